@@ -1,0 +1,6 @@
+-- Years of the company.
+CREATE TABLE tbAnni (
+  ID INT IDENTITY(1,1) PRIMARY KEY,
+  ANNO NVARCHAR(4) NOT NULL
+);
+CREATE UNIQUE INDEX ixAnniAnno ON tbAnni (ANNO);

@@ -1,0 +1,1 @@
+-- Tables of ARTICOLI are added by the windows that write them.

@@ -1,0 +1,1 @@
+-- Tables of BOLLE are added by the windows that write them.

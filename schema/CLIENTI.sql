@@ -1,0 +1,1 @@
+-- Tables of CLIENTI are added by the windows that write them.

@@ -1,0 +1,1 @@
+-- Tables of COMMESSE are added by the windows that write them.

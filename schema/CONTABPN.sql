@@ -1,0 +1,1 @@
+-- Tables of CONTABPN are added by the windows that write them.

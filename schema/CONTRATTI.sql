@@ -1,0 +1,1 @@
+-- Tables of CONTRATTI are added by the windows that write them.

@@ -1,0 +1,24 @@
+-- Companies and users of the installation.
+CREATE TABLE tbDitte (
+  ID INT IDENTITY(1,1) PRIMARY KEY,
+  CODICE NVARCHAR(3) NOT NULL,
+  RAGSOC NVARCHAR(100),
+  RETE NVARCHAR(50)
+);
+CREATE UNIQUE INDEX ixDitteCodice ON tbDitte (CODICE);
+-- One row per user and program of the family (SW); this program is 3. PASSWORD holds a
+-- salted hash, never the password itself; empty means no password set yet.
+CREATE TABLE tbUtenti (
+  ID INT IDENTITY(1,1) PRIMARY KEY,
+  UTENTE NVARCHAR(15) NOT NULL,
+  PASSWORD NVARCHAR(200),
+  SW SMALLINT NOT NULL DEFAULT 3,
+  C1 SMALLINT NOT NULL DEFAULT 0,
+  C2 SMALLINT NOT NULL DEFAULT 0,
+  C3 SMALLINT NOT NULL DEFAULT 0,
+  C4 SMALLINT NOT NULL DEFAULT 0,
+  C5 SMALLINT NOT NULL DEFAULT 0,
+  C6 SMALLINT NOT NULL DEFAULT 0,
+  C7 SMALLINT NOT NULL DEFAULT 0
+);
+CREATE UNIQUE INDEX ixUtentiSw ON tbUtenti (UTENTE, SW);

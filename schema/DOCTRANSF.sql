@@ -1,0 +1,1 @@
+-- Tables of DOCTRANSF are added by the windows that write them.

@@ -1,0 +1,1 @@
+-- Tables of FATTURE are added by the windows that write them.

@@ -1,0 +1,1 @@
+-- Tables of MOVIMENT are added by the windows that write them.

@@ -1,0 +1,1 @@
+-- Tables of PRODUZ are added by the windows that write them.

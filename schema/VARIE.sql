@@ -1,0 +1,1 @@
+-- Tables of VARIE are added by the windows that write them.

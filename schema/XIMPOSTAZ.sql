@@ -1,0 +1,1 @@
+-- Tables of XIMPOSTAZ are added by the windows that write them.

@@ -1,0 +1,477 @@
+#include "core/DataAccess.h"
+
+#include "core/ErrorBox.h"
+#include "core/Globals.h"
+#include "core/InstallationFile.h"
+#include "core/Messages.h"
+#include "platform/db/ConnectionString.h"
+#include "platform/db/Session.h"
+#include "platform/ui/DataControl.h"
+#include "platform/ui/MousePointer.h"
+#include "platform/ui/Prompt.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QSysInfo>
+#include <QWidget>
+
+namespace {
+
+const QString defaultProvider = QStringLiteral("SQLNCLI10.1");
+
+std::function<void(int)> &pauseObserver()
+{
+    static std::function<void(int)> observer;
+    return observer;
+}
+
+// Working copies of the connection settings of one call.
+struct ConnectionSettings {
+    QString server;
+    QString tipoAut;
+    QString login;
+    QString password;
+    QString unitaDati;
+};
+
+QString applicationName()
+{
+    return G().Utente.trimmed() + u'@' + QSysInfo::machineHostName();
+}
+
+// The connection string of a catalogue: the password goes to the credential store, never
+// into the text.
+QString buildConnectionString(const QString &provider, const ConnectionSettings &s, const QString &file,
+                              const QString &catalogue)
+{
+    db::ConnectionString cs;
+    cs.set(QStringLiteral("Provider"), provider);
+    if (s.tipoAut == QLatin1String("W")) {
+        cs.set(QStringLiteral("Integrated Security"), QStringLiteral("SSPI"));
+        cs.set(QStringLiteral("Persist Security Info"), QStringLiteral("False"));
+    } else if (s.tipoAut == QLatin1String("S")) {
+        cs.set(QStringLiteral("Persist Security Info"), QStringLiteral("False"));
+        cs.set(QStringLiteral("User ID"), s.login);
+        db::setCredential(s.server, s.login, s.password);
+    } else {
+        return QString(); // no login kind: the open fails and takes the error path
+    }
+    cs.set(QStringLiteral("Data Source"), s.server);
+    cs.set(QStringLiteral("Initial File Name"), file);
+    cs.set(QStringLiteral("Initial Catalog"), catalogue);
+    cs.set(QStringLiteral("Application Name"), applicationName());
+    return cs.toString();
+}
+
+ConnectionPtr openConnection(const QString &connectionString)
+{
+    auto c = std::make_shared<db::Connection>();
+    c->CursorLocation = db::adUseServer;
+    c->IsolationLevel = db::adXactSerializable;
+    c->Mode = db::adModeReadWrite;
+    c->ConnectionTimeout = G().TimeoutConn;
+    c->CommandTimeout = G().TimeoutCmd;
+    c->Open(connectionString);
+    c->Execute(QStringLiteral("SET LOCK_TIMEOUT 0"));
+    return c;
+}
+
+void unloadWindow(QWidget *window)
+{
+    if (window)
+        window->close();
+}
+
+enum class Outcome { Retry, Fail };
+
+// The failure policy of the connection routines, for one failed step.
+struct FailurePolicy {
+    QString fileName;
+    QString statement;
+    bool silent = false;
+    bool fixedQuestion = false; // the explicit-settings opening always asks message 232
+    QString stepText;
+    QWidget *window = nullptr;
+    int count = 0;
+    bool restorePrefix = false;
+
+    QString details(const db::DbError &e) const
+    {
+        return QStringLiteral("\r\n[") + fileName + QStringLiteral(" - ") + statement + QStringLiteral("]\r\n\r\n") +
+               e.source + QStringLiteral("\r\n") + e.description;
+    }
+
+    Outcome handle(const db::DbException &ex)
+    {
+        const db::DbError &e = ex.error();
+        const Globals &g = G();
+        switch (e.number) {
+        case db::adErrGeneralFailure: {
+            ++count;
+            if (count < g.RetiTentativi) {
+                AttesaRnd(2, 0);
+                return Outcome::Retry;
+            }
+            ui::setMousePointerDefault();
+            QString d = details(e);
+            if (fixedQuestion) {
+                d += QStringLiteral("\r\n[") + stepText + u']';
+                return ui::MsgBox(DizionMsg(232) + d, ui::vbYesNo | ui::vbQuestion, QStringLiteral("Zavro")) == ui::vbYes
+                           ? Outcome::Retry
+                           : Outcome::Fail;
+            }
+            if (g.RetiTentativi == 0) {
+                if (g.Iso.isEmpty() || g.Iso == QLatin1String("IT"))
+                    ui::MsgBox(QStringLiteral("Unità rete non disponibile, verificare connessione!") + d, ui::vbOKOnly);
+                if (g.Iso != QLatin1String("IT"))
+                    ui::MsgBox(QStringLiteral("Network drive not available, verify the connection!") + d, ui::vbOKOnly);
+                return Outcome::Fail;
+            }
+            if (silent) {
+                unloadWindow(window);
+                return Outcome::Fail;
+            }
+            const QString question =
+                g.DizionAperto ? DizionMsg(232) : QStringLiteral("Network Unit not available, do I try the connection?");
+            if (ui::MsgBox(question + d, ui::vbYesNo | ui::vbQuestion, QStringLiteral("Zavro")) == ui::vbYes)
+                return Outcome::Retry;
+            unloadWindow(window);
+            return Outcome::Fail;
+        }
+        case db::adErrLoginFailed:
+            ui::setMousePointerDefault();
+            ui::MsgBox(QStringLiteral("Source: ") + e.source + QStringLiteral("\r\n") + e.description +
+                           (fixedQuestion ? QStringLiteral("\r\n[") + stepText + u']' : QString()),
+                       ui::vbOKOnly);
+            restorePrefix = true;
+            return Outcome::Fail;
+        case db::adErrTimeout:
+            ui::MsgBox((g.DizionAperto ? DizionMsg(132) : QStringLiteral("Operation denied for the server!")) +
+                           QStringLiteral("\r\n[Timeout query scaduto]\r\n\r\n[") + fileName + QStringLiteral("]\r\n[") +
+                           statement + u']' + (fixedQuestion ? QStringLiteral("\r\n[") + stepText + u']' : QString()),
+                       ui::vbInformation, QStringLiteral("Zavro"));
+            unloadWindow(window);
+            return Outcome::Fail;
+        case db::adErrStatement:
+            if (silent) {
+                unloadWindow(window);
+                return Outcome::Fail;
+            }
+            [[fallthrough]];
+        default:
+            if (fixedQuestion)
+                MsgErrore(PendingError::from(ex), QStringLiteral("Sect. ApriDBVVAdo()"));
+            else
+                MsgErrore0(PendingError::from(ex));
+            restorePrefix = true;
+            return Outcome::Fail;
+        }
+    }
+
+    // Runs one step, again after each failure the policy retries.
+    template <typename F> bool attempt(F &&step)
+    {
+        for (;;) {
+            try {
+                step();
+                return true;
+            } catch (const db::DbException &ex) {
+                if (handle(ex) == Outcome::Fail)
+                    return false;
+            }
+        }
+    }
+};
+
+} // namespace
+
+void setPauseObserver(std::function<void(int)> observer) { pauseObserver() = std::move(observer); }
+
+void AttesaRnd(int divisor, int addend)
+{
+    QCoreApplication::processEvents();
+    const int ms = (divisor != 0 ? G().TimeoutCmd / divisor : 0) + addend;
+    if (pauseObserver())
+        pauseObserver()(ms);
+    if (ms > 0) {
+        QDeadlineTimer deadline(ms);
+        while (!deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, int(qMax<qint64>(1, deadline.remainingTime())));
+    }
+    QCoreApplication::processEvents();
+}
+
+void NomeDbDitta(QString &catalogue, const QString &filePath)
+{
+    const QString name = catalogue.toUpper();
+    if (name == QLatin1String("DITTE") || name == QLatin1String("DIZIONARI") || name == QLatin1String("VARIE"))
+        return;
+    const QString path = filePath.isEmpty() ? G().PathDitta : filePath;
+    const qsizetype at = path.toUpper().lastIndexOf(QStringLiteral("DITTA"));
+    if (at <= 0) // no match, or a match at the very first character
+        return;
+    const QString code = path.mid(at + 5, 3);
+    if (code == QLatin1String("001") || catalogue.endsWith(code))
+        return;
+    catalogue += code;
+}
+
+QString catalogueOfFile(const QString &fileName)
+{
+    const QString trimmed = fileName.trimmed();
+    const qsizetype slash = trimmed.lastIndexOf(u'\\');
+    QString catalogue = trimmed.mid(slash + 1).toUpper();
+    catalogue.chop(4);
+    NomeDbDitta(catalogue, trimmed);
+    return catalogue;
+}
+
+QString connectionStringFor(const QString &fileName)
+{
+    const Globals &g = G();
+    if (g.Provider.isEmpty())
+        G().Provider = defaultProvider;
+    ConnectionSettings s{g.SqlServer, g.TipoAut, g.UtenteDB, g.PasswordDB, g.UnitaDati};
+    const QString catalogue = catalogueOfFile(fileName);
+    if (s.tipoAut == QLatin1String("S") && catalogue == QLatin1String("DOCTRANSF") && !g.PasswordSa1.isEmpty()) {
+        s.login = QStringLiteral("sa1");
+        s.password = g.PasswordSa1;
+    }
+    return buildConnectionString(G().Provider, s, fileName.trimmed(), catalogue);
+}
+
+int ApriDBAdo(QWidget *window, ui::DataControl *dataControl, QString &fileName, const QString &statement,
+              ConnectionPtr &connection, db::RecordsetPtr &recordset, const QVariantList &params)
+{
+    Globals &g = G();
+    db::setDefaultCommandTimeout(g.TimeoutCmd);
+    FailurePolicy policy;
+    policy.window = window;
+    policy.statement = statement;
+
+    // the silent prefix counts also when an open connection is reused
+    if (fileName.startsWith(QLatin1String("SLT"))) {
+        fileName = fileName.mid(3);
+        policy.silent = true;
+    }
+    policy.fileName = fileName;
+    const bool reuse = connection && connection->State() == db::adStateOpen;
+    bool ok = true;
+    if (!reuse) {
+        ConnectionSettings s{g.SqlServer, g.TipoAut, g.UtenteDB, g.PasswordDB, g.UnitaDati};
+        if (fileName.startsWith(QLatin1String("RMT"))) {
+            QString serverPC;
+            QString drive = s.unitaDati;
+            if (VerifFileConf(fileName.mid(3, 2) + QStringLiteral("\\Zavro.ini"), serverPC, s.server, s.tipoAut,
+                              s.login, s.password, drive) != -1)
+                return -1;
+            s.unitaDati = drive;
+            fileName = drive + fileName.mid(5);
+            policy.fileName = fileName;
+        }
+        const QString trimmed = fileName.trimmed();
+        QString catalogue = trimmed.mid(trimmed.lastIndexOf(u'\\') + 1).toUpper();
+        catalogue.chop(4);
+        NomeDbDitta(catalogue, fileName);
+        if (s.tipoAut == QLatin1String("S") && catalogue == QLatin1String("DOCTRANSF") && !g.PasswordSa1.isEmpty()) {
+            s.login = QStringLiteral("sa1");
+            s.password = g.PasswordSa1;
+        }
+        if (g.Provider.isEmpty())
+            g.Provider = defaultProvider;
+        const QString cs = buildConnectionString(g.Provider, s, trimmed, catalogue);
+        ok = policy.attempt([&] { connection = openConnection(cs); });
+    }
+    if (ok && !statement.isEmpty()) {
+        ok = policy.attempt([&] {
+            auto rs = std::make_shared<db::Recordset>();
+            rs->Open(statement, connection->ConnectionString, db::adOpenKeyset, db::adLockOptimistic, params);
+            recordset = rs;
+        });
+        if (ok && window && dataControl)
+            dataControl->setRecordset(recordset);
+    }
+    if (!ok && policy.silent && policy.restorePrefix)
+        fileName = QStringLiteral("SLT") + fileName;
+    return ok ? 0 : -1;
+}
+
+namespace {
+QString buildSelect(const QString &table, QString condition, QString order, bool upperWhereTest)
+{
+    const QString whereTest = upperWhereTest ? condition.toUpper() : condition;
+    if (!condition.isEmpty() && !whereTest.contains(QLatin1String("WHERE")))
+        condition = QStringLiteral(" WHERE ") + condition;
+    if (!order.isEmpty() && !order.trimmed().startsWith(QLatin1String("ORDER BY")))
+        order = QStringLiteral(" ORDER BY ") + order;
+    return QStringLiteral("SELECT * FROM ") + table + condition + order;
+}
+} // namespace
+
+void QueryDB2(ui::DataControl *dataControl, const QString &table, const QString &condition, const QString &order,
+              const QVariantList &params)
+{
+    QString statement = condition;
+    try {
+        if (!table.isEmpty()) {
+            statement = buildSelect(table, condition, order, true);
+            // the scratch connection checks the data control's connection string
+            db::Connection scratch;
+            scratch.Open(dataControl->ConnectionString());
+            dataControl->setConnectionString(scratch.ConnectionString);
+        }
+        dataControl->setRecordSource(statement);
+        if (params.isEmpty()) {
+            dataControl->Refresh();
+        } else {
+            auto rs = std::make_shared<db::Recordset>();
+            rs->Open(statement, dataControl->ConnectionString(), db::adOpenKeyset, db::adLockOptimistic, params);
+            dataControl->setRecordset(rs);
+        }
+    } catch (const db::DbException &e) {
+        MsgErrore(PendingError::from(e), QStringLiteral("Sect. QueryDB2() - ") + statement);
+    }
+}
+
+void QueryDB3(const QString &connectionString, db::RecordsetPtr &recordset, const QString &table,
+              const QString &condition, const QString &order, short keep, const QVariantList &params)
+{
+    QString statement = condition;
+    try {
+        if (!table.isEmpty() && keep != -1)
+            statement = buildSelect(table, condition, order, false);
+        if (!recordset)
+            recordset = std::make_shared<db::Recordset>();
+        else if (recordset->State() == db::adStateOpen)
+            recordset->Close();
+        recordset->Open(statement, connectionString, db::adOpenKeyset, db::adLockOptimistic, params);
+    } catch (const db::DbException &e) {
+        MsgErrore(PendingError::from(e), QStringLiteral("Sect. QueryDB3() - ") + statement);
+    }
+}
+
+void EsegueExcRst(const QString &connectionString, const QString &statement, db::RecordsetPtr *holder, QString &label,
+                  const QVariantList &params)
+{
+    try {
+        if (holder) {
+            auto rs = std::make_shared<db::Recordset>();
+            rs->Open(statement, connectionString, db::adOpenForwardOnly, db::adLockReadOnly, params);
+            *holder = rs;
+        } else {
+            auto session = db::pooledSession(connectionString);
+            session->setCommandTimeout(G().TimeoutCmd);
+            session->execute(statement, params);
+        }
+    } catch (const db::DbException &e) {
+        if (!label.isEmpty())
+            label = QStringLiteral(" [") + label + u']';
+        MsgErrore(PendingError::from(e), QStringLiteral("Sect. EsegueExcRst()") + label + QStringLiteral("\r\n") + statement);
+    }
+}
+
+int EsegueExcRst0(const QString &connectionString, const QString &statement, db::RecordsetPtr &recordset,
+                  QString &label, const QVariantList &params)
+{
+    try {
+        auto rs = std::make_shared<db::Recordset>();
+        rs->Open(statement, connectionString, db::adOpenKeyset, db::adLockOptimistic, params);
+        recordset = rs;
+        return 0;
+    } catch (const db::DbException &e) {
+        if (!label.isEmpty())
+            label = QStringLiteral(" [") + label + u']';
+        MsgErrore(PendingError::from(e), QStringLiteral("Sect. EsegueExcRst0()") + label + QStringLiteral("\r\n") + statement);
+        return -1;
+    }
+}
+
+int EsegueFindMltp(const QString &connectionString, const QString &table, const QString &condition,
+                   db::RecordsetPtr &recordset, const QString &field, const QVariantList &params)
+{
+    QString statement = condition;
+    try {
+        if (!recordset || recordset->RecordCount() <= 0)
+            return 0;
+        if (!table.isEmpty())
+            statement = QStringLiteral("SELECT ") + field + QStringLiteral(" FROM ") + table + QStringLiteral(" WHERE ") +
+                        condition;
+        db::Recordset scratch;
+        scratch.Open(statement, connectionString, db::adOpenKeyset, db::adLockOptimistic, params);
+        if (scratch.Eof()) {
+            recordset->MoveLast();
+            recordset->MoveNext();
+            return 0;
+        }
+        QString name = field;
+        if (name.toUpper() == QLatin1String("TBARTICOLI.NUMERO"))
+            name = QStringLiteral("NUMERO");
+        const QVariant value = scratch.fields().Item(name).Value();
+        recordset->MoveFirst();
+        recordset->Find(name + QStringLiteral(" = ") + value.toString());
+        return 0;
+    } catch (const db::DbException &e) {
+        MsgErrore(PendingError::from(e), QStringLiteral("Sect. EsegueFindMltp() - ") + statement);
+        return -1;
+    }
+}
+
+long EsegueVrfRcst(db::RecordsetPtr &recordset)
+{
+    try {
+        long count = 0;
+        while (!recordset->Eof()) {
+            ++count;
+            recordset->MoveNext();
+        }
+        return count;
+    } catch (const db::DbException &e) {
+        MsgErrore(PendingError::from(e), QStringLiteral("Sect. EsegueVrfRcst()"));
+        return 0;
+    }
+}
+
+int ApriDBVVAdo(const QString &fileName, const QString &statement, QString &provider, const QString &server,
+                const QString &tipoAut, const QString &login, const QString &password, ConnectionPtr &connection,
+                db::RecordsetPtr &recordset, QString &connectionString)
+{
+    FailurePolicy policy;
+    policy.fileName = fileName;
+    policy.statement = statement;
+    policy.fixedQuestion = true;
+    policy.stepText = QStringLiteral("Defining catalog name ...");
+    const QString trimmed = fileName.trimmed();
+    QString catalogue = trimmed.mid(trimmed.lastIndexOf(u'\\') + 1).toUpper();
+    catalogue.chop(4);
+    if (provider.isEmpty())
+        provider = defaultProvider;
+    policy.stepText = QStringLiteral("Defining string connection ...");
+    if (tipoAut == QLatin1String("O")) {
+        db::ConnectionString cs;
+        cs.set(QStringLiteral("Driver"), QStringLiteral("{SQL Server}"));
+        cs.set(QStringLiteral("Server"), server);
+        cs.set(QStringLiteral("Database"), catalogue);
+        cs.set(QStringLiteral("Uid"), login);
+        cs.set(QStringLiteral("Initial File Name"), trimmed);
+        db::setCredential(server, login, password);
+        connectionString = cs.toString();
+    } else {
+        connectionString = buildConnectionString(provider, ConnectionSettings{server, tipoAut, login, password, QString()},
+                                                 trimmed, catalogue);
+    }
+    policy.stepText = QStringLiteral("Defining connection ...(1)");
+    bool ok = policy.attempt([&] {
+        policy.stepText = QStringLiteral("Defining connection ...(2)");
+        connection = openConnection(connectionString);
+    });
+    if (ok && !statement.isEmpty()) {
+        policy.stepText = QStringLiteral("Table/Instruction connection ...");
+        ok = policy.attempt([&] {
+            auto rs = std::make_shared<db::Recordset>();
+            rs->Open(statement, connection->ConnectionString, db::adOpenKeyset, db::adLockOptimistic);
+            recordset = rs;
+        });
+    }
+    return ok ? 0 : -1;
+}

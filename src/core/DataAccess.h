@@ -1,0 +1,60 @@
+#pragma once
+// Opening databases and running statements: every database access of the system goes
+// through these routines, which open or reuse connections by the catalogue's file, open
+// recordsets, bind them to a window's data control, retry when the server or the network
+// fails, and report time-outs, failed logins and statement errors.
+//
+// Values that come from users, files or other tables are passed in `params` and bound to
+// the "?" placeholders of the statement; they are never pasted into its text.
+
+#include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
+
+#include <QString>
+#include <QVariantList>
+#include <functional>
+#include <memory>
+
+class QWidget;
+namespace ui {
+class DataControl;
+}
+
+using ConnectionPtr = std::shared_ptr<db::Connection>;
+
+// Opens (or reuses) the connection to the catalogue of `fileName` and, when `statement`
+// is not empty, a keyset recordset on it, bound to `dataControl` when a window is given.
+// "SLT" before the file name makes the call silent; "RMT" + two characters reaches the
+// database of another installation. 0 on success, -1 on failure.
+int ApriDBAdo(QWidget *window, ui::DataControl *dataControl, QString &fileName, const QString &statement,
+              ConnectionPtr &connection, db::RecordsetPtr &recordset, const QVariantList &params = {});
+
+// Appends the company code to a catalogue name by the rule of the company folders.
+void NomeDbDitta(QString &catalogue, const QString &filePath);
+// The catalogue name of a database file (base name, upper case, company code appended).
+QString catalogueOfFile(const QString &fileName);
+
+void QueryDB2(ui::DataControl *dataControl, const QString &table, const QString &condition, const QString &order,
+              const QVariantList &params = {});
+void QueryDB3(const QString &connectionString, db::RecordsetPtr &recordset, const QString &table,
+              const QString &condition, const QString &order, short keep, const QVariantList &params = {});
+// Runs a statement; `holder` (when not null) receives the rows it returns.
+void EsegueExcRst(const QString &connectionString, const QString &statement, db::RecordsetPtr *holder,
+                  QString &label, const QVariantList &params = {});
+int EsegueExcRst0(const QString &connectionString, const QString &statement, db::RecordsetPtr &recordset,
+                  QString &label, const QVariantList &params = {});
+int EsegueFindMltp(const QString &connectionString, const QString &table, const QString &condition,
+                   db::RecordsetPtr &recordset, const QString &field, const QVariantList &params = {});
+long EsegueVrfRcst(db::RecordsetPtr &recordset);
+// The short pause before a retry: lets window messages run for (TimeoutCmd / divisor) +
+// addend milliseconds.
+void AttesaRnd(int divisor, int addend);
+int ApriDBVVAdo(const QString &fileName, const QString &statement, QString &provider, const QString &server,
+                const QString &tipoAut, const QString &login, const QString &password, ConnectionPtr &connection,
+                db::RecordsetPtr &recordset, QString &connectionString);
+
+// The connection string of a catalogue file with the installation's settings.
+QString connectionStringFor(const QString &fileName);
+
+// Test hook: observes each pause of AttesaRnd (its length in milliseconds).
+void setPauseObserver(std::function<void(int)> observer);

@@ -1,0 +1,44 @@
+#include "core/ErrorBox.h"
+
+#include "core/Globals.h"
+#include "core/Messages.h"
+#include "platform/db/DbError.h"
+#include "platform/ui/MousePointer.h"
+#include "platform/ui/Prompt.h"
+
+PendingError PendingError::from(const db::DbException &e)
+{
+    return PendingError{e.error().number, e.error().source, e.error().description};
+}
+
+PendingError PendingError::from(const std::exception &e)
+{
+    if (const auto *d = dynamic_cast<const db::DbException *>(&e))
+        return from(*d);
+    return PendingError{5, QStringLiteral("Zavro"), QString::fromUtf8(e.what())};
+}
+
+namespace {
+int showError(const PendingError &err, const QString *section)
+{
+    ui::setMousePointerDefault();
+    if (err.Number == 0)
+        return 0;
+    QString description = err.Description;
+    if (section && !section->isEmpty())
+        description += QStringLiteral("\r\n") + *section;
+    QString message;
+    if (G().DizionAperto)
+        message = DizionMsg(154) + u' ' + QString::number(err.Number) + QStringLiteral(" (User ") + G().Utente.trimmed() +
+                  QStringLiteral(")\r\nSource: ") + err.Source + QStringLiteral("\r\n") + description;
+    else
+        message = QStringLiteral("Error No. ") + QString::number(err.Number) + QStringLiteral("\r\nSource: ") + err.Source +
+                  QStringLiteral("\r\n") + description;
+    ui::MsgBox(message, ui::vbOKOnly);
+    return -1;
+}
+} // namespace
+
+int MsgErrore(const PendingError &err, const QString &section) { return showError(err, &section); }
+
+int MsgErrore0(const PendingError &err) { return showError(err, nullptr); }

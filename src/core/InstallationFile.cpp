@@ -1,0 +1,198 @@
+#include "core/InstallationFile.h"
+
+#include "core/Globals.h"
+#include "core/ProgramSettings.h"
+#include "platform/db/HostPaths.h"
+#include "platform/ui/Prompt.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+#include <QTextStream>
+#include <stdexcept>
+
+namespace {
+
+const QByteArray scrambleKey = QByteArrayLiteral("VORADOV-ZAVRO");
+
+// A run-time error of the reader: shown in its box with the step under way.
+struct ReaderError {
+    QString source;
+    QString description;
+};
+
+// A whole number of the old 16-bit kind, from the leading number of a text.
+short wholeNumber(const QString &text)
+{
+    const QString t = text.trimmed();
+    qsizetype n = 0;
+    while (n < t.size() && (t[n].isDigit() || (n == 0 && (t[n] == u'-' || t[n] == u'+'))))
+        ++n;
+    bool ok = false;
+    const long long v = t.left(n).toLongLong(&ok);
+    if (!ok)
+        return 0;
+    if (v > 32767 || v < -32768)
+        throw ReaderError{QStringLiteral("VORADOV"), QStringLiteral("Overflow")};
+    return short(v);
+}
+
+} // namespace
+
+QString scramblePassword(const QString &plain)
+{
+    QByteArray bytes = plain.toUtf8();
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        bytes[i] = char(bytes[i] ^ scrambleKey[i % scrambleKey.size()]);
+    return QString::fromLatin1(bytes.toHex().toUpper());
+}
+
+QString unscramblePassword(const QString &stored)
+{
+    QByteArray bytes = QByteArray::fromHex(stored.trimmed().toLatin1());
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        bytes[i] = char(bytes[i] ^ scrambleKey[i % scrambleKey.size()]);
+    return QString::fromUtf8(bytes);
+}
+
+short VerifFileConf(const QString &altPath, QString &serverPC, QString &sqlServer, QString &tipoAut, QString &utenteDB,
+                    QString &passwordDB, QString &unitaDati)
+{
+    Globals &g = G();
+    const bool client = !altPath.isEmpty();
+    const QString clientTag = client ? QStringLiteral(" (Client)") : QString();
+    QString step = QStringLiteral("Inizializing ... [Zavro.ini]");
+    const QString path = client ? altPath : unitaDati + QStringLiteral(":\\DoderI\\Altro\\Zavro.ini");
+    try {
+        QFile file(db::hostPath(path));
+        if (!QFileInfo(file.fileName()).isFile()) {
+            ui::MsgBox(QStringLiteral("Configuration file not found") + clientTag + QStringLiteral("!\r\n\r\n[") + path +
+                           u']',
+                       ui::vbOKOnly);
+            return 0;
+        }
+        step = QStringLiteral("Reading file Zavro.ini");
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+            throw ReaderError{QStringLiteral("VORADOV"), file.errorString()};
+        QTextStream in(&file);
+        QStringList lines; // counted lines, from line 1
+        const int wanted = client ? 6 : 15;
+        while (!in.atEnd() && lines.size() < wanted) {
+            const QString line = in.readLine();
+            if (line.startsWith(u'#'))
+                continue;
+            lines << line;
+        }
+        file.close();
+        auto line = [&](int n) { return n <= lines.size() ? lines[n - 1] : QString(); };
+        auto has = [&](int n) { return n <= lines.size(); };
+
+        if (has(1))
+            serverPC = line(1).trimmed();
+        if (has(2))
+            sqlServer = line(2).trimmed();
+        if (has(3))
+            tipoAut = line(3).toUpper().left(1);
+        if (has(4))
+            utenteDB = line(4).trimmed();
+        QString line5 = has(5) ? line(5).trimmed() : passwordDB;
+        if (has(5))
+            passwordDB = line5;
+        if (has(6))
+            unitaDati = line(6).trimmed().left(1);
+        if (!client) {
+            if (has(7))
+                g.CartellaCondivisa = line(7).trimmed();
+            QString styleText;
+            if (has(8)) {
+                g.Iso = line(8).trimmed().left(2).toUpper();
+                styleText = line(8).trimmed().mid(2);
+            }
+            int style = 0;
+            if (!styleText.trimmed().isEmpty())
+                style = wholeNumber(styleText);
+            if (has(9))
+                g.TimeoutConn = wholeNumber(line(9));
+            if (has(10))
+                g.TimeoutCmd = wholeNumber(line(10));
+            if (has(11))
+                g.PathAllegati1 = line(11).trimmed();
+            if (has(12))
+                g.PathAllegati2 = line(12).trimmed();
+            if (has(13))
+                g.PathAllegati3 = line(13).trimmed();
+            if (has(14))
+                g.UtenteReport = line(14).trimmed();
+            if (has(15))
+                g.PasswordReport = line(15).trimmed();
+
+            step = QStringLiteral("Defining variables ...");
+            g.CartellaCondivisa += u'\\';
+            g.CartellaStampe = g.CartellaCondivisa + QStringLiteral("STAMPE\\");
+            g.NomePaese = g.Iso == QLatin1String("US") ? QStringLiteral("UNITED STATES") : QStringLiteral("ITALIA");
+            g.FmtData = g.Iso == QLatin1String("US") ? QStringLiteral("mmddyy") : QStringLiteral("ddmmyy");
+            g.FmtDataSep = style > 99 ? QStringLiteral("mm/dd/yy") : QStringLiteral("dd/mm/yy");
+            g.StileDataSql = style > 99 ? style - 100 : style;
+            if (g.Iso.isEmpty() || g.Iso == QLatin1String("IT"))
+                g.Dizionario = QStringLiteral("Default");
+            else if (g.Iso == QLatin1String("US"))
+                g.Dizionario = QStringLiteral("English");
+            g.LinguaCol = g.Dizionario == QLatin1String("English")   ? QStringLiteral("2")
+                          : g.Dizionario == QLatin1String("Spanish") ? QStringLiteral("3")
+                          : g.Dizionario == QLatin1String("Arabic")  ? QStringLiteral("4")
+                                                                     : QStringLiteral("1");
+        }
+
+        step = QStringLiteral("Verifing parameters ...");
+        const bool missing = line(1).trimmed().isEmpty() || line(2).trimmed().isEmpty() || line(3).trimmed().isEmpty() ||
+                             line(6).trimmed().isEmpty() || (!client && line(7).trimmed().isEmpty());
+        if (missing) {
+            const QString iso = g.Iso;
+            QString text = (iso == QLatin1String("IT") ? QStringLiteral("Problema su configurazione")
+                                                       : QStringLiteral("Configuration problem")) +
+                           clientTag + QStringLiteral("!\r\n[ ") + line(6).trimmed() +
+                           QStringLiteral(":\\DoderI\\Altro\\Zavro.ini ]\r\n\r\n");
+            if (iso.isEmpty() || iso == QLatin1String("IT"))
+                text += QStringLiteral("Confermi comunque?");
+            if (iso.isEmpty())
+                text += QStringLiteral("\r\n");
+            if (iso != QLatin1String("IT"))
+                text += QStringLiteral("Confirm however?");
+            if (ui::MsgBox(text, ui::vbYesNo | ui::vbQuestion, QStringLiteral("Zavro")) != ui::vbYes)
+                return 0;
+        }
+
+        // line 2: instance "/" provider; line 5: password "/" second password
+        const qsizetype slash = sqlServer.indexOf(u'/');
+        if (slash >= 0) {
+            g.Provider = sqlServer.mid(slash + 1).trimmed();
+            sqlServer = sqlServer.left(slash);
+        }
+        bool secondPassword = false;
+        if (has(5)) {
+            const qsizetype p = line(5).indexOf(u'/');
+            if (p >= 0) {
+                const QString raw = line(5);
+                passwordDB = raw.left(p).trimmed();
+                g.PasswordSa1 = raw.mid(p + 1);
+                secondPassword = true;
+            }
+        }
+
+        step = QStringLiteral("Processing passwords ...");
+        tipoAut = tipoAut.toUpper();
+        if (tipoAut == QLatin1String("S") && passwordDB != defaultInstallationPassword()) {
+            passwordDB = unscramblePassword(passwordDB);
+            if (!client || secondPassword)
+                g.PasswordSa1 = g.PasswordSa1.isEmpty() ? QString() : unscramblePassword(g.PasswordSa1);
+            if (!client)
+                g.PasswordReport = g.PasswordReport.isEmpty() ? QString() : unscramblePassword(g.PasswordReport);
+        }
+        return -1;
+    } catch (const ReaderError &e) {
+        ui::MsgBox(QStringLiteral("Source VerifFileConf() - ") + step + QStringLiteral("\r\n") + e.source +
+                       QStringLiteral("\r\n") + e.description,
+                   ui::vbOKOnly);
+        return 0;
+    }
+}

@@ -1,0 +1,36 @@
+#include "core/TextRoutines.h"
+
+#include "platform/vb/Strings.h"
+
+QString TroncaTesto(const QString &text, const QString &suffix, int n)
+{
+    if (vb::Len(text) + vb::Len(suffix) > n)
+        return vb::Left(text, n - vb::Len(suffix));
+    return text;
+}
+
+QString AllineaSx(const QString &text, int n)
+{
+    return vb::Left(text + vb::Space(n), n);
+}
+
+QString typographicApostrophes(const QString &text)
+{
+    if (vb::Trim(text).isEmpty())
+        return text;
+    QString out = text.startsWith(u'\'') ? text.mid(1) : text;
+    out.replace(u'\'', vb::Chr(146));
+    return out;
+}
+
+void VrfApici1(QString &text, const QString &c, const QString &r)
+{
+    if (c.isEmpty())
+        return;
+    text.replace(c, r);
+}
+
+QString SSTStrng(const QString &text, const QString &search, const QString &replacement)
+{
+    return vb::Replace(text, search, replacement);
+}

@@ -1,0 +1,19 @@
+#pragma once
+// Small text routines of the common module: cutting and padding to a width, apostrophes
+// made safe for SQL literals, and replacing every occurrence of a text.
+
+#include <QString>
+
+// The text cut so that text followed by suffix fits in n characters; the text whole when
+// they already fit. The suffix is not appended.
+QString TroncaTesto(const QString &text, const QString &suffix, int n);
+// The text padded with blanks on the right to n characters, or cut to its first n.
+QString AllineaSx(const QString &text, int n);
+// The text logic of `SostApici`: for a text that is not blank, a leading apostrophe is
+// dropped and every other apostrophe becomes the typographic one (’, code 146). A blank
+// text is returned unchanged.
+QString typographicApostrophes(const QString &text);
+// Every occurrence of the character c in the text becomes r.
+void VrfApici1(QString &text, const QString &c, const QString &r);
+// Every occurrence of search replaced by replacement (an empty search changes nothing).
+QString SSTStrng(const QString &text, const QString &search, const QString &replacement);

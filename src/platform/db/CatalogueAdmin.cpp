@@ -1,0 +1,378 @@
+#include "platform/db/CatalogueAdmin.h"
+
+#include "platform/db/ConnectionString.h"
+#include "platform/db/DateText.h"
+#include "platform/db/DbError.h"
+#include "platform/db/HostPaths.h"
+#include "platform/db/PgSession.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <libpq-fe.h>
+#include <sqlite3.h>
+
+namespace db {
+
+namespace {
+
+const QString adminSource = QStringLiteral("Zavro Data Layer");
+
+[[noreturn]] void badDefinition(const QString &what, const QString &definition)
+{
+    throw DbException(adErrStatement, QStringLiteral("Table definition not understood (%1): %2").arg(what, definition),
+                      adminSource, QStringLiteral("42000"));
+}
+
+// Runs administrative statements on a raw server connection (no catalogue needed).
+void pgAdmin(const QString &dataSource, const QStringList &statements)
+{
+    auto kw = postgresKeywords(dataSource);
+    std::vector<const char *> keys, values;
+    for (const auto &p : kw) {
+        keys.push_back(p.first.constData());
+        values.push_back(p.second.constData());
+    }
+    keys.push_back(nullptr);
+    values.push_back(nullptr);
+    PGconn *conn = PQconnectdbParams(keys.data(), values.data(), 0);
+    if (PQstatus(conn) != CONNECTION_OK) {
+        const QString msg = QString::fromUtf8(PQerrorMessage(conn)).trimmed();
+        PQfinish(conn);
+        throw DbException(adErrGeneralFailure, msg, adminSource, QStringLiteral("08001"));
+    }
+    for (const QString &sql : statements) {
+        PGresult *res = PQexec(conn, sql.toUtf8().constData());
+        const auto st = PQresultStatus(res);
+        if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) {
+            const QString msg = QString::fromUtf8(PQresultErrorMessage(res)).trimmed();
+            PQclear(res);
+            PQfinish(conn);
+            throw DbException(adErrStatement, msg, adminSource, QStringLiteral("42000"));
+        }
+        PQclear(res);
+    }
+    PQfinish(conn);
+}
+
+bool validName(const QString &name)
+{
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    return re.match(name).hasMatch();
+}
+
+QStringList splitTopLevel(const QString &body)
+{
+    QStringList parts;
+    int depth = 0;
+    bool quote = false;
+    QString cur;
+    for (QChar c : body) {
+        if (c == u'\'')
+            quote = !quote;
+        if (!quote) {
+            if (c == u'(')
+                ++depth;
+            else if (c == u')')
+                --depth;
+            else if (c == u',' && depth == 0) {
+                parts << cur.trimmed();
+                cur.clear();
+                continue;
+            }
+        }
+        cur += c;
+    }
+    if (!cur.trimmed().isEmpty())
+        parts << cur.trimmed();
+    return parts;
+}
+
+QString engineType(const QString &type, EngineKind engine, const QString &definition)
+{
+    static const QRegularExpression re(QStringLiteral(R"(^(\w+)\s*(\(\s*([\w]+)\s*(?:,\s*\d+\s*)?\))?$)"));
+    const auto m = re.match(type.trimmed());
+    if (!m.hasMatch())
+        badDefinition(QStringLiteral("type ") + type, definition);
+    const QString base = m.captured(1).toUpper();
+    const QString size = m.captured(3).toUpper();
+    const bool pg = engine == EngineKind::PostgreSQL;
+    if (base == QLatin1String("INT") || base == QLatin1String("INTEGER"))
+        return pg ? QStringLiteral("integer") : QStringLiteral("INT");
+    if (base == QLatin1String("SMALLINT") || base == QLatin1String("BIT") || base == QLatin1String("TINYINT"))
+        return pg ? QStringLiteral("smallint") : QStringLiteral("SMALLINT");
+    if (base == QLatin1String("BIGINT"))
+        return pg ? QStringLiteral("bigint") : QStringLiteral("BIGINT");
+    if (base == QLatin1String("FLOAT") || base == QLatin1String("REAL") || base == QLatin1String("DECIMAL") ||
+        base == QLatin1String("NUMERIC"))
+        return pg ? QStringLiteral("double precision") : QStringLiteral("FLOAT");
+    if (base == QLatin1String("MONEY"))
+        return pg ? QStringLiteral("double precision") : QStringLiteral("MONEY");
+    if (base == QLatin1String("NVARCHAR") || base == QLatin1String("VARCHAR") || base == QLatin1String("NCHAR") ||
+        base == QLatin1String("CHAR")) {
+        if (size.isEmpty() || size == QLatin1String("MAX"))
+            return pg ? QStringLiteral("text") : QStringLiteral("NTEXT");
+        return (pg ? QStringLiteral("varchar(%1)") : QStringLiteral("NVARCHAR(%1)")).arg(size);
+    }
+    if (base == QLatin1String("NTEXT") || base == QLatin1String("TEXT"))
+        return pg ? QStringLiteral("text") : QStringLiteral("NTEXT");
+    if (base == QLatin1String("DATETIME") || base == QLatin1String("SMALLDATETIME") || base == QLatin1String("DATE"))
+        return pg ? QStringLiteral("timestamp(0)") : QStringLiteral("DATETIME");
+    if (base == QLatin1String("IMAGE") || base == QLatin1String("VARBINARY") || base == QLatin1String("BINARY"))
+        return pg ? QStringLiteral("bytea") : QStringLiteral("BLOB");
+    badDefinition(QStringLiteral("type ") + type, definition);
+}
+
+QString engineDefault(const QString &value, EngineKind engine)
+{
+    const QString v = value.trimmed();
+    if (v.compare(QLatin1String("GETDATE()"), Qt::CaseInsensitive) == 0 ||
+        v.compare(QLatin1String("(GETDATE())"), Qt::CaseInsensitive) == 0)
+        return engine == EngineKind::PostgreSQL ? QStringLiteral("LOCALTIMESTAMP(0)")
+                                                : QStringLiteral("(datetime('now','localtime'))");
+    return v;
+}
+
+} // namespace
+
+QStringList splitScript(const QString &script)
+{
+    QStringList out;
+    QString cur;
+    bool quote = false;
+    const QStringList lines = script.split(u'\n');
+    for (const QString &line : lines) {
+        QString l = line;
+        if (!quote) {
+            const qsizetype dash = l.indexOf(QStringLiteral("--"));
+            if (dash >= 0 && l.left(dash).count(u'\'') % 2 == 0)
+                l = l.left(dash);
+        }
+        for (QChar c : l) {
+            if (c == u'\'')
+                quote = !quote;
+            if (c == u';' && !quote) {
+                if (!cur.trimmed().isEmpty())
+                    out << cur.trimmed();
+                cur.clear();
+                continue;
+            }
+            cur += c;
+        }
+        cur += u'\n';
+    }
+    if (!cur.trimmed().isEmpty())
+        out << cur.trimmed();
+    return out;
+}
+
+QStringList translateDefinition(const QString &definition, EngineKind engine, const QString &catalogue)
+{
+    const bool pg = engine == EngineKind::PostgreSQL;
+    static const QRegularExpression index(
+        QStringLiteral(R"(^CREATE\s+(UNIQUE\s+)?INDEX\s+(\w+)\s+ON\s+(\w+)\s*\((.*)\)\s*$)"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    const auto im = index.match(definition.trimmed());
+    if (im.hasMatch())
+        return {QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2 ON %3 (%4)")
+                    .arg(im.captured(1).toUpper(), im.captured(2), im.captured(3), im.captured(4).trimmed())};
+
+    static const QRegularExpression table(QStringLiteral(R"(^CREATE\s+TABLE\s+(\w+)\s*\((.*)\)\s*$)"),
+                                          QRegularExpression::CaseInsensitiveOption |
+                                              QRegularExpression::DotMatchesEverythingOption);
+    const auto tm = table.match(definition.trimmed());
+    if (!tm.hasMatch())
+        badDefinition(QStringLiteral("not a CREATE TABLE or CREATE INDEX"), definition);
+    const QString name = tm.captured(1);
+    QStringList columns;
+    QStringList after;
+    QString rowVersion;
+    static const QRegularExpression column(
+        QStringLiteral(R"(^(\w+)\s+(\w+(?:\s*\([^)]*\))?)\s*(.*)$)"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression identity(QStringLiteral(R"(\bIDENTITY\s*(\(\s*\d+\s*,\s*\d+\s*\))?)"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression deflt(QStringLiteral(R"(\bDEFAULT\s+(\([^)]*\)\)?|'(?:[^']|'')*'|[^\s,]+))"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    for (const QString &part : splitTopLevel(tm.captured(2))) {
+        if (part.startsWith(QLatin1String("PRIMARY KEY"), Qt::CaseInsensitive) ||
+            part.startsWith(QLatin1String("UNIQUE"), Qt::CaseInsensitive) ||
+            part.startsWith(QLatin1String("CONSTRAINT"), Qt::CaseInsensitive)) {
+            columns << part;
+            continue;
+        }
+        const auto cm = column.match(part);
+        if (!cm.hasMatch())
+            badDefinition(QStringLiteral("column ") + part, definition);
+        const QString col = cm.captured(1);
+        QString type = cm.captured(2);
+        QString rest = cm.captured(3);
+        if (type.compare(QLatin1String("ROWVERSION"), Qt::CaseInsensitive) == 0 ||
+            type.compare(QLatin1String("TIMESTAMP"), Qt::CaseInsensitive) == 0) {
+            rowVersion = col;
+            columns << (pg ? QStringLiteral("%1 bigint NOT NULL DEFAULT nextval('public.zrowversion')").arg(col)
+                           : QStringLiteral("%1 ROWVERSION NOT NULL DEFAULT 0").arg(col));
+            continue;
+        }
+        const bool isIdentity = identity.match(rest).hasMatch();
+        rest.remove(identity);
+        QString engineRest = rest;
+        const auto dm = deflt.match(rest);
+        if (dm.hasMatch())
+            engineRest.replace(dm.capturedStart(1), dm.capturedLength(1), engineDefault(dm.captured(1), engine));
+        if (isIdentity) {
+            engineRest.remove(QRegularExpression(QStringLiteral(R"(\bPRIMARY\s+KEY\b)"),
+                                                 QRegularExpression::CaseInsensitiveOption));
+            engineRest.remove(QRegularExpression(QStringLiteral(R"(\bNOT\s+NULL\b)"),
+                                                 QRegularExpression::CaseInsensitiveOption));
+            columns << (pg ? QStringLiteral("%1 integer GENERATED BY DEFAULT AS IDENTITY PRIMARY KEY %2")
+                           : QStringLiteral("%1 INTEGER PRIMARY KEY AUTOINCREMENT %2"))
+                           .arg(col, engineRest.trimmed())
+                           .trimmed();
+        } else {
+            columns << QStringLiteral("%1 %2 %3").arg(col, engineType(type, engine, definition), engineRest.trimmed()).trimmed();
+        }
+    }
+    QStringList out{QStringLiteral("CREATE TABLE %1 (%2)").arg(name, columns.join(QStringLiteral(", ")))};
+    if (!rowVersion.isEmpty()) {
+        if (pg) {
+            out << QStringLiteral("CREATE TRIGGER %1_zrv BEFORE UPDATE ON %1 FOR EACH ROW EXECUTE FUNCTION "
+                                  "public.zrowversion_touch()")
+                       .arg(name);
+        } else {
+            out << QStringLiteral("CREATE TRIGGER %1_zrvi AFTER INSERT ON %1 BEGIN UPDATE zrowversion SET v = v + 1; "
+                                  "UPDATE %1 SET %2 = (SELECT v FROM zrowversion) WHERE rowid = NEW.rowid; END")
+                       .arg(name, rowVersion)
+                << QStringLiteral("CREATE TRIGGER %1_zrvu AFTER UPDATE ON %1 WHEN NEW.%2 = OLD.%2 BEGIN UPDATE zrowversion "
+                                  "SET v = v + 1; UPDATE %1 SET %2 = (SELECT v FROM zrowversion) WHERE rowid = "
+                                  "NEW.rowid; END")
+                       .arg(name, rowVersion);
+        }
+    }
+    (void)catalogue;
+    return out;
+}
+
+bool createFromDefinition(Session &session, const QString &definition)
+{
+    const bool pg = session.engine() == EngineKind::PostgreSQL;
+    const QStringList statements = translateDefinition(definition, session.engine(), session.catalogue());
+    static const QRegularExpression tableName(QStringLiteral(R"(^CREATE\s+TABLE\s+(\w+))"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    const auto m = tableName.match(statements.first());
+    if (m.hasMatch()) {
+        const QString name = m.captured(1);
+        const QueryResult exists =
+            pg ? session.executeNative(QStringLiteral("SELECT 1 FROM pg_class c JOIN pg_namespace n ON n.oid = "
+                                                      "c.relnamespace WHERE n.nspname = $1 AND c.relname = $2"),
+                                       {session.catalogue().toLower(), name.toLower()})
+               : session.executeNative(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ? "
+                                                      "COLLATE NOCASE"),
+                                       {name});
+        if (exists.rowCount > 0)
+            return false;
+    }
+    for (const QString &s : statements)
+        session.executeNative(s);
+    if (m.hasMatch()) {
+        if (pg) {
+            // the declared case of every column, for reading names back as written
+            static const QRegularExpression col(QStringLiteral(R"((?:\(|,\s*)(\w+)\s+)"));
+            auto it = col.globalMatch(statements.first().mid(statements.first().indexOf(u'(')));
+            while (it.hasNext()) {
+                const QString c = it.next().captured(1);
+                if (c.toUpper() == QLatin1String("PRIMARY") || c.toUpper() == QLatin1String("UNIQUE") ||
+                    c.toUpper() == QLatin1String("CONSTRAINT"))
+                    continue;
+                session.executeNative(QStringLiteral("INSERT INTO public.zcolumns (lname, name) VALUES ($1, $2) ON "
+                                                     "CONFLICT (lname) DO NOTHING"),
+                                      {c.toLower(), c});
+            }
+        }
+        forgetTableInfo();
+    }
+    return true;
+}
+
+bool catalogueExists(const SessionTarget &target)
+{
+    if (target.engine == EngineKind::SQLite)
+        return QFileInfo(hostPath(target.storedFile)).isFile();
+    try {
+        SessionTarget t = target;
+        PgSession s(t);
+        return true;
+    } catch (const DbException &) {
+        return false;
+    }
+}
+
+void createCatalogue(const SessionTarget &target)
+{
+    if (target.engine == EngineKind::SQLite) {
+        const QString file = hostPath(target.storedFile);
+        if (!QFileInfo(file).isFile()) {
+            QDir().mkpath(QFileInfo(file).absolutePath());
+            sqlite3 *db = nullptr;
+            const int rc = sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                                           nullptr);
+            if (rc != SQLITE_OK) {
+                const QString msg = QString::fromUtf8(sqlite3_errmsg(db));
+                sqlite3_close(db);
+                throw DbException(adErrGeneralFailure, msg, adminSource, QStringLiteral("08001"));
+            }
+            sqlite3_exec(db,
+                         "PRAGMA journal_mode=WAL;"
+                         "CREATE TABLE IF NOT EXISTS zrowversion (v BIGINT NOT NULL);"
+                         "INSERT INTO zrowversion SELECT 0 WHERE NOT EXISTS (SELECT 1 FROM zrowversion);",
+                         nullptr, nullptr, nullptr);
+            sqlite3_close(db);
+        }
+        return;
+    }
+    const QString schema = target.catalogue.toLower();
+    if (!validName(schema))
+        throw DbException(adErrStatement, QStringLiteral("Invalid catalogue name: %1").arg(target.catalogue), adminSource);
+    pgAdmin(target.dataSource,
+            {QStringLiteral("CREATE SCHEMA IF NOT EXISTS \"%1\"").arg(schema),
+             QStringLiteral("CREATE TABLE IF NOT EXISTS public.zcolumns (lname text PRIMARY KEY, name text NOT NULL)"),
+             QStringLiteral("CREATE SEQUENCE IF NOT EXISTS public.zrowversion"),
+             QStringLiteral("CREATE OR REPLACE FUNCTION public.zrowversion_touch() RETURNS trigger LANGUAGE plpgsql AS "
+                            "$f$ BEGIN NEW.ssma_timestamp := nextval('public.zrowversion'); RETURN NEW; END $f$"),
+             postgresDateTextFunction()});
+}
+
+void dropCatalogue(const SessionTarget &target)
+{
+    clearSessionPool();
+    if (target.engine == EngineKind::SQLite) {
+        const QString file = hostPath(target.storedFile);
+        QFile::remove(file);
+        QFile::remove(file + QStringLiteral("-wal"));
+        QFile::remove(file + QStringLiteral("-shm"));
+        return;
+    }
+    const QString schema = target.catalogue.toLower();
+    if (!validName(schema))
+        throw DbException(adErrStatement, QStringLiteral("Invalid catalogue name: %1").arg(target.catalogue), adminSource);
+    pgAdmin(target.dataSource, {QStringLiteral("DROP SCHEMA IF EXISTS \"%1\" CASCADE").arg(schema)});
+    forgetTableInfo();
+}
+
+void createPostgresDatabase(const QString &adminDataSource, const QString &name)
+{
+    if (!validName(name))
+        throw DbException(adErrStatement, QStringLiteral("Invalid database name: %1").arg(name), adminSource);
+    pgAdmin(adminDataSource, {QStringLiteral("CREATE DATABASE \"%1\"").arg(name.toLower())});
+}
+
+void dropPostgresDatabase(const QString &adminDataSource, const QString &name)
+{
+    if (!validName(name))
+        throw DbException(adErrStatement, QStringLiteral("Invalid database name: %1").arg(name), adminSource);
+    clearSessionPool();
+    pgAdmin(adminDataSource, {QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(name.toLower())});
+}
+
+} // namespace db

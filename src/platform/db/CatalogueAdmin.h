@@ -1,0 +1,38 @@
+#pragma once
+// Creating catalogues and tables on either engine: the embedded engine's database files,
+// the server engine's schemas with the functions the statements rely on, and tables from
+// the definitions in schema/ (one neutral table language, written as below).
+//
+// Table definitions: CREATE TABLE name (column type [IDENTITY[(1,1)]] [NOT NULL]
+// [DEFAULT value] [PRIMARY KEY], …, [PRIMARY KEY (a, b)]) and CREATE [UNIQUE] INDEX.
+// Types: INT, SMALLINT, BIGINT, BIT, FLOAT, REAL, MONEY, DECIMAL(p,s), NVARCHAR(n),
+// VARCHAR(n), NCHAR(n), CHAR(n), NTEXT, TEXT, DATETIME, DATE, IMAGE, VARBINARY, and
+// ROWVERSION for the ever-increasing row version column (SSMA_TimeStamp).
+
+#include "platform/db/Session.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace db {
+
+// Creates the catalogue when it does not exist (file or schema); harmless when it does.
+void createCatalogue(const SessionTarget &target);
+bool catalogueExists(const SessionTarget &target);
+// Drops the catalogue (file or schema) when it exists.
+void dropCatalogue(const SessionTarget &target);
+
+// Splits a script into statements at ";" outside text literals; "--" comments dropped.
+QStringList splitScript(const QString &script);
+// Translates one table or index definition for the session's engine and runs it; returns
+// false (and does nothing) when the table or index already exists.
+bool createFromDefinition(Session &session, const QString &definition);
+// The engine statements of one definition (exposed for tests).
+QStringList translateDefinition(const QString &definition, EngineKind engine, const QString &catalogue);
+
+// Server engine only: creates a database on the server named by an administrative
+// "pg:" data source; the name must be letters, digits and underscores.
+void createPostgresDatabase(const QString &adminDataSource, const QString &name);
+void dropPostgresDatabase(const QString &adminDataSource, const QString &name);
+
+} // namespace db

@@ -1,0 +1,122 @@
+#include "platform/db/Connection.h"
+
+#include "platform/db/ConnectionString.h"
+#include "platform/db/Session.h"
+
+namespace db {
+
+namespace {
+const QString layerSource = QStringLiteral("Zavro Data Layer");
+}
+
+Connection::~Connection() = default;
+
+template <typename F> auto Connection::guarded(F &&f) -> decltype(f())
+{
+    errors_.Clear();
+    try {
+        return f();
+    } catch (const DbException &e) {
+        errors_.add(e.error());
+        throw;
+    }
+}
+
+void Connection::Open(const QString &connectionString)
+{
+    guarded([&] {
+        if (session_)
+            throw DbException(3705, QStringLiteral("Operation is not allowed when the object is open."), layerSource);
+        if (!connectionString.isEmpty())
+            ConnectionString = connectionString;
+        db::ConnectionString cs = db::ConnectionString::parse(ConnectionString);
+        // a password never stays in the string: the credential store holds it
+        if (cs.contains(QStringLiteral("Password")) || cs.contains(QStringLiteral("Pwd"))) {
+            const QString login = cs.contains(QStringLiteral("User ID")) ? cs.value(QStringLiteral("User ID"))
+                                                                          : cs.value(QStringLiteral("Uid"));
+            const QString source = cs.contains(QStringLiteral("Data Source")) ? cs.value(QStringLiteral("Data Source"))
+                                                                               : cs.value(QStringLiteral("Server"));
+            setCredential(source, login,
+                          cs.contains(QStringLiteral("Password")) ? cs.value(QStringLiteral("Password"))
+                                                                  : cs.value(QStringLiteral("Pwd")));
+            cs.remove(QStringLiteral("Password"));
+            cs.remove(QStringLiteral("Pwd"));
+            ConnectionString = cs.toString();
+        }
+        SessionTarget target = targetOf(ConnectionString);
+        target.connectTimeout = ConnectionTimeout;
+        target.commandTimeout = CommandTimeout;
+        session_ = openSession(target);
+        session_->setCommandTimeout(CommandTimeout);
+        return 0;
+    });
+}
+
+void Connection::Close()
+{
+    if (session_ && session_->inTransaction()) {
+        try {
+            session_->rollback();
+        } catch (const DbException &) {
+        }
+    }
+    session_.reset();
+}
+
+int Connection::State() const { return session_ ? adStateOpen : adStateClosed; }
+
+std::shared_ptr<Session> Connection::session() const
+{
+    if (!session_)
+        throw DbException(adErrObjectClosed, QStringLiteral("Operation is not allowed when the object is closed."),
+                          layerSource);
+    return session_;
+}
+
+QString Connection::catalogue() const { return session_ ? session_->catalogue() : QString(); }
+
+long long Connection::Execute(const QString &sql, const QVariantList &params)
+{
+    return guarded([&] {
+        auto s = session();
+        s->setCommandTimeout(CommandTimeout);
+        return s->execute(sql, params).affected;
+    });
+}
+
+RecordsetPtr Connection::OpenRecordset(const QString &sql, const QVariantList &params)
+{
+    return guarded([&] {
+        auto rs = std::make_shared<Recordset>();
+        rs->Open(sql, *this, adOpenKeyset, adLockOptimistic, params);
+        return rs;
+    });
+}
+
+void Connection::BeginTrans()
+{
+    guarded([&] {
+        session()->begin();
+        return 0;
+    });
+}
+
+void Connection::CommitTrans()
+{
+    guarded([&] {
+        session()->commit();
+        return 0;
+    });
+}
+
+void Connection::RollbackTrans()
+{
+    guarded([&] {
+        session()->rollback();
+        return 0;
+    });
+}
+
+bool Connection::inTransaction() const { return session_ && session_->inTransaction(); }
+
+} // namespace db

@@ -1,0 +1,62 @@
+#pragma once
+// The connection of the data layer: one session on one catalogue, with its own
+// transaction. Statements run on it see its transaction; recordsets opened on its
+// connection string run on sessions of their own.
+
+#include "platform/db/DbError.h"
+#include "platform/db/Recordset.h"
+
+#include <QString>
+#include <QVariantList>
+#include <memory>
+
+namespace db {
+
+class Session;
+
+enum CursorLocation { adUseServer = 2, adUseClient = 3 };
+enum IsolationLevel { adXactSerializable = 1048576, adXactReadCommitted = 4096 };
+enum ConnectMode { adModeReadWrite = 3 };
+
+class Connection {
+public:
+    Connection() = default;
+    ~Connection();
+    Connection(const Connection &) = delete;
+    Connection &operator=(const Connection &) = delete;
+
+    QString ConnectionString;
+    int ConnectionTimeout = 15;
+    int CommandTimeout = 30;
+    int CursorLocation = adUseServer;
+    int IsolationLevel = adXactSerializable;
+    int Mode = adModeReadWrite;
+
+    // Opens on `connectionString` (or the ConnectionString member when empty).
+    void Open(const QString &connectionString = QString());
+    void Close();
+    int State() const;
+    // Runs a statement; rows it returns are dropped unless `rows` is given.
+    long long Execute(const QString &sql, const QVariantList &params = {});
+    RecordsetPtr OpenRecordset(const QString &sql, const QVariantList &params = {});
+
+    void BeginTrans();
+    void CommitTrans();
+    void RollbackTrans();
+    bool inTransaction() const;
+
+    Errors &errors() { return errors_; }
+    // The session the connection runs on; throws 3704 when closed.
+    std::shared_ptr<Session> session() const;
+    QString catalogue() const;
+
+private:
+    template <typename F> auto guarded(F &&f) -> decltype(f());
+
+    std::shared_ptr<Session> session_;
+    Errors errors_;
+};
+
+using ConnectionPtr = std::shared_ptr<Connection>;
+
+} // namespace db

@@ -1,0 +1,391 @@
+#include "platform/db/PgSession.h"
+
+#include "platform/db/ConnectionString.h"
+#include "platform/db/DbError.h"
+
+#include <QDateTime>
+#include <QMutex>
+#include <libpq-fe.h>
+
+namespace db {
+
+namespace {
+
+const QString engineSource = QStringLiteral("Zavro PostgreSQL Engine");
+
+// Declared column names by their lower-case form, for every catalogue of a database:
+// the server folds unquoted names to lower case, the system reads them as declared.
+QMutex namesMutex;
+QHash<QString, QHash<QString, QString>> namesByDatabase;
+
+QHash<QString, QString> declaredNames(pg_conn *conn, const QString &dataSource)
+{
+    QMutex &mutex = namesMutex;
+    QHash<QString, QHash<QString, QString>> &byDatabase = namesByDatabase;
+    QMutexLocker lock(&mutex);
+    auto it = byDatabase.constFind(dataSource);
+    if (it != byDatabase.constEnd())
+        return *it;
+    QHash<QString, QString> names;
+    PGresult *res = PQexec(conn, "SELECT lname, name FROM public.zcolumns");
+    if (PQresultStatus(res) == PGRES_TUPLES_OK) {
+        for (int i = 0; i < PQntuples(res); ++i)
+            names.insert(QString::fromUtf8(PQgetvalue(res, i, 0)), QString::fromUtf8(PQgetvalue(res, i, 1)));
+        byDatabase.insert(dataSource, names);
+    }
+    PQclear(res);
+    return names;
+}
+
+int typeOfOid(Oid oid, int typmod, int &size)
+{
+    size = 0;
+    switch (oid) {
+    case 16:
+        return adBoolean;
+    case 21:
+        return adSmallInt;
+    case 23:
+        return adInteger;
+    case 20:
+        return adBigInt;
+    case 700:
+    case 701:
+    case 1700:
+        return adDouble;
+    case 790:
+        return adCurrency;
+    case 1114:
+    case 1184:
+    case 1082:
+        return adDBTimeStamp;
+    case 17:
+        return adLongVarBinary;
+    case 1043:
+    case 1042:
+        size = typmod > 4 ? typmod - 4 : 0;
+        return adVarWChar;
+    case 25:
+        return adLongVarWChar;
+    default:
+        return adVarWChar;
+    }
+}
+
+QVariant readValue(const PGresult *res, int row, int col, int type)
+{
+    if (PQgetisnull(res, row, col))
+        return {};
+    const char *v = PQgetvalue(res, row, col);
+    const int len = PQgetlength(res, row, col);
+    switch (type) {
+    case adBoolean:
+        return QVariant(v[0] == 't');
+    case adSmallInt:
+    case adInteger:
+        return QVariant(int(strtol(v, nullptr, 10)));
+    case adBigInt:
+        return QVariant(qlonglong(strtoll(v, nullptr, 10)));
+    case adDouble:
+    case adCurrency:
+        return QVariant(strtod(v, nullptr));
+    case adDBTimeStamp: {
+        const QString s = QString::fromLatin1(v, len);
+        QDateTime dt = QDateTime::fromString(s.left(19), QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+        if (!dt.isValid())
+            dt = QDateTime(QDate::fromString(s.left(10), QStringLiteral("yyyy-MM-dd")), QTime(0, 0));
+        return dt;
+    }
+    case adLongVarBinary: {
+        size_t n = 0;
+        unsigned char *bytes = PQunescapeBytea(reinterpret_cast<const unsigned char *>(v), &n);
+        QByteArray b(reinterpret_cast<const char *>(bytes), qsizetype(n));
+        PQfreemem(bytes);
+        return b;
+    }
+    default:
+        return QString::fromUtf8(v, len);
+    }
+}
+
+QByteArray paramText(const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+        return v.toBool() ? "1" : "0";
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return QByteArray::number(v.toDouble(), 'g', 17);
+    case QMetaType::QDateTime:
+        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")).toUtf8();
+    case QMetaType::QDate:
+        return v.toDate().toString(QStringLiteral("yyyy-MM-dd")).toUtf8();
+    default:
+        return v.toString().toUtf8();
+    }
+}
+
+} // namespace
+
+void PgSession::forgetDeclaredNames()
+{
+    QMutexLocker lock(&namesMutex);
+    namesByDatabase.clear();
+}
+
+QList<QPair<QByteArray, QByteArray>> postgresKeywords(const QString &dataSource)
+{
+    QList<QPair<QByteArray, QByteArray>> out;
+    char *err = nullptr;
+    PQconninfoOption *opts = PQconninfoParse(dataSource.mid(3).trimmed().toUtf8().constData(), &err);
+    if (!opts) {
+        const QString msg = err ? QString::fromUtf8(err) : QStringLiteral("invalid connection keywords");
+        PQfreemem(err);
+        throw DbException(adErrGeneralFailure, QStringLiteral("Invalid server settings: %1").arg(msg), engineSource,
+                          QStringLiteral("08001"));
+    }
+    for (PQconninfoOption *o = opts; o->keyword; ++o)
+        if (o->val && *o->val && qstrcmp(o->keyword, "password") != 0)
+            out.append(qMakePair(QByteArray(o->keyword), QByteArray(o->val)));
+    PQconninfoFree(opts);
+    return out;
+}
+
+PgSession::PgSession(const SessionTarget &target) : Session(target)
+{
+    auto kw = postgresKeywords(target.dataSource);
+    if (!target.login.isEmpty())
+        kw.append(qMakePair(QByteArray("user"), QByteArray(target.login.toUtf8())));
+    const QString password = credential(target.dataSource, target.login);
+    if (!password.isEmpty())
+        kw.append(qMakePair(QByteArray("password"), QByteArray(password.toUtf8())));
+    kw.append(qMakePair(QByteArray("application_name"), QByteArray((QStringLiteral("zavro|") + target.application).left(63).toUtf8())));
+    if (target.connectTimeout > 0)
+        kw.append(qMakePair(QByteArray("connect_timeout"), QByteArray(QByteArray::number(target.connectTimeout))));
+    kw.append(qMakePair(QByteArray("client_encoding"), QByteArray("UTF8")));
+    std::vector<const char *> keys, values;
+    for (const auto &p : kw) {
+        keys.push_back(p.first.constData());
+        values.push_back(p.second.constData());
+    }
+    keys.push_back(nullptr);
+    values.push_back(nullptr);
+    conn_ = PQconnectdbParams(keys.data(), values.data(), 0);
+    if (!conn_ || PQstatus(conn_) != CONNECTION_OK) {
+        const QString msg = conn_ ? QString::fromUtf8(PQerrorMessage(conn_)).trimmed() : QStringLiteral("out of memory");
+        if (conn_)
+            PQfinish(conn_);
+        conn_ = nullptr;
+        const bool login = msg.contains(QLatin1String("authentication failed")) ||
+                           msg.contains(QLatin1String("no password supplied")) ||
+                           (msg.contains(QLatin1String("role")) && msg.contains(QLatin1String("does not exist")));
+        throw DbException(login ? adErrLoginFailed : adErrGeneralFailure,
+                          login ? QStringLiteral("Login failed for user '%1'. %2").arg(target.login, msg) : msg,
+                          engineSource, login ? QStringLiteral("28000") : QStringLiteral("08001"));
+    }
+    schema_ = target.catalogue.toLower();
+    const QueryResult r = executeNative(QStringLiteral("SELECT 1 FROM pg_namespace WHERE nspname = $1"), {schema_});
+    if (r.rowCount == 0) {
+        PQfinish(conn_);
+        conn_ = nullptr;
+        throw DbException(adErrGeneralFailure,
+                          QStringLiteral("Cannot open database \"%1\" requested by the login: it does not exist.")
+                              .arg(target.catalogue),
+                          engineSource, QStringLiteral("08001"));
+    }
+    const QByteArray path = "SET search_path TO \"" + schema_.toUtf8() + "\", public";
+    simple(path.constData());
+    setCommandTimeout(target.commandTimeout);
+}
+
+PgSession::~PgSession()
+{
+    if (conn_)
+        PQfinish(conn_);
+}
+
+bool PgSession::alive() const { return conn_ && PQstatus(conn_) == CONNECTION_OK; }
+
+int PgSession::backendPid() const { return conn_ ? PQbackendPID(conn_) : 0; }
+
+void PgSession::fail(PGresult *res, const QString &sql)
+{
+    const QString state = res ? QString::fromLatin1(PQresultErrorField(res, PG_DIAG_SQLSTATE)) : QString();
+    QString msg = res ? QString::fromUtf8(PQresultErrorField(res, PG_DIAG_MESSAGE_PRIMARY)) : QString();
+    if (msg.isEmpty())
+        msg = QString::fromUtf8(PQerrorMessage(conn_)).trimmed();
+    if (res)
+        PQclear(res);
+    long number = adErrStatement;
+    long native = 0;
+    if (!alive() || state.startsWith(QLatin1String("08")) || state == QLatin1String("57P01"))
+        number = adErrGeneralFailure;
+    else if (state == QLatin1String("57014"))
+        number = adErrTimeout;
+    else if (state == QLatin1String("55P03"))
+        native = nativeLockConflict;
+    else if (state.startsWith(QLatin1String("23")))
+        number = adErrIntegrity;
+    else if (state.startsWith(QLatin1String("28")))
+        number = adErrLoginFailed;
+    (void)sql;
+    throw DbException(number, msg, engineSource, state, native);
+}
+
+void PgSession::simple(const char *sql)
+{
+    PGresult *res = PQexec(conn_, sql);
+    const auto st = PQresultStatus(res);
+    if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK)
+        fail(res, QString::fromUtf8(sql));
+    PQclear(res);
+}
+
+QueryResult PgSession::exec(const QString &sql, const QVariantList &params, const QHash<QString, QString> *names)
+{
+    if (!alive())
+        throw DbException(adErrGeneralFailure, QStringLiteral("The connection to the server was lost."), engineSource,
+                          QStringLiteral("08006"));
+    QByteArray &stmtName = prepared_[sql];
+    if (stmtName.isEmpty()) {
+        stmtName = "z" + QByteArray::number(prepared_.size());
+        PGresult *res = PQprepare(conn_, stmtName.constData(), sql.toUtf8().constData(), 0, nullptr);
+        if (PQresultStatus(res) != PGRES_COMMAND_OK) {
+            prepared_.remove(sql);
+            fail(res, sql);
+        }
+        PQclear(res);
+    }
+    std::vector<QByteArray> texts(params.size());
+    std::vector<const char *> values(params.size());
+    for (int i = 0; i < params.size(); ++i) {
+        if (params[i].isNull() || !params[i].isValid()) {
+            values[i] = nullptr;
+        } else {
+            texts[i] = paramText(params[i]);
+            values[i] = texts[i].constData();
+        }
+    }
+    // Inside a transaction a failed statement must not spoil the transaction: each one
+    // runs under a savepoint that a failure rolls back to.
+    if (transaction_)
+        simple("SAVEPOINT zstmt");
+    PGresult *res = PQexecPrepared(conn_, stmtName.constData(), int(params.size()), values.data(), nullptr, nullptr, 0);
+    const auto st = PQresultStatus(res);
+    if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) {
+        if (!alive())
+            prepared_.clear();
+        else if (transaction_)
+            PQclear(PQexec(conn_, "ROLLBACK TO SAVEPOINT zstmt"));
+        fail(res, sql);
+    }
+    if (transaction_)
+        simple("RELEASE SAVEPOINT zstmt");
+    QueryResult r;
+    const int ncol = PQnfields(res);
+    const int nrow = PQntuples(res);
+    const QHash<QString, QString> declared = ncol > 0 ? declaredNames(conn_, target_.dataSource) : QHash<QString, QString>();
+    std::vector<int> types(ncol);
+    for (int c = 0; c < ncol; ++c) {
+        ColumnInfo info;
+        const QString raw = QString::fromUtf8(PQfname(res, c));
+        info.name = raw;
+        if (names && names->contains(raw))
+            info.name = names->value(raw);
+        else if (declared.contains(raw))
+            info.name = declared.value(raw);
+        info.type = typeOfOid(PQftype(res, c), PQfmod(res, c), info.definedSize);
+        types[c] = info.type;
+        r.columns.append(info);
+    }
+    r.cells.reserve(size_t(nrow) * size_t(ncol));
+    for (int row = 0; row < nrow; ++row)
+        for (int c = 0; c < ncol; ++c)
+            r.cells.push_back(readValue(res, row, c, types[c]));
+    r.rowCount = nrow;
+    const char *affected = PQcmdTuples(res);
+    r.affected = affected && *affected ? QByteArray(affected).toLongLong() : 0;
+    PQclear(res);
+    return r;
+}
+
+QueryResult PgSession::run(const Translation &t, const QVariantList &params, const QString &original)
+{
+    (void)original;
+    return exec(t.sql, params, &t.names);
+}
+
+QueryResult PgSession::executeNative(const QString &sql, const QVariantList &params)
+{
+    return exec(sql, params, nullptr);
+}
+
+TableInfo PgSession::tableInfo(const QString &catalogue, const QString &table)
+{
+    return cachedTableInfo(catalogue, table, [&] {
+        const QString schema = catalogue.isEmpty() ? schema_ : catalogue.toLower();
+        const QueryResult r = executeNative(
+            QStringLiteral("SELECT a.attname::text, a.atttypid::int, a.atttypmod, a.attidentity::text, "
+                           "EXISTS (SELECT 1 FROM pg_index i WHERE i.indrelid = c.oid AND i.indisprimary "
+                           "AND a.attnum = ANY (i.indkey)) "
+                           "FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+                           "JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped "
+                           "WHERE n.nspname = $1 AND c.relname = $2 ORDER BY a.attnum"),
+            {schema, table.toLower()});
+        TableInfo info;
+        const QHash<QString, QString> declared = declaredNames(conn_, target_.dataSource);
+        for (int i = 0; i < r.rowCount; ++i) {
+            const QString raw = r.cells[i * 5].toString();
+            const QString name = declared.value(raw, raw);
+            int size = 0;
+            info.columns << name;
+            info.types << typeOfOid(Oid(r.cells[i * 5 + 1].toInt()), r.cells[i * 5 + 2].toInt(), size);
+            if (!r.cells[i * 5 + 3].toString().trimmed().isEmpty())
+                info.identity = name;
+            if (r.cells[i * 5 + 4].toBool())
+                info.key << name;
+        }
+        if (info.columns.isEmpty())
+            throw DbException(adErrStatement, QStringLiteral("Invalid object name '%1'.").arg(table), engineSource,
+                              QStringLiteral("42P01"));
+        return info;
+    });
+}
+
+void PgSession::begin()
+{
+    if (transaction_)
+        throw DbException(adErrStatement, QStringLiteral("A transaction is already open on this connection."),
+                          engineSource, QStringLiteral("25000"));
+    simple("BEGIN");
+    transaction_ = true;
+}
+
+void PgSession::commit()
+{
+    if (!transaction_)
+        throw DbException(adErrStatement, QStringLiteral("No transaction is open on this connection."), engineSource,
+                          QStringLiteral("25000"));
+    transaction_ = false;
+    simple("COMMIT");
+}
+
+void PgSession::rollback()
+{
+    if (!transaction_)
+        throw DbException(adErrStatement, QStringLiteral("No transaction is open on this connection."), engineSource,
+                          QStringLiteral("25000"));
+    transaction_ = false;
+    simple("ROLLBACK");
+}
+
+void PgSession::setCommandTimeout(int seconds)
+{
+    if (seconds == commandTimeout_ || !conn_)
+        return;
+    commandTimeout_ = seconds;
+    const QByteArray sql = "SET statement_timeout = " + QByteArray::number(qMax(0, seconds) * 1000);
+    simple(sql.constData());
+}
+
+} // namespace db

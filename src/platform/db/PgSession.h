@@ -1,0 +1,51 @@
+#pragma once
+// The server engine: one database per installation, one schema per catalogue (the
+// catalogue's name in lower case). The data source is "pg:" followed by connection
+// keywords; login and password are passed as keywords of their own.
+
+#include "platform/db/Session.h"
+
+struct pg_conn;
+struct pg_result;
+
+namespace db {
+
+class PgSession final : public Session {
+public:
+    explicit PgSession(const SessionTarget &target);
+    ~PgSession() override;
+
+    QueryResult executeNative(const QString &sql, const QVariantList &params = {}) override;
+    TableInfo tableInfo(const QString &catalogue, const QString &table) override;
+    QString rowIdColumn() const override { return QStringLiteral("ctid"); }
+    void begin() override;
+    void commit() override;
+    void rollback() override;
+    bool inTransaction() const override { return transaction_; }
+    void setCommandTimeout(int seconds) override;
+    bool alive() const override;
+
+    pg_conn *handle() const { return conn_; }
+    // Drops the cached declared column names (after tables were created).
+    static void forgetDeclaredNames();
+    int backendPid() const;
+
+protected:
+    QueryResult run(const Translation &t, const QVariantList &params, const QString &original) override;
+
+private:
+    QueryResult exec(const QString &sql, const QVariantList &params, const QHash<QString, QString> *names);
+    [[noreturn]] void fail(pg_result *res, const QString &sql);
+    void simple(const char *sql);
+
+    pg_conn *conn_ = nullptr;
+    QHash<QString, QByteArray> prepared_;
+    bool transaction_ = false;
+    int commandTimeout_ = -1;
+    QString schema_;
+};
+
+// Connection keywords of a "pg:…" data source, password excluded, as pairs.
+QList<QPair<QByteArray, QByteArray>> postgresKeywords(const QString &dataSource);
+
+} // namespace db

@@ -1,0 +1,889 @@
+#include "platform/db/Recordset.h"
+
+#include "platform/db/Connection.h"
+#include "platform/db/Session.h"
+
+#include <QDateTime>
+#include <QRegularExpression>
+#include <algorithm>
+
+namespace db {
+
+namespace {
+const QString layerSource = QStringLiteral("Zavro Data Layer");
+const QString hiddenPrefix = QStringLiteral("zkey__");
+
+[[noreturn]] void noCurrent()
+{
+    throw DbException(adErrNoCurrentRecord,
+                      QStringLiteral("Either BOF or EOF is True, or the current record has been deleted. Requested "
+                                     "operation requires a current record."),
+                      layerSource);
+}
+} // namespace
+
+// The rows of a recordset, shared by its clones.
+struct RowStore {
+    QList<ColumnInfo> columns; // visible columns first, then hidden key columns
+    int visible = 0;
+    int ncol = 0;
+    std::vector<QVariant> cells;
+    std::vector<char> deleted;
+    // how rows are written back
+    bool updatable = false;
+    EngineKind engine = EngineKind::SQLite;
+    QString baseTableRef;
+    QStringList keyColumns; // names of the table's key columns, one per hidden column
+
+    int rowCount() const { return int(deleted.size()); }
+    QVariant &cell(int row, int col) { return cells[size_t(row) * size_t(ncol) + size_t(col)]; }
+    const QVariant &cell(int row, int col) const { return cells[size_t(row) * size_t(ncol) + size_t(col)]; }
+    int column(const QString &name) const
+    {
+        for (int i = 0; i < visible; ++i)
+            if (columns[i].name.compare(name, Qt::CaseInsensitive) == 0)
+                return i;
+        return -1;
+    }
+};
+
+// ---------------------------------------------------------------- criteria (Find/Filter)
+namespace {
+
+struct Condition {
+    int column = -1;
+    QString op;
+    QVariant value; // invalid for NULL
+    bool isDate = false;
+};
+
+struct Criteria {
+    QList<QList<Condition>> anyOf; // OR of AND groups
+};
+
+int compareValues(const QVariant &a, const QVariant &b, int type)
+{
+    if (a.isNull() && b.isNull())
+        return 0;
+    if (a.isNull())
+        return -1;
+    if (b.isNull())
+        return 1;
+    if (isNumericType(type) || (a.typeId() != QMetaType::QString && b.typeId() != QMetaType::QString &&
+                                a.canConvert<double>() && b.canConvert<double>() && !isDateType(type))) {
+        const double x = a.toDouble(), y = b.toDouble();
+        return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    if (isDateType(type) || a.typeId() == QMetaType::QDateTime) {
+        const QDateTime x = a.toDateTime(), y = b.toDateTime();
+        return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    return QString::compare(a.toString(), b.toString(), Qt::CaseInsensitive);
+}
+
+Criteria parseCriteria(const QString &text, const RowStore &store)
+{
+    static const QRegularExpression condition(
+        QStringLiteral(R"(^\s*(\[[^\]]+\]|[\w.]+)\s*(<=|>=|<>|=|<|>|\bLIKE\b)\s*('(?:[^']|'')*'|#[^#]*#|[^\s]+)\s*)"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression joiner(QStringLiteral(R"(^\s*(AND|OR)\b)"), QRegularExpression::CaseInsensitiveOption);
+    Criteria c;
+    c.anyOf.append(QList<Condition>());
+    QString rest = text;
+    while (true) {
+        const auto m = condition.match(rest);
+        if (!m.hasMatch())
+            throw DbException(adErrInvalidArgument,
+                              QStringLiteral("Arguments are of the wrong type, are out of acceptable range, or are in "
+                                             "conflict with one another: [%1]")
+                                  .arg(text),
+                              layerSource);
+        Condition cond;
+        QString field = m.captured(1);
+        if (field.startsWith(u'['))
+            field = field.mid(1, field.size() - 2);
+        if (field.contains(u'.'))
+            field = field.section(u'.', -1);
+        cond.column = store.column(field);
+        if (cond.column < 0)
+            throw DbException(adErrItemNotFound,
+                              QStringLiteral("Item cannot be found in the collection corresponding to the requested "
+                                             "name or ordinal: %1")
+                                  .arg(field),
+                              layerSource);
+        cond.op = m.captured(2).toUpper();
+        QString v = m.captured(3);
+        if (v.startsWith(u'\'')) {
+            cond.value = v.mid(1, v.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'"));
+        } else if (v.startsWith(u'#')) {
+            const QString d = v.mid(1, v.size() - 2).trimmed();
+            QDateTime dt = QDateTime::fromString(d, QStringLiteral("M/d/yyyy"));
+            if (!dt.isValid())
+                dt = QDateTime::fromString(d, Qt::ISODate);
+            if (!dt.isValid())
+                dt = QDateTime(QDate::fromString(d, QStringLiteral("yyyy-MM-dd")), QTime(0, 0));
+            cond.value = dt;
+            cond.isDate = true;
+        } else if (v.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0) {
+            cond.value = QVariant();
+        } else {
+            bool ok = false;
+            const double d = v.toDouble(&ok);
+            cond.value = ok ? QVariant(d) : QVariant(v);
+        }
+        c.anyOf.last().append(cond);
+        rest = rest.mid(m.capturedLength());
+        if (rest.trimmed().isEmpty())
+            break;
+        const auto j = joiner.match(rest);
+        if (!j.hasMatch())
+            throw DbException(adErrInvalidArgument, QStringLiteral("Invalid criteria: [%1]").arg(text), layerSource);
+        if (j.captured(1).toUpper() == QLatin1String("OR"))
+            c.anyOf.append(QList<Condition>());
+        rest = rest.mid(j.capturedLength());
+    }
+    return c;
+}
+
+bool likeMatch(const QString &value, const QString &pattern)
+{
+    QString rx;
+    for (QChar ch : pattern) {
+        if (ch == u'*' || ch == u'%')
+            rx += QStringLiteral(".*");
+        else
+            rx += QRegularExpression::escape(QString(ch));
+    }
+    const QRegularExpression re(QRegularExpression::anchoredPattern(rx),
+                                QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    return re.match(value).hasMatch();
+}
+
+bool matches(const RowStore &store, int row, const Criteria &c)
+{
+    for (const auto &group : c.anyOf) {
+        bool all = true;
+        for (const Condition &cond : group) {
+            const QVariant &v = store.cell(row, cond.column);
+            bool ok;
+            if (cond.op == QLatin1String("LIKE")) {
+                ok = !v.isNull() && likeMatch(v.toString(), cond.value.toString());
+            } else if (!cond.value.isValid()) {
+                ok = cond.op == QLatin1String("=") ? v.isNull() : (cond.op == QLatin1String("<>") && !v.isNull());
+            } else {
+                const int cmp = compareValues(v, cond.value, store.columns[cond.column].type);
+                if (cond.op == QLatin1String("="))
+                    ok = !v.isNull() && cmp == 0;
+                else if (cond.op == QLatin1String("<>"))
+                    ok = v.isNull() || cmp != 0;
+                else if (cond.op == QLatin1String("<"))
+                    ok = !v.isNull() && cmp < 0;
+                else if (cond.op == QLatin1String(">"))
+                    ok = !v.isNull() && cmp > 0;
+                else if (cond.op == QLatin1String("<="))
+                    ok = !v.isNull() && cmp <= 0;
+                else
+                    ok = !v.isNull() && cmp >= 0;
+            }
+            if (!ok) {
+                all = false;
+                break;
+            }
+        }
+        if (all)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- Field / Fields
+
+QString Field::Name() const { return rs_->store_->columns[index_].name; }
+
+QVariant Field::Value() const
+{
+    rs_->ensureOpen();
+    if (rs_->editMode_ != adEditNone)
+        return rs_->editBuffer_[size_t(index_)];
+    const int row = rs_->currentRow();
+    if (row < 0)
+        noCurrent();
+    return rs_->store_->cell(row, index_);
+}
+
+void Field::setValue(const QVariant &v)
+{
+    rs_->ensureOpen();
+    if (rs_->lockType_ == adLockReadOnly)
+        throw DbException(adErrNotSupported,
+                          QStringLiteral("Current Recordset does not support updating. This may be a limitation of the "
+                                         "provider, or of the selected locktype."),
+                          layerSource);
+    if (rs_->editMode_ == adEditNone) {
+        const int row = rs_->currentRow();
+        if (row < 0)
+            noCurrent();
+        rs_->editBuffer_.assign(rs_->store_->cells.begin() + ptrdiff_t(row) * rs_->store_->ncol,
+                                rs_->store_->cells.begin() + ptrdiff_t(row + 1) * rs_->store_->ncol);
+        rs_->editChanged_.assign(size_t(rs_->store_->ncol), false);
+        rs_->editMode_ = adEditInProgress;
+    }
+    rs_->editBuffer_[size_t(index_)] = v;
+    rs_->editChanged_[size_t(index_)] = true;
+}
+
+QVariant Field::OriginalValue() const
+{
+    const int row = rs_->currentRow();
+    if (row < 0)
+        return {};
+    return rs_->store_->cell(row, index_);
+}
+
+int Field::Type() const { return rs_->store_->columns[index_].type; }
+int Field::DefinedSize() const { return rs_->store_->columns[index_].definedSize; }
+
+QVariant Field::Properties(const QString &name) const
+{
+    if (name.compare(QLatin1String("ISAUTOINCREMENT"), Qt::CaseInsensitive) == 0)
+        return rs_->store_->columns[index_].isAutoIncrement;
+    return {};
+}
+
+int Fields::Count() const { return rs_->store_ ? rs_->store_->visible : 0; }
+
+int Fields::indexOf(const QString &name) const { return rs_->store_ ? rs_->store_->column(name) : -1; }
+
+Field Fields::Item(int index) const
+{
+    if (!rs_->store_ || index < 0 || index >= rs_->store_->visible)
+        throw DbException(adErrItemNotFound,
+                          QStringLiteral("Item cannot be found in the collection corresponding to the requested name "
+                                         "or ordinal: %1")
+                              .arg(index),
+                          layerSource);
+    return Field(rs_, index);
+}
+
+Field Fields::Item(const QString &name) const
+{
+    const int i = indexOf(name);
+    if (i < 0)
+        throw DbException(adErrItemNotFound,
+                          QStringLiteral("Item cannot be found in the collection corresponding to the requested name "
+                                         "or ordinal: %1")
+                              .arg(name),
+                          layerSource);
+    return Field(rs_, i);
+}
+
+// ---------------------------------------------------------------- Recordset
+
+Recordset::Recordset() = default;
+Recordset::~Recordset() = default;
+
+void Recordset::ensureOpen() const
+{
+    if (!open_)
+        throw DbException(adErrObjectClosed, QStringLiteral("Operation is not allowed when the object is closed."),
+                          layerSource);
+}
+
+int Recordset::currentRow() const
+{
+    if (pos_ < 0 || pos_ >= int(view_.size()))
+        return -1;
+    const int row = view_[size_t(pos_)];
+    return store_->deleted[size_t(row)] ? -1 : row;
+}
+
+void Recordset::ensureCurrent() const
+{
+    ensureOpen();
+    if (currentRow() < 0)
+        noCurrent();
+}
+
+void Recordset::Open(const QString &source, const QString &connectionString, int cursorType, int lockType,
+                     const QVariantList &params)
+{
+    if (open_)
+        Close();
+    connectionString_ = connectionString;
+    connectionSession_.reset();
+    openOn(pooledSession(connectionString), source, cursorType, lockType, params);
+}
+
+void Recordset::Open(const QString &source, Connection &connection, int cursorType, int lockType,
+                     const QVariantList &params)
+{
+    if (open_)
+        Close();
+    auto session = connection.session();
+    connectionString_ = connection.ConnectionString;
+    connectionSession_ = session;
+    openOn(session, source, cursorType, lockType, params);
+}
+
+void Recordset::openOn(const std::shared_ptr<Session> &session, const QString &source, int cursorType, int lockType,
+                       const QVariantList &params)
+{
+    Translation t = translateSql(source, session->engine(), session->catalogue());
+    auto store = std::make_shared<RowStore>();
+    store->engine = session->engine();
+    QStringList keyColumns;
+    QStringList keyExprs;
+    if (!t.baseTable.isEmpty() && lockType != adLockReadOnly && t.selectListEnd >= 0) {
+        const TableInfo info = session->tableInfo(t.baseCatalogue, t.baseTable);
+        keyColumns = info.key.isEmpty() ? QStringList{session->rowIdColumn()} : info.key;
+        for (int i = 0; i < keyColumns.size(); ++i)
+            keyExprs << keyColumns[i] + QStringLiteral(" AS ") + hiddenPrefix + QString::number(i);
+        t.sql = t.sql.left(t.selectListEnd).trimmed() + QStringLiteral(", ") + keyExprs.join(QStringLiteral(", ")) +
+                u' ' + t.sql.mid(t.selectListEnd);
+        store->updatable = true;
+        store->baseTableRef = t.baseTableRef;
+        store->keyColumns = keyColumns;
+        QueryResult r = session->execute(t, params, source);
+        store->columns = r.columns;
+        store->ncol = int(r.columns.size());
+        store->visible = store->ncol - int(keyColumns.size());
+        for (int i = 0; i < store->visible; ++i)
+            store->columns[i].isAutoIncrement =
+                !info.identity.isEmpty() && store->columns[i].name.compare(info.identity, Qt::CaseInsensitive) == 0;
+        for (int i = store->visible; i < store->ncol; ++i)
+            store->columns[i].hidden = true;
+        store->cells = std::move(r.cells);
+        store->deleted.assign(size_t(r.rowCount), 0);
+    } else {
+        QueryResult r = session->execute(t, params, source);
+        store->columns = r.columns;
+        store->ncol = store->visible = int(r.columns.size());
+        store->cells = std::move(r.cells);
+        store->deleted.assign(size_t(r.rowCount), 0);
+    }
+    store_ = store;
+    source_ = source;
+    params_ = params;
+    cursorType_ = cursorType;
+    lockType_ = lockType;
+    editMode_ = adEditNone;
+    adding_ = false;
+    filter_.clear();
+    sort_.clear();
+    open_ = true;
+    rebuildView();
+    pos_ = 0;
+    notifyMove(adRsnRequery);
+}
+
+std::shared_ptr<Recordset> Recordset::fromRows(const QList<ColumnInfo> &columns, const QList<QVariantList> &rows)
+{
+    auto rs = std::make_shared<Recordset>();
+    auto store = std::make_shared<RowStore>();
+    store->columns = columns;
+    store->ncol = store->visible = int(columns.size());
+    for (const QVariantList &row : rows)
+        for (int c = 0; c < store->ncol; ++c)
+            store->cells.push_back(c < row.size() ? row[c] : QVariant());
+    store->deleted.assign(size_t(rows.size()), 0);
+    rs->store_ = store;
+    rs->open_ = true;
+    rs->lockType_ = adLockBatchOptimistic;
+    rs->cursorType_ = adOpenStatic;
+    rs->rebuildView();
+    rs->pos_ = 0;
+    return rs;
+}
+
+void Recordset::Close()
+{
+    open_ = false;
+    editMode_ = adEditNone;
+    adding_ = false;
+    view_.clear();
+    pos_ = -1;
+    store_.reset();
+}
+
+int Recordset::State() const { return open_ ? adStateOpen : adStateClosed; }
+
+void Recordset::rebuildView()
+{
+    view_.clear();
+    if (!store_)
+        return;
+    std::optional<Criteria> criteria;
+    if (!filter_.trimmed().isEmpty())
+        criteria = parseCriteria(filter_, *store_);
+    const int n = store_->rowCount();
+    view_.reserve(size_t(n));
+    for (int r = 0; r < n; ++r)
+        if (!store_->deleted[size_t(r)] && (!criteria || matches(*store_, r, *criteria)))
+            view_.push_back(r);
+    if (!sort_.trimmed().isEmpty()) {
+        QList<QPair<int, bool>> keys;
+        for (const QString &part : sort_.split(u',', Qt::SkipEmptyParts)) {
+            const QStringList words = part.trimmed().split(u' ', Qt::SkipEmptyParts);
+            const int col = store_->column(words.value(0).remove(u'[').remove(u']'));
+            if (col < 0)
+                throw DbException(adErrItemNotFound, QStringLiteral("Sort field not found: %1").arg(part), layerSource);
+            keys.append({col, words.size() > 1 && words[1].compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0});
+        }
+        std::stable_sort(view_.begin(), view_.end(), [&](int a, int b) {
+            for (const auto &k : keys) {
+                const int c = compareValues(store_->cell(a, k.first), store_->cell(b, k.first), store_->columns[k.first].type);
+                if (c != 0)
+                    return k.second ? c > 0 : c < 0;
+            }
+            return false;
+        });
+    }
+}
+
+void Recordset::notifyMove(int reason)
+{
+    const auto listeners = listeners_;
+    for (const auto &l : listeners)
+        l.second(reason);
+}
+
+int Recordset::addMoveListener(std::function<void(int)> listener)
+{
+    listeners_.emplace_back(nextListenerId_, std::move(listener));
+    return nextListenerId_++;
+}
+
+void Recordset::removeMoveListener(int id)
+{
+    listeners_.erase(std::remove_if(listeners_.begin(), listeners_.end(), [id](const auto &l) { return l.first == id; }),
+                     listeners_.end());
+}
+
+bool Recordset::Eof() const
+{
+    ensureOpen();
+    if (adding_)
+        return false;
+    return pos_ >= int(view_.size()) || view_.empty();
+}
+
+bool Recordset::Bof() const
+{
+    ensureOpen();
+    if (adding_)
+        return false;
+    return pos_ < 0 || view_.empty();
+}
+
+// Leaves a pending edit the way the old cursor did: moving off a changed record saves it.
+void Recordset::leaveEdit()
+{
+    if (editMode_ != adEditNone)
+        Update();
+}
+
+void Recordset::moveTo(int viewIndex, int reason)
+{
+    ensureOpen();
+    leaveEdit();
+    const int n = int(view_.size());
+    viewIndex = std::clamp(viewIndex, -1, n);
+    const bool stale = std::any_of(view_.begin(), view_.end(), [&](int r) { return store_->deleted[size_t(r)] != 0; });
+    if (stale) {
+        // rows deleted since the view was built leave it now; the move skips them
+        const bool backward = reason == adRsnMovePrevious || reason == adRsnMoveLast;
+        while (viewIndex >= 0 && viewIndex < n && store_->deleted[size_t(view_[size_t(viewIndex)])])
+            viewIndex += backward ? -1 : 1;
+        const int targetRow = viewIndex >= 0 && viewIndex < n ? view_[size_t(viewIndex)] : -1;
+        const bool atEnd = viewIndex >= n;
+        rebuildView();
+        if (targetRow >= 0)
+            viewIndex = int(std::find(view_.begin(), view_.end(), targetRow) - view_.begin());
+        else
+            viewIndex = atEnd ? int(view_.size()) : -1;
+    }
+    pos_ = viewIndex;
+    notifyMove(reason);
+}
+
+void Recordset::MoveFirst() { moveTo(0, adRsnMoveFirst); }
+void Recordset::MoveLast() { moveTo(int(view_.size()) - 1, adRsnMoveLast); }
+
+void Recordset::MoveNext()
+{
+    ensureOpen();
+    if (Eof())
+        noCurrent();
+    moveTo(pos_ + 1, adRsnMoveNext);
+}
+
+void Recordset::MovePrevious()
+{
+    ensureOpen();
+    if (Bof())
+        noCurrent();
+    moveTo(pos_ - 1, adRsnMovePrevious);
+}
+
+void Recordset::Move(int rows, const QVariant &start)
+{
+    ensureOpen();
+    int base = pos_;
+    if (start.isValid()) {
+        setBookmark(start);
+        base = pos_;
+    }
+    moveTo(base + rows, adRsnMove);
+}
+
+int Recordset::RecordCount() const
+{
+    if (!open_)
+        return -1;
+    int n = 0;
+    for (int r : view_)
+        if (!store_->deleted[size_t(r)])
+            ++n;
+    return n;
+}
+
+int Recordset::AbsolutePosition() const
+{
+    ensureOpen();
+    if (view_.empty())
+        return adPosUnknown;
+    if (pos_ < 0)
+        return adPosBOF;
+    if (pos_ >= int(view_.size()))
+        return adPosEOF;
+    return pos_ + 1;
+}
+
+void Recordset::setAbsolutePosition(int position)
+{
+    ensureOpen();
+    if (position < 1 || position > int(view_.size()))
+        throw DbException(adErrInvalidArgument, QStringLiteral("Position out of range: %1").arg(position), layerSource);
+    moveTo(position - 1, adRsnMove);
+}
+
+QVariant Recordset::Bookmark() const
+{
+    ensureCurrent();
+    return currentRow();
+}
+
+void Recordset::setBookmark(const QVariant &bookmark)
+{
+    ensureOpen();
+    const int row = bookmark.toInt();
+    const auto it = std::find(view_.begin(), view_.end(), row);
+    if (it == view_.end() || store_->deleted[size_t(row)])
+        throw DbException(adErrInvalidArgument, QStringLiteral("The bookmark names no record of this recordset."),
+                          layerSource);
+    moveTo(int(it - view_.begin()), adRsnMove);
+}
+
+void Recordset::Find(const QString &criteria, int skipRecords, int direction, const QVariant &start)
+{
+    ensureOpen();
+    leaveEdit();
+    const Criteria c = parseCriteria(criteria, *store_);
+    int i = pos_;
+    if (start.isValid()) {
+        if (start.toInt() == adBookmarkFirst && start.typeId() != QMetaType::Int)
+            i = 0;
+        else
+            setBookmark(start), i = pos_;
+    }
+    i += direction >= 0 ? skipRecords : -skipRecords;
+    if (direction >= 0) {
+        for (i = std::max(i, 0); i < int(view_.size()); ++i)
+            if (!store_->deleted[size_t(view_[size_t(i)])] && matches(*store_, view_[size_t(i)], c)) {
+                moveTo(i, adRsnMove);
+                return;
+            }
+        moveTo(int(view_.size()), adRsnMove);
+    } else {
+        for (i = std::min(i, int(view_.size()) - 1); i >= 0; --i)
+            if (!store_->deleted[size_t(view_[size_t(i)])] && matches(*store_, view_[size_t(i)], c)) {
+                moveTo(i, adRsnMove);
+                return;
+            }
+        moveTo(-1, adRsnMove);
+    }
+}
+
+void Recordset::setFilter(const QString &criteria)
+{
+    ensureOpen();
+    leaveEdit();
+    filter_ = criteria;
+    rebuildView();
+    moveTo(0, adRsnMoveFirst);
+}
+
+void Recordset::setSort(const QString &sort)
+{
+    ensureOpen();
+    leaveEdit();
+    sort_ = sort;
+    rebuildView();
+    moveTo(0, adRsnMoveFirst);
+}
+
+std::shared_ptr<Recordset> Recordset::Clone()
+{
+    ensureOpen();
+    auto rs = std::make_shared<Recordset>();
+    rs->store_ = store_;
+    rs->source_ = source_;
+    rs->connectionString_ = connectionString_;
+    rs->connectionSession_ = connectionSession_;
+    rs->params_ = params_;
+    rs->cursorType_ = cursorType_;
+    rs->lockType_ = lockType_;
+    rs->open_ = true;
+    rs->rebuildView();
+    rs->pos_ = 0;
+    return rs;
+}
+
+std::shared_ptr<Recordset> Recordset::detachedCopy() const
+{
+    ensureOpen();
+    QList<QVariantList> rows;
+    for (int r : view_) {
+        if (store_->deleted[size_t(r)])
+            continue;
+        QVariantList row;
+        for (int c = 0; c < store_->visible; ++c)
+            row << store_->cell(r, c);
+        rows << row;
+    }
+    return fromRows(columns(), rows);
+}
+
+void Recordset::Requery()
+{
+    ensureOpen();
+    if (source_.isEmpty())
+        return;
+    CancelUpdate();
+    const QString filter = filter_;
+    const QString sort = sort_;
+    if (auto s = connectionSession_.lock())
+        openOn(s, source_, cursorType_, lockType_, params_);
+    else if (!connectionString_.isEmpty())
+        openOn(pooledSession(connectionString_), source_, cursorType_, lockType_, params_);
+    filter_ = filter;
+    sort_ = sort;
+    if (!filter.isEmpty() || !sort.isEmpty()) {
+        rebuildView();
+        pos_ = 0;
+    }
+}
+
+std::shared_ptr<Session> Recordset::writeSession() const
+{
+    if (auto s = connectionSession_.lock())
+        return s;
+    if (!connectionString_.isEmpty() && connectionSession_.expired() && !source_.isEmpty()) {
+        return pooledSession(connectionString_);
+    }
+    return nullptr;
+}
+
+QVariantList Recordset::keyValues(int row) const
+{
+    QVariantList keys;
+    for (int i = store_->visible; i < store_->ncol; ++i)
+        keys << store_->cell(row, i);
+    return keys;
+}
+
+void Recordset::AddNew()
+{
+    ensureOpen();
+    if (lockType_ == adLockReadOnly)
+        throw DbException(adErrNotSupported, QStringLiteral("Current Recordset does not support updating."), layerSource);
+    leaveEdit();
+    editBuffer_.assign(size_t(store_->ncol), QVariant());
+    editChanged_.assign(size_t(store_->ncol), false);
+    editMode_ = adEditAdd;
+    adding_ = true;
+    notifyMove(adRsnAddNew);
+}
+
+void Recordset::CancelUpdate()
+{
+    if (editMode_ == adEditNone)
+        return;
+    const bool wasAdding = adding_;
+    editMode_ = adEditNone;
+    adding_ = false;
+    editBuffer_.clear();
+    editChanged_.clear();
+    (void)wasAdding;
+    notifyMove(adRsnUndoUpdate);
+}
+
+namespace {
+QString placeholder(EngineKind engine, int n)
+{
+    return (engine == EngineKind::PostgreSQL ? QStringLiteral("$") : QStringLiteral("?")) + QString::number(n);
+}
+} // namespace
+
+void Recordset::writeInsert()
+{
+    auto session = store_->updatable ? writeSession() : nullptr;
+    if (!session) {
+        // a detached recordset keeps the row in memory only
+        store_->cells.insert(store_->cells.end(), editBuffer_.begin(), editBuffer_.end());
+        store_->deleted.push_back(0);
+        return;
+    }
+    QStringList cols, marks;
+    QVariantList values;
+    for (int c = 0; c < store_->visible; ++c)
+        if (editChanged_[size_t(c)] && !store_->columns[c].isAutoIncrement) {
+            cols << store_->columns[c].name;
+            values << editBuffer_[size_t(c)];
+            marks << placeholder(store_->engine, int(values.size()));
+        }
+    QStringList returning{QStringLiteral("*")};
+    for (int i = 0; i < store_->keyColumns.size(); ++i)
+        returning << store_->keyColumns[i] + QStringLiteral(" AS ") + hiddenPrefix + QString::number(i);
+    const QString sql = cols.isEmpty()
+                            ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES RETURNING %2")
+                                  .arg(store_->baseTableRef, returning.join(QStringLiteral(", ")))
+                            : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING %4")
+                                  .arg(store_->baseTableRef, cols.join(QStringLiteral(", ")),
+                                       marks.join(QStringLiteral(", ")), returning.join(QStringLiteral(", ")));
+    const QueryResult r = session->executeNative(sql, values);
+    if (r.rowCount != 1)
+        throw DbException(adErrRowNotFound, QStringLiteral("The new row was not written."), layerSource);
+    std::vector<QVariant> row = editBuffer_;
+    const int rcols = int(r.columns.size());
+    for (int c = 0; c < store_->ncol; ++c) {
+        const QString &name = c < store_->visible ? store_->columns[c].name
+                                                  : hiddenPrefix + QString::number(c - store_->visible);
+        for (int k = rcols - 1; k >= 0; --k)
+            if (r.columns[k].name.compare(name, Qt::CaseInsensitive) == 0) {
+                row[size_t(c)] = r.cells[size_t(k)];
+                break;
+            }
+    }
+    store_->cells.insert(store_->cells.end(), row.begin(), row.end());
+    store_->deleted.push_back(0);
+}
+
+void Recordset::writeUpdate(int row)
+{
+    auto session = store_->updatable ? writeSession() : nullptr;
+    if (session) {
+        QStringList sets;
+        QVariantList values;
+        for (int c = 0; c < store_->visible; ++c)
+            if (editChanged_[size_t(c)]) {
+                values << editBuffer_[size_t(c)];
+                sets << store_->columns[c].name + QStringLiteral(" = ") + placeholder(store_->engine, int(values.size()));
+            }
+        if (!sets.isEmpty()) {
+            QStringList where;
+            const QVariantList keys = keyValues(row);
+            for (int i = 0; i < keys.size(); ++i) {
+                values << keys[i];
+                where << store_->keyColumns[i] + QStringLiteral(" = ") + placeholder(store_->engine, int(values.size()));
+            }
+            QStringList returning;
+            for (int i = 0; i < store_->keyColumns.size(); ++i)
+                returning << store_->keyColumns[i] + QStringLiteral(" AS ") + hiddenPrefix + QString::number(i);
+            const QueryResult r = session->executeNative(QStringLiteral("UPDATE %1 SET %2 WHERE %3 RETURNING %4")
+                                                             .arg(store_->baseTableRef, sets.join(QStringLiteral(", ")),
+                                                                  where.join(QStringLiteral(" AND ")),
+                                                                  returning.join(QStringLiteral(", "))),
+                                                         values);
+            if (r.rowCount != 1)
+                throw DbException(adErrRowNotFound,
+                                  QStringLiteral("Row cannot be located for updating. Some values may have been "
+                                                 "changed since it was last read."),
+                                  layerSource);
+            for (int i = 0; i < store_->keyColumns.size(); ++i)
+                editBuffer_[size_t(store_->visible + i)] = r.cells[size_t(i)];
+        }
+    }
+    std::copy(editBuffer_.begin(), editBuffer_.end(), store_->cells.begin() + ptrdiff_t(row) * store_->ncol);
+}
+
+void Recordset::Update()
+{
+    ensureOpen();
+    if (editMode_ == adEditNone)
+        return;
+    if (editMode_ == adEditAdd) {
+        writeInsert();
+        const int newRow = store_->rowCount() - 1;
+        view_.push_back(newRow);
+        editMode_ = adEditNone;
+        adding_ = false;
+        pos_ = int(view_.size()) - 1;
+        notifyMove(adRsnUpdate);
+        return;
+    }
+    const int row = currentRow();
+    if (row < 0)
+        noCurrent();
+    writeUpdate(row);
+    editMode_ = adEditNone;
+    editBuffer_.clear();
+    editChanged_.clear();
+    notifyMove(adRsnUpdate);
+}
+
+void Recordset::Delete()
+{
+    ensureOpen();
+    if (lockType_ == adLockReadOnly)
+        throw DbException(adErrNotSupported, QStringLiteral("Current Recordset does not support updating."), layerSource);
+    if (editMode_ == adEditAdd) {
+        CancelUpdate();
+        return;
+    }
+    const int row = currentRow();
+    if (row < 0)
+        noCurrent();
+    editMode_ = adEditNone;
+    if (auto session = store_->updatable ? writeSession() : nullptr) {
+        QStringList where;
+        QVariantList values;
+        const QVariantList keys = keyValues(row);
+        for (int i = 0; i < keys.size(); ++i) {
+            values << keys[i];
+            where << store_->keyColumns[i] + QStringLiteral(" = ") + placeholder(store_->engine, int(values.size()));
+        }
+        const QueryResult r = session->executeNative(
+            QStringLiteral("DELETE FROM %1 WHERE %2").arg(store_->baseTableRef, where.join(QStringLiteral(" AND "))), values);
+        if (r.affected != 1)
+            throw DbException(adErrRowNotFound,
+                              QStringLiteral("Row cannot be located for updating. Some values may have been changed "
+                                             "since it was last read."),
+                              layerSource);
+    }
+    store_->deleted[size_t(row)] = 1;
+    notifyMove(adRsnDelete);
+}
+
+QList<ColumnInfo> Recordset::columns() const
+{
+    if (!store_)
+        return {};
+    return store_->columns.mid(0, store_->visible);
+}
+
+QString Recordset::baseTable() const { return store_ && store_->updatable ? store_->baseTableRef : QString(); }
+
+} // namespace db

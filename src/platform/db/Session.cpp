@@ -1,0 +1,171 @@
+#include "platform/db/Session.h"
+
+#include "platform/db/ConnectionString.h"
+#include "platform/db/DbError.h"
+#include "platform/db/HostPaths.h"
+#include "platform/db/PgSession.h"
+#include "platform/db/SqliteSession.h"
+
+#include <QMutex>
+
+namespace db {
+
+QString SessionTarget::key() const
+{
+    return QString::number(int(engine)) + u'\x1f' + dataSource + u'\x1f' + storedFile.toUpper() + u'\x1f' +
+           catalogue + u'\x1f' + login.toLower() + u'\x1f' + application;
+}
+
+SessionTarget targetOf(const QString &connectionString)
+{
+    const ConnectionString cs = ConnectionString::parse(connectionString);
+    SessionTarget t;
+    t.dataSource = cs.contains(QStringLiteral("Data Source")) ? cs.value(QStringLiteral("Data Source"))
+                                                               : cs.value(QStringLiteral("Server"));
+    t.storedFile = cs.value(QStringLiteral("Initial File Name"));
+    t.catalogue = (cs.contains(QStringLiteral("Initial Catalog")) ? cs.value(QStringLiteral("Initial Catalog"))
+                                                                   : cs.value(QStringLiteral("Database")))
+                      .toUpper();
+    t.login = cs.contains(QStringLiteral("User ID")) ? cs.value(QStringLiteral("User ID")) : cs.value(QStringLiteral("Uid"));
+    t.application = cs.value(QStringLiteral("Application Name"));
+    t.connectTimeout = cs.value(QStringLiteral("Connect Timeout")).toInt();
+    t.commandTimeout = cs.value(QStringLiteral("Command Timeout")).toInt();
+    if (t.catalogue.isEmpty() && t.storedFile.isEmpty())
+        throw DbException(adErrGeneralFailure,
+                          QStringLiteral("Data source name not found and no default driver specified"),
+                          QStringLiteral("Zavro Data Layer"), QStringLiteral("IM002"));
+    if (t.storedFile.isEmpty())
+        t.storedFile = catalogueFile(t.catalogue, QStringLiteral("C:\\DODERI\\"));
+    t.engine = t.dataSource.startsWith(QLatin1String("pg:"), Qt::CaseInsensitive) ? EngineKind::PostgreSQL
+                                                                                  : EngineKind::SQLite;
+    return t;
+}
+
+QueryResult Session::execute(const QString &sql, const QVariantList &params)
+{
+    const Translation t = translateSql(sql, engine(), catalogue());
+    if (t.noop)
+        return {};
+    return run(t, params, sql);
+}
+
+namespace {
+struct InfoCache {
+    QMutex mutex;
+    QHash<QString, TableInfo> infos;
+};
+InfoCache &infoCache()
+{
+    static InfoCache c;
+    return c;
+}
+} // namespace
+
+TableInfo Session::cachedTableInfo(const QString &catalogue, const QString &table, const std::function<TableInfo()> &load)
+{
+    const QString key = QString::number(int(engine())) + u'\x1f' + target_.dataSource + u'\x1f' +
+                        (catalogue.isEmpty() ? target_.catalogue : catalogue.toUpper()) + u'\x1f' + table.toLower();
+    {
+        QMutexLocker lock(&infoCache().mutex);
+        auto it = infoCache().infos.constFind(key);
+        if (it != infoCache().infos.constEnd())
+            return *it;
+    }
+    TableInfo info = load();
+    QMutexLocker lock(&infoCache().mutex);
+    infoCache().infos.insert(key, info);
+    return info;
+}
+
+void forgetTableInfo()
+{
+    {
+        QMutexLocker lock(&infoCache().mutex);
+        infoCache().infos.clear();
+    }
+    PgSession::forgetDeclaredNames();
+}
+
+namespace {
+struct Pool {
+    QMutex mutex;
+    QHash<QString, std::vector<std::shared_ptr<Session>>> idle;
+    SessionOpener opener;
+    int defaultTimeout = 0;
+};
+Pool &pool()
+{
+    static Pool p;
+    return p;
+}
+} // namespace
+
+std::shared_ptr<Session> openSession(const SessionTarget &target)
+{
+    SessionOpener opener;
+    {
+        QMutexLocker lock(&pool().mutex);
+        opener = pool().opener;
+    }
+    if (opener)
+        return opener(target);
+    if (target.engine == EngineKind::PostgreSQL)
+        return std::make_shared<PgSession>(target);
+    return std::make_shared<SqliteSession>(target);
+}
+
+std::shared_ptr<Session> pooledSession(const QString &connectionString)
+{
+    const SessionTarget target = targetOf(connectionString);
+    const QString key = target.key();
+    std::shared_ptr<Session> session;
+    {
+        QMutexLocker lock(&pool().mutex);
+        auto &list = pool().idle[key];
+        while (!list.empty() && !session) {
+            session = list.back();
+            list.pop_back();
+            if (!session->alive())
+                session.reset();
+        }
+    }
+    if (!session)
+        session = openSession(target);
+    int timeout = target.commandTimeout;
+    if (timeout <= 0) {
+        QMutexLocker lock(&pool().mutex);
+        timeout = pool().defaultTimeout;
+    }
+    session->setCommandTimeout(timeout);
+    // The handle given out returns the session to the pool when the last user lets go.
+    Session *raw = session.get();
+    return std::shared_ptr<Session>(raw, [session, key](Session *) mutable {
+        if (session->inTransaction() || !session->alive())
+            return;
+        QMutexLocker lock(&pool().mutex);
+        auto &list = pool().idle[key];
+        if (list.size() < 4)
+            list.push_back(std::move(session));
+    });
+}
+
+void setDefaultCommandTimeout(int seconds)
+{
+    QMutexLocker lock(&pool().mutex);
+    pool().defaultTimeout = seconds;
+}
+
+void clearSessionPool()
+{
+    QMutexLocker lock(&pool().mutex);
+    pool().idle.clear();
+}
+
+void setSessionOpener(SessionOpener opener)
+{
+    QMutexLocker lock(&pool().mutex);
+    pool().opener = std::move(opener);
+    pool().idle.clear();
+}
+
+} // namespace db

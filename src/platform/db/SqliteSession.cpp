@@ -1,0 +1,488 @@
+#include "platform/db/SqliteSession.h"
+
+#include "platform/db/DateText.h"
+#include "platform/db/DbError.h"
+#include "platform/db/HostPaths.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <sqlite3.h>
+
+namespace db {
+
+namespace {
+
+const QString engineSource = QStringLiteral("Zavro SQLite Engine");
+
+// The data type of a column from its declared type.
+ColumnInfo columnFromDecl(const char *name, const char *decl)
+{
+    ColumnInfo c;
+    c.name = QString::fromUtf8(name);
+    const QString d = QString::fromLatin1(decl ? decl : "").toUpper();
+    static const QRegularExpression size(QStringLiteral("\\((\\d+)"));
+    const auto m = size.match(d);
+    if (m.hasMatch())
+        c.definedSize = m.captured(1).toInt();
+    if (d.isEmpty())
+        c.type = adEmpty; // an expression: typed by its first value
+    else if (d.startsWith(QLatin1String("INTEGER")) || d == QLatin1String("INT"))
+        c.type = adInteger;
+    else if (d.startsWith(QLatin1String("SMALLINT")))
+        c.type = adSmallInt;
+    else if (d.startsWith(QLatin1String("TINYINT")))
+        c.type = adTinyInt;
+    else if (d.startsWith(QLatin1String("BIGINT")) || d.startsWith(QLatin1String("ROWVERSION")))
+        c.type = adBigInt;
+    else if (d.startsWith(QLatin1String("REAL")) || d.startsWith(QLatin1String("FLOAT")) ||
+             d.startsWith(QLatin1String("DOUBLE")) || d.startsWith(QLatin1String("DECIMAL")) ||
+             d.startsWith(QLatin1String("NUMERIC")))
+        c.type = adDouble;
+    else if (d.startsWith(QLatin1String("MONEY")))
+        c.type = adCurrency;
+    else if (d.startsWith(QLatin1String("BIT")))
+        c.type = adBoolean;
+    else if (d.startsWith(QLatin1String("DATETIME")) || d.startsWith(QLatin1String("DATE")))
+        c.type = adDBTimeStamp;
+    else if (d.startsWith(QLatin1String("BLOB")) || d.startsWith(QLatin1String("VARBINARY")) ||
+             d.startsWith(QLatin1String("IMAGE")))
+        c.type = adLongVarBinary;
+    else if (d.startsWith(QLatin1String("NTEXT")) || d.startsWith(QLatin1String("TEXT")))
+        c.type = adLongVarWChar;
+    else
+        c.type = adVarWChar;
+    return c;
+}
+
+QVariant readCell(sqlite3_stmt *stmt, int col, int type)
+{
+    switch (sqlite3_column_type(stmt, col)) {
+    case SQLITE_NULL:
+        return {};
+    case SQLITE_INTEGER: {
+        const sqlite3_int64 v = sqlite3_column_int64(stmt, col);
+        switch (type) {
+        case adInteger:
+        case adSmallInt:
+        case adTinyInt:
+            return QVariant(int(v));
+        case adDouble:
+        case adCurrency:
+        case adSingle:
+            return QVariant(double(v));
+        case adBoolean:
+            return QVariant(v != 0);
+        default:
+            return QVariant(qlonglong(v));
+        }
+    }
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(stmt, col));
+    case SQLITE_BLOB:
+        return QByteArray(static_cast<const char *>(sqlite3_column_blob(stmt, col)), sqlite3_column_bytes(stmt, col));
+    default: {
+        const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(stmt, col));
+        const QString s = QString::fromUtf8(p, sqlite3_column_bytes(stmt, col));
+        if (type == adDBTimeStamp) {
+            QDateTime dt = QDateTime::fromString(s, Qt::ISODate);
+            if (!dt.isValid())
+                dt = QDateTime::fromString(s, QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+            if (dt.isValid())
+                return dt;
+        } else if (type == adInteger || type == adSmallInt || type == adBigInt || type == adDouble ||
+                   type == adCurrency) {
+            bool ok = false;
+            const double d = s.toDouble(&ok);
+            if (ok)
+                return type == adDouble || type == adCurrency ? QVariant(d) : QVariant(qlonglong(d));
+        }
+        return s;
+    }
+    }
+}
+
+void bindValue(sqlite3_stmt *stmt, int index, const QVariant &v)
+{
+    if (v.isNull() || !v.isValid()) {
+        sqlite3_bind_null(stmt, index);
+        return;
+    }
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+        sqlite3_bind_int(stmt, index, v.toBool() ? 1 : 0);
+        break;
+    case QMetaType::Int:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        sqlite3_bind_int64(stmt, index, v.toLongLong());
+        break;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        sqlite3_bind_double(stmt, index, v.toDouble());
+        break;
+    case QMetaType::QDateTime:
+        sqlite3_bind_text(stmt, index, v.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")).toUtf8().constData(),
+                          -1, SQLITE_TRANSIENT);
+        break;
+    case QMetaType::QDate:
+        sqlite3_bind_text(stmt, index,
+                          (v.toDate().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00")).toUtf8().constData(),
+                          -1, SQLITE_TRANSIENT);
+        break;
+    case QMetaType::QByteArray: {
+        const QByteArray b = v.toByteArray();
+        sqlite3_bind_blob(stmt, index, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    default: {
+        const QByteArray s = v.toString().toUtf8();
+        sqlite3_bind_text(stmt, index, s.constData(), int(s.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    }
+}
+
+void zdateFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const QString text = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(argv[0])));
+    const int style = argc > 1 ? sqlite3_value_int(argv[1]) : 0;
+    const auto dt = dateFromText(text, style);
+    if (!dt) {
+        sqlite3_result_error(ctx, "Conversion failed when converting date from character string.", -1);
+        return;
+    }
+    const QByteArray out = dt->toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")).toUtf8();
+    sqlite3_result_text(ctx, out.constData(), int(out.size()), SQLITE_TRANSIENT);
+}
+
+void concatFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    QByteArray out;
+    for (int i = 0; i < argc; ++i)
+        if (sqlite3_value_type(argv[i]) != SQLITE_NULL)
+            out += reinterpret_cast<const char *>(sqlite3_value_text(argv[i]));
+    sqlite3_result_text(ctx, out.constData(), int(out.size()), SQLITE_TRANSIENT);
+}
+
+// MONTH, YEAR and DAY of a date (text "yyyy-mm-dd…" as the engine stores dates).
+void datePartFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const QString text = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(argv[0])));
+    const QDate d = QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
+    if (!d.isValid()) {
+        sqlite3_result_error(ctx, "Conversion failed when converting date from character string.", -1);
+        return;
+    }
+    const intptr_t part = reinterpret_cast<intptr_t>(sqlite3_user_data(ctx));
+    sqlite3_result_int(ctx, part == 0 ? d.year() : part == 1 ? d.month() : d.day());
+}
+
+} // namespace
+
+void SqliteSession::registerFunctions(sqlite3 *db)
+{
+    const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
+    sqlite3_create_function_v2(db, "zdate", 2, flags, nullptr, zdateFunction, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "zdate", 1, flags, nullptr, zdateFunction, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "concat", -1, flags, nullptr, concatFunction, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "year", 1, flags, reinterpret_cast<void *>(intptr_t(0)), datePartFunction, nullptr,
+                               nullptr, nullptr);
+    sqlite3_create_function_v2(db, "month", 1, flags, reinterpret_cast<void *>(intptr_t(1)), datePartFunction,
+                               nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "day", 1, flags, reinterpret_cast<void *>(intptr_t(2)), datePartFunction, nullptr,
+                               nullptr, nullptr);
+}
+
+SqliteSession::SqliteSession(const SessionTarget &target) : Session(target)
+{
+    hostFile_ = hostPath(target.storedFile);
+    if (!QFileInfo(hostFile_).isFile())
+        throw DbException(adErrGeneralFailure,
+                          QStringLiteral("Cannot open database \"%1\" requested by the login: file \"%2\" not found.")
+                              .arg(target.catalogue, target.storedFile),
+                          engineSource, QStringLiteral("08001"));
+    const int rc = sqlite3_open_v2(hostFile_.toUtf8().constData(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                                   nullptr);
+    if (rc != SQLITE_OK) {
+        const QString msg = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QStringLiteral("out of memory");
+        if (db_)
+            sqlite3_close_v2(db_);
+        db_ = nullptr;
+        throw DbException(adErrGeneralFailure,
+                          QStringLiteral("Cannot open database \"%1\": %2").arg(target.catalogue, msg), engineSource,
+                          QStringLiteral("08001"));
+    }
+    sqlite3_busy_timeout(db_, 5000);
+    sqlite3_exec(db_, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr, nullptr);
+    registerFunctions(db_);
+    sqlite3_progress_handler(
+        db_, 4000,
+        [](void *self) -> int {
+            auto *s = static_cast<SqliteSession *>(self);
+            return s->commandTimeout_ > 0 && s->clock_.isValid() && s->clock_.elapsed() > s->commandTimeout_ * 1000LL;
+        },
+        this);
+    commandTimeout_ = target.commandTimeout;
+}
+
+SqliteSession::~SqliteSession()
+{
+    for (sqlite3_stmt *s : std::as_const(statements_))
+        sqlite3_finalize(s);
+    if (db_) {
+        if (writeTransaction_)
+            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close_v2(db_);
+    }
+}
+
+void SqliteSession::fail(int rc, const QString &sql)
+{
+    const int base = rc & 0xff;
+    const QString msg = QString::fromUtf8(sqlite3_errmsg(db_));
+    long number = adErrStatement;
+    QString state = QStringLiteral("42000");
+    switch (base) {
+    case SQLITE_CANTOPEN:
+    case SQLITE_IOERR:
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
+    case SQLITE_FULL:
+    case SQLITE_PERM:
+    case SQLITE_READONLY:
+        number = adErrGeneralFailure;
+        state = QStringLiteral("08S01");
+        break;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_INTERRUPT:
+        number = adErrTimeout;
+        state = QStringLiteral("HYT00");
+        break;
+    case SQLITE_CONSTRAINT:
+        number = adErrIntegrity;
+        state = QStringLiteral("23000");
+        break;
+    default:
+        break;
+    }
+    (void)sql;
+    throw DbException(number, msg, engineSource, state, rc);
+}
+
+void SqliteSession::attach(const QString &catalogue)
+{
+    if (attached_.contains(catalogue) || catalogue == target_.catalogue)
+        return;
+    const QString stored = catalogueFile(catalogue, target_.storedFile);
+    const QString file = hostPath(stored);
+    if (!QFileInfo(file).isFile())
+        throw DbException(adErrStatement,
+                          QStringLiteral("Database '%1' does not exist. Make sure that the name is entered correctly.")
+                              .arg(catalogue),
+                          engineSource, QStringLiteral("42000"));
+    sqlite3_stmt *stmt = nullptr;
+    const QByteArray sql = QStringLiteral("ATTACH DATABASE ? AS \"%1\"").arg(catalogue).toUtf8();
+    int rc = sqlite3_prepare_v2(db_, sql.constData(), -1, &stmt, nullptr);
+    if (rc == SQLITE_OK) {
+        const QByteArray f = file.toUtf8();
+        sqlite3_bind_text(stmt, 1, f.constData(), int(f.size()), SQLITE_TRANSIENT);
+        rc = sqlite3_step(stmt);
+    }
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_DONE && rc != SQLITE_OK)
+        fail(rc, QString::fromUtf8(sql));
+    attached_ << catalogue;
+}
+
+sqlite3_stmt *SqliteSession::prepare(const QString &sql, const QString &original)
+{
+    auto it = statements_.constFind(sql);
+    if (it != statements_.constEnd())
+        return *it;
+    sqlite3_stmt *stmt = nullptr;
+    const QByteArray text = sql.toUtf8();
+    const char *tail = nullptr;
+    const int rc = sqlite3_prepare_v3(db_, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &stmt, &tail);
+    if (rc != SQLITE_OK)
+        fail(rc, original);
+    if (tail && QByteArray(tail).trimmed().size() > 0 && QByteArray(tail).trimmed() != ";") {
+        sqlite3_finalize(stmt);
+        throw DbException(adErrStatement, QStringLiteral("Only one statement can be run at a time: %1").arg(original),
+                          engineSource, QStringLiteral("42000"));
+    }
+    if (statements_.size() > 200) {
+        for (sqlite3_stmt *s : std::as_const(statements_))
+            sqlite3_finalize(s);
+        statements_.clear();
+    }
+    statements_.insert(sql, stmt);
+    return stmt;
+}
+
+QueryResult SqliteSession::step(sqlite3_stmt *stmt, const QVariantList &params, const QString &original)
+{
+    struct Reset {
+        sqlite3_stmt *s;
+        ~Reset()
+        {
+            sqlite3_reset(s);
+            sqlite3_clear_bindings(s);
+        }
+    } reset{stmt};
+
+    const int expected = sqlite3_bind_parameter_count(stmt);
+    if (expected > params.size())
+        throw DbException(adErrStatement,
+                          QStringLiteral("The statement expects %1 values, %2 given").arg(expected).arg(params.size()),
+                          engineSource, QStringLiteral("07002"));
+    for (int i = 0; i < expected; ++i)
+        bindValue(stmt, i + 1, params.at(i));
+
+    if (logicalTransaction_ && !writeTransaction_ && !sqlite3_stmt_readonly(stmt)) {
+        // the short write transaction of a logical one opens at its first write
+        const int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK)
+            fail(rc, original);
+        writeTransaction_ = true;
+    }
+
+    QueryResult r;
+    const int ncol = sqlite3_column_count(stmt);
+    r.columns.reserve(ncol);
+    for (int c = 0; c < ncol; ++c)
+        r.columns.append(columnFromDecl(sqlite3_column_name(stmt, c), sqlite3_column_decltype(stmt, c)));
+    std::vector<int> types(ncol);
+    for (int c = 0; c < ncol; ++c)
+        types[c] = r.columns[c].type;
+
+    clock_.start();
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        if (r.rowCount == 0)
+            for (int c = 0; c < ncol; ++c)
+                if (r.columns[c].type == adEmpty) {
+                    switch (sqlite3_column_type(stmt, c)) {
+                    case SQLITE_INTEGER:
+                        r.columns[c].type = adInteger;
+                        break;
+                    case SQLITE_FLOAT:
+                        r.columns[c].type = adDouble;
+                        break;
+                    case SQLITE_BLOB:
+                        r.columns[c].type = adLongVarBinary;
+                        break;
+                    default:
+                        r.columns[c].type = adVarWChar;
+                        break;
+                    }
+                    types[c] = r.columns[c].type == adInteger ? adBigInt : r.columns[c].type;
+                }
+        for (int c = 0; c < ncol; ++c)
+            r.cells.push_back(readCell(stmt, c, types[c]));
+        ++r.rowCount;
+    }
+    clock_.invalidate();
+    if (rc != SQLITE_DONE)
+        fail(rc, original);
+    for (auto &c : r.columns)
+        if (c.type == adEmpty)
+            c.type = adVarWChar;
+    r.affected = ncol == 0 ? sqlite3_changes64(db_) : 0;
+    return r;
+}
+
+QueryResult SqliteSession::run(const Translation &t, const QVariantList &params, const QString &original)
+{
+    for (const QString &cat : t.catalogues)
+        attach(cat);
+    return step(prepare(t.sql, original), params, original);
+}
+
+QueryResult SqliteSession::executeNative(const QString &sql, const QVariantList &params)
+{
+    return step(prepare(sql, sql), params, sql);
+}
+
+TableInfo SqliteSession::tableInfo(const QString &catalogue, const QString &table)
+{
+    return cachedTableInfo(catalogue, table, [&] {
+        const QString cat = catalogue.isEmpty() || catalogue.toUpper() == target_.catalogue ? QString() : catalogue.toUpper();
+        if (!cat.isEmpty())
+            attach(cat);
+        const QString schema = cat.isEmpty() ? QStringLiteral("main") : cat;
+        QString t = table;
+        t.replace(u'"', QStringLiteral("\"\""));
+        const QueryResult r = executeNative(QStringLiteral("SELECT name, type, pk FROM pragma_table_info(?, ?) ORDER BY cid"),
+                                            {table, schema});
+        TableInfo info;
+        QList<QPair<int, QString>> pk;
+        for (int i = 0; i < r.rowCount; ++i) {
+            const QString name = r.cells[i * 3].toString();
+            const QString type = r.cells[i * 3 + 1].toString();
+            const int pkIndex = r.cells[i * 3 + 2].toInt();
+            info.columns << name;
+            info.types << columnFromDecl(name.toUtf8().constData(), type.toUtf8().constData()).type;
+            if (pkIndex > 0)
+                pk.append({pkIndex, name});
+            if (pkIndex > 0 && type.toUpper() == QLatin1String("INTEGER"))
+                info.identity = name;
+        }
+        std::sort(pk.begin(), pk.end());
+        for (const auto &p : pk)
+            info.key << p.second;
+        if (info.key.size() != 1)
+            info.identity.clear();
+        if (info.columns.isEmpty())
+            throw DbException(adErrStatement, QStringLiteral("Invalid object name '%1'.").arg(table), engineSource,
+                              QStringLiteral("42S02"));
+        return info;
+    });
+}
+
+void SqliteSession::begin()
+{
+    if (logicalTransaction_)
+        throw DbException(adErrStatement, QStringLiteral("A transaction is already open on this connection."),
+                          engineSource, QStringLiteral("25000"));
+    logicalTransaction_ = true;
+    writeTransaction_ = false;
+}
+
+void SqliteSession::commit()
+{
+    if (!logicalTransaction_)
+        throw DbException(adErrStatement, QStringLiteral("No transaction is open on this connection."), engineSource,
+                          QStringLiteral("25000"));
+    if (writeTransaction_) {
+        const int rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK)
+            fail(rc, QStringLiteral("COMMIT"));
+    }
+    logicalTransaction_ = writeTransaction_ = false;
+}
+
+void SqliteSession::rollback()
+{
+    if (!logicalTransaction_)
+        throw DbException(adErrStatement, QStringLiteral("No transaction is open on this connection."), engineSource,
+                          QStringLiteral("25000"));
+    if (writeTransaction_)
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    logicalTransaction_ = writeTransaction_ = false;
+}
+
+} // namespace db

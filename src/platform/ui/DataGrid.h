@@ -1,0 +1,189 @@
+#pragma once
+// The bound grid: the rows of a data control's recordset in a table. The grid's current
+// row follows the recordset's current record and moving in the grid moves the recordset.
+// Editing a cell (when AllowUpdate is set and the column is not locked) writes the field
+// of the current record; the record is saved when the grid leaves the row, or by the
+// window's own routines. Errors of these writes are reported through the data control.
+//
+// Columns: each shows one field (DataField) with its caption, width in twips, alignment,
+// display pattern (NumberFormat, the old runtime's Format patterns), optional false/true
+// words for a yes/no column, visibility, a locked flag and an optional cell button. When the
+// data control binds a recordset the columns are rebuilt from its fields, one per field,
+// unless the grid holds its layout (setHoldLayout): then the columns defined stay, also
+// those defined in code before the first binding.
+//
+// Row is counted from the first row shown (as the old grid counted it), -1 when there is
+// no current row; Col and LeftCol are column indices, -1 when none.
+
+#include "platform/ui/DataControl.h"
+
+#include <QHash>
+#include <QPixmap>
+#include <QPointer>
+#include <QTableView>
+#include <memory>
+#include <vector>
+
+namespace ui {
+
+class DataGrid;
+class RecordsetModel;
+
+enum ColumnAlignment : int { AlignLeft = 0, AlignRight = 1, AlignCenter = 2, AlignGeneral = 3 };
+
+class DataGridColumn {
+public:
+    int ColIndex() const;
+    QString DataField() const { return dataField_; }
+    void setDataField(const QString &field);
+    QString Caption() const { return caption_; }
+    void setCaption(const QString &caption);
+    double Width() const { return width_; }
+    void setWidth(double twips);
+    int Alignment() const { return alignment_; }
+    void setAlignment(int alignment);
+    QString NumberFormat() const { return numberFormat_; }
+    void setNumberFormat(const QString &pattern);
+    // The words a yes/no column shows for false and true values.
+    QString FalseWord() const { return falseWord_; }
+    void setFalseWord(const QString &word);
+    QString TrueWord() const { return trueWord_; }
+    void setTrueWord(const QString &word);
+    bool Visible() const { return visible_; }
+    void setVisible(bool visible);
+    bool Locked() const { return locked_; }
+    void setLocked(bool locked) { locked_ = locked; }
+    // A button in the current cell of this column (ButtonClick).
+    bool Button() const { return button_; }
+    void setButton(bool button);
+
+    // The column's value in the current row, and its text as shown. Setting them writes
+    // the field of the current record (a text is read as the field's type).
+    QVariant Value() const;
+    void setValue(const QVariant &value);
+    QString Text() const;
+    void setText(const QString &text);
+
+    // The text this column shows for a value.
+    QString textOf(const QVariant &value) const;
+    // The text an editor starts from: numbers without grouping, the words of a yes/no column.
+    QString editTextOf(const QVariant &value) const;
+
+private:
+    friend class DataGrid;
+    DataGridColumn(DataGrid *grid, const QString &field, const QString &caption);
+    bool hasWords() const { return !falseWord_.isEmpty() || !trueWord_.isEmpty(); }
+
+    DataGrid *grid_;
+    QString dataField_;
+    QString caption_;
+    double width_ = 1500;
+    int alignment_ = AlignGeneral;
+    QString numberFormat_;
+    QString falseWord_;
+    QString trueWord_;
+    bool visible_ = true;
+    bool locked_ = false;
+    bool button_ = false;
+};
+
+class DataGrid : public QTableView {
+    Q_OBJECT
+public:
+    explicit DataGrid(QWidget *parent = nullptr);
+    ~DataGrid() override;
+
+    DataControl *DataSource() const { return dataControl_; }
+    void setDataSource(DataControl *dataControl);
+
+    int ColumnCount() const { return int(columns_.size()); }
+    // By position, or by DataField (then by caption); a column the grid lacks raises ControlError.
+    DataGridColumn &Columns(int index);
+    DataGridColumn &Columns(const QString &name);
+    DataGridColumn &addColumn(const QString &dataField, const QString &caption = QString(), int index = -1);
+    void removeColumn(int index);
+    // Removes every column; ReBind builds them again from the recordset (or keeps them
+    // when the layout is held).
+    void ClearFields();
+    void ReBind();
+
+    bool HoldLayout() const { return holdLayout_; }
+    void setHoldLayout(bool hold) { holdLayout_ = hold; }
+    bool AllowUpdate() const { return allowUpdate_; }
+    void setAllowUpdate(bool allow);
+
+    int Row() const;
+    void setRow(int row);
+    int Col() const;
+    void setCol(int col);
+    int LeftCol() const;
+    void setLeftCol(int col);
+    bool DataChanged() const { return dataChanged_; }
+    void setDataChanged(bool changed) { dataChanged_ = changed; }
+    QString Tag() const { return tag_; }
+    void setTag(const QString &tag) { tag_ = tag; }
+    // The text of the current cell.
+    QString Text() const;
+
+    // The picture shown in the current cell.
+    void setCellPicture(const QPixmap &picture);
+    QPixmap CellPicture() const;
+
+    // Used by the grid's cell editor and by the columns.
+    RecordsetModel *recordsetModel() const { return model_; }
+    QPixmap pictureAt(int row, int column) const;
+    // Writes a typed text into a cell of the current row (BeforeColUpdate, the field,
+    // AfterColUpdate); false when cancelled or refused.
+    bool commitCellText(int row, int column, const QString &text);
+    // Writes a value into a column of the current record; false when refused.
+    bool writeCurrentValue(int column, const QVariant &value);
+    void buttonClicked(int column) { emit ButtonClick(column); }
+
+signals:
+    void DblClick();
+    void HeadClick(int colIndex);
+    // Mouse buttons 1 left, 2 right, 4 middle; shift state 1 Shift, 2 Ctrl, 4 Alt.
+    void MouseDown(int button, int shift);
+    void MouseUp(int button, int shift);
+    // The character typed (13 Enter, 27 Esc, 8 Backspace …); a handler may change it or
+    // set it to 0 to drop it.
+    void KeyPress(int &keyAscii);
+    void ButtonClick(int colIndex);
+    void RowColChange(int lastRow, int lastCol);
+    // Before a typed value is written; a handler sets cancel to refuse it.
+    void BeforeColUpdate(int colIndex, const QVariant &oldValue, bool &cancel);
+    void AfterColUpdate(int colIndex);
+
+protected:
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    friend class DataGridColumn;
+    void rebind();
+    void syncFields();
+    void applyLayout();
+    void followRecordset(int row);
+    void reportError(long number, const QString &description);
+    // The key event to pass on after the KeyPress handlers: the event itself, a changed
+    // copy in `replacement`, or nullptr when dropped.
+    QKeyEvent *filterKey(QKeyEvent *event, std::unique_ptr<QKeyEvent> &replacement);
+
+    QPointer<DataControl> dataControl_;
+    RecordsetModel *model_;
+    std::vector<std::unique_ptr<DataGridColumn>> columns_;
+    QHash<QPair<int, int>, QPixmap> pictures_;
+    QString tag_;
+    bool holdLayout_ = false;
+    bool allowUpdate_ = true;
+    bool dataChanged_ = false;
+    bool syncing_ = false;
+    QEvent *passingKey_ = nullptr;
+    QList<QMetaObject::Connection> sourceConnections_;
+};
+
+} // namespace ui

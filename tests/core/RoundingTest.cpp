@@ -1,0 +1,111 @@
+// The rounding rules of amounts: half away from zero on the decimal text.
+#include "core/Rounding.h"
+#include "core/Globals.h"
+#include "platform/vb/VbError.h"
+
+#include "PrintQtCore.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+class Rounding : public ::testing::Test
+{
+protected:
+    void SetUp() override { resetGlobals(); }
+    void TearDown() override { resetGlobals(); }
+};
+
+TEST_F(Rounding, ArrotDecHalfAwayFromZeroOnDecimalText)
+{
+    const struct {
+        double value;
+        int decimals;
+        double expected;
+    } cases[] = {
+        {2.345, 2, 2.35},
+        {2.344, 2, 2.34},
+        {-2.345, 2, -2.35},
+        {0.0000009, 2, 0},
+        {-0.0000009, 6, 0},
+        {0.000001, 6, 0.000001},
+        {1.5, 0, 2},
+        {2.49, 0, 2},
+        {-1.5, 0, -2},
+        {3.1, 2, 3.1},
+        {1.23456785, 6, 1.234568},
+        {9.995, 2, 10},
+        {1.005, 2, 1.01},
+        {2.675, 2, 2.68},
+        {0.285, 2, 0.29},
+        {-0.005, 2, -0.01},
+        {12345678.125, 2, 12345678.13},
+        {100, 2, 100},
+        {-7, 0, -7},
+        {0.1 + 0.2, 2, 0.3},     // the sum's binary noise is dropped
+        {2.0000000000004, 2, 2}, // no decimals within ten places: the whole number
+        {1.99999999999, 2, 2},   // rounds up at the tenth decimal already
+        {0.44999999999, 1, 0.5}, // decided on the ten-decimal text 0.45
+        {2.5, -1, 3},            // a negative number of decimals counts as 0
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ArrotDec(c.value, c.decimals), c.expected) << c.value << " at " << c.decimals;
+}
+
+TEST_F(Rounding, ArrotDecNullDecimalsMeansNumDec)
+{
+    G().NumDec = 3;
+    EXPECT_EQ(ArrotDec(1.2345), 1.235);
+    EXPECT_EQ(ArrotDec(QVariant(1.2345), QVariant()), QVariant(1.235));
+    G().NumDec = 0;
+    EXPECT_EQ(ArrotDec(2.5), 3.0);
+    EXPECT_EQ(ArrotDec(QVariant(2.5), QVariant(QString())), QVariant(3.0));
+}
+
+TEST_F(Rounding, ArrotDecOnVariants)
+{
+    EXPECT_TRUE(ArrotDec(QVariant(), QVariant(2)).isNull());
+    EXPECT_EQ(ArrotDec(QVariant(QStringLiteral("2,345")), QVariant(2)), QVariant(2.35));
+    EXPECT_EQ(ArrotDec(QVariant(7), QVariant(QStringLiteral("2"))), QVariant(7.0));
+    G().Iso = QStringLiteral("US");
+    EXPECT_EQ(ArrotDec(QVariant(QStringLiteral("2.345")), QVariant(2)), QVariant(2.35));
+    try {
+        ArrotDec(QVariant(QStringLiteral("abc")), QVariant(2));
+        FAIL() << "no error";
+    } catch (const vb::VbError &e) {
+        EXPECT_EQ(e.number(), vb::errTypeMismatch);
+    }
+}
+
+TEST_F(Rounding, ArrotUnita)
+{
+    const struct {
+        double value;
+        double expected;
+    } cases[] = {
+        {0, 0},     {2.5, 3},  {2.49, 2}, {2.4999999999999996, 3}, {1234.45, 1234}, {-2.5, -2},
+        {-2.6, -3}, {-0.3, 0}, {7, 7},    {0.99999999999, 1},
+    };
+    G().ValutaCod = 1;
+    for (const auto &c : cases)
+        EXPECT_EQ(ArrotUnita(c.value), c.expected) << c.value;
+    EXPECT_EQ(ArrotUnita(QVariant(2.5)), QVariant(3.0));
+    EXPECT_TRUE(ArrotUnita(QVariant()).isNull());
+}
+
+TEST_F(Rounding, ArrotUnitaToThousandsForCurrency3)
+{
+    const struct {
+        double value;
+        double expected;
+    } cases[] = {
+        {1499.6, 2000}, {1499.4, 1000}, {2000, 2000},   {2500, 3000},   {2499, 2000},
+        {499, 0},       {0, 0},         {-1500, -2000}, {-1400, -1000}, {123456789, 123457000},
+    };
+    G().ValutaCod = 3;
+    for (const auto &c : cases)
+        EXPECT_EQ(ArrotUnita(c.value), c.expected) << c.value;
+}
+
+} // namespace

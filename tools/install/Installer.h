@@ -1,0 +1,27 @@
+#pragma once
+// Creates an installation: the folder tree, the installation file, every catalogue with
+// its tables (per-year tables for the years asked), the users ADMIN and SERVICE, the
+// company 001 and the message catalogue. Running it again on the same folder adds what is
+// missing and changes nothing that is there.
+
+#include <QList>
+#include <QString>
+
+struct InstallOptions {
+    QString root;             // host folder that receives the DODERI tree
+    QString server;           // "" for the embedded engine, "pg:…" for the server engine
+    QList<int> years;         // four-digit years whose per-year tables are created
+    QString sourceDir;        // folder holding schema/ and data/ (the program's own)
+    QString dataDrive = QStringLiteral("D");
+    bool demo = false;        // also fill the demo company's data
+};
+
+// The catalogues of the shared folder and of a company folder.
+QStringList sharedCatalogues();
+QStringList companyCatalogues();
+
+// Returns an empty text on success, else what went wrong.
+QString createInstallation(const InstallOptions &options);
+
+// The installation file written for an installation (exposed for tests).
+QString installationFileText(const InstallOptions &options);

@@ -1,0 +1,43 @@
+// Creates an installation in a folder:
+//   zavro-install --root DIR [--server pg:dbname=NAME] [--years 2025,2026] [--source DIR] [--demo]
+#include "install/Installer.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <cstdio>
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Creates an installation: folders, installation file and databases."));
+    parser.addHelpOption();
+    parser.addOption({QStringLiteral("root"), QStringLiteral("Folder that receives the DODERI tree."), QStringLiteral("dir")});
+    parser.addOption({QStringLiteral("server"), QStringLiteral("Server engine data source (pg:dbname=…); embedded engine when absent."),
+                      QStringLiteral("source")});
+    parser.addOption({QStringLiteral("years"), QStringLiteral("Years of the per-year tables, comma separated."), QStringLiteral("list")});
+    parser.addOption({QStringLiteral("source"), QStringLiteral("Folder holding schema/ and data/."), QStringLiteral("dir")});
+    parser.addOption({QStringLiteral("demo"), QStringLiteral("Also fill the demo company.")});
+    parser.process(app);
+
+    InstallOptions o;
+    o.root = parser.value(QStringLiteral("root"));
+    if (o.root.isEmpty()) {
+        std::fprintf(stderr, "--root is required\n");
+        return 2;
+    }
+    o.server = parser.value(QStringLiteral("server"));
+    o.demo = parser.isSet(QStringLiteral("demo"));
+    o.sourceDir = parser.isSet(QStringLiteral("source")) ? parser.value(QStringLiteral("source"))
+                                                         : QStringLiteral(ZAVRO_SOURCE_DIR);
+    for (const QString &y : parser.value(QStringLiteral("years")).split(u',', Qt::SkipEmptyParts))
+        o.years << y.trimmed().toInt();
+    const QString error = createInstallation(o);
+    if (!error.isEmpty()) {
+        std::fprintf(stderr, "Installation failed: %s\n", qPrintable(error));
+        return 1;
+    }
+    std::printf("Installation ready in %s\n", qPrintable(QDir(o.root).absolutePath()));
+    return 0;
+}
