@@ -144,7 +144,7 @@ short VerifFileConf(const QString &altPath, QString &serverPC, QString &sqlServe
         }
 
         step = QStringLiteral("Verifing parameters ...");
-        const bool missing = line(1).trimmed().isEmpty() || line(2).trimmed().isEmpty() || line(3).trimmed().isEmpty() ||
+        const bool missing = line(1).trimmed().isEmpty() || line(2).trimmed().isEmpty() || line(3).left(1).trimmed().isEmpty() ||
                              line(6).trimmed().isEmpty() || (!client && line(7).trimmed().isEmpty());
         if (missing) {
             const QString iso = g.Iso;

@@ -277,7 +277,10 @@ bool createFromDefinition(Session &session, const QString &definition)
         session.executeNative(s);
     if (m.hasMatch()) {
         if (pg) {
-            // the declared case of every column, for reading names back as written
+            // the declared case of the table and of every column, for reading names back as written
+            session.executeNative(QStringLiteral("INSERT INTO public.zcolumns (lname, name) VALUES ($1, $2) ON "
+                                                 "CONFLICT (lname) DO NOTHING"),
+                                  {m.captured(1).toLower(), m.captured(1)});
             static const QRegularExpression col(QStringLiteral(R"((?:\(|,\s*)(\w+)\s+)"));
             auto it = col.globalMatch(statements.first().mid(statements.first().indexOf(u'(')));
             while (it.hasNext()) {

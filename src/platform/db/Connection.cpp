@@ -29,20 +29,8 @@ void Connection::Open(const QString &connectionString)
             throw DbException(3705, QStringLiteral("Operation is not allowed when the object is open."), layerSource);
         if (!connectionString.isEmpty())
             ConnectionString = connectionString;
-        db::ConnectionString cs = db::ConnectionString::parse(ConnectionString);
         // a password never stays in the string: the credential store holds it
-        if (cs.contains(QStringLiteral("Password")) || cs.contains(QStringLiteral("Pwd"))) {
-            const QString login = cs.contains(QStringLiteral("User ID")) ? cs.value(QStringLiteral("User ID"))
-                                                                          : cs.value(QStringLiteral("Uid"));
-            const QString source = cs.contains(QStringLiteral("Data Source")) ? cs.value(QStringLiteral("Data Source"))
-                                                                               : cs.value(QStringLiteral("Server"));
-            setCredential(source, login,
-                          cs.contains(QStringLiteral("Password")) ? cs.value(QStringLiteral("Password"))
-                                                                  : cs.value(QStringLiteral("Pwd")));
-            cs.remove(QStringLiteral("Password"));
-            cs.remove(QStringLiteral("Pwd"));
-            ConnectionString = cs.toString();
-        }
+        ConnectionString = withoutPassword(ConnectionString);
         SessionTarget target = targetOf(ConnectionString);
         target.connectTimeout = ConnectionTimeout;
         target.commandTimeout = CommandTimeout;
@@ -86,11 +74,10 @@ long long Connection::Execute(const QString &sql, const QVariantList &params)
 
 RecordsetPtr Connection::OpenRecordset(const QString &sql, const QVariantList &params)
 {
-    return guarded([&] {
-        auto rs = std::make_shared<Recordset>();
-        rs->Open(sql, *this, adOpenKeyset, adLockOptimistic, params);
-        return rs;
-    });
+    // the recordset reports its failure into this connection's Errors collection
+    auto rs = std::make_shared<Recordset>();
+    rs->Open(sql, *this, adOpenKeyset, adLockOptimistic, params);
+    return rs;
 }
 
 void Connection::BeginTrans()

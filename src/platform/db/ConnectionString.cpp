@@ -128,4 +128,22 @@ void clearCredentials()
     store().passwords.clear();
 }
 
+QString withoutPassword(const QString &connectionString)
+{
+    ConnectionString cs = ConnectionString::parse(connectionString);
+    const QString passwordKey = cs.contains(QStringLiteral("Password")) ? QStringLiteral("Password")
+                                : cs.contains(QStringLiteral("Pwd"))    ? QStringLiteral("Pwd")
+                                                                        : QString();
+    if (passwordKey.isEmpty())
+        return connectionString;
+    const QString login = cs.contains(QStringLiteral("User ID")) ? cs.value(QStringLiteral("User ID"))
+                                                                  : cs.value(QStringLiteral("Uid"));
+    const QString source = cs.contains(QStringLiteral("Data Source")) ? cs.value(QStringLiteral("Data Source"))
+                                                                       : cs.value(QStringLiteral("Server"));
+    setCredential(source, login, cs.value(passwordKey));
+    cs.remove(QStringLiteral("Password"));
+    cs.remove(QStringLiteral("Pwd"));
+    return cs.toString();
+}
+
 } // namespace db

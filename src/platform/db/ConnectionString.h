@@ -29,5 +29,8 @@ private:
 void setCredential(const QString &dataSource, const QString &login, const QString &password);
 QString credential(const QString &dataSource, const QString &login);
 void clearCredentials();
+// Moves the password ("Password" or "Pwd") of a connection string into the credential store,
+// under its data source and login; returns the string without it (unchanged when it has none).
+QString withoutPassword(const QString &connectionString);
 
 } // namespace db

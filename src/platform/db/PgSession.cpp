@@ -108,6 +108,31 @@ QVariant readValue(const PGresult *res, int row, int col, int type)
     }
 }
 
+// The server type of a value, for statements that leave a parameter's type open.
+Oid paramType(const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+        return 20; // bigint
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return 701; // double precision
+    case QMetaType::Bool:
+        return 0;
+    case QMetaType::QDateTime:
+        return 1114; // timestamp
+    case QMetaType::QDate:
+        return 1082; // date
+    default:
+        return 25; // text
+    }
+}
+
 QByteArray paramText(const QVariant &v)
 {
     switch (v.typeId()) {
@@ -246,19 +271,23 @@ QueryResult PgSession::exec(const QString &sql, const QVariantList &params, cons
     if (!alive())
         throw DbException(adErrGeneralFailure, QStringLiteral("The connection to the server was lost."), engineSource,
                           QStringLiteral("08006"));
-    QByteArray &stmtName = prepared_[sql];
-    if (stmtName.isEmpty()) {
-        stmtName = "z" + QByteArray::number(prepared_.size());
-        PGresult *res = PQprepare(conn_, stmtName.constData(), sql.toUtf8().constData(), 0, nullptr);
-        if (PQresultStatus(res) != PGRES_COMMAND_OK) {
-            prepared_.remove(sql);
-            fail(res, sql);
-        }
-        PQclear(res);
+    // Inside a transaction a failed statement must not spoil the transaction: each one, its
+    // preparation included, runs under a savepoint that a failure rolls back to.
+    if (transaction_)
+        simple("SAVEPOINT zstmt");
+    const Prepared &stmt = prepare(sql, params);
+    if (params.size() < stmt.parameters) {
+        if (transaction_)
+            simple("RELEASE SAVEPOINT zstmt");
+        throw DbException(adErrStatement,
+                          QStringLiteral("The statement expects %1 values, %2 given").arg(stmt.parameters).arg(params.size()),
+                          engineSource, QStringLiteral("07002"));
     }
-    std::vector<QByteArray> texts(params.size());
-    std::vector<const char *> values(params.size());
-    for (int i = 0; i < params.size(); ++i) {
+    // values beyond those the statement takes are left out, as on the embedded engine
+    const int nparams = stmt.parameters;
+    std::vector<QByteArray> texts(nparams);
+    std::vector<const char *> values(nparams);
+    for (int i = 0; i < nparams; ++i) {
         if (params[i].isNull() || !params[i].isValid()) {
             values[i] = nullptr;
         } else {
@@ -266,19 +295,10 @@ QueryResult PgSession::exec(const QString &sql, const QVariantList &params, cons
             values[i] = texts[i].constData();
         }
     }
-    // Inside a transaction a failed statement must not spoil the transaction: each one
-    // runs under a savepoint that a failure rolls back to.
-    if (transaction_)
-        simple("SAVEPOINT zstmt");
-    PGresult *res = PQexecPrepared(conn_, stmtName.constData(), int(params.size()), values.data(), nullptr, nullptr, 0);
+    PGresult *res = PQexecPrepared(conn_, stmt.name.constData(), nparams, values.data(), nullptr, nullptr, 0);
     const auto st = PQresultStatus(res);
-    if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) {
-        if (!alive())
-            prepared_.clear();
-        else if (transaction_)
-            PQclear(PQexec(conn_, "ROLLBACK TO SAVEPOINT zstmt"));
-        fail(res, sql);
-    }
+    if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK)
+        failStatement(res, sql);
     if (transaction_)
         simple("RELEASE SAVEPOINT zstmt");
     QueryResult r;
@@ -307,6 +327,49 @@ QueryResult PgSession::exec(const QString &sql, const QVariantList &params, cons
     r.affected = affected && *affected ? QByteArray(affected).toLongLong() : 0;
     PQclear(res);
     return r;
+}
+
+// A failed statement: the savepoint of the transaction is rolled back to, then the error thrown.
+void PgSession::failStatement(PGresult *res, const QString &sql)
+{
+    if (!alive())
+        prepared_.clear();
+    else if (transaction_)
+        PQclear(PQexec(conn_, "ROLLBACK TO SAVEPOINT zstmt; RELEASE SAVEPOINT zstmt"));
+    fail(res, sql);
+}
+
+// The prepared statement of a text, prepared on first use with the number of values it takes.
+const PgSession::Prepared &PgSession::prepare(const QString &sql, const QVariantList &params)
+{
+    auto it = prepared_.constFind(sql);
+    if (it != prepared_.constEnd())
+        return *it;
+    Prepared p;
+    p.name = "z" + QByteArray::number(++statementCount_);
+    const QByteArray text = sql.toUtf8();
+    PGresult *res = PQprepare(conn_, p.name.constData(), text.constData(), 0, nullptr);
+    if (PQresultStatus(res) != PGRES_COMMAND_OK &&
+        qstrcmp(PQresultErrorField(res, PG_DIAG_SQLSTATE), "42P18") == 0) {
+        // a value whose type the statement leaves open (CONCAT(?, …)) takes the type of the
+        // value bound to it
+        PQclear(res);
+        if (transaction_)
+            simple("ROLLBACK TO SAVEPOINT zstmt");
+        std::vector<Oid> types(params.size());
+        for (int i = 0; i < params.size(); ++i)
+            types[i] = paramType(params[i]);
+        res = PQprepare(conn_, p.name.constData(), text.constData(), int(types.size()), types.data());
+    }
+    if (PQresultStatus(res) != PGRES_COMMAND_OK)
+        failStatement(res, sql);
+    PQclear(res);
+    res = PQdescribePrepared(conn_, p.name.constData());
+    if (PQresultStatus(res) != PGRES_COMMAND_OK)
+        failStatement(res, sql);
+    p.parameters = PQnparams(res);
+    PQclear(res);
+    return *prepared_.insert(sql, p);
 }
 
 QueryResult PgSession::run(const Translation &t, const QVariantList &params, const QString &original)

@@ -39,7 +39,15 @@ private:
     void simple(const char *sql);
 
     pg_conn *conn_ = nullptr;
-    QHash<QString, QByteArray> prepared_;
+    struct Prepared {
+        QByteArray name;
+        int parameters = 0;
+    };
+    const Prepared &prepare(const QString &sql, const QVariantList &params);
+    [[noreturn]] void failStatement(pg_result *res, const QString &sql);
+
+    QHash<QString, Prepared> prepared_;
+    int statementCount_ = 0;
     bool transaction_ = false;
     int commandTimeout_ = -1;
     QString schema_;

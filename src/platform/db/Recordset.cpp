@@ -1,6 +1,7 @@
 #include "platform/db/Recordset.h"
 
 #include "platform/db/Connection.h"
+#include "platform/db/ConnectionString.h"
 #include "platform/db/Session.h"
 
 #include <QDateTime>
@@ -29,6 +30,10 @@ struct RowStore {
     int ncol = 0;
     std::vector<QVariant> cells;
     std::vector<char> deleted;
+    int deletions = 0; // rows deleted so far; views built before a deletion skip them on the next move
+    // The recordsets reading these rows (a recordset and its clones): a row added through
+    // one of them appears in all.
+    std::vector<Recordset *> readers;
     // how rows are written back
     bool updatable = false;
     EngineKind engine = EngineKind::SQLite;
@@ -282,7 +287,26 @@ Field Fields::Item(const QString &name) const
 // ---------------------------------------------------------------- Recordset
 
 Recordset::Recordset() = default;
-Recordset::~Recordset() = default;
+Recordset::~Recordset() { setStore(nullptr); }
+
+void Recordset::setStore(std::shared_ptr<RowStore> store)
+{
+    if (store_)
+        std::erase(store_->readers, this);
+    store_ = std::move(store);
+    if (store_)
+        store_->readers.push_back(this);
+}
+
+// Another reader of the store added `row`: it joins the end of this view; a recordset past
+// its last record stays there.
+void Recordset::rowAppended(int row)
+{
+    const bool atEnd = pos_ >= int(view_.size());
+    view_.push_back(row);
+    if (atEnd)
+        pos_ = int(view_.size());
+}
 
 void Recordset::ensureOpen() const
 {
@@ -311,9 +335,10 @@ void Recordset::Open(const QString &source, const QString &connectionString, int
 {
     if (open_)
         Close();
-    connectionString_ = connectionString;
+    // a password goes to the credential store, not into the recordset's connection string
+    connectionString_ = withoutPassword(connectionString);
     connectionSession_.reset();
-    openOn(pooledSession(connectionString), source, cursorType, lockType, params);
+    openOn(pooledSession(connectionString_), source, cursorType, lockType, params);
 }
 
 void Recordset::Open(const QString &source, Connection &connection, int cursorType, int lockType,
@@ -321,10 +346,17 @@ void Recordset::Open(const QString &source, Connection &connection, int cursorTy
 {
     if (open_)
         Close();
-    auto session = connection.session();
-    connectionString_ = connection.ConnectionString;
-    connectionSession_ = session;
-    openOn(session, source, cursorType, lockType, params);
+    // failures land in the connection's Errors collection, as the connection's own do
+    connection.errors().Clear();
+    try {
+        auto session = connection.session();
+        connectionString_ = connection.ConnectionString;
+        connectionSession_ = session;
+        openOn(session, source, cursorType, lockType, params);
+    } catch (const DbException &e) {
+        connection.errors().add(e.error());
+        throw;
+    }
 }
 
 void Recordset::openOn(const std::shared_ptr<Session> &session, const QString &source, int cursorType, int lockType,
@@ -363,7 +395,7 @@ void Recordset::openOn(const std::shared_ptr<Session> &session, const QString &s
         store->cells = std::move(r.cells);
         store->deleted.assign(size_t(r.rowCount), 0);
     }
-    store_ = store;
+    setStore(store);
     source_ = source;
     params_ = params;
     cursorType_ = cursorType;
@@ -388,7 +420,7 @@ std::shared_ptr<Recordset> Recordset::fromRows(const QList<ColumnInfo> &columns,
         for (int c = 0; c < store->ncol; ++c)
             store->cells.push_back(c < row.size() ? row[c] : QVariant());
     store->deleted.assign(size_t(rows.size()), 0);
-    rs->store_ = store;
+    rs->setStore(store);
     rs->open_ = true;
     rs->lockType_ = adLockBatchOptimistic;
     rs->cursorType_ = adOpenStatic;
@@ -404,7 +436,7 @@ void Recordset::Close()
     adding_ = false;
     view_.clear();
     pos_ = -1;
-    store_.reset();
+    setStore(nullptr);
 }
 
 int Recordset::State() const { return open_ ? adStateOpen : adStateClosed; }
@@ -414,6 +446,7 @@ void Recordset::rebuildView()
     view_.clear();
     if (!store_)
         return;
+    viewDeletions_ = store_->deletions;
     std::optional<Criteria> criteria;
     if (!filter_.trimmed().isEmpty())
         criteria = parseCriteria(filter_, *store_);
@@ -490,8 +523,7 @@ void Recordset::moveTo(int viewIndex, int reason)
     leaveEdit();
     const int n = int(view_.size());
     viewIndex = std::clamp(viewIndex, -1, n);
-    const bool stale = std::any_of(view_.begin(), view_.end(), [&](int r) { return store_->deleted[size_t(r)] != 0; });
-    if (stale) {
+    if (store_->deletions != viewDeletions_) {
         // rows deleted since the view was built leave it now; the move skips them
         const bool backward = reason == adRsnMovePrevious || reason == adRsnMoveLast;
         while (viewIndex >= 0 && viewIndex < n && store_->deleted[size_t(view_[size_t(viewIndex)])])
@@ -530,18 +562,15 @@ void Recordset::MovePrevious()
 void Recordset::Move(int rows, const QVariant &start)
 {
     ensureOpen();
-    int base = pos_;
-    if (start.isValid()) {
-        setBookmark(start);
-        base = pos_;
-    }
-    moveTo(base + rows, adRsnMove);
+    moveTo(startIndex(start) + rows, adRsnMove);
 }
 
 int Recordset::RecordCount() const
 {
     if (!open_)
         return -1;
+    if (store_->deletions == viewDeletions_)
+        return int(view_.size());
     int n = 0;
     for (int r : view_)
         if (!store_->deleted[size_t(r)])
@@ -569,21 +598,48 @@ void Recordset::setAbsolutePosition(int position)
     moveTo(position - 1, adRsnMove);
 }
 
+// Bookmarks are 64-bit numbers, so that a plain int passed where a bookmark or a
+// BookmarkEnum value is accepted (Move, Find) is the BookmarkEnum value.
 QVariant Recordset::Bookmark() const
 {
     ensureCurrent();
-    return currentRow();
+    return qlonglong(currentRow());
+}
+
+int Recordset::viewIndexOf(const QVariant &bookmark) const
+{
+    bool ok = false;
+    const qlonglong row = bookmark.toLongLong(&ok);
+    const auto it = ok ? std::find(view_.begin(), view_.end(), row) : view_.end();
+    if (it == view_.end() || store_->deleted[size_t(row)])
+        throw DbException(adErrInvalidArgument, QStringLiteral("The bookmark names no record of this recordset."),
+                          layerSource);
+    return int(it - view_.begin());
+}
+
+int Recordset::startIndex(const QVariant &start) const
+{
+    if (!start.isValid())
+        return pos_;
+    if (start.typeId() == QMetaType::Int) {
+        switch (start.toInt()) {
+        case adBookmarkFirst:
+            return 0;
+        case adBookmarkLast:
+            return int(view_.size()) - 1;
+        case adBookmarkCurrent:
+            return pos_;
+        default:
+            break;
+        }
+    }
+    return viewIndexOf(start);
 }
 
 void Recordset::setBookmark(const QVariant &bookmark)
 {
     ensureOpen();
-    const int row = bookmark.toInt();
-    const auto it = std::find(view_.begin(), view_.end(), row);
-    if (it == view_.end() || store_->deleted[size_t(row)])
-        throw DbException(adErrInvalidArgument, QStringLiteral("The bookmark names no record of this recordset."),
-                          layerSource);
-    moveTo(int(it - view_.begin()), adRsnMove);
+    moveTo(viewIndexOf(bookmark), adRsnMove);
 }
 
 void Recordset::Find(const QString &criteria, int skipRecords, int direction, const QVariant &start)
@@ -591,13 +647,7 @@ void Recordset::Find(const QString &criteria, int skipRecords, int direction, co
     ensureOpen();
     leaveEdit();
     const Criteria c = parseCriteria(criteria, *store_);
-    int i = pos_;
-    if (start.isValid()) {
-        if (start.toInt() == adBookmarkFirst && start.typeId() != QMetaType::Int)
-            i = 0;
-        else
-            setBookmark(start), i = pos_;
-    }
+    int i = startIndex(start);
     i += direction >= 0 ? skipRecords : -skipRecords;
     if (direction >= 0) {
         for (i = std::max(i, 0); i < int(view_.size()); ++i)
@@ -638,7 +688,7 @@ std::shared_ptr<Recordset> Recordset::Clone()
 {
     ensureOpen();
     auto rs = std::make_shared<Recordset>();
-    rs->store_ = store_;
+    rs->setStore(store_);
     rs->source_ = source_;
     rs->connectionString_ = connectionString_;
     rs->connectionSession_ = connectionSession_;
@@ -828,6 +878,9 @@ void Recordset::Update()
         writeInsert();
         const int newRow = store_->rowCount() - 1;
         view_.push_back(newRow);
+        for (Recordset *other : std::vector<Recordset *>(store_->readers))
+            if (other != this)
+                other->rowAppended(newRow);
         editMode_ = adEditNone;
         adding_ = false;
         pos_ = int(view_.size()) - 1;
@@ -874,6 +927,7 @@ void Recordset::Delete()
                               layerSource);
     }
     store_->deleted[size_t(row)] = 1;
+    ++store_->deletions;
     notifyMove(adRsnDelete);
 }
 

@@ -116,7 +116,8 @@ public:
     // 1-based position of the current record; adPosBOF/adPosEOF/adPosUnknown otherwise.
     int AbsolutePosition() const;
     void setAbsolutePosition(int position);
-    // A bookmark names a record for as long as the recordset (and its clones) lives.
+    // A bookmark names a record for as long as the recordset (and its clones) lives. Move and
+    // Find take a bookmark or a BookmarkEnum value (an int) as their start.
     QVariant Bookmark() const;
     void setBookmark(const QVariant &bookmark);
 
@@ -163,6 +164,10 @@ private:
     friend class Fields;
     friend struct RecordsetAccess;
 
+    void setStore(std::shared_ptr<RowStore> store);
+    int viewIndexOf(const QVariant &bookmark) const;
+    int startIndex(const QVariant &start) const;
+    void rowAppended(int row);
     void ensureOpen() const;
     void ensureCurrent() const;
     int currentRow() const; // index into the store, -1 when none
@@ -179,6 +184,7 @@ private:
 
     std::shared_ptr<RowStore> store_;
     std::vector<int> view_; // store rows visible through filter and sort, in order
+    int viewDeletions_ = 0; // the store's deletions when the view was built
     int pos_ = -1;          // index into view_; -1 BOF, view_.size() EOF
     int editMode_ = adEditNone;
     std::vector<QVariant> editBuffer_;

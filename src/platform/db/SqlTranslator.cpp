@@ -130,6 +130,14 @@ const QSet<QString> &refusedWords()
     return words;
 }
 
+bool isAggregate(const Token &tk)
+{
+    static const QSet<QString> words = {QStringLiteral("COUNT"), QStringLiteral("COUNT_BIG"), QStringLiteral("SUM"),
+                                        QStringLiteral("MIN"),   QStringLiteral("MAX"),       QStringLiteral("AVG"),
+                                        QStringLiteral("STDEV"), QStringLiteral("VAR")};
+    return words.contains(tk.upper());
+}
+
 const QSet<QString> &tableHints()
 {
     static const QSet<QString> hints = {
@@ -199,6 +207,7 @@ public:
                 i = word(i, depth, out, t, pendingLimits);
                 break;
             }
+            endOfToken(i, out);
         }
         flushLimits(pendingLimits, 0, out);
         t.sql = out;
@@ -296,6 +305,8 @@ private:
                 ++depth;
             else if (tk.isPunct(u')'))
                 --depth;
+            else if (from < 0 && tk.kind == Tok::Word && isAggregate(tk) && next(i) >= 0 && toks_[next(i)].isPunct(u'('))
+                return; // one row computed from many: nothing to write back
             else if (depth == 0 && tk.kind == Tok::Word) {
                 if (tk.is("DISTINCT") || tk.is("GROUP") || tk.is("UNION") || tk.is("JOIN") || tk.is("HAVING") ||
                     tk.is("INTO") || tk.is("EXCEPT") || tk.is("INTERSECT"))
@@ -365,6 +376,31 @@ private:
         return catalogue.toUpper() + u'.' + table;
     }
 
+    // The last token of the operand that starts at `first` (a value, a name, a call or a
+    // parenthesised expression); -1 when there is none.
+    int operandEnd(int first) const
+    {
+        int k = first;
+        while (k >= 0) {
+            if (toks_[k].isPunct(u'(')) {
+                k = matchingParen(k);
+            } else if (toks_[k].kind == Tok::Word && next(k) >= 0 && toks_[next(k)].isPunct(u'(')) {
+                k = matchingParen(next(k));
+            }
+            const int dot = next(k);
+            if (dot < 0 || !toks_[dot].isPunct(u'.') || next(dot) < 0)
+                return k;
+            k = next(dot);
+        }
+        return k;
+    }
+
+    void endOfToken(int i, QString &out) const
+    {
+        if (noEscapeAfter_.contains(i))
+            out += QStringLiteral(" ESCAPE ''");
+    }
+
     // Finds the token that closes the parenthesis opened at `open`.
     int matchingParen(int open) const
     {
@@ -388,6 +424,7 @@ private:
             const Token &tk = toks_[i];
             if (tk.kind == Tok::Word) {
                 i = word(i, depth, out, t, limits);
+                endOfToken(i, out);
                 continue;
             }
             if (tk.kind == Tok::Quoted)
@@ -400,6 +437,7 @@ private:
                 ++depth;
             else if (tk.isPunct(u')'))
                 --depth;
+            endOfToken(i, out);
         }
         return out;
     }
@@ -420,8 +458,14 @@ private:
         if (up == QLatin1String("TOP"))
             refuse(QStringLiteral("TOP outside a SELECT"), sql_);
         if (up == QLatin1String("LIKE") && engine_ == EngineKind::PostgreSQL) {
-            // text searches do not regard case, as on the original server
+            // text searches do not regard case, as on the original server; and, as there,
+            // a pattern has no escape character unless the statement names one (the
+            // server's default escape is the backslash, common in stored paths)
             out += QStringLiteral("ILIKE");
+            const int end = operandEnd(nx);
+            const int after = next(end);
+            if (end >= 0 && (after < 0 || !toks_[after].is("ESCAPE")))
+                noEscapeAfter_.insert(end);
             return i;
         }
         if (up == QLatin1String("WITH") && call) {
@@ -500,10 +544,11 @@ private:
         }
         if (engine_ == EngineKind::SQLite)
             out += QStringLiteral("(SELECT name, name AS object_id FROM sqlite_master WHERE type = 'table' AND name NOT "
-                                  "LIKE 'sqlite%') AS sys_tables");
-        else
-            out += QStringLiteral("(SELECT c.relname::text AS name, c.oid AS object_id FROM pg_class c WHERE c.relkind "
-                                  "= 'r' AND c.relnamespace = current_schema()::regnamespace) AS sys_tables");
+                                  "LIKE 'sqlite%' AND name <> 'zrowversion') AS sys_tables");
+        else // names as declared, not as the server folded them
+            out += QStringLiteral("(SELECT coalesce(z.name, c.relname::text) AS name, c.oid AS object_id FROM pg_class c "
+                                  "LEFT JOIN public.zcolumns z ON z.lname = c.relname::text WHERE c.relkind = 'r' AND "
+                                  "c.relnamespace = current_schema()::regnamespace) AS sys_tables");
         (void)sysTok;
         return viewTok;
     }
@@ -578,6 +623,7 @@ private:
     QString own_;
     std::vector<Token> toks_;
     int fromIndex_ = -1;
+    QSet<int> noEscapeAfter_; // tokens after which a LIKE pattern ends
 };
 
 } // namespace

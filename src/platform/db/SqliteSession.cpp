@@ -7,6 +7,9 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QVarLengthArray>
+#include <cctype>
+#include <optional>
 #include <sqlite3.h>
 
 namespace db {
@@ -53,6 +56,32 @@ ColumnInfo columnFromDecl(const char *name, const char *decl)
     else
         c.type = adVarWChar;
     return c;
+}
+
+// The type of an expression column from a value: integers, reals, blobs and texts, and
+// dates, which the engine writes as "yyyy-mm-dd hh:mm:ss" texts (GETDATE(), CONVERT(datetime,
+// …), MAX of a date column).
+int typeOfValue(sqlite3_stmt *stmt, int col)
+{
+    switch (sqlite3_column_type(stmt, col)) {
+    case SQLITE_INTEGER:
+        return adInteger;
+    case SQLITE_FLOAT:
+        return adDouble;
+    case SQLITE_BLOB:
+        return adLongVarBinary;
+    default: {
+        const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(stmt, col));
+        const int n = sqlite3_column_bytes(stmt, col);
+        static const char shape[] = "0000-00-00 00:00:00";
+        if (n != int(sizeof shape) - 1)
+            return adVarWChar;
+        for (int i = 0; i < n; ++i)
+            if (shape[i] == '0' ? !(p[i] >= '0' && p[i] <= '9') : p[i] != shape[i])
+                return adVarWChar;
+        return adDBTimeStamp;
+    }
+    }
 }
 
 QVariant readCell(sqlite3_stmt *stmt, int col, int type)
@@ -173,6 +202,89 @@ void concatFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     sqlite3_result_text(ctx, out.constData(), int(out.size()), SQLITE_TRANSIENT);
 }
 
+// Matches a LIKE pattern already folded to one case: % any run of characters, _ one
+// character, the escape character (when there is one) makes the next one literal.
+template <typename Ch> bool likeFolded(const Ch *p, qsizetype pn, const Ch *s, qsizetype sn, std::optional<Ch> escape)
+{
+    qsizetype pi = 0, si = 0, starP = -1, starS = 0;
+    while (si < sn) {
+        if (pi < pn) {
+            const Ch c = p[pi];
+            if (escape && c == *escape && pi + 1 < pn) {
+                if (p[pi + 1] == s[si]) {
+                    pi += 2;
+                    ++si;
+                    continue;
+                }
+            } else if (c == Ch('%')) {
+                starP = ++pi;
+                starS = si;
+                continue;
+            } else if (c == Ch('_') || c == s[si]) {
+                ++pi;
+                ++si;
+                continue;
+            }
+        }
+        if (starP < 0)
+            return false;
+        pi = starP;
+        si = ++starS;
+    }
+    while (pi < pn && p[pi] == Ch('%'))
+        ++pi;
+    return pi == pn;
+}
+
+bool isAscii(const unsigned char *t, int n)
+{
+    for (int i = 0; i < n; ++i)
+        if (t[i] >= 0x80)
+            return false;
+    return true;
+}
+
+// LIKE not regarding case for every letter, as on the original server (the engine's own
+// LIKE folds only ASCII letters): like(pattern, value[, escape]).
+void likeFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    for (int i = 0; i < argc; ++i)
+        if (sqlite3_value_type(argv[i]) == SQLITE_NULL) {
+            sqlite3_result_null(ctx);
+            return;
+        }
+    const auto *pattern = sqlite3_value_text(argv[0]);
+    const int pn = sqlite3_value_bytes(argv[0]);
+    const auto *value = sqlite3_value_text(argv[1]);
+    const int vn = sqlite3_value_bytes(argv[1]);
+    QString escapeText;
+    if (argc > 2) {
+        escapeText = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(argv[2])),
+                                       sqlite3_value_bytes(argv[2]))
+                         .toCaseFolded();
+        if (escapeText.toUcs4().size() != 1) {
+            sqlite3_result_error(ctx, "ESCAPE expression must be a single character", -1);
+            return;
+        }
+    }
+    bool match;
+    if (isAscii(pattern, pn) && isAscii(value, vn) && (escapeText.isEmpty() || escapeText[0].unicode() < 0x80)) {
+        QVarLengthArray<char, 256> p(pn), v(vn);
+        for (int i = 0; i < pn; ++i)
+            p[i] = char(std::tolower(pattern[i]));
+        for (int i = 0; i < vn; ++i)
+            v[i] = char(std::tolower(value[i]));
+        match = likeFolded<char>(p.data(), pn, v.data(), vn,
+                                 escapeText.isEmpty() ? std::nullopt : std::optional<char>(char(escapeText[0].unicode())));
+    } else {
+        const QList<uint> p = QString::fromUtf8(reinterpret_cast<const char *>(pattern), pn).toCaseFolded().toUcs4();
+        const QList<uint> v = QString::fromUtf8(reinterpret_cast<const char *>(value), vn).toCaseFolded().toUcs4();
+        match = likeFolded<uint>(p.constData(), p.size(), v.constData(), v.size(),
+                                 escapeText.isEmpty() ? std::nullopt : std::optional<uint>(escapeText.toUcs4().first()));
+    }
+    sqlite3_result_int(ctx, match ? 1 : 0);
+}
+
 // MONTH, YEAR and DAY of a date (text "yyyy-mm-dd…" as the engine stores dates).
 void datePartFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
@@ -198,6 +310,8 @@ void SqliteSession::registerFunctions(sqlite3 *db)
     sqlite3_create_function_v2(db, "zdate", 2, flags, nullptr, zdateFunction, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "zdate", 1, flags, nullptr, zdateFunction, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "concat", -1, flags, nullptr, concatFunction, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "like", 2, flags, nullptr, likeFunction, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "like", 3, flags, nullptr, likeFunction, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "year", 1, flags, reinterpret_cast<void *>(intptr_t(0)), datePartFunction, nullptr,
                                nullptr, nullptr);
     sqlite3_create_function_v2(db, "month", 1, flags, reinterpret_cast<void *>(intptr_t(1)), datePartFunction,
@@ -369,27 +483,20 @@ QueryResult SqliteSession::step(sqlite3_stmt *stmt, const QVariantList &params, 
     for (int c = 0; c < ncol; ++c)
         types[c] = r.columns[c].type;
 
+    // expression columns (no declared type) are typed by their first value that is not NULL
+    int untyped = 0;
+    for (int c = 0; c < ncol; ++c)
+        untyped += r.columns[c].type == adEmpty;
+
     clock_.start();
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        if (r.rowCount == 0)
+        if (untyped > 0)
             for (int c = 0; c < ncol; ++c)
-                if (r.columns[c].type == adEmpty) {
-                    switch (sqlite3_column_type(stmt, c)) {
-                    case SQLITE_INTEGER:
-                        r.columns[c].type = adInteger;
-                        break;
-                    case SQLITE_FLOAT:
-                        r.columns[c].type = adDouble;
-                        break;
-                    case SQLITE_BLOB:
-                        r.columns[c].type = adLongVarBinary;
-                        break;
-                    default:
-                        r.columns[c].type = adVarWChar;
-                        break;
-                    }
+                if (r.columns[c].type == adEmpty && sqlite3_column_type(stmt, c) != SQLITE_NULL) {
+                    r.columns[c].type = typeOfValue(stmt, c);
                     types[c] = r.columns[c].type == adInteger ? adBigInt : r.columns[c].type;
+                    --untyped;
                 }
         for (int c = 0; c < ncol; ++c)
             r.cells.push_back(readCell(stmt, c, types[c]));

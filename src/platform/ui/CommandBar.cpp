@@ -17,11 +17,16 @@
 #include <QVBoxLayout>
 #include <QWidgetAction>
 
-namespace ui {
+namespace ui
+{
 
-namespace {
+namespace
+{
 
-bool sameName(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+bool sameName(const QString &a, const QString &b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
 
 } // namespace
 
@@ -102,7 +107,10 @@ void Tool::CBAddItem(const QString &text)
         combo_->setCurrentIndex(-1);
 }
 
-int Tool::CBListCount() const { return combo_ ? combo_->count() : 0; }
+int Tool::CBListCount() const
+{
+    return combo_ ? combo_->count() : 0;
+}
 
 QString Tool::CBList(int index) const
 {
@@ -111,7 +119,10 @@ QString Tool::CBList(int index) const
     return combo_->itemText(index);
 }
 
-int Tool::CBListIndex() const { return combo_ ? combo_->currentIndex() : -1; }
+int Tool::CBListIndex() const
+{
+    return combo_ ? combo_->currentIndex() : -1;
+}
 
 void Tool::setCBListIndex(int index)
 {
@@ -284,9 +295,15 @@ Band::Band(CommandBar *bar, const QString &name, BandType type, const QString &c
     widget_->setObjectName(name_);
 }
 
-Band::~Band() { delete widget_; }
+Band::~Band()
+{
+    delete widget_;
+}
 
-QMenu *Band::menu() const { return qobject_cast<QMenu *>(widget_.data()); }
+QMenu *Band::menu() const
+{
+    return qobject_cast<QMenu *>(widget_.data());
+}
 
 void Band::setCaption(const QString &caption)
 {
@@ -334,7 +351,10 @@ Tool &Band::addTool(const QString &name, int controlType, const QString &caption
     return *tool;
 }
 
-Tool &Band::addSeparator() { return addTool(QString(), SeparatorTool); }
+Tool &Band::addSeparator()
+{
+    return addTool(QString(), SeparatorTool);
+}
 
 Tool &Band::addPopup(const QString &name, const QString &caption, const QString &subBand)
 {
@@ -542,7 +562,10 @@ void CommandBar::Refresh()
     update();
 }
 
-void CommandBar::click(const QString &bandName, const QString &toolName) { Bands(bandName).Tools(toolName).Click(); }
+void CommandBar::click(const QString &bandName, const QString &toolName)
+{
+    Bands(bandName).Tools(toolName).Click();
+}
 
 void CommandBar::watch(QWidget *widget, Tool *tool)
 {

@@ -2,7 +2,7 @@
 // The command bar: the menus, toolbars and status bar of the main window and the toolbars
 // of every work window. A bar holds named bands (a menu bar, toolbars, popup menus, status
 // bands) and bands hold tools. Windows define their bars in code (addBand, addTool) and
-// address them as the system specifies: bands by name, tools by name within a band, and
+// address them as the system's routines do: bands by name, tools by name within a band, and
 // tools by position (from 0, in the order the bar defines them, separators included) in
 // the bar's own tool collection or in a band's. A name or position the bar lacks raises
 // ControlError, which the calling routine traps; findBand/findTool ask without raising.
@@ -30,7 +30,8 @@ class QHBoxLayout;
 class QMenu;
 class QVBoxLayout;
 
-namespace ui {
+namespace ui
+{
 
 class Band;
 class CommandBar;
@@ -48,7 +49,8 @@ enum ToolControlType : int {
     StatusPanelTool = 6,
 };
 
-class Tool {
+class Tool
+{
 public:
     ~Tool();
     Tool(const Tool &) = delete;
@@ -128,13 +130,14 @@ private:
     bool visible_ = true;
     bool checked_ = false;
     QPointer<QAction> action_;
-    QPointer<QWidget> widget_;       // combo, text box, label, panel or custom container
+    QPointer<QWidget> widget_;          // combo, text box, label, panel or custom container
     bool widgetPlacedDirectly_ = false; // on a status band or in the menu bar's corner
     QPointer<QComboBox> combo_;
     QPointer<QHBoxLayout> customLayout_;
 };
 
-class Band {
+class Band
+{
 public:
     ~Band();
     Band(const Band &) = delete;
@@ -179,7 +182,8 @@ private:
     QPointer<QWidget> corner_; // widgets of a menu bar's non-button tools
 };
 
-class CommandBar : public QWidget {
+class CommandBar : public QWidget
+{
     Q_OBJECT
 public:
     explicit CommandBar(QWidget *parent = nullptr);

@@ -7,16 +7,18 @@
 #include <QString>
 #include <exception>
 
-namespace ui {
+namespace ui
+{
 
 enum ControlErrorNumber : long {
-    errSubscriptOutOfRange = 9,  // a position outside the collection
-    errElementNotFound = 35601,  // no element with that name or key
-    errKeyNotUnique = 35602,     // a key that the collection already holds
+    errSubscriptOutOfRange = 9, // a position outside the collection
+    errElementNotFound = 35601, // no element with that name or key
+    errKeyNotUnique = 35602,    // a key that the collection already holds
     errInvalidPropertyValue = 380,
 };
 
-class ControlError : public std::exception {
+class ControlError : public std::exception
+{
 public:
     ControlError(long number, const QString &description)
         : number_(number), description_(description), what_(description.toUtf8())

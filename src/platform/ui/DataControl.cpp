@@ -7,9 +7,11 @@
 #include <QPointer>
 #include <QToolButton>
 
-namespace ui {
+namespace ui
+{
 
-namespace {
+namespace
+{
 constexpr long errIgnoredByDataControls = 383;
 }
 
@@ -22,20 +24,20 @@ DataControl::DataControl(QWidget *parent) : QWidget(parent), caption_(new QLabel
         NavigationButton which;
         const char *text;
         const char *name;
-    } specs[] = {
+    } looks[] = {
         {FirstButton, "|<", "first"},
         {PreviousButton, "<", "previous"},
         {NextButton, ">", "next"},
         {LastButton, ">|", "last"},
     };
-    for (const auto &spec : specs) {
+    for (const auto &look : looks) {
         auto *button = new QToolButton(this);
-        button->setObjectName(QString::fromLatin1(spec.name));
-        button->setText(QString::fromLatin1(spec.text));
+        button->setObjectName(QString::fromLatin1(look.name));
+        button->setText(QString::fromLatin1(look.text));
         button->setAutoRaise(true);
-        const NavigationButton which = spec.which;
+        const NavigationButton which = look.which;
         connect(button, &QToolButton::clicked, this, [this, which] { navigate(which); });
-        buttons_[spec.which] = button;
+        buttons_[look.which] = button;
     }
     layout->addWidget(buttons_[FirstButton]);
     layout->addWidget(buttons_[PreviousButton]);
@@ -52,9 +54,15 @@ DataControl::~DataControl()
         rs_->removeMoveListener(listenerId_);
 }
 
-QString DataControl::Caption() const { return caption_->text(); }
+QString DataControl::Caption() const
+{
+    return caption_->text();
+}
 
-void DataControl::setCaption(const QString &caption) { caption_->setText(caption); }
+void DataControl::setCaption(const QString &caption)
+{
+    caption_->setText(caption);
+}
 
 void DataControl::setRecordset(db::RecordsetPtr recordset)
 {
@@ -91,12 +99,21 @@ void DataControl::reportError(long number, const QString &description)
 {
     bool cancelDisplay = false;
     emit Error(number, description, cancelDisplay);
-    if (cancelDisplay || number == errIgnoredByDataControls)
+    if (!cancelDisplay)
+        showDataError(number, description);
+}
+
+void showDataError(long number, const QString &description)
+{
+    if (number == errIgnoredByDataControls)
         return;
     MsgBox(QStringLiteral("[Error] ") + QString::number(number) + QStringLiteral(" - ") + description);
 }
 
-QAbstractButton *DataControl::navigationButton(NavigationButton which) const { return buttons_[which]; }
+QAbstractButton *DataControl::navigationButton(NavigationButton which) const
+{
+    return buttons_[which];
+}
 
 void DataControl::navigate(NavigationButton which)
 {

@@ -18,9 +18,14 @@
 class QAbstractButton;
 class QLabel;
 
-namespace ui {
+namespace ui
+{
 
-class DataControl : public QWidget {
+// The default report of a data error: nothing for 383, else the plain error box.
+void showDataError(long number, const QString &description);
+
+class DataControl : public QWidget
+{
     Q_OBJECT
 public:
     enum NavigationButton { FirstButton, PreviousButton, NextButton, LastButton };

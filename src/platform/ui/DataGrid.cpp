@@ -15,9 +15,11 @@
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 
-namespace ui {
+namespace ui
+{
 
-namespace {
+namespace
+{
 
 constexpr int cellButtonWidth = 16;
 
@@ -115,7 +117,8 @@ QRect cellButtonRect(const QRect &cell)
 
 // Shows each cell through its column (text, alignment, picture, button) and edits it as
 // typed text that the grid writes back.
-class DataGridDelegate : public QStyledItemDelegate {
+class DataGridDelegate : public QStyledItemDelegate
+{
 public:
     explicit DataGridDelegate(DataGrid *grid) : QStyledItemDelegate(grid), grid_(grid) {}
 
@@ -139,7 +142,7 @@ public:
             break;
         default:
             option->displayAlignment =
-                (isNumber(value) && !column.hasWordsPublic() ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+                (isNumber(value) && !column.isYesNo() ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
             break;
         }
         const QPixmap picture = grid_->pictureAt(index.row(), index.column());
@@ -169,7 +172,8 @@ public:
     {
         if (event->type() == QEvent::MouseButtonPress && hasButton(index)) {
             auto *mouse = static_cast<QMouseEvent *>(event);
-            if (mouse->button() == Qt::LeftButton && cellButtonRect(option.rect).contains(mouse->position().toPoint())) {
+            if (mouse->button() == Qt::LeftButton &&
+                cellButtonRect(option.rect).contains(mouse->position().toPoint())) {
                 grid_->buttonClicked(index.column());
                 return true;
             }
@@ -291,9 +295,15 @@ QVariant DataGridColumn::Value() const
     return row < 0 ? QVariant() : grid_->model_->value(row, ColIndex());
 }
 
-void DataGridColumn::setValue(const QVariant &value) { grid_->writeCurrentValue(ColIndex(), value); }
+void DataGridColumn::setValue(const QVariant &value)
+{
+    grid_->writeCurrentValue(ColIndex(), value);
+}
 
-QString DataGridColumn::Text() const { return textOf(Value()); }
+QString DataGridColumn::Text() const
+{
+    return textOf(Value());
+}
 
 void DataGridColumn::setText(const QString &text)
 {
@@ -306,7 +316,7 @@ QString DataGridColumn::textOf(const QVariant &value) const
 {
     if (!value.isValid() || value.isNull())
         return QString();
-    if (hasWords())
+    if (isYesNo())
         return truthOf(value) ? trueWord_ : falseWord_;
     return displayText(value, numberFormat_);
 }
@@ -315,7 +325,7 @@ QString DataGridColumn::editTextOf(const QVariant &value) const
 {
     if (!value.isValid() || value.isNull())
         return QString();
-    if (hasWords())
+    if (isYesNo())
         return truthOf(value) ? trueWord_ : falseWord_;
     if (isNumber(value))
         return vb::CStr(value.toDouble(), displayLocale());
@@ -405,7 +415,10 @@ void DataGrid::ClearFields()
     syncFields();
 }
 
-void DataGrid::ReBind() { rebind(); }
+void DataGrid::ReBind()
+{
+    rebind();
+}
 
 void DataGrid::setAllowUpdate(bool allow)
 {
@@ -446,7 +459,10 @@ void DataGrid::setCol(int col)
         setCurrentIndex(model_->index(row, col));
 }
 
-int DataGrid::LeftCol() const { return ColumnCount() == 0 ? -1 : columnAt(0); }
+int DataGrid::LeftCol() const
+{
+    return ColumnCount() == 0 ? -1 : columnAt(0);
+}
 
 void DataGrid::setLeftCol(int col)
 {
@@ -476,7 +492,10 @@ QPixmap DataGrid::CellPicture() const
     return current.isValid() ? pictureAt(current.row(), current.column()) : QPixmap();
 }
 
-QPixmap DataGrid::pictureAt(int row, int column) const { return pictures_.value({row, column}); }
+QPixmap DataGrid::pictureAt(int row, int column) const
+{
+    return pictures_.value({row, column});
+}
 
 bool DataGrid::commitCellText(int row, int column, const QString &text)
 {
@@ -491,9 +510,9 @@ bool DataGrid::commitCellText(int row, int column, const QString &text)
 
     const int type = model_->fieldType(column);
     std::optional<QVariant> value;
-    if (col.hasWords() && text.compare(col.TrueWord(), Qt::CaseInsensitive) == 0)
+    if (col.isYesNo() && text.compare(col.TrueWord(), Qt::CaseInsensitive) == 0)
         value = type == db::adBoolean ? QVariant(true) : QVariant(-1);
-    else if (col.hasWords() && text.compare(col.FalseWord(), Qt::CaseInsensitive) == 0)
+    else if (col.isYesNo() && text.compare(col.FalseWord(), Qt::CaseInsensitive) == 0)
         value = type == db::adBoolean ? QVariant(false) : QVariant(0);
     else
         value = valueFromText(text, type);
@@ -606,8 +625,12 @@ void DataGrid::followRecordset(int row)
 void DataGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
 {
     QTableView::currentChanged(current, previous);
-    if (syncing_)
+    const int lastRow = previous.isValid() ? previous.row() : -1;
+    const int lastCol = previous.isValid() ? previous.column() : -1;
+    if (syncing_) {
+        emit RowColChange(lastRow, lastCol);
         return;
+    }
     if (current.isValid() && current.row() != model_->currentRow()) {
         db::RecordsetPtr rs = model_->recordset();
         try {
@@ -622,7 +645,7 @@ void DataGrid::currentChanged(const QModelIndex &current, const QModelIndex &pre
             return;
         }
     }
-    emit RowColChange(previous.isValid() ? previous.row() : -1, previous.isValid() ? previous.column() : -1);
+    emit RowColChange(lastRow, lastCol);
 }
 
 QKeyEvent *DataGrid::filterKey(QKeyEvent *event, std::unique_ptr<QKeyEvent> &replacement)
@@ -701,7 +724,7 @@ void DataGrid::reportError(long number, const QString &description)
     if (dataControl_)
         dataControl_->reportError(number, description);
     else
-        DataControl().reportError(number, description);
+        showDataError(number, description);
 }
 
 } // namespace ui

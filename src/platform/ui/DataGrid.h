@@ -24,14 +24,16 @@
 #include <memory>
 #include <vector>
 
-namespace ui {
+namespace ui
+{
 
 class DataGrid;
 class RecordsetModel;
 
 enum ColumnAlignment : int { AlignLeft = 0, AlignRight = 1, AlignCenter = 2, AlignGeneral = 3 };
 
-class DataGridColumn {
+class DataGridColumn
+{
 public:
     int ColIndex() const;
     QString DataField() const { return dataField_; }
@@ -68,11 +70,12 @@ public:
     QString textOf(const QVariant &value) const;
     // The text an editor starts from: numbers without grouping, the words of a yes/no column.
     QString editTextOf(const QVariant &value) const;
+    // A yes/no column: one that has a false or a true word.
+    bool isYesNo() const { return !falseWord_.isEmpty() || !trueWord_.isEmpty(); }
 
 private:
     friend class DataGrid;
     DataGridColumn(DataGrid *grid, const QString &field, const QString &caption);
-    bool hasWords() const { return !falseWord_.isEmpty() || !trueWord_.isEmpty(); }
 
     DataGrid *grid_;
     QString dataField_;
@@ -87,7 +90,8 @@ private:
     bool button_ = false;
 };
 
-class DataGrid : public QTableView {
+class DataGrid : public QTableView
+{
     Q_OBJECT
 public:
     explicit DataGrid(QWidget *parent = nullptr);

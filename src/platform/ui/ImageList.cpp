@@ -2,7 +2,8 @@
 
 #include "platform/ui/ControlError.h"
 
-namespace ui {
+namespace ui
+{
 
 int ImageList::find(const QString &key) const
 {

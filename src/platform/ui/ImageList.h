@@ -8,7 +8,8 @@
 #include <QPixmap>
 #include <QString>
 
-namespace ui {
+namespace ui
+{
 
 struct ListImage {
     int Index = 0;
@@ -16,7 +17,8 @@ struct ListImage {
     QPixmap Picture;
 };
 
-class ImageList {
+class ImageList
+{
 public:
     explicit ImageList(const QString &name = QString()) : name_(name) {}
 

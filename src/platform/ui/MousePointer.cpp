@@ -3,9 +3,11 @@
 #include <QCursor>
 #include <QGuiApplication>
 
-namespace ui {
+namespace ui
+{
 
-namespace {
+namespace
+{
 bool hourglassOnTop()
 {
     const QCursor *cursor = QGuiApplication::overrideCursor();
@@ -27,6 +29,9 @@ void setMousePointerHourglass()
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
 }
 
-MousePointer mousePointer() { return hourglassOnTop() ? MousePointer::Hourglass : MousePointer::Default; }
+MousePointer mousePointer()
+{
+    return hourglassOnTop() ? MousePointer::Hourglass : MousePointer::Default;
+}
 
 } // namespace ui

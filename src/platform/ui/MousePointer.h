@@ -3,13 +3,17 @@
 // (also when no error is pending) puts the arrow back. It is one setting, not a stack:
 // setting the hourglass twice and the arrow once leaves the arrow.
 
-namespace ui {
+namespace ui
+{
 
 enum class MousePointer { Default, Hourglass };
 
 void setMousePointerDefault();
 void setMousePointerHourglass();
 MousePointer mousePointer();
-inline bool isMousePointerHourglass() { return mousePointer() == MousePointer::Hourglass; }
+inline bool isMousePointerHourglass()
+{
+    return mousePointer() == MousePointer::Hourglass;
+}
 
 } // namespace ui

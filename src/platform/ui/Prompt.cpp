@@ -11,9 +11,11 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-namespace ui {
+namespace ui
+{
 
-namespace {
+namespace
+{
 
 PromptService *installedService = nullptr;
 
@@ -23,10 +25,14 @@ QtPromptService &qtService()
     return service;
 }
 
-QString titleOrApplication(const QString &title) { return title.isEmpty() ? applicationTitle() : title; }
+QString titleOrApplication(const QString &title)
+{
+    return title.isEmpty() ? applicationTitle() : title;
+}
 
 // Shows the arrow while a box is open and gives an hourglass back afterwards.
-class ArrowWhileOpen {
+class ArrowWhileOpen
+{
 public:
     ArrowWhileOpen() : hourglass_(isMousePointerHourglass()) { setMousePointerDefault(); }
     ~ArrowWhileOpen()
@@ -41,7 +47,10 @@ private:
     bool hourglass_;
 };
 
-QWidget *dialogParent() { return QApplication::activeWindow(); }
+QWidget *dialogParent()
+{
+    return QApplication::activeWindow();
+}
 
 QMessageBox::StandardButton qtButton(int answer)
 {
@@ -94,7 +103,10 @@ int msgBoxDismissAnswer(int style)
     return answers.first();
 }
 
-QString applicationTitle() { return QStringLiteral("VORADOV"); }
+QString applicationTitle()
+{
+    return QStringLiteral("VORADOV");
+}
 
 QStringList qtFileFilters(const QString &commonDialogFilter)
 {
@@ -114,7 +126,10 @@ QStringList qtFileFilters(const QString &commonDialogFilter)
     return result;
 }
 
-PromptService &promptService() { return installedService ? *installedService : qtService(); }
+PromptService &promptService()
+{
+    return installedService ? *installedService : qtService();
+}
 
 PromptService *setPromptService(PromptService *service)
 {

@@ -4,7 +4,7 @@
 // tests install a scripted one (ScriptedPrompt) that records each box and answers in turn.
 //
 // Message boxes keep the old runtime's numeric style and answer values, so that routines
-// ask and test exactly what the system specifies.
+// ask and test the values they have always used.
 
 #include <QColor>
 #include <QFont>
@@ -12,7 +12,8 @@
 #include <QStringList>
 #include <optional>
 
-namespace ui {
+namespace ui
+{
 
 // Style of a message box: one button set, plus at most one icon, plus a default button.
 enum MsgBoxStyle : int {
@@ -43,10 +44,19 @@ enum MsgBoxResult : int {
 };
 
 // The parts of a style value.
-inline int msgBoxButtonSet(int style) { return style & 0x7; }
-inline int msgBoxIcon(int style) { return style & 0x70; }
+inline int msgBoxButtonSet(int style)
+{
+    return style & 0x7;
+}
+inline int msgBoxIcon(int style)
+{
+    return style & 0x70;
+}
 // 1, 2 or 3.
-inline int msgBoxDefaultButton(int style) { return ((style & 0x300) >> 8) + 1; }
+inline int msgBoxDefaultButton(int style)
+{
+    return ((style & 0x300) >> 8) + 1;
+}
 // The answers of a style's button set, in the order the box shows them.
 QList<int> msgBoxAnswers(int style);
 // The answer of a box that is left without a choice: Cancel where the box has it, No for
@@ -75,7 +85,8 @@ struct FileDialogRequest {
 // description, its patterns (";" separated in the old form) in parentheses.
 QStringList qtFileFilters(const QString &commonDialogFilter);
 
-class PromptService {
+class PromptService
+{
 public:
     virtual ~PromptService() = default;
 
@@ -104,7 +115,8 @@ std::optional<QFont> ChooseFont(const QFont &initial = QFont(), const QString &t
 
 // The Qt implementation: modal boxes over the active window, plain text only, the arrow
 // pointer while a box is open (an hourglass set by the caller comes back afterwards).
-class QtPromptService : public PromptService {
+class QtPromptService : public PromptService
+{
 public:
     int messageBox(const QString &prompt, int style, const QString &title) override;
     QString inputBox(const QString &prompt, const QString &title, const QString &defaultText) override;

@@ -1,6 +1,7 @@
 #include "platform/ui/RecordsetModel.h"
 
-namespace ui {
+namespace ui
+{
 
 RecordsetModel::RecordsetModel(QObject *parent) : QAbstractTableModel(parent) {}
 
@@ -88,7 +89,10 @@ int RecordsetModel::findCurrentRow() const
     }
 }
 
-int RecordsetModel::fieldIndex(int column) const { return fieldIndexes_.value(column, -1); }
+int RecordsetModel::fieldIndex(int column) const
+{
+    return fieldIndexes_.value(column, -1);
+}
 
 void RecordsetModel::recordsetNotified(int reason)
 {
@@ -180,13 +184,24 @@ int RecordsetModel::rowCount(const QModelIndex &parent) const
     return count_ + (adding_ ? 1 : 0);
 }
 
-int RecordsetModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(fields_.size()); }
+int RecordsetModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(fields_.size());
+}
 
 QVariant RecordsetModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
         return QVariant();
     return value(index.row(), index.column());
+}
+
+Qt::ItemFlags RecordsetModel::flags(const QModelIndex &index) const
+{
+    Qt::ItemFlags f = QAbstractTableModel::flags(index);
+    if (index.isValid() && fieldIndex(index.column()) >= 0)
+        f |= Qt::ItemIsEditable;
+    return f;
 }
 
 QVariant RecordsetModel::headerData(int section, Qt::Orientation orientation, int role) const

@@ -15,9 +15,11 @@
 #include <QAbstractTableModel>
 #include <QStringList>
 
-namespace ui {
+namespace ui
+{
 
-class RecordsetModel : public QAbstractTableModel {
+class RecordsetModel : public QAbstractTableModel
+{
     Q_OBJECT
 public:
     explicit RecordsetModel(QObject *parent = nullptr);
@@ -49,6 +51,8 @@ public:
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    // Cells of bound columns are editable; whether an editor opens is the view's choice.
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
 signals:

@@ -2,7 +2,8 @@
 
 #include <QDebug>
 
-namespace ui {
+namespace ui
+{
 
 QString promptKindName(PromptKind kind)
 {
@@ -21,7 +22,8 @@ QString promptKindName(PromptKind kind)
     return QString();
 }
 
-namespace {
+namespace
+{
 QString describeRecord(const PromptRecord &r)
 {
     QString line = promptKindName(r.kind) + QStringLiteral(" \"") + r.title + QStringLiteral("\"");
@@ -43,7 +45,10 @@ ScriptedPrompt::ScriptedPrompt(FailureReporter reporter) : reporter_(std::move(r
     previous_ = setPromptService(this);
 }
 
-ScriptedPrompt::~ScriptedPrompt() { setPromptService(previous_); }
+ScriptedPrompt::~ScriptedPrompt()
+{
+    setPromptService(previous_);
+}
 
 ScriptedPrompt &ScriptedPrompt::answer(int msgBoxResult)
 {

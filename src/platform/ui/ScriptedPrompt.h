@@ -19,7 +19,8 @@
 #include <functional>
 #include <optional>
 
-namespace ui {
+namespace ui
+{
 
 enum class PromptKind { MessageBox, InputBox, FileDialog, ColorDialog, FontDialog };
 
@@ -28,17 +29,18 @@ QString promptKindName(PromptKind kind);
 // One box as the system showed it.
 struct PromptRecord {
     PromptKind kind = PromptKind::MessageBox;
-    QString text;  // the prompt of a message or input box
-    QString title; // as shown: the application title when the caller named none
-    int buttons = 0; // the whole style value of a message box
-    int icon = 0;    // its icon part: 0, vbCritical, vbQuestion, vbExclamation, vbInformation
+    QString text;              // the prompt of a message or input box
+    QString title;             // as shown: the application title when the caller named none
+    int buttons = 0;           // the whole style value of a message box
+    int icon = 0;              // its icon part: 0, vbCritical, vbQuestion, vbExclamation, vbInformation
     QString defaultText;       // input box
     FileDialogRequest request; // file dialog
     QString answer;            // what the box answered, as text (for reading a log)
     bool unexpected = false;
 };
 
-class ScriptedPrompt : public PromptService {
+class ScriptedPrompt : public PromptService
+{
 public:
     using FailureReporter = std::function<void(const QString &message)>;
 

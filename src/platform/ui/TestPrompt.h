@@ -14,14 +14,13 @@
 
 #include <gtest/gtest.h>
 
-namespace ui {
+namespace ui
+{
 
-class TestPrompt : public ScriptedPrompt {
+class TestPrompt : public ScriptedPrompt
+{
 public:
-    TestPrompt()
-        : ScriptedPrompt([](const QString &message) { ADD_FAILURE() << message.toStdString(); })
-    {
-    }
+    TestPrompt() : ScriptedPrompt([](const QString &message) { ADD_FAILURE() << message.toStdString(); }) {}
     ~TestPrompt() override
     {
         if (pendingAnswers() > 0)

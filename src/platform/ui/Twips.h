@@ -9,7 +9,8 @@
 #include <QRect>
 #include <QSize>
 
-namespace ui {
+namespace ui
+{
 
 inline constexpr int twipsPerPixel = 15;
 
@@ -19,17 +20,35 @@ constexpr int twipsToPixels(double twips)
     return pixels >= 0 ? int(pixels + 0.5) : -int(-pixels + 0.5);
 }
 
-constexpr int pixelsToTwips(int pixels) { return pixels * twipsPerPixel; }
+constexpr int pixelsToTwips(int pixels)
+{
+    return pixels * twipsPerPixel;
+}
 
-inline QPoint twipsToPixels(double left, double top) { return {twipsToPixels(left), twipsToPixels(top)}; }
-inline QSize twipsToPixelsSize(double width, double height) { return {twipsToPixels(width), twipsToPixels(height)}; }
+inline QPoint twipsToPixels(double left, double top)
+{
+    return {twipsToPixels(left), twipsToPixels(top)};
+}
+inline QSize twipsToPixelsSize(double width, double height)
+{
+    return {twipsToPixels(width), twipsToPixels(height)};
+}
 inline QRect twipsToPixelsRect(double left, double top, double width, double height)
 {
     return {twipsToPixels(left, top), twipsToPixelsSize(width, height)};
 }
 
-inline QPoint pixelsToTwips(const QPoint &p) { return {pixelsToTwips(p.x()), pixelsToTwips(p.y())}; }
-inline QSize pixelsToTwips(const QSize &s) { return {pixelsToTwips(s.width()), pixelsToTwips(s.height())}; }
-inline QRect pixelsToTwips(const QRect &r) { return {pixelsToTwips(r.topLeft()), pixelsToTwips(r.size())}; }
+inline QPoint pixelsToTwips(const QPoint &p)
+{
+    return {pixelsToTwips(p.x()), pixelsToTwips(p.y())};
+}
+inline QSize pixelsToTwips(const QSize &s)
+{
+    return {pixelsToTwips(s.width()), pixelsToTwips(s.height())};
+}
+inline QRect pixelsToTwips(const QRect &r)
+{
+    return {pixelsToTwips(r.topLeft()), pixelsToTwips(r.size())};
+}
 
 } // namespace ui

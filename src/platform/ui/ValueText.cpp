@@ -8,9 +8,11 @@
 #include <QDateTime>
 #include <cmath>
 
-namespace ui {
+namespace ui
+{
 
-namespace {
+namespace
+{
 vb::Locale &localeSetting()
 {
     static vb::Locale locale = vb::Locale::italian();
@@ -23,9 +25,15 @@ bool isIntegerType(int t)
 }
 } // namespace
 
-const vb::Locale &displayLocale() { return localeSetting(); }
+const vb::Locale &displayLocale()
+{
+    return localeSetting();
+}
 
-void setDisplayLocale(const vb::Locale &locale) { localeSetting() = locale; }
+void setDisplayLocale(const vb::Locale &locale)
+{
+    localeSetting() = locale;
+}
 
 QString displayText(const QVariant &value, const QString &pattern)
 {

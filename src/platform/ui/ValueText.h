@@ -10,7 +10,8 @@
 #include <QVariant>
 #include <optional>
 
-namespace ui {
+namespace ui
+{
 
 const vb::Locale &displayLocale();
 void setDisplayLocale(const vb::Locale &locale);

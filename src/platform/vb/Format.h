@@ -40,11 +40,19 @@
 #include <QString>
 #include <QTime>
 #include <QVariant>
+#include <type_traits>
 
 namespace vb
 {
 
 QString Format(double value, const QString &pattern = QString(), const Locale &locale = Locale::italian());
+// Whole numbers of any width (also a literal 0, which would otherwise be taken for a null text).
+template <typename Integer>
+requires(std::is_integral_v<Integer> && !std::is_same_v<Integer, bool>) inline QString
+    Format(Integer value, const QString &pattern = QString(), const Locale &locale = Locale::italian())
+{
+    return Format(double(value), pattern, locale);
+}
 QString Format(const QString &text, const QString &pattern = QString(), const Locale &locale = Locale::italian());
 inline QString Format(const char *text, const QString &pattern = QString(), const Locale &locale = Locale::italian())
 {

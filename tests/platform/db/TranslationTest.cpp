@@ -83,6 +83,13 @@ TEST_F(Translation, OtherCataloguesByThreePartAndTwoDotNames)
     check->Open(QStringLiteral("SELECT Importo FROM MovCon WHERE NumReg = 1"), other, db::adOpenStatic,
                 db::adLockReadOnly);
     EXPECT_EQ(check->value(QStringLiteral("Importo")).toDouble(), 99.0);
+    // both catalogues written in one transaction go back together
+    conn.BeginTrans();
+    conn.Execute(QStringLiteral("DELETE FROM Articoli"));
+    conn.Execute(QStringLiteral("DELETE FROM CONTAB002.dbo.MovCon"));
+    conn.RollbackTrans();
+    EXPECT_EQ(count(), 3);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM CONTAB002.dbo.MovCon")).toInt(), 3);
 }
 
 TEST_F(Translation, BracketNamesAndNationalTexts)
@@ -197,6 +204,11 @@ TEST_F(Translation, LikeDoesNotRegardCase)
     EXPECT_EQ(count(QStringLiteral("WHERE Descr LIKE '%VITE%'")), 1);
     EXPECT_EQ(count(QStringLiteral("WHERE Codice LIKE ?"), {QStringLiteral("A00_")}), 2);
     EXPECT_EQ(count(QStringLiteral("WHERE Codice NOT LIKE 'A%'")), 1);
+    // accented letters too
+    conn.Execute(QStringLiteral("INSERT INTO Articoli (Codice, Descr) VALUES ('C004', ?)"),
+                 {QStringLiteral("Perché è già così")});
+    EXPECT_EQ(count(QStringLiteral("WHERE Descr LIKE ?"), {QStringLiteral("PERCHÉ È%")}), 1);
+    EXPECT_EQ(count(QStringLiteral("WHERE Descr LIKE '%GIÀ COSÌ'")), 1);
 }
 
 TEST_F(Translation, ConstructsOutsideTheListAreRefusedByName)

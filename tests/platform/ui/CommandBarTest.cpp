@@ -14,7 +14,8 @@
 
 using namespace ui;
 
-namespace {
+namespace
+{
 
 // A bar shaped like the main window's: a menu bar whose popup bands are defined after it,
 // a toolbar with separators and a year combo, and a status band.
@@ -46,9 +47,8 @@ struct MainBar {
         status.addTool(QStringLiteral("SB1"), StatusPanelTool);
         status.addTool(QStringLiteral("SB2"), StatusPanelTool);
 
-        QObject::connect(&bar, &CommandBar::ToolClick, [this](Tool *tool) {
-            clicked << tool->band()->Name() + QStringLiteral("/") + tool->Name();
-        });
+        QObject::connect(&bar, &CommandBar::ToolClick,
+                         [this](Tool *tool) { clicked << tool->band()->Name() + QStringLiteral("/") + tool->Name(); });
     }
 };
 

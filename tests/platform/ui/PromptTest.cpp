@@ -1,5 +1,5 @@
-#include "platform/ui/MousePointer.h"
 #include "platform/ui/Prompt.h"
+#include "platform/ui/MousePointer.h"
 #include "platform/ui/ScriptedPrompt.h"
 #include "platform/ui/TestPrompt.h"
 
@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 using namespace ui;
@@ -51,7 +52,7 @@ TEST(Prompt, UnexpectedBoxIsRecordedAndDismissed)
         int dismissed;
     };
     const Case cases[] = {
-        {vbOKOnly, vbOK},      {vbOKCancel, vbCancel},         {vbYesNo + vbQuestion, vbNo},
+        {vbOKOnly, vbOK},          {vbOKCancel, vbCancel},        {vbYesNo + vbQuestion, vbNo},
         {vbYesNoCancel, vbCancel}, {vbAbortRetryIgnore, vbAbort}, {vbRetryCancel, vbCancel},
     };
     for (const Case &c : cases)
@@ -79,6 +80,22 @@ TEST(Prompt, AnswerOfAnotherKindOrButtonIsAFailure)
     prompt.answer(vbYes);
     MsgBox(QStringLiteral("Saved"), vbOKOnly); // a Yes for an OK-only box
     EXPECT_EQ(prompt.failures().size(), 2);
+}
+
+TEST(Prompt, TestPromptFailsTheTestOnUnexpectedOrUnusedAnswers)
+{
+    EXPECT_NONFATAL_FAILURE(
+        {
+            TestPrompt prompt;
+            MsgBox(QStringLiteral("Nobody expects this"));
+        },
+        "unexpected message box");
+    EXPECT_NONFATAL_FAILURE(
+        {
+            TestPrompt prompt;
+            prompt.answer(vbYes);
+        },
+        "1 queued answer(s) not used");
 }
 
 TEST(Prompt, InstallersNestAndRestore)
@@ -147,7 +164,8 @@ TEST(Prompt, ColourAndFontDialogsAnswerAValueOrNothing)
     EXPECT_EQ(prompt.log().at(2).title, QStringLiteral("Zavro"));
 }
 
-namespace {
+namespace
+{
 // Runs `inspect` on the message box once it is open, then closes it with `button`.
 void whenBoxOpens(std::function<void(QMessageBox *)> inspect, QMessageBox::StandardButton button)
 {

@@ -197,6 +197,8 @@ TEST(VbFormat, Variants)
     EXPECT_EQ(vb::Format(QVariant(), "#,##0.00"), "");
     EXPECT_EQ(vb::Format(QVariant(1234.5), "#,##0.00"), "1.234,50");
     EXPECT_EQ(vb::Format(QVariant(7), "000"), "007");
+    EXPECT_EQ(vb::Format(0, "00"), "00");
+    EXPECT_EQ(vb::Format(qint64(1234567), "#,##0"), "1.234.567");
     EXPECT_EQ(vb::Format(QVariant(true), "0"), "-1");
     EXPECT_EQ(vb::Format(QVariant(QString("311226")), "0#-##-##"), "31-12-26");
     EXPECT_EQ(vb::Format(QVariant(QDate(2026, 12, 31)), "ddmmyy"), "311226");

@@ -1,0 +1,248 @@
+// Opening databases and running statements through the connection routines, with the
+// failure policy checked box by box.
+
+#include "support/InstallationFixture.h"
+#include "core/DataAccess.h"
+#include "core/Globals.h"
+#include "platform/db/Session.h"
+#include "platform/ui/DataControl.h"
+#include "platform/ui/MousePointer.h"
+#include "platform/ui/TestPrompt.h"
+
+#include <QWidget>
+
+namespace {
+
+class DataAccessTest : public InstallationTest {
+protected:
+    void TearDown() override
+    {
+        setPauseObserver(nullptr);
+        InstallationTest::TearDown();
+    }
+};
+
+// A session opener that fails every attempt with the given error.
+void failEveryOpen(long number, int *attempts)
+{
+    db::setSessionOpener([number, attempts](const db::SessionTarget &) -> std::shared_ptr<db::Session> {
+        ++*attempts;
+        throw db::DbException(number, QStringLiteral("simulated failure"), QStringLiteral("Test Engine"));
+    });
+}
+
+} // namespace
+
+TEST(NomeDbDitta, AppliesTheCompanyCodeRule)
+{
+    resetGlobals();
+    G().PathDitta = QStringLiteral("D:\\DODERI\\DITTE\\DITTA003\\");
+    const struct {
+        const char *catalogue;
+        const char *path;
+        const char *expected;
+    } cases[] = {
+        {"CONTAB", "D:\\DODERI\\DITTE\\DITTA002\\CONTAB.mdf", "CONTAB002"},
+        {"CONTAB", "D:\\DODERI\\DITTE\\DITTA001\\CONTAB.mdf", "CONTAB"},
+        {"CONTAB002", "D:\\DODERI\\DITTE\\DITTA002\\CONTAB002.mdf", "CONTAB002"},
+        {"DIZIONARI", "D:\\DODERI\\DITTE\\DITTA002\\DIZIONARI.mdf", "DIZIONARI"},
+        {"DITTE", "D:\\DODERI\\DITTE\\DITTA002\\DITTE.mdf", "DITTE"},
+        {"DOCTRANSF", "D:\\DODERI\\ALTRO\\DOCTRANSF.mdf", "DOCTRANSF"},
+        {"ANNI", "d:\\doderi\\ditte\\ditta004\\anni.mdf", "ANNI004"},
+        {"ANNI", "", "ANNI003"},          // no path: the current company's folder
+        {"ANNI", "DITTA005\\X.mdf", "ANNI"}, // a match at the very first character counts as none
+    };
+    for (const auto &c : cases) {
+        QString catalogue = QString::fromLatin1(c.catalogue);
+        NomeDbDitta(catalogue, QString::fromLatin1(c.path));
+        EXPECT_EQ(catalogue, QString::fromLatin1(c.expected)) << c.catalogue << " " << c.path;
+    }
+}
+
+TEST_F(DataAccessTest, OpensConnectionsAndRecordsetsOnSharedAndCompanyCatalogues)
+{
+    ui::TestPrompt prompt;
+    ConnectionPtr conn;
+    db::RecordsetPtr rs;
+    QString file = G().PathAltro + QStringLiteral("DIZIONARI.mdf");
+    ASSERT_EQ(ApriDBAdo(nullptr, nullptr, file, QString(), conn, rs), 0);
+    ASSERT_TRUE(conn);
+    EXPECT_EQ(conn->State(), db::adStateOpen);
+    EXPECT_FALSE(rs);
+
+    // the same open connection: only a new recordset
+    auto *before = conn.get();
+    ASSERT_EQ(ApriDBAdo(nullptr, nullptr, file, QStringLiteral("SELECT NUMERO, STRINGA2 FROM tbMessage WHERE NUMERO = ?"),
+                        conn, rs, {232}),
+              0);
+    EXPECT_EQ(conn.get(), before);
+    ASSERT_TRUE(rs);
+    ASSERT_FALSE(rs->Eof());
+    EXPECT_EQ(rs->value(QStringLiteral("STRINGA2")).toString(),
+              QStringLiteral("Network Unit not available, do I try the connection?"));
+
+    ConnectionPtr company;
+    QString contab = G().PathDitta + QStringLiteral("CONTAB.mdf");
+    ASSERT_EQ(ApriDBAdo(nullptr, nullptr, contab, QStringLiteral("SELECT RAGSOC, RETETEMP FROM tbTConf"), company, rs), 0);
+    EXPECT_EQ(company->catalogue(), QStringLiteral("CONTAB"));
+    EXPECT_EQ(rs->value(QStringLiteral("RETETEMP")).toInt(), 3);
+    EXPECT_TRUE(prompt.log().isEmpty());
+}
+
+TEST_F(DataAccessTest, SilentProbeOfAMissingTableShowsNothing)
+{
+    ui::TestPrompt prompt;
+    ConnectionPtr conn;
+    db::RecordsetPtr rs;
+    QString file = QStringLiteral("SLT") + G().PathAltro + QStringLiteral("DITTE.mdf");
+    EXPECT_EQ(ApriDBAdo(nullptr, nullptr, file, QStringLiteral("SELECT * FROM tbNoSuchTable"), conn, rs), -1);
+    EXPECT_TRUE(prompt.log().isEmpty());
+    EXPECT_EQ(file, G().PathAltro + QStringLiteral("DITTE.mdf")); // the prefix stays off after a silent failure
+
+    // without the prefix the error box appears, before the catalogue is open in its fixed form
+    file = G().PathAltro + QStringLiteral("DITTE.mdf");
+    prompt.answer(ui::vbOK);
+    EXPECT_EQ(ApriDBAdo(nullptr, nullptr, file, QStringLiteral("SELECT * FROM tbNoSuchTable"), conn, rs), -1);
+    ASSERT_EQ(prompt.log().size(), 1);
+    EXPECT_TRUE(prompt.log()[0].text.startsWith(QStringLiteral("Error No. -2147217900\r\nSource: ")))
+        << prompt.describe().toStdString();
+    EXPECT_EQ(prompt.log()[0].title, QStringLiteral("VORADOV"));
+    EXPECT_EQ(prompt.log()[0].buttons, ui::vbOKOnly);
+}
+
+TEST_F(DataAccessTest, UnreachableDatabaseRetriesThenAsksTheNetworkQuestion)
+{
+    G().RetiTentativi = 3;
+    G().TimeoutCmd = 4;
+    QList<int> pauses;
+    setPauseObserver([&](int ms) { pauses << ms; });
+    ui::TestPrompt prompt;
+    prompt.answer(ui::vbYes).answer(ui::vbNo); // Yes retries once more, then No gives up
+    ConnectionPtr conn;
+    db::RecordsetPtr rs;
+    QString file = G().PathDitta + QStringLiteral("NOSUCHDB.mdf");
+    EXPECT_EQ(ApriDBAdo(nullptr, nullptr, file, QStringLiteral("SELECT 1"), conn, rs), -1);
+    EXPECT_EQ(pauses, (QList<int>{2, 2})); // two pauses of TimeoutCmd / 2, then the question
+    ASSERT_EQ(prompt.log().size(), 2);
+    for (const auto &box : prompt.log()) {
+        EXPECT_TRUE(box.text.startsWith(QStringLiteral("Network Unit not available, do I try the connection?\r\n[") + file +
+                                        QStringLiteral(" - SELECT 1]\r\n\r\n")))
+            << box.text.toStdString();
+        EXPECT_EQ(box.buttons, ui::vbYesNo | ui::vbQuestion);
+        EXPECT_EQ(box.title, QStringLiteral("Zavro"));
+    }
+    EXPECT_EQ(ui::mousePointer(), ui::MousePointer::Default);
+}
+
+TEST_F(DataAccessTest, NoRetriesShowBothNetworkMessagesWhenTheLocaleIsUnset)
+{
+    G().RetiTentativi = 0;
+    G().Iso.clear();
+    ui::TestPrompt prompt;
+    prompt.answer(ui::vbOK).answer(ui::vbOK);
+    ConnectionPtr conn;
+    db::RecordsetPtr rs;
+    QString file = G().PathDitta + QStringLiteral("NOSUCHDB.mdf");
+    EXPECT_EQ(ApriDBAdo(nullptr, nullptr, file, QString(), conn, rs), -1);
+    ASSERT_EQ(prompt.log().size(), 2);
+    EXPECT_TRUE(prompt.log()[0].text.startsWith(QStringLiteral("Unità rete non disponibile, verificare connessione!\r\n[")));
+    EXPECT_TRUE(prompt.log()[1].text.startsWith(QStringLiteral("Network drive not available, verify the connection!\r\n[")));
+    for (const auto &box : prompt.log()) {
+        EXPECT_EQ(box.buttons, ui::vbOKOnly);
+        EXPECT_EQ(box.title, QStringLiteral("VORADOV"));
+    }
+}
+
+TEST_F(DataAccessTest, LoginFailureAndTimeOutBoxes)
+{
+    int attempts = 0;
+    ConnectionPtr conn;
+    db::RecordsetPtr rs;
+    {
+        failEveryOpen(db::adErrLoginFailed, &attempts);
+        ui::TestPrompt prompt;
+        prompt.answer(ui::vbOK);
+        QString file = QStringLiteral("SLT") + G().PathAltro + QStringLiteral("DITTE.mdf");
+        EXPECT_EQ(ApriDBAdo(nullptr, nullptr, file, QString(), conn, rs), -1);
+        ASSERT_EQ(prompt.log().size(), 1);
+        EXPECT_EQ(prompt.log()[0].text, QStringLiteral("Source: Test Engine\r\nsimulated failure"));
+        EXPECT_EQ(prompt.log()[0].title, QStringLiteral("VORADOV"));
+        EXPECT_TRUE(file.startsWith(QStringLiteral("SLT"))); // the prefix comes back after the login box
+        EXPECT_EQ(attempts, 1);
+    }
+    {
+        failEveryOpen(db::adErrTimeout, &attempts);
+        ui::TestPrompt prompt;
+        prompt.answer(ui::vbOK);
+        QWidget window;
+        window.show();
+        QString file = G().PathAltro + QStringLiteral("DITTE.mdf");
+        EXPECT_EQ(ApriDBAdo(&window, nullptr, file, QStringLiteral("SELECT * FROM tbDitte"), conn, rs), -1);
+        ASSERT_EQ(prompt.log().size(), 1);
+        EXPECT_EQ(prompt.log()[0].text, QStringLiteral("Operation denied for the server!\r\n[Timeout query scaduto]\r\n\r\n[") +
+                                            file + QStringLiteral("]\r\n[SELECT * FROM tbDitte]"));
+        EXPECT_EQ(prompt.log()[0].icon, ui::vbInformation);
+        EXPECT_EQ(prompt.log()[0].title, QStringLiteral("Zavro"));
+        EXPECT_FALSE(window.isVisible()); // the window whose data cannot be read is closed
+    }
+}
+
+TEST_F(DataAccessTest, QueryRoutinesBuildTheirStatements)
+{
+    ui::TestPrompt prompt;
+    ConnectionPtr conn;
+    db::RecordsetPtr rs;
+    QString file = G().PathAltro + QStringLiteral("DIZIONARI.mdf");
+    ASSERT_EQ(ApriDBAdo(nullptr, nullptr, file, QString(), conn, rs), 0);
+
+    ui::DataControl dc;
+    dc.setConnectionString(conn->ConnectionString);
+    QueryDB2(&dc, QStringLiteral("tbMessage"), QStringLiteral("NUMERO = 154"), QStringLiteral("STRINGA1"));
+    EXPECT_EQ(dc.RecordSource(), QStringLiteral("SELECT * FROM tbMessage WHERE NUMERO = 154 ORDER BY STRINGA1"));
+    ASSERT_TRUE(dc.Recordset());
+    EXPECT_EQ(dc.Recordset()->RecordCount(), 1);
+    // a condition that holds "where" and an order that begins with "ORDER BY" are taken as they are
+    QueryDB2(&dc, QStringLiteral("tbMessage"), QStringLiteral(" where NUMERO > 100"), QStringLiteral(" ORDER BY NUMERO"));
+    EXPECT_EQ(dc.RecordSource(), QStringLiteral("SELECT * FROM tbMessage where NUMERO > 100 ORDER BY NUMERO"));
+    QueryDB2(&dc, QString(), QStringLiteral("SELECT NUMERO FROM tbMessage"), QStringLiteral("ignored"));
+    EXPECT_EQ(dc.RecordSource(), QStringLiteral("SELECT NUMERO FROM tbMessage"));
+
+    db::RecordsetPtr list;
+    QueryDB3(conn->ConnectionString, list, QStringLiteral("tbMessage"), QStringLiteral("SELECT NUMERO FROM tbMessage WHERE NUMERO = 132"),
+             QString(), -1);
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->RecordCount(), 1);
+
+    // EsegueFindMltp: found → positioned on it; not found → at the end
+    QueryDB3(conn->ConnectionString, list, QStringLiteral("tbMessage"), QString(), QStringLiteral("NUMERO"), 0);
+    ASSERT_EQ(EsegueFindMltp(conn->ConnectionString, QStringLiteral("tbMessage"), QStringLiteral("NUMERO = ?"), list,
+                             QStringLiteral("NUMERO"), {232}),
+              0);
+    ASSERT_FALSE(list->Eof());
+    EXPECT_EQ(list->value(QStringLiteral("NUMERO")).toInt(), 232);
+    ASSERT_EQ(EsegueFindMltp(conn->ConnectionString, QStringLiteral("tbMessage"), QStringLiteral("NUMERO = ?"), list,
+                             QStringLiteral("NUMERO"), {9999}),
+              0);
+    EXPECT_TRUE(list->Eof());
+
+    list->MoveFirst();
+    list->MoveNext();
+    EXPECT_EQ(EsegueVrfRcst(list), 2); // from the current record to the end
+    EXPECT_TRUE(list->Eof());
+
+    QString label = QStringLiteral("insert");
+    EsegueExcRst(conn->ConnectionString, QStringLiteral("INSERT INTO tbMessage (NUMERO, STRINGA1) VALUES (?, ?)"), nullptr,
+                 label, {7777, QStringLiteral("l'apostrofo; DROP TABLE tbMessage")});
+    db::RecordsetPtr check;
+    ASSERT_EQ(EsegueExcRst0(conn->ConnectionString, QStringLiteral("SELECT STRINGA1 FROM tbMessage WHERE NUMERO = 7777"),
+                            check, label),
+              0);
+    EXPECT_EQ(check->value(QStringLiteral("STRINGA1")).toString(), QStringLiteral("l'apostrofo; DROP TABLE tbMessage"));
+
+    // a failing statement: the error box names the routine and the label
+    prompt.answer(ui::vbOK);
+    EsegueExcRst(conn->ConnectionString, QStringLiteral("DELETE FROM tbNoSuchTable"), nullptr, label);
+    ASSERT_EQ(prompt.log().size(), 1);
+    EXPECT_TRUE(prompt.log()[0].text.endsWith(QStringLiteral("\r\nSect. EsegueExcRst() [insert]\r\nDELETE FROM tbNoSuchTable")))
+        << prompt.log()[0].text.toStdString();
+}

@@ -1,0 +1,54 @@
+// The error box with and without the message catalogue.
+
+#include "support/InstallationFixture.h"
+#include "core/DataAccess.h"
+#include "core/ErrorBox.h"
+#include "core/Globals.h"
+#include "core/Messages.h"
+#include "platform/ui/MousePointer.h"
+#include "platform/ui/TestPrompt.h"
+
+TEST(ErrorBox, NoPendingErrorShowsNothingAndRestoresThePointer)
+{
+    resetGlobals();
+    ui::TestPrompt prompt;
+    ui::setMousePointerHourglass();
+    EXPECT_EQ(MsgErrore(PendingError{}, QStringLiteral("Sect. X()")), 0);
+    EXPECT_EQ(MsgErrore0(PendingError{}), 0);
+    EXPECT_EQ(ui::mousePointer(), ui::MousePointer::Default);
+    EXPECT_TRUE(prompt.log().isEmpty());
+}
+
+TEST(ErrorBox, CatalogueClosedShowsTheFixedHeading)
+{
+    resetGlobals();
+    ui::TestPrompt prompt;
+    prompt.answer(ui::vbOK).answer(ui::vbOK);
+    EXPECT_EQ(MsgErrore(PendingError{-2147217900, QStringLiteral("Engine"), QStringLiteral("Bad statement")},
+                        QStringLiteral("Sect. QueryDB2() - SELECT 1")),
+              -1);
+    EXPECT_EQ(MsgErrore0(PendingError{3021, QStringLiteral("Layer"), QStringLiteral("No record")}), -1);
+    ASSERT_EQ(prompt.log().size(), 2);
+    EXPECT_EQ(prompt.log()[0].text, QStringLiteral("Error No. -2147217900\r\nSource: Engine\r\nBad statement\r\n"
+                                                   "Sect. QueryDB2() - SELECT 1"));
+    EXPECT_EQ(prompt.log()[1].text, QStringLiteral("Error No. 3021\r\nSource: Layer\r\nNo record")); // no empty line added
+    EXPECT_EQ(prompt.log()[0].title, QStringLiteral("VORADOV"));
+    EXPECT_EQ(prompt.log()[0].buttons, ui::vbOKOnly);
+}
+
+class ErrorBoxWithCatalogue : public InstallationTest {};
+
+TEST_F(ErrorBoxWithCatalogue, CatalogueOpenNamesTheUser)
+{
+    ui::TestPrompt prompt;
+    db::RecordsetPtr rs;
+    QString file = G().PathAltro + QStringLiteral("DIZIONARI.mdf");
+    ASSERT_EQ(ApriDBAdo(nullptr, nullptr, file, QString(), G().ConnDizion, rs), 0);
+    G().DizionAperto = true;
+    G().LinguaCol = QStringLiteral("2");
+    prompt.answer(ui::vbOK);
+    EXPECT_EQ(MsgErrore(PendingError{3021, QStringLiteral("Layer"), QStringLiteral("No record")}, QString()), -1);
+    ASSERT_EQ(prompt.log().size(), 1);
+    EXPECT_EQ(prompt.log()[0].text, QStringLiteral("Error No. 3021 (User ADMIN)\r\nSource: Layer\r\nNo record"));
+    EXPECT_EQ(DizionMsg(9998), QStringLiteral(">Messagge not found - Ref.9998<"));
+}

@@ -1,0 +1,229 @@
+// The connection: bound values, transactions, the error numbers the routines test and the
+// Errors collection, and passwords kept out of connection strings.
+#include "DbTestBase.h"
+
+#include "platform/db/ConnectionString.h"
+
+namespace {
+
+using dbtest::DbTest;
+using dbtest::expectDbError;
+
+using ConnectionTest = DbTest;
+
+TEST_F(ConnectionTest, BoundValuesStayValues)
+{
+    const QString tricky = QStringLiteral("L'ape \"regina\" al 100% _di_ 'tutto'; --");
+    conn.Execute(QStringLiteral("INSERT INTO Articoli (Codice, Descr) VALUES (?, ?)"), {QStringLiteral("T1"), tricky});
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Descr FROM Articoli WHERE Codice = ?"), {QStringLiteral("T1")}).toString(),
+              tricky);
+    EXPECT_EQ(count(QStringLiteral("WHERE Descr = ?"), {tricky}), 1);
+    EXPECT_EQ(count(QStringLiteral("WHERE Codice = ?"), {QStringLiteral("T1' OR '1' = '1")}), 0);
+    // NULL, numbers, dates and texts with a question mark inside a literal
+    conn.Execute(QStringLiteral("INSERT INTO Articoli (Codice, Descr, Prezzo, Qta, DataIns) VALUES ('T2?', ?, ?, ?, ?)"),
+                 {QVariant(), 1234.5678, 7, QDateTime(QDate(2025, 12, 31), QTime(23, 59, 58))});
+    auto rs = query(QStringLiteral("SELECT * FROM Articoli WHERE Codice = 'T2?'"));
+    EXPECT_TRUE(rs->fields().Item(QStringLiteral("Descr")).isNull());
+    EXPECT_DOUBLE_EQ(rs->value(QStringLiteral("Prezzo")).toDouble(), 1234.5678);
+    EXPECT_EQ(rs->value(QStringLiteral("Qta")).toInt(), 7);
+    EXPECT_EQ(rs->value(QStringLiteral("DataIns")).toDateTime(), QDateTime(QDate(2025, 12, 31), QTime(23, 59, 58)));
+    // too few values is an error, not a NULL
+    expectDbError(db::adErrStatement,
+                  [&] { conn.Execute(QStringLiteral("UPDATE Articoli SET Qta = ? WHERE Codice = ?"), {1}); });
+}
+
+TEST_F(ConnectionTest, LikePatternsFromValues)
+{
+    const QString insert = QStringLiteral("INSERT INTO Articoli (Codice, Descr) VALUES (?, ?)");
+    conn.Execute(insert, {QStringLiteral("L1"), QStringLiteral("Sconto 50% netto")});
+    conn.Execute(insert, {QStringLiteral("L2"), QStringLiteral("Sconto 500 lordo")});
+    conn.Execute(insert, {QStringLiteral("L3"), QStringLiteral("C:\\DODERI\\STAMPE\\a_b.pdf")});
+    conn.Execute(insert, {QStringLiteral("L4"), QStringLiteral("C:\\DODERI\\STAMPE\\axb.pdf")});
+    // a prefix pattern, not regarding case
+    EXPECT_EQ(count(QStringLiteral("WHERE Descr LIKE ?"), {QStringLiteral("sconto%")}), 2);
+    // % and _ of the value escaped by the caller
+    EXPECT_EQ(count(QStringLiteral("WHERE Descr LIKE ? ESCAPE '\\'"), {QStringLiteral("%50\\%%")}), 1);
+    EXPECT_EQ(count(QStringLiteral("WHERE Descr LIKE ? ESCAPE '!'"), {QStringLiteral("%a!_b%")}), 1);
+    // a backslash is an ordinary character when no escape is named
+    EXPECT_EQ(count(QStringLiteral("WHERE Descr LIKE ?"), {QStringLiteral("C:\\DODERI\\STAMPE\\%")}), 2);
+    EXPECT_EQ(count(QStringLiteral("WHERE Descr LIKE 'c:\\doderi\\%'")), 2);
+    EXPECT_EQ(count(QStringLiteral("WHERE Descr LIKE CONCAT(?, '%')"), {QStringLiteral("C:\\DODERI\\")}), 2);
+
+    conn.Execute(insert, {QStringLiteral("L5"), QStringLiteral("Perché")});
+    const struct {
+        const char *pattern;
+        const char *escape;
+        int matches;
+    } cases[] = {
+        {"%o%o%", nullptr, 2},   // a run matched again from further on
+        {"perch_", nullptr, 1},  // _ is one character, accented or not
+        {"PERCH", nullptr, 0},   // the whole value must match
+        {"%.PDF", nullptr, 2},
+        {"%STAMPE_a%", nullptr, 2},
+        {"%!%%", "!", 1},
+        {"%!_%", "!", 1},
+        {"%a!!b%", "!", 0},
+        {"", nullptr, 0},
+        {"%", nullptr, 5},
+    };
+    for (const auto &c : cases) {
+        const QString where = QStringLiteral("WHERE Codice LIKE 'L%' AND Descr LIKE ?") +
+                              (c.escape ? QStringLiteral(" ESCAPE '%1'").arg(QString::fromUtf8(c.escape)) : QString());
+        EXPECT_EQ(count(where, {QString::fromUtf8(c.pattern)}), c.matches) << c.pattern;
+    }
+}
+
+TEST_F(ConnectionTest, RolledBackInsertIsGoneCommittedOneIsSeen)
+{
+    db::Connection other;
+    other.Open(cs);
+    const auto otherCount = [&] {
+        auto rs = std::make_shared<db::Recordset>();
+        rs->Open(QStringLiteral("SELECT COUNT(*) FROM Articoli"), other, db::adOpenStatic, db::adLockReadOnly);
+        return rs->fields().Item(0).Value().toInt();
+    };
+
+    conn.BeginTrans();
+    EXPECT_TRUE(conn.inTransaction());
+    conn.Execute(QStringLiteral("INSERT INTO Articoli (Codice) VALUES ('R1')"));
+    // the connection's own recordsets see the change, others do not yet
+    db::Recordset own;
+    own.Open(QStringLiteral("SELECT * FROM Articoli"), conn);
+    EXPECT_EQ(own.RecordCount(), 1);
+    EXPECT_EQ(otherCount(), 0);
+    conn.RollbackTrans();
+    EXPECT_FALSE(conn.inTransaction());
+    EXPECT_EQ(count(), 0);
+
+    conn.BeginTrans();
+    conn.Execute(QStringLiteral("INSERT INTO Articoli (Codice) VALUES ('C1')"));
+    // a recordset on the connection writes inside its transaction
+    own.Requery();
+    own.AddNew();
+    own[QStringLiteral("Codice")].setValue(QStringLiteral("C2"));
+    own.Update();
+    EXPECT_EQ(otherCount(), 0);
+    conn.CommitTrans();
+    EXPECT_EQ(otherCount(), 2);
+
+    conn.BeginTrans();
+    own.MoveFirst();
+    own.Delete();
+    conn.RollbackTrans();
+    EXPECT_EQ(otherCount(), 2);
+
+    expectDbError(db::adErrStatement, [&] { conn.CommitTrans(); });
+    conn.BeginTrans();
+    expectDbError(db::adErrStatement, [&] { conn.BeginTrans(); });
+    conn.Execute(QStringLiteral("INSERT INTO Articoli (Codice) VALUES ('C3')"));
+    conn.Close(); // closing rolls back
+    EXPECT_EQ(otherCount(), 2);
+}
+
+TEST_F(ConnectionTest, AnErrorInsideATransactionDoesNotSpoilIt)
+{
+    conn.BeginTrans();
+    conn.Execute(QStringLiteral("INSERT INTO Articoli (Codice) VALUES ('K1')"));
+    expectDbError(db::adErrIntegrity, [&] { conn.Execute(QStringLiteral("INSERT INTO Articoli (Codice) VALUES ('K1')")); });
+    expectDbError(db::adErrStatement, [&] { conn.Execute(QStringLiteral("SELECT * FROM Mancante")); });
+    expectDbError(db::adErrStatement, [&] { conn.Execute(QStringLiteral("UPDATE Articoli SET Manca = 1")); });
+    expectDbError(db::adErrStatement, [&] {
+        db::Recordset rs;
+        rs.Open(QStringLiteral("SELECT * FROM Mancante"), conn);
+    });
+    EXPECT_EQ(conn.Execute(QStringLiteral("INSERT INTO Articoli (Codice) VALUES ('K2')")), 1);
+    conn.CommitTrans();
+    EXPECT_EQ(column(QStringLiteral("SELECT Codice FROM Articoli ORDER BY Codice")),
+              (QVariantList{QStringLiteral("K1"), QStringLiteral("K2")}));
+}
+
+TEST_F(ConnectionTest, ErrorNumbersAndTheErrorsCollection)
+{
+    // a catalogue whose file (or schema) does not exist: general failure
+    db::Connection missing;
+    expectDbError(db::adErrGeneralFailure, [&] { missing.Open(engine().connectionString(QStringLiteral("VARIE"))); });
+    ASSERT_EQ(missing.errors().Count(), 1);
+    EXPECT_EQ(missing.errors().Item(0).number, db::adErrGeneralFailure);
+    EXPECT_EQ(missing.State(), db::adStateClosed);
+    expectDbError(db::adErrGeneralFailure, [&] {
+        db::Recordset rs;
+        rs.Open(QStringLiteral("SELECT 1"), engine().connectionString(QStringLiteral("CONTAB005")));
+    });
+    expectDbError(db::adErrGeneralFailure, [&] { db::Connection().Open(QStringLiteral("Data Source=(local)")); });
+
+    // a missing table: statement error, also on the recordset path
+    expectDbError(db::adErrStatement, [&] { conn.Execute(QStringLiteral("DELETE FROM Mancante")); });
+    ASSERT_EQ(conn.errors().Count(), 1);
+    const db::DbError missingTable = conn.errors().Item(0);
+    EXPECT_EQ(missingTable.number, db::adErrStatement);
+    EXPECT_TRUE(missingTable.description.contains(QStringLiteral("ancante"), Qt::CaseInsensitive))
+        << missingTable.description.toStdString();
+    EXPECT_FALSE(missingTable.source.isEmpty());
+    EXPECT_FALSE(missingTable.sqlState.isEmpty());
+    expectDbError(db::adErrStatement, [&] { query(QStringLiteral("SELECT * FROM Mancante")); });
+    expectDbError(db::adErrStatement, [&] {
+        db::Recordset rs;
+        rs.Open(QStringLiteral("SELECT * FROM Mancante WHERE 1 = 1"), cs);
+    });
+
+    // a duplicate key: integrity error, the collection holds only the last failure
+    conn.Execute(QStringLiteral("INSERT INTO Articoli (Codice) VALUES ('D1')"));
+    expectDbError(db::adErrIntegrity, [&] { conn.Execute(QStringLiteral("INSERT INTO Articoli (Codice) VALUES ('D1')")); });
+    ASSERT_EQ(conn.errors().Count(), 1);
+    EXPECT_EQ(conn.errors().Item(0).number, db::adErrIntegrity);
+    EXPECT_TRUE(conn.errors().Item(0).sqlState.startsWith(QStringLiteral("23")));
+    // a NOT NULL column left empty is an integrity error too
+    expectDbError(db::adErrIntegrity, [&] { conn.Execute(QStringLiteral("INSERT INTO Articoli (Descr) VALUES ('x')")); });
+
+    // a recordset opened on the connection reports into the connection's collection
+    expectDbError(db::adErrStatement, [&] {
+        db::Recordset rs;
+        rs.Open(QStringLiteral("SELECT Manca FROM Articoli"), conn);
+    });
+    ASSERT_EQ(conn.errors().Count(), 1);
+    EXPECT_EQ(conn.errors().Item(0).number, db::adErrStatement);
+
+    // a duplicate written through a recordset
+    db::Recordset rs;
+    rs.Open(QStringLiteral("SELECT * FROM Articoli"), conn);
+    rs.AddNew();
+    rs[QStringLiteral("Codice")].setValue(QStringLiteral("D1"));
+    expectDbError(db::adErrIntegrity, [&] { rs.Update(); });
+    rs.CancelUpdate();
+    EXPECT_EQ(rs.RecordCount(), 1);
+
+    // a closed connection
+    db::Connection closed;
+    expectDbError(db::adErrObjectClosed, [&] { closed.Execute(QStringLiteral("SELECT 1")); });
+}
+
+TEST_F(ConnectionTest, PasswordLeavesTheConnectionString)
+{
+    // the login the engine accepts (the test server trusts its user)
+    const QString login = qEnvironmentVariable("PGUSER", QStringLiteral("postgres"));
+    const QString password = QStringLiteral("se;gr\"e'to");
+    db::ConnectionString withPassword = db::ConnectionString::parse(cs);
+    withPassword.set(QStringLiteral("User ID"), login);
+    withPassword.set(QStringLiteral("Password"), password);
+
+    db::Connection c;
+    c.Open(withPassword.toString());
+    EXPECT_EQ(c.State(), db::adStateOpen);
+    EXPECT_FALSE(c.ConnectionString.contains(QStringLiteral("Password"), Qt::CaseInsensitive));
+    EXPECT_FALSE(c.ConnectionString.contains(QStringLiteral("gr\"")));
+    EXPECT_EQ(db::ConnectionString::parse(c.ConnectionString).value(QStringLiteral("user id")), login);
+    EXPECT_EQ(db::credential(engine().dataSource(), login), password);
+    c.Close();
+
+    // "Pwd" is a password too, and so is one given to a recordset
+    db::clearCredentials();
+    withPassword.remove(QStringLiteral("Password"));
+    withPassword.set(QStringLiteral("PWD"), QStringLiteral("altra"));
+    db::Recordset rs;
+    rs.Open(QStringLiteral("SELECT COUNT(*) FROM Articoli"), withPassword.toString(), db::adOpenStatic,
+            db::adLockReadOnly);
+    EXPECT_FALSE(rs.ActiveConnectionString().contains(QStringLiteral("altra")));
+    EXPECT_EQ(db::credential(engine().dataSource(), login), QStringLiteral("altra"));
+}
+
+} // namespace

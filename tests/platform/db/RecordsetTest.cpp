@@ -1,0 +1,390 @@
+// The recordset: moving, positions, bookmarks, searching, filtering, sorting, clones and
+// copies, and writing rows back through the table's key.
+#include "DbTestBase.h"
+
+#include "platform/db/FieldType.h"
+
+namespace {
+
+using dbtest::DbTest;
+using dbtest::expectDbError;
+
+class RecordsetTest : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        if (IsSkipped())
+            return;
+        seedArticles();
+    }
+    db::RecordsetPtr open(const QString &sql = QStringLiteral("SELECT * FROM Articoli ORDER BY Id"),
+                          int lockType = db::adLockOptimistic)
+    {
+        auto rs = std::make_shared<db::Recordset>();
+        rs->Open(sql, cs, db::adOpenKeyset, lockType);
+        return rs;
+    }
+    static QString code(db::Recordset &rs) { return rs.value(QStringLiteral("Codice")).toString(); }
+    static QStringList codes(db::Recordset &rs)
+    {
+        QStringList out;
+        for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext())
+            out << code(rs);
+        return out;
+    }
+};
+
+TEST_F(RecordsetTest, MovesPositionsAndEnds)
+{
+    auto rs = open();
+    EXPECT_EQ(rs->RecordCount(), 3);
+    EXPECT_FALSE(rs->Bof());
+    EXPECT_EQ(rs->AbsolutePosition(), 1);
+    rs->MoveNext();
+    rs->MoveNext();
+    EXPECT_EQ(code(*rs), QStringLiteral("B003"));
+    EXPECT_EQ(rs->AbsolutePosition(), 3);
+    rs->MoveNext();
+    EXPECT_TRUE(rs->Eof());
+    EXPECT_EQ(rs->AbsolutePosition(), db::adPosEOF);
+    expectDbError(db::adErrNoCurrentRecord, [&] { rs->MoveNext(); });
+    expectDbError(db::adErrNoCurrentRecord, [&] { rs->value(QStringLiteral("Codice")); });
+    rs->MovePrevious();
+    EXPECT_EQ(rs->AbsolutePosition(), 3);
+    rs->MoveFirst();
+    rs->MovePrevious();
+    EXPECT_TRUE(rs->Bof());
+    EXPECT_FALSE(rs->Eof());
+    EXPECT_EQ(rs->AbsolutePosition(), db::adPosBOF);
+    expectDbError(db::adErrNoCurrentRecord, [&] { rs->MovePrevious(); });
+    rs->MoveLast();
+    EXPECT_EQ(code(*rs), QStringLiteral("B003"));
+    rs->Move(-2);
+    EXPECT_EQ(code(*rs), QStringLiteral("A001"));
+    rs->setAbsolutePosition(2);
+    EXPECT_EQ(code(*rs), QStringLiteral("a002"));
+    expectDbError(db::adErrInvalidArgument, [&] { rs->setAbsolutePosition(4); });
+
+    auto empty = open(QStringLiteral("SELECT * FROM Articoli WHERE Id < 0"));
+    EXPECT_TRUE(empty->Eof());
+    EXPECT_TRUE(empty->Bof());
+    EXPECT_EQ(empty->RecordCount(), 0);
+    EXPECT_EQ(empty->AbsolutePosition(), db::adPosUnknown);
+    expectDbError(db::adErrNoCurrentRecord, [&] { empty->value(QStringLiteral("Id")); });
+    EXPECT_EQ(empty->fields().Count(), 8); // the columns are known without rows
+}
+
+TEST_F(RecordsetTest, FieldsByNameAndIndexWithTypeClasses)
+{
+    auto rs = open();
+    EXPECT_EQ(rs->fields().Count(), 8);
+    EXPECT_EQ((*rs)[QStringLiteral("codice")].Name(), QStringLiteral("Codice"));
+    EXPECT_EQ((*rs)[1].Value().toString(), QStringLiteral("A001"));
+    EXPECT_TRUE(db::isNumericType((*rs)[QStringLiteral("Id")].Type()));
+    EXPECT_TRUE(db::isNumericType((*rs)[QStringLiteral("Prezzo")].Type()));
+    EXPECT_TRUE(db::isTextType((*rs)[QStringLiteral("Codice")].Type()));
+    EXPECT_TRUE(db::isTextType((*rs)[QStringLiteral("Note")].Type()));
+    EXPECT_TRUE(db::isDateType((*rs)[QStringLiteral("DataIns")].Type()));
+    EXPECT_EQ((*rs)[QStringLiteral("Codice")].DefinedSize(), 20);
+    EXPECT_EQ(rs->value(QStringLiteral("DataIns")).toDateTime(), QDateTime(QDate(2024, 1, 15), QTime(10, 30)));
+    EXPECT_DOUBLE_EQ(rs->value(QStringLiteral("Prezzo")).toDouble(), 1.5);
+    EXPECT_TRUE((*rs)[QStringLiteral("Note")].isNull());
+    EXPECT_EQ(rs->fields().indexOf(QStringLiteral("Manca")), -1);
+    expectDbError(db::adErrItemNotFound, [&] { (*rs)[QStringLiteral("Manca")]; });
+    expectDbError(db::adErrItemNotFound, [&] { (*rs)[8]; }); // the hidden key column is not a field
+}
+
+TEST_F(RecordsetTest, Bookmarks)
+{
+    auto rs = open();
+    rs->MoveNext();
+    const QVariant mark = rs->Bookmark();
+    rs->MoveLast();
+    rs->setBookmark(mark);
+    EXPECT_EQ(code(*rs), QStringLiteral("a002"));
+    // a bookmark names the same record in a clone, and survives a sort
+    auto clone = rs->Clone();
+    clone->setBookmark(mark);
+    EXPECT_EQ(code(*clone), QStringLiteral("a002"));
+    rs->setSort(QStringLiteral("Prezzo DESC"));
+    rs->setBookmark(mark);
+    EXPECT_EQ(code(*rs), QStringLiteral("a002"));
+    EXPECT_EQ(rs->AbsolutePosition(), 2);
+    rs->MoveLast();
+    rs->MoveNext();
+    expectDbError(db::adErrNoCurrentRecord, [&] { rs->Bookmark(); });
+}
+
+TEST_F(RecordsetTest, FindForwardBackwardAndNotFound)
+{
+    auto rs = open();
+    rs->Find(QStringLiteral("Codice = 'B003'"));
+    EXPECT_EQ(rs->AbsolutePosition(), 3);
+    // the search starts at the current record
+    rs->Find(QStringLiteral("Prezzo > 2"));
+    EXPECT_EQ(code(*rs), QStringLiteral("B003"));
+    rs->Find(QStringLiteral("Prezzo > 2"), 0, db::adSearchBackward);
+    EXPECT_EQ(code(*rs), QStringLiteral("B003"));
+    rs->Find(QStringLiteral("Prezzo > 2"), 1, db::adSearchBackward);
+    EXPECT_EQ(code(*rs), QStringLiteral("a002"));
+    rs->MoveFirst();
+    rs->Find(QStringLiteral("Codice LIKE 'a*'"), 1);
+    EXPECT_EQ(code(*rs), QStringLiteral("a002")); // LIKE does not regard case
+    rs->MoveFirst();
+    rs->Find(QStringLiteral("[Descr] = 'vite'"));
+    EXPECT_EQ(code(*rs), QStringLiteral("A001"));
+    rs->Find(QStringLiteral("DataIns < #1/1/2024#"));
+    EXPECT_EQ(code(*rs), QStringLiteral("B003"));
+    rs->MoveFirst();
+    rs->Find(QStringLiteral("Descr = NULL"));
+    EXPECT_EQ(code(*rs), QStringLiteral("B003"));
+    rs->MoveFirst();
+    rs->Find(QStringLiteral("Codice = 'Z999'"));
+    EXPECT_TRUE(rs->Eof());
+    rs->MoveLast();
+    rs->Find(QStringLiteral("Codice = 'Z999'"), 0, db::adSearchBackward);
+    EXPECT_TRUE(rs->Bof());
+    rs->MoveFirst();
+    rs->Find(QStringLiteral("Descr = 'l''ape'"));
+    EXPECT_TRUE(rs->Eof());
+    // from the first or last record, or from a bookmark
+    rs->MoveLast();
+    rs->Find(QStringLiteral("Qta > 0"), 0, db::adSearchForward, db::adBookmarkFirst);
+    EXPECT_EQ(code(*rs), QStringLiteral("A001"));
+    rs->Find(QStringLiteral("Qta > 0"), 0, db::adSearchBackward, db::adBookmarkLast);
+    EXPECT_EQ(code(*rs), QStringLiteral("a002"));
+    const QVariant first = rs->Bookmark();
+    rs->MoveFirst();
+    rs->Find(QStringLiteral("Prezzo > 0"), 1, db::adSearchForward, first);
+    EXPECT_EQ(code(*rs), QStringLiteral("B003"));
+    rs->Move(-1, first);
+    EXPECT_EQ(code(*rs), QStringLiteral("A001"));
+    rs->Move(0, db::adBookmarkLast);
+    EXPECT_EQ(code(*rs), QStringLiteral("B003"));
+    rs->Move(1, db::adBookmarkFirst);
+    EXPECT_EQ(code(*rs), QStringLiteral("a002"));
+    expectDbError(db::adErrItemNotFound, [&] { rs->Find(QStringLiteral("Manca = 1")); });
+    expectDbError(db::adErrInvalidArgument, [&] { rs->Find(QStringLiteral("Codice")); });
+}
+
+TEST_F(RecordsetTest, FilterAndSort)
+{
+    auto rs = open();
+    rs->setFilter(QStringLiteral("Prezzo > 2"));
+    EXPECT_EQ(rs->RecordCount(), 2);
+    EXPECT_EQ(codes(*rs), (QStringList{QStringLiteral("a002"), QStringLiteral("B003")}));
+    rs->setFilter(QStringLiteral("Prezzo < 2 OR Codice = 'B003'"));
+    EXPECT_EQ(codes(*rs), (QStringList{QStringLiteral("A001"), QStringLiteral("B003")}));
+    rs->setFilter(QStringLiteral("Qta >= 5 AND Codice LIKE 'A%'"));
+    EXPECT_EQ(codes(*rs), (QStringList{QStringLiteral("A001"), QStringLiteral("a002")}));
+    rs->setFilter(QStringLiteral("Codice = 'Z'"));
+    EXPECT_TRUE(rs->Eof() && rs->Bof());
+    rs->setFilter(QString());
+    EXPECT_EQ(rs->RecordCount(), 3);
+
+    rs->setSort(QStringLiteral("Prezzo DESC"));
+    EXPECT_EQ(codes(*rs), (QStringList{QStringLiteral("B003"), QStringLiteral("a002"), QStringLiteral("A001")}));
+    rs->setSort(QStringLiteral("Codice DESC"));
+    EXPECT_EQ(codes(*rs), (QStringList{QStringLiteral("B003"), QStringLiteral("a002"), QStringLiteral("A001")}));
+    rs->setSort(QStringLiteral("DataIns"));
+    EXPECT_EQ(codes(*rs), (QStringList{QStringLiteral("B003"), QStringLiteral("A001"), QStringLiteral("a002")}));
+    rs->setFilter(QStringLiteral("Qta > 0"));
+    EXPECT_EQ(codes(*rs), (QStringList{QStringLiteral("A001"), QStringLiteral("a002")}));
+    rs->setSort(QString());
+    rs->setFilter(QString());
+    EXPECT_EQ(codes(*rs), (QStringList{QStringLiteral("A001"), QStringLiteral("a002"), QStringLiteral("B003")}));
+    expectDbError(db::adErrItemNotFound, [&] { rs->setSort(QStringLiteral("Manca")); });
+}
+
+TEST_F(RecordsetTest, ClonesShareChanges)
+{
+    auto rs = open();
+    auto clone = rs->Clone();
+    clone->MoveLast();
+    EXPECT_EQ(code(*rs), QStringLiteral("A001")); // positions are their own
+    rs->fields().Item(QStringLiteral("Descr")).setValue(QStringLiteral("Vite M6"));
+    rs->Update();
+    clone->MoveFirst();
+    EXPECT_EQ(clone->value(QStringLiteral("Descr")).toString(), QStringLiteral("Vite M6"));
+    // a row deleted through the clone leaves the original too
+    clone->MoveNext();
+    clone->Delete();
+    EXPECT_EQ(rs->RecordCount(), 2);
+    EXPECT_EQ(codes(*rs), (QStringList{QStringLiteral("A001"), QStringLiteral("B003")}));
+    // a row added through the original appears in the clone
+    rs->AddNew();
+    rs->fields().Item(QStringLiteral("Codice")).setValue(QStringLiteral("C004"));
+    rs->Update();
+    EXPECT_EQ(clone->RecordCount(), 3);
+    EXPECT_EQ(codes(*clone), (QStringList{QStringLiteral("A001"), QStringLiteral("B003"), QStringLiteral("C004")}));
+}
+
+TEST_F(RecordsetTest, DetachedCopyKeepsTheRowsAsTheyWere)
+{
+    auto rs = open();
+    rs->setFilter(QStringLiteral("Prezzo > 2"));
+    auto copy = rs->detachedCopy();
+    EXPECT_EQ(copy->RecordCount(), 2);
+    EXPECT_EQ(copy->baseTable(), QString());
+    rs->MoveFirst();
+    rs->fields().Item(QStringLiteral("Codice")).setValue(QStringLiteral("X"));
+    rs->Update();
+    EXPECT_EQ(code(*copy), QStringLiteral("a002"));
+    // changes to the copy stay in memory
+    copy->fields().Item(QStringLiteral("Codice")).setValue(QStringLiteral("Y"));
+    copy->Update();
+    copy->AddNew();
+    copy->fields().Item(QStringLiteral("Codice")).setValue(QStringLiteral("Z"));
+    copy->Update();
+    EXPECT_EQ(codes(*copy), (QStringList{QStringLiteral("Y"), QStringLiteral("B003"), QStringLiteral("Z")}));
+    EXPECT_EQ(count(QStringLiteral("WHERE Codice IN ('Y', 'Z')")), 0);
+    EXPECT_EQ(count(QStringLiteral("WHERE Codice = 'X'")), 1);
+}
+
+TEST_F(RecordsetTest, RequerySeesRowsOfOtherConnections)
+{
+    auto rs = open();
+    rs->setFilter(QStringLiteral("Qta > 0"));
+    db::Connection other;
+    other.Open(cs);
+    other.Execute(QStringLiteral("INSERT INTO Articoli (Codice, Qta) VALUES ('D005', 3)"));
+    other.Execute(QStringLiteral("DELETE FROM Articoli WHERE Codice = 'A001'"));
+    EXPECT_EQ(rs->RecordCount(), 2);
+    rs->Requery();
+    EXPECT_EQ(rs->Filter(), QStringLiteral("Qta > 0"));
+    EXPECT_EQ(codes(*rs), (QStringList{QStringLiteral("a002"), QStringLiteral("D005")}));
+    EXPECT_EQ(rs->AbsolutePosition(), db::adPosEOF);
+    rs->Requery();
+    EXPECT_EQ(rs->AbsolutePosition(), 1);
+}
+
+TEST_F(RecordsetTest, AddNewReadsBackIdentityAndDefaults)
+{
+    auto rs = open();
+    EXPECT_EQ((*rs)[QStringLiteral("Id")].Properties(QStringLiteral("ISAUTOINCREMENT")).toBool(), true);
+    EXPECT_EQ((*rs)[QStringLiteral("Codice")].Properties(QStringLiteral("IsAutoIncrement")).toBool(), false);
+    rs->AddNew();
+    EXPECT_EQ(rs->EditMode(), db::adEditAdd);
+    EXPECT_FALSE(rs->Eof());
+    EXPECT_TRUE((*rs)[QStringLiteral("Id")].isNull());
+    (*rs)[QStringLiteral("Codice")].setValue(QStringLiteral("C004"));
+    (*rs)[QStringLiteral("DataIns")].setValue(QDateTime(QDate(2024, 3, 5), QTime(8, 0)));
+    rs->Update();
+    EXPECT_EQ(rs->EditMode(), db::adEditNone);
+    EXPECT_EQ(rs->value(QStringLiteral("Id")).toInt(), 4);
+    EXPECT_DOUBLE_EQ(rs->value(QStringLiteral("Prezzo")).toDouble(), 0.0);
+    EXPECT_EQ(rs->value(QStringLiteral("Qta")).toInt(), 1);
+    EXPECT_EQ(rs->RecordCount(), 4);
+    EXPECT_EQ(rs->AbsolutePosition(), 4);
+    auto check = query(QStringLiteral("SELECT Codice, DataIns FROM Articoli WHERE Id = 4"));
+    EXPECT_EQ(check->value(QStringLiteral("Codice")).toString(), QStringLiteral("C004"));
+    EXPECT_EQ(check->value(QStringLiteral("DataIns")).toDateTime(), QDateTime(QDate(2024, 3, 5), QTime(8, 0)));
+    // the new row can be changed and deleted at once through its read-back key
+    (*rs)[QStringLiteral("Descr")].setValue(QStringLiteral("Nuovo"));
+    rs->Update();
+    EXPECT_EQ(count(QStringLiteral("WHERE Descr = 'Nuovo'")), 1);
+    rs->Delete();
+    EXPECT_EQ(count(), 3);
+}
+
+TEST_F(RecordsetTest, UpdateCancelAndDeleteExistingRows)
+{
+    auto rs = open();
+    rs->MoveNext();
+    (*rs)[QStringLiteral("Prezzo")].setValue(3.75);
+    EXPECT_EQ(rs->EditMode(), db::adEditInProgress);
+    EXPECT_DOUBLE_EQ((*rs)[QStringLiteral("Prezzo")].OriginalValue().toDouble(), 2.25);
+    rs->Update();
+    EXPECT_DOUBLE_EQ(scalar(QStringLiteral("SELECT Prezzo FROM Articoli WHERE Codice = 'a002'")).toDouble(), 3.75);
+
+    (*rs)[QStringLiteral("Descr")].setValue(QStringLiteral("annullato"));
+    rs->CancelUpdate();
+    EXPECT_EQ(rs->value(QStringLiteral("Descr")).toString(), QStringLiteral("Bullone  "));
+
+    rs->Delete();
+    EXPECT_EQ(count(QStringLiteral("WHERE Codice = 'a002'")), 0);
+    expectDbError(db::adErrNoCurrentRecord, [&] { rs->value(QStringLiteral("Codice")); });
+    rs->MoveNext();
+    EXPECT_EQ(code(*rs), QStringLiteral("B003"));
+    EXPECT_EQ(rs->RecordCount(), 2);
+    rs->MovePrevious();
+    EXPECT_EQ(code(*rs), QStringLiteral("A001"));
+
+    // a row deleted by someone else cannot be updated: reported, not lost silently
+    conn.Execute(QStringLiteral("DELETE FROM Articoli WHERE Codice = 'A001'"));
+    (*rs)[QStringLiteral("Qta")].setValue(1);
+    expectDbError(db::adErrRowNotFound, [&] { rs->Update(); });
+}
+
+TEST_F(RecordsetTest, NoCurrentRecordAndReadOnlyErrors)
+{
+    auto rs = open();
+    rs->MoveLast();
+    rs->MoveNext();
+    expectDbError(db::adErrNoCurrentRecord, [&] { (*rs)[QStringLiteral("Descr")].setValue(QStringLiteral("x")); });
+    expectDbError(db::adErrNoCurrentRecord, [&] { rs->Delete(); });
+    expectDbError(db::adErrNoCurrentRecord, [&] { rs->Bookmark(); });
+
+    auto ro = open(QStringLiteral("SELECT * FROM Articoli"), db::adLockReadOnly);
+    expectDbError(db::adErrNotSupported, [&] { (*ro)[QStringLiteral("Descr")].setValue(QStringLiteral("x")); });
+    expectDbError(db::adErrNotSupported, [&] { ro->AddNew(); });
+    expectDbError(db::adErrNotSupported, [&] { ro->Delete(); });
+    EXPECT_EQ(count(), 3);
+
+    db::Recordset closed;
+    expectDbError(db::adErrObjectClosed, [&] { closed.MoveFirst(); });
+    EXPECT_EQ(closed.State(), db::adStateClosed);
+}
+
+TEST_F(RecordsetTest, MovingOffAnEditedRowSavesIt)
+{
+    auto rs = open();
+    (*rs)[QStringLiteral("Descr")].setValue(QStringLiteral("Vite salvata"));
+    rs->MoveNext();
+    EXPECT_EQ(count(QStringLiteral("WHERE Descr = 'Vite salvata'")), 1);
+    rs->AddNew();
+    (*rs)[QStringLiteral("Codice")].setValue(QStringLiteral("E006"));
+    rs->MoveFirst();
+    EXPECT_EQ(count(QStringLiteral("WHERE Codice = 'E006'")), 1);
+    EXPECT_EQ(rs->RecordCount(), 4);
+    (*rs)[QStringLiteral("Qta")].setValue(77);
+    rs->setFilter(QStringLiteral("Qta = 77"));
+    EXPECT_EQ(rs->RecordCount(), 1);
+    EXPECT_EQ(count(QStringLiteral("WHERE Qta = 77")), 1);
+}
+
+TEST_F(RecordsetTest, StatementsThatAreNoSingleTableStillOpen)
+{
+    // aggregates, groups and joins are read, not written
+    auto rs = open(QStringLiteral("SELECT COUNT(*) AS N, MAX(Prezzo) AS Massimo FROM Articoli WHERE Qta > 0"));
+    EXPECT_EQ(rs->value(QStringLiteral("N")).toInt(), 2);
+    EXPECT_DOUBLE_EQ(rs->value(QStringLiteral("Massimo")).toDouble(), 2.25);
+    EXPECT_EQ(rs->baseTable(), QString());
+    auto max = open(QStringLiteral("SELECT MAX(DataIns) AS Ultima FROM Articoli"));
+    EXPECT_EQ(max->value(QStringLiteral("Ultima")).toDateTime(), QDateTime(QDate(2024, 2, 1), QTime(0, 0)));
+    auto grouped = open(QStringLiteral("SELECT Qta, COUNT(*) AS N FROM Articoli GROUP BY Qta ORDER BY Qta"));
+    EXPECT_EQ(grouped->RecordCount(), 3);
+    auto sum = open(QStringLiteral("SELECT SUM(Prezzo * Qta) AS Tot FROM Articoli"));
+    EXPECT_DOUBLE_EQ(sum->value(QStringLiteral("Tot")).toDouble(), 26.25);
+}
+
+TEST_F(RecordsetTest, TableWithoutKeyIsWrittenByRowIdentity)
+{
+    engine().runDefinitions(QStringLiteral("DIZIONARI"),
+                            {QStringLiteral("CREATE TABLE Appunti (Testo NVARCHAR(20), Num INT)")});
+    conn.Execute(QStringLiteral("INSERT INTO Appunti (Testo, Num) VALUES ('uno', 1), ('due', 2), ('due', 2)"));
+    auto rs = open(QStringLiteral("SELECT * FROM Appunti ORDER BY Num"));
+    EXPECT_EQ(rs->fields().Count(), 2);
+    rs->MoveNext();
+    (*rs)[QStringLiteral("Testo")].setValue(QStringLiteral("DUE"));
+    rs->Update();
+    (*rs)[QStringLiteral("Num")].setValue(20); // the row is still found after its first change
+    rs->Update();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Appunti WHERE Testo = 'DUE' AND Num = 20")).toInt(), 1);
+    rs->MoveNext();
+    rs->Delete();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Appunti")).toInt(), 2);
+}
+
+} // namespace

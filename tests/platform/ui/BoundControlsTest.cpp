@@ -1,0 +1,226 @@
+#include "DataFixture.h"
+#include "platform/ui/DataCombo.h"
+#include "platform/ui/MaskEdBox.h"
+#include "platform/ui/TestPrompt.h"
+
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+using namespace ui;
+
+namespace
+{
+
+db::RecordsetPtr banks()
+{
+    using db::ColumnInfo;
+    return db::Recordset::fromRows({ColumnInfo{QStringLiteral("CODICE"), db::adInteger},
+                                    ColumnInfo{QStringLiteral("DESCRIZ"), db::adVarWChar, 30}},
+                                   {{1, QStringLiteral("Banca Uno")}, {2, QStringLiteral("Banca Due")}});
+}
+
+db::RecordsetPtr movements()
+{
+    using db::ColumnInfo;
+    return db::Recordset::fromRows({ColumnInfo{QStringLiteral("BANCA"), db::adInteger},
+                                    ColumnInfo{QStringLiteral("DATA"), db::adVarWChar, 8},
+                                    ColumnInfo{QStringLiteral("IMPORTO"), db::adDouble}},
+                                   {{2, QStringLiteral("010125"), 1500.0}, {7, QString(), 0.0}});
+}
+
+// A shown, active window with two boxes, so that focus moves as it does for a user.
+struct FocusWindow {
+    QWidget window;
+    MaskEdBox *first = new MaskEdBox(&window);
+    MaskEdBox *second = new MaskEdBox(&window);
+
+    FocusWindow()
+    {
+        auto *layout = new QVBoxLayout(&window);
+        layout->addWidget(first);
+        layout->addWidget(second);
+        window.show();
+        window.activateWindow();
+        QApplication::processEvents();
+        first->setFocus(Qt::OtherFocusReason);
+    }
+};
+
+} // namespace
+
+TEST(DataCombo, ListsTheRowSourceAndWritesTheChosenValue)
+{
+    DataControl bankList, movement;
+    bankList.setRecordset(banks());
+    auto rs = movements();
+    movement.setRecordset(rs);
+
+    DataCombo combo;
+    combo.setListField(QStringLiteral("DESCRIZ"));
+    combo.setBoundColumn(QStringLiteral("CODICE"));
+    combo.setRowSource(&bankList);
+    combo.setDataField(QStringLiteral("BANCA"));
+    combo.setDataSource(&movement);
+    ASSERT_EQ(combo.count(), 2);
+    EXPECT_EQ(combo.itemText(0), QStringLiteral("Banca Uno"));
+    // The current record holds bank 2.
+    EXPECT_EQ(combo.Text(), QStringLiteral("Banca Due"));
+    EXPECT_EQ(combo.BoundText(), QStringLiteral("2"));
+
+    // A record whose value is not in the list shows no entry.
+    rs->MoveNext();
+    EXPECT_EQ(combo.currentIndex(), -1);
+    EXPECT_EQ(combo.BoundText(), QStringLiteral("7"));
+
+    int clicks = 0;
+    QObject::connect(&combo, &DataCombo::Click, [&] { ++clicks; });
+    combo.choose(0);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_TRUE(combo.DataChanged());
+    EXPECT_EQ(rs->value(QStringLiteral("BANCA")).toInt(), 1);
+    rs->MovePrevious(); // leaving the record saves it
+    rs->MoveNext();
+    EXPECT_EQ(rs->value(QStringLiteral("BANCA")).toInt(), 1);
+    EXPECT_EQ(combo.Text(), QStringLiteral("Banca Uno"));
+    EXPECT_FALSE(combo.DataChanged());
+
+    // Without a data source the combo only chooses.
+    combo.setDataSource(nullptr);
+    combo.setBoundText(QStringLiteral("2"));
+    EXPECT_EQ(combo.Text(), QStringLiteral("Banca Due"));
+    combo.setText(QStringLiteral("Banca Uno"));
+    EXPECT_EQ(combo.BoundText(), QStringLiteral("1"));
+
+    // The list follows a new recordset of the row source.
+    bankList.setRecordset(db::Recordset::fromRows(
+        {db::ColumnInfo{QStringLiteral("CODICE"), db::adInteger}, db::ColumnInfo{QStringLiteral("DESCRIZ")}},
+        {{1, QStringLiteral("Banca Uno bis")}}));
+    EXPECT_EQ(combo.count(), 1);
+    EXPECT_EQ(combo.Text(), QStringLiteral("Banca Uno bis"));
+}
+
+TEST(MaskEdBox, MaskShowsPlaceholdersAndClipTextLeavesOutLiterals)
+{
+    const struct {
+        const char *mask;
+        const char *set;
+        const char *text;
+        const char *clip;
+    } cases[] = {
+        {"##-##-##", "", "__-__-__", ""},
+        {"##-##-##", "010125", "01-01-25", "010125"},
+        {"##-##-##", "01-01-25", "01-01-25", "010125"},
+        {"##-##-##", "0101", "01-01-__", "0101"},
+        {"##:##:##", "123045", "12:30:45", "123045"},
+        {">&&&&&", "ab c", "AB C_", "AB C"},
+        {"#&&&&&", "1abc", "1abc__", "1abc"},
+        {"\\A-##", "12", "A-12", "12"},
+        {"?#", "x1", "x1", "x1"},
+        {"N#x", "5", "N5x", "5"}, // letters that Qt's masks would read as placeholders stay literals
+    };
+    for (const auto &c : cases) {
+        MaskEdBox box;
+        box.setMask(QString::fromUtf8(c.mask));
+        box.setText(QString::fromUtf8(c.set));
+        EXPECT_EQ(box.Text(), QString::fromUtf8(c.text)) << c.mask << " / " << c.set;
+        EXPECT_EQ(box.ClipText(), QString::fromUtf8(c.clip)) << c.mask << " / " << c.set;
+    }
+
+    MaskEdBox box;
+    box.setMask(QStringLiteral("##-##-##"));
+    EXPECT_EQ(box.MaxLength(), 8);
+    box.setPromptChar(QStringLiteral("*"));
+    EXPECT_EQ(box.Text(), QStringLiteral("**-**-**"));
+    box.setMask(QString());
+    box.setText(QStringLiteral("plain"));
+    EXPECT_EQ(box.Text(), QStringLiteral("plain"));
+    EXPECT_EQ(box.ClipText(), QStringLiteral("plain"));
+}
+
+TEST(MaskEdBox, BoundBoxShowsTheFieldAndWritesItBackWhenLeft)
+{
+    DataControl data;
+    auto rs = movements();
+    data.setRecordset(rs);
+    FocusWindow w;
+    w.first->setMask(QStringLiteral("##-##-##"));
+    w.first->setDataField(QStringLiteral("DATA"));
+    w.first->setDataSource(&data);
+    w.second->setFormat(QStringLiteral("#,###.#0"));
+    w.second->setDataField(QStringLiteral("IMPORTO"));
+    w.second->setDataSource(&data);
+    EXPECT_EQ(w.first->Text(), QStringLiteral("01-01-25"));
+    EXPECT_EQ(w.second->Text(), QStringLiteral("1.500,00"));
+    EXPECT_FALSE(w.first->DataChanged());
+
+    ASSERT_TRUE(w.first->hasFocus());
+    w.first->selectAll();
+    uitest::typeText(w.first, QStringLiteral("311226"));
+    EXPECT_TRUE(w.first->DataChanged());
+    EXPECT_EQ(rs->value(QStringLiteral("DATA")).toString(), QStringLiteral("010125")); // not before leaving
+    w.second->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(rs->value(QStringLiteral("DATA")).toString(), QStringLiteral("311226"));
+
+    w.second->selectAll();
+    uitest::typeText(w.second, QStringLiteral("2500,5"));
+    w.first->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(rs->value(QStringLiteral("IMPORTO")).toDouble(), 2500.5);
+    EXPECT_EQ(w.second->Text(), QStringLiteral("2.500,50")); // formatted when left
+
+    // A record without a date shows the empty mask; a move clears DataChanged.
+    rs->MoveNext();
+    EXPECT_EQ(w.first->Text(), QStringLiteral("__-__-__"));
+    EXPECT_FALSE(w.first->DataChanged());
+    rs->MovePrevious();
+    EXPECT_EQ(w.first->Text(), QStringLiteral("31-12-26"));
+}
+
+TEST(MaskEdBox, CancelledValidationKeepsTheFocusAndWritesNothing)
+{
+    DataControl data;
+    auto rs = movements();
+    data.setRecordset(rs);
+    FocusWindow w;
+    w.first->setDataField(QStringLiteral("IMPORTO"));
+    w.first->setDataSource(&data);
+    QStringList events;
+    bool refuse = true;
+    QObject::connect(w.first, &MaskEdBox::Validate, [&](bool &cancel) {
+        events << QStringLiteral("validate");
+        cancel = refuse;
+    });
+    QObject::connect(w.first, &MaskEdBox::LostFocus, [&] { events << QStringLiteral("lost"); });
+    QObject::connect(w.second, &MaskEdBox::GotFocus, [&] { events << QStringLiteral("second got"); });
+    QObject::connect(w.second, &MaskEdBox::Validate, [&](bool &) { events << QStringLiteral("second validate"); });
+
+    ASSERT_TRUE(w.first->hasFocus());
+    w.first->selectAll();
+    uitest::typeText(w.first, QStringLiteral("12"));
+    w.second->setFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(w.first->hasFocus());
+    EXPECT_EQ(rs->value(QStringLiteral("IMPORTO")).toDouble(), 1500.0);
+    EXPECT_EQ(events, QStringList{"validate"});
+
+    refuse = false;
+    w.second->setFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(w.second->hasFocus());
+    EXPECT_EQ(rs->value(QStringLiteral("IMPORTO")).toDouble(), 12.0);
+    EXPECT_EQ(events, (QStringList{"validate", "validate", "lost", "second got"}));
+}
+
+TEST(MaskEdBox, TextThatIsNoNumberIsReportedAndNotWritten)
+{
+    TestPrompt prompt;
+    prompt.answer(vbOK);
+    DataControl data;
+    auto rs = movements();
+    data.setRecordset(rs);
+    FocusWindow w;
+    w.first->setDataField(QStringLiteral("IMPORTO"));
+    w.first->setDataSource(&data);
+    w.first->selectAll();
+    uitest::typeText(w.first, QStringLiteral("abc"));
+    w.second->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(prompt.texts(), QStringList{"[Error] 13 - Type mismatch"});
+    EXPECT_EQ(rs->value(QStringLiteral("IMPORTO")).toDouble(), 1500.0);
+}
