@@ -1,7 +1,11 @@
 -- Message catalogue and window texts; one text column per language (1 Italian, 2 English,
--- 3 Spanish, 4 Arabic).
+-- 3 Spanish, 4 Arabic). Every dictionary table also carries SW (program group), CATEGORIA
+-- and ORD, by which the dictionary editor lists and filters its rows.
 CREATE TABLE tbMessage (
   NUMERO INT NOT NULL PRIMARY KEY,
+  SW SMALLINT NOT NULL DEFAULT 0,
+  CATEGORIA NVARCHAR(50),
+  ORD NVARCHAR(20),
   STRINGA1 NVARCHAR(1000),
   STRINGA2 NVARCHAR(1000),
   STRINGA3 NVARCHAR(1000),
@@ -9,19 +13,99 @@ CREATE TABLE tbMessage (
 );
 CREATE TABLE tbMessageStmp (
   NUMERO INT NOT NULL PRIMARY KEY,
+  SW SMALLINT NOT NULL DEFAULT 0,
+  CATEGORIA NVARCHAR(50),
+  ORD NVARCHAR(20),
   STRINGA1 NVARCHAR(1000),
   STRINGA2 NVARCHAR(1000),
   STRINGA3 NVARCHAR(1000),
   STRINGA4 NVARCHAR(1000)
 );
+-- Menu captions of the main window (SW program, MENU band, ID position of the tool in the
+-- band) and, with MENU and ID empty, the catalogue messages from 20000 on (NUMERO less 20000).
 CREATE TABLE tbMenu (
-  ID INT IDENTITY(1,1) PRIMARY KEY,
+  ID INT,
   SW SMALLINT NOT NULL DEFAULT 0,
   MENU NVARCHAR(50),
   NUMERO INT,
+  CATEGORIA NVARCHAR(50),
+  ORD NVARCHAR(20),
   STRINGA1 NVARCHAR(1000),
   STRINGA2 NVARCHAR(1000),
   STRINGA3 NVARCHAR(1000),
   STRINGA4 NVARCHAR(1000)
 );
 CREATE INDEX ixMenuNumero ON tbMenu (NUMERO);
+CREATE INDEX ixMenuSw ON tbMenu (SW, MENU);
+-- Tool tips of the main window's toolbars, addressed like tbMenu.
+CREATE TABLE tbToolbar (
+  ID INT,
+  SW SMALLINT NOT NULL DEFAULT 0,
+  MENU NVARCHAR(50),
+  NUMERO INT,
+  CATEGORIA NVARCHAR(50),
+  ORD NVARCHAR(20),
+  STRINGA1 NVARCHAR(255),
+  STRINGA2 NVARCHAR(255),
+  STRINGA3 NVARCHAR(255),
+  STRINGA4 NVARCHAR(255)
+);
+CREATE INDEX ixToolbarSw ON tbToolbar (SW, MENU);
+-- Long texts (help pages) by number.
+CREATE TABLE tbMemo (
+  NUMERO INT NOT NULL PRIMARY KEY,
+  SW SMALLINT NOT NULL DEFAULT 0,
+  CATEGORIA NVARCHAR(50),
+  ORD NVARCHAR(20),
+  STRINGA1 NTEXT,
+  STRINGA2 NTEXT,
+  STRINGA3 NTEXT,
+  STRINGA4 NTEXT
+);
+-- Window texts: SW program group, CATEGORIA window name, ORD variant key (empty for the
+-- base texts), OBJJ control name, TOOLTIPTEXT truth value (a tool tip, not a caption),
+-- RIF1 tab, column or column plus format offset, RIF2 band and RIF3 tool of a toolbar.
+CREATE TABLE tbForm (
+  NUMERO INT NOT NULL DEFAULT 0,
+  SW SMALLINT NOT NULL DEFAULT 0,
+  CATEGORIA NVARCHAR(50),
+  ORD NVARCHAR(20),
+  OBJJ NVARCHAR(50),
+  TOOLTIPTEXT SMALLINT,
+  RIF1 INT,
+  RIF2 NVARCHAR(50),
+  RIF3 NVARCHAR(50),
+  STRINGA1 NVARCHAR(255),
+  STRINGA2 NVARCHAR(255),
+  STRINGA3 NVARCHAR(255),
+  STRINGA4 NVARCHAR(255)
+);
+CREATE INDEX ixFormCategoria ON tbForm (SW, CATEGORIA);
+CREATE INDEX ixFormNumero ON tbForm (NUMERO);
+-- Vocabulary of list boxes and state words: CATEGORIA list number, NUMERO order, RIF1 and
+-- RIF2 keys of an entry.
+CREATE TABLE tbControlli (
+  NUMERO INT NOT NULL DEFAULT 0,
+  SW SMALLINT NOT NULL DEFAULT 0,
+  CATEGORIA INT NOT NULL,
+  ORD NVARCHAR(20),
+  RIF1 INT,
+  RIF2 NVARCHAR(20),
+  STRINGA1 NVARCHAR(255),
+  STRINGA2 NVARCHAR(255),
+  STRINGA3 NVARCHAR(255),
+  STRINGA4 NVARCHAR(255)
+);
+CREATE INDEX ixControlliCategoria ON tbControlli (CATEGORIA, NUMERO);
+-- Index of the dictionary tables for the dictionary editor: the table a category text names.
+CREATE TABLE tbzIniz (
+  NUMERO INT NOT NULL DEFAULT 0,
+  SW SMALLINT NOT NULL DEFAULT 0,
+  CATEGORIA NVARCHAR(50),
+  ORD NVARCHAR(20),
+  TABELLA NVARCHAR(50),
+  STRINGA1 NVARCHAR(100),
+  STRINGA2 NVARCHAR(100),
+  STRINGA3 NVARCHAR(100),
+  STRINGA4 NVARCHAR(100)
+);

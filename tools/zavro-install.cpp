@@ -1,5 +1,8 @@
 // Creates an installation in a folder:
 //   zavro-install --root DIR [--server pg:dbname=NAME] [--years 2025,2026] [--source DIR] [--demo]
+//                 [--admin-password TEXT] [--service-password TEXT] [--program FILE]
+// ADMIN and SERVICE get the passwords given; when created without one they get a random
+// password, printed once here.
 #include "install/Installer.h"
 
 #include <QCommandLineParser>
@@ -19,6 +22,10 @@ int main(int argc, char **argv)
     parser.addOption({QStringLiteral("years"), QStringLiteral("Years of the per-year tables, comma separated."), QStringLiteral("list")});
     parser.addOption({QStringLiteral("source"), QStringLiteral("Folder holding schema/ and data/."), QStringLiteral("dir")});
     parser.addOption({QStringLiteral("demo"), QStringLiteral("Also fill the demo company.")});
+    parser.addOption({QStringLiteral("admin-password"), QStringLiteral("Password of the user ADMIN."), QStringLiteral("text")});
+    parser.addOption({QStringLiteral("service-password"), QStringLiteral("Password of the user SERVICE."), QStringLiteral("text")});
+    parser.addOption({QStringLiteral("program"), QStringLiteral("The program file, installed in the DODERI folder."),
+                      QStringLiteral("file")});
     parser.process(app);
 
     InstallOptions o;
@@ -29,15 +36,21 @@ int main(int argc, char **argv)
     }
     o.server = parser.value(QStringLiteral("server"));
     o.demo = parser.isSet(QStringLiteral("demo"));
+    o.adminPassword = parser.value(QStringLiteral("admin-password"));
+    o.servicePassword = parser.value(QStringLiteral("service-password"));
+    o.programFile = parser.value(QStringLiteral("program"));
     o.sourceDir = parser.isSet(QStringLiteral("source")) ? parser.value(QStringLiteral("source"))
                                                          : QStringLiteral(ZAVRO_SOURCE_DIR);
     for (const QString &y : parser.value(QStringLiteral("years")).split(u',', Qt::SkipEmptyParts))
         o.years << y.trimmed().toInt();
-    const QString error = createInstallation(o);
+    QMap<QString, QString> generated;
+    const QString error = createInstallation(o, &generated);
     if (!error.isEmpty()) {
         std::fprintf(stderr, "Installation failed: %s\n", qPrintable(error));
         return 1;
     }
     std::printf("Installation ready in %s\n", qPrintable(QDir(o.root).absolutePath()));
+    for (auto it = generated.cbegin(); it != generated.cend(); ++it)
+        std::printf("Password of %s (shown only now): %s\n", qPrintable(it.key()), qPrintable(it.value()));
     return 0;
 }

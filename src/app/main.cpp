@@ -1,8 +1,36 @@
-// The program: only wiring.
+// The program: only wiring. The installation root (the folder that holds DODERI, which
+// every drive letter of the stored paths maps to) is --root, or the parent of the program's
+// own DODERI folder; drivemap.ini beside the program may map single letters elsewhere.
+#include "core/Globals.h"
+#include "platform/db/HostPaths.h"
+#include "shell/MdMainXJ.h"
+
 #include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QWidget>
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    return 0;
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    parser.addOption({QStringLiteral("root"), QStringLiteral("Folder that holds the DODERI tree."), QStringLiteral("dir")});
+    parser.process(app);
+
+    QString root = parser.value(QStringLiteral("root"));
+    if (root.isEmpty()) {
+        QDir programDir(QCoreApplication::applicationDirPath());
+        if (programDir.dirName().compare(QLatin1String("DODERI"), Qt::CaseInsensitive) == 0 && programDir.cdUp())
+            root = programDir.absolutePath();
+    }
+    if (!root.isEmpty())
+        db::setInstallationRoot(QDir(root).absolutePath());
+    db::loadDriveMap(QCoreApplication::applicationDirPath() + QStringLiteral("/drivemap.ini"));
+
+    // The program ends when its main window unloads, not when a dialog closes.
+    app.setQuitOnLastWindowClosed(false);
+    Main();
+    const QWidget *mainWindow = G().Finestre.item(QStringLiteral("Zero"));
+    return mainWindow && mainWindow->isVisible() ? app.exec() : 0;
 }

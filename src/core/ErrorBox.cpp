@@ -3,8 +3,10 @@
 #include "core/Globals.h"
 #include "core/Messages.h"
 #include "platform/db/DbError.h"
+#include "platform/ui/ControlError.h"
 #include "platform/ui/MousePointer.h"
 #include "platform/ui/Prompt.h"
+#include "platform/vb/VbError.h"
 
 PendingError PendingError::from(const db::DbException &e)
 {
@@ -15,6 +17,11 @@ PendingError PendingError::from(const std::exception &e)
 {
     if (const auto *d = dynamic_cast<const db::DbException *>(&e))
         return from(*d);
+    // The runtime's value rules and the controls raise errors with their own numbers.
+    if (const auto *v = dynamic_cast<const vb::VbError *>(&e))
+        return PendingError{v->number(), v->source(), v->description()};
+    if (const auto *c = dynamic_cast<const ui::ControlError *>(&e))
+        return PendingError{c->number(), c->source(), c->description()};
     return PendingError{5, QStringLiteral("Zavro"), QString::fromUtf8(e.what())};
 }
 

@@ -16,6 +16,8 @@ struct PendingError {
     QString Description;
 
     static PendingError from(const db::DbException &e);
+    // Errors of the data layer, of the runtime's value rules (vb::VbError) and of the
+    // controls (ui::ControlError) keep their numbers; any other error is number 5.
     static PendingError from(const std::exception &e);
     bool isSet() const { return Number != 0; }
 };

@@ -3,7 +3,6 @@
 #include "core/ErrorBox.h"
 #include "core/LabelFormat.h"
 #include "platform/db/Recordset.h"
-#include "platform/vb/VbError.h"
 
 void VrfFormato(db::Recordset &layout, QString &text)
 {
@@ -12,8 +11,6 @@ void VrfFormato(db::Recordset &layout, QString &text)
         const QVariant formato = layout[QStringLiteral("FORMATO")].Value();
         const QVariant lunghezza = layout[QStringLiteral("LUNGHEZZA")].Value();
         formatLabelText(formato, lunghezza.isNull() ? 0 : lunghezza.toInt(), text);
-    } catch (const vb::VbError &e) {
-        MsgErrore(PendingError{e.number(), e.source(), e.description()}, section);
     } catch (const std::exception &e) {
         MsgErrore(PendingError::from(e), section);
     }

@@ -1,20 +1,355 @@
 #include "core/Messages.h"
 
+#include "core/DataAccess.h"
 #include "core/ErrorBox.h"
 #include "core/Globals.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Session.h"
+#include "platform/ui/CommandBar.h"
+#include "platform/ui/ControlError.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/MaskEdBox.h"
 #include "platform/ui/MousePointer.h"
+#include "platform/ui/Prompt.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTextEdit>
+#include <QTreeWidget>
+#include <functional>
+
+namespace
+{
+
+const QString lineBreak = QStringLiteral("\r\n");
+
+// The text column of the user's language: "STRINGA" and the digit of LinguaCol (1 to 4);
+// any other value reads the Italian column.
+QString languageColumn()
+{
+    const QString &digit = G().LinguaCol;
+    if (digit.size() == 1 && digit[0] >= u'1' && digit[0] <= u'4')
+        return QStringLiteral("STRINGA") + digit;
+    return QStringLiteral("STRINGA1");
+}
+
+QString notFoundText(int number)
+{
+    return QStringLiteral(">Messagge not found - Ref.") + QString::number(number) + u'<';
+}
+
+bool isBlank(const QVariant &v)
+{
+    return v.isNull() || v.toString().trimmed().isEmpty();
+}
+
+QString dictionaryFile()
+{
+    return G().PathAltro + QStringLiteral("DIZIONARI.mdf");
+}
+
+// The connection string of the catalogue: the open catalogue's, or the dictionary file's.
+QString dictionaryConnectionString()
+{
+    const Globals &g = G();
+    if (g.ConnDizion && !g.ConnDizion->ConnectionString.isEmpty())
+        return g.ConnDizion->ConnectionString;
+    return connectionStringFor(dictionaryFile());
+}
+
+// One statement on the catalogue's connection string; the rows come back as the result.
+db::QueryResult dictionaryQuery(const QString &sql, const QVariantList &params)
+{
+    auto session = db::pooledSession(dictionaryConnectionString());
+    return session->execute(sql, params);
+}
+
+QVariant cell(const db::QueryResult &r, int row, int column)
+{
+    return r.cells[size_t(row) * size_t(r.columns.size()) + size_t(column)];
+}
+
+[[noreturn]] void notSupported(const QString &what)
+{
+    throw ui::ControlError(438, QStringLiteral("Object doesn't support this property or method: ") + what);
+}
+
+[[noreturn]] void invalidUseOfNull()
+{
+    throw ui::ControlError(94, QStringLiteral("Invalid use of Null"));
+}
+
+// Shows a long text of the catalogue to the user. The notes window (which edits and shows
+// every long text in its mode) takes this over; until then the text is shown read-only in
+// a message box.
+void showLongText(int notesMode, const QString &text)
+{
+    (void)notesMode;
+    ui::MsgBox(text, ui::vbOKOnly, QStringLiteral("Zavro"));
+}
+
+// Sets the hourglass when the pointer is the arrow; tells whether it did.
+bool beginHourglass()
+{
+    if (ui::isMousePointerHourglass())
+        return false;
+    ui::setMousePointerHourglass();
+    return true;
+}
+
+// --- Window controls, addressed as tbForm names them ----------------------------------
+
+QObject *controlOf(QWidget *window, const QString &name)
+{
+    if (!window)
+        throw ui::ControlError(91, QStringLiteral("Object variable not set"));
+    if (window->objectName() == name)
+        return window;
+    QObject *control = window->findChild<QObject *>(name);
+    if (!control)
+        throw ui::ControlError(730, QStringLiteral("Control '%1' not found").arg(name));
+    return control;
+}
+
+void setCaption(QObject *control, const QString &text)
+{
+    if (auto *label = qobject_cast<QLabel *>(control))
+        label->setText(text);
+    else if (auto *button = qobject_cast<QAbstractButton *>(control))
+        button->setText(text);
+    else if (auto *frame = qobject_cast<QGroupBox *>(control))
+        frame->setTitle(text);
+    else if (auto *action = qobject_cast<QAction *>(control))
+        action->setText(text);
+    else if (auto *widget = qobject_cast<QWidget *>(control))
+        widget->setWindowTitle(text);
+    else
+        notSupported(QStringLiteral("Caption"));
+}
+
+void setToolTip(QObject *control, const QString &text)
+{
+    if (auto *widget = qobject_cast<QWidget *>(control))
+        widget->setToolTip(text);
+    else if (auto *action = qobject_cast<QAction *>(control))
+        action->setToolTip(text);
+    else
+        notSupported(QStringLiteral("ToolTipText"));
+}
+
+void setControlText(QObject *control, const QString &text)
+{
+    if (auto *mask = qobject_cast<ui::MaskEdBox *>(control))
+        mask->setText(text);
+    else if (auto *edit = qobject_cast<QLineEdit *>(control))
+        edit->setText(text);
+    else if (auto *plain = qobject_cast<QPlainTextEdit *>(control))
+        plain->setPlainText(text);
+    else if (auto *rich = qobject_cast<QTextEdit *>(control))
+        rich->setPlainText(text);
+    else
+        notSupported(QStringLiteral("Text"));
+}
+
+// One row of tbForm on its control, by the kind its name begins with.
+void translateControl(QObject *control, const QString &name, const QString &text, const QVariant &toolTipFlag,
+                      const QVariant &rif1, const QString &rif2, const QString &rif3)
+{
+    const bool flagSet = !toolTipFlag.isNull();
+    const bool isToolTip = flagSet && toolTipFlag.toInt() != 0;
+    const bool isCaption = flagSet && !isToolTip;
+    const int index = rif1.toInt();
+
+    if (name.startsWith(QLatin1String("SSTab"))) {
+        if (!isCaption)
+            return;
+        auto *tabs = qobject_cast<QTabWidget *>(control);
+        if (!tabs)
+            notSupported(QStringLiteral("TabCaption"));
+        if (rif1.isNull())
+            invalidUseOfNull();
+        if (index < 0 || index >= tabs->count())
+            throw ui::ControlError(ui::errInvalidPropertyValue,
+                                   QStringLiteral("Invalid property value: tab %1").arg(index));
+        tabs->setTabText(index, text);
+        return;
+    }
+    if (name.startsWith(QLatin1String("Grid")) && !rif1.isNull() && index >= 0) {
+        auto *grid = qobject_cast<ui::DataGrid *>(control);
+        if (!grid)
+            notSupported(QStringLiteral("Columns"));
+        if (index < 100) {
+            grid->Columns(index).setCaption(text);
+        } else if (G().Iso != QLatin1String("IT")) {
+            // the grid's number formats and yes/no words follow the locale
+            if (index < 200)
+                grid->Columns(index - 100).setNumberFormat(text);
+            else if (index < 250)
+                grid->Columns(index - 200).setFalseWord(text);
+            else if (index < 300)
+                grid->Columns(index - 250).setTrueWord(text);
+        }
+        return;
+    }
+    if (name.startsWith(QLatin1String("ActiveBar"))) {
+        if (!flagSet)
+            return;
+        auto *bar = qobject_cast<ui::CommandBar *>(control);
+        if (!bar)
+            notSupported(QStringLiteral("Bands"));
+        ui::Tool &tool = bar->Bands(rif2).Tools(rif3);
+        if (isToolTip)
+            tool.setToolTipText(text);
+        else
+            tool.setCaption(text);
+        return;
+    }
+    if (name.startsWith(QLatin1String("ListView"))) {
+        if (!isCaption)
+            return;
+        if (rif1.isNull())
+            invalidUseOfNull();
+        // column headers are counted from 1
+        if (auto *tree = qobject_cast<QTreeWidget *>(control)) {
+            if (index < 1 || index > tree->columnCount())
+                throw ui::ControlError::outOfRange(QStringLiteral("ColumnHeaders"), index);
+            tree->headerItem()->setText(index - 1, text);
+        } else if (auto *table = qobject_cast<QTableWidget *>(control)) {
+            if (index < 1 || index > table->columnCount())
+                throw ui::ControlError::outOfRange(QStringLiteral("ColumnHeaders"), index);
+            table->setHorizontalHeaderItem(index - 1, new QTableWidgetItem(text));
+        } else {
+            notSupported(QStringLiteral("ColumnHeaders"));
+        }
+        return;
+    }
+    if (name.startsWith(QLatin1String("Text"))) {
+        if (isCaption)
+            setControlText(control, text);
+        return;
+    }
+    if (name.startsWith(QLatin1String("MSChart"))) {
+        if (isCaption)
+            control->setProperty("title", text);
+        return;
+    }
+    if (name.startsWith(QLatin1String("MSHFG"))) {
+        auto *grid = qobject_cast<QTableWidget *>(control);
+        if (!grid)
+            notSupported(QStringLiteral("TextMatrix"));
+        if (grid->rowCount() > 0) {
+            if (rif1.isNull())
+                invalidUseOfNull();
+            if (index < 0 || index >= grid->columnCount())
+                throw ui::ControlError::outOfRange(QStringLiteral("TextMatrix"), index);
+            if (QTableWidgetItem *item = grid->item(0, index))
+                item->setText(text);
+            else
+                grid->setItem(0, index, new QTableWidgetItem(text));
+        }
+        return;
+    }
+    if (isCaption)
+        setCaption(control, text);
+    else if (isToolTip)
+        setToolTip(control, text);
+}
+
+// Fills a list from the vocabulary: the clearing and adding of the control's kind.
+void fillFromVocabulary(int listNumber, int mode, short force, const std::function<void()> &clear,
+                        const std::function<void(const QString &)> &add)
+{
+    const Globals &g = G();
+    if (!g.DizionAperto)
+        return;
+    if (g.Dizionario == QLatin1String("Default") && force != -1)
+        return;
+    const bool hourglass = beginHourglass();
+    try {
+        const db::QueryResult r =
+            dictionaryQuery(QStringLiteral("SELECT ") + languageColumn() +
+                                QStringLiteral(" FROM tbControlli WHERE CATEGORIA = ? ORDER BY NUMERO"),
+                            {listNumber});
+        QCoreApplication::processEvents();
+        const bool fills = mode == 1 || mode == 10 || mode == 2 || mode == 20;
+        if (fills)
+            clear();
+        for (int i = 0; i < r.rowCount && fills; ++i) {
+            const QVariant text = cell(r, i, 0);
+            if (!isBlank(text))
+                add(text.toString().trimmed());
+        }
+        if (mode == 10 || mode == 20)
+            add(QString());
+    } catch (const std::exception &e) {
+        MsgErrore(PendingError::from(e), QStringLiteral("Sect. DizionCmbBx()"));
+        return;
+    }
+    if (hourglass)
+        MsgErrore(PendingError(), QStringLiteral("Sect. DizionCmbBx()"));
+}
+
+} // namespace
+
+int DizionAC(int mode)
+{
+    Globals &g = G();
+    if (mode == 0) {
+        if (!g.DizionAperto && !g.ConnDizion)
+            return 0;
+        PendingError err;
+        try {
+            if (g.ConnDizion && g.ConnDizion->State() == db::adStateOpen)
+                g.ConnDizion->Close();
+        } catch (const std::exception &e) {
+            err = PendingError::from(e);
+        }
+        g.DizionAperto = false;
+        g.ConnDizion.reset();
+        MsgErrore(err, QStringLiteral("Source DizionAC()"));
+        return 0;
+    }
+    if (mode != 1)
+        return 0;
+    // the three dictionary tables every lookup reads must be there
+    for (const QString &table : {QStringLiteral("tbForm"), QStringLiteral("tbMessage"), QStringLiteral("tbMemo")}) {
+        QString file = dictionaryFile();
+        db::RecordsetPtr rs;
+        if (ApriDBAdo(nullptr, nullptr, file, QStringLiteral("SELECT TOP(0) NUMERO FROM ") + table, g.ConnDizion, rs) !=
+            0)
+            return -1;
+    }
+    g.DizionAperto = true;
+    QCoreApplication::processEvents();
+    if (g.LinguaCol.isEmpty()) {
+        if (g.Iso == QLatin1String("IT"))
+            g.LinguaCol = QStringLiteral("1");
+        else if (g.Iso == QLatin1String("US"))
+            g.LinguaCol = QStringLiteral("2");
+    }
+    return 0;
+}
 
 QString DizionMsg(int number)
 {
     if (ui::isMousePointerHourglass())
         ui::setMousePointerDefault();
-    QString result = QStringLiteral(">Messagge not found - Ref.") + QString::number(number) + u'<';
-    Globals &g = G();
+    QString result = notFoundText(number);
+    const Globals &g = G();
     if (number == 154 && !g.DizionAperto)
-        result = g.Iso.isEmpty() || g.Iso == QLatin1String("IT") ? QStringLiteral("Errore di avvio (Microsoft Windows) N°")
-                                                                  : QStringLiteral("Startup Error (Microsoft Windows) No.");
+        result = g.Iso.isEmpty() || g.Iso == QLatin1String("IT")
+                     ? QStringLiteral("Errore di avvio (Microsoft Windows) N°")
+                     : QStringLiteral("Startup Error (Microsoft Windows) No.");
     if (g.DizionAperto && g.ConnDizion) {
         QString table = QStringLiteral("tbMessage");
         int key = number;
@@ -25,19 +360,242 @@ QString DizionMsg(int number)
             table = QStringLiteral("tbMessageStmp");
             key = number - 10000;
         }
-        const QString column = QStringLiteral("STRINGA") + (g.LinguaCol.isEmpty() ? QStringLiteral("1") : g.LinguaCol);
         try {
-            auto session = db::pooledSession(g.ConnDizion->ConnectionString);
             const db::QueryResult r =
-                session->execute(QStringLiteral("SELECT ") + column + QStringLiteral(" FROM ") + table +
-                                     QStringLiteral(" WHERE NUMERO = ?"),
-                                 {key});
-            if (r.rowCount > 0 && !r.cells[0].isNull() && !r.cells[0].toString().trimmed().isEmpty())
+                dictionaryQuery(QStringLiteral("SELECT ") + languageColumn() + QStringLiteral(" FROM ") + table +
+                                    QStringLiteral(" WHERE NUMERO = ?"),
+                                {key});
+            if (r.rowCount > 0 && !isBlank(r.cells[0]))
                 result = r.cells[0].toString();
-        } catch (const db::DbException &e) {
+        } catch (const std::exception &e) {
             MsgErrore0(PendingError::from(e));
         }
     }
-    result.replace(u'&', QStringLiteral("\r\n"));
+    result.replace(u'&', lineBreak);
     return result;
+}
+
+QString DizionMsgFrm(int number, const QString &table)
+{
+    QString result = notFoundText(number);
+    if (!G().DizionAperto || !G().ConnDizion)
+        return result;
+    try {
+        static const QRegularExpression tableName(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+        if (!tableName.match(table).hasMatch())
+            throw ui::ControlError(ui::errInvalidPropertyValue, QStringLiteral("Invalid table name: ") + table);
+        const db::QueryResult r =
+            dictionaryQuery(QStringLiteral("SELECT ") + languageColumn() + QStringLiteral(" FROM ") + table +
+                                QStringLiteral(" WHERE NUMERO = ?"),
+                            {number});
+        if (r.rowCount > 0 && !isBlank(r.cells[0]))
+            result = r.cells[0].toString();
+    } catch (const std::exception &e) {
+        MsgErrore(PendingError::from(e), QStringLiteral("Sect. DizionMsgFrm()"));
+    }
+    return result;
+}
+
+void DizionMemo(int number, QString &text)
+{
+    const Globals &g = G();
+    if (!g.DizionAperto)
+        return;
+    int index = 1;
+    if (g.Dizionario == QLatin1String("English"))
+        index = 2;
+    else if (g.Dizionario == QLatin1String("Spanish"))
+        index = 3;
+    else if (g.Dizionario == QLatin1String("Arabic"))
+        index = 4;
+    try {
+        const db::QueryResult r = dictionaryQuery(
+            QStringLiteral("SELECT NUMERO, STRINGA%1 FROM tbMemo WHERE NUMERO = ?").arg(index), {number});
+        if (r.rowCount == 0)
+            return;
+        const QString memo = cell(r, 0, 1).toString();
+        if (text.isEmpty())
+            showLongText(20 + index, memo);
+        else
+            text = memo;
+    } catch (const std::exception &e) {
+        MsgErrore0(PendingError::from(e));
+    }
+}
+
+void DizionForm(int group, const QString &windowName, QWidget *window, const QString &variantKey)
+{
+    const Globals &g = G();
+    if (!g.DizionAperto || g.Dizionario == QLatin1String("Default"))
+        return;
+    const bool hourglass = beginHourglass();
+    QString controlName;
+    try {
+        QString sql =
+            QStringLiteral("SELECT ") + languageColumn() +
+            QStringLiteral(", OBJJ, TOOLTIPTEXT, RIF1, RIF2, RIF3 FROM tbForm WHERE SW = ? AND CATEGORIA = ?");
+        QVariantList params{group, windowName};
+        if (variantKey.isEmpty()) {
+            sql += QStringLiteral(" AND (ORD IS NULL OR RTrim(ORD) = '')");
+        } else {
+            sql += QStringLiteral(" AND ORD = ?");
+            params << variantKey;
+        }
+        const db::QueryResult r = dictionaryQuery(sql, params);
+        for (int i = 0; i < r.rowCount; ++i) {
+            const QVariant text = cell(r, i, 0);
+            if (isBlank(text))
+                continue;
+            controlName = cell(r, i, 1).toString().trimmed();
+            QObject *control = controlOf(window, controlName);
+            translateControl(control, controlName, text.toString(), cell(r, i, 2), cell(r, i, 3),
+                             cell(r, i, 4).toString().trimmed(), cell(r, i, 5).toString().trimmed());
+        }
+    } catch (const std::exception &e) {
+        MsgErrore(PendingError::from(e), QStringLiteral("Sect. DizionForm()") + lineBreak +
+                                             QStringLiteral("[Category: ") + windowName + QStringLiteral(" Ref. ") +
+                                             controlName + u']');
+        return;
+    }
+    if (hourglass)
+        MsgErrore(PendingError(), QStringLiteral("Sect. DizionForm()"));
+}
+
+void DizionCmbBx(int listNumber, int mode, QWidget *control, short force)
+{
+    auto *combo = qobject_cast<QComboBox *>(control);
+    auto *list = qobject_cast<QListWidget *>(control);
+    fillFromVocabulary(
+        listNumber, mode, force,
+        [&] {
+            if (mode == 2 || mode == 20)
+                notSupported(QStringLiteral("CBClear"));
+            if (combo)
+                combo->clear();
+            else if (list)
+                list->clear();
+            else
+                notSupported(QStringLiteral("Clear"));
+        },
+        [&](const QString &text) {
+            if (combo)
+                combo->addItem(text);
+            else
+                list->addItem(text);
+        });
+}
+
+void DizionCmbBx(int listNumber, int mode, ui::Tool &tool, short force)
+{
+    fillFromVocabulary(
+        listNumber, mode, force,
+        [&] {
+            if (mode == 1 || mode == 10)
+                notSupported(QStringLiteral("Clear"));
+            tool.CBClear();
+        },
+        [&](const QString &text) { tool.CBAddItem(text); });
+}
+
+void DizionTraduz(const QString &group, ui::CommandBar &bar)
+{
+    Globals &g = G();
+    if (g.Dizionario == QLatin1String("Default"))
+        return;
+    const bool hourglass = beginHourglass();
+    try {
+        bool numeric = false;
+        const int sw = group.trimmed().toInt(&numeric);
+        if (!numeric)
+            throw ui::ControlError(13, QStringLiteral("Type mismatch: program group ") + group);
+        const QString column = languageColumn();
+        // menus: captions; toolbars: tool tips
+        for (const bool toolbars : {false, true}) {
+            QString file = dictionaryFile();
+            db::RecordsetPtr rs;
+            const QString table = toolbars ? QStringLiteral("tbToolbar") : QStringLiteral("tbMenu");
+            if (ApriDBAdo(nullptr, nullptr, file,
+                          QStringLiteral("SELECT MENU, ID, ") + column + QStringLiteral(" FROM ") + table +
+                              QStringLiteral(" WHERE SW = ?"),
+                          g.ConnDizion, rs, {sw}) != 0)
+                break;
+            g.DizionAperto = true;
+            for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
+                const QVariant menu = rs->value(QStringLiteral("MENU"));
+                const QVariant id = rs->value(QStringLiteral("ID"));
+                const QVariant text = rs->value(column);
+                if (isBlank(menu) || id.isNull() || isBlank(text))
+                    continue;
+                ui::Tool &tool = bar.Bands(menu.toString().trimmed()).Tools(id.toInt());
+                if (toolbars)
+                    tool.setToolTipText(text.toString());
+                else
+                    tool.setCaption(text.toString());
+            }
+        }
+        bar.Refresh();
+        QCoreApplication::processEvents();
+    } catch (const std::exception &e) {
+        MsgErrore(PendingError::from(e), QStringLiteral("Sect. DizionTraduz()"));
+        return;
+    }
+    if (hourglass)
+        MsgErrore(PendingError(), QStringLiteral("Sect. DizionTraduz()"));
+}
+
+QString ElabLingArt(int listNumber, QString &text, QString &key2, int &key1)
+{
+    const QString column = languageColumn();
+    QString condition;
+    QVariant value;
+    if (key1 > 0 || (text.isEmpty() && key2.isEmpty())) {
+        condition = QStringLiteral("RIF1 = ?");
+        value = key1;
+    } else if (!key2.isEmpty()) {
+        condition = QStringLiteral("RIF2 = ?");
+        value = key2;
+    } else {
+        condition = column + QStringLiteral(" = ?");
+        value = text;
+    }
+    try {
+        const db::QueryResult r =
+            dictionaryQuery(QStringLiteral("SELECT ") + column +
+                                QStringLiteral(", RIF1, RIF2 FROM tbControlli WHERE CATEGORIA = ? AND ") + condition +
+                                QStringLiteral(" ORDER BY NUMERO"),
+                            {listNumber, value});
+        if (r.rowCount == 0)
+            return QString();
+        text = QStringLiteral("*");
+        if (!cell(r, 0, 2).isNull())
+            key2 = cell(r, 0, 2).toString();
+        key1 = cell(r, 0, 1).toInt();
+        return cell(r, 0, 0).toString();
+    } catch (const std::exception &e) {
+        MsgErrore(PendingError::from(e), QStringLiteral("Sect. ElabLingArt()"));
+        return QString();
+    }
+}
+
+QString ElabLingMod(db::Connection &connection, int layout, const QString &key, const QString &italianText)
+{
+    if (G().Dizionario == QLatin1String("Default"))
+        return italianText;
+    try {
+        const db::RecordsetPtr rs =
+            connection.OpenRecordset(QStringLiteral("SELECT ") + languageColumn() +
+                                         QStringLiteral(" FROM tbModuli WHERE MODD = ? AND CNT1 = ? AND STRINGA1 = ?"),
+                                     {layout, key, italianText});
+        if (rs->Eof()) {
+            ui::MsgBox(DizionMsg(10) + lineBreak + lineBreak + QStringLiteral("[ ElabLingMod() -> Mod.") +
+                           QString::number(layout) + QStringLiteral(" Cnt1 = '") + key + QStringLiteral("' Ref. '") +
+                           italianText + QStringLiteral("']"),
+                       ui::vbInformation, QStringLiteral("Zavro"));
+            return QString();
+        }
+        return rs->fields().Item(0).Value().toString();
+    } catch (const std::exception &e) {
+        MsgErrore(PendingError::from(e), QStringLiteral("Sect. ElabLingMod()"));
+        return QString();
+    }
 }

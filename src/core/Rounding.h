@@ -10,7 +10,8 @@
 //
 // `ArrotUnita` rounds to whole units (half up: 2.5 → 3, -2.5 → -2), and for the currency
 // code 3 (`ValutaCod`) further to whole thousands, half away from zero (1500 → 2000,
-// -1500 → -2000).
+// -1500 → -2000): a negative amount gets the thousands of its magnitude, so that it mirrors
+// the positive one (the rule for the thousands is given for non-negative amounts only).
 
 #include <QVariant>
 #include <optional>

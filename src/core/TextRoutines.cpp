@@ -1,5 +1,6 @@
 #include "core/TextRoutines.h"
 
+#include "platform/ui/MaskEdBox.h"
 #include "platform/vb/Strings.h"
 
 QString TroncaTesto(const QString &text, const QString &suffix, int n)
@@ -21,6 +22,14 @@ QString typographicApostrophes(const QString &text)
     QString out = text.startsWith(u'\'') ? text.mid(1) : text;
     out.replace(u'\'', vb::Chr(146));
     return out;
+}
+
+void SostApici(ui::MaskEdBox &box)
+{
+    const QString text = box.Text();
+    const QString changed = typographicApostrophes(text);
+    if (changed != text)
+        box.setText(changed);
 }
 
 void VrfApici1(QString &text, const QString &c, const QString &r)

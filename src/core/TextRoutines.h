@@ -1,8 +1,13 @@
 #pragma once
 // Small text routines of the common module: cutting and padding to a width, apostrophes
-// made safe for SQL literals, and replacing every occurrence of a text.
+// turned typographic, and replacing every occurrence of a text.
 
 #include <QString>
+
+namespace ui
+{
+class MaskEdBox;
+}
 
 // The text cut so that text followed by suffix fits in n characters; the text whole when
 // they already fit. The suffix is not appended.
@@ -13,6 +18,10 @@ QString AllineaSx(const QString &text, int n);
 // dropped and every other apostrophe becomes the typographic one (’, code 146). A blank
 // text is returned unchanged.
 QString typographicApostrophes(const QString &text);
+// `SostApici`: the box's text through typographicApostrophes. It keeps the text as users
+// have always seen it stored; it is not what makes a statement safe: values typed by users
+// are always bound to a statement's placeholders, never written into its text.
+void SostApici(ui::MaskEdBox &box);
 // Every occurrence of the character c in the text becomes r.
 void VrfApici1(QString &text, const QString &c, const QString &r);
 // Every occurrence of search replaced by replacement (an empty search changes nothing).

@@ -214,7 +214,8 @@ TEST_F(DataAccessTest, QueryRoutinesBuildTheirStatements)
     EXPECT_EQ(list->RecordCount(), 1);
 
     // EsegueFindMltp: found → positioned on it; not found → at the end
-    QueryDB3(conn->ConnectionString, list, QStringLiteral("tbMessage"), QString(), QStringLiteral("NUMERO"), 0);
+    QueryDB3(conn->ConnectionString, list, QStringLiteral("tbMessage"), QStringLiteral("NUMERO IN (132, 154, 232)"),
+             QStringLiteral("NUMERO"), 0);
     ASSERT_EQ(EsegueFindMltp(conn->ConnectionString, QStringLiteral("tbMessage"), QStringLiteral("NUMERO = ?"), list,
                              QStringLiteral("NUMERO"), {232}),
               0);

@@ -96,12 +96,14 @@ TEST_F(Rounding, ArrotUnita)
 
 TEST_F(Rounding, ArrotUnitaToThousandsForCurrency3)
 {
+    // Negative amounts mirror the positive ones (the rows of the second line).
     const struct {
         double value;
         double expected;
     } cases[] = {
-        {1499.6, 2000}, {1499.4, 1000}, {2000, 2000},   {2500, 3000},   {2499, 2000},
-        {499, 0},       {0, 0},         {-1500, -2000}, {-1400, -1000}, {123456789, 123457000},
+        {1499.6, 2000},   {1499.4, 1000},   {2000, 2000},   {2500, 3000},           {2499, 2000},   {499, 0},
+        {-1499.6, -2000}, {-1499.4, -1000}, {-2000, -2000}, {-2500, -3000},         {-2499, -2000}, {-499, 0},
+        {0, 0},           {-1500, -2000},   {-1400, -1000}, {123456789, 123457000},
     };
     G().ValutaCod = 3;
     for (const auto &c : cases)

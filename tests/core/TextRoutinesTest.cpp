@@ -1,6 +1,7 @@
 // Text routines of the common module and the text checksum.
 #include "core/TextRoutines.h"
 #include "core/TextChecksum.h"
+#include "platform/ui/MaskEdBox.h"
 
 #include "PrintQtCore.h"
 
@@ -47,6 +48,18 @@ TEST(TextRoutines, TypographicApostrophes)
     EXPECT_EQ(typographicApostrophes("   "), "   ");
     EXPECT_EQ(typographicApostrophes(""), "");
     EXPECT_EQ(typographicApostrophes("ROSSI"), "ROSSI");
+}
+
+TEST(TextRoutines, SostApiciOnAMaskedEditBox)
+{
+    const QString typo = QString(QChar(0x2019));
+    ui::MaskEdBox box;
+    box.setText(QStringLiteral("'dell'Orto"));
+    SostApici(box);
+    EXPECT_EQ(box.Text(), "dell" + typo + "Orto");
+    box.setText(QStringLiteral("   "));
+    SostApici(box);
+    EXPECT_EQ(box.Text(), "   ");
 }
 
 TEST(TextRoutines, VrfApici1AndSSTStrng)

@@ -29,7 +29,7 @@ db::EngineKind TestEngine::requestedEngine()
 {
     const QString name = qEnvironmentVariable("ZAVRO_TEST_ENGINE").trimmed().toLower();
     return name == QLatin1String("postgresql") || name == QLatin1String("pg") ? db::EngineKind::PostgreSQL
-                                                                               : db::EngineKind::SQLite;
+                                                                              : db::EngineKind::SQLite;
 }
 
 QString TestEngine::unavailableReason()
@@ -127,6 +127,9 @@ void EngineFixture::SetUp()
     engine_ = std::make_unique<TestEngine>();
 }
 
-void EngineFixture::TearDown() { engine_.reset(); }
+void EngineFixture::TearDown()
+{
+    engine_.reset();
+}
 
 } // namespace testsupport

@@ -1,6 +1,7 @@
 #include "install/Installer.h"
 
 #include "core/DataAccess.h"
+#include "core/UserPasswords.h"
 #include "platform/db/CatalogueAdmin.h"
 #include "platform/db/ConnectionString.h"
 #include "platform/db/HostPaths.h"
@@ -82,6 +83,98 @@ void seedMessages(db::Session &s, const QString &tsv)
     }
 }
 
+// Seed rows of data/seed/<CATALOGUE>/<table>.tsv: a header of column names, then one row
+// per line, tab separated; "\N" is a null. A table is seeded only while it is empty, so a
+// second run adds nothing.
+void seedTables(db::Session &s, const QString &catalogueDir)
+{
+    const QDir dir(catalogueDir);
+    for (const QString &name : dir.entryList({QStringLiteral("*.tsv")}, QDir::Files, QDir::Name)) {
+        const QString table = name.chopped(4);
+        const QStringList lines = readText(dir.filePath(name)).split(u'\n');
+        if (lines.isEmpty() || rowExists(s, QStringLiteral("SELECT TOP(1) * FROM ") + table, {}))
+            continue;
+        const QStringList columns = lines.first().trimmed().split(u'\t');
+        QStringList marks;
+        for (int i = 0; i < columns.size(); ++i)
+            marks << QStringLiteral("?");
+        const QString insert = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                   .arg(table, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+        for (int i = 1; i < lines.size(); ++i) {
+            QString line = lines[i];
+            if (line.endsWith(u'\r'))
+                line.chop(1);
+            if (line.isEmpty())
+                continue;
+            const QStringList cells = line.split(u'\t');
+            QVariantList values;
+            for (int c = 0; c < columns.size(); ++c) {
+                const QString v = cells.value(c);
+                values << (v == QLatin1String("\\N") ? QVariant() : QVariant(v));
+            }
+            s.execute(insert, values);
+        }
+    }
+}
+
+
+// The users ADMIN and SERVICE of this program. A password given in the options is set,
+// also on a user that is already there; otherwise a user created now, or found without a
+// password, gets a random one when the caller asks for them (and is told it once), and
+// stays without one (so that it cannot log in) when not.
+void setUpUsers(db::Session &s, const InstallOptions &o, QMap<QString, QString> *generated)
+{
+    const QList<QPair<QString, QString>> users = {{QStringLiteral("ADMIN"), o.adminPassword},
+                                                  {QStringLiteral("SERVICE"), o.servicePassword}};
+    for (const auto &[user, given] : users) {
+        const db::QueryResult r =
+            s.execute(QStringLiteral("SELECT PASSWORD FROM tbUtenti WHERE NOMINATIVO = ? AND SW = 3"), {user});
+        const bool exists = r.rowCount > 0;
+        const bool hasPassword = exists && !r.cells[0].toString().trimmed().isEmpty();
+        QString password = given;
+        if (password.trimmed().isEmpty() && !hasPassword && generated) {
+            password = randomUserPassword();
+            generated->insert(user, password);
+        }
+        QVariant hash;
+        if (!password.trimmed().isEmpty()) {
+            hash = hashUserPassword(password);
+            if (hash.toString().isEmpty())
+                throw db::DbException(db::adErrGeneralFailure, QStringLiteral("Cannot hash the password of ") + user);
+        }
+        if (!exists)
+            s.execute(QStringLiteral("INSERT INTO tbUtenti (NOMINATIVO, PASSWORD, DIZIONARIO, STAMPE, SW, A1, A2, C1, C2, "
+                                     "C3, C4, C5, C6, C7, C8, C9, C10) VALUES (?, ?, 'Default', 'Default', 3, -1, -1, "
+                                     "-1, -1, -1, -1, -1, -1, -1, -1, -1, -1)"),
+                      {user, hash});
+        else if (!hash.isNull())
+            s.execute(QStringLiteral("UPDATE tbUtenti SET PASSWORD = ? WHERE NOMINATIVO = ? AND SW = 3"), {hash, user});
+    }
+}
+
+// The pictures the program shows (background, login logos, showcase previews), copied into
+// the installation's picture folder where they are missing.
+void copyPictures(const QString &from, const QString &to)
+{
+    const QDir dir(from);
+    for (const QString &name : dir.entryList(QDir::Files))
+        if (!name.endsWith(QLatin1String(".md")) && !QFileInfo::exists(to + u'/' + name))
+            QFile::copy(dir.filePath(name), to + u'/' + name);
+}
+
+// The program itself goes into the DODERI folder, where its start-up looks for it.
+void installProgram(const QString &programFile, const QString &doderi)
+{
+    if (programFile.isEmpty() || !QFileInfo::exists(programFile))
+        return;
+    const QString target = doderi + QStringLiteral("/VoradOV.Exe");
+    if (QFileInfo(programFile).canonicalFilePath() == QFileInfo(target).canonicalFilePath())
+        return;
+    QFile::remove(target);
+    QFile::copy(programFile, target);
+    QFile::setPermissions(target, QFile::permissions(programFile));
+}
+
 } // namespace
 
 QStringList sharedCatalogues()
@@ -119,7 +212,7 @@ QString installationFileText(const InstallOptions &o)
     return l.join(u'\n') + u'\n';
 }
 
-QString createInstallation(const InstallOptions &o)
+QString createInstallation(const InstallOptions &o, QMap<QString, QString> *generatedPasswords)
 {
     try {
         db::setInstallationRoot(o.root);
@@ -132,6 +225,9 @@ QString createInstallation(const InstallOptions &o)
                                  QStringLiteral("CONDIVISA/DITTA001")})
             if (!QDir().mkpath(root + u'/' + d))
                 return QStringLiteral("Cannot create the folder %1/%2").arg(root, d);
+
+        copyPictures(o.sourceDir + QStringLiteral("/data/images"), root + QStringLiteral("/DODERI/IMMAGINI"));
+        installProgram(o.programFile, root + QStringLiteral("/DODERI"));
 
         const QString ini = root + QStringLiteral("/DODERI/ALTRO/Zavro.ini");
         if (!QFileInfo::exists(ini)) {
@@ -146,30 +242,22 @@ QString createInstallation(const InstallOptions &o)
             const QString stored = storedRoot(o) + QStringLiteral("ALTRO\\") + cat + QStringLiteral(".mdf");
             auto s = openCatalogue(o, stored);
             createTables(*s, readText(schemaDir + cat + QStringLiteral(".sql")), o.years);
+            seedTables(*s, o.sourceDir + QStringLiteral("/data/seed/") + cat);
             if (cat == QLatin1String("DIZIONARI"))
                 seedMessages(*s, readText(o.sourceDir + QStringLiteral("/data/messages.tsv")));
-            if (cat == QLatin1String("DITTE")) {
-                if (!rowExists(*s, QStringLiteral("SELECT CODICE FROM tbDitte WHERE CODICE = ?"), {QStringLiteral("001")}))
-                    s->execute(QStringLiteral("INSERT INTO tbDitte (CODICE, RAGSOC, RETE) VALUES (?, ?, ?)"),
-                               {QStringLiteral("001"), QStringLiteral("DITTA DIMOSTRATIVA S.R.L."), QString()});
-                for (const QString &user : {QStringLiteral("ADMIN"), QStringLiteral("SERVICE")})
-                    if (!rowExists(*s, QStringLiteral("SELECT UTENTE FROM tbUtenti WHERE UTENTE = ? AND SW = 3"), {user}))
-                        s->execute(QStringLiteral("INSERT INTO tbUtenti (UTENTE, PASSWORD, SW, C1, C2, C3, C4, C5, C6, C7) "
-                                                  "VALUES (?, '', 3, -1, -1, -1, -1, -1, -1, -1)"),
-                                   {user});
-            }
+            if (cat == QLatin1String("DITTE"))
+                setUpUsers(*s, o, generatedPasswords);
         }
         for (const QString &cat : companyCatalogues()) {
             const QString stored = storedRoot(o) + QStringLiteral("DITTE\\DITTA001\\") + cat + QStringLiteral(".mdf");
             auto s = openCatalogue(o, stored);
             createTables(*s, readText(schemaDir + cat + QStringLiteral(".sql")), o.years);
-            if (cat == QLatin1String("CONTAB") && !rowExists(*s, QStringLiteral("SELECT ID FROM tbTConf"), {}))
-                s->execute(QStringLiteral("INSERT INTO tbTConf (RAGSOC, RETETEMP) VALUES (?, 3)"),
-                           {QStringLiteral("DITTA DIMOSTRATIVA S.R.L.")});
+            seedTables(*s, o.sourceDir + QStringLiteral("/data/seed/") + cat);
             if (cat == QLatin1String("ANNI"))
                 for (int year : o.years)
                     if (!rowExists(*s, QStringLiteral("SELECT ANNO FROM tbAnni WHERE ANNO = ?"), {QString::number(year)}))
-                        s->execute(QStringLiteral("INSERT INTO tbAnni (ANNO) VALUES (?)"), {QString::number(year)});
+                        s->execute(QStringLiteral("INSERT INTO tbAnni (ANNO, VALUTACOD, VALUTAPRDF) VALUES (?, 6, 'EURO')"),
+                                   {QString::number(year)});
         }
         db::clearSessionPool();
         return {};

@@ -5,6 +5,7 @@
 // missing and changes nothing that is there.
 
 #include <QList>
+#include <QMap>
 #include <QString>
 
 struct InstallOptions {
@@ -14,14 +15,22 @@ struct InstallOptions {
     QString sourceDir;        // folder holding schema/ and data/ (the program's own)
     QString dataDrive = QStringLiteral("D");
     bool demo = false;        // also fill the demo company's data
+    // Passwords of ADMIN and SERVICE: a given one is set, also on a user already there.
+    QString adminPassword;
+    QString servicePassword;
+    // The program file, copied into the DODERI folder as VoradOV.Exe ("" copies nothing).
+    QString programFile;
 };
 
 // The catalogues of the shared folder and of a company folder.
 QStringList sharedCatalogues();
 QStringList companyCatalogues();
 
-// Returns an empty text on success, else what went wrong.
-QString createInstallation(const InstallOptions &options);
+// Returns an empty text on success, else what went wrong. With `generatedPasswords`, ADMIN
+// and SERVICE when created (or found without a password) and given none in the options get
+// a random password, reported there (user → password) so that it can be shown once;
+// without it they stay without a password and cannot log in until one is set.
+QString createInstallation(const InstallOptions &options, QMap<QString, QString> *generatedPasswords = nullptr);
 
 // The installation file written for an installation (exposed for tests).
 QString installationFileText(const InstallOptions &options);

@@ -42,6 +42,8 @@ void pgAdmin(const QString &dataSource, const QStringList &statements)
         PQfinish(conn);
         throw DbException(adErrGeneralFailure, msg, adminSource, QStringLiteral("08001"));
     }
+    // "already exists, skipping" notices of IF NOT EXISTS are expected: not printed
+    PQsetNoticeProcessor(conn, [](void *, const char *) {}, nullptr);
     for (const QString &sql : statements) {
         PGresult *res = PQexec(conn, sql.toUtf8().constData());
         const auto st = PQresultStatus(res);

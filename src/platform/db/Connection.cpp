@@ -11,13 +11,29 @@ const QString layerSource = QStringLiteral("Zavro Data Layer");
 
 Connection::~Connection() = default;
 
+std::shared_ptr<Connection> Connection::onSession(std::shared_ptr<Session> session, const QString &connectionString,
+                                                  std::shared_ptr<Errors> errors)
+{
+    auto c = std::make_shared<Connection>();
+    c->session_ = std::move(session);
+    c->ConnectionString = connectionString;
+    if (errors)
+        c->errors_ = std::move(errors);
+    return c;
+}
+
+std::optional<LockHolder> Connection::lockHolder()
+{
+    return session()->lockHolder();
+}
+
 template <typename F> auto Connection::guarded(F &&f) -> decltype(f())
 {
-    errors_.Clear();
+    errors_->Clear();
     try {
         return f();
     } catch (const DbException &e) {
-        errors_.add(e.error());
+        errors_->add(e.error());
         throw;
     }
 }

@@ -5,10 +5,12 @@
 
 #include "platform/db/DbError.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/RowLocks.h"
 
 #include <QString>
 #include <QVariantList>
 #include <memory>
+#include <optional>
 
 namespace db {
 
@@ -24,6 +26,11 @@ public:
     ~Connection();
     Connection(const Connection &) = delete;
     Connection &operator=(const Connection &) = delete;
+
+    // A connection object on a session already open (a recordset's active connection):
+    // its transaction is that session's. Errors go to `errors` when given.
+    static std::shared_ptr<Connection> onSession(std::shared_ptr<Session> session, const QString &connectionString,
+                                                 std::shared_ptr<Errors> errors = nullptr);
 
     QString ConnectionString;
     int ConnectionTimeout = 15;
@@ -45,16 +52,22 @@ public:
     void RollbackTrans();
     bool inTransaction() const;
 
-    Errors &errors() { return errors_; }
+    Errors &errors() { return *errors_; }
+    // The Errors collection as a recordset opened on the connection keeps it: the failures of
+    // its writes land there too, for as long as the connection lives.
+    std::weak_ptr<Errors> sharedErrors() const { return errors_; }
     // The session the connection runs on; throws 3704 when closed.
     std::shared_ptr<Session> session() const;
     QString catalogue() const;
+    // The connection that holds the lock which refused this connection's last request: its
+    // database, login and host (empty when it cannot be told). Runs the engine's query.
+    std::optional<LockHolder> lockHolder();
 
 private:
     template <typename F> auto guarded(F &&f) -> decltype(f());
 
     std::shared_ptr<Session> session_;
-    Errors errors_;
+    std::shared_ptr<Errors> errors_ = std::make_shared<Errors>();
 };
 
 using ConnectionPtr = std::shared_ptr<Connection>;

@@ -53,6 +53,14 @@ private:
     QByteArray what_;
 };
 
+// The error of a request for a row that another connection holds: refused at once, with
+// the number the original provider gave its lock time-out.
+inline DbException lockConflict(const QString &source)
+{
+    return DbException(adErrTimeout, QStringLiteral("Lock request time out period exceeded."), source,
+                       QStringLiteral("HYT00"), nativeLockConflict);
+}
+
 // The Errors collection of a connection: the errors of the last failed operation.
 class Errors {
 public:

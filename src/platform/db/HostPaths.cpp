@@ -86,10 +86,23 @@ QString hostPath(const QString &storedPath)
     }
     if (base.isEmpty())
         base = QStringLiteral("/");
+    // "." and ".." as on the drive: the root of a drive has no parent, so a path never
+    // leaves the folder its letter maps to
+    QStringList resolved;
     QString result = base;
     const QStringList parts = p.mid(2).split(u'/', Qt::SkipEmptyParts);
-    for (const QString &part : parts)
-        result += u'/' + resolveComponent(result, part);
+    for (const QString &part : parts) {
+        if (part == QLatin1String("."))
+            continue;
+        if (part == QLatin1String("..")) {
+            if (!resolved.isEmpty())
+                resolved.removeLast();
+            continue;
+        }
+        resolved << resolveComponent(resolved.isEmpty() ? base : base + u'/' + resolved.join(u'/'), part);
+    }
+    for (const QString &part : std::as_const(resolved))
+        result += u'/' + part;
     return result;
 }
 

@@ -247,8 +247,11 @@ void PgSession::fail(PGresult *res, const QString &sql)
         number = adErrGeneralFailure;
     else if (state == QLatin1String("57014"))
         number = adErrTimeout;
-    else if (state == QLatin1String("55P03"))
+    else if (state == QLatin1String("55P03")) {
+        // a lock another connection holds, refused at once (lock_timeout, NOWAIT)
+        number = adErrTimeout;
         native = nativeLockConflict;
+    }
     else if (state.startsWith(QLatin1String("23")))
         number = adErrIntegrity;
     else if (state.startsWith(QLatin1String("28")))
@@ -318,7 +321,7 @@ QueryResult PgSession::exec(const QString &sql, const QVariantList &params, cons
         types[c] = info.type;
         r.columns.append(info);
     }
-    r.cells.reserve(size_t(nrow) * size_t(ncol));
+    r.cells.reserve(qsizetype(nrow) * ncol);
     for (int row = 0; row < nrow; ++row)
         for (int c = 0; c < ncol; ++c)
             r.cells.push_back(readValue(res, row, c, types[c]));
@@ -413,6 +416,70 @@ TableInfo PgSession::tableInfo(const QString &catalogue, const QString &table)
                               QStringLiteral("42P01"));
         return info;
     });
+}
+
+namespace {
+// Who a row of pg_stat_activity is: the application name the data layer gives its
+// connections ("zavro|login@host"), else the server login and the client's address.
+LockHolder holderOfActivity(const QString &database, const QueryResult &r)
+{
+    const QString application = r.cells[0].toString();
+    if (application.startsWith(QLatin1String("zavro|")))
+        return holderFromApplication(database, application.mid(6));
+    return LockHolder{database, r.cells[1].toString(), r.cells[2].toString()};
+}
+
+const QString activityColumns =
+    QStringLiteral("a.application_name::text, a.usename::text, COALESCE(a.client_hostname, a.client_addr::text, '')");
+} // namespace
+
+std::optional<LockHolder> PgSession::lockHolder()
+{
+    const QString database = refused_.catalogue.isEmpty() ? target_.catalogue : refused_.catalogue;
+    const QString schema = database.toLower();
+    // The row's holder: the transaction whose id the row carries as its locker (xmax).
+    if (!refused_.tableRef.isEmpty() && !refused_.key.isEmpty() &&
+        refused_.key.size() == refused_.keyColumns.size()) {
+        QStringList where;
+        for (int i = 0; i < refused_.keyColumns.size(); ++i)
+            where << refused_.keyColumns[i] + QStringLiteral(" = $") + QString::number(i + 1);
+        const QueryResult r = executeNative(
+            QStringLiteral("SELECT ") + activityColumns +
+                QStringLiteral(" FROM pg_locks l JOIN pg_stat_activity a ON a.pid = l.pid "
+                               "WHERE l.locktype = 'transactionid' AND l.granted AND l.pid <> pg_backend_pid() "
+                               "AND l.transactionid::text = (SELECT xmax::text FROM ") +
+                refused_.tableRef + QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")) +
+                QStringLiteral(" LIMIT 1) ORDER BY l.pid LIMIT 1"),
+            refused_.key);
+        if (r.rowCount > 0)
+            return holderOfActivity(database, r);
+    }
+    // Else the first other connection (by process number) that holds row locks on the table,
+    // or, when the table is not known, in the catalogue.
+    QVariantList params{schema};
+    QString sql = QStringLiteral("SELECT ") + activityColumns +
+                  QStringLiteral(" FROM pg_locks l JOIN pg_class c ON c.oid = l.relation "
+                                 "JOIN pg_namespace n ON n.oid = c.relnamespace JOIN pg_stat_activity a ON a.pid = l.pid "
+                                 "WHERE l.locktype = 'relation' AND l.granted AND l.pid <> pg_backend_pid() "
+                                 "AND l.mode IN ('RowShareLock', 'RowExclusiveLock') AND n.nspname = $1");
+    if (!refused_.tableRef.isEmpty()) {
+        sql += QStringLiteral(" AND c.oid = to_regclass($2)");
+        params << refused_.tableRef;
+    }
+    const QueryResult r = executeNative(sql + QStringLiteral(" ORDER BY l.pid LIMIT 1"), params);
+    if (r.rowCount > 0)
+        return holderOfActivity(database, r);
+    return std::nullopt;
+}
+
+bool PgSession::tableLocked(const QString &catalogue, const QString &table)
+{
+    const QueryResult r = executeNative(
+        QStringLiteral("SELECT count(*) FROM pg_locks l JOIN pg_class c ON c.oid = l.relation JOIN pg_namespace n "
+                       "ON n.oid = c.relnamespace WHERE n.nspname = $1 AND c.relname = $2 AND l.pid <> "
+                       "pg_backend_pid() AND l.mode <> 'AccessShareLock'"),
+        {(catalogue.isEmpty() ? schema_ : catalogue.toLower()), table.toLower()});
+    return r.rowCount > 0 && r.cells[0].toLongLong() > 0;
 }
 
 void PgSession::begin()

@@ -24,6 +24,8 @@ public:
     bool inTransaction() const override { return transaction_; }
     void setCommandTimeout(int seconds) override;
     bool alive() const override;
+    std::optional<LockHolder> lockHolder() override;
+    bool tableLocked(const QString &catalogue, const QString &table) override;
 
     pg_conn *handle() const { return conn_; }
     // Drops the cached declared column names (after tables were created).

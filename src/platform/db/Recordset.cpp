@@ -2,6 +2,7 @@
 
 #include "platform/db/Connection.h"
 #include "platform/db/ConnectionString.h"
+#include "platform/db/RowData.h"
 #include "platform/db/Session.h"
 
 #include <QDateTime>
@@ -28,7 +29,7 @@ struct RowStore {
     QList<ColumnInfo> columns; // visible columns first, then hidden key columns
     int visible = 0;
     int ncol = 0;
-    std::vector<QVariant> cells;
+    RowData data; // every column, hidden ones included
     std::vector<char> deleted;
     int deletions = 0; // rows deleted so far; views built before a deletion skip them on the next move
     // The recordsets reading these rows (a recordset and its clones): a row added through
@@ -38,18 +39,34 @@ struct RowStore {
     bool updatable = false;
     EngineKind engine = EngineKind::SQLite;
     QString baseTableRef;
+    QString baseCatalogue;  // as the statement names it; empty: the session's own
+    QString baseTable;      // bare name (row locks)
     QStringList keyColumns; // names of the table's key columns, one per hidden column
 
     int rowCount() const { return int(deleted.size()); }
-    QVariant &cell(int row, int col) { return cells[size_t(row) * size_t(ncol) + size_t(col)]; }
-    const QVariant &cell(int row, int col) const { return cells[size_t(row) * size_t(ncol) + size_t(col)]; }
+    QVariant cell(int row, int col) const { return data.value(row, col); }
+    void setCell(int row, int col, const QVariant &v) { data.setValue(row, col, v); }
+    void appendRow(const std::vector<QVariant> &row)
+    {
+        data.appendRow(row);
+        deleted.push_back(0);
+    }
+    // The visible column of a name, without regard to case; the names asked are remembered
+    // as written, since routines ask for the same few names on every row.
     int column(const QString &name) const
     {
-        for (int i = 0; i < visible; ++i)
+        const auto it = asked.constFind(name);
+        if (it != asked.constEnd())
+            return *it;
+        int found = -1;
+        for (int i = 0; i < visible && found < 0; ++i)
             if (columns[i].name.compare(name, Qt::CaseInsensitive) == 0)
-                return i;
-        return -1;
+                found = i;
+        if (asked.size() < 256)
+            asked.insert(name, found);
+        return found;
     }
+    mutable QHash<QString, int> asked;
 };
 
 // ---------------------------------------------------------------- criteria (Find/Filter)
@@ -169,7 +186,7 @@ bool matches(const RowStore &store, int row, const Criteria &c)
     for (const auto &group : c.anyOf) {
         bool all = true;
         for (const Condition &cond : group) {
-            const QVariant &v = store.cell(row, cond.column);
+            const QVariant v = store.cell(row, cond.column);
             bool ok;
             if (cond.op == QLatin1String("LIKE")) {
                 ok = !v.isNull() && likeMatch(v.toString(), cond.value.toString());
@@ -230,8 +247,9 @@ void Field::setValue(const QVariant &v)
         const int row = rs_->currentRow();
         if (row < 0)
             noCurrent();
-        rs_->editBuffer_.assign(rs_->store_->cells.begin() + ptrdiff_t(row) * rs_->store_->ncol,
-                                rs_->store_->cells.begin() + ptrdiff_t(row + 1) * rs_->store_->ncol);
+        rs_->editBuffer_.resize(size_t(rs_->store_->ncol));
+        for (int c = 0; c < rs_->store_->ncol; ++c)
+            rs_->editBuffer_[size_t(c)] = rs_->store_->cell(row, c);
         rs_->editChanged_.assign(size_t(rs_->store_->ncol), false);
         rs_->editMode_ = adEditInProgress;
     }
@@ -338,6 +356,8 @@ void Recordset::Open(const QString &source, const QString &connectionString, int
     // a password goes to the credential store, not into the recordset's connection string
     connectionString_ = withoutPassword(connectionString);
     connectionSession_.reset();
+    connectionErrors_.reset();
+    activeConnection_.reset();
     openOn(pooledSession(connectionString_), source, cursorType, lockType, params);
 }
 
@@ -350,8 +370,10 @@ void Recordset::Open(const QString &source, Connection &connection, int cursorTy
     connection.errors().Clear();
     try {
         auto session = connection.session();
+        activeConnection_.reset();
         connectionString_ = connection.ConnectionString;
         connectionSession_ = session;
+        connectionErrors_ = connection.sharedErrors();
         openOn(session, source, cursorType, lockType, params);
     } catch (const DbException &e) {
         connection.errors().add(e.error());
@@ -376,8 +398,25 @@ void Recordset::openOn(const std::shared_ptr<Session> &session, const QString &s
                 u' ' + t.sql.mid(t.selectListEnd);
         store->updatable = true;
         store->baseTableRef = t.baseTableRef;
+        store->baseCatalogue = t.baseCatalogue;
+        store->baseTable = t.baseTable;
         store->keyColumns = keyColumns;
-        QueryResult r = session->execute(t, params, source);
+        // A pessimistic recordset inside a transaction locks the rows it reads: the server
+        // engine in the statement itself, the embedded engine in its lock registry.
+        const bool locking = lockType == adLockPessimistic && session->inTransaction();
+        if (locking && session->engine() == EngineKind::PostgreSQL) {
+            while (t.sql.endsWith(u';') || t.sql.endsWith(u' '))
+                t.sql.chop(1);
+            t.sql += QStringLiteral(" FOR UPDATE NOWAIT");
+        }
+        QueryResult r;
+        try {
+            r = session->executeRows(t, params, source, store->data);
+        } catch (const DbException &e) {
+            if (e.error().nativeError == nativeLockConflict)
+                session->noteRefusedRow(t.baseCatalogue, t.baseTableRef, keyColumns, {});
+            throw;
+        }
         store->columns = r.columns;
         store->ncol = int(r.columns.size());
         store->visible = store->ncol - int(keyColumns.size());
@@ -386,13 +425,22 @@ void Recordset::openOn(const std::shared_ptr<Session> &session, const QString &s
                 !info.identity.isEmpty() && store->columns[i].name.compare(info.identity, Qt::CaseInsensitive) == 0;
         for (int i = store->visible; i < store->ncol; ++i)
             store->columns[i].hidden = true;
-        store->cells = std::move(r.cells);
         store->deleted.assign(size_t(r.rowCount), 0);
+        if (locking && session->engine() == EngineKind::SQLite) {
+            QList<QVariantList> keys;
+            keys.reserve(r.rowCount);
+            for (int row = 0; row < r.rowCount; ++row) {
+                QVariantList key;
+                for (int c = store->visible; c < store->ncol; ++c)
+                    key << store->cell(row, c);
+                keys << key;
+            }
+            session->claimRows(t.baseCatalogue, t.baseTable, keys, RowClaim::Lock);
+        }
     } else {
-        QueryResult r = session->execute(t, params, source);
+        const QueryResult r = session->executeRows(t, params, source, store->data);
         store->columns = r.columns;
         store->ncol = store->visible = int(r.columns.size());
-        store->cells = std::move(r.cells);
         store->deleted.assign(size_t(r.rowCount), 0);
     }
     setStore(store);
@@ -416,9 +464,10 @@ std::shared_ptr<Recordset> Recordset::fromRows(const QList<ColumnInfo> &columns,
     auto store = std::make_shared<RowStore>();
     store->columns = columns;
     store->ncol = store->visible = int(columns.size());
+    store->data.setColumnCount(store->ncol);
     for (const QVariantList &row : rows)
         for (int c = 0; c < store->ncol; ++c)
-            store->cells.push_back(c < row.size() ? row[c] : QVariant());
+            store->data.appendValue(c < row.size() ? row[c] : QVariant());
     store->deleted.assign(size_t(rows.size()), 0);
     rs->setStore(store);
     rs->open_ = true;
@@ -464,9 +513,18 @@ void Recordset::rebuildView()
                 throw DbException(adErrItemNotFound, QStringLiteral("Sort field not found: %1").arg(part), layerSource);
             keys.append({col, words.size() > 1 && words[1].compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0});
         }
+        // the values compared, made once per row (not once per comparison)
+        std::vector<std::vector<QVariant>> values(size_t(keys.size()));
+        for (qsizetype k = 0; k < keys.size(); ++k) {
+            values[size_t(k)].resize(size_t(n));
+            for (int r : view_)
+                values[size_t(k)][size_t(r)] = store_->cell(r, keys[k].first);
+        }
         std::stable_sort(view_.begin(), view_.end(), [&](int a, int b) {
-            for (const auto &k : keys) {
-                const int c = compareValues(store_->cell(a, k.first), store_->cell(b, k.first), store_->columns[k.first].type);
+            for (qsizetype i = 0; i < keys.size(); ++i) {
+                const auto &k = keys[i];
+                const auto &v = values[size_t(i)];
+                const int c = compareValues(v[size_t(a)], v[size_t(b)], store_->columns[k.first].type);
                 if (c != 0)
                     return k.second ? c > 0 : c < 0;
             }
@@ -692,6 +750,8 @@ std::shared_ptr<Recordset> Recordset::Clone()
     rs->source_ = source_;
     rs->connectionString_ = connectionString_;
     rs->connectionSession_ = connectionSession_;
+    rs->connectionErrors_ = connectionErrors_;
+    rs->activeConnection_ = activeConnection_;
     rs->params_ = params_;
     rs->cursorType_ = cursorType_;
     rs->lockType_ = lockType_;
@@ -718,22 +778,62 @@ std::shared_ptr<Recordset> Recordset::detachedCopy() const
 
 void Recordset::Requery()
 {
-    ensureOpen();
-    if (source_.isEmpty())
+    reported([&] {
+        ensureOpen();
+        if (source_.isEmpty())
+            return;
+        CancelUpdate();
+        const QString filter = filter_;
+        const QString sort = sort_;
+        if (auto s = connectionSession_.lock())
+            openOn(s, source_, cursorType_, lockType_, params_);
+        else if (!connectionString_.isEmpty())
+            openOn(pooledSession(connectionString_), source_, cursorType_, lockType_, params_);
+        filter_ = filter;
+        sort_ = sort;
+        if (!filter.isEmpty() || !sort.isEmpty()) {
+            rebuildView();
+            pos_ = 0;
+        }
+    });
+}
+
+// Runs an operation that reaches the database; on a recordset opened on a Connection its
+// failure lands in the connection's Errors collection, as the connection's own do.
+template <typename F> void Recordset::reported(F &&write)
+{
+    const auto errors = connectionErrors_.lock();
+    if (!errors) {
+        write();
         return;
-    CancelUpdate();
-    const QString filter = filter_;
-    const QString sort = sort_;
-    if (auto s = connectionSession_.lock())
-        openOn(s, source_, cursorType_, lockType_, params_);
-    else if (!connectionString_.isEmpty())
-        openOn(pooledSession(connectionString_), source_, cursorType_, lockType_, params_);
-    filter_ = filter;
-    sort_ = sort;
-    if (!filter.isEmpty() || !sort.isEmpty()) {
-        rebuildView();
-        pos_ = 0;
     }
+    errors->Clear();
+    try {
+        write();
+    } catch (const DbException &e) {
+        errors->add(e.error());
+        throw;
+    }
+}
+
+std::shared_ptr<Connection> Recordset::ActiveConnection()
+{
+    ensureOpen();
+    if (activeConnection_)
+        return activeConnection_;
+    std::shared_ptr<Session> session = connectionSession_.lock();
+    if (!session) {
+        if (connectionString_.isEmpty() || source_.isEmpty())
+            throw DbException(adErrObjectClosed,
+                              QStringLiteral("Operation is not allowed when the object is closed: the recordset has "
+                                             "no connection."),
+                              layerSource);
+        session = pooledSession(connectionString_);
+    }
+    activeConnection_ = Connection::onSession(session, connectionString_, connectionErrors_.lock());
+    connectionSession_ = session;
+    connectionErrors_ = activeConnection_->sharedErrors();
+    return activeConnection_;
 }
 
 std::shared_ptr<Session> Recordset::writeSession() const
@@ -792,8 +892,7 @@ void Recordset::writeInsert()
     auto session = store_->updatable ? writeSession() : nullptr;
     if (!session) {
         // a detached recordset keeps the row in memory only
-        store_->cells.insert(store_->cells.end(), editBuffer_.begin(), editBuffer_.end());
-        store_->deleted.push_back(0);
+        store_->appendRow(editBuffer_);
         return;
     }
     QStringList cols, marks;
@@ -823,12 +922,59 @@ void Recordset::writeInsert()
                                                   : hiddenPrefix + QString::number(c - store_->visible);
         for (int k = rcols - 1; k >= 0; --k)
             if (r.columns[k].name.compare(name, Qt::CaseInsensitive) == 0) {
-                row[size_t(c)] = r.cells[size_t(k)];
+                row[size_t(c)] = r.cells[k];
                 break;
             }
     }
-    store_->cells.insert(store_->cells.end(), row.begin(), row.end());
-    store_->deleted.push_back(0);
+    // the new row stays locked until the transaction that wrote it ends
+    if (session->inTransaction() && store_->engine == EngineKind::SQLite) {
+        QVariantList key;
+        for (int c = store_->visible; c < store_->ncol; ++c)
+            key << row[size_t(c)];
+        session->claimRows(store_->baseCatalogue, store_->baseTable, {key}, RowClaim::Write);
+    }
+    store_->appendRow(row);
+}
+
+namespace {
+bool sameValue(const QVariant &a, const QVariant &b)
+{
+    if (a.isNull() || b.isNull())
+        return a.isNull() == b.isNull();
+    return a == b;
+}
+
+[[noreturn]] void rowGone()
+{
+    throw DbException(adErrRowNotFound,
+                      QStringLiteral("Row cannot be located for updating. Some values may have been changed since it "
+                                     "was last read."),
+                      layerSource);
+}
+} // namespace
+
+// The row lock a write by key needs. On the embedded engine the lock registry is asked: a
+// write inside a transaction keeps the row locked until the transaction ends (`inside`),
+// one outside only checks that no other connection holds it. The server engine locks the
+// rows its writes change itself.
+void Recordset::claimForWrite(Session &session, const QVariantList &key, RowClaim inside) const
+{
+    if (store_->engine == EngineKind::SQLite)
+        session.claimRows(store_->baseCatalogue, store_->baseTable, {key},
+                          session.inTransaction() ? inside : RowClaim::Check);
+}
+
+// Runs a write by key; a lock conflict tells the session which row was refused.
+QueryResult Recordset::writeByKey(Session &session, const QString &sql, const QVariantList &values,
+                                  const QVariantList &key) const
+{
+    try {
+        return session.executeNative(sql, values);
+    } catch (const DbException &e) {
+        if (e.error().nativeError == nativeLockConflict)
+            session.noteRefusedRow(store_->baseCatalogue, store_->baseTableRef, store_->keyColumns, key);
+        throw;
+    }
 }
 
 void Recordset::writeUpdate(int row)
@@ -837,98 +983,121 @@ void Recordset::writeUpdate(int row)
     if (session) {
         QStringList sets;
         QVariantList values;
+        bool changes = false;
         for (int c = 0; c < store_->visible; ++c)
             if (editChanged_[size_t(c)]) {
                 values << editBuffer_[size_t(c)];
                 sets << store_->columns[c].name + QStringLiteral(" = ") + placeholder(store_->engine, int(values.size()));
+                changes = changes || !sameValue(editBuffer_[size_t(c)], store_->cell(row, c));
             }
         if (!sets.isEmpty()) {
             QStringList where;
+            const QVariantList keys = keyValues(row);
+            QVariantList whereValues;
+            for (int i = 0; i < keys.size(); ++i) {
+                whereValues << keys[i];
+                where << store_->keyColumns[i] + QStringLiteral(" = ") +
+                             placeholder(store_->engine, int(values.size() + whereValues.size()));
+            }
+            claimForWrite(*session, keys, changes ? RowClaim::Write : RowClaim::Lock);
+            if (!changes && session->inTransaction() && store_->engine == EngineKind::SQLite) {
+                // A record written unchanged inside a transaction only asks for its lock,
+                // which the registry has given: nothing is written, but the row must still
+                // be there.
+                QStringList whereOnly;
+                for (int i = 0; i < keys.size(); ++i)
+                    whereOnly << store_->keyColumns[i] + QStringLiteral(" = ") + placeholder(store_->engine, i + 1);
+                const QueryResult r = session->executeNative(QStringLiteral("SELECT 1 FROM %1 WHERE %2")
+                                                                 .arg(store_->baseTableRef,
+                                                                      whereOnly.join(QStringLiteral(" AND "))),
+                                                             keys);
+                if (r.rowCount != 1)
+                    rowGone();
+            } else {
+                QStringList returning;
+                for (int i = 0; i < store_->keyColumns.size(); ++i)
+                    returning << store_->keyColumns[i] + QStringLiteral(" AS ") + hiddenPrefix + QString::number(i);
+                const QueryResult r = writeByKey(*session,
+                                                 QStringLiteral("UPDATE %1 SET %2 WHERE %3 RETURNING %4")
+                                                     .arg(store_->baseTableRef, sets.join(QStringLiteral(", ")),
+                                                          where.join(QStringLiteral(" AND ")),
+                                                          returning.join(QStringLiteral(", "))),
+                                                 values + whereValues, keys);
+                if (r.rowCount != 1)
+                    rowGone();
+                for (int i = 0; i < store_->keyColumns.size(); ++i)
+                    editBuffer_[size_t(store_->visible + i)] = r.cells[i];
+            }
+        }
+    }
+    for (int c = 0; c < store_->ncol; ++c)
+        store_->setCell(row, c, editBuffer_[size_t(c)]);
+}
+
+void Recordset::Update()
+{
+    reported([&] {
+        ensureOpen();
+        if (editMode_ == adEditNone)
+            return;
+        if (editMode_ == adEditAdd) {
+            writeInsert();
+            const int newRow = store_->rowCount() - 1;
+            view_.push_back(newRow);
+            for (Recordset *other : std::vector<Recordset *>(store_->readers))
+                if (other != this)
+                    other->rowAppended(newRow);
+            editMode_ = adEditNone;
+            adding_ = false;
+            pos_ = int(view_.size()) - 1;
+            notifyMove(adRsnUpdate);
+            return;
+        }
+        const int row = currentRow();
+        if (row < 0)
+            noCurrent();
+        writeUpdate(row);
+        editMode_ = adEditNone;
+        editBuffer_.clear();
+        editChanged_.clear();
+        notifyMove(adRsnUpdate);
+    });
+}
+
+void Recordset::Delete()
+{
+    reported([&] {
+        ensureOpen();
+        if (lockType_ == adLockReadOnly)
+            throw DbException(adErrNotSupported, QStringLiteral("Current Recordset does not support updating."), layerSource);
+        if (editMode_ == adEditAdd) {
+            CancelUpdate();
+            return;
+        }
+        const int row = currentRow();
+        if (row < 0)
+            noCurrent();
+        editMode_ = adEditNone;
+        if (auto session = store_->updatable ? writeSession() : nullptr) {
+            QStringList where;
+            QVariantList values;
             const QVariantList keys = keyValues(row);
             for (int i = 0; i < keys.size(); ++i) {
                 values << keys[i];
                 where << store_->keyColumns[i] + QStringLiteral(" = ") + placeholder(store_->engine, int(values.size()));
             }
-            QStringList returning;
-            for (int i = 0; i < store_->keyColumns.size(); ++i)
-                returning << store_->keyColumns[i] + QStringLiteral(" AS ") + hiddenPrefix + QString::number(i);
-            const QueryResult r = session->executeNative(QStringLiteral("UPDATE %1 SET %2 WHERE %3 RETURNING %4")
-                                                             .arg(store_->baseTableRef, sets.join(QStringLiteral(", ")),
-                                                                  where.join(QStringLiteral(" AND ")),
-                                                                  returning.join(QStringLiteral(", "))),
-                                                         values);
-            if (r.rowCount != 1)
-                throw DbException(adErrRowNotFound,
-                                  QStringLiteral("Row cannot be located for updating. Some values may have been "
-                                                 "changed since it was last read."),
-                                  layerSource);
-            for (int i = 0; i < store_->keyColumns.size(); ++i)
-                editBuffer_[size_t(store_->visible + i)] = r.cells[size_t(i)];
+            claimForWrite(*session, keys, RowClaim::Write);
+            const QueryResult r = writeByKey(
+                *session,
+                QStringLiteral("DELETE FROM %1 WHERE %2").arg(store_->baseTableRef, where.join(QStringLiteral(" AND "))),
+                values, keys);
+            if (r.affected != 1)
+                rowGone();
         }
-    }
-    std::copy(editBuffer_.begin(), editBuffer_.end(), store_->cells.begin() + ptrdiff_t(row) * store_->ncol);
-}
-
-void Recordset::Update()
-{
-    ensureOpen();
-    if (editMode_ == adEditNone)
-        return;
-    if (editMode_ == adEditAdd) {
-        writeInsert();
-        const int newRow = store_->rowCount() - 1;
-        view_.push_back(newRow);
-        for (Recordset *other : std::vector<Recordset *>(store_->readers))
-            if (other != this)
-                other->rowAppended(newRow);
-        editMode_ = adEditNone;
-        adding_ = false;
-        pos_ = int(view_.size()) - 1;
-        notifyMove(adRsnUpdate);
-        return;
-    }
-    const int row = currentRow();
-    if (row < 0)
-        noCurrent();
-    writeUpdate(row);
-    editMode_ = adEditNone;
-    editBuffer_.clear();
-    editChanged_.clear();
-    notifyMove(adRsnUpdate);
-}
-
-void Recordset::Delete()
-{
-    ensureOpen();
-    if (lockType_ == adLockReadOnly)
-        throw DbException(adErrNotSupported, QStringLiteral("Current Recordset does not support updating."), layerSource);
-    if (editMode_ == adEditAdd) {
-        CancelUpdate();
-        return;
-    }
-    const int row = currentRow();
-    if (row < 0)
-        noCurrent();
-    editMode_ = adEditNone;
-    if (auto session = store_->updatable ? writeSession() : nullptr) {
-        QStringList where;
-        QVariantList values;
-        const QVariantList keys = keyValues(row);
-        for (int i = 0; i < keys.size(); ++i) {
-            values << keys[i];
-            where << store_->keyColumns[i] + QStringLiteral(" = ") + placeholder(store_->engine, int(values.size()));
-        }
-        const QueryResult r = session->executeNative(
-            QStringLiteral("DELETE FROM %1 WHERE %2").arg(store_->baseTableRef, where.join(QStringLiteral(" AND "))), values);
-        if (r.affected != 1)
-            throw DbException(adErrRowNotFound,
-                              QStringLiteral("Row cannot be located for updating. Some values may have been changed "
-                                             "since it was last read."),
-                              layerSource);
-    }
-    store_->deleted[size_t(row)] = 1;
-    ++store_->deletions;
-    notifyMove(adRsnDelete);
+        store_->deleted[size_t(row)] = 1;
+        ++store_->deletions;
+        notifyMove(adRsnDelete);
+    });
 }
 
 QList<ColumnInfo> Recordset::columns() const

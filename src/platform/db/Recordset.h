@@ -21,7 +21,9 @@ namespace db {
 
 class Connection;
 class Session;
+struct QueryResult;
 struct RowStore;
+enum class RowClaim;
 
 enum CursorType { adOpenForwardOnly = 0, adOpenKeyset = 1, adOpenDynamic = 2, adOpenStatic = 3 };
 enum LockType { adLockReadOnly = 1, adLockPessimistic = 2, adLockOptimistic = 3, adLockBatchOptimistic = 4 };
@@ -102,6 +104,10 @@ public:
     int State() const;
     QString Source() const { return source_; }
     QString ActiveConnectionString() const { return connectionString_; }
+    // The connection the recordset runs on: the connection it was opened on or, for one
+    // opened on a connection string, a connection of its own that it keeps from then on.
+    // A transaction begun there holds the recordset's reads and writes (the lock routines).
+    std::shared_ptr<Connection> ActiveConnection();
     int CursorType() const { return cursorType_; }
     int LockType() const { return lockType_; }
 
@@ -177,6 +183,9 @@ private:
                 const QVariantList &params);
     std::shared_ptr<Session> writeSession() const;
     void leaveEdit();
+    void claimForWrite(Session &session, const QVariantList &key, RowClaim inside) const;
+    QueryResult writeByKey(Session &session, const QString &sql, const QVariantList &values,
+                           const QVariantList &key) const;
     void writeInsert();
     void writeUpdate(int row);
     QVariantList keyValues(int row) const;
@@ -199,6 +208,9 @@ private:
     bool open_ = false;
     bool adding_ = false;
     std::weak_ptr<Session> connectionSession_; // set when opened on a Connection
+    std::weak_ptr<Errors> connectionErrors_;   // that connection's Errors collection
+    std::shared_ptr<Connection> activeConnection_; // kept once asked for
+    template <typename F> void reported(F &&write);
     std::vector<std::pair<int, std::function<void(int)>>> listeners_;
     int nextListenerId_ = 1;
 };

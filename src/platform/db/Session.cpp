@@ -4,6 +4,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/HostPaths.h"
 #include "platform/db/PgSession.h"
+#include "platform/db/RowData.h"
 #include "platform/db/SqliteSession.h"
 
 #include <QMutex>
@@ -49,6 +50,25 @@ QueryResult Session::execute(const QString &sql, const QVariantList &params)
     return run(t, params, sql);
 }
 
+void Session::claimRows(const QString &, const QString &, const QList<QVariantList> &, RowClaim) {}
+
+void Session::noteRefusedRow(const QString &catalogue, const QString &tableRef, const QStringList &keyColumns,
+                             const QVariantList &key)
+{
+    refused_ = RefusedRow{catalogue, tableRef, keyColumns, key};
+}
+
+QueryResult Session::runRows(const Translation &t, const QVariantList &params, const QString &original, RowData &rows)
+{
+    QueryResult r = run(t, params, original);
+    rows.setColumnCount(int(r.columns.size()));
+    rows.reserve(r.rowCount);
+    for (const QVariant &v : std::as_const(r.cells))
+        rows.appendValue(v);
+    r.cells.clear();
+    return r;
+}
+
 namespace {
 struct InfoCache {
     QMutex mutex;
@@ -63,7 +83,12 @@ InfoCache &infoCache()
 
 TableInfo Session::cachedTableInfo(const QString &catalogue, const QString &table, const std::function<TableInfo()> &load)
 {
-    const QString key = QString::number(int(engine())) + u'\x1f' + target_.dataSource + u'\x1f' +
+    // the embedded engine tells installations apart by the folder of their files
+    if (cachePlace_.isEmpty())
+        cachePlace_ = engine() == EngineKind::SQLite ? hostPath(target_.storedFile).section(u'/', 0, -2)
+                                                     : target_.dataSource;
+    const QString &place = cachePlace_;
+    const QString key = QString::number(int(engine())) + u'\x1f' + place + u'\x1f' +
                         (catalogue.isEmpty() ? target_.catalogue : catalogue.toUpper()) + u'\x1f' + table.toLower();
     {
         QMutexLocker lock(&infoCache().mutex);

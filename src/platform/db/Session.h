@@ -4,6 +4,7 @@
 // run on sessions; sessions opened on a connection string are shared through a pool.
 
 #include "platform/db/Recordset.h"
+#include "platform/db/RowLocks.h"
 #include "platform/db/SqlTranslator.h"
 
 #include <QHash>
@@ -12,13 +13,18 @@
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace db {
 
+class RowData;
+
 struct QueryResult {
     QList<ColumnInfo> columns;
-    std::vector<QVariant> cells; // row-major
+    // Row-major. A QList, not a std::vector: it grows in place (realloc) while rows are read,
+    // which keeps reading large results cheap.
+    QList<QVariant> cells;
     int rowCount = 0;
     long long affected = 0;
 };
@@ -43,6 +49,13 @@ struct SessionTarget {
     QString key() const;
 };
 
+// Why rows are claimed (Session::claimRows).
+enum class RowClaim {
+    Check, // a write outside a transaction: the rows must not be held by another connection
+    Write, // a write inside a transaction: the rows it changes stay locked until the end
+    Lock,  // a lock request inside a transaction: a pessimistic read, or a record written unchanged
+};
+
 // Reads the target of a connection string; throws adErrGeneralFailure when it names none.
 SessionTarget targetOf(const QString &connectionString);
 
@@ -64,6 +77,12 @@ public:
     {
         return run(t, params, original);
     }
+    // The same, with the rows read into `rows` (recordsets): the result carries the columns
+    // and the row count, no cells.
+    QueryResult executeRows(const Translation &t, const QVariantList &params, const QString &original, RowData &rows)
+    {
+        return runRows(t, params, original, rows);
+    }
     // Runs a statement already in the engine's own dialect (schema work, lock queries).
     virtual QueryResult executeNative(const QString &sql, const QVariantList &params = {}) = 0;
 
@@ -76,15 +95,45 @@ public:
     virtual void rollback() = 0;
     virtual bool inTransaction() const = 0;
     virtual void setCommandTimeout(int seconds) = 0;
-    // The engine's name for the other connection's process; used to name lock holders.
+    // The engine connection is still usable.
     virtual bool alive() const = 0;
+
+    // Row locks (the lock routines' records). A row held by another connection throws the
+    // lock conflict (adErrTimeout, native 1222) at once; nothing waits. The embedded engine
+    // keeps them in its lock registry and drops them at commit and rollback; the server
+    // engine takes them itself (FOR UPDATE NOWAIT, and the rows its writes change), so the
+    // default does nothing. An empty catalogue is the session's own.
+    virtual void claimRows(const QString &catalogue, const QString &table, const QList<QVariantList> &keys,
+                           RowClaim claim);
+    // The connection that holds the lock which refused this session's last request (its
+    // database, login and host); empty when it cannot be told.
+    virtual std::optional<LockHolder> lockHolder() { return std::nullopt; }
+    // Another connection holds a lock on a row of the table.
+    virtual bool tableLocked(const QString &catalogue, const QString &table) = 0;
+    // What the caller knows of the row a refused request was for: the table as the engine
+    // names it and, when the request was for one row, its key.
+    void noteRefusedRow(const QString &catalogue, const QString &tableRef, const QStringList &keyColumns,
+                        const QVariantList &key);
 
 protected:
     // Table descriptions are cached per engine database, catalogue and table.
     TableInfo cachedTableInfo(const QString &catalogue, const QString &table, const std::function<TableInfo()> &load);
     virtual QueryResult run(const Translation &t, const QVariantList &params, const QString &original) = 0;
+    // By default the cells of run() moved into `rows`.
+    virtual QueryResult runRows(const Translation &t, const QVariantList &params, const QString &original,
+                                RowData &rows);
 
     SessionTarget target_;
+    struct RefusedRow {
+        QString catalogue; // empty: the session's own
+        QString tableRef;
+        QStringList keyColumns;
+        QVariantList key; // empty when the request was for several rows
+    };
+    RefusedRow refused_;
+
+private:
+    QString cachePlace_; // what tells this session's installation apart in the table cache
 };
 
 // Opens a session on a target (engine chosen by the data source).

@@ -3,6 +3,7 @@
 #include "platform/db/DateText.h"
 #include "platform/db/DbError.h"
 #include "platform/db/HostPaths.h"
+#include "platform/db/RowData.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -112,7 +113,14 @@ QVariant readCell(sqlite3_stmt *stmt, int col, int type)
         return QByteArray(static_cast<const char *>(sqlite3_column_blob(stmt, col)), sqlite3_column_bytes(stmt, col));
     default: {
         const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(stmt, col));
-        const QString s = QString::fromUtf8(p, sqlite3_column_bytes(stmt, col));
+        const int n = sqlite3_column_bytes(stmt, col);
+        if (type == adDBTimeStamp) {
+            // the engine's own form first, without the general parser
+            const qint64 digits = RowData::dateDigits(p, n);
+            if (digits >= 0)
+                return RowData::dateOfDigits(digits);
+        }
+        const QString s = QString::fromUtf8(p, n);
         if (type == adDBTimeStamp) {
             QDateTime dt = QDateTime::fromString(s, Qt::ISODate);
             if (!dt.isValid())
@@ -129,6 +137,58 @@ QVariant readCell(sqlite3_stmt *stmt, int col, int type)
         return s;
     }
     }
+}
+
+// Reads one cell into compact rows: numbers, texts and dates as they are, anything else as
+// readCell makes it.
+void appendCell(RowData &rows, sqlite3_stmt *stmt, int col, int type)
+{
+    switch (sqlite3_column_type(stmt, col)) {
+    case SQLITE_NULL:
+        rows.appendNull();
+        return;
+    case SQLITE_INTEGER: {
+        const sqlite3_int64 v = sqlite3_column_int64(stmt, col);
+        switch (type) {
+        case adInteger:
+        case adSmallInt:
+        case adTinyInt:
+            rows.appendInt(int(v));
+            return;
+        case adDouble:
+        case adCurrency:
+        case adSingle:
+            rows.appendDouble(double(v));
+            return;
+        case adBoolean:
+            rows.appendBool(v != 0);
+            return;
+        default:
+            rows.appendLong(v);
+            return;
+        }
+    }
+    case SQLITE_FLOAT:
+        rows.appendDouble(sqlite3_column_double(stmt, col));
+        return;
+    case SQLITE_TEXT:
+        if (type == adDBTimeStamp) {
+            const qint64 digits =
+                RowData::dateDigits(reinterpret_cast<const char *>(sqlite3_column_text(stmt, col)), sqlite3_column_bytes(stmt, col));
+            if (digits >= 0) {
+                rows.appendDate(digits);
+                return;
+            }
+        } else if (!isNumericType(type)) {
+            const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(stmt, col));
+            rows.appendText(p, sqlite3_column_bytes(stmt, col));
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    rows.appendValue(readCell(stmt, col, type));
 }
 
 void bindValue(sqlite3_stmt *stmt, int index, const QVariant &v)
@@ -354,6 +414,7 @@ SqliteSession::SqliteSession(const SessionTarget &target) : Session(target)
 
 SqliteSession::~SqliteSession()
 {
+    lockFiles_.clear(); // closing the registry files drops this session's row locks
     for (sqlite3_stmt *s : std::as_const(statements_))
         sqlite3_finalize(s);
     if (db_) {
@@ -363,7 +424,7 @@ SqliteSession::~SqliteSession()
     }
 }
 
-void SqliteSession::fail(int rc, const QString &sql)
+DbException SqliteSession::failure(int rc) const
 {
     const int base = rc & 0xff;
     const QString msg = QString::fromUtf8(sqlite3_errmsg(db_));
@@ -393,8 +454,13 @@ void SqliteSession::fail(int rc, const QString &sql)
     default:
         break;
     }
+    return DbException(number, msg, engineSource, state, rc);
+}
+
+void SqliteSession::fail(int rc, const QString &sql)
+{
     (void)sql;
-    throw DbException(number, msg, engineSource, state, rc);
+    throw failure(rc);
 }
 
 void SqliteSession::attach(const QString &catalogue)
@@ -447,7 +513,7 @@ sqlite3_stmt *SqliteSession::prepare(const QString &sql, const QString &original
     return stmt;
 }
 
-QueryResult SqliteSession::step(sqlite3_stmt *stmt, const QVariantList &params, const QString &original)
+QueryResult SqliteSession::step(sqlite3_stmt *stmt, const QVariantList &params, const QString &original, RowData *rows)
 {
     struct Reset {
         sqlite3_stmt *s;
@@ -466,12 +532,17 @@ QueryResult SqliteSession::step(sqlite3_stmt *stmt, const QVariantList &params, 
     for (int i = 0; i < expected; ++i)
         bindValue(stmt, i + 1, params.at(i));
 
+    // A logical transaction writes in a write transaction opened at its first write and
+    // committed with it; a transaction that edits locked records commits each write at once.
+    bool shortWrite = false;
     if (logicalTransaction_ && !writeTransaction_ && !sqlite3_stmt_readonly(stmt)) {
-        // the short write transaction of a logical one opens at its first write
         const int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK)
             fail(rc, original);
-        writeTransaction_ = true;
+        if (editLocks_)
+            shortWrite = true;
+        else
+            writeTransaction_ = true;
     }
 
     QueryResult r;
@@ -488,6 +559,8 @@ QueryResult SqliteSession::step(sqlite3_stmt *stmt, const QVariantList &params, 
     for (int c = 0; c < ncol; ++c)
         untyped += r.columns[c].type == adEmpty;
 
+    if (rows)
+        rows->setColumnCount(ncol);
     clock_.start();
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
@@ -498,11 +571,28 @@ QueryResult SqliteSession::step(sqlite3_stmt *stmt, const QVariantList &params, 
                     types[c] = r.columns[c].type == adInteger ? adBigInt : r.columns[c].type;
                     --untyped;
                 }
-        for (int c = 0; c < ncol; ++c)
-            r.cells.push_back(readCell(stmt, c, types[c]));
+        if (rows)
+            for (int c = 0; c < ncol; ++c)
+                appendCell(*rows, stmt, c, types[c]);
+        else
+            for (int c = 0; c < ncol; ++c)
+                r.cells.push_back(readCell(stmt, c, types[c]));
         ++r.rowCount;
     }
     clock_.invalidate();
+    if (shortWrite) {
+        sqlite3_reset(stmt);
+        if (rc == SQLITE_DONE) {
+            rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+            if (rc == SQLITE_OK)
+                rc = SQLITE_DONE;
+        }
+        if (rc != SQLITE_DONE) {
+            const DbException e = failure(rc);
+            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+            throw e;
+        }
+    }
     if (rc != SQLITE_DONE)
         fail(rc, original);
     for (auto &c : r.columns)
@@ -517,6 +607,14 @@ QueryResult SqliteSession::run(const Translation &t, const QVariantList &params,
     for (const QString &cat : t.catalogues)
         attach(cat);
     return step(prepare(t.sql, original), params, original);
+}
+
+QueryResult SqliteSession::runRows(const Translation &t, const QVariantList &params, const QString &original,
+                                   RowData &rows)
+{
+    for (const QString &cat : t.catalogues)
+        attach(cat);
+    return step(prepare(t.sql, original), params, original, &rows);
 }
 
 QueryResult SqliteSession::executeNative(const QString &sql, const QVariantList &params)
@@ -567,6 +665,7 @@ void SqliteSession::begin()
                           engineSource, QStringLiteral("25000"));
     logicalTransaction_ = true;
     writeTransaction_ = false;
+    editLocks_ = false;
 }
 
 void SqliteSession::commit()
@@ -579,7 +678,8 @@ void SqliteSession::commit()
         if (rc != SQLITE_OK)
             fail(rc, QStringLiteral("COMMIT"));
     }
-    logicalTransaction_ = writeTransaction_ = false;
+    logicalTransaction_ = writeTransaction_ = editLocks_ = false;
+    releaseRowLocks();
 }
 
 void SqliteSession::rollback()
@@ -589,7 +689,76 @@ void SqliteSession::rollback()
                           QStringLiteral("25000"));
     if (writeTransaction_)
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-    logicalTransaction_ = writeTransaction_ = false;
+    logicalTransaction_ = writeTransaction_ = editLocks_ = false;
+    releaseRowLocks();
+}
+
+RowLockFile &SqliteSession::lockFile(const QString &catalogue)
+{
+    const QString cat = catalogue.isEmpty() ? target_.catalogue : catalogue.toUpper();
+    auto it = lockFiles_.find(cat);
+    if (it == lockFiles_.end()) {
+        const QString file = cat == target_.catalogue ? hostFile_ : hostPath(catalogueFile(cat, target_.storedFile));
+        it = lockFiles_.insert(cat, std::make_shared<RowLockFile>(file, cat, target_.application));
+    }
+    return **it;
+}
+
+void SqliteSession::releaseRowLocks()
+{
+    for (const auto &f : std::as_const(lockFiles_))
+        f->unlockAll();
+}
+
+int SqliteSession::heldRowLocks() const
+{
+    int n = 0;
+    for (const auto &f : std::as_const(lockFiles_))
+        n += f->heldCount();
+    return n;
+}
+
+void SqliteSession::claimRows(const QString &catalogue, const QString &table, const QList<QVariantList> &keys,
+                              RowClaim claim)
+{
+    if (keys.isEmpty())
+        return;
+    RowLockFile &file = lockFile(catalogue);
+    const QString database = catalogue.isEmpty() ? target_.catalogue : catalogue.toUpper();
+    std::optional<LockHolder> holder;
+    const auto refuse = [&]() -> DbException {
+        if (holder && holder->database.isEmpty())
+            holder->database = database;
+        lastHolder_ = holder;
+        return lockConflict(engineSource);
+    };
+    if (claim == RowClaim::Check || !logicalTransaction_) {
+        for (const QVariantList &key : keys)
+            if (!file.isFree(rowLockOffset(table, key), holder))
+                throw refuse();
+        return;
+    }
+    // all of them or none: the rows taken by this call go again when one is refused
+    QList<quint64> taken;
+    for (const QVariantList &key : keys) {
+        const quint64 offset = rowLockOffset(table, key);
+        if (file.holds(offset))
+            continue;
+        if (!file.lock(offset, holder)) {
+            for (const quint64 t : std::as_const(taken))
+                file.unlock(t);
+            throw refuse();
+        }
+        taken << offset;
+    }
+    if (claim == RowClaim::Lock)
+        editLocks_ = true;
+}
+
+bool SqliteSession::tableLocked(const QString &catalogue, const QString &table)
+{
+    std::optional<LockHolder> holder;
+    return !lockFile(catalogue).isFree(tableLockOffset(table), holder, tableLockSpan);
 }
 
 } // namespace db

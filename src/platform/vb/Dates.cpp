@@ -138,7 +138,7 @@ std::optional<QTime> parseTimePart(QString s)
 
 int fourDigitYear(int twoDigitYear)
 {
-    return twoDigitYear < 30 ? 2000 + twoDigitYear : 1900 + twoDigitYear;
+    return twoDigitYear < 50 ? 2000 + twoDigitYear : 1900 + twoDigitYear;
 }
 
 std::optional<QDateTime> parseDateTime(const QString &text, const Locale &locale)
@@ -223,6 +223,25 @@ QDate DateSerial(int year, int month, int day)
     if (d.year() < 100 || d.year() > 9999)
         throw invalidCall();
     return d;
+}
+
+namespace
+{
+QDate &fixedToday()
+{
+    static QDate day;
+    return day;
+}
+} // namespace
+
+QDate Date()
+{
+    return fixedToday().isValid() ? fixedToday() : QDate::currentDate();
+}
+
+void setToday(const QDate &today)
+{
+    fixedToday() = today;
 }
 
 int Weekday(const QDate &d, int firstDayOfWeek)

@@ -12,8 +12,11 @@
 // exist (31/04 is no date); unlike the runtime, day and month are never swapped to make a
 // text valid, and a text of two groups ("31/12") is no date.
 //
-// Two-digit years, here and in `DateSerial`: 00–29 are 2000–2029, 30–99 are 1930–1999 (the
-// runtime's rule). One-digit years follow the same rule; three-digit years are refused.
+// Two-digit years, here and in `DateSerial`: 00–49 are 2000–2049, 50–99 are 1950–1999. This
+// is the one rule of the system for dates written as text, the same as the data layer's
+// date-text function uses in statements (db::dateFromText), so that a date text means the
+// same date in a routine and in SQL. One-digit years follow the same rule; three-digit years
+// are refused.
 
 #include "platform/vb/Locale.h"
 
@@ -60,6 +63,11 @@ inline int Year(const QDate &d)
 {
     return d.year();
 }
+// The runtime's `Date`: today, from the machine's clock (local time). Tests fix the day with
+// setToday so that no result depends on when they run; an invalid date goes back to the clock.
+QDate Date();
+void setToday(const QDate &today);
+
 // 1 to 7; with the default first day, Sunday is 1 and Saturday 7.
 int Weekday(const QDate &d, int firstDayOfWeek = vbSunday);
 

@@ -20,8 +20,9 @@ TEST_F(ConnectionTest, BoundValuesStayValues)
     EXPECT_EQ(count(QStringLiteral("WHERE Descr = ?"), {tricky}), 1);
     EXPECT_EQ(count(QStringLiteral("WHERE Codice = ?"), {QStringLiteral("T1' OR '1' = '1")}), 0);
     // NULL, numbers, dates and texts with a question mark inside a literal
-    conn.Execute(QStringLiteral("INSERT INTO Articoli (Codice, Descr, Prezzo, Qta, DataIns) VALUES ('T2?', ?, ?, ?, ?)"),
-                 {QVariant(), 1234.5678, 7, QDateTime(QDate(2025, 12, 31), QTime(23, 59, 58))});
+    conn.Execute(
+        QStringLiteral("INSERT INTO Articoli (Codice, Descr, Prezzo, Qta, DataIns) VALUES ('T2?', ?, ?, ?, ?)"),
+        {QVariant(), 1234.5678, 7, QDateTime(QDate(2025, 12, 31), QTime(23, 59, 58))});
     auto rs = query(QStringLiteral("SELECT * FROM Articoli WHERE Codice = 'T2?'"));
     EXPECT_TRUE(rs->fields().Item(QStringLiteral("Descr")).isNull());
     EXPECT_DOUBLE_EQ(rs->value(QStringLiteral("Prezzo")).toDouble(), 1234.5678);
@@ -55,16 +56,11 @@ TEST_F(ConnectionTest, LikePatternsFromValues)
         const char *escape;
         int matches;
     } cases[] = {
-        {"%o%o%", nullptr, 2},   // a run matched again from further on
-        {"perch_", nullptr, 1},  // _ is one character, accented or not
-        {"PERCH", nullptr, 0},   // the whole value must match
-        {"%.PDF", nullptr, 2},
-        {"%STAMPE_a%", nullptr, 2},
-        {"%!%%", "!", 1},
-        {"%!_%", "!", 1},
-        {"%a!!b%", "!", 0},
-        {"", nullptr, 0},
-        {"%", nullptr, 5},
+        {"%o%o%", nullptr, 2},  // a run matched again from further on
+        {"perch_", nullptr, 1}, // _ is one character, accented or not
+        {"PERCH", nullptr, 0},  // the whole value must match
+        {"%.PDF", nullptr, 2},  {"%STAMPE_a%", nullptr, 2}, {"%!%%", "!", 1},  {"%!_%", "!", 1},
+        {"%a!!b%", "!", 0},     {"", nullptr, 0},           {"%", nullptr, 5},
     };
     for (const auto &c : cases) {
         const QString where = QStringLiteral("WHERE Codice LIKE 'L%' AND Descr LIKE ?") +
@@ -124,7 +120,8 @@ TEST_F(ConnectionTest, AnErrorInsideATransactionDoesNotSpoilIt)
 {
     conn.BeginTrans();
     conn.Execute(QStringLiteral("INSERT INTO Articoli (Codice) VALUES ('K1')"));
-    expectDbError(db::adErrIntegrity, [&] { conn.Execute(QStringLiteral("INSERT INTO Articoli (Codice) VALUES ('K1')")); });
+    expectDbError(db::adErrIntegrity,
+                  [&] { conn.Execute(QStringLiteral("INSERT INTO Articoli (Codice) VALUES ('K1')")); });
     expectDbError(db::adErrStatement, [&] { conn.Execute(QStringLiteral("SELECT * FROM Mancante")); });
     expectDbError(db::adErrStatement, [&] { conn.Execute(QStringLiteral("UPDATE Articoli SET Manca = 1")); });
     expectDbError(db::adErrStatement, [&] {
@@ -168,12 +165,14 @@ TEST_F(ConnectionTest, ErrorNumbersAndTheErrorsCollection)
 
     // a duplicate key: integrity error, the collection holds only the last failure
     conn.Execute(QStringLiteral("INSERT INTO Articoli (Codice) VALUES ('D1')"));
-    expectDbError(db::adErrIntegrity, [&] { conn.Execute(QStringLiteral("INSERT INTO Articoli (Codice) VALUES ('D1')")); });
+    expectDbError(db::adErrIntegrity,
+                  [&] { conn.Execute(QStringLiteral("INSERT INTO Articoli (Codice) VALUES ('D1')")); });
     ASSERT_EQ(conn.errors().Count(), 1);
     EXPECT_EQ(conn.errors().Item(0).number, db::adErrIntegrity);
     EXPECT_TRUE(conn.errors().Item(0).sqlState.startsWith(QStringLiteral("23")));
     // a NOT NULL column left empty is an integrity error too
-    expectDbError(db::adErrIntegrity, [&] { conn.Execute(QStringLiteral("INSERT INTO Articoli (Descr) VALUES ('x')")); });
+    expectDbError(db::adErrIntegrity,
+                  [&] { conn.Execute(QStringLiteral("INSERT INTO Articoli (Descr) VALUES ('x')")); });
 
     // a recordset opened on the connection reports into the connection's collection
     expectDbError(db::adErrStatement, [&] {
@@ -189,6 +188,8 @@ TEST_F(ConnectionTest, ErrorNumbersAndTheErrorsCollection)
     rs.AddNew();
     rs[QStringLiteral("Codice")].setValue(QStringLiteral("D1"));
     expectDbError(db::adErrIntegrity, [&] { rs.Update(); });
+    ASSERT_EQ(conn.errors().Count(), 1);
+    EXPECT_EQ(conn.errors().Item(0).number, db::adErrIntegrity);
     rs.CancelUpdate();
     EXPECT_EQ(rs.RecordCount(), 1);
 

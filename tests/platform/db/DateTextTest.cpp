@@ -12,7 +12,10 @@ struct DateCase {
     QDateTime expected; // invalid: no date (an error in a statement)
 };
 
-QDateTime at(int y, int m, int d, int hh = 0, int mm = 0, int ss = 0) { return QDateTime(QDate(y, m, d), QTime(hh, mm, ss)); }
+QDateTime at(int y, int m, int d, int hh = 0, int mm = 0, int ss = 0)
+{
+    return QDateTime(QDate(y, m, d), QTime(hh, mm, ss));
+}
 
 const DateCase dateCases[] = {
     // day first
@@ -65,7 +68,10 @@ const DateCase dateCases[] = {
     {"00/01/2024", 103, {}},
 };
 
-std::string describe(const DateCase &c) { return std::string("'") + c.text + "' style " + std::to_string(c.style); }
+std::string describe(const DateCase &c)
+{
+    return std::string("'") + c.text + "' style " + std::to_string(c.style);
+}
 
 TEST(DateText, ReadsDateTextsByStyle)
 {

@@ -13,23 +13,29 @@
 #include <ostream>
 
 QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QString &s, std::ostream *os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
 inline void PrintTo(const QVariant &v, std::ostream *os)
 {
     *os << (v.isNull() ? std::string("NULL") : v.toString().toStdString()) << " (" << v.typeName() << ')';
 }
-inline void PrintTo(const QDateTime &d, std::ostream *os) { *os << d.toString(Qt::ISODate).toStdString(); }
+inline void PrintTo(const QDateTime &d, std::ostream *os)
+{
+    *os << d.toString(Qt::ISODate).toStdString();
+}
 QT_END_NAMESPACE
 
 namespace dbtest {
 
-// Columns as the Parts write them: an identity key, texts, amounts, a date stored as text
+// An article table: an identity key, texts, amounts, a date stored as text
 // (ddmmyy) and a real date.
-inline const QString articoliDefinition = QStringLiteral(
-    "CREATE TABLE Articoli (Id INT IDENTITY(1,1) PRIMARY KEY, Codice NVARCHAR(20) NOT NULL, "
-    "Descr NVARCHAR(60), Prezzo FLOAT DEFAULT 0, Qta INT DEFAULT 1, DataDoc NVARCHAR(8), "
-    "DataIns DATETIME, Note NTEXT);"
-    "CREATE UNIQUE INDEX Articoli_Codice ON Articoli (Codice)");
+inline const QString articoliDefinition =
+    QStringLiteral("CREATE TABLE Articoli (Id INT IDENTITY(1,1) PRIMARY KEY, Codice NVARCHAR(20) NOT NULL, "
+                   "Descr NVARCHAR(60), Prezzo FLOAT DEFAULT 0, Qta INT DEFAULT 1, DataDoc NVARCHAR(8), "
+                   "DataIns DATETIME, Note NTEXT);"
+                   "CREATE UNIQUE INDEX Articoli_Codice ON Articoli (Codice)");
 
 // Expects `statement` to throw DbException with `number`; returns its description.
 template <typename F> QString expectDbError(long number, F &&statement)

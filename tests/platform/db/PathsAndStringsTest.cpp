@@ -39,8 +39,13 @@ TEST_F(HostPaths, DriveLettersMapToTheRootAndNamesIgnoreCase)
     EXPECT_EQ(db::hostPath(QStringLiteral("c:\\Doderi\\altro\\Dizionari.mdf")), expected);
     EXPECT_EQ(db::hostPath(QStringLiteral("Z:/DODERI//ALTRO/DIZIONARI.MDF")), expected);
     // what does not exist yet keeps the case it was written in
-    EXPECT_EQ(db::hostPath(QStringLiteral("D:\\DODERI\\STAMPE\\Nuovo.pdf")), root.path() + QStringLiteral("/doderi/STAMPE/Nuovo.pdf"));
+    EXPECT_EQ(db::hostPath(QStringLiteral("D:\\DODERI\\STAMPE\\Nuovo.pdf")),
+              root.path() + QStringLiteral("/doderi/STAMPE/Nuovo.pdf"));
     EXPECT_EQ(db::hostPath(QStringLiteral("D:\\")), root.path());
+    // a drive's root has no parent: ".." stays inside the folder the letter maps to
+    EXPECT_EQ(db::hostPath(QStringLiteral("D:\\DODERI\\..\\..\\..\\etc\\passwd")),
+              root.path() + QStringLiteral("/etc/passwd"));
+    EXPECT_EQ(db::hostPath(QStringLiteral("D:\\DODERI\\.\\STAMPE\\..\\ALTRO\\dizionari.mdf")), expected);
     // paths without a drive letter keep their text
     EXPECT_EQ(db::hostPath(QStringLiteral("\\\\server\\share\\x.txt")), QStringLiteral("//server/share/x.txt"));
     EXPECT_EQ(db::hostPath(QStringLiteral("relativo\\file.txt")), QStringLiteral("relativo/file.txt"));
@@ -87,10 +92,10 @@ TEST(CatalogueFile, SharedAndCompanyCatalogues)
 TEST(ConnectionStringText, ParseAndBuildRoundTrip)
 {
     const auto cs = db::ConnectionString::parse(
-        QStringLiteral(" Provider=SQLOLEDB.1 ; data source = (local);Initial File Name=\"D:\\A;B\\X.mdf\";"
+        QStringLiteral(" Provider=Zavro.1 ; data source = (local);Initial File Name=\"D:\\A;B\\X.mdf\";"
                        "Application Name='Mario''s PC';Empty=;Quoted=\"say \"\"hi\"\"\""));
     EXPECT_EQ(cs.value(QStringLiteral("Data Source")), QStringLiteral("(local)"));
-    EXPECT_EQ(cs.value(QStringLiteral("PROVIDER")), QStringLiteral("SQLOLEDB.1"));
+    EXPECT_EQ(cs.value(QStringLiteral("PROVIDER")), QStringLiteral("Zavro.1"));
     EXPECT_EQ(cs.value(QStringLiteral("Initial File Name")), QStringLiteral("D:\\A;B\\X.mdf"));
     EXPECT_EQ(cs.value(QStringLiteral("application name")), QStringLiteral("Mario's PC"));
     EXPECT_TRUE(cs.contains(QStringLiteral("Empty")));
@@ -108,7 +113,8 @@ TEST(ConnectionStringText, ParseAndBuildRoundTrip)
     built.set(QStringLiteral("Initial Catalog"), QStringLiteral("DIZIONARI"));
     built.set(QStringLiteral("User ID"), QStringLiteral(" spazio "));
     built.set(QStringLiteral("data source"), QStringLiteral("(local)")); // same key, any case
-    EXPECT_EQ(db::ConnectionString::parse(built.toString()).value(QStringLiteral("User ID")), QStringLiteral(" spazio "));
+    EXPECT_EQ(db::ConnectionString::parse(built.toString()).value(QStringLiteral("User ID")),
+              QStringLiteral(" spazio "));
     EXPECT_EQ(built.toString(), QStringLiteral("Data Source=(local);Initial Catalog=DIZIONARI;User ID=\" spazio \""));
     built.remove(QStringLiteral("USER ID"));
     EXPECT_EQ(built.toString(), QStringLiteral("Data Source=(local);Initial Catalog=DIZIONARI"));

@@ -369,6 +369,51 @@ TEST_F(RecordsetTest, StatementsThatAreNoSingleTableStillOpen)
     EXPECT_DOUBLE_EQ(sum->value(QStringLiteral("Tot")).toDouble(), 26.25);
 }
 
+TEST_F(RecordsetTest, LargeResultsKeepEveryValue)
+{
+    // enough rows and text to fill many blocks of the row store, with long texts among them
+    const int rows = 1500;
+    const auto note = [](int i) {
+        if (i % 97 == 0)
+            return QVariant();
+        if (i % 250 == 0)
+            return QVariant(QString(20000 + i, QChar(u'a' + i % 26)));
+        if (i % 40 == 0)
+            return QVariant(QStringLiteral("nota è lunga ") + QString(9000, QChar(u'x')) + QString::number(i));
+        return QVariant(QStringLiteral("nota %1 àèìòù").arg(i));
+    };
+    const auto when = [](int i) { return QDateTime(QDate(2020, 1, 1).addDays(i), QTime(i % 24, i % 60, i % 59)); };
+    conn.Execute(QStringLiteral("DELETE FROM Articoli"));
+    conn.BeginTrans();
+    for (int i = 1; i <= rows; ++i)
+        conn.Execute(QStringLiteral("INSERT INTO Articoli (Codice, Prezzo, Qta, DataIns, Note) VALUES (?, ?, ?, ?, ?)"),
+                     {QStringLiteral("C%1").arg(i, 5, 10, QLatin1Char('0')), i / 4.0, i, when(i), note(i)});
+    conn.CommitTrans();
+
+    auto rs = open(QStringLiteral("SELECT * FROM Articoli ORDER BY Codice"));
+    ASSERT_EQ(rs->RecordCount(), rows);
+    int i = 0;
+    for (; !rs->Eof(); rs->MoveNext()) {
+        ++i;
+        ASSERT_EQ(code(*rs), QStringLiteral("C%1").arg(i, 5, 10, QLatin1Char('0')));
+        ASSERT_EQ(rs->value(QStringLiteral("Qta")).toInt(), i);
+        ASSERT_DOUBLE_EQ(rs->value(QStringLiteral("Prezzo")).toDouble(), i / 4.0);
+        ASSERT_EQ(rs->value(QStringLiteral("DataIns")).toDateTime(), when(i)) << i;
+        ASSERT_EQ(rs->value(QStringLiteral("Note")), note(i)) << i;
+        ASSERT_TRUE(rs->value(QStringLiteral("Descr")).isNull());
+    }
+    EXPECT_EQ(i, rows);
+    // rows written back and sorted keep their values too
+    rs->setAbsolutePosition(1000);
+    (*rs)[QStringLiteral("Note")].setValue(QStringLiteral("cambiata"));
+    rs->Update();
+    rs->setSort(QStringLiteral("DataIns DESC"));
+    EXPECT_EQ(code(*rs), QStringLiteral("C01500"));
+    rs->Find(QStringLiteral("Note = 'CAMBIATA'"));
+    EXPECT_EQ(code(*rs), QStringLiteral("C01000"));
+    EXPECT_EQ(rs->AbsolutePosition(), 501);
+}
+
 TEST_F(RecordsetTest, TableWithoutKeyIsWrittenByRowIdentity)
 {
     engine().runDefinitions(QStringLiteral("DIZIONARI"),

@@ -49,7 +49,8 @@ TEST_F(Translation, TableHintsAreRemoved)
 {
     EXPECT_EQ(count(QStringLiteral("WITH (READPAST)")), 3);
     EXPECT_EQ(count(QStringLiteral("WITH(NOLOCK) WHERE Prezzo > 2")), 2);
-    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Articoli a WITH (NOLOCK, READPAST) WHERE a.Qta > 0")).toInt(), 2);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Articoli a WITH (NOLOCK, READPAST) WHERE a.Qta > 0")).toInt(),
+              2);
     EXPECT_EQ(conn.Execute(QStringLiteral("UPDATE Articoli WITH (TABLOCKX) SET Qta = Qta + 1 WHERE Prezzo < 5")), 2);
     EXPECT_EQ(count(QStringLiteral("WHERE Qta = 11")), 1);
 }
@@ -65,7 +66,8 @@ TEST_F(Translation, OtherCataloguesByThreePartAndTwoDotNames)
                                  "50.5), (3, 'B003', 7)"));
 
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM CONTAB002.dbo.MovCon")).toInt(), 3);
-    EXPECT_EQ(scalar(QStringLiteral("SELECT SUM(Importo) FROM contab002..MovCon WHERE CodArt = 'A001'")).toDouble(), 150.5);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT SUM(Importo) FROM contab002..MovCon WHERE CodArt = 'A001'")).toDouble(),
+              150.5);
     // a join across the two catalogues, with the own catalogue written out too
     EXPECT_EQ(column(QStringLiteral("SELECT a.Descr FROM DIZIONARI.dbo.Articoli a INNER JOIN CONTAB002.dbo.MovCon m "
                                     "ON m.CodArt = a.Codice WHERE m.NumReg = 2")),
@@ -94,7 +96,8 @@ TEST_F(Translation, OtherCataloguesByThreePartAndTwoDotNames)
 
 TEST_F(Translation, BracketNamesAndNationalTexts)
 {
-    EXPECT_EQ(scalar(QStringLiteral("SELECT [Codice] FROM [Articoli] WHERE [Id] = 1")).toString(), QStringLiteral("A001"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT [Codice] FROM [Articoli] WHERE [Id] = 1")).toString(),
+              QStringLiteral("A001"));
     EXPECT_EQ(count(QStringLiteral("WHERE Descr = N'Vite'")), 1);
     EXPECT_EQ(scalar(QStringLiteral("SELECT N'L''ape' AS [Nome Lungo]")).toString(), QStringLiteral("L'ape"));
     // a column alias keeps the case it was written in
@@ -170,8 +173,9 @@ TEST_F(Translation, ConvertDateTextsByStyle)
 
 TEST_F(Translation, MonthAndYear)
 {
-    auto rs = query(QStringLiteral("SELECT MONTH(DataIns) AS M, YEAR(DataIns) AS Y, MONTH(CONVERT(datetime, DataDoc, 3)) "
-                                   "AS MD FROM Articoli WHERE Id = 3"));
+    auto rs =
+        query(QStringLiteral("SELECT MONTH(DataIns) AS M, YEAR(DataIns) AS Y, MONTH(CONVERT(datetime, DataDoc, 3)) "
+                             "AS MD FROM Articoli WHERE Id = 3"));
     EXPECT_EQ(rs->value(QStringLiteral("M")).toInt(), 12);
     EXPECT_EQ(rs->value(QStringLiteral("Y")).toInt(), 2023);
     EXPECT_EQ(rs->value(QStringLiteral("MD")).toInt(), 12);
@@ -188,9 +192,12 @@ TEST_F(Translation, SetLockTimeoutIsAccepted)
 
 TEST_F(Translation, SysTablesListsTheCatalogueTables)
 {
-    engine().runDefinitions(QStringLiteral("DIZIONARI"), {QStringLiteral("CREATE TABLE MovMag24 (Id INT PRIMARY KEY)")});
+    engine().runDefinitions(QStringLiteral("DIZIONARI"),
+                            {QStringLiteral("CREATE TABLE MovMag24 (Id INT PRIMARY KEY)")});
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM sys.tables WHERE name = 'Articoli'")).toInt(), 1);
-    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM sys.tables WHERE name = ?"), {QStringLiteral("MovMag24")}).toInt(), 1);
+    EXPECT_EQ(
+        scalar(QStringLiteral("SELECT COUNT(*) FROM sys.tables WHERE name = ?"), {QStringLiteral("MovMag24")}).toInt(),
+        1);
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM sys.tables WHERE name = 'MovMag25'")).toInt(), 0);
     EXPECT_EQ(column(QStringLiteral("SELECT name FROM sys.tables WHERE name LIKE 'Mov%'")),
               QVariantList{QStringLiteral("MovMag24")});
@@ -221,7 +228,7 @@ TEST_F(Translation, ConstructsOutsideTheListAreRefusedByName)
         {"SELECT DATEDIFF(day, DataIns, GETDATE()) FROM Articoli", "DATEDIFF"},
         {"SELECT CONVERT(varchar, Prezzo) FROM Articoli", "CONVERT(varchar"},
         {"SELECT CONVERT(varchar(10), DataIns, 103) FROM Articoli", "CONVERT(varchar"},
-        {"EXEC sp_who", "EXEC"},
+        {"EXEC AggiornaSaldi 2024", "EXEC"},
         {"SELECT TOP 10 PERCENT * FROM Articoli", "PERCENT"},
         {"SELECT TOP 1 WITH TIES * FROM Articoli ORDER BY Prezzo", "WITH"},
         {"SELECT * FROM Articoli WITH (FASTFIRSTROW)", "FASTFIRSTROW"},

@@ -14,13 +14,15 @@ TEST(VbDates, TwoDigitYearRule)
     const struct {
         int yy;
         int year;
-    } cases[] = {{0, 2000}, {5, 2005}, {29, 2029}, {30, 1930}, {70, 1970}, {99, 1999}};
+    } cases[] = {{0, 2000}, {5, 2005}, {29, 2029}, {30, 2030}, {49, 2049}, {50, 1950}, {70, 1970}, {99, 1999}};
     for (const auto &c : cases) {
         EXPECT_EQ(vb::fourDigitYear(c.yy), c.year) << c.yy;
         EXPECT_EQ(vb::parseDate(QStringLiteral("01/01/%1").arg(c.yy, 2, 10, QLatin1Char('0'))), QDate(c.year, 1, 1));
     }
-    EXPECT_EQ(vb::DateSerial(29, 12, 31), QDate(2029, 12, 31));
-    EXPECT_EQ(vb::DateSerial(30, 1, 1), QDate(1930, 1, 1));
+    EXPECT_EQ(vb::DateSerial(49, 12, 31), QDate(2049, 12, 31));
+    EXPECT_EQ(vb::DateSerial(50, 1, 1), QDate(1950, 1, 1));
+    EXPECT_EQ(vb::parseDate(QStringLiteral("010149")), QDate(2049, 1, 1));
+    EXPECT_EQ(vb::parseDate(QStringLiteral("010150")), QDate(1950, 1, 1));
 }
 
 TEST(VbDates, ReadsDateTexts)
@@ -121,6 +123,14 @@ TEST(VbDates, WeekdaySundayIsOne)
     EXPECT_EQ(vb::Day(QDate(2026, 12, 31)), 31);
     EXPECT_EQ(vb::Month(QDate(2026, 12, 31)), 12);
     EXPECT_EQ(vb::Year(QDate(2026, 12, 31)), 2026);
+}
+
+TEST(VbDates, TodayCanBeFixed)
+{
+    vb::setToday(QDate(2026, 3, 15));
+    EXPECT_EQ(vb::Date(), QDate(2026, 3, 15));
+    vb::setToday(QDate());
+    EXPECT_EQ(vb::Date(), QDate::currentDate());
 }
 
 TEST(VbDates, DateAddAndDiff)

@@ -1,0 +1,247 @@
+// Reading a movement table of 100 000 rows: through the data layer (a Recordset opened on
+// "SELECT * FROM …", walked with MoveNext reading every field's value) and, as the yardstick,
+// through the embedded engine's C API reading every column. The data layer should cost no
+// more than twice the raw walk.
+#include "platform/db/CatalogueAdmin.h"
+#include "platform/db/Connection.h"
+#include "platform/db/HostPaths.h"
+#include "platform/db/Recordset.h"
+#include "platform/db/SqliteSession.h"
+
+#include <QDateTime>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <ctime>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+constexpr int movementRows = 100000;
+const QString statement = QStringLiteral("SELECT * FROM MovCon");
+
+// One installation with a CONTAB catalogue holding the movement table, built once.
+struct Installation {
+    QTemporaryDir root;
+    QString connectionString;
+    QString hostFile;
+
+    Installation()
+    {
+        if (!root.isValid())
+            fail("cannot create a temporary folder");
+        db::setInstallationRoot(root.path());
+        const QString stored = QStringLiteral("D:\\DODERI\\DITTE\\DITTA001\\CONTAB.mdf");
+        connectionString =
+            QStringLiteral("Data Source=(local);Initial File Name=%1;Initial Catalog=CONTAB").arg(stored);
+        try {
+            const db::SessionTarget target = db::targetOf(connectionString);
+            db::createCatalogue(target);
+            auto session = db::openSession(target);
+            db::createFromDefinition(
+                *session, QStringLiteral("CREATE TABLE MovCon (NumReg INT PRIMARY KEY, CodConto NVARCHAR(12) "
+                                         "NOT NULL, Descr NVARCHAR(60), Note NVARCHAR(40), Dare MONEY, "
+                                         "Avere MONEY, DataReg DATETIME)"));
+            fill();
+        } catch (const db::DbException &e) {
+            fail(e.what());
+        }
+        hostFile = db::hostPath(stored);
+    }
+
+    [[noreturn]] static void fail(const char *why)
+    {
+        std::fprintf(stderr, "benchmark set-up failed: %s\n", why);
+        std::exit(1);
+    }
+
+    void fill()
+    {
+        db::Connection c;
+        c.Open(connectionString);
+        c.BeginTrans();
+        const QString insert = QStringLiteral(
+            "INSERT INTO MovCon (NumReg, CodConto, Descr, Note, Dare, Avere, DataReg) VALUES (?, ?, ?, ?, ?, ?, ?)");
+        const QDate first(2024, 1, 1);
+        for (int i = 1; i <= movementRows; ++i) {
+            const double amount = double((i * 7919) % 1000000) / 100.0;
+            const bool debit = i % 2 == 0;
+            c.Execute(insert,
+                      {i, QStringLiteral("%1.%2").arg(10 + i % 50).arg(i % 997, 4, 10, QLatin1Char('0')),
+                       QStringLiteral("Fattura n. %1 del cliente %2 S.r.l.").arg(i).arg(i % 311),
+                       i % 3 == 0 ? QVariant() : QVariant(QStringLiteral("Pagamento a %1 giorni").arg(30 * (i % 4))),
+                       debit ? amount : 0.0, debit ? 0.0 : amount, QDateTime(first.addDays(i % 366), QTime(0, 0))});
+        }
+        c.CommitTrans();
+    }
+};
+
+Installation &installation()
+{
+    static Installation inst;
+    return inst;
+}
+
+// (a) the data layer: open, then MoveNext over every row reading every field's value
+long recordsetWalk(const QString &cs, int lockType)
+{
+    db::Recordset rs;
+    rs.Open(statement, cs, db::adOpenKeyset, lockType);
+    const int n = rs.fields().Count();
+    long rows = 0;
+    while (!rs.Eof()) {
+        for (int i = 0; i < n; ++i) {
+            const QVariant v = rs.fields().Item(i).Value();
+            benchmark::DoNotOptimize(v);
+        }
+        ++rows;
+        rs.MoveNext();
+    }
+    return rows;
+}
+
+// (b) the engine's C API: the same statement, every column read in its own form
+long rawWalk(sqlite3 *handle)
+{
+    static const QByteArray sql = statement.toUtf8();
+    sqlite3_stmt *stmt = nullptr;
+    sqlite3_prepare_v2(handle, sql.constData(), int(sql.size()), &stmt, nullptr);
+    const int n = sqlite3_column_count(stmt);
+    long rows = 0;
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        for (int i = 0; i < n; ++i) {
+            switch (sqlite3_column_type(stmt, i)) {
+            case SQLITE_INTEGER:
+                benchmark::DoNotOptimize(sqlite3_column_int64(stmt, i));
+                break;
+            case SQLITE_FLOAT:
+                benchmark::DoNotOptimize(sqlite3_column_double(stmt, i));
+                break;
+            case SQLITE_TEXT:
+                benchmark::DoNotOptimize(sqlite3_column_text(stmt, i));
+                benchmark::DoNotOptimize(sqlite3_column_bytes(stmt, i));
+                break;
+            default:
+                break;
+            }
+        }
+        ++rows;
+    }
+    sqlite3_finalize(stmt);
+    return rows;
+}
+
+sqlite3 *rawHandle()
+{
+    sqlite3 *handle = nullptr;
+    if (sqlite3_open_v2(installation().hostFile.toUtf8().constData(), &handle, SQLITE_OPEN_READONLY, nullptr) !=
+        SQLITE_OK)
+        Installation::fail("cannot open the catalogue file");
+    return handle;
+}
+
+void BM_RawSqliteWalk(benchmark::State &state)
+{
+    sqlite3 *handle = rawHandle();
+    for (auto _ : state)
+        if (rawWalk(handle) != movementRows)
+            state.SkipWithError("wrong row count");
+    state.SetItemsProcessed(state.iterations() * movementRows);
+    sqlite3_close_v2(handle);
+}
+
+void walkRecordset(benchmark::State &state, int lockType)
+{
+    const QString cs = installation().connectionString;
+    for (auto _ : state)
+        if (recordsetWalk(cs, lockType) != movementRows)
+            state.SkipWithError("wrong row count");
+    state.SetItemsProcessed(state.iterations() * movementRows);
+}
+
+// A Recordset opened as the routines open them (keyset, optimistic: updatable, the table's
+// key read along), and read-only.
+void BM_RecordsetWalk(benchmark::State &state)
+{
+    walkRecordset(state, db::adLockOptimistic);
+}
+void BM_RecordsetWalkReadOnly(benchmark::State &state)
+{
+    walkRecordset(state, db::adLockReadOnly);
+}
+
+// The same walk reading fields by name, as most routines do.
+void BM_RecordsetWalkByName(benchmark::State &state)
+{
+    const QString cs = installation().connectionString;
+    const QStringList names = {QStringLiteral("NumReg"), QStringLiteral("CodConto"), QStringLiteral("Descr"),
+                               QStringLiteral("Note"),   QStringLiteral("Dare"),     QStringLiteral("Avere"),
+                               QStringLiteral("DataReg")};
+    for (auto _ : state) {
+        db::Recordset rs;
+        rs.Open(statement, cs);
+        while (!rs.Eof()) {
+            for (const QString &name : names) {
+                const QVariant v = rs.value(name);
+                benchmark::DoNotOptimize(v);
+            }
+            rs.MoveNext();
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * movementRows);
+}
+
+// The open alone (statement run, rows read into the recordset), to tell it from the walk.
+void BM_RecordsetOpenOnly(benchmark::State &state)
+{
+    const QString cs = installation().connectionString;
+    for (auto _ : state) {
+        db::Recordset rs;
+        rs.Open(statement, cs);
+        benchmark::DoNotOptimize(rs.RecordCount());
+    }
+    state.SetItemsProcessed(state.iterations() * movementRows);
+}
+
+// The processor time this thread has used: on a busy machine a walk may wait for the
+// processor, which would count against whichever walk it happened to.
+double threadSeconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
+}
+
+// The figure the data layer is held to: (a) over (b), the two walks taken in turn so that
+// both see the same machine. "ratio" is the data layer's processor time over the raw walk's.
+void BM_DataLayerOverRaw(benchmark::State &state)
+{
+    const QString cs = installation().connectionString;
+    sqlite3 *handle = rawHandle();
+    double raw = 0, layer = 0;
+    for (auto _ : state) {
+        const double t0 = threadSeconds();
+        rawWalk(handle);
+        const double t1 = threadSeconds();
+        recordsetWalk(cs, int(state.range(0)));
+        layer += threadSeconds() - t1;
+        raw += t1 - t0;
+    }
+    sqlite3_close_v2(handle);
+    state.counters["ratio"] = layer / raw;
+    state.counters["raw_ms"] = raw * 1000 / double(state.iterations());
+    state.counters["layer_ms"] = layer * 1000 / double(state.iterations());
+}
+
+} // namespace
+
+BENCHMARK(BM_RawSqliteWalk)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RecordsetWalk)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RecordsetWalkReadOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RecordsetWalkByName)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RecordsetOpenOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DataLayerOverRaw)->Arg(db::adLockOptimistic)->Arg(db::adLockReadOnly)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,184 @@
+#include "core/CommonRoutines.h"
+
+#include "core/DataAccess.h"
+#include "core/ErrorBox.h"
+#include "core/Globals.h"
+#include "core/Messages.h"
+#include "platform/db/FieldType.h"
+#include "platform/db/Recordset.h"
+#include "platform/ui/Prompt.h"
+#include "platform/vb/Format.h"
+#include "platform/vb/Locale.h"
+#include "platform/vb/VbError.h"
+
+#include <QCheckBox>
+
+namespace
+{
+
+const QString zavroTitle = QStringLiteral("Zavro");
+
+bool onRecord(const db::Recordset &rs)
+{
+    return rs.State() == db::adStateOpen && !rs.Eof() && !rs.Bof();
+}
+
+bool fieldIsTrue(db::Recordset &rs, const QString &field)
+{
+    const QVariant value = rs[field].Value();
+    return !value.isNull() && value.toBool();
+}
+
+QString italianName(short category, int number)
+{
+    const vb::Locale &italian = vb::Locale::italian();
+    if (category == 94) {
+        if (number < 1 || number > 7)
+            throw vb::VbError(vb::errInvalidCall, QStringLiteral("Invalid procedure call or argument"));
+        return italian.dayNames.at(number - 1);
+    }
+    if (category == 95) {
+        if (number < 1 || number > 12)
+            throw vb::VbError(vb::errInvalidCall, QStringLiteral("Invalid procedure call or argument"));
+        const QString name = italian.monthNames.at(number - 1);
+        return name.left(1).toUpper() + name.mid(1);
+    }
+    return QString();
+}
+
+} // namespace
+
+int InsCheckBox(QCheckBox &box, const QString &field, int enable, db::Recordset &rs)
+{
+    try {
+        if (!onRecord(rs))
+            return 0;
+        if (enable != 0)
+            box.setEnabled(true);
+        const bool value = fieldIsTrue(rs, field);
+        if (box.isChecked() != value)
+            box.setChecked(value);
+        return 0;
+    } catch (const std::exception &e) {
+        MsgErrore(PendingError::from(e), QStringLiteral("Sect. InsCheckBox()"));
+        return -1;
+    }
+}
+
+int VrfCheckBox(QCheckBox &box, const QString &field, int messageNumber, db::Recordset &rs)
+{
+    try {
+        if (!onRecord(rs) || box.isChecked() == fieldIsTrue(rs, field))
+            return 0;
+        if (ui::MsgBox(DizionMsg(messageNumber), ui::vbQuestion | ui::vbYesNo, zavroTitle) == ui::vbYes)
+            return -1;
+        box.setChecked(!box.isChecked());
+        return 0;
+    } catch (const std::exception &e) {
+        MsgErrore(PendingError::from(e), QStringLiteral("Sect. VrfCheckBox()"));
+        return 0;
+    }
+}
+
+void CancCampoRs(const QString &field, db::Recordset &rs)
+{
+    if (ui::MsgBox(DizionMsg(230), ui::vbQuestion | ui::vbYesNo, zavroTitle) != ui::vbYes)
+        return;
+    db::Field f = rs[field];
+    const QVariant value = f.Value();
+    const bool text = value.isNull() ? db::isTextType(f.Type()) : value.typeId() == QMetaType::QString;
+    f.setValue(text ? QVariant(QString()) : QVariant(0));
+}
+
+int InsiemeFF(const QString &name)
+{
+    try {
+        return G().Finestre.containsWindowNamed(name) ? -1 : 0;
+    } catch (const std::exception &e) {
+        MsgErrore(PendingError::from(e), QStringLiteral("Sect. InsiemeFF(") + name + u')');
+        return 0;
+    }
+}
+
+QString MonthDayName(short category, int number)
+{
+    const QString section = QStringLiteral("Sect. MonthDayName()");
+    Globals &g = G();
+    try {
+        if (g.Iso == QLatin1String("IT"))
+            return italianName(category, number);
+
+        QString file = g.PathAltro + QStringLiteral("DIZIONARI.mdf");
+        ConnectionPtr connection;
+        db::RecordsetPtr rs;
+        const QString column = QStringLiteral("STRINGA") + (g.LinguaCol.isEmpty() ? QStringLiteral("1") : g.LinguaCol);
+        const int opened = ApriDBAdo(nullptr, nullptr, file,
+                                     QStringLiteral("SELECT ") + column +
+                                         QStringLiteral(" FROM tbControlli WHERE CATEGORIA = ? AND RIF1 = ?"),
+                                     connection, rs, {int(category), number});
+        QString name;
+        bool found = false;
+        if (opened == 0 && rs) {
+            if (!rs->Eof()) {
+                name = rs->fields().Item(0).Value().toString();
+                found = true;
+            }
+            rs->Close();
+        }
+        if (connection)
+            connection->Close();
+        if (opened == 0 && !found)
+            ui::MsgBox(DizionMsg(631), ui::vbInformation, zavroTitle);
+        return name;
+    } catch (const std::exception &e) {
+        MsgErrore(PendingError::from(e), section);
+        return QString();
+    }
+}
+
+int VerifUT1(QWidget &window, int, int, QWidget *)
+{
+    try {
+        DizionForm(0, window.objectName(), &window, QString());
+    } catch (const std::exception &e) {
+        MsgErrore(PendingError::from(e), QStringLiteral("Sect. VerifUT1()"));
+    }
+    return -1;
+}
+
+void EserciziAzienda(db::Recordset &years, int start)
+{
+    // Where the recordset stands, to put it back there.
+    const bool atRecord = onRecord(years);
+    const bool atEof = !atRecord && years.State() == db::adStateOpen && years.Eof() && !years.Bof();
+    QVariant bookmark;
+    try {
+        if (atRecord)
+            bookmark = years.Bookmark();
+        G().ElencoAnni.fill(QString());
+        const bool empty = years.Eof() && years.Bof();
+        if (!empty) {
+            if (start != -1)
+                years.MoveLast();
+            for (int i = 0; i < 10 && !years.Bof() && !years.Eof(); ++i) {
+                G().ElencoAnni[i] = vb::Format(years[QStringLiteral("ANNO")].Value());
+                years.MovePrevious();
+            }
+        }
+    } catch (const std::exception &e) {
+        MsgErrore(PendingError::from(e), QStringLiteral("Sect. EserciziAzienda()"));
+    }
+    try {
+        if (atRecord) {
+            years.setBookmark(bookmark);
+        } else if (atEof) {
+            years.MoveLast();
+            years.MoveNext();
+        } else if (years.State() == db::adStateOpen && !(years.Eof() && years.Bof())) {
+            years.MoveFirst();
+            years.MovePrevious();
+        }
+    } catch (const std::exception &e) {
+        MsgErrore(PendingError::from(e), QStringLiteral("Sect. EserciziAzienda()"));
+    }
+}

@@ -1,0 +1,129 @@
+#include "core/GridRoutines.h"
+
+#include "core/ErrorBox.h"
+#include "core/Globals.h"
+#include "platform/db/DbError.h"
+#include "platform/ui/DataControl.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/vb/Numbers.h"
+
+#include <QTableWidget>
+
+namespace
+{
+
+// The provider's general failure (E_FAIL, hexadecimal 80004005).
+constexpr long generalFailure = -2147467259;
+
+QString cellText(const QTableWidget &grid, int row, int column)
+{
+    const QTableWidgetItem *item = grid.item(row, column);
+    return item ? item->text() : QString();
+}
+
+// A value written without quotes in a condition is a number with "." as decimal point; a
+// text that is none stays a text.
+QVariant unquotedValue(const QString &text)
+{
+    vb::Locale sqlNumber = vb::Locale::us();
+    sqlNumber.thousandsSeparator = QChar();
+    const auto number = vb::toNumber(text, sqlNumber);
+    if (!number)
+        return text;
+    if (!text.contains(u'.') && !text.contains(u'e', Qt::CaseInsensitive) && *number >= -9.0e15 && *number <= 9.0e15)
+        return qlonglong(*number);
+    return *number;
+}
+
+} // namespace
+
+void VerifGrid(ui::DataGrid &grid, int &keyAscii)
+{
+    try {
+        const QString dictionary = G().Dizionario;
+        if (dictionary == QLatin1String("English") || dictionary == QLatin1String("Spanish") ||
+            dictionary == QLatin1String("Arabic"))
+            return;
+        if (keyAscii != 46 || grid.Col() < 0)
+            return;
+        if (grid.Columns(grid.Col()).NumberFormat().startsWith(u'#'))
+            keyAscii = 44;
+    } catch (const std::exception &e) {
+        MsgErrore(PendingError::from(e), QStringLiteral("Sect. VerifGrid() ") + grid.objectName());
+    }
+}
+
+void VerifGridEdt(ui::DataControl &data, ui::DataGrid &grid)
+{
+    try {
+        const db::RecordsetPtr rs = data.Recordset();
+        if (!rs || vb::Val(data.Tag()) <= 0 || rs->Eof() || rs->Bof())
+            return;
+        if (rs->EditMode() != db::adEditNone || grid.DataChanged())
+            rs->Update();
+    } catch (const std::exception &e) {
+        const PendingError err = PendingError::from(e);
+        if (err.Number != generalFailure)
+            MsgErrore(err, QStringLiteral("Sect. VerifGridEdt() - ") + grid.objectName());
+    }
+}
+
+QString CampiGrid(ui::DataGrid &grid)
+{
+    QString fields;
+    try {
+        for (int i = 0; i < grid.ColumnCount(); ++i) {
+            const QString field = grid.Columns(i).DataField();
+            if (field.isEmpty())
+                continue;
+            if (!fields.isEmpty())
+                fields += QStringLiteral(", ");
+            fields += field;
+        }
+    } catch (const std::exception &e) {
+        MsgErrore(PendingError::from(e), QStringLiteral("Sect. CampiGrid() ") + grid.objectName());
+    }
+    return fields;
+}
+
+void SetLeftColGrid(ui::DataGrid &grid, int col1, int col2, int col3, int col4)
+{
+    try {
+        const int columns[] = {col1, col2, col3, col4};
+        const int k = G().PrdfCod;
+        if (k >= 1 && k <= 4 && columns[k - 1] > 0)
+            grid.setLeftCol(columns[k - 1]);
+    } catch (const std::exception &e) {
+        MsgErrore(PendingError::from(e), QStringLiteral("Sect. SetLeftColGrid()"));
+    }
+}
+
+void QryMSFlexGrid(int mode, QTableWidget &grid, short &negate, const QString &field, const QString &quote,
+                   QString &condition, QVariantList &values)
+{
+    try {
+        QString rows;
+        QVariantList rowValues;
+        for (int row = 1; row < grid.rowCount(); ++row) {
+            QString value;
+            if (mode == 609) {
+                negate = cellText(grid, row, 0) == QLatin1String("<>") ? -1 : 0;
+                value = cellText(grid, row, 1);
+            } else {
+                value = cellText(grid, row, 0);
+            }
+            if (!rows.isEmpty())
+                rows += negate ? QStringLiteral(" AND ") : QStringLiteral(" OR ");
+            rows += field + (negate ? QStringLiteral(" <> ?") : QStringLiteral(" = ?"));
+            rowValues << (quote.isEmpty() ? unquotedValue(value) : QVariant(value));
+        }
+        if (rows.isEmpty())
+            return;
+        if (!condition.isEmpty())
+            condition += QStringLiteral(" AND ");
+        condition += u'(' + rows + u')';
+        values += rowValues;
+    } catch (const std::exception &e) {
+        MsgErrore(PendingError::from(e), QStringLiteral("Sect. QryMSFlexGrid()"));
+    }
+}

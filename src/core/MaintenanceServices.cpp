@@ -1,0 +1,165 @@
+#include "core/MaintenanceServices.h"
+
+#include "core/ErrorBox.h"
+#include "core/Globals.h"
+#include "core/Messages.h"
+#include "platform/db/CatalogueAdmin.h"
+#include "platform/db/DbError.h"
+#include "platform/db/HostPaths.h"
+#include "platform/db/Session.h"
+#include "platform/ui/Prompt.h"
+
+#include <QRegularExpression>
+
+namespace
+{
+
+const QString lineBreak = QStringLiteral("\r\n");
+
+bool connectionOpen(const ConnectionPtr &c)
+{
+    return c && c->State() == db::adStateOpen;
+}
+
+// The engine refused the lock at once: another connection holds one on the table.
+bool isLockConflict(const db::DbException &e)
+{
+    if (e.error().nativeError == db::nativeLockConflict)
+        return true;
+    // the embedded engine: the file is held by another connection's write transaction
+    const long code = e.error().nativeError & 0xff;
+    return e.number() == db::adErrTimeout && (code == 5 || code == 6);
+}
+
+} // namespace
+
+int ConnettiDBs(QString &name, const QString &filePath, ConnectionPtr &command, short tolerant)
+{
+    const Globals &g = G();
+    if (!connectionOpen(g.ConnDitte) && !connectionOpen(g.ConnDizion)) {
+        ui::MsgBox(g.Iso.isEmpty() || g.Iso == QLatin1String("IT")
+                       ? QStringLiteral("Operazione negata: nessuna connessione attiva!")
+                       : QStringLiteral("Operation denied: no active connection!"),
+                   ui::vbInformation, QStringLiteral("Zavro"));
+        return -1;
+    }
+    try {
+        const QChar prefix = name.isEmpty() ? QChar() : name.at(0);
+        const QString stored = filePath + QStringLiteral(".mdf");
+        const db::SessionTarget target = db::targetOf(connectionStringFor(stored));
+        const bool exists = db::catalogueExists(target);
+        if (prefix == u'-') {
+            if (exists)
+                name += u'+';
+            return 0;
+        }
+        if (prefix != u'*')
+            return 0;
+        if (!exists) {
+            // the embedded engine's catalogue is its file: without it there is nothing to
+            // make available; the server engine creates the catalogue's schema
+            if (target.engine == db::EngineKind::SQLite)
+                throw db::DbException(db::adErrStatement,
+                                      QStringLiteral("Unable to open the physical file \"%1\".").arg(stored),
+                                      QStringLiteral("Zavro Data Layer"), QStringLiteral("42000"));
+            db::createCatalogue(target);
+        }
+        auto connection = std::make_shared<db::Connection>();
+        connection->ConnectionTimeout = g.TimeoutConn;
+        connection->CommandTimeout = g.TimeoutCmd;
+        connection->Open(connectionStringFor(stored));
+        command = connection;
+        return 0;
+    } catch (const db::DbException &e) {
+        if (!(tolerant != 0 && e.number() == db::adErrStatement))
+            MsgErrore(PendingError::from(e), QStringLiteral("Sect. S10-ConnettiDBs() - ") + name);
+        return -1;
+    } catch (const std::exception &e) {
+        MsgErrore(PendingError::from(e), QStringLiteral("Sect. S10-ConnettiDBs() - ") + name);
+        return -1;
+    }
+}
+
+int BloccaTbDBs(const QString &databaseName, const QString &companyFolder, const QString &table, short exclusiveLock,
+                const QString &statement, const QVariantList &params)
+{
+    QString step = QStringLiteral("Connecting ...");
+    QString catalogue = databaseName.toUpper();
+    NomeDbDitta(catalogue, companyFolder);
+    std::shared_ptr<db::Session> session;
+    bool open = false; // a transaction is open on the session
+    const auto refuse = [&] {
+        ui::MsgBox(DizionMsg(136) + lineBreak + lineBreak + QStringLiteral("[") + catalogue + QStringLiteral(" - ") +
+                       table + u']',
+                   ui::vbInformation, QStringLiteral("Zavro"));
+        return -1;
+    };
+    try {
+        static const QRegularExpression tableName(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+        if (!tableName.match(table).hasMatch())
+            throw db::DbException(db::adErrStatement, QStringLiteral("Invalid object name '%1'.").arg(table));
+        // a session of its own: the transaction and the lock end with this call
+        session =
+            db::openSession(db::targetOf(connectionStringFor(companyFolder + databaseName + QStringLiteral(".mdf"))));
+        session->setCommandTimeout(G().TimeoutCmd);
+        const bool server = session->engine() == db::EngineKind::PostgreSQL;
+
+        step = QStringLiteral("Checking locks ...");
+        if (server) {
+            const db::QueryResult locks = session->executeNative(
+                QStringLiteral(
+                    "SELECT count(*) FROM pg_locks l JOIN pg_class c ON c.oid = l.relation JOIN pg_namespace n "
+                    "ON n.oid = c.relnamespace WHERE n.nspname = $1 AND c.relname = $2 AND l.pid <> "
+                    "pg_backend_pid()"),
+                {session->catalogue().toLower(), table.toLower()});
+            if (locks.rowCount > 0 && locks.cells[0].toLongLong() > 0)
+                return refuse();
+        }
+
+        step = QStringLiteral("Locking table ...");
+        try {
+            if (server) {
+                session->begin();
+                open = true;
+                if (exclusiveLock != 0)
+                    session->executeNative(QStringLiteral("LOCK TABLE ") + table.toLower() +
+                                           QStringLiteral(" IN ACCESS EXCLUSIVE MODE NOWAIT"));
+            } else {
+                // the file's write lock, taken at once or refused: no waiting for the busy file
+                session->executeNative(QStringLiteral("PRAGMA busy_timeout = 0"));
+                session->executeNative(QStringLiteral("BEGIN IMMEDIATE"));
+                open = true;
+            }
+        } catch (const db::DbException &e) {
+            if (!isLockConflict(e))
+                throw;
+            if (open)
+                session->rollback();
+            return refuse();
+        }
+
+        step = QStringLiteral("Running statement ...");
+        session->execute(statement, params);
+        step = QStringLiteral("Committing ...");
+        if (server)
+            session->commit();
+        else
+            session->executeNative(QStringLiteral("COMMIT"));
+        open = false;
+        return 0;
+    } catch (const std::exception &e) {
+        if (session && open) {
+            try {
+                if (session->engine() == db::EngineKind::PostgreSQL)
+                    session->rollback();
+                else
+                    session->executeNative(QStringLiteral("ROLLBACK"));
+            } catch (const std::exception &) {
+                // the session goes with this call: its transaction ends with it
+            }
+        }
+        MsgErrore(PendingError::from(e), QStringLiteral("Sect. S10-BloccaTbDBs() - ") + step + lineBreak + u'[' +
+                                             catalogue + u'.' + table + u']');
+        return -1;
+    }
+}

@@ -1,0 +1,49 @@
+#include "core/WindowRegistry.h"
+
+#include "platform/ui/ControlError.h"
+
+qsizetype WindowRegistry::indexOf(const QString &key) const
+{
+    for (qsizetype i = 0; i < entries_.size(); ++i) {
+        if (entries_[i].key.compare(key, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+void WindowRegistry::add(const QString &key, QWidget *window)
+{
+    if (indexOf(key) >= 0)
+        throw ui::ControlError(
+            errKeyInUse, QStringLiteral("This key is already associated with an element of this collection: ") + key);
+    entries_.append(Entry{key, window});
+}
+
+bool WindowRegistry::remove(const QString &key)
+{
+    const qsizetype i = indexOf(key);
+    if (i < 0)
+        return false;
+    entries_.removeAt(i);
+    return true;
+}
+
+bool WindowRegistry::contains(const QString &key) const
+{
+    return indexOf(key) >= 0;
+}
+
+QWidget *WindowRegistry::item(const QString &key) const
+{
+    const qsizetype i = indexOf(key);
+    return i < 0 ? nullptr : entries_[i].window.data();
+}
+
+bool WindowRegistry::containsWindowNamed(const QString &name) const
+{
+    for (const Entry &e : entries_) {
+        if (e.window && e.window->objectName() == name)
+            return true;
+    }
+    return false;
+}

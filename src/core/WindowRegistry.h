@@ -1,0 +1,40 @@
+#pragma once
+// The window registry `Finestre`: the open windows that other windows must find, under the
+// fixed keys the system gives them ("Zero" the main window, "Settemila" bank movements …).
+// The opener adds a window's key and the window's unload removes it; keys are compared
+// without regard to case. Adding a key that is still present is an error (457), as it was
+// for the collection the registry stands for.
+
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+class WindowRegistry
+{
+public:
+    // The number of the error raised for a key that is already registered.
+    static constexpr long errKeyInUse = 457;
+
+    // Registers the window under the key; a key already present throws ui::ControlError 457
+    // and leaves the registry as it was.
+    void add(const QString &key, QWidget *window);
+    // Removes the key; false when it was not registered.
+    bool remove(const QString &key);
+    bool contains(const QString &key) const;
+    // The window of the key; nullptr when the key is absent or its window is gone.
+    QWidget *item(const QString &key) const;
+    // True when a registered window that still exists has this `Name` (objectName).
+    bool containsWindowNamed(const QString &name) const;
+    int count() const { return int(entries_.size()); }
+    void clear() { entries_.clear(); }
+
+private:
+    struct Entry {
+        QString key;
+        QPointer<QWidget> window;
+    };
+    qsizetype indexOf(const QString &key) const;
+
+    QList<Entry> entries_;
+};

@@ -1,0 +1,226 @@
+#include "platform/db/RowLocks.h"
+
+#include "platform/db/DbError.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace db {
+
+namespace {
+
+const QString registrySource = QStringLiteral("Zavro Lock Registry");
+
+constexpr qint64 recordSize = 256;
+constexpr int maxSlot = 4095;
+constexpr qint64 slotClaimBase = qint64(1) << 32;
+constexpr quint64 rowBase = quint64(1) << 40;
+constexpr quint64 keySpace = tableLockSpan - 2 * maxSlot; // a lock never runs into the next table
+const QByteArray recordMagic = QByteArrayLiteral("ZLK1");
+
+// FNV-1a followed by the finaliser of splitmix64: the same 64 bits in every process.
+quint64 hashBytes(const QByteArray &bytes)
+{
+    quint64 h = 14695981039346656037ULL;
+    for (const char c : bytes) {
+        h ^= quint64(quint8(c));
+        h *= 1099511628211ULL;
+    }
+    h ^= h >> 30;
+    h *= 0xbf58476d1ce4e5b9ULL;
+    h ^= h >> 27;
+    h *= 0x94d049bb133111ebULL;
+    h ^= h >> 31;
+    return h;
+}
+
+// A key value as the same text whatever type it was read as (7, 7.0 and "7" of a numeric
+// column are one row).
+QByteArray valueText(const QVariant &v)
+{
+    if (!v.isValid() || v.isNull())
+        return QByteArrayLiteral("\x01N");
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+        return v.toBool() ? "1" : "0";
+    case QMetaType::Int:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        return QByteArray::number(v.toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        const double d = v.toDouble();
+        if (d == double(qint64(d)) && d > -9.0e15 && d < 9.0e15)
+            return QByteArray::number(qint64(d));
+        return QByteArray::number(d, 'g', 17);
+    }
+    case QMetaType::QDateTime:
+        return v.toDateTime().toString(Qt::ISODateWithMs).toUtf8();
+    case QMetaType::QByteArray:
+        return v.toByteArray().toHex();
+    default:
+        return v.toString().toUtf8();
+    }
+}
+
+int fileLock(int fd, int command, short type, qint64 start, qint64 length, struct flock *result = nullptr)
+{
+    struct flock fl;
+    std::memset(&fl, 0, sizeof fl);
+    fl.l_type = type;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = start;
+    fl.l_len = length;
+    fl.l_pid = 0; // required by the open-file-description commands
+    int rc;
+    do {
+        rc = ::fcntl(fd, command, &fl);
+    } while (rc == -1 && errno == EINTR);
+    if (result)
+        *result = fl;
+    return rc;
+}
+
+bool refusedByOther(int error) { return error == EAGAIN || error == EACCES; }
+
+[[noreturn]] void registryFailure(const QString &what)
+{
+    throw DbException(adErrGeneralFailure, what + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno)),
+                      registrySource, QStringLiteral("08S01"));
+}
+
+} // namespace
+
+LockHolder holderFromApplication(const QString &database, const QString &application)
+{
+    LockHolder h;
+    h.database = database;
+    const qsizetype at = application.lastIndexOf(u'@');
+    h.login = at < 0 ? application : application.left(at);
+    h.host = at < 0 ? QString() : application.mid(at + 1);
+    return h;
+}
+
+quint64 tableLockOffset(const QString &table)
+{
+    const quint64 tableHash = hashBytes(table.toLower().toUtf8()) >> 42; // 22 bits
+    return rowBase + (tableHash << 40);
+}
+
+quint64 rowLockOffset(const QString &table, const QVariantList &key)
+{
+    QByteArray text = table.toLower().toUtf8();
+    for (const QVariant &v : key)
+        text += '\x1f' + valueText(v);
+    return tableLockOffset(table) + hashBytes(text) % keySpace;
+}
+
+QString RowLockFile::lockFileOf(const QString &catalogueFile) { return catalogueFile + QStringLiteral(".locks"); }
+
+RowLockFile::RowLockFile(const QString &catalogueFile, const QString &catalogue, const QString &application)
+    : catalogue_(catalogue), application_(application)
+{
+    const QByteArray path = lockFileOf(catalogueFile).toLocal8Bit();
+    fd_ = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd_ < 0)
+        registryFailure(QStringLiteral("Cannot open the lock registry of %1").arg(catalogue));
+}
+
+RowLockFile::~RowLockFile()
+{
+    if (fd_ >= 0)
+        ::close(fd_); // the system drops every lock of this description with it
+}
+
+void RowLockFile::claimSlot()
+{
+    static std::atomic<quint32> claims{0};
+    const quint32 start = (quint32(QCoreApplication::applicationPid()) * 2654435761U + claims++) % maxSlot;
+    for (int i = 0; i < maxSlot; ++i) {
+        const int slot = 1 + int((start + quint32(i)) % maxSlot);
+        if (fileLock(fd_, F_OFD_SETLK, F_WRLCK, slotClaimBase + slot, 1) == 0) {
+            slot_ = slot;
+            QByteArray record = recordMagic + '\t' + QByteArray::number(QCoreApplication::applicationPid()) + '\t' +
+                                catalogue_.toUtf8() + '\t' + application_.toUtf8();
+            record = record.left(int(recordSize) - 2) + '\n';
+            record.append(QByteArray(int(recordSize) - record.size(), '\0'));
+            // a holder that cannot be described still locks: the report then names nobody
+            (void)!::pwrite(fd_, record.constData(), size_t(record.size()), off_t(slot) * recordSize);
+            return;
+        }
+        if (!refusedByOther(errno))
+            registryFailure(QStringLiteral("Cannot claim a place in the lock registry of %1").arg(catalogue_));
+    }
+    throw DbException(adErrGeneralFailure,
+                      QStringLiteral("The lock registry of %1 is full: too many connections hold locks.").arg(catalogue_),
+                      registrySource, QStringLiteral("08S01"));
+}
+
+std::optional<LockHolder> RowLockFile::holderOfSlot(qint64 slot) const
+{
+    if (slot < 1 || slot > maxSlot)
+        return std::nullopt;
+    char buffer[recordSize];
+    const ssize_t n = ::pread(fd_, buffer, sizeof buffer, off_t(slot) * recordSize);
+    if (n <= 0)
+        return std::nullopt;
+    const QByteArray record = QByteArray(buffer, int(n)).left(QByteArray(buffer, int(n)).indexOf('\n'));
+    const QList<QByteArray> parts = record.split('\t');
+    if (parts.size() < 4 || parts[0] != recordMagic)
+        return std::nullopt;
+    return holderFromApplication(QString::fromUtf8(parts[2]), QString::fromUtf8(parts[3]));
+}
+
+bool RowLockFile::lock(quint64 offset, std::optional<LockHolder> &holder)
+{
+    if (held_.contains(offset))
+        return true;
+    if (slot_ == 0)
+        claimSlot();
+    if (fileLock(fd_, F_OFD_SETLK, F_WRLCK, qint64(offset), slot_) == 0) {
+        held_.insert(offset);
+        return true;
+    }
+    if (!refusedByOther(errno))
+        registryFailure(QStringLiteral("Cannot take a row lock in the registry of %1").arg(catalogue_));
+    isFree(offset, holder);
+    return false;
+}
+
+void RowLockFile::unlock(quint64 offset)
+{
+    if (!held_.remove(offset))
+        return;
+    fileLock(fd_, F_OFD_SETLK, F_UNLCK, qint64(offset), slot_);
+}
+
+void RowLockFile::unlockAll()
+{
+    if (held_.isEmpty())
+        return;
+    held_.clear();
+    // one call for every row range; the slot claim stays
+    fileLock(fd_, F_OFD_SETLK, F_UNLCK, qint64(rowBase), 0);
+}
+
+bool RowLockFile::isFree(quint64 offset, std::optional<LockHolder> &holder, quint64 span) const
+{
+    struct flock fl;
+    if (fileLock(fd_, F_OFD_GETLK, F_WRLCK, qint64(offset), qint64(span), &fl) != 0)
+        registryFailure(QStringLiteral("Cannot read the lock registry of %1").arg(catalogue_));
+    if (fl.l_type == F_UNLCK)
+        return true;
+    holder = holderOfSlot(fl.l_len);
+    return false;
+}
+
+} // namespace db

@@ -1,0 +1,77 @@
+#pragma once
+// The row-lock registry of the embedded engine. Each catalogue file has a lock file beside
+// it ("CONTAB.mdf" → "CONTAB.mdf.locks"); a row lock is an advisory lock of the operating
+// system on a range of that file, taken through an open file description of the connection
+// (Linux "open file description" locks). So:
+//   - two connections conflict, also two connections of one process;
+//   - a connection that ends, or a process that dies, leaves no lock behind: the system
+//     drops the locks of a file description when it is closed;
+//   - nothing is written to take or release a lock, and readers never touch the registry.
+//
+// Layout of the lock file:
+//   - holder records: 256 bytes at offset slot × 256 (slots 1 to 4095), written by the
+//     connection that claimed the slot: process, catalogue and application (login@host);
+//   - slot claims: one byte at 2^32 + slot, locked for as long as the connection lives;
+//   - rows: the range [row offset, row offset + slot) of the holder; the row offset is
+//     2^40 + (table hash << 40) + key hash, so that every row of a table lies in one
+//     2^40-byte range (a table-wide question is one range) and the length of the lock that
+//     refuses a request names the holder's slot.
+
+#include <QSet>
+#include <QString>
+#include <QVariantList>
+#include <optional>
+
+namespace db {
+
+// The connection that holds a lock, as the lock report names it.
+struct LockHolder {
+    QString database;
+    QString login;
+    QString host;
+};
+
+// "login@host" (the application name the data layer gives its connections) split in two.
+LockHolder holderFromApplication(const QString &database, const QString &application);
+
+// Where the rows of a table, and one row of it, lie in a lock file.
+quint64 tableLockOffset(const QString &table);
+quint64 rowLockOffset(const QString &table, const QVariantList &key);
+inline constexpr quint64 tableLockSpan = quint64(1) << 40;
+
+// The registry of one catalogue as one connection sees it.
+class RowLockFile {
+public:
+    // Opens (creating it when missing) the lock file of `catalogueFile` (host path). The
+    // catalogue and the application name are what other connections read about this one.
+    RowLockFile(const QString &catalogueFile, const QString &catalogue, const QString &application);
+    ~RowLockFile();
+    RowLockFile(const RowLockFile &) = delete;
+    RowLockFile &operator=(const RowLockFile &) = delete;
+
+    static QString lockFileOf(const QString &catalogueFile);
+
+    // Takes the lock of a row for this connection; false (and the holder, when it can be
+    // told) when another connection holds it. Taking a lock this connection holds is true.
+    bool lock(quint64 offset, std::optional<LockHolder> &holder);
+    // Drops one lock of this connection.
+    void unlock(quint64 offset);
+    // Drops every row lock of this connection.
+    void unlockAll();
+    // True when no other connection holds the row (or, with `span`, any row of the range).
+    bool isFree(quint64 offset, std::optional<LockHolder> &holder, quint64 span = 1) const;
+    bool holds(quint64 offset) const { return held_.contains(offset); }
+    int heldCount() const { return int(held_.size()); }
+
+private:
+    void claimSlot();
+    std::optional<LockHolder> holderOfSlot(qint64 slot) const;
+
+    int fd_ = -1;
+    int slot_ = 0; // 0: none claimed yet
+    QString catalogue_;
+    QString application_;
+    QSet<quint64> held_;
+};
+
+} // namespace db

@@ -1,0 +1,266 @@
+#include "shell/CompanyOptions.h"
+
+#include "core/ErrorBox.h"
+#include "core/Globals.h"
+#include "platform/ui/Prompt.h"
+#include "platform/vb/Format.h"
+#include "shell/FieldValues.h"
+#include "shell/PrincTesor.h"
+#include "shell/StepText.h"
+
+#include <QColor>
+#include <QCoreApplication>
+#include <QTime>
+
+using namespace shellvalues;
+
+namespace {
+
+const QString tbConfSql = QStringLiteral(
+    "SELECT PNOTA, IVAART, IVACOD, PRDFSC, CODPADR, NOSCONTI, NOSCONTI1, GESTFIDO,"
+    " ORDEVAS, DOPOSTAMP, NOFATMLT, RICTAB, RICIA, ORDCD, IMAGE, IMAGEUNIT, CARSCAR, VARSET, UMART, RIDISART, PESIART,"
+    " COLPESCNF, FISCMG, DC, AUTOLOTTO, AUTOCOLPES, QRYSEL, QRYSELCF, QRYSEL1, MAGOPEN, LIMITMG, LIMITMGTOP, PORTR, LANDS, "
+    "NUMEROBIS,"
+    " FASTEXE, ACCESSO, AUTOARTIC, NOTEART, NOTEDIST, TRACORD, FRZMOVORD, VALUTACORR, NOSCPGCL, NOSCPGFR FROM tbConf");
+const QString tbConf1Sql = QStringLiteral(
+    "SELECT AUTOCDA, LSTVNDSPP, HFONTNAME, HFONTSIZE, FONTNAME, FONTSIZE,"
+    " VRFCAMPTC0, VRFCAMPTC1, AREASEPA, AUTOFATT, AUTOFATTCOD, DRAWINGCODES, CODMATPRI, BOMCODES, TTASKS, SEMAFORO,"
+    " GARANZ_NOTE, TRATTSUP, TRATTTER FROM tbConf1");
+const QString tbTConfSql = QStringLiteral("SELECT NOMINATIVO, RIFRIVEND, NUMDECD, NUMDECQ, FINDA, PRDFCOD, BACKCOLOR, "
+                                          "MESSAGGI, PREVCONS, CALCOF FROM tbTConf");
+
+void closeConnection(ConnectionPtr &connection)
+{
+    if (connection && connection->State() == db::adStateOpen)
+        connection->Close();
+}
+
+} // namespace
+
+QColor colorOfStoredNumber(long number)
+{
+    return QColor(int(number & 0xFF), int((number >> 8) & 0xFF), int((number >> 16) & 0xFF));
+}
+
+void resetCompanyOptions()
+{
+    const Globals d;
+    Globals &g = G();
+    g.PNota = d.PNota;
+    g.IvaArt = d.IvaArt;
+    g.CodIvaDef = d.CodIvaDef;
+    g.PrdFsc = d.PrdFsc;
+    g.CodPadr = d.CodPadr;
+    g.NoSconti = d.NoSconti;
+    g.NoSconti1 = d.NoSconti1;
+    g.NoFatMlt = d.NoFatMlt;
+    g.RicTab = d.RicTab;
+    g.RicIA = d.RicIA;
+    g.OrdCD = d.OrdCD;
+    g.ImageArt = d.ImageArt;
+    g.ImageUnit = d.ImageUnit;
+    g.CarScar = d.CarScar;
+    g.VarSet = d.VarSet;
+    g.UmArt = d.UmArt;
+    g.RiDisArt = d.RiDisArt;
+    g.PesiArt = d.PesiArt;
+    g.ColPesCnf = d.ColPesCnf;
+    g.FiscMg = d.FiscMg;
+    g.GestDC = d.GestDC;
+    g.AutoLotto = d.AutoLotto;
+    g.AutoColPes = d.AutoColPes;
+    g.QrySel = d.QrySel;
+    g.QrySelCF = d.QrySelCF;
+    g.QrySel1 = d.QrySel1;
+    g.MagOpen = d.MagOpen;
+    g.LimitMg = d.LimitMg;
+    g.LimitMgTop = d.LimitMgTop;
+    g.Portr = d.Portr;
+    g.Lands = d.Lands;
+    g.NumeroBis = d.NumeroBis;
+    g.FastExe = d.FastExe;
+    g.Accesso = d.Accesso;
+    g.AutoArtic = d.AutoArtic;
+    g.NoteArt = d.NoteArt;
+    g.NoteDistAbil = d.NoteDistAbil;
+    g.TracOrd = d.TracOrd;
+    g.FrzMovOrd = d.FrzMovOrd;
+    g.ValutaCorr = d.ValutaCorr;
+    g.NoScPgCl = d.NoScPgCl;
+    g.NoScPgFr = d.NoScPgFr;
+    g.AutoCda = d.AutoCda;
+    g.LstVndSpp = d.LstVndSpp;
+    g.VrfCampTC0Abil = d.VrfCampTC0Abil;
+    g.TTasks = d.TTasks;
+    g.GestSemaforo = d.GestSemaforo;
+    g.AreaSepa = d.AreaSepa;
+    g.AutoFatt = d.AutoFatt;
+    g.AutoFattCod = d.AutoFattCod;
+    g.DrawingCodes = d.DrawingCodes;
+    g.CodMatPri = d.CodMatPri;
+    g.BomCodes = d.BomCodes;
+    g.GaranzNote = d.GaranzNote;
+    g.TrattSup = d.TrattSup;
+    g.TrattTer = d.TrattTer;
+    g.GrdHFontName = d.GrdHFontName;
+    g.GrdHFontSize = d.GrdHFontSize;
+    g.GrdFontName = d.GrdFontName;
+    g.GrdFontSize = d.GrdFontSize;
+    g.ConfDittaOK = d.ConfDittaOK;
+    g.NumDecPrz = d.NumDecPrz;
+    g.NumDecQta = d.NumDecQta;
+    g.FindA = d.FindA;
+    g.PrdfCod = d.PrdfCod;
+    g.Messaggi = d.Messaggi;
+    g.PrevCons = d.PrevCons;
+    g.CalcOF = d.CalcOF;
+}
+
+void RicavaVariabXX(int /*mode*/, PrincTesor *window, QString &stepText, int &connectionState,
+                    ConnectionPtr &connection, db::RecordsetPtr &recordset, db::RecordsetPtr &recordset1)
+{
+    Globals &g = G();
+    resetCompanyOptions();
+    connectionState = 0;
+    try {
+        setStepText(stepText, QStringLiteral("Opening Configuration db(s) ..."));
+        QString file = g.PathDitta + QStringLiteral("ANNI.mdf");
+        if (ApriDBAdo(nullptr, nullptr, file, tbConfSql, connection, recordset) != 0)
+            return;
+        connectionState = -1;
+        if (ApriDBAdo(nullptr, nullptr, file, tbConf1Sql, connection, recordset1) != 0) {
+            closeConnection(connection);
+            connectionState = 0;
+            return;
+        }
+        QCoreApplication::processEvents();
+
+        setStepText(stepText, QStringLiteral("Loading Variables (1) ..."));
+        db::Recordset &c = *recordset;
+        auto v = [&](const char *column) { return c.value(QLatin1String(column)); };
+        g.PNota = flagOf(v("PNOTA"));
+        g.IvaArt = flagOf(v("IVAART"));
+        g.CodIvaDef = QString::number(longOf(v("IVACOD")));
+        g.PrdFsc = flagOf(v("PRDFSC"));
+        g.CodPadr = shortOf(v("CODPADR"));
+        g.NoSconti = flagOf(v("NOSCONTI"));
+        g.NoSconti1 = flagOf(v("NOSCONTI1"));
+        g.NoFatMlt = shortOf(v("NOFATMLT"));
+        g.RicTab = flagOf(v("RICTAB"));
+        g.RicIA = flagOf(v("RICIA"));
+        g.OrdCD = shortOf(v("ORDCD"));
+        g.ImageArt = flagOf(v("IMAGE"));
+        g.ImageUnit = QStringLiteral("  ");
+        if (g.ImageArt)
+            g.ImageUnit = v("IMAGEUNIT").toString().left(2).leftJustified(2);
+        g.CarScar = flagOf(v("CARSCAR"));
+        g.VarSet = shortOf(v("VARSET"));
+        g.UmArt = v("UMART").toString().left(4).leftJustified(4);
+        g.RiDisArt = flagOf(v("RIDISART"));
+        g.PesiArt = flagOf(v("PESIART"));
+        if (!v("COLPESCNF").isNull())
+            g.ColPesCnf = shortOf(v("COLPESCNF"));
+        g.FiscMg = flagOf(v("FISCMG"));
+        g.GestDC = flagOf(v("DC"));
+        g.AutoLotto = flagOf(v("AUTOLOTTO"));
+        g.AutoColPes = flagOf(v("AUTOCOLPES"));
+        g.QrySel = flagOf(v("QRYSEL"));
+        g.QrySelCF = flagOf(v("QRYSELCF"));
+        g.QrySel1 = flagOf(v("QRYSEL1"));
+        g.MagOpen = flagOf(v("MAGOPEN"));
+        g.LimitMg = flagOf(v("LIMITMG"));
+        g.LimitMgTop = shortOf(v("LIMITMGTOP"));
+        g.Portr = shortOf(v("PORTR"));
+        g.Lands = shortOf(v("LANDS"));
+        if (!v("NUMEROBIS").isNull())
+            g.NumeroBis = v("NUMEROBIS").toString().trimmed();
+        g.FastExe = flagOf(v("FASTEXE"));
+        g.Accesso = flagOf(v("ACCESSO"));
+        g.AutoArtic = flagOf(v("AUTOARTIC"));
+        g.NoteArt = flagOf(v("NOTEART"));
+        g.NoteDistAbil = flagOf(v("NOTEDIST"));
+        g.TracOrd = flagOf(v("TRACORD"));
+        g.FrzMovOrd = flagOf(v("FRZMOVORD"));
+        g.ValutaCorr = flagOf(v("VALUTACORR"));
+        setStepText(stepText, QStringLiteral("Loading Variables (1/2) ..."));
+        g.NoScPgCl = flagOf(v("NOSCPGCL"));
+        g.NoScPgFr = flagOf(v("NOSCPGFR"));
+
+        db::Recordset &c1 = *recordset1;
+        auto v1 = [&](const char *column) { return c1.value(QLatin1String(column)); };
+        if (!v1("AUTOCDA").isNull())
+            g.AutoCda = v1("AUTOCDA").toString().trimmed();
+        g.LstVndSpp = flagOf(v1("LSTVNDSPP"));
+        g.VrfCampTC0Abil = flagOf(v1("VRFCAMPTC0"));
+        g.TTasks = shortOf(v1("TTASKS"));
+        g.GestSemaforo = shortOf(v1("SEMAFORO"));
+        g.AreaSepa = shortOf(v1("AREASEPA"));
+        g.AutoFatt = flagOf(v1("AUTOFATT"));
+        g.AutoFattCod = shortOf(v1("AUTOFATTCOD"));
+        const auto text = [&](const char *column, QString &target) {
+            if (!v1(column).isNull())
+                target = v1(column).toString();
+        };
+        text("DRAWINGCODES", g.DrawingCodes);
+        text("CODMATPRI", g.CodMatPri);
+        text("BOMCODES", g.BomCodes);
+        text("GARANZ_NOTE", g.GaranzNote);
+        text("TRATTSUP", g.TrattSup);
+        text("TRATTTER", g.TrattTer);
+        if (!v1("HFONTNAME").isNull())
+            g.GrdHFontName = v1("HFONTNAME").toString().trimmed();
+        if (!v1("HFONTSIZE").isNull())
+            g.GrdHFontSize = shortOf(v1("HFONTSIZE").toString().trimmed());
+        if (!v1("FONTNAME").isNull())
+            g.GrdFontName = v1("FONTNAME").toString().trimmed();
+        if (!v1("FONTSIZE").isNull())
+            g.GrdFontSize = shortOf(v1("FONTSIZE").toString().trimmed());
+
+        closeConnection(connection);
+        connectionState = 0;
+
+        setStepText(stepText, QStringLiteral("Opening Setup db(s) ..."));
+        file = g.PathDitta + QStringLiteral("CONTAB.mdf");
+        if (ApriDBAdo(nullptr, nullptr, file, tbTConfSql, connection, recordset) != 0)
+            return;
+        connectionState = 1;
+        QCoreApplication::processEvents();
+        setStepText(stepText, QStringLiteral("Loading Variables (2) ..."));
+        g.ConfDittaOK = true;
+        db::Recordset &t = *recordset;
+        auto vt = [&](const char *column) { return t.value(QLatin1String(column)); };
+        g.NumDecPrz = shortOf(vt("NUMDECD"));
+        g.NumDecQta = shortOf(vt("NUMDECQ"));
+        g.FindA = shortOf(vt("FINDA"));
+        g.PrdfCod = shortOf(vt("PRDFCOD"));
+        if (!vt("BACKCOLOR").isNull() && longOf(vt("BACKCOLOR")) != 0 && window)
+            window->setBackColor(colorOfStoredNumber(longOf(vt("BACKCOLOR"))));
+        g.Messaggi = flagOf(vt("MESSAGGI"));
+        g.PrevCons = flagOf(vt("PREVCONS"));
+        g.CalcOF = flagOf(vt("CALCOF"));
+
+        setStepText(stepText, QStringLiteral("Loading StatusBar ..."));
+        if (window) {
+            ui::Band &status = window->ActiveBarPrc->Bands(QStringLiteral("zStatusBar"));
+            status.Tools(QStringLiteral("SB1"))
+                .setCaption(QStringLiteral("   ") + vt("RIFRIVEND").toString().trimmed().left(30));
+            status.Tools(QStringLiteral("SB2"))
+                .setCaption(QStringLiteral("[ Server ") + g.SqlServer + QStringLiteral("  Unit ") + g.UnitaDati.trimmed() +
+                            QStringLiteral(": - User ") + g.Utente.trimmed() + QStringLiteral(" ]   ") + g.NomeDitta);
+            const bool us = g.Iso == QLatin1String("US");
+            status.Tools(QStringLiteral("SB3"))
+                .setCaption(vb::Format(QTime::currentTime(), us ? QStringLiteral("hh:mm AM/PM") : QStringLiteral("hh:mm")));
+            status.Tools(QStringLiteral("SB4")).setCaption(vb::Format(g.DataLavoro, QStringLiteral("0#-##-##")));
+        }
+        setStepText(stepText, QStringLiteral("Loading Variables completed ..."));
+    } catch (const std::exception &e) {
+        const PendingError err = PendingError::from(e);
+        ui::MsgBox(QStringLiteral("Error ") + QString::number(err.Number) + QStringLiteral("  - (RicavaVariabXX) Sect. ") +
+                       stepText + QStringLiteral("\r\n\r\n") + err.Description,
+                   ui::vbOKOnly);
+        if (connectionState == -1) {
+            closeConnection(connection);
+            connectionState = 0;
+        }
+    }
+}

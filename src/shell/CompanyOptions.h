@@ -1,0 +1,26 @@
+#pragma once
+// Loading the chosen company's options into the shared globals: the company and year
+// options of tbConf and tbConf1 (the company's ANNI.mdf) and the company header tbTConf
+// (its CONTAB.mdf); the main window gets the company's background colour and its four
+// status panels. Every option goes back to its default first, so that a null column or a
+// failed read never leaves the previous company's value in place.
+
+#include "core/DataAccess.h"
+
+#include <QString>
+
+class PrincTesor;
+
+// The options of the company folder `PathDitta`. `mode` is 2 for this program. The step
+// text is overwritten with each step. `connectionState` comes back -1 while the ANNI.mdf
+// connection is open, 0 once closed, 1 when the tbTConf row was opened and is left open on
+// `connection` and `recordset` for the caller (who reads the company name and closes it).
+// `recordset` receives tbConf and then tbTConf, `recordset1` tbConf1.
+void RicavaVariabXX(int mode, PrincTesor *window, QString &stepText, int &connectionState, ConnectionPtr &connection,
+                    db::RecordsetPtr &recordset, db::RecordsetPtr &recordset1);
+
+// Puts every company option back to its default.
+void resetCompanyOptions();
+
+// The colour of a stored colour number (the old runtime's 0x00BBGGRR).
+QColor colorOfStoredNumber(long number);

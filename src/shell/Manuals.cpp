@@ -1,0 +1,46 @@
+#include "shell/Manuals.h"
+
+#include "core/ErrorBox.h"
+#include "core/Globals.h"
+#include "core/Messages.h"
+#include "core/OutsideLinks.h"
+#include "platform/db/HostPaths.h"
+#include "platform/ui/MousePointer.h"
+#include "platform/ui/Prompt.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+void ElabManuali(const QString &document, short mode, const QString &markerFile)
+{
+    ui::setMousePointerHourglass();
+    const Globals &g = G();
+    const QString prefix = mode == 0 && !g.MultiUtente ? g.UnitaDati + u':' : QString();
+    const QString target = prefix + document;
+    try {
+        const bool marked = !markerFile.trimmed().isEmpty();
+        if (marked && QFileInfo::exists(db::hostPath(markerFile))) {
+            MsgErrore(PendingError{}, QString());
+            return;
+        }
+        if (mode <= 0) {
+            if (QFileInfo::exists(db::hostPath(target)))
+                BrowserInternet(target);
+            else
+                ui::MsgBox(DizionMsg(137) + QStringLiteral("\r\n\r\n[") + target + u']', ui::vbInformation,
+                           QStringLiteral("Zavro"));
+        } else {
+            BrowserInternet(target);
+        }
+        if (marked) {
+            QFile marker(db::hostPath(markerFile));
+            if (!marker.open(QIODevice::WriteOnly))
+                throw PendingError{75, QStringLiteral("Zavro"), QStringLiteral("Path/File access error")};
+        }
+        MsgErrore(PendingError{}, QString());
+    } catch (const PendingError &e) {
+        MsgErrore(e, QStringLiteral("Sect. ElabManuali()\r\n\r\n[") + target + u']');
+    } catch (const std::exception &e) {
+        MsgErrore(PendingError::from(e), QStringLiteral("Sect. ElabManuali()\r\n\r\n[") + target + u']');
+    }
+}

@@ -1,0 +1,418 @@
+#include "shell/MdMainXJ.h"
+
+#include "core/ErrorBox.h"
+#include "core/Globals.h"
+#include "core/InstallationFile.h"
+#include "core/Messages.h"
+#include "core/ProgramSettings.h"
+#include "platform/db/HostPaths.h"
+#include "platform/ui/MousePointer.h"
+#include "platform/ui/Prompt.h"
+#include "platform/vb/Dates.h"
+#include "shell/CompanyOptions.h"
+#include "shell/FieldValues.h"
+#include "shell/Login.h"
+#include "shell/PrincTesor.h"
+#include "shell/ShellServices.h"
+#include "shell/StepText.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPixmap>
+#include <QPointer>
+#include <QProgressBar>
+#include <QTextStream>
+
+using namespace shellvalues;
+
+namespace {
+
+const QString zavro = QStringLiteral("Zavro");
+
+void closeConnection(ConnectionPtr &connection)
+{
+    if (connection && connection->State() == db::adStateOpen)
+        connection->Close();
+}
+
+// Step 15: the toolbar pictures of a band, from the tags of its plain tools ("Bank--0").
+void setBandPictures(PrincTesor &main, const QString &bandName)
+{
+    ui::Band &band = main.ActiveBarPrc->Bands(bandName);
+    for (int i = 0; i < band.ToolCount(); ++i) {
+        ui::Tool &tool = band.Tools(i);
+        if (tool.ControlType() != ui::ButtonTool)
+            continue;
+        const QString tag = tool.Tag();
+        const qsizetype at = tag.indexOf(QLatin1String("--"));
+        if (at < 0)
+            continue;
+        setToolPicture(*main.ActiveBarPrc, bandName, tool.Name(), tag.left(at), tag.mid(at + 2).toInt());
+    }
+}
+
+// Steps 21 to 23: currency, its decimals and the default VAT rate of the working year.
+void loadCurrencyAndVat(ConnectionPtr &connection, db::RecordsetPtr &recordset)
+{
+    Globals &g = G();
+    const QString year = QString::number(vb::fourDigitYear(g.DataLavoro.right(2).toInt()));
+    QString anni = g.PathDitta + QStringLiteral("ANNI.mdf");
+    if (ApriDBAdo(nullptr, nullptr, anni, QStringLiteral("SELECT VALUTACOD, VALUTAPRDF FROM tbAnni WHERE ANNO = ?"),
+                  connection, recordset, {year}) != 0)
+        return;
+    g.ValutaCod = 6;
+    g.NumDec = 2;
+    g.ValutaDes = QStringLiteral("EURO");
+    if (recordset->Eof()) {
+        ui::MsgBox(DizionMsg(135), ui::vbInformation, zavro);
+    } else {
+        if (!recordset->value(QStringLiteral("VALUTACOD")).isNull())
+            g.ValutaCod = int(vb::Fix(numberOf(recordset->value(QStringLiteral("VALUTACOD")))));
+        if (!recordset->value(QStringLiteral("VALUTAPRDF")).isNull())
+            g.ValutaDes = recordset->value(QStringLiteral("VALUTAPRDF")).toString();
+    }
+    closeConnection(connection);
+
+    QString varie = g.PathAltro + QStringLiteral("VARIE.mdf");
+    if (g.ValutaCod > 0) {
+        if (ApriDBAdo(nullptr, nullptr, varie, QStringLiteral("SELECT DECIMALI FROM tbValute WHERE CODICE = ?"), connection,
+                      recordset, {g.ValutaCod}) != 0)
+            return;
+        if (!recordset->Eof() && !recordset->value(QStringLiteral("DECIMALI")).isNull())
+            g.NumDec = shortOf(recordset->value(QStringLiteral("DECIMALI")));
+        closeConnection(connection);
+    }
+
+    if (ApriDBAdo(nullptr, nullptr, varie,
+                  QStringLiteral("SELECT TIPO, PERC_IVA, PERC_IND FROM tbAlqIva WHERE CODICE_IVA = ?"), connection,
+                  recordset, {g.CodIvaDef.trimmed().toInt()}) != 0)
+        return;
+    if (!recordset->Eof()) {
+        g.TipoIvaDef = recordset->value(QStringLiteral("TIPO")).toString().left(30).leftJustified(30);
+        g.PercIvaDef = numberOf(recordset->value(QStringLiteral("PERC_IVA")));
+        g.PercIndDef = float(numberOf(recordset->value(QStringLiteral("PERC_IND"))));
+    }
+    closeConnection(connection);
+    QCoreApplication::processEvents();
+}
+
+// Step 24: the connections that stay open while the program runs. An error is reported
+// and start-up goes on.
+void openLongLivedConnections()
+{
+    Globals &g = G();
+    try {
+        QString ditte = g.PathAltro + QStringLiteral("DITTE.mdf");
+        db::RecordsetPtr none;
+        g.ConnDitte.reset();
+        ApriDBAdo(nullptr, nullptr, ditte, QString(), g.ConnDitte, none);
+        if (g.FiscMg) {
+            g.FiscMg = false;
+            QString moviment = g.PathDitta + QStringLiteral("MOVIMENT.mdf");
+            g.ConnMagFisc.reset();
+            if (ApriDBAdo(nullptr, nullptr, moviment,
+                          QStringLiteral("SELECT TOP(0) NUMERO_DOC, NUMERO, DATA, FATTFORN, FISCMG, NOMOVMAG, DEPOSITO, "
+                                         "CODICE_CF, NOMIN_CF, PREZZ_LIST, NOTE, CODICE_MRC, GRUPPO_MRC,"
+                                         " CODICE_CAUS, DESC_CAUS, TIPO_CAUS, CLFR_CAUS, RICARSCON, CNT, ALIQCOD, "
+                                         "PERC_IVA, PERC_IND, ALIQIVA, VALUTA, CAMBIO, NUMDEC FROM tbMov") +
+                              g.AnnoTab,
+                          g.ConnMagFisc, g.RsMovMag) == 0 &&
+                ApriDBAdo(nullptr, nullptr, moviment, QStringLiteral("SELECT TOP(0) NUMERO_DOC FROM tbMovv") + g.AnnoTab,
+                          g.ConnMagFisc, g.RsMovvMag) == 0)
+                g.FiscMg = true;
+        }
+    } catch (const std::exception &e) {
+        MsgErrore0(PendingError::from(e));
+    }
+}
+
+} // namespace
+
+QString driveOfHostFolder(const QString &hostFolder)
+{
+    if (hostFolder.size() >= 2 && hostFolder[0].isLetter() && hostFolder[1] == u':')
+        return hostFolder.left(1).toUpper();
+    const QString folder = QDir::cleanPath(hostFolder);
+    QString best;
+    int bestLength = -1;
+    for (char c = 'C'; c <= 'Z'; ++c) {
+        const QString letter = QString(QLatin1Char(c));
+        const QString base = QDir::cleanPath(db::hostPath(letter + QStringLiteral(":\\")));
+        const bool inside = folder == base || folder.startsWith(base.endsWith(u'/') ? base : base + u'/');
+        if (inside && base.size() > bestLength) {
+            best = letter;
+            bestLength = int(base.size());
+        }
+    }
+    return best.isEmpty() ? QStringLiteral("C") : best;
+}
+
+bool loadFileTypeTable(const QString &storedPath)
+{
+    Globals &g = G();
+    QFile file(db::hostPath(storedPath));
+    if (!QFileInfo(file.fileName()).isFile() || !file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return false;
+    g.CrmChiavi = QStringList(15, QString());
+    g.CrmValori = QStringList(15, QString());
+    g.CrmNote = QStringList(15, QString());
+    QTextStream in(&file);
+    int n = 0;
+    while (!in.atEnd() && n < 15) {
+        const QString line = in.readLine();
+        if (line.startsWith(u'#'))
+            continue;
+        g.CrmChiavi[n] = line.left(3).toUpper();
+        QString value = line.mid(5, 255).trimmed();
+        const qsizetype at = value.indexOf(QLatin1String("--"));
+        if (at >= 0) {
+            g.CrmNote[n] = value.mid(at + 2);
+            value = value.left(at);
+        }
+        g.CrmValori[n] = value;
+        ++n;
+    }
+    return true;
+}
+
+bool VerifAbilUt(int area)
+{
+    Globals &g = G();
+    bool result = true;
+    const QString user = g.Utente.trimmed();
+    if (user == QLatin1String("ADMIN") || user == QLatin1String("SERVICE"))
+        return true;
+    ConnectionPtr connection;
+    db::RecordsetPtr rights;
+    try {
+        // A check that cannot be made refuses: the data layer has said why.
+        result = false;
+        QString file = g.PathAltro + QStringLiteral("DITTE.mdf");
+        if (ApriDBAdo(nullptr, nullptr, file,
+                      QStringLiteral("SELECT C1, C2, C3, C4, C5, C6, C7, C8, C9, C10 FROM tbUtenti WHERE SW = 3"
+                                     " AND Nominativo = ?"),
+                      connection, rights, {user}) == 0) {
+            if (rights->Eof()) {
+                ui::MsgBox(DizionMsg(149), ui::vbInformation, zavro);
+            } else {
+                const QVariant value = rights->value(QStringLiteral("C") + QString::number(area));
+                result = value.isNull() || value.toDouble() != 0;
+                if (!result)
+                    ui::MsgBox(DizionMsg(140), ui::vbInformation, zavro);
+            }
+        }
+    } catch (const std::exception &e) {
+        result = false;
+        MsgErrore0(PendingError::from(e));
+    }
+    closeConnection(connection);
+    return result;
+}
+
+void Main()
+{
+    Globals &g = G();
+    QString step;
+    ConnectionPtr connection;
+    db::RecordsetPtr recordset;
+    db::RecordsetPtr recordset1;
+    bool dictionaryOpen = false;
+    QPointer<PrincTesor> main;
+
+    // Ends the start-up: the step's connection and the catalogue are closed and the main
+    // window, if any, goes.
+    auto end = [&] {
+        closeConnection(connection);
+        if (dictionaryOpen)
+            dictionaryOpenClose(0);
+        if (main) {
+            g.Finestre.remove(QStringLiteral("Zero"));
+            delete main;
+        }
+        ui::setMousePointerDefault();
+    };
+
+    try {
+        // 1. The program drive.
+        setStepText(step, QStringLiteral("Starting ..."));
+        g.UnitaProg = driveOfHostFolder(QDir::currentPath());
+        if (!programOnDrive(g.UnitaProg, QStringLiteral("DoderI"), QStringLiteral("VoradOV.Exe")))
+            g.UnitaProg = QStringLiteral("C");
+        g.UnitaDati = g.UnitaProg;
+
+        // 2. The installation file.
+        if (VerifFileConf(QString(), g.ServerPC, g.SqlServer, g.TipoAut, g.UtenteDB, g.PasswordDB, g.UnitaDati) != -1)
+            return end();
+
+        // 3. The folders.
+        g.PathZavro = g.UnitaDati + QStringLiteral(":\\DODERI\\");
+        g.PathAltro = g.UnitaDati + QStringLiteral(":\\DODERI\\ALTRO\\");
+        g.PathDitta = g.UnitaDati + QStringLiteral(":\\DODERI\\DITTE\\DITTA001\\");
+        g.PathImmagini = g.UnitaProg + QStringLiteral(":\\DODERI\\IMMAGINI\\");
+        g.MultiUtente = true;
+
+        // 4. The message catalogue.
+        if (dictionaryOpenClose(1) != 0)
+            return end();
+        dictionaryOpen = true;
+
+        // 5. The program itself must be installed. The family's main program is not part
+        // of this installation; the jobs command is a setting of the installation.
+        if (!programOnDrive(g.UnitaProg, QStringLiteral("DoderI"), QStringLiteral("VoradOV.Exe"))) {
+            ui::MsgBox(DizionMsg(122) + QStringLiteral(" '\\DoderI'!"), ui::vbInformation, zavro);
+            return end();
+        }
+        g.ErpPresente = erpPresente();
+
+        // 6. The shared lists start empty (they are created so).
+
+        // 7. The main window, not shown yet.
+        setStepText(step, QStringLiteral("Pre-loading ..."));
+        main = new PrincTesor;
+        g.Finestre.add(QStringLiteral("Zero"), main);
+
+        // 8. Company 001's header: retry count and background choice.
+        QString file = g.PathDitta + QStringLiteral("CONTAB.mdf");
+        if (ApriDBAdo(nullptr, nullptr, file, QStringLiteral("SELECT RETETEMP, BACKLOGO, PATHLOGO FROM tbTConf"),
+                      connection, recordset) != 0)
+            return end();
+        g.RetiTentativi = shortOf(recordset->value(QStringLiteral("RETETEMP")));
+        QString background;
+        if (!flagOf(recordset->value(QStringLiteral("BACKLOGO"))))
+            background = QStringLiteral("*");
+        else if (const QString logo = recordset->value(QStringLiteral("PATHLOGO")).toString().trimmed();
+                 !logo.isEmpty() && serverWorkstationCheck(connection) == 0)
+            background = logo;
+        closeConnection(connection);
+
+        // 9. Company 001's years and code widths.
+        file = g.PathDitta + QStringLiteral("ANNI.mdf");
+        db::RecordsetPtr years;
+        if (ApriDBAdo(nullptr, nullptr, file, QStringLiteral("SELECT RISOLUZ FROM tbConf"), connection, recordset) != 0 ||
+            ApriDBAdo(nullptr, nullptr, file, QStringLiteral("SELECT DIMCOD, DIMDES, QRYINTEGRCF FROM tbConf1"), connection,
+                      recordset1) != 0 ||
+            ApriDBAdo(nullptr, nullptr, file, QStringLiteral("SELECT ANNO FROM tbAnni ORDER BY ANNO"), connection, years) != 0)
+            return end();
+        fillCompanyYears(years);
+        years->MoveLast();
+        QString newestYear = years->value(QStringLiteral("ANNO")).toString().trimmed();
+        g.DimCod = shortOf(recordset1->value(QStringLiteral("DIMCOD")));
+        g.DimDes = shortOf(recordset1->value(QStringLiteral("DIMDES")));
+        if (!recordset1->value(QStringLiteral("QRYINTEGRCF")).isNull())
+            g.QryIntegrCF = recordset1->value(QStringLiteral("QRYINTEGRCF")).toString().trimmed();
+        closeConnection(connection);
+        g.ConfAnniOK = true;
+
+        // 10. The file-type table.
+        const QString crm = g.UnitaProg + QStringLiteral(":\\DoderI\\Altro\\Zavro-CRM.ini");
+        setStepText(step, QStringLiteral("Loading ... (Documents Path)\r\n[") + g.UnitaProg +
+                              QStringLiteral(":\\DoderI\\Altro\\Zavro-CRM.ini]"));
+        if (loadFileTypeTable(crm))
+            QCoreApplication::processEvents();
+
+        // 11. The login.
+        setStepText(step, QStringLiteral("Pre-loading Login ..."));
+        QString companyCode = QStringLiteral("001");
+        db::RecordsetPtr user;
+        if (ElabInfoZavro(QStringLiteral("@/ZAVRO XJ"), newestYear, companyCode, true, user) != 0)
+            return end();
+
+        // 12. The chosen company's folders.
+        setStepText(step, QStringLiteral("Loading Login ..."));
+        g.PathDitta = QStringLiteral("\\DODERI\\DITTE\\DITTA") + companyCode + u'\\';
+        if (!g.UnitaDati.trimmed().isEmpty()) {
+            g.PathZavro = g.UnitaDati + u':' + g.PathZavro.mid(2);
+            g.PathAltro = g.UnitaDati + u':' + g.PathAltro.mid(2);
+            g.PathDitta = g.UnitaDati + u':' + g.PathDitta;
+        }
+
+        // 13. The background picture.
+        setStepText(step, QStringLiteral("Loading Image ..."));
+        if (background.isEmpty())
+            background = g.PathImmagini + QStringLiteral("Background.jpg");
+        if (background != QLatin1String("*") && fileFound(background))
+            main->setPicture(QPixmap(db::hostPath(background)));
+
+        // 14. Menus and toolbars in the user's language.
+        setStepText(step, QStringLiteral("Loading Dictionaries ..."));
+        translateMenus(*main->ActiveBarPrc);
+
+        // 15. Toolbar pictures.
+        setStepText(step, QStringLiteral("Loading Image ... [zToolbarC]"));
+        setBandPictures(*main, QStringLiteral("zToolbarC"));
+        setBandPictures(*main, QStringLiteral("zToolbarT"));
+
+        // 16. The jobs command.
+        setStepText(step, QStringLiteral("Loading Image ... [2]"));
+        if (!g.ErpPresente) {
+            main->ActiveBarPrc->Bands(QStringLiteral("Movimenti Analitici")).Tools(QStringLiteral("Commesse")).setEnabled(false);
+            main->ActiveBarPrc->Bands(QStringLiteral("zToolbarC")).Tools(QStringLiteral("Commesse")).setEnabled(false);
+        }
+
+        // 17. The main window shows while the options load.
+        setStepText(step, QStringLiteral("Pre-loading fMain ..."));
+        main->ProgressBar1->setRange(0, 100);
+        main->ProgressBar1->setValue(0);
+        main->show();
+        main->ProgressBar1->setValue(50);
+        QCoreApplication::processEvents();
+
+        // 18. The company's options.
+        int connectionState = 0;
+        RicavaVariabXX(2, main, step, connectionState, connection, recordset, recordset1);
+        main->ActiveBarPrc->RecalcLayout();
+        main->ProgressBar1->setValue(100);
+
+        // 19. The caption.
+        QString caption = QStringLiteral("@/ZAVRO XJ ver. ") + programFileVersion() + QString(3 + 4 + 13, u' ') +
+                          DizionMsg(10286) + QStringLiteral("   ");
+        if (connectionState == 1 && recordset && !recordset->Eof() &&
+            !recordset->value(QStringLiteral("NOMINATIVO")).isNull())
+            caption += recordset->value(QStringLiteral("NOMINATIVO")).toString().trimmed();
+        main->setWindowTitle(caption);
+        closeConnection(connection);
+
+        // 20. The two halves of the program, by the user's program flags (null: enabled).
+        setStepText(step, QStringLiteral("Configuration completed ..."));
+        auto disabled = [&](const char *column) {
+            const QVariant v = user->value(QLatin1String(column));
+            return !v.isNull() && numberOf(v) == 0;
+        };
+        if (disabled("A1")) {
+            for (ui::Tool *tool : main->ActiveBarPrc->Bands(QStringLiteral("Zavro Tesoreria")).tools())
+                tool->setEnabled(false);
+            main->ActiveBarPrc->Bands(QStringLiteral("zToolbarT")).setVisible(false);
+        }
+        if (disabled("A2")) {
+            for (ui::Tool *tool : main->ActiveBarPrc->Bands(QStringLiteral("Zavro Contabilità Analitica")).tools())
+                tool->setEnabled(false);
+            main->ActiveBarPrc->Bands(QStringLiteral("zToolbarC")).setVisible(false);
+        }
+        main->ActiveBarPrc->RecalcLayout();
+
+        // 21-23. Currency and VAT of the working year.
+        loadCurrencyAndVat(connection, recordset);
+        closeConnection(connection);
+
+        // 24. Long-lived connections.
+        openLongLivedConnections();
+
+        // 25-27. Done; the task monitor opens when the company asks for it.
+        setStepText(step, QStringLiteral("Loading completed ..."));
+        main->ProgressBar1->setValue(0);
+        QCoreApplication::processEvents();
+        recordset.reset();
+        recordset1.reset();
+        openTaskMonitor(*main);
+        QCoreApplication::processEvents();
+    } catch (const std::exception &e) {
+        const PendingError err = PendingError::from(e);
+        ui::setMousePointerDefault();
+        ui::MsgBox(QStringLiteral("[Error] ") + QString::number(err.Number) + QStringLiteral("  - Sect. ") + step +
+                       QStringLiteral("\r\n\r\n") + err.Description,
+                   ui::vbOKOnly);
+        end();
+    }
+}

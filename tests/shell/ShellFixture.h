@@ -1,0 +1,63 @@
+#pragma once
+// A fresh installation as the program finds it at start-up: the program file in DODERI,
+// the current folder there, the user settings in a folder of their own, and helpers that
+// change rows, set passwords and act in the login window while it is shown modally.
+
+#include "support/InstallationFixture.h"
+
+#include <QString>
+#include <QTemporaryDir>
+#include <QVariantList>
+#include <functional>
+#include <ostream>
+
+class Login;
+class PrincTesor;
+
+inline void PrintTo(const QString &s, std::ostream *os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
+class ShellTest : public InstallationTest
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Runs a statement on the catalogue of a stored file ("D:\DODERI\ALTRO\DITTE.mdf").
+    void run(const QString &storedFile, const QString &sql, const QVariantList &params = {});
+    QString ditte() const { return stored(QStringLiteral("ALTRO\\DITTE.mdf")); }
+    QString anni() const { return stored(QStringLiteral("DITTE\\DITTA001\\ANNI.mdf")); }
+    QString contab() const { return stored(QStringLiteral("DITTE\\DITTA001\\CONTAB.mdf")); }
+    // Gives a user of this program a password (stored as the login compares it).
+    void setPassword(const QString &user, const QString &password);
+    // Creates the ANNI and CONTAB databases of another company with one year.
+    void createCompany(int code, const QString &year);
+
+    QString settingsDir() const { return settings_.path(); }
+    // A main window registered as "Zero", as start-up leaves it before the login.
+    PrincTesor *registerMainWindow();
+
+private:
+    QTemporaryDir settings_;
+    QString previousDir_;
+};
+
+// Acts in the login window as soon as it shows (from inside its modal loop); when the
+// action leaves the window open, it is closed as with "Uscita".
+class LoginScript
+{
+public:
+    explicit LoginScript(std::function<void(Login &)> action);
+    ~LoginScript();
+    bool ran() const { return ran_; }
+
+private:
+    std::function<void(Login &)> action_;
+    bool ran_ = false;
+    class QTimer *timer_;
+};
+
+// Types a name and password and presses OK.
+void typeLogin(Login &login, const QString &user, const QString &password);

@@ -1,0 +1,225 @@
+// The start-up sequence on a test installation, with the login answered by a script.
+#include "ShellFixture.h"
+
+#include "core/Globals.h"
+#include "core/Messages.h"
+#include "platform/ui/CommandBar.h"
+#include "platform/ui/TestPrompt.h"
+#include "shell/Login.h"
+#include "shell/MdMainXJ.h"
+#include "shell/PrincTesor.h"
+#include "shell/StepText.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProgressBar>
+
+namespace {
+
+PrincTesor *mainWindow()
+{
+    return qobject_cast<PrincTesor *>(G().Finestre.item(QStringLiteral("Zero")));
+}
+
+class StartupTest : public ShellTest
+{
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        setPassword(QStringLiteral("ADMIN"), QStringLiteral("segreto-lungo"));
+        setStepObserver([this](const QString &step) { steps << step; });
+    }
+
+    // Start-up begins from nothing but the working date: the installation file says where
+    // everything is.
+    void freshStart(const QString &workingDate = QStringLiteral("150626"))
+    {
+        G().ConnDizion.reset();
+        G().ConnDitte.reset();
+        resetGlobals();
+        G().DataLavoro = workingDate;
+        steps.clear();
+    }
+
+    // Runs the start-up with ADMIN logging in.
+    void startAsAdmin(const QString &workingDate = QStringLiteral("150626"))
+    {
+        freshStart(workingDate);
+        LoginScript script([](Login &login) { typeLogin(login, QStringLiteral("ADMIN"), QStringLiteral("segreto-lungo")); });
+        Main();
+        EXPECT_TRUE(script.ran());
+    }
+
+    QStringList steps;
+};
+
+TEST_F(StartupTest, StartsWithTheLoginAndShowsTheMainWindow)
+{
+    ui::TestPrompt prompt;
+    startAsAdmin();
+    EXPECT_TRUE(prompt.log().isEmpty()) << prompt.describe().toStdString();
+
+    PrincTesor *main = mainWindow();
+    ASSERT_TRUE(main);
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_EQ(main->windowTitle(), QStringLiteral("@/ZAVRO XJ ver. 1.0") + QString(20, u' ') + DizionMsg(10286) +
+                                       QStringLiteral("   DITTA DIMOSTRATIVA S.R.L."));
+    EXPECT_EQ(steps, (QStringList{QStringLiteral("Starting ..."), QStringLiteral("Pre-loading ..."),
+                                  QStringLiteral("Loading ... (Documents Path)\r\n[C:\\DoderI\\Altro\\Zavro-CRM.ini]"),
+                                  QStringLiteral("Pre-loading Login ..."),
+                                  QStringLiteral("Loading Login ..."), QStringLiteral("Loading Image ..."),
+                                  QStringLiteral("Loading Dictionaries ..."),
+                                  QStringLiteral("Loading Image ... [zToolbarC]"), QStringLiteral("Loading Image ... [2]"),
+                                  QStringLiteral("Pre-loading fMain ..."),
+                                  QStringLiteral("Opening Configuration db(s) ..."),
+                                  QStringLiteral("Loading Variables (1) ..."), QStringLiteral("Loading Variables (1/2) ..."),
+                                  QStringLiteral("Opening Setup db(s) ..."), QStringLiteral("Loading Variables (2) ..."),
+                                  QStringLiteral("Loading StatusBar ..."),
+                                  QStringLiteral("Loading Variables completed ..."),
+                                  QStringLiteral("Configuration completed ..."), QStringLiteral("Loading completed ...")}));
+
+    const Globals &g = G();
+    EXPECT_EQ(g.UnitaProg, QStringLiteral("C"));
+    EXPECT_EQ(g.UnitaDati, QStringLiteral("D"));
+    EXPECT_EQ(g.PathDitta, QStringLiteral("D:\\DODERI\\DITTE\\DITTA001\\"));
+    EXPECT_EQ(g.PathImmagini, QStringLiteral("C:\\DODERI\\IMMAGINI\\"));
+    EXPECT_EQ(g.Utente, QStringLiteral("ADMIN").leftJustified(15));
+    EXPECT_EQ(g.DataLavoro, QStringLiteral("150626"));
+    EXPECT_EQ(g.AnnoTab, QStringLiteral("26"));
+    EXPECT_EQ(g.ElencoAnni[0], QStringLiteral("2026"));
+    EXPECT_EQ(g.ElencoAnni[1], QStringLiteral("2025"));
+    EXPECT_EQ(g.RetiTentativi, 3);
+    EXPECT_EQ(g.DimCod, 20);
+    EXPECT_TRUE(g.ConfAnniOK);
+    EXPECT_TRUE(g.ConfDittaOK);
+    EXPECT_EQ(g.ValutaCod, 6);
+    EXPECT_EQ(g.ValutaDes, QStringLiteral("EURO"));
+    EXPECT_EQ(g.NumDec, 2);
+    EXPECT_EQ(g.TipoIvaDef, QStringLiteral("IVA 22%").leftJustified(30));
+    EXPECT_DOUBLE_EQ(g.PercIvaDef, 22);
+    ASSERT_TRUE(g.ConnDitte);
+    EXPECT_EQ(g.ConnDitte->State(), db::adStateOpen);
+    EXPECT_TRUE(g.CrmChiavi.isEmpty()); // no Zavro-CRM.ini: no file types
+
+    ui::CommandBar &bar = *main->ActiveBarPrc;
+    EXPECT_TRUE(bar.Bands(QStringLiteral("zToolbarT")).Visible());
+    EXPECT_TRUE(bar.Bands(QStringLiteral("zToolbarC")).Visible());
+    EXPECT_FALSE(bar.Bands(QStringLiteral("zToolbarT")).Tools(QStringLiteral("Movimenti Tesoreria")).Picture().isNull());
+    EXPECT_FALSE(bar.Bands(QStringLiteral("zToolbarC")).Tools(QStringLiteral("Mov.ti Budget")).Picture().isNull());
+    ui::Band &status = bar.Bands(QStringLiteral("zStatusBar"));
+    EXPECT_EQ(status.Tools(QStringLiteral("SB1")).Caption(), QStringLiteral("   RIVENDITORE DIMOSTRATIVO"));
+    EXPECT_EQ(status.Tools(QStringLiteral("SB2")).Caption(),
+              QStringLiteral("[ Server ") + g.SqlServer + QStringLiteral("  Unit D: - User ADMIN ]   DITTA DIMOSTRATIVA S.R.L."));
+    EXPECT_EQ(status.Tools(QStringLiteral("SB4")).Caption(), QStringLiteral("15-06-26"));
+    EXPECT_FALSE(main->mdiArea()->picture().isNull()); // Background.jpg
+    EXPECT_EQ(main->ProgressBar1->value(), 0);
+}
+
+TEST_F(StartupTest, ProgramFlagsHideTheirBands)
+{
+    struct Case {
+        QVariant a1, a2;
+        bool treasury, analytic;
+    };
+    const Case cases[] = {{0, QVariant(), false, true}, {-1, 0, true, false}, {0, 0, false, false}};
+    for (const Case &c : cases) {
+        run(ditte(), QStringLiteral("UPDATE tbUtenti SET A1 = ?, A2 = ? WHERE NOMINATIVO = 'ADMIN'"), {c.a1, c.a2});
+        ui::TestPrompt prompt;
+        startAsAdmin();
+        PrincTesor *main = mainWindow();
+        ASSERT_TRUE(main);
+        ui::CommandBar &bar = *main->ActiveBarPrc;
+        EXPECT_EQ(bar.Bands(QStringLiteral("zToolbarT")).Visible(), c.treasury);
+        EXPECT_EQ(bar.Bands(QStringLiteral("zToolbarC")).Visible(), c.analytic);
+        EXPECT_EQ(bar.Bands(QStringLiteral("Zavro Tesoreria")).Tools(QStringLiteral("Stampe Varie")).Enabled(), c.treasury);
+        EXPECT_EQ(bar.Bands(QStringLiteral("Zavro Contabilità Analitica")).Tools(QStringLiteral("Operatori")).Enabled(),
+                  c.analytic);
+        // The settings stay usable whatever the flags say.
+        EXPECT_TRUE(bar.Bands(QStringLiteral("zPrincipale")).Tools(QStringLiteral("Impostazioni")).Enabled());
+        delete main;
+        G().Finestre.clear();
+    }
+}
+
+TEST_F(StartupTest, AWorkingYearWithoutCurrencyTakesTheDefaults)
+{
+    ui::TestPrompt prompt;
+    prompt.answer(ui::vbOK);
+    startAsAdmin(QStringLiteral("150324")); // 2024 has no row in tbAnni
+    EXPECT_EQ(prompt.texts(), QStringList{DizionMsg(135)});
+    EXPECT_EQ(G().ValutaCod, 6);
+    EXPECT_EQ(G().NumDec, 2);
+    EXPECT_EQ(G().ValutaDes, QStringLiteral("EURO"));
+    EXPECT_TRUE(mainWindow());
+}
+
+TEST_F(StartupTest, TheYearsCurrencyGivesItsDecimals)
+{
+    run(anni(), QStringLiteral("UPDATE tbAnni SET VALUTACOD = 3, VALUTAPRDF = 'YEN' WHERE ANNO = '2026'"));
+    ui::TestPrompt prompt;
+    startAsAdmin();
+    EXPECT_EQ(G().ValutaCod, 3);
+    EXPECT_EQ(G().ValutaDes, QStringLiteral("YEN"));
+    EXPECT_EQ(G().NumDec, 0);
+}
+
+TEST_F(StartupTest, FiscalWarehouseIsSwitchedOffWithoutTheYearsTable)
+{
+    run(anni(), QStringLiteral("UPDATE tbConf SET FISCMG = -1"));
+    ui::TestPrompt prompt;
+    prompt.answer(ui::vbOK); // the data layer reports the missing tbMov26
+    startAsAdmin();
+    ASSERT_EQ(prompt.log().size(), 1);
+    EXPECT_TRUE(prompt.log()[0].text.contains(QStringLiteral("tbMov26"), Qt::CaseInsensitive))
+        << prompt.describe().toStdString();
+    EXPECT_FALSE(G().FiscMg);
+    EXPECT_TRUE(mainWindow()); // start-up goes on
+}
+
+TEST_F(StartupTest, AFailingStepShowsTheErrorTrapAndEnds)
+{
+    run(anni(), QStringLiteral("DELETE FROM tbConf1"));
+    ui::TestPrompt prompt;
+    prompt.answer(ui::vbOK);
+    freshStart();
+    Main(); // no login: the program ends before it
+    ASSERT_EQ(prompt.log().size(), 1);
+    const ui::PromptRecord &box = prompt.log()[0];
+    EXPECT_TRUE(box.text.startsWith(QStringLiteral("[Error] 3021  - Sect. Pre-loading ...\r\n\r\n")))
+        << box.text.toStdString();
+    EXPECT_EQ(box.buttons, ui::vbOKOnly);
+    EXPECT_EQ(box.title, QStringLiteral("VORADOV"));
+    EXPECT_FALSE(G().Finestre.contains(QStringLiteral("Zero")));
+    EXPECT_FALSE(G().DizionAperto);
+}
+
+TEST_F(StartupTest, LeavingTheLoginEndsWithoutAMessage)
+{
+    ui::TestPrompt prompt;
+    freshStart();
+    LoginScript script([](Login &login) { login.Uscita(); });
+    Main();
+    EXPECT_TRUE(script.ran());
+    EXPECT_TRUE(prompt.log().isEmpty());
+    EXPECT_FALSE(G().Finestre.contains(QStringLiteral("Zero")));
+    EXPECT_FALSE(G().DizionAperto);
+}
+
+TEST_F(StartupTest, AMissingProgramFileEnds)
+{
+    QFile::remove(hostRoot() + QStringLiteral("/DODERI/VoradOV.Exe"));
+    // Without the program on the current drive, the program drive is C: every drive of the
+    // installation maps to its root here, so the installation file is still found.
+    ui::TestPrompt prompt;
+    prompt.answer(ui::vbOK);
+    freshStart();
+    Main();
+    EXPECT_EQ(prompt.texts(), QStringList{QStringLiteral("Programma non trovato nella cartella '\\DoderI'!")});
+    EXPECT_EQ(prompt.log().value(0).title, QStringLiteral("Zavro"));
+    EXPECT_FALSE(G().Finestre.contains(QStringLiteral("Zero")));
+}
+
+} // namespace
