@@ -8,7 +8,95 @@
 #include "platform/db/Session.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QRandomGenerator>
+
+namespace {
+
+QString uniqueDatabaseName(const char *prefix)
+{
+    return QStringLiteral("%1_%2_%3")
+        .arg(QLatin1String(prefix))
+        .arg(QCoreApplication::applicationPid())
+        .arg(QRandomGenerator::global()->generate() % 100000000);
+}
+
+// One installation per test process and engine, built once; every test gets a copy of its
+// folder (and, on the server engine, a database cloned from its database), which is much
+// faster than building each one anew.
+struct TemplateInstallation {
+    std::unique_ptr<QTemporaryDir> dir;
+    QString database; // server engine only
+    QString error;
+    bool built = false;
+
+    ~TemplateInstallation()
+    {
+        if (!database.isEmpty()) {
+            try {
+                db::dropPostgresDatabase(QStringLiteral("pg:dbname=postgres"), database);
+            } catch (...) {
+            }
+        }
+    }
+
+    void build(bool postgres)
+    {
+        built = true;
+        dir = std::make_unique<QTemporaryDir>();
+        InstallOptions o;
+        o.root = dir->path();
+        if (postgres) {
+            database = uniqueDatabaseName("zt_tpl");
+            db::createPostgresDatabase(QStringLiteral("pg:dbname=postgres"), database);
+            o.server = QStringLiteral("pg:dbname=") + database;
+        }
+        o.years = {2025, 2026};
+        o.sourceDir = qEnvironmentVariable("ZAVRO_SOURCE_DIR");
+        error = createInstallation(o);
+        db::clearSessionPool(); // a template database must have no open connection
+        db::forgetTableInfo();
+    }
+};
+
+TemplateInstallation &templateInstallation()
+{
+    static TemplateInstallation t;
+    return t;
+}
+
+bool copyTree(const QString &from, const QString &to)
+{
+    QDirIterator it(from, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString source = it.next();
+        const QString target = to + source.mid(from.size());
+        if (it.fileInfo().isDir()) {
+            if (!QDir().mkpath(target))
+                return false;
+        } else if (!QFile::copy(source, target)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The copied installation file names the copy's own database on line 2.
+void pointInstallationFileAt(const QString &root, const QString &from, const QString &to)
+{
+    QFile f(root + QStringLiteral("/DODERI/ALTRO/Zavro.ini"));
+    if (!f.open(QIODevice::ReadOnly))
+        return;
+    QString text = QString::fromUtf8(f.readAll());
+    f.close();
+    text.replace(from, to);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        f.write(text.toUtf8());
+}
+
+} // namespace
 
 void InstallationTest::SetUp()
 {
@@ -19,22 +107,20 @@ void InstallationTest::SetUp()
     db::clearSessionPool();
     db::clearCredentials();
     db::forgetTableInfo();
+    TemplateInstallation &tpl = templateInstallation();
+    if (!tpl.built)
+        tpl.build(postgres_);
+    ASSERT_TRUE(tpl.error.isEmpty()) << tpl.error.toStdString();
     dir_ = std::make_unique<QTemporaryDir>();
     ASSERT_TRUE(dir_->isValid());
+    ASSERT_TRUE(copyTree(tpl.dir->path(), dir_->path()));
+    db::setInstallationRoot(dir_->path());
     if (postgres_) {
-        database_ = QStringLiteral("zt_%1_%2")
-                        .arg(QCoreApplication::applicationPid())
-                        .arg(QRandomGenerator::global()->generate() % 100000000);
-        db::createPostgresDatabase(QStringLiteral("pg:dbname=postgres"), database_);
+        database_ = uniqueDatabaseName("zt");
+        db::createPostgresDatabaseFrom(QStringLiteral("pg:dbname=postgres"), database_, tpl.database);
         dataSource_ = QStringLiteral("pg:dbname=") + database_;
+        pointInstallationFileAt(dir_->path(), QStringLiteral("pg:dbname=") + tpl.database, dataSource_);
     }
-    InstallOptions o;
-    o.root = dir_->path();
-    o.server = dataSource_;
-    o.years = {2025, 2026};
-    o.sourceDir = qEnvironmentVariable("ZAVRO_SOURCE_DIR");
-    const QString error = createInstallation(o);
-    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
 
     Globals &g = G();
     g.SqlServer = postgres_ ? dataSource_ : QStringLiteral("(local)");

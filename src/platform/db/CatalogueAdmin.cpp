@@ -372,6 +372,14 @@ void createPostgresDatabase(const QString &adminDataSource, const QString &name)
     pgAdmin(adminDataSource, {QStringLiteral("CREATE DATABASE \"%1\"").arg(name.toLower())});
 }
 
+void createPostgresDatabaseFrom(const QString &adminDataSource, const QString &name, const QString &templateName)
+{
+    if (!validName(name) || !validName(templateName))
+        throw DbException(adErrStatement, QStringLiteral("Invalid database name: %1").arg(name), adminSource);
+    pgAdmin(adminDataSource,
+            {QStringLiteral("CREATE DATABASE \"%1\" TEMPLATE \"%2\"").arg(name.toLower(), templateName.toLower())});
+}
+
 void dropPostgresDatabase(const QString &adminDataSource, const QString &name)
 {
     if (!validName(name))

@@ -34,5 +34,7 @@ QStringList translateDefinition(const QString &definition, EngineKind engine, co
 // "pg:" data source; the name must be letters, digits and underscores.
 void createPostgresDatabase(const QString &adminDataSource, const QString &name);
 void dropPostgresDatabase(const QString &adminDataSource, const QString &name);
+// Creates a database as a copy of another one (which must have no open connection).
+void createPostgresDatabaseFrom(const QString &adminDataSource, const QString &name, const QString &templateName);
 
 } // namespace db
