@@ -14,16 +14,23 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Creates an installation: folders, installation file and databases."));
+    parser.setApplicationDescription(
+        QStringLiteral("Creates an installation: folders, installation file and databases."));
     parser.addHelpOption();
-    parser.addOption({QStringLiteral("root"), QStringLiteral("Folder that receives the DODERI tree."), QStringLiteral("dir")});
-    parser.addOption({QStringLiteral("server"), QStringLiteral("Server engine data source (pg:dbname=…); embedded engine when absent."),
+    parser.addOption(
+        {QStringLiteral("root"), QStringLiteral("Folder that receives the DODERI tree."), QStringLiteral("dir")});
+    parser.addOption({QStringLiteral("server"),
+                      QStringLiteral("Server engine data source (pg:dbname=…); embedded engine when absent."),
                       QStringLiteral("source")});
-    parser.addOption({QStringLiteral("years"), QStringLiteral("Years of the per-year tables, comma separated."), QStringLiteral("list")});
-    parser.addOption({QStringLiteral("source"), QStringLiteral("Folder holding schema/ and data/."), QStringLiteral("dir")});
+    parser.addOption({QStringLiteral("years"), QStringLiteral("Years of the per-year tables, comma separated."),
+                      QStringLiteral("list")});
+    parser.addOption(
+        {QStringLiteral("source"), QStringLiteral("Folder holding schema/ and data/."), QStringLiteral("dir")});
     parser.addOption({QStringLiteral("demo"), QStringLiteral("Also fill the demo company.")});
-    parser.addOption({QStringLiteral("admin-password"), QStringLiteral("Password of the user ADMIN."), QStringLiteral("text")});
-    parser.addOption({QStringLiteral("service-password"), QStringLiteral("Password of the user SERVICE."), QStringLiteral("text")});
+    parser.addOption(
+        {QStringLiteral("admin-password"), QStringLiteral("Password of the user ADMIN."), QStringLiteral("text")});
+    parser.addOption(
+        {QStringLiteral("service-password"), QStringLiteral("Password of the user SERVICE."), QStringLiteral("text")});
     parser.addOption({QStringLiteral("program"), QStringLiteral("The program file, installed in the DODERI folder."),
                       QStringLiteral("file")});
     parser.process(app);

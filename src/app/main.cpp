@@ -15,7 +15,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addHelpOption();
-    parser.addOption({QStringLiteral("root"), QStringLiteral("Folder that holds the DODERI tree."), QStringLiteral("dir")});
+    parser.addOption(
+        {QStringLiteral("root"), QStringLiteral("Folder that holds the DODERI tree."), QStringLiteral("dir")});
     parser.process(app);
 
     QString root = parser.value(QStringLiteral("root"));

@@ -22,7 +22,8 @@
 #include <QUrl>
 #include <functional>
 
-namespace {
+namespace
+{
 
 std::function<bool(const QString &)> &tileOpener()
 {
@@ -45,7 +46,10 @@ bool openTileTarget(const QString &target)
 
 } // namespace
 
-void setTileTargetOpener(std::function<bool(const QString &)> opener) { tileOpener() = std::move(opener); }
+void setTileTargetOpener(std::function<bool(const QString &)> opener)
+{
+    tileOpener() = std::move(opener);
+}
 
 frmSeekImg::frmSeekImg(QWidget *parent) : QDialog(parent), form_(new Ui::frmSeekImg)
 {
@@ -155,8 +159,8 @@ void VisImgArt(frmSeekImg *window, ui::Tool *tool, int mode, bool enabled)
         ui::setMousePointerHourglass();
         window->setWindowTitle(DizionMsg(1428));
         if (mode == 2 && tool) {
-            path = g.PathImmagini + tool->Caption() + (g.Iso != QLatin1String("IT") ? QStringLiteral("-US") : QString()) +
-                   QStringLiteral(".Jpg");
+            path = g.PathImmagini + tool->Caption() +
+                   (g.Iso != QLatin1String("IT") ? QStringLiteral("-US") : QString()) + QStringLiteral(".Jpg");
             window->Text1->setText(tool->Tag());
             window->Text2->setText(QStringLiteral("3"));
             window->Picture1->setToolTip(tool->ToolTipText());

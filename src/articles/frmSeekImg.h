@@ -11,10 +11,12 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QTimer;
-namespace Ui {
+namespace Ui
+{
 class frmSeekImg;
 }
-namespace ui {
+namespace ui
+{
 class CommandBar;
 class Tool;
 } // namespace ui

@@ -2,7 +2,8 @@
 
 #include <sodium.h>
 
-namespace {
+namespace
+{
 
 bool sodiumReady()
 {

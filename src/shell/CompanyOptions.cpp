@@ -14,12 +14,14 @@
 
 using namespace shellvalues;
 
-namespace {
+namespace
+{
 
 const QString tbConfSql = QStringLiteral(
     "SELECT PNOTA, IVAART, IVACOD, PRDFSC, CODPADR, NOSCONTI, NOSCONTI1, GESTFIDO,"
     " ORDEVAS, DOPOSTAMP, NOFATMLT, RICTAB, RICIA, ORDCD, IMAGE, IMAGEUNIT, CARSCAR, VARSET, UMART, RIDISART, PESIART,"
-    " COLPESCNF, FISCMG, DC, AUTOLOTTO, AUTOCOLPES, QRYSEL, QRYSELCF, QRYSEL1, MAGOPEN, LIMITMG, LIMITMGTOP, PORTR, LANDS, "
+    " COLPESCNF, FISCMG, DC, AUTOLOTTO, AUTOCOLPES, QRYSEL, QRYSELCF, QRYSEL1, MAGOPEN, LIMITMG, LIMITMGTOP, PORTR, "
+    "LANDS, "
     "NUMEROBIS,"
     " FASTEXE, ACCESSO, AUTOARTIC, NOTEART, NOTEDIST, TRACORD, FRZMOVORD, VALUTACORR, NOSCPGCL, NOSCPGFR FROM tbConf");
 const QString tbConf1Sql = QStringLiteral(
@@ -245,18 +247,21 @@ void RicavaVariabXX(int /*mode*/, PrincTesor *window, QString &stepText, int &co
             status.Tools(QStringLiteral("SB1"))
                 .setCaption(QStringLiteral("   ") + vt("RIFRIVEND").toString().trimmed().left(30));
             status.Tools(QStringLiteral("SB2"))
-                .setCaption(QStringLiteral("[ Server ") + g.SqlServer + QStringLiteral("  Unit ") + g.UnitaDati.trimmed() +
-                            QStringLiteral(": - User ") + g.Utente.trimmed() + QStringLiteral(" ]   ") + g.NomeDitta);
+                .setCaption(QStringLiteral("[ Server ") + g.SqlServer + QStringLiteral("  Unit ") +
+                            g.UnitaDati.trimmed() + QStringLiteral(": - User ") + g.Utente.trimmed() +
+                            QStringLiteral(" ]   ") + g.NomeDitta);
             const bool us = g.Iso == QLatin1String("US");
             status.Tools(QStringLiteral("SB3"))
-                .setCaption(vb::Format(QTime::currentTime(), us ? QStringLiteral("hh:mm AM/PM") : QStringLiteral("hh:mm")));
+                .setCaption(
+                    vb::Format(QTime::currentTime(), us ? QStringLiteral("hh:mm AM/PM") : QStringLiteral("hh:mm")));
             status.Tools(QStringLiteral("SB4")).setCaption(vb::Format(g.DataLavoro, QStringLiteral("0#-##-##")));
         }
         setStepText(stepText, QStringLiteral("Loading Variables completed ..."));
     } catch (const std::exception &e) {
         const PendingError err = PendingError::from(e);
-        ui::MsgBox(QStringLiteral("Error ") + QString::number(err.Number) + QStringLiteral("  - (RicavaVariabXX) Sect. ") +
-                       stepText + QStringLiteral("\r\n\r\n") + err.Description,
+        ui::MsgBox(QStringLiteral("Error ") + QString::number(err.Number) +
+                       QStringLiteral("  - (RicavaVariabXX) Sect. ") + stepText + QStringLiteral("\r\n\r\n") +
+                       err.Description,
                    ui::vbOKOnly);
         if (connectionState == -1) {
             closeConnection(connection);

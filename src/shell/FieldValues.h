@@ -8,7 +8,8 @@
 
 #include <QVariant>
 
-namespace shellvalues {
+namespace shellvalues
+{
 
 inline constexpr int errInvalidUseOfNull = 94;
 

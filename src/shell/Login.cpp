@@ -30,7 +30,8 @@
 #include <QTimer>
 #include <QToolBar>
 
-namespace {
+namespace
+{
 
 const QString zavro = QStringLiteral("Zavro");
 
@@ -111,6 +112,8 @@ Login::Login(QWidget *parent) : QDialog(parent), form_(new Ui::Login)
     connect(DBCombo1, &ui::DataCombo::Click, this, &Login::DBCombo1_Click);
     connect(VScroll1, &QScrollBar::valueChanged, this, &Login::VScroll1_Change);
     connect(MaskEdBox1, &ui::MaskEdBox::LostFocus, this, &Login::MaskEdBox1_LostFocus);
+    txtUserName->installEventFilter(this);
+    txtPassword->installEventFilter(this);
 
     Form_Initialize();
 }
@@ -172,7 +175,7 @@ void Login::prepare(const QString &caption, const QString &year, const QString &
     MaskEdBox1->setText(g.DataLavoro);
     if (g.DataLavoro.isEmpty()) {
         const QString today = QDate::currentDate().toString(g.Iso == QLatin1String("US") ? QStringLiteral("MMddyy")
-                                                                                           : QStringLiteral("ddMMyy"));
+                                                                                         : QStringLiteral("ddMMyy"));
         MaskEdBox1->setText(today.left(4) + year.right(2));
         Text1->setText(year.right(2));
     } else {
@@ -181,10 +184,10 @@ void Login::prepare(const QString &caption, const QString &year, const QString &
     setWindowTitle(caption);
     Label10->setText(caption);
     const QStringList version = programVersion().split(u'.');
-    Label9->setText(QStringLiteral("Version ") + version.value(0) + u'.' + version.value(1, QStringLiteral("0")) + u'.' +
-                    version.value(2, QStringLiteral("0")));
-    const QFileInfo program(db::hostPath(g.UnitaProg + QStringLiteral(":\\DODERI\\") + ui::applicationTitle() +
-                                         QStringLiteral(".EXE")));
+    Label9->setText(QStringLiteral("Version ") + version.value(0) + u'.' + version.value(1, QStringLiteral("0")) +
+                    u'.' + version.value(2, QStringLiteral("0")));
+    const QFileInfo program(
+        db::hostPath(g.UnitaProg + QStringLiteral(":\\DODERI\\") + ui::applicationTitle() + QStringLiteral(".EXE")));
     if (program.isFile())
         Label9->setToolTip(program.lastModified().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")));
     refreshImageToolTip();
@@ -204,8 +207,8 @@ void Login::prepare(const QString &caption, const QString &year, const QString &
 
 void Login::refreshImageToolTip()
 {
-    Image1->setToolTip(QStringLiteral("[ Server ") + G().SqlServer + QStringLiteral("  Unit ") + G().UnitaDati.trimmed() +
-                       QStringLiteral(": ]"));
+    Image1->setToolTip(QStringLiteral("[ Server ") + G().SqlServer + QStringLiteral("  Unit ") +
+                       G().UnitaDati.trimmed() + QStringLiteral(": ]"));
 }
 
 void Login::showEvent(QShowEvent *event)
@@ -294,6 +297,16 @@ void Login::Uscita()
     reject();
 }
 
+bool Login::eventFilter(QObject *watched, QEvent *event)
+{
+    // Entering the name or the password selects its first 15 characters.
+    if (event->type() == QEvent::FocusIn && (watched == txtUserName || watched == txtPassword)) {
+        auto *box = static_cast<QLineEdit *>(watched);
+        QTimer::singleShot(0, box, [box] { box->setSelection(0, 15); });
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
 void Login::keyPressEvent(QKeyEvent *event)
 {
     switch (event->key()) {
@@ -354,7 +367,8 @@ void Login::DBCombo1_Click()
             ConnectionPtr probe;
             db::RecordsetPtr rs;
             QString contab = QStringLiteral("SLT") + folder + QStringLiteral("CONTAB.mdf");
-            failed = ApriDBAdo(nullptr, nullptr, contab, QStringLiteral("SELECT TOP(0) SQZ FROM tbTConf"), probe, rs) != 0;
+            failed =
+                ApriDBAdo(nullptr, nullptr, contab, QStringLiteral("SELECT TOP(0) SQZ FROM tbTConf"), probe, rs) != 0;
             if (probe)
                 probe->Close();
         }
@@ -416,8 +430,8 @@ void Login::MaskEdBox1_LostFocus()
         ConnectionPtr connection;
         db::RecordsetPtr row;
         QString file = companyFolder() + QStringLiteral("ANNI.mdf");
-        ApriDBAdo(nullptr, nullptr, file, QStringLiteral("SELECT DATAULTST FROM tbAnni WHERE ANNO = ?"), connection, row,
-                  {QString::number(yearOfDateText(MaskEdBox1->ClipText()))});
+        ApriDBAdo(nullptr, nullptr, file, QStringLiteral("SELECT DATAULTST FROM tbAnni WHERE ANNO = ?"), connection,
+                  row, {QString::number(yearOfDateText(MaskEdBox1->ClipText()))});
         if (connection)
             connection->Close();
     } catch (const std::exception &e) {
@@ -441,11 +455,10 @@ void Login::ElabOK()
             g.UtenteService = g.Utente.trimmed().toUpper() == QLatin1String("SERVICE");
             step = QStringLiteral("Opening db ...");
             db::RecordsetPtr users = DatUT->Recordset();
-            if (users &&
-                EsegueFindMltp(DatUT->ConnectionString().isEmpty() ? users->ActiveConnectionString()
-                                                                   : DatUT->ConnectionString(),
-                               QStringLiteral("tbUtenti"), QStringLiteral("NOMINATIVO = ? AND SW = ?"), users,
-                               QStringLiteral("NUMERO"), {g.Utente.trimmed(), label10Tag_}) == 0) {
+            if (users && EsegueFindMltp(DatUT->ConnectionString().isEmpty() ? users->ActiveConnectionString()
+                                                                            : DatUT->ConnectionString(),
+                                        QStringLiteral("tbUtenti"), QStringLiteral("NOMINATIVO = ? AND SW = ?"), users,
+                                        QStringLiteral("NUMERO"), {g.Utente.trimmed(), label10Tag_}) == 0) {
                 found = !users->Eof() && !users->Bof();
                 if (!found) {
                     ui::MsgBox(DizionMsg(149), ui::vbExclamation, zavro);
@@ -491,7 +504,8 @@ int ElabInfoZavro(const QString &caption, QString &year, QString &companyCode, b
         window = new Login(G().Finestre.item(QStringLiteral("Zero")));
         db::RecordsetPtr header;
         QString contab = g.PathDitta + QStringLiteral("CONTAB.mdf");
-        if (ApriDBAdo(nullptr, nullptr, contab, QStringLiteral("SELECT RIFRIVEND FROM tbTConf"), connection, header) == 0) {
+        if (ApriDBAdo(nullptr, nullptr, contab, QStringLiteral("SELECT RIFRIVEND FROM tbTConf"), connection, header) ==
+            0) {
             const QString reseller = header->Eof() ? QString() : header->value(QStringLiteral("RIFRIVEND")).toString();
             connection->Close();
             window->setLabel10Tag(QStringLiteral("3"));
@@ -499,9 +513,10 @@ int ElabInfoZavro(const QString &caption, QString &year, QString &companyCode, b
             db::RecordsetPtr users;
             db::RecordsetPtr companies;
             if (ApriDBAdo(window, window->DatUT, ditte,
-                          QStringLiteral("SELECT * FROM tbUtenti WHERE SW = 3 ORDER BY NUMERO"), connection, users) == 0 &&
-                ApriDBAdo(window, window->DatAZ, ditte, QStringLiteral("SELECT * FROM tbDitte ORDER BY CODICE"), connection,
-                          companies) == 0) {
+                          QStringLiteral("SELECT * FROM tbUtenti WHERE SW = 3 ORDER BY NUMERO"), connection,
+                          users) == 0 &&
+                ApriDBAdo(window, window->DatAZ, ditte, QStringLiteral("SELECT * FROM tbDitte ORDER BY CODICE"),
+                          connection, companies) == 0) {
                 window->DatUT->setConnectionString(connection->ConnectionString);
                 window->DatAZ->setConnectionString(connection->ConnectionString);
                 if (users->RecordCount() == 0) {
@@ -526,7 +541,8 @@ int ElabInfoZavro(const QString &caption, QString &year, QString &companyCode, b
                         userRecordset = users;
                         g.NomeDitta = window->DBCombo1->Text().trimmed();
                         if (companies->RecordCount() > 1 && !companies->Eof() && !companies->Bof())
-                            companyCode = companies->value(QStringLiteral("CODICE")).toString().trimmed().rightJustified(3, u'0');
+                            companyCode =
+                                companies->value(QStringLiteral("CODICE")).toString().trimmed().rightJustified(3, u'0');
                         if (g.Iso == QLatin1String("US") ||
                             users->value(QStringLiteral("STAMPE")).toString().trimmed() != QLatin1String("Default"))
                             g.CartellaStampe = g.CartellaCondivisa + QStringLiteral("STAMPE-US\\");

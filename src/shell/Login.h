@@ -13,10 +13,12 @@ class QLabel;
 class QLineEdit;
 class QScrollBar;
 class QTimer;
-namespace Ui {
+namespace Ui
+{
 class Login;
 }
-namespace ui {
+namespace ui
+{
 class CommandBar;
 class DataCombo;
 class DataControl;
@@ -83,6 +85,7 @@ public:
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void Form_Initialize();

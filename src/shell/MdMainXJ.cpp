@@ -27,7 +27,8 @@
 
 using namespace shellvalues;
 
-namespace {
+namespace
+{
 
 const QString zavro = QStringLiteral("Zavro");
 
@@ -77,8 +78,8 @@ void loadCurrencyAndVat(ConnectionPtr &connection, db::RecordsetPtr &recordset)
 
     QString varie = g.PathAltro + QStringLiteral("VARIE.mdf");
     if (g.ValutaCod > 0) {
-        if (ApriDBAdo(nullptr, nullptr, varie, QStringLiteral("SELECT DECIMALI FROM tbValute WHERE CODICE = ?"), connection,
-                      recordset, {g.ValutaCod}) != 0)
+        if (ApriDBAdo(nullptr, nullptr, varie, QStringLiteral("SELECT DECIMALI FROM tbValute WHERE CODICE = ?"),
+                      connection, recordset, {g.ValutaCod}) != 0)
             return;
         if (!recordset->Eof() && !recordset->value(QStringLiteral("DECIMALI")).isNull())
             g.NumDec = shortOf(recordset->value(QStringLiteral("DECIMALI")));
@@ -112,15 +113,17 @@ void openLongLivedConnections()
             g.FiscMg = false;
             QString moviment = g.PathDitta + QStringLiteral("MOVIMENT.mdf");
             g.ConnMagFisc.reset();
-            if (ApriDBAdo(nullptr, nullptr, moviment,
-                          QStringLiteral("SELECT TOP(0) NUMERO_DOC, NUMERO, DATA, FATTFORN, FISCMG, NOMOVMAG, DEPOSITO, "
-                                         "CODICE_CF, NOMIN_CF, PREZZ_LIST, NOTE, CODICE_MRC, GRUPPO_MRC,"
-                                         " CODICE_CAUS, DESC_CAUS, TIPO_CAUS, CLFR_CAUS, RICARSCON, CNT, ALIQCOD, "
-                                         "PERC_IVA, PERC_IND, ALIQIVA, VALUTA, CAMBIO, NUMDEC FROM tbMov") +
-                              g.AnnoTab,
-                          g.ConnMagFisc, g.RsMovMag) == 0 &&
-                ApriDBAdo(nullptr, nullptr, moviment, QStringLiteral("SELECT TOP(0) NUMERO_DOC FROM tbMovv") + g.AnnoTab,
-                          g.ConnMagFisc, g.RsMovvMag) == 0)
+            if (ApriDBAdo(
+                    nullptr, nullptr, moviment,
+                    QStringLiteral("SELECT TOP(0) NUMERO_DOC, NUMERO, DATA, FATTFORN, FISCMG, NOMOVMAG, DEPOSITO, "
+                                   "CODICE_CF, NOMIN_CF, PREZZ_LIST, NOTE, CODICE_MRC, GRUPPO_MRC,"
+                                   " CODICE_CAUS, DESC_CAUS, TIPO_CAUS, CLFR_CAUS, RICARSCON, CNT, ALIQCOD, "
+                                   "PERC_IVA, PERC_IND, ALIQIVA, VALUTA, CAMBIO, NUMDEC FROM tbMov") +
+                        g.AnnoTab,
+                    g.ConnMagFisc, g.RsMovMag) == 0 &&
+                ApriDBAdo(nullptr, nullptr, moviment,
+                          QStringLiteral("SELECT TOP(0) NUMERO_DOC FROM tbMovv") + g.AnnoTab, g.ConnMagFisc,
+                          g.RsMovvMag) == 0)
                 g.FiscMg = true;
         }
     } catch (const std::exception &e) {
@@ -290,10 +293,12 @@ void Main()
         // 9. Company 001's years and code widths.
         file = g.PathDitta + QStringLiteral("ANNI.mdf");
         db::RecordsetPtr years;
-        if (ApriDBAdo(nullptr, nullptr, file, QStringLiteral("SELECT RISOLUZ FROM tbConf"), connection, recordset) != 0 ||
-            ApriDBAdo(nullptr, nullptr, file, QStringLiteral("SELECT DIMCOD, DIMDES, QRYINTEGRCF FROM tbConf1"), connection,
-                      recordset1) != 0 ||
-            ApriDBAdo(nullptr, nullptr, file, QStringLiteral("SELECT ANNO FROM tbAnni ORDER BY ANNO"), connection, years) != 0)
+        if (ApriDBAdo(nullptr, nullptr, file, QStringLiteral("SELECT RISOLUZ FROM tbConf"), connection, recordset) !=
+                0 ||
+            ApriDBAdo(nullptr, nullptr, file, QStringLiteral("SELECT DIMCOD, DIMDES, QRYINTEGRCF FROM tbConf1"),
+                      connection, recordset1) != 0 ||
+            ApriDBAdo(nullptr, nullptr, file, QStringLiteral("SELECT ANNO FROM tbAnni ORDER BY ANNO"), connection,
+                      years) != 0)
             return end();
         fillCompanyYears(years);
         years->MoveLast();
@@ -347,7 +352,9 @@ void Main()
         // 16. The jobs command.
         setStepText(step, QStringLiteral("Loading Image ... [2]"));
         if (!g.ErpPresente) {
-            main->ActiveBarPrc->Bands(QStringLiteral("Movimenti Analitici")).Tools(QStringLiteral("Commesse")).setEnabled(false);
+            main->ActiveBarPrc->Bands(QStringLiteral("Movimenti Analitici"))
+                .Tools(QStringLiteral("Commesse"))
+                .setEnabled(false);
             main->ActiveBarPrc->Bands(QStringLiteral("zToolbarC")).Tools(QStringLiteral("Commesse")).setEnabled(false);
         }
 

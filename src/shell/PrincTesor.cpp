@@ -4,6 +4,7 @@
 #include "core/TaskMonitor.h"
 #include "platform/ui/Prompt.h"
 #include "platform/ui/Twips.h"
+#include "shell/Login.h"
 #include "shell/ShellServices.h"
 
 #include <QApplication>
@@ -16,7 +17,8 @@
 #include <QSettings>
 #include <QStatusBar>
 
-namespace {
+namespace
+{
 
 QSettings userSettings()
 {
@@ -102,7 +104,8 @@ void PrincTesor::defineCommandBar(ui::CommandBar &bar)
     t.addSeparator();
     picture(t, QStringLiteral("Condizioni"), QStringLiteral("Details--2"));
     t.addSeparator();
-    picture(t, QStringLiteral("Movimenti Tesoreria"), QStringLiteral("Bank--0"), QString(), QStringLiteral("Movimenti"));
+    picture(t, QStringLiteral("Movimenti Tesoreria"), QStringLiteral("Bank--0"), QString(),
+            QStringLiteral("Movimenti"));
     picture(t, QStringLiteral("Spunta Movimenti"), QStringLiteral("Select--0"));
     t.addSeparator();
     picture(t, QStringLiteral("Disponibilità"), QStringLiteral("Graph--0"));
@@ -129,12 +132,15 @@ void PrincTesor::defineCommandBar(ui::CommandBar &bar)
     picture(c, QStringLiteral("Mov.ti Budget"), QStringLiteral("Item1--2"), QStringLiteral("Budget"));
 
     ui::Band &status = bar.addBand(QStringLiteral("zStatusBar"), BandType::StatusBar);
-    status.addTool(QStringLiteral("SB1"), ui::StatusPanelTool, QStringLiteral(" ")).setToolTipText(QStringLiteral("Nominativo Punto Vendita"));
+    status.addTool(QStringLiteral("SB1"), ui::StatusPanelTool, QStringLiteral(" "))
+        .setToolTipText(QStringLiteral("Nominativo Punto Vendita"));
     status.addTool(QStringLiteral("SB2"), ui::StatusPanelTool, QStringLiteral(" "));
     status.addTool(QStringLiteral("SB3"), ui::StatusPanelTool, QStringLiteral("18.40"));
-    status.addTool(QStringLiteral("SB4"), ui::StatusPanelTool, QStringLiteral(" ")).setToolTipText(QStringLiteral("Data di login"));
+    status.addTool(QStringLiteral("SB4"), ui::StatusPanelTool, QStringLiteral(" "))
+        .setToolTipText(QStringLiteral("Data di login"));
 
-    ui::Band &tes = bar.addBand(QStringLiteral("Zavro Tesoreria"), BandType::Popup, QStringLiteral("@/Zavro Tesoreria"));
+    ui::Band &tes =
+        bar.addBand(QStringLiteral("Zavro Tesoreria"), BandType::Popup, QStringLiteral("@/Zavro Tesoreria"));
     tes.addPopup(QStringLiteral("Piano dei Conti + Causali"));
     tool(tes, QStringLiteral("Condizioni"), QStringLiteral("Condizioni Bancarie"));
     tes.addSeparator();
@@ -342,12 +348,19 @@ void PrincTesor::ImpostaStampante()
 
 void PrincTesor::onToolClick(ui::Tool *tool)
 {
-    // The "Uscita" command asks its own question and then closes without a second one.
+    // The frame's own commands. The "Uscita" command asks its own question and then closes
+    // without a second one.
     if (tool->Name() == QLatin1String("Uscita") && tool->band() &&
         tool->band()->Name() == QLatin1String("zPrincipale")) {
         if (confirmProgramExit(*this))
             close();
     } else if (tool->Name() == QLatin1String("Imposta Stampante")) {
         ImpostaStampante();
+    } else if (tool->Name() == QLatin1String("Info su Zavro ...")) {
+        // The program's information: the login, read only.
+        QString year;
+        QString company;
+        db::RecordsetPtr user;
+        ElabInfoZavro(QString(), year, company, false, user);
     }
 }

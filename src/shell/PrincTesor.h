@@ -52,7 +52,7 @@ public:
     ui::CommandBar *ActiveBarPrc;
     QProgressBar *ProgressBar1;
     QCheckBox *Check1; // the placement option of the windows it opens (hidden, unchecked)
-    ImageLists IL; // IL_STAT, IL_DOC, IL_BODY, IL_TLB, IL_LOG, IL_ALA, IL_TCK
+    ImageLists IL;     // IL_STAT, IL_DOC, IL_BODY, IL_TLB, IL_LOG, IL_ALA, IL_TCK
 
     // "END" after a maintenance run that leaves the program unusable until it starts again.
     QString Tag() const override { return tag_; }

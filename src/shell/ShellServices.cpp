@@ -1,8 +1,8 @@
 #include "shell/ShellServices.h"
 
-#include "core/Globals.h"
 #include "core/CommonRoutines.h"
 #include "core/DatabaseServices.h"
+#include "core/Globals.h"
 #include "core/MainWindowLink.h"
 #include "core/Messages.h"
 #include "core/OutsideLinks.h"
@@ -80,6 +80,8 @@ bool loadPictureInto(QLabel &label, const QString &folder, const QString &file)
     return VerifUDF(&label, dir, name) == -1;
 }
 
+// The task monitor window belongs to the monitor's own part of the program, which this
+// installation does not carry yet: the option TTasks opens nothing until it does.
 void openTaskMonitor(QWidget &) {}
 
 bool confirmProgramExit(QWidget &caller)

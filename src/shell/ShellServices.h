@@ -11,7 +11,8 @@
 
 class QLabel;
 class QWidget;
-namespace ui {
+namespace ui
+{
 class CommandBar;
 }
 

@@ -1,6 +1,7 @@
 #include "shell/StepText.h"
 
-namespace {
+namespace
+{
 std::function<void(const QString &)> &observer()
 {
     static std::function<void(const QString &)> o;
@@ -15,4 +16,7 @@ void setStepText(QString &stepText, const QString &text)
         observer()(text);
 }
 
-void setStepObserver(std::function<void(const QString &)> o) { observer() = std::move(o); }
+void setStepObserver(std::function<void(const QString &)> o)
+{
+    observer() = std::move(o);
+}

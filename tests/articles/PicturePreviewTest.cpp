@@ -13,7 +13,8 @@
 #include <QLineEdit>
 #include <QTimer>
 
-namespace {
+namespace
+{
 
 class PicturePreviewTest : public InstallationTest
 {
@@ -26,8 +27,8 @@ protected:
         G().PathImmagini = QStringLiteral("D:\\DODERI\\IMMAGINI\\");
         G().Iso = QStringLiteral("IT");
         bar.addBand(QStringLiteral("Principale"), ui::BandType::Toolbar);
-        tile = &bar.Bands(QStringLiteral("Principale")).addTool(QStringLiteral("Tool0"), ui::ButtonTool,
-                                                                QStringLiteral("IconaV01p"));
+        tile = &bar.Bands(QStringLiteral("Principale"))
+                    .addTool(QStringLiteral("Tool0"), ui::ButtonTool, QStringLiteral("IconaV01p"));
         tile->setTag(QStringLiteral("https://www.example.com/zavro"));
         tile->setToolTipText(QStringLiteral("Gestionale"));
     }
@@ -105,7 +106,8 @@ TEST_F(PicturePreviewTest, AMissingPictureIsNamed)
     ui::TestPrompt prompt;
     prompt.answer(ui::vbOK);
     VisImgArt(new frmSeekImg, tile, 2, false);
-    EXPECT_EQ(prompt.texts(), QStringList{DizionMsg(32) + QStringLiteral("\r\n\r\n[ Path -> D:\\DODERI\\IMMAGINI\\Nessuna-US.Jpg ]")});
+    EXPECT_EQ(prompt.texts(),
+              QStringList{DizionMsg(32) + QStringLiteral("\r\n\r\n[ Path -> D:\\DODERI\\IMMAGINI\\Nessuna-US.Jpg ]")});
 }
 
 } // namespace

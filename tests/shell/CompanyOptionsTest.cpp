@@ -10,7 +10,8 @@
 
 #include <QRegularExpression>
 
-namespace {
+namespace
+{
 
 class CompanyOptionsTest : public ShellTest
 {
@@ -27,10 +28,7 @@ protected:
         g.DataLavoro = QStringLiteral("150626");
     }
 
-    void load()
-    {
-        RicavaVariabXX(2, main, step, state, connection, recordset, recordset1);
-    }
+    void load() { RicavaVariabXX(2, main, step, state, connection, recordset, recordset1); }
 
     QString panel(const char *name)
     {
@@ -47,9 +45,11 @@ protected:
 
 TEST_F(CompanyOptionsTest, CopiesTheOptionsAndFillsTheStatusBar)
 {
-    run(anni(), QStringLiteral("UPDATE tbConf SET RICTAB = -1, IVACOD = 4, LIMITMGTOP = 26, IMAGE = 0, IMAGEUNIT = 'E:',"
-                               " NUMEROBIS = ' BIS ', COLPESCNF = NULL"));
-    run(anni(), QStringLiteral("UPDATE tbConf1 SET AUTOCDA = NULL, TTASKS = 1, HFONTNAME = ' Tahoma ', HFONTSIZE = ' 9 '"));
+    run(anni(),
+        QStringLiteral("UPDATE tbConf SET RICTAB = -1, IVACOD = 4, LIMITMGTOP = 26, IMAGE = 0, IMAGEUNIT = 'E:',"
+                       " NUMEROBIS = ' BIS ', COLPESCNF = NULL"));
+    run(anni(),
+        QStringLiteral("UPDATE tbConf1 SET AUTOCDA = NULL, TTASKS = 1, HFONTNAME = ' Tahoma ', HFONTSIZE = ' 9 '"));
     run(contab(), QStringLiteral("UPDATE tbTConf SET NUMDECD = 4, FINDA = 61, BACKCOLOR = 255, MESSAGGI = -1"));
     G().ColPesCnf = 7;
     ui::TestPrompt prompt;
@@ -81,7 +81,8 @@ TEST_F(CompanyOptionsTest, CopiesTheOptionsAndFillsTheStatusBar)
     EXPECT_EQ(panel("SB1"), QStringLiteral("   RIVENDITORE DIMOSTRATIVO"));
     EXPECT_EQ(panel("SB2"), QStringLiteral("[ Server ") + g.SqlServer +
                                 QStringLiteral("  Unit D: - User ADMIN ]   DITTA DIMOSTRATIVA S.R.L."));
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d$")).match(panel("SB3")).hasMatch()) << panel("SB3").toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d$")).match(panel("SB3")).hasMatch())
+        << panel("SB3").toStdString();
     EXPECT_EQ(panel("SB4"), QStringLiteral("15-06-26"));
 
     G().Iso = QStringLiteral("US");
@@ -100,8 +101,9 @@ TEST_F(CompanyOptionsTest, ANullFlagStopsTheCopyAndLeavesDefaults)
     prompt.answer(ui::vbOK);
     load();
     ASSERT_EQ(prompt.log().size(), 1);
-    EXPECT_EQ(prompt.log()[0].text, QStringLiteral("Error 94  - (RicavaVariabXX) Sect. Loading Variables (1) ...\r\n\r\n"
-                                                   "Invalid use of Null"));
+    EXPECT_EQ(prompt.log()[0].text,
+              QStringLiteral("Error 94  - (RicavaVariabXX) Sect. Loading Variables (1) ...\r\n\r\n"
+                             "Invalid use of Null"));
     EXPECT_EQ(prompt.log()[0].title, QStringLiteral("VORADOV"));
     EXPECT_FALSE(G().MagOpen);
     EXPECT_TRUE(G().GrdHFontName.isEmpty());

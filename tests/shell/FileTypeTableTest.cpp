@@ -12,7 +12,8 @@
 #include <QDir>
 #include <QFile>
 
-namespace {
+namespace
+{
 
 class FileTypeTableTest : public ShellTest
 {
@@ -61,9 +62,9 @@ TEST_F(FileTypeTableTest, ProgramDriveOfTheCurrentFolder)
 TEST_F(FileTypeTableTest, InstallationSetsOrGeneratesThePasswordsOnce)
 {
     auto stored = [&](const QString &user) {
-        const db::QueryResult r = db::pooledSession(connectionStringFor(ditte()))
-                                      ->execute(QStringLiteral("SELECT PASSWORD FROM tbUtenti WHERE NOMINATIVO = ? AND SW = 3"),
-                                                {user});
+        const db::QueryResult r =
+            db::pooledSession(connectionStringFor(ditte()))
+                ->execute(QStringLiteral("SELECT PASSWORD FROM tbUtenti WHERE NOMINATIVO = ? AND SW = 3"), {user});
         return r.rowCount ? r.cells[0].toString() : QString();
     };
     // The fixture's installation asked for no passwords: nobody can log in yet.

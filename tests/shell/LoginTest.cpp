@@ -17,7 +17,8 @@
 #include <QLineEdit>
 #include <QScrollBar>
 
-namespace {
+namespace
+{
 
 class LoginTest : public ShellTest
 {
@@ -60,7 +61,9 @@ protected:
 
 TEST_F(LoginTest, UserCheck)
 {
-    run(ditte(), QStringLiteral("INSERT INTO tbUtenti (NOMINATIVO, SW, DIZIONARIO, STAMPE) VALUES ('MARIO', 3, 'English', 'English')"));
+    run(ditte(),
+        QStringLiteral(
+            "INSERT INTO tbUtenti (NOMINATIVO, SW, DIZIONARIO, STAMPE) VALUES ('MARIO', 3, 'English', 'English')"));
     setPassword(QStringLiteral("MARIO"), QStringLiteral("abc123"));
     struct Case {
         const char *name;

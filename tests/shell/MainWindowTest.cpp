@@ -12,7 +12,8 @@
 #include <QProgressBar>
 #include <QSettings>
 
-namespace {
+namespace
+{
 
 class MainWindowTest : public ShellTest
 {
@@ -42,23 +43,29 @@ TEST_F(MainWindowTest, CommandBarAsDefined)
             list << (t->ControlType() == ui::SeparatorTool ? QStringLiteral("|") : t->Name());
         return list;
     };
-    EXPECT_EQ(names("zPrincipale"), (QStringList{QStringLiteral("Zavro Tesoreria"), QStringLiteral("Zavro Contabilità Analitica"),
-                                                 QStringLiteral("Impostazioni"), QStringLiteral("Uscita"), QStringLiteral("?"),
-                                                 QStringLiteral("PB")}));
-    EXPECT_EQ(names("zToolbarC"),
-              (QStringList{QStringLiteral("Contabile"), QStringLiteral("Analitico (Spese e Ricavi)"), QStringLiteral("|"),
-                           QStringLiteral("Causali Analitiche"), QStringLiteral("Centri di Costo/Ricavo"), QStringLiteral("|"),
-                           QStringLiteral("Movimenti Analitici"), QStringLiteral("Commesse"), QStringLiteral("|"),
-                           QStringLiteral("Budget Analitici"), QStringLiteral("|"), QStringLiteral("Mov.ti Bilanci"),
-                           QStringLiteral("Mov.ti Budget")}));
+    EXPECT_EQ(names("zPrincipale"),
+              (QStringList{QStringLiteral("Zavro Tesoreria"), QStringLiteral("Zavro Contabilità Analitica"),
+                           QStringLiteral("Impostazioni"), QStringLiteral("Uscita"), QStringLiteral("?"),
+                           QStringLiteral("PB")}));
+    EXPECT_EQ(
+        names("zToolbarC"),
+        (QStringList{QStringLiteral("Contabile"), QStringLiteral("Analitico (Spese e Ricavi)"), QStringLiteral("|"),
+                     QStringLiteral("Causali Analitiche"), QStringLiteral("Centri di Costo/Ricavo"),
+                     QStringLiteral("|"), QStringLiteral("Movimenti Analitici"), QStringLiteral("Commesse"),
+                     QStringLiteral("|"), QStringLiteral("Budget Analitici"), QStringLiteral("|"),
+                     QStringLiteral("Mov.ti Bilanci"), QStringLiteral("Mov.ti Budget")}));
     EXPECT_EQ(bar.Bands(QStringLiteral("zToolbarT")).Tools(6).Name(), QStringLiteral("Movimenti Tesoreria"));
     EXPECT_EQ(bar.Bands(QStringLiteral("zToolbarT")).Tools(6).Tag(), QStringLiteral("Bank--0"));
     EXPECT_EQ(bar.Bands(QStringLiteral("zToolbarT")).Tools(6).ToolTipText(), QStringLiteral("Movimenti"));
-    EXPECT_EQ(bar.Bands(QStringLiteral("zToolbarC")).Tools(QStringLiteral("Mov.ti Budget")).Caption(), QStringLiteral("Budget"));
+    EXPECT_EQ(bar.Bands(QStringLiteral("zToolbarC")).Tools(QStringLiteral("Mov.ti Budget")).Caption(),
+              QStringLiteral("Budget"));
     EXPECT_EQ(bar.Bands(QStringLiteral("zPrincipale")).Tools(0).Caption(), QStringLiteral("@/Zavro Tesoreria"));
-    EXPECT_EQ(bar.Bands(QStringLiteral("Analisi1")).Tools(QStringLiteral("Mov.ti Bilanci")).Caption(), QStringLiteral("Bilanci"));
-    EXPECT_FALSE(bar.Bands(QStringLiteral("Movimenti Bancari")).Tools(QStringLiteral("Creazione Portafoglio")).Enabled());
-    EXPECT_EQ(bar.Bands(QStringLiteral("zStatusBar")).Tools(QStringLiteral("SB4")).ToolTipText(), QStringLiteral("Data di login"));
+    EXPECT_EQ(bar.Bands(QStringLiteral("Analisi1")).Tools(QStringLiteral("Mov.ti Bilanci")).Caption(),
+              QStringLiteral("Bilanci"));
+    EXPECT_FALSE(
+        bar.Bands(QStringLiteral("Movimenti Bancari")).Tools(QStringLiteral("Creazione Portafoglio")).Enabled());
+    EXPECT_EQ(bar.Bands(QStringLiteral("zStatusBar")).Tools(QStringLiteral("SB4")).ToolTipText(),
+              QStringLiteral("Data di login"));
     EXPECT_EQ(bar.Bands(QStringLiteral("zPrincipale")).Tools(QStringLiteral("PB")).Custom(), main.ProgressBar1);
     EXPECT_FALSE(main.Check1->isChecked());
     EXPECT_EQ(main.windowTitle().left(10), QStringLiteral("@/ZAVRO XJ"));

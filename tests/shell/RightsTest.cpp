@@ -6,7 +6,8 @@
 #include "platform/ui/TestPrompt.h"
 #include "shell/MdMainXJ.h"
 
-namespace {
+namespace
+{
 
 class RightsTest : public ShellTest
 {
@@ -17,7 +18,8 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         ASSERT_EQ(DizionAC(1), 0);
-        run(ditte(), QStringLiteral("INSERT INTO tbUtenti (NOMINATIVO, SW, C1, C2, C3, C4) VALUES ('ROSSI', 3, -1, 0, 1, NULL)"));
+        run(ditte(), QStringLiteral(
+                         "INSERT INTO tbUtenti (NOMINATIVO, SW, C1, C2, C3, C4) VALUES ('ROSSI', 3, -1, 0, 1, NULL)"));
         // the same name in another program of the family has every right: it must not count
         run(ditte(), QStringLiteral("INSERT INTO tbUtenti (NOMINATIVO, SW, C2) VALUES ('ROSSI', 1, -1)"));
     }

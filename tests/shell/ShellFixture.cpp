@@ -79,7 +79,8 @@ void ShellTest::createCompany(int code, const QString &year)
     for (const QString &name : {QStringLiteral("ANNI"), QStringLiteral("CONTAB")}) {
         const QString cs = connectionStringFor(stored(folder + name + QStringLiteral(".mdf")));
         db::createCatalogue(db::targetOf(cs));
-        QFile schema(qEnvironmentVariable("ZAVRO_SOURCE_DIR") + QStringLiteral("/schema/") + name + QStringLiteral(".sql"));
+        QFile schema(qEnvironmentVariable("ZAVRO_SOURCE_DIR") + QStringLiteral("/schema/") + name +
+                     QStringLiteral(".sql"));
         ASSERT_TRUE(schema.open(QIODevice::ReadOnly | QIODevice::Text));
         auto session = db::pooledSession(cs);
         for (const QString &definition : db::splitScript(QString::fromUtf8(schema.readAll())))

@@ -14,7 +14,8 @@
 #include <QFile>
 #include <QProgressBar>
 
-namespace {
+namespace
+{
 
 PrincTesor *mainWindow()
 {
@@ -48,7 +49,8 @@ protected:
     void startAsAdmin(const QString &workingDate = QStringLiteral("150626"))
     {
         freshStart(workingDate);
-        LoginScript script([](Login &login) { typeLogin(login, QStringLiteral("ADMIN"), QStringLiteral("segreto-lungo")); });
+        LoginScript script(
+            [](Login &login) { typeLogin(login, QStringLiteral("ADMIN"), QStringLiteral("segreto-lungo")); });
         Main();
         EXPECT_TRUE(script.ran());
     }
@@ -67,19 +69,17 @@ TEST_F(StartupTest, StartsWithTheLoginAndShowsTheMainWindow)
     EXPECT_TRUE(main->isVisible());
     EXPECT_EQ(main->windowTitle(), QStringLiteral("@/ZAVRO XJ ver. 1.0") + QString(20, u' ') + DizionMsg(10286) +
                                        QStringLiteral("   DITTA DIMOSTRATIVA S.R.L."));
-    EXPECT_EQ(steps, (QStringList{QStringLiteral("Starting ..."), QStringLiteral("Pre-loading ..."),
-                                  QStringLiteral("Loading ... (Documents Path)\r\n[C:\\DoderI\\Altro\\Zavro-CRM.ini]"),
-                                  QStringLiteral("Pre-loading Login ..."),
-                                  QStringLiteral("Loading Login ..."), QStringLiteral("Loading Image ..."),
-                                  QStringLiteral("Loading Dictionaries ..."),
-                                  QStringLiteral("Loading Image ... [zToolbarC]"), QStringLiteral("Loading Image ... [2]"),
-                                  QStringLiteral("Pre-loading fMain ..."),
-                                  QStringLiteral("Opening Configuration db(s) ..."),
-                                  QStringLiteral("Loading Variables (1) ..."), QStringLiteral("Loading Variables (1/2) ..."),
-                                  QStringLiteral("Opening Setup db(s) ..."), QStringLiteral("Loading Variables (2) ..."),
-                                  QStringLiteral("Loading StatusBar ..."),
-                                  QStringLiteral("Loading Variables completed ..."),
-                                  QStringLiteral("Configuration completed ..."), QStringLiteral("Loading completed ...")}));
+    EXPECT_EQ(steps,
+              (QStringList{QStringLiteral("Starting ..."), QStringLiteral("Pre-loading ..."),
+                           QStringLiteral("Loading ... (Documents Path)\r\n[C:\\DoderI\\Altro\\Zavro-CRM.ini]"),
+                           QStringLiteral("Pre-loading Login ..."), QStringLiteral("Loading Login ..."),
+                           QStringLiteral("Loading Image ..."), QStringLiteral("Loading Dictionaries ..."),
+                           QStringLiteral("Loading Image ... [zToolbarC]"), QStringLiteral("Loading Image ... [2]"),
+                           QStringLiteral("Pre-loading fMain ..."), QStringLiteral("Opening Configuration db(s) ..."),
+                           QStringLiteral("Loading Variables (1) ..."), QStringLiteral("Loading Variables (1/2) ..."),
+                           QStringLiteral("Opening Setup db(s) ..."), QStringLiteral("Loading Variables (2) ..."),
+                           QStringLiteral("Loading StatusBar ..."), QStringLiteral("Loading Variables completed ..."),
+                           QStringLiteral("Configuration completed ..."), QStringLiteral("Loading completed ...")}));
 
     const Globals &g = G();
     EXPECT_EQ(g.UnitaProg, QStringLiteral("C"));
@@ -107,12 +107,14 @@ TEST_F(StartupTest, StartsWithTheLoginAndShowsTheMainWindow)
     ui::CommandBar &bar = *main->ActiveBarPrc;
     EXPECT_TRUE(bar.Bands(QStringLiteral("zToolbarT")).Visible());
     EXPECT_TRUE(bar.Bands(QStringLiteral("zToolbarC")).Visible());
-    EXPECT_FALSE(bar.Bands(QStringLiteral("zToolbarT")).Tools(QStringLiteral("Movimenti Tesoreria")).Picture().isNull());
+    EXPECT_FALSE(
+        bar.Bands(QStringLiteral("zToolbarT")).Tools(QStringLiteral("Movimenti Tesoreria")).Picture().isNull());
     EXPECT_FALSE(bar.Bands(QStringLiteral("zToolbarC")).Tools(QStringLiteral("Mov.ti Budget")).Picture().isNull());
     ui::Band &status = bar.Bands(QStringLiteral("zStatusBar"));
     EXPECT_EQ(status.Tools(QStringLiteral("SB1")).Caption(), QStringLiteral("   RIVENDITORE DIMOSTRATIVO"));
     EXPECT_EQ(status.Tools(QStringLiteral("SB2")).Caption(),
-              QStringLiteral("[ Server ") + g.SqlServer + QStringLiteral("  Unit D: - User ADMIN ]   DITTA DIMOSTRATIVA S.R.L."));
+              QStringLiteral("[ Server ") + g.SqlServer +
+                  QStringLiteral("  Unit D: - User ADMIN ]   DITTA DIMOSTRATIVA S.R.L."));
     EXPECT_EQ(status.Tools(QStringLiteral("SB4")).Caption(), QStringLiteral("15-06-26"));
     EXPECT_FALSE(main->mdiArea()->picture().isNull()); // Background.jpg
     EXPECT_EQ(main->ProgressBar1->value(), 0);
@@ -134,7 +136,8 @@ TEST_F(StartupTest, ProgramFlagsHideTheirBands)
         ui::CommandBar &bar = *main->ActiveBarPrc;
         EXPECT_EQ(bar.Bands(QStringLiteral("zToolbarT")).Visible(), c.treasury);
         EXPECT_EQ(bar.Bands(QStringLiteral("zToolbarC")).Visible(), c.analytic);
-        EXPECT_EQ(bar.Bands(QStringLiteral("Zavro Tesoreria")).Tools(QStringLiteral("Stampe Varie")).Enabled(), c.treasury);
+        EXPECT_EQ(bar.Bands(QStringLiteral("Zavro Tesoreria")).Tools(QStringLiteral("Stampe Varie")).Enabled(),
+                  c.treasury);
         EXPECT_EQ(bar.Bands(QStringLiteral("Zavro Contabilità Analitica")).Tools(QStringLiteral("Operatori")).Enabled(),
                   c.analytic);
         // The settings stay usable whatever the flags say.

@@ -10,11 +10,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSysInfo>
 #include <QRegularExpression>
+#include <QSysInfo>
 #include <QTextStream>
 
-namespace {
+namespace
+{
 
 QString readText(const QString &path)
 {
@@ -24,9 +25,15 @@ QString readText(const QString &path)
     return QString::fromUtf8(f.readAll());
 }
 
-QString storedRoot(const InstallOptions &o) { return o.dataDrive + QStringLiteral(":\\DODERI\\"); }
+QString storedRoot(const InstallOptions &o)
+{
+    return o.dataDrive + QStringLiteral(":\\DODERI\\");
+}
 
-QString dataSourceOf(const InstallOptions &o) { return o.server.isEmpty() ? QStringLiteral("(local)") : o.server; }
+QString dataSourceOf(const InstallOptions &o)
+{
+    return o.server.isEmpty() ? QStringLiteral("(local)") : o.server;
+}
 
 std::shared_ptr<db::Session> openCatalogue(const InstallOptions &o, const QString &storedFile)
 {
@@ -45,8 +52,9 @@ void createTables(db::Session &session, const QString &script, const QList<int> 
     for (const QString &definition : db::splitScript(script)) {
         if (definition.contains(QLatin1String("{yy}"))) {
             for (int year : years)
-                db::createFromDefinition(session, QString(definition).replace(QStringLiteral("{yy}"),
-                                                                             QString::number(year % 100).rightJustified(2, u'0')));
+                db::createFromDefinition(
+                    session, QString(definition)
+                                 .replace(QStringLiteral("{yy}"), QString::number(year % 100).rightJustified(2, u'0')));
         } else {
             db::createFromDefinition(session, definition);
         }
@@ -78,7 +86,8 @@ void seedMessages(db::Session &s, const QString &tsv)
         }
         if (rowExists(s, QStringLiteral("SELECT NUMERO FROM ") + table + QStringLiteral(" WHERE NUMERO = ?"), {key}))
             continue;
-        s.execute(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (NUMERO, STRINGA1, STRINGA2) VALUES (?, ?, ?)"),
+        s.execute(QStringLiteral("INSERT INTO ") + table +
+                      QStringLiteral(" (NUMERO, STRINGA1, STRINGA2) VALUES (?, ?, ?)"),
                   {key, f[1], f[2].trimmed()});
     }
 }
@@ -117,7 +126,6 @@ void seedTables(db::Session &s, const QString &catalogueDir)
     }
 }
 
-
 // The users ADMIN and SERVICE of this program. A password given in the options is set,
 // also on a user that is already there; otherwise a user created now, or found without a
 // password, gets a random one when the caller asks for them (and is told it once), and
@@ -143,10 +151,11 @@ void setUpUsers(db::Session &s, const InstallOptions &o, QMap<QString, QString> 
                 throw db::DbException(db::adErrGeneralFailure, QStringLiteral("Cannot hash the password of ") + user);
         }
         if (!exists)
-            s.execute(QStringLiteral("INSERT INTO tbUtenti (NOMINATIVO, PASSWORD, DIZIONARIO, STAMPE, SW, A1, A2, C1, C2, "
-                                     "C3, C4, C5, C6, C7, C8, C9, C10) VALUES (?, ?, 'Default', 'Default', 3, -1, -1, "
-                                     "-1, -1, -1, -1, -1, -1, -1, -1, -1, -1)"),
-                      {user, hash});
+            s.execute(
+                QStringLiteral("INSERT INTO tbUtenti (NOMINATIVO, PASSWORD, DIZIONARIO, STAMPE, SW, A1, A2, C1, C2, "
+                               "C3, C4, C5, C6, C7, C8, C9, C10) VALUES (?, ?, 'Default', 'Default', 3, -1, -1, "
+                               "-1, -1, -1, -1, -1, -1, -1, -1, -1, -1)"),
+                {user, hash});
         else if (!hash.isNull())
             s.execute(QStringLiteral("UPDATE tbUtenti SET PASSWORD = ? WHERE NOMINATIVO = ? AND SW = 3"), {hash, user});
     }
@@ -184,9 +193,10 @@ QStringList sharedCatalogues()
 
 QStringList companyCatalogues()
 {
-    return {QStringLiteral("CONTAB"),  QStringLiteral("CONTABPN"), QStringLiteral("ANNI"),    QStringLiteral("XIMPOSTAZ"),
-            QStringLiteral("ARTICOLI"), QStringLiteral("CLIENTI"),  QStringLiteral("MOVIMENT"), QStringLiteral("BOLLE"),
-            QStringLiteral("FATTURE"),  QStringLiteral("COMMESSE"), QStringLiteral("PRODUZ"),  QStringLiteral("CONTRATTI")};
+    return {QStringLiteral("CONTAB"),    QStringLiteral("CONTABPN"), QStringLiteral("ANNI"),
+            QStringLiteral("XIMPOSTAZ"), QStringLiteral("ARTICOLI"), QStringLiteral("CLIENTI"),
+            QStringLiteral("MOVIMENT"),  QStringLiteral("BOLLE"),    QStringLiteral("FATTURE"),
+            QStringLiteral("COMMESSE"),  QStringLiteral("PRODUZ"),   QStringLiteral("CONTRATTI")};
 }
 
 QString installationFileText(const InstallOptions &o)
@@ -194,21 +204,20 @@ QString installationFileText(const InstallOptions &o)
     QStringList l;
     l << QStringLiteral("# Installation file: 15 counted lines; lines beginning with # are comments.")
       << QStringLiteral("# Passwords stay empty: the server engine takes its credentials from its own mechanisms.")
-      << QSysInfo::machineHostName()              // 1 server computer
-      << dataSourceOf(o)                         // 2 server
-      << QStringLiteral("W")                     // 3 login kind
-      << QString()                               // 4 login
-      << QString()                               // 5 password
-      << o.dataDrive                             // 6 data drive
-      << o.dataDrive + QStringLiteral(":\\CONDIVISA") // 7 shared folder
-      << QStringLiteral("IT103")                 // 8 locale and date style
-      << QStringLiteral("15")                    // 9 connection time-out
-      << QStringLiteral("30")                    // 10 command time-out
+      << QSysInfo::machineHostName()                                // 1 server computer
+      << dataSourceOf(o)                                            // 2 server
+      << QStringLiteral("W")                                        // 3 login kind
+      << QString()                                                  // 4 login
+      << QString()                                                  // 5 password
+      << o.dataDrive                                                // 6 data drive
+      << o.dataDrive + QStringLiteral(":\\CONDIVISA")               // 7 shared folder
+      << QStringLiteral("IT103")                                    // 8 locale and date style
+      << QStringLiteral("15")                                       // 9 connection time-out
+      << QStringLiteral("30")                                       // 10 command time-out
       << o.dataDrive + QStringLiteral(":\\CONDIVISA\\Documenti\\1") // 11-13 attachment folders
       << o.dataDrive + QStringLiteral(":\\CONDIVISA\\Documenti\\2")
-      << o.dataDrive + QStringLiteral(":\\CONDIVISA\\Documenti\\3")
-      << QString()                               // 14 report login
-      << QString();                              // 15 report password
+      << o.dataDrive + QStringLiteral(":\\CONDIVISA\\Documenti\\3") << QString() // 14 report login
+      << QString();                                                              // 15 report password
     return l.join(u'\n') + u'\n';
 }
 
@@ -217,12 +226,12 @@ QString createInstallation(const InstallOptions &o, QMap<QString, QString> *gene
     try {
         db::setInstallationRoot(o.root);
         const QString root = QDir(o.root).absolutePath();
-        for (const QString &d : {QStringLiteral("DODERI/ALTRO"), QStringLiteral("DODERI/DITTE/DITTA001"),
-                                 QStringLiteral("DODERI/IMMAGINI"), QStringLiteral("DODERI/CONDIVISA/TEMP"),
-                                 QStringLiteral("CONDIVISA/STAMPE"), QStringLiteral("CONDIVISA/TEMP"),
-                                 QStringLiteral("CONDIVISA/MAIL"), QStringLiteral("CONDIVISA/Documenti/1"),
-                                 QStringLiteral("CONDIVISA/Documenti/2"), QStringLiteral("CONDIVISA/Documenti/3"),
-                                 QStringLiteral("CONDIVISA/DITTA001")})
+        for (const QString &d :
+             {QStringLiteral("DODERI/ALTRO"), QStringLiteral("DODERI/DITTE/DITTA001"),
+              QStringLiteral("DODERI/IMMAGINI"), QStringLiteral("DODERI/CONDIVISA/TEMP"),
+              QStringLiteral("CONDIVISA/STAMPE"), QStringLiteral("CONDIVISA/TEMP"), QStringLiteral("CONDIVISA/MAIL"),
+              QStringLiteral("CONDIVISA/Documenti/1"), QStringLiteral("CONDIVISA/Documenti/2"),
+              QStringLiteral("CONDIVISA/Documenti/3"), QStringLiteral("CONDIVISA/DITTA001")})
             if (!QDir().mkpath(root + u'/' + d))
                 return QStringLiteral("Cannot create the folder %1/%2").arg(root, d);
 
@@ -255,9 +264,11 @@ QString createInstallation(const InstallOptions &o, QMap<QString, QString> *gene
             seedTables(*s, o.sourceDir + QStringLiteral("/data/seed/") + cat);
             if (cat == QLatin1String("ANNI"))
                 for (int year : o.years)
-                    if (!rowExists(*s, QStringLiteral("SELECT ANNO FROM tbAnni WHERE ANNO = ?"), {QString::number(year)}))
-                        s->execute(QStringLiteral("INSERT INTO tbAnni (ANNO, VALUTACOD, VALUTAPRDF) VALUES (?, 6, 'EURO')"),
-                                   {QString::number(year)});
+                    if (!rowExists(*s, QStringLiteral("SELECT ANNO FROM tbAnni WHERE ANNO = ?"),
+                                   {QString::number(year)}))
+                        s->execute(
+                            QStringLiteral("INSERT INTO tbAnni (ANNO, VALUTACOD, VALUTAPRDF) VALUES (?, 6, 'EURO')"),
+                            {QString::number(year)});
         }
         db::clearSessionPool();
         return {};

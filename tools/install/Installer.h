@@ -9,12 +9,12 @@
 #include <QString>
 
 struct InstallOptions {
-    QString root;             // host folder that receives the DODERI tree
-    QString server;           // "" for the embedded engine, "pg:…" for the server engine
-    QList<int> years;         // four-digit years whose per-year tables are created
-    QString sourceDir;        // folder holding schema/ and data/ (the program's own)
+    QString root;      // host folder that receives the DODERI tree
+    QString server;    // "" for the embedded engine, "pg:…" for the server engine
+    QList<int> years;  // four-digit years whose per-year tables are created
+    QString sourceDir; // folder holding schema/ and data/ (the program's own)
     QString dataDrive = QStringLiteral("D");
-    bool demo = false;        // also fill the demo company's data
+    bool demo = false; // also fill the demo company's data
     // Passwords of ADMIN and SERVICE: a given one is set, also on a user already there.
     QString adminPassword;
     QString servicePassword;

@@ -218,8 +218,10 @@ PgSession::PgSession(const SessionTarget &target) : Session(target)
                               .arg(target.catalogue),
                           engineSource, QStringLiteral("08001"));
     }
-    const QByteArray path = "SET search_path TO \"" + schema_.toUtf8() + "\", public";
-    simple(path.constData());
+    // Every connection meets a lock held by another one with a refusal at once, as the
+    // system's connections did with "SET LOCK_TIMEOUT 0" (0 would mean "wait" here).
+    const QByteArray setup = "SET search_path TO \"" + schema_.toUtf8() + "\", public; SET lock_timeout = 1";
+    simple(setup.constData());
     setCommandTimeout(target.commandTimeout);
 }
 
@@ -438,21 +440,24 @@ std::optional<LockHolder> PgSession::lockHolder()
     const QString database = refused_.catalogue.isEmpty() ? target_.catalogue : refused_.catalogue;
     const QString schema = database.toLower();
     // The row's holder: the transaction whose id the row carries as its locker (xmax).
-    if (!refused_.tableRef.isEmpty() && !refused_.key.isEmpty() &&
-        refused_.key.size() == refused_.keyColumns.size()) {
+    if (!refused_.tableRef.isEmpty() && !refused_.keyColumns.isEmpty()) {
         QStringList where;
         for (int i = 0; i < refused_.keyColumns.size(); ++i)
             where << refused_.keyColumns[i] + QStringLiteral(" = $") + QString::number(i + 1);
-        const QueryResult r = executeNative(
+        const QString sql =
             QStringLiteral("SELECT ") + activityColumns +
-                QStringLiteral(" FROM pg_locks l JOIN pg_stat_activity a ON a.pid = l.pid "
-                               "WHERE l.locktype = 'transactionid' AND l.granted AND l.pid <> pg_backend_pid() "
-                               "AND l.transactionid::text = (SELECT xmax::text FROM ") +
-                refused_.tableRef + QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")) +
-                QStringLiteral(" LIMIT 1) ORDER BY l.pid LIMIT 1"),
-            refused_.key);
-        if (r.rowCount > 0)
-            return holderOfActivity(database, r);
+            QStringLiteral(" FROM pg_locks l JOIN pg_stat_activity a ON a.pid = l.pid "
+                           "WHERE l.locktype = 'transactionid' AND l.granted AND l.pid <> pg_backend_pid() "
+                           "AND l.transactionid::text = (SELECT xmax::text FROM ") +
+            refused_.tableRef + QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")) +
+            QStringLiteral(" LIMIT 1) ORDER BY l.pid LIMIT 1");
+        for (const QVariantList &key : std::as_const(refused_.keys)) {
+            if (key.size() != refused_.keyColumns.size())
+                continue;
+            const QueryResult r = executeNative(sql, key);
+            if (r.rowCount > 0)
+                return holderOfActivity(database, r);
+        }
     }
     // Else the first other connection (by process number) that holds row locks on the table,
     // or, when the table is not known, in the catalogue.

@@ -381,6 +381,30 @@ void Recordset::Open(const QString &source, Connection &connection, int cursorTy
     }
 }
 
+namespace {
+// The keys of the rows a statement reads (its last `keyCount` columns), without locking
+// them: which rows a refused lock request was for. Empty when they cannot be read.
+QList<QVariantList> keysOfStatement(Session &session, const Translation &t, const QVariantList &params,
+                                    const QString &source, int keyCount)
+{
+    QList<QVariantList> keys;
+    try {
+        RowData rows;
+        session.executeRows(t, params, source, rows);
+        const int ncol = rows.columnCount();
+        for (qsizetype row = 0; row < rows.rowCount() && keys.size() < 50; ++row) {
+            QVariantList key;
+            for (int c = ncol - keyCount; c < ncol; ++c)
+                key << rows.value(row, c);
+            keys << key;
+        }
+    } catch (const DbException &) {
+        keys.clear();
+    }
+    return keys;
+}
+} // namespace
+
 void Recordset::openOn(const std::shared_ptr<Session> &session, const QString &source, int cursorType, int lockType,
                        const QVariantList &params)
 {
@@ -404,6 +428,7 @@ void Recordset::openOn(const std::shared_ptr<Session> &session, const QString &s
         // A pessimistic recordset inside a transaction locks the rows it reads: the server
         // engine in the statement itself, the embedded engine in its lock registry.
         const bool locking = lockType == adLockPessimistic && session->inTransaction();
+        const Translation plain = t;
         if (locking && session->engine() == EngineKind::PostgreSQL) {
             while (t.sql.endsWith(u';') || t.sql.endsWith(u' '))
                 t.sql.chop(1);
@@ -414,7 +439,8 @@ void Recordset::openOn(const std::shared_ptr<Session> &session, const QString &s
             r = session->executeRows(t, params, source, store->data);
         } catch (const DbException &e) {
             if (e.error().nativeError == nativeLockConflict)
-                session->noteRefusedRow(t.baseCatalogue, t.baseTableRef, keyColumns, {});
+                session->noteRefusedRows(t.baseCatalogue, t.baseTableRef, keyColumns,
+                                         keysOfStatement(*session, plain, params, source, int(keyColumns.size())));
             throw;
         }
         store->columns = r.columns;
@@ -972,7 +998,7 @@ QueryResult Recordset::writeByKey(Session &session, const QString &sql, const QV
         return session.executeNative(sql, values);
     } catch (const DbException &e) {
         if (e.error().nativeError == nativeLockConflict)
-            session.noteRefusedRow(store_->baseCatalogue, store_->baseTableRef, store_->keyColumns, key);
+            session.noteRefusedRows(store_->baseCatalogue, store_->baseTableRef, store_->keyColumns, {key});
         throw;
     }
 }

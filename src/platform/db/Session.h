@@ -110,10 +110,10 @@ public:
     virtual std::optional<LockHolder> lockHolder() { return std::nullopt; }
     // Another connection holds a lock on a row of the table.
     virtual bool tableLocked(const QString &catalogue, const QString &table) = 0;
-    // What the caller knows of the row a refused request was for: the table as the engine
-    // names it and, when the request was for one row, its key.
-    void noteRefusedRow(const QString &catalogue, const QString &tableRef, const QStringList &keyColumns,
-                        const QVariantList &key);
+    // What the caller knows of the rows a refused request was for: the table as the engine
+    // names it and the keys of the rows asked for (none when not known).
+    void noteRefusedRows(const QString &catalogue, const QString &tableRef, const QStringList &keyColumns,
+                         const QList<QVariantList> &keys);
 
 protected:
     // Table descriptions are cached per engine database, catalogue and table.
@@ -128,7 +128,7 @@ protected:
         QString catalogue; // empty: the session's own
         QString tableRef;
         QStringList keyColumns;
-        QVariantList key; // empty when the request was for several rows
+        QList<QVariantList> keys;
     };
     RefusedRow refused_;
 
