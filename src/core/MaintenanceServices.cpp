@@ -129,6 +129,12 @@ int BloccaTbDBs(const QString &databaseName, const QString &companyFolder, const
                 session->executeNative(QStringLiteral("PRAGMA busy_timeout = 0"));
                 session->executeNative(QStringLiteral("BEGIN IMMEDIATE"));
                 open = true;
+                // records of the table held under the lock routines (the lock registry)
+                if (session->tableLocked(QString(), table)) {
+                    session->executeNative(QStringLiteral("ROLLBACK"));
+                    open = false;
+                    return refuse();
+                }
             }
         } catch (const db::DbException &e) {
             if (!isLockConflict(e))

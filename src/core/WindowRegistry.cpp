@@ -39,6 +39,24 @@ QWidget *WindowRegistry::item(const QString &key) const
     return i < 0 ? nullptr : entries_[i].window.data();
 }
 
+QWidget *WindowRegistry::Item(const QString &key) const
+{
+    QWidget *window = item(key);
+    if (!window)
+        throw ui::ControlError(errInvalidKey, QStringLiteral("Invalid procedure call or argument: ") + key);
+    return window;
+}
+
+QList<QWidget *> WindowRegistry::windowsNamed(const QString &name) const
+{
+    QList<QWidget *> found;
+    for (const Entry &e : entries_) {
+        if (e.window && e.window->objectName() == name)
+            found << e.window.data();
+    }
+    return found;
+}
+
 bool WindowRegistry::containsWindowNamed(const QString &name) const
 {
     for (const Entry &e : entries_) {

@@ -2,8 +2,9 @@
 // The window registry `Finestre`: the open windows that other windows must find, under the
 // fixed keys the system gives them ("Zero" the main window, "Settemila" bank movements …).
 // The opener adds a window's key and the window's unload removes it; keys are compared
-// without regard to case. Adding a key that is still present is an error (457), as it was
-// for the collection the registry stands for.
+// without regard to case. Adding a key that is still present is an error (457), and so is
+// fetching a key that is not there (5), as they were for the collection the registry
+// stands for; callers trap both in their own error handling.
 
 #include <QList>
 #include <QPointer>
@@ -15,6 +16,8 @@ class WindowRegistry
 public:
     // The number of the error raised for a key that is already registered.
     static constexpr long errKeyInUse = 457;
+    // The number of the error raised for a key that is not registered.
+    static constexpr long errInvalidKey = 5;
 
     // Registers the window under the key; a key already present throws ui::ControlError 457
     // and leaves the registry as it was.
@@ -24,6 +27,11 @@ public:
     bool contains(const QString &key) const;
     // The window of the key; nullptr when the key is absent or its window is gone.
     QWidget *item(const QString &key) const;
+    // The window of the key as the collection gave it: a key that is not registered, or
+    // whose window is gone, throws ui::ControlError 5.
+    QWidget *Item(const QString &key) const;
+    // The registered windows that still exist and have this `Name` (objectName).
+    QList<QWidget *> windowsNamed(const QString &name) const;
     // True when a registered window that still exists has this `Name` (objectName).
     bool containsWindowNamed(const QString &name) const;
     int count() const { return int(entries_.size()); }

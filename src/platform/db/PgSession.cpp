@@ -250,9 +250,11 @@ void PgSession::fail(PGresult *res, const QString &sql)
     else if (state == QLatin1String("57014"))
         number = adErrTimeout;
     else if (state == QLatin1String("55P03")) {
-        // a lock another connection holds, refused at once (lock_timeout, NOWAIT)
+        // a lock another connection holds, refused at once (lock_timeout, NOWAIT); the
+        // caller notes the rows it asked for, when it knows them
         number = adErrTimeout;
         native = nativeLockConflict;
+        refused_ = RefusedRow{};
     }
     else if (state.startsWith(QLatin1String("23")))
         number = adErrIntegrity;
@@ -433,13 +435,35 @@ LockHolder holderOfActivity(const QString &database, const QueryResult &r)
 
 const QString activityColumns =
     QStringLiteral("a.application_name::text, a.usename::text, COALESCE(a.client_hostname, a.client_addr::text, '')");
+
+// The 64-bit tag of a row: its table and key values as the server writes them.
+QString rowTagHash(const QString &table, const QStringList &keyColumns)
+{
+    QString name = table.toLower();
+    name.replace(u'\'', QStringLiteral("''"));
+    QStringList parts{u'\'' + name + u'\''};
+    for (const QString &k : keyColumns)
+        parts << k + QStringLiteral("::text");
+    return QStringLiteral("hashtextextended(concat_ws(chr(31), ") + parts.join(QStringLiteral(", ")) +
+           QStringLiteral("), 0)");
+}
 } // namespace
+
+QString PgSession::lockTagExpression(const QString &table, const QStringList &keyColumns) const
+{
+    // Row locks taken inside the statement savepoints belong to subtransactions, which the
+    // server's lock views do not name; a shared advisory lock of the transaction, tagged by
+    // the row, does (it never conflicts with anything).
+    return QStringLiteral("pg_advisory_xact_lock_shared(") + rowTagHash(table, keyColumns) + u')';
+}
 
 std::optional<LockHolder> PgSession::lockHolder()
 {
     const QString database = refused_.catalogue.isEmpty() ? target_.catalogue : refused_.catalogue;
     const QString schema = database.toLower();
-    // The row's holder: the transaction whose id the row carries as its locker (xmax).
+    // the server keeps one picture of its activity per transaction: a fresh one
+    executeNative(QStringLiteral("SELECT pg_stat_clear_snapshot()"));
+    // The row's holder: the transaction that tagged the row when it locked it.
     if (!refused_.tableRef.isEmpty() && !refused_.keyColumns.isEmpty()) {
         QStringList where;
         for (int i = 0; i < refused_.keyColumns.size(); ++i)
@@ -447,9 +471,10 @@ std::optional<LockHolder> PgSession::lockHolder()
         const QString sql =
             QStringLiteral("SELECT ") + activityColumns +
             QStringLiteral(" FROM pg_locks l JOIN pg_stat_activity a ON a.pid = l.pid "
-                           "WHERE l.locktype = 'transactionid' AND l.granted AND l.pid <> pg_backend_pid() "
-                           "AND l.transactionid::text = (SELECT xmax::text FROM ") +
-            refused_.tableRef + QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")) +
+                           "WHERE l.locktype = 'advisory' AND l.objsubid = 1 AND l.granted "
+                           "AND l.pid <> pg_backend_pid() AND ((l.classid::int8 << 32) | l.objid::int8) = (SELECT ") +
+            rowTagHash(refused_.table, refused_.keyColumns) + QStringLiteral(" FROM ") + refused_.tableRef +
+            QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")) +
             QStringLiteral(" LIMIT 1) ORDER BY l.pid LIMIT 1");
         for (const QVariantList &key : std::as_const(refused_.keys)) {
             if (key.size() != refused_.keyColumns.size())

@@ -26,6 +26,7 @@ public:
     bool alive() const override;
     std::optional<LockHolder> lockHolder() override;
     bool tableLocked(const QString &catalogue, const QString &table) override;
+    QString lockTagExpression(const QString &table, const QStringList &keyColumns) const override;
 
     pg_conn *handle() const { return conn_; }
     // Drops the cached declared column names (after tables were created).

@@ -42,6 +42,7 @@ struct RowStore {
     QString baseCatalogue;  // as the statement names it; empty: the session's own
     QString baseTable;      // bare name (row locks)
     QStringList keyColumns; // names of the table's key columns, one per hidden column
+    // hidden columns: the key columns, then, in a locking read of the server engine, its lock tag
 
     int rowCount() const { return int(deleted.size()); }
     QVariant cell(int row, int col) const { return data.value(row, col); }
@@ -418,6 +419,18 @@ void Recordset::openOn(const std::shared_ptr<Session> &session, const QString &s
         keyColumns = info.key.isEmpty() ? QStringList{session->rowIdColumn()} : info.key;
         for (int i = 0; i < keyColumns.size(); ++i)
             keyExprs << keyColumns[i] + QStringLiteral(" AS ") + hiddenPrefix + QString::number(i);
+        // A pessimistic recordset inside a transaction locks the rows it reads: the server
+        // engine in the statement itself, the embedded engine in its lock registry.
+        const bool locking = lockType == adLockPessimistic && session->inTransaction();
+        const Translation plain = [&] {
+            Translation p = t;
+            p.sql = p.sql.left(p.selectListEnd).trimmed() + QStringLiteral(", ") + keyExprs.join(QStringLiteral(", ")) +
+                    u' ' + p.sql.mid(p.selectListEnd);
+            return p;
+        }();
+        const QString tag = locking ? session->lockTagExpression(t.baseTable, keyColumns) : QString();
+        if (!tag.isEmpty())
+            keyExprs << tag + QStringLiteral(" AS zlock__");
         t.sql = t.sql.left(t.selectListEnd).trimmed() + QStringLiteral(", ") + keyExprs.join(QStringLiteral(", ")) +
                 u' ' + t.sql.mid(t.selectListEnd);
         store->updatable = true;
@@ -425,10 +438,6 @@ void Recordset::openOn(const std::shared_ptr<Session> &session, const QString &s
         store->baseCatalogue = t.baseCatalogue;
         store->baseTable = t.baseTable;
         store->keyColumns = keyColumns;
-        // A pessimistic recordset inside a transaction locks the rows it reads: the server
-        // engine in the statement itself, the embedded engine in its lock registry.
-        const bool locking = lockType == adLockPessimistic && session->inTransaction();
-        const Translation plain = t;
         if (locking && session->engine() == EngineKind::PostgreSQL) {
             while (t.sql.endsWith(u';') || t.sql.endsWith(u' '))
                 t.sql.chop(1);
@@ -439,13 +448,13 @@ void Recordset::openOn(const std::shared_ptr<Session> &session, const QString &s
             r = session->executeRows(t, params, source, store->data);
         } catch (const DbException &e) {
             if (e.error().nativeError == nativeLockConflict)
-                session->noteRefusedRows(t.baseCatalogue, t.baseTableRef, keyColumns,
+                session->noteRefusedRows(t.baseCatalogue, t.baseTable, t.baseTableRef, keyColumns,
                                          keysOfStatement(*session, plain, params, source, int(keyColumns.size())));
             throw;
         }
         store->columns = r.columns;
         store->ncol = int(r.columns.size());
-        store->visible = store->ncol - int(keyColumns.size());
+        store->visible = store->ncol - int(keyColumns.size()) - (tag.isEmpty() ? 0 : 1);
         for (int i = 0; i < store->visible; ++i)
             store->columns[i].isAutoIncrement =
                 !info.identity.isEmpty() && store->columns[i].name.compare(info.identity, Qt::CaseInsensitive) == 0;
@@ -457,7 +466,7 @@ void Recordset::openOn(const std::shared_ptr<Session> &session, const QString &s
             keys.reserve(r.rowCount);
             for (int row = 0; row < r.rowCount; ++row) {
                 QVariantList key;
-                for (int c = store->visible; c < store->ncol; ++c)
+                for (int c = store->visible; c < store->visible + int(keyColumns.size()); ++c)
                     key << store->cell(row, c);
                 keys << key;
             }
@@ -720,6 +729,29 @@ int Recordset::startIndex(const QVariant &start) const
     return viewIndexOf(start);
 }
 
+QVariantList Recordset::recordKey() const
+{
+    if (!open_ || !store_->updatable)
+        return {};
+    const int row = currentRow();
+    return row < 0 ? QVariantList() : keyValues(row);
+}
+
+bool Recordset::seekKey(const QVariantList &key)
+{
+    ensureOpen();
+    if (key.isEmpty() || !store_->updatable)
+        return false;
+    for (int i = 0; i < int(view_.size()); ++i) {
+        const int row = view_[size_t(i)];
+        if (!store_->deleted[size_t(row)] && keyValues(row) == key) {
+            moveTo(i, adRsnMove);
+            return true;
+        }
+    }
+    return false;
+}
+
 void Recordset::setBookmark(const QVariant &bookmark)
 {
     ensureOpen();
@@ -875,7 +907,7 @@ std::shared_ptr<Session> Recordset::writeSession() const
 QVariantList Recordset::keyValues(int row) const
 {
     QVariantList keys;
-    for (int i = store_->visible; i < store_->ncol; ++i)
+    for (int i = store_->visible; i < store_->visible + int(store_->keyColumns.size()); ++i)
         keys << store_->cell(row, i);
     return keys;
 }
@@ -955,7 +987,7 @@ void Recordset::writeInsert()
     // the new row stays locked until the transaction that wrote it ends
     if (session->inTransaction() && store_->engine == EngineKind::SQLite) {
         QVariantList key;
-        for (int c = store_->visible; c < store_->ncol; ++c)
+        for (int c = store_->visible; c < store_->visible + int(store_->keyColumns.size()); ++c)
             key << row[size_t(c)];
         session->claimRows(store_->baseCatalogue, store_->baseTable, {key}, RowClaim::Write);
     }
@@ -990,6 +1022,13 @@ void Recordset::claimForWrite(Session &session, const QVariantList &key, RowClai
                           session.inTransaction() ? inside : RowClaim::Check);
 }
 
+// The expression by which a write inside a transaction makes the row's holder known
+// (server engine); empty on the embedded engine.
+QString Recordset::lockTag(const Session &session) const
+{
+    return session.lockTagExpression(store_->baseTable, store_->keyColumns);
+}
+
 // Runs a write by key; a lock conflict tells the session which row was refused.
 QueryResult Recordset::writeByKey(Session &session, const QString &sql, const QVariantList &values,
                                   const QVariantList &key) const
@@ -998,7 +1037,8 @@ QueryResult Recordset::writeByKey(Session &session, const QString &sql, const QV
         return session.executeNative(sql, values);
     } catch (const DbException &e) {
         if (e.error().nativeError == nativeLockConflict)
-            session.noteRefusedRows(store_->baseCatalogue, store_->baseTableRef, store_->keyColumns, {key});
+            session.noteRefusedRows(store_->baseCatalogue, store_->baseTable, store_->baseTableRef, store_->keyColumns,
+                                    {key});
         throw;
     }
 }
@@ -1043,6 +1083,8 @@ void Recordset::writeUpdate(int row)
                 QStringList returning;
                 for (int i = 0; i < store_->keyColumns.size(); ++i)
                     returning << store_->keyColumns[i] + QStringLiteral(" AS ") + hiddenPrefix + QString::number(i);
+                if (session->inTransaction() && !lockTag(*session).isEmpty())
+                    returning << lockTag(*session);
                 const QueryResult r = writeByKey(*session,
                                                  QStringLiteral("UPDATE %1 SET %2 WHERE %3 RETURNING %4")
                                                      .arg(store_->baseTableRef, sets.join(QStringLiteral(", ")),
@@ -1113,10 +1155,11 @@ void Recordset::Delete()
                 where << store_->keyColumns[i] + QStringLiteral(" = ") + placeholder(store_->engine, int(values.size()));
             }
             claimForWrite(*session, keys, RowClaim::Write);
-            const QueryResult r = writeByKey(
-                *session,
-                QStringLiteral("DELETE FROM %1 WHERE %2").arg(store_->baseTableRef, where.join(QStringLiteral(" AND "))),
-                values, keys);
+            QString sql =
+                QStringLiteral("DELETE FROM %1 WHERE %2").arg(store_->baseTableRef, where.join(QStringLiteral(" AND ")));
+            if (session->inTransaction() && !lockTag(*session).isEmpty())
+                sql += QStringLiteral(" RETURNING ") + lockTag(*session);
+            const QueryResult r = writeByKey(*session, sql, values, keys);
             if (r.affected != 1)
                 rowGone();
         }

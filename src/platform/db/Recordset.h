@@ -103,6 +103,8 @@ public:
     void Close();
     int State() const;
     QString Source() const { return source_; }
+    // The values bound to the statement's placeholders.
+    QVariantList Parameters() const { return params_; }
     QString ActiveConnectionString() const { return connectionString_; }
     // The connection the recordset runs on: the connection it was opened on or, for one
     // opened on a connection string, a connection of its own that it keeps from then on.
@@ -131,6 +133,12 @@ public:
     Field operator[](const QString &name) { return Fields(this).Item(name); }
     Field operator[](int index) { return Fields(this).Item(index); }
     QVariant value(const QString &name) { return Fields(this).Item(name).Value(); }
+
+    // The key of the current record (its table's key columns), which names the record also
+    // after a Requery; empty when there is no current record or the recordset has no table.
+    QVariantList recordKey() const;
+    // Moves to the record of that key; false (and no move) when there is none.
+    bool seekKey(const QVariantList &key);
 
     // Find: criterion "FIELD op value" with op one of = <> < > <= >= LIKE; text values
     // in single quotes, dates in #…#; LIKE takes * or % as wildcard at the end.
@@ -184,6 +192,7 @@ private:
     std::shared_ptr<Session> writeSession() const;
     void leaveEdit();
     void claimForWrite(Session &session, const QVariantList &key, RowClaim inside) const;
+    QString lockTag(const Session &session) const;
     QueryResult writeByKey(Session &session, const QString &sql, const QVariantList &values,
                            const QVariantList &key) const;
     void writeInsert();

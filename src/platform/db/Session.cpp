@@ -52,10 +52,10 @@ QueryResult Session::execute(const QString &sql, const QVariantList &params)
 
 void Session::claimRows(const QString &, const QString &, const QList<QVariantList> &, RowClaim) {}
 
-void Session::noteRefusedRows(const QString &catalogue, const QString &tableRef, const QStringList &keyColumns,
-                              const QList<QVariantList> &keys)
+void Session::noteRefusedRows(const QString &catalogue, const QString &table, const QString &tableRef,
+                              const QStringList &keyColumns, const QList<QVariantList> &keys)
 {
-    refused_ = RefusedRow{catalogue, tableRef, keyColumns, keys};
+    refused_ = RefusedRow{catalogue, table, tableRef, keyColumns, keys};
 }
 
 QueryResult Session::runRows(const Translation &t, const QVariantList &params, const QString &original, RowData &rows)

@@ -112,8 +112,17 @@ public:
     virtual bool tableLocked(const QString &catalogue, const QString &table) = 0;
     // What the caller knows of the rows a refused request was for: the table as the engine
     // names it and the keys of the rows asked for (none when not known).
-    void noteRefusedRows(const QString &catalogue, const QString &tableRef, const QStringList &keyColumns,
-                         const QList<QVariantList> &keys);
+    void noteRefusedRows(const QString &catalogue, const QString &table, const QString &tableRef,
+                         const QStringList &keyColumns, const QList<QVariantList> &keys);
+    // An expression, over the key columns of a row of `table`, that a statement taking the
+    // row's lock evaluates to make its holder known to others; empty when the engine needs
+    // none (the server engine: an advisory lock of the transaction named by the row).
+    virtual QString lockTagExpression(const QString &table, const QStringList &keyColumns) const
+    {
+        (void)table;
+        (void)keyColumns;
+        return {};
+    }
 
 protected:
     // Table descriptions are cached per engine database, catalogue and table.
@@ -126,6 +135,7 @@ protected:
     SessionTarget target_;
     struct RefusedRow {
         QString catalogue; // empty: the session's own
+        QString table;
         QString tableRef;
         QStringList keyColumns;
         QList<QVariantList> keys;

@@ -63,6 +63,25 @@ protected:
         return rs;
     }
 
+    // Locks article `id` on `c` once the holder has gone: at once on the embedded engine; the
+    // server notices a closed or lost client a moment later.
+    void expectLockedOnceReleased(db::Connection &c, int id)
+    {
+        bool locked = false;
+        for (int attempt = 0; attempt < 100 && !locked; ++attempt) {
+            c.BeginTrans();
+            try {
+                locked = lockArticle(c, id)->RecordCount() == 1;
+            } catch (const db::DbException &e) {
+                ASSERT_EQ(e.error().nativeError, db::nativeLockConflict) << e.what();
+                ASSERT_TRUE(engine().isPostgres()) << "the embedded engine kept the lock of a connection gone";
+                QThread::msleep(50);
+            }
+            c.RollbackTrans();
+        }
+        EXPECT_TRUE(locked);
+    }
+
     static void expectHolder(db::Connection &c, const QString &login, const QString &host)
     {
         const std::optional<db::LockHolder> holder = c.lockHolder();
@@ -151,8 +170,7 @@ TEST_F(RowLockTest, RollbackCloseAndTheEndOfTheConnectionReleaseTheLock)
             alice->Close();
         else
             alice.reset();
-        EXPECT_EQ(lockArticle(bob, 3)->RecordCount(), 1);
-        bob.RollbackTrans();
+        expectLockedOnceReleased(bob, 3);
     }
 }
 
@@ -253,20 +271,7 @@ TEST_F(RowLockTest, AnotherProcessHoldsTheLockUntilItEndsOrDies)
         if (!crash) {
             EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardOutput().toStdString();
         }
-        // the server notices a lost client a moment later; the embedded engine at once
-        bool locked = false;
-        for (int attempt = 0; attempt < 100 && !locked; ++attempt) {
-            bob.BeginTrans();
-            try {
-                locked = lockArticle(bob, 1)->RecordCount() == 1;
-            } catch (const db::DbException &e) {
-                ASSERT_EQ(e.error().nativeError, db::nativeLockConflict) << e.what();
-                ASSERT_TRUE(engine().isPostgres()) << "the embedded engine kept a dead process's lock";
-                QThread::msleep(50);
-            }
-            bob.RollbackTrans();
-        }
-        EXPECT_TRUE(locked);
+        expectLockedOnceReleased(bob, 1);
     }
 }
 

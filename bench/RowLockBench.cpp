@@ -1,0 +1,193 @@
+// Row locks: 10 000 rows locked and released one after the other, on each engine, as the
+// lock routines take them (a transaction, a pessimistic recordset on the row, the commit)
+// and through the lock registry alone; as the yardstick, 10 000 single-row UPDATEs, each
+// committed on its own. On the embedded engine a lock and its release should cost less
+// than such an UPDATE.
+//
+// The server engine runs when ZAVRO_TEST_PG is set (scripts/with-test-postgres), in a
+// database of its own.
+#include "platform/db/CatalogueAdmin.h"
+#include "platform/db/Connection.h"
+#include "platform/db/HostPaths.h"
+#include "platform/db/Recordset.h"
+#include "platform/db/Session.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+
+namespace {
+
+constexpr int lockRows = 10000;
+const QString lockStatement = QStringLiteral("SELECT * FROM tbLock WHERE Id = ?");
+const QString updateStatement = QStringLiteral("UPDATE tbLock SET Qta = Qta + 1 WHERE Id = ?");
+
+// One catalogue with the rows to lock, per engine, built once.
+struct Installation {
+    QTemporaryDir root;
+    QString connectionString;
+    QString database; // server database, dropped at the end
+
+    explicit Installation(db::EngineKind engine)
+    {
+        if (!root.isValid())
+            fail("cannot create a temporary folder");
+        db::setInstallationRoot(root.path());
+        QString dataSource = QStringLiteral("(local)");
+        try {
+            if (engine == db::EngineKind::PostgreSQL) {
+                database = QStringLiteral("zavro_bench_%1").arg(QCoreApplication::applicationPid());
+                db::createPostgresDatabase(QStringLiteral("pg:dbname=postgres"), database);
+                dataSource = QStringLiteral("pg:dbname=") + database;
+            }
+            connectionString = QStringLiteral("Data Source=%1;Initial File Name=D:\\DODERI\\DITTE\\DITTA001\\"
+                                              "CONTAB.mdf;Initial Catalog=CONTAB;Application Name=BENCH@bench")
+                                   .arg(dataSource);
+            const db::SessionTarget target = db::targetOf(connectionString);
+            db::createCatalogue(target);
+            auto session = db::openSession(target);
+            db::createFromDefinition(*session, QStringLiteral("CREATE TABLE tbLock (Id INT NOT NULL PRIMARY KEY, "
+                                                              "Codice NVARCHAR(20), Qta INT DEFAULT 0)"));
+            db::Connection c;
+            c.Open(connectionString);
+            c.BeginTrans();
+            for (int id = 1; id <= lockRows; ++id)
+                c.Execute(QStringLiteral("INSERT INTO tbLock (Id, Codice) VALUES (?, ?)"),
+                          {id, QStringLiteral("C%1").arg(id)});
+            c.CommitTrans();
+        } catch (const db::DbException &e) {
+            fail(e.what());
+        }
+    }
+    ~Installation()
+    {
+        db::clearSessionPool();
+        if (!database.isEmpty()) {
+            try {
+                db::dropPostgresDatabase(QStringLiteral("pg:dbname=postgres"), database);
+            } catch (const db::DbException &) {
+            }
+        }
+    }
+
+    [[noreturn]] static void fail(const char *why)
+    {
+        std::fprintf(stderr, "benchmark set-up failed: %s\n", why);
+        std::exit(1);
+    }
+};
+
+// Built on first use, removed at the end of main (before the program's statics go).
+std::map<db::EngineKind, std::unique_ptr<Installation>> built;
+
+Installation *installation(db::EngineKind engine)
+{
+    auto &slot = built[engine];
+    if (!slot)
+        slot = std::make_unique<Installation>(engine);
+    db::setInstallationRoot(slot->root.path());
+    return slot.get();
+}
+
+// Arg 0: the embedded engine; 1: the server engine.
+bool engineOf(benchmark::State &state, db::EngineKind &engine)
+{
+    engine = state.range(0) == 0 ? db::EngineKind::SQLite : db::EngineKind::PostgreSQL;
+    if (engine == db::EngineKind::PostgreSQL && qEnvironmentVariableIsEmpty("ZAVRO_TEST_PG")) {
+        state.SkipWithError("no server (run under scripts/with-test-postgres)");
+        return false;
+    }
+    state.SetLabel(engine == db::EngineKind::SQLite ? "sqlite" : "postgresql");
+    return true;
+}
+
+void perRow(benchmark::State &state)
+{
+    state.SetItemsProcessed(int64_t(state.iterations()) * lockRows);
+    // the time of one row: shown in seconds with an SI prefix ("14.2u" is 14.2 microseconds)
+    state.counters["per_row"] = benchmark::Counter(double(state.iterations()) * lockRows,
+                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+// As the lock routines lock a record: transaction, pessimistic recordset, commit.
+void BM_LockAndReleaseByRecordset(benchmark::State &state)
+{
+    db::EngineKind engine;
+    if (!engineOf(state, engine))
+        return;
+    Installation *inst = installation(engine);
+    db::Connection c;
+    c.Open(inst->connectionString);
+    c.Execute(QStringLiteral("SET LOCK_TIMEOUT 0"));
+    db::Recordset rs;
+    for (auto _ : state) {
+        for (int id = 1; id <= lockRows; ++id) {
+            c.BeginTrans();
+            rs.Open(lockStatement, c, db::adOpenKeyset, db::adLockPessimistic, {id});
+            c.CommitTrans();
+        }
+    }
+    perRow(state);
+}
+
+// The lock mechanism alone: the row's lock taken in a transaction and released by its commit.
+void BM_LockAndReleaseRegistry(benchmark::State &state)
+{
+    db::EngineKind engine;
+    if (!engineOf(state, engine))
+        return;
+    Installation *inst = installation(engine);
+    db::Connection c;
+    c.Open(inst->connectionString);
+    c.Execute(QStringLiteral("SET LOCK_TIMEOUT 0"));
+    auto session = c.session();
+    // the server engine locks rows in statements: one FOR UPDATE NOWAIT per row
+    const QString serverLock = QStringLiteral("SELECT Id FROM tbLock WHERE Id = $1 FOR UPDATE NOWAIT");
+    for (auto _ : state) {
+        for (int id = 1; id <= lockRows; ++id) {
+            c.BeginTrans();
+            if (engine == db::EngineKind::SQLite)
+                session->claimRows(QString(), QStringLiteral("tbLock"), {QVariantList{id}}, db::RowClaim::Lock);
+            else
+                session->executeNative(serverLock, {id});
+            c.CommitTrans();
+        }
+    }
+    perRow(state);
+}
+
+// The yardstick: a single-row UPDATE committed on its own.
+void BM_SingleRowUpdateCommitted(benchmark::State &state)
+{
+    db::EngineKind engine;
+    if (!engineOf(state, engine))
+        return;
+    Installation *inst = installation(engine);
+    db::Connection c;
+    c.Open(inst->connectionString);
+    for (auto _ : state)
+        for (int id = 1; id <= lockRows; ++id)
+            c.Execute(updateStatement, {id});
+    perRow(state);
+}
+
+} // namespace
+
+BENCHMARK(BM_LockAndReleaseByRecordset)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_LockAndReleaseRegistry)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_SingleRowUpdateCommitted)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    built.clear();
+    return 0;
+}

@@ -1,0 +1,445 @@
+#include "core/RecordLocks.h"
+
+#include "core/ErrorBox.h"
+#include "core/Globals.h"
+#include "core/Messages.h"
+#include "platform/db/Connection.h"
+#include "platform/ui/ControlError.h"
+#include "platform/ui/DataControl.h"
+#include "platform/ui/MousePointer.h"
+#include "platform/ui/Prompt.h"
+#include "platform/vb/VbError.h"
+
+#include <QCoreApplication>
+
+namespace
+{
+
+const QString lineBreak = QStringLiteral("\r\n");
+const QString zavroTitle = QStringLiteral("Zavro");
+// The data control's own bound values, kept while it shows a locking recordset.
+const char *const savedParamsProperty = "zavroSavedParameters";
+
+// The error a step raised: number (0 none) and description.
+struct Caught {
+    long number = 0;
+    QString description;
+    void take(const std::exception &e)
+    {
+        const PendingError p = PendingError::from(e);
+        number = p.Number;
+        description = p.Description;
+    }
+};
+
+// Runs `step`, recording its error instead of letting it through.
+template <typename F> Caught attempt(F &&step)
+{
+    Caught c;
+    try {
+        step();
+    } catch (const std::exception &e) {
+        c.take(e);
+    }
+    return c;
+}
+
+QString truthText(short flag)
+{
+    return flag != 0 ? QStringLiteral("True") : QStringLiteral("False");
+}
+
+void letMessagesRun()
+{
+    QCoreApplication::processEvents();
+}
+
+// The record the recordset stands on, or none.
+bool onRecord(const db::RecordsetPtr &rs)
+{
+    return rs && rs->State() == db::adStateOpen && !rs->Bof() && !rs->Eof();
+}
+
+// Writes a pending edit.
+void writePending(const db::RecordsetPtr &rs)
+{
+    if (rs && rs->State() == db::adStateOpen && rs->EditMode() != db::adEditNone)
+        rs->Update();
+}
+
+QString statementOf(ui::DataControl *data)
+{
+    const db::RecordsetPtr rs = data->Recordset();
+    if (rs && rs->State() == db::adStateOpen && !rs->Source().isEmpty())
+        return rs->Source();
+    return data->RecordSource();
+}
+
+QVariantList parametersOf(ui::DataControl *data)
+{
+    const db::RecordsetPtr rs = data->Recordset();
+    return rs && rs->State() == db::adStateOpen ? rs->Parameters() : QVariantList();
+}
+
+// Searches forward from the first record.
+void findFromFirst(const db::RecordsetPtr &rs, const QString &criterion)
+{
+    rs->MoveFirst();
+    if (!rs->Eof())
+        rs->Find(criterion);
+}
+
+void showInformation(int message)
+{
+    ui::MsgBox(DizionMsg(message), ui::vbInformation, zavroTitle);
+}
+
+} // namespace
+
+int ElencoBlocchiDB(db::Connection *connection, long errorNumber, short &lockFlag, QString &section,
+                    const QString &description)
+{
+    ui::setMousePointerDefault();
+    if (errorNumber == 0)
+        return 0;
+    const QString bareSection = section;
+    if (!section.isEmpty())
+        section = QStringLiteral(" [Sect. ") + section + u']';
+
+    db::Errors *errors = connection ? &connection->errors() : nullptr;
+    if (!errors || errors->isEmpty()) {
+        // an error of the program or of the data components
+        section = lineBreak + QStringLiteral("[Sect. ") + bareSection + u']';
+        if (errorNumber == db::adErrNoCurrentRecord)
+            showInformation(8);
+        else if (errorNumber > 0)
+            ui::MsgBox(DizionMsg(154) + u' ' + QString::number(errorNumber) + QStringLiteral(" - ") + description +
+                           section,
+                       ui::vbOKOnly);
+        return 0;
+    }
+
+    if (errors->Item(0).nativeError == db::nativeLockConflict) {
+        // the record is held by another connection: give up this transaction, name the holder
+        if (lockFlag != 0) {
+            try {
+                if (connection->inTransaction())
+                    connection->RollbackTrans();
+            } catch (const std::exception &) {
+                // the transaction is gone with the connection
+            }
+            lockFlag = 0;
+        }
+        QString holderLines;
+        if (!connection->catalogue().isEmpty()) {
+            try {
+                if (const std::optional<db::LockHolder> holder = connection->lockHolder()) {
+                    holderLines = lineBreak + lineBreak + QStringLiteral("Database Name: ") + holder->database +
+                                  lineBreak + QStringLiteral("LoginName: ") + holder->login + lineBreak +
+                                  QStringLiteral("HostName: ") + holder->host;
+                    if (G().UtenteService && !section.isEmpty())
+                        holderLines += lineBreak + section.trimmed();
+                }
+            } catch (const std::exception &) {
+                // without the holder query the box names nobody
+            }
+        }
+        ui::MsgBox(DizionMsg(87) + lineBreak + DizionMsg(136) + holderLines, ui::vbOKOnly);
+        connection->errors().Clear();
+        return -1;
+    }
+
+    // Other provider errors: at most five, up to the first that repeats the number before it.
+    QString list;
+    long previous = 0;
+    for (int i = 0; i < errors->Count() && i < 5; ++i) {
+        const db::DbError &e = errors->Item(i);
+        if (i > 0 && e.number == previous)
+            break;
+        previous = e.number;
+        list += QStringLiteral("Error ") + QString::number(e.number) + QStringLiteral(" - ") + e.description +
+                lineBreak + QStringLiteral("   (Source: ") + e.source + u')' + lineBreak +
+                QStringLiteral("   (SQL State: ") + e.sqlState + u')' + lineBreak + QStringLiteral("   (NativeError: ") +
+                QString::number(e.nativeError) + u')' + lineBreak;
+    }
+    ui::MsgBox(DizionMsg(227) + section + lineBreak + list + section, ui::vbOKOnly);
+    errors->Clear();
+    return errorNumber == db::adErrGeneralFailure ? -1 : 0;
+}
+
+int SBlockDBAdo(const db::RecordsetPtr &recordset, short keepPosition, short &lockFlag)
+{
+    if (lockFlag != -1)
+        return 0;
+    ConnectionPtr connection;
+    const Caught caught = attempt([&] {
+        const QVariantList key = onRecord(recordset) ? recordset->recordKey() : QVariantList();
+        const QVariant bookmark = onRecord(recordset) ? recordset->Bookmark() : QVariant();
+        connection = recordset->ActiveConnection();
+        writePending(recordset);
+        letMessagesRun();
+        lockFlag = 0;
+        connection->CommitTrans();
+        recordset->Requery();
+        if (keepPosition != -1 && !recordset->Bof() && !recordset->Eof()) {
+            // back to the same record: by its key, which survives the re-read
+            if (!recordset->seekKey(key) && bookmark.isValid())
+                recordset->setBookmark(bookmark);
+        }
+    });
+    lockFlag = 0;
+    QString section = QStringLiteral("SBlockDBAdo()");
+    return ElencoBlocchiDB(connection.get(), caught.number, lockFlag, section, caught.description) == -1 ? -1 : 0;
+}
+
+int BlockDBAdo(int mode, const db::RecordsetPtr &recordset, const QString &field, short &lockFlag)
+{
+    QString criterion;
+    QString fieldName = field;
+    if (mode == BlockWriteRefind) {
+        const qsizetype plus = field.indexOf(u'+');
+        criterion = plus < 0 ? QString() : field.left(plus);
+        fieldName = plus < 0 ? field : field.mid(plus + 1);
+    }
+    ConnectionPtr connection;
+    bool lockTried = false;
+    const Caught caught = attempt([&] {
+        switch (mode) {
+        case BlockWrite:
+        case BlockWriteRefind:
+            if (recordset->RecordCount() <= 0)
+                return;
+            writePending(recordset);
+            if (lockFlag != 0)
+                SBlockDBAdo(recordset, 0, lockFlag);
+            if (fieldName.isEmpty())
+                return; // the plain call that saves a record
+            connection = recordset->ActiveConnection();
+            lockTried = true;
+            connection->BeginTrans();
+            connection->Execute(QStringLiteral("SET LOCK_TIMEOUT 0"));
+            if (mode == BlockWrite)
+                lockFlag = -1;
+            {
+                // the record written unchanged: the write takes the row's lock
+                db::Field f = recordset->fields()[fieldName];
+                f.setValue(f.Value());
+                recordset->Update();
+            }
+            if (mode == BlockWriteRefind)
+                lockFlag = -1;
+            break;
+        case BlockAppend:
+            recordset->AddNew();
+            break;
+        case BlockDelete:
+            if (lockFlag != 0)
+                SBlockDBAdo(recordset, 0, lockFlag);
+            recordset->Delete();
+            letMessagesRun();
+            break;
+        default:
+            break;
+        }
+    });
+    int result = 0;
+    if (caught.number != 0) {
+        if (!connection && recordset && recordset->State() == db::adStateOpen) {
+            try {
+                connection = recordset->ActiveConnection();
+            } catch (const std::exception &) {
+                // a recordset without a connection: the report names no provider error
+            }
+        }
+        // a refused lock leaves no pending edit behind (the field written unchanged)
+        if (lockTried && recordset && recordset->State() == db::adStateOpen)
+            recordset->CancelUpdate();
+        QString section = QStringLiteral("BlockDBAdo()");
+        if (ElencoBlocchiDB(connection.get(), caught.number, lockFlag, section, caught.description) == -1)
+            result = -1;
+    }
+    if (mode == BlockWriteRefind && lockTried && lockFlag == 0) {
+        // the lock was not obtained: back to the list as it is now, on the same record if it is still there
+        try {
+            ui::setMousePointerHourglass();
+            recordset->CancelUpdate();
+            if (connection && connection->inTransaction())
+                connection->RollbackTrans();
+            recordset->Requery();
+            bool found = false;
+            if (!criterion.trimmed().isEmpty()) {
+                findFromFirst(recordset, criterion);
+                found = !recordset->Eof();
+            }
+            if (!found) {
+                ui::setMousePointerDefault();
+                showInformation(8);
+                if (recordset->RecordCount() > 0)
+                    recordset->MoveFirst();
+            }
+            ui::setMousePointerDefault();
+        } catch (const std::exception &e) {
+            MsgErrore(PendingError::from(e), QStringLiteral("Sect. BlockDBAdo()"));
+            result = -1;
+        }
+    }
+    return result;
+}
+
+int BlockRdAdoTB(ConnectionPtr &connection, ui::DataControl *data, QString &savedStatement,
+                 const QString &lockStatement, short &lockFlag, const QVariant &bookmark, const QVariantList &params)
+{
+    if (lockFlag != 0)
+        return 0;
+    QString step = QStringLiteral("Sect. Start ...");
+    const bool optimistic = savedStatement.startsWith(u'*');
+    const Caught caught = attempt([&] {
+        savedStatement = statementOf(data);
+        data->setProperty(savedParamsProperty, parametersOf(data));
+        step = QStringLiteral("Sect. Connection active");
+        if (!connection || connection->State() != db::adStateOpen) {
+            auto c = std::make_shared<db::Connection>();
+            c->ConnectionTimeout = G().TimeoutConn;
+            c->CommandTimeout = G().TimeoutCmd;
+            c->Open(data->ConnectionString());
+            c->Execute(QStringLiteral("SET LOCK_TIMEOUT 0"));
+            connection = c;
+        }
+        auto rs = std::make_shared<db::Recordset>();
+        if (!optimistic) {
+            connection->BeginTrans();
+            lockFlag = -1;
+        }
+        step = QStringLiteral("Sect. Open recordset");
+        if (G().UtenteService)
+            step += lineBreak + u'[' + lockStatement + u']';
+        rs->Open(lockStatement, *connection, db::adOpenKeyset, optimistic ? db::adLockOptimistic : db::adLockPessimistic,
+                 params);
+        data->setRecordset(rs);
+        if (rs->RecordCount() > 0)
+            rs->MoveFirst();
+    });
+    if (caught.number == 0)
+        return 0;
+    QString section = QStringLiteral("BlockRdAdoTB() - ") + step;
+    const int report = ElencoBlocchiDB(connection.get(), caught.number, lockFlag, section, caught.description);
+    if (report == -1 && bookmark.isValid() && !bookmark.isNull()) {
+        const qsizetype where = savedStatement.indexOf(QStringLiteral("WHERE"));
+        QString position = u'+' + (where < 0 ? QString() : savedStatement.mid(where + 6));
+        SBlockRdAdoTB(connection, data, savedStatement, lockFlag, position, bookmark);
+    }
+    return -1;
+}
+
+int SBlockRdAdoTB(ConnectionPtr &connection, ui::DataControl *data, QString &savedStatement, short &lockFlag,
+                  QString &position, const QVariant &bookmark)
+{
+    ui::setMousePointerHourglass();
+    QString step;
+    const Caught caught = attempt([&] {
+        if (savedStatement.isEmpty() || !connection || connection->ConnectionString.isEmpty())
+            return;
+        QString criterion;
+        const db::RecordsetPtr shown = data->Recordset();
+        if (position.startsWith(u'+')) {
+            criterion = position.mid(1);
+        } else if (!position.isEmpty() && onRecord(shown)) {
+            criterion = position + QStringLiteral(" = ") + shown->fields()[position].Value().toString();
+        } else if ((!shown || shown->State() != db::adStateOpen || shown->RecordCount() <= 0) && lockFlag == 0) {
+            savedStatement = statementOf(data);
+        }
+        step = QStringLiteral("Sect. Replace recordset (") + truthText(lockFlag) + u')';
+        if (lockFlag != 0) {
+            lockFlag = 0;
+            if (onRecord(shown))
+                writePending(shown);
+            connection->CommitTrans();
+        }
+        step = QStringLiteral("Sect. Update recordset (") + truthText(lockFlag) + u')';
+        auto rs = std::make_shared<db::Recordset>();
+        if (savedStatement != QLatin1String("*")) {
+            step = QStringLiteral("Sect. Unlocked");
+            const QVariant kept = data->property(savedParamsProperty);
+            rs->Open(savedStatement, *connection, db::adOpenKeyset, db::adLockOptimistic, kept.toList());
+            data->setRecordset(rs);
+            step = QStringLiteral("Sect. Positioning ...");
+        }
+        const bool zeroBookmark = bookmark.isValid() && !bookmark.isNull() && bookmark.typeId() == QMetaType::Int &&
+                                  bookmark.toInt() == 0;
+        if (rs->State() != db::adStateOpen || (zeroBookmark && criterion.isEmpty()))
+            return;
+        if (criterion.isEmpty()) {
+            if (bookmark.isValid() && !bookmark.isNull() && rs->RecordCount() > 1)
+                rs->setBookmark(bookmark);
+        } else {
+            findFromFirst(rs, criterion);
+        }
+    });
+    QString section = QStringLiteral("SBlockRdAdoTB() - ") + step;
+    return ElencoBlocchiDB(connection.get(), caught.number, lockFlag, section, caught.description) == -1 ? -1 : 0;
+}
+
+int BlockRdAdoXX(const ConnectionPtr &connection, db::RecordsetPtr &recordset, const QString &lockStatement,
+                 short &lockFlag, const QVariantList &params)
+{
+    const Caught caught = attempt([&] {
+        if (!connection)
+            throw ui::ControlError(91, QStringLiteral("Object variable or With block variable not set"));
+        auto rs = std::make_shared<db::Recordset>();
+        connection->BeginTrans();
+        connection->Execute(QStringLiteral("SET LOCK_TIMEOUT 0"));
+        lockFlag = -1;
+        rs->Open(lockStatement, *connection, db::adOpenKeyset, db::adLockPessimistic, params);
+        recordset = rs;
+        if (rs->RecordCount() > 0)
+            rs->MoveFirst();
+    });
+    if (caught.number == 0)
+        return 0;
+    QString section = QStringLiteral("BlockRdAdoXX()");
+    ElencoBlocchiDB(connection.get(), caught.number, lockFlag, section, caught.description);
+    return -1;
+}
+
+int SBlockRdAdoXX(int mode, const db::RecordsetPtr &list, db::RecordsetPtr &locked, const QString &criterion,
+                  short &lockFlag)
+{
+    ConnectionPtr connection;
+    const Caught caught = attempt([&] {
+        connection = list->ActiveConnection();
+        if (lockFlag != 0) {
+            if (onRecord(locked))
+                writePending(locked);
+            connection->CommitTrans();
+            lockFlag = 0;
+        }
+        if (mode == 0)
+            return;
+        if (mode == 2 || mode == 3) {
+            const ConnectionPtr own = locked->ActiveConnection();
+            auto reopened = std::make_shared<db::Recordset>();
+            reopened->Open(locked->Source(), *own, db::adOpenKeyset, db::adLockOptimistic, locked->Parameters());
+            locked = reopened;
+            if (reopened->RecordCount() > 1 && !criterion.isEmpty())
+                findFromFirst(reopened, criterion);
+            if (reopened->Eof()) {
+                showInformation(224);
+                return;
+            }
+            if (mode == 3)
+                reopened->Delete();
+        }
+        list->Requery();
+        if (list->RecordCount() > 0) {
+            if ((mode == 2 || mode == 3) && !G().FastExe)
+                list->MoveLast();
+            else if (mode == 1 && !criterion.isEmpty())
+                findFromFirst(list, criterion);
+            if (list->Eof())
+                showInformation(224);
+        }
+    });
+    letMessagesRun();
+    QString section = QStringLiteral("SBlockRdAdoXX()");
+    return ElencoBlocchiDB(connection.get(), caught.number, lockFlag, section, caught.description) == -1 ? -1 : 0;
+}
