@@ -21,7 +21,8 @@
 #include <map>
 #include <memory>
 
-namespace {
+namespace
+{
 
 constexpr int lockRows = 10000;
 const QString lockStatement = QStringLiteral("SELECT * FROM tbLock WHERE Id = ?");

@@ -12,18 +12,3 @@ QString defaultInstallationPassword()
 }
 
 bool erpPresente() { return QSettings(QStringLiteral("VORADOV"), QStringLiteral("VORADOV")).value(settingsKey("ErpPresente"), true).toBool(); }
-
-QString manualPageAddress(const QString &page)
-{
-    const QString site = QSettings(QStringLiteral("VORADOV"), QStringLiteral("VORADOV"))
-                             .value(settingsKey("ManualSite"), QStringLiteral("https://docs.zavro.it/"))
-                             .toString();
-    return site + page;
-}
-
-QString makerHomeAddress()
-{
-    return QSettings(QStringLiteral("VORADOV"), QStringLiteral("VORADOV"))
-        .value(settingsKey("MakerSite"), QStringLiteral("https://www.zavro.it/"))
-        .toString();
-}

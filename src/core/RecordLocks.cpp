@@ -159,8 +159,8 @@ int ElencoBlocchiDB(db::Connection *connection, long errorNumber, short &lockFla
         previous = e.number;
         list += QStringLiteral("Error ") + QString::number(e.number) + QStringLiteral(" - ") + e.description +
                 lineBreak + QStringLiteral("   (Source: ") + e.source + u')' + lineBreak +
-                QStringLiteral("   (SQL State: ") + e.sqlState + u')' + lineBreak + QStringLiteral("   (NativeError: ") +
-                QString::number(e.nativeError) + u')' + lineBreak;
+                QStringLiteral("   (SQL State: ") + e.sqlState + u')' + lineBreak +
+                QStringLiteral("   (NativeError: ") + QString::number(e.nativeError) + u')' + lineBreak;
     }
     ui::MsgBox(DizionMsg(227) + section + lineBreak + list + section, ui::vbOKOnly);
     errors->Clear();
@@ -201,20 +201,31 @@ int BlockDBAdo(int mode, const db::RecordsetPtr &recordset, const QString &field
         criterion = plus < 0 ? QString() : field.left(plus);
         fieldName = plus < 0 ? field : field.mid(plus + 1);
     }
+    // The recordset's active connection from the start: the errors of its writes land in
+    // that connection's Errors collection, which the report reads (a recordset without a
+    // connection has none).
     ConnectionPtr connection;
+    try {
+        if (recordset && recordset->State() == db::adStateOpen && !recordset->Source().isEmpty())
+            connection = recordset->ActiveConnection();
+    } catch (const std::exception &) {
+        connection.reset();
+    }
     bool lockTried = false;
     const Caught caught = attempt([&] {
         switch (mode) {
         case BlockWrite:
         case BlockWriteRefind:
-            if (recordset->RecordCount() <= 0)
+            // a record being added counts: its pending write is the one to make
+            if (recordset->RecordCount() <= 0 && recordset->EditMode() != db::adEditAdd)
                 return;
             writePending(recordset);
             if (lockFlag != 0)
                 SBlockDBAdo(recordset, 0, lockFlag);
             if (fieldName.isEmpty())
                 return; // the plain call that saves a record
-            connection = recordset->ActiveConnection();
+            if (!connection)
+                connection = recordset->ActiveConnection();
             lockTried = true;
             connection->BeginTrans();
             connection->Execute(QStringLiteral("SET LOCK_TIMEOUT 0"));
@@ -244,13 +255,6 @@ int BlockDBAdo(int mode, const db::RecordsetPtr &recordset, const QString &field
     });
     int result = 0;
     if (caught.number != 0) {
-        if (!connection && recordset && recordset->State() == db::adStateOpen) {
-            try {
-                connection = recordset->ActiveConnection();
-            } catch (const std::exception &) {
-                // a recordset without a connection: the report names no provider error
-            }
-        }
         // a refused lock leaves no pending edit behind (the field written unchanged)
         if (lockTried && recordset && recordset->State() == db::adStateOpen)
             recordset->CancelUpdate();
@@ -313,8 +317,8 @@ int BlockRdAdoTB(ConnectionPtr &connection, ui::DataControl *data, QString &save
         step = QStringLiteral("Sect. Open recordset");
         if (G().UtenteService)
             step += lineBreak + u'[' + lockStatement + u']';
-        rs->Open(lockStatement, *connection, db::adOpenKeyset, optimistic ? db::adLockOptimistic : db::adLockPessimistic,
-                 params);
+        rs->Open(lockStatement, *connection, db::adOpenKeyset,
+                 optimistic ? db::adLockOptimistic : db::adLockPessimistic, params);
         data->setRecordset(rs);
         if (rs->RecordCount() > 0)
             rs->MoveFirst();
@@ -324,8 +328,13 @@ int BlockRdAdoTB(ConnectionPtr &connection, ui::DataControl *data, QString &save
     QString section = QStringLiteral("BlockRdAdoTB() - ") + step;
     const int report = ElencoBlocchiDB(connection.get(), caught.number, lockFlag, section, caught.description);
     if (report == -1 && bookmark.isValid() && !bookmark.isNull()) {
+        // the list's condition as the position criterion; its order clause is no criterion
         const qsizetype where = savedStatement.indexOf(QStringLiteral("WHERE"));
-        QString position = u'+' + (where < 0 ? QString() : savedStatement.mid(where + 6));
+        QString condition = where < 0 ? QString() : savedStatement.mid(where + 6);
+        const qsizetype order = condition.indexOf(QStringLiteral(" ORDER BY"), 0, Qt::CaseInsensitive);
+        if (order >= 0)
+            condition.truncate(order);
+        QString position = u'+' + condition;
         SBlockRdAdoTB(connection, data, savedStatement, lockFlag, position, bookmark);
     }
     return -1;
@@ -364,8 +373,8 @@ int SBlockRdAdoTB(ConnectionPtr &connection, ui::DataControl *data, QString &sav
             data->setRecordset(rs);
             step = QStringLiteral("Sect. Positioning ...");
         }
-        const bool zeroBookmark = bookmark.isValid() && !bookmark.isNull() && bookmark.typeId() == QMetaType::Int &&
-                                  bookmark.toInt() == 0;
+        const bool zeroBookmark =
+            bookmark.isValid() && !bookmark.isNull() && bookmark.typeId() == QMetaType::Int && bookmark.toInt() == 0;
         if (rs->State() != db::adStateOpen || (zeroBookmark && criterion.isEmpty()))
             return;
         if (criterion.isEmpty()) {

@@ -65,3 +65,14 @@ bool WindowRegistry::containsWindowNamed(const QString &name) const
     }
     return false;
 }
+
+bool WindowRegistry::removeFirstNamed(const QString &name)
+{
+    for (qsizetype i = 0; i < entries_.size(); ++i) {
+        if (entries_[i].window && entries_[i].window->objectName() == name) {
+            entries_.removeAt(i);
+            return true;
+        }
+    }
+    return false;
+}

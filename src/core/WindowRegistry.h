@@ -34,6 +34,9 @@ public:
     QList<QWidget *> windowsNamed(const QString &name) const;
     // True when a registered window that still exists has this `Name` (objectName).
     bool containsWindowNamed(const QString &name) const;
+    // Removes the first entry, from the first one on, whose window still exists and has this
+    // `Name`; false when there is none.
+    bool removeFirstNamed(const QString &name);
     int count() const { return int(entries_.size()); }
     void clear() { entries_.clear(); }
 

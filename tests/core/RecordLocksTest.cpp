@@ -3,11 +3,11 @@
 // pairs write, commit, re-read and re-position as the routines say; ElencoBlocchiDB lists
 // the provider's errors.
 
+#include "core/RecordLocks.h"
 #include "core/DataAccess.h"
 #include "core/Globals.h"
 #include "core/MaintenanceServices.h"
 #include "core/Messages.h"
-#include "core/RecordLocks.h"
 #include "platform/db/CatalogueAdmin.h"
 #include "platform/db/HostPaths.h"
 #include "platform/db/Session.h"
@@ -54,8 +54,7 @@ ConnectionPtr openAs(const QString &user)
 QString holderBox(const QString &login)
 {
     return DizionMsg(87) + QStringLiteral("\r\n") + DizionMsg(136) + QStringLiteral("\r\n\r\nDatabase Name: CLIENTI") +
-           QStringLiteral("\r\nLoginName: ") + login + QStringLiteral("\r\nHostName: ") +
-           QSysInfo::machineHostName();
+           QStringLiteral("\r\nLoginName: ") + login + QStringLiteral("\r\nHostName: ") + QSysInfo::machineHostName();
 }
 
 class RecordLocksTest : public InstallationTest
@@ -256,7 +255,18 @@ TEST_F(RecordLocksTest, BlockDBAdoWritesLocksAndEndsTheLockBeforeTheNext)
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM tbLk")).toInt(), 11);
     EXPECT_EQ(BlockDBAdo(BlockDelete, list, QString(), flag), 0);
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM tbLk WHERE NUMERO = 11")).toInt(), 0);
+
+    // a record another user holds is not deleted, and the holder is named
+    ASSERT_EQ(BlockRdAdoXX(bob, bobRecord, lockStatement, bobFlag, {8}), 0);
+    list->MoveFirst();
+    list->Find(QStringLiteral("NUMERO = 8"));
     prompt.clear();
+    prompt.answer(ui::vbOK);
+    EXPECT_EQ(BlockDBAdo(BlockDelete, list, QString(), flag), -1);
+    ASSERT_EQ(prompt.log().size(), 1);
+    EXPECT_EQ(prompt.log()[0].text, holderBox(QStringLiteral("BOB")));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM tbLk WHERE NUMERO = 8")).toInt(), 1);
+    bob->RollbackTrans();
 }
 
 TEST_F(RecordLocksTest, BlockDBAdoMode100ReFindsTheRecordOrShowsMessage8)
@@ -440,8 +450,8 @@ TEST_F(RecordLocksTest, ElencoBlocchiDBReportsEachKindOfError)
         prompt.clear();
         prompt.answer(ui::vbOK);
         for (const long n : c.numbers)
-            connection.errors().add(db::DbError{n, QStringLiteral("Src"), QStringLiteral("Desc %1").arg(n),
-                                                QStringLiteral("42000"), 50});
+            connection.errors().add(
+                db::DbError{n, QStringLiteral("Src"), QStringLiteral("Desc %1").arg(n), QStringLiteral("42000"), 50});
         section = QStringLiteral("BlockRdAdoXX()");
         EXPECT_EQ(ElencoBlocchiDB(&connection, c.numbers.first(), flag, section), c.result);
         ASSERT_EQ(prompt.log().size(), 1);

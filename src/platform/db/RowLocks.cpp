@@ -10,9 +10,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-namespace db {
+namespace db
+{
 
-namespace {
+namespace
+{
 
 const QString registrySource = QStringLiteral("Zavro Lock Registry");
 
@@ -90,7 +92,10 @@ int fileLock(int fd, int command, short type, qint64 start, qint64 length, struc
     return rc;
 }
 
-bool refusedByOther(int error) { return error == EAGAIN || error == EACCES; }
+bool refusedByOther(int error)
+{
+    return error == EAGAIN || error == EACCES;
+}
 
 [[noreturn]] void registryFailure(const QString &what)
 {
@@ -124,7 +129,10 @@ quint64 rowLockOffset(const QString &table, const QVariantList &key)
     return tableLockOffset(table) + hashBytes(text) % keySpace;
 }
 
-QString RowLockFile::lockFileOf(const QString &catalogueFile) { return catalogueFile + QStringLiteral(".locks"); }
+QString RowLockFile::lockFileOf(const QString &catalogueFile)
+{
+    return catalogueFile + QStringLiteral(".locks");
+}
 
 RowLockFile::RowLockFile(const QString &catalogueFile, const QString &catalogue, const QString &application)
     : catalogue_(catalogue), application_(application)
@@ -160,9 +168,10 @@ void RowLockFile::claimSlot()
         if (!refusedByOther(errno))
             registryFailure(QStringLiteral("Cannot claim a place in the lock registry of %1").arg(catalogue_));
     }
-    throw DbException(adErrGeneralFailure,
-                      QStringLiteral("The lock registry of %1 is full: too many connections hold locks.").arg(catalogue_),
-                      registrySource, QStringLiteral("08S01"));
+    throw DbException(
+        adErrGeneralFailure,
+        QStringLiteral("The lock registry of %1 is full: too many connections hold locks.").arg(catalogue_),
+        registrySource, QStringLiteral("08S01"));
 }
 
 std::optional<LockHolder> RowLockFile::holderOfSlot(qint64 slot) const
@@ -173,7 +182,10 @@ std::optional<LockHolder> RowLockFile::holderOfSlot(qint64 slot) const
     const ssize_t n = ::pread(fd_, buffer, sizeof buffer, off_t(slot) * recordSize);
     if (n <= 0)
         return std::nullopt;
-    const QByteArray record = QByteArray(buffer, int(n)).left(QByteArray(buffer, int(n)).indexOf('\n'));
+    QByteArray record(buffer, int(n));
+    record.truncate(record.indexOf('\n')); // no line end: a record not (yet) written
+    if (record.isEmpty())
+        return std::nullopt;
     const QList<QByteArray> parts = record.split('\t');
     if (parts.size() < 4 || parts[0] != recordMagic)
         return std::nullopt;

@@ -22,7 +22,8 @@
 #include <QVariantList>
 #include <optional>
 
-namespace db {
+namespace db
+{
 
 // The connection that holds a lock, as the lock report names it.
 struct LockHolder {
@@ -40,7 +41,8 @@ quint64 rowLockOffset(const QString &table, const QVariantList &key);
 inline constexpr quint64 tableLockSpan = quint64(1) << 40;
 
 // The registry of one catalogue as one connection sees it.
-class RowLockFile {
+class RowLockFile
+{
 public:
     // Opens (creating it when missing) the lock file of `catalogueFile` (host path). The
     // catalogue and the application name are what other connections read about this one.

@@ -16,7 +16,8 @@
 #include <iostream>
 #include <string>
 
-namespace {
+namespace
+{
 
 using dbtest::expectDbError;
 
@@ -35,7 +36,8 @@ template <typename F> void expectRefusedAtOnce(F &&request)
     EXPECT_LT(clock.elapsed(), 1500) << "the refusal waited";
 }
 
-class RowLockTest : public dbtest::DbTest {
+class RowLockTest : public dbtest::DbTest
+{
 protected:
     void SetUp() override
     {
@@ -59,7 +61,8 @@ protected:
         if (!c.inTransaction())
             c.BeginTrans();
         auto rs = std::make_shared<db::Recordset>();
-        rs->Open(QStringLiteral("SELECT * FROM Articoli WHERE Id = ?"), c, db::adOpenKeyset, db::adLockPessimistic, {id});
+        rs->Open(QStringLiteral("SELECT * FROM Articoli WHERE Id = ?"), c, db::adOpenKeyset, db::adLockPessimistic,
+                 {id});
         return rs;
     }
 

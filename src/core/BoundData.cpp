@@ -1,0 +1,425 @@
+#include "core/BoundData.h"
+
+#include "core/DataAccess.h"
+#include "core/ErrorBox.h"
+#include "core/Globals.h"
+#include "core/Messages.h"
+#include "core/RecordLocks.h"
+#include "core/TextRoutines.h"
+#include "core/WindowFrame.h"
+#include "core/frmSQL.h"
+#include "platform/ui/CommandBar.h"
+#include "platform/ui/DataCombo.h"
+#include "platform/ui/DataControl.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/MaskEdBox.h"
+#include "platform/ui/MousePointer.h"
+#include "platform/ui/Prompt.h"
+#include "platform/vb/Numbers.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QTabWidget>
+
+namespace
+{
+
+// The deleted row a bookmark named is gone (80040E0E): nothing to go back to.
+constexpr long errBookmarkedRowDeleted = -2147217906;
+
+const QStringList jobWindowTags = {
+    QStringLiteral("Gestione Commesse"),
+    QStringLiteral("Gestione Preventivi"),
+    QStringLiteral("Liste Prelievo ..."),
+    QStringLiteral("Gestione Commesse Contratti"),
+    QStringLiteral("Gestione Preventivi Contratti"),
+    QStringLiteral("Gestione Commesse Analitiche"),
+};
+
+bool hasRecords(const db::RecordsetPtr &rs)
+{
+    return rs && rs->State() == db::adStateOpen && rs->RecordCount() > 0;
+}
+
+// The text of a search box, its apostrophes made typographic as the system stores them.
+QString searchText(QLineEdit *box)
+{
+    if (auto *masked = qobject_cast<ui::MaskEdBox *>(box)) {
+        SostApici(*masked);
+        return masked->text();
+    }
+    const QString text = typographicApostrophes(box->text());
+    if (text != box->text())
+        box->setText(text);
+    return text;
+}
+
+bool endsWithWildcard(const QString &text)
+{
+    return text.endsWith(u'*') || text.endsWith(u'%');
+}
+
+bool beginsWithWildcard(const QString &text)
+{
+    return text.startsWith(u'*') || text.startsWith(u'%');
+}
+
+} // namespace
+
+int AdoNumRec(ui::DataControl *data, int reason)
+{
+    if (reason != db::adRsnMoveFirst && reason != db::adRsnMoveNext && reason != db::adRsnMovePrevious &&
+        reason != db::adRsnMoveLast && reason != db::adRsnMove)
+        return 0;
+    try {
+        const db::RecordsetPtr rs = data->Recordset();
+        int position = 0;
+        if (data->Tag() != QLatin1String("*") && hasRecords(rs)) {
+            if (rs->Bof() || rs->Eof() || rs->EditMode() != db::adEditAdd)
+                position = rs->AbsolutePosition();
+        }
+        data->setTag(QString());
+        if (position < 0) {
+            if (reason == db::adRsnMovePrevious) {
+                // stepped before the first record: back onto it
+                rs->MoveFirst();
+                position = 1;
+            } else if (reason == db::adRsnMove && rs->Bof()) {
+                // moved before the first record: one record on, a move of this routine's own
+                data->setTag(QStringLiteral("*"));
+                rs->MoveNext();
+                position = rs->Eof() ? 0 : rs->AbsolutePosition();
+            } else {
+                // stepped or moved past the last record
+                position = 0;
+            }
+        }
+        data->setCaption(QStringLiteral("    Record ") + QString::number(position) + QStringLiteral(" / ") +
+                         QString::number(rs ? rs->RecordCount() : 0));
+        if (data->Tag() != QLatin1String("*"))
+            data->setTag(QString::number(position));
+        return 0;
+    } catch (const std::exception &e) {
+        MsgErrore(PendingError::from(e), QStringLiteral("Sect. AdoNumRec() - ") + data->objectName());
+        return -1;
+    }
+}
+
+void connectRecordCounter(ui::DataControl *data)
+{
+    QObject::connect(data, &ui::DataControl::MoveComplete, data, [data](int reason) { AdoNumRec(data, reason); });
+}
+
+void AdoFormAct(int mode, ui::DataControl *data, short lockFlag)
+{
+    // a locked record is never re-read under the user
+    if (lockFlag != 0 || !data || data->ConnectionString().isEmpty())
+        return;
+    try {
+        const db::RecordsetPtr rs = data->Recordset();
+        if (!rs || rs->State() != db::adStateOpen)
+            return;
+        const bool noPosition = rs->Bof() || rs->Eof() || vb::Val(data->Tag()) == 0;
+        QVariantList key;
+        QVariant bookmark;
+        if (mode == 10 && !noPosition) {
+            key = rs->recordKey();
+            bookmark = rs->Bookmark();
+        }
+        if (mode == 0 || mode == 10 || noPosition)
+            rs->Requery();
+        if (noPosition && rs->RecordCount() <= 0)
+            return;
+        if (mode == 1) {
+            rs->MoveFirst();
+        } else if (mode == 2) {
+            rs->MoveLast();
+        } else if (mode == 10 && !noPosition) {
+            // back to the same record: by its key, which survives the re-read
+            if (!rs->seekKey(key) && key.isEmpty())
+                rs->setBookmark(bookmark);
+        }
+    } catch (const db::DbException &e) {
+        if (e.number() != errBookmarkedRowDeleted && e.number() != db::adErrInvalidArgument)
+            MsgErrore(PendingError::from(e), QStringLiteral("Sect. AdoFormAct()"));
+    } catch (const std::exception &e) {
+        MsgErrore(PendingError::from(e), QStringLiteral("Sect. AdoFormAct()"));
+    }
+}
+
+void AdoGCMouse(ui::DataControl *data, int shift, int button)
+{
+    if (shift != 1 || !data)
+        return;
+    try {
+        if (button == 1) {
+            if (const db::RecordsetPtr rs = data->Recordset(); rs && rs->State() == db::adStateOpen)
+                rs->Requery();
+        } else if (button == 2) {
+            QueryDB(data);
+        }
+    } catch (const std::exception &e) {
+        MsgErrore(PendingError::from(e), QStringLiteral("Sect. AdoGCMouse()"));
+    }
+}
+
+void connectGridShortcuts(ui::DataGrid *grid)
+{
+    QObject::connect(grid, &ui::DataGrid::MouseUp, grid,
+                     [grid](int button, int shift) { AdoGCMouse(grid->DataSource(), shift, button); });
+}
+
+int AggRecAdo(int mode, const db::RecordsetPtr &recordset, const QString &field, const QVariant &value)
+{
+    try {
+        short noLock = 0;
+        if (mode == 2) {
+            if (BlockDBAdo(BlockAppend, recordset, QString(), noLock) != 0)
+                return -1;
+        } else {
+            const QVariant current = recordset->fields()[field].Value();
+            if (current.isNull() == value.isNull() && (current.isNull() || current == value))
+                return 0;
+        }
+        recordset->fields()[field].setValue(value);
+        if (mode != 11 && BlockDBAdo(BlockWrite, recordset, QString(), noLock) != 0)
+            return -1;
+    } catch (const std::exception &e) {
+        if (mode != 10)
+            MsgErrore(PendingError::from(e),
+                      QStringLiteral("Sect. AggRecAdo() - [") + field + u'/' + value.toString() + u']');
+    }
+    return 0;
+}
+
+QString QueryAttiva(const db::RecordsetPtr &recordset, const QString &fieldList, int mode)
+{
+    try {
+        QString statement = recordset->Source();
+        if (fieldList.isEmpty())
+            return statement;
+        qsizetype from = statement.indexOf(QStringLiteral("FROM"));
+        if (from < 0)
+            return statement;
+        if (fieldList == QLatin1String("*")) {
+            statement = QStringLiteral("SELECT * ") + statement.mid(from);
+            from = 9;
+        } else {
+            const qsizetype at = from > 0 && statement.at(from - 1) == u' ' ? from - 1 : from;
+            statement.insert(at, fieldList);
+            from += fieldList.size();
+        }
+        if (mode == -1) {
+            // the row limit, whatever its number of rows, with the blank before it
+            static const QRegularExpression top(QStringLiteral("\\s?TOP\\s*\\(\\s*\\d+\\s*\\)"));
+            const QRegularExpressionMatch m = top.match(statement);
+            if (m.hasMatch() && m.capturedStart() < from) {
+                statement.remove(m.capturedStart(), m.capturedLength());
+                from -= m.capturedLength();
+            }
+            // descending orders after the select list; fields whose names begin with DESC stay
+            static const QRegularExpression desc(QStringLiteral(" DESC(?=[ ,]|$)"));
+            statement = statement.left(from) + statement.mid(from).remove(desc);
+        }
+        return statement;
+    } catch (const std::exception &e) {
+        MsgErrore(PendingError::from(e), QStringLiteral("Sect. QueryAttiva()"));
+        return QString();
+    }
+}
+
+void QueryDB1(QWidget *window, ui::DataControl *data, QString &statement, const QString &order, QLineEdit *searchBox)
+{
+    PendingError error;
+    try {
+        if (auto *tab = window ? window->findChild<QTabWidget *>(QStringLiteral("SSTab1")) : nullptr;
+            tab && tab->currentIndex() != 0)
+            return;
+        ui::setMousePointerHourglass();
+        const QString name = searchBox ? searchText(searchBox).trimmed() : QString();
+        QVariantList params;
+        if (!name.isEmpty()) {
+            statement += QStringLiteral(" WHERE NOMIN_CF LIKE ?");
+            params << name + u'%';
+        }
+        if (!order.isEmpty())
+            statement += QStringLiteral(" ORDER BY ") + order;
+        QueryDB2(data, QString(), statement, QString(), params);
+        if (window && jobWindowTags.contains(windowTag(window))) {
+            if (auto *check = window->findChild<QCheckBox *>(QStringLiteral("Check1")))
+                check->setChecked(!name.isEmpty());
+            if (auto *bar = window->findChild<ui::CommandBar *>(QStringLiteral("ActiveBarPrc"));
+                bar && bar->ToolCount() > 0)
+                bar->Tools(0).setEnabled(name.isEmpty());
+        }
+    } catch (const std::exception &e) {
+        error = PendingError::from(e);
+    }
+    MsgErrore(error, QStringLiteral("Sect. QueryDB1() - "));
+}
+
+void SettCursA(ui::DataControl *data, ui::DataGrid *grid)
+{
+    try {
+        if (!grid || !grid->isEnabled())
+            return;
+        const bool tipo = grid->ColumnCount() > 0 &&
+                          grid->Columns(0).DataField().compare(QLatin1String("TIPO"), Qt::CaseInsensitive) == 0;
+        if (const db::RecordsetPtr rs = data ? data->Recordset() : nullptr; hasRecords(rs))
+            rs->MoveLast();
+        const short findA = G().FindA;
+        if (findA == 1 || findA == 61)
+            grid->setCol(tipo ? 1 : 2);
+        else if (findA == 2 || findA == 62)
+            grid->setCol(tipo ? 2 : 3);
+        else if (findA > 2)
+            grid->setCol(tipo ? 0 : 1);
+        grid->setFocus();
+    } catch (const std::exception &e) {
+        MsgErrore(PendingError::from(e), QStringLiteral("Sect. SettCursA()"));
+    }
+}
+
+void CancRecMov(int mode, const db::RecordsetPtr &recordset)
+{
+    try {
+        if (!recordset || recordset->Bof() || recordset->Eof())
+            return;
+        QVariantList nextKey;
+        QVariant nextBookmark;
+        if (mode > 0 && recordset->RecordCount() > 1) {
+            recordset->MoveNext();
+            if (!recordset->Eof()) {
+                nextKey = recordset->recordKey();
+                nextBookmark = recordset->Bookmark();
+            }
+            recordset->MovePrevious();
+        }
+        short noLock = 0;
+        if (BlockDBAdo(BlockDelete, recordset, QString(), noLock) != 0)
+            return;
+        if (mode == 10)
+            recordset->Requery();
+        if (nextBookmark.isValid()) {
+            if (!recordset->seekKey(nextKey))
+                recordset->setBookmark(nextBookmark);
+        } else if (recordset->RecordCount() > 0) {
+            recordset->MoveLast();
+        }
+    } catch (const std::exception &e) {
+        MsgErrore(PendingError::from(e), QStringLiteral("Sect. CancRecMov()"));
+    }
+}
+
+void SettaDataField(QWidget *control, const QString &field, bool enabled)
+{
+    if (!control)
+        return;
+    if (auto *box = qobject_cast<ui::MaskEdBox *>(control))
+        box->setDataField(field);
+    else if (auto *combo = qobject_cast<ui::DataCombo *>(control))
+        combo->setDataField(field);
+    else
+        control->setProperty("DataField", field);
+    control->setEnabled(!field.isEmpty() && enabled);
+}
+
+void ScaricaForm(const QString &name)
+{
+    try {
+        G().Finestre.removeFirstNamed(name);
+    } catch (const std::exception &e) {
+        MsgErrore(PendingError::from(e), QStringLiteral("Sect. ScaricaForm()"));
+    }
+}
+
+void ElaboraRicerca(const db::RecordsetPtr &recordset, QLineEdit *searchBox, QString &prefix)
+{
+    if (!hasRecords(recordset) || !searchBox)
+        return;
+    const QString typed = searchBox->text().trimmed();
+    if (typed.isEmpty() || typed == QLatin1String("*") || typed == QLatin1String("%"))
+        return;
+    ui::setMousePointerHourglass();
+    QString text;
+    db::RecordsetPtr clone;
+    try {
+        clone = recordset->Clone();
+        text = searchText(searchBox).trimmed();
+        if (prefix.contains(QLatin1String("LIKE"))) {
+            if (!beginsWithWildcard(text) && !endsWithWildcard(text) && !prefix.contains(u'%'))
+                text = u'%' + text + u'%'; // contains
+            if (prefix.endsWith(QLatin1String("%%"))) {
+                prefix.chop(2);
+                text += u'%'; // begins with
+            }
+            if (text.startsWith(u'*') && !endsWithWildcard(text))
+                text += u'*';
+            else if (text.startsWith(u'%') && !endsWithWildcard(text))
+                text += u'%';
+        }
+        if (prefix.endsWith(u'\''))
+            text += u'\'';
+        // the filter works on the rows the recordset holds: no statement is built from it
+        clone->setFilter(prefix + text);
+        if (clone->Eof()) {
+            ui::setMousePointerDefault();
+            ui::MsgBox(DizionMsg(224), ui::vbInformation, QStringLiteral("Zavro"));
+            if (searchBox->isVisible())
+                searchBox->setFocus();
+            if (G().RicTab) {
+                searchBox->clear();
+            } else {
+                searchBox->end(false);
+                searchBox->backspace();
+            }
+        } else {
+            recordset->setBookmark(clone->Bookmark());
+        }
+    } catch (const std::exception &e) {
+        const PendingError error = PendingError::from(e);
+        if (error.Number == db::adErrInvalidArgument) {
+            ui::setMousePointerDefault();
+            ui::MsgBox(DizionMsg(223), ui::vbOKOnly);
+        } else {
+            MsgErrore(error, QStringLiteral("Sect. ElaboraRicerca() - ") + prefix + text);
+        }
+    }
+    if (clone)
+        clone->Close();
+    ui::setMousePointerDefault();
+}
+
+void SekkDescr(const QString &typed, const QString &field, QString &first, QString &rest, QVariantList &restValues)
+{
+    const QString t = typed.trimmed();
+    first = u'%' + t;
+    rest.clear();
+    restValues.clear();
+    const qsizetype i = t.indexOf(u' ');
+    if (i >= 0)
+        first = u'%' + t.left(i);
+    first.replace(u'*', u'%');
+    if (first == QLatin1String("%"))
+        first.clear();
+    if (i < 0)
+        return;
+    const QString condition = QStringLiteral(" AND ") + field + QStringLiteral(" LIKE ?");
+    const qsizetype k = t.indexOf(u' ', i + 1);
+    if (k < 0) {
+        rest = condition;
+        restValues << u'%' + t.mid(i) + u'%'; // the second word must follow a blank
+    } else {
+        rest = condition + condition;
+        restValues << u'%' + t.mid(i + 1, k - i - 1) + u'%' << u'%' + t.mid(k + 1) + u'%';
+    }
+    for (QVariant &v : restValues)
+        v = v.toString().replace(u'*', u'%');
+}
+
+void SekkDescr(const QLineEdit *searchBox, const QString &field, QString &first, QString &rest,
+               QVariantList &restValues)
+{
+    SekkDescr(searchBox ? searchBox->text() : QString(), field, first, rest, restValues);
+}

@@ -1,0 +1,269 @@
+// The grid query editor: the statement offered for the grid's table, saved queries in
+// XIMPOSTAZ.tbQuery, "Run" and Escape, and the rights: only ADMIN and SERVICE run anything
+// but one read-only SELECT, checked when the statement runs.
+
+#include "ScreenFixture.h"
+
+#include "core/BoundData.h"
+#include "core/DataAccess.h"
+#include "core/Globals.h"
+#include "core/Messages.h"
+#include "core/frmSQL.h"
+#include "platform/db/CatalogueAdmin.h"
+#include "platform/db/Session.h"
+#include "platform/ui/CommandBar.h"
+#include "platform/ui/DataCombo.h"
+#include "platform/ui/DataControl.h"
+#include "platform/ui/TestPrompt.h"
+#include "support/InstallationFixture.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTimer>
+#include <functional>
+
+namespace
+{
+
+const QString listStatement = QStringLiteral("SELECT * FROM tbGq ORDER BY NUMERO");
+
+class GridQueryEditorTest : public InstallationTest
+{
+protected:
+    void SetUp() override
+    {
+        InstallationTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        main = std::make_unique<TestMainWindow>();
+        G().Finestre.add(QStringLiteral("Zero"), main.get());
+        G().Iso = QStringLiteral("IT");
+        ASSERT_EQ(DizionAC(1), 0);
+        cs = connectionStringFor(QStringLiteral("D:\\DODERI\\DITTE\\DITTA001\\MOVIMENT.mdf"));
+        auto s = db::pooledSession(cs);
+        db::createFromDefinition(*s, QStringLiteral("CREATE TABLE tbGq (NUMERO INT NOT NULL PRIMARY KEY, "
+                                                    "DESCR NVARCHAR(40))"));
+        for (int n = 1; n <= 8; ++n)
+            s->execute(QStringLiteral("INSERT INTO tbGq (NUMERO, DESCR) VALUES (?, ?)"),
+                       {n, QStringLiteral("Riga %1").arg(n)});
+        data.setConnectionString(cs);
+        data.setRecordSource(listStatement);
+        data.Refresh();
+    }
+    void TearDown() override
+    {
+        G().Finestre.clear();
+        main.reset();
+        InstallationTest::TearDown();
+    }
+
+    void setUser(const QString &user) { G().Utente = user.leftJustified(15); }
+
+    // Runs the editor on the data control; `action` acts on the window once it shows.
+    void runEditor(std::function<void(frmSQL &)> action)
+    {
+        bool acted = false;
+        auto *timer = new QTimer;
+        QObject::connect(timer, &QTimer::timeout, [timer, action, &acted] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *editor = qobject_cast<frmSQL *>(w); editor && editor->isVisible()) {
+                    timer->stop();
+                    timer->deleteLater();
+                    acted = true;
+                    action(*editor);
+                    return;
+                }
+        });
+        timer->start(5);
+        QueryDB(&data);
+        EXPECT_TRUE(acted) << "the editor did not show";
+    }
+
+    static void press(QWidget *w, int key)
+    {
+        QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
+        QCoreApplication::sendEvent(w, &event);
+    }
+    static void click(frmSQL &w, const char *tool)
+    {
+        w.ActiveBarPrc->click(QStringLiteral("Principale"), QString::fromUtf8(tool));
+    }
+
+    QVariant scalar(const QString &sql, const QVariantList &params = {})
+    {
+        const db::QueryResult r = db::pooledSession(cs)->execute(sql, params);
+        return r.rowCount > 0 ? r.cells[0] : QVariant();
+    }
+    int savedQueries()
+    {
+        const db::QueryResult r =
+            db::pooledSession(connectionStringFor(QStringLiteral("D:\\DODERI\\DITTE\\DITTA001\\XIMPOSTAZ.mdf")))
+                ->execute(QStringLiteral("SELECT COUNT(*) FROM tbQuery"));
+        return r.cells.value(0).toInt();
+    }
+
+    std::unique_ptr<TestMainWindow> main;
+    QString cs;
+    ui::DataControl data;
+};
+
+} // namespace
+
+TEST_F(GridQueryEditorTest, OffersTheTablesStatementAndEscapeRunsNothing)
+{
+    setUser(QStringLiteral("ROSSI"));
+    data.setRecordSource(QStringLiteral("SELECT A.NUMERO FROM tbGq A INNER JOIN tbAltra B ON A.NUMERO = B.NUMERO"));
+    runEditor([](frmSQL &w) {
+        EXPECT_EQ(w.windowTitle(), QStringLiteral("Query (DB)"));
+        EXPECT_EQ(w.Text1->toPlainText(), QStringLiteral(" * FROM tbGq WHERE ..."));
+        EXPECT_EQ(w.Frame1->title(), QStringLiteral("Inner Join ..."));
+        EXPECT_EQ(w.Label1->text(), QStringLiteral("tbGq"));
+        EXPECT_EQ(w.Combo1->currentText(), QStringLiteral("SELECT"));
+        EXPECT_FALSE(w.Combo1->isEnabled());
+        w.Text1->setPlainText(QStringLiteral(" * FROM tbGq WHERE NUMERO > 6"));
+        press(w.Text1, Qt::Key_Escape);
+    });
+    EXPECT_EQ(data.Recordset()->RecordCount(), 8);
+}
+
+TEST_F(GridQueryEditorTest, OtherUsersRunOneReadOnlySelect)
+{
+    setUser(QStringLiteral("ROSSI"));
+    ui::TestPrompt prompt;
+    runEditor([](frmSQL &w) {
+        w.Text1->setPlainText(QStringLiteral(" * FROM tbGq WHERE NUMERO > 5"));
+        press(w.Text1, Qt::Key_F2);
+    });
+    EXPECT_EQ(data.Recordset()->RecordCount(), 3);
+    EXPECT_TRUE(prompt.log().isEmpty());
+
+    // a kind other than SELECT (a saved UPDATE shows in the disabled list) is refused when it runs
+    prompt.answer(ui::vbOK);
+    runEditor([](frmSQL &w) {
+        w.Combo1->setCurrentText(QStringLiteral("UPDATE"));
+        w.Text1->setPlainText(QStringLiteral("tbGq SET DESCR = 'X'"));
+        click(w, "Run");
+    });
+    ASSERT_EQ(prompt.log().size(), 1);
+    EXPECT_EQ(prompt.log()[0].text, DizionMsg(140));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM tbGq WHERE DESCR = 'X'")).toInt(), 0);
+
+    // a second statement is rejected, and nothing is written
+    for (const char *text : {"* FROM tbGq; DELETE FROM tbGq", "* FROM tbGq WHERE 1 = 1; UPDATE tbGq SET DESCR = 'Y'"}) {
+        SCOPED_TRACE(text);
+        prompt.clear();
+        prompt.answer(ui::vbOK);
+        runEditor([text](frmSQL &w) {
+            w.Text1->setPlainText(QString::fromUtf8(text));
+            click(w, "Run");
+        });
+        EXPECT_EQ(prompt.log().size(), 1);
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM tbGq")).toInt(), 8);
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM tbGq WHERE DESCR = 'Y'")).toInt(), 0);
+    }
+}
+
+TEST_F(GridQueryEditorTest, AdminRunsAnUpdateWithoutReReadingTheGrid)
+{
+    setUser(QStringLiteral("ADMIN"));
+    ui::TestPrompt prompt;
+    runEditor([](frmSQL &w) {
+        EXPECT_TRUE(w.Combo1->isEnabled());
+        w.Combo1->setCurrentText(QStringLiteral("UPDATE"));
+        w.Combo1_Click();
+        EXPECT_TRUE(w.Text1->toPlainText().isEmpty());
+        w.Text1->setPlainText(QStringLiteral("tbGq SET DESCR = 'Aggiornata' WHERE NUMERO = 2"));
+        click(w, "Run");
+    });
+    EXPECT_EQ(scalar(QStringLiteral("SELECT DESCR FROM tbGq WHERE NUMERO = 2")).toString(),
+              QStringLiteral("Aggiornata"));
+    data.Recordset()->MoveFirst();
+    data.Recordset()->MoveNext();
+    EXPECT_EQ(data.Recordset()->value(QStringLiteral("DESCR")).toString(), QStringLiteral("Riga 2"));
+    // Shift and the left button re-read it
+    AdoGCMouse(&data, 1, 1);
+    data.Recordset()->MoveFirst();
+    data.Recordset()->MoveNext();
+    EXPECT_EQ(data.Recordset()->value(QStringLiteral("DESCR")).toString(), QStringLiteral("Aggiornata"));
+
+    // a SELECT becomes the grid's statement
+    runEditor([](frmSQL &w) {
+        w.Text1->setPlainText(QStringLiteral("* FROM tbGq WHERE NUMERO <= 2"));
+        click(w, "Run");
+    });
+    EXPECT_EQ(data.RecordSource(), QStringLiteral("SELECT * FROM tbGq WHERE NUMERO <= 2"));
+    EXPECT_EQ(data.Recordset()->RecordCount(), 2);
+}
+
+TEST_F(GridQueryEditorTest, SavesChoosesAndDeletesNamedQueries)
+{
+    setUser(QStringLiteral("ROSSI"));
+    ui::TestPrompt prompt;
+    runEditor([this, &prompt](frmSQL &w) {
+        // no name: message 488, nothing written
+        prompt.answer(ui::vbOK);
+        click(w, "Salva");
+        EXPECT_EQ(prompt.texts().value(0), DizionMsg(488));
+        EXPECT_EQ(savedQueries(), 0);
+
+        // a name of 25 characters is cut to 20
+        prompt.clear();
+        prompt.answer(ui::vbOK);
+        w.nameTool().setText(QStringLiteral("Righe oltre la quinta!!!!"));
+        EXPECT_EQ(prompt.texts().value(0), DizionMsg(487));
+        EXPECT_EQ(w.nameTool().Text(), QStringLiteral("Righe oltre la quint"));
+
+        // no statement: message 489
+        prompt.clear();
+        prompt.answer(ui::vbOK);
+        w.Text1->clear();
+        click(w, "Salva");
+        EXPECT_EQ(prompt.texts().value(0), DizionMsg(489));
+
+        prompt.clear();
+        prompt.answer(ui::vbOK);
+        w.Text1->setPlainText(QStringLiteral(" * FROM tbGq WHERE NUMERO > 5 "));
+        click(w, "Salva");
+        EXPECT_EQ(prompt.texts().value(0), DizionMsg(43));
+        EXPECT_EQ(savedQueries(), 1);
+        const db::QueryResult saved =
+            db::pooledSession(connectionStringFor(QStringLiteral("D:\\DODERI\\DITTE\\DITTA001\\XIMPOSTAZ.mdf")))
+                ->execute(QStringLiteral("SELECT NOME, QUERY, TABELLA FROM tbQuery"));
+        EXPECT_EQ(saved.cells.value(0).toString(), QStringLiteral("Righe oltre la quint"));
+        EXPECT_EQ(saved.cells.value(1).toString(), QStringLiteral("SELECT * FROM tbGq WHERE NUMERO > 5"));
+        EXPECT_EQ(saved.cells.value(2).toString(), QStringLiteral("tbGq"));
+        ASSERT_EQ(w.DBCombo1->count(), 1);
+
+        // chosen from the list: kind, statement and name come back
+        w.Text1->clear();
+        w.nameTool().setText(QString());
+        w.DBCombo1->choose(0);
+        EXPECT_EQ(w.Combo1->currentText(), QStringLiteral("SELECT"));
+        EXPECT_EQ(w.Text1->toPlainText(), QStringLiteral("* FROM tbGq WHERE NUMERO > 5"));
+        EXPECT_EQ(w.nameTool().Text(), QStringLiteral("Righe oltre la quint"));
+
+        // deleted after the question (message 3)
+        prompt.clear();
+        prompt.answer(ui::vbYes);
+        click(w, "Cancella");
+        EXPECT_EQ(prompt.log().value(0).text, DizionMsg(3));
+        EXPECT_EQ(prompt.log().value(0).icon, ui::vbQuestion);
+        EXPECT_EQ(savedQueries(), 0);
+
+        // nothing chosen: message 5 (no record) or 490
+        prompt.clear();
+        prompt.answer(ui::vbOK);
+        click(w, "Cancella");
+        EXPECT_EQ(prompt.texts().value(0), DizionMsg(5));
+        click(w, "Uscita");
+    });
+    const db::QueryResult r =
+        db::pooledSession(connectionStringFor(QStringLiteral("D:\\DODERI\\DITTE\\DITTA001\\XIMPOSTAZ.mdf")))
+            ->execute(QStringLiteral("SELECT COUNT(*) FROM tbQuery"));
+    EXPECT_EQ(r.cells.value(0).toInt(), 0);
+    EXPECT_EQ(data.Recordset()->RecordCount(), 8);
+}
