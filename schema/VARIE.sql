@@ -16,3 +16,9 @@ CREATE TABLE tbAlqIva (
   TIPO_IVA SMALLINT DEFAULT 0,
   NOTE NVARCHAR(255)
 );
+-- Categories (no sub-category) and sub-categories of articles and parties.
+CREATE TABLE tbSettori (
+  CODICE INT IDENTITY(1,1) PRIMARY KEY,
+  XXX NVARCHAR(50),
+  SOTTOCATEGORIA NVARCHAR(50)
+);

@@ -1,8 +1,54 @@
 #include "core/MainWindowLink.h"
 
 #include "core/Globals.h"
+#include "platform/ui/CommandBar.h"
+
+#include <QWidget>
 
 MainWindowLink *mainWindowLink()
 {
     return dynamic_cast<MainWindowLink *>(G().Finestre.item(QStringLiteral("Zero")));
+}
+
+namespace
+{
+
+ui::Tool *mainTool(const QString &band, const QString &tool)
+{
+    MainWindowLink *main = mainWindowLink();
+    ui::CommandBar *bar = main ? main->commandBar() : nullptr;
+    ui::Band *b = bar ? bar->findBand(band) : nullptr;
+    return b ? b->findTool(tool) : nullptr;
+}
+
+} // namespace
+
+QString mainToolCaption(const QString &band, const QString &tool)
+{
+    const ui::Tool *t = mainTool(band, tool);
+    return t ? t->Caption() : QString();
+}
+
+void setMainToolEnabled(const QString &band, const QString &tool, bool enabled)
+{
+    if (ui::Tool *t = mainTool(band, tool))
+        t->setEnabled(enabled);
+}
+
+void setMainToolEnabled(const QStringList &bands, const QString &tool, bool enabled)
+{
+    for (const QString &band : bands)
+        setMainToolEnabled(band, tool, enabled);
+}
+
+bool mainToolEnabled(const QString &band, const QString &tool)
+{
+    const ui::Tool *t = mainTool(band, tool);
+    return t && t->Enabled();
+}
+
+bool mainCaptionIsThisProgram()
+{
+    MainWindowLink *main = mainWindowLink();
+    return main && main->frame() && main->frame()->windowTitle().left(10) == QLatin1String("@/ZAVRO XJ");
 }

@@ -2,13 +2,39 @@
 
 #include <QSettings>
 
-namespace {
-QString settingsKey(const char *name) { return QStringLiteral("Program/") + QLatin1String(name); }
+namespace
+{
+QString settingsKey(const char *name)
+{
+    return QStringLiteral("Program/") + QLatin1String(name);
+}
 } // namespace
 
 QString defaultInstallationPassword()
 {
-    return QSettings(QStringLiteral("VORADOV"), QStringLiteral("VORADOV")).value(settingsKey("DefaultPassword"), QStringLiteral("qelum795%")).toString();
+    return QSettings(QStringLiteral("VORADOV"), QStringLiteral("VORADOV"))
+        .value(settingsKey("DefaultPassword"), QStringLiteral("qelum795%"))
+        .toString();
 }
 
-bool erpPresente() { return QSettings(QStringLiteral("VORADOV"), QStringLiteral("VORADOV")).value(settingsKey("ErpPresente"), true).toBool(); }
+bool erpPresente()
+{
+    return QSettings(QStringLiteral("VORADOV"), QStringLiteral("VORADOV"))
+        .value(settingsKey("ErpPresente"), true)
+        .toBool();
+}
+
+QString manualPageAddress(const QString &page)
+{
+    const QString site = QSettings(QStringLiteral("VORADOV"), QStringLiteral("VORADOV"))
+                             .value(settingsKey("ManualSite"), QStringLiteral("https://docs.zavro.it/"))
+                             .toString();
+    return site + page;
+}
+
+QString makerHomeAddress()
+{
+    return QSettings(QStringLiteral("VORADOV"), QStringLiteral("VORADOV"))
+        .value(settingsKey("MakerSite"), QStringLiteral("https://www.zavro.it/"))
+        .toString();
+}

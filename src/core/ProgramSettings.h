@@ -8,3 +8,8 @@
 QString defaultInstallationPassword();
 // The jobs command is available (the jobs program is part of this installation).
 bool erpPresente();
+// The address of the page of the program's documentation site whose path is `page`
+// ("zavro_xj_treasury_manual_accounts", "zavro_xj_analytical_manual_accounts").
+QString manualPageAddress(const QString &page);
+// The maker's home page.
+QString makerHomeAddress();

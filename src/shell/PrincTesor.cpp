@@ -4,6 +4,7 @@
 #include "core/TaskMonitor.h"
 #include "platform/ui/Prompt.h"
 #include "platform/ui/Twips.h"
+#include "shell/CommandDispatch.h"
 #include "shell/Login.h"
 #include "shell/ShellServices.h"
 
@@ -348,19 +349,10 @@ void PrincTesor::ImpostaStampante()
 
 void PrincTesor::onToolClick(ui::Tool *tool)
 {
-    // The frame's own commands. The "Uscita" command asks its own question and then closes
-    // without a second one.
-    if (tool->Name() == QLatin1String("Uscita") && tool->band() &&
-        tool->band()->Name() == QLatin1String("zPrincipale")) {
-        if (confirmProgramExit(*this))
-            close();
-    } else if (tool->Name() == QLatin1String("Imposta Stampante")) {
-        ImpostaStampante();
-    } else if (tool->Name() == QLatin1String("Info su Zavro ...")) {
-        // The program's information: the login, read only.
-        QString year;
-        QString company;
-        db::RecordsetPtr user;
-        ElabInfoZavro(QString(), year, company, false, user);
-    }
+    dispatchCommand(*this, *tool);
+}
+
+short PrincTesor::placementOption() const
+{
+    return Check1->isChecked() ? 1 : 0;
 }

@@ -63,6 +63,8 @@ public:
     QMdiArea *clientArea() override { return mdi_; }
     ui::CommandBar *commandBar() override { return ActiveBarPrc; }
     ImageLists &imageLists() override { return IL; }
+    // The value of the hidden check box `Check1`: 0 top left, 1 centred.
+    short placementOption() const override;
 
     BackgroundMdiArea *mdiArea() const { return mdi_; }
     // The picture of the client area (a null picture shows none).

@@ -72,6 +72,15 @@ protected:
     }
 
     QStringList years() const { return QStringList(G().ElencoAnniTb.begin(), G().ElencoAnniTb.end()); }
+
+    // The installation comes with the job tables of its years; the year-list cases build
+    // their own tables and drop those first.
+    void dropInstalledJobTables()
+    {
+        for (const QString &name : tableNames(QStringLiteral("COMMESSE")))
+            if (name.startsWith(QLatin1String("tbCom"), Qt::CaseInsensitive))
+                session(QStringLiteral("COMMESSE"))->execute(QStringLiteral("DROP TABLE ") + name);
+    }
 };
 
 const QString recordTable = QStringLiteral(
@@ -82,6 +91,7 @@ const QString recordTable = QStringLiteral(
 
 TEST_F(DatabaseServicesTest, YearListOfPerYearTablesNewestFirst)
 {
+    dropInstalledJobTables();
     for (const QString &name : {QStringLiteral("tbComm22"), QStringLiteral("tbComm23"), QStringLiteral("tbCommX")})
         createTable(QStringLiteral("COMMESSE"), QStringLiteral("CREATE TABLE %1 (NUMERO INT)").arg(name));
     ASSERT_EQ(DizionAC(1), 0);                 // the services need a long-lived connection
@@ -99,6 +109,7 @@ TEST_F(DatabaseServicesTest, YearListOfPerYearTablesNewestFirst)
 
 TEST_F(DatabaseServicesTest, YearListHoldsAtMostTenYears)
 {
+    dropInstalledJobTables();
     for (int year = 11; year <= 23; ++year)
         createTable(QStringLiteral("COMMESSE"), QStringLiteral("CREATE TABLE tbCom%1 (NUMERO INT)").arg(year));
     ASSERT_EQ(DizionAC(1), 0);

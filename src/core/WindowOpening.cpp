@@ -1,0 +1,98 @@
+#include "core/WindowOpening.h"
+
+#include "core/DataAccess.h"
+#include "core/Globals.h"
+#include "core/MainWindowLink.h"
+#include "core/WindowPlacement.h"
+#include "core/WorkWindow.h"
+#include "platform/ui/DataControl.h"
+#include "platform/ui/MousePointer.h"
+
+#include <QMdiSubWindow>
+
+namespace
+{
+
+std::function<void(const QString &, const QString &, const QString &)> &bindObserver()
+{
+    static std::function<void(const QString &, const QString &, const QString &)> observer;
+    return observer;
+}
+
+} // namespace
+
+void setBindObserver(std::function<void(const QString &, const QString &, const QString &)> observer)
+{
+    bindObserver() = std::move(observer);
+}
+
+WindowOpening::WindowOpening(WorkWindow *window, bool hourglass) : window_(window)
+{
+    if (hourglass)
+        ui::setMousePointerHourglass();
+}
+
+WindowOpening::~WindowOpening()
+{
+    if (!shown_ && window_) {
+        // Never shown: nothing of the window may stay behind, neither its key nor its frame.
+        if (!window_->registryKey().isEmpty() && G().Finestre.item(window_->registryKey()) == window_)
+            G().Finestre.remove(window_->registryKey());
+        if (auto *frame = qobject_cast<QMdiSubWindow *>(window_->parentWidget())) {
+            frame->setWidget(nullptr);
+            delete frame;
+        }
+        delete window_;
+        window_ = nullptr;
+    }
+    if (section_.isEmpty())
+        MsgErrore0(pending_);
+    else
+        MsgErrore(pending_, section_);
+}
+
+void WindowOpening::registerAs(const QString &key)
+{
+    window_->registerAs(key);
+}
+
+bool WindowOpening::bind(ui::DataControl *data, const QString &file, const QString &statement, const QString &folder,
+                         const QVariantList &params)
+{
+    if (bindFailed_)
+        return false;
+    QString fileName = (folder.isEmpty() ? G().PathDitta : folder) + file;
+    if (bindObserver())
+        bindObserver()(data ? data->objectName() : QString(), fileName, statement);
+    ConnectionPtr connection;
+    db::RecordsetPtr recordset;
+    if (ApriDBAdo(window_, data, fileName, statement, connection, recordset, params) != 0) {
+        bindFailed_ = true;
+        return false;
+    }
+    if (data && connection) {
+        data->setConnectionString(connection->ConnectionString);
+        data->setRecordSource(statement);
+    }
+    recordset_ = recordset;
+    return true;
+}
+
+bool WindowOpening::show(short placement, const QString &picturePath)
+{
+    if (bindFailed_)
+        return false;
+    shown_ = VisFinest(mainWindowLink(), window_, placement, picturePath) == 0;
+    return shown_;
+}
+
+void WindowOpening::fail(const std::exception &e)
+{
+    pending_ = PendingError::from(e);
+}
+
+short mainPlacementOption()
+{
+    const MainWindowLink *main = mainWindowLink();
+    return main ? main->placementOption() : short(0);
+}

@@ -1,0 +1,139 @@
+#include "jobs/JobsOpeners.h"
+
+#include "core/FieldChecks.h"
+#include "core/Globals.h"
+#include "core/GridRoutines.h"
+#include "core/MainWindowLink.h"
+#include "core/Messages.h"
+#include "core/WindowOpening.h"
+#include "jobs/frmComm.h"
+#include "platform/ui/CommandBar.h"
+#include "platform/ui/DataControl.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/MaskEdBox.h"
+#include "platform/ui/Twips.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace
+{
+
+QString tagOf(bool quote, short mode)
+{
+    switch (mode) {
+    case 0:
+        return quote ? QStringLiteral("Gestione Preventivi") : QStringLiteral("Gestione Commesse");
+    case 1:
+        return quote ? QStringLiteral("Gestione Preventivi") : QStringLiteral("Gestione Commesse Analitiche");
+    case 23:
+        return quote ? QStringLiteral("Gestione Preventivi") : QStringLiteral("Gestione Commesse Contratti");
+    default:
+        return quote ? QStringLiteral("Gestione Preventivi Contratti") : QStringLiteral("Gestione Commesse Contratti");
+    }
+}
+
+} // namespace
+
+bool ApriGestComm(const QString &kind, short mode, const QString &caption, MainWindowLink *caller, const QString &value,
+                  const QString &year)
+{
+    Globals &g = G();
+    if (!caller)
+        caller = mainWindowLink();
+    auto *w = new frmComm;
+    WindowOpening opening(w);
+    try {
+        const bool quote = kind == QLatin1String("P");
+        if (quote) {
+            opening.registerAs(QStringLiteral("Tremilauno"));
+            w->vrf->setText(QStringLiteral("3001"));
+        } else {
+            opening.registerAs(QStringLiteral("Tremila"));
+        }
+        w->setTag(tagOf(quote, mode));
+        w->setWindowTitle(caption);
+
+        ui::CommandBar *callerBar = caller ? caller->commandBar() : nullptr;
+        if (mode == 0) {
+            ui::Band *production = callerBar ? callerBar->findBand(QStringLiteral("Produzione")) : nullptr;
+            if (ui::Tool *list = production ? production->findTool(QStringLiteral("Elenco ...")) : nullptr)
+                w->Command8->setToolTip(list->Caption());
+            w->Command1->show();
+        } else {
+            w->ActiveBar23->Bands(QStringLiteral("Principale")).Tools(0).setEnabled(false);
+            w->ActiveBar21->Bands(QStringLiteral("Principale")).Tools(8).setEnabled(false);
+            w->ActiveBarPP->Bands(QStringLiteral("Principale")).Tools(QStringLiteral("Etichette")).setVisible(false);
+            w->ActiveBarPP->setFixedWidth(ui::twipsToPixels(12640));
+        }
+        QString pattern;
+        GestNumDecD(*w->GridMovv, pattern);
+        if (quote) {
+            w->Label16->setText(DizionMsg(908));
+            w->ActiveBar22->Bands(QStringLiteral("Principale")).Tools(4).setVisible(false);
+            w->ActiveBar21->Bands(QStringLiteral("Principale")).Tools(8).setEnabled(false);
+            w->ActiveBar21->Bands(QStringLiteral("Principale")).Tools(10).setEnabled(false);
+        } else {
+            w->Label1->show();
+            w->MaskEdBox1->setDataSource(w->DatMov);
+            w->MaskEdBox1->setDataField(QStringLiteral("RIFNSORD"));
+            w->MaskEdBox1->show();
+        }
+        w->ActiveBarPP->Bands(QStringLiteral("Principale")).Tools(QStringLiteral("Auto Art.")).setChecked(g.AutoArtic);
+        w->ActiveBarPP->RecalcLayout();
+        if (mode == 23)
+            w->ActiveBar22->Bands(QStringLiteral("Principale")).Tools(QStringLiteral("Anno")).setText(year);
+        w->Form_Activate();
+
+        // The restriction of modes 22 and 23 is a number of the caller's; it is bound.
+        QString condition;
+        QVariantList params;
+        if (!value.isEmpty()) {
+            w->RifCli->setText(value);
+            if (mode == 22 || mode == 23) {
+                condition =
+                    mode == 22 ? QStringLiteral(" WHERE CODICE_CF = ?") : QStringLiteral(" WHERE NUMERO_DOC = ?");
+                params << value;
+            } else {
+                condition = QStringLiteral(" WHERE ") + value;
+            }
+        }
+        w->StrAdo0 = CampiGrid(*w->GridMov) + QStringLiteral(", NUMERO, NUMEROBIS, TIPO_CAUS, CLFR_CAUS, DEPOSITO, "
+                                                             "COLLPES1, RUNDOC, CODICE_CF, DATACONS, DESPROD, "
+                                                             "RICARSCON");
+        w->SqlFAD0 = g.Accesso ? QStringLiteral("SELECT TOP(26) ") + w->StrAdo0 + QStringLiteral(" FROM ") + w->TBCom +
+                                     condition + QStringLiteral(" ORDER BY NUMERO_DOC DESC")
+                               : QStringLiteral("SELECT ") + w->StrAdo0 + QStringLiteral(" FROM ") + w->TBCom +
+                                     condition + QStringLiteral(" ORDER BY NUMERO_DOC");
+        if (!opening.bind(w->DatMov, QStringLiteral("COMMESSE.mdf"), w->SqlFAD0, QString(), params))
+            return false;
+        if (!opening.bind(w->DatMovv, QStringLiteral("COMMESSE.mdf"),
+                          QStringLiteral("SELECT TOP(0) NUMERO_DOC FROM ") + w->TBComm))
+            return false;
+        if (!g.FastExe) {
+            db::RecordsetPtr jobs = w->DatMov->Recordset();
+            if (jobs && jobs->RecordCount() > 0)
+                jobs->MoveLast();
+        }
+        DizionCmbBx(10, 2, w->ActiveBar22->Bands(QStringLiteral("Principale")).Tools(QStringLiteral("Stato")));
+        DizionCmbBx(11, 2, w->ActiveBar22->Bands(QStringLiteral("Principale")).Tools(QStringLiteral("Visto")));
+        DizionCmbBx(10, 1, w->Combo3);
+
+        if (!opening.show(quote ? short(500) : short(0)))
+            return false;
+        if (mode != 22 && mode != 23) {
+            const QString tool = quote ? QStringLiteral("Preventivi Produz.") : QStringLiteral("Commesse");
+            const QList<WorkWindow::MainTool> held = w->toolsToEnable();
+            for (const WorkWindow::MainTool &t : held) {
+                ui::Band *band = callerBar ? callerBar->findBand(t.band) : nullptr;
+                if (ui::Tool *found = band ? band->findTool(tool) : nullptr)
+                    found->setEnabled(false);
+            }
+        }
+    } catch (const std::exception &e) {
+        opening.fail(e);
+    }
+    return opening.shown();
+}

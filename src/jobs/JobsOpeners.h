@@ -1,0 +1,14 @@
+#pragma once
+// The jobs' opener that the main window calls.
+
+#include <QString>
+
+class MainWindowLink;
+
+// Opens the jobs window for a kind ("C" jobs, "P" quotes) and a mode (0, 1, 2, 22, 23):
+// registers it ("Tremila" or "Tremilauno"), sets its `Tag` by kind and mode and its caption,
+// binds the list of the year's jobs (restricted to a customer in mode 22 and to one job in
+// mode 23, by `value`) and shows it; then disables the caller's tool of the mode while the
+// window is open. True when shown; errors end in the error box.
+bool ApriGestComm(const QString &kind, short mode, const QString &caption, MainWindowLink *caller, const QString &value,
+                  const QString &year);

@@ -1,0 +1,38 @@
+#include "treasury/frmClasTes.h"
+
+#include "platform/ui/CommandBar.h"
+#include "platform/ui/DataControl.h"
+#include "platform/ui/DataGrid.h"
+
+#include <QComboBox>
+#include <QTabWidget>
+
+frmClasTes::frmClasTes(QWidget *parent)
+    : WorkWindow(QStringLiteral("frmClasTes"), QStringLiteral("Classificazioni"), parent)
+{
+    ActiveBar21 = addToolbar(QStringLiteral("ActiveBar21"), {QStringLiteral("Crea"), QStringLiteral("Cancella"),
+                                                             QStringLiteral("Stampa"), QStringLiteral("Uscita")});
+    SSTab1 = addTabs(QStringLiteral("SSTab1"), {QStringLiteral("Elenco"), QStringLiteral("Scheda")});
+    setPage(SSTab1, 0);
+    DatClas = addDataControl(QStringLiteral("DatClas"));
+    GridClas = addGrid(QStringLiteral("GridClas"), DatClas,
+                       {{QStringLiteral("NUMERO"), QStringLiteral("Cod.")},
+                        {QStringLiteral("CLASSIF"), QStringLiteral("Classificazione")},
+                        {QStringLiteral("NOTE"), QStringLiteral("Note")}});
+    setPage(SSTab1, 1);
+    Combo1 = addControl<QComboBox>(QStringLiteral("Combo1"));
+    Combo1->addItems({QStringLiteral("Tassi in C/C"), QStringLiteral("Tassi su Portaf.")});
+    Combo2 = addControl<QComboBox>(QStringLiteral("Combo2"));
+    Combo2->addItems(
+        {QStringLiteral("Assegni Piazza"), QStringLiteral("Assegni Fuori P."), QStringLiteral("Valuta R.B.")});
+    Combo3 = addControl<QComboBox>(QStringLiteral("Combo3"));
+    Combo3->addItems({QStringLiteral("Fine anno"), QStringLiteral("Trimestr."), QStringLiteral("Min. Trim."),
+                      QStringLiteral("Mensile"), QStringLiteral("Invio Estr.C/C"), QStringLiteral("Bolli per C/C"),
+                      QStringLiteral("Bolli annuali"), QStringLiteral("R.B."), QStringLiteral("R.B. respinta"),
+                      QStringLiteral("Operazione"), QStringLiteral("Operaz. Portaf."), QStringLiteral("Bonifico"),
+                      QStringLiteral("Bonifico telem."), QStringLiteral("Carnet assegni"),
+                      QStringLiteral("Assicurazione"), QStringLiteral("Sw banking")});
+    setPage(nullptr, 0);
+    setToolsToEnable({{QStringLiteral("Piano dei Conti + Causali"), QStringLiteral("Classificazioni")},
+                      {QStringLiteral("zToolbarT"), QStringLiteral("Classificazioni")}});
+}

@@ -1,0 +1,81 @@
+#pragma once
+// A logged-in main window for the command tests: the installation, the message catalogue,
+// the working date 15-03-26 and the main window registered as "Zero" and shown; helpers that
+// click a tool and find the window a command opened.
+
+#include "ShellFixture.h"
+
+#include "core/Globals.h"
+#include "core/Messages.h"
+#include "core/WorkWindow.h"
+#include "platform/ui/CommandBar.h"
+#include "shell/PrincTesor.h"
+
+#include <QCoreApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+class DispatchTest : public ShellTest
+{
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        ASSERT_EQ(DizionAC(1), 0);
+        Globals &g = G();
+        g.Iso = QStringLiteral("IT");
+        g.Dizionario = QStringLiteral("Default");
+        g.DataLavoro = QStringLiteral("150326");
+        g.AnnoTab = QStringLiteral("26");
+        g.PathImmagini = QStringLiteral("D:\\DODERI\\IMMAGINI\\");
+        g.ElencoAnni = {QStringLiteral("2026"), QStringLiteral("2025")};
+        g.StileDataSql = 3;
+        main = registerMainWindow();
+        main->setWindowTitle(QStringLiteral("@/ZAVRO XJ ver. 1.0  Tesoreria e Contabilità Analitica  DITTA DEMO"));
+        main->show();
+    }
+    void TearDown() override
+    {
+        if (main)
+            for (QMdiSubWindow *sub : main->mdiArea()->subWindowList())
+                delete sub;
+        ShellTest::TearDown();
+    }
+
+    ui::Tool &tool(const QString &band, const QString &name) { return main->ActiveBarPrc->Bands(band).Tools(name); }
+    void click(const QString &band, const QString &name)
+    {
+        main->ActiveBarPrc->click(band, name);
+        QCoreApplication::processEvents();
+    }
+    // The work window of this class among the main window's children; nullptr when none.
+    WorkWindow *openWindow(const QString &className)
+    {
+        for (QMdiSubWindow *sub : main->mdiArea()->subWindowList())
+            if (auto *w = qobject_cast<WorkWindow *>(sub->widget());
+                w && w->objectName() == className && !w->unloaded())
+                return w;
+        return nullptr;
+    }
+    // Closes a window as its "Uscita" does and lets the frame go.
+    void close(WorkWindow *window)
+    {
+        window->Uscita();
+        QCoreApplication::processEvents();
+    }
+    // Gives the user of this program `name` exactly these rights (C1 … C7).
+    void setRights(const QString &name, const QList<int> &areas)
+    {
+        QStringList sets;
+        for (int area = 1; area <= 7; ++area)
+            sets << QStringLiteral("C%1 = %2").arg(area).arg(areas.contains(area) ? -1 : 0);
+        run(ditte(),
+            QStringLiteral("UPDATE tbUtenti SET ") + sets.join(QStringLiteral(", ")) +
+                QStringLiteral(" WHERE NOMINATIVO = ? AND SW = 3"),
+            {name});
+    }
+
+    PrincTesor *main = nullptr;
+};
