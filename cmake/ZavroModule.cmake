@@ -11,7 +11,8 @@ function(zavro_module name dir)
 endfunction()
 
 # One test executable per folder of tests/, registered with CTest; ARGN are extra
-# libraries. Tests run on Qt's offscreen platform.
+# libraries. Tests run on Qt's offscreen platform; a test stuck in a modal window is stopped
+# after 15 minutes instead of holding the whole run.
 function(zavro_test name dir)
   cmake_parse_arguments(ARG "" "" "DEPS;ENGINES" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h)
@@ -24,10 +25,11 @@ function(zavro_test name dir)
   if(ARG_ENGINES)
     foreach(engine ${ARG_ENGINES})
       add_test(NAME ${name}.${engine} COMMAND ${name})
-      set_tests_properties(${name}.${engine} PROPERTIES ENVIRONMENT "${env};ZAVRO_TEST_ENGINE=${engine}")
+      set_tests_properties(${name}.${engine} PROPERTIES ENVIRONMENT "${env};ZAVRO_TEST_ENGINE=${engine}"
+                           TIMEOUT 900)
     endforeach()
   else()
     add_test(NAME ${name} COMMAND ${name})
-    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}")
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 900)
   endif()
 endfunction()

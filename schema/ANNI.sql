@@ -56,7 +56,8 @@ CREATE TABLE tbConf (
   VALUTACORR SMALLINT DEFAULT 0,
   NOSCPGCL SMALLINT DEFAULT 0,
   NOSCPGFR SMALLINT DEFAULT 0,
-  RIFBANCA INT
+  RIFBANCA INT,
+  CAUSPRDF SMALLINT DEFAULT 0
 );
 -- Further company options: one row.
 CREATE TABLE tbConf1 (
@@ -83,4 +84,18 @@ CREATE TABLE tbConf1 (
   DIMCOD SMALLINT DEFAULT 20,
   DIMDES SMALLINT DEFAULT 50,
   QRYINTEGRCF NVARCHAR(255)
+);
+-- Combined-nomenclature codes of the Intrastat declarations (reference data).
+CREATE TABLE tbItNomencl (
+  CODICE NVARCHAR(10) NOT NULL,
+  XXX NVARCHAR(255),
+  SQZ INT IDENTITY(1,1) PRIMARY KEY
+);
+CREATE INDEX ixItNomenclCodice ON tbItNomencl (CODICE);
+-- Packaging materials of the packaging levy and the levy per tonne (reference data).
+CREATE TABLE tbCnMateriali (
+  CODMAT INT NOT NULL PRIMARY KEY,
+  MATERIALE NVARCHAR(20),
+  DESCRIZION NVARCHAR(100),
+  CONTRIBUTO FLOAT DEFAULT 0
 );

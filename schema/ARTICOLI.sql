@@ -51,3 +51,24 @@ CREATE TABLE tbOperat (
   NOTE NTEXT,
   PATHH NVARCHAR(255)
 );
+-- Articles: the number (key), the code and description the searches read, and the
+-- raw-material codes.
+CREATE TABLE tbArticoli (
+  NUMERO INT IDENTITY(1,1) PRIMARY KEY,
+  CODICE NVARCHAR(30),
+  DESCRIZION NVARCHAR(100),
+  CODMP NVARCHAR(30),
+  CODMP1 NVARCHAR(30),
+  UNITA_MIS1 NVARCHAR(10),
+  CODICE_MRC INT DEFAULT 0,
+  CODICE_CAT INT DEFAULT 0
+);
+CREATE INDEX ixArticoliCodice ON tbArticoli (CODICE);
+CREATE INDEX ixArticoliDescrizion ON tbArticoli (DESCRIZION);
+-- Processing schemas (work sheets): code, description, fixed cost and date of last update.
+CREATE TABLE tbFas (
+  CODICE INT IDENTITY(1,1) PRIMARY KEY,
+  DESCRIZION NVARCHAR(50),
+  COSTFISS FLOAT DEFAULT 0,
+  DATAU NVARCHAR(8)
+);

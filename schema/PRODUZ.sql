@@ -1,1 +1,21 @@
 -- Tables of PRODUZ are added by the windows that write them.
+-- Production plans.
+CREATE TABLE tbPianoP (
+  CODICE INT IDENTITY(1,1) PRIMARY KEY,
+  DESCRIZION1 NVARCHAR(50),
+  DATA NVARCHAR(8),
+  DATAULT NVARCHAR(8)
+);
+-- Production sheets: one batch of an article for a customer.
+CREATE TABLE tbSdPrd (
+  NUMERO_DOC INT IDENTITY(1,1) PRIMARY KEY,
+  DATA NVARCHAR(8),
+  NUMERO INT,
+  CODICE NVARCHAR(30),
+  DESCRIZION NVARCHAR(100),
+  LOTTO FLOAT DEFAULT 0,
+  CODICE_MAT NVARCHAR(30),
+  COLOR NVARCHAR(30),
+  CODICE_CF INT
+);
+CREATE INDEX ixSdPrdCodice ON tbSdPrd (CODICE);

@@ -22,3 +22,82 @@ CREATE TABLE tbSettori (
   XXX NVARCHAR(50),
   SOTTOCATEGORIA NVARCHAR(50)
 );
+-- Italian provinces: the code, the name and the two-letter abbreviation (kept whole when a
+-- company's data are cleared).
+CREATE TABLE tbProvincie (
+  CODICE INT NOT NULL PRIMARY KEY,
+  XXX NVARCHAR(50),
+  SIGLA NVARCHAR(2),
+  REGIONE NVARCHAR(50)
+);
+-- Countries: the ISO two-letter code, the European Union flag, the Italian and the English name.
+CREATE TABLE tbNazioni (
+  CODICE INT NOT NULL PRIMARY KEY,
+  ISO NVARCHAR(2),
+  CEE BIT DEFAULT 0,
+  NAZIONE NVARCHAR(50),
+  NAZIONE1 NVARCHAR(50)
+);
+-- Sales zones, with the prefix that order numbers of the zone may take.
+CREATE TABLE tbZone (
+  CODICE INT IDENTITY(1,1) PRIMARY KEY,
+  XXX NVARCHAR(30),
+  PREFIX NVARCHAR(5)
+);
+-- Vehicles of the company's own transport and their usual drivers.
+CREATE TABLE tbAuto (
+  CODICE INT IDENTITY(1,1) PRIMARY KEY,
+  MEZZOTRASP NVARCHAR(30),
+  AUTISTA NVARCHAR(30),
+  TARGA NVARCHAR(10)
+);
+-- Departments of the cash register: each with its VAT code, rate and non-deductible share.
+CREATE TABLE tbReparti (
+  CODICE INT IDENTITY(1,1) PRIMARY KEY,
+  XXX NVARCHAR(30),
+  ALIQCOD INT DEFAULT 0,
+  CODICE_IVA FLOAT DEFAULT 0,
+  PERC_IND FLOAT DEFAULT 0
+);
+-- Article variants (sizes, finishes …): two independent lists, ordered by ORD.
+CREATE TABLE tbVarianti (
+  CODICE INT IDENTITY(1,1) PRIMARY KEY,
+  XXX NVARCHAR(20),
+  NOTE NVARCHAR(50),
+  ORD INT DEFAULT 0
+);
+CREATE TABLE tbVarianti1 (
+  CODICE INT IDENTITY(1,1) PRIMARY KEY,
+  XXX NVARCHAR(20),
+  NOTE NVARCHAR(50),
+  ORD INT DEFAULT 0
+);
+-- Goods groups: the group's short name (TIPO), its description, the accounts of sales and
+-- purchases that its articles post to, and whether its rows skip the multiplying factors.
+CREATE TABLE tbGrpMrc (
+  CODICE_MRC INT IDENTITY(1,1) PRIMARY KEY,
+  TIPO NVARCHAR(10),
+  NOTE NVARCHAR(50),
+  PCPART NVARCHAR(6),
+  PCPARTA NVARCHAR(6),
+  PCPARTV NVARCHAR(6),
+  NOFATMLT BIT DEFAULT 0
+);
+-- Brands.
+CREATE TABLE tbMarche (
+  CODICE INT IDENTITY(1,1) PRIMARY KEY,
+  MARCA NVARCHAR(30)
+);
+-- Kinds of party, contract and ticket (a short code and its description).
+CREATE TABLE tbTipologie (
+  CODICE INT IDENTITY(1,1) PRIMARY KEY,
+  TIPANA NVARCHAR(10),
+  XXX NVARCHAR(50)
+);
+-- Colours and the extra cost of each; disabled colours are not offered.
+CREATE TABLE tbColori (
+  CODICE INT IDENTITY(1,1) PRIMARY KEY,
+  XXX NVARCHAR(30),
+  COSTO FLOAT DEFAULT 0,
+  DISATT BIT DEFAULT 0
+);

@@ -157,3 +157,14 @@ CREATE TABLE tbMQtaLett (
   QTA SMALLINT,
   LETT NVARCHAR(1)
 );
+-- Standard e-mail texts: subject and body, numbered.
+CREATE TABLE tbMailLoc (
+  SQZ INT IDENTITY(1,1) PRIMARY KEY,
+  OGGETTO NVARCHAR(100),
+  NOTE NTEXT
+);
+
+-- The general notes of the company: one row, edited in the notes window.
+CREATE TABLE tbNote (
+  NOTE_VARIE NTEXT
+);

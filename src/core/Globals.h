@@ -160,6 +160,7 @@ struct Globals {
     bool Messaggi = false;
     bool PrevCons = false;
     bool CalcOF = false;
+    bool FrzRic = false; // the mark-up is forced for jobs (this session only, never stored)
 
     // The window registry.
     WindowRegistry Finestre;

@@ -3,6 +3,7 @@
 #include "core/DataAccess.h"
 #include "core/ErrorBox.h"
 #include "core/Globals.h"
+#include "core/VisNote.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Session.h"
 #include "platform/ui/CommandBar.h"
@@ -89,13 +90,15 @@ QVariant cell(const db::QueryResult &r, int row, int column)
     throw ui::ControlError(94, QStringLiteral("Invalid use of Null"));
 }
 
-// Shows a long text of the catalogue to the user. The notes window (which edits and shows
-// every long text in its mode) takes this over; until then the text is shown read-only in
-// a message box.
-void showLongText(int notesMode, const QString &text)
+// Shows a long text of the catalogue to the user: the notes window, read-only, in the mode
+// of the language column (21 to 24) on the memo's row read by `statement`.
+void showLongText(int notesMode, const QString &statement, int number)
 {
-    (void)notesMode;
-    ui::MsgBox(text, ui::vbOKOnly, QStringLiteral("Zavro"));
+    auto memo = std::make_shared<db::Recordset>();
+    memo->Open(statement, dictionaryConnectionString(), db::adOpenKeyset, db::adLockReadOnly, {number});
+    short mode = short(notesMode);
+    short editable = 0;
+    VisNote(mode, memo, 0, editable);
 }
 
 // Sets the hourglass when the pointer is the arrow; tells whether it did.
@@ -409,15 +412,14 @@ void DizionMemo(int number, QString &text)
     else if (g.Dizionario == QLatin1String("Arabic"))
         index = 4;
     try {
-        const db::QueryResult r = dictionaryQuery(
-            QStringLiteral("SELECT NUMERO, STRINGA%1 FROM tbMemo WHERE NUMERO = ?").arg(index), {number});
+        const QString statement = QStringLiteral("SELECT NUMERO, STRINGA%1 FROM tbMemo WHERE NUMERO = ?").arg(index);
+        const db::QueryResult r = dictionaryQuery(statement, {number});
         if (r.rowCount == 0)
             return;
-        const QString memo = cell(r, 0, 1).toString();
         if (text.isEmpty())
-            showLongText(20 + index, memo);
+            showLongText(20 + index, statement, number);
         else
-            text = memo;
+            text = cell(r, 0, 1).toString();
     } catch (const std::exception &e) {
         MsgErrore0(PendingError::from(e));
     }

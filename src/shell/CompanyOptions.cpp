@@ -44,10 +44,12 @@ QColor colorOfStoredNumber(long number)
     return QColor(int(number & 0xFF), int((number >> 8) & 0xFF), int((number >> 16) & 0xFF));
 }
 
-void resetCompanyOptions()
+namespace
 {
-    const Globals d;
-    Globals &g = G();
+
+// Copies every company option (what RicavaVariabXX loads) from one set of globals to another.
+void copyCompanyOptions(const Globals &d, Globals &g)
+{
     g.PNota = d.PNota;
     g.IvaArt = d.IvaArt;
     g.CodIvaDef = d.CodIvaDef;
@@ -116,6 +118,29 @@ void resetCompanyOptions()
     g.Messaggi = d.Messaggi;
     g.PrevCons = d.PrevCons;
     g.CalcOF = d.CalcOF;
+}
+
+} // namespace
+
+void resetCompanyOptions()
+{
+    const Globals defaults;
+    copyCompanyOptions(defaults, G());
+}
+
+CompanyOptionValues CompanyOptionValues::current()
+{
+    auto values = std::make_shared<Globals>();
+    copyCompanyOptions(G(), *values);
+    CompanyOptionValues kept;
+    kept.values_ = std::move(values);
+    return kept;
+}
+
+void CompanyOptionValues::restore() const
+{
+    if (values_)
+        copyCompanyOptions(*values_, G());
 }
 
 void RicavaVariabXX(int /*mode*/, PrincTesor *window, QString &stepText, int &connectionState,

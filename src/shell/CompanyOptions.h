@@ -8,8 +8,10 @@
 #include "core/DataAccess.h"
 
 #include <QString>
+#include <memory>
 
 class PrincTesor;
+struct Globals;
 
 // The options of the company folder `PathDitta`. `mode` is 2 for this program. The step
 // text is overwritten with each step. `connectionState` comes back -1 while the ANNI.mdf
@@ -21,6 +23,20 @@ void RicavaVariabXX(int mode, PrincTesor *window, QString &stepText, int &connec
 
 // Puts every company option back to its default.
 void resetCompanyOptions();
+
+// The company options as they stand in the globals, kept aside so that a company switch that
+// fails after the new company's options were loaded can put the previous ones back.
+class CompanyOptionValues
+{
+public:
+    // Takes the options of the globals.
+    static CompanyOptionValues current();
+    // Puts them back into the globals.
+    void restore() const;
+
+private:
+    std::shared_ptr<const Globals> values_;
+};
 
 // The colour of a stored colour number (the old runtime's 0x00BBGGRR).
 QColor colorOfStoredNumber(long number);

@@ -3,8 +3,10 @@
 #include "core/ErrorBox.h"
 #include "core/Globals.h"
 #include "core/InstallationFile.h"
+#include "core/MainWindowLink.h"
 #include "core/Messages.h"
 #include "core/ProgramSettings.h"
+#include "core/WindowFrame.h"
 #include "platform/db/HostPaths.h"
 #include "platform/ui/MousePointer.h"
 #include "platform/ui/Prompt.h"
@@ -20,6 +22,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPixmap>
 #include <QPointer>
 #include <QProgressBar>
@@ -422,4 +426,32 @@ void Main()
                    ui::vbOKOnly);
         end();
     }
+}
+
+bool closeOtherWindows(QWidget *keep)
+{
+    MainWindowLink *main = mainWindowLink();
+    if (!main || !main->clientArea())
+        return true;
+    const QList<QMdiSubWindow *> frames = main->clientArea()->subWindowList(QMdiArea::CreationOrder);
+    for (auto it = frames.crbegin(); it != frames.crend(); ++it) {
+        QPointer<QMdiSubWindow> frame = *it;
+        QWidget *window = frame ? frame->widget() : nullptr;
+        if (!window || window == keep || window->objectName() == QLatin1String("frmTasks") ||
+            windowTag(window).startsWith(QLatin1String("@/ZAVRO")))
+            continue;
+        // The frame closes its window first; a window that refuses keeps both open.
+        if (!frame->close()) {
+            QCoreApplication::processEvents();
+            return false;
+        }
+    }
+    QCoreApplication::processEvents();
+    return true;
+}
+
+QString companyPanelCaption(const QString &caption, const QString &companyName)
+{
+    // Without a "]" the first three characters stay, as the position 0 gives.
+    return caption.left(caption.indexOf(u']') + 4) + companyName;
 }

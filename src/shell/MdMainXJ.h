@@ -24,3 +24,15 @@ bool loadFileTypeTable(const QString &storedPath);
 // folder): the letter of a drive-letter path, else the drive mapped to the deepest folder
 // that contains it, from C onwards; "C" when none does.
 QString driveOfHostFolder(const QString &hostFolder);
+
+class QWidget;
+
+// Unloads the windows of the main window's client area, last loaded first, except the task
+// monitor (frmTasks), `keep` and the windows whose `Tag` begins with "@/ZAVRO" (maintenance,
+// dashboard and business intelligence), then lets pending window messages run. False when
+// a window refused to close (it stays open, and so do the windows not yet reached).
+bool closeOtherWindows(QWidget *keep);
+
+// The company panel's caption for another company: the caption up to three characters
+// after its first "]" (the server, drive and user part), followed by the company's name.
+QString companyPanelCaption(const QString &caption, const QString &companyName);

@@ -1,5 +1,6 @@
 // The openers of the band "Impostazioni" and of the custom prints, and the rights areas of
 // the commands that serve both halves of the program.
+#include "core/BoundData.h"
 #include "core/CommonRoutines.h"
 #include "core/DatabaseServices.h"
 #include "core/Globals.h"
@@ -198,8 +199,7 @@ bool ApriConf(short mode, const QString &caption)
         w->setTag(QStringLiteral("Configurazione"));
         w->setWindowTitle(caption);
         w->SSTab1->setTabVisible(1, false);
-        w->MaskEdBox1->setDataField(QString());
-        w->MaskEdBox1->setEnabled(false);
+        SettaDataField(w->MaskEdBox1, QString(), false);
         for (QWidget *control :
              std::initializer_list<QWidget *>{w->MaskEdBox1, w->Label10, w->Label1, w->Check5, w->Check6})
             control->hide();
@@ -209,18 +209,7 @@ bool ApriConf(short mode, const QString &caption)
             !opening.bind(w->DatAnni, QStringLiteral("ANNI.mdf"), QStringLiteral("SELECT * FROM tbAnni ORDER BY ANNO")))
             return false;
         QCoreApplication::processEvents();
-        db::RecordsetPtr conf = w->DatConf->Recordset();
-        if (conf && !conf->Bof() && !conf->Eof()) {
-            const QVariant colour = conf->value(QStringLiteral("BACKCOLOR"));
-            if (!colour.isNull() && colour.toInt() != 0) {
-                // The stored colour is the old runtime's value: red in the low byte.
-                const int bgr = colour.toInt();
-                w->Command4->setStyleSheet(QStringLiteral("background-color: rgb(%1, %2, %3)")
-                                               .arg(bgr & 0xFF)
-                                               .arg((bgr >> 8) & 0xFF)
-                                               .arg((bgr >> 16) & 0xFF));
-            }
-        }
+        w->showBackColour();
         if (mode == 2) {
             w->ActiveBarPrc->Bands(QStringLiteral("Principale"))
                 .Tools(QStringLiteral("Info Tecniche"))

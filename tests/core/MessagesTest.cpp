@@ -4,6 +4,8 @@
 #include "core/Messages.h"
 #include "core/DataAccess.h"
 #include "core/Globals.h"
+#include "core/VisNote.h"
+#include "core/frmVAgend.h"
 #include "platform/db/CatalogueAdmin.h"
 #include "platform/db/Session.h"
 #include "platform/ui/CommandBar.h"
@@ -19,6 +21,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTabWidget>
+#include <QTextEdit>
 #include <QWidget>
 
 namespace
@@ -213,12 +216,18 @@ TEST_F(MessagesTest, FormTextsAndMemosByNumber)
     DizionMemo(8, text); // no memo: the argument stays
     EXPECT_EQ(text, QStringLiteral("x"));
 
+    // shown to the user in the notes window, read-only, in the memo mode of the language
     ui::TestPrompt prompt;
-    prompt.answer(ui::vbOK);
+    QStringList shown;
+    const NotesWindowHook previous = setNotesWindowHook([&](frmVAgend &window) {
+        shown << window.text() << window.textTag() << QString::number(window.RichTextBox1->isReadOnly());
+        window.close();
+    });
     text.clear();
-    DizionMemo(7, text); // shown to the user
-    ASSERT_EQ(prompt.log().size(), 1);
-    EXPECT_EQ(prompt.log()[0].text, QStringLiteral("Help page"));
+    DizionMemo(7, text);
+    setNotesWindowHook(previous);
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("Help page"), QStringLiteral("**"), QStringLiteral("1")}));
+    EXPECT_TRUE(prompt.log().isEmpty());
 }
 
 TEST_F(MessagesTest, WindowIsTranslatedIntoEnglishAndBack)

@@ -133,6 +133,18 @@ void InstallationTest::SetUp()
     g.Utente = QStringLiteral("ADMIN").leftJustified(15);
 }
 
+void InstallationTest::installCompany(int code, const QString &name, const QList<int> &years)
+{
+    InstallOptions o;
+    o.root = dir_->path();
+    o.server = postgres_ ? dataSource_ : QString();
+    o.years = years;
+    o.sourceDir = qEnvironmentVariable("ZAVRO_SOURCE_DIR");
+    const QString error = createCompany(o, code, name);
+    db::forgetTableInfo();
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+}
+
 void InstallationTest::TearDown()
 {
     G().ConnDizion.reset();

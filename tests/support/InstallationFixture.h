@@ -4,6 +4,7 @@
 // On the server engine each fixture gets a database of its own, dropped afterwards; when
 // no test server is available (ZAVRO_TEST_PG unset) the test is skipped.
 
+#include <QList>
 #include <QString>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -19,6 +20,9 @@ protected:
     QString stored(const QString &relative) const { return QStringLiteral("D:\\DODERI\\") + relative; }
     QString hostRoot() const { return dir_->path(); }
     QString dataSource() const { return dataSource_; }
+    // Adds company `code` (folder DITTAnnn, every company catalogue, the given years and its
+    // tbDitte row named `name`) to this test's installation; fails the test when it cannot.
+    void installCompany(int code, const QString &name, const QList<int> &years);
 
 private:
     std::unique_ptr<QTemporaryDir> dir_;

@@ -1,5 +1,9 @@
 // Entry point of every test executable: a QApplication on the offscreen platform, then
-// the GoogleTest run.
+// the GoogleTest run. A notes window that a test did not expect fails that test and is
+// closed at once, instead of waiting for a user who is not there.
+#include "core/VisNote.h"
+#include "core/frmVAgend.h"
+
 #include <QApplication>
 #include <gtest/gtest.h>
 
@@ -8,5 +12,7 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    setNotesWindowHook(
+        [](frmVAgend &window) { ADD_FAILURE() << "unexpected notes window: " << window.windowTitle().toStdString(); });
     return RUN_ALL_TESTS();
 }

@@ -184,6 +184,24 @@ void installProgram(const QString &programFile, const QString &doderi)
     QFile::setPermissions(target, QFile::permissions(programFile));
 }
 
+// Every catalogue of the company folder DITTA<code> with its tables, seed rows and years.
+void createCompanyCatalogues(const InstallOptions &o, const QString &code)
+{
+    const QString schemaDir = o.sourceDir + QStringLiteral("/schema/");
+    for (const QString &cat : companyCatalogues()) {
+        const QString stored =
+            storedRoot(o) + QStringLiteral("DITTE\\DITTA") + code + u'\\' + cat + QStringLiteral(".mdf");
+        auto s = openCatalogue(o, stored);
+        createTables(*s, readText(schemaDir + cat + QStringLiteral(".sql")), o.years);
+        seedTables(*s, o.sourceDir + QStringLiteral("/data/seed/") + cat);
+        if (cat == QLatin1String("ANNI"))
+            for (int year : o.years)
+                if (!rowExists(*s, QStringLiteral("SELECT ANNO FROM tbAnni WHERE ANNO = ?"), {QString::number(year)}))
+                    s->execute(QStringLiteral("INSERT INTO tbAnni (ANNO, VALUTACOD, VALUTAPRDF) VALUES (?, 6, 'EURO')"),
+                               {QString::number(year)});
+    }
+}
+
 } // namespace
 
 QStringList sharedCatalogues()
@@ -197,6 +215,35 @@ QStringList companyCatalogues()
             QStringLiteral("XIMPOSTAZ"), QStringLiteral("ARTICOLI"), QStringLiteral("CLIENTI"),
             QStringLiteral("MOVIMENT"),  QStringLiteral("BOLLE"),    QStringLiteral("FATTURE"),
             QStringLiteral("COMMESSE"),  QStringLiteral("PRODUZ"),   QStringLiteral("CONTRATTI")};
+}
+
+QString createCompany(const InstallOptions &o, int code, const QString &name)
+{
+    if (code < 2 || code > 999)
+        return QStringLiteral("Company code %1 is outside 2 to 999").arg(code);
+    try {
+        db::setInstallationRoot(o.root);
+        const QString root = QDir(o.root).absolutePath();
+        const QString folder = QStringLiteral("DITTA") + QString::number(code).rightJustified(3, u'0');
+        for (const QString &d : {QStringLiteral("DODERI/DITTE/") + folder, QStringLiteral("CONDIVISA/") + folder})
+            if (!QDir().mkpath(root + u'/' + d))
+                return QStringLiteral("Cannot create the folder %1/%2").arg(root, d);
+        createCompanyCatalogues(o, folder.right(3));
+        auto ditte = openCatalogue(o, storedRoot(o) + QStringLiteral("ALTRO\\DITTE.mdf"));
+        if (!rowExists(*ditte, QStringLiteral("SELECT CODICE FROM tbDitte WHERE CODICE = ?"), {code})) {
+            ditte->execute(QStringLiteral("INSERT INTO tbDitte (CODICE, TIPO, RAGSOC) VALUES (?, ?, ?)"),
+                           {code, name, name});
+            // The seeds name the demonstration company: a new company's header takes its own name.
+            auto header =
+                openCatalogue(o, storedRoot(o) + QStringLiteral("DITTE\\") + folder + QStringLiteral("\\CONTAB.mdf"));
+            header->execute(QStringLiteral("UPDATE tbTConf SET RAGSOC = ?, NOMINATIVO = ?"), {name, name});
+        }
+        db::clearSessionPool();
+        return {};
+    } catch (const db::DbException &e) {
+        db::clearSessionPool();
+        return e.error().description;
+    }
 }
 
 QString installationFileText(const InstallOptions &o)
@@ -257,19 +304,7 @@ QString createInstallation(const InstallOptions &o, QMap<QString, QString> *gene
             if (cat == QLatin1String("DITTE"))
                 setUpUsers(*s, o, generatedPasswords);
         }
-        for (const QString &cat : companyCatalogues()) {
-            const QString stored = storedRoot(o) + QStringLiteral("DITTE\\DITTA001\\") + cat + QStringLiteral(".mdf");
-            auto s = openCatalogue(o, stored);
-            createTables(*s, readText(schemaDir + cat + QStringLiteral(".sql")), o.years);
-            seedTables(*s, o.sourceDir + QStringLiteral("/data/seed/") + cat);
-            if (cat == QLatin1String("ANNI"))
-                for (int year : o.years)
-                    if (!rowExists(*s, QStringLiteral("SELECT ANNO FROM tbAnni WHERE ANNO = ?"),
-                                   {QString::number(year)}))
-                        s->execute(
-                            QStringLiteral("INSERT INTO tbAnni (ANNO, VALUTACOD, VALUTAPRDF) VALUES (?, 6, 'EURO')"),
-                            {QString::number(year)});
-        }
+        createCompanyCatalogues(o, QStringLiteral("001"));
         db::clearSessionPool();
         return {};
     } catch (const db::DbException &e) {

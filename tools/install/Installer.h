@@ -32,5 +32,12 @@ QStringList companyCatalogues();
 // without it they stay without a password and cannot log in until one is set.
 QString createInstallation(const InstallOptions &options, QMap<QString, QString> *generatedPasswords = nullptr);
 
+// Adds company `code` (2 to 999) to an installation made by createInstallation with the same
+// options: its folders, every company catalogue with its tables and seed rows, the years of
+// the options and its row in tbDitte (named `name`, also the name in its tbTConf row). A
+// company already there gets only what it lacks. Returns an empty text on success, else
+// what went wrong.
+QString createCompany(const InstallOptions &options, int code, const QString &name);
+
 // The installation file written for an installation (exposed for tests).
 QString installationFileText(const InstallOptions &options);

@@ -1,0 +1,187 @@
+// Opening the coded-table lookup on a list of 100 000 rows. The raw-material list
+// ("Codici Materia Prima") opens empty and reads, after the user types a beginning, only the
+// first rows that match (at most the row limit of limited searches); the yardstick is
+// reading the whole table, which the lookup never does to show its first page.
+#include "core/DataAccess.h"
+#include "core/Globals.h"
+#include "core/ImageLists.h"
+#include "core/MainWindowLink.h"
+#include "install/Installer.h"
+#include "lookup/SeekXXX.h"
+#include "lookup/frmSeekXXX.h"
+#include "platform/db/Connection.h"
+#include "platform/db/HostPaths.h"
+#include "platform/db/Session.h"
+#include "platform/ui/CommandBar.h"
+#include "platform/ui/DataControl.h"
+#include "platform/ui/MaskEdBox.h"
+
+#include <QApplication>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+namespace
+{
+
+constexpr int articleRows = 100000;
+constexpr short rowLimit = 100;
+
+// The main window the lookup window takes its toolbar pictures from.
+class BenchMainWindow : public QMainWindow, public MainWindowLink
+{
+public:
+    BenchMainWindow()
+    {
+        area_ = new QMdiArea;
+        setCentralWidget(area_);
+        bar_ = new ui::CommandBar;
+        bar_->setObjectName(QStringLiteral("ActiveBarPrc"));
+        setMenuWidget(bar_);
+        fillImageLists(lists_);
+    }
+    QWidget *frame() override { return this; }
+    QMdiArea *clientArea() override { return area_; }
+    ui::CommandBar *commandBar() override { return bar_; }
+    ImageLists &imageLists() override { return lists_; }
+    QString Tag() const override { return tag_; }
+    void setTag(const QString &tag) override { tag_ = tag; }
+
+private:
+    QMdiArea *area_;
+    ui::CommandBar *bar_;
+    ImageLists lists_;
+    QString tag_;
+};
+
+[[noreturn]] void fail(const QString &why)
+{
+    std::fprintf(stderr, "benchmark set-up failed: %s\n", why.toUtf8().constData());
+    std::exit(1);
+}
+
+// An installation on the embedded engine whose article table holds 100 000 articles.
+struct Installation {
+    QTemporaryDir root;
+    std::unique_ptr<BenchMainWindow> main;
+    QString articles; // connection string of ARTICOLI
+
+    Installation()
+    {
+        if (!root.isValid())
+            fail(QStringLiteral("cannot create a temporary folder"));
+        InstallOptions o;
+        o.root = root.path();
+        o.years = {2026};
+        o.sourceDir = QStringLiteral(ZAVRO_SOURCE_DIR);
+        const QString error = createInstallation(o);
+        if (!error.isEmpty())
+            fail(error);
+        db::clearSessionPool();
+        db::setInstallationRoot(root.path());
+        resetGlobals();
+        Globals &g = G();
+        g.SqlServer = QStringLiteral("(local)");
+        g.TipoAut = QStringLiteral("W");
+        g.UnitaDati = QStringLiteral("D");
+        g.PathZavro = QStringLiteral("D:\\DODERI\\");
+        g.PathAltro = QStringLiteral("D:\\DODERI\\ALTRO\\");
+        g.PathDitta = QStringLiteral("D:\\DODERI\\DITTE\\DITTA001\\");
+        g.Utente = QStringLiteral("ADMIN").leftJustified(15);
+        g.AnnoTab = QStringLiteral("26");
+        g.LimitMgTop = rowLimit;
+        main = std::make_unique<BenchMainWindow>();
+        g.Finestre.add(QStringLiteral("Zero"), main.get());
+        articles = connectionStringFor(g.PathDitta + QStringLiteral("ARTICOLI.mdf"));
+        try {
+            db::Connection c;
+            c.Open(articles);
+            c.BeginTrans();
+            const QString insert = QStringLiteral(
+                "INSERT INTO tbArticoli (CODICE, DESCRIZION, CODMP, CODMP1, UNITA_MIS1) VALUES (?, ?, ?, ?, ?)");
+            for (int i = 1; i <= articleRows; ++i)
+                c.Execute(insert, {QStringLiteral("ART%1").arg(i, 6, 10, QLatin1Char('0')),
+                                   QStringLiteral("Articolo di prova numero %1").arg(i),
+                                   QStringLiteral("MP%1").arg(i % 5000, 5, 10, QLatin1Char('0')),
+                                   QStringLiteral("LAMIERA %1").arg(i % 37), QStringLiteral("PZ")});
+            c.CommitTrans();
+        } catch (const std::exception &e) {
+            fail(QString::fromUtf8(e.what()));
+        }
+    }
+};
+
+Installation &installation()
+{
+    static Installation inst;
+    return inst;
+}
+
+// The lookup opened on the raw-material list and left at once: what the user waits for
+// before the window shows.
+void BM_OpenRawMaterialList(benchmark::State &state)
+{
+    installation();
+    int rows = -1;
+    frmSeekXXX::setModalRunner([&](frmSeekXXX &w) {
+        rows = w.DatXXX->Recordset()->RecordCount();
+        w.Unload();
+    });
+    for (auto _ : state)
+        SeekXXX(QStringLiteral("Codici Materia Prima"), nullptr, nullptr, QString());
+    frmSeekXXX::setModalRunner({});
+    state.counters["rows_shown"] = rows;
+}
+
+// The lookup opened, then the user types the beginning of a code: the first page of matches.
+void BM_FirstPageAfterTyping(benchmark::State &state)
+{
+    installation();
+    int rows = -1;
+    frmSeekXXX::setModalRunner([&](frmSeekXXX &w) {
+        w.MaskEdBox1->setText(QStringLiteral("ART0"));
+        w.VerSqlMsk1();
+        rows = w.DatXXX->Recordset()->RecordCount();
+        w.Unload();
+    });
+    for (auto _ : state)
+        SeekXXX(QStringLiteral("Codici Materia Prima"), nullptr, nullptr, QString());
+    frmSeekXXX::setModalRunner({});
+    state.counters["rows_shown"] = rows;
+}
+
+// The yardstick: the whole article table read as a list.
+void BM_WholeTableRead(benchmark::State &state)
+{
+    const QString cs = installation().articles;
+    int rows = 0;
+    for (auto _ : state) {
+        db::Recordset rs;
+        rs.Open(QStringLiteral("SELECT CODICE, CODMP, CODMP1, DESCRIZION FROM tbArticoli"), cs);
+        rows = rs.RecordCount();
+    }
+    state.counters["rows_shown"] = rows;
+}
+
+} // namespace
+
+BENCHMARK(BM_OpenRawMaterialList)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstPageAfterTyping)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholeTableRead)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,177 @@
+#include "shell/frmConfTDL.h"
+
+#include "core/ErrorBox.h"
+#include "core/Messages.h"
+#include "core/ToolbarPictures.h"
+#include "platform/ui/CommandBar.h"
+#include "platform/ui/ControlError.h"
+#include "platform/ui/DataControl.h"
+#include "platform/ui/MaskEdBox.h"
+#include "shell/BoundCheckBoxes.h"
+
+#include "ui_frmConfTDL.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QRadioButton>
+#include <QSignalBlocker>
+
+namespace
+{
+
+bool onRecord(const db::RecordsetPtr &rs)
+{
+    return rs && rs->State() == db::adStateOpen && !rs->Bof() && !rs->Eof();
+}
+
+// The stored number of a field (a null or a text that is no number reads 0).
+int storedNumber(const db::RecordsetPtr &rs, const QString &field)
+{
+    const QVariant value = rs->value(field);
+    return value.isNull() ? 0 : value.toInt();
+}
+
+// Shows the entry at the stored 1-based position, or none for 0; a position beyond the
+// list is the invalid property value of the old list.
+void showPosition(QComboBox *combo, int position)
+{
+    const QSignalBlocker block(combo);
+    combo->setCurrentIndex(-1);
+    if (position <= 0)
+        return;
+    if (position > combo->count())
+        throw ui::ControlError(ui::errInvalidPropertyValue, QStringLiteral("Invalid property value"));
+    combo->setCurrentIndex(position - 1);
+}
+
+} // namespace
+
+frmConfTDL::frmConfTDL(QWidget *parent)
+    : SettingsDialog(QStringLiteral("frmConfTDL"), QStringLiteral("To Do List"), 5265, 8565, parent),
+      form_(new Ui::frmConfTDLForm)
+{
+    form_->setupUi(body());
+    DatConf = form_->DatConf;
+    Check5 = form_->Check5;
+    Check6 = form_->Check6;
+    Check1 = form_->Check1;
+    Check2 = form_->Check2;
+    Check3 = form_->Check3;
+    Check4 = form_->Check4;
+    Check7 = form_->Check7;
+    Check8 = form_->Check8;
+    Check9 = form_->Check9;
+    Combo1 = form_->Combo1;
+    Combo2 = form_->Combo2;
+    OptMem1 = form_->OptMem1;
+    OptMem2 = form_->OptMem2;
+    MaskEdBox6 = form_->MaskEdBox6;
+    MaskEdBox1 = form_->MaskEdBox1;
+    MaskEdBox2 = form_->MaskEdBox2;
+    MaskEdBox3 = form_->MaskEdBox3;
+
+    auto *checks = new BoundCheckBoxes(DatConf, this);
+    const QList<QCheckBox *> kinds = {Check5, Check6, Check1, Check2, Check3, Check4, Check7, Check8, Check9};
+    for (int i = 0; i < kinds.size(); ++i)
+        checks->add(kinds[i], QStringLiteral("TODOLST%1").arg(i + 1));
+    const QList<ui::MaskEdBox *> captions = {MaskEdBox6, MaskEdBox1, MaskEdBox2, MaskEdBox3};
+    for (int i = 0; i < captions.size(); ++i) {
+        captions[i]->setDataSource(DatConf);
+        captions[i]->setDataField(QStringLiteral("XC%1").arg(i + 1));
+    }
+    connect(Combo1, &QComboBox::activated, this, &frmConfTDL::Combo1_Click);
+    connect(Combo2, &QComboBox::activated, this, &frmConfTDL::Combo2_Click);
+    connect(OptMem1, &QRadioButton::clicked, this, [this] { ElabOptMem12(0); });
+    connect(OptMem2, &QRadioButton::clicked, this, [this] { ElabOptMem12(1); });
+
+    // The initialisation: the window's texts, the tool pictures and the two lists.
+    DizionForm(0, objectName(), this);
+    IconList icons{QStringLiteral("Stampa,Print"), QStringLiteral("Uscita,Exit")};
+    ActBarIco(ActiveBarPrc, QString(), icons, 0);
+    DizionCmbBx(5, 1, Combo1);
+    DizionCmbBx(6, 1, Combo2);
+}
+
+frmConfTDL::~frmConfTDL()
+{
+    delete form_;
+}
+
+void frmConfTDL::ElabCmb1x()
+{
+    try {
+        Combo1->setCurrentIndex(-1);
+        Combo2->setCurrentIndex(-1);
+        const db::RecordsetPtr rs = DatConf->Recordset();
+        if (!rs)
+            return;
+        showPosition(Combo1, storedNumber(rs, QStringLiteral("PERIODO")));
+        showPosition(Combo2, storedNumber(rs, QStringLiteral("PERIODO1")));
+    } catch (const std::exception &e) {
+        MsgErrore(PendingError::from(e), QStringLiteral("Sect. ElabCmb1x()"));
+    }
+}
+
+void frmConfTDL::Ridis()
+{
+    try {
+        const db::RecordsetPtr rs = DatConf->Recordset();
+        if (!onRecord(rs))
+            return;
+        const QVariant value = rs->value(QStringLiteral("CAMPGRIG"));
+        const int stored = value.isNull() ? -1 : value.toInt();
+        // Any other value selects neither option.
+        OptMem1->setAutoExclusive(false);
+        OptMem2->setAutoExclusive(false);
+        OptMem1->setChecked(stored == 0);
+        OptMem2->setChecked(stored == 1);
+        OptMem1->setAutoExclusive(true);
+        OptMem2->setAutoExclusive(true);
+    } catch (const std::exception &e) {
+        MsgErrore(PendingError::from(e), QStringLiteral("Sect. Ridis()"));
+    }
+}
+
+void frmConfTDL::periodClicked(QComboBox *combo, const QString &field)
+{
+    PendingError pending;
+    try {
+        const db::RecordsetPtr rs = DatConf->Recordset();
+        const int position = combo->currentIndex() + 1;
+        if (onRecord(rs) && position > 0 && storedNumber(rs, field) != position)
+            rs->fields()[field].setValue(position);
+    } catch (const std::exception &e) {
+        pending = PendingError::from(e);
+    }
+    MsgErrore0(pending);
+}
+
+void frmConfTDL::Combo1_Click()
+{
+    periodClicked(Combo1, QStringLiteral("PERIODO"));
+}
+
+void frmConfTDL::Combo2_Click()
+{
+    periodClicked(Combo2, QStringLiteral("PERIODO1"));
+}
+
+void frmConfTDL::ElabOptMem12(int value)
+{
+    try {
+        const db::RecordsetPtr rs = DatConf->Recordset();
+        if (!onRecord(rs))
+            return;
+        const QVariant stored = rs->value(QStringLiteral("CAMPGRIG"));
+        if (stored.isNull() || stored.toInt() != value)
+            rs->fields()[QStringLiteral("CAMPGRIG")].setValue(value);
+    } catch (const std::exception &e) {
+        MsgErrore(PendingError::from(e), QStringLiteral("Sect. ElabOptMem12()"));
+    }
+}
+
+void frmConfTDL::showEvent(QShowEvent *event)
+{
+    SettingsDialog::showEvent(event);
+    Ridis();
+}

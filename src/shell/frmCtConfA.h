@@ -1,0 +1,72 @@
+#pragma once
+// "Altro": three extra procedures with their menu texts and program paths, the extra
+// conditions of the article, bill-of-materials and customer/supplier lists, and the backup
+// procedure, in the company settings row that the configuration window hands over
+// (DatConf1). Opened by the configuration window's "Other"; modal, hides instead of closing
+// (SettingsDialog).
+//
+// The conditions and program paths decide what statements and programs run on every
+// workstation: only ADMIN and SERVICE may change them (the boxes are read-only for anyone
+// else); a condition is saved only when it is one well-formed condition on the table it
+// filters (StoredCondition.h) that the table accepts, a program path only when it names an
+// existing executable file (the program is started with an argument list, never through a
+// shell). A refused text gives its message and the box gets the stored value back.
+
+#include "shell/SettingsDialog.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace Ui
+{
+class frmCtConfAForm;
+}
+namespace ui
+{
+class DataControl;
+class MaskEdBox;
+} // namespace ui
+
+class frmCtConfA : public SettingsDialog
+{
+    Q_OBJECT
+public:
+    explicit frmCtConfA(QWidget *parent = nullptr);
+    ~frmCtConfA() override;
+
+    ui::DataControl *DatConf1;
+    ui::MaskEdBox *MaskEdBox84; // "Voce di Menu" 1 (PRODUZM1)
+    ui::MaskEdBox *MaskEdBox86; // PRODUZM2
+    ui::MaskEdBox *MaskEdBox88; // PRODUZM3
+    ui::MaskEdBox *MaskEdBox85; // "Path di procedura" 1 (PRODUZ1)
+    ui::MaskEdBox *MaskEdBox87; // PRODUZ2
+    ui::MaskEdBox *MaskEdBox89; // PRODUZ3
+    ui::MaskEdBox *Text4;       // QRYINTEGRART: "WHERE …" after "SELECT * FROM tbArticoli"
+    ui::MaskEdBox *Text5;       // QRYINTEGRDIST: "WHERE …" after "SELECT * FROM tbDist"
+    ui::MaskEdBox *Text6;       // QRYINTEGRCF: the condition after "… tbClienti/tbFornitori WHERE"
+    ui::MaskEdBox *Text2;       // SALVATAG: the backup procedure
+
+    // True when the logged-in user may change the conditions and program paths.
+    static bool editsProgramSettings();
+    // True when the text names an existing executable file (an empty text clears the
+    // procedure and is accepted); arguments after the program are allowed.
+    static bool isProgramPath(const QString &text);
+
+    // The checks run when a box is left (public so that they can be driven).
+    void ProgramPath_Validate(ui::MaskEdBox *box, bool &cancel);
+    void Condition_Validate(ui::MaskEdBox *box, bool &cancel);
+
+private:
+    struct ConditionTarget {
+        QString file;       // company database
+        QStringList tables; // the tables it filters
+        bool whereClause;   // the text begins with WHERE
+    };
+    ConditionTarget targetOf(const ui::MaskEdBox *box) const;
+    // Puts the stored value back into a refused box.
+    void restoreStored(ui::MaskEdBox *box);
+    // The changed box may be changed by this user; tells and restores otherwise.
+    bool changeAllowed(ui::MaskEdBox *box);
+
+    Ui::frmCtConfAForm *form_;
+};
