@@ -265,4 +265,28 @@ TEST_F(CodedTablesTest, BuiltInCausalsAndClassifications)
               value(contab, QStringLiteral("SELECT COUNT(*) FROM tbTCaus")).toInt());
 }
 
+// A company installed for real gets the reference data and the built-in causals, but none
+// of the demonstration company's invented parties, banks, operators or work centres.
+TEST_F(CodedTablesTest, ARealCompanyGetsNoDemoData)
+{
+    installCompany(2, QStringLiteral("NUOVA DITTA SRL"), {2026});
+    const QString company = QStringLiteral("DITTE\\DITTA002\\");
+    for (const auto &[file, table] : {std::pair{"CLIENTI.mdf", "tbClienti"}, std::pair{"CLIENTI.mdf", "tbFornitori"},
+                                      std::pair{"CLIENTI.mdf", "tbAgenti"}, std::pair{"XIMPOSTAZ.mdf", "tbBanche"},
+                                      std::pair{"ARTICOLI.mdf", "tbOperat"}, std::pair{"ARTICOLI.mdf", "tbCC"}})
+        EXPECT_EQ(
+            value(company + QString::fromUtf8(file), QStringLiteral("SELECT COUNT(*) FROM ") + QString::fromUtf8(table))
+                .toInt(),
+            0)
+            << table;
+    EXPECT_EQ(
+        value(company + QStringLiteral("CONTAB.mdf"), QStringLiteral("SELECT COUNT(*) FROM tbCaus WHERE NUMERO <= 34"))
+            .toInt(),
+        34);
+    // The demonstration company keeps its parties.
+    EXPECT_GT(
+        value(QStringLiteral("DITTE\\DITTA001\\CLIENTI.mdf"), QStringLiteral("SELECT COUNT(*) FROM tbClienti")).toInt(),
+        0);
+}
+
 } // namespace

@@ -54,6 +54,7 @@ struct TemplateInstallation {
             o.server = QStringLiteral("pg:dbname=") + database;
         }
         o.years = {2025, 2026};
+        o.demo = true; // the tests work on the demonstration company
         o.sourceDir = qEnvironmentVariable("ZAVRO_SOURCE_DIR");
         error = createInstallation(o);
         db::clearSessionPool(); // a template database must have no open connection

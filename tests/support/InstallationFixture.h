@@ -21,7 +21,8 @@ protected:
     QString hostRoot() const { return dir_->path(); }
     QString dataSource() const { return dataSource_; }
     // Adds company `code` (folder DITTAnnn, every company catalogue, the given years and its
-    // tbDitte row named `name`) to this test's installation; fails the test when it cannot.
+    // tbDitte row named `name`, reference data without the demonstration company's parties)
+    // to this test's installation; fails the test when it cannot.
     void installCompany(int code, const QString &name, const QList<int> &years);
 
 private:

@@ -126,6 +126,16 @@ void seedTables(db::Session &s, const QString &catalogueDir)
     }
 }
 
+// The seed rows of a catalogue: its reference data, and with the demo option also the
+// invented business data of the demonstration company (data/demo), which a real company
+// must not receive.
+void seedCatalogue(db::Session &s, const InstallOptions &o, const QString &catalogue)
+{
+    seedTables(s, o.sourceDir + QStringLiteral("/data/seed/") + catalogue);
+    if (o.demo)
+        seedTables(s, o.sourceDir + QStringLiteral("/data/demo/") + catalogue);
+}
+
 // The users ADMIN and SERVICE of this program. A password given in the options is set,
 // also on a user that is already there; otherwise a user created now, or found without a
 // password, gets a random one when the caller asks for them (and is told it once), and
@@ -193,7 +203,7 @@ void createCompanyCatalogues(const InstallOptions &o, const QString &code)
             storedRoot(o) + QStringLiteral("DITTE\\DITTA") + code + u'\\' + cat + QStringLiteral(".mdf");
         auto s = openCatalogue(o, stored);
         createTables(*s, readText(schemaDir + cat + QStringLiteral(".sql")), o.years);
-        seedTables(*s, o.sourceDir + QStringLiteral("/data/seed/") + cat);
+        seedCatalogue(*s, o, cat);
         if (cat == QLatin1String("ANNI"))
             for (int year : o.years)
                 if (!rowExists(*s, QStringLiteral("SELECT ANNO FROM tbAnni WHERE ANNO = ?"), {QString::number(year)}))
@@ -298,7 +308,7 @@ QString createInstallation(const InstallOptions &o, QMap<QString, QString> *gene
             const QString stored = storedRoot(o) + QStringLiteral("ALTRO\\") + cat + QStringLiteral(".mdf");
             auto s = openCatalogue(o, stored);
             createTables(*s, readText(schemaDir + cat + QStringLiteral(".sql")), o.years);
-            seedTables(*s, o.sourceDir + QStringLiteral("/data/seed/") + cat);
+            seedCatalogue(*s, o, cat);
             if (cat == QLatin1String("DIZIONARI"))
                 seedMessages(*s, readText(o.sourceDir + QStringLiteral("/data/messages.tsv")));
             if (cat == QLatin1String("DITTE"))
