@@ -4,21 +4,17 @@
 // reading the whole table, which the lookup never does to show its first page.
 #include "core/DataAccess.h"
 #include "core/Globals.h"
-#include "core/ImageLists.h"
-#include "core/MainWindowLink.h"
 #include "install/Installer.h"
 #include "lookup/SeekXXX.h"
 #include "lookup/frmSeekXXX.h"
 #include "platform/db/Connection.h"
 #include "platform/db/HostPaths.h"
 #include "platform/db/Session.h"
-#include "platform/ui/CommandBar.h"
 #include "platform/ui/DataControl.h"
 #include "platform/ui/MaskEdBox.h"
+#include "support/StandInMainWindow.h"
 
 #include <QApplication>
-#include <QMainWindow>
-#include <QMdiArea>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -32,33 +28,6 @@ namespace
 constexpr int articleRows = 100000;
 constexpr short rowLimit = 100;
 
-// The main window the lookup window takes its toolbar pictures from.
-class BenchMainWindow : public QMainWindow, public MainWindowLink
-{
-public:
-    BenchMainWindow()
-    {
-        area_ = new QMdiArea;
-        setCentralWidget(area_);
-        bar_ = new ui::CommandBar;
-        bar_->setObjectName(QStringLiteral("ActiveBarPrc"));
-        setMenuWidget(bar_);
-        fillImageLists(lists_);
-    }
-    QWidget *frame() override { return this; }
-    QMdiArea *clientArea() override { return area_; }
-    ui::CommandBar *commandBar() override { return bar_; }
-    ImageLists &imageLists() override { return lists_; }
-    QString Tag() const override { return tag_; }
-    void setTag(const QString &tag) override { tag_ = tag; }
-
-private:
-    QMdiArea *area_;
-    ui::CommandBar *bar_;
-    ImageLists lists_;
-    QString tag_;
-};
-
 [[noreturn]] void fail(const QString &why)
 {
     std::fprintf(stderr, "benchmark set-up failed: %s\n", why.toUtf8().constData());
@@ -68,8 +37,8 @@ private:
 // An installation on the embedded engine whose article table holds 100 000 articles.
 struct Installation {
     QTemporaryDir root;
-    std::unique_ptr<BenchMainWindow> main;
-    QString articles; // connection string of ARTICOLI
+    std::unique_ptr<StandInMainWindow> main; // the lookup takes its toolbar pictures from it
+    QString articles;                        // connection string of ARTICOLI
 
     Installation()
     {
@@ -95,7 +64,7 @@ struct Installation {
         g.Utente = QStringLiteral("ADMIN").leftJustified(15);
         g.AnnoTab = QStringLiteral("26");
         g.LimitMgTop = rowLimit;
-        main = std::make_unique<BenchMainWindow>();
+        main = std::make_unique<StandInMainWindow>();
         g.Finestre.add(QStringLiteral("Zero"), main.get());
         articles = connectionStringFor(g.PathDitta + QStringLiteral("ARTICOLI.mdf"));
         try {

@@ -107,6 +107,15 @@ bool engineOf(benchmark::State &state, db::EngineKind &engine)
     return true;
 }
 
+// The engine of the run and a connection on its catalogue; false when the engine cannot run.
+bool openConnection(benchmark::State &state, db::EngineKind &engine, db::Connection &c)
+{
+    if (!engineOf(state, engine))
+        return false;
+    c.Open(installation(engine)->connectionString);
+    return true;
+}
+
 void perRow(benchmark::State &state)
 {
     state.SetItemsProcessed(int64_t(state.iterations()) * lockRows);
@@ -119,11 +128,9 @@ void perRow(benchmark::State &state)
 void BM_LockAndReleaseByRecordset(benchmark::State &state)
 {
     db::EngineKind engine;
-    if (!engineOf(state, engine))
-        return;
-    Installation *inst = installation(engine);
     db::Connection c;
-    c.Open(inst->connectionString);
+    if (!openConnection(state, engine, c))
+        return;
     c.Execute(QStringLiteral("SET LOCK_TIMEOUT 0"));
     db::Recordset rs;
     for (auto _ : state) {
@@ -140,11 +147,9 @@ void BM_LockAndReleaseByRecordset(benchmark::State &state)
 void BM_LockAndReleaseRegistry(benchmark::State &state)
 {
     db::EngineKind engine;
-    if (!engineOf(state, engine))
-        return;
-    Installation *inst = installation(engine);
     db::Connection c;
-    c.Open(inst->connectionString);
+    if (!openConnection(state, engine, c))
+        return;
     c.Execute(QStringLiteral("SET LOCK_TIMEOUT 0"));
     auto session = c.session();
     // the server engine locks rows in statements: one FOR UPDATE NOWAIT per row
@@ -166,11 +171,9 @@ void BM_LockAndReleaseRegistry(benchmark::State &state)
 void BM_SingleRowUpdateCommitted(benchmark::State &state)
 {
     db::EngineKind engine;
-    if (!engineOf(state, engine))
-        return;
-    Installation *inst = installation(engine);
     db::Connection c;
-    c.Open(inst->connectionString);
+    if (!openConnection(state, engine, c))
+        return;
     for (auto _ : state)
         for (int id = 1; id <= lockRows; ++id)
             c.Execute(updateStatement, {id});

@@ -16,7 +16,8 @@
 #include <QSysInfo>
 #include <QWidget>
 
-namespace {
+namespace
+{
 
 const QString defaultProvider = QStringLiteral("SQLNCLI10.1");
 
@@ -117,7 +118,8 @@ struct FailurePolicy {
             QString d = details(e);
             if (fixedQuestion) {
                 d += QStringLiteral("\r\n[") + stepText + u']';
-                return ui::MsgBox(DizionMsg(232) + d, ui::vbYesNo | ui::vbQuestion, QStringLiteral("Zavro")) == ui::vbYes
+                return ui::MsgBox(DizionMsg(232) + d, ui::vbYesNo | ui::vbQuestion, QStringLiteral("Zavro")) ==
+                               ui::vbYes
                            ? Outcome::Retry
                            : Outcome::Fail;
             }
@@ -132,8 +134,9 @@ struct FailurePolicy {
                 unloadWindow(window);
                 return Outcome::Fail;
             }
-            const QString question =
-                g.DizionAperto ? DizionMsg(232) : QStringLiteral("Network Unit not available, do I try the connection?");
+            const QString question = g.DizionAperto
+                                         ? DizionMsg(232)
+                                         : QStringLiteral("Network Unit not available, do I try the connection?");
             if (ui::MsgBox(question + d, ui::vbYesNo | ui::vbQuestion, QStringLiteral("Zavro")) == ui::vbYes)
                 return Outcome::Retry;
             unloadWindow(window);
@@ -148,8 +151,9 @@ struct FailurePolicy {
             return Outcome::Fail;
         case db::adErrTimeout:
             ui::MsgBox((g.DizionAperto ? DizionMsg(132) : QStringLiteral("Operation denied for the server!")) +
-                           QStringLiteral("\r\n[Timeout query scaduto]\r\n\r\n[") + fileName + QStringLiteral("]\r\n[") +
-                           statement + u']' + (fixedQuestion ? QStringLiteral("\r\n[") + stepText + u']' : QString()),
+                           QStringLiteral("\r\n[Timeout query scaduto]\r\n\r\n[") + fileName +
+                           QStringLiteral("]\r\n[") + statement + u']' +
+                           (fixedQuestion ? QStringLiteral("\r\n[") + stepText + u']' : QString()),
                        ui::vbInformation, QStringLiteral("Zavro"));
             unloadWindow(window);
             return Outcome::Fail;
@@ -186,7 +190,10 @@ struct FailurePolicy {
 
 } // namespace
 
-void setPauseObserver(std::function<void(int)> observer) { pauseObserver() = std::move(observer); }
+void setPauseObserver(std::function<void(int)> observer)
+{
+    pauseObserver() = std::move(observer);
+}
 
 void AttesaRnd(int divisor, int addend)
 {
@@ -297,7 +304,8 @@ int ApriDBAdo(QWidget *window, ui::DataControl *dataControl, QString &fileName, 
     return ok ? 0 : -1;
 }
 
-namespace {
+namespace
+{
 QString buildSelect(const QString &table, QString condition, QString order, bool upperWhereTest)
 {
     const QString whereTest = upperWhereTest ? condition.toUpper() : condition;
@@ -367,7 +375,8 @@ void EsegueExcRst(const QString &connectionString, const QString &statement, db:
     } catch (const db::DbException &e) {
         if (!label.isEmpty())
             label = QStringLiteral(" [") + label + u']';
-        MsgErrore(PendingError::from(e), QStringLiteral("Sect. EsegueExcRst()") + label + QStringLiteral("\r\n") + statement);
+        MsgErrore(PendingError::from(e),
+                  QStringLiteral("Sect. EsegueExcRst()") + label + QStringLiteral("\r\n") + statement);
     }
 }
 
@@ -382,7 +391,8 @@ int EsegueExcRst0(const QString &connectionString, const QString &statement, db:
     } catch (const db::DbException &e) {
         if (!label.isEmpty())
             label = QStringLiteral(" [") + label + u']';
-        MsgErrore(PendingError::from(e), QStringLiteral("Sect. EsegueExcRst0()") + label + QStringLiteral("\r\n") + statement);
+        MsgErrore(PendingError::from(e),
+                  QStringLiteral("Sect. EsegueExcRst0()") + label + QStringLiteral("\r\n") + statement);
         return -1;
     }
 }
@@ -395,8 +405,8 @@ int EsegueFindMltp(const QString &connectionString, const QString &table, const 
         if (!recordset || recordset->RecordCount() <= 0)
             return 0;
         if (!table.isEmpty())
-            statement = QStringLiteral("SELECT ") + field + QStringLiteral(" FROM ") + table + QStringLiteral(" WHERE ") +
-                        condition;
+            statement = QStringLiteral("SELECT ") + field + QStringLiteral(" FROM ") + table +
+                        QStringLiteral(" WHERE ") + condition;
         db::Recordset scratch;
         scratch.Open(statement, connectionString, db::adOpenKeyset, db::adLockOptimistic, params);
         if (scratch.Eof()) {
@@ -457,8 +467,8 @@ int ApriDBVVAdo(const QString &fileName, const QString &statement, QString &prov
         db::setCredential(server, login, password);
         connectionString = cs.toString();
     } else {
-        connectionString = buildConnectionString(provider, ConnectionSettings{server, tipoAut, login, password, QString()},
-                                                 trimmed, catalogue);
+        connectionString = buildConnectionString(
+            provider, ConnectionSettings{server, tipoAut, login, password, QString()}, trimmed, catalogue);
     }
     policy.stepText = QStringLiteral("Defining connection ...(1)");
     bool ok = policy.attempt([&] {
@@ -474,4 +484,10 @@ int ApriDBVVAdo(const QString &fileName, const QString &statement, QString &prov
         });
     }
     return ok ? 0 : -1;
+}
+
+void closeIfOpen(const ConnectionPtr &connection)
+{
+    if (connection && connection->State() == db::adStateOpen)
+        connection->Close();
 }

@@ -16,7 +16,8 @@
 #include <memory>
 
 class QWidget;
-namespace ui {
+namespace ui
+{
 class DataControl;
 }
 
@@ -39,8 +40,8 @@ void QueryDB2(ui::DataControl *dataControl, const QString &table, const QString 
 void QueryDB3(const QString &connectionString, db::RecordsetPtr &recordset, const QString &table,
               const QString &condition, const QString &order, short keep, const QVariantList &params = {});
 // Runs a statement; `holder` (when not null) receives the rows it returns.
-void EsegueExcRst(const QString &connectionString, const QString &statement, db::RecordsetPtr *holder,
-                  QString &label, const QVariantList &params = {});
+void EsegueExcRst(const QString &connectionString, const QString &statement, db::RecordsetPtr *holder, QString &label,
+                  const QVariantList &params = {});
 int EsegueExcRst0(const QString &connectionString, const QString &statement, db::RecordsetPtr &recordset,
                   QString &label, const QVariantList &params = {});
 int EsegueFindMltp(const QString &connectionString, const QString &table, const QString &condition,
@@ -55,6 +56,9 @@ int ApriDBVVAdo(const QString &fileName, const QString &statement, QString &prov
 
 // The connection string of a catalogue file with the installation's settings.
 QString connectionStringFor(const QString &fileName);
+
+// Closes the connection when there is one and it is open.
+void closeIfOpen(const ConnectionPtr &connection);
 
 // Test hook: observes each pause of AttesaRnd (its length in milliseconds).
 void setPauseObserver(std::function<void(int)> observer);

@@ -17,8 +17,7 @@ ui::Tool *mainTool(const QString &band, const QString &tool)
 {
     MainWindowLink *main = mainWindowLink();
     ui::CommandBar *bar = main ? main->commandBar() : nullptr;
-    ui::Band *b = bar ? bar->findBand(band) : nullptr;
-    return b ? b->findTool(tool) : nullptr;
+    return bar ? bar->findTool(band, tool) : nullptr;
 }
 
 } // namespace

@@ -343,6 +343,15 @@ int DizionAC(int mode)
     return 0;
 }
 
+MessageRow messageRow(int number)
+{
+    if (number >= 20000)
+        return {QStringLiteral("tbMenu"), number - 20000};
+    if (number >= 10000)
+        return {QStringLiteral("tbMessageStmp"), number - 10000};
+    return {QStringLiteral("tbMessage"), number};
+}
+
 QString DizionMsg(int number)
 {
     if (ui::isMousePointerHourglass())
@@ -354,20 +363,12 @@ QString DizionMsg(int number)
                      ? QStringLiteral("Errore di avvio (Microsoft Windows) N°")
                      : QStringLiteral("Startup Error (Microsoft Windows) No.");
     if (g.DizionAperto && g.ConnDizion) {
-        QString table = QStringLiteral("tbMessage");
-        int key = number;
-        if (number >= 20000) {
-            table = QStringLiteral("tbMenu");
-            key = number - 20000;
-        } else if (number >= 10000) {
-            table = QStringLiteral("tbMessageStmp");
-            key = number - 10000;
-        }
+        const MessageRow row = messageRow(number);
         try {
             const db::QueryResult r =
-                dictionaryQuery(QStringLiteral("SELECT ") + languageColumn() + QStringLiteral(" FROM ") + table +
+                dictionaryQuery(QStringLiteral("SELECT ") + languageColumn() + QStringLiteral(" FROM ") + row.table +
                                     QStringLiteral(" WHERE NUMERO = ?"),
-                                {key});
+                                {row.key});
             if (r.rowCount > 0 && !isBlank(r.cells[0]))
                 result = r.cells[0].toString();
         } catch (const std::exception &e) {

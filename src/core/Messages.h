@@ -25,8 +25,16 @@ class Tool;
 // 0 on success, -1 when the catalogue cannot be opened.
 int DizionAC(int mode);
 
-// Message text by number: tbMessage below 10000, tbMessageStmp from 10000 (number less
-// 10000), tbMenu from 20000 (number less 20000); "&" becomes a line break; a number
+// Where message `number` is kept: tbMessage below 10000, tbMessageStmp from 10000 (key
+// less 10000), tbMenu from 20000 (key less 20000). The installation seeds the catalogue by
+// the same rule that DizionMsg reads it.
+struct MessageRow {
+    QString table;
+    int key;
+};
+MessageRow messageRow(int number);
+
+// Message text by number, from the row messageRow names; "&" becomes a line break; a number
 // without text gives ">Messagge not found - Ref.<n><". While the catalogue is closed,
 // number 154 gives the fixed start-up heading.
 QString DizionMsg(int number);

@@ -173,8 +173,12 @@ int SBlockDBAdo(const db::RecordsetPtr &recordset, short keepPosition, short &lo
         return 0;
     ConnectionPtr connection;
     const Caught caught = attempt([&] {
-        const QVariantList key = onRecord(recordset) ? recordset->recordKey() : QVariantList();
-        const QVariant bookmark = onRecord(recordset) ? recordset->Bookmark() : QVariant();
+        QVariantList key;
+        QVariant bookmark;
+        if (onRecord(recordset)) {
+            key = recordset->recordKey();
+            bookmark = recordset->Bookmark();
+        }
         connection = recordset->ActiveConnection();
         writePending(recordset);
         letMessagesRun();

@@ -202,6 +202,10 @@ NotesWindowHook setNotesWindowHook(NotesWindowHook hook)
 void VisNote(short &mode, const NoteArgument &source, const NoteArgument &header, short &editable)
 {
     const short m = mode;
+    // every way out leaves the normal pointer, after the window is gone
+    struct DefaultPointer {
+        ~DefaultPointer() { ui::setMousePointerDefault(); }
+    } defaultPointer;
     std::unique_ptr<frmVAgend> window;
     try {
         ui::setMousePointerHourglass();
@@ -212,10 +216,8 @@ void VisNote(short &mode, const NoteArgument &source, const NoteArgument &header
             QString title = QStringLiteral("Zavro");
             QString folder = G().CartellaCondivisa + QStringLiteral("CASSE\\");
             filePath = DocApriFile(QStringLiteral("O"), filter, title, folder);
-            if (filePath.isEmpty()) {
-                ui::setMousePointerDefault();
+            if (filePath.isEmpty())
                 return;
-            }
             if (QLineEdit *box = source.textBox())
                 box->setText(filePath);
         } else if (m == 12) {
@@ -231,11 +233,8 @@ void VisNote(short &mode, const NoteArgument &source, const NoteArgument &header
             ConnectionPtr connection;
             db::RecordsetPtr notes;
             if (ApriDBAdo(&w, w.DatNote, file, QStringLiteral("SELECT NOTE_VARIE FROM tbNote"), connection, notes) !=
-                0) {
-                window.reset();
-                ui::setMousePointerDefault();
+                0)
                 return;
-            }
             w.ownConnection = connection;
         }
         if (m == 8 || m == 13)
@@ -289,8 +288,6 @@ void VisNote(short &mode, const NoteArgument &source, const NoteArgument &header
             if (!w.loadFile(filePath)) {
                 ui::MsgBox(DizionMsg(32) + QStringLiteral("\r\n\r\n[ ") + filePath + QStringLiteral(" ]"),
                            ui::vbInformation, QStringLiteral("Zavro"));
-                window.reset();
-                ui::setMousePointerDefault();
                 return;
             }
             w.Text7->setText(filePath);
@@ -329,5 +326,4 @@ void VisNote(short &mode, const NoteArgument &source, const NoteArgument &header
     } catch (const std::exception &e) {
         MsgErrore0(PendingError::from(e));
     }
-    ui::setMousePointerDefault();
 }

@@ -74,7 +74,6 @@ bool WindowOpening::bind(ui::DataControl *data, const QString &file, const QStri
         data->setConnectionString(connection->ConnectionString);
         data->setRecordSource(statement);
     }
-    recordset_ = recordset;
     return true;
 }
 

@@ -53,8 +53,6 @@ public:
     // when the data layer refused (it has reported why) or an earlier bind failed.
     bool bind(ui::DataControl *data, const QString &file, const QString &statement, const QString &folder = {},
               const QVariantList &params = {});
-    // The recordset the last successful bind opened.
-    db::RecordsetPtr lastRecordset() const { return recordset_; }
 
     // Places and shows the window through VisFinest in the main window (placement mode and
     // picture path as VisFinest takes them). True when shown; the window is kept from then on.
@@ -70,7 +68,6 @@ private:
     WorkWindow *window_;
     QString section_;
     PendingError pending_;
-    db::RecordsetPtr recordset_;
     bool bindFailed_ = false;
     bool shown_ = false;
 };

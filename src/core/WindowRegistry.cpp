@@ -57,22 +57,25 @@ QList<QWidget *> WindowRegistry::windowsNamed(const QString &name) const
     return found;
 }
 
+qsizetype WindowRegistry::indexOfNamed(const QString &name) const
+{
+    for (qsizetype i = 0; i < entries_.size(); ++i) {
+        if (entries_[i].window && entries_[i].window->objectName() == name)
+            return i;
+    }
+    return -1;
+}
+
 bool WindowRegistry::containsWindowNamed(const QString &name) const
 {
-    for (const Entry &e : entries_) {
-        if (e.window && e.window->objectName() == name)
-            return true;
-    }
-    return false;
+    return indexOfNamed(name) >= 0;
 }
 
 bool WindowRegistry::removeFirstNamed(const QString &name)
 {
-    for (qsizetype i = 0; i < entries_.size(); ++i) {
-        if (entries_[i].window && entries_[i].window->objectName() == name) {
-            entries_.removeAt(i);
-            return true;
-        }
-    }
-    return false;
+    const qsizetype i = indexOfNamed(name);
+    if (i < 0)
+        return false;
+    entries_.removeAt(i);
+    return true;
 }

@@ -46,6 +46,8 @@ private:
         QPointer<QWidget> window;
     };
     qsizetype indexOf(const QString &key) const;
+    // The first entry whose window still exists and has this `Name`; -1 when there is none.
+    qsizetype indexOfNamed(const QString &name) const;
 
     QList<Entry> entries_;
 };

@@ -4,6 +4,7 @@
 #include "core/Globals.h"
 #include "core/Messages.h"
 #include "core/RichTextLines.h"
+#include "core/WindowImagePrint.h"
 #include "platform/db/HostPaths.h"
 #include "platform/ui/CommandBar.h"
 #include "platform/ui/ControlError.h"
@@ -18,7 +19,6 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPrinter>
-#include <QPrinterInfo>
 #include <QSaveFile>
 #include <QScreen>
 #include <QStringDecoder>
@@ -45,10 +45,7 @@ const char *const legacyEncoding = "windows-1252";
 
 void printOnCurrentPrinter(const QTextDocument &document)
 {
-    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
-    if (info.isNull())
-        throw ui::ControlError(482, QStringLiteral("Printer error: no printer is installed"));
-    QPrinter printer(info);
+    QPrinter printer(defaultPrinterOrError());
     document.print(&printer);
 }
 

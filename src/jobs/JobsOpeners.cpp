@@ -58,8 +58,9 @@ bool ApriGestComm(const QString &kind, short mode, const QString &caption, MainW
 
         ui::CommandBar *callerBar = caller ? caller->commandBar() : nullptr;
         if (mode == 0) {
-            ui::Band *production = callerBar ? callerBar->findBand(QStringLiteral("Produzione")) : nullptr;
-            if (ui::Tool *list = production ? production->findTool(QStringLiteral("Elenco ...")) : nullptr)
+            if (ui::Tool *list = callerBar
+                                     ? callerBar->findTool(QStringLiteral("Produzione"), QStringLiteral("Elenco ..."))
+                                     : nullptr)
                 w->Command8->setToolTip(list->Caption());
             w->Command1->show();
         } else {
@@ -123,15 +124,11 @@ bool ApriGestComm(const QString &kind, short mode, const QString &caption, MainW
 
         if (!opening.show(quote ? short(500) : short(0)))
             return false;
-        if (mode != 22 && mode != 23) {
-            const QString tool = quote ? QStringLiteral("Preventivi Produz.") : QStringLiteral("Commesse");
-            const QList<WorkWindow::MainTool> held = w->toolsToEnable();
-            for (const WorkWindow::MainTool &t : held) {
-                ui::Band *band = callerBar ? callerBar->findBand(t.band) : nullptr;
-                if (ui::Tool *found = band ? band->findTool(tool) : nullptr)
+        // the caller's tools of the mode, which the unload enables again
+        if (mode != 22 && mode != 23)
+            for (const WorkWindow::MainTool &t : w->toolsToEnable())
+                if (ui::Tool *found = callerBar ? callerBar->findTool(t.band, t.tool) : nullptr)
                     found->setEnabled(false);
-            }
-        }
     } catch (const std::exception &e) {
         opening.fail(e);
     }

@@ -11,27 +11,9 @@
 
 #include <QComboBox>
 #include <QLabel>
-#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
-
-namespace
-{
-
-// A toolbar whose tools sit at the positions the code addresses them by: an empty name
-// leaves a separator at that position.
-void addTools(ui::Band &band, const QStringList &tools)
-{
-    for (const QString &tool : tools) {
-        if (tool.isEmpty())
-            band.addSeparator();
-        else
-            band.addTool(tool);
-    }
-}
-
-} // namespace
 
 frmComm::frmComm(QWidget *parent) : WorkWindow(QStringLiteral("frmComm"), QStringLiteral("Gestione Commesse"), parent)
 {
@@ -70,20 +52,29 @@ frmComm::frmComm(QWidget *parent) : WorkWindow(QStringLiteral("frmComm"), QStrin
     Command1->setText(QStringLiteral("Non Conformità"));
     Command1->hide();
     setPage(SSTab1, 1);
-    ActiveBar21 = new ui::CommandBar;
-    ActiveBar21->setObjectName(QStringLiteral("ActiveBar21"));
-    addTools(ActiveBar21->addBand(QStringLiteral("Principale"), ui::BandType::Toolbar),
-             {QStringLiteral("Allegati"), QStringLiteral("Note"), QStringLiteral("Note Offerta"),
-              QStringLiteral("Calcola"), QStringLiteral("Dati Trasp."), QStringLiteral("Dati Cont."),
-              QStringLiteral("Totali"), QString(), QStringLiteral("L.S."), QStringLiteral("Scadenz."),
-              QStringLiteral("Scadenzario"), QString(), QStringLiteral("Calcola Prezzi Acq.")});
-    SSTab1->widget(1)->layout()->addWidget(ActiveBar21);
-    ActiveBar23 = new ui::CommandBar;
-    ActiveBar23->setObjectName(QStringLiteral("ActiveBar23"));
-    addTools(ActiveBar23->addBand(QStringLiteral("Principale"), ui::BandType::Toolbar),
-             {QStringLiteral("Lista Prelievo"), QStringLiteral("Scheda Prodotto"), QStringLiteral("Calcola Medie"),
-              QStringLiteral("Varie")});
-    SSTab1->widget(1)->layout()->addWidget(ActiveBar23);
+    // The toolbars of the detail tab, placed on it, whose tools sit at the positions the code
+    // addresses them by: an empty name leaves a separator at that position.
+    const auto addPageToolbar = [this](const QString &name, const QStringList &tools) {
+        auto *bar = addControl<ui::CommandBar>(name);
+        ui::Band &band = bar->addBand(QStringLiteral("Principale"), ui::BandType::Toolbar);
+        for (const QString &tool : tools) {
+            if (tool.isEmpty())
+                band.addSeparator();
+            else
+                band.addTool(tool);
+        }
+        connect(bar, &ui::CommandBar::ToolClick, this, [this](ui::Tool *tool) { onToolClick(tool); });
+        return bar;
+    };
+    ActiveBar21 =
+        addPageToolbar(QStringLiteral("ActiveBar21"),
+                       {QStringLiteral("Allegati"), QStringLiteral("Note"), QStringLiteral("Note Offerta"),
+                        QStringLiteral("Calcola"), QStringLiteral("Dati Trasp."), QStringLiteral("Dati Cont."),
+                        QStringLiteral("Totali"), QString(), QStringLiteral("L.S."), QStringLiteral("Scadenz."),
+                        QStringLiteral("Scadenzario"), QString(), QStringLiteral("Calcola Prezzi Acq.")});
+    ActiveBar23 = addPageToolbar(QStringLiteral("ActiveBar23"),
+                                 {QStringLiteral("Lista Prelievo"), QStringLiteral("Scheda Prodotto"),
+                                  QStringLiteral("Calcola Medie"), QStringLiteral("Varie")});
     Label1 = addControl<QLabel>(QStringLiteral("Label1"));
     Label1->setText(QStringLiteral("Rif. Ns. Ordine"));
     Label1->hide();
@@ -92,20 +83,16 @@ frmComm::frmComm(QWidget *parent) : WorkWindow(QStringLiteral("frmComm"), QStrin
     Label16 = addControl<QLabel>(QStringLiteral("Label16"));
     Label16->setText(QStringLiteral("Rif. Ns. Offerta"));
     Combo3 = addControl<QComboBox>(QStringLiteral("Combo3"));
-    ActiveBarPP = new ui::CommandBar;
-    ActiveBarPP->setObjectName(QStringLiteral("ActiveBarPP"));
-    addTools(ActiveBarPP->addBand(QStringLiteral("Principale"), ui::BandType::Toolbar),
-             {QStringLiteral("Spazio"), QStringLiteral("Cancella"), QStringLiteral("Articoli"), QStringLiteral("Note"),
-              QStringLiteral("Dettaglio Riga"), QStringLiteral("Lavorazioni"), QStringLiteral("Etichette"),
-              QStringLiteral("Auto Art."), QStringLiteral("Evasa"), QStringLiteral("Esclusa"),
-              QStringLiteral("Inversione"), QStringLiteral("Back-Order"), QStringLiteral("BI")});
-    SSTab1->widget(1)->layout()->addWidget(ActiveBarPP);
+    ActiveBarPP = addPageToolbar(QStringLiteral("ActiveBarPP"),
+                                 {QStringLiteral("Spazio"), QStringLiteral("Cancella"), QStringLiteral("Articoli"),
+                                  QStringLiteral("Note"), QStringLiteral("Dettaglio Riga"),
+                                  QStringLiteral("Lavorazioni"), QStringLiteral("Etichette"),
+                                  QStringLiteral("Auto Art."), QStringLiteral("Evasa"), QStringLiteral("Esclusa"),
+                                  QStringLiteral("Inversione"), QStringLiteral("Back-Order"), QStringLiteral("BI")});
     DatMovv = addDataControl(QStringLiteral("DatMovv"));
     GridMovv = addGrid(QStringLiteral("GridMovv"), DatMovv, {{QStringLiteral("NUMERO_DOC"), QStringLiteral("Num.")}});
     GridMovv->setHoldLayout(false);
     setPage(nullptr, 0);
-    for (auto *bar : {ActiveBar21, ActiveBar23, ActiveBarPP})
-        connect(bar, &ui::CommandBar::ToolClick, this, [this](ui::Tool *tool) { onToolClick(tool); });
 
     // Initialisation: the years of the jobs' tables, newest first.
     ELabAnnTbs(QStringLiteral("COMMESSE"), QStringLiteral("SubString(Name, 1, 6) = 'tbComm'"));

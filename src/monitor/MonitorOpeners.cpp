@@ -18,25 +18,11 @@
 namespace
 {
 
-// The bands of the caller's toolbar that carry the "BI" tool, by program code.
-QPair<QString, QString> biBands(const QString &programCode)
-{
-    if (programCode == QLatin1String("@/ZAVRO XJ"))
-        return {QStringLiteral("Zavro Tesoreria"), QStringLiteral("zToolbarT")};
-    if (programCode == QLatin1String("@/ZAVRO VQ"))
-        return {QStringLiteral("Riassunti e Saldi"), QString()};
-    if (programCode == QLatin1String("@/ZAVRO KQ"))
-        return {QStringLiteral("Contratti"), QStringLiteral("zToolbar1")};
-    if (programCode == QLatin1String("@/ZAVRO ERP"))
-        return {QStringLiteral("Analisi"), QString()};
-    return {QStringLiteral("Statistica"), QStringLiteral("zToolbar1")};
-}
-
-ui::Tool *toolOf(MainWindowLink *caller, const QString &band, const QString &tool)
+// The caller's "BI" tool on a band; nullptr without caller, band or tool.
+ui::Tool *biToolOf(MainWindowLink *caller, const QString &band)
 {
     ui::CommandBar *bar = caller ? caller->commandBar() : nullptr;
-    ui::Band *b = bar && !band.isEmpty() ? bar->findBand(band) : nullptr;
-    return b ? b->findTool(tool) : nullptr;
+    return bar && !band.isEmpty() ? bar->findTool(band, QStringLiteral("BI")) : nullptr;
 }
 
 } // namespace
@@ -46,8 +32,8 @@ bool Business_Intelligence(MainWindowLink *caller, const QString &programCode, c
 {
     if (!caller)
         caller = mainWindowLink();
-    const auto [first, second] = biBands(programCode);
-    ui::Tool *firstTool = toolOf(caller, first, QStringLiteral("BI"));
+    const auto [first, second] = frmStatBI::biBands(programCode);
+    ui::Tool *firstTool = biToolOf(caller, first);
     if (firstTool && !firstTool->Enabled()) {
         // Already open: brought to the front.
         for (QWidget *window : G().Finestre.windowsNamed(QStringLiteral("frmStatBI"))) {
@@ -89,9 +75,9 @@ bool Business_Intelligence(MainWindowLink *caller, const QString &programCode, c
             if (opening.show(0)) {
                 if (firstTool)
                     firstTool->setEnabled(false);
-                if (programCode != QLatin1String("@/ZAVRO VQ") && programCode != QLatin1String("@/ZAVRO ERP"))
-                    if (ui::Tool *secondTool = toolOf(caller, second, QStringLiteral("BI")))
-                        secondTool->setEnabled(false);
+                // "@/ZAVRO VQ" and "@/ZAVRO ERP" have no second band
+                if (ui::Tool *secondTool = biToolOf(caller, second))
+                    secondTool->setEnabled(false);
             }
         }
     } catch (const std::exception &e) {
@@ -117,13 +103,10 @@ bool Dashboard(frmDashboard *window, MainWindowLink *main, const QString &captio
             AttesaRnd(5, 0);
             if (!mainBar && main)
                 mainBar = main->commandBar();
-            const bool xj = caption == QLatin1String("@/ZAVRO XJ");
-            for (const QString &band : xj ? QStringList{QStringLiteral("Zavro Tesoreria"), QStringLiteral("zToolbarT")}
-                                          : QStringList{QStringLiteral("Statistica"), QStringLiteral("zToolbar1")}) {
-                ui::Band *b = mainBar ? mainBar->findBand(band) : nullptr;
-                if (ui::Tool *t = b ? b->findTool(QStringLiteral("Dashboard")) : nullptr)
+            // the tools that its unload enables again
+            for (const WorkWindow::MainTool &held : window->toolsToEnable())
+                if (ui::Tool *t = mainBar ? mainBar->findTool(held.band, held.tool) : nullptr)
                     t->setEnabled(false);
-            }
         }
     } catch (const std::exception &e) {
         opening.fail(e);

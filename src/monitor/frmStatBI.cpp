@@ -58,23 +58,22 @@ frmStatBI::frmStatBI(QWidget *parent)
     Text29 = addControl<QLineEdit>(QStringLiteral("Text29"));
 }
 
+QPair<QString, QString> frmStatBI::biBands(const QString &programCode)
+{
+    if (programCode.left(10) == QLatin1String("@/ZAVRO VQ"))
+        return {QStringLiteral("Riassunti e Saldi"), QString()};
+    if (programCode.left(10) == QLatin1String("@/ZAVRO XJ"))
+        return {QStringLiteral("Zavro Tesoreria"), QStringLiteral("zToolbarT")};
+    if (programCode.left(10) == QLatin1String("@/ZAVRO KQ"))
+        return {QStringLiteral("Contratti"), QStringLiteral("zToolbar1")};
+    if (programCode.left(11) == QLatin1String("@/ZAVRO ERP"))
+        return {QStringLiteral("Analisi"), QString()};
+    return {QStringLiteral("Statistica"), QStringLiteral("zToolbar1")};
+}
+
 QList<WorkWindow::MainTool> frmStatBI::toolsToEnable() const
 {
-    const QString tag = Tag();
-    QString first = QStringLiteral("Statistica");
-    QString second = QStringLiteral("zToolbar1");
-    if (tag.left(10) == QLatin1String("@/ZAVRO VQ")) {
-        first = QStringLiteral("Riassunti e Saldi");
-        second.clear();
-    } else if (tag.left(10) == QLatin1String("@/ZAVRO XJ")) {
-        first = QStringLiteral("Zavro Tesoreria");
-        second = QStringLiteral("zToolbarT");
-    } else if (tag.left(10) == QLatin1String("@/ZAVRO KQ")) {
-        first = QStringLiteral("Contratti");
-    } else if (tag.left(11) == QLatin1String("@/ZAVRO ERP")) {
-        first = QStringLiteral("Analisi");
-        second.clear();
-    }
+    const auto [first, second] = biBands(Tag());
     QList<MainTool> tools{{first, QStringLiteral("BI")}};
     if (!second.isEmpty())
         tools.append({second, QStringLiteral("BI")});

@@ -5,6 +5,8 @@
 
 #include "core/WorkWindow.h"
 
+#include <QPair>
+
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -34,6 +36,11 @@ public:
     QLabel *Label11;
     QLineEdit *Text3;  // document number
     QLineEdit *Text29; // customer code
+
+    // The two bands of a caller's toolbar that carry the "BI" tool for a program code (its
+    // first 10 characters compared with "@/ZAVRO VQ", "@/ZAVRO XJ", "@/ZAVRO KQ", the first 11
+    // with "@/ZAVRO ERP"); the second is empty where only the first band has it.
+    static QPair<QString, QString> biBands(const QString &programCode);
 
     // The bands whose "BI" tool the window holds, by its `Tag` (the program code).
     QList<MainTool> toolsToEnable() const override;

@@ -31,10 +31,11 @@ const QString tbConf1Sql = QStringLiteral(
 const QString tbTConfSql = QStringLiteral("SELECT NOMINATIVO, RIFRIVEND, NUMDECD, NUMDECQ, FINDA, PRDFCOD, BACKCOLOR, "
                                           "MESSAGGI, PREVCONS, CALCOF FROM tbTConf");
 
-void closeConnection(ConnectionPtr &connection)
+// A text option: a null column leaves the default in place.
+void textOption(const QVariant &value, QString &target, bool trimmed = false)
 {
-    if (connection && connection->State() == db::adStateOpen)
-        connection->Close();
+    if (!value.isNull())
+        target = trimmed ? value.toString().trimmed() : value.toString();
 }
 
 } // namespace
@@ -156,7 +157,7 @@ void RicavaVariabXX(int /*mode*/, PrincTesor *window, QString &stepText, int &co
             return;
         connectionState = -1;
         if (ApriDBAdo(nullptr, nullptr, file, tbConf1Sql, connection, recordset1) != 0) {
-            closeConnection(connection);
+            closeIfOpen(connection);
             connectionState = 0;
             return;
         }
@@ -199,8 +200,7 @@ void RicavaVariabXX(int /*mode*/, PrincTesor *window, QString &stepText, int &co
         g.LimitMgTop = shortOf(v("LIMITMGTOP"));
         g.Portr = shortOf(v("PORTR"));
         g.Lands = shortOf(v("LANDS"));
-        if (!v("NUMEROBIS").isNull())
-            g.NumeroBis = v("NUMEROBIS").toString().trimmed();
+        textOption(v("NUMEROBIS"), g.NumeroBis, true);
         g.FastExe = flagOf(v("FASTEXE"));
         g.Accesso = flagOf(v("ACCESSO"));
         g.AutoArtic = flagOf(v("AUTOARTIC"));
@@ -215,8 +215,7 @@ void RicavaVariabXX(int /*mode*/, PrincTesor *window, QString &stepText, int &co
 
         db::Recordset &c1 = *recordset1;
         auto v1 = [&](const char *column) { return c1.value(QLatin1String(column)); };
-        if (!v1("AUTOCDA").isNull())
-            g.AutoCda = v1("AUTOCDA").toString().trimmed();
+        textOption(v1("AUTOCDA"), g.AutoCda, true);
         g.LstVndSpp = flagOf(v1("LSTVNDSPP"));
         g.VrfCampTC0Abil = flagOf(v1("VRFCAMPTC0"));
         g.TTasks = shortOf(v1("TTASKS"));
@@ -224,26 +223,20 @@ void RicavaVariabXX(int /*mode*/, PrincTesor *window, QString &stepText, int &co
         g.AreaSepa = shortOf(v1("AREASEPA"));
         g.AutoFatt = flagOf(v1("AUTOFATT"));
         g.AutoFattCod = shortOf(v1("AUTOFATTCOD"));
-        const auto text = [&](const char *column, QString &target) {
-            if (!v1(column).isNull())
-                target = v1(column).toString();
-        };
-        text("DRAWINGCODES", g.DrawingCodes);
-        text("CODMATPRI", g.CodMatPri);
-        text("BOMCODES", g.BomCodes);
-        text("GARANZ_NOTE", g.GaranzNote);
-        text("TRATTSUP", g.TrattSup);
-        text("TRATTTER", g.TrattTer);
-        if (!v1("HFONTNAME").isNull())
-            g.GrdHFontName = v1("HFONTNAME").toString().trimmed();
+        textOption(v1("DRAWINGCODES"), g.DrawingCodes);
+        textOption(v1("CODMATPRI"), g.CodMatPri);
+        textOption(v1("BOMCODES"), g.BomCodes);
+        textOption(v1("GARANZ_NOTE"), g.GaranzNote);
+        textOption(v1("TRATTSUP"), g.TrattSup);
+        textOption(v1("TRATTTER"), g.TrattTer);
+        textOption(v1("HFONTNAME"), g.GrdHFontName, true);
         if (!v1("HFONTSIZE").isNull())
             g.GrdHFontSize = shortOf(v1("HFONTSIZE").toString().trimmed());
-        if (!v1("FONTNAME").isNull())
-            g.GrdFontName = v1("FONTNAME").toString().trimmed();
+        textOption(v1("FONTNAME"), g.GrdFontName, true);
         if (!v1("FONTSIZE").isNull())
             g.GrdFontSize = shortOf(v1("FONTSIZE").toString().trimmed());
 
-        closeConnection(connection);
+        closeIfOpen(connection);
         connectionState = 0;
 
         setStepText(stepText, QStringLiteral("Opening Setup db(s) ..."));
@@ -289,7 +282,7 @@ void RicavaVariabXX(int /*mode*/, PrincTesor *window, QString &stepText, int &co
                        err.Description,
                    ui::vbOKOnly);
         if (connectionState == -1) {
-            closeConnection(connection);
+            closeIfOpen(connection);
             connectionState = 0;
         }
     }

@@ -117,8 +117,7 @@ bool openCompanyDatabases(const QString &companyFolder, CompanyDatabases &databa
             return false;
         }
     }
-    if (connection && connection->State() == db::adStateOpen)
-        connection->Close();
+    closeIfOpen(connection);
     return true;
 }
 

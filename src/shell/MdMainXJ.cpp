@@ -36,12 +36,6 @@ namespace
 
 const QString zavro = QStringLiteral("Zavro");
 
-void closeConnection(ConnectionPtr &connection)
-{
-    if (connection && connection->State() == db::adStateOpen)
-        connection->Close();
-}
-
 // Step 15: the toolbar pictures of a band, from the tags of its plain tools ("Bank--0").
 void setBandPictures(PrincTesor &main, const QString &bandName)
 {
@@ -78,7 +72,7 @@ void loadCurrencyAndVat(ConnectionPtr &connection, db::RecordsetPtr &recordset)
         if (!recordset->value(QStringLiteral("VALUTAPRDF")).isNull())
             g.ValutaDes = recordset->value(QStringLiteral("VALUTAPRDF")).toString();
     }
-    closeConnection(connection);
+    closeIfOpen(connection);
 
     QString varie = g.PathAltro + QStringLiteral("VARIE.mdf");
     if (g.ValutaCod > 0) {
@@ -87,7 +81,7 @@ void loadCurrencyAndVat(ConnectionPtr &connection, db::RecordsetPtr &recordset)
             return;
         if (!recordset->Eof() && !recordset->value(QStringLiteral("DECIMALI")).isNull())
             g.NumDec = shortOf(recordset->value(QStringLiteral("DECIMALI")));
-        closeConnection(connection);
+        closeIfOpen(connection);
     }
 
     if (ApriDBAdo(nullptr, nullptr, varie,
@@ -99,7 +93,7 @@ void loadCurrencyAndVat(ConnectionPtr &connection, db::RecordsetPtr &recordset)
         g.PercIvaDef = numberOf(recordset->value(QStringLiteral("PERC_IVA")));
         g.PercIndDef = float(numberOf(recordset->value(QStringLiteral("PERC_IND"))));
     }
-    closeConnection(connection);
+    closeIfOpen(connection);
     QCoreApplication::processEvents();
 }
 
@@ -214,7 +208,7 @@ bool VerifAbilUt(int area)
         result = false;
         MsgErrore0(PendingError::from(e));
     }
-    closeConnection(connection);
+    closeIfOpen(connection);
     return result;
 }
 
@@ -231,7 +225,7 @@ void Main()
     // Ends the start-up: the step's connection and the catalogue are closed and the main
     // window, if any, goes.
     auto end = [&] {
-        closeConnection(connection);
+        closeIfOpen(connection);
         if (dictionaryOpen)
             dictionaryOpenClose(0);
         if (main) {
@@ -292,7 +286,7 @@ void Main()
         else if (const QString logo = recordset->value(QStringLiteral("PATHLOGO")).toString().trimmed();
                  !logo.isEmpty() && serverWorkstationCheck(connection) == 0)
             background = logo;
-        closeConnection(connection);
+        closeIfOpen(connection);
 
         // 9. Company 001's years and code widths.
         file = g.PathDitta + QStringLiteral("ANNI.mdf");
@@ -311,7 +305,7 @@ void Main()
         g.DimDes = shortOf(recordset1->value(QStringLiteral("DIMDES")));
         if (!recordset1->value(QStringLiteral("QRYINTEGRCF")).isNull())
             g.QryIntegrCF = recordset1->value(QStringLiteral("QRYINTEGRCF")).toString().trimmed();
-        closeConnection(connection);
+        closeIfOpen(connection);
         g.ConfAnniOK = true;
 
         // 10. The file-type table.
@@ -383,7 +377,7 @@ void Main()
             !recordset->value(QStringLiteral("NOMINATIVO")).isNull())
             caption += recordset->value(QStringLiteral("NOMINATIVO")).toString().trimmed();
         main->setWindowTitle(caption);
-        closeConnection(connection);
+        closeIfOpen(connection);
 
         // 20. The two halves of the program, by the user's program flags (null: enabled).
         setStepText(step, QStringLiteral("Configuration completed ..."));
@@ -405,7 +399,7 @@ void Main()
 
         // 21-23. Currency and VAT of the working year.
         loadCurrencyAndVat(connection, recordset);
-        closeConnection(connection);
+        closeIfOpen(connection);
 
         // 24. Long-lived connections.
         openLongLivedConnections();

@@ -1,11 +1,9 @@
 #include "shell/SettingsDialog.h"
 
 #include "core/ErrorBox.h"
-#include "core/Messages.h"
 #include "platform/ui/CommandBar.h"
-#include "platform/ui/Prompt.h"
 #include "platform/ui/Twips.h"
-#include "shell/WindowImagePrint.h"
+#include "core/WindowImagePrint.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -79,8 +77,7 @@ void SettingsDialog::printImage()
 {
     PendingError pending;
     try {
-        if (ui::MsgBox(DizionMsg(118), ui::vbQuestion | ui::vbYesNo, QStringLiteral("Zavro")) == ui::vbYes)
-            printWindowImage(this);
+        askAndPrintWindowImage(this);
     } catch (const std::exception &e) {
         pending = PendingError::from(e);
     }

@@ -12,6 +12,7 @@
 #include "core/RecordLocks.h"
 #include "core/ToolbarPictures.h"
 #include "core/VisNote.h"
+#include "core/WindowImagePrint.h"
 #include "platform/db/HostPaths.h"
 #include "platform/ui/CommandBar.h"
 #include "platform/ui/DataCombo.h"
@@ -31,7 +32,6 @@
 #include "shell/PrincTesor.h"
 #include "shell/ShellServices.h"
 #include "shell/StepText.h"
-#include "shell/WindowImagePrint.h"
 #include "shell/frmConfTDL.h"
 #include "shell/frmCtConfA.h"
 
@@ -84,15 +84,15 @@ void setButtonColour(QPushButton *button, const QColor &colour)
 // accepted values with the value each side is put back to and whether message 276 says so,
 // the range text of the message and the global the value goes to.
 struct RangeRule {
-    QString empty; // empty: no rule of its own (the text reads 0)
-    int low;
-    QString lowValue;
-    bool lowMessage;
-    int high;
-    QString highValue;
-    QList<int> alsoAccepted;
-    QString suffix;
-    short Globals::*global;
+    QString empty{}; // empty: no rule of its own (the text reads 0)
+    int low = 0;
+    QString lowValue{}; // empty: no lower bound
+    bool lowMessage = false;
+    int high = 0;
+    QString highValue{};
+    QList<int> alsoAccepted{};
+    QString suffix{};
+    short Globals::*global = nullptr;
 };
 
 } // namespace
@@ -448,49 +448,42 @@ void frmConf::validateRange(ui::MaskEdBox *box, bool &cancel)
 {
     static const QList<QPair<QString, RangeRule>> rules = {
         {QStringLiteral("MaskEdBox2"),
-         {QString(),
-          2,
-          QStringLiteral("2"),
-          false,
-          6,
-          QStringLiteral("2"),
-          {},
-          QStringLiteral(" (2-6)!"),
-          &Globals::NumDecPrz}},
+         {.low = 2,
+          .lowValue = QStringLiteral("2"),
+          .high = 6,
+          .highValue = QStringLiteral("2"),
+          .suffix = QStringLiteral(" (2-6)!"),
+          .global = &Globals::NumDecPrz}},
         {QStringLiteral("MaskEdBox4"),
-         {QStringLiteral("2"),
-          1,
-          QStringLiteral("2"),
-          true,
-          4,
-          QStringLiteral("2"),
-          {},
-          QStringLiteral(" (1-4)!"),
-          &Globals::NumDecQta}},
+         {.empty = QStringLiteral("2"),
+          .low = 1,
+          .lowValue = QStringLiteral("2"),
+          .lowMessage = true,
+          .high = 4,
+          .highValue = QStringLiteral("2"),
+          .suffix = QStringLiteral(" (1-4)!"),
+          .global = &Globals::NumDecQta}},
         {QStringLiteral("MaskEdBox3"),
-         {QStringLiteral("2"),
-          1,
-          QStringLiteral("2"),
-          true,
-          6,
-          QStringLiteral("2"),
-          {61, 62},
-          QStringLiteral(" (1-6)!"),
-          &Globals::FindA}},
+         {.empty = QStringLiteral("2"),
+          .low = 1,
+          .lowValue = QStringLiteral("2"),
+          .lowMessage = true,
+          .high = 6,
+          .highValue = QStringLiteral("2"),
+          .alsoAccepted = {61, 62},
+          .suffix = QStringLiteral(" (1-6)!"),
+          .global = &Globals::FindA}},
         {QStringLiteral("MaskEdBox8"),
-         {QString(),
-          1,
-          QStringLiteral("1"),
-          false,
-          4,
-          QStringLiteral("1"),
-          {},
-          QStringLiteral(" (1-4)!"),
-          &Globals::PrdfCod}},
+         {.low = 1,
+          .lowValue = QStringLiteral("1"),
+          .high = 4,
+          .highValue = QStringLiteral("1"),
+          .suffix = QStringLiteral(" (1-4)!"),
+          .global = &Globals::PrdfCod}},
         {QStringLiteral("MaskEdBox18"),
-         {QString(), 0, QString(), false, 2, QStringLiteral("0"), {}, QStringLiteral(" (0-2)!"), nullptr}},
+         {.high = 2, .highValue = QStringLiteral("0"), .suffix = QStringLiteral(" (0-2)!")}},
         {QStringLiteral("MaskEdBox180"),
-         {QString(), 0, QString(), false, 2, QStringLiteral("0"), {}, QStringLiteral(" (0-2)!"), nullptr}},
+         {.high = 2, .highValue = QStringLiteral("0"), .suffix = QStringLiteral(" (0-2)!")}},
     };
     cancel = false;
     try {
@@ -700,8 +693,7 @@ void frmConf::DBCombo3_Click()
         }
     }
     MsgErrore(pending, QStringLiteral("Sect. DBCombo3_Click() - ") + step);
-    if (optionsConnection && optionsConnection->State() == db::adStateOpen)
-        optionsConnection->Close();
+    closeIfOpen(optionsConnection);
     setProgress(0);
     ui::setMousePointerDefault();
     if (failed)
@@ -797,8 +789,7 @@ void frmConf::onToolClick(ui::Tool *tool)
         } else if (name == QLatin1String("ToDoList")) {
             openToDoList();
         } else if (name == QLatin1String("Stampa")) {
-            if (ui::MsgBox(DizionMsg(118), ui::vbQuestion | ui::vbYesNo, zavro) == ui::vbYes)
-                printWindowImage(this);
+            askAndPrintWindowImage(this);
         } else if (name == QLatin1String("Info Tecniche")) {
             InfoTecniche();
         } else if (name == QLatin1String("Uscita")) {

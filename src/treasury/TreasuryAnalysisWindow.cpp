@@ -34,6 +34,14 @@ TreasuryAnalysisWindow::TreasuryAnalysisWindow(const QString &name, const QStrin
     GridAn = addGrid(QStringLiteral("GridAn"), DatAn, columns);
 }
 
+QList<WorkWindow::Column> TreasuryAnalysisWindow::monthColumns()
+{
+    QList<Column> list;
+    for (const QString &month : monthNames)
+        list.append({month.toUpper(), month, QStringLiteral("#,###.#0")});
+    return list;
+}
+
 QString TreasuryAnalysisWindow::mainToolOfTag(const QString &tag)
 {
     if (tag == QStringLiteral("Analisi Disponibilità Risorse"))

@@ -35,4 +35,8 @@ public:
 
 protected:
     TreasuryAnalysisWindow(const QString &name, const QString &caption, const QList<Column> &columns, QWidget *parent);
+
+    // The twelve month columns of a grid, January to December: field the month's name in
+    // capitals ("GENNAIO" …), caption its name, shown as amounts.
+    static QList<Column> monthColumns();
 };

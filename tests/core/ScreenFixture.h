@@ -1,48 +1,20 @@
 #pragma once
-// What the screen and shell routines need around them in tests: a main window (a plain
-// QMainWindow with a client area, a command bar and the image lists, registered as "Zero"),
-// and desktop, program and mail stand-ins that record what they were asked and open nothing.
+// What the screen and shell routines need around them in tests: a main window (the stand-in
+// main window, registered as "Zero"), and desktop, program and mail stand-ins that record
+// what they were asked and open nothing.
 
 #include "core/Globals.h"
-#include "core/ImageLists.h"
-#include "core/MainWindowLink.h"
 #include "platform/shell/DesktopServices.h"
 #include "platform/shell/MailTransport.h"
 #include "platform/shell/ProgramLauncher.h"
-#include "platform/ui/CommandBar.h"
+#include "support/StandInMainWindow.h"
 
-#include <QMainWindow>
-#include <QMdiArea>
 #include <QUrl>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
-class TestMainWindow : public QMainWindow, public MainWindowLink
-{
-public:
-    TestMainWindow()
-    {
-        area_ = new QMdiArea;
-        setCentralWidget(area_);
-        bar_ = new ui::CommandBar;
-        bar_->setObjectName(QStringLiteral("ActiveBarPrc"));
-        setMenuWidget(bar_);
-        fillImageLists(lists_);
-    }
-    QWidget *frame() override { return this; }
-    QMdiArea *clientArea() override { return area_; }
-    ui::CommandBar *commandBar() override { return bar_; }
-    ImageLists &imageLists() override { return lists_; }
-    QString Tag() const override { return tag_; }
-    void setTag(const QString &tag) override { tag_ = tag; }
-
-private:
-    QMdiArea *area_;
-    ui::CommandBar *bar_;
-    ImageLists lists_;
-    QString tag_;
-};
+using TestMainWindow = StandInMainWindow;
 
 // Fresh globals and a main window registered as "Zero".
 class ScreenTest : public ::testing::Test

@@ -14,7 +14,7 @@
 #include "platform/ui/TestPrompt.h"
 #include "shell/CompanySwitch.h"
 #include "shell/SettingsDialog.h"
-#include "shell/WindowImagePrint.h"
+#include "core/WindowImagePrint.h"
 #include "shell/frmConf.h"
 #include "shell/frmConfTDL.h"
 #include "shell/frmCtConfA.h"

@@ -10,20 +10,24 @@
 #include <QRegularExpression>
 #include <atomic>
 
-namespace testsupport {
+namespace testsupport
+{
 
-namespace {
+namespace
+{
 const QString adminDataSource = QStringLiteral("pg:dbname=postgres");
 
-QString uniqueDatabaseName()
+} // namespace
+
+QString uniqueDatabaseName(const QString &prefix)
 {
     static std::atomic<int> counter{0};
-    return QStringLiteral("zavro_t%1_%2_%3")
+    return QStringLiteral("%1_%2_%3_%4")
+        .arg(prefix)
         .arg(QCoreApplication::applicationPid())
         .arg(++counter)
         .arg(QRandomGenerator::global()->generate() & 0xffffff, 6, 16, QLatin1Char('0'));
 }
-} // namespace
 
 db::EngineKind TestEngine::requestedEngine()
 {
@@ -52,7 +56,7 @@ TestEngine::TestEngine() : engine_(requestedEngine())
     db::clearSessionPool();
     db::forgetTableInfo();
     if (engine_ == db::EngineKind::PostgreSQL) {
-        database_ = uniqueDatabaseName();
+        database_ = uniqueDatabaseName(QStringLiteral("zavro_t"));
         db::createPostgresDatabase(adminDataSource, database_);
         dataSource_ = QStringLiteral("pg:dbname=") + database_;
     } else {

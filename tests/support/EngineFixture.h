@@ -17,9 +17,14 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-namespace testsupport {
+namespace testsupport
+{
 
-class TestEngine {
+// A database name no other test process uses at the same time ("<prefix>_<pid>_<n>_<random>").
+QString uniqueDatabaseName(const QString &prefix);
+
+class TestEngine
+{
 public:
     // The engine ZAVRO_TEST_ENGINE asks for.
     static db::EngineKind requestedEngine();
@@ -67,7 +72,8 @@ private:
 
 // Base class of tests that use the engine: SetUp skips the test when the engine is not
 // available and creates a fresh TestEngine; TearDown removes it.
-class EngineFixture : public ::testing::Test {
+class EngineFixture : public ::testing::Test
+{
 protected:
     void SetUp() override;
     void TearDown() override;

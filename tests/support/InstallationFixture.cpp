@@ -1,5 +1,7 @@
 #include "InstallationFixture.h"
 
+#include "EngineFixture.h"
+
 #include "core/Globals.h"
 #include "install/Installer.h"
 #include "platform/db/CatalogueAdmin.h"
@@ -7,21 +9,12 @@
 #include "platform/db/HostPaths.h"
 #include "platform/db/Session.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
-#include <QRandomGenerator>
 
-namespace {
-
-QString uniqueDatabaseName(const char *prefix)
+namespace
 {
-    return QStringLiteral("%1_%2_%3")
-        .arg(QLatin1String(prefix))
-        .arg(QCoreApplication::applicationPid())
-        .arg(QRandomGenerator::global()->generate() % 100000000);
-}
 
 // One installation per test process and engine, built once; every test gets a copy of its
 // folder (and, on the server engine, a database cloned from its database), which is much
@@ -32,14 +25,18 @@ struct TemplateInstallation {
     QString error;
     bool built = false;
 
-    ~TemplateInstallation()
+    // Drops the server database; the run ends with it, while the data layer still works.
+    void drop()
     {
-        if (!database.isEmpty()) {
-            try {
-                db::dropPostgresDatabase(QStringLiteral("pg:dbname=postgres"), database);
-            } catch (...) {
-            }
+        if (database.isEmpty())
+            return;
+        db::clearSessionPool();
+        try {
+            db::dropPostgresDatabase(QStringLiteral("pg:dbname=postgres"), database);
+        } catch (const std::exception &e) {
+            qWarning("cannot drop the template database %s: %s", qPrintable(database), e.what());
         }
+        database.clear();
     }
 
     void build(bool postgres)
@@ -49,7 +46,7 @@ struct TemplateInstallation {
         InstallOptions o;
         o.root = dir->path();
         if (postgres) {
-            database = uniqueDatabaseName("zt_tpl");
+            database = testsupport::uniqueDatabaseName(QStringLiteral("zt_tpl"));
             db::createPostgresDatabase(QStringLiteral("pg:dbname=postgres"), database);
             o.server = QStringLiteral("pg:dbname=") + database;
         }
@@ -99,11 +96,17 @@ void pointInstallationFileAt(const QString &root, const QString &from, const QSt
 
 } // namespace
 
+void dropTemplateInstallation()
+{
+    templateInstallation().drop();
+}
+
 void InstallationTest::SetUp()
 {
-    postgres_ = qEnvironmentVariable("ZAVRO_TEST_ENGINE") == QLatin1String("postgresql");
-    if (postgres_ && qEnvironmentVariable("ZAVRO_TEST_PG").isEmpty())
-        GTEST_SKIP() << "no PostgreSQL test server (ZAVRO_TEST_PG unset)";
+    const QString unavailable = testsupport::TestEngine::unavailableReason();
+    if (!unavailable.isEmpty())
+        GTEST_SKIP() << unavailable.toStdString();
+    postgres_ = testsupport::TestEngine::requestedEngine() == db::EngineKind::PostgreSQL;
     resetGlobals();
     db::clearSessionPool();
     db::clearCredentials();
@@ -117,7 +120,7 @@ void InstallationTest::SetUp()
     ASSERT_TRUE(copyTree(tpl.dir->path(), dir_->path()));
     db::setInstallationRoot(dir_->path());
     if (postgres_) {
-        database_ = uniqueDatabaseName("zt");
+        database_ = testsupport::uniqueDatabaseName(QStringLiteral("zt"));
         db::createPostgresDatabaseFrom(QStringLiteral("pg:dbname=postgres"), database_, tpl.database);
         dataSource_ = QStringLiteral("pg:dbname=") + database_;
         pointInstallationFileAt(dir_->path(), QStringLiteral("pg:dbname=") + tpl.database, dataSource_);

@@ -10,7 +10,8 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-class InstallationTest : public ::testing::Test {
+class InstallationTest : public ::testing::Test
+{
 protected:
     void SetUp() override;
     void TearDown() override;
@@ -31,3 +32,7 @@ private:
     QString dataSource_;
     bool postgres_ = false;
 };
+
+// Drops the template installation's server database that the tests of this process copied;
+// the test entry point calls it once every test has run.
+void dropTemplateInstallation();

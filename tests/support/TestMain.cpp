@@ -1,8 +1,10 @@
 // Entry point of every test executable: a QApplication on the offscreen platform, then
 // the GoogleTest run. A notes window that a test did not expect fails that test and is
-// closed at once, instead of waiting for a user who is not there.
+// closed at once, instead of waiting for a user who is not there. The template installation
+// the tests copied is dropped at the end.
 #include "core/VisNote.h"
 #include "core/frmVAgend.h"
+#include "support/InstallationFixture.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -14,5 +16,7 @@ int main(int argc, char **argv)
     ::testing::InitGoogleTest(&argc, argv);
     setNotesWindowHook(
         [](frmVAgend &window) { ADD_FAILURE() << "unexpected notes window: " << window.windowTitle().toStdString(); });
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    dropTemplateInstallation();
+    return result;
 }

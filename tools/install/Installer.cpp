@@ -1,6 +1,7 @@
 #include "install/Installer.h"
 
 #include "core/DataAccess.h"
+#include "core/Messages.h"
 #include "core/UserPasswords.h"
 #include "platform/db/CatalogueAdmin.h"
 #include "platform/db/ConnectionString.h"
@@ -74,21 +75,13 @@ void seedMessages(db::Session &s, const QString &tsv)
         const QStringList f = lines[i].split(u'\t');
         if (f.size() < 3 || f[0].trimmed().isEmpty())
             continue;
-        const int number = f[0].toInt();
-        QString table = QStringLiteral("tbMessage");
-        int key = number;
-        if (number >= 20000) {
-            table = QStringLiteral("tbMenu");
-            key = number - 20000;
-        } else if (number >= 10000) {
-            table = QStringLiteral("tbMessageStmp");
-            key = number - 10000;
-        }
-        if (rowExists(s, QStringLiteral("SELECT NUMERO FROM ") + table + QStringLiteral(" WHERE NUMERO = ?"), {key}))
+        const MessageRow row = messageRow(f[0].toInt());
+        if (rowExists(s, QStringLiteral("SELECT NUMERO FROM ") + row.table + QStringLiteral(" WHERE NUMERO = ?"),
+                      {row.key}))
             continue;
-        s.execute(QStringLiteral("INSERT INTO ") + table +
+        s.execute(QStringLiteral("INSERT INTO ") + row.table +
                       QStringLiteral(" (NUMERO, STRINGA1, STRINGA2) VALUES (?, ?, ?)"),
-                  {key, f[1], f[2].trimmed()});
+                  {row.key, f[1], f[2].trimmed()});
     }
 }
 

@@ -943,6 +943,25 @@ QString placeholder(EngineKind engine, int n)
 {
     return (engine == EngineKind::PostgreSQL ? QStringLiteral("$") : QStringLiteral("?")) + QString::number(n);
 }
+
+// The condition that finds a row by the base table's key: "K1 = ?n AND K2 = ?n+1 …", the
+// placeholders numbered from `first`.
+QString keyCondition(const RowStore &store, int first)
+{
+    QStringList where;
+    for (int i = 0; i < store.keyColumns.size(); ++i)
+        where << store.keyColumns[i] + QStringLiteral(" = ") + placeholder(store.engine, first + i);
+    return where.join(QStringLiteral(" AND "));
+}
+
+// The key columns under the hidden names the recordset keeps them by, for a RETURNING list.
+QStringList keyReturning(const RowStore &store)
+{
+    QStringList returning;
+    for (int i = 0; i < store.keyColumns.size(); ++i)
+        returning << store.keyColumns[i] + QStringLiteral(" AS ") + hiddenPrefix + QString::number(i);
+    return returning;
+}
 } // namespace
 
 void Recordset::writeInsert()
@@ -961,9 +980,7 @@ void Recordset::writeInsert()
             values << editBuffer_[size_t(c)];
             marks << placeholder(store_->engine, int(values.size()));
         }
-    QStringList returning{QStringLiteral("*")};
-    for (int i = 0; i < store_->keyColumns.size(); ++i)
-        returning << store_->keyColumns[i] + QStringLiteral(" AS ") + hiddenPrefix + QString::number(i);
+    const QStringList returning = QStringList{QStringLiteral("*")} + keyReturning(*store_);
     const QString sql = cols.isEmpty()
                             ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES RETURNING %2")
                                   .arg(store_->baseTableRef, returning.join(QStringLiteral(", ")))
@@ -1057,40 +1074,27 @@ void Recordset::writeUpdate(int row)
                 changes = changes || !sameValue(editBuffer_[size_t(c)], store_->cell(row, c));
             }
         if (!sets.isEmpty()) {
-            QStringList where;
             const QVariantList keys = keyValues(row);
-            QVariantList whereValues;
-            for (int i = 0; i < keys.size(); ++i) {
-                whereValues << keys[i];
-                where << store_->keyColumns[i] + QStringLiteral(" = ") +
-                             placeholder(store_->engine, int(values.size() + whereValues.size()));
-            }
             claimForWrite(*session, keys, changes ? RowClaim::Write : RowClaim::Lock);
             if (!changes && session->inTransaction() && store_->engine == EngineKind::SQLite) {
                 // A record written unchanged inside a transaction only asks for its lock,
                 // which the registry has given: nothing is written, but the row must still
                 // be there.
-                QStringList whereOnly;
-                for (int i = 0; i < keys.size(); ++i)
-                    whereOnly << store_->keyColumns[i] + QStringLiteral(" = ") + placeholder(store_->engine, i + 1);
-                const QueryResult r = session->executeNative(QStringLiteral("SELECT 1 FROM %1 WHERE %2")
-                                                                 .arg(store_->baseTableRef,
-                                                                      whereOnly.join(QStringLiteral(" AND "))),
-                                                             keys);
+                const QueryResult r = session->executeNative(
+                    QStringLiteral("SELECT 1 FROM %1 WHERE %2").arg(store_->baseTableRef, keyCondition(*store_, 1)),
+                    keys);
                 if (r.rowCount != 1)
                     rowGone();
             } else {
-                QStringList returning;
-                for (int i = 0; i < store_->keyColumns.size(); ++i)
-                    returning << store_->keyColumns[i] + QStringLiteral(" AS ") + hiddenPrefix + QString::number(i);
+                QStringList returning = keyReturning(*store_);
                 if (session->inTransaction() && !lockTag(*session).isEmpty())
                     returning << lockTag(*session);
                 const QueryResult r = writeByKey(*session,
                                                  QStringLiteral("UPDATE %1 SET %2 WHERE %3 RETURNING %4")
                                                      .arg(store_->baseTableRef, sets.join(QStringLiteral(", ")),
-                                                          where.join(QStringLiteral(" AND ")),
+                                                          keyCondition(*store_, int(values.size()) + 1),
                                                           returning.join(QStringLiteral(", "))),
-                                                 values + whereValues, keys);
+                                                 values + keys, keys);
                 if (r.rowCount != 1)
                     rowGone();
                 for (int i = 0; i < store_->keyColumns.size(); ++i)
@@ -1147,19 +1151,12 @@ void Recordset::Delete()
             noCurrent();
         editMode_ = adEditNone;
         if (auto session = store_->updatable ? writeSession() : nullptr) {
-            QStringList where;
-            QVariantList values;
             const QVariantList keys = keyValues(row);
-            for (int i = 0; i < keys.size(); ++i) {
-                values << keys[i];
-                where << store_->keyColumns[i] + QStringLiteral(" = ") + placeholder(store_->engine, int(values.size()));
-            }
             claimForWrite(*session, keys, RowClaim::Write);
-            QString sql =
-                QStringLiteral("DELETE FROM %1 WHERE %2").arg(store_->baseTableRef, where.join(QStringLiteral(" AND ")));
+            QString sql = QStringLiteral("DELETE FROM %1 WHERE %2").arg(store_->baseTableRef, keyCondition(*store_, 1));
             if (session->inTransaction() && !lockTag(*session).isEmpty())
                 sql += QStringLiteral(" RETURNING ") + lockTag(*session);
-            const QueryResult r = writeByKey(*session, sql, values, keys);
+            const QueryResult r = writeByKey(*session, sql, keys, keys);
             if (r.affected != 1)
                 rowGone();
         }

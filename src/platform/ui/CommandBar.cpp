@@ -494,6 +494,12 @@ Band &CommandBar::Bands(const QString &name)
     throw ControlError::notFound(QStringLiteral("band \"%1\"").arg(name));
 }
 
+Tool *CommandBar::findTool(const QString &band, const QString &tool) const
+{
+    const Band *b = findBand(band);
+    return b ? b->findTool(tool) : nullptr;
+}
+
 Band &CommandBar::Bands(int index)
 {
     if (index < 0 || index >= BandCount())

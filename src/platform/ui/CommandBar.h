@@ -194,6 +194,8 @@ public:
     Band &Bands(int index);
     int BandCount() const { return int(bands_.size()); }
     Band *findBand(const QString &name) const;
+    // The tool of a band by name; nullptr when the bar lacks the band or the band the tool.
+    Tool *findTool(const QString &band, const QString &tool) const;
 
     // The bar's own tool collection: every tool it defines, in definition order.
     Tool &Tools(const QString &name);

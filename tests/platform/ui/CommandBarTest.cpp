@@ -94,6 +94,10 @@ TEST(CommandBar, AddressesBandsAndToolsByNameAndPosition)
     EXPECT_EQ(errorNumberOf([&] { toolbar.Tools(4); }), errSubscriptOutOfRange);
     EXPECT_EQ(errorNumberOf([&] { bar.Tools(-1); }), errSubscriptOutOfRange);
     EXPECT_EQ(bar.findTool(QStringLiteral("nothing")), nullptr);
+    // By band and name, without raising.
+    EXPECT_EQ(bar.findTool(QStringLiteral("zToolbarT"), QStringLiteral("Movimenti Tesoreria")), &toolbar.Tools(2));
+    EXPECT_EQ(bar.findTool(QStringLiteral("zToolbarT"), QStringLiteral("Uscita")), nullptr);
+    EXPECT_EQ(bar.findTool(QStringLiteral("zToolbar1"), QStringLiteral("Movimenti Tesoreria")), nullptr);
 }
 
 TEST(CommandBar, BandsAreQtWidgetsAndPopupEntriesOpenTheirBands)

@@ -1,10 +1,11 @@
-#include "shell/WindowImagePrint.h"
+#include "core/WindowImagePrint.h"
 
+#include "core/Messages.h"
 #include "platform/ui/ControlError.h"
+#include "platform/ui/Prompt.h"
 
 #include <QPainter>
 #include <QPrinter>
-#include <QPrinterInfo>
 #include <QWidget>
 
 namespace
@@ -18,10 +19,7 @@ WindowImagePrinter &imagePrinter()
 
 void printOnDefaultPrinter(const QImage &image)
 {
-    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
-    if (info.isNull())
-        throw ui::ControlError(482, QStringLiteral("Printer error: no printer is installed"));
-    QPrinter printer(info, QPrinter::HighResolution);
+    QPrinter printer(defaultPrinterOrError(), QPrinter::HighResolution);
     QPainter painter;
     if (!painter.begin(&printer))
         throw ui::ControlError(482, QStringLiteral("Printer error: the printer cannot be opened"));
@@ -33,6 +31,14 @@ void printOnDefaultPrinter(const QImage &image)
 
 } // namespace
 
+QPrinterInfo defaultPrinterOrError()
+{
+    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+    if (info.isNull())
+        throw ui::ControlError(482, QStringLiteral("Printer error: no printer is installed"));
+    return info;
+}
+
 void printWindowImage(QWidget *window)
 {
     if (!window)
@@ -42,6 +48,12 @@ void printWindowImage(QWidget *window)
         imagePrinter()(image);
     else
         printOnDefaultPrinter(image);
+}
+
+void askAndPrintWindowImage(QWidget *window)
+{
+    if (ui::MsgBox(DizionMsg(118), ui::vbQuestion | ui::vbYesNo, QStringLiteral("Zavro")) == ui::vbYes)
+        printWindowImage(window);
 }
 
 WindowImagePrinter setWindowImagePrinter(WindowImagePrinter printer)
