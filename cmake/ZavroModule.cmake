@@ -1,26 +1,55 @@
 # One static library per source folder: every .cpp/.h/.ui below the folder belongs to it,
 # so adding a file needs no edit here.
+#
+# Every library and test compiles against precompiled headers (cmake/PrecompiledHeaders.cmake):
+# PCH names the set, and the first target of a set builds it for all the others.
 function(zavro_module name dir)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "PCH" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
     ${dir}/*.cpp ${dir}/*.h ${dir}/*.ui ${dir}/*.qrc)
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tools)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   set_target_properties(${name} PROPERTIES AUTOUIC_SEARCH_PATHS ${dir})
+  if(NOT ARG_PCH)
+    set(ARG_PCH widgets)
+  endif()
+  zavro_precompile(${name} ${ARG_PCH})
 endfunction()
 
-# One test executable per folder of tests/, registered with CTest; ARGN are extra
-# libraries. Tests run on Qt's offscreen platform; a test stuck in a modal window is stopped
-# after 15 minutes instead of holding the whole run.
+# One library per folder of src/platform, named zavro_platform_<folder>; adding a folder
+# (platform/report, platform/office …) is one call. `zavro_platform` stands for all of
+# them, for the code above the platform.
+function(zavro_platform_library folder)
+  cmake_parse_arguments(ARG "" "PCH" "DEPS" ${ARGN})
+  if(NOT ARG_PCH)
+    set(ARG_PCH widgets)
+  endif()
+  zavro_module(zavro_platform_${folder} platform/${folder} DEPS ${ARG_DEPS} PCH ${ARG_PCH})
+  if(NOT TARGET zavro_platform)
+    add_library(zavro_platform INTERFACE)
+  endif()
+  target_link_libraries(zavro_platform INTERFACE zavro_platform_${folder})
+endfunction()
+
+# One test executable per folder of tests/, registered with CTest. DEPS are the libraries
+# the tests need (only those: a platform test links only the platform library it tests);
+# SUPPORT is the test support library with the program's `main` (zavro_testsupport by
+# default, zavro_testsupport_platform for the platform's own tests). Tests run on Qt's
+# offscreen platform; a test stuck in a modal window is stopped after 15 minutes instead of
+# holding the whole run.
 function(zavro_test name dir)
-  cmake_parse_arguments(ARG "" "" "DEPS;ENGINES" ${ARGN})
+  cmake_parse_arguments(ARG "" "SUPPORT" "DEPS;ENGINES" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h)
   if(NOT sources)
     return()
   endif()
+  if(NOT ARG_SUPPORT)
+    set(ARG_SUPPORT zavro_testsupport)
+  endif()
   add_executable(${name} ${sources})
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} zavro_testsupport GTest::gtest GTest::gmock)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} ${ARG_SUPPORT} GTest::gtest GTest::gmock)
+  zavro_precompile(${name} tests)
   set(env "QT_QPA_PLATFORM=offscreen;ZAVRO_SOURCE_DIR=${PROJECT_SOURCE_DIR};LC_ALL=C.UTF-8;TZ=UTC")
   if(ARG_ENGINES)
     foreach(engine ${ARG_ENGINES})

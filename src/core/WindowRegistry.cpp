@@ -2,6 +2,18 @@
 
 #include "platform/ui/ControlError.h"
 
+#include <QWidget>
+
+namespace
+{
+
+QWidget *widgetOf(const QPointer<QObject> &window)
+{
+    return static_cast<QWidget *>(window.data());
+}
+
+} // namespace
+
 qsizetype WindowRegistry::indexOf(const QString &key) const
 {
     for (qsizetype i = 0; i < entries_.size(); ++i) {
@@ -36,7 +48,7 @@ bool WindowRegistry::contains(const QString &key) const
 QWidget *WindowRegistry::item(const QString &key) const
 {
     const qsizetype i = indexOf(key);
-    return i < 0 ? nullptr : entries_[i].window.data();
+    return i < 0 ? nullptr : widgetOf(entries_[i].window);
 }
 
 QWidget *WindowRegistry::Item(const QString &key) const
@@ -52,7 +64,7 @@ QList<QWidget *> WindowRegistry::windowsNamed(const QString &name) const
     QList<QWidget *> found;
     for (const Entry &e : entries_) {
         if (e.window && e.window->objectName() == name)
-            found << e.window.data();
+            found << widgetOf(e.window);
     }
     return found;
 }

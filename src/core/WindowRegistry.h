@@ -7,9 +7,11 @@
 // stands for; callers trap both in their own error handling.
 
 #include <QList>
+#include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QWidget>
+
+class QWidget;
 
 class WindowRegistry
 {
@@ -43,7 +45,7 @@ public:
 private:
     struct Entry {
         QString key;
-        QPointer<QWidget> window;
+        QPointer<QObject> window; // always a QWidget (kept as QObject to spare widget headers)
     };
     qsizetype indexOf(const QString &key) const;
     // The first entry whose window still exists and has this `Name`; -1 when there is none.
