@@ -49,8 +49,4 @@ frmCoPCC::frmCoPCC(QWidget *parent)
                        {QStringLiteral("MESI"), QStringLiteral("Mesi")}});
     setPage(nullptr, 0);
     // Both commands that open this window get their tools back.
-    setToolsToEnable({{QStringLiteral("Piani dei Conti + Causali"), QStringLiteral("Contabile")},
-                      {QStringLiteral("zToolbarC"), QStringLiteral("Contabile")},
-                      {QStringLiteral("Piano dei Conti + Causali"), QStringLiteral("Piano dei Conti")},
-                      {QStringLiteral("zToolbarT"), QStringLiteral("Piano dei Conti")}});
 }

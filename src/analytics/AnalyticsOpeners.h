@@ -1,6 +1,8 @@
 #pragma once
 // The analytical accounting's opener that the main window calls: the analytic analyses.
 
+#include "core/MainCommands.h"
+
 #include <QString>
 
 class MainWindowLink;
@@ -12,3 +14,7 @@ class frmAAnalisi;
 // disables the main-window tool of the mode. `flag` other than -1 disables its preview and
 // print. The window is taken over: when it is not shown it is discarded. True when shown.
 bool ApriAnalisiAna(frmAAnalisi *window, MainWindowLink *caller, const QString &mode, short flag, const QString &year);
+
+// The main-window commands of the analytical accounting: its settings, movements, budget and
+// contracts windows and the analyses in their three modes.
+QList<MainCommand> analyticsCommands();

@@ -50,8 +50,6 @@ frmBudget::frmBudget(QWidget *parent)
     // The lower toolbar sits under the grid.
     layout()->removeWidget(ActiveBar31);
     static_cast<QBoxLayout *>(layout())->addWidget(ActiveBar31);
-    setToolsToEnable({{QStringLiteral("Budget"), QStringLiteral("Budget Analitici")},
-                      {QStringLiteral("zToolbarC"), QStringLiteral("Budget Analitici")}});
 }
 
 void frmBudget::Esegui()

@@ -19,6 +19,4 @@ frmCausAna::frmCausAna(QWidget *parent)
                         {QStringLiteral("CAUSALE"), QStringLiteral("Causale")},
                         {QStringLiteral("TIPOCAUS"), QStringLiteral("Tipo")}});
     setPage(nullptr, 0);
-    setToolsToEnable({{QStringLiteral("Piani dei Conti + Causali"), QStringLiteral("Causali Analitiche")},
-                      {QStringLiteral("zToolbarC"), QStringLiteral("Causali Analitiche")}});
 }

@@ -24,6 +24,4 @@ frmCdC::frmCdC(QWidget *parent) : WorkWindow(QStringLiteral("frmCdC"), QStringLi
     Combo1->addItems({QStringLiteral("PRODUZIONE"), QStringLiteral("AUSILIARIO"), QStringLiteral("SERVIZIO"),
                       QStringLiteral("FUNZIONALE")});
     setPage(nullptr, 0);
-    setToolsToEnable({{QStringLiteral("Zavro Contabilità Analitica"), QStringLiteral("Centri di Costo/Ricavo")},
-                      {QStringLiteral("zToolbarC"), QStringLiteral("Centri di Costo/Ricavo")}});
 }

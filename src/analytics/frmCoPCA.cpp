@@ -29,6 +29,4 @@ frmCoPCA::frmCoPCA(QWidget *parent)
     DatCdC = addDataControl(QStringLiteral("DatCdC"));
     Text5 = addControl<QLineEdit>(QStringLiteral("Text5"));
     setPage(nullptr, 0);
-    setToolsToEnable({{QStringLiteral("Piani dei Conti + Causali"), QStringLiteral("Analitico (Spese e Ricavi)")},
-                      {QStringLiteral("zToolbarC"), QStringLiteral("Analitico (Spese e Ricavi)")}});
 }

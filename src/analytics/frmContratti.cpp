@@ -32,5 +32,4 @@ frmContratti::frmContratti(QWidget *parent)
                         {QStringLiteral("PREZZ_VEND"), QStringLiteral("Totale"), QStringLiteral("#,###.#0")},
                         {QStringLiteral("NOTE"), QStringLiteral("Note")}});
     setPage(nullptr, 0);
-    setToolsToEnable({{QStringLiteral("Budget"), QStringLiteral("Contratti ...")}});
 }

@@ -23,5 +23,4 @@ frmMovBud::frmMovBud(QWidget *parent)
     MaskEdBox1 = addControl<ui::MaskEdBox>(QStringLiteral("MaskEdBox1"));
     MaskEdBox2 = addControl<ui::MaskEdBox>(QStringLiteral("MaskEdBox2"));
     Text2 = addControl<QLineEdit>(QStringLiteral("Text2"));
-    setToolsToEnable({{QStringLiteral("Movimenti Analitici"), QStringLiteral("Auto-Movimenti ...")}});
 }

@@ -3,11 +3,13 @@
 #include "core/DataAccess.h"
 #include "core/Globals.h"
 #include "core/MainWindowLink.h"
+#include "core/Messages.h"
 #include "core/WindowPlacement.h"
 #include "core/WorkWindow.h"
 #include "platform/ui/DataControl.h"
 #include "platform/ui/MousePointer.h"
 
+#include <QCoreApplication>
 #include <QMdiSubWindow>
 
 namespace
@@ -94,4 +96,50 @@ short mainPlacementOption()
 {
     const MainWindowLink *main = mainWindowLink();
     return main ? main->placementOption() : short(0);
+}
+
+QList<WorkWindow::MainTool> mainToolIn(const QStringList &bands, const QString &tool)
+{
+    QList<WorkWindow::MainTool> tools;
+    for (const QString &band : bands)
+        tools.append({band, tool});
+    return tools;
+}
+
+bool openWindow(const WindowOpener &opener)
+{
+    if (opener.allowed && !opener.allowed())
+        return false;
+    WindowOpening opening(opener.create(), opener.hourglass);
+    WorkWindow &w = *opening.window();
+    try {
+        if (!opener.key.isEmpty())
+            opening.registerAs(opener.key);
+        w.setTag(opener.tag);
+        if (opener.caption)
+            w.setWindowTitle(opener.caption());
+        if (opener.prepare && !opener.prepare(w, opening))
+            return false;
+        if (opener.binds) {
+            for (const OpenerBind &b : opener.binds(w))
+                if (!opening.bind(b.data, b.file, b.statement, b.folder))
+                    return false;
+            QCoreApplication::processEvents();
+        }
+        const QString picture = opener.picture.isEmpty() ? QString() : G().PathImmagini + opener.picture;
+        if (!opening.show(opener.mainPlacement ? mainPlacementOption() : short(0), picture))
+            return false;
+        if (!opener.mainTools.isEmpty()) {
+            for (const WorkWindow::MainTool &t : opener.mainTools)
+                setMainToolEnabled(t.band, t.tool, false);
+            w.setToolsToEnable(opener.mainTools);
+        }
+        if (opener.translationGroup >= 0)
+            DizionForm(opener.translationGroup, w.objectName(), &w);
+        if (opener.shown)
+            opener.shown(w);
+    } catch (const std::exception &e) {
+        opening.fail(e);
+    }
+    return opening.shown();
 }

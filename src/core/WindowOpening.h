@@ -20,14 +20,14 @@
 
 #include "platform/db/Recordset.h"
 
+#include <QList>
 #include <QString>
 #include <QVariantList>
 #include <exception>
 #include <functional>
 
 #include "core/ErrorBox.h"
-
-class WorkWindow;
+#include "core/WorkWindow.h"
 namespace ui
 {
 class DataControl;
@@ -79,3 +79,64 @@ short mainPlacementOption();
 // control's name, the database file and the statement as handed to ApriDBAdo).
 void setBindObserver(
     std::function<void(const QString &dataControl, const QString &file, const QString &statement)> observer);
+
+// One data control bound by a declared opener: the statement on the database file (folder
+// and file name; the folder defaults to the company folder PathDitta).
+struct OpenerBind {
+    ui::DataControl *data;
+    QString file;
+    QString statement;
+    QString folder = QString();
+};
+
+// A window opener as a declaration: WindowOpening carries it out (the users' rights areas
+// are checked before, by the command that runs it; see core/MainCommands.h). In order: the
+// further check `allowed`, the window, its registry key, `Tag` and caption, `prepare` (controls, statements
+// and binds of its own), the declared `binds`, then placement and show; once shown, the
+// main-window tools it holds are disabled (and handed to the window, whose unload enables
+// them again), the window is translated and `shown` runs.
+struct WindowOpener {
+    using Check = std::function<bool()>;
+    using Create = std::function<WorkWindow *()>;
+    using Prepare = std::function<bool(WorkWindow &, WindowOpening &)>;
+    using Binds = std::function<QList<OpenerBind>(WorkWindow &)>;
+    using Shown = std::function<void(WorkWindow &)>;
+
+    Create create = {};
+    Check allowed = {};      // refused: nothing opens (it has said why)
+    QString key = QString(); // registry key; none when empty
+    QString tag = QString();
+    std::function<QString()> caption = {};
+    Prepare prepare = {}; // false stops the opening
+    Binds binds = {};
+    bool mainPlacement = true;   // the main window's placement option, else 0
+    QString picture = QString(); // file under PathImmagini; none when empty
+    QList<WorkWindow::MainTool> mainTools = {};
+    int translationGroup = 3; // DizionForm group; -1 none
+    Shown shown = {};
+    bool hourglass = true;
+};
+
+// Carries out a declared opener; true when its window was shown.
+bool openWindow(const WindowOpener &opener);
+
+// The typed forms of a declaration's steps, for a window class `W`.
+template <typename W> WindowOpener::Create createWindow()
+{
+    return [] { return new W; };
+}
+template <typename W, typename F> WindowOpener::Prepare prepareAs(F f)
+{
+    return [f](WorkWindow &w, WindowOpening &opening) { return f(static_cast<W &>(w), opening); };
+}
+template <typename W, typename F> WindowOpener::Binds bindsOf(F f)
+{
+    return [f](WorkWindow &w) { return f(static_cast<W &>(w)); };
+}
+template <typename W, typename F> WindowOpener::Shown shownAs(F f)
+{
+    return [f](WorkWindow &w) { f(static_cast<W &>(w)); };
+}
+
+// The main-window tool `tool` in each of the bands.
+QList<WorkWindow::MainTool> mainToolIn(const QStringList &bands, const QString &tool);

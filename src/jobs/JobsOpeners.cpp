@@ -5,6 +5,7 @@
 #include "core/GridRoutines.h"
 #include "core/MainWindowLink.h"
 #include "core/Messages.h"
+#include "core/RightsAreas.h"
 #include "core/WindowOpening.h"
 #include "jobs/frmComm.h"
 #include "platform/ui/CommandBar.h"
@@ -133,4 +134,14 @@ bool ApriGestComm(const QString &kind, short mode, const QString &caption, MainW
         opening.fail(e);
     }
     return opening.shown();
+}
+
+QList<MainCommand> jobsCommands()
+{
+    return {{QStringLiteral("Commesse"), areas({AreaAnalyticMovements}),
+             [](MainWindowLink &main, const ui::Tool &, const QString &) {
+                 return ApriGestComm(QStringLiteral("C"), 1,
+                                     mainToolCaption(QStringLiteral("Movimenti Analitici"), QStringLiteral("Commesse")),
+                                     &main, QString(), QString());
+             }}};
 }

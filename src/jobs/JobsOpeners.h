@@ -1,6 +1,8 @@
 #pragma once
 // The jobs' opener that the main window calls.
 
+#include "core/MainCommands.h"
+
 #include <QString>
 
 class MainWindowLink;
@@ -12,3 +14,6 @@ class MainWindowLink;
 // window is open. True when shown; errors end in the error box.
 bool ApriGestComm(const QString &kind, short mode, const QString &caption, MainWindowLink *caller, const QString &value,
                   const QString &year);
+
+// The main-window command of the jobs: "Commesse".
+QList<MainCommand> jobsCommands();

@@ -16,5 +16,4 @@ frmSistmz::frmSistmz(QWidget *parent) : WorkWindow(QStringLiteral("frmSistmz"), 
     Check2 = addControl<QCheckBox>(QStringLiteral("Check2"));
     Check3 = addControl<QCheckBox>(QStringLiteral("Check3"));
     Check4 = addControl<QCheckBox>(QStringLiteral("Check4"));
-    setToolsToEnable({{QStringLiteral("Impostazioni"), QStringLiteral("Sistemazioni")}});
 }

@@ -3,6 +3,7 @@
 #include "core/DataAccess.h"
 #include "core/Globals.h"
 #include "core/MainWindowLink.h"
+#include "core/RightsAreas.h"
 #include "core/WindowFrame.h"
 #include "core/WindowOpening.h"
 #include "monitor/frmDashboard.h"
@@ -112,4 +113,20 @@ bool Dashboard(frmDashboard *window, MainWindowLink *main, const QString &captio
         opening.fail(e);
     }
     return opening.shown();
+}
+
+QList<MainCommand> monitorCommands()
+{
+    return {
+        {QStringLiteral("BI"), areas({AreaTreasuryAnalyses}),
+         [](MainWindowLink &main, const ui::Tool &, const QString &) {
+             return Business_Intelligence(&main, QStringLiteral("@/ZAVRO XJ"), QString(), QString(), QString(), QString());
+         }},
+        {QStringLiteral("Dashboard"), areas({AreaTreasuryAnalyses}),
+         [](MainWindowLink &main, const ui::Tool &, const QString &) {
+             // A refused analytic right is told and only switches off the analytic buttons.
+             const short analyses = areaGranted(AreaAnalyticAnalyses) ? -1 : 0;
+             return Dashboard(new frmDashboard, &main, QStringLiteral("@/ZAVRO XJ"), analyses, main.commandBar());
+         }},
+    };
 }

@@ -2,6 +2,8 @@
 // The monitor's openers that the main window calls: the business-intelligence window and
 // the dashboard.
 
+#include "core/MainCommands.h"
+
 #include <QString>
 
 class MainWindowLink;
@@ -25,3 +27,6 @@ bool Business_Intelligence(MainWindowLink *caller, const QString &programCode, c
 // when shown.
 bool Dashboard(frmDashboard *window, MainWindowLink *main, const QString &caption, short analyticRight,
                ui::CommandBar *mainBar);
+
+// The main-window commands of the monitor: the business intelligence and the dashboard.
+QList<MainCommand> monitorCommands();

@@ -25,5 +25,4 @@ frmSModuli::frmSModuli(QWidget *parent)
     GridQL =
         addGrid(QStringLiteral("GridQL"), DatQL,
                 {{QStringLiteral("QTA"), QStringLiteral("Q.tà")}, {QStringLiteral("LETT"), QStringLiteral("Lett.")}});
-    setToolsToEnable({{QStringLiteral("Impostazioni"), QStringLiteral("Imposta Moduli")}});
 }

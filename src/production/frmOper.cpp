@@ -23,5 +23,4 @@ frmOper::frmOper(QWidget *parent) : WorkWindow(QStringLiteral("frmOper"), QStrin
     MaskEdBox1 = addControl<ui::MaskEdBox>(QStringLiteral("MaskEdBox1"));
     MaskEdBox1->setDataField(QStringLiteral("COSTUNIT"));
     setPage(nullptr, 0);
-    setToolsToEnable({{QStringLiteral("Zavro Contabilità Analitica"), QStringLiteral("Operatori")}});
 }

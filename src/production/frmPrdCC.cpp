@@ -34,5 +34,4 @@ frmPrdCC::frmPrdCC(QWidget *parent) : WorkWindow(QStringLiteral("frmPrdCC"), QSt
                        {QStringLiteral("SCON_RICAR"), QStringLiteral("Sc./Ric. %"), QStringLiteral("#,###.#0")},
                        {QStringLiteral("NOTE"), QStringLiteral("Note")}});
     setPage(nullptr, 0);
-    setToolsToEnable({{QStringLiteral("Zavro Contabilità Analitica"), QStringLiteral("Centri di Lavoro")}});
 }

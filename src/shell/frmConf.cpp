@@ -210,7 +210,6 @@ frmConf::frmConf(QWidget *parent)
     connect(Command4, &QPushButton::clicked, this, &frmConf::Command4_Click);
     connect(Command5, &QPushButton::clicked, this, &frmConf::Command5_Click);
 
-    setToolsToEnable({{QStringLiteral("Impostazioni"), QStringLiteral("Configura")}});
     Form_Load();
 }
 

@@ -2,6 +2,8 @@
 // The treasury's openers that the main window calls: the bank movements and the four
 // treasury analyses.
 
+#include "core/MainCommands.h"
+
 #include <QString>
 
 class MainWindowLink;
@@ -24,3 +26,7 @@ bool ApriMovBanc(short rights, short mode, MainWindowLink *main, const QString &
 // when it is not shown it is discarded. True when shown.
 bool ApriAnalisiTes(TreasuryAnalysisWindow *window, const QString &key, const QString &tag, MainWindowLink *main,
                     short runAllowed, int year);
+
+// The main-window commands of the treasury: its settings windows, the contracts, the bank
+// movements in their three modes and the four analyses.
+QList<MainCommand> treasuryCommands();

@@ -1,18 +1,22 @@
-// The openers of the treasury's settings windows and of the treasury contracts.
+// The main-window commands of the treasury: the openers of its settings windows and of the
+// treasury contracts, declared here, and the bank movements and analyses.
 #include "core/DataAccess.h"
 #include "core/Globals.h"
 #include "core/GridRoutines.h"
 #include "core/MainWindowLink.h"
 #include "core/Messages.h"
-#include "core/WindowOpening.h"
+#include "core/RightsAreas.h"
 #include "platform/ui/DataCombo.h"
 #include "platform/ui/DataControl.h"
 #include "platform/ui/MaskEdBox.h"
 #include "platform/ui/Prompt.h"
-#include "shell/MainWindowOpeners.h"
-#include "shell/MdMainXJ.h"
+#include "treasury/TreasuryOpeners.h"
 #include "treasury/frmCausTes.h"
 #include "treasury/frmClasTes.h"
+#include "treasury/frmTesAnC.h"
+#include "treasury/frmTesAnD.h"
+#include "treasury/frmTesAnP.h"
+#include "treasury/frmTesAnR.h"
 #include "treasury/frmTesCond.h"
 #include "treasury/frmTesMovC.h"
 
@@ -23,6 +27,9 @@ namespace
 {
 
 const QString pdcc = QStringLiteral("Piano dei Conti + Causali");
+const QString contab = QStringLiteral("CONTAB.mdf");
+const QString treasuryBand = QStringLiteral("Zavro Tesoreria");
+const QString movementsBand = QStringLiteral("Movimenti Bancari");
 
 // The company's default bank account (tbConf.RIFBANCA of ANNI, 1 when null), read on a
 // connection of its own; -1 when it cannot be read (the data layer has said why).
@@ -43,81 +50,53 @@ int defaultBankAccount()
     return number;
 }
 
-} // namespace
+// The treasury causals are guarded by the analytic settings' area (C4), the analytic causals
+// by the treasury settings' area (C1): the rights stored in the users' rows were given on
+// that rule.
+const WindowOpener treasuryCausals{
+    .create = createWindow<frmCausTes>(),
+    .tag = QStringLiteral("Causali Tesoreria"),
+    .caption = [] { return mainToolCaption(pdcc, QStringLiteral("Causali Tesoreria")); },
+    .binds = bindsOf<frmCausTes>([](frmCausTes &w) -> QList<OpenerBind> {
+        w.StrAdo0 = CampiGrid(*w.GridCaus);
+        return {{w.DatCaus, contab,
+                 QStringLiteral("SELECT ") + w.StrAdo0 + QStringLiteral(" FROM tbTCaus ORDER BY NUMERO")},
+                {w.DatCauss, contab, QStringLiteral("SELECT TOP(0) NUMERO FROM tbTCauss")}};
+    }),
+    .mainTools = mainToolIn({pdcc, QStringLiteral("zToolbarT")}, QStringLiteral("Causali Tesoreria")),
+    .shown = shownAs<frmCausTes>([](frmCausTes &w) { w.MaskEdBox11->setFocus(); }),
+};
 
-bool ApriCausTes()
-{
-    // The treasury causals are guarded by the analytic settings' area (C4), the analytic
-    // causals by the treasury settings' area (C1): the rights stored in the users' rows were
-    // given on that rule.
-    if (!VerifAbilUt(AreaAnalyticSettings))
-        return false;
-    auto *w = new frmCausTes;
-    WindowOpening opening(w);
-    try {
-        w->setTag(QStringLiteral("Causali Tesoreria"));
-        w->setWindowTitle(mainToolCaption(pdcc, QStringLiteral("Causali Tesoreria")));
-        w->StrAdo0 = CampiGrid(*w->GridCaus);
-        const QString contab = QStringLiteral("CONTAB.mdf");
-        if (!opening.bind(w->DatCaus, contab,
-                          QStringLiteral("SELECT ") + w->StrAdo0 + QStringLiteral(" FROM tbTCaus ORDER BY NUMERO")) ||
-            !opening.bind(w->DatCauss, contab, QStringLiteral("SELECT TOP(0) NUMERO FROM tbTCauss")))
-            return false;
-        QCoreApplication::processEvents();
-        if (!opening.show(mainPlacementOption()))
-            return false;
-        setMainToolEnabled({pdcc, QStringLiteral("zToolbarT")}, QStringLiteral("Causali Tesoreria"), false);
-        DizionForm(3, w->objectName(), w);
-        w->MaskEdBox11->setFocus();
-    } catch (const std::exception &e) {
-        opening.fail(e);
-    }
-    return opening.shown();
-}
+const WindowOpener classifications{
+    .create = createWindow<frmClasTes>(),
+    .tag = QStringLiteral("Classificazioni"),
+    .caption = [] { return mainToolCaption(pdcc, QStringLiteral("Classificazioni")); },
+    .binds = bindsOf<frmClasTes>([](frmClasTes &w) -> QList<OpenerBind> {
+        w.StrAdo0 = CampiGrid(*w.GridClas);
+        return {{w.DatClas, contab,
+                 QStringLiteral("SELECT ") + w.StrAdo0 + QStringLiteral(" FROM tbTClas ORDER BY Numero")}};
+    }),
+    .picture = QStringLiteral("Icon21.jpg"),
+    .mainTools = mainToolIn({pdcc, QStringLiteral("zToolbarT")}, QStringLiteral("Classificazioni")),
+    .shown = shownAs<frmClasTes>([](frmClasTes &w) {
+        DizionCmbBx(215, 1, w.Combo1);
+        DizionCmbBx(216, 1, w.Combo2);
+        DizionCmbBx(217, 1, w.Combo3);
+    }),
+};
 
-bool ApriClasTes()
-{
-    if (!VerifAbilUt(AreaTreasurySettings))
-        return false;
-    auto *w = new frmClasTes;
-    WindowOpening opening(w);
-    try {
-        w->setTag(QStringLiteral("Classificazioni"));
-        w->setWindowTitle(mainToolCaption(pdcc, QStringLiteral("Classificazioni")));
-        w->StrAdo0 = CampiGrid(*w->GridClas);
-        if (!opening.bind(w->DatClas, QStringLiteral("CONTAB.mdf"),
-                          QStringLiteral("SELECT ") + w->StrAdo0 + QStringLiteral(" FROM tbTClas ORDER BY Numero")))
-            return false;
-        QCoreApplication::processEvents();
-        if (!opening.show(mainPlacementOption(), G().PathImmagini + QStringLiteral("Icon21.jpg")))
-            return false;
-        setMainToolEnabled({pdcc, QStringLiteral("zToolbarT")}, QStringLiteral("Classificazioni"), false);
-        DizionForm(3, w->objectName(), w);
-        DizionCmbBx(215, 1, w->Combo1);
-        DizionCmbBx(216, 1, w->Combo2);
-        DizionCmbBx(217, 1, w->Combo3);
-    } catch (const std::exception &e) {
-        opening.fail(e);
-    }
-    return opening.shown();
-}
-
-bool ApriTesCond()
-{
-    if (!VerifAbilUt(AreaTreasurySettings))
-        return false;
-    auto *w = new frmTesCond;
-    WindowOpening opening(w);
-    try {
+const WindowOpener bankConditions{
+    .create = createWindow<frmTesCond>(),
+    .tag = QStringLiteral("Condizioni"),
+    .caption = [] { return mainToolCaption(treasuryBand, QStringLiteral("Condizioni")); },
+    .prepare = prepareAs<frmTesCond>([](frmTesCond &w, WindowOpening &opening) {
         const int bank = defaultBankAccount();
         if (bank < 0)
             return false;
-        w->setTag(QStringLiteral("Condizioni"));
-        w->setWindowTitle(mainToolCaption(QStringLiteral("Zavro Tesoreria"), QStringLiteral("Condizioni")));
-        if (!opening.bind(w->DatBanche, QStringLiteral("XIMPOSTAZ.mdf"),
+        if (!opening.bind(w.DatBanche, QStringLiteral("XIMPOSTAZ.mdf"),
                           QStringLiteral("SELECT * FROM tbBanche ORDER BY RIFBANCA")))
             return false;
-        db::RecordsetPtr banks = w->DatBanche->Recordset();
+        db::RecordsetPtr banks = w.DatBanche->Recordset();
         if (banks->RecordCount() > 0)
             banks->Find(QStringLiteral("RIFBANCA = ") + QString::number(bank), 0, db::adSearchForward,
                         db::adBookmarkFirst);
@@ -126,45 +105,64 @@ bool ApriTesCond()
             ui::MsgBox(DizionMsg(10), ui::vbInformation, QStringLiteral("Zavro"));
             return false;
         }
-        if (!opening.bind(w->DatConf, QStringLiteral("CONTAB.mdf"),
-                          QStringLiteral("SELECT CASSA, CASSAASS FROM tbTConf")))
+        if (!opening.bind(w.DatConf, contab, QStringLiteral("SELECT CASSA, CASSAASS FROM tbTConf")))
             return false;
         QCoreApplication::processEvents();
-        DizionCmbBx(85, 1, w->Combo3);
+        DizionCmbBx(85, 1, w.Combo3);
         const QVariant name = banks->value(QStringLiteral("NOMINATIVO"));
         if (!name.isNull())
-            w->DBCombo1->setText(name.toString());
-        if (!opening.show(mainPlacementOption()))
-            return false;
-        setMainToolEnabled({QStringLiteral("Zavro Tesoreria"), QStringLiteral("zToolbarT")},
-                           QStringLiteral("Condizioni"), false);
-        DizionForm(3, w->objectName(), w);
-    } catch (const std::exception &e) {
-        opening.fail(e);
-    }
-    return opening.shown();
+            w.DBCombo1->setText(name.toString());
+        return true;
+    }),
+    .mainTools = mainToolIn({treasuryBand, QStringLiteral("zToolbarT")}, QStringLiteral("Condizioni")),
+};
+
+const WindowOpener treasuryContracts{
+    .create = createWindow<frmTesMovC>(),
+    .tag = QStringLiteral("Contratti"),
+    .caption = [] { return mainToolCaption(movementsBand, QStringLiteral("Contratti")); },
+    .binds = bindsOf<frmTesMovC>([](frmTesMovC &w) -> QList<OpenerBind> {
+        w.StrAdo0 = CampiGrid(*w.GridMov);
+        return {{w.DatMov, contab,
+                 QStringLiteral("SELECT ") + w.StrAdo0 + QStringLiteral(" FROM tbTCont ORDER BY NUMERO")}};
+    }),
+    .mainTools = mainToolIn({movementsBand}, QStringLiteral("Contratti")),
+};
+
+MainCommand bankMovements(const QString &tool, short mode)
+{
+    return {tool, areas({AreaTreasuryMovements}),
+            [mode](MainWindowLink &main, const ui::Tool &, const QString &caption) {
+                return ApriMovBanc(0, mode, &main, caption, true);
+            }};
 }
 
-bool ApriTesMovC()
+template <typename Window> MainCommand treasuryAnalysis(const QString &tool, const QString &key, const QString &tag)
 {
-    if (!VerifAbilUt(AreaTreasuryMovements))
-        return false;
-    auto *w = new frmTesMovC;
-    WindowOpening opening(w);
-    try {
-        w->setTag(QStringLiteral("Contratti"));
-        w->setWindowTitle(mainToolCaption(QStringLiteral("Movimenti Bancari"), QStringLiteral("Contratti")));
-        w->StrAdo0 = CampiGrid(*w->GridMov);
-        if (!opening.bind(w->DatMov, QStringLiteral("CONTAB.mdf"),
-                          QStringLiteral("SELECT ") + w->StrAdo0 + QStringLiteral(" FROM tbTCont ORDER BY NUMERO")))
-            return false;
-        QCoreApplication::processEvents();
-        if (!opening.show(mainPlacementOption()))
-            return false;
-        setMainToolEnabled(QStringLiteral("Movimenti Bancari"), QStringLiteral("Contratti"), false);
-        DizionForm(3, w->objectName(), w);
-    } catch (const std::exception &e) {
-        opening.fail(e);
-    }
-    return opening.shown();
+    return {tool, areas({AreaTreasuryAnalyses}), [key, tag](MainWindowLink &main, const ui::Tool &, const QString &) {
+                return ApriAnalisiTes(new Window, key, tag, &main, -1, 0);
+            }};
+}
+
+} // namespace
+
+QList<MainCommand> treasuryCommands()
+{
+    return {
+        opens(QStringLiteral("Causali Tesoreria"), areas({AreaAnalyticSettings}), treasuryCausals),
+        opens(QStringLiteral("Classificazioni"), areas({AreaTreasurySettings}), classifications),
+        opens(QStringLiteral("Condizioni"), areas({AreaTreasurySettings}), bankConditions),
+        bankMovements(QStringLiteral("Movimenti Tesoreria"), 0),
+        bankMovements(QStringLiteral("Spunta Movimenti"), 1),
+        bankMovements(QStringLiteral("Importa Flussi ..."), 2),
+        opens(QStringLiteral("Contratti"), areas({AreaTreasuryMovements}), treasuryContracts),
+        treasuryAnalysis<frmTesAnD>(QStringLiteral("Disponibilità"), QStringLiteral("Settemiladue"),
+                                    QStringLiteral("Analisi Disponibilità Risorse")),
+        treasuryAnalysis<frmTesAnC>(QStringLiteral("Consuntivi/Budget"), QString(),
+                                    QStringLiteral("Analisi Consuntivi/Budget")),
+        treasuryAnalysis<frmTesAnR>(QStringLiteral("Riepiloghi per Soggetto"), QStringLiteral("Settemilaqua"),
+                                    QStringLiteral("Analisi Riepiloghi per Soggetto")),
+        treasuryAnalysis<frmTesAnP>(QStringLiteral("Ripartizioni per Causale"), QStringLiteral("Settemilatre"),
+                                    QStringLiteral("Analisi Ripartizioni per Causale")),
+    };
 }

@@ -27,6 +27,4 @@ frmCausTes::frmCausTes(QWidget *parent)
                          {QStringLiteral("CLASSIF"), QStringLiteral("Classificazione")}});
     setPage(nullptr, 0);
     // Closing enables the command's tool again in both bands.
-    setToolsToEnable({{QStringLiteral("Piano dei Conti + Causali"), QStringLiteral("Causali Tesoreria")},
-                      {QStringLiteral("zToolbarT"), QStringLiteral("Causali Tesoreria")}});
 }

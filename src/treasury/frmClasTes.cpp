@@ -33,6 +33,4 @@ frmClasTes::frmClasTes(QWidget *parent)
                       QStringLiteral("Bonifico telem."), QStringLiteral("Carnet assegni"),
                       QStringLiteral("Assicurazione"), QStringLiteral("Sw banking")});
     setPage(nullptr, 0);
-    setToolsToEnable({{QStringLiteral("Piano dei Conti + Causali"), QStringLiteral("Classificazioni")},
-                      {QStringLiteral("zToolbarT"), QStringLiteral("Classificazioni")}});
 }

@@ -29,6 +29,4 @@ frmTesCond::frmTesCond(QWidget *parent) : WorkWindow(QStringLiteral("frmTesCond"
     MaskEdBox31->setDataSource(DatConf);
     MaskEdBox31->setDataField(QStringLiteral("CASSAASS"));
     setPage(nullptr, 0);
-    setToolsToEnable({{QStringLiteral("Zavro Tesoreria"), QStringLiteral("Condizioni")},
-                      {QStringLiteral("zToolbarT"), QStringLiteral("Condizioni")}});
 }

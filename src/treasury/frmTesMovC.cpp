@@ -26,5 +26,4 @@ frmTesMovC::frmTesMovC(QWidget *parent) : WorkWindow(QStringLiteral("frmTesMovC"
                        {QStringLiteral("ENTRATA"), QStringLiteral("Entrata"), amount},
                        {QStringLiteral("USCITA"), QStringLiteral("Uscita"), amount}});
     setPage(nullptr, 0);
-    setToolsToEnable({{QStringLiteral("Movimenti Bancari"), QStringLiteral("Contratti")}});
 }

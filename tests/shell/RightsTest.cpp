@@ -4,7 +4,9 @@
 #include "core/Globals.h"
 #include "core/Messages.h"
 #include "platform/ui/TestPrompt.h"
+#include "shell/MainWindowOpeners.h"
 #include "shell/MdMainXJ.h"
+#include "shell/PrincTesor.h"
 
 namespace
 {
@@ -66,6 +68,23 @@ TEST_F(RightsTest, AdminAndServicePassWithoutReadingAndOthersFailClosed)
     prompt.answer(ui::vbOK); // the data layer says why
     EXPECT_FALSE(VerifAbilUt(1));
     EXPECT_EQ(prompt.log().size(), 1);
+}
+
+TEST_F(RightsTest, BandDependentRightsAreCheckedWithoutTheMainWindow)
+{
+    // With no main window, or one of another program, the visible band cannot be told: every
+    // area of what the command opens is checked, never none.
+    G().Utente = QStringLiteral("ROSSI").leftJustified(15);
+    const QList<int> neither = {AreaTreasuryMovements, AreaTreasurySettings};
+    EXPECT_EQ(bandDependentAreas(AreaAnalyticMovements, AreaTreasuryMovements, neither), neither);
+    ui::TestPrompt prompt;
+    prompt.answer(ui::vbOK);
+    EXPECT_FALSE(rightsGranted(bandDependentAreas(AreaAnalyticMovements, AreaTreasuryMovements, neither)));
+    EXPECT_EQ(prompt.texts(), QStringList{DizionMsg(140)});
+
+    PrincTesor *main = registerMainWindow();
+    main->setWindowTitle(QStringLiteral("Another program"));
+    EXPECT_EQ(bandDependentAreas(AreaAnalyticMovements, AreaTreasuryMovements, neither), neither);
 }
 
 } // namespace
