@@ -3,6 +3,7 @@
 #include "core/DataAccess.h"
 #include "core/ErrorBox.h"
 #include "core/Globals.h"
+#include "core/RoutineBoundary.h"
 #include "core/Messages.h"
 #include "core/RecordLocks.h"
 #include "core/TextRoutines.h"
@@ -27,15 +28,6 @@ namespace
 
 // The deleted row a bookmark named is gone (80040E0E): nothing to go back to.
 constexpr long errBookmarkedRowDeleted = -2147217906;
-
-const QStringList jobWindowTags = {
-    QStringLiteral("Gestione Commesse"),
-    QStringLiteral("Gestione Preventivi"),
-    QStringLiteral("Liste Prelievo ..."),
-    QStringLiteral("Gestione Commesse Contratti"),
-    QStringLiteral("Gestione Preventivi Contratti"),
-    QStringLiteral("Gestione Commesse Analitiche"),
-};
 
 bool hasRecords(const db::RecordsetPtr &rs)
 {
@@ -152,16 +144,14 @@ void AdoGCMouse(ui::DataControl *data, int shift, int button)
 {
     if (shift != 1 || !data)
         return;
-    try {
+    atRoutineBoundary(QStringLiteral("Sect. AdoGCMouse()"), [&] {
         if (button == 1) {
             if (const db::RecordsetPtr rs = data->Recordset(); rs && rs->State() == db::adStateOpen)
                 rs->Requery();
         } else if (button == 2) {
             QueryDB(data);
         }
-    } catch (const std::exception &e) {
-        MsgErrore(PendingError::from(e), QStringLiteral("Sect. AdoGCMouse()"));
-    }
+    });
 }
 
 void connectGridShortcuts(ui::DataGrid *grid)
@@ -246,13 +236,8 @@ void QueryDB1(QWidget *window, ui::DataControl *data, QString &statement, const 
         if (!order.isEmpty())
             statement += QStringLiteral(" ORDER BY ") + order;
         QueryDB2(data, QString(), statement, QString(), params);
-        if (window && jobWindowTags.contains(windowTag(window))) {
-            if (auto *check = window->findChild<QCheckBox *>(QStringLiteral("Check1")))
-                check->setChecked(!name.isEmpty());
-            if (auto *bar = window->findChild<ui::CommandBar *>(QStringLiteral("ActiveBarPrc"));
-                bar && bar->ToolCount() > 0)
-                bar->Tools(0).setEnabled(name.isEmpty());
-        }
+        if (auto *indicator = dynamic_cast<NameFilterIndicator *>(window))
+            indicator->showNameFilter(!name.isEmpty());
     } catch (const std::exception &e) {
         error = PendingError::from(e);
     }
@@ -261,7 +246,7 @@ void QueryDB1(QWidget *window, ui::DataControl *data, QString &statement, const 
 
 void SettCursA(ui::DataControl *data, ui::DataGrid *grid)
 {
-    try {
+    atRoutineBoundary(QStringLiteral("Sect. SettCursA()"), [&] {
         if (!grid || !grid->isEnabled())
             return;
         const bool tipo = grid->ColumnCount() > 0 &&
@@ -276,14 +261,12 @@ void SettCursA(ui::DataControl *data, ui::DataGrid *grid)
         else if (findA > 2)
             grid->setCol(tipo ? 0 : 1);
         grid->setFocus();
-    } catch (const std::exception &e) {
-        MsgErrore(PendingError::from(e), QStringLiteral("Sect. SettCursA()"));
-    }
+    });
 }
 
 void CancRecMov(int mode, const db::RecordsetPtr &recordset)
 {
-    try {
+    atRoutineBoundary(QStringLiteral("Sect. CancRecMov()"), [&] {
         if (!recordset || recordset->Bof() || recordset->Eof())
             return;
         QVariantList nextKey;
@@ -307,9 +290,7 @@ void CancRecMov(int mode, const db::RecordsetPtr &recordset)
         } else if (recordset->RecordCount() > 0) {
             recordset->MoveLast();
         }
-    } catch (const std::exception &e) {
-        MsgErrore(PendingError::from(e), QStringLiteral("Sect. CancRecMov()"));
-    }
+    });
 }
 
 void SettaDataField(QWidget *control, const QString &field, bool enabled)
@@ -327,11 +308,9 @@ void SettaDataField(QWidget *control, const QString &field, bool enabled)
 
 void ScaricaForm(const QString &name)
 {
-    try {
+    atRoutineBoundary(QStringLiteral("Sect. ScaricaForm()"), [&] {
         G().Finestre.removeFirstNamed(name);
-    } catch (const std::exception &e) {
-        MsgErrore(PendingError::from(e), QStringLiteral("Sect. ScaricaForm()"));
-    }
+    });
 }
 
 void ElaboraRicerca(const db::RecordsetPtr &recordset, QLineEdit *searchBox, QString &prefix)

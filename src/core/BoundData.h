@@ -53,10 +53,19 @@ int AggRecAdo(int mode, const db::RecordsetPtr &recordset, const QString &field,
 // B") is added to it. Mode -1 also drops the row limit "TOP(n)" and the descending orders.
 QString QueryAttiva(const db::RecordsetPtr &recordset, const QString &fieldList, int mode);
 
+// A window that shows whether the name search of QueryDB1 filters its list (the job windows
+// tick their Check1 and disable their first tool while a name filter is active).
+class NameFilterIndicator
+{
+public:
+    virtual ~NameFilterIndicator() = default;
+    virtual void showNameFilter(bool active) = 0;
+};
+
 // The customer/supplier-name search of a movement list (only while the window's SSTab1
 // shows the list): the statement gets " WHERE NOMIN_CF LIKE ?" (the box's text, begins
-// with) and " ORDER BY " + order, and becomes the data control's source. The job windows
-// tick Check1 and disable their first tool while a name filter is active.
+// with) and " ORDER BY " + order, and becomes the data control's source. A window that is a
+// NameFilterIndicator is told whether a name filter is active.
 void QueryDB1(QWidget *window, ui::DataControl *data, QString &statement, const QString &order, QLineEdit *searchBox);
 
 // Puts a row grid's cursor on its last row, in the column where the user types first (by

@@ -9,6 +9,7 @@
 #include "platform/ui/MaskEdBox.h"
 #include "platform/ui/Prompt.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -131,4 +132,12 @@ QList<WorkWindow::MainTool> frmComm::toolsToEnable() const
     if (Tag() == QLatin1String("Gestione Commesse") || Tag() == QLatin1String("Gestione Preventivi"))
         return {{QStringLiteral("Produzione"), tool}, {QStringLiteral("zToolbar1"), tool}};
     return {{QStringLiteral("Contratti"), tool}};
+}
+
+void frmComm::showNameFilter(bool active)
+{
+    if (auto *check = findChild<QCheckBox *>(QStringLiteral("Check1")))
+        check->setChecked(active);
+    if (auto *bar = findChild<ui::CommandBar *>(QStringLiteral("ActiveBarPrc")); bar && bar->ToolCount() > 0)
+        bar->Tools(0).setEnabled(!active);
 }

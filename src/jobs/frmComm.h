@@ -5,6 +5,7 @@
 // window lists the jobs of the year chosen in its "Anno" list; their editing, lines, totals
 // and prints come with the jobs' own work.
 
+#include "core/BoundData.h"
 #include "core/WorkWindow.h"
 
 class QComboBox;
@@ -20,7 +21,7 @@ class DataGrid;
 class MaskEdBox;
 } // namespace ui
 
-class frmComm : public WorkWindow
+class frmComm : public WorkWindow, public NameFilterIndicator
 {
     Q_OBJECT
 public:
@@ -54,4 +55,8 @@ public:
 
     // The band and tool of the caller's toolbar that a `Tag` and kind hold while open.
     QList<MainTool> toolsToEnable() const override;
+
+    // While the name search filters the list, its Check1 is ticked and the first tool of its
+    // ActiveBarPrc disabled (when the window has them).
+    void showNameFilter(bool active) override;
 };

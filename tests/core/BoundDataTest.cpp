@@ -397,10 +397,20 @@ TEST_F(BoundDataTest, QueryAttivaRewritesTheSelectList)
     }
 }
 
+// A window that shows the name filter as the job windows do.
+class NameFilterWindow : public QWidget, public NameFilterIndicator
+{
+public:
+    void showNameFilter(bool active) override
+    {
+        findChild<QCheckBox *>(QStringLiteral("Check1"))->setChecked(active);
+        findChild<ui::CommandBar *>(QStringLiteral("ActiveBarPrc"))->Tools(0).setEnabled(!active);
+    }
+};
+
 TEST_F(BoundDataTest, QueryDB1FiltersByTheBoundNameAndMarksTheJobWindows)
 {
-    QWidget window;
-    setWindowTag(&window, QStringLiteral("Gestione Commesse"));
+    NameFilterWindow window;
     auto *tab = new QTabWidget(&window);
     tab->setObjectName(QStringLiteral("SSTab1"));
     tab->addTab(new QWidget, QStringLiteral("Lista"));

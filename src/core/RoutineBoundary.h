@@ -1,0 +1,44 @@
+#pragma once
+// The boundary of a routine: runs its body and, when the body raised an error, ends in the
+// error box with the routine's section text ("Sect. CancRecMov()"), as every routine with
+// an error exit does. Errors never cross the boundary.
+//
+//     void SettCursA(...)
+//     {
+//         atRoutineBoundary(QStringLiteral("Sect. SettCursA()"), [&] { ... });
+//     }
+//     int AggRecAdo(...)
+//     {
+//         return atRoutineBoundary(QStringLiteral("Sect. AggRecAdo()"), -1, [&] { ...; return 0; });
+//     }
+
+#include "core/ErrorBox.h"
+
+#include <QString>
+#include <exception>
+#include <type_traits>
+
+// Runs `body`; true when it ended without an error, else false once the error box has shown
+// the error with `section`.
+template <typename Body> bool atRoutineBoundary(const QString &section, Body &&body)
+{
+    try {
+        body();
+        return true;
+    } catch (const std::exception &e) {
+        MsgErrore(PendingError::from(e), section);
+        return false;
+    }
+}
+
+// Runs `body` and returns its result; when it raised an error, the error box shows it with
+// `section` and the routine returns `failed`.
+template <typename Result, typename Body> Result atRoutineBoundary(const QString &section, Result failed, Body &&body)
+{
+    try {
+        return body();
+    } catch (const std::exception &e) {
+        MsgErrore(PendingError::from(e), section);
+        return failed;
+    }
+}
