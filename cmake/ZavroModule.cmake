@@ -49,7 +49,7 @@ function(zavro_test name dir)
   endif()
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} ${ARG_SUPPORT} GTest::gtest GTest::gmock)
-  zavro_precompile(${name} tests)
+  zavro_test_code(${name})
   set(env "QT_QPA_PLATFORM=offscreen;ZAVRO_SOURCE_DIR=${PROJECT_SOURCE_DIR};LC_ALL=C.UTF-8;TZ=UTC")
   if(ARG_ENGINES)
     foreach(engine ${ARG_ENGINES})
@@ -61,4 +61,12 @@ function(zavro_test name dir)
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 900)
   endif()
+endfunction()
+
+# The tests' own code (support libraries and test executables): the tests' precompiled
+# headers, and light optimisation, which halves the compile time of the assertion-heavy
+# test files; the code under test keeps the build type's optimisation.
+function(zavro_test_code target)
+  target_compile_options(${target} PRIVATE -Og)
+  zavro_precompile(${target} tests)
 endfunction()
