@@ -83,12 +83,12 @@ void WorkWindow::setPage(QTabWidget *tabs, int index)
 
 ui::DataControl *WorkWindow::addDataControl(const QString &name)
 {
-    auto *data = addControl<ui::DataControl>(name);
-    connectRecordCounter(data);
-    return data;
+    auto *control = addControl<ui::DataControl>(name);
+    connectRecordCounter(control);
+    return control;
 }
 
-ui::DataGrid *WorkWindow::addGrid(const QString &name, ui::DataControl *data, const QList<Column> &columns)
+ui::DataGrid *WorkWindow::addGrid(const QString &name, ui::DataControl *source, const QList<Column> &columns)
 {
     auto *grid = addControl<ui::DataGrid>(name);
     grid->setHoldLayout(true);
@@ -97,7 +97,7 @@ ui::DataGrid *WorkWindow::addGrid(const QString &name, ui::DataControl *data, co
         if (!c.format.isEmpty())
             column.setNumberFormat(c.format);
     }
-    grid->setDataSource(data);
+    grid->setDataSource(source);
     connectGridShortcuts(grid);
     return grid;
 }
