@@ -550,7 +550,7 @@ TEST_F(RecordLocksTest, CopiaRecordOntoAHeldRecordShowsTheLockBox)
     EXPECT_EQ(CopiaRecord(mode, target, source, QStringLiteral("NUMERO"), 0), -1);
     ASSERT_EQ(prompt.log().size(), 1);
     EXPECT_EQ(prompt.log()[0].text, holderBox(QStringLiteral("ALICE")));
-    EXPECT_EQ(SBlockRdAdoXX(0, openList(), held, QString(), flag), 0);
+    EXPECT_EQ(SBlockRdAdoXX(0, alice->OpenRecordset(listStatement), held, QString(), flag), 0);
     EXPECT_EQ(scalar(QStringLiteral("SELECT DESCR FROM tbLk WHERE NUMERO = 2")).toString(), QStringLiteral("Riga 2"));
 }
 

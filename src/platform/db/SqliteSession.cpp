@@ -1098,7 +1098,7 @@ void SqliteSession::keepUndo(const std::vector<RowChange> &changes)
         const QString s = quoted(schema);
         const QString place = hostFile_ + u'\x1f' + schema;
         if (!undoTableReady_.contains(place)) {
-            runRaw(QStringLiteral("CREATE TABLE IF NOT EXISTS %1.zundo (owner INTEGER NOT NULL, seq INTEGER NOT NULL, "
+            runRaw(QStringLiteral("CREATE TABLE IF NOT EXISTS %1.zundo (owner BIGINT NOT NULL, seq INTEGER NOT NULL, "
                                   "changes BLOB NOT NULL)")
                        .arg(s));
             undoTableReady_.insert(place);

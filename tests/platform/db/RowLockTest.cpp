@@ -352,8 +352,9 @@ TEST_F(RowLockTest, WritesOfAnotherConnectionHonourTheLockAndReadPastSkipsIt)
         SCOPED_TRACE(c.statement);
         expectRefusedAtOnce([&] { bob.Execute(QString::fromLatin1(c.statement)); });
         const std::optional<db::LockHolder> holder = bob.lockHolder();
-        if (holder)
+        if (holder) {
             EXPECT_EQ(holder->login, QStringLiteral("ALICE"));
+        }
         EXPECT_EQ(count(), 3) << "a refused statement changed nothing";
         EXPECT_EQ(scalar(QStringLiteral("SELECT Qta FROM Articoli WHERE Id = 1")).toInt(), 10);
     }
@@ -515,7 +516,8 @@ TEST_F(RowLockTest, AHolderKilledMidTransactionLeavesTheCatalogueAsBeforeAndNoLo
         const QByteArray text = reader->readAllStandardOutput();
         const qsizetype at = text.indexOf("ROWS:");
         ASSERT_GE(at, 0) << text.toStdString();
-        seen = QString::fromUtf8(text.mid(at + 5).trimmed()).split(u';');
+        const QByteArray line = text.mid(at + 5);
+        seen = QString::fromUtf8(line.left(line.indexOf('\n')).trimmed()).split(u';');
         if (seen == before || !engine().isPostgres())
             break;
         QThread::msleep(50); // the server notices the lost client a moment later
