@@ -4,6 +4,7 @@
 #include "core/Globals.h"
 #include "core/MaintenanceServices.h"
 #include "core/Messages.h"
+#include "core/RecordLocks.h"
 #include "core/TableCatalogue.h"
 #include "platform/db/CatalogueAdmin.h"
 #include "platform/db/HostPaths.h"
@@ -172,8 +173,24 @@ int CopiaRecord(short &mode, const db::RecordsetPtr &target, const db::Recordset
                 targetField.setValue(1);
         }
         step = QStringLiteral("Sect. (S09-CopiaRecord) Update record ...");
-        if (mode == 1 || mode == 2)
-            target->Update();
+        if (mode == 1 || mode == 2) {
+            // the write goes through the lock routines' connection, so that a record another
+            // user holds is reported as the lock routines report it (messages 87 and 136)
+            ConnectionPtr connection;
+            if (!target->Source().isEmpty())
+                connection = target->ActiveConnection();
+            try {
+                target->Update();
+            } catch (const db::DbException &e) {
+                if (!connection || e.error().nativeError != db::nativeLockConflict)
+                    throw;
+                target->CancelUpdate();
+                short lockFlag = 0;
+                QString section = QStringLiteral("CopiaRecord()");
+                ElencoBlocchiDB(connection.get(), e.number(), lockFlag, section, e.error().description);
+                return -1;
+            }
+        }
         return 0;
     } catch (const std::exception &e) {
         MsgErrore(PendingError::from(e), step);

@@ -144,15 +144,39 @@ int BloccaTbDBs(const QString &databaseName, const QString &companyFolder, const
             return refuse();
         }
 
-        step = QStringLiteral("Running statement ...");
-        session->execute(statement, params);
-        step = QStringLiteral("Committing ...");
-        if (server)
-            session->commit();
-        else
-            session->executeNative(QStringLiteral("COMMIT"));
-        open = false;
-        return 0;
+        // a statement or commit that does not complete leaves the table as it was: message
+        // 141 names the database and how far it got (1 the statement, 2 the commit)
+        int result = 1;
+        try {
+            step = QStringLiteral("Running statement ...");
+            session->execute(statement, params);
+            result = 2;
+            step = QStringLiteral("Committing ...");
+            if (server)
+                session->commit();
+            else
+                session->executeNative(QStringLiteral("COMMIT"));
+            open = false;
+            return 0;
+        } catch (const db::DbException &e) {
+            try {
+                if (server && session->inTransaction())
+                    session->rollback();
+                else if (!server)
+                    session->executeNative(QStringLiteral("ROLLBACK"));
+            } catch (const std::exception &) {
+                // the session goes with this call: its transaction ends with it
+            }
+            open = false;
+            if (isLockConflict(e))
+                return refuse();
+            if (e.number() == db::adErrStatement)
+                throw; // a statement that cannot run at all: the error box with its step
+            ui::MsgBox(DizionMsg(141) + lineBreak + lineBreak + u'[' + catalogue + QStringLiteral(" - ") +
+                           QString::number(result) + u']' + lineBreak + e.error().description,
+                       ui::vbInformation, QStringLiteral("Zavro"));
+            return -1;
+        }
     } catch (const std::exception &e) {
         if (session && open) {
             try {

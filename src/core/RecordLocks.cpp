@@ -94,6 +94,39 @@ void showInformation(int message)
     ui::MsgBox(DizionMsg(message), ui::vbInformation, zavroTitle);
 }
 
+// Ends a lock: writes the locked record's pending edit and commits. When the write or the
+// commit is refused (a rule of the table, a lost connection), the edit is dropped and the
+// transaction rolled back, so that the lock ends in every case and nothing half-written
+// stays; the error is kept in the connection's Errors collection for the report, and
+// `refused` tells the caller that the release failed.
+void saveAndCommit(const db::RecordsetPtr &locked, db::Connection &connection, short &lockFlag, bool &refused)
+{
+    try {
+        if (onRecord(locked) || (locked && locked->State() == db::adStateOpen && locked->EditMode() == db::adEditAdd))
+            writePending(locked);
+        lockFlag = 0;
+        connection.CommitTrans();
+    } catch (const std::exception &) {
+        refused = true;
+        lockFlag = 0;
+        QList<db::DbError> why;
+        for (int i = 0; i < connection.errors().Count(); ++i)
+            why << connection.errors().Item(i);
+        if (locked && locked->State() == db::adStateOpen)
+            locked->CancelUpdate();
+        try {
+            if (connection.inTransaction())
+                connection.RollbackTrans();
+        } catch (const std::exception &) {
+            // the connection is gone, and its transaction with it
+        }
+        connection.errors().Clear();
+        for (const db::DbError &e : std::as_const(why))
+            connection.errors().add(e);
+        throw;
+    }
+}
+
 } // namespace
 
 int ElencoBlocchiDB(db::Connection *connection, long errorNumber, short &lockFlag, QString &section,
@@ -172,6 +205,7 @@ int SBlockDBAdo(const db::RecordsetPtr &recordset, short keepPosition, short &lo
     if (lockFlag != -1)
         return 0;
     ConnectionPtr connection;
+    bool refused = false;
     const Caught caught = attempt([&] {
         QVariantList key;
         QVariant bookmark;
@@ -180,10 +214,8 @@ int SBlockDBAdo(const db::RecordsetPtr &recordset, short keepPosition, short &lo
             bookmark = recordset->Bookmark();
         }
         connection = recordset->ActiveConnection();
-        writePending(recordset);
         letMessagesRun();
-        lockFlag = 0;
-        connection->CommitTrans();
+        saveAndCommit(recordset, *connection, lockFlag, refused);
         recordset->Requery();
         if (keepPosition != -1 && !recordset->Bof() && !recordset->Eof()) {
             // back to the same record: by its key, which survives the re-read
@@ -193,7 +225,8 @@ int SBlockDBAdo(const db::RecordsetPtr &recordset, short keepPosition, short &lo
     });
     lockFlag = 0;
     QString section = QStringLiteral("SBlockDBAdo()");
-    return ElencoBlocchiDB(connection.get(), caught.number, lockFlag, section, caught.description) == -1 ? -1 : 0;
+    const int report = ElencoBlocchiDB(connection.get(), caught.number, lockFlag, section, caught.description);
+    return report == -1 || refused ? -1 : 0;
 }
 
 int BlockDBAdo(int mode, const db::RecordsetPtr &recordset, const QString &field, short &lockFlag)
@@ -235,12 +268,10 @@ int BlockDBAdo(int mode, const db::RecordsetPtr &recordset, const QString &field
             connection->Execute(QStringLiteral("SET LOCK_TIMEOUT 0"));
             if (mode == BlockWrite)
                 lockFlag = -1;
-            {
-                // the record written unchanged: the write takes the row's lock
-                db::Field f = recordset->fields()[fieldName];
-                f.setValue(f.Value());
-                recordset->Update();
-            }
+            // the record's lock, and the record as it is stored once locked: nothing is
+            // written, so a save another user made since the list was read stays
+            (void)recordset->fields()[fieldName];
+            recordset->LockCurrent();
             if (mode == BlockWriteRefind)
                 lockFlag = -1;
             break;
@@ -259,7 +290,7 @@ int BlockDBAdo(int mode, const db::RecordsetPtr &recordset, const QString &field
     });
     int result = 0;
     if (caught.number != 0) {
-        // a refused lock leaves no pending edit behind (the field written unchanged)
+        // a refused lock leaves no pending edit behind
         if (lockTried && recordset && recordset->State() == db::adStateOpen)
             recordset->CancelUpdate();
         QString section = QStringLiteral("BlockDBAdo()");
@@ -349,6 +380,7 @@ int SBlockRdAdoTB(ConnectionPtr &connection, ui::DataControl *data, QString &sav
 {
     ui::setMousePointerHourglass();
     QString step;
+    bool refused = false;
     const Caught caught = attempt([&] {
         if (savedStatement.isEmpty() || !connection || connection->ConnectionString.isEmpty())
             return;
@@ -362,12 +394,8 @@ int SBlockRdAdoTB(ConnectionPtr &connection, ui::DataControl *data, QString &sav
             savedStatement = statementOf(data);
         }
         step = QStringLiteral("Sect. Replace recordset (") + truthText(lockFlag) + u')';
-        if (lockFlag != 0) {
-            lockFlag = 0;
-            if (onRecord(shown))
-                writePending(shown);
-            connection->CommitTrans();
-        }
+        if (lockFlag != 0)
+            saveAndCommit(shown, *connection, lockFlag, refused);
         step = QStringLiteral("Sect. Update recordset (") + truthText(lockFlag) + u')';
         auto rs = std::make_shared<db::Recordset>();
         if (savedStatement != QLatin1String("*")) {
@@ -389,7 +417,8 @@ int SBlockRdAdoTB(ConnectionPtr &connection, ui::DataControl *data, QString &sav
         }
     });
     QString section = QStringLiteral("SBlockRdAdoTB() - ") + step;
-    return ElencoBlocchiDB(connection.get(), caught.number, lockFlag, section, caught.description) == -1 ? -1 : 0;
+    const int report = ElencoBlocchiDB(connection.get(), caught.number, lockFlag, section, caught.description);
+    return report == -1 || refused ? -1 : 0;
 }
 
 int BlockRdAdoXX(const ConnectionPtr &connection, db::RecordsetPtr &recordset, const QString &lockStatement,
@@ -418,14 +447,11 @@ int SBlockRdAdoXX(int mode, const db::RecordsetPtr &list, db::RecordsetPtr &lock
                   short &lockFlag)
 {
     ConnectionPtr connection;
+    bool refused = false;
     const Caught caught = attempt([&] {
         connection = list->ActiveConnection();
-        if (lockFlag != 0) {
-            if (onRecord(locked))
-                writePending(locked);
-            connection->CommitTrans();
-            lockFlag = 0;
-        }
+        if (lockFlag != 0)
+            saveAndCommit(locked, *connection, lockFlag, refused);
         if (mode == 0)
             return;
         if (mode == 2 || mode == 3) {
@@ -454,5 +480,6 @@ int SBlockRdAdoXX(int mode, const db::RecordsetPtr &list, db::RecordsetPtr &lock
     });
     letMessagesRun();
     QString section = QStringLiteral("SBlockRdAdoXX()");
-    return ElencoBlocchiDB(connection.get(), caught.number, lockFlag, section, caught.description) == -1 ? -1 : 0;
+    const int report = ElencoBlocchiDB(connection.get(), caught.number, lockFlag, section, caught.description);
+    return report == -1 || refused ? -1 : 0;
 }

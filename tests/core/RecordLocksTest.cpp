@@ -5,6 +5,7 @@
 
 #include "core/RecordLocks.h"
 #include "core/DataAccess.h"
+#include "core/DatabaseServices.h"
 #include "core/Globals.h"
 #include "core/MaintenanceServices.h"
 #include "core/Messages.h"
@@ -74,6 +75,8 @@ protected:
             s->execute(QStringLiteral("INSERT INTO tbLk (NUMERO, DESCR) VALUES (?, ?)"),
                        {n, QStringLiteral("Riga %1").arg(n)});
     }
+
+    std::shared_ptr<db::Session> session() { return db::pooledSession(connectionStringFor(clientiFile())); }
 
     QVariant scalar(const QString &sql, const QVariantList &params = {})
     {
@@ -483,4 +486,83 @@ TEST_F(RecordLocksTest, TableLockRefusesWhileARecordOfTheTableIsHeld)
     EXPECT_EQ(BloccaTbDBs(QStringLiteral("CLIENTI"), companyFolder(), QStringLiteral("tbLk"), -1,
                           QStringLiteral("UPDATE tbLk SET DESCR = ?"), {QStringLiteral("Tutte")}),
               0);
+}
+
+TEST_F(RecordLocksTest, BlockDBAdoLocksTheRowAsAnotherUserSavedItWithoutWritingItBack)
+{
+    db::RecordsetPtr list = openList(); // read before the other user's save
+    session()->execute(QStringLiteral("UPDATE tbLk SET DESCR = 'Salvata da Bob' WHERE NUMERO = 1"));
+    short flag = 0;
+    ui::TestPrompt prompt;
+    ASSERT_EQ(BlockDBAdo(BlockWrite, list, QStringLiteral("DESCR"), flag), 0);
+    EXPECT_EQ(flag, -1);
+    EXPECT_EQ(list->value(QStringLiteral("DESCR")).toString(), QStringLiteral("Salvata da Bob"));
+    ASSERT_EQ(SBlockDBAdo(list, 0, flag), 0);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT DESCR FROM tbLk WHERE NUMERO = 1")).toString(),
+              QStringLiteral("Salvata da Bob"));
+    EXPECT_TRUE(prompt.log().isEmpty());
+}
+
+TEST_F(RecordLocksTest, ASaveRefusedAtTheReleaseFailsRollsBackAndReleasesTheLock)
+{
+    db::createFromDefinition(*session(), QStringLiteral("CREATE TABLE tbNn (NUMERO INT NOT NULL PRIMARY KEY, "
+                                                        "DESCR NVARCHAR(40) NOT NULL)"));
+    session()->execute(QStringLiteral("INSERT INTO tbNn (NUMERO, DESCR) VALUES (1, 'Uno')"));
+    session()->execute(QStringLiteral("INSERT INTO tbNn (NUMERO, DESCR) VALUES (2, 'Due')"));
+    ConnectionPtr alice = openAs(QStringLiteral("ALICE"));
+    ui::TestPrompt prompt;
+    prompt.answer(ui::vbOK);
+    db::RecordsetPtr list = alice->OpenRecordset(QStringLiteral("SELECT * FROM tbNn ORDER BY NUMERO"));
+    db::RecordsetPtr locked;
+    short flag = 0;
+    ASSERT_EQ(BlockRdAdoXX(alice, locked, QStringLiteral("SELECT * FROM tbNn WHERE NUMERO = ?"), flag, {1}), 0);
+    alice->Execute(QStringLiteral("UPDATE tbNn SET DESCR = 'Scritta' WHERE NUMERO = 2")); // under the lock
+    locked->fields()[QStringLiteral("DESCR")].setValue(QVariant());
+
+    EXPECT_EQ(SBlockRdAdoXX(0, list, locked, QString(), flag), -1);
+    EXPECT_EQ(flag, 0);
+    EXPECT_FALSE(alice->inTransaction());
+    ASSERT_EQ(prompt.log().size(), 1); // why: the engine's refusal
+    EXPECT_TRUE(prompt.log()[0].text.startsWith(DizionMsg(227))) << prompt.log()[0].text.toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT DESCR FROM tbNn WHERE NUMERO = 2")).toString(), QStringLiteral("Due"));
+    // the record is free for the next user
+    ConnectionPtr bob = openAs(QStringLiteral("BOB"));
+    db::RecordsetPtr bobs;
+    short bobFlag = 0;
+    EXPECT_EQ(BlockRdAdoXX(bob, bobs, QStringLiteral("SELECT * FROM tbNn WHERE NUMERO = ?"), bobFlag, {1}), 0);
+    EXPECT_EQ(SBlockRdAdoXX(0, bob->OpenRecordset(QStringLiteral("SELECT * FROM tbNn")), bobs, QString(), bobFlag), 0);
+}
+
+TEST_F(RecordLocksTest, CopiaRecordOntoAHeldRecordShowsTheLockBox)
+{
+    ConnectionPtr alice = openAs(QStringLiteral("ALICE"));
+    db::RecordsetPtr held;
+    short flag = 0;
+    ASSERT_EQ(BlockRdAdoXX(alice, held, lockStatement, flag, {2}), 0);
+
+    G().Utente = QStringLiteral("BOB").leftJustified(15);
+    db::RecordsetPtr target = openList();
+    target->MoveNext(); // record 2
+    db::RecordsetPtr source = openList();
+    ui::TestPrompt prompt;
+    prompt.answer(ui::vbOK);
+    short mode = 1;
+    EXPECT_EQ(CopiaRecord(mode, target, source, QStringLiteral("NUMERO"), 0), -1);
+    ASSERT_EQ(prompt.log().size(), 1);
+    EXPECT_EQ(prompt.log()[0].text, holderBox(QStringLiteral("ALICE")));
+    EXPECT_EQ(SBlockRdAdoXX(0, alice->OpenRecordset(listStatement), held, QString(), flag), 0);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT DESCR FROM tbLk WHERE NUMERO = 2")).toString(), QStringLiteral("Riga 2"));
+}
+
+TEST_F(RecordLocksTest, TableStatementThatDoesNotCompleteShowsMessage141WithTheDatabaseAndTheResult)
+{
+    ui::TestPrompt prompt;
+    prompt.answer(ui::vbOK);
+    EXPECT_EQ(BloccaTbDBs(QStringLiteral("CLIENTI"), companyFolder(), QStringLiteral("tbLk"), -1,
+                          QStringLiteral("UPDATE tbLk SET NUMERO = 1 WHERE NUMERO = 2"), {}),
+              -1);
+    ASSERT_EQ(prompt.log().size(), 1);
+    EXPECT_TRUE(prompt.log()[0].text.startsWith(DizionMsg(141) + QStringLiteral("\r\n\r\n[CLIENTI - 1]")))
+        << prompt.log()[0].text.toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT DESCR FROM tbLk WHERE NUMERO = 2")).toString(), QStringLiteral("Riga 2"));
 }

@@ -460,7 +460,6 @@ QString PgSession::lockTagExpression(const QString &table, const QStringList &ke
 std::optional<LockHolder> PgSession::lockHolder()
 {
     const QString database = refused_.catalogue.isEmpty() ? target_.catalogue : refused_.catalogue;
-    const QString schema = database.toLower();
     // the server keeps one picture of its activity per transaction: a fresh one
     executeNative(QStringLiteral("SELECT pg_stat_clear_snapshot()"));
     // The row's holder: the transaction that tagged the row when it locked it.
@@ -484,22 +483,71 @@ std::optional<LockHolder> PgSession::lockHolder()
                 return holderOfActivity(database, r);
         }
     }
-    // Else the first other connection (by process number) that holds row locks on the table,
-    // or, when the table is not known, in the catalogue.
-    QVariantList params{schema};
-    QString sql = QStringLiteral("SELECT ") + activityColumns +
-                  QStringLiteral(" FROM pg_locks l JOIN pg_class c ON c.oid = l.relation "
-                                 "JOIN pg_namespace n ON n.oid = c.relnamespace JOIN pg_stat_activity a ON a.pid = l.pid "
-                                 "WHERE l.locktype = 'relation' AND l.granted AND l.pid <> pg_backend_pid() "
-                                 "AND l.mode IN ('RowShareLock', 'RowExclusiveLock') AND n.nspname = $1");
-    if (!refused_.tableRef.isEmpty()) {
-        sql += QStringLiteral(" AND c.oid = to_regclass($2)");
-        params << refused_.tableRef;
-    }
-    const QueryResult r = executeNative(sql + QStringLiteral(" ORDER BY l.pid LIMIT 1"), params);
-    if (r.rowCount > 0)
-        return holderOfActivity(database, r);
+    // Without the row's tag the holder cannot be told: another connection holding some row
+    // of the table need not be the one that holds this row, so nobody is named.
     return std::nullopt;
+}
+
+QString PgSession::lockingRead(const QString &sql) const
+{
+    QString out = sql.trimmed();
+    while (out.endsWith(u';'))
+        out.chop(1);
+    return out + QStringLiteral(" FOR UPDATE NOWAIT");
+}
+
+namespace {
+// Where a word stands in a statement outside quotes and parentheses; -1 when it does not.
+qsizetype topLevelWord(const QString &sql, const QString &word, qsizetype from = 0)
+{
+    int depth = 0;
+    QChar quote;
+    for (qsizetype i = from; i < sql.size(); ++i) {
+        const QChar c = sql[i];
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+            continue;
+        }
+        if (c == u'\'' || c == u'"')
+            quote = c;
+        else if (c == u'(')
+            ++depth;
+        else if (c == u')')
+            --depth;
+        else if (depth == 0 && (i == 0 || !sql[i - 1].isLetterOrNumber()) &&
+                 sql.mid(i, word.size()).compare(word, Qt::CaseInsensitive) == 0 &&
+                 (i + word.size() >= sql.size() || !(sql[i + word.size()].isLetterOrNumber() || sql[i + word.size()] == u'_')))
+            return i;
+    }
+    return -1;
+}
+} // namespace
+
+QueryResult PgSession::executeSkippingLocked(const Translation &t, const QVariantList &params, const QString &original)
+{
+    // The rows the statement would change, less those another connection holds (SKIP
+    // LOCKED), are the rows it changes.
+    QString sql = t.sql.trimmed();
+    while (sql.endsWith(u';'))
+        sql.chop(1);
+    const qsizetype where = topLevelWord(sql, QStringLiteral("WHERE"));
+    const QString head = where < 0 ? sql : sql.left(where).trimmed();
+    const QString condition = where < 0 ? QString() : sql.mid(where);
+    QString table;
+    if (head.startsWith(QLatin1String("DELETE"), Qt::CaseInsensitive)) {
+        const qsizetype from = topLevelWord(head, QStringLiteral("FROM"));
+        table = from < 0 ? QString() : head.mid(from + 4).trimmed();
+    } else if (head.startsWith(QLatin1String("UPDATE"), Qt::CaseInsensitive)) {
+        const qsizetype set = topLevelWord(head, QStringLiteral("SET"));
+        table = set < 0 ? QString() : head.mid(6, set - 6).trimmed();
+    }
+    if (table.isEmpty() || table.contains(u' '))
+        return run(t, params, original);
+    Translation skipping = t;
+    skipping.sql = head + QStringLiteral(" WHERE ctid = ANY (ARRAY(SELECT ctid FROM ") + table + u' ' + condition +
+                   QStringLiteral(" FOR UPDATE SKIP LOCKED))");
+    return run(skipping, params, original);
 }
 
 bool PgSession::tableLocked(const QString &catalogue, const QString &table)

@@ -27,6 +27,8 @@ public:
     std::optional<LockHolder> lockHolder() override;
     bool tableLocked(const QString &catalogue, const QString &table) override;
     QString lockTagExpression(const QString &table, const QStringList &keyColumns) const override;
+    QueryResult executeSkippingLocked(const Translation &t, const QVariantList &params, const QString &original) override;
+    QString lockingRead(const QString &sql) const override;
 
     pg_conn *handle() const { return conn_; }
     // Drops the cached declared column names (after tables were created).

@@ -438,14 +438,40 @@ void Recordset::openOn(const std::shared_ptr<Session> &session, const QString &s
         store->baseCatalogue = t.baseCatalogue;
         store->baseTable = t.baseTable;
         store->keyColumns = keyColumns;
-        if (locking && session->engine() == EngineKind::PostgreSQL) {
-            while (t.sql.endsWith(u';') || t.sql.endsWith(u' '))
-                t.sql.chop(1);
-            t.sql += QStringLiteral(" FOR UPDATE NOWAIT");
-        }
+        // The engine locks in the statement, or claims the rows it read and reads them again:
+        // a granted lock hands over the rows as they are after the lock.
+        const bool claimsAfterRead = locking && session->lockingRead(t.sql) == t.sql;
+        if (locking)
+            t.sql = session->lockingRead(t.sql);
         QueryResult r;
         try {
             r = session->executeRows(t, params, source, store->data);
+            if (claimsAfterRead) {
+                QList<QVariantList> keys;
+                keys.reserve(r.rowCount);
+                const int ncol = int(r.columns.size());
+                for (int row = 0; row < r.rowCount; ++row) {
+                    QVariantList key;
+                    for (int c = ncol - int(keyColumns.size()); c < ncol; ++c)
+                        key << store->data.value(row, c);
+                    keys << key;
+                }
+                session->claimRows(t.baseCatalogue, t.baseTable, keys, RowClaim::Lock);
+                store->data = RowData();
+                r = session->executeRows(t, params, source, store->data);
+                // rows that joined the statement's set meanwhile are locked too
+                if (r.rowCount > keys.size()) {
+                    QList<QVariantList> more;
+                    for (int row = 0; row < r.rowCount; ++row) {
+                        QVariantList key;
+                        for (int c = ncol - int(keyColumns.size()); c < ncol; ++c)
+                            key << store->data.value(row, c);
+                        if (!keys.contains(key))
+                            more << key;
+                    }
+                    session->claimRows(t.baseCatalogue, t.baseTable, more, RowClaim::Lock);
+                }
+            }
         } catch (const DbException &e) {
             if (e.error().nativeError == nativeLockConflict)
                 session->noteRefusedRows(t.baseCatalogue, t.baseTable, t.baseTableRef, keyColumns,
@@ -461,18 +487,16 @@ void Recordset::openOn(const std::shared_ptr<Session> &session, const QString &s
         for (int i = store->visible; i < store->ncol; ++i)
             store->columns[i].hidden = true;
         store->deleted.assign(size_t(r.rowCount), 0);
-        if (locking && session->engine() == EngineKind::SQLite) {
-            QList<QVariantList> keys;
-            keys.reserve(r.rowCount);
-            for (int row = 0; row < r.rowCount; ++row) {
-                QVariantList key;
-                for (int c = store->visible; c < store->visible + int(keyColumns.size()); ++c)
-                    key << store->cell(row, c);
-                keys << key;
-            }
-            session->claimRows(t.baseCatalogue, t.baseTable, keys, RowClaim::Lock);
-        }
     } else {
+        // rows that cannot be named by a key of one table (a join, DISTINCT, a grouping) cannot
+        // be locked: a pessimistic read of them inside a transaction is refused, not pretended
+        if (lockType == adLockPessimistic && session->inTransaction())
+            throw DbException(adErrNotSupported,
+                              QStringLiteral("The rows of this statement cannot be locked: a record lock needs a "
+                                             "statement on one table whose rows its key names (no join, DISTINCT "
+                                             "or grouping). %1")
+                                  .arg(source),
+                              layerSource);
         const QueryResult r = session->executeRows(t, params, source, store->data);
         store->columns = r.columns;
         store->ncol = store->visible = int(r.columns.size());
@@ -1163,6 +1187,50 @@ void Recordset::Delete()
         store_->deleted[size_t(row)] = 1;
         ++store_->deletions;
         notifyMove(adRsnDelete);
+    });
+}
+
+void Recordset::LockCurrent()
+{
+    reported([&] {
+        ensureOpen();
+        const int row = currentRow();
+        if (row < 0)
+            noCurrent();
+        auto session = store_->updatable ? writeSession() : nullptr;
+        if (!session)
+            throw DbException(adErrNotSupported,
+                              QStringLiteral("The record cannot be locked: the recordset is not updatable."), layerSource);
+        if (!session->inTransaction())
+            throw DbException(adErrStatement, QStringLiteral("A record is locked inside a transaction: none is open."),
+                              layerSource);
+        const QVariantList keys = keyValues(row);
+        QStringList columns{QStringLiteral("*")};
+        if (!lockTag(*session).isEmpty())
+            columns << lockTag(*session);
+        const QString read = QStringLiteral("SELECT %1 FROM %2 WHERE %3")
+                                 .arg(columns.join(QStringLiteral(", ")), store_->baseTableRef, keyCondition(*store_, 1));
+        QueryResult r;
+        try {
+            session->claimRows(store_->baseCatalogue, store_->baseTable, {keys}, RowClaim::Lock);
+            r = session->executeNative(session->lockingRead(read), keys);
+        } catch (const DbException &e) {
+            if (e.error().nativeError == nativeLockConflict)
+                session->noteRefusedRows(store_->baseCatalogue, store_->baseTable, store_->baseTableRef,
+                                         store_->keyColumns, {keys});
+            throw;
+        }
+        if (r.rowCount != 1)
+            rowGone();
+        // the record as it is stored now, field by field
+        const int rcols = int(r.columns.size());
+        for (int c = 0; c < store_->visible; ++c)
+            for (int k = 0; k < rcols; ++k)
+                if (r.columns[k].name.compare(store_->columns[c].name, Qt::CaseInsensitive) == 0) {
+                    store_->setCell(row, c, r.cells[k]);
+                    break;
+                }
+        notifyMove(adRsnUpdate);
     });
 }
 

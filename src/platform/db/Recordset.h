@@ -163,6 +163,11 @@ public:
     void Delete();
     int EditMode() const { return editMode_; }
 
+    // Locks the current record for the transaction of the recordset's connection and reads it
+    // again, so that it shows what is stored once the lock is held; nothing is written. The
+    // lock conflict when another connection holds it; adErrRowNotFound when it is gone.
+    void LockCurrent();
+
     // Column descriptions, hidden key columns excluded.
     QList<ColumnInfo> columns() const;
     // The table a write goes to; empty when the recordset is not updatable.

@@ -22,6 +22,8 @@ constexpr qint64 recordSize = 256;
 constexpr int maxSlot = 4095;
 constexpr qint64 slotClaimBase = qint64(1) << 32;
 constexpr quint64 rowBase = quint64(1) << 40;
+constexpr quint64 ownerBase = quint64(1) << 34;
+constexpr quint64 ownerSpan = quint64(1) << 30;
 constexpr quint64 keySpace = tableLockSpan - 2 * maxSlot; // a lock never runs into the next table
 const QByteArray recordMagic = QByteArrayLiteral("ZLK1");
 
@@ -222,6 +224,25 @@ void RowLockFile::unlockAll()
     held_.clear();
     // one call for every row range; the slot claim stays
     fileLock(fd_, F_OFD_SETLK, F_UNLCK, qint64(rowBase), 0);
+}
+
+void RowLockFile::lockOwner(quint64 owner)
+{
+    if (fileLock(fd_, F_OFD_SETLK, F_WRLCK, qint64(ownerBase + owner % ownerSpan), 1) != 0)
+        registryFailure(QStringLiteral("Cannot mark an open transaction in the lock registry of %1").arg(catalogue_));
+}
+
+void RowLockFile::unlockOwner(quint64 owner)
+{
+    fileLock(fd_, F_OFD_SETLK, F_UNLCK, qint64(ownerBase + owner % ownerSpan), 1);
+}
+
+bool RowLockFile::ownerAlive(quint64 owner) const
+{
+    struct flock fl;
+    if (fileLock(fd_, F_OFD_GETLK, F_WRLCK, qint64(ownerBase + owner % ownerSpan), 1, &fl) != 0)
+        registryFailure(QStringLiteral("Cannot read the lock registry of %1").arg(catalogue_));
+    return fl.l_type != F_UNLCK;
 }
 
 bool RowLockFile::isFree(quint64 offset, std::optional<LockHolder> &holder, quint64 span) const

@@ -12,6 +12,8 @@
 //   - holder records: 256 bytes at offset slot × 256 (slots 1 to 4095), written by the
 //     connection that claimed the slot: process, catalogue and application (login@host);
 //   - slot claims: one byte at 2^32 + slot, locked for as long as the connection lives;
+//   - transactions that wrote under the undo log: one byte at 2^34 + (owner mod 2^30),
+//     locked for as long as the transaction is open, so that a dead one can be told;
 //   - rows: the range [row offset, row offset + slot) of the holder; the row offset is
 //     2^40 + (table hash << 40) + key hash, so that every row of a table lies in one
 //     2^40-byte range (a table-wide question is one range) and the length of the lock that
@@ -63,6 +65,11 @@ public:
     // True when no other connection holds the row (or, with `span`, any row of the range).
     bool isFree(quint64 offset, std::optional<LockHolder> &holder, quint64 span = 1) const;
     bool holds(quint64 offset) const { return held_.contains(offset); }
+    // The byte of a transaction that keeps an undo log: locked by its connection while the
+    // transaction is open; free once it ended or its process died.
+    void lockOwner(quint64 owner);
+    void unlockOwner(quint64 owner);
+    bool ownerAlive(quint64 owner) const;
     int heldCount() const { return int(held_.size()); }
 
 private:

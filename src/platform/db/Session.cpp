@@ -8,6 +8,7 @@
 #include "platform/db/SqliteSession.h"
 
 #include <QMutex>
+#include <QRegularExpression>
 
 namespace db {
 
@@ -42,11 +43,26 @@ SessionTarget targetOf(const QString &connectionString)
     return t;
 }
 
+namespace {
+// An UPDATE or DELETE whose table hint asks to read past locked rows.
+bool readsPast(const QString &sql)
+{
+    if (!sql.contains(QLatin1String("READPAST"), Qt::CaseInsensitive))
+        return false;
+    static const QRegularExpression shape(
+        QStringLiteral(R"(^\s*(UPDATE|DELETE)\b[^']*?\bWITH\s*\([^)']*\bREADPAST\b)"),
+        QRegularExpression::CaseInsensitiveOption);
+    return shape.match(sql).hasMatch();
+}
+} // namespace
+
 QueryResult Session::execute(const QString &sql, const QVariantList &params)
 {
     const Translation t = translateSql(sql, engine(), catalogue());
     if (t.noop)
         return {};
+    if (readsPast(sql))
+        return executeSkippingLocked(t, params, sql);
     return run(t, params, sql);
 }
 

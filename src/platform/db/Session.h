@@ -124,6 +124,16 @@ public:
         return {};
     }
 
+    // Runs a statement that reads past locked rows ("WITH (READPAST)"): an UPDATE or DELETE
+    // leaves the rows that another connection holds as they are, instead of being refused.
+    virtual QueryResult executeSkippingLocked(const Translation &t, const QVariantList &params, const QString &original)
+    {
+        return run(t, params, original);
+    }
+    // A SELECT that locks the rows it reads inside a transaction, in the engine's terms (the
+    // server engine locks in the statement; the embedded engine claims rows afterwards).
+    virtual QString lockingRead(const QString &sql) const { return sql; }
+
 protected:
     // Table descriptions are cached per engine database, catalogue and table.
     TableInfo cachedTableInfo(const QString &catalogue, const QString &table, const std::function<TableInfo()> &load);

@@ -5,12 +5,19 @@
 #include "platform/db/HostPaths.h"
 #include "platform/db/RowData.h"
 
+#include <QDataStream>
 #include <QDateTime>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QVarLengthArray>
 #include <cctype>
 #include <optional>
+// the system library is built with the pre-update hook (its session extension needs it);
+// the undo log reads the rows before each change through it
+#ifndef SQLITE_ENABLE_PREUPDATE_HOOK
+#define SQLITE_ENABLE_PREUPDATE_HOOK
+#endif
 #include <sqlite3.h>
 
 namespace db {
@@ -410,15 +417,25 @@ SqliteSession::SqliteSession(const SessionTarget &target) : Session(target)
         },
         this);
     commandTimeout_ = target.commandTimeout;
+    sqlite3_preupdate_hook(db_, &SqliteSession::preupdate, this);
+    recoverDeadTransactions(QStringLiteral("main"));
 }
 
 SqliteSession::~SqliteSession()
 {
+    // a transaction left open ends as if rolled back; should that fail, the next connection
+    // to open the catalogue undoes it (its owner mark goes with the registry files)
+    if (logicalTransaction_) {
+        try {
+            rollback();
+        } catch (const std::exception &) {
+        }
+    }
     lockFiles_.clear(); // closing the registry files drops this session's row locks
     for (sqlite3_stmt *s : std::as_const(statements_))
         sqlite3_finalize(s);
     if (db_) {
-        if (writeTransaction_)
+        if (!sqlite3_get_autocommit(db_))
             sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
         sqlite3_close_v2(db_);
     }
@@ -486,6 +503,7 @@ void SqliteSession::attach(const QString &catalogue)
     if (rc != SQLITE_DONE && rc != SQLITE_OK)
         fail(rc, QString::fromUtf8(sql));
     attached_ << catalogue;
+    recoverDeadTransactions(catalogue);
 }
 
 sqlite3_stmt *SqliteSession::prepare(const QString &sql, const QString &original)
@@ -504,7 +522,7 @@ sqlite3_stmt *SqliteSession::prepare(const QString &sql, const QString &original
         throw DbException(adErrStatement, QStringLiteral("Only one statement can be run at a time: %1").arg(original),
                           engineSource, QStringLiteral("42000"));
     }
-    if (statements_.size() > 200) {
+    if (statements_.size() > 200 && running_ == 0) {
         for (sqlite3_stmt *s : std::as_const(statements_))
             sqlite3_finalize(s);
         statements_.clear();
@@ -523,6 +541,12 @@ QueryResult SqliteSession::step(sqlite3_stmt *stmt, const QVariantList &params, 
             sqlite3_clear_bindings(s);
         }
     } reset{stmt};
+    // statements run inside this one (keys, undo log) must not drop it from the cache
+    ++running_;
+    struct Running {
+        int &depth;
+        ~Running() { --depth; }
+    } running{running_};
 
     const int expected = sqlite3_bind_parameter_count(stmt);
     if (expected > params.size())
@@ -532,18 +556,24 @@ QueryResult SqliteSession::step(sqlite3_stmt *stmt, const QVariantList &params, 
     for (int i = 0; i < expected; ++i)
         bindValue(stmt, i + 1, params.at(i));
 
-    // A logical transaction writes in a write transaction opened at its first write and
-    // committed with it; a transaction that edits locked records commits each write at once.
-    bool shortWrite = false;
-    if (logicalTransaction_ && !writeTransaction_ && !sqlite3_stmt_readonly(stmt)) {
+    // Every write of rows runs in a short write transaction of its own, also inside a
+    // transaction of the connection: the rows it changed are settled against the lock
+    // registry before it commits (settleChanges), and a transaction's changes go to its undo
+    // log in the same write transaction. So the file's write lock is never held while a user
+    // works, and what a transaction wrote can always be undone.
+    const bool rowWrite = isRowWrite(stmt);
+    const bool shortWrite = rowWrite && sqlite3_get_autocommit(db_);
+    if (shortWrite) {
         const int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK)
             fail(rc, original);
-        if (editLocks_)
-            shortWrite = true;
-        else
-            writeTransaction_ = true;
     }
+    changes_.clear();
+    watching_ = rowWrite;
+    struct Unwatch {
+        bool &watching;
+        ~Unwatch() { watching = false; }
+    } unwatch{watching_};
 
     QueryResult r;
     const int ncol = sqlite3_column_count(stmt);
@@ -580,25 +610,47 @@ QueryResult SqliteSession::step(sqlite3_stmt *stmt, const QVariantList &params, 
         ++r.rowCount;
     }
     clock_.invalidate();
-    if (shortWrite) {
+    const long long changed = sqlite3_changes64(db_);
+    watching_ = false;
+    if (rowWrite) {
         sqlite3_reset(stmt);
-        if (rc == SQLITE_DONE) {
-            rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
-            if (rc == SQLITE_OK)
-                rc = SQLITE_DONE;
+        long long putBack = 0;
+        try {
+            if (rc == SQLITE_DONE)
+                putBack = settleChanges();
+            changes_.clear();
+        } catch (...) {
+            changes_.clear();
+            if (shortWrite)
+                sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+            throw;
         }
-        if (rc != SQLITE_DONE) {
-            const DbException e = failure(rc);
-            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-            throw e;
+        if (shortWrite) {
+            if (rc == SQLITE_DONE) {
+                rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+                if (rc == SQLITE_OK)
+                    rc = SQLITE_DONE;
+            }
+            if (rc != SQLITE_DONE) {
+                const DbException e = failure(rc);
+                sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+                throw e;
+            }
         }
+        if (rc != SQLITE_DONE)
+            fail(rc, original);
+        for (auto &c : r.columns)
+            if (c.type == adEmpty)
+                c.type = adVarWChar;
+        r.affected = ncol == 0 ? changed - putBack : 0;
+        return r;
     }
     if (rc != SQLITE_DONE)
         fail(rc, original);
     for (auto &c : r.columns)
         if (c.type == adEmpty)
             c.type = adVarWChar;
-    r.affected = ncol == 0 ? sqlite3_changes64(db_) : 0;
+    r.affected = ncol == 0 ? changed : 0;
     return r;
 }
 
@@ -663,9 +715,11 @@ void SqliteSession::begin()
     if (logicalTransaction_)
         throw DbException(adErrStatement, QStringLiteral("A transaction is already open on this connection."),
                           engineSource, QStringLiteral("25000"));
+    // what a connection gone left half-written is undone before this one reads or locks it
+    recoverDeadTransactions(QStringLiteral("main"));
+    for (const QString &cat : std::as_const(attached_))
+        recoverDeadTransactions(cat);
     logicalTransaction_ = true;
-    writeTransaction_ = false;
-    editLocks_ = false;
 }
 
 void SqliteSession::commit()
@@ -673,12 +727,26 @@ void SqliteSession::commit()
     if (!logicalTransaction_)
         throw DbException(adErrStatement, QStringLiteral("No transaction is open on this connection."), engineSource,
                           QStringLiteral("25000"));
-    if (writeTransaction_) {
-        const int rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
-        if (rc != SQLITE_OK)
-            fail(rc, QStringLiteral("COMMIT"));
+    // the writes are in the files already: dropping the undo log makes them final
+    for (const QString &schema : std::as_const(undoSchemas_)) {
+        int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK) {
+            try {
+                runRaw(QStringLiteral("DELETE FROM \"%1\".zundo WHERE owner = ?").arg(schema), {qint64(owner_)});
+            } catch (const DbException &) {
+                sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+                throw;
+            }
+            rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+        }
+        if (rc != SQLITE_OK) {
+            const DbException e = failure(rc);
+            if (!sqlite3_get_autocommit(db_))
+                sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+            throw e;
+        }
     }
-    logicalTransaction_ = writeTransaction_ = editLocks_ = false;
+    logicalTransaction_ = false;
     releaseRowLocks();
 }
 
@@ -687,9 +755,27 @@ void SqliteSession::rollback()
     if (!logicalTransaction_)
         throw DbException(adErrStatement, QStringLiteral("No transaction is open on this connection."), engineSource,
                           QStringLiteral("25000"));
-    if (writeTransaction_)
-        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-    logicalTransaction_ = writeTransaction_ = editLocks_ = false;
+    // each catalogue written to gets its rows back, newest change first; the locks stay until
+    // every one of them is back
+    for (const QString &schema : std::as_const(undoSchemas_)) {
+        int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK) {
+            try {
+                undoTransaction(schema, owner_);
+            } catch (const DbException &) {
+                sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+                throw;
+            }
+            rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+        }
+        if (rc != SQLITE_OK) {
+            const DbException e = failure(rc);
+            if (!sqlite3_get_autocommit(db_))
+                sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+            throw e;
+        }
+    }
+    logicalTransaction_ = false;
     releaseRowLocks();
 }
 
@@ -706,8 +792,14 @@ RowLockFile &SqliteSession::lockFile(const QString &catalogue)
 
 void SqliteSession::releaseRowLocks()
 {
-    for (const auto &f : std::as_const(lockFiles_))
+    for (const auto &f : std::as_const(lockFiles_)) {
         f->unlockAll();
+        if (owner_ != 0)
+            f->unlockOwner(owner_);
+    }
+    owner_ = 0;
+    undoSequence_ = 0;
+    undoSchemas_.clear();
 }
 
 int SqliteSession::heldRowLocks() const
@@ -751,14 +843,352 @@ void SqliteSession::claimRows(const QString &catalogue, const QString &table, co
         }
         taken << offset;
     }
-    if (claim == RowClaim::Lock)
-        editLocks_ = true;
 }
 
 bool SqliteSession::tableLocked(const QString &catalogue, const QString &table)
 {
     std::optional<LockHolder> holder;
     return !lockFile(catalogue).isFree(tableLockOffset(table), holder, tableLockSpan);
+}
+
+// ---------------------------------------------------------------- changes of rows, undo log
+
+namespace {
+
+QVariant valueOf(sqlite3_value *v)
+{
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER:
+        return QVariant(qlonglong(sqlite3_value_int64(v)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_value_double(v));
+    case SQLITE_TEXT:
+        return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
+    case SQLITE_BLOB:
+        return QByteArray(static_cast<const char *>(sqlite3_value_blob(v)), sqlite3_value_bytes(v));
+    default:
+        return {};
+    }
+}
+
+// Tables of the engine and of the data layer that hold no records of the system.
+bool isInternalTable(const char *table)
+{
+    return qstrncmp(table, "sqlite_", 7) == 0 || qstrcmp(table, "zundo") == 0 || qstrcmp(table, "zrowversion") == 0;
+}
+
+QString quoted(const QString &name)
+{
+    QString n = name;
+    n.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + n + u'"';
+}
+
+} // namespace
+
+bool SqliteSession::isRowWrite(sqlite3_stmt *stmt)
+{
+    if (sqlite3_stmt_readonly(stmt))
+        return false;
+    const char *sql = sqlite3_sql(stmt);
+    while (sql && *sql && std::isspace(static_cast<unsigned char>(*sql)))
+        ++sql;
+    for (const char *word : {"INSERT", "UPDATE", "DELETE", "REPLACE", "WITH"})
+        if (sqlite3_strnicmp(sql, word, int(qstrlen(word))) == 0)
+            return true;
+    return false;
+}
+
+void SqliteSession::preupdate(void *self, sqlite3 *db, int op, const char *schema, const char *table,
+                              qint64 oldRowid, qint64 newRowid)
+{
+    auto *s = static_cast<SqliteSession *>(self);
+    if (!s->watching_ || qstrcmp(schema, "temp") == 0 || isInternalTable(table))
+        return;
+    RowChange c;
+    c.schema = QString::fromUtf8(schema);
+    c.table = QString::fromUtf8(table);
+    c.op = op;
+    c.oldRowid = oldRowid;
+    c.newRowid = newRowid;
+    const int n = sqlite3_preupdate_count(db);
+    sqlite3_value *v = nullptr;
+    if (op != SQLITE_INSERT)
+        for (int i = 0; i < n; ++i)
+            c.oldValues << (sqlite3_preupdate_old(db, i, &v) == SQLITE_OK && v ? valueOf(v) : QVariant());
+    if (op != SQLITE_DELETE)
+        for (int i = 0; i < n; ++i)
+            c.newValues << (sqlite3_preupdate_new(db, i, &v) == SQLITE_OK && v ? valueOf(v) : QVariant());
+    s->changes_.push_back(std::move(c));
+}
+
+QString SqliteSession::catalogueOfSchema(const QString &schema) const
+{
+    return schema.compare(QLatin1String("main"), Qt::CaseInsensitive) == 0 ? QString() : schema.toUpper();
+}
+
+// The keys of the rows a change touched, as the lock registry names them: the table's key
+// columns, or the row number for a table without a key. An update that moves a row to
+// another key touches both.
+QList<QVariantList> SqliteSession::keysOf(const RowChange &change)
+{
+    const TableInfo info = tableInfo(catalogueOfSchema(change.schema), change.table);
+    const auto keyOf = [&](const QVariantList &values, qint64 rowid) {
+        if (info.key.isEmpty())
+            return QVariantList{qlonglong(rowid)};
+        QVariantList key;
+        for (const QString &k : info.key) {
+            if (k.compare(info.identity, Qt::CaseInsensitive) == 0) {
+                key << qlonglong(rowid);
+                continue;
+            }
+            const qsizetype i = info.columns.indexOf(k);
+            key << (i >= 0 && i < values.size() ? values[i] : QVariant());
+        }
+        return key;
+    };
+    QList<QVariantList> keys;
+    if (change.op != SQLITE_INSERT)
+        keys << keyOf(change.oldValues, change.oldRowid);
+    if (change.op != SQLITE_DELETE) {
+        const QVariantList k = keyOf(change.newValues, change.newRowid);
+        if (keys.isEmpty() || keys.first() != k)
+            keys << k;
+    }
+    return keys;
+}
+
+int SqliteSession::settleChanges()
+{
+    std::vector<RowChange> changes;
+    changes.swap(changes_);
+    if (changes.empty())
+        return 0;
+    std::vector<RowChange> kept, skipped;
+    QHash<QString, bool> tableFree; // outside a transaction: no other connection holds a row of it
+    for (RowChange &c : changes) {
+        const QString catalogue = catalogueOfSchema(c.schema);
+        const QList<QVariantList> keys = keysOf(c);
+        if (skipHeld_) {
+            // read past: a row another connection holds is put back as it was
+            RowLockFile &file = lockFile(catalogue);
+            bool held = false;
+            std::optional<LockHolder> holder;
+            for (const QVariantList &key : keys)
+                held = held || !file.isFree(rowLockOffset(c.table, key), holder);
+            if (held) {
+                skipped.push_back(std::move(c));
+                continue;
+            }
+        } else if (!logicalTransaction_) {
+            const QString place = c.schema + u'.' + c.table;
+            auto it = tableFree.find(place);
+            if (it == tableFree.end())
+                it = tableFree.insert(place, !tableLocked(catalogue, c.table));
+            if (*it) {
+                kept.push_back(std::move(c));
+                continue;
+            }
+        }
+        claimRows(catalogue, c.table, keys, logicalTransaction_ ? RowClaim::Write : RowClaim::Check);
+        kept.push_back(std::move(c));
+    }
+    if (!skipped.empty()) {
+        QHash<QString, std::vector<RowChange>> bySchema;
+        for (RowChange &c : skipped)
+            bySchema[c.schema].push_back(std::move(c));
+        for (auto it = bySchema.cbegin(); it != bySchema.cend(); ++it)
+            restore(it.key(), it.value());
+    }
+    if (logicalTransaction_ && !kept.empty())
+        keepUndo(kept);
+    return int(skipped.size());
+}
+
+void SqliteSession::runRaw(const QString &sql, const QVariantList &params)
+{
+    sqlite3_stmt *stmt = prepare(sql, sql);
+    struct Reset {
+        sqlite3_stmt *s;
+        ~Reset()
+        {
+            sqlite3_reset(s);
+            sqlite3_clear_bindings(s);
+        }
+    } reset{stmt};
+    for (int i = 0; i < params.size() && i < sqlite3_bind_parameter_count(stmt); ++i)
+        bindValue(stmt, i + 1, params.at(i));
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    }
+    if (rc != SQLITE_DONE)
+        fail(rc, sql);
+}
+
+void SqliteSession::restore(const QString &schema, const std::vector<RowChange> &changes)
+{
+    const bool watching = watching_;
+    watching_ = false;
+    struct Rewatch {
+        bool &flag;
+        bool value;
+        ~Rewatch() { flag = value; }
+    } rewatch{watching_, watching};
+    const QString s = quoted(schema);
+    for (auto c = changes.crbegin(); c != changes.crend(); ++c) {
+        const QString table = s + u'.' + quoted(c->table);
+        if (c->op == SQLITE_INSERT) {
+            runRaw(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(table), {qlonglong(c->newRowid)});
+            continue;
+        }
+        const TableInfo info = tableInfo(catalogueOfSchema(schema), c->table);
+        QStringList columns;
+        QVariantList values{qlonglong(c->oldRowid)};
+        for (int i = 0; i < info.columns.size() && i < c->oldValues.size(); ++i) {
+            if (info.columns[i].compare(info.identity, Qt::CaseInsensitive) == 0)
+                continue; // the row number itself
+            columns << quoted(info.columns[i]);
+            values << c->oldValues[i];
+        }
+        if (c->op == SQLITE_DELETE) {
+            QStringList marks(columns.size() + 1, QStringLiteral("?"));
+            runRaw(QStringLiteral("INSERT INTO %1 (rowid%2) VALUES (%3)")
+                       .arg(table, columns.isEmpty() ? QString() : QStringLiteral(", ") + columns.join(QStringLiteral(", ")),
+                            marks.join(QStringLiteral(", "))),
+                   values);
+        } else {
+            QStringList sets{QStringLiteral("rowid = ?")};
+            for (const QString &col : std::as_const(columns))
+                sets << col + QStringLiteral(" = ?");
+            runRaw(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(table, sets.join(QStringLiteral(", "))),
+                   values + QVariantList{qlonglong(c->newRowid)});
+        }
+    }
+}
+
+namespace {
+
+// The undo log keeps each statement's changes as one value: the table, the kind of change,
+// the row numbers and the row before.
+QByteArray packChanges(const QList<std::tuple<QString, int, qint64, qint64, QVariantList>> &changes)
+{
+    QByteArray out;
+    QDataStream s(&out, QIODevice::WriteOnly);
+    s.setVersion(QDataStream::Qt_6_0);
+    s << qint32(changes.size());
+    for (const auto &[table, op, oldRowid, newRowid, values] : changes)
+        s << table << qint32(op) << oldRowid << newRowid << values;
+    return out;
+}
+
+} // namespace
+
+void SqliteSession::keepUndo(const std::vector<RowChange> &changes)
+{
+    QHash<QString, QList<std::tuple<QString, int, qint64, qint64, QVariantList>>> bySchema;
+    QStringList order;
+    for (const RowChange &c : changes) {
+        if (!bySchema.contains(c.schema))
+            order << c.schema;
+        bySchema[c.schema].append({c.table, c.op, c.oldRowid, c.newRowid, c.oldValues});
+    }
+    if (owner_ == 0)
+        owner_ = QRandomGenerator::system()->generate64() >> 2 | 1;
+    for (const QString &schema : std::as_const(order)) {
+        const QString s = quoted(schema);
+        const QString place = hostFile_ + u'\x1f' + schema;
+        if (!undoTableReady_.contains(place)) {
+            runRaw(QStringLiteral("CREATE TABLE IF NOT EXISTS %1.zundo (owner BIGINT NOT NULL, seq INTEGER NOT NULL, "
+                                  "changes BLOB NOT NULL)")
+                       .arg(s));
+            undoTableReady_.insert(place);
+        }
+        if (!undoSchemas_.contains(schema)) {
+            // marked open before its first undo row can be read by anyone
+            lockFile(catalogueOfSchema(schema)).lockOwner(owner_);
+            undoSchemas_ << schema;
+        }
+        runRaw(QStringLiteral("INSERT INTO %1.zundo (owner, seq, changes) VALUES (?, ?, ?)").arg(s),
+               {qint64(owner_), ++undoSequence_, packChanges(bySchema.value(schema))});
+    }
+}
+
+void SqliteSession::undoTransaction(const QString &schema, quint64 owner)
+{
+    const QString s = quoted(schema);
+    const QueryResult r = executeNative(
+        QStringLiteral("SELECT changes FROM %1.zundo WHERE owner = ? ORDER BY seq DESC").arg(s), {qint64(owner)});
+    for (int i = 0; i < r.rowCount; ++i) {
+        QByteArray packed = r.cells[i].toByteArray();
+        QDataStream in(&packed, QIODevice::ReadOnly);
+        in.setVersion(QDataStream::Qt_6_0);
+        qint32 n = 0;
+        in >> n;
+        std::vector<RowChange> changes;
+        for (qint32 k = 0; k < n && in.status() == QDataStream::Ok; ++k) {
+            RowChange c;
+            qint32 op = 0;
+            in >> c.table >> op >> c.oldRowid >> c.newRowid >> c.oldValues;
+            c.op = op;
+            c.schema = schema;
+            changes.push_back(std::move(c));
+        }
+        if (in.status() != QDataStream::Ok)
+            throw DbException(adErrGeneralFailure,
+                              QStringLiteral("The undo log of database %1 is damaged.").arg(catalogueOfSchema(schema)),
+                              engineSource, QStringLiteral("08S01"));
+        restore(schema, changes);
+    }
+    runRaw(QStringLiteral("DELETE FROM %1.zundo WHERE owner = ?").arg(s), {qint64(owner)});
+}
+
+void SqliteSession::recoverDeadTransactions(const QString &schema)
+{
+    const QString s = quoted(schema);
+    const QueryResult present = executeNative(
+        QStringLiteral("SELECT 1 FROM %1.sqlite_master WHERE type = 'table' AND name = 'zundo'").arg(s));
+    if (present.rowCount == 0)
+        return;
+    RowLockFile &file = lockFile(catalogueOfSchema(schema));
+    const auto deadOwners = [&] {
+        QList<quint64> dead;
+        const QueryResult r = executeNative(QStringLiteral("SELECT DISTINCT owner FROM %1.zundo").arg(s));
+        for (int i = 0; i < r.rowCount; ++i) {
+            const quint64 owner = quint64(r.cells[i].toLongLong());
+            if (owner != owner_ && !file.ownerAlive(owner))
+                dead << owner;
+        }
+        return dead;
+    };
+    if (deadOwners().isEmpty())
+        return;
+    int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        fail(rc, QStringLiteral("BEGIN IMMEDIATE"));
+    try {
+        for (const quint64 owner : deadOwners()) // again, under the write lock
+            undoTransaction(schema, owner);
+    } catch (const DbException &) {
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+    rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        const DbException e = failure(rc);
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw e;
+    }
+}
+
+QueryResult SqliteSession::executeSkippingLocked(const Translation &t, const QVariantList &params,
+                                                 const QString &original)
+{
+    skipHeld_ = true;
+    struct Back {
+        bool &flag;
+        ~Back() { flag = false; }
+    } back{skipHeld_};
+    return run(t, params, original);
 }
 
 } // namespace db

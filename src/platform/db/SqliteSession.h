@@ -5,9 +5,12 @@
 #include "platform/db/Session.h"
 
 #include <QElapsedTimer>
+#include <QSet>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
+struct sqlite3_value;
 
 namespace db {
 
@@ -23,6 +26,7 @@ public:
     void commit() override;
     void rollback() override;
     bool inTransaction() const override { return logicalTransaction_; }
+    QueryResult executeSkippingLocked(const Translation &t, const QVariantList &params, const QString &original) override;
     void setCommandTimeout(int seconds) override { commandTimeout_ = seconds; }
     bool alive() const override { return db_ != nullptr; }
     void claimRows(const QString &catalogue, const QString &table, const QList<QVariantList> &keys,
@@ -52,20 +56,54 @@ private:
     // Runs a prepared statement; rows go into `rows` when given, else into the result's cells.
     QueryResult step(sqlite3_stmt *stmt, const QVariantList &params, const QString &original, RowData *rows = nullptr);
 
+    // One row a write statement changed, as the engine reported it before the change.
+    struct RowChange {
+        QString schema; // "main" or the alias of an attached catalogue
+        QString table;
+        int op = 0;     // SQLITE_INSERT, SQLITE_UPDATE or SQLITE_DELETE
+        qint64 oldRowid = 0;
+        qint64 newRowid = 0;
+        QVariantList oldValues; // the row before (update, delete)
+        QVariantList newValues; // the row after (insert, update)
+    };
+    static void preupdate(void *self, sqlite3 *db, int op, const char *schema, const char *table, qint64 oldRowid,
+                          qint64 newRowid);
+    // After a write statement, inside its write transaction: the rows it changed are checked
+    // against the lock registry (outside a transaction), claimed for the transaction (inside
+    // one), or put back when held by another connection (read past); a transaction's changes
+    // go to the undo log. Returns how many changed rows were put back.
+    int settleChanges();
+    QList<QVariantList> keysOf(const RowChange &change);
+    // Puts rows back as they were before `changes`, last change first.
+    void restore(const QString &schema, const std::vector<RowChange> &changes);
+    void keepUndo(const std::vector<RowChange> &changes);
+    // Applies and removes the undo log of a transaction (inside a write transaction).
+    void undoTransaction(const QString &schema, quint64 owner);
+    // Undoes what transactions of connections gone (a process killed) left in the catalogue.
+    void recoverDeadTransactions(const QString &schema);
+    void runRaw(const QString &sql, const QVariantList &params = {});
+    QString catalogueOfSchema(const QString &schema) const;
+    static bool isRowWrite(sqlite3_stmt *stmt);
+
     sqlite3 *db_ = nullptr;
     QString hostFile_;
     QHash<QString, sqlite3_stmt *> statements_;
     QStringList attached_;
     bool logicalTransaction_ = false;
-    bool writeTransaction_ = false;
-    // The transaction holds records asked for by a lock request: it edits them while the
-    // user works, so each of its writes is committed at once in a short write transaction
-    // of its own, and other connections' writes never wait for the user.
-    bool editLocks_ = false;
     QHash<QString, std::shared_ptr<RowLockFile>> lockFiles_; // by catalogue
     std::optional<LockHolder> lastHolder_;
     int commandTimeout_ = 0;
     QElapsedTimer clock_;
+    // rows changed by the statement being run
+    bool watching_ = false;
+    bool skipHeld_ = false;
+    std::vector<RowChange> changes_;
+    // the undo log of the open transaction: its owner number, the schemas it wrote to
+    quint64 owner_ = 0;
+    int undoSequence_ = 0;
+    QStringList undoSchemas_;
+    QSet<QString> undoTableReady_;
+    int running_ = 0; // statements being stepped (nested ones included)
 };
 
 } // namespace db

@@ -9,6 +9,8 @@
 #include "platform/db/Session.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QThread>
@@ -279,3 +281,272 @@ TEST_F(RowLockTest, AnotherProcessHoldsTheLockUntilItEndsOrDies)
 }
 
 } // namespace
+
+namespace
+{
+
+// The articles as stored: one text per row, in key order.
+QStringList articleRows(db::Connection &c)
+{
+    QStringList rows;
+    auto rs = c.OpenRecordset(QStringLiteral("SELECT Id, Codice, Descr, Qta FROM Articoli ORDER BY Id"));
+    for (; !rs->Eof(); rs->MoveNext())
+        rows << QStringLiteral("%1|%2|%3|%4")
+                    .arg(rs->value(QStringLiteral("Id")).toString(), rs->value(QStringLiteral("Codice")).toString(),
+                         rs->value(QStringLiteral("Descr")).toString(), rs->value(QStringLiteral("Qta")).toString());
+    return rows;
+}
+
+// Writes of every kind inside a transaction that holds a lock: an update, a second update
+// of the same row, an insert, a delete, through recordsets and statements.
+void writeUnderALock(db::Connection &c, db::Recordset &held)
+{
+    held.fields()[QStringLiteral("Qta")].setValue(11);
+    held.Update();
+    held.fields()[QStringLiteral("Descr")].setValue(QStringLiteral("Vite cambiata"));
+    held.Update();
+    c.Execute(QStringLiteral("UPDATE Articoli SET Qta = Qta + 100 WHERE Id = 1"));
+    c.Execute(QStringLiteral("INSERT INTO Articoli (Codice, Descr) VALUES ('N001', 'Nuovo')"));
+    c.Execute(QStringLiteral("DELETE FROM Articoli WHERE Id = 2"));
+    auto third = std::make_shared<db::Recordset>();
+    third->Open(QStringLiteral("SELECT * FROM Articoli WHERE Id = 3"), c, db::adOpenKeyset, db::adLockPessimistic);
+    third->Delete();
+}
+
+} // namespace
+
+TEST_F(RowLockTest, RollbackUndoesEveryWriteMadeUnderALock)
+{
+    const QStringList before = articleRows(conn);
+    db::Connection alice;
+    alice.Open(csOf(QStringLiteral("ALICE@ws-a")));
+    auto held = lockArticle(alice, 1);
+    writeUnderALock(alice, *held);
+    EXPECT_NE(articleRows(alice), before);
+    alice.RollbackTrans();
+    EXPECT_EQ(articleRows(conn), before);
+
+    // the same writes committed stay, and the rows are free again
+    held = lockArticle(alice, 1);
+    writeUnderALock(alice, *held);
+    alice.CommitTrans();
+    EXPECT_EQ(count(), 2);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Qta FROM Articoli WHERE Id = 1")).toInt(), 111);
+    db::Connection bob;
+    bob.Open(csOf(QStringLiteral("BOB@ws-b")));
+    EXPECT_EQ(lockArticle(bob, 1)->RecordCount(), 1);
+    bob.RollbackTrans();
+}
+
+TEST_F(RowLockTest, WritesOfAnotherConnectionHonourTheLockAndReadPastSkipsIt)
+{
+    db::Connection alice, bob;
+    alice.Open(csOf(QStringLiteral("ALICE@ws-a")));
+    bob.Open(csOf(QStringLiteral("BOB@ws-b")));
+    lockArticle(alice, 1);
+    struct Case {
+        const char *statement;
+    };
+    for (const Case &c : {Case{"UPDATE Articoli SET Qta = 99 WHERE Id = 1"}, Case{"DELETE FROM Articoli WHERE Id = 1"},
+                          Case{"UPDATE Articoli SET Qta = 99"}, Case{"DELETE FROM Articoli WHERE Qta >= 0"}}) {
+        SCOPED_TRACE(c.statement);
+        expectRefusedAtOnce([&] { bob.Execute(QString::fromLatin1(c.statement)); });
+        const std::optional<db::LockHolder> holder = bob.lockHolder();
+        if (holder) {
+            EXPECT_EQ(holder->login, QStringLiteral("ALICE"));
+        }
+        EXPECT_EQ(count(), 3) << "a refused statement changed nothing";
+        EXPECT_EQ(scalar(QStringLiteral("SELECT Qta FROM Articoli WHERE Id = 1")).toInt(), 10);
+    }
+    // inside a transaction of its own as well
+    bob.BeginTrans();
+    expectRefusedAtOnce([&] { bob.Execute(QStringLiteral("UPDATE Articoli SET Qta = 99 WHERE Id = 1")); });
+    bob.RollbackTrans();
+
+    // reading past: the held row stays, the others go
+    EXPECT_EQ(bob.Execute(QStringLiteral("UPDATE Articoli WITH (READPAST) SET Qta = 7")), 2);
+    EXPECT_EQ(column(QStringLiteral("SELECT Qta FROM Articoli ORDER BY Id")), (QVariantList{10, 7, 7}));
+    EXPECT_EQ(bob.Execute(QStringLiteral("DELETE FROM Articoli WITH (READPAST) WHERE Qta >= 0")), 2);
+    EXPECT_EQ(column(QStringLiteral("SELECT Id FROM Articoli")), (QVariantList{1}));
+    alice.CommitTrans();
+    EXPECT_EQ(bob.Execute(QStringLiteral("DELETE FROM Articoli WITH (READPAST)")), 1);
+}
+
+TEST_F(RowLockTest, RowsWithoutAKeyOfOneTableAreNotPretendedLocked)
+{
+    db::Connection alice;
+    alice.Open(csOf(QStringLiteral("ALICE@ws-a")));
+    for (const char *statement :
+         {"SELECT DISTINCT Qta FROM Articoli", "SELECT a.Id, b.Codice FROM Articoli a JOIN Articoli b ON b.Id = a.Id"}) {
+        SCOPED_TRACE(statement);
+        alice.BeginTrans();
+        auto rs = std::make_shared<db::Recordset>();
+        expectDbError(db::adErrNotSupported, [&] {
+            rs->Open(QString::fromLatin1(statement), alice, db::adOpenKeyset, db::adLockPessimistic);
+        });
+        alice.RollbackTrans();
+    }
+}
+
+TEST_F(RowLockTest, AGrantedLockHandsOverTheRowAsStoredAfterTheLock)
+{
+    // the list was read before another user saved the row
+    auto list = std::make_shared<db::Recordset>();
+    list->Open(QStringLiteral("SELECT * FROM Articoli ORDER BY Id"), csOf(QStringLiteral("ALICE@ws-a")));
+    conn.Execute(QStringLiteral("UPDATE Articoli SET Descr = 'Salvata da Bob' WHERE Id = 1"));
+    auto active = list->ActiveConnection();
+    active->BeginTrans();
+    list->LockCurrent();
+    EXPECT_EQ(list->value(QStringLiteral("Descr")).toString(), QStringLiteral("Salvata da Bob"));
+    active->CommitTrans();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Descr FROM Articoli WHERE Id = 1")).toString(),
+              QStringLiteral("Salvata da Bob"));
+}
+
+TEST_F(RowLockTest, ADamagedRegistryIsAnErrorNotAFreeRow)
+{
+    if (engine().isPostgres())
+        GTEST_SKIP() << "the server keeps its locks itself";
+    const QString file = db::hostPath(db::targetOf(cs).storedFile);
+    db::clearSessionPool();
+    conn.Close();
+    QFile::remove(file + QStringLiteral(".locks"));
+    ASSERT_TRUE(QDir().mkpath(file + QStringLiteral(".locks")));
+    db::Connection alice;
+    alice.Open(csOf(QStringLiteral("ALICE@ws-a")));
+    alice.BeginTrans();
+    expectDbError(db::adErrGeneralFailure, [&] { lockArticle(alice, 1); });
+    alice.RollbackTrans();
+    QDir(file + QStringLiteral(".locks")).removeRecursively();
+}
+
+// The other process of the tests below, by what ZAVRO_LOCK_CHILD_TASK says:
+//   "write": writes rows under a lock, says WRITTEN, then waits to be killed;
+//   "rows": opens the catalogue and prints its rows;
+//   "count:N:P": adds 1 to Qta of article 1 + (i mod 3) N times under the lock, retrying refusals.
+TEST(RowLockChild, RunsItsTask)
+{
+    const QString task = qEnvironmentVariable("ZAVRO_LOCK_CHILD_TASK");
+    if (task.isEmpty())
+        GTEST_SKIP() << "run by the multi-process row-lock tests";
+    db::setInstallationRoot(qEnvironmentVariable("ZAVRO_LOCK_CHILD_ROOT"));
+    const QString cs = qEnvironmentVariable("ZAVRO_LOCK_CHILD_CS");
+    db::Connection c;
+    c.Open(cs);
+    if (task == QLatin1String("rows")) {
+        std::fputs(("ROWS:" + articleRows(c).join(u';') + "\n").toUtf8().constData(), stdout);
+        return;
+    }
+    if (task == QLatin1String("write")) {
+        c.BeginTrans();
+        auto held = std::make_shared<db::Recordset>();
+        held->Open(QStringLiteral("SELECT * FROM Articoli WHERE Id = 1"), c, db::adOpenKeyset, db::adLockPessimistic);
+        writeUnderALock(c, *held);
+        std::fputs("WRITTEN\n", stdout);
+        std::fflush(stdout);
+        std::string line;
+        std::getline(std::cin, line);
+        return;
+    }
+    const QStringList parts = task.split(u':');
+    const int n = parts.value(1).toInt();
+    const QString me = parts.value(2);
+    int refusals = 0, wrongHolder = 0;
+    for (int i = 0; i < n; ++i) {
+        const int id = 1 + i % 3;
+        for (;;) {
+            c.BeginTrans();
+            try {
+                db::Recordset rs;
+                rs.Open(QStringLiteral("SELECT * FROM Articoli WHERE Id = ?"), c, db::adOpenKeyset, db::adLockPessimistic,
+                        {id});
+                rs.fields()[QStringLiteral("Qta")].setValue(rs.value(QStringLiteral("Qta")).toInt() + 1);
+                rs.Update();
+                c.CommitTrans();
+                break;
+            } catch (const db::DbException &e) {
+                ASSERT_EQ(e.error().nativeError, db::nativeLockConflict) << e.what();
+                ++refusals;
+                try {
+                    const std::optional<db::LockHolder> holder = c.lockHolder();
+                    if (holder && (holder->login == me || !holder->login.startsWith(u'P')))
+                        ++wrongHolder;
+                } catch (const db::DbException &) {
+                }
+                c.RollbackTrans();
+                QThread::usleep(200);
+            }
+        }
+    }
+    std::fputs(QStringLiteral("DONE %1 %2\n").arg(refusals).arg(wrongHolder).toUtf8().constData(), stdout);
+}
+
+namespace
+{
+QProcess *startChild(const QString &task, const QString &cs, const QString &root, QObject *parent)
+{
+    auto *child = new QProcess(parent);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ZAVRO_LOCK_CHILD_TASK"), task);
+    env.insert(QStringLiteral("ZAVRO_LOCK_CHILD_CS"), cs);
+    env.insert(QStringLiteral("ZAVRO_LOCK_CHILD_ROOT"), root);
+    child->setProcessEnvironment(env);
+    child->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=RowLockChild.RunsItsTask")});
+    return child;
+}
+} // namespace
+
+TEST_F(RowLockTest, AHolderKilledMidTransactionLeavesTheCatalogueAsBeforeAndNoLock)
+{
+    const QStringList before = articleRows(conn);
+    QObject owner;
+    QProcess *writer = startChild(QStringLiteral("write"), csOf(QStringLiteral("ALICE@ws-a")), engine().root(), &owner);
+    QByteArray out;
+    while (!out.contains("WRITTEN") && writer->waitForReadyRead(20000))
+        out += writer->readAllStandardOutput();
+    ASSERT_TRUE(out.contains("WRITTEN")) << out.toStdString() << writer->readAllStandardError().toStdString();
+    writer->kill(); // SIGKILL
+    ASSERT_TRUE(writer->waitForFinished(20000));
+
+    // a new process opening the catalogue finds it as before
+    QStringList seen;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        QProcess *reader = startChild(QStringLiteral("rows"), csOf(QStringLiteral("CARLA@ws-c")), engine().root(), &owner);
+        ASSERT_TRUE(reader->waitForFinished(20000));
+        const QByteArray text = reader->readAllStandardOutput();
+        const qsizetype at = text.indexOf("ROWS:");
+        ASSERT_GE(at, 0) << text.toStdString();
+        const QByteArray line = text.mid(at + 5);
+        seen = QString::fromUtf8(line.left(line.indexOf('\n')).trimmed()).split(u';');
+        if (seen == before || !engine().isPostgres())
+            break;
+        QThread::msleep(50); // the server notices the lost client a moment later
+    }
+    EXPECT_EQ(seen, before);
+    db::Connection bob;
+    bob.Open(csOf(QStringLiteral("BOB@ws-b")));
+    expectLockedOnceReleased(bob, 1);
+}
+
+TEST_F(RowLockTest, ConcurrentIncrementsUnderTheLockLoseNothing)
+{
+    constexpr int processes = 4, each = 75;
+    const int before = scalar(QStringLiteral("SELECT SUM(Qta) FROM Articoli")).toInt();
+    QObject owner;
+    QList<QProcess *> children;
+    for (int p = 0; p < processes; ++p)
+        children << startChild(QStringLiteral("count:%1:P%2").arg(each).arg(p), csOf(QStringLiteral("P%1@ws").arg(p)),
+                               engine().root(), &owner);
+    int refusals = 0;
+    for (QProcess *child : std::as_const(children)) {
+        ASSERT_TRUE(child->waitForFinished(120000));
+        const QByteArray text = child->readAllStandardOutput();
+        const qsizetype at = text.indexOf("DONE ");
+        ASSERT_GE(at, 0) << text.toStdString() << child->readAllStandardError().toStdString();
+        const QList<QByteArray> parts = text.mid(at + 5).trimmed().split(' ');
+        refusals += parts.value(0).toInt();
+        EXPECT_EQ(parts.value(1).toInt(), 0) << "a refusal named a connection that did not hold the row";
+    }
+    EXPECT_EQ(scalar(QStringLiteral("SELECT SUM(Qta) FROM Articoli")).toInt(), before + processes * each)
+        << refusals << " refusals";
+}
