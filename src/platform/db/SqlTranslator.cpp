@@ -314,8 +314,10 @@ private:
             refuse(tk.upper() + (second >= 0 && toks_[second].kind == Tok::Word ? u' ' + toks_[second].upper() : QString()) +
                    QStringLiteral(" (transactions belong to the connection's calls)"));
         }
+        const int second = next(first);
+        const bool dropTable = tk.is("DROP") && second >= 0 && toks_[second].is("TABLE");
         if (!(tk.is("SELECT") || tk.is("INSERT") || tk.is("UPDATE") || tk.is("DELETE") || tk.is("SET") ||
-              tk.is("WITH")))
+              tk.is("WITH") || dropTable))
             refuse(QStringLiteral("statement ") + tk.text.toUpper());
     }
 
@@ -469,7 +471,8 @@ private:
             if (toks_[k].isPunct(u')')) {
                 k = matchingOpen(k);
                 const int fn = previous(k);
-                if (fn >= 0 && toks_[fn].kind == Tok::Word && !isKeyword(toks_[fn]))
+                if (fn >= 0 && toks_[fn].kind == Tok::Word &&
+                    (!isKeyword(toks_[fn]) || toks_[fn].is("LEFT") || toks_[fn].is("RIGHT")))
                     k = fn;
             } else if (toks_[k].is("END")) {
                 int depth = 0;

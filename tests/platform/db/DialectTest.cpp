@@ -4,6 +4,8 @@
 #include "DbTestBase.h"
 
 #include "platform/db/DateText.h"
+#include "platform/db/FieldType.h"
+#include "platform/ui/ValueText.h"
 #include "platform/vb/Dates.h"
 
 namespace {
@@ -39,6 +41,7 @@ TEST_F(Dialect, ConstructsMeanWhatTheyMeanOnTheOriginalServer)
         {"SELECT RIGHT(Codice, 3) FROM Articoli WHERE Id = 1", QStringLiteral("001")},
         {"SELECT RIGHT('ab', 5)", QStringLiteral("ab")},
         {"SELECT RIGHT('ab', 0)", QString()},
+        {"SELECT LEFT(Codice, 1) + RIGHT(Codice, 1) FROM Articoli WHERE Id = 3", QStringLiteral("B3")},
         // CAST and CONVERT convert and cut
         {"SELECT CAST(Codice AS varchar(3)) FROM Articoli WHERE Id = 1", QStringLiteral("A00")},
         {"SELECT CONVERT(nvarchar(2), Qta) FROM Articoli WHERE Id = 1", QStringLiteral("10")},
@@ -119,6 +122,8 @@ TEST_F(Dialect, ConstructsOutsideTheSubsetAreRefusedByName)
         const QString description = expectDbError(db::adErrStatement, [&] { conn.Execute(QString::fromUtf8(c.sql)); });
         EXPECT_TRUE(description.contains(QString::fromUtf8(c.named), Qt::CaseInsensitive)) << description.toStdString();
     }
+    // "…" is a name on both engines, never a text: a name no column has is an error
+    expectDbError(db::adErrStatement, [&] { count(QStringLiteral("WHERE Codice = \"A001\"")); });
     // the connection's own transactions still work after a refused transaction statement
     conn.BeginTrans();
     conn.Execute(QStringLiteral("DELETE FROM Articoli"));
@@ -166,8 +171,8 @@ TEST_F(Dialect, ValuesArriveWholeOrNotAtAll)
     EXPECT_EQ(scalar(QStringLiteral("SELECT Descr FROM Articoli WHERE Id = 1")).toString(), QStringLiteral("Vite"));
 }
 
-// The one reading of date texts: the routines (vb), the data layer in C++ and the SQL
-// function of the engine under test give the same answer for every case.
+// The one reading of date texts: the routines (vb), a window's date field, the data layer in
+// C++ and the SQL function of the engine under test give the same answer for every case.
 TEST_F(Dialect, DateTextsReadTheSameEverywhere)
 {
     const struct {
@@ -206,6 +211,10 @@ TEST_F(Dialect, DateTextsReadTheSameEverywhere)
         EXPECT_EQ(layer ? layer->toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) : QString(), expected);
         const auto routine = vb::parseDateTime(text);
         EXPECT_EQ(routine ? routine->toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) : QString(), expected);
+        // a date field of a window takes what it is typed the same way
+        ui::setDisplayLocale(vb::Locale::italian());
+        const auto typed = ui::valueFromText(text, db::adDBTimeStamp);
+        EXPECT_EQ(typed ? typed->toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) : QString(), expected);
         if (expected.isEmpty()) {
             expectDbError(db::adErrStatement,
                           [&] { scalar(QStringLiteral("SELECT CONVERT(datetime, ?, %1)").arg(c.style), {text}); });
