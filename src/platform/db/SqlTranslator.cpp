@@ -315,7 +315,7 @@ private:
                    QStringLiteral(" (transactions belong to the connection's calls)"));
         }
         const int second = next(first);
-        const bool dropTable = tk.is("DROP") && second >= 0 && toks_[second].is("TABLE");
+        const bool dropTable = (tk.is("DROP") || tk.is("ALTER")) && second >= 0 && toks_[second].is("TABLE");
         if (!(tk.is("SELECT") || tk.is("INSERT") || tk.is("UPDATE") || tk.is("DELETE") || tk.is("SET") ||
               tk.is("WITH") || dropTable))
             refuse(QStringLiteral("statement ") + tk.text.toUpper());

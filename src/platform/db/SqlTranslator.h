@@ -8,7 +8,7 @@
 // classes, NULLs first in ascending order, division by zero an error, SET LOCK_TIMEOUT and
 // sys.tables. RTRIM, LTRIM, CONCAT, UPPER, LOWER, MONTH, YEAR and DAY are provided under
 // their own names on both engines. The statement kinds are SELECT, INSERT, UPDATE, DELETE,
-// DROP TABLE and SET LOCK_TIMEOUT; transaction statements are refused (transactions belong to the
+// DROP TABLE, ALTER TABLE and SET LOCK_TIMEOUT; transaction statements are refused (transactions belong to the
 // connection's calls). A construct outside the list throws an error that names it.
 // Translations are cached by statement text.
 
