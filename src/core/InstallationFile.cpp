@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QTextStream>
 #include <stdexcept>
@@ -35,6 +36,36 @@ short wholeNumber(const QString &text)
     if (v > 32767 || v < -32768)
         throw ReaderError{QStringLiteral("VORADOV"), QStringLiteral("Overflow")};
     return short(v);
+}
+
+// A number of the file (time-outs, date style): blank, or a whole number and nothing else.
+short numberOfLine(const QString &text, int counted)
+{
+    static const QRegularExpression whole(QStringLiteral(R"(^[+-]?\d+$)"));
+    if (!text.trimmed().isEmpty() && !whole.match(text.trimmed()).hasMatch())
+        throw ReaderError{QStringLiteral("VORADOV"),
+                          QStringLiteral("Zavro.ini, riga/line %1: \"%2\" non è un numero intero / is not a whole number")
+                              .arg(counted)
+                              .arg(text.trimmed())};
+    return wholeNumber(text);
+}
+
+// The file holds text only: a control character (other than a tab) or a NUL is the sign of
+// a damaged or foreign file, refused with the line it stands on.
+void checkTextOnly(const QByteArray &bytes)
+{
+    int line = 1;
+    for (const char c : bytes) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u == '\n')
+            ++line;
+        else if ((u < 0x20 && u != '\t' && u != '\r') || u == 0x7f)
+            throw ReaderError{QStringLiteral("VORADOV"),
+                              QStringLiteral("Zavro.ini, riga/line %1: caratteri non di testo / characters that are not "
+                                             "text (code %2)")
+                                  .arg(line)
+                                  .arg(int(u))};
+    }
 }
 
 } // namespace
@@ -74,7 +105,9 @@ short VerifFileConf(const QString &altPath, QString &serverPC, QString &sqlServe
         step = QStringLiteral("Reading file Zavro.ini");
         if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
             throw ReaderError{QStringLiteral("VORADOV"), file.errorString()};
-        QTextStream in(&file);
+        const QByteArray bytes = file.readAll();
+        checkTextOnly(bytes);
+        QTextStream in(bytes);
         QStringList lines; // counted lines, from line 1
         const int wanted = client ? 6 : 15;
         while (!in.atEnd() && lines.size() < wanted) {
@@ -110,11 +143,11 @@ short VerifFileConf(const QString &altPath, QString &serverPC, QString &sqlServe
             }
             int style = 0;
             if (!styleText.trimmed().isEmpty())
-                style = wholeNumber(styleText);
+                style = numberOfLine(styleText, 8);
             if (has(9))
-                g.TimeoutConn = wholeNumber(line(9));
+                g.TimeoutConn = numberOfLine(line(9), 9);
             if (has(10))
-                g.TimeoutCmd = wholeNumber(line(10));
+                g.TimeoutCmd = numberOfLine(line(10), 10);
             if (has(11))
                 g.PathAllegati1 = line(11).trimmed();
             if (has(12))

@@ -58,7 +58,7 @@ int ConnettiDBs(QString &name, const QString &filePath, ConnectionPtr &command, 
         if (!exists) {
             // the embedded engine's catalogue is its file: without it there is nothing to
             // make available; the server engine creates the catalogue's schema
-            if (target.engine == db::EngineKind::SQLite)
+            if (!db::catalogueCreatable(target))
                 throw db::DbException(db::adErrStatement,
                                       QStringLiteral("Unable to open the physical file \"%1\".").arg(stored),
                                       QStringLiteral("Zavro Data Layer"), QStringLiteral("42000"));
@@ -102,47 +102,17 @@ int BloccaTbDBs(const QString &databaseName, const QString &companyFolder, const
         session =
             db::openSession(db::targetOf(connectionStringFor(companyFolder + databaseName + QStringLiteral(".mdf"))));
         session->setCommandTimeout(G().TimeoutCmd);
-        const bool server = session->engine() == db::EngineKind::PostgreSQL;
-
-        step = QStringLiteral("Checking locks ...");
-        if (server) {
-            const db::QueryResult locks = session->executeNative(
-                QStringLiteral(
-                    "SELECT count(*) FROM pg_locks l JOIN pg_class c ON c.oid = l.relation JOIN pg_namespace n "
-                    "ON n.oid = c.relnamespace WHERE n.nspname = $1 AND c.relname = $2 AND l.pid <> "
-                    "pg_backend_pid()"),
-                {session->catalogue().toLower(), table.toLower()});
-            if (locks.rowCount > 0 && locks.cells[0].toLongLong() > 0)
-                return refuse();
-        }
 
         step = QStringLiteral("Locking table ...");
         try {
-            if (server) {
-                session->begin();
-                open = true;
-                if (exclusiveLock != 0)
-                    session->executeNative(QStringLiteral("LOCK TABLE ") + table.toLower() +
-                                           QStringLiteral(" IN ACCESS EXCLUSIVE MODE NOWAIT"));
-            } else {
-                // the file's write lock, taken at once or refused: no waiting for the busy file
-                session->executeNative(QStringLiteral("PRAGMA busy_timeout = 0"));
-                session->executeNative(QStringLiteral("BEGIN IMMEDIATE"));
-                open = true;
-                // records of the table held under the lock routines (the lock registry)
-                if (session->tableLocked(QString(), table)) {
-                    session->executeNative(QStringLiteral("ROLLBACK"));
-                    open = false;
-                    return refuse();
-                }
-            }
+            if (!session->beginTableWork(table, exclusiveLock != 0))
+                return refuse();
         } catch (const db::DbException &e) {
             if (!isLockConflict(e))
                 throw;
-            if (open)
-                session->rollback();
             return refuse();
         }
+        open = true;
 
         // a statement or commit that does not complete leaves the table as it was: message
         // 141 names the database and how far it got (1 the statement, 2 the commit)
@@ -152,18 +122,12 @@ int BloccaTbDBs(const QString &databaseName, const QString &companyFolder, const
             session->execute(statement, params);
             result = 2;
             step = QStringLiteral("Committing ...");
-            if (server)
-                session->commit();
-            else
-                session->executeNative(QStringLiteral("COMMIT"));
+            session->endTableWork(true);
             open = false;
             return 0;
         } catch (const db::DbException &e) {
             try {
-                if (server && session->inTransaction())
-                    session->rollback();
-                else if (!server)
-                    session->executeNative(QStringLiteral("ROLLBACK"));
+                session->endTableWork(false);
             } catch (const std::exception &) {
                 // the session goes with this call: its transaction ends with it
             }
@@ -180,10 +144,7 @@ int BloccaTbDBs(const QString &databaseName, const QString &companyFolder, const
     } catch (const std::exception &e) {
         if (session && open) {
             try {
-                if (session->engine() == db::EngineKind::PostgreSQL)
-                    session->rollback();
-                else
-                    session->executeNative(QStringLiteral("ROLLBACK"));
+                session->endTableWork(false);
             } catch (const std::exception &) {
                 // the session goes with this call: its transaction ends with it
             }

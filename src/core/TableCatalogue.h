@@ -4,6 +4,8 @@
 // default values, as the engine reports them), and dropping one. The database services
 // that copy, create and drop tables stand on these.
 
+#include "platform/db/EngineCatalogue.h"
+
 #include <QList>
 #include <QString>
 
@@ -12,10 +14,7 @@ namespace db
 class Session;
 }
 
-struct CatalogueTable {
-    QString name;       // as declared ("tbComm23")
-    QString engineName; // as the engine stores it (lower case on the server engine)
-};
+using CatalogueTable = db::CatalogueTable;
 
 // The user tables of the session's catalogue, by declared name.
 QList<CatalogueTable> catalogueTables(db::Session &session);

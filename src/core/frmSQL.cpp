@@ -68,16 +68,25 @@ db::RecordsetPtr readOnlyRows(const QString &connectionString, const QString &st
     c.CommandTimeout = G().TimeoutCmd;
     c.Open(connectionString);
     const std::shared_ptr<db::Session> session = c.session();
-    if (session->engine() == db::EngineKind::SQLite)
-        session->executeNative(QStringLiteral("PRAGMA query_only = 1"));
     c.BeginTrans();
-    if (session->engine() == db::EngineKind::PostgreSQL)
-        session->executeNative(QStringLiteral("SET TRANSACTION READ ONLY"));
-    db::Recordset rs;
-    rs.Open(statement, c, db::adOpenStatic, db::adLockReadOnly);
-    db::RecordsetPtr rows = rs.detachedCopy();
-    c.RollbackTrans();
-    return rows;
+    session->beginReadOnly();
+    try {
+        db::Recordset rs;
+        rs.Open(statement, c, db::adOpenStatic, db::adLockReadOnly);
+        db::RecordsetPtr rows = rs.detachedCopy();
+        c.RollbackTrans();
+        session->endReadOnly();
+        return rows;
+    } catch (...) {
+        // the session may go back to the pool: it leaves with its writes allowed again
+        try {
+            c.RollbackTrans();
+            session->endReadOnly();
+        } catch (const std::exception &) {
+            // the connection is closed with this call
+        }
+        throw;
+    }
 }
 
 } // namespace

@@ -4,11 +4,13 @@
 #include "support/InstallationFixture.h"
 #include "core/DataAccess.h"
 #include "core/Globals.h"
+#include "platform/db/HostPaths.h"
 #include "platform/db/Session.h"
 #include "platform/ui/DataControl.h"
 #include "platform/ui/MousePointer.h"
 #include "platform/ui/TestPrompt.h"
 
+#include <QFile>
 #include <QWidget>
 
 namespace {
@@ -246,4 +248,45 @@ TEST_F(DataAccessTest, QueryRoutinesBuildTheirStatements)
     ASSERT_EQ(prompt.log().size(), 1);
     EXPECT_TRUE(prompt.log()[0].text.endsWith(QStringLiteral("\r\nSect. EsegueExcRst() [insert]\r\nDELETE FROM tbNoSuchTable")))
         << prompt.log()[0].text.toStdString();
+}
+
+// A catalogue file that is no database, or a damaged one, is reported as such, with the file
+// and the engine's text, in the error box: not as a network outage with the retry question.
+TEST_F(DataAccessTest, DamagedCatalogueIsReportedAsSuchWithoutTheNetworkQuestion)
+{
+    if (onPostgres())
+        GTEST_SKIP() << "the server engine keeps no catalogue files of its own";
+    G().RetiTentativi = 3;
+    const QString junk = db::hostPath(G().PathDitta + QStringLiteral("JUNK.mdf"));
+    {
+        QFile f(junk);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(4096, 'J'));
+    }
+    const QString truncated = db::hostPath(G().PathDitta + QStringLiteral("HALF.mdf"));
+    {
+        QFile source(db::hostPath(G().PathDitta + QStringLiteral("CONTAB.mdf")));
+        ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+        QFile f(truncated);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        // the header of a real catalogue, with its pages cut away
+        QByteArray head = source.read(8192);
+        head.resize(4096 + 100);
+        f.write(head);
+    }
+    for (const QString &name : {QStringLiteral("JUNK.mdf"), QStringLiteral("HALF.mdf")}) {
+        SCOPED_TRACE(name.toStdString());
+        ui::TestPrompt prompt;
+        prompt.answer(ui::vbOK);
+        ConnectionPtr conn;
+        db::RecordsetPtr rs;
+        QString file = G().PathDitta + name;
+        EXPECT_EQ(ApriDBAdo(nullptr, nullptr, file, QStringLiteral("SELECT * FROM tbTConf"), conn, rs), -1);
+        ASSERT_EQ(prompt.log().size(), 1);
+        const QString text = prompt.log()[0].text;
+        EXPECT_TRUE(text.contains(QStringLiteral("is damaged or is not a database"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(name)) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("Network"))) << text.toStdString();
+        EXPECT_NE(prompt.log()[0].buttons & ui::vbYesNo, ui::vbYesNo);
+    }
 }

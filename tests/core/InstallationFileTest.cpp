@@ -27,6 +27,7 @@ protected:
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(text.toUtf8());
     }
+    QString hostRootFile() const { return dir_.path() + QStringLiteral("/DODERI/ALTRO/Zavro.ini"); }
     short read()
     {
         return VerifFileConf(QString(), serverPC, sqlServer, tipoAut, utenteDB, passwordDB, unitaDati);
@@ -174,4 +175,35 @@ TEST_F(InstallationFileTest, TooLargeNumberIsReportedWithTheStep)
     ASSERT_EQ(prompt.log().size(), 1);
     EXPECT_TRUE(prompt.log()[0].text.startsWith(QStringLiteral("Source VerifFileConf() - Reading file Zavro.ini\r\n")))
         << prompt.log()[0].text.toStdString();
+}
+
+TEST_F(InstallationFileTest, BinaryJunkAndNonNumericTimeOutsAreRefusedWithTheirLine)
+{
+    const struct {
+        QByteArray file;
+        const char *said;
+    } cases[] = {
+        {QByteArrayLiteral("PC\nSRV\nW\n\n\nD\nD:\\SHARE\nIT103\n2x0\n45\n"), "line 9: \"2x0\" "},
+        {QByteArrayLiteral("PC\nSRV\nW\n\n\nD\nD:\\SHARE\nIT103\n20\nmolto\n"), "line 10: \"molto\" "},
+        {QByteArrayLiteral("PC\nSRV\nW\n\n\nD\nD:\\SHARE\nITabc\n"), "line 8: \"abc\" "},
+        {QByteArrayLiteral("PC\nSRV\nW\n\x01\x02\xff\x00\x13\n\nD\n"), "line 4: "},
+        {QByteArrayLiteral("# comment\nPC\0\nSRV\n"), "line 2: "},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.said);
+        write(QString());
+        QFile f(hostRootFile());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.file);
+        f.close();
+        resetGlobals();
+        ui::TestPrompt prompt;
+        prompt.answer(ui::vbOK);
+        EXPECT_EQ(read(), 0);
+        ASSERT_EQ(prompt.log().size(), 1);
+        EXPECT_TRUE(prompt.log()[0].text.contains(QString::fromUtf8(c.said))) << prompt.log()[0].text.toStdString();
+        EXPECT_TRUE(prompt.log()[0].text.contains(QStringLiteral("Zavro.ini"))) << prompt.log()[0].text.toStdString();
+        // nothing of the refused file was taken
+        EXPECT_EQ(G().TimeoutCmd, 0);
+    }
 }

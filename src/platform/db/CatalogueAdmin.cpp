@@ -2,9 +2,11 @@
 
 #include "platform/db/ConnectionString.h"
 #include "platform/db/DateText.h"
+#include "platform/db/DialectFunctions.h"
 #include "platform/db/DbError.h"
 #include "platform/db/HostPaths.h"
 #include "platform/db/PgSession.h"
+#include "platform/db/ValueRules.h"
 
 #include <QDir>
 #include <QFile>
@@ -233,7 +235,15 @@ QStringList translateDefinition(const QString &definition, EngineKind engine, co
                            .arg(col, engineRest.trimmed())
                            .trimmed();
         } else {
-            columns << QStringLiteral("%1 %2 %3").arg(col, engineType(type, engine, definition), engineRest.trimmed()).trimmed();
+            const QString engineColumnType = engineType(type, engine, definition);
+            QString column = QStringLiteral("%1 %2 %3").arg(col, engineColumnType, engineRest.trimmed()).trimmed();
+            // the embedded engine keeps any length: its tables refuse what the declaration does not take
+            static const QRegularExpression sized(QStringLiteral(R"(^NVARCHAR\((\d+)\)$)"));
+            const auto sm = sized.match(engineColumnType);
+            if (!pg && sm.hasMatch())
+                column += QStringLiteral(" CONSTRAINT %1 CHECK (length(%2) <= %3)")
+                              .arg(lengthCheckName(col), col, sm.captured(1));
+            columns << column;
         }
     }
     QStringList out{QStringLiteral("CREATE TABLE %1 (%2)").arg(name, columns.join(QStringLiteral(", ")))};
@@ -345,7 +355,7 @@ void createCatalogue(const SessionTarget &target)
              QStringLiteral("CREATE SEQUENCE IF NOT EXISTS public.zrowversion"),
              QStringLiteral("CREATE OR REPLACE FUNCTION public.zrowversion_touch() RETURNS trigger LANGUAGE plpgsql AS "
                             "$f$ BEGIN NEW.ssma_timestamp := nextval('public.zrowversion'); RETURN NEW; END $f$"),
-             postgresDateTextFunction()});
+             postgresDateTextFunction(), postgresDialectFunctions()});
 }
 
 void dropCatalogue(const SessionTarget &target)
@@ -386,6 +396,11 @@ void dropPostgresDatabase(const QString &adminDataSource, const QString &name)
         throw DbException(adErrStatement, QStringLiteral("Invalid database name: %1").arg(name), adminSource);
     clearSessionPool();
     pgAdmin(adminDataSource, {QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(name.toLower())});
+}
+
+bool catalogueCreatable(const SessionTarget &target)
+{
+    return target.engine != EngineKind::SQLite;
 }
 
 } // namespace db

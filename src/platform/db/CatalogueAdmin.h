@@ -19,6 +19,9 @@ namespace db {
 // Creates the catalogue when it does not exist (file or schema); harmless when it does.
 void createCatalogue(const SessionTarget &target);
 bool catalogueExists(const SessionTarget &target);
+// A missing catalogue can be created by createCatalogue without losing anything: false when
+// the catalogue is its own database file, which only an installation or a restore brings.
+bool catalogueCreatable(const SessionTarget &target);
 // Drops the catalogue (file or schema) when it exists.
 void dropCatalogue(const SessionTarget &target);
 

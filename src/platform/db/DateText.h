@@ -4,12 +4,13 @@
 // statements (as zdate(text, style), registered in the embedded engine and created in the
 // server engine) and in C++, so that a comparison gives one answer wherever it is made.
 //
-// Styles: day first 3, 4, 5, 103, 104, 105, 13, 113; month first 1, 10, 101, 110; year
-// first 2, 11, 12, 102, 111, 112, 20, 21, 23, 120, 121, 126. Style 0 reads year-first
-// texts (four leading digits) as such and other texts month first. Texts without
-// separators are read in the style's order: ddmmyy, ddmmyyyy, mmddyy, yymmdd, yyyymmdd.
-// Two-digit years: 00–49 are 2000–2049, 50–99 are 1950–1999.
-// A blank text is 1 January 1900; a text that is no date is an error.
+// The forms accepted are those of vb::readDateText, the one reading of date texts. The
+// style chooses the order: day first 3, 4, 5, 103, 104, 105, 13, 113; month first 1, 10,
+// 101, 110; year first 2, 11, 12, 102, 111, 112, 20, 21, 23, 120, 121, 126; any other style
+// (0) reads as the server does by default: month first, year first without separators.
+// A blank text, and the date of a time alone, is 1 January 1900; a text that is no date is
+// an error. The server engine's zdate is the same rules in its own language (a table test
+// runs the same cases through both).
 
 #include <QDateTime>
 #include <QString>

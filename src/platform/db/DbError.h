@@ -23,6 +23,7 @@ enum AdoErrorNumber : long {
     adErrNotSupported = 3251,            // the operation is not supported by this recordset
     adErrItemNotFound = 3265,            // no field of that name or position
     adErrInvalidArgument = 3001,         // arguments of the wrong type or out of range
+    adErrDamagedCatalogue = -2147217887, // the catalogue's file is damaged, truncated or no database
 };
 
 // Native number of a lock conflict: a request for a row that another connection holds.

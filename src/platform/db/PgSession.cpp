@@ -2,6 +2,7 @@
 
 #include "platform/db/ConnectionString.h"
 #include "platform/db/DbError.h"
+#include "platform/db/ValueRules.h"
 
 #include <QDateTime>
 #include <QMutex>
@@ -243,6 +244,10 @@ void PgSession::fail(PGresult *res, const QString &sql)
         msg = QString::fromUtf8(PQerrorMessage(conn_)).trimmed();
     if (res)
         PQclear(res);
+    if (state == QLatin1String("22001"))
+        throw textTooLong();
+    if (state == QLatin1String("XX001") || state == QLatin1String("XX002"))
+        throw damagedCatalogue(target_.catalogue, msg);
     long number = adErrStatement;
     long native = 0;
     if (!alive() || state.startsWith(QLatin1String("08")) || state == QLatin1String("57P01"))
@@ -298,6 +303,8 @@ QueryResult PgSession::exec(const QString &sql, const QVariantList &params, cons
         if (params[i].isNull() || !params[i].isValid()) {
             values[i] = nullptr;
         } else {
+            if (params[i].typeId() == QMetaType::QString)
+                checkBoundText(params[i].toString());
             texts[i] = paramText(params[i]);
             values[i] = texts[i].constData();
         }

@@ -56,6 +56,17 @@ private:
     bool transaction_ = false;
     int commandTimeout_ = -1;
     QString schema_;
+
+public:
+    // Catalogue, names and short table work (PgCatalogue.cpp).
+    QList<CatalogueTable> tableNames() override;
+    QList<ColumnDeclaration> columnDeclarations(const QString &table) override;
+    QString quoteIdentifier(const QString &name) const override;
+    QString placeholder(int position) const override;
+    void beginReadOnly() override;
+    void endReadOnly() override;
+    bool beginTableWork(const QString &table, bool exclusive) override;
+    void endTableWork(bool commit) override;
 };
 
 // Connection keywords of a "pg:…" data source, password excluded, as pairs.

@@ -409,7 +409,7 @@ QList<QVariantList> keysOfStatement(Session &session, const Translation &t, cons
 void Recordset::openOn(const std::shared_ptr<Session> &session, const QString &source, int cursorType, int lockType,
                        const QVariantList &params)
 {
-    Translation t = translateSql(source, session->engine(), session->catalogue());
+    Translation t = translateSql(source, session->engine(), session->catalogue(), session->columnKinds());
     auto store = std::make_shared<RowStore>();
     store->engine = session->engine();
     QStringList keyColumns;

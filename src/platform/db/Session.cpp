@@ -2,6 +2,7 @@
 
 #include "platform/db/ConnectionString.h"
 #include "platform/db/DbError.h"
+#include "platform/db/FieldType.h"
 #include "platform/db/HostPaths.h"
 #include "platform/db/PgSession.h"
 #include "platform/db/RowData.h"
@@ -58,7 +59,7 @@ bool readsPast(const QString &sql)
 
 QueryResult Session::execute(const QString &sql, const QVariantList &params)
 {
-    const Translation t = translateSql(sql, engine(), catalogue());
+    const Translation t = translateSql(sql, engine(), catalogue(), columnKinds());
     if (t.noop)
         return {};
     if (readsPast(sql))
@@ -120,6 +121,7 @@ TableInfo Session::cachedTableInfo(const QString &catalogue, const QString &tabl
 
 void forgetTableInfo()
 {
+    forgetTranslations();
     {
         QMutexLocker lock(&infoCache().mutex);
         infoCache().infos.clear();
@@ -207,6 +209,32 @@ void setSessionOpener(SessionOpener opener)
     QMutexLocker lock(&pool().mutex);
     pool().opener = std::move(opener);
     pool().idle.clear();
+}
+
+ColumnKinds Session::columnKinds()
+{
+    return [this](const QString &catalogue, const QString &table, const QString &column) {
+        try {
+            const TableInfo info = tableInfo(catalogue, table);
+            const qsizetype at = info.columns.indexOf(column, 0);
+            qsizetype found = at;
+            for (qsizetype i = 0; found < 0 && i < info.columns.size(); ++i)
+                if (info.columns[i].compare(column, Qt::CaseInsensitive) == 0)
+                    found = i;
+            if (found < 0 || found >= info.types.size())
+                return ValueKind::Unknown;
+            const int type = info.types[found];
+            if (isTextType(type))
+                return ValueKind::Text;
+            if (isDateType(type))
+                return ValueKind::Date;
+            if (isNumericType(type))
+                return ValueKind::Number;
+        } catch (const DbException &) {
+            // a table the statement names but the engine does not know: the statement fails on its own
+        }
+        return ValueKind::Unknown;
+    };
 }
 
 } // namespace db

@@ -3,6 +3,7 @@
 // reads tables' keys and holds transactions. Connections and recordsets of the data layer
 // run on sessions; sessions opened on a connection string are shared through a pool.
 
+#include "platform/db/EngineCatalogue.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/RowLocks.h"
 #include "platform/db/SqlTranslator.h"
@@ -154,6 +155,31 @@ protected:
 
 private:
     QString cachePlace_; // what tells this session's installation apart in the table cache
+
+public:
+    // The engine's own catalogue, names and short table work: what callers outside the
+    // data layer ask of an engine without knowing which one runs.
+
+    // The user tables of the session's catalogue, ordered by engine name.
+    virtual QList<CatalogueTable> tableNames() = 0;
+    // The columns of a table of the session's catalogue; none when the table is missing.
+    virtual QList<ColumnDeclaration> columnDeclarations(const QString &table) = 0;
+    // A name quoted for statements run through executeNative.
+    virtual QString quoteIdentifier(const QString &name) const = 0;
+    // The placeholder of the n-th (from 1) bound value in statements run through executeNative.
+    virtual QString placeholder(int position) const = 0;
+    // Makes the transaction just begun read-only (the statements the user types run in
+    // one); endReadOnly, after its rollback, gives the session its writes back.
+    virtual void beginReadOnly() = 0;
+    virtual void endReadOnly() = 0;
+    // A short transaction of this session that holds the table against other connections'
+    // writes (against their reads too when `exclusive`), taken at once or not at all:
+    // false, with nothing held, when another connection holds the table or a row of it.
+    // endTableWork commits or rolls it back.
+    virtual bool beginTableWork(const QString &table, bool exclusive) = 0;
+    virtual void endTableWork(bool commit) = 0;
+    // The kinds of the columns of the tables a statement names (for its translation).
+    ColumnKinds columnKinds();
 };
 
 // Opens a session on a target (engine chosen by the data source).

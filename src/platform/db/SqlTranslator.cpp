@@ -1,9 +1,11 @@
 #include "platform/db/SqlTranslator.h"
 
 #include "platform/db/DbError.h"
+#include "platform/db/EngineCatalogue.h"
 
 #include <QMutex>
 #include <QSet>
+#include <optional>
 #include <vector>
 
 namespace db {
@@ -46,6 +48,24 @@ std::vector<Token> tokenize(const QString &sql)
             while (i < n && sql[i] != u'\n')
                 ++i;
             out.push_back({Tok::Space, QStringLiteral(" ")});
+        } else if (c == u'/' && i + 1 < n && sql[i + 1] == u'*') {
+            // block comments nest, as on the original server; texts inside them are comment
+            int level = 0;
+            while (i < n) {
+                if (sql[i] == u'/' && i + 1 < n && sql[i + 1] == u'*') {
+                    ++level;
+                    i += 2;
+                } else if (sql[i] == u'*' && i + 1 < n && sql[i + 1] == u'/') {
+                    i += 2;
+                    if (--level == 0)
+                        break;
+                } else {
+                    ++i;
+                }
+            }
+            if (level != 0)
+                refuse(QStringLiteral("unterminated /* comment"), sql);
+            out.push_back({Tok::Space, QStringLiteral(" ")});
         } else if (c == u'\'' || ((c == u'N' || c == u'n') && i + 1 < n && sql[i + 1] == u'\'')) {
             if (c != u'\'')
                 ++i; // N'…' is a plain text literal on both engines
@@ -76,6 +96,7 @@ std::vector<Token> tokenize(const QString &sql)
             out.push_back({Tok::Quoted, sql.mid(i + 1, close - i - 1)});
             i = close + 1;
         } else if (c == u'"') {
+            // a quoted identifier, never a text
             const qsizetype close = sql.indexOf(u'"', i + 1);
             if (close < 0)
                 refuse(QStringLiteral("unterminated \"name\""), sql);
@@ -149,11 +170,98 @@ const QSet<QString> &tableHints()
     return hints;
 }
 
+
+// Words after which a value cannot end: a "+" or "-" that follows one is a sign.
+bool isKeyword(const Token &tk)
+{
+    static const QSet<QString> words = {
+        QStringLiteral("SELECT"), QStringLiteral("WHERE"),   QStringLiteral("AND"),     QStringLiteral("OR"),
+        QStringLiteral("NOT"),    QStringLiteral("ON"),      QStringLiteral("SET"),     QStringLiteral("THEN"),
+        QStringLiteral("ELSE"),   QStringLiteral("WHEN"),    QStringLiteral("CASE"),    QStringLiteral("BY"),
+        QStringLiteral("IN"),     QStringLiteral("IS"),      QStringLiteral("LIKE"),    QStringLiteral("BETWEEN"),
+        QStringLiteral("AS"),     QStringLiteral("FROM"),    QStringLiteral("VALUES"),  QStringLiteral("HAVING"),
+        QStringLiteral("DISTINCT"), QStringLiteral("TOP"),   QStringLiteral("ALL"),     QStringLiteral("EXISTS"),
+        QStringLiteral("ESCAPE"), QStringLiteral("RETURN"),  QStringLiteral("UNION"),   QStringLiteral("JOIN"),
+        QStringLiteral("INNER"),  QStringLiteral("LEFT"),    QStringLiteral("RIGHT"),   QStringLiteral("OUTER"),
+        QStringLiteral("CROSS"),  QStringLiteral("FULL"),    QStringLiteral("ORDER"),   QStringLiteral("GROUP"),
+        QStringLiteral("WITH"),   QStringLiteral("INTO"),    QStringLiteral("UPDATE"),  QStringLiteral("DELETE"),
+        QStringLiteral("INSERT"), QStringLiteral("EXCEPT"),  QStringLiteral("INTERSECT"), QStringLiteral("ASC"),
+        QStringLiteral("DESC"),   QStringLiteral("OFFSET"),
+    };
+    return tk.kind == Tok::Word && words.contains(tk.upper());
+}
+
+bool isComparison(const Token &tk)
+{
+    return tk.kind == Tok::Punct && (tk.text == QLatin1String("=") || tk.text == QLatin1String("<>") ||
+                                     tk.text == QLatin1String("!=") || tk.text == QLatin1String("<") ||
+                                     tk.text == QLatin1String(">") || tk.text == QLatin1String("<=") ||
+                                     tk.text == QLatin1String(">="));
+}
+
+bool isArithmetic(const Token &tk)
+{
+    return tk.kind == Tok::Punct && tk.text.size() == 1 && QStringLiteral("+-*/%").contains(tk.text[0]);
+}
+
+// The kind of a value a function of the dialect returns; nullopt: the kind of its first
+// argument; Unknown for functions this list does not name.
+std::optional<ValueKind> functionKind(const QString &upper)
+{
+    static const QSet<QString> text = {QStringLiteral("SUBSTRING"), QStringLiteral("LEFT"),    QStringLiteral("RIGHT"),
+                                       QStringLiteral("RTRIM"),     QStringLiteral("LTRIM"),   QStringLiteral("UPPER"),
+                                       QStringLiteral("LOWER"),     QStringLiteral("CONCAT"),  QStringLiteral("REPLACE"),
+                                       QStringLiteral("STR")};
+    static const QSet<QString> number = {QStringLiteral("LEN"),   QStringLiteral("YEAR"),    QStringLiteral("MONTH"),
+                                         QStringLiteral("DAY"),   QStringLiteral("COUNT"),   QStringLiteral("ABS"),
+                                         QStringLiteral("ROUND"), QStringLiteral("FLOOR"),   QStringLiteral("CEILING"),
+                                         QStringLiteral("SIGN"),  QStringLiteral("SUM"),     QStringLiteral("AVG")};
+    static const QSet<QString> first = {QStringLiteral("ISNULL"), QStringLiteral("COALESCE"), QStringLiteral("MIN"),
+                                        QStringLiteral("MAX")};
+    if (text.contains(upper))
+        return ValueKind::Text;
+    if (number.contains(upper))
+        return ValueKind::Number;
+    if (upper == QLatin1String("GETDATE"))
+        return ValueKind::Date;
+    if (first.contains(upper))
+        return std::nullopt;
+    return ValueKind::Unknown;
+}
+
+ValueKind kindOfType(const QString &type)
+{
+    const QString t = type.toUpper();
+    if (t == QLatin1String("DATETIME") || t == QLatin1String("DATE") || t == QLatin1String("SMALLDATETIME") ||
+        t == QLatin1String("DATETIME2"))
+        return ValueKind::Date;
+    if (t == QLatin1String("VARCHAR") || t == QLatin1String("NVARCHAR") || t == QLatin1String("CHAR") ||
+        t == QLatin1String("NCHAR"))
+        return ValueKind::Text;
+    return ValueKind::Number;
+}
+
+// A limit waiting for the end of its SELECT: the parenthesis depth of the SELECT, the
+// limit, and where the SELECT starts in the output (a SELECT before UNION is wrapped).
+struct PendingLimit {
+    int depth;
+    QString limit;
+    int selectAt;
+};
+
+// An ORDER BY list being written: its depth and the last token of the current item.
+struct OrderList {
+    int depth;
+    int lastToken = -1;
+};
+
 class Translator {
 public:
-    Translator(const QString &sql, EngineKind engine, const QString &own)
-        : sql_(sql), engine_(engine), own_(own.toUpper()), toks_(tokenize(sql))
+    Translator(const QString &sql, EngineKind engine, const QString &own, const ColumnKinds &kinds)
+        : sql_(sql), engine_(engine), own_(own.toUpper()), kinds_(kinds), toks_(tokenize(sql))
     {
+        outAt_.assign(toks_.size(), -1);
+        outEnd_.assign(toks_.size(), -1);
     }
 
     Translation run()
@@ -165,62 +273,52 @@ public:
             t.noop = true;
             return t;
         }
+        statementKind(first);
         if (toks_[first].is("SET") && lockTimeoutStatement(first, t))
             return t;
         t.returnsRows = toks_[first].is("SELECT") || toks_[first].is("WITH");
+        collectScope();
+        markDateTexts();
         analyseBaseTable(first, t);
-
         QString out;
         out.reserve(sql_.size() + 16);
-        // LIMIT clauses waiting for the end of their SELECT, by parenthesis depth.
-        std::vector<std::pair<int, QString>> pendingLimits;
-        int depth = 0;
-        const int n = int(toks_.size());
-        for (int i = 0; i < n; ++i) {
-            const Token &tk = toks_[i];
-            if (i == fromIndex_)
-                t.selectListEnd = int(out.size());
-            switch (tk.kind) {
-            case Tok::Space:
-            case Tok::Number:
-            case Tok::String:
-                out += tk.text;
-                break;
-            case Tok::Param:
-                out += param(i);
-                break;
-            case Tok::Quoted:
-                out += quoteName(tk.text);
-                break;
-            case Tok::Punct:
-                if (tk.isPunct(u'(')) {
-                    ++depth;
-                } else if (tk.isPunct(u')')) {
-                    flushLimits(pendingLimits, depth, out);
-                    --depth;
-                } else if (tk.text == QLatin1String("||")) {
-                    refuse(QStringLiteral("||"), sql_);
-                }
-                out += tk.text;
-                break;
-            case Tok::Word:
-                i = word(i, depth, out, t, pendingLimits);
-                break;
-            }
-            endOfToken(i, out);
-        }
-        flushLimits(pendingLimits, 0, out);
+        emitRange(0, int(toks_.size()), out, t, true);
         t.sql = out;
         return t;
     }
 
 private:
+    [[noreturn]] void refuse(const QString &construct) const { db::refuse(construct, sql_); }
+
     int next(int i) const
     {
         for (int j = i + 1; j < int(toks_.size()); ++j)
             if (toks_[j].kind != Tok::Space)
                 return j;
         return -1;
+    }
+    int previous(int i) const
+    {
+        for (int j = i - 1; j >= 0; --j)
+            if (toks_[j].kind != Tok::Space)
+                return j;
+        return -1;
+    }
+
+    // The statement kinds of the subset; transactions are the connection's, never a text's.
+    void statementKind(int first) const
+    {
+        const Token &tk = toks_[first];
+        if (tk.is("BEGIN") || tk.is("COMMIT") || tk.is("ROLLBACK") || tk.is("SAVE")) {
+            const int second = next(first);
+            refuse(tk.upper() + (second >= 0 && toks_[second].kind == Tok::Word ? u' ' + toks_[second].upper() : QString()) +
+                   QStringLiteral(" (transactions belong to the connection's calls)"));
+        }
+        const int second = next(first);
+        const bool dropTable = (tk.is("DROP") || tk.is("ALTER")) && second >= 0 && toks_[second].is("TABLE");
+        if (!(tk.is("SELECT") || tk.is("INSERT") || tk.is("UPDATE") || tk.is("DELETE") || tk.is("SET") ||
+              tk.is("WITH") || dropTable))
+            refuse(QStringLiteral("statement ") + tk.text.toUpper());
     }
 
     void collectNames(Translation &t) const
@@ -237,6 +335,287 @@ private:
                     t.names.insert(inner.toLower(), inner);
             }
     }
+
+    // ---- the tables a statement names, for the kinds of its columns ----
+
+    struct ScopeTable {
+        QString alias;
+        QString catalogue;
+        QString table;
+    };
+
+    bool isName(int i) const { return i >= 0 && (toks_[i].kind == Tok::Word || toks_[i].kind == Tok::Quoted); }
+
+    void collectScope()
+    {
+        for (int i = 0; i < int(toks_.size()); ++i) {
+            const Token &tk = toks_[i];
+            if (!(tk.is("FROM") || tk.is("JOIN") || tk.is("UPDATE") || tk.is("INTO")))
+                continue;
+            int k = next(i);
+            while (isName(k)) {
+                QStringList parts{toks_[k].text};
+                int last = k;
+                while (next(last) >= 0 && toks_[next(last)].isPunct(u'.')) {
+                    int part = next(next(last));
+                    if (part >= 0 && toks_[part].isPunct(u'.')) {
+                        parts << QStringLiteral("dbo");
+                        part = next(part);
+                    }
+                    if (!isName(part))
+                        break;
+                    parts << toks_[part].text;
+                    last = part;
+                }
+                ScopeTable st;
+                st.table = parts.last();
+                if (parts.size() == 3 && parts[0].toUpper() != own_)
+                    st.catalogue = parts[0].toUpper();
+                int a = next(last);
+                if (a >= 0 && toks_[a].is("AS"))
+                    a = next(a);
+                if (isName(a) && !isKeyword(toks_[a]) && !toks_[a].is("WITH")) {
+                    st.alias = toks_[a].text;
+                    last = a;
+                }
+                if (parts[0].compare(QLatin1String("sys"), Qt::CaseInsensitive) != 0)
+                    scope_.push_back(st);
+                const int comma = next(last);
+                if (comma < 0 || !toks_[comma].isPunct(u',') || !tk.is("FROM"))
+                    break;
+                k = next(comma);
+            }
+        }
+    }
+
+    ValueKind columnKind(const QString &qualifier, const QString &column)
+    {
+        if (!kinds_)
+            return ValueKind::Unknown;
+        for (const ScopeTable &st : scope_) {
+            if (!qualifier.isEmpty() && qualifier.compare(st.alias, Qt::CaseInsensitive) != 0 &&
+                qualifier.compare(st.table, Qt::CaseInsensitive) != 0)
+                continue;
+            const QString key = st.catalogue + u'.' + st.table.toLower() + u'.' + column.toLower();
+            auto it = columnKinds_.constFind(key);
+            if (it == columnKinds_.constEnd())
+                it = columnKinds_.insert(key, kinds_(st.catalogue, st.table, column));
+            if (*it != ValueKind::Unknown)
+                return *it;
+        }
+        return ValueKind::Unknown;
+    }
+
+    // ---- operands and their kinds ----
+
+    // Finds the token that closes the parenthesis opened at `open`.
+    int matchingParen(int open) const
+    {
+        int depth = 0;
+        for (int i = open; i < int(toks_.size()); ++i) {
+            if (toks_[i].isPunct(u'('))
+                ++depth;
+            else if (toks_[i].isPunct(u')') && --depth == 0)
+                return i;
+        }
+        refuse(QStringLiteral("unbalanced parenthesis"));
+    }
+    int matchingOpen(int close) const
+    {
+        int depth = 0;
+        for (int i = close; i >= 0; --i) {
+            if (toks_[i].isPunct(u')'))
+                ++depth;
+            else if (toks_[i].isPunct(u'(') && --depth == 0)
+                return i;
+        }
+        refuse(QStringLiteral("unbalanced parenthesis"));
+    }
+
+    // The last token of the operand that starts at `first` (a value, a name, a call, CASE …
+    // END or a parenthesised expression).
+    int operandEnd(int first) const
+    {
+        if (first < 0)
+            return first;
+        int k = first;
+        while (k >= 0) {
+            if (toks_[k].is("CASE")) {
+                int depth = 0;
+                for (int j = k; j < int(toks_.size()); ++j) {
+                    if (toks_[j].is("CASE"))
+                        ++depth;
+                    else if (toks_[j].is("END") && --depth == 0) {
+                        k = j;
+                        break;
+                    }
+                }
+            } else if (toks_[k].isPunct(u'(')) {
+                k = matchingParen(k);
+            } else if (toks_[k].kind == Tok::Word && next(k) >= 0 && toks_[next(k)].isPunct(u'(')) {
+                k = matchingParen(next(k));
+            }
+            const int dot = next(k);
+            if (dot < 0 || !toks_[dot].isPunct(u'.') || next(dot) < 0)
+                return k;
+            k = next(dot);
+        }
+        return k;
+    }
+
+    // The first token of the operand that ends at `last`.
+    int operandStart(int last) const
+    {
+        int k = last;
+        while (k >= 0) {
+            if (toks_[k].isPunct(u')')) {
+                k = matchingOpen(k);
+                const int fn = previous(k);
+                if (fn >= 0 && toks_[fn].kind == Tok::Word &&
+                    (!isKeyword(toks_[fn]) || toks_[fn].is("LEFT") || toks_[fn].is("RIGHT")))
+                    k = fn;
+            } else if (toks_[k].is("END")) {
+                int depth = 0;
+                for (int j = k; j >= 0; --j) {
+                    if (toks_[j].is("END"))
+                        ++depth;
+                    else if (toks_[j].is("CASE") && --depth == 0) {
+                        k = j;
+                        break;
+                    }
+                }
+            }
+            const int dot = previous(k);
+            if (dot < 0 || !toks_[dot].isPunct(u'.') || previous(dot) < 0)
+                return k;
+            k = previous(dot);
+        }
+        return k;
+    }
+
+    // A "+" or "-" at `i` joins two values (not a sign).
+    bool binary(int i) const
+    {
+        const int p = previous(i);
+        if (p < 0)
+            return false;
+        const Token &tk = toks_[p];
+        if (tk.kind == Tok::Punct)
+            return tk.isPunct(u')');
+        if (tk.kind == Tok::Word)
+            return !isKeyword(tk) || tk.is("END");
+        return true;
+    }
+
+    ValueKind kindOf(int a, int b)
+    {
+        if (a < 0 || b < a)
+            return ValueKind::Unknown;
+        const Token &tk = toks_[a];
+        if (a == b) {
+            switch (tk.kind) {
+            case Tok::String:
+                return ValueKind::Text;
+            case Tok::Number:
+                return ValueKind::Number;
+            case Tok::Word:
+                if (tk.is("NULL"))
+                    return ValueKind::Null;
+                return columnKind(QString(), tk.text);
+            case Tok::Quoted:
+                return columnKind(QString(), tk.text);
+            default:
+                return ValueKind::Unknown;
+            }
+        }
+        if (tk.isPunct(u'(') && matchingParen(a) == b) {
+            const int inner = next(a);
+            if (inner >= 0 && toks_[inner].is("SELECT"))
+                return ValueKind::Unknown;
+            return expressionKind(inner, previous(b));
+        }
+        if (tk.kind == Tok::Word && next(a) >= 0 && toks_[next(a)].isPunct(u'(') && matchingParen(next(a)) == b) {
+            const QString up = tk.upper();
+            if (up == QLatin1String("CAST")) {
+                for (int j = next(a); j < b; ++j)
+                    if (toks_[j].is("AS") && next(j) < b)
+                        return kindOfType(toks_[next(j)].text);
+                return ValueKind::Unknown;
+            }
+            if (up == QLatin1String("CONVERT"))
+                return kindOfType(toks_[next(next(a))].text);
+            const std::optional<ValueKind> k = functionKind(up);
+            if (k)
+                return *k;
+            const int arg = next(next(a));
+            return kindOf(arg, operandEnd(arg));
+        }
+        // qualifier.column
+        if (isName(b) && previous(b) >= 0 && toks_[previous(b)].isPunct(u'.'))
+            return columnKind(toks_[previous(previous(b))].text, toks_[b].text);
+        return ValueKind::Unknown;
+    }
+
+    // The kind of an arithmetic expression over operands (Unknown for anything else).
+    ValueKind expressionKind(int a, int b)
+    {
+        bool text = false, date = false, number = true;
+        int k = a;
+        while (k >= 0 && k <= b) {
+            if (toks_[k].isPunct(u'-') || toks_[k].isPunct(u'+'))
+                k = next(k); // a sign
+            const int e = operandEnd(k);
+            if (e < 0 || e > b)
+                return ValueKind::Unknown;
+            const ValueKind kind = kindOf(k, e);
+            text = text || kind == ValueKind::Text;
+            date = date || kind == ValueKind::Date;
+            number = number && (kind == ValueKind::Number || kind == ValueKind::Null);
+            const int op = next(e);
+            if (op < 0 || op > b)
+                break;
+            if (!isArithmetic(toks_[op]))
+                return ValueKind::Unknown;
+            k = next(op);
+        }
+        if (text)
+            return ValueKind::Text;
+        if (date)
+            return ValueKind::Date;
+        return number ? ValueKind::Number : ValueKind::Unknown;
+    }
+
+    // Texts compared with a date are read as dates by the server's rule: marks them.
+    void markDateTexts()
+    {
+        const auto single = [&](int i) { return i >= 0 && toks_[i].kind == Tok::String && operandEnd(i) == i; };
+        for (int k = 0; k < int(toks_.size()); ++k) {
+            if (isComparison(toks_[k])) {
+                const int l = previous(k), r = next(k);
+                if (l < 0 || r < 0)
+                    continue;
+                if (single(r) && kindOf(operandStart(l), l) == ValueKind::Date)
+                    dateTexts_.insert(r);
+                if (single(l) && kindOf(r, operandEnd(r)) == ValueKind::Date)
+                    dateTexts_.insert(l);
+            } else if (toks_[k].is("BETWEEN")) {
+                int l = previous(k);
+                if (l >= 0 && toks_[l].is("NOT"))
+                    l = previous(l);
+                if (l < 0 || kindOf(operandStart(l), l) != ValueKind::Date)
+                    continue;
+                const int lo = next(k);
+                const int conj = next(operandEnd(lo));
+                const int hi = conj >= 0 && toks_[conj].is("AND") ? next(conj) : -1;
+                if (single(lo))
+                    dateTexts_.insert(lo);
+                if (single(hi))
+                    dateTexts_.insert(hi);
+            }
+        }
+    }
+
+    // ---- output ----
 
     // Parameters are numbered by their place in the statement as written, so that a
     // limit moved to the end still binds the right value.
@@ -256,14 +635,195 @@ private:
         return u'"' + (engine_ == EngineKind::PostgreSQL ? n.toLower() : n) + u'"';
     }
 
-    static void flushLimits(std::vector<std::pair<int, QString>> &pending, int depth, QString &out)
+    static void chopBlanks(QString &out)
     {
-        while (!pending.empty() && pending.back().first >= depth) {
-            while (out.endsWith(u' ') || out.endsWith(u'\n') || out.endsWith(u'\r') || out.endsWith(u'\t') ||
-                   out.endsWith(u';'))
-                out.chop(1);
-            out += QStringLiteral(" LIMIT ") + pending.back().second;
+        while (out.endsWith(u' ') || out.endsWith(u'\n') || out.endsWith(u'\r') || out.endsWith(u'\t') ||
+               out.endsWith(u';'))
+            out.chop(1);
+    }
+
+    static void flushLimits(std::vector<PendingLimit> &pending, int depth, QString &out)
+    {
+        while (!pending.empty() && pending.back().depth >= depth) {
+            chopBlanks(out);
+            out += QStringLiteral(" LIMIT ") + pending.back().limit;
             pending.pop_back();
+        }
+    }
+
+    // The server sorts NULLs first in ascending order and last in descending order; the
+    // server engine the other way round, so each of its ORDER BY items says it.
+    void closeOrderItem(std::vector<OrderList> &orders, QString &out) const
+    {
+        OrderList &o = orders.back();
+        if (engine_ != EngineKind::PostgreSQL || o.lastToken < 0)
+            return;
+        const bool desc = toks_[o.lastToken].is("DESC");
+        out.insert(outEnd_[size_t(o.lastToken)], desc ? QStringLiteral(" NULLS LAST") : QStringLiteral(" NULLS FIRST"));
+        o.lastToken = -1;
+    }
+
+    // Writes tokens [from, to) translated into `out`; `whole`: the statement itself.
+    void emitRange(int from, int to, QString &out, Translation &t, bool whole)
+    {
+        std::vector<PendingLimit> limits;
+        std::vector<OrderList> orders;
+        QSet<int> afterUnion; // depths at which a SELECT follows UNION
+        int depth = 0;
+        for (int i = from; i < to; ++i) {
+            const Token &tk = toks_[i];
+            if (whole && i == fromIndex_)
+                t.selectListEnd = int(out.size());
+            outAt_[size_t(i)] = int(out.size());
+            const bool inOrder = !orders.empty() && orders.back().depth == depth;
+            if (tk.kind == Tok::Word && (tk.is("UNION") || tk.is("EXCEPT") || tk.is("INTERSECT"))) {
+                if (!limits.empty() && limits.back().depth == depth) {
+                    // TOP binds to its own SELECT, not to the union
+                    const PendingLimit l = limits.back();
+                    limits.pop_back();
+                    chopBlanks(out);
+                    out.insert(l.selectAt, QStringLiteral("SELECT * FROM ("));
+                    out += QStringLiteral(" LIMIT %1) AS ztop%2 ").arg(l.limit).arg(i);
+                }
+                afterUnion.insert(depth);
+            }
+            if (inOrder && (tk.isPunct(u',') || tk.isPunct(u')') || tk.is("OFFSET") || tk.is("FOR") ||
+                            tk.is("UNION") || tk.is("OPTION"))) {
+                closeOrderItem(orders, out);
+                if (!tk.isPunct(u','))
+                    orders.pop_back();
+            }
+            switch (tk.kind) {
+            case Tok::Space:
+            case Tok::Number:
+                out += tk.text;
+                break;
+            case Tok::String:
+                out += dateTexts_.contains(i) ? QStringLiteral("zdate(") + tk.text + QStringLiteral(", 0)") : tk.text;
+                break;
+            case Tok::Param:
+                out += param(i);
+                break;
+            case Tok::Quoted:
+                out += quoteName(tk.text);
+                break;
+            case Tok::Punct:
+                if (tk.isPunct(u'(')) {
+                    ++depth;
+                    out += tk.text;
+                } else if (tk.isPunct(u')')) {
+                    flushLimits(limits, depth, out);
+                    afterUnion.remove(depth);
+                    --depth;
+                    out += tk.text;
+                } else if (tk.text == QLatin1String("||")) {
+                    refuse(QStringLiteral("||"));
+                } else {
+                    i = punct(i, to, out, t);
+                }
+                break;
+            case Tok::Word:
+                if (tk.is("SELECT")) {
+                    out += tk.text;
+                    i = topClause(i, depth, out, limits, afterUnion.contains(depth));
+                } else if (tk.is("ORDER") && next(i) >= 0 && toks_[next(i)].is("BY")) {
+                    out += tk.text;
+                    orders.push_back({depth});
+                } else {
+                    i = word(i, out, t);
+                }
+                break;
+            }
+            outEnd_[size_t(i)] = int(out.size());
+            if (!orders.empty() && orders.back().depth == depth && tk.kind != Tok::Space && !tk.isPunct(u',') && !tk.isPunct(u';') &&
+                !tk.is("ORDER") && !tk.is("BY"))
+                orders.back().lastToken = i;
+        }
+        while (!orders.empty()) {
+            closeOrderItem(orders, out);
+            orders.pop_back();
+        }
+        flushLimits(limits, 0, out);
+    }
+
+    // Renders tokens [from, to) through the translator (function arguments, operands).
+    QString render(int from, int to, Translation &t)
+    {
+        QString out;
+        emitRange(from, to, out, t, false);
+        return out;
+    }
+
+    // Operators whose meaning depends on their operands.
+    int punct(int i, int to, QString &out, Translation &t)
+    {
+        const Token &tk = toks_[i];
+        const bool plus = tk.isPunct(u'+'), minus = tk.isPunct(u'-');
+        if ((plus || minus) && binary(i)) {
+            const int l = previous(i);
+            const int ls = operandStart(l);
+            const int r = next(i);
+            const int re = operandEnd(r);
+            if (r < 0 || re >= to)
+                refuse(tk.text + QStringLiteral(" without a right operand"));
+            const ValueKind lk = kindOf(ls, l), rk = kindOf(r, re);
+            const bool lText = lk == ValueKind::Text, rText = rk == ValueKind::Text;
+            if (lk == ValueKind::Date || rk == ValueKind::Date) {
+                if (lk == ValueKind::Date && (rk == ValueKind::Number || rk == ValueKind::Unknown)) {
+                    if (outAt_[size_t(ls)] < 0)
+                        refuse(QStringLiteral("date ") + tk.text + QStringLiteral(" days"));
+                    addDays(outAt_[size_t(ls)], minus, render(r, re + 1, t), out);
+                    return re;
+                }
+                refuse(QStringLiteral("date ") + tk.text + QStringLiteral(" value of another kind"));
+            }
+            if (plus) {
+                const bool lNum = lk == ValueKind::Number, rNum = rk == ValueKind::Number;
+                if ((lText && rNum) || (lNum && rText))
+                    refuse(QStringLiteral("+ between a text and a number"));
+                if (lText || rText) {
+                    out += QStringLiteral("||");
+                    return i;
+                }
+                if (!lNum && !rNum && lk != ValueKind::Null && rk != ValueKind::Null)
+                    refuse(QStringLiteral("+ between values of unknown kind (") +
+                           operandText(ls, l) + QStringLiteral(" + ") + operandText(r, re) + u')');
+            }
+            out += tk.text;
+            return i;
+        }
+        if ((tk.isPunct(u'/') || tk.isPunct(u'%')) && engine_ == EngineKind::SQLite) {
+            // division by zero is an error, as on the original server
+            const int r = next(i);
+            const int re = operandEnd(r);
+            if (r < 0 || re >= to)
+                refuse(tk.text + QStringLiteral(" without a right operand"));
+            out += tk.text + QStringLiteral(" zdivisor(") + render(r, re + 1, t) + u')';
+            return re;
+        }
+        out += tk.text;
+        return i;
+    }
+
+    QString operandText(int a, int b) const
+    {
+        QString s;
+        for (int j = a; j <= b && j >= 0; ++j)
+            s += toks_[j].text;
+        return s;
+    }
+
+    // The date at `at` in `out` (written up to its end) moved by a number of days.
+    void addDays(int at, bool minus, const QString &days, QString &out) const
+    {
+        if (engine_ == EngineKind::SQLite) {
+            out.insert(at, QStringLiteral("datetime("));
+            out += QStringLiteral(", printf('%+.6f days', ") + (minus ? QStringLiteral("-(") : QStringLiteral("(")) +
+                   days + QStringLiteral(")))");
+        } else {
+            out.insert(at, u'(');
+            out += (minus ? QStringLiteral(" - (") : QStringLiteral(" + (")) + days +
+                   QStringLiteral(") * interval '1 day')");
         }
     }
 
@@ -273,7 +833,7 @@ private:
     {
         const int a = next(first);
         if (a < 0 || !toks_[a].is("LOCK_TIMEOUT"))
-            refuse(QStringLiteral("SET ") + (a < 0 ? QString() : toks_[a].text), sql_);
+            refuse(QStringLiteral("SET ") + (a < 0 ? QString() : toks_[a].text));
         int b = next(a);
         bool negative = false;
         if (b >= 0 && toks_[b].isPunct(u'-')) {
@@ -281,7 +841,7 @@ private:
             b = next(b);
         }
         if (b < 0 || toks_[b].kind != Tok::Number)
-            refuse(QStringLiteral("SET LOCK_TIMEOUT without a number"), sql_);
+            refuse(QStringLiteral("SET LOCK_TIMEOUT without a number"));
         const long ms = toks_[b].text.toLong();
         if (engine_ == EngineKind::SQLite) {
             t.noop = true;
@@ -376,73 +936,24 @@ private:
         return catalogue.toUpper() + u'.' + table;
     }
 
-    // The last token of the operand that starts at `first` (a value, a name, a call or a
-    // parenthesised expression); -1 when there is none.
-    int operandEnd(int first) const
+    int sysView(int sysTok, int viewTok, QString &out)
     {
-        int k = first;
-        while (k >= 0) {
-            if (toks_[k].isPunct(u'(')) {
-                k = matchingParen(k);
-            } else if (toks_[k].kind == Tok::Word && next(k) >= 0 && toks_[next(k)].isPunct(u'(')) {
-                k = matchingParen(next(k));
-            }
-            const int dot = next(k);
-            if (dot < 0 || !toks_[dot].isPunct(u'.') || next(dot) < 0)
-                return k;
-            k = next(dot);
+        const QString view = toks_[viewTok].upper();
+        if (view != QLatin1String("TABLES"))
+            refuse(QStringLiteral("sys.") + toks_[viewTok].text);
+        // a column of the view ("sys.tables.name") keeps its name on the derived table
+        const int after = next(viewTok);
+        if (after >= 0 && toks_[after].isPunct(u'.')) {
+            out += QStringLiteral("sys_tables");
+            return viewTok;
         }
-        return k;
+        out += tableListSelect(engine_) + QStringLiteral(" AS sys_tables");
+        (void)sysTok;
+        return viewTok;
     }
 
-    void endOfToken(int i, QString &out) const
-    {
-        if (noEscapeAfter_.contains(i))
-            out += QStringLiteral(" ESCAPE ''");
-    }
 
-    // Finds the token that closes the parenthesis opened at `open`.
-    int matchingParen(int open) const
-    {
-        int depth = 0;
-        for (int i = open; i < int(toks_.size()); ++i) {
-            if (toks_[i].isPunct(u'('))
-                ++depth;
-            else if (toks_[i].isPunct(u')') && --depth == 0)
-                return i;
-        }
-        refuse(QStringLiteral("unbalanced parenthesis"), sql_);
-    }
-
-    // Renders tokens [from, to) through the translator (used for function arguments).
-    QString render(int from, int to, Translation &t)
-    {
-        QString out;
-        std::vector<std::pair<int, QString>> limits;
-        int depth = 0;
-        for (int i = from; i < to; ++i) {
-            const Token &tk = toks_[i];
-            if (tk.kind == Tok::Word) {
-                i = word(i, depth, out, t, limits);
-                endOfToken(i, out);
-                continue;
-            }
-            if (tk.kind == Tok::Quoted)
-                out += quoteName(tk.text);
-            else if (tk.kind == Tok::Param)
-                out += param(i);
-            else
-                out += tk.text;
-            if (tk.isPunct(u'('))
-                ++depth;
-            else if (tk.isPunct(u')'))
-                --depth;
-            endOfToken(i, out);
-        }
-        return out;
-    }
-
-    int word(int i, int depth, QString &out, Translation &t, std::vector<std::pair<int, QString>> &limits)
+    int word(int i, QString &out, Translation &t)
     {
         const Token &tk = toks_[i];
         const QString up = tk.upper();
@@ -450,31 +961,26 @@ private:
         const bool call = nx >= 0 && toks_[nx].isPunct(u'(');
 
         if (refusedWords().contains(up))
-            refuse(up, sql_);
-        if (up == QLatin1String("SELECT")) {
-            out += tk.text;
-            return topClause(i, depth, out, limits);
-        }
+            refuse(up);
         if (up == QLatin1String("TOP"))
-            refuse(QStringLiteral("TOP outside a SELECT"), sql_);
-        if (up == QLatin1String("LIKE") && engine_ == EngineKind::PostgreSQL) {
-            // text searches do not regard case, as on the original server; and, as there,
-            // a pattern has no escape character unless the statement names one (the
-            // server's default escape is the backslash, common in stored paths)
-            out += QStringLiteral("ILIKE");
-            const int end = operandEnd(nx);
-            const int after = next(end);
-            if (end >= 0 && (after < 0 || !toks_[after].is("ESCAPE")))
-                noEscapeAfter_.insert(end);
+            refuse(QStringLiteral("TOP outside a SELECT"));
+        if (up == QLatin1String("NOT") && engine_ == EngineKind::PostgreSQL && nx >= 0 && toks_[nx].is("LIKE")) {
+            notLike_.insert(nx);
             return i;
         }
+        if (up == QLatin1String("LIKE") && engine_ == EngineKind::PostgreSQL)
+            return like(i, out, t);
         if (up == QLatin1String("WITH") && call) {
             const int close = matchingParen(nx);
             for (int j = nx + 1; j < close; ++j) {
                 if (toks_[j].kind == Tok::Space || toks_[j].isPunct(u','))
                     continue;
                 if (toks_[j].kind != Tok::Word || !tableHints().contains(toks_[j].upper()))
-                    refuse(QStringLiteral("table hint ") + toks_[j].text, sql_);
+                    refuse(QStringLiteral("table hint ") + toks_[j].text);
+                // skipping the rows others hold changes what a SELECT reads; a write that
+                // meets a held row is refused with the lock conflict instead
+                if (toks_[j].is("READPAST") && toks_[next(-1)].is("SELECT"))
+                    refuse(QStringLiteral("table hint READPAST in a SELECT"));
             }
             return close; // the hint goes; locking is the lock registry's and the engine's
         }
@@ -499,8 +1005,12 @@ private:
                                                      : QStringLiteral("LOCALTIMESTAMP(0)");
                 return close;
             }
+            if ((up == QLatin1String("LEFT") || up == QLatin1String("RIGHT")) && engine_ == EngineKind::SQLite)
+                return leftRight(i, nx, up == QLatin1String("LEFT"), out, t);
             if (up == QLatin1String("CONVERT"))
-                return convert(i, nx, out, t);
+                return convert(nx, out, t);
+            if (up == QLatin1String("CAST"))
+                return cast(nx, out, t);
         }
         // CAT.dbo.table, CAT..table and sys.tables
         const int dot = nx;
@@ -509,8 +1019,7 @@ private:
             if (second >= 0 && (toks_[second].is("dbo") || toks_[second].isPunct(u'.'))) {
                 const int dot2 = toks_[second].isPunct(u'.') ? second : next(second);
                 const int name = next(dot2);
-                if (dot2 >= 0 && toks_[dot2].isPunct(u'.') && name >= 0 &&
-                    (toks_[name].kind == Tok::Word || toks_[name].kind == Tok::Quoted)) {
+                if (dot2 >= 0 && toks_[dot2].isPunct(u'.') && isName(name)) {
                     const QString cat = tk.text.toUpper();
                     if (cat == own_) {
                         out += toks_[name].kind == Tok::Quoted ? quoteName(toks_[name].text) : toks_[name].text;
@@ -523,67 +1032,161 @@ private:
                     return name;
                 }
             }
-            if (up == QLatin1String("SYS") && second >= 0 && toks_[second].kind == Tok::Word) {
+            if (up == QLatin1String("SYS") && second >= 0 && toks_[second].kind == Tok::Word)
                 return sysView(i, second, out);
-            }
         }
         out += tk.text;
         return i;
     }
 
-    int sysView(int sysTok, int viewTok, QString &out)
+    // LIKE on the server engine: the pattern, with its […] classes, read by the dialect's
+    // rule (zlike_re: the pattern as a regular expression), without regard to case.
+    int like(int i, QString &out, Translation &t)
     {
-        const QString view = toks_[viewTok].upper();
-        if (view != QLatin1String("TABLES"))
-            refuse(QStringLiteral("sys.") + toks_[viewTok].text, sql_);
-        // a column of the view ("sys.tables.name") keeps its name on the derived table
-        const int after = next(viewTok);
-        if (after >= 0 && toks_[after].isPunct(u'.')) {
-            out += QStringLiteral("sys_tables");
-            return viewTok;
+        const int p = next(i);
+        const int pe = operandEnd(p);
+        if (p < 0)
+            refuse(QStringLiteral("LIKE without a pattern"));
+        QString escape;
+        int last = pe;
+        const int e = next(pe);
+        if (e >= 0 && toks_[e].is("ESCAPE")) {
+            const int ev = next(e);
+            last = operandEnd(ev);
+            escape = QStringLiteral(", ") + render(ev, last + 1, t);
         }
-        if (engine_ == EngineKind::SQLite)
-            out += QStringLiteral("(SELECT name, name AS object_id FROM sqlite_master WHERE type = 'table' AND name NOT "
-                                  "LIKE 'sqlite%' AND name <> 'zrowversion') AS sys_tables");
-        else // names as declared, not as the server folded them
-            out += QStringLiteral("(SELECT coalesce(z.name, c.relname::text) AS name, c.oid AS object_id FROM pg_class c "
-                                  "LEFT JOIN public.zcolumns z ON z.lname = c.relname::text WHERE c.relkind = 'r' AND "
-                                  "c.relnamespace = current_schema()::regnamespace) AS sys_tables");
-        (void)sysTok;
-        return viewTok;
+        out += (notLike_.contains(i) ? QStringLiteral("!~* public.zlike_re(") : QStringLiteral("~* public.zlike_re(")) +
+               render(p, pe + 1, t) + escape + u')';
+        return last;
     }
 
-    // CONVERT(datetime, text[, style]) → the date-text function of the data layer.
-    int convert(int word, int open, QString &out, Translation &t)
+    QList<std::pair<int, int>> arguments(int open, int close) const
     {
-        const int close = matchingParen(open);
-        const int type = next(open);
-        if (type < 0 || !toks_[type].is("datetime"))
-            refuse(QStringLiteral("CONVERT(") + (type < 0 ? QString() : toks_[type].text) + QStringLiteral(", …)"), sql_);
-        int comma = next(type);
-        if (comma < 0 || !toks_[comma].isPunct(u','))
-            refuse(QStringLiteral("CONVERT(datetime) without a value"), sql_);
-        // split the rest at the top-level comma
+        QList<std::pair<int, int>> args;
         int depth = 0;
-        int split = -1;
-        for (int j = comma + 1; j < close; ++j) {
+        int start = open + 1;
+        for (int j = open + 1; j < close; ++j) {
             if (toks_[j].isPunct(u'('))
                 ++depth;
             else if (toks_[j].isPunct(u')'))
                 --depth;
-            else if (depth == 0 && toks_[j].isPunct(u','))
-                split = j;
+            else if (depth == 0 && toks_[j].isPunct(u',')) {
+                args.append({start, j});
+                start = j + 1;
+            }
         }
-        const QString value = render(comma + 1, split < 0 ? close : split, t);
-        const QString style = split < 0 ? QStringLiteral("0") : render(split + 1, close, t).trimmed();
-        out += QStringLiteral("zdate(") + value + QStringLiteral(", ") + style + u')';
-        (void)word;
+        args.append({start, close});
+        return args;
+    }
+
+    int leftRight(int fn, int open, bool left, QString &out, Translation &t)
+    {
+        const int close = matchingParen(open);
+        const auto args = arguments(open, close);
+        if (args.size() != 2)
+            refuse(toks_[fn].upper() + QStringLiteral(" with other than two arguments"));
+        const QString value = render(args[0].first, args[0].second, t);
+        const QString count = render(args[1].first, args[1].second, t);
+        if (left)
+            out += QStringLiteral("substr(") + value + QStringLiteral(", 1, ") + count + u')';
+        else
+            out += QStringLiteral("substr(") + value + QStringLiteral(", max(length(") + value + QStringLiteral(") - (") +
+                   count + QStringLiteral(") + 1, 1))");
+        return close;
+    }
+
+    // A value converted to a type of the dialect: `typeFirst` the type's first token, the
+    // value tokens [v0, v1), the style (rendered; empty for none).
+    QString converted(int typeFirst, int v0, int v1, const QString &style, const QString &name, Translation &t)
+    {
+        const QString type = toks_[typeFirst].upper();
+        int size = -1, scale = 0;
+        const int open = next(typeFirst);
+        if (open >= 0 && toks_[open].isPunct(u'(')) {
+            const auto args = arguments(open, matchingParen(open));
+            size = toks_[next(args[0].first - 1)].text.toInt();
+            if (args.size() > 1)
+                scale = toks_[next(args[1].first - 1)].text.toInt();
+        }
+        const int ve = previous(v1);
+        const ValueKind vk = kindOf(next(v0 - 1), ve);
+        const QString value = render(v0, v1, t).trimmed();
+        const bool pg = engine_ == EngineKind::PostgreSQL;
+        if (type == QLatin1String("DATETIME") || type == QLatin1String("SMALLDATETIME") ||
+            type == QLatin1String("DATE")) {
+            if (vk == ValueKind::Number)
+                refuse(name + QStringLiteral(" of a number"));
+            QString d = vk == ValueKind::Date ? value
+                                              : QStringLiteral("zdate(") + value + QStringLiteral(", ") +
+                                                    (style.isEmpty() ? QStringLiteral("0") : style) + u')';
+            if (type == QLatin1String("DATE"))
+                d = pg ? QStringLiteral("date_trunc('day', ") + d + u')' : QStringLiteral("datetime(date(") + d + QStringLiteral("))");
+            return d;
+        }
+        if (type == QLatin1String("VARCHAR") || type == QLatin1String("NVARCHAR") || type == QLatin1String("CHAR") ||
+            type == QLatin1String("NCHAR")) {
+            if (vk == ValueKind::Date || !style.isEmpty())
+                refuse(name + (style.isEmpty() ? QStringLiteral(" of a date") : QStringLiteral(" with a style")));
+            return QStringLiteral("substr(CAST(") + value + (pg ? QStringLiteral(" AS text), 1, ") : QStringLiteral(" AS TEXT), 1, ")) +
+                   QString::number(size < 0 ? 30 : size) + u')';
+        }
+        if (!style.isEmpty())
+            refuse(name + QStringLiteral(" with a style"));
+        if (type == QLatin1String("INT") || type == QLatin1String("INTEGER") || type == QLatin1String("SMALLINT") ||
+            type == QLatin1String("BIGINT") || type == QLatin1String("TINYINT")) {
+            // the server cuts the decimals of a number, the server engine would round them
+            if (pg)
+                return vk == ValueKind::Number ? QStringLiteral("CAST(trunc(") + value + QStringLiteral(") AS bigint)")
+                                               : QStringLiteral("CAST(") + value + QStringLiteral(" AS bigint)");
+            return QStringLiteral("CAST(") + value + QStringLiteral(" AS INTEGER)");
+        }
+        if (type == QLatin1String("FLOAT") || type == QLatin1String("REAL") || type == QLatin1String("MONEY"))
+            return QStringLiteral("CAST(") + value + (pg ? QStringLiteral(" AS double precision)") : QStringLiteral(" AS REAL)"));
+        if (type == QLatin1String("DECIMAL") || type == QLatin1String("NUMERIC")) {
+            if (pg)
+                return QStringLiteral("CAST(") + value + QStringLiteral(" AS numeric(%1,%2))").arg(size < 0 ? 18 : size).arg(scale);
+            return QStringLiteral("round(CAST(") + value + QStringLiteral(" AS REAL), %1)").arg(scale);
+        }
+        refuse(name);
+    }
+
+    // CONVERT(type, value[, style])
+    int convert(int open, QString &out, Translation &t)
+    {
+        const int close = matchingParen(open);
+        const auto args = arguments(open, close);
+        const int type = next(open);
+        if (type < 0 || toks_[type].kind != Tok::Word || args.size() < 2 || args.size() > 3)
+            refuse(QStringLiteral("CONVERT(") + (type < 0 ? QString() : toks_[type].text) + QStringLiteral(", …)"));
+        const QString style = args.size() == 3 ? render(args[2].first, args[2].second, t).trimmed() : QString();
+        out += converted(type, args[1].first, args[1].second, style, QStringLiteral("CONVERT(") + toks_[type].text, t);
+        return close;
+    }
+
+    // CAST(value AS type)
+    int cast(int open, QString &out, Translation &t)
+    {
+        const int close = matchingParen(open);
+        int as = -1, depth = 0;
+        for (int j = open + 1; j < close; ++j) {
+            if (toks_[j].isPunct(u'('))
+                ++depth;
+            else if (toks_[j].isPunct(u')'))
+                --depth;
+            else if (depth == 0 && toks_[j].is("AS"))
+                as = j;
+        }
+        const int type = next(as);
+        if (as < 0 || type < 0 || toks_[type].kind != Tok::Word)
+            refuse(QStringLiteral("CAST without a type"));
+        out += converted(type, open + 1, as, QString(), QStringLiteral("CAST(… AS ") + toks_[type].text, t);
         return close;
     }
 
     // After SELECT: [DISTINCT|ALL] TOP(n) | TOP n; the limit moves to the end of the select.
-    int topClause(int selectTok, int depth, QString &out, std::vector<std::pair<int, QString>> &limits)
+    int topClause(int selectTok, int depth, QString &out, std::vector<PendingLimit> &limits, bool afterUnion)
     {
+        const int selectAt = outAt_[size_t(selectTok)];
         int j = next(selectTok);
         QString between;
         if (j >= 0 && (toks_[j].is("DISTINCT") || toks_[j].is("ALL"))) {
@@ -592,6 +1195,8 @@ private:
         }
         if (j < 0 || !toks_[j].is("TOP"))
             return selectTok;
+        if (afterUnion)
+            refuse(QStringLiteral("TOP in a SELECT after UNION"));
         int n = next(j);
         QString limit;
         int end = n;
@@ -600,20 +1205,20 @@ private:
             const int close = next(value);
             if (value < 0 || close < 0 || !toks_[close].isPunct(u')') ||
                 (toks_[value].kind != Tok::Number && toks_[value].kind != Tok::Param))
-                refuse(QStringLiteral("TOP with an expression"), sql_);
+                refuse(QStringLiteral("TOP with an expression"));
             limit = toks_[value].kind == Tok::Param ? param(value) : toks_[value].text;
             end = close;
         } else if (n >= 0 && (toks_[n].kind == Tok::Number || toks_[n].kind == Tok::Param)) {
             limit = toks_[n].kind == Tok::Param ? param(n) : toks_[n].text;
         } else {
-            refuse(QStringLiteral("TOP without a number"), sql_);
+            refuse(QStringLiteral("TOP without a number"));
         }
         const int after = next(end);
         if (after >= 0 && (toks_[after].is("PERCENT") || toks_[after].is("WITH")))
-            refuse(QStringLiteral("TOP … ") + toks_[after].text.toUpper(), sql_);
+            refuse(QStringLiteral("TOP … ") + toks_[after].text.toUpper());
         if (limit.contains(u'.'))
-            refuse(QStringLiteral("TOP with a fraction"), sql_);
-        limits.emplace_back(depth, limit);
+            refuse(QStringLiteral("TOP with a fraction"));
+        limits.push_back({depth, limit, selectAt});
         out += between;
         return end;
     }
@@ -621,30 +1226,43 @@ private:
     QString sql_;
     EngineKind engine_;
     QString own_;
+    const ColumnKinds &kinds_;
     std::vector<Token> toks_;
+    std::vector<int> outAt_;  // where each token's translation starts in its output
+    std::vector<int> outEnd_; // and where it ends
+    std::vector<ScopeTable> scope_;
+    QHash<QString, ValueKind> columnKinds_;
+    QSet<int> dateTexts_;     // texts read as dates
+    QSet<int> notLike_;       // LIKE tokens after NOT
     int fromIndex_ = -1;
-    QSet<int> noEscapeAfter_; // tokens after which a LIKE pattern ends
 };
+
+QMutex cacheMutex;
+QHash<QString, Translation> translationCache;
 
 } // namespace
 
-Translation translateSql(const QString &sql, EngineKind engine, const QString &ownCatalogue)
+Translation translateSql(const QString &sql, EngineKind engine, const QString &ownCatalogue, const ColumnKinds &kinds)
 {
-    static QMutex mutex;
-    static QHash<QString, Translation> cache;
     const QString key = QString::number(int(engine)) + u'\x1f' + ownCatalogue.toUpper() + u'\x1f' + sql;
     {
-        QMutexLocker lock(&mutex);
-        auto it = cache.constFind(key);
-        if (it != cache.constEnd())
+        QMutexLocker lock(&cacheMutex);
+        auto it = translationCache.constFind(key);
+        if (it != translationCache.constEnd())
             return *it;
     }
-    Translation t = Translator(sql, engine, ownCatalogue).run();
-    QMutexLocker lock(&mutex);
-    if (cache.size() > 20000)
-        cache.clear();
-    cache.insert(key, t);
+    Translation t = Translator(sql, engine, ownCatalogue, kinds).run();
+    QMutexLocker lock(&cacheMutex);
+    if (translationCache.size() > 20000)
+        translationCache.clear();
+    translationCache.insert(key, t);
     return t;
+}
+
+void forgetTranslations()
+{
+    QMutexLocker lock(&cacheMutex);
+    translationCache.clear();
 }
 
 } // namespace db

@@ -1,15 +1,21 @@
 #pragma once
 // Translation of the system's statements (written in the server dialect of the original
 // program) into the dialect of the engine that runs them. The list of constructs is closed:
-// TOP(n)/TOP n, table hints WITH (…), CAT.dbo.table, [names], N'…', ISNULL, LEN, SUBSTRING,
-// GETDATE(), CONVERT(datetime, text[, style]), SET LOCK_TIMEOUT and sys.tables. RTRIM,
-// LTRIM, CONCAT, MONTH, YEAR and DAY are provided under their own names on both engines.
-// A construct of that dialect outside the list throws an error that names it.
+// TOP(n)/TOP n (bound to its own SELECT), table hints WITH (…) other than READPAST on a
+// SELECT, CAT.dbo.table, [names] and "names", N'…', comments, ISNULL, LEN, SUBSTRING,
+// LEFT, RIGHT, GETDATE() and a date ± days, CONVERT and CAST to date, datetime, varchar(n)
+// and the numeric types, "+" between texts, a text compared with a date, LIKE with […]
+// classes, NULLs first in ascending order, division by zero an error, SET LOCK_TIMEOUT and
+// sys.tables. RTRIM, LTRIM, CONCAT, UPPER, LOWER, MONTH, YEAR and DAY are provided under
+// their own names on both engines. The statement kinds are SELECT, INSERT, UPDATE, DELETE,
+// DROP TABLE, ALTER TABLE and SET LOCK_TIMEOUT; transaction statements are refused (transactions belong to the
+// connection's calls). A construct outside the list throws an error that names it.
 // Translations are cached by statement text.
 
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace db {
 
@@ -31,9 +37,20 @@ struct Translation {
     bool selectStar = false;
 };
 
+// What a value is, as far as the meaning of an operator depends on it.
+enum class ValueKind { Unknown, Text, Number, Date, Null };
+// The kind of a column of a table (catalogue empty: the connection's own); Unknown when
+// the table or column is not known.
+using ColumnKinds = std::function<ValueKind(const QString &catalogue, const QString &table, const QString &column)>;
+
 // Translates `sql` for `engine`; `ownCatalogue` is the catalogue of the connection (upper
-// case), so that "OWN.dbo.t" stays a plain table name. Throws DbException
+// case), so that "OWN.dbo.t" stays a plain table name. `kinds` tells the columns' kinds
+// (a "+" between texts concatenates; a text compared with a date is read as a date); without
+// it, an operator whose meaning depends on an operand's kind is refused. Throws DbException
 // (adErrStatement) naming a construct outside the list.
-Translation translateSql(const QString &sql, EngineKind engine, const QString &ownCatalogue);
+Translation translateSql(const QString &sql, EngineKind engine, const QString &ownCatalogue,
+                         const ColumnKinds &kinds = {});
+// Drops the cached translations (after tables were created, dropped or altered).
+void forgetTranslations();
 
 } // namespace db

@@ -1,9 +1,11 @@
 #include "platform/db/SqliteSession.h"
 
 #include "platform/db/DateText.h"
+#include "platform/db/DialectFunctions.h"
 #include "platform/db/DbError.h"
 #include "platform/db/HostPaths.h"
 #include "platform/db/RowData.h"
+#include "platform/db/ValueRules.h"
 
 #include <QDataStream>
 #include <QDateTime>
@@ -236,7 +238,9 @@ void bindValue(sqlite3_stmt *stmt, int index, const QVariant &v)
         break;
     }
     default: {
-        const QByteArray s = v.toString().toUtf8();
+        const QString text = v.toString();
+        checkBoundText(text);
+        const QByteArray s = text.toUtf8();
         sqlite3_bind_text(stmt, index, s.constData(), int(s.size()), SQLITE_TRANSIENT);
         break;
     }
@@ -269,20 +273,51 @@ void concatFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     sqlite3_result_text(ctx, out.constData(), int(out.size()), SQLITE_TRANSIENT);
 }
 
+// A class [abc], [a-c] or [^…] of a LIKE pattern at p[at] ('['): the index after its
+// closing ']' when it matches c, 0 when it does not; -1 when no ']' closes it (a plain '[').
+template <typename Ch> qsizetype likeClass(const Ch *p, qsizetype pn, qsizetype at, Ch c)
+{
+    qsizetype i = at + 1;
+    const bool negated = i < pn && p[i] == Ch('^');
+    if (negated)
+        ++i;
+    const qsizetype first = i;
+    bool found = false;
+    for (; i < pn; ++i) {
+        if (p[i] == Ch(']') && i > first)
+            return (found != negated) ? i + 1 : 0;
+        if (i + 2 < pn && p[i + 1] == Ch('-') && p[i + 2] != Ch(']')) {
+            found = found || (c >= p[i] && c <= p[i + 2]);
+            i += 2;
+        } else {
+            found = found || c == p[i];
+        }
+    }
+    return -1;
+}
+
 // Matches a LIKE pattern already folded to one case: % any run of characters, _ one
-// character, the escape character (when there is one) makes the next one literal.
+// character, [classes] one character of (or, with ^, not of) the class, the escape
+// character (when there is one) makes the next one literal.
 template <typename Ch> bool likeFolded(const Ch *p, qsizetype pn, const Ch *s, qsizetype sn, std::optional<Ch> escape)
 {
     qsizetype pi = 0, si = 0, starP = -1, starS = 0;
     while (si < sn) {
         if (pi < pn) {
             const Ch c = p[pi];
+            const qsizetype classEnd = c == Ch('[') ? likeClass(p, pn, pi, s[si]) : -1;
             if (escape && c == *escape && pi + 1 < pn) {
                 if (p[pi + 1] == s[si]) {
                     pi += 2;
                     ++si;
                     continue;
                 }
+            } else if (classEnd > 0) {
+                pi = classEnd;
+                ++si;
+                continue;
+            } else if (classEnd == 0) {
+                // no match here
             } else if (c == Ch('%')) {
                 starP = ++pi;
                 starS = si;
@@ -385,6 +420,7 @@ void SqliteSession::registerFunctions(sqlite3 *db)
                                nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "day", 1, flags, reinterpret_cast<void *>(intptr_t(2)), datePartFunction, nullptr,
                                nullptr, nullptr);
+    registerDialectFunctions(db);
 }
 
 SqliteSession::SqliteSession(const SessionTarget &target) : Session(target)
@@ -408,6 +444,7 @@ SqliteSession::SqliteSession(const SessionTarget &target) : Session(target)
     }
     sqlite3_busy_timeout(db_, 5000);
     sqlite3_exec(db_, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr, nullptr);
+    checkReadable();
     registerFunctions(db_);
     sqlite3_progress_handler(
         db_, 4000,
@@ -445,6 +482,10 @@ DbException SqliteSession::failure(int rc) const
 {
     const int base = rc & 0xff;
     const QString msg = QString::fromUtf8(sqlite3_errmsg(db_));
+    if (base == SQLITE_CONSTRAINT && isLengthCheckFailure(msg))
+        return textTooLong();
+    if (base == SQLITE_NOTADB || base == SQLITE_CORRUPT)
+        return damagedCatalogue(target_.storedFile, msg);
     long number = adErrStatement;
     QString state = QStringLiteral("42000");
     switch (base) {

@@ -104,6 +104,21 @@ private:
     QStringList undoSchemas_;
     QSet<QString> undoTableReady_;
     int running_ = 0; // statements being stepped (nested ones included)
+
+public:
+    // Catalogue, names and short table work (SqliteCatalogue.cpp).
+    QList<CatalogueTable> tableNames() override;
+    QList<ColumnDeclaration> columnDeclarations(const QString &table) override;
+    QString quoteIdentifier(const QString &name) const override;
+    QString placeholder(int position) const override;
+    void beginReadOnly() override;
+    void endReadOnly() override;
+    bool beginTableWork(const QString &table, bool exclusive) override;
+    void endTableWork(bool commit) override;
+
+private:
+    // A file that is no database, or a damaged one, is refused when the session opens.
+    void checkReadable();
 };
 
 } // namespace db

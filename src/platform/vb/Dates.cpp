@@ -44,17 +44,24 @@ int yearOf(const QString &digits)
     return -1;
 }
 
-std::optional<QDate> parseDatePart(const QString &s, const Locale &locale)
+std::optional<QDate> parseDatePart(const QString &s, DateOrder order)
 {
     QString day, month, year;
     if (allDigits(s)) {
         if (s.size() != 6 && s.size() != 8)
             return std::nullopt;
-        day = s.mid(0, 2);
-        month = s.mid(2, 2);
-        year = s.mid(4);
-        if (locale.monthFirst)
-            std::swap(day, month);
+        if (order == DateOrder::YearFirst || order == DateOrder::ServerDefault) {
+            const qsizetype ylen = s.size() - 4;
+            year = s.left(ylen);
+            month = s.mid(ylen, 2);
+            day = s.mid(ylen + 2, 2);
+        } else {
+            day = s.mid(0, 2);
+            month = s.mid(2, 2);
+            year = s.mid(4);
+            if (order == DateOrder::MonthFirst)
+                std::swap(day, month);
+        }
     } else {
         QList<QString> groups;
         QString current;
@@ -75,7 +82,7 @@ std::optional<QDate> parseDatePart(const QString &s, const Locale &locale)
         groups << current;
         if (groups.size() != 3)
             return std::nullopt;
-        if (groups[0].size() == 4) {
+        if (groups[0].size() == 4 || order == DateOrder::YearFirst) {
             year = groups[0];
             month = groups[1];
             day = groups[2];
@@ -83,7 +90,7 @@ std::optional<QDate> parseDatePart(const QString &s, const Locale &locale)
             day = groups[0];
             month = groups[1];
             year = groups[2];
-            if (locale.monthFirst)
+            if (order == DateOrder::MonthFirst || order == DateOrder::ServerDefault)
                 std::swap(day, month);
         }
     }
@@ -141,7 +148,7 @@ int fourDigitYear(int twoDigitYear)
     return twoDigitYear < 50 ? 2000 + twoDigitYear : 1900 + twoDigitYear;
 }
 
-std::optional<QDateTime> parseDateTime(const QString &text, const Locale &locale)
+std::optional<DateTextParts> readDateText(const QString &text, DateOrder order)
 {
     QString s = text.trimmed();
     if (s.isEmpty())
@@ -163,21 +170,27 @@ std::optional<QDateTime> parseDateTime(const QString &text, const Locale &locale
             timePart = s;
         }
     }
-    QDate date = zeroDate;
+    DateTextParts parts;
     if (!datePart.isEmpty()) {
-        const auto d = parseDatePart(datePart, locale);
-        if (!d)
+        parts.date = parseDatePart(datePart, order);
+        if (!parts.date)
             return std::nullopt;
-        date = *d;
     }
-    QTime time(0, 0);
     if (!timePart.isEmpty()) {
         const auto tm = parseTimePart(timePart);
         if (!tm)
             return std::nullopt;
-        time = *tm;
+        parts.time = *tm;
     }
-    return QDateTime(date, time, Qt::UTC);
+    return parts;
+}
+
+std::optional<QDateTime> parseDateTime(const QString &text, const Locale &locale)
+{
+    const auto parts = readDateText(text, locale.monthFirst ? DateOrder::MonthFirst : DateOrder::DayFirst);
+    if (!parts)
+        return std::nullopt;
+    return QDateTime(parts->date.value_or(zeroDate), parts->time, Qt::UTC);
 }
 
 std::optional<QDate> parseDate(const QString &text, const Locale &locale)

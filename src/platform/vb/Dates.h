@@ -33,6 +33,19 @@ enum DayOfWeek { vbSunday = 1, vbMonday, vbTuesday, vbWednesday, vbThursday, vbF
 // The four-digit year of a year written with one or two digits (0 to 99), by the rule above.
 int fourDigitYear(int twoDigitYear);
 
+// The order of day, month and year in a date text of three groups or without separators.
+// ServerDefault: the order of the database server's own reading (style 0): month first,
+// and year first without separators (yymmdd, yyyymmdd). A four-digit first group is a year
+// in every order.
+enum class DateOrder { DayFirst, MonthFirst, YearFirst, ServerDefault };
+struct DateTextParts {
+    std::optional<QDate> date; // none: the text is a time alone
+    QTime time{0, 0};
+};
+// The one reading of date texts (above) that the routines, the data layer's date-text
+// function and the window fields share; nothing when the text is no date or time.
+std::optional<DateTextParts> readDateText(const QString &text, DateOrder order);
+
 // The date (and time) a text stands for, by the rules above; nothing when it is no date.
 // Date-times here carry no time zone (they are kept as UTC so that no clock change applies).
 std::optional<QDateTime> parseDateTime(const QString &text, const Locale &locale = Locale::italian());

@@ -47,10 +47,12 @@ TEST_F(Translation, TopLimitsRowsAlsoInSubqueriesAndWithBoundLimit)
 
 TEST_F(Translation, TableHintsAreRemoved)
 {
-    EXPECT_EQ(count(QStringLiteral("WITH (READPAST)")), 3);
+    EXPECT_EQ(count(QStringLiteral("WITH (NOLOCK)")), 3);
     EXPECT_EQ(count(QStringLiteral("WITH(NOLOCK) WHERE Prezzo > 2")), 2);
-    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Articoli a WITH (NOLOCK, READPAST) WHERE a.Qta > 0")).toInt(),
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Articoli a WITH (NOLOCK, ROWLOCK) WHERE a.Qta > 0")).toInt(),
               2);
+    // a write that skips held rows: with no row held, it writes them all
+    EXPECT_EQ(conn.Execute(QStringLiteral("UPDATE Articoli WITH (READPAST) SET Qta = Qta WHERE Prezzo > 100")), 0);
     EXPECT_EQ(conn.Execute(QStringLiteral("UPDATE Articoli WITH (TABLOCKX) SET Qta = Qta + 1 WHERE Prezzo < 5")), 2);
     EXPECT_EQ(count(QStringLiteral("WHERE Qta = 11")), 1);
 }
@@ -226,7 +228,6 @@ TEST_F(Translation, ConstructsOutsideTheListAreRefusedByName)
     } cases[] = {
         {"SELECT DATEADD(day, 1, DataIns) FROM Articoli", "DATEADD"},
         {"SELECT DATEDIFF(day, DataIns, GETDATE()) FROM Articoli", "DATEDIFF"},
-        {"SELECT CONVERT(varchar, Prezzo) FROM Articoli", "CONVERT(varchar"},
         {"SELECT CONVERT(varchar(10), DataIns, 103) FROM Articoli", "CONVERT(varchar"},
         {"EXEC AggiornaSaldi 2024", "EXEC"},
         {"SELECT TOP 10 PERCENT * FROM Articoli", "PERCENT"},
