@@ -1,5 +1,6 @@
 #include "analytics/frmCausAna.h"
 
+#include "core/NotAvailable.h"
 #include "platform/ui/CommandBar.h"
 #include "platform/ui/DataControl.h"
 #include "platform/ui/DataGrid.h"
@@ -21,4 +22,5 @@ frmCausAna::frmCausAna(QWidget *parent)
     setPage(nullptr, 0);
     setToolsToEnable({{QStringLiteral("Piani dei Conti + Causali"), QStringLiteral("Causali Analitiche")},
                       {QStringLiteral("zToolbarC"), QStringLiteral("Causali Analitiche")}});
+    toolsNotAvailable(ActiveBar21);
 }

@@ -1,5 +1,6 @@
 #include "analytics/frmCdC.h"
 
+#include "core/NotAvailable.h"
 #include "platform/ui/CommandBar.h"
 #include "platform/ui/DataControl.h"
 #include "platform/ui/DataGrid.h"
@@ -26,4 +27,5 @@ frmCdC::frmCdC(QWidget *parent) : WorkWindow(QStringLiteral("frmCdC"), QStringLi
     setPage(nullptr, 0);
     setToolsToEnable({{QStringLiteral("Zavro Contabilità Analitica"), QStringLiteral("Centri di Costo/Ricavo")},
                       {QStringLiteral("zToolbarC"), QStringLiteral("Centri di Costo/Ricavo")}});
+    toolsNotAvailable(ActiveBar21);
 }

@@ -1,5 +1,6 @@
 #include "analytics/frmCoPCA.h"
 
+#include "core/NotAvailable.h"
 #include "platform/ui/CommandBar.h"
 #include "platform/ui/DataControl.h"
 #include "platform/ui/DataGrid.h"
@@ -31,4 +32,6 @@ frmCoPCA::frmCoPCA(QWidget *parent)
     setPage(nullptr, 0);
     setToolsToEnable({{QStringLiteral("Piani dei Conti + Causali"), QStringLiteral("Analitico (Spese e Ricavi)")},
                       {QStringLiteral("zToolbarC"), QStringLiteral("Analitico (Spese e Ricavi)")}});
+    // The chart's entry and search come with the analytics' own work; its print is the window's.
+    toolsNotAvailable(ActiveBar21, {QStringLiteral("Stampa")});
 }

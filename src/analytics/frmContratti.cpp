@@ -1,5 +1,6 @@
 #include "analytics/frmContratti.h"
 
+#include "core/NotAvailable.h"
 #include "platform/ui/CommandBar.h"
 #include "platform/ui/DataControl.h"
 #include "platform/ui/DataGrid.h"
@@ -33,4 +34,5 @@ frmContratti::frmContratti(QWidget *parent)
                         {QStringLiteral("NOTE"), QStringLiteral("Note")}});
     setPage(nullptr, 0);
     setToolsToEnable({{QStringLiteral("Budget"), QStringLiteral("Contratti ...")}});
+    toolsNotAvailable(ActiveBar21);
 }

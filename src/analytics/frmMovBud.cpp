@@ -1,5 +1,6 @@
 #include "analytics/frmMovBud.h"
 
+#include "core/NotAvailable.h"
 #include "platform/ui/CommandBar.h"
 #include "platform/ui/MaskEdBox.h"
 
@@ -24,4 +25,5 @@ frmMovBud::frmMovBud(QWidget *parent)
     MaskEdBox2 = addControl<ui::MaskEdBox>(QStringLiteral("MaskEdBox2"));
     Text2 = addControl<QLineEdit>(QStringLiteral("Text2"));
     setToolsToEnable({{QStringLiteral("Movimenti Analitici"), QStringLiteral("Auto-Movimenti ...")}});
+    toolsNotAvailable(ActiveBarPrc);
 }

@@ -1,5 +1,6 @@
 #include "maintenance/frmSistmz.h"
 
+#include "core/NotAvailable.h"
 #include "platform/ui/CommandBar.h"
 
 #include <QCheckBox>
@@ -17,4 +18,6 @@ frmSistmz::frmSistmz(QWidget *parent) : WorkWindow(QStringLiteral("frmSistmz"), 
     Check3 = addControl<QCheckBox>(QStringLiteral("Check3"));
     Check4 = addControl<QCheckBox>(QStringLiteral("Check4"));
     setToolsToEnable({{QStringLiteral("Impostazioni"), QStringLiteral("Sistemazioni")}});
+    // Backup, restore, checks and clearing come with the maintenance's own work.
+    toolsNotAvailable(ActiveBar21);
 }

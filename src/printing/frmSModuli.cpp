@@ -1,5 +1,6 @@
 #include "printing/frmSModuli.h"
 
+#include "core/NotAvailable.h"
 #include "platform/ui/CommandBar.h"
 #include "platform/ui/DataCombo.h"
 #include "platform/ui/DataControl.h"
@@ -26,4 +27,5 @@ frmSModuli::frmSModuli(QWidget *parent)
         addGrid(QStringLiteral("GridQL"), DatQL,
                 {{QStringLiteral("QTA"), QStringLiteral("Q.tà")}, {QStringLiteral("LETT"), QStringLiteral("Lett.")}});
     setToolsToEnable({{QStringLiteral("Impostazioni"), QStringLiteral("Imposta Moduli")}});
+    toolsNotAvailable(ActiveBarPrc);
 }

@@ -1,5 +1,6 @@
 #include "production/frmOper.h"
 
+#include "core/NotAvailable.h"
 #include "platform/ui/CommandBar.h"
 #include "platform/ui/DataControl.h"
 #include "platform/ui/DataGrid.h"
@@ -24,4 +25,5 @@ frmOper::frmOper(QWidget *parent) : WorkWindow(QStringLiteral("frmOper"), QStrin
     MaskEdBox1->setDataField(QStringLiteral("COSTUNIT"));
     setPage(nullptr, 0);
     setToolsToEnable({{QStringLiteral("Zavro Contabilità Analitica"), QStringLiteral("Operatori")}});
+    toolsNotAvailable(ActiveBar21);
 }

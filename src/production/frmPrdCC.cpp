@@ -1,5 +1,6 @@
 #include "production/frmPrdCC.h"
 
+#include "core/NotAvailable.h"
 #include "platform/ui/CommandBar.h"
 #include "platform/ui/DataControl.h"
 #include "platform/ui/DataGrid.h"
@@ -35,4 +36,5 @@ frmPrdCC::frmPrdCC(QWidget *parent) : WorkWindow(QStringLiteral("frmPrdCC"), QSt
                        {QStringLiteral("NOTE"), QStringLiteral("Note")}});
     setPage(nullptr, 0);
     setToolsToEnable({{QStringLiteral("Zavro Contabilità Analitica"), QStringLiteral("Centri di Lavoro")}});
+    toolsNotAvailable(ActiveBar21);
 }

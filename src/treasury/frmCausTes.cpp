@@ -1,5 +1,6 @@
 #include "treasury/frmCausTes.h"
 
+#include "core/NotAvailable.h"
 #include "platform/ui/CommandBar.h"
 #include "platform/ui/DataControl.h"
 #include "platform/ui/DataGrid.h"
@@ -29,4 +30,6 @@ frmCausTes::frmCausTes(QWidget *parent)
     // Closing enables the command's tool again in both bands.
     setToolsToEnable({{QStringLiteral("Piano dei Conti + Causali"), QStringLiteral("Causali Tesoreria")},
                       {QStringLiteral("zToolbarT"), QStringLiteral("Causali Tesoreria")}});
+    // The causals' entry comes with the treasury's own work; their print is the window's.
+    toolsNotAvailable(ActiveBar21, {QStringLiteral("Stampa")});
 }

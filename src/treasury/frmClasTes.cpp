@@ -1,5 +1,6 @@
 #include "treasury/frmClasTes.h"
 
+#include "core/NotAvailable.h"
 #include "platform/ui/CommandBar.h"
 #include "platform/ui/DataControl.h"
 #include "platform/ui/DataGrid.h"
@@ -35,4 +36,6 @@ frmClasTes::frmClasTes(QWidget *parent)
     setPage(nullptr, 0);
     setToolsToEnable({{QStringLiteral("Piano dei Conti + Causali"), QStringLiteral("Classificazioni")},
                       {QStringLiteral("zToolbarT"), QStringLiteral("Classificazioni")}});
+    // The classifications' entry comes with the treasury's own work; their print is the window's.
+    toolsNotAvailable(ActiveBar21, {QStringLiteral("Stampa")});
 }

@@ -1,5 +1,6 @@
 #include "treasury/frmTesCond.h"
 
+#include "core/NotAvailable.h"
 #include "platform/ui/CommandBar.h"
 #include "platform/ui/DataCombo.h"
 #include "platform/ui/DataControl.h"
@@ -31,4 +32,5 @@ frmTesCond::frmTesCond(QWidget *parent) : WorkWindow(QStringLiteral("frmTesCond"
     setPage(nullptr, 0);
     setToolsToEnable({{QStringLiteral("Zavro Tesoreria"), QStringLiteral("Condizioni")},
                       {QStringLiteral("zToolbarT"), QStringLiteral("Condizioni")}});
+    toolsNotAvailable(ActiveBar21);
 }

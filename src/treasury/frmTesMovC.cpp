@@ -1,5 +1,6 @@
 #include "treasury/frmTesMovC.h"
 
+#include "core/NotAvailable.h"
 #include "platform/ui/CommandBar.h"
 #include "platform/ui/DataControl.h"
 #include "platform/ui/DataGrid.h"
@@ -27,4 +28,5 @@ frmTesMovC::frmTesMovC(QWidget *parent) : WorkWindow(QStringLiteral("frmTesMovC"
                        {QStringLiteral("USCITA"), QStringLiteral("Uscita"), amount}});
     setPage(nullptr, 0);
     setToolsToEnable({{QStringLiteral("Movimenti Bancari"), QStringLiteral("Contratti")}});
+    toolsNotAvailable(ActiveBar21);
 }
