@@ -101,8 +101,9 @@ TEST_F(LoginTest, UserCheck)
         EXPECT_EQ(result, c.confirmed ? 0 : -1);
         EXPECT_EQ(bool(user), c.confirmed);
         // A confirmed user is known by his name as stored.
-        if (c.confirmed)
+        if (c.confirmed) {
             EXPECT_EQ(user->value(QStringLiteral("NOMINATIVO")).toString().trimmed().leftJustified(15), G().Utente);
+        }
     }
     // The last confirmed login was MARIO's, in English with the "-US" reports.
     const Globals &g = G();
