@@ -124,8 +124,8 @@ QList<Word> wordsOf(const QString &sql)
             i = end < 0 ? n : end + 1;
         } else if (c.isLetterOrNumber() || c == u'_' || c == u'@' || c == u'#') {
             const qsizetype start = i;
-            while (i < n && (sql[i].isLetterOrNumber() || sql[i] == u'_' || sql[i] == u'$' || sql[i] == u'@' ||
-                             sql[i] == u'#'))
+            while (i < n &&
+                   (sql[i].isLetterOrNumber() || sql[i] == u'_' || sql[i] == u'$' || sql[i] == u'@' || sql[i] == u'#'))
                 ++i;
             words.append({Word::Name, sql.mid(start, i - start)});
         } else {
@@ -156,10 +156,10 @@ QString unreadableColumnOf(const QString &statement)
         return {};
     // The names under which the users' row could be taken whole: the table and its aliases.
     static const QStringList notAliases = {
-        QStringLiteral("WHERE"), QStringLiteral("JOIN"),  QStringLiteral("INNER"), QStringLiteral("LEFT"),
-        QStringLiteral("RIGHT"), QStringLiteral("FULL"),  QStringLiteral("CROSS"), QStringLiteral("ON"),
-        QStringLiteral("ORDER"), QStringLiteral("GROUP"), QStringLiteral("UNION"), QStringLiteral("HAVING"),
-        QStringLiteral("WITH"),  QStringLiteral("LIMIT"), QStringLiteral("SET"),   QStringLiteral("EXCEPT"),
+        QStringLiteral("WHERE"),    QStringLiteral("JOIN"),  QStringLiteral("INNER"), QStringLiteral("LEFT"),
+        QStringLiteral("RIGHT"),    QStringLiteral("FULL"),  QStringLiteral("CROSS"), QStringLiteral("ON"),
+        QStringLiteral("ORDER"),    QStringLiteral("GROUP"), QStringLiteral("UNION"), QStringLiteral("HAVING"),
+        QStringLiteral("WITH"),     QStringLiteral("LIMIT"), QStringLiteral("SET"),   QStringLiteral("EXCEPT"),
         QStringLiteral("INTERSECT")};
     QStringList rowNames{QStringLiteral("tbUtenti")};
     QList<qsizetype> definitions;
@@ -180,16 +180,17 @@ QString unreadableColumnOf(const QString &statement)
         // Statement text in a literal runs unseen: it is not read.
         if (w.kind == Word::Literal && usersInText.match(w.text).hasMatch())
             return password;
-        if (isWord(w, "PASSWORD") || isWord(w, "TABLE") || (w.kind == Word::Punctuation && w.text == QLatin1String("*")))
+        if (isWord(w, "PASSWORD") || isWord(w, "TABLE") ||
+            (w.kind == Word::Punctuation && w.text == QLatin1String("*")))
             return password;
         if (w.kind != Word::Name || !rowNames.contains(w.text, Qt::CaseInsensitive))
             continue;
-        const bool qualifies = i + 1 < words.size() && words[i + 1].kind == Word::Punctuation &&
-                               words[i + 1].text == QLatin1String(".");
-        const bool named = definitions.contains(i) &&
-                           (i == 0 || isWord(words[i - 1], "FROM") || isWord(words[i - 1], "JOIN") ||
-                            isWord(words[i - 1], "UPDATE") || isWord(words[i - 1], "AS") ||
-                            isWord(words[i - 1], "tbUtenti") || words[i - 1].text == QLatin1String("."));
+        const bool qualifies =
+            i + 1 < words.size() && words[i + 1].kind == Word::Punctuation && words[i + 1].text == QLatin1String(".");
+        const bool named =
+            definitions.contains(i) &&
+            (i == 0 || isWord(words[i - 1], "FROM") || isWord(words[i - 1], "JOIN") || isWord(words[i - 1], "UPDATE") ||
+             isWord(words[i - 1], "AS") || isWord(words[i - 1], "tbUtenti") || words[i - 1].text == QLatin1String("."));
         if (!qualifies && !named)
             return password;
     }

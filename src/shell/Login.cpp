@@ -479,7 +479,8 @@ void Login::ElabOK()
                     step = QStringLiteral("Setting variables ...");
                     // The user is known from here on by the name as stored, which the rights
                     // checks and the users window look for.
-                    g.Utente = users->value(QStringLiteral("NOMINATIVO")).toString().trimmed().left(15).leftJustified(15);
+                    g.Utente =
+                        users->value(QStringLiteral("NOMINATIVO")).toString().trimmed().left(15).leftJustified(15);
                     g.UtenteService = g.Utente.trimmed().toUpper() == QLatin1String("SERVICE");
                     g.NumUtente = users->value(QStringLiteral("NUMERO")).toInt();
                     g.Dizionario = users->value(QStringLiteral("DIZIONARIO")).toString().trimmed();

@@ -15,8 +15,8 @@ QString supportRequestText(const QString &mainCaption, const QString &version, b
     return QStringLiteral("Sender: ") + vb::Mid(vb::Trim(mainCaption), 75, 20) + newLine + newLine +
            QStringLiteral("@/Zavro ") + vb::Mid(mainCaption, 23, 5) + QStringLiteral("  Patch ") +
            QStringLiteral(" (") + version + QStringLiteral(") - ") +
-           (multiUser ? QStringLiteral("Multi-User") : QStringLiteral("Single User")) + newLine +
-           QString(78, u'-') + newLine + QStringLiteral("Description of the problem or other necessity:") + newLine;
+           (multiUser ? QStringLiteral("Multi-User") : QStringLiteral("Single User")) + newLine + QString(78, u'-') +
+           newLine + QStringLiteral("Description of the problem or other necessity:") + newLine;
 }
 
 void ElabRichAssist()

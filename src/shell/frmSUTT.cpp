@@ -434,8 +434,7 @@ void frmSUTT::Text2_LostFocus()
         }
         // A new user is given a name of his own: the code for new records marks a user not
         // yet finished.
-        if (state_ == State::NewUser &&
-            sameUserName(rs->value(QStringLiteral("NOMINATIVO")).toString(), G().AutoCda)) {
+        if (state_ == State::NewUser && sameUserName(rs->value(QStringLiteral("NOMINATIVO")).toString(), G().AutoCda)) {
             ui::MsgBox(DizionMsg(msgNewUserName), ui::vbInformation, zavro);
             Text1->clear();
             Text2->clear();

@@ -361,13 +361,13 @@ TEST_F(DispatchTest, EveryCommandOpensItsWindowAndHoldsItsToolUntilItCloses)
 TEST_F(DispatchTest, EveryToolOfTheLeastFormWindowsDoesItsJobOrSaysItIsNotAvailable)
 {
     const QStringList leastForm = {
-        QStringLiteral("frmCausTes"), QStringLiteral("frmClasTes"),   QStringLiteral("frmTesCond"),
-        QStringLiteral("frmTesMov"),  QStringLiteral("frmTesMovC"),   QStringLiteral("frmTesAnD"),
-        QStringLiteral("frmTesAnC"),  QStringLiteral("frmTesAnR"),    QStringLiteral("frmTesAnP"),
-        QStringLiteral("frmSttp"),    QStringLiteral("frmStatBI"),    QStringLiteral("frmDashboard"),
-        QStringLiteral("frmCoPCA"),   QStringLiteral("frmCausAna"),   QStringLiteral("frmCdC"),
-        QStringLiteral("frmPrdCC"),   QStringLiteral("frmOper"),      QStringLiteral("frmMovAna"),
-        QStringLiteral("frmComm"),    QStringLiteral("frmMovBud"),    QStringLiteral("frmBudget"),
+        QStringLiteral("frmCausTes"),   QStringLiteral("frmClasTes"),  QStringLiteral("frmTesCond"),
+        QStringLiteral("frmTesMov"),    QStringLiteral("frmTesMovC"),  QStringLiteral("frmTesAnD"),
+        QStringLiteral("frmTesAnC"),    QStringLiteral("frmTesAnR"),   QStringLiteral("frmTesAnP"),
+        QStringLiteral("frmSttp"),      QStringLiteral("frmStatBI"),   QStringLiteral("frmDashboard"),
+        QStringLiteral("frmCoPCA"),     QStringLiteral("frmCausAna"),  QStringLiteral("frmCdC"),
+        QStringLiteral("frmPrdCC"),     QStringLiteral("frmOper"),     QStringLiteral("frmMovAna"),
+        QStringLiteral("frmComm"),      QStringLiteral("frmMovBud"),   QStringLiteral("frmBudget"),
         QStringLiteral("frmContratti"), QStringLiteral("frmAAnalisi"), QStringLiteral("frmSistmz"),
         QStringLiteral("frmSModuli")};
     // Tools that do their job: the prints of the lists that the report runner serves.

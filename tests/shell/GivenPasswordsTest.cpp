@@ -32,7 +32,11 @@ TEST(GivenPasswordsTest, ReadFromAnOwnersFileOrStandardInputOnly)
         QString admin, service;
     };
     const Case cases[] = {
-        {"owner's file", file("own", both, owner), {}, true, QStringLiteral("Prima Password"),
+        {"owner's file",
+         file("own", both, owner),
+         {},
+         true,
+         QStringLiteral("Prima Password"),
          QStringLiteral("seconda=2")},
         {"standard input", QStringLiteral("-"), "SERVICE=solo\r\n", true, QString(), QStringLiteral("solo")},
         {"readable by others", file("others", both, owner | QFileDevice::ReadOther), {}, false, {}, {}},

@@ -66,8 +66,9 @@ TEST_F(LoginTest, UserCheck)
             "INSERT INTO tbUtenti (NOMINATIVO, SW, DIZIONARIO, STAMPE) VALUES ('MARIO', 3, 'English', 'English')"));
     setPassword(QStringLiteral("MARIO"), QStringLiteral("abc123"));
     // The users window stores names with the typographic apostrophe.
-    run(ditte(), QStringLiteral("INSERT INTO tbUtenti (NOMINATIVO, SW, DIZIONARIO, STAMPE) VALUES (?, 3, 'Default', "
-                                "'Default')"),
+    run(ditte(),
+        QStringLiteral("INSERT INTO tbUtenti (NOMINATIVO, SW, DIZIONARIO, STAMPE) VALUES (?, 3, 'Default', "
+                       "'Default')"),
         {QStringLiteral("D\u2019ANGELO")});
     setPassword(QStringLiteral("D\u2019ANGELO"), QStringLiteral("APOSTROFO1"));
     struct Case {
@@ -81,7 +82,9 @@ TEST_F(LoginTest, UserCheck)
         {"unknown user", QStringLiteral("NESSUNO"), QStringLiteral("x"), {149, 152}, false},
         {"wrong password", QStringLiteral("ADMIN"), QStringLiteral("sbagliata"), {152}, false},
         {"name in any case", QStringLiteral(" admin"), QStringLiteral("PASSWORD-LUNGA"), {}, true},
-        {"apostrophe typed plain, stored typographic", QStringLiteral("d'angelo"), QStringLiteral("apostrofo1"),
+        {"apostrophe typed plain, stored typographic",
+         QStringLiteral("d'angelo"),
+         QStringLiteral("apostrofo1"),
          {},
          true},
         {"password read upper-cased", QStringLiteral("ADMIN"), QStringLiteral(" password-lunga "), {}, true},

@@ -308,8 +308,9 @@ TEST_F(OtherSettingsTest, ProgramPathsMustNameAnExistingExecutableFile)
 TEST_F(OtherSettingsTest, PartiesConditionAndBackupProcedureReachTheYearOptions)
 {
     const auto yearOption = [this](const QString &field) {
-        const db::QueryResult r = db::pooledSession(connectionStringFor(anni()))
-                                      ->execute(QStringLiteral("SELECT ") + field + QStringLiteral(" FROM tbConf1"), {});
+        const db::QueryResult r =
+            db::pooledSession(connectionStringFor(anni()))
+                ->execute(QStringLiteral("SELECT ") + field + QStringLiteral(" FROM tbConf1"), {});
         return r.rowCount > 0 ? r.cells[0] : QVariant();
     };
     const QString program = programFile(QStringLiteral("backup.sh"), true);

@@ -175,7 +175,8 @@ TEST_F(UsersWindowTest, AnAbandonedNewUserLeavesNoRowAndBlocksNothing)
     typePassword(w->Text1, QStringLiteral("segreta1"), &frmSUTT::Text1_LostFocus);
     typePassword(w->Text2, QStringLiteral("segreta1"), &frmSUTT::Text2_LostFocus);
     EXPECT_EQ(w->state(), frmSUTT::State::Rights);
-    EXPECT_TRUE(verifyUserPassword(storedPassword(QStringLiteral("D\u2019Angelo")).toString(), QStringLiteral("SEGRETA1")));
+    EXPECT_TRUE(
+        verifyUserPassword(storedPassword(QStringLiteral("D\u2019Angelo")).toString(), QStringLiteral("SEGRETA1")));
     EXPECT_EQ(rowsWithoutPassword(), 0);
 
     // Closing the window in the middle of a new user removes him.

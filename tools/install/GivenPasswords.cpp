@@ -41,8 +41,8 @@ QString readGivenPasswords(const QString &source, QIODevice &standardInput, QStr
     const QFileInfo info(source);
     if (!info.isFile())
         return QStringLiteral("%1 is not a file").arg(source);
-    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
-                                            QFileDevice::ReadOther | QFileDevice::WriteOther;
+    const QFileDevice::Permissions others =
+        QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther;
     if (info.permissions() & others)
         return QStringLiteral("%1 may be read or written by others than its owner (chmod 600 it)").arg(source);
     QFile file(source);
