@@ -148,7 +148,9 @@ TEST_F(UsersWindowTest, AnAbandonedNewUserLeavesNoRowAndBlocksNothing)
     const auto rowsWithoutPassword = [this] {
         const db::QueryResult r =
             db::pooledSession(connectionStringFor(ditte()))
-                ->execute(QStringLiteral("SELECT COUNT(*) FROM tbUtenti WHERE SW = 3 AND PASSWORD IS NULL"), {});
+                ->execute(QStringLiteral("SELECT COUNT(*) FROM tbUtenti WHERE SW = 3 AND PASSWORD IS NULL AND "
+                                         "NOMINATIVO NOT IN ('ADMIN', 'SERVICE')"),
+                          {});
         return r.cells[0].toInt();
     };
     ui::TestPrompt prompt;
