@@ -29,7 +29,6 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QTextStream>
-#include <QTimer>
 
 using namespace shellvalues;
 
@@ -460,8 +459,9 @@ void ProcVuota(const QVariant &, const QVariant &, const QVariant &, const QVari
 namespace
 {
 
-// Watches the main window's close: once a close has gone through and left the window
-// hidden, the program ends.
+// Watches the main window's close: once a close has gone through, the window hides and the
+// program ends. A close that was refused leaves the window shown; a hide without a close
+// (minimising) ends nothing.
 class MainWindowEnd : public QObject
 {
 public:
@@ -474,14 +474,15 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched == window_ && event->type() == QEvent::Close) {
-            // The close runs after this filter: its outcome is seen once it has run.
-            QTimer::singleShot(0, this, [this] {
-                if (window_ && !window_->isVisible() && !ended_) {
-                    ended_ = true;
-                    end_();
-                }
-            });
+        if (watched != window_)
+            return false;
+        if (event->type() == QEvent::Close) {
+            closing_ = true;
+        } else if (event->type() == QEvent::Hide && closing_ && !ended_ && !window_->isMinimized()) {
+            ended_ = true;
+            end_();
+        } else if (event->type() == QEvent::Show) {
+            closing_ = false;
         }
         return false;
     }
@@ -489,6 +490,7 @@ protected:
 private:
     QPointer<QWidget> window_;
     std::function<void()> end_;
+    bool closing_ = false;
     bool ended_ = false;
 };
 

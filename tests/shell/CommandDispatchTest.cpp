@@ -449,9 +449,12 @@ TEST_F(DispatchTest, EachCommandChecksItsOwnAreaAndARefusalLeavesTheToolEnabled)
         }
         if (c.areas.isEmpty())
             continue;
-        // Exactly the rights of the command: the window opens.
+        // Exactly the rights of the command: the window opens (the forecast rebuild after
+        // the list says it is not available).
         setRights(QStringLiteral("MARIO"), c.areas);
         ui::TestPrompt prompt;
+        if (c.tool == QLatin1String("Importa Flussi ..."))
+            prompt.answer(ui::vbOK);
         click(c.band, c.tool);
         WorkWindow *w = openWindow(c.window);
         ASSERT_NE(w, nullptr);
