@@ -8,6 +8,7 @@
 // database of its own.
 #include "platform/db/CatalogueAdmin.h"
 #include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
 #include "platform/db/HostPaths.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/Session.h"
@@ -180,10 +181,41 @@ void BM_SingleRowUpdateCommitted(benchmark::State &state)
     perRow(state);
 }
 
+// A second connection asking for a held row: refused at once, whatever the machine's load
+// (the tests check that it is refused, with the holder named; how fast is measured here).
+void BM_RefusalOfAHeldRow(benchmark::State &state)
+{
+    db::EngineKind engine;
+    db::Connection holder;
+    if (!openConnection(state, engine, holder))
+        return;
+    db::Connection asker;
+    asker.Open(installation(engine)->connectionString);
+    holder.Execute(QStringLiteral("SET LOCK_TIMEOUT 0"));
+    asker.Execute(QStringLiteral("SET LOCK_TIMEOUT 0"));
+    holder.BeginTrans();
+    db::Recordset held;
+    held.Open(lockStatement, holder, db::adOpenKeyset, db::adLockPessimistic, {1});
+    db::Recordset rs;
+    for (auto _ : state) {
+        asker.BeginTrans();
+        try {
+            rs.Open(lockStatement, asker, db::adOpenKeyset, db::adLockPessimistic, {1});
+            asker.RollbackTrans();
+            state.SkipWithError("the held row was granted");
+            break;
+        } catch (const db::DbException &) {
+        }
+        asker.RollbackTrans();
+    }
+    holder.CommitTrans();
+}
+
 } // namespace
 
 BENCHMARK(BM_LockAndReleaseByRecordset)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_LockAndReleaseRegistry)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_RefusalOfAHeldRow)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SingleRowUpdateCommitted)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 int main(int argc, char **argv)

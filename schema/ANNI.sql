@@ -83,7 +83,8 @@ CREATE TABLE tbConf1 (
   TRATTTER NVARCHAR(50),
   DIMCOD SMALLINT DEFAULT 20,
   DIMDES SMALLINT DEFAULT 50,
-  QRYINTEGRCF NVARCHAR(255)
+  QRYINTEGRCF NVARCHAR(255),
+  SALVATAG NVARCHAR(255)
 );
 -- Combined-nomenclature codes of the Intrastat declarations (reference data).
 CREATE TABLE tbItNomencl (

@@ -1,13 +1,16 @@
 // Creates an installation in a folder:
 //   zavro-install --root DIR [--server pg:dbname=NAME] [--years 2025,2026] [--source DIR] [--demo]
-//                 [--admin-password TEXT] [--service-password TEXT] [--program FILE]
-// ADMIN and SERVICE get the passwords given; when created without one they get a random
-// password, printed once here.
+//                 [--passwords FILE|-] [--program FILE]
+// ADMIN and SERVICE get the passwords given in FILE (readable only by its owner) or on
+// standard input ("-"), as lines "ADMIN=text" and "SERVICE=text"; when created without one
+// they get a random password, printed once here.
+#include "install/GivenPasswords.h"
 #include "install/Installer.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <cstdio>
 
 int main(int argc, char **argv)
@@ -27,10 +30,10 @@ int main(int argc, char **argv)
     parser.addOption(
         {QStringLiteral("source"), QStringLiteral("Folder holding schema/ and data/."), QStringLiteral("dir")});
     parser.addOption({QStringLiteral("demo"), QStringLiteral("Also fill the demo company.")});
-    parser.addOption(
-        {QStringLiteral("admin-password"), QStringLiteral("Password of the user ADMIN."), QStringLiteral("text")});
-    parser.addOption(
-        {QStringLiteral("service-password"), QStringLiteral("Password of the user SERVICE."), QStringLiteral("text")});
+    parser.addOption({QStringLiteral("passwords"),
+                      QStringLiteral("Passwords of ADMIN and SERVICE, lines USER=password, from a file only its "
+                                     "owner may read, or from standard input (-)."),
+                      QStringLiteral("file")});
     parser.addOption({QStringLiteral("program"), QStringLiteral("The program file, installed in the DODERI folder."),
                       QStringLiteral("file")});
     parser.process(app);
@@ -43,8 +46,19 @@ int main(int argc, char **argv)
     }
     o.server = parser.value(QStringLiteral("server"));
     o.demo = parser.isSet(QStringLiteral("demo"));
-    o.adminPassword = parser.value(QStringLiteral("admin-password"));
-    o.servicePassword = parser.value(QStringLiteral("service-password"));
+    if (parser.isSet(QStringLiteral("passwords"))) {
+        QFile standardInput;
+        if (!standardInput.open(stdin, QIODevice::ReadOnly)) {
+            std::fprintf(stderr, "standard input cannot be read\n");
+            return 2;
+        }
+        const QString problem = readGivenPasswords(parser.value(QStringLiteral("passwords")), standardInput,
+                                                   o.adminPassword, o.servicePassword);
+        if (!problem.isEmpty()) {
+            std::fprintf(stderr, "%s\n", qPrintable(problem));
+            return 2;
+        }
+    }
     o.programFile = parser.value(QStringLiteral("program"));
     o.sourceDir = parser.isSet(QStringLiteral("source")) ? parser.value(QStringLiteral("source"))
                                                          : QStringLiteral(ZAVRO_SOURCE_DIR);

@@ -1,6 +1,7 @@
 #include "analytics/frmAAnalisi.h"
 
 #include "core/Globals.h"
+#include "core/NotAvailable.h"
 #include "platform/ui/CommandBar.h"
 #include "platform/ui/MaskEdBox.h"
 
@@ -49,6 +50,9 @@ frmAAnalisi::frmAAnalisi(QWidget *parent) : WorkWindow(QStringLiteral("frmAAnali
     MaskEdBox1->setMask(QStringLiteral("######"));
     MaskEdBox2 = addControl<ui::MaskEdBox>(QStringLiteral("MaskEdBox2"));
     MaskEdBox2->setMask(QStringLiteral("######"));
+    // The analyses' prints and their pickers come with the analytics' own work.
+    toolsNotAvailable(ActiveBar21);
+    buttonsNotAvailable({Command1, Command2});
 }
 
 QString frmAAnalisi::keyOfMode(const QString &mode)

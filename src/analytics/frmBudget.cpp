@@ -3,6 +3,7 @@
 #include "core/DataAccess.h"
 #include "core/ErrorBox.h"
 #include "core/Globals.h"
+#include "core/NotAvailable.h"
 #include "platform/ui/CommandBar.h"
 #include "platform/ui/DataControl.h"
 #include "platform/ui/DataGrid.h"
@@ -50,12 +51,16 @@ frmBudget::frmBudget(QWidget *parent)
     // The lower toolbar sits under the grid.
     layout()->removeWidget(ActiveBar31);
     static_cast<QBoxLayout *>(layout())->addWidget(ActiveBar31);
+    // The budgets' entry and the selection by period, account, centre and kind ("Esegui")
+    // come with the budgets' own work.
+    toolsNotAvailable(ActiveBar21);
+    toolsNotAvailable(ActiveBar31);
 }
 
 void frmBudget::Esegui()
 {
-    // The selection by period, account, centre and kind comes with the budgets' own work;
-    // this form lists every budget row in the chosen order.
+    // The list the window opens with: every budget row in the chosen order. The selection by
+    // period, account, centre and kind (the tool "Esegui") comes with the budgets' own work.
     ui::setMousePointerHourglass();
     static const char *const orders[] = {"CODCONTO, CODCENTROC, NUMERO", "CODCENTROC, CODCONTO, NUMERO",
                                          "DATACONS, CODCONTO, CODCENTROC"};
@@ -65,12 +70,4 @@ void frmBudget::Esegui()
     if (rows && rows->RecordCount() > 0 && !G().FastExe)
         rows->MoveLast();
     MsgErrore0(PendingError());
-}
-
-void frmBudget::onToolClick(ui::Tool *tool)
-{
-    if (tool->Name() == QLatin1String("Esegui"))
-        Esegui();
-    else
-        WorkWindow::onToolClick(tool);
 }

@@ -35,9 +35,7 @@ public:
     ui::DataControl *DatBud;
     ui::DataGrid *GridBud;
 
-    // The budget selection: reopens `DatBud` on `tbXBudget` in the chosen order.
+    // The list the window opens with: `DatBud` on `tbXBudget` in the chosen order. The
+    // tool "Esegui" (the selection by the criteria shown) is not built yet and answers 483.
     void Esegui();
-
-protected:
-    void onToolClick(ui::Tool *tool) override;
 };

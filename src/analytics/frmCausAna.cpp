@@ -1,5 +1,6 @@
 #include "analytics/frmCausAna.h"
 
+#include "core/NotAvailable.h"
 #include "platform/ui/CommandBar.h"
 #include "platform/ui/DataControl.h"
 #include "platform/ui/DataGrid.h"
@@ -19,4 +20,5 @@ frmCausAna::frmCausAna(QWidget *parent)
                         {QStringLiteral("CAUSALE"), QStringLiteral("Causale")},
                         {QStringLiteral("TIPOCAUS"), QStringLiteral("Tipo")}});
     setPage(nullptr, 0);
+    toolsNotAvailable(ActiveBar21);
 }

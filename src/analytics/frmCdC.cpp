@@ -1,5 +1,6 @@
 #include "analytics/frmCdC.h"
 
+#include "core/NotAvailable.h"
 #include "platform/ui/CommandBar.h"
 #include "platform/ui/DataControl.h"
 #include "platform/ui/DataGrid.h"
@@ -24,4 +25,5 @@ frmCdC::frmCdC(QWidget *parent) : WorkWindow(QStringLiteral("frmCdC"), QStringLi
     Combo1->addItems({QStringLiteral("PRODUZIONE"), QStringLiteral("AUSILIARIO"), QStringLiteral("SERVIZIO"),
                       QStringLiteral("FUNZIONALE")});
     setPage(nullptr, 0);
+    toolsNotAvailable(ActiveBar21);
 }

@@ -1,5 +1,6 @@
 #include "analytics/frmCoPCA.h"
 
+#include "core/NotAvailable.h"
 #include "platform/ui/CommandBar.h"
 #include "platform/ui/DataControl.h"
 #include "platform/ui/DataGrid.h"
@@ -29,4 +30,6 @@ frmCoPCA::frmCoPCA(QWidget *parent)
     DatCdC = addDataControl(QStringLiteral("DatCdC"));
     Text5 = addControl<QLineEdit>(QStringLiteral("Text5"));
     setPage(nullptr, 0);
+    // The chart's entry and search come with the analytics' own work; its print is the window's.
+    toolsNotAvailable(ActiveBar21, {QStringLiteral("Stampa")});
 }

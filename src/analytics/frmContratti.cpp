@@ -1,5 +1,6 @@
 #include "analytics/frmContratti.h"
 
+#include "core/NotAvailable.h"
 #include "platform/ui/CommandBar.h"
 #include "platform/ui/DataControl.h"
 #include "platform/ui/DataGrid.h"
@@ -32,4 +33,5 @@ frmContratti::frmContratti(QWidget *parent)
                         {QStringLiteral("PREZZ_VEND"), QStringLiteral("Totale"), QStringLiteral("#,###.#0")},
                         {QStringLiteral("NOTE"), QStringLiteral("Note")}});
     setPage(nullptr, 0);
+    toolsNotAvailable(ActiveBar21);
 }

@@ -1,6 +1,7 @@
 #include "analytics/frmMovAna.h"
 
 #include "core/ErrorBox.h"
+#include "core/NotAvailable.h"
 #include "core/ToolbarPictures.h"
 #include "platform/ui/CommandBar.h"
 #include "platform/ui/DataControl.h"
@@ -43,6 +44,7 @@ frmMovAna::frmMovAna(QWidget *parent)
                         {QStringLiteral("VALQTA"), QStringLiteral("Val. Q.tà"), amount},
                         {QStringLiteral("NOTE"), QStringLiteral("Note")}});
     setPage(nullptr, 0);
+    toolsNotAvailable(ActiveBar22);
 }
 
 void frmMovAna::CaricaIcone()

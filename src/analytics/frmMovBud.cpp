@@ -1,5 +1,6 @@
 #include "analytics/frmMovBud.h"
 
+#include "core/NotAvailable.h"
 #include "platform/ui/CommandBar.h"
 #include "platform/ui/MaskEdBox.h"
 
@@ -23,4 +24,5 @@ frmMovBud::frmMovBud(QWidget *parent)
     MaskEdBox1 = addControl<ui::MaskEdBox>(QStringLiteral("MaskEdBox1"));
     MaskEdBox2 = addControl<ui::MaskEdBox>(QStringLiteral("MaskEdBox2"));
     Text2 = addControl<QLineEdit>(QStringLiteral("Text2"));
+    toolsNotAvailable(ActiveBarPrc);
 }

@@ -32,6 +32,9 @@ int main(int argc, char **argv)
     // The program ends when its main window unloads, not when a dialog closes.
     app.setQuitOnLastWindowClosed(false);
     Main();
-    const QWidget *mainWindow = G().Finestre.item(QStringLiteral("Zero"));
-    return mainWindow && mainWindow->isVisible() ? app.exec() : 0;
+    QWidget *mainWindow = G().Finestre.item(QStringLiteral("Zero"));
+    if (!mainWindow || !mainWindow->isVisible())
+        return 0;
+    endWithMainWindow(mainWindow);
+    return app.exec();
 }

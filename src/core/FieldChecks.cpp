@@ -56,7 +56,7 @@ QString dateText(const ui::MaskEdBox &box)
     return text;
 }
 
-// Step 9 of the date check: the message and, except in modes 1 and 2, the working date
+// A refused date: the message and, except in modes 1 and 2, the working date
 // back in the box, selected.
 int rejectDate(ui::MaskEdBox &box, int year)
 {

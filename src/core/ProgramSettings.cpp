@@ -38,3 +38,10 @@ QString makerHomeAddress()
         .value(settingsKey("MakerSite"), QStringLiteral("https://www.zavro.it/"))
         .toString();
 }
+
+QString supportAddress()
+{
+    return QSettings(QStringLiteral("VORADOV"), QStringLiteral("VORADOV"))
+        .value(settingsKey("SupportAddress"), QStringLiteral("assistenza@zavro.it"))
+        .toString();
+}

@@ -13,3 +13,5 @@ bool erpPresente();
 QString manualPageAddress(const QString &page);
 // The maker's home page.
 QString makerHomeAddress();
+// The maker's support address, to which a support request is mailed.
+QString supportAddress();

@@ -34,6 +34,8 @@ namespace
 const QString zavroTitle = QStringLiteral("Zavro");
 constexpr int nameToolIndex = 4;
 constexpr int maxNameLength = 20;
+// The message of a statement that would read a column no one may read.
+constexpr int msgUnreadableColumn = 9711;
 
 bool privilegedUser()
 {
@@ -89,7 +91,120 @@ db::RecordsetPtr readOnlyRows(const QString &connectionString, const QString &st
     }
 }
 
+// A word of a statement: an identifier (quotes taken off), a literal's text, or one
+// character of punctuation.
+struct Word {
+    enum Kind { Name, Literal, Punctuation } kind;
+    QString text;
+};
+
+QList<Word> wordsOf(const QString &sql)
+{
+    QList<Word> words;
+    const qsizetype n = sql.size();
+    for (qsizetype i = 0; i < n;) {
+        const QChar c = sql[i];
+        if (c.isSpace()) {
+            ++i;
+        } else if (c == u'-' && i + 1 < n && sql[i + 1] == u'-') {
+            while (i < n && sql[i] != u'\n')
+                ++i;
+        } else if (c == u'/' && i + 1 < n && sql[i + 1] == u'*') {
+            const qsizetype end = sql.indexOf(QLatin1String("*/"), i + 2);
+            i = end < 0 ? n : end + 2;
+        } else if (c == u'\'') {
+            QString text;
+            for (++i; i < n; ++i) {
+                if (sql[i] == u'\'' && i + 1 < n && sql[i + 1] == u'\'') {
+                    text += u'\'';
+                    ++i;
+                } else if (sql[i] == u'\'') {
+                    ++i;
+                    break;
+                } else {
+                    text += sql[i];
+                }
+            }
+            words.append({Word::Literal, text});
+        } else if (c == u'"' || c == u'[' || c == u'`') {
+            const QChar close = c == u'[' ? u']' : c;
+            const qsizetype end = sql.indexOf(close, i + 1);
+            words.append({Word::Name, sql.mid(i + 1, (end < 0 ? n : end) - i - 1)});
+            i = end < 0 ? n : end + 1;
+        } else if (c.isLetterOrNumber() || c == u'_' || c == u'@' || c == u'#') {
+            const qsizetype start = i;
+            while (i < n &&
+                   (sql[i].isLetterOrNumber() || sql[i] == u'_' || sql[i] == u'$' || sql[i] == u'@' || sql[i] == u'#'))
+                ++i;
+            words.append({Word::Name, sql.mid(start, i - start)});
+        } else {
+            words.append({Word::Punctuation, QString(c)});
+            ++i;
+        }
+    }
+    return words;
+}
+
+bool isWord(const Word &w, const char *name)
+{
+    return w.kind == Word::Name && w.text.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+}
+
 } // namespace
+
+QString unreadableColumnOf(const QString &statement)
+{
+    static const QString password = QStringLiteral("PASSWORD");
+    static const QRegularExpression usersInText(QStringLiteral("\\btbutenti\\b"),
+                                                QRegularExpression::CaseInsensitiveOption);
+    const QList<Word> words = wordsOf(statement);
+    bool users = false;
+    for (const Word &w : words)
+        users = users || isWord(w, "tbUtenti") || (w.kind == Word::Literal && usersInText.match(w.text).hasMatch());
+    if (!users)
+        return {};
+    // The names under which the users' row could be taken whole: the table and its aliases.
+    static const QStringList notAliases = {
+        QStringLiteral("WHERE"),    QStringLiteral("JOIN"),  QStringLiteral("INNER"), QStringLiteral("LEFT"),
+        QStringLiteral("RIGHT"),    QStringLiteral("FULL"),  QStringLiteral("CROSS"), QStringLiteral("ON"),
+        QStringLiteral("ORDER"),    QStringLiteral("GROUP"), QStringLiteral("UNION"), QStringLiteral("HAVING"),
+        QStringLiteral("WITH"),     QStringLiteral("LIMIT"), QStringLiteral("SET"),   QStringLiteral("EXCEPT"),
+        QStringLiteral("INTERSECT")};
+    QStringList rowNames{QStringLiteral("tbUtenti")};
+    QList<qsizetype> definitions;
+    for (qsizetype i = 0; i < words.size(); ++i) {
+        if (!isWord(words[i], "tbUtenti"))
+            continue;
+        definitions << i;
+        qsizetype a = i + 1;
+        if (a < words.size() && isWord(words[a], "AS"))
+            ++a;
+        if (a < words.size() && words[a].kind == Word::Name && !notAliases.contains(words[a].text.toUpper())) {
+            rowNames << words[a].text;
+            definitions << a;
+        }
+    }
+    for (qsizetype i = 0; i < words.size(); ++i) {
+        const Word &w = words[i];
+        // Statement text in a literal runs unseen: it is not read.
+        if (w.kind == Word::Literal && usersInText.match(w.text).hasMatch())
+            return password;
+        if (isWord(w, "PASSWORD") || isWord(w, "TABLE") ||
+            (w.kind == Word::Punctuation && w.text == QLatin1String("*")))
+            return password;
+        if (w.kind != Word::Name || !rowNames.contains(w.text, Qt::CaseInsensitive))
+            continue;
+        const bool qualifies =
+            i + 1 < words.size() && words[i + 1].kind == Word::Punctuation && words[i + 1].text == QLatin1String(".");
+        const bool named =
+            definitions.contains(i) &&
+            (i == 0 || isWord(words[i - 1], "FROM") || isWord(words[i - 1], "JOIN") || isWord(words[i - 1], "UPDATE") ||
+             isWord(words[i - 1], "AS") || isWord(words[i - 1], "tbUtenti") || words[i - 1].text == QLatin1String("."));
+        if (!qualifies && !named)
+            return password;
+    }
+    return {};
+}
 
 frmSQL::frmSQL(QWidget *parent) : QDialog(parent)
 {
@@ -353,7 +468,14 @@ void QueryDB(ui::DataControl *data)
                 ui::setMousePointerHourglass();
                 const QString kind = window->Combo1->currentText().trimmed();
                 const QString statement = kind + u' ' + rest;
-                if (privilegedUser()) {
+                const QString unreadable = unreadableColumnOf(statement);
+                if (!unreadable.isEmpty()) {
+                    // The users' passwords are read by no one, whatever the statement.
+                    ui::setMousePointerDefault();
+                    ui::MsgBox(DizionMsg(msgUnreadableColumn) + QStringLiteral(" ") + unreadable +
+                                   QStringLiteral(" (tbUtenti)"),
+                               ui::vbInformation, zavroTitle);
+                } else if (privilegedUser()) {
                     if (kind != QLatin1String("UPDATE")) {
                         QueryDB2(data, QString(), statement, QString());
                     } else {

@@ -6,7 +6,8 @@
 //
 // Only ADMIN and SERVICE choose another statement kind than SELECT, and the right is
 // checked again when the statement runs: for every other user it runs as one read-only
-// statement in a read-only transaction, and any other kind is refused (message 140).
+// statement in a read-only transaction, and any other kind is refused (message 140). No
+// statement reads the users' passwords (unreadableColumnOf).
 
 #include <QDialog>
 #include <QString>
@@ -63,3 +64,9 @@ private:
 
 // Runs the grid query editor for the data control of a grid.
 void QueryDB(ui::DataControl *data);
+
+// The users' passwords are never readable through the editor, for any user: the column a
+// statement would read them through ("PASSWORD" of tbUtenti), or empty when it reads none.
+// A statement on tbUtenti is refused when it names the column, selects every column ("*",
+// TABLE), uses the table's row as a whole, or carries statement text in a literal.
+QString unreadableColumnOf(const QString &statement);

@@ -2,18 +2,14 @@
 
 #include "core/Rounding.h"
 
-#include <cmath>
-
 double CalcScorp(double vatRate, double grossAmount)
 {
-    static constexpr double knownRates[] = {22, 21, 20, 10, 5, 4};
-    for (const double rate : knownRates) {
-        if (std::abs(vatRate - rate) < 1e-9) {
-            const double net = ArrotDec(grossAmount / (1 + rate / 100));
-            return ArrotDec(grossAmount - net);
-        }
-    }
-    return 0;
+    // A rate of -100 % or less has no amount without VAT.
+    const double divisor = 1 + vatRate / 100;
+    if (divisor <= 0)
+        return 0;
+    const double net = ArrotDec(grossAmount / divisor);
+    return ArrotDec(grossAmount - net);
 }
 
 double CalcTotIvato(int mode, double amount, double vatRate, int decimals)

@@ -3,6 +3,7 @@
 #include "core/DatabaseServices.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
+#include "core/NotAvailable.h"
 #include "platform/ui/CommandBar.h"
 #include "platform/ui/DataControl.h"
 #include "platform/ui/DataGrid.h"
@@ -94,6 +95,10 @@ frmComm::frmComm(QWidget *parent) : WorkWindow(QStringLiteral("frmComm"), QStrin
     GridMovv = addGrid(QStringLiteral("GridMovv"), DatMovv, {{QStringLiteral("NUMERO_DOC"), QStringLiteral("Num.")}});
     GridMovv->setHoldLayout(false);
     setPage(nullptr, 0);
+    // The jobs' entry, fulfilment, totals, rows and prints come with the jobs' own work.
+    for (ui::CommandBar *bar : {ActiveBar22, ActiveBar21, ActiveBar23, ActiveBarPP})
+        toolsNotAvailable(bar);
+    buttonsNotAvailable({Command8, Command1});
 
     // Initialisation: the years of the jobs' tables, newest first.
     ELabAnnTbs(QStringLiteral("COMMESSE"), QStringLiteral("SubString(Name, 1, 6) = 'tbComm'"));

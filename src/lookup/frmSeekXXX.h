@@ -18,7 +18,7 @@
 //     chart of accounts was filling).
 // Unloading puts the window back to its design values (empty `Tag`, `vrf` "Label1", no
 // recordset) and marks it not loaded; it does not delete the object. The opener owns the
-// window and deletes it after the modal show returns (contract step 8):
+// window and deletes it after the modal show returns, as in:
 //
 //     auto *w = new frmSeekXXX;           // hourglass first
 //     w->setTag(kind); w->setCaption(title);

@@ -1,5 +1,6 @@
 #include "maintenance/frmSistmz.h"
 
+#include "core/NotAvailable.h"
 #include "platform/ui/CommandBar.h"
 
 #include <QCheckBox>
@@ -16,4 +17,6 @@ frmSistmz::frmSistmz(QWidget *parent) : WorkWindow(QStringLiteral("frmSistmz"), 
     Check2 = addControl<QCheckBox>(QStringLiteral("Check2"));
     Check3 = addControl<QCheckBox>(QStringLiteral("Check3"));
     Check4 = addControl<QCheckBox>(QStringLiteral("Check4"));
+    // Backup, restore, checks and clearing come with the maintenance's own work.
+    toolsNotAvailable(ActiveBar21);
 }

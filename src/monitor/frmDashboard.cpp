@@ -1,6 +1,7 @@
 #include "monitor/frmDashboard.h"
 
 #include "core/Globals.h"
+#include "core/NotAvailable.h"
 #include "platform/ui/CommandBar.h"
 
 #include <QPushButton>
@@ -24,6 +25,9 @@ frmDashboard::frmDashboard(QWidget *parent)
         *buttons[i] = addControl<QPushButton>(QStringLiteral("Command") + QString::number(i + 1));
         (*buttons[i])->setText(QString::fromLatin1(captions[i]));
     }
+    // The figures, charts and workbooks come with the dashboard's own work.
+    toolsNotAvailable(ActiveBarPrc);
+    buttonsNotAvailable({Command1, Command2, Command3, Command4, Command5, Command6});
 }
 
 QList<WorkWindow::MainTool> frmDashboard::toolsToEnable() const

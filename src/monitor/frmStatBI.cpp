@@ -1,6 +1,7 @@
 #include "monitor/frmStatBI.h"
 
 #include "core/Globals.h"
+#include "core/NotAvailable.h"
 #include "platform/ui/CommandBar.h"
 #include "platform/ui/DataCombo.h"
 #include "platform/ui/DataControl.h"
@@ -56,6 +57,7 @@ frmStatBI::frmStatBI(QWidget *parent)
     Text3 = addControl<QLineEdit>(QStringLiteral("Text3"));
     Text3->hide();
     Text29 = addControl<QLineEdit>(QStringLiteral("Text29"));
+    toolsNotAvailable(ActiveBar21);
 }
 
 QPair<QString, QString> frmStatBI::biBands(const QString &programCode)

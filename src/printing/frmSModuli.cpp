@@ -1,5 +1,6 @@
 #include "printing/frmSModuli.h"
 
+#include "core/NotAvailable.h"
 #include "platform/ui/CommandBar.h"
 #include "platform/ui/DataCombo.h"
 #include "platform/ui/DataControl.h"
@@ -25,4 +26,5 @@ frmSModuli::frmSModuli(QWidget *parent)
     GridQL =
         addGrid(QStringLiteral("GridQL"), DatQL,
                 {{QStringLiteral("QTA"), QStringLiteral("Q.tà")}, {QStringLiteral("LETT"), QStringLiteral("Lett.")}});
+    toolsNotAvailable(ActiveBarPrc);
 }

@@ -1,5 +1,6 @@
 #include "printing/frmSttp.h"
 
+#include "core/NotAvailable.h"
 #include "platform/ui/CommandBar.h"
 #include "platform/ui/DataControl.h"
 #include "platform/ui/DataGrid.h"
@@ -34,6 +35,7 @@ frmSttp::frmSttp(QWidget *parent)
                          {QStringLiteral("VALORE1"), QStringLiteral("Valore")},
                          {QStringLiteral("TIPO1"), QStringLiteral("Tipo")}});
     setPage(nullptr, 0);
+    toolsNotAvailable(ActiveBarPrc);
 }
 
 QList<WorkWindow::MainTool> frmSttp::toolsToEnable() const

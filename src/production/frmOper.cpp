@@ -1,5 +1,6 @@
 #include "production/frmOper.h"
 
+#include "core/NotAvailable.h"
 #include "platform/ui/CommandBar.h"
 #include "platform/ui/DataControl.h"
 #include "platform/ui/DataGrid.h"
@@ -23,4 +24,5 @@ frmOper::frmOper(QWidget *parent) : WorkWindow(QStringLiteral("frmOper"), QStrin
     MaskEdBox1 = addControl<ui::MaskEdBox>(QStringLiteral("MaskEdBox1"));
     MaskEdBox1->setDataField(QStringLiteral("COSTUNIT"));
     setPage(nullptr, 0);
+    toolsNotAvailable(ActiveBar21);
 }

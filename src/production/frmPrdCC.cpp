@@ -1,5 +1,6 @@
 #include "production/frmPrdCC.h"
 
+#include "core/NotAvailable.h"
 #include "platform/ui/CommandBar.h"
 #include "platform/ui/DataControl.h"
 #include "platform/ui/DataGrid.h"
@@ -34,4 +35,5 @@ frmPrdCC::frmPrdCC(QWidget *parent) : WorkWindow(QStringLiteral("frmPrdCC"), QSt
                        {QStringLiteral("SCON_RICAR"), QStringLiteral("Sc./Ric. %"), QStringLiteral("#,###.#0")},
                        {QStringLiteral("NOTE"), QStringLiteral("Note")}});
     setPage(nullptr, 0);
+    toolsNotAvailable(ActiveBar21);
 }

@@ -7,6 +7,7 @@
 #include "core/FieldChecks.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
+#include "core/UserNames.h"
 #include "core/UserPasswords.h"
 #include "platform/db/HostPaths.h"
 #include "platform/ui/CommandBar.h"
@@ -50,6 +51,21 @@ int yearOfDateText(const QString &sixDigits)
 QString twoDigits(const QVariant &year)
 {
     return year.toString().trimmed().right(2);
+}
+
+// Moves the users list to the user of program `program` with the typed name, compared as
+// the users window stores names (without regard to case and apostrophe form). False, with
+// the list past its end, when there is none.
+bool positionOnUser(db::Recordset &users, const QString &typed, const QString &program)
+{
+    if (users.RecordCount() <= 0)
+        return false;
+    for (users.MoveFirst(); !users.Eof(); users.MoveNext()) {
+        if (users.value(QStringLiteral("SW")).toString().trimmed() == program &&
+            sameUserName(users.value(QStringLiteral("NOMINATIVO")).toString(), typed))
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -455,15 +471,17 @@ void Login::ElabOK()
             g.UtenteService = g.Utente.trimmed().toUpper() == QLatin1String("SERVICE");
             step = QStringLiteral("Opening db ...");
             db::RecordsetPtr users = DatUT->Recordset();
-            if (users && EsegueFindMltp(DatUT->ConnectionString().isEmpty() ? users->ActiveConnectionString()
-                                                                            : DatUT->ConnectionString(),
-                                        QStringLiteral("tbUtenti"), QStringLiteral("NOMINATIVO = ? AND SW = ?"), users,
-                                        QStringLiteral("NUMERO"), {g.Utente.trimmed(), label10Tag_}) == 0) {
-                found = !users->Eof() && !users->Bof();
+            if (users) {
+                found = positionOnUser(*users, g.Utente, label10Tag_);
                 if (!found) {
                     ui::MsgBox(DizionMsg(149), ui::vbExclamation, zavro);
                 } else {
                     step = QStringLiteral("Setting variables ...");
+                    // The user is known from here on by the name as stored, which the rights
+                    // checks and the users window look for.
+                    g.Utente =
+                        users->value(QStringLiteral("NOMINATIVO")).toString().trimmed().left(15).leftJustified(15);
+                    g.UtenteService = g.Utente.trimmed().toUpper() == QLatin1String("SERVICE");
                     g.NumUtente = users->value(QStringLiteral("NUMERO")).toInt();
                     g.Dizionario = users->value(QStringLiteral("DIZIONARIO")).toString().trimmed();
                     if (g.Dizionario == QLatin1String("Default") && g.Iso == QLatin1String("US"))

@@ -20,6 +20,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QMdiArea>
@@ -36,7 +37,7 @@ namespace
 
 const QString zavro = QStringLiteral("Zavro");
 
-// Step 15: the toolbar pictures of a band, from the tags of its plain tools ("Bank--0").
+// The toolbar pictures of a band, from the tags of its plain tools ("Bank--0").
 void setBandPictures(PrincTesor &main, const QString &bandName)
 {
     ui::Band &band = main.ActiveBarPrc->Bands(bandName);
@@ -52,7 +53,7 @@ void setBandPictures(PrincTesor &main, const QString &bandName)
     }
 }
 
-// Steps 21 to 23: currency, its decimals and the default VAT rate of the working year.
+// The currency, its decimals and the default VAT rate of the working year.
 void loadCurrencyAndVat(ConnectionPtr &connection, db::RecordsetPtr &recordset)
 {
     Globals &g = G();
@@ -97,7 +98,7 @@ void loadCurrencyAndVat(ConnectionPtr &connection, db::RecordsetPtr &recordset)
     QCoreApplication::processEvents();
 }
 
-// Step 24: the connections that stay open while the program runs. An error is reported
+// The connections that stay open while the program runs. An error is reported
 // and start-up goes on.
 void openLongLivedConnections()
 {
@@ -236,30 +237,30 @@ void Main()
     };
 
     try {
-        // 1. The program drive.
+        // The program drive.
         setStepText(step, QStringLiteral("Starting ..."));
         g.UnitaProg = driveOfHostFolder(QDir::currentPath());
         if (!programOnDrive(g.UnitaProg, QStringLiteral("DoderI"), QStringLiteral("VoradOV.Exe")))
             g.UnitaProg = QStringLiteral("C");
         g.UnitaDati = g.UnitaProg;
 
-        // 2. The installation file.
+        // The installation file.
         if (VerifFileConf(QString(), g.ServerPC, g.SqlServer, g.TipoAut, g.UtenteDB, g.PasswordDB, g.UnitaDati) != -1)
             return end();
 
-        // 3. The folders.
+        // The folders.
         g.PathZavro = g.UnitaDati + QStringLiteral(":\\DODERI\\");
         g.PathAltro = g.UnitaDati + QStringLiteral(":\\DODERI\\ALTRO\\");
         g.PathDitta = g.UnitaDati + QStringLiteral(":\\DODERI\\DITTE\\DITTA001\\");
         g.PathImmagini = g.UnitaProg + QStringLiteral(":\\DODERI\\IMMAGINI\\");
         g.MultiUtente = true;
 
-        // 4. The message catalogue.
+        // The message catalogue.
         if (dictionaryOpenClose(1) != 0)
             return end();
         dictionaryOpen = true;
 
-        // 5. The program itself must be installed. The family's main program is not part
+        // The program itself must be installed. The family's main program is not part
         // of this installation; the jobs command is a setting of the installation.
         if (!programOnDrive(g.UnitaProg, QStringLiteral("DoderI"), QStringLiteral("VoradOV.Exe"))) {
             ui::MsgBox(DizionMsg(122) + QStringLiteral(" '\\DoderI'!"), ui::vbInformation, zavro);
@@ -267,14 +268,14 @@ void Main()
         }
         g.ErpPresente = erpPresente();
 
-        // 6. The shared lists start empty (they are created so).
+        // The shared lists start empty (they are created so).
 
-        // 7. The main window, not shown yet.
+        // The main window, not shown yet.
         setStepText(step, QStringLiteral("Pre-loading ..."));
         main = new PrincTesor;
         g.Finestre.add(QStringLiteral("Zero"), main);
 
-        // 8. Company 001's header: retry count and background choice.
+        // Company 001's header: retry count and background choice.
         QString file = g.PathDitta + QStringLiteral("CONTAB.mdf");
         if (ApriDBAdo(nullptr, nullptr, file, QStringLiteral("SELECT RETETEMP, BACKLOGO, PATHLOGO FROM tbTConf"),
                       connection, recordset) != 0)
@@ -288,7 +289,7 @@ void Main()
             background = logo;
         closeIfOpen(connection);
 
-        // 9. Company 001's years and code widths.
+        // Company 001's years and code widths.
         file = g.PathDitta + QStringLiteral("ANNI.mdf");
         db::RecordsetPtr years;
         if (ApriDBAdo(nullptr, nullptr, file, QStringLiteral("SELECT RISOLUZ FROM tbConf"), connection, recordset) !=
@@ -308,21 +309,21 @@ void Main()
         closeIfOpen(connection);
         g.ConfAnniOK = true;
 
-        // 10. The file-type table.
+        // The file-type table.
         const QString crm = g.UnitaProg + QStringLiteral(":\\DoderI\\Altro\\Zavro-CRM.ini");
         setStepText(step, QStringLiteral("Loading ... (Documents Path)\r\n[") + g.UnitaProg +
                               QStringLiteral(":\\DoderI\\Altro\\Zavro-CRM.ini]"));
         if (loadFileTypeTable(crm))
             QCoreApplication::processEvents();
 
-        // 11. The login.
+        // The login.
         setStepText(step, QStringLiteral("Pre-loading Login ..."));
         QString companyCode = QStringLiteral("001");
         db::RecordsetPtr user;
         if (ElabInfoZavro(QStringLiteral("@/ZAVRO XJ"), newestYear, companyCode, true, user) != 0)
             return end();
 
-        // 12. The chosen company's folders.
+        // The chosen company's folders.
         setStepText(step, QStringLiteral("Loading Login ..."));
         g.PathDitta = QStringLiteral("\\DODERI\\DITTE\\DITTA") + companyCode + u'\\';
         if (!g.UnitaDati.trimmed().isEmpty()) {
@@ -331,23 +332,23 @@ void Main()
             g.PathDitta = g.UnitaDati + u':' + g.PathDitta;
         }
 
-        // 13. The background picture.
+        // The background picture.
         setStepText(step, QStringLiteral("Loading Image ..."));
         if (background.isEmpty())
             background = g.PathImmagini + QStringLiteral("Background.jpg");
         if (background != QLatin1String("*") && fileFound(background))
             main->setPicture(QPixmap(db::hostPath(background)));
 
-        // 14. Menus and toolbars in the user's language.
+        // Menus and toolbars in the user's language.
         setStepText(step, QStringLiteral("Loading Dictionaries ..."));
         translateMenus(*main->ActiveBarPrc);
 
-        // 15. Toolbar pictures.
+        // Toolbar pictures.
         setStepText(step, QStringLiteral("Loading Image ... [zToolbarC]"));
         setBandPictures(*main, QStringLiteral("zToolbarC"));
         setBandPictures(*main, QStringLiteral("zToolbarT"));
 
-        // 16. The jobs command.
+        // The jobs command.
         setStepText(step, QStringLiteral("Loading Image ... [2]"));
         if (!g.ErpPresente) {
             main->ActiveBarPrc->Bands(QStringLiteral("Movimenti Analitici"))
@@ -356,7 +357,7 @@ void Main()
             main->ActiveBarPrc->Bands(QStringLiteral("zToolbarC")).Tools(QStringLiteral("Commesse")).setEnabled(false);
         }
 
-        // 17. The main window shows while the options load.
+        // The main window shows while the options load.
         setStepText(step, QStringLiteral("Pre-loading fMain ..."));
         main->ProgressBar1->setRange(0, 100);
         main->ProgressBar1->setValue(0);
@@ -364,13 +365,13 @@ void Main()
         main->ProgressBar1->setValue(50);
         QCoreApplication::processEvents();
 
-        // 18. The company's options.
+        // The company's options.
         int connectionState = 0;
         RicavaVariabXX(2, main, step, connectionState, connection, recordset, recordset1);
         main->ActiveBarPrc->RecalcLayout();
         main->ProgressBar1->setValue(100);
 
-        // 19. The caption.
+        // The caption.
         QString caption = QStringLiteral("@/ZAVRO XJ ver. ") + programFileVersion() + QString(3 + 4 + 13, u' ') +
                           DizionMsg(10286) + QStringLiteral("   ");
         if (connectionState == 1 && recordset && !recordset->Eof() &&
@@ -379,7 +380,7 @@ void Main()
         main->setWindowTitle(caption);
         closeIfOpen(connection);
 
-        // 20. The two halves of the program, by the user's program flags (null: enabled).
+        // The two halves of the program, by the user's program flags (null: enabled).
         setStepText(step, QStringLiteral("Configuration completed ..."));
         auto disabled = [&](const char *column) {
             const QVariant v = user->value(QLatin1String(column));
@@ -397,14 +398,14 @@ void Main()
         }
         main->ActiveBarPrc->RecalcLayout();
 
-        // 21-23. Currency and VAT of the working year.
+        // Currency and VAT of the working year.
         loadCurrencyAndVat(connection, recordset);
         closeIfOpen(connection);
 
-        // 24. Long-lived connections.
+        // Long-lived connections.
         openLongLivedConnections();
 
-        // 25-27. Done; the task monitor opens when the company asks for it.
+        // Done; the task monitor opens when the company asks for it.
         setStepText(step, QStringLiteral("Loading completed ..."));
         main->ProgressBar1->setValue(0);
         QCoreApplication::processEvents();
@@ -448,4 +449,58 @@ QString companyPanelCaption(const QString &caption, const QString &companyName)
 {
     // Without a "]" the first three characters stay, as the position 0 gives.
     return caption.left(caption.indexOf(u']') + 4) + companyName;
+}
+
+void ProcVuota(const QVariant &, const QVariant &, const QVariant &, const QVariant &, const QVariant &,
+               const QVariant &)
+{
+}
+
+namespace
+{
+
+// Watches the main window's close: once a close has gone through, the window hides and the
+// program ends. A close that was refused leaves the window shown; a hide without a close
+// (minimising) ends nothing.
+class MainWindowEnd : public QObject
+{
+public:
+    MainWindowEnd(QWidget *mainWindow, std::function<void()> end)
+        : QObject(mainWindow), window_(mainWindow), end_(std::move(end))
+    {
+        mainWindow->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != window_)
+            return false;
+        if (event->type() == QEvent::Close) {
+            closing_ = true;
+        } else if (event->type() == QEvent::Hide && closing_ && !ended_ && !window_->isMinimized()) {
+            ended_ = true;
+            end_();
+        } else if (event->type() == QEvent::Show) {
+            closing_ = false;
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> window_;
+    std::function<void()> end_;
+    bool closing_ = false;
+    bool ended_ = false;
+};
+
+} // namespace
+
+void endWithMainWindow(QWidget *mainWindow, std::function<void()> end)
+{
+    if (!mainWindow)
+        return;
+    if (!end)
+        end = [] { QCoreApplication::quit(); };
+    new MainWindowEnd(mainWindow, std::move(end));
 }

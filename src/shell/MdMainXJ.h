@@ -5,6 +5,9 @@
 // step fails, or the login is not confirmed, it ends without a main window.
 
 #include <QString>
+#include <QVariant>
+
+#include <functional>
 
 // The start-up sequence. Afterwards the main window is registered as "Zero" and visible,
 // unless the start-up ended.
@@ -36,3 +39,13 @@ bool closeOtherWindows(QWidget *keep);
 // The company panel's caption for another company: the caption up to three characters
 // after its first "]" (the server, drive and user part), followed by the company's name.
 QString companyPanelCaption(const QString &caption, const QString &companyName);
+
+// The empty procedure that a job window's button calls: it does nothing with its six
+// arguments.
+void ProcVuota(const QVariant &, const QVariant &, const QVariant &, const QVariant &, const QVariant &,
+               const QVariant &);
+
+// The program ends when its main window unloads, whatever the unload leaves undone (a
+// maintenance run leaves the `Tag` "END", and the unload then skips its last steps):
+// `end` (by default the application's quit) runs once the window has closed.
+void endWithMainWindow(QWidget *mainWindow, std::function<void()> end = {});

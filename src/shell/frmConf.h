@@ -142,8 +142,8 @@ private:
     int displayedYear() const;
     void rebind(ui::DataControl *data, const QString &connectionString, const QString &statement,
                 const db::RecordsetPtr &recordset);
-    // Steps 6 to 10 of the switch, into the folders `target`: false (with the company in
-    // use whole again) when anything failed.
+    // The switch into the folders `target`, from closing the company in use to loading the
+    // new one's options: false (with the company in use whole again) when anything failed.
     bool switchTo(const CompanyFolders &target, const QString &name, QString &step, QString &problem,
                   int &connectionState, ConnectionPtr &optionsConnection, db::RecordsetPtr &options,
                   db::RecordsetPtr &options1);

@@ -6,6 +6,7 @@
 #include "core/Messages.h"
 #include "core/ToolbarPictures.h"
 #include "platform/db/HostPaths.h"
+#include "platform/db/Session.h"
 #include "platform/shell/ProgramLauncher.h"
 #include "platform/ui/CommandBar.h"
 #include "platform/ui/DataControl.h"
@@ -140,13 +141,33 @@ bool frmCtConfA::changeAllowed(ui::MaskEdBox *box)
     return false;
 }
 
+void frmCtConfA::keepWhereItTakesEffect(ui::MaskEdBox *box)
+{
+    if (box != Text6 && box != Text2)
+        return;
+    // Start-up reads the parties' extra condition, and the backup its follow-up program,
+    // from the company's year options (tbConf1), where installations have always kept them:
+    // the value goes there as soon as it is accepted.
+    try {
+        const QString text = box->text().trimmed();
+        auto session = db::pooledSession(connectionStringFor(G().PathDitta + QStringLiteral("ANNI.mdf")));
+        session->setCommandTimeout(G().TimeoutCmd);
+        session->execute(QStringLiteral("UPDATE tbConf1 SET ") + box->DataField() + QStringLiteral(" = ?"),
+                         {text.isEmpty() ? QVariant() : QVariant(text)});
+    } catch (const std::exception &e) {
+        MsgErrore(PendingError::from(e), QStringLiteral("Sect. frmCtConfA - ") + box->DataField());
+    }
+}
+
 void frmCtConfA::ProgramPath_Validate(ui::MaskEdBox *box, bool &cancel)
 {
     cancel = false;
     if (!box->DataChanged() || !changeAllowed(box))
         return;
-    if (isProgramPath(box->text()))
+    if (isProgramPath(box->text())) {
+        keepWhereItTakesEffect(box);
         return;
+    }
     information(DizionMsg(9643) + QStringLiteral("\r\n[") + box->text().trimmed() + u']');
     restoreStored(box);
 }
@@ -157,8 +178,10 @@ void frmCtConfA::Condition_Validate(ui::MaskEdBox *box, bool &cancel)
     if (!box->DataChanged() || !changeAllowed(box))
         return;
     const QString text = box->text().trimmed();
-    if (text.isEmpty())
+    if (text.isEmpty()) {
+        keepWhereItTakesEffect(box);
         return;
+    }
     const ConditionTarget target = targetOf(box);
     const QString connectionString = connectionStringFor(G().PathDitta + target.file);
     const QString tableList = target.tables.join(QStringLiteral(", "));
@@ -197,8 +220,10 @@ void frmCtConfA::Condition_Validate(ui::MaskEdBox *box, bool &cancel)
             accepted = false;
         }
     }
-    if (accepted)
+    if (accepted) {
+        keepWhereItTakesEffect(box);
         return;
+    }
     information(DizionMsg(9641) + QStringLiteral(" (") + tableList + QStringLiteral("):\r\n") + box->toolTip());
     restoreStored(box);
 }

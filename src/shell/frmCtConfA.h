@@ -10,7 +10,9 @@
 // else); a condition is saved only when it is one well-formed condition on the table it
 // filters (StoredCondition.h) that the table accepts, a program path only when it names an
 // existing executable file (the program is started with an argument list, never through a
-// shell). A refused text gives its message and the box gets the stored value back.
+// shell). A refused text gives its message and the box gets the stored value back. The
+// parties' condition and the backup procedure take effect from the company's tbConf1
+// (ANNI.mdf), where they are written too as soon as they are accepted.
 
 #include "shell/SettingsDialog.h"
 
@@ -67,6 +69,9 @@ private:
     void restoreStored(ui::MaskEdBox *box);
     // The changed box may be changed by this user; tells and restores otherwise.
     bool changeAllowed(ui::MaskEdBox *box);
+    // An accepted parties' condition (Text6) or backup procedure (Text2) is written into
+    // the company's tbConf1 as well, which start-up and the backup read.
+    void keepWhereItTakesEffect(ui::MaskEdBox *box);
 
     Ui::frmCtConfAForm *form_;
 };

@@ -7,6 +7,7 @@
 #include "core/Messages.h"
 #include "core/RecordLocks.h"
 #include "core/TextRoutines.h"
+#include "core/UserNames.h"
 #include "core/UserPasswords.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Session.h"
@@ -52,6 +53,47 @@ void writePassword(const QString &connectionString, const QVariant &number, cons
     auto session = db::pooledSession(connectionString);
     session->setCommandTimeout(G().TimeoutCmd);
     session->execute(QStringLiteral("UPDATE tbUtenti SET PASSWORD = ? WHERE NUMERO = ? AND SW = 3"), {hash, number});
+}
+
+// The message shown when a new user would keep the code given to new records as his name.
+constexpr int msgNewUserName = 9710;
+
+// The number of another user of this program whose name is the same as `name` (compared
+// without regard to case and apostrophe form); null when there is none.
+QVariant otherUserNamed(const QString &connectionString, const QString &name, const QVariant &except)
+{
+    db::Recordset rs;
+    rs.Open(QStringLiteral("SELECT NUMERO, NOMINATIVO FROM tbUtenti WHERE SW = 3 AND NUMERO <> ?"), connectionString,
+            db::adOpenForwardOnly, db::adLockReadOnly, {except.isNull() ? QVariant(0) : except});
+    for (; !rs.Eof(); rs.MoveNext()) {
+        if (sameUserName(rs.value(QStringLiteral("NOMINATIVO")).toString(), name))
+            return rs.value(QStringLiteral("NUMERO"));
+    }
+    return {};
+}
+
+// Removes the rows of new users that were never given a password: the one numbered
+// `number`, or (with a null number) every one still named with the code for new records.
+// Such a row cannot log in and would only block the next new user. True when a row went.
+bool discardUnfinishedUsers(const QString &connectionString, const QVariant &number)
+{
+    auto session = db::pooledSession(connectionString);
+    session->setCommandTimeout(G().TimeoutCmd);
+    db::Recordset rs;
+    rs.Open(QStringLiteral("SELECT NUMERO, NOMINATIVO FROM tbUtenti WHERE SW = 3 AND "
+                           "(PASSWORD IS NULL OR RTRIM(PASSWORD) = '')"),
+            connectionString, db::adOpenForwardOnly, db::adLockReadOnly);
+    QVariantList unfinished;
+    for (; !rs.Eof(); rs.MoveNext()) {
+        const QVariant n = rs.value(QStringLiteral("NUMERO"));
+        const QString name = rs.value(QStringLiteral("NOMINATIVO")).toString();
+        if (number.isNull() ? sameUserName(name, G().AutoCda) : n.toLongLong() == number.toLongLong())
+            unfinished << n;
+    }
+    rs.Close();
+    for (const QVariant &n : unfinished)
+        session->execute(QStringLiteral("DELETE FROM tbUtenti WHERE NUMERO = ? AND SW = 3"), {n});
+    return !unfinished.isEmpty();
 }
 
 // The next value of a language or report-folder cycle; any other value becomes empty.
@@ -235,8 +277,15 @@ void frmSUTT::NuovoUtente()
         if (ui::MsgBox(DizionMsg(3), ui::vbQuestion | ui::vbYesNo, zavro) == ui::vbYes) {
             ui::setMousePointerHourglass();
             db::RecordsetPtr rs = users();
+            // A new user abandoned before his password leaves nothing behind.
+            if (rs && discardUnfinishedUsers(DatSUTT->ConnectionString(), QVariant()))
+                rs->Requery();
             short lock = 0;
-            if (rs && BlockDBAdo(BlockAppend, rs, QString(), lock) == 0) {
+            if (rs && otherUserNamed(DatSUTT->ConnectionString(), G().AutoCda, QVariant()).isValid()) {
+                // A user kept the code for new records as his name: he must be renamed first.
+                ui::setMousePointerDefault();
+                ui::MsgBox(DizionMsg(159) + QStringLiteral("\r\n\r\n[") + G().AutoCda + u']', ui::vbInformation, zavro);
+            } else if (rs && BlockDBAdo(BlockAppend, rs, QString(), lock) == 0) {
                 const QString language =
                     G().Iso == QLatin1String("US") ? QStringLiteral("English") : QStringLiteral("Default");
                 (*rs)[QStringLiteral("SW")].setValue(3);
@@ -306,11 +355,7 @@ void frmSUTT::MaskEdBox1_Validate(bool &cancel)
         }
         SostApici(*MaskEdBox1);
         const QString name = MaskEdBox1->text().trimmed();
-        db::Recordset other;
-        other.Open(QStringLiteral("SELECT NUMERO FROM tbUtenti WHERE SW = 3 AND NUMERO <> ? AND NOMINATIVO = ?"),
-                   DatSUTT->ConnectionString(), db::adOpenForwardOnly, db::adLockReadOnly,
-                   {rs->value(QStringLiteral("NUMERO")), name});
-        if (!other.Eof()) {
+        if (otherUserNamed(DatSUTT->ConnectionString(), name, rs->value(QStringLiteral("NUMERO"))).isValid()) {
             ui::MsgBox(DizionMsg(159), ui::vbInformation, zavro);
             AggRecAdo(1, rs, QStringLiteral("NOMINATIVO"), G().AutoCda);
             MaskEdBox1->setText(G().AutoCda);
@@ -387,6 +432,16 @@ void frmSUTT::Text2_LostFocus()
             if (cancel)
                 return;
         }
+        // A new user is given a name of his own: the code for new records marks a user not
+        // yet finished.
+        if (state_ == State::NewUser && sameUserName(rs->value(QStringLiteral("NOMINATIVO")).toString(), G().AutoCda)) {
+            ui::MsgBox(DizionMsg(msgNewUserName), ui::vbInformation, zavro);
+            Text1->clear();
+            Text2->clear();
+            MaskEdBox1->setFocus();
+            MaskEdBox1->setSelection(0, 15);
+            return;
+        }
         writePassword(DatSUTT->ConnectionString(), rs->value(QStringLiteral("NUMERO")), typed);
         setRightsState();
     } catch (const PendingError &e) {
@@ -418,6 +473,24 @@ void frmSUTT::GridSUTT_ButtonClick(int colIndex)
         pending = PendingError::from(e);
     }
     MsgErrore0(pending);
+}
+
+void frmSUTT::Form_Unload()
+{
+    // A new user left before his password is not kept.
+    if (state_ == State::NewUser) {
+        PendingError pending;
+        try {
+            db::RecordsetPtr rs = users();
+            if (rs && !rs->Bof() && !rs->Eof())
+                discardUnfinishedUsers(DatSUTT->ConnectionString(), rs->value(QStringLiteral("NUMERO")));
+        } catch (const std::exception &e) {
+            pending = PendingError::from(e);
+        }
+        MsgErrore0(pending);
+        state_ = State::View;
+    }
+    WorkWindow::Form_Unload();
 }
 
 void frmSUTT::rightClicked(QCheckBox *box, bool checked)

@@ -6,7 +6,9 @@
 // Passwords are never read into the list nor shown: the column keeps only a hash (core/
 // UserPasswords.h). A password is changed in two stages: the current password is asked and
 // checked against the hash, then the new one is typed twice; a new user gets his first
-// password the same way. A user is never saved with an empty password. ADMIN and SERVICE
+// password the same way. A user is never saved with an empty password: a new user left
+// before his password is removed, and names are unique without regard to case and
+// apostrophe form, as the login compares them. ADMIN and SERVICE
 // cannot be deleted and their rights cannot be changed.
 
 #include "core/WorkWindow.h"
@@ -75,6 +77,8 @@ public:
 
 protected:
     void onToolClick(ui::Tool *tool) override;
+    // A new user left before his password is removed.
+    void Form_Unload() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

@@ -1,5 +1,6 @@
 #include "treasury/TreasuryAnalysisWindow.h"
 
+#include "core/NotAvailable.h"
 #include "platform/ui/CommandBar.h"
 #include "platform/ui/DataControl.h"
 #include "platform/ui/DataGrid.h"
@@ -32,6 +33,8 @@ TreasuryAnalysisWindow::TreasuryAnalysisWindow(const QString &name, const QStrin
     Combo4 = addControl<QComboBox>(QStringLiteral("Combo4"));
     DatAn = addDataControl(QStringLiteral("DatAn"));
     GridAn = addGrid(QStringLiteral("GridAn"), DatAn, columns);
+    // The analyses' runs, prints and charts come with the treasury's own work.
+    toolsNotAvailable(ActiveBar21);
 }
 
 QList<WorkWindow::Column> TreasuryAnalysisWindow::monthColumns()

@@ -1,5 +1,6 @@
 #include "treasury/frmCausTes.h"
 
+#include "core/NotAvailable.h"
 #include "platform/ui/CommandBar.h"
 #include "platform/ui/DataControl.h"
 #include "platform/ui/DataGrid.h"
@@ -26,5 +27,6 @@ frmCausTes::frmCausTes(QWidget *parent)
                         {{QStringLiteral("NUMCLAS"), QStringLiteral("Cod.")},
                          {QStringLiteral("CLASSIF"), QStringLiteral("Classificazione")}});
     setPage(nullptr, 0);
-    // Closing enables the command's tool again in both bands.
+    // The causals' entry comes with the treasury's own work; their print is the window's.
+    toolsNotAvailable(ActiveBar21, {QStringLiteral("Stampa")});
 }

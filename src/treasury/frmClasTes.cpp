@@ -1,5 +1,6 @@
 #include "treasury/frmClasTes.h"
 
+#include "core/NotAvailable.h"
 #include "platform/ui/CommandBar.h"
 #include "platform/ui/DataControl.h"
 #include "platform/ui/DataGrid.h"
@@ -33,4 +34,6 @@ frmClasTes::frmClasTes(QWidget *parent)
                       QStringLiteral("Bonifico telem."), QStringLiteral("Carnet assegni"),
                       QStringLiteral("Assicurazione"), QStringLiteral("Sw banking")});
     setPage(nullptr, 0);
+    // The classifications' entry comes with the treasury's own work; their print is the window's.
+    toolsNotAvailable(ActiveBar21, {QStringLiteral("Stampa")});
 }

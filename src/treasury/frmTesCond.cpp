@@ -1,5 +1,6 @@
 #include "treasury/frmTesCond.h"
 
+#include "core/NotAvailable.h"
 #include "platform/ui/CommandBar.h"
 #include "platform/ui/DataCombo.h"
 #include "platform/ui/DataControl.h"
@@ -29,4 +30,5 @@ frmTesCond::frmTesCond(QWidget *parent) : WorkWindow(QStringLiteral("frmTesCond"
     MaskEdBox31->setDataSource(DatConf);
     MaskEdBox31->setDataField(QStringLiteral("CASSAASS"));
     setPage(nullptr, 0);
+    toolsNotAvailable(ActiveBar21);
 }

@@ -4,6 +4,7 @@
 #include "core/Globals.h"
 #include "core/MainWindowLink.h"
 #include "core/Messages.h"
+#include "core/NotAvailable.h"
 #include "core/ToolbarPictures.h"
 #include "platform/ui/CommandBar.h"
 #include "platform/ui/DataCombo.h"
@@ -54,6 +55,8 @@ frmTesMov::frmTesMov(QWidget *parent)
     // The tick column is shown only in the tick list.
     GridMov->Columns(0).setVisible(false);
     setPage(nullptr, 0);
+    // The movements' entry, tick-off, search and prints come with the treasury's own work.
+    toolsNotAvailable(ActiveBar21);
 }
 
 void frmTesMov::CaricaIcone()
@@ -87,8 +90,9 @@ void frmTesMov::CaricaIcone()
 
 void frmTesMov::ImpFlus(short)
 {
-    // The forecast rebuild belongs to the treasury's own work; this form of the window has
-    // nothing to rebuild with.
+    // The forecast rebuild comes with the treasury's own work: until then the command says
+    // so and the list stays as it was read.
+    answerNotAvailable();
 }
 
 void frmTesMov::Form_Unload()

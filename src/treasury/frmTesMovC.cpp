@@ -1,5 +1,6 @@
 #include "treasury/frmTesMovC.h"
 
+#include "core/NotAvailable.h"
 #include "platform/ui/CommandBar.h"
 #include "platform/ui/DataControl.h"
 #include "platform/ui/DataGrid.h"
@@ -26,4 +27,5 @@ frmTesMovC::frmTesMovC(QWidget *parent) : WorkWindow(QStringLiteral("frmTesMovC"
                        {QStringLiteral("ENTRATA"), QStringLiteral("Entrata"), amount},
                        {QStringLiteral("USCITA"), QStringLiteral("Uscita"), amount}});
     setPage(nullptr, 0);
+    toolsNotAvailable(ActiveBar21);
 }

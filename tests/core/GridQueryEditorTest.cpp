@@ -167,6 +167,54 @@ TEST_F(GridQueryEditorTest, OtherUsersRunOneReadOnlySelect)
     }
 }
 
+// The users' password column is read by no one: a statement that could read it is refused,
+// naming the column; statements on the users' other columns run.
+TEST(PasswordColumnTest, StatementsThatCouldReadThePasswordsAreRefused)
+{
+    const QString refused = QStringLiteral("PASSWORD");
+    const struct {
+        const char *statement;
+        bool readsPassword;
+    } cases[] = {
+        {"SELECT * FROM DITTE.dbo.tbUtenti", true},
+        {"SELECT NOMINATIVO, Password FROM tbUtenti", true},
+        {"SELECT u.* FROM tbUtenti u", true},
+        {"SELECT u FROM ditte.tbutenti AS u", true},
+        {"SELECT row_to_json(u) FROM tbUtenti u", true},
+        {"SELECT NOMINATIVO FROM [tbUtenti] WHERE [PASSWORD] LIKE '$%'", true},
+        {"SELECT 1 UNION TABLE tbUtenti", true},
+        {"SELECT query_to_xml('select * from ditte.tbutenti', true, true, '')", true},
+        {"SELECT COUNT(*) FROM tbUtenti", true},
+        {"SELECT NOMINATIVO, u.C1 FROM DITTE.dbo.tbUtenti u WHERE u.SW = 3", false},
+        {"SELECT A.NUMERO FROM tbGq A INNER JOIN DITTE.dbo.tbUtenti U ON U.NUMERO = A.NUMERO", false},
+        {"SELECT * FROM tbGq WHERE DESCR = 'PASSWORD'", false},
+        {"SELECT PASSWORD FROM tbAltra", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.statement);
+        EXPECT_EQ(unreadableColumnOf(QString::fromUtf8(c.statement)), c.readsPassword ? refused : QString());
+    }
+}
+
+TEST_F(GridQueryEditorTest, NoUserReadsThePasswordHashes)
+{
+    for (const char *user : {"ROSSI", "ADMIN"}) {
+        SCOPED_TRACE(user);
+        setUser(QString::fromLatin1(user));
+        const QString before = data.RecordSource();
+        ui::TestPrompt prompt;
+        prompt.answer(ui::vbOK);
+        runEditor([](frmSQL &w) {
+            w.Text1->setPlainText(QStringLiteral("NOMINATIVO, PASSWORD FROM DITTE.dbo.tbUtenti"));
+            click(w, "Run");
+        });
+        ASSERT_EQ(prompt.log().size(), 1);
+        EXPECT_EQ(prompt.log()[0].text, DizionMsg(9711) + QStringLiteral(" PASSWORD (tbUtenti)"));
+        EXPECT_EQ(data.RecordSource(), before);
+        EXPECT_EQ(data.Recordset()->fields().indexOf(QStringLiteral("PASSWORD")), -1);
+    }
+}
+
 TEST_F(GridQueryEditorTest, AdminRunsAnUpdateWithoutReReadingTheGrid)
 {
     setUser(QStringLiteral("ADMIN"));

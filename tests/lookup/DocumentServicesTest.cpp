@@ -13,7 +13,7 @@
 namespace
 {
 
-TEST(VatAmountsTest, VatContainedInAnAmountForTheKnownRatesOnly)
+TEST(VatAmountsTest, VatContainedInAnAmountForAnyRate)
 {
     resetGlobals();
     G().NumDec = 2;
@@ -23,8 +23,9 @@ TEST(VatAmountsTest, VatContainedInAnAmountForTheKnownRatesOnly)
         double vat;
     };
     const Case cases[] = {
-        {22, 122.00, 22.00}, {10, 110.00, 10.00},   {4, 104.00, 4.00}, {21, 100.00, 17.36}, {20, 99.99, 16.66},
-        {5, 10.00, 0.48},    {22, -122.00, -22.00}, {0, 122.00, 0},    {8, 108.00, 0},      {23, 123.00, 0},
+        {22, 122.00, 22.00}, {10, 110.00, 10.00}, {4, 104.00, 4.00},     {21, 100.00, 17.36},
+        {20, 99.99, 16.66},  {5, 10.00, 0.48},    {22, -122.00, -22.00}, {0, 122.00, 0},
+        {8, 108.00, 8.00},   {23, 123.00, 23.00}, {6.5, 100.00, 6.10},   {-100, 50.00, 0},
     };
     for (const Case &c : cases)
         EXPECT_DOUBLE_EQ(CalcScorp(c.rate, c.gross), c.vat) << c.rate << " " << c.gross;

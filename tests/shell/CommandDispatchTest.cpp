@@ -12,6 +12,8 @@
 #include "platform/ui/TestPrompt.h"
 #include "shell/CommandDispatch.h"
 
+#include <QAbstractButton>
+#include <QSet>
 #include <QTabWidget>
 
 namespace
@@ -318,7 +320,15 @@ TEST_F(DispatchTest, EveryCommandOpensItsWindowAndHoldsItsToolUntilItCloses)
     ui::TestPrompt prompt;
     for (const Case &c : commands()) {
         SCOPED_TRACE(traceOf(c));
+        // The forecast rebuild after the list is not built yet: the command says so.
+        const bool rebuild = c.tool == QLatin1String("Importa Flussi ...");
+        if (rebuild)
+            prompt.answer(ui::vbOK);
         click(c.band, c.tool);
+        if (rebuild) {
+            EXPECT_EQ(prompt.texts(), QStringList{DizionMsg(483)});
+            prompt.clear();
+        }
         WorkWindow *w = openWindow(c.window);
         ASSERT_NE(w, nullptr) << prompt.describe().toStdString();
         EXPECT_EQ(w->Tag(), c.tag);
@@ -344,6 +354,72 @@ TEST_F(DispatchTest, EveryCommandOpensItsWindowAndHoldsItsToolUntilItCloses)
     }
     EXPECT_TRUE(prompt.log().isEmpty()) << prompt.describe().toStdString();
     EXPECT_EQ(G().Finestre.count(), 1); // "Zero"
+}
+
+// The windows of the later areas in their least form: every enabled tool and button either
+// does its job or answers 483 and does nothing else.
+TEST_F(DispatchTest, EveryToolOfTheLeastFormWindowsDoesItsJobOrSaysItIsNotAvailable)
+{
+    const QStringList leastForm = {
+        QStringLiteral("frmCausTes"),   QStringLiteral("frmClasTes"),  QStringLiteral("frmTesCond"),
+        QStringLiteral("frmTesMov"),    QStringLiteral("frmTesMovC"),  QStringLiteral("frmTesAnD"),
+        QStringLiteral("frmTesAnC"),    QStringLiteral("frmTesAnR"),   QStringLiteral("frmTesAnP"),
+        QStringLiteral("frmSttp"),      QStringLiteral("frmStatBI"),   QStringLiteral("frmDashboard"),
+        QStringLiteral("frmCoPCA"),     QStringLiteral("frmCausAna"),  QStringLiteral("frmCdC"),
+        QStringLiteral("frmPrdCC"),     QStringLiteral("frmOper"),     QStringLiteral("frmMovAna"),
+        QStringLiteral("frmComm"),      QStringLiteral("frmMovBud"),   QStringLiteral("frmBudget"),
+        QStringLiteral("frmContratti"), QStringLiteral("frmAAnalisi"), QStringLiteral("frmSistmz"),
+        QStringLiteral("frmSModuli")};
+    // Tools that do their job: the prints of the lists that the report runner serves.
+    const QSet<QString> working = {QStringLiteral("frmCausTes/Stampa"), QStringLiteral("frmClasTes/Stampa"),
+                                   QStringLiteral("frmCoPCA/Stampa")};
+    ui::TestPrompt prompt;
+    QSet<QString> seen;
+    int answered = 0;
+    for (const Case &c : commands()) {
+        if (!leastForm.contains(c.window) || seen.contains(c.window))
+            continue;
+        seen.insert(c.window);
+        SCOPED_TRACE(traceOf(c));
+        prompt.answer(ui::vbOK); // "Importa Flussi ..." and the like say 483 on opening
+        click(c.band, c.tool);
+        prompt.clear();
+        WorkWindow *w = openWindow(c.window);
+        ASSERT_NE(w, nullptr);
+        for (ui::CommandBar *bar : w->findChildren<ui::CommandBar *>()) {
+            for (int b = 0; b < bar->BandCount(); ++b) {
+                ui::Band &band = bar->Bands(b);
+                for (int t = 0; t < band.ToolCount(); ++t) {
+                    ui::Tool &tool = band.Tools(t);
+                    const QString name = tool.Name();
+                    if (tool.ControlType() != ui::ButtonTool || !tool.Enabled() || name == QLatin1String("Uscita") ||
+                        working.contains(c.window + u'/' + name))
+                        continue;
+                    SCOPED_TRACE((bar->objectName() + u'/' + name).toStdString());
+                    prompt.answer(ui::vbOK);
+                    tool.Click();
+                    QCoreApplication::processEvents();
+                    EXPECT_EQ(prompt.texts(), QStringList{DizionMsg(483)});
+                    prompt.clear();
+                    ++answered;
+                }
+            }
+        }
+        for (QAbstractButton *button : w->findChildren<QAbstractButton *>()) {
+            if (!button->objectName().startsWith(QLatin1String("Command")) || !button->isEnabled())
+                continue;
+            SCOPED_TRACE(button->objectName().toStdString());
+            prompt.answer(ui::vbOK);
+            button->click();
+            EXPECT_EQ(prompt.texts(), QStringList{DizionMsg(483)});
+            prompt.clear();
+            ++answered;
+        }
+        EXPECT_FALSE(w->unloaded());
+        close(w);
+    }
+    EXPECT_EQ(seen.size(), leastForm.size());
+    EXPECT_GT(answered, 100);
 }
 
 TEST_F(DispatchTest, EachCommandChecksItsOwnAreaAndARefusalLeavesTheToolEnabled)
@@ -373,9 +449,12 @@ TEST_F(DispatchTest, EachCommandChecksItsOwnAreaAndARefusalLeavesTheToolEnabled)
         }
         if (c.areas.isEmpty())
             continue;
-        // Exactly the rights of the command: the window opens.
+        // Exactly the rights of the command: the window opens (the forecast rebuild after
+        // the list says it is not available).
         setRights(QStringLiteral("MARIO"), c.areas);
         ui::TestPrompt prompt;
+        if (c.tool == QLatin1String("Importa Flussi ..."))
+            prompt.answer(ui::vbOK);
         click(c.band, c.tool);
         WorkWindow *w = openWindow(c.window);
         ASSERT_NE(w, nullptr);

@@ -65,6 +65,12 @@ TEST_F(LoginTest, UserCheck)
         QStringLiteral(
             "INSERT INTO tbUtenti (NOMINATIVO, SW, DIZIONARIO, STAMPE) VALUES ('MARIO', 3, 'English', 'English')"));
     setPassword(QStringLiteral("MARIO"), QStringLiteral("abc123"));
+    // The users window stores names with the typographic apostrophe.
+    run(ditte(),
+        QStringLiteral("INSERT INTO tbUtenti (NOMINATIVO, SW, DIZIONARIO, STAMPE) VALUES (?, 3, 'Default', "
+                       "'Default')"),
+        {QStringLiteral("D\u2019ANGELO")});
+    setPassword(QStringLiteral("D\u2019ANGELO"), QStringLiteral("APOSTROFO1"));
     struct Case {
         const char *name;
         QString user, password;
@@ -75,7 +81,12 @@ TEST_F(LoginTest, UserCheck)
         {"blank name and password", QString(), QString(), {152}, false},
         {"unknown user", QStringLiteral("NESSUNO"), QStringLiteral("x"), {149, 152}, false},
         {"wrong password", QStringLiteral("ADMIN"), QStringLiteral("sbagliata"), {152}, false},
-        {"name is exact", QStringLiteral("admin"), QStringLiteral("PASSWORD-LUNGA"), {149, 152}, false},
+        {"name in any case", QStringLiteral(" admin"), QStringLiteral("PASSWORD-LUNGA"), {}, true},
+        {"apostrophe typed plain, stored typographic",
+         QStringLiteral("d'angelo"),
+         QStringLiteral("apostrofo1"),
+         {},
+         true},
         {"password read upper-cased", QStringLiteral("ADMIN"), QStringLiteral(" password-lunga "), {}, true},
         {"user without a password", QStringLiteral("SERVICE"), QString(), {152}, false},
         {"short password warns and passes", QStringLiteral("MARIO"), QStringLiteral("abc123"), {150}, true},
@@ -92,6 +103,10 @@ TEST_F(LoginTest, UserCheck)
         EXPECT_EQ(prompt.texts(), expected);
         EXPECT_EQ(result, c.confirmed ? 0 : -1);
         EXPECT_EQ(bool(user), c.confirmed);
+        // A confirmed user is known by his name as stored.
+        if (c.confirmed) {
+            EXPECT_EQ(user->value(QStringLiteral("NOMINATIVO")).toString().trimmed().leftJustified(15), G().Utente);
+        }
     }
     // The last confirmed login was MARIO's, in English with the "-US" reports.
     const Globals &g = G();

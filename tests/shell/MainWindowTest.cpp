@@ -6,9 +6,11 @@
 #include "platform/ui/CommandBar.h"
 #include "platform/ui/TestPrompt.h"
 #include "platform/ui/Twips.h"
+#include "shell/MdMainXJ.h"
 #include "shell/PrincTesor.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QProgressBar>
 #include <QSettings>
 
@@ -143,6 +145,26 @@ TEST_F(MainWindowTest, UscitaAsksOnceAndAnEndedMaintenanceStopsTheUnload)
     ended.close();
     EXPECT_TRUE(G().DizionAperto); // the maintenance run's end: the frame stops after saving
     EXPECT_FALSE(saved("MainWidth").isEmpty());
+}
+
+// A maintenance run leaves the main window's `Tag` "END": the unload skips its last steps,
+// and the program still ends with it.
+TEST_F(MainWindowTest, TheProgramEndsWhenTheMainWindowUnloadsAlsoAfterAMaintenanceRun)
+{
+    for (const char *tag : {"", "END"}) {
+        SCOPED_TRACE(tag);
+        ASSERT_EQ(DizionAC(1), 0);
+        PrincTesor main;
+        main.show();
+        main.setTag(QString::fromLatin1(tag));
+        int ended = 0;
+        endWithMainWindow(&main, [&ended] { ++ended; });
+        QCoreApplication::processEvents();
+        EXPECT_EQ(ended, 0);
+        main.close();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(ended, 1);
+    }
 }
 
 } // namespace

@@ -54,7 +54,7 @@ protected:
     QList<Bind> binds;
 };
 
-TEST_F(OpenerStatementsTest, OpenersBindTheSpecifiedStatementsInOrder)
+TEST_F(OpenerStatementsTest, OpenersBindTheirListsStatementsInOrder)
 {
     const QString contab = QStringLiteral("CONTAB.mdf");
     const QString ximpostaz = QStringLiteral("XIMPOSTAZ.mdf");

@@ -303,6 +303,37 @@ TEST_F(OtherSettingsTest, ProgramPathsMustNameAnExistingExecutableFile)
     EXPECT_TRUE(prompt.texts().value(0).startsWith(DizionMsg(9643)));
 }
 
+// Start-up reads the parties' condition and the backup its follow-up program from the
+// company's tbConf1: what the dialog accepts is found there.
+TEST_F(OtherSettingsTest, PartiesConditionAndBackupProcedureReachTheYearOptions)
+{
+    const auto yearOption = [this](const QString &field) {
+        const db::QueryResult r =
+            db::pooledSession(connectionStringFor(anni()))
+                ->execute(QStringLiteral("SELECT ") + field + QStringLiteral(" FROM tbConf1"), {});
+        return r.rowCount > 0 ? r.cells[0] : QVariant();
+    };
+    const QString program = programFile(QStringLiteral("backup.sh"), true);
+    frmCtConfA w;
+    w.DatConf1->setRecordset(settingsRow());
+    bool cancel = false;
+    type(w.Text6, QStringLiteral("PROVINCIA = 'MI'"));
+    w.Condition_Validate(w.Text6, cancel);
+    type(w.Text2, program);
+    w.ProgramPath_Validate(w.Text2, cancel);
+    EXPECT_EQ(yearOption(QStringLiteral("QRYINTEGRCF")).toString(), QStringLiteral("PROVINCIA = 'MI'"));
+    EXPECT_EQ(yearOption(QStringLiteral("SALVATAG")).toString(), program);
+    // Emptied, the condition is gone there too; a refused one changes nothing.
+    type(w.Text6, QString());
+    w.Condition_Validate(w.Text6, cancel);
+    EXPECT_TRUE(yearOption(QStringLiteral("QRYINTEGRCF")).isNull());
+    ui::TestPrompt prompt;
+    prompt.answer(ui::vbOK);
+    type(w.Text2, QStringLiteral("sh -c 'rm -rf /'"));
+    w.ProgramPath_Validate(w.Text2, cancel);
+    EXPECT_EQ(yearOption(QStringLiteral("SALVATAG")).toString(), program);
+}
+
 TEST_F(OtherSettingsTest, OnlyAdminAndServiceChangeConditionsAndPrograms)
 {
     run(contab(), QStringLiteral("UPDATE tbTConf SET QRYINTEGRCF = 'CODICE > 1', PRODUZM1 = 'Menu'"));

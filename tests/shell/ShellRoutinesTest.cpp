@@ -8,12 +8,15 @@
 #include "platform/ui/TestPrompt.h"
 #include "shell/FileChecks.h"
 #include "shell/Manuals.h"
+#include "shell/MdMainXJ.h"
 #include "shell/ProgramRuns.h"
+#include "shell/SupportRequest.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QUrlQuery>
 
 class ShellRoutinesTest : public ::testing::Test
 {
@@ -212,4 +215,52 @@ TEST_F(ShellRoutinesTest, ZavroProdBringsOurWindowOrStartsTheProgram)
     ASSERT_EQ(prompt.log().size(), 2);
     EXPECT_EQ(prompt.log()[0].text, DizionMsg(131) + QStringLiteral("\r\n\r\n[D:\\DODERI\\Manca.exe]"));
     EXPECT_EQ(prompt.log()[1].text, DizionMsg(131) + QStringLiteral("\r\n\r\n[D:\\DODERI\\Zavro.exe]"));
+}
+
+TEST_F(ShellRoutinesTest, SupportRequestNamesSenderProgramVersionAndMode)
+{
+    // The caption: the program's part from position 23, the sender's from position 75.
+    const QString caption = QStringLiteral("@/ZAVRO XJ ver. 1.0  T") + QStringLiteral("XJ-TE") + QString(47, u' ') +
+                            QStringLiteral("DITTA DEMO S.R.L. ROMA NORD");
+    const QString text = supportRequestText(caption, QStringLiteral("2.4.1"), true);
+    const QStringList lines = text.split(QStringLiteral("\r\n"));
+    ASSERT_EQ(lines.size(), 6);
+    EXPECT_EQ(lines[0], QStringLiteral("Sender: DITTA DEMO S.R.L. RO"));
+    EXPECT_EQ(lines[1], QString());
+    EXPECT_EQ(lines[2], QStringLiteral("@/Zavro XJ-TE  Patch  (2.4.1) - Multi-User"));
+    EXPECT_EQ(lines[3], QString(78, u'-'));
+    EXPECT_EQ(lines[4], QStringLiteral("Description of the problem or other necessity:"));
+    EXPECT_TRUE(
+        supportRequestText(caption, QStringLiteral("1.0.0"), false).contains(QStringLiteral(") - Single User")));
+
+    // Sent with its subject to the support address, from the main window's caption.
+    FakeDesktop desktop;
+    FakeMailTransport transport;
+    ui::TestPrompt prompt;
+    {
+        StandInMainWindow main;
+        main.setWindowTitle(caption);
+        G().Finestre.add(QStringLiteral("Zero"), &main);
+        ElabRichAssist();
+        G().Finestre.clear();
+    }
+    ASSERT_EQ(desktop.mails.size(), 1);
+    const QUrlQuery query(desktop.mails[0]);
+    EXPECT_EQ(query.queryItemValue(QStringLiteral("subject"), QUrl::FullyDecoded), QStringLiteral("Support request"));
+    EXPECT_TRUE(query.queryItemValue(QStringLiteral("body"), QUrl::FullyDecoded)
+                    .contains(QStringLiteral("Sender: DITTA DEMO S.R.L. RO")));
+    EXPECT_TRUE(prompt.log().isEmpty());
+
+    // Without a main window the error box tells it and nothing is sent.
+    prompt.answer(ui::vbOK);
+    ElabRichAssist();
+    EXPECT_EQ(prompt.log().size(), 1);
+    EXPECT_EQ(desktop.mails.size(), 1);
+}
+
+TEST_F(ShellRoutinesTest, ProcVuotaDoesNothing)
+{
+    ui::TestPrompt prompt;
+    ProcVuota(1, QStringLiteral("x"), QVariant(), 2.5, true, QStringLiteral("y"));
+    EXPECT_TRUE(prompt.log().isEmpty());
 }

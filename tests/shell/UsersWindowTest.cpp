@@ -140,6 +140,56 @@ TEST_F(UsersWindowTest, NewUserGetsAUniqueNameAndAPasswordTypedTwice)
     EXPECT_EQ(prompt.log().size(), 4);
 }
 
+// A new user left before his password leaves nothing behind and never blocks the next one;
+// names are unique as the login compares them (case and apostrophe form aside).
+TEST_F(UsersWindowTest, AnAbandonedNewUserLeavesNoRowAndBlocksNothing)
+{
+    G().AutoCda = QStringLiteral("NUOVO");
+    const auto rowsWithoutPassword = [this] {
+        const db::QueryResult r =
+            db::pooledSession(connectionStringFor(ditte()))
+                ->execute(QStringLiteral("SELECT COUNT(*) FROM tbUtenti WHERE SW = 3 AND PASSWORD IS NULL AND "
+                                         "NOMINATIVO NOT IN ('ADMIN', 'SERVICE')"),
+                          {});
+        return r.cells[0].toInt();
+    };
+    ui::TestPrompt prompt;
+    // Abandoned twice in a row: the second new user is offered as the first was.
+    for (int i = 0; i < 2; ++i) {
+        prompt.answer(ui::vbYes);
+        w->NuovoUtente();
+        EXPECT_EQ(w->state(), frmSUTT::State::NewUser);
+        EXPECT_EQ(users()->value(QStringLiteral("NOMINATIVO")).toString(), QStringLiteral("NUOVO"));
+        EXPECT_EQ(rowsWithoutPassword(), 1);
+    }
+    // A name only differing in case or apostrophe from another user's is the same name.
+    prompt.answer(ui::vbOK);
+    typeName(QStringLiteral("mario"));
+    EXPECT_EQ(prompt.texts().last(), DizionMsg(159));
+    // The code for new records is no name: the password is not taken until there is one.
+    prompt.answer(ui::vbOK);
+    typePassword(w->Text1, QStringLiteral("segreta1"), &frmSUTT::Text1_LostFocus);
+    typePassword(w->Text2, QStringLiteral("segreta1"), &frmSUTT::Text2_LostFocus);
+    EXPECT_EQ(prompt.texts().last(), DizionMsg(9710));
+    EXPECT_EQ(w->state(), frmSUTT::State::NewUser);
+
+    typeName(QStringLiteral("D'Angelo"));
+    typePassword(w->Text1, QStringLiteral("segreta1"), &frmSUTT::Text1_LostFocus);
+    typePassword(w->Text2, QStringLiteral("segreta1"), &frmSUTT::Text2_LostFocus);
+    EXPECT_EQ(w->state(), frmSUTT::State::Rights);
+    EXPECT_TRUE(
+        verifyUserPassword(storedPassword(QStringLiteral("D\u2019Angelo")).toString(), QStringLiteral("SEGRETA1")));
+    EXPECT_EQ(rowsWithoutPassword(), 0);
+
+    // Closing the window in the middle of a new user removes him.
+    prompt.answer(ui::vbYes);
+    w->NuovoUtente();
+    EXPECT_EQ(rowsWithoutPassword(), 1);
+    close(w);
+    EXPECT_EQ(rowsWithoutPassword(), 0);
+    EXPECT_EQ(prompt.log().size(), 5);
+}
+
 TEST_F(UsersWindowTest, PasswordChangeAsksTheCurrentPasswordFirst)
 {
     moveTo(QStringLiteral("MARIO"));

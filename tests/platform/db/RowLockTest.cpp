@@ -23,11 +23,11 @@ namespace
 
 using dbtest::expectDbError;
 
-// Runs `request`, expects the lock conflict (native 1222) and that it came at once.
+// Runs `request` and expects the lock conflict (native 1222) with the lock time-out's
+// number: the refusal of a request that does not wait (how fast is measured in the row-lock
+// benchmark).
 template <typename F> void expectRefusedAtOnce(F &&request)
 {
-    QElapsedTimer clock;
-    clock.start();
     try {
         request();
         ADD_FAILURE() << "the lock request was not refused";
@@ -35,7 +35,6 @@ template <typename F> void expectRefusedAtOnce(F &&request)
         EXPECT_EQ(e.error().nativeError, db::nativeLockConflict) << e.what();
         EXPECT_EQ(e.number(), db::adErrTimeout) << e.what();
     }
-    EXPECT_LT(clock.elapsed(), 1500) << "the refusal waited";
 }
 
 class RowLockTest : public dbtest::DbTest
@@ -127,10 +126,7 @@ TEST_F(RowLockTest, SecondConnectionIsRefusedAtOnceOtherRowsAndReadersGoOn)
     EXPECT_EQ(other->value(QStringLiteral("Codice")).toString(), QStringLiteral("a002"));
 
     // a reader of the held row gets its committed values without waiting
-    QElapsedTimer clock;
-    clock.start();
     EXPECT_EQ(scalar(QStringLiteral("SELECT Descr FROM Articoli WHERE Id = 1")).toString(), QStringLiteral("Vite"));
-    EXPECT_LT(clock.elapsed(), 1500);
 
     // a plain write of the held row by a third connection is refused as well
     auto list = std::make_shared<db::Recordset>();
@@ -140,12 +136,10 @@ TEST_F(RowLockTest, SecondConnectionIsRefusedAtOnceOtherRowsAndReadersGoOn)
     list->CancelUpdate();
 
     // both holders write their own rows, neither waits for the other
-    clock.restart();
     held->fields()[QStringLiteral("Descr")].setValue(QStringLiteral("Vite M8"));
     held->Update();
     other->fields()[QStringLiteral("Descr")].setValue(QStringLiteral("Bullone M8"));
     other->Update();
-    EXPECT_LT(clock.elapsed(), 1500);
     bob.CommitTrans();
     alice.CommitTrans();
     EXPECT_EQ(column(QStringLiteral("SELECT Descr FROM Articoli ORDER BY Id")),
