@@ -5,6 +5,7 @@
 #include "core/DataAccess.h"
 #include "core/Globals.h"
 #include "install/Installer.h"
+#include "lookup/DedicatedLists.h"
 #include "lookup/SeekXXX.h"
 #include "lookup/frmSeekXXX.h"
 #include "platform/db/Connection.h"
@@ -124,6 +125,29 @@ void BM_FirstPageAfterTyping(benchmark::State &state)
     state.counters["rows_shown"] = rows;
 }
 
+// The municipality lookup opened, the user types the first letters of a name and picks it:
+// the list of 7 904 municipalities is read again by the typed beginning each time.
+void BM_MunicipalityByFirstLetters(benchmark::State &state)
+{
+    installation();
+    int rows = -1;
+    frmSeekXXX::setModalRunner([&](frmSeekXXX &w) {
+        w.MaskEdBox1->setText(QStringLiteral("SAN"));
+        w.VerSqlMsk1();
+        rows = w.DatXXX->Recordset()->RecordCount();
+        w.ConfermaXXX();
+    });
+    const db::RecordsetPtr address = db::Recordset::fromRows(
+        {db::ColumnInfo{QStringLiteral("CAP")}, db::ColumnInfo{QStringLiteral("LOCALITA")},
+         db::ColumnInfo{QStringLiteral("PROVINCIA")}},
+        {{QVariant(), QVariant(), QVariant()}});
+    address->MoveFirst();
+    for (auto _ : state)
+        SeekComuni(address, QStringLiteral("CAP"), QStringLiteral("LOCALITA"), QStringLiteral("PROVINCIA"));
+    frmSeekXXX::setModalRunner({});
+    state.counters["rows_shown"] = rows;
+}
+
 // The yardstick: the whole article table read as a list.
 void BM_WholeTableRead(benchmark::State &state)
 {
@@ -141,6 +165,7 @@ void BM_WholeTableRead(benchmark::State &state)
 
 BENCHMARK(BM_OpenRawMaterialList)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirstPageAfterTyping)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MunicipalityByFirstLetters)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WholeTableRead)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)

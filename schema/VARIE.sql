@@ -101,3 +101,13 @@ CREATE TABLE tbColori (
   COSTO FLOAT DEFAULT 0,
   DISATT BIT DEFAULT 0
 );
+-- Italian municipalities: the name, the postal code (the first of a municipality that has
+-- several), the province's abbreviation and the cadastral code.
+CREATE TABLE tbComuni (
+  CODICE INT NOT NULL PRIMARY KEY,
+  COMUNE NVARCHAR(60),
+  CAP NVARCHAR(5),
+  PROVINCIA NVARCHAR(2),
+  CODCATASTO NVARCHAR(4)
+);
+CREATE INDEX ixComuniComune ON tbComuni (COMUNE);

@@ -47,6 +47,19 @@ QString searchText(QLineEdit *box)
     return text;
 }
 
+// The search filter of a quoted text that holds the typographic apostrophe (the form the
+// search box gives): it also finds the rows that store the straight one, so that a search
+// finds a row whichever apostrophe the typed and the stored text hold.
+QString eitherApostrophe(const QString &prefix, const QString &quotedText)
+{
+    const QChar typographic(0x2019);
+    if (!prefix.endsWith(u'\'') || !quotedText.endsWith(u'\'') || !quotedText.contains(typographic))
+        return prefix + quotedText;
+    QString straight = quotedText.chopped(1);
+    straight.replace(typographic, QStringLiteral("''"));
+    return prefix + quotedText + QStringLiteral(" OR ") + prefix + straight + u'\'';
+}
+
 bool endsWithWildcard(const QString &text)
 {
     return text.endsWith(u'*') || text.endsWith(u'%');
@@ -341,7 +354,7 @@ void ElaboraRicerca(const db::RecordsetPtr &recordset, QLineEdit *searchBox, QSt
         if (prefix.endsWith(u'\''))
             text += u'\'';
         // the filter works on the rows the recordset holds: no statement is built from it
-        clone->setFilter(prefix + text);
+        clone->setFilter(eitherApostrophe(prefix, text));
         if (clone->Eof()) {
             ui::setMousePointerDefault();
             ui::MsgBox(DizionMsg(224), ui::vbInformation, QStringLiteral("Zavro"));

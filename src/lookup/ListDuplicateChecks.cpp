@@ -27,31 +27,30 @@ void refuse(const QString &text)
 
 } // namespace
 
-bool choiceIsDuplicate(const QString &kind, const db::RecordsetPtr &callerRecord, db::Recordset &chosen)
+bool refusedVariant(const db::RecordsetPtr &callerRecord, db::Recordset &chosen)
 {
-    if (kind.startsWith(QLatin1String("Varianti del Codice"))) {
-        const QString variant = chosen.value(QStringLiteral("XXX")).toString().trimmed();
-        if (anyRow(callerRecord, [&](db::Recordset &row) {
-                return row.value(QStringLiteral("VAR")).toString().trimmed() == variant;
-            })) {
-            refuse(DizionMsg(159));
-            return true;
-        }
-        if (callerRecord && callerRecord->State() == db::adStateOpen && callerRecord->RecordCount() > 99) {
-            refuse(DizionMsg(228) + QStringLiteral("'99'!"));
-            return true;
-        }
-        return false;
+    const QString variant = chosen.value(QStringLiteral("XXX")).toString().trimmed();
+    if (anyRow(callerRecord,
+               [&](db::Recordset &row) { return row.value(QStringLiteral("VAR")).toString().trimmed() == variant; })) {
+        refuse(DizionMsg(159));
+        return true;
     }
-    if (kind == QLatin1String("Classificazioni")) {
-        const QVariant number = chosen.value(QStringLiteral("NUMERO"));
-        if (anyRow(callerRecord, [&](db::Recordset &row) {
-                const QVariant present = row.value(QStringLiteral("NUMCLAS"));
-                return !present.isNull() && present.toLongLong() == number.toLongLong();
-            })) {
-            refuse(DizionMsg(159));
-            return true;
-        }
+    if (callerRecord && callerRecord->State() == db::adStateOpen && callerRecord->RecordCount() > 99) {
+        refuse(DizionMsg(228) + QStringLiteral("'99'!"));
+        return true;
+    }
+    return false;
+}
+
+bool refusedClassification(const db::RecordsetPtr &callerRecord, db::Recordset &chosen)
+{
+    const QVariant number = chosen.value(QStringLiteral("NUMERO"));
+    if (anyRow(callerRecord, [&](db::Recordset &row) {
+            const QVariant present = row.value(QStringLiteral("NUMCLAS"));
+            return !present.isNull() && present.toLongLong() == number.toLongLong();
+        })) {
+        refuse(DizionMsg(159));
+        return true;
     }
     return false;
 }

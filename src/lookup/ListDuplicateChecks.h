@@ -7,6 +7,8 @@
 
 #include <QString>
 
-// True when the choice is refused; the user has then been told why (message 159, or
-// message 228 followed by "'99'!"). Kinds without a check are never refused.
-bool choiceIsDuplicate(const QString &kind, const db::RecordsetPtr &callerRecord, db::Recordset &chosen);
+// True when the choice is refused; the user has then been told why.
+// A variant already in the code's list (159), or a code with more than 99 variants (228 + "'99'!").
+bool refusedVariant(const db::RecordsetPtr &callerRecord, db::Recordset &chosen);
+// A classification already allowed for the causal (159).
+bool refusedClassification(const db::RecordsetPtr &callerRecord, db::Recordset &chosen);

@@ -1,8 +1,8 @@
 #pragma once
-// The grid table of the list catalogue: how the lookup window's grid shows each list kind
-// (how many columns, and for each its field, caption, width, alignment and format), and
-// where its first search box stands, how long it is and with which mask. Widths and
-// positions are twips.
+// How the lookup window's grid shows a list kind (how many columns, and for each its field,
+// caption, width, alignment and format), and where its first search box stands, how long
+// it is and with which mask. Widths and positions are twips. The kinds' layouts are in the
+// list-kind table (ListKinds.h).
 
 #include <QList>
 #include <QString>
@@ -12,7 +12,8 @@ class frmSeekXXX;
 struct ListColumnLayout {
     int index = 0;
     QString field;      // empty: the statement's field at the column's position
-    int caption = 0;    // catalogue message; 0: none
+    int caption = 0;    // catalogue message; 0: captionText
+    QString captionText; // a heading that is no catalogue message (empty: none)
     double width = 0;   // 0: the grid's default
     int alignment = -1; // ui::ColumnAlignment; -1: the grid's default
     QString format;     // display pattern ("Yes/No", "0#-##-##"), empty: none
@@ -29,15 +30,17 @@ struct ListSearchBoxLayout {
 
 struct ListGridLayout {
     int columnCount = 2;
-    QList<ListColumnLayout> columns; // every column, the code column first, in order
+    QList<ListColumnLayout> columns; // the columns the kind sets, by index
     ListSearchBoxLayout searchBox;
     double windowWidth = 0; // 0: as designed
     double gridWidth = 0;
 };
 
-// The layout of the list kind; a kind the table does not name gets the code column and one
-// more column bound to the statement's second field.
-ListGridLayout listGridLayoutOf(const QString &kind);
+// A column of a layout: its position, then what the list sets.
+ListColumnLayout listColumn(int index, int caption, double width = 0, int alignment = -1, const char *field = "",
+                            const char *format = "");
+// A search-box mask of n upper-case characters of any kind (">&&&…").
+QString upperCaseMask(int n);
 
 // Lays the window's grid out (the bound fields by position from the list's recordset),
 // places the first search box, and tells the grid to hold that layout.

@@ -4,11 +4,8 @@
 #include "core/ErrorBox.h"
 #include "core/RecordLocks.h"
 #include "core/WindowFrame.h"
-#include "lookup/ListCallerCodes.h"
-#include "lookup/ListDuplicateChecks.h"
 #include "lookup/ListGridLayout.h"
-#include "lookup/ListSetup.h"
-#include "lookup/ListWriteBack.h"
+#include "lookup/ListKinds.h"
 #include "lookup/frmSeekXXX.h"
 #include "platform/ui/ControlError.h"
 #include "platform/ui/DataControl.h"
@@ -21,8 +18,6 @@
 
 namespace
 {
-
-const QString dueDateSearch = QStringLiteral("Ricerca di Scadenze");
 
 // Positions the VAT list on the caller's current VAT code, or on its first rate.
 void positionOnCallerVatCode(db::Recordset &list, const db::RecordsetPtr &callerRecord)
@@ -56,31 +51,32 @@ void SeekXXX(const QString &kind, QWidget *caller, const db::RecordsetPtr &recor
     ui::setMousePointerHourglass();
     QPointer<QWidget> callerWindow(caller);
     std::unique_ptr<frmSeekXXX> window(new frmSeekXXX);
-    const bool causalList = kind == QLatin1String("Causali Analitiche") || kind == QLatin1String("Causali Tesoreria");
+    const ListKind &list = listKindOf(kind);
     PendingError pending;
     try {
-        const QString where = !extra.isEmpty() && kind != QLatin1String("Centri Lavoro (Produzione)")
-                                  ? QStringLiteral(" WHERE ") + extra
-                                  : QString();
-        const ListSetup setup = listSetupOf(kind, where, recordset);
-        if (setup.known)
-            window->setCaption(setup.title());
+        const QString where =
+            !extra.isEmpty() && !list.extraIsFieldSuffix ? QStringLiteral(" WHERE ") + extra : QString();
+        // a kind that the catalogue does not open keeps the default order alone, and the open fails
+        const QString statement =
+            list.opensList() ? list.statement({kind, where, recordset}) : QStringLiteral(" ORDER BY XXX");
+        if (list.opensList())
+            window->setCaption(list.titleOf(kind));
         window->setTag(kind);
 
-        QString file = setup.filePath();
+        QString file = list.filePath();
         ConnectionPtr connection;
-        db::RecordsetPtr list;
+        db::RecordsetPtr rows;
         // the extra condition's values, bound to its placeholders where the statement holds it
-        const QVariantList params = setup.takesExtra ? extraParams : QVariantList();
-        if (ApriDBAdo(window.get(), window->DatXXX, file, setup.statement, connection, list, params) == 0) {
+        const QVariantList params = list.takesExtra && !where.isEmpty() ? extraParams : QVariantList();
+        if (ApriDBAdo(window.get(), window->DatXXX, file, statement, connection, rows, params) == 0) {
             // the window's searches re-read the list on the same database
             window->DatXXX->setConnectionString(connection->ConnectionString);
-            window->DatXXX->setRecordSource(setup.statement);
+            window->DatXXX->setRecordSource(statement);
 
             applyListGridLayout(*window, listGridLayoutOf(kind));
-            if (kind == QLatin1String("Aliquote Iva"))
-                positionOnCallerVatCode(*list, recordset);
-            window->vrf->setText(listCallerCode(kind));
+            if (list.opensOnCallerVatCode)
+                positionOnCallerVatCode(*rows, recordset);
+            window->vrf->setText(list.callerCode);
 
             ui::setMousePointerDefault();
             window->showModal();
@@ -88,21 +84,21 @@ void SeekXXX(const QString &kind, QWidget *caller, const db::RecordsetPtr &recor
 
             const bool chosen = confirmed(*window);
             db::RecordsetPtr row = chosen ? window->DatXXX->Recordset() : nullptr;
-            if (chosen || causalList) {
-                if (chosen && kind == QLatin1String("Banche") && callerWindow &&
-                    windowTag(callerWindow) == dueDateSearch) {
-                    writeChosenBankIntoSearch(callerWindow, *row);
-                } else if (!(chosen && choiceIsDuplicate(kind, recordset, *row))) {
-                    if (setup.newRow && !recordset)
+            if ((chosen || list.writesWhenLeft) && list.write) {
+                if (chosen && list.writeIntoSearchWindow && callerWindow &&
+                    windowTag(callerWindow) == list.searchWindowTag) {
+                    list.writeIntoSearchWindow(callerWindow, *row);
+                } else if (!(chosen && list.refuses && list.refuses(recordset, *row))) {
+                    if (list.newRow && !recordset)
                         throw ui::ControlError(errObjectNotSet,
                                                QStringLiteral("Object variable or With block variable not set"));
                     short lockFlag = 0;
-                    const bool added = !setup.newRow || BlockDBAdo(BlockAppend, recordset, QString(), lockFlag) == 0;
+                    const bool added = !list.newRow || BlockDBAdo(BlockAppend, recordset, QString(), lockFlag) == 0;
                     if (added) {
-                        writeListChoice(kind, callerWindow, recordset, row.get(), extra);
-                        if (recordset && (setup.newRow || listKindSavedAtOnce(kind))) {
+                        list.write(ListChoice(kind, callerWindow, recordset, row.get(), extra));
+                        if (recordset && (list.newRow || list.savedAtOnce)) {
                             recordset->Update();
-                            if (kind == QLatin1String("Esenzioni - Co.Na.I."))
+                            if (list.readAgainAfterSave)
                                 recordset->Requery();
                             if (recordset->RecordCount() > 0)
                                 recordset->MoveLast();
@@ -119,7 +115,7 @@ void SeekXXX(const QString &kind, QWidget *caller, const db::RecordsetPtr &recor
     if (window->loaded())
         window->Unload();
     window.reset();
-    if (callerWindow && kind != QLatin1String("Aliquote Iva") && kind != QLatin1String("Soggetto di Tesoreria")) {
+    if (callerWindow && list.returnsFocus) {
         callerWindow->activateWindow();
         callerWindow->setFocus();
     }
@@ -132,6 +128,6 @@ void SeekAlqIva(const db::RecordsetPtr &recordset)
 
 void SeekBancheSc(QWidget *caller, ui::DataControl *data)
 {
-    const bool dueDates = caller && windowTag(caller) == dueDateSearch;
+    const bool dueDates = caller && windowTag(caller) == listKindOf(QStringLiteral("Banche")).searchWindowTag;
     SeekXXX(QStringLiteral("Banche"), caller, dueDates || !data ? nullptr : data->Recordset(), QString());
 }

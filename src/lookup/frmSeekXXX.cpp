@@ -9,6 +9,7 @@
 #include "core/TextRoutines.h"
 #include "core/ToolbarPictures.h"
 #include "lookup/CallerKeys.h"
+#include "lookup/ListKinds.h"
 #include "lookup/LookupCaller.h"
 #include "lookup/LookupWriteBack.h"
 #include "platform/ui/CommandBar.h"
@@ -35,10 +36,7 @@ namespace
 {
 
 const QString zavroTitle = QStringLiteral("Zavro");
-const QString articleKind = QStringLiteral("Articoli di Magazzino");
-const QString jobKind = QStringLiteral("Qualità - Commesse");
 const QString subAccountKind = QStringLiteral("Elenco SottoConti");
-const QString accountingCausals = QStringLiteral("Causali Contabili");
 const QString accountCondition = QStringLiteral("CODCONTO <> '999999' AND Len(RTrim(CODCONTO)) = 6");
 const QString designCallerCode = QStringLiteral("Label1");
 
@@ -51,24 +49,6 @@ std::function<void(frmSeekXXX &)> &modalRunner()
 void place(QWidget *control, double left, double top, double width, double height)
 {
     control->setGeometry(ui::twipsToPixelsRect(left, top, width, height));
-}
-
-bool isOneOf(const QString &kind, std::initializer_list<const char *> kinds)
-{
-    for (const char *k : kinds)
-        if (kind == QString::fromUtf8(k))
-            return true;
-    return false;
-}
-
-bool beginsWith(const QString &kind, const char *text)
-{
-    return kind.startsWith(QString::fromUtf8(text));
-}
-
-bool endsWith(const QString &kind, const char *text)
-{
-    return kind.endsWith(QString::fromUtf8(text));
 }
 
 // The row limit of the limited searches.
@@ -277,7 +257,7 @@ void frmSeekXXX::changeEvent(QEvent *event)
 void frmSeekXXX::Form_Activate()
 {
     refreshCounter();
-    if (tag_ == articleKind && G().FindA == 2 && !MaskEdBox2->isHidden() && MaskEdBox2->isEnabled())
+    if (listKindOf(tag_).searchRule == ListSearchRule::Articles && G().FindA == 2 && !MaskEdBox2->isHidden() && MaskEdBox2->isEnabled())
         MaskEdBox2->setFocus();
     else if (!MaskEdBox1->isHidden() && MaskEdBox1->isEnabled())
         MaskEdBox1->setFocus();
@@ -384,6 +364,14 @@ void frmSeekXXX::DatXXX_Error(long number, const QString &, bool &cancelDisplay)
 
 // ---- helpers
 
+QString frmSeekXXX::largeListText(const QString &text) const
+{
+    QString t = text;
+    t.replace(QLatin1String("{StrAdo0}"), StrAdo0);
+    t.replace(QLatin1String("{Anno}"), Anno);
+    return t;
+}
+
 void frmSeekXXX::runSearch(void (frmSeekXXX::*search)())
 {
     if (searching_) {
@@ -441,77 +429,20 @@ QString frmSeekXXX::descriptionOrderColumn() const
 
 QString frmSeekXXX::inPlaceCondition() const
 {
-    const QString &k = tag_;
-    QString condition;
-    if (beginsWith(k, "Nazioni"))
-        condition = QStringLiteral("NAZIONE LIKE '");
-    if (isOneOf(k, {"Zone", "Categoria", "Categoria (Agente)", "Valute", "Province", "Nomenclature", "Tipo Chiamate",
-                    "Tipologie Liste Prelievo"}) ||
-        beginsWith(k, "Categoria Tickets") || beginsWith(k, "Varianti") || beginsWith(k, "Reparti") ||
-        beginsWith(k, "Colori Materiale"))
-        condition = QStringLiteral("XXX LIKE '");
-    if (isOneOf(k, {"Aliquote Iva", "Grafici: Gruppi Merceologici"}) || beginsWith(k, "Gruppi") ||
-        beginsWith(k, "Categorie Contratti"))
-        condition = QStringLiteral("TIPO LIKE '");
-    if (endsWith(k, "Marche"))
-        condition = QStringLiteral("MARCA LIKE '");
-    if (k == QLatin1String("Esenzioni - Co.Na.I."))
-        condition = QStringLiteral("MATERIALE LIKE '");
-    if (isOneOf(k, {"Ricerca Centri (Produzione)", "Scheda Lavoro (Produzione)", "Qualità - Centri Lavoro"}) ||
-        beginsWith(k, "Schede di Lavorazione") || beginsWith(k, "Centri di Lavoro") ||
-        beginsWith(k, "Centri Lavoro (Produzione)"))
-        condition = QStringLiteral("DESCRIZION LIKE '");
-    if (k == QLatin1String("Centri (Produzione)"))
-        condition = QStringLiteral("DESCRIZ_CC LIKE '");
-    if (k == QStringLiteral("N° Lotto"))
-        condition = QStringLiteral("FATTFORN LIKE '");
-    if (isOneOf(k, {"Movimenti Produttivi (Produzione)", "Ricerca Lanci (Produzione)",
-                    "Movimenti di Produzione (Produzione)"}))
-        condition = QStringLiteral("DESCRLANC LIKE '");
-    if (k == QLatin1String("Piani Produttivi"))
-        condition = QStringLiteral("DESCRIZION1 LIKE '");
-    if (k == QLatin1String("Voci di Bilancio"))
-        condition = QStringLiteral("DESCR LIKE '");
-    if (k == QLatin1String("Piano Conti Analitico") || beginsWith(k, "Piano dei Conti"))
-        condition = QStringLiteral("DESCR1 LIKE '");
-    if (k == QLatin1String("Piano dei Conti (PNota)") && vrf->text() == QLatin1String("308")) {
+    const ListKind &k = listKindOf(tag_);
+    if (k.entryWindowChoosesColumn && vrf->text() == QLatin1String("308")) {
         // the entry window decides: by description or by account code
         const LookupCaller entry(callerWindowOf(QStringLiteral("308")), QStringLiteral("308"));
-        condition = entry.isSelected(QStringLiteral("Option5")) ? QStringLiteral("DESCR1 LIKE '")
-                                                                : QStringLiteral("CODCONTO LIKE '");
+        return entry.isSelected(QStringLiteral("Option5")) ? QStringLiteral("DESCR1 LIKE '")
+                                                           : QStringLiteral("CODCONTO LIKE '");
     }
-    if (isOneOf(k, {"Causali Contabili", "Causali Tesoreria", "Ricerca: Causali Contabili", "Elenco Causali"}) ||
-        beginsWith(k, "Causali Analitiche"))
-        condition = QStringLiteral("DISATT = 0 and CAUSALE LIKE '");
-    if (beginsWith(k, "Centri di Costo"))
-        condition = QStringLiteral("CENTRO LIKE '");
-    if (isOneOf(k, {"Elenco SottoConti", "Ricerca: Elenco SottoConti"}))
-        condition = QStringLiteral("CODCONTO <> '999999' AND DESCR1 LIKE '");
-    if (k == QLatin1String("Elenco Beni"))
-        condition = QStringLiteral("NOTE LIKE '");
-    if (beginsWith(k, "Classificazioni"))
-        condition = QStringLiteral("CLASSIF LIKE '");
-    if (isOneOf(k, {"Risorse Tesoreria", "Soggetto di Tesoreria", "Banche", "Anagraf. Clienti (PNota)",
-                    "Anagraf. Fornitori (PNota)"}) ||
-        beginsWith(k, "Agenti") || beginsWith(k, "Operatori") || beginsWith(k, "Ricerca Operatori"))
-        condition = QStringLiteral("NOMINATIVO LIKE '");
-    if (k == QLatin1String("Elenco Categorie"))
-        condition = QStringLiteral("CATEGORIA LIKE '");
-    if (k == QStringLiteral("Qualità - Funzioni Aziendali"))
-        condition = QStringLiteral("SIGLA LIKE '");
-    if (k == QStringLiteral("Qualità - Lista Prelievo"))
-        condition = QStringLiteral("CODICE1 LIKE '");
-    if (k == QLatin1String("Automezzi"))
-        condition = QStringLiteral("MEZZOTRASP LIKE '");
-    if (beginsWith(k, "Tipologie") && k != QLatin1String("Tipologie Liste Prelievo"))
-        condition = QStringLiteral("TIPANA LIKE '");
-    if (k == QLatin1String("Risorse"))
-        condition = QStringLiteral("COGNOME LIKE '");
-    if (isOneOf(k, {"Contratti-Chiamate", "Contratti Tickets"}))
-        condition = QStringLiteral("RIFCONTR LIKE '");
-    if (k == QLatin1String("Contratti Chiamate"))
-        condition = QStringLiteral("NUMERO_DOC = ");
-    return condition;
+    if (k.numberFindsCode) {
+        bool number = false;
+        typedText(MaskEdBox1).toLongLong(&number);
+        if (number)
+            return k.codeField + QStringLiteral(" = ");
+    }
+    return k.search;
 }
 
 // ---- operations
@@ -521,39 +452,28 @@ void frmSeekXXX::VerSqlMsk1()
     ui::setMousePointerHourglass();
     PendingError error;
     try {
-        const QString &k = tag_;
-        if (k == articleKind) {
+        const ListKind &k = listKindOf(tag_);
+        if (k.searchRule == ListSearchRule::Articles) {
             VerSqlMg(MaskEdBox1, QStringLiteral("CODICE"));
-        } else if (k == jobKind || k == QLatin1String("Scheda Produzione") || beginsWith(k, "Codici Materia Prima")) {
+        } else if (k.searchRule == ListSearchRule::ReadAgain) {
             // large lists: read again by the typed beginning, limited, and empty while the box is
             const QString text = typedText(MaskEdBox1);
             const QString limit = text.isEmpty() ? QStringLiteral("TOP(0)") : limitClause();
-            const QString column = k == jobKind ? QStringLiteral("DESCRIZIONE") : QStringLiteral("CODICE");
             QString condition;
             QVariantList params;
             if (!text.isEmpty()) {
-                condition = QStringLiteral(" WHERE ") + column + QStringLiteral(" LIKE ?");
+                condition = QStringLiteral(" WHERE ") + k.largeList.column + QStringLiteral(" LIKE ?");
                 params << text + u'%';
             }
-            QString statement;
-            if (k == QLatin1String("Scheda Produzione"))
-                statement = QStringLiteral("SELECT ") + limit +
-                            QStringLiteral(" NUMERO_DOC, DATA, NUMERO, CODICE, DESCRIZION, LOTTO, CODICE_MAT, COLOR") +
-                            QStringLiteral(" FROM tbSdPrd") + condition +
-                            QStringLiteral(" ORDER BY CODICE, CODICE_CF, LOTTO");
-            else if (k == jobKind)
-                statement = QStringLiteral("SELECT ") + limit + StrAdo0 + QStringLiteral(" FROM tbCom") + Anno +
-                            condition + QStringLiteral(" ORDER BY NUMERO_DOC");
-            else
-                statement = QStringLiteral("SELECT ") + limit +
-                            QStringLiteral(" CODICE, CODMP, CODMP1, DESCRIZION FROM tbArticoli") + condition +
-                            QStringLiteral(" ORDER BY CODICE");
-            requery(statement, params);
+            requery(QStringLiteral("SELECT ") + limit + u' ' + largeListText(k.largeList.fields).trimmed() +
+                        QStringLiteral(" FROM ") + largeListText(k.largeList.table) + condition +
+                        QStringLiteral(" ORDER BY ") + k.largeList.order,
+                    params);
         } else {
             QString column = QStringLiteral("DESCR1");
-            if (k.right(17) == accountingCausals)
+            if (k.queryTable == ListQueryTable::Causals)
                 column = QStringLiteral("CAUSALE");
-            else if (isOneOf(k, {"Anagraf. Clienti (PNota)", "Anagraf. Fornitori (PNota)"}))
+            else if (k.queryTable == ListQueryTable::Customers || k.queryTable == ListQueryTable::Suppliers)
                 column = QStringLiteral("NOMINATIVO");
             if (ElabQrySel1(typedText(MaskEdBox1), column) == 0 &&
                 !MaskEdBox1->Text().startsWith(QLatin1String("___")) && !typedText(MaskEdBox1).isEmpty() &&
@@ -571,12 +491,12 @@ void frmSeekXXX::VerSqlMsk2()
     ui::setMousePointerHourglass();
     PendingError error;
     try {
-        const QString &k = tag_;
+        const ListKind &k = listKindOf(tag_);
         SostApici(*MaskEdBox2);
         const QString text = typedText(MaskEdBox2);
-        if (k == articleKind) {
+        if (k.searchRule == ListSearchRule::Articles) {
             VerSqlMg(MaskEdBox2, QStringLiteral("DESCRIZION"));
-        } else if (k == jobKind) {
+        } else if (k.largeList.numberBox) {
             if (!G().QrySel) {
                 if (!text.isEmpty() && listHasRows())
                     searchInPlace(MaskEdBox2, QStringLiteral("NUMERO_DOC = "));
@@ -590,22 +510,21 @@ void frmSeekXXX::VerSqlMsk2()
                     condition = QStringLiteral(" WHERE NUMERO_DOC = ?");
                     params << vb::Val(text);
                 }
-                requery(QStringLiteral("SELECT ") + limit + StrAdo0 + QStringLiteral(" FROM tbCom") + Anno + condition +
-                            QStringLiteral(" ORDER BY NUMERO_DOC"),
+                requery(QStringLiteral("SELECT ") + limit + largeListText(k.largeList.fields) + QStringLiteral(" FROM ") +
+                            largeListText(k.largeList.table) + condition + QStringLiteral(" ORDER BY ") +
+                            k.largeList.order,
                         params);
             }
         } else if (!MaskEdBox2->Text().startsWith(QString(10, u'_'))) {
-            const bool causals = k.right(17) == accountingCausals;
+            const bool causals = k.queryTable == ListQueryTable::Causals;
             const QString column = causals ? QStringLiteral("NUMERO") : QStringLiteral("CODCONTO");
             if (ElabQrySel1(text, column) == 0 && !text.isEmpty() && listHasRows()) {
                 const db::RecordsetPtr rs = DatXXX->Recordset();
                 if (causals) {
                     rs->MoveFirst();
                     rs->Find(QStringLiteral("NUMERO = ") + QString::number(vb::Val(text), 'g', 15));
-                } else if (beginsWith(k, "Piano dei Conti") || k.right(17) == subAccountKind) {
-                    searchInPlace(MaskEdBox2, QStringLiteral("CODCONTO <> '999999' AND CODCONTO LIKE '"));
-                } else if (k.contains(QLatin1String("Tipologie"))) {
-                    searchInPlace(MaskEdBox2, QStringLiteral("XXX LIKE '"));
+                } else if (!k.codeSearch.isEmpty()) {
+                    searchInPlace(MaskEdBox2, k.codeSearch);
                 }
             }
         }
@@ -680,17 +599,18 @@ void frmSeekXXX::VerSqlMg(ui::MaskEdBox *box, const QString &column)
 short frmSeekXXX::ElabQrySel1(const QString &text, const QString &column)
 {
     try {
-        const QString &k = tag_;
-        const bool parties = isOneOf(k, {"Anagraf. Clienti (PNota)", "Anagraf. Fornitori (PNota)"});
-        const bool causals = k.right(17) == accountingCausals;
-        const bool accounts = causals || k.right(17) == subAccountKind || beginsWith(k, "Piano dei Conti");
+        const ListKind &k = listKindOf(tag_);
+        const bool parties =
+            k.queryTable == ListQueryTable::Customers || k.queryTable == ListQueryTable::Suppliers;
+        const bool causals = k.queryTable == ListQueryTable::Causals;
+        const bool accounts = causals || k.queryTable == ListQueryTable::Accounts;
         if (!(parties && G().QrySelCF) && !(accounts && G().QrySel1))
             return 0;
         QString table = QStringLiteral("tbPConti");
         QString condition = accountCondition;
         if (parties) {
-            table = k == QLatin1String("Anagraf. Clienti (PNota)") ? QStringLiteral("tbClienti")
-                                                                   : QStringLiteral("tbFornitori");
+            table = k.queryTable == ListQueryTable::Customers ? QStringLiteral("tbClienti")
+                                                              : QStringLiteral("tbFornitori");
             condition.clear();
         } else if (causals) {
             table = QStringLiteral("tbCaus");

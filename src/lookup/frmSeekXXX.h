@@ -148,6 +148,8 @@ private:
     QString inPlaceCondition() const;
     // The in-place search: ElaboraRicerca with the condition and the box.
     void searchInPlace(ui::MaskEdBox *box, const QString &condition);
+    // A text of the kind's large-list statement with the window's field list and year.
+    QString largeListText(const QString &text) const;
     // The columns the option buttons order by.
     QString codeOrderColumn() const;
     QString descriptionOrderColumn() const;

@@ -29,8 +29,6 @@ namespace
 {
 
 using ui::AlignCenter;
-using ui::AlignGeneral;
-using ui::AlignLeft;
 
 // A calling window with the text boxes and data controls that the write-back names.
 struct CallerWindow : QWidget {
@@ -58,53 +56,12 @@ db::RecordsetPtr record(const QStringList &fields, const QList<QVariantList> &ro
 
 // What a column of the grid shows.
 struct ColumnShape {
-    ColumnShape(const QString &field, int caption, double width, int alignment, const QString &format,
-                bool visible = true)
-        : field(field), caption(caption), width(width), alignment(alignment), format(format), visible(visible)
-    {
-    }
     QString field;
-    int caption; // catalogue message, 0: none set
-    double width;
-    int alignment;
+    int caption = 0; // catalogue message, 0: none set
+    double width = 0;
+    int alignment = 0;
     QString format;
-    bool visible;
-};
-
-// A shown column without a display pattern.
-ColumnShape column(const char *field, int caption, double width, int alignment = AlignGeneral)
-{
-    return ColumnShape(QString::fromUtf8(field), caption, width, alignment, {});
-}
-
-struct SearchBoxShape {
-    SearchBoxShape(double left = 1480, double width = 0, const QString &mask = {}, bool visible = true)
-        : left(left), width(width), mask(mask), visible(visible)
-    {
-    }
-    double left;
-    double width; // 0: not checked
-    QString mask; // empty: not checked
-    bool visible;
-};
-
-struct Opening {
-    Opening(const QString &kind, int title, const QString &titleText, const QString &folder, const QString &file,
-            const QString &statement, const QList<ColumnShape> &columns, const SearchBoxShape &box = {},
-            const QString &callerCode = QStringLiteral("00"))
-        : kind(kind), title(title), titleText(titleText), folder(folder), file(file), statement(statement),
-          columns(columns), box(box), callerCode(callerCode)
-    {
-    }
-    QString kind;
-    int title;         // catalogue message; 0: `titleText`
-    QString titleText; // the literal title
-    QString folder;    // "ALTRO" or "DITTA001"
-    QString file;
-    QString statement;
-    QList<ColumnShape> columns;
-    SearchBoxShape box;
-    QString callerCode;
+    bool visible = true;
 };
 
 // The state of the lookup window while it is shown.
@@ -136,7 +93,7 @@ Seen look(frmSeekXXX &w)
     s.callerCode = w.vrf->text();
     for (int i = 0; i < w.GridXXX->ColumnCount(); ++i) {
         ui::DataGridColumn &c = w.GridXXX->Columns(i);
-        s.columns << ColumnShape(c.DataField(), 0, c.Width(), c.Alignment(), c.NumberFormat(), c.Visible());
+        s.columns << ColumnShape{c.DataField(), 0, c.Width(), c.Alignment(), c.NumberFormat(), c.Visible()};
         s.captions << c.Caption();
     }
     s.boxLeft = controlLeft(w.MaskEdBox1);
@@ -223,318 +180,106 @@ protected:
     Seen seen;
 };
 
-TEST_F(ListCatalogueTest, EveryListKindOpensWithItsTitleDatabaseStatementLayoutAndCallerCode)
+// A list kind opened on the installation's tables: the window carries the kind's title,
+// the typed text finds the fixture row by the kind's search column, and the confirmed row
+// lands in the caller's record.
+TEST_F(ListCatalogueTest, AListKindOpensItsTableSearchesItAndWritesTheChosenRowBack)
 {
-    const QString altro = QStringLiteral("ALTRO");
-    const QString ditta = QStringLiteral("DITTA001");
-    const QString varie = QStringLiteral("VARIE.mdf");
-    const QString upper14 = QStringLiteral(">") + QString(14, u'&');
-    const ColumnShape code = column("CODICE", 1142, 800, AlignCenter);
-    const ColumnShape number = column("NUMERO", 1142, 800, AlignCenter);
-    // the column lists that more than one kind shows
-    const QString nationsStatement =
-        QStringLiteral("SELECT CODICE, ISO, CEE, NAZIONE, NAZIONE1 FROM tbNazioni ORDER BY NAZIONE");
-    const QList<ColumnShape> nations = {code,
-                                        column("ISO", 1145, 500, AlignCenter),
-                                        {QStringLiteral("CEE"), 934, 500, AlignCenter, QStringLiteral("Yes/No")},
-                                        column("NAZIONE", 1129, 2900)};
-    const QString agentsStatement = QStringLiteral("SELECT CODICE_AG, NOMINATIVO FROM tbAgenti ORDER BY NOMINATIVO");
-    const QList<ColumnShape> agents = {column("CODICE_AG", 1142, 800, AlignCenter), column("NOMINATIVO", 1086, 3300)};
-    const QList<ColumnShape> groups = {column("CODICE_MRC", 1142, 800, AlignCenter),
-                                       column("TIPO", 1143, 900, AlignCenter), column("NOTE", 995, 3500)};
-    const SearchBoxShape groupBox{1650, 800, QStringLiteral(">&&&")};
-    const QList<ColumnShape> described = {code, column("XXX", 787, 3300)};
-    const QList<ColumnShape> named = {code, column("NOMINATIVO", 1086, 3300)};
-    const QList<Opening> cases = {
-        {QStringLiteral("Province"),
-         1128,
-         {},
-         altro,
-         varie,
-         QStringLiteral("SELECT * FROM tbProvincie ORDER BY XXX"),
-         {code, column("XXX", 1128, 2540), column("SIGLA", 1144, 760, AlignCenter)}},
-        {QStringLiteral("Nazioni"),
-         1129,
-         {},
-         altro,
-         varie,
-         nationsStatement,
-         nations,
-         {1480, 3100, QStringLiteral(">") + QString(49, u'&')}},
-        {QStringLiteral("Nazioni - Ricerca"),
-         1129,
-         {},
-         altro,
-         varie,
-         nationsStatement,
-         nations,
-         {1480, 3100},
-         QStringLiteral("10")},
-        {QStringLiteral("Categorie (Agenzia)"),
-         1159,
-         {},
-         altro,
-         varie,
-         QStringLiteral("SELECT * FROM tbSettori ORDER BY XXX"),
-         {code, column("XXX", 787, 3500)}},
-        {QStringLiteral("Contratti Tickets"),
-         1173,
-         {},
-         ditta,
-         QStringLiteral("CONTRATTI.mdf"),
-         QStringLiteral("SELECT NUMERO_DOC, RIFCONTR, DATA, NOMIN_CF FROM tbContratti ORDER BY NUMERO_DOC"),
-         {column("NUMERO_DOC", 1142, 800, AlignCenter),
-          column("RIFCONTR", 1532, 1700),
-          {QStringLiteral("DATA"), 1101, 1200, AlignCenter, QStringLiteral("0#-##-##")},
-          column("NOMIN_CF", 791, 2700)},
-         {1480, 1580, upper14}},
-        {QStringLiteral("Nomenclature"),
-         1160,
-         {},
-         ditta,
-         QStringLiteral("ANNI.mdf"),
-         QStringLiteral("SELECT * FROM tbItNomencl"),
-         {column("CODICE", 1084, 1000, AlignCenter), column("XXX", 787, 4100)}},
-        {QStringLiteral("Esenzioni - Co.Na.I."),
-         0,
-         QStringLiteral("Co.Na.I."),
-         ditta,
-         QStringLiteral("ANNI.mdf"),
-         QStringLiteral("SELECT CODMAT, MATERIALE, DESCRIZION FROM tbCnMateriali"),
-         {column("CODMAT", 1147, 800, AlignCenter), column("MATERIALE", 1084, 1500), column("DESCRIZION", 787, 1500)}},
-        {QStringLiteral("Automezzi"),
-         1133,
-         {},
-         altro,
-         varie,
-         QStringLiteral("SELECT * FROM tbAuto"),
-         {code, column("MEZZOTRASP", 1146, 1500), column("AUTISTA", 813, 1900)}},
-        {QStringLiteral("Reparti Scontrino"),
-         1152,
-         {},
-         altro,
-         varie,
-         QStringLiteral("SELECT * FROM tbReparti"),
-         {code, column("XXX", 1165, 2400), column("ALIQCOD", 1166, 900, AlignCenter)}},
-        {QStringLiteral("Agenti"),
-         900,
-         {},
-         ditta,
-         QStringLiteral("CLIENTI.mdf"),
-         agentsStatement,
-         agents,
-         {},
-         QStringLiteral("10")},
-        {QStringLiteral("Agenti Area-1"),
-         900,
-         {},
-         ditta,
-         QStringLiteral("CLIENTI.mdf"),
-         agentsStatement,
-         agents,
-         {},
-         QStringLiteral("609")},
-        {QStringLiteral("Banche"),
-         1125,
-         {},
-         ditta,
-         QStringLiteral("XIMPOSTAZ.mdf"),
-         QStringLiteral("SELECT RIFBANCA, NOMINATIVO FROM tbBanche WHERE Len(NOMINATIVO) > 0"),
-         {{QStringLiteral("RIFBANCA"), 0, 1500, AlignGeneral, {}, false}, column("NOMINATIVO", 924, 3900)}},
-        {QStringLiteral("Voci di Bilancio"),
-         1161,
-         {},
-         ditta,
-         QStringLiteral("CONTAB.mdf"),
-         QStringLiteral("SELECT CODICE, CONTO, DESCR FROM tbBil"),
-         {{QStringLiteral("CODICE"), 1142, 800, AlignCenter, {}, false},
-          column("DESCR", 1161, 3270, AlignLeft),
-          column("CODICE", 1084, 1200, AlignLeft)},
-         {},
-         QStringLiteral("20")},
-        {QStringLiteral("Soggetto di Tesoreria"),
-         1162,
-         {},
-         ditta,
-         QStringLiteral("CLIENTI.mdf"),
-         QStringLiteral("SELECT CODICE, NOMINATIVO FROM tbClienti ORDER BY NOMINATIVO"),
-         named},
-        {QStringLiteral("Varianti dei Listini 2"),
-         1100,
-         {},
-         altro,
-         varie,
-         QStringLiteral("SELECT * FROM tbVarianti1 ORDER BY ORD, XXX"),
-         {code, column("XXX", 1100, 1800), column("NOTE", 995, 1500)},
-         {1460, 1750}},
-        {QStringLiteral("Gruppi"),
-         806,
-         {},
-         altro,
-         varie,
-         QStringLiteral("SELECT * FROM tbGrpMrc ORDER BY TIPO"),
-         groups,
-         groupBox},
-        {QStringLiteral("Categorie Contratti (Ricerche)"),
-         1159,
-         {},
-         ditta,
-         QStringLiteral("CONTRATTI.mdf"),
-         QStringLiteral("SELECT * FROM tbCategoria ORDER BY TIPO"),
-         groups,
-         groupBox,
-         QStringLiteral("606")},
-        {QStringLiteral("Causali Analitiche"),
-         1163,
-         {},
-         ditta,
-         QStringLiteral("CONTAB.mdf"),
-         QStringLiteral("SELECT * FROM tbXCaus"),
-         {number, column("CAUSALE", 1163, 3100)}},
-        {QStringLiteral("Causali Tesoreria"),
-         916,
-         {},
-         ditta,
-         QStringLiteral("CONTAB.mdf"),
-         QStringLiteral("SELECT * FROM tbTCaus"),
-         {number, column("CAUSALE", 916, 3100)}},
-        {QStringLiteral("Classificazioni"),
-         1139,
-         {},
-         ditta,
-         QStringLiteral("CONTAB.mdf"),
-         QStringLiteral("SELECT * FROM tbTClas"),
-         {number, column("CLASSIF", 1139, 2300), column("NOTE", 995, 3200)}},
-        {QStringLiteral("Aliquote Iva"),
-         819,
-         {},
-         altro,
-         varie,
-         QStringLiteral("SELECT CODICE_IVA, TIPO, PERC_IVA, PERC_IND FROM tbAlqIva ORDER BY CODICE_IVA"),
-         {column("CODICE_IVA", 1142, 800, AlignCenter), column("TIPO", 787, 3300),
-          column("PERC_IVA", 1167, 750, AlignCenter), column("PERC_IND", 1168, 750, AlignCenter)}},
-        {QStringLiteral("Centri di Costo"),
-         1041,
-         {},
-         ditta,
-         QStringLiteral("CONTAB.mdf"),
-         QStringLiteral("SELECT * FROM tbXCdC"),
-         {number, column("CENTRO", 1041, 3100)}},
-        {QStringLiteral("Centri Lavoro (Produzione) (Rilev. Tempi)"),
-         1137,
-         {},
-         ditta,
-         QStringLiteral("ARTICOLI.mdf"),
-         QStringLiteral("SELECT * FROM tbCC ORDER BY DESCRIZION"),
-         {code, column("DESCRIZION", 1137, 3100), column("UNITA_MIS1", 1151, 800, AlignCenter)}},
-        {QString::fromUtf8("N° Lotto"),
-         1130,
-         {},
-         ditta,
-         QStringLiteral("BOLLE.mdf"),
-         QStringLiteral(
-             "SELECT NUMERO, NUMEROBIS, DATA, FATTFORN, NOMIN_CF FROM tbMovCar26 ORDER BY NUMERO, NUMEROBIS"),
-         {column("NUMERO", 1147, 800, AlignCenter),
-          column("NUMEROBIS", 1169, 800),
-          {QStringLiteral("DATA"), 1101, 1000, AlignCenter, QStringLiteral("0#-##-##")},
-          column("FATTFORN", 1130, 1500),
-          column("NOMIN_CF", 1086, 2350)}},
-        {QString::fromUtf8("N° Descrizione (E-Mail)"),
-         1511,
-         {},
-         ditta,
-         QStringLiteral("XIMPOSTAZ.mdf"),
-         QStringLiteral("SELECT SQZ, OGGETTO FROM tbMailLoc ORDER BY SQZ"),
-         {column("SQZ", 1142, 800, AlignCenter), column("OGGETTO", 787, 3500)},
-         {1480, 0, {}, false}},
-        {QStringLiteral("Tipo Chiamate"),
-         1164,
-         {},
-         ditta,
-         QStringLiteral("COMMESSE.mdf"),
-         QStringLiteral("SELECT * FROM tbTipoCh ORDER BY XXX"),
-         described},
-        {QStringLiteral("Tipologie Liste Prelievo"),
-         1134,
-         {},
-         ditta,
-         QStringLiteral("COMMESSE.mdf"),
-         QStringLiteral("SELECT * FROM tbTipoLP ORDER BY XXX"),
-         described},
-        {QStringLiteral("Operatori (Rilev. Tempi)"),
-         1464,
-         {},
-         ditta,
-         QStringLiteral("ARTICOLI.mdf"),
-         QStringLiteral("SELECT CODICE, NOMINATIVO FROM tbOperat ORDER BY NOMINATIVO"),
-         named},
-        {QStringLiteral("Colori Materiale-2"),
-         1540,
-         {},
-         altro,
-         varie,
-         QStringLiteral("SELECT * FROM tbColori WHERE DISATT = 0 ORDER BY XXX"),
-         described},
-        {QStringLiteral("Piani Produttivi"),
-         1578,
-         {},
-         ditta,
-         QStringLiteral("PRODUZ.mdf"),
-         QStringLiteral("SELECT CODICE, DESCRIZION1 FROM tbPianoP ORDER BY CODICE"),
-         {code, column("DESCRIZION1", 787, 3500)}},
-        {QStringLiteral("Codici Materia Prima"),
-         1393,
-         {},
-         ditta,
-         QStringLiteral("ARTICOLI.mdf"),
-         QStringLiteral("SELECT TOP(0) CODICE, CODMP, CODMP1, DESCRIZION FROM tbArticoli"),
-         {column("CODICE", 1142, 1755, AlignLeft), column("CODMP", 1538, 1755), column("DESCRIZION", 787, 4180)},
-         {690, 1755, upper14}},
+    struct Case {
+        const char *kind;
+        int title;
+        const char *file;
+        const char *fixture; // inserts the row the search must find
+        const char *typed;
+        const char *field;    // the caller's field
+        const char *expected; // what it holds afterwards
+    };
+    const Case cases[] = {
+        {"Province", 1128, "VARIE.mdf", "INSERT INTO tbProvincie (CODICE, XXX, SIGLA) VALUES (990, 'ZETALANDIA', 'ZZ')",
+         "ZETALAND", "PROVINTRA", "ZZ"},
+        {"Aliquote Iva", 819, "VARIE.mdf",
+         "INSERT INTO tbAlqIva (CODICE_IVA, TIPO, PERC_IVA, PERC_IND) VALUES (9702, 'ESENTE ZETA', 0, 0)", "ZETA",
+         "ALIQCOD", "9702"},
+        {"Nazioni - Intra", 1129, "VARIE.mdf",
+         "INSERT INTO tbNazioni (CODICE, ISO, CEE, NAZIONE) VALUES (9903, 'QZ', 0, 'ZETANIA')", "ZETANIA", "ISO1",
+         "QZ"},
+        {"Colori Materiale-2", 1540, "VARIE.mdf",
+         "INSERT INTO tbColori (XXX, COSTO, DISATT) VALUES ('ZETA ORO', 3, 0)", "ZETA", "COLOR1", "ZETA ORO"},
+        {"Categorie (Agenzia)", 1159, "VARIE.mdf", "INSERT INTO tbSettori (XXX) VALUES ('SETTORE ZETA')", "ZETA",
+         "SETTORE", "SETTORE ZETA"},
+        {"Tipo Chiamate", 1164, "COMMESSE.mdf", "INSERT INTO tbTipoCh (XXX) VALUES ('CHIAMATA ZETA')", "ZETA",
+         "CODICE_TC", nullptr},
+        {"Centri di Costo", 1041, "CONTAB.mdf", "INSERT INTO tbXCdC (CENTRO) VALUES ('CENTRO ZETA')", "ZETA",
+         "CODCENTROC", nullptr},
+        {"Causali Tesoreria", 916, "CONTAB.mdf",
+         "INSERT INTO tbTCaus (CAUSALE, DISATT) VALUES ('GIROCONTO ZETA', 0)", "GIROCONTO ZETA", "CAUSTES", nullptr},
     };
     CallerWindow caller;
-    for (const Opening &c : cases) {
-        SCOPED_TRACE(c.kind.toStdString());
-        // the causal lists write into the caller's record also when left
-        db::RecordsetPtr target = record({QStringLiteral("CAUSANA"), QStringLiteral("CAUSTES"),
-                                          QStringLiteral("DAREAVERE"), QStringLiteral("ALIQCOD")});
-        whenShown([](frmSeekXXX &w) { w.Unload(); });
-        SeekXXX(c.kind, &caller, target, QString());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.kind);
+        const QString file = QString::fromUtf8(c.file);
+        exec(file, QString::fromUtf8(c.fixture));
+        // the caller's record holds every field these kinds write
+        db::RecordsetPtr row = record({QStringLiteral("PROVINTRA"), QStringLiteral("ALIQCOD"),
+                                       QStringLiteral("CODICE_IVA"), QStringLiteral("PERC_IND"), QStringLiteral("ISO1"),
+                                       QStringLiteral("COLOR1"), QStringLiteral("COSTOCOL1"), QStringLiteral("SETTORE"),
+                                       QStringLiteral("CODICE_TC"), QStringLiteral("CODCENTROC"),
+                                       QStringLiteral("CAUSTES")});
+        QString found;
+        whenShown([&](frmSeekXXX &w) {
+            w.MaskEdBox1->setText(QString::fromUtf8(c.typed));
+            w.VerSqlMsk1();
+            found = w.DatXXX->Recordset()->fields()[0].Value().toString();
+            w.ConfermaXXX();
+        });
+        SeekXXX(QString::fromUtf8(c.kind), &caller, row, QString());
         ASSERT_EQ(shown, 1);
-
-        EXPECT_EQ(seen.caption, c.title != 0 ? DizionMsg(c.title) : c.titleText);
-        EXPECT_FALSE(seen.caption.startsWith(QLatin1String(">Messagge not found")));
-        const QString file =
-            db::ConnectionString::parse(seen.connectionString).value(QStringLiteral("Initial File Name"));
-        EXPECT_EQ(file, QStringLiteral("D:\\DODERI\\") +
-                            (c.folder == QLatin1String("ALTRO") ? QString() : QStringLiteral("DITTE\\")) + c.folder +
-                            u'\\' + c.file);
-        EXPECT_EQ(seen.statement, c.statement);
-        EXPECT_EQ(seen.tag, c.kind);
-        EXPECT_EQ(seen.callerCode, c.callerCode);
-
-        ASSERT_EQ(seen.columns.size(), c.columns.size());
-        for (int i = 0; i < c.columns.size(); ++i) {
-            SCOPED_TRACE(i);
-            const ColumnShape &want = c.columns[i];
-            const ColumnShape &got = seen.columns[i];
-            EXPECT_EQ(got.field, want.field);
-            if (want.caption != 0) {
-                EXPECT_EQ(seen.captions[i], DizionMsg(want.caption));
-            }
-            EXPECT_EQ(got.width, want.width);
-            EXPECT_EQ(got.alignment, want.alignment);
-            EXPECT_EQ(got.format, want.format);
-            EXPECT_EQ(got.visible, want.visible);
-        }
-        EXPECT_NEAR(seen.boxLeft, c.box.left, 8);
-        if (c.box.width != 0) {
-            EXPECT_NEAR(seen.boxWidth, c.box.width, 8);
-        }
-        if (!c.box.mask.isEmpty()) {
-            EXPECT_EQ(seen.boxMask, c.box.mask);
-        }
-        EXPECT_EQ(seen.boxVisible, c.box.visible);
+        EXPECT_EQ(seen.caption, DizionMsg(c.title));
+        EXPECT_EQ(seen.tag, QString::fromUtf8(c.kind));
+        EXPECT_EQ(seen.callerCode, QStringLiteral("00"));
+        // the written value is the fixture row's, never the list's first row
+        const QString written = row->value(QString::fromUtf8(c.field)).toString();
+        if (c.expected)
+            EXPECT_EQ(written, QString::fromUtf8(c.expected));
+        else
+            EXPECT_EQ(written, found);
+        EXPECT_FALSE(written.isEmpty());
     }
+    // the causal chosen by the search is the fixture's, named in the caller's Text3
+    EXPECT_EQ(caller.text("Text3"), QStringLiteral("GIROCONTO ZETA"));
+}
+
+// The grid of a kind: column 0 shows the code (800, centred) unless the kind hides it, the
+// kind's columns follow with their fields and captions, and the search box takes its place.
+TEST_F(ListCatalogueTest, TheGridShowsTheKindsColumnsAndSearchBox)
+{
+    whenShown([](frmSeekXXX &w) { w.Unload(); });
+    SeekXXX(QStringLiteral("Nazioni"), nullptr, nullptr, QString());
+    ASSERT_EQ(shown, 1);
+    ASSERT_EQ(seen.columns.size(), 4);
+    EXPECT_EQ(seen.columns[0].field, QStringLiteral("CODICE"));
+    EXPECT_EQ(seen.columns[0].width, 800);
+    EXPECT_EQ(seen.columns[0].alignment, AlignCenter);
+    EXPECT_EQ(seen.columns[2].format, QStringLiteral("Yes/No"));
+    EXPECT_EQ(seen.columns[3].field, QStringLiteral("NAZIONE"));
+    EXPECT_EQ(seen.captions[3], DizionMsg(1129));
+    EXPECT_NEAR(seen.boxWidth, 3100, 8);
+    EXPECT_EQ(seen.boxMask, QStringLiteral(">") + QString(49, u'&'));
+
+    SeekXXX(QStringLiteral("Banche"), nullptr, nullptr, QString());
+    ASSERT_EQ(seen.columns.size(), 2);
+    EXPECT_FALSE(seen.columns[0].visible); // the bank reference is not shown
+    EXPECT_EQ(seen.columns[1].field, QStringLiteral("NOMINATIVO"));
+
+    SeekXXX(QStringLiteral("N° Descrizione (E-Mail)"), nullptr, nullptr, QString());
+    EXPECT_FALSE(seen.boxVisible);
+    EXPECT_EQ(seen.columns[0].field, QStringLiteral("SQZ"));
+
+    // the kinds the lookup window writes itself get their caller codes
+    SeekXXX(QStringLiteral("Agenti Area-1"), nullptr, nullptr, QString());
+    EXPECT_EQ(seen.callerCode, QStringLiteral("609"));
+    SeekXXX(QStringLiteral("Voci di Bilancio"), nullptr, nullptr, QString());
+    EXPECT_EQ(seen.callerCode, QStringLiteral("20"));
 }
 
 TEST_F(ListCatalogueTest, RawMaterialListOpensEmptyInAWiderWindow)

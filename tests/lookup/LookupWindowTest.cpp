@@ -128,11 +128,58 @@ TEST_F(LookupWindowTest, NumberRuleEntryWindowChoiceAndKindsWithoutRule)
     EXPECT_EQ(current(QStringLiteral("CODCONTO")), QStringLiteral("200100")); // by account code
     EXPECT_TRUE(prompt.log().isEmpty()) << prompt.describe().toStdString();
 
-    showList(QStringLiteral("Categorie (Agenzia)"), listOf({QStringLiteral("XXX")}, {{QStringLiteral("BETA")}}));
+    // a kind that no rule names is refused with message 223
+    showList(QStringLiteral("Scadenze Ignote"), listOf({QStringLiteral("XXX")}, {{QStringLiteral("BETA")}}));
     window->MaskEdBox1->setText(QStringLiteral("BETA"));
     prompt.answer(ui::vbOK);
     window->VerSqlMsk1();
     EXPECT_EQ(prompt.texts(), QStringList{msg(223)});
+}
+
+// The agency categories and the plain colour lists search like the other coded lists: a
+// text finds the description, a whole number the code.
+TEST_F(LookupWindowTest, CategoriesAndColoursSearchByCodeAndDescription)
+{
+    ui::TestPrompt prompt;
+    for (const char *kind : {"Categorie (Agenzia)", "Colori", "Colori-2"}) {
+        SCOPED_TRACE(kind);
+        showList(QString::fromUtf8(kind),
+                 listOf({QStringLiteral("CODICE"), QStringLiteral("XXX")},
+                        {{1, QStringLiteral("ALFA")}, {7, QStringLiteral("BETA 12")}, {12, QStringLiteral("GAMMA")}}));
+        window->MaskEdBox1->setText(QStringLiteral("BETA"));
+        window->VerSqlMsk1();
+        EXPECT_EQ(current(QStringLiteral("CODICE")), QStringLiteral("7"));
+        window->MaskEdBox1->setText(QStringLiteral("12"));
+        window->VerSqlMsk1();
+        EXPECT_EQ(current(QStringLiteral("CODICE")), QStringLiteral("12"));
+        EXPECT_EQ(rowCount(), 3);
+    }
+    EXPECT_TRUE(prompt.log().isEmpty()) << prompt.describe().toStdString();
+}
+
+// A search finds the row whichever apostrophe, straight or typographic, the typed and the
+// stored text hold: "L'" finds L'AQUILA.
+TEST_F(LookupWindowTest, ApostrophesOfEitherFormFindTheRow)
+{
+    ui::TestPrompt prompt;
+    const QString typographic = QString(QChar(0x2019));
+    for (const QString &stored : {QStringLiteral("'"), typographic}) {
+        for (const QString &typed : {QStringLiteral("'"), typographic}) {
+            SCOPED_TRACE((stored + u'/' + typed).toStdString());
+            showList(QStringLiteral("Province"),
+                     listOf({QStringLiteral("CODICE"), QStringLiteral("XXX")},
+                            {{1, QStringLiteral("LATINA")},
+                             {2, QStringLiteral("L") + stored + QStringLiteral("AQUILA")},
+                             {3, QStringLiteral("REGGIO NELL") + stored + QStringLiteral("EMILIA")}}));
+            window->MaskEdBox1->setText(QStringLiteral("L") + typed);
+            window->VerSqlMsk1();
+            EXPECT_EQ(current(QStringLiteral("CODICE")), QStringLiteral("2"));
+            window->MaskEdBox1->setText(QStringLiteral("NELL") + typed + QStringLiteral("E"));
+            window->VerSqlMsk1();
+            EXPECT_EQ(current(QStringLiteral("CODICE")), QStringLiteral("3"));
+        }
+    }
+    EXPECT_TRUE(prompt.log().isEmpty()) << prompt.describe().toStdString();
 }
 
 // A search without a match shows message 224 and, with RicTab off, takes back the last

@@ -85,6 +85,8 @@ void seedMessages(db::Session &s, const QString &tsv)
     }
 }
 
+void insertSeedRows(db::Session &s, const QString &insert, qsizetype columnCount, const QStringList &lines);
+
 // Seed rows of data/seed/<CATALOGUE>/<table>.tsv: a header of column names, then one row
 // per line, tab separated; "\N" is a null. A table is seeded only while it is empty, so a
 // second run adds nothing.
@@ -102,6 +104,16 @@ void seedTables(db::Session &s, const QString &catalogueDir)
             marks << QStringLiteral("?");
         const QString insert = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                    .arg(table, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+        insertSeedRows(s, insert, columns.size(), lines);
+    }
+}
+
+// The rows of a seed file in one transaction: thousands of rows (the municipalities) go in
+// at the database's speed, and a file is seeded whole or not at all.
+void insertSeedRows(db::Session &s, const QString &insert, qsizetype columnCount, const QStringList &lines)
+{
+    s.begin();
+    try {
         for (int i = 1; i < lines.size(); ++i) {
             QString line = lines[i];
             if (line.endsWith(u'\r'))
@@ -110,12 +122,16 @@ void seedTables(db::Session &s, const QString &catalogueDir)
                 continue;
             const QStringList cells = line.split(u'\t');
             QVariantList values;
-            for (int c = 0; c < columns.size(); ++c) {
+            for (int c = 0; c < columnCount; ++c) {
                 const QString v = cells.value(c);
                 values << (v == QLatin1String("\\N") ? QVariant() : QVariant(v));
             }
             s.execute(insert, values);
         }
+        s.commit();
+    } catch (...) {
+        s.rollback();
+        throw;
     }
 }
 
