@@ -12,6 +12,7 @@
 #include "platform/vb/Numbers.h"
 
 #include <QCoreApplication>
+#include <QLabel>
 #include <memory>
 
 namespace

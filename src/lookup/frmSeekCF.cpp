@@ -59,7 +59,7 @@ QString typed(const ui::MaskEdBox *box)
 {
     const QString text = box->text().trimmed();
     // a masked box that still shows its placeholders counts as empty
-    return text.contains(u'_') && text.remove(u'_').trimmed().isEmpty() ? QString() : text;
+    return text.contains(u'_') && QString(text).remove(u'_').trimmed().isEmpty() ? QString() : text;
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // clearing of a party, the short party statement; and the demonstration company's parties.
 #include "LookupFixture.h"
 #include "core/FiscalCodes.h"
+#include "core/Messages.h"
 #include "lookup/PartyData.h"
 
 #include <QMap>
@@ -104,7 +105,7 @@ TEST_F(PartyDataTest, CancDatiCFAndCFApreMin)
 {
     const db::RecordsetPtr record =
         listOf({"CODICE_CF1", "NOMIN_CF1", "INDIRIZ_CF1", "LOCALIT_CF1", "PROVINC_CF1", "CAP_CF1", "PARTIVA_CF1"},
-               {{7, DizionMsg(974), "VIA X", "MILANO", "MI", "20121", "01234567897"}});
+               {QVariantList{7, DizionMsg(974), "VIA X", "MILANO", "MI", "20121", "01234567897"}});
     CancDatiCF(record, QStringLiteral("1"), true, false);
     EXPECT_EQ(record->value(QStringLiteral("CODICE_CF1")).toInt(), 0);
     EXPECT_EQ(record->value(QStringLiteral("NOMIN_CF1")).toString(), DizionMsg(974)); // the occasional customer stays

@@ -3,6 +3,8 @@
 // exposure summed from the company's documents.
 #include "LookupFixture.h"
 #include "accounting/CalcTotFido.h"
+#include "core/Messages.h"
+#include "core/WindowFrame.h"
 #include "lookup/frmClientiSC.h"
 
 #include <QFrame>

@@ -2,7 +2,9 @@
 // always inside the opener's own condition; names with either apostrophe; typed wildcards
 // matching themselves.
 #include "LookupFixture.h"
+#include "core/Messages.h"
 #include "lookup/SeekCF.h"
+#include "platform/ui/DataGrid.h"
 #include "lookup/frmSeekCF.h"
 
 namespace
@@ -160,8 +162,9 @@ TEST_F(PartySearchTest, ApostrophesAndWildcardsInNames)
             QString current;
             const QStringList names =
                 search(QStringLiteral("C"), QStringLiteral("10"), [&](frmSeekCF &w) { typeName(w, typed); }, &current);
-            if (statement)
+            if (statement) {
                 EXPECT_EQ(names, (QStringList{QStringLiteral("D'ANGELINI LUCA"), QStringLiteral("D\u2019ANGELINI MARIA")}));
+            }
             EXPECT_TRUE(current.contains(QStringLiteral("ANGELINI"))) << typed.toStdString();
         }
     }

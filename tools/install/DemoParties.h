@@ -6,6 +6,7 @@
 // Installed with the demo option only; a table that already holds as many parties is left
 // alone, so a second run adds nothing.
 
+#include <QDate>
 #include <QList>
 #include <QString>
 
