@@ -329,10 +329,10 @@ void frmClientiSC::Form_Activate()
 
 void frmClientiSC::Timer1_Timer()
 {
-    if (!Timer1->isActive() || Timer1->interval() == 0)
+    if (Timer1->interval() == 0)
         Label4->setVisible(true);
     else
-        Label4->setVisible(!Label4->isVisible());
+        Label4->setVisible(Label4->isHidden());
 }
 
 void frmClientiSC::CalcolaTotali()

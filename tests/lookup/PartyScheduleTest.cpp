@@ -53,9 +53,9 @@ TEST_F(PartyScheduleTest, OverdueIsDueStrictlyBeforeTheWorkingDate)
     EXPECT_EQ(dayBefore->Label4->text(), dayBefore->Text7->text() + QStringLiteral(" - ") + QStringLiteral("300,00"));
     EXPECT_TRUE(dayBefore->Timer1->isActive());
     EXPECT_EQ(dayBefore->Timer1->interval(), 1500);
-    const bool visible = dayBefore->Label4->isVisible();
+    const bool hidden = dayBefore->Label4->isHidden();
     dayBefore->Timer1_Timer();
-    EXPECT_NE(dayBefore->Label4->isVisible(), visible);
+    EXPECT_NE(dayBefore->Label4->isHidden(), hidden);
 
     auto none = schedule(10000.0, 0, {});
     EXPECT_EQ(none->Text5->text(), none->Text7->text());

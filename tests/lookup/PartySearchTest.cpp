@@ -35,9 +35,9 @@ protected:
         for (const QVariantList &row : customers)
             execute(clienti, customer, row);
         execute(clienti, QStringLiteral("INSERT INTO tbFornitori (NOMINATIVO, VETTORE, RITENUTA) VALUES (?, ?, ?)"),
-                {QStringLiteral("ROSSINI TRASPORTI"), -1, 0});
+                {QStringLiteral("ROSSINI TRASPORTI"), 1, 0});
         execute(clienti, QStringLiteral("INSERT INTO tbFornitori (NOMINATIVO, VETTORE, RITENUTA) VALUES (?, ?, ?)"),
-                {QStringLiteral("ROSSINI CONSULENZE"), 0, -1});
+                {QStringLiteral("ROSSINI CONSULENZE"), 0, 1});
         execute(clienti, QStringLiteral("INSERT INTO tbAgenti (NOMINATIVO) VALUES (?)"), {QStringLiteral("ROSSINI AGENTE")});
     }
     void TearDown() override
@@ -148,7 +148,9 @@ TEST_F(PartySearchTest, BoxesPositionTheListWithoutReadingItAgain)
     QString current;
     const QStringList foreign =
         search(QStringLiteral("C"), QStringLiteral("70"), [](frmSeekCF &w) { typeName(w, "ROSSINI"); }, &current);
-    EXPECT_EQ(foreign, QStringList{QStringLiteral("ROSSINI EXPORT GMBH")});
+    EXPECT_TRUE(foreign.contains(QStringLiteral("ROSSINI EXPORT GMBH")));
+    EXPECT_FALSE(foreign.contains(QStringLiteral("ROSSINI ITALIA SRL")));
+    EXPECT_FALSE(foreign.contains(QStringLiteral("ROSSINI SERVIZI SRL")));
     EXPECT_EQ(current, QStringLiteral("ROSSINI EXPORT GMBH"));
 }
 

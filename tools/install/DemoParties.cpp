@@ -223,10 +223,10 @@ void seedDemoParties(const DemoPartySessions &s, const QString &municipalitiesFi
                                    QStringLiteral(") VALUES (") + marks + u')',
                                {p.name, p.street, p.town.postcode, p.town.name, p.town.province, p.town.province,
                                 QStringLiteral("ITALIA"), QStringLiteral("ITALY"), QStringLiteral("IT"), 0, 0,
-                                p.vat.isEmpty() ? QVariant() : QVariant(p.vat), p.fiscalCode, p.person ? -1 : 0, term,
+                                p.vat.isEmpty() ? QVariant() : QVariant(p.vat), p.fiscalCode, p.person ? 1 : 0, term,
                                 QStringLiteral("EURO"), credit, unpaid ? 350.0 * (1 + n % 3) : 0.0, unpaid ? 1 + n % 3 : 0,
                                 QStringLiteral("P%1%2").arg(customer ? u'C' : u'F').arg(n + 1, 4, 10, QLatin1Char('0')),
-                                customer ? 0 : -1, withholding ? -1 : 0, carrier ? -1 : 0});
+                                customer ? 0 : 1, withholding ? 1 : 0, carrier ? 1 : 0});
         }
     }
 
