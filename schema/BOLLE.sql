@@ -19,3 +19,14 @@ CREATE TABLE tbMovCar{yy} (
   RUNDOC SMALLINT DEFAULT 0,
   ESCL SMALLINT DEFAULT 0
 );
+-- Transport documents of sale of a year (the credit exposure reads those not yet invoiced).
+CREATE TABLE tbMov{yy} (
+  NUMERO_DOC INT IDENTITY(1,1) PRIMARY KEY,
+  NUMERO INT,
+  NUMEROBIS NVARCHAR(10),
+  DATA NVARCHAR(8),
+  CODICE_CF INT,
+  NOMIN_CF NVARCHAR(100),
+  TOTXXX FLOAT DEFAULT 0,
+  RUNDOC SMALLINT DEFAULT 0
+);

@@ -172,6 +172,8 @@ TEST_F(StartupTest, TheYearsCurrencyGivesItsDecimals)
 TEST_F(StartupTest, FiscalWarehouseIsSwitchedOffWithoutTheYearsTable)
 {
     run(anni(), QStringLiteral("UPDATE tbConf SET FISCMG = -1"));
+    // the year's warehouse-movement table is not there
+    run(stored(QStringLiteral("DITTE\\DITTA001\\MOVIMENT.mdf")), QStringLiteral("DROP TABLE tbMov26"));
     ui::TestPrompt prompt;
     prompt.answer(ui::vbOK); // the data layer reports the missing tbMov26
     startAsAdmin();

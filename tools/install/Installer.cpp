@@ -1,5 +1,7 @@
 #include "install/Installer.h"
 
+#include "install/DemoParties.h"
+
 #include "core/DataAccess.h"
 #include "core/Messages.h"
 #include "core/UserPasswords.h"
@@ -221,6 +223,19 @@ void createCompanyCatalogues(const InstallOptions &o, const QString &code)
     }
 }
 
+// The demonstration company's customers and suppliers with their open items and documents.
+void installDemoParties(const InstallOptions &o)
+{
+    const QString company = storedRoot(o) + QStringLiteral("DITTE\\DITTA001\\");
+    auto clienti = openCatalogue(o, company + QStringLiteral("CLIENTI.mdf"));
+    auto anni = openCatalogue(o, company + QStringLiteral("ANNI.mdf"));
+    auto bolle = openCatalogue(o, company + QStringLiteral("BOLLE.mdf"));
+    auto moviment = openCatalogue(o, company + QStringLiteral("MOVIMENT.mdf"));
+    auto varie = openCatalogue(o, storedRoot(o) + QStringLiteral("ALTRO\\VARIE.mdf"));
+    seedDemoParties({clienti.get(), anni.get(), bolle.get(), moviment.get(), varie.get()},
+                    o.sourceDir + QStringLiteral("/data/demo/parties/municipalities.tsv"), o.years);
+}
+
 } // namespace
 
 QStringList sharedCatalogues()
@@ -324,6 +339,8 @@ QString createInstallation(const InstallOptions &o, QMap<QString, QString> *gene
                 setUpUsers(*s, o, generatedPasswords);
         }
         createCompanyCatalogues(o, QStringLiteral("001"));
+        if (o.demo)
+            installDemoParties(o);
         db::clearSessionPool();
         return {};
     } catch (const db::DbException &e) {

@@ -1,0 +1,166 @@
+// The party search among 100 000 customers: the user types the beginning of a name and the
+// list is read again with the parties whose name begins with it (options QrySelCF and
+// FastExe: the list opens empty). The yardstick is the raw engine running the same query
+// with the same bound pattern, reading every row it returns.
+#include "core/DataAccess.h"
+#include "core/Globals.h"
+#include "install/Installer.h"
+#include "lookup/SeekCF.h"
+#include "lookup/frmSeekCF.h"
+#include "platform/db/Connection.h"
+#include "platform/db/HostPaths.h"
+#include "platform/db/Session.h"
+#include "platform/ui/DataControl.h"
+#include "platform/ui/MaskEdBox.h"
+#include "support/StandInMainWindow.h"
+
+#include <QApplication>
+#include <QDirIterator>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+namespace
+{
+
+constexpr int partyRows = 100000;
+const QString typedPrefix = QStringLiteral("ROSSI EDIL");
+
+[[noreturn]] void fail(const QString &why)
+{
+    std::fprintf(stderr, "benchmark set-up failed: %s\n", why.toUtf8().constData());
+    std::exit(1);
+}
+
+struct Installation {
+    QTemporaryDir root;
+    std::unique_ptr<StandInMainWindow> main;
+    QString clientiFile; // host path of CLIENTI
+
+    Installation()
+    {
+        if (!root.isValid())
+            fail(QStringLiteral("cannot create a temporary folder"));
+        InstallOptions o;
+        o.root = root.path();
+        o.years = {2026};
+        o.sourceDir = QStringLiteral(ZAVRO_SOURCE_DIR);
+        const QString error = createInstallation(o);
+        if (!error.isEmpty())
+            fail(error);
+        db::clearSessionPool();
+        db::setInstallationRoot(root.path());
+        resetGlobals();
+        Globals &g = G();
+        g.SqlServer = QStringLiteral("(local)");
+        g.TipoAut = QStringLiteral("W");
+        g.UnitaDati = QStringLiteral("D");
+        g.PathZavro = QStringLiteral("D:\\DODERI\\");
+        g.PathAltro = QStringLiteral("D:\\DODERI\\ALTRO\\");
+        g.PathDitta = QStringLiteral("D:\\DODERI\\DITTE\\DITTA001\\");
+        g.Utente = QStringLiteral("ADMIN").leftJustified(15);
+        g.AnnoTab = QStringLiteral("26");
+        g.QrySelCF = true;
+        g.FastExe = true;
+        main = std::make_unique<StandInMainWindow>();
+        g.Finestre.add(QStringLiteral("Zero"), main.get());
+        const QString clienti = connectionStringFor(g.PathDitta + QStringLiteral("CLIENTI.mdf"));
+        const char *const words[] = {"ROSSI", "BIANCHI", "VERDI", "ESPOSITO", "RUSSO", "FERRARI", "ROMANO", "GALLO"};
+        const char *const trades[] = {"EDILIZIA", "MECCANICA", "IMPIANTI", "TRASPORTI", "SERVIZI"};
+        try {
+            db::Connection c;
+            c.Open(clienti);
+            c.BeginTrans();
+            const QString insert = QStringLiteral(
+                "INSERT INTO tbClienti (NOMINATIVO, INDIRIZZO, CAP, LOCALITA, PROVINCIA, PART_IVA) VALUES (?, ?, ?, ?, ?, ?)");
+            for (int i = 1; i <= partyRows; ++i)
+                c.Execute(insert, {QStringLiteral("%1 %2 %3 S.R.L.")
+                                       .arg(QString::fromLatin1(words[i % 8]), QString::fromLatin1(trades[(i / 8) % 5]))
+                                       .arg(i),
+                                   QStringLiteral("VIA ROMA %1").arg(i % 200), QStringLiteral("20121"),
+                                   QStringLiteral("MILANO"), QStringLiteral("MI"),
+                                   QString::number(10000000000LL + i)});
+            c.CommitTrans();
+        } catch (const std::exception &e) {
+            fail(QString::fromUtf8(e.what()));
+        }
+        db::clearSessionPool();
+        QDirIterator it(root.path(), {QStringLiteral("CLIENTI.mdf")}, QDir::Files, QDirIterator::Subdirectories);
+        clientiFile = it.hasNext() ? it.next() : QString();
+        if (clientiFile.isEmpty())
+            fail(QStringLiteral("no CLIENTI file"));
+    }
+};
+
+Installation &installation()
+{
+    static Installation inst;
+    return inst;
+}
+
+// The search window opened (empty), the user types the beginning of a name.
+void BM_PartyNamePrefixSearch(benchmark::State &state)
+{
+    installation();
+    int rows = -1;
+    frmSeekCF::setModalRunner([&](frmSeekCF &w) {
+        for (auto _ : state) {
+            w.MaskEdBox2->setText(typedPrefix);
+            rows = w.DatSeekCF->Recordset()->RecordCount();
+            state.PauseTiming();
+            w.MaskEdBox2->setText(QString());
+            state.ResumeTiming();
+        }
+        w.Unload();
+    });
+    SeekCF(QStringLiteral("C"), QStringLiteral("10"));
+    frmSeekCF::setModalRunner({});
+    state.counters["rows_shown"] = rows;
+}
+
+// The yardstick: the raw engine on the same file, the same statement and pattern.
+void BM_RawEngineSameQuery(benchmark::State &state)
+{
+    const QString file = installation().clientiFile;
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+        fail(QStringLiteral("cannot open ") + file);
+    sqlite3_stmt *stmt = nullptr;
+    sqlite3_prepare_v2(db, "SELECT * FROM tbClienti WHERE NOMINATIVO LIKE ? ESCAPE '!'", -1, &stmt, nullptr);
+    const QByteArray pattern = (typedPrefix + u'%').toUtf8();
+    int rows = 0;
+    for (auto _ : state) {
+        sqlite3_reset(stmt);
+        sqlite3_bind_text(stmt, 1, pattern.constData(), int(pattern.size()), SQLITE_STATIC);
+        rows = 0;
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            for (int c = 0; c < sqlite3_column_count(stmt); ++c)
+                benchmark::DoNotOptimize(sqlite3_column_text(stmt, c));
+            ++rows;
+        }
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    state.counters["rows_shown"] = rows;
+}
+
+} // namespace
+
+BENCHMARK(BM_PartyNamePrefixSearch)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawEngineSameQuery)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,470 @@
+#include "lookup/frmSeekCF.h"
+
+#include "accounting/VisSospesi.h"
+#include "core/BoundData.h"
+#include "core/DataAccess.h"
+#include "core/ErrorBox.h"
+#include "core/FieldChecks.h"
+#include "core/Globals.h"
+#include "core/Messages.h"
+#include "core/TextRoutines.h"
+#include "core/ToolbarPictures.h"
+#include "core/VisNote.h"
+#include "lookup/PartySearchText.h"
+#include "lookup/SeekCF.h"
+#include "lookup/frmClientiSC.h"
+#include "platform/ui/CommandBar.h"
+#include "platform/ui/DataControl.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/MaskEdBox.h"
+#include "platform/ui/MousePointer.h"
+#include "platform/ui/Prompt.h"
+#include "platform/ui/Twips.h"
+#include "platform/vb/Numbers.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QScreen>
+#include <memory>
+
+namespace
+{
+
+const QString designText = QStringLiteral("Text1");
+const QString altraSedeTool = QStringLiteral("Altra Sede");
+
+std::function<void(frmSeekCF &)> &modalRunner()
+{
+    static std::function<void(frmSeekCF &)> runner;
+    return runner;
+}
+
+void place(QWidget *control, double left, double top, double width, double height)
+{
+    control->setGeometry(ui::twipsToPixelsRect(left, top, width, height));
+}
+
+ui::MaskEdBox *searchBox(QWidget *parent, const QString &name, const QString &tip, double left, double top,
+                         double width)
+{
+    auto *box = new ui::MaskEdBox(parent);
+    box->setObjectName(name);
+    box->setToolTipText(tip);
+    place(box, left, top, width, 285);
+    return box;
+}
+
+QString typed(const ui::MaskEdBox *box)
+{
+    const QString text = box->text().trimmed();
+    // a masked box that still shows its placeholders counts as empty
+    return text.contains(u'_') && QString(text).remove(u'_').trimmed().isEmpty() ? QString() : text;
+}
+
+} // namespace
+
+frmSeekCF::frmSeekCF(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmSeekCF"));
+    setWindowTitle(QStringLiteral("Ricerca Nominativo"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setFixedSize(ui::twipsToPixelsSize(5730, 7845));
+
+    ActiveBar21 = new ui::CommandBar(this);
+    ActiveBar21->setObjectName(QStringLiteral("ActiveBar21"));
+    ui::Band &band = ActiveBar21->addBand(QStringLiteral("Principale"), ui::BandType::Toolbar);
+    band.addTool(altraSedeTool, ui::ButtonTool, QStringLiteral("Altra Sede"))
+        .setToolTipText(QStringLiteral("Sede legale o altra sede"));
+    band.addTool(QStringLiteral("Note"), ui::ButtonTool, QStringLiteral("Info"));
+    band.addTool(QStringLiteral("Scadenzario"), ui::ButtonTool, QStringLiteral("Effects")).setEnabled(false);
+    band.addTool(QStringLiteral("Conferma"), ui::ButtonTool, QStringLiteral("Ok")).setToolTipText(
+        QStringLiteral("Conferma (F2)"));
+    band.addTool(QStringLiteral("Uscita"), ui::ButtonTool, QStringLiteral("Exit")).setToolTipText(
+        QStringLiteral("Uscita (Esc)"));
+    place(ActiveBar21, 0, 0, 5730, 650);
+
+    MaskEdBox5 = searchBox(this, QStringLiteral("MaskEdBox5"), QStringLiteral("Ricerca per Codice Plus"), 585, 840, 1560);
+    MaskEdBox1 = searchBox(this, QStringLiteral("MaskEdBox1"), QStringLiteral("Ricerca per Codice"), 585, 1110, 840);
+    MaskEdBox2 = searchBox(this, QStringLiteral("MaskEdBox2"), QStringLiteral("Ricerca per Nominativo"), 1365, 1110,
+                           1755);
+    MaskEdBox3 = searchBox(this, QStringLiteral("MaskEdBox3"), QStringLiteral("Ricerca per P.Iva"), 3135, 1110, 1155);
+    MaskEdBox4 = searchBox(this, QStringLiteral("MaskEdBox4"), QStringLiteral("Ricerca per C.F."), 4305, 1110, 1065);
+
+    DatSeekCF = new ui::DataControl(this);
+    DatSeekCF->setObjectName(QStringLiteral("DatSeekCF"));
+    DatSeekCF->setCaption(QStringLiteral("    Record  0 / 0"));
+    place(DatSeekCF, 120, 7395, 4005, 330);
+    DatValut = new ui::DataControl(this);
+    DatValut->setObjectName(QStringLiteral("DatValut"));
+    DatValut->hide();
+    DatEmail = new ui::DataControl(this);
+    DatEmail->setObjectName(QStringLiteral("DatEmail"));
+    DatEmail->hide();
+
+    GridSeekCF = new ui::DataGrid(this);
+    GridSeekCF->setObjectName(QStringLiteral("GridSeekCF"));
+    GridSeekCF->setAllowUpdate(false);
+    GridSeekCF->setDataSource(DatSeekCF);
+    GridSeekCF->addColumn(QStringLiteral("CODICE"), QStringLiteral("Cod."));
+    GridSeekCF->addColumn(QStringLiteral("NOMINATIVO"), QStringLiteral("Nominativo"));
+    GridSeekCF->addColumn(QStringLiteral("INDIRIZZO"), QStringLiteral("Indirizzo"));
+    GridSeekCF->addColumn(QStringLiteral("CAP"), QStringLiteral("Cap"));
+    GridSeekCF->addColumn(QStringLiteral("LOCALITA"), QStringLiteral("Città"));
+    GridSeekCF->addColumn(QStringLiteral("PROVINCIA"), QStringLiteral("Prov."));
+    GridSeekCF->addColumn(QStringLiteral("CODICEPLUS"), QStringLiteral("Cod. Plus"));
+    GridSeekCF->setHoldLayout(true);
+    place(GridSeekCF, 120, 1395, 5475, 5985);
+
+    vrf = new QLabel(designText, this);
+    vrf->setObjectName(QStringLiteral("vrf"));
+    vrf->hide();
+    vrf1 = new QLabel(designText, this);
+    vrf1->setObjectName(QStringLiteral("vrf1"));
+    vrf1->hide();
+
+    connectRecordCounter(DatSeekCF);
+    connect(ActiveBar21, &ui::CommandBar::ToolClick, this, &frmSeekCF::ActiveBar21_ToolClick);
+    connect(GridSeekCF, &ui::DataGrid::DblClick, this, &frmSeekCF::ConfermaCF);
+    connect(GridSeekCF, &ui::DataGrid::MouseUp, this,
+            [this](int button, int shift) { AdoGCMouse(DatSeekCF, shift, button); });
+    connect(MaskEdBox1, &ui::MaskEdBox::Change, this, &frmSeekCF::MaskEdBox1_Change);
+    connect(MaskEdBox2, &ui::MaskEdBox::Change, this, &frmSeekCF::MaskEdBox2_Change);
+    connect(MaskEdBox5, &ui::MaskEdBox::Change, this, &frmSeekCF::MaskEdBox5_Change);
+    connect(MaskEdBox1, &ui::MaskEdBox::LostFocus, this, &frmSeekCF::MaskEdBox1_LostFocus);
+    connect(MaskEdBox2, &ui::MaskEdBox::LostFocus, this, &frmSeekCF::MaskEdBox2_LostFocus);
+    connect(MaskEdBox5, &ui::MaskEdBox::LostFocus, this, &frmSeekCF::MaskEdBox5_LostFocus);
+    connect(MaskEdBox3, &ui::MaskEdBox::GotFocus, this, &frmSeekCF::MaskEdBox3_GotFocus);
+    connect(MaskEdBox4, &ui::MaskEdBox::GotFocus, this, &frmSeekCF::MaskEdBox4_GotFocus);
+    connect(MaskEdBox3, &ui::MaskEdBox::LostFocus, this, &frmSeekCF::MaskEdBox3_LostFocus);
+    connect(MaskEdBox4, &ui::MaskEdBox::LostFocus, this, &frmSeekCF::MaskEdBox4_LostFocus);
+    for (ui::DataControl *data : {DatSeekCF, DatValut, DatEmail})
+        connect(data, &ui::DataControl::Error, this, [](long number, const QString &description, bool &cancelDisplay) {
+            cancelDisplay = true;
+            if (number != 383)
+                ui::MsgBox(QStringLiteral("[Error] ") + QString::number(number) + QStringLiteral(" - ") + description,
+                           ui::vbOKOnly);
+        });
+    for (QWidget *w : {static_cast<QWidget *>(MaskEdBox1), static_cast<QWidget *>(MaskEdBox2),
+                       static_cast<QWidget *>(MaskEdBox3), static_cast<QWidget *>(MaskEdBox4),
+                       static_cast<QWidget *>(MaskEdBox5), static_cast<QWidget *>(GridSeekCF)})
+        w->installEventFilter(this);
+
+    DizionForm(0, objectName(), this);
+    IconList icons{QStringLiteral("Altra Sede,File"), QStringLiteral("Note,Default"), QStringLiteral("Scadenzario,Bank"),
+                   QStringLiteral("Conferma,Select"), QStringLiteral("Uscita,Exit")};
+    ActBarIco(ActiveBar21, QString(), icons, 0);
+}
+
+frmSeekCF::~frmSeekCF() = default;
+
+void frmSeekCF::setModalRunner(std::function<void(frmSeekCF &)> runner)
+{
+    modalRunner() = std::move(runner);
+}
+
+void frmSeekCF::showModal()
+{
+    if (!loaded_)
+        return;
+    shown_ = true;
+    if (const auto &runner = modalRunner()) {
+        show();
+        runner(*this);
+        return;
+    }
+    exec();
+}
+
+void frmSeekCF::Unload()
+{
+    if (!loaded_)
+        return;
+    loaded_ = false;
+    shown_ = false;
+    hide();
+    vrf->setText(designText);
+    vrf1->setText(designText);
+    DatSeekCF->setRecordset(nullptr);
+    DatValut->setRecordset(nullptr);
+    DatEmail->setRecordset(nullptr);
+}
+
+void frmSeekCF::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen())
+        move(screen->geometry().center() - rect().center());
+    Form_Activate();
+}
+
+void frmSeekCF::Form_Activate()
+{
+    MaskEdBox2->setFocus();
+}
+
+bool frmSeekCF::previewKey(int key)
+{
+    if (key == Qt::Key_F2) {
+        ConfermaCF();
+        return true;
+    }
+    if (key == Qt::Key_Escape) {
+        Unload();
+        return true;
+    }
+    return false;
+}
+
+bool frmSeekCF::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && previewKey(static_cast<QKeyEvent *>(event)->key()))
+        return true;
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmSeekCF::keyPressEvent(QKeyEvent *event)
+{
+    if (!previewKey(event->key()))
+        QDialog::keyPressEvent(event);
+}
+
+void frmSeekCF::reject()
+{
+    Unload();
+}
+
+bool frmSeekCF::altraSede() const
+{
+    return ActiveBar21->Bands(QStringLiteral("Principale")).Tools(altraSedeTool).Checked();
+}
+
+bool frmSeekCF::listHasRows() const
+{
+    const db::RecordsetPtr rs = DatSeekCF->Recordset();
+    return rs && rs->State() == db::adStateOpen && rs->RecordCount() > 0;
+}
+
+// ---- searches
+
+void frmSeekCF::runSearch(ui::MaskEdBox *box, int selector)
+{
+    if (searching_)
+        return; // a change the search itself made to the box
+    searching_ = true;
+    ElabRic125(box, selector);
+    searching_ = false;
+}
+
+void frmSeekCF::MaskEdBox1_Change()
+{
+    if (shown_ && !G().RicTab)
+        runSearch(MaskEdBox1, 0);
+}
+
+void frmSeekCF::MaskEdBox2_Change()
+{
+    if (shown_ && !G().RicTab)
+        runSearch(MaskEdBox2, 1);
+}
+
+void frmSeekCF::MaskEdBox5_Change()
+{
+    if (shown_ && !G().RicTab)
+        runSearch(MaskEdBox5, 2);
+}
+
+void frmSeekCF::MaskEdBox1_LostFocus()
+{
+    if (shown_ && G().RicTab)
+        runSearch(MaskEdBox1, 0);
+}
+
+void frmSeekCF::MaskEdBox2_LostFocus()
+{
+    if (shown_ && G().RicTab && typed(MaskEdBox1).isEmpty())
+        runSearch(MaskEdBox2, 1);
+}
+
+void frmSeekCF::MaskEdBox5_LostFocus()
+{
+    if (shown_ && G().RicTab)
+        runSearch(MaskEdBox5, 2);
+}
+
+void frmSeekCF::MaskEdBox3_GotFocus()
+{
+    MaskEdBox3->clear();
+}
+
+void frmSeekCF::MaskEdBox4_GotFocus()
+{
+    MaskEdBox4->clear();
+}
+
+void frmSeekCF::MaskEdBox3_LostFocus()
+{
+    QString prefix = QStringLiteral("PART_IVA LIKE '");
+    ElaboraRicerca(DatSeekCF->Recordset(), MaskEdBox3, prefix);
+}
+
+void frmSeekCF::MaskEdBox4_LostFocus()
+{
+    QString prefix = QStringLiteral("COD_FISC LIKE '");
+    ElaboraRicerca(DatSeekCF->Recordset(), MaskEdBox4, prefix);
+}
+
+void frmSeekCF::ElabRic125(ui::MaskEdBox *box, int selector)
+{
+    PendingError error;
+    try {
+        const Globals &g = G();
+        if (typed(box).isEmpty() && g.FastExe && g.QrySelCF && !listHasRows())
+            return;
+        const QString code = vrf->text();
+        QString column;
+        if (selector == 0)
+            column = code == QLatin1String("68") || code == QLatin1String("6888") || code == QLatin1String("1006")
+                         ? QStringLiteral("CODICE_AG")
+                         : QStringLiteral("CODICE");
+        else if (selector == 1)
+            column = altraSede() ? QStringLiteral("NOMINATIVO1") : QStringLiteral("NOMINATIVO");
+        else
+            column = QStringLiteral("CODICEPLUS");
+        if (g.QrySelCF)
+            readAgain(column, typed(box));
+        else
+            position(box, column, column.startsWith(QLatin1String("CODICE_AG")) || column == QLatin1String("CODICE"));
+    } catch (const std::exception &e) {
+        error = PendingError::from(e);
+    }
+    MsgErrore(error, QStringLiteral("Sect. ElabRic125()"));
+}
+
+void frmSeekCF::readAgain(const QString &column, const QString &text)
+{
+    const QString kind = vrf1->text();
+    QString table = QStringLiteral("tbClienti");
+    if (kind == QLatin1String("F") || kind == QLatin1String("R") || kind == QLatin1String("V"))
+        table = QStringLiteral("tbFornitori");
+    else if (kind == QLatin1String("A"))
+        table = QStringLiteral("tbAgenti");
+    QString fixed;
+    if (kind == QLatin1String("V"))
+        fixed = QStringLiteral("VETTORE = 1 AND ");
+    else if (kind == QLatin1String("R"))
+        fixed = QStringLiteral("RITENUTA = 1 AND ");
+    // the opener's own condition (foreign parties, re-charge parties, the company's extra
+    // condition) stays: a search narrows the list the caller asked for, never widens it
+    if (kind == QLatin1String("C") || kind == QLatin1String("F"))
+        if (const QString opener = partyListCondition(kind, vrf->text()); !opener.isEmpty())
+            fixed = u'(' + opener + QStringLiteral(") AND ");
+    const bool emptyList = text.isEmpty() && G().FastExe && G().QrySelCF;
+    const PartyNameCondition like = beginsWithCondition(column, typographicApostrophes(text));
+    const QString statement = (emptyList ? QStringLiteral("SELECT TOP(0) * FROM ") : QStringLiteral("SELECT * FROM ")) +
+                              table + QStringLiteral(" WHERE ") + fixed + like.condition;
+    // the list is read again on the database of the recordset it shows
+    if (const db::RecordsetPtr rs = DatSeekCF->Recordset(); rs && !rs->ActiveConnectionString().isEmpty())
+        DatSeekCF->setConnectionString(rs->ActiveConnectionString());
+    QueryDB2(DatSeekCF, QString(), statement, QString(), like.values);
+}
+
+void frmSeekCF::position(ui::MaskEdBox *box, const QString &column, bool equal)
+{
+    const db::RecordsetPtr list = DatSeekCF->Recordset();
+    const QString text = typed(box);
+    if (!listHasRows() || text.isEmpty())
+        return;
+    if (!equal)
+        SostApici(*box);
+    const db::RecordsetPtr clone = list->Clone();
+    clone->MoveFirst();
+    const double number = vb::Val(text);
+    while (!clone->Eof()) {
+        const QVariant value = clone->value(column);
+        const bool match = equal ? !value.isNull() && value.toDouble() == number
+                                 : containsIgnoringApostrophes(value.toString(), box->text().trimmed());
+        if (match) {
+            list->setBookmark(clone->Bookmark());
+            clone->Close();
+            return;
+        }
+        clone->MoveNext();
+    }
+    clone->Close();
+    ui::MsgBox(DizionMsg(224), ui::vbInformation, QStringLiteral("Zavro"));
+    if (box->isVisible())
+        box->setFocus();
+    searching_ = true;
+    if (G().RicTab) {
+        box->clear();
+    } else {
+        box->end(false);
+        box->backspace();
+    }
+    searching_ = false;
+}
+
+bool frmSeekCF::VerifSosp()
+{
+    try {
+        const db::RecordsetPtr list = DatSeekCF->Recordset();
+        if (list && !list->Eof() && !list->Bof() && list->value(QStringLiteral("SOSP_CF")).toDouble() != 0) {
+            ui::MsgBox(DizionMsg(203), ui::vbInformation, QStringLiteral("Zavro"));
+            return true;
+        }
+    } catch (const std::exception &e) {
+        MsgErrore(PendingError::from(e), QStringLiteral("Sect. VerifSosp()"));
+    }
+    return false;
+}
+
+void frmSeekCF::ElabColSede()
+{
+    const QString suffix = altraSede() ? QStringLiteral("1") : QString();
+    const char *fields[] = {"NOMINATIVO", "INDIRIZZO", "CAP", "LOCALITA", "PROVINCIA"};
+    for (int i = 0; i < 5; ++i)
+        GridSeekCF->Columns(i + 1).setDataField(QString::fromLatin1(fields[i]) + suffix);
+    GridSeekCF->setHoldLayout(true);
+}
+
+void frmSeekCF::ConfermaCF()
+{
+    // Writing the chosen party into the caller is not built yet.
+    ui::MsgBox(DizionMsg(483), ui::vbInformation, QStringLiteral("Zavro"));
+}
+
+void frmSeekCF::ActiveBar21_ToolClick(ui::Tool *tool)
+{
+    if (!tool)
+        return;
+    PendingError error;
+    try {
+        const QString name = tool->Name();
+        const db::RecordsetPtr list = DatSeekCF->Recordset();
+        const bool current = list && list->State() == db::adStateOpen && !list->Eof() && !list->Bof();
+        if (name == altraSedeTool) {
+            tool->setChecked(!tool->Checked());
+            ElabColSede();
+        } else if (name == QLatin1String("Note")) {
+            if (current) {
+                short mode = 1, editable = 0; // read only: the search never writes the master
+                VisNote(mode, list, 0, editable);
+            }
+        } else if (name == QLatin1String("Scadenzario")) {
+            if (current) {
+                const QString subject =
+                    vrf1->text() == QLatin1String("F") ? QStringLiteral("Fornitori") : QStringLiteral("Clienti");
+                auto schedule = std::make_unique<frmClientiSC>(this);
+                VisSospesi(*schedule, list, list->value(QStringLiteral("CODICE")).toInt(), subject, false);
+            }
+        } else if (name == QLatin1String("Conferma")) {
+            ConfermaCF();
+        } else if (name == QLatin1String("Uscita")) {
+            Unload();
+        }
+    } catch (const std::exception &e) {
+        error = PendingError::from(e);
+    }
+    MsgErrore0(error);
+}
