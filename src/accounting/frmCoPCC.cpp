@@ -1,5 +1,6 @@
 #include "accounting/frmCoPCC.h"
 
+#include "printing/ListPrint.h"
 #include "platform/ui/CommandBar.h"
 #include "platform/ui/DataCombo.h"
 #include "platform/ui/DataControl.h"
@@ -53,4 +54,17 @@ frmCoPCC::frmCoPCC(QWidget *parent)
                       {QStringLiteral("zToolbarC"), QStringLiteral("Contabile")},
                       {QStringLiteral("Piano dei Conti + Causali"), QStringLiteral("Piano dei Conti")},
                       {QStringLiteral("zToolbarT"), QStringLiteral("Piano dei Conti")}});
+}
+
+// "Stampa": the list as shown ("PConti.rpt", fed by the list's data control) on the list
+// tab; the window's image on the others.
+void frmCoPCC::onToolClick(ui::Tool *tool)
+{
+    if (tool->Name() == QLatin1String("Stampa")) {
+        StampData data;
+        data.control = DatPC;
+        printListOrWindow(this, SSTab1, QStringLiteral("PConti.rpt"), data);
+        return;
+    }
+    WorkWindow::onToolClick(tool);
 }

@@ -1,5 +1,6 @@
 #include "treasury/frmCausTes.h"
 
+#include "printing/ListPrint.h"
 #include "platform/ui/CommandBar.h"
 #include "platform/ui/DataControl.h"
 #include "platform/ui/DataGrid.h"
@@ -29,4 +30,14 @@ frmCausTes::frmCausTes(QWidget *parent)
     // Closing enables the command's tool again in both bands.
     setToolsToEnable({{QStringLiteral("Piano dei Conti + Causali"), QStringLiteral("Causali Tesoreria")},
                       {QStringLiteral("zToolbarT"), QStringLiteral("Causali Tesoreria")}});
+}
+
+// "Stampa": the report of the list on the list tab, the window's image on the detail tab.
+void frmCausTes::onToolClick(ui::Tool *tool)
+{
+    if (tool->Name() == QLatin1String("Stampa")) {
+        printListOrWindow(this, SSTab1, QStringLiteral("CausTes.rpt"));
+        return;
+    }
+    WorkWindow::onToolClick(tool);
 }

@@ -1,5 +1,6 @@
 #include "treasury/frmClasTes.h"
 
+#include "printing/ListPrint.h"
 #include "platform/ui/CommandBar.h"
 #include "platform/ui/DataControl.h"
 #include "platform/ui/DataGrid.h"
@@ -35,4 +36,14 @@ frmClasTes::frmClasTes(QWidget *parent)
     setPage(nullptr, 0);
     setToolsToEnable({{QStringLiteral("Piano dei Conti + Causali"), QStringLiteral("Classificazioni")},
                       {QStringLiteral("zToolbarT"), QStringLiteral("Classificazioni")}});
+}
+
+// "Stampa": the report of the list on the list tab, the window's image on the detail tab.
+void frmClasTes::onToolClick(ui::Tool *tool)
+{
+    if (tool->Name() == QLatin1String("Stampa")) {
+        printListOrWindow(this, SSTab1, QStringLiteral("ClasTes.rpt"));
+        return;
+    }
+    WorkWindow::onToolClick(tool);
 }
