@@ -61,9 +61,9 @@ frmCoPCC::frmCoPCC(QWidget *parent)
 void frmCoPCC::onToolClick(ui::Tool *tool)
 {
     if (tool->Name() == QLatin1String("Stampa")) {
-        StampData data;
-        data.control = DatPC;
-        printListOrWindow(this, SSTab1, QStringLiteral("PConti.rpt"), data);
+        StampData list;
+        list.control = DatPC;
+        printListOrWindow(this, SSTab1, QStringLiteral("PConti.rpt"), list);
         return;
     }
     WorkWindow::onToolClick(tool);
