@@ -1,5 +1,6 @@
 #include "accounting/frmCoPCC.h"
 
+#include "printing/ListPrint.h"
 #include "platform/ui/CommandBar.h"
 #include "platform/ui/DataCombo.h"
 #include "platform/ui/DataControl.h"
@@ -49,4 +50,17 @@ frmCoPCC::frmCoPCC(QWidget *parent)
                        {QStringLiteral("MESI"), QStringLiteral("Mesi")}});
     setPage(nullptr, 0);
     // Both commands that open this window get their tools back.
+}
+
+// "Stampa": the list as shown ("PConti.rpt", fed by the list's data control) on the list
+// tab; the window's image on the others.
+void frmCoPCC::onToolClick(ui::Tool *tool)
+{
+    if (tool->Name() == QLatin1String("Stampa")) {
+        StampData list;
+        list.control = DatPC;
+        printListOrWindow(this, SSTab1, QStringLiteral("PConti.rpt"), list);
+        return;
+    }
+    WorkWindow::onToolClick(tool);
 }

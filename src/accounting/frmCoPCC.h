@@ -15,6 +15,7 @@ class DataCombo;
 class DataControl;
 class DataGrid;
 class MaskEdBox;
+class Tool;
 } // namespace ui
 
 class frmCoPCC : public WorkWindow
@@ -35,4 +36,7 @@ public:
     ui::DataGrid *GridAna;
     QLabel *Label3;
     ui::DataCombo *DBCombo1; // the linked bank account
+
+protected:
+    void onToolClick(ui::Tool *tool) override;
 };

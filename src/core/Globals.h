@@ -175,6 +175,13 @@ struct Globals {
     std::shared_ptr<db::Connection> ConnMagFisc; // fiscal warehouse (option FiscMg)
     std::shared_ptr<db::Recordset> RsMovMag;
     std::shared_ptr<db::Recordset> RsMovvMag;
+
+    // The report lists a print passes to the report runner (StampRpt): tables, formulas,
+    // sort fields and parameters, "name+value" texts; an empty entry ends a list.
+    std::array<QString, 30> StmpTabelle;
+    std::array<QString, 30> StmpFormule;
+    std::array<QString, 30> StmpOrdin;
+    std::array<QString, 10> StmpParam;
 };
 
 // The program's one instance.

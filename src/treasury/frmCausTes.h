@@ -13,6 +13,7 @@ class CommandBar;
 class DataControl;
 class DataGrid;
 class MaskEdBox;
+class Tool;
 } // namespace ui
 
 class frmCausTes : public WorkWindow
@@ -28,4 +29,7 @@ public:
     ui::DataGrid *GridCaus;
     ui::DataControl *DatCauss;
     ui::DataGrid *GridCauss;
+
+protected:
+    void onToolClick(ui::Tool *tool) override;
 };

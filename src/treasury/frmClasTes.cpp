@@ -1,6 +1,7 @@
 #include "treasury/frmClasTes.h"
 
 #include "core/NotAvailable.h"
+#include "printing/ListPrint.h"
 #include "platform/ui/CommandBar.h"
 #include "platform/ui/DataControl.h"
 #include "platform/ui/DataGrid.h"
@@ -36,4 +37,14 @@ frmClasTes::frmClasTes(QWidget *parent)
     setPage(nullptr, 0);
     // The classifications' entry comes with the treasury's own work; their print is the window's.
     toolsNotAvailable(ActiveBar21, {QStringLiteral("Stampa")});
+}
+
+// "Stampa": the report of the list on the list tab, the window's image on the detail tab.
+void frmClasTes::onToolClick(ui::Tool *tool)
+{
+    if (tool->Name() == QLatin1String("Stampa")) {
+        printListOrWindow(this, SSTab1, QStringLiteral("ClasTes.rpt"));
+        return;
+    }
+    WorkWindow::onToolClick(tool);
 }

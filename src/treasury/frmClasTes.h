@@ -12,6 +12,7 @@ namespace ui
 class CommandBar;
 class DataControl;
 class DataGrid;
+class Tool;
 } // namespace ui
 
 class frmClasTes : public WorkWindow
@@ -27,4 +28,7 @@ public:
     QComboBox *Combo1; // "Tasso"
     QComboBox *Combo2; // "Valute"
     QComboBox *Combo3; // "Spese-Costi"
+
+protected:
+    void onToolClick(ui::Tool *tool) override;
 };

@@ -1,0 +1,77 @@
+#include "platform/report/PageOutput.h"
+
+#include "platform/report/ReportError.h"
+
+#include <QFont>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+
+namespace report
+{
+
+void setUpDevice(QPagedPaintDevice &device, const PageList &pages)
+{
+    const QSizeF portrait = paperSize(pages.paper);
+    const QPageSize size(portrait, QPageSize::Point, pages.paper, QPageSize::FuzzyMatch);
+    device.setPageLayout(QPageLayout(size, pages.landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                                     QMarginsF(0, 0, 0, 0), QPageLayout::Point));
+}
+
+void paintPage(QPainter &painter, const Page &page, double dotsPerInch)
+{
+    const double scale = dotsPerInch / 72.0;
+    QString family;
+    double size = -1;
+    bool bold = false;
+    QPen pen(Qt::black);
+    pen.setWidthF(0.5 * scale);
+    painter.setPen(pen);
+    for (const PageItem &i : page.items) {
+        if (i.kind == PageItem::Rule) {
+            painter.drawLine(QPointF(i.x * scale, i.y * scale), QPointF((i.x + i.width) * scale, i.y * scale));
+            continue;
+        }
+        if (i.text.isEmpty())
+            continue;
+        if (i.fontFamily != family || i.fontSize != size || i.bold != bold) {
+            family = i.fontFamily;
+            size = i.fontSize;
+            bold = i.bold;
+            QFont font(family);
+            font.setPointSizeF(size);
+            font.setBold(bold);
+            painter.setFont(font);
+        }
+        const int align = (i.align == Align::Left ? Qt::AlignLeft : i.align == Align::Center ? Qt::AlignHCenter : Qt::AlignRight) |
+                          Qt::AlignVCenter | Qt::TextSingleLine;
+        painter.drawText(QRectF(i.x * scale, i.y * scale, i.width * scale, i.height * scale), align, i.text);
+    }
+}
+
+void paintPages(QPagedPaintDevice &device, const PageList &pages)
+{
+    QPainter painter;
+    if (!painter.begin(&device))
+        throw ReportError(QStringLiteral("The output device cannot be opened"));
+    const double dpi = device.logicalDpiX();
+    for (qsizetype p = 0; p < pages.pages.size(); ++p) {
+        if (p > 0)
+            device.newPage();
+        paintPage(painter, pages.pages[p], dpi);
+    }
+    painter.end();
+}
+
+void writePdf(const PageList &pages, const QString &hostFile, const QString &title)
+{
+    QPdfWriter writer(hostFile);
+    writer.setTitle(title);
+    writer.setCreator(QStringLiteral("Zavro"));
+    writer.setResolution(600);
+    setUpDevice(writer, pages);
+    paintPages(writer, pages);
+}
+
+} // namespace report

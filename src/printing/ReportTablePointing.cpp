@@ -1,0 +1,90 @@
+#include "printing/ReportTablePointing.h"
+
+#include "core/DataAccess.h"
+#include "core/Globals.h"
+
+namespace
+{
+
+bool endsInTwoDigits(const QString &s)
+{
+    return s.size() >= 2 && s[s.size() - 1].isDigit() && s[s.size() - 2].isDigit();
+}
+
+bool isTwoDigitYear(const QString &s)
+{
+    return s.size() == 2 && s[0].isDigit() && s[1].isDigit();
+}
+
+} // namespace
+
+bool pointReportTables(report::Report &report, ReportList30 &tables, QString &step)
+{
+    const Globals &g = G();
+    QString year;
+    bool lastWasMove = false;
+    for (report::ReportTable &t : report.tables()) {
+        t.properties.insert(QStringLiteral("Data Source"), g.SqlServer);
+        QString catalogue = t.catalogue;
+        NomeDbDitta(catalogue, g.PathDitta);
+        if (catalogue != t.catalogue)
+            t.catalogue = catalogue;
+        if (!g.Provider.isEmpty() && g.Provider != QLatin1String("SQLNCLI10.1"))
+            t.properties.insert(QStringLiteral("Provider"), g.Provider);
+        // The report's rows are read over the program's own connection: no login is written
+        // into the report.
+        step = QStringLiteral("3.2 DB(s) Table location\n[") + t.catalogue + QStringLiteral(" - ") +
+               (t.name == t.location ? t.location : t.name + u'/' + t.location) + u']';
+        QString newLocation;
+        for (int k = 0; k < int(tables.size()); ++k) {
+            QString entry = tables[size_t(k)];
+            if (entry.isEmpty()) {
+                if (k == 0 && !tables[1].isEmpty())
+                    continue;
+                break;
+            }
+            if (isTwoDigitYear(entry)) {
+                year = entry;
+                continue;
+            }
+            bool move = false;
+            if (entry.startsWith(u'-')) {
+                if (!entry.contains(u'+') || !entry.contains(t.catalogue, Qt::CaseInsensitive))
+                    break;
+                entry = entry.mid(entry.indexOf(u'+') + 1);
+                tables[size_t(k)] = entry;
+                move = true;
+            }
+            lastWasMove = move;
+            const qsizetype first = entry.indexOf(u'+');
+            if (first < 0)
+                continue;
+            QString database = entry.left(first);
+            NomeDbDitta(database, g.PathDitta);
+            if (!move && database.compare(t.catalogue, Qt::CaseInsensitive) != 0)
+                continue;
+            if (move)
+                t.catalogue = database;
+            step = QStringLiteral("3.3 DB(s) Initial catalog [") + t.catalogue + u']';
+            QString name = t.name;
+            QString location = t.location;
+            if (location != name && endsInTwoDigits(location))
+                location.chop(2);
+            if (endsInTwoDigits(name))
+                name.chop(2);
+            const QString rest = entry.mid(first + 1);
+            const qsizetype second = rest.indexOf(u'+');
+            if (second < 0)
+                break;
+            const QString reportTable = rest.left(second);
+            if (reportTable == name || reportTable == location) {
+                newLocation = rest.mid(second + 1) + year;
+                break;
+            }
+        }
+        step = QStringLiteral("3.4 DB(s) Table [") + newLocation + u']';
+        if (!newLocation.isEmpty() && newLocation.startsWith(QLatin1String("TB"), Qt::CaseInsensitive))
+            t.location = newLocation;
+    }
+    return lastWasMove;
+}
