@@ -9,7 +9,13 @@
 // build their common parts with the helpers below: a toolbar whose band "Principale"
 // carries the window's tools ("Uscita" closes the window), data controls, and list grids
 // whose columns are laid out before the first binding (so that `CampiGrid` gives the list's
-// field list to the opener). Esc closes the window as "Uscita" does.
+// field list to the opener). Esc closes the window as "Uscita" does, wherever the focus is
+// in the window or its frame, and "Uscita" stays enabled whatever else the window disables.
+//
+// Grids are read-only unless the window sets AllowUpdate; a typed edit is written under the
+// record's lock (GridEdits.h) on every way of leaving it: another row, another tab, closing
+// the window or the program. An edit that cannot be written is asked about before it is
+// dropped (catalogue message 9730); closing stops when the user keeps it.
 
 #include <QList>
 #include <QString>
@@ -37,11 +43,13 @@ public:
         QString band;
         QString tool;
     };
-    // A column of a list grid: its field, caption and display pattern.
+    // A column of a list grid: its field, caption (none: an empty heading), display pattern
+    // and width in twips (0: the width its caption and contents need).
     struct Column {
         QString field;
         QString caption;
         QString format = QString();
+        double width = 0;
     };
 
     WorkWindow(const QString &name, const QString &caption, QWidget *parent = nullptr);
@@ -97,6 +105,16 @@ protected:
         return control;
     }
 
+    // A control of the window's body with its label in front of it (the label's buddy, named
+    // "Label" + the control's name).
+    template <typename T> T *addLabelledControl(const QString &name, const QString &label)
+    {
+        auto *control = new T;
+        control->setObjectName(name);
+        placeLabelled(control, label);
+        return control;
+    }
+
     // The tool clicks of the window's toolbars: "Uscita" closes the window; windows override
     // it for their other tools and call the base for "Uscita".
     virtual void onToolClick(ui::Tool *tool);
@@ -106,14 +124,26 @@ protected:
 
     void closeEvent(QCloseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+    // Writes the pending edits of the grids on `page` (the whole window when null); a grid
+    // whose edit cannot be written asks whether to drop it. False when the user keeps an
+    // edit or a write was refused: the way of leaving then stops.
+    bool leaveGridEdits(QWidget *page = nullptr);
 
 private:
     void place(QWidget *control);
+    void placeLabelled(QWidget *control, const QString &label);
+    void keepExitEnabled(ui::CommandBar *bar);
+    void checkDateBoxes();
 
     QString tag_;
     QString registryKey_;
     QList<MainTool> toolsToEnable_;
     QVBoxLayout *layout_;
     QWidget *page_ = nullptr;
+    QObject *frameWatched_ = nullptr;
     bool unloaded_ = false;
+    bool dateBoxesChecked_ = false;
 };

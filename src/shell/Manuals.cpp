@@ -11,6 +11,17 @@
 #include <QFile>
 #include <QFileInfo>
 
+namespace
+{
+// Opens the page or document; when no program can show it the user is told so.
+void openOrSay(const QString &target)
+{
+    if (BrowserInternet(target) == ShellNoAssociation)
+        ui::MsgBox(DizionMsg(9732) + QStringLiteral("\r\n\r\n[") + target.trimmed() + u']', ui::vbInformation,
+                   QStringLiteral("Zavro"));
+}
+} // namespace
+
 void ElabManuali(const QString &document, short mode, const QString &markerFile)
 {
     ui::setMousePointerHourglass();
@@ -25,12 +36,12 @@ void ElabManuali(const QString &document, short mode, const QString &markerFile)
         }
         if (mode <= 0) {
             if (QFileInfo::exists(db::hostPath(target)))
-                BrowserInternet(target);
+                openOrSay(target);
             else
                 ui::MsgBox(DizionMsg(137) + QStringLiteral("\r\n\r\n[") + target + u']', ui::vbInformation,
                            QStringLiteral("Zavro"));
         } else {
-            BrowserInternet(target);
+            openOrSay(target);
         }
         if (marked) {
             QFile marker(db::hostPath(markerFile));

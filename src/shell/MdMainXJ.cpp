@@ -259,6 +259,8 @@ void Main()
         if (dictionaryOpenClose(1) != 0)
             return end();
         dictionaryOpen = true;
+        // Qt's own dialogs speak the catalogue's language: Italian until the login names the user's.
+        ui::setDialogLanguage(QStringLiteral("it"));
 
         // The program itself must be installed. The family's main program is not part
         // of this installation; the jobs command is a setting of the installation.
@@ -342,6 +344,7 @@ void Main()
         // Menus and toolbars in the user's language.
         setStepText(step, QStringLiteral("Loading Dictionaries ..."));
         translateMenus(*main->ActiveBarPrc);
+        ui::setDialogLanguage(ui::dialogLanguageOf(g.Dizionario));
 
         // Toolbar pictures.
         setStepText(step, QStringLiteral("Loading Image ... [zToolbarC]"));

@@ -1,9 +1,12 @@
 #include "shell/PrincTesor.h"
 
+#include "core/Globals.h"
 #include "core/Messages.h"
 #include "core/TaskMonitor.h"
 #include "platform/ui/Prompt.h"
 #include "platform/ui/Twips.h"
+#include "platform/ui/WindowFit.h"
+#include "platform/vb/Format.h"
 #include "shell/CommandDispatch.h"
 #include "shell/Login.h"
 #include "shell/ShellServices.h"
@@ -11,12 +14,15 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QIcon>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProgressBar>
+#include <QScreen>
 #include <QSettings>
 #include <QStatusBar>
+#include <QTimer>
 
 namespace
 {
@@ -264,7 +270,28 @@ PrincTesor::PrincTesor(QWidget *parent) : QMainWindow(parent)
     keeper_ = new MonitorPlacementKeeper(this, this);
     installEventFilter(keeper_);
 
+    // Every window opens at a size that shows its controls.
+    ui::fitWindowsWhenShown();
+    // The program's own icon, which every window and dialog without one of its own carries.
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/pictures/accessories-calculator.png")));
+    // The status bar's clock follows the time of day.
+    auto *clock = new QTimer(this);
+    clock->setObjectName(QStringLiteral("Clock"));
+    connect(clock, &QTimer::timeout, this, &PrincTesor::showTime);
+    clock->start(1000);
+
     Form_Load();
+}
+
+void PrincTesor::showTime()
+{
+    ui::Tool *panel = ActiveBarPrc->findTool(QStringLiteral("zStatusBar"), QStringLiteral("SB3"));
+    if (!panel)
+        return;
+    const bool us = G().Iso == QLatin1String("US");
+    const QString time = vb::Format(QTime::currentTime(), us ? QStringLiteral("hh:mm AM/PM") : QStringLiteral("hh:mm"));
+    if (panel->Caption() != time)
+        panel->setCaption(time);
 }
 
 PrincTesor::~PrincTesor() = default;
@@ -277,7 +304,13 @@ void PrincTesor::Form_Load()
     const double width = savedTwips(s, savedPlaces[2]);
     const double height = savedTwips(s, savedPlaces[3]);
     move(ui::twipsToPixels(left, top));
-    resize(ui::twipsToPixelsSize(width, height));
+    // The stored size (6500 twips when none is stored) grows to one that shows the command
+    // bar whole and leaves room for the work windows, within the screen.
+    QSize size = ui::twipsToPixelsSize(width, height);
+    QSize shown(std::max(ActiveBarPrc->sizeHint().width() + 16, 1024), 720);
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        shown = shown.boundedTo(screen->availableGeometry().size());
+    resize(size.expandedTo(shown));
     ActiveBarPrc->Bands(QStringLiteral("zPrincipale")).Tools(QStringLiteral("PB")).setCustom(ProgressBar1);
 }
 

@@ -89,6 +89,8 @@ protected:
 
 private:
     void Form_Load();
+    // Shows the time of day in the status bar's panel "SB3", as the options loader does.
+    void showTime();
     void Form_Unload();
     void onToolClick(ui::Tool *tool);
 

@@ -22,12 +22,12 @@ frmClasTes::frmClasTes(QWidget *parent)
                         {QStringLiteral("CLASSIF"), QStringLiteral("Classificazione")},
                         {QStringLiteral("NOTE"), QStringLiteral("Note")}});
     setPage(SSTab1, 1);
-    Combo1 = addControl<QComboBox>(QStringLiteral("Combo1"));
+    Combo1 = addLabelledControl<QComboBox>(QStringLiteral("Combo1"), QStringLiteral("Tasso"));
     Combo1->addItems({QStringLiteral("Tassi in C/C"), QStringLiteral("Tassi su Portaf.")});
-    Combo2 = addControl<QComboBox>(QStringLiteral("Combo2"));
+    Combo2 = addLabelledControl<QComboBox>(QStringLiteral("Combo2"), QStringLiteral("Valute"));
     Combo2->addItems(
         {QStringLiteral("Assegni Piazza"), QStringLiteral("Assegni Fuori P."), QStringLiteral("Valuta R.B.")});
-    Combo3 = addControl<QComboBox>(QStringLiteral("Combo3"));
+    Combo3 = addLabelledControl<QComboBox>(QStringLiteral("Combo3"), QStringLiteral("Spese-Costi"));
     Combo3->addItems({QStringLiteral("Fine anno"), QStringLiteral("Trimestr."), QStringLiteral("Min. Trim."),
                       QStringLiteral("Mensile"), QStringLiteral("Invio Estr.C/C"), QStringLiteral("Bolli per C/C"),
                       QStringLiteral("Bolli annuali"), QStringLiteral("R.B."), QStringLiteral("R.B. respinta"),

@@ -250,6 +250,13 @@ void DataGridColumn::setCaption(const QString &caption)
 void DataGridColumn::setWidth(double twips)
 {
     width_ = twips;
+    fitsContent_ = false;
+    grid_->applyLayout();
+}
+
+void DataGridColumn::setFitsContent(bool fits)
+{
+    fitsContent_ = fits;
     grid_->applyLayout();
 }
 
@@ -343,7 +350,7 @@ DataGrid::DataGrid(QWidget *parent) : QTableView(parent), model_(new RecordsetMo
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     verticalHeader()->setDefaultSectionSize(twipsToPixels(255));
-    setAllowUpdate(true);
+    setAllowUpdate(false);
 
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) { emit HeadClick(section); });
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int section, int, int size) {
@@ -525,6 +532,15 @@ bool DataGrid::commitCellText(int row, int column, const QString &text)
     if (cancel)
         return false;
     try {
+        if (hooks_.beginEdit && !recordEditPending()) {
+            // the record is taken (its lock) before its first typed value
+            model_->moveToRow(row);
+            if (!hooks_.beginEdit())
+                return false;
+            row = model_->currentRow();
+            if (row < 0)
+                return false;
+        }
         model_->writeValue(row, column, *value);
     } catch (const db::DbException &e) {
         reportError(e.number(), e.error().description);
@@ -594,11 +610,29 @@ void DataGrid::applyLayout()
         const DataGridColumn &c = *columns_[size_t(i)];
         setColumnHidden(i, !c.visible_);
         if (c.visible_) {
-            const double width = c.width_; // resizeSection reports back through sectionResized
+            const double width = c.fitsContent_ ? pixelsToTwips(contentWidth(i)) : c.width_;
+            // resizeSection reports back through sectionResized
             horizontalHeader()->resizeSection(i, std::max(0, twipsToPixels(width)));
             columns_[size_t(i)]->width_ = width;
         }
     }
+}
+
+int DataGrid::contentWidth(int column) const
+{
+    // the caption, and the texts of the rows a window shows at first
+    constexpr int rowsMeasured = 100;
+    constexpr int widest = 480;
+    const DataGridColumn &c = *columns_[size_t(column)];
+    const QFontMetrics header(horizontalHeader()->font());
+    int width = header.horizontalAdvance(c.caption_) + 2 * header.averageCharWidth() + 8;
+    const QFontMetrics cells(font());
+    const int rows = std::min(model_->rowCount(), rowsMeasured);
+    for (int row = 0; row < rows; ++row)
+        width = std::max(width, cells.horizontalAdvance(c.textOf(model_->value(row, column))) + 12);
+    if (c.button_)
+        width += cellButtonWidth;
+    return std::min(width, widest);
 }
 
 void DataGrid::followRecordset(int row)
@@ -624,6 +658,7 @@ void DataGrid::followRecordset(int row)
 
 void DataGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
 {
+    // Moving off a row commits its open cell editor here (Qt's own handling).
     QTableView::currentChanged(current, previous);
     const int lastRow = previous.isValid() ? previous.row() : -1;
     const int lastCol = previous.isValid() ? previous.column() : -1;
@@ -634,11 +669,22 @@ void DataGrid::currentChanged(const QModelIndex &current, const QModelIndex &pre
     if (current.isValid() && current.row() != model_->currentRow()) {
         db::RecordsetPtr rs = model_->recordset();
         try {
-            // Leaving a row saves its changes; a refused save keeps the row.
-            if (rs && rs->State() == db::adStateOpen && rs->EditMode() != db::adEditNone)
-                rs->Update();
+            // Leaving a row writes its changes; a refused write keeps the grid on the row,
+            // showing what the database holds.
+            if (recordEditPending()) {
+                const QVariantList target = model_->keyOfRow(current.row());
+                if (!writePendingEdit()) {
+                    followRecordset(model_->currentRow());
+                    return;
+                }
+                // the write may have read the list again: the row is found by its key, or
+                // by its place when the records have none
+                if (target.isEmpty() || !rs || rs->State() != db::adStateOpen || !rs->seekKey(target))
+                    model_->moveToRow(current.row());
+            } else {
+                model_->moveToRow(current.row());
+            }
             dataChanged_ = false;
-            model_->moveToRow(current.row());
         } catch (const db::DbException &e) {
             reportError(e.number(), e.error().description);
             followRecordset(model_->currentRow());
@@ -646,6 +692,73 @@ void DataGrid::currentChanged(const QModelIndex &current, const QModelIndex &pre
         }
     }
     emit RowColChange(lastRow, lastCol);
+}
+
+bool DataGrid::recordEditPending() const
+{
+    if (hooks_.holdsEdit && hooks_.holdsEdit())
+        return true;
+    db::RecordsetPtr rs = model_->recordset();
+    try {
+        return rs && rs->State() == db::adStateOpen && rs->EditMode() != db::adEditNone;
+    } catch (const db::DbException &) {
+        return false;
+    }
+}
+
+bool DataGrid::hasPendingEdit() const
+{
+    return state() == QAbstractItemView::EditingState || recordEditPending();
+}
+
+void DataGrid::commitOpenEditor()
+{
+    if (state() != QAbstractItemView::EditingState)
+        return;
+    if (QWidget *editor = indexWidget(currentIndex())) {
+        commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+}
+
+bool DataGrid::writePendingEdit()
+{
+    commitOpenEditor();
+    if (!recordEditPending())
+        return true;
+    if (hooks_.writeEdit) {
+        const bool written = hooks_.writeEdit();
+        if (written)
+            dataChanged_ = false;
+        return written;
+    }
+    try {
+        model_->recordset()->Update();
+        dataChanged_ = false;
+        return true;
+    } catch (const db::DbException &e) {
+        reportError(e.number(), e.error().description);
+        return false;
+    }
+}
+
+void DataGrid::discardPendingEdit()
+{
+    if (state() == QAbstractItemView::EditingState)
+        if (QWidget *editor = indexWidget(currentIndex()))
+            closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+    if (hooks_.discardEdit) {
+        hooks_.discardEdit();
+    } else if (db::RecordsetPtr rs = model_->recordset()) {
+        try {
+            if (rs->State() == db::adStateOpen && rs->EditMode() != db::adEditNone)
+                rs->CancelUpdate();
+        } catch (const db::DbException &e) {
+            reportError(e.number(), e.error().description);
+        }
+    }
+    dataChanged_ = false;
+    model_->reload();
 }
 
 QKeyEvent *DataGrid::filterKey(QKeyEvent *event, std::unique_ptr<QKeyEvent> &replacement)

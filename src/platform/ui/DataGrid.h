@@ -1,9 +1,13 @@
 #pragma once
 // The bound grid: the rows of a data control's recordset in a table. The grid's current
 // row follows the recordset's current record and moving in the grid moves the recordset.
-// Editing a cell (when AllowUpdate is set and the column is not locked) writes the field
-// of the current record; the record is saved when the grid leaves the row, or by the
-// window's own routines. Errors of these writes are reported through the data control.
+// A grid is read-only until AllowUpdate is set. Editing a cell (a column that is not
+// locked) writes the field of the current record; a text that is not a value of the field's
+// type is refused (error 13 through the data control) and writes nothing. The record is
+// written when the grid leaves the row, or when the window calls writePendingEdit (on a
+// change of tab, on closing); the window's edit hooks take the record's lock before the first
+// typed value and write under it. A write that is refused keeps the grid on its row.
+// Errors of these writes are reported through the data control.
 //
 // Columns: each shows one field (DataField) with its caption, width in twips, alignment,
 // display pattern (NumberFormat, the old runtime's Format patterns), optional false/true
@@ -21,6 +25,7 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QTableView>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -42,6 +47,10 @@ public:
     void setCaption(const QString &caption);
     double Width() const { return width_; }
     void setWidth(double twips);
+    // The column takes the width its caption and the texts of its first rows need, each
+    // time the grid is filled (a width set afterwards ends it).
+    bool FitsContent() const { return fitsContent_; }
+    void setFitsContent(bool fits);
     int Alignment() const { return alignment_; }
     void setAlignment(int alignment);
     QString NumberFormat() const { return numberFormat_; }
@@ -86,6 +95,7 @@ private:
     QString falseWord_;
     QString trueWord_;
     bool visible_ = true;
+    bool fitsContent_ = false;
     bool locked_ = false;
     bool button_ = false;
 };
@@ -115,6 +125,27 @@ public:
     void setHoldLayout(bool hold) { holdLayout_ = hold; }
     bool AllowUpdate() const { return allowUpdate_; }
     void setAllowUpdate(bool allow);
+
+    // What typed edits need from the window around the grid. beginEdit runs before the
+    // first typed value of a record (false refuses the value); writeEdit writes the pending
+    // edit of the current record (true when nothing is left pending; false when the write
+    // was refused or failed, the reason shown); discardEdit drops it; holdsEdit tells
+    // whether the window still holds the record for an edit (its lock). Without hooks the
+    // grid writes with the recordset's own Update.
+    struct EditHooks {
+        std::function<bool()> beginEdit;
+        std::function<bool()> writeEdit;
+        std::function<void()> discardEdit;
+        std::function<bool()> holdsEdit;
+    };
+    void setEditHooks(EditHooks hooks) { hooks_ = std::move(hooks); }
+    // A cell editor is open, or the current record holds a typed change not yet written.
+    bool hasPendingEdit() const;
+    // Takes the text of an open cell editor and writes the pending edit; true when nothing
+    // is left pending.
+    bool writePendingEdit();
+    // Drops an open cell editor and the pending edit; the grid shows what the database holds.
+    void discardPendingEdit();
 
     int Row() const;
     void setRow(int row);
@@ -171,8 +202,12 @@ private:
     void rebind();
     void syncFields();
     void applyLayout();
+    int contentWidth(int column) const;
     void followRecordset(int row);
     void reportError(long number, const QString &description);
+    // Takes the text of an open cell editor into the record.
+    void commitOpenEditor();
+    bool recordEditPending() const;
     // The key event to pass on after the KeyPress handlers: the event itself, a changed
     // copy in `replacement`, or nullptr when dropped.
     QKeyEvent *filterKey(QKeyEvent *event, std::unique_ptr<QKeyEvent> &replacement);
@@ -183,7 +218,8 @@ private:
     QHash<QPair<int, int>, QPixmap> pictures_;
     QString tag_;
     bool holdLayout_ = false;
-    bool allowUpdate_ = true;
+    bool allowUpdate_ = false;
+    EditHooks hooks_;
     bool dataChanged_ = false;
     bool syncing_ = false;
     QEvent *passingKey_ = nullptr;

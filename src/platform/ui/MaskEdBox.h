@@ -22,6 +22,7 @@
 #include "platform/ui/DataControl.h"
 
 #include <QLineEdit>
+#include <QMetaMethod>
 #include <QPointer>
 
 namespace ui
@@ -62,6 +63,8 @@ public:
     QString DataField() const { return dataField_; }
     void setDataField(const QString &field);
     bool DataChanged() const { return dataChanged_; }
+    // A handler checks the box's text when the user leaves it.
+    bool hasValidateHandler() const { return isSignalConnected(QMetaMethod::fromSignal(&MaskEdBox::Validate)); }
     void setDataChanged(bool changed) { dataChanged_ = changed; }
 
 signals:

@@ -8,8 +8,10 @@
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QInputDialog>
+#include <QLibraryInfo>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTranslator>
 
 namespace ui
 {
@@ -249,6 +251,51 @@ std::optional<QFont> QtPromptService::fontDialog(const QFont &initial, const QSt
     if (!ok)
         return std::nullopt;
     return font;
+}
+
+namespace
+{
+// The translators installed for Qt's own texts.
+QList<QTranslator *> &dialogTranslators()
+{
+    static QList<QTranslator *> translators;
+    return translators;
+}
+} // namespace
+
+bool setDialogLanguage(const QString &language)
+{
+    for (QTranslator *t : dialogTranslators()) {
+        QCoreApplication::removeTranslator(t);
+        delete t;
+    }
+    dialogTranslators().clear();
+    if (language == QLatin1String("en"))
+        return true;
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    bool loaded = false;
+    for (const char *catalogue : {"qtbase_", "qt_"}) {
+        auto *translator = new QTranslator;
+        if (translator->load(QString::fromLatin1(catalogue) + language, folder)) {
+            QCoreApplication::installTranslator(translator);
+            dialogTranslators() << translator;
+            loaded = true;
+        } else {
+            delete translator;
+        }
+    }
+    return loaded;
+}
+
+QString dialogLanguageOf(const QString &dictionary)
+{
+    if (dictionary == QLatin1String("English"))
+        return QStringLiteral("en");
+    if (dictionary == QLatin1String("Spanish"))
+        return QStringLiteral("es");
+    if (dictionary == QLatin1String("Arabic"))
+        return QStringLiteral("ar");
+    return QStringLiteral("it");
 }
 
 } // namespace ui

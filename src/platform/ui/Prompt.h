@@ -113,6 +113,15 @@ QString ChooseFile(const FileDialogRequest &request);
 std::optional<QColor> ChooseColor(const QColor &initial = QColor(), const QString &title = QString());
 std::optional<QFont> ChooseFont(const QFont &initial = QFont(), const QString &title = QString());
 
+// Qt's own dialogs and standard buttons (Yes/No/Cancel, the print and file dialogs) speak
+// `language` ("it", "en", "es", "ar"): Qt's translations of that language are installed in
+// place of those installed before. English needs none. False when they are not installed
+// on this machine (the dialogs then speak English).
+bool setDialogLanguage(const QString &language);
+// The language of Qt's dialogs for a user dictionary ("Default", "English", "Spanish",
+// "Arabic"); the design language, Italian, for any other.
+QString dialogLanguageOf(const QString &dictionary);
+
 // The Qt implementation: modal boxes over the active window, plain text only, the arrow
 // pointer while a box is open (an hourglass set by the caller comes back afterwards).
 class QtPromptService : public PromptService

@@ -158,6 +158,20 @@ int RecordsetModel::fieldType(int column) const
     return field < columns.size() ? columns.at(field).type : int(db::adEmpty);
 }
 
+QVariantList RecordsetModel::keyOfRow(int row) const
+{
+    if (!rs_ || !reader_ || row < 0 || row >= count_)
+        return {};
+    try {
+        if (row == currentRow_)
+            return rs_->recordKey();
+        reader_->setAbsolutePosition(row + 1);
+        return reader_->recordKey();
+    } catch (const db::DbException &) {
+        return {};
+    }
+}
+
 void RecordsetModel::moveToRow(int row)
 {
     if (!rs_ || !reader_ || row == currentRow_ || row < 0 || row >= count_)

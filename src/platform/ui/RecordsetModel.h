@@ -37,6 +37,8 @@ public:
     QVariant value(int row, int column) const;
     // The data type of a column's field (FieldType.h); adEmpty for an unbound column.
     int fieldType(int column) const;
+    // The key of the record of `row` (Recordset::recordKey); empty when there is none.
+    QVariantList keyOfRow(int row) const;
     // Moves the recordset to the record of `row`. Throws db::DbException.
     void moveToRow(int row);
     // Writes a column's field in the record of `row`, moving there first; the record is

@@ -23,6 +23,7 @@ struct BoundGrid {
     BoundGrid()
     {
         grid.resize(600, 300);
+        grid.setAllowUpdate(true); // the tests below type into cells
         grid.setDataSource(&data);
         data.setRecordset(rs);
         grid.show();
@@ -147,6 +148,13 @@ TEST(DataGrid, CurrentRowFollowsTheRecordsetBothWays)
     EXPECT_EQ(g.grid.Row(), -1);
     g.rs->setFilter(QString());
     EXPECT_EQ(g.grid.model()->rowCount(), 2);
+}
+
+TEST(DataGrid, IsReadOnlyUntilTheWindowAllowsUpdates)
+{
+    DataGrid grid;
+    EXPECT_FALSE(grid.AllowUpdate());
+    EXPECT_EQ(grid.editTriggers(), QAbstractItemView::NoEditTriggers);
 }
 
 TEST(DataGrid, EditingWritesTheFieldAndLeavingTheRowSavesIt)

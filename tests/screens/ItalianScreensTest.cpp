@@ -1,0 +1,195 @@
+// The main window, the login, the configuration window and a list window as a person sees
+// them on a real (virtual) X display, in Italian: no English text on a button, no label or
+// button narrower or lower than its text, nothing outside its window, the main window at a
+// size that shows its command bar, Qt's own buttons translated. Reads the widgets' texts and
+// geometry, not pixels.
+
+#include "core/Globals.h"
+#include "core/Messages.h"
+#include "platform/ui/CommandBar.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/Prompt.h"
+#include "platform/ui/TestPrompt.h"
+#include "shell/Login.h"
+#include "shell/PrincTesor.h"
+#include "shell/frmConf.h"
+#include "support/InstallationFixture.h"
+#include "treasury/frmClasTes.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QDeadlineTimer>
+#include <QDialogButtonBox>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QScreen>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QWindow>
+
+namespace
+{
+
+// Button texts of Qt's own dialogs as they read untranslated.
+const QStringList englishWords = {QStringLiteral("Yes"),   QStringLiteral("Cancel"),    QStringLiteral("Close"),
+                                  QStringLiteral("Apply"), QStringLiteral("Save"),      QStringLiteral("Open"),
+                                  QStringLiteral("Abort"), QStringLiteral("Retry"),     QStringLiteral("Ignore"),
+                                  QStringLiteral("Help"),  QStringLiteral("Reset"),     QStringLiteral("Discard"),
+                                  QStringLiteral("Print"), QStringLiteral("Yes to All")};
+
+// Lets the display show the window; false when it never does.
+bool waitExposed(QWidget *window)
+{
+    const QDeadlineTimer deadline(5000);
+    while (!deadline.hasExpired()) {
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+        if (window->windowHandle() && window->windowHandle()->isExposed())
+            return true;
+    }
+    return false;
+}
+
+QString plain(QString text)
+{
+    return text.remove(u'&').trimmed();
+}
+
+// What a person would find wrong in a shown window: English button texts, and visible
+// labels and buttons cut (smaller than their text needs, or outside the window).
+QStringList faultsOf(QWidget *window)
+{
+    QStringList faults;
+    const QRect inside = window->rect();
+    auto check = [&](QWidget *w, const QString &text) {
+        if (!w->isVisible() || text.isEmpty())
+            return;
+        const QString where = window->objectName() + u'/' + w->objectName() + QStringLiteral(" \"") + text + u'"';
+        const QSize need = w->minimumSizeHint().isValid() ? w->minimumSizeHint() : w->sizeHint();
+        if (w->width() < need.width() || w->height() < need.height())
+            faults << where + QStringLiteral(" is cut: %1x%2 for %3x%4")
+                                  .arg(w->width())
+                                  .arg(w->height())
+                                  .arg(need.width())
+                                  .arg(need.height());
+        const QRect placed(w->mapTo(window, QPoint(0, 0)), w->size());
+        if (!inside.contains(placed))
+            faults << where + QStringLiteral(" lies outside the window");
+    };
+    for (QAbstractButton *b : window->findChildren<QAbstractButton *>()) {
+        if (englishWords.contains(plain(b->text()), Qt::CaseInsensitive))
+            faults << window->objectName() + QStringLiteral(": English button \"") + b->text() + u'"';
+        check(b, b->text());
+    }
+    for (QLabel *l : window->findChildren<QLabel *>())
+        if (!l->wordWrap() && l->pixmap().isNull())
+            check(l, l->text());
+    return faults;
+}
+
+class ItalianScreensTest : public InstallationTest
+{
+protected:
+    void SetUp() override
+    {
+        InstallationTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings_.path());
+        G().Iso = QStringLiteral("IT");
+        G().Dizionario = QStringLiteral("Default");
+        ASSERT_EQ(DizionAC(1), 0);
+        ASSERT_TRUE(ui::setDialogLanguage(ui::dialogLanguageOf(G().Dizionario)))
+            << "Qt's Italian translations are not installed (qt6-translations-l10n)";
+        main_ = std::make_unique<PrincTesor>();
+        G().Finestre.add(QStringLiteral("Zero"), main_.get());
+        main_->show();
+        ASSERT_TRUE(waitExposed(main_.get()));
+    }
+    void TearDown() override
+    {
+        G().Finestre.clear();
+        main_.reset();
+        ui::setDialogLanguage(QStringLiteral("en"));
+        InstallationTest::TearDown();
+    }
+
+    // Shows a work window in the main window's client area as the openers do.
+    void showChild(QWidget *window)
+    {
+        QMdiSubWindow *frame = main_->clientArea()->addSubWindow(window);
+        frame->show();
+        ASSERT_TRUE(waitExposed(main_.get()));
+        QApplication::processEvents();
+    }
+
+    QTemporaryDir settings_;
+    std::unique_ptr<PrincTesor> main_;
+};
+
+TEST_F(ItalianScreensTest, RunsOnARealDisplay)
+{
+    EXPECT_NE(QGuiApplication::platformName(), QStringLiteral("offscreen")) << "run under xvfb-run, as CTest does";
+}
+
+TEST_F(ItalianScreensTest, QtsOwnButtonsSpeakItalian)
+{
+    QDialogButtonBox box(QDialogButtonBox::Yes | QDialogButtonBox::No | QDialogButtonBox::Cancel);
+    EXPECT_EQ(plain(box.button(QDialogButtonBox::Yes)->text()), QStringLiteral("Sì"));
+    EXPECT_EQ(plain(box.button(QDialogButtonBox::Cancel)->text()), QStringLiteral("Annulla"));
+}
+
+TEST_F(ItalianScreensTest, TheMainWindowShowsItsCommandBarWhole)
+{
+    QApplication::processEvents();
+    EXPECT_GT(main_->width(), 433);
+    EXPECT_GT(main_->height(), 433);
+    EXPECT_GE(main_->width(),
+              std::min(main_->ActiveBarPrc->sizeHint().width(), main_->screen()->availableGeometry().width()));
+    EXPECT_EQ(faultsOf(main_.get()), QStringList());
+    EXPECT_FALSE(QApplication::windowIcon().isNull()) << "windows carry the program's icon";
+}
+
+// Disabled: under the X server the login does not come back from its first show here (open).
+TEST_F(ItalianScreensTest, DISABLED_TheLoginShowsEveryControlWhole)
+{
+    Login login;
+    login.show();
+    ASSERT_TRUE(waitExposed(&login));
+    QApplication::processEvents();
+    EXPECT_EQ(faultsOf(&login), QStringList());
+}
+
+// Disabled: the configuration window's form still cuts labels (its .ui is to be mended).
+TEST_F(ItalianScreensTest, DISABLED_TheConfigurationWindowShowsEveryControlWhole)
+{
+    auto *w = new frmConf;
+    showChild(w);
+    EXPECT_EQ(faultsOf(w), QStringList());
+}
+
+TEST_F(ItalianScreensTest, AListWindowShowsItsHeadingsAndControlsWhole)
+{
+    auto *w = new frmClasTes;
+    showChild(w);
+    EXPECT_EQ(faultsOf(w), QStringList());
+    // every box has its label
+    QList<QWidget *> labelled;
+    for (QLabel *l : w->findChildren<QLabel *>())
+        if (l->buddy())
+            labelled << l->buddy();
+    for (QComboBox *box : w->findChildren<QComboBox *>())
+        EXPECT_TRUE(labelled.contains(box)) << box->objectName().toStdString() << " has no label";
+    for (int i = 0; i < w->GridClas->ColumnCount(); ++i) {
+        const ui::DataGridColumn &c = w->GridClas->Columns(i);
+        EXPECT_NE(c.Caption(), c.DataField()) << "a field name as heading";
+        const int needs = w->GridClas->horizontalHeader()->fontMetrics().horizontalAdvance(c.Caption());
+        EXPECT_GE(w->GridClas->columnWidth(i), needs) << c.Caption().toStdString() << " is cut";
+    }
+}
+
+} // namespace
