@@ -304,13 +304,16 @@ void PrincTesor::Form_Load()
     const double width = savedTwips(s, savedPlaces[2]);
     const double height = savedTwips(s, savedPlaces[3]);
     move(ui::twipsToPixels(left, top));
-    // The stored size (6500 twips when none is stored) grows to one that shows the command
-    // bar whole and leaves room for the work windows, within the screen.
+    // A size the user left is restored as it was; without one, the window opens at a size
+    // that shows the command bar whole and leaves room for the work windows, within the screen.
     QSize size = ui::twipsToPixelsSize(width, height);
-    QSize shown(std::max(ActiveBarPrc->sizeHint().width() + 16, 1024), 720);
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        shown = shown.boundedTo(screen->availableGeometry().size());
-    resize(size.expandedTo(shown));
+    if (!s.contains(QStringLiteral("Settings/") + QLatin1String(savedPlaces[2].key))) {
+        QSize shown(std::max(ActiveBarPrc->sizeHint().width() + 16, 1024), 720);
+        if (const QScreen *screen = QGuiApplication::primaryScreen())
+            shown = shown.boundedTo(screen->availableGeometry().size());
+        size = size.expandedTo(shown);
+    }
+    resize(size);
     ActiveBarPrc->Bands(QStringLiteral("zPrincipale")).Tools(QStringLiteral("PB")).setCustom(ProgressBar1);
 }
 

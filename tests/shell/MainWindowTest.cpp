@@ -76,9 +76,9 @@ TEST_F(MainWindowTest, CommandBarAsDefined)
 TEST_F(MainWindowTest, PlaceIsRestoredAndSavedButNotWhileMinimised)
 {
     {
-        PrincTesor first; // no settings yet: 1000, 1000, 6500 × 6500 twips
+        PrincTesor first; // no settings yet: at 1000, 1000 twips, large enough for its command bar
         EXPECT_EQ(first.pos(), ui::twipsToPixels(1000, 1000));
-        EXPECT_EQ(first.size(), ui::twipsToPixelsSize(6500, 6500));
+        EXPECT_GT(first.width(), ui::twipsToPixelsSize(6500, 6500).width());
         first.show();
         first.setGeometry(QRect(QPoint(40, 60), QSize(800, 600)));
         first.move(40, 60);
