@@ -25,7 +25,8 @@ const QStringList statements = {
 db::ValueKind kindOf(const QString &, const QString &, const QString &column)
 {
     const QString c = column.toUpper();
-    if (c == QLatin1String("DESCRIZ") || c == QLatin1String("NOTE") || c == QLatin1String("CODICE"))
+    if (c == QLatin1String("DESCRIZ") || c == QLatin1String("NOTE") || c == QLatin1String("CODICE") ||
+        c == QLatin1String("DATAVAL") || c == QLatin1String("NOMINATIVO"))
         return db::ValueKind::Text;
     if (c == QLatin1String("DATAINS"))
         return db::ValueKind::Date;
