@@ -106,9 +106,9 @@ frmConf::frmConf(QWidget *parent)
     ui::Band &band = ActiveBarPrc->Bands(QStringLiteral("Principale"));
     band.Tools(QStringLiteral("Other")).setCaption(QStringLiteral("Other"));
     band.Tools(QStringLiteral("ToDoList")).setCaption(QStringLiteral("To Do List ...  "));
-    band.Tools(QStringLiteral("Stampa")).setCaption(QStringLiteral("Print  "));
+    band.Tools(QStringLiteral("Stampa")).setCaption(QStringLiteral("Stampa  "));
     band.Tools(QStringLiteral("Info Tecniche")).setCaption(QStringLiteral("Info"));
-    band.Tools(QStringLiteral("Uscita")).setCaption(QStringLiteral("Exit"));
+    band.Tools(QStringLiteral("Uscita")).setCaption(QStringLiteral("Uscita"));
 
     auto *body = addControl<QWidget>(QStringLiteral("frmConfForm"));
     form_->setupUi(body);

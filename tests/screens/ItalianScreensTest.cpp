@@ -30,6 +30,7 @@
 #include <QScreen>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QWindow>
 
 namespace
@@ -154,18 +155,45 @@ TEST_F(ItalianScreensTest, TheMainWindowShowsItsCommandBarWhole)
     EXPECT_FALSE(QApplication::windowIcon().isNull()) << "windows carry the program's icon";
 }
 
-// Disabled: under the X server the login does not come back from its first show here (open).
-TEST_F(ItalianScreensTest, DISABLED_TheLoginShowsEveryControlWhole)
+// The login as its driver shows it at start-up: prepared with the users and the companies,
+// modal, read from inside its own loop once the display shows it, then left with "Uscita".
+// Any box it shows is recorded by the test prompt service instead of waiting for an answer.
+TEST_F(ItalianScreensTest, TheLoginShowsEveryControlWhole)
 {
-    Login login;
-    login.show();
-    ASSERT_TRUE(waitExposed(&login));
-    QApplication::processEvents();
-    EXPECT_EQ(faultsOf(&login), QStringList());
+    // the program's folder and pictures as start-up sets them (the logo and the server icon)
+    G().UnitaProg = QStringLiteral("D");
+    G().PathImmagini = QStringLiteral("D:\\DODERI\\IMMAGINI\\");
+    ui::TestPrompt prompt;
+    bool exposed = false;
+    QStringList faults;
+    const QDeadlineTimer deadline(10000);
+    QTimer probe;
+    probe.setInterval(20);
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            auto *login = qobject_cast<Login *>(w);
+            if (!login || !login->isVisible())
+                continue;
+            exposed = login->windowHandle() && login->windowHandle()->isExposed();
+            if (!exposed && !deadline.hasExpired())
+                return;
+            probe.stop();
+            QApplication::processEvents();
+            faults = faultsOf(login);
+            login->Uscita();
+            return;
+        }
+    });
+    probe.start();
+    QString year = QStringLiteral("2026");
+    QString company = QStringLiteral("001");
+    db::RecordsetPtr user;
+    EXPECT_EQ(ElabInfoZavro(QStringLiteral("@/ZAVRO XJ"), year, company, true, user), -1);
+    EXPECT_TRUE(exposed) << "the login was not shown";
+    EXPECT_EQ(faults, QStringList());
 }
 
-// Disabled: the configuration window's form still cuts labels (its .ui is to be mended).
-TEST_F(ItalianScreensTest, DISABLED_TheConfigurationWindowShowsEveryControlWhole)
+TEST_F(ItalianScreensTest, TheConfigurationWindowShowsEveryControlWhole)
 {
     auto *w = new frmConf;
     showChild(w);
