@@ -104,7 +104,7 @@ frmConf::frmConf(QWidget *parent)
                               {QStringLiteral("Other"), QStringLiteral("ToDoList"), QStringLiteral("Stampa"),
                                QStringLiteral("Info Tecniche"), QStringLiteral("Uscita")});
     ui::Band &band = ActiveBarPrc->Bands(QStringLiteral("Principale"));
-    band.Tools(QStringLiteral("Other")).setCaption(QStringLiteral("Other"));
+    band.Tools(QStringLiteral("Other")).setCaption(QStringLiteral("Altro"));
     band.Tools(QStringLiteral("ToDoList")).setCaption(QStringLiteral("To Do List ...  "));
     band.Tools(QStringLiteral("Stampa")).setCaption(QStringLiteral("Stampa  "));
     band.Tools(QStringLiteral("Info Tecniche")).setCaption(QStringLiteral("Info"));

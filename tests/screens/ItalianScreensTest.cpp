@@ -41,7 +41,8 @@ const QStringList englishWords = {QStringLiteral("Yes"),   QStringLiteral("Cance
                                   QStringLiteral("Apply"), QStringLiteral("Save"),      QStringLiteral("Open"),
                                   QStringLiteral("Abort"), QStringLiteral("Retry"),     QStringLiteral("Ignore"),
                                   QStringLiteral("Help"),  QStringLiteral("Reset"),     QStringLiteral("Discard"),
-                                  QStringLiteral("Print"), QStringLiteral("Yes to All")};
+                                  QStringLiteral("Print"), QStringLiteral("Yes to All"),
+                                  QStringLiteral("Exit"),  QStringLiteral("Other")};
 
 // Lets the display show the window; false when it never does.
 bool waitExposed(QWidget *window)
