@@ -769,24 +769,10 @@ void SqliteSession::commit()
         throw DbException(adErrStatement, QStringLiteral("No transaction is open on this connection."), engineSource,
                           QStringLiteral("25000"));
     // the writes are in the files already: dropping the undo log makes them final
-    for (const QString &schema : std::as_const(undoSchemas_)) {
-        int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-        if (rc == SQLITE_OK) {
-            try {
-                runRaw(QStringLiteral("DELETE FROM \"%1\".zundo WHERE owner = ?").arg(schema), {qint64(owner_)});
-            } catch (const DbException &) {
-                sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-                throw;
-            }
-            rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
-        }
-        if (rc != SQLITE_OK) {
-            const DbException e = failure(rc);
-            if (!sqlite3_get_autocommit(db_))
-                sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-            throw e;
-        }
-    }
+    for (const QString &schema : std::as_const(undoSchemas_))
+        inShortWrite([&] {
+            runRaw(QStringLiteral("DELETE FROM \"%1\".zundo WHERE owner = ?").arg(schema), {qint64(owner_)});
+        });
     logicalTransaction_ = false;
     releaseRowLocks();
 }
@@ -798,24 +784,8 @@ void SqliteSession::rollback()
                           QStringLiteral("25000"));
     // each catalogue written to gets its rows back, newest change first; the locks stay until
     // every one of them is back
-    for (const QString &schema : std::as_const(undoSchemas_)) {
-        int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-        if (rc == SQLITE_OK) {
-            try {
-                undoTransaction(schema, owner_);
-            } catch (const DbException &) {
-                sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-                throw;
-            }
-            rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
-        }
-        if (rc != SQLITE_OK) {
-            const DbException e = failure(rc);
-            if (!sqlite3_get_autocommit(db_))
-                sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-            throw e;
-        }
-    }
+    for (const QString &schema : std::as_const(undoSchemas_))
+        inShortWrite([&] { undoTransaction(schema, owner_); });
     logicalTransaction_ = false;
     releaseRowLocks();
 }
@@ -1203,12 +1173,21 @@ void SqliteSession::recoverDeadTransactions(const QString &schema)
     };
     if (deadOwners().isEmpty())
         return;
+    inShortWrite([&] {
+        for (const quint64 owner : deadOwners()) // again, under the write lock
+            undoTransaction(schema, owner);
+    });
+}
+
+// Runs `body` in one short write transaction of the file: committed when it ends, rolled back
+// when it throws or the commit fails.
+void SqliteSession::inShortWrite(const std::function<void()> &body)
+{
     int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK)
         fail(rc, QStringLiteral("BEGIN IMMEDIATE"));
     try {
-        for (const quint64 owner : deadOwners()) // again, under the write lock
-            undoTransaction(schema, owner);
+        body();
     } catch (const DbException &) {
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
         throw;
@@ -1216,7 +1195,8 @@ void SqliteSession::recoverDeadTransactions(const QString &schema)
     rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
         const DbException e = failure(rc);
-        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        if (!sqlite3_get_autocommit(db_))
+            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
         throw e;
     }
 }

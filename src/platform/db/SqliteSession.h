@@ -79,6 +79,7 @@ private:
     void keepUndo(const std::vector<RowChange> &changes);
     // Applies and removes the undo log of a transaction (inside a write transaction).
     void undoTransaction(const QString &schema, quint64 owner);
+    void inShortWrite(const std::function<void()> &body);
     // Undoes what transactions of connections gone (a process killed) left in the catalogue.
     void recoverDeadTransactions(const QString &schema);
     void runRaw(const QString &sql, const QVariantList &params = {});
