@@ -13,11 +13,12 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include <ctime>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 
-namespace {
+namespace
+{
 
 constexpr int movementRows = 100000;
 const QString statement = QStringLiteral("SELECT * FROM MovCon");

@@ -137,10 +137,10 @@ void BM_MunicipalityByFirstLetters(benchmark::State &state)
         rows = w.DatXXX->Recordset()->RecordCount();
         w.ConfermaXXX();
     });
-    const db::RecordsetPtr address = db::Recordset::fromRows(
-        {db::ColumnInfo{QStringLiteral("CAP")}, db::ColumnInfo{QStringLiteral("LOCALITA")},
-         db::ColumnInfo{QStringLiteral("PROVINCIA")}},
-        {{QVariant(), QVariant(), QVariant()}});
+    const db::RecordsetPtr address =
+        db::Recordset::fromRows({db::ColumnInfo{QStringLiteral("CAP")}, db::ColumnInfo{QStringLiteral("LOCALITA")},
+                                 db::ColumnInfo{QStringLiteral("PROVINCIA")}},
+                                {{QVariant(), QVariant(), QVariant()}});
     address->MoveFirst();
     for (auto _ : state)
         SeekComuni(address, QStringLiteral("CAP"), QStringLiteral("LOCALITA"), QStringLiteral("PROVINCIA"));

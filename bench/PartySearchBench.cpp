@@ -75,15 +75,14 @@ struct Installation {
             db::Connection c;
             c.Open(clienti);
             c.BeginTrans();
-            const QString insert = QStringLiteral(
-                "INSERT INTO tbClienti (NOMINATIVO, INDIRIZZO, CAP, LOCALITA, PROVINCIA, PART_IVA) VALUES (?, ?, ?, ?, ?, ?)");
+            const QString insert = QStringLiteral("INSERT INTO tbClienti (NOMINATIVO, INDIRIZZO, CAP, LOCALITA, "
+                                                  "PROVINCIA, PART_IVA) VALUES (?, ?, ?, ?, ?, ?)");
             for (int i = 1; i <= partyRows; ++i)
                 c.Execute(insert, {QStringLiteral("%1 %2 %3 S.R.L.")
                                        .arg(QString::fromLatin1(words[i % 8]), QString::fromLatin1(trades[(i / 8) % 5]))
                                        .arg(i),
                                    QStringLiteral("VIA ROMA %1").arg(i % 200), QStringLiteral("20121"),
-                                   QStringLiteral("MILANO"), QStringLiteral("MI"),
-                                   QString::number(10000000000LL + i)});
+                                   QStringLiteral("MILANO"), QStringLiteral("MI"), QString::number(10000000000LL + i)});
             c.CommitTrans();
         } catch (const std::exception &e) {
             fail(QString::fromUtf8(e.what()));

@@ -69,15 +69,16 @@ void QPdfWriterDirect(benchmark::State &state)
                 y = 36;
             }
             total += row[2].toDouble();
-            painter.drawText(QRectF(38 * scale, y * scale, 56 * scale, lineHeight * scale), Qt::AlignRight | Qt::AlignVCenter,
-                             QString::number(row[0].toDouble(), 'f', 0));
-            painter.drawText(QRectF(98 * scale, y * scale, 296 * scale, lineHeight * scale), Qt::AlignLeft | Qt::AlignVCenter,
-                             row[1].toString());
-            painter.drawText(QRectF(398 * scale, y * scale, 96 * scale, lineHeight * scale), Qt::AlignRight | Qt::AlignVCenter,
-                             QString::number(row[2].toDouble(), 'f', 2));
+            painter.drawText(QRectF(38 * scale, y * scale, 56 * scale, lineHeight * scale),
+                             Qt::AlignRight | Qt::AlignVCenter, QString::number(row[0].toDouble(), 'f', 0));
+            painter.drawText(QRectF(98 * scale, y * scale, 296 * scale, lineHeight * scale),
+                             Qt::AlignLeft | Qt::AlignVCenter, row[1].toString());
+            painter.drawText(QRectF(398 * scale, y * scale, 96 * scale, lineHeight * scale),
+                             Qt::AlignRight | Qt::AlignVCenter, QString::number(row[2].toDouble(), 'f', 2));
             y += lineHeight;
         }
-        painter.drawText(QRectF(398 * scale, y * scale, 96 * scale, lineHeight * scale), Qt::AlignRight, QString::number(total, 'f', 2));
+        painter.drawText(QRectF(398 * scale, y * scale, 96 * scale, lineHeight * scale), Qt::AlignRight,
+                         QString::number(total, 'f', 2));
         painter.end();
     }
 }

@@ -6,7 +6,8 @@
 #include <QStringList>
 #include <benchmark/benchmark.h>
 
-namespace {
+namespace
+{
 
 // Statements of the kinds the routines and the query editor run.
 const QStringList statements = {

@@ -63,7 +63,8 @@ double CalcTotFido(int &mode, int partyCode, double &transportTotal, double &ord
                           QStringLiteral(" WHERE RUNDOC = 0 AND CODICE_CF = ?"),
                       partyCode, transportTotal) &&
             addTotals(QStringLiteral("MOVIMENT.mdf"),
-                      QStringLiteral("SELECT TOTXXX FROM tbMov") + (supplier ? QStringLiteral("OF") : QStringLiteral("OC")) +
+                      QStringLiteral("SELECT TOTXXX FROM tbMov") +
+                          (supplier ? QStringLiteral("OF") : QStringLiteral("OC")) +
                           QStringLiteral(" WHERE RUNDOC = 0 AND CODICE_CF = ?"),
                       partyCode, orderTotal) &&
             addTotals(QStringLiteral("MOVIMENT.mdf"),

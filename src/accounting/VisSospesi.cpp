@@ -23,7 +23,8 @@ void VisSospesi(SospesiWindow &window, const db::RecordsetPtr &party, int partyC
         if (grid->ColumnCount() > 6)
             grid->Columns(6).setCaption(DizionMsg(1053) + QStringLiteral(" (") + G().ValutaDes.left(6).trimmed() +
                                         u')');
-        const QString table = subject == QLatin1String("Clienti") ? QStringLiteral("tbSosp") : QStringLiteral("tbSospA");
+        const QString table =
+            subject == QLatin1String("Clienti") ? QStringLiteral("tbSosp") : QStringLiteral("tbSospA");
         QString file = G().PathDitta + QStringLiteral("ANNI.mdf");
         ConnectionPtr connection;
         db::RecordsetPtr instalments;

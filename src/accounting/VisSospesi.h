@@ -21,9 +21,9 @@ class SospesiWindow
 public:
     virtual ~SospesiWindow() = default;
     virtual QWidget *widget() = 0;
-    virtual ui::DataControl *partyData() = 0;       // DatCF
-    virtual ui::DataControl *instalmentData() = 0;  // DatScad
-    virtual ui::DataGrid *instalmentGrid() = 0;     // GridScad
+    virtual ui::DataControl *partyData() = 0;      // DatCF
+    virtual ui::DataControl *instalmentData() = 0; // DatScad
+    virtual ui::DataGrid *instalmentGrid() = 0;    // GridScad
     // The third tool and the boxes of the credit line, unpaid total and unpaid count.
     virtual void setEditing(bool editing) = 0;
     virtual void showModal() = 0;

@@ -1,11 +1,11 @@
 #include "accounting/frmCoPCC.h"
 
-#include "printing/ListPrint.h"
 #include "platform/ui/CommandBar.h"
 #include "platform/ui/DataCombo.h"
 #include "platform/ui/DataControl.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/MaskEdBox.h"
+#include "printing/ListPrint.h"
 
 #include <QLabel>
 #include <QTabWidget>

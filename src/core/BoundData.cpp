@@ -3,9 +3,9 @@
 #include "core/DataAccess.h"
 #include "core/ErrorBox.h"
 #include "core/Globals.h"
-#include "core/RoutineBoundary.h"
 #include "core/Messages.h"
 #include "core/RecordLocks.h"
+#include "core/RoutineBoundary.h"
 #include "core/TextRoutines.h"
 #include "core/WindowFrame.h"
 #include "core/frmSQL.h"
@@ -321,9 +321,7 @@ void SettaDataField(QWidget *control, const QString &field, bool enabled)
 
 void ScaricaForm(const QString &name)
 {
-    atRoutineBoundary(QStringLiteral("Sect. ScaricaForm()"), [&] {
-        G().Finestre.removeFirstNamed(name);
-    });
+    atRoutineBoundary(QStringLiteral("Sect. ScaricaForm()"), [&] { G().Finestre.removeFirstNamed(name); });
 }
 
 void ElaboraRicerca(const db::RecordsetPtr &recordset, QLineEdit *searchBox, QString &prefix)

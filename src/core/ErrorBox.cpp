@@ -25,7 +25,8 @@ PendingError PendingError::from(const std::exception &e)
     return PendingError{5, QStringLiteral("Zavro"), QString::fromUtf8(e.what())};
 }
 
-namespace {
+namespace
+{
 int showError(const PendingError &err, const QString *section)
 {
     ui::setMousePointerDefault();
@@ -36,16 +37,23 @@ int showError(const PendingError &err, const QString *section)
         description += QStringLiteral("\r\n") + *section;
     QString message;
     if (G().DizionAperto)
-        message = DizionMsg(154) + u' ' + QString::number(err.Number) + QStringLiteral(" (User ") + G().Utente.trimmed() +
-                  QStringLiteral(")\r\nSource: ") + err.Source + QStringLiteral("\r\n") + description;
+        message = DizionMsg(154) + u' ' + QString::number(err.Number) + QStringLiteral(" (User ") +
+                  G().Utente.trimmed() + QStringLiteral(")\r\nSource: ") + err.Source + QStringLiteral("\r\n") +
+                  description;
     else
-        message = QStringLiteral("Error No. ") + QString::number(err.Number) + QStringLiteral("\r\nSource: ") + err.Source +
-                  QStringLiteral("\r\n") + description;
+        message = QStringLiteral("Error No. ") + QString::number(err.Number) + QStringLiteral("\r\nSource: ") +
+                  err.Source + QStringLiteral("\r\n") + description;
     ui::MsgBox(message, ui::vbOKOnly);
     return -1;
 }
 } // namespace
 
-int MsgErrore(const PendingError &err, const QString &section) { return showError(err, &section); }
+int MsgErrore(const PendingError &err, const QString &section)
+{
+    return showError(err, &section);
+}
 
-int MsgErrore0(const PendingError &err) { return showError(err, nullptr); }
+int MsgErrore0(const PendingError &err)
+{
+    return showError(err, nullptr);
+}

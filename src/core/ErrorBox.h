@@ -5,7 +5,8 @@
 
 #include <QString>
 
-namespace db {
+namespace db
+{
 class DbException;
 }
 

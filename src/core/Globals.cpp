@@ -1,6 +1,7 @@
 #include "core/Globals.h"
 
-namespace {
+namespace
+{
 Globals &instance()
 {
     static Globals g;
@@ -8,6 +9,12 @@ Globals &instance()
 }
 } // namespace
 
-Globals &G() { return instance(); }
+Globals &G()
+{
+    return instance();
+}
 
-void resetGlobals() { instance() = Globals(); }
+void resetGlobals()
+{
+    instance() = Globals();
+}

@@ -11,10 +11,11 @@
 #include <array>
 #include <memory>
 
-namespace db {
+namespace db
+{
 class Connection;
 class Recordset;
-}
+} // namespace db
 
 struct Globals {
     // Installation file, lines 1 to 15, and the values derived from it.
@@ -60,10 +61,10 @@ struct Globals {
     QString Utente; // 15 characters, blank-padded
     int NumUtente = 0;
     QString NomeDitta;
-    QString DataLavoro; // ddmmyy (mmddyy for "US")
-    QString AnnoTab;    // two-digit working year
-    bool UtenteService = false;        // the SERVICE user is logged in
-    std::array<QString, 10> ElencoAnni; // the company's last ten years, newest first, then empty
+    QString DataLavoro;                   // ddmmyy (mmddyy for "US")
+    QString AnnoTab;                      // two-digit working year
+    bool UtenteService = false;           // the SERVICE user is logged in
+    std::array<QString, 10> ElencoAnni;   // the company's last ten years, newest first, then empty
     std::array<QString, 10> ElencoAnniTb; // years of a catalogue's per-year tables, newest first
 
     // Currency and VAT defaults.
@@ -79,21 +80,21 @@ struct Globals {
     short PrdfCod = 0;   // which of four column positions a rows grid scrolls to (1 to 4)
 
     // Start-up and login.
-    bool MultiUtente = false;  // several workstations share the databases
-    bool ErpPresente = false;  // the jobs command is available
-    bool ConfAnniOK = false;   // company 001's tbConf, tbConf1 and tbAnni were read
-    short DimCod = 0;          // width of article codes
-    short DimDes = 0;          // width of article descriptions
-    QString QryIntegrCF;       // extra condition of the party searches
-    QStringList CrmChiavi;     // Zavro-CRM.ini: file extensions (empty: no file)
-    QStringList CrmValori;     // ... the program that opens each of them
-    QStringList CrmNote;       // ... and its note
+    bool MultiUtente = false; // several workstations share the databases
+    bool ErpPresente = false; // the jobs command is available
+    bool ConfAnniOK = false;  // company 001's tbConf, tbConf1 and tbAnni were read
+    short DimCod = 0;         // width of article codes
+    short DimDes = 0;         // width of article descriptions
+    QString QryIntegrCF;      // extra condition of the party searches
+    QStringList CrmChiavi;    // Zavro-CRM.ini: file extensions (empty: no file)
+    QStringList CrmValori;    // ... the program that opens each of them
+    QStringList CrmNote;      // ... and its note
     QString TestoScheda = QStringLiteral("Scheda");
     QString TestoSchedaDblClick = QStringLiteral("Scheda (doppio-click)");
-    bool NoPrezAcq = false;    // purchase prices hidden from the user
-    bool NoPrezVen = false;    // sale prices hidden from the user
-    QString TipoIvaDef;        // default VAT code: type (30 characters, blank-padded)
-    float PercIndDef = 0;      // ... and its non-deductible percentage
+    bool NoPrezAcq = false; // purchase prices hidden from the user
+    bool NoPrezVen = false; // sale prices hidden from the user
+    QString TipoIvaDef;     // default VAT code: type (30 characters, blank-padded)
+    float PercIndDef = 0;   // ... and its non-deductible percentage
 
     // Company and year options (tbConf, tbConf1 and tbTConf of the company).
     bool PNota = false;
@@ -140,7 +141,7 @@ struct Globals {
     QString AutoCda = QStringLiteral("NUOVO"); // the code new records get
     bool LstVndSpp = false;
     bool VrfCampTC0Abil = false;
-    short TTasks = 0;          // the task monitor opens at start-up
+    short TTasks = 0; // the task monitor opens at start-up
     short GestSemaforo = 0;
     short AreaSepa = 0;
     bool AutoFatt = false;
@@ -155,8 +156,8 @@ struct Globals {
     short GrdHFontSize = 0;
     QString GrdFontName;
     short GrdFontSize = 0;
-    bool ConfDittaOK = false;  // the company's tbTConf row was read
-    short FindA = 0;           // default search mode
+    bool ConfDittaOK = false; // the company's tbTConf row was read
+    short FindA = 0;          // default search mode
     bool Messaggi = false;
     bool PrevCons = false;
     bool CalcOF = false;

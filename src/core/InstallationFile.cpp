@@ -12,7 +12,8 @@
 #include <QTextStream>
 #include <stdexcept>
 
-namespace {
+namespace
+{
 
 const QByteArray scrambleKey = QByteArrayLiteral("VORADOV-ZAVRO");
 
@@ -43,10 +44,11 @@ short numberOfLine(const QString &text, int counted)
 {
     static const QRegularExpression whole(QStringLiteral(R"(^[+-]?\d+$)"));
     if (!text.trimmed().isEmpty() && !whole.match(text.trimmed()).hasMatch())
-        throw ReaderError{QStringLiteral("VORADOV"),
-                          QStringLiteral("Zavro.ini, riga/line %1: \"%2\" non è un numero intero / is not a whole number")
-                              .arg(counted)
-                              .arg(text.trimmed())};
+        throw ReaderError{
+            QStringLiteral("VORADOV"),
+            QStringLiteral("Zavro.ini, riga/line %1: \"%2\" non è un numero intero / is not a whole number")
+                .arg(counted)
+                .arg(text.trimmed())};
     return wholeNumber(text);
 }
 
@@ -60,11 +62,12 @@ void checkTextOnly(const QByteArray &bytes)
         if (u == '\n')
             ++line;
         else if ((u < 0x20 && u != '\t' && u != '\r') || u == 0x7f)
-            throw ReaderError{QStringLiteral("VORADOV"),
-                              QStringLiteral("Zavro.ini, riga/line %1: caratteri non di testo / characters that are not "
-                                             "text (code %2)")
-                                  .arg(line)
-                                  .arg(int(u))};
+            throw ReaderError{
+                QStringLiteral("VORADOV"),
+                QStringLiteral("Zavro.ini, riga/line %1: caratteri non di testo / characters that are not "
+                               "text (code %2)")
+                    .arg(line)
+                    .arg(int(u))};
     }
 }
 
@@ -97,8 +100,8 @@ short VerifFileConf(const QString &altPath, QString &serverPC, QString &sqlServe
     try {
         QFile file(db::hostPath(path));
         if (!QFileInfo(file.fileName()).isFile()) {
-            ui::MsgBox(QStringLiteral("Configuration file not found") + clientTag + QStringLiteral("!\r\n\r\n[") + path +
-                           u']',
+            ui::MsgBox(QStringLiteral("Configuration file not found") + clientTag + QStringLiteral("!\r\n\r\n[") +
+                           path + u']',
                        ui::vbOKOnly);
             return 0;
         }
@@ -177,8 +180,9 @@ short VerifFileConf(const QString &altPath, QString &serverPC, QString &sqlServe
         }
 
         step = QStringLiteral("Verifing parameters ...");
-        const bool missing = line(1).trimmed().isEmpty() || line(2).trimmed().isEmpty() || line(3).left(1).trimmed().isEmpty() ||
-                             line(6).trimmed().isEmpty() || (!client && line(7).trimmed().isEmpty());
+        const bool missing = line(1).trimmed().isEmpty() || line(2).trimmed().isEmpty() ||
+                             line(3).left(1).trimmed().isEmpty() || line(6).trimmed().isEmpty() ||
+                             (!client && line(7).trimmed().isEmpty());
         if (missing) {
             const QString iso = g.Iso;
             QString text = (iso == QLatin1String("IT") ? QStringLiteral("Problema su configurazione")

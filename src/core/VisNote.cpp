@@ -232,8 +232,7 @@ void VisNote(short &mode, const NoteArgument &source, const NoteArgument &header
             QString file = G().PathDitta + QStringLiteral("XIMPOSTAZ.mdf");
             ConnectionPtr connection;
             db::RecordsetPtr notes;
-            if (ApriDBAdo(&w, w.DatNote, file, QStringLiteral("SELECT NOTE_VARIE FROM tbNote"), connection, notes) !=
-                0)
+            if (ApriDBAdo(&w, w.DatNote, file, QStringLiteral("SELECT NOTE_VARIE FROM tbNote"), connection, notes) != 0)
                 return;
             w.ownConnection = connection;
         }

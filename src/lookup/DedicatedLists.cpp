@@ -12,13 +12,13 @@
 #include "lookup/LookupCaller.h"
 #include "lookup/SeekXXX.h"
 #include "lookup/frmSeekXXX.h"
+#include "platform/db/Connection.h"
 #include "platform/ui/DataControl.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/MaskEdBox.h"
 #include "platform/ui/MousePointer.h"
 #include "platform/ui/Prompt.h"
 #include "platform/vb/Numbers.h"
-#include "platform/db/Connection.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -81,9 +81,9 @@ QString upper30()
 DedicatedList analyticAccounts(const QString &condition)
 {
     return makeList("Piano Conti Analitico", 1171, "CONTAB",
-            QStringLiteral("SELECT * FROM tbXPConti WHERE Len(RTrim(CODCONTO)) > 4") + condition +
-                QStringLiteral(" ORDER BY CODCONTO"),
-            {column(0, "CODCONTO", "Codice", 850), column(1, "DESCR1", "Descrizione", 3000)});
+                    QStringLiteral("SELECT * FROM tbXPConti WHERE Len(RTrim(CODCONTO)) > 4") + condition +
+                        QStringLiteral(" ORDER BY CODCONTO"),
+                    {column(0, "CODCONTO", "Codice", 850), column(1, "DESCR1", "Descrizione", 3000)});
 }
 
 DedicatedList costCentres()
@@ -94,7 +94,8 @@ DedicatedList costCentres()
 
 DedicatedList analyticCausals()
 {
-    return makeList("Causali Analitiche", 1163, "CONTAB", QStringLiteral("SELECT NUMERO, CAUSALE, TIPOCAUS FROM tbXCaus"),
+    return makeList("Causali Analitiche", 1163, "CONTAB",
+                    QStringLiteral("SELECT NUMERO, CAUSALE, TIPOCAUS FROM tbXCaus"),
                     {column(0, "NUMERO", "Cod.", 800, ui::AlignCenter), column(1, "CAUSALE", "Causale", 2900),
                      column(2, "TIPOCAUS", "Tipo", 600, ui::AlignCenter)});
 }
@@ -110,8 +111,9 @@ DedicatedList currencies()
 
 DedicatedList categories()
 {
-    DedicatedList l = makeList("Categoria", 805, "VARIE", QStringLiteral("SELECT * FROM tbSettori ORDER BY XXX"),
-                               {column(0, "CODICE", "Cod.", 800, ui::AlignCenter), column(1, "XXX", "Categoria", 3300)});
+    DedicatedList l =
+        makeList("Categoria", 805, "VARIE", QStringLiteral("SELECT * FROM tbSettori ORDER BY XXX"),
+                 {column(0, "CODICE", "Cod.", 800, ui::AlignCenter), column(1, "XXX", "Categoria", 3300)});
     l.boxMask = upper30();
     l.boxLeft = 1480;
     return l;
@@ -271,7 +273,8 @@ void SeekXPConti(int mode, const QString &condition, ui::DataControl *header, ui
                                     QStringLiteral("SELECT CENTRO FROM tbXCdC WHERE NUMERO = ?"), {centre});
                                 if (!found->Eof()) {
                                     (*target)[QStringLiteral("CODCENTROC")].setValue(centre);
-                                    (*target)[QStringLiteral("CENTRO")].setValue(found->value(QStringLiteral("CENTRO")));
+                                    (*target)[QStringLiteral("CENTRO")].setValue(
+                                        found->value(QStringLiteral("CENTRO")));
                                 }
                             } catch (...) {
                                 centres.Close();
@@ -345,10 +348,9 @@ void SeekPConti(QWidget *control, QString &classText, QString &fieldText)
                 narrow = cls;
             }
         }
-        DedicatedList list = makeList("Elenco SottoConti", 1126, "CONTAB",
-                                      QStringLiteral("SELECT CODCONTO, DESCR1, DESCR2 FROM tbPConti"),
-                                      {column(0, "CODCONTO", "Codice", 850, ui::AlignLeft),
-                                       column(1, "DESCR1", "Descrizione Conto", 3300)});
+        DedicatedList list = makeList(
+            "Elenco SottoConti", 1126, "CONTAB", QStringLiteral("SELECT CODCONTO, DESCR1, DESCR2 FROM tbPConti"),
+            {column(0, "CODCONTO", "Codice", 850, ui::AlignLeft), column(1, "DESCR1", "Descrizione Conto", 3300)});
         list.windowWidth = 5460;
         list.gridWidth = 4725;
         list.boxLeft = 1540;
@@ -467,7 +469,8 @@ void SeekXCaus(int mode, QWidget *caller)
                 c.setText(QStringLiteral("Text2"), number);
             if (mode == 2) {
                 c.setText(QStringLiteral("Text1"), number);
-                c.setText(QStringLiteral("MaskEdBox1"), row ? row->value(QStringLiteral("CAUSALE")) : QVariant(QString()));
+                c.setText(QStringLiteral("MaskEdBox1"),
+                          row ? row->value(QStringLiteral("CAUSALE")) : QVariant(QString()));
             }
         }
     } catch (const std::exception &e) {
@@ -492,10 +495,10 @@ void SeekValute(QWidget *caller, const QString &callerCode)
             const QVariant name = row->value(QStringLiteral("XXX"));
             const QVariant rate = row->value(QStringLiteral("EXTRAEURO"));
             static const QStringList movementCodes = {
-                QStringLiteral("10"),   QStringLiteral("11"),   QStringLiteral("12"),   QStringLiteral("13"),
-                QStringLiteral("14"),   QStringLiteral("22"),   QStringLiteral("5"),    QStringLiteral("6"),
-                QStringLiteral("7"),    QStringLiteral("4000"), QStringLiteral("4001"), QStringLiteral("50"),
-                QStringLiteral("51"),   QStringLiteral("60"),   QStringLiteral("603"),  QStringLiteral("3000"),
+                QStringLiteral("10"),  QStringLiteral("11"),   QStringLiteral("12"),   QStringLiteral("13"),
+                QStringLiteral("14"),  QStringLiteral("22"),   QStringLiteral("5"),    QStringLiteral("6"),
+                QStringLiteral("7"),   QStringLiteral("4000"), QStringLiteral("4001"), QStringLiteral("50"),
+                QStringLiteral("51"),  QStringLiteral("60"),   QStringLiteral("603"),  QStringLiteral("3000"),
                 QStringLiteral("7000")};
             if (movementCodes.contains(callerCode)) {
                 const int length = callerCode == QLatin1String("7000") ? 15 : 30;
@@ -503,7 +506,8 @@ void SeekValute(QWidget *caller, const QString &callerCode)
                 if (callerCode != QLatin1String("50") && callerCode != QLatin1String("51")) {
                     if (!rate.isNull() && rate.toDouble() > 0)
                         c.setField(QStringLiteral("DatMov"), QStringLiteral("CAMBIO"), rate);
-                    c.setField(QStringLiteral("DatMov"), QStringLiteral("NUMDEC"), row->value(QStringLiteral("DECIMALI")));
+                    c.setField(QStringLiteral("DatMov"), QStringLiteral("NUMDEC"),
+                               row->value(QStringLiteral("DECIMALI")));
                 }
             } else if (callerCode == QLatin1String("15")) {
                 c.setField(QStringLiteral("DatPN"), QStringLiteral("VALUTA"), name);

@@ -19,8 +19,7 @@ class DataControl;
 // general account, 2 analytic rows of a movement or contract, 3 default account of a work
 // centre, 4 processing row, 5 budget row, 6 search conditions. `condition` narrows the list
 // (program text, joined with " AND ").
-void SeekXPConti(int mode, const QString &condition, ui::DataControl *header, ui::DataControl *rows,
-                 QWidget *caller);
+void SeekXPConti(int mode, const QString &condition, ui::DataControl *header, ui::DataControl *rows, QWidget *caller);
 
 // General sub-accounts for a code field: `control` holds the typed code; `classText`
 // selects the accounts offered ("*" all, "**" the 9… accounts, "***" or a class digit) and

@@ -11,12 +11,12 @@ class frmSeekXXX;
 
 struct ListColumnLayout {
     int index = 0;
-    QString field;      // empty: the statement's field at the column's position
-    int caption = 0;    // catalogue message; 0: captionText
+    QString field;       // empty: the statement's field at the column's position
+    int caption = 0;     // catalogue message; 0: captionText
     QString captionText; // a heading that is no catalogue message (empty: none)
-    double width = 0;   // 0: the grid's default
-    int alignment = -1; // ui::ColumnAlignment; -1: the grid's default
-    QString format;     // display pattern ("Yes/No", "0#-##-##"), empty: none
+    double width = 0;    // 0: the grid's default
+    int alignment = -1;  // ui::ColumnAlignment; -1: the grid's default
+    QString format;      // display pattern ("Yes/No", "0#-##-##"), empty: none
     bool hidden = false;
 };
 

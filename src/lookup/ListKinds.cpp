@@ -206,12 +206,10 @@ QList<ListKind> buildTable()
     nations.grid.searchBox.mask = upperMask(49);
     nations.grid.searchBox.width = 3100;
     nations.search = S("NAZIONE LIKE '");
-    t << like(nations, {kindIs("Nazioni")}, [](ListKind &k) {
-        k.write = [](const ListChoice &w) { writeCountry(w, true); };
-    });
-    t << like(nations, {kindIs("Nazioni - Area Commerciale")}, [](ListKind &k) {
-        k.write = [](const ListChoice &w) { writeCountry(w, false); };
-    });
+    t << like(nations, {kindIs("Nazioni")},
+              [](ListKind &k) { k.write = [](const ListChoice &w) { writeCountry(w, true); }; });
+    t << like(nations, {kindIs("Nazioni - Area Commerciale")},
+              [](ListKind &k) { k.write = [](const ListChoice &w) { writeCountry(w, false); }; });
     t << like(nations, {kindIs("Nazioni - Agenzia")}, [](ListKind &k) { k.write = writeField("NAZIONE", "NAZIONE"); });
     t << like(nations, {kindIs("Nazioni - Intra")}, [](ListKind &k) { k.write = writeField("ISO1", "ISO"); });
     t << like(nations, {kindIs("Nazioni - Ricerca")}, [](ListKind &k) { k.callerCode = S("10"); });
@@ -236,12 +234,10 @@ QList<ListKind> buildTable()
     ticketCategories.takesExtra = true;
     ticketCategories.grid = grid(2, {col(1, 787, 3500)});
     ticketCategories.search = S("XXX LIKE '");
-    t << like(ticketCategories, {kindIs("Categoria Tickets-1")}, [](ListKind &k) {
-        k.write = [](const ListChoice &w) { w.set("CATEG1", w.rowLeft("XXX", 15, true)); };
-    });
-    t << like(ticketCategories, {kindIs("Categoria Tickets-2")}, [](ListKind &k) {
-        k.write = [](const ListChoice &w) { w.set("CATEG2", w.rowLeft("XXX", 15, true)); };
-    });
+    t << like(ticketCategories, {kindIs("Categoria Tickets-1")},
+              [](ListKind &k) { k.write = [](const ListChoice &w) { w.set("CATEG1", w.rowLeft("XXX", 15, true)); }; });
+    t << like(ticketCategories, {kindIs("Categoria Tickets-2")},
+              [](ListKind &k) { k.write = [](const ListChoice &w) { w.set("CATEG2", w.rowLeft("XXX", 15, true)); }; });
     t << like(ticketCategories, {kindBegins("Categoria Tickets")});
 
     ListKind ticketContracts;
@@ -251,9 +247,9 @@ QList<ListKind> buildTable()
     ticketContracts.statement =
         withWhere("SELECT NUMERO_DOC, RIFCONTR, DATA, NOMIN_CF FROM tbContratti", " ORDER BY NUMERO_DOC");
     ticketContracts.takesExtra = true;
-    ticketContracts.grid = grid(4, {col(1, 1532, 1700, -1, "RIFCONTR"),
-                                    col(2, 1101, 1200, AlignCenter, "DATA", "0#-##-##"),
-                                    col(3, 791, 2700, -1, "NOMIN_CF")});
+    ticketContracts.grid =
+        grid(4, {col(1, 1532, 1700, -1, "RIFCONTR"), col(2, 1101, 1200, AlignCenter, "DATA", "0#-##-##"),
+                 col(3, 791, 2700, -1, "NOMIN_CF")});
     ticketContracts.grid.searchBox.maxLength = 15;
     ticketContracts.grid.searchBox.mask = upperMask(14);
     ticketContracts.grid.searchBox.width = 1580;
@@ -354,8 +350,8 @@ QList<ListKind> buildTable()
     balanceItems.catalogue = S("CONTAB");
     balanceItems.statement = withWhere("SELECT CODICE, CONTO, DESCR FROM tbBil");
     balanceItems.takesExtra = true;
-    balanceItems.grid = grid(3, {hiddenColumn(0), col(1, 1161, 3270, AlignLeft, "DESCR"),
-                                 col(2, 1084, 1200, AlignLeft, "CODICE")});
+    balanceItems.grid =
+        grid(3, {hiddenColumn(0), col(1, 1161, 3270, AlignLeft, "DESCR"), col(2, 1084, 1200, AlignLeft, "CODICE")});
     balanceItems.search = S("DESCR LIKE '");
     balanceItems.callerCode = S("20");
     t << balanceItems;
@@ -530,8 +526,8 @@ QList<ListKind> buildTable()
         return QStringLiteral("SELECT NUMERO, NUMEROBIS, DATA, FATTFORN, NOMIN_CF FROM tbMovCar") + G().AnnoTab +
                QStringLiteral(" ORDER BY NUMERO, NUMEROBIS");
     };
-    lots.grid = grid(5, {col(0, 1147), col(1, 1169, 800), col(2, 1101, 1000, AlignCenter, "", "0#-##-##"),
-                         col(3, 1130), col(4, 1086, 2350)});
+    lots.grid = grid(5, {col(0, 1147), col(1, 1169, 800), col(2, 1101, 1000, AlignCenter, "", "0#-##-##"), col(3, 1130),
+                         col(4, 1086, 2350)});
     lots.codeField = S("NUMERO");
     lots.search = S("FATTFORN LIKE '");
     lots.write = writeField("LOTTO", "FATTFORN");
@@ -612,8 +608,8 @@ QList<ListKind> buildTable()
     rawMaterials.catalogue = S("ARTICOLI");
     // the list opens empty and is filled as the user types
     rawMaterials.statement = fixed("SELECT TOP(0) CODICE, CODMP, CODMP1, DESCRIZION FROM tbArticoli");
-    rawMaterials.grid = grid(3, {col(0, 0, 1755, AlignLeft), col(1, 1538, 1755, -1, "CODMP"),
-                                 col(2, 787, 4180, -1, "DESCRIZION")});
+    rawMaterials.grid =
+        grid(3, {col(0, 0, 1755, AlignLeft), col(1, 1538, 1755, -1, "CODMP"), col(2, 787, 4180, -1, "DESCRIZION")});
     rawMaterials.grid.windowWidth = 9000;
     rawMaterials.grid.gridWidth = 8325;
     rawMaterials.grid.searchBox.left = 690;
@@ -621,7 +617,8 @@ QList<ListKind> buildTable()
     rawMaterials.grid.searchBox.mask = upperMask(14);
     rawMaterials.searchRule = ListSearchRule::ReadAgain;
     rawMaterials.largeList = {S("CODICE, CODMP, CODMP1, DESCRIZION"), S("tbArticoli"), S("CODICE"), S("CODICE")};
-    t << like(rawMaterials, {kindIs("Codici Materia Prima")}, [](ListKind &k) { k.write = writeField("CODMP", "CODMP"); });
+    t << like(rawMaterials, {kindIs("Codici Materia Prima")},
+              [](ListKind &k) { k.write = writeField("CODMP", "CODMP"); });
     t << like(rawMaterials, {kindIs("Codici Materia Prima-2")}, [](ListKind &k) {
         k.savedAtOnce = true;
         k.write = [](const ListChoice &w) {
@@ -661,8 +658,7 @@ QList<ListKind> buildTable()
 
     // ---- kinds that other openers open: the window searches them
 
-    t << searched({kindIs("Zone"), kindIs("Categoria"), kindIs("Categoria (Agente)"), kindIs("Valute")},
-                  "XXX LIKE '");
+    t << searched({kindIs("Zone"), kindIs("Categoria"), kindIs("Categoria (Agente)"), kindIs("Valute")}, "XXX LIKE '");
     t << searched({kindIs("Grafici: Gruppi Merceologici")}, "TIPO LIKE '");
     t << searched({kindEnds("Marche")}, "MARCA LIKE '");
     t << searched({kindIs("Ricerca Centri (Produzione)"), kindIs("Scheda Lavoro (Produzione)"),

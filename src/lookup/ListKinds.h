@@ -99,10 +99,10 @@ struct ListKind {
     QList<KindMatch> serves;
 
     // -- the list the catalogue opens (no statement: other openers open the kind)
-    int title = 0;           // catalogue message; 0: titleText, or the kind itself
-    QString titleText;       // a title that is no catalogue message
+    int title = 0;     // catalogue message; 0: titleText, or the kind itself
+    QString titleText; // a title that is no catalogue message
     bool kindIsTitle = false;
-    QString catalogue;       // "VARIE" in the shared folder, any other in the company folder
+    QString catalogue; // "VARIE" in the shared folder, any other in the company folder
     std::function<QString(const ListStatementContext &)> statement;
     bool takesExtra = false;         // the statement holds the caller's extra condition
     bool extraIsFieldSuffix = false; // the extra argument names a field suffix, no condition
@@ -115,8 +115,8 @@ struct ListKind {
 
     // -- the searches
     ListSearchRule searchRule = ListSearchRule::InPlace;
-    QString search;     // the in-place condition of the first box ("XXX LIKE '"); empty: none
-    QString codeSearch; // the in-place condition of the second box; empty: none
+    QString search;               // the in-place condition of the first box ("XXX LIKE '"); empty: none
+    QString codeSearch;           // the in-place condition of the second box; empty: none
     bool numberFindsCode = false; // a whole number typed into the first box finds the code
     ListQueryTable queryTable = ListQueryTable::None;
     bool entryWindowChoosesColumn = false; // "Trecentoott" chooses description or account code
@@ -124,11 +124,11 @@ struct ListKind {
 
     // -- the caller and the write-back
     QString callerCode = QStringLiteral("00");
-    bool newRow = false;          // the chosen row is added to the caller's recordset
-    bool savedAtOnce = false;     // the caller's record is saved and moved to its last record
+    bool newRow = false;      // the chosen row is added to the caller's recordset
+    bool savedAtOnce = false; // the caller's record is saved and moved to its last record
     bool readAgainAfterSave = false;
-    bool returnsFocus = true;     // the caller gets the focus back
-    bool writesWhenLeft = false;  // the write-back runs also when the user left
+    bool returnsFocus = true;    // the caller gets the focus back
+    bool writesWhenLeft = false; // the write-back runs also when the user left
     std::function<void(const ListChoice &)> write;
     // The choice is refused (the user has been told why).
     std::function<bool(const db::RecordsetPtr &callerRecord, db::Recordset &chosen)> refuses;

@@ -7,7 +7,7 @@
 #include <QVariantList>
 
 struct PartyNameCondition {
-    QString condition;  // "COLUMN LIKE ? ESCAPE '!'" or, with an apostrophe, the two forms OR'ed
+    QString condition;   // "COLUMN LIKE ? ESCAPE '!'" or, with an apostrophe, the two forms OR'ed
     QVariantList values; // the bound patterns
 };
 

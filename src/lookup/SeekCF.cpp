@@ -46,8 +46,8 @@ QString partyListCondition(const QString &kind, const QString &callerCode)
 
 QString partyListStatement(const QString &kind, const QString &callerCode)
 {
-    QString statement = G().FastExe && G().QrySelCF ? QStringLiteral("SELECT TOP(0) * FROM ")
-                                                    : QStringLiteral("SELECT * FROM ");
+    QString statement =
+        G().FastExe && G().QrySelCF ? QStringLiteral("SELECT TOP(0) * FROM ") : QStringLiteral("SELECT * FROM ");
     const QString condition = partyListCondition(kind, callerCode);
     if (kind == QLatin1String("C") || kind == QLatin1String("F")) {
         statement += kind == QLatin1String("C") ? QStringLiteral("tbClienti") : QStringLiteral("tbFornitori");
@@ -92,8 +92,8 @@ void SeekCF(const QString &kind, const QString &callerCode)
             QString clienti = G().PathDitta + QStringLiteral("CLIENTI.mdf");
             ConnectionPtr emailConnection;
             db::RecordsetPtr emails;
-            opened = ApriDBAdo(window.get(), window->DatEmail, clienti, QStringLiteral("SELECT TOP(0) SQZ FROM tbEmailC"),
-                               emailConnection, emails) == 0;
+            opened = ApriDBAdo(window.get(), window->DatEmail, clienti,
+                               QStringLiteral("SELECT TOP(0) SQZ FROM tbEmailC"), emailConnection, emails) == 0;
         }
         if (opened) {
             QCoreApplication::processEvents();

@@ -14,10 +14,10 @@
 #include "platform/ui/MousePointer.h"
 #include "platform/ui/Twips.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
 #include <QLabel>
-#include <QCheckBox>
 #include <QPointer>
 #include <QTableWidget>
 #include <memory>
@@ -77,19 +77,20 @@ std::function<QString(const QString &)> text(const char *t)
 const QList<Recognition> &recognitionTable()
 {
     static const QList<Recognition> rows = {
-        {[](const QString &k) { return k == QLatin1String("Zone") || begins(k, "Zona"); }, text("Zone"), 1127,
-         "VARIE", text("SELECT * FROM tbZone ORDER BY XXX")},
+        {[](const QString &k) { return k == QLatin1String("Zone") || begins(k, "Zona"); }, text("Zone"), 1127, "VARIE",
+         text("SELECT * FROM tbZone ORDER BY XXX")},
         {[](const QString &k) { return begins(k, "Province"); }, text("Province"), 1128, "VARIE",
          text("SELECT * FROM tbProvincie ORDER BY XXX")},
         {[](const QString &k) { return k == QLatin1String("Nazioni"); }, same(), 1129, "VARIE",
          text("SELECT CODICE, ISO, CEE, NAZIONE FROM tbNazioni ORDER BY NAZIONE")},
         {[](const QString &k) { return begins(k, "Categori"); },
-         [](const QString &k) { return ends(k, "(Agenti)") ? S("Categoria (Agente)") : S("Categoria"); }, 805,
-         "VARIE", text("SELECT * FROM tbSettori ORDER BY XXX")},
+         [](const QString &k) { return ends(k, "(Agenti)") ? S("Categoria (Agente)") : S("Categoria"); }, 805, "VARIE",
+         text("SELECT * FROM tbSettori ORDER BY XXX")},
         {[](const QString &k) { return begins(k, "Grupp") || k == QLatin1String("Grafici: Gruppi Merceologici"); },
          [](const QString &k) {
-             return k == QLatin1String("Gruppi Merceologici (Articoli)") || begins(k, "Graf") ? k
-                                                                                              : S("Gruppi Merceologici");
+             return k == QLatin1String("Gruppi Merceologici (Articoli)") || begins(k, "Graf")
+                        ? k
+                        : S("Gruppi Merceologici");
          },
          1131, "VARIE", text("SELECT * FROM tbGrpMrc ORDER BY TIPO")},
         {[](const QString &k) { return ends(k, "Marche"); }, same(), 1132, "VARIE",
@@ -101,7 +102,9 @@ const QList<Recognition> &recognitionTable()
          text("SELECT * FROM tbTipologie ORDER BY TIPANA")},
         {[](const QString &k) { return k == QLatin1String("Colori Materiale"); }, same(), 1540, "VARIE",
          text("SELECT * FROM tbColori WHERE DISATT = 0 ORDER BY XXX")},
-        {[](const QString &k) { return begins(k, "Piano dei Conti") || k == QLatin1String("Ricerca: Elenco SottoConti"); },
+        {[](const QString &k) {
+             return begins(k, "Piano dei Conti") || k == QLatin1String("Ricerca: Elenco SottoConti");
+         },
          same(), 1126, "CONTAB",
          [](const QString &k) {
              return S("SELECT CODCONTO, DESCR1, DESCR2 FROM tbPConti WHERE CODCONTO <> '999999' AND "
@@ -176,7 +179,9 @@ const QList<CodeRule> &codeRules()
          },
          "10"},
         {kindIsText("Piano dei Conti"), "21"},
-        {[](const QString &, const QString &kind) { return kind.left(27) == QLatin1String("Piano dei Conti (Ratei/Risc"); },
+        {[](const QString &, const QString &kind) {
+             return kind.left(27) == QLatin1String("Piano dei Conti (Ratei/Risc");
+         },
          "310"},
         {kindIsText("Piano dei Conti (Finance)"), "7010"},
         {chartAnd([](const QString &t) { return t == QLatin1String("Fatt. /Spese mese"); }), "1001"},
@@ -609,8 +614,8 @@ void SeekXXXSql(QString &kind, QWidget *caller)
             ui::setMousePointerHourglass();
 
             const bool confirmed = window->loaded() && window->vrf->text() == QLatin1String("00");
-            const bool writes = callerTag.trimmed() == QLatin1String("CRM") || ends(kind, "+") ||
-                                kind == QLatin1String("Risorse");
+            const bool writes =
+                callerTag.trimmed() == QLatin1String("CRM") || ends(kind, "+") || kind == QLatin1String("Risorse");
             const bool emptiesWhenLeft =
                 kind == QLatin1String("Piano dei Conti+") || kind == QLatin1String("Centri di Costo+");
             if (writes && (confirmed || emptiesWhenLeft)) {

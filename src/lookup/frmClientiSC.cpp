@@ -128,7 +128,8 @@ frmClientiSC::frmClientiSC(QWidget *parent) : QDialog(parent)
     GridScad->addColumn(QStringLiteral("NUMERO"), QStringLiteral("Fatt."));
     GridScad->addColumn(QStringLiteral("DATA"), QStringLiteral("Data")).setNumberFormat(QStringLiteral("0#-##-##"));
     GridScad->addColumn(QStringLiteral("TIPO"), QStringLiteral("Tipo"));
-    GridScad->addColumn(QStringLiteral("DATA_SCAD"), QStringLiteral("Scad.")).setNumberFormat(QStringLiteral("dd-mm-yy"));
+    GridScad->addColumn(QStringLiteral("DATA_SCAD"), QStringLiteral("Scad."))
+        .setNumberFormat(QStringLiteral("dd-mm-yy"));
     GridScad->addColumn(QStringLiteral("CONTROLLO"), QStringLiteral("CONTROLLO"));
     GridScad->addColumn(QStringLiteral("TOTXXX"), QStringLiteral("Totale")).setNumberFormat(amountFormat);
     GridScad->addColumn(QStringLiteral("NUMRATA"), QStringLiteral("Rata"));
@@ -146,7 +147,8 @@ frmClientiSC::frmClientiSC(QWidget *parent) : QDialog(parent)
     Text3 = amountBox(this, QStringLiteral("Text3"), 2400, 5220);
     caption(this, QStringLiteral("Label5"), QStringLiteral("Movimenti (sospesi)"), 120, 5580, 2200);
     Text4 = amountBox(this, QStringLiteral("Text4"), 2400, 5580);
-    QLabel *exposureLabel = caption(this, QStringLiteral("Label6"), QStringLiteral("Totale Esposizione"), 120, 5940, 2200);
+    QLabel *exposureLabel =
+        caption(this, QStringLiteral("Label6"), QStringLiteral("Totale Esposizione"), 120, 5940, 2200);
     exposureLabel->setToolTip(QStringLiteral("(Comprende anche Pag.ti Sospesi)"));
     Text5 = amountBox(this, QStringLiteral("Text5"), 2400, 5940);
     Text5->setToolTip(QStringLiteral("(Comprende anche Pag.ti Sospesi)"));

@@ -44,21 +44,21 @@ public:
     ui::DataControl *DatCF;      // the party (FIDO, TOTINSOL, NUMINSOL)
     ui::DataControl *DatScad;    // the open instalments
     ui::DataGrid *GridScad;
-    QLabel *Label4;              // instalment total, " - " and the overdue total; blinks
-    QLineEdit *Text7;            // instalment total
-    QLineEdit *Text1;            // transport documents not yet invoiced
-    QLineEdit *Text3;            // orders not yet fulfilled
-    QLineEdit *Text4;            // suspended warehouse movements
-    QLineEdit *Text5;            // total exposure
-    QLineEdit *Text6;            // credit line minus exposure
-    ui::MaskEdBox *MaskEdBox35;  // FIDO
-    ui::MaskEdBox *MaskEdBox36;  // TOTINSOL
-    ui::MaskEdBox *MaskEdBox37;  // NUMINSOL
-    QLabel *Label36;             // "Totale Insoluti"
-    QLabel *Label37;             // "N° Insol."
-    QFrame *Shape2;              // credit-line bar
-    QFrame *Shape3;              // exposure bar
-    QLabel *Stoplight;           // traffic light
+    QLabel *Label4;             // instalment total, " - " and the overdue total; blinks
+    QLineEdit *Text7;           // instalment total
+    QLineEdit *Text1;           // transport documents not yet invoiced
+    QLineEdit *Text3;           // orders not yet fulfilled
+    QLineEdit *Text4;           // suspended warehouse movements
+    QLineEdit *Text5;           // total exposure
+    QLineEdit *Text6;           // credit line minus exposure
+    ui::MaskEdBox *MaskEdBox35; // FIDO
+    ui::MaskEdBox *MaskEdBox36; // TOTINSOL
+    ui::MaskEdBox *MaskEdBox37; // NUMINSOL
+    QLabel *Label36;            // "Totale Insoluti"
+    QLabel *Label37;            // "N° Insol."
+    QFrame *Shape2;             // credit-line bar
+    QFrame *Shape3;             // exposure bar
+    QLabel *Stoplight;          // traffic light
     QLabel *Image1;
     QSlider *Slider1;
     QTimer *Timer1;

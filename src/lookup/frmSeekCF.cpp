@@ -78,16 +78,17 @@ frmSeekCF::frmSeekCF(QWidget *parent) : QDialog(parent)
         .setToolTipText(QStringLiteral("Sede legale o altra sede"));
     band.addTool(QStringLiteral("Note"), ui::ButtonTool, QStringLiteral("Info"));
     band.addTool(QStringLiteral("Scadenzario"), ui::ButtonTool, QStringLiteral("Effects")).setEnabled(false);
-    band.addTool(QStringLiteral("Conferma"), ui::ButtonTool, QStringLiteral("Ok")).setToolTipText(
-        QStringLiteral("Conferma (F2)"));
-    band.addTool(QStringLiteral("Uscita"), ui::ButtonTool, QStringLiteral("Exit")).setToolTipText(
-        QStringLiteral("Uscita (Esc)"));
+    band.addTool(QStringLiteral("Conferma"), ui::ButtonTool, QStringLiteral("Ok"))
+        .setToolTipText(QStringLiteral("Conferma (F2)"));
+    band.addTool(QStringLiteral("Uscita"), ui::ButtonTool, QStringLiteral("Exit"))
+        .setToolTipText(QStringLiteral("Uscita (Esc)"));
     place(ActiveBar21, 0, 0, 5730, 650);
 
-    MaskEdBox5 = searchBox(this, QStringLiteral("MaskEdBox5"), QStringLiteral("Ricerca per Codice Plus"), 585, 840, 1560);
+    MaskEdBox5 =
+        searchBox(this, QStringLiteral("MaskEdBox5"), QStringLiteral("Ricerca per Codice Plus"), 585, 840, 1560);
     MaskEdBox1 = searchBox(this, QStringLiteral("MaskEdBox1"), QStringLiteral("Ricerca per Codice"), 585, 1110, 840);
-    MaskEdBox2 = searchBox(this, QStringLiteral("MaskEdBox2"), QStringLiteral("Ricerca per Nominativo"), 1365, 1110,
-                           1755);
+    MaskEdBox2 =
+        searchBox(this, QStringLiteral("MaskEdBox2"), QStringLiteral("Ricerca per Nominativo"), 1365, 1110, 1755);
     MaskEdBox3 = searchBox(this, QStringLiteral("MaskEdBox3"), QStringLiteral("Ricerca per P.Iva"), 3135, 1110, 1155);
     MaskEdBox4 = searchBox(this, QStringLiteral("MaskEdBox4"), QStringLiteral("Ricerca per C.F."), 4305, 1110, 1065);
 
@@ -145,14 +146,15 @@ frmSeekCF::frmSeekCF(QWidget *parent) : QDialog(parent)
                 ui::MsgBox(QStringLiteral("[Error] ") + QString::number(number) + QStringLiteral(" - ") + description,
                            ui::vbOKOnly);
         });
-    for (QWidget *w : {static_cast<QWidget *>(MaskEdBox1), static_cast<QWidget *>(MaskEdBox2),
-                       static_cast<QWidget *>(MaskEdBox3), static_cast<QWidget *>(MaskEdBox4),
-                       static_cast<QWidget *>(MaskEdBox5), static_cast<QWidget *>(GridSeekCF)})
+    for (QWidget *w :
+         {static_cast<QWidget *>(MaskEdBox1), static_cast<QWidget *>(MaskEdBox2), static_cast<QWidget *>(MaskEdBox3),
+          static_cast<QWidget *>(MaskEdBox4), static_cast<QWidget *>(MaskEdBox5), static_cast<QWidget *>(GridSeekCF)})
         w->installEventFilter(this);
 
     DizionForm(0, objectName(), this);
-    IconList icons{QStringLiteral("Altra Sede,File"), QStringLiteral("Note,Default"), QStringLiteral("Scadenzario,Bank"),
-                   QStringLiteral("Conferma,Select"), QStringLiteral("Uscita,Exit")};
+    IconList icons{QStringLiteral("Altra Sede,File"), QStringLiteral("Note,Default"),
+                   QStringLiteral("Scadenzario,Bank"), QStringLiteral("Conferma,Select"),
+                   QStringLiteral("Uscita,Exit")};
     ActBarIco(ActiveBar21, QString(), icons, 0);
 }
 

@@ -35,18 +35,18 @@ public:
     ~frmSeekCF() override;
 
     // Controls, named as designed.
-    ui::CommandBar *ActiveBar21;  // "Altra Sede", "Note", "Scadenzario", "Conferma", "Uscita"
-    ui::MaskEdBox *MaskEdBox5;    // search by CODICEPLUS
-    ui::MaskEdBox *MaskEdBox1;    // search by code
-    ui::MaskEdBox *MaskEdBox2;    // search by name
-    ui::MaskEdBox *MaskEdBox3;    // search by VAT number
-    ui::MaskEdBox *MaskEdBox4;    // search by fiscal code
+    ui::CommandBar *ActiveBar21; // "Altra Sede", "Note", "Scadenzario", "Conferma", "Uscita"
+    ui::MaskEdBox *MaskEdBox5;   // search by CODICEPLUS
+    ui::MaskEdBox *MaskEdBox1;   // search by code
+    ui::MaskEdBox *MaskEdBox2;   // search by name
+    ui::MaskEdBox *MaskEdBox3;   // search by VAT number
+    ui::MaskEdBox *MaskEdBox4;   // search by fiscal code
     ui::DataGrid *GridSeekCF;
-    ui::DataControl *DatSeekCF;   // the party list and the record counter
-    ui::DataControl *DatValut;    // currencies, for the confirmation
-    ui::DataControl *DatEmail;    // e-mail addresses (caller code 801)
-    QLabel *vrf;                  // caller code
-    QLabel *vrf1;                 // party kind: "C", "F", "A", "V" or "R"
+    ui::DataControl *DatSeekCF; // the party list and the record counter
+    ui::DataControl *DatValut;  // currencies, for the confirmation
+    ui::DataControl *DatEmail;  // e-mail addresses (caller code 801)
+    QLabel *vrf;                // caller code
+    QLabel *vrf1;               // party kind: "C", "F", "A", "V" or "R"
 
     // Operations.
     void ElabRic125(ui::MaskEdBox *box, int selector);

@@ -257,7 +257,8 @@ void frmSeekXXX::changeEvent(QEvent *event)
 void frmSeekXXX::Form_Activate()
 {
     refreshCounter();
-    if (listKindOf(tag_).searchRule == ListSearchRule::Articles && G().FindA == 2 && !MaskEdBox2->isHidden() && MaskEdBox2->isEnabled())
+    if (listKindOf(tag_).searchRule == ListSearchRule::Articles && G().FindA == 2 && !MaskEdBox2->isHidden() &&
+        MaskEdBox2->isEnabled())
         MaskEdBox2->setFocus();
     else if (!MaskEdBox1->isHidden() && MaskEdBox1->isEnabled())
         MaskEdBox1->setFocus();
@@ -510,9 +511,9 @@ void frmSeekXXX::VerSqlMsk2()
                     condition = QStringLiteral(" WHERE NUMERO_DOC = ?");
                     params << vb::Val(text);
                 }
-                requery(QStringLiteral("SELECT ") + limit + largeListText(k.largeList.fields) + QStringLiteral(" FROM ") +
-                            largeListText(k.largeList.table) + condition + QStringLiteral(" ORDER BY ") +
-                            k.largeList.order,
+                requery(QStringLiteral("SELECT ") + limit + largeListText(k.largeList.fields) +
+                            QStringLiteral(" FROM ") + largeListText(k.largeList.table) + condition +
+                            QStringLiteral(" ORDER BY ") + k.largeList.order,
                         params);
             }
         } else if (!MaskEdBox2->Text().startsWith(QString(10, u'_'))) {
@@ -600,8 +601,7 @@ short frmSeekXXX::ElabQrySel1(const QString &text, const QString &column)
 {
     try {
         const ListKind &k = listKindOf(tag_);
-        const bool parties =
-            k.queryTable == ListQueryTable::Customers || k.queryTable == ListQueryTable::Suppliers;
+        const bool parties = k.queryTable == ListQueryTable::Customers || k.queryTable == ListQueryTable::Suppliers;
         const bool causals = k.queryTable == ListQueryTable::Causals;
         const bool accounts = causals || k.queryTable == ListQueryTable::Accounts;
         if (!(parties && G().QrySelCF) && !(accounts && G().QrySel1))
@@ -609,8 +609,8 @@ short frmSeekXXX::ElabQrySel1(const QString &text, const QString &column)
         QString table = QStringLiteral("tbPConti");
         QString condition = accountCondition;
         if (parties) {
-            table = k.queryTable == ListQueryTable::Customers ? QStringLiteral("tbClienti")
-                                                              : QStringLiteral("tbFornitori");
+            table =
+                k.queryTable == ListQueryTable::Customers ? QStringLiteral("tbClienti") : QStringLiteral("tbFornitori");
             condition.clear();
         } else if (causals) {
             table = QStringLiteral("tbCaus");

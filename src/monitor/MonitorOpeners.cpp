@@ -120,7 +120,8 @@ QList<MainCommand> monitorCommands()
     return {
         {QStringLiteral("BI"), areas({AreaTreasuryAnalyses}),
          [](MainWindowLink &main, const ui::Tool &, const QString &) {
-             return Business_Intelligence(&main, QStringLiteral("@/ZAVRO XJ"), QString(), QString(), QString(), QString());
+             return Business_Intelligence(&main, QStringLiteral("@/ZAVRO XJ"), QString(), QString(), QString(),
+                                          QString());
          }},
         {QStringLiteral("Dashboard"), areas({AreaTreasuryAnalyses}),
          [](MainWindowLink &main, const ui::Tool &, const QString &) {

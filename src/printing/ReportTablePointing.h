@@ -3,8 +3,8 @@
 // company code, and the tables list ("yy" years, "CONTABPN+tbTesor+tbTesor" table entries,
 // "-<database>+..." move entries) gives a table its per-year location or another database.
 
-#include "printing/StampRpt.h"
 #include "platform/report/Report.h"
+#include "printing/StampRpt.h"
 
 // Points every table; returns whether the last list entry examined for the last table was
 // a move (the viewer then does not refresh the report). `step` follows the work for the

@@ -49,7 +49,8 @@ report::TableRows readTable(const report::ReportTable &table)
 {
     static const QRegularExpression plainName(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
     if (!plainName.match(table.location).hasMatch() || !plainName.match(table.catalogue).hasMatch())
-        throw report::ReportError(QStringLiteral("'%1' of '%2' is not a table name").arg(table.location, table.catalogue));
+        throw report::ReportError(
+            QStringLiteral("'%1' of '%2' is not a table name").arg(table.location, table.catalogue));
     const QString file = db::catalogueFile(table.catalogue, G().PathDitta + QStringLiteral("CONTAB.mdf"));
     db::Recordset rs;
     rs.Open(QStringLiteral("SELECT * FROM ") + table.location, connectionStringFor(file), db::adOpenStatic,
@@ -203,8 +204,8 @@ void StampRpt(short &modal, short &mode, short &printFlag, QString &reportPath, 
                 step = QStringLiteral("3.5 DB/Data");
                 const QString tail = reportPath.right(10).toUpper();
                 if (tail.endsWith(QLatin1String("\\VARIE.RPT")) || tail.endsWith(QLatin1String("VARIE1.RPT"))) {
-                    db::RecordsetPtr spool = data.recordset ? data.recordset
-                                                            : (data.control ? data.control->Recordset() : nullptr);
+                    db::RecordsetPtr spool =
+                        data.recordset ? data.recordset : (data.control ? data.control->Recordset() : nullptr);
                     viewer->DatCryst->setRecordset(spool);
                     if (spool && spool->RecordCount() > 0)
                         spool->MoveFirst();
@@ -339,7 +340,8 @@ void StampRpt(short &modal, short &mode, short &printFlag, QString &reportPath, 
     }
     ui::setMousePointerDefault();
     if (failed)
-        MsgErrore(pending, QStringLiteral("Crystal Report XI - Sect. ") + step + QStringLiteral("\r\n[") + reportPath + u']');
+        MsgErrore(pending,
+                  QStringLiteral("Crystal Report XI - Sect. ") + step + QStringLiteral("\r\n[") + reportPath + u']');
     if (viewer && (mode > 0 || printFlag != 0 || failed))
         viewer->unload();
     if (rerun && rerun->State() != 0)

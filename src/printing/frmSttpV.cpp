@@ -32,10 +32,10 @@ frmSttpV::frmSttpV(QWidget *parent) : QWidget(parent, Qt::Window), printer_(std:
     Toolbar1 = new QToolBar(this);
     Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
     const QList<QPair<QString, QString>> tools = {
-        {QStringLiteral("Stampa"), QStringLiteral("Stampa")},      {QStringLiteral("PDF"), QStringLiteral("PDF")},
-        {QStringLiteral("Exp. Word"), QStringLiteral("Word")},     {QStringLiteral("Exp. Excel"), QStringLiteral("Excel")},
-        {QStringLiteral("Exp. Html"), QStringLiteral("Html")},     {QStringLiteral("Zoom +"), QStringLiteral("+")},
-        {QStringLiteral("Zoom -"), QStringLiteral("-")},           {QStringLiteral("Info"), QStringLiteral("Info")},
+        {QStringLiteral("Stampa"), QStringLiteral("Stampa")},  {QStringLiteral("PDF"), QStringLiteral("PDF")},
+        {QStringLiteral("Exp. Word"), QStringLiteral("Word")}, {QStringLiteral("Exp. Excel"), QStringLiteral("Excel")},
+        {QStringLiteral("Exp. Html"), QStringLiteral("Html")}, {QStringLiteral("Zoom +"), QStringLiteral("+")},
+        {QStringLiteral("Zoom -"), QStringLiteral("-")},       {QStringLiteral("Info"), QStringLiteral("Info")},
         {QStringLiteral("Uscita"), QStringLiteral("Uscita")}};
     for (const auto &[name, caption] : tools) {
         QAction *action = Toolbar1->addAction(caption);
@@ -133,8 +133,8 @@ void frmSttpV::showFileInformation()
     try {
         const QFileInfo file(db::hostPath(Text1->text()));
         const QDateTime modified = file.lastModified();
-        const QString date = modified.toString(G().Iso == QLatin1String("US") ? QStringLiteral("MM/dd/yy")
-                                                                               : QStringLiteral("dd/MM/yy"));
+        const QString date =
+            modified.toString(G().Iso == QLatin1String("US") ? QStringLiteral("MM/dd/yy") : QStringLiteral("dd/MM/yy"));
         ui::MsgBox(DizionMsg(960) + QStringLiteral(":\r\n") + Text1->text() + QStringLiteral("\r\nLast Modified: ") +
                        date + u' ' + modified.toString(QStringLiteral("hh:mm")),
                    ui::vbInformation);
@@ -153,7 +153,7 @@ void frmSttpV::onTool(const QString &name)
             if (dialog.exec() == QDialog::Accepted)
                 report::paintPages(*printer_, pages_);
         } else if (name == QLatin1String("PDF") || name.startsWith(QLatin1String("Exp. "))) {
-            const int mode = name == QLatin1String("PDF")         ? 20
+            const int mode = name == QLatin1String("PDF")          ? 20
                              : name == QLatin1String("Exp. Word")  ? 1
                              : name == QLatin1String("Exp. Excel") ? 2
                                                                    : 3;

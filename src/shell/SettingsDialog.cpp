@@ -1,9 +1,9 @@
 #include "shell/SettingsDialog.h"
 
 #include "core/ErrorBox.h"
+#include "core/WindowImagePrint.h"
 #include "platform/ui/CommandBar.h"
 #include "platform/ui/Twips.h"
-#include "core/WindowImagePrint.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>

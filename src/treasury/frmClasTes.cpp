@@ -1,10 +1,10 @@
 #include "treasury/frmClasTes.h"
 
 #include "core/NotAvailable.h"
-#include "printing/ListPrint.h"
 #include "platform/ui/CommandBar.h"
 #include "platform/ui/DataControl.h"
 #include "platform/ui/DataGrid.h"
+#include "printing/ListPrint.h"
 
 #include <QComboBox>
 #include <QTabWidget>

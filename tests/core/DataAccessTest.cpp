@@ -1,7 +1,6 @@
 // Opening databases and running statements through the connection routines, with the
 // failure policy checked box by box.
 
-#include "support/InstallationFixture.h"
 #include "core/DataAccess.h"
 #include "core/Globals.h"
 #include "platform/db/HostPaths.h"
@@ -9,13 +8,16 @@
 #include "platform/ui/DataControl.h"
 #include "platform/ui/MousePointer.h"
 #include "platform/ui/TestPrompt.h"
+#include "support/InstallationFixture.h"
 
 #include <QFile>
 #include <QWidget>
 
-namespace {
+namespace
+{
 
-class DataAccessTest : public InstallationTest {
+class DataAccessTest : public InstallationTest
+{
 protected:
     void TearDown() override
     {
@@ -51,7 +53,7 @@ TEST(NomeDbDitta, AppliesTheCompanyCodeRule)
         {"DITTE", "D:\\DODERI\\DITTE\\DITTA002\\DITTE.mdf", "DITTE"},
         {"DOCTRANSF", "D:\\DODERI\\ALTRO\\DOCTRANSF.mdf", "DOCTRANSF"},
         {"ANNI", "d:\\doderi\\ditte\\ditta004\\anni.mdf", "ANNI004"},
-        {"ANNI", "", "ANNI003"},          // no path: the current company's folder
+        {"ANNI", "", "ANNI003"},             // no path: the current company's folder
         {"ANNI", "DITTA005\\X.mdf", "ANNI"}, // a match at the very first character counts as none
     };
     for (const auto &c : cases) {
@@ -74,8 +76,8 @@ TEST_F(DataAccessTest, OpensConnectionsAndRecordsetsOnSharedAndCompanyCatalogues
 
     // the same open connection: only a new recordset
     auto *before = conn.get();
-    ASSERT_EQ(ApriDBAdo(nullptr, nullptr, file, QStringLiteral("SELECT NUMERO, STRINGA2 FROM tbMessage WHERE NUMERO = ?"),
-                        conn, rs, {232}),
+    ASSERT_EQ(ApriDBAdo(nullptr, nullptr, file,
+                        QStringLiteral("SELECT NUMERO, STRINGA2 FROM tbMessage WHERE NUMERO = ?"), conn, rs, {232}),
               0);
     EXPECT_EQ(conn.get(), before);
     ASSERT_TRUE(rs);
@@ -85,7 +87,8 @@ TEST_F(DataAccessTest, OpensConnectionsAndRecordsetsOnSharedAndCompanyCatalogues
 
     ConnectionPtr company;
     QString contab = G().PathDitta + QStringLiteral("CONTAB.mdf");
-    ASSERT_EQ(ApriDBAdo(nullptr, nullptr, contab, QStringLiteral("SELECT RAGSOC, RETETEMP FROM tbTConf"), company, rs), 0);
+    ASSERT_EQ(ApriDBAdo(nullptr, nullptr, contab, QStringLiteral("SELECT RAGSOC, RETETEMP FROM tbTConf"), company, rs),
+              0);
     EXPECT_EQ(company->catalogue(), QStringLiteral("CONTAB"));
     EXPECT_EQ(rs->value(QStringLiteral("RETETEMP")).toInt(), 3);
     EXPECT_TRUE(prompt.log().isEmpty());
@@ -127,8 +130,8 @@ TEST_F(DataAccessTest, UnreachableDatabaseRetriesThenAsksTheNetworkQuestion)
     EXPECT_EQ(pauses, (QList<int>{2, 2})); // two pauses of TimeoutCmd / 2, then the question
     ASSERT_EQ(prompt.log().size(), 2);
     for (const auto &box : prompt.log()) {
-        EXPECT_TRUE(box.text.startsWith(QStringLiteral("Network Unit not available, do I try the connection?\r\n[") + file +
-                                        QStringLiteral(" - SELECT 1]\r\n\r\n")))
+        EXPECT_TRUE(box.text.startsWith(QStringLiteral("Network Unit not available, do I try the connection?\r\n[") +
+                                        file + QStringLiteral(" - SELECT 1]\r\n\r\n")))
             << box.text.toStdString();
         EXPECT_EQ(box.buttons, ui::vbYesNo | ui::vbQuestion);
         EXPECT_EQ(box.title, QStringLiteral("Zavro"));
@@ -147,8 +150,10 @@ TEST_F(DataAccessTest, NoRetriesShowBothNetworkMessagesWhenTheLocaleIsUnset)
     QString file = G().PathDitta + QStringLiteral("NOSUCHDB.mdf");
     EXPECT_EQ(ApriDBAdo(nullptr, nullptr, file, QString(), conn, rs), -1);
     ASSERT_EQ(prompt.log().size(), 2);
-    EXPECT_TRUE(prompt.log()[0].text.startsWith(QStringLiteral("Unità rete non disponibile, verificare connessione!\r\n[")));
-    EXPECT_TRUE(prompt.log()[1].text.startsWith(QStringLiteral("Network drive not available, verify the connection!\r\n[")));
+    EXPECT_TRUE(
+        prompt.log()[0].text.startsWith(QStringLiteral("Unità rete non disponibile, verificare connessione!\r\n[")));
+    EXPECT_TRUE(
+        prompt.log()[1].text.startsWith(QStringLiteral("Network drive not available, verify the connection!\r\n[")));
     for (const auto &box : prompt.log()) {
         EXPECT_EQ(box.buttons, ui::vbOKOnly);
         EXPECT_EQ(box.title, QStringLiteral("VORADOV"));
@@ -181,8 +186,9 @@ TEST_F(DataAccessTest, LoginFailureAndTimeOutBoxes)
         QString file = G().PathAltro + QStringLiteral("DITTE.mdf");
         EXPECT_EQ(ApriDBAdo(&window, nullptr, file, QStringLiteral("SELECT * FROM tbDitte"), conn, rs), -1);
         ASSERT_EQ(prompt.log().size(), 1);
-        EXPECT_EQ(prompt.log()[0].text, QStringLiteral("Operation denied for the server!\r\n[Timeout query scaduto]\r\n\r\n[") +
-                                            file + QStringLiteral("]\r\n[SELECT * FROM tbDitte]"));
+        EXPECT_EQ(prompt.log()[0].text,
+                  QStringLiteral("Operation denied for the server!\r\n[Timeout query scaduto]\r\n\r\n[") + file +
+                      QStringLiteral("]\r\n[SELECT * FROM tbDitte]"));
         EXPECT_EQ(prompt.log()[0].icon, ui::vbInformation);
         EXPECT_EQ(prompt.log()[0].title, QStringLiteral("Zavro"));
         EXPECT_FALSE(window.isVisible()); // the window whose data cannot be read is closed
@@ -204,14 +210,15 @@ TEST_F(DataAccessTest, QueryRoutinesBuildTheirStatements)
     ASSERT_TRUE(dc.Recordset());
     EXPECT_EQ(dc.Recordset()->RecordCount(), 1);
     // a condition that holds "where" and an order that begins with "ORDER BY" are taken as they are
-    QueryDB2(&dc, QStringLiteral("tbMessage"), QStringLiteral(" where NUMERO > 100"), QStringLiteral(" ORDER BY NUMERO"));
+    QueryDB2(&dc, QStringLiteral("tbMessage"), QStringLiteral(" where NUMERO > 100"),
+             QStringLiteral(" ORDER BY NUMERO"));
     EXPECT_EQ(dc.RecordSource(), QStringLiteral("SELECT * FROM tbMessage where NUMERO > 100 ORDER BY NUMERO"));
     QueryDB2(&dc, QString(), QStringLiteral("SELECT NUMERO FROM tbMessage"), QStringLiteral("ignored"));
     EXPECT_EQ(dc.RecordSource(), QStringLiteral("SELECT NUMERO FROM tbMessage"));
 
     db::RecordsetPtr list;
-    QueryDB3(conn->ConnectionString, list, QStringLiteral("tbMessage"), QStringLiteral("SELECT NUMERO FROM tbMessage WHERE NUMERO = 132"),
-             QString(), -1);
+    QueryDB3(conn->ConnectionString, list, QStringLiteral("tbMessage"),
+             QStringLiteral("SELECT NUMERO FROM tbMessage WHERE NUMERO = 132"), QString(), -1);
     ASSERT_TRUE(list);
     EXPECT_EQ(list->RecordCount(), 1);
 
@@ -234,11 +241,11 @@ TEST_F(DataAccessTest, QueryRoutinesBuildTheirStatements)
     EXPECT_TRUE(list->Eof());
 
     QString label = QStringLiteral("insert");
-    EsegueExcRst(conn->ConnectionString, QStringLiteral("INSERT INTO tbMessage (NUMERO, STRINGA1) VALUES (?, ?)"), nullptr,
-                 label, {7777, QStringLiteral("l'apostrofo; DROP TABLE tbMessage")});
+    EsegueExcRst(conn->ConnectionString, QStringLiteral("INSERT INTO tbMessage (NUMERO, STRINGA1) VALUES (?, ?)"),
+                 nullptr, label, {7777, QStringLiteral("l'apostrofo; DROP TABLE tbMessage")});
     db::RecordsetPtr check;
-    ASSERT_EQ(EsegueExcRst0(conn->ConnectionString, QStringLiteral("SELECT STRINGA1 FROM tbMessage WHERE NUMERO = 7777"),
-                            check, label),
+    ASSERT_EQ(EsegueExcRst0(conn->ConnectionString,
+                            QStringLiteral("SELECT STRINGA1 FROM tbMessage WHERE NUMERO = 7777"), check, label),
               0);
     EXPECT_EQ(check->value(QStringLiteral("STRINGA1")).toString(), QStringLiteral("l'apostrofo; DROP TABLE tbMessage"));
 
@@ -246,7 +253,8 @@ TEST_F(DataAccessTest, QueryRoutinesBuildTheirStatements)
     prompt.answer(ui::vbOK);
     EsegueExcRst(conn->ConnectionString, QStringLiteral("DELETE FROM tbNoSuchTable"), nullptr, label);
     ASSERT_EQ(prompt.log().size(), 1);
-    EXPECT_TRUE(prompt.log()[0].text.endsWith(QStringLiteral("\r\nSect. EsegueExcRst() [insert]\r\nDELETE FROM tbNoSuchTable")))
+    EXPECT_TRUE(
+        prompt.log()[0].text.endsWith(QStringLiteral("\r\nSect. EsegueExcRst() [insert]\r\nDELETE FROM tbNoSuchTable")))
         << prompt.log()[0].text.toStdString();
 }
 

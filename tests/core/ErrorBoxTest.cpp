@@ -1,12 +1,12 @@
 // The error box with and without the message catalogue.
 
-#include "support/InstallationFixture.h"
-#include "core/DataAccess.h"
 #include "core/ErrorBox.h"
+#include "core/DataAccess.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
 #include "platform/ui/MousePointer.h"
 #include "platform/ui/TestPrompt.h"
+#include "support/InstallationFixture.h"
 
 TEST(ErrorBox, NoPendingErrorShowsNothingAndRestoresThePointer)
 {
@@ -31,12 +31,15 @@ TEST(ErrorBox, CatalogueClosedShowsTheFixedHeading)
     ASSERT_EQ(prompt.log().size(), 2);
     EXPECT_EQ(prompt.log()[0].text, QStringLiteral("Error No. -2147217900\r\nSource: Engine\r\nBad statement\r\n"
                                                    "Sect. QueryDB2() - SELECT 1"));
-    EXPECT_EQ(prompt.log()[1].text, QStringLiteral("Error No. 3021\r\nSource: Layer\r\nNo record")); // no empty line added
+    EXPECT_EQ(prompt.log()[1].text,
+              QStringLiteral("Error No. 3021\r\nSource: Layer\r\nNo record")); // no empty line added
     EXPECT_EQ(prompt.log()[0].title, QStringLiteral("VORADOV"));
     EXPECT_EQ(prompt.log()[0].buttons, ui::vbOKOnly);
 }
 
-class ErrorBoxWithCatalogue : public InstallationTest {};
+class ErrorBoxWithCatalogue : public InstallationTest
+{
+};
 
 TEST_F(ErrorBoxWithCatalogue, CatalogueOpenNamesTheUser)
 {

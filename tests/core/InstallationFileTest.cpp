@@ -1,7 +1,7 @@
 // Reading the installation file in normal and client mode.
 
-#include "core/Globals.h"
 #include "core/InstallationFile.h"
+#include "core/Globals.h"
 #include "platform/db/HostPaths.h"
 #include "platform/ui/TestPrompt.h"
 
@@ -10,9 +10,11 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
-class InstallationFileTest : public ::testing::Test {
+class InstallationFileTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -28,10 +30,7 @@ protected:
         f.write(text.toUtf8());
     }
     QString hostRootFile() const { return dir_.path() + QStringLiteral("/DODERI/ALTRO/Zavro.ini"); }
-    short read()
-    {
-        return VerifFileConf(QString(), serverPC, sqlServer, tipoAut, utenteDB, passwordDB, unitaDati);
-    }
+    short read() { return VerifFileConf(QString(), serverPC, sqlServer, tipoAut, utenteDB, passwordDB, unitaDati); }
 
     QTemporaryDir dir_;
     QString serverPC, sqlServer, tipoAut, utenteDB, passwordDB, unitaDati = QStringLiteral("D");
@@ -119,8 +118,9 @@ TEST_F(InstallationFileTest, MissingFileAndMissingLines)
         prompt.answer(ui::vbNo);
         EXPECT_EQ(read(), 0);
         ASSERT_EQ(prompt.log().size(), 1);
-        EXPECT_EQ(prompt.log()[0].text, QStringLiteral("Configuration problem!\r\n[ D:\\DoderI\\Altro\\Zavro.ini ]\r\n\r\n"
-                                                       "Confermi comunque?\r\nConfirm however?"));
+        EXPECT_EQ(prompt.log()[0].text,
+                  QStringLiteral("Configuration problem!\r\n[ D:\\DoderI\\Altro\\Zavro.ini ]\r\n\r\n"
+                                 "Confermi comunque?\r\nConfirm however?"));
         EXPECT_EQ(prompt.log()[0].buttons, ui::vbYesNo | ui::vbQuestion);
         EXPECT_EQ(prompt.log()[0].title, QStringLiteral("Zavro"));
     }
@@ -157,8 +157,9 @@ TEST_F(InstallationFileTest, ClientModeReadsSixLinesAndLeavesTheGlobals)
     write(QString::fromLatin1(fullFile), QStringLiteral("OTHER.ini"));
     G().Iso = QStringLiteral("US");
     ui::TestPrompt prompt;
-    ASSERT_EQ(VerifFileConf(QStringLiteral("X:\\OTHER.ini"), serverPC, sqlServer, tipoAut, utenteDB, passwordDB, unitaDati),
-              -1);
+    ASSERT_EQ(
+        VerifFileConf(QStringLiteral("X:\\OTHER.ini"), serverPC, sqlServer, tipoAut, utenteDB, passwordDB, unitaDati),
+        -1);
     EXPECT_EQ(serverPC, QStringLiteral("SERVER01"));
     EXPECT_EQ(unitaDati, QStringLiteral("E"));
     EXPECT_EQ(G().Iso, QStringLiteral("US"));

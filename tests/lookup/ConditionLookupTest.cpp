@@ -34,17 +34,16 @@ protected:
 db::RecordsetPtr chosenRow()
 {
     return listOf({QStringLiteral("XXX"), QStringLiteral("SIGLA"), QStringLiteral("NAZIONE"),
-                   QStringLiteral("CODICE_MRC"), QStringLiteral("TIPO"), QStringLiteral("NOTE"), QStringLiteral("CODICE"),
-                   QStringLiteral("TIPANA"), QStringLiteral("MEZZOTRASP"), QStringLiteral("DESCRIZION"),
-                   QStringLiteral("NOMINATIVO"), QStringLiteral("CLASSIF"), QStringLiteral("CAUSALE"),
-                   QStringLiteral("CODCONTO"), QStringLiteral("DESCR1"), QStringLiteral("NUMERO"),
-                   QStringLiteral("COGNOME")},
+                   QStringLiteral("CODICE_MRC"), QStringLiteral("TIPO"), QStringLiteral("NOTE"),
+                   QStringLiteral("CODICE"), QStringLiteral("TIPANA"), QStringLiteral("MEZZOTRASP"),
+                   QStringLiteral("DESCRIZION"), QStringLiteral("NOMINATIVO"), QStringLiteral("CLASSIF"),
+                   QStringLiteral("CAUSALE"), QStringLiteral("CODCONTO"), QStringLiteral("DESCR1"),
+                   QStringLiteral("NUMERO"), QStringLiteral("COGNOME")},
                   {{QStringLiteral("NORD"), QStringLiteral("AQ"), QStringLiteral("FRANCIA  "), 12,
                     QStringLiteral("GR1 "), QStringLiteral("NOTA GRUPPO"), 7, QStringLiteral("TIPO A"),
                     QStringLiteral("FURGONE"), QStringLiteral("CENTRO TAGLIO"),
-                    QStringLiteral("ROSSI MARIO DETTO IL LUNGO"), QStringLiteral("CLASSE X"),
-                    QStringLiteral("INCASSO"), QStringLiteral("411001"), QStringLiteral("VENDITE"), 5,
-                    QStringLiteral("VERDI DI CASA NOSTRA")}});
+                    QStringLiteral("ROSSI MARIO DETTO IL LUNGO"), QStringLiteral("CLASSE X"), QStringLiteral("INCASSO"),
+                    QStringLiteral("411001"), QStringLiteral("VENDITE"), 5, QStringLiteral("VERDI DI CASA NOSTRA")}});
 }
 
 } // namespace
@@ -95,7 +94,8 @@ TEST_F(ConditionLookupTest, KindsAreRecognisedInTheirOrder)
     EXPECT_EQ(conditionListOf(QStringLiteral("Categoria (Agenti)")).caption,
               DizionMsg(805) + QStringLiteral(" (") + DizionMsg(900) + u')');
     EXPECT_TRUE(conditionListOf(QStringLiteral("Piano dei Conti+")).statement.contains(QLatin1String("'41'")));
-    EXPECT_TRUE(conditionListOf(QStringLiteral("Piano dei Conti+")).statement.endsWith(QLatin1String("ORDER BY DESCR1")));
+    EXPECT_TRUE(
+        conditionListOf(QStringLiteral("Piano dei Conti+")).statement.endsWith(QLatin1String("ORDER BY DESCR1")));
     EXPECT_TRUE(conditionListOf(QStringLiteral("Ricerca: Causali Contabili (F.E.)"))
                     .statement.contains(QLatin1String(" WHERE TIPO = 'V' ORDER BY Numero")));
 
@@ -113,14 +113,14 @@ TEST_F(ConditionLookupTest, TheWriteMarkerAndTheCallerCodeRules)
         const char *callerTag;
         const char *result;
     };
-    for (const Marker &m : {Marker{"Province", 2, "", "Province+"}, Marker{"Zone", 1, "", "Zone"},
-                            Marker{"Zona (Contratti)", 1, "", "Zona (Contratti)+"},
-                            Marker{"Gruppi Merc.\\Giornale", 5, "", "Gruppi Merc.\\Giornale+"},
-                            Marker{"Classificazioni+", 17, "", "Classificazioni++"},
-                            Marker{"Ricerca: Causali Contabili", 12, "Giornale di Contabilità",
-                                   "Ricerca: Causali Contabili+"},
-                            Marker{"Ricerca: Causali Contabili", 12, "", "Ricerca: Causali Contabili"},
-                            Marker{"Risorse", 19, "", "Risorse"}}) {
+    for (const Marker &m :
+         {Marker{"Province", 2, "", "Province+"}, Marker{"Zone", 1, "", "Zone"},
+          Marker{"Zona (Contratti)", 1, "", "Zona (Contratti)+"},
+          Marker{"Gruppi Merc.\\Giornale", 5, "", "Gruppi Merc.\\Giornale+"},
+          Marker{"Classificazioni+", 17, "", "Classificazioni++"},
+          Marker{"Ricerca: Causali Contabili", 12, "Giornale di Contabilità", "Ricerca: Causali Contabili+"},
+          Marker{"Ricerca: Causali Contabili", 12, "", "Ricerca: Causali Contabili"},
+          Marker{"Risorse", 19, "", "Risorse"}}) {
         EXPECT_EQ(withWriteMarker(QString::fromUtf8(m.kind), m.row, QString::fromUtf8(m.callerTag)),
                   QString::fromUtf8(m.result))
             << m.kind;
@@ -149,9 +149,9 @@ TEST_F(ConditionLookupTest, TheWriteMarkerAndTheCallerCodeRules)
     };
     for (const Rule &r : rules) {
         SCOPED_TRACE(r.kind);
-        EXPECT_EQ(conditionCallerCode(QString::fromUtf8(r.callerTag), QString::fromUtf8(r.kind),
-                                      QString::fromUtf8(r.key)),
-                  QString::fromUtf8(r.code));
+        EXPECT_EQ(
+            conditionCallerCode(QString::fromUtf8(r.callerTag), QString::fromUtf8(r.kind), QString::fromUtf8(r.key)),
+            QString::fromUtf8(r.code));
     }
 }
 

@@ -62,9 +62,10 @@ protected:
 };
 
 const QStringList analyticRowFields = {
-    QStringLiteral("NUMERO"),     QStringLiteral("CODCONTO"),  QStringLiteral("CODCONTO1"),   QStringLiteral("VALPERC"),
-    QStringLiteral("DESCR1"),     QStringLiteral("TIPOCONTO"), QStringLiteral("TIPOCOSTO"),   QStringLiteral("SPECIFCOSTO"),
-    QStringLiteral("DATACONS"),   QStringLiteral("CODCENTROC"), QStringLiteral("CENTRO")};
+    QStringLiteral("NUMERO"),     QStringLiteral("CODCONTO"),    QStringLiteral("CODCONTO1"),
+    QStringLiteral("VALPERC"),    QStringLiteral("DESCR1"),      QStringLiteral("TIPOCONTO"),
+    QStringLiteral("TIPOCOSTO"),  QStringLiteral("SPECIFCOSTO"), QStringLiteral("DATACONS"),
+    QStringLiteral("CODCENTROC"), QStringLiteral("CENTRO")};
 
 } // namespace
 
@@ -73,8 +74,8 @@ const QStringList analyticRowFields = {
 TEST_F(DedicatedListsTest, AnalyticSplitAppendsARowForTheAccountAndFillsItsDefaultCentre)
 {
     FakeCaller caller(QStringLiteral("Prova"));
-    ui::DataControl *header = caller.data(QStringLiteral("DatPC"), listOf({QStringLiteral("CODCONTO")},
-                                                                          {{QStringLiteral("501001")}}));
+    ui::DataControl *header =
+        caller.data(QStringLiteral("DatPC"), listOf({QStringLiteral("CODCONTO")}, {{QStringLiteral("501001")}}));
     ui::DataControl *rows = caller.data(QStringLiteral("DatRip"), listOf(analyticRowFields, {}));
     choose(QStringLiteral("CODCONTO = '101001'"));
     SeekXPConti(1, QString(), header, rows, &caller);
@@ -105,7 +106,8 @@ TEST_F(DedicatedListsTest, MovementRowsReuseABlankOrNewRecordRow)
 {
     FakeCaller caller(QStringLiteral("Prova"));
     ui::DataControl *header = caller.data(QStringLiteral("DatMov"), listOf({QStringLiteral("NUMERO")}, {{41}}));
-    for (const QVariant &description : {QVariant(QStringLiteral("NUOVO")), QVariant(), QVariant(QStringLiteral("  "))}) {
+    for (const QVariant &description :
+         {QVariant(QStringLiteral("NUOVO")), QVariant(), QVariant(QStringLiteral("  "))}) {
         SCOPED_TRACE(description.toString().toStdString());
         ui::DataControl *rows = caller.data(
             QStringLiteral("DatMovv"),
@@ -123,10 +125,11 @@ TEST_F(DedicatedListsTest, MovementRowsReuseABlankOrNewRecordRow)
         EXPECT_EQ(rs->value(QStringLiteral("CENTRO")).toString(), QStringLiteral("CENTRO SETTE"));
     }
     // a described row: a new row for the movement is appended
-    ui::DataControl *rows = caller.data(
-        QStringLiteral("DatMovv2"), listOf(analyticRowFields, {{41, QStringLiteral("101001"), QVariant(), QVariant(),
-                                                                QStringLiteral("MATERIE PRIME"), QVariant(), QVariant(),
-                                                                QVariant(), QVariant(), 2, QStringLiteral("PRODUZIONE")}}));
+    ui::DataControl *rows =
+        caller.data(QStringLiteral("DatMovv2"),
+                    listOf(analyticRowFields,
+                           {{41, QStringLiteral("101001"), QVariant(), QVariant(), QStringLiteral("MATERIE PRIME"),
+                             QVariant(), QVariant(), QVariant(), QVariant(), 2, QStringLiteral("PRODUZIONE")}}));
     choose(QStringLiteral("CODCONTO = '201003'"));
     SeekXPConti(2, QString(), header, rows, &caller);
     ASSERT_EQ(rows->Recordset()->RecordCount(), 2);
@@ -268,7 +271,7 @@ TEST_F(DedicatedListsTest, VatCodeChangeRecomputesTheRowsPrices)
         {"", "CODICE_IVA = 2", P::price, 11.1357}, // 10.1234 at 10 %, four decimals
         {"*", "CODICE_IVA = 2", P::priceStarred, 22.55},
         {"***", "CODICE_IVA = 2", P::grossAmount, 110.0}, // 122 less 22 % VAT, plus 10 %, two decimals
-        {"", "CODICE_IVA = 1", P::price, 20.5},    // same code: nothing
+        {"", "CODICE_IVA = 1", P::price, 20.5},           // same code: nothing
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.field);

@@ -203,16 +203,16 @@ TEST_F(ListCatalogueTest, AListKindOpensItsTableSearchesItAndWritesTheChosenRowB
         {"Nazioni - Intra", 1129, "VARIE.mdf",
          "INSERT INTO tbNazioni (CODICE, ISO, CEE, NAZIONE) VALUES (9903, 'QZ', 0, 'ZETANIA')", "ZETANIA", "ISO1",
          "QZ"},
-        {"Colori Materiale-2", 1540, "VARIE.mdf",
-         "INSERT INTO tbColori (XXX, COSTO, DISATT) VALUES ('ZETA ORO', 3, 0)", "ZETA", "COLOR1", "ZETA ORO"},
+        {"Colori Materiale-2", 1540, "VARIE.mdf", "INSERT INTO tbColori (XXX, COSTO, DISATT) VALUES ('ZETA ORO', 3, 0)",
+         "ZETA", "COLOR1", "ZETA ORO"},
         {"Categorie (Agenzia)", 1159, "VARIE.mdf", "INSERT INTO tbSettori (XXX) VALUES ('SETTORE ZETA')", "ZETA",
          "SETTORE", "SETTORE ZETA"},
         {"Tipo Chiamate", 1164, "COMMESSE.mdf", "INSERT INTO tbTipoCh (XXX) VALUES ('CHIAMATA ZETA')", "ZETA",
          "CODICE_TC", nullptr},
         {"Centri di Costo", 1041, "CONTAB.mdf", "INSERT INTO tbXCdC (CENTRO) VALUES ('CENTRO ZETA')", "ZETA",
          "CODCENTROC", nullptr},
-        {"Causali Tesoreria", 916, "CONTAB.mdf",
-         "INSERT INTO tbTCaus (CAUSALE, DISATT) VALUES ('GIROCONTO ZETA', 0)", "GIROCONTO ZETA", "CAUSTES", nullptr},
+        {"Causali Tesoreria", 916, "CONTAB.mdf", "INSERT INTO tbTCaus (CAUSALE, DISATT) VALUES ('GIROCONTO ZETA', 0)",
+         "GIROCONTO ZETA", "CAUSTES", nullptr},
     };
     CallerWindow caller;
     for (const Case &c : cases) {
@@ -220,11 +220,11 @@ TEST_F(ListCatalogueTest, AListKindOpensItsTableSearchesItAndWritesTheChosenRowB
         const QString file = QString::fromUtf8(c.file);
         exec(file, QString::fromUtf8(c.fixture));
         // the caller's record holds every field these kinds write
-        db::RecordsetPtr row = record({QStringLiteral("PROVINTRA"), QStringLiteral("ALIQCOD"),
-                                       QStringLiteral("CODICE_IVA"), QStringLiteral("PERC_IND"), QStringLiteral("ISO1"),
-                                       QStringLiteral("COLOR1"), QStringLiteral("COSTOCOL1"), QStringLiteral("SETTORE"),
-                                       QStringLiteral("CODICE_TC"), QStringLiteral("CODCENTROC"),
-                                       QStringLiteral("CAUSTES")});
+        db::RecordsetPtr row =
+            record({QStringLiteral("PROVINTRA"), QStringLiteral("ALIQCOD"), QStringLiteral("CODICE_IVA"),
+                    QStringLiteral("PERC_IND"), QStringLiteral("ISO1"), QStringLiteral("COLOR1"),
+                    QStringLiteral("COSTOCOL1"), QStringLiteral("SETTORE"), QStringLiteral("CODICE_TC"),
+                    QStringLiteral("CODCENTROC"), QStringLiteral("CAUSTES")});
         QString found;
         whenShown([&](frmSeekXXX &w) {
             w.MaskEdBox1->setText(QString::fromUtf8(c.typed));

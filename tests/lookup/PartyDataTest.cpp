@@ -1,9 +1,9 @@
 // The party data fillers: which fields each caller code receives, the entry-head copy, the
 // clearing of a party, the short party statement; and the demonstration company's parties.
+#include "lookup/PartyData.h"
 #include "LookupFixture.h"
 #include "core/FiscalCodes.h"
 #include "core/Messages.h"
-#include "lookup/PartyData.h"
 
 #include <QMap>
 
@@ -12,22 +12,24 @@ namespace
 
 using PartyDataTest = LookupTest;
 
-const QStringList sourceColumns = {"CODICE",     "NOMINATIVO", "ESTERO",    "GESTPART",   "RITENUTA", "BANCAINC",
+const QStringList sourceColumns = {"CODICE",     "NOMINATIVO", "ESTERO",    "GESTPART",   "RITENUTA",   "BANCAINC",
                                    "CODCAUSRIT", "FATMLT",     "RICARSCON", "CODICE_MRC", "GRUPPO_MRC", "PREZZ_LIST",
                                    "FAX",        "PERS_RIF",   "LINGUART",  "FORZALIQ",   "SCONTO1"};
 const QStringList destinationColumns = {
-    "CODICE_CF",   "NOMINATIVO", "NOMIN_CF",     "CODICE_CFRF1", "NOMIN_CFRF1", "CODICE_CFRF2", "NOMIN_CFRF2",
-    "CODICE_CFF",  "NOMIN_CFF",  "IGCODICE_CF",  "IGNOMIN_CF",   "CODICE_CFF1", "CODICE_CFF2",  "ESTERO",
-    "GESTPART",    "RITENUTA",   "BANCAINC",     "TIPO_CF",      "CODCAUSRIT",  "FATMLT1",      "DATA1",
-    "RICARSCON",   "CODICE_MRC", "GRUPPO_MRC",   "PREZZ_LIST",   "CLIFOR",      "FAX",          "PERS_RIF",
-    "LINGUART",    "FORZALIQ",   "FATMLT",       "SCONTOVAL",    "NUMTESS"};
+    "CODICE_CF",  "NOMINATIVO", "NOMIN_CF",    "CODICE_CFRF1", "NOMIN_CFRF1", "CODICE_CFRF2", "NOMIN_CFRF2",
+    "CODICE_CFF", "NOMIN_CFF",  "IGCODICE_CF", "IGNOMIN_CF",   "CODICE_CFF1", "CODICE_CFF2",  "ESTERO",
+    "GESTPART",   "RITENUTA",   "BANCAINC",    "TIPO_CF",      "CODCAUSRIT",  "FATMLT1",      "DATA1",
+    "RICARSCON",  "CODICE_MRC", "GRUPPO_MRC",  "PREZZ_LIST",   "CLIFOR",      "FAX",          "PERS_RIF",
+    "LINGUART",   "FORZALIQ",   "FATMLT",      "SCONTOVAL",    "NUMTESS"};
 
 // A party whose every column holds a value that names it.
 db::RecordsetPtr sourceParty(const QVariant &discount = 7.5)
 {
     QVariantList row;
     for (const QString &c : sourceColumns)
-        row << (c == QLatin1String("CODICE") ? QVariant(42) : c == QLatin1String("SCONTO1") ? discount : QVariant(c + "!"));
+        row << (c == QLatin1String("CODICE")    ? QVariant(42)
+                : c == QLatin1String("SCONTO1") ? discount
+                                                : QVariant(c + "!"));
     return listOf(sourceColumns, {row});
 }
 
@@ -58,31 +60,79 @@ TEST_F(PartyDataTest, ElabDatiAnagrWritesTheFieldsOfEachCallerCode)
         QMap<QString, QString> expected;
     };
     const QList<Case> cases = {
-        {"10", "C", {{"CODICE_CF", "42"}, {"NOMINATIVO", "NOMINATIVO!"}, {"PREZZ_LIST", "PREZZ_LIST!"}, {"RICARSCON", "RICARSCON!"}}},
-        {"15", "C", {{"CODICE_CF", "42"}, {"NOMIN_CF", "NOMINATIVO!"}, {"PREZZ_LIST", "PREZZ_LIST!"}, {"RICARSCON", "RICARSCON!"},
-                     {"FAX", "FAX!"}, {"PERS_RIF", "PERS_RIF!"}, {"LINGUART", "LINGUART!"}, {"FORZALIQ", "FORZALIQ!"},
-                     {"FATMLT", "FATMLT!"}}},
+        {"10",
+         "C",
+         {{"CODICE_CF", "42"},
+          {"NOMINATIVO", "NOMINATIVO!"},
+          {"PREZZ_LIST", "PREZZ_LIST!"},
+          {"RICARSCON", "RICARSCON!"}}},
+        {"15",
+         "C",
+         {{"CODICE_CF", "42"},
+          {"NOMIN_CF", "NOMINATIVO!"},
+          {"PREZZ_LIST", "PREZZ_LIST!"},
+          {"RICARSCON", "RICARSCON!"},
+          {"FAX", "FAX!"},
+          {"PERS_RIF", "PERS_RIF!"},
+          {"LINGUART", "LINGUART!"},
+          {"FORZALIQ", "FORZALIQ!"},
+          {"FATMLT", "FATMLT!"}}},
         {"21", "C", {{"CODICE_CF", "42"}, {"NOMINATIVO", "NOMINATIVO!"}}},
         {"24", "C", {{"CODICE_CF", "42"}, {"NOMINATIVO", "NOMINATIVO!"}}},
         {"24", "F", {{"CODICE_CF", "42"}, {"NOMINATIVO", "NOMINATIVO!"}, {"CLIFOR", "1"}}},
-        {"30", "F", {{"CODICE_CF", "42"}, {"NOMINATIVO", "NOMINATIVO!"}, {"ESTERO", "ESTERO!"}, {"GESTPART", "GESTPART!"},
-                     {"RITENUTA", "RITENUTA!"}, {"TIPO_CF", "F"}}},
-        {"41", "C", {{"CODICE_CF", "42"}, {"NOMIN_CF", "NOMINATIVO!"}, {"ESTERO", "ESTERO!"}, {"GESTPART", "GESTPART!"},
-                     {"RITENUTA", "RITENUTA!"}, {"BANCAINC", "BANCAINC!"}}},
+        {"30",
+         "F",
+         {{"CODICE_CF", "42"},
+          {"NOMINATIVO", "NOMINATIVO!"},
+          {"ESTERO", "ESTERO!"},
+          {"GESTPART", "GESTPART!"},
+          {"RITENUTA", "RITENUTA!"},
+          {"TIPO_CF", "F"}}},
+        {"41",
+         "C",
+         {{"CODICE_CF", "42"},
+          {"NOMIN_CF", "NOMINATIVO!"},
+          {"ESTERO", "ESTERO!"},
+          {"GESTPART", "GESTPART!"},
+          {"RITENUTA", "RITENUTA!"},
+          {"BANCAINC", "BANCAINC!"}}},
         {"64", "F", {{"CODICE_CF", "42"}, {"NOMINATIVO", "NOMINATIVO!"}, {"CODCAUSRIT", "CODCAUSRIT!"}}},
-        {"211", "C", {{"CODICE_CF", "42"}, {"NOMINATIVO", "NOMINATIVO!"}, {"FATMLT1", "FATMLT!"}, {"DATA1", "150626"},
-                      {"RICARSCON", "RICARSCON!"}}},
-        {"600", "C", {{"CODICE_CF", "42"}, {"NOMIN_CF", "NOMINATIVO!"}, {"PREZZ_LIST", "PREZZ_LIST!"},
-                      {"RICARSCON", "RICARSCON!"}, {"SCONTOVAL", "7.5"}, {"NUMTESS", "T-9"}}},
+        {"211",
+         "C",
+         {{"CODICE_CF", "42"},
+          {"NOMINATIVO", "NOMINATIVO!"},
+          {"FATMLT1", "FATMLT!"},
+          {"DATA1", "150626"},
+          {"RICARSCON", "RICARSCON!"}}},
+        {"600",
+         "C",
+         {{"CODICE_CF", "42"},
+          {"NOMIN_CF", "NOMINATIVO!"},
+          {"PREZZ_LIST", "PREZZ_LIST!"},
+          {"RICARSCON", "RICARSCON!"},
+          {"SCONTOVAL", "7.5"},
+          {"NUMTESS", "T-9"}}},
         {"603", "C", {{"CODICE_CFRF1", "42"}, {"NOMIN_CFRF1", "NOMINATIVO!"}}},
         {"603", "F", {{"CODICE_CFRF2", "42"}, {"NOMIN_CFRF2", "NOMINATIVO!"}}},
         {"6035", "C", {{"CODICE_CF", "42"}, {"NOMINATIVO", "NOMINATIVO!"}}},
         {"801", "C", {{"CODICE_CF", "42"}, {"NOMIN_CF", "NOMINATIVO!"}}},
-        {"3000", "C", {{"CODICE_CF", "42"}, {"NOMIN_CF", "NOMINATIVO!"}, {"ESTERO", "ESTERO!"}, {"GESTPART", "GESTPART!"},
-                       {"RITENUTA", "RITENUTA!"}, {"BANCAINC", "BANCAINC!"}, {"CODICE_MRC", "CODICE_MRC!"},
-                       {"GRUPPO_MRC", "GRUPPO_MRC!"}, {"PREZZ_LIST", "PREZZ_LIST!"}, {"RICARSCON", "RICARSCON!"},
-                       {"FAX", "FAX!"}, {"PERS_RIF", "PERS_RIF!"}, {"LINGUART", "LINGUART!"}, {"FORZALIQ", "FORZALIQ!"},
-                       {"FATMLT", "FATMLT!"}}},
+        {"3000",
+         "C",
+         {{"CODICE_CF", "42"},
+          {"NOMIN_CF", "NOMINATIVO!"},
+          {"ESTERO", "ESTERO!"},
+          {"GESTPART", "GESTPART!"},
+          {"RITENUTA", "RITENUTA!"},
+          {"BANCAINC", "BANCAINC!"},
+          {"CODICE_MRC", "CODICE_MRC!"},
+          {"GRUPPO_MRC", "GRUPPO_MRC!"},
+          {"PREZZ_LIST", "PREZZ_LIST!"},
+          {"RICARSCON", "RICARSCON!"},
+          {"FAX", "FAX!"},
+          {"PERS_RIF", "PERS_RIF!"},
+          {"LINGUART", "LINGUART!"},
+          {"FORZALIQ", "FORZALIQ!"},
+          {"FATMLT", "FATMLT!"}}},
         {"6003", "C", {{"IGCODICE_CF", "42"}, {"IGNOMIN_CF", "NOMINATIVO!"}}},
         {"6021", "F", {{"CODICE_CFF", "42"}, {"NOMIN_CFF", "NOMINATIVO!"}}},
         {"6031", "C", {{"CODICE_CFF1", "42"}, {"CODICE_MRC", "CODICE_MRC!"}, {"GRUPPO_MRC", "GRUPPO_MRC!"}}},
@@ -118,13 +168,16 @@ TEST_F(PartyDataTest, CancDatiCFAndCFApreMin)
          {Case{"", "", "tbClienti",
                "SELECT CODICE, NOMINATIVO, INDIRIZZO, CAP, LOCALITA, PROVINCIA, CODICEPLUS, FIDO, PRIVATO, PART_IVA, "
                "COD_FISC, ESTERO, SOSP_CF, GESTPART, RITENUTA, RICARSCON FROM tbClienti"},
-          Case{"", "", "tbAgenti", "SELECT CODICE_AG, NOMINATIVO, INDIRIZZO, CAP, LOCALITA, PROVINCIA, CODICEPLUS FROM tbAgenti"},
-          Case{"EMAIL", "11", "tbFornitori",
-               "SELECT CODICE, NOMINATIVO, INDIRIZZO, CAP, LOCALITA, PROVINCIA, CODICEPLUS, FIDO, PRIVATO, PART_IVA, "
-               "COD_FISC, ESTERO, SOSP_CF, GESTPART, RITENUTA, EMAIL, CODICE_PAG, ALIQCOD, ALIQIVA, PERC_IVA, PERC_IND, "
-               "FORZALIQ, VALUTA, PREZZ_LIST, SCONTO, SCONTO1, FATTMAGG, FATMLT FROM tbFornitori"}}) {
+          Case{"", "", "tbAgenti",
+               "SELECT CODICE_AG, NOMINATIVO, INDIRIZZO, CAP, LOCALITA, PROVINCIA, CODICEPLUS FROM tbAgenti"},
+          Case{
+              "EMAIL", "11", "tbFornitori",
+              "SELECT CODICE, NOMINATIVO, INDIRIZZO, CAP, LOCALITA, PROVINCIA, CODICEPLUS, FIDO, PRIVATO, PART_IVA, "
+              "COD_FISC, ESTERO, SOSP_CF, GESTPART, RITENUTA, EMAIL, CODICE_PAG, ALIQCOD, ALIQIVA, PERC_IVA, PERC_IND, "
+              "FORZALIQ, VALUTA, PREZZ_LIST, SCONTO, SCONTO1, FATTMAGG, FATMLT FROM tbFornitori"}}) {
         QString extra = QString::fromLatin1(c.extra);
-        EXPECT_EQ(CFApreMin(extra, QString::fromLatin1(c.flags), QString::fromLatin1(c.table)), QString::fromLatin1(c.expected));
+        EXPECT_EQ(CFApreMin(extra, QString::fromLatin1(c.flags), QString::fromLatin1(c.table)),
+                  QString::fromLatin1(c.expected));
         EXPECT_EQ(extra, QString::fromLatin1(c.expected));
     }
 }
@@ -135,11 +188,13 @@ TEST_F(PartyDataTest, DemoPartiesCarryValidFiscalNumbers)
 {
     auto clienti = session(QStringLiteral("DITTE\\DITTA001\\CLIENTI.mdf"));
     for (const auto &[table, least] : {std::pair{"tbClienti", 50}, std::pair{"tbFornitori", 20}}) {
-        const db::QueryResult r = clienti->execute(
-            QStringLiteral("SELECT PART_IVA, COD_FISC, LOCALITA, CODICE_PAG, FIDO FROM ") + QString::fromLatin1(table) +
-                QStringLiteral(" WHERE COD_FISC IS NOT NULL"),
-            {});
-        EXPECT_GE(clienti->execute(QStringLiteral("SELECT COUNT(*) FROM ") + QString::fromLatin1(table), {}).cells.value(0).toInt(),
+        const db::QueryResult r =
+            clienti->execute(QStringLiteral("SELECT PART_IVA, COD_FISC, LOCALITA, CODICE_PAG, FIDO FROM ") +
+                                 QString::fromLatin1(table) + QStringLiteral(" WHERE COD_FISC IS NOT NULL"),
+                             {});
+        EXPECT_GE(clienti->execute(QStringLiteral("SELECT COUNT(*) FROM ") + QString::fromLatin1(table), {})
+                      .cells.value(0)
+                      .toInt(),
                   least)
             << table;
         const int n = int(r.columns.size());

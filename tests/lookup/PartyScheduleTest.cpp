@@ -26,18 +26,19 @@ protected:
         G().GestSemaforo = -1;
     }
     // The window on a party with credit line `credit` (Null: none) and instalments (amount, due date).
-    std::unique_ptr<frmClientiSC> schedule(const QVariant &credit, double unpaid, const QList<QPair<double, QDate>> &rows)
+    std::unique_ptr<frmClientiSC> schedule(const QVariant &credit, double unpaid,
+                                           const QList<QPair<double, QDate>> &rows)
     {
         auto w = std::make_unique<frmClientiSC>();
         setWindowTag(w.get(), QStringLiteral("Clienti"));
         w->DatCF->setRecordset(listOf({"CODICE", "FIDO", "TOTINSOL", "NUMINSOL"}, {{9001, credit, unpaid, 0}}));
         QList<QVariantList> instalments;
         for (const auto &[amount, due] : rows)
-            instalments << QVariantList{QString(), 1, "010626", "RB", QDateTime(due, QTime(0, 0)), QString(), amount, 1,
-                                        "EURO", amount};
-        w->DatScad->setRecordset(listOf({"CNT", "NUMERO", "DATA", "TIPO", "DATA_SCAD", "CONTROLLO", "TOTXXX", "NUMRATA",
-                                         "VALUTA", "TOTVALUTA"},
-                                        instalments));
+            instalments << QVariantList{QString(), 1,      "010626", "RB",   QDateTime(due, QTime(0, 0)),
+                                        QString(), amount, 1,        "EURO", amount};
+        w->DatScad->setRecordset(listOf(
+            {"CNT", "NUMERO", "DATA", "TIPO", "DATA_SCAD", "CONTROLLO", "TOTXXX", "NUMRATA", "VALUTA", "TOTVALUTA"},
+            instalments));
         w->Form_Activate();
         return w;
     }
@@ -73,12 +74,9 @@ TEST_F(PartyScheduleTest, BarsAndTrafficLight)
         const char *light;
     };
     const QList<Case> cases = {
-        {10000.0, 0, 2500, 4000, 1000, "SLGreen"},
-        {2500.0, 0, 10000, 1000, 4000, "SLRed"},
-        {0.0, 0, 500, 0, 4000, "SLGreen"},
-        {10000.0, 120, 2500, 4000, 1000, "SLYellow"},
-        {2500.0, 120, 10000, 1000, 4000, "SLRed"},
-        {QVariant(), 0, 10000, 0, 0, "SLGreen"},
+        {10000.0, 0, 2500, 4000, 1000, "SLGreen"}, {2500.0, 0, 10000, 1000, 4000, "SLRed"},
+        {0.0, 0, 500, 0, 4000, "SLGreen"},         {10000.0, 120, 2500, 4000, 1000, "SLYellow"},
+        {2500.0, 120, 10000, 1000, 4000, "SLRed"}, {QVariant(), 0, 10000, 0, 0, "SLGreen"},
     };
     for (const Case &c : cases) {
         auto w = schedule(c.credit, c.unpaid, {{c.exposure, QDate(2026, 9, 30)}});
@@ -101,10 +99,12 @@ TEST_F(PartyScheduleTest, CreditExposureFromTheCompanyDocuments)
     execute(company + "BOLLE.mdf", "INSERT INTO tbMov26 (CODICE_CF, TOTXXX, RUNDOC) VALUES (9001, 1050, 0)");
     execute(company + "BOLLE.mdf", "INSERT INTO tbMov26 (CODICE_CF, TOTXXX, RUNDOC) VALUES (9001, 999, 1)");
     execute(company + "MOVIMENT.mdf", "INSERT INTO tbMovOC (CODICE_CF, TOTXXX, RUNDOC) VALUES (9001, 30, 0)");
-    execute(company + "MOVIMENT.mdf",
-            "INSERT INTO tbMov26 (CODICE_CF, TOTXXX, RUNDOC, CNT, Tipo_Caus, ClFr_Caus) VALUES (9001, 5, 0, 1, 'X', 'C')");
-    execute(company + "MOVIMENT.mdf",
-            "INSERT INTO tbMov26 (CODICE_CF, TOTXXX, RUNDOC, CNT, Tipo_Caus, ClFr_Caus) VALUES (9001, 7, 0, 1, 'X', 'F')");
+    execute(
+        company + "MOVIMENT.mdf",
+        "INSERT INTO tbMov26 (CODICE_CF, TOTXXX, RUNDOC, CNT, Tipo_Caus, ClFr_Caus) VALUES (9001, 5, 0, 1, 'X', 'C')");
+    execute(
+        company + "MOVIMENT.mdf",
+        "INSERT INTO tbMov26 (CODICE_CF, TOTXXX, RUNDOC, CNT, Tipo_Caus, ClFr_Caus) VALUES (9001, 7, 0, 1, 'X', 'F')");
 
     int mode = 1;
     double transport = 0, orders = 0, movements = 0;

@@ -4,8 +4,8 @@
 #include "LookupFixture.h"
 #include "core/Messages.h"
 #include "lookup/SeekCF.h"
-#include "platform/ui/DataGrid.h"
 #include "lookup/frmSeekCF.h"
+#include "platform/ui/DataGrid.h"
 
 namespace
 {
@@ -22,23 +22,23 @@ protected:
         const QString customer =
             QStringLiteral("INSERT INTO tbClienti (NOMINATIVO, ISO, RICARSCON, PART_IVA, COD_FISC, PROVINCIA) VALUES "
                            "(?, ?, ?, ?, ?, ?)");
-        const QList<QVariantList> customers = {
-            {"ROSSINI EXPORT GMBH", "DE", 0, "DE123456789", "", "ZZ"},
-            {"ROSSINI ITALIA SRL", "IT", 1, "01234567897", "", "ZZ"},
-            {"ROSSINI SERVIZI SRL", QVariant(), 0, "", "", "MI"},
-            {"D'ANGELINI LUCA", "IT", 0, "", "DNGLCU80A01F205X", "MI"},
-            {QStringLiteral("D\u2019ANGELINI MARIA"), "IT", 0, "", "", "MI"},
-            {"SCONTI 100% SRL", "IT", 0, "", "", "MI"},
-            {"SCONTI 1000 SRL", "IT", 0, "", "", "MI"},
-            {"SCONTI_A SRL", "IT", 0, "", "", "MI"},
-            {"SCONTIXA SRL", "IT", 0, "", "", "MI"}};
+        const QList<QVariantList> customers = {{"ROSSINI EXPORT GMBH", "DE", 0, "DE123456789", "", "ZZ"},
+                                               {"ROSSINI ITALIA SRL", "IT", 1, "01234567897", "", "ZZ"},
+                                               {"ROSSINI SERVIZI SRL", QVariant(), 0, "", "", "MI"},
+                                               {"D'ANGELINI LUCA", "IT", 0, "", "DNGLCU80A01F205X", "MI"},
+                                               {QStringLiteral("D\u2019ANGELINI MARIA"), "IT", 0, "", "", "MI"},
+                                               {"SCONTI 100% SRL", "IT", 0, "", "", "MI"},
+                                               {"SCONTI 1000 SRL", "IT", 0, "", "", "MI"},
+                                               {"SCONTI_A SRL", "IT", 0, "", "", "MI"},
+                                               {"SCONTIXA SRL", "IT", 0, "", "", "MI"}};
         for (const QVariantList &row : customers)
             execute(clienti, customer, row);
         execute(clienti, QStringLiteral("INSERT INTO tbFornitori (NOMINATIVO, VETTORE, RITENUTA) VALUES (?, ?, ?)"),
                 {QStringLiteral("ROSSINI TRASPORTI"), 1, 0});
         execute(clienti, QStringLiteral("INSERT INTO tbFornitori (NOMINATIVO, VETTORE, RITENUTA) VALUES (?, ?, ?)"),
                 {QStringLiteral("ROSSINI CONSULENZE"), 0, 1});
-        execute(clienti, QStringLiteral("INSERT INTO tbAgenti (NOMINATIVO) VALUES (?)"), {QStringLiteral("ROSSINI AGENTE")});
+        execute(clienti, QStringLiteral("INSERT INTO tbAgenti (NOMINATIVO) VALUES (?)"),
+                {QStringLiteral("ROSSINI AGENTE")});
     }
     void TearDown() override
     {
@@ -97,8 +97,8 @@ TEST_F(PartySearchTest, NameSearchReadsAgainInsideTheOpenersCondition)
     };
     for (const Case &c : cases) {
         G().QryIntegrCF = QString::fromLatin1(c.extra);
-        const QStringList names =
-            search(QString::fromLatin1(c.kind), QString::fromLatin1(c.caller), [](frmSeekCF &w) { typeName(w, "ROSSINI"); });
+        const QStringList names = search(QString::fromLatin1(c.kind), QString::fromLatin1(c.caller),
+                                         [](frmSeekCF &w) { typeName(w, "ROSSINI"); });
         EXPECT_EQ(names, c.expected) << c.kind << " " << c.caller << " " << c.extra;
     }
 }
@@ -109,11 +109,11 @@ TEST_F(PartySearchTest, NameSearchReadsAgainInsideTheOpenersCondition)
 TEST_F(PartySearchTest, BoxesPositionTheListWithoutReadingItAgain)
 {
     G().QrySelCF = false;
-    const int code =
-        session(QStringLiteral("DITTE\\DITTA001\\CLIENTI.mdf"))
-            ->execute(QStringLiteral("SELECT CODICE FROM tbClienti WHERE NOMINATIVO = ?"), {QStringLiteral("ROSSINI SERVIZI SRL")})
-            .cells.value(0)
-            .toInt();
+    const int code = session(QStringLiteral("DITTE\\DITTA001\\CLIENTI.mdf"))
+                         ->execute(QStringLiteral("SELECT CODICE FROM tbClienti WHERE NOMINATIVO = ?"),
+                                   {QStringLiteral("ROSSINI SERVIZI SRL")})
+                         .cells.value(0)
+                         .toInt();
     struct Case {
         const char *what;
         std::function<void(frmSeekCF &)> user;
@@ -146,8 +146,8 @@ TEST_F(PartySearchTest, BoxesPositionTheListWithoutReadingItAgain)
     }
     // the opener's condition holds here too: a foreign-party list positions among foreign parties
     QString current;
-    const QStringList foreign =
-        search(QStringLiteral("C"), QStringLiteral("70"), [](frmSeekCF &w) { typeName(w, "ROSSINI"); }, &current);
+    const QStringList foreign = search(
+        QStringLiteral("C"), QStringLiteral("70"), [](frmSeekCF &w) { typeName(w, "ROSSINI"); }, &current);
     EXPECT_TRUE(foreign.contains(QStringLiteral("ROSSINI EXPORT GMBH")));
     EXPECT_FALSE(foreign.contains(QStringLiteral("ROSSINI ITALIA SRL")));
     EXPECT_FALSE(foreign.contains(QStringLiteral("ROSSINI SERVIZI SRL")));
@@ -162,10 +162,11 @@ TEST_F(PartySearchTest, ApostrophesAndWildcardsInNames)
         G().QrySelCF = statement;
         for (const QString &typed : {QStringLiteral("D'ANGELINI"), QStringLiteral("D\u2019ANGELINI")}) {
             QString current;
-            const QStringList names =
-                search(QStringLiteral("C"), QStringLiteral("10"), [&](frmSeekCF &w) { typeName(w, typed); }, &current);
+            const QStringList names = search(
+                QStringLiteral("C"), QStringLiteral("10"), [&](frmSeekCF &w) { typeName(w, typed); }, &current);
             if (statement) {
-                EXPECT_EQ(names, (QStringList{QStringLiteral("D'ANGELINI LUCA"), QStringLiteral("D\u2019ANGELINI MARIA")}));
+                EXPECT_EQ(names,
+                          (QStringList{QStringLiteral("D'ANGELINI LUCA"), QStringLiteral("D\u2019ANGELINI MARIA")}));
             }
             EXPECT_TRUE(current.contains(QStringLiteral("ANGELINI"))) << typed.toStdString();
         }
@@ -195,7 +196,8 @@ TEST_F(PartySearchTest, EmptyStartAndAlternativeSite)
         typed = w.DatSeekCF->Recordset()->RecordCount();
         typeName(w, QString());
         cleared = w.DatSeekCF->Recordset()->RecordCount();
-        w.ActiveBar21_ToolClick(&w.ActiveBar21->Bands(QStringLiteral("Principale")).Tools(QStringLiteral("Altra Sede")));
+        w.ActiveBar21_ToolClick(
+            &w.ActiveBar21->Bands(QStringLiteral("Principale")).Tools(QStringLiteral("Altra Sede")));
         column1 = w.GridSeekCF->Columns(1).DataField();
         typeName(w, "SEDE OPER");
         found = w.DatSeekCF->Recordset()->value(QStringLiteral("NOMINATIVO")).toString();
@@ -230,7 +232,7 @@ TEST_F(PartySearchTest, ToolsAndCaptionsByCaller)
         EXPECT_EQ(schedule, c.schedule) << c.caller;
         EXPECT_EQ(caption, DizionMsg(c.caption)) << c.caller;
         EXPECT_EQ(codeColumn, QString::fromLatin1(c.kind) == QLatin1String("A") ? QStringLiteral("CODICE_AG")
-                                                                                 : QStringLiteral("CODICE"));
+                                                                                : QStringLiteral("CODICE"));
     }
 }
 

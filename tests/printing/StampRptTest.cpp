@@ -1,3 +1,4 @@
+#include "printing/StampRpt.h"
 #include "accounting/frmCoPCC.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
@@ -8,7 +9,6 @@
 #include "platform/ui/DataControl.h"
 #include "platform/ui/TestPrompt.h"
 #include "printing/ReportTablePointing.h"
-#include "printing/StampRpt.h"
 #include "printing/frmSttpV.h"
 #include "support/InstallationFixture.h"
 #include "treasury/frmCausTes.h"
@@ -96,8 +96,7 @@ protected:
         Globals &g = G();
         short modal = 0, printFlag = 0;
         QString path = g.CartellaStampe + name;
-        StampRpt(modal, mode, printFlag, path, data, g.StmpTabelle, g.StmpFormule, selection, g.StmpOrdin,
-                 g.StmpParam);
+        StampRpt(modal, mode, printFlag, path, data, g.StmpTabelle, g.StmpFormule, selection, g.StmpOrdin, g.StmpParam);
     }
 
     StampData threeRows()
@@ -114,9 +113,9 @@ TEST_F(StampRptTest, TablesPointAtTheCompanysDatabasesAndPerYearTables)
 {
     G().PathDitta = QStringLiteral("D:\\DODERI\\DITTE\\DITTA002\\");
     G().SqlServer = QStringLiteral("SERVER1");
-    const auto definition = report::ReportDefinition::parse(
-        QStringLiteral("table tbTesor CONTABPN tbTesor08\ntable tbTCaus CONTAB tbTCaus\ntable tbAltro CONTABPN tbAltro\n"
-                       "table tbDitte DITTE tbDitte\ncolumn 10 left 'A' {tbTesor.A}\n"));
+    const auto definition = report::ReportDefinition::parse(QStringLiteral(
+        "table tbTesor CONTABPN tbTesor08\ntable tbTCaus CONTAB tbTCaus\ntable tbAltro CONTABPN tbAltro\n"
+        "table tbDitte DITTE tbDitte\ncolumn 10 left 'A' {tbTesor.A}\n"));
     struct Case {
         ReportList30 list;
         QStringList expected; // catalogue/location of each table
@@ -127,9 +126,7 @@ TEST_F(StampRptTest, TablesPointAtTheCompanysDatabasesAndPerYearTables)
     ReportList30 moveEntry{QStringLiteral("-CONTABPN002+CONTAB+tbTesor+tbTes")};
     ReportList30 none{};
     const QList<Case> cases = {
-        {yearThenEntry,
-         {"CONTABPN002/tbTesor09", "CONTAB002/tbTCaus", "CONTABPN002/tbAltro", "DITTE/tbDitte"},
-         false},
+        {yearThenEntry, {"CONTABPN002/tbTesor09", "CONTAB002/tbTCaus", "CONTABPN002/tbAltro", "DITTE/tbDitte"}, false},
         {emptyFirst, {"CONTABPN002/tbTesor09", "CONTAB002/tbTCaus", "CONTABPN002/tbAltro", "DITTE/tbDitte"}, false},
         {moveEntry, {"CONTAB002/tbTes", "CONTAB002/tbTCaus", "CONTABPN002/tbAltro", "DITTE/tbDitte"}, false},
         {none, {"CONTABPN002/tbTesor08", "CONTAB002/tbTCaus", "CONTABPN002/tbAltro", "DITTE/tbDitte"}, false},
@@ -169,14 +166,26 @@ TEST_F(StampRptTest, FormulasParametersAndSelectionsReachTheReport)
     };
     const QList<Case> cases = {
         // an apostrophe inside the text becomes the typographic one
-        {QStringLiteral("Titolo+'L'azienda'"), QStringLiteral("// none"), QString(), QStringLiteral("L’azienda"),
-         QStringLiteral("// none"), {"1", "2", "3"}},
+        {QStringLiteral("Titolo+'L'azienda'"),
+         QStringLiteral("// none"),
+         QString(),
+         QStringLiteral("L’azienda"),
+         QStringLiteral("// none"),
+         {"1", "2", "3"}},
         // three characters with apostrophes only at the ends stay as they are
-        {QStringLiteral("Titolo+'a'"), QStringLiteral("// none"), QStringLiteral("{tbA.N} > 1"), QStringLiteral("a"),
-         QStringLiteral("{tbA.N} > 1"), {"2", "3"}},
+        {QStringLiteral("Titolo+'a'"),
+         QStringLiteral("// none"),
+         QStringLiteral("{tbA.N} > 1"),
+         QStringLiteral("a"),
+         QStringLiteral("{tbA.N} > 1"),
+         {"2", "3"}},
         // the report's own selection first, joined with " And "
-        {QStringLiteral("Titolo+'Prova'"), QStringLiteral("{tbA.N} < 3"), QStringLiteral("{tbA.N} > 1"),
-         QStringLiteral("Prova"), QStringLiteral("{tbA.N} < 3 And {tbA.N} > 1"), {"2"}},
+        {QStringLiteral("Titolo+'Prova'"),
+         QStringLiteral("{tbA.N} < 3"),
+         QStringLiteral("{tbA.N} > 1"),
+         QStringLiteral("Prova"),
+         QStringLiteral("{tbA.N} < 3 And {tbA.N} > 1"),
+         {"2"}},
     };
     for (const Case &c : cases) {
         writeReport(QStringLiteral("Prova.rpt"), c.ownSelection);
@@ -240,9 +249,9 @@ TEST_F(StampRptTest, EachCallOpensAViewerOfItsOwn)
 TEST_F(StampRptTest, ExportsGoToTheDocumentsFolderAfterTheQuestion)
 {
     ui::DataControl control;
-    control.setRecordset(rowsOf({QStringLiteral("CODCONTO"), QStringLiteral("DESCR1")},
-                                {{QStringLiteral("0101"), QStringLiteral("Cassa")},
-                                 {QStringLiteral("0102"), QStringLiteral("Banca")}}));
+    control.setRecordset(
+        rowsOf({QStringLiteral("CODCONTO"), QStringLiteral("DESCR1")},
+               {{QStringLiteral("0101"), QStringLiteral("Cassa")}, {QStringLiteral("0102"), QStringLiteral("Banca")}}));
     StampData data;
     data.control = &control;
     const QString folder = db::hostPath(QStringLiteral("D:\\CONDIVISA\\Documenti\\"));

@@ -37,12 +37,11 @@ namespace
 {
 
 // Button texts of Qt's own dialogs as they read untranslated.
-const QStringList englishWords = {QStringLiteral("Yes"),   QStringLiteral("Cancel"),    QStringLiteral("Close"),
-                                  QStringLiteral("Apply"), QStringLiteral("Save"),      QStringLiteral("Open"),
-                                  QStringLiteral("Abort"), QStringLiteral("Retry"),     QStringLiteral("Ignore"),
-                                  QStringLiteral("Help"),  QStringLiteral("Reset"),     QStringLiteral("Discard"),
-                                  QStringLiteral("Print"), QStringLiteral("Yes to All"),
-                                  QStringLiteral("Exit"),  QStringLiteral("Other")};
+const QStringList englishWords = {
+    QStringLiteral("Yes"),    QStringLiteral("Cancel"),     QStringLiteral("Close"), QStringLiteral("Apply"),
+    QStringLiteral("Save"),   QStringLiteral("Open"),       QStringLiteral("Abort"), QStringLiteral("Retry"),
+    QStringLiteral("Ignore"), QStringLiteral("Help"),       QStringLiteral("Reset"), QStringLiteral("Discard"),
+    QStringLiteral("Print"),  QStringLiteral("Yes to All"), QStringLiteral("Exit"),  QStringLiteral("Other")};
 
 // Lets the display show the window; false when it never does.
 bool waitExposed(QWidget *window)

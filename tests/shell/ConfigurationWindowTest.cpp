@@ -5,6 +5,7 @@
 
 #include "core/DataAccess.h"
 #include "core/VisNote.h"
+#include "core/WindowImagePrint.h"
 #include "core/frmVAgend.h"
 #include "platform/db/HostPaths.h"
 #include "platform/db/Session.h"
@@ -14,7 +15,6 @@
 #include "platform/ui/TestPrompt.h"
 #include "shell/CompanySwitch.h"
 #include "shell/SettingsDialog.h"
-#include "core/WindowImagePrint.h"
 #include "shell/frmConf.h"
 #include "shell/frmConfTDL.h"
 #include "shell/frmCtConfA.h"

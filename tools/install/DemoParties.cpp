@@ -72,8 +72,8 @@ QString namePart(const QString &name)
 
 QChar checkLetter(const QString &first15)
 {
-    static const int odd[36] = {1, 0, 5, 7, 9, 13, 15, 17, 19, 21, 1, 0, 5, 7, 9, 13, 15, 17,
-                                19, 21, 2, 4, 18, 20, 11, 3, 6, 8, 12, 14, 16, 10, 22, 25, 24, 23};
+    static const int odd[36] = {1,  0,  5, 7, 9,  13, 15, 17, 19, 21, 1,  0,  5,  7,  9,  13, 15, 17,
+                                19, 21, 2, 4, 18, 20, 11, 3,  6,  8,  12, 14, 16, 10, 22, 25, 24, 23};
     int sum = 0;
     for (int i = 0; i < 15; ++i) {
         const QChar c = first15[i];
@@ -84,21 +84,21 @@ QChar checkLetter(const QString &first15)
     return QChar(u'A' + sum % 26);
 }
 
-const char *const companyWords[] = {"MECCANICA", "EDILIZIA", "FERRAMENTA", "IMPIANTI", "TESSITURA", "LEGNAMI",
-                                    "ALIMENTARI", "ELETTRONICA", "PLASTICHE", "VETRERIA", "CARPENTERIA",
-                                    "TORNERIA", "COLORIFICIO", "OLEIFICIO", "CASEIFICIO", "AUTORICAMBI",
-                                    "IDRAULICA", "SERRAMENTI", "TIPOGRAFIA", "MANGIMIFICIO", "CALZATURIFICIO",
-                                    "MOBILIFICIO", "CERAMICHE", "COMPONENTI"};
-const char *const companyNames[] = {"ALPINA", "DEL LAGO", "PADANA", "TIRRENA", "ADRIATICA", "VALVERDE",
-                                    "SAN MARCO", "DEL SOLE", "MONTEROSA", "DELLA PIANA", "LEVANTE", "PONENTE",
-                                    "BORGONUOVO", "D'ANGELO", "DELL'ISOLA", "TRE PINI", "CASTELLO", "AURORA"};
+const char *const companyWords[] = {"MECCANICA",      "EDILIZIA",    "FERRAMENTA",  "IMPIANTI",   "TESSITURA",
+                                    "LEGNAMI",        "ALIMENTARI",  "ELETTRONICA", "PLASTICHE",  "VETRERIA",
+                                    "CARPENTERIA",    "TORNERIA",    "COLORIFICIO", "OLEIFICIO",  "CASEIFICIO",
+                                    "AUTORICAMBI",    "IDRAULICA",   "SERRAMENTI",  "TIPOGRAFIA", "MANGIMIFICIO",
+                                    "CALZATURIFICIO", "MOBILIFICIO", "CERAMICHE",   "COMPONENTI"};
+const char *const companyNames[] = {"ALPINA",     "DEL LAGO", "PADANA",     "TIRRENA",     "ADRIATICA", "VALVERDE",
+                                    "SAN MARCO",  "DEL SOLE", "MONTEROSA",  "DELLA PIANA", "LEVANTE",   "PONENTE",
+                                    "BORGONUOVO", "D'ANGELO", "DELL'ISOLA", "TRE PINI",    "CASTELLO",  "AURORA"};
 const char *const legalForms[] = {"S.R.L.", "S.P.A.", "S.N.C.", "S.A.S."};
-const char *const surnames[] = {"D'ANGELO", "BERNARDI", "FONTANA", "GALLI", "MARCHETTI", "PELLEGRINI", "SALVI",
-                                "TESTA", "VITALI", "ZANETTI"};
+const char *const surnames[] = {"D'ANGELO",   "BERNARDI", "FONTANA", "GALLI",  "MARCHETTI",
+                                "PELLEGRINI", "SALVI",    "TESTA",   "VITALI", "ZANETTI"};
 const char *const maleNames[] = {"ALBERTO", "CARLO", "DAVIDE", "FRANCESCO", "LUIGI", "MARCO"};
 const char *const femaleNames[] = {"ANNA", "CHIARA", "ELISA", "GIULIA", "LAURA", "SILVIA"};
-const char *const streets[] = {"VIA ROMA", "VIA GARIBALDI", "VIA MAZZINI", "CORSO ITALIA", "VIA DELL'INDUSTRIA",
-                               "VIALE EUROPA", "VIA DEI MILLE", "VIA VERDI", "VIA DANTE", "VIA DEL LAVORO"};
+const char *const streets[] = {"VIA ROMA",     "VIA GARIBALDI", "VIA MAZZINI", "CORSO ITALIA", "VIA DELL'INDUSTRIA",
+                               "VIALE EUROPA", "VIA DEI MILLE", "VIA VERDI",   "VIA DANTE",    "VIA DEL LAVORO"};
 
 int countRows(db::Session &s, const QString &table)
 {
@@ -116,9 +116,10 @@ void seedPaymentTerms(db::Session &varie)
                                        {4, QStringLiteral("BONIFICO 60 GG D.F."), QStringLiteral("BB"), 1, 0, 2},
                                        {5, QStringLiteral("BONIFICO 30/60/90 GG D.F."), QStringLiteral("BB"), 3, 0, 2}};
     for (const QVariantList &t : terms)
-        varie.execute(QStringLiteral("INSERT INTO tbPagam (CODICE_PAG, XXX, TIPO, NUMERO_RATE, SPESE, TP) VALUES (?, ?, "
-                                     "?, ?, ?, ?)"),
-                      t);
+        varie.execute(
+            QStringLiteral("INSERT INTO tbPagam (CODICE_PAG, XXX, TIPO, NUMERO_RATE, SPESE, TP) VALUES (?, ?, "
+                           "?, ?, ?, ?)"),
+            t);
 }
 
 struct Party {
@@ -140,8 +141,8 @@ Party makeParty(Sequence &seq, const QList<Municipality> &towns, int number, boo
         const QString name = QString::fromLatin1(female ? femaleNames[number % 6] : maleNames[number % 6]);
         p.name = surname + u' ' + name;
         const QDate birth(1950 + seq.next(50), 1 + seq.next(12), 1 + seq.next(28));
-        p.fiscalCode = demoFiscalCode(surname, name, birth, female ? QStringLiteral("F") : QStringLiteral("M"),
-                                      p.town.cadastral);
+        p.fiscalCode =
+            demoFiscalCode(surname, name, birth, female ? QStringLiteral("F") : QStringLiteral("M"), p.town.cadastral);
     } else {
         p.name = QString::fromLatin1(companyWords[(number + (customer ? 0 : 11)) % 24]) + u' ' +
                  QString::fromLatin1(companyNames[(number * 5 + (customer ? 0 : 7)) % 18]) + u' ' +
@@ -221,12 +222,29 @@ void seedDemoParties(const DemoPartySessions &s, const QString &municipalitiesFi
             const bool withholding = !customer && n % 9 == 5;
             s.clienti->execute(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + partyColumns +
                                    QStringLiteral(") VALUES (") + marks + u')',
-                               {p.name, p.street, p.town.postcode, p.town.name, p.town.province, p.town.province,
-                                QStringLiteral("ITALIA"), QStringLiteral("ITALY"), QStringLiteral("IT"), 0, 0,
-                                p.vat.isEmpty() ? QVariant() : QVariant(p.vat), p.fiscalCode, p.person ? 1 : 0, term,
-                                QStringLiteral("EURO"), credit, unpaid ? 350.0 * (1 + n % 3) : 0.0, unpaid ? 1 + n % 3 : 0,
+                               {p.name,
+                                p.street,
+                                p.town.postcode,
+                                p.town.name,
+                                p.town.province,
+                                p.town.province,
+                                QStringLiteral("ITALIA"),
+                                QStringLiteral("ITALY"),
+                                QStringLiteral("IT"),
+                                0,
+                                0,
+                                p.vat.isEmpty() ? QVariant() : QVariant(p.vat),
+                                p.fiscalCode,
+                                p.person ? 1 : 0,
+                                term,
+                                QStringLiteral("EURO"),
+                                credit,
+                                unpaid ? 350.0 * (1 + n % 3) : 0.0,
+                                unpaid ? 1 + n % 3 : 0,
                                 QStringLiteral("P%1%2").arg(customer ? u'C' : u'F').arg(n + 1, 4, 10, QLatin1Char('0')),
-                                customer ? 0 : 1, withholding ? 1 : 0, carrier ? 1 : 0});
+                                customer ? 0 : 1,
+                                withholding ? 1 : 0,
+                                carrier ? 1 : 0});
         }
     }
 
@@ -235,8 +253,8 @@ void seedDemoParties(const DemoPartySessions &s, const QString &municipalitiesFi
         return;
     for (const bool customer : {true, false}) {
         const QString party = customer ? QStringLiteral("tbClienti") : QStringLiteral("tbFornitori");
-        const db::QueryResult parties =
-            s.clienti->execute(QStringLiteral("SELECT CODICE, NOMINATIVO FROM ") + party + QStringLiteral(" ORDER BY CODICE"), {});
+        const db::QueryResult parties = s.clienti->execute(
+            QStringLiteral("SELECT CODICE, NOMINATIVO FROM ") + party + QStringLiteral(" ORDER BY CODICE"), {});
         const int columns = parties.columns.size();
         for (int r = 0; r < parties.rowCount; ++r) {
             const int code = parties.cells[r * columns].toInt();
@@ -244,43 +262,45 @@ void seedDemoParties(const DemoPartySessions &s, const QString &municipalitiesFi
             const int instalments = code % 4; // 0 to 3 open instalments
             for (int i = 0; i < instalments; ++i) {
                 const QDate invoice(lastYear, 1 + (code + i * 3) % 12, 1 + (code * 3 + i) % 27);
-                const QDate due = invoice.addDays(30 * (i + 1)).addDays(-invoice.addDays(30 * (i + 1)).day() + 1)
+                const QDate due = invoice.addDays(30 * (i + 1))
+                                      .addDays(-invoice.addDays(30 * (i + 1)).day() + 1)
                                       .addMonths(1)
                                       .addDays(-1); // end of the month
                 const double amount = 250.0 * (1 + (code * 7 + i) % 12) + 0.5 * (code % 3);
                 const bool creditNote = customer && code % 11 == 0 && i == 0;
-                s.anni->execute(QStringLiteral("INSERT INTO ") + (customer ? QStringLiteral("tbSosp") : QStringLiteral("tbSospA")) +
-                                    QStringLiteral(" (CNT, CODICE_CF, NOMIN_CF, NUMERO, NUMEROBIS, DATA, TIPO, DATA_SCAD, "
-                                                   "CONTROLLO, TOTXXX, NUMRATA, VALUTA, TOTVALUTA) VALUES (?, ?, ?, ?, ?, ?, "
-                                                   "?, ?, ?, ?, ?, ?, ?)"),
-                                {customer ? QString() : QStringLiteral("A"), code, name, 100 + code * 3 + i, QString(),
-                                 dateText(invoice), creditNote ? QStringLiteral("NC") : QStringLiteral("RB"), due,
-                                 QString(), creditNote ? -amount : amount, i + 1, QStringLiteral("EURO"),
-                                 creditNote ? -amount : amount});
+                s.anni->execute(
+                    QStringLiteral("INSERT INTO ") + (customer ? QStringLiteral("tbSosp") : QStringLiteral("tbSospA")) +
+                        QStringLiteral(" (CNT, CODICE_CF, NOMIN_CF, NUMERO, NUMEROBIS, DATA, TIPO, DATA_SCAD, "
+                                       "CONTROLLO, TOTXXX, NUMRATA, VALUTA, TOTVALUTA) VALUES (?, ?, ?, ?, ?, ?, "
+                                       "?, ?, ?, ?, ?, ?, ?)"),
+                    {customer ? QString() : QStringLiteral("A"), code, name, 100 + code * 3 + i, QString(),
+                     dateText(invoice), creditNote ? QStringLiteral("NC") : QStringLiteral("RB"), due, QString(),
+                     creditNote ? -amount : amount, i + 1, QStringLiteral("EURO"), creditNote ? -amount : amount});
             }
             for (int year : years) {
                 const QString yy = yearSuffix(year);
                 if (code % 3 == 0)
-                    s.bolle->execute(QStringLiteral("INSERT INTO ") +
-                                         (customer ? QStringLiteral("tbMov") : QStringLiteral("tbMovCar")) + yy +
-                                         QStringLiteral(" (NUMERO, DATA, CODICE_CF, NOMIN_CF, TOTXXX, RUNDOC) VALUES (?, "
-                                                        "?, ?, ?, ?, ?)"),
-                                     {code, dateText(QDate(year, 1 + code % 12, 10)), code, name, 120.0 * (1 + code % 9),
-                                      code % 2});
+                    s.bolle->execute(
+                        QStringLiteral("INSERT INTO ") +
+                            (customer ? QStringLiteral("tbMov") : QStringLiteral("tbMovCar")) + yy +
+                            QStringLiteral(" (NUMERO, DATA, CODICE_CF, NOMIN_CF, TOTXXX, RUNDOC) VALUES (?, "
+                                           "?, ?, ?, ?, ?)"),
+                        {code, dateText(QDate(year, 1 + code % 12, 10)), code, name, 120.0 * (1 + code % 9), code % 2});
                 if (code % 4 == 1)
-                    s.moviment->execute(QStringLiteral("INSERT INTO tbMov") + yy +
-                                            QStringLiteral(" (NUMERO, DATA, CNT, Tipo_Caus, ClFr_Caus, CODICE_CF, NOMIN_CF, "
-                                                           "TOTXXX, RUNDOC) VALUES (?, ?, 1, 'X', ?, ?, ?, ?, 0)"),
-                                        {code, dateText(QDate(year, 1 + code % 12, 12)),
-                                         customer ? QStringLiteral("C") : QStringLiteral("F"), code, name,
-                                         75.0 * (1 + code % 5)});
+                    s.moviment->execute(
+                        QStringLiteral("INSERT INTO tbMov") + yy +
+                            QStringLiteral(" (NUMERO, DATA, CNT, Tipo_Caus, ClFr_Caus, CODICE_CF, NOMIN_CF, "
+                                           "TOTXXX, RUNDOC) VALUES (?, ?, 1, 'X', ?, ?, ?, ?, 0)"),
+                        {code, dateText(QDate(year, 1 + code % 12, 12)),
+                         customer ? QStringLiteral("C") : QStringLiteral("F"), code, name, 75.0 * (1 + code % 5)});
             }
             if (code % 5 == 2)
-                s.moviment->execute(QStringLiteral("INSERT INTO ") +
-                                        (customer ? QStringLiteral("tbMovOC") : QStringLiteral("tbMovOF")) +
-                                        QStringLiteral(" (NUMERO, DATA, CODICE_CF, NOMIN_CF, TOTXXX, RUNDOC) VALUES (?, ?, ?, "
-                                                       "?, ?, 0)"),
-                                    {code, dateText(QDate(lastYear, 1 + code % 12, 5)), code, name, 900.0 + 45.0 * code});
+                s.moviment->execute(
+                    QStringLiteral("INSERT INTO ") +
+                        (customer ? QStringLiteral("tbMovOC") : QStringLiteral("tbMovOF")) +
+                        QStringLiteral(" (NUMERO, DATA, CODICE_CF, NOMIN_CF, TOTXXX, RUNDOC) VALUES (?, ?, ?, "
+                                       "?, ?, 0)"),
+                    {code, dateText(QDate(lastYear, 1 + code % 12, 5)), code, name, 900.0 + 45.0 * code});
         }
     }
 }

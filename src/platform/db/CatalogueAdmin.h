@@ -14,7 +14,8 @@
 #include <QString>
 #include <QStringList>
 
-namespace db {
+namespace db
+{
 
 // Creates the catalogue when it does not exist (file or schema); harmless when it does.
 void createCatalogue(const SessionTarget &target);

@@ -3,9 +3,11 @@
 #include "platform/db/ConnectionString.h"
 #include "platform/db/Session.h"
 
-namespace db {
+namespace db
+{
 
-namespace {
+namespace
+{
 const QString layerSource = QStringLiteral("Zavro Data Layer");
 }
 
@@ -67,7 +69,10 @@ void Connection::Close()
     session_.reset();
 }
 
-int Connection::State() const { return session_ ? adStateOpen : adStateClosed; }
+int Connection::State() const
+{
+    return session_ ? adStateOpen : adStateClosed;
+}
 
 std::shared_ptr<Session> Connection::session() const
 {
@@ -77,7 +82,10 @@ std::shared_ptr<Session> Connection::session() const
     return session_;
 }
 
-QString Connection::catalogue() const { return session_ ? session_->catalogue() : QString(); }
+QString Connection::catalogue() const
+{
+    return session_ ? session_->catalogue() : QString();
+}
 
 long long Connection::Execute(const QString &sql, const QVariantList &params)
 {
@@ -120,6 +128,9 @@ void Connection::RollbackTrans()
     });
 }
 
-bool Connection::inTransaction() const { return session_ && session_->inTransaction(); }
+bool Connection::inTransaction() const
+{
+    return session_ && session_->inTransaction();
+}
 
 } // namespace db

@@ -12,7 +12,8 @@
 #include <memory>
 #include <optional>
 
-namespace db {
+namespace db
+{
 
 class Session;
 
@@ -20,7 +21,8 @@ enum CursorLocation { adUseServer = 2, adUseClient = 3 };
 enum IsolationLevel { adXactSerializable = 1048576, adXactReadCommitted = 4096 };
 enum ConnectMode { adModeReadWrite = 3 };
 
-class Connection {
+class Connection
+{
 public:
     Connection() = default;
     ~Connection();

@@ -3,7 +3,8 @@
 #include <QHash>
 #include <QMutex>
 
-namespace db {
+namespace db
+{
 
 ConnectionString ConnectionString::parse(const QString &text)
 {
@@ -94,7 +95,8 @@ QString ConnectionString::toString() const
     return out;
 }
 
-namespace {
+namespace
+{
 struct Store {
     QMutex mutex;
     QHash<QString, QString> passwords;
@@ -136,10 +138,10 @@ QString withoutPassword(const QString &connectionString)
                                                                         : QString();
     if (passwordKey.isEmpty())
         return connectionString;
-    const QString login = cs.contains(QStringLiteral("User ID")) ? cs.value(QStringLiteral("User ID"))
-                                                                  : cs.value(QStringLiteral("Uid"));
+    const QString login =
+        cs.contains(QStringLiteral("User ID")) ? cs.value(QStringLiteral("User ID")) : cs.value(QStringLiteral("Uid"));
     const QString source = cs.contains(QStringLiteral("Data Source")) ? cs.value(QStringLiteral("Data Source"))
-                                                                       : cs.value(QStringLiteral("Server"));
+                                                                      : cs.value(QStringLiteral("Server"));
     setCredential(source, login, cs.value(passwordKey));
     cs.remove(QStringLiteral("Password"));
     cs.remove(QStringLiteral("Pwd"));

@@ -8,9 +8,11 @@
 #include <QPair>
 #include <QString>
 
-namespace db {
+namespace db
+{
 
-class ConnectionString {
+class ConnectionString
+{
 public:
     ConnectionString() = default;
     static ConnectionString parse(const QString &text);

@@ -2,17 +2,40 @@
 
 #include "platform/vb/Dates.h"
 
-namespace db {
+namespace db
+{
 
-namespace {
+namespace
+{
 vb::DateOrder orderOf(int style)
 {
     switch (style) {
-    case 3: case 4: case 5: case 13: case 103: case 104: case 105: case 113:
+    case 3:
+    case 4:
+    case 5:
+    case 13:
+    case 103:
+    case 104:
+    case 105:
+    case 113:
         return vb::DateOrder::DayFirst;
-    case 1: case 10: case 101: case 110:
+    case 1:
+    case 10:
+    case 101:
+    case 110:
         return vb::DateOrder::MonthFirst;
-    case 2: case 11: case 12: case 20: case 21: case 23: case 102: case 111: case 112: case 120: case 121: case 126:
+    case 2:
+    case 11:
+    case 12:
+    case 20:
+    case 21:
+    case 23:
+    case 102:
+    case 111:
+    case 112:
+    case 120:
+    case 121:
+    case 126:
         return vb::DateOrder::YearFirst;
     default:
         return vb::DateOrder::ServerDefault;
@@ -20,7 +43,10 @@ vb::DateOrder orderOf(int style)
 }
 } // namespace
 
-int expandTwoDigitYear(int yy) { return vb::fourDigitYear(yy); }
+int expandTwoDigitYear(int yy)
+{
+    return vb::fourDigitYear(yy);
+}
 
 std::optional<QDateTime> dateFromText(const QString &text, int style)
 {

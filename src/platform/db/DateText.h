@@ -16,7 +16,8 @@
 #include <QString>
 #include <optional>
 
-namespace db {
+namespace db
+{
 
 // The date (and time, when the text has one); nothing when the text is no valid date.
 std::optional<QDateTime> dateFromText(const QString &text, int style);

@@ -8,7 +8,8 @@
 #include <QString>
 #include <exception>
 
-namespace db {
+namespace db
+{
 
 // The numbers the routines test.
 enum AdoErrorNumber : long {
@@ -37,7 +38,8 @@ struct DbError {
     long nativeError = 0;
 };
 
-class DbException : public std::exception {
+class DbException : public std::exception
+{
 public:
     explicit DbException(DbError error) : error_(std::move(error)), what_(error_.description.toUtf8()) {}
     DbException(long number, const QString &description, const QString &source = QStringLiteral("Zavro Data Layer"),
@@ -63,7 +65,8 @@ inline DbException lockConflict(const QString &source)
 }
 
 // The Errors collection of a connection: the errors of the last failed operation.
-class Errors {
+class Errors
+{
 public:
     int Count() const { return int(items_.size()); }
     const DbError &Item(int index) const { return items_.at(index); }

@@ -2,16 +2,19 @@
 
 #include <sqlite3.h>
 
-namespace db {
+namespace db
+{
 
-namespace {
+namespace
+{
 
 // zdivisor(x): x, or the server's error when x is zero.
 void divisorFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
     sqlite3_value *v = argv[0];
     const int type = sqlite3_value_numeric_type(v);
-    if ((type == SQLITE_INTEGER && sqlite3_value_int64(v) == 0) || (type == SQLITE_FLOAT && sqlite3_value_double(v) == 0.0)) {
+    if ((type == SQLITE_INTEGER && sqlite3_value_int64(v) == 0) ||
+        (type == SQLITE_FLOAT && sqlite3_value_double(v) == 0.0)) {
         sqlite3_result_error(ctx, "Divide by zero error encountered.", -1);
         return;
     }
@@ -22,8 +25,8 @@ void divisorFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
 
 void registerDialectFunctions(sqlite3 *db)
 {
-    sqlite3_create_function_v2(db, "zdivisor", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, divisorFunction,
-                               nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "zdivisor", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, divisorFunction, nullptr,
+                               nullptr, nullptr);
     // "ABC" is a name, never a text
     sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, static_cast<int *>(nullptr));
 }

@@ -8,7 +8,8 @@
 
 struct sqlite3;
 
-namespace db {
+namespace db
+{
 
 // Registers the embedded engine's functions and settings on a raw handle.
 void registerDialectFunctions(sqlite3 *db);

@@ -4,7 +4,8 @@
 
 #include <QRegularExpression>
 
-namespace db {
+namespace db
+{
 
 QString ColumnDeclaration::declaration() const
 {

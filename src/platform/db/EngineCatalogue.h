@@ -9,7 +9,8 @@
 #include <QString>
 #include <QVariant>
 
-namespace db {
+namespace db
+{
 
 struct CatalogueTable {
     QString name;       // as declared ("tbComm23")
@@ -19,10 +20,10 @@ struct CatalogueTable {
 // One column as the neutral table language declares it.
 struct ColumnDeclaration {
     QString name;
-    QString type;          // INT, NVARCHAR(20), DATETIME, ROWVERSION …
+    QString type; // INT, NVARCHAR(20), DATETIME, ROWVERSION …
     bool identity = false;
     bool notNull = false;
-    QString defaultValue;  // the engine's default expression; empty when none
+    QString defaultValue; // the engine's default expression; empty when none
     // "name TYPE [IDENTITY | NOT NULL] [DEFAULT value]"
     QString declaration() const;
 };

@@ -1,7 +1,8 @@
 #pragma once
 // Field data types by their ADO numbers, and the classes the routines test them by.
 
-namespace db {
+namespace db
+{
 
 enum DataType : int {
     adEmpty = 0,
@@ -22,10 +23,16 @@ enum DataType : int {
 
 inline bool isNumericType(int t)
 {
-    return t == adSmallInt || t == adInteger || t == adSingle || t == adDouble || t == adCurrency ||
-           t == adTinyInt || t == adBigInt || t == adBoolean;
+    return t == adSmallInt || t == adInteger || t == adSingle || t == adDouble || t == adCurrency || t == adTinyInt ||
+           t == adBigInt || t == adBoolean;
 }
-inline bool isTextType(int t) { return t == adVarWChar || t == adLongVarWChar; }
-inline bool isDateType(int t) { return t == adDBTimeStamp; }
+inline bool isTextType(int t)
+{
+    return t == adVarWChar || t == adLongVarWChar;
+}
+inline bool isDateType(int t)
+{
+    return t == adDBTimeStamp;
+}
 
 } // namespace db

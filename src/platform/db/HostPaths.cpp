@@ -8,9 +8,11 @@
 #include <QRegularExpression>
 #include <QTextStream>
 
-namespace db {
+namespace db
+{
 
-namespace {
+namespace
+{
 struct DriveMap {
     QMutex mutex;
     QString root;

@@ -6,7 +6,8 @@
 
 #include <QString>
 
-namespace db {
+namespace db
+{
 
 // The folder that holds the DODERI tree; every drive letter maps to it by default.
 void setInstallationRoot(const QString &hostDir);

@@ -2,9 +2,11 @@
 #include "platform/db/DbError.h"
 #include "platform/db/PgSession.h"
 
-namespace db {
+namespace db
+{
 
-namespace {
+namespace
+{
 
 QVariant cellOf(const QueryResult &r, int row, int column)
 {
@@ -16,9 +18,9 @@ QVariant cellOf(const QueryResult &r, int row, int column)
 QList<CatalogueTable> PgSession::tableNames()
 {
     QList<CatalogueTable> out;
-    const QueryResult r = executeNative(QStringLiteral("SELECT name, engine_name FROM ") +
-                                        tableListSelect(EngineKind::PostgreSQL) +
-                                        QStringLiteral(" AS t ORDER BY engine_name"));
+    const QueryResult r =
+        executeNative(QStringLiteral("SELECT name, engine_name FROM ") + tableListSelect(EngineKind::PostgreSQL) +
+                      QStringLiteral(" AS t ORDER BY engine_name"));
     for (int i = 0; i < r.rowCount; ++i)
         out.append({cellOf(r, i, 0).toString(), cellOf(r, i, 1).toString()});
     return out;
@@ -26,16 +28,16 @@ QList<CatalogueTable> PgSession::tableNames()
 
 QList<ColumnDeclaration> PgSession::columnDeclarations(const QString &table)
 {
-    const QueryResult r = executeNative(
-        QStringLiteral("SELECT coalesce(z.name, a.attname::text), format_type(a.atttypid, a.atttypmod), "
-                       "a.attnotnull, a.attidentity::text, pg_get_expr(d.adbin, d.adrelid) "
-                       "FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid "
-                       "JOIN pg_namespace n ON n.oid = c.relnamespace "
-                       "LEFT JOIN pg_attrdef d ON d.adrelid = a.attrelid AND d.adnum = a.attnum "
-                       "LEFT JOIN public.zcolumns z ON z.lname = a.attname::text "
-                       "WHERE n.nspname = $1 AND c.relname = $2 AND c.relkind = 'r' AND a.attnum > 0 "
-                       "AND NOT a.attisdropped ORDER BY a.attnum"),
-        {catalogue().toLower(), table.toLower()});
+    const QueryResult r =
+        executeNative(QStringLiteral("SELECT coalesce(z.name, a.attname::text), format_type(a.atttypid, a.atttypmod), "
+                                     "a.attnotnull, a.attidentity::text, pg_get_expr(d.adbin, d.adrelid) "
+                                     "FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid "
+                                     "JOIN pg_namespace n ON n.oid = c.relnamespace "
+                                     "LEFT JOIN pg_attrdef d ON d.adrelid = a.attrelid AND d.adnum = a.attnum "
+                                     "LEFT JOIN public.zcolumns z ON z.lname = a.attname::text "
+                                     "WHERE n.nspname = $1 AND c.relname = $2 AND c.relkind = 'r' AND a.attnum > 0 "
+                                     "AND NOT a.attisdropped ORDER BY a.attnum"),
+                      {catalogue().toLower(), table.toLower()});
     QList<ColumnDeclaration> out;
     for (int i = 0; i < r.rowCount; ++i) {
         ColumnDeclaration c;

@@ -8,9 +8,11 @@
 #include <QMutex>
 #include <libpq-fe.h>
 
-namespace db {
+namespace db
+{
 
-namespace {
+namespace
+{
 
 const QString engineSource = QStringLiteral("Zavro PostgreSQL Engine");
 
@@ -185,7 +187,8 @@ PgSession::PgSession(const SessionTarget &target) : Session(target)
     const QString password = credential(target.dataSource, target.login);
     if (!password.isEmpty())
         kw.append(qMakePair(QByteArray("password"), QByteArray(password.toUtf8())));
-    kw.append(qMakePair(QByteArray("application_name"), QByteArray((QStringLiteral("zavro|") + target.application).left(63).toUtf8())));
+    kw.append(qMakePair(QByteArray("application_name"),
+                        QByteArray((QStringLiteral("zavro|") + target.application).left(63).toUtf8())));
     if (target.connectTimeout > 0)
         kw.append(qMakePair(QByteArray("connect_timeout"), QByteArray(QByteArray::number(target.connectTimeout))));
     kw.append(qMakePair(QByteArray("client_encoding"), QByteArray("UTF8")));
@@ -198,7 +201,8 @@ PgSession::PgSession(const SessionTarget &target) : Session(target)
     values.push_back(nullptr);
     conn_ = PQconnectdbParams(keys.data(), values.data(), 0);
     if (!conn_ || PQstatus(conn_) != CONNECTION_OK) {
-        const QString msg = conn_ ? QString::fromUtf8(PQerrorMessage(conn_)).trimmed() : QStringLiteral("out of memory");
+        const QString msg =
+            conn_ ? QString::fromUtf8(PQerrorMessage(conn_)).trimmed() : QStringLiteral("out of memory");
         if (conn_)
             PQfinish(conn_);
         conn_ = nullptr;
@@ -232,9 +236,15 @@ PgSession::~PgSession()
         PQfinish(conn_);
 }
 
-bool PgSession::alive() const { return conn_ && PQstatus(conn_) == CONNECTION_OK; }
+bool PgSession::alive() const
+{
+    return conn_ && PQstatus(conn_) == CONNECTION_OK;
+}
 
-int PgSession::backendPid() const { return conn_ ? PQbackendPID(conn_) : 0; }
+int PgSession::backendPid() const
+{
+    return conn_ ? PQbackendPID(conn_) : 0;
+}
 
 void PgSession::fail(PGresult *res, const QString &sql)
 {
@@ -260,8 +270,7 @@ void PgSession::fail(PGresult *res, const QString &sql)
         number = adErrTimeout;
         native = nativeLockConflict;
         refused_ = RefusedRow{};
-    }
-    else if (state.startsWith(QLatin1String("23")))
+    } else if (state.startsWith(QLatin1String("23")))
         number = adErrIntegrity;
     else if (state.startsWith(QLatin1String("28")))
         number = adErrLoginFailed;
@@ -291,9 +300,10 @@ QueryResult PgSession::exec(const QString &sql, const QVariantList &params, cons
     if (params.size() < stmt.parameters) {
         if (transaction_)
             simple("RELEASE SAVEPOINT zstmt");
-        throw DbException(adErrStatement,
-                          QStringLiteral("The statement expects %1 values, %2 given").arg(stmt.parameters).arg(params.size()),
-                          engineSource, QStringLiteral("07002"));
+        throw DbException(
+            adErrStatement,
+            QStringLiteral("The statement expects %1 values, %2 given").arg(stmt.parameters).arg(params.size()),
+            engineSource, QStringLiteral("07002"));
     }
     // values beyond those the statement takes are left out, as on the embedded engine
     const int nparams = stmt.parameters;
@@ -318,7 +328,8 @@ QueryResult PgSession::exec(const QString &sql, const QVariantList &params, cons
     QueryResult r;
     const int ncol = PQnfields(res);
     const int nrow = PQntuples(res);
-    const QHash<QString, QString> declared = ncol > 0 ? declaredNames(conn_, target_.dataSource) : QHash<QString, QString>();
+    const QHash<QString, QString> declared =
+        ncol > 0 ? declaredNames(conn_, target_.dataSource) : QHash<QString, QString>();
     std::vector<int> types(ncol);
     for (int c = 0; c < ncol; ++c) {
         ColumnInfo info;
@@ -363,8 +374,7 @@ const PgSession::Prepared &PgSession::prepare(const QString &sql, const QVariant
     p.name = "z" + QByteArray::number(++statementCount_);
     const QByteArray text = sql.toUtf8();
     PGresult *res = PQprepare(conn_, p.name.constData(), text.constData(), 0, nullptr);
-    if (PQresultStatus(res) != PGRES_COMMAND_OK &&
-        qstrcmp(PQresultErrorField(res, PG_DIAG_SQLSTATE), "42P18") == 0) {
+    if (PQresultStatus(res) != PGRES_COMMAND_OK && qstrcmp(PQresultErrorField(res, PG_DIAG_SQLSTATE), "42P18") == 0) {
         // a value whose type the statement leaves open (CONCAT(?, …)) takes the type of the
         // value bound to it
         PQclear(res);
@@ -429,7 +439,8 @@ TableInfo PgSession::tableInfo(const QString &catalogue, const QString &table)
     });
 }
 
-namespace {
+namespace
+{
 // Who a row of pg_stat_activity is: the application name the data layer gives its
 // connections ("zavro|login@host"), else the server login and the client's address.
 LockHolder holderOfActivity(const QString &database, const QueryResult &r)
@@ -503,7 +514,8 @@ QString PgSession::lockingRead(const QString &sql) const
     return out + QStringLiteral(" FOR UPDATE NOWAIT");
 }
 
-namespace {
+namespace
+{
 // Where a word stands in a statement outside quotes and parentheses; -1 when it does not.
 qsizetype topLevelWord(const QString &sql, const QString &word, qsizetype from = 0)
 {
@@ -524,7 +536,8 @@ qsizetype topLevelWord(const QString &sql, const QString &word, qsizetype from =
             --depth;
         else if (depth == 0 && (i == 0 || !sql[i - 1].isLetterOrNumber()) &&
                  sql.mid(i, word.size()).compare(word, Qt::CaseInsensitive) == 0 &&
-                 (i + word.size() >= sql.size() || !(sql[i + word.size()].isLetterOrNumber() || sql[i + word.size()] == u'_')))
+                 (i + word.size() >= sql.size() ||
+                  !(sql[i + word.size()].isLetterOrNumber() || sql[i + word.size()] == u'_')))
             return i;
     }
     return -1;

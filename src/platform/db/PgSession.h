@@ -8,9 +8,11 @@
 struct pg_conn;
 struct pg_result;
 
-namespace db {
+namespace db
+{
 
-class PgSession final : public Session {
+class PgSession final : public Session
+{
 public:
     explicit PgSession(const SessionTarget &target);
     ~PgSession() override;
@@ -27,7 +29,8 @@ public:
     std::optional<LockHolder> lockHolder() override;
     bool tableLocked(const QString &catalogue, const QString &table) override;
     QString lockTagExpression(const QString &table, const QStringList &keyColumns) const override;
-    QueryResult executeSkippingLocked(const Translation &t, const QVariantList &params, const QString &original) override;
+    QueryResult executeSkippingLocked(const Translation &t, const QVariantList &params,
+                                      const QString &original) override;
     QString lockingRead(const QString &sql) const override;
 
     pg_conn *handle() const { return conn_; }

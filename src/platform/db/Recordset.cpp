@@ -9,9 +9,11 @@
 #include <QRegularExpression>
 #include <algorithm>
 
-namespace db {
+namespace db
+{
 
-namespace {
+namespace
+{
 const QString layerSource = QStringLiteral("Zavro Data Layer");
 const QString hiddenPrefix = QStringLiteral("zkey__");
 
@@ -71,7 +73,8 @@ struct RowStore {
 };
 
 // ---------------------------------------------------------------- criteria (Find/Filter)
-namespace {
+namespace
+{
 
 struct Condition {
     int column = -1;
@@ -109,7 +112,8 @@ Criteria parseCriteria(const QString &text, const RowStore &store)
     static const QRegularExpression condition(
         QStringLiteral(R"(^\s*(\[[^\]]+\]|[\w.]+)\s*(<=|>=|<>|=|<|>|\bLIKE\b)\s*('(?:[^']|'')*'|#[^#]*#|[^\s]+)\s*)"),
         QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression joiner(QStringLiteral(R"(^\s*(AND|OR)\b)"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression joiner(QStringLiteral(R"(^\s*(AND|OR)\b)"),
+                                           QRegularExpression::CaseInsensitiveOption);
     Criteria c;
     c.anyOf.append(QList<Condition>());
     QString rest = text;
@@ -178,7 +182,8 @@ bool likeMatch(const QString &value, const QString &pattern)
             rx += QRegularExpression::escape(QString(ch));
     }
     const QRegularExpression re(QRegularExpression::anchoredPattern(rx),
-                                QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+                                QRegularExpression::CaseInsensitiveOption |
+                                    QRegularExpression::DotMatchesEverythingOption);
     return re.match(value).hasMatch();
 }
 
@@ -223,7 +228,10 @@ bool matches(const RowStore &store, int row, const Criteria &c)
 
 // ---------------------------------------------------------------- Field / Fields
 
-QString Field::Name() const { return rs_->store_->columns[index_].name; }
+QString Field::Name() const
+{
+    return rs_->store_->columns[index_].name;
+}
 
 QVariant Field::Value() const
 {
@@ -266,8 +274,14 @@ QVariant Field::OriginalValue() const
     return rs_->store_->cell(row, index_);
 }
 
-int Field::Type() const { return rs_->store_->columns[index_].type; }
-int Field::DefinedSize() const { return rs_->store_->columns[index_].definedSize; }
+int Field::Type() const
+{
+    return rs_->store_->columns[index_].type;
+}
+int Field::DefinedSize() const
+{
+    return rs_->store_->columns[index_].definedSize;
+}
 
 QVariant Field::Properties(const QString &name) const
 {
@@ -276,9 +290,15 @@ QVariant Field::Properties(const QString &name) const
     return {};
 }
 
-int Fields::Count() const { return rs_->store_ ? rs_->store_->visible : 0; }
+int Fields::Count() const
+{
+    return rs_->store_ ? rs_->store_->visible : 0;
+}
 
-int Fields::indexOf(const QString &name) const { return rs_->store_ ? rs_->store_->column(name) : -1; }
+int Fields::indexOf(const QString &name) const
+{
+    return rs_->store_ ? rs_->store_->column(name) : -1;
+}
 
 Field Fields::Item(int index) const
 {
@@ -306,7 +326,10 @@ Field Fields::Item(const QString &name) const
 // ---------------------------------------------------------------- Recordset
 
 Recordset::Recordset() = default;
-Recordset::~Recordset() { setStore(nullptr); }
+Recordset::~Recordset()
+{
+    setStore(nullptr);
+}
 
 void Recordset::setStore(std::shared_ptr<RowStore> store)
 {
@@ -382,7 +405,8 @@ void Recordset::Open(const QString &source, Connection &connection, int cursorTy
     }
 }
 
-namespace {
+namespace
+{
 // The keys of the rows a statement reads (its last `keyCount` columns), without locking
 // them: which rows a refused lock request was for. Empty when they cannot be read.
 QList<QVariantList> keysOfStatement(Session &session, const Translation &t, const QVariantList &params,
@@ -547,7 +571,10 @@ void Recordset::Close()
     setStore(nullptr);
 }
 
-int Recordset::State() const { return open_ ? adStateOpen : adStateClosed; }
+int Recordset::State() const
+{
+    return open_ ? adStateOpen : adStateClosed;
+}
 
 void Recordset::rebuildView()
 {
@@ -607,8 +634,9 @@ int Recordset::addMoveListener(std::function<void(int)> listener)
 
 void Recordset::removeMoveListener(int id)
 {
-    listeners_.erase(std::remove_if(listeners_.begin(), listeners_.end(), [id](const auto &l) { return l.first == id; }),
-                     listeners_.end());
+    listeners_.erase(
+        std::remove_if(listeners_.begin(), listeners_.end(), [id](const auto &l) { return l.first == id; }),
+        listeners_.end());
 }
 
 bool Recordset::Eof() const
@@ -657,8 +685,14 @@ void Recordset::moveTo(int viewIndex, int reason)
     notifyMove(reason);
 }
 
-void Recordset::MoveFirst() { moveTo(0, adRsnMoveFirst); }
-void Recordset::MoveLast() { moveTo(int(view_.size()) - 1, adRsnMoveLast); }
+void Recordset::MoveFirst()
+{
+    moveTo(0, adRsnMoveFirst);
+}
+void Recordset::MoveLast()
+{
+    moveTo(int(view_.size()) - 1, adRsnMoveLast);
+}
 
 void Recordset::MoveNext()
 {
@@ -940,7 +974,8 @@ void Recordset::AddNew()
 {
     ensureOpen();
     if (lockType_ == adLockReadOnly)
-        throw DbException(adErrNotSupported, QStringLiteral("Current Recordset does not support updating."), layerSource);
+        throw DbException(adErrNotSupported, QStringLiteral("Current Recordset does not support updating."),
+                          layerSource);
     leaveEdit();
     editBuffer_.assign(size_t(store_->ncol), QVariant());
     editChanged_.assign(size_t(store_->ncol), false);
@@ -962,7 +997,8 @@ void Recordset::CancelUpdate()
     notifyMove(adRsnUndoUpdate);
 }
 
-namespace {
+namespace
+{
 QString placeholder(EngineKind engine, int n)
 {
     return (engine == EngineKind::PostgreSQL ? QStringLiteral("$") : QStringLiteral("?")) + QString::number(n);
@@ -1017,8 +1053,8 @@ void Recordset::writeInsert()
     std::vector<QVariant> row = editBuffer_;
     const int rcols = int(r.columns.size());
     for (int c = 0; c < store_->ncol; ++c) {
-        const QString &name = c < store_->visible ? store_->columns[c].name
-                                                  : hiddenPrefix + QString::number(c - store_->visible);
+        const QString &name =
+            c < store_->visible ? store_->columns[c].name : hiddenPrefix + QString::number(c - store_->visible);
         for (int k = rcols - 1; k >= 0; --k)
             if (r.columns[k].name.compare(name, Qt::CaseInsensitive) == 0) {
                 row[size_t(c)] = r.cells[k];
@@ -1035,7 +1071,8 @@ void Recordset::writeInsert()
     store_->appendRow(row);
 }
 
-namespace {
+namespace
+{
 bool sameValue(const QVariant &a, const QVariant &b)
 {
     if (a.isNull() || b.isNull())
@@ -1094,7 +1131,8 @@ void Recordset::writeUpdate(int row)
         for (int c = 0; c < store_->visible; ++c)
             if (editChanged_[size_t(c)]) {
                 values << editBuffer_[size_t(c)];
-                sets << store_->columns[c].name + QStringLiteral(" = ") + placeholder(store_->engine, int(values.size()));
+                sets << store_->columns[c].name + QStringLiteral(" = ") +
+                            placeholder(store_->engine, int(values.size()));
                 changes = changes || !sameValue(editBuffer_[size_t(c)], store_->cell(row, c));
             }
         if (!sets.isEmpty()) {
@@ -1165,7 +1203,8 @@ void Recordset::Delete()
     reported([&] {
         ensureOpen();
         if (lockType_ == adLockReadOnly)
-            throw DbException(adErrNotSupported, QStringLiteral("Current Recordset does not support updating."), layerSource);
+            throw DbException(adErrNotSupported, QStringLiteral("Current Recordset does not support updating."),
+                              layerSource);
         if (editMode_ == adEditAdd) {
             CancelUpdate();
             return;
@@ -1200,7 +1239,8 @@ void Recordset::LockCurrent()
         auto session = store_->updatable ? writeSession() : nullptr;
         if (!session)
             throw DbException(adErrNotSupported,
-                              QStringLiteral("The record cannot be locked: the recordset is not updatable."), layerSource);
+                              QStringLiteral("The record cannot be locked: the recordset is not updatable."),
+                              layerSource);
         if (!session->inTransaction())
             throw DbException(adErrStatement, QStringLiteral("A record is locked inside a transaction: none is open."),
                               layerSource);
@@ -1208,8 +1248,9 @@ void Recordset::LockCurrent()
         QStringList columns{QStringLiteral("*")};
         if (!lockTag(*session).isEmpty())
             columns << lockTag(*session);
-        const QString read = QStringLiteral("SELECT %1 FROM %2 WHERE %3")
-                                 .arg(columns.join(QStringLiteral(", ")), store_->baseTableRef, keyCondition(*store_, 1));
+        const QString read =
+            QStringLiteral("SELECT %1 FROM %2 WHERE %3")
+                .arg(columns.join(QStringLiteral(", ")), store_->baseTableRef, keyCondition(*store_, 1));
         QueryResult r;
         try {
             session->claimRows(store_->baseCatalogue, store_->baseTable, {keys}, RowClaim::Lock);
@@ -1241,6 +1282,9 @@ QList<ColumnInfo> Recordset::columns() const
     return store_->columns.mid(0, store_->visible);
 }
 
-QString Recordset::baseTable() const { return store_ && store_->updatable ? store_->baseTableRef : QString(); }
+QString Recordset::baseTable() const
+{
+    return store_ && store_->updatable ? store_->baseTableRef : QString();
+}
 
 } // namespace db

@@ -17,7 +17,8 @@
 #include <memory>
 #include <vector>
 
-namespace db {
+namespace db
+{
 
 class Connection;
 class Session;
@@ -34,8 +35,16 @@ enum SearchDirection { adSearchForward = 1, adSearchBackward = -1 };
 enum BookmarkEnum { adBookmarkCurrent = 0, adBookmarkFirst = 1, adBookmarkLast = 2 };
 // Reasons passed to move-complete listeners.
 enum EventReason {
-    adRsnAddNew = 1, adRsnDelete = 2, adRsnUpdate = 3, adRsnUndoUpdate = 4, adRsnRequery = 7,
-    adRsnMove = 10, adRsnMoveFirst = 12, adRsnMoveNext = 13, adRsnMovePrevious = 14, adRsnMoveLast = 15,
+    adRsnAddNew = 1,
+    adRsnDelete = 2,
+    adRsnUpdate = 3,
+    adRsnUndoUpdate = 4,
+    adRsnRequery = 7,
+    adRsnMove = 10,
+    adRsnMoveFirst = 12,
+    adRsnMoveNext = 13,
+    adRsnMovePrevious = 14,
+    adRsnMoveLast = 15,
 };
 
 // Description of one column of a recordset.
@@ -50,7 +59,8 @@ struct ColumnInfo {
 class Recordset;
 
 // One field of the current record. Reading a field with no current record throws 3021.
-class Field {
+class Field
+{
 public:
     Field(Recordset *rs, int index) : rs_(rs), index_(index) {}
     QString Name() const;
@@ -70,7 +80,8 @@ private:
     int index_;
 };
 
-class Fields {
+class Fields
+{
 public:
     explicit Fields(Recordset *rs) : rs_(rs) {}
     int Count() const;
@@ -84,7 +95,8 @@ private:
     Recordset *rs_;
 };
 
-class Recordset : public std::enable_shared_from_this<Recordset> {
+class Recordset : public std::enable_shared_from_this<Recordset>
+{
 public:
     Recordset();
     ~Recordset();
@@ -221,8 +233,8 @@ private:
     int lockType_ = adLockOptimistic;
     bool open_ = false;
     bool adding_ = false;
-    std::weak_ptr<Session> connectionSession_; // set when opened on a Connection
-    std::weak_ptr<Errors> connectionErrors_;   // that connection's Errors collection
+    std::weak_ptr<Session> connectionSession_;     // set when opened on a Connection
+    std::weak_ptr<Errors> connectionErrors_;       // that connection's Errors collection
     std::shared_ptr<Connection> activeConnection_; // kept once asked for
     template <typename F> void reported(F &&write);
     std::vector<std::pair<int, std::function<void(int)>>> listeners_;

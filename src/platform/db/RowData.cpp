@@ -3,7 +3,8 @@
 #include <QHash>
 #include <cstring>
 
-namespace db {
+namespace db
+{
 
 using rowdata::Cell;
 
@@ -136,7 +137,8 @@ qint64 RowData::dateDigits(const char *p, qsizetype n)
     return digits * 1000 + part[6];
 }
 
-namespace {
+namespace
+{
 QDateTime makeDate(qint64 digits)
 {
     const int ms = int(digits % 1000);

@@ -9,9 +9,11 @@
 #include <memory>
 #include <vector>
 
-namespace db {
+namespace db
+{
 
-namespace rowdata {
+namespace rowdata
+{
 // One cell: 16 bytes; Cell{} is a NULL.
 struct Cell {
     enum Kind : quint8 { Null, Int, Long, Double, Bool, Text, Date, Boxed };
@@ -24,7 +26,8 @@ struct Cell {
 };
 } // namespace rowdata
 
-class RowData {
+class RowData
+{
 public:
     explicit RowData(int columns = 0) : columns_(columns) {}
 

@@ -11,12 +11,13 @@
 #include <QMutex>
 #include <QRegularExpression>
 
-namespace db {
+namespace db
+{
 
 QString SessionTarget::key() const
 {
-    return QString::number(int(engine)) + u'\x1f' + dataSource + u'\x1f' + storedFile.toUpper() + u'\x1f' +
-           catalogue + u'\x1f' + login.toLower() + u'\x1f' + application;
+    return QString::number(int(engine)) + u'\x1f' + dataSource + u'\x1f' + storedFile.toUpper() + u'\x1f' + catalogue +
+           u'\x1f' + login.toLower() + u'\x1f' + application;
 }
 
 SessionTarget targetOf(const QString &connectionString)
@@ -24,12 +25,13 @@ SessionTarget targetOf(const QString &connectionString)
     const ConnectionString cs = ConnectionString::parse(connectionString);
     SessionTarget t;
     t.dataSource = cs.contains(QStringLiteral("Data Source")) ? cs.value(QStringLiteral("Data Source"))
-                                                               : cs.value(QStringLiteral("Server"));
+                                                              : cs.value(QStringLiteral("Server"));
     t.storedFile = cs.value(QStringLiteral("Initial File Name"));
     t.catalogue = (cs.contains(QStringLiteral("Initial Catalog")) ? cs.value(QStringLiteral("Initial Catalog"))
-                                                                   : cs.value(QStringLiteral("Database")))
+                                                                  : cs.value(QStringLiteral("Database")))
                       .toUpper();
-    t.login = cs.contains(QStringLiteral("User ID")) ? cs.value(QStringLiteral("User ID")) : cs.value(QStringLiteral("Uid"));
+    t.login =
+        cs.contains(QStringLiteral("User ID")) ? cs.value(QStringLiteral("User ID")) : cs.value(QStringLiteral("Uid"));
     t.application = cs.value(QStringLiteral("Application Name"));
     t.connectTimeout = cs.value(QStringLiteral("Connect Timeout")).toInt();
     t.commandTimeout = cs.value(QStringLiteral("Command Timeout")).toInt();
@@ -44,15 +46,15 @@ SessionTarget targetOf(const QString &connectionString)
     return t;
 }
 
-namespace {
+namespace
+{
 // An UPDATE or DELETE whose table hint asks to read past locked rows.
 bool readsPast(const QString &sql)
 {
     if (!sql.contains(QLatin1String("READPAST"), Qt::CaseInsensitive))
         return false;
-    static const QRegularExpression shape(
-        QStringLiteral(R"(^\s*(UPDATE|DELETE)\b[^']*?\bWITH\s*\([^)']*\bREADPAST\b)"),
-        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression shape(QStringLiteral(R"(^\s*(UPDATE|DELETE)\b[^']*?\bWITH\s*\([^)']*\bREADPAST\b)"),
+                                          QRegularExpression::CaseInsensitiveOption);
     return shape.match(sql).hasMatch();
 }
 } // namespace
@@ -86,7 +88,8 @@ QueryResult Session::runRows(const Translation &t, const QVariantList &params, c
     return r;
 }
 
-namespace {
+namespace
+{
 struct InfoCache {
     QMutex mutex;
     QHash<QString, TableInfo> infos;
@@ -98,12 +101,13 @@ InfoCache &infoCache()
 }
 } // namespace
 
-TableInfo Session::cachedTableInfo(const QString &catalogue, const QString &table, const std::function<TableInfo()> &load)
+TableInfo Session::cachedTableInfo(const QString &catalogue, const QString &table,
+                                   const std::function<TableInfo()> &load)
 {
     // the embedded engine tells installations apart by the folder of their files
     if (cachePlace_.isEmpty())
-        cachePlace_ = engine() == EngineKind::SQLite ? hostPath(target_.storedFile).section(u'/', 0, -2)
-                                                     : target_.dataSource;
+        cachePlace_ =
+            engine() == EngineKind::SQLite ? hostPath(target_.storedFile).section(u'/', 0, -2) : target_.dataSource;
     const QString &place = cachePlace_;
     const QString key = QString::number(int(engine())) + u'\x1f' + place + u'\x1f' +
                         (catalogue.isEmpty() ? target_.catalogue : catalogue.toUpper()) + u'\x1f' + table.toLower();
@@ -129,7 +133,8 @@ void forgetTableInfo()
     PgSession::forgetDeclaredNames();
 }
 
-namespace {
+namespace
+{
 struct Pool {
     QMutex mutex;
     QHash<QString, std::vector<std::shared_ptr<Session>>> idle;

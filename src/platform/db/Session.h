@@ -17,7 +17,8 @@
 #include <optional>
 #include <vector>
 
-namespace db {
+namespace db
+{
 
 class RowData;
 
@@ -31,20 +32,20 @@ struct QueryResult {
 };
 
 struct TableInfo {
-    QStringList columns;  // as declared
-    QList<int> types;     // data type of each column
-    QStringList key;      // primary-key columns; empty when the table has none
-    QString identity;     // the identity column, if any
+    QStringList columns; // as declared
+    QList<int> types;    // data type of each column
+    QStringList key;     // primary-key columns; empty when the table has none
+    QString identity;    // the identity column, if any
 };
 
 // What a session is opened on, read from a connection string.
 struct SessionTarget {
     EngineKind engine = EngineKind::SQLite;
-    QString dataSource;   // the server line ("pg:…" for the server engine)
-    QString storedFile;   // the catalogue's file as stored ("D:\DODERI\…\X.mdf")
-    QString catalogue;    // upper case
+    QString dataSource; // the server line ("pg:…" for the server engine)
+    QString storedFile; // the catalogue's file as stored ("D:\DODERI\…\X.mdf")
+    QString catalogue;  // upper case
     QString login;
-    QString application;  // login and host, for naming lock holders
+    QString application; // login and host, for naming lock holders
     int connectTimeout = 0;
     int commandTimeout = 0;
     QString key() const;
@@ -60,7 +61,8 @@ enum class RowClaim {
 // Reads the target of a connection string; throws adErrGeneralFailure when it names none.
 SessionTarget targetOf(const QString &connectionString);
 
-class Session {
+class Session
+{
 public:
     explicit Session(SessionTarget target) : target_(std::move(target)) {}
     virtual ~Session() = default;

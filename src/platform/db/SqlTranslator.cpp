@@ -8,9 +8,11 @@
 #include <optional>
 #include <vector>
 
-namespace db {
+namespace db
+{
 
-namespace {
+namespace
+{
 
 enum class Tok { Space, Word, Quoted, String, Number, Param, Punct };
 
@@ -18,7 +20,10 @@ struct Token {
     Tok kind;
     QString text;
     QString upper() const { return text.toUpper(); }
-    bool is(const char *word) const { return kind == Tok::Word && text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0; }
+    bool is(const char *word) const
+    {
+        return kind == Tok::Word && text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
+    }
     bool isPunct(QChar c) const { return kind == Tok::Punct && text.size() == 1 && text[0] == c; }
 };
 
@@ -29,8 +34,14 @@ struct Token {
                       QStringLiteral("Zavro Data Layer"), QStringLiteral("42000"));
 }
 
-bool isWordStart(QChar c) { return c.isLetter() || c == u'_' || c == u'@' || c == u'#'; }
-bool isWordChar(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'@' || c == u'#' || c == u'$'; }
+bool isWordStart(QChar c)
+{
+    return c.isLetter() || c == u'_' || c == u'@' || c == u'#';
+}
+bool isWordChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == u'_' || c == u'@' || c == u'#' || c == u'$';
+}
 
 std::vector<Token> tokenize(const QString &sql)
 {
@@ -106,7 +117,8 @@ std::vector<Token> tokenize(const QString &sql)
             while (i < n && (sql[i].isDigit() || sql[i] == u'.'))
                 ++i;
             if (i < n && (sql[i] == u'e' || sql[i] == u'E') && i + 1 < n &&
-                (sql[i + 1].isDigit() || ((sql[i + 1] == u'-' || sql[i + 1] == u'+') && i + 2 < n && sql[i + 2].isDigit()))) {
+                (sql[i + 1].isDigit() ||
+                 ((sql[i + 1] == u'-' || sql[i + 1] == u'+') && i + 2 < n && sql[i + 2].isDigit()))) {
                 i += 2;
                 while (i < n && sql[i].isDigit())
                     ++i;
@@ -139,14 +151,14 @@ std::vector<Token> tokenize(const QString &sql)
 const QSet<QString> &refusedWords()
 {
     static const QSet<QString> words = {
-        QStringLiteral("DATEADD"),  QStringLiteral("DATEDIFF"),       QStringLiteral("DATEPART"),
-        QStringLiteral("DATENAME"), QStringLiteral("CHARINDEX"),      QStringLiteral("PATINDEX"),
-        QStringLiteral("STUFF"),    QStringLiteral("REPLICATE"),      QStringLiteral("IIF"),
-        QStringLiteral("NEWID"),    QStringLiteral("SCOPE_IDENTITY"), QStringLiteral("@@IDENTITY"),
-        QStringLiteral("@@SPID"),   QStringLiteral("@@ROWCOUNT"),     QStringLiteral("EXEC"),
-        QStringLiteral("EXECUTE"),  QStringLiteral("DECLARE"),        QStringLiteral("OUTPUT"),
+        QStringLiteral("DATEADD"),  QStringLiteral("DATEDIFF"),        QStringLiteral("DATEPART"),
+        QStringLiteral("DATENAME"), QStringLiteral("CHARINDEX"),       QStringLiteral("PATINDEX"),
+        QStringLiteral("STUFF"),    QStringLiteral("REPLICATE"),       QStringLiteral("IIF"),
+        QStringLiteral("NEWID"),    QStringLiteral("SCOPE_IDENTITY"),  QStringLiteral("@@IDENTITY"),
+        QStringLiteral("@@SPID"),   QStringLiteral("@@ROWCOUNT"),      QStringLiteral("EXEC"),
+        QStringLiteral("EXECUTE"),  QStringLiteral("DECLARE"),         QStringLiteral("OUTPUT"),
         QStringLiteral("GO"),       QStringLiteral("IDENTITY_INSERT"), QStringLiteral("DB_ID"),
-        QStringLiteral("DB_NAME"),  QStringLiteral("OBJECT_ID"),      QStringLiteral("USE"),
+        QStringLiteral("DB_NAME"),  QStringLiteral("OBJECT_ID"),       QStringLiteral("USE"),
     };
     return words;
 }
@@ -162,41 +174,41 @@ bool isAggregate(const Token &tk)
 const QSet<QString> &tableHints()
 {
     static const QSet<QString> hints = {
-        QStringLiteral("READPAST"), QStringLiteral("NOLOCK"),   QStringLiteral("ROWLOCK"), QStringLiteral("UPDLOCK"),
-        QStringLiteral("HOLDLOCK"), QStringLiteral("TABLOCK"),  QStringLiteral("TABLOCKX"), QStringLiteral("XLOCK"),
-        QStringLiteral("PAGLOCK"),  QStringLiteral("NOWAIT"),   QStringLiteral("READCOMMITTED"),
-        QStringLiteral("READUNCOMMITTED"), QStringLiteral("SERIALIZABLE"), QStringLiteral("REPEATABLEREAD"),
+        QStringLiteral("READPAST"),     QStringLiteral("NOLOCK"),         QStringLiteral("ROWLOCK"),
+        QStringLiteral("UPDLOCK"),      QStringLiteral("HOLDLOCK"),       QStringLiteral("TABLOCK"),
+        QStringLiteral("TABLOCKX"),     QStringLiteral("XLOCK"),          QStringLiteral("PAGLOCK"),
+        QStringLiteral("NOWAIT"),       QStringLiteral("READCOMMITTED"),  QStringLiteral("READUNCOMMITTED"),
+        QStringLiteral("SERIALIZABLE"), QStringLiteral("REPEATABLEREAD"),
     };
     return hints;
 }
-
 
 // Words after which a value cannot end: a "+" or "-" that follows one is a sign.
 bool isKeyword(const Token &tk)
 {
     static const QSet<QString> words = {
-        QStringLiteral("SELECT"), QStringLiteral("WHERE"),   QStringLiteral("AND"),     QStringLiteral("OR"),
-        QStringLiteral("NOT"),    QStringLiteral("ON"),      QStringLiteral("SET"),     QStringLiteral("THEN"),
-        QStringLiteral("ELSE"),   QStringLiteral("WHEN"),    QStringLiteral("CASE"),    QStringLiteral("BY"),
-        QStringLiteral("IN"),     QStringLiteral("IS"),      QStringLiteral("LIKE"),    QStringLiteral("BETWEEN"),
-        QStringLiteral("AS"),     QStringLiteral("FROM"),    QStringLiteral("VALUES"),  QStringLiteral("HAVING"),
-        QStringLiteral("DISTINCT"), QStringLiteral("TOP"),   QStringLiteral("ALL"),     QStringLiteral("EXISTS"),
-        QStringLiteral("ESCAPE"), QStringLiteral("RETURN"),  QStringLiteral("UNION"),   QStringLiteral("JOIN"),
-        QStringLiteral("INNER"),  QStringLiteral("LEFT"),    QStringLiteral("RIGHT"),   QStringLiteral("OUTER"),
-        QStringLiteral("CROSS"),  QStringLiteral("FULL"),    QStringLiteral("ORDER"),   QStringLiteral("GROUP"),
-        QStringLiteral("WITH"),   QStringLiteral("INTO"),    QStringLiteral("UPDATE"),  QStringLiteral("DELETE"),
-        QStringLiteral("INSERT"), QStringLiteral("EXCEPT"),  QStringLiteral("INTERSECT"), QStringLiteral("ASC"),
-        QStringLiteral("DESC"),   QStringLiteral("OFFSET"),
+        QStringLiteral("SELECT"),   QStringLiteral("WHERE"),  QStringLiteral("AND"),       QStringLiteral("OR"),
+        QStringLiteral("NOT"),      QStringLiteral("ON"),     QStringLiteral("SET"),       QStringLiteral("THEN"),
+        QStringLiteral("ELSE"),     QStringLiteral("WHEN"),   QStringLiteral("CASE"),      QStringLiteral("BY"),
+        QStringLiteral("IN"),       QStringLiteral("IS"),     QStringLiteral("LIKE"),      QStringLiteral("BETWEEN"),
+        QStringLiteral("AS"),       QStringLiteral("FROM"),   QStringLiteral("VALUES"),    QStringLiteral("HAVING"),
+        QStringLiteral("DISTINCT"), QStringLiteral("TOP"),    QStringLiteral("ALL"),       QStringLiteral("EXISTS"),
+        QStringLiteral("ESCAPE"),   QStringLiteral("RETURN"), QStringLiteral("UNION"),     QStringLiteral("JOIN"),
+        QStringLiteral("INNER"),    QStringLiteral("LEFT"),   QStringLiteral("RIGHT"),     QStringLiteral("OUTER"),
+        QStringLiteral("CROSS"),    QStringLiteral("FULL"),   QStringLiteral("ORDER"),     QStringLiteral("GROUP"),
+        QStringLiteral("WITH"),     QStringLiteral("INTO"),   QStringLiteral("UPDATE"),    QStringLiteral("DELETE"),
+        QStringLiteral("INSERT"),   QStringLiteral("EXCEPT"), QStringLiteral("INTERSECT"), QStringLiteral("ASC"),
+        QStringLiteral("DESC"),     QStringLiteral("OFFSET"),
     };
     return tk.kind == Tok::Word && words.contains(tk.upper());
 }
 
 bool isComparison(const Token &tk)
 {
-    return tk.kind == Tok::Punct && (tk.text == QLatin1String("=") || tk.text == QLatin1String("<>") ||
-                                     tk.text == QLatin1String("!=") || tk.text == QLatin1String("<") ||
-                                     tk.text == QLatin1String(">") || tk.text == QLatin1String("<=") ||
-                                     tk.text == QLatin1String(">="));
+    return tk.kind == Tok::Punct &&
+           (tk.text == QLatin1String("=") || tk.text == QLatin1String("<>") || tk.text == QLatin1String("!=") ||
+            tk.text == QLatin1String("<") || tk.text == QLatin1String(">") || tk.text == QLatin1String("<=") ||
+            tk.text == QLatin1String(">="));
 }
 
 bool isArithmetic(const Token &tk)
@@ -208,14 +220,14 @@ bool isArithmetic(const Token &tk)
 // argument; Unknown for functions this list does not name.
 std::optional<ValueKind> functionKind(const QString &upper)
 {
-    static const QSet<QString> text = {QStringLiteral("SUBSTRING"), QStringLiteral("LEFT"),    QStringLiteral("RIGHT"),
-                                       QStringLiteral("RTRIM"),     QStringLiteral("LTRIM"),   QStringLiteral("UPPER"),
-                                       QStringLiteral("LOWER"),     QStringLiteral("CONCAT"),  QStringLiteral("REPLACE"),
+    static const QSet<QString> text = {QStringLiteral("SUBSTRING"), QStringLiteral("LEFT"),   QStringLiteral("RIGHT"),
+                                       QStringLiteral("RTRIM"),     QStringLiteral("LTRIM"),  QStringLiteral("UPPER"),
+                                       QStringLiteral("LOWER"),     QStringLiteral("CONCAT"), QStringLiteral("REPLACE"),
                                        QStringLiteral("STR")};
-    static const QSet<QString> number = {QStringLiteral("LEN"),   QStringLiteral("YEAR"),    QStringLiteral("MONTH"),
-                                         QStringLiteral("DAY"),   QStringLiteral("COUNT"),   QStringLiteral("ABS"),
-                                         QStringLiteral("ROUND"), QStringLiteral("FLOOR"),   QStringLiteral("CEILING"),
-                                         QStringLiteral("SIGN"),  QStringLiteral("SUM"),     QStringLiteral("AVG")};
+    static const QSet<QString> number = {QStringLiteral("LEN"),   QStringLiteral("YEAR"),  QStringLiteral("MONTH"),
+                                         QStringLiteral("DAY"),   QStringLiteral("COUNT"), QStringLiteral("ABS"),
+                                         QStringLiteral("ROUND"), QStringLiteral("FLOOR"), QStringLiteral("CEILING"),
+                                         QStringLiteral("SIGN"),  QStringLiteral("SUM"),   QStringLiteral("AVG")};
     static const QSet<QString> first = {QStringLiteral("ISNULL"), QStringLiteral("COALESCE"), QStringLiteral("MIN"),
                                         QStringLiteral("MAX")};
     if (text.contains(upper))
@@ -255,7 +267,8 @@ struct OrderList {
     int lastToken = -1;
 };
 
-class Translator {
+class Translator
+{
 public:
     Translator(const QString &sql, EngineKind engine, const QString &own, const ColumnKinds &kinds)
         : sql_(sql), engine_(engine), own_(own.toUpper()), kinds_(kinds), toks_(tokenize(sql))
@@ -311,7 +324,8 @@ private:
         const Token &tk = toks_[first];
         if (tk.is("BEGIN") || tk.is("COMMIT") || tk.is("ROLLBACK") || tk.is("SAVE")) {
             const int second = next(first);
-            refuse(tk.upper() + (second >= 0 && toks_[second].kind == Tok::Word ? u' ' + toks_[second].upper() : QString()) +
+            refuse(tk.upper() +
+                   (second >= 0 && toks_[second].kind == Tok::Word ? u' ' + toks_[second].upper() : QString()) +
                    QStringLiteral(" (transactions belong to the connection's calls)"));
         }
         const int second = next(first);
@@ -687,8 +701,8 @@ private:
                 }
                 afterUnion.insert(depth);
             }
-            if (inOrder && (tk.isPunct(u',') || tk.isPunct(u')') || tk.is("OFFSET") || tk.is("FOR") ||
-                            tk.is("UNION") || tk.is("OPTION"))) {
+            if (inOrder && (tk.isPunct(u',') || tk.isPunct(u')') || tk.is("OFFSET") || tk.is("FOR") || tk.is("UNION") ||
+                            tk.is("OPTION"))) {
                 closeOrderItem(orders, out);
                 if (!tk.isPunct(u','))
                     orders.pop_back();
@@ -735,8 +749,8 @@ private:
                 break;
             }
             outEnd_[size_t(i)] = int(out.size());
-            if (!orders.empty() && orders.back().depth == depth && tk.kind != Tok::Space && !tk.isPunct(u',') && !tk.isPunct(u';') &&
-                !tk.is("ORDER") && !tk.is("BY"))
+            if (!orders.empty() && orders.back().depth == depth && tk.kind != Tok::Space && !tk.isPunct(u',') &&
+                !tk.isPunct(u';') && !tk.is("ORDER") && !tk.is("BY"))
                 orders.back().lastToken = i;
         }
         while (!orders.empty()) {
@@ -786,8 +800,8 @@ private:
                     return i;
                 }
                 if (!lNum && !rNum && lk != ValueKind::Null && rk != ValueKind::Null)
-                    refuse(QStringLiteral("+ between values of unknown kind (") +
-                           operandText(ls, l) + QStringLiteral(" + ") + operandText(r, re) + u')');
+                    refuse(QStringLiteral("+ between values of unknown kind (") + operandText(ls, l) +
+                           QStringLiteral(" + ") + operandText(r, re) + u')');
             }
             out += tk.text;
             return i;
@@ -865,7 +879,8 @@ private:
                 ++depth;
             else if (tk.isPunct(u')'))
                 --depth;
-            else if (from < 0 && tk.kind == Tok::Word && isAggregate(tk) && next(i) >= 0 && toks_[next(i)].isPunct(u'('))
+            else if (from < 0 && tk.kind == Tok::Word && isAggregate(tk) && next(i) >= 0 &&
+                     toks_[next(i)].isPunct(u'('))
                 return; // one row computed from many: nothing to write back
             else if (depth == 0 && tk.kind == Tok::Word) {
                 if (tk.is("DISTINCT") || tk.is("GROUP") || tk.is("UNION") || tk.is("JOIN") || tk.is("HAVING") ||
@@ -952,7 +967,6 @@ private:
         return viewTok;
     }
 
-
     int word(int i, QString &out, Translation &t)
     {
         const Token &tk = toks_[i];
@@ -1027,7 +1041,7 @@ private:
                         if (!t.catalogues.contains(cat))
                             t.catalogues << cat;
                         out += qualified(cat, toks_[name].kind == Tok::Quoted ? toks_[name].text.toLower()
-                                                                                : toks_[name].text);
+                                                                              : toks_[name].text);
                     }
                     return name;
                 }
@@ -1090,8 +1104,8 @@ private:
         if (left)
             out += QStringLiteral("substr(") + value + QStringLiteral(", 1, ") + count + u')';
         else
-            out += QStringLiteral("substr(") + value + QStringLiteral(", max(length(") + value + QStringLiteral(") - (") +
-                   count + QStringLiteral(") + 1, 1))");
+            out += QStringLiteral("substr(") + value + QStringLiteral(", max(length(") + value +
+                   QStringLiteral(") - (") + count + QStringLiteral(") + 1, 1))");
         return close;
     }
 
@@ -1120,14 +1134,16 @@ private:
                                               : QStringLiteral("zdate(") + value + QStringLiteral(", ") +
                                                     (style.isEmpty() ? QStringLiteral("0") : style) + u')';
             if (type == QLatin1String("DATE"))
-                d = pg ? QStringLiteral("date_trunc('day', ") + d + u')' : QStringLiteral("datetime(date(") + d + QStringLiteral("))");
+                d = pg ? QStringLiteral("date_trunc('day', ") + d + u')'
+                       : QStringLiteral("datetime(date(") + d + QStringLiteral("))");
             return d;
         }
         if (type == QLatin1String("VARCHAR") || type == QLatin1String("NVARCHAR") || type == QLatin1String("CHAR") ||
             type == QLatin1String("NCHAR")) {
             if (vk == ValueKind::Date || !style.isEmpty())
                 refuse(name + (style.isEmpty() ? QStringLiteral(" of a date") : QStringLiteral(" with a style")));
-            return QStringLiteral("substr(CAST(") + value + (pg ? QStringLiteral(" AS text), 1, ") : QStringLiteral(" AS TEXT), 1, ")) +
+            return QStringLiteral("substr(CAST(") + value +
+                   (pg ? QStringLiteral(" AS text), 1, ") : QStringLiteral(" AS TEXT), 1, ")) +
                    QString::number(size < 0 ? 30 : size) + u')';
         }
         if (!style.isEmpty())
@@ -1141,10 +1157,12 @@ private:
             return QStringLiteral("CAST(") + value + QStringLiteral(" AS INTEGER)");
         }
         if (type == QLatin1String("FLOAT") || type == QLatin1String("REAL") || type == QLatin1String("MONEY"))
-            return QStringLiteral("CAST(") + value + (pg ? QStringLiteral(" AS double precision)") : QStringLiteral(" AS REAL)"));
+            return QStringLiteral("CAST(") + value +
+                   (pg ? QStringLiteral(" AS double precision)") : QStringLiteral(" AS REAL)"));
         if (type == QLatin1String("DECIMAL") || type == QLatin1String("NUMERIC")) {
             if (pg)
-                return QStringLiteral("CAST(") + value + QStringLiteral(" AS numeric(%1,%2))").arg(size < 0 ? 18 : size).arg(scale);
+                return QStringLiteral("CAST(") + value +
+                       QStringLiteral(" AS numeric(%1,%2))").arg(size < 0 ? 18 : size).arg(scale);
             return QStringLiteral("round(CAST(") + value + QStringLiteral(" AS REAL), %1)").arg(scale);
         }
         refuse(name);
@@ -1232,8 +1250,8 @@ private:
     std::vector<int> outEnd_; // and where it ends
     std::vector<ScopeTable> scope_;
     QHash<QString, ValueKind> columnKinds_;
-    QSet<int> dateTexts_;     // texts read as dates
-    QSet<int> notLike_;       // LIKE tokens after NOT
+    QSet<int> dateTexts_; // texts read as dates
+    QSet<int> notLike_;   // LIKE tokens after NOT
     int fromIndex_ = -1;
 };
 

@@ -17,7 +17,8 @@
 #include <QStringList>
 #include <functional>
 
-namespace db {
+namespace db
+{
 
 enum class EngineKind { SQLite, PostgreSQL };
 

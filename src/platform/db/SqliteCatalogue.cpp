@@ -5,9 +5,11 @@
 
 #include <sqlite3.h>
 
-namespace db {
+namespace db
+{
 
-namespace {
+namespace
+{
 
 QVariant cellOf(const QueryResult &r, int row, int column)
 {
@@ -19,9 +21,8 @@ QVariant cellOf(const QueryResult &r, int row, int column)
 QList<CatalogueTable> SqliteSession::tableNames()
 {
     QList<CatalogueTable> out;
-    const QueryResult r =
-        executeNative(QStringLiteral("SELECT name FROM ") + tableListSelect(EngineKind::SQLite) +
-                      QStringLiteral(" AS t ORDER BY name"));
+    const QueryResult r = executeNative(QStringLiteral("SELECT name FROM ") + tableListSelect(EngineKind::SQLite) +
+                                        QStringLiteral(" AS t ORDER BY name"));
     for (int i = 0; i < r.rowCount; ++i)
         out.append({cellOf(r, i, 0).toString(), cellOf(r, i, 0).toString()});
     return out;

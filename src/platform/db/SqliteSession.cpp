@@ -1,8 +1,8 @@
 #include "platform/db/SqliteSession.h"
 
 #include "platform/db/DateText.h"
-#include "platform/db/DialectFunctions.h"
 #include "platform/db/DbError.h"
+#include "platform/db/DialectFunctions.h"
 #include "platform/db/HostPaths.h"
 #include "platform/db/RowData.h"
 #include "platform/db/ValueRules.h"
@@ -22,9 +22,11 @@
 #endif
 #include <sqlite3.h>
 
-namespace db {
+namespace db
+{
 
-namespace {
+namespace
+{
 
 const QString engineSource = QStringLiteral("Zavro SQLite Engine");
 
@@ -182,8 +184,8 @@ void appendCell(RowData &rows, sqlite3_stmt *stmt, int col, int type)
         return;
     case SQLITE_TEXT:
         if (type == adDBTimeStamp) {
-            const qint64 digits =
-                RowData::dateDigits(reinterpret_cast<const char *>(sqlite3_column_text(stmt, col)), sqlite3_column_bytes(stmt, col));
+            const qint64 digits = RowData::dateDigits(reinterpret_cast<const char *>(sqlite3_column_text(stmt, col)),
+                                                      sqlite3_column_bytes(stmt, col));
             if (digits >= 0) {
                 rows.appendDate(digits);
                 return;
@@ -224,13 +226,15 @@ void bindValue(sqlite3_stmt *stmt, int index, const QVariant &v)
         sqlite3_bind_double(stmt, index, v.toDouble());
         break;
     case QMetaType::QDateTime:
-        sqlite3_bind_text(stmt, index, v.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")).toUtf8().constData(),
-                          -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(stmt, index,
+                          v.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")).toUtf8().constData(), -1,
+                          SQLITE_TRANSIENT);
         break;
     case QMetaType::QDate:
-        sqlite3_bind_text(stmt, index,
-                          (v.toDate().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00")).toUtf8().constData(),
-                          -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(
+            stmt, index,
+            (v.toDate().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00")).toUtf8().constData(), -1,
+            SQLITE_TRANSIENT);
         break;
     case QMetaType::QByteArray: {
         const QByteArray b = v.toByteArray();
@@ -361,9 +365,9 @@ void likeFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     const int vn = sqlite3_value_bytes(argv[1]);
     QString escapeText;
     if (argc > 2) {
-        escapeText = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(argv[2])),
-                                       sqlite3_value_bytes(argv[2]))
-                         .toCaseFolded();
+        escapeText =
+            QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(argv[2])), sqlite3_value_bytes(argv[2]))
+                .toCaseFolded();
         if (escapeText.toUcs4().size() != 1) {
             sqlite3_result_error(ctx, "ESCAPE expression must be a single character", -1);
             return;
@@ -376,13 +380,15 @@ void likeFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
             p[i] = char(std::tolower(pattern[i]));
         for (int i = 0; i < vn; ++i)
             v[i] = char(std::tolower(value[i]));
-        match = likeFolded<char>(p.data(), pn, v.data(), vn,
-                                 escapeText.isEmpty() ? std::nullopt : std::optional<char>(char(escapeText[0].unicode())));
+        match =
+            likeFolded<char>(p.data(), pn, v.data(), vn,
+                             escapeText.isEmpty() ? std::nullopt : std::optional<char>(char(escapeText[0].unicode())));
     } else {
         const QList<uint> p = QString::fromUtf8(reinterpret_cast<const char *>(pattern), pn).toCaseFolded().toUcs4();
         const QList<uint> v = QString::fromUtf8(reinterpret_cast<const char *>(value), vn).toCaseFolded().toUcs4();
-        match = likeFolded<uint>(p.constData(), p.size(), v.constData(), v.size(),
-                                 escapeText.isEmpty() ? std::nullopt : std::optional<uint>(escapeText.toUcs4().first()));
+        match =
+            likeFolded<uint>(p.constData(), p.size(), v.constData(), v.size(),
+                             escapeText.isEmpty() ? std::nullopt : std::optional<uint>(escapeText.toUcs4().first()));
     }
     sqlite3_result_int(ctx, match ? 1 : 0);
 }
@@ -416,8 +422,8 @@ void SqliteSession::registerFunctions(sqlite3 *db)
     sqlite3_create_function_v2(db, "like", 3, flags, nullptr, likeFunction, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "year", 1, flags, reinterpret_cast<void *>(intptr_t(0)), datePartFunction, nullptr,
                                nullptr, nullptr);
-    sqlite3_create_function_v2(db, "month", 1, flags, reinterpret_cast<void *>(intptr_t(1)), datePartFunction,
-                               nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "month", 1, flags, reinterpret_cast<void *>(intptr_t(1)), datePartFunction, nullptr,
+                               nullptr, nullptr);
     sqlite3_create_function_v2(db, "day", 1, flags, reinterpret_cast<void *>(intptr_t(2)), datePartFunction, nullptr,
                                nullptr, nullptr);
     registerDialectFunctions(db);
@@ -431,8 +437,8 @@ SqliteSession::SqliteSession(const SessionTarget &target) : Session(target)
                           QStringLiteral("Cannot open database \"%1\" requested by the login: file \"%2\" not found.")
                               .arg(target.catalogue, target.storedFile),
                           engineSource, QStringLiteral("08001"));
-    const int rc = sqlite3_open_v2(hostFile_.toUtf8().constData(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
-                                   nullptr);
+    const int rc =
+        sqlite3_open_v2(hostFile_.toUtf8().constData(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         const QString msg = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QStringLiteral("out of memory");
         if (db_)
@@ -718,14 +724,15 @@ QueryResult SqliteSession::executeNative(const QString &sql, const QVariantList 
 TableInfo SqliteSession::tableInfo(const QString &catalogue, const QString &table)
 {
     return cachedTableInfo(catalogue, table, [&] {
-        const QString cat = catalogue.isEmpty() || catalogue.toUpper() == target_.catalogue ? QString() : catalogue.toUpper();
+        const QString cat =
+            catalogue.isEmpty() || catalogue.toUpper() == target_.catalogue ? QString() : catalogue.toUpper();
         if (!cat.isEmpty())
             attach(cat);
         const QString schema = cat.isEmpty() ? QStringLiteral("main") : cat;
         QString t = table;
         t.replace(u'"', QStringLiteral("\"\""));
-        const QueryResult r = executeNative(QStringLiteral("SELECT name, type, pk FROM pragma_table_info(?, ?) ORDER BY cid"),
-                                            {table, schema});
+        const QueryResult r = executeNative(
+            QStringLiteral("SELECT name, type, pk FROM pragma_table_info(?, ?) ORDER BY cid"), {table, schema});
         TableInfo info;
         QList<QPair<int, QString>> pk;
         for (int i = 0; i < r.rowCount; ++i) {
@@ -770,9 +777,8 @@ void SqliteSession::commit()
                           QStringLiteral("25000"));
     // the writes are in the files already: dropping the undo log makes them final
     for (const QString &schema : std::as_const(undoSchemas_))
-        inShortWrite([&] {
-            runRaw(QStringLiteral("DELETE FROM \"%1\".zundo WHERE owner = ?").arg(schema), {qint64(owner_)});
-        });
+        inShortWrite(
+            [&] { runRaw(QStringLiteral("DELETE FROM \"%1\".zundo WHERE owner = ?").arg(schema), {qint64(owner_)}); });
     logicalTransaction_ = false;
     releaseRowLocks();
 }
@@ -864,7 +870,8 @@ bool SqliteSession::tableLocked(const QString &catalogue, const QString &table)
 
 // ---------------------------------------------------------------- changes of rows, undo log
 
-namespace {
+namespace
+{
 
 QVariant valueOf(sqlite3_value *v)
 {
@@ -910,8 +917,8 @@ bool SqliteSession::isRowWrite(sqlite3_stmt *stmt)
     return false;
 }
 
-void SqliteSession::preupdate(void *self, sqlite3 *db, int op, const char *schema, const char *table,
-                              qint64 oldRowid, qint64 newRowid)
+void SqliteSession::preupdate(void *self, sqlite3 *db, int op, const char *schema, const char *table, qint64 oldRowid,
+                              qint64 newRowid)
 {
     auto *s = static_cast<SqliteSession *>(self);
     if (!s->watching_ || qstrcmp(schema, "temp") == 0 || isInternalTable(table))
@@ -1064,7 +1071,8 @@ void SqliteSession::restore(const QString &schema, const std::vector<RowChange> 
         if (c->op == SQLITE_DELETE) {
             QStringList marks(columns.size() + 1, QStringLiteral("?"));
             runRaw(QStringLiteral("INSERT INTO %1 (rowid%2) VALUES (%3)")
-                       .arg(table, columns.isEmpty() ? QString() : QStringLiteral(", ") + columns.join(QStringLiteral(", ")),
+                       .arg(table,
+                            columns.isEmpty() ? QString() : QStringLiteral(", ") + columns.join(QStringLiteral(", ")),
                             marks.join(QStringLiteral(", "))),
                    values);
         } else {
@@ -1077,7 +1085,8 @@ void SqliteSession::restore(const QString &schema, const std::vector<RowChange> 
     }
 }
 
-namespace {
+namespace
+{
 
 // The undo log keeps each statement's changes as one value: the table, the kind of change,
 // the row numbers and the row before.
@@ -1156,8 +1165,8 @@ void SqliteSession::undoTransaction(const QString &schema, quint64 owner)
 void SqliteSession::recoverDeadTransactions(const QString &schema)
 {
     const QString s = quoted(schema);
-    const QueryResult present = executeNative(
-        QStringLiteral("SELECT 1 FROM %1.sqlite_master WHERE type = 'table' AND name = 'zundo'").arg(s));
+    const QueryResult present =
+        executeNative(QStringLiteral("SELECT 1 FROM %1.sqlite_master WHERE type = 'table' AND name = 'zundo'").arg(s));
     if (present.rowCount == 0)
         return;
     RowLockFile &file = lockFile(catalogueOfSchema(schema));

@@ -12,9 +12,11 @@ struct sqlite3;
 struct sqlite3_stmt;
 struct sqlite3_value;
 
-namespace db {
+namespace db
+{
 
-class SqliteSession final : public Session {
+class SqliteSession final : public Session
+{
 public:
     explicit SqliteSession(const SessionTarget &target);
     ~SqliteSession() override;
@@ -26,7 +28,8 @@ public:
     void commit() override;
     void rollback() override;
     bool inTransaction() const override { return logicalTransaction_; }
-    QueryResult executeSkippingLocked(const Translation &t, const QVariantList &params, const QString &original) override;
+    QueryResult executeSkippingLocked(const Translation &t, const QVariantList &params,
+                                      const QString &original) override;
     void setCommandTimeout(int seconds) override { commandTimeout_ = seconds; }
     bool alive() const override { return db_ != nullptr; }
     void claimRows(const QString &catalogue, const QString &table, const QList<QVariantList> &keys,
@@ -60,7 +63,7 @@ private:
     struct RowChange {
         QString schema; // "main" or the alias of an attached catalogue
         QString table;
-        int op = 0;     // SQLITE_INSERT, SQLITE_UPDATE or SQLITE_DELETE
+        int op = 0; // SQLITE_INSERT, SQLITE_UPDATE or SQLITE_DELETE
         qint64 oldRowid = 0;
         qint64 newRowid = 0;
         QVariantList oldValues; // the row before (update, delete)

@@ -1,6 +1,7 @@
 #include "platform/db/ValueRules.h"
 
-namespace db {
+namespace db
+{
 
 void checkBoundText(const QString &text)
 {
@@ -31,9 +32,10 @@ bool isLengthCheckFailure(const QString &engineMessage)
 
 DbException damagedCatalogue(const QString &file, const QString &engineText)
 {
-    return DbException(adErrDamagedCatalogue,
-                       QStringLiteral("The catalogue file \"%1\" is damaged or is not a database: %2").arg(file, engineText),
-                       QStringLiteral("Zavro Data Layer"), QStringLiteral("XX001"));
+    return DbException(
+        adErrDamagedCatalogue,
+        QStringLiteral("The catalogue file \"%1\" is damaged or is not a database: %2").arg(file, engineText),
+        QStringLiteral("Zavro Data Layer"), QStringLiteral("XX001"));
 }
 
 } // namespace db

@@ -11,7 +11,8 @@
 #include <QString>
 #include <QVariant>
 
-namespace db {
+namespace db
+{
 
 // Throws the refusal of a text holding a NUL character.
 void checkBoundText(const QString &text);

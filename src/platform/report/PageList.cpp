@@ -13,7 +13,9 @@ QString num(double v)
 
 QString alignName(Align a)
 {
-    return a == Align::Left ? QStringLiteral("left") : a == Align::Center ? QStringLiteral("center") : QStringLiteral("right");
+    return a == Align::Left     ? QStringLiteral("left")
+           : a == Align::Center ? QStringLiteral("center")
+                                : QStringLiteral("right");
 }
 
 } // namespace
@@ -32,8 +34,8 @@ QSizeF paperSize(const QString &paper)
 QString PageList::toText() const
 {
     QString out = QStringLiteral("paper %1 %2 %3x%4\n")
-                      .arg(paper, landscape ? QStringLiteral("landscape") : QStringLiteral("portrait"), num(size.width()),
-                           num(size.height()));
+                      .arg(paper, landscape ? QStringLiteral("landscape") : QStringLiteral("portrait"),
+                           num(size.width()), num(size.height()));
     for (qsizetype p = 0; p < pages.size(); ++p) {
         out += QStringLiteral("page %1\n").arg(p + 1);
         for (const PageItem &i : pages[p].items) {

@@ -24,8 +24,8 @@ struct PageItem {
     Align align = Align::Left;
     QVariant value;    // the number behind a text, for the workbook export; else Null
     int decimals = -1; // ... and its decimals (-1: as the number needs)
-    int row = -1;   // band row of the page (exports lay their cells out by it) ...
-    int column = -1; // ... and report column (-1: spans the whole width)
+    int row = -1;      // band row of the page (exports lay their cells out by it) ...
+    int column = -1;   // ... and report column (-1: spans the whole width)
 };
 
 struct Page {
@@ -35,7 +35,7 @@ struct Page {
 struct PageList {
     QString paper = QStringLiteral("A4");
     bool landscape = false;
-    QSizeF size; // points
+    QSizeF size;                // points
     QList<double> columnWidths; // points, one per report column
     QList<Page> pages;
 

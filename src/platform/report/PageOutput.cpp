@@ -44,7 +44,9 @@ void paintPage(QPainter &painter, const Page &page, double dotsPerInch)
             font.setBold(bold);
             painter.setFont(font);
         }
-        const int align = (i.align == Align::Left ? Qt::AlignLeft : i.align == Align::Center ? Qt::AlignHCenter : Qt::AlignRight) |
+        const int align = (i.align == Align::Left     ? Qt::AlignLeft
+                           : i.align == Align::Center ? Qt::AlignHCenter
+                                                      : Qt::AlignRight) |
                           Qt::AlignVCenter | Qt::TextSingleLine;
         painter.drawText(QRectF(i.x * scale, i.y * scale, i.width * scale, i.height * scale), align, i.text);
     }

@@ -178,8 +178,8 @@ public:
         rule();
         y_ += 2;
         for (const BandItem &b : d_.footer) {
-            PageItem i = textItem(columnFor(b.align), left_, footerY_, right_ - left_, lineHeight(fs), fs, false, b.align,
-                                  QString());
+            PageItem i = textItem(columnFor(b.align), left_, footerY_, right_ - left_, lineHeight(fs), fs, false,
+                                  b.align, QString());
             i.row = 1000;
             page().items << i;
             pageBands_ << PendingBand{int(out_.pages.size()) - 1, int(page().items.size()) - 1, b.expression};
@@ -402,8 +402,8 @@ PageList Report::layOut(Records records) const
         lay.noteRecord(int(r));
         for (int c = 0; c < columnCount; ++c) {
             const QVariant v = columns[size_t(c)].evaluate(context);
-            const bool number = v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Int ||
-                                v.typeId() == QMetaType::LongLong;
+            const bool number =
+                v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong;
             lay.cell(c, displayText(v, d.columns[c].decimals, style_), false, number ? v : QVariant());
             if (d.columns[c].total && number)
                 for (auto &level : totals)

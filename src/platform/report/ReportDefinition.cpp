@@ -135,8 +135,9 @@ ReportDefinition ReportDefinition::parse(const QString &text, const QString &sou
             item.expression = rest;
             (keyword == u"header" ? d.header : d.footer) << item;
         } else if (keyword == u"totals") {
-            d.totalsCaption = rest.size() >= 2 && rest.startsWith(u'\'') && rest.endsWith(u'\'') ? rest.mid(1, rest.size() - 2)
-                                                                                                 : rest;
+            d.totalsCaption = rest.size() >= 2 && rest.startsWith(u'\'') && rest.endsWith(u'\'')
+                                  ? rest.mid(1, rest.size() - 2)
+                                  : rest;
         } else if (keyword == u"column") {
             ColumnDefinition c;
             c.width = number(takeWord(rest));

@@ -63,7 +63,9 @@ QList<GridRow> gridOf(const PageList &pages)
 
 QString htmlAlign(Align a)
 {
-    return a == Align::Left ? QStringLiteral("left") : a == Align::Center ? QStringLiteral("center") : QStringLiteral("right");
+    return a == Align::Left     ? QStringLiteral("left")
+           : a == Align::Center ? QStringLiteral("center")
+                                : QStringLiteral("right");
 }
 
 void writeHtml(const PageList &pages, const QString &file, const QString &title)
@@ -197,7 +199,7 @@ void writeText(const PageList &pages, const QString &file, const QString &title)
             const GridCell &cell = r.cells[c];
             QTextCursor at = table->cellAt(rowInTable, c).firstCursorPosition();
             QTextBlockFormat block;
-            block.setAlignment(cell.align == Align::Left ? Qt::AlignLeft
+            block.setAlignment(cell.align == Align::Left     ? Qt::AlignLeft
                                : cell.align == Align::Center ? Qt::AlignHCenter
                                                              : Qt::AlignRight);
             at.setBlockFormat(block);
@@ -209,8 +211,8 @@ void writeText(const PageList &pages, const QString &file, const QString &title)
     }
     QTextDocumentWriter writer(file, "odf");
     if (!writer.write(&document))
-        throw ReportError(QStringLiteral("Cannot write %1: %2").arg(file, writer.device() ? writer.device()->errorString()
-                                                                                     : QString()));
+        throw ReportError(QStringLiteral("Cannot write %1: %2")
+                              .arg(file, writer.device() ? writer.device()->errorString() : QString()));
 }
 
 } // namespace

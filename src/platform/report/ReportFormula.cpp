@@ -117,7 +117,21 @@ QList<Token> tokenize(const QString &s)
     return out;
 }
 
-enum class Kind { Const, Field, FormulaRef, ParamRef, Not, And, Or, Compare, Concat, Date, PageNumber, PageCount, PrintDate };
+enum class Kind {
+    Const,
+    Field,
+    FormulaRef,
+    ParamRef,
+    Not,
+    And,
+    Or,
+    Compare,
+    Concat,
+    Date,
+    PageNumber,
+    PageCount,
+    PrintDate
+};
 enum class Cmp { Eq, Ne, Lt, Gt, Le, Ge };
 
 } // namespace
@@ -160,7 +174,10 @@ private:
     const Token &peek() const { return toks_[pos_]; }
     Token take() { return toks_[pos_++]; }
     bool isName(const char *word) const { return peek().kind == Tok::Name && peek().text == QLatin1String(word); }
-    [[noreturn]] void fail(const QString &what) const { throw ReportError(QStringLiteral("Formula: ") + what + quoted(text_)); }
+    [[noreturn]] void fail(const QString &what) const
+    {
+        throw ReportError(QStringLiteral("Formula: ") + what + quoted(text_));
+    }
     QString describe(const Token &t) const
     {
         if (t.kind == Tok::End)
@@ -211,8 +228,13 @@ private:
         if (peek().kind == Tok::Op) {
             const QString op = take().text;
             auto c = binary(Kind::Compare, std::move(n), concat());
-            c->cmp = op == u"=" ? Cmp::Eq : op == u"<>" ? Cmp::Ne : op == u"<" ? Cmp::Lt : op == u">" ? Cmp::Gt
-                                         : op == u"<=" ? Cmp::Le : op == u">=" ? Cmp::Ge : (fail(op), Cmp::Eq);
+            c->cmp = op == u"="    ? Cmp::Eq
+                     : op == u"<>" ? Cmp::Ne
+                     : op == u"<"  ? Cmp::Lt
+                     : op == u">"  ? Cmp::Gt
+                     : op == u"<=" ? Cmp::Le
+                     : op == u">=" ? Cmp::Ge
+                                   : (fail(op), Cmp::Eq);
             if (peek().kind == Tok::Op)
                 fail(QStringLiteral("'%1' was not expected").arg(peek().text));
             return c;
@@ -451,8 +473,9 @@ QVariant eval(const Formula::Node &n, const FormulaContext &c, const QString &te
         }
         const QDate d(parts[0], parts[1], parts[2]);
         if (!d.isValid())
-            throw ReportError(QStringLiteral("Formula: Date(%1, %2, %3) is not a date").arg(parts[0]).arg(parts[1]).arg(parts[2]) +
-                              quoted(text));
+            throw ReportError(
+                QStringLiteral("Formula: Date(%1, %2, %3) is not a date").arg(parts[0]).arg(parts[1]).arg(parts[2]) +
+                quoted(text));
         return d;
     }
     case Kind::PageNumber:

@@ -4,7 +4,8 @@
 
 #include "platform/db/ConnectionString.h"
 
-namespace {
+namespace
+{
 
 using dbtest::DbTest;
 using dbtest::expectDbError;

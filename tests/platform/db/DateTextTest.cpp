@@ -4,7 +4,8 @@
 
 #include "platform/db/DateText.h"
 
-namespace {
+namespace
+{
 
 struct DateCase {
     const char *text;

@@ -27,7 +27,8 @@ inline void PrintTo(const QDateTime &d, std::ostream *os)
 }
 QT_END_NAMESPACE
 
-namespace dbtest {
+namespace dbtest
+{
 
 // An article table: an identity key, texts, amounts, a date stored as text
 // (ddmmyy) and a real date.
@@ -50,7 +51,8 @@ template <typename F> QString expectDbError(long number, F &&statement)
     return {};
 }
 
-class DbTest : public testsupport::EngineFixture {
+class DbTest : public testsupport::EngineFixture
+{
 protected:
     void SetUp() override
     {

@@ -8,12 +8,14 @@
 #include "platform/ui/ValueText.h"
 #include "platform/vb/Dates.h"
 
-namespace {
+namespace
+{
 
 using dbtest::DbTest;
 using dbtest::expectDbError;
 
-class Dialect : public DbTest {
+class Dialect : public DbTest
+{
 protected:
     void SetUp() override
     {
@@ -151,13 +153,15 @@ TEST_F(Dialect, ValuesArriveWholeOrNotAtAll)
         SCOPED_TRACE(c.what);
         const QString codice = QStringLiteral("V%1").arg(++code);
         if (c.refused) {
-            const QString description =
-                expectDbError(db::adErrStatement, [&] { conn.Execute(insert, {codice, c.value}); });
+            const QString description = expectDbError(db::adErrStatement, [&] {
+                conn.Execute(insert, {codice, c.value});
+            });
             EXPECT_TRUE(description.contains(QString::fromUtf8(c.said))) << description.toStdString();
             EXPECT_EQ(count(QStringLiteral("WHERE Codice = ?"), {codice}), 0);
         } else {
             conn.Execute(insert, {codice, c.value});
-            EXPECT_EQ(scalar(QStringLiteral("SELECT Descr FROM Articoli WHERE Codice = ?"), {codice}).toString(), c.value);
+            EXPECT_EQ(scalar(QStringLiteral("SELECT Descr FROM Articoli WHERE Codice = ?"), {codice}).toString(),
+                      c.value);
         }
     }
     // through an updatable recordset and a written-out text alike
@@ -166,7 +170,8 @@ TEST_F(Dialect, ValuesArriveWholeOrNotAtAll)
     rs[QStringLiteral("Descr")].setValue(QString(61, u'w'));
     expectDbError(db::adErrStatement, [&] { rs.Update(); });
     expectDbError(db::adErrStatement, [&] {
-        conn.Execute(QStringLiteral("UPDATE Articoli SET Codice = '") + QString(21, u'c') + QStringLiteral("' WHERE Id = 1"));
+        conn.Execute(QStringLiteral("UPDATE Articoli SET Codice = '") + QString(21, u'c') +
+                     QStringLiteral("' WHERE Id = 1"));
     });
     EXPECT_EQ(scalar(QStringLiteral("SELECT Descr FROM Articoli WHERE Id = 1")).toString(), QStringLiteral("Vite"));
 }
@@ -177,7 +182,7 @@ TEST_F(Dialect, DateTextsReadTheSameEverywhere)
 {
     const struct {
         const char *text;
-        int style;           // for the data layer; the routines read day first
+        int style;            // for the data layer; the routines read day first
         const char *expected; // yyyy-MM-dd hh:mm:ss, or "" for no date
     } cases[] = {
         {"31/12/2026", 103, "2026-12-31 00:00:00"},

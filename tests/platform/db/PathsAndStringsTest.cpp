@@ -7,9 +7,11 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
-class HostPaths : public ::testing::Test {
+class HostPaths : public ::testing::Test
+{
 protected:
     void SetUp() override
     {

@@ -4,12 +4,14 @@
 
 #include "platform/db/FieldType.h"
 
-namespace {
+namespace
+{
 
 using dbtest::DbTest;
 using dbtest::expectDbError;
 
-class RecordsetTest : public DbTest {
+class RecordsetTest : public DbTest
+{
 protected:
     void SetUp() override
     {

@@ -10,8 +10,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QThread>
 #include <cstdio>
@@ -370,8 +370,8 @@ TEST_F(RowLockTest, RowsWithoutAKeyOfOneTableAreNotPretendedLocked)
 {
     db::Connection alice;
     alice.Open(csOf(QStringLiteral("ALICE@ws-a")));
-    for (const char *statement :
-         {"SELECT DISTINCT Qta FROM Articoli", "SELECT a.Id, b.Codice FROM Articoli a JOIN Articoli b ON b.Id = a.Id"}) {
+    for (const char *statement : {"SELECT DISTINCT Qta FROM Articoli",
+                                  "SELECT a.Id, b.Codice FROM Articoli a JOIN Articoli b ON b.Id = a.Id"}) {
         SCOPED_TRACE(statement);
         alice.BeginTrans();
         auto rs = std::make_shared<db::Recordset>();
@@ -452,8 +452,8 @@ TEST(RowLockChild, RunsItsTask)
             c.BeginTrans();
             try {
                 db::Recordset rs;
-                rs.Open(QStringLiteral("SELECT * FROM Articoli WHERE Id = ?"), c, db::adOpenKeyset, db::adLockPessimistic,
-                        {id});
+                rs.Open(QStringLiteral("SELECT * FROM Articoli WHERE Id = ?"), c, db::adOpenKeyset,
+                        db::adLockPessimistic, {id});
                 rs.fields()[QStringLiteral("Qta")].setValue(rs.value(QStringLiteral("Qta")).toInt() + 1);
                 rs.Update();
                 c.CommitTrans();
@@ -505,7 +505,8 @@ TEST_F(RowLockTest, AHolderKilledMidTransactionLeavesTheCatalogueAsBeforeAndNoLo
     // a new process opening the catalogue finds it as before
     QStringList seen;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        QProcess *reader = startChild(QStringLiteral("rows"), csOf(QStringLiteral("CARLA@ws-c")), engine().root(), &owner);
+        QProcess *reader =
+            startChild(QStringLiteral("rows"), csOf(QStringLiteral("CARLA@ws-c")), engine().root(), &owner);
         ASSERT_TRUE(reader->waitForFinished(20000));
         const QByteArray text = reader->readAllStandardOutput();
         const qsizetype at = text.indexOf("ROWS:");

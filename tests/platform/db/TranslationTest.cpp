@@ -5,12 +5,14 @@
 
 #include "platform/db/FieldType.h"
 
-namespace {
+namespace
+{
 
 using dbtest::DbTest;
 using dbtest::expectDbError;
 
-class Translation : public DbTest {
+class Translation : public DbTest
+{
 protected:
     void SetUp() override
     {

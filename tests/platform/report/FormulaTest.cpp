@@ -17,7 +17,9 @@ struct Case {
 QVariant evaluate(const QString &text, const QVariantList &row)
 {
     Formula f = Formula::parse(text);
-    f.bind({{QStringLiteral("TBX.NUM"), 0}, {QStringLiteral("TBX.NAME"), 1}, {QStringLiteral("TBX.DAY"), 2},
+    f.bind({{QStringLiteral("TBX.NUM"), 0},
+            {QStringLiteral("TBX.NAME"), 1},
+            {QStringLiteral("TBX.DAY"), 2},
             {QStringLiteral("TBX.EMPTY"), 3}});
     FormulaContext c;
     c.row = &row;
