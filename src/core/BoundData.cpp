@@ -77,7 +77,7 @@ int AdoNumRec(ui::DataControl *data, int reason)
     if (reason != db::adRsnMoveFirst && reason != db::adRsnMoveNext && reason != db::adRsnMovePrevious &&
         reason != db::adRsnMoveLast && reason != db::adRsnMove)
         return 0;
-    try {
+    return atRoutineBoundary(QStringLiteral("Sect. AdoNumRec() - ") + data->objectName(), -1, [&] {
         const db::RecordsetPtr rs = data->Recordset();
         int position = 0;
         if (data->Tag() != QLatin1String("*") && hasRecords(rs)) {
@@ -105,10 +105,7 @@ int AdoNumRec(ui::DataControl *data, int reason)
         if (data->Tag() != QLatin1String("*"))
             data->setTag(QString::number(position));
         return 0;
-    } catch (const std::exception &e) {
-        MsgErrore(PendingError::from(e), QStringLiteral("Sect. AdoNumRec() - ") + data->objectName());
-        return -1;
-    }
+    });
 }
 
 void connectRecordCounter(ui::DataControl *data)
@@ -198,7 +195,7 @@ int AggRecAdo(int mode, const db::RecordsetPtr &recordset, const QString &field,
 
 QString QueryAttiva(const db::RecordsetPtr &recordset, const QString &fieldList, int mode)
 {
-    try {
+    return atRoutineBoundary(QStringLiteral("Sect. QueryAttiva()"), QString(), [&] {
         QString statement = recordset->Source();
         if (fieldList.isEmpty())
             return statement;
@@ -226,10 +223,7 @@ QString QueryAttiva(const db::RecordsetPtr &recordset, const QString &fieldList,
             statement = statement.left(from) + statement.mid(from).remove(desc);
         }
         return statement;
-    } catch (const std::exception &e) {
-        MsgErrore(PendingError::from(e), QStringLiteral("Sect. QueryAttiva()"));
-        return QString();
-    }
+    });
 }
 
 void QueryDB1(QWidget *window, ui::DataControl *data, QString &statement, const QString &order, QLineEdit *searchBox)

@@ -2,6 +2,7 @@
 
 #include "core/ErrorBox.h"
 #include "core/Messages.h"
+#include "core/RoutineBoundary.h"
 #include "core/WindowFrame.h"
 #include "platform/shell/SerialLink.h"
 #include "platform/ui/CommandBar.h"
@@ -83,84 +84,84 @@ short WaitRegCas(CashRegisterHost &host, const QString &expected, QString &comma
         return 0;
     }
     QString step;
-    try {
-        if (!host.MSComm1 || !host.Timer1)
-            throw ui::ControlError(errObjectNotSet, QStringLiteral("Object variable or With block variable not set"));
-        const int wait = setting(host, "TEMPATT").toInt();
-        host.Timer1->setInterval(wait > 0 ? wait : 400);
-        host.Timer1->setSingleShot(true);
+    return atRoutineBoundary(
+        [&] { return QStringLiteral("Sect. WaitRegCas() [ ") + step + QStringLiteral(" ]"); }, -1,
+        [&] {
+            if (!host.MSComm1 || !host.Timer1)
+                throw ui::ControlError(errObjectNotSet,
+                                       QStringLiteral("Object variable or With block variable not set"));
+            const int wait = setting(host, "TEMPATT").toInt();
+            host.Timer1->setInterval(wait > 0 ? wait : 400);
+            host.Timer1->setSingleShot(true);
 
-        auto send = [&] {
-            host.MSComm1->write(bytesOf(command));
-            step = QStringLiteral("Command send to the cash register");
-            logLine(host, monitorMode, QStringLiteral(">"), command);
-        };
-        send();
+            auto send = [&] {
+                host.MSComm1->write(bytesOf(command));
+                step = QStringLiteral("Command send to the cash register");
+                logLine(host, monitorMode, QStringLiteral(">"), command);
+            };
+            send();
 
-        QString data;
-        bool answered = false;
-        for (int pass = 1;; ++pass) {
-            if (pass >= 3) {
-                const QString question = DizionMsg(231) + QStringLiteral("\r\n(") + data + u')';
-                ui::setMousePointerHourglass();
-                const int answer = ui::MsgBox(question, ui::vbQuestion | ui::vbYesNoCancel | ui::vbDefaultButton2,
-                                              QStringLiteral("Zavro"));
-                if (answer == ui::vbCancel) {
-                    ui::setMousePointerDefault();
-                    return -1;
+            QString data;
+            bool answered = false;
+            for (int pass = 1;; ++pass) {
+                if (pass >= 3) {
+                    const QString question = DizionMsg(231) + QStringLiteral("\r\n(") + data + u')';
+                    ui::setMousePointerHourglass();
+                    const int answer = ui::MsgBox(question, ui::vbQuestion | ui::vbYesNoCancel | ui::vbDefaultButton2,
+                                                  QStringLiteral("Zavro"));
+                    if (answer == ui::vbCancel) {
+                        ui::setMousePointerDefault();
+                        return -1;
+                    }
+                    if (answer == ui::vbNo)
+                        break;
+                    send();
                 }
-                if (answer == ui::vbNo)
+                {
+                    // Window messages run until the timer has ended the wait.
+                    QEventLoop loop;
+                    QObject::connect(host.Timer1, &QTimer::timeout, &loop, &QEventLoop::quit);
+                    host.Timer1->start();
+                    loop.exec();
+                }
+                step = QStringLiteral("Wait the answer (%1)").arg(pass);
+                if (host.MSComm1->bytesAvailable() <= 0)
+                    continue;
+                data = QString::fromLatin1(host.MSComm1->readAll());
+                step = QStringLiteral("Data of cash register: ") + data;
+                QString shown = data;
+                if (host.TextMon && host.TextMon->palette().color(QPalette::Base) == hexMonitorColour) {
+                    shown.clear();
+                    for (QChar c : data)
+                        shown += c.unicode() < 32 ? hexCodes(QString(c)) : QString(c);
+                }
+                step = QStringLiteral("View the monitor (%1)").arg(pass);
+                if (monitorMode != 0 && host.TextMon)
+                    host.TextMon->setPlainText(shown);
+                logLine(host, monitorMode, QStringLiteral("<"), shown);
+                if (expected.isEmpty()) {
+                    answered = true;
                     break;
-                send();
+                }
+                // The answer is recognised by the codes of its last characters, or of its first.
+                if (hexCodes(data.right(expected.size())) == expected ||
+                    (data.size() > 1 && hexCodes(data.left(1)) == expected)) {
+                    answered = true;
+                    break;
+                }
+                step = QStringLiteral("Other loop (%1)").arg(pass);
             }
-            {
-                // Window messages run until the timer has ended the wait.
-                QEventLoop loop;
-                QObject::connect(host.Timer1, &QTimer::timeout, &loop, &QEventLoop::quit);
-                host.Timer1->start();
-                loop.exec();
+            if (answered) {
+                command = data;
+                step = QStringLiteral("Signal to confirm the ready");
             }
-            step = QStringLiteral("Wait the answer (%1)").arg(pass);
-            if (host.MSComm1->bytesAvailable() <= 0)
-                continue;
-            data = QString::fromLatin1(host.MSComm1->readAll());
-            step = QStringLiteral("Data of cash register: ") + data;
-            QString shown = data;
-            if (host.TextMon && host.TextMon->palette().color(QPalette::Base) == hexMonitorColour) {
-                shown.clear();
-                for (QChar c : data)
-                    shown += c.unicode() < 32 ? hexCodes(QString(c)) : QString(c);
+            const QString ready = readySignal(setting(host, "READYNOT"));
+            if (!ready.isEmpty()) {
+                host.MSComm1->write(bytesOf(ready));
+                QCoreApplication::processEvents();
+                logLine(host, monitorMode, QStringLiteral(">"), ready);
             }
-            step = QStringLiteral("View the monitor (%1)").arg(pass);
-            if (monitorMode != 0 && host.TextMon)
-                host.TextMon->setPlainText(shown);
-            logLine(host, monitorMode, QStringLiteral("<"), shown);
-            if (expected.isEmpty()) {
-                answered = true;
-                break;
-            }
-            // The answer is recognised by the codes of its last characters, or of its first.
-            if (hexCodes(data.right(expected.size())) == expected ||
-                (data.size() > 1 && hexCodes(data.left(1)) == expected)) {
-                answered = true;
-                break;
-            }
-            step = QStringLiteral("Other loop (%1)").arg(pass);
-        }
-        if (answered) {
-            command = data;
-            step = QStringLiteral("Signal to confirm the ready");
-        }
-        const QString ready = readySignal(setting(host, "READYNOT"));
-        if (!ready.isEmpty()) {
-            host.MSComm1->write(bytesOf(ready));
-            QCoreApplication::processEvents();
-            logLine(host, monitorMode, QStringLiteral(">"), ready);
-        }
-        MsgErrore(PendingError{}, QString());
-        return 0;
-    } catch (const std::exception &e) {
-        MsgErrore(PendingError::from(e), QStringLiteral("Sect. WaitRegCas() [ ") + step + QStringLiteral(" ]"));
-    }
-    return -1;
+            MsgErrore(PendingError{}, QString());
+            return 0;
+        });
 }

@@ -4,6 +4,7 @@
 #include "core/ErrorBox.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
+#include "core/RoutineBoundary.h"
 #include "platform/db/FieldType.h"
 #include "platform/db/Recordset.h"
 #include "platform/ui/Prompt.h"
@@ -50,7 +51,7 @@ QString italianName(short category, int number)
 
 int InsCheckBox(QCheckBox &box, const QString &field, int enable, db::Recordset &rs)
 {
-    try {
+    return atRoutineBoundary(QStringLiteral("Sect. InsCheckBox()"), -1, [&] {
         if (!onRecord(rs))
             return 0;
         if (enable != 0)
@@ -59,25 +60,19 @@ int InsCheckBox(QCheckBox &box, const QString &field, int enable, db::Recordset 
         if (box.isChecked() != value)
             box.setChecked(value);
         return 0;
-    } catch (const std::exception &e) {
-        MsgErrore(PendingError::from(e), QStringLiteral("Sect. InsCheckBox()"));
-        return -1;
-    }
+    });
 }
 
 int VrfCheckBox(QCheckBox &box, const QString &field, int messageNumber, db::Recordset &rs)
 {
-    try {
+    return atRoutineBoundary(QStringLiteral("Sect. VrfCheckBox()"), 0, [&] {
         if (!onRecord(rs) || box.isChecked() == fieldIsTrue(rs, field))
             return 0;
         if (ui::MsgBox(DizionMsg(messageNumber), ui::vbQuestion | ui::vbYesNo, zavroTitle) == ui::vbYes)
             return -1;
         box.setChecked(!box.isChecked());
         return 0;
-    } catch (const std::exception &e) {
-        MsgErrore(PendingError::from(e), QStringLiteral("Sect. VrfCheckBox()"));
-        return 0;
-    }
+    });
 }
 
 void CancCampoRs(const QString &field, db::Recordset &rs)
@@ -92,19 +87,15 @@ void CancCampoRs(const QString &field, db::Recordset &rs)
 
 int InsiemeFF(const QString &name)
 {
-    try {
-        return G().Finestre.containsWindowNamed(name) ? -1 : 0;
-    } catch (const std::exception &e) {
-        MsgErrore(PendingError::from(e), QStringLiteral("Sect. InsiemeFF(") + name + u')');
-        return 0;
-    }
+    return atRoutineBoundary(QStringLiteral("Sect. InsiemeFF(") + name + u')', 0,
+                             [&] { return G().Finestre.containsWindowNamed(name) ? -1 : 0; });
 }
 
 QString MonthDayName(short category, int number)
 {
     const QString section = QStringLiteral("Sect. MonthDayName()");
     Globals &g = G();
-    try {
+    return atRoutineBoundary(section, QString(), [&] {
         if (g.Iso == QLatin1String("IT"))
             return italianName(category, number);
 
@@ -130,19 +121,13 @@ QString MonthDayName(short category, int number)
         if (opened == 0 && !found)
             ui::MsgBox(DizionMsg(631), ui::vbInformation, zavroTitle);
         return name;
-    } catch (const std::exception &e) {
-        MsgErrore(PendingError::from(e), section);
-        return QString();
-    }
+    });
 }
 
 int VerifUT1(QWidget &window, int, int, QWidget *)
 {
-    try {
-        DizionForm(0, window.objectName(), &window, QString());
-    } catch (const std::exception &e) {
-        MsgErrore(PendingError::from(e), QStringLiteral("Sect. VerifUT1()"));
-    }
+    atRoutineBoundary(QStringLiteral("Sect. VerifUT1()"),
+                      [&] { DizionForm(0, window.objectName(), &window, QString()); });
     return -1;
 }
 
@@ -152,7 +137,7 @@ void EserciziAzienda(db::Recordset &years, int start)
     const bool atRecord = onRecord(years);
     const bool atEof = !atRecord && years.State() == db::adStateOpen && years.Eof() && !years.Bof();
     QVariant bookmark;
-    try {
+    atRoutineBoundary(QStringLiteral("Sect. EserciziAzienda()"), [&] {
         if (atRecord)
             bookmark = years.Bookmark();
         G().ElencoAnni.fill(QString());
@@ -165,10 +150,8 @@ void EserciziAzienda(db::Recordset &years, int start)
                 years.MovePrevious();
             }
         }
-    } catch (const std::exception &e) {
-        MsgErrore(PendingError::from(e), QStringLiteral("Sect. EserciziAzienda()"));
-    }
-    try {
+    });
+    atRoutineBoundary(QStringLiteral("Sect. EserciziAzienda()"), [&] {
         if (atRecord) {
             years.setBookmark(bookmark);
         } else if (atEof) {
@@ -178,7 +161,5 @@ void EserciziAzienda(db::Recordset &years, int start)
             years.MoveFirst();
             years.MovePrevious();
         }
-    } catch (const std::exception &e) {
-        MsgErrore(PendingError::from(e), QStringLiteral("Sect. EserciziAzienda()"));
-    }
+    });
 }

@@ -1,6 +1,7 @@
 #include "core/ControlRanges.h"
 
 #include "core/ErrorBox.h"
+#include "core/RoutineBoundary.h"
 #include "core/WindowFrame.h"
 #include "platform/ui/ControlError.h"
 
@@ -10,7 +11,7 @@
 
 short ElabVHScroll(QAbstractSlider *scrollBar, db::Recordset &recordset, const QString &field)
 {
-    try {
+    return atRoutineBoundary(QStringLiteral("Sect. ElabVHScroll()"), 0, [&] {
         if (!scrollBar)
             throw ui::ControlError(errObjectNotSet, QStringLiteral("Object variable or With block variable not set"));
         if (recordset.RecordCount() <= 0)
@@ -26,15 +27,13 @@ short ElabVHScroll(QAbstractSlider *scrollBar, db::Recordset &recordset, const Q
             recordset.MoveLast();
             scrollBar->setMaximum(recordset.value(field).toInt());
         }
-    } catch (const std::exception &e) {
-        MsgErrore(PendingError::from(e), QStringLiteral("Sect. ElabVHScroll()"));
-    }
-    return 0;
+        return 0;
+    });
 }
 
 short MSChartScale(QChart *chart, double largest, double smallest)
 {
-    try {
+    return atRoutineBoundary(QStringLiteral("Sect. MSChartScale()"), -1, [&] {
         QValueAxis *axis = nullptr;
         if (chart)
             for (QAbstractAxis *a : chart->axes(Qt::Vertical))
@@ -60,8 +59,5 @@ short MSChartScale(QChart *chart, double largest, double smallest)
                 }
         }
         return 0;
-    } catch (const std::exception &e) {
-        MsgErrore(PendingError::from(e), QStringLiteral("Sect. MSChartScale()"));
-    }
-    return -1;
+    });
 }

@@ -5,6 +5,7 @@
 #include "core/MaintenanceServices.h"
 #include "core/Messages.h"
 #include "core/RecordLocks.h"
+#include "core/RoutineBoundary.h"
 #include "core/TableCatalogue.h"
 #include "platform/db/CatalogueAdmin.h"
 #include "platform/db/HostPaths.h"
@@ -55,7 +56,7 @@ void ELabAnnTbs(const QString &databaseName, const QString &condition, const QVa
     Globals &g = G();
     for (QString &year : g.ElencoAnniTb)
         year.clear();
-    try {
+    atRoutineBoundary(QStringLiteral("Sect. ELabAnnTbs()"), [&] {
         QString name = u'*' + databaseName;
         ConnectionPtr command;
         if (ConnettiDBs(name, g.PathDitta + databaseName, command, 0) != 0 || !command)
@@ -77,9 +78,7 @@ void ELabAnnTbs(const QString &databaseName, const QString &condition, const QVa
             const QString text = digits.left(2) + u'-' + digits.mid(2, 2) + u'-' + digits.mid(4, 2);
             g.ElencoAnniTb[size_t(i)] = QString::number(vb::CDate(text, locale).year());
         }
-    } catch (const std::exception &e) {
-        MsgErrore(PendingError::from(e), QStringLiteral("Sect. ELabAnnTbs()"));
-    }
+    });
 }
 
 int CP_SQL(const QString &databaseName, const QString &table, QString &fieldList)
@@ -88,7 +87,7 @@ int CP_SQL(const QString &databaseName, const QString &table, QString &fieldList
     db::RecordsetPtr rs;
     QString file = G().PathDitta + databaseName + QStringLiteral(".mdf");
     int result = 0;
-    try {
+    atRoutineBoundary(QStringLiteral("Sect. CP_SQL()"), [&] {
         if (ApriDBAdo(nullptr, nullptr, file, QStringLiteral("SELECT TOP(0) * FROM ") + table, connection, rs) == 0) {
             result = -1;
             QString lists[4];
@@ -100,9 +99,7 @@ int CP_SQL(const QString &databaseName, const QString &table, QString &fieldList
                         lists[k] += QStringLiteral(", ") + column.name;
             fieldList += lists[0] + lists[1] + lists[2] + lists[3];
         }
-    } catch (const std::exception &e) {
-        MsgErrore(PendingError::from(e), QStringLiteral("Sect. CP_SQL()"));
-    }
+    });
     if (connection && connection->State() == db::adStateOpen)
         connection->Close();
     return result;
@@ -124,109 +121,110 @@ int CopiaRecord(short &mode, const db::RecordsetPtr &target, const db::Recordset
     };
 
     QString step = QStringLiteral("Sect. (S09-CopiaRecord) Edit record ...");
-    try {
-        if (mode == 2)
-            target->AddNew();
-        db::Fields sourceFields = source->fields();
-        db::Fields targetFields = target->fields();
-        for (int i = 0; i < sourceFields.Count(); ++i) {
-            const db::Field field = sourceFields.Item(i);
-            const QString name = field.Name();
-            QString keyShown;
-            if (!firstKey.isEmpty() && !source->Eof() && !source->Bof() && sourceFields.indexOf(firstKey) >= 0)
-                keyShown = QStringLiteral(" / ") + sourceFields.Item(firstKey).Value().toString();
-            step = QStringLiteral("Sect. (S09-CopiaRecord) Field name [") + name + keyShown + QStringLiteral("] ...");
+    return atRoutineBoundary(
+        [&] { return step; }, -1,
+        [&] {
+            if (mode == 2)
+                target->AddNew();
+            db::Fields sourceFields = source->fields();
+            db::Fields targetFields = target->fields();
+            for (int i = 0; i < sourceFields.Count(); ++i) {
+                const db::Field field = sourceFields.Item(i);
+                const QString name = field.Name();
+                QString keyShown;
+                if (!firstKey.isEmpty() && !source->Eof() && !source->Bof() && sourceFields.indexOf(firstKey) >= 0)
+                    keyShown = QStringLiteral(" / ") + sourceFields.Item(firstKey).Value().toString();
+                step =
+                    QStringLiteral("Sect. (S09-CopiaRecord) Field name [") + name + keyShown + QStringLiteral("] ...");
 
-            const int targetIndex = targetFields.indexOf(name);
-            if (targetIndex < 0)
-                continue; // a field the target lacks is passed over
-            db::Field targetField = targetFields.Item(targetIndex);
-            const bool isFirstKey = sameName(name, firstKey);
-            const bool sourceIdentity = field.Properties(QStringLiteral("ISAUTOINCREMENT")).toBool();
-            const bool targetIdentity = targetField.Properties(QStringLiteral("ISAUTOINCREMENT")).toBool();
-            if (name.compare(QLatin1String("SSMA_TimeStamp"), Qt::CaseInsensitive) == 0 || targetIdentity ||
-                (sourceIdentity && !isFirstKey))
-                continue;
-            const bool isKey = isFirstKey || sameName(name, secondKey) ||
-                               name.compare(QLatin1String("tbArt.NUMERO"), Qt::CaseInsensitive) == 0 ||
-                               name.compare(QLatin1String("tbArticoli.NUMERO"), Qt::CaseInsensitive) == 0;
-            if (isKey) {
-                if (number > 0)
-                    targetField.setValue(qlonglong(number));
-                continue;
+                const int targetIndex = targetFields.indexOf(name);
+                if (targetIndex < 0)
+                    continue; // a field the target lacks is passed over
+                db::Field targetField = targetFields.Item(targetIndex);
+                const bool isFirstKey = sameName(name, firstKey);
+                const bool sourceIdentity = field.Properties(QStringLiteral("ISAUTOINCREMENT")).toBool();
+                const bool targetIdentity = targetField.Properties(QStringLiteral("ISAUTOINCREMENT")).toBool();
+                if (name.compare(QLatin1String("SSMA_TimeStamp"), Qt::CaseInsensitive) == 0 || targetIdentity ||
+                    (sourceIdentity && !isFirstKey))
+                    continue;
+                const bool isKey = isFirstKey || sameName(name, secondKey) ||
+                                   name.compare(QLatin1String("tbArt.NUMERO"), Qt::CaseInsensitive) == 0 ||
+                                   name.compare(QLatin1String("tbArticoli.NUMERO"), Qt::CaseInsensitive) == 0;
+                if (isKey) {
+                    if (number > 0)
+                        targetField.setValue(qlonglong(number));
+                    continue;
+                }
+                if (!blank) {
+                    targetField.setValue(field.Value());
+                    continue;
+                }
+                const int type = targetField.Type();
+                if (isTextType(type))
+                    targetField.setValue(QString());
+                else if (type == db::adDBTimeStamp) // the runtime's date 0
+                    targetField.setValue(QDateTime(QDate(1899, 12, 30), QTime(0, 0)));
+                else if (type == db::adBoolean)
+                    targetField.setValue(false);
+                else
+                    targetField.setValue(0);
+                if (name.compare(QLatin1String("VALUTA"), Qt::CaseInsensitive) == 0 ||
+                    name.compare(QLatin1String("UNITA_MIS2"), Qt::CaseInsensitive) == 0)
+                    targetField.setValue(1);
             }
-            if (!blank) {
-                targetField.setValue(field.Value());
-                continue;
+            step = QStringLiteral("Sect. (S09-CopiaRecord) Update record ...");
+            if (mode == 1 || mode == 2) {
+                // the write goes through the lock routines' connection, so that a record another
+                // user holds is reported as the lock routines report it (messages 87 and 136)
+                ConnectionPtr connection;
+                if (!target->Source().isEmpty())
+                    connection = target->ActiveConnection();
+                try {
+                    target->Update();
+                } catch (const db::DbException &e) {
+                    if (!connection || e.error().nativeError != db::nativeLockConflict)
+                        throw;
+                    target->CancelUpdate();
+                    short lockFlag = 0;
+                    QString section = QStringLiteral("CopiaRecord()");
+                    ElencoBlocchiDB(connection.get(), e.number(), lockFlag, section, e.error().description);
+                    return -1;
+                }
             }
-            const int type = targetField.Type();
-            if (isTextType(type))
-                targetField.setValue(QString());
-            else if (type == db::adDBTimeStamp) // the runtime's date 0
-                targetField.setValue(QDateTime(QDate(1899, 12, 30), QTime(0, 0)));
-            else if (type == db::adBoolean)
-                targetField.setValue(false);
-            else
-                targetField.setValue(0);
-            if (name.compare(QLatin1String("VALUTA"), Qt::CaseInsensitive) == 0 ||
-                name.compare(QLatin1String("UNITA_MIS2"), Qt::CaseInsensitive) == 0)
-                targetField.setValue(1);
-        }
-        step = QStringLiteral("Sect. (S09-CopiaRecord) Update record ...");
-        if (mode == 1 || mode == 2) {
-            // the write goes through the lock routines' connection, so that a record another
-            // user holds is reported as the lock routines report it (messages 87 and 136)
-            ConnectionPtr connection;
-            if (!target->Source().isEmpty())
-                connection = target->ActiveConnection();
-            try {
-                target->Update();
-            } catch (const db::DbException &e) {
-                if (!connection || e.error().nativeError != db::nativeLockConflict)
-                    throw;
-                target->CancelUpdate();
-                short lockFlag = 0;
-                QString section = QStringLiteral("CopiaRecord()");
-                ElencoBlocchiDB(connection.get(), e.number(), lockFlag, section, e.error().description);
-                return -1;
-            }
-        }
-        return 0;
-    } catch (const std::exception &e) {
-        MsgErrore(PendingError::from(e), step);
-        return -1;
-    }
+            return 0;
+        });
 }
 
 void CreaTBAdo(const ConnectionPtr &sourceConnection, const QString &sourceTable, const ConnectionPtr &targetConnection,
                const QString &targetTable)
 {
     QString step = QStringLiteral("Connecting Recordset(s) ...");
-    try {
-        auto sourceSession = sessionOf(sourceConnection);
-        auto targetSession = sessionOf(targetConnection);
-        step = QStringLiteral("Pre-Query ...");
-        if (!validTableName(targetTable))
-            throw db::DbException(db::adErrStatement, QStringLiteral("Invalid table name '%1'.").arg(targetTable));
-        step = QStringLiteral("Processing Query ...");
-        const QString definition = tableDefinitionCopy(*sourceSession, sourceTable, targetTable);
-        step = QStringLiteral("Processing ...");
-        if (!db::createFromDefinition(*targetSession, definition))
-            throw db::DbException(
-                db::adErrStatement,
-                QStringLiteral("There is already an object named '%1' in the database.").arg(targetTable));
-        db::forgetTableInfo();
-    } catch (const std::exception &e) {
-        MsgErrore(PendingError::from(e), QStringLiteral("Sect. CreaTBAdo() ") + step + lineBreak +
-                                             QStringLiteral("[Origin TB:") + sourceTable +
-                                             QStringLiteral(" Target TB:") + targetTable + u']');
-    }
+    atRoutineBoundary(
+        [&] {
+            return QStringLiteral("Sect. CreaTBAdo() ") + step + lineBreak + QStringLiteral("[Origin TB:") +
+                   sourceTable + QStringLiteral(" Target TB:") + targetTable + u']';
+        },
+        [&] {
+            auto sourceSession = sessionOf(sourceConnection);
+            auto targetSession = sessionOf(targetConnection);
+            step = QStringLiteral("Pre-Query ...");
+            if (!validTableName(targetTable))
+                throw db::DbException(db::adErrStatement, QStringLiteral("Invalid table name '%1'.").arg(targetTable));
+            step = QStringLiteral("Processing Query ...");
+            const QString definition = tableDefinitionCopy(*sourceSession, sourceTable, targetTable);
+            step = QStringLiteral("Processing ...");
+            if (!db::createFromDefinition(*targetSession, definition))
+                throw db::DbException(
+                    db::adErrStatement,
+                    QStringLiteral("There is already an object named '%1' in the database.").arg(targetTable));
+            db::forgetTableInfo();
+        });
 }
 
 int CancTBAdo(const ConnectionPtr &connection, const QString &table, int mode)
 {
-    int result = 0;
-    try {
+    const int failed = mode == 0 || mode == 10 ? -1 : 0;
+    return atRoutineBoundary(QStringLiteral("Sect. CancTBAdo() - ") + table, failed, [&] {
         auto session = sessionOf(connection);
         for (const CatalogueTable &t : catalogueTables(*session)) {
             const bool match = t.name.compare(table, Qt::CaseInsensitive) == 0 ||
@@ -240,12 +238,8 @@ int CancTBAdo(const ConnectionPtr &connection, const QString &table, int mode)
             if (mode == 0)
                 break;
         }
-    } catch (const std::exception &e) {
-        MsgErrore(PendingError::from(e), QStringLiteral("Sect. CancTBAdo() - ") + table);
-        if (mode == 0 || mode == 10)
-            result = -1;
-    }
-    return result;
+        return 0;
+    });
 }
 
 int VerifPcUt(int mode, const ConnectionPtr &connection)
@@ -287,7 +281,7 @@ int VerifPcUt(int mode, const ConnectionPtr &connection)
 
 int VerifUDF(QWidget *control, QString &folder, QString &fileName)
 {
-    try {
+    return atRoutineBoundary(QStringLiteral("Sect. VerifUDF()"), 0, [&] {
         bool force = false;
         bool silent = false;
         if (folder.startsWith(u'*')) {
@@ -323,10 +317,7 @@ int VerifUDF(QWidget *control, QString &folder, QString &fileName)
                 button->setIcon(QIcon(picture));
         }
         return -1;
-    } catch (const std::exception &e) {
-        MsgErrore(PendingError::from(e), QStringLiteral("Sect. VerifUDF()"));
-        return 0;
-    }
+    });
 }
 
 int VerifDiRR(const QString &path)

@@ -3,6 +3,7 @@
 #include "core/ErrorBox.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
+#include "core/RoutineBoundary.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/MaskEdBox.h"
 #include "platform/ui/Prompt.h"
@@ -81,7 +82,7 @@ int rejectDate(ui::MaskEdBox &box, int year)
 
 int VerifData(ui::MaskEdBox &box, int yearCheck, int year, int force)
 {
-    try {
+    return atRoutineBoundary(QStringLiteral("Sect. VerifData()"), 0, [&] {
         const QString typed = vb::Trim(typedText(box));
         const bool blank = typed.isEmpty();
         if (!blank && typed.size() < 6)
@@ -124,15 +125,12 @@ int VerifData(ui::MaskEdBox &box, int yearCheck, int year, int force)
                 return rejectDate(box, year);
         }
         return -1;
-    } catch (const std::exception &e) {
-        MsgErrore(PendingError::from(e), QStringLiteral("Sect. VerifData()"));
-        return 0;
-    }
+    });
 }
 
 int VerifNumMask(ui::MaskEdBox &box, const QString &restore)
 {
-    try {
+    return atRoutineBoundary(QStringLiteral("Sect. VerifNumMask()"), -1, [&] {
         if (!box.DataField().isEmpty() && !box.DataChanged())
             return 0;
         const vb::Locale &locale = installationLocale();
@@ -154,10 +152,7 @@ int VerifNumMask(ui::MaskEdBox &box, const QString &restore)
         ui::MsgBox(DizionMsg(223), ui::vbInformation, zavroTitle);
         box.setText(restore);
         return -1;
-    } catch (const std::exception &e) {
-        MsgErrore(PendingError::from(e), QStringLiteral("Sect. VerifNumMask()"));
-        return -1;
-    }
+    });
 }
 
 QString priceFormat(int decimals)
@@ -192,7 +187,7 @@ QString quantityFormat(int decimals)
 
 void GestNumDecD(QWidget &control, QString &text)
 {
-    try {
+    atRoutineBoundary(QStringLiteral("Sect. GestNumDecD()"), [&] {
         const QString price = priceFormat(G().NumDecPrz);
         const QString quantity = quantityFormat(G().NumDecQta);
         if (text.startsWith(u'*')) {
@@ -221,19 +216,15 @@ void GestNumDecD(QWidget &control, QString &text)
             if (boxQuantityFields.contains(field))
                 box->setFormat(quantity);
         }
-    } catch (const std::exception &e) {
-        MsgErrore(PendingError::from(e), QStringLiteral("Sect. GestNumDecD()"));
-    }
+    });
 }
 
 void InsTextTTT(const QString &text, QWidget *control)
 {
-    try {
+    atRoutineBoundary(QStringLiteral("Sect. InsTextTTT()"), [&] {
         if (G().Iso == QLatin1String("IT"))
             return;
         if (auto *box = qobject_cast<QLineEdit *>(control); box && box->toolTip() != text)
             box->setToolTip(text);
-    } catch (const std::exception &e) {
-        MsgErrore(PendingError::from(e), QStringLiteral("Sect. InsTextTTT()"));
-    }
+    });
 }

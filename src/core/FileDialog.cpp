@@ -3,6 +3,7 @@
 #include "core/ErrorBox.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
+#include "core/RoutineBoundary.h"
 #include "platform/db/HostPaths.h"
 #include "platform/ui/Prompt.h"
 
@@ -17,64 +18,63 @@ QString defaultPictureFilter()
 QString DocApriFile(const QString &mode, QString &filter, QString &title, QString &startFolder, QWidget *)
 {
     QString step;
-    try {
-        step = QStringLiteral("Filter setting ...");
-        ui::FileDialogRequest request;
-        int filterIndex = 1;
-        if (filter.isEmpty()) {
-            filter = defaultPictureFilter();
-            filterIndex = 4; // all files
-        }
-        const QStringList filters = ui::qtFileFilters(filter);
-        request.filter = filters.join(QStringLiteral(";;"));
-        if (filterIndex <= filters.size())
-            request.selectedFilter = filters.value(filterIndex - 1);
+    return atRoutineBoundary([&] { return QStringLiteral("Sect. DocApriFile() - ") + step; }, QString(),
+                             [&] {
+                                 step = QStringLiteral("Filter setting ...");
+                                 ui::FileDialogRequest request;
+                                 int filterIndex = 1;
+                                 if (filter.isEmpty()) {
+                                     filter = defaultPictureFilter();
+                                     filterIndex = 4; // all files
+                                 }
+                                 const QStringList filters = ui::qtFileFilters(filter);
+                                 request.filter = filters.join(QStringLiteral(";;"));
+                                 if (filterIndex <= filters.size())
+                                     request.selectedFilter = filters.value(filterIndex - 1);
 
-        step = QStringLiteral("Defining parameters ...");
-        if (title.isEmpty())
-            title = QStringLiteral("Zavro: File");
-        request.title = title;
-        if (startFolder.trimmed().isEmpty()) {
-            const Globals &g = G();
-            const bool shared =
-                !g.CartellaCondivisa.trimmed().isEmpty() && QFileInfo(db::hostPath(g.CartellaCondivisa)).isDir();
-            startFolder = shared ? g.CartellaCondivisa : g.PathZavro;
-        }
-        request.startFolder = db::hostPath(startFolder);
+                                 step = QStringLiteral("Defining parameters ...");
+                                 if (title.isEmpty())
+                                     title = QStringLiteral("Zavro: File");
+                                 request.title = title;
+                                 if (startFolder.trimmed().isEmpty()) {
+                                     const Globals &g = G();
+                                     const bool shared = !g.CartellaCondivisa.trimmed().isEmpty() &&
+                                                         QFileInfo(db::hostPath(g.CartellaCondivisa)).isDir();
+                                     startFolder = shared ? g.CartellaCondivisa : g.PathZavro;
+                                 }
+                                 request.startFolder = db::hostPath(startFolder);
 
-        if (mode == QLatin1String("O")) {
-            step = QStringLiteral("Open modality ...");
-            request.mode = ui::FileDialogMode::Open;
-        } else {
-            step = QStringLiteral("Save modality ...");
-            request.mode = mode == QLatin1String("D") ? ui::FileDialogMode::Folder : ui::FileDialogMode::Save;
-        }
-        QString chosen = ui::ChooseFile(request).trimmed();
+                                 if (mode == QLatin1String("O")) {
+                                     step = QStringLiteral("Open modality ...");
+                                     request.mode = ui::FileDialogMode::Open;
+                                 } else {
+                                     step = QStringLiteral("Save modality ...");
+                                     request.mode = mode == QLatin1String("D") ? ui::FileDialogMode::Folder
+                                                                               : ui::FileDialogMode::Save;
+                                 }
+                                 QString chosen = ui::ChooseFile(request).trimmed();
 
-        step = QStringLiteral("Ending operations ...");
-        if (chosen.isEmpty())
-            return QString();
-        if (mode == QLatin1String("D")) {
-            // The folder is confirmed with the name "..." inside it; the desktop's folder
-            // dialog answers with the folder itself.
-            if (chosen.endsWith(QLatin1String("...")) && chosen.size() > 3) {
-                chosen.chop(3);
-                if (!chosen.endsWith(u'/') && !chosen.endsWith(u'\\'))
-                    return QString();
-            } else if (chosen != QLatin1String("...") && QFileInfo(chosen).isDir()) {
-                if (!chosen.endsWith(u'/'))
-                    chosen += u'/';
-            } else {
-                return QString();
-            }
-        }
-        if (chosen.size() >= 256) {
-            ui::MsgBox(DizionMsg(587), ui::vbInformation, QStringLiteral("Zavro"));
-            return QString();
-        }
-        return chosen;
-    } catch (const std::exception &e) {
-        MsgErrore(PendingError::from(e), QStringLiteral("Sect. DocApriFile() - ") + step);
-    }
-    return QString();
+                                 step = QStringLiteral("Ending operations ...");
+                                 if (chosen.isEmpty())
+                                     return QString();
+                                 if (mode == QLatin1String("D")) {
+                                     // The folder is confirmed with the name "..." inside it; the desktop's folder
+                                     // dialog answers with the folder itself.
+                                     if (chosen.endsWith(QLatin1String("...")) && chosen.size() > 3) {
+                                         chosen.chop(3);
+                                         if (!chosen.endsWith(u'/') && !chosen.endsWith(u'\\'))
+                                             return QString();
+                                     } else if (chosen != QLatin1String("...") && QFileInfo(chosen).isDir()) {
+                                         if (!chosen.endsWith(u'/'))
+                                             chosen += u'/';
+                                     } else {
+                                         return QString();
+                                     }
+                                 }
+                                 if (chosen.size() >= 256) {
+                                     ui::MsgBox(DizionMsg(587), ui::vbInformation, QStringLiteral("Zavro"));
+                                     return QString();
+                                 }
+                                 return chosen;
+                             });
 }

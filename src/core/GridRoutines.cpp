@@ -2,6 +2,7 @@
 
 #include "core/ErrorBox.h"
 #include "core/Globals.h"
+#include "core/RoutineBoundary.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/DataControl.h"
 #include "platform/ui/DataGrid.h"
@@ -39,7 +40,7 @@ QVariant unquotedValue(const QString &text)
 
 void VerifGrid(ui::DataGrid &grid, int &keyAscii)
 {
-    try {
+    atRoutineBoundary(QStringLiteral("Sect. VerifGrid() ") + grid.objectName(), [&] {
         const QString dictionary = G().Dizionario;
         if (dictionary == QLatin1String("English") || dictionary == QLatin1String("Spanish") ||
             dictionary == QLatin1String("Arabic"))
@@ -48,9 +49,7 @@ void VerifGrid(ui::DataGrid &grid, int &keyAscii)
             return;
         if (grid.Columns(grid.Col()).NumberFormat().startsWith(u'#'))
             keyAscii = 44;
-    } catch (const std::exception &e) {
-        MsgErrore(PendingError::from(e), QStringLiteral("Sect. VerifGrid() ") + grid.objectName());
-    }
+    });
 }
 
 void VerifGridEdt(ui::DataControl &data, ui::DataGrid &grid)
@@ -71,7 +70,7 @@ void VerifGridEdt(ui::DataControl &data, ui::DataGrid &grid)
 QString CampiGrid(ui::DataGrid &grid)
 {
     QString fields;
-    try {
+    atRoutineBoundary(QStringLiteral("Sect. CampiGrid() ") + grid.objectName(), [&] {
         for (int i = 0; i < grid.ColumnCount(); ++i) {
             const QString field = grid.Columns(i).DataField();
             if (field.isEmpty())
@@ -80,28 +79,24 @@ QString CampiGrid(ui::DataGrid &grid)
                 fields += QStringLiteral(", ");
             fields += field;
         }
-    } catch (const std::exception &e) {
-        MsgErrore(PendingError::from(e), QStringLiteral("Sect. CampiGrid() ") + grid.objectName());
-    }
+    });
     return fields;
 }
 
 void SetLeftColGrid(ui::DataGrid &grid, int col1, int col2, int col3, int col4)
 {
-    try {
+    atRoutineBoundary(QStringLiteral("Sect. SetLeftColGrid()"), [&] {
         const int columns[] = {col1, col2, col3, col4};
         const int k = G().PrdfCod;
         if (k >= 1 && k <= 4 && columns[k - 1] > 0)
             grid.setLeftCol(columns[k - 1]);
-    } catch (const std::exception &e) {
-        MsgErrore(PendingError::from(e), QStringLiteral("Sect. SetLeftColGrid()"));
-    }
+    });
 }
 
 void QryMSFlexGrid(int mode, QTableWidget &grid, short &negate, const QString &field, const QString &quote,
                    QString &condition, QVariantList &values)
 {
-    try {
+    atRoutineBoundary(QStringLiteral("Sect. QryMSFlexGrid()"), [&] {
         QString rows;
         QVariantList rowValues;
         for (int row = 1; row < grid.rowCount(); ++row) {
@@ -123,7 +118,5 @@ void QryMSFlexGrid(int mode, QTableWidget &grid, short &negate, const QString &f
             condition += QStringLiteral(" AND ");
         condition += u'(' + rows + u')';
         values += rowValues;
-    } catch (const std::exception &e) {
-        MsgErrore(PendingError::from(e), QStringLiteral("Sect. QryMSFlexGrid()"));
-    }
+    });
 }

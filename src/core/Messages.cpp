@@ -3,6 +3,7 @@
 #include "core/DataAccess.h"
 #include "core/ErrorBox.h"
 #include "core/Globals.h"
+#include "core/RoutineBoundary.h"
 #include "core/VisNote.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Session.h"
@@ -278,26 +279,24 @@ void fillFromVocabulary(int listNumber, int mode, short force, const std::functi
     if (g.Dizionario == QLatin1String("Default") && force != -1)
         return;
     const bool hourglass = beginHourglass();
-    try {
-        const db::QueryResult r =
-            dictionaryQuery(QStringLiteral("SELECT ") + languageColumn() +
-                                QStringLiteral(" FROM tbControlli WHERE CATEGORIA = ? ORDER BY NUMERO"),
-                            {listNumber});
-        QCoreApplication::processEvents();
-        const bool fills = mode == 1 || mode == 10 || mode == 2 || mode == 20;
-        if (fills)
-            clear();
-        for (int i = 0; i < r.rowCount && fills; ++i) {
-            const QVariant text = cell(r, i, 0);
-            if (!isBlank(text))
-                add(text.toString().trimmed());
-        }
-        if (mode == 10 || mode == 20)
-            add(QString());
-    } catch (const std::exception &e) {
-        MsgErrore(PendingError::from(e), QStringLiteral("Sect. DizionCmbBx()"));
+    if (!atRoutineBoundary(QStringLiteral("Sect. DizionCmbBx()"), [&] {
+            const db::QueryResult r =
+                dictionaryQuery(QStringLiteral("SELECT ") + languageColumn() +
+                                    QStringLiteral(" FROM tbControlli WHERE CATEGORIA = ? ORDER BY NUMERO"),
+                                {listNumber});
+            QCoreApplication::processEvents();
+            const bool fills = mode == 1 || mode == 10 || mode == 2 || mode == 20;
+            if (fills)
+                clear();
+            for (int i = 0; i < r.rowCount && fills; ++i) {
+                const QVariant text = cell(r, i, 0);
+                if (!isBlank(text))
+                    add(text.toString().trimmed());
+            }
+            if (mode == 10 || mode == 20)
+                add(QString());
+        }))
         return;
-    }
     if (hourglass)
         MsgErrore(PendingError(), QStringLiteral("Sect. DizionCmbBx()"));
 }
@@ -384,7 +383,7 @@ QString DizionMsgFrm(int number, const QString &table)
     QString result = notFoundText(number);
     if (!G().DizionAperto || !G().ConnDizion)
         return result;
-    try {
+    atRoutineBoundary(QStringLiteral("Sect. DizionMsgFrm()"), [&] {
         static const QRegularExpression tableName(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
         if (!tableName.match(table).hasMatch())
             throw ui::ControlError(ui::errInvalidPropertyValue, QStringLiteral("Invalid table name: ") + table);
@@ -394,9 +393,7 @@ QString DizionMsgFrm(int number, const QString &table)
                             {number});
         if (r.rowCount > 0 && !isBlank(r.cells[0]))
             result = r.cells[0].toString();
-    } catch (const std::exception &e) {
-        MsgErrore(PendingError::from(e), QStringLiteral("Sect. DizionMsgFrm()"));
-    }
+    });
     return result;
 }
 
@@ -433,33 +430,34 @@ void DizionForm(int group, const QString &windowName, QWidget *window, const QSt
         return;
     const bool hourglass = beginHourglass();
     QString controlName;
-    try {
-        QString sql =
-            QStringLiteral("SELECT ") + languageColumn() +
-            QStringLiteral(", OBJJ, TOOLTIPTEXT, RIF1, RIF2, RIF3 FROM tbForm WHERE SW = ? AND CATEGORIA = ?");
-        QVariantList params{group, windowName};
-        if (variantKey.isEmpty()) {
-            sql += QStringLiteral(" AND (ORD IS NULL OR RTrim(ORD) = '')");
-        } else {
-            sql += QStringLiteral(" AND ORD = ?");
-            params << variantKey;
-        }
-        const db::QueryResult r = dictionaryQuery(sql, params);
-        for (int i = 0; i < r.rowCount; ++i) {
-            const QVariant text = cell(r, i, 0);
-            if (isBlank(text))
-                continue;
-            controlName = cell(r, i, 1).toString().trimmed();
-            QObject *control = controlOf(window, controlName);
-            translateControl(control, controlName, text.toString(), cell(r, i, 2), cell(r, i, 3),
-                             cell(r, i, 4).toString().trimmed(), cell(r, i, 5).toString().trimmed());
-        }
-    } catch (const std::exception &e) {
-        MsgErrore(PendingError::from(e), QStringLiteral("Sect. DizionForm()") + lineBreak +
-                                             QStringLiteral("[Category: ") + windowName + QStringLiteral(" Ref. ") +
-                                             controlName + u']');
+    if (!atRoutineBoundary(
+            [&] {
+                return QStringLiteral("Sect. DizionForm()") + lineBreak + QStringLiteral("[Category: ") + windowName +
+                       QStringLiteral(" Ref. ") + controlName + u']';
+            },
+            [&] {
+                QString sql =
+                    QStringLiteral("SELECT ") + languageColumn() +
+                    QStringLiteral(", OBJJ, TOOLTIPTEXT, RIF1, RIF2, RIF3 FROM tbForm WHERE SW = ? AND CATEGORIA = ?");
+                QVariantList params{group, windowName};
+                if (variantKey.isEmpty()) {
+                    sql += QStringLiteral(" AND (ORD IS NULL OR RTrim(ORD) = '')");
+                } else {
+                    sql += QStringLiteral(" AND ORD = ?");
+                    params << variantKey;
+                }
+                const db::QueryResult r = dictionaryQuery(sql, params);
+                for (int i = 0; i < r.rowCount; ++i) {
+                    const QVariant text = cell(r, i, 0);
+                    if (isBlank(text))
+                        continue;
+                    controlName = cell(r, i, 1).toString().trimmed();
+                    QObject *control = controlOf(window, controlName);
+                    translateControl(control, controlName, text.toString(), cell(r, i, 2), cell(r, i, 3),
+                                     cell(r, i, 4).toString().trimmed(), cell(r, i, 5).toString().trimmed());
+                }
+            }))
         return;
-    }
     if (hourglass)
         MsgErrore(PendingError(), QStringLiteral("Sect. DizionForm()"));
 }
@@ -506,42 +504,40 @@ void DizionTraduz(const QString &group, ui::CommandBar &bar)
     if (g.Dizionario == QLatin1String("Default"))
         return;
     const bool hourglass = beginHourglass();
-    try {
-        bool numeric = false;
-        const int sw = group.trimmed().toInt(&numeric);
-        if (!numeric)
-            throw ui::ControlError(13, QStringLiteral("Type mismatch: program group ") + group);
-        const QString column = languageColumn();
-        // menus: captions; toolbars: tool tips
-        for (const bool toolbars : {false, true}) {
-            QString file = dictionaryFile();
-            db::RecordsetPtr rs;
-            const QString table = toolbars ? QStringLiteral("tbToolbar") : QStringLiteral("tbMenu");
-            if (ApriDBAdo(nullptr, nullptr, file,
-                          QStringLiteral("SELECT MENU, ID, ") + column + QStringLiteral(" FROM ") + table +
-                              QStringLiteral(" WHERE SW = ?"),
-                          g.ConnDizion, rs, {sw}) != 0)
-                break;
-            g.DizionAperto = true;
-            for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
-                const QVariant menu = rs->value(QStringLiteral("MENU"));
-                const QVariant id = rs->value(QStringLiteral("ID"));
-                const QVariant text = rs->value(column);
-                if (isBlank(menu) || id.isNull() || isBlank(text))
-                    continue;
-                ui::Tool &tool = bar.Bands(menu.toString().trimmed()).Tools(id.toInt());
-                if (toolbars)
-                    tool.setToolTipText(text.toString());
-                else
-                    tool.setCaption(text.toString());
+    if (!atRoutineBoundary(QStringLiteral("Sect. DizionTraduz()"), [&] {
+            bool numeric = false;
+            const int sw = group.trimmed().toInt(&numeric);
+            if (!numeric)
+                throw ui::ControlError(13, QStringLiteral("Type mismatch: program group ") + group);
+            const QString column = languageColumn();
+            // menus: captions; toolbars: tool tips
+            for (const bool toolbars : {false, true}) {
+                QString file = dictionaryFile();
+                db::RecordsetPtr rs;
+                const QString table = toolbars ? QStringLiteral("tbToolbar") : QStringLiteral("tbMenu");
+                if (ApriDBAdo(nullptr, nullptr, file,
+                              QStringLiteral("SELECT MENU, ID, ") + column + QStringLiteral(" FROM ") + table +
+                                  QStringLiteral(" WHERE SW = ?"),
+                              g.ConnDizion, rs, {sw}) != 0)
+                    break;
+                g.DizionAperto = true;
+                for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
+                    const QVariant menu = rs->value(QStringLiteral("MENU"));
+                    const QVariant id = rs->value(QStringLiteral("ID"));
+                    const QVariant text = rs->value(column);
+                    if (isBlank(menu) || id.isNull() || isBlank(text))
+                        continue;
+                    ui::Tool &tool = bar.Bands(menu.toString().trimmed()).Tools(id.toInt());
+                    if (toolbars)
+                        tool.setToolTipText(text.toString());
+                    else
+                        tool.setCaption(text.toString());
+                }
             }
-        }
-        bar.Refresh();
-        QCoreApplication::processEvents();
-    } catch (const std::exception &e) {
-        MsgErrore(PendingError::from(e), QStringLiteral("Sect. DizionTraduz()"));
+            bar.Refresh();
+            QCoreApplication::processEvents();
+        }))
         return;
-    }
     if (hourglass)
         MsgErrore(PendingError(), QStringLiteral("Sect. DizionTraduz()"));
 }
@@ -561,7 +557,7 @@ QString ElabLingArt(int listNumber, QString &text, QString &key2, int &key1)
         condition = column + QStringLiteral(" = ?");
         value = text;
     }
-    try {
+    return atRoutineBoundary(QStringLiteral("Sect. ElabLingArt()"), QString(), [&] {
         const db::QueryResult r =
             dictionaryQuery(QStringLiteral("SELECT ") + column +
                                 QStringLiteral(", RIF1, RIF2 FROM tbControlli WHERE CATEGORIA = ? AND ") + condition +
@@ -574,17 +570,14 @@ QString ElabLingArt(int listNumber, QString &text, QString &key2, int &key1)
             key2 = cell(r, 0, 2).toString();
         key1 = cell(r, 0, 1).toInt();
         return cell(r, 0, 0).toString();
-    } catch (const std::exception &e) {
-        MsgErrore(PendingError::from(e), QStringLiteral("Sect. ElabLingArt()"));
-        return QString();
-    }
+    });
 }
 
 QString ElabLingMod(db::Connection &connection, int layout, const QString &key, const QString &italianText)
 {
     if (G().Dizionario == QLatin1String("Default"))
         return italianText;
-    try {
+    return atRoutineBoundary(QStringLiteral("Sect. ElabLingMod()"), QString(), [&] {
         const db::RecordsetPtr rs =
             connection.OpenRecordset(QStringLiteral("SELECT ") + languageColumn() +
                                          QStringLiteral(" FROM tbModuli WHERE MODD = ? AND CNT1 = ? AND STRINGA1 = ?"),
@@ -597,8 +590,5 @@ QString ElabLingMod(db::Connection &connection, int layout, const QString &key, 
             return QString();
         }
         return rs->fields().Item(0).Value().toString();
-    } catch (const std::exception &e) {
-        MsgErrore(PendingError::from(e), QStringLiteral("Sect. ElabLingMod()"));
-        return QString();
-    }
+    });
 }

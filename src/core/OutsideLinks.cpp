@@ -4,6 +4,7 @@
 #include "core/ErrorBox.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
+#include "core/RoutineBoundary.h"
 #include "core/TaskMonitor.h"
 #include "platform/db/HostPaths.h"
 #include "platform/shell/DesktopServices.h"
@@ -71,7 +72,7 @@ QUrl openableTarget(const QString &target)
 
 int BrowserInternet(const QString &target)
 {
-    try {
+    return atRoutineBoundary(QStringLiteral("Sect. BrowserInternet()") + crlf + crlf + u'[' + target + u']', 0, [&] {
         if (target.trimmed().isEmpty()) {
             ui::MsgBox(DizionMsg(45), ui::vbInformation, zavroTitle);
             return 0;
@@ -84,11 +85,7 @@ int BrowserInternet(const QString &target)
         const int result = shell::desktopServices().openUrl(url) ? ShellOpened : ShellNoAssociation;
         AttesaRnd(4, 0);
         return result;
-    } catch (const std::exception &e) {
-        MsgErrore(PendingError::from(e),
-                  QStringLiteral("Sect. BrowserInternet()") + crlf + crlf + u'[' + target + u']');
-    }
-    return 0;
+    });
 }
 
 shell::SmtpAccount companyMailAccount()

@@ -3,6 +3,7 @@
 #include "core/ErrorBox.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
+#include "core/RoutineBoundary.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/ControlError.h"
 #include "platform/ui/DataControl.h"
@@ -299,7 +300,7 @@ int BlockDBAdo(int mode, const db::RecordsetPtr &recordset, const QString &field
     }
     if (mode == BlockWriteRefind && lockTried && lockFlag == 0) {
         // the lock was not obtained: back to the list as it is now, on the same record if it is still there
-        try {
+        const bool back = atRoutineBoundary(QStringLiteral("Sect. BlockDBAdo()"), [&] {
             ui::setMousePointerHourglass();
             recordset->CancelUpdate();
             if (connection && connection->inTransaction())
@@ -317,10 +318,9 @@ int BlockDBAdo(int mode, const db::RecordsetPtr &recordset, const QString &field
                     recordset->MoveFirst();
             }
             ui::setMousePointerDefault();
-        } catch (const std::exception &e) {
-            MsgErrore(PendingError::from(e), QStringLiteral("Sect. BlockDBAdo()"));
+        });
+        if (!back)
             result = -1;
-        }
     }
     return result;
 }

@@ -1,6 +1,7 @@
 #include "core/RichTextLines.h"
 
 #include "core/ErrorBox.h"
+#include "core/RoutineBoundary.h"
 #include "core/WindowFrame.h"
 #include "platform/ui/ControlError.h"
 
@@ -57,7 +58,7 @@ QString richTextBoxText(const QTextEdit *box)
 
 short RichTextBox_FrmTxt(QTextEdit *box, short &line, short &position, short &lineStart, QString &text)
 {
-    try {
+    return atRoutineBoundary(QStringLiteral("Sect. RichTextBox_FrmTxt()"), 0, [&] {
         if (!box)
             throw ui::ControlError(errObjectNotSet, QStringLiteral("Object variable or With block variable not set"));
         QTextDocument *doc = box->document();
@@ -88,8 +89,5 @@ short RichTextBox_FrmTxt(QTextEdit *box, short &line, short &position, short &li
         lineStart = position + (lineBreak ? 1 : 0);
         ++line;
         return -1;
-    } catch (const std::exception &e) {
-        MsgErrore(PendingError::from(e), QStringLiteral("Sect. RichTextBox_FrmTxt()"));
-    }
-    return 0;
+    });
 }

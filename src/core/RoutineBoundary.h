@@ -15,6 +15,7 @@
 #include "core/ErrorBox.h"
 
 #include <QString>
+#include <concepts>
 #include <exception>
 #include <type_traits>
 
@@ -39,6 +40,33 @@ template <typename Result, typename Body> Result atRoutineBoundary(const QString
         return body();
     } catch (const std::exception &e) {
         MsgErrore(PendingError::from(e), section);
+        return failed;
+    }
+}
+
+// The same boundaries for a section text that names what the body was doing when it failed
+// ("Sect. CreaTBAdo() " + step): `section` is called only once the body raised an error, so
+// the text shows the step the body had reached.
+template <typename Section, typename Body>
+requires std::is_invocable_r_v<QString, Section>
+bool atRoutineBoundary(Section &&section, Body &&body)
+{
+    try {
+        body();
+        return true;
+    } catch (const std::exception &e) {
+        MsgErrore(PendingError::from(e), section());
+        return false;
+    }
+}
+
+template <typename Section, typename Result, typename Body>
+requires std::is_invocable_r_v<QString, Section> Result atRoutineBoundary(Section &&section, Result failed, Body &&body)
+{
+    try {
+        return body();
+    } catch (const std::exception &e) {
+        MsgErrore(PendingError::from(e), section());
         return failed;
     }
 }

@@ -1,6 +1,7 @@
 #include "core/TabGuard.h"
 
 #include "core/ErrorBox.h"
+#include "core/RoutineBoundary.h"
 #include "platform/ui/DataCombo.h"
 #include "platform/ui/MaskEdBox.h"
 
@@ -89,7 +90,11 @@ void VrfSSTab(QWidget *activeControl, QTabWidget &tab)
 
 void VrfSSTab0(int mode, QTabWidget &tab, QWidget *control)
 {
-    try {
+    const auto section = [&] {
+        const QString what = mode == 2 && control ? control->objectName() : QString::number(mode);
+        return QStringLiteral("Sect. VrfSSTab0(") + what + u')';
+    };
+    atRoutineBoundary(section, [&] {
         if (tab.count() == 0 || !tab.isTabVisible(0) || tab.isTabEnabled(0))
             return;
         if (mode == 1) {
@@ -102,10 +107,7 @@ void VrfSSTab0(int mode, QTabWidget &tab, QWidget *control)
         }
         if (tab.isTabEnabled(0))
             setTabGuardTag(tab, QString());
-    } catch (const std::exception &e) {
-        const QString what = mode == 2 && control ? control->objectName() : QString::number(mode);
-        MsgErrore(PendingError::from(e), QStringLiteral("Sect. VrfSSTab0(") + what + u')');
-    }
+    });
 }
 
 void installTabGuard(QTabWidget &tab)

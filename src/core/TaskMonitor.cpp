@@ -3,6 +3,7 @@
 #include "core/ErrorBox.h"
 #include "core/Globals.h"
 #include "core/MainWindowLink.h"
+#include "core/RoutineBoundary.h"
 #include "core/WindowFrame.h"
 
 #include <QCoreApplication>
@@ -47,7 +48,7 @@ void placeTaskMonitor(QMdiArea *clientArea, QWidget *monitor)
 
 void Tasks_Manager_Dim(int section, MainWindowLink *main)
 {
-    try {
+    atRoutineBoundary(QStringLiteral("Sect. Tasks_Manager_Dim(%1)").arg(section), [&] {
         const Globals &g = G();
         if (!main)
             main = mainWindowLink();
@@ -58,14 +59,12 @@ void Tasks_Manager_Dim(int section, MainWindowLink *main)
             return;
         placeTaskMonitor(main->clientArea(), findTaskMonitor(main->clientArea()));
         QCoreApplication::processEvents();
-    } catch (const std::exception &e) {
-        MsgErrore(PendingError::from(e), QStringLiteral("Sect. Tasks_Manager_Dim(%1)").arg(section));
-    }
+    });
 }
 
 short Tasks_Manager_Close()
 {
-    try {
+    return atRoutineBoundary(QStringLiteral("Sect. Tasks_Manager_Close()"), 0, [&] {
         MainWindowLink *main = mainWindowLink();
         if (QWidget *monitor = main ? findTaskMonitor(main->clientArea()) : nullptr) {
             setWindowTag(monitor, QStringLiteral("END"));
@@ -73,10 +72,7 @@ short Tasks_Manager_Close()
         }
         QCoreApplication::processEvents();
         return -1;
-    } catch (const std::exception &e) {
-        MsgErrore(PendingError::from(e), QStringLiteral("Sect. Tasks_Manager_Close()"));
-    }
-    return 0;
+    });
 }
 
 MonitorPlacementKeeper::MonitorPlacementKeeper(MainWindowLink *main, QObject *parent) : QObject(parent), main_(main) {}

@@ -4,6 +4,7 @@
 #include "core/Globals.h"
 #include "core/ImageLists.h"
 #include "core/MainWindowLink.h"
+#include "core/RoutineBoundary.h"
 #include "core/WindowFrame.h"
 #include "platform/ui/CommandBar.h"
 #include "platform/ui/ControlError.h"
@@ -68,55 +69,54 @@ void setCellPicture(QObject *target, const QPixmap &picture)
 
 short ActBarIco(QObject *target, const QString &band, IconList &icons, short selector)
 {
-    try {
-        MainWindowLink &main = mainWindow();
-        bool ownTools = false;
-        if (selector >= 100) {
-            selector -= 100;
-            ownTools = true;
-        }
-        if (selector == 9) {
-            selector = short(vb::Val(icons[0].left(1)));
-            icons[0] = icons[0].mid(1);
-        }
-        ui::ImageList *list = main.imageLists().bySelector(selector);
-        const QString bandName = band.isEmpty() ? QStringLiteral("Principale") : band;
-        const bool toolPictures = (selector >= 0 && selector <= 4) || selector == 6;
-        auto *bar = qobject_cast<ui::CommandBar *>(target);
-        for (int i = 0; i < 10 && !icons[i].isEmpty(); ++i) {
-            const qsizetype comma = icons[i].indexOf(u',');
-            const QString tool = comma < 0 ? icons[i] : icons[i].left(comma);
-            const QString key = comma < 0 ? icons[i] : icons[i].mid(comma + 1);
-            if (!list)
-                throw ui::ControlError::notFound(QStringLiteral("image list of the selector %1").arg(selector));
-            const QPixmap picture = list->ListImages(key).Picture;
-            if (toolPictures) {
-                if (!bar)
-                    noMember(QStringLiteral("Bands"));
-                ui::Tool &t = ownTools ? bar->Tools(tool) : bar->Bands(bandName).Tools(tool);
-                t.SetPicture(0, picture);
-            } else if (selector == 15) {
-                setCellPicture(target, picture);
-            } else {
-                setControlPicture(target, picture);
-            }
-            if (i > 0)
-                icons[i].clear();
-        }
-        if (bar && !ownTools && toolPictures && selector < 3)
-            bar->RecalcLayout();
-        return -1;
-    } catch (const std::exception &e) {
-        MsgErrore(PendingError::from(e), QStringLiteral("Sect. ActBarIco() [%1]").arg(selector));
-    }
-    return 0;
+    return atRoutineBoundary([&] { return QStringLiteral("Sect. ActBarIco() [%1]").arg(selector); }, 0,
+                             [&] {
+                                 MainWindowLink &main = mainWindow();
+                                 bool ownTools = false;
+                                 if (selector >= 100) {
+                                     selector -= 100;
+                                     ownTools = true;
+                                 }
+                                 if (selector == 9) {
+                                     selector = short(vb::Val(icons[0].left(1)));
+                                     icons[0] = icons[0].mid(1);
+                                 }
+                                 ui::ImageList *list = main.imageLists().bySelector(selector);
+                                 const QString bandName = band.isEmpty() ? QStringLiteral("Principale") : band;
+                                 const bool toolPictures = (selector >= 0 && selector <= 4) || selector == 6;
+                                 auto *bar = qobject_cast<ui::CommandBar *>(target);
+                                 for (int i = 0; i < 10 && !icons[i].isEmpty(); ++i) {
+                                     const qsizetype comma = icons[i].indexOf(u',');
+                                     const QString tool = comma < 0 ? icons[i] : icons[i].left(comma);
+                                     const QString key = comma < 0 ? icons[i] : icons[i].mid(comma + 1);
+                                     if (!list)
+                                         throw ui::ControlError::notFound(
+                                             QStringLiteral("image list of the selector %1").arg(selector));
+                                     const QPixmap picture = list->ListImages(key).Picture;
+                                     if (toolPictures) {
+                                         if (!bar)
+                                             noMember(QStringLiteral("Bands"));
+                                         ui::Tool &t = ownTools ? bar->Tools(tool) : bar->Bands(bandName).Tools(tool);
+                                         t.SetPicture(0, picture);
+                                     } else if (selector == 15) {
+                                         setCellPicture(target, picture);
+                                     } else {
+                                         setControlPicture(target, picture);
+                                     }
+                                     if (i > 0)
+                                         icons[i].clear();
+                                 }
+                                 if (bar && !ownTools && toolPictures && selector < 3)
+                                     bar->RecalcLayout();
+                                 return -1;
+                             });
 }
 
 short ActBarAnn(QObject *target, const QString &band, const QString &tool, const std::array<QString, 10> &years)
 {
     if (years[0].isEmpty())
         return 0;
-    try {
+    return atRoutineBoundary(QStringLiteral("Sect. ActBarAnn()"), -1, [&] {
         // The working date is ddmmyy (mmddyy for "US"): its year is always the last two digits.
         const QString workingYear = QString::number(vb::fourDigitYear(int(vb::Val(G().DataLavoro.trimmed().right(2)))));
         int selected = -1;
@@ -148,15 +148,12 @@ short ActBarAnn(QObject *target, const QString &band, const QString &tool, const
         else
             listBox->setCurrentRow(selected);
         return 0;
-    } catch (const std::exception &e) {
-        MsgErrore(PendingError::from(e), QStringLiteral("Sect. ActBarAnn()"));
-    }
-    return -1;
+    });
 }
 
 void OFFSw(const QString &mainTag, const QString &callerTag)
 {
-    try {
+    atRoutineBoundary(QStringLiteral("Sect. OFFSw()"), [&] {
         MainWindowLink &main = mainWindow();
         ui::CommandBar *bar = main.commandBar();
         if (!bar)
@@ -172,7 +169,5 @@ void OFFSw(const QString &mainTag, const QString &callerTag)
             bar->Bands(QStringLiteral("zToolbarC")).setVisible(false);
         }
         main.setTag(mainTag);
-    } catch (const std::exception &e) {
-        MsgErrore(PendingError::from(e), QStringLiteral("Sect. OFFSw()"));
-    }
+    });
 }

@@ -5,6 +5,7 @@
 #include "core/Globals.h"
 #include "core/Messages.h"
 #include "core/RecordLocks.h"
+#include "core/RoutineBoundary.h"
 #include "core/frmVAgend.h"
 #include "platform/db/FieldType.h"
 #include "platform/ui/CommandBar.h"
@@ -135,7 +136,7 @@ void setRowField(const db::RecordsetPtr &rows, const QString &name, const QVaria
 void DocNote1(short mode, QTextEdit *box, const db::RecordsetPtr &rows, const db::RecordsetPtr &header, bool eiChecked)
 {
     (void)eiChecked;
-    try {
+    atRoutineBoundary(QStringLiteral("Sect. DocNote1()"), [&] {
         if (!rows || !header)
             throw ui::ControlError(91, QStringLiteral("Object variable or With block variable not set"));
         const QStringList lines = displayLines(box);
@@ -165,9 +166,7 @@ void DocNote1(short mode, QTextEdit *box, const db::RecordsetPtr &rows, const db
             }
             rows->MoveLast();
         }
-    } catch (const std::exception &e) {
-        MsgErrore(PendingError::from(e), QStringLiteral("Sect. DocNote1()"));
-    }
+    });
 }
 
 QWidget *dialogParent()

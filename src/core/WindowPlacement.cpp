@@ -2,6 +2,7 @@
 
 #include "core/ErrorBox.h"
 #include "core/MainWindowLink.h"
+#include "core/RoutineBoundary.h"
 #include "core/TaskMonitor.h"
 #include "core/WindowFrame.h"
 #include "platform/db/HostPaths.h"
@@ -69,7 +70,7 @@ void showModal(QWidget *window)
 
 short VisFinest(MainWindowLink *main, QWidget *window, short mode, const QString &picturePath)
 {
-    try {
+    return atRoutineBoundary(QStringLiteral("Sect. VisFinest()"), -1, [&] {
         if (!main)
             main = mainWindowLink();
         if (!window || (mode != PlaceModal && (!main || !main->clientArea())))
@@ -112,17 +113,14 @@ short VisFinest(MainWindowLink *main, QWidget *window, short mode, const QString
             window->show();
         }
         return 0;
-    } catch (const std::exception &e) {
-        MsgErrore(PendingError::from(e), QStringLiteral("Sect. VisFinest()"));
-    }
-    return -1;
+    });
 }
 
 void RidimFinest(QWidget *window, int minWidth, int minHeight, short hasTab, QWidget *grid1, ui::DataControl *data1,
                  int widthMargin1, int heightMargin1, QWidget *grid2, QWidget *data2, int tabHeightMargin,
                  int grid2BottomMargin)
 {
-    try {
+    atRoutineBoundary(QStringLiteral("Sect. RidimFinest()"), [&] {
         if (!window || windowStateOf(window) == vbMinimized)
             return;
         const bool unbound = data1 && data1->ConnectionString().isEmpty();
@@ -171,9 +169,7 @@ void RidimFinest(QWidget *window, int minWidth, int minHeight, short hasTab, QWi
             setControlTop(frame, controlTop(data2) - 50);
             setControlLeft(frame, controlLeft(grid2) + controlWidth(grid2) - controlWidth(frame));
         }
-    } catch (const std::exception &e) {
-        MsgErrore(PendingError::from(e), QStringLiteral("Sect. RidimFinest()"));
-    }
+    });
 }
 
 const QList<RidimFinestConstants> &ridimFinestTable()

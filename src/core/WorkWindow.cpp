@@ -7,6 +7,7 @@
 #include "core/GridEdits.h"
 #include "core/MainWindowLink.h"
 #include "core/Messages.h"
+#include "core/RoutineBoundary.h"
 #include "platform/ui/CommandBar.h"
 #include "platform/ui/DataControl.h"
 #include "platform/ui/DataGrid.h"
@@ -163,15 +164,13 @@ void WorkWindow::onToolClick(ui::Tool *tool)
 
 void WorkWindow::Form_Unload()
 {
-    try {
+    atRoutineBoundary(QStringLiteral("Sect. Form_Unload()"), [&] {
         if (!registryKey_.isEmpty())
             G().Finestre.remove(registryKey_);
         // The tools of another program's bands are passed over (setMainToolEnabled).
         for (const MainTool &t : toolsToEnable())
             setMainToolEnabled(t.band, t.tool, true);
-    } catch (const std::exception &e) {
-        MsgErrore(PendingError::from(e), QStringLiteral("Sect. Form_Unload()"));
-    }
+    });
 }
 
 bool WorkWindow::leaveGridEdits(QWidget *page)

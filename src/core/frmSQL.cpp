@@ -5,6 +5,7 @@
 #include "core/Globals.h"
 #include "core/Messages.h"
 #include "core/RecordLocks.h"
+#include "core/RoutineBoundary.h"
 #include "core/ToolbarPictures.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Session.h"
@@ -419,7 +420,7 @@ void frmSQL::ActiveBarPrc_ToolClick(ui::Tool *tool)
 
 void frmSQL::DBCombo1_Click(int &area)
 {
-    try {
+    atRoutineBoundary(QStringLiteral("Sect. DBCombo1_Click()"), [&] {
         const db::RecordsetPtr rs = DatQuery->Recordset();
         if (area == 2 && rs && rs->State() == db::adStateOpen && rs->RecordCount() > 0 &&
             DBCombo1->currentIndex() >= 0) {
@@ -433,9 +434,7 @@ void frmSQL::DBCombo1_Click(int &area)
                 Text1->setPlainText(text.trimmed().mid(7));
             }
         }
-    } catch (const std::exception &e) {
-        MsgErrore(PendingError::from(e), QStringLiteral("Sect. DBCombo1_Click()"));
-    }
+    });
     area = 0;
 }
 
@@ -487,11 +486,8 @@ void QueryDB(ui::DataControl *data)
                     ui::setMousePointerDefault();
                     ui::MsgBox(DizionMsg(140), ui::vbInformation, zavroTitle);
                 } else {
-                    try {
-                        data->setRecordset(readOnlyRows(data->ConnectionString(), statement));
-                    } catch (const std::exception &e) {
-                        MsgErrore(PendingError::from(e), QStringLiteral("Sect. QueryDB() - ") + statement);
-                    }
+                    atRoutineBoundary(QStringLiteral("Sect. QueryDB() - ") + statement,
+                                      [&] { data->setRecordset(readOnlyRows(data->ConnectionString(), statement)); });
                 }
                 QCoreApplication::processEvents();
             }

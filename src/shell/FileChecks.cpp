@@ -3,6 +3,7 @@
 #include "core/ErrorBox.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
+#include "core/RoutineBoundary.h"
 #include "platform/db/HostPaths.h"
 #include "platform/ui/Prompt.h"
 
@@ -70,15 +71,13 @@ short VerifUnit(const QString &drive, const QString &folder, const QString &file
 
 short VerifUnitDir(short mode, const QString &path)
 {
-    try {
+    return atRoutineBoundary(QStringLiteral("Sect. VerifUnitDir()"), 0, [&] {
         if (QFileInfo::exists(db::hostPath(path)))
             return -1;
         if (mode == 1)
             ui::MsgBox(DizionMsg(581) + crlf + crlf + u'[' + path + u']', ui::vbInformation, QStringLiteral("Zavro"));
-    } catch (const std::exception &e) {
-        MsgErrore(PendingError::from(e), QStringLiteral("Sect. VerifUnitDir()"));
-    }
-    return 0;
+        return 0;
+    });
 }
 
 QString VerifVersFile(const QString &path, short mode)

@@ -7,6 +7,7 @@
 #include "core/FieldChecks.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
+#include "core/RoutineBoundary.h"
 #include "core/UserNames.h"
 #include "core/UserPasswords.h"
 #include "platform/db/HostPaths.h"
@@ -148,7 +149,7 @@ void Login::Form_Initialize()
 {
     const Globals &g = G();
     QFile file;
-    try {
+    atRoutineBoundary(section(QStringLiteral("Form_Initialize()")), [&] {
         if (g.Iso != QLatin1String("IT"))
             lblWarning->setText(DizionMsg(619));
         const QString showcase = g.UnitaProg + QStringLiteral(":\\DoderI\\Immagini\\Vetrina") +
@@ -178,9 +179,7 @@ void Login::Form_Initialize()
             file.close();
         }
         setToolPicture(*ActiveBar32, QStringLiteral("Principale"), QStringLiteral("Info"), QStringLiteral("Help"), 0);
-    } catch (const std::exception &e) {
-        MsgErrore(PendingError::from(e), section(QStringLiteral("Form_Initialize()")));
-    }
+    });
 }
 
 void Login::prepare(const QString &caption, const QString &year, const QString &companyCode, bool editable,
@@ -345,7 +344,7 @@ void Login::DBCombo1_Click()
     Globals &g = G();
     ui::Tool &okTool = ActiveBar31->Bands(QStringLiteral("Principale")).Tools(QStringLiteral("OK"));
     const QString keptDrive = g.UnitaDati;
-    try {
+    atRoutineBoundary(section(QStringLiteral("DBCombo1_Click()")), [&] {
         okTool.setEnabled(false);
         db::RecordsetPtr companies = DatAZ->Recordset();
         if (!companies || companies->RecordCount() == 0) {
@@ -402,9 +401,7 @@ void Login::DBCombo1_Click()
         refreshImageToolTip();
         DBCombo1->setToolTip(companyFolder());
         okTool.setEnabled(true);
-    } catch (const std::exception &e) {
-        MsgErrore(PendingError::from(e), section(QStringLiteral("DBCombo1_Click()")));
-    }
+    });
 }
 
 void Login::VScroll1_Change()
@@ -413,7 +410,7 @@ void Login::VScroll1_Change()
     const QString yy = QString::number(value).right(2);
     if (yy == Text1->text())
         return;
-    try {
+    atRoutineBoundary(section(QStringLiteral("VScroll1_Change()")), [&] {
         ConnectionPtr connection;
         db::RecordsetPtr years;
         QString file = companyFolder() + QStringLiteral("ANNI.mdf");
@@ -429,14 +426,12 @@ void Login::VScroll1_Change()
         const QString anno = twoDigits(years->value(QStringLiteral("ANNO")));
         MaskEdBox1->setText(MaskEdBox1->ClipText().left(4) + anno);
         Text1->setText(anno);
-    } catch (const std::exception &e) {
-        MsgErrore(PendingError::from(e), section(QStringLiteral("VScroll1_Change()")));
-    }
+    });
 }
 
 void Login::MaskEdBox1_LostFocus()
 {
-    try {
+    atRoutineBoundary(section(QStringLiteral("MaskEdBox1_LostFocus()")), [&] {
         if (dateTag_ != QLatin1String("1")) {
             if (VerifData(*MaskEdBox1, -1, Text1->text().toInt(), -1) == 0)
                 return;
@@ -450,63 +445,61 @@ void Login::MaskEdBox1_LostFocus()
                   row, {QString::number(yearOfDateText(MaskEdBox1->ClipText()))});
         if (connection)
             connection->Close();
-    } catch (const std::exception &e) {
-        MsgErrore(PendingError::from(e), section(QStringLiteral("MaskEdBox1_LostFocus()")));
-    }
+    });
 }
 
 void Login::ElabOK()
 {
     Globals &g = G();
     QString step;
-    try {
-        step = QStringLiteral("Starting ...");
-        OK = false;
-        g.UtenteService = false;
-        g.Utente = txtUserName->Text().left(15).leftJustified(15);
-        // The typed password is compared and dropped: it is never kept.
-        const QString typed = txtPassword->text().left(15);
-        bool found = false;
-        if (!(g.Utente.trimmed().isEmpty() && typed.trimmed().isEmpty())) {
-            g.UtenteService = g.Utente.trimmed().toUpper() == QLatin1String("SERVICE");
-            step = QStringLiteral("Opening db ...");
-            db::RecordsetPtr users = DatUT->Recordset();
-            if (users) {
-                found = positionOnUser(*users, g.Utente, label10Tag_);
-                if (!found) {
-                    ui::MsgBox(DizionMsg(149), ui::vbExclamation, zavro);
-                } else {
-                    step = QStringLiteral("Setting variables ...");
-                    // The user is known from here on by the name as stored, which the rights
-                    // checks and the users window look for.
-                    g.Utente =
-                        users->value(QStringLiteral("NOMINATIVO")).toString().trimmed().left(15).leftJustified(15);
-                    g.UtenteService = g.Utente.trimmed().toUpper() == QLatin1String("SERVICE");
-                    g.NumUtente = users->value(QStringLiteral("NUMERO")).toInt();
-                    g.Dizionario = users->value(QStringLiteral("DIZIONARIO")).toString().trimmed();
-                    if (g.Dizionario == QLatin1String("Default") && g.Iso == QLatin1String("US"))
-                        g.Dizionario = QStringLiteral("English");
-                    g.LinguaCol = g.Dizionario == QLatin1String("English")   ? QStringLiteral("2")
-                                  : g.Dizionario == QLatin1String("Spanish") ? QStringLiteral("3")
-                                  : g.Dizionario == QLatin1String("Arabic")  ? QStringLiteral("4")
-                                                                             : QStringLiteral("1");
-                    OK = verifyUserPassword(users->value(QStringLiteral("PASSWORD")).toString(), typed);
-                    step = QStringLiteral("Final checks ...");
-                    if (OK && g.Iso == QLatin1String("IT") && !g.UtenteService && typed.trimmed().size() < 8)
-                        ui::MsgBox(DizionMsg(150), ui::vbOKOnly, zavro);
+    atRoutineBoundary(
+        [&] { return section(QStringLiteral("ElabOK() - [")) + step + u']'; },
+        [&] {
+            step = QStringLiteral("Starting ...");
+            OK = false;
+            g.UtenteService = false;
+            g.Utente = txtUserName->Text().left(15).leftJustified(15);
+            // The typed password is compared and dropped: it is never kept.
+            const QString typed = txtPassword->text().left(15);
+            bool found = false;
+            if (!(g.Utente.trimmed().isEmpty() && typed.trimmed().isEmpty())) {
+                g.UtenteService = g.Utente.trimmed().toUpper() == QLatin1String("SERVICE");
+                step = QStringLiteral("Opening db ...");
+                db::RecordsetPtr users = DatUT->Recordset();
+                if (users) {
+                    found = positionOnUser(*users, g.Utente, label10Tag_);
+                    if (!found) {
+                        ui::MsgBox(DizionMsg(149), ui::vbExclamation, zavro);
+                    } else {
+                        step = QStringLiteral("Setting variables ...");
+                        // The user is known from here on by the name as stored, which the rights
+                        // checks and the users window look for.
+                        g.Utente =
+                            users->value(QStringLiteral("NOMINATIVO")).toString().trimmed().left(15).leftJustified(15);
+                        g.UtenteService = g.Utente.trimmed().toUpper() == QLatin1String("SERVICE");
+                        g.NumUtente = users->value(QStringLiteral("NUMERO")).toInt();
+                        g.Dizionario = users->value(QStringLiteral("DIZIONARIO")).toString().trimmed();
+                        if (g.Dizionario == QLatin1String("Default") && g.Iso == QLatin1String("US"))
+                            g.Dizionario = QStringLiteral("English");
+                        g.LinguaCol = g.Dizionario == QLatin1String("English")   ? QStringLiteral("2")
+                                      : g.Dizionario == QLatin1String("Spanish") ? QStringLiteral("3")
+                                      : g.Dizionario == QLatin1String("Arabic")  ? QStringLiteral("4")
+                                                                                 : QStringLiteral("1");
+                        OK = verifyUserPassword(users->value(QStringLiteral("PASSWORD")).toString(), typed);
+                        step = QStringLiteral("Final checks ...");
+                        if (OK && g.Iso == QLatin1String("IT") && !g.UtenteService && typed.trimmed().size() < 8)
+                            ui::MsgBox(DizionMsg(150), ui::vbOKOnly, zavro);
+                    }
                 }
             }
-        }
-        if (OK) {
-            accept();
-            return;
-        }
-        ui::MsgBox(DizionMsg(152), ui::vbOKOnly, zavro);
-        txtUserName->setSelection(0, 15);
-        txtUserName->setFocus();
-    } catch (const std::exception &e) {
-        MsgErrore(PendingError::from(e), section(QStringLiteral("ElabOK() - [")) + step + u']');
-    }
+            if (OK) {
+                accept();
+                return;
+            }
+            ui::MsgBox(DizionMsg(152), ui::vbOKOnly, zavro);
+            txtUserName->setSelection(0, 15);
+            txtUserName->setFocus();
+        });
 }
 
 int ElabInfoZavro(const QString &caption, QString &year, QString &companyCode, bool editable,

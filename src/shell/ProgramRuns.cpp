@@ -3,6 +3,7 @@
 #include "core/ErrorBox.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
+#include "core/RoutineBoundary.h"
 #include "platform/db/HostPaths.h"
 #include "platform/shell/ProgramLauncher.h"
 #include "platform/ui/Prompt.h"
@@ -68,7 +69,7 @@ short EsegShellWait0(const QString &commandLine, int timeoutMs, short)
 
 void ElabZavroProd(const QString &title, const QString &program)
 {
-    try {
+    atRoutineBoundary(QStringLiteral("Sect. ElabZavroProd()"), [&] {
         // The family's program is reached through its window: on this desktop a program cannot
         // send keys to another one's window, so our own window of that title comes to the front.
         QWidget *found = nullptr;
@@ -95,7 +96,5 @@ void ElabZavroProd(const QString &title, const QString &program)
         if (file.isEmpty() || shell::programLauncher().start(file, {}) == 0)
             ui::MsgBox(DizionMsg(131) + crlf + crlf + u'[' + G().PathZavro + program + QStringLiteral(".exe]"),
                        ui::vbInformation, QStringLiteral("Zavro"));
-    } catch (const std::exception &e) {
-        MsgErrore(PendingError::from(e), QStringLiteral("Sect. ElabZavroProd()"));
-    }
+    });
 }

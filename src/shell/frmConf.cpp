@@ -35,6 +35,7 @@
 #include "shell/frmConfTDL.h"
 #include "shell/frmCtConfA.h"
 
+#include "core/RoutineBoundary.h"
 #include "ui_frmConf.h"
 
 #include <QCheckBox>
@@ -225,7 +226,7 @@ PrincTesor *frmConf::mainWindow() const
 
 void frmConf::Form_Load()
 {
-    try {
+    atRoutineBoundary(QStringLiteral("Sect. Form_Load()"), [&] {
         DizionForm(2, objectName(), this);
         IconList icons{QStringLiteral("Other,Data"), QStringLiteral("ToDoList,File"), QStringLiteral("Stampa,Print"),
                        QStringLiteral("Info Tecniche,Default"), QStringLiteral("Uscita,Exit")};
@@ -241,9 +242,7 @@ void frmConf::Form_Load()
         DizionCmbBx(438, 1, Combo1);
         DizionCmbBx(25, 1, Combo2);
         DizionCmbBx(440, 1, Combo3);
-    } catch (const std::exception &e) {
-        MsgErrore(PendingError::from(e), QStringLiteral("Sect. Form_Load()"));
-    }
+    });
 }
 
 void frmConf::showBackColour()
@@ -301,7 +300,7 @@ void frmConf::Form_Activate()
     const Globals &g = G();
     if (busy_)
         return;
-    try {
+    atRoutineBoundary(QStringLiteral("Sect. Form_Activate()"), [&] {
         const db::RecordsetPtr years = DatAnni->Recordset();
         if (!years || years->State() != db::adStateOpen)
             return;
@@ -328,9 +327,7 @@ void frmConf::Form_Activate()
                 DBCombo3->setText(companies->value(QStringLiteral("TIPO")).toString());
         }
         MaskEdBox104->setText(g.DataLavoro);
-    } catch (const std::exception &e) {
-        MsgErrore(PendingError::from(e), QStringLiteral("Sect. Form_Activate()"));
-    }
+    });
 }
 
 void frmConf::setWorkingDate(const QString &date)
@@ -421,7 +418,7 @@ void frmConf::MaskEdBox104_Validate(bool &cancel)
 {
     cancel = false;
     const Globals &g = G();
-    try {
+    atRoutineBoundary(QStringLiteral("Sect. MaskEdBox104_Validate()"), [&] {
         QString typed = MaskEdBox104->ClipText().trimmed();
         if (typed.size() < 6) {
             MaskEdBox104->setText(g.DataLavoro);
@@ -435,9 +432,7 @@ void frmConf::MaskEdBox104_Validate(bool &cancel)
             return;
         setWorkingDate(MaskEdBox104->ClipText().trimmed());
         showWorkingDateInStatusBar();
-    } catch (const std::exception &e) {
-        MsgErrore(PendingError::from(e), QStringLiteral("Sect. MaskEdBox104_Validate()"));
-    }
+    });
 }
 
 // ---------------------------------------------------------------------------------------
@@ -485,7 +480,7 @@ void frmConf::validateRange(ui::MaskEdBox *box, bool &cancel)
          {.high = 2, .highValue = QStringLiteral("0"), .suffix = QStringLiteral(" (0-2)!")}},
     };
     cancel = false;
-    try {
+    atRoutineBoundary(QStringLiteral("Sect. ") + box->objectName() + QStringLiteral("_Validate()"), [&] {
         const RangeRule *rule = nullptr;
         for (const auto &[name, r] : rules)
             if (name == box->objectName())
@@ -514,9 +509,7 @@ void frmConf::validateRange(ui::MaskEdBox *box, bool &cancel)
         }
         if (rule->global)
             G().*(rule->global) = short(vb::Val(box->ClipText()));
-    } catch (const std::exception &e) {
-        MsgErrore(PendingError::from(e), QStringLiteral("Sect. ") + box->objectName() + QStringLiteral("_Validate()"));
-    }
+    });
 }
 
 void frmConf::MaskEdBox2_Validate(bool &cancel)
@@ -885,13 +878,11 @@ void frmConf::InfoTecniche()
 
 void frmConf::QueryUnload()
 {
-    try {
+    atRoutineBoundary(QStringLiteral("Sect. Form_QueryUnload()"), [&] {
         short noLock = 0;
         if (!DatConf->ConnectionString().isEmpty() && onRecord(DatConf->Recordset()))
             BlockDBAdo(BlockWrite, DatConf->Recordset(), QString(), noLock);
-    } catch (const std::exception &e) {
-        MsgErrore(PendingError::from(e), QStringLiteral("Sect. Form_QueryUnload()"));
-    }
+    });
 }
 
 void frmConf::Form_Unload()

@@ -9,6 +9,7 @@
 #include "platform/ui/MaskEdBox.h"
 #include "shell/BoundCheckBoxes.h"
 
+#include "core/RoutineBoundary.h"
 #include "ui_frmConfTDL.h"
 
 #include <QCheckBox>
@@ -99,7 +100,7 @@ frmConfTDL::~frmConfTDL()
 
 void frmConfTDL::ElabCmb1x()
 {
-    try {
+    atRoutineBoundary(QStringLiteral("Sect. ElabCmb1x()"), [&] {
         Combo1->setCurrentIndex(-1);
         Combo2->setCurrentIndex(-1);
         const db::RecordsetPtr rs = DatConf->Recordset();
@@ -107,14 +108,12 @@ void frmConfTDL::ElabCmb1x()
             return;
         showPosition(Combo1, storedNumber(rs, QStringLiteral("PERIODO")));
         showPosition(Combo2, storedNumber(rs, QStringLiteral("PERIODO1")));
-    } catch (const std::exception &e) {
-        MsgErrore(PendingError::from(e), QStringLiteral("Sect. ElabCmb1x()"));
-    }
+    });
 }
 
 void frmConfTDL::Ridis()
 {
-    try {
+    atRoutineBoundary(QStringLiteral("Sect. Ridis()"), [&] {
         const db::RecordsetPtr rs = DatConf->Recordset();
         if (!onRecord(rs))
             return;
@@ -127,9 +126,7 @@ void frmConfTDL::Ridis()
         OptMem2->setChecked(stored == 1);
         OptMem1->setAutoExclusive(true);
         OptMem2->setAutoExclusive(true);
-    } catch (const std::exception &e) {
-        MsgErrore(PendingError::from(e), QStringLiteral("Sect. Ridis()"));
-    }
+    });
 }
 
 void frmConfTDL::periodClicked(QComboBox *combo, const QString &field)
@@ -158,16 +155,14 @@ void frmConfTDL::Combo2_Click()
 
 void frmConfTDL::ElabOptMem12(int value)
 {
-    try {
+    atRoutineBoundary(QStringLiteral("Sect. ElabOptMem12()"), [&] {
         const db::RecordsetPtr rs = DatConf->Recordset();
         if (!onRecord(rs))
             return;
         const QVariant stored = rs->value(QStringLiteral("CAMPGRIG"));
         if (stored.isNull() || stored.toInt() != value)
             rs->fields()[QStringLiteral("CAMPGRIG")].setValue(value);
-    } catch (const std::exception &e) {
-        MsgErrore(PendingError::from(e), QStringLiteral("Sect. ElabOptMem12()"));
-    }
+    });
 }
 
 void frmConfTDL::showEvent(QShowEvent *event)

@@ -14,6 +14,7 @@
 #include "platform/ui/Prompt.h"
 #include "shell/StoredCondition.h"
 
+#include "core/RoutineBoundary.h"
 #include "ui_frmCtConfA.h"
 
 #include <QFileInfo>
@@ -148,15 +149,13 @@ void frmCtConfA::keepWhereItTakesEffect(ui::MaskEdBox *box)
     // Start-up reads the parties' extra condition, and the backup its follow-up program,
     // from the company's year options (tbConf1), where installations have always kept them:
     // the value goes there as soon as it is accepted.
-    try {
+    atRoutineBoundary(QStringLiteral("Sect. frmCtConfA - ") + box->DataField(), [&] {
         const QString text = box->text().trimmed();
         auto session = db::pooledSession(connectionStringFor(G().PathDitta + QStringLiteral("ANNI.mdf")));
         session->setCommandTimeout(G().TimeoutCmd);
         session->execute(QStringLiteral("UPDATE tbConf1 SET ") + box->DataField() + QStringLiteral(" = ?"),
                          {text.isEmpty() ? QVariant() : QVariant(text)});
-    } catch (const std::exception &e) {
-        MsgErrore(PendingError::from(e), QStringLiteral("Sect. frmCtConfA - ") + box->DataField());
-    }
+    });
 }
 
 void frmCtConfA::ProgramPath_Validate(ui::MaskEdBox *box, bool &cancel)
