@@ -19,11 +19,6 @@ namespace
 
 const QString zavroTitle = QStringLiteral("Zavro");
 
-bool onRecord(const db::Recordset &rs)
-{
-    return rs.State() == db::adStateOpen && !rs.Eof() && !rs.Bof();
-}
-
 bool fieldIsTrue(db::Recordset &rs, const QString &field)
 {
     const QVariant value = rs[field].Value();
@@ -52,7 +47,7 @@ QString italianName(short category, int number)
 int InsCheckBox(QCheckBox &box, const QString &field, int enable, db::Recordset &rs)
 {
     return atRoutineBoundary(QStringLiteral("Sect. InsCheckBox()"), -1, [&] {
-        if (!onRecord(rs))
+        if (!rs.hasCurrentRecord())
             return 0;
         if (enable != 0)
             box.setEnabled(true);
@@ -66,7 +61,7 @@ int InsCheckBox(QCheckBox &box, const QString &field, int enable, db::Recordset 
 int VrfCheckBox(QCheckBox &box, const QString &field, int messageNumber, db::Recordset &rs)
 {
     return atRoutineBoundary(QStringLiteral("Sect. VrfCheckBox()"), 0, [&] {
-        if (!onRecord(rs) || box.isChecked() == fieldIsTrue(rs, field))
+        if (!rs.hasCurrentRecord() || box.isChecked() == fieldIsTrue(rs, field))
             return 0;
         if (ui::MsgBox(DizionMsg(messageNumber), ui::vbQuestion | ui::vbYesNo, zavroTitle) == ui::vbYes)
             return -1;
@@ -134,7 +129,7 @@ int VerifUT1(QWidget &window, int, int, QWidget *)
 void EserciziAzienda(db::Recordset &years, int start)
 {
     // Where the recordset stands, to put it back there.
-    const bool atRecord = onRecord(years);
+    const bool atRecord = years.hasCurrentRecord();
     const bool atEof = !atRecord && years.State() == db::adStateOpen && years.Eof() && !years.Bof();
     QVariant bookmark;
     atRoutineBoundary(QStringLiteral("Sect. EserciziAzienda()"), [&] {

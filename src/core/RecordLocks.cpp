@@ -55,12 +55,6 @@ void letMessagesRun()
     QCoreApplication::processEvents();
 }
 
-// The record the recordset stands on, or none.
-bool onRecord(const db::RecordsetPtr &rs)
-{
-    return rs && rs->State() == db::adStateOpen && !rs->Bof() && !rs->Eof();
-}
-
 // Writes a pending edit.
 void writePending(const db::RecordsetPtr &rs)
 {
@@ -103,7 +97,8 @@ void showInformation(int message)
 void saveAndCommit(const db::RecordsetPtr &locked, db::Connection &connection, short &lockFlag, bool &refused)
 {
     try {
-        if (onRecord(locked) || (locked && locked->State() == db::adStateOpen && locked->EditMode() == db::adEditAdd))
+        if (locked &&
+            (locked->hasCurrentRecord() || (locked->State() == db::adStateOpen && locked->EditMode() == db::adEditAdd)))
             writePending(locked);
         lockFlag = 0;
         connection.CommitTrans();
@@ -210,7 +205,7 @@ int SBlockDBAdo(const db::RecordsetPtr &recordset, short keepPosition, short &lo
     const Caught caught = attempt([&] {
         QVariantList key;
         QVariant bookmark;
-        if (onRecord(recordset)) {
+        if (recordset && recordset->hasCurrentRecord()) {
             key = recordset->recordKey();
             bookmark = recordset->Bookmark();
         }
@@ -388,7 +383,7 @@ int SBlockRdAdoTB(ConnectionPtr &connection, ui::DataControl *data, QString &sav
         const db::RecordsetPtr shown = data->Recordset();
         if (position.startsWith(u'+')) {
             criterion = position.mid(1);
-        } else if (!position.isEmpty() && onRecord(shown)) {
+        } else if (!position.isEmpty() && shown && shown->hasCurrentRecord()) {
             criterion = position + QStringLiteral(" = ") + shown->fields()[position].Value().toString();
         } else if ((!shown || shown->State() != db::adStateOpen || shown->RecordCount() <= 0) && lockFlag == 0) {
             savedStatement = statementOf(data);

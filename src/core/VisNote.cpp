@@ -315,7 +315,7 @@ void VisNote(short &mode, const NoteArgument &source, const NoteArgument &header
 
         if (m == 2 || m == 3) {
             const db::RecordsetPtr rs = source.recordset();
-            if (rs && rs->State() == db::adStateOpen && !rs->Eof() && !rs->Bof() && rs->EditMode() != db::adEditNone)
+            if (rs && rs->hasCurrentRecord() && rs->EditMode() != db::adEditNone)
                 rs->Update();
         }
         if (m == 9 || (m == 14 && !w.text().trimmed().isEmpty()))

@@ -376,7 +376,7 @@ void frmSQL::remove()
 {
     Text1->clear();
     const db::RecordsetPtr rs = DatQuery->Recordset();
-    if (!rs || rs->State() != db::adStateOpen || rs->Bof() || rs->Eof()) {
+    if (!rs || !rs->hasCurrentRecord()) {
         information(5);
         return;
     }

@@ -8,11 +8,6 @@
 namespace
 {
 
-bool onRecord(const db::RecordsetPtr &rs)
-{
-    return rs && rs->State() == db::adStateOpen && !rs->Bof() && !rs->Eof();
-}
-
 } // namespace
 
 BoundCheckBoxes::BoundCheckBoxes(ui::DataControl *data, QObject *parent) : QObject(parent), data_(data)
@@ -38,7 +33,7 @@ void BoundCheckBoxes::showRecord()
     for (const auto &[box, field] : std::as_const(boxes_)) {
         bool ticked = false;
         try {
-            if (onRecord(rs)) {
+            if (rs && rs->hasCurrentRecord()) {
                 const QVariant value = rs->value(field);
                 ticked = !value.isNull() && value.toDouble() != 0;
             }
@@ -52,7 +47,7 @@ void BoundCheckBoxes::showRecord()
 void BoundCheckBoxes::write(QCheckBox *box, bool checked)
 {
     const db::RecordsetPtr rs = data_->Recordset();
-    if (!onRecord(rs))
+    if (!rs || !rs->hasCurrentRecord())
         return;
     for (const auto &[bound, field] : std::as_const(boxes_))
         if (bound == box)

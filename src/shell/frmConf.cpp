@@ -60,11 +60,6 @@ const QString crlf = QStringLiteral("\r\n");
 // The last step text of the option loader when it read every option.
 const QString optionsLoaded = QStringLiteral("Loading Variables completed ...");
 
-bool onRecord(const db::RecordsetPtr &rs)
-{
-    return rs && rs->State() == db::adStateOpen && !rs->Bof() && !rs->Eof();
-}
-
 bool monthFirst()
 {
     return G().Iso == QLatin1String("US");
@@ -248,7 +243,7 @@ void frmConf::Form_Load()
 void frmConf::showBackColour()
 {
     const db::RecordsetPtr conf = DatConf->Recordset();
-    if (!onRecord(conf))
+    if (!conf || !conf->hasCurrentRecord())
         return;
     const QVariant colour = conf->value(QStringLiteral("BACKCOLOR"));
     if (!colour.isNull() && colour.toLongLong() != 0)
@@ -571,14 +566,14 @@ void frmConf::Command4_Click()
     try {
         const db::RecordsetPtr conf = DatConf->Recordset();
         QColor initial;
-        if (onRecord(conf) && !conf->value(QStringLiteral("BACKCOLOR")).isNull())
+        if (conf && conf->hasCurrentRecord() && !conf->value(QStringLiteral("BACKCOLOR")).isNull())
             initial = colorOfStoredNumber(long(conf->value(QStringLiteral("BACKCOLOR")).toLongLong()));
         const std::optional<QColor> colour = ui::ChooseColor(initial);
         if (colour && colour->isValid()) {
             setButtonColour(Command4, *colour);
             if (PrincTesor *main = mainWindow())
                 main->setBackColor(*colour);
-            if (onRecord(conf))
+            if (conf && conf->hasCurrentRecord())
                 AggRecAdo(1, conf, QStringLiteral("BACKCOLOR"), qlonglong(storedNumberOf(*colour)));
         }
     } catch (const std::exception &e) {
@@ -596,7 +591,7 @@ void frmConf::Command5_Click()
         QString folder = G().PathImmagini;
         const QString path = DocApriFile(QStringLiteral("O"), filter, title, folder, this);
         const db::RecordsetPtr conf = DatConf->Recordset();
-        if (!path.isEmpty() && onRecord(conf))
+        if (!path.isEmpty() && conf && conf->hasCurrentRecord())
             AggRecAdo(1, conf, QStringLiteral("PATHLOGO"), path);
     } catch (const std::exception &e) {
         pending = PendingError::from(e);
@@ -640,7 +635,7 @@ void frmConf::DBCombo3_Click()
     try {
         setStepText(step, QStringLiteral("pre-loading ..."));
         const int chosen = DBCombo3->currentIndex();
-        if (onRecord(companies)) {
+        if (companies && companies->hasCurrentRecord()) {
             previous = companies->Bookmark();
             previousName = companies->value(QStringLiteral("TIPO")).toString();
         }
@@ -706,7 +701,8 @@ bool frmConf::switchTo(const CompanyFolders &target, const QString &name, QStrin
     // The company in use keeps its pending settings.
     setStepText(step, QStringLiteral("Saving data ..."));
     short noLock = 0;
-    if (onRecord(DatConf->Recordset()) && BlockDBAdo(BlockWrite, DatConf->Recordset(), QString(), noLock) != 0)
+    if (const db::RecordsetPtr conf = DatConf->Recordset();
+        conf && conf->hasCurrentRecord() && BlockDBAdo(BlockWrite, conf, QString(), noLock) != 0)
         return false;
 
     // Everything the switch needs of the new company is opened before anything changes.
@@ -729,7 +725,7 @@ bool frmConf::switchTo(const CompanyFolders &target, const QString &name, QStrin
         rebind(DatConf, oldSettingsConnection, oldSettingsSource, oldSettings);
         rebind(DatAnni, oldYearsConnection, oldYearsSource, oldYears);
         setYearRange();
-        if (onRecord(oldYears))
+        if (oldYears && oldYears->hasCurrentRecord())
             setScrollValue(displayedYear());
         MaskEdBox104->setText(oldDate);
         showBackColour();
@@ -880,8 +876,9 @@ void frmConf::QueryUnload()
 {
     atRoutineBoundary(QStringLiteral("Sect. Form_QueryUnload()"), [&] {
         short noLock = 0;
-        if (!DatConf->ConnectionString().isEmpty() && onRecord(DatConf->Recordset()))
-            BlockDBAdo(BlockWrite, DatConf->Recordset(), QString(), noLock);
+        const db::RecordsetPtr conf = DatConf->ConnectionString().isEmpty() ? nullptr : DatConf->Recordset();
+        if (conf && conf->hasCurrentRecord())
+            BlockDBAdo(BlockWrite, conf, QString(), noLock);
     });
 }
 

@@ -20,11 +20,6 @@
 namespace
 {
 
-bool onRecord(const db::RecordsetPtr &rs)
-{
-    return rs && rs->State() == db::adStateOpen && !rs->Bof() && !rs->Eof();
-}
-
 // The stored number of a field (a null or a text that is no number reads 0).
 int storedNumber(const db::RecordsetPtr &rs, const QString &field)
 {
@@ -115,7 +110,7 @@ void frmConfTDL::Ridis()
 {
     atRoutineBoundary(QStringLiteral("Sect. Ridis()"), [&] {
         const db::RecordsetPtr rs = DatConf->Recordset();
-        if (!onRecord(rs))
+        if (!rs || !rs->hasCurrentRecord())
             return;
         const QVariant value = rs->value(QStringLiteral("CAMPGRIG"));
         const int stored = value.isNull() ? -1 : value.toInt();
@@ -135,7 +130,7 @@ void frmConfTDL::periodClicked(QComboBox *combo, const QString &field)
     try {
         const db::RecordsetPtr rs = DatConf->Recordset();
         const int position = combo->currentIndex() + 1;
-        if (onRecord(rs) && position > 0 && storedNumber(rs, field) != position)
+        if (rs && rs->hasCurrentRecord() && position > 0 && storedNumber(rs, field) != position)
             rs->fields()[field].setValue(position);
     } catch (const std::exception &e) {
         pending = PendingError::from(e);
@@ -157,7 +152,7 @@ void frmConfTDL::ElabOptMem12(int value)
 {
     atRoutineBoundary(QStringLiteral("Sect. ElabOptMem12()"), [&] {
         const db::RecordsetPtr rs = DatConf->Recordset();
-        if (!onRecord(rs))
+        if (!rs || !rs->hasCurrentRecord())
             return;
         const QVariant stored = rs->value(QStringLiteral("CAMPGRIG"));
         if (stored.isNull() || stored.toInt() != value)

@@ -655,6 +655,11 @@ bool Recordset::Bof() const
     return pos_ < 0 || view_.empty();
 }
 
+bool Recordset::hasCurrentRecord() const
+{
+    return State() == adStateOpen && !Bof() && !Eof();
+}
+
 // Leaves a pending edit the way the old cursor did: moving off a changed record saves it.
 void Recordset::leaveEdit()
 {

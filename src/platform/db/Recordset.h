@@ -127,6 +127,8 @@ public:
 
     bool Eof() const;
     bool Bof() const;
+    // Open and standing on a record (or on one being added): neither BOF nor EOF.
+    bool hasCurrentRecord() const;
     void MoveFirst();
     void MoveLast();
     void MoveNext();

@@ -42,6 +42,7 @@ TEST_F(RecordsetTest, MovesPositionsAndEnds)
     auto rs = open();
     EXPECT_EQ(rs->RecordCount(), 3);
     EXPECT_FALSE(rs->Bof());
+    EXPECT_TRUE(rs->hasCurrentRecord());
     EXPECT_EQ(rs->AbsolutePosition(), 1);
     rs->MoveNext();
     rs->MoveNext();
@@ -49,6 +50,7 @@ TEST_F(RecordsetTest, MovesPositionsAndEnds)
     EXPECT_EQ(rs->AbsolutePosition(), 3);
     rs->MoveNext();
     EXPECT_TRUE(rs->Eof());
+    EXPECT_FALSE(rs->hasCurrentRecord());
     EXPECT_EQ(rs->AbsolutePosition(), db::adPosEOF);
     expectDbError(db::adErrNoCurrentRecord, [&] { rs->MoveNext(); });
     expectDbError(db::adErrNoCurrentRecord, [&] { rs->value(QStringLiteral("Codice")); });
@@ -58,6 +60,7 @@ TEST_F(RecordsetTest, MovesPositionsAndEnds)
     rs->MovePrevious();
     EXPECT_TRUE(rs->Bof());
     EXPECT_FALSE(rs->Eof());
+    EXPECT_FALSE(rs->hasCurrentRecord());
     EXPECT_EQ(rs->AbsolutePosition(), db::adPosBOF);
     expectDbError(db::adErrNoCurrentRecord, [&] { rs->MovePrevious(); });
     rs->MoveLast();
@@ -72,6 +75,11 @@ TEST_F(RecordsetTest, MovesPositionsAndEnds)
     EXPECT_TRUE(empty->Eof());
     EXPECT_TRUE(empty->Bof());
     EXPECT_EQ(empty->RecordCount(), 0);
+    EXPECT_FALSE(empty->hasCurrentRecord());
+    // a record being added is the current one, even in an empty recordset
+    empty->AddNew();
+    EXPECT_TRUE(empty->hasCurrentRecord());
+    empty->CancelUpdate();
     EXPECT_EQ(empty->AbsolutePosition(), db::adPosUnknown);
     expectDbError(db::adErrNoCurrentRecord, [&] { empty->value(QStringLiteral("Id")); });
     EXPECT_EQ(empty->fields().Count(), 8); // the columns are known without rows
@@ -337,6 +345,7 @@ TEST_F(RecordsetTest, NoCurrentRecordAndReadOnlyErrors)
     db::Recordset closed;
     expectDbError(db::adErrObjectClosed, [&] { closed.MoveFirst(); });
     EXPECT_EQ(closed.State(), db::adStateClosed);
+    EXPECT_FALSE(closed.hasCurrentRecord()); // a closed recordset has none, and says so without an error
 }
 
 TEST_F(RecordsetTest, MovingOffAnEditedRowSavesIt)
