@@ -5,6 +5,7 @@
 #include "core/ErrorBox.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
+#include "core/ProgramTexts.h"
 #include "platform/db/HostPaths.h"
 #include "platform/ui/CommandBar.h"
 #include "platform/ui/MousePointer.h"
@@ -131,7 +132,7 @@ void frmSeekImg::Picture1_Click()
     tag_ = QStringLiteral("Accesso");
     if (!openTileTarget(Text1->text()))
         ui::MsgBox(DizionMsg(32) + QStringLiteral("\r\n\r\n[ Path -> ") + Text1->text() + QStringLiteral(" ]"),
-                   ui::vbInformation, QStringLiteral("Zavro"));
+                   ui::vbInformation, zavroTitle);
 }
 
 bool frmSeekImg::eventFilter(QObject *watched, QEvent *event)
@@ -168,7 +169,7 @@ void VisImgArt(frmSeekImg *window, ui::Tool *tool, int mode, bool enabled)
             if (picture.isNull()) {
                 ui::setMousePointerDefault();
                 ui::MsgBox(DizionMsg(32) + QStringLiteral("\r\n\r\n[ Path -> ") + path + QStringLiteral(" ]"),
-                           ui::vbOKOnly, QStringLiteral("Zavro"));
+                           ui::vbOKOnly, zavroTitle);
                 delete window;
                 return;
             }

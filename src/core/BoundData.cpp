@@ -4,6 +4,7 @@
 #include "core/ErrorBox.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
+#include "core/ProgramTexts.h"
 #include "core/RecordLocks.h"
 #include "core/RoutineBoundary.h"
 #include "core/TextRoutines.h"
@@ -349,7 +350,7 @@ void ElaboraRicerca(const db::RecordsetPtr &recordset, QLineEdit *searchBox, QSt
         clone->setFilter(eitherApostrophe(prefix, text));
         if (clone->Eof()) {
             ui::setMousePointerDefault();
-            ui::MsgBox(DizionMsg(224), ui::vbInformation, QStringLiteral("Zavro"));
+            ui::MsgBox(DizionMsg(224), ui::vbInformation, zavroTitle);
             if (searchBox->isVisible())
                 searchBox->setFocus();
             if (G().RicTab) {

@@ -2,6 +2,7 @@
 
 #include "core/ErrorBox.h"
 #include "core/Messages.h"
+#include "core/ProgramTexts.h"
 #include "core/RoutineBoundary.h"
 #include "core/WindowFrame.h"
 #include "platform/shell/SerialLink.h"
@@ -39,7 +40,7 @@ void logLine(CashRegisterHost &host, short monitorMode, const QString &mark, con
 {
     if (monitorMode != -1 && host.TextMon && monitorSwitchOn(host)) {
         host.TextMon->moveCursor(QTextCursor::End);
-        host.TextMon->insertPlainText(QStringLiteral("\r\n") + mark + data);
+        host.TextMon->insertPlainText(crlf + mark + data);
     }
 }
 
@@ -107,8 +108,8 @@ short WaitRegCas(CashRegisterHost &host, const QString &expected, QString &comma
                 if (pass >= 3) {
                     const QString question = DizionMsg(231) + QStringLiteral("\r\n(") + data + u')';
                     ui::setMousePointerHourglass();
-                    const int answer = ui::MsgBox(question, ui::vbQuestion | ui::vbYesNoCancel | ui::vbDefaultButton2,
-                                                  QStringLiteral("Zavro"));
+                    const int answer =
+                        ui::MsgBox(question, ui::vbQuestion | ui::vbYesNoCancel | ui::vbDefaultButton2, zavroTitle);
                     if (answer == ui::vbCancel) {
                         ui::setMousePointerDefault();
                         return -1;

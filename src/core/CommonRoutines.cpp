@@ -4,6 +4,7 @@
 #include "core/ErrorBox.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
+#include "core/ProgramTexts.h"
 #include "core/RoutineBoundary.h"
 #include "platform/db/FieldType.h"
 #include "platform/db/Recordset.h"
@@ -16,8 +17,6 @@
 
 namespace
 {
-
-const QString zavroTitle = QStringLiteral("Zavro");
 
 bool fieldIsTrue(db::Recordset &rs, const QString &field)
 {

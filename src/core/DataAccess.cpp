@@ -4,6 +4,7 @@
 #include "core/Globals.h"
 #include "core/InstallationFile.h"
 #include "core/Messages.h"
+#include "core/ProgramTexts.h"
 #include "platform/db/ConnectionString.h"
 #include "platform/db/Session.h"
 #include "platform/ui/DataControl.h"
@@ -100,7 +101,7 @@ struct FailurePolicy {
     QString details(const db::DbError &e) const
     {
         return QStringLiteral("\r\n[") + fileName + QStringLiteral(" - ") + statement + QStringLiteral("]\r\n\r\n") +
-               e.source + QStringLiteral("\r\n") + e.description;
+               e.source + crlf + e.description;
     }
 
     Outcome handle(const db::DbException &ex)
@@ -118,8 +119,7 @@ struct FailurePolicy {
             QString d = details(e);
             if (fixedQuestion) {
                 d += QStringLiteral("\r\n[") + stepText + u']';
-                return ui::MsgBox(DizionMsg(232) + d, ui::vbYesNo | ui::vbQuestion, QStringLiteral("Zavro")) ==
-                               ui::vbYes
+                return ui::MsgBox(DizionMsg(232) + d, ui::vbYesNo | ui::vbQuestion, zavroTitle) == ui::vbYes
                            ? Outcome::Retry
                            : Outcome::Fail;
             }
@@ -137,14 +137,14 @@ struct FailurePolicy {
             const QString question = g.DizionAperto
                                          ? DizionMsg(232)
                                          : QStringLiteral("Network Unit not available, do I try the connection?");
-            if (ui::MsgBox(question + d, ui::vbYesNo | ui::vbQuestion, QStringLiteral("Zavro")) == ui::vbYes)
+            if (ui::MsgBox(question + d, ui::vbYesNo | ui::vbQuestion, zavroTitle) == ui::vbYes)
                 return Outcome::Retry;
             unloadWindow(window);
             return Outcome::Fail;
         }
         case db::adErrLoginFailed:
             ui::setMousePointerDefault();
-            ui::MsgBox(QStringLiteral("Source: ") + e.source + QStringLiteral("\r\n") + e.description +
+            ui::MsgBox(QStringLiteral("Source: ") + e.source + crlf + e.description +
                            (fixedQuestion ? QStringLiteral("\r\n[") + stepText + u']' : QString()),
                        ui::vbOKOnly);
             restorePrefix = true;
@@ -154,7 +154,7 @@ struct FailurePolicy {
                            QStringLiteral("\r\n[Timeout query scaduto]\r\n\r\n[") + fileName +
                            QStringLiteral("]\r\n[") + statement + u']' +
                            (fixedQuestion ? QStringLiteral("\r\n[") + stepText + u']' : QString()),
-                       ui::vbInformation, QStringLiteral("Zavro"));
+                       ui::vbInformation, zavroTitle);
             unloadWindow(window);
             return Outcome::Fail;
         case db::adErrStatement:
@@ -375,8 +375,7 @@ void EsegueExcRst(const QString &connectionString, const QString &statement, db:
     } catch (const db::DbException &e) {
         if (!label.isEmpty())
             label = QStringLiteral(" [") + label + u']';
-        MsgErrore(PendingError::from(e),
-                  QStringLiteral("Sect. EsegueExcRst()") + label + QStringLiteral("\r\n") + statement);
+        MsgErrore(PendingError::from(e), QStringLiteral("Sect. EsegueExcRst()") + label + crlf + statement);
     }
 }
 
@@ -391,8 +390,7 @@ int EsegueExcRst0(const QString &connectionString, const QString &statement, db:
     } catch (const db::DbException &e) {
         if (!label.isEmpty())
             label = QStringLiteral(" [") + label + u']';
-        MsgErrore(PendingError::from(e),
-                  QStringLiteral("Sect. EsegueExcRst0()") + label + QStringLiteral("\r\n") + statement);
+        MsgErrore(PendingError::from(e), QStringLiteral("Sect. EsegueExcRst0()") + label + crlf + statement);
         return -1;
     }
 }

@@ -4,6 +4,7 @@
 #include "core/Globals.h"
 #include "core/MaintenanceServices.h"
 #include "core/Messages.h"
+#include "core/ProgramTexts.h"
 #include "core/RecordLocks.h"
 #include "core/RoutineBoundary.h"
 #include "core/TableCatalogue.h"
@@ -23,8 +24,6 @@
 
 namespace
 {
-
-const QString lineBreak = QStringLiteral("\r\n");
 
 bool validTableName(const QString &name)
 {
@@ -201,8 +200,8 @@ void CreaTBAdo(const ConnectionPtr &sourceConnection, const QString &sourceTable
     QString step = QStringLiteral("Connecting Recordset(s) ...");
     atRoutineBoundary(
         [&] {
-            return QStringLiteral("Sect. CreaTBAdo() ") + step + lineBreak + QStringLiteral("[Origin TB:") +
-                   sourceTable + QStringLiteral(" Target TB:") + targetTable + u']';
+            return QStringLiteral("Sect. CreaTBAdo() ") + step + crlf + QStringLiteral("[Origin TB:") + sourceTable +
+                   QStringLiteral(" Target TB:") + targetTable + u']';
         },
         [&] {
             auto sourceSession = sessionOf(sourceConnection);
@@ -274,7 +273,7 @@ int VerifPcUt(int mode, const ConnectionPtr &connection)
         ui::MsgBox((italian ? QStringLiteral("L'utente non ha privilegi! [VerifPcUt()")
                             : QStringLiteral("The user has no privileges! [VerifPcUt()")) +
                        detail + u']',
-                   ui::vbInformation, QStringLiteral("Zavro"));
+                   ui::vbInformation, zavroTitle);
     }
     return -1;
 }
@@ -298,8 +297,7 @@ int VerifUDF(QWidget *control, QString &folder, QString &fileName)
         const QString file = db::hostPath(fileName);
         if (!QFileInfo(file).isFile()) {
             if (!silent)
-                ui::MsgBox(DizionMsg(581) + lineBreak + lineBreak + u'[' + fileName + u']', ui::vbInformation,
-                           QStringLiteral("Zavro"));
+                ui::MsgBox(DizionMsg(581) + crlf + crlf + u'[' + fileName + u']', ui::vbInformation, zavroTitle);
             return 0;
         }
         auto *label = qobject_cast<QLabel *>(control);
@@ -324,8 +322,7 @@ int VerifDiRR(const QString &path)
 {
     const QFileInfo info(db::hostPath(path));
     if (!info.exists()) {
-        MsgErrore(PendingError{53, QStringLiteral("Zavro"), QStringLiteral("File not found")},
-                  QStringLiteral("Sect. VerifDiRR()"));
+        MsgErrore(PendingError{53, zavroTitle, QStringLiteral("File not found")}, QStringLiteral("Sect. VerifDiRR()"));
         return 0;
     }
     return info.isDir() ? -1 : 0;

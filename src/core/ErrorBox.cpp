@@ -2,6 +2,7 @@
 
 #include "core/Globals.h"
 #include "core/Messages.h"
+#include "core/ProgramTexts.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/ControlError.h"
 #include "platform/ui/MousePointer.h"
@@ -22,7 +23,7 @@ PendingError PendingError::from(const std::exception &e)
         return PendingError{v->number(), v->source(), v->description()};
     if (const auto *c = dynamic_cast<const ui::ControlError *>(&e))
         return PendingError{c->number(), c->source(), c->description()};
-    return PendingError{5, QStringLiteral("Zavro"), QString::fromUtf8(e.what())};
+    return PendingError{5, zavroTitle, QString::fromUtf8(e.what())};
 }
 
 namespace
@@ -34,15 +35,14 @@ int showError(const PendingError &err, const QString *section)
         return 0;
     QString description = err.Description;
     if (section && !section->isEmpty())
-        description += QStringLiteral("\r\n") + *section;
+        description += crlf + *section;
     QString message;
     if (G().DizionAperto)
         message = DizionMsg(154) + u' ' + QString::number(err.Number) + QStringLiteral(" (User ") +
-                  G().Utente.trimmed() + QStringLiteral(")\r\nSource: ") + err.Source + QStringLiteral("\r\n") +
-                  description;
+                  G().Utente.trimmed() + QStringLiteral(")\r\nSource: ") + err.Source + crlf + description;
     else
         message = QStringLiteral("Error No. ") + QString::number(err.Number) + QStringLiteral("\r\nSource: ") +
-                  err.Source + QStringLiteral("\r\n") + description;
+                  err.Source + crlf + description;
     ui::MsgBox(message, ui::vbOKOnly);
     return -1;
 }

@@ -3,6 +3,7 @@
 #include "core/ErrorBox.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
+#include "core/ProgramTexts.h"
 #include "core/RoutineBoundary.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/MaskEdBox.h"
@@ -16,8 +17,6 @@
 
 namespace
 {
-
-const QString zavroTitle = QStringLiteral("Zavro");
 
 // The fields whose patterns GestNumDecD sets.
 const QStringList priceFields = {

@@ -3,6 +3,7 @@
 #include "core/ErrorBox.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
+#include "core/ProgramTexts.h"
 #include "core/RoutineBoundary.h"
 #include "platform/db/HostPaths.h"
 #include "platform/ui/Prompt.h"
@@ -72,7 +73,7 @@ QString DocApriFile(const QString &mode, QString &filter, QString &title, QStrin
                                      }
                                  }
                                  if (chosen.size() >= 256) {
-                                     ui::MsgBox(DizionMsg(587), ui::vbInformation, QStringLiteral("Zavro"));
+                                     ui::MsgBox(DizionMsg(587), ui::vbInformation, zavroTitle);
                                      return QString();
                                  }
                                  return chosen;

@@ -1,6 +1,7 @@
 #include "core/FileNames.h"
 
 #include "core/ErrorBox.h"
+#include "core/ProgramTexts.h"
 #include "platform/db/HostPaths.h"
 
 #include <QCoreApplication>
@@ -10,14 +11,12 @@
 namespace
 {
 
-const QString crlf = QStringLiteral("\r\n");
-
 // The folder of a stored path, or the error of a missing one (76, path not found).
 QDir listedFolder(const QString &folder)
 {
     const QString host = db::hostPath(folder);
     if (folder.trimmed().isEmpty() || !QFileInfo(host).isDir())
-        throw PendingError{76, QStringLiteral("Zavro"), QStringLiteral("Path not found")};
+        throw PendingError{76, zavroTitle, QStringLiteral("Path not found")};
     return QDir(host);
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/ErrorBox.h"
 #include "core/Messages.h"
+#include "core/ProgramTexts.h"
 #include "core/RecordLocks.h"
 #include "platform/db/Connection.h"
 #include "platform/db/ConstraintErrors.h"
@@ -15,7 +16,6 @@ namespace
 {
 
 constexpr long errTypeMismatch = 13;
-const QString zavroTitle = QStringLiteral("Zavro");
 
 // The lock of the record being edited in one grid.
 class GridEditLock : public QObject

@@ -1,7 +1,9 @@
 #include "core/InstallationFile.h"
 
 #include "core/Globals.h"
+#include "core/Languages.h"
 #include "core/ProgramSettings.h"
+#include "core/ProgramTexts.h"
 #include "platform/db/HostPaths.h"
 #include "platform/ui/Prompt.h"
 
@@ -169,14 +171,11 @@ short VerifFileConf(const QString &altPath, QString &serverPC, QString &sqlServe
             g.FmtData = g.Iso == QLatin1String("US") ? QStringLiteral("mmddyy") : QStringLiteral("ddmmyy");
             g.FmtDataSep = style > 99 ? QStringLiteral("mm/dd/yy") : QStringLiteral("dd/mm/yy");
             g.StileDataSql = style > 99 ? style - 100 : style;
-            if (g.Iso.isEmpty() || g.Iso == QLatin1String("IT"))
-                g.Dizionario = QStringLiteral("Default");
-            else if (g.Iso == QLatin1String("US"))
-                g.Dizionario = QStringLiteral("English");
-            g.LinguaCol = g.Dizionario == QLatin1String("English")   ? QStringLiteral("2")
-                          : g.Dizionario == QLatin1String("Spanish") ? QStringLiteral("3")
-                          : g.Dizionario == QLatin1String("Arabic")  ? QStringLiteral("4")
-                                                                     : QStringLiteral("1");
+            // an installation without a country code is an Italian one
+            if (const QString national = dictionaryForCountry(g.Iso.isEmpty() ? QStringLiteral("IT") : g.Iso);
+                !national.isEmpty())
+                g.Dizionario = national;
+            g.LinguaCol = dictionaryColumn(g.Dizionario);
         }
 
         step = QStringLiteral("Verifing parameters ...");
@@ -192,10 +191,10 @@ short VerifFileConf(const QString &altPath, QString &serverPC, QString &sqlServe
             if (iso.isEmpty() || iso == QLatin1String("IT"))
                 text += QStringLiteral("Confermi comunque?");
             if (iso.isEmpty())
-                text += QStringLiteral("\r\n");
+                text += crlf;
             if (iso != QLatin1String("IT"))
                 text += QStringLiteral("Confirm however?");
-            if (ui::MsgBox(text, ui::vbYesNo | ui::vbQuestion, QStringLiteral("Zavro")) != ui::vbYes)
+            if (ui::MsgBox(text, ui::vbYesNo | ui::vbQuestion, zavroTitle) != ui::vbYes)
                 return 0;
         }
 
@@ -227,8 +226,7 @@ short VerifFileConf(const QString &altPath, QString &serverPC, QString &sqlServe
         }
         return -1;
     } catch (const ReaderError &e) {
-        ui::MsgBox(QStringLiteral("Source VerifFileConf() - ") + step + QStringLiteral("\r\n") + e.source +
-                       QStringLiteral("\r\n") + e.description,
+        ui::MsgBox(QStringLiteral("Source VerifFileConf() - ") + step + crlf + e.source + crlf + e.description,
                    ui::vbOKOnly);
         return 0;
     }

@@ -3,6 +3,7 @@
 #include "core/ErrorBox.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
+#include "core/ProgramTexts.h"
 #include "platform/db/CatalogueAdmin.h"
 #include "platform/db/DbError.h"
 #include "platform/db/HostPaths.h"
@@ -13,8 +14,6 @@
 
 namespace
 {
-
-const QString lineBreak = QStringLiteral("\r\n");
 
 bool connectionOpen(const ConnectionPtr &c)
 {
@@ -40,7 +39,7 @@ int ConnettiDBs(QString &name, const QString &filePath, ConnectionPtr &command, 
         ui::MsgBox(g.Iso.isEmpty() || g.Iso == QLatin1String("IT")
                        ? QStringLiteral("Operazione negata: nessuna connessione attiva!")
                        : QStringLiteral("Operation denied: no active connection!"),
-                   ui::vbInformation, QStringLiteral("Zavro"));
+                   ui::vbInformation, zavroTitle);
         return -1;
     }
     try {
@@ -89,9 +88,9 @@ int BloccaTbDBs(const QString &databaseName, const QString &companyFolder, const
     std::shared_ptr<db::Session> session;
     bool open = false; // a transaction is open on the session
     const auto refuse = [&] {
-        ui::MsgBox(DizionMsg(136) + lineBreak + lineBreak + QStringLiteral("[") + catalogue + QStringLiteral(" - ") +
-                       table + u']',
-                   ui::vbInformation, QStringLiteral("Zavro"));
+        ui::MsgBox(DizionMsg(136) + crlf + crlf + QStringLiteral("[") + catalogue + QStringLiteral(" - ") + table +
+                       u']',
+                   ui::vbInformation, zavroTitle);
         return -1;
     };
     try {
@@ -136,9 +135,9 @@ int BloccaTbDBs(const QString &databaseName, const QString &companyFolder, const
                 return refuse();
             if (e.number() == db::adErrStatement)
                 throw; // a statement that cannot run at all: the error box with its step
-            ui::MsgBox(DizionMsg(141) + lineBreak + lineBreak + u'[' + catalogue + QStringLiteral(" - ") +
-                           QString::number(result) + u']' + lineBreak + e.error().description,
-                       ui::vbInformation, QStringLiteral("Zavro"));
+            ui::MsgBox(DizionMsg(141) + crlf + crlf + u'[' + catalogue + QStringLiteral(" - ") +
+                           QString::number(result) + u']' + crlf + e.error().description,
+                       ui::vbInformation, zavroTitle);
             return -1;
         }
     } catch (const std::exception &e) {
@@ -149,8 +148,8 @@ int BloccaTbDBs(const QString &databaseName, const QString &companyFolder, const
                 // the session goes with this call: its transaction ends with it
             }
         }
-        MsgErrore(PendingError::from(e), QStringLiteral("Sect. S10-BloccaTbDBs() - ") + step + lineBreak + u'[' +
-                                             catalogue + u'.' + table + u']');
+        MsgErrore(PendingError::from(e),
+                  QStringLiteral("Sect. S10-BloccaTbDBs() - ") + step + crlf + u'[' + catalogue + u'.' + table + u']');
         return -1;
     }
 }

@@ -3,6 +3,8 @@
 #include "core/DataAccess.h"
 #include "core/ErrorBox.h"
 #include "core/Globals.h"
+#include "core/Languages.h"
+#include "core/ProgramTexts.h"
 #include "core/RoutineBoundary.h"
 #include "core/VisNote.h"
 #include "platform/db/Connection.h"
@@ -32,8 +34,6 @@
 
 namespace
 {
-
-const QString lineBreak = QStringLiteral("\r\n");
 
 // The text column of the user's language: "STRINGA" and the digit of LinguaCol (1 to 4);
 // any other value reads the Italian column.
@@ -333,12 +333,9 @@ int DizionAC(int mode)
     }
     g.DizionAperto = true;
     QCoreApplication::processEvents();
-    if (g.LinguaCol.isEmpty()) {
-        if (g.Iso == QLatin1String("IT"))
-            g.LinguaCol = QStringLiteral("1");
-        else if (g.Iso == QLatin1String("US"))
-            g.LinguaCol = QStringLiteral("2");
-    }
+    if (g.LinguaCol.isEmpty())
+        if (const QString national = dictionaryForCountry(g.Iso); !national.isEmpty())
+            g.LinguaCol = dictionaryColumn(national);
     return 0;
 }
 
@@ -374,7 +371,7 @@ QString DizionMsg(int number)
             MsgErrore0(PendingError::from(e));
         }
     }
-    result.replace(u'&', lineBreak);
+    result.replace(u'&', crlf);
     return result;
 }
 
@@ -432,7 +429,7 @@ void DizionForm(int group, const QString &windowName, QWidget *window, const QSt
     QString controlName;
     if (!atRoutineBoundary(
             [&] {
-                return QStringLiteral("Sect. DizionForm()") + lineBreak + QStringLiteral("[Category: ") + windowName +
+                return QStringLiteral("Sect. DizionForm()") + crlf + QStringLiteral("[Category: ") + windowName +
                        QStringLiteral(" Ref. ") + controlName + u']';
             },
             [&] {
@@ -583,10 +580,10 @@ QString ElabLingMod(db::Connection &connection, int layout, const QString &key, 
                                          QStringLiteral(" FROM tbModuli WHERE MODD = ? AND CNT1 = ? AND STRINGA1 = ?"),
                                      {layout, key, italianText});
         if (rs->Eof()) {
-            ui::MsgBox(DizionMsg(10) + lineBreak + lineBreak + QStringLiteral("[ ElabLingMod() -> Mod.") +
+            ui::MsgBox(DizionMsg(10) + crlf + crlf + QStringLiteral("[ ElabLingMod() -> Mod.") +
                            QString::number(layout) + QStringLiteral(" Cnt1 = '") + key + QStringLiteral("' Ref. '") +
                            italianText + QStringLiteral("']"),
-                       ui::vbInformation, QStringLiteral("Zavro"));
+                       ui::vbInformation, zavroTitle);
             return QString();
         }
         return rs->fields().Item(0).Value().toString();

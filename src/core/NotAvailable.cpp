@@ -1,6 +1,7 @@
 #include "core/NotAvailable.h"
 
 #include "core/Messages.h"
+#include "core/ProgramTexts.h"
 #include "platform/ui/CommandBar.h"
 #include "platform/ui/Prompt.h"
 
@@ -8,7 +9,7 @@
 
 void answerNotAvailable()
 {
-    ui::MsgBox(DizionMsg(483), ui::vbInformation, QStringLiteral("Zavro"));
+    ui::MsgBox(DizionMsg(483), ui::vbInformation, zavroTitle);
 }
 
 void toolsNotAvailable(ui::CommandBar *bar, const QStringList &working)

@@ -4,6 +4,7 @@
 #include "core/ErrorBox.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
+#include "core/ProgramTexts.h"
 #include "core/RoutineBoundary.h"
 #include "core/TaskMonitor.h"
 #include "platform/db/HostPaths.h"
@@ -18,9 +19,6 @@
 
 namespace
 {
-
-const QString zavroTitle = QStringLiteral("Zavro");
-const QString crlf = QStringLiteral("\r\n");
 
 // An error raised inside Email, shown in the error box with the step of the moment.
 struct MailError : std::exception {

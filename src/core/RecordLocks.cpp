@@ -3,6 +3,7 @@
 #include "core/ErrorBox.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
+#include "core/ProgramTexts.h"
 #include "core/RoutineBoundary.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/ControlError.h"
@@ -16,8 +17,6 @@
 namespace
 {
 
-const QString lineBreak = QStringLiteral("\r\n");
-const QString zavroTitle = QStringLiteral("Zavro");
 // The data control's own bound values, kept while it shows a locking recordset.
 const char *const savedParamsProperty = "zavroSavedParameters";
 
@@ -138,7 +137,7 @@ int ElencoBlocchiDB(db::Connection *connection, long errorNumber, short &lockFla
     db::Errors *errors = connection ? &connection->errors() : nullptr;
     if (!errors || errors->isEmpty()) {
         // an error of the program or of the data components
-        section = lineBreak + QStringLiteral("[Sect. ") + bareSection + u']';
+        section = crlf + QStringLiteral("[Sect. ") + bareSection + u']';
         if (errorNumber == db::adErrNoCurrentRecord)
             showInformation(8);
         else if (errorNumber > 0)
@@ -163,17 +162,17 @@ int ElencoBlocchiDB(db::Connection *connection, long errorNumber, short &lockFla
         if (!connection->catalogue().isEmpty()) {
             try {
                 if (const std::optional<db::LockHolder> holder = connection->lockHolder()) {
-                    holderLines = lineBreak + lineBreak + QStringLiteral("Database Name: ") + holder->database +
-                                  lineBreak + QStringLiteral("LoginName: ") + holder->login + lineBreak +
-                                  QStringLiteral("HostName: ") + holder->host;
+                    holderLines = crlf + crlf + QStringLiteral("Database Name: ") + holder->database + crlf +
+                                  QStringLiteral("LoginName: ") + holder->login + crlf + QStringLiteral("HostName: ") +
+                                  holder->host;
                     if (G().UtenteService && !section.isEmpty())
-                        holderLines += lineBreak + section.trimmed();
+                        holderLines += crlf + section.trimmed();
                 }
             } catch (const std::exception &) {
                 // without the holder query the box names nobody
             }
         }
-        ui::MsgBox(DizionMsg(87) + lineBreak + DizionMsg(136) + holderLines, ui::vbOKOnly);
+        ui::MsgBox(DizionMsg(87) + crlf + DizionMsg(136) + holderLines, ui::vbOKOnly);
         connection->errors().Clear();
         return -1;
     }
@@ -186,12 +185,12 @@ int ElencoBlocchiDB(db::Connection *connection, long errorNumber, short &lockFla
         if (i > 0 && e.number == previous)
             break;
         previous = e.number;
-        list += QStringLiteral("Error ") + QString::number(e.number) + QStringLiteral(" - ") + e.description +
-                lineBreak + QStringLiteral("   (Source: ") + e.source + u')' + lineBreak +
-                QStringLiteral("   (SQL State: ") + e.sqlState + u')' + lineBreak +
-                QStringLiteral("   (NativeError: ") + QString::number(e.nativeError) + u')' + lineBreak;
+        list += QStringLiteral("Error ") + QString::number(e.number) + QStringLiteral(" - ") + e.description + crlf +
+                QStringLiteral("   (Source: ") + e.source + u')' + crlf + QStringLiteral("   (SQL State: ") +
+                e.sqlState + u')' + crlf + QStringLiteral("   (NativeError: ") + QString::number(e.nativeError) + u')' +
+                crlf;
     }
-    ui::MsgBox(DizionMsg(227) + section + lineBreak + list + section, ui::vbOKOnly);
+    ui::MsgBox(DizionMsg(227) + section + crlf + list + section, ui::vbOKOnly);
     errors->Clear();
     return errorNumber == db::adErrGeneralFailure ? -1 : 0;
 }
@@ -346,7 +345,7 @@ int BlockRdAdoTB(ConnectionPtr &connection, ui::DataControl *data, QString &save
         }
         step = QStringLiteral("Sect. Open recordset");
         if (G().UtenteService)
-            step += lineBreak + u'[' + lockStatement + u']';
+            step += crlf + u'[' + lockStatement + u']';
         rs->Open(lockStatement, *connection, db::adOpenKeyset,
                  optimistic ? db::adLockOptimistic : db::adLockPessimistic, params);
         data->setRecordset(rs);

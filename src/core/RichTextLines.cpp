@@ -1,6 +1,7 @@
 #include "core/RichTextLines.h"
 
 #include "core/ErrorBox.h"
+#include "core/ProgramTexts.h"
 #include "core/RoutineBoundary.h"
 #include "core/WindowFrame.h"
 #include "platform/ui/ControlError.h"
@@ -52,7 +53,7 @@ int lineOfPosition(QTextDocument *doc, int pos)
 QString richTextBoxText(const QTextEdit *box)
 {
     QString text = box->toPlainText();
-    text.replace(u'\n', QStringLiteral("\r\n"));
+    text.replace(u'\n', crlf);
     return text;
 }
 

@@ -4,6 +4,7 @@
 #include "core/FileDialog.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
+#include "core/ProgramTexts.h"
 #include "core/RecordLocks.h"
 #include "core/RoutineBoundary.h"
 #include "core/frmVAgend.h"
@@ -212,7 +213,7 @@ void VisNote(short &mode, const NoteArgument &source, const NoteArgument &header
         if (m == 11) {
             // the cash-register settings file to edit
             QString filter = QStringLiteral("Config. Cash Register (*.cnf)|*.cnf|... (*.*)|*.*");
-            QString title = QStringLiteral("Zavro");
+            QString title = zavroTitle;
             QString folder = G().CartellaCondivisa + QStringLiteral("CASSE\\");
             filePath = DocApriFile(QStringLiteral("O"), filter, title, folder);
             if (filePath.isEmpty())
@@ -285,7 +286,7 @@ void VisNote(short &mode, const NoteArgument &source, const NoteArgument &header
         if (isFileMode(m)) {
             if (!w.loadFile(filePath)) {
                 ui::MsgBox(DizionMsg(32) + QStringLiteral("\r\n\r\n[ ") + filePath + QStringLiteral(" ]"),
-                           ui::vbInformation, QStringLiteral("Zavro"));
+                           ui::vbInformation, zavroTitle);
                 return;
             }
             w.Text7->setText(filePath);

@@ -1,6 +1,7 @@
 #include "core/WindowImagePrint.h"
 
 #include "core/Messages.h"
+#include "core/ProgramTexts.h"
 #include "platform/ui/ControlError.h"
 #include "platform/ui/Prompt.h"
 
@@ -52,7 +53,7 @@ void printWindowImage(QWidget *window)
 
 void askAndPrintWindowImage(QWidget *window)
 {
-    if (ui::MsgBox(DizionMsg(118), ui::vbQuestion | ui::vbYesNo, QStringLiteral("Zavro")) == ui::vbYes)
+    if (ui::MsgBox(DizionMsg(118), ui::vbQuestion | ui::vbYesNo, zavroTitle) == ui::vbYes)
         printWindowImage(window);
 }
 

@@ -7,6 +7,7 @@
 #include "core/GridEdits.h"
 #include "core/MainWindowLink.h"
 #include "core/Messages.h"
+#include "core/ProgramTexts.h"
 #include "core/RoutineBoundary.h"
 #include "platform/ui/CommandBar.h"
 #include "platform/ui/DataControl.h"
@@ -183,8 +184,7 @@ bool WorkWindow::leaveGridEdits(QWidget *page)
             continue;
         if (!grid->hasPendingEdit())
             return false; // refused and shown: the grid shows the database again
-        if (ui::MsgBox(DizionMsg(9730), ui::vbYesNo | ui::vbQuestion | ui::vbDefaultButton2, QStringLiteral("Zavro")) !=
-            ui::vbYes)
+        if (ui::MsgBox(DizionMsg(9730), ui::vbYesNo | ui::vbQuestion | ui::vbDefaultButton2, zavroTitle) != ui::vbYes)
             return false;
         grid->discardPendingEdit();
     }

@@ -4,6 +4,7 @@
 #include "core/ErrorBox.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
+#include "core/ProgramTexts.h"
 #include "core/RecordLocks.h"
 #include "core/RoutineBoundary.h"
 #include "core/ToolbarPictures.h"
@@ -32,7 +33,6 @@
 namespace
 {
 
-const QString zavroTitle = QStringLiteral("Zavro");
 constexpr int nameToolIndex = 4;
 constexpr int maxNameLength = 20;
 // The message of a statement that would read a column no one may read.

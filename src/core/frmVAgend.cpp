@@ -3,6 +3,7 @@
 #include "core/ErrorBox.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
+#include "core/ProgramTexts.h"
 #include "core/RichTextLines.h"
 #include "core/WindowImagePrint.h"
 #include "platform/db/HostPaths.h"
@@ -462,10 +463,10 @@ void frmVAgend::saveFile()
         return;
     }
     const int question = path.trimmed().endsWith(QLatin1String("Zavro-CRM.ini"), Qt::CaseInsensitive) ? 288 : 3;
-    if (ui::MsgBox(DizionMsg(question), ui::vbQuestion + ui::vbYesNo, QStringLiteral("Zavro")) != ui::vbYes)
+    if (ui::MsgBox(DizionMsg(question), ui::vbQuestion + ui::vbYesNo, zavroTitle) != ui::vbYes)
         return;
     QByteArray bytes;
-    const QString written = content + QStringLiteral("\r\n");
+    const QString written = content + crlf;
     if (fileInLatin1_) {
         QStringEncoder legacy(legacyEncoding);
         bytes = legacy.isValid() ? QByteArray(legacy.encode(written)) : written.toLatin1();

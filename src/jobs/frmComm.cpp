@@ -4,6 +4,7 @@
 #include "core/Globals.h"
 #include "core/Messages.h"
 #include "core/NotAvailable.h"
+#include "core/ProgramTexts.h"
 #include "platform/ui/CommandBar.h"
 #include "platform/ui/DataControl.h"
 #include "platform/ui/DataGrid.h"
@@ -112,7 +113,7 @@ frmComm::frmComm(QWidget *parent) : WorkWindow(QStringLiteral("frmComm"), QStrin
     if (years.CBListCount() > 0) {
         years.setCBListIndex(0);
     } else {
-        ui::MsgBox(DizionMsg(411), ui::vbInformation, QStringLiteral("Zavro"));
+        ui::MsgBox(DizionMsg(411), ui::vbInformation, zavroTitle);
         ActiveBar22->setEnabled(false);
         SSTab1->setEnabled(false);
     }

@@ -3,6 +3,7 @@
 #include "core/ErrorBox.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
+#include "core/ProgramTexts.h"
 #include "core/RoutineBoundary.h"
 #include "platform/db/HostPaths.h"
 #include "platform/ui/Prompt.h"
@@ -23,8 +24,6 @@ extern const char zavroFileVersion[];
 
 namespace
 {
-
-const QString crlf = QStringLiteral("\r\n");
 
 // The marker that opens the resource, put together here so that the text the search looks
 // for is not itself a resource of the file.
@@ -75,7 +74,7 @@ short VerifUnitDir(short mode, const QString &path)
         if (QFileInfo::exists(db::hostPath(path)))
             return -1;
         if (mode == 1)
-            ui::MsgBox(DizionMsg(581) + crlf + crlf + u'[' + path + u']', ui::vbInformation, QStringLiteral("Zavro"));
+            ui::MsgBox(DizionMsg(581) + crlf + crlf + u'[' + path + u']', ui::vbInformation, zavroTitle);
         return 0;
     });
 }
@@ -86,7 +85,7 @@ QString VerifVersFile(const QString &path, short mode)
     try {
         QFile file(db::hostPath(path));
         if (!file.open(QIODevice::ReadOnly))
-            throw PendingError{53, QStringLiteral("Zavro"), QStringLiteral("File not found")};
+            throw PendingError{53, zavroTitle, QStringLiteral("File not found")};
         const QByteArray content = file.readAll();
         const QByteArray marker = versionMarker();
         for (qsizetype at = content.indexOf(marker); at >= 0; at = content.indexOf(marker, at + 1)) {

@@ -6,7 +6,9 @@
 #include "core/ErrorBox.h"
 #include "core/FieldChecks.h"
 #include "core/Globals.h"
+#include "core/Languages.h"
 #include "core/Messages.h"
+#include "core/ProgramTexts.h"
 #include "core/RoutineBoundary.h"
 #include "core/UserNames.h"
 #include "core/UserPasswords.h"
@@ -34,8 +36,6 @@
 
 namespace
 {
-
-const QString zavro = QStringLiteral("Zavro");
 
 // The section text of the window's handlers.
 QString section(const QString &handler)
@@ -159,7 +159,7 @@ void Login::Form_Initialize()
         file.setFileName(db::hostPath(showcase));
         if (file.open(QIODevice::ReadOnly | QIODevice::Text)) {
             QTextStream in(&file);
-            static const QStringList logos = {QStringLiteral("Zavro"), QStringLiteral("Zavro Erp Job Orders"),
+            static const QStringList logos = {zavroTitle, QStringLiteral("Zavro Erp Job Orders"),
                                               QStringLiteral("Zavro Erp"), QStringLiteral("Zavro XJ"),
                                               QStringLiteral("Zavrotech")};
             for (int n = 0; n <= band.ToolCount() - 2; ++n) {
@@ -388,7 +388,7 @@ void Login::DBCombo1_Click()
                 probe->Close();
         }
         if (failed) {
-            ui::MsgBox(DizionMsg(748), ui::vbInformation, zavro);
+            ui::MsgBox(DizionMsg(748), ui::vbInformation, zavroTitle);
             companies->MoveFirst();
             companyCode_ = companies->RecordCount() > 1
                                ? companies->value(QStringLiteral("CODICE")).toString().trimmed().rightJustified(3, u'0')
@@ -469,7 +469,7 @@ void Login::ElabOK()
                 if (users) {
                     found = positionOnUser(*users, g.Utente, label10Tag_);
                     if (!found) {
-                        ui::MsgBox(DizionMsg(149), ui::vbExclamation, zavro);
+                        ui::MsgBox(DizionMsg(149), ui::vbExclamation, zavroTitle);
                     } else {
                         step = QStringLiteral("Setting variables ...");
                         // The user is known from here on by the name as stored, which the rights
@@ -478,17 +478,13 @@ void Login::ElabOK()
                             users->value(QStringLiteral("NOMINATIVO")).toString().trimmed().left(15).leftJustified(15);
                         g.UtenteService = g.Utente.trimmed().toUpper() == QLatin1String("SERVICE");
                         g.NumUtente = users->value(QStringLiteral("NUMERO")).toInt();
-                        g.Dizionario = users->value(QStringLiteral("DIZIONARIO")).toString().trimmed();
-                        if (g.Dizionario == QLatin1String("Default") && g.Iso == QLatin1String("US"))
-                            g.Dizionario = QStringLiteral("English");
-                        g.LinguaCol = g.Dizionario == QLatin1String("English")   ? QStringLiteral("2")
-                                      : g.Dizionario == QLatin1String("Spanish") ? QStringLiteral("3")
-                                      : g.Dizionario == QLatin1String("Arabic")  ? QStringLiteral("4")
-                                                                                 : QStringLiteral("1");
+                        g.Dizionario =
+                            userDictionary(users->value(QStringLiteral("DIZIONARIO")).toString().trimmed(), g.Iso);
+                        g.LinguaCol = dictionaryColumn(g.Dizionario);
                         OK = verifyUserPassword(users->value(QStringLiteral("PASSWORD")).toString(), typed);
                         step = QStringLiteral("Final checks ...");
                         if (OK && g.Iso == QLatin1String("IT") && !g.UtenteService && typed.trimmed().size() < 8)
-                            ui::MsgBox(DizionMsg(150), ui::vbOKOnly, zavro);
+                            ui::MsgBox(DizionMsg(150), ui::vbOKOnly, zavroTitle);
                     }
                 }
             }
@@ -496,7 +492,7 @@ void Login::ElabOK()
                 accept();
                 return;
             }
-            ui::MsgBox(DizionMsg(152), ui::vbOKOnly, zavro);
+            ui::MsgBox(DizionMsg(152), ui::vbOKOnly, zavroTitle);
             txtUserName->setSelection(0, 15);
             txtUserName->setFocus();
         });
@@ -532,8 +528,7 @@ int ElabInfoZavro(const QString &caption, QString &year, QString &companyCode, b
                 window->DatAZ->setConnectionString(connection->ConnectionString);
                 if (users->RecordCount() == 0) {
                     ui::setMousePointerDefault();
-                    ui::MsgBox(DizionMsg(10) + QStringLiteral("\r\n") + DizionMsg(149), ui::vbInformation,
-                               QStringLiteral("Zavro"));
+                    ui::MsgBox(DizionMsg(10) + crlf + DizionMsg(149), ui::vbInformation, zavroTitle);
                 } else {
                     window->prepare(caption, year, companyCode, editable, reseller);
                     ui::setMousePointerDefault();
@@ -541,9 +536,8 @@ int ElabInfoZavro(const QString &caption, QString &year, QString &companyCode, b
                     if (window->OK)
                         result = 0;
                     if (editable && window->OK && !users->Eof() && !users->Bof()) {
-                        g.Dizionario = users->value(QStringLiteral("DIZIONARIO")).toString().trimmed();
-                        if (g.Dizionario == QLatin1String("Default") && g.Iso == QLatin1String("US"))
-                            g.Dizionario = QStringLiteral("English");
+                        g.Dizionario =
+                            userDictionary(users->value(QStringLiteral("DIZIONARIO")).toString().trimmed(), g.Iso);
                         g.NoPrezAcq = false;
                         g.NoPrezVen = false;
                         g.DataLavoro = window->MaskEdBox1->ClipText().trimmed();

@@ -4,6 +4,7 @@
 #include "core/Globals.h"
 #include "core/Messages.h"
 #include "core/OutsideLinks.h"
+#include "core/ProgramTexts.h"
 #include "platform/db/HostPaths.h"
 #include "platform/ui/MousePointer.h"
 #include "platform/ui/Prompt.h"
@@ -18,7 +19,7 @@ void openOrSay(const QString &target)
 {
     if (BrowserInternet(target) == ShellNoAssociation)
         ui::MsgBox(DizionMsg(9732) + QStringLiteral("\r\n\r\n[") + target.trimmed() + u']', ui::vbInformation,
-                   QStringLiteral("Zavro"));
+                   zavroTitle);
 }
 } // namespace
 
@@ -38,15 +39,14 @@ void ElabManuali(const QString &document, short mode, const QString &markerFile)
             if (QFileInfo::exists(db::hostPath(target)))
                 openOrSay(target);
             else
-                ui::MsgBox(DizionMsg(137) + QStringLiteral("\r\n\r\n[") + target + u']', ui::vbInformation,
-                           QStringLiteral("Zavro"));
+                ui::MsgBox(DizionMsg(137) + QStringLiteral("\r\n\r\n[") + target + u']', ui::vbInformation, zavroTitle);
         } else {
             openOrSay(target);
         }
         if (marked) {
             QFile marker(db::hostPath(markerFile));
             if (!marker.open(QIODevice::WriteOnly))
-                throw PendingError{75, QStringLiteral("Zavro"), QStringLiteral("Path/File access error")};
+                throw PendingError{75, zavroTitle, QStringLiteral("Path/File access error")};
         }
         MsgErrore(PendingError{}, QString());
     } catch (const PendingError &e) {

@@ -6,6 +6,7 @@
 #include "core/MainWindowLink.h"
 #include "core/Messages.h"
 #include "core/ProgramSettings.h"
+#include "core/ProgramTexts.h"
 #include "core/WindowFrame.h"
 #include "platform/db/HostPaths.h"
 #include "platform/ui/MousePointer.h"
@@ -34,8 +35,6 @@ using namespace shellvalues;
 
 namespace
 {
-
-const QString zavro = QStringLiteral("Zavro");
 
 // The toolbar pictures of a band, from the tags of its plain tools ("Bank--0").
 void setBandPictures(PrincTesor &main, const QString &bandName)
@@ -66,7 +65,7 @@ void loadCurrencyAndVat(ConnectionPtr &connection, db::RecordsetPtr &recordset)
     g.NumDec = 2;
     g.ValutaDes = QStringLiteral("EURO");
     if (recordset->Eof()) {
-        ui::MsgBox(DizionMsg(135), ui::vbInformation, zavro);
+        ui::MsgBox(DizionMsg(135), ui::vbInformation, zavroTitle);
     } else {
         if (!recordset->value(QStringLiteral("VALUTACOD")).isNull())
             g.ValutaCod = int(vb::Fix(numberOf(recordset->value(QStringLiteral("VALUTACOD")))));
@@ -197,12 +196,12 @@ bool VerifAbilUt(int area)
                                      " AND Nominativo = ?"),
                       connection, rights, {user}) == 0) {
             if (rights->Eof()) {
-                ui::MsgBox(DizionMsg(149), ui::vbInformation, zavro);
+                ui::MsgBox(DizionMsg(149), ui::vbInformation, zavroTitle);
             } else {
                 const QVariant value = rights->value(QStringLiteral("C") + QString::number(area));
                 result = value.isNull() || value.toDouble() != 0;
                 if (!result)
-                    ui::MsgBox(DizionMsg(140), ui::vbInformation, zavro);
+                    ui::MsgBox(DizionMsg(140), ui::vbInformation, zavroTitle);
             }
         }
     } catch (const std::exception &e) {
@@ -265,7 +264,7 @@ void Main()
         // The program itself must be installed. The family's main program is not part
         // of this installation; the jobs command is a setting of the installation.
         if (!programOnDrive(g.UnitaProg, QStringLiteral("DoderI"), QStringLiteral("VoradOV.Exe"))) {
-            ui::MsgBox(DizionMsg(122) + QStringLiteral(" '\\DoderI'!"), ui::vbInformation, zavro);
+            ui::MsgBox(DizionMsg(122) + QStringLiteral(" '\\DoderI'!"), ui::vbInformation, zavroTitle);
             return end();
         }
         g.ErpPresente = erpPresente();

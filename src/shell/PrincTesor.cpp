@@ -2,6 +2,7 @@
 
 #include "core/Globals.h"
 #include "core/Messages.h"
+#include "core/ProgramTexts.h"
 #include "core/TaskMonitor.h"
 #include "platform/ui/Prompt.h"
 #include "platform/ui/Twips.h"
@@ -326,7 +327,7 @@ void PrincTesor::QueryUnload(int &cancel, int unloadMode)
 {
     if (unloadMode != vbFormControlMenu)
         return;
-    if (ui::MsgBox(DizionMsg(129), ui::vbOKCancel | ui::vbQuestion, QStringLiteral("Zavro")) == ui::vbCancel)
+    if (ui::MsgBox(DizionMsg(129), ui::vbOKCancel | ui::vbQuestion, zavroTitle) == ui::vbCancel)
         cancel = 1;
 }
 

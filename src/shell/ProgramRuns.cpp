@@ -3,6 +3,7 @@
 #include "core/ErrorBox.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
+#include "core/ProgramTexts.h"
 #include "core/RoutineBoundary.h"
 #include "platform/db/HostPaths.h"
 #include "platform/shell/ProgramLauncher.h"
@@ -15,14 +16,12 @@
 namespace
 {
 
-const QString crlf = QStringLiteral("\r\n");
-
 // The program and the arguments of a command line; an empty command line is a bad call (5).
 QStringList commandParts(const QString &commandLine)
 {
     const QStringList parts = shell::splitCommandLine(commandLine);
     if (parts.isEmpty())
-        throw PendingError{5, QStringLiteral("Zavro"), QStringLiteral("Invalid procedure call or argument")};
+        throw PendingError{5, zavroTitle, QStringLiteral("Invalid procedure call or argument")};
     return parts;
 }
 
@@ -35,10 +34,9 @@ void EsegShellWait(const QString &commandLine, const QString &, short)
         shell::ProgramLauncher &launcher = shell::programLauncher();
         const qint64 pid = launcher.start(parts.first(), parts.mid(1));
         if (pid == 0)
-            throw PendingError{53, QStringLiteral("Zavro"), QStringLiteral("File not found: ") + parts.first()};
+            throw PendingError{53, zavroTitle, QStringLiteral("File not found: ") + parts.first()};
         for (long pass = 1; !launcher.waitForEnd(pid, shellWaitPassMs); ++pass) {
-            if (pass > 6000 &&
-                ui::MsgBox(DizionMsg(1546), ui::vbQuestion | ui::vbYesNo, QStringLiteral("Zavro")) == ui::vbNo)
+            if (pass > 6000 && ui::MsgBox(DizionMsg(1546), ui::vbQuestion | ui::vbYesNo, zavroTitle) == ui::vbNo)
                 break;
         }
     } catch (const PendingError &e) {
@@ -95,6 +93,6 @@ void ElabZavroProd(const QString &title, const QString &program)
                 file = db::hostPath(candidate);
         if (file.isEmpty() || shell::programLauncher().start(file, {}) == 0)
             ui::MsgBox(DizionMsg(131) + crlf + crlf + u'[' + G().PathZavro + program + QStringLiteral(".exe]"),
-                       ui::vbInformation, QStringLiteral("Zavro"));
+                       ui::vbInformation, zavroTitle);
     });
 }

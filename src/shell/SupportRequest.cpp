@@ -4,6 +4,7 @@
 #include "core/Globals.h"
 #include "core/OutsideLinks.h"
 #include "core/ProgramSettings.h"
+#include "core/ProgramTexts.h"
 #include "platform/vb/Strings.h"
 #include "shell/ShellServices.h"
 
@@ -11,12 +12,11 @@
 
 QString supportRequestText(const QString &mainCaption, const QString &version, bool multiUser)
 {
-    const QString newLine = QStringLiteral("\r\n");
-    return QStringLiteral("Sender: ") + vb::Mid(vb::Trim(mainCaption), 75, 20) + newLine + newLine +
+    return QStringLiteral("Sender: ") + vb::Mid(vb::Trim(mainCaption), 75, 20) + crlf + crlf +
            QStringLiteral("@/Zavro ") + vb::Mid(mainCaption, 23, 5) + QStringLiteral("  Patch ") +
            QStringLiteral(" (") + version + QStringLiteral(") - ") +
-           (multiUser ? QStringLiteral("Multi-User") : QStringLiteral("Single User")) + newLine + QString(78, u'-') +
-           newLine + QStringLiteral("Description of the problem or other necessity:") + newLine;
+           (multiUser ? QStringLiteral("Multi-User") : QStringLiteral("Single User")) + crlf + QString(78, u'-') +
+           crlf + QStringLiteral("Description of the problem or other necessity:") + crlf;
 }
 
 void ElabRichAssist()
@@ -27,7 +27,7 @@ void ElabRichAssist()
         const QString text = supportRequestText(main->windowTitle(), programVersion(), G().MultiUtente);
         // The mail body is HTML: the text as it stands, one line per line.
         QString body = text.toHtmlEscaped();
-        body.replace(QStringLiteral("\r\n"), QStringLiteral("<br>"));
+        body.replace(crlf, QStringLiteral("<br>"));
         Email(supportAddress(), QStringLiteral("Support request"), body);
     } catch (const std::exception &e) {
         pending = PendingError::from(e);

@@ -35,6 +35,7 @@
 #include "shell/frmConfTDL.h"
 #include "shell/frmCtConfA.h"
 
+#include "core/ProgramTexts.h"
 #include "core/RoutineBoundary.h"
 #include "ui_frmConf.h"
 
@@ -55,8 +56,6 @@
 namespace
 {
 
-const QString zavro = QStringLiteral("Zavro");
-const QString crlf = QStringLiteral("\r\n");
 // The last step text of the option loader when it read every option.
 const QString optionsLoaded = QStringLiteral("Loading Variables completed ...");
 
@@ -309,7 +308,7 @@ void frmConf::Form_Activate()
         if (years->Eof()) {
             if (years->RecordCount() > 0)
                 years->MoveLast();
-            ui::MsgBox(DizionMsg(135), ui::vbInformation, zavro);
+            ui::MsgBox(DizionMsg(135), ui::vbInformation, zavroTitle);
             return;
         }
         setScrollValue(year);
@@ -387,7 +386,7 @@ void frmConf::VScroll1_Change()
         busy_ = false;
         if (!closed) {
             setScrollValue(shown);
-            ui::MsgBox(DizionMsg(9645), ui::vbInformation, zavro);
+            ui::MsgBox(DizionMsg(9645), ui::vbInformation, zavroTitle);
         } else {
             QCoreApplication::processEvents();
             moveToYear(value, shown < value);
@@ -483,7 +482,7 @@ void frmConf::validateRange(ui::MaskEdBox *box, bool &cancel)
         if (!rule)
             return;
         const auto outOfRange = [&](const QString &value) {
-            ui::MsgBox(DizionMsg(276) + rule->suffix, ui::vbInformation, zavro);
+            ui::MsgBox(DizionMsg(276) + rule->suffix, ui::vbInformation, zavroTitle);
             box->setText(value);
             box->setDataChanged(true);
         };
@@ -684,7 +683,8 @@ void frmConf::DBCombo3_Click()
     setProgress(0);
     ui::setMousePointerDefault();
     if (failed)
-        ui::MsgBox((problem.isEmpty() ? QString() : problem + crlf + crlf) + DizionMsg(9640), ui::vbInformation, zavro);
+        ui::MsgBox((problem.isEmpty() ? QString() : problem + crlf + crlf) + DizionMsg(9640), ui::vbInformation,
+                   zavroTitle);
 }
 
 bool frmConf::switchTo(const CompanyFolders &target, const QString &name, QString &step, QString &problem,

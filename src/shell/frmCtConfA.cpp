@@ -14,6 +14,7 @@
 #include "platform/ui/Prompt.h"
 #include "shell/StoredCondition.h"
 
+#include "core/ProgramTexts.h"
 #include "core/RoutineBoundary.h"
 #include "ui_frmCtConfA.h"
 
@@ -22,11 +23,9 @@
 namespace
 {
 
-const QString zavro = QStringLiteral("Zavro");
-
 void information(const QString &text)
 {
-    ui::MsgBox(text, ui::vbInformation, zavro);
+    ui::MsgBox(text, ui::vbInformation, zavroTitle);
 }
 
 // The columns of a company table, read from an empty selection of it; throws when the

@@ -18,6 +18,8 @@
 #include "platform/ui/MousePointer.h"
 #include "platform/ui/Prompt.h"
 
+#include "core/Languages.h"
+#include "core/ProgramTexts.h"
 #include "ui_frmSUTT.h"
 
 #include <QCheckBox>
@@ -28,8 +30,6 @@
 
 namespace
 {
-
-const QString zavro = QStringLiteral("Zavro");
 
 // The message shown when a user would be saved without a password.
 constexpr int msgEmptyPassword = 9620;
@@ -49,7 +49,7 @@ void writePassword(const QString &connectionString, const QVariant &number, cons
 {
     const QString hash = hashUserPassword(typed);
     if (hash.isEmpty())
-        throw PendingError{5, zavro, QStringLiteral("The password cannot be protected.")};
+        throw PendingError{5, zavroTitle, QStringLiteral("The password cannot be protected.")};
     auto session = db::pooledSession(connectionString);
     session->setCommandTimeout(G().TimeoutCmd);
     session->execute(QStringLiteral("UPDATE tbUtenti SET PASSWORD = ? WHERE NUMERO = ? AND SW = 3"), {hash, number});
@@ -274,7 +274,7 @@ void frmSUTT::NuovoUtente()
 {
     PendingError pending;
     try {
-        if (ui::MsgBox(DizionMsg(3), ui::vbQuestion | ui::vbYesNo, zavro) == ui::vbYes) {
+        if (ui::MsgBox(DizionMsg(3), ui::vbQuestion | ui::vbYesNo, zavroTitle) == ui::vbYes) {
             ui::setMousePointerHourglass();
             db::RecordsetPtr rs = users();
             // A new user abandoned before his password leaves nothing behind.
@@ -284,10 +284,10 @@ void frmSUTT::NuovoUtente()
             if (rs && otherUserNamed(DatSUTT->ConnectionString(), G().AutoCda, QVariant()).isValid()) {
                 // A user kept the code for new records as his name: he must be renamed first.
                 ui::setMousePointerDefault();
-                ui::MsgBox(DizionMsg(159) + QStringLiteral("\r\n\r\n[") + G().AutoCda + u']', ui::vbInformation, zavro);
+                ui::MsgBox(DizionMsg(159) + QStringLiteral("\r\n\r\n[") + G().AutoCda + u']', ui::vbInformation,
+                           zavroTitle);
             } else if (rs && BlockDBAdo(BlockAppend, rs, QString(), lock) == 0) {
-                const QString language =
-                    G().Iso == QLatin1String("US") ? QStringLiteral("English") : QStringLiteral("Default");
+                const QString language = userDictionary(QStringLiteral("Default"), G().Iso);
                 (*rs)[QStringLiteral("SW")].setValue(3);
                 (*rs)[QStringLiteral("NOMINATIVO")].setValue(G().AutoCda);
                 (*rs)[QStringLiteral("DIZIONARIO")].setValue(language);
@@ -311,9 +311,9 @@ void frmSUTT::Cancella()
     try {
         db::RecordsetPtr rs = users();
         if (builtInUser()) {
-            ui::MsgBox(DizionMsg(119), ui::vbInformation, zavro);
+            ui::MsgBox(DizionMsg(119), ui::vbInformation, zavroTitle);
         } else if (rs && !rs->Bof() && !rs->Eof() &&
-                   ui::MsgBox(DizionMsg(3), ui::vbQuestion | ui::vbYesNo, zavro) == ui::vbYes) {
+                   ui::MsgBox(DizionMsg(3), ui::vbQuestion | ui::vbYesNo, zavroTitle) == ui::vbYes) {
             short lock = 0;
             if (BlockDBAdo(BlockDelete, rs, QString(), lock) == 0) {
                 rs->Requery();
@@ -332,7 +332,7 @@ void frmSUTT::Modifica()
     db::RecordsetPtr rs = users();
     if (!rs || rs->Bof() || rs->Eof())
         return;
-    if (ui::MsgBox(DizionMsg(3), ui::vbQuestion | ui::vbYesNo, zavro) != ui::vbYes)
+    if (ui::MsgBox(DizionMsg(3), ui::vbQuestion | ui::vbYesNo, zavroTitle) != ui::vbYes)
         return;
     state_ = State::PasswordStage1;
     Text1->setEnabled(true);
@@ -356,7 +356,7 @@ void frmSUTT::MaskEdBox1_Validate(bool &cancel)
         SostApici(*MaskEdBox1);
         const QString name = MaskEdBox1->text().trimmed();
         if (otherUserNamed(DatSUTT->ConnectionString(), name, rs->value(QStringLiteral("NUMERO"))).isValid()) {
-            ui::MsgBox(DizionMsg(159), ui::vbInformation, zavro);
+            ui::MsgBox(DizionMsg(159), ui::vbInformation, zavroTitle);
             AggRecAdo(1, rs, QStringLiteral("NOMINATIVO"), G().AutoCda);
             MaskEdBox1->setText(G().AutoCda);
             MaskEdBox1->setDataChanged(false);
@@ -397,7 +397,7 @@ void frmSUTT::Text1_LostFocus()
         } else if (Text1->text().trimmed().isEmpty() && G().Utente.trimmed() == QLatin1String("ADMIN")) {
             return;
         } else {
-            ui::MsgBox(DizionMsg(483), ui::vbInformation, zavro);
+            ui::MsgBox(DizionMsg(483), ui::vbInformation, zavroTitle);
         }
         Text1->clear();
         Text1->setFocus();
@@ -419,7 +419,7 @@ void frmSUTT::Text2_LostFocus()
         const QString typed = normalizedUserPassword(Text1->text());
         if (normalizedUserPassword(Text2->text()) != typed || typed.isEmpty()) {
             // A mismatch, or no password at all: a user is never saved without one.
-            ui::MsgBox(DizionMsg(typed.isEmpty() ? msgEmptyPassword : 564), ui::vbInformation, zavro);
+            ui::MsgBox(DizionMsg(typed.isEmpty() ? msgEmptyPassword : 564), ui::vbInformation, zavroTitle);
             Text1->clear();
             Text2->clear();
             Text1->setFocus();
@@ -435,7 +435,7 @@ void frmSUTT::Text2_LostFocus()
         // A new user is given a name of his own: the code for new records marks a user not
         // yet finished.
         if (state_ == State::NewUser && sameUserName(rs->value(QStringLiteral("NOMINATIVO")).toString(), G().AutoCda)) {
-            ui::MsgBox(DizionMsg(msgNewUserName), ui::vbInformation, zavro);
+            ui::MsgBox(DizionMsg(msgNewUserName), ui::vbInformation, zavroTitle);
             Text1->clear();
             Text2->clear();
             MaskEdBox1->setFocus();
@@ -458,10 +458,10 @@ void frmSUTT::GridSUTT_ButtonClick(int colIndex)
     try {
         db::RecordsetPtr rs = users();
         if (!rs || rs->Bof() || rs->Eof() || rs->RecordCount() == 0 || DatSUTT->Tag().toInt() == 0) {
-            ui::MsgBox(DizionMsg(5), ui::vbInformation, zavro);
+            ui::MsgBox(DizionMsg(5), ui::vbInformation, zavroTitle);
             return;
         }
-        if (ui::MsgBox(DizionMsg(3), ui::vbQuestion | ui::vbYesNo, zavro) != ui::vbYes)
+        if (ui::MsgBox(DizionMsg(3), ui::vbQuestion | ui::vbYesNo, zavroTitle) != ui::vbYes)
             return;
         const QString field = GridSUTT->Columns(colIndex).DataField();
         if (field == QLatin1String("DIZIONARIO") || field == QLatin1String("STAMPE")) {
@@ -527,7 +527,7 @@ bool frmSUTT::eventFilter(QObject *watched, QEvent *event)
     } else if (event->type() == QEvent::FocusIn && Frame1->isEnabled() && builtInUser()) {
         auto *box = qobject_cast<QCheckBox *>(watched);
         if (box && Frame1->isAncestorOf(box)) {
-            ui::MsgBox(DizionMsg(87), ui::vbInformation, zavro);
+            ui::MsgBox(DizionMsg(87), ui::vbInformation, zavroTitle);
             GridSUTT->setFocus();
         }
     }

@@ -1,0 +1,44 @@
+#include "core/Languages.h"
+
+namespace
+{
+
+struct Language {
+    const char *country;    // installation country code, or empty
+    const char *dictionary; // the user's dictionary
+    const char *column;     // its text column in the dictionary tables
+};
+
+constexpr Language languages[] = {
+    {"IT", "Default", "1"},
+    {"US", "English", "2"},
+    {"", "Spanish", "3"},
+    {"", "Arabic", "4"},
+};
+
+} // namespace
+
+QString dictionaryForCountry(const QString &iso)
+{
+    if (!iso.isEmpty())
+        for (const Language &l : languages)
+            if (iso == QLatin1String(l.country))
+                return QLatin1String(l.dictionary);
+    return QString();
+}
+
+QString userDictionary(const QString &stored, const QString &iso)
+{
+    if (stored == QLatin1String(languages[0].dictionary))
+        if (const QString national = dictionaryForCountry(iso); !national.isEmpty())
+            return national;
+    return stored;
+}
+
+QString dictionaryColumn(const QString &dictionary)
+{
+    for (const Language &l : languages)
+        if (dictionary == QLatin1String(l.dictionary))
+            return QLatin1String(l.column);
+    return QLatin1String(languages[0].column);
+}
