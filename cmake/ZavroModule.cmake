@@ -11,6 +11,9 @@ function(zavro_module name dir)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tools)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   set_target_properties(${name} PROPERTIES AUTOUIC_SEARCH_PATHS ${dir})
+  # A window built on a form inherits the form's generated class, so its header includes the
+  # generated header: the library's users find it here.
+  target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/include)
   if(NOT ARG_PCH)
     set(ARG_PCH widgets)
   endif()

@@ -1,7 +1,5 @@
 #include "articles/frmSeekImg.h"
 
-#include "ui_frmSeekImg.h"
-
 #include "core/ErrorBox.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
@@ -52,14 +50,9 @@ void setTileTargetOpener(std::function<bool(const QString &)> opener)
     tileOpener() = std::move(opener);
 }
 
-frmSeekImg::frmSeekImg(QWidget *parent) : QDialog(parent), form_(new Ui::frmSeekImg)
+frmSeekImg::frmSeekImg(QWidget *parent) : QDialog(parent)
 {
-    form_->setupUi(this);
-    Picture1 = form_->Picture1;
-    ActiveBar21 = form_->ActiveBar21;
-    Text1 = form_->Text1;
-    Text2 = form_->Text2;
-    Check1 = form_->Check1;
+    setupUi(this);
     Text1->hide();
     Text2->hide();
     Check1->hide();
@@ -88,10 +81,7 @@ frmSeekImg::frmSeekImg(QWidget *parent) : QDialog(parent), form_(new Ui::frmSeek
     connect(Timer1, &QTimer::timeout, this, &frmSeekImg::Timer1_Timer);
 }
 
-frmSeekImg::~frmSeekImg()
-{
-    delete form_;
-}
+frmSeekImg::~frmSeekImg() = default;
 
 void frmSeekImg::FitImg()
 {

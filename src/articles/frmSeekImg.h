@@ -3,6 +3,7 @@
 // tiles: a short preview of the tile's picture that closes by itself after about two
 // seconds unless it is clicked; a click opens the tile's target.
 
+#include "ui_frmSeekImg.h"
 #include <QDialog>
 #include <QString>
 #include <functional>
@@ -11,29 +12,23 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QTimer;
-namespace Ui
-{
-class frmSeekImg;
-}
 namespace ui
 {
 class CommandBar;
 class Tool;
 } // namespace ui
 
-class frmSeekImg : public QDialog
+// The form's controls:
+//   Text1: the path of the picture or, in a preview, the tile's target
+//   Text2: the kind of picture: "3" a tile preview
+class frmSeekImg : public QDialog, public Ui::frmSeekImgForm
 {
     Q_OBJECT
 public:
     explicit frmSeekImg(QWidget *parent = nullptr);
     ~frmSeekImg() override;
 
-    QLabel *Picture1;
-    ui::CommandBar *ActiveBar21;
     QTimer *Timer1;
-    QLineEdit *Text1; // the path of the picture or, in a preview, the tile's target
-    QLineEdit *Text2; // the kind of picture: "3" a tile preview
-    QCheckBox *Check1;
 
     QString Tag() const { return tag_; }
     void setTag(const QString &tag) { tag_ = tag; }
@@ -52,7 +47,6 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    Ui::frmSeekImg *form_;
     QString tag_;
     int ticks_ = 0;
 };

@@ -1,7 +1,5 @@
 #include "shell/Login.h"
 
-#include "ui_Login.h"
-
 #include "articles/frmSeekImg.h"
 #include "core/ErrorBox.h"
 #include "core/FieldChecks.h"
@@ -71,28 +69,9 @@ bool positionOnUser(db::Recordset &users, const QString &typed, const QString &p
 
 } // namespace
 
-Login::Login(QWidget *parent) : QDialog(parent), form_(new Ui::Login)
+Login::Login(QWidget *parent) : QDialog(parent)
 {
-    form_->setupUi(this);
-    txtUserName = form_->txtUserName;
-    txtPassword = form_->txtPassword;
-    MaskEdBox1 = form_->MaskEdBox1;
-    Text1 = form_->Text1;
-    VScroll1 = form_->VScroll1;
-    DBCombo1 = form_->DBCombo1;
-    DBCombo2 = form_->DBCombo2;
-    DatUT = form_->DatUT;
-    DatAZ = form_->DatAZ;
-    DatDom = form_->DatDom;
-    ActiveBar31 = form_->ActiveBar31;
-    ActiveBar32 = form_->ActiveBar32;
-    Label10 = form_->Label10;
-    Label9 = form_->Label9;
-    Label6 = form_->Label6;
-    Label8 = form_->Label8;
-    lblWarning = form_->lblWarning;
-    picLogo = form_->picLogo;
-    Image1 = form_->Image1;
+    setupUi(this);
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(1200);
@@ -102,7 +81,7 @@ Login::Login(QWidget *parent) : QDialog(parent), form_(new Ui::Login)
     DatUT->hide();
     DatAZ->hide();
     DatDom->hide();
-    form_->Label7->hide();
+    Label7->hide();
     DBCombo2->hide();
     txtUserName->setMaxLength(15);
     MaskEdBox1->setMask(QStringLiteral("##-##-##"));
@@ -135,10 +114,7 @@ Login::Login(QWidget *parent) : QDialog(parent), form_(new Ui::Login)
     Form_Initialize();
 }
 
-Login::~Login()
-{
-    delete form_;
-}
+Login::~Login() = default;
 
 QString Login::companyFolder() const
 {

@@ -6,6 +6,7 @@
 
 #include "core/DataAccess.h"
 
+#include "ui_Login.h"
 #include <QDialog>
 #include <QString>
 
@@ -13,10 +14,6 @@ class QLabel;
 class QLineEdit;
 class QScrollBar;
 class QTimer;
-namespace Ui
-{
-class Login;
-}
 namespace ui
 {
 class CommandBar;
@@ -26,7 +23,7 @@ class MaskEdBox;
 class Tool;
 } // namespace ui
 
-class Login : public QDialog
+class Login : public QDialog, public Ui::LoginForm
 {
     Q_OBJECT
 public:
@@ -36,25 +33,6 @@ public:
     // The user confirmed the login.
     bool OK = false;
 
-    ui::MaskEdBox *txtUserName;
-    QLineEdit *txtPassword;
-    ui::MaskEdBox *MaskEdBox1;
-    QLineEdit *Text1;
-    QScrollBar *VScroll1;
-    ui::DataCombo *DBCombo1;
-    ui::DataCombo *DBCombo2;
-    ui::DataControl *DatUT;
-    ui::DataControl *DatAZ;
-    ui::DataControl *DatDom;
-    ui::CommandBar *ActiveBar31;
-    ui::CommandBar *ActiveBar32;
-    QLabel *Label10;
-    QLabel *Label9;
-    QLabel *Label6;
-    QLabel *Label8;
-    QLabel *lblWarning;
-    QLabel *picLogo;
-    QLabel *Image1;
     QTimer *Timer1;
 
     // The program code of the users listed (Label10's tag in the window's design).
@@ -93,7 +71,6 @@ private:
     void refreshImageToolTip();
     void onToolClick(ui::Tool *tool);
 
-    Ui::Login *form_;
     QString label10Tag_;
     QString dateTag_;
     QString companyCode_ = QStringLiteral("001");

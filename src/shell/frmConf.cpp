@@ -37,7 +37,6 @@
 
 #include "core/ProgramTexts.h"
 #include "core/RoutineBoundary.h"
-#include "ui_frmConf.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -92,8 +91,7 @@ struct RangeRule {
 
 } // namespace
 
-frmConf::frmConf(QWidget *parent)
-    : WorkWindow(QStringLiteral("frmConf"), QStringLiteral("Configurazione"), parent), form_(new Ui::frmConfForm)
+frmConf::frmConf(QWidget *parent) : WorkWindow(QStringLiteral("frmConf"), QStringLiteral("Configurazione"), parent)
 {
     ActiveBarPrc = addToolbar(QStringLiteral("ActiveBarPrc"),
                               {QStringLiteral("Other"), QStringLiteral("ToDoList"), QStringLiteral("Stampa"),
@@ -106,56 +104,14 @@ frmConf::frmConf(QWidget *parent)
     band.Tools(QStringLiteral("Uscita")).setCaption(QStringLiteral("Uscita"));
 
     auto *body = addControl<QWidget>(QStringLiteral("frmConfForm"));
-    form_->setupUi(body);
-    SSTab1 = form_->SSTab1;
-    DatAZ = form_->DatAZ;
-    DatConf = form_->DatConf;
-    DatAnni = form_->DatAnni;
-    DBCombo3 = form_->DBCombo3;
-    MaskEdBox104 = form_->MaskEdBox104;
-    Text2 = form_->Text2;
-    VScroll1 = form_->VScroll1;
-    MaskEdBox2 = form_->MaskEdBox2;
-    MaskEdBox4 = form_->MaskEdBox4;
-    MaskEdBox3 = form_->MaskEdBox3;
-    MaskEdBox8 = form_->MaskEdBox8;
-    MaskEdBox16 = form_->MaskEdBox16;
-    MaskEdBox18 = form_->MaskEdBox18;
-    MaskEdBox180 = form_->MaskEdBox180;
-    MaskEdBox36 = form_->MaskEdBox36;
-    MaskEdBox17 = form_->MaskEdBox17;
-    MaskEdBox1 = form_->MaskEdBox1;
-    Label10 = form_->Label10;
-    Label1 = form_->Label1;
-    Check1 = form_->Check1;
-    Check2 = form_->Check2;
-    Check9 = form_->Check9;
-    Check7 = form_->Check7;
-    Check6 = form_->Check6;
-    Check5 = form_->Check5;
-    Check4 = form_->Check4;
-    Command4 = form_->Command4;
-    Command5 = form_->Command5;
-    Combo1 = form_->Combo1;
-    Combo2 = form_->Combo2;
-    Combo3 = form_->Combo3;
-    MaskEdBox20 = form_->MaskEdBox20;
-    Command3 = form_->Command3;
-    DatTck = form_->DatTck;
-    DatMail = form_->DatMail;
-    GridMail = form_->GridMail;
-    Text1 = form_->Text1;
-    Option1 = form_->Option1;
-    Option2 = form_->Option2;
-    MaskEdBox12 = form_->MaskEdBox12;
-    MaskEdBox13 = form_->MaskEdBox13;
+    setupUi(body);
 
     ActiveBar21 = new ui::CommandBar;
     ActiveBar21->setObjectName(QStringLiteral("ActiveBar21"));
     ui::Band &mailBand = ActiveBar21->addBand(QStringLiteral("Principale"), ui::BandType::Toolbar);
     for (const char *tool : {"Nuovo", "Modifica", "Elimina"})
         mailBand.addTool(QString::fromLatin1(tool));
-    auto *place = new QVBoxLayout(form_->ActiveBar21Place);
+    auto *place = new QVBoxLayout(ActiveBar21Place);
     place->setContentsMargins(0, 0, 0, 0);
     place->addWidget(ActiveBar21);
 
@@ -208,10 +164,7 @@ frmConf::frmConf(QWidget *parent)
     Form_Load();
 }
 
-frmConf::~frmConf()
-{
-    delete form_;
-}
+frmConf::~frmConf() = default;
 
 PrincTesor *frmConf::mainWindow() const
 {

@@ -16,6 +16,7 @@
 #include "core/DataAccess.h"
 #include "core/WorkWindow.h"
 #include "platform/db/Recordset.h"
+#include "ui_frmConf.h"
 
 class QCheckBox;
 class QComboBox;
@@ -28,10 +29,6 @@ class QScrollBar;
 class QTabWidget;
 class PrincTesor;
 struct CompanyFolders;
-namespace Ui
-{
-class frmConfForm;
-}
 namespace ui
 {
 class CommandBar;
@@ -41,7 +38,38 @@ class DataGrid;
 class MaskEdBox;
 } // namespace ui
 
-class frmConf : public WorkWindow
+// The form's controls:
+//   SSTab1: "Generale", " Agenzia, Tickets"
+//   DatAZ: the companies (DITTE.mdf)
+//   DatConf: the settings row (CONTAB.mdf, tbTConf)
+//   DatAnni: the company's years (ANNI.mdf)
+//   DBCombo3: the company
+//   MaskEdBox104: "DATA": the working date
+//   Text2: "ESERCIZIO": ANNO of DatAnni
+//   VScroll1: the year, first to last ANNO
+//   MaskEdBox2: "Num. Decimali" (NUMDECD)
+//   MaskEdBox4: "Num. Decimali Q.tà" (NUMDECQ)
+//   MaskEdBox3: "Ricerca per ..." (FINDA)
+//   MaskEdBox8: "Posiziona Cursore" (PRDFCOD)
+//   MaskEdBox16: "Num. Integrativo"
+//   MaskEdBox18: "Tecnologia 4.0"
+//   MaskEdBox180: "Utilità (BOMs, ...)"
+//   MaskEdBox36: "(E-Mail) Allarmi di produzione"
+//   MaskEdBox17: "Costo Fisso (NC)"
+//   MaskEdBox1: "Sistemazioni" (RITARDO at design time)
+//   Check1: CALCOF → CalcOF
+//   Check2: PREVCONS → PrevCons
+//   Check9: MESSAGGI → Messaggi
+//   Check7: → FrzRic
+//   Check6: RICTAB → RicTab
+//   Check5: unbound
+//   Check4: "Logo" (BACKLOGO)
+//   Command4: the background colour (BACKCOLOR)
+//   Command5: the logo file (PATHLOGO)
+//   Combo1: "Stato" (vocabulary 438)
+//   Combo2: "Priorità" (25)
+//   Combo3: "Previsto per ..." (440)
+class frmConf : public WorkWindow, public Ui::frmConfForm
 {
     Q_OBJECT
 public:
@@ -49,51 +77,9 @@ public:
     ~frmConf() override;
 
     ui::CommandBar *ActiveBarPrc; // "Other", "ToDoList", "Stampa", "Info Tecniche", "Uscita"
-    QTabWidget *SSTab1;           // "Generale", " Agenzia, Tickets"
-    ui::DataControl *DatAZ;       // the companies (DITTE.mdf)
-    ui::DataControl *DatConf;     // the settings row (CONTAB.mdf, tbTConf)
-    ui::DataControl *DatAnni;     // the company's years (ANNI.mdf)
-    ui::DataCombo *DBCombo3;      // the company
-    ui::MaskEdBox *MaskEdBox104;  // "DATA": the working date
-    ui::MaskEdBox *Text2;         // "ESERCIZIO": ANNO of DatAnni
-    QScrollBar *VScroll1;         // the year, first to last ANNO
-    ui::MaskEdBox *MaskEdBox2;    // "Num. Decimali" (NUMDECD)
-    ui::MaskEdBox *MaskEdBox4;    // "Num. Decimali Q.tà" (NUMDECQ)
-    ui::MaskEdBox *MaskEdBox3;    // "Ricerca per ..." (FINDA)
-    ui::MaskEdBox *MaskEdBox8;    // "Posiziona Cursore" (PRDFCOD)
-    ui::MaskEdBox *MaskEdBox16;   // "Num. Integrativo"
-    ui::MaskEdBox *MaskEdBox18;   // "Tecnologia 4.0"
-    ui::MaskEdBox *MaskEdBox180;  // "Utilità (BOMs, ...)"
-    ui::MaskEdBox *MaskEdBox36;   // "(E-Mail) Allarmi di produzione"
-    ui::MaskEdBox *MaskEdBox17;   // "Costo Fisso (NC)"
-    ui::MaskEdBox *MaskEdBox1;    // "Sistemazioni" (RITARDO at design time)
-    QLabel *Label10;
-    QLabel *Label1;
-    QCheckBox *Check1;     // CALCOF → CalcOF
-    QCheckBox *Check2;     // PREVCONS → PrevCons
-    QCheckBox *Check9;     // MESSAGGI → Messaggi
-    QCheckBox *Check7;     // → FrzRic
-    QCheckBox *Check6;     // RICTAB → RicTab
-    QCheckBox *Check5;     // unbound
-    QCheckBox *Check4;     // "Logo" (BACKLOGO)
-    QPushButton *Command4; // the background colour (BACKCOLOR)
-    QPushButton *Command5; // the logo file (PATHLOGO)
 
     // Tab " Agenzia, Tickets".
-    QComboBox *Combo1; // "Stato" (vocabulary 438)
-    QComboBox *Combo2; // "Priorità" (25)
-    QComboBox *Combo3; // "Previsto per ..." (440)
-    ui::MaskEdBox *MaskEdBox20;
-    QPushButton *Command3;
-    ui::DataControl *DatTck;
-    ui::DataControl *DatMail;
-    ui::DataGrid *GridMail;
     ui::CommandBar *ActiveBar21; // "Nuovo", "Modifica", "Elimina"
-    QLineEdit *Text1;
-    QRadioButton *Option1;
-    QRadioButton *Option2;
-    ui::MaskEdBox *MaskEdBox12;
-    ui::MaskEdBox *MaskEdBox13;
 
     // The events, public so that they can be driven as the user drives them.
     void Form_Activate();
@@ -149,7 +135,6 @@ private:
                   db::RecordsetPtr &options1);
     PrincTesor *mainWindow() const;
 
-    Ui::frmConfForm *form_;
     bool settingScroll_ = false;
     // A switch of company or year is running: activations in between change nothing.
     bool busy_ = false;

@@ -2,15 +2,13 @@
 
 #include "core/ErrorBox.h"
 #include "core/Messages.h"
+#include "core/RoutineBoundary.h"
 #include "core/ToolbarPictures.h"
 #include "platform/ui/CommandBar.h"
 #include "platform/ui/ControlError.h"
 #include "platform/ui/DataControl.h"
 #include "platform/ui/MaskEdBox.h"
 #include "shell/BoundCheckBoxes.h"
-
-#include "core/RoutineBoundary.h"
-#include "ui_frmConfTDL.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -43,28 +41,9 @@ void showPosition(QComboBox *combo, int position)
 } // namespace
 
 frmConfTDL::frmConfTDL(QWidget *parent)
-    : SettingsDialog(QStringLiteral("frmConfTDL"), QStringLiteral("To Do List"), 5265, 8565, parent),
-      form_(new Ui::frmConfTDLForm)
+    : SettingsDialog(QStringLiteral("frmConfTDL"), QStringLiteral("To Do List"), 5265, 8565, parent)
 {
-    form_->setupUi(body());
-    DatConf = form_->DatConf;
-    Check5 = form_->Check5;
-    Check6 = form_->Check6;
-    Check1 = form_->Check1;
-    Check2 = form_->Check2;
-    Check3 = form_->Check3;
-    Check4 = form_->Check4;
-    Check7 = form_->Check7;
-    Check8 = form_->Check8;
-    Check9 = form_->Check9;
-    Combo1 = form_->Combo1;
-    Combo2 = form_->Combo2;
-    OptMem1 = form_->OptMem1;
-    OptMem2 = form_->OptMem2;
-    MaskEdBox6 = form_->MaskEdBox6;
-    MaskEdBox1 = form_->MaskEdBox1;
-    MaskEdBox2 = form_->MaskEdBox2;
-    MaskEdBox3 = form_->MaskEdBox3;
+    setupUi(body());
 
     auto *checks = new BoundCheckBoxes(DatConf, this);
     const QList<QCheckBox *> kinds = {Check5, Check6, Check1, Check2, Check3, Check4, Check7, Check8, Check9};
@@ -88,10 +67,7 @@ frmConfTDL::frmConfTDL(QWidget *parent)
     DizionCmbBx(6, 1, Combo2);
 }
 
-frmConfTDL::~frmConfTDL()
-{
-    delete form_;
-}
+frmConfTDL::~frmConfTDL() = default;
 
 void frmConfTDL::ElabCmb1x()
 {

@@ -9,46 +9,28 @@
 
 #include "shell/SettingsDialog.h"
 
+#include "ui_frmConfTDL.h"
 #include <QString>
 
 class QCheckBox;
 class QComboBox;
 class QRadioButton;
-namespace Ui
-{
-class frmConfTDLForm;
-}
 namespace ui
 {
 class DataControl;
 class MaskEdBox;
 } // namespace ui
 
-class frmConfTDL : public SettingsDialog
+// The form's controls: Check5, Check6, Check1 … Check4, Check7 … Check9 the kinds TODOLST1 …
+// TODOLST9; Combo1 and Combo2 the periodicities PERIODO and PERIODO1 (vocabulary lists 5 and
+// 6); OptMem1 "Griglia" and OptMem2 "Campo" (CAMPGRIG 0 and 1); MaskEdBox6, MaskEdBox1,
+// MaskEdBox2, MaskEdBox3 the captions XC1 … XC4.
+class frmConfTDL : public SettingsDialog, public Ui::frmConfTDLForm
 {
     Q_OBJECT
 public:
     explicit frmConfTDL(QWidget *parent = nullptr);
     ~frmConfTDL() override;
-
-    ui::DataControl *DatConf;
-    QCheckBox *Check5;         // TODOLST1 "Pross. Incontro  (ULTIMO/PROSS. ...)"
-    QCheckBox *Check6;         // TODOLST2
-    QCheckBox *Check1;         // TODOLST3
-    QCheckBox *Check2;         // TODOLST4
-    QCheckBox *Check3;         // TODOLST5
-    QCheckBox *Check4;         // TODOLST6
-    QCheckBox *Check7;         // TODOLST7
-    QCheckBox *Check8;         // TODOLST8
-    QCheckBox *Check9;         // TODOLST9
-    QComboBox *Combo1;         // "Periodicità (Pianificato ...)": PERIODO, vocabulary list 5
-    QComboBox *Combo2;         // "Periodicità (Allarmi ...)": PERIODO1, vocabulary list 6
-    QRadioButton *OptMem1;     // "Griglia": CAMPGRIG 0
-    QRadioButton *OptMem2;     // "Campo": CAMPGRIG 1
-    ui::MaskEdBox *MaskEdBox6; // XC1
-    ui::MaskEdBox *MaskEdBox1; // XC2
-    ui::MaskEdBox *MaskEdBox2; // XC3
-    ui::MaskEdBox *MaskEdBox3; // XC4
 
     // Sets the two periodicity lists from the row.
     void ElabCmb1x();
@@ -64,6 +46,4 @@ protected:
 
 private:
     void periodClicked(QComboBox *combo, const QString &field);
-
-    Ui::frmConfTDLForm *form_;
 };

@@ -16,7 +16,6 @@
 
 #include "core/ProgramTexts.h"
 #include "core/RoutineBoundary.h"
-#include "ui_frmCtConfA.h"
 
 #include <QFileInfo>
 
@@ -45,21 +44,9 @@ QStringList columnsOf(const QString &connectionString, const QString &table)
 } // namespace
 
 frmCtConfA::frmCtConfA(QWidget *parent)
-    : SettingsDialog(QStringLiteral("frmCtConfA"), QStringLiteral("Altro"), 10905, 6225, parent),
-      form_(new Ui::frmCtConfAForm)
+    : SettingsDialog(QStringLiteral("frmCtConfA"), QStringLiteral("Altro"), 10905, 6225, parent)
 {
-    form_->setupUi(body());
-    DatConf1 = form_->DatConf1;
-    MaskEdBox84 = form_->MaskEdBox84;
-    MaskEdBox86 = form_->MaskEdBox86;
-    MaskEdBox88 = form_->MaskEdBox88;
-    MaskEdBox85 = form_->MaskEdBox85;
-    MaskEdBox87 = form_->MaskEdBox87;
-    MaskEdBox89 = form_->MaskEdBox89;
-    Text4 = form_->Text4;
-    Text5 = form_->Text5;
-    Text6 = form_->Text6;
-    Text2 = form_->Text2;
+    setupUi(body());
 
     const QList<QPair<ui::MaskEdBox *, QString>> bindings = {
         {MaskEdBox84, QStringLiteral("PRODUZM1")}, {MaskEdBox86, QStringLiteral("PRODUZM2")},
@@ -87,10 +74,7 @@ frmCtConfA::frmCtConfA(QWidget *parent)
     ActBarIco(ActiveBarPrc, QString(), icons, 0);
 }
 
-frmCtConfA::~frmCtConfA()
-{
-    delete form_;
-}
+frmCtConfA::~frmCtConfA() = default;
 
 bool frmCtConfA::editsProgramSettings()
 {

@@ -16,37 +16,33 @@
 
 #include "shell/SettingsDialog.h"
 
+#include "ui_frmCtConfA.h"
 #include <QString>
 #include <QStringList>
 
-namespace Ui
-{
-class frmCtConfAForm;
-}
 namespace ui
 {
 class DataControl;
 class MaskEdBox;
 } // namespace ui
 
-class frmCtConfA : public SettingsDialog
+// The form's controls:
+//   MaskEdBox84: "Voce di Menu" 1 (PRODUZM1)
+//   MaskEdBox86: PRODUZM2
+//   MaskEdBox88: PRODUZM3
+//   MaskEdBox85: "Path di procedura" 1 (PRODUZ1)
+//   MaskEdBox87: PRODUZ2
+//   MaskEdBox89: PRODUZ3
+//   Text4: QRYINTEGRART: "WHERE …" after "SELECT * FROM tbArticoli"
+//   Text5: QRYINTEGRDIST: "WHERE …" after "SELECT * FROM tbDist"
+//   Text6: QRYINTEGRCF: the condition after "… tbClienti/tbFornitori WHERE"
+//   Text2: SALVATAG: the backup procedure
+class frmCtConfA : public SettingsDialog, public Ui::frmCtConfAForm
 {
     Q_OBJECT
 public:
     explicit frmCtConfA(QWidget *parent = nullptr);
     ~frmCtConfA() override;
-
-    ui::DataControl *DatConf1;
-    ui::MaskEdBox *MaskEdBox84; // "Voce di Menu" 1 (PRODUZM1)
-    ui::MaskEdBox *MaskEdBox86; // PRODUZM2
-    ui::MaskEdBox *MaskEdBox88; // PRODUZM3
-    ui::MaskEdBox *MaskEdBox85; // "Path di procedura" 1 (PRODUZ1)
-    ui::MaskEdBox *MaskEdBox87; // PRODUZ2
-    ui::MaskEdBox *MaskEdBox89; // PRODUZ3
-    ui::MaskEdBox *Text4;       // QRYINTEGRART: "WHERE …" after "SELECT * FROM tbArticoli"
-    ui::MaskEdBox *Text5;       // QRYINTEGRDIST: "WHERE …" after "SELECT * FROM tbDist"
-    ui::MaskEdBox *Text6;       // QRYINTEGRCF: the condition after "… tbClienti/tbFornitori WHERE"
-    ui::MaskEdBox *Text2;       // SALVATAG: the backup procedure
 
     // True when the logged-in user may change the conditions and program paths.
     static bool editsProgramSettings();
@@ -72,6 +68,4 @@ private:
     // An accepted parties' condition (Text6) or backup procedure (Text2) is written into
     // the company's tbConf1 as well, which start-up and the backup read.
     void keepWhereItTakesEffect(ui::MaskEdBox *box);
-
-    Ui::frmCtConfAForm *form_;
 };

@@ -20,7 +20,6 @@
 
 #include "core/Languages.h"
 #include "core/ProgramTexts.h"
-#include "ui_frmSUTT.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -107,33 +106,14 @@ QString nextInCycle(const QString &value)
 
 } // namespace
 
-frmSUTT::frmSUTT(QWidget *parent)
-    : WorkWindow(QStringLiteral("frmSUTT"), QStringLiteral("Utenti e Password"), parent), form_(new Ui::frmSUTTForm)
+frmSUTT::frmSUTT(QWidget *parent) : WorkWindow(QStringLiteral("frmSUTT"), QStringLiteral("Utenti e Password"), parent)
 {
     setWindowFlag(Qt::WindowMaximizeButtonHint, false);
     ActiveBarPrc =
         addToolbar(QStringLiteral("ActiveBarPrc"), {QStringLiteral("Nuovo Utente"), QStringLiteral("Cancella"),
                                                     QStringLiteral("Modifica"), QStringLiteral("Uscita")});
     auto *body = addControl<QWidget>(QStringLiteral("frmSUTTForm"));
-    form_->setupUi(body);
-    DatSUTT = form_->DatSUTT;
-    GridSUTT = form_->GridSUTT;
-    MaskEdBox1 = form_->MaskEdBox1;
-    Label2 = form_->Label2;
-    Text1 = form_->Text1;
-    Text2 = form_->Text2;
-    Frame1 = form_->Frame1;
-    Frame2 = form_->Frame2;
-    Check1 = form_->Check1;
-    Check2 = form_->Check2;
-    Check3 = form_->Check3;
-    Check4 = form_->Check4;
-    Check5 = form_->Check5;
-    Check6 = form_->Check6;
-    Check7 = form_->Check7;
-    Check8 = form_->Check8;
-    Check9 = form_->Check9;
-    Check10 = form_->Check10;
+    setupUi(body);
 
     GridSUTT->setHoldLayout(true);
     GridSUTT->addColumn(QStringLiteral("NOMINATIVO"), QStringLiteral("Nominativo"));
@@ -162,10 +142,7 @@ frmSUTT::frmSUTT(QWidget *parent)
     setViewState();
 }
 
-frmSUTT::~frmSUTT()
-{
-    delete form_;
-}
+frmSUTT::~frmSUTT() = default;
 
 QString frmSUTT::listStatement()
 {

@@ -13,15 +13,12 @@
 
 #include "core/WorkWindow.h"
 #include "platform/db/Recordset.h"
+#include "ui_frmSUTT.h"
 
 class QCheckBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
-namespace Ui
-{
-class frmSUTTForm;
-}
 namespace ui
 {
 class CommandBar;
@@ -30,7 +27,18 @@ class DataGrid;
 class MaskEdBox;
 } // namespace ui
 
-class frmSUTT : public WorkWindow
+// The form's controls:
+//   GridSUTT: "Nominativo", "Dizionario", "Stampe"
+//   MaskEdBox1: "Utente"
+//   Label2: the password label (messages 910 and 911)
+//   Text1: password (current, then new)
+//   Text2: confirmation
+//   Frame1: " Privilegi dell'utente "
+//   Frame2: " Programmi abilitati (utente) "
+//   Check4: "...", unbound and always disabled
+//   Check9: A1
+//   Check10: A2
+class frmSUTT : public WorkWindow, public Ui::frmSUTTForm
 {
     Q_OBJECT
 public:
@@ -47,24 +55,6 @@ public:
     static QString listStatement();
 
     ui::CommandBar *ActiveBarPrc; // "Nuovo Utente", "Cancella", "Modifica", "Uscita"
-    ui::DataControl *DatSUTT;
-    ui::DataGrid *GridSUTT;    // "Nominativo", "Dizionario", "Stampe"
-    ui::MaskEdBox *MaskEdBox1; // "Utente"
-    QLabel *Label2;            // the password label (messages 910 and 911)
-    QLineEdit *Text1;          // password (current, then new)
-    QLineEdit *Text2;          // confirmation
-    QGroupBox *Frame1;         // " Privilegi dell'utente "
-    QGroupBox *Frame2;         // " Programmi abilitati (utente) "
-    QCheckBox *Check1;
-    QCheckBox *Check2;
-    QCheckBox *Check3;
-    QCheckBox *Check4; // "...", unbound and always disabled
-    QCheckBox *Check5;
-    QCheckBox *Check6;
-    QCheckBox *Check7;
-    QCheckBox *Check8;
-    QCheckBox *Check9;  // A1
-    QCheckBox *Check10; // A2
 
     // The commands and events, public so that they can be driven as the user drives them.
     void NuovoUtente();
@@ -92,7 +82,6 @@ private:
     bool builtInUser() const;
     db::RecordsetPtr users() const;
 
-    Ui::frmSUTTForm *form_;
     QList<QPair<QCheckBox *, QString>> rightBoxes_; // box and column
     State state_ = State::View;
 };
