@@ -2,26 +2,17 @@
 // ("Codici Materia Prima") opens empty and reads, after the user types a beginning, only the
 // first rows that match (at most the row limit of limited searches); the yardstick is
 // reading the whole table, which the lookup never does to show its first page.
-#include "core/DataAccess.h"
+#include "BenchInstallation.h"
 #include "core/Globals.h"
-#include "install/Installer.h"
 #include "lookup/DedicatedLists.h"
 #include "lookup/SeekXXX.h"
 #include "lookup/frmSeekXXX.h"
 #include "platform/db/Connection.h"
-#include "platform/db/HostPaths.h"
-#include "platform/db/Session.h"
 #include "platform/ui/DataControl.h"
 #include "platform/ui/MaskEdBox.h"
-#include "support/StandInMainWindow.h"
 
 #include <QApplication>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-
-#include <cstdio>
-#include <cstdlib>
-#include <memory>
 
 namespace
 {
@@ -29,49 +20,14 @@ namespace
 constexpr int articleRows = 100000;
 constexpr short rowLimit = 100;
 
-[[noreturn]] void fail(const QString &why)
-{
-    std::fprintf(stderr, "benchmark set-up failed: %s\n", why.toUtf8().constData());
-    std::exit(1);
-}
-
 // An installation on the embedded engine whose article table holds 100 000 articles.
-struct Installation {
-    QTemporaryDir root;
-    std::unique_ptr<StandInMainWindow> main; // the lookup takes its toolbar pictures from it
-    QString articles;                        // connection string of ARTICOLI
+struct Installation : BenchInstallation {
+    QString articles = company(QStringLiteral("ARTICOLI"));
 
     Installation()
     {
-        if (!root.isValid())
-            fail(QStringLiteral("cannot create a temporary folder"));
-        InstallOptions o;
-        o.root = root.path();
-        o.years = {2026};
-        o.sourceDir = QStringLiteral(ZAVRO_SOURCE_DIR);
-        const QString error = createInstallation(o);
-        if (!error.isEmpty())
-            fail(error);
-        db::clearSessionPool();
-        db::setInstallationRoot(root.path());
-        resetGlobals();
-        Globals &g = G();
-        g.SqlServer = QStringLiteral("(local)");
-        g.TipoAut = QStringLiteral("W");
-        g.UnitaDati = QStringLiteral("D");
-        g.PathZavro = QStringLiteral("D:\\DODERI\\");
-        g.PathAltro = QStringLiteral("D:\\DODERI\\ALTRO\\");
-        g.PathDitta = QStringLiteral("D:\\DODERI\\DITTE\\DITTA001\\");
-        g.Utente = QStringLiteral("ADMIN").leftJustified(15);
-        g.AnnoTab = QStringLiteral("26");
-        g.LimitMgTop = rowLimit;
-        main = std::make_unique<StandInMainWindow>();
-        g.Finestre.add(QStringLiteral("Zero"), main.get());
-        articles = connectionStringFor(g.PathDitta + QStringLiteral("ARTICOLI.mdf"));
-        try {
-            db::Connection c;
-            c.Open(articles);
-            c.BeginTrans();
+        G().LimitMgTop = rowLimit;
+        fill(articles, [](db::Connection &c) {
             const QString insert = QStringLiteral(
                 "INSERT INTO tbArticoli (CODICE, DESCRIZION, CODMP, CODMP1, UNITA_MIS1) VALUES (?, ?, ?, ?, ?)");
             for (int i = 1; i <= articleRows; ++i)
@@ -79,10 +35,7 @@ struct Installation {
                                    QStringLiteral("Articolo di prova numero %1").arg(i),
                                    QStringLiteral("MP%1").arg(i % 5000, 5, 10, QLatin1Char('0')),
                                    QStringLiteral("LAMIERA %1").arg(i % 37), QStringLiteral("PZ")});
-            c.CommitTrans();
-        } catch (const std::exception &e) {
-            fail(QString::fromUtf8(e.what()));
-        }
+        });
     }
 };
 

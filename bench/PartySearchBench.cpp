@@ -2,27 +2,18 @@
 // list is read again with the parties whose name begins with it (options QrySelCF and
 // FastExe: the list opens empty). The yardstick is the raw engine running the same query
 // with the same bound pattern, reading every row it returns.
-#include "core/DataAccess.h"
+#include "BenchInstallation.h"
 #include "core/Globals.h"
-#include "install/Installer.h"
 #include "lookup/SeekCF.h"
 #include "lookup/frmSeekCF.h"
 #include "platform/db/Connection.h"
-#include "platform/db/HostPaths.h"
-#include "platform/db/Session.h"
 #include "platform/ui/DataControl.h"
 #include "platform/ui/MaskEdBox.h"
-#include "support/StandInMainWindow.h"
 
 #include <QApplication>
 #include <QDirIterator>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
-
-#include <cstdio>
-#include <cstdlib>
-#include <memory>
 
 namespace
 {
@@ -30,51 +21,18 @@ namespace
 constexpr int partyRows = 100000;
 const QString typedPrefix = QStringLiteral("ROSSI EDIL");
 
-[[noreturn]] void fail(const QString &why)
-{
-    std::fprintf(stderr, "benchmark set-up failed: %s\n", why.toUtf8().constData());
-    std::exit(1);
-}
-
-struct Installation {
-    QTemporaryDir root;
-    std::unique_ptr<StandInMainWindow> main;
+struct Installation : BenchInstallation {
     QString clientiFile; // host path of CLIENTI
 
     Installation()
     {
-        if (!root.isValid())
-            fail(QStringLiteral("cannot create a temporary folder"));
-        InstallOptions o;
-        o.root = root.path();
-        o.years = {2026};
-        o.sourceDir = QStringLiteral(ZAVRO_SOURCE_DIR);
-        const QString error = createInstallation(o);
-        if (!error.isEmpty())
-            fail(error);
-        db::clearSessionPool();
-        db::setInstallationRoot(root.path());
-        resetGlobals();
         Globals &g = G();
-        g.SqlServer = QStringLiteral("(local)");
-        g.TipoAut = QStringLiteral("W");
-        g.UnitaDati = QStringLiteral("D");
-        g.PathZavro = QStringLiteral("D:\\DODERI\\");
-        g.PathAltro = QStringLiteral("D:\\DODERI\\ALTRO\\");
-        g.PathDitta = QStringLiteral("D:\\DODERI\\DITTE\\DITTA001\\");
-        g.Utente = QStringLiteral("ADMIN").leftJustified(15);
-        g.AnnoTab = QStringLiteral("26");
         g.QrySelCF = true;
         g.FastExe = true;
-        main = std::make_unique<StandInMainWindow>();
-        g.Finestre.add(QStringLiteral("Zero"), main.get());
-        const QString clienti = connectionStringFor(g.PathDitta + QStringLiteral("CLIENTI.mdf"));
-        const char *const words[] = {"ROSSI", "BIANCHI", "VERDI", "ESPOSITO", "RUSSO", "FERRARI", "ROMANO", "GALLO"};
-        const char *const trades[] = {"EDILIZIA", "MECCANICA", "IMPIANTI", "TRASPORTI", "SERVIZI"};
-        try {
-            db::Connection c;
-            c.Open(clienti);
-            c.BeginTrans();
+        fill(company(QStringLiteral("CLIENTI")), [](db::Connection &c) {
+            const char *const words[] = {"ROSSI", "BIANCHI", "VERDI",  "ESPOSITO",
+                                         "RUSSO", "FERRARI", "ROMANO", "GALLO"};
+            const char *const trades[] = {"EDILIZIA", "MECCANICA", "IMPIANTI", "TRASPORTI", "SERVIZI"};
             const QString insert = QStringLiteral("INSERT INTO tbClienti (NOMINATIVO, INDIRIZZO, CAP, LOCALITA, "
                                                   "PROVINCIA, PART_IVA) VALUES (?, ?, ?, ?, ?, ?)");
             for (int i = 1; i <= partyRows; ++i)
@@ -83,15 +41,12 @@ struct Installation {
                                        .arg(i),
                                    QStringLiteral("VIA ROMA %1").arg(i % 200), QStringLiteral("20121"),
                                    QStringLiteral("MILANO"), QStringLiteral("MI"), QString::number(10000000000LL + i)});
-            c.CommitTrans();
-        } catch (const std::exception &e) {
-            fail(QString::fromUtf8(e.what()));
-        }
+        });
         db::clearSessionPool();
         QDirIterator it(root.path(), {QStringLiteral("CLIENTI.mdf")}, QDir::Files, QDirIterator::Subdirectories);
         clientiFile = it.hasNext() ? it.next() : QString();
         if (clientiFile.isEmpty())
-            fail(QStringLiteral("no CLIENTI file"));
+            benchSetUpFailed(QStringLiteral("no CLIENTI file"));
     }
 };
 
@@ -127,7 +82,7 @@ void BM_RawEngineSameQuery(benchmark::State &state)
     const QString file = installation().clientiFile;
     sqlite3 *db = nullptr;
     if (sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
-        fail(QStringLiteral("cannot open ") + file);
+        benchSetUpFailed(QStringLiteral("cannot open ") + file);
     sqlite3_stmt *stmt = nullptr;
     sqlite3_prepare_v2(db, "SELECT * FROM tbClienti WHERE NOMINATIVO LIKE ? ESCAPE '!'", -1, &stmt, nullptr);
     const QByteArray pattern = (typedPrefix + u'%').toUtf8();

@@ -118,4 +118,17 @@ protected:
     db::Connection conn;
 };
 
+// The catalogue with its three articles in place.
+class ArticlesTest : public DbTest
+{
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        if (IsSkipped())
+            return;
+        seedArticles();
+    }
+};
+
 } // namespace dbtest

@@ -11,20 +11,9 @@
 namespace
 {
 
-using dbtest::DbTest;
 using dbtest::expectDbError;
 
-class Dialect : public DbTest
-{
-protected:
-    void SetUp() override
-    {
-        DbTest::SetUp();
-        if (IsSkipped())
-            return;
-        seedArticles();
-    }
-};
+using Dialect = dbtest::ArticlesTest;
 
 TEST_F(Dialect, ConstructsMeanWhatTheyMeanOnTheOriginalServer)
 {

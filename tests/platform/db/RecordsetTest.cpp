@@ -7,19 +7,11 @@
 namespace
 {
 
-using dbtest::DbTest;
 using dbtest::expectDbError;
 
-class RecordsetTest : public DbTest
+class RecordsetTest : public dbtest::ArticlesTest
 {
 protected:
-    void SetUp() override
-    {
-        DbTest::SetUp();
-        if (IsSkipped())
-            return;
-        seedArticles();
-    }
     db::RecordsetPtr open(const QString &sql = QStringLiteral("SELECT * FROM Articoli ORDER BY Id"),
                           int lockType = db::adLockOptimistic)
     {

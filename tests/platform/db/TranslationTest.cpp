@@ -8,20 +8,9 @@
 namespace
 {
 
-using dbtest::DbTest;
 using dbtest::expectDbError;
 
-class Translation : public DbTest
-{
-protected:
-    void SetUp() override
-    {
-        DbTest::SetUp();
-        if (IsSkipped())
-            return;
-        seedArticles();
-    }
-};
+using Translation = dbtest::ArticlesTest;
 
 TEST_F(Translation, TopLimitsRowsAlsoInSubqueriesAndWithBoundLimit)
 {

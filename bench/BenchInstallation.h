@@ -1,0 +1,78 @@
+#pragma once
+// The set-up the window benchmarks share: a fresh installation on the embedded engine in a
+// temporary folder (company 001, year 2026), the globals of user ADMIN logged in on it and
+// the stand-in main window the windows take their toolbar pictures from. Each benchmark
+// fills the tables it measures through `company(...)` and `fill(...)`.
+#include "core/DataAccess.h"
+#include "core/Globals.h"
+#include "install/Installer.h"
+#include "platform/db/Connection.h"
+#include "platform/db/HostPaths.h"
+#include "platform/db/Session.h"
+#include "support/StandInMainWindow.h"
+
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <functional>
+#include <memory>
+
+[[noreturn]] inline void benchSetUpFailed(const QString &why)
+{
+    std::fprintf(stderr, "benchmark set-up failed: %s\n", why.toUtf8().constData());
+    std::exit(1);
+}
+
+struct BenchInstallation {
+    QTemporaryDir root;
+    std::unique_ptr<StandInMainWindow> main;
+
+    BenchInstallation()
+    {
+        if (!root.isValid())
+            benchSetUpFailed(QStringLiteral("cannot create a temporary folder"));
+        InstallOptions o;
+        o.root = root.path();
+        o.years = {2026};
+        o.sourceDir = QStringLiteral(ZAVRO_SOURCE_DIR);
+        const QString error = createInstallation(o);
+        if (!error.isEmpty())
+            benchSetUpFailed(error);
+        db::clearSessionPool();
+        db::setInstallationRoot(root.path());
+        resetGlobals();
+        Globals &g = G();
+        g.SqlServer = QStringLiteral("(local)");
+        g.TipoAut = QStringLiteral("W");
+        g.UnitaDati = QStringLiteral("D");
+        g.PathZavro = QStringLiteral("D:\\DODERI\\");
+        g.PathAltro = QStringLiteral("D:\\DODERI\\ALTRO\\");
+        g.PathDitta = QStringLiteral("D:\\DODERI\\DITTE\\DITTA001\\");
+        g.Utente = QStringLiteral("ADMIN").leftJustified(15);
+        g.AnnoTab = QStringLiteral("26");
+        main = std::make_unique<StandInMainWindow>();
+        g.Finestre.add(QStringLiteral("Zero"), main.get());
+    }
+
+    // The connection string of a company catalogue ("ARTICOLI", "CLIENTI").
+    static QString company(const QString &catalogue)
+    {
+        return connectionStringFor(G().PathDitta + catalogue + QStringLiteral(".mdf"));
+    }
+
+    // Runs `insertRows` on the catalogue in one transaction; any error ends the benchmark.
+    static void fill(const QString &connectionString, const std::function<void(db::Connection &)> &insertRows)
+    {
+        try {
+            db::Connection c;
+            c.Open(connectionString);
+            c.BeginTrans();
+            insertRows(c);
+            c.CommitTrans();
+        } catch (const std::exception &e) {
+            benchSetUpFailed(QString::fromUtf8(e.what()));
+        }
+    }
+};
