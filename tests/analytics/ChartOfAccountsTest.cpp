@@ -12,6 +12,7 @@
 #include "printing/frmSttpV.h"
 
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 
@@ -319,8 +320,9 @@ TEST_F(ChartOfAccountsTest, DeletionGuards)
             prompt.answer(ui::vbOK);
         moveTo(w->DatPCA, QStringLiteral("CODCONTO"), QString::fromLatin1(c.code));
         w->ActiveBar21->click(QStringLiteral("Principale"), QStringLiteral("Cancella"));
-        if (!c.message.isEmpty())
+        if (!c.message.isEmpty()) {
             EXPECT_EQ(prompt.texts().last(), c.message);
+        }
         EXPECT_EQ(stored(QStringLiteral("CODCONTO"), QString::fromLatin1(c.code)).isValid(), !c.message.isEmpty());
     }
     // a one-character code goes only for the SERVICE user
