@@ -10,6 +10,7 @@
 #include "platform/ui/TestPrompt.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QRadioButton>
 #include <QTabWidget>
 
