@@ -11,6 +11,7 @@
 #include "platform/ui/TestPrompt.h"
 #include "printing/frmSttpV.h"
 
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
