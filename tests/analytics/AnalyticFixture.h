@@ -11,9 +11,11 @@
 #include "platform/ui/DataControl.h"
 #include "platform/ui/DataGrid.h"
 #include "support/InstallationFixture.h"
+#include "support/StandInMainWindow.h"
 
 #include <QApplication>
 #include <QVariant>
+#include <memory>
 
 class AnalyticTest : public InstallationTest
 {
@@ -32,12 +34,18 @@ protected:
         g.AutoCda = QStringLiteral("NUOVO");
         g.CartellaCondivisa = QStringLiteral("D:\\CONDIVISA\\");
         g.CartellaStampe = QStringLiteral("D:\\CONDIVISA\\STAMPE\\");
+        main = std::make_unique<StandInMainWindow>();
+        g.Finestre.add(QStringLiteral("Zero"), main.get());
     }
     void TearDown() override
     {
+        G().Finestre.remove(QStringLiteral("Zero"));
+        main.reset();
         DizionAC(0);
         InstallationTest::TearDown();
     }
+
+    std::unique_ptr<StandInMainWindow> main;
 
     QString contab() const { return connectionStringFor(G().PathDitta + QStringLiteral("CONTAB.mdf")); }
     QString contabpn() const { return connectionStringFor(G().PathDitta + QStringLiteral("CONTABPN.mdf")); }

@@ -135,11 +135,12 @@ protected:
 // prints the chart.
 TEST_F(ChartOfAccountsTest, ANewAccountUnderAGroupIsFoundAndPrinted)
 {
+    ui::TestPrompt prompt;
     moveTo(w->DatPCA, QStringLiteral("CODCONTO"), QStringLiteral("1020"));
     w->ActiveBar21->click(QStringLiteral("Principale"), QStringLiteral("Crea"));
     ASSERT_EQ(w->SSTab1->currentIndex(), 1);
     ASSERT_TRUE(w->rowLocked());
-    EXPECT_EQ(w->MaskEdBox2->ClipText().trimmed(), QStringLiteral("1020XX"));
+    EXPECT_EQ(w->DatPCA->Recordset()->value(QStringLiteral("CODCONTO")).toString(), QStringLiteral("1020XX"));
     EXPECT_TRUE(w->MaskEdBox2->isEnabled());
     EXPECT_EQ(w->Text5->text(), QStringLiteral("1020"));
     EXPECT_FALSE(toolEnabled(QStringLiteral("Crea")));
@@ -252,6 +253,7 @@ TEST_F(ChartOfAccountsTest, CreaNeedsAnAccountThatTakesChildren)
 // which keeps the cost classification it hides.
 TEST_F(ChartOfAccountsTest, CostSpecificationsSetTheKindOfCost)
 {
+    ui::TestPrompt prompt;
     moveTo(w->DatPCA, QStringLiteral("CODCONTO"), QStringLiteral("101002"));
     w->SSTab1->setCurrentIndex(1);
     ASSERT_TRUE(w->rowLocked());
@@ -285,6 +287,7 @@ TEST_F(ChartOfAccountsTest, CostSpecificationsSetTheKindOfCost)
 
 TEST_F(ChartOfAccountsTest, ACategoryTakesNoCentre)
 {
+    ui::TestPrompt prompt;
     moveTo(w->DatPCA, QStringLiteral("CODCONTO"), QStringLiteral("10"));
     w->SSTab1->setCurrentIndex(1);
     EXPECT_FALSE(w->Command1->isEnabled());
