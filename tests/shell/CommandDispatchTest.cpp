@@ -365,14 +365,12 @@ TEST_F(DispatchTest, EveryToolOfTheLeastFormWindowsDoesItsJobOrSaysItIsNotAvaila
         QStringLiteral("frmTesMov"),    QStringLiteral("frmTesMovC"),  QStringLiteral("frmTesAnD"),
         QStringLiteral("frmTesAnC"),    QStringLiteral("frmTesAnR"),   QStringLiteral("frmTesAnP"),
         QStringLiteral("frmSttp"),      QStringLiteral("frmStatBI"),   QStringLiteral("frmDashboard"),
-        QStringLiteral("frmCoPCA"),     QStringLiteral("frmCausAna"),  QStringLiteral("frmCdC"),
         QStringLiteral("frmPrdCC"),     QStringLiteral("frmOper"),     QStringLiteral("frmMovAna"),
         QStringLiteral("frmComm"),      QStringLiteral("frmMovBud"),   QStringLiteral("frmBudget"),
         QStringLiteral("frmContratti"), QStringLiteral("frmAAnalisi"), QStringLiteral("frmSistmz"),
         QStringLiteral("frmSModuli")};
     // Tools that do their job: the prints of the lists that the report runner serves.
-    const QSet<QString> working = {QStringLiteral("frmCausTes/Stampa"), QStringLiteral("frmClasTes/Stampa"),
-                                   QStringLiteral("frmCoPCA/Stampa")};
+    const QSet<QString> working = {QStringLiteral("frmCausTes/Stampa"), QStringLiteral("frmClasTes/Stampa")};
     ui::TestPrompt prompt;
     QSet<QString> seen;
     int answered = 0;

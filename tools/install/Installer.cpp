@@ -1,5 +1,6 @@
 #include "install/Installer.h"
 
+#include "install/DemoAnalytics.h"
 #include "install/DemoParties.h"
 
 #include "core/DataAccess.h"
@@ -356,6 +357,9 @@ QString createInstallation(const InstallOptions &o, QMap<QString, QString> *gene
         createCompanyCatalogues(o, QStringLiteral("001"));
         if (o.demo)
             installDemoParties(o);
+        if (o.demo)
+            seedDemoAnalytics(*openCatalogue(o, storedRoot(o) + QStringLiteral("DITTE\\DITTA001\\CONTAB.mdf")),
+                              o.sourceDir + QStringLiteral("/data/demo/analytics"));
         db::clearSessionPool();
         return {};
     } catch (const db::DbException &e) {

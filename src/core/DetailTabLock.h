@@ -1,0 +1,49 @@
+#pragma once
+// The record lock of a list-and-detail window: entering the detail tab locks the list's
+// current row (BlockRdAdoTB on the window's own connection, lock time-out 0) and the data
+// control then shows that row alone; returning to the list, or closing the window, writes
+// the row, commits and reopens the list on the same row, by the remembered bookmark or,
+// without one (after a new row), by the row's key. A refused lock leaves the window on its
+// list; the data layer has named the holder.
+
+#include "core/DataAccess.h"
+
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+namespace ui
+{
+class DataControl;
+}
+
+class DetailTabLock
+{
+public:
+    // `keyField`: the column that names a row (SQZ, NUMERO), used for the locking
+    // statement's bound value and for repositioning without a bookmark.
+    DetailTabLock(ui::DataControl *data, const QString &keyField);
+
+    // Remembers the bookmark and locks the current row with `lockStatement` ("… WHERE SQZ =
+    // ?", bound to the row's key). False when the list has no current row or the lock was
+    // refused (the list is shown again).
+    bool enter(const QString &lockStatement);
+    // Writes and releases the row and reopens the list on it. False when the write failed
+    // (reported by the data layer); the lock is then released all the same.
+    bool leave();
+    // The window closes: the row is written and released; a failure does not stop the close.
+    void releaseOnUnload();
+
+    bool held() const { return flag_ != 0; }
+    // The next leave repositions by the key (a new row is not where the bookmark was).
+    void forgetBookmark() { bookmark_ = QVariant(); }
+
+private:
+    ui::DataControl *data_;
+    QString keyField_;
+    ConnectionPtr connection_;
+    QString savedStatement_;
+    QVariant bookmark_;
+    QVariant key_;
+    short flag_ = 0;
+};

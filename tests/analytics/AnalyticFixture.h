@@ -1,0 +1,82 @@
+#pragma once
+// The analytic master-data windows on the demonstration company: the message catalogue, the
+// working date 15-03-26 and a window bound to its list as the main window's opener binds it.
+
+#include "core/DataAccess.h"
+#include "core/Globals.h"
+#include "core/GridRoutines.h"
+#include "core/Messages.h"
+#include "core/WorkWindow.h"
+#include "platform/db/Session.h"
+#include "platform/ui/DataControl.h"
+#include "platform/ui/DataGrid.h"
+#include "support/InstallationFixture.h"
+#include "support/StandInMainWindow.h"
+
+#include <QApplication>
+#include <QVariant>
+#include <memory>
+
+class AnalyticTest : public InstallationTest
+{
+protected:
+    void SetUp() override
+    {
+        InstallationTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        ASSERT_EQ(DizionAC(1), 0);
+        Globals &g = G();
+        g.Iso = QStringLiteral("IT");
+        g.Dizionario = QStringLiteral("Default");
+        g.DataLavoro = QStringLiteral("150326");
+        g.AnnoTab = QStringLiteral("26");
+        g.AutoCda = QStringLiteral("NUOVO");
+        g.CartellaCondivisa = QStringLiteral("D:\\CONDIVISA\\");
+        g.CartellaStampe = QStringLiteral("D:\\CONDIVISA\\STAMPE\\");
+        main = std::make_unique<StandInMainWindow>();
+        g.Finestre.add(QStringLiteral("Zero"), main.get());
+    }
+    void TearDown() override
+    {
+        G().Finestre.remove(QStringLiteral("Zero"));
+        main.reset();
+        DizionAC(0);
+        InstallationTest::TearDown();
+    }
+
+    std::unique_ptr<StandInMainWindow> main;
+
+    QString contab() const { return connectionStringFor(G().PathDitta + QStringLiteral("CONTAB.mdf")); }
+    QString contabpn() const { return connectionStringFor(G().PathDitta + QStringLiteral("CONTABPN.mdf")); }
+    db::QueryResult run(const QString &connection, const QString &sql, const QVariantList &params = {})
+    {
+        return db::pooledSession(connection)->execute(sql, params);
+    }
+    QVariant scalar(const QString &connection, const QString &sql, const QVariantList &params = {})
+    {
+        const db::QueryResult r = run(connection, sql, params);
+        return r.rowCount > 0 ? r.cells.value(0) : QVariant();
+    }
+    // Binds a window's list as its opener does: the grid's fields (and `extra`) from `table`.
+    void bindList(WorkWindow &window, ui::DataControl *list, ui::DataGrid *grid, const QString &table,
+                  const QString &order, const QString &extra = QString())
+    {
+        window.StrAdo0 = CampiGrid(*grid) + extra;
+        list->setConnectionString(contab());
+        QueryDB2(list, QString(),
+                 QStringLiteral("SELECT ") + window.StrAdo0 + QStringLiteral(" FROM ") + table +
+                     QStringLiteral(" ORDER BY ") + order,
+                 QString());
+        ASSERT_TRUE(list->Recordset());
+    }
+    // Moves a list to the row where `field` = `value`.
+    static void moveTo(ui::DataControl *list, const QString &field, const QVariant &value)
+    {
+        const db::RecordsetPtr rs = list->Recordset();
+        for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext())
+            if (rs->value(field).toString().trimmed() == value.toString())
+                return;
+        ADD_FAILURE() << "no row " << field.toStdString() << " = " << value.toString().toStdString();
+    }
+};
