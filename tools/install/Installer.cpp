@@ -1,6 +1,7 @@
 #include "install/Installer.h"
 
 #include "install/DemoParties.h"
+#include "install/DemoTreasury.h"
 
 #include "core/DataAccess.h"
 #include "core/Messages.h"
@@ -356,6 +357,9 @@ QString createInstallation(const InstallOptions &o, QMap<QString, QString> *gene
         createCompanyCatalogues(o, QStringLiteral("001"));
         if (o.demo)
             installDemoParties(o);
+        if (o.demo)
+            seedDemoTreasury(*openCatalogue(o, storedRoot(o) + QStringLiteral("DITTE\\DITTA001\\XIMPOSTAZ.mdf")),
+                             *openCatalogue(o, storedRoot(o) + QStringLiteral("DITTE\\DITTA001\\CONTAB.mdf")));
         db::clearSessionPool();
         return {};
     } catch (const db::DbException &e) {
