@@ -9,6 +9,7 @@
 #include "core/RoutineBoundary.h"
 #include "core/TabGuard.h"
 #include "core/ToolbarPictures.h"
+#include "platform/db/Session.h"
 #include "platform/ui/CommandBar.h"
 #include "platform/ui/DataControl.h"
 #include "platform/ui/DataGrid.h"
@@ -101,6 +102,7 @@ frmClasTes::frmClasTes(QWidget *parent)
     for (ui::MaskEdBox *box : {MaskEdBox2, MaskEdBox3})
         connect(box, &ui::MaskEdBox::LostFocus, this, [this, box] { VrfSSTab0(2, *SSTab1, box); });
     connect(DatClas, &ui::DataControl::MoveComplete, this, [this](int) { VrfSSTab0(1, *SSTab1); });
+    connect(MaskEdBox2, &ui::MaskEdBox::Validate, this, &frmClasTes::MaskEdBox2_Validate);
     connect(SSTab1, &QTabWidget::currentChanged, this, &frmClasTes::SSTab1_Click);
     connect(GridClas, &ui::DataGrid::DblClick, this, [this] {
         if (SSTab1->isTabVisible(1))
@@ -170,6 +172,24 @@ void frmClasTes::Combo123(QComboBox *combo)
         const int value = combo->currentIndex() + 1;
         if (rs->value(field).isNull() || rs->value(field).toInt() != value)
             rs->fields().Item(field).setValue(value);
+    });
+}
+
+void frmClasTes::MaskEdBox2_Validate(bool &cancel)
+{
+    atRoutineBoundary(QStringLiteral("Sect. MaskEdBox2_Validate()"), [&] {
+        const db::RecordsetPtr rs = DatClas->Recordset();
+        if (!MaskEdBox2->DataChanged() || !onRecord(rs))
+            return;
+        const QString typed = MaskEdBox2->ClipText().trimmed().toUpper();
+        const db::QueryResult other =
+            db::pooledSession(DatClas->ConnectionString())
+                ->execute(QStringLiteral("SELECT NUMERO FROM tbTClas WHERE UPPER(RTRIM(CLASSIF)) = ? AND NUMERO <> ?"),
+                          {typed, rs->value(QStringLiteral("NUMERO"))});
+        if (other.rowCount == 0)
+            return;
+        ui::MsgBox(DizionMsg(159), ui::vbInformation, zavro);
+        cancel = true;
     });
 }
 

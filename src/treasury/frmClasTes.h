@@ -8,7 +8,8 @@
 // vocabulary (categories 215, 216, 217) and stored as the entry's position + 1; nothing is
 // written when the entry stored is chosen again, and there is no way back to 0. "Crea" adds
 // a classification named with the company's placeholder text and opens it; "Cancella"
-// refuses a classification that a causal allows (message 47).
+// refuses a classification that a causal allows (message 47). Descriptions stay unique: the
+// posting of journal entries finds a classification by its description.
 
 #include "core/DetailLock.h"
 #include "core/WorkWindow.h"
@@ -50,6 +51,9 @@ public:
     void CancClasTes();
     // An entry chosen in one of the three lists: its position + 1 into the locked record.
     void Combo123(QComboBox *combo);
+    // Leaving the description: the movements find a classification by its description, so
+    // one that another classification already has is refused (message 159).
+    void MaskEdBox2_Validate(bool &cancel);
     void searchTyped();
     void searchLeft();
 

@@ -247,6 +247,11 @@ void frmTesCond::Modd()
             if (SBlockRdAdoTB(lockConnection_, DatBanche, savedStatement_, lockFlag_, position, bookmark_) == 0) {
                 savedStatement_.clear();
                 OnOff(false);
+                const db::RecordsetPtr list = DatBanche->Recordset();
+                if (onRecord(list)) {
+                    const QSignalBlocker quiet(DBCombo1);
+                    DBCombo1->setText(list->value(QStringLiteral("NOMINATIVO")).toString());
+                }
                 ElabAbiCabCC();
             }
             return;
@@ -333,6 +338,7 @@ void frmTesCond::chooseStatementKind()
 void frmTesCond::Form_Activate()
 {
     ElabAbiCabCC();
+    showStatementKind();
     OnOff(false);
 }
 

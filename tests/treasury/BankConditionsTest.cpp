@@ -3,6 +3,8 @@
 // "." or "," read the same in any locale, the coordinates label and the cash values.
 #include "TreasuryFixture.h"
 
+#include "core/VisNote.h"
+#include "core/frmVAgend.h"
 #include "platform/ui/DataCombo.h"
 #include "platform/ui/MaskEdBox.h"
 #include "treasury/AmountBoxes.h"
@@ -10,6 +12,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QTextEdit>
 
 namespace
 {
@@ -198,6 +201,35 @@ TEST_F(BankConditionsTest, CashValuesAreTheCompanysAndWrittenAtOnceWithoutTheAcc
     w->Modd();
     EXPECT_EQ(scalar(ximpostaz(), QStringLiteral("SELECT ESTRCONTO FROM tbBanche WHERE RIFBANCA = 1")).toString(),
               QStringLiteral("Trimestrale"));
+}
+
+TEST_F(BankConditionsTest, TheBanksNoteIsReadOnlyWhileBrowsingAndWrittenWithTheAccountWhileEditing)
+{
+    auto *w = open<frmTesCond>(QStringLiteral("Condizioni"));
+    ASSERT_NE(w, nullptr);
+    int opened = 0;
+    const NotesWindowHook previous = setNotesWindowHook([&opened](frmVAgend &notes) {
+        ++opened;
+        EXPECT_TRUE(notes.RichTextBox1->isReadOnly());
+        notes.close();
+    });
+    w->NoteBanca();
+    EXPECT_EQ(opened, 1);
+
+    modify(w);
+    setNotesWindowHook([&opened](frmVAgend &notes) {
+        ++opened;
+        EXPECT_FALSE(notes.RichTextBox1->isReadOnly());
+        notes.setText(QStringLiteral("Referente: ufficio estero"));
+        notes.close();
+    });
+    w->NoteBanca();
+    EXPECT_EQ(opened, 2);
+    w->Modd();
+    setNotesWindowHook(previous);
+    EXPECT_FALSE(w->lockHeld());
+    EXPECT_EQ(scalar(ximpostaz(), QStringLiteral("SELECT NOTE FROM tbBanche WHERE RIFBANCA = 1")).toString(),
+              QStringLiteral("Referente: ufficio estero"));
 }
 
 } // namespace

@@ -2,12 +2,15 @@
 // the three kinds stored as list position + 1, the classifications allowed per causal.
 #include "TreasuryFixture.h"
 
+#include "core/WindowImagePrint.h"
 #include "lookup/frmSeekXXX.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/MaskEdBox.h"
+#include "printing/frmSttpV.h"
 #include "treasury/frmCausTes.h"
 #include "treasury/frmClasTes.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QTabWidget>
@@ -201,8 +204,21 @@ TEST_F(CausalsAndClassificationsTest, KindsAreStoredAsListPositionPlusOneAndShow
     w->SSTab1->setCurrentIndex(1);
     EXPECT_EQ(w->Combo2->currentText(), QStringLiteral("Valuta R.B."));
     EXPECT_EQ(w->Combo3->currentText(), QStringLiteral("Sw banking"));
-    w->SSTab1->setCurrentIndex(0);
     EXPECT_TRUE(prompt->log().isEmpty()) << prompt->describe().toStdString();
+
+    // the movements find a classification by its description: another's is refused
+    prompt->answer(ui::vbOK);
+    w->MaskEdBox2->setText(QStringLiteral("bolli c/c"));
+    w->MaskEdBox2->setDataChanged(true);
+    bool cancel = false;
+    w->MaskEdBox2_Validate(cancel);
+    EXPECT_TRUE(cancel);
+    EXPECT_EQ(prompt->texts(), QStringList{DizionMsg(159)});
+    w->MaskEdBox2->setText(QStringLiteral("incasso bonifico sepa"));
+    cancel = false;
+    w->MaskEdBox2_Validate(cancel);
+    EXPECT_FALSE(cancel);
+    w->SSTab1->setCurrentIndex(0);
 }
 
 TEST_F(CausalsAndClassificationsTest, TheSearchBoxPositionsTheListWhileTypingOrWhenLeftWithRicTab)
@@ -220,6 +236,41 @@ TEST_F(CausalsAndClassificationsTest, TheSearchBoxPositionsTheListWhileTypingOrW
     EXPECT_EQ(w->DatClas->Recordset()->value(QStringLiteral("NUMERO")).toInt(), 1) << "not before leaving";
     w->searchLeft();
     EXPECT_EQ(w->DatClas->Recordset()->value(QStringLiteral("NUMERO")).toInt(), 15);
+}
+
+TEST_F(CausalsAndClassificationsTest, StampaPrintsTheListsReportOrTheDetailsImage)
+{
+    auto *w = open<frmClasTes>(QStringLiteral("Classificazioni"));
+    ASSERT_NE(w, nullptr);
+    w->ActiveBar21->click(QStringLiteral("Principale"), QStringLiteral("Stampa"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QList<frmSttpV *> viewers;
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (auto *v = qobject_cast<frmSttpV *>(top); v && v->isVisible())
+            viewers << v;
+    ASSERT_EQ(viewers.size(), 1);
+    QStringList texts;
+    for (const report::Page &page : viewers[0]->pages().pages)
+        for (const report::PageItem &item : page.items)
+            if (item.kind == report::PageItem::Text)
+                texts << item.text;
+    EXPECT_EQ(texts.value(0), QStringLiteral("Classificazioni Tesoreria"));
+    EXPECT_TRUE(texts.contains(QStringLiteral("RATA MUTUO")));
+    viewers[0]->unload();
+
+    int printed = 0;
+    const WindowImagePrinter previous = setWindowImagePrinter([&printed](const QImage &image) {
+        EXPECT_FALSE(image.isNull());
+        ++printed;
+    });
+    moveTo(w->DatClas, QStringLiteral("NUMERO = 5"));
+    w->SSTab1->setCurrentIndex(1);
+    prompt->answer(ui::vbYes);
+    w->ActiveBar21->click(QStringLiteral("Principale"), QStringLiteral("Stampa"));
+    setWindowImagePrinter(previous);
+    EXPECT_EQ(prompt->texts(), QStringList{DizionMsg(118)});
+    EXPECT_EQ(printed, 1);
+    w->SSTab1->setCurrentIndex(0);
 }
 
 } // namespace

@@ -37,6 +37,7 @@ protected:
         g.DataLavoro = QStringLiteral("150326");
         g.AnnoTab = QStringLiteral("26");
         g.PathImmagini = QStringLiteral("D:\\DODERI\\IMMAGINI\\");
+        g.CartellaCondivisa = QStringLiteral("D:\\CONDIVISA\\");
         g.CartellaStampe = QStringLiteral("D:\\CONDIVISA\\STAMPE\\");
         main = std::make_unique<StandInMainWindow>();
         main->setWindowTitle(QStringLiteral("@/ZAVRO XJ ver. 1.0  DITTA DEMO"));
