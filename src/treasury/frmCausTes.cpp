@@ -38,8 +38,8 @@ bool onRecord(const db::RecordsetPtr &rs)
 } // namespace
 
 frmCausTes::frmCausTes(QWidget *parent)
-    : WorkWindow(QStringLiteral("frmCausTes"), QStringLiteral("Causali Tesoreria"), parent),
-      lock_(QStringLiteral("tbTCaus"), QStringLiteral("NUMERO"))
+    : TreasuryCodesWindow(QStringLiteral("frmCausTes"), QStringLiteral("Causali Tesoreria"), QStringLiteral("tbTCaus"),
+                          QStringLiteral("CAUSALE"), 30, parent)
 {
     ActiveBar21 =
         addToolbar(QStringLiteral("ActiveBar21"),
@@ -48,10 +48,6 @@ frmCausTes::frmCausTes(QWidget *parent)
     ActiveBar21->Bands(QStringLiteral("Principale"))
         .Tools(QStringLiteral("Cancella riga"))
         .setCaption(QStringLiteral("Cancella Classif."));
-    SSTab1 = addTabs(QStringLiteral("SSTab1"), {QStringLiteral("Elenco"), QStringLiteral("Scheda")});
-    setPage(SSTab1, 0);
-    MaskEdBox11 = addLabelledControl<ui::MaskEdBox>(QStringLiteral("MaskEdBox11"), QStringLiteral("Ricerca per ..."));
-    MaskEdBox11->setMaxLength(30);
     DatCaus = addDataControl(QStringLiteral("DatCaus"));
     GridCaus = addGrid(
         QStringLiteral("GridCaus"), DatCaus,
@@ -79,27 +75,16 @@ frmCausTes::frmCausTes(QWidget *parent)
                          {QStringLiteral("CLASSIF"), QStringLiteral("Classificazione")}});
     setPage(nullptr, 0);
 
-    lock_.attach(DatCaus);
-    installTabGuard(*SSTab1);
+    setUpList(DatCaus, MaskEdBox2);
     for (ui::MaskEdBox *box : {MaskEdBox2, MaskEdBox3})
         connect(box, &ui::MaskEdBox::LostFocus, this, [this, box] { VrfSSTab0(2, *SSTab1, box); });
-    connect(DatCaus, &ui::DataControl::MoveComplete, this, [this](int) {
-        VrfSSTab0(1, *SSTab1);
-        showDisabledFlag();
-    });
+    connect(DatCaus, &ui::DataControl::MoveComplete, this, [this](int) { showDisabledFlag(); });
     connect(DatCaus, &ui::DataControl::recordsetBound, this, [this] { showDisabledFlag(); });
     connect(Check1, &QCheckBox::clicked, this, [this](bool checked) {
         // the flag is written with the locked causal
         if (lock_.held() && onRecord(DatCaus->Recordset()))
             AggRecAdo(11, DatCaus->Recordset(), QStringLiteral("DISATT"), checked ? 1 : 0);
     });
-    connect(SSTab1, &QTabWidget::currentChanged, this, &frmCausTes::SSTab1_Click);
-    connect(GridCaus, &ui::DataGrid::DblClick, this, [this] {
-        if (SSTab1->isTabVisible(1))
-            SSTab1->setCurrentIndex(1);
-    });
-    connect(MaskEdBox11, &QLineEdit::textEdited, this, [this] { searchTyped(); });
-    connect(MaskEdBox11, &ui::MaskEdBox::LostFocus, this, [this] { searchLeft(); });
     setTabTools(false);
 }
 
@@ -132,21 +117,8 @@ void frmCausTes::showDisabledFlag()
     Check1->setEnabled(lock_.held());
 }
 
-void frmCausTes::SSTab1_Click(int tab)
+void frmCausTes::detailEntered()
 {
-    if (tab == 1)
-        enterDetail();
-    else
-        leaveDetail();
-}
-
-void frmCausTes::enterDetail()
-{
-    const db::RecordsetPtr rs = DatCaus->Recordset();
-    if (!onRecord(rs) || !lock_.lock()) {
-        SSTab1->setCurrentIndex(0);
-        return;
-    }
     setTabTools(true);
     showDisabledFlag();
     atRoutineBoundary(QStringLiteral("Sect. SSTab1_Click()"), [&] {
@@ -155,12 +127,10 @@ void frmCausTes::enterDetail()
     });
 }
 
-void frmCausTes::leaveDetail()
+void frmCausTes::listShown()
 {
-    if (lock_.release()) {
-        setTabTools(false);
-        showDisabledFlag();
-    }
+    setTabTools(false);
+    showDisabledFlag();
 }
 
 void frmCausTes::onToolClick(ui::Tool *tool)
@@ -178,20 +148,6 @@ void frmCausTes::onToolClick(ui::Tool *tool)
         CancellaRiga();
     else
         WorkWindow::onToolClick(tool);
-}
-
-void frmCausTes::Crea()
-{
-    const db::RecordsetPtr rs = DatCaus->Recordset();
-    if (!rs || AggRecAdo(2, rs, QStringLiteral("CAUSALE"), G().AutoCda) != 0)
-        return;
-    atRoutineBoundary(QStringLiteral("Sect. Crea()"), [&] { rs->MoveLast(); });
-    SSTab1->setCurrentIndex(1);
-    if (!lock_.held())
-        return;
-    lock_.forgetBookmark();
-    MaskEdBox2->setFocus();
-    MaskEdBox2->setSelection(0, 30);
 }
 
 void frmCausTes::CancCausTes()
@@ -263,29 +219,4 @@ void frmCausTes::CancellaRiga()
     short flag = 0;
     if (BlockDBAdo(BlockDelete, rows, QString(), flag) == 0)
         atRoutineBoundary(QStringLiteral("Sect. CancellaRiga()"), [&] { rows->Requery(); });
-}
-
-void frmCausTes::searchTyped()
-{
-    if (SSTab1->currentIndex() != 0)
-        return;
-    if (G().RicTab && !MaskEdBox11->text().isEmpty())
-        return;
-    QString prefix = QStringLiteral("CAUSALE LIKE '");
-    ElaboraRicerca(DatCaus->Recordset(), MaskEdBox11, prefix);
-}
-
-void frmCausTes::searchLeft()
-{
-    if (SSTab1->currentIndex() != 0 || !G().RicTab || MaskEdBox11->text().isEmpty())
-        return;
-    QString prefix = QStringLiteral("CAUSALE LIKE '");
-    ElaboraRicerca(DatCaus->Recordset(), MaskEdBox11, prefix);
-}
-
-void frmCausTes::Form_Unload()
-{
-    if (lock_.held())
-        lock_.release();
-    WorkWindow::Form_Unload();
 }

@@ -4,15 +4,14 @@
 // causal's default classification). Opened by the main window's "Causali Tesoreria"
 // (ApriCausTes); not registered.
 //
-// A list tab and a detail tab: entering the detail locks the causal (DetailLock), leaving it
+// A list tab and a detail tab: entering the detail locks the causal (TreasuryCodesWindow), leaving it
 // writes and releases it. "Crea" adds a causal named with the company's placeholder text and
 // opens it; "Cancella" refuses the built-in causals 1 to 9 and those an accounting causal
 // points to (message 653); on the detail "Classificazioni" adds an allowed classification
 // through the coded-table lookup (a second one is refused with 159) and "Cancella riga"
 // removes one. The classification rows are written at once, outside the causal's lock.
 
-#include "core/DetailLock.h"
-#include "core/WorkWindow.h"
+#include "treasury/TreasuryCodesWindow.h"
 
 class QCheckBox;
 class QTabWidget;
@@ -25,7 +24,7 @@ class MaskEdBox;
 class Tool;
 } // namespace ui
 
-class frmCausTes : public WorkWindow
+class frmCausTes : public TreasuryCodesWindow
 {
     Q_OBJECT
 public:
@@ -33,8 +32,6 @@ public:
 
     ui::CommandBar *ActiveBar21; // "Crea" 0, "Cancella" 1, "Stampa" 2, "Uscita" 3, "Classificazioni" 4,
                                  // "Cancella riga" 5
-    QTabWidget *SSTab1;          // "Elenco", "Scheda"
-    ui::MaskEdBox *MaskEdBox11;  // "Ricerca per ..."
     ui::DataControl *DatCaus;
     ui::DataGrid *GridCaus;
     ui::MaskEdBox *MaskEdBox1; // "Codice" (read-only)
@@ -48,27 +45,16 @@ public:
     void setToolPictures();
 
     // The tools, public so that they can be driven as the user drives them.
-    void Crea();
     void CancCausTes();
     void Classificazioni();
     void CancellaRiga();
-    // The search box's text changed, or the box was left.
-    void searchTyped();
-    void searchLeft();
-
-    bool lockHeld() const { return lock_.held(); }
 
 protected:
     void onToolClick(ui::Tool *tool) override;
-    // A held lock is written and released before the window goes.
-    void Form_Unload() override;
+    void detailEntered() override;
+    void listShown() override;
 
 private:
-    void SSTab1_Click(int tab);
-    void enterDetail();
-    void leaveDetail();
     void setTabTools(bool detail);
     void showDisabledFlag();
-
-    DetailLock lock_;
 };

@@ -38,15 +38,11 @@ bool onRecord(const db::RecordsetPtr &rs)
 } // namespace
 
 frmClasTes::frmClasTes(QWidget *parent)
-    : WorkWindow(QStringLiteral("frmClasTes"), QStringLiteral("Classificazioni"), parent),
-      lock_(QStringLiteral("tbTClas"), QStringLiteral("NUMERO"))
+    : TreasuryCodesWindow(QStringLiteral("frmClasTes"), QStringLiteral("Classificazioni"), QStringLiteral("tbTClas"),
+                          QStringLiteral("CLASSIF"), 20, parent)
 {
     ActiveBar21 = addToolbar(QStringLiteral("ActiveBar21"), {QStringLiteral("Crea"), QStringLiteral("Cancella"),
                                                              QStringLiteral("Stampa"), QStringLiteral("Uscita")});
-    SSTab1 = addTabs(QStringLiteral("SSTab1"), {QStringLiteral("Elenco"), QStringLiteral("Scheda")});
-    setPage(SSTab1, 0);
-    MaskEdBox11 = addLabelledControl<ui::MaskEdBox>(QStringLiteral("MaskEdBox11"), QStringLiteral("Ricerca per ..."));
-    MaskEdBox11->setMaxLength(20);
     DatClas = addDataControl(QStringLiteral("DatClas"));
     GridClas = addGrid(QStringLiteral("GridClas"), DatClas,
                        {{QStringLiteral("NUMERO"), QStringLiteral("Cod.")},
@@ -97,19 +93,10 @@ frmClasTes::frmClasTes(QWidget *parent)
     }
     setPage(nullptr, 0);
 
-    lock_.attach(DatClas);
-    installTabGuard(*SSTab1);
+    setUpList(DatClas, MaskEdBox2);
     for (ui::MaskEdBox *box : {MaskEdBox2, MaskEdBox3})
         connect(box, &ui::MaskEdBox::LostFocus, this, [this, box] { VrfSSTab0(2, *SSTab1, box); });
-    connect(DatClas, &ui::DataControl::MoveComplete, this, [this](int) { VrfSSTab0(1, *SSTab1); });
     connect(MaskEdBox2, &ui::MaskEdBox::Validate, this, &frmClasTes::MaskEdBox2_Validate);
-    connect(SSTab1, &QTabWidget::currentChanged, this, &frmClasTes::SSTab1_Click);
-    connect(GridClas, &ui::DataGrid::DblClick, this, [this] {
-        if (SSTab1->isTabVisible(1))
-            SSTab1->setCurrentIndex(1);
-    });
-    connect(MaskEdBox11, &QLineEdit::textEdited, this, [this] { searchTyped(); });
-    connect(MaskEdBox11, &ui::MaskEdBox::LostFocus, this, [this] { searchLeft(); });
 }
 
 void frmClasTes::setToolPictures()
@@ -143,23 +130,19 @@ void frmClasTes::showKinds()
     }
 }
 
-void frmClasTes::SSTab1_Click(int tab)
+void frmClasTes::detailEntered()
 {
     ui::Band &band = ActiveBar21->Bands(QStringLiteral("Principale"));
-    if (tab == 1) {
-        if (!onRecord(DatClas->Recordset()) || !lock_.lock()) {
-            SSTab1->setCurrentIndex(0);
-            return;
-        }
-        band.Tools(QStringLiteral("Crea")).setEnabled(false);
-        band.Tools(QStringLiteral("Cancella")).setEnabled(false);
-        showKinds();
-        return;
-    }
-    if (lock_.release()) {
-        band.Tools(QStringLiteral("Crea")).setEnabled(true);
-        band.Tools(QStringLiteral("Cancella")).setEnabled(true);
-    }
+    band.Tools(QStringLiteral("Crea")).setEnabled(false);
+    band.Tools(QStringLiteral("Cancella")).setEnabled(false);
+    showKinds();
+}
+
+void frmClasTes::listShown()
+{
+    ui::Band &band = ActiveBar21->Bands(QStringLiteral("Principale"));
+    band.Tools(QStringLiteral("Crea")).setEnabled(true);
+    band.Tools(QStringLiteral("Cancella")).setEnabled(true);
 }
 
 void frmClasTes::Combo123(QComboBox *combo)
@@ -206,20 +189,6 @@ void frmClasTes::onToolClick(ui::Tool *tool)
         WorkWindow::onToolClick(tool);
 }
 
-void frmClasTes::Crea()
-{
-    const db::RecordsetPtr rs = DatClas->Recordset();
-    if (!rs || AggRecAdo(2, rs, QStringLiteral("CLASSIF"), G().AutoCda) != 0)
-        return;
-    atRoutineBoundary(QStringLiteral("Sect. Crea()"), [&] { rs->MoveLast(); });
-    SSTab1->setCurrentIndex(1);
-    if (!lock_.held())
-        return;
-    lock_.forgetBookmark();
-    MaskEdBox2->setFocus();
-    MaskEdBox2->setSelection(0, 20);
-}
-
 void frmClasTes::CancClasTes()
 {
     const db::RecordsetPtr list = DatClas->Recordset();
@@ -254,29 +223,4 @@ void frmClasTes::CancClasTes()
     });
     ui::setMousePointerDefault();
     closeIfOpen(used);
-}
-
-void frmClasTes::searchTyped()
-{
-    if (SSTab1->currentIndex() != 0)
-        return;
-    if (G().RicTab && !MaskEdBox11->text().isEmpty())
-        return;
-    QString prefix = QStringLiteral("CLASSIF LIKE '");
-    ElaboraRicerca(DatClas->Recordset(), MaskEdBox11, prefix);
-}
-
-void frmClasTes::searchLeft()
-{
-    if (SSTab1->currentIndex() != 0 || !G().RicTab || MaskEdBox11->text().isEmpty())
-        return;
-    QString prefix = QStringLiteral("CLASSIF LIKE '");
-    ElaboraRicerca(DatClas->Recordset(), MaskEdBox11, prefix);
-}
-
-void frmClasTes::Form_Unload()
-{
-    if (lock_.held())
-        lock_.release();
-    WorkWindow::Form_Unload();
 }
