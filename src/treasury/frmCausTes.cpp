@@ -59,7 +59,6 @@ frmCausTes::frmCausTes(QWidget *parent)
     MaskEdBox1->setDataField(QStringLiteral("NUMERO"));
     MaskEdBox2 = addLabelledControl<ui::MaskEdBox>(QStringLiteral("MaskEdBox2"), QStringLiteral("Descrizione"));
     MaskEdBox2->setMask(QStringLiteral(">") + QString(30, u'&'));
-    MaskEdBox2->setPromptChar(QStringLiteral(" "));
     MaskEdBox2->setDataSource(DatCaus);
     MaskEdBox2->setDataField(QStringLiteral("CAUSALE"));
     MaskEdBox3 = addLabelledControl<ui::MaskEdBox>(QStringLiteral("MaskEdBox3"), QStringLiteral("Note aggiuntive"));

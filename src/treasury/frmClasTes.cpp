@@ -55,7 +55,6 @@ frmClasTes::frmClasTes(QWidget *parent)
     MaskEdBox1->setDataField(QStringLiteral("NUMERO"));
     MaskEdBox2 = addLabelledControl<ui::MaskEdBox>(QStringLiteral("MaskEdBox2"), QStringLiteral("Descrizione"));
     MaskEdBox2->setMask(QStringLiteral(">") + QString(20, u'&'));
-    MaskEdBox2->setPromptChar(QStringLiteral(" "));
     MaskEdBox2->setDataSource(DatClas);
     MaskEdBox2->setDataField(QStringLiteral("CLASSIF"));
     MaskEdBox3 = addLabelledControl<ui::MaskEdBox>(QStringLiteral("MaskEdBox3"), QStringLiteral("Note"));

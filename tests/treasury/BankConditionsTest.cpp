@@ -119,7 +119,8 @@ TEST_F(BankConditionsTest, ASecondModifyOnTheSameAccountFailsAtOnceAndNamesTheHo
     modify(first);
     ASSERT_TRUE(first->lockHeld());
 
-    // another workstation: its own window on its own connection
+    // another user's workstation: its own window on its own connection
+    G().Utente = QStringLiteral("BOB").leftJustified(15);
     frmTesCond second;
     QString file = G().PathDitta + QStringLiteral("XIMPOSTAZ.mdf");
     ConnectionPtr connection;
@@ -127,13 +128,15 @@ TEST_F(BankConditionsTest, ASecondModifyOnTheSameAccountFailsAtOnceAndNamesTheHo
     ASSERT_EQ(ApriDBAdo(&second, second.DatBanche, file, QStringLiteral("SELECT * FROM tbBanche ORDER BY RIFBANCA"),
                         connection, banks),
               0);
+    second.DatBanche->setConnectionString(connectionStringFor(file));
+    moveTo(second.DatBanche, QStringLiteral("RIFBANCA = 1"));
     prompt->clear();
     prompt->answer(ui::vbYes);
     prompt->answer(ui::vbOK);
     second.Modd();
     ASSERT_EQ(prompt->texts().size(), 2);
     EXPECT_TRUE(prompt->texts()[1].startsWith(DizionMsg(87))) << prompt->texts()[1].toStdString();
-    EXPECT_TRUE(prompt->texts()[1].contains(QStringLiteral("LoginName: "))) << prompt->texts()[1].toStdString();
+    EXPECT_TRUE(prompt->texts()[1].contains(QStringLiteral("LoginName: ADMIN"))) << prompt->texts()[1].toStdString();
     EXPECT_FALSE(second.lockHeld());
     EXPECT_FALSE(second.editing());
 
