@@ -24,7 +24,9 @@
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QSignalBlocker>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 
 namespace
 {
@@ -188,6 +190,23 @@ frmTesCond::frmTesCond(QWidget *parent) : WorkWindow(QStringLiteral("frmTesCond"
     }
 
     installTabGuard(*SSTab1);
+    // "Saldi" follows "Condizioni": once the guard has disabled the first tab on a press of
+    // the tab bar, the second goes with it
+    class SecondTabFollows : public QObject
+    {
+    public:
+        explicit SecondTabFollows(QTabWidget *tabs) : QObject(tabs), tabs_(tabs) {}
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::MouseButtonPress)
+                QTimer::singleShot(0, tabs_, [tabs = tabs_] { tabs->setTabEnabled(1, tabs->isTabEnabled(0)); });
+            return false;
+        }
+
+    private:
+        QTabWidget *tabs_;
+    };
+    SSTab1->tabBar()->installEventFilter(new SecondTabFollows(SSTab1));
     connect(DatBanche, &ui::DataControl::MoveComplete, this, [this](int) {
         VrfSSTab0(1, *SSTab1);
         SSTab1->setTabEnabled(1, SSTab1->isTabEnabled(0)); // "Saldi" follows "Condizioni"
