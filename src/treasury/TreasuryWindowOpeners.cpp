@@ -64,7 +64,10 @@ const WindowOpener treasuryCausals{
                 {w.DatCauss, contab, QStringLiteral("SELECT TOP(0) NUMERO FROM tbTCauss")}};
     }),
     .mainTools = mainToolIn({pdcc, QStringLiteral("zToolbarT")}, QStringLiteral("Causali Tesoreria")),
-    .shown = shownAs<frmCausTes>([](frmCausTes &w) { w.MaskEdBox11->setFocus(); }),
+    .shown = shownAs<frmCausTes>([](frmCausTes &w) {
+        w.setToolPictures();
+        w.MaskEdBox11->setFocus();
+    }),
 };
 
 const WindowOpener classifications{
@@ -79,9 +82,14 @@ const WindowOpener classifications{
     .picture = QStringLiteral("Icon21.jpg"),
     .mainTools = mainToolIn({pdcc, QStringLiteral("zToolbarT")}, QStringLiteral("Classificazioni")),
     .shown = shownAs<frmClasTes>([](frmClasTes &w) {
+        w.setToolPictures();
+        // the entries' positions are the stored codes: the vocabulary keeps their order
         DizionCmbBx(215, 1, w.Combo1);
         DizionCmbBx(216, 1, w.Combo2);
         DizionCmbBx(217, 1, w.Combo3);
+        for (QComboBox *combo : {w.Combo1, w.Combo2, w.Combo3})
+            combo->setCurrentIndex(-1);
+        w.MaskEdBox11->setFocus();
     }),
 };
 
@@ -115,6 +123,10 @@ const WindowOpener bankConditions{
         return true;
     }),
     .mainTools = mainToolIn({treasuryBand, QStringLiteral("zToolbarT")}, QStringLiteral("Condizioni")),
+    .shown = shownAs<frmTesCond>([](frmTesCond &w) {
+        w.setToolPictures();
+        w.Form_Activate();
+    }),
 };
 
 const WindowOpener treasuryContracts{

@@ -361,7 +361,6 @@ TEST_F(DispatchTest, EveryCommandOpensItsWindowAndHoldsItsToolUntilItCloses)
 TEST_F(DispatchTest, EveryToolOfTheLeastFormWindowsDoesItsJobOrSaysItIsNotAvailable)
 {
     const QStringList leastForm = {
-        QStringLiteral("frmCausTes"),   QStringLiteral("frmClasTes"),  QStringLiteral("frmTesCond"),
         QStringLiteral("frmTesMov"),    QStringLiteral("frmTesMovC"),  QStringLiteral("frmTesAnD"),
         QStringLiteral("frmTesAnC"),    QStringLiteral("frmTesAnR"),   QStringLiteral("frmTesAnP"),
         QStringLiteral("frmSttp"),      QStringLiteral("frmStatBI"),   QStringLiteral("frmDashboard"),
@@ -370,7 +369,8 @@ TEST_F(DispatchTest, EveryToolOfTheLeastFormWindowsDoesItsJobOrSaysItIsNotAvaila
         QStringLiteral("frmContratti"), QStringLiteral("frmAAnalisi"), QStringLiteral("frmSistmz"),
         QStringLiteral("frmSModuli")};
     // Tools that do their job: the prints of the lists that the report runner serves.
-    const QSet<QString> working = {QStringLiteral("frmCausTes/Stampa"), QStringLiteral("frmClasTes/Stampa")};
+    const QSet<QString> working = {QStringLiteral("frmCausTes/Stampa"), QStringLiteral("frmClasTes/Stampa"),
+                                   QStringLiteral("frmCoPCA/Stampa")};
     ui::TestPrompt prompt;
     QSet<QString> seen;
     int answered = 0;

@@ -2,6 +2,7 @@
 
 #include "install/DemoAnalytics.h"
 #include "install/DemoParties.h"
+#include "install/DemoTreasury.h"
 
 #include "core/DataAccess.h"
 #include "core/Messages.h"
@@ -360,6 +361,9 @@ QString createInstallation(const InstallOptions &o, QMap<QString, QString> *gene
         if (o.demo)
             seedDemoAnalytics(*openCatalogue(o, storedRoot(o) + QStringLiteral("DITTE\\DITTA001\\CONTAB.mdf")),
                               o.sourceDir + QStringLiteral("/data/demo/analytics"));
+        if (o.demo)
+            seedDemoTreasury(*openCatalogue(o, storedRoot(o) + QStringLiteral("DITTE\\DITTA001\\XIMPOSTAZ.mdf")),
+                             *openCatalogue(o, storedRoot(o) + QStringLiteral("DITTE\\DITTA001\\CONTAB.mdf")));
         db::clearSessionPool();
         return {};
     } catch (const db::DbException &e) {

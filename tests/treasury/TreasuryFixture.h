@@ -1,0 +1,109 @@
+#pragma once
+// The treasury's set-up windows on the demonstration company: a fresh installation, the
+// message catalogue, a main window registered as "Zero", and the windows opened as the main
+// window's tools open them. Every box shown is recorded by the test prompt and answered from
+// its script; an unexpected box fails the test.
+
+#include "core/DataAccess.h"
+#include "core/Globals.h"
+#include "core/MainCommands.h"
+#include "core/Messages.h"
+#include "core/WorkWindow.h"
+#include "platform/db/Session.h"
+#include "platform/ui/CommandBar.h"
+#include "platform/ui/DataControl.h"
+#include "platform/ui/TestPrompt.h"
+#include "support/InstallationFixture.h"
+#include "support/StandInMainWindow.h"
+#include "treasury/TreasuryOpeners.h"
+
+#include <QCoreApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <memory>
+
+class TreasuryTest : public InstallationTest
+{
+protected:
+    void SetUp() override
+    {
+        InstallationTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        ASSERT_EQ(DizionAC(1), 0);
+        Globals &g = G();
+        g.Iso = QStringLiteral("IT");
+        g.Dizionario = QStringLiteral("Default");
+        g.DataLavoro = QStringLiteral("150326");
+        g.AnnoTab = QStringLiteral("26");
+        g.PathImmagini = QStringLiteral("D:\\DODERI\\IMMAGINI\\");
+        g.CartellaCondivisa = QStringLiteral("D:\\CONDIVISA\\");
+        g.CartellaStampe = QStringLiteral("D:\\CONDIVISA\\STAMPE\\");
+        main = std::make_unique<StandInMainWindow>();
+        main->setWindowTitle(QStringLiteral("@/ZAVRO XJ ver. 1.0  DITTA DEMO"));
+        g.Finestre.add(QStringLiteral("Zero"), main.get());
+        main->show();
+        main->activateWindow();
+        prompt = std::make_unique<ui::TestPrompt>();
+    }
+    void TearDown() override
+    {
+        if (main)
+            for (QMdiSubWindow *sub : main->clientArea()->subWindowList())
+                delete sub;
+        prompt.reset();
+        G().Finestre.clear();
+        main.reset();
+        InstallationTest::TearDown();
+    }
+
+    // Opens the window of a main-window tool ("Causali Tesoreria", "Classificazioni",
+    // "Condizioni"); null when none was shown.
+    template <typename W> W *open(const QString &toolName)
+    {
+        ui::CommandBar *bar = main->commandBar();
+        ui::Band &band = bar->findBand(QStringLiteral("zToolbarT"))
+                             ? bar->Bands(QStringLiteral("zToolbarT"))
+                             : bar->addBand(QStringLiteral("zToolbarT"), ui::BandType::Toolbar);
+        ui::Tool *tool = band.findTool(toolName);
+        if (!tool)
+            tool = &band.addTool(toolName);
+        for (const MainCommand &command : treasuryCommands())
+            if (command.tool == toolName)
+                command.run(*main, *tool, toolName);
+        QCoreApplication::processEvents();
+        for (QMdiSubWindow *sub : main->clientArea()->subWindowList())
+            if (auto *w = qobject_cast<W *>(sub->widget()); w && !w->unloaded())
+                return w;
+        return nullptr;
+    }
+    void close(WorkWindow *w)
+    {
+        w->Uscita();
+        QCoreApplication::processEvents();
+    }
+
+    QString contab() const { return stored(QStringLiteral("DITTE\\DITTA001\\CONTAB.mdf")); }
+    QString ximpostaz() const { return stored(QStringLiteral("DITTE\\DITTA001\\XIMPOSTAZ.mdf")); }
+    void run(const QString &file, const QString &sql, const QVariantList &params = {})
+    {
+        db::pooledSession(connectionStringFor(file))->execute(sql, params);
+    }
+    // The first value of a statement's first row (invalid when there is no row).
+    QVariant scalar(const QString &file, const QString &sql, const QVariantList &params = {})
+    {
+        const db::QueryResult r = db::pooledSession(connectionStringFor(file))->execute(sql, params);
+        return r.rowCount > 0 ? r.cells[0] : QVariant();
+    }
+    // Moves a data control's recordset to the record of the criterion.
+    static void moveTo(ui::DataControl *data, const QString &criterion)
+    {
+        db::RecordsetPtr rs = data->Recordset();
+        rs->MoveFirst();
+        rs->Find(criterion);
+        ASSERT_FALSE(rs->Eof()) << criterion.toStdString();
+    }
+
+    std::unique_ptr<StandInMainWindow> main;
+    std::unique_ptr<ui::TestPrompt> prompt;
+};
