@@ -1,6 +1,7 @@
 #include "install/Installer.h"
 
 #include "install/DemoParties.h"
+#include "install/DemoPayments.h"
 
 #include "core/DataAccess.h"
 #include "core/Messages.h"
@@ -248,6 +249,7 @@ void installDemoParties(const InstallOptions &o)
     auto varie = openCatalogue(o, storedRoot(o) + QStringLiteral("ALTRO\\VARIE.mdf"));
     seedDemoParties({clienti.get(), anni.get(), bolle.get(), moviment.get(), varie.get()},
                     o.sourceDir + QStringLiteral("/data/demo/parties/municipalities.tsv"), o.years);
+    seedDemoPayments(*clienti);
 }
 
 } // namespace
