@@ -13,9 +13,10 @@
 //
 // The purge and every instalment row are one transaction: the caller's when its schedule
 // connection (or, for entries and jobs, the target's connection) already has one, else one
-// of the routine's own, begun after the questions. A row held by another workstation or a
-// failing write rolls the routine's transaction back, so the old schedule stays whole, and
-// the box says what happened.
+// of the routine's own, begun after the questions. A row held by another workstation (the
+// lock box names the holder) or a failing write rolls the routine's own transaction back, so
+// the old schedule stays whole; in the caller's transaction the routine answers -1 and the
+// caller rolls back.
 
 #include "core/DataAccess.h"
 #include "platform/db/Recordset.h"

@@ -45,12 +45,8 @@ TEST_F(PaymentTest, SplitIntoInstalmentsAndSlots)
         EXPECT_EQ(amounts(instalments(QStringLiteral("tbSosp"), code)), c.expected);
         // the first five in the document's slots, the rest of the slots empty
         QVariantList expectedSlots;
-        QStringList dates;
-        for (int i = 0; i < 5; ++i) {
+        for (int i = 0; i < 5; ++i)
             expectedSlots << (i < c.expected.size() ? c.expected[i] : 0.0);
-            dates << (i < c.expected.size() ? QDate(2026, 3, 31).addMonths(i).addDays(0).toString("dd/MM/yy")
-                                            : QString());
-        }
         EXPECT_EQ(slotAmounts(d.head), expectedSlots);
         for (int i = 0; i < std::min<int>(5, c.expected.size()); ++i)
             EXPECT_EQ(slotDates(d.head)[i], QDate(2026, 3 + i, 1).addMonths(1).addDays(-1).toString("dd/MM/yy"));
