@@ -112,12 +112,21 @@ CREATE TABLE tbComuni (
 );
 CREATE INDEX ixComuniComune ON tbComuni (COMUNE);
 
--- Payment terms.
+-- Payment terms: instalments, the rules of the first and the following due dates (a Null
+-- rule keeps the date itself), VAT on the first instalment, collection expenses.
 CREATE TABLE tbPagam (
   CODICE_PAG INT NOT NULL PRIMARY KEY,
   XXX NVARCHAR(50),
   TIPO NVARCHAR(10),
   NUMERO_RATE SMALLINT DEFAULT 1,
   SPESE FLOAT DEFAULT 0,
-  TP SMALLINT DEFAULT 0
+  TP SMALLINT DEFAULT 0,
+  IVA1RATA SMALLINT DEFAULT 0,
+  IVA1RATASOLO SMALLINT DEFAULT 0,
+  INIZIO_SCAD SMALLINT,
+  INIZIO_GG SMALLINT DEFAULT 0,
+  INTERVALLO SMALLINT,
+  INTERV_GG SMALLINT DEFAULT 0,
+  NOMESIESCL SMALLINT DEFAULT 0,
+  PCPART NVARCHAR(6)
 );

@@ -9,10 +9,10 @@ void ElabRitenuta(const db::RecordsetPtr &record, const db::RecordsetPtr &config
     PendingError error;
     db::RecordsetPtr conf = configuration;
     const bool ownRecordset = !conf;
+    ConnectionPtr connection;
     try {
         if (ownRecordset) {
             QString file = G().PathDitta + QStringLiteral("ANNI.mdf");
-            ConnectionPtr connection;
             if (ApriDBAdo(nullptr, nullptr, file,
                           QStringLiteral("SELECT INTEGRAT, RITACC, RITIMP, ENASARCO, TIPOCAUSRIT FROM tbConf"),
                           connection, conf) != 0)
@@ -30,5 +30,6 @@ void ElabRitenuta(const db::RecordsetPtr &record, const db::RecordsetPtr &config
     }
     if (ownRecordset && conf)
         conf->Close();
+    closeIfOpen(connection);
     MsgErrore(error, QStringLiteral("Sect. ElabRitenuta()"));
 }

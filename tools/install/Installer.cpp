@@ -3,6 +3,7 @@
 #include "install/DemoAnalytics.h"
 #include "install/DemoParties.h"
 #include "install/DemoTreasury.h"
+#include "install/DemoPayments.h"
 
 #include "core/DataAccess.h"
 #include "core/Messages.h"
@@ -250,6 +251,7 @@ void installDemoParties(const InstallOptions &o)
     auto varie = openCatalogue(o, storedRoot(o) + QStringLiteral("ALTRO\\VARIE.mdf"));
     seedDemoParties({clienti.get(), anni.get(), bolle.get(), moviment.get(), varie.get()},
                     o.sourceDir + QStringLiteral("/data/demo/parties/municipalities.tsv"), o.years);
+    seedDemoPayments(*clienti);
 }
 
 } // namespace
