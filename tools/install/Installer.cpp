@@ -1,5 +1,6 @@
 #include "install/Installer.h"
 
+#include "install/DemoDocuments.h"
 #include "install/DemoParties.h"
 
 #include "core/DataAccess.h"
@@ -248,6 +249,9 @@ void installDemoParties(const InstallOptions &o)
     auto varie = openCatalogue(o, storedRoot(o) + QStringLiteral("ALTRO\\VARIE.mdf"));
     seedDemoParties({clienti.get(), anni.get(), bolle.get(), moviment.get(), varie.get()},
                     o.sourceDir + QStringLiteral("/data/demo/parties/municipalities.tsv"), o.years);
+    seedDemoDocuments(
+        [&](const QString &catalogue) { return openCatalogue(o, company + catalogue + QStringLiteral(".mdf")); },
+        o.years);
 }
 
 } // namespace
