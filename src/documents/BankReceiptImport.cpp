@@ -1,12 +1,12 @@
 #include "documents/BankReceiptImport.h"
 
-#include "core/BoundData.h"
 #include "core/DataAccess.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
 #include "core/Rounding.h"
 #include "core/RoutineBoundary.h"
 #include "documents/DocumentFieldCopies.h"
+#include "platform/db/Connection.h"
 #include "platform/ui/Prompt.h"
 #include "platform/vb/Format.h"
 
@@ -120,8 +120,15 @@ BankReceiptOutcome addInvoiceToBankReceipt(const BankReceiptImport &in)
         }
         receipt[QStringLiteral("TIPOMOV")].setValue(trimmedOf(receipt, QStringLiteral("TIPOMOV")).left(onReceipt) +
                                                     in.letter);
-        if (in.letter != QLatin1String("N") && AggRecAdo(1, in.invoices, QStringLiteral("RUNDOC"), 1) != 0)
-            return;
+        // the invoice is marked collected by its key in its table (a failure stops here)
+        if (in.letter != QLatin1String("N")) {
+            db::Connection connection;
+            connection.Open(connectionStringFor(in.companyFolder + QStringLiteral("FATTURE.mdf")));
+            connection.Execute(QStringLiteral("UPDATE ") + in.invoiceTable +
+                                   QStringLiteral(" SET RUNDOC = 1 WHERE NUMERO_DOC = ?"),
+                               {invoice[QStringLiteral("NUMERO_DOC")].Value()});
+            connection.Close();
+        }
         outcome.status = BankReceiptOutcome::Added;
         outcome.full = single || onReceipt + 1 == maxInvoices;
         outcome.secondDueDate =

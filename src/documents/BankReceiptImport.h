@@ -15,7 +15,8 @@ struct BankReceiptImport {
     QString receiptType;              // the texts of the caller's two type selectors
     QString receiptMode;
     QString invoicesOnReceipt; // the caller's Text1: the invoices already on the receipt
-    QString companyFolder;     // PathDitta: the folder of ANNI.mdf
+    QString companyFolder;     // PathDitta: the folder of ANNI.mdf and FATTURE.mdf
+    QString invoiceTable;      // the invoice's table in FATTURE ("tbMovFV26")
 };
 
 struct BankReceiptOutcome {

@@ -582,6 +582,11 @@ void frmSeekFF::confermaFattura()
     import.receiptMode = memberOf<QComboBox>(caller, "Combo2")->currentText();
     import.invoicesOnReceipt = memberOf<QLineEdit>(caller, "Text1")->text();
     import.companyFolder = G().PathDitta;
+    import.invoiceTable = QStringLiteral("tbMov") +
+                          (import.letter == QLatin1String("V")   ? QStringLiteral("FV")
+                           : import.letter == QLatin1String("N") ? QStringLiteral("NA")
+                                                                 : QStringLiteral("AC")) +
+                          listYear();
     const BankReceiptOutcome outcome = addInvoiceToBankReceipt(import);
     if (outcome.status != BankReceiptOutcome::Added)
         return;

@@ -21,6 +21,7 @@
 #include "platform/vb/Format.h"
 #include "platform/vb/Numbers.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -171,6 +172,15 @@ frmSqlM::frmSqlM(QWidget *parent) : QDialog(parent)
     Label1 = named<QLabel>(this, QStringLiteral("Label1"));
     Label1->setText(QStringLiteral("Condizioni di ricerca"));
     Image1 = named<QLabel>(this, QStringLiteral("Image1"));
+    // the date options and the free-text options are two groups of their own
+    auto *dateOptions = new QButtonGroup(this);
+    for (QRadioButton *o : {Opt7, Opt13})
+        dateOptions->addButton(o);
+    auto *textOptions = new QButtonGroup(this);
+    for (QRadioButton *o : {Opt6, Opt15, Opt12, Opt16, Opt11})
+        textOptions->addButton(o);
+    Opt13->setChecked(true);
+    Opt6->setChecked(true);
     for (QPushButton *b : {Cmd5, Cmd4, Cmd44, Cmd31, Cmd32, Cmd6, Command10})
         b->setText(QStringLiteral("..."));
     for (ui::MaskEdBox *date : {MaskEdBox2, MaskEdBox4})

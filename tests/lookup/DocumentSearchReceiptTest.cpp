@@ -27,6 +27,7 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         G().AnnoTab = QStringLiteral("26");
+        G().DataLavoro = QStringLiteral("150326");
         G().ElencoAnni = {QStringLiteral("2026"), QStringLiteral("2025")};
         G().FmtData = QStringLiteral("ddmmyy");
         caller = std::make_unique<FakeCaller>(QStringLiteral("Trenta"));
