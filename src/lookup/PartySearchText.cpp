@@ -6,7 +6,7 @@ namespace
 constexpr char16_t straight = u'\'';
 constexpr char16_t typographic = u'\u2019';
 
-QString escaped(const QString &text)
+QString escapedText(const QString &text)
 {
     QString out;
     out.reserve(text.size() + 4);
@@ -27,10 +27,15 @@ QString withApostrophe(QString text, char16_t apostrophe)
 
 } // namespace
 
+QString escapedLikeText(const QString &text)
+{
+    return escapedText(text);
+}
+
 PartyNameCondition beginsWithCondition(const QString &column, const QString &text)
 {
     const QString like = column + QStringLiteral(" LIKE ? ESCAPE '!'");
-    const QString pattern = escaped(text) + u'%';
+    const QString pattern = escapedText(text) + u'%';
     if (!text.contains(QChar(straight)) && !text.contains(QChar(typographic)))
         return {like, {pattern}};
     return {u'(' + like + QStringLiteral(" OR ") + like + u')',

@@ -15,5 +15,9 @@ struct PartyNameCondition {
 // match themselves; a text with an apostrophe matches names written with either apostrophe.
 PartyNameCondition beginsWithCondition(const QString &column, const QString &text);
 
+// The text with its LIKE wildcards "%", "_" and the escape "!" escaped, for a pattern
+// compared with "LIKE ? ESCAPE '!'".
+QString escapedLikeText(const QString &text);
+
 // True when `value` contains `text`, regardless of case and of the apostrophe form.
 bool containsIgnoringApostrophes(const QString &value, const QString &text);

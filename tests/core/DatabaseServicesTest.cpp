@@ -283,10 +283,16 @@ TEST_F(DatabaseServicesTest, TablesAreDroppedOneOrByPrefix)
     EXPECT_EQ(CancTBAdo(fatture, QStringLiteral("tbNessuna"), 1), 0);
     EXPECT_EQ(CancTBAdo(fatture, QStringLiteral("tbTmp"), 1), -1);
     EXPECT_EQ(CancTBAdo(fatture, QStringLiteral("tbTmp"), 0), 0);
-    EXPECT_EQ(tableNames(QStringLiteral("FATTURE")),
+    // the catalogue's own document tables aside
+    const auto scratchTables = [this] {
+        QStringList names = tableNames(QStringLiteral("FATTURE"));
+        names.removeIf([](const QString &name) { return name.startsWith(QLatin1String("tbMov")); });
+        return names;
+    };
+    EXPECT_EQ(scratchTables(),
               (QStringList{QStringLiteral("tbAltro"), QStringLiteral("tbTmp1"), QStringLiteral("tbTmp2")}));
     EXPECT_EQ(CancTBAdo(fatture, QStringLiteral("tbTmp"), 10), 0);
-    EXPECT_EQ(tableNames(QStringLiteral("FATTURE")), QStringList{QStringLiteral("tbAltro")});
+    EXPECT_EQ(scratchTables(), QStringList{QStringLiteral("tbAltro")});
     EXPECT_EQ(CancTBAdo(fatture, QStringLiteral("tbTmp"), 1), 0);
 }
 

@@ -1,6 +1,7 @@
 #include "install/Installer.h"
 
 #include "install/DemoAnalytics.h"
+#include "install/DemoDocuments.h"
 #include "install/DemoParties.h"
 #include "install/DemoTreasury.h"
 #include "install/DemoPayments.h"
@@ -252,6 +253,9 @@ void installDemoParties(const InstallOptions &o)
     seedDemoParties({clienti.get(), anni.get(), bolle.get(), moviment.get(), varie.get()},
                     o.sourceDir + QStringLiteral("/data/demo/parties/municipalities.tsv"), o.years);
     seedDemoPayments(*clienti);
+    seedDemoDocuments(
+        [&](const QString &catalogue) { return openCatalogue(o, company + catalogue + QStringLiteral(".mdf")); },
+        o.years);
 }
 
 } // namespace

@@ -1,0 +1,36 @@
+#include "documents/BookletList.h"
+
+#include "core/DataAccess.h"
+#include "core/Globals.h"
+#include "core/RoutineBoundary.h"
+#include "platform/ui/CommandBar.h"
+
+int GestBollett(ui::CommandBar *bar, const QString &tool, const QString &year)
+{
+    return atRoutineBoundary(QStringLiteral("Sect. GestBollett()"), -1, [&] {
+        QString file = G().PathDitta + QStringLiteral("BOLLE.mdf");
+        ConnectionPtr connection;
+        db::RecordsetPtr booklets;
+        if (ApriDBAdo(nullptr, nullptr, file,
+                      QStringLiteral("SELECT CODICE, TIPO FROM tbBol") + year + QStringLiteral(" ORDER BY CODICE"),
+                      connection, booklets) != 0)
+            return -1;
+        ui::Tool &list = bar->Bands(QStringLiteral("Principale")).Tools(tool);
+        list.CBClear();
+        if (booklets->RecordCount() > 0)
+            booklets->MoveFirst();
+        for (; booklets->RecordCount() > 0 && !booklets->Eof(); booklets->MoveNext())
+            list.CBAddItem((*booklets)[QStringLiteral("CODICE")].text().trimmed().rightJustified(2, u' ') + u' ' +
+                           (*booklets)[QStringLiteral("TIPO")].text().left(12));
+        list.setVisible(true);
+        if (list.CBListCount() > 0)
+            list.setCBListIndex(0);
+        return 0;
+    });
+}
+
+QString bookletCodeOf(const QString &entry)
+{
+    const QString code = entry.left(2).trimmed();
+    return code == QLatin1String("1") ? QString() : code;
+}

@@ -1,0 +1,171 @@
+// Invoices into a bank-receipt record through the document search: instalments summed by due
+// date, five invoices fill the receipt and close the window, a sixth is refused, credit
+// notes go on the receipt without being marked collected.
+#include "LookupFixture.h"
+#include "core/Messages.h"
+#include "lookup/SeekDoc.h"
+#include "lookup/frmSeekFF.h"
+#include "platform/ui/DataGrid.h"
+
+namespace
+{
+
+const QString fatture = QStringLiteral("DITTE\\DITTA001\\FATTURE.mdf");
+const QString anni = QStringLiteral("DITTE\\DITTA001\\ANNI.mdf");
+
+const QStringList receiptColumns{"NUMERO",     "NUMERO_RB", "NUMERO_SCAD", "SCADENZA1", "SCADENZA2", "SCADENZA3",
+                                 "SCADENZA4",  "SCADENZA5", "TOTALE1",     "TOTALE2",   "TOTALE3",   "TOTALE4",
+                                 "TOTALE5",    "IMPORTO",   "NUMERO_FATT", "TIPOMOV",   "TIPO_CF",   "CODICE_CF",
+                                 "NOMINATIVO", "ESTERO",    "GESTPART",    "RITENUTA"};
+
+class ReceiptTest : public LookupTest
+{
+protected:
+    void SetUp() override
+    {
+        LookupTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        G().AnnoTab = QStringLiteral("26");
+        G().DataLavoro = QStringLiteral("150326");
+        G().ElencoAnni = {QStringLiteral("2026"), QStringLiteral("2025")};
+        G().FmtData = QStringLiteral("ddmmyy");
+        caller = std::make_unique<FakeCaller>(QStringLiteral("Trenta"));
+        QVariantList empty(receiptColumns.size());
+        empty[1] = 0;
+        empty[13] = 0.0;
+        for (int i = 8; i <= 12; ++i)
+            empty[i] = 0.0;
+        receipt = caller->data("DatEstr", listOf(receiptColumns, {empty}));
+        caller->combo("Combo1")->addItem(QStringLiteral("Ricevuta Bancaria"));
+        caller->combo("Combo2")->addItem(QStringLiteral("Cumulativa"));
+        invoicesOnReceipt = caller->text("Text1");
+        collected = caller->check("Check2", false);
+    }
+    void TearDown() override
+    {
+        setSeekDocObserver({});
+        caller.reset();
+        LookupTest::TearDown();
+    }
+
+    // An invoice of customer 9001 with instalments (amount, due date).
+    void addInvoice(const QString &kind, int number, const QString &date, double total,
+                    const QList<QPair<double, QDate>> &instalments)
+    {
+        execute(fatture,
+                "INSERT INTO tbMov" + kind +
+                    "26 (NUMERO, DATA, CODICE_CF, NOMIN_CF, TOTXXX, TIPO_CAUS, CLFR_CAUS, RUNDOC, ESTERO, GESTPART, "
+                    "RITENUTA) VALUES (?, ?, 9001, 'ROSSI SRL', ?, 'S', 'C', 0, 0, 1, 0)",
+                {number, date, total});
+        for (const auto &[amount, due] : instalments)
+            execute(anni,
+                    "INSERT INTO tbSosp (CNT, CODICE_CF, NOMIN_CF, NUMERO, DATA, TIPO, DATA_SCAD, TOTXXX, NUMRATA) "
+                    "VALUES (?, 9001, 'ROSSI SRL', ?, ?, 'RB', ?, ?, 1)",
+                    {kind == "NA" ? "N" : "V", number, date, QDateTime(due, QTime(0, 0)), amount});
+    }
+
+    // Opens the search on the kind and confirms the invoices of these numbers one by one, as
+    // the receipt window shows its Text1 bound to NUMERO_FATT; the prompts go to `prompt`.
+    void confirm(const QString &kind, const QList<int> &numbers, bool *closed = nullptr)
+    {
+        setSeekDocObserver([&](frmSeekFF &w) {
+            ui::Tool &year = w.ActiveBarPrc->Bands("Principale").Tools("Anno");
+            w.ActiveBarPrc_ComboSelChange(&year);
+            for (int number : numbers) {
+                const db::RecordsetPtr list = w.DatSeekFF->Recordset();
+                list->MoveFirst();
+                list->Find("NUMERO = " + QString::number(number));
+                ASSERT_FALSE(list->Eof()) << number;
+                w.ConfermaFF();
+                invoicesOnReceipt->setText(field("NUMERO_FATT").toString());
+            }
+            if (closed)
+                *closed = !w.loaded();
+        });
+        SeekDoc(kind, 9001, QString());
+    }
+
+    QVariant field(const QString &name) { return (*receipt->Recordset())[name].Value(); }
+    int rundoc(const QString &kind, int number)
+    {
+        return session(fatture)
+            ->execute("SELECT RUNDOC FROM tbMov" + kind + "26 WHERE NUMERO = ? AND CODICE_CF = 9001", {number})
+            .cells.value(0)
+            .toInt();
+    }
+
+    std::unique_ptr<FakeCaller> caller;
+    ui::DataControl *receipt = nullptr;
+    QLineEdit *invoicesOnReceipt = nullptr;
+    QCheckBox *collected = nullptr;
+};
+
+TEST_F(ReceiptTest, InstalmentsAreSummedByDueDate)
+{
+    const QList<QPair<double, QDate>> three{
+        {100, QDate(2026, 4, 30)}, {100, QDate(2026, 5, 31)}, {100.5, QDate(2026, 6, 30)}};
+    addInvoice("FV", 1, "100326", 300.5, three);
+    addInvoice("FV", 2, "110326", 600,
+               {{200, QDate(2026, 4, 30)}, {200, QDate(2026, 5, 31)}, {200, QDate(2026, 6, 30)}});
+    addInvoice("FV", 3, "120326", 80, {{40, QDate(2026, 4, 30)}, {40, QDate(2026, 5, 31)}});
+    ui::TestPrompt prompt;
+    prompt.answer(ui::vbOK); // 347: two instalments where the receipt has three
+    confirm("V", {1, 2, 3});
+    EXPECT_EQ(prompt.texts(), QStringList{DizionMsg(347)});
+    EXPECT_EQ(field("NUMERO_RB").toInt(), 2);
+    EXPECT_EQ(field("NUMERO_SCAD").toInt(), 3);
+    EXPECT_DOUBLE_EQ(field("TOTALE1").toDouble(), 300);
+    EXPECT_DOUBLE_EQ(field("TOTALE3").toDouble(), 300.5);
+    EXPECT_DOUBLE_EQ(field("TOTALE4").toDouble(), 0);
+    EXPECT_DOUBLE_EQ(field("IMPORTO").toDouble(), 900.5);
+    EXPECT_EQ(field("SCADENZA1").toString(), "300426");
+    EXPECT_EQ(field("NUMERO_FATT").toString(), "1-10/03/26 2-11/03/26");
+    EXPECT_EQ(field("TIPOMOV").toString(), "VV");
+    EXPECT_EQ(field("TIPO_CF").toString(), "C");
+    EXPECT_EQ(field("NOMINATIVO").toString(), "ROSSI SRL");
+    EXPECT_EQ(rundoc("FV", 1), 1);
+    EXPECT_EQ(rundoc("FV", 3), 0);
+    EXPECT_TRUE(collected->isChecked());
+}
+
+TEST_F(ReceiptTest, FiveInvoicesFillTheReceiptAndASixthIsRefused)
+{
+    for (int n = 1; n <= 6; ++n)
+        addInvoice("FV", n, "100326", 100 * n, {{100.0 * n, QDate(2026, 4, 30)}});
+    ui::TestPrompt prompt;
+    bool closed = false;
+    confirm("V", {1, 2, 3, 4, 5}, &closed);
+    EXPECT_TRUE(closed); // the fifth invoice closes the search
+    EXPECT_EQ(field("NUMERO_RB").toInt(), 5);
+    EXPECT_DOUBLE_EQ(field("IMPORTO").toDouble(), 1500);
+    EXPECT_EQ(field("TIPOMOV").toString(), "VVVVV");
+
+    prompt.answer(ui::vbOK); // 328: the receipt is full
+    confirm("V", {6});
+    EXPECT_EQ(prompt.texts(), QStringList{DizionMsg(328)});
+    EXPECT_EQ(field("NUMERO_RB").toInt(), 5);
+    EXPECT_EQ(rundoc("FV", 6), 0);
+}
+
+TEST_F(ReceiptTest, CreditNotesAreNotMarkedCollected)
+{
+    addInvoice("NA", 4, "100326", -50, {{-50, QDate(2026, 4, 30)}});
+    ui::TestPrompt prompt;
+    confirm("N", {4});
+    EXPECT_EQ(field("TIPOMOV").toString(), "N");
+    EXPECT_DOUBLE_EQ(field("IMPORTO").toDouble(), -50);
+    EXPECT_EQ(rundoc("NA", 4), 0);
+}
+
+TEST_F(ReceiptTest, ConfirmingWithoutARowChangesNothing)
+{
+    ui::TestPrompt prompt;
+    prompt.answer(ui::vbOK); // 5: no current row (the list is empty)
+    setSeekDocObserver([](frmSeekFF &w) { w.ConfermaFF(); });
+    SeekDoc("V", 9001, QString());
+    EXPECT_EQ(prompt.texts(), QStringList{DizionMsg(5)});
+    EXPECT_EQ(field("NUMERO_RB").toInt(), 0);
+}
+
+} // namespace
