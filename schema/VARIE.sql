@@ -121,3 +121,12 @@ CREATE TABLE tbPagam (
   SPESE FLOAT DEFAULT 0,
   TP SMALLINT DEFAULT 0
 );
+
+-- Warehouse causals: what a document header takes from its causal.
+CREATE TABLE tbCausaliMg (
+  CODICE_CAUS INT NOT NULL PRIMARY KEY,
+  DESC_CAUS NVARCHAR(50),
+  TIPOLOGIA NVARCHAR(2),
+  CLIENT_FORN NVARCHAR(2),
+  CNT SMALLINT DEFAULT 0
+);
