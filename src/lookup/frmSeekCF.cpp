@@ -139,13 +139,15 @@ frmSeekCF::frmSeekCF(QWidget *parent) : QDialog(parent)
     connect(MaskEdBox4, &ui::MaskEdBox::GotFocus, this, &frmSeekCF::MaskEdBox4_GotFocus);
     connect(MaskEdBox3, &ui::MaskEdBox::LostFocus, this, &frmSeekCF::MaskEdBox3_LostFocus);
     connect(MaskEdBox4, &ui::MaskEdBox::LostFocus, this, &frmSeekCF::MaskEdBox4_LostFocus);
-    for (ui::DataControl *data : {DatSeekCF, DatValut, DatEmail})
-        connect(data, &ui::DataControl::Error, this, [](long number, const QString &description, bool &cancelDisplay) {
-            cancelDisplay = true;
-            if (number != 383)
-                ui::MsgBox(QStringLiteral("[Error] ") + QString::number(number) + QStringLiteral(" - ") + description,
-                           ui::vbOKOnly);
-        });
+    for (ui::DataControl *control : {DatSeekCF, DatValut, DatEmail})
+        connect(control, &ui::DataControl::Error, this,
+                [](long number, const QString &description, bool &cancelDisplay) {
+                    cancelDisplay = true;
+                    if (number != 383)
+                        ui::MsgBox(QStringLiteral("[Error] ") + QString::number(number) + QStringLiteral(" - ") +
+                                       description,
+                                   ui::vbOKOnly);
+                });
     for (QWidget *w :
          {static_cast<QWidget *>(MaskEdBox1), static_cast<QWidget *>(MaskEdBox2), static_cast<QWidget *>(MaskEdBox3),
           static_cast<QWidget *>(MaskEdBox4), static_cast<QWidget *>(MaskEdBox5), static_cast<QWidget *>(GridSeekCF)})
@@ -430,11 +432,7 @@ void frmSeekCF::ElabColSede()
     GridSeekCF->setHoldLayout(true);
 }
 
-void frmSeekCF::ConfermaCF()
-{
-    // Writing the chosen party into the caller is not built yet.
-    ui::MsgBox(DizionMsg(483), ui::vbInformation, QStringLiteral("Zavro"));
-}
+// ConfermaCF: ConfermaCF.cpp.
 
 void frmSeekCF::ActiveBar21_ToolClick(ui::Tool *tool)
 {

@@ -25,7 +25,7 @@ protected:
         G().Iso = QStringLiteral("IT");
         ASSERT_EQ(DizionAC(1), 0);
         auto s = session();
-        db::createFromDefinition(*s, QStringLiteral("CREATE TABLE tbTess (SQZ INT IDENTITY, NOMINATIVO NVARCHAR(40))"));
+        // the loyalty cards' table of the installation
         s->execute(QStringLiteral("INSERT INTO tbTess (NOMINATIVO) VALUES ('ROSSI')"));
         s->execute(QStringLiteral("INSERT INTO tbTess (NOMINATIVO) VALUES ('BIANCHI')"));
     }
