@@ -173,7 +173,7 @@ qsizetype topLevelWord(const QString &sql, const QString &word, qsizetype from =
         else if (c == u')')
             --depth;
         else if (depth == 0 && (i == 0 || !sql[i - 1].isLetterOrNumber()) &&
-                 sql.mid(i, word.size()).compare(word, Qt::CaseInsensitive) == 0 &&
+                 QStringView(sql).mid(i, word.size()).compare(word, Qt::CaseInsensitive) == 0 &&
                  (i + word.size() >= sql.size() ||
                   !(sql[i + word.size()].isLetterOrNumber() || sql[i + word.size()] == u'_')))
             return i;
@@ -417,7 +417,7 @@ QueryResult PgSession::exec(const QString &sql, const QVariantList &params, cons
             PQclear(results[i]);
     if (opens)
         serverTransaction_ = true;
-    if (transaction_ && !isPlainRead(sql))
+    if (transaction_ && !stmt.plainRead)
         transactionWrote_ = true;
     QueryResult r;
     const int ncol = PQnfields(res);
@@ -491,6 +491,7 @@ const PgSession::Prepared &PgSession::prepare(const QString &sql, const QVariant
     if (PQresultStatus(res) != PGRES_COMMAND_OK)
         failStatement(res, sql);
     p.parameters = PQnparams(res);
+    p.plainRead = isPlainRead(sql);
     PQclear(res);
     if (serverTransaction_)
         simple("RELEASE SAVEPOINT zstmt");

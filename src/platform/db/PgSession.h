@@ -64,6 +64,7 @@ private:
     struct Prepared {
         QByteArray name;
         int parameters = 0;
+        bool plainRead = false; // a SELECT that changes nothing (isPlainRead)
     };
     const Prepared &prepare(const QString &sql, const QVariantList &params);
     [[noreturn]] void failStatement(pg_result *res, const QString &sql);

@@ -15,6 +15,7 @@
 #include <QVarLengthArray>
 #include <cctype>
 #include <optional>
+#include <utility>
 // the system library is built with the pre-update hook (its session extension needs it);
 // the undo log reads the rows before each change through it
 #ifndef SQLITE_ENABLE_PREUPDATE_HOOK
@@ -598,6 +599,7 @@ QueryResult SqliteSession::step(sqlite3_stmt *stmt, const QVariantList &params, 
     } reset{stmt};
     // statements run inside this one (keys, undo log) must not drop it from the cache
     ++running_;
+    freshVersions_.clear();
     struct Running {
         int &depth;
         ~Running() { --depth; }
@@ -784,8 +786,8 @@ void SqliteSession::begin()
     if (logicalTransaction_)
         throw DbException(adErrStatement, QStringLiteral("A transaction is already open on this connection."),
                           engineSource, QStringLiteral("25000"));
-    // what a connection gone left half-written is undone before this one reads or locks it
-    recoverAllDeadTransactions();
+    // what a connection gone left half-written is undone before this one locks or writes a
+    // row of it (claimRows, step)
     logicalTransaction_ = true;
 }
 
@@ -894,7 +896,7 @@ void SqliteSession::claimRows(const QString &catalogue, const QString &table, co
     // ran, inside its own write transaction).
     if (claim == RowClaim::Lock && sqlite3_get_autocommit(db_)) {
         try {
-            recoverDeadTransactions(catalogue.isEmpty() ? QStringLiteral("main") : catalogue.toUpper());
+            recoverDeadTransactions(database == target_.catalogue ? QStringLiteral("main") : database);
         } catch (const DbException &) {
             for (const quint64 t : std::as_const(taken))
                 file.unlock(t);
@@ -909,15 +911,23 @@ bool SqliteSession::tableLocked(const QString &catalogue, const QString &table)
     return !lockFile(catalogue).isFree(tableLockOffset(table), holder, tableLockSpan);
 }
 
-std::optional<qint64> SqliteSession::dataVersion()
+qint64 SqliteSession::schemaVersion(const QString &schema)
 {
     // the engine's own count per file, which moves with every commit of another connection
+    const QueryResult r = executeNative(QStringLiteral("PRAGMA %1.data_version").arg(quoted(schema)));
+    return r.rowCount > 0 ? r.cells[0].toLongLong() : -2;
+}
+
+std::optional<qint64> SqliteSession::dataVersion()
+{
+    // versions read just after a lock was taken, with no statement since, serve as read now
+    const QHash<QString, qint64> fresh = std::exchange(freshVersions_, {});
     qint64 version = repairs_;
     QStringList schemas{QStringLiteral("main")};
     schemas += attached_;
     for (const QString &schema : std::as_const(schemas)) {
-        const QueryResult r = executeNative(QStringLiteral("PRAGMA \"%1\".data_version").arg(schema));
-        version = version * 1000003 + (r.rowCount > 0 ? r.cells[0].toLongLong() : 0);
+        const auto it = fresh.constFind(schema);
+        version = version * 1000003 + (it != fresh.cend() ? *it : schemaVersion(schema));
     }
     return version;
 }
@@ -1212,8 +1222,7 @@ void SqliteSession::undoTransaction(const QString &schema, quint64 owner)
 bool SqliteSession::deadOwnerIn(const QString &schema)
 {
     const QString s = quoted(schema);
-    const QueryResult v = executeNative(QStringLiteral("PRAGMA %1.data_version").arg(s));
-    const qint64 version = v.rowCount > 0 ? v.cells[0].toLongLong() : -2;
+    const qint64 version = schemaVersion(schema);
     UndoOwners &known = undoOwners_[schema];
     if (known.version != version) {
         known.owners.clear();
@@ -1226,6 +1235,7 @@ bool SqliteSession::deadOwnerIn(const QString &schema)
         }
         known.version = version;
     }
+    freshVersions_.insert(schema, version);
     if (known.owners.isEmpty())
         return false;
     const RowLockFile &file = lockFile(catalogueOfSchema(schema));

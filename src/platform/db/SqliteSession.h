@@ -85,9 +85,9 @@ private:
     void undoTransaction(const QString &schema, quint64 owner);
     void inShortWrite(const std::function<void()> &body);
     // Undoes what transactions of connections gone (a process killed) left in the catalogue
-    // (`insideWrite`: in the write transaction already open). Asked at open, at each begin,
-    // after each row lock is taken and before each write of rows, so that no row a dead
-    // transaction changed is locked, read for a lock or written before it is put back.
+    // (`insideWrite`: in the write transaction already open). Asked at open, after each row
+    // lock is taken and before each write of rows, so that no row a dead transaction changed
+    // is locked, read for a lock or written before it is put back.
     void recoverDeadTransactions(const QString &schema, bool insideWrite = false);
     void recoverAllDeadTransactions(bool insideWrite = false);
     // A transaction of a connection gone left rows in the undo log of the schema. The log's
@@ -127,6 +127,9 @@ private:
     };
     QHash<QString, UndoOwners> undoOwners_;
     int repairs_ = 0; // dead transactions this session undid (its own writes move no data version)
+    // data versions read after the last row lock was taken; dropped by the next statement
+    QHash<QString, qint64> freshVersions_;
+    qint64 schemaVersion(const QString &schema);
     int running_ = 0; // statements being stepped (nested ones included)
 
 public:
