@@ -8,6 +8,7 @@
 #include <QMutex>
 #include <QThread>
 #include <libpq-fe.h>
+#include <utility>
 
 namespace db
 {
@@ -277,6 +278,46 @@ PgSession::PgSession(const SessionTarget &target) : Session(target)
     const QByteArray setup = "SET search_path TO \"" + schema_.toUtf8() + "\", public; SET lock_timeout = 1";
     simple(setup.constData());
     setCommandTimeout(target.commandTimeout);
+    prepareCommands();
+}
+
+namespace
+{
+// The commands that travel with statements (transactions, savepoints), by the name under
+// which each connection prepares them.
+const std::pair<const char *, const char *> transactionCommands[] = {
+    {"zbegin", "BEGIN"},
+    {"zcommit", "COMMIT"},
+    {"zrollback", "ROLLBACK"},
+    {"zsave", "SAVEPOINT zstmt"},
+    {"zrelease", "RELEASE SAVEPOINT zstmt"},
+};
+} // namespace
+
+void PgSession::prepareCommands()
+{
+    // prepared in one round trip; a command that could not be prepared is sent as text
+    PQenterPipelineMode(conn_);
+    for (const auto &[name, text] : transactionCommands)
+        PQsendPrepare(conn_, name, text, 0, nullptr);
+    PQpipelineSync(conn_);
+    const std::vector<PGresult *> results = readPipeline(int(std::size(transactionCommands)));
+    PQexitPipelineMode(conn_);
+    for (size_t i = 0; i < results.size(); ++i) {
+        if (results[i] && PQresultStatus(results[i]) == PGRES_COMMAND_OK)
+            preparedCommands_.insert(QByteArray(transactionCommands[i].second),
+                                     QByteArray(transactionCommands[i].first));
+        if (results[i])
+            PQclear(results[i]);
+    }
+}
+
+int PgSession::sendCommand(const char *text)
+{
+    const auto it = preparedCommands_.constFind(QByteArray::fromRawData(text, qsizetype(qstrlen(text))));
+    if (it != preparedCommands_.constEnd())
+        return PQsendQueryPrepared(conn_, it->constData(), 0, nullptr, nullptr, nullptr, 0);
+    return PQsendQueryParams(conn_, text, 0, nullptr, nullptr, nullptr, nullptr, 0);
 }
 
 PgSession::~PgSession()
@@ -374,9 +415,7 @@ QueryResult PgSession::exec(const QString &sql, const QVariantList &params, cons
     const bool guarded = transaction_ && serverTransaction_;
     if (PQpipelineStatus(conn_) == PQ_PIPELINE_OFF)
         PQenterPipelineMode(conn_);
-    const auto command = [&](const char *text) {
-        PQsendQueryParams(conn_, text, 0, nullptr, nullptr, nullptr, nullptr, 0);
-    };
+    const auto command = [&](const char *text) { sendCommand(text); };
     if (opens)
         command("BEGIN");
     if (guarded)
@@ -699,52 +738,35 @@ void PgSession::endWithoutWaiting(const char *command)
 {
     if (PQpipelineStatus(conn_) == PQ_PIPELINE_OFF)
         PQenterPipelineMode(conn_);
-    if (PQsendQueryParams(conn_, command, 0, nullptr, nullptr, nullptr, nullptr, 0) == 1 &&
-        PQpipelineSync(conn_) == 1) {
+    // sent at once, so that the server ends the transaction now; its answer comes with the
+    // next statement's round trip, under the same sync point
+    if (sendCommand(command) == 1 && PQflush(conn_) == 0) {
         ++unreadEnds_;
         noteUnreadEnds(this, true);
     } else {
         // the connection is broken: the server ends the transaction with it
+        ++unreadEnds_;
         settle();
     }
 }
 
-void PgSession::dropUnreadEnds()
-{
-    if (unreadEnds_ == 0)
-        return;
-    for (; unreadEnds_ > 0; --unreadEnds_) {
-        int nulls = 0;
-        for (;;) {
-            PGresult *res = PQgetResult(conn_);
-            if (!res) {
-                if (!alive() || ++nulls > 4)
-                    break;
-                continue;
-            }
-            const bool sync = PQresultStatus(res) == PGRES_PIPELINE_SYNC;
-            PQclear(res);
-            if (sync)
-                break;
-        }
-    }
-    noteUnreadEnds(this, false);
-}
-
 std::vector<PGresult *> PgSession::readPipeline(int queries)
 {
-    // the ends of transactions sent earlier: their answers come first
-    dropUnreadEnds();
-    std::vector<PGresult *> out(size_t(queries), nullptr);
+    // the answers to the ends of transactions sent earlier come first
+    const int ends = std::exchange(unreadEnds_, 0);
+    if (ends > 0)
+        noteUnreadEnds(this, false);
+    const int total = ends + queries;
+    std::vector<PGresult *> all(size_t(total), nullptr);
     int index = 0;
     int nulls = 0;
     for (;;) {
         PGresult *res = PQgetResult(conn_);
         if (!res) {
             // the end of one statement's results
-            if (index < queries && out[size_t(index)])
+            if (index < total && all[size_t(index)])
                 ++index;
-            else if (!alive() || ++nulls > queries + 4)
+            else if (!alive() || ++nulls > total + 4)
                 break;
             continue;
         }
@@ -752,19 +774,26 @@ std::vector<PGresult *> PgSession::readPipeline(int queries)
             PQclear(res);
             break;
         }
-        if (index < queries && !out[size_t(index)])
-            out[size_t(index)] = res;
+        if (index < total && !all[size_t(index)])
+            all[size_t(index)] = res;
         else
             PQclear(res);
     }
-    return out;
+    // an end that failed has ended its transaction all the same (nothing it held is kept)
+    for (int i = 0; i < ends; ++i)
+        if (all[size_t(i)])
+            PQclear(all[size_t(i)]);
+    return std::vector<PGresult *>(all.begin() + ends, all.end());
 }
 
 void PgSession::settle()
 {
     if (!conn_ || PQpipelineStatus(conn_) == PQ_PIPELINE_OFF)
         return;
-    dropUnreadEnds();
+    if (unreadEnds_ > 0) {
+        PQpipelineSync(conn_);
+        readPipeline(0);
+    }
     PQexitPipelineMode(conn_);
 }
 

@@ -46,14 +46,16 @@ private:
     [[noreturn]] void fail(pg_result *res, const QString &sql);
     void simple(const char *sql);
     // Statements sent in one round trip (pipeline): the results of `queries` statements up
-    // to their sync point, one per statement (null where none came); the results of ends of
-    // transactions sent earlier without waiting are read first and dropped.
+    // to their sync point, one per statement (null where none came); the answers to ends of
+    // transactions sent earlier without waiting come first and are dropped.
     std::vector<pg_result *> readPipeline(int queries);
-    // Reads and drops the answers to the ends of transactions sent without waiting.
-    void dropUnreadEnds();
     // Reads what was sent without waiting and leaves the pipeline: the connection can run
     // statements one by one again.
     void settle();
+    // Transaction and savepoint commands, prepared once per connection and sent by name.
+    void prepareCommands();
+    int sendCommand(const char *text);
+    QHash<QByteArray, QByteArray> preparedCommands_; // by text
     // Ends the server transaction without waiting for the answer (read at the next use).
     void endWithoutWaiting(const char *command);
     // Reads what other connections of this thread sent without waiting: a lock they released
@@ -79,7 +81,7 @@ private:
     // waits for the server's answer. A transaction that only read and locked rows has nothing
     // to lose at its end, which is sent without waiting.
     bool transactionWrote_ = false;
-    int unreadEnds_ = 0; // ends of transactions sent without waiting, answers unread
+    int unreadEnds_ = 0; // ends of transactions sent without waiting (no sync yet), answers unread
     int commandTimeout_ = -1;
     QString schema_;
 
