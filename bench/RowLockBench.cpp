@@ -1,8 +1,8 @@
 // Row locks: 10 000 rows locked and released one after the other, on each engine, as the
 // lock routines take them (a transaction, a pessimistic recordset on the row, the commit)
 // and through the lock registry alone; as the yardstick, 10 000 single-row UPDATEs, each
-// committed on its own. On the embedded engine a lock and its release should cost less
-// than such an UPDATE.
+// committed on its own. On both engines a lock and its release, by either path, should cost
+// no more than such an UPDATE.
 //
 // The server engine runs when ZAVRO_TEST_PG is set (scripts/with-test-postgres), in a
 // database of its own.
@@ -14,6 +14,7 @@
 #include "platform/db/Session.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -181,6 +182,51 @@ void BM_SingleRowUpdateCommitted(benchmark::State &state)
     perRow(state);
 }
 
+// The ratios themselves, measured in turns of 500 rows each (recordset lock, registry lock,
+// committed UPDATE), so that a busy machine weighs on the three alike: "recordset_ratio" and
+// "registry_ratio" are the cost of a lock and its release over the cost of the UPDATE.
+void BM_LockCostOverUpdate(benchmark::State &state)
+{
+    db::EngineKind engine;
+    db::Connection c;
+    if (!openConnection(state, engine, c))
+        return;
+    c.Execute(QStringLiteral("SET LOCK_TIMEOUT 0"));
+    auto session = c.session();
+    const QString serverLock = QStringLiteral("SELECT Id FROM tbLock WHERE Id = $1 FOR UPDATE NOWAIT");
+    constexpr int turn = 500;
+    db::Recordset rs;
+    QElapsedTimer clock;
+    qint64 byRecordset = 0, byRegistry = 0, byUpdate = 0;
+    for (auto _ : state) {
+        for (int from = 1; from <= lockRows; from += turn) {
+            clock.start();
+            for (int id = from; id < from + turn; ++id) {
+                c.BeginTrans();
+                rs.Open(lockStatement, c, db::adOpenKeyset, db::adLockPessimistic, {id});
+                c.CommitTrans();
+            }
+            byRecordset += clock.nsecsElapsed();
+            clock.start();
+            for (int id = from; id < from + turn; ++id) {
+                c.BeginTrans();
+                if (engine == db::EngineKind::SQLite)
+                    session->claimRows(QString(), QStringLiteral("tbLock"), {QVariantList{id}}, db::RowClaim::Lock);
+                else
+                    session->executeNative(serverLock, {id});
+                c.CommitTrans();
+            }
+            byRegistry += clock.nsecsElapsed();
+            clock.start();
+            for (int id = from; id < from + turn; ++id)
+                c.Execute(updateStatement, {id});
+            byUpdate += clock.nsecsElapsed();
+        }
+    }
+    state.counters["recordset_ratio"] = double(byRecordset) / double(qMax<qint64>(byUpdate, 1));
+    state.counters["registry_ratio"] = double(byRegistry) / double(qMax<qint64>(byUpdate, 1));
+}
+
 // A second connection asking for a held row: refused at once, whatever the machine's load
 // (the tests check that it is refused, with the holder named; how fast is measured here).
 void BM_RefusalOfAHeldRow(benchmark::State &state)
@@ -215,6 +261,7 @@ void BM_RefusalOfAHeldRow(benchmark::State &state)
 
 BENCHMARK(BM_LockAndReleaseByRecordset)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_LockAndReleaseRegistry)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_LockCostOverUpdate)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_RefusalOfAHeldRow)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SingleRowUpdateCommitted)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 

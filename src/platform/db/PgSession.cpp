@@ -6,7 +6,9 @@
 
 #include <QDateTime>
 #include <QMutex>
+#include <QThread>
 #include <libpq-fe.h>
+#include <utility>
 
 namespace db
 {
@@ -153,6 +155,54 @@ QByteArray paramText(const QVariant &v)
     }
 }
 
+// Where a word stands in a statement outside quotes and parentheses; -1 when it does not.
+qsizetype topLevelWord(const QString &sql, const QString &word, qsizetype from = 0)
+{
+    int depth = 0;
+    QChar quote;
+    for (qsizetype i = from; i < sql.size(); ++i) {
+        const QChar c = sql[i];
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+            continue;
+        }
+        if (c == u'\'' || c == u'"')
+            quote = c;
+        else if (c == u'(')
+            ++depth;
+        else if (c == u')')
+            --depth;
+        else if (depth == 0 && (i == 0 || !sql[i - 1].isLetterOrNumber()) &&
+                 QStringView(sql).mid(i, word.size()).compare(word, Qt::CaseInsensitive) == 0 &&
+                 (i + word.size() >= sql.size() ||
+                  !(sql[i + word.size()].isLetterOrNumber() || sql[i + word.size()] == u'_')))
+            return i;
+    }
+    return -1;
+}
+
+// A statement that only reads (and may lock) rows: a SELECT that creates no table.
+bool isPlainRead(const QString &sql)
+{
+    const QString text = sql.trimmed();
+    return text.startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive) &&
+           topLevelWord(text, QStringLiteral("INTO")) < 0;
+}
+
+// Connections of this process that ended a transaction without waiting for the answer,
+// with the thread that uses each.
+QMutex unreadMutex;
+QList<QPair<PgSession *, QThread *>> sessionsWithUnreadEnds;
+
+void noteUnreadEnds(PgSession *session, bool unread)
+{
+    QMutexLocker lock(&unreadMutex);
+    sessionsWithUnreadEnds.removeIf([&](const auto &p) { return p.first == session; });
+    if (unread)
+        sessionsWithUnreadEnds.append({session, QThread::currentThread()});
+}
+
 } // namespace
 
 void PgSession::forgetDeclaredNames()
@@ -228,10 +278,51 @@ PgSession::PgSession(const SessionTarget &target) : Session(target)
     const QByteArray setup = "SET search_path TO \"" + schema_.toUtf8() + "\", public; SET lock_timeout = 1";
     simple(setup.constData());
     setCommandTimeout(target.commandTimeout);
+    prepareCommands();
+}
+
+namespace
+{
+// The commands that travel with statements (transactions, savepoints), by the name under
+// which each connection prepares them.
+const std::pair<const char *, const char *> transactionCommands[] = {
+    {"zbegin", "BEGIN"},
+    {"zcommit", "COMMIT"},
+    {"zrollback", "ROLLBACK"},
+    {"zsave", "SAVEPOINT zstmt"},
+    {"zrelease", "RELEASE SAVEPOINT zstmt"},
+};
+} // namespace
+
+void PgSession::prepareCommands()
+{
+    // prepared in one round trip; a command that could not be prepared is sent as text
+    PQenterPipelineMode(conn_);
+    for (const auto &[name, text] : transactionCommands)
+        PQsendPrepare(conn_, name, text, 0, nullptr);
+    PQpipelineSync(conn_);
+    const std::vector<PGresult *> results = readPipeline(int(std::size(transactionCommands)));
+    PQexitPipelineMode(conn_);
+    for (size_t i = 0; i < results.size(); ++i) {
+        if (results[i] && PQresultStatus(results[i]) == PGRES_COMMAND_OK)
+            preparedCommands_.insert(QByteArray(transactionCommands[i].second),
+                                     QByteArray(transactionCommands[i].first));
+        if (results[i])
+            PQclear(results[i]);
+    }
+}
+
+int PgSession::sendCommand(const char *text)
+{
+    const auto it = preparedCommands_.constFind(QByteArray::fromRawData(text, qsizetype(qstrlen(text))));
+    if (it != preparedCommands_.constEnd())
+        return PQsendQueryPrepared(conn_, it->constData(), 0, nullptr, nullptr, nullptr, 0);
+    return PQsendQueryParams(conn_, text, 0, nullptr, nullptr, nullptr, nullptr, 0);
 }
 
 PgSession::~PgSession()
 {
+    noteUnreadEnds(this, false);
     if (conn_)
         PQfinish(conn_);
 }
@@ -280,6 +371,8 @@ void PgSession::fail(PGresult *res, const QString &sql)
 
 void PgSession::simple(const char *sql)
 {
+    settleOthers();
+    settle();
     PGresult *res = PQexec(conn_, sql);
     const auto st = PQresultStatus(res);
     if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK)
@@ -292,19 +385,13 @@ QueryResult PgSession::exec(const QString &sql, const QVariantList &params, cons
     if (!alive())
         throw DbException(adErrGeneralFailure, QStringLiteral("The connection to the server was lost."), engineSource,
                           QStringLiteral("08006"));
-    // Inside a transaction a failed statement must not spoil the transaction: each one, its
-    // preparation included, runs under a savepoint that a failure rolls back to.
-    if (transaction_)
-        simple("SAVEPOINT zstmt");
+    settleOthers();
     const Prepared &stmt = prepare(sql, params);
-    if (params.size() < stmt.parameters) {
-        if (transaction_)
-            simple("RELEASE SAVEPOINT zstmt");
+    if (params.size() < stmt.parameters)
         throw DbException(
             adErrStatement,
             QStringLiteral("The statement expects %1 values, %2 given").arg(stmt.parameters).arg(params.size()),
             engineSource, QStringLiteral("07002"));
-    }
     // values beyond those the statement takes are left out, as on the embedded engine
     const int nparams = stmt.parameters;
     std::vector<QByteArray> texts(nparams);
@@ -319,12 +406,58 @@ QueryResult PgSession::exec(const QString &sql, const QVariantList &params, cons
             values[i] = texts[i].constData();
         }
     }
-    PGresult *res = PQexecPrepared(conn_, stmt.name.constData(), nparams, values.data(), nullptr, nullptr, 0);
-    const auto st = PQresultStatus(res);
-    if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK)
-        failStatement(res, sql);
-    if (transaction_)
-        simple("RELEASE SAVEPOINT zstmt");
+    // One round trip: the statement with what its transaction needs around it. The first
+    // statement of a transaction begins the server's; a failure of it ends that again (the
+    // connection's transaction stays open, as if the statement had not run). Every later one
+    // runs under a savepoint that its failure rolls back to, so that a failed statement does
+    // not spoil the transaction.
+    const bool opens = transaction_ && !serverTransaction_;
+    const bool guarded = transaction_ && serverTransaction_;
+    if (PQpipelineStatus(conn_) == PQ_PIPELINE_OFF)
+        PQenterPipelineMode(conn_);
+    const auto command = [&](const char *text) { sendCommand(text); };
+    if (opens)
+        command("BEGIN");
+    if (guarded)
+        command("SAVEPOINT zstmt");
+    PQsendQueryPrepared(conn_, stmt.name.constData(), nparams, values.data(), nullptr, nullptr, 0);
+    if (guarded)
+        command("RELEASE SAVEPOINT zstmt");
+    PQpipelineSync(conn_);
+    const std::vector<PGresult *> results = readPipeline(opens + 2 * guarded + 1);
+    PQexitPipelineMode(conn_);
+    const auto ok = [](PGresult *r) {
+        const auto st = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
+        return st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK;
+    };
+    // the first failure of the round trip is the statement's
+    qsizetype failed = -1;
+    for (qsizetype i = 0; i < qsizetype(results.size()) && failed < 0; ++i)
+        if (!ok(results[i]))
+            failed = i;
+    PGresult *res = results[opens + guarded];
+    if (failed >= 0) {
+        PGresult *error = results[failed];
+        for (qsizetype i = 0; i < qsizetype(results.size()); ++i)
+            if (i != failed && results[i])
+                PQclear(results[i]);
+        if (!alive())
+            prepared_.clear();
+        else if (guarded)
+            PQclear(PQexec(conn_, "ROLLBACK TO SAVEPOINT zstmt; RELEASE SAVEPOINT zstmt"));
+        else if (opens) {
+            PQclear(PQexec(conn_, "ROLLBACK"));
+            serverTransaction_ = false;
+        }
+        fail(error, sql);
+    }
+    for (qsizetype i = 0; i < qsizetype(results.size()); ++i)
+        if (results[i] != res)
+            PQclear(results[i]);
+    if (opens)
+        serverTransaction_ = true;
+    if (transaction_ && !stmt.plainRead)
+        transactionWrote_ = true;
     QueryResult r;
     const int ncol = PQnfields(res);
     const int nrow = PQntuples(res);
@@ -354,12 +487,13 @@ QueryResult PgSession::exec(const QString &sql, const QVariantList &params, cons
     return r;
 }
 
-// A failed statement: the savepoint of the transaction is rolled back to, then the error thrown.
+// A statement that failed to prepare: the savepoint of the transaction is rolled back to, then
+// the error thrown.
 void PgSession::failStatement(PGresult *res, const QString &sql)
 {
     if (!alive())
         prepared_.clear();
-    else if (transaction_)
+    else if (serverTransaction_)
         PQclear(PQexec(conn_, "ROLLBACK TO SAVEPOINT zstmt; RELEASE SAVEPOINT zstmt"));
     fail(res, sql);
 }
@@ -370,6 +504,10 @@ const PgSession::Prepared &PgSession::prepare(const QString &sql, const QVariant
     auto it = prepared_.constFind(sql);
     if (it != prepared_.constEnd())
         return *it;
+    settle();
+    // a failure inside the server's transaction must not spoil it
+    if (serverTransaction_)
+        simple("SAVEPOINT zstmt");
     Prepared p;
     p.name = "z" + QByteArray::number(++statementCount_);
     const QByteArray text = sql.toUtf8();
@@ -378,7 +516,7 @@ const PgSession::Prepared &PgSession::prepare(const QString &sql, const QVariant
         // a value whose type the statement leaves open (CONCAT(?, …)) takes the type of the
         // value bound to it
         PQclear(res);
-        if (transaction_)
+        if (serverTransaction_)
             simple("ROLLBACK TO SAVEPOINT zstmt");
         std::vector<Oid> types(params.size());
         for (int i = 0; i < params.size(); ++i)
@@ -392,7 +530,10 @@ const PgSession::Prepared &PgSession::prepare(const QString &sql, const QVariant
     if (PQresultStatus(res) != PGRES_COMMAND_OK)
         failStatement(res, sql);
     p.parameters = PQnparams(res);
+    p.plainRead = isPlainRead(sql);
     PQclear(res);
+    if (serverTransaction_)
+        simple("RELEASE SAVEPOINT zstmt");
     return *prepared_.insert(sql, p);
 }
 
@@ -514,36 +655,6 @@ QString PgSession::lockingRead(const QString &sql) const
     return out + QStringLiteral(" FOR UPDATE NOWAIT");
 }
 
-namespace
-{
-// Where a word stands in a statement outside quotes and parentheses; -1 when it does not.
-qsizetype topLevelWord(const QString &sql, const QString &word, qsizetype from = 0)
-{
-    int depth = 0;
-    QChar quote;
-    for (qsizetype i = from; i < sql.size(); ++i) {
-        const QChar c = sql[i];
-        if (!quote.isNull()) {
-            if (c == quote)
-                quote = QChar();
-            continue;
-        }
-        if (c == u'\'' || c == u'"')
-            quote = c;
-        else if (c == u'(')
-            ++depth;
-        else if (c == u')')
-            --depth;
-        else if (depth == 0 && (i == 0 || !sql[i - 1].isLetterOrNumber()) &&
-                 sql.mid(i, word.size()).compare(word, Qt::CaseInsensitive) == 0 &&
-                 (i + word.size() >= sql.size() ||
-                  !(sql[i + word.size()].isLetterOrNumber() || sql[i + word.size()] == u'_')))
-            return i;
-    }
-    return -1;
-}
-} // namespace
-
 QueryResult PgSession::executeSkippingLocked(const Translation &t, const QVariantList &params, const QString &original)
 {
     // The rows the statement would change, less those another connection holds (SKIP
@@ -585,8 +696,10 @@ void PgSession::begin()
     if (transaction_)
         throw DbException(adErrStatement, QStringLiteral("A transaction is already open on this connection."),
                           engineSource, QStringLiteral("25000"));
-    simple("BEGIN");
+    // the server's transaction begins with the first statement (exec)
     transaction_ = true;
+    serverTransaction_ = false;
+    transactionWrote_ = false;
 }
 
 void PgSession::commit()
@@ -595,7 +708,16 @@ void PgSession::commit()
         throw DbException(adErrStatement, QStringLiteral("No transaction is open on this connection."), engineSource,
                           QStringLiteral("25000"));
     transaction_ = false;
-    simple("COMMIT");
+    if (!serverTransaction_)
+        return; // nothing was sent in it
+    serverTransaction_ = false;
+    // what changed data is committed when the server says so; row locks alone are released
+    // by a commit that nothing can make fail (were the connection lost, the server would
+    // end the transaction all the same)
+    if (transactionWrote_)
+        simple("COMMIT");
+    else
+        endWithoutWaiting("COMMIT");
 }
 
 void PgSession::rollback()
@@ -604,7 +726,88 @@ void PgSession::rollback()
         throw DbException(adErrStatement, QStringLiteral("No transaction is open on this connection."), engineSource,
                           QStringLiteral("25000"));
     transaction_ = false;
-    simple("ROLLBACK");
+    if (!serverTransaction_)
+        return;
+    serverTransaction_ = false;
+    // a rollback cannot lose anything: should it not arrive, the server rolls back when the
+    // connection ends
+    endWithoutWaiting("ROLLBACK");
+}
+
+void PgSession::endWithoutWaiting(const char *command)
+{
+    if (PQpipelineStatus(conn_) == PQ_PIPELINE_OFF)
+        PQenterPipelineMode(conn_);
+    // sent at once, so that the server ends the transaction now; its answer comes with the
+    // next statement's round trip, under the same sync point
+    if (sendCommand(command) == 1 && PQflush(conn_) == 0) {
+        ++unreadEnds_;
+        noteUnreadEnds(this, true);
+    } else {
+        // the connection is broken: the server ends the transaction with it
+        ++unreadEnds_;
+        settle();
+    }
+}
+
+std::vector<PGresult *> PgSession::readPipeline(int queries)
+{
+    // the answers to the ends of transactions sent earlier come first
+    const int ends = std::exchange(unreadEnds_, 0);
+    if (ends > 0)
+        noteUnreadEnds(this, false);
+    const int total = ends + queries;
+    std::vector<PGresult *> all(size_t(total), nullptr);
+    int index = 0;
+    int nulls = 0;
+    for (;;) {
+        PGresult *res = PQgetResult(conn_);
+        if (!res) {
+            // the end of one statement's results
+            if (index < total && all[size_t(index)])
+                ++index;
+            else if (!alive() || ++nulls > total + 4)
+                break;
+            continue;
+        }
+        if (PQresultStatus(res) == PGRES_PIPELINE_SYNC) {
+            PQclear(res);
+            break;
+        }
+        if (index < total && !all[size_t(index)])
+            all[size_t(index)] = res;
+        else
+            PQclear(res);
+    }
+    // an end that failed has ended its transaction all the same (nothing it held is kept)
+    for (int i = 0; i < ends; ++i)
+        if (all[size_t(i)])
+            PQclear(all[size_t(i)]);
+    return std::vector<PGresult *>(all.begin() + ends, all.end());
+}
+
+void PgSession::settle()
+{
+    if (!conn_ || PQpipelineStatus(conn_) == PQ_PIPELINE_OFF)
+        return;
+    if (unreadEnds_ > 0) {
+        PQpipelineSync(conn_);
+        readPipeline(0);
+    }
+    PQexitPipelineMode(conn_);
+}
+
+void PgSession::settleOthers()
+{
+    QList<PgSession *> others;
+    {
+        QMutexLocker lock(&unreadMutex);
+        for (const auto &p : std::as_const(sessionsWithUnreadEnds))
+            if (p.first != this && p.second == QThread::currentThread())
+                others << p.first;
+    }
+    for (PgSession *other : std::as_const(others))
+        other->settle();
 }
 
 void PgSession::setCommandTimeout(int seconds)

@@ -45,18 +45,43 @@ private:
     QueryResult exec(const QString &sql, const QVariantList &params, const QHash<QString, QString> *names);
     [[noreturn]] void fail(pg_result *res, const QString &sql);
     void simple(const char *sql);
+    // Statements sent in one round trip (pipeline): the results of `queries` statements up
+    // to their sync point, one per statement (null where none came); the answers to ends of
+    // transactions sent earlier without waiting come first and are dropped.
+    std::vector<pg_result *> readPipeline(int queries);
+    // Reads what was sent without waiting and leaves the pipeline: the connection can run
+    // statements one by one again.
+    void settle();
+    // Transaction and savepoint commands, prepared once per connection and sent by name.
+    void prepareCommands();
+    int sendCommand(const char *text);
+    QHash<QByteArray, QByteArray> preparedCommands_; // by text
+    // Ends the server transaction without waiting for the answer (read at the next use).
+    void endWithoutWaiting(const char *command);
+    // Reads what other connections of this thread sent without waiting: a lock they released
+    // is free before this connection asks the server for anything.
+    void settleOthers();
 
     pg_conn *conn_ = nullptr;
     struct Prepared {
         QByteArray name;
         int parameters = 0;
+        bool plainRead = false; // a SELECT that changes nothing (isPlainRead)
     };
     const Prepared &prepare(const QString &sql, const QVariantList &params);
     [[noreturn]] void failStatement(pg_result *res, const QString &sql);
 
     QHash<QString, Prepared> prepared_;
     int statementCount_ = 0;
+    // The transaction of the connection (BeginTrans) and the server's: the server's begins
+    // with the first statement sent inside it, in the same round trip.
     bool transaction_ = false;
+    bool serverTransaction_ = false;
+    // A statement of the transaction may have changed data (not a plain SELECT): its commit
+    // waits for the server's answer. A transaction that only read and locked rows has nothing
+    // to lose at its end, which is sent without waiting.
+    bool transactionWrote_ = false;
+    int unreadEnds_ = 0; // ends of transactions sent without waiting (no sync yet), answers unread
     int commandTimeout_ = -1;
     QString schema_;
 

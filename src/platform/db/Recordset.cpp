@@ -462,13 +462,15 @@ void Recordset::openOn(const std::shared_ptr<Session> &session, const QString &s
         store->baseCatalogue = t.baseCatalogue;
         store->baseTable = t.baseTable;
         store->keyColumns = keyColumns;
-        // The engine locks in the statement, or claims the rows it read and reads them again:
-        // a granted lock hands over the rows as they are after the lock.
+        // The engine locks in the statement, or claims the rows it read and, unless it can tell
+        // that nothing changed meanwhile, reads them again: a granted lock hands over the rows
+        // as they are after the lock.
         const bool claimsAfterRead = locking && session->lockingRead(t.sql) == t.sql;
         if (locking)
             t.sql = session->lockingRead(t.sql);
         QueryResult r;
         try {
+            const std::optional<qint64> versionRead = claimsAfterRead ? session->dataVersion() : std::nullopt;
             r = session->executeRows(t, params, source, store->data);
             if (claimsAfterRead) {
                 QList<QVariantList> keys;
@@ -481,10 +483,15 @@ void Recordset::openOn(const std::shared_ptr<Session> &session, const QString &s
                     keys << key;
                 }
                 session->claimRows(t.baseCatalogue, t.baseTable, keys, RowClaim::Lock);
-                store->data = RowData();
-                r = session->executeRows(t, params, source, store->data);
+                // nothing committed since the read: the rows read are the rows as they are,
+                // and no row joined the statement's set; else they are read again
+                const bool unchanged = versionRead && session->dataVersion() == versionRead;
+                if (!unchanged) {
+                    store->data = RowData();
+                    r = session->executeRows(t, params, source, store->data);
+                }
                 // rows that joined the statement's set meanwhile are locked too
-                if (r.rowCount > keys.size()) {
+                if (!unchanged && r.rowCount > keys.size()) {
                     QList<QVariantList> more;
                     for (int row = 0; row < r.rowCount; ++row) {
                         QVariantList key;

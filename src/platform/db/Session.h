@@ -136,6 +136,11 @@ public:
     // A SELECT that locks the rows it reads inside a transaction, in the engine's terms (the
     // server engine locks in the statement; the embedded engine claims rows afterwards).
     virtual QString lockingRead(const QString &sql) const { return sql; }
+    // A number that changes whenever another connection commits a change to a catalogue this
+    // session reads (the embedded engine, which claims the rows it read after reading them:
+    // an unchanged number proves the rows read are still as they are); none when the engine
+    // cannot tell.
+    virtual std::optional<qint64> dataVersion() { return std::nullopt; }
 
 protected:
     // Table descriptions are cached per engine database, catalogue and table.

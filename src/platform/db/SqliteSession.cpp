@@ -15,6 +15,7 @@
 #include <QVarLengthArray>
 #include <cctype>
 #include <optional>
+#include <utility>
 // the system library is built with the pre-update hook (its session extension needs it);
 // the undo log reads the rows before each change through it
 #ifndef SQLITE_ENABLE_PREUPDATE_HOOK
@@ -29,6 +30,14 @@ namespace
 {
 
 const QString engineSource = QStringLiteral("Zavro SQLite Engine");
+
+// A name quoted for a statement.
+QString quoted(const QString &name)
+{
+    QString n = name;
+    n.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + n + u'"';
+}
 
 // The data type of a column from its declared type.
 ColumnInfo columnFromDecl(const char *name, const char *decl)
@@ -590,6 +599,7 @@ QueryResult SqliteSession::step(sqlite3_stmt *stmt, const QVariantList &params, 
     } reset{stmt};
     // statements run inside this one (keys, undo log) must not drop it from the cache
     ++running_;
+    freshVersions_.clear();
     struct Running {
         int &depth;
         ~Running() { --depth; }
@@ -614,6 +624,13 @@ QueryResult SqliteSession::step(sqlite3_stmt *stmt, const QVariantList &params, 
         const int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK)
             fail(rc, original);
+        // rows a dead transaction changed are put back before the statement writes over them
+        try {
+            recoverAllDeadTransactions(true);
+        } catch (const DbException &) {
+            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+            throw;
+        }
     }
     changes_.clear();
     watching_ = rowWrite;
@@ -666,6 +683,12 @@ QueryResult SqliteSession::step(sqlite3_stmt *stmt, const QVariantList &params, 
             if (rc == SQLITE_DONE)
                 putBack = settleChanges();
             changes_.clear();
+            // a holder of a row written that died after the check above: its changes are not
+            // undone yet, so the write is refused as the live holder's would be
+            if (shortWrite && rc == SQLITE_DONE && ownerDiedSinceRead()) {
+                lastHolder_.reset();
+                throw lockConflict(engineSource);
+            }
         } catch (...) {
             changes_.clear();
             if (shortWrite)
@@ -763,10 +786,8 @@ void SqliteSession::begin()
     if (logicalTransaction_)
         throw DbException(adErrStatement, QStringLiteral("A transaction is already open on this connection."),
                           engineSource, QStringLiteral("25000"));
-    // what a connection gone left half-written is undone before this one reads or locks it
-    recoverDeadTransactions(QStringLiteral("main"));
-    for (const QString &cat : std::as_const(attached_))
-        recoverDeadTransactions(cat);
+    // what a connection gone left half-written is undone before this one locks or writes a
+    // row of it (claimRows, step)
     logicalTransaction_ = true;
 }
 
@@ -775,10 +796,13 @@ void SqliteSession::commit()
     if (!logicalTransaction_)
         throw DbException(adErrStatement, QStringLiteral("No transaction is open on this connection."), engineSource,
                           QStringLiteral("25000"));
-    // the writes are in the files already: dropping the undo log makes them final
-    for (const QString &schema : std::as_const(undoSchemas_))
-        inShortWrite(
-            [&] { runRaw(QStringLiteral("DELETE FROM \"%1\".zundo WHERE owner = ?").arg(schema), {qint64(owner_)}); });
+    // the writes are in the files already: dropping the undo log makes them final, in one
+    // write transaction for every catalogue written to
+    if (!undoSchemas_.isEmpty())
+        inShortWrite([&] {
+            for (const QString &schema : std::as_const(undoSchemas_))
+                runRaw(QStringLiteral("DELETE FROM %1.zundo WHERE owner = ?").arg(quoted(schema)), {qint64(owner_)});
+        });
     logicalTransaction_ = false;
     releaseRowLocks();
 }
@@ -790,8 +814,11 @@ void SqliteSession::rollback()
                           QStringLiteral("25000"));
     // each catalogue written to gets its rows back, newest change first; the locks stay until
     // every one of them is back
-    for (const QString &schema : std::as_const(undoSchemas_))
-        inShortWrite([&] { undoTransaction(schema, owner_); });
+    if (!undoSchemas_.isEmpty())
+        inShortWrite([&] {
+            for (const QString &schema : std::as_const(undoSchemas_))
+                undoTransaction(schema, owner_);
+        });
     logicalTransaction_ = false;
     releaseRowLocks();
 }
@@ -809,6 +836,10 @@ RowLockFile &SqliteSession::lockFile(const QString &catalogue)
 
 void SqliteSession::releaseRowLocks()
 {
+    // the transaction's rows left the undo logs with its end
+    if (owner_ != 0)
+        for (UndoOwners &known : undoOwners_)
+            known.owners.removeAll(owner_);
     for (const auto &f : std::as_const(lockFiles_)) {
         f->unlockAll();
         if (owner_ != 0)
@@ -860,12 +891,45 @@ void SqliteSession::claimRows(const QString &catalogue, const QString &table, co
         }
         taken << offset;
     }
+    // A row is now held here: a transaction that changed it and died since is put back before
+    // the row is read for the lock (a write's claims come after the check it made before it
+    // ran, inside its own write transaction).
+    if (claim == RowClaim::Lock && sqlite3_get_autocommit(db_)) {
+        try {
+            recoverDeadTransactions(database == target_.catalogue ? QStringLiteral("main") : database);
+        } catch (const DbException &) {
+            for (const quint64 t : std::as_const(taken))
+                file.unlock(t);
+            throw;
+        }
+    }
 }
 
 bool SqliteSession::tableLocked(const QString &catalogue, const QString &table)
 {
     std::optional<LockHolder> holder;
     return !lockFile(catalogue).isFree(tableLockOffset(table), holder, tableLockSpan);
+}
+
+qint64 SqliteSession::schemaVersion(const QString &schema)
+{
+    // the engine's own count per file, which moves with every commit of another connection
+    const QueryResult r = executeNative(QStringLiteral("PRAGMA %1.data_version").arg(quoted(schema)));
+    return r.rowCount > 0 ? r.cells[0].toLongLong() : -2;
+}
+
+std::optional<qint64> SqliteSession::dataVersion()
+{
+    // versions read just after a lock was taken, with no statement since, serve as read now
+    const QHash<QString, qint64> fresh = std::exchange(freshVersions_, {});
+    qint64 version = repairs_;
+    QStringList schemas{QStringLiteral("main")};
+    schemas += attached_;
+    for (const QString &schema : std::as_const(schemas)) {
+        const auto it = fresh.constFind(schema);
+        version = version * 1000003 + (it != fresh.cend() ? *it : schemaVersion(schema));
+    }
+    return version;
 }
 
 // ---------------------------------------------------------------- changes of rows, undo log
@@ -893,13 +957,6 @@ QVariant valueOf(sqlite3_value *v)
 bool isInternalTable(const char *table)
 {
     return qstrncmp(table, "sqlite_", 7) == 0 || qstrcmp(table, "zundo") == 0 || qstrcmp(table, "zrowversion") == 0;
-}
-
-QString quoted(const QString &name)
-{
-    QString n = name;
-    n.replace(u'"', QStringLiteral("\"\""));
-    return u'"' + n + u'"';
 }
 
 } // namespace
@@ -1162,30 +1219,73 @@ void SqliteSession::undoTransaction(const QString &schema, quint64 owner)
     runRaw(QStringLiteral("DELETE FROM %1.zundo WHERE owner = ?").arg(s), {qint64(owner)});
 }
 
-void SqliteSession::recoverDeadTransactions(const QString &schema)
+bool SqliteSession::deadOwnerIn(const QString &schema)
 {
     const QString s = quoted(schema);
-    const QueryResult present =
-        executeNative(QStringLiteral("SELECT 1 FROM %1.sqlite_master WHERE type = 'table' AND name = 'zundo'").arg(s));
-    if (present.rowCount == 0)
+    const qint64 version = schemaVersion(schema);
+    UndoOwners &known = undoOwners_[schema];
+    if (known.version != version) {
+        known.owners.clear();
+        const QueryResult present = executeNative(
+            QStringLiteral("SELECT 1 FROM %1.sqlite_master WHERE type = 'table' AND name = 'zundo'").arg(s));
+        if (present.rowCount > 0) {
+            const QueryResult r = executeNative(QStringLiteral("SELECT DISTINCT owner FROM %1.zundo").arg(s));
+            for (int i = 0; i < r.rowCount; ++i)
+                known.owners << quint64(r.cells[i].toLongLong());
+        }
+        known.version = version;
+    }
+    freshVersions_.insert(schema, version);
+    if (known.owners.isEmpty())
+        return false;
+    const RowLockFile &file = lockFile(catalogueOfSchema(schema));
+    for (const quint64 owner : std::as_const(known.owners))
+        if (owner != owner_ && !file.ownerAlive(owner))
+            return true;
+    return false;
+}
+
+bool SqliteSession::ownerDiedSinceRead()
+{
+    for (auto it = undoOwners_.cbegin(); it != undoOwners_.cend(); ++it) {
+        if (it->owners.isEmpty())
+            continue;
+        const RowLockFile &file = lockFile(catalogueOfSchema(it.key()));
+        for (const quint64 owner : it->owners)
+            if (owner != owner_ && !file.ownerAlive(owner))
+                return true;
+    }
+    return false;
+}
+
+void SqliteSession::recoverDeadTransactions(const QString &schema, bool insideWrite)
+{
+    if (!deadOwnerIn(schema))
         return;
+    const QString s = quoted(schema);
     RowLockFile &file = lockFile(catalogueOfSchema(schema));
-    const auto deadOwners = [&] {
-        QList<quint64> dead;
+    const auto undoDead = [&] {
+        // read again under the write lock: another connection may have undone them already
         const QueryResult r = executeNative(QStringLiteral("SELECT DISTINCT owner FROM %1.zundo").arg(s));
         for (int i = 0; i < r.rowCount; ++i) {
             const quint64 owner = quint64(r.cells[i].toLongLong());
             if (owner != owner_ && !file.ownerAlive(owner))
-                dead << owner;
+                undoTransaction(schema, owner);
         }
-        return dead;
     };
-    if (deadOwners().isEmpty())
-        return;
-    inShortWrite([&] {
-        for (const quint64 owner : deadOwners()) // again, under the write lock
-            undoTransaction(schema, owner);
-    });
+    if (insideWrite)
+        undoDead();
+    else
+        inShortWrite(undoDead);
+    undoOwners_[schema].version = -1; // read the log again next time
+    ++repairs_;
+}
+
+void SqliteSession::recoverAllDeadTransactions(bool insideWrite)
+{
+    recoverDeadTransactions(QStringLiteral("main"), insideWrite);
+    for (const QString &cat : std::as_const(attached_))
+        recoverDeadTransactions(cat, insideWrite);
 }
 
 // Runs `body` in one short write transaction of the file: committed when it ends, rolled back

@@ -36,6 +36,7 @@ public:
                    RowClaim claim) override;
     std::optional<LockHolder> lockHolder() override { return lastHolder_; }
     bool tableLocked(const QString &catalogue, const QString &table) override;
+    std::optional<qint64> dataVersion() override;
     // Row locks this session holds (tests, benchmark).
     int heldRowLocks() const;
 
@@ -83,8 +84,19 @@ private:
     // Applies and removes the undo log of a transaction (inside a write transaction).
     void undoTransaction(const QString &schema, quint64 owner);
     void inShortWrite(const std::function<void()> &body);
-    // Undoes what transactions of connections gone (a process killed) left in the catalogue.
-    void recoverDeadTransactions(const QString &schema);
+    // Undoes what transactions of connections gone (a process killed) left in the catalogue
+    // (`insideWrite`: in the write transaction already open). Asked at open, after each row
+    // lock is taken and before each write of rows, so that no row a dead transaction changed
+    // is locked, read for a lock or written before it is put back.
+    void recoverDeadTransactions(const QString &schema, bool insideWrite = false);
+    void recoverAllDeadTransactions(bool insideWrite = false);
+    // A transaction of a connection gone left rows in the undo log of the schema. The log's
+    // transactions are read again only when another connection committed since they were
+    // last read; whether they live is asked of the registry.
+    bool deadOwnerIn(const QString &schema);
+    // One of the transactions last read from the undo logs has ended since without its
+    // connection (no engine statement: for a write that holds the file's write lock).
+    bool ownerDiedSinceRead();
     void runRaw(const QString &sql, const QVariantList &params = {});
     QString catalogueOfSchema(const QString &schema) const;
     static bool isRowWrite(sqlite3_stmt *stmt);
@@ -107,6 +119,17 @@ private:
     int undoSequence_ = 0;
     QStringList undoSchemas_;
     QSet<QString> undoTableReady_;
+    // the transactions of other connections in each schema's undo log, as last read, and the
+    // data version they were read at
+    struct UndoOwners {
+        qint64 version = -1;
+        QList<quint64> owners;
+    };
+    QHash<QString, UndoOwners> undoOwners_;
+    int repairs_ = 0; // dead transactions this session undid (its own writes move no data version)
+    // data versions read after the last row lock was taken; dropped by the next statement
+    QHash<QString, qint64> freshVersions_;
+    qint64 schemaVersion(const QString &schema);
     int running_ = 0; // statements being stepped (nested ones included)
 
 public:

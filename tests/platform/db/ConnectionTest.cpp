@@ -135,6 +135,24 @@ TEST_F(ConnectionTest, AnErrorInsideATransactionDoesNotSpoilIt)
     conn.CommitTrans();
     EXPECT_EQ(column(QStringLiteral("SELECT Codice FROM Articoli ORDER BY Codice")),
               (QVariantList{QStringLiteral("K1"), QStringLiteral("K2")}));
+
+    // a failure as the first statement of a transaction leaves the transaction open: what
+    // follows is still all or nothing
+    for (const bool commit : {false, true}) {
+        SCOPED_TRACE(commit ? "commit" : "rollback");
+        conn.BeginTrans();
+        expectDbError(db::adErrStatement, [&] { conn.Execute(QStringLiteral("SELECT * FROM Mancante")); });
+        EXPECT_TRUE(conn.inTransaction());
+        conn.Execute(QStringLiteral("INSERT INTO Articoli (Codice) VALUES ('K3')"));
+        conn.Execute(QStringLiteral("UPDATE Articoli SET Descr = 'cambiata' WHERE Codice = 'K1'"));
+        if (commit)
+            conn.CommitTrans();
+        else
+            conn.RollbackTrans();
+        EXPECT_EQ(
+            scalar(QStringLiteral("SELECT COUNT(*) FROM Articoli WHERE Codice = 'K3' OR Descr = 'cambiata'")).toInt(),
+            commit ? 2 : 0);
+    }
 }
 
 TEST_F(ConnectionTest, ErrorNumbersAndTheErrorsCollection)

@@ -523,6 +523,53 @@ TEST_F(RowLockTest, AHolderKilledMidTransactionLeavesTheCatalogueAsBeforeAndNoLo
     expectLockedOnceReleased(bob, 1);
 }
 
+// A transaction begun while the holder lived locks a row the holder changed and died with:
+// it gets the row as it was before, and what it then saves is not undone later.
+TEST_F(RowLockTest, ALockOnARowAKilledHolderChangedReadsItAsBeforeAndKeepsTheNewSave)
+{
+    QObject owner;
+    QProcess *writer = startChild(QStringLiteral("write"), csOf(QStringLiteral("ALICE@ws-a")), engine().root(), &owner);
+    QByteArray out;
+    while (!out.contains("WRITTEN") && writer->waitForReadyRead(20000))
+        out += writer->readAllStandardOutput();
+    ASSERT_TRUE(out.contains("WRITTEN")) << out.toStdString() << writer->readAllStandardError().toStdString();
+    db::Connection bob;
+    bob.Open(csOf(QStringLiteral("BOB@ws-b")));
+    bob.BeginTrans();
+    bob.Execute(QStringLiteral("SELECT COUNT(*) FROM Articoli"));
+    writer->kill(); // SIGKILL
+    ASSERT_TRUE(writer->waitForFinished(20000));
+
+    db::RecordsetPtr held;
+    for (int attempt = 0; attempt < 100 && !held; ++attempt) {
+        try {
+            held = lockArticle(bob, 1);
+        } catch (const db::DbException &e) {
+            ASSERT_EQ(e.error().nativeError, db::nativeLockConflict) << e.what();
+            ASSERT_TRUE(engine().isPostgres()) << "the embedded engine kept the lock of a process gone";
+            QThread::msleep(50); // the server notices the lost client a moment later
+        }
+    }
+    ASSERT_TRUE(held);
+    ASSERT_EQ(held->RecordCount(), 1);
+    EXPECT_EQ(held->value(QStringLiteral("Descr")).toString(), QStringLiteral("Vite"));
+    EXPECT_EQ(held->value(QStringLiteral("Qta")).toInt(), 10);
+    held->fields()[QStringLiteral("Qta")].setValue(77);
+    held->Update();
+    bob.CommitTrans();
+
+    // a new process opening the catalogue finds the dead holder's work undone and bob's save
+    QProcess *reader = startChild(QStringLiteral("rows"), csOf(QStringLiteral("CARLA@ws-c")), engine().root(), &owner);
+    ASSERT_TRUE(reader->waitForFinished(20000));
+    const QByteArray text = reader->readAllStandardOutput();
+    const qsizetype at = text.indexOf("ROWS:");
+    ASSERT_GE(at, 0) << text.toStdString();
+    const QByteArray line = text.mid(at + 5);
+    const QStringList rows = QString::fromUtf8(line.left(line.indexOf('\n')).trimmed()).split(u';');
+    ASSERT_EQ(rows.size(), 3) << rows.join(u';').toStdString();
+    EXPECT_EQ(rows[0], QStringLiteral("1|A001|Vite|77"));
+}
+
 TEST_F(RowLockTest, ConcurrentIncrementsUnderTheLockLoseNothing)
 {
     constexpr int processes = 4, each = 75;
