@@ -139,8 +139,8 @@ frmSeekCF::frmSeekCF(QWidget *parent) : QDialog(parent)
     connect(MaskEdBox4, &ui::MaskEdBox::GotFocus, this, &frmSeekCF::MaskEdBox4_GotFocus);
     connect(MaskEdBox3, &ui::MaskEdBox::LostFocus, this, &frmSeekCF::MaskEdBox3_LostFocus);
     connect(MaskEdBox4, &ui::MaskEdBox::LostFocus, this, &frmSeekCF::MaskEdBox4_LostFocus);
-    for (ui::DataControl *data : {DatSeekCF, DatValut, DatEmail})
-        connect(data, &ui::DataControl::Error, this, [](long number, const QString &description, bool &cancelDisplay) {
+    for (ui::DataControl *ctrl : {DatSeekCF, DatValut, DatEmail})
+        connect(ctrl, &ui::DataControl::Error, this, [](long number, const QString &description, bool &cancelDisplay) {
             cancelDisplay = true;
             if (number != 383)
                 ui::MsgBox(QStringLiteral("[Error] ") + QString::number(number) + QStringLiteral(" - ") + description,
