@@ -67,9 +67,10 @@ function(zavro_test name dir)
 endfunction()
 
 # The tests' own code (support libraries and test executables): the tests' precompiled
-# headers, and light optimisation, which halves the compile time of the assertion-heavy
-# test files; the code under test keeps the build type's optimisation.
+# headers, light optimisation, which halves the compile time of the assertion-heavy test
+# files, and line tables only as debug information (enough for a failing test's backtrace);
+# the code under test keeps the build type's optimisation and full debug information.
 function(zavro_test_code target)
-  target_compile_options(${target} PRIVATE -Og)
+  target_compile_options(${target} PRIVATE -Og $<$<CONFIG:RelWithDebInfo,Debug>:-g1>)
   zavro_precompile(${target} tests)
 endfunction()

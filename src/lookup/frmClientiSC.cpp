@@ -195,8 +195,8 @@ frmClientiSC::frmClientiSC(QWidget *parent) : QDialog(parent)
             if (box->isModified())
                 VerifNumMask(*box, QString());
         });
-    for (ui::DataControl *data : {DatCF, DatScad})
-        connect(data, &ui::DataControl::Error, this, [](long number, const QString &description, bool &cancelDisplay) {
+    for (ui::DataControl *ctrl : {DatCF, DatScad})
+        connect(ctrl, &ui::DataControl::Error, this, [](long number, const QString &description, bool &cancelDisplay) {
             cancelDisplay = true;
             if (number != 383)
                 ui::MsgBox(QStringLiteral("[Error] ") + QString::number(number) + QStringLiteral(" - ") + description,

@@ -554,12 +554,12 @@ void frmConf::Command5_Click()
 // ---------------------------------------------------------------------------------------
 // Company switch
 
-void frmConf::rebind(ui::DataControl *data, const QString &connectionString, const QString &statement,
+void frmConf::rebind(ui::DataControl *control, const QString &connectionString, const QString &statement,
                      const db::RecordsetPtr &recordset)
 {
-    data->setConnectionString(connectionString);
-    data->setRecordSource(statement);
-    data->setRecordset(recordset);
+    control->setConnectionString(connectionString);
+    control->setRecordSource(statement);
+    control->setRecordset(recordset);
 }
 
 void frmConf::DBCombo3_Click()

@@ -126,7 +126,7 @@ private:
     void setYearRange();
     void setScrollValue(int value);
     int displayedYear() const;
-    void rebind(ui::DataControl *data, const QString &connectionString, const QString &statement,
+    void rebind(ui::DataControl *control, const QString &connectionString, const QString &statement,
                 const db::RecordsetPtr &recordset);
     // The switch into the folders `target`, from closing the company in use to loading the
     // new one's options: false (with the company in use whole again) when anything failed.

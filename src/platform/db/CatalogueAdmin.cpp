@@ -239,14 +239,14 @@ QStringList translateDefinition(const QString &definition, EngineKind engine, co
                            .trimmed();
         } else {
             const QString engineColumnType = engineType(type, engine, definition);
-            QString column = QStringLiteral("%1 %2 %3").arg(col, engineColumnType, engineRest.trimmed()).trimmed();
+            QString colDef = QStringLiteral("%1 %2 %3").arg(col, engineColumnType, engineRest.trimmed()).trimmed();
             // the embedded engine keeps any length: its tables refuse what the declaration does not take
             static const QRegularExpression sized(QStringLiteral(R"(^NVARCHAR\((\d+)\)$)"));
             const auto sm = sized.match(engineColumnType);
             if (!pg && sm.hasMatch())
-                column += QStringLiteral(" CONSTRAINT %1 CHECK (length(%2) <= %3)")
+                colDef += QStringLiteral(" CONSTRAINT %1 CHECK (length(%2) <= %3)")
                               .arg(lengthCheckName(col), col, sm.captured(1));
-            columns << column;
+            columns << colDef;
         }
     }
     QStringList out{QStringLiteral("CREATE TABLE %1 (%2)").arg(name, columns.join(QStringLiteral(", ")))};
