@@ -11,6 +11,7 @@
 #include "platform/ui/TestPrompt.h"
 #include "printing/frmSttpV.h"
 
+#include <QCheckBox>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
