@@ -158,8 +158,10 @@ void moveRowsDown(const QString &code, const QString &copyKey, const db::Records
         rows->MovePrevious();
         copy->MovePrevious();
     }
-    if (rows->Bof() || copy->Bof())
+    if (rows->Bof())
         return;
+    if (copy->Bof())
+        copy->MoveFirst(); // the blanking reads only the copy's fields
     if (code != u"300") {
         short mode = 5;
         if (CopiaRecord(mode, rows, copy, copyKey, 0) != 0)

@@ -21,6 +21,7 @@ protected:
         InstallationTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
+        G().CartellaCondivisa = stored(QString());
         G().DataLavoro = QStringLiteral("311224");
         G().Utente = QStringLiteral("MARIO          ");
         QDir().mkpath(db::hostPath(G().CartellaCondivisa + QStringLiteral("Temp")));
