@@ -87,6 +87,8 @@ protected:
             return;
         G().ConfAnniOK = true;
         G().DataLavoro = QStringLiteral("150326");
+        // the fixture's own terms 7 and 8 replace the seeded terms of the same codes
+        execute(QStringLiteral("ALTRO\\VARIE.mdf"), QStringLiteral("DELETE FROM tbPagam WHERE CODICE_PAG IN (7, 8)"));
         execute(QStringLiteral("ALTRO\\VARIE.mdf"),
                 QStringLiteral("INSERT INTO tbPagam (CODICE_PAG, XXX, TIPO, NUMERO_RATE, SPESE, TP) VALUES "
                                "(7, 'RI.BA. 30-60-90', 'RB', 3, 0, 1), (8, 'RIMESSA DIRETTA', 'RD', 1, 0, 0)"));
