@@ -1,10 +1,12 @@
 # Precompiled headers: the few Qt, standard-library and GoogleTest headers that nearly every
-# file of a set includes. Each set is compiled once, by the first target that asks for it,
-# and reused by every later target of the set (REUSE_FROM), so a clean build parses them a
-# few times instead of once per file. The sets stay small on purpose: every compile loads
-# the whole precompiled file, and loading a large one (gmock, dozens of widget headers)
-# costs more system time than the parsing it saves. Our own headers stay out of the sets:
-# a change to one of them recompiles only the files that include it.
+# file of a set includes. Off by default: measured on a clean build of the whole tree, every
+# compile loading a precompiled file of 150-190 MB cost more system time than the parsing it
+# saved (9.8 processor-seconds per object with them, 5.6 without). ZAVRO_PCH=ON turns them
+# back on, each set compiled once by the first target that asks for it and reused by every
+# later target of the set (REUSE_FROM). Our own headers stay out of the sets: a change to
+# one of them recompiles only the files that include it.
+option(ZAVRO_PCH "Precompiled Qt, standard-library and GoogleTest headers" OFF)
+
 set(ZAVRO_PCH_core
     <QString> <QStringList> <QList> <QHash> <QVariant> <QDateTime> <functional> <memory> <optional>
     <vector>)
@@ -13,6 +15,9 @@ set(ZAVRO_PCH_tests ${ZAVRO_PCH_widgets} <gtest/gtest.h>)
 
 # Gives the target the precompiled headers of `set` (core, widgets or tests).
 function(zavro_precompile target set)
+  if(NOT ZAVRO_PCH)
+    return()
+  endif()
   get_property(owner GLOBAL PROPERTY ZAVRO_PCH_OWNER_${set})
   if(owner)
     target_precompile_headers(${target} REUSE_FROM ${owner})

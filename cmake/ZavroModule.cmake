@@ -1,7 +1,7 @@
 # One static library per source folder: every .cpp/.h/.ui below the folder belongs to it,
 # so adding a file needs no edit here.
 #
-# Every library and test compiles against precompiled headers (cmake/PrecompiledHeaders.cmake):
+# With ZAVRO_PCH on, every library and test compiles against precompiled headers (cmake/PrecompiledHeaders.cmake):
 # PCH names the set, and the first target of a set builds it for all the others.
 function(zavro_module name dir)
   cmake_parse_arguments(ARG "" "PCH" "DEPS" ${ARGN})
