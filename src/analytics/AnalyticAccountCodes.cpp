@@ -23,9 +23,9 @@ int typedAccountCodeRefusal(const QString &parentCode, const QString &typedCode,
     return 0;
 }
 
-const QList<CostSpecification> &costSpecifications()
+const QList<CostClass> &costClasses()
 {
-    static const QList<CostSpecification> list = {
+    static const QList<CostClass> list = {
         {QStringLiteral("Costo Primo"), 1, 1, 919},         {QStringLiteral("Costo Fisso specif."), 2, 2, 920},
         {QStringLiteral("Costo Industriale"), 3, 2, 921},   {QStringLiteral("Costo Complessivo"), 4, 2, 922},
         {QStringLiteral("Costo Econ./Tecnico"), 5, 2, 923},

@@ -1,6 +1,6 @@
 #pragma once
 // The rules of the analytic chart's codes and classifications: the code a new account is
-// proposed under its parent, the check of a typed code, and the cost specifications with the
+// proposed under its parent, the check of a typed code, and the cost classes with the
 // kind of cost each one sets.
 //
 // Codes have 2 (category), 4 (group) or 6 (detail account) digits; a child's code begins
@@ -21,14 +21,14 @@ QString proposedAccountCode(const QString &parentCode);
 int typedAccountCodeRefusal(const QString &parentCode, const QString &typedCode,
                             const std::function<bool(const QString &code)> &usedByAnother);
 
-// A cost specification: its option caption, its `SPECIFCOSTO`, the `TIPOCOSTO` it sets
+// A cost class: its option caption, its `SPECIFCOSTO`, the `TIPOCOSTO` it sets
 // and the catalogue message that explains it.
-struct CostSpecification {
+struct CostClass {
     QString option;
     short specifCosto;
     short tipoCosto;
     int message;
 };
-// The five specifications, in the order of their options ("Costo Primo" … "Costo
+// The five cost classes, in the order of their options ("Costo Primo" … "Costo
 // Econ./Tecnico", `SPECIFCOSTO` 1 to 5).
-const QList<CostSpecification> &costSpecifications();
+const QList<CostClass> &costClasses();

@@ -85,14 +85,14 @@ frmCoPCA::frmCoPCA(QWidget *parent)
     Option4 = addOption(Frame2, QStringLiteral("Option4"), QStringLiteral("Indiretto"));
     Frame3 = addControl<QGroupBox>(QStringLiteral("Frame3"));
     Frame3->setTitle(QStringLiteral(" Specifiche Costo "));
-    QList<QRadioButton *> specifications;
-    for (int i = 0; i < costSpecifications().size(); ++i)
-        specifications << addOption(Frame3, QStringLiteral("Option%1").arg(5 + i), costSpecifications()[i].option);
-    Option5 = specifications[0];
-    Option6 = specifications[1];
-    Option7 = specifications[2];
-    Option8 = specifications[3];
-    Option9 = specifications[4];
+    QList<QRadioButton *> costClassOptions;
+    for (int i = 0; i < costClasses().size(); ++i)
+        costClassOptions << addOption(Frame3, QStringLiteral("Option%1").arg(5 + i), costClasses()[i].option);
+    Option5 = costClassOptions[0];
+    Option6 = costClassOptions[1];
+    Option7 = costClassOptions[2];
+    Option8 = costClassOptions[3];
+    Option9 = costClassOptions[4];
     Text4 = addControl<QLineEdit>(QStringLiteral("Text4"));
     Text4->setReadOnly(true);
     Text5 = addControl<QLineEdit>(QStringLiteral("Text5"));
@@ -122,8 +122,8 @@ frmCoPCA::frmCoPCA(QWidget *parent)
     connect(Option2, &QRadioButton::clicked, this, [this] { Opt12(2); });
     connect(Option3, &QRadioButton::clicked, this, [this] { Opt34(1); });
     connect(Option4, &QRadioButton::clicked, this, [this] { Opt34(2); });
-    for (int i = 0; i < specifications.size(); ++i)
-        connect(specifications[i], &QRadioButton::clicked, this, [this, i] { ElabCosti(i); });
+    for (int i = 0; i < costClassOptions.size(); ++i)
+        connect(costClassOptions[i], &QRadioButton::clicked, this, [this, i] { ElabCosti(i); });
     connect(Command1, &QPushButton::clicked, this, &frmCoPCA::Command1_Click);
     connect(MaskEdBox1, &ui::MaskEdBox::Change, this, [this] {
         if (!G().RicTab)
@@ -241,10 +241,10 @@ void frmCoPCA::GestMask()
             Option4->setChecked(!direct);
             clearOptions(Frame3);
             Text4->clear();
-            const int specification = rs->value(QStringLiteral("SPECIFCOSTO")).toInt();
-            if (specification >= 1 && specification <= costSpecifications().size()) {
-                Frame3->findChild<QRadioButton *>(QStringLiteral("Option%1").arg(4 + specification))->setChecked(true);
-                Text4->setText(DizionMsg(costSpecifications()[specification - 1].message));
+            const int costClass = rs->value(QStringLiteral("SPECIFCOSTO")).toInt();
+            if (costClass >= 1 && costClass <= costClasses().size()) {
+                Frame3->findChild<QRadioButton *>(QStringLiteral("Option%1").arg(4 + costClass))->setChecked(true);
+                Text4->setText(DizionMsg(costClasses()[costClass - 1].message));
             }
             // The code of a cost account stays as it is, unless a new account is being coded:
             // its placeholder must give way to a code.
@@ -281,9 +281,9 @@ void frmCoPCA::ElabCosti(int index)
 {
     atRoutineBoundary(QStringLiteral("Sect. ElabCosti()"), [&] {
         const db::RecordsetPtr rs = rows();
-        if (SSTab1->currentIndex() != 1 || !onRow() || index < 0 || index >= costSpecifications().size())
+        if (SSTab1->currentIndex() != 1 || !onRow() || index < 0 || index >= costClasses().size())
             return;
-        const CostSpecification &s = costSpecifications()[index];
+        const CostClass &s = costClasses()[index];
         if (rs->value(QStringLiteral("SPECIFCOSTO")).toInt() == s.specifCosto &&
             rs->value(QStringLiteral("TIPOCOSTO")).toInt() == s.tipoCosto)
             return;

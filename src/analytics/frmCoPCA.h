@@ -57,7 +57,7 @@ public:
     QRadioButton *Option7;
     QRadioButton *Option8;
     QRadioButton *Option9;
-    QLineEdit *Text4; // the specification's text
+    QLineEdit *Text4; // the cost class's text
     // hidden
     QLineEdit *Text5;  // the parent's code while a new account is being coded
     QCheckBox *Check2; // "Controllo x buttons del Toolbar": a search condition filters the list

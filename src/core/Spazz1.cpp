@@ -136,7 +136,7 @@ void giveDefaults(const QString &code, const QString &linkField, const db::Recor
     }
 }
 
-// Step 3: moves the content of the rows from the insertion point on down by one, with
+// Moves the content of the rows from the insertion point on down by one, with
 // their dependent rows, and blanks the row at the insertion point (not for caller "300").
 void moveRowsDown(const QString &code, const QString &copyKey, const db::RecordsetPtr &rows, const QVariant &insertAt,
                   db::Connection &connection)

@@ -64,7 +64,7 @@ int defaultCausal(long code)
     }
 }
 
-// Step 3: the checks when a document that already has a party and rows takes another.
+// The checks when a document that already has a party and rows takes another.
 // True when the choice may go on.
 bool passesRechoiceChecks(const PartyChoice &c)
 {
@@ -127,7 +127,7 @@ bool passesRechoiceChecks(const PartyChoice &c)
     return true;
 }
 
-// Step 7: a party subject to the packaging levy passes its flags to a document header.
+// A party subject to the packaging levy passes its flags to a document header.
 void copyPackagingLevy(const PartyChoice &c)
 {
     if (!G().ConfAnniOK || c.kind == QLatin1String("F") || !numberIn(c.code, {2, 5, 6, 10, 12, 13, 14, 33, 36, 37}))

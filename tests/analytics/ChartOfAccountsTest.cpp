@@ -1,4 +1,4 @@
-// The analytic chart of accounts: codes of new accounts, cost specifications, deletion
+// The analytic chart of accounts: codes of new accounts, cost classes, deletion
 // guards, the search dialog and the print, on the demonstration company's chart.
 #include "AnalyticFixture.h"
 
@@ -252,7 +252,7 @@ TEST_F(ChartOfAccountsTest, CreaNeedsAnAccountThatTakesChildren)
 
 // Option → (SPECIFCOSTO, TIPOCOSTO), "Diretto" after "Costo Industriale", and "Ricavo",
 // which keeps the cost classification it hides.
-TEST_F(ChartOfAccountsTest, CostSpecificationsSetTheKindOfCost)
+TEST_F(ChartOfAccountsTest, CostClassesSetTheKindOfCost)
 {
     ui::TestPrompt prompt;
     moveTo(w->DatPCA, QStringLiteral("CODCONTO"), QStringLiteral("101002"));
@@ -268,7 +268,7 @@ TEST_F(ChartOfAccountsTest, CostSpecificationsSetTheKindOfCost)
         options[i]->click();
         EXPECT_EQ(rs->value(QStringLiteral("SPECIFCOSTO")).toInt(), expected[i][0]) << i;
         EXPECT_EQ(rs->value(QStringLiteral("TIPOCOSTO")).toInt(), expected[i][1]) << i;
-        EXPECT_EQ(w->Text4->text(), DizionMsg(costSpecifications()[i].message));
+        EXPECT_EQ(w->Text4->text(), DizionMsg(costClasses()[i].message));
     }
     w->Option7->click(); // "Costo Industriale"
     w->Option3->click(); // "Diretto"

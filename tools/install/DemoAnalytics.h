@@ -1,7 +1,7 @@
 #pragma once
 // The demonstration company's analytic set-up: the cost/revenue centres of a small
 // manufacturing company, an analytic chart (categories, groups, detail accounts with their
-// kind of cost, cost specification and default centre) and the analytic split of the general
+// kind of cost, cost class and default centre) and the analytic split of the general
 // cost and revenue accounts. Installed with the demo option only; a table that already holds
 // rows is left alone, so a second run adds nothing.
 
