@@ -4,7 +4,12 @@
 // the stand-in main window the windows take their toolbar pictures from. Each benchmark
 // fills the tables it measures through `company(...)` and `fill(...)`.
 #include "core/DataAccess.h"
-#include "core/Globals.h"
+#include "core/GlobalCompanyFolder.h"
+#include "core/GlobalFolders.h"
+#include "core/GlobalInstallation.h"
+#include "core/GlobalReset.h"
+#include "core/GlobalSession.h"
+#include "core/GlobalWindows.h"
 #include "install/Installer.h"
 #include "platform/db/Connection.h"
 #include "platform/db/HostPaths.h"
@@ -43,23 +48,22 @@ struct BenchInstallation {
         db::clearSessionPool();
         db::setInstallationRoot(root.path());
         resetGlobals();
-        Globals &g = G();
-        g.SqlServer = QStringLiteral("(local)");
-        g.TipoAut = QStringLiteral("W");
-        g.UnitaDati = QStringLiteral("D");
-        g.PathZavro = QStringLiteral("D:\\DODERI\\");
-        g.PathAltro = QStringLiteral("D:\\DODERI\\ALTRO\\");
-        g.PathDitta = QStringLiteral("D:\\DODERI\\DITTE\\DITTA001\\");
-        g.Utente = QStringLiteral("ADMIN").leftJustified(15);
-        g.AnnoTab = QStringLiteral("26");
+        GInstallation().SqlServer = QStringLiteral("(local)");
+        GInstallation().TipoAut = QStringLiteral("W");
+        GFolders().UnitaDati = QStringLiteral("D");
+        GFolders().PathZavro = QStringLiteral("D:\\DODERI\\");
+        GFolders().PathAltro = QStringLiteral("D:\\DODERI\\ALTRO\\");
+        GCompanyFolder().PathDitta = QStringLiteral("D:\\DODERI\\DITTE\\DITTA001\\");
+        GSession().Utente = QStringLiteral("ADMIN").leftJustified(15);
+        GSession().AnnoTab = QStringLiteral("26");
         main = std::make_unique<StandInMainWindow>();
-        g.Finestre.add(QStringLiteral("Zero"), main.get());
+        GWindows().Finestre.add(QStringLiteral("Zero"), main.get());
     }
 
     // The connection string of a company catalogue ("ARTICOLI", "CLIENTI").
     static QString company(const QString &catalogue)
     {
-        return connectionStringFor(G().PathDitta + catalogue + QStringLiteral(".mdf"));
+        return connectionStringFor(GCompanyFolder().PathDitta + catalogue + QStringLiteral(".mdf"));
     }
 
     // Runs `insertRows` on the catalogue in one transaction; any error ends the benchmark.

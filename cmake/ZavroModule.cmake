@@ -40,9 +40,14 @@ endfunction()
 # SUPPORT is the test support library with the program's `main` (zavro_testsupport by
 # default, zavro_testsupport_platform for the platform's own tests). Tests run on Qt's
 # offscreen platform; a test stuck in a modal window is stopped after 15 minutes instead of
-# holding the whole run.
+# holding the whole run. UNITY compiles the folder's test files in batches of
+# ZAVRO_TEST_UNITY_BATCH files, one compile per batch: the Qt and GoogleTest headers that
+# every test file includes are then read once per batch instead of once per file (only for
+# folders whose files declare no two helpers alike).
+option(ZAVRO_TEST_UNITY "Compile the test folders marked UNITY in batches" ON)
+set(ZAVRO_TEST_UNITY_BATCH 8 CACHE STRING "Test files compiled together in one batch")
 function(zavro_test name dir)
-  cmake_parse_arguments(ARG "" "SUPPORT" "DEPS;ENGINES" ${ARGN})
+  cmake_parse_arguments(ARG "UNITY" "SUPPORT" "DEPS;ENGINES" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h)
   if(NOT sources)
     return()
@@ -53,6 +58,12 @@ function(zavro_test name dir)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} ${ARG_SUPPORT} GTest::gtest GTest::gmock)
   zavro_test_code(${name})
+  if(ARG_UNITY AND ZAVRO_TEST_UNITY)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ZAVRO_TEST_UNITY_BATCH})
+    # A test whose fixture lies in an unnamed namespace is a class of that file alone; in a
+    # batch the file is included, and the compiler would take it for a header's class.
+    target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+  endif()
   set(env "QT_QPA_PLATFORM=offscreen;ZAVRO_SOURCE_DIR=${PROJECT_SOURCE_DIR};LC_ALL=C.UTF-8;TZ=UTC")
   if(ARG_ENGINES)
     foreach(engine ${ARG_ENGINES})

@@ -1,7 +1,7 @@
 // The program: only wiring. The installation root (the folder that holds DODERI, which
 // every drive letter of the stored paths maps to) is --root, or the parent of the program's
 // own DODERI folder; drivemap.ini beside the program may map single letters elsewhere.
-#include "core/Globals.h"
+#include "core/GlobalWindows.h"
 #include "platform/db/HostPaths.h"
 #include "shell/MdMainXJ.h"
 
@@ -32,7 +32,7 @@ int main(int argc, char **argv)
     // The program ends when its main window unloads, not when a dialog closes.
     app.setQuitOnLastWindowClosed(false);
     Main();
-    QWidget *mainWindow = G().Finestre.item(QStringLiteral("Zero"));
+    QWidget *mainWindow = GWindows().Finestre.item(QStringLiteral("Zero"));
     if (!mainWindow || !mainWindow->isVisible())
         return 0;
     endWithMainWindow(mainWindow);

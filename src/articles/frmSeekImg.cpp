@@ -1,7 +1,8 @@
 #include "articles/frmSeekImg.h"
 
 #include "core/ErrorBox.h"
-#include "core/Globals.h"
+#include "core/GlobalFolders.h"
+#include "core/GlobalLocale.h"
 #include "core/Messages.h"
 #include "core/ProgramTexts.h"
 #include "platform/db/HostPaths.h"
@@ -144,14 +145,13 @@ void frmSeekImg::keyPressEvent(QKeyEvent *event)
 
 void VisImgArt(frmSeekImg *window, ui::Tool *tool, int mode, bool enabled)
 {
-    const Globals &g = G();
     QString path;
     try {
         ui::setMousePointerHourglass();
         window->setWindowTitle(DizionMsg(1428));
         if (mode == 2 && tool) {
-            path = g.PathImmagini + tool->Caption() +
-                   (g.Iso != QLatin1String("IT") ? QStringLiteral("-US") : QString()) + QStringLiteral(".Jpg");
+            path = GFolders().PathImmagini + tool->Caption() +
+                   (GLocale().Iso != QLatin1String("IT") ? QStringLiteral("-US") : QString()) + QStringLiteral(".Jpg");
             window->Text1->setText(tool->Tag());
             window->Text2->setText(QStringLiteral("3"));
             window->Picture1->setToolTip(tool->ToolTipText());

@@ -1,6 +1,6 @@
 #include "core/AmountText.h"
 
-#include "core/Globals.h"
+#include "core/GlobalLocale.h"
 #include "core/Rounding.h"
 #include "platform/vb/Format.h"
 #include "platform/vb/Numbers.h"
@@ -15,7 +15,7 @@ QString ElabValDec(double amount, const QString &tipoDoc, short decimals)
         amount = std::fabs(amount);
     // Patterns that write exactly n decimals and no digit forced before the separator.
     static const char *const patterns[] = {"###.0", "###.#0", "###.##0", "###.###0", "###.####0", "###.#####0"};
-    const vb::Locale &locale = vb::Locale::forIso(G().Iso);
+    const vb::Locale &locale = vb::Locale::forIso(GLocale().Iso);
     QString text;
     if (decimals >= 1 && decimals <= 6)
         text = vb::Format(ArrotDec(amount, int(decimals)), QString::fromLatin1(patterns[decimals - 1]), locale);

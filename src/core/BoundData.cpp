@@ -2,7 +2,8 @@
 
 #include "core/DataAccess.h"
 #include "core/ErrorBox.h"
-#include "core/Globals.h"
+#include "core/GlobalOptions.h"
+#include "core/GlobalWindows.h"
 #include "core/Messages.h"
 #include "core/ProgramTexts.h"
 #include "core/RecordLocks.h"
@@ -261,7 +262,7 @@ void SettCursA(ui::DataControl *data, ui::DataGrid *grid)
                           grid->Columns(0).DataField().compare(QLatin1String("TIPO"), Qt::CaseInsensitive) == 0;
         if (const db::RecordsetPtr rs = data ? data->Recordset() : nullptr; hasRecords(rs))
             rs->MoveLast();
-        const short findA = G().FindA;
+        const short findA = GOptions().FindA;
         if (findA == 1 || findA == 61)
             grid->setCol(tipo ? 1 : 2);
         else if (findA == 2 || findA == 62)
@@ -316,7 +317,7 @@ void SettaDataField(QWidget *control, const QString &field, bool enabled)
 
 void ScaricaForm(const QString &name)
 {
-    atRoutineBoundary(QStringLiteral("Sect. ScaricaForm()"), [&] { G().Finestre.removeFirstNamed(name); });
+    atRoutineBoundary(QStringLiteral("Sect. ScaricaForm()"), [&] { GWindows().Finestre.removeFirstNamed(name); });
 }
 
 void ElaboraRicerca(const db::RecordsetPtr &recordset, QLineEdit *searchBox, QString &prefix)
@@ -353,7 +354,7 @@ void ElaboraRicerca(const db::RecordsetPtr &recordset, QLineEdit *searchBox, QSt
             ui::MsgBox(DizionMsg(224), ui::vbInformation, zavroTitle);
             if (searchBox->isVisible())
                 searchBox->setFocus();
-            if (G().RicTab) {
+            if (GOptions().RicTab) {
                 searchBox->clear();
             } else {
                 searchBox->end(false);

@@ -2,7 +2,10 @@
 
 #include "core/DataAccess.h"
 #include "core/ErrorBox.h"
-#include "core/Globals.h"
+#include "core/GlobalFolders.h"
+#include "core/GlobalLocale.h"
+#include "core/GlobalSession.h"
+#include "core/GlobalWindows.h"
 #include "core/Messages.h"
 #include "core/ProgramTexts.h"
 #include "core/RoutineBoundary.h"
@@ -82,21 +85,21 @@ void CancCampoRs(const QString &field, db::Recordset &rs)
 int InsiemeFF(const QString &name)
 {
     return atRoutineBoundary(QStringLiteral("Sect. InsiemeFF(") + name + u')', 0,
-                             [&] { return G().Finestre.containsWindowNamed(name) ? -1 : 0; });
+                             [&] { return GWindows().Finestre.containsWindowNamed(name) ? -1 : 0; });
 }
 
 QString MonthDayName(short category, int number)
 {
     const QString section = QStringLiteral("Sect. MonthDayName()");
-    Globals &g = G();
     return atRoutineBoundary(section, QString(), [&] {
-        if (g.Iso == QLatin1String("IT"))
+        if (GLocale().Iso == QLatin1String("IT"))
             return italianName(category, number);
 
-        QString file = g.PathAltro + QStringLiteral("DIZIONARI.mdf");
+        QString file = GFolders().PathAltro + QStringLiteral("DIZIONARI.mdf");
         ConnectionPtr connection;
         db::RecordsetPtr rs;
-        const QString column = QStringLiteral("STRINGA") + (g.LinguaCol.isEmpty() ? QStringLiteral("1") : g.LinguaCol);
+        const QString column =
+            QStringLiteral("STRINGA") + (GLocale().LinguaCol.isEmpty() ? QStringLiteral("1") : GLocale().LinguaCol);
         const int opened = ApriDBAdo(nullptr, nullptr, file,
                                      QStringLiteral("SELECT ") + column +
                                          QStringLiteral(" FROM tbControlli WHERE CATEGORIA = ? AND RIF1 = ?"),
@@ -134,13 +137,13 @@ void EserciziAzienda(db::Recordset &years, int start)
     atRoutineBoundary(QStringLiteral("Sect. EserciziAzienda()"), [&] {
         if (atRecord)
             bookmark = years.Bookmark();
-        G().ElencoAnni.fill(QString());
+        GSession().ElencoAnni.fill(QString());
         const bool empty = years.Eof() && years.Bof();
         if (!empty) {
             if (start != -1)
                 years.MoveLast();
             for (int i = 0; i < 10 && !years.Bof() && !years.Eof(); ++i) {
-                G().ElencoAnni[i] = vb::Format(years[QStringLiteral("ANNO")].Value());
+                GSession().ElencoAnni[i] = vb::Format(years[QStringLiteral("ANNO")].Value());
                 years.MovePrevious();
             }
         }

@@ -1,7 +1,11 @@
 #include "core/DataAccess.h"
 
 #include "core/ErrorBox.h"
-#include "core/Globals.h"
+#include "core/GlobalCompanyFolder.h"
+#include "core/GlobalFolders.h"
+#include "core/GlobalInstallation.h"
+#include "core/GlobalLocale.h"
+#include "core/GlobalSession.h"
 #include "core/InstallationFile.h"
 #include "core/Messages.h"
 #include "core/ProgramTexts.h"
@@ -39,7 +43,7 @@ struct ConnectionSettings {
 
 QString applicationName()
 {
-    return G().Utente.trimmed() + u'@' + QSysInfo::machineHostName();
+    return GSession().Utente.trimmed() + u'@' + QSysInfo::machineHostName();
 }
 
 // The connection string of a catalogue: the password goes to the credential store, never
@@ -72,8 +76,8 @@ ConnectionPtr openConnection(const QString &connectionString)
     c->CursorLocation = db::adUseServer;
     c->IsolationLevel = db::adXactSerializable;
     c->Mode = db::adModeReadWrite;
-    c->ConnectionTimeout = G().TimeoutConn;
-    c->CommandTimeout = G().TimeoutCmd;
+    c->ConnectionTimeout = GInstallation().TimeoutConn;
+    c->CommandTimeout = GInstallation().TimeoutCmd;
     c->Open(connectionString);
     c->Execute(QStringLiteral("SET LOCK_TIMEOUT 0"));
     return c;
@@ -107,11 +111,10 @@ struct FailurePolicy {
     Outcome handle(const db::DbException &ex)
     {
         const db::DbError &e = ex.error();
-        const Globals &g = G();
         switch (e.number) {
         case db::adErrGeneralFailure: {
             ++count;
-            if (count < g.RetiTentativi) {
+            if (count < GInstallation().RetiTentativi) {
                 AttesaRnd(2, 0);
                 return Outcome::Retry;
             }
@@ -123,10 +126,10 @@ struct FailurePolicy {
                            ? Outcome::Retry
                            : Outcome::Fail;
             }
-            if (g.RetiTentativi == 0) {
-                if (g.Iso.isEmpty() || g.Iso == QLatin1String("IT"))
+            if (GInstallation().RetiTentativi == 0) {
+                if (GLocale().Iso.isEmpty() || GLocale().Iso == QLatin1String("IT"))
                     ui::MsgBox(QStringLiteral("Unità rete non disponibile, verificare connessione!") + d, ui::vbOKOnly);
-                if (g.Iso != QLatin1String("IT"))
+                if (GLocale().Iso != QLatin1String("IT"))
                     ui::MsgBox(QStringLiteral("Network drive not available, verify the connection!") + d, ui::vbOKOnly);
                 return Outcome::Fail;
             }
@@ -134,7 +137,7 @@ struct FailurePolicy {
                 unloadWindow(window);
                 return Outcome::Fail;
             }
-            const QString question = g.DizionAperto
+            const QString question = GLocale().DizionAperto
                                          ? DizionMsg(232)
                                          : QStringLiteral("Network Unit not available, do I try the connection?");
             if (ui::MsgBox(question + d, ui::vbYesNo | ui::vbQuestion, zavroTitle) == ui::vbYes)
@@ -150,7 +153,7 @@ struct FailurePolicy {
             restorePrefix = true;
             return Outcome::Fail;
         case db::adErrTimeout:
-            ui::MsgBox((g.DizionAperto ? DizionMsg(132) : QStringLiteral("Operation denied for the server!")) +
+            ui::MsgBox((GLocale().DizionAperto ? DizionMsg(132) : QStringLiteral("Operation denied for the server!")) +
                            QStringLiteral("\r\n[Timeout query scaduto]\r\n\r\n[") + fileName +
                            QStringLiteral("]\r\n[") + statement + u']' +
                            (fixedQuestion ? QStringLiteral("\r\n[") + stepText + u']' : QString()),
@@ -198,7 +201,7 @@ void setPauseObserver(std::function<void(int)> observer)
 void AttesaRnd(int divisor, int addend)
 {
     QCoreApplication::processEvents();
-    const int ms = (divisor != 0 ? G().TimeoutCmd / divisor : 0) + addend;
+    const int ms = (divisor != 0 ? GInstallation().TimeoutCmd / divisor : 0) + addend;
     if (pauseObserver())
         pauseObserver()(ms);
     if (ms > 0) {
@@ -214,7 +217,7 @@ void NomeDbDitta(QString &catalogue, const QString &filePath)
     const QString name = catalogue.toUpper();
     if (name == QLatin1String("DITTE") || name == QLatin1String("DIZIONARI") || name == QLatin1String("VARIE"))
         return;
-    const QString path = filePath.isEmpty() ? G().PathDitta : filePath;
+    const QString path = filePath.isEmpty() ? GCompanyFolder().PathDitta : filePath;
     const qsizetype at = path.toUpper().lastIndexOf(QStringLiteral("DITTA"));
     if (at <= 0) // no match, or a match at the very first character
         return;
@@ -236,23 +239,23 @@ QString catalogueOfFile(const QString &fileName)
 
 QString connectionStringFor(const QString &fileName)
 {
-    const Globals &g = G();
-    if (g.Provider.isEmpty())
-        G().Provider = defaultProvider;
-    ConnectionSettings s{g.SqlServer, g.TipoAut, g.UtenteDB, g.PasswordDB, g.UnitaDati};
+    if (GInstallation().Provider.isEmpty())
+        GInstallation().Provider = defaultProvider;
+    ConnectionSettings s{GInstallation().SqlServer, GInstallation().TipoAut, GInstallation().UtenteDB,
+                         GInstallation().PasswordDB, GFolders().UnitaDati};
     const QString catalogue = catalogueOfFile(fileName);
-    if (s.tipoAut == QLatin1String("S") && catalogue == QLatin1String("DOCTRANSF") && !g.PasswordSa1.isEmpty()) {
+    if (s.tipoAut == QLatin1String("S") && catalogue == QLatin1String("DOCTRANSF") &&
+        !GInstallation().PasswordSa1.isEmpty()) {
         s.login = QStringLiteral("sa1");
-        s.password = g.PasswordSa1;
+        s.password = GInstallation().PasswordSa1;
     }
-    return buildConnectionString(G().Provider, s, fileName.trimmed(), catalogue);
+    return buildConnectionString(GInstallation().Provider, s, fileName.trimmed(), catalogue);
 }
 
 int ApriDBAdo(QWidget *window, ui::DataControl *dataControl, QString &fileName, const QString &statement,
               ConnectionPtr &connection, db::RecordsetPtr &recordset, const QVariantList &params)
 {
-    Globals &g = G();
-    db::setDefaultCommandTimeout(g.TimeoutCmd);
+    db::setDefaultCommandTimeout(GInstallation().TimeoutCmd);
     FailurePolicy policy;
     policy.window = window;
     policy.statement = statement;
@@ -266,7 +269,8 @@ int ApriDBAdo(QWidget *window, ui::DataControl *dataControl, QString &fileName, 
     const bool reuse = connection && connection->State() == db::adStateOpen;
     bool ok = true;
     if (!reuse) {
-        ConnectionSettings s{g.SqlServer, g.TipoAut, g.UtenteDB, g.PasswordDB, g.UnitaDati};
+        ConnectionSettings s{GInstallation().SqlServer, GInstallation().TipoAut, GInstallation().UtenteDB,
+                             GInstallation().PasswordDB, GFolders().UnitaDati};
         if (fileName.startsWith(QLatin1String("RMT"))) {
             QString serverPC;
             QString drive = s.unitaDati;
@@ -281,13 +285,14 @@ int ApriDBAdo(QWidget *window, ui::DataControl *dataControl, QString &fileName, 
         QString catalogue = trimmed.mid(trimmed.lastIndexOf(u'\\') + 1).toUpper();
         catalogue.chop(4);
         NomeDbDitta(catalogue, fileName);
-        if (s.tipoAut == QLatin1String("S") && catalogue == QLatin1String("DOCTRANSF") && !g.PasswordSa1.isEmpty()) {
+        if (s.tipoAut == QLatin1String("S") && catalogue == QLatin1String("DOCTRANSF") &&
+            !GInstallation().PasswordSa1.isEmpty()) {
             s.login = QStringLiteral("sa1");
-            s.password = g.PasswordSa1;
+            s.password = GInstallation().PasswordSa1;
         }
-        if (g.Provider.isEmpty())
-            g.Provider = defaultProvider;
-        const QString cs = buildConnectionString(g.Provider, s, trimmed, catalogue);
+        if (GInstallation().Provider.isEmpty())
+            GInstallation().Provider = defaultProvider;
+        const QString cs = buildConnectionString(GInstallation().Provider, s, trimmed, catalogue);
         ok = policy.attempt([&] { connection = openConnection(cs); });
     }
     if (ok && !statement.isEmpty()) {
@@ -369,7 +374,7 @@ void EsegueExcRst(const QString &connectionString, const QString &statement, db:
             *holder = rs;
         } else {
             auto session = db::pooledSession(connectionString);
-            session->setCommandTimeout(G().TimeoutCmd);
+            session->setCommandTimeout(GInstallation().TimeoutCmd);
             session->execute(statement, params);
         }
     } catch (const db::DbException &e) {

@@ -1,7 +1,11 @@
 #include "core/DatabaseServices.h"
 
 #include "core/ErrorBox.h"
-#include "core/Globals.h"
+#include "core/GlobalCompanyFolder.h"
+#include "core/GlobalFolders.h"
+#include "core/GlobalInstallation.h"
+#include "core/GlobalLocale.h"
+#include "core/GlobalSession.h"
 #include "core/MaintenanceServices.h"
 #include "core/Messages.h"
 #include "core/ProgramTexts.h"
@@ -39,7 +43,7 @@ std::shared_ptr<db::Session> sessionOf(const ConnectionPtr &connection)
         throw db::DbException(db::adErrObjectClosed,
                               QStringLiteral("Operation is not allowed when the object is closed."));
     auto session = db::pooledSession(connection->ConnectionString);
-    session->setCommandTimeout(G().TimeoutCmd);
+    session->setCommandTimeout(GInstallation().TimeoutCmd);
     return session;
 }
 
@@ -52,30 +56,29 @@ bool isTextType(int type)
 
 void ELabAnnTbs(const QString &databaseName, const QString &condition, const QVariantList &params)
 {
-    Globals &g = G();
-    for (QString &year : g.ElencoAnniTb)
+    for (QString &year : GSession().ElencoAnniTb)
         year.clear();
     atRoutineBoundary(QStringLiteral("Sect. ELabAnnTbs()"), [&] {
         QString name = u'*' + databaseName;
         ConnectionPtr command;
-        if (ConnettiDBs(name, g.PathDitta + databaseName, command, 0) != 0 || !command)
+        if (ConnettiDBs(name, GCompanyFolder().PathDitta + databaseName, command, 0) != 0 || !command)
             return;
         const db::QueryResult r = command->session()->execute(QStringLiteral("SELECT Name FROM Sys.Tables WHERE ") +
                                                                   condition + QStringLiteral(" ORDER BY NAME DESC"),
                                                               params);
-        const vb::Locale &locale = vb::Locale::forIso(g.Iso);
+        const vb::Locale &locale = vb::Locale::forIso(GLocale().Iso);
         // day and month of the working date; a 29 February becomes the 28th, so that a
         // year without it still gives a date
-        QString dayMonth = g.DataLavoro.left(4);
+        QString dayMonth = GSession().DataLavoro.left(4);
         if (dayMonth == QLatin1String("2902") && !locale.monthFirst)
             dayMonth = QStringLiteral("2802");
         else if (dayMonth == QLatin1String("0229") && locale.monthFirst)
             dayMonth = QStringLiteral("0228");
-        for (int i = 0; i < r.rowCount && i < int(g.ElencoAnniTb.size()); ++i) {
+        for (int i = 0; i < r.rowCount && i < int(GSession().ElencoAnniTb.size()); ++i) {
             const QString table = r.cells[size_t(i)].toString().trimmed();
             const QString digits = dayMonth + table.right(2);
             const QString text = digits.left(2) + u'-' + digits.mid(2, 2) + u'-' + digits.mid(4, 2);
-            g.ElencoAnniTb[size_t(i)] = QString::number(vb::CDate(text, locale).year());
+            GSession().ElencoAnniTb[size_t(i)] = QString::number(vb::CDate(text, locale).year());
         }
     });
 }
@@ -84,7 +87,7 @@ int CP_SQL(const QString &databaseName, const QString &table, QString &fieldList
 {
     ConnectionPtr connection;
     db::RecordsetPtr rs;
-    QString file = G().PathDitta + databaseName + QStringLiteral(".mdf");
+    QString file = GCompanyFolder().PathDitta + databaseName + QStringLiteral(".mdf");
     int result = 0;
     atRoutineBoundary(QStringLiteral("Sect. CP_SQL()"), [&] {
         if (ApriDBAdo(nullptr, nullptr, file, QStringLiteral("SELECT TOP(0) * FROM ") + table, connection, rs) == 0) {
@@ -243,14 +246,13 @@ int CancTBAdo(const ConnectionPtr &connection, const QString &table, int mode)
 
 int VerifPcUt(int mode, const ConnectionPtr &connection)
 {
-    const Globals &g = G();
     QString detail;
     if (mode == 1) {
-        const QString user = g.Utente.trimmed();
+        const QString user = GSession().Utente.trimmed();
         if (user == QLatin1String("ADMIN") || user == QLatin1String("SERVICE"))
             return 0;
     } else {
-        if (g.UtenteService)
+        if (GSession().UtenteService)
             return 0;
         try {
             // the workstation name this client reports, against the installation's server computer
@@ -260,16 +262,16 @@ int VerifPcUt(int mode, const ConnectionPtr &connection)
             const QString host = QSysInfo::machineHostName();
             if (host.isEmpty())
                 throw db::DbException(db::adErrGeneralFailure, QStringLiteral("The workstation name cannot be read."));
-            if (host.toUpper() == g.ServerPC.trimmed().toUpper())
+            if (host.toUpper() == GInstallation().ServerPC.trimmed().toUpper())
                 return 0;
-            detail = u' ' + host + u'/' + g.ServerPC;
+            detail = u' ' + host + u'/' + GInstallation().ServerPC;
         } catch (const std::exception &e) {
             MsgErrore0(PendingError::from(e));
             return -1;
         }
     }
     if (mode != 3) {
-        const bool italian = g.Iso.isEmpty() || g.Iso == QLatin1String("IT");
+        const bool italian = GLocale().Iso.isEmpty() || GLocale().Iso == QLatin1String("IT");
         ui::MsgBox((italian ? QStringLiteral("L'utente non ha privilegi! [VerifPcUt()")
                             : QStringLiteral("The user has no privileges! [VerifPcUt()")) +
                        detail + u']',
@@ -292,7 +294,7 @@ int VerifUDF(QWidget *control, QString &folder, QString &fileName)
             folder.remove(0, 1);
         }
         if (folder.isEmpty())
-            folder = G().PathImmagini;
+            folder = GFolders().PathImmagini;
         fileName = folder + fileName;
         const QString file = db::hostPath(fileName);
         if (!QFileInfo(file).isFile()) {

@@ -11,7 +11,7 @@
 
 class QWidget;
 
-// Fills G().ElencoAnniTb with the four-digit years of the per-year tables of a company
+// Fills GSession().ElencoAnniTb with the four-digit years of the per-year tables of a company
 // database (file PathDitta + name) whose names satisfy `condition` (a condition on the
 // column Name of the catalogue's table list, such as "SubString(Name, 1, 6) = 'tbComm'"),
 // newest first, at most ten; the other entries stay empty.

@@ -28,10 +28,12 @@ bool DetailTabLock::leave()
         return true;
     // Without a bookmark the row is found again by its key: a new row, or one whose place
     // in the list is not known.
-    QString position =
-        bookmark_.isValid() ? QString() : QStringLiteral("+") + keyField_ + QStringLiteral(" = ") + key_.toString();
-    const int result = SBlockRdAdoTB(connection_, data_, savedStatement_, flag_, position,
-                                     bookmark_.isValid() ? bookmark_ : QVariant(0));
+    QString position = byShownKey_ ? keyField_
+                       : bookmark_.isValid()
+                           ? QString()
+                           : QStringLiteral("+") + keyField_ + QStringLiteral(" = ") + key_.toString();
+    const QVariant bookmark = byShownKey_ || bookmark_.isValid() ? bookmark_ : QVariant(0);
+    const int result = SBlockRdAdoTB(connection_, data_, savedStatement_, flag_, position, bookmark);
     savedStatement_.clear();
     return result == 0;
 }

@@ -5,6 +5,10 @@
 // the row, commits and reopens the list on the same row, by the remembered bookmark or,
 // without one (after a new row), by the row's key. A refused lock leaves the window on its
 // list; the data layer has named the holder.
+//
+// A window whose lock outlives a change of its data control (or that makes the lock before
+// the control) attaches the control afterwards; one whose list order can move the edited row
+// has the row found again by the key shown when it leaves.
 
 #include "core/DataAccess.h"
 
@@ -23,6 +27,8 @@ public:
     // `keyField`: the column that names a row (SQZ, NUMERO), used for the locking
     // statement's bound value and for repositioning without a bookmark.
     DetailTabLock(ui::DataControl *data, const QString &keyField);
+    // The data control, when the window makes it after the lock.
+    void attach(ui::DataControl *data) { data_ = data; }
 
     // Remembers the bookmark and locks the current row with `lockStatement` ("… WHERE SQZ =
     // ?", bound to the row's key). False when the list has no current row or the lock was
@@ -37,6 +43,11 @@ public:
     bool held() const { return flag_ != 0; }
     // The next leave repositions by the key (a new row is not where the bookmark was).
     void forgetBookmark() { bookmark_ = QVariant(); }
+    // Every later leave finds the row again by the key column's value in the row shown at that
+    // moment, not by the bookmark nor the key the row had on entering.
+    void findByShownKey() { byShownKey_ = true; }
+    // The lock flag (-1 while held), for the routines that write or delete inside the lock.
+    short &flag() { return flag_; }
 
 private:
     ui::DataControl *data_;
@@ -46,4 +57,5 @@ private:
     QVariant bookmark_;
     QVariant key_;
     short flag_ = 0;
+    bool byShownKey_ = false;
 };

@@ -1,6 +1,7 @@
 #include "core/ErrorBox.h"
 
-#include "core/Globals.h"
+#include "core/GlobalLocale.h"
+#include "core/GlobalSession.h"
 #include "core/Messages.h"
 #include "core/ProgramTexts.h"
 #include "platform/db/DbError.h"
@@ -37,9 +38,9 @@ int showError(const PendingError &err, const QString *section)
     if (section && !section->isEmpty())
         description += crlf + *section;
     QString message;
-    if (G().DizionAperto)
+    if (GLocale().DizionAperto)
         message = DizionMsg(154) + u' ' + QString::number(err.Number) + QStringLiteral(" (User ") +
-                  G().Utente.trimmed() + QStringLiteral(")\r\nSource: ") + err.Source + crlf + description;
+                  GSession().Utente.trimmed() + QStringLiteral(")\r\nSource: ") + err.Source + crlf + description;
     else
         message = QStringLiteral("Error No. ") + QString::number(err.Number) + QStringLiteral("\r\nSource: ") +
                   err.Source + crlf + description;

@@ -1,7 +1,9 @@
 #include "core/FieldChecks.h"
 
 #include "core/ErrorBox.h"
-#include "core/Globals.h"
+#include "core/GlobalLocale.h"
+#include "core/GlobalOptions.h"
+#include "core/GlobalSession.h"
 #include "core/Messages.h"
 #include "core/ProgramTexts.h"
 #include "core/RoutineBoundary.h"
@@ -36,7 +38,7 @@ const QStringList boxQuantityFields = {
 
 const vb::Locale &installationLocale()
 {
-    return vb::Locale::forIso(G().Iso);
+    return vb::Locale::forIso(GLocale().Iso);
 }
 
 // What the user typed: the whole text of a plain box; the characters typed into the
@@ -63,13 +65,13 @@ int rejectDate(ui::MaskEdBox &box, int year)
     ui::MsgBox(DizionMsg(222), ui::vbInformation, zavroTitle);
     if (year != 1 && year != 2) {
         if (box.Mask().isEmpty()) {
-            box.setText(G().DataLavoro);
+            box.setText(GSession().DataLavoro);
         } else {
             // "##-##-##" would lose the leading zero of a day (or month) below 10.
             QString mask = box.Mask();
             if (mask == QLatin1String("##-##-##"))
                 mask = QStringLiteral("0#-##-##");
-            box.setText(vb::Format(G().DataLavoro, mask, installationLocale()));
+            box.setText(vb::Format(GSession().DataLavoro, mask, installationLocale()));
         }
         box.setSelection(0, 8);
         box.setFocus(Qt::OtherFocusReason);
@@ -103,7 +105,7 @@ int VerifData(ui::MaskEdBox &box, int yearCheck, int year, int force)
         if (!date)
             return rejectDate(box, year);
 
-        if (G().UtenteService)
+        if (GSession().UtenteService)
             return -1;
 
         const int yy = date->year() % 100;
@@ -187,8 +189,8 @@ QString quantityFormat(int decimals)
 void GestNumDecD(QWidget &control, QString &text)
 {
     atRoutineBoundary(QStringLiteral("Sect. GestNumDecD()"), [&] {
-        const QString price = priceFormat(G().NumDecPrz);
-        const QString quantity = quantityFormat(G().NumDecQta);
+        const QString price = priceFormat(GOptions().NumDecPrz);
+        const QString quantity = quantityFormat(GOptions().NumDecQta);
         if (text.startsWith(u'*')) {
             if (text == QLatin1String("*"))
                 text = price;
@@ -221,7 +223,7 @@ void GestNumDecD(QWidget &control, QString &text)
 void InsTextTTT(const QString &text, QWidget *control)
 {
     atRoutineBoundary(QStringLiteral("Sect. InsTextTTT()"), [&] {
-        if (G().Iso == QLatin1String("IT"))
+        if (GLocale().Iso == QLatin1String("IT"))
             return;
         if (auto *box = qobject_cast<QLineEdit *>(control); box && box->toolTip() != text)
             box->setToolTip(text);

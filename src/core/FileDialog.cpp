@@ -1,7 +1,7 @@
 #include "core/FileDialog.h"
 
 #include "core/ErrorBox.h"
-#include "core/Globals.h"
+#include "core/GlobalFolders.h"
 #include "core/Messages.h"
 #include "core/ProgramTexts.h"
 #include "core/RoutineBoundary.h"
@@ -38,10 +38,9 @@ QString DocApriFile(const QString &mode, QString &filter, QString &title, QStrin
                                      title = QStringLiteral("Zavro: File");
                                  request.title = title;
                                  if (startFolder.trimmed().isEmpty()) {
-                                     const Globals &g = G();
-                                     const bool shared = !g.CartellaCondivisa.trimmed().isEmpty() &&
-                                                         QFileInfo(db::hostPath(g.CartellaCondivisa)).isDir();
-                                     startFolder = shared ? g.CartellaCondivisa : g.PathZavro;
+                                     const bool shared = !GFolders().CartellaCondivisa.trimmed().isEmpty() &&
+                                                         QFileInfo(db::hostPath(GFolders().CartellaCondivisa)).isDir();
+                                     startFolder = shared ? GFolders().CartellaCondivisa : GFolders().PathZavro;
                                  }
                                  request.startFolder = db::hostPath(startFolder);
 

@@ -1,7 +1,8 @@
 #include "core/GridRoutines.h"
 
 #include "core/ErrorBox.h"
-#include "core/Globals.h"
+#include "core/GlobalLocale.h"
+#include "core/GlobalOptions.h"
 #include "core/RoutineBoundary.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/DataControl.h"
@@ -41,7 +42,7 @@ QVariant unquotedValue(const QString &text)
 void VerifGrid(ui::DataGrid &grid, int &keyAscii)
 {
     atRoutineBoundary(QStringLiteral("Sect. VerifGrid() ") + grid.objectName(), [&] {
-        const QString dictionary = G().Dizionario;
+        const QString dictionary = GLocale().Dizionario;
         if (dictionary == QLatin1String("English") || dictionary == QLatin1String("Spanish") ||
             dictionary == QLatin1String("Arabic"))
             return;
@@ -87,7 +88,7 @@ void SetLeftColGrid(ui::DataGrid &grid, int col1, int col2, int col3, int col4)
 {
     atRoutineBoundary(QStringLiteral("Sect. SetLeftColGrid()"), [&] {
         const int columns[] = {col1, col2, col3, col4};
-        const int k = G().PrdfCod;
+        const int k = GOptions().PrdfCod;
         if (k >= 1 && k <= 4 && columns[k - 1] > 0)
             grid.setLeftCol(columns[k - 1]);
     });

@@ -1,6 +1,8 @@
 #include "core/InstallationFile.h"
 
-#include "core/Globals.h"
+#include "core/GlobalFolders.h"
+#include "core/GlobalInstallation.h"
+#include "core/GlobalLocale.h"
 #include "core/Languages.h"
 #include "core/ProgramSettings.h"
 #include "core/ProgramTexts.h"
@@ -94,7 +96,6 @@ QString unscramblePassword(const QString &stored)
 short VerifFileConf(const QString &altPath, QString &serverPC, QString &sqlServer, QString &tipoAut, QString &utenteDB,
                     QString &passwordDB, QString &unitaDati)
 {
-    Globals &g = G();
     const bool client = !altPath.isEmpty();
     const QString clientTag = client ? QStringLiteral(" (Client)") : QString();
     QString step = QStringLiteral("Inizializing ... [Zavro.ini]");
@@ -140,42 +141,45 @@ short VerifFileConf(const QString &altPath, QString &serverPC, QString &sqlServe
             unitaDati = line(6).trimmed().left(1);
         if (!client) {
             if (has(7))
-                g.CartellaCondivisa = line(7).trimmed();
+                GFolders().CartellaCondivisa = line(7).trimmed();
             QString styleText;
             if (has(8)) {
-                g.Iso = line(8).trimmed().left(2).toUpper();
+                GLocale().Iso = line(8).trimmed().left(2).toUpper();
                 styleText = line(8).trimmed().mid(2);
             }
             int style = 0;
             if (!styleText.trimmed().isEmpty())
                 style = numberOfLine(styleText, 8);
             if (has(9))
-                g.TimeoutConn = numberOfLine(line(9), 9);
+                GInstallation().TimeoutConn = numberOfLine(line(9), 9);
             if (has(10))
-                g.TimeoutCmd = numberOfLine(line(10), 10);
+                GInstallation().TimeoutCmd = numberOfLine(line(10), 10);
             if (has(11))
-                g.PathAllegati1 = line(11).trimmed();
+                GFolders().PathAllegati1 = line(11).trimmed();
             if (has(12))
-                g.PathAllegati2 = line(12).trimmed();
+                GFolders().PathAllegati2 = line(12).trimmed();
             if (has(13))
-                g.PathAllegati3 = line(13).trimmed();
+                GFolders().PathAllegati3 = line(13).trimmed();
             if (has(14))
-                g.UtenteReport = line(14).trimmed();
+                GInstallation().UtenteReport = line(14).trimmed();
             if (has(15))
-                g.PasswordReport = line(15).trimmed();
+                GInstallation().PasswordReport = line(15).trimmed();
 
             step = QStringLiteral("Defining variables ...");
-            g.CartellaCondivisa += u'\\';
-            g.CartellaStampe = g.CartellaCondivisa + QStringLiteral("STAMPE\\");
-            g.NomePaese = g.Iso == QLatin1String("US") ? QStringLiteral("UNITED STATES") : QStringLiteral("ITALIA");
-            g.FmtData = g.Iso == QLatin1String("US") ? QStringLiteral("mmddyy") : QStringLiteral("ddmmyy");
-            g.FmtDataSep = style > 99 ? QStringLiteral("mm/dd/yy") : QStringLiteral("dd/mm/yy");
-            g.StileDataSql = style > 99 ? style - 100 : style;
+            GFolders().CartellaCondivisa += u'\\';
+            GFolders().CartellaStampe = GFolders().CartellaCondivisa + QStringLiteral("STAMPE\\");
+            GLocale().NomePaese =
+                GLocale().Iso == QLatin1String("US") ? QStringLiteral("UNITED STATES") : QStringLiteral("ITALIA");
+            GLocale().FmtData =
+                GLocale().Iso == QLatin1String("US") ? QStringLiteral("mmddyy") : QStringLiteral("ddmmyy");
+            GLocale().FmtDataSep = style > 99 ? QStringLiteral("mm/dd/yy") : QStringLiteral("dd/mm/yy");
+            GLocale().StileDataSql = style > 99 ? style - 100 : style;
             // an installation without a country code is an Italian one
-            if (const QString national = dictionaryForCountry(g.Iso.isEmpty() ? QStringLiteral("IT") : g.Iso);
+            if (const QString national =
+                    dictionaryForCountry(GLocale().Iso.isEmpty() ? QStringLiteral("IT") : GLocale().Iso);
                 !national.isEmpty())
-                g.Dizionario = national;
-            g.LinguaCol = dictionaryColumn(g.Dizionario);
+                GLocale().Dizionario = national;
+            GLocale().LinguaCol = dictionaryColumn(GLocale().Dizionario);
         }
 
         step = QStringLiteral("Verifing parameters ...");
@@ -183,7 +187,7 @@ short VerifFileConf(const QString &altPath, QString &serverPC, QString &sqlServe
                              line(3).left(1).trimmed().isEmpty() || line(6).trimmed().isEmpty() ||
                              (!client && line(7).trimmed().isEmpty());
         if (missing) {
-            const QString iso = g.Iso;
+            const QString iso = GLocale().Iso;
             QString text = (iso == QLatin1String("IT") ? QStringLiteral("Problema su configurazione")
                                                        : QStringLiteral("Configuration problem")) +
                            clientTag + QStringLiteral("!\r\n[ ") + line(6).trimmed() +
@@ -201,7 +205,7 @@ short VerifFileConf(const QString &altPath, QString &serverPC, QString &sqlServe
         // line 2: instance "/" provider; line 5: password "/" second password
         const qsizetype slash = sqlServer.indexOf(u'/');
         if (slash >= 0) {
-            g.Provider = sqlServer.mid(slash + 1).trimmed();
+            GInstallation().Provider = sqlServer.mid(slash + 1).trimmed();
             sqlServer = sqlServer.left(slash);
         }
         bool secondPassword = false;
@@ -210,7 +214,7 @@ short VerifFileConf(const QString &altPath, QString &serverPC, QString &sqlServe
             if (p >= 0) {
                 const QString raw = line(5);
                 passwordDB = raw.left(p).trimmed();
-                g.PasswordSa1 = raw.mid(p + 1);
+                GInstallation().PasswordSa1 = raw.mid(p + 1);
                 secondPassword = true;
             }
         }
@@ -220,9 +224,12 @@ short VerifFileConf(const QString &altPath, QString &serverPC, QString &sqlServe
         if (tipoAut == QLatin1String("S") && passwordDB != defaultInstallationPassword()) {
             passwordDB = unscramblePassword(passwordDB);
             if (!client || secondPassword)
-                g.PasswordSa1 = g.PasswordSa1.isEmpty() ? QString() : unscramblePassword(g.PasswordSa1);
+                GInstallation().PasswordSa1 =
+                    GInstallation().PasswordSa1.isEmpty() ? QString() : unscramblePassword(GInstallation().PasswordSa1);
             if (!client)
-                g.PasswordReport = g.PasswordReport.isEmpty() ? QString() : unscramblePassword(g.PasswordReport);
+                GInstallation().PasswordReport = GInstallation().PasswordReport.isEmpty()
+                                                     ? QString()
+                                                     : unscramblePassword(GInstallation().PasswordReport);
         }
         return -1;
     } catch (const ReaderError &e) {

@@ -1,6 +1,6 @@
 #include "core/LabelFormat.h"
 
-#include "core/Globals.h"
+#include "core/GlobalLocale.h"
 #include "platform/vb/Dates.h"
 #include "platform/vb/Format.h"
 #include "platform/vb/Strings.h"
@@ -12,8 +12,8 @@ namespace
 // The locale of the installation, with day and month in the order of the stored dates.
 vb::Locale labelLocale()
 {
-    vb::Locale locale = vb::Locale::forIso(G().Iso);
-    const QString order = G().FmtData.trimmed();
+    vb::Locale locale = vb::Locale::forIso(GLocale().Iso);
+    const QString order = GLocale().FmtData.trimmed();
     if (!order.isEmpty())
         locale.monthFirst = order.startsWith(QLatin1String("mm"), Qt::CaseInsensitive);
     return locale;

@@ -1,13 +1,13 @@
 #include "core/MainWindowLink.h"
 
-#include "core/Globals.h"
+#include "core/GlobalWindows.h"
 #include "platform/ui/CommandBar.h"
 
 #include <QWidget>
 
 MainWindowLink *mainWindowLink()
 {
-    return dynamic_cast<MainWindowLink *>(G().Finestre.item(QStringLiteral("Zero")));
+    return dynamic_cast<MainWindowLink *>(GWindows().Finestre.item(QStringLiteral("Zero")));
 }
 
 namespace

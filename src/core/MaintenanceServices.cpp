@@ -1,7 +1,9 @@
 #include "core/MaintenanceServices.h"
 
 #include "core/ErrorBox.h"
-#include "core/Globals.h"
+#include "core/GlobalConnections.h"
+#include "core/GlobalInstallation.h"
+#include "core/GlobalLocale.h"
 #include "core/Messages.h"
 #include "core/ProgramTexts.h"
 #include "platform/db/CatalogueAdmin.h"
@@ -34,9 +36,8 @@ bool isLockConflict(const db::DbException &e)
 
 int ConnettiDBs(QString &name, const QString &filePath, ConnectionPtr &command, short tolerant)
 {
-    const Globals &g = G();
-    if (!connectionOpen(g.ConnDitte) && !connectionOpen(g.ConnDizion)) {
-        ui::MsgBox(g.Iso.isEmpty() || g.Iso == QLatin1String("IT")
+    if (!connectionOpen(GConnections().ConnDitte) && !connectionOpen(GConnections().ConnDizion)) {
+        ui::MsgBox(GLocale().Iso.isEmpty() || GLocale().Iso == QLatin1String("IT")
                        ? QStringLiteral("Operazione negata: nessuna connessione attiva!")
                        : QStringLiteral("Operation denied: no active connection!"),
                    ui::vbInformation, zavroTitle);
@@ -64,8 +65,8 @@ int ConnettiDBs(QString &name, const QString &filePath, ConnectionPtr &command, 
             db::createCatalogue(target);
         }
         auto connection = std::make_shared<db::Connection>();
-        connection->ConnectionTimeout = g.TimeoutConn;
-        connection->CommandTimeout = g.TimeoutCmd;
+        connection->ConnectionTimeout = GInstallation().TimeoutConn;
+        connection->CommandTimeout = GInstallation().TimeoutCmd;
         connection->Open(connectionStringFor(stored));
         command = connection;
         return 0;
@@ -100,7 +101,7 @@ int BloccaTbDBs(const QString &databaseName, const QString &companyFolder, const
         // a session of its own: the transaction and the lock end with this call
         session =
             db::openSession(db::targetOf(connectionStringFor(companyFolder + databaseName + QStringLiteral(".mdf"))));
-        session->setCommandTimeout(G().TimeoutCmd);
+        session->setCommandTimeout(GInstallation().TimeoutCmd);
 
         step = QStringLiteral("Locking table ...");
         try {

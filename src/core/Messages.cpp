@@ -2,7 +2,9 @@
 
 #include "core/DataAccess.h"
 #include "core/ErrorBox.h"
-#include "core/Globals.h"
+#include "core/GlobalConnections.h"
+#include "core/GlobalFolders.h"
+#include "core/GlobalLocale.h"
 #include "core/Languages.h"
 #include "core/ProgramTexts.h"
 #include "core/RoutineBoundary.h"
@@ -39,7 +41,7 @@ namespace
 // any other value reads the Italian column.
 QString languageColumn()
 {
-    const QString &digit = G().LinguaCol;
+    const QString &digit = GLocale().LinguaCol;
     if (digit.size() == 1 && digit[0] >= u'1' && digit[0] <= u'4')
         return QStringLiteral("STRINGA") + digit;
     return QStringLiteral("STRINGA1");
@@ -57,15 +59,14 @@ bool isBlank(const QVariant &v)
 
 QString dictionaryFile()
 {
-    return G().PathAltro + QStringLiteral("DIZIONARI.mdf");
+    return GFolders().PathAltro + QStringLiteral("DIZIONARI.mdf");
 }
 
 // The connection string of the catalogue: the open catalogue's, or the dictionary file's.
 QString dictionaryConnectionString()
 {
-    const Globals &g = G();
-    if (g.ConnDizion && !g.ConnDizion->ConnectionString.isEmpty())
-        return g.ConnDizion->ConnectionString;
+    if (GConnections().ConnDizion && !GConnections().ConnDizion->ConnectionString.isEmpty())
+        return GConnections().ConnDizion->ConnectionString;
     return connectionStringFor(dictionaryFile());
 }
 
@@ -194,7 +195,7 @@ void translateControl(QObject *control, const QString &name, const QString &text
             notSupported(QStringLiteral("Columns"));
         if (index < 100) {
             grid->Columns(index).setCaption(text);
-        } else if (G().Iso != QLatin1String("IT")) {
+        } else if (GLocale().Iso != QLatin1String("IT")) {
             // the grid's number formats and yes/no words follow the locale
             if (index < 200)
                 grid->Columns(index - 100).setNumberFormat(text);
@@ -273,10 +274,9 @@ void translateControl(QObject *control, const QString &name, const QString &text
 void fillFromVocabulary(int listNumber, int mode, short force, const std::function<void()> &clear,
                         const std::function<void(const QString &)> &add)
 {
-    const Globals &g = G();
-    if (!g.DizionAperto)
+    if (!GLocale().DizionAperto)
         return;
-    if (g.Dizionario == QLatin1String("Default") && force != -1)
+    if (GLocale().Dizionario == QLatin1String("Default") && force != -1)
         return;
     const bool hourglass = beginHourglass();
     if (!atRoutineBoundary(QStringLiteral("Sect. DizionCmbBx()"), [&] {
@@ -305,19 +305,18 @@ void fillFromVocabulary(int listNumber, int mode, short force, const std::functi
 
 int DizionAC(int mode)
 {
-    Globals &g = G();
     if (mode == 0) {
-        if (!g.DizionAperto && !g.ConnDizion)
+        if (!GLocale().DizionAperto && !GConnections().ConnDizion)
             return 0;
         PendingError err;
         try {
-            if (g.ConnDizion && g.ConnDizion->State() == db::adStateOpen)
-                g.ConnDizion->Close();
+            if (GConnections().ConnDizion && GConnections().ConnDizion->State() == db::adStateOpen)
+                GConnections().ConnDizion->Close();
         } catch (const std::exception &e) {
             err = PendingError::from(e);
         }
-        g.DizionAperto = false;
-        g.ConnDizion.reset();
+        GLocale().DizionAperto = false;
+        GConnections().ConnDizion.reset();
         MsgErrore(err, QStringLiteral("Source DizionAC()"));
         return 0;
     }
@@ -327,15 +326,15 @@ int DizionAC(int mode)
     for (const QString &table : {QStringLiteral("tbForm"), QStringLiteral("tbMessage"), QStringLiteral("tbMemo")}) {
         QString file = dictionaryFile();
         db::RecordsetPtr rs;
-        if (ApriDBAdo(nullptr, nullptr, file, QStringLiteral("SELECT TOP(0) NUMERO FROM ") + table, g.ConnDizion, rs) !=
-            0)
+        if (ApriDBAdo(nullptr, nullptr, file, QStringLiteral("SELECT TOP(0) NUMERO FROM ") + table,
+                      GConnections().ConnDizion, rs) != 0)
             return -1;
     }
-    g.DizionAperto = true;
+    GLocale().DizionAperto = true;
     QCoreApplication::processEvents();
-    if (g.LinguaCol.isEmpty())
-        if (const QString national = dictionaryForCountry(g.Iso); !national.isEmpty())
-            g.LinguaCol = dictionaryColumn(national);
+    if (GLocale().LinguaCol.isEmpty())
+        if (const QString national = dictionaryForCountry(GLocale().Iso); !national.isEmpty())
+            GLocale().LinguaCol = dictionaryColumn(national);
     return 0;
 }
 
@@ -353,23 +352,20 @@ QString DizionMsg(int number)
     if (ui::isMousePointerHourglass())
         ui::setMousePointerDefault();
     QString result = notFoundText(number);
-    const Globals &g = G();
-    if (number == 154 && !g.DizionAperto)
-        result = g.Iso.isEmpty() || g.Iso == QLatin1String("IT")
+    if (number == 154 && !GLocale().DizionAperto)
+        result = GLocale().Iso.isEmpty() || GLocale().Iso == QLatin1String("IT")
                      ? QStringLiteral("Errore di avvio (Microsoft Windows) N°")
                      : QStringLiteral("Startup Error (Microsoft Windows) No.");
-    if (g.DizionAperto && g.ConnDizion) {
+    if (GLocale().DizionAperto && GConnections().ConnDizion) {
         const MessageRow row = messageRow(number);
-        try {
+        atRoutineBoundary(QString(), [&] {
             const db::QueryResult r =
                 dictionaryQuery(QStringLiteral("SELECT ") + languageColumn() + QStringLiteral(" FROM ") + row.table +
                                     QStringLiteral(" WHERE NUMERO = ?"),
                                 {row.key});
             if (r.rowCount > 0 && !isBlank(r.cells[0]))
                 result = r.cells[0].toString();
-        } catch (const std::exception &e) {
-            MsgErrore0(PendingError::from(e));
-        }
+        });
     }
     result.replace(u'&', crlf);
     return result;
@@ -378,7 +374,7 @@ QString DizionMsg(int number)
 QString DizionMsgFrm(int number, const QString &table)
 {
     QString result = notFoundText(number);
-    if (!G().DizionAperto || !G().ConnDizion)
+    if (!GLocale().DizionAperto || !GConnections().ConnDizion)
         return result;
     atRoutineBoundary(QStringLiteral("Sect. DizionMsgFrm()"), [&] {
         static const QRegularExpression tableName(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
@@ -396,17 +392,16 @@ QString DizionMsgFrm(int number, const QString &table)
 
 void DizionMemo(int number, QString &text)
 {
-    const Globals &g = G();
-    if (!g.DizionAperto)
+    if (!GLocale().DizionAperto)
         return;
     int index = 1;
-    if (g.Dizionario == QLatin1String("English"))
+    if (GLocale().Dizionario == QLatin1String("English"))
         index = 2;
-    else if (g.Dizionario == QLatin1String("Spanish"))
+    else if (GLocale().Dizionario == QLatin1String("Spanish"))
         index = 3;
-    else if (g.Dizionario == QLatin1String("Arabic"))
+    else if (GLocale().Dizionario == QLatin1String("Arabic"))
         index = 4;
-    try {
+    atRoutineBoundary(QString(), [&] {
         const QString statement = QStringLiteral("SELECT NUMERO, STRINGA%1 FROM tbMemo WHERE NUMERO = ?").arg(index);
         const db::QueryResult r = dictionaryQuery(statement, {number});
         if (r.rowCount == 0)
@@ -415,15 +410,12 @@ void DizionMemo(int number, QString &text)
             showLongText(20 + index, statement, number);
         else
             text = cell(r, 0, 1).toString();
-    } catch (const std::exception &e) {
-        MsgErrore0(PendingError::from(e));
-    }
+    });
 }
 
 void DizionForm(int group, const QString &windowName, QWidget *window, const QString &variantKey)
 {
-    const Globals &g = G();
-    if (!g.DizionAperto || g.Dizionario == QLatin1String("Default"))
+    if (!GLocale().DizionAperto || GLocale().Dizionario == QLatin1String("Default"))
         return;
     const bool hourglass = beginHourglass();
     QString controlName;
@@ -497,8 +489,7 @@ void DizionCmbBx(int listNumber, int mode, ui::Tool &tool, short force)
 
 void DizionTraduz(const QString &group, ui::CommandBar &bar)
 {
-    Globals &g = G();
-    if (g.Dizionario == QLatin1String("Default"))
+    if (GLocale().Dizionario == QLatin1String("Default"))
         return;
     const bool hourglass = beginHourglass();
     if (!atRoutineBoundary(QStringLiteral("Sect. DizionTraduz()"), [&] {
@@ -515,9 +506,9 @@ void DizionTraduz(const QString &group, ui::CommandBar &bar)
                 if (ApriDBAdo(nullptr, nullptr, file,
                               QStringLiteral("SELECT MENU, ID, ") + column + QStringLiteral(" FROM ") + table +
                                   QStringLiteral(" WHERE SW = ?"),
-                              g.ConnDizion, rs, {sw}) != 0)
+                              GConnections().ConnDizion, rs, {sw}) != 0)
                     break;
-                g.DizionAperto = true;
+                GLocale().DizionAperto = true;
                 for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
                     const QVariant menu = rs->value(QStringLiteral("MENU"));
                     const QVariant id = rs->value(QStringLiteral("ID"));
@@ -572,7 +563,7 @@ QString ElabLingArt(int listNumber, QString &text, QString &key2, int &key1)
 
 QString ElabLingMod(db::Connection &connection, int layout, const QString &key, const QString &italianText)
 {
-    if (G().Dizionario == QLatin1String("Default"))
+    if (GLocale().Dizionario == QLatin1String("Default"))
         return italianText;
     return atRoutineBoundary(QStringLiteral("Sect. ElabLingMod()"), QString(), [&] {
         const db::RecordsetPtr rs =

@@ -20,8 +20,8 @@ class CommandBar;
 class Tool;
 } // namespace ui
 
-// Opens (mode 1) or closes (mode 0) the catalogue: sets G().ConnDizion and
-// G().DizionAperto; on opening an empty LinguaCol becomes "1" ("IT") or "2" ("US").
+// Opens (mode 1) or closes (mode 0) the catalogue: sets GConnections().ConnDizion and
+// GLocale().DizionAperto; on opening an empty LinguaCol becomes "1" ("IT") or "2" ("US").
 // 0 on success, -1 when the catalogue cannot be opened.
 int DizionAC(int mode);
 

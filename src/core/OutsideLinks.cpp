@@ -2,7 +2,9 @@
 
 #include "core/DataAccess.h"
 #include "core/ErrorBox.h"
-#include "core/Globals.h"
+#include "core/GlobalCompanyFolder.h"
+#include "core/GlobalFolders.h"
+#include "core/GlobalLocale.h"
 #include "core/Messages.h"
 #include "core/ProgramTexts.h"
 #include "core/RoutineBoundary.h"
@@ -88,15 +90,14 @@ int BrowserInternet(const QString &target)
 
 shell::SmtpAccount companyMailAccount()
 {
-    const Globals &g = G();
     shell::SmtpAccount account;
-    QString company = g.PathDitta;
+    QString company = GCompanyFolder().PathDitta;
     while (company.endsWith(u'\\') || company.endsWith(u'/'))
         company.chop(1);
     company = company.mid(std::max(company.lastIndexOf(u'\\'), company.lastIndexOf(u'/')) + 1);
-    if (g.CartellaCondivisa.trimmed().isEmpty() || company.isEmpty())
+    if (GFolders().CartellaCondivisa.trimmed().isEmpty() || company.isEmpty())
         return account;
-    QString folder = g.CartellaCondivisa;
+    QString folder = GFolders().CartellaCondivisa;
     if (!folder.endsWith(u'\\'))
         folder += u'\\';
     const QString file = db::hostPath(folder + company + QStringLiteral("\\Mail.ini"));
@@ -178,8 +179,8 @@ short UscitaProgramma(const QString &callerTag)
 {
     QString question;
     if (callerTag == QLatin1String("END"))
-        question = G().Iso == QLatin1String("IT") ? QStringLiteral("Uscita dal programma?")
-                                                  : QStringLiteral("Exit to the program?");
+        question = GLocale().Iso == QLatin1String("IT") ? QStringLiteral("Uscita dal programma?")
+                                                        : QStringLiteral("Exit to the program?");
     else
         question = DizionMsg(129);
     if (ui::MsgBox(question, ui::vbQuestion | ui::vbOKCancel, zavroTitle) != ui::vbOK)

@@ -2,7 +2,8 @@
 
 #include "core/ProcessLog.h"
 #include "core/DataAccess.h"
-#include "core/Globals.h"
+#include "core/GlobalFolders.h"
+#include "core/GlobalSession.h"
 #include "core/Messages.h"
 #include "core/RoutineBoundary.h"
 #include "platform/db/HostPaths.h"
@@ -58,8 +59,8 @@ QString inBrackets(const QString &path)
 
 QString LogFile_Path()
 {
-    return G().CartellaCondivisa + QStringLiteral("Temp\\LogFile_Process_") + namePart(QSysInfo::machineHostName()) +
-           u'_' + namePart(G().Utente) + QStringLiteral(".txt");
+    return GFolders().CartellaCondivisa + QStringLiteral("Temp\\LogFile_Process_") +
+           namePart(QSysInfo::machineHostName()) + u'_' + namePart(GSession().Utente) + QStringLiteral(".txt");
 }
 
 void LogFile_Open(short processNumber, const QVariant &processName, QString &status, short fileNumber)
@@ -76,10 +77,10 @@ void LogFile_Open(short processNumber, const QVariant &processName, QString &sta
         if (!log->open(QIODevice::WriteOnly | QIODevice::Truncate))
             throw std::runtime_error(log->errorString().toStdString());
         writeLine(*log, kBanner);
-        writeLine(*log,
-                  QStringLiteral("# Execution Process(%1) '%2'          Date %3")
-                      .arg(processNumber)
-                      .arg(processName.toString(), vb::Format(G().DataLavoro.toDouble(), QStringLiteral("0#/##/##"))));
+        writeLine(*log, QStringLiteral("# Execution Process(%1) '%2'          Date %3")
+                            .arg(processNumber)
+                            .arg(processName.toString(),
+                                 vb::Format(GSession().DataLavoro.toDouble(), QStringLiteral("0#/##/##"))));
         writeLine(*log, QString());
         log->flush();
         openLogs().insert(fileNumber, log);

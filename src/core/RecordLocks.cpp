@@ -1,7 +1,9 @@
 #include "core/RecordLocks.h"
 
 #include "core/ErrorBox.h"
-#include "core/Globals.h"
+#include "core/GlobalInstallation.h"
+#include "core/GlobalOptions.h"
+#include "core/GlobalSession.h"
 #include "core/Messages.h"
 #include "core/ProgramTexts.h"
 #include "core/RoutineBoundary.h"
@@ -165,7 +167,7 @@ int ElencoBlocchiDB(db::Connection *connection, long errorNumber, short &lockFla
                     holderLines = crlf + crlf + QStringLiteral("Database Name: ") + holder->database + crlf +
                                   QStringLiteral("LoginName: ") + holder->login + crlf + QStringLiteral("HostName: ") +
                                   holder->host;
-                    if (G().UtenteService && !section.isEmpty())
+                    if (GSession().UtenteService && !section.isEmpty())
                         holderLines += crlf + section.trimmed();
                 }
             } catch (const std::exception &) {
@@ -332,8 +334,8 @@ int BlockRdAdoTB(ConnectionPtr &connection, ui::DataControl *data, QString &save
         step = QStringLiteral("Sect. Connection active");
         if (!connection || connection->State() != db::adStateOpen) {
             auto c = std::make_shared<db::Connection>();
-            c->ConnectionTimeout = G().TimeoutConn;
-            c->CommandTimeout = G().TimeoutCmd;
+            c->ConnectionTimeout = GInstallation().TimeoutConn;
+            c->CommandTimeout = GInstallation().TimeoutCmd;
             c->Open(data->ConnectionString());
             c->Execute(QStringLiteral("SET LOCK_TIMEOUT 0"));
             connection = c;
@@ -344,7 +346,7 @@ int BlockRdAdoTB(ConnectionPtr &connection, ui::DataControl *data, QString &save
             lockFlag = -1;
         }
         step = QStringLiteral("Sect. Open recordset");
-        if (G().UtenteService)
+        if (GSession().UtenteService)
             step += crlf + u'[' + lockStatement + u']';
         rs->Open(lockStatement, *connection, db::adOpenKeyset,
                  optimistic ? db::adLockOptimistic : db::adLockPessimistic, params);
@@ -464,7 +466,7 @@ int SBlockRdAdoXX(int mode, const db::RecordsetPtr &list, db::RecordsetPtr &lock
         }
         list->Requery();
         if (list->RecordCount() > 0) {
-            if ((mode == 2 || mode == 3) && !G().FastExe)
+            if ((mode == 2 || mode == 3) && !GOptions().FastExe)
                 list->MoveLast();
             else if (mode == 1 && !criterion.isEmpty())
                 findFromFirst(list, criterion);

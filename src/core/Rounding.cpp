@@ -1,6 +1,7 @@
 #include "core/Rounding.h"
 
-#include "core/Globals.h"
+#include "core/GlobalCurrency.h"
+#include "core/GlobalLocale.h"
 #include "platform/vb/DecimalText.h"
 #include "platform/vb/Locale.h"
 #include "platform/vb/Numbers.h"
@@ -20,7 +21,7 @@ double numberOf(const QVariant &v)
 {
     switch (v.typeId()) {
     case QMetaType::QString:
-        return vb::CDbl(v.toString(), vb::Locale::forIso(G().Iso));
+        return vb::CDbl(v.toString(), vb::Locale::forIso(GLocale().Iso));
     case QMetaType::Bool:
         return v.toBool() ? -1.0 : 0.0;
     default: {
@@ -48,7 +49,7 @@ double roundToThousands(double value)
 
 double ArrotDec(double value, std::optional<int> decimals)
 {
-    const int n = qMax(0, decimals.value_or(G().NumDec));
+    const int n = qMax(0, decimals.value_or(GCurrency().NumDec));
     if (!(std::fabs(value) >= 0.000001))
         return 0.0;
     const vb::DecimalText text = vb::DecimalText::fromDouble(value, 15).rounded(textDecimals);
@@ -74,7 +75,7 @@ double ArrotUnita(double value)
     // The fraction as its ten-decimal text reads it back.
     const double fraction = vb::DecimalText::fromDouble(value - whole, 15).rounded(textDecimals).toDouble();
     const double result = fraction >= 0.5 ? whole + 1.0 : whole;
-    if (G().ValutaCod == 3)
+    if (GCurrency().ValutaCod == 3)
         return roundToThousands(result);
     return result;
 }

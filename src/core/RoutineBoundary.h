@@ -70,3 +70,37 @@ requires std::is_invocable_r_v<QString, Section> Result atRoutineBoundary(Sectio
         return failed;
     }
 }
+
+// The boundary of a routine that always leaves through its error exit, as the routines that
+// end in the box whether or not an error is pending: the mouse pointer goes back to the arrow
+// in any case, and when `body` raised an error the box shows it with `section` (empty: the
+// box without a section text). True when the body ended without an error.
+template <typename Body> bool atRoutineExit(const QString &section, Body &&body)
+{
+    PendingError pending;
+    try {
+        body();
+    } catch (const std::exception &e) {
+        pending = PendingError::from(e);
+    }
+    MsgErrore(pending, section);
+    return !pending.isSet();
+}
+
+// The boundary of a routine whose error exit first puts the window's state back (a flag
+// cleared, the rows shown again from the database): when `body` raised an error, `reset`
+// runs and then the box shows the error with `section`. True when the body ended without
+// an error.
+template <typename Reset, typename Body>
+bool atRoutineBoundaryResetting(const QString &section, Reset &&reset, Body &&body)
+{
+    try {
+        body();
+        return true;
+    } catch (const std::exception &e) {
+        const PendingError pending = PendingError::from(e);
+        reset();
+        MsgErrore(pending, section);
+        return false;
+    }
+}

@@ -2,7 +2,7 @@
 
 #include "core/Spazz1.h"
 #include "core/DatabaseServices.h"
-#include "core/Globals.h"
+#include "core/GlobalCurrency.h"
 #include "core/GridRoutines.h"
 #include "core/Messages.h"
 #include "core/RecordLocks.h"
@@ -90,9 +90,9 @@ void giveDefaults(const QString &code, const QString &linkField, const db::Recor
     if (code != u"3102")
         setIfPresent(rows, QStringLiteral("UNITA_MIS1"), QString());
     if (code != u"400" && code != u"3002" && code != u"3102")
-        setIfPresent(rows, QStringLiteral("CODICE_IVA"), G().PercIvaDef);
+        setIfPresent(rows, QStringLiteral("CODICE_IVA"), GCurrency().PercIvaDef);
     if (code != u"15" && code != u"400" && code != u"3002" && code != u"3102") {
-        setIfPresent(rows, QStringLiteral("ALIQCOD"), G().CodIvaDef);
+        setIfPresent(rows, QStringLiteral("ALIQCOD"), GCurrency().CodIvaDef);
         const QVariant headerVat = headerValue(header, QStringLiteral("PERC_IVA"));
         if (!headerVat.isNull()) {
             setIfPresent(rows, QStringLiteral("CODICE_IVA"), headerVat);

@@ -1,7 +1,8 @@
 #include "core/TaskMonitor.h"
 
 #include "core/ErrorBox.h"
-#include "core/Globals.h"
+#include "core/GlobalOptions.h"
+#include "core/GlobalSession.h"
 #include "core/MainWindowLink.h"
 #include "core/RoutineBoundary.h"
 #include "core/WindowFrame.h"
@@ -49,10 +50,9 @@ void placeTaskMonitor(QMdiArea *clientArea, QWidget *monitor)
 void Tasks_Manager_Dim(int section, MainWindowLink *main)
 {
     atRoutineBoundary(QStringLiteral("Sect. Tasks_Manager_Dim(%1)").arg(section), [&] {
-        const Globals &g = G();
         if (!main)
             main = mainWindowLink();
-        if (g.TTasks == 0 || g.Utente.trimmed() == QLatin1String("SERVICE") || !main)
+        if (GOptions().TTasks == 0 || GSession().Utente.trimmed() == QLatin1String("SERVICE") || !main)
             return;
         QWidget *frame = main->frame();
         if (!frame || !frame->isVisible() || frame->isMinimized())

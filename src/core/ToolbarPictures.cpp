@@ -1,7 +1,7 @@
 #include "core/ToolbarPictures.h"
 
 #include "core/ErrorBox.h"
-#include "core/Globals.h"
+#include "core/GlobalSession.h"
 #include "core/ImageLists.h"
 #include "core/MainWindowLink.h"
 #include "core/RoutineBoundary.h"
@@ -118,7 +118,8 @@ short ActBarAnn(QObject *target, const QString &band, const QString &tool, const
         return 0;
     return atRoutineBoundary(QStringLiteral("Sect. ActBarAnn()"), -1, [&] {
         // The working date is ddmmyy (mmddyy for "US"): its year is always the last two digits.
-        const QString workingYear = QString::number(vb::fourDigitYear(int(vb::Val(G().DataLavoro.trimmed().right(2)))));
+        const QString workingYear =
+            QString::number(vb::fourDigitYear(int(vb::Val(GSession().DataLavoro.trimmed().right(2)))));
         int selected = -1;
         auto *bar = qobject_cast<ui::CommandBar *>(target);
         ui::Tool *combo = nullptr;

@@ -2,7 +2,9 @@
 
 #include "core/ErrorBox.h"
 #include "core/FileDialog.h"
-#include "core/Globals.h"
+#include "core/GlobalCompanyFolder.h"
+#include "core/GlobalFolders.h"
+#include "core/GlobalWindows.h"
 #include "core/Messages.h"
 #include "core/ProgramTexts.h"
 #include "core/RecordLocks.h"
@@ -174,7 +176,7 @@ QWidget *dialogParent()
 {
     if (QWidget *active = QApplication::activeWindow())
         return active;
-    return G().Finestre.item(QStringLiteral("Zero"));
+    return GWindows().Finestre.item(QStringLiteral("Zero"));
 }
 
 // Shows the window modally; with a hook installed, the hook works the window instead of
@@ -207,14 +209,14 @@ void VisNote(short &mode, const NoteArgument &source, const NoteArgument &header
         ~DefaultPointer() { ui::setMousePointerDefault(); }
     } defaultPointer;
     std::unique_ptr<frmVAgend> window;
-    try {
+    atRoutineBoundary(QString(), [&] {
         ui::setMousePointerHourglass();
         QString filePath;
         if (m == 11) {
             // the cash-register settings file to edit
             QString filter = QStringLiteral("Config. Cash Register (*.cnf)|*.cnf|... (*.*)|*.*");
             QString title = zavroTitle;
-            QString folder = G().CartellaCondivisa + QStringLiteral("CASSE\\");
+            QString folder = GFolders().CartellaCondivisa + QStringLiteral("CASSE\\");
             filePath = DocApriFile(QStringLiteral("O"), filter, title, folder);
             if (filePath.isEmpty())
                 return;
@@ -229,7 +231,7 @@ void VisNote(short &mode, const NoteArgument &source, const NoteArgument &header
         frmVAgend &w = *window;
 
         if (m == 0) {
-            QString file = G().PathDitta + QStringLiteral("XIMPOSTAZ.mdf");
+            QString file = GCompanyFolder().PathDitta + QStringLiteral("XIMPOSTAZ.mdf");
             ConnectionPtr connection;
             db::RecordsetPtr notes;
             if (ApriDBAdo(&w, w.DatNote, file, QStringLiteral("SELECT NOTE_VARIE FROM tbNote"), connection, notes) != 0)
@@ -322,7 +324,5 @@ void VisNote(short &mode, const NoteArgument &source, const NoteArgument &header
         if (m == 9 || (m == 14 && !w.text().trimmed().isEmpty()))
             DocNote1(m, w.RichTextBox1, source.recordset(), header.recordset(),
                      bar.Tools(int(frmVAgend::ToolEI)).Checked());
-    } catch (const std::exception &e) {
-        MsgErrore0(PendingError::from(e));
-    }
+    });
 }

@@ -1,7 +1,9 @@
 #include "core/WindowOpening.h"
 
 #include "core/DataAccess.h"
-#include "core/Globals.h"
+#include "core/GlobalCompanyFolder.h"
+#include "core/GlobalFolders.h"
+#include "core/GlobalWindows.h"
 #include "core/MainWindowLink.h"
 #include "core/Messages.h"
 #include "core/WindowPlacement.h"
@@ -38,8 +40,8 @@ WindowOpening::~WindowOpening()
 {
     if (!shown_ && window_) {
         // Never shown: nothing of the window may stay behind, neither its key nor its frame.
-        if (!window_->registryKey().isEmpty() && G().Finestre.item(window_->registryKey()) == window_)
-            G().Finestre.remove(window_->registryKey());
+        if (!window_->registryKey().isEmpty() && GWindows().Finestre.item(window_->registryKey()) == window_)
+            GWindows().Finestre.remove(window_->registryKey());
         if (auto *frame = qobject_cast<QMdiSubWindow *>(window_->parentWidget())) {
             frame->setWidget(nullptr);
             delete frame;
@@ -63,7 +65,7 @@ bool WindowOpening::bind(ui::DataControl *data, const QString &file, const QStri
 {
     if (bindFailed_)
         return false;
-    QString fileName = (folder.isEmpty() ? G().PathDitta : folder) + file;
+    QString fileName = (folder.isEmpty() ? GCompanyFolder().PathDitta : folder) + file;
     if (bindObserver())
         bindObserver()(data ? data->objectName() : QString(), fileName, statement);
     ConnectionPtr connection;
@@ -126,7 +128,7 @@ bool openWindow(const WindowOpener &opener)
                     return false;
             QCoreApplication::processEvents();
         }
-        const QString picture = opener.picture.isEmpty() ? QString() : G().PathImmagini + opener.picture;
+        const QString picture = opener.picture.isEmpty() ? QString() : GFolders().PathImmagini + opener.picture;
         if (!opening.show(opener.mainPlacement ? mainPlacementOption() : short(0), picture))
             return false;
         if (!opener.mainTools.isEmpty()) {

@@ -3,7 +3,7 @@
 #include "core/BoundData.h"
 #include "core/ErrorBox.h"
 #include "core/FieldChecks.h"
-#include "core/Globals.h"
+#include "core/GlobalWindows.h"
 #include "core/GridEdits.h"
 #include "core/MainWindowLink.h"
 #include "core/Messages.h"
@@ -47,7 +47,7 @@ WorkWindow::~WorkWindow() = default;
 
 void WorkWindow::registerAs(const QString &key)
 {
-    G().Finestre.add(key, this);
+    GWindows().Finestre.add(key, this);
     registryKey_ = key;
 }
 
@@ -167,7 +167,7 @@ void WorkWindow::Form_Unload()
 {
     atRoutineBoundary(QStringLiteral("Sect. Form_Unload()"), [&] {
         if (!registryKey_.isEmpty())
-            G().Finestre.remove(registryKey_);
+            GWindows().Finestre.remove(registryKey_);
         // The tools of another program's bands are passed over (setMainToolEnabled).
         for (const MainTool &t : toolsToEnable())
             setMainToolEnabled(t.band, t.tool, true);

@@ -2,7 +2,9 @@
 
 #include "core/DataAccess.h"
 #include "core/ErrorBox.h"
-#include "core/Globals.h"
+#include "core/GlobalCompanyFolder.h"
+#include "core/GlobalInstallation.h"
+#include "core/GlobalSession.h"
 #include "core/Messages.h"
 #include "core/ProgramTexts.h"
 #include "core/RecordLocks.h"
@@ -40,7 +42,7 @@ constexpr int msgUnreadableColumn = 9711;
 
 bool privilegedUser()
 {
-    const QString user = G().Utente.trimmed();
+    const QString user = GSession().Utente.trimmed();
     return user == QLatin1String("ADMIN") || user == QLatin1String("SERVICE");
 }
 
@@ -67,8 +69,8 @@ QString tableOfSource(const QString &source, bool &innerJoin)
 db::RecordsetPtr readOnlyRows(const QString &connectionString, const QString &statement)
 {
     db::Connection c;
-    c.ConnectionTimeout = G().TimeoutConn;
-    c.CommandTimeout = G().TimeoutCmd;
+    c.ConnectionTimeout = GInstallation().TimeoutConn;
+    c.CommandTimeout = GInstallation().TimeoutCmd;
     c.Open(connectionString);
     const std::shared_ptr<db::Session> session = c.session();
     c.BeginTrans();
@@ -452,7 +454,7 @@ void QueryDB(ui::DataControl *data)
         window->Label1->setText(table);
         ConnectionPtr connection;
         db::RecordsetPtr saved;
-        QString file = G().PathDitta + QStringLiteral("XIMPOSTAZ.mdf");
+        QString file = GCompanyFolder().PathDitta + QStringLiteral("XIMPOSTAZ.mdf");
         if (ApriDBAdo(window, window->DatQuery, file, QStringLiteral("SELECT * FROM tbQuery WHERE RTrim(Tabella) = ?"),
                       connection, saved, {table}) == 0) {
             window->Combo1->setCurrentText(QStringLiteral("SELECT"));

@@ -1,10 +1,11 @@
 #include "core/frmVAgend.h"
 
 #include "core/ErrorBox.h"
-#include "core/Globals.h"
+#include "core/GlobalSession.h"
 #include "core/Messages.h"
 #include "core/ProgramTexts.h"
 #include "core/RichTextLines.h"
+#include "core/RoutineBoundary.h"
 #include "core/WindowImagePrint.h"
 #include "platform/db/HostPaths.h"
 #include "platform/ui/CommandBar.h"
@@ -95,7 +96,7 @@ QString currentFieldText(const db::RecordsetPtr &rs, const QString &field)
 
 bool userEditsSettingsFiles()
 {
-    const QString user = G().Utente.trimmed().toUpper();
+    const QString user = GSession().Utente.trimmed().toUpper();
     return user == QLatin1String("ADMIN") || user == QLatin1String("SERVICE");
 }
 
@@ -234,23 +235,22 @@ void frmVAgend::setSelAlignment(int alignment)
 void frmVAgend::showBoundFields()
 {
     loading_ = true;
-    try {
-        const db::RecordsetPtr rs = DatNote->Recordset();
-        if (textBound()) {
-            const QString stored = currentFieldText(rs, textField_);
-            if (isStoredRichText(stored))
-                RichTextBox1->setHtml(stored);
-            else
-                setText(stored);
-        }
-        if (!text7Field_.isEmpty())
-            Text7->setText(currentFieldText(rs, text7Field_));
-        if (!text77Field_.isEmpty())
-            Text77->setText(currentFieldText(rs, text77Field_));
-    } catch (const std::exception &e) {
-        loading_ = false;
-        MsgErrore0(PendingError::from(e));
-    }
+    atRoutineBoundaryResetting(
+        QString(), [&] { loading_ = false; },
+        [&] {
+            const db::RecordsetPtr rs = DatNote->Recordset();
+            if (textBound()) {
+                const QString stored = currentFieldText(rs, textField_);
+                if (isStoredRichText(stored))
+                    RichTextBox1->setHtml(stored);
+                else
+                    setText(stored);
+            }
+            if (!text7Field_.isEmpty())
+                Text7->setText(currentFieldText(rs, text7Field_));
+            if (!text77Field_.isEmpty())
+                Text77->setText(currentFieldText(rs, text77Field_));
+        });
     loading_ = false;
     textChanged_ = text7Changed_ = text77Changed_ = false;
 }
@@ -301,7 +301,7 @@ bool frmVAgend::loadFile(const QString &path)
 
 void frmVAgend::ActiveBar31_ToolClick(ui::Tool *tool)
 {
-    try {
+    atRoutineBoundary(QString(), [&] {
         const QString name = tool->Name();
         if (name == QLatin1String("Stampa")) {
             print();
@@ -344,9 +344,7 @@ void frmVAgend::ActiveBar31_ToolClick(ui::Tool *tool)
             tool->setChecked(!tool->Checked());
         }
         checkAlignmentTool();
-    } catch (const std::exception &e) {
-        MsgErrore0(PendingError::from(e));
-    }
+    });
 }
 
 void frmVAgend::checkAlignmentTool()

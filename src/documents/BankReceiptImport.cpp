@@ -1,7 +1,8 @@
 #include "documents/BankReceiptImport.h"
 
 #include "core/DataAccess.h"
-#include "core/Globals.h"
+#include "core/GlobalLocale.h"
+#include "core/GlobalOptions.h"
 #include "core/Messages.h"
 #include "core/Rounding.h"
 #include "core/RoutineBoundary.h"
@@ -43,7 +44,7 @@ Instalments instalmentsOf(const BankReceiptImport &in, db::Recordset &invoice)
             throw db::DbException(db::adErrGeneralFailure, DizionMsg(9831));
         const double amount = numberOf(*rows, QStringLiteral("TOTXXX"));
         out.amounts << amount;
-        out.dueDates << vb::Format((*rows)[QStringLiteral("DATA_SCAD")].Value(), G().FmtData);
+        out.dueDates << vb::Format((*rows)[QStringLiteral("DATA_SCAD")].Value(), GLocale().FmtData);
         out.sum += amount;
     }
     return out;
@@ -69,7 +70,7 @@ BankReceiptOutcome addInvoiceToBankReceipt(const BankReceiptImport &in)
 {
     BankReceiptOutcome outcome;
     outcome.status = BankReceiptOutcome::Refused;
-    if (G().NoScPgCl) {
+    if (GOptions().NoScPgCl) {
         ui::MsgBox(DizionMsg(87), ui::vbInformation);
         return outcome;
     }

@@ -1,14 +1,14 @@
 #include "documents/BookletList.h"
 
 #include "core/DataAccess.h"
-#include "core/Globals.h"
+#include "core/GlobalCompanyFolder.h"
 #include "core/RoutineBoundary.h"
 #include "platform/ui/CommandBar.h"
 
 int GestBollett(ui::CommandBar *bar, const QString &tool, const QString &year)
 {
     return atRoutineBoundary(QStringLiteral("Sect. GestBollett()"), -1, [&] {
-        QString file = G().PathDitta + QStringLiteral("BOLLE.mdf");
+        QString file = GCompanyFolder().PathDitta + QStringLiteral("BOLLE.mdf");
         ConnectionPtr connection;
         db::RecordsetPtr booklets;
         if (ApriDBAdo(nullptr, nullptr, file,

@@ -1,7 +1,7 @@
 #include "jobs/JobsOpeners.h"
 
 #include "core/FieldChecks.h"
-#include "core/Globals.h"
+#include "core/GlobalOptions.h"
 #include "core/GridRoutines.h"
 #include "core/MainWindowLink.h"
 #include "core/Messages.h"
@@ -41,7 +41,6 @@ QString tagOf(bool quote, short mode)
 bool ApriGestComm(const QString &kind, short mode, const QString &caption, MainWindowLink *caller, const QString &value,
                   const QString &year)
 {
-    Globals &g = G();
     if (!caller)
         caller = mainWindowLink();
     auto *w = new frmComm;
@@ -83,7 +82,9 @@ bool ApriGestComm(const QString &kind, short mode, const QString &caption, MainW
             w->MaskEdBox1->setDataField(QStringLiteral("RIFNSORD"));
             w->MaskEdBox1->show();
         }
-        w->ActiveBarPP->Bands(QStringLiteral("Principale")).Tools(QStringLiteral("Auto Art.")).setChecked(g.AutoArtic);
+        w->ActiveBarPP->Bands(QStringLiteral("Principale"))
+            .Tools(QStringLiteral("Auto Art."))
+            .setChecked(GOptions().AutoArtic);
         w->ActiveBarPP->RecalcLayout();
         if (mode == 23)
             w->ActiveBar22->Bands(QStringLiteral("Principale")).Tools(QStringLiteral("Anno")).setText(year);
@@ -105,16 +106,16 @@ bool ApriGestComm(const QString &kind, short mode, const QString &caption, MainW
         w->StrAdo0 = CampiGrid(*w->GridMov) + QStringLiteral(", NUMERO, NUMEROBIS, TIPO_CAUS, CLFR_CAUS, DEPOSITO, "
                                                              "COLLPES1, RUNDOC, CODICE_CF, DATACONS, DESPROD, "
                                                              "RICARSCON");
-        w->SqlFAD0 = g.Accesso ? QStringLiteral("SELECT TOP(26) ") + w->StrAdo0 + QStringLiteral(" FROM ") + w->TBCom +
-                                     condition + QStringLiteral(" ORDER BY NUMERO_DOC DESC")
-                               : QStringLiteral("SELECT ") + w->StrAdo0 + QStringLiteral(" FROM ") + w->TBCom +
-                                     condition + QStringLiteral(" ORDER BY NUMERO_DOC");
+        w->SqlFAD0 = GOptions().Accesso ? QStringLiteral("SELECT TOP(26) ") + w->StrAdo0 + QStringLiteral(" FROM ") +
+                                              w->TBCom + condition + QStringLiteral(" ORDER BY NUMERO_DOC DESC")
+                                        : QStringLiteral("SELECT ") + w->StrAdo0 + QStringLiteral(" FROM ") + w->TBCom +
+                                              condition + QStringLiteral(" ORDER BY NUMERO_DOC");
         if (!opening.bind(w->DatMov, QStringLiteral("COMMESSE.mdf"), w->SqlFAD0, QString(), params))
             return false;
         if (!opening.bind(w->DatMovv, QStringLiteral("COMMESSE.mdf"),
                           QStringLiteral("SELECT TOP(0) NUMERO_DOC FROM ") + w->TBComm))
             return false;
-        if (!g.FastExe) {
+        if (!GOptions().FastExe) {
             db::RecordsetPtr jobs = w->DatMov->Recordset();
             if (jobs && jobs->RecordCount() > 0)
                 jobs->MoveLast();

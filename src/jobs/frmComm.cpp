@@ -1,7 +1,7 @@
 #include "jobs/frmComm.h"
 
 #include "core/DatabaseServices.h"
-#include "core/Globals.h"
+#include "core/GlobalSession.h"
 #include "core/Messages.h"
 #include "core/NotAvailable.h"
 #include "core/ProgramTexts.h"
@@ -104,7 +104,7 @@ frmComm::frmComm(QWidget *parent) : WorkWindow(QStringLiteral("frmComm"), QStrin
     // Initialisation: the years of the jobs' tables, newest first.
     ELabAnnTbs(QStringLiteral("COMMESSE"), QStringLiteral("SubString(Name, 1, 6) = 'tbComm'"));
     ui::Tool &years = main.Tools(QStringLiteral("Anno"));
-    for (const QString &year : G().ElencoAnniTb) {
+    for (const QString &year : GSession().ElencoAnniTb) {
         if (year.isEmpty())
             break;
         years.CBAddItem(year);
@@ -122,7 +122,7 @@ frmComm::frmComm(QWidget *parent) : WorkWindow(QStringLiteral("frmComm"), QStrin
 void frmComm::Form_Activate()
 {
     const QString year = ActiveBar22->Bands(QStringLiteral("Principale")).Tools(QStringLiteral("Anno")).Text();
-    const QString yy = year.isEmpty() ? G().AnnoTab : year.right(2);
+    const QString yy = year.isEmpty() ? GSession().AnnoTab : year.right(2);
     const bool quote = vrf->text() == QLatin1String("3001");
     TBCom = (quote ? QStringLiteral("tbPrv") : QStringLiteral("tbCom")) + yy;
     TBComm = (quote ? QStringLiteral("tbPrvv") : QStringLiteral("tbComm")) + yy;

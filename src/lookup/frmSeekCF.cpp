@@ -23,7 +23,6 @@
 #include "platform/vb/Numbers.h"
 
 #include <QGuiApplication>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QScreen>
 #include <memory>
@@ -64,7 +63,7 @@ QString typed(const ui::MaskEdBox *box)
 
 } // namespace
 
-frmSeekCF::frmSeekCF(QWidget *parent) : QDialog(parent)
+frmSeekCF::frmSeekCF(QWidget *parent) : KeyPreviewDialog(parent)
 {
     setObjectName(QStringLiteral("frmSeekCF"));
     setWindowTitle(QStringLiteral("Ricerca Nominativo"));
@@ -148,10 +147,7 @@ frmSeekCF::frmSeekCF(QWidget *parent) : QDialog(parent)
                                        description,
                                    ui::vbOKOnly);
                 });
-    for (QWidget *w :
-         {static_cast<QWidget *>(MaskEdBox1), static_cast<QWidget *>(MaskEdBox2), static_cast<QWidget *>(MaskEdBox3),
-          static_cast<QWidget *>(MaskEdBox4), static_cast<QWidget *>(MaskEdBox5), static_cast<QWidget *>(GridSeekCF)})
-        w->installEventFilter(this);
+    previewKeysOf({MaskEdBox1, MaskEdBox2, MaskEdBox3, MaskEdBox4, MaskEdBox5, GridSeekCF});
 
     DizionForm(0, objectName(), this);
     IconList icons{QStringLiteral("Altra Sede,File"), QStringLiteral("Note,Default"),
@@ -207,33 +203,12 @@ void frmSeekCF::Form_Activate()
     MaskEdBox2->setFocus();
 }
 
-bool frmSeekCF::previewKey(int key)
+void frmSeekCF::confirmByKey()
 {
-    if (key == Qt::Key_F2) {
-        ConfermaCF();
-        return true;
-    }
-    if (key == Qt::Key_Escape) {
-        Unload();
-        return true;
-    }
-    return false;
+    ConfermaCF();
 }
 
-bool frmSeekCF::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::KeyPress && previewKey(static_cast<QKeyEvent *>(event)->key()))
-        return true;
-    return QDialog::eventFilter(watched, event);
-}
-
-void frmSeekCF::keyPressEvent(QKeyEvent *event)
-{
-    if (!previewKey(event->key()))
-        QDialog::keyPressEvent(event);
-}
-
-void frmSeekCF::reject()
+void frmSeekCF::leaveByKey()
 {
     Unload();
 }

@@ -13,7 +13,8 @@
 
 #include "platform/db/Recordset.h"
 
-#include <QDialog>
+#include "lookup/KeyPreviewDialog.h"
+
 #include <QString>
 #include <functional>
 
@@ -27,7 +28,7 @@ class MaskEdBox;
 class Tool;
 } // namespace ui
 
-class frmSeekCF : public QDialog
+class frmSeekCF : public KeyPreviewDialog
 {
     Q_OBJECT
 public:
@@ -77,12 +78,11 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-    void reject() override;
+    // F2 confirms; Esc, or closing the window, leaves.
+    void confirmByKey() override;
+    void leaveByKey() override;
 
 private:
-    bool previewKey(int key);
     bool altraSede() const;
     bool listHasRows() const;
     // Runs a box's search once at a time (the search may change the box it reads).

@@ -27,7 +27,6 @@
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QRadioButton>
 #include <QScreen>
@@ -102,7 +101,7 @@ QString standardErrorText(long number)
 
 } // namespace
 
-frmSeekXXX::frmSeekXXX(QWidget *parent) : QDialog(parent)
+frmSeekXXX::frmSeekXXX(QWidget *parent) : KeyPreviewDialog(parent)
 {
     setObjectName(QStringLiteral("frmSeekXXX"));
     // fixed single border, no minimise or maximise button
@@ -179,10 +178,7 @@ frmSeekXXX::frmSeekXXX(QWidget *parent) : QDialog(parent)
     connect(Check1, &QCheckBox::clicked, this, &frmSeekXXX::Check1_Click);
     connect(DatXXX, &ui::DataControl::Error, this, &frmSeekXXX::DatXXX_Error);
     // key preview: the window sees F2 and Esc before its controls
-    for (QWidget *w :
-         {static_cast<QWidget *>(MaskEdBox1), static_cast<QWidget *>(MaskEdBox2), static_cast<QWidget *>(GridXXX),
-          static_cast<QWidget *>(Option1), static_cast<QWidget *>(Option2), static_cast<QWidget *>(Check1)})
-        w->installEventFilter(this);
+    previewKeysOf({MaskEdBox1, MaskEdBox2, GridXXX, Option1, Option2, Check1});
 
     DizionForm(0, objectName(), this);
     IconList icons{QStringLiteral("Conferma,Select"), QStringLiteral("Uscita,Exit")};
@@ -264,33 +260,12 @@ void frmSeekXXX::Form_Activate()
         MaskEdBox1->setFocus();
 }
 
-bool frmSeekXXX::previewKey(int key)
+void frmSeekXXX::confirmByKey()
 {
-    if (key == Qt::Key_F2) {
-        ConfermaXXX();
-        return true;
-    }
-    if (key == Qt::Key_Escape) {
-        UscitaXXX();
-        return true;
-    }
-    return false;
+    ConfermaXXX();
 }
 
-bool frmSeekXXX::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::KeyPress && previewKey(static_cast<QKeyEvent *>(event)->key()))
-        return true;
-    return QDialog::eventFilter(watched, event);
-}
-
-void frmSeekXXX::keyPressEvent(QKeyEvent *event)
-{
-    if (!previewKey(event->key()))
-        QDialog::keyPressEvent(event);
-}
-
-void frmSeekXXX::reject()
+void frmSeekXXX::leaveByKey()
 {
     UscitaXXX();
 }

@@ -34,7 +34,8 @@
 
 #include "platform/db/Recordset.h"
 
-#include <QDialog>
+#include "lookup/KeyPreviewDialog.h"
+
 #include <QString>
 #include <QVariantList>
 #include <functional>
@@ -52,7 +53,7 @@ class MaskEdBox;
 class Tool;
 } // namespace ui
 
-class frmSeekXXX : public QDialog
+class frmSeekXXX : public KeyPreviewDialog
 {
     Q_OBJECT
     Q_PROPERTY(QString Tag READ Tag WRITE setTag)
@@ -131,14 +132,11 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void changeEvent(QEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
-    // Closing the window leaves it, as Esc does.
-    void reject() override;
+    // F2 confirms; Esc, or closing the window, leaves.
+    void confirmByKey() override;
+    void leaveByKey() override;
 
 private:
-    // F2 confirms, Esc leaves; true when the key was one of them.
-    bool previewKey(int key);
     // Runs a search of a box once at a time: a change of the box made by the search itself
     // (a character taken back, the box emptied) runs it again afterwards.
     void runSearch(void (frmSeekXXX::*search)());

@@ -2,7 +2,8 @@
 #include "maintenance/MaintenanceOpeners.h"
 
 #include "core/DatabaseServices.h"
-#include "core/Globals.h"
+#include "core/GlobalConnections.h"
+#include "core/GlobalSession.h"
 #include "core/MainWindowLink.h"
 #include "core/Messages.h"
 #include "maintenance/frmSistmz.h"
@@ -18,7 +19,7 @@ const QString settingsBand = QStringLiteral("Impostazioni");
 const WindowOpener repairs{
     .create = createWindow<frmSistmz>(),
     // Only while no other workstation uses the data.
-    .allowed = [] { return VerifPcUt(1, G().ConnDitte) == 0; },
+    .allowed = [] { return VerifPcUt(1, GConnections().ConnDitte) == 0; },
     .tag = QStringLiteral("@/ZAVRO XJ"),
     .caption = [] { return mainToolCaption(settingsBand, QStringLiteral("Sistemazioni")); },
     .prepare = prepareAs<frmSistmz>([](frmSistmz &w, WindowOpening &) {
@@ -34,7 +35,7 @@ const WindowOpener repairs{
     .mainTools = mainToolIn({settingsBand}, QStringLiteral("Sistemazioni")),
     .translationGroup = -1,
     .shown = shownAs<frmSistmz>([](frmSistmz &w) {
-        if (G().UtenteService) {
+        if (GSession().UtenteService) {
             w.ActiveBar21->Bands(QStringLiteral("Principale")).Tools(3).setEnabled(true);
             w.Check1->setEnabled(true);
         }

@@ -1,7 +1,8 @@
 #include "monitor/MonitorOpeners.h"
 
 #include "core/DataAccess.h"
-#include "core/Globals.h"
+#include "core/GlobalFolders.h"
+#include "core/GlobalWindows.h"
 #include "core/MainWindowLink.h"
 #include "core/RightsAreas.h"
 #include "core/WindowFrame.h"
@@ -37,7 +38,7 @@ bool Business_Intelligence(MainWindowLink *caller, const QString &programCode, c
     ui::Tool *firstTool = biToolOf(caller, first);
     if (firstTool && !firstTool->Enabled()) {
         // Already open: brought to the front.
-        for (QWidget *window : G().Finestre.windowsNamed(QStringLiteral("frmStatBI"))) {
+        for (QWidget *window : GWindows().Finestre.windowsNamed(QStringLiteral("frmStatBI"))) {
             windowFrame(window)->raise();
             window->activateWindow();
         }
@@ -63,15 +64,15 @@ bool Business_Intelligence(MainWindowLink *caller, const QString &programCode, c
         const QString statement = QStringLiteral("SELECT * FROM tbBI") +
                                   (areaCondition.isEmpty() ? QString() : QStringLiteral(" WHERE ") + areaCondition) +
                                   QStringLiteral(" ORDER BY ORD, SQZ");
-        if (opening.bind(w->DatBI, QStringLiteral("DITTE.mdf"), statement, G().PathAltro) &&
+        if (opening.bind(w->DatBI, QStringLiteral("DITTE.mdf"), statement, GFolders().PathAltro) &&
             opening.bind(w->DatCateg, QStringLiteral("VARIE.mdf"),
                          QStringLiteral("SELECT * FROM tbSettori WHERE SOTTOCATEGORIA IS NULL OR "
                                         "RTrim(SOTTOCATEGORIA) = '' ORDER BY XXX"),
-                         G().PathAltro) &&
+                         GFolders().PathAltro) &&
             opening.bind(w->DatCateg1, QStringLiteral("VARIE.mdf"),
                          QStringLiteral("SELECT * FROM tbSettori WHERE SOTTOCATEGORIA IS NOT NULL AND "
                                         "RTrim(SOTTOCATEGORIA) <> '' ORDER BY XXX"),
-                         G().PathAltro)) {
+                         GFolders().PathAltro)) {
             QCoreApplication::processEvents();
             if (opening.show(0)) {
                 if (firstTool)

@@ -1,6 +1,6 @@
 #include "monitor/frmDashboard.h"
 
-#include "core/Globals.h"
+#include "core/GlobalSession.h"
 #include "core/NotAvailable.h"
 #include "platform/ui/CommandBar.h"
 
@@ -13,8 +13,8 @@ frmDashboard::frmDashboard(QWidget *parent)
                                                                QStringLiteral("BI"), QStringLiteral("Uscita")});
     ui::Band &band = ActiveBarPrc->Bands(QStringLiteral("Principale"));
     ui::Tool &year = band.addTool(QStringLiteral("Anno"), ui::ComboBoxTool);
-    for (int i = 0; i < 2 && !G().ElencoAnni[i].isEmpty(); ++i)
-        year.CBAddItem(G().ElencoAnni[i]);
+    for (int i = 0; i < 2 && !GSession().ElencoAnni[i].isEmpty(); ++i)
+        year.CBAddItem(GSession().ElencoAnni[i]);
     if (year.CBListCount() > 0)
         year.setCBListIndex(0);
     band.addTool(QStringLiteral("Tipo"), ui::ComboBoxTool);

@@ -1,6 +1,6 @@
 #include "monitor/frmStatBI.h"
 
-#include "core/Globals.h"
+#include "core/GlobalSession.h"
 #include "core/NotAvailable.h"
 #include "platform/ui/CommandBar.h"
 #include "platform/ui/DataCombo.h"
@@ -34,7 +34,7 @@ frmStatBI::frmStatBI(QWidget *parent)
                       {QStringLiteral("MAXREC"), QStringLiteral("Max. Rec."), QStringLiteral("#,##0")}});
     Combo3 = addControl<QComboBox>(QStringLiteral("Combo3"));
     Combo4 = addControl<QComboBox>(QStringLiteral("Combo4"));
-    for (const QString &year : G().ElencoAnni) {
+    for (const QString &year : GSession().ElencoAnni) {
         if (year.isEmpty())
             break;
         Combo3->addItem(year);

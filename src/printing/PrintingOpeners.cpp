@@ -2,7 +2,7 @@
 #include "printing/PrintingOpeners.h"
 
 #include "core/BoundData.h"
-#include "core/Globals.h"
+#include "core/GlobalLocale.h"
 #include "core/GridRoutines.h"
 #include "core/MainWindowLink.h"
 #include "core/Messages.h"
@@ -64,9 +64,8 @@ const WindowOpener formLayouts{
     .tag = QStringLiteral("Imposta Moduli"),
     .caption = [] { return mainToolCaption(settingsBand, QStringLiteral("Imposta Moduli")); },
     .prepare = prepareAs<frmSModuli>([](frmSModuli &w, WindowOpening &opening) {
-        const Globals &g = G();
         setWindowTag(w.ActiveBarPrc, QString::number(w.windowTitle().size()));
-        const QString caption = QStringLiteral("Stringa") + g.LinguaCol;
+        const QString caption = QStringLiteral("Stringa") + GLocale().LinguaCol;
         if (!opening.bind(w.DatConf, ximpostaz,
                           QStringLiteral("SELECT TOP(1) POLLICI, LOGOAZIEND, LOGOAZIEND1 FROM tbMConf")) ||
             !opening.bind(w.DatConf1, ximpostaz,
@@ -76,7 +75,7 @@ const WindowOpener formLayouts{
             !opening.bind(w.DatQL, ximpostaz, QStringLiteral("SELECT * FROM tbMQtaLett ORDER BY Sqz")))
             return false;
         QCoreApplication::processEvents();
-        const QString field = QStringLiteral("STRINGA") + g.LinguaCol;
+        const QString field = QStringLiteral("STRINGA") + GLocale().LinguaCol;
         w.GridModuli->Columns(1).setDataField(field);
         w.DBCombo1->setListField(field);
         w.DBCombo1->setBoundColumn(field);

@@ -1,7 +1,8 @@
 #include "printing/ReportTablePointing.h"
 
 #include "core/DataAccess.h"
-#include "core/Globals.h"
+#include "core/GlobalCompanyFolder.h"
+#include "core/GlobalInstallation.h"
 
 namespace
 {
@@ -20,17 +21,16 @@ bool isTwoDigitYear(const QString &s)
 
 bool pointReportTables(report::Report &report, ReportList30 &tables, QString &step)
 {
-    const Globals &g = G();
     QString year;
     bool lastWasMove = false;
     for (report::ReportTable &t : report.tables()) {
-        t.properties.insert(QStringLiteral("Data Source"), g.SqlServer);
+        t.properties.insert(QStringLiteral("Data Source"), GInstallation().SqlServer);
         QString catalogue = t.catalogue;
-        NomeDbDitta(catalogue, g.PathDitta);
+        NomeDbDitta(catalogue, GCompanyFolder().PathDitta);
         if (catalogue != t.catalogue)
             t.catalogue = catalogue;
-        if (!g.Provider.isEmpty() && g.Provider != QLatin1String("SQLNCLI10.1"))
-            t.properties.insert(QStringLiteral("Provider"), g.Provider);
+        if (!GInstallation().Provider.isEmpty() && GInstallation().Provider != QLatin1String("SQLNCLI10.1"))
+            t.properties.insert(QStringLiteral("Provider"), GInstallation().Provider);
         // The report's rows are read over the program's own connection: no login is written
         // into the report.
         step = QStringLiteral("3.2 DB(s) Table location\n[") + t.catalogue + QStringLiteral(" - ") +
@@ -60,7 +60,7 @@ bool pointReportTables(report::Report &report, ReportList30 &tables, QString &st
             if (first < 0)
                 continue;
             QString database = entry.left(first);
-            NomeDbDitta(database, g.PathDitta);
+            NomeDbDitta(database, GCompanyFolder().PathDitta);
             if (!move && database.compare(t.catalogue, Qt::CaseInsensitive) != 0)
                 continue;
             if (move)

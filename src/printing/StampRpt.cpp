@@ -3,7 +3,12 @@
 #include "core/BoundData.h"
 #include "core/DataAccess.h"
 #include "core/ErrorBox.h"
-#include "core/Globals.h"
+#include "core/GlobalCompanyFolder.h"
+#include "core/GlobalFolders.h"
+#include "core/GlobalLocale.h"
+#include "core/GlobalOptions.h"
+#include "core/GlobalPrintLists.h"
+#include "core/GlobalSession.h"
 #include "core/Messages.h"
 #include "core/WindowImagePrint.h"
 #include "platform/db/DbError.h"
@@ -51,7 +56,7 @@ report::TableRows readTable(const report::ReportTable &table)
     if (!plainName.match(table.location).hasMatch() || !plainName.match(table.catalogue).hasMatch())
         throw report::ReportError(
             QStringLiteral("'%1' of '%2' is not a table name").arg(table.location, table.catalogue));
-    const QString file = db::catalogueFile(table.catalogue, G().PathDitta + QStringLiteral("CONTAB.mdf"));
+    const QString file = db::catalogueFile(table.catalogue, GCompanyFolder().PathDitta + QStringLiteral("CONTAB.mdf"));
     db::Recordset rs;
     rs.Open(QStringLiteral("SELECT * FROM ") + table.location, connectionStringFor(file), db::adOpenStatic,
             db::adLockReadOnly);
@@ -63,7 +68,7 @@ report::TableRows readTable(const report::ReportTable &table)
 report::NumberStyle numberStyle()
 {
     report::NumberStyle style;
-    if (G().Iso == QLatin1String("US")) {
+    if (GLocale().Iso == QLatin1String("US")) {
         style.decimalPoint = u'.';
         style.thousands = u',';
         style.monthFirst = true;
@@ -93,8 +98,8 @@ template <size_t N> void empty(std::array<QString, N> &list)
 
 QString exportFolder()
 {
-    return G().CartellaCondivisa +
-           (G().Iso == QLatin1String("IT") ? QStringLiteral("Documenti\\") : QStringLiteral("Documents\\"));
+    return GFolders().CartellaCondivisa +
+           (GLocale().Iso == QLatin1String("IT") ? QStringLiteral("Documenti\\") : QStringLiteral("Documents\\"));
 }
 
 QString exportFileName(const QString &reportPath, int mode)
@@ -157,7 +162,6 @@ void StampRpt(short &modal, short &mode, short &printFlag, QString &reportPath, 
               ReportList30 &tables, ReportList30 &formulas, QString &selection, ReportList30 &sorts,
               ReportList10 &parameters)
 {
-    const Globals &g = G();
     const short modeAsCalled = mode;
     QString step;
     db::RecordsetPtr rerun;
@@ -174,7 +178,7 @@ void StampRpt(short &modal, short &mode, short &printFlag, QString &reportPath, 
     PendingError pending;
     try {
         if (mode >= 11 && mode <= 13 && data.control && data.control->Recordset()) {
-            const QString statement = QueryAttiva(data.control->Recordset(), selection, g.Accesso ? -1 : 0);
+            const QString statement = QueryAttiva(data.control->Recordset(), selection, GOptions().Accesso ? -1 : 0);
             rerun = std::make_shared<db::Recordset>();
             rerun->Open(statement, data.control->Recordset()->ActiveConnectionString());
             selection.clear();
@@ -272,7 +276,7 @@ void StampRpt(short &modal, short &mode, short &printFlag, QString &reportPath, 
                 if (plus < 0)
                     continue;
                 const QString text = formulaText(entry.mid(plus + 1));
-                if (g.UtenteService)
+                if (GSession().UtenteService)
                     step += u'\n' + entry.left(plus) + u'-' + text;
                 report->setFormula(entry.left(plus), text);
             }
@@ -283,7 +287,7 @@ void StampRpt(short &modal, short &mode, short &printFlag, QString &reportPath, 
                 if (own.startsWith(QLatin1String("//")))
                     own.clear();
                 const QString formula = own.isEmpty() ? selection : own + QStringLiteral(" And ") + selection;
-                if (g.UtenteService)
+                if (GSession().UtenteService)
                     step += u'\n' + formula;
                 report->setRecordSelectionFormula(formula);
             }
@@ -356,9 +360,9 @@ void StampRpt(short &modal, short &mode, short &printFlag, QString &reportPath, 
 
 void printReport(const QString &reportName, short mode, const StampData &data, QString selection)
 {
-    Globals &g = G();
     short modal = 0;
     short printFlag = 0;
-    QString path = g.CartellaStampe + reportName;
-    StampRpt(modal, mode, printFlag, path, data, g.StmpTabelle, g.StmpFormule, selection, g.StmpOrdin, g.StmpParam);
+    QString path = GFolders().CartellaStampe + reportName;
+    StampRpt(modal, mode, printFlag, path, data, GPrintLists().StmpTabelle, GPrintLists().StmpFormule, selection,
+             GPrintLists().StmpOrdin, GPrintLists().StmpParam);
 }

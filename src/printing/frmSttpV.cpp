@@ -1,7 +1,8 @@
 #include "printing/frmSttpV.h"
 
 #include "core/ErrorBox.h"
-#include "core/Globals.h"
+#include "core/GlobalLocale.h"
+#include "core/GlobalOptions.h"
 #include "core/Messages.h"
 #include "platform/db/HostPaths.h"
 #include "platform/report/PageOutput.h"
@@ -66,7 +67,7 @@ frmSttpV::frmSttpV(QWidget *parent) : QWidget(parent, Qt::Window), printer_(std:
     DatCryst->hide();
 
     resize(900, 700);
-    if (G().ConfDittaOK)
+    if (GOptions().ConfDittaOK)
         setWindowState(windowState() | Qt::WindowMaximized);
 }
 
@@ -112,7 +113,7 @@ void frmSttpV::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     // The preview fills the window through its layout. A shown report is read again once the
     // burst of resize events is over.
-    if (NumTent != 0 && !isMinimized() && refresh_ && !G().FastExe && !refreshPending_) {
+    if (NumTent != 0 && !isMinimized() && refresh_ && !GOptions().FastExe && !refreshPending_) {
         refreshPending_ = true;
         QTimer::singleShot(0, this, [this] {
             refreshPending_ = false;
@@ -133,8 +134,8 @@ void frmSttpV::showFileInformation()
     try {
         const QFileInfo file(db::hostPath(Text1->text()));
         const QDateTime modified = file.lastModified();
-        const QString date =
-            modified.toString(G().Iso == QLatin1String("US") ? QStringLiteral("MM/dd/yy") : QStringLiteral("dd/MM/yy"));
+        const QString date = modified.toString(GLocale().Iso == QLatin1String("US") ? QStringLiteral("MM/dd/yy")
+                                                                                    : QStringLiteral("dd/MM/yy"));
         ui::MsgBox(DizionMsg(960) + QStringLiteral(":\r\n") + Text1->text() + QStringLiteral("\r\nLast Modified: ") +
                        date + u' ' + modified.toString(QStringLiteral("hh:mm")),
                    ui::vbInformation);

@@ -1,7 +1,7 @@
 #include "shell/CommandDispatch.h"
 
 #include "core/ErrorBox.h"
-#include "core/Globals.h"
+#include "core/GlobalLocale.h"
 #include "core/MainWindowLink.h"
 #include "core/ProgramSettings.h"
 #include "core/TaskMonitor.h"
@@ -110,8 +110,7 @@ QStringList commandNames()
 
 QString commandCaption(const ui::Tool &tool)
 {
-    const Globals &g = G();
-    const bool builtInTexts = g.Iso == QLatin1String("IT") && g.Dizionario == QLatin1String("Default");
+    const bool builtInTexts = GLocale().Iso == QLatin1String("IT") && GLocale().Dizionario == QLatin1String("Default");
     if (!tool.ToolTipText().isEmpty() && !builtInTexts)
         return tool.ToolTipText();
     return tool.Caption();

@@ -1,6 +1,8 @@
 #include "shell/CompanySwitch.h"
 
-#include "core/Globals.h"
+#include "core/GlobalCompanyFolder.h"
+#include "core/GlobalFolders.h"
+#include "core/GlobalSession.h"
 #include "core/Messages.h"
 #include "platform/ui/CommandBar.h"
 #include "shell/FileChecks.h"
@@ -37,17 +39,15 @@ const QString CompanyDatabases::yearsStatement = QStringLiteral("SELECT * FROM t
 
 CompanyFolders CompanyFolders::current()
 {
-    const Globals &g = G();
-    return {g.UnitaDati, g.PathZavro, g.PathAltro, g.PathDitta};
+    return {GFolders().UnitaDati, GFolders().PathZavro, GFolders().PathAltro, GCompanyFolder().PathDitta};
 }
 
 void CompanyFolders::apply() const
 {
-    Globals &g = G();
-    g.UnitaDati = UnitaDati;
-    g.PathZavro = PathZavro;
-    g.PathAltro = PathAltro;
-    g.PathDitta = PathDitta;
+    GFolders().UnitaDati = UnitaDati;
+    GFolders().PathZavro = PathZavro;
+    GFolders().PathAltro = PathAltro;
+    GCompanyFolder().PathDitta = PathDitta;
 }
 
 CompanyFolders foldersOfCompany(const CompanyFolders &current, const QString &code, const QString &rete)
@@ -123,13 +123,12 @@ bool openCompanyDatabases(const QString &companyFolder, CompanyDatabases &databa
 
 CompanyState CompanyState::current(PrincTesor *main)
 {
-    const Globals &g = G();
     CompanyState state;
     state.folders_ = CompanyFolders::current();
-    state.dataLavoro_ = g.DataLavoro;
-    state.annoTab_ = g.AnnoTab;
-    state.nomeDitta_ = g.NomeDitta;
-    state.elencoAnni_ = g.ElencoAnni;
+    state.dataLavoro_ = GSession().DataLavoro;
+    state.annoTab_ = GSession().AnnoTab;
+    state.nomeDitta_ = GSession().NomeDitta;
+    state.elencoAnni_ = GSession().ElencoAnni;
     state.options_ = CompanyOptionValues::current();
     if (ui::Band *band = statusBand(main))
         for (const QString &panel : statusPanels)
@@ -141,12 +140,11 @@ CompanyState CompanyState::current(PrincTesor *main)
 
 void CompanyState::restore(PrincTesor *main) const
 {
-    Globals &g = G();
     folders_.apply();
-    g.DataLavoro = dataLavoro_;
-    g.AnnoTab = annoTab_;
-    g.NomeDitta = nomeDitta_;
-    g.ElencoAnni = elencoAnni_;
+    GSession().DataLavoro = dataLavoro_;
+    GSession().AnnoTab = annoTab_;
+    GSession().NomeDitta = nomeDitta_;
+    GSession().ElencoAnni = elencoAnni_;
     options_.restore();
     if (ui::Band *band = statusBand(main))
         for (int i = 0; i < statusPanels.size() && i < panels_.size(); ++i)

@@ -1,7 +1,7 @@
 #include "shell/FileChecks.h"
 
 #include "core/ErrorBox.h"
-#include "core/Globals.h"
+#include "core/GlobalLocale.h"
 #include "core/Messages.h"
 #include "core/ProgramTexts.h"
 #include "core/RoutineBoundary.h"
@@ -58,7 +58,7 @@ short VerifUnit(const QString &drive, const QString &folder, const QString &file
         }
     } catch (const std::exception &e) {
         const PendingError err = PendingError::from(e);
-        const bool italian = G().Iso == QLatin1String("IT");
+        const bool italian = GLocale().Iso == QLatin1String("IT");
         ui::MsgBox(
             (italian ? QStringLiteral("Errore ") : QStringLiteral("Error ")) + QString::number(err.Number) +
                 (italian ? QStringLiteral("  - Sez. Unità di verifica!") : QStringLiteral("  - Sect. Unit-Verify!")) +

@@ -3,7 +3,13 @@
 #include "articles/frmSeekImg.h"
 #include "core/ErrorBox.h"
 #include "core/FieldChecks.h"
-#include "core/Globals.h"
+#include "core/GlobalCompanyFolder.h"
+#include "core/GlobalFolders.h"
+#include "core/GlobalInstallation.h"
+#include "core/GlobalLocale.h"
+#include "core/GlobalOptions.h"
+#include "core/GlobalSession.h"
+#include "core/GlobalWindows.h"
 #include "core/Languages.h"
 #include "core/Messages.h"
 #include "core/ProgramTexts.h"
@@ -118,18 +124,17 @@ Login::~Login() = default;
 
 QString Login::companyFolder() const
 {
-    return G().UnitaDati + QStringLiteral(":\\DODERI\\DITTE\\DITTA") + companyCode_ + u'\\';
+    return GFolders().UnitaDati + QStringLiteral(":\\DODERI\\DITTE\\DITTA") + companyCode_ + u'\\';
 }
 
 void Login::Form_Initialize()
 {
-    const Globals &g = G();
     QFile file;
     atRoutineBoundary(section(QStringLiteral("Form_Initialize()")), [&] {
-        if (g.Iso != QLatin1String("IT"))
+        if (GLocale().Iso != QLatin1String("IT"))
             lblWarning->setText(DizionMsg(619));
-        const QString showcase = g.UnitaProg + QStringLiteral(":\\DoderI\\Immagini\\Vetrina") +
-                                 (g.Iso != QLatin1String("IT") ? QStringLiteral("-US") : QString()) +
+        const QString showcase = GFolders().UnitaProg + QStringLiteral(":\\DoderI\\Immagini\\Vetrina") +
+                                 (GLocale().Iso != QLatin1String("IT") ? QStringLiteral("-US") : QString()) +
                                  QStringLiteral(".txt");
         ui::Band &band = ActiveBar32->Bands(QStringLiteral("Principale"));
         file.setFileName(db::hostPath(showcase));
@@ -161,24 +166,23 @@ void Login::Form_Initialize()
 void Login::prepare(const QString &caption, const QString &year, const QString &companyCode, bool editable,
                     const QString &reseller)
 {
-    Globals &g = G();
     companyCode_ = companyCode.isEmpty() ? QStringLiteral("001") : companyCode;
-    MaskEdBox1->setText(g.DataLavoro);
-    if (g.DataLavoro.isEmpty()) {
-        const QString today = QDate::currentDate().toString(g.Iso == QLatin1String("US") ? QStringLiteral("MMddyy")
-                                                                                         : QStringLiteral("ddMMyy"));
+    MaskEdBox1->setText(GSession().DataLavoro);
+    if (GSession().DataLavoro.isEmpty()) {
+        const QString today = QDate::currentDate().toString(
+            GLocale().Iso == QLatin1String("US") ? QStringLiteral("MMddyy") : QStringLiteral("ddMMyy"));
         MaskEdBox1->setText(today.left(4) + year.right(2));
         Text1->setText(year.right(2));
     } else {
-        Text1->setText(g.DataLavoro.right(2));
+        Text1->setText(GSession().DataLavoro.right(2));
     }
     setWindowTitle(caption);
     Label10->setText(caption);
     const QStringList version = programVersion().split(u'.');
     Label9->setText(QStringLiteral("Version ") + version.value(0) + u'.' + version.value(1, QStringLiteral("0")) +
                     u'.' + version.value(2, QStringLiteral("0")));
-    const QFileInfo program(
-        db::hostPath(g.UnitaProg + QStringLiteral(":\\DODERI\\") + ui::applicationTitle() + QStringLiteral(".EXE")));
+    const QFileInfo program(db::hostPath(GFolders().UnitaProg + QStringLiteral(":\\DODERI\\") + ui::applicationTitle() +
+                                         QStringLiteral(".EXE")));
     if (program.isFile())
         Label9->setToolTip(program.lastModified().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")));
     refreshImageToolTip();
@@ -198,8 +202,8 @@ void Login::prepare(const QString &caption, const QString &year, const QString &
 
 void Login::refreshImageToolTip()
 {
-    Image1->setToolTip(QStringLiteral("[ Server ") + G().SqlServer + QStringLiteral("  Unit ") +
-                       G().UnitaDati.trimmed() + QStringLiteral(": ]"));
+    Image1->setToolTip(QStringLiteral("[ Server ") + GInstallation().SqlServer + QStringLiteral("  Unit ") +
+                       GFolders().UnitaDati.trimmed() + QStringLiteral(": ]"));
 }
 
 void Login::showEvent(QShowEvent *event)
@@ -214,39 +218,38 @@ void Login::showEvent(QShowEvent *event)
 
 void Login::Form_Activate()
 {
-    try {
-        txtUserName->setText(QStringLiteral("ADMIN"));
-        db::RecordsetPtr users = DatUT->Recordset();
-        if (users && users->RecordCount() > 0) {
-            users->MoveLast();
-            db::RecordsetPtr companies = DatAZ->Recordset();
-            if (users->RecordCount() > 2 && companies && companies->RecordCount() > 0) {
-                companies->MoveFirst();
-                if (!companies->value(QStringLiteral("TIPO")).toString().trimmed().isEmpty())
-                    txtUserName->setText(QString());
+    atRoutineBoundaryResetting(
+        section(QStringLiteral("Form_Activate()")), [&] { activating_ = false; },
+        [&] {
+            txtUserName->setText(QStringLiteral("ADMIN"));
+            db::RecordsetPtr users = DatUT->Recordset();
+            if (users && users->RecordCount() > 0) {
+                users->MoveLast();
+                db::RecordsetPtr companies = DatAZ->Recordset();
+                if (users->RecordCount() > 2 && companies && companies->RecordCount() > 0) {
+                    companies->MoveFirst();
+                    if (!companies->value(QStringLiteral("TIPO")).toString().trimmed().isEmpty())
+                        txtUserName->setText(QString());
+                }
             }
-        }
-        if (!txtUserName->isEnabled())
-            txtUserName->setText(G().Utente);
-        if (txtUserName->isEnabled())
-            txtUserName->setFocus();
-        if (txtPassword->isEnabled() && !txtUserName->Text().trimmed().isEmpty())
-            txtPassword->setFocus();
-        db::RecordsetPtr companies = DatAZ->Recordset();
-        if (companies && companies->RecordCount() > 0) {
-            companies->MoveFirst();
-            DBCombo1->setBoundText(companies->value(QStringLiteral("CODICE")).toString());
-        }
-        if (MaskEdBox1->isEnabled()) {
-            activating_ = true;
-            MaskEdBox1_LostFocus();
-            activating_ = false;
-        }
-        VScroll1->setValue(yearOfDateText(MaskEdBox1->ClipText()));
-    } catch (const std::exception &e) {
-        activating_ = false;
-        MsgErrore(PendingError::from(e), section(QStringLiteral("Form_Activate()")));
-    }
+            if (!txtUserName->isEnabled())
+                txtUserName->setText(GSession().Utente);
+            if (txtUserName->isEnabled())
+                txtUserName->setFocus();
+            if (txtPassword->isEnabled() && !txtUserName->Text().trimmed().isEmpty())
+                txtPassword->setFocus();
+            db::RecordsetPtr companies = DatAZ->Recordset();
+            if (companies && companies->RecordCount() > 0) {
+                companies->MoveFirst();
+                DBCombo1->setBoundText(companies->value(QStringLiteral("CODICE")).toString());
+            }
+            if (MaskEdBox1->isEnabled()) {
+                activating_ = true;
+                MaskEdBox1_LostFocus();
+                activating_ = false;
+            }
+            VScroll1->setValue(yearOfDateText(MaskEdBox1->ClipText()));
+        });
 }
 
 void Login::Timer1_Timer()
@@ -259,19 +262,18 @@ void Login::ActiveBar32_MouseEnter(ui::Tool *tool)
 {
     if (!armed_ || !tool)
         return;
-    try {
-        if (tool->Name() == QLatin1String("Info")) {
-            showCatalogueMemo(22);
-        } else if (tool->Name().startsWith(QLatin1String("Tool")) && !tool->Tag().isEmpty()) {
-            armed_ = false; // one preview at a time: the pointer may enter again while it shows
-            frmSeekImg *preview = new frmSeekImg(this);
-            VisImgArt(preview, tool, 2, false);
-            armed_ = true;
-        }
-    } catch (const std::exception &e) {
-        armed_ = true;
-        MsgErrore(PendingError::from(e), section(QStringLiteral("ActiveBar32_MouseEnter()")));
-    }
+    atRoutineBoundaryResetting(
+        section(QStringLiteral("ActiveBar32_MouseEnter()")), [&] { armed_ = true; },
+        [&] {
+            if (tool->Name() == QLatin1String("Info")) {
+                showCatalogueMemo(22);
+            } else if (tool->Name().startsWith(QLatin1String("Tool")) && !tool->Tag().isEmpty()) {
+                armed_ = false; // one preview at a time: the pointer may enter again while it shows
+                frmSeekImg *preview = new frmSeekImg(this);
+                VisImgArt(preview, tool, 2, false);
+                armed_ = true;
+            }
+        });
 }
 
 void Login::onToolClick(ui::Tool *tool)
@@ -317,9 +319,8 @@ void Login::keyPressEvent(QKeyEvent *event)
 
 void Login::DBCombo1_Click()
 {
-    Globals &g = G();
     ui::Tool &okTool = ActiveBar31->Bands(QStringLiteral("Principale")).Tools(QStringLiteral("OK"));
-    const QString keptDrive = g.UnitaDati;
+    const QString keptDrive = GFolders().UnitaDati;
     atRoutineBoundary(section(QStringLiteral("DBCombo1_Click()")), [&] {
         okTool.setEnabled(false);
         db::RecordsetPtr companies = DatAZ->Recordset();
@@ -336,7 +337,7 @@ void Login::DBCombo1_Click()
                            : QStringLiteral("001");
         const QString rete = companies->value(QStringLiteral("RETE")).toString().trimmed();
         if (!rete.isEmpty())
-            g.UnitaDati = rete.left(1);
+            GFolders().UnitaDati = rete.left(1);
         const QString folder = companyFolder();
 
         bool failed = false;
@@ -369,7 +370,7 @@ void Login::DBCombo1_Click()
             companyCode_ = companies->RecordCount() > 1
                                ? companies->value(QStringLiteral("CODICE")).toString().trimmed().rightJustified(3, u'0')
                                : QStringLiteral("001");
-            g.UnitaDati = keptDrive;
+            GFolders().UnitaDati = keptDrive;
             DBCombo1->setBoundText(companies->value(QStringLiteral("CODICE")).toString());
         } else {
             MaskEdBox1_LostFocus();
@@ -426,40 +427,40 @@ void Login::MaskEdBox1_LostFocus()
 
 void Login::ElabOK()
 {
-    Globals &g = G();
     QString step;
     atRoutineBoundary(
         [&] { return section(QStringLiteral("ElabOK() - [")) + step + u']'; },
         [&] {
             step = QStringLiteral("Starting ...");
             OK = false;
-            g.UtenteService = false;
-            g.Utente = txtUserName->Text().left(15).leftJustified(15);
+            GSession().UtenteService = false;
+            GSession().Utente = txtUserName->Text().left(15).leftJustified(15);
             // The typed password is compared and dropped: it is never kept.
             const QString typed = txtPassword->text().left(15);
             bool found = false;
-            if (!(g.Utente.trimmed().isEmpty() && typed.trimmed().isEmpty())) {
-                g.UtenteService = g.Utente.trimmed().toUpper() == QLatin1String("SERVICE");
+            if (!(GSession().Utente.trimmed().isEmpty() && typed.trimmed().isEmpty())) {
+                GSession().UtenteService = GSession().Utente.trimmed().toUpper() == QLatin1String("SERVICE");
                 step = QStringLiteral("Opening db ...");
                 db::RecordsetPtr users = DatUT->Recordset();
                 if (users) {
-                    found = positionOnUser(*users, g.Utente, label10Tag_);
+                    found = positionOnUser(*users, GSession().Utente, label10Tag_);
                     if (!found) {
                         ui::MsgBox(DizionMsg(149), ui::vbExclamation, zavroTitle);
                     } else {
                         step = QStringLiteral("Setting variables ...");
                         // The user is known from here on by the name as stored, which the rights
                         // checks and the users window look for.
-                        g.Utente =
+                        GSession().Utente =
                             users->value(QStringLiteral("NOMINATIVO")).toString().trimmed().left(15).leftJustified(15);
-                        g.UtenteService = g.Utente.trimmed().toUpper() == QLatin1String("SERVICE");
-                        g.NumUtente = users->value(QStringLiteral("NUMERO")).toInt();
-                        g.Dizionario =
-                            userDictionary(users->value(QStringLiteral("DIZIONARIO")).toString().trimmed(), g.Iso);
-                        g.LinguaCol = dictionaryColumn(g.Dizionario);
+                        GSession().UtenteService = GSession().Utente.trimmed().toUpper() == QLatin1String("SERVICE");
+                        GSession().NumUtente = users->value(QStringLiteral("NUMERO")).toInt();
+                        GLocale().Dizionario = userDictionary(
+                            users->value(QStringLiteral("DIZIONARIO")).toString().trimmed(), GLocale().Iso);
+                        GLocale().LinguaCol = dictionaryColumn(GLocale().Dizionario);
                         OK = verifyUserPassword(users->value(QStringLiteral("PASSWORD")).toString(), typed);
                         step = QStringLiteral("Final checks ...");
-                        if (OK && g.Iso == QLatin1String("IT") && !g.UtenteService && typed.trimmed().size() < 8)
+                        if (OK && GLocale().Iso == QLatin1String("IT") && !GSession().UtenteService &&
+                            typed.trimmed().size() < 8)
                             ui::MsgBox(DizionMsg(150), ui::vbOKOnly, zavroTitle);
                     }
                 }
@@ -477,22 +478,21 @@ void Login::ElabOK()
 int ElabInfoZavro(const QString &caption, QString &year, QString &companyCode, bool editable,
                   db::RecordsetPtr &userRecordset)
 {
-    Globals &g = G();
     ui::setMousePointerHourglass();
     int result = -1;
     PendingError pending;
     ConnectionPtr connection;
     Login *window = nullptr;
     try {
-        window = new Login(G().Finestre.item(QStringLiteral("Zero")));
+        window = new Login(GWindows().Finestre.item(QStringLiteral("Zero")));
         db::RecordsetPtr header;
-        QString contab = g.PathDitta + QStringLiteral("CONTAB.mdf");
+        QString contab = GCompanyFolder().PathDitta + QStringLiteral("CONTAB.mdf");
         if (ApriDBAdo(nullptr, nullptr, contab, QStringLiteral("SELECT RIFRIVEND FROM tbTConf"), connection, header) ==
             0) {
             const QString reseller = header->Eof() ? QString() : header->value(QStringLiteral("RIFRIVEND")).toString();
             connection->Close();
             window->setLabel10Tag(QStringLiteral("3"));
-            QString ditte = g.PathAltro + QStringLiteral("DITTE.mdf");
+            QString ditte = GFolders().PathAltro + QStringLiteral("DITTE.mdf");
             db::RecordsetPtr users;
             db::RecordsetPtr companies;
             if (ApriDBAdo(window, window->DatUT, ditte,
@@ -512,26 +512,26 @@ int ElabInfoZavro(const QString &caption, QString &year, QString &companyCode, b
                     if (window->OK)
                         result = 0;
                     if (editable && window->OK && !users->Eof() && !users->Bof()) {
-                        g.Dizionario =
-                            userDictionary(users->value(QStringLiteral("DIZIONARIO")).toString().trimmed(), g.Iso);
-                        g.NoPrezAcq = false;
-                        g.NoPrezVen = false;
-                        g.DataLavoro = window->MaskEdBox1->ClipText().trimmed();
-                        g.AnnoTab = g.DataLavoro.right(2);
-                        year = QString::number(yearOfDateText(g.DataLavoro));
+                        GLocale().Dizionario = userDictionary(
+                            users->value(QStringLiteral("DIZIONARIO")).toString().trimmed(), GLocale().Iso);
+                        GOptions().NoPrezAcq = false;
+                        GOptions().NoPrezVen = false;
+                        GSession().DataLavoro = window->MaskEdBox1->ClipText().trimmed();
+                        GSession().AnnoTab = GSession().DataLavoro.right(2);
+                        year = QString::number(yearOfDateText(GSession().DataLavoro));
                         userRecordset = users;
-                        g.NomeDitta = window->DBCombo1->Text().trimmed();
+                        GSession().NomeDitta = window->DBCombo1->Text().trimmed();
                         if (companies->RecordCount() > 1 && !companies->Eof() && !companies->Bof())
                             companyCode =
                                 companies->value(QStringLiteral("CODICE")).toString().trimmed().rightJustified(3, u'0');
-                        if (g.Iso == QLatin1String("US") ||
+                        if (GLocale().Iso == QLatin1String("US") ||
                             users->value(QStringLiteral("STAMPE")).toString().trimmed() != QLatin1String("Default"))
-                            g.CartellaStampe = g.CartellaCondivisa + QStringLiteral("STAMPE-US\\");
-                        g.TestoScheda = QStringLiteral("Scheda");
-                        g.TestoSchedaDblClick = QStringLiteral("Scheda (doppio-click)");
-                        if (g.Dizionario != QLatin1String("Default")) {
-                            g.TestoScheda = DizionMsg(1508);
-                            g.TestoSchedaDblClick = DizionMsg(1509);
+                            GFolders().CartellaStampe = GFolders().CartellaCondivisa + QStringLiteral("STAMPE-US\\");
+                        GOptions().TestoScheda = QStringLiteral("Scheda");
+                        GOptions().TestoSchedaDblClick = QStringLiteral("Scheda (doppio-click)");
+                        if (GLocale().Dizionario != QLatin1String("Default")) {
+                            GOptions().TestoScheda = DizionMsg(1508);
+                            GOptions().TestoSchedaDblClick = DizionMsg(1509);
                         }
                     }
                 }

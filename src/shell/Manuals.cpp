@@ -1,7 +1,8 @@
 #include "shell/Manuals.h"
 
 #include "core/ErrorBox.h"
-#include "core/Globals.h"
+#include "core/GlobalFolders.h"
+#include "core/GlobalSession.h"
 #include "core/Messages.h"
 #include "core/OutsideLinks.h"
 #include "core/ProgramTexts.h"
@@ -26,8 +27,7 @@ void openOrSay(const QString &target)
 void ElabManuali(const QString &document, short mode, const QString &markerFile)
 {
     ui::setMousePointerHourglass();
-    const Globals &g = G();
-    const QString prefix = mode == 0 && !g.MultiUtente ? g.UnitaDati + u':' : QString();
+    const QString prefix = mode == 0 && !GSession().MultiUtente ? GFolders().UnitaDati + u':' : QString();
     const QString target = prefix + document;
     try {
         const bool marked = !markerFile.trimmed().isEmpty();

@@ -1,12 +1,21 @@
 #include "shell/MdMainXJ.h"
 
 #include "core/ErrorBox.h"
-#include "core/Globals.h"
+#include "core/GlobalCompanyFolder.h"
+#include "core/GlobalConnections.h"
+#include "core/GlobalCurrency.h"
+#include "core/GlobalFolders.h"
+#include "core/GlobalInstallation.h"
+#include "core/GlobalLocale.h"
+#include "core/GlobalOptions.h"
+#include "core/GlobalSession.h"
+#include "core/GlobalWindows.h"
 #include "core/InstallationFile.h"
 #include "core/MainWindowLink.h"
 #include "core/Messages.h"
 #include "core/ProgramSettings.h"
 #include "core/ProgramTexts.h"
+#include "core/RoutineBoundary.h"
 #include "core/WindowFrame.h"
 #include "platform/db/HostPaths.h"
 #include "platform/ui/MousePointer.h"
@@ -55,43 +64,42 @@ void setBandPictures(PrincTesor &main, const QString &bandName)
 // The currency, its decimals and the default VAT rate of the working year.
 void loadCurrencyAndVat(ConnectionPtr &connection, db::RecordsetPtr &recordset)
 {
-    Globals &g = G();
-    const QString year = QString::number(vb::fourDigitYear(g.DataLavoro.right(2).toInt()));
-    QString anni = g.PathDitta + QStringLiteral("ANNI.mdf");
+    const QString year = QString::number(vb::fourDigitYear(GSession().DataLavoro.right(2).toInt()));
+    QString anni = GCompanyFolder().PathDitta + QStringLiteral("ANNI.mdf");
     if (ApriDBAdo(nullptr, nullptr, anni, QStringLiteral("SELECT VALUTACOD, VALUTAPRDF FROM tbAnni WHERE ANNO = ?"),
                   connection, recordset, {year}) != 0)
         return;
-    g.ValutaCod = 6;
-    g.NumDec = 2;
-    g.ValutaDes = QStringLiteral("EURO");
+    GCurrency().ValutaCod = 6;
+    GCurrency().NumDec = 2;
+    GCurrency().ValutaDes = QStringLiteral("EURO");
     if (recordset->Eof()) {
         ui::MsgBox(DizionMsg(135), ui::vbInformation, zavroTitle);
     } else {
         if (!recordset->value(QStringLiteral("VALUTACOD")).isNull())
-            g.ValutaCod = int(vb::Fix(numberOf(recordset->value(QStringLiteral("VALUTACOD")))));
+            GCurrency().ValutaCod = int(vb::Fix(numberOf(recordset->value(QStringLiteral("VALUTACOD")))));
         if (!recordset->value(QStringLiteral("VALUTAPRDF")).isNull())
-            g.ValutaDes = recordset->value(QStringLiteral("VALUTAPRDF")).toString();
+            GCurrency().ValutaDes = recordset->value(QStringLiteral("VALUTAPRDF")).toString();
     }
     closeIfOpen(connection);
 
-    QString varie = g.PathAltro + QStringLiteral("VARIE.mdf");
-    if (g.ValutaCod > 0) {
+    QString varie = GFolders().PathAltro + QStringLiteral("VARIE.mdf");
+    if (GCurrency().ValutaCod > 0) {
         if (ApriDBAdo(nullptr, nullptr, varie, QStringLiteral("SELECT DECIMALI FROM tbValute WHERE CODICE = ?"),
-                      connection, recordset, {g.ValutaCod}) != 0)
+                      connection, recordset, {GCurrency().ValutaCod}) != 0)
             return;
         if (!recordset->Eof() && !recordset->value(QStringLiteral("DECIMALI")).isNull())
-            g.NumDec = shortOf(recordset->value(QStringLiteral("DECIMALI")));
+            GCurrency().NumDec = shortOf(recordset->value(QStringLiteral("DECIMALI")));
         closeIfOpen(connection);
     }
 
     if (ApriDBAdo(nullptr, nullptr, varie,
                   QStringLiteral("SELECT TIPO, PERC_IVA, PERC_IND FROM tbAlqIva WHERE CODICE_IVA = ?"), connection,
-                  recordset, {g.CodIvaDef.trimmed().toInt()}) != 0)
+                  recordset, {GCurrency().CodIvaDef.trimmed().toInt()}) != 0)
         return;
     if (!recordset->Eof()) {
-        g.TipoIvaDef = recordset->value(QStringLiteral("TIPO")).toString().left(30).leftJustified(30);
-        g.PercIvaDef = numberOf(recordset->value(QStringLiteral("PERC_IVA")));
-        g.PercIndDef = float(numberOf(recordset->value(QStringLiteral("PERC_IND"))));
+        GCurrency().TipoIvaDef = recordset->value(QStringLiteral("TIPO")).toString().left(30).leftJustified(30);
+        GCurrency().PercIvaDef = numberOf(recordset->value(QStringLiteral("PERC_IVA")));
+        GCurrency().PercIndDef = float(numberOf(recordset->value(QStringLiteral("PERC_IND"))));
     }
     closeIfOpen(connection);
     QCoreApplication::processEvents();
@@ -101,32 +109,29 @@ void loadCurrencyAndVat(ConnectionPtr &connection, db::RecordsetPtr &recordset)
 // and start-up goes on.
 void openLongLivedConnections()
 {
-    Globals &g = G();
-    try {
-        QString ditte = g.PathAltro + QStringLiteral("DITTE.mdf");
+    atRoutineBoundary(QString(), [&] {
+        QString ditte = GFolders().PathAltro + QStringLiteral("DITTE.mdf");
         db::RecordsetPtr none;
-        g.ConnDitte.reset();
-        ApriDBAdo(nullptr, nullptr, ditte, QString(), g.ConnDitte, none);
-        if (g.FiscMg) {
-            g.FiscMg = false;
-            QString moviment = g.PathDitta + QStringLiteral("MOVIMENT.mdf");
-            g.ConnMagFisc.reset();
+        GConnections().ConnDitte.reset();
+        ApriDBAdo(nullptr, nullptr, ditte, QString(), GConnections().ConnDitte, none);
+        if (GOptions().FiscMg) {
+            GOptions().FiscMg = false;
+            QString moviment = GCompanyFolder().PathDitta + QStringLiteral("MOVIMENT.mdf");
+            GConnections().ConnMagFisc.reset();
             if (ApriDBAdo(
                     nullptr, nullptr, moviment,
                     QStringLiteral("SELECT TOP(0) NUMERO_DOC, NUMERO, DATA, FATTFORN, FISCMG, NOMOVMAG, DEPOSITO, "
                                    "CODICE_CF, NOMIN_CF, PREZZ_LIST, NOTE, CODICE_MRC, GRUPPO_MRC,"
                                    " CODICE_CAUS, DESC_CAUS, TIPO_CAUS, CLFR_CAUS, RICARSCON, CNT, ALIQCOD, "
                                    "PERC_IVA, PERC_IND, ALIQIVA, VALUTA, CAMBIO, NUMDEC FROM tbMov") +
-                        g.AnnoTab,
-                    g.ConnMagFisc, g.RsMovMag) == 0 &&
+                        GSession().AnnoTab,
+                    GConnections().ConnMagFisc, GConnections().RsMovMag) == 0 &&
                 ApriDBAdo(nullptr, nullptr, moviment,
-                          QStringLiteral("SELECT TOP(0) NUMERO_DOC FROM tbMovv") + g.AnnoTab, g.ConnMagFisc,
-                          g.RsMovvMag) == 0)
-                g.FiscMg = true;
+                          QStringLiteral("SELECT TOP(0) NUMERO_DOC FROM tbMovv") + GSession().AnnoTab,
+                          GConnections().ConnMagFisc, GConnections().RsMovvMag) == 0)
+                GOptions().FiscMg = true;
         }
-    } catch (const std::exception &e) {
-        MsgErrore0(PendingError::from(e));
-    }
+    });
 }
 
 } // namespace
@@ -152,27 +157,26 @@ QString driveOfHostFolder(const QString &hostFolder)
 
 bool loadFileTypeTable(const QString &storedPath)
 {
-    Globals &g = G();
     QFile file(db::hostPath(storedPath));
     if (!QFileInfo(file.fileName()).isFile() || !file.open(QIODevice::ReadOnly | QIODevice::Text))
         return false;
-    g.CrmChiavi = QStringList(15, QString());
-    g.CrmValori = QStringList(15, QString());
-    g.CrmNote = QStringList(15, QString());
+    GOptions().CrmChiavi = QStringList(15, QString());
+    GOptions().CrmValori = QStringList(15, QString());
+    GOptions().CrmNote = QStringList(15, QString());
     QTextStream in(&file);
     int n = 0;
     while (!in.atEnd() && n < 15) {
         const QString line = in.readLine();
         if (line.startsWith(u'#'))
             continue;
-        g.CrmChiavi[n] = line.left(3).toUpper();
+        GOptions().CrmChiavi[n] = line.left(3).toUpper();
         QString value = line.mid(5, 255).trimmed();
         const qsizetype at = value.indexOf(QLatin1String("--"));
         if (at >= 0) {
-            g.CrmNote[n] = value.mid(at + 2);
+            GOptions().CrmNote[n] = value.mid(at + 2);
             value = value.left(at);
         }
-        g.CrmValori[n] = value;
+        GOptions().CrmValori[n] = value;
         ++n;
     }
     return true;
@@ -180,41 +184,38 @@ bool loadFileTypeTable(const QString &storedPath)
 
 bool VerifAbilUt(int area)
 {
-    Globals &g = G();
     bool result = true;
-    const QString user = g.Utente.trimmed();
+    const QString user = GSession().Utente.trimmed();
     if (user == QLatin1String("ADMIN") || user == QLatin1String("SERVICE"))
         return true;
     ConnectionPtr connection;
     db::RecordsetPtr rights;
-    try {
-        // A check that cannot be made refuses: the data layer has said why.
-        result = false;
-        QString file = g.PathAltro + QStringLiteral("DITTE.mdf");
-        if (ApriDBAdo(nullptr, nullptr, file,
-                      QStringLiteral("SELECT C1, C2, C3, C4, C5, C6, C7, C8, C9, C10 FROM tbUtenti WHERE SW = 3"
-                                     " AND Nominativo = ?"),
-                      connection, rights, {user}) == 0) {
-            if (rights->Eof()) {
-                ui::MsgBox(DizionMsg(149), ui::vbInformation, zavroTitle);
-            } else {
-                const QVariant value = rights->value(QStringLiteral("C") + QString::number(area));
-                result = value.isNull() || value.toDouble() != 0;
-                if (!result)
-                    ui::MsgBox(DizionMsg(140), ui::vbInformation, zavroTitle);
+    atRoutineBoundaryResetting(
+        QString(), [&] { result = false; },
+        [&] {
+            // A check that cannot be made refuses: the data layer has said why.
+            result = false;
+            QString file = GFolders().PathAltro + QStringLiteral("DITTE.mdf");
+            if (ApriDBAdo(nullptr, nullptr, file,
+                          QStringLiteral("SELECT C1, C2, C3, C4, C5, C6, C7, C8, C9, C10 FROM tbUtenti WHERE SW = 3"
+                                         " AND Nominativo = ?"),
+                          connection, rights, {user}) == 0) {
+                if (rights->Eof()) {
+                    ui::MsgBox(DizionMsg(149), ui::vbInformation, zavroTitle);
+                } else {
+                    const QVariant value = rights->value(QStringLiteral("C") + QString::number(area));
+                    result = value.isNull() || value.toDouble() != 0;
+                    if (!result)
+                        ui::MsgBox(DizionMsg(140), ui::vbInformation, zavroTitle);
+                }
             }
-        }
-    } catch (const std::exception &e) {
-        result = false;
-        MsgErrore0(PendingError::from(e));
-    }
+        });
     closeIfOpen(connection);
     return result;
 }
 
 void Main()
 {
-    Globals &g = G();
     QString step;
     ConnectionPtr connection;
     db::RecordsetPtr recordset;
@@ -229,7 +230,7 @@ void Main()
         if (dictionaryOpen)
             dictionaryOpenClose(0);
         if (main) {
-            g.Finestre.remove(QStringLiteral("Zero"));
+            GWindows().Finestre.remove(QStringLiteral("Zero"));
             delete main;
         }
         ui::setMousePointerDefault();
@@ -238,21 +239,22 @@ void Main()
     try {
         // The program drive.
         setStepText(step, QStringLiteral("Starting ..."));
-        g.UnitaProg = driveOfHostFolder(QDir::currentPath());
-        if (!programOnDrive(g.UnitaProg, QStringLiteral("DoderI"), QStringLiteral("VoradOV.Exe")))
-            g.UnitaProg = QStringLiteral("C");
-        g.UnitaDati = g.UnitaProg;
+        GFolders().UnitaProg = driveOfHostFolder(QDir::currentPath());
+        if (!programOnDrive(GFolders().UnitaProg, QStringLiteral("DoderI"), QStringLiteral("VoradOV.Exe")))
+            GFolders().UnitaProg = QStringLiteral("C");
+        GFolders().UnitaDati = GFolders().UnitaProg;
 
         // The installation file.
-        if (VerifFileConf(QString(), g.ServerPC, g.SqlServer, g.TipoAut, g.UtenteDB, g.PasswordDB, g.UnitaDati) != -1)
+        if (VerifFileConf(QString(), GInstallation().ServerPC, GInstallation().SqlServer, GInstallation().TipoAut,
+                          GInstallation().UtenteDB, GInstallation().PasswordDB, GFolders().UnitaDati) != -1)
             return end();
 
         // The folders.
-        g.PathZavro = g.UnitaDati + QStringLiteral(":\\DODERI\\");
-        g.PathAltro = g.UnitaDati + QStringLiteral(":\\DODERI\\ALTRO\\");
-        g.PathDitta = g.UnitaDati + QStringLiteral(":\\DODERI\\DITTE\\DITTA001\\");
-        g.PathImmagini = g.UnitaProg + QStringLiteral(":\\DODERI\\IMMAGINI\\");
-        g.MultiUtente = true;
+        GFolders().PathZavro = GFolders().UnitaDati + QStringLiteral(":\\DODERI\\");
+        GFolders().PathAltro = GFolders().UnitaDati + QStringLiteral(":\\DODERI\\ALTRO\\");
+        GCompanyFolder().PathDitta = GFolders().UnitaDati + QStringLiteral(":\\DODERI\\DITTE\\DITTA001\\");
+        GFolders().PathImmagini = GFolders().UnitaProg + QStringLiteral(":\\DODERI\\IMMAGINI\\");
+        GSession().MultiUtente = true;
 
         // The message catalogue.
         if (dictionaryOpenClose(1) != 0)
@@ -263,25 +265,25 @@ void Main()
 
         // The program itself must be installed. The family's main program is not part
         // of this installation; the jobs command is a setting of the installation.
-        if (!programOnDrive(g.UnitaProg, QStringLiteral("DoderI"), QStringLiteral("VoradOV.Exe"))) {
+        if (!programOnDrive(GFolders().UnitaProg, QStringLiteral("DoderI"), QStringLiteral("VoradOV.Exe"))) {
             ui::MsgBox(DizionMsg(122) + QStringLiteral(" '\\DoderI'!"), ui::vbInformation, zavroTitle);
             return end();
         }
-        g.ErpPresente = erpPresente();
+        GSession().ErpPresente = erpPresente();
 
         // The shared lists start empty (they are created so).
 
         // The main window, not shown yet.
         setStepText(step, QStringLiteral("Pre-loading ..."));
         main = new PrincTesor;
-        g.Finestre.add(QStringLiteral("Zero"), main);
+        GWindows().Finestre.add(QStringLiteral("Zero"), main);
 
         // Company 001's header: retry count and background choice.
-        QString file = g.PathDitta + QStringLiteral("CONTAB.mdf");
+        QString file = GCompanyFolder().PathDitta + QStringLiteral("CONTAB.mdf");
         if (ApriDBAdo(nullptr, nullptr, file, QStringLiteral("SELECT RETETEMP, BACKLOGO, PATHLOGO FROM tbTConf"),
                       connection, recordset) != 0)
             return end();
-        g.RetiTentativi = shortOf(recordset->value(QStringLiteral("RETETEMP")));
+        GInstallation().RetiTentativi = shortOf(recordset->value(QStringLiteral("RETETEMP")));
         QString background;
         if (!flagOf(recordset->value(QStringLiteral("BACKLOGO"))))
             background = QStringLiteral("*");
@@ -291,7 +293,7 @@ void Main()
         closeIfOpen(connection);
 
         // Company 001's years and code widths.
-        file = g.PathDitta + QStringLiteral("ANNI.mdf");
+        file = GCompanyFolder().PathDitta + QStringLiteral("ANNI.mdf");
         db::RecordsetPtr years;
         if (ApriDBAdo(nullptr, nullptr, file, QStringLiteral("SELECT RISOLUZ FROM tbConf"), connection, recordset) !=
                 0 ||
@@ -303,16 +305,16 @@ void Main()
         fillCompanyYears(years);
         years->MoveLast();
         QString newestYear = years->value(QStringLiteral("ANNO")).toString().trimmed();
-        g.DimCod = shortOf(recordset1->value(QStringLiteral("DIMCOD")));
-        g.DimDes = shortOf(recordset1->value(QStringLiteral("DIMDES")));
+        GOptions().DimCod = shortOf(recordset1->value(QStringLiteral("DIMCOD")));
+        GOptions().DimDes = shortOf(recordset1->value(QStringLiteral("DIMDES")));
         if (!recordset1->value(QStringLiteral("QRYINTEGRCF")).isNull())
-            g.QryIntegrCF = recordset1->value(QStringLiteral("QRYINTEGRCF")).toString().trimmed();
+            GOptions().QryIntegrCF = recordset1->value(QStringLiteral("QRYINTEGRCF")).toString().trimmed();
         closeIfOpen(connection);
-        g.ConfAnniOK = true;
+        GSession().ConfAnniOK = true;
 
         // The file-type table.
-        const QString crm = g.UnitaProg + QStringLiteral(":\\DoderI\\Altro\\Zavro-CRM.ini");
-        setStepText(step, QStringLiteral("Loading ... (Documents Path)\r\n[") + g.UnitaProg +
+        const QString crm = GFolders().UnitaProg + QStringLiteral(":\\DoderI\\Altro\\Zavro-CRM.ini");
+        setStepText(step, QStringLiteral("Loading ... (Documents Path)\r\n[") + GFolders().UnitaProg +
                               QStringLiteral(":\\DoderI\\Altro\\Zavro-CRM.ini]"));
         if (loadFileTypeTable(crm))
             QCoreApplication::processEvents();
@@ -326,24 +328,24 @@ void Main()
 
         // The chosen company's folders.
         setStepText(step, QStringLiteral("Loading Login ..."));
-        g.PathDitta = QStringLiteral("\\DODERI\\DITTE\\DITTA") + companyCode + u'\\';
-        if (!g.UnitaDati.trimmed().isEmpty()) {
-            g.PathZavro = g.UnitaDati + u':' + g.PathZavro.mid(2);
-            g.PathAltro = g.UnitaDati + u':' + g.PathAltro.mid(2);
-            g.PathDitta = g.UnitaDati + u':' + g.PathDitta;
+        GCompanyFolder().PathDitta = QStringLiteral("\\DODERI\\DITTE\\DITTA") + companyCode + u'\\';
+        if (!GFolders().UnitaDati.trimmed().isEmpty()) {
+            GFolders().PathZavro = GFolders().UnitaDati + u':' + GFolders().PathZavro.mid(2);
+            GFolders().PathAltro = GFolders().UnitaDati + u':' + GFolders().PathAltro.mid(2);
+            GCompanyFolder().PathDitta = GFolders().UnitaDati + u':' + GCompanyFolder().PathDitta;
         }
 
         // The background picture.
         setStepText(step, QStringLiteral("Loading Image ..."));
         if (background.isEmpty())
-            background = g.PathImmagini + QStringLiteral("Background.jpg");
+            background = GFolders().PathImmagini + QStringLiteral("Background.jpg");
         if (background != QLatin1String("*") && fileFound(background))
             main->setPicture(QPixmap(db::hostPath(background)));
 
         // Menus and toolbars in the user's language.
         setStepText(step, QStringLiteral("Loading Dictionaries ..."));
         translateMenus(*main->ActiveBarPrc);
-        ui::setDialogLanguage(ui::dialogLanguageOf(g.Dizionario));
+        ui::setDialogLanguage(ui::dialogLanguageOf(GLocale().Dizionario));
 
         // Toolbar pictures.
         setStepText(step, QStringLiteral("Loading Image ... [zToolbarC]"));
@@ -352,7 +354,7 @@ void Main()
 
         // The jobs command.
         setStepText(step, QStringLiteral("Loading Image ... [2]"));
-        if (!g.ErpPresente) {
+        if (!GSession().ErpPresente) {
             main->ActiveBarPrc->Bands(QStringLiteral("Movimenti Analitici"))
                 .Tools(QStringLiteral("Commesse"))
                 .setEnabled(false);

@@ -1,6 +1,6 @@
 #include "shell/PrincTesor.h"
 
-#include "core/Globals.h"
+#include "core/GlobalLocale.h"
 #include "core/Messages.h"
 #include "core/ProgramTexts.h"
 #include "core/TaskMonitor.h"
@@ -289,7 +289,7 @@ void PrincTesor::showTime()
     ui::Tool *panel = ActiveBarPrc->findTool(QStringLiteral("zStatusBar"), QStringLiteral("SB3"));
     if (!panel)
         return;
-    const bool us = G().Iso == QLatin1String("US");
+    const bool us = GLocale().Iso == QLatin1String("US");
     const QString time = vb::Format(QTime::currentTime(), us ? QStringLiteral("hh:mm AM/PM") : QStringLiteral("hh:mm"));
     if (panel->Caption() != time)
         panel->setCaption(time);

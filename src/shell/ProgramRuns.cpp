@@ -1,7 +1,7 @@
 #include "shell/ProgramRuns.h"
 
 #include "core/ErrorBox.h"
-#include "core/Globals.h"
+#include "core/GlobalFolders.h"
 #include "core/Messages.h"
 #include "core/ProgramTexts.h"
 #include "core/RoutineBoundary.h"
@@ -86,13 +86,13 @@ void ElabZavroProd(const QString &title, const QString &program)
             found->activateWindow();
             return;
         }
-        const QString stored = G().PathZavro + program;
+        const QString stored = GFolders().PathZavro + program;
         QString file;
         for (const QString &candidate : {stored + QStringLiteral(".EXE"), stored})
             if (file.isEmpty() && !program.trimmed().isEmpty() && QFileInfo(db::hostPath(candidate)).isFile())
                 file = db::hostPath(candidate);
         if (file.isEmpty() || shell::programLauncher().start(file, {}) == 0)
-            ui::MsgBox(DizionMsg(131) + crlf + crlf + u'[' + G().PathZavro + program + QStringLiteral(".exe]"),
+            ui::MsgBox(DizionMsg(131) + crlf + crlf + u'[' + GFolders().PathZavro + program + QStringLiteral(".exe]"),
                        ui::vbInformation, zavroTitle);
     });
 }

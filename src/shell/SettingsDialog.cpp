@@ -1,6 +1,7 @@
 #include "shell/SettingsDialog.h"
 
 #include "core/ErrorBox.h"
+#include "core/RoutineBoundary.h"
 #include "core/WindowImagePrint.h"
 #include "platform/ui/CommandBar.h"
 #include "platform/ui/Twips.h"
@@ -75,13 +76,7 @@ void SettingsDialog::ActiveBarPrc_ToolClick(ui::Tool *tool)
 
 void SettingsDialog::printImage()
 {
-    PendingError pending;
-    try {
-        askAndPrintWindowImage(this);
-    } catch (const std::exception &e) {
-        pending = PendingError::from(e);
-    }
-    MsgErrore0(pending);
+    atRoutineExit(QString(), [&] { askAndPrintWindowImage(this); });
 }
 
 void SettingsDialog::QueryUnload(int &cancel, int unloadMode)

@@ -1,7 +1,8 @@
 // The openers of the users and of the configuration, and the rights check of the commands.
 #include "core/BoundData.h"
 #include "core/DatabaseServices.h"
-#include "core/Globals.h"
+#include "core/GlobalConnections.h"
+#include "core/GlobalFolders.h"
 #include "core/MainWindowLink.h"
 #include "core/Messages.h"
 #include "core/TaskMonitor.h"
@@ -26,13 +27,13 @@ const QString settingsBand = QStringLiteral("Impostazioni");
 const WindowOpener users{
     .create = createWindow<frmSUTT>(),
     // Only while no other workstation uses the data.
-    .allowed = [] { return VerifPcUt(1, G().ConnDitte) == 0; },
+    .allowed = [] { return VerifPcUt(1, GConnections().ConnDitte) == 0; },
     .tag = QStringLiteral("Utenti e Password"),
     .caption = [] { return mainToolCaption(settingsBand, QStringLiteral("Utenti e Password")); },
     // The list never carries the passwords: the window reads a user's hash only to check his
     // current password, and writes only new hashes.
     .binds = bindsOf<frmSUTT>([](frmSUTT &w) -> QList<OpenerBind> {
-        return {{w.DatSUTT, QStringLiteral("DITTE.mdf"), frmSUTT::listStatement(), G().PathAltro}};
+        return {{w.DatSUTT, QStringLiteral("DITTE.mdf"), frmSUTT::listStatement(), GFolders().PathAltro}};
     }),
     .picture = QStringLiteral("Icon30.gif"),
     .mainTools = mainToolIn({settingsBand}, QStringLiteral("Utenti e Password")),
@@ -56,7 +57,7 @@ WindowOpener configuration(short mode, const QString &caption)
                  std::initializer_list<QWidget *>{w.MaskEdBox1, w.Label10, w.Label1, w.Check5, w.Check6})
                 control->hide();
             if (!opening.bind(w.DatAZ, QStringLiteral("DITTE.mdf"),
-                              QStringLiteral("SELECT * FROM tbDitte ORDER BY CODICE"), G().PathAltro) ||
+                              QStringLiteral("SELECT * FROM tbDitte ORDER BY CODICE"), GFolders().PathAltro) ||
                 !opening.bind(w.DatConf, QStringLiteral("CONTAB.mdf"), QStringLiteral("SELECT * FROM tbTConf")) ||
                 !opening.bind(w.DatAnni, QStringLiteral("ANNI.mdf"),
                               QStringLiteral("SELECT * FROM tbAnni ORDER BY ANNO")))

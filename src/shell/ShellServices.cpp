@@ -2,7 +2,7 @@
 
 #include "core/CommonRoutines.h"
 #include "core/DatabaseServices.h"
-#include "core/Globals.h"
+#include "core/GlobalFolders.h"
 #include "core/MainWindowLink.h"
 #include "core/Messages.h"
 #include "core/OutsideLinks.h"
@@ -52,7 +52,7 @@ QString programVersion()
 
 QString programFileVersion()
 {
-    return VerifVersFile(G().UnitaProg + QStringLiteral(":\\DODERI\\VORADOV.EXE"), 0);
+    return VerifVersFile(GFolders().UnitaProg + QStringLiteral(":\\DODERI\\VORADOV.EXE"), 0);
 }
 
 int serverWorkstationCheck(ConnectionPtr &connection)

@@ -1,10 +1,12 @@
 #include "shell/SupportRequest.h"
 
 #include "core/ErrorBox.h"
-#include "core/Globals.h"
+#include "core/GlobalSession.h"
+#include "core/GlobalWindows.h"
 #include "core/OutsideLinks.h"
 #include "core/ProgramSettings.h"
 #include "core/ProgramTexts.h"
+#include "core/RoutineBoundary.h"
 #include "platform/vb/Strings.h"
 #include "shell/ShellServices.h"
 
@@ -21,16 +23,12 @@ QString supportRequestText(const QString &mainCaption, const QString &version, b
 
 void ElabRichAssist()
 {
-    PendingError pending;
-    try {
-        const QWidget *main = G().Finestre.Item(QStringLiteral("Zero"));
-        const QString text = supportRequestText(main->windowTitle(), programVersion(), G().MultiUtente);
+    atRoutineExit(QString(), [&] {
+        const QWidget *main = GWindows().Finestre.Item(QStringLiteral("Zero"));
+        const QString text = supportRequestText(main->windowTitle(), programVersion(), GSession().MultiUtente);
         // The mail body is HTML: the text as it stands, one line per line.
         QString body = text.toHtmlEscaped();
         body.replace(crlf, QStringLiteral("<br>"));
         Email(supportAddress(), QStringLiteral("Support request"), body);
-    } catch (const std::exception &e) {
-        pending = PendingError::from(e);
-    }
-    MsgErrore0(pending);
+    });
 }

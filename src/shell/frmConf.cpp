@@ -6,7 +6,13 @@
 #include "core/ErrorBox.h"
 #include "core/FieldChecks.h"
 #include "core/FileDialog.h"
-#include "core/Globals.h"
+#include "core/GlobalCompanyFolder.h"
+#include "core/GlobalFolders.h"
+#include "core/GlobalInstallation.h"
+#include "core/GlobalLocale.h"
+#include "core/GlobalOptions.h"
+#include "core/GlobalSession.h"
+#include "core/GlobalWindows.h"
 #include "core/MainWindowLink.h"
 #include "core/Messages.h"
 #include "core/RecordLocks.h"
@@ -60,7 +66,7 @@ const QString optionsLoaded = QStringLiteral("Loading Variables completed ...");
 
 bool monthFirst()
 {
-    return G().Iso == QLatin1String("US");
+    return GLocale().Iso == QLatin1String("US");
 }
 
 // The stored colour number (the old runtime's 0x00BBGGRR) of a colour.
@@ -86,7 +92,7 @@ struct RangeRule {
     QString highValue{};
     QList<int> alsoAccepted{};
     QString suffix{};
-    short Globals::*global = nullptr;
+    short CompanyOptionGlobals::*global = nullptr;
 };
 
 } // namespace
@@ -168,7 +174,7 @@ frmConf::~frmConf() = default;
 
 PrincTesor *frmConf::mainWindow() const
 {
-    return qobject_cast<PrincTesor *>(G().Finestre.item(QStringLiteral("Zero")));
+    return qobject_cast<PrincTesor *>(GWindows().Finestre.item(QStringLiteral("Zero")));
 }
 
 void frmConf::Form_Load()
@@ -244,7 +250,6 @@ void frmConf::setYearRange()
 
 void frmConf::Form_Activate()
 {
-    const Globals &g = G();
     if (busy_)
         return;
     atRoutineBoundary(QStringLiteral("Sect. Form_Activate()"), [&] {
@@ -252,7 +257,8 @@ void frmConf::Form_Activate()
         if (!years || years->State() != db::adStateOpen)
             return;
         setYearRange();
-        const std::optional<QDate> working = vb::dateFromStoredText(g.DataLavoro, vb::Locale::forIso(g.Iso));
+        const std::optional<QDate> working =
+            vb::dateFromStoredText(GSession().DataLavoro, vb::Locale::forIso(GLocale().Iso));
         const int year = working ? working->year() : 0;
         if (years->RecordCount() > 0) {
             years->MoveFirst();
@@ -266,22 +272,21 @@ void frmConf::Form_Activate()
         }
         setScrollValue(year);
         const db::RecordsetPtr companies = DatAZ->Recordset();
-        const int company = int(vb::Val(g.PathDitta.right(4)));
+        const int company = int(vb::Val(GCompanyFolder().PathDitta.right(4)));
         if (companies && companies->RecordCount() > 0) {
             companies->MoveFirst();
             companies->Find(QStringLiteral("CODICE = %1").arg(company));
             if (!companies->Eof())
                 DBCombo3->setText(companies->value(QStringLiteral("TIPO")).toString());
         }
-        MaskEdBox104->setText(g.DataLavoro);
+        MaskEdBox104->setText(GSession().DataLavoro);
     });
 }
 
 void frmConf::setWorkingDate(const QString &date)
 {
-    Globals &g = G();
-    g.DataLavoro = date;
-    g.AnnoTab = date.right(2);
+    GSession().DataLavoro = date;
+    GSession().AnnoTab = date.right(2);
     if (db::RecordsetPtr years = DatAnni->Recordset())
         EserciziAzienda(*years, 0);
 }
@@ -291,7 +296,7 @@ void frmConf::showWorkingDateInStatusBar()
     if (PrincTesor *main = mainWindow()) {
         if (ui::Band *status = main->ActiveBarPrc->findBand(QStringLiteral("zStatusBar")))
             if (ui::Tool *panel = status->findTool(QStringLiteral("SB4")))
-                panel->setCaption(vb::Format(G().DataLavoro, QStringLiteral("0#-##-##")));
+                panel->setCaption(vb::Format(GSession().DataLavoro, QStringLiteral("0#-##-##")));
     }
 }
 
@@ -327,8 +332,7 @@ void frmConf::moveToYear(int year, bool upwards)
 
 void frmConf::VScroll1_Change()
 {
-    PendingError pending;
-    try {
+    atRoutineExit(QStringLiteral("Sect. VScroll1_Change()"), [&] {
         const int value = VScroll1->value();
         const int shown = displayedYear();
         if (value == shown)
@@ -344,16 +348,13 @@ void frmConf::VScroll1_Change()
             QCoreApplication::processEvents();
             moveToYear(value, shown < value);
             const QString year = Text2->text().trimmed();
-            setWorkingDate(workingDateInYear(G().DataLavoro, year.toInt(), monthFirst()));
-            MaskEdBox104->setText(G().DataLavoro);
+            setWorkingDate(workingDateInYear(GSession().DataLavoro, year.toInt(), monthFirst()));
+            MaskEdBox104->setText(GSession().DataLavoro);
             showWorkingDateInStatusBar();
             if (PrincTesor *main = mainWindow())
                 main->ActiveBarPrc->RecalcLayout();
         }
-    } catch (const std::exception &e) {
-        pending = PendingError::from(e);
-    }
-    MsgErrore(pending, QStringLiteral("Sect. VScroll1_Change()"));
+    });
 }
 
 void frmConf::MaskEdBox104_GotFocus()
@@ -364,14 +365,13 @@ void frmConf::MaskEdBox104_GotFocus()
 void frmConf::MaskEdBox104_Validate(bool &cancel)
 {
     cancel = false;
-    const Globals &g = G();
     atRoutineBoundary(QStringLiteral("Sect. MaskEdBox104_Validate()"), [&] {
         QString typed = MaskEdBox104->ClipText().trimmed();
         if (typed.size() < 6) {
-            MaskEdBox104->setText(g.DataLavoro);
-            typed = g.DataLavoro;
+            MaskEdBox104->setText(GSession().DataLavoro);
+            typed = GSession().DataLavoro;
         }
-        if (typed == g.DataLavoro)
+        if (typed == GSession().DataLavoro)
             return;
         // The date must lie in the displayed year; a rejected date has been told (222) and
         // the working date is back in the box.
@@ -394,7 +394,7 @@ void frmConf::validateRange(ui::MaskEdBox *box, bool &cancel)
           .high = 6,
           .highValue = QStringLiteral("2"),
           .suffix = QStringLiteral(" (2-6)!"),
-          .global = &Globals::NumDecPrz}},
+          .global = &CompanyOptionGlobals::NumDecPrz}},
         {QStringLiteral("MaskEdBox4"),
          {.empty = QStringLiteral("2"),
           .low = 1,
@@ -403,7 +403,7 @@ void frmConf::validateRange(ui::MaskEdBox *box, bool &cancel)
           .high = 4,
           .highValue = QStringLiteral("2"),
           .suffix = QStringLiteral(" (1-4)!"),
-          .global = &Globals::NumDecQta}},
+          .global = &CompanyOptionGlobals::NumDecQta}},
         {QStringLiteral("MaskEdBox3"),
          {.empty = QStringLiteral("2"),
           .low = 1,
@@ -413,14 +413,14 @@ void frmConf::validateRange(ui::MaskEdBox *box, bool &cancel)
           .highValue = QStringLiteral("2"),
           .alsoAccepted = {61, 62},
           .suffix = QStringLiteral(" (1-6)!"),
-          .global = &Globals::FindA}},
+          .global = &CompanyOptionGlobals::FindA}},
         {QStringLiteral("MaskEdBox8"),
          {.low = 1,
           .lowValue = QStringLiteral("1"),
           .high = 4,
           .highValue = QStringLiteral("1"),
           .suffix = QStringLiteral(" (1-4)!"),
-          .global = &Globals::PrdfCod}},
+          .global = &CompanyOptionGlobals::PrdfCod}},
         {QStringLiteral("MaskEdBox18"),
          {.high = 2, .highValue = QStringLiteral("0"), .suffix = QStringLiteral(" (0-2)!")}},
         {QStringLiteral("MaskEdBox180"),
@@ -455,7 +455,7 @@ void frmConf::validateRange(ui::MaskEdBox *box, bool &cancel)
             outOfRange(rule->highValue);
         }
         if (rule->global)
-            G().*(rule->global) = short(vb::Val(box->ClipText()));
+            GOptions().*(rule->global) = short(vb::Val(box->ClipText()));
     });
 }
 
@@ -496,17 +496,16 @@ void frmConf::MaskEdBox17_Validate(bool &cancel)
 
 void frmConf::checkClicked(QCheckBox *box, bool checked)
 {
-    Globals &g = G();
     if (box == Check1)
-        g.CalcOF = checked;
+        GOptions().CalcOF = checked;
     else if (box == Check2)
-        g.PrevCons = checked;
+        GOptions().PrevCons = checked;
     else if (box == Check9)
-        g.Messaggi = checked;
+        GOptions().Messaggi = checked;
     else if (box == Check7)
-        g.FrzRic = checked;
+        GOptions().FrzRic = checked;
     else if (box == Check6)
-        g.RicTab = checked;
+        GOptions().RicTab = checked;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -514,8 +513,7 @@ void frmConf::checkClicked(QCheckBox *box, bool checked)
 
 void frmConf::Command4_Click()
 {
-    PendingError pending;
-    try {
+    atRoutineExit(QStringLiteral("Sect. Command4_Click()"), [&] {
         const db::RecordsetPtr conf = DatConf->Recordset();
         QColor initial;
         if (conf && conf->hasCurrentRecord() && !conf->value(QStringLiteral("BACKCOLOR")).isNull())
@@ -528,27 +526,20 @@ void frmConf::Command4_Click()
             if (conf && conf->hasCurrentRecord())
                 AggRecAdo(1, conf, QStringLiteral("BACKCOLOR"), qlonglong(storedNumberOf(*colour)));
         }
-    } catch (const std::exception &e) {
-        pending = PendingError::from(e);
-    }
-    MsgErrore(pending, QStringLiteral("Sect. Command4_Click()"));
+    });
 }
 
 void frmConf::Command5_Click()
 {
-    PendingError pending;
-    try {
+    atRoutineExit(QStringLiteral("Sect. Command5_Click()"), [&] {
         QString filter;
         QString title = QStringLiteral("Zavro: File Logo .Bmp");
-        QString folder = G().PathImmagini;
+        QString folder = GFolders().PathImmagini;
         const QString path = DocApriFile(QStringLiteral("O"), filter, title, folder, this);
         const db::RecordsetPtr conf = DatConf->Recordset();
         if (!path.isEmpty() && conf && conf->hasCurrentRecord())
             AggRecAdo(1, conf, QStringLiteral("PATHLOGO"), path);
-    } catch (const std::exception &e) {
-        pending = PendingError::from(e);
-    }
-    MsgErrore(pending, QStringLiteral("Sect. Command5_Click()"));
+    });
 }
 
 // ---------------------------------------------------------------------------------------
@@ -564,7 +555,6 @@ void frmConf::rebind(ui::DataControl *control, const QString &connectionString, 
 
 void frmConf::DBCombo3_Click()
 {
-    Globals &g = G();
     PrincTesor *main = mainWindow();
     QProgressBar *progress = main ? main->ProgressBar1 : nullptr;
     const auto setProgress = [&](int value) {
@@ -612,7 +602,7 @@ void frmConf::DBCombo3_Click()
                 setStepText(step, QStringLiteral("Paths definition ..."));
                 setProgress(60);
                 // The chosen company's folder is already in use: nothing more to do.
-                if (g.PathZavro + QStringLiteral("DITTE\\DITTA") + code + u'\\' != g.PathDitta)
+                if (GFolders().PathZavro + QStringLiteral("DITTE\\DITTA") + code + u'\\' != GCompanyFolder().PathDitta)
                     failed = !switchTo(foldersOfCompany(CompanyFolders::current(), code, rete), name, step, problem,
                                        connectionState, optionsConnection, options, options1);
             }
@@ -644,7 +634,6 @@ bool frmConf::switchTo(const CompanyFolders &target, const QString &name, QStrin
                        int &connectionState, ConnectionPtr &optionsConnection, db::RecordsetPtr &options,
                        db::RecordsetPtr &options1)
 {
-    Globals &g = G();
     PrincTesor *main = mainWindow();
     const auto setProgress = [&](int value) {
         if (main)
@@ -693,8 +682,8 @@ bool frmConf::switchTo(const CompanyFolders &target, const QString &name, QStrin
         setScrollValue(databases.lastYear);
         setStepText(step, QStringLiteral("General settings ..."));
         setProgress(100);
-        setWorkingDate(workingDateInYear(g.DataLavoro, databases.lastYear, monthFirst()));
-        MaskEdBox104->setText(g.DataLavoro);
+        setWorkingDate(workingDateInYear(GSession().DataLavoro, databases.lastYear, monthFirst()));
+        MaskEdBox104->setText(GSession().DataLavoro);
         showBackColour();
 
         RicavaVariabXX(2, main, step, connectionState, optionsConnection, options, options1);
@@ -703,10 +692,10 @@ bool frmConf::switchTo(const CompanyFolders &target, const QString &name, QStrin
             putBack();
             return false;
         }
-        g.NomeDitta = name;
+        GSession().NomeDitta = name;
         if (main) {
             ui::Tool &panel = main->ActiveBarPrc->Bands(QStringLiteral("zStatusBar")).Tools(QStringLiteral("SB2"));
-            panel.setCaption(companyPanelCaption(panel.Caption(), g.NomeDitta));
+            panel.setCaption(companyPanelCaption(panel.Caption(), GSession().NomeDitta));
             main->ActiveBarPrc->RecalcLayout();
         }
         setStepText(step, QStringLiteral("Operations completed ..."));
@@ -722,8 +711,7 @@ bool frmConf::switchTo(const CompanyFolders &target, const QString &name, QStrin
 
 void frmConf::onToolClick(ui::Tool *tool)
 {
-    PendingError pending;
-    try {
+    atRoutineExit(QString(), [&] {
         const QString name = tool->Name();
         if (name == QLatin1String("Other")) {
             openOther();
@@ -737,10 +725,7 @@ void frmConf::onToolClick(ui::Tool *tool)
             ui::setMousePointerDefault();
             Uscita();
         }
-    } catch (const std::exception &e) {
-        pending = PendingError::from(e);
-    }
-    MsgErrore0(pending);
+    });
 }
 
 void frmConf::openToDoList()
@@ -780,27 +765,28 @@ void frmConf::openOther()
 
 QString frmConf::technicalInformation()
 {
-    const Globals &g = G();
     MainWindowLink *main = mainWindowLink();
     const QString caption = main && main->frame() ? main->frame()->windowTitle() : QString();
-    const QString programFile = g.PathZavro + QStringLiteral("VORADOV.EXE");
+    const QString programFile = GFolders().PathZavro + QStringLiteral("VORADOV.EXE");
     const QFileInfo program(db::hostPath(programFile));
     if (!program.isFile())
         throw vb::VbError(53, QStringLiteral("File not found: ") + programFile);
     // The file's date in the order of FmtData ("ddmmyy", "mmddyy"), with "-" between the parts.
-    const QString order = g.FmtData.trimmed().isEmpty() ? QStringLiteral("ddmmyy") : g.FmtData.trimmed();
+    const QString order =
+        GLocale().FmtData.trimmed().isEmpty() ? QStringLiteral("ddmmyy") : GLocale().FmtData.trimmed();
     const QString pattern = order.left(2) + u'-' + order.mid(2, 2) + u'-' + order.mid(4);
-    const bool server = g.SqlServer.startsWith(QLatin1String("pg:"), Qt::CaseInsensitive);
+    const bool server = GInstallation().SqlServer.startsWith(QLatin1String("pg:"), Qt::CaseInsensitive);
 
     QStringList lines;
     lines << QStringLiteral("- Fonts used for then prints:")
           << QStringLiteral("  normal -> Courier New - compressed -> Orator BT") << QString();
     lines << QStringLiteral("- Default browsing: the desktop's default browser") << QString();
-    lines << QStringLiteral("- Default paths:") << QStringLiteral("  main -> ") + g.PathZavro
-          << QStringLiteral("  common db -> ") + g.PathAltro << QStringLiteral("  companies -> ") + g.PathDitta
-          << QStringLiteral("  shared directory (Client side) -> ") + g.CartellaCondivisa
-          << QStringLiteral("  prints -> ") + g.CartellaStampe << QStringLiteral("  language definition -> ") + g.Iso
-          << QString();
+    lines << QStringLiteral("- Default paths:") << QStringLiteral("  main -> ") + GFolders().PathZavro
+          << QStringLiteral("  common db -> ") + GFolders().PathAltro
+          << QStringLiteral("  companies -> ") + GCompanyFolder().PathDitta
+          << QStringLiteral("  shared directory (Client side) -> ") + GFolders().CartellaCondivisa
+          << QStringLiteral("  prints -> ") + GFolders().CartellaStampe
+          << QStringLiteral("  language definition -> ") + GLocale().Iso << QString();
     lines << QStringLiteral("- ") + caption.left(10).trimmed() + u':' << QStringLiteral("  owner -> Doderi")
           << QStringLiteral("  version -> ") + programVersion()
           << QStringLiteral("  byte -> ") + vb::Format(double(program.size()), QStringLiteral("#,##0"))
@@ -814,15 +800,11 @@ QString frmConf::technicalInformation()
 
 void frmConf::InfoTecniche()
 {
-    PendingError pending;
-    try {
+    atRoutineExit(QStringLiteral("Sect. InfoTecniche()"), [&] {
         short mode = 8;
         short editable = 0;
         VisNote(mode, technicalInformation(), 0, editable);
-    } catch (const std::exception &e) {
-        pending = PendingError::from(e);
-    }
-    MsgErrore(pending, QStringLiteral("Sect. InfoTecniche()"));
+    });
 }
 
 void frmConf::QueryUnload()

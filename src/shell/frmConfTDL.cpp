@@ -102,16 +102,12 @@ void frmConfTDL::Ridis()
 
 void frmConfTDL::periodClicked(QComboBox *combo, const QString &field)
 {
-    PendingError pending;
-    try {
+    atRoutineExit(QString(), [&] {
         const db::RecordsetPtr rs = DatConf->Recordset();
         const int position = combo->currentIndex() + 1;
         if (rs && rs->hasCurrentRecord() && position > 0 && storedNumber(rs, field) != position)
             rs->fields()[field].setValue(position);
-    } catch (const std::exception &e) {
-        pending = PendingError::from(e);
-    }
-    MsgErrore0(pending);
+    });
 }
 
 void frmConfTDL::Combo1_Click()

@@ -2,7 +2,9 @@
 
 #include "core/DataAccess.h"
 #include "core/ErrorBox.h"
-#include "core/Globals.h"
+#include "core/GlobalCompanyFolder.h"
+#include "core/GlobalInstallation.h"
+#include "core/GlobalSession.h"
 #include "core/Messages.h"
 #include "core/ToolbarPictures.h"
 #include "platform/db/HostPaths.h"
@@ -78,7 +80,7 @@ frmCtConfA::~frmCtConfA() = default;
 
 bool frmCtConfA::editsProgramSettings()
 {
-    const QString user = G().Utente.trimmed();
+    const QString user = GSession().Utente.trimmed();
     return user == QLatin1String("ADMIN") || user == QLatin1String("SERVICE");
 }
 
@@ -134,8 +136,8 @@ void frmCtConfA::keepWhereItTakesEffect(ui::MaskEdBox *box)
     // the value goes there as soon as it is accepted.
     atRoutineBoundary(QStringLiteral("Sect. frmCtConfA - ") + box->DataField(), [&] {
         const QString text = box->text().trimmed();
-        auto session = db::pooledSession(connectionStringFor(G().PathDitta + QStringLiteral("ANNI.mdf")));
-        session->setCommandTimeout(G().TimeoutCmd);
+        auto session = db::pooledSession(connectionStringFor(GCompanyFolder().PathDitta + QStringLiteral("ANNI.mdf")));
+        session->setCommandTimeout(GInstallation().TimeoutCmd);
         session->execute(QStringLiteral("UPDATE tbConf1 SET ") + box->DataField() + QStringLiteral(" = ?"),
                          {text.isEmpty() ? QVariant() : QVariant(text)});
     });
@@ -165,7 +167,7 @@ void frmCtConfA::Condition_Validate(ui::MaskEdBox *box, bool &cancel)
         return;
     }
     const ConditionTarget target = targetOf(box);
-    const QString connectionString = connectionStringFor(G().PathDitta + target.file);
+    const QString connectionString = connectionStringFor(GCompanyFolder().PathDitta + target.file);
     const QString tableList = target.tables.join(QStringLiteral(", "));
 
     // The columns of every table the condition filters: a column must belong to each.

@@ -3,9 +3,13 @@
 #include "core/BoundData.h"
 #include "core/DataAccess.h"
 #include "core/ErrorBox.h"
-#include "core/Globals.h"
+#include "core/GlobalInstallation.h"
+#include "core/GlobalLocale.h"
+#include "core/GlobalOptions.h"
+#include "core/GlobalSession.h"
 #include "core/Messages.h"
 #include "core/RecordLocks.h"
+#include "core/RoutineBoundary.h"
 #include "core/TextRoutines.h"
 #include "core/UserNames.h"
 #include "core/UserPasswords.h"
@@ -50,7 +54,7 @@ void writePassword(const QString &connectionString, const QVariant &number, cons
     if (hash.isEmpty())
         throw PendingError{5, zavroTitle, QStringLiteral("The password cannot be protected.")};
     auto session = db::pooledSession(connectionString);
-    session->setCommandTimeout(G().TimeoutCmd);
+    session->setCommandTimeout(GInstallation().TimeoutCmd);
     session->execute(QStringLiteral("UPDATE tbUtenti SET PASSWORD = ? WHERE NUMERO = ? AND SW = 3"), {hash, number});
 }
 
@@ -77,7 +81,7 @@ QVariant otherUserNamed(const QString &connectionString, const QString &name, co
 bool discardUnfinishedUsers(const QString &connectionString, const QVariant &number)
 {
     auto session = db::pooledSession(connectionString);
-    session->setCommandTimeout(G().TimeoutCmd);
+    session->setCommandTimeout(GInstallation().TimeoutCmd);
     db::Recordset rs;
     rs.Open(QStringLiteral("SELECT NUMERO, NOMINATIVO FROM tbUtenti WHERE SW = 3 AND "
                            "(PASSWORD IS NULL OR RTRIM(PASSWORD) = '')"),
@@ -86,7 +90,7 @@ bool discardUnfinishedUsers(const QString &connectionString, const QVariant &num
     for (; !rs.Eof(); rs.MoveNext()) {
         const QVariant n = rs.value(QStringLiteral("NUMERO"));
         const QString name = rs.value(QStringLiteral("NOMINATIVO")).toString();
-        if (number.isNull() ? sameUserName(name, G().AutoCda) : n.toLongLong() == number.toLongLong())
+        if (number.isNull() ? sameUserName(name, GOptions().AutoCda) : n.toLongLong() == number.toLongLong())
             unfinished << n;
     }
     rs.Close();
@@ -258,15 +262,15 @@ void frmSUTT::NuovoUtente()
             if (rs && discardUnfinishedUsers(DatSUTT->ConnectionString(), QVariant()))
                 rs->Requery();
             short lock = 0;
-            if (rs && otherUserNamed(DatSUTT->ConnectionString(), G().AutoCda, QVariant()).isValid()) {
+            if (rs && otherUserNamed(DatSUTT->ConnectionString(), GOptions().AutoCda, QVariant()).isValid()) {
                 // A user kept the code for new records as his name: he must be renamed first.
                 ui::setMousePointerDefault();
-                ui::MsgBox(DizionMsg(159) + QStringLiteral("\r\n\r\n[") + G().AutoCda + u']', ui::vbInformation,
+                ui::MsgBox(DizionMsg(159) + QStringLiteral("\r\n\r\n[") + GOptions().AutoCda + u']', ui::vbInformation,
                            zavroTitle);
             } else if (rs && BlockDBAdo(BlockAppend, rs, QString(), lock) == 0) {
-                const QString language = userDictionary(QStringLiteral("Default"), G().Iso);
+                const QString language = userDictionary(QStringLiteral("Default"), GLocale().Iso);
                 (*rs)[QStringLiteral("SW")].setValue(3);
-                (*rs)[QStringLiteral("NOMINATIVO")].setValue(G().AutoCda);
+                (*rs)[QStringLiteral("NOMINATIVO")].setValue(GOptions().AutoCda);
                 (*rs)[QStringLiteral("DIZIONARIO")].setValue(language);
                 (*rs)[QStringLiteral("STAMPE")].setValue(language);
                 rs->Update();
@@ -284,8 +288,7 @@ void frmSUTT::NuovoUtente()
 
 void frmSUTT::Cancella()
 {
-    PendingError pending;
-    try {
+    atRoutineExit(QString(), [&] {
         db::RecordsetPtr rs = users();
         if (builtInUser()) {
             ui::MsgBox(DizionMsg(119), ui::vbInformation, zavroTitle);
@@ -294,14 +297,11 @@ void frmSUTT::Cancella()
             short lock = 0;
             if (BlockDBAdo(BlockDelete, rs, QString(), lock) == 0) {
                 rs->Requery();
-                if (rs->RecordCount() > 0 && !G().FastExe)
+                if (rs->RecordCount() > 0 && !GOptions().FastExe)
                     rs->MoveLast();
             }
         }
-    } catch (const std::exception &e) {
-        pending = PendingError::from(e);
-    }
-    MsgErrore0(pending);
+    });
 }
 
 void frmSUTT::Modifica()
@@ -321,8 +321,7 @@ void frmSUTT::Modifica()
 
 void frmSUTT::MaskEdBox1_Validate(bool &cancel)
 {
-    PendingError pending;
-    try {
+    atRoutineExit(QString(), [&] {
         db::RecordsetPtr rs = users();
         if (!rs || rs->Bof() || rs->Eof())
             return;
@@ -334,8 +333,8 @@ void frmSUTT::MaskEdBox1_Validate(bool &cancel)
         const QString name = MaskEdBox1->text().trimmed();
         if (otherUserNamed(DatSUTT->ConnectionString(), name, rs->value(QStringLiteral("NUMERO"))).isValid()) {
             ui::MsgBox(DizionMsg(159), ui::vbInformation, zavroTitle);
-            AggRecAdo(1, rs, QStringLiteral("NOMINATIVO"), G().AutoCda);
-            MaskEdBox1->setText(G().AutoCda);
+            AggRecAdo(1, rs, QStringLiteral("NOMINATIVO"), GOptions().AutoCda);
+            MaskEdBox1->setText(GOptions().AutoCda);
             MaskEdBox1->setDataChanged(false);
             if (!MaskEdBox1->isEnabled())
                 MaskEdBox1->setEnabled(true);
@@ -348,18 +347,14 @@ void frmSUTT::MaskEdBox1_Validate(bool &cancel)
         AggRecAdo(1, rs, QStringLiteral("NOMINATIVO"), name);
         MaskEdBox1->setText(name);
         MaskEdBox1->setDataChanged(false);
-    } catch (const std::exception &e) {
-        pending = PendingError::from(e);
-    }
-    MsgErrore0(pending);
+    });
 }
 
 void frmSUTT::Text1_LostFocus()
 {
     if (state_ != State::PasswordStage1)
         return;
-    PendingError pending;
-    try {
+    atRoutineExit(QString(), [&] {
         db::RecordsetPtr rs = users();
         if (!rs || rs->Bof() || rs->Eof())
             return;
@@ -371,17 +366,14 @@ void frmSUTT::Text1_LostFocus()
             Text2->show();
             Text2->setEnabled(true);
             Text2->clear();
-        } else if (Text1->text().trimmed().isEmpty() && G().Utente.trimmed() == QLatin1String("ADMIN")) {
+        } else if (Text1->text().trimmed().isEmpty() && GSession().Utente.trimmed() == QLatin1String("ADMIN")) {
             return;
         } else {
             ui::MsgBox(DizionMsg(483), ui::vbInformation, zavroTitle);
         }
         Text1->clear();
         Text1->setFocus();
-    } catch (const std::exception &e) {
-        pending = PendingError::from(e);
-    }
-    MsgErrore0(pending);
+    });
 }
 
 void frmSUTT::Text2_LostFocus()
@@ -411,7 +403,8 @@ void frmSUTT::Text2_LostFocus()
         }
         // A new user is given a name of his own: the code for new records marks a user not
         // yet finished.
-        if (state_ == State::NewUser && sameUserName(rs->value(QStringLiteral("NOMINATIVO")).toString(), G().AutoCda)) {
+        if (state_ == State::NewUser &&
+            sameUserName(rs->value(QStringLiteral("NOMINATIVO")).toString(), GOptions().AutoCda)) {
             ui::MsgBox(DizionMsg(msgNewUserName), ui::vbInformation, zavroTitle);
             Text1->clear();
             Text2->clear();
@@ -431,8 +424,7 @@ void frmSUTT::Text2_LostFocus()
 
 void frmSUTT::GridSUTT_ButtonClick(int colIndex)
 {
-    PendingError pending;
-    try {
+    atRoutineExit(QString(), [&] {
         db::RecordsetPtr rs = users();
         if (!rs || rs->Bof() || rs->Eof() || rs->RecordCount() == 0 || DatSUTT->Tag().toInt() == 0) {
             ui::MsgBox(DizionMsg(5), ui::vbInformation, zavroTitle);
@@ -446,10 +438,7 @@ void frmSUTT::GridSUTT_ButtonClick(int colIndex)
                 return;
         }
         GridSUTT->setFocus();
-    } catch (const std::exception &e) {
-        pending = PendingError::from(e);
-    }
-    MsgErrore0(pending);
+    });
 }
 
 void frmSUTT::Form_Unload()
@@ -472,8 +461,7 @@ void frmSUTT::Form_Unload()
 
 void frmSUTT::rightClicked(QCheckBox *box, bool checked)
 {
-    PendingError pending;
-    try {
+    atRoutineExit(QString(), [&] {
         db::RecordsetPtr rs = users();
         if (!rs || rs->Bof() || rs->Eof())
             return;
@@ -488,10 +476,7 @@ void frmSUTT::rightClicked(QCheckBox *box, bool checked)
             if (AggRecAdo(1, rs, column, checked ? -1 : 0) != 0)
                 box->setChecked(!checked);
         }
-    } catch (const std::exception &e) {
-        pending = PendingError::from(e);
-    }
-    MsgErrore0(pending);
+    });
 }
 
 bool frmSUTT::eventFilter(QObject *watched, QEvent *event)

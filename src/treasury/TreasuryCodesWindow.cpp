@@ -12,9 +12,12 @@
 
 TreasuryCodesWindow::TreasuryCodesWindow(const QString &name, const QString &caption, const QString &table,
                                          const QString &descriptionField, int descriptionLength, QWidget *parent)
-    : WorkWindow(name, caption, parent), lock_(table, QStringLiteral("NUMERO")), descriptionField_(descriptionField),
-      descriptionLength_(descriptionLength)
+    : WorkWindow(name, caption, parent), lock_(nullptr, QStringLiteral("NUMERO")),
+      lockStatement_(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE NUMERO = ?")),
+      descriptionField_(descriptionField), descriptionLength_(descriptionLength)
 {
+    // a record comes back by the number it shows, wherever the list's order has put it
+    lock_.findByShownKey();
     SSTab1 = addTabs(QStringLiteral("SSTab1"), {QStringLiteral("Elenco"), QStringLiteral("Scheda")});
     setPage(SSTab1, 0);
     MaskEdBox11 = addLabelledControl<ui::MaskEdBox>(QStringLiteral("MaskEdBox11"), QStringLiteral("Ricerca per ..."));
@@ -43,14 +46,14 @@ void TreasuryCodesWindow::SSTab1_Click(int tab)
     if (tab == 1) {
         const db::RecordsetPtr rs = list_->Recordset();
         const bool onRecord = rs && rs->State() == db::adStateOpen && !rs->Bof() && !rs->Eof();
-        if (!onRecord || !lock_.lock()) {
+        if (!onRecord || !lock_.enter(lockStatement_)) {
             SSTab1->setCurrentIndex(0);
             return;
         }
         detailEntered();
         return;
     }
-    if (lock_.release())
+    if (lock_.leave())
         listShown();
 }
 
@@ -87,7 +90,6 @@ void TreasuryCodesWindow::searchLeft()
 
 void TreasuryCodesWindow::Form_Unload()
 {
-    if (lock_.held())
-        lock_.release();
+    lock_.releaseOnUnload();
     WorkWindow::Form_Unload();
 }

@@ -1,12 +1,12 @@
 #pragma once
 // What the two code windows of the treasury ("Causali Tesoreria", "Classificazioni") share:
 // the list tab with its search box and the detail tab under the record's lock. Entering the
-// detail locks the list's current record (DetailLock); returning to the list, or closing the
+// detail locks the list's current record (DetailTabLock); returning to the list, or closing the
 // window, writes and releases it. "Crea" adds a record whose description is the company's
 // placeholder text `AutoCda`, opens it locked and selects the description. The search box
 // positions the list while typing, or only when left with the option `RicTab` on.
 
-#include "core/DetailLock.h"
+#include "core/DetailTabLock.h"
 #include "core/WorkWindow.h"
 
 class QTabWidget;
@@ -45,13 +45,14 @@ protected:
 
     void Form_Unload() override;
 
-    DetailLock lock_;
+    DetailTabLock lock_;
 
 private:
     void SSTab1_Click(int tab);
 
     ui::DataControl *list_ = nullptr;
     ui::MaskEdBox *description_ = nullptr;
+    QString lockStatement_; // the record by its number, in the window's table
     QString descriptionField_;
     int descriptionLength_;
 };

@@ -2,7 +2,8 @@
 #include "support/InstallationFixture.h"
 
 #include "articles/frmSeekImg.h"
-#include "core/Globals.h"
+#include "core/GlobalFolders.h"
+#include "core/GlobalLocale.h"
 #include "core/Messages.h"
 #include "platform/ui/CommandBar.h"
 #include "platform/ui/TestPrompt.h"
@@ -24,8 +25,8 @@ protected:
         InstallationTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        G().PathImmagini = QStringLiteral("D:\\DODERI\\IMMAGINI\\");
-        G().Iso = QStringLiteral("IT");
+        GFolders().PathImmagini = QStringLiteral("D:\\DODERI\\IMMAGINI\\");
+        GLocale().Iso = QStringLiteral("IT");
         bar.addBand(QStringLiteral("Principale"), ui::BandType::Toolbar);
         tile = &bar.Bands(QStringLiteral("Principale"))
                     .addTool(QStringLiteral("Tool0"), ui::ButtonTool, QStringLiteral("IconaV01p"));
@@ -102,7 +103,7 @@ TEST_F(PicturePreviewTest, AClickOpensTheTarget)
 TEST_F(PicturePreviewTest, AMissingPictureIsNamed)
 {
     tile->setCaption(QStringLiteral("Nessuna"));
-    G().Iso = QStringLiteral("US");
+    GLocale().Iso = QStringLiteral("US");
     ui::TestPrompt prompt;
     prompt.answer(ui::vbOK);
     VisImgArt(new frmSeekImg, tile, 2, false);

@@ -1,6 +1,7 @@
 // The export text of amounts.
 #include "core/AmountText.h"
-#include "core/Globals.h"
+#include "core/GlobalLocale.h"
+#include "core/GlobalReset.h"
 
 #include "PrintQtCore.h"
 
@@ -39,7 +40,7 @@ TEST(AmountText, ElabValDec)
     };
     for (const auto &c : cases)
         EXPECT_EQ(ElabValDec(c.amount, c.tipoDoc, c.decimals), c.expected) << c.amount << " " << c.decimals;
-    G().Iso = QStringLiteral("US");
+    GLocale().Iso = QStringLiteral("US");
     EXPECT_EQ(ElabValDec(1234.5, "", 2), "1234.50");
     EXPECT_EQ(ElabValDec(-0.5, "", 2), "-0.50");
     resetGlobals();

@@ -4,7 +4,10 @@
 
 #include "core/BoundData.h"
 #include "core/DataAccess.h"
-#include "core/Globals.h"
+#include "core/GlobalLocale.h"
+#include "core/GlobalOptions.h"
+#include "core/GlobalReset.h"
+#include "core/GlobalWindows.h"
 #include "core/Messages.h"
 #include "core/WindowFrame.h"
 #include "platform/db/CatalogueAdmin.h"
@@ -111,7 +114,7 @@ TEST(SearchWords, SekkDescrGivesOnePatternPerWordAsBoundValues)
 TEST(SearchBox, ElaboraRicercaPositionsOnTheFirstMatch)
 {
     resetGlobals();
-    G().DizionAperto = false;
+    GLocale().DizionAperto = false;
     const db::RecordsetPtr rs =
         rowsOf({QStringLiteral("ZZZ"), QStringLiteral("XABCX"), QStringLiteral("ABCD"), QStringLiteral("QABC")});
     QLineEdit box;
@@ -154,7 +157,7 @@ TEST(SearchBox, ElaboraRicercaPositionsOnTheFirstMatch)
     }
 
     // RicTab on: a search without a match empties the box
-    G().RicTab = true;
+    GOptions().RicTab = true;
     prompt.clear();
     prompt.answer(ui::vbOK);
     box.setText(QStringLiteral("NIENTE"));
@@ -187,16 +190,16 @@ TEST(WindowRegistryRoutines, ScaricaFormRemovesTheFirstWindowOfTheName)
     a.setObjectName(QStringLiteral("frmSeekXXX"));
     b.setObjectName(QStringLiteral("frmSeekXXX"));
     c.setObjectName(QStringLiteral("frmSql1"));
-    G().Finestre.add(QStringLiteral("Cento"), &a);
-    G().Finestre.add(QStringLiteral("Duecento"), &b);
-    G().Finestre.add(QStringLiteral("Trecento"), &c);
+    GWindows().Finestre.add(QStringLiteral("Cento"), &a);
+    GWindows().Finestre.add(QStringLiteral("Duecento"), &b);
+    GWindows().Finestre.add(QStringLiteral("Trecento"), &c);
     ScaricaForm(QStringLiteral("frmNessuna"));
-    EXPECT_EQ(G().Finestre.count(), 3);
+    EXPECT_EQ(GWindows().Finestre.count(), 3);
     ScaricaForm(QStringLiteral("frmSeekXXX"));
-    EXPECT_FALSE(G().Finestre.contains(QStringLiteral("Cento")));
-    EXPECT_TRUE(G().Finestre.contains(QStringLiteral("Duecento")));
-    EXPECT_TRUE(G().Finestre.contains(QStringLiteral("Trecento")));
-    G().Finestre.clear();
+    EXPECT_FALSE(GWindows().Finestre.contains(QStringLiteral("Cento")));
+    EXPECT_TRUE(GWindows().Finestre.contains(QStringLiteral("Duecento")));
+    EXPECT_TRUE(GWindows().Finestre.contains(QStringLiteral("Trecento")));
+    GWindows().Finestre.clear();
 }
 
 TEST(BoundControls, SettaDataFieldBindsAndEnablesOnlyWithAField)
@@ -225,7 +228,7 @@ TEST(RowGrids, SettCursAGoesToTheLastRowInTheFirstColumnToType)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.findA << (c.tipo ? " TIPO" : ""));
-        G().FindA = c.findA;
+        GOptions().FindA = c.findA;
         ui::DataControl data;
         data.setRecordset(
             db::Recordset::fromRows({db::ColumnInfo{c.tipo ? QStringLiteral("TIPO") : QStringLiteral("RIGA")},
@@ -264,7 +267,7 @@ protected:
         InstallationTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        G().Iso = QStringLiteral("IT");
+        GLocale().Iso = QStringLiteral("IT");
         ASSERT_EQ(DizionAC(1), 0);
         cs = connectionStringFor(QStringLiteral("D:\\DODERI\\DITTE\\DITTA001\\MOVIMENT.mdf"));
         auto s = db::pooledSession(cs);

@@ -1,7 +1,7 @@
 // One command exchanged with a cash register, on a scripted serial line.
 
 #include "core/CashRegister.h"
-#include "core/Globals.h"
+#include "core/GlobalReset.h"
 #include "core/Messages.h"
 #include "platform/shell/SerialLink.h"
 #include "platform/ui/CommandBar.h"

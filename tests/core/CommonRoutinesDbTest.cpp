@@ -4,7 +4,7 @@
 
 #include "core/CommonRoutines.h"
 #include "core/DataAccess.h"
-#include "core/Globals.h"
+#include "core/GlobalLocale.h"
 #include "core/GridRoutines.h"
 #include "core/Messages.h"
 #include "platform/db/Session.h"
@@ -27,8 +27,8 @@ protected:
 
 TEST_F(CommonRoutinesDb, MonthDayNameReadsTheVocabularyOutsideItaly)
 {
-    G().Iso = QStringLiteral("US");
-    G().LinguaCol = QStringLiteral("2");
+    GLocale().Iso = QStringLiteral("US");
+    GLocale().LinguaCol = QStringLiteral("2");
     EXPECT_EQ(MonthDayName(94, 1), "Sunday");
     EXPECT_EQ(MonthDayName(94, 7), "Saturday");
     EXPECT_EQ(MonthDayName(95, 3), "March");
@@ -41,7 +41,7 @@ TEST_F(CommonRoutinesDb, MonthDayNameReadsTheVocabularyOutsideItaly)
     EXPECT_EQ(prompt.log()[0].icon, ui::vbInformation);
 
     // The Italian column of the vocabulary, for a user of the Italian dictionary abroad.
-    G().LinguaCol = QStringLiteral("1");
+    GLocale().LinguaCol = QStringLiteral("1");
     EXPECT_EQ(MonthDayName(95, 3), "Marzo");
     EXPECT_EQ(MonthDayName(94, 1), "Domenica");
 }
@@ -51,9 +51,9 @@ TEST_F(CommonRoutinesDb, VerifUT1TranslatesTheWindow)
     db::pooledSession(dictionaryConnection())
         ->execute(QStringLiteral("INSERT INTO tbForm (SW, CATEGORIA, OBJJ, TOOLTIPTEXT, STRINGA1, STRINGA2) "
                                  "VALUES (0, 'frmProva', 'Label1', 0, 'Importo', 'Amount')"));
-    G().Iso = QStringLiteral("US");
-    G().Dizionario = QStringLiteral("English");
-    G().LinguaCol = QStringLiteral("2");
+    GLocale().Iso = QStringLiteral("US");
+    GLocale().Dizionario = QStringLiteral("English");
+    GLocale().LinguaCol = QStringLiteral("2");
     ASSERT_EQ(DizionAC(1), 0);
 
     QWidget window;

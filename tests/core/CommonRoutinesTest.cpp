@@ -2,7 +2,10 @@
 // the list of the company's years.
 #include "core/CommonRoutines.h"
 #include "core/ErrorBox.h"
-#include "core/Globals.h"
+#include "core/GlobalLocale.h"
+#include "core/GlobalReset.h"
+#include "core/GlobalSession.h"
+#include "core/GlobalWindows.h"
 #include "core/Messages.h"
 #include "core/WindowRegistry.h"
 #include "platform/db/Recordset.h"
@@ -123,7 +126,7 @@ TEST_F(CommonRoutines, WindowRegistryAndInsiemeFF)
     frame.setObjectName(QStringLiteral("fMain"));
     auto movements = std::make_unique<QWidget>();
     movements->setObjectName(QStringLiteral("frmTesMov"));
-    WindowRegistry &reg = G().Finestre;
+    WindowRegistry &reg = GWindows().Finestre;
     reg.add(QStringLiteral("Zero"), &frame);
     reg.add(QStringLiteral("Settemila"), movements.get());
     EXPECT_TRUE(reg.contains(QStringLiteral("settemila")));
@@ -163,7 +166,7 @@ TEST_F(CommonRoutines, PendingErrorKeepsTheNumberOfRuntimeErrors)
 
 TEST_F(CommonRoutines, MonthDayNameInItalian)
 {
-    G().Iso = QStringLiteral("IT");
+    GLocale().Iso = QStringLiteral("IT");
     EXPECT_EQ(MonthDayName(94, 1), "domenica");
     EXPECT_EQ(MonthDayName(94, 7), "sabato");
     EXPECT_EQ(MonthDayName(95, 3), "Marzo");
@@ -192,25 +195,25 @@ TEST_F(CommonRoutines, EserciziAziendaListsTheTenNewestYears)
     EserciziAzienda(*rs, 0);
     const std::array<QString, 10> newest = {"2026", "2025", "2024", "2023", "2022",
                                             "2021", "2020", "2019", "2018", "2017"};
-    EXPECT_EQ(G().ElencoAnni, newest);
+    EXPECT_EQ(GSession().ElencoAnni, newest);
     EXPECT_EQ(rs->value(QStringLiteral("ANNO")), QVariant(2018)); // put back
 
     // From the current record, and empty entries after the oldest year.
     EserciziAzienda(*rs, -1);
     const std::array<QString, 10> fromCurrent = {"2018", "2017", "2016", "2015", "", "", "", "", "", ""};
-    EXPECT_EQ(G().ElencoAnni, fromCurrent);
+    EXPECT_EQ(GSession().ElencoAnni, fromCurrent);
     EXPECT_EQ(rs->value(QStringLiteral("ANNO")), QVariant(2018));
 
     auto none = years(1, 0);
     EserciziAzienda(*none, 0);
-    EXPECT_EQ(G().ElencoAnni, (std::array<QString, 10>{}));
+    EXPECT_EQ(GSession().ElencoAnni, (std::array<QString, 10>{}));
 
     auto atEnd = years(2025, 2026);
     atEnd->MoveLast();
     atEnd->MoveNext();
     EserciziAzienda(*atEnd, 0);
-    EXPECT_EQ(G().ElencoAnni[0], "2026");
-    EXPECT_EQ(G().ElencoAnni[1], "2025");
+    EXPECT_EQ(GSession().ElencoAnni[0], "2026");
+    EXPECT_EQ(GSession().ElencoAnni[1], "2025");
     EXPECT_TRUE(atEnd->Eof());
 }
 

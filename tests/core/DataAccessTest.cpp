@@ -2,7 +2,11 @@
 // failure policy checked box by box.
 
 #include "core/DataAccess.h"
-#include "core/Globals.h"
+#include "core/GlobalCompanyFolder.h"
+#include "core/GlobalFolders.h"
+#include "core/GlobalInstallation.h"
+#include "core/GlobalLocale.h"
+#include "core/GlobalReset.h"
 #include "platform/db/HostPaths.h"
 #include "platform/db/Session.h"
 #include "platform/ui/DataControl.h"
@@ -40,7 +44,7 @@ void failEveryOpen(long number, int *attempts)
 TEST(NomeDbDitta, AppliesTheCompanyCodeRule)
 {
     resetGlobals();
-    G().PathDitta = QStringLiteral("D:\\DODERI\\DITTE\\DITTA003\\");
+    GCompanyFolder().PathDitta = QStringLiteral("D:\\DODERI\\DITTE\\DITTA003\\");
     const struct {
         const char *catalogue;
         const char *path;
@@ -68,7 +72,7 @@ TEST_F(DataAccessTest, OpensConnectionsAndRecordsetsOnSharedAndCompanyCatalogues
     ui::TestPrompt prompt;
     ConnectionPtr conn;
     db::RecordsetPtr rs;
-    QString file = G().PathAltro + QStringLiteral("DIZIONARI.mdf");
+    QString file = GFolders().PathAltro + QStringLiteral("DIZIONARI.mdf");
     ASSERT_EQ(ApriDBAdo(nullptr, nullptr, file, QString(), conn, rs), 0);
     ASSERT_TRUE(conn);
     EXPECT_EQ(conn->State(), db::adStateOpen);
@@ -86,7 +90,7 @@ TEST_F(DataAccessTest, OpensConnectionsAndRecordsetsOnSharedAndCompanyCatalogues
               QStringLiteral("Network Unit not available, do I try the connection?"));
 
     ConnectionPtr company;
-    QString contab = G().PathDitta + QStringLiteral("CONTAB.mdf");
+    QString contab = GCompanyFolder().PathDitta + QStringLiteral("CONTAB.mdf");
     ASSERT_EQ(ApriDBAdo(nullptr, nullptr, contab, QStringLiteral("SELECT RAGSOC, RETETEMP FROM tbTConf"), company, rs),
               0);
     EXPECT_EQ(company->catalogue(), QStringLiteral("CONTAB"));
@@ -99,13 +103,13 @@ TEST_F(DataAccessTest, SilentProbeOfAMissingTableShowsNothing)
     ui::TestPrompt prompt;
     ConnectionPtr conn;
     db::RecordsetPtr rs;
-    QString file = QStringLiteral("SLT") + G().PathAltro + QStringLiteral("DITTE.mdf");
+    QString file = QStringLiteral("SLT") + GFolders().PathAltro + QStringLiteral("DITTE.mdf");
     EXPECT_EQ(ApriDBAdo(nullptr, nullptr, file, QStringLiteral("SELECT * FROM tbNoSuchTable"), conn, rs), -1);
     EXPECT_TRUE(prompt.log().isEmpty());
-    EXPECT_EQ(file, G().PathAltro + QStringLiteral("DITTE.mdf")); // the prefix stays off after a silent failure
+    EXPECT_EQ(file, GFolders().PathAltro + QStringLiteral("DITTE.mdf")); // the prefix stays off after a silent failure
 
     // without the prefix the error box appears, before the catalogue is open in its fixed form
-    file = G().PathAltro + QStringLiteral("DITTE.mdf");
+    file = GFolders().PathAltro + QStringLiteral("DITTE.mdf");
     prompt.answer(ui::vbOK);
     EXPECT_EQ(ApriDBAdo(nullptr, nullptr, file, QStringLiteral("SELECT * FROM tbNoSuchTable"), conn, rs), -1);
     ASSERT_EQ(prompt.log().size(), 1);
@@ -117,15 +121,15 @@ TEST_F(DataAccessTest, SilentProbeOfAMissingTableShowsNothing)
 
 TEST_F(DataAccessTest, UnreachableDatabaseRetriesThenAsksTheNetworkQuestion)
 {
-    G().RetiTentativi = 3;
-    G().TimeoutCmd = 4;
+    GInstallation().RetiTentativi = 3;
+    GInstallation().TimeoutCmd = 4;
     QList<int> pauses;
     setPauseObserver([&](int ms) { pauses << ms; });
     ui::TestPrompt prompt;
     prompt.answer(ui::vbYes).answer(ui::vbNo); // Yes retries once more, then No gives up
     ConnectionPtr conn;
     db::RecordsetPtr rs;
-    QString file = G().PathDitta + QStringLiteral("NOSUCHDB.mdf");
+    QString file = GCompanyFolder().PathDitta + QStringLiteral("NOSUCHDB.mdf");
     EXPECT_EQ(ApriDBAdo(nullptr, nullptr, file, QStringLiteral("SELECT 1"), conn, rs), -1);
     EXPECT_EQ(pauses, (QList<int>{2, 2})); // two pauses of TimeoutCmd / 2, then the question
     ASSERT_EQ(prompt.log().size(), 2);
@@ -141,13 +145,13 @@ TEST_F(DataAccessTest, UnreachableDatabaseRetriesThenAsksTheNetworkQuestion)
 
 TEST_F(DataAccessTest, NoRetriesShowBothNetworkMessagesWhenTheLocaleIsUnset)
 {
-    G().RetiTentativi = 0;
-    G().Iso.clear();
+    GInstallation().RetiTentativi = 0;
+    GLocale().Iso.clear();
     ui::TestPrompt prompt;
     prompt.answer(ui::vbOK).answer(ui::vbOK);
     ConnectionPtr conn;
     db::RecordsetPtr rs;
-    QString file = G().PathDitta + QStringLiteral("NOSUCHDB.mdf");
+    QString file = GCompanyFolder().PathDitta + QStringLiteral("NOSUCHDB.mdf");
     EXPECT_EQ(ApriDBAdo(nullptr, nullptr, file, QString(), conn, rs), -1);
     ASSERT_EQ(prompt.log().size(), 2);
     EXPECT_TRUE(
@@ -169,7 +173,7 @@ TEST_F(DataAccessTest, LoginFailureAndTimeOutBoxes)
         failEveryOpen(db::adErrLoginFailed, &attempts);
         ui::TestPrompt prompt;
         prompt.answer(ui::vbOK);
-        QString file = QStringLiteral("SLT") + G().PathAltro + QStringLiteral("DITTE.mdf");
+        QString file = QStringLiteral("SLT") + GFolders().PathAltro + QStringLiteral("DITTE.mdf");
         EXPECT_EQ(ApriDBAdo(nullptr, nullptr, file, QString(), conn, rs), -1);
         ASSERT_EQ(prompt.log().size(), 1);
         EXPECT_EQ(prompt.log()[0].text, QStringLiteral("Source: Test Engine\r\nsimulated failure"));
@@ -183,7 +187,7 @@ TEST_F(DataAccessTest, LoginFailureAndTimeOutBoxes)
         prompt.answer(ui::vbOK);
         QWidget window;
         window.show();
-        QString file = G().PathAltro + QStringLiteral("DITTE.mdf");
+        QString file = GFolders().PathAltro + QStringLiteral("DITTE.mdf");
         EXPECT_EQ(ApriDBAdo(&window, nullptr, file, QStringLiteral("SELECT * FROM tbDitte"), conn, rs), -1);
         ASSERT_EQ(prompt.log().size(), 1);
         EXPECT_EQ(prompt.log()[0].text,
@@ -200,7 +204,7 @@ TEST_F(DataAccessTest, QueryRoutinesBuildTheirStatements)
     ui::TestPrompt prompt;
     ConnectionPtr conn;
     db::RecordsetPtr rs;
-    QString file = G().PathAltro + QStringLiteral("DIZIONARI.mdf");
+    QString file = GFolders().PathAltro + QStringLiteral("DIZIONARI.mdf");
     ASSERT_EQ(ApriDBAdo(nullptr, nullptr, file, QString(), conn, rs), 0);
 
     ui::DataControl dc;
@@ -264,16 +268,16 @@ TEST_F(DataAccessTest, DamagedCatalogueIsReportedAsSuchWithoutTheNetworkQuestion
 {
     if (onPostgres())
         GTEST_SKIP() << "the server engine keeps no catalogue files of its own";
-    G().RetiTentativi = 3;
-    const QString junk = db::hostPath(G().PathDitta + QStringLiteral("JUNK.mdf"));
+    GInstallation().RetiTentativi = 3;
+    const QString junk = db::hostPath(GCompanyFolder().PathDitta + QStringLiteral("JUNK.mdf"));
     {
         QFile f(junk);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(QByteArray(4096, 'J'));
     }
-    const QString truncated = db::hostPath(G().PathDitta + QStringLiteral("HALF.mdf"));
+    const QString truncated = db::hostPath(GCompanyFolder().PathDitta + QStringLiteral("HALF.mdf"));
     {
-        QFile source(db::hostPath(G().PathDitta + QStringLiteral("CONTAB.mdf")));
+        QFile source(db::hostPath(GCompanyFolder().PathDitta + QStringLiteral("CONTAB.mdf")));
         ASSERT_TRUE(source.open(QIODevice::ReadOnly));
         QFile f(truncated);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -288,7 +292,7 @@ TEST_F(DataAccessTest, DamagedCatalogueIsReportedAsSuchWithoutTheNetworkQuestion
         prompt.answer(ui::vbOK);
         ConnectionPtr conn;
         db::RecordsetPtr rs;
-        QString file = G().PathDitta + name;
+        QString file = GCompanyFolder().PathDitta + name;
         EXPECT_EQ(ApriDBAdo(nullptr, nullptr, file, QStringLiteral("SELECT * FROM tbTConf"), conn, rs), -1);
         ASSERT_EQ(prompt.log().size(), 1);
         const QString text = prompt.log()[0].text;

@@ -3,7 +3,10 @@
 
 #include "core/DatabaseServices.h"
 #include "core/DataAccess.h"
-#include "core/Globals.h"
+#include "core/GlobalFolders.h"
+#include "core/GlobalInstallation.h"
+#include "core/GlobalLocale.h"
+#include "core/GlobalSession.h"
 #include "core/Messages.h"
 #include "core/TableCatalogue.h"
 #include "platform/db/CatalogueAdmin.h"
@@ -28,8 +31,8 @@ protected:
         InstallationTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        G().Iso = QStringLiteral("IT");
-        G().DataLavoro = QStringLiteral("150325");
+        GLocale().Iso = QStringLiteral("IT");
+        GSession().DataLavoro = QStringLiteral("150325");
     }
 
     QString companyFile(const QString &base) const
@@ -71,7 +74,7 @@ protected:
         return rs;
     }
 
-    QStringList years() const { return QStringList(G().ElencoAnniTb.begin(), G().ElencoAnniTb.end()); }
+    QStringList years() const { return QStringList(GSession().ElencoAnniTb.begin(), GSession().ElencoAnniTb.end()); }
 
     // The installation comes with the job tables of its years; the year-list cases build
     // their own tables and drop those first.
@@ -94,14 +97,14 @@ TEST_F(DatabaseServicesTest, YearListOfPerYearTablesNewestFirst)
     dropInstalledJobTables();
     for (const QString &name : {QStringLiteral("tbComm22"), QStringLiteral("tbComm23"), QStringLiteral("tbCommX")})
         createTable(QStringLiteral("COMMESSE"), QStringLiteral("CREATE TABLE %1 (NUMERO INT)").arg(name));
-    ASSERT_EQ(DizionAC(1), 0);                 // the services need a long-lived connection
-    G().DataLavoro = QStringLiteral("290224"); // 29 February: the years without it still give a date
+    ASSERT_EQ(DizionAC(1), 0);                        // the services need a long-lived connection
+    GSession().DataLavoro = QStringLiteral("290224"); // 29 February: the years without it still give a date
     ELabAnnTbs(QStringLiteral("COMMESSE"), QStringLiteral("SubString(Name, 1, 6) = 'tbComm' AND LEN(Name) = 8"));
     EXPECT_EQ(years(), (QStringList{QStringLiteral("2023"), QStringLiteral("2022"), QString(), QString(), QString(),
                                     QString(), QString(), QString(), QString(), QString()}));
 
-    G().Iso = QStringLiteral("US"); // month first: 02/29 is handled the same way
-    G().DataLavoro = QStringLiteral("022924");
+    GLocale().Iso = QStringLiteral("US"); // month first: 02/29 is handled the same way
+    GSession().DataLavoro = QStringLiteral("022924");
     ELabAnnTbs(QStringLiteral("COMMESSE"), QStringLiteral("SubString(Name, 1, 6) = ? AND LEN(Name) = 8"),
                {QStringLiteral("tbComm")});
     EXPECT_EQ(years().mid(0, 3), (QStringList{QStringLiteral("2023"), QStringLiteral("2022"), QString()}));
@@ -113,7 +116,7 @@ TEST_F(DatabaseServicesTest, YearListHoldsAtMostTenYears)
     for (int year = 11; year <= 23; ++year)
         createTable(QStringLiteral("COMMESSE"), QStringLiteral("CREATE TABLE tbCom%1 (NUMERO INT)").arg(year));
     ASSERT_EQ(DizionAC(1), 0);
-    G().ElencoAnniTb[9] = QStringLiteral("old");
+    GSession().ElencoAnniTb[9] = QStringLiteral("old");
     ELabAnnTbs(QStringLiteral("COMMESSE"), QStringLiteral("SubString(Name, 1, 5) = 'tbCom'"));
     QStringList expected;
     for (int year = 2023; year >= 2014; --year)
@@ -123,7 +126,7 @@ TEST_F(DatabaseServicesTest, YearListHoldsAtMostTenYears)
 
 TEST_F(DatabaseServicesTest, YearListStaysEmptyWithoutAConnectionOrDatabase)
 {
-    G().ElencoAnniTb[0] = QStringLiteral("2020");
+    GSession().ElencoAnniTb[0] = QStringLiteral("2020");
     ui::TestPrompt prompt;
     prompt.answer(ui::vbOK);
     ELabAnnTbs(QStringLiteral("COMMESSE"), QStringLiteral("1 = 1")); // no long-lived connection
@@ -300,7 +303,6 @@ TEST_F(DatabaseServicesTest, AdministrativeCheckByUserAndWorkstation)
 {
     const ConnectionPtr ditte = open(QStringLiteral("CONTAB"));
     const QString host = QSysInfo::machineHostName();
-    Globals &g = G();
     ui::TestPrompt prompt;
     const QString refused = QStringLiteral("L'utente non ha privilegi! [VerifPcUt()");
     struct Case {
@@ -323,9 +325,9 @@ TEST_F(DatabaseServicesTest, AdministrativeCheckByUserAndWorkstation)
         {3, QStringLiteral("ADMIN"), false, QStringLiteral("ALTRO-PC"), true, -1, {}},
     };
     for (const Case &c : cases) {
-        g.Utente = c.user.leftJustified(15);
-        g.UtenteService = c.service;
-        g.ServerPC = c.serverPC;
+        GSession().Utente = c.user.leftJustified(15);
+        GSession().UtenteService = c.service;
+        GInstallation().ServerPC = c.serverPC;
         prompt.clear();
         if (!c.box.isEmpty())
             prompt.answer(ui::vbOK);
@@ -335,9 +337,9 @@ TEST_F(DatabaseServicesTest, AdministrativeCheckByUserAndWorkstation)
             << c.mode << " " << c.user.toStdString();
     }
     // a check that cannot be made refuses
-    g.Utente = QStringLiteral("ROSSI").leftJustified(15);
-    g.UtenteService = false;
-    g.ServerPC = host;
+    GSession().Utente = QStringLiteral("ROSSI").leftJustified(15);
+    GSession().UtenteService = false;
+    GInstallation().ServerPC = host;
     prompt.clear();
     prompt.answer(ui::vbOK);
     EXPECT_EQ(VerifPcUt(2, ConnectionPtr()), -1);
@@ -346,7 +348,7 @@ TEST_F(DatabaseServicesTest, AdministrativeCheckByUserAndWorkstation)
 
 TEST_F(DatabaseServicesTest, PicturesAndFolders)
 {
-    G().PathImmagini = QStringLiteral("D:\\DODERI\\IMMAGINI\\");
+    GFolders().PathImmagini = QStringLiteral("D:\\DODERI\\IMMAGINI\\");
     QImage red(4, 4, QImage::Format_RGB32);
     red.fill(Qt::red);
     ASSERT_TRUE(red.save(hostRoot() + QStringLiteral("/DODERI/IMMAGINI/Logo.png")));

@@ -2,7 +2,10 @@
 
 #include "core/ErrorBox.h"
 #include "core/DataAccess.h"
-#include "core/Globals.h"
+#include "core/GlobalConnections.h"
+#include "core/GlobalFolders.h"
+#include "core/GlobalLocale.h"
+#include "core/GlobalReset.h"
 #include "core/Messages.h"
 #include "platform/ui/MousePointer.h"
 #include "platform/ui/TestPrompt.h"
@@ -45,10 +48,10 @@ TEST_F(ErrorBoxWithCatalogue, CatalogueOpenNamesTheUser)
 {
     ui::TestPrompt prompt;
     db::RecordsetPtr rs;
-    QString file = G().PathAltro + QStringLiteral("DIZIONARI.mdf");
-    ASSERT_EQ(ApriDBAdo(nullptr, nullptr, file, QString(), G().ConnDizion, rs), 0);
-    G().DizionAperto = true;
-    G().LinguaCol = QStringLiteral("2");
+    QString file = GFolders().PathAltro + QStringLiteral("DIZIONARI.mdf");
+    ASSERT_EQ(ApriDBAdo(nullptr, nullptr, file, QString(), GConnections().ConnDizion, rs), 0);
+    GLocale().DizionAperto = true;
+    GLocale().LinguaCol = QStringLiteral("2");
     prompt.answer(ui::vbOK);
     EXPECT_EQ(MsgErrore(PendingError{3021, QStringLiteral("Layer"), QStringLiteral("No record")}, QString()), -1);
     ASSERT_EQ(prompt.log().size(), 1);

@@ -1,7 +1,10 @@
 // The date and number checks of masked edit boxes, the price and quantity patterns, and
 // the tool-tips of boxes.
 #include "core/FieldChecks.h"
-#include "core/Globals.h"
+#include "core/GlobalLocale.h"
+#include "core/GlobalOptions.h"
+#include "core/GlobalReset.h"
+#include "core/GlobalSession.h"
 #include "core/Messages.h"
 #include "platform/db/DateText.h"
 #include "platform/ui/DataGrid.h"
@@ -25,8 +28,8 @@ protected:
     void SetUp() override
     {
         resetGlobals();
-        G().Iso = QStringLiteral("IT");
-        G().DataLavoro = QStringLiteral("150326");
+        GLocale().Iso = QStringLiteral("IT");
+        GSession().DataLavoro = QStringLiteral("150326");
         vb::setToday(QDate(2026, 3, 15));
     }
     void TearDown() override
@@ -121,7 +124,7 @@ TEST_F(FieldChecks, VerifDataSelectsTheWorkingDateItPutsBack)
     box.setMask(QStringLiteral("##-##-##"));
     box.setText(QStringLiteral("311326"));
     box.setDataChanged(true);
-    G().DataLavoro = QStringLiteral("010226"); // the mask would lose the day's leading zero
+    GSession().DataLavoro = QStringLiteral("010226"); // the mask would lose the day's leading zero
     ui::TestPrompt prompt;
     prompt.answer(ui::vbOK);
     EXPECT_EQ(VerifData(box, 0, 26, 0), 0);
@@ -133,7 +136,7 @@ TEST_F(FieldChecks, VerifDataServiceUserAndUsLocale)
 {
     ui::TestPrompt prompt;
     {
-        G().UtenteService = true;
+        GSession().UtenteService = true;
         ui::MaskEdBox box;
         box.setText(QStringLiteral("01/01/1900"));
         box.setDataChanged(true);
@@ -141,11 +144,11 @@ TEST_F(FieldChecks, VerifDataServiceUserAndUsLocale)
         box.setText(QStringLiteral("311326"));
         prompt.answer(ui::vbOK);
         EXPECT_EQ(VerifData(box, 0, 0, 0), 0); // but it must read as one
-        G().UtenteService = false;
+        GSession().UtenteService = false;
     }
     {
-        G().Iso = QStringLiteral("US");
-        G().DataLavoro = QStringLiteral("031526");
+        GLocale().Iso = QStringLiteral("US");
+        GSession().DataLavoro = QStringLiteral("031526");
         ui::MaskEdBox box;
         box.setText(QStringLiteral("123126"));
         box.setDataChanged(true);
@@ -183,7 +186,7 @@ TEST_F(FieldChecks, VerifNumMask)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text);
-        G().Iso = QString::fromUtf8(c.iso);
+        GLocale().Iso = QString::fromUtf8(c.iso);
         ui::MaskEdBox box;
         box.setText(QString::fromUtf8(c.text));
         box.setDataChanged(true);
@@ -226,8 +229,8 @@ TEST_F(FieldChecks, PriceAndQuantityPatterns)
     };
     ui::MaskEdBox box;
     for (const auto &c : cases) {
-        G().NumDecPrz = short(c.decimals);
-        G().NumDecQta = short(c.decimals);
+        GOptions().NumDecPrz = short(c.decimals);
+        GOptions().NumDecQta = short(c.decimals);
         QString star = QStringLiteral("*");
         QString stars = QStringLiteral("**");
         GestNumDecD(box, star);
@@ -240,8 +243,8 @@ TEST_F(FieldChecks, PriceAndQuantityPatterns)
 
 TEST_F(FieldChecks, GestNumDecDSetsGridColumnsAndBoxes)
 {
-    G().NumDecPrz = 4;
-    G().NumDecQta = 3;
+    GOptions().NumDecPrz = 4;
+    GOptions().NumDecQta = 3;
     ui::DataGrid grid;
     grid.setObjectName(QStringLiteral("GridRighe"));
     for (const char *field : {"PREZZ_VEND", "QUANTITA", "DESCRIZ", "PREZZ_LIST", "QUANTITA1", "PEZZI"})
@@ -281,7 +284,7 @@ TEST_F(FieldChecks, InsTextTTTOutsideItalyOnly)
     QLabel label;
     InsTextTTT(QStringLiteral("Via Roma 1, Milano"), &text);
     EXPECT_TRUE(text.toolTip().isEmpty());
-    G().Iso = QStringLiteral("US");
+    GLocale().Iso = QStringLiteral("US");
     for (QWidget *w : std::initializer_list<QWidget *>{&text, &box, &label})
         InsTextTTT(QStringLiteral("Main Street 1, Boston"), w);
     EXPECT_EQ(text.toolTip(), "Main Street 1, Boston");

@@ -1,7 +1,8 @@
 // The file dialog's defaults, folder choice and refusal of long paths.
 
 #include "core/FileDialog.h"
-#include "core/Globals.h"
+#include "core/GlobalFolders.h"
+#include "core/GlobalReset.h"
 #include "core/Messages.h"
 #include "platform/db/HostPaths.h"
 #include "platform/ui/TestPrompt.h"
@@ -19,8 +20,8 @@ protected:
         db::setInstallationRoot(dir.path());
         QDir(dir.path()).mkpath(QStringLiteral("CONDIVISA/Loghi"));
         QDir(dir.path()).mkpath(QStringLiteral("DODERI"));
-        G().CartellaCondivisa = QStringLiteral("D:\\CONDIVISA\\");
-        G().PathZavro = QStringLiteral("D:\\DODERI\\");
+        GFolders().CartellaCondivisa = QStringLiteral("D:\\CONDIVISA\\");
+        GFolders().PathZavro = QStringLiteral("D:\\DODERI\\");
     }
     QString host(const QString &relative) const { return dir.filePath(relative); }
 };
@@ -47,7 +48,7 @@ TEST_F(FileDialogTest, EmptyArgumentsTakeTheDefaults)
 TEST_F(FileDialogTest, CallersValuesAndTheProgramFolderFallback)
 {
     ui::TestPrompt prompt;
-    G().CartellaCondivisa = QStringLiteral("D:\\MANCA\\");
+    GFolders().CartellaCondivisa = QStringLiteral("D:\\MANCA\\");
     prompt.answerFile(QString()); // cancelled: empty, no message
     QString filter = QStringLiteral("Testo (*.txt)|*.txt|Tutti|*.*"), title = QStringLiteral("Importa"), start;
     EXPECT_EQ(DocApriFile(QStringLiteral("S"), filter, title, start), QString());

@@ -1,7 +1,7 @@
 // Splitting stored paths and finding a record's documents in folders.
 
 #include "core/FileNames.h"
-#include "core/Globals.h"
+#include "core/GlobalReset.h"
 #include "platform/db/HostPaths.h"
 #include "platform/ui/TestPrompt.h"
 

@@ -6,7 +6,9 @@
 
 #include "core/BoundData.h"
 #include "core/DataAccess.h"
-#include "core/Globals.h"
+#include "core/GlobalLocale.h"
+#include "core/GlobalSession.h"
+#include "core/GlobalWindows.h"
 #include "core/Messages.h"
 #include "core/frmSQL.h"
 #include "platform/db/CatalogueAdmin.h"
@@ -40,8 +42,8 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         main = std::make_unique<TestMainWindow>();
-        G().Finestre.add(QStringLiteral("Zero"), main.get());
-        G().Iso = QStringLiteral("IT");
+        GWindows().Finestre.add(QStringLiteral("Zero"), main.get());
+        GLocale().Iso = QStringLiteral("IT");
         ASSERT_EQ(DizionAC(1), 0);
         cs = connectionStringFor(QStringLiteral("D:\\DODERI\\DITTE\\DITTA001\\MOVIMENT.mdf"));
         auto s = db::pooledSession(cs);
@@ -56,12 +58,12 @@ protected:
     }
     void TearDown() override
     {
-        G().Finestre.clear();
+        GWindows().Finestre.clear();
         main.reset();
         InstallationTest::TearDown();
     }
 
-    void setUser(const QString &user) { G().Utente = user.leftJustified(15); }
+    void setUser(const QString &user) { GSession().Utente = user.leftJustified(15); }
 
     // Runs the editor on the data control; `action` acts on the window once it shows.
     void runEditor(std::function<void(frmSQL &)> action)

@@ -1,7 +1,9 @@
 // Grid routines: the decimal key, writing a grid's edit, the field list, the scrolled-to
 // column and the condition of a flex grid's values.
 #include "core/GridRoutines.h"
-#include "core/Globals.h"
+#include "core/GlobalLocale.h"
+#include "core/GlobalOptions.h"
+#include "core/GlobalReset.h"
 #include "platform/ui/DataControl.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/TestPrompt.h"
@@ -52,7 +54,7 @@ TEST_F(GridRoutines, VerifGridTurnsTheDecimalKeyInNumberColumns)
     };
     ui::TestPrompt prompt;
     for (const auto &c : cases) {
-        G().Dizionario = QString::fromLatin1(c.dictionary);
+        GLocale().Dizionario = QString::fromLatin1(c.dictionary);
         grid.setCol(c.col);
         int key = c.key;
         VerifGrid(grid, key);
@@ -114,10 +116,10 @@ TEST_F(GridRoutines, SetLeftColGridFollowsTheCursorOption)
     QApplication::processEvents();
     ASSERT_EQ(grid.LeftCol(), 0);
 
-    G().PrdfCod = 0;
+    GOptions().PrdfCod = 0;
     SetLeftColGrid(grid, 2, 2, 2, 2);
     EXPECT_EQ(grid.LeftCol(), 0);
-    G().PrdfCod = 3;
+    GOptions().PrdfCod = 3;
     SetLeftColGrid(grid, 0, 0, 0, 2); // the third number is 0: no change
     EXPECT_EQ(grid.LeftCol(), 0);
     SetLeftColGrid(grid, 0, 0, 2, 1);

@@ -1,7 +1,10 @@
 // Reading the installation file in normal and client mode.
 
 #include "core/InstallationFile.h"
-#include "core/Globals.h"
+#include "core/GlobalFolders.h"
+#include "core/GlobalInstallation.h"
+#include "core/GlobalLocale.h"
+#include "core/GlobalReset.h"
 #include "platform/db/HostPaths.h"
 #include "platform/ui/TestPrompt.h"
 
@@ -62,27 +65,26 @@ TEST_F(InstallationFileTest, ReadsEveryLineAndDerivesTheLocale)
     write(QString::fromLatin1(fullFile));
     ui::TestPrompt prompt;
     ASSERT_EQ(read(), -1);
-    const Globals &g = G();
     EXPECT_EQ(serverPC, QStringLiteral("SERVER01"));
     EXPECT_EQ(sqlServer, QStringLiteral("SRV\\INST ")); // the blank before "/" stays
-    EXPECT_EQ(g.Provider, QStringLiteral("MyProvider"));
+    EXPECT_EQ(GInstallation().Provider, QStringLiteral("MyProvider"));
     EXPECT_EQ(tipoAut, QStringLiteral("W"));
     EXPECT_EQ(utenteDB, QString());
     EXPECT_EQ(unitaDati, QStringLiteral("E"));
-    EXPECT_EQ(g.CartellaCondivisa, QStringLiteral("\\\\nas\\share\\"));
-    EXPECT_EQ(g.CartellaStampe, QStringLiteral("\\\\nas\\share\\STAMPE\\"));
-    EXPECT_EQ(g.Iso, QStringLiteral("IT"));
-    EXPECT_EQ(g.StileDataSql, 3);
-    EXPECT_EQ(g.FmtDataSep, QStringLiteral("mm/dd/yy"));
-    EXPECT_EQ(g.FmtData, QStringLiteral("ddmmyy"));
-    EXPECT_EQ(g.NomePaese, QStringLiteral("ITALIA"));
-    EXPECT_EQ(g.Dizionario, QStringLiteral("Default"));
-    EXPECT_EQ(g.LinguaCol, QStringLiteral("1"));
-    EXPECT_EQ(g.TimeoutConn, 20);
-    EXPECT_EQ(g.TimeoutCmd, 45);
-    EXPECT_EQ(g.PathAllegati3, QStringLiteral("A3"));
-    EXPECT_EQ(g.UtenteReport, QStringLiteral("report"));
-    EXPECT_EQ(g.PasswordReport, QStringLiteral("rpw")); // "W": nothing is unscrambled
+    EXPECT_EQ(GFolders().CartellaCondivisa, QStringLiteral("\\\\nas\\share\\"));
+    EXPECT_EQ(GFolders().CartellaStampe, QStringLiteral("\\\\nas\\share\\STAMPE\\"));
+    EXPECT_EQ(GLocale().Iso, QStringLiteral("IT"));
+    EXPECT_EQ(GLocale().StileDataSql, 3);
+    EXPECT_EQ(GLocale().FmtDataSep, QStringLiteral("mm/dd/yy"));
+    EXPECT_EQ(GLocale().FmtData, QStringLiteral("ddmmyy"));
+    EXPECT_EQ(GLocale().NomePaese, QStringLiteral("ITALIA"));
+    EXPECT_EQ(GLocale().Dizionario, QStringLiteral("Default"));
+    EXPECT_EQ(GLocale().LinguaCol, QStringLiteral("1"));
+    EXPECT_EQ(GInstallation().TimeoutConn, 20);
+    EXPECT_EQ(GInstallation().TimeoutCmd, 45);
+    EXPECT_EQ(GFolders().PathAllegati3, QStringLiteral("A3"));
+    EXPECT_EQ(GInstallation().UtenteReport, QStringLiteral("report"));
+    EXPECT_EQ(GInstallation().PasswordReport, QStringLiteral("rpw")); // "W": nothing is unscrambled
     EXPECT_TRUE(prompt.log().isEmpty());
 }
 
@@ -90,15 +92,14 @@ TEST_F(InstallationFileTest, UsLocaleAndShortFile)
 {
     write(QStringLiteral("PC\nSRV\nW\n\n\nD\nD:\\SHARE\\\nUS\n"));
     ASSERT_EQ(read(), -1);
-    const Globals &g = G();
-    EXPECT_EQ(g.Iso, QStringLiteral("US"));
-    EXPECT_EQ(g.StileDataSql, 0);
-    EXPECT_EQ(g.FmtData, QStringLiteral("mmddyy"));
-    EXPECT_EQ(g.NomePaese, QStringLiteral("UNITED STATES"));
-    EXPECT_EQ(g.Dizionario, QStringLiteral("English"));
-    EXPECT_EQ(g.LinguaCol, QStringLiteral("2"));
-    EXPECT_EQ(g.CartellaCondivisa, QStringLiteral("D:\\SHARE\\\\")); // a final backslash gets a second one
-    EXPECT_EQ(g.TimeoutCmd, 0);
+    EXPECT_EQ(GLocale().Iso, QStringLiteral("US"));
+    EXPECT_EQ(GLocale().StileDataSql, 0);
+    EXPECT_EQ(GLocale().FmtData, QStringLiteral("mmddyy"));
+    EXPECT_EQ(GLocale().NomePaese, QStringLiteral("UNITED STATES"));
+    EXPECT_EQ(GLocale().Dizionario, QStringLiteral("English"));
+    EXPECT_EQ(GLocale().LinguaCol, QStringLiteral("2"));
+    EXPECT_EQ(GFolders().CartellaCondivisa, QStringLiteral("D:\\SHARE\\\\")); // a final backslash gets a second one
+    EXPECT_EQ(GInstallation().TimeoutCmd, 0);
 }
 
 TEST_F(InstallationFileTest, MissingFileAndMissingLines)
@@ -140,31 +141,31 @@ TEST_F(InstallationFileTest, PasswordsWithServerLogin)
           QStringLiteral("\nD\nD:\\SHARE\nIT\n15\n30\n\n\n\nrep\n") + scramblePassword(QStringLiteral("rp")) + u'\n');
     ASSERT_EQ(read(), -1);
     EXPECT_EQ(passwordDB, QStringLiteral("Secret'1"));
-    EXPECT_EQ(G().PasswordSa1, QStringLiteral("doc"));
-    EXPECT_EQ(G().PasswordReport, QStringLiteral("rp"));
+    EXPECT_EQ(GInstallation().PasswordSa1, QStringLiteral("doc"));
+    EXPECT_EQ(GInstallation().PasswordReport, QStringLiteral("rp"));
 
     // the default password marks a file whose passwords are all written as they are
     resetGlobals();
     write(QStringLiteral("PC\nSRV\nS\nsa\nqelum795%/plain2\nD\nD:\\SHARE\nIT\n15\n30\n\n\n\nrep\nplain3\n"));
     ASSERT_EQ(read(), -1);
     EXPECT_EQ(passwordDB, QStringLiteral("qelum795%"));
-    EXPECT_EQ(G().PasswordSa1, QStringLiteral("plain2"));
-    EXPECT_EQ(G().PasswordReport, QStringLiteral("plain3"));
+    EXPECT_EQ(GInstallation().PasswordSa1, QStringLiteral("plain2"));
+    EXPECT_EQ(GInstallation().PasswordReport, QStringLiteral("plain3"));
 }
 
 TEST_F(InstallationFileTest, ClientModeReadsSixLinesAndLeavesTheGlobals)
 {
     write(QString::fromLatin1(fullFile), QStringLiteral("OTHER.ini"));
-    G().Iso = QStringLiteral("US");
+    GLocale().Iso = QStringLiteral("US");
     ui::TestPrompt prompt;
     ASSERT_EQ(
         VerifFileConf(QStringLiteral("X:\\OTHER.ini"), serverPC, sqlServer, tipoAut, utenteDB, passwordDB, unitaDati),
         -1);
     EXPECT_EQ(serverPC, QStringLiteral("SERVER01"));
     EXPECT_EQ(unitaDati, QStringLiteral("E"));
-    EXPECT_EQ(G().Iso, QStringLiteral("US"));
-    EXPECT_TRUE(G().CartellaCondivisa.isEmpty());
-    EXPECT_EQ(G().TimeoutCmd, 0);
+    EXPECT_EQ(GLocale().Iso, QStringLiteral("US"));
+    EXPECT_TRUE(GFolders().CartellaCondivisa.isEmpty());
+    EXPECT_EQ(GInstallation().TimeoutCmd, 0);
 }
 
 TEST_F(InstallationFileTest, TooLargeNumberIsReportedWithTheStep)
@@ -205,6 +206,6 @@ TEST_F(InstallationFileTest, BinaryJunkAndNonNumericTimeOutsAreRefusedWithTheirL
         EXPECT_TRUE(prompt.log()[0].text.contains(QString::fromUtf8(c.said))) << prompt.log()[0].text.toStdString();
         EXPECT_TRUE(prompt.log()[0].text.contains(QStringLiteral("Zavro.ini"))) << prompt.log()[0].text.toStdString();
         // nothing of the refused file was taken
-        EXPECT_EQ(G().TimeoutCmd, 0);
+        EXPECT_EQ(GInstallation().TimeoutCmd, 0);
     }
 }

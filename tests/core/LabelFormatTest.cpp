@@ -1,6 +1,7 @@
 // Formatting of label fields by their layout row.
 #include "core/LabelFormat.h"
-#include "core/Globals.h"
+#include "core/GlobalLocale.h"
+#include "core/GlobalReset.h"
 #include "platform/db/Recordset.h"
 #include "platform/ui/TestPrompt.h"
 #include "platform/vb/VbError.h"
@@ -25,8 +26,8 @@ protected:
     void SetUp() override
     {
         resetGlobals();
-        G().Iso = QStringLiteral("IT");
-        G().FmtData = QStringLiteral("ddmmyy");
+        GLocale().Iso = QStringLiteral("IT");
+        GLocale().FmtData = QStringLiteral("ddmmyy");
     }
     void TearDown() override { resetGlobals(); }
 
@@ -85,8 +86,8 @@ TEST_F(LabelFormat, ItalianInstallation)
 
 TEST_F(LabelFormat, UsInstallation)
 {
-    G().Iso = QStringLiteral("US");
-    G().FmtData = QStringLiteral("mmddyy");
+    GLocale().Iso = QStringLiteral("US");
+    GLocale().FmtData = QStringLiteral("mmddyy");
     const LabelCase cases[] = {
         {QString(">dd/mm/yyyy"), 10, "123126", "31/12/2026"},
         {QString("YYYYMMDD"), 8, "020126", "20260201"},

@@ -4,7 +4,7 @@
 
 #include "core/MaintenanceServices.h"
 #include "core/DataAccess.h"
-#include "core/Globals.h"
+#include "core/GlobalLocale.h"
 #include "core/Messages.h"
 #include "platform/db/CatalogueAdmin.h"
 #include "platform/db/Session.h"
@@ -22,7 +22,7 @@ protected:
         InstallationTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        G().Iso = QStringLiteral("IT");
+        GLocale().Iso = QStringLiteral("IT");
         ASSERT_EQ(DizionAC(1), 0);
         auto s = session();
         // the loyalty cards' table of the installation
@@ -99,7 +99,7 @@ TEST_F(MaintenanceServicesTest, MissingCatalogueOnEachEngine)
 TEST_F(MaintenanceServicesTest, NothingHappensWithoutAnActiveConnection)
 {
     DizionAC(0);
-    G().Iso = QStringLiteral("US");
+    GLocale().Iso = QStringLiteral("US");
     ConnectionPtr command;
     QString name = QStringLiteral("*CLIENTI");
     ui::TestPrompt prompt;

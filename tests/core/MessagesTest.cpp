@@ -3,7 +3,9 @@
 
 #include "core/Messages.h"
 #include "core/DataAccess.h"
-#include "core/Globals.h"
+#include "core/GlobalConnections.h"
+#include "core/GlobalLocale.h"
+#include "core/GlobalReset.h"
 #include "core/VisNote.h"
 #include "core/frmVAgend.h"
 #include "platform/db/CatalogueAdmin.h"
@@ -35,7 +37,7 @@ protected:
         InstallationTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        G().Iso = QStringLiteral("IT");
+        GLocale().Iso = QStringLiteral("IT");
     }
 
     // Runs a statement on the dictionary database.
@@ -46,8 +48,8 @@ protected:
 
     void openCatalogue(const QString &dictionary, const QString &column)
     {
-        G().Dizionario = dictionary;
-        G().LinguaCol = column;
+        GLocale().Dizionario = dictionary;
+        GLocale().LinguaCol = column;
         ASSERT_EQ(DizionAC(1), 0);
     }
 
@@ -149,7 +151,7 @@ TEST_F(MessagesTest, NumbersReadTheirTableAndKeyAndAmpersandsBreakLines)
     };
     for (const auto &c : cases)
         EXPECT_EQ(DizionMsg(c.number), c.expected) << c.number;
-    G().LinguaCol = QStringLiteral("1");
+    GLocale().LinguaCol = QStringLiteral("1");
     EXPECT_EQ(DizionMsg(10125), QStringLiteral("Stampa"));
     EXPECT_EQ(DizionMsg(154), QStringLiteral("Errore N°"));
 }
@@ -167,7 +169,7 @@ TEST(DizionMsgClosed, GivesTheNotFoundTextAndTheStartUpHeading)
                  {QStringLiteral("IT"), QStringLiteral("Errore di avvio (Microsoft Windows) N°")},
                  {QStringLiteral("US"), QStringLiteral("Startup Error (Microsoft Windows) No.")}};
     for (const auto &c : cases) {
-        G().Iso = c.iso;
+        GLocale().Iso = c.iso;
         EXPECT_EQ(DizionMsg(154), c.heading) << c.iso.toStdString();
     }
     resetGlobals();
@@ -175,16 +177,16 @@ TEST(DizionMsgClosed, GivesTheNotFoundTextAndTheStartUpHeading)
 
 TEST_F(MessagesTest, OpeningAndClosingSetTheConnectionAndTheFlag)
 {
-    G().LinguaCol.clear();
-    G().Iso = QStringLiteral("US");
+    GLocale().LinguaCol.clear();
+    GLocale().Iso = QStringLiteral("US");
     ASSERT_EQ(DizionAC(1), 0);
-    EXPECT_TRUE(G().DizionAperto);
-    ASSERT_TRUE(G().ConnDizion);
-    EXPECT_EQ(G().ConnDizion->State(), db::adStateOpen);
-    EXPECT_EQ(G().LinguaCol, QStringLiteral("2"));
+    EXPECT_TRUE(GLocale().DizionAperto);
+    ASSERT_TRUE(GConnections().ConnDizion);
+    EXPECT_EQ(GConnections().ConnDizion->State(), db::adStateOpen);
+    EXPECT_EQ(GLocale().LinguaCol, QStringLiteral("2"));
     EXPECT_EQ(DizionAC(0), 0);
-    EXPECT_FALSE(G().DizionAperto);
-    EXPECT_FALSE(G().ConnDizion);
+    EXPECT_FALSE(GLocale().DizionAperto);
+    EXPECT_FALSE(GConnections().ConnDizion);
     EXPECT_EQ(DizionMsg(232), QStringLiteral(">Messagge not found - Ref.232<"));
     EXPECT_EQ(DizionAC(0), 0); // closing a closed catalogue does nothing
 }
@@ -195,7 +197,7 @@ TEST_F(MessagesTest, OpeningFailsWithoutTheDictionaryDatabase)
     ui::TestPrompt prompt;
     prompt.answer(ui::vbOK); // the network box of the connection layer
     EXPECT_EQ(DizionAC(1), -1);
-    EXPECT_FALSE(G().DizionAperto);
+    EXPECT_FALSE(GLocale().DizionAperto);
     ASSERT_EQ(prompt.log().size(), 1);
     EXPECT_TRUE(prompt.log()[0].text.contains(QLatin1String("ALTRO\\DIZIONARI.mdf")));
 }
@@ -260,7 +262,7 @@ TEST_F(MessagesTest, WindowIsTranslatedIntoEnglishAndBack)
     SmallWindow w;
     const QStringList design = w.texts();
     openCatalogue(QStringLiteral("English"), QStringLiteral("2"));
-    G().Iso = QStringLiteral("US");
+    GLocale().Iso = QStringLiteral("US");
     ui::TestPrompt prompt;
     DizionForm(0, QStringLiteral("frmProva"), &w.window);
     EXPECT_EQ(w.texts(), (QStringList{QStringLiteral("Description"), QStringLiteral("Article description"),
@@ -276,9 +278,9 @@ TEST_F(MessagesTest, WindowIsTranslatedIntoEnglishAndBack)
     EXPECT_EQ(w.label->text(), QStringLiteral("Variant"));
 
     // back: a dictionary that reads the Italian column puts every design text back
-    G().Dizionario = QStringLiteral("Italiano");
-    G().LinguaCol = QStringLiteral("1");
-    G().Iso = QStringLiteral("IT");
+    GLocale().Dizionario = QStringLiteral("Italiano");
+    GLocale().LinguaCol = QStringLiteral("1");
+    GLocale().Iso = QStringLiteral("IT");
     w.grid->Columns(1).setNumberFormat(QStringLiteral("0.0")); // with "IT" the formats are not touched
     DizionForm(0, QStringLiteral("frmProva"), &w.window);
     QStringList expected = design;
@@ -295,7 +297,7 @@ TEST_F(MessagesTest, DefaultDictionaryOrClosedCatalogueLeavesTheWindowAlone)
     formRow(QStringLiteral("Label1"), 0, QVariant(), QStringLiteral("Descrizione"), QStringLiteral("Description"));
     SmallWindow w;
     const QStringList design = w.texts();
-    G().Dizionario = QStringLiteral("English");
+    GLocale().Dizionario = QStringLiteral("English");
     DizionForm(0, QStringLiteral("frmProva"), &w.window); // catalogue closed
     EXPECT_EQ(w.texts(), design);
     openCatalogue(QStringLiteral("Default"), QStringLiteral("1"));
@@ -335,8 +337,8 @@ TEST_F(MessagesTest, ListsAreFilledFromTheVocabulary)
     EXPECT_EQ(combo.itemText(11), QStringLiteral("Dicembre"));
     EXPECT_EQ(combo.itemText(12), QString()); // mode 10: an empty entry last
 
-    G().Dizionario = QStringLiteral("English");
-    G().LinguaCol = QStringLiteral("2");
+    GLocale().Dizionario = QStringLiteral("English");
+    GLocale().LinguaCol = QStringLiteral("2");
     QListWidget list;
     DizionCmbBx(94, 1, &list);
     ASSERT_EQ(list.count(), 7);
@@ -375,8 +377,8 @@ TEST_F(MessagesTest, MenusAndToolbarsOfTheMainWindowAreTranslated)
     DizionTraduz(QStringLiteral("3"), bar);
     EXPECT_EQ(menu.Tools(1).Caption(), QStringLiteral("Tesoreria"));
 
-    G().Dizionario = QStringLiteral("English");
-    G().LinguaCol = QStringLiteral("2");
+    GLocale().Dizionario = QStringLiteral("English");
+    GLocale().LinguaCol = QStringLiteral("2");
     DizionTraduz(QStringLiteral("3"), bar);
     EXPECT_EQ(menu.Tools(0).Caption(), QStringLiteral("File"));
     EXPECT_EQ(menu.Tools(1).Caption(), QStringLiteral("Treasury"));
@@ -386,7 +388,7 @@ TEST_F(MessagesTest, MenusAndToolbarsOfTheMainWindowAreTranslated)
 
 TEST_F(MessagesTest, VocabularyEntriesByFirstKeySecondKeyOrText)
 {
-    G().LinguaCol = QStringLiteral("1"); // the catalogue need not be open
+    GLocale().LinguaCol = QStringLiteral("1"); // the catalogue need not be open
     QString text;
     QString key2;
     int key1 = 0;
@@ -400,7 +402,7 @@ TEST_F(MessagesTest, VocabularyEntriesByFirstKeySecondKeyOrText)
     EXPECT_EQ(ElabLingArt(91, text, key2, key1), QStringLiteral("Inglese"));
     EXPECT_EQ(key1, 1);
 
-    G().LinguaCol = QStringLiteral("2");
+    GLocale().LinguaCol = QStringLiteral("2");
     text = QStringLiteral("Sede Amministrativa' OR '1'='1"); // a text is a value, never SQL
     key2.clear();
     key1 = 0;
@@ -443,6 +445,6 @@ TEST_F(MessagesTest, PrintLayoutTextsAndTheMissingElementBox)
     EXPECT_EQ(prompt.log()[0].icon, ui::vbInformation);
     EXPECT_EQ(prompt.log()[0].title, QStringLiteral("Zavro"));
 
-    G().Dizionario = QStringLiteral("Default");
+    GLocale().Dizionario = QStringLiteral("Default");
     EXPECT_EQ(ElabLingMod(*connection, 3, QStringLiteral("F"), QStringLiteral("Totale")), QStringLiteral("Totale"));
 }

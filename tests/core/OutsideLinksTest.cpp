@@ -1,6 +1,8 @@
 // Opening pages and documents, and preparing or sending mail.
 
 #include "core/OutsideLinks.h"
+#include "core/GlobalCompanyFolder.h"
+#include "core/GlobalFolders.h"
 #include "core/Messages.h"
 #include "core/ScreenFixture.h"
 #include "platform/db/HostPaths.h"
@@ -28,8 +30,8 @@ struct Tree {
         QFile::setPermissions(dir.filePath(QStringLiteral("DODERI/MANUALI/script.sh")),
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         write(QStringLiteral("DODERI/MANUALI/app.desktop"), "[Desktop Entry]\n");
-        G().CartellaCondivisa = QStringLiteral("D:\\CONDIVISA\\");
-        G().PathDitta = QStringLiteral("D:\\DODERI\\DITTE\\DITTA001\\");
+        GFolders().CartellaCondivisa = QStringLiteral("D:\\CONDIVISA\\");
+        GCompanyFolder().PathDitta = QStringLiteral("D:\\DODERI\\DITTE\\DITTA001\\");
     }
     void write(const QString &relative, const QByteArray &content)
     {

@@ -2,7 +2,8 @@
 // message and the name per workstation and user.
 
 #include "core/ProcessLog.h"
-#include "core/Globals.h"
+#include "core/GlobalFolders.h"
+#include "core/GlobalSession.h"
 #include "platform/db/HostPaths.h"
 #include "platform/ui/TestPrompt.h"
 #include "support/InstallationFixture.h"
@@ -21,10 +22,10 @@ protected:
         InstallationTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        G().CartellaCondivisa = stored(QString());
-        G().DataLavoro = QStringLiteral("311224");
-        G().Utente = QStringLiteral("MARIO          ");
-        QDir().mkpath(db::hostPath(G().CartellaCondivisa + QStringLiteral("Temp")));
+        GFolders().CartellaCondivisa = stored(QString());
+        GSession().DataLavoro = QStringLiteral("311224");
+        GSession().Utente = QStringLiteral("MARIO          ");
+        QDir().mkpath(db::hostPath(GFolders().CartellaCondivisa + QStringLiteral("Temp")));
     }
 
     QByteArray logBytes() const
@@ -81,15 +82,15 @@ TEST_F(ProcessLogTest, ASecondRunReplacesTheFirstAndTheCloseCanTellWhereTheLogIs
 TEST_F(ProcessLogTest, EachWorkstationAndUserHasItsOwnLog)
 {
     const QString mario = LogFile_Path();
-    G().Utente = QStringLiteral("ANNA           ");
+    GSession().Utente = QStringLiteral("ANNA           ");
     EXPECT_NE(LogFile_Path(), mario);
-    EXPECT_TRUE(LogFile_Path().startsWith(G().CartellaCondivisa + QStringLiteral("Temp\\LogFile_Process_")));
+    EXPECT_TRUE(LogFile_Path().startsWith(GFolders().CartellaCondivisa + QStringLiteral("Temp\\LogFile_Process_")));
     EXPECT_TRUE(LogFile_Path().endsWith(QStringLiteral("_ANNA.txt")));
 }
 
 TEST_F(ProcessLogTest, AMissingFolderIsReportedInTheErrorBox)
 {
-    QDir(db::hostPath(G().CartellaCondivisa + QStringLiteral("Temp"))).removeRecursively();
+    QDir(db::hostPath(GFolders().CartellaCondivisa + QStringLiteral("Temp"))).removeRecursively();
     QString status;
     ui::TestPrompt prompt;
     prompt.answer(ui::vbOK);

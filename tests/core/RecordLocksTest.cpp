@@ -6,7 +6,14 @@
 #include "core/RecordLocks.h"
 #include "core/DataAccess.h"
 #include "core/DatabaseServices.h"
-#include "core/Globals.h"
+#include "core/DetailTabLock.h"
+#include "core/GlobalCompanyFolder.h"
+#include "core/GlobalFolders.h"
+#include "core/GlobalInstallation.h"
+#include "core/GlobalLocale.h"
+#include "core/GlobalOptions.h"
+#include "core/GlobalReset.h"
+#include "core/GlobalSession.h"
 #include "core/MaintenanceServices.h"
 #include "core/Messages.h"
 #include "platform/db/CatalogueAdmin.h"
@@ -43,7 +50,7 @@ QString clientiFile()
 // A connection as `user` logs in (the holder is named by the login of its connection).
 ConnectionPtr openAs(const QString &user)
 {
-    G().Utente = user.leftJustified(15);
+    GSession().Utente = user.leftJustified(15);
     ConnectionPtr c;
     db::RecordsetPtr none;
     QString file = clientiFile();
@@ -65,7 +72,7 @@ protected:
         InstallationTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        G().Iso = QStringLiteral("IT");
+        GLocale().Iso = QStringLiteral("IT");
         ASSERT_EQ(DizionAC(1), 0);
         auto s = db::pooledSession(connectionStringFor(clientiFile()));
         db::createFromDefinition(*s, QStringLiteral("CREATE TABLE tbLk (NUMERO INT NOT NULL PRIMARY KEY, "
@@ -145,11 +152,10 @@ TEST(RecordLocksChild, HoldsRecordThreeUntilItsInputEnds)
         GTEST_SKIP() << "run by RecordLocksTest.AnotherProcessHoldsTheRecord";
     resetGlobals();
     db::setInstallationRoot(root);
-    Globals &g = G();
-    g.SqlServer = qEnvironmentVariable("ZAVRO_CORE_LOCK_SERVER");
-    g.TipoAut = QStringLiteral("W");
-    g.UnitaDati = QStringLiteral("D");
-    g.PathDitta = companyFolder();
+    GInstallation().SqlServer = qEnvironmentVariable("ZAVRO_CORE_LOCK_SERVER");
+    GInstallation().TipoAut = QStringLiteral("W");
+    GFolders().UnitaDati = QStringLiteral("D");
+    GCompanyFolder().PathDitta = companyFolder();
     ConnectionPtr alice = openAs(QStringLiteral("ALICE"));
     db::RecordsetPtr record;
     short flag = 0;
@@ -166,7 +172,7 @@ TEST_F(RecordLocksTest, AnotherProcessHoldsTheRecord)
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("ZAVRO_CORE_LOCK_ROOT"), hostRoot());
-    env.insert(QStringLiteral("ZAVRO_CORE_LOCK_SERVER"), G().SqlServer);
+    env.insert(QStringLiteral("ZAVRO_CORE_LOCK_SERVER"), GInstallation().SqlServer);
     child.setProcessEnvironment(env);
     child.start(QCoreApplication::applicationFilePath(),
                 {QStringLiteral("--gtest_filter=RecordLocksChild.HoldsRecordThreeUntilItsInputEnds")});
@@ -203,7 +209,7 @@ TEST_F(RecordLocksTest, BlockDBAdoWritesLocksAndEndsTheLockBeforeTheNext)
     EXPECT_EQ(BlockDBAdo(BlockWrite, empty, QStringLiteral("DESCR"), flag), 0);
     EXPECT_EQ(flag, 0);
 
-    G().Utente = QStringLiteral("ALICE").leftJustified(15);
+    GSession().Utente = QStringLiteral("ALICE").leftJustified(15);
     db::RecordsetPtr list = openList();
     // no field: the pending edit is written, nothing is locked
     list->fields()[QStringLiteral("DESCR")].setValue(QStringLiteral("Prima"));
@@ -268,14 +274,14 @@ TEST_F(RecordLocksTest, BlockDBAdoWritesLocksAndEndsTheLockBeforeTheNext)
 TEST_F(RecordLocksTest, BlockDBAdoMode100ReFindsTheRecordOrShowsMessage8)
 {
     ui::TestPrompt prompt;
-    G().Utente = QStringLiteral("ALICE").leftJustified(15);
+    GSession().Utente = QStringLiteral("ALICE").leftJustified(15);
     db::RecordsetPtr aliceList = openList();
     aliceList->Find(QStringLiteral("NUMERO = 5"));
     short aliceFlag = 0;
     ASSERT_EQ(BlockDBAdo(BlockWrite, aliceList, QStringLiteral("DESCR"), aliceFlag), 0);
 
     // held by another user: refused, rolled back, re-read and back on the same record
-    G().Utente = QStringLiteral("BOB").leftJustified(15);
+    GSession().Utente = QStringLiteral("BOB").leftJustified(15);
     db::RecordsetPtr bobList = openList();
     bobList->Find(QStringLiteral("NUMERO = 5"));
     short bobFlag = 0;
@@ -350,6 +356,34 @@ TEST_F(RecordLocksTest, DataControlShowsTheLockedRecordAndItsListAgain)
     EXPECT_EQ(data.Recordset()->RecordCount(), 1);
 }
 
+// A list-and-detail lock made before its data control, for a list whose order moves the
+// edited row: leaving finds the row again by the key it shows, not by its old place.
+TEST_F(RecordLocksTest, DetailTabLockFindsTheEditedRowByItsShownKeyWhereverTheOrderMovedIt)
+{
+    ui::TestPrompt prompt;
+    ui::DataControl data;
+    data.setConnectionString(connectionStringFor(clientiFile()));
+    data.setRecordSource(QStringLiteral("SELECT * FROM tbLk ORDER BY DESCR"));
+    DetailTabLock lock(nullptr, QStringLiteral("NUMERO"));
+    lock.findByShownKey();
+    lock.attach(&data);
+    data.Refresh();
+    data.Recordset()->Find(QStringLiteral("NUMERO = 3"));
+
+    ASSERT_TRUE(lock.enter(lockStatement));
+    EXPECT_TRUE(lock.held());
+    EXPECT_EQ(lock.flag(), -1);
+    EXPECT_EQ(data.Recordset()->RecordCount(), 1);
+    // "Riga 3" becomes the last description of the list
+    data.Recordset()->fields()[QStringLiteral("DESCR")].setValue(QStringLiteral("Zeta"));
+
+    ASSERT_TRUE(lock.leave());
+    EXPECT_FALSE(lock.held());
+    EXPECT_EQ(data.Recordset()->RecordCount(), 10);
+    EXPECT_EQ(data.Recordset()->value(QStringLiteral("NUMERO")).toInt(), 3);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT DESCR FROM tbLk WHERE NUMERO = 3")).toString(), QStringLiteral("Zeta"));
+}
+
 TEST_F(RecordLocksTest, BlockRdAdoTBRefusedPutsTheListBack)
 {
     ConnectionPtr alice = openAs(QStringLiteral("ALICE"));
@@ -357,7 +391,7 @@ TEST_F(RecordLocksTest, BlockRdAdoTBRefusedPutsTheListBack)
     short aliceFlag = 0;
     ASSERT_EQ(BlockRdAdoXX(alice, held, lockStatement, aliceFlag, {2}), 0);
 
-    G().Utente = QStringLiteral("BOB").leftJustified(15);
+    GSession().Utente = QStringLiteral("BOB").leftJustified(15);
     ui::DataControl data;
     data.setConnectionString(connectionStringFor(clientiFile()));
     data.setRecordSource(QStringLiteral("SELECT * FROM tbLk WHERE NUMERO > 0 ORDER BY NUMERO"));
@@ -381,7 +415,7 @@ TEST_F(RecordLocksTest, SBlockRdAdoXXReopensDeletesAndMovesToTheLastRecord)
     ConnectionPtr connection = openAs(QStringLiteral("ALICE"));
     for (const bool fastExe : {false, true}) {
         SCOPED_TRACE(fastExe ? "FastExe" : "plain");
-        G().FastExe = fastExe;
+        GOptions().FastExe = fastExe;
         db::RecordsetPtr list = std::make_shared<db::Recordset>();
         list->Open(listStatement, *connection);
         db::RecordsetPtr locked;
@@ -533,7 +567,7 @@ TEST_F(RecordLocksTest, CopiaRecordOntoAHeldRecordShowsTheLockBox)
     short flag = 0;
     ASSERT_EQ(BlockRdAdoXX(alice, held, lockStatement, flag, {2}), 0);
 
-    G().Utente = QStringLiteral("BOB").leftJustified(15);
+    GSession().Utente = QStringLiteral("BOB").leftJustified(15);
     db::RecordsetPtr target = openList();
     target->MoveNext(); // record 2
     db::RecordsetPtr source = openList();

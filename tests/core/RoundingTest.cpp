@@ -1,6 +1,8 @@
 // The rounding rules of amounts: half away from zero on the decimal text.
 #include "core/Rounding.h"
-#include "core/Globals.h"
+#include "core/GlobalCurrency.h"
+#include "core/GlobalLocale.h"
+#include "core/GlobalReset.h"
 #include "platform/vb/VbError.h"
 
 #include "PrintQtCore.h"
@@ -55,10 +57,10 @@ TEST_F(Rounding, ArrotDecHalfAwayFromZeroOnDecimalText)
 
 TEST_F(Rounding, ArrotDecNullDecimalsMeansNumDec)
 {
-    G().NumDec = 3;
+    GCurrency().NumDec = 3;
     EXPECT_EQ(ArrotDec(1.2345), 1.235);
     EXPECT_EQ(ArrotDec(QVariant(1.2345), QVariant()), QVariant(1.235));
-    G().NumDec = 0;
+    GCurrency().NumDec = 0;
     EXPECT_EQ(ArrotDec(2.5), 3.0);
     EXPECT_EQ(ArrotDec(QVariant(2.5), QVariant(QString())), QVariant(3.0));
 }
@@ -68,7 +70,7 @@ TEST_F(Rounding, ArrotDecOnVariants)
     EXPECT_TRUE(ArrotDec(QVariant(), QVariant(2)).isNull());
     EXPECT_EQ(ArrotDec(QVariant(QStringLiteral("2,345")), QVariant(2)), QVariant(2.35));
     EXPECT_EQ(ArrotDec(QVariant(7), QVariant(QStringLiteral("2"))), QVariant(7.0));
-    G().Iso = QStringLiteral("US");
+    GLocale().Iso = QStringLiteral("US");
     EXPECT_EQ(ArrotDec(QVariant(QStringLiteral("2.345")), QVariant(2)), QVariant(2.35));
     try {
         ArrotDec(QVariant(QStringLiteral("abc")), QVariant(2));
@@ -87,7 +89,7 @@ TEST_F(Rounding, ArrotUnita)
         {0, 0},     {2.5, 3},  {2.49, 2}, {2.4999999999999996, 3}, {1234.45, 1234}, {-2.5, -2},
         {-2.6, -3}, {-0.3, 0}, {7, 7},    {0.99999999999, 1},
     };
-    G().ValutaCod = 1;
+    GCurrency().ValutaCod = 1;
     for (const auto &c : cases)
         EXPECT_EQ(ArrotUnita(c.value), c.expected) << c.value;
     EXPECT_EQ(ArrotUnita(QVariant(2.5)), QVariant(3.0));
@@ -105,7 +107,7 @@ TEST_F(Rounding, ArrotUnitaToThousandsForCurrency3)
         {-1499.6, -2000}, {-1499.4, -1000}, {-2000, -2000}, {-2500, -3000},         {-2499, -2000}, {-499, 0},
         {0, 0},           {-1500, -2000},   {-1400, -1000}, {123456789, 123457000},
     };
-    G().ValutaCod = 3;
+    GCurrency().ValutaCod = 3;
     for (const auto &c : cases)
         EXPECT_EQ(ArrotUnita(c.value), c.expected) << c.value;
 }

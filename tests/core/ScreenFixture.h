@@ -3,7 +3,8 @@
 // main window, registered as "Zero"), and desktop, program and mail stand-ins that record
 // what they were asked and open nothing.
 
-#include "core/Globals.h"
+#include "core/GlobalReset.h"
+#include "core/GlobalWindows.h"
 #include "platform/shell/DesktopServices.h"
 #include "platform/shell/MailTransport.h"
 #include "platform/shell/ProgramLauncher.h"
@@ -24,11 +25,11 @@ protected:
     {
         resetGlobals();
         main = std::make_unique<TestMainWindow>();
-        G().Finestre.add(QStringLiteral("Zero"), main.get());
+        GWindows().Finestre.add(QStringLiteral("Zero"), main.get());
     }
     void TearDown() override
     {
-        G().Finestre.clear();
+        GWindows().Finestre.clear();
         main.reset();
         resetGlobals();
     }

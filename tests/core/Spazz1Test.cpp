@@ -3,7 +3,7 @@
 
 #include "core/Spazz1.h"
 #include "core/DataAccess.h"
-#include "core/Globals.h"
+#include "core/GlobalCurrency.h"
 #include "core/TableCatalogue.h"
 #include "platform/db/CatalogueAdmin.h"
 #include "platform/db/Session.h"
@@ -21,8 +21,8 @@ protected:
         InstallationTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        G().PercIvaDef = 22;
-        G().CodIvaDef = QStringLiteral("22");
+        GCurrency().PercIvaDef = 22;
+        GCurrency().CodIvaDef = QStringLiteral("22");
         create(QStringLiteral("CREATE TABLE tbTesta (NUMERO_DOC INT, DATA DATETIME, DATACONS DATETIME)"));
         create(QStringLiteral("CREATE TABLE tbRighe (SQZ INT IDENTITY, NUMERO_DOC INT, DESCR NVARCHAR(30), "
                               "CODICE_IVA FLOAT, ALIQCOD NVARCHAR(5), UNITA_MIS1 NVARCHAR(5), DATACONS DATETIME)"));
@@ -95,7 +95,8 @@ TEST_F(Spazz1Test, InsertionOnTheFirstOfFiveRowsMovesThemAllWithTheirTraceRows)
     EXPECT_EQ(descriptions(),
               (QStringList{QString(), QStringLiteral("riga 1"), QStringLiteral("riga 2"), QStringLiteral("riga 3"),
                            QStringLiteral("riga 4"), QStringLiteral("riga 5")}));
-    EXPECT_EQ(rows->value(QStringLiteral("SQZ")).toLongLong(), first.toLongLong()); // the cursor stands on the blank row
+    EXPECT_EQ(rows->value(QStringLiteral("SQZ")).toLongLong(),
+              first.toLongLong()); // the cursor stands on the blank row
     auto blank = openRows();
     EXPECT_EQ(blank->value(QStringLiteral("NUMERO_DOC")).toInt(), 12);
     EXPECT_DOUBLE_EQ(blank->value(QStringLiteral("CODICE_IVA")).toDouble(), 22);

@@ -1,7 +1,7 @@
 // The list-and-detail tab guard on a real tab control: the list tab stays shut while a
 // bound field of the detail holds a change that is not yet written.
 #include "core/TabGuard.h"
-#include "core/Globals.h"
+#include "core/GlobalReset.h"
 #include "platform/ui/DataControl.h"
 #include "platform/ui/MaskEdBox.h"
 #include "platform/ui/TestPrompt.h"

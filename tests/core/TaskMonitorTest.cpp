@@ -2,6 +2,9 @@
 // the main window except while it is minimised, and its closing with the exit question.
 
 #include "core/TaskMonitor.h"
+#include "core/GlobalLocale.h"
+#include "core/GlobalOptions.h"
+#include "core/GlobalSession.h"
 #include "core/Messages.h"
 #include "core/OutsideLinks.h"
 #include "core/ScreenFixture.h"
@@ -22,8 +25,8 @@ protected:
     void SetUp() override
     {
         ScreenTest::SetUp();
-        G().TTasks = 1;
-        G().Utente = QStringLiteral("ADMIN").leftJustified(15);
+        GOptions().TTasks = 1;
+        GSession().Utente = QStringLiteral("ADMIN").leftJustified(15);
         monitor = new QWidget;
         monitor->setObjectName(QStringLiteral("frmTasks"));
         frame = main->clientArea()->addSubWindow(monitor);
@@ -86,16 +89,16 @@ TEST_F(TaskMonitorTest, SkippedFromAMinimisedResizeUntilTheNextActivation)
 TEST_F(TaskMonitorTest, NothingMovesWithoutTheOptionForServiceOrAMinimisedMonitor)
 {
     const QRect before = frame->geometry();
-    G().TTasks = 0;
+    GOptions().TTasks = 0;
     resizeMain(1000, 760);
     EXPECT_EQ(frame->geometry(), before);
 
-    G().TTasks = 1;
-    G().Utente = QStringLiteral("SERVICE").leftJustified(15);
+    GOptions().TTasks = 1;
+    GSession().Utente = QStringLiteral("SERVICE").leftJustified(15);
     resizeMain(950, 700);
     EXPECT_EQ(frame->geometry(), before);
 
-    G().Utente = QStringLiteral("ADMIN");
+    GSession().Utente = QStringLiteral("ADMIN");
     frame->showMinimized();
     const QSize minimised = frame->size();
     resizeMain(900, 680);
@@ -137,7 +140,7 @@ TEST_F(TaskMonitorTest, ExitQuestionClosesTheMonitorOnOk)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.tag.toStdString() + c.iso.toStdString());
         ui::TestPrompt prompt;
-        G().Iso = c.iso;
+        GLocale().Iso = c.iso;
         prompt.answer(c.answer);
         EXPECT_EQ(UscitaProgramma(c.tag), c.result);
         ASSERT_EQ(prompt.log().size(), 1);

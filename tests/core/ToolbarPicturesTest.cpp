@@ -2,6 +2,8 @@
 // the main window (OFFSw).
 
 #include "core/ToolbarPictures.h"
+#include "core/GlobalSession.h"
+#include "core/GlobalWindows.h"
 #include "core/ScreenFixture.h"
 #include "platform/ui/TestPrompt.h"
 
@@ -111,9 +113,9 @@ TEST_F(ToolbarPicturesTest, EntriesOneToNineAreEmptiedAndEntryZeroKept)
 {
     ui::TestPrompt prompt;
     // The shared list of the windows.
-    G().IconeTool = icons({QStringLiteral("Stampa,Print")});
-    EXPECT_EQ(ActBarIco(&bar, QString(), G().IconeTool, 0), -1);
-    EXPECT_EQ(G().IconeTool, icons({QStringLiteral("Stampa,Print")}));
+    GWindows().IconeTool = icons({QStringLiteral("Stampa,Print")});
+    EXPECT_EQ(ActBarIco(&bar, QString(), GWindows().IconeTool, 0), -1);
+    EXPECT_EQ(GWindows().IconeTool, icons({QStringLiteral("Stampa,Print")}));
 
     IconList three = icons({QStringLiteral("Crea,Run"), QStringLiteral("Stampa,Print"), QStringLiteral("Uscita,Exit")});
     EXPECT_EQ(ActBarIco(&bar, QString(), three, 0), -1);
@@ -164,7 +166,7 @@ TEST_F(ToolbarPicturesTest, StopsAtTheFirstBadKeyOrTool)
 
 TEST_F(ToolbarPicturesTest, WithoutTheMainWindowNothingIsSet)
 {
-    G().Finestre.clear();
+    GWindows().Finestre.clear();
     ui::TestPrompt prompt;
     prompt.answer(ui::vbOK);
     IconList list = icons({QStringLiteral("Stampa,Print")});
@@ -175,7 +177,7 @@ TEST_F(ToolbarPicturesTest, WithoutTheMainWindowNothingIsSet)
 TEST_F(ToolbarPicturesTest, YearListsSelectTheWorkingYear)
 {
     ui::TestPrompt prompt;
-    G().DataLavoro = QStringLiteral("150325");
+    GSession().DataLavoro = QStringLiteral("150325");
     const std::array<QString, 10> years = {QStringLiteral("2026"), QStringLiteral("2025"), QStringLiteral("2024")};
     ui::Tool &anno = bar.Bands(QStringLiteral("Principale")).addTool(QStringLiteral("Anno"), ui::ComboBoxTool);
     EXPECT_EQ(ActBarAnn(&bar, QStringLiteral("Principale"), QStringLiteral("Anno"), years), 0);
@@ -189,7 +191,7 @@ TEST_F(ToolbarPicturesTest, YearListsSelectTheWorkingYear)
     EXPECT_EQ(combo.currentIndex(), 1);
 
     // A working year that is not among the years selects nothing.
-    G().DataLavoro = QStringLiteral("010130");
+    GSession().DataLavoro = QStringLiteral("010130");
     QListWidget list;
     EXPECT_EQ(ActBarAnn(&list, QString(), QString(), years), 0);
     EXPECT_EQ(list.count(), 3);

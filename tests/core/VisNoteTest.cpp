@@ -4,7 +4,9 @@
 
 #include "core/VisNote.h"
 #include "core/DataAccess.h"
-#include "core/Globals.h"
+#include "core/GlobalCompanyFolder.h"
+#include "core/GlobalLocale.h"
+#include "core/GlobalSession.h"
 #include "core/Messages.h"
 #include "core/frmVAgend.h"
 #include "platform/db/CatalogueAdmin.h"
@@ -89,8 +91,8 @@ protected:
         InstallationTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        G().Iso = QStringLiteral("IT");
-        G().Utente = QStringLiteral("ADMIN").leftJustified(15);
+        GLocale().Iso = QStringLiteral("IT");
+        GSession().Utente = QStringLiteral("ADMIN").leftJustified(15);
         ASSERT_EQ(DizionAC(1), 0);
     }
     void TearDown() override
@@ -99,7 +101,7 @@ protected:
         InstallationTest::TearDown();
     }
 
-    static QString companyFile(const QString &name) { return G().PathDitta + name; }
+    static QString companyFile(const QString &name) { return GCompanyFolder().PathDitta + name; }
     static db::RecordsetPtr open(const QString &file, const QString &sql, const QVariantList &params = {})
     {
         auto rs = std::make_shared<db::Recordset>();
@@ -366,7 +368,7 @@ TEST_F(VisNoteFileTest, TheProgramsFileIsEditedAndSavedAfterTheQuestion)
 
 TEST_F(VisNoteFileTest, OtherUsersOnlyReadTheSettingsFiles)
 {
-    G().Utente = QStringLiteral("MARIO").leftJustified(15);
+    GSession().Utente = QStringLiteral("MARIO").leftJustified(15);
     short editable = -1;
     runNotes(12, storedFile, 0, editable, [](frmVAgend &w) {
         EXPECT_TRUE(w.RichTextBox1->isReadOnly());

@@ -1,6 +1,7 @@
 // Placing windows (VisFinest) and fitting their parts to their size (RidimFinest).
 
 #include "core/WindowPlacement.h"
+#include "core/GlobalWindows.h"
 #include "core/ScreenFixture.h"
 #include "core/WindowFrame.h"
 #include "platform/ui/DataControl.h"
@@ -140,7 +141,7 @@ TEST_F(VisFinestTest, FindsTheMainWindowInTheRegistry)
     ASSERT_EQ(VisFinest(nullptr, w, 500, QString()), 0);
     EXPECT_EQ(windowFrame(w)->parentWidget(), main->clientArea()->viewport());
 
-    G().Finestre.clear();
+    GWindows().Finestre.clear();
     prompt.answer(ui::vbOK);
     auto *orphan = childWindow(QStringLiteral("frmOrphan"), 3000, 2000);
     EXPECT_EQ(VisFinest(nullptr, orphan, 0, QString()), -1);

@@ -5,7 +5,8 @@
 // read-only unless the window makes them editable.
 
 #include "core/DataAccess.h"
-#include "core/Globals.h"
+#include "core/GlobalLocale.h"
+#include "core/GlobalWindows.h"
 #include "core/Messages.h"
 #include "core/WorkWindow.h"
 #include "platform/db/CatalogueAdmin.h"
@@ -60,7 +61,7 @@ protected:
         InstallationTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        G().Iso = QStringLiteral("IT");
+        GLocale().Iso = QStringLiteral("IT");
         ASSERT_EQ(DizionAC(1), 0);
         auto s = db::pooledSession(connectionStringFor(clientiFile));
         db::createFromDefinition(*s, QStringLiteral("CREATE TABLE tbWw (NUMERO INT NOT NULL PRIMARY KEY, "
@@ -69,7 +70,7 @@ protected:
             s->execute(QStringLiteral("INSERT INTO tbWw (NUMERO, DESCR) VALUES (?, ?)"),
                        {n, QStringLiteral("NOTA %1").arg(n)});
         main = std::make_unique<StandInMainWindow>();
-        G().Finestre.add(QStringLiteral("Zero"), main.get());
+        GWindows().Finestre.add(QStringLiteral("Zero"), main.get());
         main->show();
         openWindow();
     }
@@ -88,7 +89,7 @@ protected:
     {
         if (frame)
             delete frame.data();
-        G().Finestre.clear();
+        GWindows().Finestre.clear();
         main.reset();
         InstallationTest::TearDown();
     }

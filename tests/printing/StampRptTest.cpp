@@ -1,6 +1,10 @@
 #include "printing/StampRpt.h"
 #include "accounting/frmCoPCC.h"
-#include "core/Globals.h"
+#include "core/GlobalCompanyFolder.h"
+#include "core/GlobalFolders.h"
+#include "core/GlobalInstallation.h"
+#include "core/GlobalLocale.h"
+#include "core/GlobalPrintLists.h"
 #include "core/Messages.h"
 #include "platform/db/HostPaths.h"
 #include "platform/db/Recordset.h"
@@ -67,10 +71,9 @@ protected:
         InstallationTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        Globals &g = G();
-        g.CartellaCondivisa = QStringLiteral("D:\\CONDIVISA\\");
-        g.CartellaStampe = QStringLiteral("D:\\CONDIVISA\\STAMPE\\");
-        g.Iso = QStringLiteral("IT");
+        GFolders().CartellaCondivisa = QStringLiteral("D:\\CONDIVISA\\");
+        GFolders().CartellaStampe = QStringLiteral("D:\\CONDIVISA\\STAMPE\\");
+        GLocale().Iso = QStringLiteral("IT");
         // a small report of the test's own: one table, a title formula, its own selection
         writeReport(QStringLiteral("Prova.rpt"), QStringLiteral("// no selection of its own"));
     }
@@ -82,7 +85,7 @@ protected:
 
     void writeReport(const QString &name, const QString &selection)
     {
-        QFile f(db::hostPath(G().CartellaStampe + name));
+        QFile f(db::hostPath(GFolders().CartellaStampe + name));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(QStringLiteral("table tbA CONTAB tbA\nformula Titolo 'Prova'\nparameter Anno ''\nselection %1\n"
                                "title {@Titolo}\ncolumn 100 left 'N' {tbA.N}\ncolumn 100 left 'Anno' {?Anno}\n")
@@ -93,10 +96,10 @@ protected:
     // StampRpt on a report of the reports folder with the shared lists.
     void run(const QString &name, short mode, const StampData &data, QString selection = {})
     {
-        Globals &g = G();
         short modal = 0, printFlag = 0;
-        QString path = g.CartellaStampe + name;
-        StampRpt(modal, mode, printFlag, path, data, g.StmpTabelle, g.StmpFormule, selection, g.StmpOrdin, g.StmpParam);
+        QString path = GFolders().CartellaStampe + name;
+        StampRpt(modal, mode, printFlag, path, data, GPrintLists().StmpTabelle, GPrintLists().StmpFormule, selection,
+                 GPrintLists().StmpOrdin, GPrintLists().StmpParam);
     }
 
     StampData threeRows()
@@ -111,8 +114,8 @@ protected:
 
 TEST_F(StampRptTest, TablesPointAtTheCompanysDatabasesAndPerYearTables)
 {
-    G().PathDitta = QStringLiteral("D:\\DODERI\\DITTE\\DITTA002\\");
-    G().SqlServer = QStringLiteral("SERVER1");
+    GCompanyFolder().PathDitta = QStringLiteral("D:\\DODERI\\DITTE\\DITTA002\\");
+    GInstallation().SqlServer = QStringLiteral("SERVER1");
     const auto definition = report::ReportDefinition::parse(QStringLiteral(
         "table tbTesor CONTABPN tbTesor08\ntable tbTCaus CONTAB tbTCaus\ntable tbAltro CONTABPN tbAltro\n"
         "table tbDitte DITTE tbDitte\ncolumn 10 left 'A' {tbTesor.A}\n"));
@@ -189,8 +192,8 @@ TEST_F(StampRptTest, FormulasParametersAndSelectionsReachTheReport)
     };
     for (const Case &c : cases) {
         writeReport(QStringLiteral("Prova.rpt"), c.ownSelection);
-        G().StmpFormule[0] = c.formula;
-        G().StmpParam[0] = QStringLiteral("Anno+2009");
+        GPrintLists().StmpFormule[0] = c.formula;
+        GPrintLists().StmpParam[0] = QStringLiteral("Anno+2009");
         run(QStringLiteral("Prova.rpt"), 99, threeRows(), c.selection);
         const QList<frmSttpV *> viewers = openViewers();
         ASSERT_EQ(viewers.size(), 1);
@@ -205,8 +208,8 @@ TEST_F(StampRptTest, FormulasParametersAndSelectionsReachTheReport)
             EXPECT_EQ(texts[i + 1], QStringLiteral("2009"));
         }
         EXPECT_EQ(numbers, c.numbers) << c.formula.toStdString();
-        EXPECT_TRUE(G().StmpFormule[0].isEmpty()); // the lists are emptied
-        EXPECT_TRUE(G().StmpParam[0].isEmpty());
+        EXPECT_TRUE(GPrintLists().StmpFormule[0].isEmpty()); // the lists are emptied
+        EXPECT_TRUE(GPrintLists().StmpParam[0].isEmpty());
         closeViewers();
     }
 }
@@ -214,13 +217,13 @@ TEST_F(StampRptTest, FormulasParametersAndSelectionsReachTheReport)
 TEST_F(StampRptTest, ErrorsOfTheReportGoToTheErrorBoxAndCloseTheViewer)
 {
     prompt.answer(ui::vbOK);
-    G().StmpFormule[0] = QStringLiteral("Manca+'x'");
+    GPrintLists().StmpFormule[0] = QStringLiteral("Manca+'x'");
     run(QStringLiteral("Prova.rpt"), 99, threeRows());
     ASSERT_EQ(prompt.log().size(), 1);
     EXPECT_TRUE(prompt.texts()[0].contains(QStringLiteral("no formula field 'Manca'")));
     EXPECT_TRUE(prompt.texts()[0].contains(QStringLiteral("Crystal Report XI - Sect. 5. Formule(s)")));
     EXPECT_TRUE(openViewers().isEmpty());
-    EXPECT_TRUE(G().StmpFormule[0].isEmpty());
+    EXPECT_TRUE(GPrintLists().StmpFormule[0].isEmpty());
 
     prompt.answer(ui::vbOK);
     run(QStringLiteral("Prova.rpt"), 99, threeRows(), QStringLiteral("{tbA.N} Like 2"));
@@ -231,12 +234,12 @@ TEST_F(StampRptTest, ErrorsOfTheReportGoToTheErrorBoxAndCloseTheViewer)
 TEST_F(StampRptTest, AMissingFileIsToldAndNoViewerStaysOpen)
 {
     prompt.answer(ui::vbOK);
-    G().StmpTabelle[0] = QStringLiteral("09");
+    GPrintLists().StmpTabelle[0] = QStringLiteral("09");
     run(QStringLiteral("Manca.rpt"), 0, {});
     ASSERT_EQ(prompt.log().size(), 1);
     EXPECT_EQ(prompt.texts()[0], DizionMsg(581) + QStringLiteral("\r\n\r\n[D:\\CONDIVISA\\STAMPE\\Manca.rpt]"));
     EXPECT_TRUE(openViewers().isEmpty());
-    EXPECT_TRUE(G().StmpTabelle[0].isEmpty());
+    EXPECT_TRUE(GPrintLists().StmpTabelle[0].isEmpty());
 }
 
 TEST_F(StampRptTest, EachCallOpensAViewerOfItsOwn)
@@ -257,18 +260,18 @@ TEST_F(StampRptTest, ExportsGoToTheDocumentsFolderAfterTheQuestion)
     const QString folder = db::hostPath(QStringLiteral("D:\\CONDIVISA\\Documenti\\"));
     {
         prompt.answer(ui::vbNo);
-        G().StmpFormule[0] = QStringLiteral("Titolo+'Conti'");
+        GPrintLists().StmpFormule[0] = QStringLiteral("Titolo+'Conti'");
         run(QStringLiteral("PConti.rpt"), 2, data);
         EXPECT_EQ(prompt.texts(),
                   QStringList{DizionMsg(580) + QStringLiteral("\r\n\r\n[ D:\\CONDIVISA\\Documenti\\ ]")});
-        EXPECT_EQ(G().StmpFormule[0], QStringLiteral("Titolo+'Conti'")); // No leaves the lists filled
+        EXPECT_EQ(GPrintLists().StmpFormule[0], QStringLiteral("Titolo+'Conti'")); // No leaves the lists filled
         EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/PConti.xlsx")));
         prompt.clear();
     }
     for (short mode : {short(1), short(2), short(3)}) {
         prompt.answer(ui::vbYes);
         run(QStringLiteral("PConti.rpt"), mode, data);
-        EXPECT_TRUE(G().StmpFormule[0].isEmpty());
+        EXPECT_TRUE(GPrintLists().StmpFormule[0].isEmpty());
         EXPECT_TRUE(openViewers().isEmpty());
     }
     EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/PConti.odt")).size() > 0);
@@ -279,7 +282,7 @@ TEST_F(StampRptTest, ExportsGoToTheDocumentsFolderAfterTheQuestion)
     EXPECT_TRUE(page.contains(QStringLiteral(">Banca<")));
     EXPECT_EQ(control.Recordset()->AbsolutePosition(), 1); // the list keeps its record
 
-    G().Iso = QStringLiteral("US");
+    GLocale().Iso = QStringLiteral("US");
     EXPECT_EQ(exportFolder(), QStringLiteral("D:\\CONDIVISA\\Documents\\"));
     EXPECT_EQ(exportFileName(QStringLiteral("D:\\X\\PConti.rpt"), 12), QStringLiteral("PConti.xlsx"));
     EXPECT_EQ(exportFileName(QStringLiteral("D:\\X\\PConti.rpt"), 20), QStringLiteral("PConti.pdf"));
@@ -299,12 +302,12 @@ TEST_F(StampRptTest, TheTreasuryCausalsListPrintsFromTheCompanysDatabase)
 
     // mode 20 writes the PDF file of the report
     short modal = 0, mode = 20, printFlag = 1;
-    QString path = G().CartellaStampe + QStringLiteral("CausTes.rpt");
+    QString path = GFolders().CartellaStampe + QStringLiteral("CausTes.rpt");
     QString selection;
     std::vector<report::PageList> printed;
     setReportPrinter([&](const report::PageList &pages) { printed.push_back(pages); });
-    StampRpt(modal, mode, printFlag, path, {}, G().StmpTabelle, G().StmpFormule, selection, G().StmpOrdin,
-             G().StmpParam);
+    StampRpt(modal, mode, printFlag, path, {}, GPrintLists().StmpTabelle, GPrintLists().StmpFormule, selection,
+             GPrintLists().StmpOrdin, GPrintLists().StmpParam);
     setReportPrinter({});
     EXPECT_TRUE(printed.empty()); // mode 20 does not go to the printer
     EXPECT_GT(QFileInfo(db::hostPath(QStringLiteral("D:\\CONDIVISA\\Documenti\\CausTes.pdf"))).size(), 0);

@@ -4,7 +4,9 @@
 // size that shows its command bar, Qt's own buttons translated. Reads the widgets' texts and
 // geometry, not pixels.
 
-#include "core/Globals.h"
+#include "core/GlobalFolders.h"
+#include "core/GlobalLocale.h"
+#include "core/GlobalWindows.h"
 #include "core/Messages.h"
 #include "platform/ui/CommandBar.h"
 #include "platform/ui/DataGrid.h"
@@ -101,19 +103,19 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings_.path());
-        G().Iso = QStringLiteral("IT");
-        G().Dizionario = QStringLiteral("Default");
+        GLocale().Iso = QStringLiteral("IT");
+        GLocale().Dizionario = QStringLiteral("Default");
         ASSERT_EQ(DizionAC(1), 0);
-        ASSERT_TRUE(ui::setDialogLanguage(ui::dialogLanguageOf(G().Dizionario)))
+        ASSERT_TRUE(ui::setDialogLanguage(ui::dialogLanguageOf(GLocale().Dizionario)))
             << "Qt's Italian translations are not installed (qt6-translations-l10n)";
         main_ = std::make_unique<PrincTesor>();
-        G().Finestre.add(QStringLiteral("Zero"), main_.get());
+        GWindows().Finestre.add(QStringLiteral("Zero"), main_.get());
         main_->show();
         ASSERT_TRUE(waitExposed(main_.get()));
     }
     void TearDown() override
     {
-        G().Finestre.clear();
+        GWindows().Finestre.clear();
         main_.reset();
         ui::setDialogLanguage(QStringLiteral("en"));
         InstallationTest::TearDown();
@@ -161,8 +163,8 @@ TEST_F(ItalianScreensTest, TheMainWindowShowsItsCommandBarWhole)
 TEST_F(ItalianScreensTest, TheLoginShowsEveryControlWhole)
 {
     // the program's folder and pictures as start-up sets them (the logo and the server icon)
-    G().UnitaProg = QStringLiteral("D");
-    G().PathImmagini = QStringLiteral("D:\\DODERI\\IMMAGINI\\");
+    GFolders().UnitaProg = QStringLiteral("D");
+    GFolders().PathImmagini = QStringLiteral("D:\\DODERI\\IMMAGINI\\");
     ui::TestPrompt prompt;
     bool exposed = false;
     QStringList faults;

@@ -4,6 +4,9 @@
 #include "DispatchFixture.h"
 
 #include "core/ErrorBox.h"
+#include "core/GlobalLocale.h"
+#include "core/GlobalSession.h"
+#include "core/GlobalWindows.h"
 #include "core/WindowRegistry.h"
 #include "platform/shell/DesktopServices.h"
 #include "platform/ui/ControlError.h"
@@ -23,10 +26,10 @@ const QString pdcc = QStringLiteral("Piano dei Conti + Causali");
 const QString pdscc = QStringLiteral("Piani dei Conti + Causali");
 const QString treasury = QStringLiteral("Zavro Tesoreria");
 const QString analytic = QStringLiteral("Zavro Contabilità Analitica");
-const QString settings = QStringLiteral("Impostazioni");
+const QString settingsBand = QStringLiteral("Impostazioni");
 
 // One command of the main window as a user sees it.
-struct Case {
+struct MainCommand {
     QString band;
     QString tool;
     QString window; // class of the window it opens
@@ -41,7 +44,7 @@ QString captionOf(const QString &caption)
     return caption.startsWith(u'#') ? DizionMsg(caption.mid(1).toInt()) : caption;
 }
 
-QList<Case> commands()
+QList<MainCommand> commands()
 {
     const QString x = QStringLiteral("@/ZAVRO XJ");
     return {
@@ -270,14 +273,14 @@ QList<Case> commands()
          QStringLiteral("Stampe Personalizzate (Contabilità Analitica)"),
          QStringLiteral("Stampe Varie"),
          {7}},
-        {settings,
+        {settingsBand,
          QStringLiteral("Sistemazioni"),
          QStringLiteral("frmSistmz"),
          QString(),
          x,
          QStringLiteral("Sistemazioni"),
          {}},
-        {settings,
+        {settingsBand,
          QStringLiteral("Utenti e Password"),
          QStringLiteral("frmSUTT"),
          QString(),
@@ -286,14 +289,14 @@ QList<Case> commands()
          {}},
         // The settings commands of both halves check the analytic settings while the
         // analytic toolbar is shown.
-        {settings,
+        {settingsBand,
          QStringLiteral("Imposta Moduli"),
          QStringLiteral("frmSModuli"),
          QString(),
          QStringLiteral("Imposta Moduli"),
          QStringLiteral("Imposta Moduli"),
          {4}},
-        {settings,
+        {settingsBand,
          QStringLiteral("Configura"),
          QStringLiteral("frmConf"),
          QString(),
@@ -310,7 +313,7 @@ QList<Case> commands()
     };
 }
 
-std::string traceOf(const Case &c)
+std::string traceOf(const MainCommand &c)
 {
     return (c.band + QStringLiteral(" / ") + c.tool).toStdString();
 }
@@ -318,7 +321,7 @@ std::string traceOf(const Case &c)
 TEST_F(DispatchTest, EveryCommandOpensItsWindowAndHoldsItsToolUntilItCloses)
 {
     ui::TestPrompt prompt;
-    for (const Case &c : commands()) {
+    for (const MainCommand &c : commands()) {
         SCOPED_TRACE(traceOf(c));
         // The forecast rebuild after the list is not built yet: the command says so.
         const bool rebuild = c.tool == QLatin1String("Importa Flussi ...");
@@ -334,26 +337,26 @@ TEST_F(DispatchTest, EveryCommandOpensItsWindowAndHoldsItsToolUntilItCloses)
         EXPECT_EQ(w->Tag(), c.tag);
         EXPECT_EQ(w->windowTitle(), captionOf(c.caption));
         if (!c.key.isEmpty()) {
-            EXPECT_EQ(G().Finestre.item(c.key), w);
+            EXPECT_EQ(GWindows().Finestre.item(c.key), w);
         }
         EXPECT_EQ(w->registryKey(), c.key);
         // A status panel is never disabled; the configuration holds "Configura" instead.
         if (c.tool == QLatin1String("SB2")) {
             EXPECT_TRUE(tool(c.band, c.tool).Enabled());
-            EXPECT_FALSE(tool(settings, QStringLiteral("Configura")).Enabled());
+            EXPECT_FALSE(tool(settingsBand, QStringLiteral("Configura")).Enabled());
         } else {
             EXPECT_FALSE(tool(c.band, c.tool).Enabled());
         }
         close(w);
         EXPECT_TRUE(tool(c.band, c.tool).Enabled());
-        EXPECT_TRUE(tool(settings, QStringLiteral("Configura")).Enabled());
+        EXPECT_TRUE(tool(settingsBand, QStringLiteral("Configura")).Enabled());
         if (!c.key.isEmpty()) {
-            EXPECT_FALSE(G().Finestre.contains(c.key));
+            EXPECT_FALSE(GWindows().Finestre.contains(c.key));
         }
         EXPECT_EQ(openWindow(c.window), nullptr);
     }
     EXPECT_TRUE(prompt.log().isEmpty()) << prompt.describe().toStdString();
-    EXPECT_EQ(G().Finestre.count(), 1); // "Zero"
+    EXPECT_EQ(GWindows().Finestre.count(), 1); // "Zero"
 }
 
 // The windows of the later areas in their least form: every enabled tool and button either
@@ -374,7 +377,7 @@ TEST_F(DispatchTest, EveryToolOfTheLeastFormWindowsDoesItsJobOrSaysItIsNotAvaila
     ui::TestPrompt prompt;
     QSet<QString> seen;
     int answered = 0;
-    for (const Case &c : commands()) {
+    for (const MainCommand &c : commands()) {
         if (!leastForm.contains(c.window) || seen.contains(c.window))
             continue;
         seen.insert(c.window);
@@ -423,8 +426,8 @@ TEST_F(DispatchTest, EveryToolOfTheLeastFormWindowsDoesItsJobOrSaysItIsNotAvaila
 TEST_F(DispatchTest, EachCommandChecksItsOwnAreaAndARefusalLeavesTheToolEnabled)
 {
     run(ditte(), QStringLiteral("INSERT INTO tbUtenti (NOMINATIVO, SW) VALUES ('MARIO', 3)"));
-    G().Utente = QStringLiteral("MARIO").leftJustified(15);
-    for (const Case &c : commands()) {
+    GSession().Utente = QStringLiteral("MARIO").leftJustified(15);
+    for (const MainCommand &c : commands()) {
         SCOPED_TRACE(traceOf(c));
         // Every right but those of the command: refused, no window, the tool stays usable.
         QList<int> others;
@@ -463,7 +466,7 @@ TEST_F(DispatchTest, EachCommandChecksItsOwnAreaAndARefusalLeavesTheToolEnabled)
 TEST_F(DispatchTest, DashboardWithoutTheAnalyticRightOpensWithoutItsAnalyticButtons)
 {
     run(ditte(), QStringLiteral("INSERT INTO tbUtenti (NOMINATIVO, SW) VALUES ('MARIO', 3)"));
-    G().Utente = QStringLiteral("MARIO").leftJustified(15);
+    GSession().Utente = QStringLiteral("MARIO").leftJustified(15);
     setRights(QStringLiteral("MARIO"), {3});
     ui::TestPrompt prompt;
     prompt.answer(ui::vbOK);
@@ -480,7 +483,7 @@ TEST_F(DispatchTest, DashboardWithoutTheAnalyticRightOpensWithoutItsAnalyticButt
 TEST_F(DispatchTest, BandDependentCommandsCheckTheVisibleProgramOrBothSettingsAreas)
 {
     run(ditte(), QStringLiteral("INSERT INTO tbUtenti (NOMINATIVO, SW) VALUES ('MARIO', 3)"));
-    G().Utente = QStringLiteral("MARIO").leftJustified(15);
+    GSession().Utente = QStringLiteral("MARIO").leftJustified(15);
     ui::Band &analyticBar = main->ActiveBarPrc->Bands(QStringLiteral("zToolbarC"));
     ui::Band &treasuryBar = main->ActiveBarPrc->Bands(QStringLiteral("zToolbarT"));
     struct Step {
@@ -503,7 +506,7 @@ TEST_F(DispatchTest, BandDependentCommandsCheckTheVisibleProgramOrBothSettingsAr
         ui::TestPrompt prompt;
         if (!s.opens)
             prompt.answer(ui::vbOK);
-        click(settings, QStringLiteral("Configura"));
+        click(settingsBand, QStringLiteral("Configura"));
         WorkWindow *w = openWindow(QStringLiteral("frmConf"));
         EXPECT_EQ(w != nullptr, s.opens);
         EXPECT_EQ(prompt.texts(), s.opens ? QStringList() : QStringList{DizionMsg(140)});
@@ -526,15 +529,15 @@ TEST_F(DispatchTest, ADuplicateKeyIsRefusedAndTheOpenWindowKeepsIt)
         EXPECT_TRUE(prompt.texts()[0].contains(QString::number(WindowRegistry::errKeyInUse)));
         EXPECT_TRUE(prompt.texts()[0].contains(QStringLiteral("Trecentouno")));
     }
-    EXPECT_EQ(G().Finestre.item(QStringLiteral("Trecentouno")), first);
+    EXPECT_EQ(GWindows().Finestre.item(QStringLiteral("Trecentouno")), first);
     EXPECT_EQ(main->mdiArea()->subWindowList().size(), 1);
     EXPECT_TRUE(tool(pdscc, QStringLiteral("Causali di Contabilità")).Enabled());
     EXPECT_FALSE(tool(pdcc, QStringLiteral("Causali Contabili")).Enabled());
     // Keys are compared without regard to case; a missing key is an error too.
-    EXPECT_EQ(G().Finestre.Item(QStringLiteral("TRECENTOUNO")), first);
+    EXPECT_EQ(GWindows().Finestre.Item(QStringLiteral("TRECENTOUNO")), first);
     close(first);
     try {
-        G().Finestre.Item(QStringLiteral("Trecentouno"));
+        GWindows().Finestre.Item(QStringLiteral("Trecentouno"));
         ADD_FAILURE() << "a missing key must raise";
     } catch (const ui::ControlError &e) {
         EXPECT_EQ(e.number(), WindowRegistry::errInvalidKey);
@@ -551,7 +554,7 @@ TEST_F(DispatchTest, AWindowThatCannotBeBoundLeavesNothingBehind)
     EXPECT_EQ(prompt.log().size(), 1); // the data layer's report
     EXPECT_EQ(openWindow(QStringLiteral("frmCoPCA")), nullptr);
     EXPECT_TRUE(main->mdiArea()->subWindowList().isEmpty());
-    EXPECT_FALSE(G().Finestre.contains(QStringLiteral("Seimila")));
+    EXPECT_FALSE(GWindows().Finestre.contains(QStringLiteral("Seimila")));
     EXPECT_TRUE(tool(pdscc, QStringLiteral("Analitico (Spese e Ricavi)")).Enabled());
     EXPECT_TRUE(tool(QStringLiteral("zToolbarC"), QStringLiteral("Analitico (Spese e Ricavi)")).Enabled());
 }
@@ -593,7 +596,7 @@ TEST_F(DispatchTest, StatusPanelsOtherThanTheCompanyDoNothing)
     }
     EXPECT_TRUE(main->mdiArea()->subWindowList().isEmpty());
     // While the configuration is open the company panel opens nothing more.
-    click(settings, QStringLiteral("Configura"));
+    click(settingsBand, QStringLiteral("Configura"));
     click(QStringLiteral("zStatusBar"), QStringLiteral("SB2"));
     EXPECT_EQ(main->mdiArea()->subWindowList().size(), 1);
 }
@@ -629,10 +632,10 @@ TEST_F(DispatchTest, TheCaptionIsTheTooltipOnlyForTranslatedTexts)
     ui::Tool &movements = tool(QStringLiteral("zToolbarT"), QStringLiteral("Movimenti Tesoreria"));
     movements.setCaption(QStringLiteral("Movimenti Tesoreria"));
     EXPECT_EQ(commandCaption(movements), QStringLiteral("Movimenti Tesoreria"));
-    G().Dizionario = QStringLiteral("English");
+    GLocale().Dizionario = QStringLiteral("English");
     EXPECT_EQ(commandCaption(movements), QStringLiteral("Movimenti"));
-    G().Dizionario = QStringLiteral("Default");
-    G().Iso = QStringLiteral("US");
+    GLocale().Dizionario = QStringLiteral("Default");
+    GLocale().Iso = QStringLiteral("US");
     EXPECT_EQ(commandCaption(movements), QStringLiteral("Movimenti"));
 }
 

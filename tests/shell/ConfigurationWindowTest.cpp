@@ -4,6 +4,10 @@
 #include "DispatchFixture.h"
 
 #include "core/DataAccess.h"
+#include "core/GlobalCompanyFolder.h"
+#include "core/GlobalFolders.h"
+#include "core/GlobalOptions.h"
+#include "core/GlobalSession.h"
 #include "core/VisNote.h"
 #include "core/WindowImagePrint.h"
 #include "core/frmVAgend.h"
@@ -113,7 +117,7 @@ TEST_F(ConfigurationTest, OpensOnTheWorkingYearAndCompanyFromBothCommands)
 
 TEST_F(ConfigurationTest, AWorkingYearTheCompanyLacksIsToldAndTheLastYearShows)
 {
-    G().DataLavoro = QStringLiteral("150324");
+    GSession().DataLavoro = QStringLiteral("150324");
     ui::TestPrompt prompt;
     prompt.answer(ui::vbOK);
     frmConf *w = open();
@@ -133,23 +137,23 @@ TEST_F(ConfigurationTest, NumericFieldsKeepTheirRangesAndSetTheirGlobals)
         QString typed;
         QString kept;
         QString message; // the range text of message 276; empty: no box
-        short Globals::*global;
+        short CompanyOptionGlobals::*global;
     };
     const QList<Case> cases = {
-        {&frmConf::MaskEdBox2, &frmConf::MaskEdBox2_Validate, "5", "5", "", &Globals::NumDecPrz},
-        {&frmConf::MaskEdBox2, &frmConf::MaskEdBox2_Validate, "1", "2", "", &Globals::NumDecPrz},
-        {&frmConf::MaskEdBox2, &frmConf::MaskEdBox2_Validate, "7", "2", " (2-6)!", &Globals::NumDecPrz},
-        {&frmConf::MaskEdBox4, &frmConf::MaskEdBox4_Validate, "", "2", "", &Globals::NumDecQta},
-        {&frmConf::MaskEdBox4, &frmConf::MaskEdBox4_Validate, "0", "2", " (1-4)!", &Globals::NumDecQta},
-        {&frmConf::MaskEdBox4, &frmConf::MaskEdBox4_Validate, "5", "2", " (1-4)!", &Globals::NumDecQta},
-        {&frmConf::MaskEdBox4, &frmConf::MaskEdBox4_Validate, "3", "3", "", &Globals::NumDecQta},
-        {&frmConf::MaskEdBox3, &frmConf::MaskEdBox3_Validate, "61", "61", "", &Globals::FindA},
-        {&frmConf::MaskEdBox3, &frmConf::MaskEdBox3_Validate, "62", "62", "", &Globals::FindA},
-        {&frmConf::MaskEdBox3, &frmConf::MaskEdBox3_Validate, "7", "2", " (1-6)!", &Globals::FindA},
-        {&frmConf::MaskEdBox3, &frmConf::MaskEdBox3_Validate, "0", "2", " (1-6)!", &Globals::FindA},
-        {&frmConf::MaskEdBox8, &frmConf::MaskEdBox8_Validate, "5", "1", " (1-4)!", &Globals::PrdfCod},
-        {&frmConf::MaskEdBox8, &frmConf::MaskEdBox8_Validate, "0", "1", "", &Globals::PrdfCod},
-        {&frmConf::MaskEdBox8, &frmConf::MaskEdBox8_Validate, "4", "4", "", &Globals::PrdfCod},
+        {&frmConf::MaskEdBox2, &frmConf::MaskEdBox2_Validate, "5", "5", "", &CompanyOptionGlobals::NumDecPrz},
+        {&frmConf::MaskEdBox2, &frmConf::MaskEdBox2_Validate, "1", "2", "", &CompanyOptionGlobals::NumDecPrz},
+        {&frmConf::MaskEdBox2, &frmConf::MaskEdBox2_Validate, "7", "2", " (2-6)!", &CompanyOptionGlobals::NumDecPrz},
+        {&frmConf::MaskEdBox4, &frmConf::MaskEdBox4_Validate, "", "2", "", &CompanyOptionGlobals::NumDecQta},
+        {&frmConf::MaskEdBox4, &frmConf::MaskEdBox4_Validate, "0", "2", " (1-4)!", &CompanyOptionGlobals::NumDecQta},
+        {&frmConf::MaskEdBox4, &frmConf::MaskEdBox4_Validate, "5", "2", " (1-4)!", &CompanyOptionGlobals::NumDecQta},
+        {&frmConf::MaskEdBox4, &frmConf::MaskEdBox4_Validate, "3", "3", "", &CompanyOptionGlobals::NumDecQta},
+        {&frmConf::MaskEdBox3, &frmConf::MaskEdBox3_Validate, "61", "61", "", &CompanyOptionGlobals::FindA},
+        {&frmConf::MaskEdBox3, &frmConf::MaskEdBox3_Validate, "62", "62", "", &CompanyOptionGlobals::FindA},
+        {&frmConf::MaskEdBox3, &frmConf::MaskEdBox3_Validate, "7", "2", " (1-6)!", &CompanyOptionGlobals::FindA},
+        {&frmConf::MaskEdBox3, &frmConf::MaskEdBox3_Validate, "0", "2", " (1-6)!", &CompanyOptionGlobals::FindA},
+        {&frmConf::MaskEdBox8, &frmConf::MaskEdBox8_Validate, "5", "1", " (1-4)!", &CompanyOptionGlobals::PrdfCod},
+        {&frmConf::MaskEdBox8, &frmConf::MaskEdBox8_Validate, "0", "1", "", &CompanyOptionGlobals::PrdfCod},
+        {&frmConf::MaskEdBox8, &frmConf::MaskEdBox8_Validate, "4", "4", "", &CompanyOptionGlobals::PrdfCod},
         {&frmConf::MaskEdBox18, &frmConf::MaskEdBox18_Validate, "3", "0", " (0-2)!", nullptr},
         {&frmConf::MaskEdBox180, &frmConf::MaskEdBox180_Validate, "9", "0", " (0-2)!", nullptr},
         {&frmConf::MaskEdBox180, &frmConf::MaskEdBox180_Validate, "2", "2", "", nullptr},
@@ -173,7 +177,7 @@ TEST_F(ConfigurationTest, NumericFieldsKeepTheirRangesAndSetTheirGlobals)
             EXPECT_EQ(prompt.log()[0].title, QStringLiteral("Zavro"));
         }
         if (c.global) {
-            EXPECT_EQ(G().*c.global, c.kept.toShort());
+            EXPECT_EQ(GOptions().*c.global, c.kept.toShort());
         }
     }
     // The fixed cost is a number.
@@ -195,9 +199,9 @@ TEST_F(ConfigurationTest, ChangedSettingsReachTheRowWhenTheWindowCloses)
     w->Check1->click();
     w->Check9->click();
     w->Check7->click();
-    EXPECT_TRUE(G().CalcOF);
-    EXPECT_TRUE(G().Messaggi);
-    EXPECT_TRUE(G().FrzRic);
+    EXPECT_TRUE(GOptions().CalcOF);
+    EXPECT_TRUE(GOptions().Messaggi);
+    EXPECT_TRUE(GOptions().FrzRic);
     // A box left by the user writes its field.
     w->MaskEdBox2->setFocus();
     QCoreApplication::processEvents();
@@ -205,7 +209,7 @@ TEST_F(ConfigurationTest, ChangedSettingsReachTheRowWhenTheWindowCloses)
     type(w->MaskEdBox2, QStringLiteral("4"));
     w->MaskEdBox4->setFocus();
     QCoreApplication::processEvents();
-    EXPECT_EQ(G().NumDecPrz, 4);
+    EXPECT_EQ(GOptions().NumDecPrz, 4);
     EXPECT_EQ(storedValue(contab(), QStringLiteral("SELECT CALCOF FROM tbTConf")).toInt(), 0); // not yet written
     close(w);
     EXPECT_EQ(storedValue(contab(), QStringLiteral("SELECT CALCOF FROM tbTConf")).toInt(), -1);
@@ -217,7 +221,7 @@ TEST_F(ConfigurationTest, ChangedSettingsReachTheRowWhenTheWindowCloses)
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->Check1->isChecked());
     w->Check1->click();
-    EXPECT_FALSE(G().CalcOF);
+    EXPECT_FALSE(GOptions().CalcOF);
     close(w);
     EXPECT_EQ(storedValue(contab(), QStringLiteral("SELECT CALCOF FROM tbTConf")).toInt(), 0);
 }
@@ -230,10 +234,10 @@ TEST_F(ConfigurationTest, TheWorkingDateMustLieInTheShownYear)
     bool cancel = false;
     type(w->MaskEdBox104, QStringLiteral("010426"));
     w->MaskEdBox104_Validate(cancel);
-    EXPECT_EQ(G().DataLavoro, QStringLiteral("010426"));
-    EXPECT_EQ(G().AnnoTab, QStringLiteral("26"));
+    EXPECT_EQ(GSession().DataLavoro, QStringLiteral("010426"));
+    EXPECT_EQ(GSession().AnnoTab, QStringLiteral("26"));
     EXPECT_EQ(panel(QStringLiteral("SB4")), QStringLiteral("01-04-26"));
-    EXPECT_EQ(G().ElencoAnni[0], QStringLiteral("2026"));
+    EXPECT_EQ(GSession().ElencoAnni[0], QStringLiteral("2026"));
     EXPECT_TRUE(prompt.log().isEmpty());
 
     // Another year: message 222 and the working date back in the box.
@@ -241,7 +245,7 @@ TEST_F(ConfigurationTest, TheWorkingDateMustLieInTheShownYear)
     type(w->MaskEdBox104, QStringLiteral("010425"));
     w->MaskEdBox104_Validate(cancel);
     EXPECT_EQ(prompt.texts(), QStringList{DizionMsg(222)});
-    EXPECT_EQ(G().DataLavoro, QStringLiteral("010426"));
+    EXPECT_EQ(GSession().DataLavoro, QStringLiteral("010426"));
     EXPECT_EQ(w->MaskEdBox104->ClipText(), QStringLiteral("010426"));
 
     // A short text is the working date again, without a box.
@@ -251,10 +255,10 @@ TEST_F(ConfigurationTest, TheWorkingDateMustLieInTheShownYear)
     EXPECT_EQ(prompt.log().size(), 1);
 
     // The SERVICE user passes any date.
-    G().UtenteService = true;
+    GSession().UtenteService = true;
     type(w->MaskEdBox104, QStringLiteral("010425"));
     w->MaskEdBox104_Validate(cancel);
-    EXPECT_EQ(G().DataLavoro, QStringLiteral("010425"));
+    EXPECT_EQ(GSession().DataLavoro, QStringLiteral("010425"));
     close(w);
 }
 
@@ -262,7 +266,7 @@ TEST_F(ConfigurationTest, TheShownYearFollowsTheScrollBarHoweverFarItMoves)
 {
     for (const char *year : {"2022", "2024"})
         run(anni(), QStringLiteral("INSERT INTO tbAnni (ANNO) VALUES (?)"), {QString::fromLatin1(year)});
-    G().DataLavoro = QStringLiteral("290224");
+    GSession().DataLavoro = QStringLiteral("290224");
     ui::TestPrompt prompt;
     frmConf *w = open();
     ASSERT_NE(w, nullptr);
@@ -288,12 +292,12 @@ TEST_F(ConfigurationTest, TheShownYearFollowsTheScrollBarHoweverFarItMoves)
         w->VScroll1->setValue(s.value);
         EXPECT_EQ(w->Text2->text(), s.shown);
         EXPECT_EQ(w->VScroll1->value(), s.shown.toInt());
-        EXPECT_EQ(G().DataLavoro, s.date);
-        EXPECT_EQ(G().AnnoTab, s.date.right(2));
+        EXPECT_EQ(GSession().DataLavoro, s.date);
+        EXPECT_EQ(GSession().AnnoTab, s.date.right(2));
         EXPECT_EQ(w->MaskEdBox104->ClipText(), s.date);
         EXPECT_EQ(panel(QStringLiteral("SB4")), s.date.left(2) + u'-' + s.date.mid(2, 2) + u'-' + s.date.right(2));
     }
-    EXPECT_EQ(G().ElencoAnni[0], QStringLiteral("2026"));
+    EXPECT_EQ(GSession().ElencoAnni[0], QStringLiteral("2026"));
     EXPECT_FALSE(childOpen(QStringLiteral("frmCoPCC")));
     EXPECT_TRUE(childOpen(QStringLiteral("frmSistmz")));
     EXPECT_TRUE(prompt.log().isEmpty()) << prompt.describe().toStdString();
@@ -372,7 +376,7 @@ TEST_F(ConfigurationTest, ColourLogoPrintAndTechnicalInformation)
     EXPECT_EQ(printed[0], w->size());
 
     // The technical information shows in the notes window.
-    G().CartellaCondivisa = QStringLiteral("D:\\CONDIVISA\\");
+    GFolders().CartellaCondivisa = QStringLiteral("D:\\CONDIVISA\\");
     const QString text = frmConf::technicalInformation();
     const QStringList lines = text.split(QStringLiteral("\r\n"));
     EXPECT_EQ(lines[0], QStringLiteral("- Fonts used for then prints:"));
@@ -441,10 +445,9 @@ protected:
         run(stored(QStringLiteral("DITTE\\DITTA002\\CONTAB.mdf")),
             QStringLiteral("UPDATE tbTConf SET NUMDECD = 4, FINDA = 3"));
         run(stored(QStringLiteral("DITTE\\DITTA002\\ANNI.mdf")), QStringLiteral("UPDATE tbConf SET PNOTA = -1"));
-        Globals &g = G();
-        g.NomeDitta = company1;
-        g.NumDecPrz = 2;
-        g.FindA = 2;
+        GSession().NomeDitta = company1;
+        GOptions().NumDecPrz = 2;
+        GOptions().FindA = 2;
         tool(statusBand, QStringLiteral("SB2")).setCaption(serverPart + company1);
     }
 
@@ -474,20 +477,19 @@ TEST_F(CompanySwitchTest, SwitchesToAnotherCompanyAndBack)
     w->DatConf->Recordset()->fields()[QStringLiteral("NUMDECQ")].setValue(3);
 
     choose(w, company2);
-    const Globals &g = G();
-    EXPECT_EQ(g.PathDitta, company2Folder);
-    EXPECT_EQ(g.PathZavro, QStringLiteral("D:\\DODERI\\"));
-    EXPECT_EQ(g.PathAltro, QStringLiteral("D:\\DODERI\\ALTRO\\"));
-    EXPECT_EQ(g.UnitaDati, QStringLiteral("D"));
-    EXPECT_EQ(g.NumDecPrz, 4);
-    EXPECT_EQ(g.FindA, 3);
-    EXPECT_TRUE(g.PNota);
-    EXPECT_EQ(g.DataLavoro, QStringLiteral("150324"));
-    EXPECT_EQ(g.AnnoTab, QStringLiteral("24"));
-    EXPECT_EQ(g.ElencoAnni[0], QStringLiteral("2024"));
-    EXPECT_EQ(g.ElencoAnni[1], QStringLiteral("2023"));
-    EXPECT_TRUE(g.ElencoAnni[2].isEmpty());
-    EXPECT_EQ(g.NomeDitta, company2);
+    EXPECT_EQ(GCompanyFolder().PathDitta, company2Folder);
+    EXPECT_EQ(GFolders().PathZavro, QStringLiteral("D:\\DODERI\\"));
+    EXPECT_EQ(GFolders().PathAltro, QStringLiteral("D:\\DODERI\\ALTRO\\"));
+    EXPECT_EQ(GFolders().UnitaDati, QStringLiteral("D"));
+    EXPECT_EQ(GOptions().NumDecPrz, 4);
+    EXPECT_EQ(GOptions().FindA, 3);
+    EXPECT_TRUE(GOptions().PNota);
+    EXPECT_EQ(GSession().DataLavoro, QStringLiteral("150324"));
+    EXPECT_EQ(GSession().AnnoTab, QStringLiteral("24"));
+    EXPECT_EQ(GSession().ElencoAnni[0], QStringLiteral("2024"));
+    EXPECT_EQ(GSession().ElencoAnni[1], QStringLiteral("2023"));
+    EXPECT_TRUE(GSession().ElencoAnni[2].isEmpty());
+    EXPECT_EQ(GSession().NomeDitta, company2);
     EXPECT_EQ(panel(QStringLiteral("SB2")).right(company2.size() + 3), QStringLiteral("   ") + company2);
     EXPECT_TRUE(panel(QStringLiteral("SB2")).startsWith(QStringLiteral("[ Server ")));
     EXPECT_EQ(w->Text2->text(), QStringLiteral("2024"));
@@ -502,20 +504,20 @@ TEST_F(CompanySwitchTest, SwitchesToAnotherCompanyAndBack)
     EXPECT_EQ(storedValue(contab(), QStringLiteral("SELECT NUMDECQ FROM tbTConf")).toInt(), 3);
 
     choose(w, company1);
-    EXPECT_EQ(g.PathDitta, company1Folder);
-    EXPECT_EQ(g.NumDecPrz, 2);
-    EXPECT_EQ(g.NumDecQta, 3);
-    EXPECT_FALSE(g.PNota);
-    EXPECT_EQ(g.DataLavoro, QStringLiteral("150326"));
-    EXPECT_EQ(g.ElencoAnni[0], QStringLiteral("2026"));
-    EXPECT_EQ(g.NomeDitta, company1);
+    EXPECT_EQ(GCompanyFolder().PathDitta, company1Folder);
+    EXPECT_EQ(GOptions().NumDecPrz, 2);
+    EXPECT_EQ(GOptions().NumDecQta, 3);
+    EXPECT_FALSE(GOptions().PNota);
+    EXPECT_EQ(GSession().DataLavoro, QStringLiteral("150326"));
+    EXPECT_EQ(GSession().ElencoAnni[0], QStringLiteral("2026"));
+    EXPECT_EQ(GSession().NomeDitta, company1);
     EXPECT_TRUE(panel(QStringLiteral("SB2")).endsWith(QStringLiteral("]   ") + company1));
     EXPECT_EQ(w->Text2->text(), QStringLiteral("2026"));
     EXPECT_TRUE(prompt.log().isEmpty()) << prompt.describe().toStdString();
 
     // Choosing the company in use does nothing.
     choose(w, company1);
-    EXPECT_EQ(g.PathDitta, company1Folder);
+    EXPECT_EQ(GCompanyFolder().PathDitta, company1Folder);
     EXPECT_TRUE(childOpen(QStringLiteral("frmSistmz")));
     close(w);
 }
@@ -554,16 +556,15 @@ TEST_F(CompanySwitchTest, ASwitchThatCannotOpenTheNewCompanyLeavesTheOldOneInFor
         ASSERT_FALSE(prompt.log().isEmpty());
         EXPECT_TRUE(prompt.log().last().text.endsWith(DizionMsg(9640))) << prompt.describe().toStdString();
         prompt.clear();
-        const Globals &g = G();
-        EXPECT_EQ(g.PathDitta, company1Folder);
-        EXPECT_EQ(g.PathAltro, QStringLiteral("D:\\DODERI\\ALTRO\\"));
-        EXPECT_EQ(g.NumDecPrz, 2);
-        EXPECT_EQ(g.FindA, 2);
-        EXPECT_FALSE(g.PNota);
-        EXPECT_EQ(g.DataLavoro, QStringLiteral("150326"));
-        EXPECT_EQ(g.AnnoTab, QStringLiteral("26"));
-        EXPECT_EQ(g.ElencoAnni[0], QStringLiteral("2026"));
-        EXPECT_EQ(g.NomeDitta, company1);
+        EXPECT_EQ(GCompanyFolder().PathDitta, company1Folder);
+        EXPECT_EQ(GFolders().PathAltro, QStringLiteral("D:\\DODERI\\ALTRO\\"));
+        EXPECT_EQ(GOptions().NumDecPrz, 2);
+        EXPECT_EQ(GOptions().FindA, 2);
+        EXPECT_FALSE(GOptions().PNota);
+        EXPECT_EQ(GSession().DataLavoro, QStringLiteral("150326"));
+        EXPECT_EQ(GSession().AnnoTab, QStringLiteral("26"));
+        EXPECT_EQ(GSession().ElencoAnni[0], QStringLiteral("2026"));
+        EXPECT_EQ(GSession().NomeDitta, company1);
         EXPECT_EQ(panel(QStringLiteral("SB2")), panelBefore);
         EXPECT_EQ(w->DBCombo3->Text(), company1);
         EXPECT_EQ(w->DatAZ->Recordset()->value(QStringLiteral("CODICE")).toInt(), 1);

@@ -5,7 +5,9 @@
 
 #include "ShellFixture.h"
 
-#include "core/Globals.h"
+#include "core/GlobalFolders.h"
+#include "core/GlobalLocale.h"
+#include "core/GlobalSession.h"
 #include "core/Messages.h"
 #include "core/WorkWindow.h"
 #include "platform/ui/CommandBar.h"
@@ -24,14 +26,13 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         ASSERT_EQ(DizionAC(1), 0);
-        Globals &g = G();
-        g.Iso = QStringLiteral("IT");
-        g.Dizionario = QStringLiteral("Default");
-        g.DataLavoro = QStringLiteral("150326");
-        g.AnnoTab = QStringLiteral("26");
-        g.PathImmagini = QStringLiteral("D:\\DODERI\\IMMAGINI\\");
-        g.ElencoAnni = {QStringLiteral("2026"), QStringLiteral("2025")};
-        g.StileDataSql = 3;
+        GLocale().Iso = QStringLiteral("IT");
+        GLocale().Dizionario = QStringLiteral("Default");
+        GSession().DataLavoro = QStringLiteral("150326");
+        GSession().AnnoTab = QStringLiteral("26");
+        GFolders().PathImmagini = QStringLiteral("D:\\DODERI\\IMMAGINI\\");
+        GSession().ElencoAnni = {QStringLiteral("2026"), QStringLiteral("2025")};
+        GLocale().StileDataSql = 3;
         main = registerMainWindow();
         main->setWindowTitle(QStringLiteral("@/ZAVRO XJ ver. 1.0  Tesoreria e Contabilità Analitica  DITTA DEMO"));
         main->show();

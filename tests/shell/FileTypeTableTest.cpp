@@ -2,7 +2,7 @@
 #include "ShellFixture.h"
 
 #include "core/DataAccess.h"
-#include "core/Globals.h"
+#include "core/GlobalOptions.h"
 #include "core/UserPasswords.h"
 #include "install/Installer.h"
 #include "platform/db/HostPaths.h"
@@ -23,7 +23,7 @@ TEST_F(FileTypeTableTest, EntriesKeysValuesAndNotes)
 {
     const QString stored = QStringLiteral("C:\\DoderI\\Altro\\Zavro-CRM.ini");
     EXPECT_FALSE(loadFileTypeTable(stored));
-    EXPECT_TRUE(G().CrmChiavi.isEmpty());
+    EXPECT_TRUE(GOptions().CrmChiavi.isEmpty());
 
     QFile file(db::hostPath(stored));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Text));
@@ -36,16 +36,15 @@ TEST_F(FileTypeTableTest, EntriesKeysValuesAndNotes)
     file.close();
 
     ASSERT_TRUE(loadFileTypeTable(stored));
-    const Globals &g = G();
-    ASSERT_EQ(g.CrmChiavi.size(), 15);
-    EXPECT_EQ(g.CrmChiavi[0], QStringLiteral("PDF"));
-    EXPECT_EQ(g.CrmValori[0], QStringLiteral("lettore.exe ")); // the blank before "--" stays
-    EXPECT_EQ(g.CrmNote[0], QStringLiteral(" [print(\"%1\")]"));
-    EXPECT_EQ(g.CrmChiavi[1], QStringLiteral("DOC"));
-    EXPECT_EQ(g.CrmValori[1], QStringLiteral("scrittore.exe"));
-    EXPECT_TRUE(g.CrmNote[1].isEmpty());
-    EXPECT_EQ(g.CrmChiavi[14], QStringLiteral("X22")); // fifteen entries, the rest left out
-    EXPECT_EQ(g.CrmValori[14], QStringLiteral("prog12.exe"));
+    ASSERT_EQ(GOptions().CrmChiavi.size(), 15);
+    EXPECT_EQ(GOptions().CrmChiavi[0], QStringLiteral("PDF"));
+    EXPECT_EQ(GOptions().CrmValori[0], QStringLiteral("lettore.exe ")); // the blank before "--" stays
+    EXPECT_EQ(GOptions().CrmNote[0], QStringLiteral(" [print(\"%1\")]"));
+    EXPECT_EQ(GOptions().CrmChiavi[1], QStringLiteral("DOC"));
+    EXPECT_EQ(GOptions().CrmValori[1], QStringLiteral("scrittore.exe"));
+    EXPECT_TRUE(GOptions().CrmNote[1].isEmpty());
+    EXPECT_EQ(GOptions().CrmChiavi[14], QStringLiteral("X22")); // fifteen entries, the rest left out
+    EXPECT_EQ(GOptions().CrmValori[14], QStringLiteral("prog12.exe"));
 }
 
 TEST_F(FileTypeTableTest, ProgramDriveOfTheCurrentFolder)

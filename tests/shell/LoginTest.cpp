@@ -2,7 +2,10 @@
 // read-only information mode.
 #include "ShellFixture.h"
 
-#include "core/Globals.h"
+#include "core/GlobalFolders.h"
+#include "core/GlobalLocale.h"
+#include "core/GlobalOptions.h"
+#include "core/GlobalSession.h"
 #include "core/Messages.h"
 #include "platform/ui/CommandBar.h"
 #include "platform/ui/DataCombo.h"
@@ -28,15 +31,14 @@ protected:
         ShellTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        Globals &g = G();
-        g.Iso = QStringLiteral("IT");
-        g.UnitaProg = QStringLiteral("D");
-        g.PathImmagini = QStringLiteral("D:\\DODERI\\IMMAGINI\\");
-        g.CartellaCondivisa = QStringLiteral("D:\\CONDIVISA\\");
-        g.CartellaStampe = QStringLiteral("D:\\CONDIVISA\\STAMPE\\");
-        g.Dizionario = QStringLiteral("Default");
-        g.DataLavoro = QStringLiteral("150626");
-        g.Utente.clear();
+        GLocale().Iso = QStringLiteral("IT");
+        GFolders().UnitaProg = QStringLiteral("D");
+        GFolders().PathImmagini = QStringLiteral("D:\\DODERI\\IMMAGINI\\");
+        GFolders().CartellaCondivisa = QStringLiteral("D:\\CONDIVISA\\");
+        GFolders().CartellaStampe = QStringLiteral("D:\\CONDIVISA\\STAMPE\\");
+        GLocale().Dizionario = QStringLiteral("Default");
+        GSession().DataLavoro = QStringLiteral("150626");
+        GSession().Utente.clear();
         ASSERT_EQ(DizionAC(1), 0);
         registerMainWindow();
         setPassword(QStringLiteral("ADMIN"), QStringLiteral("PASSWORD-LUNGA"));
@@ -105,17 +107,17 @@ TEST_F(LoginTest, UserCheck)
         EXPECT_EQ(bool(user), c.confirmed);
         // A confirmed user is known by his name as stored.
         if (c.confirmed) {
-            EXPECT_EQ(user->value(QStringLiteral("NOMINATIVO")).toString().trimmed().leftJustified(15), G().Utente);
+            EXPECT_EQ(user->value(QStringLiteral("NOMINATIVO")).toString().trimmed().leftJustified(15),
+                      GSession().Utente);
         }
     }
     // The last confirmed login was MARIO's, in English with the "-US" reports.
-    const Globals &g = G();
-    EXPECT_EQ(g.Utente, QStringLiteral("MARIO").leftJustified(15));
-    EXPECT_EQ(g.Dizionario, QStringLiteral("English"));
-    EXPECT_EQ(g.LinguaCol, QStringLiteral("2"));
-    EXPECT_EQ(g.CartellaStampe, QStringLiteral("D:\\CONDIVISA\\STAMPE-US\\"));
-    EXPECT_EQ(g.TestoScheda, DizionMsg(1508));
-    EXPECT_FALSE(g.UtenteService);
+    EXPECT_EQ(GSession().Utente, QStringLiteral("MARIO").leftJustified(15));
+    EXPECT_EQ(GLocale().Dizionario, QStringLiteral("English"));
+    EXPECT_EQ(GLocale().LinguaCol, QStringLiteral("2"));
+    EXPECT_EQ(GFolders().CartellaStampe, QStringLiteral("D:\\CONDIVISA\\STAMPE-US\\"));
+    EXPECT_EQ(GOptions().TestoScheda, DizionMsg(1508));
+    EXPECT_FALSE(GSession().UtenteService);
 }
 
 TEST_F(LoginTest, ConfirmedLoginSetsUserCompanyAndDate)
@@ -135,23 +137,22 @@ TEST_F(LoginTest, ConfirmedLoginSetsUserCompanyAndDate)
         typeLogin(l, QStringLiteral("ADMIN"), QStringLiteral("password-lunga"));
     });
     ASSERT_EQ(result, 0);
-    const Globals &g = G();
-    EXPECT_EQ(g.DataLavoro, QStringLiteral("150626"));
-    EXPECT_EQ(g.AnnoTab, QStringLiteral("26"));
+    EXPECT_EQ(GSession().DataLavoro, QStringLiteral("150626"));
+    EXPECT_EQ(GSession().AnnoTab, QStringLiteral("26"));
     EXPECT_EQ(year, QStringLiteral("2026"));
     EXPECT_EQ(company, QStringLiteral("001")); // one company: the code stays as passed
-    EXPECT_EQ(g.NomeDitta, QStringLiteral("DITTA DIMOSTRATIVA S.R.L."));
-    EXPECT_EQ(g.Dizionario, QStringLiteral("Default"));
-    EXPECT_EQ(g.CartellaStampe, QStringLiteral("D:\\CONDIVISA\\STAMPE\\"));
-    EXPECT_EQ(g.TestoScheda, QStringLiteral("Scheda"));
+    EXPECT_EQ(GSession().NomeDitta, QStringLiteral("DITTA DIMOSTRATIVA S.R.L."));
+    EXPECT_EQ(GLocale().Dizionario, QStringLiteral("Default"));
+    EXPECT_EQ(GFolders().CartellaStampe, QStringLiteral("D:\\CONDIVISA\\STAMPE\\"));
+    EXPECT_EQ(GOptions().TestoScheda, QStringLiteral("Scheda"));
     ASSERT_TRUE(user);
     EXPECT_EQ(user->value(QStringLiteral("NOMINATIVO")).toString(), QStringLiteral("ADMIN"));
 }
 
 TEST_F(LoginTest, AmericanInstallationsProposeMonthFirstAndWarnNothing)
 {
-    G().Iso = QStringLiteral("US");
-    G().DataLavoro.clear();
+    GLocale().Iso = QStringLiteral("US");
+    GSession().DataLavoro.clear();
     run(ditte(), QStringLiteral("UPDATE tbUtenti SET PASSWORD = NULL WHERE NOMINATIVO = 'SERVICE'"));
     setPassword(QStringLiteral("ADMIN"), QStringLiteral("short"));
     ui::TestPrompt prompt;
@@ -163,8 +164,8 @@ TEST_F(LoginTest, AmericanInstallationsProposeMonthFirstAndWarnNothing)
     });
     EXPECT_EQ(result, 0);
     EXPECT_EQ(proposed, QDate::currentDate().toString(QStringLiteral("MMdd")) + QStringLiteral("26"));
-    EXPECT_EQ(G().Dizionario, QStringLiteral("English"));
-    EXPECT_EQ(G().CartellaStampe, QStringLiteral("D:\\CONDIVISA\\STAMPE-US\\"));
+    EXPECT_EQ(GLocale().Dizionario, QStringLiteral("English"));
+    EXPECT_EQ(GFolders().CartellaStampe, QStringLiteral("D:\\CONDIVISA\\STAMPE-US\\"));
 }
 
 TEST_F(LoginTest, CompanyChoiceReadsTheCompanysYearsOrGoesBack)
@@ -178,7 +179,7 @@ TEST_F(LoginTest, CompanyChoiceReadsTheCompanysYearsOrGoesBack)
         l.DBCombo1->choose(2); // no databases
         EXPECT_EQ(prompt.texts().value(prompt.texts().size() - 1), DizionMsg(748));
         EXPECT_EQ(l.DBCombo1->Text(), QStringLiteral("DITTA DIMOSTRATIVA S.R.L."));
-        EXPECT_EQ(G().UnitaDati, QStringLiteral("D")); // the drive of the refused company is not kept
+        EXPECT_EQ(GFolders().UnitaDati, QStringLiteral("D")); // the drive of the refused company is not kept
         EXPECT_TRUE(l.ActiveBar31->Bands(QStringLiteral("Principale")).Tools(QStringLiteral("OK")).Enabled());
 
         l.DBCombo1->choose(1);
@@ -190,7 +191,7 @@ TEST_F(LoginTest, CompanyChoiceReadsTheCompanysYearsOrGoesBack)
     ASSERT_EQ(result, 0);
     EXPECT_EQ(company, QStringLiteral("002"));
     EXPECT_EQ(year, QStringLiteral("2024"));
-    EXPECT_EQ(G().NomeDitta, QStringLiteral("SECONDA DITTA"));
+    EXPECT_EQ(GSession().NomeDitta, QStringLiteral("SECONDA DITTA"));
     EXPECT_EQ(prompt.texts().size(), 2);
 }
 
@@ -206,18 +207,18 @@ TEST_F(LoginTest, YearScrollStaysOnTheCompanysYears)
         EXPECT_EQ(l.MaskEdBox1->ClipText(), QStringLiteral("150625"));
         typeLogin(l, QStringLiteral("ADMIN"), QStringLiteral("PASSWORD-LUNGA"));
     });
-    EXPECT_EQ(G().DataLavoro, QStringLiteral("150625"));
+    EXPECT_EQ(GSession().DataLavoro, QStringLiteral("150625"));
     EXPECT_EQ(year, QStringLiteral("2025"));
 }
 
 TEST_F(LoginTest, InformationModeIsReadOnly)
 {
-    G().Utente = QStringLiteral("ADMIN").leftJustified(15);
+    GSession().Utente = QStringLiteral("ADMIN").leftJustified(15);
     ui::TestPrompt prompt;
     const int result = login(
         [](Login &l) {
             EXPECT_FALSE(l.txtUserName->isEnabled());
-            EXPECT_EQ(l.txtUserName->Text(), G().Utente);
+            EXPECT_EQ(l.txtUserName->Text(), GSession().Utente);
             EXPECT_FALSE(l.txtPassword->isEnabled());
             EXPECT_FALSE(l.MaskEdBox1->isEnabled());
             EXPECT_FALSE(l.VScroll1->isEnabled());
@@ -232,7 +233,7 @@ TEST_F(LoginTest, InformationModeIsReadOnly)
         false);
     EXPECT_EQ(result, -1);
     EXPECT_FALSE(user);
-    EXPECT_EQ(G().DataLavoro, QStringLiteral("150626"));
+    EXPECT_EQ(GSession().DataLavoro, QStringLiteral("150626"));
 }
 
 TEST_F(LoginTest, NoUsersForThisProgram)

@@ -1,7 +1,7 @@
 // The main window: its command bar, its saved place and its close question.
 #include "ShellFixture.h"
 
-#include "core/Globals.h"
+#include "core/GlobalLocale.h"
 #include "core/Messages.h"
 #include "platform/ui/CommandBar.h"
 #include "platform/ui/TestPrompt.h"
@@ -88,7 +88,7 @@ TEST_F(MainWindowTest, PlaceIsRestoredAndSavedButNotWhileMinimised)
     }
     EXPECT_EQ(saved("MainLeft"), QString::number(40 * 15));
     EXPECT_EQ(saved("MainWidth"), QString::number(800 * 15));
-    EXPECT_FALSE(G().DizionAperto); // the unload closes the catalogue
+    EXPECT_FALSE(GLocale().DizionAperto); // the unload closes the catalogue
 
     ASSERT_EQ(DizionAC(1), 0);
     {
@@ -136,14 +136,14 @@ TEST_F(MainWindowTest, UscitaAsksOnceAndAnEndedMaintenanceStopsTheUnload)
     main.ActiveBarPrc->click(QStringLiteral("zPrincipale"), QStringLiteral("Uscita"));
     EXPECT_FALSE(main.isVisible());
     EXPECT_EQ(prompt.log().size(), 2);
-    EXPECT_FALSE(G().DizionAperto);
+    EXPECT_FALSE(GLocale().DizionAperto);
 
     ASSERT_EQ(DizionAC(1), 0);
     PrincTesor ended;
     ended.show();
     ended.setTag(QStringLiteral("END"));
     ended.close();
-    EXPECT_TRUE(G().DizionAperto); // the maintenance run's end: the frame stops after saving
+    EXPECT_TRUE(GLocale().DizionAperto); // the maintenance run's end: the frame stops after saving
     EXPECT_FALSE(saved("MainWidth").isEmpty());
 }
 

@@ -2,6 +2,8 @@
 // them, and the preparations that depend on the company's options and the user's locale.
 #include "DispatchFixture.h"
 
+#include "core/GlobalLocale.h"
+#include "core/GlobalOptions.h"
 #include "core/WindowOpening.h"
 #include "platform/ui/DataControl.h"
 #include "platform/ui/MaskEdBox.h"
@@ -212,7 +214,7 @@ TEST_F(OpenerStatementsTest, WithAccessOnTheAnalyticMovementsShowTheNewest26)
         run(stored(QStringLiteral("DITTE\\DITTA001\\CONTABPN.mdf")),
             QStringLiteral("INSERT INTO tbMov26 (DATA, CAUSALE) VALUES ('150326', ?)"),
             {QStringLiteral("MOV %1").arg(i)});
-    G().Accesso = true;
+    GOptions().Accesso = true;
     binds.clear();
     click(QStringLiteral("zToolbarC"), QStringLiteral("Movimenti Analitici"));
     WorkWindow *w = openWindow(QStringLiteral("frmMovAna"));
@@ -231,13 +233,13 @@ TEST_F(OpenerStatementsTest, BudgetPeriodFollowsTheUsersLocale)
 {
     for (const char *iso : {"IT", "US"}) {
         SCOPED_TRACE(iso);
-        G().Iso = QString::fromLatin1(iso);
+        GLocale().Iso = QString::fromLatin1(iso);
         click(QStringLiteral("Budget"), QStringLiteral("Budget Analitici"));
         WorkWindow *w = openWindow(QStringLiteral("frmBudget"));
         ASSERT_NE(w, nullptr);
         EXPECT_EQ(w->findChild<ui::MaskEdBox *>(QStringLiteral("MaskEdBox5"))->ClipText(), QStringLiteral("010126"));
         EXPECT_EQ(w->findChild<ui::MaskEdBox *>(QStringLiteral("MaskEdBox6"))->ClipText(),
-                  G().Iso == QLatin1String("US") ? QStringLiteral("123126") : QStringLiteral("311226"));
+                  GLocale().Iso == QLatin1String("US") ? QStringLiteral("123126") : QStringLiteral("311226"));
         EXPECT_EQ(w->findChild<ui::MaskEdBox *>(QStringLiteral("MaskEdBox3"))->ClipText(), QStringLiteral("12"));
         close(w);
     }

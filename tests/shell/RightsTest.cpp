@@ -1,7 +1,7 @@
 // The rights check of the main window's commands.
 #include "ShellFixture.h"
 
-#include "core/Globals.h"
+#include "core/GlobalSession.h"
 #include "core/Messages.h"
 #include "platform/ui/TestPrompt.h"
 #include "shell/MainWindowOpeners.h"
@@ -42,7 +42,7 @@ TEST_F(RightsTest, AreasOfTheUsersRow)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.user.toStdString() + " area " + std::to_string(c.area));
-        G().Utente = c.user.leftJustified(15);
+        GSession().Utente = c.user.leftJustified(15);
         ui::TestPrompt prompt;
         if (c.message)
             prompt.answer(ui::vbOK);
@@ -60,11 +60,11 @@ TEST_F(RightsTest, AdminAndServicePassWithoutReadingAndOthersFailClosed)
     run(ditte(), QStringLiteral("DROP TABLE tbUtenti"));
     ui::TestPrompt prompt;
     for (const char *user : {"ADMIN", "SERVICE"}) {
-        G().Utente = QString::fromLatin1(user).leftJustified(15);
+        GSession().Utente = QString::fromLatin1(user).leftJustified(15);
         EXPECT_TRUE(VerifAbilUt(2));
     }
     EXPECT_TRUE(prompt.log().isEmpty());
-    G().Utente = QStringLiteral("ROSSI").leftJustified(15);
+    GSession().Utente = QStringLiteral("ROSSI").leftJustified(15);
     prompt.answer(ui::vbOK); // the data layer says why
     EXPECT_FALSE(VerifAbilUt(1));
     EXPECT_EQ(prompt.log().size(), 1);
@@ -74,7 +74,7 @@ TEST_F(RightsTest, BandDependentRightsAreCheckedWithoutTheMainWindow)
 {
     // With no main window, or one of another program, the visible band cannot be told: every
     // area of what the command opens is checked, never none.
-    G().Utente = QStringLiteral("ROSSI").leftJustified(15);
+    GSession().Utente = QStringLiteral("ROSSI").leftJustified(15);
     const QList<int> neither = {AreaTreasuryMovements, AreaTreasurySettings};
     EXPECT_EQ(bandDependentAreas(AreaAnalyticMovements, AreaTreasuryMovements, neither), neither);
     ui::TestPrompt prompt;

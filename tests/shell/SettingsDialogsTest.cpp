@@ -3,6 +3,7 @@
 #include "DispatchFixture.h"
 
 #include "core/DataAccess.h"
+#include "core/GlobalSession.h"
 #include "platform/db/CatalogueAdmin.h"
 #include "platform/db/Session.h"
 #include "platform/ui/DataControl.h"
@@ -337,7 +338,7 @@ TEST_F(OtherSettingsTest, PartiesConditionAndBackupProcedureReachTheYearOptions)
 TEST_F(OtherSettingsTest, OnlyAdminAndServiceChangeConditionsAndPrograms)
 {
     run(contab(), QStringLiteral("UPDATE tbTConf SET QRYINTEGRCF = 'CODICE > 1', PRODUZM1 = 'Menu'"));
-    G().Utente = QStringLiteral("MARIO").leftJustified(15);
+    GSession().Utente = QStringLiteral("MARIO").leftJustified(15);
     ui::TestPrompt prompt;
     frmCtConfA w;
     w.DatConf1->setRecordset(settingsRow());

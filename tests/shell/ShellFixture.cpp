@@ -1,7 +1,8 @@
 #include "ShellFixture.h"
 
 #include "core/DataAccess.h"
-#include "core/Globals.h"
+#include "core/GlobalConnections.h"
+#include "core/GlobalWindows.h"
 #include "core/UserPasswords.h"
 #include "platform/db/CatalogueAdmin.h"
 #include "platform/db/HostPaths.h"
@@ -45,10 +46,10 @@ void ShellTest::TearDown()
             windows << main;
     for (const QPointer<PrincTesor> &main : windows)
         delete main.data();
-    G().Finestre.clear();
-    G().ConnMagFisc.reset();
-    G().RsMovMag.reset();
-    G().RsMovvMag.reset();
+    GWindows().Finestre.clear();
+    GConnections().ConnMagFisc.reset();
+    GConnections().RsMovMag.reset();
+    GConnections().RsMovvMag.reset();
     if (!previousDir_.isEmpty())
         QDir::setCurrent(previousDir_);
     InstallationTest::TearDown();
@@ -57,7 +58,7 @@ void ShellTest::TearDown()
 PrincTesor *ShellTest::registerMainWindow()
 {
     auto *main = new PrincTesor;
-    G().Finestre.add(QStringLiteral("Zero"), main);
+    GWindows().Finestre.add(QStringLiteral("Zero"), main);
     return main;
 }
 

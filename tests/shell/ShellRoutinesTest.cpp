@@ -1,6 +1,10 @@
 // Start-up and shell routines: drive and file checks, file versions, manuals and pages,
 // other programs started and waited for.
 
+#include "core/GlobalFolders.h"
+#include "core/GlobalReset.h"
+#include "core/GlobalSession.h"
+#include "core/GlobalWindows.h"
 #include "core/Messages.h"
 #include "core/ScreenFixture.h"
 #include "platform/db/HostPaths.h"
@@ -31,8 +35,8 @@ protected:
               QByteArray("ELF...") + versionResource(QStringLiteral("2.4.1")) + "...");
         write(QStringLiteral("DODERI/LEGGIMI.TXT"), "testo");
         write(QStringLiteral("DODERI/MANUALI/Tesoreria.pdf"), "%PDF");
-        G().PathZavro = QStringLiteral("D:\\DODERI\\");
-        G().UnitaDati = QStringLiteral("D");
+        GFolders().PathZavro = QStringLiteral("D:\\DODERI\\");
+        GFolders().UnitaDati = QStringLiteral("D");
     }
     void TearDown() override { resetGlobals(); }
     void write(const QString &relative, const QByteArray &content)
@@ -115,7 +119,7 @@ TEST_F(ShellRoutinesTest, ManualsOpenDocumentsAndPagesOnceWithAMarker)
     EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("DODERI/MANUALI/benvenuto.flag"))));
 
     // With several workstations no drive is put in front; a web mode never opens a program.
-    G().MultiUtente = true;
+    GSession().MultiUtente = true;
     prompt.answer(ui::vbOK);
     ElabManuali(QStringLiteral("/usr/bin/env"), 1, QString());
     EXPECT_EQ(desktop.opened.size(), 3);
@@ -240,9 +244,9 @@ TEST_F(ShellRoutinesTest, SupportRequestNamesSenderProgramVersionAndMode)
     {
         StandInMainWindow main;
         main.setWindowTitle(caption);
-        G().Finestre.add(QStringLiteral("Zero"), &main);
+        GWindows().Finestre.add(QStringLiteral("Zero"), &main);
         ElabRichAssist();
-        G().Finestre.clear();
+        GWindows().Finestre.clear();
     }
     ASSERT_EQ(desktop.mails.size(), 1);
     const QUrlQuery query(desktop.mails[0]);

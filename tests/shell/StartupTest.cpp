@@ -1,7 +1,16 @@
 // The start-up sequence on a test installation, with the login answered by a script.
 #include "ShellFixture.h"
 
-#include "core/Globals.h"
+#include "core/GlobalCompanyFolder.h"
+#include "core/GlobalConnections.h"
+#include "core/GlobalCurrency.h"
+#include "core/GlobalFolders.h"
+#include "core/GlobalInstallation.h"
+#include "core/GlobalLocale.h"
+#include "core/GlobalOptions.h"
+#include "core/GlobalReset.h"
+#include "core/GlobalSession.h"
+#include "core/GlobalWindows.h"
 #include "core/Messages.h"
 #include "platform/ui/CommandBar.h"
 #include "platform/ui/TestPrompt.h"
@@ -19,7 +28,7 @@ namespace
 
 PrincTesor *mainWindow()
 {
-    return qobject_cast<PrincTesor *>(G().Finestre.item(QStringLiteral("Zero")));
+    return qobject_cast<PrincTesor *>(GWindows().Finestre.item(QStringLiteral("Zero")));
 }
 
 class StartupTest : public ShellTest
@@ -38,10 +47,10 @@ protected:
     // everything is.
     void freshStart(const QString &workingDate = QStringLiteral("150626"))
     {
-        G().ConnDizion.reset();
-        G().ConnDitte.reset();
+        GConnections().ConnDizion.reset();
+        GConnections().ConnDitte.reset();
         resetGlobals();
-        G().DataLavoro = workingDate;
+        GSession().DataLavoro = workingDate;
         steps.clear();
     }
 
@@ -81,28 +90,27 @@ TEST_F(StartupTest, StartsWithTheLoginAndShowsTheMainWindow)
                            QStringLiteral("Loading StatusBar ..."), QStringLiteral("Loading Variables completed ..."),
                            QStringLiteral("Configuration completed ..."), QStringLiteral("Loading completed ...")}));
 
-    const Globals &g = G();
-    EXPECT_EQ(g.UnitaProg, QStringLiteral("C"));
-    EXPECT_EQ(g.UnitaDati, QStringLiteral("D"));
-    EXPECT_EQ(g.PathDitta, QStringLiteral("D:\\DODERI\\DITTE\\DITTA001\\"));
-    EXPECT_EQ(g.PathImmagini, QStringLiteral("C:\\DODERI\\IMMAGINI\\"));
-    EXPECT_EQ(g.Utente, QStringLiteral("ADMIN").leftJustified(15));
-    EXPECT_EQ(g.DataLavoro, QStringLiteral("150626"));
-    EXPECT_EQ(g.AnnoTab, QStringLiteral("26"));
-    EXPECT_EQ(g.ElencoAnni[0], QStringLiteral("2026"));
-    EXPECT_EQ(g.ElencoAnni[1], QStringLiteral("2025"));
-    EXPECT_EQ(g.RetiTentativi, 3);
-    EXPECT_EQ(g.DimCod, 20);
-    EXPECT_TRUE(g.ConfAnniOK);
-    EXPECT_TRUE(g.ConfDittaOK);
-    EXPECT_EQ(g.ValutaCod, 6);
-    EXPECT_EQ(g.ValutaDes, QStringLiteral("EURO"));
-    EXPECT_EQ(g.NumDec, 2);
-    EXPECT_EQ(g.TipoIvaDef, QStringLiteral("IVA 22%").leftJustified(30));
-    EXPECT_DOUBLE_EQ(g.PercIvaDef, 22);
-    ASSERT_TRUE(g.ConnDitte);
-    EXPECT_EQ(g.ConnDitte->State(), db::adStateOpen);
-    EXPECT_TRUE(g.CrmChiavi.isEmpty()); // no Zavro-CRM.ini: no file types
+    EXPECT_EQ(GFolders().UnitaProg, QStringLiteral("C"));
+    EXPECT_EQ(GFolders().UnitaDati, QStringLiteral("D"));
+    EXPECT_EQ(GCompanyFolder().PathDitta, QStringLiteral("D:\\DODERI\\DITTE\\DITTA001\\"));
+    EXPECT_EQ(GFolders().PathImmagini, QStringLiteral("C:\\DODERI\\IMMAGINI\\"));
+    EXPECT_EQ(GSession().Utente, QStringLiteral("ADMIN").leftJustified(15));
+    EXPECT_EQ(GSession().DataLavoro, QStringLiteral("150626"));
+    EXPECT_EQ(GSession().AnnoTab, QStringLiteral("26"));
+    EXPECT_EQ(GSession().ElencoAnni[0], QStringLiteral("2026"));
+    EXPECT_EQ(GSession().ElencoAnni[1], QStringLiteral("2025"));
+    EXPECT_EQ(GInstallation().RetiTentativi, 3);
+    EXPECT_EQ(GOptions().DimCod, 20);
+    EXPECT_TRUE(GSession().ConfAnniOK);
+    EXPECT_TRUE(GOptions().ConfDittaOK);
+    EXPECT_EQ(GCurrency().ValutaCod, 6);
+    EXPECT_EQ(GCurrency().ValutaDes, QStringLiteral("EURO"));
+    EXPECT_EQ(GCurrency().NumDec, 2);
+    EXPECT_EQ(GCurrency().TipoIvaDef, QStringLiteral("IVA 22%").leftJustified(30));
+    EXPECT_DOUBLE_EQ(GCurrency().PercIvaDef, 22);
+    ASSERT_TRUE(GConnections().ConnDitte);
+    EXPECT_EQ(GConnections().ConnDitte->State(), db::adStateOpen);
+    EXPECT_TRUE(GOptions().CrmChiavi.isEmpty()); // no Zavro-CRM.ini: no file types
 
     ui::CommandBar &bar = *main->ActiveBarPrc;
     EXPECT_TRUE(bar.Bands(QStringLiteral("zToolbarT")).Visible());
@@ -113,7 +121,7 @@ TEST_F(StartupTest, StartsWithTheLoginAndShowsTheMainWindow)
     ui::Band &status = bar.Bands(QStringLiteral("zStatusBar"));
     EXPECT_EQ(status.Tools(QStringLiteral("SB1")).Caption(), QStringLiteral("   RIVENDITORE DIMOSTRATIVO"));
     EXPECT_EQ(status.Tools(QStringLiteral("SB2")).Caption(),
-              QStringLiteral("[ Server ") + g.SqlServer +
+              QStringLiteral("[ Server ") + GInstallation().SqlServer +
                   QStringLiteral("  Unit D: - User ADMIN ]   DITTA DIMOSTRATIVA S.R.L."));
     EXPECT_EQ(status.Tools(QStringLiteral("SB4")).Caption(), QStringLiteral("15-06-26"));
     EXPECT_FALSE(main->mdiArea()->picture().isNull()); // Background.jpg
@@ -143,7 +151,7 @@ TEST_F(StartupTest, ProgramFlagsHideTheirBands)
         // The settings stay usable whatever the flags say.
         EXPECT_TRUE(bar.Bands(QStringLiteral("zPrincipale")).Tools(QStringLiteral("Impostazioni")).Enabled());
         delete main;
-        G().Finestre.clear();
+        GWindows().Finestre.clear();
     }
 }
 
@@ -153,9 +161,9 @@ TEST_F(StartupTest, AWorkingYearWithoutCurrencyTakesTheDefaults)
     prompt.answer(ui::vbOK);
     startAsAdmin(QStringLiteral("150324")); // 2024 has no row in tbAnni
     EXPECT_EQ(prompt.texts(), QStringList{DizionMsg(135)});
-    EXPECT_EQ(G().ValutaCod, 6);
-    EXPECT_EQ(G().NumDec, 2);
-    EXPECT_EQ(G().ValutaDes, QStringLiteral("EURO"));
+    EXPECT_EQ(GCurrency().ValutaCod, 6);
+    EXPECT_EQ(GCurrency().NumDec, 2);
+    EXPECT_EQ(GCurrency().ValutaDes, QStringLiteral("EURO"));
     EXPECT_TRUE(mainWindow());
 }
 
@@ -164,9 +172,9 @@ TEST_F(StartupTest, TheYearsCurrencyGivesItsDecimals)
     run(anni(), QStringLiteral("UPDATE tbAnni SET VALUTACOD = 3, VALUTAPRDF = 'YEN' WHERE ANNO = '2026'"));
     ui::TestPrompt prompt;
     startAsAdmin();
-    EXPECT_EQ(G().ValutaCod, 3);
-    EXPECT_EQ(G().ValutaDes, QStringLiteral("YEN"));
-    EXPECT_EQ(G().NumDec, 0);
+    EXPECT_EQ(GCurrency().ValutaCod, 3);
+    EXPECT_EQ(GCurrency().ValutaDes, QStringLiteral("YEN"));
+    EXPECT_EQ(GCurrency().NumDec, 0);
 }
 
 TEST_F(StartupTest, FiscalWarehouseIsSwitchedOffWithoutTheYearsTable)
@@ -180,7 +188,7 @@ TEST_F(StartupTest, FiscalWarehouseIsSwitchedOffWithoutTheYearsTable)
     ASSERT_EQ(prompt.log().size(), 1);
     EXPECT_TRUE(prompt.log()[0].text.contains(QStringLiteral("tbMov26"), Qt::CaseInsensitive))
         << prompt.describe().toStdString();
-    EXPECT_FALSE(G().FiscMg);
+    EXPECT_FALSE(GOptions().FiscMg);
     EXPECT_TRUE(mainWindow()); // start-up goes on
 }
 
@@ -197,8 +205,8 @@ TEST_F(StartupTest, AFailingStepShowsTheErrorTrapAndEnds)
         << box.text.toStdString();
     EXPECT_EQ(box.buttons, ui::vbOKOnly);
     EXPECT_EQ(box.title, QStringLiteral("VORADOV"));
-    EXPECT_FALSE(G().Finestre.contains(QStringLiteral("Zero")));
-    EXPECT_FALSE(G().DizionAperto);
+    EXPECT_FALSE(GWindows().Finestre.contains(QStringLiteral("Zero")));
+    EXPECT_FALSE(GLocale().DizionAperto);
 }
 
 TEST_F(StartupTest, LeavingTheLoginEndsWithoutAMessage)
@@ -209,8 +217,8 @@ TEST_F(StartupTest, LeavingTheLoginEndsWithoutAMessage)
     Main();
     EXPECT_TRUE(script.ran());
     EXPECT_TRUE(prompt.log().isEmpty());
-    EXPECT_FALSE(G().Finestre.contains(QStringLiteral("Zero")));
-    EXPECT_FALSE(G().DizionAperto);
+    EXPECT_FALSE(GWindows().Finestre.contains(QStringLiteral("Zero")));
+    EXPECT_FALSE(GLocale().DizionAperto);
 }
 
 TEST_F(StartupTest, AMissingProgramFileEnds)
@@ -224,7 +232,7 @@ TEST_F(StartupTest, AMissingProgramFileEnds)
     Main();
     EXPECT_EQ(prompt.texts(), QStringList{QStringLiteral("Programma non trovato nella cartella '\\DoderI'!")});
     EXPECT_EQ(prompt.log().value(0).title, QStringLiteral("Zavro"));
-    EXPECT_FALSE(G().Finestre.contains(QStringLiteral("Zero")));
+    EXPECT_FALSE(GWindows().Finestre.contains(QStringLiteral("Zero")));
 }
 
 } // namespace

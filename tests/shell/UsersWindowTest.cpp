@@ -3,6 +3,7 @@
 #include "DispatchFixture.h"
 
 #include "core/DataAccess.h"
+#include "core/GlobalOptions.h"
 #include "core/UserPasswords.h"
 #include "platform/db/Session.h"
 #include "platform/ui/DataControl.h"
@@ -89,7 +90,7 @@ TEST_F(UsersWindowTest, TheListCarriesNoPasswords)
 
 TEST_F(UsersWindowTest, NewUserGetsAUniqueNameAndAPasswordTypedTwice)
 {
-    G().AutoCda = QStringLiteral("NUOVO");
+    GOptions().AutoCda = QStringLiteral("NUOVO");
     ui::TestPrompt prompt;
     prompt.answer(ui::vbYes);
     w->NuovoUtente();
@@ -144,7 +145,7 @@ TEST_F(UsersWindowTest, NewUserGetsAUniqueNameAndAPasswordTypedTwice)
 // names are unique as the login compares them (case and apostrophe form aside).
 TEST_F(UsersWindowTest, AnAbandonedNewUserLeavesNoRowAndBlocksNothing)
 {
-    G().AutoCda = QStringLiteral("NUOVO");
+    GOptions().AutoCda = QStringLiteral("NUOVO");
     const auto rowsWithoutPassword = [this] {
         const db::QueryResult r =
             db::pooledSession(connectionStringFor(ditte()))

@@ -2,7 +2,12 @@
 
 #include "EngineFixture.h"
 
-#include "core/Globals.h"
+#include "core/GlobalCompanyFolder.h"
+#include "core/GlobalConnections.h"
+#include "core/GlobalFolders.h"
+#include "core/GlobalInstallation.h"
+#include "core/GlobalReset.h"
+#include "core/GlobalSession.h"
 #include "install/Installer.h"
 #include "platform/db/CatalogueAdmin.h"
 #include "platform/db/ConnectionString.h"
@@ -126,15 +131,14 @@ void InstallationTest::SetUp()
         pointInstallationFileAt(dir_->path(), QStringLiteral("pg:dbname=") + tpl.database, dataSource_);
     }
 
-    Globals &g = G();
-    g.SqlServer = postgres_ ? dataSource_ : QStringLiteral("(local)");
-    g.TipoAut = QStringLiteral("W");
-    g.UnitaDati = QStringLiteral("D");
-    g.PathZavro = QStringLiteral("D:\\DODERI\\");
-    g.PathAltro = QStringLiteral("D:\\DODERI\\ALTRO\\");
-    g.PathDitta = QStringLiteral("D:\\DODERI\\DITTE\\DITTA001\\");
-    g.TimeoutCmd = 0;
-    g.Utente = QStringLiteral("ADMIN").leftJustified(15);
+    GInstallation().SqlServer = postgres_ ? dataSource_ : QStringLiteral("(local)");
+    GInstallation().TipoAut = QStringLiteral("W");
+    GFolders().UnitaDati = QStringLiteral("D");
+    GFolders().PathZavro = QStringLiteral("D:\\DODERI\\");
+    GFolders().PathAltro = QStringLiteral("D:\\DODERI\\ALTRO\\");
+    GCompanyFolder().PathDitta = QStringLiteral("D:\\DODERI\\DITTE\\DITTA001\\");
+    GInstallation().TimeoutCmd = 0;
+    GSession().Utente = QStringLiteral("ADMIN").leftJustified(15);
 }
 
 void InstallationTest::installCompany(int code, const QString &name, const QList<int> &years)
@@ -151,8 +155,8 @@ void InstallationTest::installCompany(int code, const QString &name, const QList
 
 void InstallationTest::TearDown()
 {
-    G().ConnDizion.reset();
-    G().ConnDitte.reset();
+    GConnections().ConnDizion.reset();
+    GConnections().ConnDitte.reset();
     db::clearSessionPool();
     db::setSessionOpener(nullptr);
     if (postgres_ && !database_.isEmpty())
