@@ -367,7 +367,11 @@ void frmCoCaus::VerSql(ui::MaskEdBox *box)
             params << escapedLikeText(text) + u'%';
         }
         statement += QStringLiteral(" ORDER BY NUMERO");
+        // the list read again is no move of the user's: no debit/credit warning
+        switching_ = true;
         QueryDB2(DatCaus, QString(), statement, QString(), params);
+        switching_ = false;
+        lastListed_ = onCausal() ? causalNumber() : -1;
     });
 }
 

@@ -3,6 +3,7 @@
 // marked) and the link to a treasury or analytic causal written by the lookup.
 #include "ChartFixture.h"
 
+#include "accounting/GestCausCont.h"
 #include "accounting/frmCoCaus.h"
 #include "core/GridRoutines.h"
 #include "platform/ui/CommandBar.h"
@@ -194,6 +195,51 @@ TEST_F(CausalsWindow, TheLinkLookupWritesTheLinkedCausal)
         w->Uscita();
         w.reset();
     }
+}
+
+// The search boxes filter the list: the number as the text it begins with, the description
+// as typed; an emptied box lists every causal again. Reading the list anew does not warn.
+TEST_F(CausalsWindow, TheSearchBoxesFilterTheList)
+{
+    open(false);
+    ui::TestPrompt prompt; // no box expected
+    const auto listed = [this] {
+        QStringList numbers;
+        // read on a clone: walking the list itself would be the user's moves
+        const db::RecordsetPtr rs = w->DatCaus->Recordset()->Clone();
+        for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext())
+            numbers << rs->value(QStringLiteral("NUMERO")).toString();
+        return numbers;
+    };
+    w->MaskEdBox11->setText(QStringLiteral("9"));
+    EXPECT_EQ(listed(), (QStringList{QStringLiteral("9"), QStringLiteral("90"), QStringLiteral("91")}));
+    w->MaskEdBox11->setText(QString());
+    w->MaskEdBox1->setText(QStringLiteral("SOLO D"));
+    EXPECT_EQ(listed(), QStringList{QStringLiteral("91")});
+    w->MaskEdBox1->setText(QStringLiteral("100%"));
+    EXPECT_TRUE(listed().isEmpty());
+}
+
+// A document window's causal list holds the default causal of its kind; a kind without one
+// says so (380); a kind that takes no causal is left alone.
+TEST_F(CausalsWindow, TheCausalListOfADocumentWindow)
+{
+    QWidget document;
+    auto *causals = new ui::DataControl(&document);
+    causals->setObjectName(QStringLiteral("DatCC"));
+    EXPECT_EQ(GestCausCont0(QStringLiteral("10"), &document), 0);
+    ASSERT_TRUE(causals->Recordset());
+    EXPECT_EQ(causals->Recordset()->RecordCount(), 1);
+    EXPECT_EQ(causals->Recordset()->value(QStringLiteral("NUMERO")).toInt(), 1);
+    EXPECT_EQ(GestCausCont0(QStringLiteral("11"), &document), 0);
+    EXPECT_EQ(causals->Recordset()->value(QStringLiteral("NUMERO")).toInt(), 2);
+
+    ui::TestPrompt prompt;
+    prompt.answer(ui::vbOK);
+    G().AutoFattCod = 0; // no self-invoice causal configured
+    EXPECT_EQ(GestCausCont0(QStringLiteral("38"), &document), -1);
+    EXPECT_EQ(prompt.texts(), QStringList{DizionMsg(380)});
+    EXPECT_EQ(GestCausCont0(QStringLiteral("60"), &document), 0);
 }
 
 } // namespace
