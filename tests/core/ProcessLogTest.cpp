@@ -71,6 +71,9 @@ TEST_F(ProcessLogTest, ASecondRunReplacesTheFirstAndTheCloseCanTellWhereTheLogIs
     ASSERT_EQ(prompt.log().size(), 1);
     EXPECT_TRUE(prompt.log()[0].text.endsWith(QStringLiteral("!\n\n[") + LogFile_Path() + u']'))
         << prompt.describe().toStdString();
+    // a successful run says so: the box speaks of the finished run, not of a missing folder
+    EXPECT_TRUE(prompt.log()[0].text.startsWith(QStringLiteral("Elaborazione terminata")))
+        << prompt.describe().toStdString();
     const QByteArray bytes = logBytes();
     EXPECT_FALSE(bytes.contains("Primo"));
     EXPECT_FALSE(bytes.contains("riga del primo"));
