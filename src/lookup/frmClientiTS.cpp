@@ -210,7 +210,8 @@ frmClientiTS::frmClientiTS(QWidget *parent) : ListDetailDialog(QStringLiteral("f
             if (rowLocked() && rs && box->DataChanged())
                 AggRecAdo(11, rs, box->DataField(), ArrotDec(boxNumber(box), G().NumDecPrz));
         });
-    connect(MaskEdBox5, &ui::MaskEdBox::Change, this, &frmClientiTS::MaskEdBox5_Change);
+    // only what the user types is checked, not the values the card shows
+    connect(MaskEdBox5, &QLineEdit::textEdited, this, &frmClientiTS::MaskEdBox5_Change);
 
     PendingError error;
     try {
