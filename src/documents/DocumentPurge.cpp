@@ -135,7 +135,11 @@ void EseScarr(short kind, long &first, long last, short /*commitments*/)
             QCoreApplication::processEvents();
         }
         if (started) {
-            list->Refresh();
+            // the list is read again with the values its statement was opened with
+            if (const db::RecordsetPtr shown = list->Recordset(); shown && shown->State() == db::adStateOpen)
+                shown->Requery();
+            else
+                list->Refresh();
             ui::setMousePointerDefault();
             ui::MsgBox(DizionMsg(43), ui::vbInformation);
         }

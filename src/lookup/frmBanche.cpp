@@ -308,7 +308,8 @@ void frmBanche::CancBanca()
                          QStringLiteral("DELETE FROM ") + table_ + QStringLiteral(" WITH (READPAST) WHERE ") +
                              firstKey_ + QStringLiteral(" = ?"),
                          nullptr, label, {rs->value(firstKey_)});
-            DatBanc->Refresh();
+            // the list is read again with the values its statement was opened with
+            rs->Requery();
         } else {
             if (BlockDBAdo(BlockDelete, rs, QString(), lockFlag_) != 0)
                 return;

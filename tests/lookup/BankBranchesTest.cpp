@@ -8,6 +8,7 @@
 #include "lookup/frmBanche.h"
 #include "platform/ui/DataGrid.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QTabWidget>
 
@@ -19,6 +20,13 @@ const QString dizionari = QStringLiteral("ALTRO\\DIZIONARI.mdf");
 class BankBranchesTest : public LookupTest
 {
 protected:
+    void SetUp() override
+    {
+        LookupTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        G().Iso = QStringLiteral("IT");
+    }
     void TearDown() override
     {
         ListDetailDialog::setModalRunner({});
@@ -39,7 +47,11 @@ protected:
     // Types a text into a bound box and leaves it, as the user does.
     static void type(ui::MaskEdBox *box, const QString &text)
     {
+        // the window is made the active one first: the offscreen platform activates none
         box->activateWindow();
+        QApplication::setActiveWindow(box->window());
+        QCoreApplication::processEvents();
+        box->clearFocus();
         box->setFocus();
         box->setText(text);
         box->setDataChanged(true);
@@ -77,7 +89,7 @@ protected:
 TEST_F(BankBranchesTest, APickedBranchGoesIntoTheCallersRecordWithItsNameCutByTheMode)
 {
     execute(dizionari, QStringLiteral("INSERT INTO tbBanche (BANCA, SPORTELLO, ABI, CAB) VALUES (?, ?, ?, ?)"),
-            {QStringLiteral("BANCA DI CREDITO COOPERATIVO DI UNA VALLE MOLTO LONTANA E DEI SUOI PAESI"),
+            {QStringLiteral("BANCA DI CREDITO COOPERATIVO DELLA VALLE LONTANA E DEI PAESI"),
              QStringLiteral("FILIALE UNICA"), QStringLiteral("08888"), QStringLiteral("12345")});
     struct Case {
         const char *mode;
@@ -94,7 +106,7 @@ TEST_F(BankBranchesTest, APickedBranchGoesIntoTheCallersRecordWithItsNameCutByTh
             ASSERT_EQ(listed(w), 1);
             band.Tools(0).Click();
         });
-        const QString name = QStringLiteral("BANCA DI CREDITO COOPERATIVO DI UNA VALLE MOLTO LONTANA E DEI SUOI PAESI");
+        const QString name = QStringLiteral("BANCA DI CREDITO COOPERATIVO DELLA VALLE LONTANA E DEI PAESI");
         EXPECT_EQ(caller->value(QStringLiteral("BANCA")).toString(), name.left(c.length)) << c.mode;
         EXPECT_EQ(caller->value(QStringLiteral("ABI")).toString(), QStringLiteral("08888"));
         EXPECT_EQ(caller->value(QStringLiteral("CAB")).toString(), QStringLiteral("12345"));

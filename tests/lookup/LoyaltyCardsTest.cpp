@@ -99,7 +99,11 @@ protected:
     }
     static void type(ui::MaskEdBox *box, const QString &text)
     {
+        // the window is made the active one first: the offscreen platform activates none
         box->activateWindow();
+        QApplication::setActiveWindow(box->window());
+        QCoreApplication::processEvents();
+        box->clearFocus();
         box->setFocus();
         box->setText(text);
         box->setDataChanged(true);
