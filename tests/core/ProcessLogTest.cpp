@@ -3,6 +3,7 @@
 
 #include "core/ProcessLog.h"
 #include "core/Globals.h"
+#include "core/Messages.h"
 #include "platform/db/HostPaths.h"
 #include "platform/ui/TestPrompt.h"
 #include "support/InstallationFixture.h"
@@ -65,6 +66,9 @@ TEST_F(ProcessLogTest, ASecondRunReplacesTheFirstAndTheCloseCanTellWhereTheLogIs
     LogFile_Write(1, QStringLiteral("riga del primo"));
     LogFile_Close(0, 1);
     LogFile_Open(2, QStringLiteral("Secondo"), status, 3);
+    // the close's text from the message catalogue, in Italian
+    ASSERT_EQ(DizionAC(1), 0);
+    G().Dizionario = QStringLiteral("Default");
     ui::TestPrompt prompt;
     prompt.answer(ui::vbOK);
     LogFile_Close(1, 3);

@@ -11,6 +11,7 @@
 #include "platform/ui/MaskEdBox.h"
 #include "platform/ui/TestPrompt.h"
 #include "support/InstallationFixture.h"
+#include "support/StandInMainWindow.h"
 
 #include "core/DataAccess.h"
 
@@ -31,12 +32,20 @@ protected:
         G().Iso = QStringLiteral("IT");
         G().Dizionario = QStringLiteral("Default");
         G().DataLavoro = QStringLiteral("150326");
+        // the toolbar pictures come from the main window's image lists; a box no test
+        // expects fails the test instead of waiting for a user
+        main = std::make_unique<StandInMainWindow>();
+        G().Finestre.add(QStringLiteral("Zero"), main.get());
+        unexpectedBoxes = std::make_unique<ui::TestPrompt>();
         dialog = std::make_unique<frmSeekX1>();
         dialog->show();
     }
     void TearDown() override
     {
         dialog.reset();
+        unexpectedBoxes.reset();
+        G().Finestre.clear();
+        main.reset();
         InstallationTest::TearDown();
     }
     void setUpMode(const char *mode, const QString &mask)
@@ -45,6 +54,8 @@ protected:
         dialog->MaskEdBox1->setMask(mask);
         dialog->MaskEdBox2->setMask(mask);
     }
+    std::unique_ptr<StandInMainWindow> main;
+    std::unique_ptr<ui::TestPrompt> unexpectedBoxes;
     std::unique_ptr<frmSeekX1> dialog;
 };
 
