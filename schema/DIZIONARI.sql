@@ -109,3 +109,30 @@ CREATE TABLE tbzIniz (
   STRINGA3 NVARCHAR(100),
   STRINGA4 NVARCHAR(100)
 );
+-- Bank-branch directory (not the company's own bank accounts): Italian branches by ABI and
+-- CAB; SQZ names a row.
+CREATE TABLE tbBanche (
+  SQZ INT IDENTITY(1,1) PRIMARY KEY,
+  BANCA NVARCHAR(60),
+  SPORTELLO NVARCHAR(50),
+  INDIRIZZO NVARCHAR(60),
+  CAP NVARCHAR(10),
+  CITTA NVARCHAR(50),
+  PV NVARCHAR(2),
+  ABI NVARCHAR(5),
+  CAB NVARCHAR(5)
+);
+CREATE INDEX ixBancheBanca ON tbBanche (BANCA, ABI, CAB);
+-- The same directory for United States users: routing number RN and SWIFT code.
+CREATE TABLE tbBancheXX (
+  SQZ INT IDENTITY(1,1) PRIMARY KEY,
+  BANCA NVARCHAR(60),
+  SPORTELLO NVARCHAR(50),
+  INDIRIZZO NVARCHAR(60),
+  CAP NVARCHAR(10),
+  CITTA NVARCHAR(50),
+  PV NVARCHAR(2),
+  RN NVARCHAR(9),
+  SWIFT NVARCHAR(11)
+);
+CREATE INDEX ixBancheXXBanca ON tbBancheXX (BANCA, RN, SWIFT);

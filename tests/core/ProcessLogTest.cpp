@@ -3,7 +3,9 @@
 
 #include "core/ProcessLog.h"
 #include "core/GlobalFolders.h"
+#include "core/GlobalLocale.h"
 #include "core/GlobalSession.h"
+#include "core/Messages.h"
 #include "platform/db/HostPaths.h"
 #include "platform/ui/TestPrompt.h"
 #include "support/InstallationFixture.h"
@@ -66,11 +68,17 @@ TEST_F(ProcessLogTest, ASecondRunReplacesTheFirstAndTheCloseCanTellWhereTheLogIs
     LogFile_Write(1, QStringLiteral("riga del primo"));
     LogFile_Close(0, 1);
     LogFile_Open(2, QStringLiteral("Secondo"), status, 3);
+    // the close's text from the message catalogue, in Italian
+    ASSERT_EQ(DizionAC(1), 0);
+    GLocale().Dizionario = QStringLiteral("Default");
     ui::TestPrompt prompt;
     prompt.answer(ui::vbOK);
     LogFile_Close(1, 3);
     ASSERT_EQ(prompt.log().size(), 1);
     EXPECT_TRUE(prompt.log()[0].text.endsWith(QStringLiteral("!\n\n[") + LogFile_Path() + u']'))
+        << prompt.describe().toStdString();
+    // a successful run says so: the box speaks of the finished run, not of a missing folder
+    EXPECT_TRUE(prompt.log()[0].text.startsWith(QStringLiteral("Elaborazione terminata")))
         << prompt.describe().toStdString();
     const QByteArray bytes = logBytes();
     EXPECT_FALSE(bytes.contains("Primo"));

@@ -1,10 +1,11 @@
 #include "install/Installer.h"
 
 #include "install/DemoAnalytics.h"
+#include "install/DemoBranches.h"
 #include "install/DemoDocuments.h"
 #include "install/DemoParties.h"
-#include "install/DemoTreasury.h"
 #include "install/DemoPayments.h"
+#include "install/DemoTreasury.h"
 
 #include "core/DataAccess.h"
 #include "core/Messages.h"
@@ -367,6 +368,9 @@ QString createInstallation(const InstallOptions &o, QMap<QString, QString> *gene
         if (o.demo)
             seedDemoAnalytics(*openCatalogue(o, storedRoot(o) + QStringLiteral("DITTE\\DITTA001\\CONTAB.mdf")),
                               o.sourceDir + QStringLiteral("/data/demo/analytics"));
+        if (o.demo)
+            seedDemoBranches(*openCatalogue(o, storedRoot(o) + QStringLiteral("ALTRO\\DIZIONARI.mdf")),
+                             o.sourceDir + QStringLiteral("/data/demo/branches"));
         if (o.demo)
             seedDemoTreasury(*openCatalogue(o, storedRoot(o) + QStringLiteral("DITTE\\DITTA001\\XIMPOSTAZ.mdf")),
                              *openCatalogue(o, storedRoot(o) + QStringLiteral("DITTE\\DITTA001\\CONTAB.mdf")));

@@ -873,6 +873,8 @@ private:
             return;
         int depth = 0;
         int from = -1;
+        // past WHERE or ORDER BY a comma separates sort columns or values, not tables
+        bool pastTables = false;
         for (int i = first + 1; i < int(toks_.size()); ++i) {
             const Token &tk = toks_[i];
             if (tk.isPunct(u'('))
@@ -890,8 +892,10 @@ private:
                     if (from >= 0)
                         return;
                     from = i;
+                } else if (from >= 0 && (tk.is("WHERE") || tk.is("ORDER"))) {
+                    pastTables = true;
                 }
-            } else if (depth == 0 && from >= 0 && tk.isPunct(u','))
+            } else if (depth == 0 && from >= 0 && !pastTables && tk.isPunct(u','))
                 return;
         }
         if (from < 0)

@@ -372,6 +372,21 @@ TEST_F(RecordsetTest, StatementsThatAreNoSingleTableStillOpen)
     EXPECT_DOUBLE_EQ(sum->value(QStringLiteral("Tot")).toDouble(), 26.25);
 }
 
+TEST_F(RecordsetTest, ASingleTableSortedOnSeveralColumnsIsWrittenBack)
+{
+    // the commas of the sort and of the condition separate no tables: the new row is stored
+    auto rs = open(QStringLiteral("SELECT Codice, Descr FROM Articoli WHERE Qta IN (0, 5, 10) ORDER BY Qta, Codice"));
+    EXPECT_EQ(rs->baseTable(), QStringLiteral("Articoli"));
+    rs->AddNew();
+    (*rs)[QStringLiteral("Codice")].setValue(QStringLiteral("E007"));
+    rs->Update();
+    EXPECT_EQ(count(QStringLiteral("WHERE Codice = 'E007'")), 1);
+    // two tables after FROM stay read-only
+    EXPECT_EQ(
+        open(QStringLiteral("SELECT a.Codice FROM Articoli a, Articoli b WHERE a.Codice = b.Codice"))->baseTable(),
+        QString());
+}
+
 TEST_F(RecordsetTest, LargeResultsKeepEveryValue)
 {
     // enough rows and text to fill many blocks of the row store, with long texts among them

@@ -1,0 +1,153 @@
+#include "documents/DocumentPurge.h"
+
+#include "core/DataAccess.h"
+#include "core/ErrorBox.h"
+#include "core/Globals.h"
+#include "core/Messages.h"
+#include "core/NotAvailable.h"
+#include "core/RecordLocks.h"
+#include "core/frmSeekX1.h"
+#include "platform/ui/DataControl.h"
+#include "platform/ui/MaskEdBox.h"
+#include "platform/ui/MousePointer.h"
+#include "platform/ui/Prompt.h"
+#include "platform/vb/Numbers.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QLabel>
+#include <memory>
+#include <optional>
+
+namespace
+{
+
+// A kind whose documents have no dependent rows: the caller's registry key, its list data
+// control, the table and its key.
+struct PurgeKind {
+    QString callerKey;
+    QString dataControl;
+    QString table;
+    QString key;
+};
+
+std::optional<PurgeKind> purgeKind(short kind)
+{
+    switch (kind) {
+    case 24:
+        return PurgeKind{QStringLiteral("Ventiquatt"), QStringLiteral("DatMov"), QStringLiteral("tbAMov"),
+                         QStringLiteral("CODICE")};
+    case 203:
+        return PurgeKind{QStringLiteral("Duecentotre"), QStringLiteral("DatMov"), QStringLiteral("tbTess"),
+                         QStringLiteral("SQZ")};
+    default:
+        return std::nullopt;
+    }
+}
+
+bool hasRows(const ui::DataControl *list)
+{
+    const db::RecordsetPtr rs = list ? list->Recordset() : nullptr;
+    return rs && rs->State() == db::adStateOpen && rs->RecordCount() > 0;
+}
+
+} // namespace
+
+void SelPeriodoMov(short kind, QString &text, ui::DataControl *list)
+{
+    PendingError error;
+    auto dialog = std::make_unique<frmSeekX1>();
+    try {
+        if (list && !hasRows(list)) {
+            ui::MsgBox(DizionMsg(4), ui::vbInformation);
+            return;
+        }
+        dialog->setWindowTitle(DizionMsg(845));
+        DizionForm(0, dialog->objectName(), dialog.get());
+        dialog->Label3->setText(DizionMsg(845));
+        dialog->Label1->setText(DizionMsg(822));
+        dialog->MaskEdBox1->setMask(QStringLiteral("######"));
+        dialog->MaskEdBox2->setMask(QStringLiteral("######"));
+        dialog->vrf->setText(QStringLiteral("2"));
+        if (text == QLatin1String("*")) {
+            dialog->Label1->setText(DizionMsg(843));
+            dialog->MaskEdBox1->setMask(QStringLiteral("##-##-##"));
+            dialog->MaskEdBox2->setMask(QStringLiteral("##-##-##"));
+            dialog->MaskEdBox1->setText(QStringLiteral("01-01-") + G().AnnoTab);
+            dialog->MaskEdBox2->setText(
+                (G().Iso == QLatin1String("US") ? QStringLiteral("12-31-") : QStringLiteral("31-12-")) + G().AnnoTab);
+            dialog->vrf->setText(QStringLiteral("10"));
+        }
+        if (kind == 402 || kind == 2003)
+            dialog->Check1->setVisible(true);
+        dialog->showModal();
+        if (vb::Val(dialog->MaskEdBox1->ClipText()) == 0)
+            return;
+        if (kind < 1) {
+            text = dialog->MaskEdBox1->Text().trimmed() + u'+' + dialog->MaskEdBox2->Text().trimmed();
+            return;
+        }
+        long first = long(vb::Val(dialog->MaskEdBox1->ClipText()));
+        const long last = long(vb::Val(dialog->MaskEdBox2->ClipText()));
+        EseScarr(kind, first, last, dialog->Check1->isChecked() ? 1 : 0);
+    } catch (const std::exception &e) {
+        error = PendingError::from(e);
+    }
+    MsgErrore0(error);
+}
+
+void EseScarr(short kind, long &first, long last, short /*commitments*/)
+{
+    const std::optional<PurgeKind> purge = purgeKind(kind);
+    if (!purge) {
+        answerNotAvailable();
+        return;
+    }
+    PendingError error;
+    bool started = false;
+    bool stopped = false;
+    try {
+        ui::setMousePointerHourglass();
+        QWidget *caller = G().Finestre.item(purge->callerKey);
+        auto *list = caller ? caller->findChild<ui::DataControl *>(purge->dataControl) : nullptr;
+        if (!list)
+            throw db::DbException(db::adErrGeneralFailure,
+                                  QStringLiteral("The window %1 is not open").arg(purge->callerKey));
+        db::RecordsetPtr header;
+        short lockFlag = 0;
+        for (; first <= last; ++first) {
+            QueryDB3(list->ConnectionString(), header, QString(),
+                     QStringLiteral("SELECT ") + purge->key + QStringLiteral(" FROM ") + purge->table +
+                         QStringLiteral(" WHERE ") + purge->key + QStringLiteral(" = ?"),
+                     QString(), -1, {qlonglong(first)});
+            if (!header || header->State() != db::adStateOpen || header->Eof()) {
+                if (!started) {
+                    ui::MsgBox(DizionMsg(8), ui::vbInformation);
+                    return;
+                }
+                continue;
+            }
+            started = true;
+            if (BlockDBAdo(BlockDelete, header, QString(), lockFlag) != 0) {
+                stopped = true;
+                break;
+            }
+            QCoreApplication::processEvents();
+        }
+        if (started) {
+            // the list is read again with the values its statement was opened with
+            if (const db::RecordsetPtr shown = list->Recordset(); shown && shown->State() == db::adStateOpen)
+                shown->Requery();
+            else
+                list->Refresh();
+            ui::setMousePointerDefault();
+            ui::MsgBox(DizionMsg(43), ui::vbInformation);
+        }
+    } catch (const std::exception &e) {
+        error = PendingError::from(e);
+        stopped = started;
+    }
+    MsgErrore(error, QStringLiteral("Sect. EseScarr()"));
+    if (stopped)
+        ui::MsgBox(DizionMsg(1572), ui::vbInformation);
+}

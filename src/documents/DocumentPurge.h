@@ -1,0 +1,26 @@
+#pragma once
+// The tool "Scarica" of a list window: deletes a range of its documents at once.
+// SelPeriodoMov asks the range in the two-value dialog (numbers, or with the text "*" a
+// period) and hands it to EseScarr, which deletes document by document through the list
+// data control of the caller window, found in `Finestre` by the kind's key.
+//
+// Kinds served here: 203, the customers' loyalty cards ("Duecentotre", tbTess by SQZ), and
+// 24 ("Ventiquatt", tbAMov by CODICE); neither has dependent rows and both may always go.
+// The kinds whose documents carry rows, attachments or production commitments answer
+// message 483 until their windows are built.
+
+#include <QString>
+
+namespace ui
+{
+class DataControl;
+}
+
+// Message 4 when `list` has no rows; otherwise asks the range (caption message 845). With a
+// kind below 1 `text` receives the range as "first+second" and nothing is deleted.
+void SelPeriodoMov(short kind, QString &text, ui::DataControl *list);
+
+// Deletes the documents of the kind numbered from `first` to `last`, one by one; `first` is
+// advanced as the run goes. A first number that does not exist stops at once (message 8);
+// the end of the range says message 43; a run stopped inside the range, message 1572.
+void EseScarr(short kind, long &first, long last, short commitments);

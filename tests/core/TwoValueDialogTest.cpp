@@ -1,0 +1,175 @@
+// The two-value dialog in its modes: a number range (the "to" box follows the "from" box,
+// a reversed range is refused and emptied), a period (a reversed one refused), two numbers
+// that must not be zero, measures whose two zero values leave as cancelled, and the value
+// of the article's two-way table for two measures.
+
+#include "core/Globals.h"
+#include "core/Messages.h"
+#include "core/frmSeekX1.h"
+#include "platform/db/Session.h"
+#include "platform/ui/CommandBar.h"
+#include "platform/ui/MaskEdBox.h"
+#include "platform/ui/TestPrompt.h"
+#include "support/InstallationFixture.h"
+#include "support/StandInMainWindow.h"
+
+#include "core/DataAccess.h"
+
+#include <QLabel>
+
+namespace
+{
+
+class TwoValueDialogTest : public InstallationTest
+{
+protected:
+    void SetUp() override
+    {
+        InstallationTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        ASSERT_EQ(DizionAC(1), 0);
+        G().Iso = QStringLiteral("IT");
+        G().Dizionario = QStringLiteral("Default");
+        G().DataLavoro = QStringLiteral("150326");
+        // the toolbar pictures come from the main window's image lists; a box no test
+        // expects fails the test instead of waiting for a user
+        main = std::make_unique<StandInMainWindow>();
+        G().Finestre.add(QStringLiteral("Zero"), main.get());
+        unexpectedBoxes = std::make_unique<ui::TestPrompt>();
+        dialog = std::make_unique<frmSeekX1>();
+        dialog->show();
+    }
+    void TearDown() override
+    {
+        dialog.reset();
+        unexpectedBoxes.reset();
+        G().Finestre.clear();
+        main.reset();
+        InstallationTest::TearDown();
+    }
+    void setUpMode(const char *mode, const QString &mask)
+    {
+        dialog->vrf->setText(QString::fromUtf8(mode));
+        dialog->MaskEdBox1->setMask(mask);
+        dialog->MaskEdBox2->setMask(mask);
+    }
+    std::unique_ptr<StandInMainWindow> main;
+    std::unique_ptr<ui::TestPrompt> unexpectedBoxes;
+    std::unique_ptr<frmSeekX1> dialog;
+};
+
+TEST_F(TwoValueDialogTest, ANumberRangeFollowsTheFromBoxAndRefusesAReversedRange)
+{
+    setUpMode("2", QStringLiteral("######"));
+    dialog->MaskEdBox1->setText(QStringLiteral("120"));
+    dialog->MaskEdBox_LostFocus(dialog->MaskEdBox1);
+    EXPECT_EQ(dialog->MaskEdBox2->ClipText().trimmed(), QStringLiteral("120"));
+
+    ui::TestPrompt prompt;
+    prompt.answer(ui::vbOK);
+    dialog->MaskEdBox2->setText(QStringLiteral("100"));
+    dialog->Conferma();
+    EXPECT_EQ(prompt.texts(), QStringList{DizionMsg(269)});
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_TRUE(dialog->MaskEdBox1->ClipText().trimmed().isEmpty());
+    EXPECT_TRUE(dialog->MaskEdBox2->ClipText().trimmed().isEmpty());
+
+    // an empty range is zero: message 99, the dialog stays
+    prompt.answer(ui::vbOK);
+    dialog->Conferma();
+    EXPECT_EQ(prompt.texts().last(), DizionMsg(99));
+    EXPECT_TRUE(dialog->isVisible());
+
+    dialog->MaskEdBox1->setText(QStringLiteral("100"));
+    dialog->MaskEdBox2->setText(QStringLiteral("120"));
+    dialog->Conferma();
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(dialog->MaskEdBox2->ClipText().trimmed(), QStringLiteral("120"));
+}
+
+TEST_F(TwoValueDialogTest, APeriodMustNotEndBeforeItBegins)
+{
+    setUpMode("10", QStringLiteral("##-##-##"));
+    ui::TestPrompt prompt;
+    prompt.answer(ui::vbOK);
+    dialog->MaskEdBox1->setText(QStringLiteral("311224"));
+    dialog->MaskEdBox2->setText(QStringLiteral("010124"));
+    dialog->Conferma();
+    EXPECT_EQ(prompt.texts(), QStringList{DizionMsg(268)});
+    EXPECT_TRUE(dialog->isVisible());
+    dialog->MaskEdBox2->setText(QStringLiteral("310125"));
+    dialog->Conferma();
+    EXPECT_FALSE(dialog->isVisible());
+}
+
+TEST_F(TwoValueDialogTest, ZeroValuesByMode)
+{
+    struct Case {
+        const char *mode;
+        const char *first;
+        const char *second;
+        bool message99;
+        bool staysOpen;
+        bool emptied;
+    };
+    const Case cases[] = {
+        {"99", "3", "0", true, true, false},    // two numbers: both required
+        {"100", "0", "0", false, false, true},  // measures: two zeros leave as cancelled
+        {"100", "2", "0", false, true, false},  // one zero stays silently
+        {"100", "2", "3", false, false, false}, // two measures confirm
+    };
+    for (const Case &c : cases) {
+        setUpMode(c.mode, QString());
+        dialog->show();
+        dialog->MaskEdBox1->setText(QString::fromUtf8(c.first));
+        dialog->MaskEdBox2->setText(QString::fromUtf8(c.second));
+        ui::TestPrompt prompt;
+        if (c.message99)
+            prompt.answer(ui::vbOK);
+        dialog->Conferma();
+        EXPECT_EQ(prompt.texts().contains(DizionMsg(99)), c.message99) << c.mode << " " << c.first;
+        EXPECT_EQ(dialog->isVisible(), c.staysOpen) << c.mode << " " << c.first << " " << c.second;
+        EXPECT_EQ(dialog->MaskEdBox1->Text().isEmpty(), c.emptied) << c.mode << " " << c.first;
+    }
+}
+
+TEST_F(TwoValueDialogTest, ExitEmptiesBothBoxes)
+{
+    setUpMode("99", QStringLiteral("######"));
+    dialog->MaskEdBox1->setText(QStringLiteral("2"));
+    dialog->MaskEdBox2->setText(QStringLiteral("3"));
+    dialog->ActiveBar21->click(QStringLiteral("Principale"), QStringLiteral("Uscita"));
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_TRUE(dialog->MaskEdBox1->ClipText().trimmed().isEmpty());
+    EXPECT_TRUE(dialog->MaskEdBox2->ClipText().trimmed().isEmpty());
+}
+
+TEST_F(TwoValueDialogTest, TheTwoWayTableGivesTheCellOfTheFirstRowAndColumnAtLeastTheMeasures)
+{
+    G().NoFatMlt = 5;
+    auto articoli = db::pooledSession(connectionStringFor(stored(QStringLiteral("DITTE\\DITTA001\\ARTICOLI.mdf"))));
+    articoli->execute(
+        QStringLiteral("INSERT INTO tbXConf (NUMERO, CAMPO1, CAMPO2, CAMPO3) VALUES (1, '50', '100', '150')"));
+    for (const auto &[threshold, a, b, c] : {std::tuple{100, "10", "12", "14"}, std::tuple{200, "20", "24", "28"}})
+        articoli->execute(
+            QStringLiteral("INSERT INTO tbXDati (NUMERO, CAMPO0, CAMPO1, CAMPO2, CAMPO3) VALUES (1, ?, ?, ?, ?)"),
+            {threshold, QString::fromUtf8(a), QString::fromUtf8(b), QString::fromUtf8(c)});
+    setUpMode("100", QString());
+    struct Case {
+        const char *first;
+        const char *second;
+        const char *shown; // empty: no value
+    };
+    for (const Case c : {Case{"150", "80", "[200  x 100] -> 24"}, Case{"90", "150", "[100  x 150] -> 14"},
+                         Case{"250", "80", ""}, Case{"90", "151", ""}}) {
+        dialog->MaskEdBox1->setText(QString::fromUtf8(c.first));
+        dialog->MaskEdBox2->setText(QString::fromUtf8(c.second));
+        dialog->ElabMis1Mis2();
+        EXPECT_EQ(dialog->Mis1Mis2->text(), QString::fromUtf8(c.shown)) << c.first << " x " << c.second;
+        EXPECT_EQ(dialog->Mis1Mis2->isVisibleTo(dialog.get()), *c.shown != 0) << c.first << " x " << c.second;
+    }
+    EXPECT_TRUE(dialog->ActiveBar21->Bands(QStringLiteral("Principale")).Tools(QStringLiteral("DB")).Enabled());
+}
+
+} // namespace
