@@ -1,6 +1,7 @@
 #include "install/Installer.h"
 
 #include "install/DemoAnalytics.h"
+#include "install/DemoBudgets.h"
 #include "install/DemoDocuments.h"
 #include "install/DemoParties.h"
 #include "install/DemoTreasury.h"
@@ -367,6 +368,9 @@ QString createInstallation(const InstallOptions &o, QMap<QString, QString> *gene
         if (o.demo)
             seedDemoAnalytics(*openCatalogue(o, storedRoot(o) + QStringLiteral("DITTE\\DITTA001\\CONTAB.mdf")),
                               o.sourceDir + QStringLiteral("/data/demo/analytics"));
+        if (o.demo)
+            seedDemoBudgets(*openCatalogue(o, storedRoot(o) + QStringLiteral("DITTE\\DITTA001\\CONTAB.mdf")),
+                            o.sourceDir + QStringLiteral("/data/demo/budgets"), o.years);
         if (o.demo)
             seedDemoTreasury(*openCatalogue(o, storedRoot(o) + QStringLiteral("DITTE\\DITTA001\\XIMPOSTAZ.mdf")),
                              *openCatalogue(o, storedRoot(o) + QStringLiteral("DITTE\\DITTA001\\CONTAB.mdf")));

@@ -873,6 +873,7 @@ private:
             return;
         int depth = 0;
         int from = -1;
+        bool pastTables = false; // the WHERE or ORDER BY after the FROM list has begun
         for (int i = first + 1; i < int(toks_.size()); ++i) {
             const Token &tk = toks_[i];
             if (tk.isPunct(u'('))
@@ -891,8 +892,10 @@ private:
                         return;
                     from = i;
                 }
-            } else if (depth == 0 && from >= 0 && tk.isPunct(u','))
-                return;
+                if (from >= 0 && (tk.is("WHERE") || tk.is("ORDER")))
+                    pastTables = true;
+            } else if (depth == 0 && from >= 0 && !pastTables && tk.isPunct(u','))
+                return; // a second table
         }
         if (from < 0)
             return;
