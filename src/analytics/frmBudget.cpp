@@ -123,7 +123,7 @@ frmBudget::frmBudget(QWidget *parent)
     // takes the working date.
     installBudgetRowCells(GridBud, 20, [] { return G().DataLavoro; });
     connect(ActiveBar31, &ui::CommandBar::ComboSelChange, this, &frmBudget::ActiveBar31_ComboSelChange);
-    connect(DatBud, &ui::DataControl::MoveComplete, this, [this](int) { DatBud_MoveComplete(); });
+    connect(DatBud, &ui::DataControl::MoveComplete, this, [this](int reason) { DatBud_MoveComplete(reason); });
     connect(Command1, &QPushButton::clicked, this, &frmBudget::Command1_Click);
     connect(MaskEdBox3, &ui::MaskEdBox::Validate, this, &frmBudget::MaskEdBox3_Validate);
     for (ui::MaskEdBox *box : {MaskEdBox5, MaskEdBox6}) {
@@ -135,7 +135,7 @@ frmBudget::frmBudget(QWidget *parent)
     }
     setToolsToEnable({{QStringLiteral("Budget"), QStringLiteral("Budget Analitici")},
                       {QStringLiteral("zToolbarC"), QStringLiteral("Budget Analitici")}});
-    DatBud_MoveComplete();
+    DatBud_MoveComplete(db::adRsnMove);
 }
 
 ui::Tool &frmBudget::costRevenueTool()
@@ -232,7 +232,7 @@ void frmBudget::onToolClick(ui::Tool *tool)
         } else if (name == QLatin1String("PdC Analitico")) {
             if (leaveGridEdits())
                 SeekXPConti(5, QString(), nullptr, DatBud, this);
-            DatBud_MoveComplete();
+            DatBud_MoveComplete(db::adRsnMove);
         } else if (name == QLatin1String("Centri")) {
             if (leaveGridEdits())
                 SeekXCdC(0, DatBud, this);
@@ -367,12 +367,13 @@ void frmBudget::ActiveBar31_ComboSelChange(ui::Tool *tool)
     });
 }
 
-void frmBudget::DatBud_MoveComplete()
+void frmBudget::DatBud_MoveComplete(int reason)
 {
     ui::Tool &combo = costRevenueTool();
     combo.setCBListIndex(-1);
     combo.setEnabled(false);
-    if (!onRow())
+    // a row just deleted is no current row
+    if (reason == db::adRsnDelete || !onRow())
         return;
     combo.setEnabled(true);
     const QVariant kind = DatBud->Recordset()->value(QStringLiteral("TIPOCONTO"));

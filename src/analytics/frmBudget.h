@@ -74,6 +74,7 @@ protected:
 private:
     bool onRow() const;
     void ActiveBar31_ComboSelChange(ui::Tool *tool);
-    void DatBud_MoveComplete();
+    // The move of `DatBud` (a db::EventReason): the combo "CR" follows the current row.
+    void DatBud_MoveComplete(int reason);
     ui::Tool &costRevenueTool();
 };

@@ -123,7 +123,12 @@ frmContratti::frmContratti(QWidget *parent)
         });
     });
     connect(GridMov, &ui::DataGrid::ButtonClick, this, &frmContratti::GridMov_ButtonClick);
-    connect(DatMovv, &ui::DataControl::MoveComplete, this, [this](int) { showRowKind(); });
+    connect(DatMovv, &ui::DataControl::MoveComplete, this, [this](int reason) {
+        if (reason == db::adRsnDelete)
+            Label2->clear(); // a row just deleted is no current row
+        else
+            showRowKind();
+    });
     // Typing in the rows: the date, the amount and the note; account and centre come from
     // the pickers. An empty date of competence takes the contract's date.
     installBudgetRowCells(GridMovv, 10, [this] {

@@ -126,8 +126,8 @@ TEST_F(ContractsTest, OneRunGeneratesEachMarkedContractByItsOwnRules)
 
     QStringList leap{QStringLiteral("310124")};
     for (int m = 2; m <= 12; ++m)
-        leap << QStringLiteral("29%124").arg(m, 2, 10, QLatin1Char('0'));
-    EXPECT_EQ(datesOf(monthly), leap);
+        leap << QStringLiteral("29%1").arg(m, 2, 10, QLatin1Char('0')) + QStringLiteral("24");
+    EXPECT_EQ(datesOf(monthly), leap) << datesOf(monthly).join(u',').toStdString();
     EXPECT_EQ(datesOf(monthlyShort), dayOfMonths(QStringLiteral("310125"), 28, 2025, 2, 1, 12));
     EXPECT_EQ(datesOf(example), monthEnds(2024));
     EXPECT_EQ(datesOf(quarterly), (QStringList{QStringLiteral("150324"), QStringLiteral("150624"),
