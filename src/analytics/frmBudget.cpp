@@ -47,14 +47,18 @@ QString competenceDate()
            QString::number(G().StileDataSql) + u')';
 }
 
-// A date box's text as the statements compare it: read through "0#-##-##", written with
-// `FmtDataSep`. A text that is no date is a type mismatch.
+// A date box's text (read through "0#-##-##" in the user's order) as the statements
+// compare it: a bound value in the year-first form, read by the date function whatever the
+// installation's date style. A text that is no date is a type mismatch.
 QString selectionDate(const ui::MaskEdBox &box)
 {
     const vb::Locale &locale = vb::Locale::forIso(G().Iso);
     const QDate date = vb::CDate(vb::Format(box.ClipText().trimmed(), QStringLiteral("0#-##-##"), locale), locale);
-    return vb::Format(date, G().FmtDataSep, locale);
+    return date.toString(QStringLiteral("yyyy-MM-dd"));
 }
+
+// The style number of the year-first form of the bound dates.
+constexpr int yearFirstStyle = 23;
 
 // The listed rows are deleted by their keys, so many in each statement.
 constexpr int keysPerDelete = 200;
@@ -155,8 +159,8 @@ frmBudget::Selection frmBudget::selection() const
     Selection s;
     const QString date = competenceDate();
     s.condition = QStringLiteral("DATACONS IS NOT NULL AND RTrim(DATACONS) <> '' AND ") + date +
-                  QStringLiteral(" BETWEEN CONVERT(datetime, ?, ") + QString::number(g.StileDataSql) +
-                  QStringLiteral(") AND CONVERT(datetime, ?, ") + QString::number(g.StileDataSql) + u')';
+                  QStringLiteral(" BETWEEN CONVERT(datetime, ?, ") + QString::number(yearFirstStyle) +
+                  QStringLiteral(") AND CONVERT(datetime, ?, ") + QString::number(yearFirstStyle) + u')';
     s.values << selectionDate(*MaskEdBox5) << selectionDate(*MaskEdBox6);
     const QString from = MaskEdBox1->ClipText().trimmed();
     const QString to = MaskEdBox2->ClipText().trimmed();
