@@ -10,20 +10,6 @@
 namespace
 {
 
-// The rows of a TSV file (header line skipped), each split into its tab-separated cells.
-QList<QStringList> readRows(const QString &file)
-{
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
-        throw db::DbException(db::adErrGeneralFailure, QStringLiteral("Cannot read ") + file);
-    QList<QStringList> rows;
-    const QStringList lines = QString::fromUtf8(f.readAll()).split(u'\n');
-    for (int i = 1; i < lines.size(); ++i)
-        if (!lines[i].trimmed().isEmpty())
-            rows << lines[i].split(u'\t');
-    return rows;
-}
-
 bool isEmpty(db::Session &s, const QString &table)
 {
     return s.execute(QStringLiteral("SELECT COUNT(*) FROM ") + table).cells.value(0).toInt() == 0;
@@ -38,11 +24,25 @@ QVariant number(const QStringList &row, int index)
 
 } // namespace
 
+// The rows of a TSV file (header line skipped), each split into its tab-separated cells.
+QList<QStringList> readDemoRows(const QString &file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        throw db::DbException(db::adErrGeneralFailure, QStringLiteral("Cannot read ") + file);
+    QList<QStringList> rows;
+    const QStringList lines = QString::fromUtf8(f.readAll()).split(u'\n');
+    for (int i = 1; i < lines.size(); ++i)
+        if (!lines[i].trimmed().isEmpty())
+            rows << lines[i].split(u'\t');
+    return rows;
+}
+
 void seedDemoAnalytics(db::Session &contab, const QString &folder)
 {
     // centres: CENTRO, TIPOCENTRO, RESPCENTRO, TIPOATTIV, MQSUP, DIPEND, GRUPPO
     if (isEmpty(contab, QStringLiteral("tbXCdC"))) {
-        for (const QStringList &r : readRows(folder + QStringLiteral("/centres.tsv")))
+        for (const QStringList &r : readDemoRows(folder + QStringLiteral("/centres.tsv")))
             contab.execute(
                 QStringLiteral("INSERT INTO tbXCdC (CENTRO, TIPOCENTRO, RESPCENTRO, TIPOATTIV, MQSUP, "
                                "DIPEND, GRUPPO) VALUES (?, ?, ?, ?, ?, ?, ?)"),
@@ -56,7 +56,7 @@ void seedDemoAnalytics(db::Session &contab, const QString &folder)
 
     // chart: CODCONTO, DESCR1, TIPOCONTO, TIPOCOSTO, SPECIFCOSTO, default centre's name
     if (isEmpty(contab, QStringLiteral("tbXPConti"))) {
-        for (const QStringList &r : readRows(folder + QStringLiteral("/chart.tsv")))
+        for (const QStringList &r : readDemoRows(folder + QStringLiteral("/chart.tsv")))
             contab.execute(QStringLiteral("INSERT INTO tbXPConti (CODCONTO, DESCR1, TIPOCONTO, TIPOCOSTO, "
                                           "SPECIFCOSTO, CODCENTROC, NUOVO) VALUES (?, ?, ?, ?, ?, ?, 0)"),
                            {r.value(0), r.value(1), r.value(2).toInt(), r.value(3).toInt(), r.value(4).toInt(),
@@ -66,7 +66,7 @@ void seedDemoAnalytics(db::Session &contab, const QString &folder)
     // splits: general account, analytic account, centre's name, percentage; only for the
     // general accounts and analytic accounts that exist
     if (isEmpty(contab, QStringLiteral("tbXPContiR"))) {
-        for (const QStringList &r : readRows(folder + QStringLiteral("/splits.tsv"))) {
+        for (const QStringList &r : readDemoRows(folder + QStringLiteral("/splits.tsv"))) {
             const db::QueryResult general =
                 contab.execute(QStringLiteral("SELECT CODCONTO FROM tbPConti WHERE CODCONTO = ?"), {r.value(0)});
             const db::QueryResult analytic =

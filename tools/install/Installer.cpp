@@ -2,6 +2,7 @@
 
 #include "install/DemoAnalytics.h"
 #include "install/DemoBranches.h"
+#include "install/DemoBudgets.h"
 #include "install/DemoDocuments.h"
 #include "install/DemoParties.h"
 #include "install/DemoPayments.h"
@@ -371,6 +372,9 @@ QString createInstallation(const InstallOptions &o, QMap<QString, QString> *gene
         if (o.demo)
             seedDemoBranches(*openCatalogue(o, storedRoot(o) + QStringLiteral("ALTRO\\DIZIONARI.mdf")),
                              o.sourceDir + QStringLiteral("/data/demo/branches"));
+        if (o.demo)
+            seedDemoBudgets(*openCatalogue(o, storedRoot(o) + QStringLiteral("DITTE\\DITTA001\\CONTAB.mdf")),
+                            o.sourceDir + QStringLiteral("/data/demo/budgets"), o.years);
         if (o.demo)
             seedDemoTreasury(*openCatalogue(o, storedRoot(o) + QStringLiteral("DITTE\\DITTA001\\XIMPOSTAZ.mdf")),
                              *openCatalogue(o, storedRoot(o) + QStringLiteral("DITTE\\DITTA001\\CONTAB.mdf")));

@@ -370,6 +370,12 @@ TEST_F(RecordsetTest, StatementsThatAreNoSingleTableStillOpen)
     EXPECT_EQ(grouped->RecordCount(), 3);
     auto sum = open(QStringLiteral("SELECT SUM(Prezzo * Qta) AS Tot FROM Articoli"));
     EXPECT_DOUBLE_EQ(sum->value(QStringLiteral("Tot")).toDouble(), 26.25);
+    // a list ordered by several keys, or by a date expression, is still the table's rows
+    auto ordered = open(QStringLiteral("SELECT * FROM Articoli WHERE Qta > 0 ORDER BY Qta DESC, Prezzo, "
+                                       "CONVERT(datetime, CONCAT('01/', '02/', '2024'), 103)"));
+    EXPECT_EQ(ordered->baseTable(), QStringLiteral("Articoli"));
+    auto crossed = open(QStringLiteral("SELECT Articoli.Qta FROM Articoli, Articoli AS B WHERE Articoli.Qta > 0"));
+    EXPECT_EQ(crossed->baseTable(), QString());
 }
 
 TEST_F(RecordsetTest, ASingleTableSortedOnSeveralColumnsIsWrittenBack)

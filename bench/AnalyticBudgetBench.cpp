@@ -1,0 +1,157 @@
+// The analytic budget's two loops over data. "Evasione" of the contracts: 100 monthly
+// contracts of five rows each (6 000 budget rows, one transaction per contract), against
+// the same 6 000 rows inserted in one transaction. "Esegui" of the budgets: one year out of
+// a table of 60 000 budget rows over five years, selected by date through the date function,
+// against reading the whole table.
+#include "BenchInstallation.h"
+#include "analytics/ContractBudget.h"
+#include "analytics/frmBudget.h"
+#include "core/Globals.h"
+#include "platform/db/Connection.h"
+#include "platform/ui/DataControl.h"
+#include "platform/ui/MaskEdBox.h"
+
+#include <QApplication>
+#include <benchmark/benchmark.h>
+
+namespace
+{
+
+constexpr int contracts = 100;
+constexpr int rowsPerContract = 5;
+constexpr int budgetRows = 60000;
+
+struct Installation : BenchInstallation {
+    QString contab = company(QStringLiteral("CONTAB"));
+
+    Installation()
+    {
+        Globals &g = G();
+        g.Iso = QStringLiteral("IT");
+        g.FmtData = QStringLiteral("ddmmyy");
+        g.FmtDataSep = QStringLiteral("dd/mm/yy");
+        g.StileDataSql = 3;
+        g.DataLavoro = QStringLiteral("150326");
+        fill(contab, [](db::Connection &c) {
+            for (int i = 0; i < contracts; ++i) {
+                c.Execute(QStringLiteral("INSERT INTO tbXCont (DATA, CONTRATTO, PERIODO, FINEMESE, RUN) VALUES "
+                                         "('150126', ?, 12, ?, -1)"),
+                          {QStringLiteral("CONTRATTO %1").arg(i), i % 2});
+                const QVariant number =
+                    c.OpenRecordset(QStringLiteral("SELECT MAX(NUMERO) FROM tbXCont"))->fields()[0].Value();
+                for (int r = 0; r < rowsPerContract; ++r)
+                    c.Execute(QStringLiteral("INSERT INTO tbXContt (NUMERO, CODCONTO, DESCR1, TIPOCONTO, CODCENTROC, "
+                                             "CENTRO, DATACONS, PREZZ_VEND, NOTE) VALUES (?, ?, 'VOCE', 1, 1, "
+                                             "'CENTRO', '310126', 100, 'NOTA')"),
+                              {number, QStringLiteral("2010%1").arg(r + 1, 2, 10, QLatin1Char('0'))});
+            }
+        });
+    }
+
+    void emptyBudget() const
+    {
+        fill(contab, [](db::Connection &c) { c.Execute(QStringLiteral("DELETE FROM tbXBudget")); });
+    }
+    void markContracts() const
+    {
+        fill(contab, [](db::Connection &c) { c.Execute(QStringLiteral("UPDATE tbXCont SET RUN = -1")); });
+    }
+    // Budget rows spread over the days of five years.
+    void fillBudget() const
+    {
+        emptyBudget();
+        fill(contab, [](db::Connection &c) {
+            const QDate first(2022, 1, 1);
+            for (int i = 0; i < budgetRows; ++i)
+                c.Execute(QStringLiteral("INSERT INTO tbXBudget (CODCONTO, DESCR1, TIPOCONTO, CODCENTROC, CENTRO, "
+                                         "DATACONS, PREZZ_VEND) VALUES (?, 'VOCE', 1, ?, 'CENTRO', ?, 10)"),
+                          {QStringLiteral("2010%1").arg(i % 50, 2, 10, QLatin1Char('0')), 1 + i % 8,
+                           first.addDays(i % 1826).toString(QStringLiteral("ddMMyy"))});
+        });
+    }
+};
+
+Installation &installation()
+{
+    static Installation inst;
+    return inst;
+}
+
+void BM_GenerateMarkedContracts(benchmark::State &state)
+{
+    Installation &inst = installation();
+    int generated = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        inst.emptyBudget();
+        inst.markContracts();
+        state.ResumeTiming();
+        generated = int(generateMarkedContracts(inst.contab, 0).generated.size());
+    }
+    state.counters["contracts"] = generated;
+}
+
+// The yardstick: the same number of budget rows inserted in one transaction.
+void BM_InsertSameRowsAtOnce(benchmark::State &state)
+{
+    Installation &inst = installation();
+    for (auto _ : state) {
+        state.PauseTiming();
+        inst.emptyBudget();
+        state.ResumeTiming();
+        Installation::fill(inst.contab, [](db::Connection &c) {
+            for (int i = 0; i < contracts * rowsPerContract * 12; ++i)
+                insertBudgetRow(c, {QStringLiteral("201001"), QStringLiteral("VOCE"), 1, QStringLiteral("CENTRO"), 100,
+                                    1, 0, 0, QStringLiteral("B"), QStringLiteral("310126"), QStringLiteral("NOTA")});
+        });
+    }
+}
+
+void BM_ListOneYearOfBudget(benchmark::State &state)
+{
+    Installation &inst = installation();
+    inst.fillBudget();
+    frmBudget w;
+    w.DatBud->setConnectionString(inst.contab);
+    w.MaskEdBox5->setText(QStringLiteral("010126"));
+    w.MaskEdBox6->setText(QStringLiteral("311226"));
+    int rows = 0;
+    for (auto _ : state) {
+        w.Esegui();
+        rows = w.DatBud->Recordset()->RecordCount();
+    }
+    state.counters["rows_listed"] = rows;
+}
+
+// The yardstick: the whole budget table read as a list.
+void BM_WholeBudgetRead(benchmark::State &state)
+{
+    Installation &inst = installation();
+    inst.fillBudget();
+    int rows = 0;
+    for (auto _ : state) {
+        db::Recordset rs;
+        rs.Open(QStringLiteral("SELECT * FROM tbXBudget"), inst.contab);
+        rows = rs.RecordCount();
+    }
+    state.counters["rows_listed"] = rows;
+}
+
+} // namespace
+
+BENCHMARK(BM_GenerateMarkedContracts)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InsertSameRowsAtOnce)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListOneYearOfBudget)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholeBudgetRead)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,64 @@
+#pragma once
+// The budget and contract windows on the demonstration company, their tables emptied for a
+// small fixture of their own; dates in the Italian form (ddmmyy, style 3).
+
+#include "AnalyticFixture.h"
+
+#include "platform/ui/DataGrid.h"
+#include "printing/frmSttpV.h"
+
+#include <QStringList>
+
+class BudgetTest : public AnalyticTest
+{
+protected:
+    void SetUp() override
+    {
+        AnalyticTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        Globals &g = G();
+        g.FmtData = QStringLiteral("ddmmyy");
+        g.FmtDataSep = QStringLiteral("dd/mm/yy");
+        g.StileDataSql = 3;
+        for (const char *table : {"tbXBudget", "tbXContt", "tbXCont"})
+            run(contab(), QStringLiteral("DELETE FROM ") + QLatin1String(table));
+    }
+
+    // A budget row; its NUMERO.
+    QVariant addBudget(const QString &account, int centre, int kind, const QString &date, double amount = 100,
+                       const QString &note = QString())
+    {
+        run(contab(),
+            QStringLiteral(
+                "INSERT INTO tbXBudget (CODCONTO, DESCR1, TIPOCONTO, CODCENTROC, DATACONS, PREZZ_VEND, NOTE) "
+                "VALUES (?, ?, ?, ?, ?, ?, ?)"),
+            {account, QStringLiteral("VOCE ") + account, kind, centre, date, amount, note});
+        return scalar(contab(), QStringLiteral("SELECT MAX(NUMERO) FROM tbXBudget"));
+    }
+    int budgetCount(const QString &condition = QStringLiteral("1 = 1"), const QVariantList &values = {})
+    {
+        return scalar(contab(), QStringLiteral("SELECT COUNT(*) FROM tbXBudget WHERE ") + condition, values).toInt();
+    }
+    // The texts of the report shown in the viewer, which is closed.
+    static QStringList shownReportTexts()
+    {
+        QStringList texts;
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (auto *viewer = qobject_cast<frmSttpV *>(top); viewer && viewer->isVisible()) {
+                for (const report::Page &page : viewer->pages().pages)
+                    for (const report::PageItem &item : page.items)
+                        texts << item.text;
+                viewer->unload();
+            }
+        return texts;
+    }
+    // Types a text into a cell of the grid's current row and leaves the row.
+    static bool typeInto(ui::DataGrid *grid, int column, const QString &text)
+    {
+        const db::RecordsetPtr rs = grid->DataSource()->Recordset();
+        const int row = int(rs->AbsolutePosition()) - 1;
+        const bool taken = grid->commitCellText(row, column, text);
+        return grid->writePendingEdit() && taken;
+    }
+};
