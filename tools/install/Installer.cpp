@@ -3,8 +3,9 @@
 #include "install/DemoAnalytics.h"
 #include "install/DemoDocuments.h"
 #include "install/DemoParties.h"
-#include "install/DemoTreasury.h"
 #include "install/DemoPayments.h"
+#include "install/DemoPosting.h"
+#include "install/DemoTreasury.h"
 
 #include "core/DataAccess.h"
 #include "core/Messages.h"
@@ -370,6 +371,9 @@ QString createInstallation(const InstallOptions &o, QMap<QString, QString> *gene
         if (o.demo)
             seedDemoTreasury(*openCatalogue(o, storedRoot(o) + QStringLiteral("DITTE\\DITTA001\\XIMPOSTAZ.mdf")),
                              *openCatalogue(o, storedRoot(o) + QStringLiteral("DITTE\\DITTA001\\CONTAB.mdf")));
+        if (o.demo)
+            seedDemoPostings(*openCatalogue(o, storedRoot(o) + QStringLiteral("DITTE\\DITTA001\\CONTAB.mdf")),
+                             dataSourceOf(o), o.dataDrive, o.years.isEmpty() ? 0 : o.years.last());
         db::clearSessionPool();
         return {};
     } catch (const db::DbException &e) {
