@@ -305,3 +305,25 @@ TEST_F(GestTesorTest, WithTheBankMovementsWindowOpenTheMovementsAreWrittenAndNot
 }
 
 } // namespace
+
+namespace
+{
+
+// The demonstration company's collection, posted by the installation through the journal
+// posting, is among the bank movements the user opens.
+TEST_F(GestTesorTest, TheDemonstrationCollectionIsAmongTheBankMovements)
+{
+    auto *w = open<frmTesMov>(QStringLiteral("Movimenti Tesoreria"));
+    ASSERT_NE(w, nullptr);
+    db::RecordsetPtr list = w->DatMov->Recordset();
+    list->MoveFirst();
+    list->Find(QStringLiteral("CAUSALE = 'INCASSI DA CLIENTI'"));
+    ASSERT_FALSE(list->Eof());
+    EXPECT_DOUBLE_EQ(list->value(QStringLiteral("ENTRATA")).toDouble(), 1220);
+    EXPECT_EQ(
+        list->value(QStringLiteral("BANCA")).toString(),
+        scalar(ximpostaz(), QStringLiteral("SELECT NOMINATIVO FROM tbBanche WHERE RIFBANCA = 1")).toString().left(30));
+    close(w);
+}
+
+} // namespace
