@@ -71,25 +71,25 @@ struct Installation {
     void fill()
     {
         try {
-            db::Connection pn;
-            pn.Open(connectionStringFor(G().PathDitta + QStringLiteral("CONTABPN.mdf")));
-            pn.BeginTrans();
+            // one engine transaction, as the installation seeds its tables
+            const auto pn = db::pooledSession(connectionStringFor(G().PathDitta + QStringLiteral("CONTABPN.mdf")));
+            pn->begin();
             for (int i = 0; i < yearEntries; ++i) {
-                pn.Execute(QStringLiteral("INSERT INTO tbPNota26 (DATAREG, NUMCAUS, CAUSTES, DARE, AVERE, CODICE_CF, "
-                                          "REGIVA, NUMPROT) VALUES ('15032026', 3, 1, 100, 100, ?, '0', 0)"),
-                           {1 + i % 50});
+                pn->execute(QStringLiteral("INSERT INTO tbPNota26 (DATAREG, NUMCAUS, CAUSTES, DARE, AVERE, CODICE_CF, "
+                                           "REGIVA, NUMPROT) VALUES ('15032026', 3, 1, 100, 100, ?, '0', 0)"),
+                            {1 + i % 50});
                 const int numReg = i + 1000;
-                pn.Execute(QStringLiteral("INSERT INTO tbPNotaa26 (NUMREG, NUMCONTO, DAREAVERE, IMPORTO1) VALUES (?, "
-                                          "'3000000001', 'A', 100)"),
-                           {numReg});
-                pn.Execute(QStringLiteral("INSERT INTO tbPNotaa26 (NUMREG, NUMCONTO, DAREAVERE, IMPORTO) VALUES (?, "
-                                          "'420001', 'D', 100)"),
-                           {numReg});
-                pn.Execute(QStringLiteral("INSERT INTO tbTesor26 (NUMREG, NUMCONTO, DAREAVERE, ENTRATA) VALUES (?, "
-                                          "'420001', 'E', 100)"),
-                           {numReg});
+                pn->execute(QStringLiteral("INSERT INTO tbPNotaa26 (NUMREG, NUMCONTO, DAREAVERE, IMPORTO1) VALUES (?, "
+                                           "'3000000001', 'A', 100)"),
+                            {numReg});
+                pn->execute(QStringLiteral("INSERT INTO tbPNotaa26 (NUMREG, NUMCONTO, DAREAVERE, IMPORTO) VALUES (?, "
+                                           "'420001', 'D', 100)"),
+                            {numReg});
+                pn->execute(QStringLiteral("INSERT INTO tbTesor26 (NUMREG, NUMCONTO, DAREAVERE, ENTRATA) VALUES (?, "
+                                           "'420001', 'E', 100)"),
+                            {numReg});
             }
-            pn.CommitTrans();
+            pn->commit();
         } catch (const std::exception &e) {
             fail(QString::fromUtf8(e.what()));
         }
