@@ -164,3 +164,31 @@ CREATE TABLE tbPNotaa{yy} (
   GENERATA SMALLINT DEFAULT 0
 );
 CREATE INDEX ixPNotaaEntry{yy} ON tbPNotaa{yy} (NUMREG);
+-- A VAT register's protocol numbers are unique among the entries that have one.
+CREATE UNIQUE INDEX ixPNotaProtocol{yy} ON tbPNota{yy} (REGIVA, NUMPROT) WHERE NUMPROT > 0;
+CREATE INDEX ixTesorEntry{yy} ON tbTesor{yy} (NUMREG);
+-- VAT register rows of a year's journal entries: one per VAT group of an entry.
+CREATE TABLE tbRegIva{yy} (
+  SQZ INT IDENTITY(1,1) PRIMARY KEY,
+  NUMREG INT NOT NULL,
+  REGIVA NVARCHAR(10),
+  DATAREG NVARCHAR(8),
+  CODICE_IVA INT DEFAULT 0,
+  PERC_IVA FLOAT DEFAULT 0,
+  PERC_IND FLOAT DEFAULT 0,
+  IMPONIBILE FLOAT DEFAULT 0,
+  IVA FLOAT DEFAULT 0,
+  NOVIS SMALLINT DEFAULT 0,
+  PCPART NVARCHAR(10)
+);
+CREATE INDEX ixRegIvaEntry{yy} ON tbRegIva{yy} (NUMREG);
+-- Advances of the treasury movements posted from a journal entry, per account.
+CREATE TABLE tbTesorAnt{yy} (
+  NUMREG INT NOT NULL,
+  SQZ INT NOT NULL,
+  NUMCONTO NVARCHAR(10),
+  DESCR1 NVARCHAR(30),
+  IMPORTO FLOAT DEFAULT 0,
+  NOTE NVARCHAR(100),
+  PRIMARY KEY (NUMREG, SQZ)
+);

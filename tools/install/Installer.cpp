@@ -6,6 +6,7 @@
 #include "install/DemoDocuments.h"
 #include "install/DemoParties.h"
 #include "install/DemoPayments.h"
+#include "install/DemoPosting.h"
 #include "install/DemoTreasury.h"
 
 #include "core/DataAccess.h"
@@ -378,6 +379,9 @@ QString createInstallation(const InstallOptions &o, QMap<QString, QString> *gene
         if (o.demo)
             seedDemoTreasury(*openCatalogue(o, storedRoot(o) + QStringLiteral("DITTE\\DITTA001\\XIMPOSTAZ.mdf")),
                              *openCatalogue(o, storedRoot(o) + QStringLiteral("DITTE\\DITTA001\\CONTAB.mdf")));
+        if (o.demo)
+            seedDemoPostings(*openCatalogue(o, storedRoot(o) + QStringLiteral("DITTE\\DITTA001\\CONTAB.mdf")),
+                             dataSourceOf(o), o.dataDrive, o.years.isEmpty() ? 0 : o.years.last());
         db::clearSessionPool();
         return {};
     } catch (const db::DbException &e) {

@@ -178,12 +178,17 @@ QStringList translateDefinition(const QString &definition, EngineKind engine, co
 {
     const bool pg = engine == EngineKind::PostgreSQL;
     static const QRegularExpression index(
-        QStringLiteral(R"(^CREATE\s+(UNIQUE\s+)?INDEX\s+(\w+)\s+ON\s+(\w+)\s*\((.*)\)\s*$)"),
+        QStringLiteral(
+            R"(^CREATE\s+(UNIQUE\s+)?INDEX\s+(\w+)\s+ON\s+(\w+)\s*\(([^()]*)\)\s*(?:WHERE\s+(\w+\s*(?:>|<|>=|<=|=|<>)\s*-?\d+))?\s*$)"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
     const auto im = index.match(definition.trimmed());
-    if (im.hasMatch())
-        return {QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2 ON %3 (%4)")
-                    .arg(im.captured(1).toUpper(), im.captured(2), im.captured(3), im.captured(4).trimmed())};
+    if (im.hasMatch()) {
+        // a partial index keeps its condition (a column compared with a number), which both
+        // engines read alike
+        const QString where = im.captured(5).isEmpty() ? QString() : QStringLiteral(" WHERE ") + im.captured(5);
+        return {QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2 ON %3 (%4)%5")
+                    .arg(im.captured(1).toUpper(), im.captured(2), im.captured(3), im.captured(4).trimmed(), where)};
+    }
 
     static const QRegularExpression table(QStringLiteral(R"(^CREATE\s+TABLE\s+(\w+)\s*\((.*)\)\s*$)"),
                                           QRegularExpression::CaseInsensitiveOption |

@@ -4,7 +4,8 @@
 // the definitions in schema/ (one neutral table language, written as below).
 //
 // Table definitions: CREATE TABLE name (column type [IDENTITY[(1,1)]] [NOT NULL]
-// [DEFAULT value] [PRIMARY KEY], …, [PRIMARY KEY (a, b)]) and CREATE [UNIQUE] INDEX.
+// [DEFAULT value] [PRIMARY KEY], …, [PRIMARY KEY (a, b)]) and CREATE [UNIQUE] INDEX, optionally
+// partial ("… WHERE column > 0").
 // Types: INT, SMALLINT, BIGINT, BIT, FLOAT, REAL, MONEY, DECIMAL(p,s), NVARCHAR(n),
 // VARCHAR(n), NCHAR(n), CHAR(n), NTEXT, TEXT, DATETIME, DATE, IMAGE, VARBINARY, and
 // ROWVERSION for the ever-increasing row version column (SSMA_TimeStamp).

@@ -249,3 +249,26 @@ TEST_F(ConnectionTest, PasswordLeavesTheConnectionString)
 }
 
 } // namespace
+
+// A partial unique index: rows outside its condition may repeat, rows inside it may not.
+TEST(PartialIndexTest, UniqueOnlyWhereTheConditionHolds)
+{
+    const QString reason = testsupport::TestEngine::unavailableReason();
+    if (!reason.isEmpty())
+        GTEST_SKIP() << reason.toStdString();
+    testsupport::TestEngine engine;
+    const QString cs = engine.createCatalogue(
+        QStringLiteral("CONTABPN"),
+        {QStringLiteral(
+            "CREATE TABLE Registro (Id INT IDENTITY(1,1) PRIMARY KEY, Reg NVARCHAR(10), Prot INT DEFAULT 0);"
+            "CREATE UNIQUE INDEX Registro_Prot ON Registro (Reg, Prot) WHERE Prot > 0")});
+    db::Connection c;
+    c.Open(cs);
+    const QString insert = QStringLiteral("INSERT INTO Registro (Reg, Prot) VALUES (?, ?)");
+    c.Execute(insert, {QStringLiteral("1"), 0});
+    c.Execute(insert, {QStringLiteral("1"), 0});
+    c.Execute(insert, {QStringLiteral("1"), 7});
+    c.Execute(insert, {QStringLiteral("2"), 7});
+    dbtest::expectDbError(db::adErrIntegrity, [&] { c.Execute(insert, {QStringLiteral("1"), 7}); });
+    c.Close();
+}

@@ -1,0 +1,465 @@
+#include "accounting/GestPNota.h"
+
+#include "accounting/ElabDatiCaus.h"
+#include "core/Globals.h"
+#include "core/Messages.h"
+#include "core/ProgramTexts.h"
+#include "core/Rounding.h"
+#include "core/RoutineBoundary.h"
+#include "platform/db/ConstraintErrors.h"
+#include "platform/db/Session.h"
+#include "platform/ui/Prompt.h"
+#include "treasury/GestTesor.h"
+
+#include <QHash>
+#include <cmath>
+
+namespace
+{
+
+bool truth(const QVariant &v)
+{
+    return !v.isNull() && v.toDouble() != 0;
+}
+
+// A field of the document header; Null when the document has no such field.
+QVariant documentValue(const db::RecordsetPtr &document, const char *field)
+{
+    if (!document || document->fields().indexOf(QLatin1String(field)) < 0)
+        return {};
+    return document->value(QLatin1String(field));
+}
+
+// The rows of a statement on a company catalogue outside the posting's transaction (the
+// causals, the chart, the settings are only read here).
+db::QueryResult companyRows(const char *file, const QString &sql, const QVariantList &params = {})
+{
+    return db::pooledSession(connectionStringFor(G().PathDitta + QLatin1String(file)))->execute(sql, params);
+}
+
+QVariant cell(const db::QueryResult &r, int row, int column)
+{
+    return r.cells.value(row * r.columns.size() + column);
+}
+
+void tell(int message, const QString &more = QString())
+{
+    ui::MsgBox(DizionMsg(message) + more, ui::vbInformation, zavroTitle);
+}
+
+// The descriptions of a chart account; found false when the chart has no such account.
+struct ChartAccount {
+    bool found = false;
+    QString descr1, descr2;
+};
+
+ChartAccount chartAccount(const QString &code)
+{
+    const db::QueryResult r =
+        companyRows("CONTAB.mdf", QStringLiteral("SELECT DESCR1, DESCR2 FROM tbPConti WHERE CODCONTO = ?"), {code});
+    if (r.rowCount == 0)
+        return {};
+    return {true, r.cells[0].toString().left(30), r.cells[1].toString().left(10)};
+}
+
+// One row of the entry, as it will be stored.
+struct EntryRow {
+    QString account;
+    QString descr1, descr2;
+    QString side; // "D" or "A"
+    double amount = 0;
+    QVariant note, profess;
+};
+
+// The withholding engine (mode 1 on removal) and the analytic engine: called where the
+// posting hands an entry to them; they write nothing yet.
+void callWithholdingEngine(short, db::Connection &, int) {}
+void callAnalyticEngine(short, db::Connection &, int) {}
+
+} // namespace
+
+int GestPNota(short apX, qint32 ap0, const QString &ap00, const QString &ap01, short &ap2, qint32 codcf, qint32 codpag,
+              double &totxxx, const QVariant &Abbuono, const QString &cntrlPC, const QString &Notee, bool Rettif,
+              const db::RecordsetPtr &MyrdO, const QString &DtloginAnn0, const GestPNotaOptions &options)
+{
+    return atRoutineBoundary(QStringLiteral("Sect. GestPNota()"), -1, [&]() -> int {
+        const Globals &g = G();
+        QString year = DtloginAnn0.isEmpty() ? g.AnnoTab : DtloginAnn0;
+        const QString pnota = QStringLiteral("tbPNota") + year;
+        const QString pnotaa = QStringLiteral("tbPNotaa") + year;
+        const double abbuono = Abbuono.isNull() ? 0.0 : Abbuono.toDouble();
+
+        const QVariant docCambio = documentValue(MyrdO, "CAMBIO");
+        const double cambio = !docCambio.isNull() && docCambio.toDouble() > 0 ? docCambio.toDouble() : 1.0;
+        const QVariant docValuta = documentValue(MyrdO, "VALUTA");
+        const QString valuta = !docValuta.isNull() && !docValuta.toString().trimmed().isEmpty() && ap0 >= 0
+                                   ? docValuta.toString()
+                                   : QStringLiteral("EURO");
+
+        ConnectionPtr journal = options.journal;
+        if (!journal) {
+            QString file = g.PathDitta + QStringLiteral("CONTABPN.mdf");
+            db::RecordsetPtr none;
+            if (ApriDBAdo(nullptr, nullptr, file, QString(), journal, none) != 0)
+                return -1;
+        }
+
+        // The causal, its lines and its VAT register.
+        const QString contab = connectionStringFor(g.PathDitta + QStringLiteral("CONTAB.mdf"));
+        auto causal = std::make_shared<db::Recordset>();
+        causal->Open(QStringLiteral("SELECT * FROM tbCaus WHERE NUMERO = ?"), contab, db::adOpenStatic,
+                     db::adLockReadOnly, {ap2});
+        if (causal->Eof()) {
+            tell(10);
+            return -1;
+        }
+        const int regIva = causal->value(QStringLiteral("REGIVA")).toInt();
+        const int closesItems = causal->value(QStringLiteral("GESTPART")).toInt();
+        const bool bankCausal = truth(causal->value(QStringLiteral("CAUSBANCA")));
+        const int side = causal->value(QStringLiteral("SOGGETTO")).toInt();
+        QString registerType;
+        if (regIva > 0) {
+            const db::QueryResult r =
+                companyRows("CONTAB.mdf", QStringLiteral("SELECT TIPO FROM tbRegistri WHERE REGIVA = ?"), {regIva});
+            if (r.rowCount == 0) {
+                tell(10);
+                return -1;
+            }
+            registerType = r.cells[0].toString().trimmed();
+        }
+
+        // The party.
+        QString partyName;
+        bool foreign = false;
+        short partyOpenItems = 0, partyWithholding = 0;
+        if (codcf != 0 && (bankCausal || closesItems == 2)) {
+            const bool shortName = apX == 5 || (side <= 1 && closesItems == 2);
+            partyName = documentValue(MyrdO, shortName ? "NOMIN_CF" : "NOMINATIVO").toString();
+            foreign = truth(documentValue(MyrdO, "ESTERO"));
+            partyOpenItems = short(documentValue(MyrdO, "GESTPART").toInt());
+            partyWithholding = short(documentValue(MyrdO, "RITENUTA").toInt());
+        }
+
+        const short namedCausal = ap2;
+        if (apX == 5)
+            ap2 = side != 1 ? 3 : 4;
+
+        bool handOff = false;
+        if (bankCausal) {
+            handOff = ap0 == -1 || ap0 == -2;
+            ap0 = 0;
+        }
+
+        // Fiscal receipts only while their posting is switched on.
+        if (ap2 == 34) {
+            const db::QueryResult r = companyRows("ANNI.mdf", QStringLiteral("SELECT TOP(1) PNSCONTRINI FROM tbConf1"));
+            if (r.rowCount == 0 || !truth(r.cells[0])) {
+                if (totxxx == 0)
+                    totxxx = 1;
+                return 0;
+            }
+        }
+
+        // Takings and fiscal receipts: one entry per day.
+        if (apX != 1 && (ap2 == 9 || ap2 == 34)) {
+            const db::RecordsetPtr day = journal->OpenRecordset(
+                QStringLiteral("SELECT NUMREG FROM ") + pnota + QStringLiteral(" WHERE NUMCAUS = ? AND DATAREG = ?"),
+                {ap2, ap00});
+            if (!day->Eof()) {
+                tell(100, crlf + crlf + u'[' + DizionMsg(1015) + u' ' +
+                              day->value(QStringLiteral("NUMREG")).toString() + u']');
+                totxxx = 0;
+                return 0;
+            }
+        }
+
+        if (apX == 1) {
+            // Removal: the document's entry, by its number and suffix.
+            const QString numberColumn =
+                registerType == QLatin1String("A") ? QStringLiteral("FATTFORN") : QStringLiteral("NUMDOC");
+            const QString suffix = documentValue(MyrdO, "NUMEROBIS").toString().trimmed();
+            QString sql = QStringLiteral("SELECT NUMREG FROM ") + pnota + QStringLiteral(" WHERE RTRIM(") +
+                          numberColumn + QStringLiteral(") = ? AND NUMCAUS = ?");
+            QVariantList params{QString::number(ap0), ap2};
+            if (!suffix.isEmpty()) {
+                sql += QStringLiteral(" AND NUMEROBIS = ?");
+                params << suffix;
+            } else {
+                sql += QStringLiteral(" AND (NUMEROBIS IS NULL OR RTRIM(NUMEROBIS) = '')");
+            }
+            const db::RecordsetPtr found = journal->OpenRecordset(sql + QStringLiteral(" ORDER BY NUMREG"), params);
+            if (found->Eof()) {
+                tell(101);
+                return -1;
+            }
+            const int numReg = found->value(QStringLiteral("NUMREG")).toInt();
+            found->Close();
+            return runPosting(
+                *journal, options.notices, QStringLiteral("Sect. GestPNota()"), [&](PostingNotices &notices) {
+                    // the header first: held by another workstation, nothing is deleted
+                    journal->Execute(QStringLiteral("UPDATE ") + pnota +
+                                         QStringLiteral(" SET NUMEROBIS = NUMEROBIS WHERE NUMREG = ?"),
+                                     {numReg});
+                    journal->Execute(
+                        QStringLiteral("DELETE FROM tbRegIva") + year + QStringLiteral(" WHERE NUMREG = ?"), {numReg});
+                    journal->Execute(QStringLiteral("DELETE FROM ") + pnotaa + QStringLiteral(" WHERE NUMREG = ?"),
+                                     {numReg});
+                    callWithholdingEngine(1, *journal, numReg);
+                    callAnalyticEngine(1, *journal, numReg);
+                    const db::RecordsetPtr header = journal->OpenRecordset(
+                        QStringLiteral("SELECT * FROM ") + pnota + QStringLiteral(" WHERE NUMREG = ?"), {numReg});
+                    db::RecordsetPtr rows;
+                    if (GestTesor(1, *journal, header, rows, 0, -1, year, {options.showWindows, &notices}) != 0)
+                        throw PostingRefused{notices.takeFailure()};
+                    header->Close();
+                    journal->Execute(QStringLiteral("DELETE FROM ") + pnota + QStringLiteral(" WHERE NUMREG = ?"),
+                                     {numReg});
+                });
+        }
+
+        // The causal's lines, with the descriptions of their accounts.
+        const db::QueryResult lines = companyRows(
+            "CONTAB.mdf",
+            QStringLiteral("SELECT CODCONTO, DAREAVERE, NOTE, PROFESS FROM tbCauss WHERE NUMERO = ? ORDER BY SQZ"),
+            {namedCausal});
+        QHash<QString, ChartAccount> chart;
+        {
+            const db::QueryResult r = companyRows(
+                "CONTAB.mdf",
+                QStringLiteral("SELECT CODCONTO, DESCR1, DESCR2 FROM tbPConti WHERE CODCONTO IN (SELECT CODCONTO FROM "
+                               "tbCauss WHERE NUMERO = ?)"),
+                {namedCausal});
+            for (int i = 0; i < r.rowCount; ++i)
+                chart.insert(cell(r, i, 0).toString().trimmed(),
+                             {true, cell(r, i, 1).toString().left(30), cell(r, i, 2).toString().left(10)});
+        }
+        QString roundingAccount;
+        if (abbuono != 0) {
+            const db::QueryResult r =
+                companyRows("CONTAB.mdf", QStringLiteral("SELECT TOP(1) PVABB, PAABB FROM tbVincoli"));
+            if (r.rowCount > 0)
+                roundingAccount = (side == 0 ? r.cells[0] : r.cells[1]).toString().trimmed();
+        }
+
+        return runPosting(*journal, options.notices, QStringLiteral("Sect. GestPNota()"), [&](PostingNotices &notices) {
+            auto head = std::make_shared<db::Recordset>();
+            head->Open(QStringLiteral("SELECT TOP(0) * FROM ") + pnota, *journal, db::adOpenKeyset,
+                       db::adLockOptimistic);
+            head->AddNew();
+            auto set = [&head](const char *field, const QVariant &value) {
+                head->fields().Item(QLatin1String(field)).setValue(value);
+            };
+
+            set("DATAREG", ap01);
+            set("DATAREGCMP", ap01);
+            if (registerType == QLatin1String("C") && truth(causal->value(QStringLiteral("IVA74TER"))))
+                set("DATAIVA74TER", ap01);
+            set("CNTRLFATT", 1);
+            QString note = Notee;
+            if (ElabDatiCaus(1, head, causal, ap2, QString(), note, partyOpenItems, partyWithholding) != 0)
+                throw PostingRefused{[] {}};
+            if (Rettif)
+                set("RETTIFICA", 1);
+            set("VALUTA", valuta);
+            set("CAMBIO", cambio);
+            set("DARE", 0);
+            set("AVERE", 0);
+            if (truth(causal->value(QStringLiteral("NUMDOC"))) && ap2 != 6) {
+                set("NUMDOC", QString::number(ap0));
+                set("FATTFORN", QString());
+                set("DATADOC", ap00);
+            }
+            if (registerType == QLatin1String("A") || ap2 == 9) {
+                set("NUMDOC", QStringLiteral("0"));
+                if (ap2 != 9)
+                    set("FATTFORN", QString::number(ap0));
+            }
+            // The entry's total: the party row's amount, which for a closing causal includes a
+            // rounding discount in the party's favour.
+            const double total = ArrotDec(totxxx + (closesItems == 2 && abbuono > 0 ? abbuono : 0.0), g.NumDec);
+            if (closesItems == 2) {
+                set("DARE", total);
+                set("AVERE", total);
+                set("CODICE_CF", codcf);
+                set("NOMINATIVO", partyName);
+                set("CODICE_PAG", codpag);
+                set("ESTERO", foreign ? -1 : 0);
+                set("PARTCHIUSA", 1);
+                set("CODICE_AG", documentValue(MyrdO, "CODICE_AG"));
+                set("CODICE_AG1", documentValue(MyrdO, "CODICE_AG1"));
+                const QVariant fattForn = documentValue(MyrdO, "FATTFORN");
+                if (side == 1 && !fattForn.isNull())
+                    set("NUMDOC", fattForn.toString().trimmed());
+            }
+            if (bankCausal) {
+                set("CNTRLFATT", 0);
+                set("DARE", total);
+                set("AVERE", total);
+                set("CODICE_CF", codcf);
+                set("NOMINATIVO", partyName);
+                set("ESTERO", foreign ? -1 : 0);
+            }
+            if (!handOff && ap2 != 9)
+                set("NUMEROBIS", documentValue(MyrdO, "NUMEROBIS").toString().trimmed());
+            if (ap2 == 1 || ap2 == 8 || ap2 == 33 || ap2 == 34 || (g.AutoFattCod != 0 && ap2 == g.AutoFattCod)) {
+                const QVariant own = causal->value(QStringLiteral("TIPODOC"));
+                if (!own.isNull())
+                    set("TIPODOC", own.toString().trimmed());
+                const QString fromDocument = documentValue(MyrdO, "TIPODOC").toString().trimmed();
+                if (!fromDocument.isEmpty())
+                    set("TIPODOC", fromDocument);
+            }
+            head->Update();
+            const int numReg = head->value(QStringLiteral("NUMREG")).toInt();
+
+            // The protocol number: the register's highest + 1, unique within the register.
+            if (regIva > 0 && truth(causal->value(QStringLiteral("NUMPROT")))) {
+                const QString entryRegister = head->value(QStringLiteral("REGIVA")).toString().trimmed();
+                const db::RecordsetPtr last = journal->OpenRecordset(
+                    QStringLiteral("SELECT MAX(NUMPROT) AS ULTIMO FROM ") + pnota +
+                        QStringLiteral(" WHERE NUMPROT IS NOT NULL AND NUMPROT > 0 AND REGIVA = ?"),
+                    {entryRegister});
+                const QVariant highest = last->Eof() ? QVariant() : last->value(QStringLiteral("ULTIMO"));
+                last->Close();
+                const int protocol = highest.isNull() ? 1 : highest.toInt() + 1;
+                try {
+                    journal->Execute(QStringLiteral("UPDATE ") + pnota +
+                                         QStringLiteral(" SET NUMPROT = ? WHERE NUMREG = ?"),
+                                     {protocol, numReg});
+                } catch (const db::DbException &e) {
+                    if (!db::isDuplicateKey(e.error()))
+                        throw;
+                    throw PostingRefused{[protocol, entryRegister] {
+                        tell(9980, QStringLiteral(" (") + entryRegister + QStringLiteral(" / ") +
+                                       QString::number(protocol) + u')');
+                    }};
+                }
+                if (MyrdO && MyrdO->fields().indexOf(QStringLiteral("NUMEROPROT")) >= 0)
+                    MyrdO->fields().Item(QStringLiteral("NUMEROPROT")).setValue(protocol);
+            }
+
+            // The rows, one per causal line.
+            const bool amounts = bankCausal || closesItems == 2;
+            const QString partyAccountCode = QString::number(codcf).rightJustified(7, u'0');
+            QList<EntryRow> rows;
+            int cashRow = -1;
+            QString rememberedSide;
+            bool counterpartSet = false;
+            for (int i = 0; i < lines.rowCount; ++i) {
+                EntryRow row;
+                row.account = cell(lines, i, 0).toString().trimmed();
+                row.side = cell(lines, i, 1).toString().trimmed();
+                row.note = cell(lines, i, 2);
+                row.profess = cell(lines, i, 3);
+                if (const auto it = chart.constFind(row.account); it != chart.cend()) {
+                    row.descr1 = it->descr1;
+                    row.descr2 = it->descr2;
+                } else {
+                    notices.afterCommit(
+                        [account = row.account] { tell(102, QStringLiteral(" '") + account + QStringLiteral("'!")); });
+                }
+                if (amounts) {
+                    const QString prefix = row.account.left(3);
+                    const bool partyPrefix = prefix == QLatin1String("300") || prefix == QLatin1String("301") ||
+                                             prefix == QLatin1String("700") || prefix == QLatin1String("701");
+                    const bool cashPrefix = prefix == QLatin1String("410") || prefix == QLatin1String("411") ||
+                                            prefix == QLatin1String("420") || prefix == QLatin1String("421");
+                    bool setByPrefix = false;
+                    if (prefix == QLatin1String("300") || prefix == QLatin1String("700")) {
+                        row.account = row.account.left(2) + (foreign ? u'1' : u'0') + partyAccountCode;
+                        row.descr1 = partyName.left(30);
+                        row.descr2 = partyName.mid(30, 10);
+                    }
+                    if (partyPrefix) {
+                        row.amount = totxxx + (abbuono > 0 ? abbuono : 0.0);
+                    } else if (cashPrefix) {
+                        if (cashRow < 0 || lines.rowCount <= 2) {
+                            row.amount = totxxx + (abbuono < 0 ? abbuono : 0.0);
+                            rememberedSide = row.side;
+                            counterpartSet = true;
+                            cashRow = int(rows.size());
+                            setByPrefix = true;
+                        }
+                    } else if ((ap2 == 3 || ap2 == 4) && row.account.startsWith(u'0')) {
+                        row.amount = totxxx;
+                        cashRow = int(rows.size());
+                    }
+                    // Bank causals: the party rows and at most two counterpart rows.
+                    const bool excluded =
+                        partyPrefix || prefix == QLatin1String("420") || prefix == QLatin1String("421");
+                    if (bankCausal && !excluded && !(setByPrefix && row.side == rememberedSide)) {
+                        if (!(counterpartSet && row.side == rememberedSide)) {
+                            row.amount = totxxx;
+                            rememberedSide = row.side;
+                            if (counterpartSet) {
+                                row.amount = ArrotDec(row.amount, g.NumDec);
+                                rows << row;
+                                break;
+                            }
+                            counterpartSet = true;
+                        }
+                    }
+                }
+                row.amount = ArrotDec(row.amount, g.NumDec);
+                rows << row;
+            }
+
+            if (!cntrlPC.trimmed().isEmpty() && cashRow >= 0) {
+                const ChartAccount counterpart = chartAccount(cntrlPC.trimmed());
+                if (counterpart.found) {
+                    rows[cashRow].account = cntrlPC.trimmed();
+                    rows[cashRow].descr1 = counterpart.descr1;
+                    rows[cashRow].descr2 = counterpart.descr2;
+                }
+            }
+            if (abbuono != 0) {
+                if (roundingAccount.isEmpty()) {
+                    notices.afterCommit([] { tell(103); });
+                } else {
+                    EntryRow row;
+                    row.account = roundingAccount;
+                    const ChartAccount account = chartAccount(roundingAccount);
+                    if (account.found) {
+                        row.descr1 = account.descr1;
+                        row.descr2 = account.descr2;
+                    } else {
+                        notices.afterCommit([roundingAccount] {
+                            tell(102, QStringLiteral(" '") + roundingAccount + QStringLiteral("'!"));
+                        });
+                    }
+                    row.side = side == 0 ? QStringLiteral("D") : QStringLiteral("A");
+                    row.amount = ArrotDec(std::fabs(abbuono), g.NumDec);
+                    row.note = QString();
+                    row.profess = 0;
+                    rows << row;
+                }
+            }
+
+            const QString insert =
+                QStringLiteral("INSERT INTO ") + pnotaa +
+                QStringLiteral(
+                    " (NUMREG, NUMCONTO, DESCR1, DESCR2, DAREAVERE, IMPORTO, IMPORTO1, NOTE, PROFESS) VALUES "
+                    "(?, ?, ?, ?, ?, ?, ?, ?, ?)");
+            for (const EntryRow &row : rows) {
+                const bool debit = row.side == QLatin1String("D");
+                journal->Execute(insert,
+                                 {numReg, row.account, row.descr1, row.descr2, row.side,
+                                  debit ? QVariant(row.amount) : QVariant(), debit ? QVariant() : QVariant(row.amount),
+                                  row.note, row.profess.isNull() ? QVariant(0) : row.profess});
+            }
+            if (options.afterRows)
+                options.afterRows();
+
+            // The engines.
+            if (handOff || closesItems == 2) {
+                callAnalyticEngine(0, *journal, numReg);
+                const db::RecordsetPtr header = journal->OpenRecordset(
+                    QStringLiteral("SELECT * FROM ") + pnota + QStringLiteral(" WHERE NUMREG = ?"), {numReg});
+                db::RecordsetPtr entryRows;
+                if (GestTesor(0, *journal, header, entryRows, 0, -1, year, {options.showWindows, &notices}) != 0)
+                    throw PostingRefused{notices.takeFailure()};
+                header->Close();
+            }
+        });
+    });
+}

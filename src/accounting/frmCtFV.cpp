@@ -1,0 +1,16 @@
+#include "accounting/frmCtFV.h"
+
+frmCtFV::frmCtFV(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("frmCtFV"));
+    setWindowTitle(QStringLiteral("form di appoggio, senza utilità grafica"));
+}
+
+int frmCtFV::GestPNota(short apX, qint32 ap0, const QString &ap00, const QString &ap01, short &ap2, qint32 codcf,
+                       qint32 codpag, double &totxxx, const QVariant &Abbuono, const QString &cntrlPC,
+                       const QString &Notee, bool Rettif, const db::RecordsetPtr &MyrdO, const QString &DtloginAnn0,
+                       const GestPNotaOptions &options)
+{
+    return ::GestPNota(apX, ap0, ap00, ap01, ap2, codcf, codpag, totxxx, Abbuono, cntrlPC, Notee, Rettif, MyrdO,
+                       DtloginAnn0, options);
+}

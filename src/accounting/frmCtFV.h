@@ -1,0 +1,21 @@
+#pragma once
+// The posting host: a window that is never shown and has no controls. The job fulfilment
+// creates a fresh one and calls its operations by name: GestPNota posts a document into the
+// general journal (or removes its entry).
+
+#include "accounting/GestPNota.h"
+
+#include <QWidget>
+
+class frmCtFV : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit frmCtFV(QWidget *parent = nullptr);
+
+    // The journal posting of a document (see GestPNota.h).
+    int GestPNota(short apX, qint32 ap0, const QString &ap00, const QString &ap01, short &ap2, qint32 codcf,
+                  qint32 codpag, double &totxxx, const QVariant &Abbuono, const QString &cntrlPC, const QString &Notee,
+                  bool Rettif, const db::RecordsetPtr &MyrdO, const QString &DtloginAnn0,
+                  const GestPNotaOptions &options = {});
+};

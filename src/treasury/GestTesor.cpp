@@ -1,0 +1,375 @@
+#include "treasury/GestTesor.h"
+
+#include "core/DataAccess.h"
+#include "core/Globals.h"
+#include "core/GridRoutines.h"
+#include "core/Messages.h"
+#include "core/ProgramTexts.h"
+#include "core/Rounding.h"
+#include "core/WindowOpening.h"
+#include "platform/db/Session.h"
+#include "platform/ui/CommandBar.h"
+#include "platform/ui/DataControl.h"
+#include "platform/ui/Prompt.h"
+#include "platform/vb/Format.h"
+#include "platform/vb/Numbers.h"
+#include "treasury/frmTesMov.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QHash>
+#include <QTabWidget>
+#include <optional>
+
+namespace
+{
+
+// The sixteen cost fields of a bank account, by the CALCSPE code of a classification (1 to 16).
+const char *const costFields[] = {"CSTFINEAN",  "CSTTRIM",    "CSTTRIMMIN", "CSTMENS",    "INVESTR",    "SPSBOLLI",
+                                  "SPSBOLLIA",  "CSTRB",      "CSTRBRESP",  "CSTOPERORD", "CSTOPERABF", "CSTBONIF",
+                                  "CSTBONIFTL", "CSTASSEGNI", "CSTASSIC",   "CSTSW"};
+
+struct Bank {
+    QString name; // NOMINATIVO
+    QVariant cc;
+    double costs[16] = {};
+};
+
+struct Classification {
+    QString name;
+    QVariant calcTas, calcVal;
+    int calcSpe = 0;
+};
+
+bool isBlank(const QVariant &v)
+{
+    return v.isNull() || v.toString().trimmed().isEmpty();
+}
+
+// The rows of a statement on a company catalogue (CONTAB, XIMPOSTAZ), read outside the
+// posting's transaction: the set-up tables are only read here.
+db::QueryResult companyRows(const char *file, const QString &sql, const QVariantList &params)
+{
+    return db::pooledSession(connectionStringFor(G().PathDitta + QLatin1String(file)))->execute(sql, params);
+}
+
+QVariant cell(const db::QueryResult &r, int row, int column)
+{
+    return r.cells.value(row * r.columns.size() + column);
+}
+
+// A stored date as the mask "0#-##-##" shows it, a four-digit year kept whole
+// ("15032024" → "15-03-2024", "150324" → "15-03-24").
+QString shownDate(const QVariant &stored)
+{
+    const QString text = stored.toString().trimmed();
+    if (text.size() == 8)
+        return text.left(2) + u'-' + text.mid(2, 2) + u'-' + text.mid(4);
+    return vb::Format(text, QStringLiteral("0#-##-##"));
+}
+
+// The user may change bank movements (rights area 2); asked silently, and refused when it
+// cannot be told.
+bool movementsRightGranted()
+{
+    const QString user = G().Utente.trimmed();
+    if (user == QLatin1String("ADMIN") || user == QLatin1String("SERVICE"))
+        return true;
+    try {
+        const db::QueryResult r =
+            db::pooledSession(connectionStringFor(G().PathAltro + QStringLiteral("DITTE.mdf")))
+                ->execute(QStringLiteral("SELECT C2 FROM tbUtenti WHERE SW = 3 AND Nominativo = ?"), {user});
+        if (r.rowCount == 0)
+            return false;
+        return r.cells[0].isNull() || r.cells[0].toDouble() != 0;
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+// The bank of a chart account (none when the account is no bank account) and the bank
+// accounts read so far.
+class BankAccounts
+{
+public:
+    // The RIFBANCA of an account: 0 when it is not in the chart or names no bank.
+    int bankOf(const QString &account)
+    {
+        if (auto it = accounts_.constFind(account); it != accounts_.cend())
+            return *it;
+        const db::QueryResult r =
+            companyRows("CONTAB.mdf", QStringLiteral("SELECT RIFBANCA FROM tbPConti WHERE CODCONTO = ?"), {account});
+        const int bank = r.rowCount > 0 && !r.cells[0].isNull() ? r.cells[0].toInt() : 0;
+        accounts_.insert(account, bank);
+        return bank;
+    }
+    // The bank account of RIFBANCA; none when it is missing.
+    std::optional<Bank> bank(int rifBanca)
+    {
+        if (auto it = banks_.constFind(rifBanca); it != banks_.cend())
+            return *it;
+        QString sql = QStringLiteral("SELECT NOMINATIVO, CC");
+        for (const char *field : costFields)
+            sql += QStringLiteral(", ") + QLatin1String(field);
+        const db::QueryResult r =
+            companyRows("XIMPOSTAZ.mdf", sql + QStringLiteral(" FROM tbBanche WHERE RIFBANCA = ?"), {rifBanca});
+        std::optional<Bank> found;
+        if (r.rowCount > 0) {
+            Bank b;
+            b.name = r.cells[0].toString();
+            b.cc = r.cells[1];
+            for (int i = 0; i < 16; ++i)
+                b.costs[i] = r.cells[2 + i].toDouble();
+            found = b;
+        }
+        banks_.insert(rifBanca, found);
+        return found;
+    }
+
+private:
+    QHash<QString, int> accounts_;
+    QHash<int, std::optional<Bank>> banks_;
+};
+
+// Opens the bank movements window on the entry's movements ("NUMREG = n", with the bank
+// when given). The window is registered as "Settemila"; while a bank movements window is
+// open under that key, the movements are already in reach there and nothing is opened.
+void showMovements(int numReg, const QString &bankName, const QString &year, bool editable)
+{
+    Globals &g = G();
+    if (g.Finestre.contains(QStringLiteral("Settemila")))
+        return;
+    editable = editable && movementsRightGranted();
+    auto *w = new frmTesMov;
+    WindowOpening opening(w);
+    try {
+        opening.registerAs(QStringLiteral("Settemila"));
+        w->setTag(QStringLiteral("Tesoreria"));
+        w->setWindowTitle(DizionMsg(1197));
+        w->CaricaIcone();
+        QString banks = QStringLiteral("SELECT RIFBANCA, NOMINATIVO, CC");
+        for (const char *field : costFields)
+            banks += QStringLiteral(", ") + QLatin1String(field);
+        if (!opening.bind(w->DatBanche, QStringLiteral("XIMPOSTAZ.mdf"),
+                          banks + QStringLiteral(" FROM tbBanche ORDER BY RIFBANCA")))
+            return;
+        w->StrAdo0 = CampiGrid(*w->GridMov) + QStringLiteral(", NUMERO_DOC");
+        QString filter = QStringLiteral("NumReg = ?");
+        QVariantList params{numReg};
+        if (!bankName.isEmpty()) {
+            filter += QStringLiteral(" AND BANCA = ?");
+            params << bankName;
+        }
+        w->SqlFAD0 = QStringLiteral("SELECT ") + w->StrAdo0 + QStringLiteral(" FROM tbTesor") + year +
+                     QStringLiteral(" WHERE ") + filter;
+        if (!opening.bind(w->DatMov, QStringLiteral("CONTABPN.mdf"), w->SqlFAD0, {}, params))
+            return;
+        QCoreApplication::processEvents();
+        const db::RecordsetPtr list = w->DatMov->Recordset();
+        if (list && list->RecordCount() > 0) {
+            const QString fullYear =
+                g.DataLavoro.size() >= 6 ? QStringLiteral("20") + g.DataLavoro.mid(4, 2) : QStringLiteral("20") + year;
+            if (w->Combo1->findText(fullYear) < 0)
+                w->Combo1->addItem(fullYear);
+            w->Combo1->setCurrentIndex(w->Combo1->findText(fullYear));
+            w->SSTab1->setCurrentIndex(1);
+            w->SSTab1->setTabVisible(0, false);
+        }
+        if (!editable) {
+            for (QWidget *child : w->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+                if (child != w->ActiveBar21)
+                    child->setEnabled(false);
+        }
+        if (!opening.show(mainPlacementOption()))
+            return;
+        DizionForm(0, w->objectName(), w);
+        DizionForm(3, w->objectName(), w);
+    } catch (const std::exception &e) {
+        opening.fail(e);
+    }
+}
+
+// The refusal of a posting with an information box (none when silent).
+PostingRefused refusal(bool silent, const QString &text)
+{
+    if (silent)
+        return {[] {}};
+    return {[text] { ui::MsgBox(text, ui::vbInformation, zavroTitle); }};
+}
+
+} // namespace
+
+int GestTesor(short mode, db::Connection &journal, const db::RecordsetPtr &header, db::RecordsetPtr &rows, short silent,
+              short editable, QString &year, const GestTesorOptions &options)
+{
+    const QVariant causTes = header->value(QStringLiteral("CAUSTES"));
+    if (causTes.isNull() || causTes.toDouble() == 0)
+        return 0;
+    if (year.isEmpty())
+        year = G().AnnoTab;
+    const QString section = QStringLiteral("Sect. GestTesor()");
+    const QVariant numReg = header->value(QStringLiteral("NUMREG"));
+    const double dare = header->value(QStringLiteral("DARE")).toDouble();
+
+    // The show step's choices, made inside the posting and carried out after its commit.
+    const QString tesor = QStringLiteral("tbTesor") + year;
+    return runPosting(journal, options.notices, section, [&](PostingNotices &notices) {
+        // Un-posting: a movement held by another workstation stops it (and names the holder)
+        // instead of staying behind its deleted entry.
+        if (mode == 1 || ArrotDec(dare) == 0) {
+            journal.Execute(QStringLiteral("DELETE FROM ") + tesor + QStringLiteral(" WHERE NUMREG = ?"), {numReg});
+            journal.Execute(QStringLiteral("DELETE FROM tbTesorAnt") + year + QStringLiteral(" WHERE NUMREG = ?"),
+                            {numReg});
+            return;
+        }
+
+        const db::QueryResult causal =
+            companyRows("CONTAB.mdf",
+                        QStringLiteral("SELECT tbTCaus.NUMERO, CAUSALE, CLASSIF FROM tbTCaus INNER JOIN tbTCauss ON "
+                                       "tbTCaus.NUMERO = tbTCauss.NUMERO WHERE tbTCaus.NUMERO = ? ORDER BY "
+                                       "tbTCaus.NUMERO, tbTCauss.SQZ"),
+                        {causTes.toInt()});
+        if (causal.rowCount == 0)
+            throw refusal(silent != 0, DizionMsg(408) + causTes.toString().trimmed() + QStringLiteral(")!"));
+
+        BankAccounts accounts;
+        // The bank of the current row, for the modes that show one bank.
+        QString currentBank;
+        if ((mode == 11 || mode == 20) && rows && rows->State() != 0 && rows->hasCurrentRecord()) {
+            const QString account = rows->value(QStringLiteral("NUMCONTO")).toString().trimmed();
+            if (!account.isEmpty())
+                if (const int rif = accounts.bankOf(account); rif != 0)
+                    if (const std::optional<Bank> b = accounts.bank(rif))
+                        currentBank = b->name.left(30);
+        }
+        const bool show = options.showWindow && mode != 10;
+        auto showAfterCommit = [&] {
+            if (show)
+                notices.afterCommit([n = numReg.toInt(), currentBank, year, editable] {
+                    showMovements(n, currentBank, year, editable != 0);
+                });
+        };
+        if (mode == 20) {
+            showAfterCommit();
+            return;
+        }
+
+        // The classification: the entry's first existing movement keeps its own; a blocked
+        // movement keeps all of them as they are.
+        QString classification;
+        const db::RecordsetPtr existing =
+            journal.OpenRecordset(QStringLiteral("SELECT CLASSIF, BLOC FROM ") + tesor +
+                                      QStringLiteral(" WHERE NumReg = ? ORDER BY NUMERO_DOC"),
+                                  {numReg});
+        if (!existing->Eof()) {
+            const QVariant own = existing->value(QStringLiteral("CLASSIF"));
+            if (!own.isNull())
+                classification = own.toString().trimmed();
+            const QVariant bloc = existing->value(QStringLiteral("BLOC"));
+            if (!bloc.isNull() && bloc.toInt() != 0) {
+                existing->Close();
+                if (mode == 11 || mode == 0)
+                    showAfterCommit();
+                return;
+            }
+        }
+        existing->Close();
+        if (classification.isEmpty() && !cell(causal, 0, 2).isNull())
+            classification = cell(causal, 0, 2).toString().trimmed();
+        std::optional<Classification> applying;
+        if (!classification.isEmpty()) {
+            const db::QueryResult c =
+                companyRows("CONTAB.mdf",
+                            QStringLiteral("SELECT CLASSIF, CALCTAS, CALCVAL, CALCSPE FROM tbTClas WHERE CLASSIF = ?"),
+                            {classification});
+            if (c.rowCount > 0)
+                applying = Classification{c.cells[0].toString(), c.cells[1], c.cells[2], c.cells[3].toInt()};
+        }
+
+        // The rebuild: a movement held by another workstation fails it, so that the entry
+        // never ends with its old movement beside the new ones.
+        journal.Execute(QStringLiteral("DELETE FROM ") + tesor + QStringLiteral(" WHERE NUMREG = ?"), {numReg});
+
+        const QVariant numCaus = header->value(QStringLiteral("NUMCAUS"));
+        const QVariant docField =
+            header->value(numCaus.toInt() == 2 ? QStringLiteral("FATTFORN") : QStringLiteral("NUMDOC"));
+        const QVariant numDoc = docField.isNull() ? QVariant() : QVariant(vb::Val(docField.toString()));
+        QString documentText;
+        if (!numDoc.isNull() && vb::Format(numDoc.toDouble()).trimmed() != QLatin1String("0"))
+            documentText = DizionMsg(1015) + u' ' + vb::Format(numDoc.toDouble()) + u' ' + DizionMsg(942) + u' ' +
+                           shownDate(header->value(QStringLiteral("DATADOC")));
+        const QString dataReg = header->value(QStringLiteral("DATAREG")).toString().trimmed();
+        const QString valuta = header->value(QStringLiteral("VALUTA")).toString().left(15).trimmed();
+        const QString party = header->value(QStringLiteral("NOMINATIVO")).toString().left(20);
+
+        const QString insert =
+            QStringLiteral("INSERT INTO ") + tesor +
+            QStringLiteral(
+                " (NUMREG, NUMCONTO, DATAREG, DATA, DATAV, DATADOC, NUMDOC, NUMCAUS, CAUSALE, NOTE, IMPSALD, "
+                "PNOTA, DAREAVERE, ENTRATA, USCITA, TOTSALDO, BANCA, CC, DESCRIZION, CAMBIO, NUMDEC, VALUTA, "
+                "CODICE_CF, NOMIN_CF, CLASSIF, CALCTAS, CALCVAL, COSTI) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+
+        rows = journal.OpenRecordset(QStringLiteral("SELECT * FROM tbPNotaa") + year +
+                                         QStringLiteral(" WHERE NUMREG = ? ORDER BY SQZ"),
+                                     {numReg});
+        int written = 0;
+        for (; !rows->Eof(); rows->MoveNext()) {
+            const QString account = rows->value(QStringLiteral("NUMCONTO")).toString().trimmed();
+            if (account.isEmpty())
+                continue;
+            const int rif = accounts.bankOf(account);
+            if (rif == 0)
+                continue;
+            const std::optional<Bank> bank = accounts.bank(rif);
+            if (!bank)
+                throw refusal(silent != 0, DizionMsg(409) + QString::number(rif) + QStringLiteral(")!"));
+
+            const bool debit = rows->value(QStringLiteral("DAREAVERE")).toString() == QLatin1String("D");
+            const QVariant amount = rows->value(debit ? QStringLiteral("IMPORTO") : QStringLiteral("IMPORTO1"));
+            QString description = documentText;
+            const QVariant note = rows->value(QStringLiteral("NOTE"));
+            if (!isBlank(note)) {
+                if (!description.trimmed().isEmpty())
+                    description += QStringLiteral(" - ");
+                description = (description + note.toString().trimmed()).left(100);
+            }
+            QVariant costs;
+            if (applying)
+                costs = applying->calcSpe >= 1 && applying->calcSpe <= 16 ? bank->costs[applying->calcSpe - 1] : 0.0;
+            journal.Execute(insert, {numReg,
+                                     account,
+                                     dataReg,
+                                     dataReg,
+                                     dataReg,
+                                     header->value(QStringLiteral("DATADOC")),
+                                     numDoc,
+                                     cell(causal, 0, 0),
+                                     cell(causal, 0, 1),
+                                     header->value(QStringLiteral("NOTE")),
+                                     1,
+                                     1,
+                                     debit ? QStringLiteral("E") : QStringLiteral("U"),
+                                     debit ? amount : QVariant(),
+                                     debit ? QVariant() : amount,
+                                     amount,
+                                     bank->name.left(30),
+                                     bank->cc,
+                                     description,
+                                     header->value(QStringLiteral("CAMBIO")),
+                                     header->value(QStringLiteral("NUMDEC")),
+                                     valuta,
+                                     mode == 10 ? QVariant(0) : header->value(QStringLiteral("CODICE_CF")),
+                                     mode == 10 ? QVariant() : QVariant(party),
+                                     applying ? QVariant(applying->name) : QVariant(),
+                                     applying ? applying->calcTas : QVariant(),
+                                     applying ? applying->calcVal : QVariant(),
+                                     costs});
+            ++written;
+        }
+        if (!rows->Bof() || !rows->Eof())
+            rows->MoveFirst();
+        if (written == 1 || mode == 11)
+            showAfterCommit();
+    });
+}

@@ -1,0 +1,43 @@
+#pragma once
+// The treasury posting engine: every row of a journal entry that lies on a bank account (an
+// account of the chart whose RIFBANCA names a bank) becomes one bank movement of
+// tbTesor<yy>; un-posting an entry deletes its movements and advances; the bank movements
+// window can be opened on the movements written.
+//
+// Modes: 1 deletes the entry's movements (tbTesor) and advances (tbTesorAnt); 0 and 11
+// rebuild them, 0 showing the window only when exactly one movement was written, 11 always
+// (only the current row's bank when that row is on a bank account); 10 rebuilds silently
+// (CODICE_CF 0, no NOMIN_CF); 20 writes nothing and shows the entry's movements. An entry
+// without treasury causal (CAUSTES null or 0) is left alone in every mode; one whose debit
+// total DARE is 0 loses its movements.
+//
+// The engine writes inside the journal posting's transaction on the posting's CONTABPN
+// connection (or in a transaction of its own when the connection has none): a movement held
+// by another workstation, a missing bank or a missing treasury causal roll the whole posting
+// back, and the window opens only after the commit.
+
+#include "core/PostingTransaction.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
+
+#include <QString>
+
+// What the callers may add to the specified arguments.
+struct GestTesorOptions {
+    // False: the bank movements window is never opened (postings made without a user, such
+    // as the demonstration data of the installation).
+    bool showWindow = true;
+    // The notices of the posting that runs this one in its transaction (null: none).
+    PostingNotices *notices = nullptr;
+};
+
+// `journal`: the connection on the company's CONTABPN; `header`: the journal header
+// positioned on the entry (NUMREG, CAUSTES, DARE, DATAREG, DATADOC, NUMCAUS, NUMDOC,
+// FATTFORN, NOTE, CAMBIO, VALUTA, NUMDEC, CODICE_CF, NOMINATIVO); `rows`: the entry's rows
+// recordset, re-read by a rebuild (in mode 11 and 20 its current row chooses the bank
+// shown). `silent` keeps the messages 408 and 409 from being shown (the posting still fails);
+// `editable` false shows the window read-only, as does a user without the right of the bank
+// movements. `year`: the two-digit suffix, AnnoTab when empty (set here).
+// 0 when done (also when nothing was to be done), -1 when the posting failed.
+int GestTesor(short mode, db::Connection &journal, const db::RecordsetPtr &header, db::RecordsetPtr &rows, short silent,
+              short editable, QString &year, const GestTesorOptions &options = {});

@@ -1,0 +1,101 @@
+#include "install/DemoPosting.h"
+
+#include "accounting/GestPNota.h"
+#include "core/Globals.h"
+#include "core/Messages.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Session.h"
+
+#include <utility>
+
+namespace
+{
+
+// The document header of a demonstration posting, as the fulfilment hands it over.
+db::RecordsetPtr documentOf(const QString &name, const QString &tipoDoc)
+{
+    const QList<db::ColumnInfo> columns = {{QStringLiteral("NOMIN_CF")},
+                                           {QStringLiteral("NOMINATIVO")},
+                                           {QStringLiteral("ESTERO"), db::adInteger},
+                                           {QStringLiteral("GESTPART"), db::adInteger},
+                                           {QStringLiteral("NUMEROBIS")},
+                                           {QStringLiteral("TIPODOC")},
+                                           {QStringLiteral("NUMEROPROT"), db::adInteger}};
+    return db::Recordset::fromRows(columns, {{name.left(20), name, 0, -1, QString(), tipoDoc, 0}});
+}
+
+QString partyName(db::Session &clienti, const char *table)
+{
+    const db::QueryResult r =
+        clienti.execute(QStringLiteral("SELECT NOMINATIVO FROM %1 WHERE CODICE = 1").arg(QLatin1String(table)));
+    return r.rowCount > 0 ? r.cells[0].toString().trimmed() : QString();
+}
+
+} // namespace
+
+void seedDemoPostings(db::Session &contab, const QString &dataSource, const QString &dataDrive, int year)
+{
+    // the bank sub-accounts 420001… on the bank accounts, in their order
+    const db::QueryResult banks =
+        contab.execute(QStringLiteral("SELECT RIFBANCA FROM XIMPOSTAZ.dbo.tbBanche ORDER BY RIFBANCA"));
+    for (int i = 0; i < banks.rowCount && i < 3; ++i)
+        contab.execute(QStringLiteral("UPDATE tbPConti SET RIFBANCA = ? WHERE CODCONTO = ?"),
+                       {banks.cells[i], QStringLiteral("42000") + QString::number(i + 1)});
+
+    if (year <= 0)
+        return;
+
+    // The postings run as the program runs them, on the installation just made.
+    Globals saved = std::move(G());
+    G() = Globals();
+    Globals &g = G();
+    const QString root = dataDrive + QStringLiteral(":\\DODERI\\");
+    g.SqlServer = dataSource;
+    g.TipoAut = QStringLiteral("W");
+    g.UnitaDati = dataDrive;
+    g.PathZavro = root;
+    g.PathAltro = root + QStringLiteral("ALTRO\\");
+    g.PathDitta = root + QStringLiteral("DITTE\\DITTA001\\");
+    g.Iso = QStringLiteral("IT");
+    g.StileDataSql = 3;
+    g.Dizionario = QStringLiteral("Default");
+    g.Utente = QStringLiteral("ADMIN").leftJustified(15);
+    g.ValutaDes = QStringLiteral("EURO");
+    g.NumDec = 2;
+    const QString yy = QString::number(year % 100).rightJustified(2, u'0');
+    const QString y4 = QString::number(year);
+    g.AnnoTab = yy;
+    g.DataLavoro = QStringLiteral("1503") + yy;
+    DizionAC(1);
+
+    auto clienti = db::pooledSession(connectionStringFor(g.PathDitta + QStringLiteral("CLIENTI.mdf")));
+    const QString customer = partyName(*clienti, "tbClienti");
+    const QString supplier = partyName(*clienti, "tbFornitori");
+    GestPNotaOptions options;
+    options.showWindows = false;
+
+    struct Posting {
+        short causal;
+        qint32 number;
+        QString date;
+        double total;
+        QString counterpart;
+        QString party;
+        QString tipoDoc;
+    };
+    const Posting postings[] = {
+        {1, 1, QStringLiteral("1001") + y4, 0, QString(), customer, QStringLiteral("FV")},
+        {3, 0, QStringLiteral("1003") + y4, 1220, QStringLiteral("420001"), customer, QString()},
+        {4, 0, QStringLiteral("1203") + y4, 610, QStringLiteral("420002"), supplier, QString()},
+    };
+    for (const Posting &p : postings) {
+        short causal = p.causal;
+        double total = p.total;
+        GestPNota(0, p.number, p.date, p.date, causal, 1, 0, total, 0, p.counterpart, QString(), false,
+                  documentOf(p.party, p.tipoDoc), yy, options);
+    }
+
+    DizionAC(0);
+    db::clearSessionPool();
+    G() = std::move(saved);
+}
