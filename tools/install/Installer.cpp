@@ -2,9 +2,10 @@
 
 #include "install/DemoAnalytics.h"
 #include "install/DemoDocuments.h"
+#include "install/DemoForecast.h"
 #include "install/DemoParties.h"
-#include "install/DemoTreasury.h"
 #include "install/DemoPayments.h"
+#include "install/DemoTreasury.h"
 
 #include "core/DataAccess.h"
 #include "core/Messages.h"
@@ -370,6 +371,8 @@ QString createInstallation(const InstallOptions &o, QMap<QString, QString> *gene
         if (o.demo)
             seedDemoTreasury(*openCatalogue(o, storedRoot(o) + QStringLiteral("DITTE\\DITTA001\\XIMPOSTAZ.mdf")),
                              *openCatalogue(o, storedRoot(o) + QStringLiteral("DITTE\\DITTA001\\CONTAB.mdf")));
+        if (o.demo)
+            seedDemoForecast([&](const QString &file) { return openCatalogue(o, storedRoot(o) + file); }, o.years);
         db::clearSessionPool();
         return {};
     } catch (const db::DbException &e) {
