@@ -5,12 +5,12 @@
 #include "core/FieldChecks.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
-#include "core/NotAvailable.h"
 #include "core/RecordLocks.h"
 #include "core/RoutineBoundary.h"
 #include "core/TabGuard.h"
 #include "core/ToolbarPictures.h"
 #include "lookup/DedicatedLists.h"
+#include "lookup/SeekXXX.h"
 #include "platform/ui/CommandBar.h"
 #include "platform/ui/DataControl.h"
 #include "platform/ui/DataGrid.h"
@@ -186,8 +186,15 @@ frmTesMovC::frmTesMovC(QWidget *parent) : WorkWindow(QStringLiteral("frmTesMovC"
     connect(Command2, &QPushButton::clicked, this, &frmTesMovC::pickBank);
     connect(Command1, &QPushButton::clicked, this, &frmTesMovC::pickCausal);
     connect(Command3, &QPushButton::clicked, this, &frmTesMovC::pickClassification);
-    // the subject picker is the party search of the bank movements, not yet built here
-    connect(Command4, &QPushButton::clicked, this, [] { answerNotAvailable(); });
+    connect(Command4, &QPushButton::clicked, this, [this] {
+        atRoutineBoundary(QStringLiteral("Sect. ElabInserC()"), [&] {
+            if (!contractLocked())
+                return;
+            // customers, or suppliers for a payment
+            SeekXXX(QStringLiteral("Soggetto di Tesoreria"), this, DatMov->Recordset(), QString());
+            DatMov->setRecordset(DatMov->Recordset());
+        });
+    });
     connect(Command10, &QPushButton::clicked, this, [this] {
         atRoutineBoundary(QStringLiteral("Sect. Command10_Click()"), [&] {
             if (!contractLocked())
@@ -331,10 +338,11 @@ void frmTesMovC::Crea()
         (*rs)[QStringLiteral("DATA")].setValue(G().DataLavoro);
         (*rs)[QStringLiteral("USCITA")].setValue(0);
         rs->Update();
-        lock_->forgetBookmark();
         SSTab1->setCurrentIndex(1);
         if (!contractLocked())
             return;
+        // a new contract: the list finds it again by its number
+        lock_->forgetBookmark();
         const Globals &g = G();
         const db::RecordsetPtr row = DatMov->Recordset();
         (*row)[QStringLiteral("DAREAVERE")].setValue(QStringLiteral("U"));

@@ -323,13 +323,14 @@ TEST_F(ForecastRebuildTest, SettingsReplaceTheDefaultsAndJobInstalmentsStandAlon
     const ForecastSummary summary = rebuildForecast(request);
     const QStringList written = forecast();
     ASSERT_EQ(written.size(), 3);
+    // the supplier schedule comes before the jobs
+    EXPECT_TRUE(written[0].startsWith(QStringLiteral("U|-|10.00|010326|010326|300626|4|") + className(9)))
+        << written[0].toStdString();
     // no setting: the instalment's own term decides, 1 for TP 1, else 2
     EXPECT_TRUE(
-        written[0].startsWith(QStringLiteral("E|122.00|-|010326|010326|300626|1|") + className(1) + u'|' + bank2))
-        << written[0].toStdString();
-    EXPECT_TRUE(written[1].contains(u'|' + className(2) + u'|')) << written[1].toStdString();
-    EXPECT_TRUE(written[2].startsWith(QStringLiteral("U|-|10.00|010326|010326|300626|4|") + className(9)))
-        << written[2].toStdString();
+        written[1].startsWith(QStringLiteral("E|122.00|-|010326|010326|300626|1|") + className(1) + u'|' + bank2))
+        << written[1].toStdString();
+    EXPECT_TRUE(written[2].contains(u'|' + className(2) + u'|')) << written[2].toStdString();
     EXPECT_EQ(summary.item(4), 2);
     EXPECT_EQ(summary.item(6), 1);
 }
@@ -342,8 +343,9 @@ TEST_F(ForecastRebuildTest, AFailingSourceKeepsTheOldForecast)
         QStringLiteral("INSERT INTO tbSospA (CNT, NUMERO, DATA, CODICE_CF, NOMIN_CF, CODICE_PAG, NUMRATA, TOTXXX, "
                        "DATA_SCAD, CONTROLLO) VALUES ('F', 7, '010326', ?, 'FORNITORE PROVA', 901, 1, 10, ?, ' ')"),
         {supplier, QDateTime(QDate(2026, 6, 30), QTime(0, 0), Qt::UTC)});
-    // the jobs of the working year cannot be read: the schedules were already written
-    run(commesse(), QStringLiteral("DROP TABLE tbComSosp26"));
+    // the jobs of the working year cannot be read (it has no tables): the schedules were
+    // already written
+    G().AnnoTab = QStringLiteral("24");
     ForecastRequest request;
     request.year = QStringLiteral("26");
     request.sources.jobs = request.sources.jobInstalmentsOnly = true;
