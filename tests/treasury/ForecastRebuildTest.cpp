@@ -6,6 +6,7 @@
 
 #include "core/RecordLocks.h"
 #include "platform/db/Session.h"
+#include "treasury/ContractMovements.h"
 #include "treasury/ImpFlus.h"
 #include "treasury/frmTesImp.h"
 
@@ -405,6 +406,43 @@ TEST_F(ForecastRebuildTest, TheSettingsWindowChoosesTheSourcesAndCancelChangesNo
     EXPECT_TRUE(forecast().isEmpty());
     // no customer order processed: no summary
     EXPECT_EQ(prompt->log().size(), 1);
+}
+
+} // namespace
+
+namespace
+{
+
+// The demonstration company as installed: its open order lands its second instalment in
+// its customer's excluded August and is moved to 10 September; its contracts generate.
+class DemoForecastTest : public TreasuryTest
+{
+};
+
+TEST_F(DemoForecastTest, TheDemoOrderAndContractsGiveTheirMovements)
+{
+    G().NumDec = 2;
+    G().FmtData = QStringLiteral("ddmmyy");
+    ForecastRequest request;
+    request.year = QStringLiteral("26");
+    request.sources.customerOrders = true;
+    request.sources.customerSchedule = request.sources.supplierSchedule = false;
+    rebuildForecast(request);
+    const db::QueryResult r =
+        db::pooledSession(connectionStringFor(stored(QStringLiteral("DITTE\\DITTA001\\CONTABPN.mdf"))))
+            ->execute(QStringLiteral("SELECT DATAV, ENTRATA FROM tbTesor26 WHERE IMPFLUS = 1 AND DATA = '150626' "
+                                     "ORDER BY NUMERO_DOC"));
+    ASSERT_EQ(r.rowCount, 3);
+    EXPECT_EQ(r.cells[0].toString(), QStringLiteral("310726"));
+    EXPECT_DOUBLE_EQ(r.cells[1].toDouble(), 2213.33);
+    EXPECT_EQ(r.cells[2].toString(), QStringLiteral("100926"));
+    EXPECT_DOUBLE_EQ(r.cells[3].toDouble(), 1333.33);
+    EXPECT_EQ(r.cells[4].toString(), QStringLiteral("300926"));
+    EXPECT_DOUBLE_EQ(r.cells[5].toDouble(), 1333.34);
+
+    const ContractRunResult contracts = generateContractMovements();
+    EXPECT_EQ(contracts.generated, 2);
+    EXPECT_EQ(contracts.movements, 16);
 }
 
 } // namespace
