@@ -34,12 +34,17 @@ BenchInstallation &installation()
                                  .cells[0]
                                  .toInt();
         BenchInstallation::fill(BenchInstallation::company(QStringLiteral("MOVIMENT")), [&](db::Connection &c) {
-            for (int i = 0; i < orderRows / 4; ++i) {
+            // orderRows / 4 headers: an eighth of them one by one, then doubled three times
+            for (int i = 0; i < orderRows / 32; ++i) {
                 c.Execute(QStringLiteral("INSERT INTO tbMovOC (NUMERO, DATA, CODICE_CF, NOMIN_CF, CODICE_PAG, TIPO, "
                                          "VALUTA, CAMBIO, NUMDEC, RUNDOC) VALUES (?, '100326', ?, 'CLIENTE "
                                          "PREVISIONE', 1, 'O', 'EURO', 1, 2, 0)"),
                           {i + 1, customer});
             }
+            for (int k = 0; k < 3; ++k)
+                c.Execute(QStringLiteral("INSERT INTO tbMovOC (NUMERO, DATA, CODICE_CF, NOMIN_CF, CODICE_PAG, TIPO, "
+                                         "VALUTA, CAMBIO, NUMDEC, RUNDOC) SELECT NUMERO, DATA, CODICE_CF, NOMIN_CF, "
+                                         "CODICE_PAG, TIPO, VALUTA, CAMBIO, NUMDEC, RUNDOC FROM tbMovOC"));
             c.Execute(QStringLiteral("INSERT INTO tbMovvOC (NUMERO_DOC, PREZZ_VEND, PREZZ_IVATO, DATACONS, ESCL, RUN) "
                                      "SELECT NUMERO_DOC, 100, 122, '200426', 0, 0 FROM tbMovOC"));
             for (int k = 0; k < 2; ++k)
@@ -50,13 +55,20 @@ BenchInstallation &installation()
         BenchInstallation::fill(BenchInstallation::company(QStringLiteral("ANNI")), [&](db::Connection &c) {
             c.Execute(QStringLiteral("DELETE FROM tbSosp"));
             const QDateTime due(QDate(2026, 5, 31), QTime(0, 0), Qt::UTC);
-            for (int i = 0; i < scheduleRows; ++i)
+            // an eighth one by one, then doubled three times
+            for (int i = 0; i < scheduleRows / 8; ++i)
                 c.Execute(
                     QStringLiteral("INSERT INTO tbSosp (CNT, NUMERO, DATA, CODICE_CF, NOMIN_CF, CODICE_PAG, TIPO, "
                                    "NUMRATA, TOTXXX, TOTSALDO, DATA_SCAD, CAMBIO, VALUTA, CONTROLLO) VALUES "
                                    "('V', ?, '150226', ?, 'CLIENTE PREVISIONE', 1, 'RD', 1, 122, 122, ?, 1, "
                                    "'EURO', ' ')"),
                     {i + 1, customer, due});
+            for (int k = 0; k < 3; ++k)
+                c.Execute(
+                    QStringLiteral("INSERT INTO tbSosp (CNT, NUMERO, DATA, CODICE_CF, NOMIN_CF, CODICE_PAG, TIPO, "
+                                   "NUMRATA, TOTXXX, TOTSALDO, DATA_SCAD, CAMBIO, VALUTA, CONTROLLO) SELECT CNT, "
+                                   "NUMERO, DATA, CODICE_CF, NOMIN_CF, CODICE_PAG, TIPO, NUMRATA, TOTXXX, "
+                                   "TOTSALDO, DATA_SCAD, CAMBIO, VALUTA, CONTROLLO FROM tbSosp"));
         });
     }
     return inst;
