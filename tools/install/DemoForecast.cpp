@@ -72,7 +72,7 @@ void seedDemoForecast(const std::function<std::shared_ptr<db::Session>(const QSt
     const QString headColumns =
         QStringLiteral("NUMERO, DATA, CODICE_CF, NOMIN_CF, CODICE_PAG, BANCAINC, TIPO, VALUTA, CAMBIO, NUMDEC, RUNDOC");
     const int order = insert(*moviment, QStringLiteral("tbMovOC"), headColumns,
-                             {901, date(5, 6), august, augustName, 10, 2, QStringLiteral("O"), euro, 1, 2, 0});
+                             {9101, date(5, 6), august, augustName, 10, 2, QStringLiteral("O"), euro, 1, 2, 0});
     const QString rowColumns = QStringLiteral("NUMERO_DOC, DESCRIZION, QUANTITA, PREZZ_VEND, PREZZ_IVATO, DATACONS, "
                                               "ESCL, RUN");
     insert(*moviment, QStringLiteral("tbMovvOC"), rowColumns,
@@ -82,13 +82,13 @@ void seedDemoForecast(const std::function<std::shared_ptr<db::Session>(const QSt
            {order, QStringLiteral("MONTAGGIO"), 1, 600.0, 732.0, QString(), 0, 0}, QStringLiteral("SQZ"));
     const int supplierOrder =
         insert(*moviment, QStringLiteral("tbMovOF"), headColumns,
-               {902, date(20, 5), supplier, supplierName, 6, 0, QStringLiteral("F"), euro, 1, 2, 0});
+               {9102, date(20, 5), supplier, supplierName, 6, 0, QStringLiteral("F"), euro, 1, 2, 0});
     insert(*moviment, QStringLiteral("tbMovvOF"), rowColumns,
            {supplierOrder, QStringLiteral("LAMIERA ZINCATA"), 50, 2500.0, 3050.0, date(10, 6), 0, 0},
            QStringLiteral("SQZ"));
     const int quote =
         insert(*moviment, QStringLiteral("tbMovPR"), headColumns + QStringLiteral(", TOTXXX, TOTIVA"),
-               {903, date(2, 5), customer, customerName, 1, 0, QStringLiteral("P"), euro, 1, 2, 0, 1500.0, 330.0});
+               {9103, date(2, 5), customer, customerName, 1, 0, QStringLiteral("P"), euro, 1, 2, 0, 1500.0, 330.0});
     insert(*moviment, QStringLiteral("tbMovvPR"), QStringLiteral("NUMERO_DOC, DESCRIZION, QUANTITA, PREZZ_VEND"),
            {quote, QStringLiteral("ARMADIO SPOGLIATOIO"), 3, 1500.0}, QStringLiteral("SQZ"));
 
@@ -98,19 +98,19 @@ void seedDemoForecast(const std::function<std::shared_ptr<db::Session>(const QSt
         QStringLiteral("CNT, NUMERO, DATA, CODICE_CF, NOMIN_CF, CODICE_PAG, TIPO, TP, NUMRATA, TOTXXX, "
                        "TOTSALDO, DATA_SCAD, BANCAINC, CAMBIO, VALUTA, CONTROLLO");
     insert(*anni, QStringLiteral("tbSosp"), sosp,
-           {QStringLiteral("V"), 901, date(30, 4), customer, customerName, 9, QStringLiteral("RB"), 1, 1, 1220.0,
+           {QStringLiteral("V"), 9111, date(30, 4), customer, customerName, 9, QStringLiteral("RB"), 1, 1, 1220.0,
             3660.0, due(year, 5, 31), 1, 1, euro, QStringLiteral(" ")},
            QStringLiteral("SQZ"));
     insert(*anni, QStringLiteral("tbSosp"), sosp,
-           {QStringLiteral("N"), 902, date(8, 5), customer, customerName, 1, QStringLiteral("RD"), 0, 1, -244.0, -244.0,
-            due(year, 5, 8), 0, 1, euro, QStringLiteral(" ")},
+           {QStringLiteral("N"), 9112, date(8, 5), customer, customerName, 1, QStringLiteral("RD"), 0, 1, -244.0,
+            -244.0, due(year, 5, 8), 0, 1, euro, QStringLiteral(" ")},
            QStringLiteral("SQZ"));
     insert(*anni, QStringLiteral("tbSosp"), sosp,
-           {QStringLiteral("V"), 903, date(31, 3), customer, customerName, 6, QStringLiteral("BB"), 2, 1, 610.0, 610.0,
+           {QStringLiteral("V"), 9113, date(31, 3), customer, customerName, 6, QStringLiteral("BB"), 2, 1, 610.0, 610.0,
             due(year, 4, 30), 0, 1, euro, QStringLiteral("*")},
            QStringLiteral("SQZ"));
     insert(*anni, QStringLiteral("tbSospA"), sosp,
-           {QString(), 904, date(15, 5), supplier, supplierName, 6, QStringLiteral("BB"), 2, 1, 1830.0, 1830.0,
+           {QString(), 9114, date(15, 5), supplier, supplierName, 6, QStringLiteral("BB"), 2, 1, 1830.0, 1830.0,
             due(year, 6, 14), 0, 1, euro, QStringLiteral(" ")},
            QStringLiteral("SQZ"));
 
@@ -119,7 +119,7 @@ void seedDemoForecast(const std::function<std::shared_ptr<db::Session>(const QSt
     const int job = insert(*commesse, QStringLiteral("tbCom") + yy,
                            QStringLiteral("NUMERO, DATA, DESCRIZIONE, CODICE_CF, NOMIN_CF, CODICE_PAG, BANCAINC, "
                                           "VALUTA, CAMBIO, NUMDEC, RUNDOC, RUN, PERC_IVA"),
-                           {905, date(3, 4), QStringLiteral("IMPIANTO DI AERAZIONE"), customer, customerName, 6, 1,
+                           {9105, date(3, 4), QStringLiteral("IMPIANTO DI AERAZIONE"), customer, customerName, 6, 1,
                             euro, 1, 2, 0, 0, 22.0});
     const QString lineColumns = QStringLiteral("NUMERO_DOC, PREZZ_VEND, PREZZ_IVATO, PERC_IVA, DATACONS, ESCL, RUN, "
                                                "RUNDOC");
@@ -130,10 +130,10 @@ void seedDemoForecast(const std::function<std::shared_ptr<db::Session>(const QSt
     const QString instalment = QStringLiteral("NUMERO_DOC, NUMERO, DATA, CODICE_PAG, TP, NUMRATA, TOTSALDO, PERC_IVA, "
                                               "DATA_SCAD, CAMBIO, VALUTA, CONTROLLO");
     insert(*commesse, QStringLiteral("tbComSosp") + yy, instalment,
-           {job, 905, date(3, 4), 6, 2, 1, 5000.0, 22.0, due(year, 7, 31), 1, euro, QStringLiteral(" ")},
+           {job, 9105, date(3, 4), 6, 2, 1, 5000.0, 22.0, due(year, 7, 31), 1, euro, QStringLiteral(" ")},
            QStringLiteral("SQZ"));
     insert(*commesse, QStringLiteral("tbComSosp") + yy, instalment,
-           {job, 905, date(3, 4), 6, 2, 2, 5000.0, 22.0, due(year, 10, 31), 1, euro, QStringLiteral(" ")},
+           {job, 9105, date(3, 4), 6, 2, 2, 5000.0, 22.0, due(year, 10, 31), 1, euro, QStringLiteral(" ")},
            QStringLiteral("SQZ"));
 
     // Contracts: the rent due on the 31st of every month and a quarterly lease at month end.
