@@ -126,7 +126,8 @@ CREATE TABLE tbMov{yy} (
   TOTIVA FLOAT DEFAULT 0,
   TOTIND FLOAT DEFAULT 0,
   TOTOMAG FLOAT DEFAULT 0,
-  RUNDOC SMALLINT DEFAULT 0
+  RUNDOC SMALLINT DEFAULT 0,
+  BANCAINC INT DEFAULT 0
 );
 -- Document search and invoicing of transport documents: the transport documents of sale of
 -- a year with their rows, the goods received with their rows, and the booklets of the year

@@ -139,6 +139,7 @@ const WindowOpener treasuryContracts{
                  QStringLiteral("SELECT ") + w.StrAdo0 + QStringLiteral(" FROM tbTCont ORDER BY NUMERO")}};
     }),
     .mainTools = mainToolIn({movementsBand}, QStringLiteral("Contratti")),
+    .shown = shownAs<frmTesMovC>([](frmTesMovC &w) { w.setToolPictures(); }),
 };
 
 MainCommand bankMovements(const QString &tool, short mode)

@@ -371,6 +371,7 @@ TEST_F(LookupWindowTest, SecondBoxSearchesByCode)
 TEST_F(LookupWindowTest, JobNumberBoxFollowsQrySelAndFastExe)
 {
     const QString jobs = QStringLiteral("DITTE\\DITTA001\\COMMESSE.mdf");
+    execute(jobs, QStringLiteral("DELETE FROM tbCom26")); // the demonstration company's job
     for (int i = 0; i < 3; ++i)
         execute(jobs, QStringLiteral("INSERT INTO tbCom26 (NUMERO, DESCRIZIONE) VALUES (?, ?)"),
                 {i, QStringLiteral("JOB %1").arg(i)});

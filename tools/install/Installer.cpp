@@ -4,6 +4,7 @@
 #include "install/DemoBranches.h"
 #include "install/DemoBudgets.h"
 #include "install/DemoDocuments.h"
+#include "install/DemoForecast.h"
 #include "install/DemoParties.h"
 #include "install/DemoPayments.h"
 #include "install/DemoPosting.h"
@@ -382,6 +383,8 @@ QString createInstallation(const InstallOptions &o, QMap<QString, QString> *gene
         if (o.demo)
             seedDemoPostings(*openCatalogue(o, storedRoot(o) + QStringLiteral("DITTE\\DITTA001\\CONTAB.mdf")),
                              dataSourceOf(o), o.dataDrive, o.years.isEmpty() ? 0 : o.years.last());
+        if (o.demo)
+            seedDemoForecast([&](const QString &file) { return openCatalogue(o, storedRoot(o) + file); }, o.years);
         db::clearSessionPool();
         return {};
     } catch (const db::DbException &e) {

@@ -1,0 +1,130 @@
+// The forecast rebuild over 20 000 open customer-order rows and 20 000 customer schedule
+// instalments (one-instalment terms), against one raw INSERT … SELECT per source writing
+// the same number of movements into the same table. The rebuild reads each source once,
+// looks its terms, subjects, causals and classifications up from memory and writes its
+// rows in one transaction; the goal is to stay within twice the raw statements' time.
+#include "BenchInstallation.h"
+#include "treasury/ImpFlus.h"
+
+#include <QApplication>
+#include <benchmark/benchmark.h>
+
+namespace
+{
+
+constexpr int orderRows = 20000;
+constexpr int scheduleRows = 20000;
+
+BenchInstallation &installation()
+{
+    static BenchInstallation inst;
+    static bool filled = false;
+    if (!filled) {
+        filled = true;
+        Globals &g = G();
+        g.Iso = QStringLiteral("IT");
+        g.FmtData = QStringLiteral("ddmmyy");
+        g.NumDec = 2;
+        g.DataLavoro = QStringLiteral("150326");
+        BenchInstallation::fill(BenchInstallation::company(QStringLiteral("CLIENTI")), [](db::Connection &c) {
+            c.Execute(QStringLiteral("INSERT INTO tbClienti (NOMINATIVO) VALUES ('CLIENTE PREVISIONE')"));
+        });
+        const int customer = db::pooledSession(BenchInstallation::company(QStringLiteral("CLIENTI")))
+                                 ->execute(QStringLiteral("SELECT MAX(CODICE) FROM tbClienti"))
+                                 .cells[0]
+                                 .toInt();
+        BenchInstallation::fill(BenchInstallation::company(QStringLiteral("MOVIMENT")), [&](db::Connection &c) {
+            // orderRows / 4 headers: an eighth of them one by one, then doubled three times
+            for (int i = 0; i < orderRows / 32; ++i) {
+                c.Execute(QStringLiteral("INSERT INTO tbMovOC (NUMERO, DATA, CODICE_CF, NOMIN_CF, CODICE_PAG, TIPO, "
+                                         "VALUTA, CAMBIO, NUMDEC, RUNDOC) VALUES (?, '100326', ?, 'CLIENTE "
+                                         "PREVISIONE', 1, 'O', 'EURO', 1, 2, 0)"),
+                          {i + 1, customer});
+            }
+            for (int k = 0; k < 3; ++k)
+                c.Execute(QStringLiteral("INSERT INTO tbMovOC (NUMERO, DATA, CODICE_CF, NOMIN_CF, CODICE_PAG, TIPO, "
+                                         "VALUTA, CAMBIO, NUMDEC, RUNDOC) SELECT NUMERO, DATA, CODICE_CF, NOMIN_CF, "
+                                         "CODICE_PAG, TIPO, VALUTA, CAMBIO, NUMDEC, RUNDOC FROM tbMovOC"));
+            c.Execute(QStringLiteral("INSERT INTO tbMovvOC (NUMERO_DOC, PREZZ_VEND, PREZZ_IVATO, DATACONS, ESCL, RUN) "
+                                     "SELECT NUMERO_DOC, 100, 122, '200426', 0, 0 FROM tbMovOC"));
+            for (int k = 0; k < 2; ++k)
+                c.Execute(QStringLiteral("INSERT INTO tbMovvOC (NUMERO_DOC, PREZZ_VEND, PREZZ_IVATO, DATACONS, ESCL, "
+                                         "RUN) SELECT NUMERO_DOC, PREZZ_VEND, PREZZ_IVATO, DATACONS, ESCL, RUN FROM "
+                                         "tbMovvOC"));
+        });
+        BenchInstallation::fill(BenchInstallation::company(QStringLiteral("ANNI")), [&](db::Connection &c) {
+            c.Execute(QStringLiteral("DELETE FROM tbSosp"));
+            const QDateTime due(QDate(2026, 5, 31), QTime(0, 0), Qt::UTC);
+            // an eighth one by one, then doubled three times
+            for (int i = 0; i < scheduleRows / 8; ++i)
+                c.Execute(
+                    QStringLiteral("INSERT INTO tbSosp (CNT, NUMERO, DATA, CODICE_CF, NOMIN_CF, CODICE_PAG, TIPO, "
+                                   "NUMRATA, TOTXXX, TOTSALDO, DATA_SCAD, CAMBIO, VALUTA, CONTROLLO) VALUES "
+                                   "('V', ?, '150226', ?, 'CLIENTE PREVISIONE', 1, 'RD', 1, 122, 122, ?, 1, "
+                                   "'EURO', ' ')"),
+                    {i + 1, customer, due});
+            for (int k = 0; k < 3; ++k)
+                c.Execute(
+                    QStringLiteral("INSERT INTO tbSosp (CNT, NUMERO, DATA, CODICE_CF, NOMIN_CF, CODICE_PAG, TIPO, "
+                                   "NUMRATA, TOTXXX, TOTSALDO, DATA_SCAD, CAMBIO, VALUTA, CONTROLLO) SELECT CNT, "
+                                   "NUMERO, DATA, CODICE_CF, NOMIN_CF, CODICE_PAG, TIPO, NUMRATA, TOTXXX, "
+                                   "TOTSALDO, DATA_SCAD, CAMBIO, VALUTA, CONTROLLO FROM tbSosp"));
+        });
+    }
+    return inst;
+}
+
+void BM_ForecastRebuild(benchmark::State &state)
+{
+    installation();
+    ForecastRequest request;
+    request.year = QStringLiteral("26");
+    request.bank = 1;
+    request.sources.customerOrders = true;
+    request.sources.supplierSchedule = false;
+    int movements = 0;
+    for (auto _ : state)
+        movements = rebuildForecast(request).movements;
+    state.counters["movements"] = movements;
+}
+
+// The same number of rows by two statements that compute nothing.
+void BM_RawInsertSelect(benchmark::State &state)
+{
+    installation();
+    for (auto _ : state) {
+        BenchInstallation::fill(BenchInstallation::company(QStringLiteral("CONTABPN")), [](db::Connection &c) {
+            c.Execute(QStringLiteral("DELETE FROM tbTesor26 WHERE IMPFLUS = 1"));
+            c.Execute(QStringLiteral(
+                "INSERT INTO tbTesor26 (IMPFLUS, DATA, DATADOC, NUMDOC, DATAV, BANCA, NUMCAUS, CAUSALE, DAREAVERE, "
+                "ENTRATA, TOTSALDO, NOTE, DESCRIZION, NOMIN_CF, CODICE_CF, CAMBIO, VALUTA, NUMDEC) SELECT 1, "
+                "tbMovvOC.DATACONS, tbMovOC.DATA, tbMovOC.NUMERO_DOC, tbMovvOC.DATACONS, 'BANCA', 1, 'INCASSI', 'E', "
+                "tbMovvOC.PREZZ_IVATO, tbMovvOC.PREZZ_IVATO, '*Prev. Ordine Cliente*', 'Doc.', tbMovOC.NOMIN_CF, "
+                "tbMovOC.CODICE_CF, tbMovOC.CAMBIO, tbMovOC.VALUTA, tbMovOC.NUMDEC FROM MOVIMENT.dbo.tbMovOC INNER "
+                "JOIN MOVIMENT.dbo.tbMovvOC ON tbMovOC.NUMERO_DOC = tbMovvOC.NUMERO_DOC"));
+            c.Execute(QStringLiteral(
+                "INSERT INTO tbTesor26 (IMPFLUS, DATA, DATADOC, NUMDOC, DATAV, BANCA, NUMCAUS, CAUSALE, DAREAVERE, "
+                "ENTRATA, TOTSALDO, NOTE, DESCRIZION, NOMIN_CF, CODICE_CF, CAMBIO, VALUTA, NUMDEC) SELECT 1, DATA, "
+                "DATA, NUMERO, DATA, 'BANCA', 1, 'INCASSI', 'E', TOTXXX, TOTSALDO, '*Prev. Scad. Incassi ...*', "
+                "'Doc.', NOMIN_CF, CODICE_CF, CAMBIO, VALUTA, 2 FROM ANNI.dbo.tbSosp"));
+        });
+    }
+    state.counters["movements"] = orderRows + scheduleRows;
+}
+
+} // namespace
+
+BENCHMARK(BM_ForecastRebuild)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RawInsertSelect)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
