@@ -35,7 +35,8 @@ CREATE TABLE tbMovv{yy} (
   NOTE NVARCHAR(50),
   XYZ NVARCHAR(1) DEFAULT 'M'
 );
--- Bank and cash movements of a year.
+-- Bank and cash movements of a year. A receipt leaves USCITA empty (NULL) and a payment
+-- ENTRATA; the flags read 0 on a new row unless its writer sets them.
 CREATE TABLE tbTesor{yy} (
   NUMERO_DOC INT IDENTITY(1,1) PRIMARY KEY,
   NUMERO NVARCHAR(20),
@@ -164,3 +165,14 @@ CREATE TABLE tbPNotaa{yy} (
   GENERATA SMALLINT DEFAULT 0
 );
 CREATE INDEX ixPNotaaEntry{yy} ON tbPNotaa{yy} (NUMREG);
+-- Advances of a journal entry per account (the advances detail of a treasury movement).
+CREATE TABLE tbTesorAnt{yy} (
+  ID INT IDENTITY(1,1) PRIMARY KEY,
+  NUMREG INT NOT NULL,
+  SQZ INT NOT NULL,
+  NUMCONTO NVARCHAR(10),
+  DESCR1 NVARCHAR(50),
+  IMPORTO FLOAT DEFAULT 0,
+  NOTE NVARCHAR(100)
+);
+CREATE UNIQUE INDEX ixTesorAntEntry{yy} ON tbTesorAnt{yy} (NUMREG, SQZ);

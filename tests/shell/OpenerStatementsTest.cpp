@@ -246,6 +246,8 @@ TEST_F(OpenerStatementsTest, BudgetPeriodFollowsTheUsersLocale)
 TEST_F(OpenerStatementsTest, BankMovementsListTheYearTickListOnlyUntickedActualMovements)
 {
     const QString contabpn = stored(QStringLiteral("DITTE\\DITTA001\\CONTABPN.mdf"));
+    // the demonstration movements make way for these
+    run(contabpn, QStringLiteral("DELETE FROM tbTesor26"));
     run(contabpn, QStringLiteral("INSERT INTO tbTesor26 (DATAV, CAUSALE, RUN, IMPFLUS, IMPSALD) VALUES "
                                  "('100326', 'A', 0, 0, 1), ('050326', 'B', 1, 0, 1), ('200326', 'C', 0, 1, 1), "
                                  "('010326', 'D', 0, 0, 0), ('020126', 'E', 0, 0, 1)"));

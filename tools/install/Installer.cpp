@@ -1,10 +1,11 @@
 #include "install/Installer.h"
 
 #include "install/DemoAnalytics.h"
+#include "install/DemoBankMovements.h"
 #include "install/DemoDocuments.h"
 #include "install/DemoParties.h"
-#include "install/DemoTreasury.h"
 #include "install/DemoPayments.h"
+#include "install/DemoTreasury.h"
 
 #include "core/DataAccess.h"
 #include "core/Messages.h"
@@ -370,6 +371,11 @@ QString createInstallation(const InstallOptions &o, QMap<QString, QString> *gene
         if (o.demo)
             seedDemoTreasury(*openCatalogue(o, storedRoot(o) + QStringLiteral("DITTE\\DITTA001\\XIMPOSTAZ.mdf")),
                              *openCatalogue(o, storedRoot(o) + QStringLiteral("DITTE\\DITTA001\\CONTAB.mdf")));
+        if (o.demo)
+            seedDemoBankMovements(*openCatalogue(o, storedRoot(o) + QStringLiteral("DITTE\\DITTA001\\CONTABPN.mdf")),
+                                  *openCatalogue(o, storedRoot(o) + QStringLiteral("DITTE\\DITTA001\\XIMPOSTAZ.mdf")),
+                                  *openCatalogue(o, storedRoot(o) + QStringLiteral("DITTE\\DITTA001\\CONTAB.mdf")),
+                                  o.years);
         db::clearSessionPool();
         return {};
     } catch (const db::DbException &e) {

@@ -873,6 +873,7 @@ private:
             return;
         int depth = 0;
         int from = -1;
+        bool pastTables = false; // WHERE or ORDER BY reached: a comma there separates terms, not tables
         for (int i = first + 1; i < int(toks_.size()); ++i) {
             const Token &tk = toks_[i];
             if (tk.isPunct(u'('))
@@ -891,7 +892,9 @@ private:
                         return;
                     from = i;
                 }
-            } else if (depth == 0 && from >= 0 && tk.isPunct(u','))
+                if (from >= 0 && (tk.is("WHERE") || tk.is("ORDER")))
+                    pastTables = true;
+            } else if (depth == 0 && from >= 0 && !pastTables && tk.isPunct(u','))
                 return;
         }
         if (from < 0)

@@ -372,6 +372,23 @@ TEST_F(RecordsetTest, StatementsThatAreNoSingleTableStillOpen)
     EXPECT_DOUBLE_EQ(sum->value(QStringLiteral("Tot")).toDouble(), 26.25);
 }
 
+TEST_F(RecordsetTest, ASingleTableListOrderedByTermsIsWrittenBack)
+{
+    // commas of the conditions and of the order separate terms, not tables: the rows are
+    // written back; two tables are still only read
+    auto rs = open(QStringLiteral("SELECT Codice, Qta FROM Articoli WHERE Qta IN (0, 1, 2, 3, 4, 5) ORDER BY "
+                                  "CONCAT(Codice, Codice), Qta"));
+    EXPECT_EQ(rs->baseTable(), QStringLiteral("Articoli"));
+    rs->MoveFirst();
+    const QString first = rs->value(QStringLiteral("Codice")).toString();
+    rs->fields().Item(QStringLiteral("Qta")).setValue(5);
+    rs->Update();
+    auto again = open(QStringLiteral("SELECT Qta FROM Articoli WHERE Codice = '") + first + u'\'');
+    EXPECT_EQ(again->value(QStringLiteral("Qta")).toInt(), 5);
+    EXPECT_EQ(open(QStringLiteral("SELECT a.Codice FROM Articoli a, Articoli b ORDER BY a.Codice"))->baseTable(),
+              QString());
+}
+
 TEST_F(RecordsetTest, LargeResultsKeepEveryValue)
 {
     // enough rows and text to fill many blocks of the row store, with long texts among them
