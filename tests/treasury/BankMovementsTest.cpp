@@ -169,6 +169,17 @@ TEST_F(BankMovementsTest, FilterSettingsGiveTheExpectedMovements)
         tool.Click();
         EXPECT_EQ(listed(w), c.expected);
     }
+    // another year: its own table with the same filters, and the caption follows
+    const int lastYear = w->Combo1->findText(QStringLiteral("2025"));
+    ASSERT_GE(lastYear, 0);
+    run(contabpn(), QStringLiteral("DELETE FROM tbTesor25"));
+    run(contabpn(), QStringLiteral("INSERT INTO tbTesor25 (NUMERO, DATAV, BANCA, CC, IMPSALD) VALUES ('P01', '050225', "
+                                   "?, ?, 1), ('P02', '06022025', 'ALTRA', '', 1)"),
+        {intesaStored, intesaAccount});
+    w->Combo1->setCurrentIndex(lastYear);
+    w->Combo1_Click();
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Movimenti Tesoreria  '25"));
+    EXPECT_EQ(listed(w), QStringList{QStringLiteral("P01")});
     EXPECT_TRUE(prompt->log().isEmpty());
     close(w);
 }
