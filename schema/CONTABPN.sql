@@ -35,7 +35,8 @@ CREATE TABLE tbMovv{yy} (
   NOTE NVARCHAR(50),
   XYZ NVARCHAR(1) DEFAULT 'M'
 );
--- Bank and cash movements of a year.
+-- Bank and cash movements of a year. A receipt leaves USCITA empty (NULL) and a payment
+-- ENTRATA; the flags read 0 on a new row unless its writer sets them.
 CREATE TABLE tbTesor{yy} (
   NUMERO_DOC INT IDENTITY(1,1) PRIMARY KEY,
   NUMERO NVARCHAR(20),
@@ -182,13 +183,14 @@ CREATE TABLE tbRegIva{yy} (
   PCPART NVARCHAR(10)
 );
 CREATE INDEX ixRegIvaEntry{yy} ON tbRegIva{yy} (NUMREG);
--- Advances of the treasury movements posted from a journal entry, per account.
+-- Advances of a journal entry per account (the advances detail of a treasury movement).
 CREATE TABLE tbTesorAnt{yy} (
+  ID INT IDENTITY(1,1) PRIMARY KEY,
   NUMREG INT NOT NULL,
   SQZ INT NOT NULL,
   NUMCONTO NVARCHAR(10),
-  DESCR1 NVARCHAR(30),
+  DESCR1 NVARCHAR(50),
   IMPORTO FLOAT DEFAULT 0,
-  NOTE NVARCHAR(100),
-  PRIMARY KEY (NUMREG, SQZ)
+  NOTE NVARCHAR(100)
 );
+CREATE UNIQUE INDEX ixTesorAntEntry{yy} ON tbTesorAnt{yy} (NUMREG, SQZ);

@@ -41,6 +41,9 @@ public:
     void releaseOnUnload();
 
     bool held() const { return flag_ != 0; }
+    // The lock flag, for a routine that writes and commits the row before the detail is
+    // left (a pick, BlockDBAdo mode 1): the lock then ends and leave only reopens the list.
+    short &lockFlag() { return flag_; }
     // The next leave repositions by the key (a new row is not where the bookmark was).
     void forgetBookmark() { bookmark_ = QVariant(); }
     // Every later leave finds the row again by the key column's value in the row shown at that

@@ -9,6 +9,7 @@
 #include "core/WindowOpening.h"
 #include "platform/ui/CommandBar.h"
 #include "platform/ui/DataGrid.h"
+#include "treasury/MovementListFilter.h"
 #include "treasury/frmTesAnD.h"
 #include "treasury/frmTesMov.h"
 
@@ -40,14 +41,6 @@ QStringList companyYears(int year)
     if (connection)
         connection->Close();
     return list;
-}
-
-// The value date of a movement as a date, for ordering and filtering.
-QString valueDateExpression()
-{
-    return QStringLiteral("CONVERT(datetime, CONCAT(Substring(DataV, 1, 2), '/', Substring(DataV, 3, 2), '/', "
-                          "Substring(DataV, 5, 4)), ") +
-           QString::number(G().StileDataSql) + u')';
 }
 
 struct AnalysisKind {
@@ -109,15 +102,8 @@ bool ApriMovBanc(short rights, short mode, MainWindowLink *, const QString &capt
                                          "RIFBANCA")))
             return false;
 
-        w->StrAdo0 = CampiGrid(*w->GridMov) + QStringLiteral(", NUMERO_DOC, NUMREG, NUMCONTO");
-        const QString where = mode == 1 ? QStringLiteral(" WHERE RUN = 0 AND IMPFLUS = 0 AND IMPSALD = 1") : QString();
-        const QString v = valueDateExpression();
-        w->SqlFAD0 = g.Accesso
-                         ? QStringLiteral("SELECT TOP(26) ") + w->StrAdo0 + QStringLiteral(" FROM tbTesor") +
-                               g.AnnoTab + where + QStringLiteral(" ORDER BY ") + v +
-                               QStringLiteral(" DESC, Banca DESC, Causale DESC, Classif DESC")
-                         : QStringLiteral("SELECT ") + w->StrAdo0 + QStringLiteral(" FROM tbTesor") + g.AnnoTab +
-                               where + QStringLiteral(" ORDER BY ") + v + QStringLiteral(", Banca, Causale, Classif");
+        w->StrAdo0 = CampiGrid(*w->GridMov) + QStringLiteral(", NUMERO_DOC, NUMREG, NUMCONTO, NUMERO");
+        w->SqlFAD0 = openingMovementList(w->StrAdo0, g.AnnoTab, mode == 1, g.Accesso, g.StileDataSql);
         if (!opening.bind(w->DatMov, QStringLiteral("CONTABPN.mdf"), w->SqlFAD0))
             return false;
 

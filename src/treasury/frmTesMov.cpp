@@ -1,19 +1,124 @@
 #include "treasury/frmTesMov.h"
 
+#include "core/BoundData.h"
+#include "core/DataAccess.h"
 #include "core/ErrorBox.h"
+#include "core/FieldChecks.h"
 #include "core/Globals.h"
 #include "core/MainWindowLink.h"
 #include "core/Messages.h"
 #include "core/NotAvailable.h"
+#include "core/RecordLocks.h"
+#include "core/RoutineBoundary.h"
+#include "core/TabGuard.h"
 #include "core/ToolbarPictures.h"
+#include "lookup/DedicatedLists.h"
+#include "lookup/ListGridLayout.h"
+#include "lookup/SeekXXX.h"
+#include "lookup/frmSeekXXX.h"
 #include "platform/ui/CommandBar.h"
 #include "platform/ui/DataCombo.h"
 #include "platform/ui/DataControl.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/MaskEdBox.h"
+#include "platform/ui/MousePointer.h"
+#include "platform/ui/Prompt.h"
+#include "treasury/BankCostKinds.h"
+#include "treasury/MovementListFilter.h"
+#include "treasury/frmClientiDE.h"
+#include "treasury/frmTesAnt.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
 #include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace
+{
+
+const QString zavro = QStringLiteral("Zavro");
+
+void inform(int message)
+{
+    ui::MsgBox(DizionMsg(message), ui::vbInformation, zavro);
+}
+
+bool isBlank(const QVariant &v)
+{
+    return v.isNull() || v.toString().trimmed().isEmpty();
+}
+
+bool isSet(const QVariant &v)
+{
+    return !v.isNull() && v.toDouble() != 0;
+}
+
+bool hasCurrent(const db::RecordsetPtr &rs)
+{
+    return rs && rs->State() == db::adStateOpen && rs->RecordCount() > 0 && !rs->Bof() && !rs->Eof();
+}
+
+// An option button in a frame (the frame gets a vertical layout when it has none).
+QRadioButton *addOption(QGroupBox *frame, const QString &name, const QString &caption)
+{
+    if (!frame->layout())
+        frame->setLayout(new QVBoxLayout);
+    auto *button = new QRadioButton(caption, frame);
+    button->setObjectName(name);
+    frame->layout()->addWidget(button);
+    return button;
+}
+
+// The lookup's grid for a picker list: the caption's catalogue message, the translation key
+// and the columns.
+struct PickerList {
+    int caption;
+    QString key;
+    QList<ListColumnLayout> columns;
+};
+
+ListColumnLayout pickerColumn(int index, const char *field, const char *caption, double width, int alignment = -1,
+                              bool hidden = false)
+{
+    ListColumnLayout c;
+    c.index = index;
+    c.field = QString::fromUtf8(field);
+    c.captionText = QString::fromUtf8(caption);
+    c.width = width;
+    c.alignment = alignment;
+    c.hidden = hidden;
+    return c;
+}
+
+PickerList pickerListOf(const QString &listName, bool withCausal)
+{
+    if (listName == QLatin1String("Risorse Tesoreria"))
+        return {
+            924,
+            QStringLiteral("00924"),
+            {pickerColumn(0, "", "", 0, -1, true), pickerColumn(1, "NOMINATIVO", "Nominativo Risorsa/Banca", 3900)}};
+    if (listName == QLatin1String("Causali Tesoreria"))
+        return {916,
+                QStringLiteral("00916"),
+                {pickerColumn(0, "NUMERO", "Cod.", 800, ui::AlignCenter), pickerColumn(1, "CAUSALE", "Causale", 2900),
+                 pickerColumn(2, "NOTE", "Note", 3200)}};
+    if (withCausal)
+        return {1139,
+                QStringLiteral("01139"),
+                {pickerColumn(0, "", "", 0, -1, true), pickerColumn(1, "NUMCLAS", "Cod.", 800, ui::AlignCenter),
+                 pickerColumn(2, "CLASSIF", "Classificazione", 3120)}};
+    return {1139,
+            QStringLiteral("11139"),
+            {pickerColumn(0, "NUMERO", "Cod.", 800, ui::AlignCenter),
+             pickerColumn(1, "CLASSIF", "Classificazione", 2300), pickerColumn(2, "NOTE", "Note", 3200)}};
+}
+
+} // namespace
 
 frmTesMov::frmTesMov(QWidget *parent)
     : WorkWindow(QStringLiteral("frmTesMov"), QStringLiteral("Movimenti Bancari"), parent)
@@ -23,7 +128,8 @@ frmTesMov::frmTesMov(QWidget *parent)
                               QStringLiteral("Dati Cont."), QStringLiteral("Ricerca"), QStringLiteral("ISA"),
                               QStringLiteral("ISS"), QStringLiteral("ISB"), QStringLiteral("Tesoreria"),
                               QStringLiteral("BI"), QStringLiteral("Stampa"), QStringLiteral("Uscita")});
-    ActiveBar21->Bands(QStringLiteral("Principale")).Tools(QStringLiteral("ISA")).setChecked(true);
+    ui::Band &band = ActiveBar21->Bands(QStringLiteral("Principale"));
+    band.Tools(QStringLiteral("ISA")).setChecked(true);
     SSTab1 = addTabs(QStringLiteral("SSTab1"), {QStringLiteral("Elenco"), QStringLiteral("Scheda")});
     setPage(SSTab1, 0);
     Combo1 = addControl<QComboBox>(QStringLiteral("Combo1"));
@@ -38,7 +144,11 @@ frmTesMov::frmTesMov(QWidget *parent)
     DBCombo1 = addControl<ui::DataCombo>(QStringLiteral("DBCombo1"));
     DBCombo1->setRowSource(DatBanche);
     DBCombo1->setListField(QStringLiteral("NOMINATIVO"));
+    DBCombo1->setToolTip(QStringLiteral("Selezionare Banca corrente (altrimenti <Tutte>) - doppio-click per <Tutte>"));
+    Label5 = addControl<QLabel>(QStringLiteral("Label5"));
+    Label5->setText(QStringLiteral("C/C ..."));
     MaskEdBox40 = addControl<ui::MaskEdBox>(QStringLiteral("MaskEdBox40"));
+    MaskEdBox40->setMask(QStringLiteral(">") + QString(20, u'&'));
     MaskEdBox40->setToolTipText(QStringLiteral("Ricerca per N° Movimento"));
     DatMov = addDataControl(QStringLiteral("DatMov"));
     const QString amount = QStringLiteral("#,###.#0");
@@ -52,12 +162,167 @@ frmTesMov::frmTesMov(QWidget *parent)
                        {QStringLiteral("ENTRATA"), QStringLiteral("Entrata"), amount},
                        {QStringLiteral("USCITA"), QStringLiteral("Uscita"), amount},
                        {QStringLiteral("NOMIN_CF"), QStringLiteral("Soggetto")}});
-    // The tick column is shown only in the tick list.
+    // The tick column is shown only in the tick list, and only it has the cell button.
     GridMov->Columns(0).setVisible(false);
+    GridMov->Columns(0).setButton(true);
+    Slider1 = addControl<QSlider>(QStringLiteral("Slider1"));
+    Slider1->setOrientation(Qt::Horizontal);
+    Slider1->setRange(1, 13);
+    Slider1->setPageStep(1);
+    Slider1->setValue(1);
+    Label1 = addControl<QLabel>(QStringLiteral("Label1"));
+    Label1->setText(QStringLiteral("Gen  Feb  Mar  Apr  May  Jun  Jul  Aug  Sep  Oct  Nov  Dec"));
+
+    setPage(SSTab1, 1);
+    const auto box = [this](const char *name, const char *field, const char *label) {
+        auto *b = addLabelledControl<ui::MaskEdBox>(QString::fromLatin1(name), QString::fromUtf8(label));
+        b->setDataSource(DatMov);
+        b->setDataField(QString::fromLatin1(field));
+        return b;
+    };
+    const QString dateMask = QStringLiteral("##-##-##");
+    MaskEdBox6 = box("MaskEdBox6", "NUMERO", "N° Mov.");
+    MaskEdBox6->setMaxLength(20);
+    MaskEdBox2 = box("MaskEdBox2", "DATA", "Data");
+    MaskEdBox1 = box("MaskEdBox1", "DATAV", "Valuta");
+    MaskEdBox8 = box("MaskEdBox8", "DATACONS", "Scadenza");
+    MaskEdBox9 = box("MaskEdBox9", "DATAPRO", "Data");
+    for (ui::MaskEdBox *date : {MaskEdBox2, MaskEdBox1, MaskEdBox8, MaskEdBox9})
+        date->setMask(dateMask);
+    Text4 = box("Text4", "BANCA", "Risorsa");
+    Label6 = addControl<QLabel>(QStringLiteral("Label6"));
+    Command2 = addControl<QPushButton>(QStringLiteral("Command2"));
+    Command2->setToolTip(QStringLiteral("Selezionare la Risorsa (Banca o Cassa)"));
+    Text2 = box("Text2", "NUMCAUS", "Causale");
+    Text3 = box("Text3", "CAUSALE", "");
+    Command1 = addControl<QPushButton>(QStringLiteral("Command1"));
+    Command1->setToolTip(QStringLiteral("Selezionare la Causale Tesoreria"));
+    Text7 = box("Text7", "CLASSIF", "Classificazione");
+    Command3 = addControl<QPushButton>(QStringLiteral("Command3"));
+    Command3->setToolTip(QStringLiteral("Selezionare la Classificazione"));
+    Text8 = box("Text8", "CODICE_CF", "Soggetto");
+    Text9 = box("Text9", "NOMIN_CF", "");
+    Command4 = addControl<QPushButton>(QStringLiteral("Command4"));
+    Command4->setToolTip(QStringLiteral("Selezionare il Soggetto (Cliente o Fornitore)"));
+    for (ui::MaskEdBox *picked : {Text4, Text2, Text3, Text7, Text8, Text9})
+        picked->setReadOnly(true);
+    for (QPushButton *button : {Command2, Command1, Command3, Command4})
+        button->setText(QStringLiteral("..."));
+    Frame3 = addControl<QGroupBox>(QStringLiteral("Frame3"));
+    Option3 = addOption(Frame3, QStringLiteral("Option3"), QStringLiteral("Non prorogabile"));
+    Option4 = addOption(Frame3, QStringLiteral("Option4"), QStringLiteral("prorogabile"));
+    MaskEdBox7 = box("MaskEdBox7", "NOTE", "Campo Note");
+    MaskEdBox7->setMaxLength(50);
+    Label3 = addControl<QLabel>(QStringLiteral("Label3"));
+    Frame2 = addControl<QGroupBox>(QStringLiteral("Frame2"));
+    Frame2->setTitle(QStringLiteral(" Dettaglio Movimento "));
+    setPage(SSTab1, 1);
+    Frame1 = addControl<QGroupBox>(QStringLiteral("Frame1"));
+    Option1 = addOption(Frame1, QStringLiteral("Option1"), QStringLiteral("Entrata"));
+    Option2 = addOption(Frame1, QStringLiteral("Option2"), QStringLiteral("Uscita"));
+    MaskEdBox3 = box("MaskEdBox3", "ENTRATA", "Importo in valuta");
+    MaskEdBox5 = box("MaskEdBox5", "USCITA", "Importo in valuta");
+    MaskEdBox4 = box("MaskEdBox4", "COSTI", "Costi");
+    for (ui::MaskEdBox *a : {MaskEdBox3, MaskEdBox5, MaskEdBox4})
+        a->setFormat(amount);
+    MaskEdBox351 = box("MaskEdBox351", "CAMBIO", "Valore di cambio corrente");
+    MaskEdBox351->setFormat(QStringLiteral("#,###.######0"));
+    Label13 = addControl<QLabel>(QStringLiteral("Label13"));
+    Label13->setText(QStringLiteral("Valuta e cambio: EURO"));
+    Command10 = addControl<QPushButton>(QStringLiteral("Command10"));
+    Command10->setText(QStringLiteral("..."));
+    Command10->setToolTip(QStringLiteral("Selezionare la Valuta"));
+    // the receipt/payment switch and the amounts belong to the frame " Dettaglio Movimento "
+    {
+        auto *layout = new QVBoxLayout(Frame2);
+        for (QWidget *w : std::initializer_list<QWidget *>{Frame1, MaskEdBox3, MaskEdBox5, MaskEdBox4, MaskEdBox351,
+                                                           Label13, Command10})
+            layout->addWidget(w);
+    }
     setPage(nullptr, 0);
-    // The movements' entry, tick-off, search and prints come with the treasury's own work.
-    toolsNotAvailable(ActiveBar21);
+
+    lock_ = std::make_unique<DetailTabLock>(DatMov, QStringLiteral("NUMERO_DOC"));
+    installTabGuard(*SSTab1);
+    connect(SSTab1, &QTabWidget::currentChanged, this, [this](int) { SSTab1_Click(shownTab_); });
+    connect(GridMov, &ui::DataGrid::DblClick, this, [this] {
+        if (SSTab1->isTabVisible(1) && SSTab1->currentIndex() == 0)
+            SSTab1->setCurrentIndex(1);
+    });
+    connect(GridMov, &ui::DataGrid::ButtonClick, this, [this](int column) { GridMov_ButtonClick(column); });
+    connectRecordCounter(DatMov);
+    connectGridShortcuts(GridMov);
+    connect(DatMov, &ui::DataControl::MoveComplete, this, [this](int) {
+        VrfSSTab0(1, *SSTab1);
+        showRowAgain();
+    });
+    connect(DatMov, &ui::DataControl::recordsetBound, this, [this] { showRowAgain(); });
+
+    connect(Combo1, &QComboBox::activated, this, [this](int) { Combo1_Click(); });
+    connect(Combo2, &QComboBox::activated, this, [this](int) { ElabSqll(); });
+    connect(DBCombo1, &ui::DataCombo::Click, this, [this] { DBCombo1_Click(); });
+    connect(DBCombo1, &ui::DataCombo::DblClick, this, [this] { DBCombo1_DblClick(); });
+    connect(Slider1, &QSlider::valueChanged, this, [this](int) { ElabSqll(); });
+    connect(MaskEdBox40, &ui::MaskEdBox::Change, this, [this] {
+        if (!G().RicTab)
+            searchTyped();
+    });
+    connect(MaskEdBox40, &ui::MaskEdBox::LostFocus, this, [this] {
+        if (G().RicTab)
+            searchTyped();
+    });
+
+    connect(Command2, &QPushButton::clicked, this, [this] {
+        ElabInser(true, DatMov, QStringLiteral("Risorse Tesoreria"), QStringLiteral("XIMPOSTAZ.mdf"),
+                  QStringLiteral("SELECT NOMINATIVO, CC FROM tbBanche WHERE Len(NOMINATIVO) > 0"));
+    });
+    connect(Command1, &QPushButton::clicked, this, [this] {
+        ElabInser(true, DatMov, QStringLiteral("Causali Tesoreria"), QStringLiteral("CONTAB.mdf"),
+                  QStringLiteral("SELECT NUMERO, CAUSALE, NOTE FROM tbTCaus"));
+    });
+    connect(Command3, &QPushButton::clicked, this, [this] {
+        const QVariant causal = DatMov->Recordset()->value(QStringLiteral("NUMCAUS"));
+        ElabInser(true, DatMov, QStringLiteral("Classificazioni"), QStringLiteral("CONTAB.mdf"),
+                  isSet(causal) && causal.toDouble() > 0
+                      ? QStringLiteral("SELECT * FROM tbTCauss WHERE NUMERO = ? ORDER BY SQZ")
+                      : QStringLiteral("SELECT * FROM tbTClas ORDER BY Classif"),
+                  isSet(causal) && causal.toDouble() > 0 ? QVariantList{causal} : QVariantList{});
+    });
+    connect(Command4, &QPushButton::clicked, this, [this] { ElabInserC(true, DatMov); });
+    connect(Command10, &QPushButton::clicked, this, [this] {
+        SeekValute(this, QStringLiteral("7000"));
+        DisMask();
+    });
+    connect(Option1, &QRadioButton::clicked, this, [this] { ElabOpt(1); });
+    connect(Option2, &QRadioButton::clicked, this, [this] { ElabOpt(2); });
+    connect(Option3, &QRadioButton::clicked, this, [this] { ElabOpt(3); });
+    connect(Option4, &QRadioButton::clicked, this, [this] { ElabOpt(4); });
+
+    // Field checks: dates may be empty; amounts must be numbers (the stored value comes back).
+    for (ui::MaskEdBox *date : {MaskEdBox2, MaskEdBox1, MaskEdBox8, MaskEdBox9}) {
+        connect(date, &ui::MaskEdBox::Validate, date, [date](bool &cancel) {
+            if (VerifData(*date, 0, 1, 0) == 0)
+                cancel = true;
+        });
+    }
+    for (ui::MaskEdBox *a : {MaskEdBox3, MaskEdBox5, MaskEdBox4}) {
+        connect(a, &ui::MaskEdBox::Validate, this, [this, a](bool &cancel) {
+            const db::RecordsetPtr rs = DatMov->Recordset();
+            const QString previous = hasCurrent(rs) ? rs->value(a->DataField()).toString() : QString();
+            if (VerifNumMask(*a, previous) != 0)
+                cancel = true;
+        });
+    }
+    for (ui::MaskEdBox *b : findChildren<ui::MaskEdBox *>())
+        if (b != MaskEdBox40)
+            connect(b, &ui::MaskEdBox::LostFocus, this, [this, b] { VrfSSTab0(2, *SSTab1, b); });
+
+    toolsNotAvailable(ActiveBar21,
+                      {QStringLiteral("Crea"), QStringLiteral("Cancella"), QStringLiteral("Importa Flussi"),
+                       QStringLiteral("Dati Cont."), QStringLiteral("ISA"), QStringLiteral("ISS"),
+                       QStringLiteral("ISB"), QStringLiteral("Tesoreria")});
 }
+
+frmTesMov::~frmTesMov() = default;
 
 void frmTesMov::CaricaIcone()
 {
@@ -90,9 +355,511 @@ void frmTesMov::CaricaIcone()
 
 void frmTesMov::ImpFlus(short)
 {
-    // The forecast rebuild comes with the treasury's own work: until then the command says
-    // so and the list stays as it was read.
+    // The forecast rebuild is not in this window yet: the command says so and the list
+    // stays as it was read.
     answerNotAvailable();
+}
+
+QString frmTesMov::yearShown() const
+{
+    return Combo1->currentText().right(2);
+}
+
+bool frmTesMov::onRow() const
+{
+    return hasCurrent(DatMov->Recordset());
+}
+
+// ---- the list
+
+void frmTesMov::ElabSqll()
+{
+    if (DatMov->ConnectionString().isEmpty() || !DatMov->Recordset())
+        return;
+    atRoutineBoundary(QStringLiteral("Sect. ElabSqll()"), [&] {
+        ui::setMousePointerHourglass();
+        MovementListFilter filter;
+        filter.year = yearShown();
+        filter.sortEntry = std::max(0, Combo2->currentIndex());
+        filter.bank = DBCombo1->Text();
+        const db::RecordsetPtr banks = DatBanche->Recordset();
+        if (!filter.bank.isEmpty() && hasCurrent(banks))
+            filter.account = banks->value(QStringLiteral("CC")).toString();
+        filter.month = Slider1->value();
+        filter.tickList = Tag().startsWith(QLatin1String("Spunta"));
+        filter.tickedHere = tickedHere_;
+        ui::Band &band = ActiveBar21->Bands(QStringLiteral("Principale"));
+        filter.actualOnly = !band.Tools(QStringLiteral("ISA")).Checked() && band.Tools(QStringLiteral("ISS")).Checked();
+        filter.budgetOnly = !band.Tools(QStringLiteral("ISA")).Checked() && band.Tools(QStringLiteral("ISB")).Checked();
+        const MovementListStatement s = movementListStatement(StrAdo0, filter, G().StileDataSql);
+        QueryDB2(DatMov, QString(), s.text, QString(), s.params);
+    });
+    ui::setMousePointerDefault();
+}
+
+void frmTesMov::Combo1_Click()
+{
+    if (DatMov->ConnectionString().isEmpty() || !DatMov->Recordset() || Tag() == QLatin1String("Tesoreria"))
+        return;
+    atRoutineBoundary(QStringLiteral("Sect. Combo1_Click()"), [&] {
+        ui::setMousePointerHourglass();
+        QString file = G().PathDitta + QStringLiteral("CONTABPN.mdf");
+        ConnectionPtr connection;
+        db::RecordsetPtr rs;
+        const QString yy = yearShown();
+        if (ApriDBAdo(this, DatMov, file,
+                      QStringLiteral("SELECT TOP(0) ") + StrAdo0 + QStringLiteral(" FROM tbTesor") + yy, connection,
+                      rs) == 0) {
+            setWindowTitle(windowTitle().chopped(2) + yy);
+            ElabSqll();
+        }
+        VrfSSTab0(1, *SSTab1);
+    });
+    ui::setMousePointerDefault();
+}
+
+void frmTesMov::DBCombo1_Click()
+{
+    Label5->setText(DizionMsg(789) + QStringLiteral(" ..."));
+    atRoutineBoundary(QStringLiteral("Sect. DBCombo1_Click()"), [&] {
+        const db::RecordsetPtr banks = DatBanche->Recordset();
+        if (!hasCurrent(banks) || DBCombo1->Text().isEmpty())
+            return;
+        banks->MoveFirst();
+        banks->Find(QStringLiteral("NOMINATIVO = '") + DBCombo1->Text().replace(u'\'', QStringLiteral("''")) + u'\'');
+        if (banks->Eof()) {
+            banks->MoveFirst();
+            return;
+        }
+        const QString account = banks->value(QStringLiteral("CC")).toString().trimmed();
+        if (!account.isEmpty())
+            Label5->setText(DizionMsg(789) + u' ' + account);
+        ElabSqll();
+    });
+}
+
+void frmTesMov::DBCombo1_DblClick()
+{
+    if (DBCombo1->Text().isEmpty())
+        return;
+    DBCombo1->setText(QString());
+    Label5->setText(DizionMsg(789) + QStringLiteral(" ..."));
+    ElabSqll();
+}
+
+void frmTesMov::searchTyped()
+{
+    if (SSTab1->currentIndex() != 0 || MaskEdBox40->ClipText().trimmed().isEmpty() || !onRow())
+        return;
+    QString prefix = QStringLiteral("NUMERO LIKE '");
+    ElaboraRicerca(DatMov->Recordset(), MaskEdBox40, prefix);
+}
+
+// ---- list and detail
+
+void frmTesMov::showTab(int index)
+{
+    switching_ = true;
+    SSTab1->setCurrentIndex(index);
+    switching_ = false;
+    shownTab_ = index;
+}
+
+void frmTesMov::setListTools(bool enabled)
+{
+    ui::Band &band = ActiveBar21->Bands(QStringLiteral("Principale"));
+    const bool tickList = Tag().startsWith(QLatin1String("Spunta"));
+    for (const char *name : {"Crea", "Cancella", "Importa Flussi", "Ricerca", "ISA", "ISS", "ISB"}) {
+        const QString tool = QString::fromLatin1(name);
+        const bool keptOff = tickList && tool != QLatin1String("Ricerca");
+        band.Tools(tool).setEnabled(enabled && !keptOff);
+    }
+}
+
+void frmTesMov::SSTab1_Click(int previousTab)
+{
+    if (switching_)
+        return;
+    const int now = SSTab1->currentIndex();
+    shownTab_ = now;
+    atRoutineBoundary(QStringLiteral("Sect. SSTab1_Click()"), [&] {
+        if (now != 0 && previousTab == 0) {
+            if (!onRow() || !lock_->enter(QStringLiteral("SELECT * FROM tbTesor") + yearShown() +
+                                          QStringLiteral(" WHERE NUMERO_DOC = ?"))) {
+                showTab(0);
+                return;
+            }
+            setListTools(false);
+            DisMask();
+        } else if (now == 0 && previousTab != 0) {
+            // edits made after a pick (which released the lock) are written here
+            const db::RecordsetPtr rs = DatMov->Recordset();
+            if (!lock_->held() && rs && rs->State() == db::adStateOpen && rs->EditMode() != db::adEditNone)
+                rs->Update();
+            if (lock_->leave())
+                setListTools(true);
+        }
+    });
+}
+
+void frmTesMov::showRowAgain()
+{
+    if (showingRow_)
+        return;
+    showingRow_ = true;
+    const db::RecordsetPtr rs = DatMov->Recordset();
+    const bool row = hasCurrent(rs);
+    // a row just deleted, or one being added, has no values to show yet
+    const auto value = [&](const char *field) {
+        try {
+            return row && rs->fields().indexOf(QString::fromLatin1(field)) >= 0 ? rs->value(QString::fromLatin1(field))
+                                                                                : QVariant();
+        } catch (const db::DbException &) {
+            return QVariant();
+        }
+    };
+    Label6->setText(value("CC").toString().trimmed());
+    Label3->setText(value("DESCRIZION").toString().trimmed());
+    const QVariant side = value("DAREAVERE");
+    Option1->setChecked(side.toString() == QLatin1String("E"));
+    Option2->setChecked(side.toString() != QLatin1String("E"));
+    Option3->setChecked(!isSet(value("NPP")));
+    Option4->setChecked(isSet(value("NPP")));
+    QString currency = DizionMsg(763);
+    const QString name = value("VALUTA").toString().left(16).trimmed();
+    if (!name.isEmpty())
+        currency += u' ' + name;
+    Label13->setText(currency);
+    showingRow_ = false;
+}
+
+void frmTesMov::DisMask()
+{
+    if (!onRow() || SSTab1->currentIndex() == 0)
+        return;
+    atRoutineBoundary(QStringLiteral("Sect. DisMask()"), [&] {
+        const db::RecordsetPtr rs = DatMov->Recordset();
+        showRowAgain();
+        for (QWidget *w : std::initializer_list<QWidget *>{Command2, Command1, Command3, Command4, Command10, Frame1})
+            w->setEnabled(false);
+        const bool ticked = isSet(rs->value(QStringLiteral("RUN")));
+        for (QWidget *w :
+             std::initializer_list<QWidget *>{MaskEdBox1, MaskEdBox2, MaskEdBox8, MaskEdBox9, MaskEdBox7, Frame2})
+            w->setEnabled(!ticked);
+        if (ticked)
+            return;
+        if (!isSet(rs->value(QStringLiteral("PNOTA"))))
+            for (QWidget *w : std::initializer_list<QWidget *>{Command2, Command1, Command4, Command10})
+                w->setEnabled(true);
+        const QVariant causal = rs->value(QStringLiteral("NUMCAUS"));
+        if (isBlank(rs->value(QStringLiteral("BANCA"))) || !isSet(causal))
+            return;
+        Command3->setEnabled(true);
+        Frame1->setEnabled(true);
+    });
+}
+
+// ---- "Crea", "Cancella", the tick
+
+void frmTesMov::CreaMovTes()
+{
+    atRoutineBoundary(QStringLiteral("Sect. CreaMovTes()"), [&] {
+        const db::RecordsetPtr rs = DatMov->Recordset();
+        short flag = 0;
+        if (!rs || BlockDBAdo(BlockAppend, rs, QString(), flag) != 0)
+            return;
+        const Globals &g = G();
+        (*rs)[QStringLiteral("DATAV")].setValue(g.DataLavoro);
+        (*rs)[QStringLiteral("VALUTA")].setValue(g.ValutaDes.left(15));
+        (*rs)[QStringLiteral("ENTRATA")].setValue(0);
+        rs->Update();
+        rs->MoveLast();
+        SSTab1->setCurrentIndex(1);
+        if (!lock_->held())
+            return;
+        lock_->forgetBookmark();
+        const db::RecordsetPtr locked = DatMov->Recordset();
+        (*locked)[QStringLiteral("IMPSALD")].setValue(1);
+        (*locked)[QStringLiteral("DATA")].setValue(g.DataLavoro);
+        (*locked)[QStringLiteral("DAREAVERE")].setValue(QStringLiteral("E"));
+        locked->Update();
+        DatMov->setRecordset(locked);
+        DisMask();
+    });
+}
+
+void frmTesMov::CancMovTes()
+{
+    if (!onRow()) {
+        inform(5);
+        return;
+    }
+    atRoutineBoundary(QStringLiteral("Sect. CancMovTes()"), [&] {
+        const db::RecordsetPtr rs = DatMov->Recordset();
+        if (isSet(rs->value(QStringLiteral("RUN")))) {
+            inform(67);
+            return;
+        }
+        if (ui::MsgBox(DizionMsg(985), ui::vbQuestion | ui::vbYesNo, zavro) != ui::vbYes)
+            return;
+        short flag = 0;
+        if (BlockDBAdo(BlockDelete, rs, QString(), flag) != 0)
+            return;
+        rs->Requery();
+        lock_->forgetBookmark();
+        if (rs->RecordCount() > 0 && !G().FastExe)
+            rs->MoveLast();
+        DatMov->setRecordset(rs);
+    });
+}
+
+void frmTesMov::GridMov_ButtonClick(int column)
+{
+    if (column != 0 || !Tag().startsWith(QLatin1String("Spunta")))
+        return;
+    if (!onRow() || DatMov->Tag().toInt() == 0) {
+        inform(4);
+        return;
+    }
+    atRoutineBoundary(QStringLiteral("Sect. GridMov_ButtonClick()"), [&] {
+        const int number = DatMov->Recordset()->value(QStringLiteral("NUMERO_DOC")).toInt();
+        SeekSettori(11, this, QStringLiteral("RUN"));
+        // the movement stays listed in this window, so that the same button takes the tick back
+        if (!tickedHere_.contains(number))
+            tickedHere_ << number;
+        ElabSqll();
+        const db::RecordsetPtr rs = DatMov->Recordset();
+        if (hasCurrent(rs)) {
+            rs->Find(QStringLiteral("NUMERO_DOC = %1").arg(number));
+            if (rs->Eof())
+                rs->MoveFirst();
+        }
+    });
+}
+
+// ---- the pickers
+
+bool frmTesMov::writeBeforePick(ui::DataControl *target)
+{
+    short none = 0;
+    short &flag = target == DatMov ? lock_->lockFlag() : none;
+    return BlockDBAdo(BlockWrite, target->Recordset(), QString(), flag) == 0;
+}
+
+void frmTesMov::ElabInser(bool refresh, ui::DataControl *target, const QString &listName, const QString &databaseFile,
+                          const QString &statement, const QVariantList &params)
+{
+    ui::setMousePointerHourglass();
+    auto window = std::make_unique<frmSeekXXX>();
+    PendingError pending;
+    try {
+        const db::RecordsetPtr targetRow = target->Recordset();
+        const bool withCausal = hasCurrent(targetRow) && targetRow->value(QStringLiteral("NUMCAUS")).toDouble() > 0;
+        window->setTag(listName);
+        QString file = G().PathDitta + databaseFile;
+        ConnectionPtr connection;
+        db::RecordsetPtr rows;
+        if (ApriDBAdo(window.get(), window->DatXXX, file, statement, connection, rows, params) == 0) {
+            window->DatXXX->setConnectionString(connection->ConnectionString);
+            window->DatXXX->setRecordSource(statement);
+            const PickerList list = pickerListOf(listName, withCausal);
+            ListGridLayout layout;
+            layout.columnCount = int(list.columns.size());
+            layout.columns = list.columns;
+            applyListGridLayout(*window, layout);
+            DizionForm(0, window->objectName(), window.get(), list.key);
+            window->setCaption(DizionMsg(list.caption));
+            window->vrf->setText(QStringLiteral("00"));
+            ui::setMousePointerDefault();
+            window->showModal();
+            if (window->loaded() && window->Tag() == listName && hasCurrent(targetRow)) {
+                ui::setMousePointerHourglass();
+                const db::RecordsetPtr chosen = window->DatXXX->Recordset();
+                const bool classification = listName == QLatin1String("Classificazioni");
+                double cost = 0;
+                db::RecordsetPtr classRow = chosen;
+                bool write = hasCurrent(chosen);
+                if (write && classification && withCausal) {
+                    // the causal's list names the classification: its cost kind is in tbTClas
+                    classRow = std::make_shared<db::Recordset>();
+                    classRow->Open(
+                        QStringLiteral("SELECT CALCSPE, CLASSIF, CALCTAS, CALCVAL FROM tbTClas WHERE NUMERO = ?"),
+                        window->DatXXX->ConnectionString(), db::adOpenKeyset, db::adLockOptimistic,
+                        {chosen->value(QStringLiteral("NUMCLAS"))});
+                    write = !classRow->Eof();
+                }
+                const QString bank = targetRow->value(QStringLiteral("BANCA")).toString().trimmed();
+                if (write && classification && !bank.isEmpty()) {
+                    const int kind = classRow->value(QStringLiteral("CALCSPE")).toInt();
+                    if (kind != 0) {
+                        auto banks = std::make_shared<db::Recordset>();
+                        banks->Open(QStringLiteral("SELECT * FROM tbBanche WHERE NOMINATIVO LIKE ? ESCAPE '!'"),
+                                    connectionStringFor(G().PathDitta + QStringLiteral("XIMPOSTAZ.mdf")),
+                                    db::adOpenForwardOnly, db::adLockReadOnly, {likeBeginsWith(bank)});
+                        cost = banks->Eof() ? 0 : ElabCostBank(banks, kind);
+                    }
+                }
+                if (write && writeBeforePick(target)) {
+                    const db::RecordsetPtr row = target->Recordset();
+                    if (listName == QLatin1String("Causali Tesoreria")) {
+                        (*row)[QStringLiteral("NUMCAUS")].setValue(chosen->value(QStringLiteral("NUMERO")));
+                        (*row)[QStringLiteral("CAUSALE")].setValue(chosen->value(QStringLiteral("CAUSALE")));
+                        (*row)[QStringLiteral("NOTE")].setValue(chosen->value(QStringLiteral("NOTE")));
+                    } else if (classification) {
+                        (*row)[QStringLiteral("CLASSIF")].setValue(classRow->value(QStringLiteral("CLASSIF")));
+                        (*row)[QStringLiteral("COSTI")].setValue(cost);
+                        (*row)[QStringLiteral("CALCTAS")].setValue(classRow->value(QStringLiteral("CALCTAS")));
+                        (*row)[QStringLiteral("CALCVAL")].setValue(classRow->value(QStringLiteral("CALCVAL")));
+                    } else if (listName == QLatin1String("Risorse Tesoreria")) {
+                        (*row)[QStringLiteral("BANCA")].setValue(
+                            chosen->value(QStringLiteral("NOMINATIVO")).toString().left(30));
+                        (*row)[QStringLiteral("CC")].setValue(chosen->value(QStringLiteral("CC")));
+                    }
+                    row->Update();
+                    target->setRecordset(row);
+                    if (refresh)
+                        DisMask();
+                }
+            }
+        }
+    } catch (const std::exception &e) {
+        pending = PendingError::from(e);
+    }
+    ui::setMousePointerDefault();
+    MsgErrore0(pending);
+    if (window->loaded())
+        window->Unload();
+}
+
+void frmTesMov::ElabInserC(bool refresh, ui::DataControl *target)
+{
+    SeekXXX(QStringLiteral("Soggetto di Tesoreria"), this, target->Recordset(), QString());
+    target->setRecordset(target->Recordset());
+    if (refresh)
+        DisMask();
+}
+
+void frmTesMov::ElabOpt(int option)
+{
+    if (SSTab1->currentIndex() == 0 || !onRow() || showingRow_)
+        return;
+    atRoutineBoundary(QStringLiteral("Sect. ElabOpt()"), [&] {
+        const db::RecordsetPtr rs = DatMov->Recordset();
+        const QString side = rs->value(QStringLiteral("DAREAVERE")).toString();
+        if (option == 1 && side != QLatin1String("E")) {
+            (*rs)[QStringLiteral("DAREAVERE")].setValue(QStringLiteral("E"));
+            (*rs)[QStringLiteral("ENTRATA")].setValue(rs->value(QStringLiteral("USCITA")));
+            (*rs)[QStringLiteral("USCITA")].setValue(QVariant());
+        } else if (option == 2 && side != QLatin1String("U")) {
+            (*rs)[QStringLiteral("DAREAVERE")].setValue(QStringLiteral("U"));
+            (*rs)[QStringLiteral("USCITA")].setValue(rs->value(QStringLiteral("ENTRATA")));
+            (*rs)[QStringLiteral("ENTRATA")].setValue(QVariant());
+        } else if (option == 3 && isSet(rs->value(QStringLiteral("NPP")))) {
+            (*rs)[QStringLiteral("NPP")].setValue(0);
+        } else if (option == 4 && !isSet(rs->value(QStringLiteral("NPP")))) {
+            (*rs)[QStringLiteral("NPP")].setValue(1);
+            MaskEdBox9->setFocus();
+            MaskEdBox9->setSelection(0, 8);
+        } else {
+            return;
+        }
+        // the boxes show the moved amounts; the values are written with the row
+        for (ui::MaskEdBox *a : {MaskEdBox3, MaskEdBox5})
+            a->setText(rs->value(a->DataField()).isNull() ? QString() : rs->value(a->DataField()).toString());
+    });
+}
+
+// ---- the toolbar
+
+bool frmTesMov::movementEditable() const
+{
+    return SSTab1->currentIndex() != 0 && MaskEdBox3->isEnabled() && Frame2->isEnabled();
+}
+
+void frmTesMov::onToolClick(ui::Tool *tool)
+{
+    const QString name = tool->Name();
+    ui::Band &band = ActiveBar21->Bands(QStringLiteral("Principale"));
+    if (name == QLatin1String("Crea")) {
+        CreaMovTes();
+    } else if (name == QLatin1String("Cancella")) {
+        tool->setEnabled(false);
+        CancMovTes();
+        tool->setEnabled(true);
+    } else if (name == QLatin1String("Importa Flussi")) {
+        tool->setEnabled(false);
+        ImpFlus(0);
+        tool->setEnabled(true);
+    } else if (name == QLatin1String("Dati Cont.")) {
+        DatiCont();
+    } else if (name == QLatin1String("ISA") || name == QLatin1String("ISS") || name == QLatin1String("ISB")) {
+        for (const char *t : {"ISA", "ISS", "ISB"})
+            band.Tools(QString::fromLatin1(t)).setChecked(name == QLatin1String(t));
+        ElabSqll();
+    } else if (name == QLatin1String("Tesoreria")) {
+        Tesoreria();
+    } else {
+        WorkWindow::onToolClick(tool);
+    }
+}
+
+void frmTesMov::DatiCont()
+{
+    if (!onRow() || DatMov->Tag().toInt() == 0)
+        return;
+    const bool editable = movementEditable();
+    atRoutineBoundary(QStringLiteral("Sect. ActiveBar21_ToolClick()"), [&] {
+        const db::RecordsetPtr shown = DatMov->Recordset();
+        auto rs = std::make_shared<db::Recordset>();
+        rs->Open(QStringLiteral("SELECT * FROM tbTesor") + yearShown() + QStringLiteral(" WHERE NUMERO_DOC = ?"),
+                 *shown->ActiveConnection(), db::adOpenKeyset, db::adLockOptimistic,
+                 {shown->value(QStringLiteral("NUMERO_DOC"))});
+        frmClientiDE dialog;
+        SettaDatiAgg(dialog, 11, rs, editable, QStringLiteral("7000"));
+        if (rs->State() == db::adStateOpen && rs->EditMode() != db::adEditNone)
+            rs->Update();
+        rs->Close();
+    });
+}
+
+void frmTesMov::Tesoreria()
+{
+    if (!onRow() || DatMov->Tag().toInt() == 0)
+        return;
+    const bool editable = movementEditable() && !Tag().startsWith(QLatin1String("Spunta"));
+    const QVariant entry = DatMov->Recordset()->value(QStringLiteral("NUMREG"));
+    if (!isSet(entry)) {
+        inform(101);
+        return;
+    }
+    frmTesAnt window;
+    SettaAnticipi(window, DatMov->Recordset(), nullptr, editable, yearShown());
+    activateWindow();
+}
+
+// ---- activation and closing
+
+void frmTesMov::changeEvent(QEvent *event)
+{
+    WorkWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !lock_->held() && DatMov->Recordset() &&
+        SSTab1->currentIndex() == 0)
+        AdoFormAct(10, DatMov, 0);
+}
+
+void frmTesMov::closeEvent(QCloseEvent *event)
+{
+    if (!unloaded() && Tag() == QLatin1String("Tesoreria") && isVisible() && onRow()) {
+        const db::RecordsetPtr rs = DatMov->Recordset();
+        if (isBlank(rs->value(QStringLiteral("BANCA"))) || !isSet(rs->value(QStringLiteral("NUMCAUS"))) ||
+            isBlank(rs->value(QStringLiteral("CLASSIF")))) {
+            if (ui::MsgBox(DizionMsg(574), ui::vbQuestion | ui::vbYesNo, zavro) != ui::vbYes) {
+                event->ignore();
+                return;
+            }
+        }
+    }
+    WorkWindow::closeEvent(event);
 }
 
 void frmTesMov::Form_Unload()
@@ -109,4 +876,11 @@ void frmTesMov::Form_Unload()
     } catch (const std::exception &e) {
         MsgErrore(PendingError::from(e), QStringLiteral("Sect. Form_Unload()"));
     }
+    // a movement edited after a pick is written; a held one is written and released
+    atRoutineBoundary(QStringLiteral("Sect. Form_Unload()"), [&] {
+        const db::RecordsetPtr rs = DatMov->Recordset();
+        if (!lock_->held() && rs && rs->State() == db::adStateOpen && rs->EditMode() != db::adEditNone)
+            rs->Update();
+    });
+    lock_->releaseOnUnload();
 }

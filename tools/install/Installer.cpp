@@ -3,6 +3,7 @@
 #include "install/DemoAnalytics.h"
 #include "install/DemoBranches.h"
 #include "install/DemoBudgets.h"
+#include "install/DemoBankMovements.h"
 #include "install/DemoDocuments.h"
 #include "install/DemoForecast.h"
 #include "install/DemoParties.h"
@@ -380,6 +381,11 @@ QString createInstallation(const InstallOptions &o, QMap<QString, QString> *gene
         if (o.demo)
             seedDemoTreasury(*openCatalogue(o, storedRoot(o) + QStringLiteral("DITTE\\DITTA001\\XIMPOSTAZ.mdf")),
                              *openCatalogue(o, storedRoot(o) + QStringLiteral("DITTE\\DITTA001\\CONTAB.mdf")));
+        if (o.demo)
+            seedDemoBankMovements(*openCatalogue(o, storedRoot(o) + QStringLiteral("DITTE\\DITTA001\\CONTABPN.mdf")),
+                                  *openCatalogue(o, storedRoot(o) + QStringLiteral("DITTE\\DITTA001\\XIMPOSTAZ.mdf")),
+                                  *openCatalogue(o, storedRoot(o) + QStringLiteral("DITTE\\DITTA001\\CONTAB.mdf")),
+                                  o.years);
         if (o.demo)
             seedDemoPostings(*openCatalogue(o, storedRoot(o) + QStringLiteral("DITTE\\DITTA001\\CONTAB.mdf")),
                              dataSourceOf(o), o.dataDrive, o.years.isEmpty() ? 0 : o.years.last());

@@ -1,0 +1,253 @@
+// The bank movements window on a year of 200 000 movements: opening it (the whole year, by
+// value date, bank, causal and classification) and each change of its list filter (month,
+// bank, sort entry, actual movements). The yardstick of each is the raw engine running the
+// same statement, as the data layer translates it, with the same bound values and the same
+// date function, reading every row it returns.
+#include "BenchInstallation.h"
+#include "core/Globals.h"
+#include "platform/db/Connection.h"
+#include "platform/db/SqlTranslator.h"
+#include "platform/db/SqliteSession.h"
+#include "platform/ui/CommandBar.h"
+#include "platform/ui/DataCombo.h"
+#include "platform/ui/DataControl.h"
+#include "treasury/MovementListFilter.h"
+#include "treasury/TreasuryOpeners.h"
+#include "treasury/frmTesMov.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDirIterator>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QSlider>
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+namespace
+{
+
+constexpr int movementRows = 200000;
+const char *const bankNames[] = {"INTESA SANPAOLO - MILANO", "UNICREDIT - BERGAMO", "BANCO BPM - VERONA", "CASSA"};
+const char *const bankAccounts[] = {"100000012345", "000104567890", "000000998877", ""};
+
+struct Installation : BenchInstallation {
+    QString contabpnFile; // host path of CONTABPN
+
+    Installation()
+    {
+        G().StileDataSql = 3;
+        G().DataLavoro = QStringLiteral("150626");
+        fill(company(QStringLiteral("XIMPOSTAZ")), [](db::Connection &c) {
+            for (int b = 0; b < 4; ++b)
+                c.Execute(QStringLiteral("INSERT INTO tbBanche (NOMINATIVO, CC) VALUES (?, ?)"),
+                          {QString::fromLatin1(bankNames[b]), QString::fromLatin1(bankAccounts[b])});
+        });
+        fill(company(QStringLiteral("CONTABPN")), [](db::Connection &c) {
+            const QString insert = QStringLiteral(
+                "INSERT INTO tbTesor26 (NUMERO, DATA, DATAV, DATACONS, DAREAVERE, ENTRATA, USCITA, BANCA, CC, "
+                "NUMCAUS, CAUSALE, CLASSIF, NOMIN_CF, VALUTA, IMPSALD, RUN, IMPFLUS) "
+                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'EURO', ?, ?, ?)");
+            for (int i = 1; i <= movementRows; ++i) {
+                const int day = 1 + i % 28;
+                const int month = 1 + (i / 28) % 12;
+                // hand-entered rows carry two-digit years, posted ones four
+                const QString date = QStringLiteral("%1%2%3")
+                                         .arg(day, 2, 10, QLatin1Char('0'))
+                                         .arg(month, 2, 10, QLatin1Char('0'))
+                                         .arg(i % 3 == 0 ? QStringLiteral("2026") : QStringLiteral("26"));
+                const bool receipt = i % 2 == 0;
+                const int bank = i % 4;
+                c.Execute(insert,
+                          {QStringLiteral("M%1").arg(i), date, date, i % 5 == 0 ? QVariant(date) : QVariant(),
+                           receipt ? QStringLiteral("E") : QStringLiteral("U"),
+                           receipt ? QVariant(100.0 + i % 1000) : QVariant(),
+                           receipt ? QVariant() : QVariant(50.0 + i % 700), QString::fromLatin1(bankNames[bank]),
+                           QString::fromLatin1(bankAccounts[bank]), 1 + i % 9,
+                           QStringLiteral("CAUSALE %1").arg(1 + i % 9), QStringLiteral("CLASSIF %1").arg(1 + i % 35),
+                           QStringLiteral("SOGGETTO %1").arg(i % 500), i % 7 == 0 ? 0 : 1, i % 4 == 0 ? 1 : 0,
+                           i % 11 == 0 ? 1 : 0});
+            }
+        });
+        db::clearSessionPool();
+        QDirIterator it(root.path(), {QStringLiteral("CONTABPN.mdf")}, QDir::Files, QDirIterator::Subdirectories);
+        contabpnFile = it.hasNext() ? it.next() : QString();
+        if (contabpnFile.isEmpty())
+            benchSetUpFailed(QStringLiteral("no CONTABPN file"));
+    }
+
+    frmTesMov *openWindow()
+    {
+        if (!ApriMovBanc(1, 0, nullptr, QStringLiteral("Movimenti Tesoreria"), true))
+            benchSetUpFailed(QStringLiteral("the window did not open"));
+        for (QMdiSubWindow *sub : main->clientArea()->subWindowList())
+            if (auto *w = qobject_cast<frmTesMov *>(sub->widget()); w && !w->unloaded())
+                return w;
+        benchSetUpFailed(QStringLiteral("no window"));
+    }
+    static void closeWindow(frmTesMov *w)
+    {
+        w->Uscita();
+        QCoreApplication::processEvents();
+    }
+};
+
+Installation &installation()
+{
+    static Installation inst;
+    return inst;
+}
+
+// The field list the window reads (the grid's columns and its keys).
+QString listFields()
+{
+    return QStringLiteral("RUN, DATAV, CAUSALE, CLASSIF, BANCA, VALUTA, ENTRATA, USCITA, NOMIN_CF, NUMERO_DOC, NUMREG, "
+                          "NUMCONTO, NUMERO");
+}
+
+// Runs the statement on the raw engine with the data layer's functions, reading every row.
+void rawEngine(benchmark::State &state, const QString &statement, const QVariantList &params)
+{
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(installation().contabpnFile.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) !=
+        SQLITE_OK)
+        benchSetUpFailed(QStringLiteral("cannot open CONTABPN"));
+    db::SqliteSession::registerFunctions(db);
+    const QByteArray sql = db::translateSql(statement, db::EngineKind::SQLite, QStringLiteral("CONTABPN")).sql.toUtf8();
+    sqlite3_stmt *stmt = nullptr;
+    if (sqlite3_prepare_v2(db, sql.constData(), -1, &stmt, nullptr) != SQLITE_OK)
+        benchSetUpFailed(QString::fromUtf8(sqlite3_errmsg(db)));
+    QList<QByteArray> texts;
+    int rows = 0;
+    for (auto _ : state) {
+        sqlite3_reset(stmt);
+        texts.clear();
+        for (int p = 0; p < params.size(); ++p) {
+            if (params[p].typeId() == QMetaType::Int) {
+                sqlite3_bind_int(stmt, p + 1, params[p].toInt());
+            } else {
+                texts << params[p].toString().toUtf8();
+                sqlite3_bind_text(stmt, p + 1, texts.last().constData(), int(texts.last().size()), SQLITE_STATIC);
+            }
+        }
+        rows = 0;
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            for (int c = 0; c < sqlite3_column_count(stmt); ++c)
+                benchmark::DoNotOptimize(sqlite3_column_text(stmt, c));
+            ++rows;
+        }
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    state.counters["rows"] = rows;
+}
+
+// The window opened on the year and closed.
+void BM_OpenWindow(benchmark::State &state)
+{
+    Installation &inst = installation();
+    int rows = 0;
+    for (auto _ : state) {
+        frmTesMov *w = inst.openWindow();
+        rows = w->DatMov->Recordset()->RecordCount();
+        state.PauseTiming();
+        Installation::closeWindow(w);
+        state.ResumeTiming();
+    }
+    state.counters["rows"] = rows;
+}
+
+void BM_RawOpenWindow(benchmark::State &state)
+{
+    installation();
+    rawEngine(state, openingMovementList(listFields(), QStringLiteral("26"), false, false, 3), {});
+}
+
+// One filter setting of the window, timed as the user changes it, and its raw yardstick.
+struct FilterCase {
+    const char *name;
+    std::function<void(frmTesMov *)> apply;
+    std::function<void(frmTesMov *)> undo;
+    MovementListFilter filter;
+};
+
+QList<FilterCase> filterCases()
+{
+    MovementListFilter march;
+    march.year = QStringLiteral("26");
+    march.month = 4;
+    MovementListFilter bank;
+    bank.year = QStringLiteral("26");
+    bank.bank = QString::fromLatin1(bankNames[1]);
+    bank.account = QString::fromLatin1(bankAccounts[1]);
+    MovementListFilter due;
+    due.year = QStringLiteral("26");
+    due.sortEntry = 1;
+    MovementListFilter actual;
+    actual.year = QStringLiteral("26");
+    actual.actualOnly = true;
+    const auto tool = [](frmTesMov *w, const char *name) {
+        w->ActiveBar21->Bands(QStringLiteral("Principale")).Tools(QString::fromLatin1(name)).Click();
+    };
+    return {
+        {"Month", [](frmTesMov *w) { w->Slider1->setValue(4); }, [](frmTesMov *w) { w->Slider1->setValue(1); }, march},
+        {"Bank", [](frmTesMov *w) { w->DBCombo1->choose(1); }, [](frmTesMov *w) { w->DBCombo1_DblClick(); }, bank},
+        {"DueDateOrder",
+         [](frmTesMov *w) {
+             w->Combo2->setCurrentIndex(1);
+             w->ElabSqll();
+         },
+         [](frmTesMov *w) {
+             w->Combo2->setCurrentIndex(0);
+             w->ElabSqll();
+         },
+         due},
+        {"ActualOnly", [tool](frmTesMov *w) { tool(w, "ISS"); }, [tool](frmTesMov *w) { tool(w, "ISA"); }, actual},
+    };
+}
+
+void BM_Filter(benchmark::State &state)
+{
+    Installation &inst = installation();
+    const FilterCase c = filterCases()[int(state.range(0))];
+    state.SetLabel(c.name);
+    frmTesMov *w = inst.openWindow();
+    int rows = 0;
+    for (auto _ : state) {
+        c.apply(w);
+        rows = w->DatMov->Recordset()->RecordCount();
+        state.PauseTiming();
+        c.undo(w);
+        state.ResumeTiming();
+    }
+    Installation::closeWindow(w);
+    state.counters["rows"] = rows;
+}
+
+void BM_RawFilter(benchmark::State &state)
+{
+    installation();
+    const FilterCase c = filterCases()[int(state.range(0))];
+    state.SetLabel(c.name);
+    const MovementListStatement s = movementListStatement(listFields(), c.filter, 3);
+    rawEngine(state, s.text, s.params);
+}
+
+} // namespace
+
+BENCHMARK(BM_OpenWindow)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawOpenWindow)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Filter)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawFilter)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
