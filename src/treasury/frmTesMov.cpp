@@ -27,6 +27,7 @@
 #include "treasury/MovementListFilter.h"
 #include "treasury/frmClientiDE.h"
 #include "treasury/frmTesAnt.h"
+#include "treasury/frmTesImp.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -353,11 +354,26 @@ void frmTesMov::CaricaIcone()
     }
 }
 
-void frmTesMov::ImpFlus(short)
+void frmTesMov::ImpFlus(short ap0)
 {
-    // The forecast rebuild is not in this window yet: the command says so and the list
-    // stays as it was read.
-    answerNotAvailable();
+    // The forecast rebuild of the year shown, with the current bank as the default bank of
+    // the rows that name none; when it ran, the list is read again and shows the last row.
+    const db::RecordsetPtr banks = DatBanche->Recordset();
+    const bool onBank = banks && banks->RecordCount() > 0 && !banks->Eof() && !banks->Bof();
+    const QVariant bank = onBank ? (*banks)[QStringLiteral("RIFBANCA")].Value() : QVariant();
+    if (!ApriImpFlus(ap0, Combo1->currentText(), bank))
+        return;
+    atRoutineBoundary(QStringLiteral("Sect. ImpFlus()"), [&] {
+        const db::RecordsetPtr rs = DatMov->Recordset();
+        if (!rs)
+            return;
+        rs->Requery();
+        lock_->forgetBookmark();
+        if (rs->RecordCount() > 0)
+            rs->MoveLast();
+        DatMov->setRecordset(rs);
+        activateWindow();
+    });
 }
 
 QString frmTesMov::yearShown() const

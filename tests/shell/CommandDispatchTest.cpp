@@ -323,15 +323,8 @@ TEST_F(DispatchTest, EveryCommandOpensItsWindowAndHoldsItsToolUntilItCloses)
     ui::TestPrompt prompt;
     for (const MainCommand &c : commands()) {
         SCOPED_TRACE(traceOf(c));
-        // The forecast rebuild after the list is not built yet: the command says so.
-        const bool rebuild = c.tool == QLatin1String("Importa Flussi ...");
-        if (rebuild)
-            prompt.answer(ui::vbOK);
         click(c.band, c.tool);
-        if (rebuild) {
-            EXPECT_EQ(prompt.texts(), QStringList{DizionMsg(483)});
-            prompt.clear();
-        }
+        EXPECT_TRUE(prompt.texts().isEmpty()) << prompt.texts().join(u'|').toStdString();
         WorkWindow *w = openWindow(c.window);
         ASSERT_NE(w, nullptr) << prompt.describe().toStdString();
         EXPECT_EQ(w->Tag(), c.tag);
@@ -364,11 +357,11 @@ TEST_F(DispatchTest, EveryCommandOpensItsWindowAndHoldsItsToolUntilItCloses)
 TEST_F(DispatchTest, EveryToolOfTheLeastFormWindowsDoesItsJobOrSaysItIsNotAvailable)
 {
     const QStringList leastForm = {
-        QStringLiteral("frmTesAnD"), QStringLiteral("frmTesAnC"), QStringLiteral("frmTesAnR"),
-        QStringLiteral("frmTesAnP"), QStringLiteral("frmSttp"), QStringLiteral("frmStatBI"),
-        QStringLiteral("frmDashboard"), QStringLiteral("frmPrdCC"), QStringLiteral("frmOper"),
-        QStringLiteral("frmMovAna"), QStringLiteral("frmComm"), QStringLiteral("frmMovBud"),
-        QStringLiteral("frmAAnalisi"), QStringLiteral("frmSistmz"), QStringLiteral("frmSModuli")};
+        QStringLiteral("frmTesAnD"),    QStringLiteral("frmTesAnC"), QStringLiteral("frmTesAnR"),
+        QStringLiteral("frmTesAnP"),    QStringLiteral("frmSttp"),   QStringLiteral("frmStatBI"),
+        QStringLiteral("frmDashboard"), QStringLiteral("frmPrdCC"),  QStringLiteral("frmOper"),
+        QStringLiteral("frmMovAna"),    QStringLiteral("frmComm"),   QStringLiteral("frmMovBud"),
+        QStringLiteral("frmAAnalisi"),  QStringLiteral("frmSistmz"), QStringLiteral("frmSModuli")};
     // Tools that do their job: the prints of the lists that the report runner serves.
     const QSet<QString> working = {QStringLiteral("frmCausTes/Stampa"), QStringLiteral("frmClasTes/Stampa"),
                                    QStringLiteral("frmCoPCA/Stampa")};
@@ -380,7 +373,7 @@ TEST_F(DispatchTest, EveryToolOfTheLeastFormWindowsDoesItsJobOrSaysItIsNotAvaila
             continue;
         seen.insert(c.window);
         SCOPED_TRACE(traceOf(c));
-        prompt.answer(ui::vbOK); // "Importa Flussi ..." and the like say 483 on opening
+        prompt.answer(ui::vbOK);
         click(c.band, c.tool);
         prompt.clear();
         WorkWindow *w = openWindow(c.window);
@@ -448,12 +441,9 @@ TEST_F(DispatchTest, EachCommandChecksItsOwnAreaAndARefusalLeavesTheToolEnabled)
         }
         if (c.areas.isEmpty())
             continue;
-        // Exactly the rights of the command: the window opens (the forecast rebuild after
-        // the list says it is not available).
+        // Exactly the rights of the command: the window opens.
         setRights(QStringLiteral("MARIO"), c.areas);
         ui::TestPrompt prompt;
-        if (c.tool == QLatin1String("Importa Flussi ..."))
-            prompt.answer(ui::vbOK);
         click(c.band, c.tool);
         WorkWindow *w = openWindow(c.window);
         ASSERT_NE(w, nullptr);

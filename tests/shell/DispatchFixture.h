@@ -12,6 +12,7 @@
 #include "core/WorkWindow.h"
 #include "platform/ui/CommandBar.h"
 #include "shell/PrincTesor.h"
+#include "treasury/frmTesImp.h"
 
 #include <QCoreApplication>
 #include <QMdiArea>
@@ -36,9 +37,12 @@ protected:
         main = registerMainWindow();
         main->setWindowTitle(QStringLiteral("@/ZAVRO XJ ver. 1.0  Tesoreria e Contabilità Analitica  DITTA DEMO"));
         main->show();
+        // the forecast rebuild that follows "Importa Flussi ..." is left at its settings
+        frmTesImp::setModalRunner([](frmTesImp &w) { w.Uscita(); });
     }
     void TearDown() override
     {
+        frmTesImp::setModalRunner({});
         if (main)
             for (QMdiSubWindow *sub : main->mdiArea()->subWindowList())
                 delete sub;
