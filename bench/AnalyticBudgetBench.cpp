@@ -6,7 +6,8 @@
 #include "BenchInstallation.h"
 #include "analytics/ContractBudget.h"
 #include "analytics/frmBudget.h"
-#include "core/Globals.h"
+#include "core/GlobalLocale.h"
+#include "core/GlobalSession.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/DataControl.h"
 #include "platform/ui/MaskEdBox.h"
@@ -26,12 +27,11 @@ struct Installation : BenchInstallation {
 
     Installation()
     {
-        Globals &g = G();
-        g.Iso = QStringLiteral("IT");
-        g.FmtData = QStringLiteral("ddmmyy");
-        g.FmtDataSep = QStringLiteral("dd/mm/yy");
-        g.StileDataSql = 3;
-        g.DataLavoro = QStringLiteral("150326");
+        GLocale().Iso = QStringLiteral("IT");
+        GLocale().FmtData = QStringLiteral("ddmmyy");
+        GLocale().FmtDataSep = QStringLiteral("dd/mm/yy");
+        GLocale().StileDataSql = 3;
+        GSession().DataLavoro = QStringLiteral("150326");
         fill(contab, [](db::Connection &c) {
             for (int i = 0; i < contracts; ++i) {
                 c.Execute(QStringLiteral("INSERT INTO tbXCont (DATA, CONTRATTO, PERIODO, FINEMESE, RUN) VALUES "

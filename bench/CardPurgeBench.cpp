@@ -2,7 +2,7 @@
 // through the card list's connection, as the run deletes documents, against one DELETE of
 // the whole range on the raw engine.
 #include "BenchInstallation.h"
-#include "core/Globals.h"
+#include "core/GlobalWindows.h"
 #include "documents/DocumentPurge.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/DataControl.h"
@@ -27,7 +27,7 @@ struct Installation : BenchInstallation {
         list->setObjectName(QStringLiteral("DatMov"));
         list->setConnectionString(clienti);
         list->setRecordSource(QStringLiteral("SELECT SQZ, NUMTESS FROM tbTess ORDER BY SQZ"));
-        G().Finestre.add(QStringLiteral("Duecentotre"), &host);
+        GWindows().Finestre.add(QStringLiteral("Duecentotre"), &host);
     }
 
     // Fresh cards; returns the first and last SQZ.

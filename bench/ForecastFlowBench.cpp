@@ -4,6 +4,9 @@
 // looks its terms, subjects, causals and classifications up from memory and writes its
 // rows in one transaction; the goal is to stay within twice the raw statements' time.
 #include "BenchInstallation.h"
+#include "core/GlobalCurrency.h"
+#include "core/GlobalLocale.h"
+#include "core/GlobalSession.h"
 #include "treasury/ImpFlus.h"
 
 #include <QApplication>
@@ -21,11 +24,10 @@ BenchInstallation &installation()
     static bool filled = false;
     if (!filled) {
         filled = true;
-        Globals &g = G();
-        g.Iso = QStringLiteral("IT");
-        g.FmtData = QStringLiteral("ddmmyy");
-        g.NumDec = 2;
-        g.DataLavoro = QStringLiteral("150326");
+        GLocale().Iso = QStringLiteral("IT");
+        GLocale().FmtData = QStringLiteral("ddmmyy");
+        GCurrency().NumDec = 2;
+        GSession().DataLavoro = QStringLiteral("150326");
         BenchInstallation::fill(BenchInstallation::company(QStringLiteral("CLIENTI")), [](db::Connection &c) {
             c.Execute(QStringLiteral("INSERT INTO tbClienti (NOMINATIVO) VALUES ('CLIENTE PREVISIONE')"));
         });

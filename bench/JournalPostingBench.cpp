@@ -5,7 +5,13 @@
 // so it should stay within four times the raw inserts.
 #include "accounting/GestPNota.h"
 #include "core/DataAccess.h"
-#include "core/Globals.h"
+#include "core/GlobalCompanyFolder.h"
+#include "core/GlobalCurrency.h"
+#include "core/GlobalFolders.h"
+#include "core/GlobalInstallation.h"
+#include "core/GlobalLocale.h"
+#include "core/GlobalReset.h"
+#include "core/GlobalSession.h"
 #include "core/Messages.h"
 #include "install/Installer.h"
 #include "platform/db/Connection.h"
@@ -48,20 +54,19 @@ struct Installation {
         db::clearSessionPool();
         db::setInstallationRoot(root.path());
         resetGlobals();
-        Globals &g = G();
-        g.SqlServer = QStringLiteral("(local)");
-        g.TipoAut = QStringLiteral("W");
-        g.UnitaDati = QStringLiteral("D");
-        g.PathZavro = QStringLiteral("D:\\DODERI\\");
-        g.PathAltro = QStringLiteral("D:\\DODERI\\ALTRO\\");
-        g.PathDitta = QStringLiteral("D:\\DODERI\\DITTE\\DITTA001\\");
-        g.Utente = QStringLiteral("ADMIN").leftJustified(15);
-        g.AnnoTab = QStringLiteral("26");
-        g.Iso = QStringLiteral("IT");
-        g.Dizionario = QStringLiteral("Default");
-        g.StileDataSql = 3;
-        g.NumDec = 2;
-        g.ValutaDes = QStringLiteral("EURO");
+        GInstallation().SqlServer = QStringLiteral("(local)");
+        GInstallation().TipoAut = QStringLiteral("W");
+        GFolders().UnitaDati = QStringLiteral("D");
+        GFolders().PathZavro = QStringLiteral("D:\\DODERI\\");
+        GFolders().PathAltro = QStringLiteral("D:\\DODERI\\ALTRO\\");
+        GCompanyFolder().PathDitta = QStringLiteral("D:\\DODERI\\DITTE\\DITTA001\\");
+        GSession().Utente = QStringLiteral("ADMIN").leftJustified(15);
+        GSession().AnnoTab = QStringLiteral("26");
+        GLocale().Iso = QStringLiteral("IT");
+        GLocale().Dizionario = QStringLiteral("Default");
+        GLocale().StileDataSql = 3;
+        GCurrency().NumDec = 2;
+        GCurrency().ValutaDes = QStringLiteral("EURO");
         if (DizionAC(1) != 0)
             fail(QStringLiteral("the message catalogue cannot be opened"));
         fill();
@@ -72,7 +77,8 @@ struct Installation {
     {
         try {
             // one engine transaction, as the installation seeds its tables
-            const auto pn = db::pooledSession(connectionStringFor(G().PathDitta + QStringLiteral("CONTABPN.mdf")));
+            const auto pn =
+                db::pooledSession(connectionStringFor(GCompanyFolder().PathDitta + QStringLiteral("CONTABPN.mdf")));
             pn->begin();
             for (int i = 0; i < yearEntries; ++i) {
                 pn->execute(QStringLiteral("INSERT INTO tbPNota26 (DATAREG, NUMCAUS, CAUSTES, DARE, AVERE, CODICE_CF, "
@@ -134,7 +140,7 @@ void BM_RawInserts(benchmark::State &state)
 {
     installation();
     db::Connection pn;
-    pn.Open(connectionStringFor(G().PathDitta + QStringLiteral("CONTABPN.mdf")));
+    pn.Open(connectionStringFor(GCompanyFolder().PathDitta + QStringLiteral("CONTABPN.mdf")));
     for (auto _ : state) {
         pn.BeginTrans();
         pn.Execute(QStringLiteral("INSERT INTO tbPNota26 (DATAREG, NUMCAUS, CAUSTES, DARE, AVERE, CODICE_CF, REGIVA, "

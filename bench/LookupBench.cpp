@@ -3,7 +3,7 @@
 // first rows that match (at most the row limit of limited searches); the yardstick is
 // reading the whole table, which the lookup never does to show its first page.
 #include "BenchInstallation.h"
-#include "core/Globals.h"
+#include "core/GlobalOptions.h"
 #include "lookup/DedicatedLists.h"
 #include "lookup/SeekXXX.h"
 #include "lookup/frmSeekXXX.h"
@@ -26,7 +26,7 @@ struct Installation : BenchInstallation {
 
     Installation()
     {
-        G().LimitMgTop = rowLimit;
+        GOptions().LimitMgTop = rowLimit;
         fill(articles, [](db::Connection &c) {
             const QString insert = QStringLiteral(
                 "INSERT INTO tbArticoli (CODICE, DESCRIZION, CODMP, CODMP1, UNITA_MIS1) VALUES (?, ?, ?, ?, ?)");

@@ -3,7 +3,7 @@
 // FastExe: the list opens empty). The yardstick is the raw engine running the same query
 // with the same bound pattern, reading every row it returns.
 #include "BenchInstallation.h"
-#include "core/Globals.h"
+#include "core/GlobalOptions.h"
 #include "lookup/SeekCF.h"
 #include "lookup/frmSeekCF.h"
 #include "platform/db/Connection.h"
@@ -26,9 +26,8 @@ struct Installation : BenchInstallation {
 
     Installation()
     {
-        Globals &g = G();
-        g.QrySelCF = true;
-        g.FastExe = true;
+        GOptions().QrySelCF = true;
+        GOptions().FastExe = true;
         fill(company(QStringLiteral("CLIENTI")), [](db::Connection &c) {
             const char *const words[] = {"ROSSI", "BIANCHI", "VERDI",  "ESPOSITO",
                                          "RUSSO", "FERRARI", "ROMANO", "GALLO"};

@@ -5,7 +5,12 @@
 // the table's index, so the two should stay within a small factor of each other.
 #include "accounting/CalcPg.h"
 #include "core/DataAccess.h"
-#include "core/Globals.h"
+#include "core/GlobalCompanyFolder.h"
+#include "core/GlobalFolders.h"
+#include "core/GlobalInstallation.h"
+#include "core/GlobalLocale.h"
+#include "core/GlobalReset.h"
+#include "core/GlobalSession.h"
 #include "install/Installer.h"
 #include "platform/db/Connection.h"
 #include "platform/db/HostPaths.h"
@@ -48,21 +53,20 @@ struct Installation {
         db::clearSessionPool();
         db::setInstallationRoot(root.path());
         resetGlobals();
-        Globals &g = G();
-        g.SqlServer = QStringLiteral("(local)");
-        g.TipoAut = QStringLiteral("W");
-        g.UnitaDati = QStringLiteral("D");
-        g.PathZavro = QStringLiteral("D:\\DODERI\\");
-        g.PathAltro = QStringLiteral("D:\\DODERI\\ALTRO\\");
-        g.PathDitta = QStringLiteral("D:\\DODERI\\DITTE\\DITTA001\\");
-        g.Utente = QStringLiteral("ADMIN").leftJustified(15);
-        g.AnnoTab = QStringLiteral("26");
-        g.Iso = QStringLiteral("IT");
-        g.FmtData = QStringLiteral("ddmmyy");
-        g.StileDataSql = 3;
+        GInstallation().SqlServer = QStringLiteral("(local)");
+        GInstallation().TipoAut = QStringLiteral("W");
+        GFolders().UnitaDati = QStringLiteral("D");
+        GFolders().PathZavro = QStringLiteral("D:\\DODERI\\");
+        GFolders().PathAltro = QStringLiteral("D:\\DODERI\\ALTRO\\");
+        GCompanyFolder().PathDitta = QStringLiteral("D:\\DODERI\\DITTE\\DITTA001\\");
+        GSession().Utente = QStringLiteral("ADMIN").leftJustified(15);
+        GSession().AnnoTab = QStringLiteral("26");
+        GLocale().Iso = QStringLiteral("IT");
+        GLocale().FmtData = QStringLiteral("ddmmyy");
+        GLocale().StileDataSql = 3;
         try {
             db::Connection varie;
-            varie.Open(connectionStringFor(g.PathAltro + QStringLiteral("VARIE.mdf")));
+            varie.Open(connectionStringFor(GFolders().PathAltro + QStringLiteral("VARIE.mdf")));
             varie.Execute(QStringLiteral("INSERT INTO tbPagam (CODICE_PAG, XXX, TIPO, NUMERO_RATE, INIZIO_SCAD, "
                                          "INTERVALLO) VALUES (?, 'RI.BA. 30/60/90', 'RB', 3, 3, 2)"),
                           {termCode});
@@ -79,7 +83,7 @@ struct Installation {
         filled = true;
         try {
             db::Connection anni;
-            anni.Open(connectionStringFor(G().PathDitta + QStringLiteral("ANNI.mdf")));
+            anni.Open(connectionStringFor(GCompanyFolder().PathDitta + QStringLiteral("ANNI.mdf")));
             anni.BeginTrans();
             const QString insert = QStringLiteral(
                 "INSERT INTO tbSosp (CNT, NUMERO, DATA, CODICE_CF, NOMIN_CF, CODICE_PAG, TIPO, NUMRATA, TOTXXX, "

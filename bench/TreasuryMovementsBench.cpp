@@ -4,7 +4,8 @@
 // same statement, as the data layer translates it, with the same bound values and the same
 // date function, reading every row it returns.
 #include "BenchInstallation.h"
-#include "core/Globals.h"
+#include "core/GlobalLocale.h"
+#include "core/GlobalSession.h"
 #include "platform/db/Connection.h"
 #include "platform/db/SqlTranslator.h"
 #include "platform/db/SqliteSession.h"
@@ -36,8 +37,8 @@ struct Installation : BenchInstallation {
 
     Installation()
     {
-        G().StileDataSql = 3;
-        G().DataLavoro = QStringLiteral("150626");
+        GLocale().StileDataSql = 3;
+        GSession().DataLavoro = QStringLiteral("150626");
         fill(company(QStringLiteral("XIMPOSTAZ")), [](db::Connection &c) {
             for (int b = 0; b < 4; ++b)
                 c.Execute(QStringLiteral("INSERT INTO tbBanche (NOMINATIVO, CC) VALUES (?, ?)"),

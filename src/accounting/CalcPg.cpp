@@ -2,7 +2,10 @@
 
 #include "accounting/DueDates.h"
 #include "core/ErrorBox.h"
-#include "core/Globals.h"
+#include "core/GlobalCompanyFolder.h"
+#include "core/GlobalFolders.h"
+#include "core/GlobalLocale.h"
+#include "core/GlobalOptions.h"
 #include "core/Messages.h"
 #include "core/RecordLocks.h"
 #include "core/Rounding.h"
@@ -79,12 +82,12 @@ QString dateOf(const QString &column)
 {
     return QStringLiteral("CONVERT(datetime, CONCAT(Substring(") + column + QStringLiteral(", 1, 2), '/', Substring(") +
            column + QStringLiteral(", 3, 2), '/', Substring(") + column + QStringLiteral(", 5, 4)), ") +
-           QString::number(G().StileDataSql) + u')';
+           QString::number(GLocale().StileDataSql) + u')';
 }
 
 QString companyFile(const char *name)
 {
-    return G().PathDitta + QLatin1String(name);
+    return GCompanyFolder().PathDitta + QLatin1String(name);
 }
 
 // The five slots of a document head: amounts and due-date texts.
@@ -211,7 +214,7 @@ int CalcPg(QString &Tipo, qint32 &Numero, QString &DataDoc, qint32 &CodiceCF, QS
         }
 
         // Start date: every stored form of the date text.
-        const std::optional<QDate> start = vb::dateFromStoredText(DataDoc, vb::Locale::forIso(G().Iso));
+        const std::optional<QDate> start = vb::dateFromStoredText(DataDoc, vb::Locale::forIso(GLocale().Iso));
         if (!start) {
             information(9910);
             throw Stop{-1};
@@ -234,7 +237,7 @@ int CalcPg(QString &Tipo, qint32 &Numero, QString &DataDoc, qint32 &CodiceCF, QS
 
         // The payment term.
         step = QStringLiteral("Opening master data database ...");
-        QString varie = G().PathAltro + QStringLiteral("VARIE.mdf");
+        QString varie = GFolders().PathAltro + QStringLiteral("VARIE.mdf");
         if (ApriDBAdo(nullptr, nullptr, varie, QStringLiteral("SELECT * FROM tbPagam WHERE CODICE_PAG = ?"),
                       termConnection, term, {CodicePag}) != 0)
             throw Stop{-1};
@@ -311,7 +314,7 @@ int CalcPg(QString &Tipo, qint32 &Numero, QString &DataDoc, qint32 &CodiceCF, QS
 
         // VAT kept out of the schedule.
         bool selfInvoiced = false;
-        if (G().AutoFatt && (kind.base == QLatin1String("11") || (kind.journal() && Acquisto > 0)))
+        if (GOptions().AutoFatt && (kind.base == QLatin1String("11") || (kind.journal() && Acquisto > 0)))
             selfInvoiced = truth(fieldOf(Origine, kind.flag5 ? QStringLiteral("FLAG5") : QStringLiteral("AUTOFATT")));
         const bool vatKeptOut = eu || selfInvoiced;
         if (vatKeptOut) {
@@ -451,8 +454,8 @@ int CalcPg(QString &Tipo, qint32 &Numero, QString &DataDoc, qint32 &CodiceCF, QS
         // The slots are cleared before they are filled.
         step = QStringLiteral("Purging old scheduled payments (SCADTOT, SCADDAT) ...");
         const bool customerItem = Codice2 >= 1;
-        const bool journalSlots =
-            kind.journal() && !kind.keepSlots && ((customerItem && G().NoScPgCl) || (Codice2 < 0 && G().NoScPgFr));
+        const bool journalSlots = kind.journal() && !kind.keepSlots &&
+                                  ((customerItem && GOptions().NoScPgCl) || (Codice2 < 0 && GOptions().NoScPgFr));
         if (kind.slotKind())
             targetSlots.touched = true;
         if (journalSlots)

@@ -2,7 +2,8 @@
 
 #include "core/DataAccess.h"
 #include "core/ErrorBox.h"
-#include "core/Globals.h"
+#include "core/GlobalCompanyFolder.h"
+#include "core/GlobalSession.h"
 #include "platform/ui/ControlError.h"
 #include "platform/ui/MousePointer.h"
 
@@ -15,7 +16,7 @@ namespace
 // False when the database or the statement could not be opened (reported by the data layer).
 bool addTotals(const QString &database, const QString &statement, int partyCode, double &total)
 {
-    QString file = G().PathDitta + database;
+    QString file = GCompanyFolder().PathDitta + database;
     ConnectionPtr connection;
     db::RecordsetPtr rows;
     if (ApriDBAdo(nullptr, nullptr, file, statement, connection, rows, {partyCode}) != 0)
@@ -56,7 +57,7 @@ double CalcTotFido(int &mode, int partyCode, double &transportTotal, double &ord
         }
         mode = std::abs(mode);
         const bool supplier = mode == 2;
-        const QString year = G().AnnoTab;
+        const QString year = GSession().AnnoTab;
         if (addTotals(QStringLiteral("BOLLE.mdf"),
                       QStringLiteral("SELECT TOTXXX FROM ") +
                           (supplier ? QStringLiteral("tbMovCar") : QStringLiteral("tbMov")) + year +

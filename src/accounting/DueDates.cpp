@@ -1,7 +1,8 @@
 #include "accounting/DueDates.h"
 
 #include "core/ErrorBox.h"
-#include "core/Globals.h"
+#include "core/GlobalLocale.h"
+#include "core/MonthSteps.h"
 #include "platform/vb/Dates.h"
 
 #include <algorithm>
@@ -31,7 +32,7 @@ QDate firstOfNextMonth(const QDate &date)
 // The end of the month `months` after the date's month (months via DateAdd).
 QDate endOfMonthAfter(const QDate &date, int months)
 {
-    return endOfMonth(vb::DateAdd(QStringLiteral("m"), months, date));
+    return lastDayOfMonth(vb::DateAdd(QStringLiteral("m"), months, date));
 }
 
 // Day `day` of the date's month when the date's day is below it, else of the next month.
@@ -66,7 +67,7 @@ QDate firstDueDate(const PaymentTermRule &term, const QDate &d)
     case 8:
         return firstOfNextMonth(d);
     default:
-        return endOfMonth(d);
+        return lastDayOfMonth(d);
     }
 }
 
@@ -90,7 +91,7 @@ QDate nextDueDate(const PaymentTermRule &term, const QDate &b)
     case 5:
         return firstOfNextMonth(b);
     default:
-        return endOfMonth(b);
+        return lastDayOfMonth(b);
     }
 }
 
@@ -140,18 +141,13 @@ PaymentTermRule PaymentTermRule::fromRow(db::Recordset &term)
     return rule;
 }
 
-QDate endOfMonth(const QDate &date)
-{
-    return QDate(date.year(), date.month(), date.daysInMonth());
-}
-
 void FineMese(QDate &date)
 {
     PendingError error;
     try {
         if (!date.isValid())
             throw std::runtime_error("Invalid date");
-        date = endOfMonth(date);
+        date = lastDayOfMonth(date);
     } catch (const std::exception &e) {
         error = PendingError::from(e);
     }
@@ -197,8 +193,8 @@ namespace
 
 bool monthFirst()
 {
-    return G().FmtData.trimmed().startsWith(QLatin1String("mm"), Qt::CaseInsensitive) ||
-           (G().FmtData.trimmed().isEmpty() && G().Iso == QLatin1String("US"));
+    return GLocale().FmtData.trimmed().startsWith(QLatin1String("mm"), Qt::CaseInsensitive) ||
+           (GLocale().FmtData.trimmed().isEmpty() && GLocale().Iso == QLatin1String("US"));
 }
 
 } // namespace

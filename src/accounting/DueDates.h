@@ -35,7 +35,6 @@ struct DueDateShifts {
 
 // The last day of the date's month. Errors: the error box, "Sect. FineMese()".
 void FineMese(QDate &date);
-QDate endOfMonth(const QDate &date);
 
 // In: `date` is the start date. Out: `date` the first due date, `baseDate` the unshifted
 // date the following ones count from. Errors: the error box with "Sect. CalcolaDtScad1() - "

@@ -1,7 +1,8 @@
 #include "accounting/ElabDatiCaus.h"
 
 #include "core/ErrorBox.h"
-#include "core/Globals.h"
+#include "core/GlobalCurrency.h"
+#include "core/GlobalSession.h"
 
 namespace
 {
@@ -24,10 +25,10 @@ int ElabDatiCaus(short mode, const db::RecordsetPtr &head, const db::RecordsetPt
         };
         auto copy = [&](const char *to, const char *from) { set(to, c.value(QLatin1String(from))); };
 
-        set("OPERATORE", G().Utente.trimmed());
-        set("VALUTA", G().ValutaDes);
+        set("OPERATORE", GSession().Utente.trimmed());
+        set("VALUTA", GCurrency().ValutaDes);
         set("CAMBIO", 1);
-        set("NUMDEC", G().NumDec);
+        set("NUMDEC", GCurrency().NumDec);
         set("NUMCAUS", number);
 
         const QString text = description.isEmpty() ? c.value(QStringLiteral("CAUSALE")).toString() : description;

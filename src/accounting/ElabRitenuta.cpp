@@ -2,7 +2,7 @@
 
 #include "core/DataAccess.h"
 #include "core/ErrorBox.h"
-#include "core/Globals.h"
+#include "core/GlobalCompanyFolder.h"
 
 void ElabRitenuta(const db::RecordsetPtr &record, const db::RecordsetPtr &configuration)
 {
@@ -12,7 +12,7 @@ void ElabRitenuta(const db::RecordsetPtr &record, const db::RecordsetPtr &config
     ConnectionPtr connection;
     try {
         if (ownRecordset) {
-            QString file = G().PathDitta + QStringLiteral("ANNI.mdf");
+            QString file = GCompanyFolder().PathDitta + QStringLiteral("ANNI.mdf");
             if (ApriDBAdo(nullptr, nullptr, file,
                           QStringLiteral("SELECT INTEGRAT, RITACC, RITIMP, ENASARCO, TIPOCAUSRIT FROM tbConf"),
                           connection, conf) != 0)

@@ -1,7 +1,8 @@
 #include "accounting/GestCausCont.h"
 
 #include "core/DataAccess.h"
-#include "core/Globals.h"
+#include "core/GlobalCompanyFolder.h"
+#include "core/GlobalOptions.h"
 #include "core/Messages.h"
 #include "core/RoutineBoundary.h"
 #include "platform/ui/ControlError.h"
@@ -41,7 +42,7 @@ double GestCausCont(const QString &callerCode, const QString &partyKind, const Q
     if (callerCode == QLatin1String("60"))
         return 9;
     if (callerCode == QLatin1String("38"))
-        return G().AutoFattCod;
+        return GOptions().AutoFattCod;
     return 0;
 }
 
@@ -55,7 +56,7 @@ short GestCausCont0(const QString &callerCode, QWidget *window)
         if (!causals)
             throw ui::ControlError(438, QStringLiteral("Object doesn't support this property or method: DatCC"));
         const double number = GestCausCont(callerCode, QStringLiteral("C"), QString(), nullptr);
-        QString file = G().PathDitta + QStringLiteral("CONTAB.mdf");
+        QString file = GCompanyFolder().PathDitta + QStringLiteral("CONTAB.mdf");
         ConnectionPtr connection;
         db::RecordsetPtr rows;
         if (ApriDBAdo(window, causals, file,

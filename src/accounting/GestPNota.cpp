@@ -1,7 +1,10 @@
 #include "accounting/GestPNota.h"
 
 #include "accounting/ElabDatiCaus.h"
-#include "core/Globals.h"
+#include "core/GlobalCompanyFolder.h"
+#include "core/GlobalCurrency.h"
+#include "core/GlobalOptions.h"
+#include "core/GlobalSession.h"
 #include "core/Messages.h"
 #include "core/ProgramTexts.h"
 #include "core/Rounding.h"
@@ -34,7 +37,8 @@ QVariant documentValue(const db::RecordsetPtr &document, const char *field)
 // causals, the chart, the settings are only read here).
 db::QueryResult companyRows(const char *file, const QString &sql, const QVariantList &params = {})
 {
-    return db::pooledSession(connectionStringFor(G().PathDitta + QLatin1String(file)))->execute(sql, params);
+    return db::pooledSession(connectionStringFor(GCompanyFolder().PathDitta + QLatin1String(file)))
+        ->execute(sql, params);
 }
 
 QVariant cell(const db::QueryResult &r, int row, int column)
@@ -83,8 +87,7 @@ int GestPNota(short apX, qint32 ap0, const QString &ap00, const QString &ap01, s
               const db::RecordsetPtr &MyrdO, const QString &DtloginAnn0, const GestPNotaOptions &options)
 {
     return atRoutineBoundary(QStringLiteral("Sect. GestPNota()"), -1, [&]() -> int {
-        const Globals &g = G();
-        QString year = DtloginAnn0.isEmpty() ? g.AnnoTab : DtloginAnn0;
+        QString year = DtloginAnn0.isEmpty() ? GSession().AnnoTab : DtloginAnn0;
         const QString pnota = QStringLiteral("tbPNota") + year;
         const QString pnotaa = QStringLiteral("tbPNotaa") + year;
         const double abbuono = Abbuono.isNull() ? 0.0 : Abbuono.toDouble();
@@ -98,14 +101,14 @@ int GestPNota(short apX, qint32 ap0, const QString &ap00, const QString &ap01, s
 
         ConnectionPtr journal = options.journal;
         if (!journal) {
-            QString file = g.PathDitta + QStringLiteral("CONTABPN.mdf");
+            QString file = GCompanyFolder().PathDitta + QStringLiteral("CONTABPN.mdf");
             db::RecordsetPtr none;
             if (ApriDBAdo(nullptr, nullptr, file, QString(), journal, none) != 0)
                 return -1;
         }
 
         // The causal, its lines and its VAT register.
-        const QString contab = connectionStringFor(g.PathDitta + QStringLiteral("CONTAB.mdf"));
+        const QString contab = connectionStringFor(GCompanyFolder().PathDitta + QStringLiteral("CONTAB.mdf"));
         auto causal = std::make_shared<db::Recordset>();
         causal->Open(QStringLiteral("SELECT * FROM tbCaus WHERE NUMERO = ?"), contab, db::adOpenStatic,
                      db::adLockReadOnly, {ap2});
@@ -276,7 +279,8 @@ int GestPNota(short apX, qint32 ap0, const QString &ap00, const QString &ap01, s
             }
             // The entry's total: the party row's amount, which for a closing causal includes a
             // rounding discount in the party's favour.
-            const double total = ArrotDec(totxxx + (closesItems == 2 && abbuono > 0 ? abbuono : 0.0), g.NumDec);
+            const double total =
+                ArrotDec(totxxx + (closesItems == 2 && abbuono > 0 ? abbuono : 0.0), GCurrency().NumDec);
             if (closesItems == 2) {
                 set("DARE", total);
                 set("AVERE", total);
@@ -301,7 +305,8 @@ int GestPNota(short apX, qint32 ap0, const QString &ap00, const QString &ap01, s
             }
             if (!handOff && ap2 != 9)
                 set("NUMEROBIS", documentValue(MyrdO, "NUMEROBIS").toString().trimmed());
-            if (ap2 == 1 || ap2 == 8 || ap2 == 33 || ap2 == 34 || (g.AutoFattCod != 0 && ap2 == g.AutoFattCod)) {
+            if (ap2 == 1 || ap2 == 8 || ap2 == 33 || ap2 == 34 ||
+                (GOptions().AutoFattCod != 0 && ap2 == GOptions().AutoFattCod)) {
                 const QVariant own = causal->value(QStringLiteral("TIPODOC"));
                 if (!own.isNull())
                     set("TIPODOC", own.toString().trimmed());
@@ -392,7 +397,7 @@ int GestPNota(short apX, qint32 ap0, const QString &ap00, const QString &ap01, s
                             row.amount = totxxx;
                             rememberedSide = row.side;
                             if (counterpartSet) {
-                                row.amount = ArrotDec(row.amount, g.NumDec);
+                                row.amount = ArrotDec(row.amount, GCurrency().NumDec);
                                 rows << row;
                                 break;
                             }
@@ -400,7 +405,7 @@ int GestPNota(short apX, qint32 ap0, const QString &ap00, const QString &ap01, s
                         }
                     }
                 }
-                row.amount = ArrotDec(row.amount, g.NumDec);
+                row.amount = ArrotDec(row.amount, GCurrency().NumDec);
                 rows << row;
             }
 
@@ -428,7 +433,7 @@ int GestPNota(short apX, qint32 ap0, const QString &ap00, const QString &ap01, s
                         });
                     }
                     row.side = side == 0 ? QStringLiteral("D") : QStringLiteral("A");
-                    row.amount = ArrotDec(std::fabs(abbuono), g.NumDec);
+                    row.amount = ArrotDec(std::fabs(abbuono), GCurrency().NumDec);
                     row.note = QString();
                     row.profess = 0;
                     rows << row;

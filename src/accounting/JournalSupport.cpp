@@ -2,7 +2,8 @@
 
 #include "core/DataAccess.h"
 #include "core/ErrorBox.h"
-#include "core/Globals.h"
+#include "core/GlobalCompanyFolder.h"
+#include "core/GlobalSession.h"
 #include "core/Messages.h"
 #include "platform/ui/Prompt.h"
 
@@ -14,7 +15,7 @@ QString connectionOf(const db::RecordsetPtr &holder, const char *catalogue)
 {
     if (holder && !holder->ActiveConnectionString().isEmpty())
         return holder->ActiveConnectionString();
-    return connectionStringFor(G().PathDitta + QLatin1String(catalogue));
+    return connectionStringFor(GCompanyFolder().PathDitta + QLatin1String(catalogue));
 }
 
 void openInto(db::RecordsetPtr &holder, const QString &connection, const QString &statement, const QVariantList &params)
@@ -35,12 +36,12 @@ bool flagSet(const QVariant &v)
 
 short VrfCntb(db::RecordsetPtr &holder, int causal, const QString &number, const QVariant &suffix)
 {
-    if (G().UtenteService)
+    if (GSession().UtenteService)
         return 0;
     try {
         const QString connection = connectionOf(holder, "CONTABPN.mdf");
         QString statement = QStringLiteral("SELECT TOP(1) STAMPATO, STAMPLIQ, STAMPIVA, STAMPIVACEE FROM tbPNota") +
-                            G().AnnoTab + QStringLiteral(" WHERE NUMCAUS = ? AND ") +
+                            GSession().AnnoTab + QStringLiteral(" WHERE NUMCAUS = ? AND ") +
                             (causal == 2 ? QStringLiteral("FATTFORN") : QStringLiteral("NUMDOC")) +
                             QStringLiteral(" = ?");
         QVariantList params{causal, number};

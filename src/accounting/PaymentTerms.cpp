@@ -3,7 +3,10 @@
 #include "accounting/DueDates.h"
 #include "core/DataAccess.h"
 #include "core/ErrorBox.h"
-#include "core/Globals.h"
+#include "core/GlobalCompanyFolder.h"
+#include "core/GlobalLocale.h"
+#include "core/GlobalOptions.h"
+#include "core/GlobalSession.h"
 #include "core/Messages.h"
 #include "core/RecordLocks.h"
 #include "core/Rounding.h"
@@ -48,7 +51,7 @@ std::optional<QDate> dateOfText(const QVariant &value)
         return value.toDateTime().date();
     if (value.typeId() == QMetaType::QDate)
         return value.toDate();
-    const vb::Locale &locale = vb::Locale::forIso(G().Iso);
+    const vb::Locale &locale = vb::Locale::forIso(GLocale().Iso);
     QString text = value.toString().trimmed();
     if (const auto d = vb::dateFromStoredText(text, locale))
         return d;
@@ -111,7 +114,7 @@ QString letterOfCausal(int causal)
     case 33:
         return QStringLiteral("R");
     default:
-        return G().AutoFattCod > 0 && causal == G().AutoFattCod ? QStringLiteral("X") : QString();
+        return GOptions().AutoFattCod > 0 && causal == GOptions().AutoFattCod ? QStringLiteral("X") : QString();
     }
 }
 
@@ -126,7 +129,7 @@ int causalOfLetter(const QString &letter)
     if (letter == QLatin1String("R"))
         return 33;
     if (letter == QLatin1String("X"))
-        return G().AutoFattCod;
+        return GOptions().AutoFattCod;
     return 0;
 }
 
@@ -141,7 +144,7 @@ QString invoiceKind(int causal, const QString &letter)
         return QStringLiteral("NA");
     if (causal == 33 || letter == QLatin1String("R"))
         return QStringLiteral("RI");
-    if (letter == QLatin1String("X") || (G().AutoFattCod > 0 && causal == G().AutoFattCod))
+    if (letter == QLatin1String("X") || (GOptions().AutoFattCod > 0 && causal == GOptions().AutoFattCod))
         return QStringLiteral("AF");
     return {};
 }
@@ -221,7 +224,7 @@ void CalcPartScad(int mode, QWidget *window, const QString &table, double side, 
             statement += QStringLiteral(" AND NUMEROBIS = ?");
             params << suffix;
         }
-        QString anni = G().PathDitta + QStringLiteral("ANNI.mdf");
+        QString anni = GCompanyFolder().PathDitta + QStringLiteral("ANNI.mdf");
         ConnectionPtr connection;
         db::RecordsetPtr counterpart;
         if (ApriDBAdo(nullptr, nullptr, anni, statement, connection, counterpart, params) != 0)
@@ -245,12 +248,12 @@ void CalcPartScad(int mode, QWidget *window, const QString &table, double side, 
         const QString kind = invoiceKind(causal, letter);
         if (kind.isEmpty() || n < 1 || n > 5)
             return;
-        QString fatture = G().PathDitta + QStringLiteral("FATTURE.mdf");
+        QString fatture = GCompanyFolder().PathDitta + QStringLiteral("FATTURE.mdf");
         ConnectionPtr invoiceConnection;
         db::RecordsetPtr invoice;
         if (ApriDBAdo(nullptr, nullptr, fatture,
-                      QStringLiteral("SELECT NUMERO, SCADTOT%1, SCADDAT%1 FROM tbMov").arg(n) + kind + G().AnnoTab +
-                          QStringLiteral(" WHERE NUMERO = ?"),
+                      QStringLiteral("SELECT NUMERO, SCADTOT%1, SCADDAT%1 FROM tbMov").arg(n) + kind +
+                          GSession().AnnoTab + QStringLiteral(" WHERE NUMERO = ?"),
                       invoiceConnection, invoice, {document}) != 0)
             return;
         if (invoice->RecordCount() == 0) {

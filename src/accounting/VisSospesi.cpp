@@ -2,7 +2,8 @@
 
 #include "core/DataAccess.h"
 #include "core/ErrorBox.h"
-#include "core/Globals.h"
+#include "core/GlobalCompanyFolder.h"
+#include "core/GlobalCurrency.h"
 #include "core/Messages.h"
 #include "core/WindowFrame.h"
 #include "platform/ui/DataControl.h"
@@ -21,11 +22,11 @@ void VisSospesi(SospesiWindow &window, const db::RecordsetPtr &party, int partyC
         window.partyData()->setRecordset(party);
         ui::DataGrid *grid = window.instalmentGrid();
         if (grid->ColumnCount() > 6)
-            grid->Columns(6).setCaption(DizionMsg(1053) + QStringLiteral(" (") + G().ValutaDes.left(6).trimmed() +
-                                        u')');
+            grid->Columns(6).setCaption(DizionMsg(1053) + QStringLiteral(" (") +
+                                        GCurrency().ValutaDes.left(6).trimmed() + u')');
         const QString table =
             subject == QLatin1String("Clienti") ? QStringLiteral("tbSosp") : QStringLiteral("tbSospA");
-        QString file = G().PathDitta + QStringLiteral("ANNI.mdf");
+        QString file = GCompanyFolder().PathDitta + QStringLiteral("ANNI.mdf");
         ConnectionPtr connection;
         db::RecordsetPtr instalments;
         const QString statement =

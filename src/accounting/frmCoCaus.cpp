@@ -2,7 +2,9 @@
 
 #include "core/BoundData.h"
 #include "core/DataAccess.h"
-#include "core/Globals.h"
+#include "core/GlobalLocale.h"
+#include "core/GlobalOptions.h"
+#include "core/GlobalSession.h"
 #include "core/Messages.h"
 #include "core/NotAvailable.h"
 #include "core/RecordLocks.h"
@@ -201,7 +203,7 @@ frmCoCaus::frmCoCaus(QWidget *parent)
     for (ui::MaskEdBox *box : {MaskEdBox3, MaskEdBox4, MaskEdBox7})
         connect(box, &ui::MaskEdBox::LostFocus, this, [this, box] { VrfSSTab0(2, *SSTab1, box); });
 
-    if (G().Iso != QLatin1String("IT")) {
+    if (GLocale().Iso != QLatin1String("IT")) {
         for (QWidget *control : std::initializer_list<QWidget *>{check(10), check(11), check(12), Label6, DBCombo2})
             control->hide();
     }
@@ -225,11 +227,11 @@ frmCoCaus::frmCoCaus(QWidget *parent)
     connect(Command4, &QPushButton::clicked, this, &frmCoCaus::Command4_Click);
     for (ui::MaskEdBox *box : {MaskEdBox11, MaskEdBox1}) {
         connect(box, &ui::MaskEdBox::Change, this, [this, box] {
-            if (!G().RicTab || (box == MaskEdBox11 && box->text().trimmed().isEmpty()))
+            if (!GOptions().RicTab || (box == MaskEdBox11 && box->text().trimmed().isEmpty()))
                 VerSql(box);
         });
         connect(box, &ui::MaskEdBox::LostFocus, this, [this, box] {
-            if (!G().RicTab)
+            if (!GOptions().RicTab)
                 return;
             if (box == MaskEdBox11 ? !box->text().trimmed().isEmpty() : MaskEdBox11->text().trimmed().isEmpty())
                 VerSql(box);
@@ -464,8 +466,8 @@ void frmCoCaus::Ridis()
         DBCombo1->setBoundText(rs->value(QStringLiteral("REGIVA")).toString());
         DBCombo2->setBoundText(rs->value(QStringLiteral("REGIVACEE")).toString());
         const bool fullEditor = !linkMode();
-        check(7)->setEnabled(fullEditor && causalNumber() > 35 && !G().UtenteService);
-        check(8)->setEnabled(fullEditor && causalNumber() > 35 && !G().UtenteService);
+        check(7)->setEnabled(fullEditor && causalNumber() > 35 && !GSession().UtenteService);
+        check(8)->setEnabled(fullEditor && causalNumber() > 35 && !GSession().UtenteService);
         check(4)->setEnabled(fullEditor && check(1)->isChecked());
         if (linkMode()) {
             Text3->clear();

@@ -4,7 +4,10 @@
 #include "core/BoundData.h"
 #include "core/CommonRoutines.h"
 #include "core/DataAccess.h"
-#include "core/Globals.h"
+#include "core/GlobalLocale.h"
+#include "core/GlobalOptions.h"
+#include "core/GlobalSession.h"
+#include "core/GlobalWindows.h"
 #include "core/GridEdits.h"
 #include "core/GridRoutines.h"
 #include "core/Messages.h"
@@ -196,7 +199,7 @@ frmCoPCC::frmCoPCC(QWidget *parent)
     for (ui::MaskEdBox *box : {MaskEdBox3, MaskEdBox4, MaskEdBox5, MaskEdBox6})
         connect(box, &ui::MaskEdBox::LostFocus, this, [this, box] { VrfSSTab0(2, *SSTab1, box); });
 
-    if (G().Iso != QLatin1String("IT")) {
+    if (GLocale().Iso != QLatin1String("IT")) {
         for (QWidget *control : std::initializer_list<QWidget *>{MaskEdBox10, MaskEdBox7, MaskEdBox8, MaskEdBox9})
             control->setEnabled(false);
         for (QLabel *label : findChildren<QLabel *>())
@@ -218,16 +221,16 @@ frmCoPCC::frmCoPCC(QWidget *parent)
     connect(DBCombo1, &ui::DataCombo::Click, this, &frmCoPCC::DBCombo1_Click);
     connect(DBCombo1, &ui::DataCombo::DblClick, this, &frmCoPCC::DBCombo1_DblClick);
     connect(MaskEdBox1, &ui::MaskEdBox::Change, this, [this] {
-        if (!G().RicTab)
+        if (!GOptions().RicTab)
             RicercaPC(MaskEdBox1);
     });
     connect(MaskEdBox11, &ui::MaskEdBox::Change, this, [this] {
-        if (!G().RicTab)
+        if (!GOptions().RicTab)
             RicercaPC(MaskEdBox11);
     });
     for (ui::MaskEdBox *box : {MaskEdBox1, MaskEdBox11})
         connect(box, &ui::MaskEdBox::LostFocus, this, [this, box] {
-            if (G().RicTab && !box->text().trimmed().isEmpty())
+            if (GOptions().RicTab && !box->text().trimmed().isEmpty())
                 RicercaPC(box);
         });
     connect(ActiveBarPP, &ui::CommandBar::ToolClick, this, &frmCoPCC::onSplitToolClick);
@@ -470,7 +473,7 @@ void frmCoPCC::splitCellStored(int column)
         if (field == QLatin1String("VALPERC") && (value.isNull() || value.toString().trimmed().isEmpty()))
             (*rs)[field].setValue(0);
         else if (field == QLatin1String("MESI") && (value.isNull() || value.toString().trimmed().isEmpty()))
-            (*rs)[field].setValue(G().DataLavoro.mid(2, 2));
+            (*rs)[field].setValue(GSession().DataLavoro.mid(2, 2));
     });
     CalcTot(true);
 }
@@ -538,7 +541,7 @@ void frmCoPCC::ApriSqlPC()
 {
     auto dialog = std::make_unique<frmSqlPC>(this);
     atRoutineBoundary(QStringLiteral("Sect. ApriSqlPC()"), [&] {
-        G().Finestre.add(QStringLiteral("Duecento"), dialog.get());
+        GWindows().Finestre.add(QStringLiteral("Duecento"), dialog.get());
         dialog->setTag(frmSqlPC::generalTag());
         dialog->setWindowTitle(DizionMsg(1220));
         dialog->showModal();

@@ -1,6 +1,6 @@
 #include "accounting/frmSqlPC.h"
 
-#include "core/Globals.h"
+#include "core/GlobalWindows.h"
 #include "core/Messages.h"
 #include "core/ToolbarPictures.h"
 #include "platform/ui/CommandBar.h"
@@ -171,6 +171,6 @@ void frmSqlPC::showModal()
 
 void frmSqlPC::Unload()
 {
-    G().Finestre.remove(QStringLiteral("Duecento"));
+    GWindows().Finestre.remove(QStringLiteral("Duecento"));
     hide();
 }

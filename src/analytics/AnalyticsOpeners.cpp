@@ -1,7 +1,7 @@
 #include "analytics/AnalyticsOpeners.h"
 
 #include "analytics/frmAAnalisi.h"
-#include "core/Globals.h"
+#include "core/GlobalSession.h"
 #include "core/MainWindowLink.h"
 #include "core/Messages.h"
 #include "core/WindowOpening.h"
@@ -15,7 +15,6 @@
 
 bool ApriAnalisiAna(frmAAnalisi *window, MainWindowLink *caller, const QString &mode, short flag, const QString &year)
 {
-    Globals &g = G();
     WindowOpening opening(window);
     try {
         window->setTag(mode);
@@ -64,7 +63,7 @@ bool ApriAnalisiAna(frmAAnalisi *window, MainWindowLink *caller, const QString &
             tools.Tools(2).setEnabled(false);
         }
         window->MaskEdBox5->setText(QStringLiteral("0101") + year);
-        window->MaskEdBox6->setText(g.DataLavoro.left(4) + year);
+        window->MaskEdBox6->setText(GSession().DataLavoro.left(4) + year);
         window->MaskEdBox6->setToolTipText(window->MaskEdBox5->ToolTipText());
 
         if (opening.show(placement) && mainCaptionIsThisProgram()) {

@@ -9,7 +9,9 @@
 #include "analytics/frmMovAna.h"
 #include "analytics/frmMovBud.h"
 #include "core/FieldChecks.h"
-#include "core/Globals.h"
+#include "core/GlobalLocale.h"
+#include "core/GlobalOptions.h"
+#include "core/GlobalSession.h"
 #include "core/GridRoutines.h"
 #include "core/MainWindowLink.h"
 #include "core/Messages.h"
@@ -86,22 +88,21 @@ const WindowOpener analyticMovements{
     .caption =
         [] {
             return mainToolCaption(movementsBand, QStringLiteral("Movimenti Analitici")) + QStringLiteral("  '") +
-                   G().AnnoTab;
+                   GSession().AnnoTab;
         },
     .prepare = prepareAs<frmMovAna>([](frmMovAna &w, WindowOpening &) {
         w.CaricaIcone();
         return true;
     }),
     .binds = bindsOf<frmMovAna>([](frmMovAna &w) -> QList<OpenerBind> {
-        const Globals &g = G();
         w.StrAdo0 = CampiGrid(*w.GridMov) + QStringLiteral(", DAANALIT, DATADOC, NUMCAUS");
-        w.SqlFAD0 = g.Accesso ? QStringLiteral("SELECT TOP(26) ") + w.StrAdo0 + QStringLiteral(" FROM tbMov") +
-                                    g.AnnoTab + QStringLiteral(" ORDER BY NUMERO DESC")
-                              : QStringLiteral("SELECT ") + w.StrAdo0 + QStringLiteral(" FROM tbMov") + g.AnnoTab +
-                                    QStringLiteral(" ORDER BY NUMERO");
+        w.SqlFAD0 = GOptions().Accesso ? QStringLiteral("SELECT TOP(26) ") + w.StrAdo0 + QStringLiteral(" FROM tbMov") +
+                                             GSession().AnnoTab + QStringLiteral(" ORDER BY NUMERO DESC")
+                                       : QStringLiteral("SELECT ") + w.StrAdo0 + QStringLiteral(" FROM tbMov") +
+                                             GSession().AnnoTab + QStringLiteral(" ORDER BY NUMERO");
         const QString contabpn = QStringLiteral("CONTABPN.mdf");
         return {{w.DatMov, contabpn, w.SqlFAD0},
-                {w.DatMovv, contabpn, QStringLiteral("SELECT TOP(0) * FROM tbMovv") + g.AnnoTab}};
+                {w.DatMovv, contabpn, QStringLiteral("SELECT TOP(0) * FROM tbMovv") + GSession().AnnoTab}};
     }),
     .mainTools = mainToolIn({movementsBand, QStringLiteral("zToolbarC")}, QStringLiteral("Movimenti Analitici")),
 };
@@ -111,11 +112,10 @@ const WindowOpener automaticMovements{
     .tag = QStringLiteral("Auto-Movimenti Analitici ..."),
     .caption = [] { return mainToolCaption(movementsBand, QStringLiteral("Auto-Movimenti ...")); },
     .prepare = prepareAs<frmMovBud>([](frmMovBud &w, WindowOpening &) {
-        const Globals &g = G();
         w.Combo1->setCurrentIndex(1);
         w.Combo2->setCurrentIndex(0);
-        w.MaskEdBox4->setText(QStringLiteral("0101") + g.DataLavoro.right(2));
-        w.MaskEdBox5->setText(g.DataLavoro);
+        w.MaskEdBox4->setText(QStringLiteral("0101") + GSession().DataLavoro.right(2));
+        w.MaskEdBox5->setText(GSession().DataLavoro);
         return true;
     }),
     .picture = QStringLiteral("Icon8.jpg"),
@@ -129,14 +129,13 @@ const WindowOpener budgets{
     .tag = QStringLiteral("Gestione Budget"),
     .caption = [] { return mainToolCaption(budgetBand, QStringLiteral("Budget Analitici")); },
     .prepare = prepareAs<frmBudget>([](frmBudget &w, WindowOpening &opening) {
-        const Globals &g = G();
         DizionCmbBx(205, 1, w.Combo2);
         if (!opening.bind(w.DatBud, contab, QStringLiteral("SELECT TOP(0) NUMERO FROM tbXBudget")))
             return false;
         QCoreApplication::processEvents();
-        w.MaskEdBox5->setText(QStringLiteral("0101") + g.AnnoTab);
-        w.MaskEdBox6->setText((g.Iso == QLatin1String("US") ? QStringLiteral("1231") : QStringLiteral("3112")) +
-                              g.AnnoTab);
+        w.MaskEdBox5->setText(QStringLiteral("0101") + GSession().AnnoTab);
+        w.MaskEdBox6->setText((GLocale().Iso == QLatin1String("US") ? QStringLiteral("1231") : QStringLiteral("3112")) +
+                              GSession().AnnoTab);
         w.MaskEdBox3->setText(QStringLiteral("12"));
         w.Combo2->setCurrentIndex(0);
         ui::Tool &costRevenue = w.ActiveBar31->Bands(QStringLiteral("Principale")).Tools(QStringLiteral("CR"));
@@ -166,7 +165,7 @@ const WindowOpener analyticContracts{
 MainCommand analyticAnalysis(const QString &tool, const QString &mode)
 {
     return {tool, areas({AreaAnalyticAnalyses}), [mode](MainWindowLink &main, const ui::Tool &, const QString &) {
-                return ApriAnalisiAna(new frmAAnalisi, &main, mode, -1, G().AnnoTab);
+                return ApriAnalisiAna(new frmAAnalisi, &main, mode, -1, GSession().AnnoTab);
             }};
 }
 

@@ -1,6 +1,6 @@
 #include "analytics/BudgetRowCells.h"
 
-#include "core/Globals.h"
+#include "core/GlobalLocale.h"
 #include "core/GridRoutines.h"
 #include "core/Messages.h"
 #include "platform/db/Recordset.h"
@@ -24,7 +24,7 @@ const QString noteField = QStringLiteral("NOTE");
 
 QString storedDateOfTyped(const QString &typed)
 {
-    const vb::Locale &locale = vb::Locale::forIso(G().Iso);
+    const vb::Locale &locale = vb::Locale::forIso(GLocale().Iso);
     const QString text = typed.trimmed();
     static const QRegularExpression sixDigits(QStringLiteral("^\\d{6}$"));
     std::optional<QDate> date;
@@ -34,7 +34,7 @@ QString storedDateOfTyped(const QString &typed)
         date = vb::parseDate(text, locale);
     if (!date)
         return QString();
-    const QString pattern = G().FmtData.isEmpty() ? QStringLiteral("ddmmyy") : G().FmtData;
+    const QString pattern = GLocale().FmtData.isEmpty() ? QStringLiteral("ddmmyy") : GLocale().FmtData;
     return vb::Format(*date, pattern, locale);
 }
 

@@ -2,7 +2,7 @@
 
 #include "core/DataAccess.h"
 #include "core/ErrorBox.h"
-#include "core/Globals.h"
+#include "core/GlobalLocale.h"
 #include "core/MonthSteps.h"
 #include "core/RecordLocks.h"
 #include "platform/db/Connection.h"
@@ -22,7 +22,7 @@ const QString section = QStringLiteral("EseccBud()");
 // the row has none.
 QDate firstDateOf(const QString &rowDate, const QString &contractDate)
 {
-    const vb::Locale &locale = vb::Locale::forIso(G().Iso);
+    const vb::Locale &locale = vb::Locale::forIso(GLocale().Iso);
     std::optional<QDate> d = vb::dateFromStoredText(rowDate.trimmed(), locale);
     if (!d && rowDate.trimmed().isEmpty())
         d = vb::dateFromStoredText(contractDate.trimmed(), locale);
@@ -56,8 +56,8 @@ Outcome generateContract(db::Connection &contab, const QVariant &number, const B
         QStringLiteral("SELECT DATACONS, CODCONTO, DESCR1, CODCENTROC, CENTRO, PREZZ_VEND, TIPOCONTO, TIPOCOSTO, "
                        "SPECIFCOSTO FROM tbXContt WHERE NUMERO = ? ORDER BY SQZ"),
         {number});
-    const QString dateFormat = G().FmtData.isEmpty() ? QStringLiteral("ddmmyy") : G().FmtData;
-    const vb::Locale &locale = vb::Locale::forIso(G().Iso);
+    const QString dateFormat = GLocale().FmtData.isEmpty() ? QStringLiteral("ddmmyy") : GLocale().FmtData;
+    const vb::Locale &locale = vb::Locale::forIso(GLocale().Iso);
     for (; !rows->Eof(); rows->MoveNext()) {
         const QDate first = firstDateOf(rows->value(QStringLiteral("DATACONS")).toString(), contractDate);
         const QList<QDate> dates = contractRowDates(first, *period, toMonthEnd);
@@ -114,7 +114,7 @@ QList<QDate> contractRowDates(const QDate &first, const ContractPeriod &period, 
 
 QString generationNote(const QVariant &number, const QString &contractDate, int k)
 {
-    const vb::Locale &locale = vb::Locale::forIso(G().Iso);
+    const vb::Locale &locale = vb::Locale::forIso(GLocale().Iso);
     return QStringLiteral("N°") + vb::Format(number.toDouble(), QStringLiteral("000"), locale).left(3) + u'/' +
            vb::Format(contractDate.trimmed(), QStringLiteral("0#-##-##"), locale) + QStringLiteral("  (") +
            QString::number(k) + u')';

@@ -1,7 +1,7 @@
 #include "analytics/MasterDataWindow.h"
 
 #include "core/BoundData.h"
-#include "core/Globals.h"
+#include "core/GlobalOptions.h"
 #include "core/Messages.h"
 #include "core/RecordLocks.h"
 #include "core/RoutineBoundary.h"
@@ -108,7 +108,7 @@ void MasterDataWindow::deleteCurrentRow()
         return;
     rs->Requery();
     forgetBookmark();
-    if (rs->RecordCount() > 0 && !G().FastExe)
+    if (rs->RecordCount() > 0 && !GOptions().FastExe)
         rs->MoveLast();
 }
 

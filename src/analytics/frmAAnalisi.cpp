@@ -1,6 +1,5 @@
 #include "analytics/frmAAnalisi.h"
 
-#include "core/Globals.h"
 #include "core/NotAvailable.h"
 #include "platform/ui/CommandBar.h"
 #include "platform/ui/MaskEdBox.h"

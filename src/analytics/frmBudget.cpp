@@ -6,7 +6,9 @@
 #include "core/DataAccess.h"
 #include "core/ErrorBox.h"
 #include "core/FieldChecks.h"
-#include "core/Globals.h"
+#include "core/GlobalLocale.h"
+#include "core/GlobalOptions.h"
+#include "core/GlobalSession.h"
 #include "core/Messages.h"
 #include "core/RecordLocks.h"
 #include "core/RoutineBoundary.h"
@@ -44,7 +46,7 @@ QString competenceDate()
 {
     return QStringLiteral("CONVERT(datetime, CONCAT(Substring(DATACONS, 1, 2), '/', Substring(DATACONS, 3, 2), '/', "
                           "Substring(DATACONS, 5, 4)), ") +
-           QString::number(G().StileDataSql) + u')';
+           QString::number(GLocale().StileDataSql) + u')';
 }
 
 // A date box's text (read through "0#-##-##" in the user's order) as the statements
@@ -52,7 +54,7 @@ QString competenceDate()
 // installation's date style. A text that is no date is a type mismatch.
 QString selectionDate(const ui::MaskEdBox &box)
 {
-    const vb::Locale &locale = vb::Locale::forIso(G().Iso);
+    const vb::Locale &locale = vb::Locale::forIso(GLocale().Iso);
     const QDate date = vb::CDate(vb::Format(box.ClipText().trimmed(), QStringLiteral("0#-##-##"), locale), locale);
     return date.toString(QStringLiteral("yyyy-MM-dd"));
 }
@@ -125,7 +127,7 @@ frmBudget::frmBudget(QWidget *parent)
 
     // Typing in the rows: the date, the amount and the note; an empty date of competence
     // takes the working date.
-    installBudgetRowCells(GridBud, 20, [] { return G().DataLavoro; });
+    installBudgetRowCells(GridBud, 20, [] { return GSession().DataLavoro; });
     connect(ActiveBar31, &ui::CommandBar::ComboSelChange, this, &frmBudget::ActiveBar31_ComboSelChange);
     connect(DatBud, &ui::DataControl::MoveComplete, this, [this](int reason) { DatBud_MoveComplete(reason); });
     connect(Command1, &QPushButton::clicked, this, &frmBudget::Command1_Click);
@@ -155,7 +157,6 @@ bool frmBudget::onRow() const
 
 frmBudget::Selection frmBudget::selection() const
 {
-    const Globals &g = G();
     Selection s;
     const QString date = competenceDate();
     s.condition = QStringLiteral("DATACONS IS NOT NULL AND RTrim(DATACONS) <> '' AND ") + date +
@@ -178,7 +179,7 @@ frmBudget::Selection frmBudget::selection() const
     else if (Option2->isChecked())
         s.condition += QStringLiteral(" AND TIPOCONTO = 2");
 
-    const QString desc = g.Accesso ? QStringLiteral(" DESC") : QString();
+    const QString desc = GOptions().Accesso ? QStringLiteral(" DESC") : QString();
     QStringList keys;
     switch (Combo2->currentIndex()) {
     case 1:
@@ -199,18 +200,18 @@ frmBudget::Selection frmBudget::selection() const
 
 void frmBudget::Esegui()
 {
-    const Globals &g = G();
-    atRoutineBoundary(
-        QStringLiteral("Sect. Esegui() - [") + QString::number(g.StileDataSql) + u'/' + g.FmtDataSep + u']', [&] {
-            ui::setMousePointerHourglass();
-            if (!leaveGridEdits())
-                return;
-            const Selection s = selection();
-            QueryDB2(DatBud, QStringLiteral("tbXBudget"), s.condition, s.order, s.values);
-            const db::RecordsetPtr rs = DatBud->Recordset();
-            if (rs && rs->RecordCount() > 0 && !g.FastExe)
-                rs->MoveLast();
-        });
+    atRoutineBoundary(QStringLiteral("Sect. Esegui() - [") + QString::number(GLocale().StileDataSql) + u'/' +
+                          GLocale().FmtDataSep + u']',
+                      [&] {
+                          ui::setMousePointerHourglass();
+                          if (!leaveGridEdits())
+                              return;
+                          const Selection s = selection();
+                          QueryDB2(DatBud, QStringLiteral("tbXBudget"), s.condition, s.order, s.values);
+                          const db::RecordsetPtr rs = DatBud->Recordset();
+                          if (rs && rs->RecordCount() > 0 && !GOptions().FastExe)
+                              rs->MoveLast();
+                      });
     ui::setMousePointerDefault();
 }
 
@@ -262,7 +263,7 @@ void frmBudget::CreaBudget()
     short flag = 0;
     if (BlockDBAdo(BlockAppend, rs, QString(), flag) != 0)
         return;
-    (*rs)[QStringLiteral("DATACONS")].setValue(G().DataLavoro);
+    (*rs)[QStringLiteral("DATACONS")].setValue(GSession().DataLavoro);
     (*rs)[QStringLiteral("TIPOCONTO")].setValue(0);
     rs->Update();
     rs->MoveLast();
@@ -283,7 +284,7 @@ void frmBudget::CancVoceBudget()
         if (BlockDBAdo(BlockDelete, rs, QString(), flag) != 0)
             return;
         rs->Requery();
-        if (rs->RecordCount() > 0 && !G().FastExe)
+        if (rs->RecordCount() > 0 && !GOptions().FastExe)
             rs->MoveLast();
     });
     GridBud->setTag(QString());
@@ -336,7 +337,7 @@ void frmBudget::CancBudget()
     }
     contab.Close();
     rs->Requery();
-    if (rs->RecordCount() > 0 && !G().FastExe)
+    if (rs->RecordCount() > 0 && !GOptions().FastExe)
         rs->MoveLast();
     ui::setMousePointerDefault();
 }

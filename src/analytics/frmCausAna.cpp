@@ -2,7 +2,7 @@
 
 #include "core/BoundData.h"
 #include "core/ErrorBox.h"
-#include "core/Globals.h"
+#include "core/GlobalOptions.h"
 #include "core/Messages.h"
 #include "core/RecordLocks.h"
 #include "core/RoutineBoundary.h"
@@ -130,7 +130,7 @@ void frmCausAna::CreaCausAna()
     short flag = 0;
     if (BlockDBAdo(BlockAppend, rs, QString(), flag) != 0)
         return;
-    (*rs)[QStringLiteral("CAUSALE")].setValue(G().AutoCda);
+    (*rs)[QStringLiteral("CAUSALE")].setValue(GOptions().AutoCda);
     (*rs)[QStringLiteral("TIPOCAUS")].setValue(QStringLiteral("E"));
     rs->Update();
     openNewRow(MaskEdBox2);

@@ -2,7 +2,7 @@
 
 #include "core/BoundData.h"
 #include "core/ErrorBox.h"
-#include "core/Globals.h"
+#include "core/GlobalOptions.h"
 #include "core/Messages.h"
 #include "core/RoutineBoundary.h"
 #include "core/TabGuard.h"
@@ -76,13 +76,13 @@ frmCdC::frmCdC(QWidget *parent)
     connect(Option1, &QRadioButton::clicked, this, [this] { Opt12(1); });
     connect(Option2, &QRadioButton::clicked, this, [this] { Opt12(2); });
     connect(MaskEdBox11, &ui::MaskEdBox::Change, this, [this] {
-        if (!G().RicTab && SSTab1->currentIndex() == 0) {
+        if (!GOptions().RicTab && SSTab1->currentIndex() == 0) {
             QString prefix = QStringLiteral("CENTRO LIKE '");
             ElaboraRicerca(DatCdC->Recordset(), MaskEdBox11, prefix);
         }
     });
     connect(MaskEdBox11, &ui::MaskEdBox::LostFocus, this, [this] {
-        if (G().RicTab && SSTab1->currentIndex() == 0 && !MaskEdBox11->text().trimmed().isEmpty()) {
+        if (GOptions().RicTab && SSTab1->currentIndex() == 0 && !MaskEdBox11->text().trimmed().isEmpty()) {
             QString prefix = QStringLiteral("CENTRO LIKE '");
             ElaboraRicerca(DatCdC->Recordset(), MaskEdBox11, prefix);
         }
@@ -170,7 +170,7 @@ void frmCdC::CreaCdC()
     const db::RecordsetPtr rs = rows();
     if (!rs)
         return;
-    if (AggRecAdo(2, rs, QStringLiteral("CENTRO"), G().AutoCda) != 0)
+    if (AggRecAdo(2, rs, QStringLiteral("CENTRO"), GOptions().AutoCda) != 0)
         return;
     openNewRow(MaskEdBox2);
 }

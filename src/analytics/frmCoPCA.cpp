@@ -5,7 +5,10 @@
 #include "core/BoundData.h"
 #include "core/DataAccess.h"
 #include "core/ErrorBox.h"
-#include "core/Globals.h"
+#include "core/GlobalCompanyFolder.h"
+#include "core/GlobalOptions.h"
+#include "core/GlobalSession.h"
+#include "core/GlobalWindows.h"
 #include "core/Messages.h"
 #include "core/RecordLocks.h"
 #include "core/RoutineBoundary.h"
@@ -126,19 +129,19 @@ frmCoPCA::frmCoPCA(QWidget *parent)
         connect(costClassOptions[i], &QRadioButton::clicked, this, [this, i] { ElabCosti(i); });
     connect(Command1, &QPushButton::clicked, this, &frmCoPCA::Command1_Click);
     connect(MaskEdBox1, &ui::MaskEdBox::Change, this, [this] {
-        if (!G().RicTab)
+        if (!GOptions().RicTab)
             search(MaskEdBox1, QStringLiteral("CODCONTO LIKE '%%"));
     });
     connect(MaskEdBox11, &ui::MaskEdBox::Change, this, [this] {
-        if (!G().RicTab)
+        if (!GOptions().RicTab)
             search(MaskEdBox11, QStringLiteral("DESCR1 LIKE '%%"));
     });
     connect(MaskEdBox1, &ui::MaskEdBox::LostFocus, this, [this] {
-        if (G().RicTab && !MaskEdBox1->text().trimmed().isEmpty())
+        if (GOptions().RicTab && !MaskEdBox1->text().trimmed().isEmpty())
             search(MaskEdBox1, QStringLiteral("CODCONTO LIKE '%%"));
     });
     connect(MaskEdBox11, &ui::MaskEdBox::LostFocus, this, [this] {
-        if (G().RicTab && !MaskEdBox11->text().trimmed().isEmpty())
+        if (GOptions().RicTab && !MaskEdBox11->text().trimmed().isEmpty())
             search(MaskEdBox11, QStringLiteral("DESCR1 LIKE '%%"));
     });
     setToolsToEnable({{QStringLiteral("Piani dei Conti + Causali"), QStringLiteral("Analitico (Spese e Ricavi)")},
@@ -433,7 +436,7 @@ void frmCoPCA::CancXPConti()
     }
     const QString code = rs->value(QStringLiteral("CODCONTO")).toString().trimmed();
     const QString contab = DatPCA->ConnectionString();
-    if (code.size() == 1 && !G().UtenteService) {
+    if (code.size() == 1 && !GSession().UtenteService) {
         ui::setMousePointerDefault();
         informUser(DizionMsg(87));
         return;
@@ -444,9 +447,10 @@ void frmCoPCA::CancXPConti()
         informUser(DizionMsg(679) + u' ' + found.toString().trimmed() + QStringLiteral(")!"));
         return;
     }
-    const QString contabpn = connectionStringFor(G().PathDitta + QStringLiteral("CONTABPN.mdf"));
+    const QString contabpn = connectionStringFor(GCompanyFolder().PathDitta + QStringLiteral("CONTABPN.mdf"));
     if (rowFound(contabpn,
-                 QStringLiteral("SELECT NUMERO FROM tbMovv") + G().AnnoTab + QStringLiteral(" WHERE CODCONTO = ?"),
+                 QStringLiteral("SELECT NUMERO FROM tbMovv") + GSession().AnnoTab +
+                     QStringLiteral(" WHERE CODCONTO = ?"),
                  {code}, &found)) {
         ui::setMousePointerDefault();
         informUser(DizionMsg(680) + found.toString().trimmed() + QStringLiteral(")!"));
@@ -476,7 +480,7 @@ void frmCoPCA::ApriSqlPCA()
     auto dialog = std::make_unique<frmSqlPC>(this);
     PendingError pending;
     try {
-        G().Finestre.add(QStringLiteral("Duecento"), dialog.get());
+        GWindows().Finestre.add(QStringLiteral("Duecento"), dialog.get());
         dialog->setTag(frmSqlPC::analyticTag());
         dialog->setWindowTitle(DizionMsg(1220));
         dialog->Option4->setEnabled(false);

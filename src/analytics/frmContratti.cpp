@@ -5,7 +5,8 @@
 #include "core/BoundData.h"
 #include "core/ErrorBox.h"
 #include "core/FieldChecks.h"
-#include "core/Globals.h"
+#include "core/GlobalOptions.h"
+#include "core/GlobalSession.h"
 #include "core/Messages.h"
 #include "core/RecordLocks.h"
 #include "core/RoutineBoundary.h"
@@ -252,8 +253,8 @@ void frmContratti::CreaContratto()
     if (BlockDBAdo(BlockAppend, rs, QString(), flag) != 0)
         return;
     // a new contract is annual and not marked to run
-    (*rs)[QStringLiteral("DATA")].setValue(G().DataLavoro);
-    (*rs)[QStringLiteral("CONTRATTO")].setValue(G().AutoCda);
+    (*rs)[QStringLiteral("DATA")].setValue(GSession().DataLavoro);
+    (*rs)[QStringLiteral("CONTRATTO")].setValue(GOptions().AutoCda);
     (*rs)[QStringLiteral("PERIODO")].setValue(1);
     (*rs)[QStringLiteral("RUN")].setValue(0);
     rs->Update();
@@ -338,7 +339,7 @@ void frmContratti::CancContratto()
     const db::RecordsetPtr rs = rows();
     rs->Requery();
     forgetBookmark();
-    if (rs->RecordCount() > 0 && !G().FastExe)
+    if (rs->RecordCount() > 0 && !GOptions().FastExe)
         rs->MoveLast();
     ui::setMousePointerDefault();
 }

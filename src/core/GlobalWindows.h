@@ -3,6 +3,7 @@
 // Part of the one global object (core/Globals.h); the only part that brings Qt's object
 // headers with it.
 
+#include "core/GlobalWindows.h"
 #include "core/WindowRegistry.h"
 
 #include <QString>

@@ -17,6 +17,7 @@
 #include "core/GlobalReset.h"
 #include "core/GlobalSession.h"
 #include "core/GlobalWindows.h"
+#include "core/Globals.h"
 
 struct Globals : InstallationGlobals,
                  LocaleGlobals,

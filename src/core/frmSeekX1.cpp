@@ -3,7 +3,9 @@
 #include "core/DataAccess.h"
 #include "core/ErrorBox.h"
 #include "core/FieldChecks.h"
-#include "core/Globals.h"
+#include "core/GlobalCompanyFolder.h"
+#include "core/GlobalLocale.h"
+#include "core/GlobalOptions.h"
 #include "core/Messages.h"
 #include "core/RecordLocks.h"
 #include "core/ToolbarPictures.h"
@@ -214,7 +216,7 @@ void frmSeekX1::Conferma()
         return;
     }
     if (m == QLatin1String("10")) {
-        const vb::Locale locale = vb::Locale::forIso(G().Iso);
+        const vb::Locale locale = vb::Locale::forIso(GLocale().Iso);
         const std::optional<QDate> from = vb::dateFromStoredText(MaskEdBox1->ClipText(), locale);
         const std::optional<QDate> to = vb::dateFromStoredText(MaskEdBox2->ClipText(), locale);
         if (from && to && *from > *to) {
@@ -265,7 +267,7 @@ void frmSeekX1::MaskEdBox_LostFocus(ui::MaskEdBox *box)
 
 void frmSeekX1::ElabMis1Mis2()
 {
-    if (G().NoFatMlt != 5 || blank(MaskEdBox1) || blank(MaskEdBox2))
+    if (GOptions().NoFatMlt != 5 || blank(MaskEdBox1) || blank(MaskEdBox2))
         return;
     PendingError error;
     try {
@@ -282,7 +284,7 @@ void frmSeekX1::ElabMis1Mis2()
                 statement += QStringLiteral(", tbXDati.CAMPO%1 AS XX_CAMPO%1").arg(k);
             statement += QStringLiteral(" FROM tbXConf INNER JOIN tbXDati ON tbXConf.NUMERO = tbXDati.NUMERO"
                                         " ORDER BY tbXDati.Campo0");
-            QString file = G().PathDitta + QStringLiteral("ARTICOLI.mdf");
+            QString file = GCompanyFolder().PathDitta + QStringLiteral("ARTICOLI.mdf");
             ConnectionPtr connection;
             db::RecordsetPtr table;
             if (ApriDBAdo(this, DatDB, file, statement, connection, table) != 0)

@@ -2,7 +2,9 @@
 
 #include "core/DataAccess.h"
 #include "core/ErrorBox.h"
-#include "core/Globals.h"
+#include "core/GlobalLocale.h"
+#include "core/GlobalSession.h"
+#include "core/GlobalWindows.h"
 #include "core/Messages.h"
 #include "core/NotAvailable.h"
 #include "core/RecordLocks.h"
@@ -73,9 +75,10 @@ void SelPeriodoMov(short kind, QString &text, ui::DataControl *list)
             dialog->Label1->setText(DizionMsg(843));
             dialog->MaskEdBox1->setMask(QStringLiteral("##-##-##"));
             dialog->MaskEdBox2->setMask(QStringLiteral("##-##-##"));
-            dialog->MaskEdBox1->setText(QStringLiteral("01-01-") + G().AnnoTab);
+            dialog->MaskEdBox1->setText(QStringLiteral("01-01-") + GSession().AnnoTab);
             dialog->MaskEdBox2->setText(
-                (G().Iso == QLatin1String("US") ? QStringLiteral("12-31-") : QStringLiteral("31-12-")) + G().AnnoTab);
+                (GLocale().Iso == QLatin1String("US") ? QStringLiteral("12-31-") : QStringLiteral("31-12-")) +
+                GSession().AnnoTab);
             dialog->vrf->setText(QStringLiteral("10"));
         }
         if (kind == 402 || kind == 2003)
@@ -108,7 +111,7 @@ void EseScarr(short kind, long &first, long last, short /*commitments*/)
     bool stopped = false;
     try {
         ui::setMousePointerHourglass();
-        QWidget *caller = G().Finestre.item(purge->callerKey);
+        QWidget *caller = GWindows().Finestre.item(purge->callerKey);
         auto *list = caller ? caller->findChild<ui::DataControl *>(purge->dataControl) : nullptr;
         if (!list)
             throw db::DbException(db::adErrGeneralFailure,

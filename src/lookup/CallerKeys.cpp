@@ -1,6 +1,6 @@
 #include "lookup/CallerKeys.h"
 
-#include "core/Globals.h"
+#include "core/GlobalWindows.h"
 #include "core/WindowRegistry.h"
 #include "platform/ui/ControlError.h"
 
@@ -71,7 +71,7 @@ namespace
 
 QWidget *windowUnderKey(const QString &callerCode, const QString &key)
 {
-    QWidget *window = key.isEmpty() ? nullptr : G().Finestre.item(key);
+    QWidget *window = key.isEmpty() ? nullptr : GWindows().Finestre.item(key);
     if (!window)
         throw ui::ControlError(
             WindowRegistry::errInvalidKey,

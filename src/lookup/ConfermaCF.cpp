@@ -14,7 +14,9 @@
 
 #include "core/DataAccess.h"
 #include "core/ErrorBox.h"
-#include "core/Globals.h"
+#include "core/GlobalCompanyFolder.h"
+#include "core/GlobalLocale.h"
+#include "core/GlobalSession.h"
 #include "core/Messages.h"
 #include "lookup/CallerKeys.h"
 #include "lookup/PartyConfirm.h"
@@ -82,7 +84,7 @@ bool passesRechoiceChecks(const PartyChoice &c)
     if (c.field(QStringLiteral("ISO")).toString().trimmed() == QLatin1String("IT") &&
         !partyFlag(c.field(QStringLiteral("PRIVATO"))) && code != 600 &&
         (blankField(c.field(QStringLiteral("PART_IVA"))) || blankField(c.field(QStringLiteral("COD_FISC")))) &&
-        G().Iso != QLatin1String("US"))
+        GLocale().Iso != QLatin1String("US"))
         ui::MsgBox(DizionMsg(196), ui::vbExclamation, zavroTitle);
     if (!hasRows || !hasParty)
         return true;
@@ -105,7 +107,7 @@ bool passesRechoiceChecks(const PartyChoice &c)
         return true;
 
     // the open item of the document: paid or settled, the party can no longer change
-    QString file = G().PathDitta + QStringLiteral("ANNI.mdf");
+    QString file = GCompanyFolder().PathDitta + QStringLiteral("ANNI.mdf");
     ConnectionPtr connection;
     db::RecordsetPtr item;
     const int opened =
@@ -130,7 +132,8 @@ bool passesRechoiceChecks(const PartyChoice &c)
 // A party subject to the packaging levy passes its flags to a document header.
 void copyPackagingLevy(const PartyChoice &c)
 {
-    if (!G().ConfAnniOK || c.kind == QLatin1String("F") || !numberIn(c.code, {2, 5, 6, 10, 12, 13, 14, 33, 36, 37}))
+    if (!GSession().ConfAnniOK || c.kind == QLatin1String("F") ||
+        !numberIn(c.code, {2, 5, 6, 10, 12, 13, 14, 33, 36, 37}))
         return;
     if (numberIn(c.code, {36, 37}) &&
         c.caller.field(header, QStringLiteral("TIPO_CAUS")).toString() != QLatin1String("S"))
@@ -176,7 +179,7 @@ void frmSeekCF::ConfermaCF()
         QWidget *window = code == QLatin1String("0") ? nullptr : partyCallerWindowOf(code);
         const PartyChoice choice{*this, LookupCaller(window, code), list, code, vrf1->text(), altraSede()};
 
-        if (numberIn(code, {2, 5, 6, 7, 8, 10, 11, 12, 13, 14, 16, 33, 36, 600, 4000}) && !G().UtenteService &&
+        if (numberIn(code, {2, 5, 6, 7, 8, 10, 11, 12, 13, 14, 16, 33, 36, 600, 4000}) && !GSession().UtenteService &&
             !passesRechoiceChecks(choice))
             return;
         if (GridSeekCF->Columns(0).Text().trimmed().isEmpty()) {

@@ -3,7 +3,11 @@
 #include "core/BoundData.h"
 #include "core/DataAccess.h"
 #include "core/ErrorBox.h"
-#include "core/Globals.h"
+#include "core/GlobalCompanyFolder.h"
+#include "core/GlobalCurrency.h"
+#include "core/GlobalFolders.h"
+#include "core/GlobalOptions.h"
+#include "core/GlobalSession.h"
 #include "core/Messages.h"
 #include "core/RecordLocks.h"
 #include "core/WindowFrame.h"
@@ -121,7 +125,8 @@ DedicatedList categories()
 
 QString filePathOf(const QString &catalogue)
 {
-    return (catalogue == QLatin1String("VARIE") ? G().PathAltro : G().PathDitta) + catalogue + QStringLiteral(".mdf");
+    return (catalogue == QLatin1String("VARIE") ? GFolders().PathAltro : GCompanyFolder().PathDitta) + catalogue +
+           QStringLiteral(".mdf");
 }
 
 // Opens the list in a new lookup window, lays it out and shows it with caller code "00";
@@ -182,7 +187,7 @@ bool rowIsBlank(const db::RecordsetPtr &rs)
     if (!hasRows(rs) || rs->Eof() || rs->Bof())
         return false;
     const QVariant d = rs->value(QStringLiteral("DESCR1"));
-    return d.isNull() || d.toString().trimmed().isEmpty() || d.toString().trimmed() == G().AutoCda.trimmed();
+    return d.isNull() || d.toString().trimmed().isEmpty() || d.toString().trimmed() == GOptions().AutoCda.trimmed();
 }
 
 // The control's text: a text or masked box, or any control with a "Text" property.
@@ -244,7 +249,7 @@ void SeekXPConti(int mode, const QString &condition, ui::DataControl *header, ui
                                 (*target)[QStringLiteral("CODCONTO")].setValue(head->value(QStringLiteral("CODCONTO")));
                             if (mode == 0 || mode == 2)
                                 (*target)[QStringLiteral("NUMERO")].setValue(head->value(QStringLiteral("NUMERO")));
-                            (*target)[QStringLiteral("DESCR1")].setValue(mode == 1 ? G().AutoCda : QString());
+                            (*target)[QStringLiteral("DESCR1")].setValue(mode == 1 ? GOptions().AutoCda : QString());
                             target->Update();
                             target->MoveLast();
                         }
@@ -257,7 +262,7 @@ void SeekXPConti(int mode, const QString &condition, ui::DataControl *header, ui
                     } else {
                         for (const char *f : {"CODCONTO", "TIPOCONTO", "TIPOCOSTO", "SPECIFCOSTO"})
                             (*target)[QString::fromUtf8(f)].setValue(pick(f));
-                        (*target)[QStringLiteral("DATACONS")].setValue(G().DataLavoro);
+                        (*target)[QStringLiteral("DATACONS")].setValue(GSession().DataLavoro);
                         if (mode == 4 || mode == 5)
                             (*target)[QStringLiteral("CODCENTROC")].setValue(pick("CODCENTROC"));
                     }
@@ -267,7 +272,8 @@ void SeekXPConti(int mode, const QString &condition, ui::DataControl *header, ui
                         if (!centre.isNull() && centre.toDouble() > 0) {
                             // the account's default centre, read on a connection of its own
                             db::Connection centres;
-                            centres.Open(connectionStringFor(G().PathDitta + QStringLiteral("CONTAB.mdf")));
+                            centres.Open(
+                                connectionStringFor(GCompanyFolder().PathDitta + QStringLiteral("CONTAB.mdf")));
                             try {
                                 const db::RecordsetPtr found = centres.OpenRecordset(
                                     QStringLiteral("SELECT CENTRO FROM tbXCdC WHERE NUMERO = ?"), {centre});
@@ -317,7 +323,7 @@ void SeekPConti(QWidget *control, QString &classText, QString &fieldText)
             throw db::DbException(db::adErrInvalidArgument, QStringLiteral("Invalid column name: ") + field);
 
         const QString cls = classText.trimmed();
-        const bool queryMode = G().QrySel1 && !G().RicTab;
+        const bool queryMode = GOptions().QrySel1 && !GOptions().RicTab;
         const bool masked = control && control->objectName().startsWith(QLatin1String("Mask"));
         const QString typed = controlText(control).trimmed();
         QString narrow;
@@ -556,10 +562,11 @@ void changeRowVatCode(QWidget *caller, const QString &field)
     const auto setCell = [grid](int column, double value) { grid->Columns(column).setValue(value); };
     if (field != QLatin1String("***")) {
         const int price = field == QLatin1String("*") ? P::priceStarred : P::price;
-        setCell(price, CalcTotIvato(0, cell(price + P::netFromPrice), cell(price + P::rateFromPrice), G().NumDecPrz));
+        setCell(price,
+                CalcTotIvato(0, cell(price + P::netFromPrice), cell(price + P::rateFromPrice), GOptions().NumDecPrz));
     } else {
         const double net = cell(P::grossAmount) - CalcScorp(oldRate, cell(P::grossAmount));
-        setCell(P::grossAmount, CalcTotIvato(0, net, cell(P::vatRate), G().NumDec));
+        setCell(P::grossAmount, CalcTotIvato(0, net, cell(P::vatRate), GCurrency().NumDec));
         setCell(P::amount, cell(P::grossAmount));
         setCell(P::discount, 0);
     }

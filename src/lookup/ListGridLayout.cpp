@@ -1,6 +1,6 @@
 #include "lookup/ListGridLayout.h"
 
-#include "core/Globals.h"
+#include "core/GlobalLocale.h"
 #include "core/Messages.h"
 #include "core/WindowFrame.h"
 #include "lookup/frmSeekXXX.h"
@@ -30,7 +30,7 @@ void applyListGridLayout(frmSeekXXX &window, const ListGridLayout &layout)
     ui::DataGrid &grid = *window.GridXXX;
     const db::RecordsetPtr rs = window.DatXXX->Recordset();
     const QList<db::ColumnInfo> fields = rs ? rs->columns() : QList<db::ColumnInfo>();
-    const bool italian = G().Iso.isEmpty() || G().Iso == QLatin1String("IT");
+    const bool italian = GLocale().Iso.isEmpty() || GLocale().Iso == QLatin1String("IT");
 
     grid.ClearFields();
     for (const ListColumnLayout &c : layout.columns) {

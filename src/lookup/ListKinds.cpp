@@ -1,6 +1,10 @@
 #include "lookup/ListKinds.h"
 
-#include "core/Globals.h"
+#include "core/GlobalCompanyFolder.h"
+#include "core/GlobalFolders.h"
+#include "core/GlobalLocale.h"
+#include "core/GlobalOptions.h"
+#include "core/GlobalSession.h"
 #include "core/Messages.h"
 #include "core/WindowFrame.h"
 #include "lookup/ListDuplicateChecks.h"
@@ -100,7 +104,7 @@ void writeCountry(const ListChoice &w, bool secondName)
     if (secondName)
         w.set("NAZIONE1", w.row("NAZIONE1"));
     w.set("ISO", w.row("ISO"));
-    const bool abroad = w.row("NAZIONE").toString().trimmed() != G().NomePaese;
+    const bool abroad = w.row("NAZIONE").toString().trimmed() != GLocale().NomePaese;
     w.set("ESTERO", abroad ? 1 : 0);
     w.set("CEE", w.row("CEE"));
 }
@@ -134,7 +138,7 @@ void writeGroup(const ListChoice &w)
     } else if (kind == QLatin1String("Gruppi") || kind == QLatin1String("Gruppi (Articoli)")) {
         w.set("CODICE_MRC", w.row("CODICE_MRC"));
         w.set("GRUPPO_MRC", w.row("TIPO"));
-        w.set("DATA1", G().DataLavoro);
+        w.set("DATA1", GSession().DataLavoro);
         w.set("NOMINATIVO", QStringLiteral("> ") + DizionMsg(806).trimmed() + QStringLiteral(" <"));
     } else if (kind == QLatin1String("Gruppi (Area Commerciale)")) {
         w.set("CODICE_MRC", w.row("CODICE_MRC"));
@@ -523,7 +527,7 @@ QList<ListKind> buildTable()
     lots.title = 1130;
     lots.catalogue = S("BOLLE");
     lots.statement = [](const ListStatementContext &) {
-        return QStringLiteral("SELECT NUMERO, NUMEROBIS, DATA, FATTFORN, NOMIN_CF FROM tbMovCar") + G().AnnoTab +
+        return QStringLiteral("SELECT NUMERO, NUMEROBIS, DATA, FATTFORN, NOMIN_CF FROM tbMovCar") + GSession().AnnoTab +
                QStringLiteral(" ORDER BY NUMERO, NUMEROBIS");
     };
     lots.grid = grid(5, {col(0, 1147), col(1, 1169, 800), col(2, 1101, 1000, AlignCenter, "", "0#-##-##"), col(3, 1130),
@@ -634,7 +638,8 @@ QList<ListKind> buildTable()
     towns.catalogue = S("VARIE");
     // the list opens on its first names and is read again by the typed beginning of the name
     towns.statement = [](const ListStatementContext &) {
-        return QStringLiteral("SELECT ") + (G().FastExe ? QStringLiteral("TOP(0) ") : QStringLiteral("TOP(22) ")) +
+        return QStringLiteral("SELECT ") +
+               (GOptions().FastExe ? QStringLiteral("TOP(0) ") : QStringLiteral("TOP(22) ")) +
                QStringLiteral("CODICE, COMUNE, CAP, PROVINCIA FROM tbComuni ORDER BY COMUNE");
     };
     towns.grid = grid(4, {col(1, 1170, 2500, -1, "COMUNE"), col(2, 9690, 700, AlignCenter, "CAP"),
@@ -772,8 +777,8 @@ QString ListKind::titleOf(const QString &kind) const
 QString ListKind::filePath() const
 {
     const bool shared = catalogue.isEmpty() || catalogue == QLatin1String("VARIE");
-    return (shared ? G().PathAltro : G().PathDitta) + (catalogue.isEmpty() ? QStringLiteral("VARIE") : catalogue) +
-           QStringLiteral(".mdf");
+    return (shared ? GFolders().PathAltro : GCompanyFolder().PathDitta) +
+           (catalogue.isEmpty() ? QStringLiteral("VARIE") : catalogue) + QStringLiteral(".mdf");
 }
 
 const ListKind &listKindOf(const QString &kind)

@@ -3,7 +3,8 @@
 #include "core/BoundData.h"
 #include "core/DataAccess.h"
 #include "core/ErrorBox.h"
-#include "core/Globals.h"
+#include "core/GlobalCompanyFolder.h"
+#include "core/GlobalWindows.h"
 #include "core/Messages.h"
 #include "core/RecordLocks.h"
 #include "core/ToolbarPictures.h"
@@ -102,8 +103,8 @@ void frmAltreSedi::Unload()
         return;
     loaded_ = false;
     hide();
-    if (!registryKey_.isEmpty() && G().Finestre.item(registryKey_) == this)
-        G().Finestre.remove(registryKey_);
+    if (!registryKey_.isEmpty() && GWindows().Finestre.item(registryKey_) == this)
+        GWindows().Finestre.remove(registryKey_);
 }
 
 void frmAltreSedi::choose()
@@ -163,13 +164,13 @@ void SeekSEDI(frmAltreSedi &window, QString &kind, long partyCode, bool withAddr
     try {
         const bool agentSearch = kind == QLatin1String("A");
         const QString key = agentSearch ? QStringLiteral("Centocinqua") : QStringLiteral("Duecento");
-        G().Finestre.add(key, &window);
+        GWindows().Finestre.add(key, &window);
         window.setRegistryKey(key);
         window.setTag(agentSearch ? QStringLiteral("Altre Sedi+") : branchesTag);
         window.setWindowTitle(DizionMsg(1180));
 
         const QString letter = kind == QLatin1String("F") ? QStringLiteral("F") : QStringLiteral("C");
-        QString file = G().PathDitta + QStringLiteral("CLIENTI.mdf");
+        QString file = GCompanyFolder().PathDitta + QStringLiteral("CLIENTI.mdf");
         ConnectionPtr connection;
         db::RecordsetPtr branches;
         window.DatSedi->setProperty("PartyCode", qlonglong(partyCode));

@@ -5,7 +5,10 @@
 #include "accounting/ElabRitenuta.h"
 #include "core/BoundData.h"
 #include "core/DataAccess.h"
-#include "core/Globals.h"
+#include "core/GlobalCurrency.h"
+#include "core/GlobalFolders.h"
+#include "core/GlobalLocale.h"
+#include "core/GlobalOptions.h"
 #include "core/Messages.h"
 #include "core/Rounding.h"
 #include "core/RoutineBoundary.h"
@@ -143,7 +146,7 @@ PartyConfirmEnd confirmIntoHeader(const PartyChoice &c)
             if (code == 11 || (oneOf(code, {36, 37}) && causalType == QLatin1String("C")))
                 d.copy({"PREFATTURA"});
             else if (!((code == 12 || code == 8) && c.kind == QLatin1String("F")) && code != 7 && code != 4000 &&
-                     !G().FrzRic && (code != 2 || customer))
+                     !GOptions().FrzRic && (code != 2 || customer))
                 d.copy({"RICARSCON"});
         }
         d.copy({"RESA", "GARANZIA", "TRASPMEZZ", "PORTO", "VAR1"});
@@ -159,7 +162,7 @@ PartyConfirmEnd confirmIntoHeader(const PartyChoice &c)
         }
     } else if (const QVariant causal = d.party(QStringLiteral("CODICE_CAUS"));
                !causal.isNull() && causal.toDouble() > 0) {
-        QString file = G().PathAltro + QStringLiteral("VARIE.mdf");
+        QString file = GFolders().PathAltro + QStringLiteral("VARIE.mdf");
         ConnectionPtr connection;
         db::RecordsetPtr causals;
         if (ApriDBAdo(nullptr, nullptr, file, QStringLiteral("SELECT * FROM tbCausaliMg WHERE CODICE_CAUS = ?"),
@@ -177,7 +180,7 @@ PartyConfirmEnd confirmIntoHeader(const PartyChoice &c)
     }
     // 8. currency
     d.copy({"VALUTA"});
-    d.set(QStringLiteral("NUMDEC"), G().NumDec);
+    d.set(QStringLiteral("NUMDEC"), GCurrency().NumDec);
     d.set(QStringLiteral("CAMBIO"), 1);
     QString currencies = c.search.DatValut->ConnectionString();
     if (const db::RecordsetPtr rs = c.search.DatValut->Recordset(); currencies.isEmpty() && rs)
@@ -201,7 +204,7 @@ PartyConfirmEnd confirmIntoHeader(const PartyChoice &c)
                 instalments = rs->value(QStringLiteral("NUMERO_RATE")).toInt();
         }
     } else {
-        QString file = G().PathAltro + QStringLiteral("VARIE.mdf");
+        QString file = GFolders().PathAltro + QStringLiteral("VARIE.mdf");
         ConnectionPtr connection;
         db::RecordsetPtr rs;
         if (ApriDBAdo(nullptr, nullptr, file,
@@ -217,7 +220,7 @@ PartyConfirmEnd confirmIntoHeader(const PartyChoice &c)
     }
     // 10. the month and year of the document date
     const QString date = d.get(QStringLiteral("DATA")).toString();
-    const int monthAt = G().Iso == QLatin1String("US") ? 0 : 2;
+    const int monthAt = GLocale().Iso == QLatin1String("US") ? 0 : 2;
     const QString monthYear = date.mid(monthAt, 2) + date.mid(4);
 
     // 11.-12. stamp duty, sundry costs, collection costs
@@ -231,7 +234,7 @@ PartyConfirmEnd confirmIntoHeader(const PartyChoice &c)
                     d.copy({"BOLLI"});
                 d.copyWhenNotNull("VARIE");
                 if (const QVariant cost = d.party(QStringLiteral("INCASSO")); !cost.isNull())
-                    d.set(QStringLiteral("INCASSO"), ArrotDec(instalments * cost.toDouble(), G().NumDec));
+                    d.set(QStringLiteral("INCASSO"), ArrotDec(instalments * cost.toDouble(), GCurrency().NumDec));
                 // the cumulative bank receipt of this month was charged already
                 if (partyFlag(d.party(QStringLiteral("RBCUMUL"))) && !oneOf(code, {14, 36, 37}) &&
                     !d.party(QStringLiteral("MESERIBA")).isNull() && (invoice || code == 8 || code == 13) &&
@@ -280,9 +283,9 @@ PartyConfirmEnd confirmIntoHeader(const PartyChoice &c)
         ElabVett(headerRs, c.party, QStringLiteral("99"));
     letWindowMessagesRun();
     // 21. the month of the cumulative bank receipt waits for the document to be written
-    if (oneOf(code, {10, 11, 33, 13}) || (code == 38 && G().AutoFatt))
+    if (oneOf(code, {10, 11, 33, 13}) || (code == 38 && GOptions().AutoFatt))
         c.caller.window()->setProperty(pendingMonthProperty, QVariant());
-    if ((oneOf(code, {10, 11, 33, 13}) || (code == 38 && G().AutoFatt)) &&
+    if ((oneOf(code, {10, 11, 33, 13}) || (code == 38 && GOptions().AutoFatt)) &&
         d.get(QStringLiteral("INCASSO")).toDouble() > 0) {
         const QString table = c.party->baseTable();
         c.caller.window()->setProperty(pendingMonthProperty,
@@ -388,7 +391,7 @@ PartyConfirmEnd confirmCarrier(const PartyChoice &c)
         charges = true;
     }
     if (charges)
-        (*headerRs)[QStringLiteral("SPEDIZ")].setValue(ArrotDec(cost, G().NumDec));
+        (*headerRs)[QStringLiteral("SPEDIZ")].setValue(ArrotDec(cost, GCurrency().NumDec));
     letWindowMessagesRun();
     return PartyConfirmEnd::CommonEnd;
 }

@@ -4,7 +4,8 @@
 
 #include "core/BoundData.h"
 #include "core/DataAccess.h"
-#include "core/Globals.h"
+#include "core/GlobalLocale.h"
+#include "core/GlobalSession.h"
 #include "core/Messages.h"
 #include "core/RecordLocks.h"
 #include "documents/DocumentHeaderServices.h"
@@ -78,7 +79,7 @@ void information(int message)
 // The working date as a date (its text read through the mask "0#-##-##").
 QVariant workingDate()
 {
-    const std::optional<QDate> date = vb::dateFromStoredText(G().DataLavoro, vb::Locale::forIso(G().Iso));
+    const std::optional<QDate> date = vb::dateFromStoredText(GSession().DataLavoro, vb::Locale::forIso(GLocale().Iso));
     return date ? QVariant(*date) : QVariant();
 }
 

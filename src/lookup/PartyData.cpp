@@ -2,7 +2,9 @@
 
 #include "accounting/ElabRitenuta.h"
 #include "core/ErrorBox.h"
-#include "core/Globals.h"
+#include "core/GlobalCurrency.h"
+#include "core/GlobalOptions.h"
+#include "core/GlobalSession.h"
 #include "core/Messages.h"
 #include "core/RecordLocks.h"
 #include "documents/DocumentCurrency.h"
@@ -85,7 +87,7 @@ void ElabDatiAnagr(const QString &callerCode, const QString &kind, short mode, c
             copy(to, from, QStringLiteral("CODCAUSRIT"));
         if (code == 211) {
             to[QStringLiteral("FATMLT1")].setValue(from.value(QStringLiteral("FATMLT")));
-            to[QStringLiteral("DATA1")].setValue(G().DataLavoro);
+            to[QStringLiteral("DATA1")].setValue(GSession().DataLavoro);
             copy(to, from, QStringLiteral("RICARSCON"));
         }
         if (oneOf(code, {3000, 3001, 6031, 6032}))
@@ -123,7 +125,7 @@ void ElabDatiPN(const QString &kind, const db::RecordsetPtr &destination, const 
         db::Recordset &from = *source;
         to[QStringLiteral("CODICE_CF")].setValue(from.value(QStringLiteral("CODICE")));
         copyAll(to, from, {"NOMINATIVO", "CODICE_PAG", "ALIQCOD", "PERC_IVA", "PERC_IND", "VALUTA"});
-        to[QStringLiteral("NUMDEC")].setValue(G().NumDec);
+        to[QStringLiteral("NUMDEC")].setValue(GCurrency().NumDec);
         to[QStringLiteral("CAMBIO")].setValue(1);
         const QString currencyDatabase = currencies ? currencies->ActiveConnectionString() : QString();
         if (GestValuteDoc(from.value(QStringLiteral("VALUTA")), destination, currencyDatabase) != 0)
@@ -196,7 +198,7 @@ QString CFApreMin(QString &extraColumns, const QString &flags, const QString &ta
                 columns += QStringLiteral(", RICARSCON");
         }
         statement = QStringLiteral("SELECT ");
-        if (G().FastExe && G().QrySelCF)
+        if (GOptions().FastExe && GOptions().QrySelCF)
             statement += QStringLiteral("TOP(0)");
         statement += columns + extraColumns;
         if (flags.mid(0, 1) == QLatin1String("1"))

@@ -2,7 +2,9 @@
 
 #include "core/DataAccess.h"
 #include "core/ErrorBox.h"
-#include "core/Globals.h"
+#include "core/GlobalCompanyFolder.h"
+#include "core/GlobalFolders.h"
+#include "core/GlobalOptions.h"
 #include "core/Messages.h"
 #include "lookup/frmSeekCF.h"
 #include "platform/ui/CommandBar.h"
@@ -40,14 +42,14 @@ QString partyListCondition(const QString &kind, const QString &callerCode)
     if (callerCode == QLatin1String("211"))
         return QStringLiteral("RicarScon = 1");
     if (customersOrSuppliers(kind))
-        return G().QryIntegrCF.trimmed();
+        return GOptions().QryIntegrCF.trimmed();
     return {};
 }
 
 QString partyListStatement(const QString &kind, const QString &callerCode)
 {
-    QString statement =
-        G().FastExe && G().QrySelCF ? QStringLiteral("SELECT TOP(0) * FROM ") : QStringLiteral("SELECT * FROM ");
+    QString statement = GOptions().FastExe && GOptions().QrySelCF ? QStringLiteral("SELECT TOP(0) * FROM ")
+                                                                  : QStringLiteral("SELECT * FROM ");
     const QString condition = partyListCondition(kind, callerCode);
     if (kind == QLatin1String("C") || kind == QLatin1String("F")) {
         statement += kind == QLatin1String("C") ? QStringLiteral("tbClienti") : QStringLiteral("tbFornitori");
@@ -73,7 +75,7 @@ void SeekCF(const QString &kind, const QString &callerCode)
         window->vrf->setText(callerCode);
         window->vrf1->setText(kind);
 
-        QString file = G().PathDitta + QStringLiteral("CLIENTI.mdf");
+        QString file = GCompanyFolder().PathDitta + QStringLiteral("CLIENTI.mdf");
         ConnectionPtr connection;
         db::RecordsetPtr list;
         bool opened = ApriDBAdo(window.get(), window->DatSeekCF, file, partyListStatement(kind, callerCode), connection,
@@ -81,7 +83,7 @@ void SeekCF(const QString &kind, const QString &callerCode)
         if (opened)
             window->DatSeekCF->setConnectionString(connection->ConnectionString);
         if (opened && customersOrSuppliers(kind)) {
-            QString varie = G().PathAltro + QStringLiteral("VARIE.mdf");
+            QString varie = GFolders().PathAltro + QStringLiteral("VARIE.mdf");
             ConnectionPtr currencyConnection;
             db::RecordsetPtr currencies;
             opened = ApriDBAdo(window.get(), window->DatValut, varie, QStringLiteral("SELECT CODICE FROM tbValute"),
@@ -89,7 +91,7 @@ void SeekCF(const QString &kind, const QString &callerCode)
         }
         const long code = long(vb::Val(callerCode));
         if (opened && code == 801) {
-            QString clienti = G().PathDitta + QStringLiteral("CLIENTI.mdf");
+            QString clienti = GCompanyFolder().PathDitta + QStringLiteral("CLIENTI.mdf");
             ConnectionPtr emailConnection;
             db::RecordsetPtr emails;
             opened = ApriDBAdo(window.get(), window->DatEmail, clienti,

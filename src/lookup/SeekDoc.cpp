@@ -2,7 +2,9 @@
 
 #include "core/DataAccess.h"
 #include "core/ErrorBox.h"
-#include "core/Globals.h"
+#include "core/GlobalCompanyFolder.h"
+#include "core/GlobalOptions.h"
+#include "core/GlobalSession.h"
 #include "core/Messages.h"
 #include "core/ToolbarPictures.h"
 #include "documents/BookletList.h"
@@ -81,15 +83,15 @@ void SeekDoc(const QString &kind, long partyCode, const QString &year)
                               (orders ? QStringLiteral("NOTE") : QStringLiteral("DESCRIZIONE, NUMEROBIS"));
             if (jobs)
                 window->AnnTB = year;
-            statement = QStringLiteral("SELECT ") + (G().Accesso ? QStringLiteral("TOP(26) ") : QString()) +
+            statement = QStringLiteral("SELECT ") + (GOptions().Accesso ? QStringLiteral("TOP(26) ") : QString()) +
                         window->StrAdo0 + QStringLiteral(" FROM ") +
                         (orders ? QStringLiteral("tbMovOC") : QStringLiteral("tbCom") + year) +
                         QStringLiteral(" WHERE RUNDOC = 0 ORDER BY NUMERO_DOC") +
-                        (G().Accesso ? QStringLiteral(" DESC") : QString());
+                        (GOptions().Accesso ? QStringLiteral(" DESC") : QString());
         } else {
-            statement = QStringLiteral("SELECT TOP(0) NUMERO_DOC FROM tbMov") + document.suffix + G().AnnoTab;
+            statement = QStringLiteral("SELECT TOP(0) NUMERO_DOC FROM tbMov") + document.suffix + GSession().AnnoTab;
         }
-        QString file = G().PathDitta + document.catalogue + QStringLiteral(".mdf");
+        QString file = GCompanyFolder().PathDitta + document.catalogue + QStringLiteral(".mdf");
         ConnectionPtr connection;
         db::RecordsetPtr list;
         if (ApriDBAdo(window.get(), window->DatSeekFF, file, statement, connection, list) == 0) {
@@ -106,17 +108,17 @@ void SeekDoc(const QString &kind, long partyCode, const QString &year)
                 QString rowsFile = file;
                 ConnectionPtr rowsConnection;
                 db::RecordsetPtr rows;
-                opened =
-                    ApriDBAdo(window.get(), window->DatSeekFFF, rowsFile,
-                              QStringLiteral("SELECT TOP(0) NUMERO_DOC FROM tbMovv") + document.suffix + G().AnnoTab,
-                              rowsConnection, rows) == 0;
+                opened = ApriDBAdo(window.get(), window->DatSeekFFF, rowsFile,
+                                   QStringLiteral("SELECT TOP(0) NUMERO_DOC FROM tbMovv") + document.suffix +
+                                       GSession().AnnoTab,
+                                   rowsConnection, rows) == 0;
                 grid->Columns(9).setDataField(QStringLiteral("TIPO"));
                 band.Tools(QStringLiteral("Solo Rif. DDT")).setVisible(true);
                 if (kind == QLatin1String("B") || kind == QLatin1String("R")) {
                     ui::Tool &sw = band.Tools(QStringLiteral("Sw"));
                     sw.setToolTipText(DizionMsg(1120));
                     grid->setTag(QStringLiteral("X"));
-                    GestBollett(window->ActiveBarPrc, QStringLiteral("Sw"), G().AnnoTab);
+                    GestBollett(window->ActiveBarPrc, QStringLiteral("Sw"), GSession().AnnoTab);
                     grid->setTag(QString());
                 }
             }
@@ -137,7 +139,8 @@ void SeekDoc(const QString &kind, long partyCode, const QString &year)
                 grid->Columns(9).setVisible(false);
             } else {
                 grid->setTag(QString());
-                ActBarAnn(window->ActiveBarPrc, QStringLiteral("Principale"), QStringLiteral("Anno"), G().ElencoAnni);
+                ActBarAnn(window->ActiveBarPrc, QStringLiteral("Principale"), QStringLiteral("Anno"),
+                          GSession().ElencoAnni);
             }
             window->ActiveBarPrc->RecalcLayout();
             if (opened) {

@@ -2,7 +2,8 @@
 
 #include "core/DataAccess.h"
 #include "core/ErrorBox.h"
-#include "core/Globals.h"
+#include "core/GlobalCompanyFolder.h"
+#include "core/GlobalFolders.h"
 #include "core/Messages.h"
 #include "core/WindowFrame.h"
 #include "lookup/LookupCaller.h"
@@ -575,7 +576,7 @@ void SeekXXXSql(QString &kind, QWidget *caller)
         if (list.row != 0)
             window->setCaption(list.caption);
         const bool shared = list.catalogue.isEmpty() || list.catalogue == QLatin1String("VARIE");
-        QString file = (shared ? G().PathAltro : G().PathDitta) +
+        QString file = (shared ? GFolders().PathAltro : GCompanyFolder().PathDitta) +
                        (list.catalogue.isEmpty() ? QStringLiteral("VARIE") : list.catalogue) + QStringLiteral(".mdf");
         // a kind no test recognises keeps the default order alone: the open fails
         const QString statement = list.row != 0 ? list.statement : QStringLiteral(" ORDER BY XXX");

@@ -3,7 +3,9 @@
 #include "core/BoundData.h"
 #include "core/DataAccess.h"
 #include "core/ErrorBox.h"
-#include "core/Globals.h"
+#include "core/GlobalFolders.h"
+#include "core/GlobalLocale.h"
+#include "core/GlobalOptions.h"
 #include "core/Messages.h"
 #include "core/RecordLocks.h"
 #include "core/TextRoutines.h"
@@ -35,14 +37,14 @@ const QString zavro = QStringLiteral("Zavro");
 // list until the user searches.
 QString unfilteredRows()
 {
-    return G().FastExe ? QStringLiteral("TOP(0) *") : QStringLiteral("TOP(17) *");
+    return GOptions().FastExe ? QStringLiteral("TOP(0) *") : QStringLiteral("TOP(17) *");
 }
 
 } // namespace
 
 frmBanche::frmBanche(QWidget *parent) : ListDetailDialog(QStringLiteral("frmBanche"), 12540, 7500, parent)
 {
-    const bool us = G().Iso == QLatin1String("US");
+    const bool us = GLocale().Iso == QLatin1String("US");
     table_ = us ? QStringLiteral("tbBancheXX") : QStringLiteral("tbBanche");
     firstKey_ = us ? QStringLiteral("RN") : QStringLiteral("ABI");
     secondKey_ = us ? QStringLiteral("SWIFT") : QStringLiteral("CAB");
@@ -268,14 +270,14 @@ void frmBanche::NuovaBanca()
         const db::RecordsetPtr rs = rows();
         if (!rs || BlockDBAdo(BlockAppend, rs, QString(), lockFlag_) != 0)
             return;
-        (*rs)[QStringLiteral("BANCA")].setValue(G().AutoCda);
+        (*rs)[QStringLiteral("BANCA")].setValue(GOptions().AutoCda);
         (*rs)[firstKey_].setValue(QStringLiteral("XXXXX"));
         (*rs)[secondKey_].setValue(QStringLiteral("XXXXX"));
         if (BlockDBAdo(BlockWrite, rs, QString(), lockFlag_) != 0)
             return;
         QCoreApplication::processEvents();
         QueryDB2(DatBanc, QString(), QStringLiteral("SELECT * FROM ") + table_ + QStringLiteral(" WHERE BANCA = ?"),
-                 QString(), {G().AutoCda});
+                 QString(), {GOptions().AutoCda});
         if (!onRow())
             return;
         SSTab1->setCurrentIndex(1);
@@ -338,14 +340,15 @@ void SeekBanche(frmBanche &window, const QString &mode, const QString &searchTex
             filter = QStringLiteral(" WHERE BANCA LIKE ? ESCAPE '!'");
             values << escapedLikeText(text) + u'%';
         }
-        const QString rows = filter.isEmpty() && G().FastExe ? QStringLiteral("TOP(0) *") : QStringLiteral("TOP(17) *");
-        const bool italian = G().Iso == QLatin1String("IT");
+        const QString rows =
+            filter.isEmpty() && GOptions().FastExe ? QStringLiteral("TOP(0) *") : QStringLiteral("TOP(17) *");
+        const bool italian = GLocale().Iso == QLatin1String("IT");
         const QString statement =
             QStringLiteral("SELECT ") + rows + QStringLiteral(" FROM ") + window.table() + filter +
             (italian
                  ? QStringLiteral(" ORDER BY BANCA, ABI, CAB")
                  : QStringLiteral(" ORDER BY BANCA, ") + window.firstKey() + QStringLiteral(", ") + window.secondKey());
-        QString file = G().PathAltro + QStringLiteral("DIZIONARI.mdf");
+        QString file = GFolders().PathAltro + QStringLiteral("DIZIONARI.mdf");
         ConnectionPtr connection;
         db::RecordsetPtr branches;
         if (ApriDBAdo(&window, window.DatBanc, file, statement, connection, branches, values) != 0) {
@@ -371,7 +374,7 @@ void SeekBanche(frmBanche &window, const QString &mode, const QString &searchTex
             if (italian) {
                 (*caller)[firstKeyField].setValue(rs->value(QStringLiteral("ABI")));
                 (*caller)[secondKeyField].setValue(rs->value(QStringLiteral("CAB")));
-            } else if (G().Iso == QLatin1String("US") && vb::Val(mode) >= 3) {
+            } else if (GLocale().Iso == QLatin1String("US") && vb::Val(mode) >= 3) {
                 (*caller)[QStringLiteral("RN")].setValue(rs->value(QStringLiteral("RN")));
                 (*caller)[QStringLiteral("SWIFT")].setValue(rs->value(QStringLiteral("SWIFT")));
             }

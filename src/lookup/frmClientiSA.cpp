@@ -4,7 +4,9 @@
 #include "core/DataAccess.h"
 #include "core/ErrorBox.h"
 #include "core/FiscalCodes.h"
-#include "core/Globals.h"
+#include "core/GlobalCompanyFolder.h"
+#include "core/GlobalOptions.h"
+#include "core/GlobalSession.h"
 #include "core/MaintenanceServices.h"
 #include "core/Messages.h"
 #include "core/RoutineBoundary.h"
@@ -348,7 +350,7 @@ void frmClientiSA::MaskEdBox16_LostFocus()
             (*record)[QStringLiteral("NOMINATIVO")].setValue(MaskEdBox16->text().trimmed());
             if (otherPartyHas(QStringLiteral("NOMINATIVO"), MaskEdBox16->text().trimmed())) {
                 ui::MsgBox(DizionMsg(159), ui::vbInformation, zavroTitle);
-                const QString placeholder = G().AutoCda + record->value(keyColumn()).toString();
+                const QString placeholder = GOptions().AutoCda + record->value(keyColumn()).toString();
                 (*record)[QStringLiteral("NOMINATIVO")].setValue(placeholder);
                 MaskEdBox16->setText(placeholder);
             }
@@ -477,25 +479,25 @@ void frmClientiSA::NomCUpdt()
         const QVariant code = record->value(QStringLiteral("CODICE"));
         // a name refused as a duplicate holds the new-record placeholder: the cards and
         // tickets keep the name they have
-        if (name.isEmpty() || name == G().AutoCda || name == G().AutoCda + code.toString().trimmed()) {
+        if (name.isEmpty() || name == GOptions().AutoCda || name == GOptions().AutoCda + code.toString().trimmed()) {
             ui::setMousePointerDefault();
             return;
         }
         step = QStringLiteral("Customer Cards ...");
-        if (BloccaTbDBs(QStringLiteral("CLIENTI"), G().PathDitta, QStringLiteral("tbTess"), -1,
+        if (BloccaTbDBs(QStringLiteral("CLIENTI"), GCompanyFolder().PathDitta, QStringLiteral("tbTess"), -1,
                         QStringLiteral("UPDATE tbTess WITH (READPAST) SET NOMINATIVO = ? WHERE CODICE = ?"),
                         {name, code}) != 0) {
             ui::setMousePointerDefault();
             return;
         }
         step = QStringLiteral("Tickets ...");
-        for (const QString &year : G().ElencoAnni) {
+        for (const QString &year : GSession().ElencoAnni) {
             if (year.trimmed().isEmpty())
                 break;
             const QString table = QStringLiteral("tbMovSC") + year.trimmed().right(2);
             // only the open tickets take the new name; a closed ticket keeps the name it
             // was issued with
-            if (BloccaTbDBs(QStringLiteral("FATTURE"), G().PathDitta, table, -1,
+            if (BloccaTbDBs(QStringLiteral("FATTURE"), GCompanyFolder().PathDitta, table, -1,
                             QStringLiteral("UPDATE ") + table +
                                 QStringLiteral(" WITH (READPAST) SET NOMIN_CF = ? WHERE CODICE_CF = ? AND "
                                                "(RUNDOC IS NULL OR RUNDOC = 0)"),

@@ -5,7 +5,9 @@
 #include "core/DatabaseServices.h"
 #include "core/ErrorBox.h"
 #include "core/FieldChecks.h"
-#include "core/Globals.h"
+#include "core/GlobalLocale.h"
+#include "core/GlobalOptions.h"
+#include "core/GlobalSession.h"
 #include "core/Messages.h"
 #include "core/ToolbarPictures.h"
 #include "core/WindowFrame.h"
@@ -47,7 +49,7 @@ void place(QWidget *control, double left, double top, double width, double heigh
 
 const vb::Locale &userLocale()
 {
-    return vb::Locale::forIso(G().Iso);
+    return vb::Locale::forIso(GLocale().Iso);
 }
 
 // The date of a due-date field: a date, a date-time or a date text.
@@ -302,7 +304,7 @@ void frmClientiSC::Form_Activate()
     try {
         double total = 0;
         double overdue = 0;
-        const std::optional<QDate> working = vb::dateFromStoredText(G().DataLavoro, userLocale());
+        const std::optional<QDate> working = vb::dateFromStoredText(GSession().DataLavoro, userLocale());
         if (const db::RecordsetPtr rows = DatScad->Recordset(); rows && rows->State() == db::adStateOpen) {
             while (!rows->Eof()) {
                 const double amount = rows->value(QStringLiteral("TOTXXX")).toDouble();
@@ -392,7 +394,7 @@ void frmClientiSC::ElabFido()
 
 void frmClientiSC::Semaforo()
 {
-    if (!G().GestSemaforo)
+    if (!GOptions().GestSemaforo)
         return;
     PendingError error;
     try {

@@ -4,7 +4,13 @@
 #include "core/DataAccess.h"
 #include "core/ErrorBox.h"
 #include "core/FieldChecks.h"
-#include "core/Globals.h"
+#include "core/GlobalCompanyFolder.h"
+#include "core/GlobalFolders.h"
+#include "core/GlobalLocale.h"
+#include "core/GlobalOptions.h"
+#include "core/GlobalPrintLists.h"
+#include "core/GlobalSession.h"
+#include "core/GlobalWindows.h"
 #include "core/GridRoutines.h"
 #include "core/Messages.h"
 #include "core/RecordLocks.h"
@@ -54,12 +60,12 @@ const QString cardPrintsTag = QStringLiteral("Stampe Tessere");
 // The number a box shows, read in the installation's locale (0 when it shows none).
 double boxNumber(const ui::MaskEdBox *box)
 {
-    return vb::toNumber(box->Text().trimmed(), vb::Locale::forIso(G().Iso)).value_or(0);
+    return vb::toNumber(box->Text().trimmed(), vb::Locale::forIso(GLocale().Iso)).value_or(0);
 }
 
 std::optional<QDate> storedDate(const QVariant &text)
 {
-    return vb::dateFromStoredText(text.toString().trimmed(), vb::Locale::forIso(G().Iso));
+    return vb::dateFromStoredText(text.toString().trimmed(), vb::Locale::forIso(GLocale().Iso));
 }
 
 } // namespace
@@ -185,18 +191,18 @@ frmClientiTS::frmClientiTS(QWidget *parent) : ListDetailDialog(QStringLiteral("f
     connect(ActiveBar31, &ui::CommandBar::ToolClick, this, &frmClientiTS::ActiveBar31_ToolClick);
     for (ui::MaskEdBox *box : {MaskEdBox9, MaskEdBox13}) {
         connect(box, &ui::MaskEdBox::Change, this, [this, box] {
-            if (!G().RicTab)
+            if (!GOptions().RicTab)
                 ElabMask913(box);
         });
         connect(box, &ui::MaskEdBox::LostFocus, this, [this, box] {
-            if (G().RicTab)
+            if (GOptions().RicTab)
                 ElabMask913(box);
         });
     }
     for (ui::MaskEdBox *box : {MaskEdBox2, MaskEdBox3, MaskEdBox4}) {
         connect(box, &ui::MaskEdBox::GotFocus, box, [box] { box->setSelection(0, 8); });
         connect(box, &ui::MaskEdBox::Validate, this, [box](bool &cancel) {
-            if (VerifData(*box, 0, G().AnnoTab.toInt(), 0) == 0)
+            if (VerifData(*box, 0, GSession().AnnoTab.toInt(), 0) == 0)
                 cancel = true;
         });
     }
@@ -208,7 +214,7 @@ frmClientiTS::frmClientiTS(QWidget *parent) : ListDetailDialog(QStringLiteral("f
             }
             const db::RecordsetPtr rs = rows();
             if (rowLocked() && rs && box->DataChanged())
-                AggRecAdo(11, rs, box->DataField(), ArrotDec(boxNumber(box), G().NumDecPrz));
+                AggRecAdo(11, rs, box->DataField(), ArrotDec(boxNumber(box), GOptions().NumDecPrz));
         });
     // only what the user types is checked, not the values the card shows
     connect(MaskEdBox5, &QLineEdit::textEdited, this, &frmClientiTS::MaskEdBox5_Change);
@@ -268,8 +274,8 @@ void frmClientiTS::listShown()
 
 void frmClientiTS::showAvailablePoints()
 {
-    Text3->setText(
-        vb::CStr(boxNumber(MaskEdBox14) + boxNumber(MaskEdBox66) - boxNumber(MaskEdBox5), vb::Locale::forIso(G().Iso)));
+    Text3->setText(vb::CStr(boxNumber(MaskEdBox14) + boxNumber(MaskEdBox66) - boxNumber(MaskEdBox5),
+                            vb::Locale::forIso(GLocale().Iso)));
 }
 
 void frmClientiTS::gridDoubleClicked()
@@ -309,7 +315,7 @@ void frmClientiTS::ActiveBar31_ToolClick(ui::Tool *tool)
 bool frmClientiTS::cardValidOnWorkingDate() const
 {
     const db::RecordsetPtr rs = rows();
-    const std::optional<QDate> today = storedDate(G().DataLavoro);
+    const std::optional<QDate> today = storedDate(GSession().DataLavoro);
     const std::optional<QDate> from = storedDate(rs->value(QStringLiteral("DATADAL")));
     const QString untilText = rs->value(QStringLiteral("DATAAL")).toString().trimmed();
     if (!today)
@@ -341,7 +347,7 @@ void frmClientiTS::NuovaTessera()
         }
         QVariant code = customerCode_;
         QString name = customerName_;
-        if (QWidget *master = G().Finestre.item(QStringLiteral("Cinquanta"))) {
+        if (QWidget *master = GWindows().Finestre.item(QStringLiteral("Cinquanta"))) {
             // the customer master window, when a host has one open, names the customer
             if (auto *customers = master->findChild<ui::DataControl *>(QStringLiteral("DatCF"));
                 customers && customers->Recordset()) {
@@ -356,8 +362,8 @@ void frmClientiTS::NuovaTessera()
             return;
         (*rs)[QStringLiteral("CODICE")].setValue(code);
         (*rs)[QStringLiteral("NOMINATIVO")].setValue(name);
-        (*rs)[QStringLiteral("DATA")].setValue(G().DataLavoro);
-        (*rs)[QStringLiteral("DATADAL")].setValue(G().DataLavoro);
+        (*rs)[QStringLiteral("DATA")].setValue(GSession().DataLavoro);
+        (*rs)[QStringLiteral("DATADAL")].setValue(GSession().DataLavoro);
         (*rs)[QStringLiteral("DATAAL")].setValue(QString());
         if (BlockDBAdo(BlockWrite, rs, QString(), lockFlag_) != 0)
             return;
@@ -366,8 +372,8 @@ void frmClientiTS::NuovaTessera()
             return;
         forgetBookmark();
         // the placeholder number is an edit not yet written: the user types over it
-        AggRecAdo(11, rows(), QStringLiteral("NUMTESS"), G().AutoCda);
-        MaskEdBox1->setText(G().AutoCda);
+        AggRecAdo(11, rows(), QStringLiteral("NUMTESS"), GOptions().AutoCda);
+        MaskEdBox1->setText(GOptions().AutoCda);
         MaskEdBox1->setEnabled(true);
         MaskEdBox1->setFocus();
         MaskEdBox1->setSelection(0, 15);
@@ -389,9 +395,9 @@ void frmClientiTS::CancTessera()
             return;
         const db::RecordsetPtr rs = rows();
         // a card on a receipt of the working year stays
-        const QString receipts = QStringLiteral("tbMovSC") + G().AnnoTab;
+        const QString receipts = QStringLiteral("tbMovSC") + GSession().AnnoTab;
         const std::shared_ptr<db::Session> fatture =
-            db::pooledSession(connectionStringFor(G().PathDitta + QStringLiteral("FATTURE.mdf")));
+            db::pooledSession(connectionStringFor(GCompanyFolder().PathDitta + QStringLiteral("FATTURE.mdf")));
         bool receiptsKept = false;
         for (const CatalogueTable &t : catalogueTables(*fatture))
             receiptsKept = receiptsKept || t.name.compare(receipts, Qt::CaseInsensitive) == 0;
@@ -406,7 +412,7 @@ void frmClientiTS::CancTessera()
             return;
         rs->Requery();
         forgetBookmark();
-        if (rs->RecordCount() > 0 && !G().FastExe)
+        if (rs->RecordCount() > 0 && !GOptions().FastExe)
             rs->MoveLast();
     } catch (const std::exception &e) {
         error = PendingError::from(e);
@@ -441,15 +447,15 @@ void frmClientiTS::Stampa()
         if (choice->Tag() != cardPrintsTag)
             return;
         ui::setMousePointerHourglass();
-        Globals &g = G();
         short modal = -1;
         short printFlag = 0;
         QString selection;
         if (choice->Opt1->isChecked()) {
             short mode = 0;
-            QString path = g.CartellaStampe + QStringLiteral("Tessere.rpt");
-            StampRpt(modal, mode, printFlag, path, StampData{DatMov, nullptr, nullptr, nullptr}, g.StmpTabelle,
-                     g.StmpFormule, selection, g.StmpOrdin, g.StmpParam);
+            QString path = GFolders().CartellaStampe + QStringLiteral("Tessere.rpt");
+            StampRpt(modal, mode, printFlag, path, StampData{DatMov, nullptr, nullptr, nullptr},
+                     GPrintLists().StmpTabelle, GPrintLists().StmpFormule, selection, GPrintLists().StmpOrdin,
+                     GPrintLists().StmpParam);
         } else if (choice->Opt2->isChecked()) {
             // the points of the cards listed: the list's statement with the card's promotion
             // and points
@@ -465,9 +471,9 @@ void frmClientiTS::Stampa()
             short mode = 99;
             StampData source;
             source.recordset = points;
-            QString path = g.CartellaStampe + QStringLiteral("TesserePunti.rpt");
-            StampRpt(modal, mode, printFlag, path, source, g.StmpTabelle, g.StmpFormule, selection, g.StmpOrdin,
-                     g.StmpParam);
+            QString path = GFolders().CartellaStampe + QStringLiteral("TesserePunti.rpt");
+            StampRpt(modal, mode, printFlag, path, source, GPrintLists().StmpTabelle, GPrintLists().StmpFormule,
+                     selection, GPrintLists().StmpOrdin, GPrintLists().StmpParam);
             points->Close();
         }
         ui::setMousePointerDefault();
@@ -512,7 +518,7 @@ void frmClientiTS::MaskEdBox5_Change()
         ui::MsgBox(DizionMsg(223), ui::vbInformation, zavro);
         const db::RecordsetPtr rs = rows();
         const QVariant stored = rs->value(QStringLiteral("TOTPUNTIUT"));
-        MaskEdBox5->setText(vb::CStr(stored.toDouble(), vb::Locale::forIso(G().Iso)));
+        MaskEdBox5->setText(vb::CStr(stored.toDouble(), vb::Locale::forIso(GLocale().Iso)));
         MaskEdBox5->setDataChanged(false);
     }
 }
@@ -523,7 +529,7 @@ void SettaTessere(frmClientiTS &window, int mode, const db::RecordsetPtr &record
     std::shared_ptr<db::Connection> customers;
     try {
         ui::setMousePointerHourglass();
-        G().Finestre.add(registryKey, &window);
+        GWindows().Finestre.add(registryKey, &window);
         window.setWindowTitle(DizionMsg(1247));
         const QList<QWidget *> kept{window.ActiveBar31, window.SSTab1, window.MaskEdBox9, window.MaskEdBox13,
                                     window.Command1};
@@ -566,12 +572,12 @@ void SettaTessere(frmClientiTS &window, int mode, const db::RecordsetPtr &record
         for (int i = 0; i < 3; ++i)
             band.Tools(i).setEnabled(editable);
         window.OnOff = !editable;
-        window.Label6->setText(window.Label6->text() + QStringLiteral("  (") + G().ElencoAnni[0] + u')');
+        window.Label6->setText(window.Label6->text() + QStringLiteral("  (") + GSession().ElencoAnni[0] + u')');
 
         window.StrAdo0 = CampiGrid(*window.GridMov) + QStringLiteral(", CODICE");
         const QString statement = QStringLiteral("SELECT ") + window.StrAdo0 + QStringLiteral(" FROM tbTess") + filter +
                                   QStringLiteral(" ORDER BY NOMINATIVO, NUMTESS");
-        QString file = G().PathDitta + QStringLiteral("CLIENTI.mdf");
+        QString file = GCompanyFolder().PathDitta + QStringLiteral("CLIENTI.mdf");
         ConnectionPtr connection;
         db::RecordsetPtr cards;
         if (ApriDBAdo(&window, window.DatMov, file, statement, connection, cards, values) == 0) {
@@ -590,7 +596,7 @@ void SettaTessere(frmClientiTS &window, int mode, const db::RecordsetPtr &record
                 if (record->value(QStringLiteral("CODICE_CF")).toLongLong() > 0) {
                     (*record)[QStringLiteral("NUMTESS")].setValue(number);
                 } else {
-                    QString clienti = G().PathDitta + QStringLiteral("CLIENTI.mdf");
+                    QString clienti = GCompanyFolder().PathDitta + QStringLiteral("CLIENTI.mdf");
                     db::RecordsetPtr customer;
                     if (ApriDBAdo(nullptr, nullptr, clienti,
                                   QStringLiteral("SELECT CODICE, NOMINATIVO, PREZZ_LIST, RICARSCON, SCONTO1 FROM "
@@ -606,6 +612,6 @@ void SettaTessere(frmClientiTS &window, int mode, const db::RecordsetPtr &record
     }
     MsgErrore0(error);
     closeIfOpen(customers);
-    G().Finestre.remove(registryKey);
+    GWindows().Finestre.remove(registryKey);
     window.Unload();
 }

@@ -5,7 +5,7 @@
 #include "core/DataAccess.h"
 #include "core/ErrorBox.h"
 #include "core/FieldChecks.h"
-#include "core/Globals.h"
+#include "core/GlobalOptions.h"
 #include "core/Messages.h"
 #include "core/TextRoutines.h"
 #include "core/ToolbarPictures.h"
@@ -237,37 +237,37 @@ void frmSeekCF::runSearch(ui::MaskEdBox *box, int selector)
 
 void frmSeekCF::MaskEdBox1_Change()
 {
-    if (shown_ && !G().RicTab)
+    if (shown_ && !GOptions().RicTab)
         runSearch(MaskEdBox1, 0);
 }
 
 void frmSeekCF::MaskEdBox2_Change()
 {
-    if (shown_ && !G().RicTab)
+    if (shown_ && !GOptions().RicTab)
         runSearch(MaskEdBox2, 1);
 }
 
 void frmSeekCF::MaskEdBox5_Change()
 {
-    if (shown_ && !G().RicTab)
+    if (shown_ && !GOptions().RicTab)
         runSearch(MaskEdBox5, 2);
 }
 
 void frmSeekCF::MaskEdBox1_LostFocus()
 {
-    if (shown_ && G().RicTab)
+    if (shown_ && GOptions().RicTab)
         runSearch(MaskEdBox1, 0);
 }
 
 void frmSeekCF::MaskEdBox2_LostFocus()
 {
-    if (shown_ && G().RicTab && typed(MaskEdBox1).isEmpty())
+    if (shown_ && GOptions().RicTab && typed(MaskEdBox1).isEmpty())
         runSearch(MaskEdBox2, 1);
 }
 
 void frmSeekCF::MaskEdBox5_LostFocus()
 {
-    if (shown_ && G().RicTab)
+    if (shown_ && GOptions().RicTab)
         runSearch(MaskEdBox5, 2);
 }
 
@@ -297,8 +297,7 @@ void frmSeekCF::ElabRic125(ui::MaskEdBox *box, int selector)
 {
     PendingError error;
     try {
-        const Globals &g = G();
-        if (typed(box).isEmpty() && g.FastExe && g.QrySelCF && !listHasRows())
+        if (typed(box).isEmpty() && GOptions().FastExe && GOptions().QrySelCF && !listHasRows())
             return;
         const QString code = vrf->text();
         QString column;
@@ -310,7 +309,7 @@ void frmSeekCF::ElabRic125(ui::MaskEdBox *box, int selector)
             column = altraSede() ? QStringLiteral("NOMINATIVO1") : QStringLiteral("NOMINATIVO");
         else
             column = QStringLiteral("CODICEPLUS");
-        if (g.QrySelCF)
+        if (GOptions().QrySelCF)
             readAgain(column, typed(box));
         else
             position(box, column, column.startsWith(QLatin1String("CODICE_AG")) || column == QLatin1String("CODICE"));
@@ -338,7 +337,7 @@ void frmSeekCF::readAgain(const QString &column, const QString &text)
     if (kind == QLatin1String("C") || kind == QLatin1String("F"))
         if (const QString opener = partyListCondition(kind, vrf->text()); !opener.isEmpty())
             fixed = u'(' + opener + QStringLiteral(") AND ");
-    const bool emptyList = text.isEmpty() && G().FastExe && G().QrySelCF;
+    const bool emptyList = text.isEmpty() && GOptions().FastExe && GOptions().QrySelCF;
     const PartyNameCondition like = beginsWithCondition(column, typographicApostrophes(text));
     const QString statement = (emptyList ? QStringLiteral("SELECT TOP(0) * FROM ") : QStringLiteral("SELECT * FROM ")) +
                               table + QStringLiteral(" WHERE ") + fixed + like.condition;
@@ -375,7 +374,7 @@ void frmSeekCF::position(ui::MaskEdBox *box, const QString &column, bool equal)
     if (box->isVisible())
         box->setFocus();
     searching_ = true;
-    if (G().RicTab) {
+    if (GOptions().RicTab) {
         box->clear();
     } else {
         box->end(false);

@@ -3,7 +3,11 @@
 #include "core/BoundData.h"
 #include "core/DataAccess.h"
 #include "core/ErrorBox.h"
-#include "core/Globals.h"
+#include "core/GlobalCompanyFolder.h"
+#include "core/GlobalFolders.h"
+#include "core/GlobalLocale.h"
+#include "core/GlobalOptions.h"
+#include "core/GlobalSession.h"
 #include "core/Messages.h"
 #include "core/NotAvailable.h"
 #include "core/ToolbarPictures.h"
@@ -349,13 +353,14 @@ void frmSeekFF::ActiveBarPrc_ComboSelChange(ui::Tool *tool)
                                    : endsWith(tag_, "Carico") ? QStringLiteral("Car")
                                    : ddt                      ? listBooklet()
                                                               : QStringLiteral("FV");
-            const QString file = G().PathDitta + (ddt ? QStringLiteral("BOLLE.mdf") : QStringLiteral("FATTURE.mdf"));
+            const QString file =
+                GCompanyFolder().PathDitta + (ddt ? QStringLiteral("BOLLE.mdf") : QStringLiteral("FATTURE.mdf"));
             readList(file,
                      QStringLiteral("SELECT * FROM tbMov") + suffix + year + QStringLiteral(" WHERE ") + condition +
                          QStringLiteral(" ORDER BY NUMERO, NUMEROBIS"),
                      values);
         } else if (tool->Name() == QLatin1String("Sw")) {
-            readList(G().PathDitta + QStringLiteral("BOLLE.mdf"),
+            readList(GCompanyFolder().PathDitta + QStringLiteral("BOLLE.mdf"),
                      QStringLiteral("SELECT * FROM tbMov") + listBooklet() + year + QStringLiteral(" WHERE ") +
                          condition + QStringLiteral(" ORDER BY NUMERO, NUMEROBIS"),
                      values);
@@ -393,7 +398,7 @@ void frmSeekFF::MaskEdBox12_Change()
 {
     const bool ordersOrJobs =
         tag_.startsWith(QLatin1String("Ordine Cliente")) || tag_.startsWith(QLatin1String("Commessa"));
-    if (ordersOrJobs && !G().RicTab)
+    if (ordersOrJobs && !GOptions().RicTab)
         VerSql();
 }
 
@@ -402,7 +407,7 @@ void frmSeekFF::MaskEdBox12_LostFocus()
     const bool ordersOrJobs =
         tag_.startsWith(QLatin1String("Ordine Cliente")) || tag_.startsWith(QLatin1String("Commessa"));
     if (ordersOrJobs) {
-        if (G().RicTab)
+        if (GOptions().RicTab)
             VerSql();
         return;
     }
@@ -412,7 +417,7 @@ void frmSeekFF::MaskEdBox12_LostFocus()
 
 void frmSeekFF::MaskEdBox13_LostFocus()
 {
-    QString prefix = QStringLiteral("STRINGA") + G().LinguaCol + QStringLiteral(" LIKE '%%");
+    QString prefix = QStringLiteral("STRINGA") + GLocale().LinguaCol + QStringLiteral(" LIKE '%%");
     ElaboraRicerca(DatSeekFF->Recordset(), MaskEdBox13, prefix);
 }
 
@@ -422,19 +427,21 @@ void frmSeekFF::VerSql()
     try {
         const QString name = typed(MaskEdBox12);
         const bool jobs = tag_.startsWith(QLatin1String("Commessa"));
-        QString statement =
-            QStringLiteral("SELECT ") + (G().Accesso && name.isEmpty() ? QStringLiteral("TOP(26) ") : QString()) +
-            StrAdo0 + QStringLiteral(" FROM ") + (jobs ? QStringLiteral("tbCom") + AnnTB : QStringLiteral("tbMovOC")) +
-            QStringLiteral(" WHERE RUNDOC = 0");
+        QString statement = QStringLiteral("SELECT ") +
+                            (GOptions().Accesso && name.isEmpty() ? QStringLiteral("TOP(26) ") : QString()) + StrAdo0 +
+                            QStringLiteral(" FROM ") +
+                            (jobs ? QStringLiteral("tbCom") + AnnTB : QStringLiteral("tbMovOC")) +
+                            QStringLiteral(" WHERE RUNDOC = 0");
         QVariantList values;
         if (!name.isEmpty()) {
             const PartyNameCondition byName = beginsWithCondition(QStringLiteral("NOMIN_CF"), name);
             statement += QStringLiteral(" AND ") + byName.condition;
             values = byName.values;
         }
-        statement += QStringLiteral(" ORDER BY NUMERO_DOC") + (G().Accesso ? QStringLiteral(" DESC") : QString());
-        readList(G().PathDitta + (jobs ? QStringLiteral("COMMESSE.mdf") : QStringLiteral("MOVIMENT.mdf")), statement,
-                 values);
+        statement +=
+            QStringLiteral(" ORDER BY NUMERO_DOC") + (GOptions().Accesso ? QStringLiteral(" DESC") : QString());
+        readList(GCompanyFolder().PathDitta + (jobs ? QStringLiteral("COMMESSE.mdf") : QStringLiteral("MOVIMENT.mdf")),
+                 statement, values);
     } catch (const std::exception &e) {
         error = PendingError::from(e);
     }
@@ -528,7 +535,7 @@ void frmSeekFF::confermaDdt()
     import.kind = endsWith(tag_, "(R.F.)")   ? DdtKind::SaleRF
                   : endsWith(tag_, "Carico") ? DdtKind::GoodsReceived
                                              : DdtKind::Sale;
-    import.companyFolder = G().PathDitta;
+    import.companyFolder = GCompanyFolder().PathDitta;
     import.invoiceHeaderTable = invoice->baseTable();
     import.invoiceRowsTable = rows->Recordset() ? rows->Recordset()->baseTable() : QString();
     if (import.invoiceRowsTable.isEmpty())
@@ -581,7 +588,7 @@ void frmSeekFF::confermaFattura()
     import.receiptType = memberOf<QComboBox>(caller, "Combo1")->currentText();
     import.receiptMode = memberOf<QComboBox>(caller, "Combo2")->currentText();
     import.invoicesOnReceipt = memberOf<QLineEdit>(caller, "Text1")->text();
-    import.companyFolder = G().PathDitta;
+    import.companyFolder = GCompanyFolder().PathDitta;
     import.invoiceTable = QStringLiteral("tbMov") +
                           (import.letter == QLatin1String("V")   ? QStringLiteral("FV")
                            : import.letter == QLatin1String("N") ? QStringLiteral("NA")
@@ -608,11 +615,12 @@ void frmSeekFF::readDictionary()
     PendingError error;
     try {
         const QString category = ActiveBarPrc->Bands(band).Tools(QStringLiteral("Anno")).Text().trimmed();
-        QString dictionary = G().PathAltro + QStringLiteral("DIZIONARI.mdf");
+        QString dictionary = GFolders().PathAltro + QStringLiteral("DIZIONARI.mdf");
         ConnectionPtr connection;
         db::RecordsetPtr index;
         if (ApriDBAdo(this, DatSeekFFF, dictionary,
-                      QStringLiteral("SELECT * FROM tbzIniz WHERE STRINGA") + G().LinguaCol + QStringLiteral(" = ?"),
+                      QStringLiteral("SELECT * FROM tbzIniz WHERE STRINGA") + GLocale().LinguaCol +
+                          QStringLiteral(" = ?"),
                       connection, index, {category}) != 0)
             return;
         if (index->RecordCount() == 0) {
@@ -624,7 +632,7 @@ void frmSeekFF::readDictionary()
         dictionaryTable_ = table;
         const bool company = table == QLatin1String("tbMConf1") || table == QLatin1String("tbModuli");
         const bool memo = table == QLatin1String("tbMemo");
-        const QString language = QStringLiteral("STRINGA") + G().LinguaCol;
+        const QString language = QStringLiteral("STRINGA") + GLocale().LinguaCol;
         GridSeekFF->Columns(0).setDataField(company ? QStringLiteral("CNT1") : QStringLiteral("NUMERO"));
         GridSeekFF->Columns(1).setDataField(table == QLatin1String("tbModuli") ? QStringLiteral("CNT0")
                                                                                : QStringLiteral("CATEGORIA"));
@@ -648,7 +656,7 @@ void frmSeekFF::readDictionary()
             GridSeekFF->Columns(c).setVisible(memo);
         for (ui::MaskEdBox *box : {MaskEdBox11, MaskEdBox12, MaskEdBox13})
             box->setVisible(!memo);
-        readList(company ? G().PathDitta + QStringLiteral("XIMPOSTAZ.mdf") : dictionary,
+        readList(company ? GCompanyFolder().PathDitta + QStringLiteral("XIMPOSTAZ.mdf") : dictionary,
                  statement + QStringLiteral(" ORDER BY ") + order, values);
     } catch (const std::exception &e) {
         error = PendingError::from(e);
@@ -687,7 +695,7 @@ void frmSeekFF::GridSeekFF_HeadClick(int column)
         if (!rs || rs->RecordCount() == 0 || rs->Eof() || rs->Bof())
             return;
         short mode = short(19 + column);
-        short editable = column == 2 && !G().UtenteService ? 0 : -1;
+        short editable = column == 2 && !GSession().UtenteService ? 0 : -1;
         GridSeekFF->setEnabled(false);
         VisNote(mode, NoteArgument(rs), NoteArgument(), editable);
         GridSeekFF->setEnabled(true);

@@ -4,7 +4,8 @@
 #include "core/DataAccess.h"
 #include "core/ErrorBox.h"
 #include "core/FieldChecks.h"
-#include "core/Globals.h"
+#include "core/GlobalCompanyFolder.h"
+#include "core/GlobalOptions.h"
 #include "core/Messages.h"
 #include "core/TextRoutines.h"
 #include "core/ToolbarPictures.h"
@@ -53,7 +54,7 @@ void place(QWidget *control, double left, double top, double width, double heigh
 // The row limit of the limited searches.
 QString limitClause()
 {
-    return QStringLiteral("TOP(") + QString::number(G().LimitMgTop) + u')';
+    return QStringLiteral("TOP(") + QString::number(GOptions().LimitMgTop) + u')';
 }
 
 // A column searched with LIKE: the causal number is searched by the beginning of its text
@@ -253,7 +254,7 @@ void frmSeekXXX::changeEvent(QEvent *event)
 void frmSeekXXX::Form_Activate()
 {
     refreshCounter();
-    if (listKindOf(tag_).searchRule == ListSearchRule::Articles && G().FindA == 2 && !MaskEdBox2->isHidden() &&
+    if (listKindOf(tag_).searchRule == ListSearchRule::Articles && GOptions().FindA == 2 && !MaskEdBox2->isHidden() &&
         MaskEdBox2->isEnabled())
         MaskEdBox2->setFocus();
     else if (!MaskEdBox1->isHidden() && MaskEdBox1->isEnabled())
@@ -297,25 +298,25 @@ void frmSeekXXX::GridXXX_MouseUp(int button, int shift)
 
 void frmSeekXXX::MaskEdBox1_Change()
 {
-    if (shown_ && (!G().RicTab || typedText(MaskEdBox1).isEmpty()))
+    if (shown_ && (!GOptions().RicTab || typedText(MaskEdBox1).isEmpty()))
         runSearch(&frmSeekXXX::VerSqlMsk1);
 }
 
 void frmSeekXXX::MaskEdBox1_LostFocus()
 {
-    if (shown_ && G().RicTab && !typedText(MaskEdBox1).isEmpty())
+    if (shown_ && GOptions().RicTab && !typedText(MaskEdBox1).isEmpty())
         runSearch(&frmSeekXXX::VerSqlMsk1);
 }
 
 void frmSeekXXX::MaskEdBox2_Change()
 {
-    if (shown_ && (!G().RicTab || typedText(MaskEdBox2).isEmpty()))
+    if (shown_ && (!GOptions().RicTab || typedText(MaskEdBox2).isEmpty()))
         runSearch(&frmSeekXXX::VerSqlMsk2);
 }
 
 void frmSeekXXX::MaskEdBox2_LostFocus()
 {
-    if (shown_ && G().RicTab && !typedText(MaskEdBox2).isEmpty())
+    if (shown_ && GOptions().RicTab && !typedText(MaskEdBox2).isEmpty())
         runSearch(&frmSeekXXX::VerSqlMsk2);
 }
 
@@ -473,12 +474,12 @@ void frmSeekXXX::VerSqlMsk2()
         if (k.searchRule == ListSearchRule::Articles) {
             VerSqlMg(MaskEdBox2, QStringLiteral("DESCRIZION"));
         } else if (k.largeList.numberBox) {
-            if (!G().QrySel) {
+            if (!GOptions().QrySel) {
                 if (!text.isEmpty() && listHasRows())
                     searchInPlace(MaskEdBox2, QStringLiteral("NUMERO_DOC = "));
             } else {
                 QString limit;
-                if (G().FastExe)
+                if (GOptions().FastExe)
                     limit = text.isEmpty() ? QStringLiteral("TOP(0) ") : limitClause() + u' ';
                 QString condition;
                 QVariantList params;
@@ -514,14 +515,13 @@ void frmSeekXXX::VerSqlMg(ui::MaskEdBox *box, const QString &column)
 {
     PendingError error;
     try {
-        const Globals &g = G();
         QString text = typedText(box);
-        if (text.isEmpty() && g.FastExe && g.QrySel && !listHasRows())
+        if (text.isEmpty() && GOptions().FastExe && GOptions().QrySel && !listHasRows())
             return;
         const bool bareWildcard = text == QLatin1String("%") || text == QLatin1String("%%");
         const bool shortDescription =
-            g.RicTab && column == QLatin1String("DESCRIZION") && !text.isEmpty() && text.size() < 4;
-        if (g.LimitMg && (bareWildcard || shortDescription)) {
+            GOptions().RicTab && column == QLatin1String("DESCRIZION") && !text.isEmpty() && text.size() < 4;
+        if (GOptions().LimitMg && (bareWildcard || shortDescription)) {
             ui::setMousePointerDefault();
             ui::MsgBox(DizionMsg(1510), ui::vbInformation, zavroTitle);
             box->clear();
@@ -530,9 +530,9 @@ void frmSeekXXX::VerSqlMg(ui::MaskEdBox *box, const QString &column)
         }
         SostApici(*box);
         text = typedText(box);
-        if (g.QrySel) {
+        if (GOptions().QrySel) {
             QString limit;
-            if (g.FastExe) {
+            if (GOptions().FastExe) {
                 if (text.isEmpty())
                     limit = QStringLiteral("TOP(0) ");
                 else if (text != QLatin1String("%"))
@@ -557,7 +557,7 @@ void frmSeekXXX::VerSqlMg(ui::MaskEdBox *box, const QString &column)
                 ui::setMousePointerDefault();
                 ui::MsgBox(DizionMsg(193), ui::vbInformation, zavroTitle);
                 box->setFocus();
-                if (g.RicTab) {
+                if (GOptions().RicTab) {
                     box->clear();
                 } else {
                     // the last typed character goes
@@ -579,7 +579,7 @@ short frmSeekXXX::ElabQrySel1(const QString &text, const QString &column)
         const bool parties = k.queryTable == ListQueryTable::Customers || k.queryTable == ListQueryTable::Suppliers;
         const bool causals = k.queryTable == ListQueryTable::Causals;
         const bool accounts = causals || k.queryTable == ListQueryTable::Accounts;
-        if (!(parties && G().QrySelCF) && !(accounts && G().QrySel1))
+        if (!(parties && GOptions().QrySelCF) && !(accounts && GOptions().QrySel1))
             return 0;
         QString table = QStringLiteral("tbPConti");
         QString condition = accountCondition;
@@ -639,7 +639,7 @@ void frmSeekXXX::Check1_Click()
     try {
         if (tag_ != subAccountKind) {
             // the choice is a company option: tbConf.CAUSPRDF of the company's ANNI
-            QString file = G().PathDitta + QStringLiteral("ANNI.mdf");
+            QString file = GCompanyFolder().PathDitta + QStringLiteral("ANNI.mdf");
             ConnectionPtr connection;
             db::RecordsetPtr conf;
             if (ApriDBAdo(nullptr, nullptr, file, QStringLiteral("SELECT CAUSPRDF FROM tbConf"), connection, conf) != 0)

@@ -3,7 +3,9 @@
 #include "core/DataAccess.h"
 #include "core/ErrorBox.h"
 #include "core/FieldChecks.h"
-#include "core/Globals.h"
+#include "core/GlobalCompanyFolder.h"
+#include "core/GlobalLocale.h"
+#include "core/GlobalWindows.h"
 #include "core/Messages.h"
 #include "core/NotAvailable.h"
 #include "core/ToolbarPictures.h"
@@ -294,8 +296,8 @@ void frmSqlM::showModal()
         DizionForm(0, objectName(), this, QStringLiteral("1"));
     if (vrf->text() == QLatin1String("5"))
         Check1->setChecked(true);
-    if (!G().Finestre.item(registryName))
-        G().Finestre.add(registryName, this);
+    if (!GWindows().Finestre.item(registryName))
+        GWindows().Finestre.add(registryName, this);
     if (const auto &runner = modalRunner()) {
         show();
         runner(*this);
@@ -310,8 +312,8 @@ void frmSqlM::Unload()
         return;
     loaded_ = false;
     hide();
-    if (G().Finestre.item(registryName) == this)
-        G().Finestre.remove(registryName);
+    if (GWindows().Finestre.item(registryName) == this)
+        GWindows().Finestre.remove(registryName);
 }
 
 void frmSqlM::keyPressEvent(QKeyEvent *event)
@@ -420,12 +422,13 @@ bool frmSqlM::Costruisci()
             s.add(rowsIn + QStringLiteral(" WHERE CODDS") + like + u')', {beginsPattern(drawing)});
         if (!from.isEmpty() && fromDate && toDate) {
             const QString field = Opt13->isChecked() ? QStringLiteral("DATA") : QStringLiteral("DATACONS");
-            const QString style = QString::number(G().StileDataSql);
+            const QString style = QString::number(GLocale().StileDataSql);
             // the stored date text and the typed dates are compared as dates
             const QString between = QStringLiteral("CONVERT(datetime, ") + field + QStringLiteral(", ") + style +
                                     QStringLiteral(") BETWEEN CONVERT(datetime, ?, ") + style +
                                     QStringLiteral(") AND CONVERT(datetime, ?, ") + style + u')';
-            const QVariantList dates{vb::Format(*fromDate, G().FmtDataSep), vb::Format(*toDate, G().FmtDataSep)};
+            const QVariantList dates{vb::Format(*fromDate, GLocale().FmtDataSep),
+                                     vb::Format(*toDate, GLocale().FmtDataSep)};
             if (!Opt13->isChecked() && Check1->isChecked())
                 s.add(rowsIn + QStringLiteral(" WHERE DATACONS IS NOT NULL AND ") + between + u')', dates);
             else
@@ -476,7 +479,7 @@ bool frmSqlM::Costruisci()
             s.add(QStringLiteral("CEE = ") + QString::number(eu));
         const QString partyType = typed(MaskEdBox6);
         if (!partyType.isEmpty() || Check7->isChecked() || Check3->isChecked()) {
-            const QString catalogue = catalogueOfFile(G().PathDitta + QStringLiteral("CLIENTI.mdf"));
+            const QString catalogue = catalogueOfFile(GCompanyFolder().PathDitta + QStringLiteral("CLIENTI.mdf"));
             const bool suppliers = Text1->text() == QLatin1String("1") || (!Cmd31->isEnabled() && Cmd32->isEnabled());
             const QString party = catalogue + QStringLiteral(".dbo.") +
                                   (suppliers ? QStringLiteral("tbFornitori") : QStringLiteral("tbClienti"));

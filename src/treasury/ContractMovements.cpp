@@ -3,8 +3,11 @@
 #include "accounting/DueDates.h"
 #include "core/DataAccess.h"
 #include "core/ErrorBox.h"
-#include "core/Globals.h"
+#include "core/GlobalCompanyFolder.h"
+#include "core/GlobalLocale.h"
+#include "core/GlobalSession.h"
 #include "core/Messages.h"
+#include "core/MonthSteps.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Recordset.h"
 #include "platform/vb/Dates.h"
@@ -48,8 +51,7 @@ const QStringList copiedColumns = {
 // Writes the movements of the locked contract in one transaction of `movements`.
 int writeMovements(db::Connection &movements, db::Recordset &contract, const QList<QDate> &dates)
 {
-    const Globals &g = G();
-    QString insert = QStringLiteral("INSERT INTO tbTesor") + g.AnnoTab + QStringLiteral(" (DATA, DATAV, NOTE");
+    QString insert = QStringLiteral("INSERT INTO tbTesor") + GSession().AnnoTab + QStringLiteral(" (DATA, DATAV, NOTE");
     for (const QString &column : copiedColumns)
         insert += QStringLiteral(", ") + column;
     insert += QStringLiteral(") VALUES (?, ?, ?") + QStringLiteral(", ?").repeated(copiedColumns.size()) + u')';
@@ -59,7 +61,7 @@ int writeMovements(db::Connection &movements, db::Recordset &contract, const QLi
     try {
         int n = 0;
         for (const QDate &d : dates) {
-            QVariantList values{g.DataLavoro, dueDateStoredText(d), contractNote(number, date, ++n)};
+            QVariantList values{GSession().DataLavoro, dueDateStoredText(d), contractNote(number, date, ++n)};
             for (const QString &column : copiedColumns)
                 values << contract.value(column);
             movements.Execute(insert, values);
@@ -83,18 +85,10 @@ bool lockConflict(const std::exception &e)
 
 QList<QDate> contractDates(const QDate &first, int periods, bool endOfMonth)
 {
-    QList<QDate> dates;
-    if (!validPeriod(periods) || !first.isValid())
-        return dates;
-    QDate d = endOfMonth ? ::endOfMonth(first) : first;
-    for (int n = 1; n <= periods; ++n) {
-        dates << d;
-        // the next step starts from this date, so a clamped day stays clamped
-        d = d.addMonths(12 / periods);
-        if (endOfMonth)
-            d = ::endOfMonth(d);
-    }
-    return dates;
+    if (!validPeriod(periods))
+        return {};
+    // each step starts from the previous date, so a clamped day stays clamped
+    return monthSteps(first, periods, 12 / periods, endOfMonth);
 }
 
 QString contractNote(int number, const QString &storedDate, int n)
@@ -109,14 +103,13 @@ QString contractNote(int number, const QString &storedDate, int n)
 
 ContractRunResult generateContractMovements()
 {
-    const Globals &g = G();
     ContractRunResult result;
-    const QString contabFile = connectionStringFor(g.PathDitta + QStringLiteral("CONTAB.mdf"));
+    const QString contabFile = connectionStringFor(GCompanyFolder().PathDitta + QStringLiteral("CONTAB.mdf"));
     db::Connection contab;
     contab.Open(contabFile);
     db::Connection movements;
-    movements.Open(connectionStringFor(g.PathDitta + QStringLiteral("CONTABPN.mdf")));
-    const vb::Locale locale = vb::Locale::forIso(g.Iso);
+    movements.Open(connectionStringFor(GCompanyFolder().PathDitta + QStringLiteral("CONTABPN.mdf")));
+    const vb::Locale locale = vb::Locale::forIso(GLocale().Iso);
 
     db::RecordsetPtr active = contab.OpenRecordset(QStringLiteral("SELECT NUMERO FROM tbTCont WHERE RUN = 1 ORDER BY "
                                                                   "NUMERO"));

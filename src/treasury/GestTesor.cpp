@@ -1,7 +1,10 @@
 #include "treasury/GestTesor.h"
 
 #include "core/DataAccess.h"
-#include "core/Globals.h"
+#include "core/GlobalCompanyFolder.h"
+#include "core/GlobalFolders.h"
+#include "core/GlobalSession.h"
+#include "core/GlobalWindows.h"
 #include "core/GridRoutines.h"
 #include "core/Messages.h"
 #include "core/ProgramTexts.h"
@@ -50,7 +53,8 @@ bool isBlank(const QVariant &v)
 // posting's transaction: the set-up tables are only read here.
 db::QueryResult companyRows(const char *file, const QString &sql, const QVariantList &params)
 {
-    return db::pooledSession(connectionStringFor(G().PathDitta + QLatin1String(file)))->execute(sql, params);
+    return db::pooledSession(connectionStringFor(GCompanyFolder().PathDitta + QLatin1String(file)))
+        ->execute(sql, params);
 }
 
 QVariant cell(const db::QueryResult &r, int row, int column)
@@ -72,12 +76,12 @@ QString shownDate(const QVariant &stored)
 // cannot be told.
 bool movementsRightGranted()
 {
-    const QString user = G().Utente.trimmed();
+    const QString user = GSession().Utente.trimmed();
     if (user == QLatin1String("ADMIN") || user == QLatin1String("SERVICE"))
         return true;
     try {
         const db::QueryResult r =
-            db::pooledSession(connectionStringFor(G().PathAltro + QStringLiteral("DITTE.mdf")))
+            db::pooledSession(connectionStringFor(GFolders().PathAltro + QStringLiteral("DITTE.mdf")))
                 ->execute(QStringLiteral("SELECT C2 FROM tbUtenti WHERE SW = 3 AND Nominativo = ?"), {user});
         if (r.rowCount == 0)
             return false;
@@ -136,8 +140,7 @@ private:
 // open under that key, the movements are already in reach there and nothing is opened.
 void showMovements(int numReg, const QString &bankName, const QString &year, bool editable)
 {
-    Globals &g = G();
-    if (g.Finestre.contains(QStringLiteral("Settemila")))
+    if (GWindows().Finestre.contains(QStringLiteral("Settemila")))
         return;
     editable = editable && movementsRightGranted();
     auto *w = new frmTesMov;
@@ -167,8 +170,9 @@ void showMovements(int numReg, const QString &bankName, const QString &year, boo
         QCoreApplication::processEvents();
         const db::RecordsetPtr list = w->DatMov->Recordset();
         if (list && list->RecordCount() > 0) {
-            const QString fullYear =
-                g.DataLavoro.size() >= 6 ? QStringLiteral("20") + g.DataLavoro.mid(4, 2) : QStringLiteral("20") + year;
+            const QString fullYear = GSession().DataLavoro.size() >= 6
+                                         ? QStringLiteral("20") + GSession().DataLavoro.mid(4, 2)
+                                         : QStringLiteral("20") + year;
             if (w->Combo1->findText(fullYear) < 0)
                 w->Combo1->addItem(fullYear);
             w->Combo1->setCurrentIndex(w->Combo1->findText(fullYear));
@@ -206,7 +210,7 @@ int GestTesor(short mode, db::Connection &journal, const db::RecordsetPtr &heade
     if (causTes.isNull() || causTes.toDouble() == 0)
         return 0;
     if (year.isEmpty())
-        year = G().AnnoTab;
+        year = GSession().AnnoTab;
     const QString section = QStringLiteral("Sect. GestTesor()");
     const QVariant numReg = header->value(QStringLiteral("NUMREG"));
     const double dare = header->value(QStringLiteral("DARE")).toDouble();

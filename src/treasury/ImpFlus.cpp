@@ -668,7 +668,7 @@ ForecastSettings ForecastSettings::read()
 {
     ForecastSettings s;
     const ResultRows rows =
-        readRows(G().PathDitta + QStringLiteral("CONTAB.mdf"), QStringLiteral("SELECT * FROM tbTImpFlus"));
+        readRows(GCompanyFolder().PathDitta + QStringLiteral("CONTAB.mdf"), QStringLiteral("SELECT * FROM tbTImpFlus"));
     if (rows.count() == 0)
         return s;
     const std::pair<const char *, int *> fields[] = {
@@ -724,7 +724,7 @@ void rollBack(db::Connection &movements)
 ForecastSummary rebuildForecast(const ForecastRequest &request)
 {
     db::Connection movements;
-    movements.Open(connectionStringFor(G().PathDitta + QStringLiteral("CONTABPN.mdf")));
+    movements.Open(connectionStringFor(GCompanyFolder().PathDitta + QStringLiteral("CONTABPN.mdf")));
     try {
         const ForecastSummary summary = rebuildOn(movements, request);
         movements.Close();
@@ -740,7 +740,7 @@ int ElabImpFlus(const ForecastRequest &request, ForecastSummary &summary)
     auto movements = std::make_shared<db::Connection>();
     PendingError error;
     try {
-        movements->Open(connectionStringFor(G().PathDitta + QStringLiteral("CONTABPN.mdf")));
+        movements->Open(connectionStringFor(GCompanyFolder().PathDitta + QStringLiteral("CONTABPN.mdf")));
         summary = rebuildOn(*movements, request);
         movements->Close();
         return 0;

@@ -1,7 +1,7 @@
 #include "treasury/TreasuryCodesWindow.h"
 
 #include "core/BoundData.h"
-#include "core/Globals.h"
+#include "core/GlobalOptions.h"
 #include "core/RoutineBoundary.h"
 #include "core/TabGuard.h"
 #include "platform/ui/DataControl.h"
@@ -60,7 +60,7 @@ void TreasuryCodesWindow::SSTab1_Click(int tab)
 void TreasuryCodesWindow::Crea()
 {
     const db::RecordsetPtr rs = list_->Recordset();
-    if (!rs || AggRecAdo(2, rs, descriptionField_, G().AutoCda) != 0)
+    if (!rs || AggRecAdo(2, rs, descriptionField_, GOptions().AutoCda) != 0)
         return;
     atRoutineBoundary(QStringLiteral("Sect. Crea()"), [&] { rs->MoveLast(); });
     SSTab1->setCurrentIndex(1);
@@ -74,7 +74,7 @@ void TreasuryCodesWindow::Crea()
 
 void TreasuryCodesWindow::searchTyped()
 {
-    if (SSTab1->currentIndex() != 0 || (G().RicTab && !MaskEdBox11->text().isEmpty()))
+    if (SSTab1->currentIndex() != 0 || (GOptions().RicTab && !MaskEdBox11->text().isEmpty()))
         return;
     QString prefix = descriptionField_ + QStringLiteral(" LIKE '");
     ElaboraRicerca(list_->Recordset(), MaskEdBox11, prefix);
@@ -82,7 +82,7 @@ void TreasuryCodesWindow::searchTyped()
 
 void TreasuryCodesWindow::searchLeft()
 {
-    if (SSTab1->currentIndex() != 0 || !G().RicTab || MaskEdBox11->text().isEmpty())
+    if (SSTab1->currentIndex() != 0 || !GOptions().RicTab || MaskEdBox11->text().isEmpty())
         return;
     QString prefix = descriptionField_ + QStringLiteral(" LIKE '");
     ElaboraRicerca(list_->Recordset(), MaskEdBox11, prefix);

@@ -2,7 +2,11 @@
 
 #include "core/CommonRoutines.h"
 #include "core/DataAccess.h"
-#include "core/Globals.h"
+#include "core/GlobalCompanyFolder.h"
+#include "core/GlobalFolders.h"
+#include "core/GlobalLocale.h"
+#include "core/GlobalOptions.h"
+#include "core/GlobalSession.h"
 #include "core/GridRoutines.h"
 #include "core/MainWindowLink.h"
 #include "core/Messages.h"
@@ -23,7 +27,7 @@ namespace
 // The years of the company's ANNI database, newest first (only `year` when above 0).
 QStringList companyYears(int year)
 {
-    QString file = G().PathDitta + QStringLiteral("ANNI.mdf");
+    QString file = GCompanyFolder().PathDitta + QStringLiteral("ANNI.mdf");
     ConnectionPtr connection;
     db::RecordsetPtr years;
     QStringList list;
@@ -61,20 +65,19 @@ const AnalysisKind analysisKinds[] = {
 
 bool ApriMovBanc(short rights, short mode, MainWindowLink *, const QString &caption, bool editable)
 {
-    Globals &g = G();
     auto *w = new frmTesMov;
     WindowOpening opening(w);
     try {
         opening.registerAs(QStringLiteral("Settemila"));
         w->setTag(mode == 1 ? QStringLiteral("Spunta Movimenti Bancari") : QStringLiteral("Movimenti Bancari"));
-        w->setWindowTitle(caption + QStringLiteral("  '") + g.AnnoTab);
+        w->setWindowTitle(caption + QStringLiteral("  '") + GSession().AnnoTab);
         w->CaricaIcone();
 
         const QStringList years = companyYears(0);
         w->Combo1->addItems(years);
         int current = 0;
         for (int i = 0; i < years.size(); ++i)
-            if (years[i].right(2) == g.AnnoTab)
+            if (years[i].right(2) == GSession().AnnoTab)
                 current = i;
         if (!years.isEmpty())
             w->Combo1->setCurrentIndex(current);
@@ -103,7 +106,8 @@ bool ApriMovBanc(short rights, short mode, MainWindowLink *, const QString &capt
             return false;
 
         w->StrAdo0 = CampiGrid(*w->GridMov) + QStringLiteral(", NUMERO_DOC, NUMREG, NUMCONTO, NUMERO");
-        w->SqlFAD0 = openingMovementList(w->StrAdo0, g.AnnoTab, mode == 1, g.Accesso, g.StileDataSql);
+        w->SqlFAD0 =
+            openingMovementList(w->StrAdo0, GSession().AnnoTab, mode == 1, GOptions().Accesso, GLocale().StileDataSql);
         if (!opening.bind(w->DatMov, QStringLiteral("CONTABPN.mdf"), w->SqlFAD0))
             return false;
 
@@ -129,7 +133,6 @@ bool ApriMovBanc(short rights, short mode, MainWindowLink *, const QString &capt
 bool ApriAnalisiTes(TreasuryAnalysisWindow *window, const QString &key, const QString &tag, MainWindowLink *,
                     short runAllowed, int year)
 {
-    Globals &g = G();
     WindowOpening opening(window);
     try {
         const AnalysisKind *kind = nullptr;
@@ -163,7 +166,7 @@ bool ApriAnalisiTes(TreasuryAnalysisWindow *window, const QString &key, const QS
         if (kind && !opening.bind(window->DatAn, QStringLiteral("CONTAB.mdf"), QString::fromLatin1(kind->statement)))
             return false;
         if (!opening.show(mainPlacementOption(),
-                          kind ? g.PathImmagini + QString::fromLatin1(kind->picture) : QString()))
+                          kind ? GFolders().PathImmagini + QString::fromLatin1(kind->picture) : QString()))
             return false;
         VerifUT1(*window, 0, 0, nullptr);
         DizionForm(3, window->objectName(), window);

@@ -1,7 +1,7 @@
 // The main-window commands of the treasury: the openers of its settings windows and of the
 // treasury contracts, declared here, and the bank movements and analyses.
 #include "core/DataAccess.h"
-#include "core/Globals.h"
+#include "core/GlobalCompanyFolder.h"
 #include "core/GridRoutines.h"
 #include "core/MainWindowLink.h"
 #include "core/Messages.h"
@@ -35,7 +35,7 @@ const QString movementsBand = QStringLiteral("Movimenti Bancari");
 // connection of its own; -1 when it cannot be read (the data layer has said why).
 int defaultBankAccount()
 {
-    QString file = G().PathDitta + QStringLiteral("ANNI.mdf");
+    QString file = GCompanyFolder().PathDitta + QStringLiteral("ANNI.mdf");
     ConnectionPtr connection;
     db::RecordsetPtr conf;
     int number = -1;

@@ -3,7 +3,7 @@
 #include "core/BoundData.h"
 #include "core/DataAccess.h"
 #include "core/ErrorBox.h"
-#include "core/Globals.h"
+#include "core/GlobalCompanyFolder.h"
 #include "core/Messages.h"
 #include "core/RecordLocks.h"
 #include "core/RoutineBoundary.h"
@@ -164,7 +164,7 @@ void frmCausTes::CancCausTes()
             return;
         }
         // an accounting causal that posts into this treasury causal keeps it
-        QString file = G().PathDitta + QStringLiteral("CONTAB.mdf");
+        QString file = GCompanyFolder().PathDitta + QStringLiteral("CONTAB.mdf");
         db::RecordsetPtr named;
         if (ApriDBAdo(nullptr, nullptr, file, QStringLiteral("SELECT TOP(1) NUMERO FROM tbCaus WHERE CAUSTES = ?"),
                       used, named, {number}) != 0)

@@ -3,7 +3,8 @@
 #include "core/BoundData.h"
 #include "core/DataAccess.h"
 #include "core/ErrorBox.h"
-#include "core/Globals.h"
+#include "core/GlobalCompanyFolder.h"
+#include "core/GlobalOptions.h"
 #include "core/Messages.h"
 #include "core/RecordLocks.h"
 #include "core/RoutineBoundary.h"
@@ -199,7 +200,7 @@ void frmClasTes::CancClasTes()
     atRoutineBoundary(QStringLiteral("Sect. CancClasTes()"), [&] {
         const QVariant number = list->value(QStringLiteral("NUMERO"));
         // a classification that a causal allows stays
-        QString file = G().PathDitta + QStringLiteral("CONTAB.mdf");
+        QString file = GCompanyFolder().PathDitta + QStringLiteral("CONTAB.mdf");
         db::RecordsetPtr allowed;
         if (ApriDBAdo(nullptr, nullptr, file, QStringLiteral("SELECT TOP(1) SQZ FROM tbTCauss WHERE NUMCLAS = ?"), used,
                       allowed, {number}) != 0)
@@ -217,7 +218,7 @@ void frmClasTes::CancClasTes()
             return;
         list->Requery();
         lock_.forgetBookmark();
-        if (list->RecordCount() > 0 && !G().FastExe)
+        if (list->RecordCount() > 0 && !GOptions().FastExe)
             list->MoveLast();
     });
     ui::setMousePointerDefault();

@@ -2,7 +2,8 @@
 
 #include "core/DataAccess.h"
 #include "core/ErrorBox.h"
-#include "core/Globals.h"
+#include "core/GlobalCompanyFolder.h"
+#include "core/GlobalWindows.h"
 #include "core/Messages.h"
 #include "core/RecordLocks.h"
 #include "core/RoutineBoundary.h"
@@ -150,7 +151,7 @@ void SettaAnticipi(frmTesAnt &window, const db::RecordsetPtr &movement, const db
     PendingError pending;
     bool registered = false;
     try {
-        G().Finestre.add(QStringLiteral("Duecento"), &window);
+        GWindows().Finestre.add(QStringLiteral("Duecento"), &window);
         registered = true;
         window.Tag = rows ? QStringLiteral("Dettaglio Anticipi") : QStringLiteral("Dettaglio Anticipi (Tesoreria)");
         window.setWindowTitle(DizionMsg(rows ? 1178 : 1179));
@@ -177,7 +178,7 @@ void SettaAnticipi(frmTesAnt &window, const db::RecordsetPtr &movement, const db
             condition += QStringLiteral(" AND NUMCONTO = ?");
             params << window.account;
         }
-        QString file = G().PathDitta + QStringLiteral("CONTABPN.mdf");
+        QString file = GCompanyFolder().PathDitta + QStringLiteral("CONTABPN.mdf");
         ConnectionPtr connection;
         db::RecordsetPtr rs;
         if (ApriDBAdo(&window, window.DatSedi, file,
@@ -196,6 +197,6 @@ void SettaAnticipi(frmTesAnt &window, const db::RecordsetPtr &movement, const db
     ui::setMousePointerDefault();
     MsgErrore0(pending);
     if (registered)
-        G().Finestre.remove(QStringLiteral("Duecento"));
+        GWindows().Finestre.remove(QStringLiteral("Duecento"));
     window.hide();
 }

@@ -1,7 +1,7 @@
 #include "treasury/frmTesCond.h"
 
 #include "core/ErrorBox.h"
-#include "core/Globals.h"
+#include "core/GlobalLocale.h"
 #include "core/Messages.h"
 #include "core/RecordLocks.h"
 #include "core/RoutineBoundary.h"
@@ -306,7 +306,7 @@ void frmTesCond::ElabAbiCabCC()
         const db::RecordsetPtr rs = DatBanche->Recordset();
         if (!onRecord(rs))
             return;
-        const bool us = G().Iso == QLatin1String("US");
+        const bool us = GLocale().Iso == QLatin1String("US");
         const QString first = rs->value(us ? QStringLiteral("DESCCONTR") : QStringLiteral("ABI")).toString().trimmed();
         const QString second = rs->value(us ? QStringLiteral("BIC") : QStringLiteral("CAB")).toString().trimmed();
         Label1->setText(DizionMsg(928) + u' ' + first + QStringLiteral("   ") + DizionMsg(929) + u' ' + second +

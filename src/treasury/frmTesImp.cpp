@@ -3,7 +3,8 @@
 #include "core/DataAccess.h"
 #include "core/ErrorBox.h"
 #include "core/FieldChecks.h"
-#include "core/Globals.h"
+#include "core/GlobalCompanyFolder.h"
+#include "core/GlobalWindows.h"
 #include "core/MaintenanceServices.h"
 #include "core/Messages.h"
 #include "core/RoutineBoundary.h"
@@ -81,7 +82,7 @@ QGroupBox *frame(QWidget *parent, QLayout *into, const QString &name, const QStr
 // The main window's progress bar, when the main window has one.
 QProgressBar *mainProgressBar()
 {
-    QWidget *main = G().Finestre.item(QStringLiteral("Zero"));
+    QWidget *main = GWindows().Finestre.item(QStringLiteral("Zero"));
     return main ? main->findChild<QProgressBar *>(QStringLiteral("ProgressBar1")) : nullptr;
 }
 
@@ -297,7 +298,6 @@ void frmTesImp::showModal()
 
 bool ApriImpFlus(short, const QString &year, const QVariant &bank)
 {
-    Globals &g = G();
     frmTesImp w;
     w.setTag(runTag);
     w.setWindowTitle(DizionMsg(1072));
@@ -305,14 +305,14 @@ bool ApriImpFlus(short, const QString &year, const QVariant &bank)
     bool rebuilt = false;
     ForecastSummary summary;
     atRoutineBoundary(QStringLiteral("Sect. ImpFlus()"), [&] {
-        QString contab = g.PathDitta + QStringLiteral("CONTAB.mdf");
+        QString contab = GCompanyFolder().PathDitta + QStringLiteral("CONTAB.mdf");
         ConnectionPtr connection;
         db::RecordsetPtr settings;
         if (ApriDBAdo(&w, w.DatImpFlus, contab, QStringLiteral("SELECT * FROM tbTImpFlus"), connection, settings) != 0)
             return;
         QString jobs = QStringLiteral("-COMMESSE");
         ConnectionPtr command;
-        if (ConnettiDBs(jobs, g.PathDitta + QStringLiteral("COMMESSE"), command, 0) != 0)
+        if (ConnettiDBs(jobs, GCompanyFolder().PathDitta + QStringLiteral("COMMESSE"), command, 0) != 0)
             return;
         if (!jobs.contains(u'+'))
             w.Check10->setEnabled(false);

@@ -4,7 +4,12 @@
 #include "core/DataAccess.h"
 #include "core/ErrorBox.h"
 #include "core/FieldChecks.h"
-#include "core/Globals.h"
+#include "core/GlobalCompanyFolder.h"
+#include "core/GlobalCurrency.h"
+#include "core/GlobalLocale.h"
+#include "core/GlobalOptions.h"
+#include "core/GlobalSession.h"
+#include "core/GlobalWindows.h"
 #include "core/MainWindowLink.h"
 #include "core/Messages.h"
 #include "core/NotAvailable.h"
@@ -264,11 +269,11 @@ frmTesMov::frmTesMov(QWidget *parent)
     connect(DBCombo1, &ui::DataCombo::DblClick, this, [this] { DBCombo1_DblClick(); });
     connect(Slider1, &QSlider::valueChanged, this, [this](int) { ElabSqll(); });
     connect(MaskEdBox40, &ui::MaskEdBox::Change, this, [this] {
-        if (!G().RicTab)
+        if (!GOptions().RicTab)
             searchTyped();
     });
     connect(MaskEdBox40, &ui::MaskEdBox::LostFocus, this, [this] {
-        if (G().RicTab)
+        if (GOptions().RicTab)
             searchTyped();
     });
 
@@ -407,7 +412,7 @@ void frmTesMov::ElabSqll()
         ui::Band &band = ActiveBar21->Bands(QStringLiteral("Principale"));
         filter.actualOnly = !band.Tools(QStringLiteral("ISA")).Checked() && band.Tools(QStringLiteral("ISS")).Checked();
         filter.budgetOnly = !band.Tools(QStringLiteral("ISA")).Checked() && band.Tools(QStringLiteral("ISB")).Checked();
-        const MovementListStatement s = movementListStatement(StrAdo0, filter, G().StileDataSql);
+        const MovementListStatement s = movementListStatement(StrAdo0, filter, GLocale().StileDataSql);
         QueryDB2(DatMov, QString(), s.text, QString(), s.params);
     });
     ui::setMousePointerDefault();
@@ -419,7 +424,7 @@ void frmTesMov::Combo1_Click()
         return;
     atRoutineBoundary(QStringLiteral("Sect. Combo1_Click()"), [&] {
         ui::setMousePointerHourglass();
-        QString file = G().PathDitta + QStringLiteral("CONTABPN.mdf");
+        QString file = GCompanyFolder().PathDitta + QStringLiteral("CONTABPN.mdf");
         ConnectionPtr connection;
         db::RecordsetPtr rs;
         const QString yy = yearShown();
@@ -584,9 +589,8 @@ void frmTesMov::CreaMovTes()
         short flag = 0;
         if (!rs || BlockDBAdo(BlockAppend, rs, QString(), flag) != 0)
             return;
-        const Globals &g = G();
-        (*rs)[QStringLiteral("DATAV")].setValue(g.DataLavoro);
-        (*rs)[QStringLiteral("VALUTA")].setValue(g.ValutaDes.left(15));
+        (*rs)[QStringLiteral("DATAV")].setValue(GSession().DataLavoro);
+        (*rs)[QStringLiteral("VALUTA")].setValue(GCurrency().ValutaDes.left(15));
         (*rs)[QStringLiteral("ENTRATA")].setValue(0);
         rs->Update();
         rs->MoveLast();
@@ -596,7 +600,7 @@ void frmTesMov::CreaMovTes()
         lock_->forgetBookmark();
         const db::RecordsetPtr locked = DatMov->Recordset();
         (*locked)[QStringLiteral("IMPSALD")].setValue(1);
-        (*locked)[QStringLiteral("DATA")].setValue(g.DataLavoro);
+        (*locked)[QStringLiteral("DATA")].setValue(GSession().DataLavoro);
         (*locked)[QStringLiteral("DAREAVERE")].setValue(QStringLiteral("E"));
         locked->Update();
         DatMov->setRecordset(locked);
@@ -623,7 +627,7 @@ void frmTesMov::CancMovTes()
             return;
         rs->Requery();
         lock_->forgetBookmark();
-        if (rs->RecordCount() > 0 && !G().FastExe)
+        if (rs->RecordCount() > 0 && !GOptions().FastExe)
             rs->MoveLast();
         DatMov->setRecordset(rs);
     });
@@ -672,7 +676,7 @@ void frmTesMov::ElabInser(bool refresh, ui::DataControl *target, const QString &
         const db::RecordsetPtr targetRow = target->Recordset();
         const bool withCausal = hasCurrent(targetRow) && targetRow->value(QStringLiteral("NUMCAUS")).toDouble() > 0;
         window->setTag(listName);
-        QString file = G().PathDitta + databaseFile;
+        QString file = GCompanyFolder().PathDitta + databaseFile;
         ConnectionPtr connection;
         db::RecordsetPtr rows;
         if (ApriDBAdo(window.get(), window->DatXXX, file, statement, connection, rows, params) == 0) {
@@ -710,7 +714,7 @@ void frmTesMov::ElabInser(bool refresh, ui::DataControl *target, const QString &
                     if (kind != 0) {
                         auto banks = std::make_shared<db::Recordset>();
                         banks->Open(QStringLiteral("SELECT * FROM tbBanche WHERE NOMINATIVO LIKE ? ESCAPE '!'"),
-                                    connectionStringFor(G().PathDitta + QStringLiteral("XIMPOSTAZ.mdf")),
+                                    connectionStringFor(GCompanyFolder().PathDitta + QStringLiteral("XIMPOSTAZ.mdf")),
                                     db::adOpenForwardOnly, db::adLockReadOnly, {likeBeginsWith(bank)});
                         cost = banks->Eof() ? 0 : ElabCostBank(banks, kind);
                     }
@@ -881,7 +885,7 @@ void frmTesMov::closeEvent(QCloseEvent *event)
 void frmTesMov::Form_Unload()
 {
     try {
-        G().Finestre.remove(QStringLiteral("Settemila"));
+        GWindows().Finestre.remove(QStringLiteral("Settemila"));
         if (Tag() != QLatin1String("Tesoreria") && mainCaptionIsThisProgram()) {
             if (Tag().startsWith(QLatin1String("Movimenti")))
                 setMainToolEnabled(QStringLiteral("Movimenti Bancari"), QStringLiteral("Importa Flussi ..."), true);

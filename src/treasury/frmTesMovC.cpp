@@ -3,7 +3,10 @@
 #include "core/BoundData.h"
 #include "core/ErrorBox.h"
 #include "core/FieldChecks.h"
-#include "core/Globals.h"
+#include "core/GlobalCompanyFolder.h"
+#include "core/GlobalCurrency.h"
+#include "core/GlobalOptions.h"
+#include "core/GlobalSession.h"
 #include "core/Messages.h"
 #include "core/RecordLocks.h"
 #include "core/RoutineBoundary.h"
@@ -335,7 +338,7 @@ void frmTesMovC::Crea()
         short flag = 0;
         if (BlockDBAdo(BlockAppend, rs, QString(), flag) != 0)
             return;
-        (*rs)[QStringLiteral("DATA")].setValue(G().DataLavoro);
+        (*rs)[QStringLiteral("DATA")].setValue(GSession().DataLavoro);
         (*rs)[QStringLiteral("USCITA")].setValue(0);
         rs->Update();
         SSTab1->setCurrentIndex(1);
@@ -343,12 +346,11 @@ void frmTesMovC::Crea()
             return;
         // a new contract: the list finds it again by its number
         lock_->forgetBookmark();
-        const Globals &g = G();
         const db::RecordsetPtr row = DatMov->Recordset();
         (*row)[QStringLiteral("DAREAVERE")].setValue(QStringLiteral("U"));
-        (*row)[QStringLiteral("VALUTA")].setValue(g.ValutaDes.left(15));
+        (*row)[QStringLiteral("VALUTA")].setValue(GCurrency().ValutaDes.left(15));
         (*row)[QStringLiteral("CAMBIO")].setValue(1);
-        (*row)[QStringLiteral("NUMDEC")].setValue(g.NumDec);
+        (*row)[QStringLiteral("NUMDEC")].setValue(GCurrency().NumDec);
         DatMov->setRecordset(row);
         DisMask();
         MaskEdBox2->setFocus();
@@ -372,7 +374,7 @@ void frmTesMovC::Cancella()
             return;
         rs->Requery();
         lock_->forgetBookmark();
-        if (rs->RecordCount() > 0 && !G().FastExe)
+        if (rs->RecordCount() > 0 && !GOptions().FastExe)
             rs->MoveLast();
     });
     tool.setEnabled(true);
@@ -434,7 +436,7 @@ void frmTesMovC::pickBank()
         if (!contractLocked())
             return;
         const std::optional<QVariantMap> row = pickTreasuryRow(
-            this, QStringLiteral("Risorse Tesoreria"), G().PathDitta + QStringLiteral("XIMPOSTAZ.mdf"),
+            this, QStringLiteral("Risorse Tesoreria"), GCompanyFolder().PathDitta + QStringLiteral("XIMPOSTAZ.mdf"),
             QStringLiteral("SELECT NOMINATIVO, CC FROM tbBanche WHERE Len(Nominativo) > 0 ORDER BY RIFBANCA"));
         if (!row)
             return;
@@ -450,9 +452,9 @@ void frmTesMovC::pickCausal()
     atRoutineBoundary(QStringLiteral("Sect. ElabInser()"), [&] {
         if (!contractLocked())
             return;
-        const std::optional<QVariantMap> row =
-            pickTreasuryRow(this, QStringLiteral("Causali Tesoreria"), G().PathDitta + QStringLiteral("CONTAB.mdf"),
-                            QStringLiteral("SELECT NUMERO, CAUSALE, NOTE FROM tbTCaus ORDER BY NUMERO"));
+        const std::optional<QVariantMap> row = pickTreasuryRow(
+            this, QStringLiteral("Causali Tesoreria"), GCompanyFolder().PathDitta + QStringLiteral("CONTAB.mdf"),
+            QStringLiteral("SELECT NUMERO, CAUSALE, NOTE FROM tbTCaus ORDER BY NUMERO"));
         if (!row)
             return;
         setField(QStringLiteral("NUMCAUS"), row->value(QStringLiteral("NUMERO")));
@@ -467,7 +469,7 @@ void frmTesMovC::pickClassification()
         if (!contractLocked())
             return;
         const QVariant causal = DatMov->Recordset()->value(QStringLiteral("NUMCAUS"));
-        const QString contab = G().PathDitta + QStringLiteral("CONTAB.mdf");
+        const QString contab = GCompanyFolder().PathDitta + QStringLiteral("CONTAB.mdf");
         const std::optional<QVariantMap> row =
             causal.toInt() > 0
                 ? pickTreasuryRow(this, QStringLiteral("Classificazioni"), contab,

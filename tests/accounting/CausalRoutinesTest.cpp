@@ -1,7 +1,9 @@
 // The default causal of each document kind and the journal head filled from a causal.
 #include "accounting/ElabDatiCaus.h"
 #include "accounting/GestCausCont.h"
-#include "core/Globals.h"
+#include "core/GlobalCurrency.h"
+#include "core/GlobalOptions.h"
+#include "core/GlobalSession.h"
 #include "platform/db/Recordset.h"
 
 #include <gtest/gtest.h>
@@ -40,7 +42,7 @@ const QStringList causalFields = {
 
 TEST(GestCausCont, TheDefaultCausalOfEachDocumentKind)
 {
-    G().AutoFattCod = 41;
+    GOptions().AutoFattCod = 41;
     struct Case {
         const char *code, *party;
         double causal;
@@ -56,7 +58,7 @@ TEST(GestCausCont, TheDefaultCausalOfEachDocumentKind)
                                    nullptr),
                       c.causal)
                 << c.code << " " << c.party << " " << mode;
-    G().AutoFattCod = 0;
+    GOptions().AutoFattCod = 0;
     EXPECT_EQ(GestCausCont(QStringLiteral("38"), QString(), QString(), nullptr), 0);
 }
 
@@ -66,9 +68,9 @@ TEST(GestCausCont, TheDefaultCausalOfEachDocumentKind)
 // from the caller's flags.
 TEST(ElabDatiCaus, TheJournalHeadFromACausal)
 {
-    G().Utente = QStringLiteral("MARIO   ");
-    G().ValutaDes = QStringLiteral("EURO");
-    G().NumDec = 2;
+    GSession().Utente = QStringLiteral("MARIO   ");
+    GCurrency().ValutaDes = QStringLiteral("EURO");
+    GCurrency().NumDec = 2;
     struct Case {
         short mode;
         short number;

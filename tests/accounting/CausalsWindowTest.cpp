@@ -2,6 +2,7 @@
 // causal's lines (picked from the chart, cancelled, sided, deleted, a missing account
 // marked) and the link to a treasury or analytic causal written by the lookup.
 #include "ChartFixture.h"
+#include "core/GlobalOptions.h"
 
 #include "accounting/GestCausCont.h"
 #include "accounting/frmCoCaus.h"
@@ -236,7 +237,7 @@ TEST_F(CausalsWindow, TheCausalListOfADocumentWindow)
 
     ui::TestPrompt prompt;
     prompt.answer(ui::vbOK);
-    G().AutoFattCod = 0; // no self-invoice causal configured
+    GOptions().AutoFattCod = 0; // no self-invoice causal configured
     EXPECT_EQ(GestCausCont0(QStringLiteral("38"), &document), -1);
     EXPECT_EQ(prompt.texts(), QStringList{DizionMsg(380)});
     EXPECT_EQ(GestCausCont0(QStringLiteral("60"), &document), 0);

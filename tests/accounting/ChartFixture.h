@@ -4,7 +4,12 @@
 // the company's tables and to drive the coded-table lookup.
 
 #include "core/DataAccess.h"
-#include "core/Globals.h"
+#include "core/GlobalCompanyFolder.h"
+#include "core/GlobalFolders.h"
+#include "core/GlobalLocale.h"
+#include "core/GlobalOptions.h"
+#include "core/GlobalSession.h"
+#include "core/GlobalWindows.h"
 #include "core/Messages.h"
 #include "lookup/frmSeekXXX.h"
 #include "platform/db/Session.h"
@@ -25,21 +30,20 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         ASSERT_EQ(DizionAC(1), 0);
-        Globals &g = G();
-        g.Iso = QStringLiteral("IT");
-        g.Dizionario = QStringLiteral("Default");
-        g.DataLavoro = QStringLiteral("150326");
-        g.AnnoTab = QStringLiteral("26");
-        g.AutoCda = QStringLiteral("NUOVO");
-        g.CartellaCondivisa = QStringLiteral("D:\\CONDIVISA\\");
-        g.CartellaStampe = QStringLiteral("D:\\CONDIVISA\\STAMPE\\");
+        GLocale().Iso = QStringLiteral("IT");
+        GLocale().Dizionario = QStringLiteral("Default");
+        GSession().DataLavoro = QStringLiteral("150326");
+        GSession().AnnoTab = QStringLiteral("26");
+        GOptions().AutoCda = QStringLiteral("NUOVO");
+        GFolders().CartellaCondivisa = QStringLiteral("D:\\CONDIVISA\\");
+        GFolders().CartellaStampe = QStringLiteral("D:\\CONDIVISA\\STAMPE\\");
         main = std::make_unique<StandInMainWindow>();
-        g.Finestre.add(QStringLiteral("Zero"), main.get());
+        GWindows().Finestre.add(QStringLiteral("Zero"), main.get());
     }
     void TearDown() override
     {
         frmSeekXXX::setModalRunner({});
-        G().Finestre.remove(QStringLiteral("Zero"));
+        GWindows().Finestre.remove(QStringLiteral("Zero"));
         main.reset();
         DizionAC(0);
         InstallationTest::TearDown();
@@ -47,8 +51,11 @@ protected:
 
     std::unique_ptr<StandInMainWindow> main;
 
-    QString contab() const { return connectionStringFor(G().PathDitta + QStringLiteral("CONTAB.mdf")); }
-    QString ximpostaz() const { return connectionStringFor(G().PathDitta + QStringLiteral("XIMPOSTAZ.mdf")); }
+    QString contab() const { return connectionStringFor(GCompanyFolder().PathDitta + QStringLiteral("CONTAB.mdf")); }
+    QString ximpostaz() const
+    {
+        return connectionStringFor(GCompanyFolder().PathDitta + QStringLiteral("XIMPOSTAZ.mdf"));
+    }
     db::QueryResult run(const QString &connection, const QString &sql, const QVariantList &params = {})
     {
         return db::pooledSession(connection)->execute(sql, params);

@@ -2,6 +2,7 @@
 // split, the split rows' tools, the search dialog, the bank link and the balance-sheet
 // lookup writing back into the window.
 #include "ChartFixture.h"
+#include "core/GlobalWindows.h"
 
 #include "accounting/frmCoPCC.h"
 #include "accounting/frmSqlPC.h"
@@ -216,7 +217,7 @@ TEST_F(ChartOfAccountsWindow, TheSearchDialogFiltersAndOrdersTheList)
             dialog.ActiveBarPrc->click(QStringLiteral("Principale"), QStringLiteral("Run"));
         });
         w->ActiveBar22->click(QStringLiteral("Principale"), QStringLiteral("Ricerca"));
-        EXPECT_FALSE(G().Finestre.contains(QStringLiteral("Duecento")));
+        EXPECT_FALSE(GWindows().Finestre.contains(QStringLiteral("Duecento")));
         QStringList codes;
         const db::RecordsetPtr rs = w->DatPC->Recordset();
         for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext())

@@ -3,7 +3,9 @@
 // suffix, the one entry per day of takings, and the posting as one transaction.
 #include "accounting/frmCtFV.h"
 #include "core/DataAccess.h"
-#include "core/Globals.h"
+#include "core/GlobalCurrency.h"
+#include "core/GlobalLocale.h"
+#include "core/GlobalSession.h"
 #include "core/Messages.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/Session.h"
@@ -39,15 +41,14 @@ protected:
         InstallationTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        Globals &g = G();
-        g.Iso = QStringLiteral("IT");
-        g.Dizionario = QStringLiteral("Default");
-        g.StileDataSql = 3;
-        g.AnnoTab = QStringLiteral("26");
-        g.DataLavoro = QStringLiteral("150325");
-        g.NumDec = 2;
-        g.Utente = QStringLiteral("ADMIN");
-        g.ValutaDes = QStringLiteral("EURO");
+        GLocale().Iso = QStringLiteral("IT");
+        GLocale().Dizionario = QStringLiteral("Default");
+        GLocale().StileDataSql = 3;
+        GSession().AnnoTab = QStringLiteral("26");
+        GSession().DataLavoro = QStringLiteral("150325");
+        GCurrency().NumDec = 2;
+        GSession().Utente = QStringLiteral("ADMIN");
+        GCurrency().ValutaDes = QStringLiteral("EURO");
         ASSERT_EQ(DizionAC(1), 0);
         prompt = std::make_unique<ui::TestPrompt>();
     }

@@ -1,6 +1,7 @@
 // The journal support routines: withholding defaults into a record, whether an entry is
 // already printed in a fiscal register, a journal row's side and amount, an account's name.
 #include "PaymentFixture.h"
+#include "core/GlobalSession.h"
 
 #include "accounting/ElabRitenuta.h"
 #include "accounting/JournalSupport.h"
@@ -54,12 +55,12 @@ TEST_F(JournalSupportTest, PrintedEntries)
     }
     EXPECT_EQ(VrfCntb(holder, 1, "9", QString("C")), 0);
 
-    G().UtenteService = true;
+    GSession().UtenteService = true;
     EXPECT_EQ(VrfCntb(holder, 2, "F1", QVariant()), 0);
-    G().UtenteService = false;
+    GSession().UtenteService = false;
 
     // a journal that cannot be read counts as printed
-    G().AnnoTab = QStringLiteral("19");
+    GSession().AnnoTab = QStringLiteral("19");
     ui::TestPrompt prompt;
     prompt.answer(ui::vbOK);
     EXPECT_EQ(VrfCntb(holder, 1, "9", QVariant()), -1);

@@ -2,6 +2,7 @@
 // from a document's slots (CalcPartScad) and the change of a document's payment term
 // (CambioPagam).
 #include "PaymentFixture.h"
+#include "core/GlobalFolders.h"
 
 #include "accounting/PaymentTerms.h"
 #include "platform/ui/DataCombo.h"
@@ -180,7 +181,7 @@ TEST_F(OpenItemsTest, TermChangeRescalesTheCollectionExpenses)
         auto terms = std::make_shared<db::Recordset>();
         terms->Open("SELECT CODICE_PAG, TIPO, NUMERO_RATE, SPESE, TP, PCPART FROM tbPagam WHERE CODICE_PAG >= 900 "
                     "ORDER BY CODICE_PAG",
-                    connectionStringFor(G().PathAltro + "VARIE.mdf"));
+                    connectionStringFor(GFolders().PathAltro + "VARIE.mdf"));
         terms->MoveFirst();
         while (terms->value("CODICE_PAG").toInt() != 903)
             terms->MoveNext();

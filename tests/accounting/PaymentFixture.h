@@ -5,7 +5,10 @@
 
 #include "accounting/CalcPg.h"
 #include "core/DataAccess.h"
-#include "core/Globals.h"
+#include "core/GlobalCurrency.h"
+#include "core/GlobalFolders.h"
+#include "core/GlobalLocale.h"
+#include "core/GlobalSession.h"
 #include "core/Messages.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/Session.h"
@@ -30,11 +33,11 @@ protected:
         InstallationTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        G().Iso = QStringLiteral("IT");
-        G().FmtData = QStringLiteral("ddmmyy");
-        G().StileDataSql = 3;
-        G().AnnoTab = QStringLiteral("26");
-        G().NumDec = 2;
+        GLocale().Iso = QStringLiteral("IT");
+        GLocale().FmtData = QStringLiteral("ddmmyy");
+        GLocale().StileDataSql = 3;
+        GSession().AnnoTab = QStringLiteral("26");
+        GCurrency().NumDec = 2;
         // parties without exclusions unless a test sets them
         for (const char *table : {"tbClienti", "tbFornitori"})
             execute(companyFile("CLIENTI.mdf"),
@@ -69,7 +72,7 @@ protected:
               std::optional<int> interval = 2, int intervalDays = 0, bool vatFirst = false, bool vatAlone = false,
               int expenses = 0)
     {
-        execute(G().PathAltro + QStringLiteral("VARIE.mdf"),
+        execute(GFolders().PathAltro + QStringLiteral("VARIE.mdf"),
                 QStringLiteral("INSERT INTO tbPagam (CODICE_PAG, XXX, TIPO, NUMERO_RATE, SPESE, TP, IVA1RATA, "
                                "IVA1RATASOLO, INIZIO_SCAD, INIZIO_GG, INTERVALLO, INTERV_GG, NOMESIESCL) VALUES (?, "
                                "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0)"),

@@ -3,7 +3,12 @@
 // working date 15-03-26 and a window bound to its list as the main window's opener binds it.
 
 #include "core/DataAccess.h"
-#include "core/Globals.h"
+#include "core/GlobalCompanyFolder.h"
+#include "core/GlobalFolders.h"
+#include "core/GlobalLocale.h"
+#include "core/GlobalOptions.h"
+#include "core/GlobalSession.h"
+#include "core/GlobalWindows.h"
 #include "core/GridRoutines.h"
 #include "core/Messages.h"
 #include "core/WorkWindow.h"
@@ -26,20 +31,19 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         ASSERT_EQ(DizionAC(1), 0);
-        Globals &g = G();
-        g.Iso = QStringLiteral("IT");
-        g.Dizionario = QStringLiteral("Default");
-        g.DataLavoro = QStringLiteral("150326");
-        g.AnnoTab = QStringLiteral("26");
-        g.AutoCda = QStringLiteral("NUOVO");
-        g.CartellaCondivisa = QStringLiteral("D:\\CONDIVISA\\");
-        g.CartellaStampe = QStringLiteral("D:\\CONDIVISA\\STAMPE\\");
+        GLocale().Iso = QStringLiteral("IT");
+        GLocale().Dizionario = QStringLiteral("Default");
+        GSession().DataLavoro = QStringLiteral("150326");
+        GSession().AnnoTab = QStringLiteral("26");
+        GOptions().AutoCda = QStringLiteral("NUOVO");
+        GFolders().CartellaCondivisa = QStringLiteral("D:\\CONDIVISA\\");
+        GFolders().CartellaStampe = QStringLiteral("D:\\CONDIVISA\\STAMPE\\");
         main = std::make_unique<StandInMainWindow>();
-        g.Finestre.add(QStringLiteral("Zero"), main.get());
+        GWindows().Finestre.add(QStringLiteral("Zero"), main.get());
     }
     void TearDown() override
     {
-        G().Finestre.remove(QStringLiteral("Zero"));
+        GWindows().Finestre.remove(QStringLiteral("Zero"));
         main.reset();
         DizionAC(0);
         InstallationTest::TearDown();
@@ -47,8 +51,11 @@ protected:
 
     std::unique_ptr<StandInMainWindow> main;
 
-    QString contab() const { return connectionStringFor(G().PathDitta + QStringLiteral("CONTAB.mdf")); }
-    QString contabpn() const { return connectionStringFor(G().PathDitta + QStringLiteral("CONTABPN.mdf")); }
+    QString contab() const { return connectionStringFor(GCompanyFolder().PathDitta + QStringLiteral("CONTAB.mdf")); }
+    QString contabpn() const
+    {
+        return connectionStringFor(GCompanyFolder().PathDitta + QStringLiteral("CONTABPN.mdf"));
+    }
     db::QueryResult run(const QString &connection, const QString &sql, const QVariantList &params = {})
     {
         return db::pooledSession(connection)->execute(sql, params);

@@ -3,6 +3,7 @@
 // small fixture of their own; dates in the Italian form (ddmmyy, style 3).
 
 #include "AnalyticFixture.h"
+#include "core/GlobalLocale.h"
 
 #include "platform/ui/DataGrid.h"
 #include "printing/frmSttpV.h"
@@ -17,10 +18,9 @@ protected:
         AnalyticTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        Globals &g = G();
-        g.FmtData = QStringLiteral("ddmmyy");
-        g.FmtDataSep = QStringLiteral("dd/mm/yy");
-        g.StileDataSql = 3;
+        GLocale().FmtData = QStringLiteral("ddmmyy");
+        GLocale().FmtDataSep = QStringLiteral("dd/mm/yy");
+        GLocale().StileDataSql = 3;
         for (const char *table : {"tbXBudget", "tbXContt", "tbXCont"})
             run(contab(), QStringLiteral("DELETE FROM ") + QLatin1String(table));
     }

@@ -2,6 +2,7 @@
 // the rows entered with the pickers and typed cells, the combo "CR", the deletion of one row
 // and of the listed rows, the months box and the print of the listed rows.
 #include "BudgetFixture.h"
+#include "core/GlobalOptions.h"
 
 #include "analytics/frmBudget.h"
 #include "core/RecordLocks.h"
@@ -37,7 +38,7 @@ protected:
     void TearDown() override
     {
         frmSeekXXX::setModalRunner({});
-        G().Accesso = false;
+        GOptions().Accesso = false;
         w.reset();
         BudgetTest::TearDown();
     }
@@ -104,7 +105,7 @@ TEST_F(BudgetsTest, TheCriteriaSelectTheRows)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        G().Accesso = c.accesso;
+        GOptions().Accesso = c.accesso;
         w->MaskEdBox5->setText(QString::fromLatin1(c.from));
         w->MaskEdBox6->setText(QString::fromLatin1(c.to));
         w->MaskEdBox1->setText(QString::fromLatin1(c.accountFrom));

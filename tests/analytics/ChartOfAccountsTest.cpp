@@ -1,6 +1,8 @@
 // The analytic chart of accounts: codes of new accounts, cost classes, deletion
 // guards, the search dialog and the print, on the demonstration company's chart.
 #include "AnalyticFixture.h"
+#include "core/GlobalSession.h"
+#include "core/GlobalWindows.h"
 
 #include "accounting/frmSqlPC.h"
 #include "analytics/AnalyticAccountCodes.h"
@@ -118,7 +120,7 @@ protected:
             dialog.ActiveBarPrc->click(QStringLiteral("Principale"), QStringLiteral("Run"));
         });
         w->ActiveBar21->click(QStringLiteral("Principale"), QStringLiteral("Ricerca"));
-        EXPECT_FALSE(G().Finestre.contains(QStringLiteral("Duecento")));
+        EXPECT_FALSE(GWindows().Finestre.contains(QStringLiteral("Duecento")));
     }
     QStringList listedCodes()
     {
@@ -340,7 +342,7 @@ TEST_F(ChartOfAccountsTest, DeletionGuards)
         w->CancXPConti();
         EXPECT_EQ(prompt.texts(), QStringList{DizionMsg(87)});
     }
-    G().UtenteService = true;
+    GSession().UtenteService = true;
     ui::TestPrompt prompt;
     prompt.answer(ui::vbYes);
     w->CancXPConti();

@@ -3,7 +3,10 @@
 // that must not be zero, measures whose two zero values leave as cancelled, and the value
 // of the article's two-way table for two measures.
 
-#include "core/Globals.h"
+#include "core/GlobalLocale.h"
+#include "core/GlobalOptions.h"
+#include "core/GlobalSession.h"
+#include "core/GlobalWindows.h"
 #include "core/Messages.h"
 #include "core/frmSeekX1.h"
 #include "platform/db/Session.h"
@@ -29,13 +32,13 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         ASSERT_EQ(DizionAC(1), 0);
-        G().Iso = QStringLiteral("IT");
-        G().Dizionario = QStringLiteral("Default");
-        G().DataLavoro = QStringLiteral("150326");
+        GLocale().Iso = QStringLiteral("IT");
+        GLocale().Dizionario = QStringLiteral("Default");
+        GSession().DataLavoro = QStringLiteral("150326");
         // the toolbar pictures come from the main window's image lists; a box no test
         // expects fails the test instead of waiting for a user
         main = std::make_unique<StandInMainWindow>();
-        G().Finestre.add(QStringLiteral("Zero"), main.get());
+        GWindows().Finestre.add(QStringLiteral("Zero"), main.get());
         unexpectedBoxes = std::make_unique<ui::TestPrompt>();
         dialog = std::make_unique<frmSeekX1>();
         dialog->show();
@@ -44,7 +47,7 @@ protected:
     {
         dialog.reset();
         unexpectedBoxes.reset();
-        G().Finestre.clear();
+        GWindows().Finestre.clear();
         main.reset();
         InstallationTest::TearDown();
     }
@@ -147,7 +150,7 @@ TEST_F(TwoValueDialogTest, ExitEmptiesBothBoxes)
 
 TEST_F(TwoValueDialogTest, TheTwoWayTableGivesTheCellOfTheFirstRowAndColumnAtLeastTheMeasures)
 {
-    G().NoFatMlt = 5;
+    GOptions().NoFatMlt = 5;
     auto articoli = db::pooledSession(connectionStringFor(stored(QStringLiteral("DITTE\\DITTA001\\ARTICOLI.mdf"))));
     articoli->execute(
         QStringLiteral("INSERT INTO tbXConf (NUMERO, CAMPO1, CAMPO2, CAMPO3) VALUES (1, '50', '100', '150')"));

@@ -3,6 +3,8 @@
 // branch, the deletion of one branch or of a whole bank, and the United States layout.
 
 #include "LookupFixture.h"
+#include "core/GlobalLocale.h"
+#include "core/GlobalOptions.h"
 
 #include "core/Messages.h"
 #include "lookup/frmBanche.h"
@@ -25,7 +27,7 @@ protected:
         LookupTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        G().Iso = QStringLiteral("IT");
+        GLocale().Iso = QStringLiteral("IT");
     }
     void TearDown() override
     {
@@ -146,7 +148,7 @@ TEST_F(BankBranchesTest, ListsWithoutConditionsStopAt17RowsAndFastExeOpensEmpty)
         w.Unload();
     });
 
-    G().FastExe = true;
+    GOptions().FastExe = true;
     seek(QStringLiteral("0"), QString(), nullptr, [](frmBanche &w) {
         EXPECT_EQ(listed(w), 0);
         w.MaskEdBox1->setText(QStringLiteral("INTESA"));
@@ -158,7 +160,7 @@ TEST_F(BankBranchesTest, ListsWithoutConditionsStopAt17RowsAndFastExeOpensEmpty)
 
 TEST_F(BankBranchesTest, ANewBranchIsShownAloneAndOpenedLockedForEditing)
 {
-    G().AutoCda = QStringLiteral("NUOVO");
+    GOptions().AutoCda = QStringLiteral("NUOVO");
     seek(QStringLiteral("0"), QStringLiteral("BANCO BPM"), nullptr, [&](frmBanche &w) {
         w.ActiveBarPrc->click(QStringLiteral("Principale"), QStringLiteral("Nuova Banca"));
         ASSERT_EQ(listed(w), 1);
@@ -221,7 +223,7 @@ TEST_F(BankBranchesTest, DeletionTakesOneBranchOrEveryBranchOfTheBank)
 
 TEST_F(BankBranchesTest, UnitedStatesUsersPickRoutingNumberAndSwiftFromTheirDirectory)
 {
-    G().Iso = QStringLiteral("US");
+    GLocale().Iso = QStringLiteral("US");
     struct Case {
         const char *mode;
         bool keysWritten;

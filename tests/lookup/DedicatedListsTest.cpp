@@ -3,6 +3,9 @@
 // currencies, categories with the VAT-code change of a document row, and the municipalities.
 
 #include "LookupFixture.h"
+#include "core/GlobalCurrency.h"
+#include "core/GlobalOptions.h"
+#include "core/GlobalSession.h"
 
 #include "core/Messages.h"
 #include "lookup/DedicatedLists.h"
@@ -21,8 +24,8 @@ protected:
         LookupTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        G().DataLavoro = QStringLiteral("150126");
-        G().AutoCda = QStringLiteral("NUOVO");
+        GSession().DataLavoro = QStringLiteral("150126");
+        GOptions().AutoCda = QStringLiteral("NUOVO");
         ASSERT_EQ(DizionAC(1), 0);
     }
     void TearDown() override
@@ -235,8 +238,8 @@ TEST_F(DedicatedListsTest, CentresCausalsAndCurrencies)
 // and a choice of the same code change nothing.
 TEST_F(DedicatedListsTest, VatCodeChangeRecomputesTheRowsPrices)
 {
-    G().NumDecPrz = 4;
-    G().NumDec = 2;
+    GOptions().NumDecPrz = 4;
+    GCurrency().NumDec = 2;
     using P = RowGridPriceColumns;
     QStringList fields;
     for (int i = 0; i < 17; ++i)
@@ -346,7 +349,7 @@ TEST_F(DedicatedListsTest, AMunicipalityIsPickedByItsFirstLetters)
                   .cells.value(0)
                   .toInt(),
               7904);
-    G().LimitMgTop = 50;
+    GOptions().LimitMgTop = 50;
     const db::RecordsetPtr address =
         listOf({QStringLiteral("CAP"), QStringLiteral("LOCALITA"), QStringLiteral("PROVINCIA")},
                {{QVariant(), QVariant(), QVariant()}});

@@ -2,6 +2,7 @@
 // every typed value bound, dates compared as dates, and the party-type join marked in the
 // caption.
 #include "LookupFixture.h"
+#include "core/GlobalLocale.h"
 #include "core/Messages.h"
 #include "core/WindowFrame.h"
 #include "lookup/frmSqlM.h"
@@ -18,8 +19,8 @@ protected:
         LookupTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        G().StileDataSql = 3;
-        G().FmtDataSep = QStringLiteral("dd/mm/yy");
+        GLocale().StileDataSql = 3;
+        GLocale().FmtDataSep = QStringLiteral("dd/mm/yy");
         dialog = std::make_unique<frmSqlM>();
         dialog->SpcTB = QStringLiteral("FV26");
         for (QComboBox *c : {dialog->Combo1, dialog->Combo2, dialog->Combo3, dialog->Combo5}) {

@@ -3,6 +3,8 @@
 // import one transaction, so that a failure half-way leaves everything as it was and a
 // retry never adds the rows twice.
 #include "LookupFixture.h"
+#include "core/GlobalCompanyFolder.h"
+#include "core/GlobalSession.h"
 #include "core/Messages.h"
 #include "documents/DdtInvoiceImport.h"
 
@@ -22,7 +24,7 @@ protected:
         LookupTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        G().AnnoTab = QStringLiteral("26");
+        GSession().AnnoTab = QStringLiteral("26");
         execute(fatture,
                 "INSERT INTO tbMovFV26 (NUMERO, DATA, CODICE_CF, NOMIN_CF, CODICE_PAG, RIFERIM, COLLPES, NUMCOLLI, "
                 "PESO, TARA, VARIE, ALIQCOD, PERC_IVA, PERC_IND) VALUES (7, '150326', 9001, 'ROSSI SRL', 0, "
@@ -65,7 +67,7 @@ protected:
     {
         DdtImport in;
         in.kind = DdtKind::Sale;
-        in.companyFolder = G().PathDitta;
+        in.companyFolder = GCompanyFolder().PathDitta;
         in.invoiceHeaderTable = QStringLiteral("tbMovFV26");
         in.invoiceRowsTable = QStringLiteral("tbMovvFV26");
         in.invoiceKey = invoice;

@@ -2,6 +2,8 @@
 // date, five invoices fill the receipt and close the window, a sixth is refused, credit
 // notes go on the receipt without being marked collected.
 #include "LookupFixture.h"
+#include "core/GlobalLocale.h"
+#include "core/GlobalSession.h"
 #include "core/Messages.h"
 #include "lookup/SeekDoc.h"
 #include "lookup/frmSeekFF.h"
@@ -26,10 +28,10 @@ protected:
         LookupTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        G().AnnoTab = QStringLiteral("26");
-        G().DataLavoro = QStringLiteral("150326");
-        G().ElencoAnni = {QStringLiteral("2026"), QStringLiteral("2025")};
-        G().FmtData = QStringLiteral("ddmmyy");
+        GSession().AnnoTab = QStringLiteral("26");
+        GSession().DataLavoro = QStringLiteral("150326");
+        GSession().ElencoAnni = {QStringLiteral("2026"), QStringLiteral("2025")};
+        GLocale().FmtData = QStringLiteral("ddmmyy");
         caller = std::make_unique<FakeCaller>(QStringLiteral("Trenta"));
         QVariantList empty(receiptColumns.size());
         empty[1] = 0;

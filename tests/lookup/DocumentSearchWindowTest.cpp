@@ -1,6 +1,8 @@
 // The document search by kind: orders and jobs handed to their callers, the newest 26 orders
 // with the option Accesso, the job table of the year the opener passes, positioning by number.
 #include "LookupFixture.h"
+#include "core/GlobalOptions.h"
+#include "core/GlobalSession.h"
 #include "core/Messages.h"
 #include "lookup/SeekDoc.h"
 #include "lookup/frmSeekFF.h"
@@ -16,8 +18,8 @@ protected:
         LookupTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        G().AnnoTab = QStringLiteral("26");
-        G().ElencoAnni = {QStringLiteral("2026"), QStringLiteral("2025")};
+        GSession().AnnoTab = QStringLiteral("26");
+        GSession().ElencoAnni = {QStringLiteral("2026"), QStringLiteral("2025")};
     }
     void TearDown() override
     {
@@ -78,7 +80,7 @@ TEST_F(DocumentSearchWindowTest, AccessoListsTheNewest26AndANumberNotFoundShowsM
                 "INSERT INTO tbMovOC (NUMERO, DATA, CODICE_CF, NOMIN_CF, RUNDOC) VALUES (?, '010326', 9001, "
                 "'ZZPROVA SRL', 0)",
                 {5000 + i});
-    G().Accesso = true;
+    GOptions().Accesso = true;
     ui::TestPrompt prompt;
     prompt.answer(ui::vbOK); // message 8
     setSeekDocObserver([&](frmSeekFF &w) {

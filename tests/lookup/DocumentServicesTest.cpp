@@ -4,7 +4,9 @@
 #include "support/InstallationFixture.h"
 
 #include "core/DataAccess.h"
-#include "core/Globals.h"
+#include "core/GlobalCurrency.h"
+#include "core/GlobalFolders.h"
+#include "core/GlobalReset.h"
 #include "documents/DocumentCurrency.h"
 #include "documents/VatAmounts.h"
 #include "platform/db/Connection.h"
@@ -16,7 +18,7 @@ namespace
 TEST(VatAmountsTest, VatContainedInAnAmountForAnyRate)
 {
     resetGlobals();
-    G().NumDec = 2;
+    GCurrency().NumDec = 2;
     struct Case {
         double rate;
         double gross;
@@ -57,7 +59,7 @@ protected:
         InstallationTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        connection = connectionStringFor(G().PathAltro + QStringLiteral("VARIE.mdf"));
+        connection = connectionStringFor(GFolders().PathAltro + QStringLiteral("VARIE.mdf"));
         db::Connection c;
         c.Open(connection);
         c.Execute(

@@ -5,7 +5,10 @@
 #include "LookupFixture.h"
 
 #include "core/DataAccess.h"
-#include "core/Globals.h"
+#include "core/GlobalCompanyFolder.h"
+#include "core/GlobalFolders.h"
+#include "core/GlobalLocale.h"
+#include "core/GlobalSession.h"
 #include "core/Messages.h"
 #include "core/WindowFrame.h"
 #include "lookup/SeekXXX.h"
@@ -118,12 +121,11 @@ protected:
         LookupTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        Globals &g = G();
-        g.Iso = QStringLiteral("IT");
-        g.LinguaCol = QStringLiteral("1");
-        g.NomePaese = QStringLiteral("ITALIA");
-        g.AnnoTab = QStringLiteral("26");
-        g.DataLavoro = QStringLiteral("150126");
+        GLocale().Iso = QStringLiteral("IT");
+        GLocale().LinguaCol = QStringLiteral("1");
+        GLocale().NomePaese = QStringLiteral("ITALIA");
+        GSession().AnnoTab = QStringLiteral("26");
+        GSession().DataLavoro = QStringLiteral("150126");
         ASSERT_EQ(DizionAC(1), 0);
     }
     void TearDown() override
@@ -135,14 +137,14 @@ protected:
     // Runs a statement on a database of the shared folder ("VARIE.mdf") or of the company.
     void exec(const QString &file, const QString &sql, const QVariantList &params = {})
     {
-        const QString folder = file == QLatin1String("VARIE.mdf") ? G().PathAltro : G().PathDitta;
+        const QString folder = file == QLatin1String("VARIE.mdf") ? GFolders().PathAltro : GCompanyFolder().PathDitta;
         db::Connection c;
         c.Open(connectionStringFor(folder + file));
         c.Execute(sql, params);
     }
     QVariant scalar(const QString &file, const QString &sql, const QVariantList &params = {})
     {
-        const QString folder = file == QLatin1String("VARIE.mdf") ? G().PathAltro : G().PathDitta;
+        const QString folder = file == QLatin1String("VARIE.mdf") ? GFolders().PathAltro : GCompanyFolder().PathDitta;
         db::Connection c;
         c.Open(connectionStringFor(folder + file));
         db::RecordsetPtr rs = c.OpenRecordset(sql, params);

@@ -5,7 +5,7 @@
 // with named controls and data controls, registered in `Finestre` under a real key.
 
 #include "core/DataAccess.h"
-#include "core/Globals.h"
+#include "core/GlobalWindows.h"
 #include "core/ScreenFixture.h"
 #include "lookup/frmSeekXXX.h"
 #include "platform/db/CatalogueAdmin.h"
@@ -45,9 +45,9 @@ public:
     explicit FakeCaller(const QString &key) : key_(key)
     {
         setObjectName(QStringLiteral("frmFake") + key);
-        G().Finestre.add(key, this);
+        GWindows().Finestre.add(key, this);
     }
-    ~FakeCaller() override { G().Finestre.remove(key_); }
+    ~FakeCaller() override { GWindows().Finestre.remove(key_); }
 
     QLineEdit *text(const QString &name) { return add<QLineEdit>(name); }
     ui::MaskEdBox *masked(const QString &name) { return add<ui::MaskEdBox>(name); }
@@ -99,14 +99,14 @@ protected:
         // a box that no test expects fails the test instead of waiting for a user
         unexpectedBoxes = std::make_unique<ui::TestPrompt>();
         main = std::make_unique<TestMainWindow>();
-        G().Finestre.add(QStringLiteral("Zero"), main.get());
+        GWindows().Finestre.add(QStringLiteral("Zero"), main.get());
         window = std::make_unique<frmSeekXXX>();
     }
     void TearDown() override
     {
         frmSeekXXX::setModalRunner({});
         window.reset();
-        G().Finestre.clear();
+        GWindows().Finestre.clear();
         main.reset();
         unexpectedBoxes.reset();
         InstallationTest::TearDown();

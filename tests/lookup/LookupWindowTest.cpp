@@ -3,6 +3,7 @@
 // "No Predef." option, the record counter, and the four ways it ends.
 
 #include "LookupFixture.h"
+#include "core/GlobalOptions.h"
 
 #include "core/Messages.h"
 #include "platform/ui/DataGrid.h"
@@ -194,7 +195,7 @@ TEST_F(LookupWindowTest, SearchWithoutMatchFollowsRicTab)
     window->showModal();
     ui::TestPrompt prompt;
 
-    G().RicTab = false;
+    GOptions().RicTab = false;
     window->MaskEdBox1->setText(QStringLiteral("DOL"));
     EXPECT_EQ(current(QStringLiteral("XXX")), QStringLiteral("DOLLARO"));
     prompt.answer(ui::vbOK);
@@ -204,7 +205,7 @@ TEST_F(LookupWindowTest, SearchWithoutMatchFollowsRicTab)
     EXPECT_EQ(current(QStringLiteral("XXX")), QStringLiteral("DOLLARO"));
 
     prompt.clear();
-    G().RicTab = true;
+    GOptions().RicTab = true;
     window->MaskEdBox1->setText(QStringLiteral("YEN")); // typing does not search
     EXPECT_TRUE(prompt.log().isEmpty());
     prompt.answer(ui::vbOK);
@@ -214,7 +215,7 @@ TEST_F(LookupWindowTest, SearchWithoutMatchFollowsRicTab)
     EXPECT_EQ(rowCount(), 2);
 
     prompt.clear();
-    G().RicTab = false;
+    GOptions().RicTab = false;
     window->MaskEdBox1->setMask(QStringLiteral(">&&&"));
     window->MaskEdBox1->setText(QString());
     window->VerSqlMsk1();
@@ -227,7 +228,7 @@ TEST_F(LookupWindowTest, SearchWithoutMatchFollowsRicTab)
 // so an apostrophe is just a character.
 TEST_F(LookupWindowTest, LargeListsAreReadAgainLimitedByTheTypedBeginning)
 {
-    G().LimitMgTop = 2;
+    GOptions().LimitMgTop = 2;
     const QString articles = QStringLiteral("DITTE\\DITTA001\\ARTICOLI.mdf");
     for (const char *code : {"AB1", "AB2", "AB3", "AC1", "O'B1"})
         execute(articles, QStringLiteral("INSERT INTO tbArticoli (CODICE, CODMP, DESCRIZION) VALUES (?, ?, ?)"),
@@ -285,11 +286,11 @@ TEST_F(LookupWindowTest, QueryModeReadsAccountsCausalsAndPartiesByStatement)
     ASSERT_TRUE(openList(QStringLiteral("Causali Contabili"), contab, QStringLiteral("SELECT * FROM tbCaus")));
     const int all = rowCount();
 
-    G().QrySel1 = false;
+    GOptions().QrySel1 = false;
     EXPECT_EQ(window->ElabQrySel1(QStringLiteral("GIRO"), QStringLiteral("CAUSALE")), 0);
     EXPECT_EQ(rowCount(), all);
 
-    G().QrySel1 = true;
+    GOptions().QrySel1 = true;
     window->MaskEdBox1->setText(QStringLiteral("ZGIRO"));
     window->VerSqlMsk1();
     EXPECT_EQ(statement(), QStringLiteral("SELECT * FROM tbCaus WHERE DISATT = 0 AND CAUSALE LIKE ? ORDER BY CAUSALE"));
@@ -312,7 +313,7 @@ TEST_F(LookupWindowTest, QueryModeReadsAccountsCausalsAndPartiesByStatement)
                              "ORDER BY CODCONTO"));
 
     // customers, without a base condition
-    G().QrySelCF = true;
+    GOptions().QrySelCF = true;
     const QString clienti = QStringLiteral("DITTE\\DITTA001\\CLIENTI.mdf");
     execute(clienti, QStringLiteral("INSERT INTO tbClienti (NOMINATIVO) VALUES (?)"), {QStringLiteral("ZETA SPA")});
     ASSERT_TRUE(
@@ -385,14 +386,14 @@ TEST_F(LookupWindowTest, JobNumberBoxFollowsQrySelAndFastExe)
     EXPECT_EQ(current(QStringLiteral("NUMERO_DOC")), QStringLiteral("2"));
     EXPECT_EQ(rowCount(), 3);
 
-    G().QrySel = true;
+    GOptions().QrySel = true;
     window->VerSqlMsk2();
     EXPECT_EQ(statement(),
               QStringLiteral("SELECT  NUMERO_DOC, DESCRIZIONE FROM tbCom26 WHERE NUMERO_DOC = ? ORDER BY NUMERO_DOC"));
     EXPECT_EQ(rowCount(), 1);
 
-    G().FastExe = true;
-    G().LimitMgTop = 5;
+    GOptions().FastExe = true;
+    GOptions().LimitMgTop = 5;
     window->VerSqlMsk2();
     EXPECT_TRUE(statement().startsWith(QLatin1String("SELECT TOP(5)  NUMERO_DOC"))) << statement().toStdString();
     window->MaskEdBox2->setText(QString());
@@ -415,7 +416,7 @@ TEST_F(LookupWindowTest, ArticleSearchLimitsAndPositions)
                          QStringLiteral("SELECT NUMERO, CODICE, DESCRIZION FROM tbArticoli ORDER BY CODICE")));
     ui::TestPrompt prompt;
 
-    G().LimitMg = true;
+    GOptions().LimitMg = true;
     struct Refused {
         const char *typed;
         bool ricTab;
@@ -423,7 +424,7 @@ TEST_F(LookupWindowTest, ArticleSearchLimitsAndPositions)
     };
     for (const Refused &r : {Refused{"%", false, false}, Refused{"%%", false, true}, Refused{"DES", true, true}}) {
         SCOPED_TRACE(r.typed);
-        G().RicTab = r.ricTab;
+        GOptions().RicTab = r.ricTab;
         ui::MaskEdBox *box = r.second ? window->MaskEdBox2 : window->MaskEdBox1;
         box->setText(QString::fromUtf8(r.typed));
         prompt.clear();
@@ -437,7 +438,7 @@ TEST_F(LookupWindowTest, ArticleSearchLimitsAndPositions)
     prompt.clear();
 
     // in the loaded list
-    G().RicTab = false;
+    GOptions().RicTab = false;
     window->MaskEdBox1->setText(QStringLiteral("VITE M1"));
     window->VerSqlMsk1();
     EXPECT_EQ(current(QStringLiteral("CODICE")), QStringLiteral("VITE M10"));
@@ -449,7 +450,7 @@ TEST_F(LookupWindowTest, ArticleSearchLimitsAndPositions)
     EXPECT_EQ(window->MaskEdBox1->text(), QStringLiteral("VITE M")); // taken back and searched again
     EXPECT_EQ(current(QStringLiteral("CODICE")), QStringLiteral("VITE M10"));
     prompt.clear();
-    G().RicTab = true;
+    GOptions().RicTab = true;
     prompt.answer(ui::vbOK);
     window->MaskEdBox1->setText(QStringLiteral("BULLONE"));
     window->MaskEdBox1_LostFocus();
@@ -458,10 +459,10 @@ TEST_F(LookupWindowTest, ArticleSearchLimitsAndPositions)
     prompt.clear();
 
     // by statement
-    G().RicTab = false;
-    G().QrySel = true;
-    G().FastExe = true;
-    G().LimitMgTop = 1;
+    GOptions().RicTab = false;
+    GOptions().QrySel = true;
+    GOptions().FastExe = true;
+    GOptions().LimitMgTop = 1;
     window->MaskEdBox2->setText(QStringLiteral("DESCR VITE"));
     EXPECT_EQ(statement(), QStringLiteral("SELECT TOP(1) NUMERO, CODICE, DESCRIZION FROM tbArticoli WHERE DESCRIZION "
                                           "LIKE ? ORDER BY DESCRIZION"));
@@ -641,9 +642,9 @@ TEST_F(LookupWindowTest, HundredThousandRowsOpenLimited)
     execute(articles, QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100000) "
                                      "INSERT INTO tbArticoli (CODICE, DESCRIZION) SELECT CONCAT('A', i), "
                                      "CONCAT('ARTICOLO ', i) FROM n"));
-    G().LimitMgTop = 50;
-    G().QrySel = true;
-    G().FastExe = true;
+    GOptions().LimitMgTop = 50;
+    GOptions().QrySel = true;
+    GOptions().FastExe = true;
     ASSERT_TRUE(openList(QStringLiteral("Codici Materia Prima"), articles,
                          QStringLiteral("SELECT TOP(0) CODICE, CODMP, CODMP1, DESCRIZION FROM tbArticoli")));
     frmSeekXXX::setModalRunner([this](frmSeekXXX &w) {

@@ -3,6 +3,11 @@
 // a card on a receipt of the year, the read-only window, the range deletion and the prints.
 
 #include "LookupFixture.h"
+#include "core/GlobalFolders.h"
+#include "core/GlobalLocale.h"
+#include "core/GlobalOptions.h"
+#include "core/GlobalSession.h"
+#include "core/GlobalWindows.h"
 
 #include "core/Messages.h"
 #include "core/frmSeekX1.h"
@@ -32,14 +37,13 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         ASSERT_EQ(DizionAC(1), 0);
-        Globals &g = G();
-        g.Iso = QStringLiteral("IT");
-        g.Dizionario = QStringLiteral("Default");
-        g.DataLavoro = QStringLiteral("150326");
-        g.AnnoTab = QStringLiteral("26");
-        g.ElencoAnni = {QStringLiteral("2026"), QStringLiteral("2025")};
-        g.AutoCda = QStringLiteral("NUOVO");
-        g.CartellaStampe = QStringLiteral("D:\\CONDIVISA\\STAMPE\\");
+        GLocale().Iso = QStringLiteral("IT");
+        GLocale().Dizionario = QStringLiteral("Default");
+        GSession().DataLavoro = QStringLiteral("150326");
+        GSession().AnnoTab = QStringLiteral("26");
+        GSession().ElencoAnni = {QStringLiteral("2026"), QStringLiteral("2025")};
+        GOptions().AutoCda = QStringLiteral("NUOVO");
+        GFolders().CartellaStampe = QStringLiteral("D:\\CONDIVISA\\STAMPE\\");
         customer = session(clienti)
                        ->execute(QStringLiteral("SELECT CODICE FROM tbClienti WHERE NOMINATIVO = ?"),
                                  {QStringLiteral("MECCANICA LOMBARDA S.R.L.")})
@@ -81,13 +85,13 @@ protected:
         shown = false;
         ListDetailDialog::setModalRunner([&](ListDetailDialog &d) {
             shown = true;
-            EXPECT_EQ(G().Finestre.item(QStringLiteral("Duecentotre")), &d);
+            EXPECT_EQ(GWindows().Finestre.item(QStringLiteral("Duecentotre")), &d);
             user(static_cast<frmClientiTS &>(d));
         });
         frmClientiTS cards;
         SettaTessere(cards, mode, record, editable);
         EXPECT_FALSE(cards.loaded());
-        EXPECT_EQ(G().Finestre.item(QStringLiteral("Duecentotre")), nullptr);
+        EXPECT_EQ(GWindows().Finestre.item(QStringLiteral("Duecentotre")), nullptr);
     }
     static void moveTo(const frmClientiTS &w, int sqz)
     {

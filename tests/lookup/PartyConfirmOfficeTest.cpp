@@ -4,6 +4,8 @@
 // branches of a party copied into a header.
 
 #include "LookupFixture.h"
+#include "core/GlobalSession.h"
+#include "core/GlobalWindows.h"
 
 #include "core/Messages.h"
 #include "lookup/PartyConfirmBranches.h"
@@ -170,7 +172,7 @@ TEST_F(PartyOfficeTest, RenameReachesCardsAndOpenTicketsOnly)
             {rossi});
     execute(clienti, QStringLiteral("INSERT INTO tbTess (CODICE, NOMINATIVO, NUMTESS) VALUES (?, 'ROSSI SRL', 'T1')"),
             {rossi});
-    G().ElencoAnni = {QStringLiteral("2026"), QStringLiteral("2025")};
+    GSession().ElencoAnni = {QStringLiteral("2026"), QStringLiteral("2025")};
     const auto names = [&] {
         QStringList out;
         out << session(clienti)
@@ -268,7 +270,7 @@ TEST_F(PartyOfficeTest, OtherBranchesIntoTheHeader)
     }
     EXPECT_EQ(seen, QStringList{QStringLiteral("MAGAZZINO NORD")});
     EXPECT_TRUE(job->value(QStringLiteral("NOMIN_CF1")).isNull());
-    EXPECT_FALSE(G().Finestre.contains(QStringLiteral("Duecento")));
+    EXPECT_FALSE(GWindows().Finestre.contains(QStringLiteral("Duecento")));
 
     frmAltreSedi::setModalRunner([&](frmAltreSedi &w) {
         w.DatSedi->Recordset()->MoveFirst();

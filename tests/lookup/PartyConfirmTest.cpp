@@ -5,6 +5,7 @@
 // registered under the real keys.
 
 #include "LookupFixture.h"
+#include "core/GlobalSession.h"
 
 #include "core/Messages.h"
 #include "lookup/CallerKeys.h"
@@ -85,8 +86,8 @@ protected:
         LookupTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        G().ConfAnniOK = true;
-        G().DataLavoro = QStringLiteral("150326");
+        GSession().ConfAnniOK = true;
+        GSession().DataLavoro = QStringLiteral("150326");
         // the fixture's own terms 7 and 8 replace the seeded terms of the same codes
         execute(QStringLiteral("ALTRO\\VARIE.mdf"), QStringLiteral("DELETE FROM tbPagam WHERE CODICE_PAG IN (7, 8)"));
         execute(QStringLiteral("ALTRO\\VARIE.mdf"),
@@ -513,12 +514,12 @@ TEST_F(PartyConfirmTest, RechoiceChecksOfADocumentWithAParty)
         EXPECT_EQ(invoice["CODICE_CF"].toInt(), rossi);
     }
     {
-        G().UtenteService = true;
+        GSession().UtenteService = true;
         DocumentWindow invoice(QStringLiteral("Dieci"),
                                {{"DATA", "15032026"}, {"CODICE_CF", rossi}, {"GESTPART", 1}, {"ALIQCOD", 22}}, 2);
         EXPECT_EQ(confirm("C", "10", "BIANCHI SPA"), Outcome::Unloaded);
         EXPECT_EQ(invoice["NOMIN_CF"].toString(), QStringLiteral("BIANCHI SPA"));
-        G().UtenteService = false;
+        GSession().UtenteService = false;
     }
     {
         // an invoice without rows takes the party at once

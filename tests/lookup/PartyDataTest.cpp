@@ -3,6 +3,7 @@
 #include "lookup/PartyData.h"
 #include "LookupFixture.h"
 #include "core/FiscalCodes.h"
+#include "core/GlobalSession.h"
 #include "core/Messages.h"
 
 #include <QMap>
@@ -54,7 +55,7 @@ QMap<QString, QString> written(const db::RecordsetPtr &record)
 
 TEST_F(PartyDataTest, ElabDatiAnagrWritesTheFieldsOfEachCallerCode)
 {
-    G().DataLavoro = QStringLiteral("150626");
+    GSession().DataLavoro = QStringLiteral("150626");
     struct Case {
         const char *code, *kind;
         QMap<QString, QString> expected;

@@ -3,6 +3,8 @@
 // exposure summed from the company's documents.
 #include "LookupFixture.h"
 #include "accounting/CalcTotFido.h"
+#include "core/GlobalOptions.h"
+#include "core/GlobalSession.h"
 #include "core/Messages.h"
 #include "core/WindowFrame.h"
 #include "lookup/frmClientiSC.h"
@@ -21,9 +23,9 @@ protected:
         LookupTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        G().DataLavoro = QStringLiteral("150626");
-        G().AnnoTab = QStringLiteral("26");
-        G().GestSemaforo = -1;
+        GSession().DataLavoro = QStringLiteral("150626");
+        GSession().AnnoTab = QStringLiteral("26");
+        GOptions().GestSemaforo = -1;
     }
     // The window on a party with credit line `credit` (Null: none) and instalments (amount, due date).
     std::unique_ptr<frmClientiSC> schedule(const QVariant &credit, double unpaid,

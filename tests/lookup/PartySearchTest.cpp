@@ -2,6 +2,7 @@
 // always inside the opener's own condition; names with either apostrophe; typed wildcards
 // matching themselves.
 #include "LookupFixture.h"
+#include "core/GlobalOptions.h"
 #include "core/Messages.h"
 #include "lookup/SeekCF.h"
 #include "lookup/frmSeekCF.h"
@@ -81,7 +82,7 @@ protected:
 // condition, carriers, withholding-tax suppliers).
 TEST_F(PartySearchTest, NameSearchReadsAgainInsideTheOpenersCondition)
 {
-    G().QrySelCF = true;
+    GOptions().QrySelCF = true;
     struct Case {
         const char *kind, *caller, *extra;
         QStringList expected;
@@ -96,7 +97,7 @@ TEST_F(PartySearchTest, NameSearchReadsAgainInsideTheOpenersCondition)
         {"A", "68", "", {"ROSSINI AGENTE"}},
     };
     for (const Case &c : cases) {
-        G().QryIntegrCF = QString::fromLatin1(c.extra);
+        GOptions().QryIntegrCF = QString::fromLatin1(c.extra);
         const QStringList names = search(QString::fromLatin1(c.kind), QString::fromLatin1(c.caller),
                                          [](frmSeekCF &w) { typeName(w, "ROSSINI"); });
         EXPECT_EQ(names, c.expected) << c.kind << " " << c.caller << " " << c.extra;
@@ -108,7 +109,7 @@ TEST_F(PartySearchTest, NameSearchReadsAgainInsideTheOpenersCondition)
 // leaving them (entering them empties them).
 TEST_F(PartySearchTest, BoxesPositionTheListWithoutReadingItAgain)
 {
-    G().QrySelCF = false;
+    GOptions().QrySelCF = false;
     const int code = session(QStringLiteral("DITTE\\DITTA001\\CLIENTI.mdf"))
                          ->execute(QStringLiteral("SELECT CODICE FROM tbClienti WHERE NOMINATIVO = ?"),
                                    {QStringLiteral("ROSSINI SERVIZI SRL")})
@@ -159,7 +160,7 @@ TEST_F(PartySearchTest, BoxesPositionTheListWithoutReadingItAgain)
 TEST_F(PartySearchTest, ApostrophesAndWildcardsInNames)
 {
     for (const bool statement : {true, false}) {
-        G().QrySelCF = statement;
+        GOptions().QrySelCF = statement;
         for (const QString &typed : {QStringLiteral("D'ANGELINI"), QStringLiteral("D\u2019ANGELINI")}) {
             QString current;
             const QStringList names = search(
@@ -171,7 +172,7 @@ TEST_F(PartySearchTest, ApostrophesAndWildcardsInNames)
             EXPECT_TRUE(current.contains(QStringLiteral("ANGELINI"))) << typed.toStdString();
         }
     }
-    G().QrySelCF = true;
+    GOptions().QrySelCF = true;
     EXPECT_EQ(search(QStringLiteral("C"), QStringLiteral("10"), [](frmSeekCF &w) { typeName(w, "SCONTI 100%"); }),
               QStringList{QStringLiteral("SCONTI 100% SRL")});
     EXPECT_EQ(search(QStringLiteral("C"), QStringLiteral("10"), [](frmSeekCF &w) { typeName(w, "SCONTI_"); }),
@@ -183,8 +184,8 @@ TEST_F(PartySearchTest, ApostrophesAndWildcardsInNames)
 // alternative site.
 TEST_F(PartySearchTest, EmptyStartAndAlternativeSite)
 {
-    G().QrySelCF = true;
-    G().FastExe = true;
+    GOptions().QrySelCF = true;
+    GOptions().FastExe = true;
     execute(QStringLiteral("DITTE\\DITTA001\\CLIENTI.mdf"),
             QStringLiteral("UPDATE tbClienti SET NOMINATIVO1 = ? WHERE NOMINATIVO = ?"),
             {QStringLiteral("SEDE OPERATIVA ROSSINI"), QStringLiteral("ROSSINI SERVIZI SRL")});

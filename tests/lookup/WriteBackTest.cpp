@@ -4,6 +4,8 @@
 // the failures (unknown code, caller not open, a control the caller lacks).
 
 #include "LookupFixture.h"
+#include "core/GlobalCurrency.h"
+#include "core/GlobalSession.h"
 
 #include "core/Messages.h"
 #include "core/RecordLocks.h"
@@ -532,9 +534,9 @@ TEST_F(WriteBackTest, LockedAndNewRecordsAreWrittenInTheDatabase)
 TEST_F(WriteBackTest, AccountingCausalIntoTheEntryHead)
 {
     ui::TestPrompt prompt;
-    G().Utente = QStringLiteral("MARIO").leftJustified(15);
-    G().ValutaDes = QStringLiteral("EURO");
-    G().NumDec = 2;
+    GSession().Utente = QStringLiteral("MARIO").leftJustified(15);
+    GCurrency().ValutaDes = QStringLiteral("EURO");
+    GCurrency().NumDec = 2;
     const QString contab = QStringLiteral("DITTE\\DITTA001\\CONTAB.mdf");
     createTable(contab, QStringLiteral(
                             "CREATE TABLE tbTestaTest (NUMREG INT IDENTITY(1,1) PRIMARY KEY, OPERATORE NVARCHAR(15), "

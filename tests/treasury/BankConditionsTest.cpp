@@ -2,6 +2,9 @@
 // second workstation is refused at once and told who holds the account, amounts typed with
 // "." or "," read the same in any locale, the coordinates label and the cash values.
 #include "TreasuryFixture.h"
+#include "core/GlobalCompanyFolder.h"
+#include "core/GlobalLocale.h"
+#include "core/GlobalSession.h"
 
 #include "core/VisNote.h"
 #include "core/frmVAgend.h"
@@ -73,7 +76,7 @@ TEST_F(BankConditionsTest, ModifyLocksTheSecondPressWritesAndAmountsReadTheSameI
 {
     for (const QString &iso : {QStringLiteral("IT"), QStringLiteral("US")}) {
         SCOPED_TRACE(iso.toStdString());
-        G().Iso = iso;
+        GLocale().Iso = iso;
         prompt->clear();
         auto *w = open<frmTesCond>(QStringLiteral("Condizioni"));
         ASSERT_NE(w, nullptr);
@@ -120,9 +123,9 @@ TEST_F(BankConditionsTest, ASecondModifyOnTheSameAccountFailsAtOnceAndNamesTheHo
     ASSERT_TRUE(first->lockHeld());
 
     // another user's workstation: its own window on its own connection
-    G().Utente = QStringLiteral("BOB").leftJustified(15);
+    GSession().Utente = QStringLiteral("BOB").leftJustified(15);
     frmTesCond second;
-    QString file = G().PathDitta + QStringLiteral("XIMPOSTAZ.mdf");
+    QString file = GCompanyFolder().PathDitta + QStringLiteral("XIMPOSTAZ.mdf");
     ConnectionPtr connection;
     db::RecordsetPtr banks;
     ASSERT_EQ(ApriDBAdo(&second, second.DatBanche, file, QStringLiteral("SELECT * FROM tbBanche ORDER BY RIFBANCA"),
@@ -183,7 +186,7 @@ TEST_F(BankConditionsTest, TheCoordinatesLabelAndTheChoiceOfAnotherAccount)
     EXPECT_EQ(w->boxOf(QStringLiteral("CSTRB"))->text(), QStringLiteral("3,80"));
     close(w);
 
-    G().Iso = QStringLiteral("US");
+    GLocale().Iso = QStringLiteral("US");
     w = open<frmTesCond>(QStringLiteral("Condizioni"));
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->Label1->text(), DizionMsg(928) + QStringLiteral(" IT90N0306901600100000012345   ") + DizionMsg(929) +

@@ -1,6 +1,7 @@
 // The bank costs of the classifications' cost kinds, the vocabulary order they depend on, and
 // the demonstration company's bank coordinates.
 #include "TreasuryFixture.h"
+#include "core/GlobalCompanyFolder.h"
 
 #include "install/DemoTreasury.h"
 #include "treasury/BankCostKinds.h"
@@ -16,7 +17,7 @@ TEST_F(BankCostsTest, ElabCostBankTakesTheCodesColumnAndNothingForOtherCodes)
 {
     run(ximpostaz(), QStringLiteral("UPDATE tbBanche SET CSTFINEAN = 31.5, CSTRBRESP = 2.5, CSTSW = 16.75, CSTMENS = 0 "
                                     "WHERE RIFBANCA = 2"));
-    QString file = G().PathDitta + QStringLiteral("XIMPOSTAZ.mdf");
+    QString file = GCompanyFolder().PathDitta + QStringLiteral("XIMPOSTAZ.mdf");
     ConnectionPtr connection;
     db::RecordsetPtr bank;
     ASSERT_EQ(ApriDBAdo(nullptr, nullptr, file, QStringLiteral("SELECT * FROM tbBanche WHERE RIFBANCA = 2"), connection,

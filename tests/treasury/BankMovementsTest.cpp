@@ -2,6 +2,7 @@
 // the pickers under its lock, the tick list, deletion and the accounting-data and advances
 // companions.
 #include "TreasuryFixture.h"
+#include "core/GlobalLocale.h"
 
 #include "core/RecordLocks.h"
 #include "lookup/frmSeekXXX.h"
@@ -36,7 +37,7 @@ protected:
         TreasuryTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        G().StileDataSql = 3;
+        GLocale().StileDataSql = 3;
         run(contabpn(), QStringLiteral("DELETE FROM tbTesor26"));
         run(ximpostaz(), QStringLiteral("INSERT INTO tbBanche (NOMINATIVO, CC) VALUES ('CASSA CONTANTI', '')"));
         // NUMERO, DATAV, DATACONS, DATAPRO, BANCA, CC, CAUSALE, RUN, IMPFLUS, IMPSALD
@@ -173,8 +174,9 @@ TEST_F(BankMovementsTest, FilterSettingsGiveTheExpectedMovements)
     const int lastYear = w->Combo1->findText(QStringLiteral("2025"));
     ASSERT_GE(lastYear, 0);
     run(contabpn(), QStringLiteral("DELETE FROM tbTesor25"));
-    run(contabpn(), QStringLiteral("INSERT INTO tbTesor25 (NUMERO, DATAV, BANCA, CC, IMPSALD) VALUES ('P01', '050225', "
-                                   "?, ?, 1), ('P02', '06022025', 'ALTRA', '', 1)"),
+    run(contabpn(),
+        QStringLiteral("INSERT INTO tbTesor25 (NUMERO, DATAV, BANCA, CC, IMPSALD) VALUES ('P01', '050225', "
+                       "?, ?, 1), ('P02', '06022025', 'ALTRA', '', 1)"),
         {intesaStored, intesaAccount});
     w->Combo1->setCurrentIndex(lastYear);
     w->Combo1_Click();

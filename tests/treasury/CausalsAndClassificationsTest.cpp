@@ -1,6 +1,7 @@
 // The treasury causals and classifications: the deletion rules, a new record under its lock,
 // the three kinds stored as list position + 1, the classifications allowed per causal.
 #include "TreasuryFixture.h"
+#include "core/GlobalOptions.h"
 
 #include "core/WindowImagePrint.h"
 #include "lookup/frmSeekXXX.h"
@@ -113,7 +114,7 @@ TEST_F(CausalsAndClassificationsTest, ANewCausalIsOpenedLockedAndTheListComesBac
     EXPECT_TRUE(tools.Tools(QStringLiteral("Cancella riga")).Enabled());
     const int number = w->DatCaus->Recordset()->value(QStringLiteral("NUMERO")).toInt();
     EXPECT_GT(number, 11);
-    EXPECT_EQ(w->DatCaus->Recordset()->value(QStringLiteral("CAUSALE")).toString(), G().AutoCda);
+    EXPECT_EQ(w->DatCaus->Recordset()->value(QStringLiteral("CAUSALE")).toString(), GOptions().AutoCda);
 
     // the description is typed in capitals, the flag ticked; both are written on leaving
     type(w->MaskEdBox2, QStringLiteral("commissioni pos"));
@@ -229,7 +230,7 @@ TEST_F(CausalsAndClassificationsTest, TheSearchBoxPositionsTheListWhileTypingOrW
     w->searchTyped();
     EXPECT_EQ(w->DatClas->Recordset()->value(QStringLiteral("NUMERO")).toInt(), 20);
 
-    G().RicTab = true;
+    GOptions().RicTab = true;
     w->DatClas->Recordset()->MoveFirst();
     w->MaskEdBox11->setText(QStringLiteral("STIPENDI"));
     w->searchTyped();

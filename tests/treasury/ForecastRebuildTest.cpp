@@ -3,6 +3,9 @@
 // banks); the summary counts; a failure anywhere keeps the old forecast; a forecast movement
 // held by another user refuses the run and names the holder.
 #include "TreasuryFixture.h"
+#include "core/GlobalCurrency.h"
+#include "core/GlobalLocale.h"
+#include "core/GlobalSession.h"
 
 #include "core/RecordLocks.h"
 #include "platform/db/Session.h"
@@ -23,8 +26,8 @@ protected:
         TreasuryTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        G().NumDec = 2;
-        G().FmtData = QStringLiteral("ddmmyy");
+        GCurrency().NumDec = 2;
+        GLocale().FmtData = QStringLiteral("ddmmyy");
         for (const char *t : {"tbMovOC", "tbMovvOC", "tbMovOF", "tbMovvOF", "tbMovPR", "tbMovvPR"})
             run(moviment(), QStringLiteral("DELETE FROM ") + QLatin1String(t));
         for (const char *t : {"tbMov26", "tbMovv26", "tbMovCar26", "tbMovvCar26"})
@@ -346,7 +349,7 @@ TEST_F(ForecastRebuildTest, AFailingSourceKeepsTheOldForecast)
         {supplier, QDateTime(QDate(2026, 6, 30), QTime(0, 0), Qt::UTC)});
     // the jobs of the working year cannot be read (it has no tables): the schedules were
     // already written
-    G().AnnoTab = QStringLiteral("24");
+    GSession().AnnoTab = QStringLiteral("24");
     ForecastRequest request;
     request.year = QStringLiteral("26");
     request.sources.jobs = request.sources.jobInstalmentsOnly = true;
@@ -421,8 +424,8 @@ class DemoForecastTest : public TreasuryTest
 
 TEST_F(DemoForecastTest, TheDemoOrderAndContractsGiveTheirMovements)
 {
-    G().NumDec = 2;
-    G().FmtData = QStringLiteral("ddmmyy");
+    GCurrency().NumDec = 2;
+    GLocale().FmtData = QStringLiteral("ddmmyy");
     ForecastRequest request;
     request.year = QStringLiteral("26");
     request.sources.customerOrders = true;

@@ -3,6 +3,10 @@
 // Entries are written straight into the 2025 journal; account 420001 lies on bank 1 and
 // treasury causal 1 begins with the classification "INCASSO RI.BA.".
 #include "TreasuryFixture.h"
+#include "core/GlobalCurrency.h"
+#include "core/GlobalLocale.h"
+#include "core/GlobalSession.h"
+#include "core/GlobalWindows.h"
 
 #include "core/Rounding.h"
 #include "treasury/GestTesor.h"
@@ -36,9 +40,9 @@ protected:
         TreasuryTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        G().Utente = QStringLiteral("ADMIN");
-        G().NumDec = 2;
-        G().StileDataSql = 3;
+        GSession().Utente = QStringLiteral("ADMIN");
+        GCurrency().NumDec = 2;
+        GLocale().StileDataSql = 3;
         ASSERT_EQ(scalar(contab(), QStringLiteral("SELECT RIFBANCA FROM tbPConti WHERE CODCONTO = '420001'")).toInt(),
                   1);
     }
@@ -88,7 +92,10 @@ protected:
             out << r.cells.mid(i * 8, 8);
         return out;
     }
-    frmTesMov *shownWindow() { return qobject_cast<frmTesMov *>(G().Finestre.item(QStringLiteral("Settemila"))); }
+    frmTesMov *shownWindow()
+    {
+        return qobject_cast<frmTesMov *>(GWindows().Finestre.item(QStringLiteral("Settemila")));
+    }
     void closeShown()
     {
         if (frmTesMov *w = shownWindow())
@@ -295,13 +302,13 @@ TEST_F(GestTesorTest, ARefusedRebuildKeepsTheOldMovements)
 TEST_F(GestTesorTest, WithTheBankMovementsWindowOpenTheMovementsAreWrittenAndNothingIsShown)
 {
     QWidget open;
-    G().Finestre.add(QStringLiteral("Settemila"), &open);
+    GWindows().Finestre.add(QStringLiteral("Settemila"), &open);
     const int numReg = add({.rows = {bankIn}});
     ASSERT_EQ(post(0, numReg), 0);
     EXPECT_EQ(movements(numReg).size(), 1);
-    EXPECT_EQ(G().Finestre.item(QStringLiteral("Settemila")), &open);
+    EXPECT_EQ(GWindows().Finestre.item(QStringLiteral("Settemila")), &open);
     EXPECT_TRUE(prompt->texts().isEmpty());
-    G().Finestre.remove(QStringLiteral("Settemila"));
+    GWindows().Finestre.remove(QStringLiteral("Settemila"));
 }
 
 } // namespace

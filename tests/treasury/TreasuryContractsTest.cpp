@@ -2,6 +2,8 @@
 // of month), the generation from the window with its locks and its refusals, a contract
 // failing midway, and the detail tab's lock and options.
 #include "TreasuryFixture.h"
+#include "core/GlobalLocale.h"
+#include "core/GlobalSession.h"
 
 #include "core/RecordLocks.h"
 #include "platform/db/Session.h"
@@ -79,7 +81,7 @@ protected:
         TreasuryTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        G().FmtData = QStringLiteral("ddmmyy");
+        GLocale().FmtData = QStringLiteral("ddmmyy");
         run(contab(), QStringLiteral("DELETE FROM tbTCont"));
         run(contabpn(), QStringLiteral("DELETE FROM tbTesor26"));
     }
@@ -277,7 +279,7 @@ TEST_F(TreasuryContractsTest, ANewContractIsYearlyAndInactive)
     ASSERT_EQ(r.rowCount, 1);
     EXPECT_EQ(r.cells[0].toInt(), 0);
     EXPECT_EQ(r.cells[1].toInt(), 1);
-    EXPECT_EQ(r.cells[2].toString(), G().DataLavoro);
+    EXPECT_EQ(r.cells[2].toString(), GSession().DataLavoro);
     EXPECT_EQ(r.cells[3].toString(), QStringLiteral("U"));
     EXPECT_EQ(r.cells[4].toDouble(), 1.0);
     close(w);

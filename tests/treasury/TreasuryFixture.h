@@ -5,7 +5,10 @@
 // its script; an unexpected box fails the test.
 
 #include "core/DataAccess.h"
-#include "core/Globals.h"
+#include "core/GlobalFolders.h"
+#include "core/GlobalLocale.h"
+#include "core/GlobalSession.h"
+#include "core/GlobalWindows.h"
 #include "core/MainCommands.h"
 #include "core/Messages.h"
 #include "core/WorkWindow.h"
@@ -31,17 +34,16 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         ASSERT_EQ(DizionAC(1), 0);
-        Globals &g = G();
-        g.Iso = QStringLiteral("IT");
-        g.Dizionario = QStringLiteral("Default");
-        g.DataLavoro = QStringLiteral("150326");
-        g.AnnoTab = QStringLiteral("26");
-        g.PathImmagini = QStringLiteral("D:\\DODERI\\IMMAGINI\\");
-        g.CartellaCondivisa = QStringLiteral("D:\\CONDIVISA\\");
-        g.CartellaStampe = QStringLiteral("D:\\CONDIVISA\\STAMPE\\");
+        GLocale().Iso = QStringLiteral("IT");
+        GLocale().Dizionario = QStringLiteral("Default");
+        GSession().DataLavoro = QStringLiteral("150326");
+        GSession().AnnoTab = QStringLiteral("26");
+        GFolders().PathImmagini = QStringLiteral("D:\\DODERI\\IMMAGINI\\");
+        GFolders().CartellaCondivisa = QStringLiteral("D:\\CONDIVISA\\");
+        GFolders().CartellaStampe = QStringLiteral("D:\\CONDIVISA\\STAMPE\\");
         main = std::make_unique<StandInMainWindow>();
         main->setWindowTitle(QStringLiteral("@/ZAVRO XJ ver. 1.0  DITTA DEMO"));
-        g.Finestre.add(QStringLiteral("Zero"), main.get());
+        GWindows().Finestre.add(QStringLiteral("Zero"), main.get());
         main->show();
         main->activateWindow();
         prompt = std::make_unique<ui::TestPrompt>();
@@ -52,7 +54,7 @@ protected:
             for (QMdiSubWindow *sub : main->clientArea()->subWindowList())
                 delete sub;
         prompt.reset();
-        G().Finestre.clear();
+        GWindows().Finestre.clear();
         main.reset();
         InstallationTest::TearDown();
     }
