@@ -336,6 +336,7 @@ CREATE TABLE tbVincoli (
   GENACQ NVARCHAR(6),
   GENCONAI NVARCHAR(6),
   FORZCONTRVINC SMALLINT DEFAULT 0
+);
 -- Settings of the forecast rebuild, one row: per source a treasury causal and a
 -- classification (0: the source's default).
 CREATE TABLE tbTImpFlus (
