@@ -41,15 +41,14 @@ public:
     void releaseOnUnload();
 
     bool held() const { return flag_ != 0; }
-    // The lock flag, for a routine that writes and commits the row before the detail is
-    // left (a pick, BlockDBAdo mode 1): the lock then ends and leave only reopens the list.
-    short &lockFlag() { return flag_; }
     // The next leave repositions by the key (a new row is not where the bookmark was).
     void forgetBookmark() { bookmark_ = QVariant(); }
     // Every later leave finds the row again by the key column's value in the row shown at that
     // moment, not by the bookmark nor the key the row had on entering.
     void findByShownKey() { byShownKey_ = true; }
-    // The lock flag (-1 while held), for the routines that write or delete inside the lock.
+    // The lock flag (-1 while held), for the routines that write or delete inside the lock,
+    // or that write and commit the row before the detail is left (a pick, BlockDBAdo mode 1):
+    // the lock then ends and leave only reopens the list.
     short &flag() { return flag_; }
 
 private:

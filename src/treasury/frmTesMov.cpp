@@ -662,7 +662,7 @@ void frmTesMov::GridMov_ButtonClick(int column)
 bool frmTesMov::writeBeforePick(ui::DataControl *target)
 {
     short none = 0;
-    short &flag = target == DatMov ? lock_->lockFlag() : none;
+    short &flag = target == DatMov ? lock_->flag() : none;
     return BlockDBAdo(BlockWrite, target->Recordset(), QString(), flag) == 0;
 }
 

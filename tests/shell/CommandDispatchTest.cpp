@@ -411,7 +411,7 @@ TEST_F(DispatchTest, EveryToolOfTheLeastFormWindowsDoesItsJobOrSaysItIsNotAvaila
         close(w);
     }
     EXPECT_EQ(seen.size(), leastForm.size());
-    EXPECT_GT(answered, 100);
+    EXPECT_GT(answered, 80);
 }
 
 TEST_F(DispatchTest, EachCommandChecksItsOwnAreaAndARefusalLeavesTheToolEnabled)

@@ -323,8 +323,11 @@ TEST_F(GestTesorTest, TheDemonstrationCollectionIsAmongTheBankMovements)
     auto *w = open<frmTesMov>(QStringLiteral("Movimenti Tesoreria"));
     ASSERT_NE(w, nullptr);
     db::RecordsetPtr list = w->DatMov->Recordset();
-    list->MoveFirst();
-    list->Find(QStringLiteral("CAUSALE = 'INCASSI DA CLIENTI'"));
+    // the collection posted from the journal, not a movement entered by hand
+    for (list->MoveFirst(); !list->Eof(); list->MoveNext())
+        if (list->value(QStringLiteral("CAUSALE")).toString() == QLatin1String("INCASSI DA CLIENTI") &&
+            list->value(QStringLiteral("NUMREG")).toInt() > 0)
+            break;
     ASSERT_FALSE(list->Eof());
     EXPECT_DOUBLE_EQ(list->value(QStringLiteral("ENTRATA")).toDouble(), 1220);
     EXPECT_EQ(
