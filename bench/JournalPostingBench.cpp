@@ -76,11 +76,15 @@ struct Installation {
     void fill()
     {
         try {
-            // one engine transaction, as the installation seeds its tables
+            // a transaction per thousand entries: the year is set up, not measured
             const auto pn =
                 db::pooledSession(connectionStringFor(GCompanyFolder().PathDitta + QStringLiteral("CONTABPN.mdf")));
             pn->begin();
             for (int i = 0; i < yearEntries; ++i) {
+                if (i > 0 && i % 1000 == 0) {
+                    pn->commit();
+                    pn->begin();
+                }
                 pn->execute(QStringLiteral("INSERT INTO tbPNota26 (DATAREG, NUMCAUS, CAUSTES, DARE, AVERE, CODICE_CF, "
                                            "REGIVA, NUMPROT) VALUES ('15032026', 3, 1, 100, 100, ?, '0', 0)"),
                             {1 + i % 50});

@@ -50,6 +50,11 @@ struct Installation : BenchInstallation {
                 "NUMCAUS, CAUSALE, CLASSIF, NOMIN_CF, VALUTA, IMPSALD, RUN, IMPFLUS) "
                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'EURO', ?, ?, ?)");
             for (int i = 1; i <= movementRows; ++i) {
+                // a transaction per thousand rows: the year is set up, not measured
+                if (i % 1000 == 0) {
+                    c.CommitTrans();
+                    c.BeginTrans();
+                }
                 const int day = 1 + i % 28;
                 const int month = 1 + (i / 28) % 12;
                 // hand-entered rows carry two-digit years, posted ones four
