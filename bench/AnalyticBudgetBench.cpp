@@ -62,11 +62,17 @@ struct Installation : BenchInstallation {
         emptyBudget();
         fill(contab, [](db::Connection &c) {
             const QDate first(2022, 1, 1);
-            for (int i = 0; i < budgetRows; ++i)
+            for (int i = 0; i < budgetRows; ++i) {
+                // a transaction per thousand rows: the budget is set up, not measured
+                if (i > 0 && i % 1000 == 0) {
+                    c.CommitTrans();
+                    c.BeginTrans();
+                }
                 c.Execute(QStringLiteral("INSERT INTO tbXBudget (CODCONTO, DESCR1, TIPOCONTO, CODCENTROC, CENTRO, "
                                          "DATACONS, PREZZ_VEND) VALUES (?, 'VOCE', 1, ?, 'CENTRO', ?, 10)"),
                           {QStringLiteral("2010%1").arg(i % 50, 2, 10, QLatin1Char('0')), 1 + i % 8,
                            first.addDays(i % 1826).toString(QStringLiteral("ddMMyy"))});
+            }
         });
     }
 };
