@@ -75,8 +75,7 @@ frmCausAna::frmCausAna(QWidget *parent)
 void frmCausAna::onToolClick(ui::Tool *tool)
 {
     const QString name = tool->Name();
-    PendingError pending;
-    try {
+    atRoutineExit(QString(), [&] {
         if (name == QLatin1String("Crea"))
             CreaCausAna();
         else if (name == QLatin1String("Cancella"))
@@ -85,10 +84,7 @@ void frmCausAna::onToolClick(ui::Tool *tool)
             printListOrWindow(this, SSTab1, QStringLiteral("Causali.rpt"));
         else
             WorkWindow::onToolClick(tool);
-    } catch (const std::exception &e) {
-        pending = PendingError::from(e);
-    }
-    MsgErrore0(pending);
+    });
 }
 
 void frmCausAna::setListTools(bool enabled)

@@ -94,8 +94,7 @@ frmCdC::frmCdC(QWidget *parent)
 void frmCdC::onToolClick(ui::Tool *tool)
 {
     const QString name = tool->Name();
-    PendingError pending;
-    try {
+    atRoutineExit(QString(), [&] {
         if (name == QLatin1String("Crea"))
             CreaCdC();
         else if (name == QLatin1String("Cancella"))
@@ -104,10 +103,7 @@ void frmCdC::onToolClick(ui::Tool *tool)
             printListOrWindow(this, SSTab1, QStringLiteral("CentriCR.rpt"));
         else
             WorkWindow::onToolClick(tool);
-    } catch (const std::exception &e) {
-        pending = PendingError::from(e);
-    }
-    MsgErrore0(pending);
+    });
 }
 
 void frmCdC::setListTools(bool enabled)

@@ -159,8 +159,7 @@ void frmCoPCA::search(ui::MaskEdBox *box, const QString &prefix)
 void frmCoPCA::onToolClick(ui::Tool *tool)
 {
     const QString name = tool->Name();
-    PendingError pending;
-    try {
+    atRoutineExit(QString(), [&] {
         if (name == QLatin1String("Crea")) {
             CreaXPConti();
         } else if (name == QLatin1String("Cancella")) {
@@ -178,10 +177,7 @@ void frmCoPCA::onToolClick(ui::Tool *tool)
         } else {
             WorkWindow::onToolClick(tool);
         }
-    } catch (const std::exception &e) {
-        pending = PendingError::from(e);
-    }
-    MsgErrore0(pending);
+    });
 }
 
 void frmCoPCA::setListTools(bool enabled)
