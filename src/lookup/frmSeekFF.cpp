@@ -96,7 +96,7 @@ void setCheck2(QWidget *caller)
 
 } // namespace
 
-frmSeekFF::frmSeekFF(QWidget *parent) : QDialog(parent)
+frmSeekFF::frmSeekFF(QWidget *parent) : KeyPreviewDialog(parent)
 {
     setObjectName(QStringLiteral("frmSeekFF"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint);
@@ -224,7 +224,7 @@ void frmSeekFF::Unload()
 
 void frmSeekFF::showEvent(QShowEvent *event)
 {
-    QDialog::showEvent(event);
+    KeyPreviewDialog::showEvent(event);
     if (QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen())
         move(screen->geometry().center() - rect().center());
     Form_Activate();
@@ -234,37 +234,6 @@ void frmSeekFF::Form_Activate()
 {
     if (tag_.startsWith(QLatin1String("Ordine Cliente")) || tag_.startsWith(QLatin1String("Commessa")))
         MaskEdBox12->setFocus();
-}
-
-bool frmSeekFF::previewKey(int key)
-{
-    if (key == Qt::Key_F2) {
-        ConfermaFF();
-        return true;
-    }
-    if (key == Qt::Key_Escape) {
-        Unload();
-        return true;
-    }
-    return false;
-}
-
-bool frmSeekFF::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::KeyPress && previewKey(static_cast<QKeyEvent *>(event)->key()))
-        return true;
-    return QDialog::eventFilter(watched, event);
-}
-
-void frmSeekFF::keyPressEvent(QKeyEvent *event)
-{
-    if (!previewKey(event->key()))
-        QDialog::keyPressEvent(event);
-}
-
-void frmSeekFF::reject()
-{
-    Unload();
 }
 
 StampData frmSeekFF::listData() const

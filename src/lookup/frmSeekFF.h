@@ -12,9 +12,9 @@
 //   - invoices to the bank-receipt record open in "Trenta", up to five;
 // always through the caller's controls and data controls by their names.
 
+#include "lookup/KeyPreviewDialog.h"
 #include "platform/db/Recordset.h"
 
-#include <QDialog>
 #include <QString>
 #include <functional>
 
@@ -29,7 +29,7 @@ class MaskEdBox;
 class Tool;
 } // namespace ui
 
-class frmSeekFF : public QDialog
+class frmSeekFF : public KeyPreviewDialog
 {
     Q_OBJECT
     Q_PROPERTY(QString Tag READ Tag WRITE setTag)
@@ -87,13 +87,12 @@ public:
     static void setModalRunner(std::function<void(frmSeekFF &)> runner);
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-    void reject() override;
     void showEvent(QShowEvent *event) override;
+    // F2 confirms the current row; Esc or closing the window leaves it.
+    void confirmByKey() override { ConfermaFF(); }
+    void leaveByKey() override { Unload(); }
 
 private:
-    bool previewKey(int key);
     bool hasCurrentRow() const;
     // The print of the dictionary list: its data control.
     StampData listData() const;
