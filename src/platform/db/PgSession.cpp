@@ -595,12 +595,17 @@ LockHolder holderOfActivity(const QString &database, const QueryResult &r)
 const QString activityColumns =
     QStringLiteral("a.application_name::text, a.usename::text, COALESCE(a.client_hostname, a.client_addr::text, '')");
 
-// The 64-bit tag of a row: its table and key values as the server writes them.
-QString rowTagHash(const QString &table, const QStringList &keyColumns)
+QString tableNameLiteral(const QString &table)
 {
     QString name = table.toLower();
     name.replace(u'\'', QStringLiteral("''"));
-    QStringList parts{u'\'' + name + u'\''};
+    return u'\'' + name + u'\'';
+}
+
+// The 64-bit tag of a row: its table and key values as the server writes them.
+QString rowTagHash(const QString &table, const QStringList &keyColumns)
+{
+    QStringList parts{tableNameLiteral(table)};
     for (const QString &k : keyColumns)
         parts << k + QStringLiteral("::text");
     return QStringLiteral("hashtextextended(concat_ws(chr(31), ") + parts.join(QStringLiteral(", ")) +
@@ -614,6 +619,17 @@ QString PgSession::lockTagExpression(const QString &table, const QStringList &ke
     // server's lock views do not name; a shared advisory lock of the transaction, tagged by
     // the row, does (it never conflicts with anything).
     return QStringLiteral("pg_advisory_xact_lock_shared(") + rowTagHash(table, keyColumns) + u')';
+}
+
+QString PgSession::writeTagExpression(const QString &table, const QStringList &keyColumns)
+{
+    // Each tag takes a place in the server's shared lock table, which holds a few thousand
+    // for all connections together: once a transaction has tagged many rows of a table it
+    // tags the table (another seed of the same hash), so that it can write any number of them.
+    if (++taggedWrites_[table.toLower()] <= rowClaimsBeforeTableClaim)
+        return lockTagExpression(table, keyColumns);
+    return QStringLiteral("pg_advisory_xact_lock_shared(hashtextextended(") + tableNameLiteral(table) +
+           QStringLiteral(", 1))");
 }
 
 std::optional<LockHolder> PgSession::lockHolder()
@@ -641,6 +657,23 @@ std::optional<LockHolder> PgSession::lockHolder()
             if (r.rowCount > 0)
                 return holderOfActivity(database, r);
         }
+    }
+    // The table's tag, of a transaction that wrote many rows of it, names the holder only when
+    // no third connection holds the table in a mode that locks rows: else it could be a
+    // bystander.
+    if (!refused_.tableRef.isEmpty()) {
+        const QueryResult r =
+            executeNative(QStringLiteral("SELECT ") + activityColumns +
+                              QStringLiteral(" FROM pg_locks l JOIN pg_stat_activity a ON a.pid = l.pid "
+                                             "WHERE l.locktype = 'advisory' AND l.objsubid = 1 AND l.granted "
+                                             "AND l.pid <> pg_backend_pid() "
+                                             "AND ((l.classid::int8 << 32) | l.objid::int8) = hashtextextended($1, 1) "
+                                             "AND NOT EXISTS (SELECT 1 FROM pg_locks o WHERE o.locktype = 'relation' "
+                                             "AND o.relation = to_regclass($2::text) AND o.pid <> l.pid "
+                                             "AND o.pid <> pg_backend_pid() AND o.mode <> 'AccessShareLock') LIMIT 2"),
+                          {refused_.table.toLower(), refused_.tableRef});
+        if (r.rowCount == 1)
+            return holderOfActivity(database, r);
     }
     // Without the row's tag the holder cannot be told: another connection holding some row
     // of the table need not be the one that holds this row, so nobody is named.
@@ -700,6 +733,7 @@ void PgSession::begin()
     transaction_ = true;
     serverTransaction_ = false;
     transactionWrote_ = false;
+    taggedWrites_.clear();
 }
 
 void PgSession::commit()

@@ -29,6 +29,7 @@ public:
     std::optional<LockHolder> lockHolder() override;
     bool tableLocked(const QString &catalogue, const QString &table) override;
     QString lockTagExpression(const QString &table, const QStringList &keyColumns) const override;
+    QString writeTagExpression(const QString &table, const QStringList &keyColumns) override;
     QueryResult executeSkippingLocked(const Translation &t, const QVariantList &params,
                                       const QString &original) override;
     QString lockingRead(const QString &sql) const override;
@@ -81,7 +82,8 @@ private:
     // waits for the server's answer. A transaction that only read and locked rows has nothing
     // to lose at its end, which is sent without waiting.
     bool transactionWrote_ = false;
-    int unreadEnds_ = 0; // ends of transactions sent without waiting (no sync yet), answers unread
+    QHash<QString, int> taggedWrites_; // writes of the open transaction that tagged a row, by table
+    int unreadEnds_ = 0;               // ends of transactions sent without waiting (no sync yet), answers unread
     int commandTimeout_ = -1;
     QString schema_;
 

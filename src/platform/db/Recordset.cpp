@@ -1119,6 +1119,13 @@ QString Recordset::lockTag(const Session &session) const
     return session.lockTagExpression(store_->baseTable, store_->keyColumns);
 }
 
+// The expression by which a write makes its holder known: inside a transaction, on the
+// server engine.
+QString Recordset::writeTag(Session &session) const
+{
+    return session.inTransaction() ? session.writeTagExpression(store_->baseTable, store_->keyColumns) : QString();
+}
+
 // Runs a write by key; a lock conflict tells the session which row was refused.
 QueryResult Recordset::writeByKey(Session &session, const QString &sql, const QVariantList &values,
                                   const QVariantList &key) const
@@ -1161,8 +1168,8 @@ void Recordset::writeUpdate(int row)
                     rowGone();
             } else {
                 QStringList returning = keyReturning(*store_);
-                if (session->inTransaction() && !lockTag(*session).isEmpty())
-                    returning << lockTag(*session);
+                if (const QString tag = writeTag(*session); !tag.isEmpty())
+                    returning << tag;
                 const QueryResult r = writeByKey(*session,
                                                  QStringLiteral("UPDATE %1 SET %2 WHERE %3 RETURNING %4")
                                                      .arg(store_->baseTableRef, sets.join(QStringLiteral(", ")),
@@ -1229,8 +1236,8 @@ void Recordset::Delete()
             const QVariantList keys = keyValues(row);
             claimForWrite(*session, keys, RowClaim::Write);
             QString sql = QStringLiteral("DELETE FROM %1 WHERE %2").arg(store_->baseTableRef, keyCondition(*store_, 1));
-            if (session->inTransaction() && !lockTag(*session).isEmpty())
-                sql += QStringLiteral(" RETURNING ") + lockTag(*session);
+            if (const QString tag = writeTag(*session); !tag.isEmpty())
+                sql += QStringLiteral(" RETURNING ") + tag;
             const QueryResult r = writeByKey(*session, sql, keys, keys);
             if (r.affected != 1)
                 rowGone();

@@ -211,6 +211,7 @@ private:
     std::shared_ptr<Session> writeSession() const;
     void leaveEdit();
     void claimForWrite(Session &session, const QVariantList &key, RowClaim inside) const;
+    QString writeTag(Session &session) const;
     QString lockTag(const Session &session) const;
     QueryResult writeByKey(Session &session, const QString &sql, const QVariantList &values,
                            const QVariantList &key) const;

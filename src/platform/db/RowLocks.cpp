@@ -194,14 +194,25 @@ std::optional<LockHolder> RowLockFile::holderOfSlot(qint64 slot) const
     return holderFromApplication(QString::fromUtf8(parts[2]), QString::fromUtf8(parts[3]));
 }
 
-bool RowLockFile::lock(quint64 offset, std::optional<LockHolder> &holder)
+quint64 RowLockFile::tableOf(quint64 offset)
 {
-    if (held_.contains(offset))
+    return offset < rowBase ? offset : rowBase + ((offset - rowBase) & ~(tableLockSpan - 1));
+}
+
+bool RowLockFile::lock(quint64 offset, std::optional<LockHolder> &holder, bool mayClaimTable)
+{
+    const quint64 table = tableOf(offset);
+    if (held_.contains(offset) || tables_.contains(table))
         return true;
     if (slot_ == 0)
         claimSlot();
     if (fileLock(fd_, F_OFD_SETLK, F_WRLCK, qint64(offset), slot_) == 0) {
         held_.insert(offset);
+        const int rows = ++rowsOf_[table];
+        // tried again at each doubling of the rows, so that the tries on a table another
+        // connection keeps a row of cost no more than the rows claimed meanwhile
+        if (mayClaimTable && rows >= rowClaimsBeforeTableClaim && (rows & (rows - 1)) == 0)
+            claimTable(table);
         return true;
     }
     if (!refusedByOther(errno))
@@ -210,18 +221,38 @@ bool RowLockFile::lock(quint64 offset, std::optional<LockHolder> &holder)
     return false;
 }
 
+// Claims every row of a table in one lock, which takes the place of this connection's locks of
+// its rows; false when another connection holds a row of it.
+bool RowLockFile::claimTable(quint64 table)
+{
+    if (fileLock(fd_, F_OFD_SETLK, F_WRLCK, qint64(table), qint64(keySpace) + slot_) != 0) {
+        if (!refusedByOther(errno))
+            registryFailure(QStringLiteral("Cannot claim a table in the lock registry of %1").arg(catalogue_));
+        return false;
+    }
+    tables_.insert(table);
+    rowsOf_.remove(table);
+    held_.removeIf([table](quint64 offset) { return tableOf(offset) == table; });
+    return true;
+}
+
 void RowLockFile::unlock(quint64 offset)
 {
     if (!held_.remove(offset))
         return;
+    auto rows = rowsOf_.find(tableOf(offset));
+    if (rows != rowsOf_.end() && --*rows <= 0)
+        rowsOf_.erase(rows);
     fileLock(fd_, F_OFD_SETLK, F_UNLCK, qint64(offset), slot_);
 }
 
 void RowLockFile::unlockAll()
 {
-    if (held_.isEmpty())
+    if (held_.isEmpty() && tables_.isEmpty())
         return;
     held_.clear();
+    tables_.clear();
+    rowsOf_.clear();
     // one call for every row range; the slot claim stays
     fileLock(fd_, F_OFD_SETLK, F_UNLCK, qint64(rowBase), 0);
 }
@@ -252,7 +283,8 @@ bool RowLockFile::isFree(quint64 offset, std::optional<LockHolder> &holder, quin
         registryFailure(QStringLiteral("Cannot read the lock registry of %1").arg(catalogue_));
     if (fl.l_type == F_UNLCK)
         return true;
-    holder = holderOfSlot(fl.l_len);
+    // a row lock is as long as its holder's slot number, a table claim the key space more
+    holder = holderOfSlot(fl.l_len > maxSlot ? fl.l_len - qint64(keySpace) : fl.l_len);
     return false;
 }
 

@@ -17,8 +17,14 @@
 //   - rows: the range [row offset, row offset + slot) of the holder; the row offset is
 //     2^40 + (table hash << 40) + key hash, so that every row of a table lies in one
 //     2^40-byte range (a table-wide question is one range) and the length of the lock that
-//     refuses a request names the holder's slot.
+//     refuses a request names the holder's slot;
+//   - whole tables: a transaction that claims many rows of one table claims the table
+//     instead, the range [table offset, table offset + key space + slot), which covers every
+//     row of it; its length, less the key space, names the holder's slot. The system keeps a
+//     file's locks in one list that it walks for every new lock, so a transaction that held
+//     each of thousands of rows by itself would cost the square of their number.
 
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <QVariantList>
@@ -41,6 +47,8 @@ LockHolder holderFromApplication(const QString &database, const QString &applica
 quint64 tableLockOffset(const QString &table);
 quint64 rowLockOffset(const QString &table, const QVariantList &key);
 inline constexpr quint64 tableLockSpan = quint64(1) << 40;
+// How many rows of one table a transaction claims one by one before it claims the table.
+inline constexpr int rowClaimsBeforeTableClaim = 128;
 
 // The registry of one catalogue as one connection sees it.
 class RowLockFile
@@ -57,22 +65,28 @@ public:
 
     // Takes the lock of a row for this connection; false (and the holder, when it can be
     // told) when another connection holds it. Taking a lock this connection holds is true.
-    bool lock(quint64 offset, std::optional<LockHolder> &holder);
-    // Drops one lock of this connection.
+    // With `mayClaimTable`, once rowClaimsBeforeTableClaim rows of the table are held (and
+    // again at every doubling of that number) the whole table is claimed when no other
+    // connection holds a row of it; it then stays claimed until unlockAll.
+    bool lock(quint64 offset, std::optional<LockHolder> &holder, bool mayClaimTable = false);
+    // Drops one row lock of this connection (not one its table claim covers).
     void unlock(quint64 offset);
-    // Drops every row lock of this connection.
+    // Drops every row and table lock of this connection.
     void unlockAll();
     // True when no other connection holds the row (or, with `span`, any row of the range).
     bool isFree(quint64 offset, std::optional<LockHolder> &holder, quint64 span = 1) const;
-    bool holds(quint64 offset) const { return held_.contains(offset); }
+    bool holds(quint64 offset) const { return held_.contains(offset) || tables_.contains(tableOf(offset)); }
     // The byte of a transaction that keeps an undo log: locked by its connection while the
     // transaction is open; free once it ended or its process died.
     void lockOwner(quint64 owner);
     void unlockOwner(quint64 owner);
     bool ownerAlive(quint64 owner) const;
-    int heldCount() const { return int(held_.size()); }
+    // The locks this connection holds in the registry: rows held one by one and whole tables.
+    int heldCount() const { return int(held_.size() + tables_.size()); }
 
 private:
+    static quint64 tableOf(quint64 offset);
+    bool claimTable(quint64 table);
     void claimSlot();
     std::optional<LockHolder> holderOfSlot(qint64 slot) const;
 
@@ -80,7 +94,9 @@ private:
     int slot_ = 0; // 0: none claimed yet
     QString catalogue_;
     QString application_;
-    QSet<quint64> held_;
+    QSet<quint64> held_;         // rows held one by one
+    QSet<quint64> tables_;       // tables claimed whole
+    QHash<quint64, int> rowsOf_; // rows held one by one, by table
 };
 
 } // namespace db

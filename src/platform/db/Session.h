@@ -126,6 +126,12 @@ public:
         (void)keyColumns;
         return {};
     }
+    // The same for a write inside the open transaction, which it counts: the server engine
+    // names the table instead of the row once the transaction has written many rows of it.
+    virtual QString writeTagExpression(const QString &table, const QStringList &keyColumns)
+    {
+        return lockTagExpression(table, keyColumns);
+    }
 
     // Runs a statement that reads past locked rows ("WITH (READPAST)"): an UPDATE or DELETE
     // leaves the rows that another connection holds as they are, instead of being refused.

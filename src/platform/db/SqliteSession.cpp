@@ -884,7 +884,7 @@ void SqliteSession::claimRows(const QString &catalogue, const QString &table, co
         const quint64 offset = rowLockOffset(table, key);
         if (file.holds(offset))
             continue;
-        if (!file.lock(offset, holder)) {
+        if (!file.lock(offset, holder, true)) {
             for (const quint64 t : std::as_const(taken))
                 file.unlock(t);
             throw refuse();

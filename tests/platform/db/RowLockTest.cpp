@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <iostream>
 #include <string>
+#include <sys/stat.h>
 
 namespace
 {
@@ -591,4 +592,150 @@ TEST_F(RowLockTest, ConcurrentIncrementsUnderTheLockLoseNothing)
     }
     EXPECT_EQ(scalar(QStringLiteral("SELECT SUM(Qta) FROM Articoli")).toInt(), before + processes * each)
         << refusals << " refusals";
+}
+
+namespace rowlock_long
+{
+
+// The locks held on the catalogue for `c`: on PostgreSQL those of its server process; on
+// SQLite those the system keeps in the catalogue's lock registry file (of every connection:
+// the system's lock table names no owner of such a lock), which every new lock is checked
+// against one by one.
+int locksHeld(db::Connection &c, const QString &cs, bool postgres)
+{
+    if (postgres) {
+        auto rs = c.OpenRecordset(QStringLiteral("SELECT COUNT(*) FROM pg_locks WHERE pid = pg_backend_pid()"));
+        return rs->fields()[0].Value().toInt();
+    }
+    struct stat st;
+    const QByteArray file = db::RowLockFile::lockFileOf(db::hostPath(db::targetOf(cs).storedFile)).toLocal8Bit();
+    if (::stat(file.constData(), &st) != 0)
+        return -1;
+    QFile locks(QStringLiteral("/proc/locks"));
+    if (!locks.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray inode = ':' + QByteArray::number(quint64(st.st_ino));
+    int n = 0;
+    for (const QByteArray &line : locks.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() >= 8 && fields[1] != "->" && fields[5].endsWith(inode))
+            ++n;
+    }
+    return n;
+}
+
+// Adds `rows` articles R00000… (committed), whose Qta is their number.
+void addArticles(db::Connection &c, int rows)
+{
+    c.BeginTrans();
+    for (int i = 0; i < rows; ++i)
+        c.Execute(QStringLiteral("INSERT INTO Articoli (Codice, Descr, Qta) VALUES (?, 'Riga', ?)"),
+                  {QStringLiteral("R%1").arg(i, 5, 10, QLatin1Char('0')), i});
+    c.CommitTrans();
+}
+
+// Inside the transaction open on `c`, changes every article R… once by statement and once
+// through a recordset, as a posting or a rebuild writes its rows.
+void writeArticles(db::Connection &c, int rows)
+{
+    for (int i = 0; i < rows; ++i)
+        c.Execute(QStringLiteral("UPDATE Articoli SET Qta = Qta + 1 WHERE Codice = ?"),
+                  {QStringLiteral("R%1").arg(i, 5, 10, QLatin1Char('0'))});
+    auto rs = std::make_shared<db::Recordset>();
+    rs->Open(QStringLiteral("SELECT * FROM Articoli WHERE Codice LIKE 'R%' ORDER BY Id"), c, db::adOpenKeyset,
+             db::adLockOptimistic);
+    for (; !rs->Eof(); rs->MoveNext()) {
+        rs->fields()[QStringLiteral("Qta")].setValue(rs->value(QStringLiteral("Qta")).toInt() + 1);
+        rs->Update();
+    }
+}
+
+// The id of article R… number `n`, as `c` sees it.
+int articleId(db::Connection &c, int n)
+{
+    return c
+        .OpenRecordset(QStringLiteral("SELECT Id FROM Articoli WHERE Codice = ?"),
+                       {QStringLiteral("R%1").arg(n, 5, 10, QLatin1Char('0'))})
+        ->fields()[0]
+        .Value()
+        .toInt();
+}
+
+qint64 articleSum(db::Connection &c)
+{
+    return c.OpenRecordset(QStringLiteral("SELECT SUM(Qta) FROM Articoli WHERE Codice LIKE 'R%'"))
+        ->fields()[0]
+        .Value()
+        .toLongLong();
+}
+
+} // namespace rowlock_long
+
+TEST_F(RowLockTest, ATransactionOfManyRowsHoldsAFewLocksWhateverItsSize)
+{
+    constexpr int rows = 2500;
+    const qint64 sum = qint64(rows) * (rows - 1) / 2;
+    const bool postgres = engine().isPostgres();
+    db::Connection alice, bob;
+    alice.Open(csOf(QStringLiteral("ALICE@ws-a")));
+    bob.Open(csOf(QStringLiteral("BOB@ws-b")));
+    rowlock_long::addArticles(conn, rows);
+    const int idle = rowlock_long::locksHeld(alice, cs, postgres);
+    ASSERT_GE(idle, 0);
+
+    alice.BeginTrans();
+    rowlock_long::writeArticles(alice, rows);
+    // a bounded number of locks (the registry's, or the server's tags), so that each new one
+    // costs the same and the server's lock table does not run out
+    EXPECT_LE(rowlock_long::locksHeld(alice, cs, postgres), idle + db::rowClaimsBeforeTableClaim + 64);
+    EXPECT_EQ(rowlock_long::articleSum(alice), sum + 2 * rows);
+    if (postgres) {
+        // the server locks rows by themselves: another row of the table stays free
+        EXPECT_EQ(bob.Execute(QStringLiteral("UPDATE Articoli SET Qta = 5 WHERE Id = 2")), 1);
+    } else {
+        // SQLite claims the table: its other rows wait for the end of the transaction, and
+        // the refusal names the holder
+        expectRefusedAtOnce([&] { bob.Execute(QStringLiteral("UPDATE Articoli SET Qta = 5 WHERE Id = 2")); });
+        expectHolder(bob, QStringLiteral("ALICE"), QStringLiteral("ws-a"));
+    }
+    // rows written early and late in the transaction are refused on both engines, naming the
+    // holder
+    for (const int n : {7, 2000}) {
+        SCOPED_TRACE(n);
+        const int id = rowlock_long::articleId(alice, n);
+        expectRefusedAtOnce([&] { lockArticle(bob, id); });
+        expectHolder(bob, QStringLiteral("ALICE"), QStringLiteral("ws-a"));
+        bob.RollbackTrans();
+    }
+    alice.RollbackTrans();
+    EXPECT_EQ(rowlock_long::articleSum(bob), sum);
+    EXPECT_LE(rowlock_long::locksHeld(alice, cs, postgres), idle + 2) << "the two connections' places at most";
+
+    // committed, the table is free again
+    alice.BeginTrans();
+    rowlock_long::writeArticles(alice, rows);
+    alice.CommitTrans();
+    EXPECT_EQ(bob.Execute(QStringLiteral("UPDATE Articoli SET Qta = 6 WHERE Id = 2")), 1);
+    EXPECT_EQ(rowlock_long::articleSum(bob), sum + 2 * rows);
+}
+
+TEST_F(RowLockTest, ATableWithARowOfAnotherConnectionIsNotClaimedWhole)
+{
+    constexpr int rows = 2 * db::rowClaimsBeforeTableClaim + 10;
+    db::Connection alice, bob;
+    alice.Open(csOf(QStringLiteral("ALICE@ws-a")));
+    bob.Open(csOf(QStringLiteral("BOB@ws-b")));
+    rowlock_long::addArticles(conn, rows);
+    auto held = lockArticle(bob, 1);
+    alice.BeginTrans();
+    rowlock_long::writeArticles(alice, rows);
+    // bob keeps his row, alice hers; other rows stay free for bob
+    expectRefusedAtOnce([&] { lockArticle(alice, 1); });
+    expectHolder(alice, QStringLiteral("BOB"), QStringLiteral("ws-b"));
+    const int written = rowlock_long::articleId(alice, 3);
+    expectRefusedAtOnce([&] { bob.Execute(QStringLiteral("UPDATE Articoli SET Qta = 5 WHERE Id = ?"), {written}); });
+    EXPECT_EQ(bob.Execute(QStringLiteral("UPDATE Articoli SET Qta = 5 WHERE Id = 2")), 1);
+    alice.CommitTrans();
+    bob.CommitTrans();
+    EXPECT_EQ(rowlock_long::articleSum(bob), qint64(rows) * (rows - 1) / 2 + 2 * rows);
 }
