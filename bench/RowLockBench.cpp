@@ -4,6 +4,10 @@
 // committed on its own. On both engines a lock and its release, by either path, should cost
 // no more than such an UPDATE.
 //
+// A long transaction (a posting, a rebuild) writes 1 000, 10 000 and 50 000 rows, through
+// statements and through a recordset: the rows per second must stay the same whatever the
+// number of rows, as each row costs the same in the lock registry.
+//
 // The server engine runs when ZAVRO_TEST_PG is set (scripts/with-test-postgres), in a
 // database of its own.
 #include "platform/db/CatalogueAdmin.h"
@@ -56,6 +60,8 @@ struct Installation {
             auto session = db::openSession(target);
             db::createFromDefinition(*session, QStringLiteral("CREATE TABLE tbLock (Id INT NOT NULL PRIMARY KEY, "
                                                               "Codice NVARCHAR(20), Qta INT DEFAULT 0)"));
+            db::createFromDefinition(*session, QStringLiteral("CREATE TABLE tbLong (Id INT NOT NULL PRIMARY KEY, "
+                                                              "Qta INT DEFAULT 0)"));
             db::Connection c;
             c.Open(connectionString);
             c.BeginTrans();
@@ -227,6 +233,58 @@ void BM_LockCostOverUpdate(benchmark::State &state)
     state.counters["registry_ratio"] = double(byRegistry) / double(qMax<qint64>(byUpdate, 1));
 }
 
+// Arg 1: the rows of the transaction. The rows per second, which must not fall as they grow.
+void rowsPerSecond(benchmark::State &state)
+{
+    state.SetItemsProcessed(int64_t(state.iterations()) * state.range(1));
+}
+
+// A transaction that inserts its rows one statement each, as a posting writes its lines.
+void BM_LongTransactionByStatements(benchmark::State &state)
+{
+    db::EngineKind engine;
+    db::Connection c;
+    if (!openConnection(state, engine, c))
+        return;
+    const int rows = int(state.range(1));
+    for (auto _ : state) {
+        c.BeginTrans();
+        for (int id = 1; id <= rows; ++id)
+            c.Execute(QStringLiteral("INSERT INTO tbLong (Id, Qta) VALUES (?, ?)"), {id, id});
+        c.CommitTrans();
+        state.PauseTiming();
+        c.Execute(QStringLiteral("DELETE FROM tbLong"));
+        state.ResumeTiming();
+    }
+    rowsPerSecond(state);
+}
+
+// A transaction that changes every row of a table through a recordset, as a rebuild does.
+void BM_LongTransactionByRecordset(benchmark::State &state)
+{
+    db::EngineKind engine;
+    db::Connection c;
+    if (!openConnection(state, engine, c))
+        return;
+    const int rows = int(state.range(1));
+    c.BeginTrans();
+    for (int id = 1; id <= rows; ++id)
+        c.Execute(QStringLiteral("INSERT INTO tbLong (Id, Qta) VALUES (?, 0)"), {id});
+    c.CommitTrans();
+    for (auto _ : state) {
+        c.BeginTrans();
+        db::Recordset rs;
+        rs.Open(QStringLiteral("SELECT * FROM tbLong"), c, db::adOpenKeyset, db::adLockOptimistic);
+        for (; !rs.Eof(); rs.MoveNext()) {
+            rs.fields()[QStringLiteral("Qta")].setValue(rs.value(QStringLiteral("Qta")).toInt() + 1);
+            rs.Update();
+        }
+        c.CommitTrans();
+    }
+    c.Execute(QStringLiteral("DELETE FROM tbLong"));
+    rowsPerSecond(state);
+}
+
 // A second connection asking for a held row: refused at once, whatever the machine's load
 // (the tests check that it is refused, with the holder named; how fast is measured here).
 void BM_RefusalOfAHeldRow(benchmark::State &state)
@@ -263,6 +321,16 @@ BENCHMARK(BM_LockAndReleaseByRecordset)->Arg(0)->Arg(1)->Unit(benchmark::kMillis
 BENCHMARK(BM_LockAndReleaseRegistry)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_LockCostOverUpdate)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_RefusalOfAHeldRow)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LongTransactionByStatements)
+    ->ArgsProduct({{0, 1}, {1000, 10000, 50000}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
+BENCHMARK(BM_LongTransactionByRecordset)
+    ->ArgsProduct({{0, 1}, {1000, 10000, 50000}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
 BENCHMARK(BM_SingleRowUpdateCommitted)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 int main(int argc, char **argv)
