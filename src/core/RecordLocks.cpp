@@ -445,7 +445,18 @@ int SBlockRdAdoXX(int mode, const db::RecordsetPtr &list, db::RecordsetPtr &lock
     ConnectionPtr connection;
     bool refused = false;
     const Caught caught = attempt([&] {
-        connection = list->ActiveConnection();
+        // The lock was taken on the list's connection, which the locked recordset runs on as
+        // well: without a list, the locked recordset names it and there is no list to re-read.
+        if (list)
+            connection = list->ActiveConnection();
+        else if (locked && locked->State() == db::adStateOpen)
+            connection = locked->ActiveConnection();
+        if (!connection) {
+            if (lockFlag == 0 && mode == 0)
+                return;
+            refused = true;
+            throw ui::ControlError(91, DizionMsg(10200));
+        }
         if (lockFlag != 0)
             saveAndCommit(locked, *connection, lockFlag, refused);
         if (mode == 0)
@@ -464,6 +475,8 @@ int SBlockRdAdoXX(int mode, const db::RecordsetPtr &list, db::RecordsetPtr &lock
             if (mode == 3)
                 reopened->Delete();
         }
+        if (!list)
+            return;
         list->Requery();
         if (list->RecordCount() > 0) {
             if ((mode == 2 || mode == 3) && !GOptions().FastExe)

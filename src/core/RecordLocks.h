@@ -63,7 +63,9 @@ int BlockRdAdoXX(const ConnectionPtr &connection, db::RecordsetPtr &recordset, c
 // Writes the locked record and commits on the list's connection. Mode 0: nothing more;
 // 1: re-reads the list and finds the criterion there; 2: also reopens the locked recordset
 // optimistic and finds the criterion in it; 3: as 2 and deletes that record. After 2 and 3
-// the list goes to its last record unless the option FastExe is on.
+// the list goes to its last record unless the option FastExe is on. Without a list (a
+// record edited on its own) the commit runs on the locked recordset's connection and no
+// list is re-read; with neither, a held lock is reported (message 10200) and -1 returned.
 int SBlockRdAdoXX(int mode, const db::RecordsetPtr &list, db::RecordsetPtr &locked, const QString &criterion,
                   short &lockFlag);
 

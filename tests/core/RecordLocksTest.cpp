@@ -444,6 +444,48 @@ TEST_F(RecordLocksTest, SBlockRdAdoXXReopensDeletesAndMovesToTheLastRecord)
     EXPECT_EQ(prompt.log()[0].text, DizionMsg(224));
 }
 
+TEST_F(RecordLocksTest, SBlockRdAdoXXWithoutAListCommitsOnTheLockedRecordsConnection)
+{
+    ConnectionPtr alice = openAs(QStringLiteral("ALICE"));
+    ConnectionPtr bob = openAs(QStringLiteral("BOB"));
+    const db::RecordsetPtr noList;
+    db::RecordsetPtr record;
+    short flag = 0;
+    ui::TestPrompt prompt;
+    // a record edited on its own: written and committed, nothing to re-read
+    for (const int mode : {0, 1}) {
+        SCOPED_TRACE(mode);
+        ASSERT_EQ(BlockRdAdoXX(alice, record, lockStatement, flag, {3}), 0);
+        record->fields()[QStringLiteral("DESCR")].setValue(QStringLiteral("Senza lista %1").arg(mode));
+        EXPECT_EQ(SBlockRdAdoXX(mode, noList, record, QStringLiteral("NUMERO = 3"), flag), 0);
+        EXPECT_EQ(flag, 0);
+        EXPECT_FALSE(alice->inTransaction());
+        EXPECT_EQ(scalar(QStringLiteral("SELECT DESCR FROM tbLk WHERE NUMERO = 3")).toString(),
+                  QStringLiteral("Senza lista %1").arg(mode));
+    }
+    ASSERT_EQ(BlockRdAdoXX(alice, record, lockStatement, flag, {4}), 0);
+    EXPECT_EQ(SBlockRdAdoXX(3, noList, record, QStringLiteral("NUMERO = 4"), flag), 0);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM tbLk WHERE NUMERO = 4")).toInt(), 0);
+    EXPECT_TRUE(prompt.log().isEmpty());
+
+    // the lock is free for the next user; with neither recordset his lock cannot be released:
+    // reported, and still held until a call that names its connection
+    db::RecordsetPtr bobRecord, none;
+    short bobFlag = 0;
+    ASSERT_EQ(BlockRdAdoXX(bob, bobRecord, lockStatement, bobFlag, {3}), 0);
+    prompt.answer(ui::vbOK);
+    EXPECT_EQ(SBlockRdAdoXX(0, noList, none, QString(), bobFlag), -1);
+    EXPECT_EQ(bobFlag, -1);
+    EXPECT_TRUE(bob->inTransaction());
+    ASSERT_EQ(prompt.log().size(), 1);
+    EXPECT_TRUE(prompt.log()[0].text.contains(DizionMsg(10200))) << prompt.log()[0].text.toStdString();
+    EXPECT_EQ(SBlockRdAdoXX(0, noList, bobRecord, QString(), bobFlag), 0);
+    EXPECT_EQ(bobFlag, 0);
+    EXPECT_FALSE(bob->inTransaction());
+    short idle = 0;
+    EXPECT_EQ(SBlockRdAdoXX(0, noList, none, QString(), idle), 0) << "nothing held, nothing to do";
+}
+
 TEST_F(RecordLocksTest, ElencoBlocchiDBReportsEachKindOfError)
 {
     ui::TestPrompt prompt;
