@@ -9,6 +9,7 @@
 #include "core/GlobalOptions.h"
 #include "core/GlobalSession.h"
 #include "core/Messages.h"
+#include "core/ProgramTexts.h"
 #include "core/RecordLocks.h"
 #include "core/WindowFrame.h"
 #include "documents/VatAmounts.h"
@@ -36,8 +37,6 @@
 
 namespace
 {
-
-const QString zavroTitle = QStringLiteral("Zavro");
 
 // One list of a dedicated opener: the window's Tag and caption, the database and the
 // statement, the grid and the search boxes.

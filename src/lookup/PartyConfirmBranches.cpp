@@ -24,7 +24,7 @@ namespace
 
 const QString branchesTag = QStringLiteral("Altre Sedi");
 
-std::function<void(frmAltreSedi &)> &modalRunner()
+std::function<void(frmAltreSedi &)> &altreSediRunner()
 {
     static std::function<void(frmAltreSedi &)> runner;
     return runner;
@@ -82,14 +82,14 @@ frmAltreSedi::~frmAltreSedi()
 
 void frmAltreSedi::setModalRunner(std::function<void(frmAltreSedi &)> runner)
 {
-    modalRunner() = std::move(runner);
+    altreSediRunner() = std::move(runner);
 }
 
 void frmAltreSedi::showModal()
 {
     if (!loaded_)
         return;
-    if (const auto &runner = modalRunner()) {
+    if (const auto &runner = altreSediRunner()) {
         show();
         runner(*this);
         return;

@@ -9,6 +9,7 @@
 #include "core/GlobalSession.h"
 #include "core/MaintenanceServices.h"
 #include "core/Messages.h"
+#include "core/ProgramTexts.h"
 #include "core/RoutineBoundary.h"
 #include "core/TextRoutines.h"
 #include "core/ToolbarPictures.h"
@@ -33,11 +34,10 @@
 namespace
 {
 
-const QString zavroTitle = QStringLiteral("Zavro");
 const QString partyMaster = QStringLiteral("Sede legale");
 const QString editNameTool = QStringLiteral("Modif. Nom.");
 
-std::function<void(frmClientiSA &)> &modalRunner()
+std::function<void(frmClientiSA &)> &clientiSARunner()
 {
     static std::function<void(frmClientiSA &)> runner;
     return runner;
@@ -160,7 +160,7 @@ frmClientiSA::~frmClientiSA() = default;
 
 void frmClientiSA::setModalRunner(std::function<void(frmClientiSA &)> runner)
 {
-    modalRunner() = std::move(runner);
+    clientiSARunner() = std::move(runner);
 }
 
 QString frmClientiSA::masterTable() const
@@ -183,7 +183,7 @@ void frmClientiSA::showModal()
     if (!loaded_)
         return;
     Form_Activate();
-    if (const auto &runner = modalRunner()) {
+    if (const auto &runner = clientiSARunner()) {
         show();
         runner(*this);
         return;

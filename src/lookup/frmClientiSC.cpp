@@ -36,7 +36,7 @@ namespace
 const QString amountFormat = QStringLiteral("#,###.#0");
 constexpr double fullBar = 4000;
 
-std::function<void(frmClientiSC &)> &modalRunner()
+std::function<void(frmClientiSC &)> &clientiSCRunner()
 {
     static std::function<void(frmClientiSC &)> runner;
     return runner;
@@ -218,12 +218,12 @@ frmClientiSC::~frmClientiSC() = default;
 
 void frmClientiSC::setModalRunner(std::function<void(frmClientiSC &)> runner)
 {
-    modalRunner() = std::move(runner);
+    clientiSCRunner() = std::move(runner);
 }
 
 void frmClientiSC::showModal()
 {
-    if (const auto &runner = modalRunner()) {
+    if (const auto &runner = clientiSCRunner()) {
         show();
         runner(*this);
         return;

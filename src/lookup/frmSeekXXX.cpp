@@ -7,6 +7,7 @@
 #include "core/GlobalCompanyFolder.h"
 #include "core/GlobalOptions.h"
 #include "core/Messages.h"
+#include "core/ProgramTexts.h"
 #include "core/TextRoutines.h"
 #include "core/ToolbarPictures.h"
 #include "lookup/CallerKeys.h"
@@ -35,7 +36,6 @@
 namespace
 {
 
-const QString zavroTitle = QStringLiteral("Zavro");
 const QString subAccountKind = QStringLiteral("Elenco SottoConti");
 const QString accountCondition = QStringLiteral("CODCONTO <> '999999' AND Len(RTrim(CODCONTO)) = 6");
 const QString designCallerCode = QStringLiteral("Label1");
