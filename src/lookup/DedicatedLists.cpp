@@ -11,6 +11,7 @@
 #include "core/Messages.h"
 #include "core/ProgramTexts.h"
 #include "core/RecordLocks.h"
+#include "core/RoutineBoundary.h"
 #include "core/WindowFrame.h"
 #include "documents/VatAmounts.h"
 #include "lookup/ListGridLayout.h"
@@ -462,8 +463,7 @@ void SeekXCaus(int mode, QWidget *caller)
 {
     ui::setMousePointerHourglass();
     auto window = std::make_unique<frmSeekXXX>();
-    PendingError pending;
-    try {
+    atRoutineExit(QString(), [&] {
         const DedicatedList list = analyticCausals();
         if (showList(*window, list)) {
             const LookupCaller c(caller, QStringLiteral("00"));
@@ -478,10 +478,7 @@ void SeekXCaus(int mode, QWidget *caller)
                           row ? row->value(QStringLiteral("CAUSALE")) : QVariant(QString()));
             }
         }
-    } catch (const std::exception &e) {
-        pending = PendingError::from(e);
-    }
-    MsgErrore0(pending);
+    });
     if (window->loaded())
         window->Unload();
 }
@@ -492,8 +489,7 @@ void SeekValute(QWidget *caller, const QString &callerCode)
 {
     ui::setMousePointerHourglass();
     auto window = std::make_unique<frmSeekXXX>();
-    PendingError pending;
-    try {
+    atRoutineExit(QString(), [&] {
         if (showList(*window, currencies()) && window->loaded() && window->vrf->text() == QLatin1String("00")) {
             const db::RecordsetPtr row = window->DatXXX->Recordset();
             const LookupCaller c(caller, QStringLiteral("00"));
@@ -523,10 +519,7 @@ void SeekValute(QWidget *caller, const QString &callerCode)
                 c.setText(QStringLiteral("MaskEdBox5"), name);
             }
         }
-    } catch (const std::exception &e) {
-        pending = PendingError::from(e);
-    }
-    MsgErrore0(pending);
+    });
     if (window->loaded())
         window->Unload();
 }
