@@ -3,8 +3,23 @@
 #
 # With ZAVRO_PCH on, every library and test compiles against precompiled headers (cmake/PrecompiledHeaders.cmake):
 # PCH names the set, and the first target of a set builds it for all the others.
+#
+# UNITY compiles the folder's files in batches of ZAVRO_UNITY_BATCH files, one compile per
+# batch: the Qt headers that every file includes are then read once per batch instead of once
+# per file (only for folders whose files declare no two file-local names alike).
+option(ZAVRO_UNITY "Compile the source and test folders marked UNITY in batches" ON)
+set(ZAVRO_UNITY_BATCH 8 CACHE STRING "Files compiled together in one batch")
+function(zavro_unity target)
+  if(ZAVRO_UNITY)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ZAVRO_UNITY_BATCH})
+    # A class of a file's unnamed namespace is a class of that file alone; in a batch the
+    # file is included, and the compiler would take it for a header's class.
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
+endfunction()
+
 function(zavro_module name dir)
-  cmake_parse_arguments(ARG "" "PCH" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "UNITY" "PCH" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
     ${dir}/*.cpp ${dir}/*.h ${dir}/*.ui ${dir}/*.qrc)
   add_library(${name} STATIC ${sources})
@@ -18,17 +33,24 @@ function(zavro_module name dir)
     set(ARG_PCH widgets)
   endif()
   zavro_precompile(${name} ${ARG_PCH})
+  if(ARG_UNITY)
+    zavro_unity(${name})
+  endif()
 endfunction()
 
 # One library per folder of src/platform, named zavro_platform_<folder>; adding a folder
 # (platform/report, platform/office …) is one call. `zavro_platform` stands for all of
 # them, for the code above the platform.
 function(zavro_platform_library folder)
-  cmake_parse_arguments(ARG "" "PCH" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "UNITY" "PCH" "DEPS" ${ARGN})
   if(NOT ARG_PCH)
     set(ARG_PCH widgets)
   endif()
-  zavro_module(zavro_platform_${folder} platform/${folder} DEPS ${ARG_DEPS} PCH ${ARG_PCH})
+  set(unity)
+  if(ARG_UNITY)
+    set(unity UNITY)
+  endif()
+  zavro_module(zavro_platform_${folder} platform/${folder} DEPS ${ARG_DEPS} PCH ${ARG_PCH} ${unity})
   if(NOT TARGET zavro_platform)
     add_library(zavro_platform INTERFACE)
   endif()
@@ -40,12 +62,7 @@ endfunction()
 # SUPPORT is the test support library with the program's `main` (zavro_testsupport by
 # default, zavro_testsupport_platform for the platform's own tests). Tests run on Qt's
 # offscreen platform; a test stuck in a modal window is stopped after 15 minutes instead of
-# holding the whole run. UNITY compiles the folder's test files in batches of
-# ZAVRO_TEST_UNITY_BATCH files, one compile per batch: the Qt and GoogleTest headers that
-# every test file includes are then read once per batch instead of once per file (only for
-# folders whose files declare no two helpers alike).
-option(ZAVRO_TEST_UNITY "Compile the test folders marked UNITY in batches" ON)
-set(ZAVRO_TEST_UNITY_BATCH 8 CACHE STRING "Test files compiled together in one batch")
+# holding the whole run. UNITY compiles the folder's test files in batches (zavro_unity).
 function(zavro_test name dir)
   cmake_parse_arguments(ARG "UNITY" "SUPPORT" "DEPS;ENGINES" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h)
@@ -58,11 +75,8 @@ function(zavro_test name dir)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} ${ARG_SUPPORT} GTest::gtest GTest::gmock)
   zavro_test_code(${name})
-  if(ARG_UNITY AND ZAVRO_TEST_UNITY)
-    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ZAVRO_TEST_UNITY_BATCH})
-    # A test whose fixture lies in an unnamed namespace is a class of that file alone; in a
-    # batch the file is included, and the compiler would take it for a header's class.
-    target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+  if(ARG_UNITY)
+    zavro_unity(${name})
   endif()
   set(env "QT_QPA_PLATFORM=offscreen;ZAVRO_SOURCE_DIR=${PROJECT_SOURCE_DIR};LC_ALL=C.UTF-8;TZ=UTC")
   if(ARG_ENGINES)

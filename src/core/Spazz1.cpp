@@ -22,7 +22,7 @@ const QString kSection = QStringLiteral("Sect. Spazz1()");
 struct ReportedFailure {
 };
 
-void letMessagesRun()
+void letSpazz1MessagesRun()
 {
     QCoreApplication::processEvents();
 }
@@ -154,7 +154,7 @@ void moveRowsDown(const QString &code, const QString &copyKey, const db::Records
         if (!dependent.isEmpty())
             connection.Execute(QStringLiteral("UPDATE %1 SET SQZ = ? WHERE SQZ = ?").arg(dependent),
                                {rows->value(QStringLiteral("SQZ")), movedFrom});
-        letMessagesRun();
+        letSpazz1MessagesRun();
         rows->MovePrevious();
         copy->MovePrevious();
     }
@@ -189,7 +189,7 @@ void Spazz1(const Spazz1Window &window, const QString &callerCode, const QString
                 setIfPresent(rows, linkField, headerValue(header, linkField));
             write(rows);
             rows->MoveLast();
-            letMessagesRun();
+            letSpazz1MessagesRun();
             if (insertAt.toLongLong() != 0 && rows->RecordCount() > 1)
                 moveRowsDown(callerCode, copyKey, rows, insertAt, *connection);
             if (!callerCode.isEmpty()) {
@@ -215,7 +215,7 @@ void Spazz1(const Spazz1Window &window, const QString &callerCode, const QString
         });
         return;
     }
-    letMessagesRun();
+    letSpazz1MessagesRun();
     if (callerCode.isEmpty())
         return;
     if (columnFlag != 0 && callerCode != u"302" && window.GridMovv) {

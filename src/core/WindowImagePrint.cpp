@@ -25,8 +25,8 @@ void printOnDefaultPrinter(const QImage &image)
     if (!painter.begin(&printer))
         throw ui::ControlError(482, QStringLiteral("Printer error: the printer cannot be opened"));
     const QRect page = painter.viewport();
-    const QSize size = image.size().scaled(page.size(), Qt::KeepAspectRatio);
-    painter.drawImage(QRect(page.topLeft(), size), image);
+    const QSize fitted = image.size().scaled(page.size(), Qt::KeepAspectRatio);
+    painter.drawImage(QRect(page.topLeft(), fitted), image);
     painter.end();
 }
 

@@ -398,8 +398,7 @@ void frmSQL::remove()
 
 void frmSQL::ActiveBarPrc_ToolClick(ui::Tool *tool)
 {
-    PendingError error;
-    try {
+    atRoutineExit(QString(), [&] {
         const QString name = tool->Name();
         if (name == QLatin1String("Salva")) {
             save();
@@ -414,10 +413,7 @@ void frmSQL::ActiveBarPrc_ToolClick(ui::Tool *tool)
             Text1->clear();
             hide();
         }
-    } catch (const std::exception &e) {
-        error = PendingError::from(e);
-    }
-    MsgErrore0(error);
+    });
 }
 
 void frmSQL::DBCombo1_Click(int &area)

@@ -1,4 +1,5 @@
 #include "core/frmSeekX1.h"
+#include "core/RoutineBoundary.h"
 
 #include "core/DataAccess.h"
 #include "core/ErrorBox.h"
@@ -134,14 +135,10 @@ frmSeekX1::frmSeekX1(QWidget *parent) : QDialog(parent)
         short editable = 0;
         VisNote(noteMode, memo, 0, editable);
     });
-    PendingError error;
-    try {
+    atRoutineExit(QString(), [&] {
         IconList icons{QStringLiteral("Conferma,Select"), QStringLiteral("DB,Data"), QStringLiteral("Uscita,Exit")};
         ActBarIco(ActiveBar21, QString(), icons, 0);
-    } catch (const std::exception &e) {
-        error = PendingError::from(e);
-    }
-    MsgErrore0(error);
+    });
 }
 
 void frmSeekX1::setModalRunner(std::function<void(frmSeekX1 &)> runner)
@@ -182,18 +179,14 @@ void frmSeekX1::ActiveBar21_ToolClick(ui::Tool *tool)
 {
     if (!tool)
         return;
-    PendingError error;
-    try {
+    atRoutineExit(QString(), [&] {
         if (tool->Name() == QLatin1String("Conferma"))
             Conferma();
         else if (tool->Name() == QLatin1String("DB"))
             tool->setChecked(!tool->Checked());
         else if (tool->Name() == QLatin1String("Uscita"))
             Uscita();
-    } catch (const std::exception &e) {
-        error = PendingError::from(e);
-    }
-    MsgErrore0(error);
+    });
 }
 
 void frmSeekX1::Conferma()

@@ -43,7 +43,7 @@ constexpr int narrowWidth = 5860;
 
 // The character set of the settings files written before this program: Windows' Western
 // European code page, else Latin-1 where that code page is not available.
-const char *const legacyEncoding = "windows-1252";
+const char *const agendaEncoding = "windows-1252";
 
 void printOnCurrentPrinter(const QTextDocument &document)
 {
@@ -287,7 +287,7 @@ bool frmVAgend::loadFile(const QString &path)
     QString content = utf8.decode(bytes);
     fileInLatin1_ = utf8.hasError();
     if (fileInLatin1_) {
-        QStringDecoder legacy(legacyEncoding);
+        QStringDecoder legacy(agendaEncoding);
         content = legacy.isValid() ? QString(legacy.decode(bytes)) : QString::fromLatin1(bytes);
     }
     // line by line: a closing line break adds no empty line
@@ -466,7 +466,7 @@ void frmVAgend::saveFile()
     QByteArray bytes;
     const QString written = content + crlf;
     if (fileInLatin1_) {
-        QStringEncoder legacy(legacyEncoding);
+        QStringEncoder legacy(agendaEncoding);
         bytes = legacy.isValid() ? QByteArray(legacy.encode(written)) : written.toLatin1();
     } else {
         bytes = written.toUtf8();

@@ -18,6 +18,7 @@
 #include "core/GlobalLocale.h"
 #include "core/GlobalSession.h"
 #include "core/Messages.h"
+#include "core/ProgramTexts.h"
 #include "lookup/CallerKeys.h"
 #include "lookup/PartyConfirm.h"
 #include "lookup/frmSeekCF.h"
@@ -30,7 +31,6 @@
 namespace
 {
 
-const QString zavroTitle = QStringLiteral("Zavro");
 const QString header = QStringLiteral("DatMov");
 const QString rows = QStringLiteral("DatMovv");
 

@@ -9,7 +9,9 @@
 #include "core/GlobalOptions.h"
 #include "core/GlobalSession.h"
 #include "core/Messages.h"
+#include "core/ProgramTexts.h"
 #include "core/RecordLocks.h"
+#include "core/RoutineBoundary.h"
 #include "core/WindowFrame.h"
 #include "documents/VatAmounts.h"
 #include "lookup/ListGridLayout.h"
@@ -36,8 +38,6 @@
 
 namespace
 {
-
-const QString zavroTitle = QStringLiteral("Zavro");
 
 // One list of a dedicated opener: the window's Tag and caption, the database and the
 // statement, the grid and the search boxes.
@@ -463,8 +463,7 @@ void SeekXCaus(int mode, QWidget *caller)
 {
     ui::setMousePointerHourglass();
     auto window = std::make_unique<frmSeekXXX>();
-    PendingError pending;
-    try {
+    atRoutineExit(QString(), [&] {
         const DedicatedList list = analyticCausals();
         if (showList(*window, list)) {
             const LookupCaller c(caller, QStringLiteral("00"));
@@ -479,10 +478,7 @@ void SeekXCaus(int mode, QWidget *caller)
                           row ? row->value(QStringLiteral("CAUSALE")) : QVariant(QString()));
             }
         }
-    } catch (const std::exception &e) {
-        pending = PendingError::from(e);
-    }
-    MsgErrore0(pending);
+    });
     if (window->loaded())
         window->Unload();
 }
@@ -493,8 +489,7 @@ void SeekValute(QWidget *caller, const QString &callerCode)
 {
     ui::setMousePointerHourglass();
     auto window = std::make_unique<frmSeekXXX>();
-    PendingError pending;
-    try {
+    atRoutineExit(QString(), [&] {
         if (showList(*window, currencies()) && window->loaded() && window->vrf->text() == QLatin1String("00")) {
             const db::RecordsetPtr row = window->DatXXX->Recordset();
             const LookupCaller c(caller, QStringLiteral("00"));
@@ -524,10 +519,7 @@ void SeekValute(QWidget *caller, const QString &callerCode)
                 c.setText(QStringLiteral("MaskEdBox5"), name);
             }
         }
-    } catch (const std::exception &e) {
-        pending = PendingError::from(e);
-    }
-    MsgErrore0(pending);
+    });
     if (window->loaded())
         window->Unload();
 }

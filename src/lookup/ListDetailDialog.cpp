@@ -16,7 +16,7 @@
 namespace
 {
 
-std::function<void(ListDetailDialog &)> &modalRunner()
+std::function<void(ListDetailDialog &)> &listDetailRunner()
 {
     static std::function<void(ListDetailDialog &)> runner;
     return runner;
@@ -50,14 +50,14 @@ ListDetailDialog::~ListDetailDialog()
 
 void ListDetailDialog::setModalRunner(std::function<void(ListDetailDialog &)> runner)
 {
-    modalRunner() = std::move(runner);
+    listDetailRunner() = std::move(runner);
 }
 
 void ListDetailDialog::showModal()
 {
     if (!loaded_)
         return;
-    if (const auto &runner = modalRunner()) {
+    if (const auto &runner = listDetailRunner()) {
         show();
         runner(*this);
         return;

@@ -2,6 +2,7 @@
 
 #include "accounting/ElabDatiCaus.h"
 #include "core/Messages.h"
+#include "core/ProgramTexts.h"
 #include "lookup/LookupCaller.h"
 #include "lookup/WorkCentreWriteBack.h"
 #include "platform/ui/Prompt.h"
@@ -12,8 +13,6 @@
 
 namespace
 {
-
-const QString zavroTitle = QStringLiteral("Zavro");
 
 void information(int message)
 {

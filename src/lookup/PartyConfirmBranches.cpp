@@ -7,6 +7,7 @@
 #include "core/GlobalWindows.h"
 #include "core/Messages.h"
 #include "core/RecordLocks.h"
+#include "core/RoutineBoundary.h"
 #include "core/ToolbarPictures.h"
 #include "lookup/PartyConfirm.h"
 #include "lookup/PartyData.h"
@@ -24,7 +25,7 @@ namespace
 
 const QString branchesTag = QStringLiteral("Altre Sedi");
 
-std::function<void(frmAltreSedi &)> &modalRunner()
+std::function<void(frmAltreSedi &)> &altreSediRunner()
 {
     static std::function<void(frmAltreSedi &)> runner;
     return runner;
@@ -82,14 +83,14 @@ frmAltreSedi::~frmAltreSedi()
 
 void frmAltreSedi::setModalRunner(std::function<void(frmAltreSedi &)> runner)
 {
-    modalRunner() = std::move(runner);
+    altreSediRunner() = std::move(runner);
 }
 
 void frmAltreSedi::showModal()
 {
     if (!loaded_)
         return;
-    if (const auto &runner = modalRunner()) {
+    if (const auto &runner = altreSediRunner()) {
         show();
         runner(*this);
         return;
@@ -132,8 +133,7 @@ void frmAltreSedi::ActiveBar21_ToolClick(ui::Tool *tool)
 {
     if (!tool)
         return;
-    PendingError error;
-    try {
+    atRoutineExit(QString(), [&] {
         const db::RecordsetPtr branches = DatSedi->Recordset();
         if (tool->Name() == QLatin1String("Nuova Sede")) {
             // a new branch of the party: its name is asked, the rest is typed in the list
@@ -150,10 +150,7 @@ void frmAltreSedi::ActiveBar21_ToolClick(ui::Tool *tool)
         } else if (tool->Name() == QLatin1String("Uscita")) {
             reject();
         }
-    } catch (const std::exception &e) {
-        error = PendingError::from(e);
-    }
-    MsgErrore0(error);
+    });
 }
 
 void SeekSEDI(frmAltreSedi &window, QString &kind, long partyCode, bool withAddress,

@@ -10,6 +10,7 @@
 #include "core/GlobalLocale.h"
 #include "core/GlobalOptions.h"
 #include "core/Messages.h"
+#include "core/ProgramTexts.h"
 #include "core/Rounding.h"
 #include "core/RoutineBoundary.h"
 #include "documents/DocumentCurrency.h"
@@ -29,7 +30,6 @@
 namespace
 {
 
-const QString zavroTitle = QStringLiteral("Zavro");
 const char *const pendingMonthProperty = "PendingCollectionMonth";
 
 bool oneOf(long code, std::initializer_list<long> codes)

@@ -7,6 +7,7 @@
 #include "core/GlobalLocale.h"
 #include "core/GlobalSession.h"
 #include "core/Messages.h"
+#include "core/ProgramTexts.h"
 #include "core/RecordLocks.h"
 #include "documents/DocumentHeaderServices.h"
 #include "lookup/CallerKeys.h"
@@ -25,8 +26,6 @@
 
 namespace
 {
-
-const QString zavroTitle = QStringLiteral("Zavro");
 
 long codeOf(const PartyChoice &c)
 {

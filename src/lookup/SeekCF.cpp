@@ -6,6 +6,7 @@
 #include "core/GlobalFolders.h"
 #include "core/GlobalOptions.h"
 #include "core/Messages.h"
+#include "core/RoutineBoundary.h"
 #include "lookup/frmSeekCF.h"
 #include "platform/ui/CommandBar.h"
 #include "platform/ui/DataControl.h"
@@ -69,8 +70,7 @@ void SeekCF(const QString &kind, const QString &callerCode)
 {
     ui::setMousePointerHourglass();
     auto window = std::make_unique<frmSeekCF>();
-    PendingError error;
-    try {
+    atRoutineExit(QString(), [&] {
         window->setWindowTitle(DizionMsg(kind == QLatin1String("C") ? 939 : kind == QLatin1String("A") ? 1112 : 940));
         window->vrf->setText(callerCode);
         window->vrf1->setText(kind);
@@ -112,9 +112,6 @@ void SeekCF(const QString &kind, const QString &callerCode)
             ui::setMousePointerDefault();
             window->showModal();
         }
-    } catch (const std::exception &e) {
-        error = PendingError::from(e);
-    }
-    MsgErrore0(error);
+    });
     window->Unload();
 }

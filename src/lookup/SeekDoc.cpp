@@ -6,6 +6,7 @@
 #include "core/GlobalOptions.h"
 #include "core/GlobalSession.h"
 #include "core/Messages.h"
+#include "core/RoutineBoundary.h"
 #include "core/ToolbarPictures.h"
 #include "documents/BookletList.h"
 #include "lookup/frmSeekFF.h"
@@ -69,8 +70,7 @@ void SeekDoc(const QString &kind, long partyCode, const QString &year)
         return;
     ui::setMousePointerHourglass();
     auto window = std::make_unique<frmSeekFF>();
-    PendingError error;
-    try {
+    atRoutineExit(QString(), [&] {
         window->setTag(document.tag);
         window->setWindowTitle(DizionMsg(775) + QStringLiteral(" (") + DizionMsg(document.message) + u')');
         window->Text2->setText(QString::number(partyCode));
@@ -152,9 +152,6 @@ void SeekDoc(const QString &kind, long partyCode, const QString &year)
                     window->showModal();
             }
         }
-    } catch (const std::exception &e) {
-        error = PendingError::from(e);
-    }
-    MsgErrore0(error);
+    });
     window->Unload();
 }

@@ -3,6 +3,7 @@
 #include "core/DataAccess.h"
 #include "core/ErrorBox.h"
 #include "core/RecordLocks.h"
+#include "core/RoutineBoundary.h"
 #include "core/WindowFrame.h"
 #include "lookup/ListGridLayout.h"
 #include "lookup/ListKinds.h"
@@ -52,8 +53,7 @@ void SeekXXX(const QString &kind, QWidget *caller, const db::RecordsetPtr &recor
     QPointer<QWidget> callerWindow(caller);
     std::unique_ptr<frmSeekXXX> window(new frmSeekXXX);
     const ListKind &list = listKindOf(kind);
-    PendingError pending;
-    try {
+    atRoutineExit(QString(), [&] {
         const QString where =
             !extra.isEmpty() && !list.extraIsFieldSuffix ? QStringLiteral(" WHERE ") + extra : QString();
         // a kind that the catalogue does not open keeps the default order alone, and the open fails
@@ -108,10 +108,7 @@ void SeekXXX(const QString &kind, QWidget *caller, const db::RecordsetPtr &recor
                 }
             }
         }
-    } catch (const std::exception &e) {
-        pending = PendingError::from(e);
-    }
-    MsgErrore0(pending);
+    });
     if (window->loaded())
         window->Unload();
     window.reset();

@@ -5,6 +5,7 @@
 #include "core/GlobalCompanyFolder.h"
 #include "core/GlobalFolders.h"
 #include "core/Messages.h"
+#include "core/RoutineBoundary.h"
 #include "core/WindowFrame.h"
 #include "lookup/LookupCaller.h"
 #include "lookup/frmSeekXXX.h"
@@ -567,8 +568,7 @@ void SeekXXXSql(QString &kind, QWidget *caller)
     ui::setMousePointerHourglass();
     QPointer<QWidget> callerWindow(caller);
     auto window = std::make_unique<frmSeekXXX>();
-    PendingError pending;
-    try {
+    atRoutineExit(QString(), [&] {
         const QString key = takeRegistryKey(kind);
         const ConditionList list = conditionListOf(kind);
         const QString callerTag = callerWindow ? windowTag(callerWindow) : QString();
@@ -624,10 +624,7 @@ void SeekXXXSql(QString &kind, QWidget *caller)
                 writeConditionChoice(kind, callerWindow, chosen.get(), confirmed);
             }
         }
-    } catch (const std::exception &e) {
-        pending = PendingError::from(e);
-    }
-    MsgErrore0(pending);
+    });
     if (window->loaded())
         window->Unload();
     window.reset();

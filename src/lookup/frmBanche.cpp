@@ -8,6 +8,7 @@
 #include "core/GlobalOptions.h"
 #include "core/Messages.h"
 #include "core/RecordLocks.h"
+#include "core/RoutineBoundary.h"
 #include "core/TextRoutines.h"
 #include "core/ToolbarPictures.h"
 #include "core/WindowImagePrint.h"
@@ -131,17 +132,13 @@ frmBanche::frmBanche(QWidget *parent) : ListDetailDialog(QStringLiteral("frmBanc
     for (ui::MaskEdBox *box : {MaskEdBox2, MaskEdBox3})
         connect(box, &ui::MaskEdBox::LostFocus, this, &frmBanche::AttivaSql);
 
-    PendingError error;
-    try {
+    atRoutineExit(QStringLiteral("Sect. Form_Initialize()"), [&] {
         DizionForm(0, objectName(), this);
         IconList icons{QStringLiteral("Nuova Banca,New"), QStringLiteral("Cancella,Delete")};
         ActBarIco(ActiveBarPrc, QString(), icons, 1);
         icons = {QStringLiteral("Stampa,Print"), QStringLiteral("Uscita,Exit")};
         ActBarIco(ActiveBarPrc, QString(), icons, 0);
-    } catch (const std::exception &e) {
-        error = PendingError::from(e);
-    }
-    MsgErrore(error, QStringLiteral("Sect. Form_Initialize()"));
+    });
 }
 
 void frmBanche::setUpSelectMode()
@@ -251,13 +248,7 @@ void frmBanche::ActiveBarPrc_ToolClick(ui::Tool *tool)
     } else if (name == QLatin1String("Cancella")) {
         CancBanca();
     } else if (name == QLatin1String("Stampa")) {
-        PendingError error;
-        try {
-            askAndPrintWindowImage(this);
-        } catch (const std::exception &e) {
-            error = PendingError::from(e);
-        }
-        MsgErrore0(error);
+        atRoutineExit(QString(), [&] { askAndPrintWindowImage(this); });
     } else if (name == QLatin1String("Uscita")) {
         Unload();
     }

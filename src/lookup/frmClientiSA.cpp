@@ -9,6 +9,7 @@
 #include "core/GlobalSession.h"
 #include "core/MaintenanceServices.h"
 #include "core/Messages.h"
+#include "core/ProgramTexts.h"
 #include "core/RoutineBoundary.h"
 #include "core/TextRoutines.h"
 #include "core/ToolbarPictures.h"
@@ -33,11 +34,10 @@
 namespace
 {
 
-const QString zavroTitle = QStringLiteral("Zavro");
 const QString partyMaster = QStringLiteral("Sede legale");
 const QString editNameTool = QStringLiteral("Modif. Nom.");
 
-std::function<void(frmClientiSA &)> &modalRunner()
+std::function<void(frmClientiSA &)> &clientiSARunner()
 {
     static std::function<void(frmClientiSA &)> runner;
     return runner;
@@ -160,7 +160,7 @@ frmClientiSA::~frmClientiSA() = default;
 
 void frmClientiSA::setModalRunner(std::function<void(frmClientiSA &)> runner)
 {
-    modalRunner() = std::move(runner);
+    clientiSARunner() = std::move(runner);
 }
 
 QString frmClientiSA::masterTable() const
@@ -183,7 +183,7 @@ void frmClientiSA::showModal()
     if (!loaded_)
         return;
     Form_Activate();
-    if (const auto &runner = modalRunner()) {
+    if (const auto &runner = clientiSARunner()) {
         show();
         runner(*this);
         return;
@@ -227,8 +227,7 @@ void frmClientiSA::ActiveBar31_ToolClick(ui::Tool *tool)
 {
     if (!tool)
         return;
-    PendingError error;
-    try {
+    atRoutineExit(QString(), [&] {
         const QString name = tool->Name();
         if (name == QLatin1String("Stampa")) {
             if (ui::MsgBox(DizionMsg(3), ui::vbYesNo | ui::vbQuestion, zavroTitle) == ui::vbYes)
@@ -240,10 +239,7 @@ void frmClientiSA::ActiveBar31_ToolClick(ui::Tool *tool)
         } else if (name == QLatin1String("Uscita")) {
             leave();
         }
-    } catch (const std::exception &e) {
-        error = PendingError::from(e);
-    }
-    MsgErrore0(error);
+    });
 }
 
 void frmClientiSA::leave()
@@ -421,42 +417,30 @@ void frmClientiSA::MaskEdBox5_LostFocus()
 
 void frmClientiSA::Combo4_LostFocus()
 {
-    PendingError error;
-    try {
+    atRoutineExit(QString(), [&] {
         const QString text = Combo4->currentText().left(20);
         Combo4->setCurrentText(text);
         const QString field = Combo4->property("DataField").toString();
         if (const db::RecordsetPtr record = DatMov->Recordset(); record && !field.isEmpty())
             (*record)[field].setValue(text);
-    } catch (const std::exception &e) {
-        error = PendingError::from(e);
-    }
-    MsgErrore0(error);
+    });
 }
 
 void frmClientiSA::Check1_Click()
 {
-    PendingError error;
-    try {
+    atRoutineExit(QString(), [&] {
         const QString field = Check1->property("DataField").toString();
         if (const db::RecordsetPtr record = DatMov->Recordset(); record && !field.isEmpty())
             (*record)[field].setValue(Check1->isChecked() ? -1 : 0);
-    } catch (const std::exception &e) {
-        error = PendingError::from(e);
-    }
-    MsgErrore0(error);
+    });
 }
 
 void frmClientiSA::Command1_Click()
 {
-    PendingError error;
-    try {
+    atRoutineExit(QString(), [&] {
         SeekComuni(DatMov->Recordset(), MaskEdBox20->DataField(), MaskEdBox18->DataField(), MaskEdBox19->DataField());
         DatMov->setRecordset(DatMov->Recordset()); // the boxes show the town taken
-    } catch (const std::exception &e) {
-        error = PendingError::from(e);
-    }
-    MsgErrore0(error);
+    });
 }
 
 void frmClientiSA::Command2_Click()

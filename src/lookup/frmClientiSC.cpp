@@ -9,6 +9,7 @@
 #include "core/GlobalOptions.h"
 #include "core/GlobalSession.h"
 #include "core/Messages.h"
+#include "core/RoutineBoundary.h"
 #include "core/ToolbarPictures.h"
 #include "core/WindowFrame.h"
 #include "core/WindowImagePrint.h"
@@ -36,7 +37,7 @@ namespace
 const QString amountFormat = QStringLiteral("#,###.#0");
 constexpr double fullBar = 4000;
 
-std::function<void(frmClientiSC &)> &modalRunner()
+std::function<void(frmClientiSC &)> &clientiSCRunner()
 {
     static std::function<void(frmClientiSC &)> runner;
     return runner;
@@ -218,12 +219,12 @@ frmClientiSC::~frmClientiSC() = default;
 
 void frmClientiSC::setModalRunner(std::function<void(frmClientiSC &)> runner)
 {
-    modalRunner() = std::move(runner);
+    clientiSCRunner() = std::move(runner);
 }
 
 void frmClientiSC::showModal()
 {
-    if (const auto &runner = modalRunner()) {
+    if (const auto &runner = clientiSCRunner()) {
         show();
         runner(*this);
         return;
@@ -300,8 +301,7 @@ double frmClientiSC::creditLine() const
 
 void frmClientiSC::Form_Activate()
 {
-    PendingError error;
-    try {
+    atRoutineExit(QStringLiteral("Sect. Form_Activate()"), [&] {
         double total = 0;
         double overdue = 0;
         const std::optional<QDate> working = vb::dateFromStoredText(GSession().DataLavoro, userLocale());
@@ -325,10 +325,7 @@ void frmClientiSC::Form_Activate()
         }
         ElabFido();
         Semaforo();
-    } catch (const std::exception &e) {
-        error = PendingError::from(e);
-    }
-    MsgErrore(error, QStringLiteral("Sect. Form_Activate()"));
+    });
 }
 
 void frmClientiSC::Timer1_Timer()
@@ -341,8 +338,7 @@ void frmClientiSC::Timer1_Timer()
 
 void frmClientiSC::CalcolaTotali()
 {
-    PendingError error;
-    try {
+    atRoutineExit(QStringLiteral("Sect. CalcolaTotali()"), [&] {
         const db::RecordsetPtr party = DatCF->Recordset();
         const int code = party ? party->value(QStringLiteral("CODICE")).toInt() : 0;
         int mode = windowTag(this) == QLatin1String("Clienti") ? -1 : -2;
@@ -352,16 +348,12 @@ void frmClientiSC::CalcolaTotali()
         showAmount(Text3, orders_, orders);
         showAmount(Text4, movements_, movements);
         ElabFido();
-    } catch (const std::exception &e) {
-        error = PendingError::from(e);
-    }
-    MsgErrore(error, QStringLiteral("Sect. CalcolaTotali()"));
+    });
 }
 
 void frmClientiSC::ElabFido()
 {
-    PendingError error;
-    try {
+    atRoutineExit(QStringLiteral("Sect. ElabFido()"), [&] {
         // the amounts as numbers, each only while its box shows one
         double exposure = 0;
         for (const auto &[box, kept] : {std::pair{Text1, &transport_}, std::pair{Text3, &orders_},
@@ -386,18 +378,14 @@ void frmClientiSC::ElabFido()
                     setBar(Shape2, fullBar / exposure * credit);
             }
         }
-    } catch (const std::exception &e) {
-        error = PendingError::from(e);
-    }
-    MsgErrore(error, QStringLiteral("Sect. ElabFido()"));
+    });
 }
 
 void frmClientiSC::Semaforo()
 {
     if (!GOptions().GestSemaforo)
         return;
-    PendingError error;
-    try {
+    atRoutineExit(QStringLiteral("Sect. Semaforo()"), [&] {
         QString light = QStringLiteral("SLGreen");
         QString tip;
         const db::RecordsetPtr party = DatCF->Recordset();
@@ -414,10 +402,7 @@ void frmClientiSC::Semaforo()
         ActBarIco(Stoplight, QString(), icons, 5);
         Stoplight->setToolTip(tip);
         lightKey_ = light;
-    } catch (const std::exception &e) {
-        error = PendingError::from(e);
-    }
-    MsgErrore(error, QStringLiteral("Sect. Semaforo()"));
+    });
 }
 
 void frmClientiSC::MaskEdBox35_LostFocus()
@@ -431,8 +416,7 @@ void frmClientiSC::ActiveBar31_ToolClick(ui::Tool *tool)
 {
     if (!tool)
         return;
-    PendingError error;
-    try {
+    atRoutineExit(QString(), [&] {
         if (tool->Name() == QLatin1String("Stampa")) {
             Timer1->stop();
             Label4->setVisible(true);
@@ -446,8 +430,5 @@ void frmClientiSC::ActiveBar31_ToolClick(ui::Tool *tool)
             unload();
             done(QDialog::Accepted);
         }
-    } catch (const std::exception &e) {
-        error = PendingError::from(e);
-    }
-    MsgErrore0(error);
+    });
 }

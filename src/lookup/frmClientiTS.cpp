@@ -15,6 +15,7 @@
 #include "core/Messages.h"
 #include "core/RecordLocks.h"
 #include "core/Rounding.h"
+#include "core/RoutineBoundary.h"
 #include "core/TabGuard.h"
 #include "core/TableCatalogue.h"
 #include "core/TextRoutines.h"
@@ -219,8 +220,7 @@ frmClientiTS::frmClientiTS(QWidget *parent) : ListDetailDialog(QStringLiteral("f
     // only what the user types is checked, not the values the card shows
     connect(MaskEdBox5, &QLineEdit::textEdited, this, &frmClientiTS::MaskEdBox5_Change);
 
-    PendingError error;
-    try {
+    atRoutineExit(QString(), [&] {
         DizionForm(0, objectName(), this);
         IconList icons{QStringLiteral("Nuovo,New"), QStringLiteral("Cancella,Delete"),
                        QStringLiteral("Scarica,Download")};
@@ -230,10 +230,7 @@ frmClientiTS::frmClientiTS(QWidget *parent) : ListDetailDialog(QStringLiteral("f
         icons = {QStringLiteral("Legend,Legend")};
         ActBarIco(Command1, QString(), icons, 10);
         InsTextTTT(MaskEdBox9->ToolTipText(), MaskEdBox13);
-    } catch (const std::exception &e) {
-        error = PendingError::from(e);
-    }
-    MsgErrore0(error);
+    });
 }
 
 void frmClientiTS::setCustomer(const QVariant &code, const QString &name)
@@ -487,8 +484,7 @@ void frmClientiTS::ElabMask913(ui::MaskEdBox *box)
 {
     if (SSTab1->currentIndex() != 0)
         return;
-    PendingError error;
-    try {
+    atRoutineExit(QStringLiteral("Sect. ElabMask913()"), [&] {
         SostApici(*box);
         const QString field = box == MaskEdBox9 ? QStringLiteral("NUMTESS") : QStringLiteral("NOMINATIVO");
         // every card, whatever filter the window was opened with
@@ -496,10 +492,7 @@ void frmClientiTS::ElabMask913(ui::MaskEdBox *box)
                  QStringLiteral("SELECT ") + StrAdo0 + QStringLiteral(" FROM tbTess WHERE ") + field +
                      QStringLiteral(" LIKE ? ESCAPE '!' ORDER BY Nominativo, NumTess"),
                  QString(), {u'%' + escapedLikeText(box->Text().trimmed()) + u'%'});
-    } catch (const std::exception &e) {
-        error = PendingError::from(e);
-    }
-    MsgErrore(error, QStringLiteral("Sect. ElabMask913()"));
+    });
 }
 
 void frmClientiTS::OptionClick(int type)

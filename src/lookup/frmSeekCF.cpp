@@ -7,6 +7,7 @@
 #include "core/FieldChecks.h"
 #include "core/GlobalOptions.h"
 #include "core/Messages.h"
+#include "core/RoutineBoundary.h"
 #include "core/TextRoutines.h"
 #include "core/ToolbarPictures.h"
 #include "core/VisNote.h"
@@ -412,8 +413,7 @@ void frmSeekCF::ActiveBar21_ToolClick(ui::Tool *tool)
 {
     if (!tool)
         return;
-    PendingError error;
-    try {
+    atRoutineExit(QString(), [&] {
         const QString name = tool->Name();
         const db::RecordsetPtr list = DatSeekCF->Recordset();
         const bool current = list && list->State() == db::adStateOpen && !list->Eof() && !list->Bof();
@@ -437,8 +437,5 @@ void frmSeekCF::ActiveBar21_ToolClick(ui::Tool *tool)
         } else if (name == QLatin1String("Uscita")) {
             Unload();
         }
-    } catch (const std::exception &e) {
-        error = PendingError::from(e);
-    }
-    MsgErrore0(error);
+    });
 }

@@ -10,6 +10,7 @@
 #include "core/GlobalSession.h"
 #include "core/Messages.h"
 #include "core/NotAvailable.h"
+#include "core/RoutineBoundary.h"
 #include "core/ToolbarPictures.h"
 #include "core/VisNote.h"
 #include "core/WindowFrame.h"
@@ -300,8 +301,7 @@ void frmSeekFF::ActiveBarPrc_ComboSelChange(ui::Tool *tool)
             readDictionary();
         return;
     }
-    PendingError error;
-    try {
+    atRoutineExit(QStringLiteral("Sect. ActiveBarPrc_ComboSelChange()"), [&] {
         ui::setMousePointerHourglass();
         MaskEdBox11->clear();
         MaskEdBox12->clear();
@@ -334,10 +334,7 @@ void frmSeekFF::ActiveBarPrc_ComboSelChange(ui::Tool *tool)
                          condition + QStringLiteral(" ORDER BY NUMERO, NUMEROBIS"),
                      values);
         }
-    } catch (const std::exception &e) {
-        error = PendingError::from(e);
-    }
-    MsgErrore(error, QStringLiteral("Sect. ActiveBarPrc_ComboSelChange()"));
+    });
 }
 
 // ---- searches
@@ -392,8 +389,7 @@ void frmSeekFF::MaskEdBox13_LostFocus()
 
 void frmSeekFF::VerSql()
 {
-    PendingError error;
-    try {
+    atRoutineExit(QStringLiteral("Sect. VerSql()"), [&] {
         const QString name = typed(MaskEdBox12);
         const bool jobs = tag_.startsWith(QLatin1String("Commessa"));
         QString statement = QStringLiteral("SELECT ") +
@@ -411,10 +407,7 @@ void frmSeekFF::VerSql()
             QStringLiteral(" ORDER BY NUMERO_DOC") + (GOptions().Accesso ? QStringLiteral(" DESC") : QString());
         readList(GCompanyFolder().PathDitta + (jobs ? QStringLiteral("COMMESSE.mdf") : QStringLiteral("MOVIMENT.mdf")),
                  statement, values);
-    } catch (const std::exception &e) {
-        error = PendingError::from(e);
-    }
-    MsgErrore(error, QStringLiteral("Sect. VerSql()"));
+    });
 }
 
 // ---- confirmation
@@ -434,8 +427,7 @@ void frmSeekFF::ConfermaFF()
         ui::MsgBox(DizionMsg(5), ui::vbInformation);
         return;
     }
-    PendingError error;
-    try {
+    atRoutineExit(QString(), [&] {
         if (endsWith(tag_, "endita") || endsWith(tag_, "atoria") || endsWith(tag_, "redito"))
             confermaFattura();
         else if (tag_ == QLatin1String("Ritenute Acconto"))
@@ -444,10 +436,7 @@ void frmSeekFF::ConfermaFF()
             confermaOrdine();
         else
             confermaDdt();
-    } catch (const std::exception &e) {
-        error = PendingError::from(e);
-    }
-    MsgErrore(error, QString());
+    });
 }
 
 void frmSeekFF::confermaRitenuta()

@@ -7,6 +7,8 @@
 #include "core/GlobalCompanyFolder.h"
 #include "core/GlobalOptions.h"
 #include "core/Messages.h"
+#include "core/ProgramTexts.h"
+#include "core/RoutineBoundary.h"
 #include "core/TextRoutines.h"
 #include "core/ToolbarPictures.h"
 #include "lookup/CallerKeys.h"
@@ -35,7 +37,6 @@
 namespace
 {
 
-const QString zavroTitle = QStringLiteral("Zavro");
 const QString subAccountKind = QStringLiteral("Elenco SottoConti");
 const QString accountCondition = QStringLiteral("CODCONTO <> '999999' AND Len(RTrim(CODCONTO)) = 6");
 const QString designCallerCode = QStringLiteral("Label1");
@@ -427,8 +428,7 @@ QString frmSeekXXX::inPlaceCondition() const
 void frmSeekXXX::VerSqlMsk1()
 {
     ui::setMousePointerHourglass();
-    PendingError error;
-    try {
+    atRoutineExit(QStringLiteral("Sect. VerSqlMsk1()"), [&] {
         const ListKind &k = listKindOf(tag_);
         if (k.searchRule == ListSearchRule::Articles) {
             VerSqlMg(MaskEdBox1, QStringLiteral("CODICE"));
@@ -457,17 +457,13 @@ void frmSeekXXX::VerSqlMsk1()
                 listHasRows())
                 searchInPlace(MaskEdBox1, inPlaceCondition());
         }
-    } catch (const std::exception &e) {
-        error = PendingError::from(e);
-    }
-    MsgErrore(error, QStringLiteral("Sect. VerSqlMsk1()"));
+    });
 }
 
 void frmSeekXXX::VerSqlMsk2()
 {
     ui::setMousePointerHourglass();
-    PendingError error;
-    try {
+    atRoutineExit(QStringLiteral("Sect. VerSqlMsk2()"), [&] {
         const ListKind &k = listKindOf(tag_);
         SostApici(*MaskEdBox2);
         const QString text = typedText(MaskEdBox2);
@@ -505,10 +501,7 @@ void frmSeekXXX::VerSqlMsk2()
                 }
             }
         }
-    } catch (const std::exception &e) {
-        error = PendingError::from(e);
-    }
-    MsgErrore(error, QStringLiteral("Sect. VerSqlMsk2()"));
+    });
 }
 
 void frmSeekXXX::VerSqlMg(ui::MaskEdBox *box, const QString &column)
@@ -612,8 +605,7 @@ short frmSeekXXX::ElabQrySel1(const QString &text, const QString &column)
 void frmSeekXXX::OrdPer(const QString &column)
 {
     ui::setMousePointerHourglass();
-    PendingError error;
-    try {
+    atRoutineExit(QStringLiteral("Sect. OrdPer()"), [&] {
         QString table = vrf->text() == QLatin1String("24") ? QStringLiteral("tbFas") : QStringLiteral("tbCaus");
         QString condition = Check1->isChecked() ? QStringLiteral("NUMERO > 34") : QString();
         if (tag_ == subAccountKind) {
@@ -625,10 +617,7 @@ void frmSeekXXX::OrdPer(const QString &column)
                 (condition.isEmpty() ? QString() : QStringLiteral(" WHERE ") + condition) +
                 QStringLiteral(" ORDER BY ") + column);
         MaskEdBox1->setFocus();
-    } catch (const std::exception &e) {
-        error = PendingError::from(e);
-    }
-    MsgErrore(error, QStringLiteral("Sect. OrdPer()"));
+    });
 }
 
 void frmSeekXXX::Check1_Click()
@@ -696,13 +685,9 @@ void frmSeekXXX::ConfermaXXX()
 
 void frmSeekXXX::UscitaXXX()
 {
-    PendingError error;
-    try {
+    atRoutineExit(QString(), [&] {
         if (vrf->text() == QLatin1String("20"))
             emptyClassificationField(LookupCaller(callerWindowOf(QStringLiteral("20")), QStringLiteral("20")));
-    } catch (const std::exception &e) {
-        error = PendingError::from(e);
-    }
-    MsgErrore0(error);
+    });
     Unload();
 }

@@ -8,6 +8,7 @@
 #include "core/GlobalWindows.h"
 #include "core/Messages.h"
 #include "core/NotAvailable.h"
+#include "core/RoutineBoundary.h"
 #include "core/ToolbarPictures.h"
 #include "core/WindowFrame.h"
 #include "lookup/PartySearchText.h"
@@ -271,8 +272,7 @@ void frmSqlM::Form_Initialize()
     if (!Label1->property("Tag").toString().isEmpty())
         return;
     Label1->setProperty("Tag", Label1->text());
-    PendingError error;
-    try {
+    atRoutineExit(QStringLiteral("Sect. Form_Initialize()"), [&] {
         DizionForm(0, objectName(), this);
         DizionCmbBx(11, 10, Combo1);
         DizionCmbBx(11, 10, Combo2);
@@ -282,10 +282,7 @@ void frmSqlM::Form_Initialize()
             c->setCurrentIndex(-1);
         IconList icons{QStringLiteral("Run,Run"), QStringLiteral("Uscita,Exit")};
         ActBarIco(ActiveBarPrc, QString(), icons, 0);
-    } catch (const std::exception &e) {
-        error = PendingError::from(e);
-    }
-    MsgErrore(error, QStringLiteral("Sect. Form_Initialize()"));
+    });
 }
 
 void frmSqlM::showModal()

@@ -1,6 +1,7 @@
 #include "printing/ListPrint.h"
 
 #include "core/ErrorBox.h"
+#include "core/RoutineBoundary.h"
 #include "core/WindowImagePrint.h"
 
 #include <QTabWidget>
@@ -8,13 +9,7 @@
 void printListOrWindow(QWidget *window, QTabWidget *tabs, const QString &reportName, const StampData &data)
 {
     if (tabs && tabs->currentIndex() != 0) {
-        PendingError pending;
-        try {
-            askAndPrintWindowImage(window);
-        } catch (const std::exception &e) {
-            pending = PendingError::from(e);
-        }
-        MsgErrore0(pending);
+        atRoutineExit(QString(), [&] { askAndPrintWindowImage(window); });
         return;
     }
     printReport(reportName, 0, data);

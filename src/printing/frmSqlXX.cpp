@@ -1,6 +1,7 @@
 #include "printing/frmSqlXX.h"
 
 #include "core/ErrorBox.h"
+#include "core/RoutineBoundary.h"
 #include "core/ToolbarPictures.h"
 #include "platform/ui/CommandBar.h"
 
@@ -68,15 +69,11 @@ frmSqlXX::frmSqlXX(QWidget *parent) : QDialog(parent)
     vrf->setVisible(false);
 
     connect(ActiveBar21, &ui::CommandBar::ToolClick, this, &frmSqlXX::ActiveBar21_ToolClick);
-    PendingError error;
-    try {
+    atRoutineExit(QString(), [&] {
         IconList icons{QStringLiteral("Anteprima,Preview"), QStringLiteral("Stampa,Print"),
                        QStringLiteral("Uscita,Exit")};
         ActBarIco(ActiveBar21, QString(), icons, 0);
-    } catch (const std::exception &e) {
-        error = PendingError::from(e);
-    }
-    MsgErrore0(error);
+    });
     Opt1_Click();
 }
 

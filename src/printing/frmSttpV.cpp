@@ -4,6 +4,7 @@
 #include "core/GlobalLocale.h"
 #include "core/GlobalOptions.h"
 #include "core/Messages.h"
+#include "core/RoutineBoundary.h"
 #include "platform/db/HostPaths.h"
 #include "platform/report/PageOutput.h"
 #include "platform/ui/DataControl.h"
@@ -117,13 +118,7 @@ void frmSttpV::resizeEvent(QResizeEvent *event)
         refreshPending_ = true;
         QTimer::singleShot(0, this, [this] {
             refreshPending_ = false;
-            PendingError pending;
-            try {
-                Refresh();
-            } catch (const std::exception &e) {
-                pending = PendingError::from(e);
-            }
-            MsgErrore(pending, QStringLiteral("Crystal Report XI"));
+            atRoutineExit(QStringLiteral("Crystal Report XI"), [&] { Refresh(); });
         });
     }
 }

@@ -731,16 +731,12 @@ void frmConf::onToolClick(ui::Tool *tool)
 void frmConf::openToDoList()
 {
     auto *dialog = new frmConfTDL(this);
-    PendingError pending;
-    try {
+    atRoutineExit(QString(), [&] {
         dialog->DatConf->setRecordset(DatConf->Recordset());
         QCoreApplication::processEvents();
         dialog->ElabCmb1x();
         dialog->showModally();
-    } catch (const std::exception &e) {
-        pending = PendingError::from(e);
-    }
-    MsgErrore0(pending);
+    });
     dialog->unload();
     delete dialog;
 }
@@ -748,17 +744,13 @@ void frmConf::openToDoList()
 void frmConf::openOther()
 {
     auto *dialog = new frmCtConfA(this);
-    PendingError pending;
-    try {
+    atRoutineExit(QString(), [&] {
         dialog->setWindowTitle(
             ActiveBarPrc->Bands(QStringLiteral("Principale")).Tools(QStringLiteral("Other")).Caption());
         dialog->DatConf1->setRecordset(DatConf->Recordset());
         QCoreApplication::processEvents();
         dialog->showModally();
-    } catch (const std::exception &e) {
-        pending = PendingError::from(e);
-    }
-    MsgErrore0(pending);
+    });
     dialog->unload();
     delete dialog;
 }

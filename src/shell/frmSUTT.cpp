@@ -445,15 +445,11 @@ void frmSUTT::Form_Unload()
 {
     // A new user left before his password is not kept.
     if (state_ == State::NewUser) {
-        PendingError pending;
-        try {
+        atRoutineExit(QString(), [&] {
             db::RecordsetPtr rs = users();
             if (rs && !rs->Bof() && !rs->Eof())
                 discardUnfinishedUsers(DatSUTT->ConnectionString(), rs->value(QStringLiteral("NUMERO")));
-        } catch (const std::exception &e) {
-            pending = PendingError::from(e);
-        }
-        MsgErrore0(pending);
+        });
         state_ = State::View;
     }
     WorkWindow::Form_Unload();

@@ -12,7 +12,7 @@
 namespace
 {
 
-const QString anni = companyFile("ANNI.mdf");
+const QString calcPgAnni = companyFile("ANNI.mdf");
 
 TEST_F(PaymentTest, SplitIntoInstalmentsAndSlots)
 {
@@ -55,7 +55,7 @@ TEST_F(PaymentTest, SplitIntoInstalmentsAndSlots)
     }
     // the credit note's letter, due dates kept as dates
     const QList<QVariantList> note =
-        rows(anni, "SELECT CNT, DATA_SCAD FROM tbSosp WHERE NUMERO = 905 ORDER BY NUMRATA");
+        rows(calcPgAnni, "SELECT CNT, DATA_SCAD FROM tbSosp WHERE NUMERO = 905 ORDER BY NUMRATA");
     ASSERT_EQ(note.size(), 3);
     EXPECT_EQ(note[0][0].toString(), "N");
     EXPECT_EQ(note[2][1].toDateTime().date(), QDate(2026, 5, 31));
@@ -137,7 +137,7 @@ TEST_F(PaymentTest, QuestionsBeforeARecalculation)
     ASSERT_EQ(instalments("tbSosp", 9).size(), 2);
 
     // a settled first instalment: 210; No puts the previous term back and keeps the schedule
-    execute(anni, "UPDATE tbSosp SET CONTROLLO = '*' WHERE NUMERO = 9 AND NUMRATA = 1");
+    execute(calcPgAnni, "UPDATE tbSosp SET CONTROLLO = '*' WHERE NUMERO = 9 AND NUMRATA = 1");
     term(902, 3);
     d.code = 902;
     d.previousCode = 901;
@@ -200,7 +200,7 @@ TEST_F(PaymentTest, EuSupplierVatIsNotScheduled)
     d.head = head({{"ESTERO", -1}, {"CEE", -1}, {"FATTFORN", "F-77"}});
     ASSERT_EQ(schedule(d), 0);
     EXPECT_EQ(amounts(instalments("tbSospA", 12)), (QList<double>{1000}));
-    EXPECT_EQ(single(anni, "SELECT FATTFORN FROM tbSospA WHERE NUMERO = 12").toString(), "F-77");
+    EXPECT_EQ(single(calcPgAnni, "SELECT FATTFORN FROM tbSospA WHERE NUMERO = 12").toString(), "F-77");
 
     Document domestic = d;
     domestic.number = 13;
@@ -227,7 +227,7 @@ TEST_F(PaymentTest, WithholdingOnTheTaxableAmount)
         ASSERT_EQ(schedule(d), 0);
         EXPECT_EQ(amounts(instalments("tbSosp", 14)), (QList<double>{1020})) << figure.isNull();
         EXPECT_DOUBLE_EQ(d.amount, 1020);
-        EXPECT_EQ(single(anni, "SELECT RITENUTA FROM tbSosp WHERE NUMERO = 14").toInt(), 1);
+        EXPECT_EQ(single(calcPgAnni, "SELECT RITENUTA FROM tbSosp WHERE NUMERO = 14").toInt(), 1);
     }
     // a credit note never withholds
     Document note;
@@ -257,7 +257,7 @@ TEST_F(PaymentTest, MissingPartyAndThePartysExclusions)
     ASSERT_EQ(r.size(), 2);
     EXPECT_EQ(r[0][2].toDateTime().date(), QDate(2026, 9, 15));
     EXPECT_EQ(r[1][2].toDateTime().date(), QDate(2026, 10, 5));
-    EXPECT_EQ(single(anni, "SELECT ESTERO FROM tbSosp WHERE NUMERO = 16").toInt(), 1);
+    EXPECT_EQ(single(calcPgAnni, "SELECT ESTERO FROM tbSosp WHERE NUMERO = 16").toInt(), 1);
 
     Document nobody = d;
     nobody.number = 17;
@@ -266,8 +266,8 @@ TEST_F(PaymentTest, MissingPartyAndThePartysExclusions)
     r = instalments("tbSosp", 17);
     ASSERT_EQ(r.size(), 2);
     EXPECT_EQ(r[0][2].toDateTime().date(), QDate(2026, 8, 31));
-    EXPECT_EQ(single(anni, "SELECT ESTERO FROM tbSosp WHERE NUMERO = 17").toInt(), 0);
-    EXPECT_EQ(single(anni, "SELECT BANCAINC FROM tbSosp WHERE NUMERO = 17"), QVariant());
+    EXPECT_EQ(single(calcPgAnni, "SELECT ESTERO FROM tbSosp WHERE NUMERO = 17").toInt(), 0);
+    EXPECT_EQ(single(calcPgAnni, "SELECT BANCAINC FROM tbSosp WHERE NUMERO = 17"), QVariant());
 }
 
 TEST_F(PaymentTest, DateTextsOfEveryStoredForm)
@@ -326,7 +326,7 @@ TEST_F(PaymentTest, AFailedRecalculationKeepsTheOldSchedule)
     // another workstation holds the first instalment: the lock box, nothing changed
     ConnectionPtr other;
     db::RecordsetPtr none;
-    QString file = anni;
+    QString file = calcPgAnni;
     ASSERT_EQ(ApriDBAdo(nullptr, nullptr, file, QString(), other, none), 0);
     db::RecordsetPtr held;
     short lockFlag = 0;

@@ -14,7 +14,7 @@
 namespace
 {
 
-const QString anni = companyFile("ANNI.mdf");
+const QString openItemsAnni = companyFile("ANNI.mdf");
 
 class OpenItemsTest : public PaymentTest
 {
@@ -43,9 +43,10 @@ TEST_F(OpenItemsTest, EntryOpenItems)
     term(901, 2, 2, 0, 2);
     ASSERT_EQ(openItems(55, 123, 200), 0);
     EXPECT_EQ(lastKind, "1000");
-    const QList<QVariantList> items = rows(
-        anni, "SELECT NUMPART, NUMDOC, DATADOC, SOGGETTO, CODICE_CF, DARE, AVERE, TOTDOC, NOTE, DATA_SCAD, NUMRATA, "
-              "NUMPROT, TOTSALDO FROM tbPartite WHERE NUMREG = 55 ORDER BY NUMRATA");
+    const QList<QVariantList> items =
+        rows(openItemsAnni,
+             "SELECT NUMPART, NUMDOC, DATADOC, SOGGETTO, CODICE_CF, DARE, AVERE, TOTDOC, NOTE, DATA_SCAD, NUMRATA, "
+             "NUMPROT, TOTSALDO FROM tbPartite WHERE NUMREG = 55 ORDER BY NUMRATA");
     ASSERT_EQ(items.size(), 2);
     EXPECT_EQ(items[0].mid(0, 5), (QVariantList{"24/000123", 123, "15032024", 0, 1}));
     EXPECT_EQ(items[0][5].toDouble(), 100.0);
@@ -59,7 +60,7 @@ TEST_F(OpenItemsTest, EntryOpenItems)
     // a supplier's items: side 1 with the supplier's invoice number, on the credit side
     ASSERT_EQ(openItems(56, 124, 300, 0, -supplier, "A"), 0);
     const QList<QVariantList> supplierItems =
-        rows(anni, "SELECT SOGGETTO, CODICE_CF, FATTFORN, DARE, AVERE FROM tbPartite WHERE NUMREG = 56");
+        rows(openItemsAnni, "SELECT SOGGETTO, CODICE_CF, FATTFORN, DARE, AVERE FROM tbPartite WHERE NUMREG = 56");
     ASSERT_EQ(supplierItems.size(), 2);
     EXPECT_EQ(supplierItems[0][0].toInt(), 1);
     EXPECT_EQ(supplierItems[0][1].toInt(), supplier);
@@ -68,12 +69,12 @@ TEST_F(OpenItemsTest, EntryOpenItems)
     EXPECT_EQ(supplierItems[0][4].toDouble(), 150.0);
 
     // settled items: 211 before anything is deleted
-    execute(anni, "UPDATE tbPartite SET PAGATO = -1 WHERE NUMREG = 55");
+    execute(openItemsAnni, "UPDATE tbPartite SET PAGATO = -1 WHERE NUMREG = 55");
     ui::TestPrompt prompt;
     prompt.answer(ui::vbNo);
     EXPECT_EQ(openItems(55, 123, 999), -1);
     EXPECT_EQ(prompt.texts(), QStringList{DizionMsg(211)});
-    EXPECT_EQ(single(anni, "SELECT COUNT(*) FROM tbPartite WHERE NUMREG = 55").toInt(), 2);
+    EXPECT_EQ(single(openItemsAnni, "SELECT COUNT(*) FROM tbPartite WHERE NUMREG = 55").toInt(), 2);
 }
 
 // An unpaid instalment: one item marked unpaid, which takes over the instalment number of the
@@ -82,21 +83,21 @@ TEST_F(OpenItemsTest, UnpaidFlow)
 {
     term(901, 3, 2, 0, 2);
     for (const auto &[instalment, due] : QList<QPair<int, QString>>{{1, "310324"}, {2, "300424"}})
-        execute(anni,
+        execute(openItemsAnni,
                 "INSERT INTO tbPartite (NUMREG, NUMDOC, DATADOC, SOGGETTO, CODICE_CF, NUMRATA, DATA_SCAD, SOSPESA) "
                 "VALUES (40, 123, '15032024', 0, 1, ?, ?, -1)",
                 {instalment, due});
     ASSERT_EQ(openItems(57, 123, 80, -1), 0);
     const QList<QVariantList> unpaid =
-        rows(anni, "SELECT INSOLUTO, NUMRATA, RIFSQZ, DARE FROM tbPartite WHERE NUMREG = 57");
+        rows(openItemsAnni, "SELECT INSOLUTO, NUMRATA, RIFSQZ, DARE FROM tbPartite WHERE NUMREG = 57");
     ASSERT_EQ(unpaid.size(), 1);
-    const QVariant suspended = single(anni, "SELECT SQZ FROM tbPartite WHERE NUMREG = 40 AND NUMRATA = 2");
+    const QVariant suspended = single(openItemsAnni, "SELECT SQZ FROM tbPartite WHERE NUMREG = 40 AND NUMRATA = 2");
     EXPECT_EQ(unpaid[0][0].toInt(), 1);
     EXPECT_EQ(unpaid[0][1].toInt(), 2);
     EXPECT_EQ(unpaid[0][2].toInt(), suspended.toInt());
     EXPECT_EQ(unpaid[0][3].toDouble(), 80.0);
-    EXPECT_NE(single(anni, "SELECT INSOLUTO FROM tbPartite WHERE SQZ = ?", {suspended}).toInt(), 0);
-    EXPECT_EQ(single(anni, "SELECT INSOLUTO FROM tbPartite WHERE NUMREG = 40 AND NUMRATA = 1").toInt(), 0);
+    EXPECT_NE(single(openItemsAnni, "SELECT INSOLUTO FROM tbPartite WHERE SQZ = ?", {suspended}).toInt(), 0);
+    EXPECT_EQ(single(openItemsAnni, "SELECT INSOLUTO FROM tbPartite WHERE NUMREG = 40 AND NUMRATA = 1").toInt(), 0);
 
     {
         // no suspended item of another document: 213, the item stays without reference
@@ -104,7 +105,7 @@ TEST_F(OpenItemsTest, UnpaidFlow)
         prompt.answer(ui::vbOK);
         ASSERT_EQ(openItems(58, 777, 80, -1), 0);
         EXPECT_EQ(prompt.texts(), QStringList{DizionMsg(213)});
-        EXPECT_TRUE(single(anni, "SELECT RIFSQZ FROM tbPartite WHERE NUMREG = 58").isNull());
+        EXPECT_TRUE(single(openItemsAnni, "SELECT RIFSQZ FROM tbPartite WHERE NUMREG = 58").isNull());
     }
     // no document number: 212
     ui::TestPrompt prompt;
@@ -139,10 +140,10 @@ TEST_F(OpenItemsTest, InstalmentCorrectionsFromTheSlots)
 
     SlotWindow w(head({{"SCADTOT2", 75.0}, {"SCADDAT2", "15/05/26"}}));
     auto row = std::make_shared<db::Recordset>();
-    row->Open("SELECT * FROM tbSosp WHERE NUMERO = 30 AND NUMRATA = 2", connectionStringFor(anni));
+    row->Open("SELECT * FROM tbSosp WHERE NUMERO = 30 AND NUMRATA = 2", connectionStringFor(openItemsAnni));
     CalcPartScad(4, &w.window, QString(), 0, row);
-    const QList<QVariantList> corrected =
-        rows(anni, "SELECT TOTXXX, TOTVALUTA, TOTSALDO, DATA_SCAD FROM tbSosp WHERE NUMERO = 30 AND NUMRATA = 2");
+    const QList<QVariantList> corrected = rows(
+        openItemsAnni, "SELECT TOTXXX, TOTVALUTA, TOTSALDO, DATA_SCAD FROM tbSosp WHERE NUMERO = 30 AND NUMRATA = 2");
     ASSERT_EQ(corrected.size(), 1);
     EXPECT_EQ(corrected[0][0].toDouble(), 75.0);
     EXPECT_EQ(corrected[0][1].toDouble(), 75.0);
@@ -150,10 +151,10 @@ TEST_F(OpenItemsTest, InstalmentCorrectionsFromTheSlots)
     EXPECT_EQ(corrected[0][3].toDateTime().date(), QDate(2026, 5, 15));
 
     auto item = std::make_shared<db::Recordset>();
-    item->Open("SELECT * FROM tbPartite WHERE NUMREG = 60 AND NUMRATA = 2", connectionStringFor(anni));
+    item->Open("SELECT * FROM tbPartite WHERE NUMREG = 60 AND NUMRATA = 2", connectionStringFor(openItemsAnni));
     CalcPartScad(3, &w.window, QString(), 0, item);
-    const QList<QVariantList> itemRow =
-        rows(anni, "SELECT DARE, TOTDOC, TOTVALUTA, DATA_SCAD FROM tbPartite WHERE NUMREG = 60 AND NUMRATA = 2");
+    const QList<QVariantList> itemRow = rows(
+        openItemsAnni, "SELECT DARE, TOTDOC, TOTVALUTA, DATA_SCAD FROM tbPartite WHERE NUMREG = 60 AND NUMRATA = 2");
     EXPECT_EQ(itemRow[0], (QVariantList{75.0, 75.0, 75.0, "150526"}));
 
     // modes 1 and 2 without a counterpart: 1010, nothing written, Check2 untouched
@@ -161,7 +162,7 @@ TEST_F(OpenItemsTest, InstalmentCorrectionsFromTheSlots)
         auto given = std::make_shared<db::Recordset>();
         given->Open(mode == 1 ? "SELECT * FROM tbSosp WHERE NUMERO = 30 AND NUMRATA = 1"
                               : "SELECT * FROM tbPartite WHERE NUMREG = 60 AND NUMRATA = 1",
-                    connectionStringFor(anni));
+                    connectionStringFor(openItemsAnni));
         ui::TestPrompt prompt;
         prompt.answer(ui::vbOK);
         CalcPartScad(mode, &w.window, mode == 1 ? "tbPartite" : "tbSospA", 0, given);

@@ -48,7 +48,7 @@ protected:
 
 const QString rowsIn = QStringLiteral("NUMERO_DOC IN (SELECT NUMERO_DOC FROM tbMovvFV26 WHERE ");
 
-struct Case {
+struct ConditionCase {
     const char *what;
     std::function<void(frmSqlM &)> fill;
     QString condition;
@@ -57,7 +57,7 @@ struct Case {
 
 TEST_F(ConditionsTest, EachControlGivesItsCondition)
 {
-    const QList<Case> cases{
+    const QList<ConditionCase> cases{
         {"nothing filled", [](frmSqlM &) {}, "", {}},
         {"state 0 with row state",
          [](frmSqlM &w) {
@@ -164,7 +164,7 @@ TEST_F(ConditionsTest, EachControlGivesItsCondition)
          "RUNDOC = 1 AND NOMIN_CF LIKE ? ESCAPE '!'",
          {"ROSSI%"}},
     };
-    for (const Case &c : cases) {
+    for (const ConditionCase &c : cases) {
         dialog = std::make_unique<frmSqlM>();
         dialog->SpcTB = QStringLiteral("FV26");
         for (QComboBox *combo : {dialog->Combo1, dialog->Combo2, dialog->Combo3}) {

@@ -14,7 +14,7 @@ namespace
 {
 
 const QString bolle = QStringLiteral("DITTE\\DITTA001\\BOLLE.mdf");
-const QString fatture = QStringLiteral("DITTE\\DITTA001\\FATTURE.mdf");
+const QString importFatture = QStringLiteral("DITTE\\DITTA001\\FATTURE.mdf");
 
 class DdtImportTest : public LookupTest
 {
@@ -25,12 +25,12 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         GSession().AnnoTab = QStringLiteral("26");
-        execute(fatture,
+        execute(importFatture,
                 "INSERT INTO tbMovFV26 (NUMERO, DATA, CODICE_CF, NOMIN_CF, CODICE_PAG, RIFERIM, COLLPES, NUMCOLLI, "
                 "PESO, TARA, VARIE, ALIQCOD, PERC_IVA, PERC_IND) VALUES (7, '150326', 9001, 'ROSSI SRL', 0, "
                 "'Ordine 12 del 01-03 ', 1, '2', 10, 1, 5, 22, 22, 0)");
-        invoice = lastKey(fatture, "tbMovFV26");
-        execute(fatture,
+        invoice = lastKey(importFatture, "tbMovFV26");
+        execute(importFatture,
                 "INSERT INTO tbMovvFV26 (NUMERO_DOC, CODICE, DESCRIZION, QUANTITA, PREZZ_VEND) VALUES (?, "
                 "'A1', 'Riga esistente', 1, 10)",
                 {invoice});
@@ -79,17 +79,20 @@ protected:
 
     db::QueryResult invoiceRows()
     {
-        return session(fatture)->execute("SELECT DESCRIZION, CODICE, UNITA_MIS1, DDT_NUMDOC, DDT_DATA, ALIQCOD, "
-                                         "QUANTITA, PREZZ_VEND, PREZZ_IVATO FROM tbMovvFV26 WHERE NUMERO_DOC = ? "
-                                         "ORDER BY SQZ",
-                                         {invoice});
+        return session(importFatture)
+            ->execute("SELECT DESCRIZION, CODICE, UNITA_MIS1, DDT_NUMDOC, DDT_DATA, ALIQCOD, "
+                      "QUANTITA, PREZZ_VEND, PREZZ_IVATO FROM tbMovvFV26 WHERE NUMERO_DOC = ? "
+                      "ORDER BY SQZ",
+                      {invoice});
     }
     QVariantList invoiceHeader()
     {
-        const db::QueryResult r = session(fatture)->execute(
-            "SELECT FATTRIEP, CODICE_PAG, RIFERIM, NUMCOLLI, PESO, TARA, VARIE, SPEDIZ, MEZZOTRASP, CODICE_AG "
-            "FROM tbMovFV26 WHERE NUMERO_DOC = ?",
-            {invoice});
+        const db::QueryResult r =
+            session(importFatture)
+                ->execute(
+                    "SELECT FATTRIEP, CODICE_PAG, RIFERIM, NUMCOLLI, PESO, TARA, VARIE, SPEDIZ, MEZZOTRASP, CODICE_AG "
+                    "FROM tbMovFV26 WHERE NUMERO_DOC = ?",
+                    {invoice});
         return r.cells;
     }
     QVariantList ddtState(const QString &table, const QVariant &key)
@@ -175,7 +178,7 @@ TEST_F(DdtImportTest, RefusalsComeBeforeAnyWrite)
     EXPECT_EQ(importDdtIntoInvoice(importOf(later)).status, DdtImportOutcome::Refused);
     EXPECT_EQ(prompt.texts(), QStringList{DizionMsg(350)});
 
-    execute(fatture, "UPDATE tbMovFV26 SET CODICE_PAG = 9 WHERE NUMERO_DOC = ?", {invoice});
+    execute(importFatture, "UPDATE tbMovFV26 SET CODICE_PAG = 9 WHERE NUMERO_DOC = ?", {invoice});
     const QVariant sameDay = addDdt("26", 132, "", "150326", "", {{"A2", "Viti", 100, 22, 0}});
     prompt.answer(ui::vbNo); // 351: another payment, not taken
     EXPECT_EQ(importDdtIntoInvoice(importOf(sameDay)).status, DdtImportOutcome::Refused);

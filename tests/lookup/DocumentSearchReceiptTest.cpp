@@ -12,8 +12,8 @@
 namespace
 {
 
-const QString fatture = QStringLiteral("DITTE\\DITTA001\\FATTURE.mdf");
-const QString anni = QStringLiteral("DITTE\\DITTA001\\ANNI.mdf");
+const QString receiptFatture = QStringLiteral("DITTE\\DITTA001\\FATTURE.mdf");
+const QString receiptAnni = QStringLiteral("DITTE\\DITTA001\\ANNI.mdf");
 
 const QStringList receiptColumns{"NUMERO",     "NUMERO_RB", "NUMERO_SCAD", "SCADENZA1", "SCADENZA2", "SCADENZA3",
                                  "SCADENZA4",  "SCADENZA5", "TOTALE1",     "TOTALE2",   "TOTALE3",   "TOTALE4",
@@ -55,13 +55,13 @@ protected:
     void addInvoice(const QString &kind, int number, const QString &date, double total,
                     const QList<QPair<double, QDate>> &instalments)
     {
-        execute(fatture,
+        execute(receiptFatture,
                 "INSERT INTO tbMov" + kind +
                     "26 (NUMERO, DATA, CODICE_CF, NOMIN_CF, TOTXXX, TIPO_CAUS, CLFR_CAUS, RUNDOC, ESTERO, GESTPART, "
                     "RITENUTA) VALUES (?, ?, 9001, 'ROSSI SRL', ?, 'S', 'C', 0, 0, 1, 0)",
                 {number, date, total});
         for (const auto &[amount, due] : instalments)
-            execute(anni,
+            execute(receiptAnni,
                     "INSERT INTO tbSosp (CNT, CODICE_CF, NOMIN_CF, NUMERO, DATA, TIPO, DATA_SCAD, TOTXXX, NUMRATA) "
                     "VALUES (?, 9001, 'ROSSI SRL', ?, ?, 'RB', ?, ?, 1)",
                     {kind == "NA" ? "N" : "V", number, date, QDateTime(due, QTime(0, 0)), amount});
@@ -91,7 +91,7 @@ protected:
     QVariant field(const QString &name) { return (*receipt->Recordset())[name].Value(); }
     int rundoc(const QString &kind, int number)
     {
-        return session(fatture)
+        return session(receiptFatture)
             ->execute("SELECT RUNDOC FROM tbMov" + kind + "26 WHERE NUMERO = ? AND CODICE_CF = 9001", {number})
             .cells.value(0)
             .toInt();

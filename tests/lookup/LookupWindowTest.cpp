@@ -15,11 +15,6 @@
 namespace
 {
 
-QString msg(int number)
-{
-    return DizionMsg(number);
-}
-
 // A key pressed in a control of the window.
 void press(QWidget *control, int key)
 {
@@ -134,7 +129,7 @@ TEST_F(LookupWindowTest, NumberRuleEntryWindowChoiceAndKindsWithoutRule)
     window->MaskEdBox1->setText(QStringLiteral("BETA"));
     prompt.answer(ui::vbOK);
     window->VerSqlMsk1();
-    EXPECT_EQ(prompt.texts(), QStringList{msg(223)});
+    EXPECT_EQ(prompt.texts(), QStringList{DizionMsg(223)});
 }
 
 // The agency categories and the plain colour lists search like the other coded lists: a
@@ -200,7 +195,7 @@ TEST_F(LookupWindowTest, SearchWithoutMatchFollowsRicTab)
     EXPECT_EQ(current(QStringLiteral("XXX")), QStringLiteral("DOLLARO"));
     prompt.answer(ui::vbOK);
     window->MaskEdBox1->setText(QStringLiteral("DOLZ"));
-    EXPECT_EQ(prompt.texts(), QStringList{msg(224)});
+    EXPECT_EQ(prompt.texts(), QStringList{DizionMsg(224)});
     EXPECT_EQ(window->MaskEdBox1->text(), QStringLiteral("DOL"));
     EXPECT_EQ(current(QStringLiteral("XXX")), QStringLiteral("DOLLARO"));
 
@@ -210,7 +205,7 @@ TEST_F(LookupWindowTest, SearchWithoutMatchFollowsRicTab)
     EXPECT_TRUE(prompt.log().isEmpty());
     prompt.answer(ui::vbOK);
     window->MaskEdBox1_LostFocus(); // leaving the box does
-    EXPECT_EQ(prompt.texts(), QStringList{msg(224)});
+    EXPECT_EQ(prompt.texts(), QStringList{DizionMsg(224)});
     EXPECT_EQ(window->MaskEdBox1->text(), QString());
     EXPECT_EQ(rowCount(), 2);
 
@@ -344,7 +339,7 @@ TEST_F(LookupWindowTest, SecondBoxSearchesByCode)
     window->MaskEdBox2->setText(QStringLiteral("9"));
     prompt.answer(ui::vbOK);
     window->VerSqlMsk2(); // only 999999 holds a 9, and it is left out
-    EXPECT_EQ(prompt.texts(), QStringList{msg(224)});
+    EXPECT_EQ(prompt.texts(), QStringList{DizionMsg(224)});
     EXPECT_EQ(current(QStringLiteral("CODCONTO")), QStringLiteral("999999"));
     prompt.clear();
     window->MaskEdBox2->setText(QStringLiteral("40"));
@@ -430,7 +425,7 @@ TEST_F(LookupWindowTest, ArticleSearchLimitsAndPositions)
         prompt.clear();
         prompt.answer(ui::vbOK);
         r.second ? window->VerSqlMsk2() : window->VerSqlMsk1();
-        EXPECT_EQ(prompt.texts(), QStringList{msg(1510)});
+        EXPECT_EQ(prompt.texts(), QStringList{DizionMsg(1510)});
         EXPECT_EQ(prompt.log().value(0).title, QStringLiteral("Zavro"));
         EXPECT_EQ(box->text(), QString());
         EXPECT_EQ(rowCount(), 3);
@@ -446,7 +441,7 @@ TEST_F(LookupWindowTest, ArticleSearchLimitsAndPositions)
     window->showModal();
     prompt.answer(ui::vbOK);
     window->MaskEdBox1->setText(QStringLiteral("VITE MX"));
-    EXPECT_EQ(prompt.texts(), QStringList{msg(193)});
+    EXPECT_EQ(prompt.texts(), QStringList{DizionMsg(193)});
     EXPECT_EQ(window->MaskEdBox1->text(), QStringLiteral("VITE M")); // taken back and searched again
     EXPECT_EQ(current(QStringLiteral("CODICE")), QStringLiteral("VITE M10"));
     prompt.clear();
@@ -454,7 +449,7 @@ TEST_F(LookupWindowTest, ArticleSearchLimitsAndPositions)
     prompt.answer(ui::vbOK);
     window->MaskEdBox1->setText(QStringLiteral("BULLONE"));
     window->MaskEdBox1_LostFocus();
-    EXPECT_EQ(prompt.texts(), QStringList{msg(193)});
+    EXPECT_EQ(prompt.texts(), QStringList{DizionMsg(193)});
     EXPECT_EQ(window->MaskEdBox1->text(), QString());
     prompt.clear();
 
@@ -597,7 +592,7 @@ TEST_F(LookupWindowTest, TheFourEndings)
         [](frmSeekXXX &w) { w.ActiveBar21->click(QStringLiteral("Principale"), QStringLiteral("Conferma")); });
     prompt.answer(ui::vbOK);
     window->showModal();
-    EXPECT_EQ(prompt.texts(), QStringList{msg(5)});
+    EXPECT_EQ(prompt.texts(), QStringList{DizionMsg(5)});
     EXPECT_EQ(prompt.log().value(0).title, QStringLiteral("Zavro"));
     EXPECT_FALSE(window->loaded());
 
@@ -609,7 +604,7 @@ TEST_F(LookupWindowTest, TheFourEndings)
     window->DatXXX->Recordset()->MoveNext();
     prompt.answer(ui::vbOK);
     window->ConfermaXXX();
-    EXPECT_EQ(prompt.texts(), QStringList{msg(5)});
+    EXPECT_EQ(prompt.texts(), QStringList{DizionMsg(5)});
     EXPECT_FALSE(window->loaded());
 
     // leaving the balance-sheet items of the chart of accounts

@@ -25,8 +25,8 @@
 namespace
 {
 
-const QString clienti = QStringLiteral("DITTE\\DITTA001\\CLIENTI.mdf");
-const QString fatture = QStringLiteral("DITTE\\DITTA001\\FATTURE.mdf");
+const QString loyaltyClienti = QStringLiteral("DITTE\\DITTA001\\CLIENTI.mdf");
+const QString loyaltyFatture = QStringLiteral("DITTE\\DITTA001\\FATTURE.mdf");
 
 class LoyaltyCardsTest : public LookupTest
 {
@@ -44,7 +44,7 @@ protected:
         GSession().ElencoAnni = {QStringLiteral("2026"), QStringLiteral("2025")};
         GOptions().AutoCda = QStringLiteral("NUOVO");
         GFolders().CartellaStampe = QStringLiteral("D:\\CONDIVISA\\STAMPE\\");
-        customer = session(clienti)
+        customer = session(loyaltyClienti)
                        ->execute(QStringLiteral("SELECT CODICE FROM tbClienti WHERE NOMINATIVO = ?"),
                                  {QStringLiteral("MECCANICA LOMBARDA S.R.L.")})
                        .cells.value(0)
@@ -62,16 +62,17 @@ protected:
     int addCard(const QString &number, const QString &from, const QString &until, double previous = 0, double total = 0,
                 double used = 0)
     {
-        execute(clienti,
+        execute(loyaltyClienti,
                 QStringLiteral("INSERT INTO tbTess (CODICE, NOMINATIVO, NUMTESS, DATA, DATADAL, DATAAL, TOTPUNTIPR, "
                                "TOTPUNTI, TOTPUNTIUT) VALUES (?, 'MECCANICA LOMBARDA S.R.L.', ?, ?, ?, ?, ?, ?, ?)"),
                 {customer, number, from, from, until, previous, total, used});
-        return session(clienti)->execute(QStringLiteral("SELECT MAX(SQZ) FROM tbTess")).cells.value(0).toInt();
+        return session(loyaltyClienti)->execute(QStringLiteral("SELECT MAX(SQZ) FROM tbTess")).cells.value(0).toInt();
     }
     QVariant cardField(int sqz, const QString &field)
     {
-        const db::QueryResult r = session(clienti)->execute(
-            QStringLiteral("SELECT ") + field + QStringLiteral(" FROM tbTess WHERE SQZ = ?"), {sqz});
+        const db::QueryResult r =
+            session(loyaltyClienti)
+                ->execute(QStringLiteral("SELECT ") + field + QStringLiteral(" FROM tbTess WHERE SQZ = ?"), {sqz});
         return r.rowCount > 0 ? r.cells.value(0) : QVariant(QStringLiteral("<no card>"));
     }
     db::RecordsetPtr customerRecord() const
@@ -178,7 +179,7 @@ TEST_F(LoyaltyCardsTest, APickedCardMustBeValidOnTheWorkingDate)
     };
     for (const Case c : {Case{"160326", "", false}, Case{"010126", "140326", false}, Case{"150326", "", true},
                          Case{"010126", "150326", true}}) {
-        execute(clienti, QStringLiteral("DELETE FROM tbTess"));
+        execute(loyaltyClienti, QStringLiteral("DELETE FROM tbTess"));
         addCard(QStringLiteral("T-VALID"), QString::fromUtf8(c.from), QString::fromUtf8(c.until));
         const db::RecordsetPtr header =
             listOf({QStringLiteral("CODICE_CF"), QStringLiteral("NOMIN_CF"), QStringLiteral("NUMTESS")},
@@ -217,7 +218,7 @@ TEST_F(LoyaltyCardsTest, APickForAHeaderWithoutCustomerCopiesTheCardsCustomer)
     EXPECT_EQ(header->value(QStringLiteral("NUMTESS")).toString(), QStringLiteral("T-COPIA"));
 
     // no card at all: the window does not open and the header stays
-    execute(clienti, QStringLiteral("DELETE FROM tbTess"));
+    execute(loyaltyClienti, QStringLiteral("DELETE FROM tbTess"));
     const db::RecordsetPtr empty = listOf({QStringLiteral("CODICE_CF"), QStringLiteral("NUMTESS")}, {{0, QString()}});
     open(1, empty, true, [](frmClientiTS &) {});
     EXPECT_FALSE(shown);
@@ -226,10 +227,11 @@ TEST_F(LoyaltyCardsTest, APickForAHeaderWithoutCustomerCopiesTheCardsCustomer)
 
 TEST_F(LoyaltyCardsTest, ACardOnAReceiptOfTheYearIsNotDeleted)
 {
-    createTable(fatture, QStringLiteral("CREATE TABLE tbMovSC26 (NUMERO_DOC INT IDENTITY(1,1) PRIMARY KEY, "
-                                        "NUMERO INT, CODICE_CF INT, NOMIN_CF NVARCHAR(100), NUMTESS NVARCHAR(20))"));
-    execute(fatture, QStringLiteral("INSERT INTO tbMovSC26 (NUMERO, CODICE_CF, NUMTESS) VALUES (1, ?, 'T-USATA')"),
-            {customer});
+    createTable(loyaltyFatture,
+                QStringLiteral("CREATE TABLE tbMovSC26 (NUMERO_DOC INT IDENTITY(1,1) PRIMARY KEY, "
+                               "NUMERO INT, CODICE_CF INT, NOMIN_CF NVARCHAR(100), NUMTESS NVARCHAR(20))"));
+    execute(loyaltyFatture,
+            QStringLiteral("INSERT INTO tbMovSC26 (NUMERO, CODICE_CF, NUMTESS) VALUES (1, ?, 'T-USATA')"), {customer});
     const int used = addCard(QStringLiteral("T-USATA"), QStringLiteral("010126"), QString());
     const int free = addCard(QStringLiteral("T-LIBERA"), QStringLiteral("010126"), QString());
     ui::TestPrompt prompt;

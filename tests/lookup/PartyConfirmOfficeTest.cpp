@@ -15,12 +15,7 @@
 namespace
 {
 
-QString msg(int number)
-{
-    return DizionMsg(number);
-}
-
-const QString clienti = QStringLiteral("DITTE\\DITTA001\\CLIENTI.mdf");
+const QString officeClienti = QStringLiteral("DITTE\\DITTA001\\CLIENTI.mdf");
 
 class PartyOfficeTest : public LookupTest
 {
@@ -32,11 +27,11 @@ protected:
             return;
         const QString insert =
             QStringLiteral("INSERT INTO tbClienti (NOMINATIVO, ISO, PART_IVA, COD_FISC) VALUES (?, ?, ?, ?)");
-        execute(clienti, insert, {QStringLiteral("ROSSI SRL"), QStringLiteral("IT"), QString(), QString()});
-        execute(clienti, insert,
+        execute(officeClienti, insert, {QStringLiteral("ROSSI SRL"), QStringLiteral("IT"), QString(), QString()});
+        execute(officeClienti, insert,
                 {QStringLiteral("BIANCHI SPA"), QStringLiteral("IT"), QStringLiteral("01234567897"), QString()});
-        execute(clienti, insert, {QStringLiteral("MUELLER GMBH"), QStringLiteral("DE"), QString(), QString()});
-        execute(clienti, QStringLiteral("INSERT INTO tbAgenti (NOMINATIVO) VALUES ('AGENTE UNO')"));
+        execute(officeClienti, insert, {QStringLiteral("MUELLER GMBH"), QStringLiteral("DE"), QString(), QString()});
+        execute(officeClienti, QStringLiteral("INSERT INTO tbAgenti (NOMINATIVO) VALUES ('AGENTE UNO')"));
     }
     void TearDown() override
     {
@@ -48,7 +43,7 @@ protected:
 
     int codeOf(const QString &table, const QString &key, const QString &name)
     {
-        return session(clienti)
+        return session(officeClienti)
             ->execute(QStringLiteral("SELECT ") + key + QStringLiteral(" FROM ") + table +
                           QStringLiteral(" WHERE NOMINATIVO = ?"),
                       {name})
@@ -62,7 +57,7 @@ protected:
                     const std::function<void(frmClientiSA &)> &user)
     {
         header = std::make_unique<ui::DataControl>();
-        QString file = stored(clienti);
+        QString file = stored(officeClienti);
         ConnectionPtr connection;
         db::RecordsetPtr rs;
         ASSERT_EQ(ApriDBAdo(nullptr, header.get(), file,
@@ -128,7 +123,8 @@ TEST_F(PartyOfficeTest, PartyMasterChecksNameVatAndFiscalCode)
                    w.Unload();
                });
     EXPECT_TRUE(reached);
-    EXPECT_EQ(prompt.texts(), (QStringList{msg(159), msg(156), msg(156), msg(155), msg(155)}));
+    EXPECT_EQ(prompt.texts(),
+              (QStringList{DizionMsg(159), DizionMsg(156), DizionMsg(156), DizionMsg(155), DizionMsg(155)}));
 }
 
 TEST_F(PartyOfficeTest, ForeignPartiesSkipTheCheckDigitsButAgentsDoNot)
@@ -148,7 +144,7 @@ TEST_F(PartyOfficeTest, ForeignPartiesSkipTheCheckDigitsButAgentsDoNot)
                    typeInto(w, w.MaskEdBox8, QStringLiteral("DE123"));
                    w.Unload();
                });
-    EXPECT_EQ(prompt.texts(), QStringList{msg(155)});
+    EXPECT_EQ(prompt.texts(), QStringList{DizionMsg(155)});
 }
 
 // "Uscita" after a rename: the cards and the open tickets of every year take the new name;
@@ -170,12 +166,12 @@ TEST_F(PartyOfficeTest, RenameReachesCardsAndOpenTicketsOnly)
             QStringLiteral("INSERT INTO tbMovSC25 (NUMERO, CODICE_CF, NOMIN_CF, RUNDOC) VALUES (1, ?, "
                            "'ROSSI SRL', 0)"),
             {rossi});
-    execute(clienti, QStringLiteral("INSERT INTO tbTess (CODICE, NOMINATIVO, NUMTESS) VALUES (?, 'ROSSI SRL', 'T1')"),
-            {rossi});
+    execute(officeClienti,
+            QStringLiteral("INSERT INTO tbTess (CODICE, NOMINATIVO, NUMTESS) VALUES (?, 'ROSSI SRL', 'T1')"), {rossi});
     GSession().ElencoAnni = {QStringLiteral("2026"), QStringLiteral("2025")};
     const auto names = [&] {
         QStringList out;
-        out << session(clienti)
+        out << session(officeClienti)
                    ->execute(QStringLiteral("SELECT NOMINATIVO FROM tbTess WHERE CODICE = ?"), {rossi})
                    .cells.value(0)
                    .toString();
@@ -202,14 +198,14 @@ TEST_F(PartyOfficeTest, RenameReachesCardsAndOpenTicketsOnly)
         rename(QStringLiteral("ROSSI NUOVA SRL"), false);
         EXPECT_EQ(names(), (QStringList{"ROSSI SRL", "ROSSI SRL", "ROSSI SRL", "ROSSI SRL"}));
     }
-    execute(clienti, QStringLiteral("UPDATE tbClienti SET NOMINATIVO = 'ROSSI SRL' WHERE CODICE = ?"), {rossi});
+    execute(officeClienti, QStringLiteral("UPDATE tbClienti SET NOMINATIVO = 'ROSSI SRL' WHERE CODICE = ?"), {rossi});
     rename(QStringLiteral("ROSSI NUOVA SRL"), true);
     EXPECT_EQ(names(), (QStringList{"ROSSI NUOVA SRL", "ROSSI NUOVA SRL", "ROSSI SRL", "ROSSI NUOVA SRL"}));
     {
         ui::TestPrompt prompt;
         prompt.answer(ui::vbOK);
         rename(QStringLiteral("BIANCHI SPA"), true);
-        EXPECT_EQ(prompt.texts(), QStringList{msg(159)});
+        EXPECT_EQ(prompt.texts(), QStringList{DizionMsg(159)});
         EXPECT_EQ(names(), (QStringList{"ROSSI NUOVA SRL", "ROSSI NUOVA SRL", "ROSSI SRL", "ROSSI NUOVA SRL"}));
     }
 }
@@ -244,9 +240,10 @@ TEST_F(PartyOfficeTest, JobHolderRunsNoChecks)
 // destination; leaving without a choice and an empty destination asks nothing.
 TEST_F(PartyOfficeTest, OtherBranchesIntoTheHeader)
 {
-    execute(clienti, QStringLiteral("INSERT INTO tbSediF (CODICE, NOMINATIVO, INDIRIZZO, CAP, LOCALITA, PROVINCIA) "
-                                    "VALUES (9, 'MAGAZZINO NORD', 'VIA NORD 1', '20100', 'MILANO', 'MI')"));
-    execute(clienti, QStringLiteral("INSERT INTO tbSediC (CODICE, NOMINATIVO) VALUES (9, 'FILIALE CLIENTE')"));
+    execute(officeClienti,
+            QStringLiteral("INSERT INTO tbSediF (CODICE, NOMINATIVO, INDIRIZZO, CAP, LOCALITA, PROVINCIA) "
+                           "VALUES (9, 'MAGAZZINO NORD', 'VIA NORD 1', '20100', 'MILANO', 'MI')"));
+    execute(officeClienti, QStringLiteral("INSERT INTO tbSediC (CODICE, NOMINATIVO) VALUES (9, 'FILIALE CLIENTE')"));
     const QStringList fields{
         QStringLiteral("CODICE_CF1"),  QStringLiteral("NOMIN_CF1"),   QStringLiteral("INDIRIZ_CF1"),
         QStringLiteral("LOCALIT_CF1"), QStringLiteral("PROVINC_CF1"), QStringLiteral("CAP_CF1"),
@@ -302,6 +299,6 @@ TEST_F(PartyOfficeTest, OtherBranchesIntoTheHeader)
         QString kind = QStringLiteral("C");
         SeekSEDI(branches, kind, 9, true, job);
     }
-    EXPECT_EQ(prompt.texts(), QStringList{msg(207)});
+    EXPECT_EQ(prompt.texts(), QStringList{DizionMsg(207)});
     EXPECT_EQ(job->value(QStringLiteral("NOMIN_CF1")).toString(), QString());
 }

@@ -18,12 +18,7 @@
 namespace
 {
 
-QString msg(int number)
-{
-    return DizionMsg(number);
-}
-
-const QString clienti = QStringLiteral("DITTE\\DITTA001\\CLIENTI.mdf");
+const QString confirmClienti = QStringLiteral("DITTE\\DITTA001\\CLIENTI.mdf");
 
 // Every field a document header takes from the party, empty.
 QStringList headerFields()
@@ -166,14 +161,14 @@ protected:
             marks << QStringLiteral("?");
             params << value;
         }
-        execute(clienti,
+        execute(confirmClienti,
                 QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + columns.join(QStringLiteral(", ")) +
                     QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + u')',
                 params);
     }
     QVariant partyField(const QString &table, const QString &name, const QString &field)
     {
-        return session(clienti)
+        return session(confirmClienti)
             ->execute(QStringLiteral("SELECT ") + field + QStringLiteral(" FROM ") + table +
                           QStringLiteral(" WHERE NOMINATIVO = ?"),
                       {name})
@@ -349,7 +344,7 @@ TEST_F(PartyConfirmTest, EmptyListOrMissingCallerKeepsTheWindowOpen)
     });
     SeekCF(QStringLiteral("C"), QStringLiteral("44"));
     EXPECT_EQ(outcome, Outcome::Stayed);
-    EXPECT_EQ(prompt.texts(), QStringList{msg(5)});
+    EXPECT_EQ(prompt.texts(), QStringList{DizionMsg(5)});
 }
 
 // Payment, bank, VAT, currency, Intrastat, collection cost and brand of an invoice (code
@@ -421,7 +416,7 @@ TEST_F(PartyConfirmTest, CumulativeReceiptsAndTheMonthOfTheCharge)
     EXPECT_TRUE(writePendingCollectionMonth(march.window.get()));
     EXPECT_EQ(partyField("tbClienti", name, "MESERIBA").toString(), QStringLiteral("032026"));
     // a document left without writing charges nothing
-    execute(clienti, QStringLiteral("UPDATE tbClienti SET MESERIBA = '012026' WHERE NOMINATIVO = ?"), {name});
+    execute(confirmClienti, QStringLiteral("UPDATE tbClienti SET MESERIBA = '012026' WHERE NOMINATIVO = ?"), {name});
     ASSERT_EQ(confirm("C", "10", name), Outcome::Unloaded);
     dropPendingCollectionMonth(march.window.get());
     EXPECT_FALSE(writePendingCollectionMonth(march.window.get()));
@@ -437,7 +432,7 @@ TEST_F(PartyConfirmTest, AlternativeSiteAdministrativeOfficeAndSecondParty)
         prompt.answer(ui::vbYes);
         DocumentWindow job(QStringLiteral("Tremila"), {{"DATA", "15032026"}, {"NOMIN_CF1", "VECCHIA DEST"}});
         ASSERT_EQ(confirm("C", "3000", "GIALLI SNC"), Outcome::Unloaded);
-        EXPECT_EQ(prompt.texts(), QStringList{msg(202)});
+        EXPECT_EQ(prompt.texts(), QStringList{DizionMsg(202)});
         EXPECT_EQ(job["NOMIN_CF"].toString(), QStringLiteral("GIALLI SNC"));
         EXPECT_EQ(job["NOMIN_CF1"].toString(), QStringLiteral("GIALLI DEPOSITO"));
         EXPECT_EQ(job["INDIRIZ_CF1"].toString(), QStringLiteral("VIA PO 2"));
@@ -463,7 +458,7 @@ TEST_F(PartyConfirmTest, AlternativeSiteAdministrativeOfficeAndSecondParty)
         EXPECT_EQ(confirm("C", "5", "VERDI SRL"), Outcome::Unloaded);
         EXPECT_EQ(quote["NOMIN_CF"].toString(), QStringLiteral("VERDI SRL"));
         EXPECT_EQ(quote["SEDEAMM"].toInt(), -1);
-        EXPECT_EQ(prompt.texts(), (QStringList{msg(203), msg(203), msg(202)}));
+        EXPECT_EQ(prompt.texts(), (QStringList{DizionMsg(203), DizionMsg(203), DizionMsg(202)}));
     }
     {
         DocumentWindow transport(QStringLiteral("Dodici"), {{"DATA", "15032026"}});
@@ -476,7 +471,7 @@ TEST_F(PartyConfirmTest, AlternativeSiteAdministrativeOfficeAndSecondParty)
 
 TEST_F(PartyConfirmTest, InvoiceWritesItsAdministrativeOfficeWithoutAsking)
 {
-    execute(clienti, QStringLiteral("UPDATE tbClienti SET SOSP_CF = 0 WHERE NOMINATIVO = 'VERDI SRL'"));
+    execute(confirmClienti, QStringLiteral("UPDATE tbClienti SET SOSP_CF = 0 WHERE NOMINATIVO = 'VERDI SRL'"));
     DocumentWindow invoice(QStringLiteral("Dieci"), {{"DATA", "15032026"}});
     ASSERT_EQ(confirm("C", "10", "VERDI SRL"), Outcome::Unloaded);
     EXPECT_EQ(invoice["SEDEAMM"].toInt(), -1);
@@ -494,7 +489,8 @@ TEST_F(PartyConfirmTest, CarrierCostIsSetNotAddedAgain)
     ASSERT_EQ(confirm("V", "888", "TRASPORTI VELOCI"), Outcome::Unloaded);
     EXPECT_EQ(transport["SPEDIZ"].toDouble(), 5.0);
     // a percentage of the document total adds to the fixed part
-    execute(clienti, QStringLiteral("UPDATE tbFornitori SET VETTSPPER = 2.5 WHERE NOMINATIVO = 'TRASPORTI VELOCI'"));
+    execute(confirmClienti,
+            QStringLiteral("UPDATE tbFornitori SET VETTSPPER = 2.5 WHERE NOMINATIVO = 'TRASPORTI VELOCI'"));
     ASSERT_EQ(confirm("V", "888", "TRASPORTI VELOCI"), Outcome::Unloaded);
     EXPECT_EQ(transport["SPEDIZ"].toDouble(), 10.0);
 }
@@ -510,7 +506,7 @@ TEST_F(PartyConfirmTest, RechoiceChecksOfADocumentWithAParty)
         DocumentWindow invoice(QStringLiteral("Dieci"),
                                {{"DATA", "15032026"}, {"CODICE_CF", rossi}, {"GESTPART", 1}, {"ALIQCOD", 22}}, 2);
         EXPECT_EQ(confirm("C", "10", "BIANCHI SPA"), Outcome::Stayed);
-        EXPECT_EQ(prompt.texts(), (QStringList{msg(1007) + u'!', msg(197), msg(199)}));
+        EXPECT_EQ(prompt.texts(), (QStringList{DizionMsg(1007) + u'!', DizionMsg(197), DizionMsg(199)}));
         EXPECT_EQ(invoice["CODICE_CF"].toInt(), rossi);
     }
     {
@@ -545,7 +541,7 @@ TEST_F(PartyConfirmTest, RechoiceChecksOfADocumentWithAParty)
         DocumentWindow creditNote(QStringLiteral("Quattordici"),
                                   {{"DATA", "15032026"}, {"NUMERO", 41}, {"CODICE_CF", rossi}, {"GESTPART", 0}}, 1);
         EXPECT_EQ(confirm("C", "14", "BIANCHI SPA"), Outcome::Stayed);
-        EXPECT_EQ(prompt.texts(), (QStringList{msg(197), msg(88)}));
+        EXPECT_EQ(prompt.texts(), (QStringList{DizionMsg(197), DizionMsg(88)}));
         EXPECT_EQ(creditNote["CODICE_CF"].toInt(), rossi);
     }
 }

@@ -18,11 +18,6 @@
 namespace
 {
 
-QString msg(int number)
-{
-    return DizionMsg(number);
-}
-
 // A named value: a control's text or a field of a data control's current record.
 struct Expected {
     const char *target; // "MaskEdBox3" or "DatCF.ZONA"
@@ -496,7 +491,7 @@ TEST_F(WriteBackTest, LockedAndNewRecordsAreWrittenInTheDatabase)
         prompt.answer(ui::vbOK);
         confirm(QStringLiteral("Categoria (Agente)"), QStringLiteral("10"),
                 {QStringLiteral("CODICE"), QStringLiteral("XXX")}, {4, QStringLiteral("ALIMENTARI")});
-        EXPECT_EQ(prompt.texts(), QStringList{msg(159)});
+        EXPECT_EQ(prompt.texts(), QStringList{DizionMsg(159)});
         EXPECT_EQ(session(clienti)->execute(QStringLiteral("SELECT COUNT(*) FROM tbAgCatTest")).cells.value(0).toInt(),
                   1);
     }
@@ -577,7 +572,7 @@ TEST_F(WriteBackTest, AccountingCausalIntoTheEntryHead)
                          QStringLiteral("SELECT * FROM tbCaus WHERE NUMERO = 1"), QStringLiteral("310")));
     prompt.answer(ui::vbOK);
     window->ConfermaXXX();
-    EXPECT_EQ(prompt.texts(), QStringList{msg(356)});
+    EXPECT_EQ(prompt.texts(), QStringList{DizionMsg(356)});
     EXPECT_TRUE(window->loaded());
 }
 
@@ -625,7 +620,7 @@ TEST_F(WriteBackTest, WorkCentresOfProductionAndTimeRecording)
     lineData->setTag(QStringLiteral("0"));
     prompt.answer(ui::vbOK);
     confirm(QStringLiteral("Centri di Lavoro (Produzione)"), QStringLiteral("3004"), centre, row);
-    EXPECT_EQ(prompt.texts(), QStringList{msg(357)});
+    EXPECT_EQ(prompt.texts(), QStringList{DizionMsg(357)});
     EXPECT_EQ(lineData->Recordset()->RecordCount(), 1);
 
     lineData->Recordset()->MoveFirst();
