@@ -194,3 +194,5 @@ CREATE TABLE tbTesorAnt{yy} (
   NOTE NVARCHAR(100)
 );
 CREATE UNIQUE INDEX ixTesorAntEntry{yy} ON tbTesorAnt{yy} (NUMREG, SQZ);
+-- The lines of an analytic movement, read and deleted by its number.
+CREATE INDEX ixMovvMovement{yy} ON tbMovv{yy} (NUMERO);

@@ -112,6 +112,8 @@ const WindowOpener automaticMovements{
     .tag = QStringLiteral("Auto-Movimenti Analitici ..."),
     .caption = [] { return mainToolCaption(movementsBand, QStringLiteral("Auto-Movimenti ...")); },
     .prepare = prepareAs<frmMovBud>([](frmMovBud &w, WindowOpening &) {
+        DizionCmbBx(230, 1, w.Combo1);
+        DizionCmbBx(231, 1, w.Combo2);
         w.Combo1->setCurrentIndex(1);
         w.Combo2->setCurrentIndex(0);
         w.MaskEdBox4->setText(QStringLiteral("0101") + GSession().DataLavoro.right(2));

@@ -1,28 +1,65 @@
 #include "analytics/frmMovBud.h"
 
-#include "core/NotAvailable.h"
+#include "core/ErrorBox.h"
+#include "core/WindowImagePrint.h"
+#include "monitor/MonitorOpeners.h"
 #include "platform/ui/CommandBar.h"
 #include "platform/ui/MaskEdBox.h"
+#include "platform/ui/MousePointer.h"
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 
 frmMovBud::frmMovBud(QWidget *parent)
     : WorkWindow(QStringLiteral("frmMovBud"), QStringLiteral("Auto-Movimenti Analitici ..."), parent)
 {
     ActiveBarPrc = addToolbar(QStringLiteral("ActiveBarPrc"), {QStringLiteral("Run"), QStringLiteral("Stampa"),
                                                                QStringLiteral("BI"), QStringLiteral("Uscita")});
-    Combo1 = addControl<QComboBox>(QStringLiteral("Combo1"));
+    Combo1 = addLabelledControl<QComboBox>(QStringLiteral("Combo1"), QStringLiteral("Tipo Elaborazione"));
     Combo1->addItems({QStringLiteral("Movimenti Analitici"), QStringLiteral("Budget")});
-    Combo2 = addControl<QComboBox>(QStringLiteral("Combo2"));
+    Combo2 = addLabelledControl<QComboBox>(QStringLiteral("Combo2"), QStringLiteral("Tipo Movimento"));
     Combo2->addItems({QStringLiteral("Commesse Cliente"), QStringLiteral("Movimenti di Magazzino"),
                       QStringLiteral("Ordini Cliente"), QStringLiteral("Ordini Fornitore")});
-    MaskEdBox4 = addControl<ui::MaskEdBox>(QStringLiteral("MaskEdBox4"));
+    MaskEdBox4 =
+        addLabelledControl<ui::MaskEdBox>(QStringLiteral("MaskEdBox4"), QStringLiteral("Da data ..... a data"));
     MaskEdBox4->setMask(QStringLiteral("##-##-##"));
     MaskEdBox5 = addControl<ui::MaskEdBox>(QStringLiteral("MaskEdBox5"));
     MaskEdBox5->setMask(QStringLiteral("##-##-##"));
-    MaskEdBox1 = addControl<ui::MaskEdBox>(QStringLiteral("MaskEdBox1"));
+    MaskEdBox1 =
+        addLabelledControl<ui::MaskEdBox>(QStringLiteral("MaskEdBox1"), QStringLiteral("Da numero ... a numero"));
     MaskEdBox2 = addControl<ui::MaskEdBox>(QStringLiteral("MaskEdBox2"));
+    Command2 = addLabelledControl<QPushButton>(QStringLiteral("Command2"), QStringLiteral("Causale Analitica"));
+    Command2->setEnabled(false);
     Text2 = addControl<QLineEdit>(QStringLiteral("Text2"));
-    toolsNotAvailable(ActiveBarPrc);
+}
+
+void frmMovBud::ElabMovBud()
+{
+    MsgErrore0(PendingError());
+}
+
+void frmMovBud::onToolClick(ui::Tool *tool)
+{
+    const QString name = tool->Name();
+    PendingError pending;
+    try {
+        if (name == QLatin1String("Run")) {
+            tool->setEnabled(false);
+            ElabMovBud();
+            tool->setEnabled(true);
+        } else if (name == QLatin1String("Stampa")) {
+            askAndPrintWindowImage(this);
+        } else if (name == QLatin1String("BI")) {
+            Business_Intelligence(nullptr, QStringLiteral("@/ZAVRO XJ"), QString(), QString(), QStringLiteral("SW = 3"),
+                                  QString());
+        } else {
+            WorkWindow::onToolClick(tool);
+        }
+    } catch (const std::exception &e) {
+        pending = PendingError::from(e);
+    }
+    tool->setEnabled(true);
+    ui::setMousePointerDefault();
+    MsgErrore0(pending);
 }

@@ -1,17 +1,20 @@
 #pragma once
 // "Auto-Movimenti Analitici ...": the window from which analytic movements or budget rows
-// would be generated from jobs, warehouse movements and orders; its generation does nothing
-// in this program. Opened by the main window's "Auto-Movimenti ..." (ApriMovBud); not
-// registered.
+// would be generated from jobs, warehouse movements and orders; its generation (ElabMovBud)
+// does nothing in this program. "Stampa" prints the window's image, "BI" opens the business
+// intelligence of the analytical accounting. Opened by the main window's "Auto-Movimenti ..."
+// (ApriMovBud); not registered.
 
 #include "core/WorkWindow.h"
 
 class QComboBox;
 class QLineEdit;
+class QPushButton;
 namespace ui
 {
 class CommandBar;
 class MaskEdBox;
+class Tool;
 } // namespace ui
 
 class frmMovBud : public WorkWindow
@@ -27,5 +30,12 @@ public:
     ui::MaskEdBox *MaskEdBox5; // to date
     ui::MaskEdBox *MaskEdBox1; // from number
     ui::MaskEdBox *MaskEdBox2; // to number
+    QPushButton *Command2;     // the causal picker (disabled)
     QLineEdit *Text2;          // "Causale Analitica"
+
+    // The generation: nothing to generate in this program.
+    void ElabMovBud();
+
+protected:
+    void onToolClick(ui::Tool *tool) override;
 };

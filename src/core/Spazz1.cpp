@@ -70,7 +70,8 @@ void giveDefaults(const QString &code, const QString &linkField, const db::Recor
     if (!linkField.isEmpty())
         setIfPresent(rows, linkField, headerValue(header, linkField));
     if (code == u"6001") {
-        setIfPresent(rows, QStringLiteral("TIPOCONTO"), QVariant());
+        // an analytic line starts as a cost line dated with its movement
+        setIfPresent(rows, QStringLiteral("TIPOCONTO"), 1);
         setIfPresent(rows, QStringLiteral("DATACONS"), headerValue(header, QStringLiteral("DATA")));
         return;
     }

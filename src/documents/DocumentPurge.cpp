@@ -9,6 +9,8 @@
 #include "core/NotAvailable.h"
 #include "core/RecordLocks.h"
 #include "core/frmSeekX1.h"
+#include "documents/AnalyticMovementDeletion.h"
+#include "platform/db/Connection.h"
 #include "platform/ui/DataControl.h"
 #include "platform/ui/MaskEdBox.h"
 #include "platform/ui/MousePointer.h"
@@ -47,10 +49,71 @@ std::optional<PurgeKind> purgeKind(short kind)
     }
 }
 
+// The counts of an analytic range deletion (kind 6001): deleted, and left because posted
+// from the journal or held by another user.
+constexpr int msgAnalyticPurgeCounts = 10100;
+
 bool hasRows(const ui::DataControl *list)
 {
     const db::RecordsetPtr rs = list ? list->Recordset() : nullptr;
     return rs && rs->State() == db::adStateOpen && rs->RecordCount() > 0;
+}
+
+// Kind 6001: the analytic movements of the working year listed by the window "Seimilauno",
+// movement by movement with the rule of its "Cancella" (see AnalyticMovementDeletion.h).
+void purgeAnalyticMovements(long &first, long last)
+{
+    PendingError error;
+    QStringList posted;
+    QStringList held;
+    int deleted = 0;
+    bool started = false;
+    ui::DataControl *list = nullptr;
+    try {
+        QWidget *caller = GWindows().Finestre.item(QStringLiteral("Seimilauno"));
+        list = caller ? caller->findChild<ui::DataControl *>(QStringLiteral("DatMov")) : nullptr;
+        if (!list)
+            throw db::DbException(db::adErrGeneralFailure, QStringLiteral("The window Seimilauno is not open"));
+        ui::setMousePointerHourglass();
+        db::Connection connection;
+        connection.Open(list->ConnectionString());
+        for (; first <= last; ++first) {
+            const AnalyticDeletion result =
+                deleteAnalyticMovement(connection, GSession().AnnoTab, qlonglong(first), false);
+            if (result == AnalyticDeletion::NotFound) {
+                if (!started) {
+                    ui::setMousePointerDefault();
+                    ui::MsgBox(DizionMsg(8), ui::vbInformation);
+                    return;
+                }
+                continue;
+            }
+            started = true;
+            if (result == AnalyticDeletion::Deleted)
+                ++deleted;
+            else if (result == AnalyticDeletion::Posted)
+                posted << QString::number(first);
+            else
+                held << QString::number(first);
+            QCoreApplication::processEvents();
+        }
+    } catch (const std::exception &e) {
+        error = PendingError::from(e);
+    }
+    if (started && list) {
+        if (const db::RecordsetPtr shown = list->Recordset(); shown && shown->State() == db::adStateOpen) {
+            shown->Requery();
+            list->setRecordset(shown);
+        }
+    }
+    ui::setMousePointerDefault();
+    MsgErrore(error, QStringLiteral("Sect. EseScarr()"));
+    if (!started)
+        return;
+    QString counts = DizionMsg(msgAnalyticPurgeCounts).arg(deleted).arg(posted.size()).arg(held.size());
+    if (!posted.isEmpty() || !held.isEmpty())
+        counts += QStringLiteral("\n\n") + DizionMsg(1572) + u'\n' + (posted + held).join(QStringLiteral(", "));
+    ui::MsgBox(counts, ui::vbInformation);
 }
 
 } // namespace
@@ -101,6 +164,10 @@ void SelPeriodoMov(short kind, QString &text, ui::DataControl *list)
 
 void EseScarr(short kind, long &first, long last, short /*commitments*/)
 {
+    if (kind == 6001) {
+        purgeAnalyticMovements(first, last);
+        return;
+    }
     const std::optional<PurgeKind> purge = purgeKind(kind);
     if (!purge) {
         answerNotAvailable();

@@ -6,6 +6,10 @@
 //
 // Kinds served here: 203, the customers' loyalty cards ("Duecentotre", tbTess by SQZ), and
 // 24 ("Ventiquatt", tbAMov by CODICE); neither has dependent rows and both may always go.
+// Kind 6001, the analytic movements ("Seimilauno", tbMov<yy> by NUMERO with their lines),
+// deletes each movement of the range as the window's "Cancella" does: lines and header in
+// one transaction, movements posted from the journal (but for the SERVICE user) and those
+// another user holds left in place; the end says how many went and which numbers stayed.
 // The kinds whose documents carry rows, attachments or production commitments answer
 // message 483 until their windows are built.
 
