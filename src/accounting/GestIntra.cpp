@@ -76,11 +76,13 @@ struct AccountingCausal {
     }
 };
 
+// The causal with its VAT register, when it has one: a causal without register (REGIVA 0)
+// is found and writes nothing; a causal number that does not exist is an error.
 AccountingCausal accountingCausal(int number)
 {
     const db::QueryResult r = companyRows(
         "CONTAB.mdf",
-        QStringLiteral("SELECT SOGGETTO, tbCaus.REGIVA, tbCaus.TIPO, NOTACRED FROM tbCaus INNER JOIN tbRegistri ON "
+        QStringLiteral("SELECT SOGGETTO, tbCaus.REGIVA, tbCaus.TIPO, NOTACRED FROM tbCaus LEFT JOIN tbRegistri ON "
                        "tbCaus.REGIVA = tbRegistri.REGIVA WHERE NUMERO = ?"),
         {number});
     if (r.rowCount == 0)
