@@ -214,3 +214,14 @@ CREATE TABLE tbPartite (
 );
 CREATE INDEX ixPartiteEntry ON tbPartite (NUMREG);
 CREATE INDEX ixPartiteDocument ON tbPartite (CODICE_CF, NUMDOC);
+-- Intrastat causals (reference data): nature of the transaction, delivery terms and
+-- transport mode of the Intrastat rows; LAVORAZ marks a processing causal, whose rows carry
+-- the statistical amount.
+CREATE TABLE tbItCausali (
+  CODICE INT NOT NULL PRIMARY KEY,
+  XXX NVARCHAR(100),
+  LAVORAZ SMALLINT DEFAULT 0,
+  CODNATURA NVARCHAR(2),
+  CODCONDIZ NVARCHAR(3),
+  CODMODI NVARCHAR(1)
+);

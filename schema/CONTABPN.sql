@@ -196,3 +196,35 @@ CREATE TABLE tbTesorAnt{yy} (
 CREATE UNIQUE INDEX ixTesorAntEntry{yy} ON tbTesorAnt{yy} (NUMREG, SQZ);
 -- The lines of an analytic movement, read and deleted by its number.
 CREATE INDEX ixMovvMovement{yy} ON tbMovv{yy} (NUMERO);
+-- Intrastat rows of a year's documents to and from parties of other EU countries: one per
+-- nomenclature code of a document (one for a journal entry), CODICE assigned by the
+-- database; the amounts and the mass read 0 until written, and accumulate per code.
+CREATE TABLE tbIntra{yy} (
+  CODICE INT IDENTITY(1,1) PRIMARY KEY,
+  ANNO SMALLINT DEFAULT 0,
+  TRIMESTRE SMALLINT DEFAULT 0,
+  MESE SMALLINT DEFAULT 0,
+  DATA NVARCHAR(8),
+  TIPODOC NVARCHAR(5),
+  NUMDOC INT DEFAULT 0,
+  NUMEROBIS NVARCHAR(10),
+  CODNOMEN NVARCHAR(10),
+  NOMEN NVARCHAR(255),
+  TOTEURO FLOAT DEFAULT 0,
+  TOTVALUTA FLOAT DEFAULT 0,
+  TOTSTAT FLOAT DEFAULT 0,
+  MASSA FLOAT DEFAULT 0,
+  CODICE_CF INT DEFAULT 0,
+  NOMINATIVO NVARCHAR(100),
+  TIPO_CF NVARCHAR(1),
+  ISO NVARCHAR(2),
+  PART_IVA NVARCHAR(16),
+  PROVDEST NVARCHAR(2),
+  ORIG NVARCHAR(2),
+  PROVOD NVARCHAR(2),
+  CODNAT NVARCHAR(2),
+  CODCOND NVARCHAR(3),
+  CODMOD NVARCHAR(1),
+  RETTIFICA SMALLINT DEFAULT 0
+);
+CREATE INDEX ixIntraDocument{yy} ON tbIntra{yy} (TIPODOC, NUMDOC);
