@@ -11,11 +11,13 @@
 #include "core/GlobalSession.h"
 #include "core/GlobalWindows.h"
 #include "install/Installer.h"
+#include "platform/db/CatalogueAdmin.h"
 #include "platform/db/Connection.h"
 #include "platform/db/HostPaths.h"
 #include "platform/db/Session.h"
 #include "support/StandInMainWindow.h"
 
+#include <QCoreApplication>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -33,13 +35,25 @@
 struct BenchInstallation {
     QTemporaryDir root;
     std::unique_ptr<StandInMainWindow> main;
+    QString serverDatabase; // the server engine's database; empty on the embedded engine
 
-    BenchInstallation()
+    // `serverWhenAvailable`: on the server engine when ZAVRO_TEST_PG is set
+    // (scripts/with-test-postgres), in a database of its own (it goes with the test server).
+    explicit BenchInstallation(bool serverWhenAvailable = false)
     {
         if (!root.isValid())
             benchSetUpFailed(QStringLiteral("cannot create a temporary folder"));
         InstallOptions o;
         o.root = root.path();
+        if (serverWhenAvailable && !qEnvironmentVariableIsEmpty("ZAVRO_TEST_PG")) {
+            serverDatabase = QStringLiteral("zavro_bench_%1").arg(QCoreApplication::applicationPid());
+            try {
+                db::createPostgresDatabase(QStringLiteral("pg:dbname=postgres"), serverDatabase);
+            } catch (const std::exception &e) {
+                benchSetUpFailed(QString::fromUtf8(e.what()));
+            }
+            o.server = QStringLiteral("pg:dbname=") + serverDatabase;
+        }
         o.years = {2026};
         o.sourceDir = QStringLiteral(ZAVRO_SOURCE_DIR);
         const QString error = createInstallation(o);
@@ -48,7 +62,8 @@ struct BenchInstallation {
         db::clearSessionPool();
         db::setInstallationRoot(root.path());
         resetGlobals();
-        GInstallation().SqlServer = QStringLiteral("(local)");
+        GInstallation().SqlServer =
+            serverDatabase.isEmpty() ? QStringLiteral("(local)") : QStringLiteral("pg:dbname=") + serverDatabase;
         GInstallation().TipoAut = QStringLiteral("W");
         GFolders().UnitaDati = QStringLiteral("D");
         GFolders().PathZavro = QStringLiteral("D:\\DODERI\\");

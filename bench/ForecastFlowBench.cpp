@@ -1,8 +1,8 @@
 // The forecast rebuild over 20 000 open customer-order rows and 20 000 customer schedule
-// instalments (one-instalment terms), against one raw INSERT … SELECT per source writing
-// the same number of movements into the same table. The rebuild reads each source once,
-// looks its terms, subjects, causals and classifications up from memory and writes its
-// rows in one transaction; the goal is to stay within twice the raw statements' time.
+// instalments (one-instalment terms; ZAVRO_FORECAST_ROWS sets another size), against one raw INSERT … SELECT per source
+// writing the same number of movements into the same table. The rebuild reads each source once, looks its terms,
+// subjects, causals and classifications up from memory and writes its rows in one transaction; the goal is to stay
+// within twice the raw statements' time.
 #include "BenchInstallation.h"
 #include "core/GlobalCurrency.h"
 #include "core/GlobalLocale.h"
@@ -12,15 +12,26 @@
 #include <QApplication>
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+
 namespace
 {
 
-constexpr int orderRows = 20000;
-constexpr int scheduleRows = 20000;
+// The rows of each source: 20 000, or ZAVRO_FORECAST_ROWS (a multiple of 32) for a
+// smaller run.
+int sourceRows()
+{
+    const char *size = std::getenv("ZAVRO_FORECAST_ROWS");
+    const int rows = size ? std::atoi(size) : 0;
+    return rows >= 32 ? rows / 32 * 32 : 20000;
+}
+
+const int orderRows = sourceRows();
+const int scheduleRows = sourceRows();
 
 BenchInstallation &installation()
 {
-    static BenchInstallation inst;
+    static BenchInstallation inst(true); // the server engine under scripts/with-test-postgres
     static bool filled = false;
     if (!filled) {
         filled = true;
@@ -98,16 +109,18 @@ void BM_RawInsertSelect(benchmark::State &state)
         BenchInstallation::fill(BenchInstallation::company(QStringLiteral("CONTABPN")), [](db::Connection &c) {
             c.Execute(QStringLiteral("DELETE FROM tbTesor26 WHERE IMPFLUS = 1"));
             c.Execute(QStringLiteral(
-                "INSERT INTO tbTesor26 (IMPFLUS, DATA, DATADOC, NUMDOC, DATAV, BANCA, NUMCAUS, CAUSALE, DAREAVERE, "
-                "ENTRATA, TOTSALDO, NOTE, DESCRIZION, NOMIN_CF, CODICE_CF, CAMBIO, VALUTA, NUMDEC) SELECT 1, "
-                "tbMovvOC.DATACONS, tbMovOC.DATA, tbMovOC.NUMERO_DOC, tbMovvOC.DATACONS, 'BANCA', 1, 'INCASSI', 'E', "
+                "INSERT INTO tbTesor26 (IMPFLUS, DATA, DATADOC, NUMDOC, DATAV, BANCA, CC, NUMCAUS, CAUSALE, CLASSIF, "
+                "COSTI, CALCTAS, CALCVAL, DAREAVERE, ENTRATA, TOTSALDO, NOTE, DESCRIZION, NOMIN_CF, CODICE_CF, "
+                "CAMBIO, VALUTA, NUMDEC) SELECT 1, tbMovvOC.DATACONS, tbMovOC.DATA, tbMovOC.NUMERO_DOC, "
+                "tbMovvOC.DATACONS, 'BANCA', '000000001', 1, 'INCASSI', 'CLASSE', 0, 1, 1, 'E', "
                 "tbMovvOC.PREZZ_IVATO, tbMovvOC.PREZZ_IVATO, '*Prev. Ordine Cliente*', 'Doc.', tbMovOC.NOMIN_CF, "
                 "tbMovOC.CODICE_CF, tbMovOC.CAMBIO, tbMovOC.VALUTA, tbMovOC.NUMDEC FROM MOVIMENT.dbo.tbMovOC INNER "
                 "JOIN MOVIMENT.dbo.tbMovvOC ON tbMovOC.NUMERO_DOC = tbMovvOC.NUMERO_DOC"));
             c.Execute(QStringLiteral(
-                "INSERT INTO tbTesor26 (IMPFLUS, DATA, DATADOC, NUMDOC, DATAV, BANCA, NUMCAUS, CAUSALE, DAREAVERE, "
-                "ENTRATA, TOTSALDO, NOTE, DESCRIZION, NOMIN_CF, CODICE_CF, CAMBIO, VALUTA, NUMDEC) SELECT 1, DATA, "
-                "DATA, NUMERO, DATA, 'BANCA', 1, 'INCASSI', 'E', TOTXXX, TOTSALDO, '*Prev. Scad. Incassi ...*', "
+                "INSERT INTO tbTesor26 (IMPFLUS, DATA, DATADOC, NUMDOC, DATAV, BANCA, CC, NUMCAUS, CAUSALE, CLASSIF, "
+                "COSTI, CALCTAS, CALCVAL, DAREAVERE, ENTRATA, TOTSALDO, NOTE, DESCRIZION, NOMIN_CF, CODICE_CF, "
+                "CAMBIO, VALUTA, NUMDEC) SELECT 1, DATA, DATA, NUMERO, DATA, 'BANCA', '000000001', 1, 'INCASSI', "
+                "'CLASSE', 0, 1, 1, 'E', TOTXXX, TOTSALDO, '*Prev. Scad. Incassi ...*', "
                 "'Doc.', NOMIN_CF, CODICE_CF, CAMBIO, VALUTA, 2 FROM ANNI.dbo.tbSosp"));
         });
     }

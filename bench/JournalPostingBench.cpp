@@ -2,7 +2,8 @@
 // one transaction) into a year that already holds 100 000 entries, against the raw engine
 // inserting the same header, rows and movement in one transaction. The posting reads the
 // causal, the chart and the bank once each and finds the entry's rows by the NUMREG index,
-// so it should stay within four times the raw inserts.
+// so it should stay within four times the raw inserts. Under scripts/with-test-postgres
+// (ZAVRO_TEST_PG set) both run on the server engine.
 #include "accounting/GestPNota.h"
 #include "core/DataAccess.h"
 #include "core/GlobalCompanyFolder.h"
@@ -14,6 +15,7 @@
 #include "core/GlobalSession.h"
 #include "core/Messages.h"
 #include "install/Installer.h"
+#include "platform/db/CatalogueAdmin.h"
 #include "platform/db/Connection.h"
 #include "platform/db/HostPaths.h"
 #include "platform/db/Session.h"
@@ -45,6 +47,16 @@ struct Installation {
             fail(QStringLiteral("cannot create a temporary folder"));
         InstallOptions o;
         o.root = root.path();
+        QString server = QStringLiteral("(local)");
+        if (!qEnvironmentVariableIsEmpty("ZAVRO_TEST_PG")) {
+            const QString database = QStringLiteral("zavro_bench_%1").arg(QCoreApplication::applicationPid());
+            try {
+                db::createPostgresDatabase(QStringLiteral("pg:dbname=postgres"), database);
+            } catch (const std::exception &e) {
+                fail(QString::fromUtf8(e.what()));
+            }
+            server = o.server = QStringLiteral("pg:dbname=") + database;
+        }
         o.years = {2026};
         o.demo = true; // the demonstration chart, causal lines and bank accounts
         o.sourceDir = QStringLiteral(ZAVRO_SOURCE_DIR);
@@ -54,7 +66,7 @@ struct Installation {
         db::clearSessionPool();
         db::setInstallationRoot(root.path());
         resetGlobals();
-        GInstallation().SqlServer = QStringLiteral("(local)");
+        GInstallation().SqlServer = server;
         GInstallation().TipoAut = QStringLiteral("W");
         GFolders().UnitaDati = QStringLiteral("D");
         GFolders().PathZavro = QStringLiteral("D:\\DODERI\\");

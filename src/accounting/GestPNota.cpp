@@ -16,6 +16,7 @@
 
 #include <QHash>
 #include <cmath>
+#include <optional>
 
 namespace
 {
@@ -46,6 +47,16 @@ QVariant cell(const db::QueryResult &r, int row, int column)
     return r.cells.value(row * r.columns.size() + column);
 }
 
+// The rows read as a recordset with no database behind it (the causal for ElabDatiCaus).
+db::RecordsetPtr detachedRows(const db::QueryResult &r)
+{
+    QList<QVariantList> rows;
+    const int width = int(r.columns.size());
+    for (int i = 0; i < r.rowCount; ++i)
+        rows << r.cells.mid(i * width, width);
+    return db::Recordset::fromRows(r.columns, rows);
+}
+
 void tell(int message, const QString &more = QString())
 {
     ui::MsgBox(DizionMsg(message) + more, ui::vbInformation, zavroTitle);
@@ -56,15 +67,6 @@ struct ChartAccount {
     bool found = false;
     QString descr1, descr2;
 };
-
-ChartAccount chartAccount(const QString &code)
-{
-    const db::QueryResult r =
-        companyRows("CONTAB.mdf", QStringLiteral("SELECT DESCR1, DESCR2 FROM tbPConti WHERE CODCONTO = ?"), {code});
-    if (r.rowCount == 0)
-        return {};
-    return {true, r.cells[0].toString().left(30), r.cells[1].toString().left(10)};
-}
 
 // One row of the entry, as it will be stored.
 struct EntryRow {
@@ -99,19 +101,17 @@ int GestPNota(short apX, qint32 ap0, const QString &ap00, const QString &ap01, s
                                    ? docValuta.toString()
                                    : QStringLiteral("EURO");
 
+        // Without the caller's connection the posting runs on a pooled session of the journal:
+        // its prepared statements serve the next posting too.
         ConnectionPtr journal = options.journal;
         if (!journal) {
-            QString file = GCompanyFolder().PathDitta + QStringLiteral("CONTABPN.mdf");
-            db::RecordsetPtr none;
-            if (ApriDBAdo(nullptr, nullptr, file, QString(), journal, none) != 0)
-                return -1;
+            const QString file = connectionStringFor(GCompanyFolder().PathDitta + QStringLiteral("CONTABPN.mdf"));
+            journal = db::Connection::onSession(db::pooledSession(file), file);
         }
 
         // The causal, its lines and its VAT register.
-        const QString contab = connectionStringFor(GCompanyFolder().PathDitta + QStringLiteral("CONTAB.mdf"));
-        auto causal = std::make_shared<db::Recordset>();
-        causal->Open(QStringLiteral("SELECT * FROM tbCaus WHERE NUMERO = ?"), contab, db::adOpenStatic,
-                     db::adLockReadOnly, {ap2});
+        const db::RecordsetPtr causal =
+            detachedRows(companyRows("CONTAB.mdf", QStringLiteral("SELECT * FROM tbCaus WHERE NUMERO = ?"), {ap2}));
         if (causal->Eof()) {
             tell(10);
             return -1;
@@ -225,17 +225,6 @@ int GestPNota(short apX, qint32 ap0, const QString &ap00, const QString &ap01, s
             "CONTAB.mdf",
             QStringLiteral("SELECT CODCONTO, DAREAVERE, NOTE, PROFESS FROM tbCauss WHERE NUMERO = ? ORDER BY SQZ"),
             {namedCausal});
-        QHash<QString, ChartAccount> chart;
-        {
-            const db::QueryResult r = companyRows(
-                "CONTAB.mdf",
-                QStringLiteral("SELECT CODCONTO, DESCR1, DESCR2 FROM tbPConti WHERE CODCONTO IN (SELECT CODCONTO FROM "
-                               "tbCauss WHERE NUMERO = ?)"),
-                {namedCausal});
-            for (int i = 0; i < r.rowCount; ++i)
-                chart.insert(cell(r, i, 0).toString().trimmed(),
-                             {true, cell(r, i, 1).toString().left(30), cell(r, i, 2).toString().left(10)});
-        }
         QString roundingAccount;
         if (abbuono != 0) {
             const db::QueryResult r =
@@ -243,6 +232,23 @@ int GestPNota(short apX, qint32 ap0, const QString &ap00, const QString &ap01, s
             if (r.rowCount > 0)
                 roundingAccount = (side == 0 ? r.cells[0] : r.cells[1]).toString().trimmed();
         }
+        // The chart accounts the entry can name, read in one statement: the causal's lines, the
+        // caller's counterpart account and the rounding account (the first row of a code counts).
+        const QString counterpartCode = cntrlPC.trimmed();
+        QHash<QString, ChartAccount> chart;
+        {
+            const db::QueryResult r = companyRows(
+                "CONTAB.mdf",
+                QStringLiteral("SELECT CODCONTO, DESCR1, DESCR2 FROM tbPConti WHERE CODCONTO IN (SELECT CODCONTO FROM "
+                               "tbCauss WHERE NUMERO = ?) OR CODCONTO = ? OR CODCONTO = ? ORDER BY SQZ"),
+                {namedCausal, counterpartCode, roundingAccount});
+            for (int i = 0; i < r.rowCount; ++i) {
+                const QString code = cell(r, i, 0).toString().trimmed();
+                if (!chart.contains(code))
+                    chart.insert(code, {true, cell(r, i, 1).toString().left(30), cell(r, i, 2).toString().left(10)});
+            }
+        }
+        const auto chartAccount = [&chart](const QString &code) { return chart.value(code); };
 
         return runPosting(*journal, options.notices, QStringLiteral("Sect. GestPNota()"), [&](PostingNotices &notices) {
             auto head = std::make_shared<db::Recordset>();
@@ -314,34 +320,32 @@ int GestPNota(short apX, qint32 ap0, const QString &ap00, const QString &ap01, s
                 if (!fromDocument.isEmpty())
                     set("TIPODOC", fromDocument);
             }
-            head->Update();
-            const int numReg = head->value(QStringLiteral("NUMREG")).toInt();
-
-            // The protocol number: the register's highest + 1, unique within the register.
+            // The protocol number: the register's highest + 1, unique within the register; it
+            // goes into the header as it is written.
+            std::optional<int> protocol;
+            const QString entryRegister = head->value(QStringLiteral("REGIVA")).toString().trimmed();
             if (regIva > 0 && truth(causal->value(QStringLiteral("NUMPROT")))) {
-                const QString entryRegister = head->value(QStringLiteral("REGIVA")).toString().trimmed();
-                const db::RecordsetPtr last = journal->OpenRecordset(
+                const db::QueryResult last = journal->session()->execute(
                     QStringLiteral("SELECT MAX(NUMPROT) AS ULTIMO FROM ") + pnota +
                         QStringLiteral(" WHERE NUMPROT IS NOT NULL AND NUMPROT > 0 AND REGIVA = ?"),
                     {entryRegister});
-                const QVariant highest = last->Eof() ? QVariant() : last->value(QStringLiteral("ULTIMO"));
-                last->Close();
-                const int protocol = highest.isNull() ? 1 : highest.toInt() + 1;
-                try {
-                    journal->Execute(QStringLiteral("UPDATE ") + pnota +
-                                         QStringLiteral(" SET NUMPROT = ? WHERE NUMREG = ?"),
-                                     {protocol, numReg});
-                } catch (const db::DbException &e) {
-                    if (!db::isDuplicateKey(e.error()))
-                        throw;
-                    throw PostingRefused{[protocol, entryRegister] {
-                        tell(9980, QStringLiteral(" (") + entryRegister + QStringLiteral(" / ") +
-                                       QString::number(protocol) + u')');
-                    }};
-                }
-                if (MyrdO && MyrdO->fields().indexOf(QStringLiteral("NUMEROPROT")) >= 0)
-                    MyrdO->fields().Item(QStringLiteral("NUMEROPROT")).setValue(protocol);
+                const QVariant highest = last.rowCount > 0 ? last.cells[0] : QVariant();
+                protocol = highest.isNull() ? 1 : highest.toInt() + 1;
+                set("NUMPROT", *protocol);
             }
+            try {
+                head->Update();
+            } catch (const db::DbException &e) {
+                if (!protocol || !db::isDuplicateKey(e.error()))
+                    throw;
+                throw PostingRefused{[protocol = *protocol, entryRegister] {
+                    tell(9980, QStringLiteral(" (") + entryRegister + QStringLiteral(" / ") +
+                                   QString::number(protocol) + u')');
+                }};
+            }
+            const int numReg = head->value(QStringLiteral("NUMREG")).toInt();
+            if (protocol && MyrdO && MyrdO->fields().indexOf(QStringLiteral("NUMEROPROT")) >= 0)
+                MyrdO->fields().Item(QStringLiteral("NUMEROPROT")).setValue(*protocol);
 
             // The rows, one per causal line.
             const bool amounts = bankCausal || closesItems == 2;
@@ -409,10 +413,10 @@ int GestPNota(short apX, qint32 ap0, const QString &ap00, const QString &ap01, s
                 rows << row;
             }
 
-            if (!cntrlPC.trimmed().isEmpty() && cashRow >= 0) {
-                const ChartAccount counterpart = chartAccount(cntrlPC.trimmed());
+            if (!counterpartCode.isEmpty() && cashRow >= 0) {
+                const ChartAccount counterpart = chartAccount(counterpartCode);
                 if (counterpart.found) {
-                    rows[cashRow].account = cntrlPC.trimmed();
+                    rows[cashRow].account = counterpartCode;
                     rows[cashRow].descr1 = counterpart.descr1;
                     rows[cashRow].descr2 = counterpart.descr2;
                 }
@@ -458,12 +462,10 @@ int GestPNota(short apX, qint32 ap0, const QString &ap00, const QString &ap01, s
             // The engines.
             if (handOff || closesItems == 2) {
                 callAnalyticEngine(0, *journal, numReg);
-                const db::RecordsetPtr header = journal->OpenRecordset(
-                    QStringLiteral("SELECT * FROM ") + pnota + QStringLiteral(" WHERE NUMREG = ?"), {numReg});
+                // the header as written (the insert returned the whole row)
                 db::RecordsetPtr entryRows;
-                if (GestTesor(0, *journal, header, entryRows, 0, -1, year, {options.showWindows, &notices}) != 0)
+                if (GestTesor(0, *journal, head, entryRows, 0, -1, year, {options.showWindows, &notices}) != 0)
                     throw PostingRefused{notices.takeFailure()};
-                header->Close();
             }
         });
     });

@@ -96,6 +96,35 @@ bool movementsRightGranted()
 class BankAccounts
 {
 public:
+    // Reads the RIFBANCA of all the accounts at once (the entry's rows), in one statement.
+    void readAll(const QStringList &accounts)
+    {
+        QStringList wanted;
+        for (const QString &account : accounts)
+            if (!account.isEmpty() && !accounts_.contains(account) && !wanted.contains(account))
+                wanted << account;
+        if (wanted.isEmpty())
+            return;
+        QStringList marks;
+        QVariantList params;
+        for (const QString &account : wanted) {
+            marks << QStringLiteral("?");
+            params << account;
+        }
+        const db::QueryResult r =
+            companyRows("CONTAB.mdf",
+                        QStringLiteral("SELECT CODCONTO, RIFBANCA FROM tbPConti WHERE CODCONTO IN (") +
+                            marks.join(QStringLiteral(", ")) + QStringLiteral(") ORDER BY SQZ"),
+                        params);
+        // the first row of a code counts, as when an account is read alone
+        for (int i = r.rowCount - 1; i >= 0; --i) {
+            const QVariant rif = cell(r, i, 1);
+            accounts_.insert(cell(r, i, 0).toString(), !rif.isNull() ? rif.toInt() : 0);
+        }
+        for (const QString &account : wanted)
+            if (!accounts_.contains(account))
+                accounts_.insert(account, 0);
+    }
     // The RIFBANCA of an account: 0 when it is not in the chart or names no bank.
     int bankOf(const QString &account)
     {
@@ -317,6 +346,12 @@ int GestTesor(short mode, db::Connection &journal, const db::RecordsetPtr &heade
         rows = journal.OpenRecordset(QStringLiteral("SELECT * FROM tbPNotaa") + year +
                                          QStringLiteral(" WHERE NUMREG = ? ORDER BY SQZ"),
                                      {numReg});
+        QStringList entryAccounts;
+        for (; !rows->Eof(); rows->MoveNext())
+            entryAccounts << rows->value(QStringLiteral("NUMCONTO")).toString().trimmed();
+        accounts.readAll(entryAccounts);
+        if (!rows->Bof() || !rows->Eof())
+            rows->MoveFirst();
         int written = 0;
         for (; !rows->Eof(); rows->MoveNext()) {
             const QString account = rows->value(QStringLiteral("NUMCONTO")).toString().trimmed();

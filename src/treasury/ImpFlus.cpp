@@ -185,8 +185,15 @@ private:
     QHash<QString, double> bankCosts_;
     db::RecordsetPtr bankRows_;
     Bank defaultBank_;
-    QString note624_;
-    QString insertIncoming_, insertOutgoing_;
+    void flush();
+
+    QString note624_, document1015_, date942_, instalment1356_;
+    // The movements are written a batch of rows per statement: the statement's head, one
+    // row's values and the values waiting.
+    static constexpr int batchRows = 50;
+    QString insertHead_, insertRow_, insertBatch_;
+    QVariantList pending_;
+    int pendingRows_ = 0;
 };
 
 const Term *ForecastRebuild::term(const QVariant &code) const
@@ -340,23 +347,35 @@ void ForecastRebuild::write(Movement &m, const QString &note, const QString &doc
 {
     const QString head = u'*' + note624_ + u' ';
     m.NOTE = head + TroncaTesto(note, QStringLiteral("*"), 30 - int(head.size())) + u'*';
-    QString description = DizionMsg(1015) + u' ' + document + u' ' + DizionMsg(942) + u' ' + maskedDate(date) +
-                          QStringLiteral(" - ") + DizionMsg(1356) + u' ' + QString::number(instalment);
+    QString description = document1015_ + u' ' + document + u' ' + date942_ + u' ' + maskedDate(date) +
+                          QStringLiteral(" - ") + instalment1356_ + u' ' + QString::number(instalment);
     if (!type.isNull())
         description += QStringLiteral(" (") + type.toString().trimmed() + u')';
     m.DESCRIZION = description.left(100);
     const bool incoming = m.direction == QLatin1String("E");
-    target_->Execute(
-        incoming ? insertIncoming_ : insertOutgoing_,
-        {m.DATA,      m.DATADOC,    m.NUMDOC,
-         m.DATAV,     m.bank.BANCA, m.bank.CC,
-         m.NUMCAUS,   m.CAUSALE,    m.CLASSIF,
-         m.COSTI,     m.CALCTAS,    m.CALCVAL,
-         m.direction, m.amount,     m.TOTSALDO,
-         m.NOTE,      m.DESCRIZION, m.NOMIN_CF.isNull() ? QVariant() : QVariant(m.NOMIN_CF.toString().left(20)),
-         m.CODICE_CF, m.CAMBIO,     m.VALUTA.isNull() ? QVariant() : QVariant(m.VALUTA.toString().left(15).trimmed()),
-         m.NUMDEC});
+    pending_ << m.DATA << m.DATADOC << m.NUMDOC << m.DATAV << m.bank.BANCA << m.bank.CC << m.NUMCAUS << m.CAUSALE
+             << m.CLASSIF << m.COSTI << m.CALCTAS << m.CALCVAL << m.direction
+             << (incoming ? QVariant(m.amount) : QVariant()) << (incoming ? QVariant() : QVariant(m.amount))
+             << m.TOTSALDO << m.NOTE << m.DESCRIZION
+             << (m.NOMIN_CF.isNull() ? QVariant() : QVariant(m.NOMIN_CF.toString().left(20))) << m.CODICE_CF << m.CAMBIO
+             << (m.VALUTA.isNull() ? QVariant() : QVariant(m.VALUTA.toString().left(15).trimmed())) << m.NUMDEC;
+    if (++pendingRows_ == batchRows)
+        flush();
     ++summary_.movements;
+}
+
+void ForecastRebuild::flush()
+{
+    if (pendingRows_ == 0)
+        return;
+    if (pendingRows_ == batchRows) {
+        target_->Execute(insertBatch_, pending_);
+    } else {
+        QStringList rows(pendingRows_, insertRow_);
+        target_->Execute(insertHead_ + rows.join(QStringLiteral(", ")), pending_);
+    }
+    pending_.clear();
+    pendingRows_ = 0;
 }
 
 void ForecastRebuild::documentRows(const ResultRows &rows, const DocumentSource &source)
@@ -560,15 +579,16 @@ ForecastSummary ForecastRebuild::run(db::Connection &movements)
     const QString yy = g_.AnnoTab;
     const QString table = QStringLiteral("tbTesor") + request_.year;
     note624_ = DizionMsg(624);
-    const QString columns = QStringLiteral("IMPFLUS, DATA, DATADOC, NUMDOC, DATAV, BANCA, CC, NUMCAUS, CAUSALE, "
-                                           "CLASSIF, COSTI, CALCTAS, CALCVAL, DAREAVERE, %1, TOTSALDO, NOTE, "
-                                           "DESCRIZION, NOMIN_CF, CODICE_CF, CAMBIO, VALUTA, NUMDEC");
-    const QString values = QStringLiteral(" VALUES (1, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                                          "?, ?)");
-    insertIncoming_ = QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") +
-                      columns.arg(QStringLiteral("ENTRATA")) + u')' + values;
-    insertOutgoing_ = QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") +
-                      columns.arg(QStringLiteral("USCITA")) + u')' + values;
+    document1015_ = DizionMsg(1015);
+    date942_ = DizionMsg(942);
+    instalment1356_ = DizionMsg(1356);
+    // a receipt leaves USCITA Null and a payment ENTRATA
+    insertHead_ = QStringLiteral("INSERT INTO ") + table +
+                  QStringLiteral(" (IMPFLUS, DATA, DATADOC, NUMDOC, DATAV, BANCA, CC, NUMCAUS, CAUSALE, CLASSIF, "
+                                 "COSTI, CALCTAS, CALCVAL, DAREAVERE, ENTRATA, USCITA, TOTSALDO, NOTE, DESCRIZION, "
+                                 "NOMIN_CF, CODICE_CF, CAMBIO, VALUTA, NUMDEC) VALUES ");
+    insertRow_ = QStringLiteral("(1, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    insertBatch_ = insertHead_ + QStringList(batchRows, insertRow_).join(QStringLiteral(", "));
 
     loadCodes();
     loadBanks();
@@ -659,6 +679,7 @@ ForecastSummary ForecastRebuild::run(db::Connection &movements)
                 {jobRows, clienti, s.CMCAUS, s.CMCLAS, Amounts::RowPrices, true});
         }
     }
+    flush();
     return summary_;
 }
 
