@@ -194,3 +194,6 @@ CREATE TABLE tbTesorAnt{yy} (
   NOTE NVARCHAR(100)
 );
 CREATE UNIQUE INDEX ixTesorAntEntry{yy} ON tbTesorAnt{yy} (NUMREG, SQZ);
+-- An entry's analytic movement is found by its NUMREG, a movement's lines by its NUMERO.
+CREATE INDEX ixMovEntry{yy} ON tbMov{yy} (NUMREG);
+CREATE INDEX ixMovvMovement{yy} ON tbMovv{yy} (NUMERO);
