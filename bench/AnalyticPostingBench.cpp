@@ -3,7 +3,8 @@
 // 20 000 entries with their analytic movements; against the same headers and lines inserted by
 // hand in one transaction. Both roll back at the end of an iteration, so each iteration writes
 // the movements anew. The engine reads the causal and each account's split once per entry and
-// finds the movement by the NUMREG index, so it should stay within a few times the inserts.
+// finds the movement by the NUMREG index, so it should stay within a few times the inserts
+// (measured on a loaded 8-core machine: 1.5 s of CPU for the engine, 0.95 s for the inserts).
 #include "BenchInstallation.h"
 #include "analytics/GestAnalit.h"
 #include "core/GlobalCurrency.h"
