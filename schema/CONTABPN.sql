@@ -228,3 +228,5 @@ CREATE TABLE tbIntra{yy} (
   RETTIFICA SMALLINT DEFAULT 0
 );
 CREATE INDEX ixIntraDocument{yy} ON tbIntra{yy} (TIPODOC, NUMDOC);
+-- An entry's analytic movement is found by its NUMREG.
+CREATE INDEX ixMovEntry{yy} ON tbMov{yy} (NUMREG);

@@ -1,6 +1,7 @@
 #include "accounting/GestPNota.h"
 
 #include "accounting/ElabDatiCaus.h"
+#include "analytics/GestAnalit.h"
 #include "core/GlobalCompanyFolder.h"
 #include "core/GlobalCurrency.h"
 #include "core/GlobalOptions.h"
@@ -77,10 +78,22 @@ struct EntryRow {
     QVariant note, profess;
 };
 
-// The withholding engine (mode 1 on removal) and the analytic engine: called where the
-// posting hands an entry to them; they write nothing yet.
+// The withholding engine (mode 1 on removal): called where the posting hands an entry to
+// it; it writes nothing yet.
 void callWithholdingEngine(short, db::Connection &, int) {}
-void callAnalyticEngine(short, db::Connection &, int) {}
+
+// The analytic engine on the entry (mode 1 on removal), inside the posting's transaction: its
+// failure fails the posting, its window waits for the commit.
+void callAnalyticEngine(short mode, db::Connection &journal, int numReg, QString &year, bool showWindows,
+                        PostingNotices &notices)
+{
+    const db::RecordsetPtr header = journal.OpenRecordset(
+        QStringLiteral("SELECT * FROM tbPNota") + year + QStringLiteral(" WHERE NUMREG = ?"), {numReg});
+    db::RecordsetPtr rows;
+    if (GestAnalit(mode, journal, header, rows, 0, -1, year, {showWindows, &notices}) != 0)
+        throw PostingRefused{notices.takeFailure()};
+    header->Close();
+}
 
 } // namespace
 
@@ -208,7 +221,7 @@ int GestPNota(short apX, qint32 ap0, const QString &ap00, const QString &ap01, s
                     journal->Execute(QStringLiteral("DELETE FROM ") + pnotaa + QStringLiteral(" WHERE NUMREG = ?"),
                                      {numReg});
                     callWithholdingEngine(1, *journal, numReg);
-                    callAnalyticEngine(1, *journal, numReg);
+                    callAnalyticEngine(1, *journal, numReg, year, options.showWindows, notices);
                     const db::RecordsetPtr header = journal->OpenRecordset(
                         QStringLiteral("SELECT * FROM ") + pnota + QStringLiteral(" WHERE NUMREG = ?"), {numReg});
                     db::RecordsetPtr rows;
@@ -461,7 +474,7 @@ int GestPNota(short apX, qint32 ap0, const QString &ap00, const QString &ap01, s
 
             // The engines.
             if (handOff || closesItems == 2) {
-                callAnalyticEngine(0, *journal, numReg);
+                callAnalyticEngine(0, *journal, numReg, year, options.showWindows, notices);
                 // the header as written (the insert returned the whole row)
                 db::RecordsetPtr entryRows;
                 if (GestTesor(0, *journal, head, entryRows, 0, -1, year, {options.showWindows, &notices}) != 0)

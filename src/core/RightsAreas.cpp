@@ -1,6 +1,10 @@
 #include "core/RightsAreas.h"
 
+#include "core/DataAccess.h"
+#include "core/GlobalFolders.h"
+#include "core/GlobalSession.h"
 #include "core/MainWindowLink.h"
+#include "platform/db/Session.h"
 #include "platform/ui/CommandBar.h"
 
 namespace
@@ -42,4 +46,23 @@ bool areaGranted(int area)
 void setAreaCheck(std::function<bool(int)> check)
 {
     areaCheck() = std::move(check);
+}
+
+bool areaGrantedSilently(int area)
+{
+    const QString user = GSession().Utente.trimmed();
+    if (user == QLatin1String("ADMIN") || user == QLatin1String("SERVICE"))
+        return true;
+    if (area < 1 || area > 7)
+        return false;
+    try {
+        const db::QueryResult r =
+            db::pooledSession(connectionStringFor(GFolders().PathAltro + QStringLiteral("DITTE.mdf")))
+                ->execute(QStringLiteral("SELECT C%1 FROM tbUtenti WHERE SW = 3 AND Nominativo = ?").arg(area), {user});
+        if (r.rowCount == 0)
+            return false;
+        return r.cells[0].isNull() || r.cells[0].toDouble() != 0;
+    } catch (const std::exception &) {
+        return false;
+    }
 }

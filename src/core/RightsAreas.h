@@ -25,3 +25,8 @@ QList<int> bandDependentAreas(int analytic, int treasury, const QList<int> &neit
 // told). The main window installs its check; without one every area is refused.
 bool areaGranted(int area);
 void setAreaCheck(std::function<bool(int area)> check);
+
+// The user's right for an area read straight from the user's row (C1 to C7 of tbUtenti), told
+// to nobody: ADMIN and SERVICE hold every area; a user without a row, or a row that cannot be
+// read, holds none. For the engines that open a window on what they wrote.
+bool areaGrantedSilently(int area);

@@ -2,12 +2,12 @@
 
 #include "core/DataAccess.h"
 #include "core/GlobalCompanyFolder.h"
-#include "core/GlobalFolders.h"
 #include "core/GlobalSession.h"
 #include "core/GlobalWindows.h"
 #include "core/GridRoutines.h"
 #include "core/Messages.h"
 #include "core/ProgramTexts.h"
+#include "core/RightsAreas.h"
 #include "core/Rounding.h"
 #include "core/WindowOpening.h"
 #include "platform/db/Session.h"
@@ -70,25 +70,6 @@ QString shownDate(const QVariant &stored)
     if (text.size() == 8)
         return text.left(2) + u'-' + text.mid(2, 2) + u'-' + text.mid(4);
     return vb::Format(text, QStringLiteral("0#-##-##"));
-}
-
-// The user may change bank movements (rights area 2); asked silently, and refused when it
-// cannot be told.
-bool movementsRightGranted()
-{
-    const QString user = GSession().Utente.trimmed();
-    if (user == QLatin1String("ADMIN") || user == QLatin1String("SERVICE"))
-        return true;
-    try {
-        const db::QueryResult r =
-            db::pooledSession(connectionStringFor(GFolders().PathAltro + QStringLiteral("DITTE.mdf")))
-                ->execute(QStringLiteral("SELECT C2 FROM tbUtenti WHERE SW = 3 AND Nominativo = ?"), {user});
-        if (r.rowCount == 0)
-            return false;
-        return r.cells[0].isNull() || r.cells[0].toDouble() != 0;
-    } catch (const std::exception &) {
-        return false;
-    }
 }
 
 // The bank of a chart account (none when the account is no bank account) and the bank
@@ -171,7 +152,7 @@ void showMovements(int numReg, const QString &bankName, const QString &year, boo
 {
     if (GWindows().Finestre.contains(QStringLiteral("Settemila")))
         return;
-    editable = editable && movementsRightGranted();
+    editable = editable && areaGrantedSilently(AreaTreasuryMovements);
     auto *w = new frmTesMov;
     WindowOpening opening(w);
     try {

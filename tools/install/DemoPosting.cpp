@@ -33,20 +33,9 @@ QString partyName(db::Session &clienti, const char *table)
 
 } // namespace
 
-void seedDemoPostings(db::Session &contab, const QString &dataSource, const QString &dataDrive, int year)
+DemoPostingScope::DemoPostingScope(const QString &dataSource, const QString &dataDrive, int year)
+    : saved_(std::make_unique<Globals>(std::move(G())))
 {
-    // the bank sub-accounts 420001… on the bank accounts, in their order
-    const db::QueryResult banks =
-        contab.execute(QStringLiteral("SELECT RIFBANCA FROM XIMPOSTAZ.dbo.tbBanche ORDER BY RIFBANCA"));
-    for (int i = 0; i < banks.rowCount && i < 3; ++i)
-        contab.execute(QStringLiteral("UPDATE tbPConti SET RIFBANCA = ? WHERE CODCONTO = ?"),
-                       {banks.cells[i], QStringLiteral("42000") + QString::number(i + 1)});
-
-    if (year <= 0)
-        return;
-
-    // The postings run as the program runs them, on the installation just made.
-    Globals saved = std::move(G());
     G() = Globals();
     const QString root = dataDrive + QStringLiteral(":\\DODERI\\");
     GInstallation().SqlServer = dataSource;
@@ -61,11 +50,35 @@ void seedDemoPostings(db::Session &contab, const QString &dataSource, const QStr
     GSession().Utente = QStringLiteral("ADMIN").leftJustified(15);
     GCurrency().ValutaDes = QStringLiteral("EURO");
     GCurrency().NumDec = 2;
-    const QString yy = QString::number(year % 100).rightJustified(2, u'0');
-    const QString y4 = QString::number(year);
+    yy = QString::number(year % 100).rightJustified(2, u'0');
     GSession().AnnoTab = yy;
     GSession().DataLavoro = QStringLiteral("1503") + yy;
     DizionAC(1);
+}
+
+DemoPostingScope::~DemoPostingScope()
+{
+    DizionAC(0);
+    db::clearSessionPool();
+    G() = std::move(*saved_);
+}
+
+void seedDemoPostings(db::Session &contab, const QString &dataSource, const QString &dataDrive, int year)
+{
+    // the bank sub-accounts 420001… on the bank accounts, in their order
+    const db::QueryResult banks =
+        contab.execute(QStringLiteral("SELECT RIFBANCA FROM XIMPOSTAZ.dbo.tbBanche ORDER BY RIFBANCA"));
+    for (int i = 0; i < banks.rowCount && i < 3; ++i)
+        contab.execute(QStringLiteral("UPDATE tbPConti SET RIFBANCA = ? WHERE CODCONTO = ?"),
+                       {banks.cells[i], QStringLiteral("42000") + QString::number(i + 1)});
+
+    if (year <= 0)
+        return;
+
+    // The postings run as the program runs them, on the installation just made.
+    const DemoPostingScope scope(dataSource, dataDrive, year);
+    const QString yy = scope.yy;
+    const QString y4 = QString::number(year);
 
     auto clienti = db::pooledSession(connectionStringFor(GCompanyFolder().PathDitta + QStringLiteral("CLIENTI.mdf")));
     const QString customer = partyName(*clienti, "tbClienti");
@@ -93,8 +106,4 @@ void seedDemoPostings(db::Session &contab, const QString &dataSource, const QStr
         GestPNota(0, p.number, p.date, p.date, causal, 1, 0, total, 0, p.counterpart, QString(), false,
                   documentOf(p.party, p.tipoDoc), yy, options);
     }
-
-    DizionAC(0);
-    db::clearSessionPool();
-    G() = std::move(saved);
 }

@@ -7,11 +7,30 @@
 // with the demo option only, after the bank accounts and the parties, into the last year.
 
 #include <QString>
+#include <memory>
 
 namespace db
 {
 class Session;
 }
+struct Globals;
+
+// The program's globals as the journal posting needs them to post into the installation just
+// made (its server line, data drive and company 001, user ADMIN, the catalogue of messages
+// loaded, `year` the working year); the installer's own globals come back at the end.
+class DemoPostingScope
+{
+public:
+    DemoPostingScope(const QString &dataSource, const QString &dataDrive, int year);
+    ~DemoPostingScope();
+    DemoPostingScope(const DemoPostingScope &) = delete;
+    DemoPostingScope &operator=(const DemoPostingScope &) = delete;
+
+    QString yy; // the two-digit year suffix
+
+private:
+    std::unique_ptr<Globals> saved_;
+};
 
 // `dataSource`: the installation's server line; `dataDrive`: its data drive letter;
 // `year`: the four-digit year posted into.
