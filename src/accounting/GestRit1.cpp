@@ -5,6 +5,7 @@
 #include "core/GlobalSession.h"
 #include "core/Messages.h"
 #include "core/ProgramTexts.h"
+#include "core/Rounding.h"
 #include "lookup/frmSeekFF.h"
 #include "platform/ui/CommandBar.h"
 #include "platform/ui/DataControl.h"
@@ -108,7 +109,7 @@ qint32 GestRit1(short afterPayment, db::Connection &journal, const db::Recordset
         return 0;
     }
     qint32 chosen = 0;
-    if (candidates->RecordCount() == 1 && number(candidates->value(QStringLiteral("TOTF"))) == dare)
+    if (candidates->RecordCount() == 1 && ArrotDec(number(candidates->value(QStringLiteral("TOTF")))) == ArrotDec(dare))
         chosen = qint32(number(candidates->value(QStringLiteral("NUMERO"))));
     else if (options.showWindow)
         chosen = chooseInWindow(statement, params, dare);

@@ -71,7 +71,8 @@ void GestRitPag(db::Connection &journal, const db::RecordsetPtr &header, double 
             condition = QStringLiteral("1 = 0");
         }
         condition += QStringLiteral(" AND CODICE_CF = ? AND DATA = ?");
-        params << head("CODICE_CF") << (head("DATADOC").isNull() ? QString() : head("DATADOC").toString());
+        params << qlonglong(number(head("CODICE_CF")))
+               << (head("DATADOC").isNull() ? QString() : head("DATADOC").toString());
         condition += withholdingSuffixCondition(head("NUMEROBIS"), params);
         const db::RecordsetPtr instalments =
             journal.OpenRecordset(QStringLiteral("SELECT SQZ, TOTXXX FROM ") + anni + QStringLiteral("tbSospA WHERE ") +
@@ -86,6 +87,6 @@ void GestRitPag(db::Connection &journal, const db::RecordsetPtr &header, double 
         QStringLiteral("SELECT SQZ, AVERE FROM ") + anni +
             QStringLiteral("tbPartite WHERE SOGGETTO = 1 AND CODICE_CF = ? AND CODICE_PAG = ? AND SOSPESA = 0 AND "
                            "NUMREG = ? ORDER BY SQZ"),
-        {head("CODICE_CF"), number(head("CODICE_PAG")), head("NUMREG")});
+        {qlonglong(number(head("CODICE_CF"))), qlonglong(number(head("CODICE_PAG"))), head("NUMREG")});
     spreadOver(journal, anni + QStringLiteral("tbPartite"), "AVERE", openItems, amount);
 }

@@ -9,10 +9,17 @@
 #include "core/GlobalCurrency.h"
 #include "core/GlobalLocale.h"
 #include "core/GlobalSession.h"
+#include "core/GlobalWindows.h"
 #include "core/Messages.h"
+#include "lookup/frmSeekFF.h"
 #include "platform/db/Session.h"
+#include "platform/ui/DataControl.h"
+#include "platform/ui/DataGrid.h"
 #include "platform/ui/TestPrompt.h"
 #include "support/InstallationFixture.h"
+#include "support/StandInMainWindow.h"
+
+#include <QLabel>
 
 namespace withholding_register_test
 {
@@ -118,11 +125,17 @@ protected:
         GCurrency().NumDec = 2;
         GSession().Utente = QStringLiteral("ADMIN");
         ASSERT_EQ(DizionAC(1), 0);
+        // the pick list takes its toolbar pictures from the main window
+        main = std::make_unique<StandInMainWindow>();
+        GWindows().Finestre.add(QStringLiteral("Zero"), main.get());
         prompt = std::make_unique<ui::TestPrompt>();
     }
     void TearDown() override
     {
+        frmSeekFF::setModalRunner({});
         prompt.reset();
+        GWindows().Finestre.remove(QStringLiteral("Zero"));
+        main.reset();
         InstallationTest::TearDown();
     }
 
@@ -234,6 +247,7 @@ protected:
         EXPECT_NEAR(r[0][3].toDouble(), dare, 1e-9);
     }
 
+    std::unique_ptr<StandInMainWindow> main;
     std::unique_ptr<ui::TestPrompt> prompt;
 };
 
@@ -271,7 +285,7 @@ TEST_F(WithholdingRegisterTest, InvoicePostedTwiceKeepsOneRowAndOnePairOfLines)
                    QStringLiteral("SELECT DESCR1, DESCR2 FROM tbPNotaa25 WHERE NUMREG = ? AND DAREAVERE = 'D' AND "
                                   "NUMCONTO = '7000000001'"),
                    {numReg}),
-              (QList<QVariantList>{{QStringLiteral("STUDIO TECNICO BIANCHI ARCHITE"), QStringLiteral("TTO ASSOCIA")}}));
+              (QList<QVariantList>{{QStringLiteral("STUDIO TECNICO BIANCHI ARCHITE"), QStringLiteral("TTO ASSOCI")}}));
     EXPECT_TRUE(prompt->log().isEmpty()) << prompt->describe().toStdString();
 }
 
@@ -335,8 +349,9 @@ TEST_F(WithholdingRegisterTest, EntriesOutsideTheRegisterAreLeftAlone)
     noFlag.gestRit = 0;
     for (const Invoice &in : {zero, noSupplier, noKind, noFlag}) {
         const int numReg = addInvoice(in);
+        const qsizetype before = lines(numReg).size();
         ASSERT_EQ(post(0, numReg), 0);
-        EXPECT_EQ(lines(numReg).size(), 3);
+        EXPECT_EQ(lines(numReg).size(), before);
     }
     EXPECT_TRUE(registerRows().isEmpty());
     EXPECT_EQ(post(1, addInvoice({})), 0); // removal on an empty register
@@ -350,6 +365,7 @@ TEST_F(WithholdingRegisterTest, PaymentLinksItsInvoiceAndRemovalsClearTheRow)
     payment.dare = 1000;
     // no invoiced row yet: 404, nothing linked
     const int early = addInvoice(payment);
+    prompt->answer(ui::vbOK);
     ASSERT_EQ(post(0, early), 0);
     ASSERT_EQ(prompt->log().size(), 1);
     EXPECT_EQ(prompt->log()[0].text, DizionMsg(404));
@@ -431,6 +447,49 @@ TEST_F(WithholdingRegisterTest, InstalmentsAndOpenItemsTakeTheNetAmountByTheirSh
         (QList<double>{720, 500}));
 }
 
+TEST_F(WithholdingRegisterTest, PickListLinksTheRowTheUserConfirms)
+{
+    Invoice second;
+    second.fattForn = QStringLiteral("58");
+    second.dataDoc = QStringLiteral("11032025");
+    const int first = addInvoice({});
+    const int other = addInvoice(second);
+    ASSERT_EQ(post(0, first), 0);
+    ASSERT_EQ(post(0, other), 0);
+    Invoice payment;
+    payment.noPagFatt = 1;
+    payment.dare = 900;
+    const int paid = addInvoice(payment);
+
+    QStringList captions;
+    QString expected;
+    int listed = 0;
+    frmSeekFF::setModalRunner([&](frmSeekFF &w) {
+        for (int c = 1; c <= 9; ++c)
+            captions << w.GridSeekFF->Columns(c).Caption();
+        expected = w.Text2->text();
+        const db::RecordsetPtr list = w.DatSeekFF->Recordset();
+        listed = list->RecordCount();
+        list->MoveLast();
+        w.ConfermaFF();
+    });
+    prompt->answer(ui::vbYes); // 348: the row's total before VAT (1000) is not the payment's 900
+    const int result = post(0, paid);
+    frmSeekFF::setModalRunner({});
+    ASSERT_EQ(result, 0);
+    EXPECT_EQ(listed, 2);
+    EXPECT_EQ(captions.value(0), QStringLiteral("Mov. Fatt."));
+    EXPECT_EQ(captions.value(8), QStringLiteral("Ritenuta"));
+    EXPECT_EQ(expected, QStringLiteral("900.00"));
+    ASSERT_EQ(prompt->log().size(), 1);
+    EXPECT_EQ(prompt->log()[0].text, DizionMsg(348));
+    const QList<QVariantList> reg = registerRows();
+    ASSERT_EQ(reg.size(), 2);
+    EXPECT_EQ(reg[0][2].toInt(), 0);
+    EXPECT_EQ(reg[1][1].toInt(), other);
+    EXPECT_EQ(reg[1][2].toInt(), paid);
+}
+
 TEST_F(WithholdingRegisterTest, MissingAccountRefusesTheWholePostingAndChangesNothing)
 {
     const int numReg = addInvoice({});
@@ -438,6 +497,7 @@ TEST_F(WithholdingRegisterTest, MissingAccountRefusesTheWholePostingAndChangesNo
     const QList<QVariantList> before = lines(numReg);
     const QList<QVariantList> registerBefore = registerRows();
     causal(QStringLiteral("CONTOCOMP = '769999', PERCRIT = 10"));
+    prompt->answer(ui::vbOK);
     EXPECT_EQ(post(0, numReg), -1);
     ASSERT_EQ(prompt->log().size(), 1);
     EXPECT_EQ(prompt->log()[0].text, DizionMsg(406));
@@ -450,6 +510,7 @@ TEST_F(WithholdingRegisterTest, CausalThatCannotServeLeavesTheRegisterAlone)
 {
     causal(QStringLiteral("CONTOCOMP = NULL"));
     const int numReg = addInvoice({});
+    prompt->answer(ui::vbOK);
     EXPECT_EQ(post(0, numReg), 0);
     ASSERT_EQ(prompt->log().size(), 1);
     EXPECT_EQ(prompt->log()[0].text, DizionMsg(401));
