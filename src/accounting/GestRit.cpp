@@ -19,15 +19,6 @@
 namespace
 {
 
-double number(const QVariant &v)
-{
-    if (v.isNull())
-        return 0;
-    if (v.typeId() == QMetaType::QString)
-        return vb::Val(v.toString());
-    return v.toDouble();
-}
-
 QString trimmed(const QVariant &v)
 {
     return v.isNull() ? QString() : v.toString().trimmed();
@@ -44,7 +35,7 @@ QVariant cellOf(const db::QueryResult &r, int row, const char *column)
 
 WithholdingCausal causalOf(const db::QueryResult &r)
 {
-    auto n = [&](const char *column) { return number(cellOf(r, 0, column)); };
+    auto n = [&](const char *column) { return withholdingNumber(cellOf(r, 0, column)); };
     WithholdingCausal c;
     c.numero = int(n("NUMERO"));
     c.percRit = n("PERCRIT");
@@ -86,15 +77,15 @@ std::vector<WithholdingVatRow> vatRowsOf(const db::RecordsetPtr &vatRows)
     QHash<int, int> kinds;
     std::vector<WithholdingVatRow> out;
     for (vatRows->Requery(); !vatRows->Eof(); vatRows->MoveNext()) {
-        const int code = int(number(vatRows->value(QStringLiteral("CODICE_IVA"))));
+        const int code = int(withholdingNumber(vatRows->value(QStringLiteral("CODICE_IVA"))));
         auto kind = kinds.constFind(code);
         if (kind == kinds.cend()) {
             const db::QueryResult r = withholdingSetupRows(
                 withholdingVatFile(), QStringLiteral("SELECT TIPO_IVA FROM tbAlqIva WHERE CODICE_IVA = ?"), {code});
-            kind = kinds.insert(code, r.rowCount > 0 ? int(number(r.cells[0])) : -1);
+            kind = kinds.insert(code, r.rowCount > 0 ? int(withholdingNumber(r.cells[0])) : -1);
         }
-        out.push_back({number(vatRows->value(QStringLiteral("IMPONIBILE"))),
-                       number(vatRows->value(QStringLiteral("IVA"))), *kind});
+        out.push_back({withholdingNumber(vatRows->value(QStringLiteral("IMPONIBILE"))),
+                       withholdingNumber(vatRows->value(QStringLiteral("IVA"))), *kind});
     }
     if (!vatRows->Bof() || !vatRows->Eof())
         vatRows->MoveFirst();
@@ -113,6 +104,15 @@ void set(const db::RecordsetPtr &row, const char *field, const QVariant &value)
 }
 
 } // namespace
+
+double withholdingNumber(const QVariant &value)
+{
+    if (value.isNull())
+        return 0;
+    if (value.typeId() == QMetaType::QString)
+        return vb::Val(value.toString());
+    return value.toDouble();
+}
 
 QString withholdingSuffixCondition(const QVariant &numeroBis, QVariantList &params)
 {
@@ -144,9 +144,10 @@ int GestRit(short &mode, db::Connection &journal, const db::RecordsetPtr &header
     if (year.isEmpty())
         year = GSession().AnnoTab;
     auto head = [&header](const char *field) { return header->value(QLatin1String(field)); };
-    const double dare = number(head("DARE"));
-    const int noPagFatt = int(number(head("NOPAGFATT")));
-    if (dare == 0 || number(head("CODICE_CF")) == 0 || noPagFatt == 0 || number(head("GESTRIT")) == 0)
+    const double dare = withholdingNumber(head("DARE"));
+    const int noPagFatt = int(withholdingNumber(head("NOPAGFATT")));
+    if (dare == 0 || withholdingNumber(head("CODICE_CF")) == 0 || noPagFatt == 0 ||
+        withholdingNumber(head("GESTRIT")) == 0)
         return 0;
     const bool payment = noPagFatt == 1;
     const QVariant numReg = head("NUMREG");
@@ -158,7 +159,7 @@ int GestRit(short &mode, db::Connection &journal, const db::RecordsetPtr &header
             return;
 
         // The causal and its checks come before anything is linked or written.
-        const int ownCausal = noPagFatt == 2 ? int(number(head("CODCAUSRIT"))) : 0;
+        const int ownCausal = noPagFatt == 2 ? int(withholdingNumber(head("CODCAUSRIT"))) : 0;
         WithholdingCausal causal;
         if (mode != 1) {
             const std::optional<WithholdingCausal> read = readCausal(ownCausal);
@@ -166,7 +167,7 @@ int GestRit(short &mode, db::Connection &journal, const db::RecordsetPtr &header
                 return tellAfterCommit(notices, 399);
             if (read)
                 causal = *read;
-            if (ownCausal > 0 && causal.codIva1 > 0 && causal.codIva1 != int(number(head("ALIQCOD"))))
+            if (ownCausal > 0 && causal.codIva1 > 0 && causal.codIva1 != int(withholdingNumber(head("ALIQCOD"))))
                 return tellAfterCommit(notices, 400);
             if (causal.contoComp.isEmpty())
                 return tellAfterCommit(notices, 401);
@@ -175,8 +176,8 @@ int GestRit(short &mode, db::Connection &journal, const db::RecordsetPtr &header
         }
 
         // The register row: by the entry's link, or chosen in the pick list.
-        const bool linked = number(head("PREFATTOK")) != 0;
-        const bool preInvoice = number(head("PREFATTURA")) != 0;
+        const bool linked = withholdingNumber(head("PREFATTOK")) != 0;
+        const bool preInvoice = withholdingNumber(head("PREFATTURA")) != 0;
         db::RecordsetPtr row;
         if (mode == 1 || linked || (noPagFatt != 2 && preInvoice) || (noPagFatt != 1 && !preInvoice)) {
             // A payment is found by its entry alone: the row's document date and suffix are
@@ -218,14 +219,14 @@ int GestRit(short &mode, db::Connection &journal, const db::RecordsetPtr &header
                     set(row, field, 0);
             }
             row->Update();
-            if (number(reg("MOVPAG")) == 0 && number(reg("MOVFATT")) == 0)
+            if (withholdingNumber(reg("MOVPAG")) == 0 && withholdingNumber(reg("MOVFATT")) == 0)
                 row->Delete();
             return;
         }
         if (mode != 0)
             return;
 
-        if (!row->Eof() && number(reg("TOTG")) > 0 && (causal.codIvaSp1 == 0 || causal.contoSpes.isEmpty()))
+        if (!row->Eof() && withholdingNumber(reg("TOTG")) > 0 && (causal.codIvaSp1 == 0 || causal.contoSpes.isEmpty()))
             return tellAfterCommit(notices, 403);
         if (row->Eof()) {
             const db::RecordsetPtr added =
@@ -241,7 +242,7 @@ int GestRit(short &mode, db::Connection &journal, const db::RecordsetPtr &header
         if (payment) {
             set(row, "DATPAG", head("DATAREG"));
             set(row, "DATVERS", head("DATAREG"));
-            if (number(reg("MOVFATT")) == 0) {
+            if (withholdingNumber(reg("MOVFATT")) == 0) {
                 set(row, "TOTA", dare);
                 set(row, "TOTE", dare);
             }
@@ -249,8 +250,8 @@ int GestRit(short &mode, db::Connection &journal, const db::RecordsetPtr &header
             vatRows = journal.OpenRecordset(QStringLiteral("SELECT * FROM tbRegIva") + year +
                                                 QStringLiteral(" WHERE NUMREG = ? AND NOVIS = 0 ORDER BY SQZ"),
                                             {numReg});
-            const WithholdingAmounts a =
-                withholdingOfInvoice(vatRowsOf(vatRows), causal, number(reg("PERCIMP")), number(reg("PERCRIT")));
+            const WithholdingAmounts a = withholdingOfInvoice(
+                vatRowsOf(vatRows), causal, withholdingNumber(reg("PERCIMP")), withholdingNumber(reg("PERCRIT")));
             const std::pair<const char *, double> amounts[] = {
                 {"TOTA", a.totA}, {"TOTB", a.totB}, {"TOTC", a.totC},        {"TOTD", a.totD},
                 {"TOTE", a.totE}, {"TOTF", a.totF}, {"TOTG", a.totG},        {"TOTH", a.totH},
@@ -265,18 +266,19 @@ int GestRit(short &mode, db::Connection &journal, const db::RecordsetPtr &header
         }
         set(row, "CODICE_CF", head("CODICE_CF"));
         set(row, "NOMINATIVO", head("NOMINATIVO"));
-        if (number(reg("CODTRIB")) == 0)
+        if (withholdingNumber(reg("CODTRIB")) == 0)
             set(row, "CODTRIB", causal.codTrib);
-        if (number(reg("PERCRIT")) == 0)
+        if (withholdingNumber(reg("PERCRIT")) == 0)
             set(row, "PERCRIT", causal.percRit);
-        if (const double share = number(reg("PERCIMP")); share == 0 || share == 100)
+        if (const double share = withholdingNumber(reg("PERCIMP")); share == 0 || share == 100)
             set(row, "PERCIMP", causal.percImp);
-        set(row, "CODCAUSRIT", number(head("CODCAUSRIT")) > 0 ? int(number(head("CODCAUSRIT"))) : causal.numero);
+        set(row, "CODCAUSRIT",
+            withholdingNumber(head("CODCAUSRIT")) > 0 ? int(withholdingNumber(head("CODCAUSRIT"))) : causal.numero);
         set(row, "CNTRLFATT", 1);
         row->Update();
 
         if (!payment) {
-            double net = number(reg("SOMMAPAG"));
+            double net = withholdingNumber(reg("SOMMAPAG"));
             GestRitPag(journal, header, net);
             GestRitPN(journal, header, rows, vatRows, causal, row, year);
             rows = journal.OpenRecordset(QStringLiteral("SELECT * FROM tbPNotaa") + year +

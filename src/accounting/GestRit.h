@@ -42,6 +42,9 @@ struct GestRitOptions {
 int GestRit(short &mode, db::Connection &journal, const db::RecordsetPtr &header, db::RecordsetPtr &rows,
             db::RecordsetPtr &vatRows, QString &year, const GestRitOptions &options = {});
 
+// A stored number: 0 for Null, a text read as a number.
+double withholdingNumber(const QVariant &value);
+
 // The condition on a document's suffix that finds its register row or its instalments: an
 // empty or null suffix matches the rows without one. The suffix is bound (appended to
 // `params`).

@@ -1,5 +1,7 @@
 #include "accounting/GestRit1.h"
 
+#include "accounting/GestRit.h"
+
 #include "core/DataAccess.h"
 #include "core/GlobalCompanyFolder.h"
 #include "core/GlobalSession.h"
@@ -18,15 +20,6 @@
 
 namespace
 {
-
-double number(const QVariant &v)
-{
-    if (v.isNull())
-        return 0;
-    if (v.typeId() == QMetaType::QString)
-        return vb::Val(v.toString());
-    return v.toDouble();
-}
 
 // The list's columns 1 to 9: field, caption, width (twips), alignment, format.
 struct PickColumn {
@@ -78,7 +71,7 @@ qint32 chooseInWindow(const QString &statement, const QVariantList &params, doub
     if (window->loaded()) {
         const db::RecordsetPtr list = window->DatSeekFF->Recordset();
         if (list && list->hasCurrentRecord())
-            chosen = qint32(number(list->value(QStringLiteral("NUMERO"))));
+            chosen = qint32(withholdingNumber(list->value(QStringLiteral("NUMERO"))));
     }
     window->Unload();
     return chosen;
@@ -92,11 +85,11 @@ qint32 GestRit1(short afterPayment, db::Connection &journal, const db::Recordset
     if (year.isEmpty())
         year = GSession().AnnoTab;
     auto head = [&header](const char *field) { return header->value(QLatin1String(field)); };
-    const double dare = number(head("DARE"));
+    const double dare = withholdingNumber(head("DARE"));
     const QString statement = QStringLiteral("SELECT * FROM tbRitAcc") + year + QStringLiteral(" WHERE CODICE_CF = ?") +
                               (afterPayment ? QStringLiteral(" AND MovPag <> 0 AND MovFatt = 0 ORDER BY NUMERO")
                                             : QStringLiteral(" AND MovPag = 0 AND MovFatt <> 0 ORDER BY NUMERO"));
-    const QVariantList params{qint64(number(head("CODICE_CF")))};
+    const QVariantList params{qint64(withholdingNumber(head("CODICE_CF")))};
 
     const db::RecordsetPtr candidates = journal.OpenRecordset(statement, params);
     if (candidates->Eof()) {
@@ -109,8 +102,9 @@ qint32 GestRit1(short afterPayment, db::Connection &journal, const db::Recordset
         return 0;
     }
     qint32 chosen = 0;
-    if (candidates->RecordCount() == 1 && ArrotDec(number(candidates->value(QStringLiteral("TOTF")))) == ArrotDec(dare))
-        chosen = qint32(number(candidates->value(QStringLiteral("NUMERO"))));
+    if (candidates->RecordCount() == 1 &&
+        ArrotDec(withholdingNumber(candidates->value(QStringLiteral("TOTF")))) == ArrotDec(dare))
+        chosen = qint32(withholdingNumber(candidates->value(QStringLiteral("NUMERO"))));
     else if (options.showWindow)
         chosen = chooseInWindow(statement, params, dare);
     if (chosen == 0)
@@ -134,7 +128,7 @@ qint32 GestRit1(short afterPayment, db::Connection &journal, const db::Recordset
         set("DATPAG", head("DATAREG"));
     }
     row->Update();
-    if (number(head("PREFATTOK")) != 1) {
+    if (withholdingNumber(head("PREFATTOK")) != 1) {
         header->fields().Item(QStringLiteral("PREFATTOK")).setValue(1);
         header->Update();
     }

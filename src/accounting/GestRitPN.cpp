@@ -17,11 +17,6 @@ namespace
 constexpr int withholdingMark = 1199;
 constexpr int expensesMark = 1200;
 
-double number(const QVariant &v)
-{
-    return v.isNull() ? 0 : v.toDouble();
-}
-
 struct ChartAccount {
     QString code, descr1, descr2;
 };
@@ -51,7 +46,8 @@ std::optional<VatCode> vatCode(int code)
         {code});
     if (r.rowCount == 0)
         return std::nullopt;
-    return VatCode{code, number(r.cells[0]), number(r.cells[1]), int(number(r.cells[2]))};
+    return VatCode{code, withholdingNumber(r.cells[0]), withholdingNumber(r.cells[1]),
+                   int(withholdingNumber(r.cells[2]))};
 }
 
 PostingRefused refusal(int message)
@@ -89,7 +85,9 @@ void GestRitPN(db::Connection &journal, const db::RecordsetPtr &header, db::Reco
                const QString &year)
 {
     auto head = [&header](const char *field) { return header->value(QLatin1String(field)); };
-    auto reg = [&registerRow](const char *field) { return number(registerRow->value(QLatin1String(field))); };
+    auto reg = [&registerRow](const char *field) {
+        return withholdingNumber(registerRow->value(QLatin1String(field)));
+    };
     const QVariant numReg = head("NUMREG");
     const QString lines = QStringLiteral("tbPNotaa") + year;
     const QString vatTable = QStringLiteral("tbRegIva") + year;
@@ -120,10 +118,10 @@ void GestRitPN(db::Connection &journal, const db::RecordsetPtr &header, db::Reco
     for (; !stored->Eof(); stored->MoveNext()) {
         VatRowPlan row;
         row.sqz = stored->value(QStringLiteral("SQZ"));
-        row.code = int(number(stored->value(QStringLiteral("CODICE_IVA"))));
-        row.percIva = number(stored->value(QStringLiteral("PERC_IVA")));
-        row.imponibile = number(stored->value(QStringLiteral("IMPONIBILE")));
-        row.iva = number(stored->value(QStringLiteral("IVA")));
+        row.code = int(withholdingNumber(stored->value(QStringLiteral("CODICE_IVA"))));
+        row.percIva = withholdingNumber(stored->value(QStringLiteral("PERC_IVA")));
+        row.imponibile = withholdingNumber(stored->value(QStringLiteral("IMPONIBILE")));
+        row.iva = withholdingNumber(stored->value(QStringLiteral("IVA")));
         bool taken = false;
         if (contributionPending && row.code == (causal.soggIva ? causal.codIva1 : causal.codIvaNon1)) {
             double expenses = 0;
@@ -142,7 +140,7 @@ void GestRitPN(db::Connection &journal, const db::RecordsetPtr &header, db::Reco
             row.restated = taken = true;
             expensesPending = false;
         }
-        if (const double percInd = number(stored->value(QStringLiteral("PERC_IND"))); percInd > 0)
+        if (const double percInd = withholdingNumber(stored->value(QStringLiteral("PERC_IND"))); percInd > 0)
             nonDeductible += ArrotDec(percInd * row.iva / 100);
         if (!causal.soggIva && (causal.percCassa == 0 || contributionPending) && (totG == 0 || expensesPending))
             mainRow = int(plan.size());
@@ -194,8 +192,8 @@ void GestRitPN(db::Connection &journal, const db::RecordsetPtr &header, db::Reco
                              withholdingAccount->descr2.left(10), QStringLiteral("A"), QVariant(), totL,
                              DizionMsg(1199), withholdingMark});
     const QString supplierAccount =
-        QStringLiteral("70") + (number(head("ESTERO")) == 0 ? QStringLiteral("0") : QStringLiteral("1")) +
-        QStringLiteral("%1").arg(qlonglong(number(head("CODICE_CF"))), 7, 10, QLatin1Char('0'));
+        QStringLiteral("70") + (withholdingNumber(head("ESTERO")) == 0 ? QStringLiteral("0") : QStringLiteral("1")) +
+        QStringLiteral("%1").arg(qlonglong(withholdingNumber(head("CODICE_CF"))), 7, 10, QLatin1Char('0'));
     const QString name = head("NOMINATIVO").toString();
     journal.Execute(insert, {numReg, supplierAccount, name.left(30), name.mid(30, 10), QStringLiteral("D"), totL,
                              QVariant(), DizionMsg(1199), withholdingMark});
@@ -235,11 +233,11 @@ void GestRitPN(db::Connection &journal, const db::RecordsetPtr &header, db::Reco
         setLine(nonDeductibleLine, "IMPORTO1", nonDeductible);
     const db::RecordsetPtr debits = journal.OpenRecordset(
         QStringLiteral("SELECT SUM(IMPORTO) AS T FROM ") + lines + QStringLiteral(" WHERE NUMREG = ?"), {numReg});
-    const double total = ArrotDec(number(debits->value(QStringLiteral("T"))));
+    const double total = ArrotDec(withholdingNumber(debits->value(QStringLiteral("T"))));
     if (restatesSupplier)
         setLine(supplierLine, "IMPORTO1", total - nonDeductible - totL);
     for (const char *field : {"DARE", "AVERE"})
-        if (number(head(field)) != total)
+        if (withholdingNumber(head(field)) != total)
             header->fields().Item(QLatin1String(field)).setValue(total);
     if (header->EditMode() != db::adEditNone)
         header->Update();

@@ -11,11 +11,6 @@
 namespace
 {
 
-double number(const QVariant &v)
-{
-    return v.isNull() ? 0 : v.toDouble();
-}
-
 // Rewrites `column` of the rows (SQZ, amount) of `table` with their parts of `total`.
 void spreadOver(db::Connection &journal, const QString &table, const char *column, const db::RecordsetPtr &found,
                 double total)
@@ -24,7 +19,7 @@ void spreadOver(db::Connection &journal, const QString &table, const char *colum
     std::vector<double> shares;
     for (; !found->Eof(); found->MoveNext()) {
         keys.push_back(found->value(QStringLiteral("SQZ")));
-        shares.push_back(number(found->value(QLatin1String(column))));
+        shares.push_back(withholdingNumber(found->value(QLatin1String(column))));
     }
     const std::vector<double> parts = spreadByShares(total, shares);
     const QString update = QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + QLatin1String(column) +
@@ -58,7 +53,7 @@ void GestRitPag(db::Connection &journal, const db::RecordsetPtr &header, double 
     const QString invoice = head("FATTFORN").isNull() ? QString() : head("FATTFORN").toString().trimmed();
 
     const int lastSystemCausal = GLocale().Iso == QLatin1String("US") ? 34 : 37;
-    if (number(head("NUMCAUS")) <= lastSystemCausal && !invoice.isEmpty()) {
+    if (withholdingNumber(head("NUMCAUS")) <= lastSystemCausal && !invoice.isEmpty()) {
         // The invoice number is compared as a whole number; any other text names no instalment.
         bool whole = false;
         const qlonglong invoiceNumber = invoice.toLongLong(&whole);
@@ -71,7 +66,7 @@ void GestRitPag(db::Connection &journal, const db::RecordsetPtr &header, double 
             condition = QStringLiteral("1 = 0");
         }
         condition += QStringLiteral(" AND CODICE_CF = ? AND DATA = ?");
-        params << qlonglong(number(head("CODICE_CF")))
+        params << qlonglong(withholdingNumber(head("CODICE_CF")))
                << (head("DATADOC").isNull() ? QString() : head("DATADOC").toString());
         condition += withholdingSuffixCondition(head("NUMEROBIS"), params);
         const db::RecordsetPtr instalments =
@@ -87,6 +82,7 @@ void GestRitPag(db::Connection &journal, const db::RecordsetPtr &header, double 
         QStringLiteral("SELECT SQZ, AVERE FROM ") + anni +
             QStringLiteral("tbPartite WHERE SOGGETTO = 1 AND CODICE_CF = ? AND CODICE_PAG = ? AND SOSPESA = 0 AND "
                            "NUMREG = ? ORDER BY SQZ"),
-        {qlonglong(number(head("CODICE_CF"))), qlonglong(number(head("CODICE_PAG"))), head("NUMREG")});
+        {qlonglong(withholdingNumber(head("CODICE_CF"))), qlonglong(withholdingNumber(head("CODICE_PAG"))),
+         head("NUMREG")});
     spreadOver(journal, anni + QStringLiteral("tbPartite"), "AVERE", openItems, amount);
 }
