@@ -490,6 +490,28 @@ TEST_F(WithholdingRegisterTest, PickListLinksTheRowTheUserConfirms)
     EXPECT_EQ(reg[1][2].toInt(), paid);
 }
 
+TEST_F(WithholdingRegisterTest, PostingInsideTheCallersTransactionIsUndoneWithIt)
+{
+    const int numReg = addInvoice({});
+    db::Connection journal;
+    journal.Open(connectionStringFor(file("CONTABPN.mdf")));
+    journal.BeginTrans();
+    const db::RecordsetPtr header =
+        journal.OpenRecordset(QStringLiteral("SELECT * FROM tbPNota25 WHERE NUMREG = ?"), {numReg});
+    PostingNotices notices;
+    short mode = 0;
+    QString year = QStringLiteral("25");
+    db::RecordsetPtr entryLines, vat;
+    ASSERT_EQ(GestRit(mode, journal, header, entryLines, vat, year, {true, &notices}), 0);
+    EXPECT_TRUE(journal.inTransaction());
+    ASSERT_TRUE(entryLines);
+    EXPECT_EQ(entryLines->RecordCount(), 5); // the caller reads the withholding lines in its transaction
+    journal.RollbackTrans();
+    journal.Close();
+    EXPECT_TRUE(registerRows().isEmpty());
+    EXPECT_EQ(lines(numReg).size(), 3);
+}
+
 TEST_F(WithholdingRegisterTest, MissingAccountRefusesTheWholePostingAndChangesNothing)
 {
     const int numReg = addInvoice({});
