@@ -162,7 +162,7 @@ TEST_F(DedicatedListsTest, SubAccountsFollowTheClassRules)
     choose(QStringLiteral("CODCONTO = '901001'"));
     SeekPConti(box, cls, field);
     EXPECT_LT(seenRows, wholeChart);
-    EXPECT_EQ(seenRows, 2); // the memorandum accounts, never 999999
+    EXPECT_EQ(seenRows, 3); // the memorandum accounts and the professionals' fees, never 999999
     EXPECT_EQ(cls, QStringLiteral("**"));
 
     cls = QStringLiteral("3");
