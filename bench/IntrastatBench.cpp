@@ -57,8 +57,14 @@ struct IntrastatInstallation : BenchInstallation {
                 "INSERT INTO tbIntra26 (ANNO, TRIMESTRE, MESE, DATA, TIPODOC, NUMDOC, NUMEROBIS, CODNOMEN, TOTEURO, "
                 "TOTVALUTA, MASSA, CODICE_CF, TIPO_CF, ISO) VALUES (2026, 1, 3, '10032026', 'F.V.', ?, '', ?, 100, "
                 "100, 1, ?, 'C', 'DE')");
-            for (int i = 0; i < otherRows; ++i)
+            for (int i = 0; i < otherRows; ++i) {
+                // a transaction per thousand rows: the year is set up, not measured
+                if (i > 0 && i % 1000 == 0) {
+                    c.CommitTrans();
+                    c.BeginTrans();
+                }
                 c.Execute(insert, {1000 + i / codes, codeOf(i % codes), customer});
+            }
         });
     }
 };
