@@ -62,13 +62,13 @@ TEST(MovementSpreadTest, SharesAreRoundedAndTheFirstLineTakesTheResidue)
          {34, 33, 33},
          100},
         {"a share of 0 leaves the residue to the next line",
-         10,
-         {byQty(0), byQty(1), byQty(2)},
+         100,
+         {byQty(0), byQty(1), byQty(1), byQty(1)},
          false,
          true,
          2,
-         {0, 3.34, 6.66},
-         10},
+         {0, 33.34, 33.33, 33.33},
+         100},
         {"a percentage change wins over a quantity change",
          200,
          {{0, 25, 9}, {0, 75, 1}},
@@ -218,8 +218,9 @@ protected:
 TEST_F(MovementsTest, ALineChangeBlocksTheMovementOnlyOutsideTheEnginesWindow)
 {
     const int handMade = addMovement(1, 1000);
-    for (int i = 0; i < 3; ++i)
-        addLine(handMade);
+    addLine(handMade, 1, QStringLiteral("100326"), 1000);
+    addLine(handMade);
+    addLine(handMade);
     frmMovAna &w = open();
     moveTo(w.DatMov, QStringLiteral("NUMERO"), handMade);
     w.SSTab1->setCurrentIndex(1);
@@ -234,8 +235,9 @@ TEST_F(MovementsTest, ALineChangeBlocksTheMovementOnlyOutsideTheEnginesWindow)
     EXPECT_EQ(header(handMade, "BLOC").toInt(), 1);
 
     const int posted = addMovement(1, 100, false, 77);
-    for (int i = 0; i < 3; ++i)
-        addLine(posted);
+    addLine(posted, 1, QStringLiteral("100326"), 100);
+    addLine(posted);
+    addLine(posted);
     frmMovAna &engine = openAsEngine(77);
     ASSERT_TRUE(engine.rowLocked());
     const db::RecordsetPtr lines = engine.DatMovv->Recordset();
@@ -478,9 +480,10 @@ TEST_F(MovementsTest, AHeldMovementIsRefusedToAnotherUser)
 // range whose first number does not exist deletes nothing (message 8).
 TEST_F(MovementsTest, ScaricaSkipsPostedAndHeldMovementsAndCountsThem)
 {
-    const int first = addMovement(1, 10);
-    const int posted = addMovement(1, 10, false, 5);
+    // the held movement comes first, so that its holder finds it again where it left it
     const int held = addMovement(1, 10);
+    const int posted = addMovement(1, 10, false, 5);
+    const int first = addMovement(1, 10);
     const int last = addMovement(1, 10);
     for (int m : {first, posted, held, last})
         addLine(m);
@@ -506,7 +509,7 @@ TEST_F(MovementsTest, ScaricaSkipsPostedAndHeldMovementsAndCountsThem)
         EXPECT_EQ(prompt.texts(), QStringList{DizionMsg(8)});
     }
     {
-        range(first, last);
+        range(held, last);
         ui::TestPrompt prompt;
         prompt.answer(ui::vbOK);
         w.ActiveBar22->click(QStringLiteral("Principale"), QStringLiteral("Scarica"));
@@ -524,7 +527,10 @@ TEST_F(MovementsTest, ScaricaSkipsPostedAndHeldMovementsAndCountsThem)
         EXPECT_EQ(lineCount(kept), 1) << kept;
     }
     EXPECT_EQ(w.DatMov->Recordset()->RecordCount(), 2);
+    ui::TestPrompt prompt;
     holder.SSTab1->setCurrentIndex(0);
+    EXPECT_FALSE(holder.rowLocked());
+    EXPECT_TRUE(prompt.log().isEmpty()) << prompt.describe().toStdString();
 }
 
 // "Crea" dates a new hand-made movement with the working date and opens it locked; "Stampa"
