@@ -533,6 +533,39 @@ TEST_F(MovementsTest, ScaricaSkipsPostedAndHeldMovementsAndCountsThem)
     EXPECT_TRUE(prompt.log().isEmpty()) << prompt.describe().toStdString();
 }
 
+// "Spazio" inserts a blank cost line dated with the movement at the current line, the
+// lines below moving down one place; the line toolbar's "Cancella" asks first.
+TEST_F(MovementsTest, SpazioInsertsACostLineDatedWithTheMovement)
+{
+    const int movement = addMovement(1, 30);
+    addLine(movement, 1, QStringLiteral("010326"), 10);
+    addLine(movement, 2, QStringLiteral("020326"), 20);
+    frmMovAna &w = open();
+    moveTo(w.DatMov, QStringLiteral("NUMERO"), movement);
+    w.SSTab1->setCurrentIndex(1);
+    ASSERT_TRUE(w.rowLocked());
+    w.DatMovv->Recordset()->MoveFirst();
+    w.ActiveBarPP->click(QStringLiteral("Principale"), QStringLiteral("Spazio"));
+    const db::QueryResult r =
+        run(contabpn(),
+            QStringLiteral(
+                "SELECT TIPOCONTO, DATACONS, PREZZ_VEND, CODCENTROC FROM tbMovv26 WHERE NUMERO = ? ORDER BY SQZ"),
+            {movement});
+    ASSERT_EQ(r.rowCount, 3);
+    EXPECT_EQ(r.cells[0].toInt(), 1);
+    EXPECT_EQ(r.cells[1].toString(), QStringLiteral("100326"));
+    EXPECT_EQ(r.cells[6].toDouble(), 10);
+    EXPECT_EQ(r.cells[10].toDouble(), 20);
+    {
+        ui::TestPrompt prompt;
+        prompt.answer(ui::vbNo);
+        w.ActiveBarPP->click(QStringLiteral("Principale"), QStringLiteral("Cancella"));
+        EXPECT_EQ(prompt.texts(), QStringList{DizionMsg(3)});
+    }
+    EXPECT_EQ(lineCount(movement), 3);
+    w.SSTab1->setCurrentIndex(0);
+}
+
 // "Crea" dates a new hand-made movement with the working date and opens it locked; "Stampa"
 // on the list prints the movements listed.
 TEST_F(MovementsTest, ANewMovementIsDatedAndPrinted)
