@@ -62,13 +62,13 @@ TEST(MovementSpreadTest, SharesAreRoundedAndTheFirstLineTakesTheResidue)
          {34, 33, 33},
          100},
         {"a share of 0 leaves the residue to the next line",
-         10,
-         {byQty(0), byQty(1), byQty(2)},
+         100,
+         {byQty(0), byQty(1), byQty(1), byQty(1)},
          false,
          true,
          2,
-         {0, 3.34, 6.66},
-         10},
+         {0, 33.34, 33.33, 33.33},
+         100},
         {"a percentage change wins over a quantity change",
          200,
          {{0, 25, 9}, {0, 75, 1}},
@@ -218,8 +218,9 @@ protected:
 TEST_F(MovementsTest, ALineChangeBlocksTheMovementOnlyOutsideTheEnginesWindow)
 {
     const int handMade = addMovement(1, 1000);
-    for (int i = 0; i < 3; ++i)
-        addLine(handMade);
+    addLine(handMade, 1, QStringLiteral("100326"), 1000);
+    addLine(handMade);
+    addLine(handMade);
     frmMovAna &w = open();
     moveTo(w.DatMov, QStringLiteral("NUMERO"), handMade);
     w.SSTab1->setCurrentIndex(1);
@@ -234,8 +235,9 @@ TEST_F(MovementsTest, ALineChangeBlocksTheMovementOnlyOutsideTheEnginesWindow)
     EXPECT_EQ(header(handMade, "BLOC").toInt(), 1);
 
     const int posted = addMovement(1, 100, false, 77);
-    for (int i = 0; i < 3; ++i)
-        addLine(posted);
+    addLine(posted, 1, QStringLiteral("100326"), 100);
+    addLine(posted);
+    addLine(posted);
     frmMovAna &engine = openAsEngine(77);
     ASSERT_TRUE(engine.rowLocked());
     const db::RecordsetPtr lines = engine.DatMovv->Recordset();
@@ -478,9 +480,10 @@ TEST_F(MovementsTest, AHeldMovementIsRefusedToAnotherUser)
 // range whose first number does not exist deletes nothing (message 8).
 TEST_F(MovementsTest, ScaricaSkipsPostedAndHeldMovementsAndCountsThem)
 {
-    const int first = addMovement(1, 10);
-    const int posted = addMovement(1, 10, false, 5);
+    // the held movement comes first, so that its holder finds it again where it left it
     const int held = addMovement(1, 10);
+    const int posted = addMovement(1, 10, false, 5);
+    const int first = addMovement(1, 10);
     const int last = addMovement(1, 10);
     for (int m : {first, posted, held, last})
         addLine(m);
@@ -506,7 +509,7 @@ TEST_F(MovementsTest, ScaricaSkipsPostedAndHeldMovementsAndCountsThem)
         EXPECT_EQ(prompt.texts(), QStringList{DizionMsg(8)});
     }
     {
-        range(first, last);
+        range(held, last);
         ui::TestPrompt prompt;
         prompt.answer(ui::vbOK);
         w.ActiveBar22->click(QStringLiteral("Principale"), QStringLiteral("Scarica"));
@@ -524,7 +527,43 @@ TEST_F(MovementsTest, ScaricaSkipsPostedAndHeldMovementsAndCountsThem)
         EXPECT_EQ(lineCount(kept), 1) << kept;
     }
     EXPECT_EQ(w.DatMov->Recordset()->RecordCount(), 2);
+    ui::TestPrompt prompt;
     holder.SSTab1->setCurrentIndex(0);
+    EXPECT_FALSE(holder.rowLocked());
+    EXPECT_TRUE(prompt.log().isEmpty()) << prompt.describe().toStdString();
+}
+
+// "Spazio" inserts a blank cost line dated with the movement at the current line, the
+// lines below moving down one place; the line toolbar's "Cancella" asks first.
+TEST_F(MovementsTest, SpazioInsertsACostLineDatedWithTheMovement)
+{
+    const int movement = addMovement(1, 30);
+    addLine(movement, 1, QStringLiteral("010326"), 10);
+    addLine(movement, 2, QStringLiteral("020326"), 20);
+    frmMovAna &w = open();
+    moveTo(w.DatMov, QStringLiteral("NUMERO"), movement);
+    w.SSTab1->setCurrentIndex(1);
+    ASSERT_TRUE(w.rowLocked());
+    w.DatMovv->Recordset()->MoveFirst();
+    w.ActiveBarPP->click(QStringLiteral("Principale"), QStringLiteral("Spazio"));
+    const db::QueryResult r =
+        run(contabpn(),
+            QStringLiteral(
+                "SELECT TIPOCONTO, DATACONS, PREZZ_VEND, CODCENTROC FROM tbMovv26 WHERE NUMERO = ? ORDER BY SQZ"),
+            {movement});
+    ASSERT_EQ(r.rowCount, 3);
+    EXPECT_EQ(r.cells[0].toInt(), 1);
+    EXPECT_EQ(r.cells[1].toString(), QStringLiteral("100326"));
+    EXPECT_EQ(r.cells[6].toDouble(), 10);
+    EXPECT_EQ(r.cells[10].toDouble(), 20);
+    {
+        ui::TestPrompt prompt;
+        prompt.answer(ui::vbNo);
+        w.ActiveBarPP->click(QStringLiteral("Principale"), QStringLiteral("Cancella"));
+        EXPECT_EQ(prompt.texts(), QStringList{DizionMsg(3)});
+    }
+    EXPECT_EQ(lineCount(movement), 3);
+    w.SSTab1->setCurrentIndex(0);
 }
 
 // "Crea" dates a new hand-made movement with the working date and opens it locked; "Stampa"
