@@ -1,11 +1,12 @@
 #include "install/Installer.h"
 
 #include "install/DemoAnalytics.h"
+#include "install/DemoBankMovements.h"
 #include "install/DemoBranches.h"
 #include "install/DemoBudgets.h"
-#include "install/DemoBankMovements.h"
 #include "install/DemoDocuments.h"
 #include "install/DemoForecast.h"
+#include "install/DemoInvoiceCompletion.h"
 #include "install/DemoParties.h"
 #include "install/DemoPayments.h"
 #include "install/DemoPosting.h"
@@ -389,6 +390,8 @@ QString createInstallation(const InstallOptions &o, QMap<QString, QString> *gene
         if (o.demo)
             seedDemoPostings(*openCatalogue(o, storedRoot(o) + QStringLiteral("DITTE\\DITTA001\\CONTAB.mdf")),
                              dataSourceOf(o), o.dataDrive, o.years.isEmpty() ? 0 : o.years.last());
+        if (o.demo)
+            seedDemoInvoiceCompletion(dataSourceOf(o), o.dataDrive, o.years.isEmpty() ? 0 : o.years.last());
         if (o.demo)
             seedDemoForecast([&](const QString &file) { return openCatalogue(o, storedRoot(o) + file); }, o.years);
         db::clearSessionPool();
