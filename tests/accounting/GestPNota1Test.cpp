@@ -91,11 +91,14 @@ protected:
                                 {QStringLiteral("801002"), QStringLiteral("PRESTAZIONI")},
                                 {QStringLiteral("801003"), QStringLiteral("RIMBORSO SPESE")},
                                 {QStringLiteral("951001"), QStringLiteral("ACQUISTI MERCI")},
+                                {QStringLiteral("951003"), QStringLiteral("SPESE ACCESSORIE ACQUISTI")},
                                 {QStringLiteral("341"), QStringLiteral("RITENUTE SUBITE")},
                                 {QStringLiteral("251005"), QStringLiteral("IVA VENDITE UE")},
                                 {QStringLiteral("153005"), QStringLiteral("IVA ACQUISTI UE")}};
-        for (const QVariantList &a : accounts)
+        for (const QVariantList &a : accounts) {
+            contab->execute(QStringLiteral("DELETE FROM tbPConti WHERE CODCONTO = ?"), {a[0]});
             contab->execute(QStringLiteral("INSERT INTO tbPConti (CODCONTO, DESCR1) VALUES (?, ?)"), a);
+        }
         contab->execute(QStringLiteral("DELETE FROM tbCauss WHERE NUMERO IN (1, 2, 6, 9)"));
         const Table lines = {{1, QStringLiteral("300"), QStringLiteral("D"), 0},
                              {1, QStringLiteral("801001"), QStringLiteral("A"), 0},
@@ -123,8 +126,8 @@ protected:
             "INSERT INTO tbVincoli (PVALQB, PAALQB, PVALPB, PAALPB, PVALQI, PAALQI, PVALPI, PAALPI, PVBOLL, PABOLL, "
             "PVINCA, PAINCA, PVVAR, PAVAR, PVSPED, PASPED, PVIMB, PAIMB, GENIVAV, GENIVAA, GENIVAVCEE, GENIVAACEE, "
             "GENCLI, GENCLIE, GENFOR, GENFORE, GENCAS, GENVEN, GENACQ, GENCONAI, FORZCONTRVINC) VALUES (15, 15, 0, 0, "
-            "22, 22, 22, 22, '801003', '951001', '801003', '951001', '801003', '951001', '801003', '951001', '801003', "
-            "'951001', '342', '762', '251005', '153005', '300', '301', '700', '701', '410001', '801001', '951001', "
+            "22, 22, 22, 22, '801003', '951003', '801003', '951003', '801003', '951003', '801003', '951003', '801003', "
+            "'951003', '342', '762', '251005', '153005', '300', '301', '700', '701', '410001', '801001', '951001', "
             "NULL, 0)"));
     }
     void TearDown() override

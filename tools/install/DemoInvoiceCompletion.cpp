@@ -137,7 +137,7 @@ void seedDemoInvoiceCompletion(const QString &dataSource, const QString &dataDri
             const QString file = connectionStringFor(GCompanyFolder().PathDitta + QStringLiteral("FATTURE.mdf"));
             document = std::make_shared<db::Recordset>();
             document->Open(QStringLiteral("SELECT TOP(1) * FROM ") + heads + QStringLiteral(" WHERE NUMERO_DOC = ?"),
-                           file, db::adOpenStatic, db::adLockReadOnly, {numeroDoc});
+                           file, db::adOpenKeyset, db::adLockOptimistic, {numeroDoc});
             rows = std::make_shared<db::Recordset>();
             rows->Open(QStringLiteral("SELECT * FROM ") + lines + QStringLiteral(" WHERE NUMERO_DOC = ?"), file,
                        db::adOpenStatic, db::adLockReadOnly, {numeroDoc});
@@ -168,6 +168,9 @@ void seedDemoInvoiceCompletion(const QString &dataSource, const QString &dataDri
         causal = d.causal;
         total = 0;
         GestPNota1(d.number, date, causal, d.party, name, 0, total, totiva, document, rows, 0, yy, completion);
+        // the protocol number written into a stored document
+        if (!kind.isEmpty() && document->EditMode() != 0)
+            document->Update();
     }
 
     DizionAC(0);
