@@ -130,9 +130,11 @@ Found findAndLockEntry(Completion &c)
 
     // the lock on the header, held until the transaction ends; another workstation
     // holding it refuses the completion
-    c.journal.Execute(QStringLiteral("UPDATE ") + c.pnota() +
-                          QStringLiteral(" SET NUMEROBIS = NUMEROBIS WHERE NUMREG = ?"),
-                      {c.numReg});
+    auto header = std::make_shared<db::Recordset>();
+    header->Open(QStringLiteral("SELECT NUMREG, NUMEROBIS FROM ") + c.pnota() + QStringLiteral(" WHERE NUMREG = ?"),
+                 c.journal, db::adOpenKeyset, db::adLockPessimistic, {c.numReg});
+    header->LockCurrent();
+    header->Close();
 
     c.intraPair = c.causal != 9 && isSet(doc, "CEE") && c.entryEuRegister.toInt() > 0 &&
                   !c.settings.text("GENIVAACEE").isEmpty() && !c.settings.text("GENIVAVCEE").isEmpty();
