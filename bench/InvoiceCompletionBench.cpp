@@ -151,7 +151,7 @@ void BM_CompleteInvoice(benchmark::State &state)
     posting.showWindows = false;
     GestPNota1Options completion;
     completion.showWindows = false;
-    qint32 number = 1;
+    qint32 number = 1000000; // above the demonstration invoices and the year filled in
     for (auto _ : state) {
         state.PauseTiming();
         short causal = 1;
