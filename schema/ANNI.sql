@@ -91,7 +91,10 @@ CREATE TABLE tbConf1 (
   DIMDES SMALLINT DEFAULT 50,
   QRYINTEGRCF NVARCHAR(255),
   SALVATAG NVARCHAR(255),
-  PNSCONTRINI SMALLINT DEFAULT 0
+  PNSCONTRINI SMALLINT DEFAULT 0,
+  -- invoice completion: causal 1 keeps its professional lines, and VAT groups split by account
+  PNPROFESS SMALLINT DEFAULT 0,
+  PNIVACONTO SMALLINT DEFAULT 0
 );
 -- Combined-nomenclature codes of the Intrastat declarations (reference data).
 CREATE TABLE tbItNomencl (

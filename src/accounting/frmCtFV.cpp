@@ -14,3 +14,11 @@ int frmCtFV::GestPNota(short apX, qint32 ap0, const QString &ap00, const QString
     return ::GestPNota(apX, ap0, ap00, ap01, ap2, codcf, codpag, totxxx, Abbuono, cntrlPC, Notee, Rettif, MyrdO,
                        DtloginAnn0, options);
 }
+
+int frmCtFV::GestPNota1(qint32 ap0, const QString &ap00, short &ap2, qint32 codcf, const QString &Nomcf, qint32 codpag,
+                        double &totxxx, double &totiva, const db::RecordsetPtr &MyrdO, const db::RecordsetPtr &MyrdOO,
+                        short apAnaTes, const QString &DtloginAnn0, const GestPNota1Options &options)
+{
+    return ::GestPNota1(ap0, ap00, ap2, codcf, Nomcf, codpag, totxxx, totiva, MyrdO, MyrdOO, apAnaTes, DtloginAnn0,
+                        options);
+}

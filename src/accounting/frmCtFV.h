@@ -4,6 +4,7 @@
 // general journal (or removes its entry).
 
 #include "accounting/GestPNota.h"
+#include "accounting/GestPNota1.h"
 
 #include <QWidget>
 
@@ -18,4 +19,8 @@ public:
                   qint32 codpag, double &totxxx, const QVariant &Abbuono, const QString &cntrlPC, const QString &Notee,
                   bool Rettif, const db::RecordsetPtr &MyrdO, const QString &DtloginAnn0,
                   const GestPNotaOptions &options = {});
+    // The completion of an invoice's entry (see GestPNota1.h).
+    int GestPNota1(qint32 ap0, const QString &ap00, short &ap2, qint32 codcf, const QString &Nomcf, qint32 codpag,
+                   double &totxxx, double &totiva, const db::RecordsetPtr &MyrdO, const db::RecordsetPtr &MyrdOO,
+                   short apAnaTes, const QString &DtloginAnn0, const GestPNota1Options &options = {});
 };

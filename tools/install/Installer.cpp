@@ -7,6 +7,7 @@
 #include "install/DemoBudgets.h"
 #include "install/DemoDocuments.h"
 #include "install/DemoForecast.h"
+#include "install/DemoInvoiceCompletion.h"
 #include "install/DemoParties.h"
 #include "install/DemoPayments.h"
 #include "install/DemoPosting.h"
@@ -392,6 +393,8 @@ QString createInstallation(const InstallOptions &o, QMap<QString, QString> *gene
                              dataSourceOf(o), o.dataDrive, o.years.isEmpty() ? 0 : o.years.last());
         if (o.demo)
             seedDemoAnalyticMovements(dataSourceOf(o), o.dataDrive, o.years.isEmpty() ? 0 : o.years.last());
+        if (o.demo)
+            seedDemoInvoiceCompletion(dataSourceOf(o), o.dataDrive, o.years.isEmpty() ? 0 : o.years.last());
         if (o.demo)
             seedDemoForecast([&](const QString &file) { return openCatalogue(o, storedRoot(o) + file); }, o.years);
         db::clearSessionPool();

@@ -1,0 +1,209 @@
+// The completion of a sales invoice's entry (twelve document rows on three VAT codes and two
+// accounts: the VAT register rows, the header, the party, VAT and revenue rows, one
+// transaction) in a year that already holds 50 000 invoice entries, against the raw engine
+// inserting the same header, rows and VAT register rows in one transaction. The completion
+// finds its entry by the journal's document index and reads the settings once, so it should
+// stay within a few times the raw inserts. Each iteration first posts the entry at zero
+// (not timed), as the fulfilment does before completing it.
+#include "accounting/GestPNota.h"
+#include "accounting/GestPNota1.h"
+#include "core/DataAccess.h"
+#include "core/GlobalCompanyFolder.h"
+#include "core/GlobalCurrency.h"
+#include "core/GlobalFolders.h"
+#include "core/GlobalInstallation.h"
+#include "core/GlobalLocale.h"
+#include "core/GlobalReset.h"
+#include "core/GlobalSession.h"
+#include "core/Messages.h"
+#include "install/Installer.h"
+#include "platform/db/Connection.h"
+#include "platform/db/HostPaths.h"
+#include "platform/db/Session.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace
+{
+
+constexpr int yearInvoices = 50000;
+
+[[noreturn]] void completionBenchFailed(const QString &why)
+{
+    std::fprintf(stderr, "benchmark set-up failed: %s\n", why.toUtf8().constData());
+    std::exit(1);
+}
+
+struct CompletionInstallation {
+    QTemporaryDir root;
+
+    CompletionInstallation()
+    {
+        if (!root.isValid())
+            completionBenchFailed(QStringLiteral("cannot create a temporary folder"));
+        InstallOptions o;
+        o.root = root.path();
+        o.years = {2026};
+        o.demo = true; // the demonstration chart, causal lines and posting settings
+        o.sourceDir = QStringLiteral(ZAVRO_SOURCE_DIR);
+        const QString error = createInstallation(o);
+        if (!error.isEmpty())
+            completionBenchFailed(error);
+        db::clearSessionPool();
+        db::setInstallationRoot(root.path());
+        resetGlobals();
+        GInstallation().SqlServer = QStringLiteral("(local)");
+        GInstallation().TipoAut = QStringLiteral("W");
+        GFolders().UnitaDati = QStringLiteral("D");
+        GFolders().PathZavro = QStringLiteral("D:\\DODERI\\");
+        GFolders().PathAltro = QStringLiteral("D:\\DODERI\\ALTRO\\");
+        GCompanyFolder().PathDitta = QStringLiteral("D:\\DODERI\\DITTE\\DITTA001\\");
+        GSession().Utente = QStringLiteral("ADMIN").leftJustified(15);
+        GSession().AnnoTab = QStringLiteral("26");
+        GLocale().Iso = QStringLiteral("IT");
+        GLocale().Dizionario = QStringLiteral("Default");
+        GLocale().StileDataSql = 3;
+        GCurrency().NumDec = 2;
+        GCurrency().ValutaDes = QStringLiteral("EURO");
+        GCurrency().CodIvaDef = QStringLiteral("1");
+        if (DizionAC(1) != 0)
+            completionBenchFailed(QStringLiteral("the message catalogue cannot be opened"));
+        fill();
+    }
+
+    // A year of invoices: 50 000 entries of causal 1 with three rows and one VAT row each.
+    void fill()
+    {
+        try {
+            const auto pn =
+                db::pooledSession(connectionStringFor(GCompanyFolder().PathDitta + QStringLiteral("CONTABPN.mdf")));
+            pn->begin();
+            for (int i = 0; i < yearInvoices; ++i) {
+                if (i > 0 && i % 1000 == 0) {
+                    pn->commit();
+                    pn->begin();
+                }
+                pn->execute(QStringLiteral("INSERT INTO tbPNota26 (DATAREG, NUMCAUS, DARE, AVERE, CODICE_CF, NUMDOC, "
+                                           "REGIVA, NUMPROT, CNTRLFATT) VALUES ('15032026', 1, 122, 122, ?, ?, '1', ?, "
+                                           "1)"),
+                            {1 + i % 50, QString::number(100000 + i), 100000 + i});
+                const int numReg = i + 1;
+                for (const char *account : {"3000000001", "411001", "342"})
+                    pn->execute(QStringLiteral("INSERT INTO tbPNotaa26 (NUMREG, NUMCONTO, DAREAVERE, IMPORTO) VALUES "
+                                               "(?, ?, 'D', 100)"),
+                                {numReg, QLatin1String(account)});
+                pn->execute(QStringLiteral("INSERT INTO tbRegIva26 (NUMREG, REGIVA, CODICE_IVA, PERC_IVA, IMPONIBILE, "
+                                           "IVA) VALUES (?, '1', 1, 22, 100, 22)"),
+                            {numReg});
+            }
+            pn->commit();
+        } catch (const std::exception &e) {
+            completionBenchFailed(QString::fromUtf8(e.what()));
+        }
+    }
+};
+
+CompletionInstallation &completionInstallation()
+{
+    static CompletionInstallation inst;
+    return inst;
+}
+
+db::RecordsetPtr invoiceHeader()
+{
+    const QList<db::ColumnInfo> columns = {
+        {QStringLiteral("NOMIN_CF")},  {QStringLiteral("NOMINATIVO")}, {QStringLiteral("ESTERO")},
+        {QStringLiteral("GESTPART")},  {QStringLiteral("NUMEROBIS")},  {QStringLiteral("DATAREG")},
+        {QStringLiteral("TIPO_CAUS")}, {QStringLiteral("CLFR_CAUS")},  {QStringLiteral("ALIQCOD")},
+        {QStringLiteral("CAMBIO")},    {QStringLiteral("INTEGRAT")},   {QStringLiteral("RITACC")},
+        {QStringLiteral("RITIMP")},    {QStringLiteral("ENASARCO")},   {QStringLiteral("TIPOCAUSRIT")}};
+    return db::Recordset::fromRows(
+        columns,
+        {{QStringLiteral("ROSSI SRL"), QStringLiteral("ROSSI SRL"), 0, -1, QString(), QStringLiteral("15032026"),
+          QStringLiteral("S"), QStringLiteral("C"), 1, 1, QVariant(), QVariant(), QVariant(), QVariant(), QVariant()}});
+}
+
+db::RecordsetPtr invoiceRows()
+{
+    const QList<db::ColumnInfo> columns = {{QStringLiteral("PREZZ_VEND")}, {QStringLiteral("ALIQCOD")},
+                                           {QStringLiteral("CODICE_IVA")}, {QStringLiteral("PERC_IND")},
+                                           {QStringLiteral("PCPART")},     {QStringLiteral("ESCL")}};
+    QList<QVariantList> rows;
+    for (int i = 0; i < 12; ++i) {
+        const int code = i % 3 == 0 ? 1 : (i % 3 == 1 ? 2 : 3);
+        const double rate = code == 1 ? 22 : (code == 2 ? 10 : 4);
+        rows << QVariantList{100.0 + i, code, rate, 0, i % 2 ? QStringLiteral("411001") : QStringLiteral("411003"), 0};
+    }
+    return db::Recordset::fromRows(columns, rows);
+}
+
+void BM_CompleteInvoice(benchmark::State &state)
+{
+    completionInstallation();
+    const db::RecordsetPtr header = invoiceHeader();
+    const db::RecordsetPtr rows = invoiceRows();
+    GestPNotaOptions posting;
+    posting.showWindows = false;
+    GestPNota1Options completion;
+    completion.showWindows = false;
+    qint32 number = 1000000; // above the demonstration invoices and the year filled in
+    for (auto _ : state) {
+        state.PauseTiming();
+        short causal = 1;
+        double zero = 0;
+        ++number;
+        if (GestPNota(0, number, QStringLiteral("15032026"), QStringLiteral("15032026"), causal, 1, 0, zero, 0,
+                      QString(), QString(), false, header, QString(), posting) != 0)
+            state.SkipWithError("the posting failed");
+        state.ResumeTiming();
+        causal = 1;
+        double totxxx = 0, totiva = 0;
+        if (GestPNota1(number, QStringLiteral("15032026"), causal, 1, QStringLiteral("ROSSI SRL"), 0, totxxx, totiva,
+                       header, rows, 0, QString(), completion) != 0)
+            state.SkipWithError("the completion failed");
+    }
+}
+BENCHMARK(BM_CompleteInvoice)->Unit(benchmark::kMillisecond);
+
+// The same entry inserted by hand in one transaction: header, party, VAT and two revenue rows,
+// three VAT register rows.
+void BM_RawInserts(benchmark::State &state)
+{
+    completionInstallation();
+    db::Connection pn;
+    pn.Open(connectionStringFor(GCompanyFolder().PathDitta + QStringLiteral("CONTABPN.mdf")));
+    for (auto _ : state) {
+        pn.BeginTrans();
+        pn.Execute(QStringLiteral("INSERT INTO tbPNota26 (DATAREG, NUMCAUS, DARE, AVERE, CODICE_CF, NUMDOC, REGIVA, "
+                                  "CNTRLFATT) VALUES ('15032026', 1, 1426.6, 1426.6, 1, '1', '1', 1)"));
+        const db::RecordsetPtr last = pn.OpenRecordset(QStringLiteral("SELECT MAX(NUMREG) FROM tbPNota26"));
+        const QVariant numReg = last->fields().Item(0).Value();
+        for (const char *account : {"3000000001", "342", "411001", "411003"})
+            pn.Execute(QStringLiteral("INSERT INTO tbPNotaa26 (NUMREG, NUMCONTO, DAREAVERE, IMPORTO) VALUES (?, ?, "
+                                      "'D', 100)"),
+                       {numReg, QLatin1String(account)});
+        for (int code = 1; code <= 3; ++code)
+            pn.Execute(QStringLiteral("INSERT INTO tbRegIva26 (NUMREG, REGIVA, CODICE_IVA, PERC_IVA, IMPONIBILE, IVA) "
+                                      "VALUES (?, '1', ?, 22, 400, 88)"),
+                       {numReg, code});
+        pn.CommitTrans();
+    }
+}
+BENCHMARK(BM_RawInserts)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
