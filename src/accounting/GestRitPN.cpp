@@ -13,9 +13,8 @@
 namespace
 {
 
-// The marks of the lines this routine writes (tbPNotaa.GENERATA): the numbers of their notes.
-constexpr int withholdingMark = 1199;
-constexpr int expensesMark = 1200;
+constexpr int withholdingMark = withholdingLineMark;
+constexpr int expensesMark = withholdingExpensesLineMark;
 
 struct ChartAccount {
     QString code, descr1, descr2;

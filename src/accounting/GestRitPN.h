@@ -20,6 +20,11 @@
 
 #include <QString>
 
+// The GENERATA marks of the withholding lines and of the expenses line (the numbers of their
+// notes); the invoice completion removes both kinds when it rebuilds a supplier's invoice.
+constexpr int withholdingLineMark = 1199;
+constexpr int withholdingExpensesLineMark = 1200;
+
 // `header`: the entry's tbPNota<yy> row, opened on `journal`; `rows` and `vatRows` are
 // reloaded with the entry's lines (ordered by SQZ) and VAT rows; `registerRow`: the stored
 // register row (TOTA, TOTB, TOTC, TOTD, TOTG, TOTL). `year`: the two-digit suffix.

@@ -3,6 +3,7 @@
 // generated, the revenue or cost rows by row mode, the amounts by the accounts' prefixes and
 // the non-deductible and intra-EU VAT rows.
 #include "accounting/ElabRitenuta.h"
+#include "accounting/GestRitPN.h"
 #include "accounting/InvoiceCompletionState.h"
 #include "core/GlobalCompanyFolder.h"
 #include "core/GlobalCurrency.h"
@@ -268,7 +269,10 @@ void removeGeneratedRows(Completion &c)
             c, [&](const EntryRow &row) { return !row.account.isEmpty() && expenseAccounts.contains(row.account); });
     }
     if (isSet(c.document, "RITENUTA") && c.purchase)
-        deleteRows(c, [](const EntryRow &row) { return row.generated == withholdingRow; });
+        deleteRows(c, [](const EntryRow &row) {
+            return row.generated == withholdingRow || row.generated == withholdingLineMark ||
+                   row.generated == withholdingExpensesLineMark;
+        });
     if (c.intraPair) {
         const QStringList intra = {s.text("GENIVAACEE"), s.text("GENIVAVCEE")};
         deleteRows(c, [&](const EntryRow &row) { return intra.contains(row.account); });

@@ -22,7 +22,7 @@
 namespace
 {
 
-const QString account = QStringLiteral("559901");
+const QString splitAccount = QStringLiteral("559901");
 
 TEST(ChartSplitTotal, OnlyZeroOrAHundredAfterRoundingToThePercentagesDecimals)
 {
@@ -44,7 +44,7 @@ protected:
         run(contab(),
             QStringLiteral("INSERT INTO tbPConti (CODCONTO, DESCR1, TIPOCONTO, CLASS, NUOVO) VALUES (?, "
                            "'CONTO DI PROVA', 1, NULL, 1)"),
-            {account});
+            {splitAccount});
         run(contab(), QStringLiteral("INSERT INTO tbBil (CONTO, DESCR) VALUES ('B.II.9', 'ALTRI CREDITI')"));
     }
     void TearDown() override
@@ -76,17 +76,17 @@ protected:
     }
     void split(const QList<double> &percentages)
     {
-        run(contab(), QStringLiteral("DELETE FROM tbXPContiR WHERE CODCONTO = ?"), {account});
+        run(contab(), QStringLiteral("DELETE FROM tbXPContiR WHERE CODCONTO = ?"), {splitAccount});
         for (double p : percentages)
             run(contab(),
                 QStringLiteral("INSERT INTO tbXPContiR (CODCONTO, CODCONTO1, DESCR1, VALPERC) VALUES (?, '101001', "
                                "'MATERIE PRIME', ?)"),
-                {account, p});
+                {splitAccount, p});
     }
     QVariant stored(const QString &field)
     {
         return scalar(contab(), QStringLiteral("SELECT ") + field + QStringLiteral(" FROM tbPConti WHERE CODCONTO = ?"),
-                      {account});
+                      {splitAccount});
     }
     void tab(int index) { w->SSTab1->setCurrentIndex(index); }
 
@@ -132,7 +132,7 @@ TEST_F(ChartOfAccountsWindow, TheSplitMustTotalZeroOrAHundred)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.shown);
         split(c.rows);
-        moveTo(w->DatPC, QStringLiteral("CODCONTO"), account);
+        moveTo(w->DatPC, QStringLiteral("CODCONTO"), splitAccount);
         ui::TestPrompt prompt;
         if (!c.accepted)
             prompt.answer(ui::vbOK).answer(ui::vbOK);
@@ -165,7 +165,7 @@ TEST_F(ChartOfAccountsWindow, SplitRowsFromTheAnalyticChart)
 {
     open(true);
     split({});
-    moveTo(w->DatPC, QStringLiteral("CODCONTO"), account);
+    moveTo(w->DatPC, QStringLiteral("CODCONTO"), splitAccount);
     tab(2);
     ASSERT_TRUE(w->rowLocked());
     nextLookup(QStringLiteral("CODCONTO = '101001'"));
@@ -173,7 +173,7 @@ TEST_F(ChartOfAccountsWindow, SplitRowsFromTheAnalyticChart)
     const db::QueryResult row =
         run(contab(),
             QStringLiteral("SELECT CODCONTO1, DESCR1, VALPERC, CENTRO, CODCENTROC FROM tbXPContiR WHERE CODCONTO = ?"),
-            {account});
+            {splitAccount});
     ASSERT_EQ(row.rowCount, 1);
     EXPECT_EQ(row.cells[0].toString().trimmed(), QStringLiteral("101001"));
     EXPECT_EQ(row.cells[1].toString(), QStringLiteral("MATERIE PRIME"));
@@ -186,16 +186,17 @@ TEST_F(ChartOfAccountsWindow, SplitRowsFromTheAnalyticChart)
     w->DatAna->Recordset()->MoveFirst();
     ASSERT_TRUE(w->GridAna->commitCellText(0, 4, QStringLiteral("40")));
     w->CalcTot(true);
-    EXPECT_EQ(
-        scalar(contab(), QStringLiteral("SELECT VALPERC FROM tbXPContiR WHERE CODCONTO = ?"), {account}).toDouble(),
-        40);
+    EXPECT_EQ(scalar(contab(), QStringLiteral("SELECT VALPERC FROM tbXPContiR WHERE CODCONTO = ?"), {splitAccount})
+                  .toDouble(),
+              40);
     EXPECT_EQ(w->Text1->text(), QStringLiteral("40"));
 
     ui::TestPrompt prompt;
     prompt.answer(ui::vbYes);
     w->ActiveBarPP->click(QStringLiteral("Principale"), QStringLiteral("Cancella"));
-    EXPECT_EQ(scalar(contab(), QStringLiteral("SELECT COUNT(*) FROM tbXPContiR WHERE CODCONTO = ?"), {account}).toInt(),
-              0);
+    EXPECT_EQ(
+        scalar(contab(), QStringLiteral("SELECT COUNT(*) FROM tbXPContiR WHERE CODCONTO = ?"), {splitAccount}).toInt(),
+        0);
     prompt.answer(ui::vbOK);
     w->ActiveBarPP->click(QStringLiteral("Principale"), QStringLiteral("Cancella"));
     EXPECT_EQ(prompt.texts(), (QStringList{DizionMsg(3), DizionMsg(5)}));
@@ -224,7 +225,7 @@ TEST_F(ChartOfAccountsWindow, TheSearchDialogFiltersAndOrdersTheList)
             codes << rs->value(QStringLiteral("CODCONTO")).toString().trimmed();
         return codes;
     };
-    EXPECT_EQ(search(true, false), QStringList{account});
+    EXPECT_EQ(search(true, false), QStringList{splitAccount});
     const QStringList all = search(false, true);
     EXPECT_FALSE(all.contains(QStringLiteral("999999")));
     EXPECT_EQ(all.size(),
@@ -240,7 +241,7 @@ TEST_F(ChartOfAccountsWindow, TheSearchDialogFiltersAndOrdersTheList)
 TEST_F(ChartOfAccountsWindow, TheBankLinkOfASubAccount)
 {
     open(false);
-    moveTo(w->DatPC, QStringLiteral("CODCONTO"), account);
+    moveTo(w->DatPC, QStringLiteral("CODCONTO"), splitAccount);
     tab(1);
     ASSERT_TRUE(w->rowLocked());
     ASSERT_GE(w->DBCombo1->count(), 2);
@@ -250,7 +251,7 @@ TEST_F(ChartOfAccountsWindow, TheBankLinkOfASubAccount)
     EXPECT_EQ(stored(QStringLiteral("RIFBANCA")).toInt(), first.toInt());
     EXPECT_GT(first.toInt(), 0);
 
-    moveTo(w->DatPC, QStringLiteral("CODCONTO"), account);
+    moveTo(w->DatPC, QStringLiteral("CODCONTO"), splitAccount);
     tab(1);
     EXPECT_EQ(w->DBCombo1->BoundText().trimmed(), first.toString());
     ui::TestPrompt prompt;
@@ -267,7 +268,7 @@ TEST_F(ChartOfAccountsWindow, TheBalanceSheetLookupWritesIntoTheWindow)
 {
     open(true);
     split({});
-    moveTo(w->DatPC, QStringLiteral("CODCONTO"), account);
+    moveTo(w->DatPC, QStringLiteral("CODCONTO"), splitAccount);
     tab(1);
     ASSERT_TRUE(w->rowLocked());
     ui::TestPrompt prompt; // no box expected

@@ -17,7 +17,7 @@
 namespace
 {
 
-QString companyFile(const char *name)
+QString postingCompanyFile(const char *name)
 {
     return QStringLiteral("D:\\DODERI\\DITTE\\DITTA001\\") + QLatin1String(name);
 }
@@ -60,7 +60,7 @@ protected:
 
     std::shared_ptr<db::Session> session(const char *file)
     {
-        return db::pooledSession(connectionStringFor(companyFile(file)));
+        return db::pooledSession(connectionStringFor(postingCompanyFile(file)));
     }
     QList<QVariantList> rows(const char *file, const QString &sql, const QVariantList &params = {})
     {
@@ -275,7 +275,7 @@ TEST_F(GestPNotaTest, AFailureAfterTheRowsLeavesNothing)
     EXPECT_EQ(scalar("CONTABPN.mdf", QStringLiteral("SELECT COUNT(*) FROM tbPNotaa25")).toInt(), 0);
 
     // in the caller's transaction the commit and the rollback are the caller's
-    QString file = companyFile("CONTABPN.mdf");
+    QString file = postingCompanyFile("CONTABPN.mdf");
     ConnectionPtr journal;
     db::RecordsetPtr none;
     ASSERT_EQ(ApriDBAdo(nullptr, nullptr, file, QString(), journal, none), 0);
@@ -290,7 +290,7 @@ TEST_F(GestPNotaTest, AFailureAfterTheRowsLeavesNothing)
 
 TEST_F(GestPNotaTest, TwoConnectionsNeverShareAProtocolNumber)
 {
-    QString file = companyFile("CONTABPN.mdf");
+    QString file = postingCompanyFile("CONTABPN.mdf");
     auto first = std::make_shared<db::Connection>();
     first->Open(connectionStringFor(file));
     first->BeginTrans();
