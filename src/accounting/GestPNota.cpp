@@ -84,15 +84,19 @@ void callWithholdingEngine(short, db::Connection &, int) {}
 
 // The analytic engine on the entry (mode 1 on removal), inside the posting's transaction: its
 // failure fails the posting, its window waits for the commit.
+// `written`: the entry's header as the posting wrote it; without it the header is read.
 void callAnalyticEngine(short mode, db::Connection &journal, int numReg, QString &year, bool showWindows,
-                        PostingNotices &notices)
+                        PostingNotices &notices, const db::RecordsetPtr &written = {})
 {
-    const db::RecordsetPtr header = journal.OpenRecordset(
-        QStringLiteral("SELECT * FROM tbPNota") + year + QStringLiteral(" WHERE NUMREG = ?"), {numReg});
+    const db::RecordsetPtr header =
+        written ? written
+                : journal.OpenRecordset(
+                      QStringLiteral("SELECT * FROM tbPNota") + year + QStringLiteral(" WHERE NUMREG = ?"), {numReg});
     db::RecordsetPtr rows;
     if (GestAnalit(mode, journal, header, rows, 0, -1, year, {showWindows, &notices}) != 0)
         throw PostingRefused{notices.takeFailure()};
-    header->Close();
+    if (!written)
+        header->Close();
 }
 
 } // namespace
@@ -474,7 +478,7 @@ int GestPNota(short apX, qint32 ap0, const QString &ap00, const QString &ap01, s
 
             // The engines.
             if (handOff || closesItems == 2) {
-                callAnalyticEngine(0, *journal, numReg, year, options.showWindows, notices);
+                callAnalyticEngine(0, *journal, numReg, year, options.showWindows, notices, head);
                 // the header as written (the insert returned the whole row)
                 db::RecordsetPtr entryRows;
                 if (GestTesor(0, *journal, head, entryRows, 0, -1, year, {options.showWindows, &notices}) != 0)

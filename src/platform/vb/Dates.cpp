@@ -1,5 +1,6 @@
 #include "platform/vb/Dates.h"
 
+#include "platform/vb/Strings.h"
 #include "platform/vb/VbError.h"
 
 #include <QList>
@@ -12,11 +13,6 @@ namespace
 {
 
 const QDate zeroDate(1899, 12, 30);
-
-bool isAsciiDigit(QChar c)
-{
-    return c >= u'0' && c <= u'9';
-}
 
 bool allDigits(const QString &s)
 {

@@ -1,17 +1,10 @@
 #include "platform/vb/DecimalText.h"
+#include "platform/vb/Strings.h"
 
 #include <cmath>
 
 namespace vb
 {
-
-namespace
-{
-bool isAsciiDigit(QChar c)
-{
-    return c >= u'0' && c <= u'9';
-}
-} // namespace
 
 void DecimalText::normalise()
 {

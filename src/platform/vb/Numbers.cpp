@@ -1,6 +1,7 @@
 #include "platform/vb/Numbers.h"
 
 #include "platform/vb/DecimalText.h"
+#include "platform/vb/Strings.h"
 #include "platform/vb/VbError.h"
 
 #include <cmath>
@@ -11,11 +12,6 @@ namespace vb
 
 namespace
 {
-
-bool isAsciiDigit(QChar c)
-{
-    return c >= u'0' && c <= u'9';
-}
 
 int digitValue(QChar c, int base)
 {

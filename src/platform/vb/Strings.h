@@ -11,6 +11,12 @@
 namespace vb
 {
 
+// A digit 0-9 of the ASCII range (the stored texts' digits; no other script's digits).
+inline bool isAsciiDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
 enum CompareMethod { vbBinaryCompare = 0, vbTextCompare = 1 };
 
 inline int Len(const QString &s)
