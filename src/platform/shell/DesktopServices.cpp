@@ -27,7 +27,7 @@ public:
     }
 };
 
-DesktopServices *installed = nullptr;
+DesktopServices *installedDesktop = nullptr;
 
 DesktopServices &systemDesktop()
 {
@@ -39,13 +39,13 @@ DesktopServices &systemDesktop()
 
 DesktopServices &desktopServices()
 {
-    return installed ? *installed : systemDesktop();
+    return installedDesktop ? *installedDesktop : systemDesktop();
 }
 
 DesktopServices *setDesktopServices(DesktopServices *services)
 {
-    DesktopServices *previous = installed;
-    installed = services;
+    DesktopServices *previous = installedDesktop;
+    installedDesktop = services;
     return previous;
 }
 

@@ -135,7 +135,7 @@ public:
     }
 };
 
-MailTransport *installed = nullptr;
+MailTransport *installedTransport = nullptr;
 
 MailTransport &curlTransport()
 {
@@ -180,13 +180,13 @@ QStringList mailAddresses(const QString &recipients)
 
 MailTransport &mailTransport()
 {
-    return installed ? *installed : curlTransport();
+    return installedTransport ? *installedTransport : curlTransport();
 }
 
 MailTransport *setMailTransport(MailTransport *transport)
 {
-    MailTransport *previous = installed;
-    installed = transport;
+    MailTransport *previous = installedTransport;
+    installedTransport = transport;
     return previous;
 }
 

@@ -57,7 +57,7 @@ public:
     }
 };
 
-ProgramLauncher *installed = nullptr;
+ProgramLauncher *installedLauncher = nullptr;
 
 ProgramLauncher &systemLauncher()
 {
@@ -69,13 +69,13 @@ ProgramLauncher &systemLauncher()
 
 ProgramLauncher &programLauncher()
 {
-    return installed ? *installed : systemLauncher();
+    return installedLauncher ? *installedLauncher : systemLauncher();
 }
 
 ProgramLauncher *setProgramLauncher(ProgramLauncher *launcher)
 {
-    ProgramLauncher *previous = installed;
-    installed = launcher;
+    ProgramLauncher *previous = installedLauncher;
+    installedLauncher = launcher;
     return previous;
 }
 
