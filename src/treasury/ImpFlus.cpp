@@ -24,6 +24,7 @@ namespace
 {
 
 // The rows of a statement's result, read by column name (the first column of a name wins).
+// Names are string literals: each is looked up once, then found by its address.
 class ResultRows
 {
 public:
@@ -34,15 +35,27 @@ public:
             index_.insert(result_.columns[c].name.toUpper(), c);
     }
     int count() const { return result_.rowCount; }
-    QVariant at(int row, const char *column) const
+    const QVariant &at(int row, const char *column) const
     {
-        const auto it = index_.constFind(QString::fromLatin1(column));
-        return it == index_.constEnd() ? QVariant() : result_.cells[row * width_ + *it];
+        static const QVariant none;
+        const int c = columnOf(column);
+        return c < 0 ? none : result_.cells[row * width_ + c];
     }
 
 private:
+    int columnOf(const char *column) const
+    {
+        const auto known = byAddress_.constFind(column);
+        if (known != byAddress_.constEnd())
+            return *known;
+        const int c = index_.value(QString::fromLatin1(column), -1);
+        byAddress_.insert(column, c);
+        return c;
+    }
+
     db::QueryResult result_;
     QHash<QString, int> index_;
+    mutable QHash<const char *, int> byAddress_;
     int width_ = 0;
 };
 
