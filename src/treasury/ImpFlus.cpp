@@ -202,8 +202,10 @@ private:
 
     QString note624_, document1015_, date942_, instalment1356_;
     // The movements are written a batch of rows per statement: the statement's head, one
-    // row's values and the values waiting.
-    static constexpr int batchRows = 50;
+    // row's values and the values waiting. 250 rows of 23 values: few round trips, and a
+    // statement whose description of its values the server client library still accepts
+    // (about 7 000 values at most).
+    static constexpr int batchRows = 250;
     QString insertHead_, insertRow_, insertBatch_;
     QVariantList pending_;
     int pendingRows_ = 0;
