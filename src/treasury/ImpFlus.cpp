@@ -64,6 +64,18 @@ ResultRows readRows(const QString &file, const QString &sql, const QVariantList 
     return ResultRows(db::pooledSession(connectionStringFor(file))->execute(sql, params));
 }
 
+// The same rows as a recordset with no database behind it: codes are read through the
+// pooled session, without a connection of their own for each rebuild.
+db::RecordsetPtr readRecordset(const QString &file, const QString &sql)
+{
+    const db::QueryResult r = db::pooledSession(connectionStringFor(file))->execute(sql);
+    QList<QVariantList> rows;
+    const int width = int(r.columns.size());
+    for (int i = 0; i < r.rowCount; ++i)
+        rows << r.cells.mid(i * width, width);
+    return db::Recordset::fromRows(r.columns, rows);
+}
+
 bool positive(const QVariant &v)
 {
     return !v.isNull() && v.toDouble() > 0;
@@ -219,14 +231,10 @@ const Term *ForecastRebuild::term(const QVariant &code) const
 
 void ForecastRebuild::loadCodes()
 {
-    QString varie = g_.PathAltro + QStringLiteral("VARIE.mdf");
-    ConnectionPtr connection;
-    db::RecordsetPtr rs;
-    if (ApriDBAdo(nullptr, nullptr, varie,
-                  QStringLiteral("SELECT CODICE_PAG, TP, NUMERO_RATE, IVA1RATA, NOMESIESCL, INIZIO_SCAD, INIZIO_GG, "
-                                 "INTERVALLO, INTERV_GG FROM tbPagam"),
-                  connection, rs) != 0)
-        throw db::DbException(db::adErrGeneralFailure, QStringLiteral("tbPagam"));
+    const db::RecordsetPtr rs = readRecordset(
+        g_.PathAltro + QStringLiteral("VARIE.mdf"),
+        QStringLiteral("SELECT CODICE_PAG, TP, NUMERO_RATE, IVA1RATA, NOMESIESCL, INIZIO_SCAD, INIZIO_GG, "
+                       "INTERVALLO, INTERV_GG FROM tbPagam"));
     for (; rs->RecordCount() > 0 && !rs->Eof(); rs->MoveNext()) {
         Term t;
         t.rule = PaymentTermRule::fromRow(*rs);
@@ -252,11 +260,8 @@ void ForecastRebuild::loadCodes()
 
 void ForecastRebuild::loadBanks()
 {
-    QString ximpostaz = g_.PathDitta + QStringLiteral("XIMPOSTAZ.mdf");
-    ConnectionPtr connection;
-    if (ApriDBAdo(nullptr, nullptr, ximpostaz, QStringLiteral("SELECT * FROM tbBanche ORDER BY RIFBANCA"), connection,
-                  bankRows_) != 0)
-        throw db::DbException(db::adErrGeneralFailure, QStringLiteral("tbBanche"));
+    bankRows_ = readRecordset(g_.PathDitta + QStringLiteral("XIMPOSTAZ.mdf"),
+                              QStringLiteral("SELECT * FROM tbBanche ORDER BY RIFBANCA"));
     for (; bankRows_->RecordCount() > 0 && !bankRows_->Eof(); bankRows_->MoveNext())
         banks_.insert(bankRows_->value(QStringLiteral("RIFBANCA")).toLongLong(),
                       {bankRows_->value(QStringLiteral("NOMINATIVO")).toString().left(30),
