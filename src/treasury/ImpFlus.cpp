@@ -24,6 +24,7 @@ namespace
 {
 
 // The rows of a statement's result, read by column name (the first column of a name wins).
+// Names are string literals: each is looked up once, then found by its address.
 class ResultRows
 {
 public:
@@ -34,21 +35,45 @@ public:
             index_.insert(result_.columns[c].name.toUpper(), c);
     }
     int count() const { return result_.rowCount; }
-    QVariant at(int row, const char *column) const
+    const QVariant &at(int row, const char *column) const
     {
-        const auto it = index_.constFind(QString::fromLatin1(column));
-        return it == index_.constEnd() ? QVariant() : result_.cells[row * width_ + *it];
+        static const QVariant none;
+        const int c = columnOf(column);
+        return c < 0 ? none : result_.cells[row * width_ + c];
     }
 
 private:
+    int columnOf(const char *column) const
+    {
+        const auto known = byAddress_.constFind(column);
+        if (known != byAddress_.constEnd())
+            return *known;
+        const int c = index_.value(QString::fromLatin1(column), -1);
+        byAddress_.insert(column, c);
+        return c;
+    }
+
     db::QueryResult result_;
     QHash<QString, int> index_;
+    mutable QHash<const char *, int> byAddress_;
     int width_ = 0;
 };
 
 ResultRows readRows(const QString &file, const QString &sql, const QVariantList &params = {})
 {
     return ResultRows(db::pooledSession(connectionStringFor(file))->execute(sql, params));
+}
+
+// The same rows as a recordset with no database behind it: codes are read through the
+// pooled session, without a connection of their own for each rebuild.
+db::RecordsetPtr readRecordset(const QString &file, const QString &sql)
+{
+    const db::QueryResult r = db::pooledSession(connectionStringFor(file))->execute(sql);
+    QList<QVariantList> rows;
+    const int width = int(r.columns.size());
+    for (int i = 0; i < r.rowCount; ++i)
+        rows << r.cells.mid(i * width, width);
+    return db::Recordset::fromRows(r.columns, rows);
 }
 
 bool positive(const QVariant &v)
@@ -189,8 +214,10 @@ private:
 
     QString note624_, document1015_, date942_, instalment1356_;
     // The movements are written a batch of rows per statement: the statement's head, one
-    // row's values and the values waiting.
-    static constexpr int batchRows = 50;
+    // row's values and the values waiting. 250 rows of 23 values: few round trips, and a
+    // statement whose description of its values the server client library still accepts
+    // (about 7 000 values at most).
+    static constexpr int batchRows = 250;
     QString insertHead_, insertRow_, insertBatch_;
     QVariantList pending_;
     int pendingRows_ = 0;
@@ -204,14 +231,10 @@ const Term *ForecastRebuild::term(const QVariant &code) const
 
 void ForecastRebuild::loadCodes()
 {
-    QString varie = g_.PathAltro + QStringLiteral("VARIE.mdf");
-    ConnectionPtr connection;
-    db::RecordsetPtr rs;
-    if (ApriDBAdo(nullptr, nullptr, varie,
-                  QStringLiteral("SELECT CODICE_PAG, TP, NUMERO_RATE, IVA1RATA, NOMESIESCL, INIZIO_SCAD, INIZIO_GG, "
-                                 "INTERVALLO, INTERV_GG FROM tbPagam"),
-                  connection, rs) != 0)
-        throw db::DbException(db::adErrGeneralFailure, QStringLiteral("tbPagam"));
+    const db::RecordsetPtr rs = readRecordset(
+        g_.PathAltro + QStringLiteral("VARIE.mdf"),
+        QStringLiteral("SELECT CODICE_PAG, TP, NUMERO_RATE, IVA1RATA, NOMESIESCL, INIZIO_SCAD, INIZIO_GG, "
+                       "INTERVALLO, INTERV_GG FROM tbPagam"));
     for (; rs->RecordCount() > 0 && !rs->Eof(); rs->MoveNext()) {
         Term t;
         t.rule = PaymentTermRule::fromRow(*rs);
@@ -237,11 +260,8 @@ void ForecastRebuild::loadCodes()
 
 void ForecastRebuild::loadBanks()
 {
-    QString ximpostaz = g_.PathDitta + QStringLiteral("XIMPOSTAZ.mdf");
-    ConnectionPtr connection;
-    if (ApriDBAdo(nullptr, nullptr, ximpostaz, QStringLiteral("SELECT * FROM tbBanche ORDER BY RIFBANCA"), connection,
-                  bankRows_) != 0)
-        throw db::DbException(db::adErrGeneralFailure, QStringLiteral("tbBanche"));
+    bankRows_ = readRecordset(g_.PathDitta + QStringLiteral("XIMPOSTAZ.mdf"),
+                              QStringLiteral("SELECT * FROM tbBanche ORDER BY RIFBANCA"));
     for (; bankRows_->RecordCount() > 0 && !bankRows_->Eof(); bankRows_->MoveNext())
         banks_.insert(bankRows_->value(QStringLiteral("RIFBANCA")).toLongLong(),
                       {bankRows_->value(QStringLiteral("NOMINATIVO")).toString().left(30),

@@ -2,6 +2,7 @@
 
 #include "platform/db/ConnectionString.h"
 #include "platform/db/DbError.h"
+#include "platform/db/RowData.h"
 #include "platform/db/ValueRules.h"
 
 #include <QDateTime>
@@ -77,6 +78,15 @@ int typeOfOid(Oid oid, int typmod, int &size)
     }
 }
 
+// The digits of a date or timestamp as the server writes it ("yyyy-mm-dd", or
+// "yyyy-mm-dd hh:mm:ss" and perhaps a fraction and an offset after the seconds, which are not
+// read: values are kept to the second in the session's wall-clock time); -1 for any other
+// form (a year beyond 9999, infinity), which the general parser reads.
+qint64 timestampDigits(const char *v, int len)
+{
+    return RowData::dateDigits(v, len > 19 ? 19 : len);
+}
+
 QVariant readValue(const PGresult *res, int row, int col, int type)
 {
     if (PQgetisnull(res, row, col))
@@ -95,6 +105,9 @@ QVariant readValue(const PGresult *res, int row, int col, int type)
     case adCurrency:
         return QVariant(strtod(v, nullptr));
     case adDBTimeStamp: {
+        const qint64 digits = timestampDigits(v, len);
+        if (digits >= 0)
+            return RowData::dateOfDigits(digits);
         const QString s = QString::fromLatin1(v, len);
         QDateTime dt = QDateTime::fromString(s.left(19), QStringLiteral("yyyy-MM-dd hh:mm:ss"));
         if (!dt.isValid())
@@ -111,6 +124,49 @@ QVariant readValue(const PGresult *res, int row, int col, int type)
     default:
         return QString::fromUtf8(v, len);
     }
+}
+
+// Reads one cell into compact rows: numbers, texts and dates as they are, anything else as
+// readValue makes it.
+void appendCell(RowData &rows, const PGresult *res, int row, int col, int type)
+{
+    if (PQgetisnull(res, row, col)) {
+        rows.appendNull();
+        return;
+    }
+    const char *v = PQgetvalue(res, row, col);
+    const int len = PQgetlength(res, row, col);
+    switch (type) {
+    case adBoolean:
+        rows.appendBool(v[0] == 't');
+        return;
+    case adSmallInt:
+    case adInteger:
+        rows.appendInt(int(strtol(v, nullptr, 10)));
+        return;
+    case adBigInt:
+        rows.appendLong(qint64(strtoll(v, nullptr, 10)));
+        return;
+    case adDouble:
+    case adCurrency:
+        rows.appendDouble(strtod(v, nullptr));
+        return;
+    case adDBTimeStamp: {
+        const qint64 digits = timestampDigits(v, len);
+        if (digits >= 0) {
+            rows.appendDate(digits);
+            return;
+        }
+        break;
+    }
+    case adVarWChar:
+    case adLongVarWChar:
+        rows.appendText(v, len);
+        return;
+    default:
+        break;
+    }
+    rows.appendValue(readValue(res, row, col, type));
 }
 
 // The server type of a value, for statements that leave a parameter's type open.
@@ -380,7 +436,8 @@ void PgSession::simple(const char *sql)
     PQclear(res);
 }
 
-QueryResult PgSession::exec(const QString &sql, const QVariantList &params, const QHash<QString, QString> *names)
+QueryResult PgSession::exec(const QString &sql, const QVariantList &params, const QHash<QString, QString> *names,
+                            RowData *rows)
 {
     if (!alive())
         throw DbException(adErrGeneralFailure, QStringLiteral("The connection to the server was lost."), engineSource,
@@ -476,10 +533,18 @@ QueryResult PgSession::exec(const QString &sql, const QVariantList &params, cons
         types[c] = info.type;
         r.columns.append(info);
     }
-    r.cells.reserve(qsizetype(nrow) * ncol);
-    for (int row = 0; row < nrow; ++row)
-        for (int c = 0; c < ncol; ++c)
-            r.cells.push_back(readValue(res, row, c, types[c]));
+    if (rows) {
+        rows->setColumnCount(ncol);
+        rows->reserve(nrow);
+        for (int row = 0; row < nrow; ++row)
+            for (int c = 0; c < ncol; ++c)
+                appendCell(*rows, res, row, c, types[c]);
+    } else {
+        r.cells.reserve(qsizetype(nrow) * ncol);
+        for (int row = 0; row < nrow; ++row)
+            for (int c = 0; c < ncol; ++c)
+                r.cells.push_back(readValue(res, row, c, types[c]));
+    }
     r.rowCount = nrow;
     const char *affected = PQcmdTuples(res);
     r.affected = affected && *affected ? QByteArray(affected).toLongLong() : 0;
@@ -541,6 +606,12 @@ QueryResult PgSession::run(const Translation &t, const QVariantList &params, con
 {
     (void)original;
     return exec(t.sql, params, &t.names);
+}
+
+QueryResult PgSession::runRows(const Translation &t, const QVariantList &params, const QString &original, RowData &rows)
+{
+    (void)original;
+    return exec(t.sql, params, &t.names, &rows);
 }
 
 QueryResult PgSession::executeNative(const QString &sql, const QVariantList &params)

@@ -41,9 +41,14 @@ public:
 
 protected:
     QueryResult run(const Translation &t, const QVariantList &params, const QString &original) override;
+    // The cells read straight into `rows`, without a value made for each.
+    QueryResult runRows(const Translation &t, const QVariantList &params, const QString &original,
+                        RowData &rows) override;
 
 private:
-    QueryResult exec(const QString &sql, const QVariantList &params, const QHash<QString, QString> *names);
+    // With `rows`, the cells go there and the result carries none.
+    QueryResult exec(const QString &sql, const QVariantList &params, const QHash<QString, QString> *names,
+                     RowData *rows = nullptr);
     [[noreturn]] void fail(pg_result *res, const QString &sql);
     void simple(const char *sql);
     // Statements sent in one round trip (pipeline): the results of `queries` statements up

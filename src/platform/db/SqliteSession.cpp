@@ -409,13 +409,20 @@ void datePartFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
         sqlite3_result_null(ctx);
         return;
     }
-    const QString text = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(argv[0])));
-    const QDate d = QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
+    const auto *p = reinterpret_cast<const char *>(sqlite3_value_text(argv[0]));
+    const intptr_t part = reinterpret_cast<intptr_t>(sqlite3_user_data(ctx));
+    // the engine's own form read digit by digit, anything else by the general parser
+    const qint64 digits = RowData::dateDigits(p, qMin(sqlite3_value_bytes(argv[0]), 10));
+    if (digits >= 0) {
+        const qint64 day = digits / 1000000000; // yyyyMMdd
+        sqlite3_result_int(ctx, int(part == 0 ? day / 10000 : part == 1 ? day / 100 % 100 : day % 100));
+        return;
+    }
+    const QDate d = QDate::fromString(QString::fromUtf8(p).left(10), QStringLiteral("yyyy-MM-dd"));
     if (!d.isValid()) {
         sqlite3_result_error(ctx, "Conversion failed when converting date from character string.", -1);
         return;
     }
-    const intptr_t part = reinterpret_cast<intptr_t>(sqlite3_user_data(ctx));
     sqlite3_result_int(ctx, part == 0 ? d.year() : part == 1 ? d.month() : d.day());
 }
 
