@@ -167,6 +167,21 @@ QString numeroPartita(const QString &dateText, qint32 number)
     return date.right(2) + u'/' + QString::number(number).rightJustified(6, QLatin1Char('0'));
 }
 
+bool journalOpenItemsSettled(db::Connection &schedule, const QString &tables, qint32 numReg, int year)
+{
+    db::RecordsetPtr items = schedule.OpenRecordset(QStringLiteral("SELECT LIQUID, PAGATO FROM ") + tables +
+                                                        QStringLiteral("tbPartite WHERE NUMREG = ? AND YEAR(") +
+                                                        dateOf(QStringLiteral("DATADOC")) + QStringLiteral(") = ?"),
+                                                    {numReg, year});
+    bool settled = false;
+    if (items->RecordCount() > 0) {
+        items->MoveFirst();
+        settled = truth(items->value(QStringLiteral("LIQUID"))) || truth(items->value(QStringLiteral("PAGATO")));
+    }
+    items->Close();
+    return settled;
+}
+
 int CalcPg(QString &Tipo, qint32 &Numero, QString &DataDoc, qint32 &CodiceCF, QString &NominCF, qint32 &CodicePag,
            qint32 &Codice2, QString &TipoPag, double &Importo, double &Iva, QVariant &TotInd, db::RecordsetPtr &Dest,
            db::RecordsetPtr &Origine, double &NumCaus, QVariant &NumProt, short &NoDomande, short &Insoluto,
@@ -251,6 +266,7 @@ int CalcPg(QString &Tipo, qint32 &Numero, QString &DataDoc, qint32 &CodiceCF, QS
 
         // The schedule's connection and transaction.
         const QString table = kind.customerDocument() ? QStringLiteral("tbSosp") : QStringLiteral("tbSospA");
+        const QString tables = options.scheduleCatalogue; // before each schedule table's name
         const QString anniString = connectionStringFor(companyFile("ANNI.mdf"));
         if (kind.job()) {
             // the job schedule rows go through the caller's recordset and its connection
@@ -275,11 +291,11 @@ int CalcPg(QString &Tipo, qint32 &Numero, QString &DataDoc, qint32 &CodiceCF, QS
                 const QString selectionLetter = kind.second ? QString() : letterFilter;
                 QVariantList params = kind.second ? QVariantList{} : letterParams;
                 params << Numero << year << suffixParams;
-                db::RecordsetPtr existing =
-                    schedule->OpenRecordset(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE ") +
-                                                selectionLetter + QStringLiteral("NUMERO = ? AND YEAR(") +
-                                                dateOf(QStringLiteral("DATA")) + QStringLiteral(") = ?") + suffixFilter,
-                                            params);
+                db::RecordsetPtr existing = schedule->OpenRecordset(
+                    QStringLiteral("SELECT * FROM ") + tables + table + QStringLiteral(" WHERE ") + selectionLetter +
+                        QStringLiteral("NUMERO = ? AND YEAR(") + dateOf(QStringLiteral("DATA")) +
+                        QStringLiteral(") = ?") + suffixFilter,
+                    params);
                 step = QStringLiteral("Checking data ...");
                 if (existing->RecordCount() > 0) {
                     existing->MoveFirst();
@@ -327,15 +343,8 @@ int CalcPg(QString &Tipo, qint32 &Numero, QString &DataDoc, qint32 &CodiceCF, QS
             QStringLiteral("NUMREG = ? AND YEAR(") + dateOf(QStringLiteral("DATADOC")) + QStringLiteral(") = ?");
         if (kind.journal() && CodicePag > 0 && !NoDomande) {
             step = QStringLiteral("Processing function EsegueExcRst0() ...");
-            db::RecordsetPtr items = schedule->OpenRecordset(
-                QStringLiteral("SELECT LIQUID, PAGATO FROM tbPartite WHERE ") + entryYearFilter, {Numero, year});
-            if (items->RecordCount() > 0) {
-                items->MoveFirst();
-                if ((truth(items->value(QStringLiteral("LIQUID"))) || truth(items->value(QStringLiteral("PAGATO")))) &&
-                    askNo(211))
-                    throw Stop{-1};
-            }
-            items->Close();
+            if (journalOpenItemsSettled(*schedule, tables, Numero, year) && askNo(211))
+                throw Stop{-1};
         }
 
         // From here on the purge and the rows are one transaction.
@@ -346,21 +355,23 @@ int CalcPg(QString &Tipo, qint32 &Numero, QString &DataDoc, qint32 &CodiceCF, QS
         step = QStringLiteral("Purging old payments (tbPartite, tbSosp) ...");
         db::RecordsetPtr rows; // where the instalments go
         if (kind.journal()) {
-            schedule->Execute(QStringLiteral("DELETE FROM tbPartite WHERE ") + entryYearFilter, {Numero, year});
+            schedule->Execute(QStringLiteral("DELETE FROM ") + tables + QStringLiteral("tbPartite WHERE ") +
+                                  entryYearFilter,
+                              {Numero, year});
             Tipo = QStringLiteral("1000");
             rows = std::make_shared<db::Recordset>();
-            rows->Open(QStringLiteral("SELECT * FROM tbPartite WHERE ") + entryYearFilter, *schedule, db::adOpenKeyset,
-                       db::adLockOptimistic, {Numero, year});
+            rows->Open(QStringLiteral("SELECT * FROM ") + tables + QStringLiteral("tbPartite WHERE ") + entryYearFilter,
+                       *schedule, db::adOpenKeyset, db::adLockOptimistic, {Numero, year});
             Dest = rows;
         } else if (kind.document()) {
             QVariantList params = letterParams;
             params << Numero << year << suffixParams;
-            schedule->Execute(QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE ") + letterFilter +
-                                  QStringLiteral("NUMERO = ? AND YEAR(") + dateOf(QStringLiteral("DATA")) +
-                                  QStringLiteral(") = ?") + suffixFilter,
+            schedule->Execute(QStringLiteral("DELETE FROM ") + tables + table + QStringLiteral(" WHERE ") +
+                                  letterFilter + QStringLiteral("NUMERO = ? AND YEAR(") +
+                                  dateOf(QStringLiteral("DATA")) + QStringLiteral(") = ?") + suffixFilter,
                               params);
             rows = std::make_shared<db::Recordset>();
-            rows->Open(QStringLiteral("SELECT TOP(0) * FROM ") + table, *schedule);
+            rows->Open(QStringLiteral("SELECT TOP(0) * FROM ") + tables + table, *schedule);
         } else {
             rows = Dest;
         }
@@ -610,12 +621,13 @@ int CalcPg(QString &Tipo, qint32 &Numero, QString &DataDoc, qint32 &CodiceCF, QS
             } else {
                 QVariantList params{Codice2 < 1 ? 1 : 0, std::abs(Codice2), DataDoc, CodiceCF};
                 params << suffixParams;
-                db::RecordsetPtr items = schedule->OpenRecordset(
-                    QStringLiteral("SELECT SQZ, SOSPESA, INSOLUTO, NUMRATA FROM tbPartite WHERE SOGGETTO = ? AND "
-                                   "CODICE_CF = ? AND DATADOC = ? AND NUMDOC = ?") +
-                        suffixFilter + QStringLiteral(" ORDER BY ") + dateOf(QStringLiteral("DATA_SCAD")) +
-                        QStringLiteral(" DESC"),
-                    params);
+                db::RecordsetPtr items =
+                    schedule->OpenRecordset(QStringLiteral("SELECT SQZ, SOSPESA, INSOLUTO, NUMRATA FROM ") + tables +
+                                                QStringLiteral("tbPartite WHERE SOGGETTO = ? AND "
+                                                               "CODICE_CF = ? AND DATADOC = ? AND NUMDOC = ?") +
+                                                suffixFilter + QStringLiteral(" ORDER BY ") +
+                                                dateOf(QStringLiteral("DATA_SCAD")) + QStringLiteral(" DESC"),
+                                            params);
                 QVariant suspendedSqz, suspendedInstalment;
                 if (items->RecordCount() > 0)
                     items->MoveFirst();
@@ -632,9 +644,11 @@ int CalcPg(QString &Tipo, qint32 &Numero, QString &DataDoc, qint32 &CodiceCF, QS
                 if (suspendedSqz.isNull()) {
                     information(213);
                 } else {
-                    schedule->Execute(QStringLiteral("UPDATE tbPartite SET INSOLUTO = -1 WHERE SQZ = ?"),
+                    schedule->Execute(QStringLiteral("UPDATE ") + tables +
+                                          QStringLiteral("tbPartite SET INSOLUTO = -1 WHERE SQZ = ?"),
                                       {suspendedSqz});
-                    schedule->Execute(QStringLiteral("UPDATE tbPartite SET NUMRATA = ?, RIFSQZ = ? WHERE SQZ = ?"),
+                    schedule->Execute(QStringLiteral("UPDATE ") + tables +
+                                          QStringLiteral("tbPartite SET NUMRATA = ?, RIFSQZ = ? WHERE SQZ = ?"),
                                       {suspendedInstalment, suspendedSqz, newSqz});
                     step = QStringLiteral("End process!");
                 }

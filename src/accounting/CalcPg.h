@@ -29,6 +29,9 @@
 struct CalcPgOptions {
     // A connection on the company's ANNI whose open transaction the schedule joins.
     ConnectionPtr scheduleConnection;
+    // Put before the schedule tables' names (tbPartite, tbSosp, tbSospA) when
+    // `scheduleConnection` is on another catalogue than ANNI: ANNI's cross-catalogue prefix.
+    QString scheduleCatalogue;
     // Called before each instalment row is written (1, 2, …); an exception thrown here fails
     // the run as a failing write would.
     std::function<void(int instalment)> beforeInstalment;
@@ -51,6 +54,11 @@ int CalcPg(QString &Tipo, qint32 &Numero, QString &DataDoc, qint32 &CodiceCF, QS
            qint32 &Codice2, QString &TipoPag, double &Importo, double &Iva, QVariant &TotInd, db::RecordsetPtr &Dest,
            db::RecordsetPtr &Origine, double &NumCaus, QVariant &NumProt, short &NoDomande, short &Insoluto,
            short &Acquisto, const CalcPgOptions &options = {});
+
+// Whether the open items of the journal entry `numReg` of `year` already written are settled or
+// paid (the first item tells): the run then asks message 211 before it writes them again.
+// `tables`: the prefix of tbPartite, as scheduleCatalogue.
+bool journalOpenItemsSettled(db::Connection &schedule, const QString &tables, qint32 numReg, int year);
 
 // The open-item number of a document: the last two characters of its date text, "/", and the
 // number right-aligned in six digits ("15032024", 123 → "24/000123").

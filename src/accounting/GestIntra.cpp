@@ -247,11 +247,21 @@ int postIntrastat(short mode, short causal, db::Connection &journal, const db::R
         }
 
         if (mode == 0) {
-            const db::QueryResult existing = journal.session()->execute(
-                QStringLiteral("SELECT TOP(1) CODICE FROM ") + intra + document, documentParams);
-            if (existing.rowCount > 0 &&
-                ui::MsgBox(DizionMsg(112), ui::vbQuestion | ui::vbYesNo, zavroTitle) != ui::vbYes)
-                return;
+            if (options.replaceExisting) {
+                if (!*options.replaceExisting)
+                    return;
+            } else {
+                const db::QueryResult existing = journal.session()->execute(
+                    QStringLiteral("SELECT TOP(1) CODICE FROM ") + intra + document, documentParams);
+                const bool replace = existing.rowCount == 0 ||
+                                     ui::MsgBox(DizionMsg(112), ui::vbQuestion | ui::vbYesNo, zavroTitle) == ui::vbYes;
+                if (options.answerOnly) {
+                    *options.answerOnly = replace;
+                    return;
+                }
+                if (!replace)
+                    return;
+            }
         }
 
         // A row held by another workstation fails the posting rather than staying beside
@@ -347,11 +357,21 @@ int postIntrastat(short mode, short causal, db::Connection &journal, const db::R
             write(t);
     };
 
+    const auto accountingOf = [&] {
+        const double headerCausal = numberOf(header->value(QStringLiteral("NUMCAUS")));
+        return accountingCausal(journalEntry || headerCausal > 0 ? int(headerCausal) : causal);
+    };
+    if (options.answerOnly) {
+        // the question alone: nothing is written, nothing else is told
+        PostingNotices discarded;
+        writeRows(discarded, accountingOf());
+        if (hourglass)
+            ui::setMousePointerDefault();
+        return 0;
+    }
     const int result =
         runPosting(journal, options.notices, QStringLiteral("Sect. GestIntra()"), [&](PostingNotices &notices) {
-            const double headerCausal = numberOf(header->value(QStringLiteral("NUMCAUS")));
-            const AccountingCausal accounting =
-                accountingCausal(journalEntry || headerCausal > 0 ? int(headerCausal) : causal);
+            const AccountingCausal accounting = accountingOf();
             // Every run on a journal entry that found its causal closes with message 113, also
             // when it ended without writing.
             writeRows(notices, accounting);
@@ -373,4 +393,14 @@ int GestIntra(short mode, short causal, db::Connection &journal, const db::Recor
     if (rows && rows->State() != 0 && !(rows->Bof() && rows->Eof()))
         rows->MoveFirst();
     return result;
+}
+
+bool GestIntraAskReplace(short causal, db::Connection &journal, const db::RecordsetPtr &header,
+                         const db::RecordsetPtr &rows, const QString &year)
+{
+    bool replace = true;
+    GestIntraOptions options;
+    options.answerOnly = &replace;
+    GestIntra(0, causal, journal, header, rows, year, options);
+    return replace;
 }

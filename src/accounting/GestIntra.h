@@ -21,12 +21,24 @@
 #include "platform/db/Recordset.h"
 
 #include <QString>
+#include <optional>
 
 // What the callers may add to the specified arguments.
 struct GestIntraOptions {
     // The notices of the posting that runs this one in its transaction (null: none).
     PostingNotices *notices = nullptr;
+    // Set: the answer to message 112 that the caller asked before its own writes (see
+    // GestIntraAskReplace); no question is asked here.
+    std::optional<bool> replaceExisting;
+    // Set: only the question is asked, its answer stored here, nothing is written or told.
+    bool *answerOnly = nullptr;
 };
+
+// Asks message 112 when mode 0 of the engine would replace the document's Intrastat rows,
+// before the caller writes anything; writes nothing. True: the rows may be written (also when
+// there are none or the engine would write none).
+bool GestIntraAskReplace(short causal, db::Connection &journal, const db::RecordsetPtr &header,
+                         const db::RecordsetPtr &rows, const QString &year);
 
 // `journal`: the connection on the company's CONTABPN; `causal`: the causal number of the
 // posting (5: `header` is a journal entry of tbPNota<yy> rather than a document; 0: nothing

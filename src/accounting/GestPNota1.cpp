@@ -127,6 +127,7 @@ Found findAndLockEntry(Completion &c)
     if (value("STAMPIVA").toInt() != 0)
         throw PostingRefused{[] { ask(107); }};
     entry->Close();
+    askBeforeWriting(c);
 
     // the lock on the header, held until the transaction ends; another workstation
     // holding it refuses the completion
@@ -142,14 +143,6 @@ Found findAndLockEntry(Completion &c)
                       {c.numReg});
     return Found::entry;
 }
-
-// The last stage of the completion. Here come, in this order: the open items of the entry
-// from the payment term (the party row's side and the foreign party decide their sign and
-// currency), the down-payment and deposit rows with their party counter-rows, the packaging
-// contribution row for the amount held back from the revenue rows, the VAT and debit totals
-// of a self-invoice, and the hand-off of the entry to the analytic, treasury, withholding
-// and Intrastat engines (mode apAnaTes).
-void completeOpenItemsAndEngines(const Completion &, short /*apAnaTes*/, bool /*showWindows*/) {}
 
 // Debits, credits and the header's total agree, or the completion is refused naming them.
 void checkBalance(Completion &c)
@@ -210,6 +203,7 @@ int GestPNota1(qint32 ap0, const QString &ap00, short &ap2, qint32 codcf, const 
         const int result =
             runPosting(*journal, options.notices, QStringLiteral("Sect. GestPNota1()"), [&](PostingNotices &notices) {
                 Completion c(*journal, notices, DtloginAnn0.isEmpty() ? GSession().AnnoTab : DtloginAnn0);
+                c.journalHandle = journal;
                 c.document = MyrdO;
                 c.rows = MyrdOO;
                 c.number = ap0;
@@ -240,7 +234,11 @@ int GestPNota1(qint32 ap0, const QString &ap00, short &ap2, qint32 codcf, const 
                 analyseDocumentRows(c);
                 writeVatRegisterRows(c);
                 completeEntryHeaderAndRows(c);
-                completeOpenItemsAndEngines(c, apAnaTes, options.showWindows);
+                completeOpenItemsAndRows(c);
+                checkBalance(c);
+                // the engines read the finished entry inside the transaction; their windows
+                // open after the commit
+                handToEngines(c, apAnaTes, options.showWindows, options.engines);
                 checkBalance(c);
                 newTotxxx = c.totxxx;
                 newTotiva = c.totiva;

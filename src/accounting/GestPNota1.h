@@ -21,6 +21,7 @@
 // their note (1202 non-deductible VAT, 1204 intra-EU VAT, ...): a later run finds them by it,
 // whatever the language the notes were written in.
 
+#include "accounting/InvoiceCompletionEngines.h"
 #include "core/DataAccess.h"
 #include "core/PostingTransaction.h"
 #include "platform/db/Recordset.h"
@@ -36,6 +37,8 @@ struct GestPNota1Options {
     PostingNotices *notices = nullptr;
     // False: no window of the engines is opened (completions made without a user).
     bool showWindows = true;
+    // The engines the entry is handed to; an empty one is the system's engine.
+    InvoiceCompletionEngines engines;
 };
 
 // What the completion of the entry hands to its last stage (open items, down-payment rows,

@@ -22,6 +22,8 @@ enum GeneratedRow : int {
     intraVatRow = 1204,
     removedEveryRun = 1205,
     packagingRow = 1207,
+    partyCounterRow = 1206,
+    downPaymentRow = 1209,
 };
 // The note of the default revenue or cost row while it is being filled.
 inline const QString defaultRowNote = QStringLiteral("<*>");
@@ -74,6 +76,7 @@ struct Completion {
 
     // Given by the caller.
     db::Connection &journal;
+    ConnectionPtr journalHandle; // the same connection, for the engines that keep it
     PostingNotices &notices;
     QString year;
     db::RecordsetPtr document, rows;
@@ -101,6 +104,11 @@ struct Completion {
     int soggetto = 0;
     QString entryDate;
     bool intraPair = false;
+    bool openItems = false; // the entry's open items are written (NOAPRCHIUD, GESTPART)
+
+    // The answers given before any write.
+    bool rescheduleOpenItems = true;  // No to message 211 keeps the settled open items
+    bool replaceIntrastatRows = true; // No to message 112 keeps the Intrastat rows
 
     // Built from the rows (stage 1).
     bool hasRows = false;
@@ -127,5 +135,13 @@ void writeVatRegisterRows(Completion &c);
 // Stage 2: the entry header, the professional variant, the removal of generated rows, the
 // revenue or cost rows by row mode, the amounts by prefix and the VAT rows.
 void completeEntryHeaderAndRows(Completion &c);
+// The last stage, before any write: whether the open items are written, and the questions
+// that decide what is written (211 settled open items, 112 Intrastat rows).
+void askBeforeWriting(Completion &c);
+// The last stage: the open items, the down-payment and rounding rows with their party
+// counter-row, the packaging row and the self-invoice totals.
+void completeOpenItemsAndRows(Completion &c);
+// The engines the entry is handed to, in their fixed order.
+void handToEngines(Completion &c, short apAnaTes, bool showWindows, const InvoiceCompletionEngines &engines);
 
 } // namespace invoice_completion

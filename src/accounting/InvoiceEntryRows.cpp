@@ -250,6 +250,10 @@ void removeGeneratedRows(Completion &c)
     deleteRows(c, [](const EntryRow &row) {
         return row.generated == nonDeductibleVatRow || row.generated == removedEveryRun;
     });
+    // the down-payment and rounding rows and their party counter-row are written again by the
+    // last stage
+    deleteRows(c,
+               [](const EntryRow &row) { return row.generated == downPaymentRow || row.generated == partyCounterRow; });
     if (c.takings) {
         const QString vatPurchases = s.text("GENIVAA").left(3), vatSales = s.text("GENIVAV").left(3);
         bool vatRow = false;

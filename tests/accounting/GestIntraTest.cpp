@@ -134,7 +134,7 @@ protected:
             own.Open(connectionStringFor(intraCompanyFile("CONTABPN.mdf")));
             journal = &own;
         }
-        const int result = GestIntra(mode, causal, *journal, header, lines, year, {notices});
+        const int result = GestIntra(mode, causal, *journal, header, lines, year, {notices, std::nullopt, nullptr});
         if (!lines->Eof()) {
             EXPECT_EQ(lines->AbsolutePosition(), 1) << "the rows are left on their first row";
         }

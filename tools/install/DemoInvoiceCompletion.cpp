@@ -33,11 +33,11 @@ struct DemoInvoice {
 };
 
 const QStringList headerColumns = {
-    QStringLiteral("NUMERO"),     QStringLiteral("NUMEROBIS"), QStringLiteral("DATA"),      QStringLiteral("DATAREG"),
-    QStringLiteral("TIPO_CAUS"),  QStringLiteral("CLFR_CAUS"), QStringLiteral("CODICE_CF"), QStringLiteral("NOMIN_CF"),
-    QStringLiteral("NOMINATIVO"), QStringLiteral("GESTPART"),  QStringLiteral("CAMBIO"),    QStringLiteral("VALUTA"),
-    QStringLiteral("ALIQCOD"),    QStringLiteral("PERC_IVA"),  QStringLiteral("SPEDIZ"),    QStringLiteral("FATTFORN"),
-    QStringLiteral("TIPODOC"),    QStringLiteral("NUMEROPROT")};
+    QStringLiteral("NUMERO"),     QStringLiteral("NUMEROBIS"),  QStringLiteral("DATA"),      QStringLiteral("DATAREG"),
+    QStringLiteral("TIPO_CAUS"),  QStringLiteral("CLFR_CAUS"),  QStringLiteral("CODICE_CF"), QStringLiteral("NOMIN_CF"),
+    QStringLiteral("NOMINATIVO"), QStringLiteral("GESTPART"),   QStringLiteral("CAMBIO"),    QStringLiteral("VALUTA"),
+    QStringLiteral("ALIQCOD"),    QStringLiteral("PERC_IVA"),   QStringLiteral("SPEDIZ"),    QStringLiteral("FATTFORN"),
+    QStringLiteral("TIPODOC"),    QStringLiteral("NUMEROPROT"), QStringLiteral("ESTERO"),    QStringLiteral("CEE")};
 const QStringList rowColumns = {
     QStringLiteral("NUMERO_DOC"), QStringLiteral("NUMERO"),   QStringLiteral("PREZZ_VEND"), QStringLiteral("ALIQCOD"),
     QStringLiteral("CODICE_IVA"), QStringLiteral("PERC_IND"), QStringLiteral("PCPART"),     QStringLiteral("ESCL")};
@@ -115,6 +115,8 @@ void seedDemoInvoiceCompletion(const QString &dataSource, const QString &dataDri
                                      d.shipping,
                                      purchase ? QVariant(QString::number(d.number)) : QVariant(),
                                      QLatin1String(d.kind),
+                                     0,
+                                     0,
                                      0};
         db::RecordsetPtr document, rows;
         const QString kind = QLatin1String(d.kind);
