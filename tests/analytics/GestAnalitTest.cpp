@@ -395,9 +395,10 @@ TEST_F(GestAnalitTest, AFailureInTheMiddleOfARebuildKeepsThePreviousMovement)
 // the journal posting, are analytic movements split 60/40 over two centres.
 TEST_F(GestAnalitTest, TheDemonstrationBankChargesAreSplitOverTwoCentres)
 {
-    const db::QueryResult r = run(
-        contabpn(), QStringLiteral("SELECT m.NUMERO, m.TOTXXX, v.NUMCONTO, v.VALPERC, v.PREZZ_VEND FROM tbMov26 m "
-                                   "INNER JOIN tbMovv26 v ON v.NUMERO = m.NUMERO WHERE m.NUMREG > 0 ORDER BY v.SQZ"));
+    const db::QueryResult r =
+        run(contabpn(), QStringLiteral("SELECT m.NUMERO, m.TOTXXX, v.NUMCONTO, v.VALPERC, v.PREZZ_VEND FROM tbMov26 m "
+                                       "INNER JOIN tbMovv26 v ON v.NUMERO = m.NUMERO WHERE m.NUMREG IN "
+                                       "(SELECT NUMREG FROM tbPNota26 WHERE NUMCAUS IN (14, 16)) ORDER BY v.SQZ"));
     ASSERT_EQ(r.rowCount, 4);
     const auto at = [&](int row, int column) { return r.cells[row * 5 + column]; };
     EXPECT_EQ(at(0, 2).toString(), QStringLiteral("651002"));
@@ -408,6 +409,17 @@ TEST_F(GestAnalitTest, TheDemonstrationBankChargesAreSplitOverTwoCentres)
     EXPECT_DOUBLE_EQ(at(2, 3).toDouble(), 60);
     EXPECT_DOUBLE_EQ(at(2, 4).toDouble(), 187.44);
     EXPECT_DOUBLE_EQ(at(3, 4).toDouble(), 124.96);
+}
+
+// The demonstration sale invoice, posted and completed by the installation, reaches the
+// analytic movements through its row on a split revenue account.
+TEST_F(GestAnalitTest, TheCompletedDemonstrationSaleInvoiceHasItsAnalyticMovement)
+{
+    const db::QueryResult r =
+        run(contabpn(), QStringLiteral("SELECT m.TOTXXX FROM tbMov26 m INNER JOIN tbPNota26 p ON p.NUMREG = m.NUMREG "
+                                       "WHERE p.NUMCAUS = 1 AND p.DARE > 0"));
+    ASSERT_EQ(r.rowCount, 1);
+    EXPECT_GT(r.cells[0].toDouble(), 0);
 }
 
 } // namespace gestanalit_test
