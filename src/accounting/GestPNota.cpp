@@ -1,5 +1,7 @@
 #include "accounting/GestPNota.h"
 
+#include "accounting/GestRit.h"
+
 #include "accounting/ElabDatiCaus.h"
 #include "analytics/GestAnalit.h"
 #include "core/GlobalCompanyFolder.h"
@@ -78,9 +80,18 @@ struct EntryRow {
     QVariant note, profess;
 };
 
-// The withholding engine (mode 1 on removal): called where the posting hands an entry to
-// it; it writes nothing yet.
-void callWithholdingEngine(short, db::Connection &, int) {}
+// The withholding register's engine on the entry (mode 1 on removal: the register row loses
+// its link to the entry), inside the posting's transaction.
+void callWithholdingEngine(short mode, db::Connection &journal, int numReg, QString &year, bool showWindows,
+                           PostingNotices &notices)
+{
+    const db::RecordsetPtr header = journal.OpenRecordset(
+        QStringLiteral("SELECT * FROM tbPNota") + year + QStringLiteral(" WHERE NUMREG = ?"), {numReg});
+    db::RecordsetPtr rows, vatRows;
+    if (GestRit(mode, journal, header, rows, vatRows, year, {showWindows, &notices}) != 0)
+        throw PostingRefused{notices.takeFailure()};
+    header->Close();
+}
 
 // The analytic engine on the entry (mode 1 on removal), inside the posting's transaction: its
 // failure fails the posting, its window waits for the commit.
@@ -224,7 +235,7 @@ int GestPNota(short apX, qint32 ap0, const QString &ap00, const QString &ap01, s
                         QStringLiteral("DELETE FROM tbRegIva") + year + QStringLiteral(" WHERE NUMREG = ?"), {numReg});
                     journal->Execute(QStringLiteral("DELETE FROM ") + pnotaa + QStringLiteral(" WHERE NUMREG = ?"),
                                      {numReg});
-                    callWithholdingEngine(1, *journal, numReg);
+                    callWithholdingEngine(1, *journal, numReg, year, options.showWindows, notices);
                     callAnalyticEngine(1, *journal, numReg, year, options.showWindows, notices);
                     const db::RecordsetPtr header = journal->OpenRecordset(
                         QStringLiteral("SELECT * FROM ") + pnota + QStringLiteral(" WHERE NUMREG = ?"), {numReg});
