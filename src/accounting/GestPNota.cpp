@@ -81,33 +81,23 @@ struct EntryRow {
 };
 
 // The withholding register's engine on the entry (mode 1 on removal: the register row loses
-// its link to the entry), inside the posting's transaction.
-void callWithholdingEngine(short mode, db::Connection &journal, int numReg, QString &year, bool showWindows,
-                           PostingNotices &notices)
+// its link to the entry), inside the posting's transaction. `header`: the entry's header.
+void callWithholdingEngine(short mode, db::Connection &journal, const db::RecordsetPtr &header, QString &year,
+                           bool showWindows, PostingNotices &notices)
 {
-    const db::RecordsetPtr header = journal.OpenRecordset(
-        QStringLiteral("SELECT * FROM tbPNota") + year + QStringLiteral(" WHERE NUMREG = ?"), {numReg});
     db::RecordsetPtr rows, vatRows;
     if (GestRit(mode, journal, header, rows, vatRows, year, {showWindows, &notices}) != 0)
         throw PostingRefused{notices.takeFailure()};
-    header->Close();
 }
 
 // The analytic engine on the entry (mode 1 on removal), inside the posting's transaction: its
-// failure fails the posting, its window waits for the commit.
-// `written`: the entry's header as the posting wrote it; without it the header is read.
-void callAnalyticEngine(short mode, db::Connection &journal, int numReg, QString &year, bool showWindows,
-                        PostingNotices &notices, const db::RecordsetPtr &written = {})
+// failure fails the posting, its window waits for the commit. `header`: the entry's header.
+void callAnalyticEngine(short mode, db::Connection &journal, const db::RecordsetPtr &header, QString &year,
+                        bool showWindows, PostingNotices &notices)
 {
-    const db::RecordsetPtr header =
-        written ? written
-                : journal.OpenRecordset(
-                      QStringLiteral("SELECT * FROM tbPNota") + year + QStringLiteral(" WHERE NUMREG = ?"), {numReg});
     db::RecordsetPtr rows;
     if (GestAnalit(mode, journal, header, rows, 0, -1, year, {showWindows, &notices}) != 0)
         throw PostingRefused{notices.takeFailure()};
-    if (!written)
-        header->Close();
 }
 
 } // namespace
@@ -235,10 +225,11 @@ int GestPNota(short apX, qint32 ap0, const QString &ap00, const QString &ap01, s
                         QStringLiteral("DELETE FROM tbRegIva") + year + QStringLiteral(" WHERE NUMREG = ?"), {numReg});
                     journal->Execute(QStringLiteral("DELETE FROM ") + pnotaa + QStringLiteral(" WHERE NUMREG = ?"),
                                      {numReg});
-                    callWithholdingEngine(1, *journal, numReg, year, options.showWindows, notices);
-                    callAnalyticEngine(1, *journal, numReg, year, options.showWindows, notices);
+                    // the header, read once for the three engines
                     const db::RecordsetPtr header = journal->OpenRecordset(
                         QStringLiteral("SELECT * FROM ") + pnota + QStringLiteral(" WHERE NUMREG = ?"), {numReg});
+                    callWithholdingEngine(1, *journal, header, year, options.showWindows, notices);
+                    callAnalyticEngine(1, *journal, header, year, options.showWindows, notices);
                     db::RecordsetPtr rows;
                     if (GestTesor(1, *journal, header, rows, 0, -1, year, {options.showWindows, &notices}) != 0)
                         throw PostingRefused{notices.takeFailure()};
@@ -489,7 +480,7 @@ int GestPNota(short apX, qint32 ap0, const QString &ap00, const QString &ap01, s
 
             // The engines.
             if (handOff || closesItems == 2) {
-                callAnalyticEngine(0, *journal, numReg, year, options.showWindows, notices, head);
+                callAnalyticEngine(0, *journal, head, year, options.showWindows, notices);
                 // the header as written (the insert returned the whole row)
                 db::RecordsetPtr entryRows;
                 if (GestTesor(0, *journal, head, entryRows, 0, -1, year, {options.showWindows, &notices}) != 0)
