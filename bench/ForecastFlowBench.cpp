@@ -127,10 +127,66 @@ void BM_RawInsertSelect(benchmark::State &state)
     state.counters["movements"] = orderRows + scheduleRows;
 }
 
+// The same number of rows written as the rebuild writes them (one transaction on a pooled
+// session, 250 rows of bound values to a statement) with values computed once: what the data
+// layer and the server take for that way of writing, without any of the rebuild's rules.
+void BM_RawMultiRowValues(benchmark::State &state)
+{
+    installation();
+    const QString file = BenchInstallation::company(QStringLiteral("CONTABPN"));
+    const QString head = QStringLiteral(
+        "INSERT INTO tbTesor26 (IMPFLUS, DATA, DATADOC, NUMDOC, DATAV, BANCA, CC, NUMCAUS, CAUSALE, CLASSIF, COSTI, "
+        "CALCTAS, CALCVAL, DAREAVERE, ENTRATA, USCITA, TOTSALDO, NOTE, DESCRIZION, NOMIN_CF, CODICE_CF, CAMBIO, "
+        "VALUTA, NUMDEC) VALUES ");
+    const QString row = QStringLiteral("(1, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    const QVariantList values{QStringLiteral("200426"),
+                              QStringLiteral("100326"),
+                              1,
+                              QStringLiteral("310526"),
+                              QStringLiteral("BANCA"),
+                              QStringLiteral("000000001"),
+                              1,
+                              QStringLiteral("INCASSI"),
+                              QStringLiteral("CLASSE"),
+                              0.0,
+                              1,
+                              1,
+                              QStringLiteral("E"),
+                              122.0,
+                              QVariant(),
+                              122.0,
+                              QStringLiteral("*Prev. Ordine Cliente*"),
+                              QStringLiteral("Doc. 1 del 10-03-26 - Rata 1 (O)"),
+                              QStringLiteral("CLIENTE PREVISIONE"),
+                              1,
+                              1.0,
+                              QStringLiteral("EURO"),
+                              2};
+    constexpr int rowsPerStatement = 250;
+    const int total = orderRows + scheduleRows;
+    QVariantList batch;
+    for (int i = 0; i < rowsPerStatement; ++i)
+        batch += values;
+    const QString full = head + QStringList(rowsPerStatement, row).join(QStringLiteral(", "));
+    for (auto _ : state) {
+        const db::ConnectionPtr c = db::Connection::onSession(db::pooledSession(file), file);
+        c->BeginTrans();
+        c->Execute(QStringLiteral("DELETE FROM tbTesor26 WHERE IMPFLUS = 1"));
+        for (int i = 0; i < total / rowsPerStatement; ++i)
+            c->Execute(full, batch);
+        if (const int rest = total % rowsPerStatement)
+            c->Execute(head + QStringList(rest, row).join(QStringLiteral(", ")), batch.mid(0, rest * values.size()));
+        c->CommitTrans();
+        c->Close();
+    }
+    state.counters["movements"] = total;
+}
+
 } // namespace
 
 BENCHMARK(BM_ForecastRebuild)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_RawInsertSelect)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RawMultiRowValues)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char **argv)
 {

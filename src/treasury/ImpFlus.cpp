@@ -187,6 +187,8 @@ private:
     const Term *term(const QVariant &code) const;
     // The subject's exclusions, or nothing when the subject is missing.
     std::optional<DueDateShifts> subject(const QString &table, const QVariant &code);
+    void readSubjects(const QString &table, const ResultRows &rows);
+    void readSubjects(const QString &table, const QList<qint64> &codes);
     Bank bankFor(const QVariant &collectionBank) const;
     double bankCost(const QString &bankName, int code);
     void setCausal(Movement &m, int setting, int fallback) const;
@@ -203,7 +205,7 @@ private:
     db::Connection *target_ = nullptr;
     ForecastSummary summary_;
     QHash<int, Term> terms_;
-    QHash<QString, std::optional<DueDateShifts>> subjects_;
+    QHash<QString, QHash<qint64, std::optional<DueDateShifts>>> subjects_; // by subject table, then code
     QHash<int, Causal> causals_;
     QHash<int, Classification> classifications_;
     QHash<qint64, Bank> banks_;
@@ -212,7 +214,12 @@ private:
     Bank defaultBank_;
     void flush();
 
-    QString note624_, document1015_, date942_, instalment1356_;
+    QString note624_;
+    // the description's fixed words: "Doc. ", " del ", " - Rata "
+    QString descriptionHead_, descriptionDate_, descriptionInstalment_;
+    QString noteSource_, noteWritten_; // the last note given and its text as written
+    QHash<qint64, QString> dueDates_;  // due dates as stored, by day
+    QString dueDateText(const QDate &date);
     // The movements are written a batch of rows per statement: the statement's head, one
     // row's values and the values waiting. 250 rows of 23 values: few round trips, and a
     // statement whose description of its values the server client library still accepts
@@ -310,31 +317,71 @@ std::optional<DueDateShifts> ForecastRebuild::subject(const QString &table, cons
 {
     if (code.isNull())
         return std::nullopt;
-    const QString key = table + u'\x1f' + code.toString();
-    const auto it = subjects_.constFind(key);
-    if (it != subjects_.constEnd())
-        return *it;
-    const ResultRows rows = readRows(g_.PathDitta + QStringLiteral("CLIENTI.mdf"),
-                                     QStringLiteral("SELECT MESIESCL1, GGSCAD1, MESIESCL2, GGSCAD2, GGPIU FROM ") +
-                                         table + QStringLiteral(" WHERE CODICE = ?"),
-                                     {code});
-    std::optional<DueDateShifts> found;
-    if (rows.count() > 0) {
-        DueDateShifts s;
-        if (positive(rows.at(0, "MESIESCL1")) && positive(rows.at(0, "GGSCAD1"))) {
-            s.excludedMonth1 = short(rows.at(0, "MESIESCL1").toInt());
-            s.day1 = short(rows.at(0, "GGSCAD1").toInt());
-        }
-        if (positive(rows.at(0, "MESIESCL2")) && positive(rows.at(0, "GGSCAD2"))) {
-            s.excludedMonth2 = short(rows.at(0, "MESIESCL2").toInt());
-            s.day2 = short(rows.at(0, "GGSCAD2").toInt());
-        }
-        if (positive(rows.at(0, "GGPIU")))
-            s.extraDays = short(rows.at(0, "GGPIU").toInt());
-        found = s;
+    const qint64 number = code.toLongLong();
+    QHash<qint64, std::optional<DueDateShifts>> &known = subjects_[table];
+    auto it = known.constFind(number);
+    if (it == known.constEnd()) {
+        readSubjects(table, {number});
+        it = known.constFind(number);
     }
-    subjects_.insert(key, found);
-    return found;
+    return *it;
+}
+
+// The subjects a source's rows name, with their exclusions, read together before the rows
+// are gone through: one statement for each thousand subjects, not one for each.
+void ForecastRebuild::readSubjects(const QString &table, const ResultRows &rows)
+{
+    const QHash<qint64, std::optional<DueDateShifts>> &known = subjects_[table];
+    QList<qint64> codes;
+    QSet<qint64> asked;
+    for (int r = 0; r < rows.count(); ++r) {
+        const QVariant &code = rows.at(r, "CODICE_CF");
+        if (code.isNull())
+            continue;
+        const qint64 number = code.toLongLong();
+        if (!known.contains(number) && !asked.contains(number)) {
+            asked.insert(number);
+            codes << number;
+        }
+    }
+    for (qsizetype from = 0; from < codes.size(); from += 1000)
+        readSubjects(table, codes.mid(from, 1000));
+}
+
+void ForecastRebuild::readSubjects(const QString &table, const QList<qint64> &codes)
+{
+    QVariantList params;
+    params.reserve(codes.size());
+    for (const qint64 code : codes)
+        params << code;
+    const QString marks = QStringList(codes.size(), QStringLiteral("?")).join(u',');
+    const ResultRows rows =
+        readRows(g_.PathDitta + QStringLiteral("CLIENTI.mdf"),
+                 QStringLiteral("SELECT CODICE, MESIESCL1, GGSCAD1, MESIESCL2, GGSCAD2, GGPIU FROM ") + table +
+                     QStringLiteral(" WHERE CODICE IN (") + marks + u')',
+                 params);
+    QHash<qint64, std::optional<DueDateShifts>> &known = subjects_[table];
+    for (int r = 0; r < rows.count(); ++r) {
+        const qint64 code = rows.at(r, "CODICE").toLongLong();
+        if (known.contains(code))
+            continue; // the first row of a code wins, as a look-up by code would find it
+        DueDateShifts s;
+        if (positive(rows.at(r, "MESIESCL1")) && positive(rows.at(r, "GGSCAD1"))) {
+            s.excludedMonth1 = short(rows.at(r, "MESIESCL1").toInt());
+            s.day1 = short(rows.at(r, "GGSCAD1").toInt());
+        }
+        if (positive(rows.at(r, "MESIESCL2")) && positive(rows.at(r, "GGSCAD2"))) {
+            s.excludedMonth2 = short(rows.at(r, "MESIESCL2").toInt());
+            s.day2 = short(rows.at(r, "GGSCAD2").toInt());
+        }
+        if (positive(rows.at(r, "GGPIU")))
+            s.extraDays = short(rows.at(r, "GGPIU").toInt());
+        known.insert(code, s);
+    }
+    // a code the table does not hold: the subject is missing, its rows are skipped
+    for (const qint64 code : codes)
+        if (!known.contains(code))
+            known.insert(code, std::nullopt);
 }
 
 void ForecastRebuild::setCausal(Movement &m, int setting, int fallback) const
@@ -365,10 +412,22 @@ void ForecastRebuild::setClassification(Movement &m, int number)
 void ForecastRebuild::write(Movement &m, const QString &note, const QString &document, const QString &date,
                             int instalment, const QVariant &type)
 {
-    const QString head = u'*' + note624_ + u' ';
-    m.NOTE = head + TroncaTesto(note, QStringLiteral("*"), 30 - int(head.size())) + u'*';
-    QString description = document1015_ + u' ' + document + u' ' + date942_ + u' ' + maskedDate(date) +
-                          QStringLiteral(" - ") + instalment1356_ + u' ' + QString::number(instalment);
+    // a source gives all its movements one note: it is cut to size once
+    if (note != noteSource_) {
+        noteSource_ = note;
+        const QString head = u'*' + note624_ + u' ';
+        noteWritten_ = head + TroncaTesto(note, QStringLiteral("*"), 30 - int(head.size())) + u'*';
+    }
+    m.NOTE = noteWritten_;
+    QString description;
+    description.reserve(descriptionHead_.size() + document.size() + descriptionDate_.size() +
+                        descriptionInstalment_.size() + 20);
+    description += descriptionHead_;
+    description += document;
+    description += descriptionDate_;
+    description += maskedDate(date);
+    description += descriptionInstalment_;
+    description += QString::number(instalment);
     if (!type.isNull())
         description += QStringLiteral(" (") + type.toString().trimmed() + u')';
     m.DESCRIZION = description.left(100);
@@ -382,6 +441,16 @@ void ForecastRebuild::write(Movement &m, const QString &note, const QString &doc
     if (++pendingRows_ == batchRows)
         flush();
     ++summary_.movements;
+}
+
+// Many movements fall due on the same day: its text is made once.
+QString ForecastRebuild::dueDateText(const QDate &date)
+{
+    const qint64 day = date.toJulianDay();
+    auto it = dueDates_.constFind(day);
+    if (it == dueDates_.constEnd())
+        it = dueDates_.insert(day, dueDateStoredText(date));
+    return *it;
 }
 
 void ForecastRebuild::flush()
@@ -404,6 +473,7 @@ void ForecastRebuild::documentRows(const ResultRows &rows, const DocumentSource 
     const bool journal = source.amounts == Amounts::JournalTotals;
     const vb::Locale locale = vb::Locale::forIso(g_.Iso);
     const QString note = noteText(kind.noteMessage);
+    readSubjects(source.subjectTable, rows);
     QSet<QString> documentsSeen;
     for (int r = 0; r < rows.count(); ++r) {
         const QVariant document = journal ? rows.at(r, "NUMDOC") : rows.at(r, "NUMERO_DOC");
@@ -486,7 +556,7 @@ void ForecastRebuild::documentRows(const ResultRows &rows, const DocumentSource 
             const QVariant type = kind.typeSuffix ? rows.at(r, "TIPO") : QVariant();
             double written = 0;
             for (int k = 1; k <= n; ++k) {
-                m.DATAV = dueDateStoredText(due);
+                m.DATAV = dueDateText(due);
                 m.amount = k < n ? amount : ArrotDec(total - written, int(g_.NumDec));
                 write(m, note, document.toString().trimmed(), m.DATADOC, k, type);
                 written += amount;
@@ -521,7 +591,7 @@ void ForecastRebuild::scheduleRows(const ResultRows &rows, bool customers)
         const QDate dueDate = due.typeId() == QMetaType::QString
                                   ? vb::dateFromStoredText(due.toString()).value_or(QDate())
                                   : due.toDate();
-        m.DATAV = dueDate.isValid() ? dueDateStoredText(dueDate) : QString();
+        m.DATAV = dueDate.isValid() ? dueDateText(dueDate) : QString();
         m.bank = bankFor(rows.at(r, "BANCAINC"));
         const double amount = rows.at(r, "TOTXXX").toDouble();
         // a customer credit note's instalment is money going out: its amount, stored negative,
@@ -573,7 +643,7 @@ void ForecastRebuild::jobInstalments(const ResultRows &rows)
         const QDate dueDate = due.typeId() == QMetaType::QString
                                   ? vb::dateFromStoredText(due.toString()).value_or(QDate())
                                   : due.toDate();
-        m.DATAV = dueDate.isValid() ? dueDateStoredText(dueDate) : QString();
+        m.DATAV = dueDate.isValid() ? dueDateText(dueDate) : QString();
         m.DATA = rows.at(r, "DATA").toString().trimmed();
         m.DATADOC = m.DATA;
         m.NUMDOC = rows.at(r, "NUMERO_DOC");
@@ -599,9 +669,10 @@ ForecastSummary ForecastRebuild::run(db::Connection &movements)
     const QString yy = g_.AnnoTab;
     const QString table = QStringLiteral("tbTesor") + request_.year;
     note624_ = DizionMsg(624);
-    document1015_ = DizionMsg(1015);
-    date942_ = DizionMsg(942);
-    instalment1356_ = DizionMsg(1356);
+    descriptionHead_ = DizionMsg(1015) + u' ';
+    descriptionDate_ = u' ' + DizionMsg(942) + u' ';
+    descriptionInstalment_ = QStringLiteral(" - ") + DizionMsg(1356) + u' ';
+    pending_.reserve(batchRows * 23);
     // a receipt leaves USCITA Null and a payment ENTRATA
     insertHead_ = QStringLiteral("INSERT INTO ") + table +
                   QStringLiteral(" (IMPFLUS, DATA, DATADOC, NUMDOC, DATAV, BANCA, CC, NUMCAUS, CAUSALE, CLASSIF, "
@@ -750,6 +821,15 @@ ForecastSummary rebuildOn(db::Connection &movements, const ForecastRequest &requ
     return summary;
 }
 
+// The year's movements on a pooled session of the journal, as the journal posting takes it:
+// no connection of its own to open for each run, and the statements it prepared serve the
+// next run too. Closing hands the session back to the pool.
+db::ConnectionPtr forecastMovements()
+{
+    const QString file = connectionStringFor(GCompanyFolder().PathDitta + QStringLiteral("CONTABPN.mdf"));
+    return db::Connection::onSession(db::pooledSession(file), file);
+}
+
 void rollBack(db::Connection &movements)
 {
     try {
@@ -764,38 +844,39 @@ void rollBack(db::Connection &movements)
 
 ForecastSummary rebuildForecast(const ForecastRequest &request)
 {
-    db::Connection movements;
-    movements.Open(connectionStringFor(GCompanyFolder().PathDitta + QStringLiteral("CONTABPN.mdf")));
+    const db::ConnectionPtr movements = forecastMovements();
     try {
-        const ForecastSummary summary = rebuildOn(movements, request);
-        movements.Close();
+        const ForecastSummary summary = rebuildOn(*movements, request);
+        movements->Close();
         return summary;
     } catch (...) {
-        rollBack(movements);
+        rollBack(*movements);
         throw;
     }
 }
 
 int ElabImpFlus(const ForecastRequest &request, ForecastSummary &summary)
 {
-    auto movements = std::make_shared<db::Connection>();
+    db::ConnectionPtr movements;
     PendingError error;
     try {
-        movements->Open(connectionStringFor(GCompanyFolder().PathDitta + QStringLiteral("CONTABPN.mdf")));
+        movements = forecastMovements();
         summary = rebuildOn(*movements, request);
         movements->Close();
         return 0;
     } catch (const std::exception &e) {
         error = PendingError::from(e);
     }
-    if (!movements->errors().isEmpty() && movements->errors().Item(0).nativeError == db::nativeLockConflict) {
+    if (movements && !movements->errors().isEmpty() &&
+        movements->errors().Item(0).nativeError == db::nativeLockConflict) {
         // a forecast movement held by another user: the box names the holder; nothing changed
         short lockFlag = -1;
         QString section = QStringLiteral("ImpFlus()");
         ElencoBlocchiDB(movements.get(), error.Number, lockFlag, section, error.Description);
         rollBack(*movements);
     } else {
-        rollBack(*movements);
+        if (movements)
+            rollBack(*movements);
         MsgErrore0(error);
     }
     closeIfOpen(movements);
