@@ -2,7 +2,8 @@
 // instalments (one-instalment terms; ZAVRO_FORECAST_ROWS sets another size), against one raw INSERT … SELECT per source
 // writing the same number of movements into the same table. The rebuild reads each source once, looks its terms,
 // subjects, causals and classifications up from memory and writes its rows in one transaction; the goal is to stay
-// within twice the raw statements' time.
+// within twice the raw statements' time. A third measure writes the same number of rows the rebuild's way (multi-row
+// statements of bound values) with nothing computed: what is left above it is the rebuild's reading and rules.
 #include "BenchInstallation.h"
 #include "core/GlobalCurrency.h"
 #include "core/GlobalLocale.h"
