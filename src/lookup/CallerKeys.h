@@ -6,6 +6,7 @@
 // (the opener reads the row itself).
 
 #include <QString>
+#include <initializer_list>
 
 class QWidget;
 
@@ -32,3 +33,12 @@ QWidget *partyCallerWindowOf(const QString &callerCode);
 // The caller code as a number, when it is one: trimmed digits with an optional sign.
 // Nothing for a text that is not a number ("ABC", "", "12A").
 bool callerCodeNumber(const QString &callerCode, long &number);
+
+// True when the caller code (as a number) is one of `codes`.
+inline bool callerCodeIn(long code, std::initializer_list<long> codes)
+{
+    for (long c : codes)
+        if (c == code)
+            return true;
+    return false;
+}

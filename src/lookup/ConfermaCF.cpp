@@ -19,6 +19,7 @@
 #include "core/GlobalSession.h"
 #include "core/Messages.h"
 #include "core/ProgramTexts.h"
+#include "core/RoutineBoundary.h"
 #include "lookup/CallerKeys.h"
 #include "lookup/PartyConfirm.h"
 #include "lookup/frmSeekCF.h"
@@ -31,8 +32,9 @@
 namespace
 {
 
-const QString header = QStringLiteral("DatMov");
-const QString rows = QStringLiteral("DatMovv");
+// the data controls of the calling document: its header and its rows
+const QString choiceHeaderData = QStringLiteral("DatMov");
+const QString choiceRowsData = QStringLiteral("DatMovv");
 
 bool numberIn(const QString &code, std::initializer_list<long> codes)
 {
@@ -73,8 +75,8 @@ bool passesRechoiceChecks(const PartyChoice &c)
     const bool code600 = c.code.left(3) == QLatin1String("600");
     long code = 0;
     callerCodeNumber(c.code, code);
-    const db::RecordsetPtr head = c.caller.recordset(header);
-    const db::RecordsetPtr lines = c.caller.recordset(rows);
+    const db::RecordsetPtr head = c.caller.recordset(choiceHeaderData);
+    const db::RecordsetPtr lines = c.caller.recordset(choiceRowsData);
     const bool hasRows = lines->RecordCount() > 0;
     const bool hasParty = head->value(QStringLiteral("CODICE_CF")).toDouble() > 0;
 
@@ -136,12 +138,12 @@ void copyPackagingLevy(const PartyChoice &c)
         !numberIn(c.code, {2, 5, 6, 10, 12, 13, 14, 33, 36, 37}))
         return;
     if (numberIn(c.code, {36, 37}) &&
-        c.caller.field(header, QStringLiteral("TIPO_CAUS")).toString() != QLatin1String("S"))
+        c.caller.field(choiceHeaderData, QStringLiteral("TIPO_CAUS")).toString() != QLatin1String("S"))
         return;
     if (!partyFlag(c.field(QStringLiteral("SOGGCONAI"))))
         return;
-    c.caller.setField(header, QStringLiteral("SOGGCONAI"), c.field(QStringLiteral("SOGGCONAI")));
-    c.caller.setField(header, QStringLiteral("ESENCONAI"), c.field(QStringLiteral("ESENCONAI")));
+    c.caller.setField(choiceHeaderData, QStringLiteral("SOGGCONAI"), c.field(QStringLiteral("SOGGCONAI")));
+    c.caller.setField(choiceHeaderData, QStringLiteral("ESENCONAI"), c.field(QStringLiteral("ESENCONAI")));
 }
 
 } // namespace
@@ -167,12 +169,11 @@ QString PartyChoice::column(int index) const
 
 void frmSeekCF::ConfermaCF()
 {
-    PendingError error;
-    try {
+    atRoutineExitOrEarlyReturn(QString(), [&] {
         const db::RecordsetPtr list = DatSeekCF->Recordset();
         if (!list || list->State() != db::adStateOpen || list->Eof() || list->Bof()) {
             ui::MsgBox(DizionMsg(5), ui::vbInformation, zavroTitle);
-            return;
+            return false;
         }
         const QString code = vrf->text();
         // code "0" asks for no window: the search only hides
@@ -181,27 +182,25 @@ void frmSeekCF::ConfermaCF()
 
         if (numberIn(code, {2, 5, 6, 7, 8, 10, 11, 12, 13, 14, 16, 33, 36, 600, 4000}) && !GSession().UtenteService &&
             !passesRechoiceChecks(choice))
-            return;
+            return false;
         if (GridSeekCF->Columns(0).Text().trimmed().isEmpty()) {
             Unload();
-            return;
+            return false;
         }
         switch (partyDispatchRow(code, choice.kind).handler(choice)) {
         case PartyConfirmEnd::Stay:
-            return;
+            return false;
         case PartyConfirmEnd::Hide:
             hide();
-            return;
+            return false;
         case PartyConfirmEnd::Unload:
             Unload();
-            return;
+            return false;
         case PartyConfirmEnd::CommonEnd:
             copyPackagingLevy(choice);
             Unload();
-            return;
+            return false;
         }
-    } catch (const std::exception &e) {
-        error = PendingError::from(e);
-    }
-    MsgErrore0(error);
+        return true;
+    });
 }

@@ -220,8 +220,7 @@ void SeekXPConti(int mode, const QString &condition, ui::DataControl *header, ui
 {
     ui::setMousePointerHourglass();
     auto window = std::make_unique<frmSeekXXX>();
-    PendingError pending;
-    try {
+    atRoutineExit(QString(), [&] {
         const QString narrowed = condition.trimmed().isEmpty() ? QString() : QStringLiteral(" AND ") + condition;
         const DedicatedList list = analyticAccounts(narrowed);
         if (showList(*window, list) && confirmedByTag(*window, list.tag)) {
@@ -293,10 +292,7 @@ void SeekXPConti(int mode, const QString &condition, ui::DataControl *header, ui
                 }
             }
         }
-    } catch (const std::exception &e) {
-        pending = PendingError::from(e);
-    }
-    MsgErrore0(pending);
+    });
     if (window->loaded())
         window->Unload();
 }
@@ -307,8 +303,7 @@ void SeekPConti(QWidget *control, QString &classText, QString &fieldText)
 {
     ui::setMousePointerHourglass();
     auto window = std::make_unique<frmSeekXXX>();
-    PendingError pending;
-    try {
+    atRoutineExit(QString(), [&] {
         QString callerCode = QStringLiteral("00");
         bool callerCodeGiven = false;
         QString field = fieldText.isEmpty() ? QStringLiteral("CODCONTO") : fieldText;
@@ -341,14 +336,11 @@ void SeekPConti(QWidget *control, QString &classText, QString &fieldText)
                     box->setSelection(0, 6);
                     box->setFocus();
                 }
-                MsgErrore0(pending);
                 return;
             }
             if (masked) {
-                if (typed.size() == 6) {
-                    MsgErrore0(pending); // the typed sub-account stands
-                    return;
-                }
+                if (typed.size() == 6)
+                    return; // the typed sub-account stands
                 narrow = typed;
             } else {
                 narrow = cls;
@@ -403,10 +395,7 @@ void SeekPConti(QWidget *control, QString &classText, QString &fieldText)
                     classText = row->value(QStringLiteral("DESCR1")).toString();
             }
         }
-    } catch (const std::exception &e) {
-        pending = PendingError::from(e);
-    }
-    MsgErrore0(pending);
+    });
     if (window->loaded())
         window->Unload();
 }
@@ -415,7 +404,6 @@ void SeekPConti(QWidget *control, QString &classText, QString &fieldText)
 
 void SeekXCdC(int mode, ui::DataControl *data, QWidget *caller)
 {
-    PendingError pending;
     const db::RecordsetPtr target = data ? data->Recordset() : nullptr;
     if ((mode == 0 || mode == 3) && !hasRows(target)) {
         ui::MsgBox(DizionMsg(229), ui::vbInformation, zavroTitle);
@@ -423,7 +411,7 @@ void SeekXCdC(int mode, ui::DataControl *data, QWidget *caller)
     }
     ui::setMousePointerHourglass();
     auto window = std::make_unique<frmSeekXXX>();
-    try {
+    atRoutineExit(QString(), [&] {
         const DedicatedList list = costCentres();
         if (showList(*window, list)) {
             const LookupCaller c(caller, QStringLiteral("00"));
@@ -451,10 +439,7 @@ void SeekXCdC(int mode, ui::DataControl *data, QWidget *caller)
                 }
             }
         }
-    } catch (const std::exception &e) {
-        pending = PendingError::from(e);
-    }
-    MsgErrore0(pending);
+    });
     if (window->loaded())
         window->Unload();
 }
@@ -578,9 +563,8 @@ void changeRowVatCode(QWidget *caller, const QString &field)
 void SeekSettori(int mode, QWidget *caller, const QString &field)
 {
     ui::setMousePointerHourglass();
-    PendingError pending;
     std::unique_ptr<frmSeekXXX> window;
-    try {
+    atRoutineExit(QString(), [&] {
         const LookupCaller c(caller, QStringLiteral("00"));
         if (mode == 1 || mode == 11) {
             const db::RecordsetPtr rs = c.recordset(mode == 1 ? QStringLiteral("DatMovv") : QStringLiteral("DatMov"));
@@ -606,10 +590,7 @@ void SeekSettori(int mode, QWidget *caller, const QString &field)
                 AggRecAdo(1, c.recordset(control), field, qlonglong(number));
             }
         }
-    } catch (const std::exception &e) {
-        pending = PendingError::from(e);
-    }
-    MsgErrore0(pending);
+    });
     if (window && window->loaded())
         window->Unload();
 }

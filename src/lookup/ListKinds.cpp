@@ -21,7 +21,7 @@ using ui::AlignLeft;
 
 // ---- building blocks of the table
 
-QString S(const char *text)
+QString kindText(const char *text)
 {
     return QString::fromUtf8(text);
 }
@@ -29,22 +29,15 @@ QString S(const char *text)
 // A statement that does not depend on the caller.
 std::function<QString(const ListStatementContext &)> fixed(const char *statement)
 {
-    const QString text = S(statement);
+    const QString text = kindText(statement);
     return [text](const ListStatementContext &) { return text; };
 }
 
 // A statement followed by the caller's extra condition and a tail.
 std::function<QString(const ListStatementContext &)> withWhere(const char *head, const char *tail = "")
 {
-    const QString h = S(head), t = S(tail);
+    const QString h = kindText(head), t = kindText(tail);
     return [h, t](const ListStatementContext &c) { return h + c.where + t; };
-}
-
-// A column of the grid: the position, then what the kind sets.
-ListColumnLayout col(int index, int caption, double width = 0, int alignment = -1, const char *field = "",
-                     const char *format = "")
-{
-    return listColumn(index, caption, width, alignment, field, format);
 }
 
 ListColumnLayout hiddenColumn(int index)
@@ -63,13 +56,9 @@ ListGridLayout grid(int count, const QList<ListColumnLayout> &columns)
     return g;
 }
 
-QString upperMask(int n)
-{
-    return upperCaseMask(n);
-}
-
 // An entry that differs from `base` in what `change` sets.
-ListKind like(const ListKind &base, const QList<KindMatch> &serves, const std::function<void(ListKind &)> &change = {})
+ListKind kindLike(const ListKind &base, const QList<KindMatch> &serves,
+                  const std::function<void(ListKind &)> &change = {})
 {
     ListKind k = base;
     k.serves = serves;
@@ -83,7 +72,7 @@ ListKind searched(const QList<KindMatch> &serves, const char *condition)
 {
     ListKind k;
     k.serves = serves;
-    k.search = S(condition);
+    k.search = kindText(condition);
     return k;
 }
 
@@ -193,96 +182,99 @@ QList<ListKind> buildTable()
     ListKind province;
     province.serves = {kindIs("Province")};
     province.title = 1128;
-    province.catalogue = S("VARIE");
+    province.catalogue = kindText("VARIE");
     province.statement = fixed("SELECT * FROM tbProvincie ORDER BY XXX");
-    province.grid = grid(3, {col(1, 1128, 2540), col(2, 1144, 760, AlignCenter)});
-    province.search = S("XXX LIKE '");
+    province.grid = grid(3, {listColumn(1, 1128, 2540), listColumn(2, 1144, 760, AlignCenter)});
+    province.search = kindText("XXX LIKE '");
     province.write = writeField("PROVINTRA", "SIGLA");
     t << province;
 
     ListKind nations;
     nations.title = 1129;
-    nations.catalogue = S("VARIE");
+    nations.catalogue = kindText("VARIE");
     nations.statement = fixed("SELECT CODICE, ISO, CEE, NAZIONE, NAZIONE1 FROM tbNazioni ORDER BY NAZIONE");
-    nations.grid = grid(4, {col(1, 1145, 500, AlignCenter), col(2, 934, 500, AlignCenter, "", "Yes/No"),
-                            col(3, 1129, 2900, -1, "NAZIONE")});
+    nations.grid = grid(4, {listColumn(1, 1145, 500, AlignCenter), listColumn(2, 934, 500, AlignCenter, "", "Yes/No"),
+                            listColumn(3, 1129, 2900, -1, "NAZIONE")});
     nations.grid.searchBox.maxLength = 50;
-    nations.grid.searchBox.mask = upperMask(49);
+    nations.grid.searchBox.mask = upperCaseMask(49);
     nations.grid.searchBox.width = 3100;
-    nations.search = S("NAZIONE LIKE '");
-    t << like(nations, {kindIs("Nazioni")},
-              [](ListKind &k) { k.write = [](const ListChoice &w) { writeCountry(w, true); }; });
-    t << like(nations, {kindIs("Nazioni - Area Commerciale")},
-              [](ListKind &k) { k.write = [](const ListChoice &w) { writeCountry(w, false); }; });
-    t << like(nations, {kindIs("Nazioni - Agenzia")}, [](ListKind &k) { k.write = writeField("NAZIONE", "NAZIONE"); });
-    t << like(nations, {kindIs("Nazioni - Intra")}, [](ListKind &k) { k.write = writeField("ISO1", "ISO"); });
-    t << like(nations, {kindIs("Nazioni - Ricerca")}, [](ListKind &k) { k.callerCode = S("10"); });
-    t << like(nations, {kindIs("Nazioni (Mandati)")}, [](ListKind &k) { k.callerCode = S("608"); });
-    t << like(nations, {kindBegins("Nazioni")});
+    nations.search = kindText("NAZIONE LIKE '");
+    t << kindLike(nations, {kindIs("Nazioni")},
+                  [](ListKind &k) { k.write = [](const ListChoice &w) { writeCountry(w, true); }; });
+    t << kindLike(nations, {kindIs("Nazioni - Area Commerciale")},
+                  [](ListKind &k) { k.write = [](const ListChoice &w) { writeCountry(w, false); }; });
+    t << kindLike(nations, {kindIs("Nazioni - Agenzia")},
+                  [](ListKind &k) { k.write = writeField("NAZIONE", "NAZIONE"); });
+    t << kindLike(nations, {kindIs("Nazioni - Intra")}, [](ListKind &k) { k.write = writeField("ISO1", "ISO"); });
+    t << kindLike(nations, {kindIs("Nazioni - Ricerca")}, [](ListKind &k) { k.callerCode = kindText("10"); });
+    t << kindLike(nations, {kindIs("Nazioni (Mandati)")}, [](ListKind &k) { k.callerCode = kindText("608"); });
+    t << kindLike(nations, {kindBegins("Nazioni")});
 
     ListKind agencyCategories;
     agencyCategories.serves = {kindIs("Categorie (Agenzia)")};
     agencyCategories.title = 1159;
-    agencyCategories.catalogue = S("VARIE");
+    agencyCategories.catalogue = kindText("VARIE");
     agencyCategories.statement = fixed("SELECT * FROM tbSettori ORDER BY XXX");
-    agencyCategories.grid = grid(2, {col(1, 787, 3500)});
-    agencyCategories.search = S("XXX LIKE '");
+    agencyCategories.grid = grid(2, {listColumn(1, 787, 3500)});
+    agencyCategories.search = kindText("XXX LIKE '");
     agencyCategories.numberFindsCode = true;
     agencyCategories.write = writeField("SETTORE", "XXX");
     t << agencyCategories;
 
     ListKind ticketCategories;
     ticketCategories.kindIsTitle = true;
-    ticketCategories.catalogue = S("VARIE");
+    ticketCategories.catalogue = kindText("VARIE");
     ticketCategories.statement = withWhere("SELECT * FROM tbSettori");
     ticketCategories.takesExtra = true;
-    ticketCategories.grid = grid(2, {col(1, 787, 3500)});
-    ticketCategories.search = S("XXX LIKE '");
-    t << like(ticketCategories, {kindIs("Categoria Tickets-1")},
-              [](ListKind &k) { k.write = [](const ListChoice &w) { w.set("CATEG1", w.rowLeft("XXX", 15, true)); }; });
-    t << like(ticketCategories, {kindIs("Categoria Tickets-2")},
-              [](ListKind &k) { k.write = [](const ListChoice &w) { w.set("CATEG2", w.rowLeft("XXX", 15, true)); }; });
-    t << like(ticketCategories, {kindBegins("Categoria Tickets")});
+    ticketCategories.grid = grid(2, {listColumn(1, 787, 3500)});
+    ticketCategories.search = kindText("XXX LIKE '");
+    t << kindLike(ticketCategories, {kindIs("Categoria Tickets-1")}, [](ListKind &k) {
+        k.write = [](const ListChoice &w) { w.set("CATEG1", w.rowLeft("XXX", 15, true)); };
+    });
+    t << kindLike(ticketCategories, {kindIs("Categoria Tickets-2")}, [](ListKind &k) {
+        k.write = [](const ListChoice &w) { w.set("CATEG2", w.rowLeft("XXX", 15, true)); };
+    });
+    t << kindLike(ticketCategories, {kindBegins("Categoria Tickets")});
 
     ListKind ticketContracts;
     ticketContracts.serves = {kindIs("Contratti Tickets")};
     ticketContracts.title = 1173;
-    ticketContracts.catalogue = S("CONTRATTI");
+    ticketContracts.catalogue = kindText("CONTRATTI");
     ticketContracts.statement =
         withWhere("SELECT NUMERO_DOC, RIFCONTR, DATA, NOMIN_CF FROM tbContratti", " ORDER BY NUMERO_DOC");
     ticketContracts.takesExtra = true;
     ticketContracts.grid =
-        grid(4, {col(1, 1532, 1700, -1, "RIFCONTR"), col(2, 1101, 1200, AlignCenter, "DATA", "0#-##-##"),
-                 col(3, 791, 2700, -1, "NOMIN_CF")});
+        grid(4, {listColumn(1, 1532, 1700, -1, "RIFCONTR"), listColumn(2, 1101, 1200, AlignCenter, "DATA", "0#-##-##"),
+                 listColumn(3, 791, 2700, -1, "NOMIN_CF")});
     ticketContracts.grid.searchBox.maxLength = 15;
-    ticketContracts.grid.searchBox.mask = upperMask(14);
+    ticketContracts.grid.searchBox.mask = upperCaseMask(14);
     ticketContracts.grid.searchBox.width = 1580;
-    ticketContracts.codeField = S("NUMERO_DOC");
-    ticketContracts.search = S("RIFCONTR LIKE '");
+    ticketContracts.codeField = kindText("NUMERO_DOC");
+    ticketContracts.search = kindText("RIFCONTR LIKE '");
     ticketContracts.write = writeField("CODICE_CT", "NUMERO_DOC");
     t << ticketContracts;
 
     ListKind nomenclature;
     nomenclature.serves = {kindIs("Nomenclature")};
     nomenclature.title = 1160;
-    nomenclature.catalogue = S("ANNI");
+    nomenclature.catalogue = kindText("ANNI");
     nomenclature.statement = withWhere("SELECT * FROM tbItNomencl");
     nomenclature.takesExtra = true;
-    nomenclature.grid = grid(2, {col(0, 1084, 1000), col(1, 787, 4100)});
-    nomenclature.search = S("XXX LIKE '");
+    nomenclature.grid = grid(2, {listColumn(0, 1084, 1000), listColumn(1, 787, 4100)});
+    nomenclature.search = kindText("XXX LIKE '");
     nomenclature.write = writeField("NOMENCL", "CODICE");
     t << nomenclature;
 
     ListKind packaging;
     packaging.serves = {kindIs("Esenzioni - Co.Na.I.")};
-    packaging.titleText = S("Co.Na.I.");
-    packaging.catalogue = S("ANNI");
+    packaging.titleText = kindText("Co.Na.I.");
+    packaging.catalogue = kindText("ANNI");
     packaging.statement = fixed("SELECT CODMAT, MATERIALE, DESCRIZION FROM tbCnMateriali");
     packaging.newRow = true;
     packaging.readAgainAfterSave = true;
-    packaging.grid = grid(3, {col(0, 1147), col(1, 1084), col(2, 787)});
-    packaging.codeField = S("CODMAT");
-    packaging.search = S("MATERIALE LIKE '");
+    packaging.grid = grid(3, {listColumn(0, 1147), listColumn(1, 1084), listColumn(2, 787)});
+    packaging.codeField = kindText("CODMAT");
+    packaging.search = kindText("MATERIALE LIKE '");
     packaging.write = [](const ListChoice &w) {
         w.set("CODICE_CF", w.dataField("DatCF", "CODICE"));
         w.set("CODMATCONAI", w.row("CODMAT"));
@@ -292,10 +284,10 @@ QList<ListKind> buildTable()
     ListKind vehicles;
     vehicles.serves = {kindIs("Automezzi")};
     vehicles.title = 1133;
-    vehicles.catalogue = S("VARIE");
+    vehicles.catalogue = kindText("VARIE");
     vehicles.statement = fixed("SELECT * FROM tbAuto");
-    vehicles.grid = grid(3, {col(1, 1146, 1500, -1, "MEZZOTRASP"), col(2, 813, 1900)});
-    vehicles.search = S("MEZZOTRASP LIKE '");
+    vehicles.grid = grid(3, {listColumn(1, 1146, 1500, -1, "MEZZOTRASP"), listColumn(2, 813, 1900)});
+    vehicles.search = kindText("MEZZOTRASP LIKE '");
     vehicles.write = [](const ListChoice &w) {
         w.set("MEZZOTRASP", w.row("MEZZOTRASP"));
         w.set("AUTISTA", w.row("AUTISTA"));
@@ -304,11 +296,11 @@ QList<ListKind> buildTable()
 
     ListKind departments;
     departments.title = 1152;
-    departments.catalogue = S("VARIE");
+    departments.catalogue = kindText("VARIE");
     departments.statement = fixed("SELECT * FROM tbReparti");
-    departments.grid = grid(3, {col(1, 1165, 2400), col(2, 1166, 900, AlignCenter, "ALIQCOD")});
-    departments.search = S("XXX LIKE '");
-    t << like(departments, {kindIs("Reparti")}, [](ListKind &k) {
+    departments.grid = grid(3, {listColumn(1, 1165, 2400), listColumn(2, 1166, 900, AlignCenter, "ALIQCOD")});
+    departments.search = kindText("XXX LIKE '");
+    t << kindLike(departments, {kindIs("Reparti")}, [](ListKind &k) {
         k.write = [](const ListChoice &w) {
             w.set("CODICE_REP", w.row("CODICE"));
             w.set("CODICE_IV1", w.row("ALIQCOD"));
@@ -316,31 +308,31 @@ QList<ListKind> buildTable()
             w.set("PERC_IN1", w.row("PERC_IND"));
         };
     });
-    t << like(departments, {kindIs("Reparti Scontrino")},
-              [](ListKind &k) { k.write = writeField("CODICE_REP", "CODICE"); });
-    t << like(departments, {kindBegins("Reparti")});
+    t << kindLike(departments, {kindIs("Reparti Scontrino")},
+                  [](ListKind &k) { k.write = writeField("CODICE_REP", "CODICE"); });
+    t << kindLike(departments, {kindBegins("Reparti")});
 
     ListKind agents;
     agents.title = 900;
-    agents.catalogue = S("CLIENTI");
+    agents.catalogue = kindText("CLIENTI");
     agents.statement = fixed("SELECT CODICE_AG, NOMINATIVO FROM tbAgenti ORDER BY NOMINATIVO");
-    agents.grid = grid(2, {col(1, 1086, 3300)});
-    agents.codeField = S("CODICE_AG");
-    agents.search = S("NOMINATIVO LIKE '");
-    t << like(agents, {kindIs("Agenti")}, [](ListKind &k) { k.callerCode = S("10"); });
-    t << like(agents, {kindBegins("Agenti Area")}, [](ListKind &k) { k.callerCode = S("609"); });
-    t << like(agents, {kindBegins("Agenti")});
+    agents.grid = grid(2, {listColumn(1, 1086, 3300)});
+    agents.codeField = kindText("CODICE_AG");
+    agents.search = kindText("NOMINATIVO LIKE '");
+    t << kindLike(agents, {kindIs("Agenti")}, [](ListKind &k) { k.callerCode = kindText("10"); });
+    t << kindLike(agents, {kindBegins("Agenti Area")}, [](ListKind &k) { k.callerCode = kindText("609"); });
+    t << kindLike(agents, {kindBegins("Agenti")});
 
     ListKind banks;
     banks.serves = {kindIs("Banche")};
     banks.title = 1125;
-    banks.catalogue = S("XIMPOSTAZ");
+    banks.catalogue = kindText("XIMPOSTAZ");
     banks.statement = fixed("SELECT RIFBANCA, NOMINATIVO FROM tbBanche WHERE Len(NOMINATIVO) > 0");
-    banks.grid = grid(2, {hiddenColumn(0), col(1, 924, 3900, -1, "NOMINATIVO")});
+    banks.grid = grid(2, {hiddenColumn(0), listColumn(1, 924, 3900, -1, "NOMINATIVO")});
     banks.codeColumn = false;
-    banks.search = S("NOMINATIVO LIKE '");
+    banks.search = kindText("NOMINATIVO LIKE '");
     banks.write = [](const ListChoice &w) { w.set("BANCAINC", bankNumber(w.row("RIFBANCA"))); };
-    banks.searchWindowTag = S("Ricerca di Scadenze");
+    banks.searchWindowTag = kindText("Ricerca di Scadenze");
     banks.writeIntoSearchWindow = [](QWidget *caller, db::Recordset &chosen) {
         const LookupCaller c(caller, QStringLiteral("00"));
         c.setText(QStringLiteral("Text5"), bankNumber(chosen.value(QStringLiteral("RIFBANCA"))));
@@ -351,26 +343,26 @@ QList<ListKind> buildTable()
     ListKind balanceItems;
     balanceItems.serves = {kindIs("Voci di Bilancio")};
     balanceItems.title = 1161;
-    balanceItems.catalogue = S("CONTAB");
+    balanceItems.catalogue = kindText("CONTAB");
     balanceItems.statement = withWhere("SELECT CODICE, CONTO, DESCR FROM tbBil");
     balanceItems.takesExtra = true;
-    balanceItems.grid =
-        grid(3, {hiddenColumn(0), col(1, 1161, 3270, AlignLeft, "DESCR"), col(2, 1084, 1200, AlignLeft, "CODICE")});
-    balanceItems.search = S("DESCR LIKE '");
-    balanceItems.callerCode = S("20");
+    balanceItems.grid = grid(3, {hiddenColumn(0), listColumn(1, 1161, 3270, AlignLeft, "DESCR"),
+                                 listColumn(2, 1084, 1200, AlignLeft, "CODICE")});
+    balanceItems.search = kindText("DESCR LIKE '");
+    balanceItems.callerCode = kindText("20");
     t << balanceItems;
 
     ListKind treasurySubject;
     treasurySubject.serves = {kindIs("Soggetto di Tesoreria")};
     treasurySubject.title = 1162;
-    treasurySubject.catalogue = S("CLIENTI");
+    treasurySubject.catalogue = kindText("CLIENTI");
     treasurySubject.statement = [](const ListStatementContext &c) {
         const QString table =
             callerWantsSuppliers(c.callerRecord) ? QStringLiteral("tbFornitori") : QStringLiteral("tbClienti");
         return QStringLiteral("SELECT CODICE, NOMINATIVO FROM ") + table + QStringLiteral(" ORDER BY NOMINATIVO");
     };
-    treasurySubject.grid = grid(2, {col(1, 1086, 3300)});
-    treasurySubject.search = S("NOMINATIVO LIKE '");
+    treasurySubject.grid = grid(2, {listColumn(1, 1086, 3300)});
+    treasurySubject.search = kindText("NOMINATIVO LIKE '");
     treasurySubject.returnsFocus = false;
     treasurySubject.write = [](const ListChoice &w) {
         w.set("CODICE_CF", w.row("CODICE"));
@@ -380,78 +372,78 @@ QList<ListKind> buildTable()
 
     ListKind variants;
     variants.title = 1100;
-    variants.catalogue = S("VARIE");
+    variants.catalogue = kindText("VARIE");
     variants.statement = [](const ListStatementContext &c) {
         return QStringLiteral("SELECT * FROM tbVarianti") + (c.kind.endsWith(u'2') ? QStringLiteral("1") : QString()) +
                QStringLiteral(" ORDER BY ORD, XXX");
     };
-    variants.grid = grid(3, {col(1, 1100, 1800, -1, "XXX"), col(2, 995, 0, -1, "NOTE")});
+    variants.grid = grid(3, {listColumn(1, 1100, 1800, -1, "XXX"), listColumn(2, 995, 0, -1, "NOTE")});
     variants.grid.searchBox.left = 1460;
     variants.grid.searchBox.width = 1750;
-    variants.search = S("XXX LIKE '");
+    variants.search = kindText("XXX LIKE '");
     variants.savedAtOnce = true;
     variants.write = writeVariant;
-    t << like(variants, {kindBegins("Varianti del Codice")}, [](ListKind &k) {
+    t << kindLike(variants, {kindBegins("Varianti del Codice")}, [](ListKind &k) {
         k.newRow = true;
         k.refuses = refusedVariant;
     });
-    t << like(variants, {kindBegins("Varianti dei Listini"), kindBegins("Varianti Distinta")});
-    t << like(variants, {kindBegins("Varianti")}, [](ListKind &k) { k.newRow = true; });
+    t << kindLike(variants, {kindBegins("Varianti dei Listini"), kindBegins("Varianti Distinta")});
+    t << kindLike(variants, {kindBegins("Varianti")}, [](ListKind &k) { k.newRow = true; });
 
     ListKind groups;
     groups.title = 806;
-    groups.catalogue = S("VARIE");
+    groups.catalogue = kindText("VARIE");
     groups.statement = fixed("SELECT * FROM tbGrpMrc ORDER BY TIPO");
-    groups.grid = grid(3, {col(1, 1143, 900, AlignCenter), col(2, 995, 3500)});
+    groups.grid = grid(3, {listColumn(1, 1143, 900, AlignCenter), listColumn(2, 995, 3500)});
     groups.grid.searchBox.left = 1650;
     groups.grid.searchBox.maxLength = 4;
-    groups.grid.searchBox.mask = upperMask(3);
+    groups.grid.searchBox.mask = upperCaseMask(3);
     groups.grid.searchBox.width = 800;
-    groups.codeField = S("CODICE_MRC");
-    groups.search = S("TIPO LIKE '");
+    groups.codeField = kindText("CODICE_MRC");
+    groups.search = kindText("TIPO LIKE '");
     groups.write = writeGroup;
-    t << like(groups, {kindIs("Gruppi")}, [](ListKind &k) { k.newRow = true; });
-    t << like(groups, {kindBegins("Gruppi")});
+    t << kindLike(groups, {kindIs("Gruppi")}, [](ListKind &k) { k.newRow = true; });
+    t << kindLike(groups, {kindBegins("Gruppi")});
 
     ListKind contractCategories = groups;
     contractCategories.title = 1159;
-    contractCategories.catalogue = S("CONTRATTI");
+    contractCategories.catalogue = kindText("CONTRATTI");
     contractCategories.statement = fixed("SELECT * FROM tbCategoria ORDER BY TIPO");
     contractCategories.write = writeContractCategory;
-    t << like(contractCategories, {kindIs("Categorie Contratti (Ricerche)")},
-              [](ListKind &k) { k.callerCode = S("606"); });
-    t << like(contractCategories, {kindIs("Categorie Contratti (Mandati)")},
-              [](ListKind &k) { k.callerCode = S("608"); });
-    t << like(contractCategories, {kindBegins("Categorie Contratti")});
+    t << kindLike(contractCategories, {kindIs("Categorie Contratti (Ricerche)")},
+                  [](ListKind &k) { k.callerCode = kindText("606"); });
+    t << kindLike(contractCategories, {kindIs("Categorie Contratti (Mandati)")},
+                  [](ListKind &k) { k.callerCode = kindText("608"); });
+    t << kindLike(contractCategories, {kindBegins("Categorie Contratti")});
 
     ListKind analyticCausals;
     analyticCausals.title = 1163;
-    analyticCausals.catalogue = S("CONTAB");
+    analyticCausals.catalogue = kindText("CONTAB");
     analyticCausals.statement = fixed("SELECT * FROM tbXCaus");
-    analyticCausals.grid = grid(2, {col(1, 1163, 3100)});
-    analyticCausals.codeField = S("NUMERO");
-    analyticCausals.search = S(causalSearch);
-    t << like(analyticCausals, {kindIs("Causali Analitiche")}, [](ListKind &k) {
+    analyticCausals.grid = grid(2, {listColumn(1, 1163, 3100)});
+    analyticCausals.codeField = kindText("NUMERO");
+    analyticCausals.search = kindText(causalSearch);
+    t << kindLike(analyticCausals, {kindIs("Causali Analitiche")}, [](ListKind &k) {
         k.writesWhenLeft = true;
         k.write = writeCausal("CAUSANA");
     });
-    t << like(analyticCausals, {kindIs("Causali Analitiche+")}, [](ListKind &k) {
+    t << kindLike(analyticCausals, {kindIs("Causali Analitiche+")}, [](ListKind &k) {
         k.write = [](const ListChoice &w) {
             w.set("NUMCAUS", w.row("NUMERO"));
             w.set("CAUSALE", w.row("CAUSALE"));
             w.set("TIPOCAUS", w.row("TIPOCAUS"));
         };
     });
-    t << like(analyticCausals, {kindBegins("Causali Analitiche")});
+    t << kindLike(analyticCausals, {kindBegins("Causali Analitiche")});
 
     ListKind treasuryCausals;
     treasuryCausals.serves = {kindIs("Causali Tesoreria")};
     treasuryCausals.title = 916;
-    treasuryCausals.catalogue = S("CONTAB");
+    treasuryCausals.catalogue = kindText("CONTAB");
     treasuryCausals.statement = fixed("SELECT * FROM tbTCaus");
-    treasuryCausals.grid = grid(2, {col(1, 916, 3100)});
-    treasuryCausals.codeField = S("NUMERO");
-    treasuryCausals.search = S(causalSearch);
+    treasuryCausals.grid = grid(2, {listColumn(1, 916, 3100)});
+    treasuryCausals.codeField = kindText("NUMERO");
+    treasuryCausals.search = kindText(causalSearch);
     treasuryCausals.writesWhenLeft = true;
     treasuryCausals.write = writeCausal("CAUSTES");
     t << treasuryCausals;
@@ -459,12 +451,12 @@ QList<ListKind> buildTable()
     ListKind classifications;
     classifications.serves = {kindIs("Classificazioni")};
     classifications.title = 1139;
-    classifications.catalogue = S("CONTAB");
+    classifications.catalogue = kindText("CONTAB");
     classifications.statement = fixed("SELECT * FROM tbTClas");
     classifications.newRow = true;
-    classifications.grid = grid(3, {col(1, 1139, 2300), col(2, 995, 3200)});
-    classifications.codeField = S("NUMERO");
-    classifications.search = S("CLASSIF LIKE '");
+    classifications.grid = grid(3, {listColumn(1, 1139, 2300), listColumn(2, 995, 3200)});
+    classifications.codeField = kindText("NUMERO");
+    classifications.search = kindText("CLASSIF LIKE '");
     classifications.refuses = refusedClassification;
     classifications.write = [](const ListChoice &w) {
         w.set("NUMERO", w.dataField("DatCaus", "NUMERO"));
@@ -476,12 +468,13 @@ QList<ListKind> buildTable()
     ListKind vatCodes;
     vatCodes.serves = {kindIs("Aliquote Iva")};
     vatCodes.title = 819;
-    vatCodes.catalogue = S("VARIE");
+    vatCodes.catalogue = kindText("VARIE");
     vatCodes.statement = fixed("SELECT CODICE_IVA, TIPO, PERC_IVA, PERC_IND FROM tbAlqIva ORDER BY CODICE_IVA");
     vatCodes.opensOnCallerVatCode = true;
-    vatCodes.grid = grid(4, {col(1, 787, 3300), col(2, 1167, 750, AlignCenter), col(3, 1168, 750, AlignCenter)});
-    vatCodes.codeField = S("CODICE_IVA");
-    vatCodes.search = S("TIPO LIKE '");
+    vatCodes.grid = grid(
+        4, {listColumn(1, 787, 3300), listColumn(2, 1167, 750, AlignCenter), listColumn(3, 1168, 750, AlignCenter)});
+    vatCodes.codeField = kindText("CODICE_IVA");
+    vatCodes.search = kindText("TIPO LIKE '");
     vatCodes.returnsFocus = false;
     vatCodes.write = [](const ListChoice &w) {
         // the rate goes into the caller's CODICE_IVA, the VAT code into ALIQCOD
@@ -494,57 +487,58 @@ QList<ListKind> buildTable()
     ListKind costCentres;
     costCentres.serves = {kindIs("Centri di Costo")};
     costCentres.title = 1041;
-    costCentres.catalogue = S("CONTAB");
+    costCentres.catalogue = kindText("CONTAB");
     costCentres.statement = fixed("SELECT * FROM tbXCdC");
-    costCentres.grid = grid(2, {col(1, 1041, 3100)});
-    costCentres.codeField = S("NUMERO");
-    costCentres.search = S("CENTRO LIKE '");
+    costCentres.grid = grid(2, {listColumn(1, 1041, 3100)});
+    costCentres.codeField = kindText("NUMERO");
+    costCentres.search = kindText("CENTRO LIKE '");
     costCentres.write = writeField("CODCENTROC", "NUMERO");
     t << costCentres;
 
     ListKind workCentres;
     workCentres.title = 1137;
-    workCentres.catalogue = S("ARTICOLI");
+    workCentres.catalogue = kindText("ARTICOLI");
     workCentres.statement = fixed("SELECT * FROM tbCC ORDER BY DESCRIZION");
-    workCentres.grid = grid(3, {col(1, 1137, 3100), col(2, 1151, 800, AlignCenter)});
-    workCentres.search = S("DESCRIZION LIKE '");
-    t << like(workCentres, {kindIs("Centri Lavoro (Produzione)")}, [](ListKind &k) {
+    workCentres.grid = grid(3, {listColumn(1, 1137, 3100), listColumn(2, 1151, 800, AlignCenter)});
+    workCentres.search = kindText("DESCRIZION LIKE '");
+    t << kindLike(workCentres, {kindIs("Centri Lavoro (Produzione)")}, [](ListKind &k) {
         k.extraIsFieldSuffix = true;
         k.write = [](const ListChoice &w) {
             w.set(QStringLiteral("CODCENTROC") + w.extra(), vb::CLng(w.row("CODICE").toDouble()));
         };
     });
-    t << like(workCentres, {kindIs("Centri Lavoro (Produzione) (Rilev. Tempi)")}, [](ListKind &k) {
+    t << kindLike(workCentres, {kindIs("Centri Lavoro (Produzione) (Rilev. Tempi)")}, [](ListKind &k) {
         k.write = [](const ListChoice &w) {
             w.set("CODICE_CC", w.row("CODICE"));
             w.set("DESCRIZ_CC", w.row("DESCRIZION"));
         };
     });
-    t << like(workCentres, {kindBegins("Centri Lavoro (Produzione)")});
+    t << kindLike(workCentres, {kindBegins("Centri Lavoro (Produzione)")});
 
     ListKind lots;
     lots.serves = {kindIs("N° Lotto")};
     lots.title = 1130;
-    lots.catalogue = S("BOLLE");
+    lots.catalogue = kindText("BOLLE");
     lots.statement = [](const ListStatementContext &) {
         return QStringLiteral("SELECT NUMERO, NUMEROBIS, DATA, FATTFORN, NOMIN_CF FROM tbMovCar") + GSession().AnnoTab +
                QStringLiteral(" ORDER BY NUMERO, NUMEROBIS");
     };
-    lots.grid = grid(5, {col(0, 1147), col(1, 1169, 800), col(2, 1101, 1000, AlignCenter, "", "0#-##-##"), col(3, 1130),
-                         col(4, 1086, 2350)});
-    lots.codeField = S("NUMERO");
-    lots.search = S("FATTFORN LIKE '");
+    lots.grid =
+        grid(5, {listColumn(0, 1147), listColumn(1, 1169, 800), listColumn(2, 1101, 1000, AlignCenter, "", "0#-##-##"),
+                 listColumn(3, 1130), listColumn(4, 1086, 2350)});
+    lots.codeField = kindText("NUMERO");
+    lots.search = kindText("FATTFORN LIKE '");
     lots.write = writeField("LOTTO", "FATTFORN");
     t << lots;
 
     ListKind mailTexts;
     mailTexts.serves = {kindIs("N° Descrizione (E-Mail)")};
     mailTexts.title = 1511;
-    mailTexts.catalogue = S("XIMPOSTAZ");
+    mailTexts.catalogue = kindText("XIMPOSTAZ");
     mailTexts.statement = fixed("SELECT SQZ, OGGETTO FROM tbMailLoc ORDER BY SQZ");
-    mailTexts.grid = grid(2, {col(1, 787, 3500)});
+    mailTexts.grid = grid(2, {listColumn(1, 787, 3500)});
     mailTexts.grid.searchBox.hidden = true;
-    mailTexts.codeField = S("SQZ");
+    mailTexts.codeField = kindText("SQZ");
     mailTexts.savedAtOnce = true;
     mailTexts.write = writeField("RIFDESSTD", "SQZ");
     t << mailTexts;
@@ -552,10 +546,10 @@ QList<ListKind> buildTable()
     ListKind callTypes;
     callTypes.serves = {kindIs("Tipo Chiamate")};
     callTypes.title = 1164;
-    callTypes.catalogue = S("COMMESSE");
+    callTypes.catalogue = kindText("COMMESSE");
     callTypes.statement = fixed("SELECT * FROM tbTipoCh ORDER BY XXX");
-    callTypes.grid = grid(2, {col(1, 787, 3300)});
-    callTypes.search = S("XXX LIKE '");
+    callTypes.grid = grid(2, {listColumn(1, 787, 3300)});
+    callTypes.search = kindText("XXX LIKE '");
     callTypes.write = writeField("CODICE_TC", "CODICE");
     t << callTypes;
 
@@ -563,92 +557,94 @@ QList<ListKind> buildTable()
     pickingTypes.serves = {kindIs("Tipologie Liste Prelievo")};
     pickingTypes.title = 1134;
     pickingTypes.statement = fixed("SELECT * FROM tbTipoLP ORDER BY XXX");
-    pickingTypes.codeSearch = S("XXX LIKE '");
+    pickingTypes.codeSearch = kindText("XXX LIKE '");
     pickingTypes.write = writeField("CODICE_TLP", "CODICE");
     t << pickingTypes;
 
     ListKind operators;
     operators.title = 1464;
-    operators.catalogue = S("ARTICOLI");
+    operators.catalogue = kindText("ARTICOLI");
     operators.statement = fixed("SELECT CODICE, NOMINATIVO FROM tbOperat ORDER BY NOMINATIVO");
-    operators.grid = grid(2, {col(1, 1086, 3300)});
-    operators.search = S("NOMINATIVO LIKE '");
-    t << like(operators, {kindIs("Operatori (Rilev. Tempi)")}, [](ListKind &k) {
+    operators.grid = grid(2, {listColumn(1, 1086, 3300)});
+    operators.search = kindText("NOMINATIVO LIKE '");
+    t << kindLike(operators, {kindIs("Operatori (Rilev. Tempi)")}, [](ListKind &k) {
         k.write = [](const ListChoice &w) {
             w.set("CODICE_OPER", w.row("CODICE"));
             w.set("OPERATORE", w.rowLeft("NOMINATIVO", 15));
         };
     });
-    t << like(operators, {kindBegins("Operatori")}, [](ListKind &k) {
+    t << kindLike(operators, {kindBegins("Operatori")}, [](ListKind &k) {
         k.write = [](const ListChoice &w) { w.set("OPERATORE", w.rowLeft("NOMINATIVO", 15)); };
     });
 
     ListKind colours;
     colours.title = 1540;
-    colours.catalogue = S("VARIE");
+    colours.catalogue = kindText("VARIE");
     colours.statement = fixed("SELECT * FROM tbColori WHERE DISATT = 0 ORDER BY XXX");
-    colours.grid = grid(2, {col(1, 787, 3300)});
+    colours.grid = grid(2, {listColumn(1, 787, 3300)});
     colours.write = [](const ListChoice &w) {
         const QString suffix = w.kind() == QLatin1String("Colori Materiale-2") ? QStringLiteral("1") : QString();
         w.set(QStringLiteral("COLOR") + suffix, w.row("XXX"));
         w.set(QStringLiteral("COSTOCOL") + suffix, w.row("COSTO"));
     };
-    colours.search = S("XXX LIKE '");
-    t << like(colours, {kindBegins("Colori Materiale")});
-    t << like(colours, {kindBegins("Colori")}, [](ListKind &k) { k.numberFindsCode = true; });
+    colours.search = kindText("XXX LIKE '");
+    t << kindLike(colours, {kindBegins("Colori Materiale")});
+    t << kindLike(colours, {kindBegins("Colori")}, [](ListKind &k) { k.numberFindsCode = true; });
 
     ListKind plans;
     plans.serves = {kindIs("Piani Produttivi")};
     plans.title = 1578;
-    plans.catalogue = S("PRODUZ");
+    plans.catalogue = kindText("PRODUZ");
     plans.statement = fixed("SELECT CODICE, DESCRIZION1 FROM tbPianoP ORDER BY CODICE");
-    plans.grid = grid(2, {col(1, 787, 3500)});
-    plans.search = S("DESCRIZION1 LIKE '");
+    plans.grid = grid(2, {listColumn(1, 787, 3500)});
+    plans.search = kindText("DESCRIZION1 LIKE '");
     plans.write = writeField("CODICE_OPER_PP", "CODICE");
     t << plans;
 
     ListKind rawMaterials;
     rawMaterials.title = 1393;
-    rawMaterials.catalogue = S("ARTICOLI");
+    rawMaterials.catalogue = kindText("ARTICOLI");
     // the list opens empty and is filled as the user types
     rawMaterials.statement = fixed("SELECT TOP(0) CODICE, CODMP, CODMP1, DESCRIZION FROM tbArticoli");
-    rawMaterials.grid =
-        grid(3, {col(0, 0, 1755, AlignLeft), col(1, 1538, 1755, -1, "CODMP"), col(2, 787, 4180, -1, "DESCRIZION")});
+    rawMaterials.grid = grid(3, {listColumn(0, 0, 1755, AlignLeft), listColumn(1, 1538, 1755, -1, "CODMP"),
+                                 listColumn(2, 787, 4180, -1, "DESCRIZION")});
     rawMaterials.grid.windowWidth = 9000;
     rawMaterials.grid.gridWidth = 8325;
     rawMaterials.grid.searchBox.left = 690;
     rawMaterials.grid.searchBox.width = 1755;
-    rawMaterials.grid.searchBox.mask = upperMask(14);
+    rawMaterials.grid.searchBox.mask = upperCaseMask(14);
     rawMaterials.searchRule = ListSearchRule::ReadAgain;
-    rawMaterials.largeList = {S("CODICE, CODMP, CODMP1, DESCRIZION"), S("tbArticoli"), S("CODICE"), S("CODICE")};
-    t << like(rawMaterials, {kindIs("Codici Materia Prima")},
-              [](ListKind &k) { k.write = writeField("CODMP", "CODMP"); });
-    t << like(rawMaterials, {kindIs("Codici Materia Prima-2")}, [](ListKind &k) {
+    rawMaterials.largeList = {kindText("CODICE, CODMP, CODMP1, DESCRIZION"), kindText("tbArticoli"), kindText("CODICE"),
+                              kindText("CODICE")};
+    t << kindLike(rawMaterials, {kindIs("Codici Materia Prima")},
+                  [](ListKind &k) { k.write = writeField("CODMP", "CODMP"); });
+    t << kindLike(rawMaterials, {kindIs("Codici Materia Prima-2")}, [](ListKind &k) {
         k.savedAtOnce = true;
         k.write = [](const ListChoice &w) {
             w.set("PARTNO", w.row("CODMP"));
             w.set("MATERIALE", w.row("CODMP1"));
         };
     });
-    t << like(rawMaterials, {kindBegins("Codici Materia Prima")});
+    t << kindLike(rawMaterials, {kindBegins("Codici Materia Prima")});
 
     ListKind towns;
     towns.serves = {kindIs("Selezionare un Comune")};
     towns.title = 1170;
-    towns.catalogue = S("VARIE");
+    towns.catalogue = kindText("VARIE");
     // the list opens on its first names and is read again by the typed beginning of the name
     towns.statement = [](const ListStatementContext &) {
         return QStringLiteral("SELECT ") +
                (GOptions().FastExe ? QStringLiteral("TOP(0) ") : QStringLiteral("TOP(22) ")) +
                QStringLiteral("CODICE, COMUNE, CAP, PROVINCIA FROM tbComuni ORDER BY COMUNE");
     };
-    towns.grid = grid(4, {col(1, 1170, 2500, -1, "COMUNE"), col(2, 9690, 700, AlignCenter, "CAP"),
-                          col(3, 1144, 600, AlignCenter, "PROVINCIA")});
+    towns.grid = grid(4, {listColumn(1, 1170, 2500, -1, "COMUNE"), listColumn(2, 9690, 700, AlignCenter, "CAP"),
+                          listColumn(3, 1144, 600, AlignCenter, "PROVINCIA")});
     towns.grid.searchBox.width = 2500;
     towns.grid.searchBox.maxLength = 50;
-    towns.grid.searchBox.mask = upperMask(50);
+    towns.grid.searchBox.mask = upperCaseMask(50);
     towns.searchRule = ListSearchRule::ReadAgain;
-    towns.largeList = {S("CODICE, COMUNE, CAP, PROVINCIA"), S("tbComuni"), S("COMUNE"), S("COMUNE")};
+    towns.largeList = {kindText("CODICE, COMUNE, CAP, PROVINCIA"), kindText("tbComuni"), kindText("COMUNE"),
+                       kindText("COMUNE")};
     towns.extraIsFieldSuffix = true;
     towns.write = [](const ListChoice &w) {
         // the extra argument names the target's fields: postal code, municipality, province
@@ -677,12 +673,12 @@ QList<ListKind> buildTable()
     t << searched({kindIs("Piano Conti Analitico")}, "DESCR1 LIKE '");
     ListKind chart = searched({kindBegins("Piano dei Conti")}, "DESCR1 LIKE '");
     chart.queryTable = ListQueryTable::Accounts;
-    chart.codeSearch = S(accountCodeSearch);
-    t << like(chart, {kindIs("Piano dei Conti (PNota)")}, [](ListKind &k) { k.entryWindowChoosesColumn = true; });
+    chart.codeSearch = kindText(accountCodeSearch);
+    t << kindLike(chart, {kindIs("Piano dei Conti (PNota)")}, [](ListKind &k) { k.entryWindowChoosesColumn = true; });
     t << chart;
     ListKind subAccounts = searched({kindEnds("Elenco SottoConti")}, "CODCONTO <> '999999' AND DESCR1 LIKE '");
     subAccounts.queryTable = ListQueryTable::Accounts;
-    subAccounts.codeSearch = S(accountCodeSearch);
+    subAccounts.codeSearch = kindText(accountCodeSearch);
     t << subAccounts;
     ListKind accountingCausals = searched({kindEnds("Causali Contabili")}, causalSearch);
     accountingCausals.queryTable = ListQueryTable::Causals;
@@ -691,16 +687,16 @@ QList<ListKind> buildTable()
     t << searched({kindBegins("Centri di Costo")}, "CENTRO LIKE '");
     t << searched({kindIs("Elenco Beni")}, "NOTE LIKE '");
     t << searched({kindBegins("Classificazioni")}, "CLASSIF LIKE '");
-    t << like(searched({}, "NOMINATIVO LIKE '"), {kindIs("Anagraf. Clienti (PNota)")},
-              [](ListKind &k) { k.queryTable = ListQueryTable::Customers; });
-    t << like(searched({}, "NOMINATIVO LIKE '"), {kindIs("Anagraf. Fornitori (PNota)")},
-              [](ListKind &k) { k.queryTable = ListQueryTable::Suppliers; });
+    t << kindLike(searched({}, "NOMINATIVO LIKE '"), {kindIs("Anagraf. Clienti (PNota)")},
+                  [](ListKind &k) { k.queryTable = ListQueryTable::Customers; });
+    t << kindLike(searched({}, "NOMINATIVO LIKE '"), {kindIs("Anagraf. Fornitori (PNota)")},
+                  [](ListKind &k) { k.queryTable = ListQueryTable::Suppliers; });
     t << searched({kindIs("Risorse Tesoreria"), kindBegins("Ricerca Operatori")}, "NOMINATIVO LIKE '");
     t << searched({kindIs("Elenco Categorie")}, "CATEGORIA LIKE '");
     t << searched({kindIs("Qualità - Funzioni Aziendali")}, "SIGLA LIKE '");
     t << searched({kindIs("Qualità - Lista Prelievo")}, "CODICE1 LIKE '");
-    t << like(searched({kindBegins("Tipologie")}, "TIPANA LIKE '"), {kindBegins("Tipologie")},
-              [](ListKind &k) { k.codeSearch = S("XXX LIKE '"); });
+    t << kindLike(searched({kindBegins("Tipologie")}, "TIPANA LIKE '"), {kindBegins("Tipologie")},
+                  [](ListKind &k) { k.codeSearch = kindText("XXX LIKE '"); });
     t << searched({kindIs("Risorse")}, "COGNOME LIKE '");
     t << searched({kindIs("Contratti-Chiamate")}, "RIFCONTR LIKE '");
     t << searched({kindIs("Contratti Chiamate")}, "NUMERO_DOC = ");
@@ -712,23 +708,24 @@ QList<ListKind> buildTable()
     ListKind jobs;
     jobs.serves = {kindIs("Qualità - Commesse")};
     jobs.searchRule = ListSearchRule::ReadAgain;
-    jobs.largeList = {S("{StrAdo0}"), S("tbCom{Anno}"), S("DESCRIZIONE"), S("NUMERO_DOC"), true};
+    jobs.largeList = {kindText("{StrAdo0}"), kindText("tbCom{Anno}"), kindText("DESCRIZIONE"), kindText("NUMERO_DOC"),
+                      true};
     t << jobs;
     ListKind productionSheets;
     productionSheets.serves = {kindIs("Scheda Produzione")};
     productionSheets.searchRule = ListSearchRule::ReadAgain;
-    productionSheets.largeList = {S("NUMERO_DOC, DATA, NUMERO, CODICE, DESCRIZION, LOTTO, CODICE_MAT, COLOR"),
-                                  S("tbSdPrd"), S("CODICE"), S("CODICE, CODICE_CF, LOTTO")};
+    productionSheets.largeList = {kindText("NUMERO_DOC, DATA, NUMERO, CODICE, DESCRIZION, LOTTO, CODICE_MAT, COLOR"),
+                                  kindText("tbSdPrd"), kindText("CODICE"), kindText("CODICE, CODICE_CF, LOTTO")};
     t << productionSheets;
 
     ListKind otherTypes;
     otherTypes.serves = {kindContains("Tipologie")};
-    otherTypes.codeSearch = S("XXX LIKE '");
+    otherTypes.codeSearch = kindText("XXX LIKE '");
     t << otherTypes;
     return t;
 }
 
-const QList<ListKind> &table()
+const QList<ListKind> &kindTable()
 {
     static const QList<ListKind> t = buildTable();
     return t;
@@ -783,7 +780,7 @@ QString ListKind::filePath() const
 
 const ListKind &listKindOf(const QString &kind)
 {
-    for (const ListKind &k : table())
+    for (const ListKind &k : kindTable())
         for (const KindMatch &m : k.serves)
             if (m.matches(kind))
                 return k;

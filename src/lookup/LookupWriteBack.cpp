@@ -14,7 +14,7 @@
 namespace
 {
 
-void information(int message)
+void writeBackInformation(int message)
 {
     ui::MsgBox(DizionMsg(message), ui::vbInformation, zavroTitle);
 }
@@ -48,7 +48,7 @@ KindRule prefix(const char *text)
 }
 
 // The chosen row: the current record of the lookup's list.
-struct Row {
+struct WriteBackRow {
     db::Recordset &rs;
     db::RecordsetPtr list;
     QString connectionString;
@@ -60,7 +60,7 @@ struct Row {
 };
 
 // The truth of a stored flag (-1, 1 or true).
-bool isTrue(const QVariant &value)
+bool writeBackFlag(const QVariant &value)
 {
     if (value.isNull())
         return false;
@@ -77,7 +77,7 @@ bool codeIn(const QString &code, std::initializer_list<const char *> codes)
     return false;
 }
 
-using Writer = std::function<WriteBackEnd(const Row &, const LookupCaller &, const QString &kind)>;
+using Writer = std::function<WriteBackEnd(const WriteBackRow &, const LookupCaller &, const QString &kind)>;
 
 struct Line {
     QList<KindRule> kinds;
@@ -94,7 +94,7 @@ struct Line {
 
 // ---- kinds tested before all others
 
-WriteBackEnd zone(const Row &row, const LookupCaller &caller, const QString &)
+WriteBackEnd zone(const WriteBackRow &row, const LookupCaller &caller, const QString &)
 {
     const QString &code = caller.code();
     if (codeIn(code, {"0", "1"}))
@@ -106,13 +106,13 @@ WriteBackEnd zone(const Row &row, const LookupCaller &caller, const QString &)
     return WriteBackEnd::Unload;
 }
 
-WriteBackEnd contractCategory(const Row &row, const LookupCaller &caller, const QString &)
+WriteBackEnd contractCategory(const WriteBackRow &row, const LookupCaller &caller, const QString &)
 {
     caller.setText(QStringLiteral("Text6"), row["TIPO"]);
     return WriteBackEnd::Unload;
 }
 
-WriteBackEnd category(const Row &row, const LookupCaller &caller, const QString &)
+WriteBackEnd category(const WriteBackRow &row, const LookupCaller &caller, const QString &)
 {
     if (codeIn(caller.code(), {"0", "1"})) {
         caller.setField(QStringLiteral("DatCF"), QStringLiteral("CODICE_CAT"), row["CODICE"]);
@@ -123,7 +123,7 @@ WriteBackEnd category(const Row &row, const LookupCaller &caller, const QString 
     return WriteBackEnd::Unload;
 }
 
-WriteBackEnd agentCategory(const Row &row, const LookupCaller &caller, const QString &)
+WriteBackEnd agentCategory(const WriteBackRow &row, const LookupCaller &caller, const QString &)
 {
     const QString categories = QStringLiteral("DatCat");
     const db::RecordsetPtr rs = caller.recordset(categories);
@@ -135,7 +135,7 @@ WriteBackEnd agentCategory(const Row &row, const LookupCaller &caller, const QSt
             const QVariant present = scan->value(QStringLiteral("CODICE_CAT"));
             if (!present.isNull() && present.toString().trimmed() == chosen.toString().trimmed()) {
                 rs->setBookmark(scan->Bookmark());
-                information(159);
+                writeBackInformation(159);
                 return WriteBackEnd::Unload;
             }
         }
@@ -151,7 +151,7 @@ WriteBackEnd agentCategory(const Row &row, const LookupCaller &caller, const QSt
     return WriteBackEnd::Unload;
 }
 
-WriteBackEnd goodsGroup(const Row &row, const LookupCaller &caller, const QString &)
+WriteBackEnd goodsGroup(const WriteBackRow &row, const LookupCaller &caller, const QString &)
 {
     const QString &code = caller.code();
     QString target;
@@ -172,7 +172,7 @@ WriteBackEnd goodsGroup(const Row &row, const LookupCaller &caller, const QStrin
     return WriteBackEnd::Unload;
 }
 
-WriteBackEnd articleGoodsGroup(const Row &row, const LookupCaller &caller, const QString &)
+WriteBackEnd articleGoodsGroup(const WriteBackRow &row, const LookupCaller &caller, const QString &)
 {
     const QString articles = QStringLiteral("DatArticol");
     for (const char *field : {"PCPARTA", "PCPARTV"}) {
@@ -186,13 +186,13 @@ WriteBackEnd articleGoodsGroup(const Row &row, const LookupCaller &caller, const
     return WriteBackEnd::Unload;
 }
 
-WriteBackEnd vehicle(const Row &row, const LookupCaller &caller, const QString &)
+WriteBackEnd vehicle(const WriteBackRow &row, const LookupCaller &caller, const QString &)
 {
     caller.setField(QStringLiteral("DatMov"), QStringLiteral("MEZZOTRASP"), row["MEZZOTRASP"]);
     return WriteBackEnd::Unload;
 }
 
-WriteBackEnd typology(const Row &row, const LookupCaller &caller, const QString &)
+WriteBackEnd typology(const WriteBackRow &row, const LookupCaller &caller, const QString &)
 {
     const QString &code = caller.code();
     const QString movement = QStringLiteral("DatMov");
@@ -221,7 +221,7 @@ WriteBackEnd typology(const Row &row, const LookupCaller &caller, const QString 
 Writer intoControls(std::initializer_list<std::pair<const char *, const char *>> pairs, int maxLength = -1)
 {
     const QList<std::pair<const char *, const char *>> list(pairs);
-    return [list, maxLength](const Row &row, const LookupCaller &caller, const QString &) {
+    return [list, maxLength](const WriteBackRow &row, const LookupCaller &caller, const QString &) {
         for (const auto &[control, field] : list) {
             QVariant value = row[field];
             if (maxLength > 0 && !value.isNull())
@@ -237,7 +237,7 @@ Writer intoRecord(const char *dataControl, std::initializer_list<std::pair<const
 {
     const QString data = QLatin1String(dataControl);
     const QList<std::pair<const char *, QVariant>> list(pairs);
-    return [data, list](const Row &row, const LookupCaller &caller, const QString &) {
+    return [data, list](const WriteBackRow &row, const LookupCaller &caller, const QString &) {
         for (const auto &[field, source] : list) {
             // a text names the row's field; any other value is written as it stands
             const QVariant value =
@@ -248,7 +248,7 @@ Writer intoRecord(const char *dataControl, std::initializer_list<std::pair<const
     };
 }
 
-WriteBackEnd areaAgent(const Row &row, const LookupCaller &caller, const QString &kind)
+WriteBackEnd areaAgent(const WriteBackRow &row, const LookupCaller &caller, const QString &kind)
 {
     const QString suffix = kind == QLatin1String("Agenti Area-1") ? QStringLiteral("1") : QString();
     caller.setField(QStringLiteral("DatF"), QStringLiteral("CODICE_AG") + suffix, row["CODICE_AG"]);
@@ -278,7 +278,7 @@ const Classification *classificationOf(const LookupCaller &caller)
     return nullptr;
 }
 
-WriteBackEnd balanceSheetItem(const Row &row, const LookupCaller &caller, const QString &)
+WriteBackEnd balanceSheetItem(const WriteBackRow &row, const LookupCaller &caller, const QString &)
 {
     if (const Classification *c = classificationOf(caller)) {
         caller.setField(QStringLiteral("DatPC"), QLatin1String(c->field), row.trimmed("CONTO"));
@@ -287,7 +287,7 @@ WriteBackEnd balanceSheetItem(const Row &row, const LookupCaller &caller, const 
     return WriteBackEnd::Unload;
 }
 
-WriteBackEnd causalAccount(const Row &row, const LookupCaller &caller, const QString &)
+WriteBackEnd causalAccount(const WriteBackRow &row, const LookupCaller &caller, const QString &)
 {
     const QString lines = QStringLiteral("DatCauss");
     if (!caller.lockCurrent(lines, QStringLiteral("CODCONTO")))
@@ -299,7 +299,7 @@ WriteBackEnd causalAccount(const Row &row, const LookupCaller &caller, const QSt
     return WriteBackEnd::Unload;
 }
 
-WriteBackEnd entryAccount(const Row &row, const LookupCaller &caller, const QString &kind)
+WriteBackEnd entryAccount(const WriteBackRow &row, const LookupCaller &caller, const QString &kind)
 {
     if (caller.isSelected(QStringLiteral("Option3"))) {
         if (caller.isSelected(QStringLiteral("Option8")) &&
@@ -313,12 +313,12 @@ WriteBackEnd entryAccount(const Row &row, const LookupCaller &caller, const QStr
         return WriteBackEnd::Unload;
     }
     caller.setText(QStringLiteral("Text1"), partyAccountCode(caller.isSelected(QStringLiteral("Option1")),
-                                                             isTrue(row["ESTERO"]), row.trimmed("CODICE")));
+                                                             writeBackFlag(row["ESTERO"]), row.trimmed("CODICE")));
     caller.setText(QStringLiteral("MaskEdBox3"), row["NOMINATIVO"]);
     return WriteBackEnd::Unload;
 }
 
-WriteBackEnd accrualAccount(const Row &row, const LookupCaller &caller, const QString &kind)
+WriteBackEnd accrualAccount(const WriteBackRow &row, const LookupCaller &caller, const QString &kind)
 {
     if (kind.endsWith(QLatin1String(".)")))
         caller.setText(QStringLiteral("MaskEdBox5"), row["CODCONTO"]);
@@ -328,7 +328,7 @@ WriteBackEnd accrualAccount(const Row &row, const LookupCaller &caller, const QS
 }
 
 // The account into the locked current record of a caller's data control.
-WriteBackEnd lockedAccount(const QString &data, const Row &row, const LookupCaller &caller)
+WriteBackEnd lockedAccount(const QString &data, const WriteBackRow &row, const LookupCaller &caller)
 {
     if (!caller.lockCurrent(data, QStringLiteral("NUMCONTO")))
         return WriteBackEnd::Unload;
@@ -339,13 +339,13 @@ WriteBackEnd lockedAccount(const QString &data, const Row &row, const LookupCall
     return WriteBackEnd::Hide;
 }
 
-WriteBackEnd accountingCausal(const Row &row, const LookupCaller &caller, const QString &)
+WriteBackEnd accountingCausal(const WriteBackRow &row, const LookupCaller &caller, const QString &)
 {
     const db::RecordsetPtr head = caller.recordset(QStringLiteral("DatPN"));
     const QVariant present = head->value(QStringLiteral("NUMCAUS"));
     const QVariant chosen = row["NUMERO"];
     if (!present.isNull() && present.toDouble() == chosen.toDouble()) {
-        information(356);
+        writeBackInformation(356);
         return WriteBackEnd::StayOpen;
     }
     QString note;
@@ -353,7 +353,7 @@ WriteBackEnd accountingCausal(const Row &row, const LookupCaller &caller, const 
     return WriteBackEnd::Unload;
 }
 
-WriteBackEnd workCentre(const Row &row, const LookupCaller &caller, const QString &)
+WriteBackEnd workCentre(const WriteBackRow &row, const LookupCaller &caller, const QString &)
 {
     const QString lines = QStringLiteral("DatFass");
     const QVariant phase = caller.field(QStringLiteral("DatFas"), QStringLiteral("CODICE"));
@@ -404,13 +404,13 @@ const QList<Line> &writeBackTable()
          entryAccount},
         {{prefix("Piano dei Conti (Ratei/Risc")}, accrualAccount},
         {{exact("Piano dei Conti (Finance)")},
-         [](const Row &row, const LookupCaller &caller, const QString &) {
+         [](const WriteBackRow &row, const LookupCaller &caller, const QString &) {
              lockedAccount(QStringLiteral("DatSedi"), row, caller);
              return WriteBackEnd::Unload;
          }},
         {{exact("Causali Contabili")}, accountingCausal},
         {{exact("Elenco SottoConti")},
-         [](const Row &row, const LookupCaller &caller, const QString &) {
+         [](const WriteBackRow &row, const LookupCaller &caller, const QString &) {
              return lockedAccount(QStringLiteral("DatPNN"), row, caller);
          }},
         {{prefix("Ricerca: Causali Contabili")}, intoControls({{"MaskEdBox3", "CAUSALE"}})},
@@ -422,12 +422,12 @@ const QList<Line> &writeBackTable()
                                {"UNITA_MIS1", QStringLiteral("UNITA_MIS1")},
                                {"LAVORAZ", 1}})},
         {{exact("Centri di Lavoro (Produzione)")},
-         [](const Row &row, const LookupCaller &caller, const QString &) {
+         [](const WriteBackRow &row, const LookupCaller &caller, const QString &) {
              writeProductionWorkCentre(row.rs, caller);
              return WriteBackEnd::Unload;
          }},
         {{exact("Centri di Lavoro (Rilevamento)")},
-         [](const Row &row, const LookupCaller &caller, const QString &) {
+         [](const WriteBackRow &row, const LookupCaller &caller, const QString &) {
              writeTimeRecordingWorkCentre(row.rs, row.connectionString, caller);
              return WriteBackEnd::Unload;
          }},
@@ -457,7 +457,7 @@ WriteBackEnd writeChosenRow(const QString &kind, const db::RecordsetPtr &list, c
     const Line *line = lineOf(kind);
     if (!line)
         return WriteBackEnd::Unload;
-    const Row row{*list, list, list->ActiveConnectionString()};
+    const WriteBackRow row{*list, list, list->ActiveConnectionString()};
     return line->write(row, caller, kind);
 }
 

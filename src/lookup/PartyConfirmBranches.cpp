@@ -157,8 +157,8 @@ void SeekSEDI(frmAltreSedi &window, QString &kind, long partyCode, bool withAddr
               const db::RecordsetPtr &destination)
 {
     QString step = QStringLiteral("Open Form");
-    PendingError error;
-    try {
+    const auto section = [&] { return QStringLiteral("Sect. SeekSEDI() [") + step + u']'; };
+    atRoutineExitNamingStep(section, [&] {
         const bool agentSearch = kind == QLatin1String("A");
         const QString key = agentSearch ? QStringLiteral("Centocinqua") : QStringLiteral("Duecento");
         GWindows().Finestre.add(key, &window);
@@ -212,9 +212,6 @@ void SeekSEDI(frmAltreSedi &window, QString &kind, long partyCode, bool withAddr
                 }
             }
         }
-    } catch (const std::exception &e) {
-        error = PendingError::from(e);
-    }
-    MsgErrore(error, QStringLiteral("Sect. SeekSEDI() [") + step + u']');
+    });
     window.Unload();
 }

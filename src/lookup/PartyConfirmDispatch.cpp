@@ -14,9 +14,9 @@
 namespace
 {
 
-struct CodeRule {
+struct PartyCodeRule {
     enum Mode { Text, Number, Prefix, Any };
-    CodeRule(Mode m, const QString &t, long n = 0) : mode(m), text(t), number(n) {}
+    PartyCodeRule(Mode m, const QString &t, long n = 0) : mode(m), text(t), number(n) {}
     Mode mode;
     QString text;
     long number;
@@ -36,30 +36,33 @@ struct CodeRule {
     }
 };
 
-struct Row {
-    Row(PartyDispatchRow r, std::vector<CodeRule> c, const char *k = nullptr) : row(r), codes(std::move(c)), kind(k) {}
+struct PartyDispatchEntry {
+    PartyDispatchEntry(PartyDispatchRow r, std::vector<PartyCodeRule> c, const char *k = nullptr)
+        : row(r), codes(std::move(c)), kind(k)
+    {
+    }
     PartyDispatchRow row;
-    std::vector<CodeRule> codes;
+    std::vector<PartyCodeRule> codes;
     const char *kind; // the party kind the row is for; any when null
 };
 
-std::vector<CodeRule> texts(std::initializer_list<const char *> codes)
+std::vector<PartyCodeRule> texts(std::initializer_list<const char *> codes)
 {
-    std::vector<CodeRule> rules;
+    std::vector<PartyCodeRule> rules;
     for (const char *c : codes)
-        rules.push_back({CodeRule::Text, QString::fromLatin1(c)});
+        rules.push_back({PartyCodeRule::Text, QString::fromLatin1(c)});
     return rules;
 }
 
-std::vector<CodeRule> numbers(std::initializer_list<long> codes)
+std::vector<PartyCodeRule> numbers(std::initializer_list<long> codes)
 {
-    std::vector<CodeRule> rules;
+    std::vector<PartyCodeRule> rules;
     for (long c : codes)
-        rules.push_back({CodeRule::Number, QString(), c});
+        rules.push_back({PartyCodeRule::Number, QString(), c});
     return rules;
 }
 
-std::vector<CodeRule> join(std::vector<CodeRule> a, const std::vector<CodeRule> &b)
+std::vector<PartyCodeRule> join(std::vector<PartyCodeRule> a, const std::vector<PartyCodeRule> &b)
 {
     a.insert(a.end(), b.begin(), b.end());
     return a;
@@ -75,9 +78,9 @@ PartyConfirmEnd nothing(const PartyChoice &)
     return PartyConfirmEnd::CommonEnd;
 }
 
-const std::vector<Row> &table()
+const std::vector<PartyDispatchEntry> &partyDispatchTable()
 {
-    static const std::vector<Row> rows{
+    static const std::vector<PartyDispatchEntry> rows{
         {{1, confirmArticleSupplier, "supplier of an article's price list"}, texts({"1"}), "F"},
         {{2, confirmArticleSupplierCustomer, "customer of an article's supplier price"}, texts({"1"}), "C"},
         {{3, confirmStockSituation, "stock-situation row"}, numbers({202, 404})},
@@ -90,7 +93,8 @@ const std::vector<Row> &table()
          texts({"2",  "5",  "6",  "7",  "8",   "10",   "11",   "12",   "13",   "14",  "16",
                 "33", "36", "37", "38", "602", "4000", "3000", "3001", "6001", "6002"})},
         {{10, confirmThroughFiller, "party data through the shared filler"},
-         join(texts({"15", "24", "310", "600", "801", "6003", "6021"}), {{CodeRule::Prefix, QStringLiteral("603")}})},
+         join(texts({"15", "24", "310", "600", "801", "6003", "6021"}),
+              {{PartyCodeRule::Prefix, QStringLiteral("603")}})},
         {{11, confirmPartyListLine, "line of a party list grid"}, texts({"17", "18", "19", "29", "3010"})},
         {{12, confirmAdministration, "administration record"}, texts({"20", "200"})},
         {{13, confirmExtraction, "extraction record"}, texts({"30"})},
@@ -128,7 +132,7 @@ const std::vector<Row> &table()
         {{42, confirmCodeIntoText5, "code into Text5 or Text2"}, numbers({3101, 3103, 3500, 3600})},
         {{43, confirmNameOrRow, "name into a masked box, or party of a row"}, numbers({5002, 5003, 5004})},
         {{44, hideOnly, "hide; nothing written"}, texts({"0"})},
-        {{45, nothing, "nothing written"}, {{CodeRule::Any, QString()}}},
+        {{45, nothing, "nothing written"}, {{PartyCodeRule::Any, QString()}}},
     };
     return rows;
 }
@@ -139,12 +143,12 @@ const PartyDispatchRow &partyDispatchRow(const QString &callerCode, const QStrin
 {
     long value = 0;
     const bool numeric = callerCodeNumber(callerCode, value);
-    for (const Row &r : table()) {
+    for (const PartyDispatchEntry &r : partyDispatchTable()) {
         if (r.kind && kind != QLatin1String(r.kind))
             continue;
-        for (const CodeRule &rule : r.codes)
+        for (const PartyCodeRule &rule : r.codes)
             if (rule.matches(callerCode, numeric, value))
                 return r.row;
     }
-    return table().back().row;
+    return partyDispatchTable().back().row;
 }

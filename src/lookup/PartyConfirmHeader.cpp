@@ -32,14 +32,6 @@ namespace
 
 const char *const pendingMonthProperty = "PendingCollectionMonth";
 
-bool oneOf(long code, std::initializer_list<long> codes)
-{
-    for (long c : codes)
-        if (c == code)
-            return true;
-    return false;
-}
-
 // The header record and the party row, written and read by field name.
 struct Header {
     db::Recordset &h;
@@ -87,7 +79,7 @@ PartyConfirmEnd confirmIntoHeader(const PartyChoice &c)
     callerCodeNumber(c.code, code);
     const bool code600 = c.code.left(3) == QLatin1String("600");
     const bool code300 = c.code.left(3) == QLatin1String("300");
-    const bool invoice = oneOf(code, {10, 11, 14, 33, 36, 37, 38});
+    const bool invoice = callerCodeIn(code, {10, 11, 14, 33, 36, 37, 38});
     const bool customer = c.kind == QLatin1String("C");
     const db::RecordsetPtr headerRs = c.caller.recordset(QStringLiteral("DatMov"));
     const Header d{*headerRs, c};
@@ -140,10 +132,10 @@ PartyConfirmEnd confirmIntoHeader(const PartyChoice &c)
         d.copy({"FORZALIQ", "SCONTO", "SCONTO1", "FATTMAGG", "FATMLT", "PREZZ_LIST"});
         if (!(code == 602 && c.kind == QLatin1String("F"))) {
             if (code == 10 || code == 33 ||
-                (oneOf(code, {36, 37}) && causalType == QLatin1String("S") &&
+                (callerCodeIn(code, {36, 37}) && causalType == QLatin1String("S") &&
                  partyFlag(d.party(QStringLiteral("RITENUTA")))))
                 ElabRitenuta(headerRs, nullptr);
-            if (code == 11 || (oneOf(code, {36, 37}) && causalType == QLatin1String("C")))
+            if (code == 11 || (callerCodeIn(code, {36, 37}) && causalType == QLatin1String("C")))
                 d.copy({"PREFATTURA"});
             else if (!((code == 12 || code == 8) && c.kind == QLatin1String("F")) && code != 7 && code != 4000 &&
                      !GOptions().FrzRic && (code != 2 || customer))
@@ -152,7 +144,7 @@ PartyConfirmEnd confirmIntoHeader(const PartyChoice &c)
         d.copy({"RESA", "GARANZIA", "TRASPMEZZ", "PORTO", "VAR1"});
     }
     // 6. contacts, or the warehouse causal of transport documents and movements
-    if (!oneOf(code, {12, 8, 13})) {
+    if (!callerCodeIn(code, {12, 8, 13})) {
         if (code300 || (!invoice && code != 2 && code != 16)) {
             d.copy({"PERS_RIF", "FAX"});
             if (code300 || code600)
@@ -192,7 +184,7 @@ PartyConfirmEnd confirmIntoHeader(const PartyChoice &c)
     const long payment = terms.isNull() ? 0 : long(terms.toDouble());
     d.set(QStringLiteral("CODICE_PAG"), qlonglong(payment));
     int instalments = 0;
-    if (!oneOf(code, {3000, 3001, 6001, 6002, 602})) {
+    if (!callerCodeIn(code, {3000, 3001, 6001, 6002, 602})) {
         ui::DataControl &paymentTerms = c.caller.dataControl(QStringLiteral("DatPagam"));
         QueryDB2(&paymentTerms, QString(),
                  QStringLiteral("SELECT CODICE_PAG, TIPO, NUMERO_RATE, SPESE, TP FROM tbPagam WHERE CODICE_PAG = ?"),
@@ -227,7 +219,7 @@ PartyConfirmEnd confirmIntoHeader(const PartyChoice &c)
     if (!code600 || code == 6001) {
         if (code != 6001) {
             const bool withholdingDocument =
-                (code == 10 || (oneOf(code, {36, 37}) && causalType == QLatin1String("S"))) &&
+                (code == 10 || (callerCodeIn(code, {36, 37}) && causalType == QLatin1String("S"))) &&
                 partyFlag(d.get(QStringLiteral("RITENUTA")));
             if (!withholdingDocument) {
                 if (!d.party(QStringLiteral("BOLLI")).isNull() && !partyFlag(d.party(QStringLiteral("VIRT_CHECK"))))
@@ -236,7 +228,7 @@ PartyConfirmEnd confirmIntoHeader(const PartyChoice &c)
                 if (const QVariant cost = d.party(QStringLiteral("INCASSO")); !cost.isNull())
                     d.set(QStringLiteral("INCASSO"), ArrotDec(instalments * cost.toDouble(), GCurrency().NumDec));
                 // the cumulative bank receipt of this month was charged already
-                if (partyFlag(d.party(QStringLiteral("RBCUMUL"))) && !oneOf(code, {14, 36, 37}) &&
+                if (partyFlag(d.party(QStringLiteral("RBCUMUL"))) && !callerCodeIn(code, {14, 36, 37}) &&
                     !d.party(QStringLiteral("MESERIBA")).isNull() && (invoice || code == 8 || code == 13) &&
                     d.party(QStringLiteral("MESERIBA")).toString().trimmed() == monthYear)
                     d.set(QStringLiteral("INCASSO"), 0);
@@ -266,7 +258,7 @@ PartyConfirmEnd confirmIntoHeader(const PartyChoice &c)
     if (!(code == 3000 || code == 3001) || d.get(QStringLiteral("CODICE_MRC")).toDouble() == 0)
         d.copy({"CODICE_MRC", "GRUPPO_MRC"});
     // 16. hourly costs
-    if (code600 || oneOf(code, {5, 6, 7, 602, 4000}))
+    if (code600 || callerCodeIn(code, {5, 6, 7, 602, 4000}))
         d.copy({"COSTOORA", "COSTOTRASF", "OREMINFATT"});
     // 17. the second party is cleared
     if (!code600)
@@ -279,13 +271,13 @@ PartyConfirmEnd confirmIntoHeader(const PartyChoice &c)
             d.set(QStringLiteral("SEDEAMM"), -1);
     }
     // 19. the party's own carrier lines
-    if (oneOf(code, {13, 12, 8, 5, 6, 7, 4000}))
+    if (callerCodeIn(code, {13, 12, 8, 5, 6, 7, 4000}))
         ElabVett(headerRs, c.party, QStringLiteral("99"));
     letWindowMessagesRun();
     // 21. the month of the cumulative bank receipt waits for the document to be written
-    if (oneOf(code, {10, 11, 33, 13}) || (code == 38 && GOptions().AutoFatt))
+    if (callerCodeIn(code, {10, 11, 33, 13}) || (code == 38 && GOptions().AutoFatt))
         c.caller.window()->setProperty(pendingMonthProperty, QVariant());
-    if ((oneOf(code, {10, 11, 33, 13}) || (code == 38 && GOptions().AutoFatt)) &&
+    if ((callerCodeIn(code, {10, 11, 33, 13}) || (code == 38 && GOptions().AutoFatt)) &&
         d.get(QStringLiteral("INCASSO")).toDouble() > 0) {
         const QString table = c.party->baseTable();
         c.caller.window()->setProperty(pendingMonthProperty,
@@ -296,7 +288,7 @@ PartyConfirmEnd confirmIntoHeader(const PartyChoice &c)
     // 22.-23. self-invoice and document type
     if (code == 11 || code == 38)
         d.copy({"AUTOFATT"});
-    if (oneOf(code, {10, 14, 16, 33, 38, 13}) && !blankField(d.party(QStringLiteral("TIPODOC"))))
+    if (callerCodeIn(code, {10, 14, 16, 33, 38, 13}) && !blankField(d.party(QStringLiteral("TIPODOC"))))
         d.copy({"TIPODOC"});
     // 24.-27. the alternative site as the second party
     if (code600 || c.altraSede)

@@ -34,14 +34,6 @@ long codeOf(const PartyChoice &c)
     return code;
 }
 
-bool oneOf(long code, std::initializer_list<long> codes)
-{
-    for (long v : codes)
-        if (v == code)
-            return true;
-    return false;
-}
-
 // The pending edit of the current row written (BlockDBAdo mode 1 without a field).
 bool saveRow(const db::RecordsetPtr &rs)
 {
@@ -70,7 +62,7 @@ bool listHoldsParty(const db::RecordsetPtr &list, const QVariant &code)
     return false;
 }
 
-void information(int message)
+void partyRecordInformation(int message)
 {
     ui::MsgBox(DizionMsg(message), ui::vbInformation, zavroTitle);
 }
@@ -150,7 +142,7 @@ PartyConfirmEnd confirmAlternativeCodes(const PartyChoice &c)
 {
     const db::RecordsetPtr codes = c.caller.recordset(QStringLiteral("DatCodA"));
     if (listHoldsParty(codes, c.field(QStringLiteral("CODICE")))) {
-        information(159);
+        partyRecordInformation(159);
         return PartyConfirmEnd::Unload;
     }
     if (!appendRow(codes))
@@ -189,7 +181,7 @@ PartyConfirmEnd confirmPartyListLine(const PartyChoice &c)
     if (grid->rowCount() > 1)
         for (int row = 1; row < grid->rowCount(); ++row)
             if (const QTableWidgetItem *item = grid->item(row, 0); item && item->text() == code) {
-                information(159);
+                partyRecordInformation(159);
                 return PartyConfirmEnd::CommonEnd;
             }
     const int row = grid->rowCount();
@@ -398,7 +390,7 @@ PartyConfirmEnd confirmCodeIntoText5(const PartyChoice &c)
 {
     const long code = codeOf(c);
     const bool customer = c.kind == QLatin1String("C");
-    if (oneOf(code, {3101, 3103, 3600}) || customer)
+    if (callerCodeIn(code, {3101, 3103, 3600}) || customer)
         c.caller.setText(QStringLiteral("Text5"), c.field(QStringLiteral("CODICE")));
     if (code == 3500 && c.kind == QLatin1String("F"))
         c.caller.setText(QStringLiteral("Text2"), c.field(QStringLiteral("CODICE")));
@@ -471,7 +463,7 @@ PartyConfirmEnd confirmDialogControls(const PartyChoice &c)
         to.setText(QStringLiteral("Text4"), c.column(2));
         to.setText(QStringLiteral("Text5"),
                    c.column(3) + u' ' + c.column(4) + QStringLiteral(" (") + c.column(5) + u')');
-    } else if (oneOf(number, {1002, 1003, 1005, 1006})) {
+    } else if (callerCodeIn(number, {1002, 1003, 1005, 1006})) {
         to.setText(QStringLiteral("Text2"), code);
         to.setText(QStringLiteral("Text3"), name);
     } else if (number == 2001) {
@@ -480,12 +472,12 @@ PartyConfirmEnd confirmDialogControls(const PartyChoice &c)
     } else if (number == 2100) {
         to.setText(QStringLiteral("MaskEdBox13"), code);
         to.setText(QStringLiteral("MaskEdBox1"), name);
-    } else if (oneOf(number, {75, 500, 2101, 2300, 7001, 7003, 7004})) {
+    } else if (callerCodeIn(number, {75, 500, 2101, 2300, 7001, 7003, 7004})) {
         if (number >= 7001)
             to.setText(QStringLiteral("Text1"), name);
         if (number <= 2300)
             to.setText(QStringLiteral("Text2"), code);
-        if (oneOf(number, {75, 500, 2300}))
+        if (callerCodeIn(number, {75, 500, 2300}))
             to.commandBar(QStringLiteral("ActiveBarPrc"))
                 .Bands(QStringLiteral("Principale"))
                 .Tools(QStringLiteral("Nomin. Cli."))

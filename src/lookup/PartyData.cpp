@@ -7,7 +7,9 @@
 #include "core/GlobalSession.h"
 #include "core/Messages.h"
 #include "core/RecordLocks.h"
+#include "core/RoutineBoundary.h"
 #include "documents/DocumentCurrency.h"
+#include "lookup/CallerKeys.h"
 #include "platform/ui/Prompt.h"
 #include "platform/vb/Numbers.h"
 
@@ -26,16 +28,8 @@ void copyAll(db::Recordset &destination, db::Recordset &source, std::initializer
         copy(destination, source, QString::fromLatin1(f));
 }
 
-bool oneOf(long code, std::initializer_list<long> codes)
-{
-    for (long c : codes)
-        if (c == code)
-            return true;
-    return false;
-}
-
 // A truth value of a field: Null is false, any number other than 0 is true.
-bool isTrue(const QVariant &value)
+bool partyFlagSet(const QVariant &value)
 {
     return !value.isNull() && value.toDouble() != 0;
 }
@@ -45,13 +39,12 @@ bool isTrue(const QVariant &value)
 void ElabDatiAnagr(const QString &callerCode, const QString &kind, short mode, const db::RecordsetPtr &destination,
                    const db::RecordsetPtr &source, const QString &cardNumber)
 {
-    PendingError error;
-    try {
+    atRoutineExitOrEarlyReturn(QStringLiteral("Sect. ElabDatiAnagr()"), [&] {
         const long code = long(vb::Val(callerCode));
         const bool family603 = callerCode.left(3) == QLatin1String("603");
         QString codeField = QStringLiteral("CODICE_CF");
         QString nameField = QStringLiteral("NOMINATIVO");
-        if (oneOf(code, {15, 41, 42, 600, 801, 3000, 3001, 6003}))
+        if (callerCodeIn(code, {15, 41, 42, 600, 801, 3000, 3001, 6003}))
             nameField = QStringLiteral("NOMIN_CF");
         if (code == 603) {
             const QString suffix = kind == QLatin1String("F") ? QStringLiteral("RF2") : QStringLiteral("RF1");
@@ -69,14 +62,14 @@ void ElabDatiAnagr(const QString &callerCode, const QString &kind, short mode, c
 
         short lockFlag = 0;
         if (mode == 2 && BlockDBAdo(BlockAppend, destination, QString(), lockFlag) != 0)
-            return;
+            return false;
         db::Recordset &to = *destination;
         db::Recordset &from = *source;
 
         to[codeField].setValue(from.value(QStringLiteral("CODICE")));
         if (code != 6031 && code != 6032)
             to[nameField].setValue(from.value(QStringLiteral("NOMINATIVO")));
-        if (oneOf(code, {30, 41, 42, 3000, 3001})) {
+        if (callerCodeIn(code, {30, 41, 42, 3000, 3001})) {
             copyAll(to, from, {"ESTERO", "GESTPART", "RITENUTA"});
             if (code != 30)
                 copy(to, from, QStringLiteral("BANCAINC"));
@@ -90,16 +83,16 @@ void ElabDatiAnagr(const QString &callerCode, const QString &kind, short mode, c
             to[QStringLiteral("DATA1")].setValue(GSession().DataLavoro);
             copy(to, from, QStringLiteral("RICARSCON"));
         }
-        if (oneOf(code, {3000, 3001, 6031, 6032}))
+        if (callerCodeIn(code, {3000, 3001, 6031, 6032}))
             copyAll(to, from, {"CODICE_MRC", "GRUPPO_MRC"});
 
-        const bool stopHere = family603 || oneOf(code, {21, 30, 41, 42, 64, 211, 310, 801, 3100, 6003, 6021});
+        const bool stopHere = family603 || callerCodeIn(code, {21, 30, 41, 42, 64, 211, 310, 801, 3100, 6003, 6021});
         if (!stopHere) {
             if (code != 24)
                 copyAll(to, from, {"PREZZ_LIST", "RICARSCON"});
             if (code == 24 && kind == QLatin1String("F"))
                 to[QStringLiteral("CLIFOR")].setValue(1);
-            if (oneOf(code, {15, 3000, 3001}))
+            if (callerCodeIn(code, {15, 3000, 3001}))
                 copyAll(to, from, {"FAX", "PERS_RIF", "LINGUART", "FORZALIQ", "FATMLT"});
             if (code == 600) {
                 const QVariant discount = from.value(QStringLiteral("SCONTO1"));
@@ -110,17 +103,14 @@ void ElabDatiAnagr(const QString &callerCode, const QString &kind, short mode, c
         }
         if (mode == 2)
             BlockDBAdo(BlockWrite, destination, QString(), lockFlag);
-    } catch (const std::exception &e) {
-        error = PendingError::from(e);
-    }
-    MsgErrore(error, QStringLiteral("Sect. ElabDatiAnagr()"));
+        return true;
+    });
 }
 
 void ElabDatiPN(const QString &kind, const db::RecordsetPtr &destination, const db::RecordsetPtr &source,
                 const db::RecordsetPtr &currencies)
 {
-    PendingError error;
-    try {
+    atRoutineExitOrEarlyReturn(QStringLiteral("Sect. ElabDatiPN()"), [&] {
         db::Recordset &to = *destination;
         db::Recordset &from = *source;
         to[QStringLiteral("CODICE_CF")].setValue(from.value(QStringLiteral("CODICE")));
@@ -129,7 +119,7 @@ void ElabDatiPN(const QString &kind, const db::RecordsetPtr &destination, const 
         to[QStringLiteral("CAMBIO")].setValue(1);
         const QString currencyDatabase = currencies ? currencies->ActiveConnectionString() : QString();
         if (GestValuteDoc(from.value(QStringLiteral("VALUTA")), destination, currencyDatabase) != 0)
-            return; // already reported
+            return false; // already reported
         if (kind == QLatin1String("C"))
             copyAll(to, from, {"CODICE_AG", "CODICE_AG1"});
         copy(to, from, QStringLiteral("ESTERO"));
@@ -148,25 +138,22 @@ void ElabDatiPN(const QString &kind, const db::RecordsetPtr &destination, const 
         const QVariant iso = from.value(QStringLiteral("ISO"));
         if (!iso.isNull() && !iso.toString().trimmed().isEmpty())
             copy(to, from, QStringLiteral("CEE"));
-        if (isTrue(to.value(QStringLiteral("CEE"))))
+        if (partyFlagSet(to.value(QStringLiteral("CEE"))))
             to[QStringLiteral("CODCAUSINT")].setValue(1);
         if (!from.value(QStringLiteral("CODCAUSRIT")).isNull())
             copy(to, from, QStringLiteral("CODCAUSRIT"));
-        if (isTrue(from.value(QStringLiteral("RITENUTA"))))
+        if (partyFlagSet(from.value(QStringLiteral("RITENUTA"))))
             ElabRitenuta(destination, nullptr);
         to[QStringLiteral("FLAG5")].setValue(from.value(QStringLiteral("AUTOFATT")));
-    } catch (const std::exception &e) {
-        error = PendingError::from(e);
-    }
-    MsgErrore(error, QStringLiteral("Sect. ElabDatiPN()"));
+        return true;
+    });
 }
 
 void CancDatiCF(const db::RecordsetPtr &recordset, const QString &suffix, bool clearAddress, bool ask)
 {
-    PendingError error;
-    try {
+    atRoutineExitOrEarlyReturn(QString(), [&] {
         if (ask && ui::MsgBox(DizionMsg(230), ui::vbQuestion | ui::vbYesNo, QStringLiteral("Zavro")) == ui::vbNo)
-            return;
+            return false;
         db::Recordset &rs = *recordset;
         rs[QStringLiteral("CODICE_CF") + suffix].setValue(0);
         const QString nameField = QStringLiteral("NOMIN_CF") + suffix;
@@ -175,16 +162,14 @@ void CancDatiCF(const db::RecordsetPtr &recordset, const QString &suffix, bool c
         if (clearAddress)
             for (const char *field : {"INDIRIZ_CF", "LOCALIT_CF", "PROVINC_CF", "CAP_CF", "PARTIVA_CF"})
                 rs[QString::fromLatin1(field) + suffix].setValue(QString());
-    } catch (const std::exception &e) {
-        error = PendingError::from(e);
-    }
-    MsgErrore0(error);
+        return true;
+    });
 }
 
 QString CFApreMin(QString &extraColumns, const QString &flags, const QString &table)
 {
     QString statement;
-    try {
+    atRoutineBoundary(QStringLiteral("Sect. CFApreMin()"), [&] {
         if (!extraColumns.isEmpty())
             extraColumns = QStringLiteral(", ") + extraColumns;
         const QString upper = table.toUpper();
@@ -210,9 +195,7 @@ QString CFApreMin(QString &extraColumns, const QString &flags, const QString &ta
         }
         if (!table.isEmpty())
             statement += QStringLiteral(" FROM ") + table;
-    } catch (const std::exception &e) {
-        MsgErrore(PendingError::from(e), QStringLiteral("Sect. CFApreMin()"));
-    }
+    });
     extraColumns = statement;
     return statement;
 }

@@ -7,6 +7,7 @@
 #include "core/GlobalOptions.h"
 #include "core/Messages.h"
 #include "core/RoutineBoundary.h"
+#include "lookup/CallerKeys.h"
 #include "lookup/frmSeekCF.h"
 #include "platform/ui/CommandBar.h"
 #include "platform/ui/DataControl.h"
@@ -20,14 +21,6 @@
 
 namespace
 {
-
-bool oneOf(long code, std::initializer_list<long> codes)
-{
-    for (long c : codes)
-        if (c == code)
-            return true;
-    return false;
-}
 
 bool customersOrSuppliers(const QString &kind)
 {
@@ -104,9 +97,10 @@ void SeekCF(const QString &kind, const QString &callerCode)
                 window->GridSeekCF->setHoldLayout(true);
             }
             ui::Band &band = window->ActiveBar21->Bands(QStringLiteral("Principale"));
-            if (oneOf(code, {1, 2, 15, 20, 30, 40, 41, 42, 44, 55, 56, 64, 68, 72, 155, 1002, 1003, 1006, 3000, 3001}))
+            if (callerCodeIn(code,
+                             {1, 2, 15, 20, 30, 40, 41, 42, 44, 55, 56, 64, 68, 72, 155, 1002, 1003, 1006, 3000, 3001}))
                 band.Tools(QStringLiteral("Altra Sede")).setVisible(false);
-            if (oneOf(code, {5, 6, 7, 8, 10, 11, 12, 13, 33}))
+            if (callerCodeIn(code, {5, 6, 7, 8, 10, 11, 12, 13, 33}))
                 band.Tools(QStringLiteral("Scadenzario")).setEnabled(true);
             window->ActiveBar21->RecalcLayout();
             ui::setMousePointerDefault();

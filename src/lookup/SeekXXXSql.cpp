@@ -31,30 +31,19 @@ namespace
 using ui::AlignCenter;
 using ui::AlignLeft;
 
-QString S(const char *text)
+QString seekText(const char *text)
 {
     return QString::fromUtf8(text);
 }
 
 bool begins(const QString &kind, const char *text)
 {
-    return kind.startsWith(S(text));
+    return kind.startsWith(seekText(text));
 }
 
 bool ends(const QString &kind, const char *text)
 {
-    return kind.endsWith(S(text));
-}
-
-ListColumnLayout col(int index, int caption, double width = 0, int alignment = -1, const char *field = "",
-                     const char *format = "")
-{
-    return listColumn(index, caption, width, alignment, field, format);
-}
-
-QString upperMask(int n)
-{
-    return upperCaseMask(n);
+    return kind.endsWith(seekText(text));
 }
 
 // One row of the recognition table: the kind test, then what it sets.
@@ -72,7 +61,7 @@ std::function<QString(const QString &)> same()
 }
 std::function<QString(const QString &)> text(const char *t)
 {
-    const QString v = S(t);
+    const QString v = seekText(t);
     return [v](const QString &) { return v; };
 }
 
@@ -86,13 +75,13 @@ const QList<Recognition> &recognitionTable()
         {[](const QString &k) { return k == QLatin1String("Nazioni"); }, same(), 1129, "VARIE",
          text("SELECT CODICE, ISO, CEE, NAZIONE FROM tbNazioni ORDER BY NAZIONE")},
         {[](const QString &k) { return begins(k, "Categori"); },
-         [](const QString &k) { return ends(k, "(Agenti)") ? S("Categoria (Agente)") : S("Categoria"); }, 805, "VARIE",
-         text("SELECT * FROM tbSettori ORDER BY XXX")},
+         [](const QString &k) { return ends(k, "(Agenti)") ? seekText("Categoria (Agente)") : seekText("Categoria"); },
+         805, "VARIE", text("SELECT * FROM tbSettori ORDER BY XXX")},
         {[](const QString &k) { return begins(k, "Grupp") || k == QLatin1String("Grafici: Gruppi Merceologici"); },
          [](const QString &k) {
              return k == QLatin1String("Gruppi Merceologici (Articoli)") || begins(k, "Graf")
                         ? k
-                        : S("Gruppi Merceologici");
+                        : seekText("Gruppi Merceologici");
          },
          1131, "VARIE", text("SELECT * FROM tbGrpMrc ORDER BY TIPO")},
         {[](const QString &k) { return ends(k, "Marche"); }, same(), 1132, "VARIE",
@@ -109,16 +98,17 @@ const QList<Recognition> &recognitionTable()
          },
          same(), 1126, "CONTAB",
          [](const QString &k) {
-             return S("SELECT CODCONTO, DESCR1, DESCR2 FROM tbPConti WHERE CODCONTO <> '999999' AND "
-                      "Len(RTrim(CODCONTO)) = 6 AND ") +
-                    (ends(k, "+") ? S("(SubString(CODCONTO, 1, 2) = '41' OR SubString(CODCONTO, 1, 2) = '42') ORDER "
-                                      "BY DESCR1")
-                                  : S("RTrim(DESCR1) <> '' ORDER BY CODCONTO"));
+             return seekText("SELECT CODCONTO, DESCR1, DESCR2 FROM tbPConti WHERE CODCONTO <> '999999' AND "
+                             "Len(RTrim(CODCONTO)) = 6 AND ") +
+                    (ends(k, "+")
+                         ? seekText("(SubString(CODCONTO, 1, 2) = '41' OR SubString(CODCONTO, 1, 2) = '42') ORDER "
+                                    "BY DESCR1")
+                         : seekText("RTrim(DESCR1) <> '' ORDER BY CODCONTO"));
          }},
         {[](const QString &k) { return begins(k, "Ricerca: Causali Contabili"); }, same(), 1135, "CONTAB",
          [](const QString &k) {
-             return S("SELECT NUMERO, CAUSALE, NOTE FROM tbCaus") +
-                    (ends(k, "(F.E.)") ? S(" WHERE TIPO = 'V'") : QString()) + S(" ORDER BY Numero");
+             return seekText("SELECT NUMERO, CAUSALE, NOTE FROM tbCaus") +
+                    (ends(k, "(F.E.)") ? seekText(" WHERE TIPO = 'V'") : QString()) + seekText(" ORDER BY Numero");
          }},
         {[](const QString &k) {
              return begins(k, "Schede di Lavorazione") || k == QLatin1String("Scheda Lavoro (Produzione)");
@@ -143,19 +133,19 @@ const QList<Recognition> &recognitionTable()
 }
 
 // The caller-code rules, in order; a later rule that applies replaces an earlier one.
-struct CodeRule {
+struct SeekCodeRule {
     std::function<bool(const QString &callerTag, const QString &kind)> applies;
     const char *code;
 };
 
 std::function<bool(const QString &, const QString &)> callerTagIs(const char *t)
 {
-    const QString v = S(t);
+    const QString v = seekText(t);
     return [v](const QString &tag, const QString &) { return tag == v; };
 }
 std::function<bool(const QString &, const QString &)> kindIsText(const char *t)
 {
-    const QString v = S(t);
+    const QString v = seekText(t);
     return [v](const QString &, const QString &kind) { return kind == v; };
 }
 std::function<bool(const QString &, const QString &)> chartAnd(std::function<bool(const QString &)> tagTest)
@@ -163,9 +153,9 @@ std::function<bool(const QString &, const QString &)> chartAnd(std::function<boo
     return [tagTest](const QString &tag, const QString &kind) { return begins(kind, "Grafici:") && tagTest(tag); };
 }
 
-const QList<CodeRule> &codeRules()
+const QList<SeekCodeRule> &codeRules()
 {
-    static const QList<CodeRule> rules = {
+    static const QList<SeekCodeRule> rules = {
         {callerTagIs("Articoli di magazzino"), "01"},
         {callerTagIs("Anagrafica Clienti"), "0"},
         {callerTagIs("Anagrafica Fornitori"), "1"},
@@ -219,7 +209,7 @@ const QList<CodeRule> &codeRules()
 // A row added to a condition grid of the caller: the cells of a Tab-separated text.
 void addGridRow(const LookupCaller &caller, const char *grid, const QString &row)
 {
-    auto *table = qobject_cast<QTableWidget *>(&caller.control(S(grid)));
+    auto *table = qobject_cast<QTableWidget *>(&caller.control(seekText(grid)));
     if (!table)
         throw std::runtime_error(std::string("The caller has no condition grid ") + grid);
     const QStringList cells = row.split(u'\t');
@@ -234,7 +224,7 @@ void addGridRow(const LookupCaller &caller, const char *grid, const QString &row
 // "<>" when the first tool of the first band of the caller's bar is pressed, otherwise "=".
 QString conditionOperator(const LookupCaller &caller, const char *bar)
 {
-    ui::CommandBar &b = caller.commandBar(S(bar));
+    ui::CommandBar &b = caller.commandBar(seekText(bar));
     const bool excluded = b.BandCount() > 0 && b.Bands(0).ToolCount() > 0 && b.Bands(0).Tools(0).Checked();
     return excluded ? QStringLiteral("<>") : QStringLiteral("=");
 }
@@ -289,7 +279,7 @@ ConditionList conditionListOf(const QString &kind)
         l.caption = DizionMsg(r.caption);
         if (l.row == 4 && ends(kind, "(Agenti)"))
             l.caption = DizionMsg(805) + QStringLiteral(" (") + DizionMsg(900) + u')';
-        l.catalogue = S(r.catalogue);
+        l.catalogue = seekText(r.catalogue);
         l.statement = r.statement(kind);
         return l;
     }
@@ -355,88 +345,90 @@ ListGridLayout conditionGridOf(int row, const QString &kind)
     if (row == 5)
         code = QStringLiteral("CODICE_MRC");
     if (row == 11)
-        g.columns << col(0, 1084, 900, -1, "CODCONTO");
+        g.columns << listColumn(0, 1084, 900, -1, "CODCONTO");
     else
-        g.columns << col(0, 1142, 800, AlignCenter, code.toUtf8().constData());
+        g.columns << listColumn(0, 1142, 800, AlignCenter, code.toUtf8().constData());
     auto mask = [&g](int n, double width) {
         g.searchBox.maxLength = n;
-        g.searchBox.mask = upperMask(n);
+        g.searchBox.mask = upperCaseMask(n);
         g.searchBox.width = width;
     };
     switch (row) {
     case 1:
-        g.columns << col(1, 1127, 3100, -1, "XXX");
+        g.columns << listColumn(1, 1127, 3100, -1, "XXX");
         mask(30, 3100);
         break;
     case 4:
-        g.columns << col(1, 805, 3100, -1, "XXX");
+        g.columns << listColumn(1, 805, 3100, -1, "XXX");
         mask(30, 3100);
         break;
     case 5:
-        g.columns << col(1, 1143, 800, AlignCenter, "TIPO") << col(2, 995, 3400, -1, "NOTE");
+        g.columns << listColumn(1, 1143, 800, AlignCenter, "TIPO") << listColumn(2, 995, 3400, -1, "NOTE");
         g.searchBox.left = 1580;
         mask(4, 800);
         break;
     case 6:
-        g.columns << col(1, 1143, 800, AlignCenter, "CODICE_MARC") << col(2, 1132, 3400, AlignLeft, "MARCA");
+        g.columns << listColumn(1, 1143, 800, AlignCenter, "CODICE_MARC")
+                  << listColumn(2, 1132, 3400, AlignLeft, "MARCA");
         break;
     case 2:
-        g.columns << col(1, 1128, 2540) << col(2, 1144, 760, AlignCenter);
+        g.columns << listColumn(1, 1128, 2540) << listColumn(2, 1144, 760, AlignCenter);
         break;
     case 3:
-        g.columns << col(1, 1145, 600, AlignCenter, "ISO") << col(2, 934, 600, -1, "CEE", "Yes/No")
-                  << col(3, 1129, 2900, -1, "NAZIONE");
+        g.columns << listColumn(1, 1145, 600, AlignCenter, "ISO") << listColumn(2, 934, 600, -1, "CEE", "Yes/No")
+                  << listColumn(3, 1129, 2900, -1, "NAZIONE");
         break;
     case 7:
-        g.columns << col(1, 1144, 700, AlignCenter, "SIGLA") << col(2, 1124, 3100, -1, "XXX");
+        g.columns << listColumn(1, 1144, 700, AlignCenter, "SIGLA") << listColumn(2, 1124, 3100, -1, "XXX");
         mask(30, 3100);
         break;
     case 8:
-        g.columns << col(1, 1146, 1500, -1, "MEZZOTRASP") << col(2, 813, 1900);
+        g.columns << listColumn(1, 1146, 1500, -1, "MEZZOTRASP") << listColumn(2, 813, 1900);
         break;
     case 9:
-        g.columns << col(1, 1134, 1300, -1, "TIPANA") << col(2, 995, 5400, -1, "XXX");
+        g.columns << listColumn(1, 1134, 1300, -1, "TIPANA") << listColumn(2, 995, 5400, -1, "XXX");
         g.searchBox.left = 1530;
         g.searchBox.width = 1110;
         g.windowWidth = 8650;
         g.gridWidth = 8650 - 675;
         break;
     case 10:
-        g.columns << col(1, 1540, 3100, -1, "XXX");
+        g.columns << listColumn(1, 1540, 3100, -1, "XXX");
         break;
     case 11:
-        g.columns << col(1, 808, 3300) << col(2, 0, 3300);
+        g.columns << listColumn(1, 808, 3300) << listColumn(2, 0, 3300);
         g.searchBox.left = 1560;
         break;
     case 12:
         g.columns[0].caption = 1147;
-        g.columns << col(1, 1085, 3300, AlignLeft) << col(2, 995, 3300, AlignLeft, "NOTE");
+        g.columns << listColumn(1, 1085, 3300, AlignLeft) << listColumn(2, 995, 3300, AlignLeft, "NOTE");
         break;
     case 13:
-        g.columns << col(1, 1148, 3900) << col(2, 1149, 1200, AlignCenter, "", "0#-##-##")
-                  << col(3, 1150, 1200, AlignCenter, "", "0#-##-##");
+        g.columns << listColumn(1, 1148, 3900) << listColumn(2, 1149, 1200, AlignCenter, "", "0#-##-##")
+                  << listColumn(3, 1150, 1200, AlignCenter, "", "0#-##-##");
         break;
     case 14:
-        g.columns << col(1, 1137, 3270) << col(2, 1151, 700, AlignCenter);
+        g.columns << listColumn(1, 1137, 3270) << listColumn(2, 1151, 700, AlignCenter);
         break;
     case 15:
-        g.columns << col(1, 1041, 3100);
+        g.columns << listColumn(1, 1041, 3100);
         break;
     case 16:
-        g.columns << col(1, 1086, 3800) << col(2, 1152) << col(3, 1153);
+        g.columns << listColumn(1, 1086, 3800) << listColumn(2, 1152) << listColumn(3, 1153);
         break;
     case 17:
-        g.columns << col(1, 1139, 3150);
+        g.columns << listColumn(1, 1139, 3150);
         break;
     case 18:
-        g.columns << col(1, 916, 2900) << col(2, 995, 3200);
+        g.columns << listColumn(1, 916, 2900) << listColumn(2, 995, 3200);
         break;
     case 19:
-        g.columns << col(1, 1157, 2500, -1, "COGNOME") << col(2, 1158, 2500, AlignLeft, "NOME");
+        g.columns << listColumn(1, 1157, 2500, -1, "COGNOME") << listColumn(2, 1158, 2500, AlignLeft, "NOME");
         break;
     case 20:
-        g.columns << col(1, 1532, 1700, -1, "RIFCONTR") << col(2, 1101, 1200, AlignCenter, "DATA", "0#-##-##")
-                  << col(3, 791, 2700, -1, "NOMIN_CF");
+        g.columns << listColumn(1, 1532, 1700, -1, "RIFCONTR")
+                  << listColumn(2, 1101, 1200, AlignCenter, "DATA", "0#-##-##")
+                  << listColumn(3, 791, 2700, -1, "NOMIN_CF");
         mask(15, 1580);
         break;
     default:
@@ -448,9 +440,9 @@ ListGridLayout conditionGridOf(int row, const QString &kind)
 QString conditionCallerCode(const QString &callerTag, const QString &kind, const QString &registryKey)
 {
     QString code;
-    for (const CodeRule &r : codeRules())
+    for (const SeekCodeRule &r : codeRules())
         if (r.applies(callerTag, kind))
-            code = S(r.code);
+            code = seekText(r.code);
     if (!registryKey.isEmpty())
         code = QStringLiteral("*") + registryKey;
     if (ends(kind, "Comm.le") || ends(kind, "+") || kind == QLatin1String("Risorse"))

@@ -7,6 +7,7 @@
 #include "core/GlobalLocale.h"
 #include "core/GlobalOptions.h"
 #include "core/Messages.h"
+#include "core/ProgramTexts.h"
 #include "core/RecordLocks.h"
 #include "core/RoutineBoundary.h"
 #include "core/TextRoutines.h"
@@ -31,8 +32,6 @@ const QString frmBanche::selectTag = QStringLiteral("Selezionare la Banca");
 
 namespace
 {
-
-const QString zavro = QStringLiteral("Zavro");
 
 // Rows of a list without conditions: 17, none while the option FastExe asks for an empty
 // list until the user searches.
@@ -159,8 +158,7 @@ void frmBanche::AttivaSql()
     if (SSTab1->currentIndex() != 0)
         return;
     ui::setMousePointerHourglass();
-    PendingError error;
-    try {
+    atRoutineExit(QStringLiteral("Sect. AttivaSql()"), [&] {
         QStringList conditions;
         QVariantList values;
         const auto typed = [](const ui::MaskEdBox *box) { return box->ClipText().trimmed(); };
@@ -188,10 +186,7 @@ void frmBanche::AttivaSql()
         QueryDB2(DatBanc, QString(),
                  QStringLiteral("SELECT ") + rows + QStringLiteral(" FROM ") + table_ + where + order, QString(),
                  values);
-    } catch (const std::exception &e) {
-        error = PendingError::from(e);
-    }
-    MsgErrore(error, QStringLiteral("Sect. AttivaSql()"));
+    });
 }
 
 void frmBanche::detailEntered()
@@ -256,45 +251,41 @@ void frmBanche::ActiveBarPrc_ToolClick(ui::Tool *tool)
 
 void frmBanche::NuovaBanca()
 {
-    PendingError error;
-    try {
+    atRoutineExitOrEarlyReturn(QString(), [&] {
         const db::RecordsetPtr rs = rows();
         if (!rs || BlockDBAdo(BlockAppend, rs, QString(), lockFlag_) != 0)
-            return;
+            return false;
         (*rs)[QStringLiteral("BANCA")].setValue(GOptions().AutoCda);
         (*rs)[firstKey_].setValue(QStringLiteral("XXXXX"));
         (*rs)[secondKey_].setValue(QStringLiteral("XXXXX"));
         if (BlockDBAdo(BlockWrite, rs, QString(), lockFlag_) != 0)
-            return;
+            return false;
         QCoreApplication::processEvents();
         QueryDB2(DatBanc, QString(), QStringLiteral("SELECT * FROM ") + table_ + QStringLiteral(" WHERE BANCA = ?"),
                  QString(), {GOptions().AutoCda});
         if (!onRow())
-            return;
+            return false;
         SSTab1->setCurrentIndex(1);
         if (!rowLocked())
-            return;
+            return false;
         forgetBookmark();
         MaskEdBox4->setFocus();
         MaskEdBox4->setSelection(0, 60);
-    } catch (const std::exception &e) {
-        error = PendingError::from(e);
-    }
-    MsgErrore0(error);
+        return true;
+    });
 }
 
 void frmBanche::CancBanca()
 {
-    PendingError error;
-    try {
+    atRoutineExitOrEarlyReturn(QString(), [&] {
         const db::RecordsetPtr rs = rows();
         if (!onRow()) {
-            ui::MsgBox(DizionMsg(5), ui::vbInformation, zavro);
-            return;
+            ui::MsgBox(DizionMsg(5), ui::vbInformation, zavroTitle);
+            return false;
         }
-        if (ui::MsgBox(DizionMsg(3), ui::vbQuestion | ui::vbYesNo, zavro) != ui::vbYes)
-            return;
-        if (ui::MsgBox(DizionMsg(496), ui::vbQuestion | ui::vbYesNo, zavro) == ui::vbYes) {
+        if (ui::MsgBox(DizionMsg(3), ui::vbQuestion | ui::vbYesNo, zavroTitle) != ui::vbYes)
+            return false;
+        if (ui::MsgBox(DizionMsg(496), ui::vbQuestion | ui::vbYesNo, zavroTitle) == ui::vbYes) {
             // every branch of the bank: the same ABI (or routing number)
             QString label;
             EsegueExcRst(DatBanc->ConnectionString(),
@@ -305,24 +296,23 @@ void frmBanche::CancBanca()
             rs->Requery();
         } else {
             if (BlockDBAdo(BlockDelete, rs, QString(), lockFlag_) != 0)
-                return;
+                return false;
             rs->Requery();
         }
         forgetBookmark();
         const db::RecordsetPtr now = rows();
         if (now && now->RecordCount() > 0)
             now->MoveFirst();
-    } catch (const std::exception &e) {
-        error = PendingError::from(e);
-    }
-    MsgErrore0(error);
+        return true;
+    });
 }
 
 void SeekBanche(frmBanche &window, const QString &mode, const QString &searchText, const db::RecordsetPtr &caller,
                 const QString &nameField, const QString &firstKeyField, const QString &secondKeyField)
 {
-    PendingError error;
-    try {
+    // the window is unloaded before the box shows an error
+    const auto unloadWindow = [&window] { window.Unload(); };
+    atRoutineExitOrEarlyReturn(QString(), unloadWindow, [&] {
         ui::setMousePointerHourglass();
         const QString text = searchText.trimmed().left(30);
         QString filter;
@@ -345,7 +335,7 @@ void SeekBanche(frmBanche &window, const QString &mode, const QString &searchTex
         if (ApriDBAdo(&window, window.DatBanc, file, statement, connection, branches, values) != 0) {
             window.Unload();
             ui::setMousePointerDefault();
-            return;
+            return false;
         }
         window.DatBanc->setConnectionString(connection->ConnectionString);
         window.DatBanc->setRecordSource(statement);
@@ -370,9 +360,6 @@ void SeekBanche(frmBanche &window, const QString &mode, const QString &searchTex
                 (*caller)[QStringLiteral("SWIFT")].setValue(rs->value(QStringLiteral("SWIFT")));
             }
         }
-    } catch (const std::exception &e) {
-        error = PendingError::from(e);
-    }
-    window.Unload();
-    MsgErrore0(error);
+        return true;
+    });
 }

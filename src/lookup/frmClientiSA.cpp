@@ -17,6 +17,7 @@
 #include "lookup/DedicatedLists.h"
 #include "lookup/PartyConfirm.h"
 #include "lookup/SeekCF.h"
+#include "lookup/TwipsPlacement.h"
 #include "platform/db/Session.h"
 #include "platform/ui/CommandBar.h"
 #include "platform/ui/DataControl.h"
@@ -43,11 +44,6 @@ std::function<void(frmClientiSA &)> &clientiSARunner()
     return runner;
 }
 
-void place(QWidget *control, double left, double top, double width, double height)
-{
-    control->setGeometry(ui::twipsToPixelsRect(left, top, width, height));
-}
-
 // A box bound by design to a field of DatMov; upper-case boxes keep what is typed in
 // capitals.
 ui::MaskEdBox *box(QWidget *parent, ui::DataControl *data, const char *name, const char *field, int maxLength,
@@ -67,7 +63,7 @@ ui::MaskEdBox *box(QWidget *parent, ui::DataControl *data, const char *name, con
         });
     b->setDataSource(data);
     b->setDataField(QLatin1String(field));
-    place(b, left, top, width, 285);
+    placeInTwips(b, left, top, width, 285);
     return b;
 }
 
@@ -93,7 +89,7 @@ frmClientiSA::frmClientiSA(QWidget *parent) : QDialog(parent)
         .setToolTipText(QStringLiteral("Modifica del nominativo"));
     band.addTool(QStringLiteral("Uscita"), ui::ButtonTool, QStringLiteral("Uscita"))
         .setToolTipText(QStringLiteral("Uscita (Esc)"));
-    place(ActiveBar31, 0, 0, 6300, 650);
+    placeInTwips(ActiveBar31, 0, 0, 6300, 650);
 
     DatMov = new ui::DataControl(this);
     DatMov->setObjectName(QStringLiteral("DatMov"));
@@ -120,17 +116,17 @@ frmClientiSA::frmClientiSA(QWidget *parent) : QDialog(parent)
     Combo4->addItems({QStringLiteral("Filiale"), QStringLiteral("Sede Amministrativa"),
                       QStringLiteral("Indirizzo Fiscale"), QStringLiteral("Sede Operativa"), QStringLiteral("Altro")});
     Combo4->setToolTip(QStringLiteral("Se si seleziona 'Sede Amministrativa', allora le ri.ba, buste, ..."));
-    place(Combo4, 1500, 3250, 2500, 300);
+    placeInTwips(Combo4, 1500, 3250, 2500, 300);
     Check1 = new QCheckBox(QStringLiteral("Sede Amministrativa"), this);
     Check1->setObjectName(QStringLiteral("Check1"));
-    place(Check1, 4100, 3250, 2000, 300);
+    placeInTwips(Check1, 4100, 3250, 2000, 300);
     Command1 = new QPushButton(this);
     Command1->setObjectName(QStringLiteral("Command1"));
-    place(Command1, 6050, 1700, 240, 285);
+    placeInTwips(Command1, 6050, 1700, 240, 285);
     Command2 = new QPushButton(this);
     Command2->setObjectName(QStringLiteral("Command2"));
     Command2->hide();
-    place(Command2, 6050, 800, 240, 285);
+    placeInTwips(Command2, 6050, 800, 240, 285);
 
     connect(ActiveBar31, &ui::CommandBar::ToolClick, this, &frmClientiSA::ActiveBar31_ToolClick);
     connect(MaskEdBox16, &ui::MaskEdBox::GotFocus, this, &frmClientiSA::MaskEdBox16_GotFocus);
@@ -285,7 +281,7 @@ void frmClientiSA::closeEvent(QCloseEvent *event)
 namespace
 {
 
-void gate(frmClientiSA &w, bool enteringCheckBox)
+void gateNameChangeTool(frmClientiSA &w, bool enteringCheckBox)
 {
     if (w.tag() == QLatin1String("Sede legale"))
         w.ActiveBar31->Bands(QStringLiteral("Principale"))
@@ -299,20 +295,20 @@ void frmClientiSA::MaskEdBox16_GotFocus()
 {
     enteredName_ = MaskEdBox16->text();
     inCheckBox_ = true;
-    gate(*this, true);
+    gateNameChangeTool(*this, true);
 }
 
 void frmClientiSA::MaskEdBox8_GotFocus()
 {
     enteredVat_ = MaskEdBox8->text();
     inCheckBox_ = true;
-    gate(*this, true);
+    gateNameChangeTool(*this, true);
 }
 
 void frmClientiSA::MaskEdBox5_GotFocus()
 {
     inCheckBox_ = true;
-    gate(*this, true);
+    gateNameChangeTool(*this, true);
 }
 
 bool frmClientiSA::otherPartyHas(const QString &column, const QString &value)
@@ -331,8 +327,8 @@ bool frmClientiSA::otherPartyHas(const QString &column, const QString &value)
 void frmClientiSA::MaskEdBox16_LostFocus()
 {
     inCheckBox_ = false;
-    PendingError error;
-    try {
+    const auto reopenNameChange = [this] { gateNameChangeTool(*this, false); };
+    atRoutineExitOrEarlyReturn(QString(), reopenNameChange, [&] {
         SostApici(*MaskEdBox16);
         SostApici(*MaskEdBox53);
         const QString table = masterTable();
@@ -340,7 +336,7 @@ void frmClientiSA::MaskEdBox16_LostFocus()
             table != QLatin1String("tbX")) {
             if (isBlank(MaskEdBox16->text())) {
                 MaskEdBox16->setFocus();
-                return;
+                return false;
             }
             const db::RecordsetPtr record = DatMov->Recordset();
             (*record)[QStringLiteral("NOMINATIVO")].setValue(MaskEdBox16->text().trimmed());
@@ -353,18 +349,15 @@ void frmClientiSA::MaskEdBox16_LostFocus()
             if (table == QLatin1String("tbClienti"))
                 nameChanged_ = true;
         }
-    } catch (const std::exception &e) {
-        error = PendingError::from(e);
-    }
-    gate(*this, false);
-    MsgErrore0(error);
+        return true;
+    });
 }
 
 void frmClientiSA::MaskEdBox8_LostFocus()
 {
     inCheckBox_ = false;
-    PendingError error;
-    try {
+    const auto reopenNameChange = [this] { gateNameChangeTool(*this, false); };
+    atRoutineExitOrEarlyReturn(QString(), reopenNameChange, [&] {
         const QString table = masterTable();
         const QString number = MaskEdBox8->text().trimmed();
         if (partyMasterMode() && DatMov->Recordset() && MaskEdBox8->text() != enteredVat_ && !number.isEmpty() &&
@@ -374,9 +367,9 @@ void frmClientiSA::MaskEdBox8_LostFocus()
                 if (ui::MsgBox(DizionMsg(156), ui::vbYesNo | ui::vbQuestion, zavroTitle) == ui::vbNo) {
                     (*record)[QStringLiteral("PART_IVA")].setValue(QString());
                     MaskEdBox8->setText(QString());
-                    gate(*this, false);
+                    gateNameChangeTool(*this, false);
                     MaskEdBox8->setFocus();
-                    return;
+                    return false;
                 }
             } else if (table == QLatin1String("tbAgenti") || blankField(record->value(QStringLiteral("ISO"))) ||
                        record->value(QStringLiteral("ISO")).toString().trimmed() == QLatin1String("IT")) {
@@ -385,18 +378,15 @@ void frmClientiSA::MaskEdBox8_LostFocus()
                     ui::MsgBox(DizionMsg(155), ui::vbInformation, zavroTitle);
             }
         }
-    } catch (const std::exception &e) {
-        error = PendingError::from(e);
-    }
-    gate(*this, false);
-    MsgErrore0(error);
+        return true;
+    });
 }
 
 void frmClientiSA::MaskEdBox5_LostFocus()
 {
     inCheckBox_ = false;
-    PendingError error;
-    try {
+    const auto reopenNameChange = [this] { gateNameChangeTool(*this, false); };
+    atRoutineExitSettling(QString(), reopenNameChange, [&] {
         const QString code = MaskEdBox5->text().trimmed();
         if (partyMasterMode() && DatMov->Recordset() && !code.isEmpty() && code != MaskEdBox8->text().trimmed()) {
             const db::RecordsetPtr record = DatMov->Recordset();
@@ -406,11 +396,7 @@ void frmClientiSA::MaskEdBox5_LostFocus()
             if (!foreign && CheckCF(code) == 0)
                 ui::MsgBox(DizionMsg(155), ui::vbInformation, zavroTitle);
         }
-    } catch (const std::exception &e) {
-        error = PendingError::from(e);
-    }
-    gate(*this, false);
-    MsgErrore0(error);
+    });
 }
 
 // ---- other controls
@@ -455,25 +441,21 @@ void frmClientiSA::Command2_Click()
 void frmClientiSA::NomCUpdt()
 {
     QString step;
-    PendingError error;
     ui::setMousePointerHourglass();
-    try {
+    const auto section = [&] { return QStringLiteral("Sect. NomCUpdt() - ") + step; };
+    atRoutineExitNamingStep(section, [&] {
         const db::RecordsetPtr record = DatMov->Recordset();
         const QString name = MaskEdBox16->text().trimmed();
         const QVariant code = record->value(QStringLiteral("CODICE"));
         // a name refused as a duplicate holds the new-record placeholder: the cards and
         // tickets keep the name they have
-        if (name.isEmpty() || name == GOptions().AutoCda || name == GOptions().AutoCda + code.toString().trimmed()) {
-            ui::setMousePointerDefault();
+        if (name.isEmpty() || name == GOptions().AutoCda || name == GOptions().AutoCda + code.toString().trimmed())
             return;
-        }
         step = QStringLiteral("Customer Cards ...");
         if (BloccaTbDBs(QStringLiteral("CLIENTI"), GCompanyFolder().PathDitta, QStringLiteral("tbTess"), -1,
                         QStringLiteral("UPDATE tbTess WITH (READPAST) SET NOMINATIVO = ? WHERE CODICE = ?"),
-                        {name, code}) != 0) {
-            ui::setMousePointerDefault();
+                        {name, code}) != 0)
             return;
-        }
         step = QStringLiteral("Tickets ...");
         for (const QString &year : GSession().ElencoAnni) {
             if (year.trimmed().isEmpty())
@@ -488,10 +470,7 @@ void frmClientiSA::NomCUpdt()
                             {name, code}) != 0)
                 break;
         }
-    } catch (const std::exception &e) {
-        error = PendingError::from(e);
-    }
-    MsgErrore(error, QStringLiteral("Sect. NomCUpdt() - ") + step);
+    });
 }
 
 // ---- the opener
@@ -499,8 +478,8 @@ void frmClientiSA::NomCUpdt()
 void SettaIntestatario(frmClientiSA &w, const QString &callerCode, const QString &suffix, ui::DataControl *header,
                        ui::DataControl * /*rows*/, bool editable)
 {
-    PendingError error;
-    try {
+    // the window opens only when it was set up without an error
+    const bool setUp = atRoutineExit(QStringLiteral("Sect. SettaIntestatario()"), [&] {
         const db::RecordsetPtr record = header->Recordset();
         const QString s = suffix == QLatin1String("3") ? QStringLiteral("2") : suffix;
         const bool master = suffix == QLatin1String("0") || suffix == QLatin1String("00");
@@ -626,10 +605,8 @@ void SettaIntestatario(frmClientiSA &w, const QString &callerCode, const QString
         ui::Band &band = w.ActiveBar31->Bands(QStringLiteral("Principale"));
         band.Tools(2).setVisible(!readOnly && (suffix.isEmpty() || master));
         band.Tools(1).setEnabled(!readOnly);
-    } catch (const std::exception &e) {
-        error = PendingError::from(e);
-    }
-    if (MsgErrore(error, QStringLiteral("Sect. SettaIntestatario()")) == 0)
+    });
+    if (setUp)
         w.showModal();
     w.Unload();
 }

@@ -13,6 +13,7 @@
 #include "core/ToolbarPictures.h"
 #include "core/WindowFrame.h"
 #include "core/WindowImagePrint.h"
+#include "lookup/TwipsPlacement.h"
 #include "platform/ui/CommandBar.h"
 #include "platform/ui/DataControl.h"
 #include "platform/ui/DataGrid.h"
@@ -43,11 +44,6 @@ std::function<void(frmClientiSC &)> &clientiSCRunner()
     return runner;
 }
 
-void place(QWidget *control, double left, double top, double width, double height)
-{
-    control->setGeometry(ui::twipsToPixelsRect(left, top, width, height));
-}
-
 const vb::Locale &userLocale()
 {
     return vb::Locale::forIso(GLocale().Iso);
@@ -69,7 +65,7 @@ QLabel *caption(QWidget *parent, const QString &name, const QString &text, doubl
 {
     auto *label = new QLabel(text, parent);
     label->setObjectName(name);
-    place(label, left, top, width, 255);
+    placeInTwips(label, left, top, width, 255);
     return label;
 }
 
@@ -79,7 +75,7 @@ QLineEdit *amountBox(QWidget *parent, const QString &name, double left, double t
     box->setObjectName(name);
     box->setReadOnly(true);
     box->setAlignment(Qt::AlignRight);
-    place(box, left, top, 1695, 285);
+    placeInTwips(box, left, top, 1695, 285);
     return box;
 }
 
@@ -91,7 +87,7 @@ ui::MaskEdBox *boundBox(QWidget *parent, const QString &name, ui::DataControl *d
     box->setDataSource(data);
     box->setDataField(field);
     box->setAlignment(Qt::AlignRight);
-    place(box, left, top, 1335, 285);
+    placeInTwips(box, left, top, 1335, 285);
     return box;
 }
 
@@ -112,7 +108,7 @@ frmClientiSC::frmClientiSC(QWidget *parent) : QDialog(parent)
         .setToolTipText(QStringLiteral("Calcola DDT, Ordini, Mov.ti, Esposizioni ..."));
     band.addTool(QStringLiteral("Uscita"), ui::ButtonTool, QStringLiteral("Uscita"))
         .setToolTipText(QStringLiteral("Uscita (Esc)"));
-    place(ActiveBar31, 0, 0, 9450, 650);
+    placeInTwips(ActiveBar31, 0, 0, 9450, 650);
 
     DatCF = new ui::DataControl(this);
     DatCF->setObjectName(QStringLiteral("DatCF"));
@@ -120,7 +116,7 @@ frmClientiSC::frmClientiSC(QWidget *parent) : QDialog(parent)
     DatScad = new ui::DataControl(this);
     DatScad->setObjectName(QStringLiteral("DatScad"));
     DatScad->setCaption(QStringLiteral("    Record  0 / 0"));
-    place(DatScad, 120, 4020, 9195, 330);
+    placeInTwips(DatScad, 120, 4020, 9195, 330);
 
     GridScad = new ui::DataGrid(this);
     GridScad->setObjectName(QStringLiteral("GridScad"));
@@ -139,7 +135,7 @@ frmClientiSC::frmClientiSC(QWidget *parent) : QDialog(parent)
     GridScad->addColumn(QStringLiteral("VALUTA"), QStringLiteral("Valuta"));
     GridScad->addColumn(QStringLiteral("TOTVALUTA"), QStringLiteral("Totale (Valuta)")).setNumberFormat(amountFormat);
     GridScad->setHoldLayout(true);
-    place(GridScad, 120, 720, 9195, 3300);
+    placeInTwips(GridScad, 120, 720, 9195, 3300);
 
     Label4 = caption(this, QStringLiteral("Label4"), QStringLiteral("..."), 120, 4440, 5000);
     caption(this, QStringLiteral("Label7"), QStringLiteral("Totale:"), 5400, 4440, 1800);
@@ -172,20 +168,20 @@ frmClientiSC::frmClientiSC(QWidget *parent) : QDialog(parent)
     Shape3 = new QFrame(this);
     Shape3->setObjectName(QStringLiteral("Shape3"));
     Shape3->setStyleSheet(QStringLiteral("background-color: #c62828;"));
-    place(Shape2, 120, 6720, 0, 180);
-    place(Shape3, 120, 6960, 0, 180);
+    placeInTwips(Shape2, 120, 6720, 0, 180);
+    placeInTwips(Shape3, 120, 6960, 0, 180);
     Shape2->setProperty("WidthTwips", 0.0);
     Shape3->setProperty("WidthTwips", 0.0);
 
     Stoplight = new QLabel(this);
     Stoplight->setObjectName(QStringLiteral("Stoplight"));
-    place(Stoplight, 8520, 6420, 600, 900);
+    placeInTwips(Stoplight, 8520, 6420, 600, 900);
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
-    place(Image1, 4400, 6420, 1200, 900);
+    placeInTwips(Image1, 4400, 6420, 1200, 900);
     Slider1 = new QSlider(Qt::Horizontal, this);
     Slider1->setObjectName(QStringLiteral("Slider1"));
-    place(Slider1, 5700, 6720, 2700, 300);
+    placeInTwips(Slider1, 5700, 6720, 2700, 300);
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
 

@@ -13,6 +13,7 @@
 #include "core/GlobalWindows.h"
 #include "core/GridRoutines.h"
 #include "core/Messages.h"
+#include "core/ProgramTexts.h"
 #include "core/RecordLocks.h"
 #include "core/Rounding.h"
 #include "core/RoutineBoundary.h"
@@ -54,7 +55,6 @@ const QString frmClientiTS::pickTag = QStringLiteral("Seleziona Tessera Cliente"
 namespace
 {
 
-const QString zavro = QStringLiteral("Zavro");
 const QString registryKey = QStringLiteral("Duecentotre");
 const QString cardPrintsTag = QStringLiteral("Stampe Tessere");
 
@@ -329,18 +329,17 @@ bool frmClientiTS::cardValidOnWorkingDate() const
 
 void frmClientiTS::NuovaTessera()
 {
-    PendingError error;
-    try {
+    atRoutineExitOrEarlyReturn(QString(), [&] {
         if (!SSTab1->isTabVisible(1)) {
             // picking: only a card valid on the working date is taken
             if (!onRow())
-                return;
+                return false;
             if (!cardValidOnWorkingDate()) {
-                ui::MsgBox(DizionMsg(991), ui::vbInformation, zavro);
-                return;
+                ui::MsgBox(DizionMsg(991), ui::vbInformation, zavroTitle);
+                return false;
             }
             hide();
-            return;
+            return false;
         }
         QVariant code = customerCode_;
         QString name = customerName_;
@@ -356,17 +355,17 @@ void frmClientiTS::NuovaTessera()
             throw db::DbException(3021, QStringLiteral("No customer for the new card"));
         const db::RecordsetPtr rs = rows();
         if (!rs || BlockDBAdo(BlockAppend, rs, QString(), lockFlag_) != 0)
-            return;
+            return false;
         (*rs)[QStringLiteral("CODICE")].setValue(code);
         (*rs)[QStringLiteral("NOMINATIVO")].setValue(name);
         (*rs)[QStringLiteral("DATA")].setValue(GSession().DataLavoro);
         (*rs)[QStringLiteral("DATADAL")].setValue(GSession().DataLavoro);
         (*rs)[QStringLiteral("DATAAL")].setValue(QString());
         if (BlockDBAdo(BlockWrite, rs, QString(), lockFlag_) != 0)
-            return;
+            return false;
         SSTab1->setCurrentIndex(1);
         if (!rowLocked())
-            return;
+            return false;
         forgetBookmark();
         // the placeholder number is an edit not yet written: the user types over it
         AggRecAdo(11, rows(), QStringLiteral("NUMTESS"), GOptions().AutoCda);
@@ -374,22 +373,19 @@ void frmClientiTS::NuovaTessera()
         MaskEdBox1->setEnabled(true);
         MaskEdBox1->setFocus();
         MaskEdBox1->setSelection(0, 15);
-    } catch (const std::exception &e) {
-        error = PendingError::from(e);
-    }
-    MsgErrore0(error);
+        return true;
+    });
 }
 
 void frmClientiTS::CancTessera()
 {
-    PendingError error;
-    try {
+    atRoutineExitOrEarlyReturn(QString(), [&] {
         if (!onRow()) {
-            ui::MsgBox(DizionMsg(5), ui::vbInformation, zavro);
-            return;
+            ui::MsgBox(DizionMsg(5), ui::vbInformation, zavroTitle);
+            return false;
         }
-        if (ui::MsgBox(DizionMsg(3), ui::vbQuestion | ui::vbYesNo, zavro) != ui::vbYes)
-            return;
+        if (ui::MsgBox(DizionMsg(3), ui::vbQuestion | ui::vbYesNo, zavroTitle) != ui::vbYes)
+            return false;
         const db::RecordsetPtr rs = rows();
         // a card on a receipt of the working year stays
         const QString receipts = QStringLiteral("tbMovSC") + GSession().AnnoTab;
@@ -402,19 +398,17 @@ void frmClientiTS::CancTessera()
                                                  QStringLiteral(" WHERE NUMTESS = ?"),
                                              {rs->value(QStringLiteral("NUMTESS")).toString()})
                                     .rowCount > 0) {
-            ui::MsgBox(DizionMsg(47), ui::vbInformation, zavro);
-            return;
+            ui::MsgBox(DizionMsg(47), ui::vbInformation, zavroTitle);
+            return false;
         }
         if (BlockDBAdo(BlockDelete, rs, QString(), lockFlag_) != 0)
-            return;
+            return false;
         rs->Requery();
         forgetBookmark();
         if (rs->RecordCount() > 0 && !GOptions().FastExe)
             rs->MoveLast();
-    } catch (const std::exception &e) {
-        error = PendingError::from(e);
-    }
-    MsgErrore0(error);
+        return true;
+    });
 }
 
 void frmClientiTS::Scarica()
@@ -425,12 +419,10 @@ void frmClientiTS::Scarica()
 
 void frmClientiTS::Stampa()
 {
-    PendingError error;
-    try {
+    atRoutineExitOrEarlyReturn(QString(), [&] {
         if (SSTab1->currentIndex() != 0) {
             askAndPrintWindowImage(this);
-            MsgErrore0(error);
-            return;
+            return true;
         }
         auto choice = std::make_unique<frmSqlXX>();
         choice->setTag(cardPrintsTag);
@@ -442,7 +434,7 @@ void frmClientiTS::Stampa()
         choice->Label3->setText(QStringLiteral("............."));
         choice->showModal();
         if (choice->Tag() != cardPrintsTag)
-            return;
+            return false;
         ui::setMousePointerHourglass();
         short modal = -1;
         short printFlag = 0;
@@ -474,10 +466,8 @@ void frmClientiTS::Stampa()
             points->Close();
         }
         ui::setMousePointerDefault();
-    } catch (const std::exception &e) {
-        error = PendingError::from(e);
-    }
-    MsgErrore0(error);
+        return true;
+    });
 }
 
 void frmClientiTS::ElabMask913(ui::MaskEdBox *box)
@@ -508,7 +498,7 @@ void frmClientiTS::MaskEdBox5_Change()
     if (!rowLocked())
         return;
     if (boxNumber(MaskEdBox5) > boxNumber(MaskEdBox14) + boxNumber(MaskEdBox66)) {
-        ui::MsgBox(DizionMsg(223), ui::vbInformation, zavro);
+        ui::MsgBox(DizionMsg(223), ui::vbInformation, zavroTitle);
         const db::RecordsetPtr rs = rows();
         const QVariant stored = rs->value(QStringLiteral("TOTPUNTIUT"));
         MaskEdBox5->setText(vb::CStr(stored.toDouble(), vb::Locale::forIso(GLocale().Iso)));
@@ -518,9 +508,8 @@ void frmClientiTS::MaskEdBox5_Change()
 
 void SettaTessere(frmClientiTS &window, int mode, const db::RecordsetPtr &record, bool editable)
 {
-    PendingError error;
     std::shared_ptr<db::Connection> customers;
-    try {
+    atRoutineExit(QString(), [&] {
         ui::setMousePointerHourglass();
         GWindows().Finestre.add(registryKey, &window);
         window.setWindowTitle(DizionMsg(1247));
@@ -600,10 +589,7 @@ void SettaTessere(frmClientiTS &window, int mode, const db::RecordsetPtr &record
                 }
             }
         }
-    } catch (const std::exception &e) {
-        error = PendingError::from(e);
-    }
-    MsgErrore0(error);
+    });
     closeIfOpen(customers);
     GWindows().Finestre.remove(registryKey);
     window.Unload();

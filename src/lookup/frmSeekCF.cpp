@@ -13,6 +13,7 @@
 #include "core/VisNote.h"
 #include "lookup/PartySearchText.h"
 #include "lookup/SeekCF.h"
+#include "lookup/TwipsPlacement.h"
 #include "lookup/frmClientiSC.h"
 #include "platform/ui/CommandBar.h"
 #include "platform/ui/DataControl.h"
@@ -34,15 +35,10 @@ namespace
 const QString designText = QStringLiteral("Text1");
 const QString altraSedeTool = QStringLiteral("Altra Sede");
 
-std::function<void(frmSeekCF &)> &modalRunner()
+std::function<void(frmSeekCF &)> &seekCFModalRunner()
 {
     static std::function<void(frmSeekCF &)> runner;
     return runner;
-}
-
-void place(QWidget *control, double left, double top, double width, double height)
-{
-    control->setGeometry(ui::twipsToPixelsRect(left, top, width, height));
 }
 
 ui::MaskEdBox *searchBox(QWidget *parent, const QString &name, const QString &tip, double left, double top,
@@ -51,11 +47,11 @@ ui::MaskEdBox *searchBox(QWidget *parent, const QString &name, const QString &ti
     auto *box = new ui::MaskEdBox(parent);
     box->setObjectName(name);
     box->setToolTipText(tip);
-    place(box, left, top, width, 285);
+    placeInTwips(box, left, top, width, 285);
     return box;
 }
 
-QString typed(const ui::MaskEdBox *box)
+QString seekCFTyped(const ui::MaskEdBox *box)
 {
     const QString text = box->text().trimmed();
     // a masked box that still shows its placeholders counts as empty
@@ -82,7 +78,7 @@ frmSeekCF::frmSeekCF(QWidget *parent) : KeyPreviewDialog(parent)
         .setToolTipText(QStringLiteral("Conferma (F2)"));
     band.addTool(QStringLiteral("Uscita"), ui::ButtonTool, QStringLiteral("Exit"))
         .setToolTipText(QStringLiteral("Uscita (Esc)"));
-    place(ActiveBar21, 0, 0, 5730, 650);
+    placeInTwips(ActiveBar21, 0, 0, 5730, 650);
 
     MaskEdBox5 =
         searchBox(this, QStringLiteral("MaskEdBox5"), QStringLiteral("Ricerca per Codice Plus"), 585, 840, 1560);
@@ -95,7 +91,7 @@ frmSeekCF::frmSeekCF(QWidget *parent) : KeyPreviewDialog(parent)
     DatSeekCF = new ui::DataControl(this);
     DatSeekCF->setObjectName(QStringLiteral("DatSeekCF"));
     DatSeekCF->setCaption(QStringLiteral("    Record  0 / 0"));
-    place(DatSeekCF, 120, 7395, 4005, 330);
+    placeInTwips(DatSeekCF, 120, 7395, 4005, 330);
     DatValut = new ui::DataControl(this);
     DatValut->setObjectName(QStringLiteral("DatValut"));
     DatValut->hide();
@@ -115,7 +111,7 @@ frmSeekCF::frmSeekCF(QWidget *parent) : KeyPreviewDialog(parent)
     GridSeekCF->addColumn(QStringLiteral("PROVINCIA"), QStringLiteral("Prov."));
     GridSeekCF->addColumn(QStringLiteral("CODICEPLUS"), QStringLiteral("Cod. Plus"));
     GridSeekCF->setHoldLayout(true);
-    place(GridSeekCF, 120, 1395, 5475, 5985);
+    placeInTwips(GridSeekCF, 120, 1395, 5475, 5985);
 
     vrf = new QLabel(designText, this);
     vrf->setObjectName(QStringLiteral("vrf"));
@@ -161,7 +157,7 @@ frmSeekCF::~frmSeekCF() = default;
 
 void frmSeekCF::setModalRunner(std::function<void(frmSeekCF &)> runner)
 {
-    modalRunner() = std::move(runner);
+    seekCFModalRunner() = std::move(runner);
 }
 
 void frmSeekCF::showModal()
@@ -169,7 +165,7 @@ void frmSeekCF::showModal()
     if (!loaded_)
         return;
     shown_ = true;
-    if (const auto &runner = modalRunner()) {
+    if (const auto &runner = seekCFModalRunner()) {
         show();
         runner(*this);
         return;
@@ -262,7 +258,7 @@ void frmSeekCF::MaskEdBox1_LostFocus()
 
 void frmSeekCF::MaskEdBox2_LostFocus()
 {
-    if (shown_ && GOptions().RicTab && typed(MaskEdBox1).isEmpty())
+    if (shown_ && GOptions().RicTab && seekCFTyped(MaskEdBox1).isEmpty())
         runSearch(MaskEdBox2, 1);
 }
 
@@ -296,10 +292,9 @@ void frmSeekCF::MaskEdBox4_LostFocus()
 
 void frmSeekCF::ElabRic125(ui::MaskEdBox *box, int selector)
 {
-    PendingError error;
-    try {
-        if (typed(box).isEmpty() && GOptions().FastExe && GOptions().QrySelCF && !listHasRows())
-            return;
+    atRoutineExitOrEarlyReturn(QStringLiteral("Sect. ElabRic125()"), [&] {
+        if (seekCFTyped(box).isEmpty() && GOptions().FastExe && GOptions().QrySelCF && !listHasRows())
+            return false;
         const QString code = vrf->text();
         QString column;
         if (selector == 0)
@@ -311,13 +306,11 @@ void frmSeekCF::ElabRic125(ui::MaskEdBox *box, int selector)
         else
             column = QStringLiteral("CODICEPLUS");
         if (GOptions().QrySelCF)
-            readAgain(column, typed(box));
+            readAgain(column, seekCFTyped(box));
         else
             position(box, column, column.startsWith(QLatin1String("CODICE_AG")) || column == QLatin1String("CODICE"));
-    } catch (const std::exception &e) {
-        error = PendingError::from(e);
-    }
-    MsgErrore(error, QStringLiteral("Sect. ElabRic125()"));
+        return true;
+    });
 }
 
 void frmSeekCF::readAgain(const QString &column, const QString &text)
@@ -351,7 +344,7 @@ void frmSeekCF::readAgain(const QString &column, const QString &text)
 void frmSeekCF::position(ui::MaskEdBox *box, const QString &column, bool equal)
 {
     const db::RecordsetPtr list = DatSeekCF->Recordset();
-    const QString text = typed(box);
+    const QString text = seekCFTyped(box);
     if (!listHasRows() || text.isEmpty())
         return;
     if (!equal)
@@ -386,16 +379,14 @@ void frmSeekCF::position(ui::MaskEdBox *box, const QString &column, bool equal)
 
 bool frmSeekCF::VerifSosp()
 {
-    try {
+    return atRoutineBoundary(QStringLiteral("Sect. VerifSosp()"), false, [&] {
         const db::RecordsetPtr list = DatSeekCF->Recordset();
         if (list && !list->Eof() && !list->Bof() && list->value(QStringLiteral("SOSP_CF")).toDouble() != 0) {
             ui::MsgBox(DizionMsg(203), ui::vbInformation, QStringLiteral("Zavro"));
             return true;
         }
-    } catch (const std::exception &e) {
-        MsgErrore(PendingError::from(e), QStringLiteral("Sect. VerifSosp()"));
-    }
-    return false;
+        return false;
+    });
 }
 
 void frmSeekCF::ElabColSede()

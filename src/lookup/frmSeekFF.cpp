@@ -19,6 +19,7 @@
 #include "documents/DdtInvoiceImport.h"
 #include "lookup/CallerKeys.h"
 #include "lookup/PartySearchText.h"
+#include "lookup/TwipsPlacement.h"
 #include "platform/ui/CommandBar.h"
 #include "platform/ui/DataControl.h"
 #include "platform/ui/DataGrid.h"
@@ -43,7 +44,7 @@ namespace
 
 const QString band = QStringLiteral("Principale");
 
-std::function<void(frmSeekFF &)> &modalRunner()
+std::function<void(frmSeekFF &)> &seekFFModalRunner()
 {
     static std::function<void(frmSeekFF &)> runner;
     return runner;
@@ -54,12 +55,7 @@ bool endsWith(const QString &tag, const char *end)
     return tag.endsWith(QLatin1String(end));
 }
 
-void place(QWidget *control, double left, double top, double width, double height)
-{
-    control->setGeometry(ui::twipsToPixelsRect(left, top, width, height));
-}
-
-QString typed(const ui::MaskEdBox *box)
+QString seekFFTyped(const ui::MaskEdBox *box)
 {
     const QString text = box->text().trimmed();
     return QString(text).remove(u'_').trimmed().isEmpty() ? QString() : text;
@@ -117,14 +113,14 @@ frmSeekFF::frmSeekFF(QWidget *parent) : KeyPreviewDialog(parent)
     main.addTool(QStringLiteral("Uscita"), ui::ButtonTool, QStringLiteral("Uscita"))
         .setToolTipText(QStringLiteral("Uscita (Esc)"));
     main.addTool(QStringLiteral("Sw"), ui::ComboBoxTool).setVisible(false);
-    place(ActiveBarPrc, 0, 0, 12420, 650);
+    placeInTwips(ActiveBarPrc, 0, 0, 12420, 650);
 
     auto searchBox = [this](const QString &name, const QString &tip, double left, int length) {
         auto *box = new ui::MaskEdBox(this);
         box->setObjectName(name);
         box->setToolTipText(tip);
         box->setMaxLength(length);
-        place(box, left, 720, length == 6 ? 900 : 3000, 285);
+        placeInTwips(box, left, 720, length == 6 ? 900 : 3000, 285);
         box->installEventFilter(this);
         return box;
     };
@@ -137,7 +133,7 @@ frmSeekFF::frmSeekFF(QWidget *parent) : KeyPreviewDialog(parent)
     DatSeekFF = new ui::DataControl(this);
     DatSeekFF->setObjectName(QStringLiteral("DatSeekFF"));
     DatSeekFF->setCaption(QStringLiteral("    Record  0 / 0"));
-    place(DatSeekFF, 120, 5280, 4005, 330);
+    placeInTwips(DatSeekFF, 120, 5280, 4005, 330);
     DatSeekFFF = new ui::DataControl(this);
     DatSeekFFF->setObjectName(QStringLiteral("DatSeekFFF"));
     DatSeekFFF->hide();
@@ -159,7 +155,7 @@ frmSeekFF::frmSeekFF(QWidget *parent) : KeyPreviewDialog(parent)
     GridSeekFF->addColumn(QStringLiteral("TIPO"), QStringLiteral("Pagamento"));
     GridSeekFF->setHoldLayout(true);
     GridSeekFF->installEventFilter(this);
-    place(GridSeekFF, 120, 1080, 12000, 4150);
+    placeInTwips(GridSeekFF, 120, 1080, 12000, 4150);
 
     Text2 = new QLabel(QStringLiteral("0"), this);
     Text2->setObjectName(QStringLiteral("Text2"));
@@ -198,14 +194,14 @@ frmSeekFF::~frmSeekFF() = default;
 
 void frmSeekFF::setModalRunner(std::function<void(frmSeekFF &)> runner)
 {
-    modalRunner() = std::move(runner);
+    seekFFModalRunner() = std::move(runner);
 }
 
 void frmSeekFF::showModal()
 {
     if (!loaded_)
         return;
-    if (const auto &runner = modalRunner()) {
+    if (const auto &runner = seekFFModalRunner()) {
         show();
         runner(*this);
         return;
@@ -348,7 +344,7 @@ void frmSeekFF::MaskEdBox11_GotFocus()
 void frmSeekFF::MaskEdBox11_LostFocus()
 {
     const db::RecordsetPtr rs = DatSeekFF->Recordset();
-    const QString value = typed(MaskEdBox11);
+    const QString value = seekFFTyped(MaskEdBox11);
     if (!rs || rs->State() != db::adStateOpen || rs->RecordCount() == 0 || value.isEmpty())
         return;
     // the first row whose number column holds the value (numbers and the texts of CNT1 alike)
@@ -390,7 +386,7 @@ void frmSeekFF::MaskEdBox13_LostFocus()
 void frmSeekFF::VerSql()
 {
     atRoutineExit(QStringLiteral("Sect. VerSql()"), [&] {
-        const QString name = typed(MaskEdBox12);
+        const QString name = seekFFTyped(MaskEdBox12);
         const bool jobs = tag_.startsWith(QLatin1String("Commessa"));
         QString statement = QStringLiteral("SELECT ") +
                             (GOptions().Accesso && name.isEmpty() ? QStringLiteral("TOP(26) ") : QString()) + StrAdo0 +
@@ -570,8 +566,7 @@ void frmSeekFF::confermaFattura()
 
 void frmSeekFF::readDictionary()
 {
-    PendingError error;
-    try {
+    atRoutineExitOrEarlyReturn(QStringLiteral("Sect. ActiveBarPrc_ComboSelChange()"), [&] {
         const QString category = ActiveBarPrc->Bands(band).Tools(QStringLiteral("Anno")).Text().trimmed();
         QString dictionary = GFolders().PathAltro + QStringLiteral("DIZIONARI.mdf");
         ConnectionPtr connection;
@@ -580,10 +575,10 @@ void frmSeekFF::readDictionary()
                       QStringLiteral("SELECT * FROM tbzIniz WHERE STRINGA") + GLocale().LinguaCol +
                           QStringLiteral(" = ?"),
                       connection, index, {category}) != 0)
-            return;
+            return false;
         if (index->RecordCount() == 0) {
             ui::MsgBox(DizionMsg(216), ui::vbInformation);
-            return;
+            return false;
         }
         index->MoveFirst();
         const QString table = (*index)[QStringLiteral("TABELLA")].text().trimmed();
@@ -616,10 +611,8 @@ void frmSeekFF::readDictionary()
             box->setVisible(!memo);
         readList(company ? GCompanyFolder().PathDitta + QStringLiteral("XIMPOSTAZ.mdf") : dictionary,
                  statement + QStringLiteral(" ORDER BY ") + order, values);
-    } catch (const std::exception &e) {
-        error = PendingError::from(e);
-    }
-    MsgErrore(error, QStringLiteral("Sect. ActiveBarPrc_ComboSelChange()"));
+        return true;
+    });
 }
 
 void frmSeekFF::GridSeekFF_BeforeColUpdate(int column, const QVariant &, bool &cancel)
@@ -647,19 +640,16 @@ void frmSeekFF::GridSeekFF_HeadClick(int column)
 {
     if (tag_ != QLatin1String("Dizionari") || dictionaryTable_ != QLatin1String("tbMemo") || column < 2 || column > 5)
         return;
-    PendingError error;
-    try {
+    // the grid, kept off while the notes are open, comes back on whether or not they failed
+    const auto enableGrid = [&] { GridSeekFF->setEnabled(true); };
+    atRoutineExitOrEarlyReturn(QStringLiteral("Sect. GridSeekFF_HeadClick()"), enableGrid, [&] {
         const db::RecordsetPtr rs = DatSeekFF->Recordset();
         if (!rs || rs->RecordCount() == 0 || rs->Eof() || rs->Bof())
-            return;
+            return false;
         short mode = short(19 + column);
         short editable = column == 2 && !GSession().UtenteService ? 0 : -1;
         GridSeekFF->setEnabled(false);
         VisNote(mode, NoteArgument(rs), NoteArgument(), editable);
-        GridSeekFF->setEnabled(true);
-    } catch (const std::exception &e) {
-        GridSeekFF->setEnabled(true);
-        error = PendingError::from(e);
-    }
-    MsgErrore(error, QStringLiteral("Sect. GridSeekFF_HeadClick()"));
+        return true;
+    });
 }

@@ -15,6 +15,7 @@
 #include "lookup/ListKinds.h"
 #include "lookup/LookupCaller.h"
 #include "lookup/LookupWriteBack.h"
+#include "lookup/TwipsPlacement.h"
 #include "platform/ui/CommandBar.h"
 #include "platform/ui/DataControl.h"
 #include "platform/ui/DataGrid.h"
@@ -41,15 +42,10 @@ const QString subAccountKind = QStringLiteral("Elenco SottoConti");
 const QString accountCondition = QStringLiteral("CODCONTO <> '999999' AND Len(RTrim(CODCONTO)) = 6");
 const QString designCallerCode = QStringLiteral("Label1");
 
-std::function<void(frmSeekXXX &)> &modalRunner()
+std::function<void(frmSeekXXX &)> &seekXXXModalRunner()
 {
     static std::function<void(frmSeekXXX &)> runner;
     return runner;
-}
-
-void place(QWidget *control, double left, double top, double width, double height)
-{
-    control->setGeometry(ui::twipsToPixelsRect(left, top, width, height));
 }
 
 // The row limit of the limited searches.
@@ -115,13 +111,13 @@ frmSeekXXX::frmSeekXXX(QWidget *parent) : KeyPreviewDialog(parent)
     ui::Band &band = ActiveBar21->addBand(QStringLiteral("Principale"), ui::BandType::Toolbar);
     band.addTool(QStringLiteral("Conferma"), ui::ButtonTool, QStringLiteral("Conferma"));
     band.addTool(QStringLiteral("Uscita"), ui::ButtonTool, QStringLiteral("Uscita"));
-    place(ActiveBar21, 0, 0, 5070, 650);
+    placeInTwips(ActiveBar21, 0, 0, 5070, 650);
 
     const QFont verdana(QStringLiteral("Verdana"), 8);
     Frame1 = new QFrame(this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
     Frame1->setFrameShape(QFrame::NoFrame);
-    place(Frame1, 480, 810, 4485, 255);
+    placeInTwips(Frame1, 480, 810, 4485, 255);
     Option1 = new QRadioButton(QStringLiteral("Numero"), Frame1);
     Option1->setObjectName(QStringLiteral("Option1"));
     Option1->setChecked(true);
@@ -145,22 +141,22 @@ frmSeekXXX::frmSeekXXX(QWidget *parent) : KeyPreviewDialog(parent)
     MaskEdBox1 = new ui::MaskEdBox(this);
     MaskEdBox1->setObjectName(QStringLiteral("MaskEdBox1"));
     MaskEdBox1->setToolTipText(QStringLiteral("Ricerca per ..."));
-    place(MaskEdBox1, 675, 1095, 4065, 270);
+    placeInTwips(MaskEdBox1, 675, 1095, 4065, 270);
     MaskEdBox2 = new ui::MaskEdBox(this);
     MaskEdBox2->setObjectName(QStringLiteral("MaskEdBox2"));
     MaskEdBox2->setToolTipText(QStringLiteral("Ricerca per ..."));
-    place(MaskEdBox2, 720, 1095, 720, 270);
+    placeInTwips(MaskEdBox2, 720, 1095, 720, 270);
     MaskEdBox2->hide();
 
     DatXXX = new ui::DataControl(this);
     DatXXX->setObjectName(QStringLiteral("DatXXX"));
     DatXXX->setCaption(QStringLiteral("    Record  0 / 0"));
-    place(DatXXX, 300, 7290, 4005, 330);
+    placeInTwips(DatXXX, 300, 7290, 4005, 330);
     GridXXX = new ui::DataGrid(this);
     GridXXX->setObjectName(QStringLiteral("GridXXX"));
     GridXXX->setAllowUpdate(false);
     GridXXX->setDataSource(DatXXX);
-    place(GridXXX, 300, 1365, 4485, 5910);
+    placeInTwips(GridXXX, 300, 1365, 4485, 5910);
 
     vrf = new QLabel(designCallerCode, this);
     vrf->setObjectName(QStringLiteral("vrf"));
@@ -202,7 +198,7 @@ void frmSeekXXX::setCaption(const QString &caption)
 
 void frmSeekXXX::setModalRunner(std::function<void(frmSeekXXX &)> runner)
 {
-    modalRunner() = std::move(runner);
+    seekXXXModalRunner() = std::move(runner);
 }
 
 void frmSeekXXX::showModal()
@@ -210,7 +206,7 @@ void frmSeekXXX::showModal()
     if (!loaded_)
         return;
     shown_ = true;
-    if (const auto &runner = modalRunner()) {
+    if (const auto &runner = seekXXXModalRunner()) {
         show();
         runner(*this);
         return;
@@ -506,11 +502,10 @@ void frmSeekXXX::VerSqlMsk2()
 
 void frmSeekXXX::VerSqlMg(ui::MaskEdBox *box, const QString &column)
 {
-    PendingError error;
-    try {
+    atRoutineExitOrEarlyReturn(QStringLiteral("Sect. VerSqlMg()"), [&] {
         QString text = typedText(box);
         if (text.isEmpty() && GOptions().FastExe && GOptions().QrySel && !listHasRows())
-            return;
+            return false;
         const bool bareWildcard = text == QLatin1String("%") || text == QLatin1String("%%");
         const bool shortDescription =
             GOptions().RicTab && column == QLatin1String("DESCRIZION") && !text.isEmpty() && text.size() < 4;
@@ -519,7 +514,7 @@ void frmSeekXXX::VerSqlMg(ui::MaskEdBox *box, const QString &column)
             ui::MsgBox(DizionMsg(1510), ui::vbInformation, zavroTitle);
             box->clear();
             box->setFocus();
-            return;
+            return false;
         }
         SostApici(*box);
         text = typedText(box);
@@ -559,15 +554,13 @@ void frmSeekXXX::VerSqlMg(ui::MaskEdBox *box, const QString &column)
                 }
             }
         }
-    } catch (const std::exception &e) {
-        error = PendingError::from(e);
-    }
-    MsgErrore(error, QStringLiteral("Sect. VerSqlMg()"));
+        return true;
+    });
 }
 
 short frmSeekXXX::ElabQrySel1(const QString &text, const QString &column)
 {
-    try {
+    return atRoutineBoundary(QStringLiteral("Sect. ElabQrySel1()"), short(0), [&]() -> short {
         const ListKind &k = listKindOf(tag_);
         const bool parties = k.queryTable == ListQueryTable::Customers || k.queryTable == ListQueryTable::Suppliers;
         const bool causals = k.queryTable == ListQueryTable::Causals;
@@ -596,10 +589,7 @@ short frmSeekXXX::ElabQrySel1(const QString &text, const QString &column)
                     QStringLiteral(" ORDER BY ") + column,
                 params);
         return -1;
-    } catch (const std::exception &e) {
-        MsgErrore(PendingError::from(e), QStringLiteral("Sect. ElabQrySel1()"));
-        return 0;
-    }
+    });
 }
 
 void frmSeekXXX::OrdPer(const QString &column)
@@ -624,29 +614,26 @@ void frmSeekXXX::Check1_Click()
 {
     if (Check1->isHidden())
         return;
-    PendingError error;
-    try {
+    atRoutineExitOrEarlyReturn(QStringLiteral("Sect. Check1_Click()"), [&] {
         if (tag_ != subAccountKind) {
             // the choice is a company option: tbConf.CAUSPRDF of the company's ANNI
             QString file = GCompanyFolder().PathDitta + QStringLiteral("ANNI.mdf");
             ConnectionPtr connection;
             db::RecordsetPtr conf;
             if (ApriDBAdo(nullptr, nullptr, file, QStringLiteral("SELECT CAUSPRDF FROM tbConf"), connection, conf) != 0)
-                return;
+                return false;
             const int written = AggRecAdo(1, conf, QStringLiteral("CAUSPRDF"), Check1->isChecked() ? -1 : 0);
             conf->Close();
             if (connection)
                 connection->Close();
             if (written != 0)
-                return;
+                return false;
         } else {
             Check1->setEnabled(false);
         }
         OrdPer(Option1->isChecked() ? codeOrderColumn() : descriptionOrderColumn());
-    } catch (const std::exception &e) {
-        error = PendingError::from(e);
-    }
-    MsgErrore(error, QStringLiteral("Sect. Check1_Click()"));
+        return true;
+    });
 }
 
 void frmSeekXXX::ConfermaXXX()

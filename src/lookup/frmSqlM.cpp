@@ -40,7 +40,7 @@ namespace
 
 const QString registryName = QStringLiteral("frmSqlM");
 
-std::function<void(frmSqlM &)> &modalRunner()
+std::function<void(frmSqlM &)> &sqlMModalRunner()
 {
     static std::function<void(frmSqlM &)> runner;
     return runner;
@@ -53,7 +53,7 @@ template <typename T> T *named(QWidget *parent, const QString &name)
     return w;
 }
 
-QString typed(const ui::MaskEdBox *box)
+QString sqlMTyped(const ui::MaskEdBox *box)
 {
     const QString text = box->text().trimmed();
     // a masked box that still shows its placeholders counts as empty
@@ -264,7 +264,7 @@ frmSqlM::~frmSqlM()
 
 void frmSqlM::setModalRunner(std::function<void(frmSqlM &)> runner)
 {
-    modalRunner() = std::move(runner);
+    sqlMModalRunner() = std::move(runner);
 }
 
 void frmSqlM::Form_Initialize()
@@ -295,7 +295,7 @@ void frmSqlM::showModal()
         Check1->setChecked(true);
     if (!GWindows().Finestre.item(registryName))
         GWindows().Finestre.add(registryName, this);
-    if (const auto &runner = modalRunner()) {
+    if (const auto &runner = sqlMModalRunner()) {
         show();
         runner(*this);
         return;
@@ -343,7 +343,7 @@ void frmSqlM::ActiveBarPrc_ToolClick(ui::Tool *tool)
 
 void frmSqlM::MaskEdBox2_LostFocus()
 {
-    if (VerifData(*MaskEdBox2, 0, 0, -1) == -1 && !typed(MaskEdBox2).isEmpty())
+    if (VerifData(*MaskEdBox2, 0, 0, -1) == -1 && !sqlMTyped(MaskEdBox2).isEmpty())
         MaskEdBox4->setText(MaskEdBox2->text());
 }
 
@@ -354,17 +354,16 @@ void frmSqlM::MaskEdBox4_LostFocus()
 
 void frmSqlM::MaskEdBox10_LostFocus()
 {
-    if (!typed(MaskEdBox10).isEmpty())
+    if (!sqlMTyped(MaskEdBox10).isEmpty())
         VerifNumMask(*MaskEdBox10, QStringLiteral("0"));
 }
 
 bool frmSqlM::Costruisci()
 {
-    PendingError error;
     bool built = false;
-    try {
-        const QString from = typed(MaskEdBox2);
-        const QString to = typed(MaskEdBox4);
+    atRoutineExitOrEarlyReturn(QString(), [&] {
+        const QString from = sqlMTyped(MaskEdBox2);
+        const QString to = sqlMTyped(MaskEdBox4);
         const auto fromDate = vb::dateFromStoredText(from);
         // an empty "to" box closes the range on the "from" date, as leaving the "from" box fills it
         const auto toDate = to.isEmpty() ? fromDate : vb::dateFromStoredText(to);
@@ -406,7 +405,7 @@ bool frmSqlM::Costruisci()
             s.add(header + QStringLiteral(".CODICE_MRC = ?"), {DBCombo2->BoundText().trimmed()});
         if (!DBCombo4->Text().trimmed().isEmpty())
             s.add(header + QStringLiteral(".CODICE_CAUS = ?"), {DBCombo4->BoundText().trimmed()});
-        if (QString code = typed(MaskEdBox5); !code.isEmpty()) {
+        if (QString code = sqlMTyped(MaskEdBox5); !code.isEmpty()) {
             const QString field = Check2->isChecked() ? QStringLiteral("CODICE1") : QStringLiteral("CODICE");
             if (code.endsWith(u'<')) {
                 code.chop(1);
@@ -415,7 +414,7 @@ bool frmSqlM::Costruisci()
                 s.add(rowsIn + QStringLiteral(" WHERE ") + field + like + u')', {beginsPattern(code)});
             }
         }
-        if (const QString drawing = typed(MaskEdBox55); !drawing.isEmpty())
+        if (const QString drawing = sqlMTyped(MaskEdBox55); !drawing.isEmpty())
             s.add(rowsIn + QStringLiteral(" WHERE CODDS") + like + u')', {beginsPattern(drawing)});
         if (!from.isEmpty() && fromDate && toDate) {
             const QString field = Opt13->isChecked() ? QStringLiteral("DATA") : QStringLiteral("DATACONS");
@@ -431,13 +430,13 @@ bool frmSqlM::Costruisci()
             else
                 s.add(field + QStringLiteral(" IS NOT NULL AND ") + between, dates);
         }
-        if (!typed(MaskEdBox8).isEmpty())
+        if (!sqlMTyped(MaskEdBox8).isEmpty())
             s.add(header + QStringLiteral(".CODICE_AG = ?"), {qlonglong(vb::Val(Text2->text()))});
-        if (!typed(MaskEdBox19).isEmpty())
+        if (!sqlMTyped(MaskEdBox19).isEmpty())
             s.add(header + QStringLiteral(".CODICE_AG1 = ?"), {qlonglong(vb::Val(Text22->text()))});
-        if (const QString name = typed(MaskEdBox3); !name.isEmpty())
+        if (const QString name = sqlMTyped(MaskEdBox3); !name.isEmpty())
             s.add(QStringLiteral("NOMIN_CF") + like, {beginsPattern(name)});
-        if (const QString text = typed(MaskEdBox1); !text.isEmpty()) {
+        if (const QString text = sqlMTyped(MaskEdBox1); !text.isEmpty()) {
             if (Opt6->isChecked() || Opt12->isChecked() || Opt16->isChecked()) {
                 const QString field = Opt6->isChecked()    ? QStringLiteral("NOTE")
                                       : Opt12->isChecked() ? QStringLiteral("RIFERIM")
@@ -447,34 +446,34 @@ bool frmSqlM::Costruisci()
                 const QString field = Opt11->isChecked() ? QStringLiteral("VAR") : QStringLiteral("NOTE");
                 QString rows = rowsIn + QStringLiteral(" WHERE ") + field + like;
                 QVariantList values{containsPattern(text)};
-                if (const QString second = typed(MaskEdBox11); Opt11->isChecked() && !second.isEmpty()) {
+                if (const QString second = sqlMTyped(MaskEdBox11); Opt11->isChecked() && !second.isEmpty()) {
                     rows += QStringLiteral(" AND VAR1") + like;
                     values << containsPattern(second);
                 }
                 s.add(rows + u')', values);
             }
         }
-        if (const QString description = typed(MaskEdBox12); !description.isEmpty())
+        if (const QString description = sqlMTyped(MaskEdBox12); !description.isEmpty())
             s.add(rowsIn + QStringLiteral(" WHERE DESCRIZION") + like + u')', {beginsPattern(description)});
-        if (const QString reference = typed(MaskEdBox7); !reference.isEmpty()) {
+        if (const QString reference = sqlMTyped(MaskEdBox7); !reference.isEmpty()) {
             const QString field =
                 tag == QLatin1String("4000") ? QStringLiteral("RIFOFFCLI") : QStringLiteral("RIFVSOFF");
             s.add(field + QStringLiteral(" IS NOT NULL AND ") + field + like, {beginsPattern(reference)});
         }
         if (Check4->isChecked())
             s.add(QStringLiteral("(MRN IS NULL OR RTrim(MRN) = '')"));
-        else if (const QString mrn = typed(MaskEdBox13); !mrn.isEmpty())
+        else if (const QString mrn = sqlMTyped(MaskEdBox13); !mrn.isEmpty())
             s.add(QStringLiteral("MRN IS NOT NULL AND MRN") + like, {beginsPattern(mrn)});
-        if (const QString vehicle = typed(MaskEdBox9); !vehicle.isEmpty())
+        if (const QString vehicle = sqlMTyped(MaskEdBox9); !vehicle.isEmpty())
             s.add(QStringLiteral("MEZZOTRASP") + like, {beginsPattern(vehicle)});
-        if (QString amount = typed(MaskEdBox10); !amount.isEmpty())
+        if (QString amount = sqlMTyped(MaskEdBox10); !amount.isEmpty())
             s.add(rowsIn + QStringLiteral(" WHERE Prezz_Vend = ?)"),
                   {vb::Val(amount.remove(u'.').replace(u',', u'.'))});
         if (const int foreign = Combo2->currentIndex(); foreign == 0 || foreign == 1)
             s.add(QStringLiteral("ESTERO = ") + QString::number(foreign));
         if (const int eu = Combo3->currentIndex(); eu == 0 || eu == 1)
             s.add(QStringLiteral("CEE = ") + QString::number(eu));
-        const QString partyType = typed(MaskEdBox6);
+        const QString partyType = sqlMTyped(MaskEdBox6);
         if (!partyType.isEmpty() || Check7->isChecked() || Check3->isChecked()) {
             const QString catalogue = catalogueOfFile(GCompanyFolder().PathDitta + QStringLiteral("CLIENTI.mdf"));
             const bool suppliers = Text1->text() == QLatin1String("1") || (!Cmd31->isEnabled() && Cmd32->isEnabled());
@@ -494,9 +493,7 @@ bool frmSqlM::Costruisci()
         Parametri = s.values;
         hide();
         built = true;
-    } catch (const std::exception &e) {
-        error = PendingError::from(e);
-    }
-    MsgErrore(error, QString());
+        return true;
+    });
     return built;
 }
