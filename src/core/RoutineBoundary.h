@@ -104,3 +104,74 @@ bool atRoutineBoundaryResetting(const QString &section, Reset &&reset, Body &&bo
         return false;
     }
 }
+
+// ---- Routines that settle their window between the body and the box ----
+
+// The boundary of a routine that always leaves through its error exit after putting its
+// window in order (a tool enabled again, a dialog unloaded, the focus given back): `settle`
+// runs whether or not `body` raised an error, and only then does the box show the error, if
+// any, with `section` (empty: without a section text); the mouse pointer goes back to the
+// arrow in any case. True when the body ended without an error.
+template <typename Settle, typename Body>
+bool atRoutineExitSettling(const QString &section, Settle &&settle, Body &&body)
+{
+    PendingError pending;
+    try {
+        body();
+    } catch (const std::exception &e) {
+        pending = PendingError::from(e);
+    }
+    settle();
+    MsgErrore(pending, section);
+    return !pending.isSet();
+}
+
+// The same exit for a routine whose body may also return early, before the exit (nothing to
+// do, a message already shown): `body` returns true to go on to the exit and false to leave
+// the routine at once, when neither `settle` nor the box runs and the mouse pointer stays as
+// it is. At the exit `settle` runs, then the box shows the error, if any, with `section`.
+// True when the body ended without an error, early or not.
+template <typename Settle, typename Body>
+requires std::is_invocable_r_v<bool, Body>
+bool atRoutineExitOrEarlyReturn(const QString &section, Settle &&settle, Body &&body)
+{
+    PendingError pending;
+    try {
+        if (!body())
+            return true;
+    } catch (const std::exception &e) {
+        pending = PendingError::from(e);
+    }
+    settle();
+    MsgErrore(pending, section);
+    return !pending.isSet();
+}
+
+template <typename Body>
+requires std::is_invocable_r_v<bool, Body>
+bool atRoutineExitOrEarlyReturn(const QString &section, Body &&body)
+{
+    return atRoutineExitOrEarlyReturn(
+        section, [] {}, body);
+}
+
+// ---- Routines that always leave through their exit, naming the step they reached ----
+
+// The boundary of a routine that always leaves through its error exit (as atRoutineExit) and
+// whose section text names the step the body had reached ("Sect. SeekSEDI() [" + step + "]"):
+// `section` is called only once the body raised an error, so the box shows the step reached;
+// the mouse pointer goes back to the arrow in any case. True when the body ended without an
+// error.
+template <typename Section, typename Body>
+requires std::is_invocable_r_v<QString, Section>
+bool atRoutineExitNamingStep(Section &&section, Body &&body)
+{
+    try {
+        body();
+    } catch (const std::exception &e) {
+        MsgErrore(PendingError::from(e), section());
+        return false;
+    }
+    MsgErrore0(PendingError());
+    return true;
+}
