@@ -1,9 +1,9 @@
 #include "accounting/CalcTotFido.h"
 
 #include "core/DataAccess.h"
-#include "core/ErrorBox.h"
 #include "core/GlobalCompanyFolder.h"
 #include "core/GlobalSession.h"
+#include "core/RoutineBoundary.h"
 #include "platform/ui/ControlError.h"
 #include "platform/ui/MousePointer.h"
 
@@ -47,8 +47,8 @@ double CalcTotFido(int &mode, int partyCode, double &transportTotal, double &ord
 {
     ui::setMousePointerHourglass();
     double instalments = 0;
-    PendingError error;
-    try {
+    bool allRead = false;
+    atRoutineExit(QStringLiteral("Sect. CalcTotFido()"), [&] {
         if (mode >= 0) {
             const QString table = mode == 2 ? QStringLiteral("tbSospA") : QStringLiteral("tbSosp");
             addTotals(QStringLiteral("ANNI.mdf"),
@@ -58,28 +58,23 @@ double CalcTotFido(int &mode, int partyCode, double &transportTotal, double &ord
         mode = std::abs(mode);
         const bool supplier = mode == 2;
         const QString year = GSession().AnnoTab;
-        if (addTotals(QStringLiteral("BOLLE.mdf"),
-                      QStringLiteral("SELECT TOTXXX FROM ") +
-                          (supplier ? QStringLiteral("tbMovCar") : QStringLiteral("tbMov")) + year +
-                          QStringLiteral(" WHERE RUNDOC = 0 AND CODICE_CF = ?"),
-                      partyCode, transportTotal) &&
-            addTotals(QStringLiteral("MOVIMENT.mdf"),
-                      QStringLiteral("SELECT TOTXXX FROM tbMov") +
-                          (supplier ? QStringLiteral("OF") : QStringLiteral("OC")) +
-                          QStringLiteral(" WHERE RUNDOC = 0 AND CODICE_CF = ?"),
-                      partyCode, orderTotal) &&
-            addTotals(QStringLiteral("MOVIMENT.mdf"),
-                      QStringLiteral("SELECT TOTXXX FROM tbMov") + year + QStringLiteral(" WHERE CNT = 1 AND ") +
-                          QStringLiteral("(Tipo_Caus = 'X' AND ClFr_Caus = '") +
-                          (supplier ? QStringLiteral("F") : QStringLiteral("C")) +
-                          QStringLiteral("') AND RUNDOC = 0 AND CODICE_CF = ?"),
-                      partyCode, movementTotal)) {
-            MsgErrore(error, QStringLiteral("Sect. CalcTotFido()"));
-            return instalments + transportTotal + orderTotal + movementTotal;
-        }
-    } catch (const std::exception &e) {
-        error = PendingError::from(e);
-    }
-    MsgErrore(error, QStringLiteral("Sect. CalcTotFido()"));
-    return instalments;
+        allRead = addTotals(QStringLiteral("BOLLE.mdf"),
+                            QStringLiteral("SELECT TOTXXX FROM ") +
+                                (supplier ? QStringLiteral("tbMovCar") : QStringLiteral("tbMov")) + year +
+                                QStringLiteral(" WHERE RUNDOC = 0 AND CODICE_CF = ?"),
+                            partyCode, transportTotal) &&
+                  addTotals(QStringLiteral("MOVIMENT.mdf"),
+                            QStringLiteral("SELECT TOTXXX FROM tbMov") +
+                                (supplier ? QStringLiteral("OF") : QStringLiteral("OC")) +
+                                QStringLiteral(" WHERE RUNDOC = 0 AND CODICE_CF = ?"),
+                            partyCode, orderTotal) &&
+                  addTotals(QStringLiteral("MOVIMENT.mdf"),
+                            QStringLiteral("SELECT TOTXXX FROM tbMov") + year + QStringLiteral(" WHERE CNT = 1 AND ") +
+                                QStringLiteral("(Tipo_Caus = 'X' AND ClFr_Caus = '") +
+                                (supplier ? QStringLiteral("F") : QStringLiteral("C")) +
+                                QStringLiteral("') AND RUNDOC = 0 AND CODICE_CF = ?"),
+                            partyCode, movementTotal);
+    });
+    // the documents and movements count only when every one of their lists could be read
+    return allRead ? instalments + transportTotal + orderTotal + movementTotal : instalments;
 }

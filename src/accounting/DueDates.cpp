@@ -1,8 +1,8 @@
 #include "accounting/DueDates.h"
 
-#include "core/ErrorBox.h"
 #include "core/GlobalLocale.h"
 #include "core/MonthSteps.h"
+#include "core/RoutineBoundary.h"
 #include "platform/vb/Dates.h"
 
 #include <algorithm>
@@ -114,8 +114,8 @@ void runPhases(const QString &section, QDate &ruleDate, QDate &date, QDate &base
                const DueDateShifts &shifts)
 {
     QString step = QStringLiteral("Phase 1 ...");
-    PendingError error;
-    try {
+    const auto sectionAtStep = [&] { return section + step; };
+    atRoutineExitNamingStep(sectionAtStep, [&] {
         if (!ruleDate.isValid())
             throw std::runtime_error("Invalid date");
         const QDate unshifted = rule(ruleDate);
@@ -123,10 +123,7 @@ void runPhases(const QString &section, QDate &ruleDate, QDate &date, QDate &base
         date = unshifted;
         applyShifts(date, step, shifts.excludedMonth1, shifts.day1, shifts.excludedMonth2, shifts.day2,
                     shifts.extraDays);
-    } catch (const std::exception &e) {
-        error = PendingError::from(e);
-    }
-    MsgErrore(error, section + step);
+    });
 }
 
 } // namespace
@@ -143,15 +140,11 @@ PaymentTermRule PaymentTermRule::fromRow(db::Recordset &term)
 
 void FineMese(QDate &date)
 {
-    PendingError error;
-    try {
+    atRoutineExit(QStringLiteral("Sect. FineMese()"), [&] {
         if (!date.isValid())
             throw std::runtime_error("Invalid date");
         date = lastDayOfMonth(date);
-    } catch (const std::exception &e) {
-        error = PendingError::from(e);
-    }
-    MsgErrore(error, QStringLiteral("Sect. FineMese()"));
+    });
 }
 
 void CalcolaDtScad1(const PaymentTermRule &term, QDate &date, QDate &baseDate, short excludedMonth1, short day1,

@@ -1,8 +1,8 @@
 #include "accounting/ElabDatiCaus.h"
 
-#include "core/ErrorBox.h"
 #include "core/GlobalCurrency.h"
 #include "core/GlobalSession.h"
+#include "core/RoutineBoundary.h"
 
 namespace
 {
@@ -17,7 +17,7 @@ double numberOf(const QVariant &value)
 int ElabDatiCaus(short mode, const db::RecordsetPtr &head, const db::RecordsetPtr &causal, short number,
                  const QString &description, QString &note, short openItems, short withholding)
 {
-    try {
+    return atRoutineBoundary(QStringLiteral("Sect. ElabDatiCaus()"), -1, [&] {
         db::Recordset &h = *head;
         db::Recordset &c = *causal;
         auto set = [&h](const char *field, const QVariant &value) {
@@ -64,8 +64,5 @@ int ElabDatiCaus(short mode, const db::RecordsetPtr &head, const db::RecordsetPt
         for (const char *field : {"AUTONUM", "NOTACRED", "RETTIFICA", "INSOLUTO", "CAUSANA", "CAUSTES"})
             copy(field, field);
         return 0;
-    } catch (const std::exception &e) {
-        MsgErrore(PendingError::from(e), QStringLiteral("Sect. ElabDatiCaus()"));
-        return -1;
-    }
+    });
 }

@@ -1,22 +1,27 @@
 #include "accounting/ElabRitenuta.h"
 
 #include "core/DataAccess.h"
-#include "core/ErrorBox.h"
 #include "core/GlobalCompanyFolder.h"
+#include "core/RoutineBoundary.h"
 
 void ElabRitenuta(const db::RecordsetPtr &record, const db::RecordsetPtr &configuration)
 {
-    PendingError error;
     db::RecordsetPtr conf = configuration;
     const bool ownRecordset = !conf;
     ConnectionPtr connection;
-    try {
+    const auto closeOwn = [&] {
+        if (ownRecordset && conf)
+            conf->Close();
+        closeIfOpen(connection);
+    };
+    // a configuration that cannot be opened (ApriDBAdo has said why) ends the routine at once
+    atRoutineExitOrEarlyReturn(QStringLiteral("Sect. ElabRitenuta()"), closeOwn, [&] {
         if (ownRecordset) {
             QString file = GCompanyFolder().PathDitta + QStringLiteral("ANNI.mdf");
             if (ApriDBAdo(nullptr, nullptr, file,
                           QStringLiteral("SELECT INTEGRAT, RITACC, RITIMP, ENASARCO, TIPOCAUSRIT FROM tbConf"),
                           connection, conf) != 0)
-                return;
+                return false;
         }
         if (conf && !conf->Eof() && !conf->Bof())
             for (const char *name : {"INTEGRAT", "RITACC", "RITIMP", "ENASARCO", "TIPOCAUSRIT"}) {
@@ -25,11 +30,6 @@ void ElabRitenuta(const db::RecordsetPtr &record, const db::RecordsetPtr &config
                 if (!value.isNull())
                     (*record)[field].setValue(value);
             }
-    } catch (const std::exception &e) {
-        error = PendingError::from(e);
-    }
-    if (ownRecordset && conf)
-        conf->Close();
-    closeIfOpen(connection);
-    MsgErrore(error, QStringLiteral("Sect. ElabRitenuta()"));
+        return true;
+    });
 }

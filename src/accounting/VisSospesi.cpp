@@ -1,10 +1,10 @@
 #include "accounting/VisSospesi.h"
 
 #include "core/DataAccess.h"
-#include "core/ErrorBox.h"
 #include "core/GlobalCompanyFolder.h"
 #include "core/GlobalCurrency.h"
 #include "core/Messages.h"
+#include "core/RoutineBoundary.h"
 #include "core/WindowFrame.h"
 #include "platform/ui/DataControl.h"
 #include "platform/ui/DataGrid.h"
@@ -14,8 +14,7 @@ void VisSospesi(SospesiWindow &window, const db::RecordsetPtr &party, int partyC
                 bool editing)
 {
     ui::setMousePointerHourglass();
-    PendingError error;
-    try {
+    atRoutineExit(QString(), [&] {
         QWidget *w = window.widget();
         setWindowTag(w, subject);
         w->setWindowTitle(DizionMsg(1436));
@@ -38,9 +37,6 @@ void VisSospesi(SospesiWindow &window, const db::RecordsetPtr &party, int partyC
             ui::setMousePointerDefault();
             window.showModal();
         }
-    } catch (const std::exception &e) {
-        error = PendingError::from(e);
-    }
-    MsgErrore0(error);
+    });
     window.unload();
 }

@@ -218,8 +218,12 @@ void frmBudget::Esegui()
 void frmBudget::onToolClick(ui::Tool *tool)
 {
     const QString name = tool->Name();
-    PendingError pending;
-    try {
+    const auto settle = [&] {
+        ui::setMousePointerDefault();
+        if (!unloaded())
+            tool->setEnabled(true);
+    };
+    atRoutineExitSettling(QString(), settle, [&] {
         if (name == QLatin1String("Crea")) {
             CreaBudget();
         } else if (name == QLatin1String("Cancella")) {
@@ -246,13 +250,7 @@ void frmBudget::onToolClick(ui::Tool *tool)
         } else {
             WorkWindow::onToolClick(tool);
         }
-    } catch (const std::exception &e) {
-        pending = PendingError::from(e);
-    }
-    ui::setMousePointerDefault();
-    if (!unloaded())
-        tool->setEnabled(true);
-    MsgErrore0(pending);
+    });
 }
 
 void frmBudget::CreaBudget()

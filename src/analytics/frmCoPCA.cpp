@@ -474,8 +474,11 @@ void frmCoPCA::CancXPConti()
 void frmCoPCA::ApriSqlPCA()
 {
     auto dialog = std::make_unique<frmSqlPC>(this);
-    PendingError pending;
-    try {
+    const auto settle = [&] {
+        dialog->Unload();
+        GridPCA->setFocus();
+    };
+    atRoutineExitSettling(QString(), settle, [&] {
         GWindows().Finestre.add(QStringLiteral("Duecento"), dialog.get());
         dialog->setTag(frmSqlPC::analyticTag());
         dialog->setWindowTitle(DizionMsg(1220));
@@ -494,12 +497,7 @@ void frmCoPCA::ApriSqlPCA()
                      QString());
             forgetBookmark();
         }
-    } catch (const std::exception &e) {
-        pending = PendingError::from(e);
-    }
-    dialog->Unload();
-    GridPCA->setFocus();
-    MsgErrore0(pending);
+    });
 }
 
 void frmCoPCA::Command1_Click()

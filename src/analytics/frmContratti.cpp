@@ -142,8 +142,13 @@ frmContratti::frmContratti(QWidget *parent)
 void frmContratti::onToolClick(ui::Tool *tool)
 {
     const QString name = tool->Name();
-    PendingError pending;
-    try {
+    const auto settle = [&] {
+        ui::setMousePointerDefault();
+        // the tools of the list stay disabled while the detail holds the contract
+        if (!unloaded() && (SSTab1->currentIndex() == 0 || tool->bar() == ActiveBar21))
+            tool->setEnabled(true);
+    };
+    atRoutineExitSettling(QString(), settle, [&] {
         if (name == QLatin1String("Crea")) {
             CreaContratto();
         } else if (name == QLatin1String("Evasione")) {
@@ -166,14 +171,7 @@ void frmContratti::onToolClick(ui::Tool *tool)
         } else {
             WorkWindow::onToolClick(tool);
         }
-    } catch (const std::exception &e) {
-        pending = PendingError::from(e);
-    }
-    ui::setMousePointerDefault();
-    // the tools of the list stay disabled while the detail holds the contract
-    if (!unloaded() && (SSTab1->currentIndex() == 0 || tool->bar() == ActiveBar21))
-        tool->setEnabled(true);
-    MsgErrore0(pending);
+    });
 }
 
 void frmContratti::setListTools(bool enabled)

@@ -211,7 +211,7 @@ QString frmMovAna::year() const
 
 void frmMovAna::CaricaIcone()
 {
-    try {
+    atRoutineBoundary(QStringLiteral("Sect. CaricaIcone()"), [&] {
         IconList icons;
         icons[0] = QStringLiteral("Crea,New");
         icons[1] = QStringLiteral("Cancella,Delete");
@@ -236,9 +236,7 @@ void frmMovAna::CaricaIcone()
         icons = {};
         icons[0] = QStringLiteral("Spazio,Space_Record");
         ActBarIco(ActiveBarPP, QString(), icons, 2);
-    } catch (const std::exception &e) {
-        MsgErrore(PendingError::from(e), QStringLiteral("Sect. CaricaIcone()"));
-    }
+    });
 }
 
 void frmMovAna::setEditable(bool editable)
@@ -441,15 +439,14 @@ void frmMovAna::DatiCont()
 
 void frmMovAna::Stampa()
 {
-    PendingError pending;
-    try {
+    atRoutineExitOrEarlyReturn(QString(), [&] {
         if (SSTab1->currentIndex() != 0) {
             askAndPrintWindowImage(this);
         } else {
             // the list as it is shown, with the journal entry of each movement
             const db::RecordsetPtr list = rows();
             if (!list)
-                return;
+                return false;
             auto printed = std::make_shared<db::Recordset>();
             printed->Open(QueryAttiva(list, QStringLiteral(", NUMREG, DATAREG"), 0), DatMov->ConnectionString(),
                           db::adOpenKeyset, db::adLockReadOnly, list->Parameters());
@@ -458,10 +455,8 @@ void frmMovAna::Stampa()
             printReport(QStringLiteral("MovAna.rpt"), 99, source);
             printed->Close();
         }
-    } catch (const std::exception &e) {
-        pending = PendingError::from(e);
-    }
-    MsgErrore0(pending);
+        return true;
+    });
 }
 
 void frmMovAna::onToolClick(ui::Tool *tool)
@@ -471,8 +466,12 @@ void frmMovAna::onToolClick(ui::Tool *tool)
         LineTool(name);
         return;
     }
-    PendingError pending;
-    try {
+    const auto settle = [&] {
+        ui::setMousePointerDefault();
+        if (!unloaded() && tool->Name() == QLatin1String("Cancella"))
+            tool->setEnabled(SSTab1->currentIndex() == 0 && !Check1->isChecked());
+    };
+    atRoutineExitSettling(QString(), settle, [&] {
         if (name == QLatin1String("Crea")) {
             CreaMovAna();
         } else if (name == QLatin1String("Cancella")) {
@@ -498,13 +497,7 @@ void frmMovAna::onToolClick(ui::Tool *tool)
         } else {
             MasterDataWindow::onToolClick(tool);
         }
-    } catch (const std::exception &e) {
-        pending = PendingError::from(e);
-    }
-    ui::setMousePointerDefault();
-    if (!unloaded() && tool->Name() == QLatin1String("Cancella"))
-        tool->setEnabled(SSTab1->currentIndex() == 0 && !Check1->isChecked());
-    MsgErrore0(pending);
+    });
 }
 
 // ---- the causal and the party
@@ -535,8 +528,7 @@ void frmMovAna::Command5_Click()
     const QString table = suppliers ? QStringLiteral("tbFornitori") : QStringLiteral("tbClienti");
     ui::setMousePointerHourglass();
     auto window = std::make_unique<frmSeekCF>();
-    PendingError pending;
-    try {
+    atRoutineExit(QString(), [&] {
         window->setWindowTitle(DizionMsg(suppliers ? 940 : 939));
         window->vrf->setText(QStringLiteral("0"));
         window->vrf1->setText(suppliers ? QStringLiteral("F") : QStringLiteral("C"));
@@ -558,11 +550,7 @@ void frmMovAna::Command5_Click()
                 DatMov->setRecordset(header);
             }
         }
-    } catch (const std::exception &e) {
-        pending = PendingError::from(e);
-    }
-    ui::setMousePointerDefault();
-    MsgErrore0(pending);
+    });
     window->Unload();
 }
 

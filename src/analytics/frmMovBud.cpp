@@ -1,6 +1,7 @@
 #include "analytics/frmMovBud.h"
 
 #include "core/ErrorBox.h"
+#include "core/RoutineBoundary.h"
 #include "core/WindowImagePrint.h"
 #include "monitor/MonitorOpeners.h"
 #include "platform/ui/CommandBar.h"
@@ -42,8 +43,8 @@ void frmMovBud::ElabMovBud()
 void frmMovBud::onToolClick(ui::Tool *tool)
 {
     const QString name = tool->Name();
-    PendingError pending;
-    try {
+    const auto settle = [&] { tool->setEnabled(true); };
+    atRoutineExitSettling(QString(), settle, [&] {
         if (name == QLatin1String("Run")) {
             tool->setEnabled(false);
             ElabMovBud();
@@ -56,10 +57,5 @@ void frmMovBud::onToolClick(ui::Tool *tool)
         } else {
             WorkWindow::onToolClick(tool);
         }
-    } catch (const std::exception &e) {
-        pending = PendingError::from(e);
-    }
-    tool->setEnabled(true);
-    ui::setMousePointerDefault();
-    MsgErrore0(pending);
+    });
 }

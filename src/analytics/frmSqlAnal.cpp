@@ -1,12 +1,12 @@
 #include "analytics/frmSqlAnal.h"
 
 #include "core/BoundData.h"
-#include "core/ErrorBox.h"
 #include "core/FieldChecks.h"
 #include "core/GlobalLocale.h"
 #include "core/GlobalSession.h"
 #include "core/GlobalWindows.h"
 #include "core/Messages.h"
+#include "core/RoutineBoundary.h"
 #include "core/ToolbarPictures.h"
 #include "lookup/DedicatedLists.h"
 #include "platform/ui/CommandBar.h"
@@ -130,15 +130,11 @@ frmSqlAnal::frmSqlAnal(QWidget *parent) : QDialog(parent)
         connect(date, &ui::MaskEdBox::LostFocus, this, [this, date] { dateLeft(date); });
     }
 
-    PendingError error;
-    try {
+    atRoutineExit(QString(), [&] {
         IconList icons{QStringLiteral("Run,Run"), QStringLiteral("Uscita,Exit")};
         ActBarIco(ActiveBarPrc, QString(), icons, 0);
         DizionForm(3, objectName(), this);
-    } catch (const std::exception &e) {
-        error = PendingError::from(e);
-    }
-    MsgErrore0(error);
+    });
     Option1->setChecked(true);
     chooseOption(1);
 }

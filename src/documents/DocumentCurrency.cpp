@@ -1,10 +1,10 @@
 #include "documents/DocumentCurrency.h"
 
-#include "core/ErrorBox.h"
+#include "core/RoutineBoundary.h"
 
 int GestValuteDoc(const QVariant &currency, const db::RecordsetPtr &document, const QString &connectionString)
 {
-    try {
+    return atRoutineBoundary(QStringLiteral("Sect. GestValuteDoc()"), -1, [&] {
         if (currency.isNull() || currency.toString().trimmed().isEmpty())
             return 0;
         auto rates = std::make_shared<db::Recordset>();
@@ -18,8 +18,5 @@ int GestValuteDoc(const QVariant &currency, const db::RecordsetPtr &document, co
         }
         rates->Close();
         return 0;
-    } catch (const std::exception &e) {
-        MsgErrore(PendingError::from(e), QStringLiteral("Sect. GestValuteDoc()"));
-    }
-    return -1;
+    });
 }

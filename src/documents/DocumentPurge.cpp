@@ -1,13 +1,13 @@
 #include "documents/DocumentPurge.h"
 
 #include "core/DataAccess.h"
-#include "core/ErrorBox.h"
 #include "core/GlobalLocale.h"
 #include "core/GlobalSession.h"
 #include "core/GlobalWindows.h"
 #include "core/Messages.h"
 #include "core/NotAvailable.h"
 #include "core/RecordLocks.h"
+#include "core/RoutineBoundary.h"
 #include "core/frmSeekX1.h"
 #include "documents/AnalyticMovementDeletion.h"
 #include "platform/db/Connection.h"
@@ -63,13 +63,20 @@ bool hasRows(const ui::DataControl *list)
 // movement by movement with the rule of its "Cancella" (see AnalyticMovementDeletion.h).
 void purgeAnalyticMovements(long &first, long last)
 {
-    PendingError error;
     QStringList posted;
     QStringList held;
     int deleted = 0;
     bool started = false;
     ui::DataControl *list = nullptr;
-    try {
+    const auto showListAgain = [&] {
+        if (started && list) {
+            if (const db::RecordsetPtr shown = list->Recordset(); shown && shown->State() == db::adStateOpen) {
+                shown->Requery();
+                list->setRecordset(shown);
+            }
+        }
+    };
+    atRoutineExitOrEarlyReturn(QStringLiteral("Sect. EseScarr()"), showListAgain, [&] {
         QWidget *caller = GWindows().Finestre.item(QStringLiteral("Seimilauno"));
         list = caller ? caller->findChild<ui::DataControl *>(QStringLiteral("DatMov")) : nullptr;
         if (!list)
@@ -84,7 +91,7 @@ void purgeAnalyticMovements(long &first, long last)
                 if (!started) {
                     ui::setMousePointerDefault();
                     ui::MsgBox(DizionMsg(8), ui::vbInformation);
-                    return;
+                    return false;
                 }
                 continue;
             }
@@ -97,17 +104,8 @@ void purgeAnalyticMovements(long &first, long last)
                 held << QString::number(first);
             QCoreApplication::processEvents();
         }
-    } catch (const std::exception &e) {
-        error = PendingError::from(e);
-    }
-    if (started && list) {
-        if (const db::RecordsetPtr shown = list->Recordset(); shown && shown->State() == db::adStateOpen) {
-            shown->Requery();
-            list->setRecordset(shown);
-        }
-    }
-    ui::setMousePointerDefault();
-    MsgErrore(error, QStringLiteral("Sect. EseScarr()"));
+        return true;
+    });
     if (!started)
         return;
     QString counts = DizionMsg(msgAnalyticPurgeCounts).arg(deleted).arg(posted.size()).arg(held.size());
@@ -120,12 +118,11 @@ void purgeAnalyticMovements(long &first, long last)
 
 void SelPeriodoMov(short kind, QString &text, ui::DataControl *list)
 {
-    PendingError error;
     auto dialog = std::make_unique<frmSeekX1>();
-    try {
+    atRoutineExitOrEarlyReturn(QString(), [&] {
         if (list && !hasRows(list)) {
             ui::MsgBox(DizionMsg(4), ui::vbInformation);
-            return;
+            return false;
         }
         dialog->setWindowTitle(DizionMsg(845));
         DizionForm(0, dialog->objectName(), dialog.get());
@@ -148,18 +145,16 @@ void SelPeriodoMov(short kind, QString &text, ui::DataControl *list)
             dialog->Check1->setVisible(true);
         dialog->showModal();
         if (vb::Val(dialog->MaskEdBox1->ClipText()) == 0)
-            return;
+            return false;
         if (kind < 1) {
             text = dialog->MaskEdBox1->Text().trimmed() + u'+' + dialog->MaskEdBox2->Text().trimmed();
-            return;
+            return false;
         }
         long first = long(vb::Val(dialog->MaskEdBox1->ClipText()));
         const long last = long(vb::Val(dialog->MaskEdBox2->ClipText()));
         EseScarr(kind, first, last, dialog->Check1->isChecked() ? 1 : 0);
-    } catch (const std::exception &e) {
-        error = PendingError::from(e);
-    }
-    MsgErrore0(error);
+        return true;
+    });
 }
 
 void EseScarr(short kind, long &first, long last, short /*commitments*/)
@@ -173,10 +168,10 @@ void EseScarr(short kind, long &first, long last, short /*commitments*/)
         answerNotAvailable();
         return;
     }
-    PendingError error;
     bool started = false;
     bool stopped = false;
-    try {
+    // a first number that is not found ends the routine with its message alone
+    const bool withoutError = atRoutineExitOrEarlyReturn(QStringLiteral("Sect. EseScarr()"), [&] {
         ui::setMousePointerHourglass();
         QWidget *caller = GWindows().Finestre.item(purge->callerKey);
         auto *list = caller ? caller->findChild<ui::DataControl *>(purge->dataControl) : nullptr;
@@ -193,7 +188,7 @@ void EseScarr(short kind, long &first, long last, short /*commitments*/)
             if (!header || header->State() != db::adStateOpen || header->Eof()) {
                 if (!started) {
                     ui::MsgBox(DizionMsg(8), ui::vbInformation);
-                    return;
+                    return false;
                 }
                 continue;
             }
@@ -213,11 +208,10 @@ void EseScarr(short kind, long &first, long last, short /*commitments*/)
             ui::setMousePointerDefault();
             ui::MsgBox(DizionMsg(43), ui::vbInformation);
         }
-    } catch (const std::exception &e) {
-        error = PendingError::from(e);
-        stopped = started;
-    }
-    MsgErrore(error, QStringLiteral("Sect. EseScarr()"));
+        return true;
+    });
+    if (!withoutError)
+        stopped = started; // an error after the first deletion stops the purge
     if (stopped)
         ui::MsgBox(DizionMsg(1572), ui::vbInformation);
 }

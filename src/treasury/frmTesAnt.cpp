@@ -1,7 +1,6 @@
 #include "treasury/frmTesAnt.h"
 
 #include "core/DataAccess.h"
-#include "core/ErrorBox.h"
 #include "core/GlobalCompanyFolder.h"
 #include "core/GlobalWindows.h"
 #include "core/Messages.h"
@@ -148,9 +147,8 @@ void SettaAnticipi(frmTesAnt &window, const db::RecordsetPtr &movement, const db
     if (rows && (rows->Bof() || rows->Eof()))
         return;
     ui::setMousePointerHourglass();
-    PendingError pending;
     bool registered = false;
-    try {
+    atRoutineExit(QString(), [&] {
         GWindows().Finestre.add(QStringLiteral("Duecento"), &window);
         registered = true;
         window.Tag = rows ? QStringLiteral("Dettaglio Anticipi") : QStringLiteral("Dettaglio Anticipi (Tesoreria)");
@@ -191,11 +189,7 @@ void SettaAnticipi(frmTesAnt &window, const db::RecordsetPtr &movement, const db
             ui::setMousePointerDefault();
             window.showModal();
         }
-    } catch (const std::exception &e) {
-        pending = PendingError::from(e);
-    }
-    ui::setMousePointerDefault();
-    MsgErrore0(pending);
+    });
     if (registered)
         GWindows().Finestre.remove(QStringLiteral("Duecento"));
     window.hide();

@@ -2,7 +2,6 @@
 
 #include "core/BoundData.h"
 #include "core/DataAccess.h"
-#include "core/ErrorBox.h"
 #include "core/FieldChecks.h"
 #include "core/GlobalCompanyFolder.h"
 #include "core/GlobalCurrency.h"
@@ -332,7 +331,7 @@ frmTesMov::~frmTesMov() = default;
 
 void frmTesMov::CaricaIcone()
 {
-    try {
+    atRoutineBoundary(QStringLiteral("Sect. CaricaIcone()"), [&] {
         IconList icons;
         icons[0] = QStringLiteral("Crea,New");
         icons[1] = QStringLiteral("Cancella,Delete");
@@ -354,9 +353,7 @@ void frmTesMov::CaricaIcone()
         icons[0] = QStringLiteral("BI,BI");
         ActBarIco(ActiveBar21, QString(), icons, 3);
         DizionCmbBx(240, 1, Combo2);
-    } catch (const std::exception &e) {
-        MsgErrore(PendingError::from(e), QStringLiteral("Sect. CaricaIcone()"));
-    }
+    });
 }
 
 void frmTesMov::ImpFlus(short ap0)
@@ -671,8 +668,7 @@ void frmTesMov::ElabInser(bool refresh, ui::DataControl *target, const QString &
 {
     ui::setMousePointerHourglass();
     auto window = std::make_unique<frmSeekXXX>();
-    PendingError pending;
-    try {
+    atRoutineExit(QString(), [&] {
         const db::RecordsetPtr targetRow = target->Recordset();
         const bool withCausal = hasCurrent(targetRow) && targetRow->value(QStringLiteral("NUMCAUS")).toDouble() > 0;
         window->setTag(listName);
@@ -742,11 +738,7 @@ void frmTesMov::ElabInser(bool refresh, ui::DataControl *target, const QString &
                 }
             }
         }
-    } catch (const std::exception &e) {
-        pending = PendingError::from(e);
-    }
-    ui::setMousePointerDefault();
-    MsgErrore0(pending);
+    });
     if (window->loaded())
         window->Unload();
 }
@@ -884,7 +876,7 @@ void frmTesMov::closeEvent(QCloseEvent *event)
 
 void frmTesMov::Form_Unload()
 {
-    try {
+    atRoutineBoundary(QStringLiteral("Sect. Form_Unload()"), [&] {
         GWindows().Finestre.remove(QStringLiteral("Settemila"));
         if (Tag() != QLatin1String("Tesoreria") && mainCaptionIsThisProgram()) {
             if (Tag().startsWith(QLatin1String("Movimenti")))
@@ -893,9 +885,7 @@ void frmTesMov::Form_Unload()
             setMainToolEnabled(bands, QStringLiteral("Movimenti Tesoreria"), true);
             setMainToolEnabled(bands, QStringLiteral("Spunta Movimenti"), true);
         }
-    } catch (const std::exception &e) {
-        MsgErrore(PendingError::from(e), QStringLiteral("Sect. Form_Unload()"));
-    }
+    });
     // a movement edited after a pick is written; a held one is written and released
     atRoutineBoundary(QStringLiteral("Sect. Form_Unload()"), [&] {
         const db::RecordsetPtr rs = DatMov->Recordset();
