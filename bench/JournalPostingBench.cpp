@@ -100,7 +100,10 @@ struct Installation {
                 pn->execute(QStringLiteral("INSERT INTO tbPNota26 (DATAREG, NUMCAUS, CAUSTES, DARE, AVERE, CODICE_CF, "
                                            "REGIVA, NUMPROT) VALUES ('15032026', 3, 1, 100, 100, ?, '0', 0)"),
                             {1 + i % 50});
-                const int numReg = i + 1000;
+                // the rows and the movement belong to the header just written, so that no
+                // entry posted later finds rows or movements of its number already there
+                const db::QueryResult last = pn->execute(QStringLiteral("SELECT MAX(NUMREG) FROM tbPNota26"));
+                const QVariant numReg = last.cells.value(0);
                 pn->execute(QStringLiteral("INSERT INTO tbPNotaa26 (NUMREG, NUMCONTO, DAREAVERE, IMPORTO1) VALUES (?, "
                                            "'3000000001', 'A', 100)"),
                             {numReg});
