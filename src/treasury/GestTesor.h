@@ -20,7 +20,17 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 
+#include <QList>
 #include <QString>
+#include <QVariant>
+
+// One row of an entry as the journal posting has just written it.
+struct TreasuryEntryRow {
+    QString account;    // NUMCONTO
+    bool debit = false; // DAREAVERE "D"
+    QVariant amount;    // IMPORTO of a debit row, IMPORTO1 of a credit row
+    QVariant note;      // NOTE
+};
 
 // What the callers may add to the specified arguments.
 struct GestTesorOptions {
@@ -29,6 +39,11 @@ struct GestTesorOptions {
     bool showWindow = true;
     // The notices of the posting that runs this one in its transaction (null: none).
     PostingNotices *notices = nullptr;
+    // The rows, in order, of an entry that the journal posting has just written in this
+    // transaction (null: the entry's rows are read from the journal). Such an entry has no
+    // movements yet: none is read or deleted before its movements are written, and `rows` is
+    // left as it is.
+    const QList<TreasuryEntryRow> *newEntryRows = nullptr;
 };
 
 // `journal`: the connection on the company's CONTABPN; `header`: the journal header
