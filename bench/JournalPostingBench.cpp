@@ -1,9 +1,10 @@
 // The journal posting of a collection (header, party and bank rows, the treasury movement,
 // one transaction) into a year that already holds 100 000 entries, against the raw engine
 // inserting the same header, rows and movement in one transaction. The posting reads the
-// causal, the chart and the bank once each and finds the entry's rows by the NUMREG index,
-// so it should stay within four times the raw inserts. Under scripts/with-test-postgres
-// (ZAVRO_TEST_PG set) both run on the server engine.
+// causal with its treasury causal, the causal's lines with their chart accounts, and the bank
+// accounts with their banks, one statement each; it writes the rows in one statement and
+// hands them to the treasury engine, so it should stay within four times the raw inserts.
+// Under scripts/with-test-postgres (ZAVRO_TEST_PG set) both run on the server engine.
 #include "accounting/GestPNota.h"
 #include "core/DataAccess.h"
 #include "core/GlobalCompanyFolder.h"

@@ -139,9 +139,18 @@ int GestPNota(short apX, qint32 ap0, const QString &ap00, const QString &ap01, s
             journal->CommandTimeout = GInstallation().TimeoutCmd;
         }
 
-        // The causal, its lines and its VAT register.
-        const db::RecordsetPtr causal =
-            detachedRows(companyRows("CONTAB.mdf", QStringLiteral("SELECT * FROM tbCaus WHERE NUMERO = ?"), {ap2}));
+        // The causal, with the treasury causal it names for the treasury engine.
+        const db::QueryResult causalRows =
+            companyRows("CONTAB.mdf",
+                        QStringLiteral("SELECT tbCaus.*, ") + treasuryCausalColumns() +
+                            QStringLiteral(" FROM tbCaus LEFT JOIN tbTCaus ztc ON ztc.NUMERO = tbCaus.CAUSTES ") +
+                            treasuryCausalLineJoins() + QStringLiteral(" WHERE tbCaus.NUMERO = ?"),
+                        {ap2});
+        const db::RecordsetPtr causal = detachedRows(causalRows);
+        const TreasuryCausal treasuryCausal =
+            causalRows.rowCount > 0 ? treasuryCausalOf(causalRows.cells.mid(0, causalRows.columns.size()),
+                                                       int(causalRows.columns.size()) - treasuryCausalColumnCount)
+                                    : TreasuryCausal{};
         if (causal->Eof()) {
             tell(10);
             return -1;
@@ -511,6 +520,7 @@ int GestPNota(short apX, qint32 ap0, const QString &ap00, const QString &ap01, s
                 db::RecordsetPtr entryRows;
                 GestTesorOptions treasury{options.showWindows, &notices};
                 treasury.newEntryRows = &written;
+                treasury.causal = &treasuryCausal;
                 if (GestTesor(0, *journal, head, entryRows, 0, -1, year, treasury) != 0)
                     throw PostingRefused{notices.takeFailure()};
             }

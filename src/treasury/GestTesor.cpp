@@ -243,6 +243,38 @@ PostingRefused refusal(bool silent, const QString &text)
 
 } // namespace
 
+QString treasuryCausalColumns()
+{
+    // ztl: the causal's first line (the lowest SQZ); zcl: the classification it names (the
+    // first one when the name repeats)
+    return QStringLiteral("ztl.NUMERO AS ZTNUMERO, ztc.CAUSALE AS ZTCAUSALE, ztl.CLASSIF AS ZTCLASSIF, zcl.NUMERO AS "
+                          "ZTCLNUMERO, zcl.CLASSIF AS ZTCLNOME, zcl.CALCTAS AS ZTCALCTAS, zcl.CALCVAL AS ZTCALCVAL, "
+                          "zcl.CALCSPE AS ZTCALCSPE");
+}
+
+QString treasuryCausalLineJoins()
+{
+    return QStringLiteral("LEFT JOIN tbTCauss ztl ON ztl.NUMERO = ztc.NUMERO AND ztl.SQZ = (SELECT MIN(SQZ) FROM "
+                          "tbTCauss WHERE tbTCauss.NUMERO = ztc.NUMERO) LEFT JOIN tbTClas zcl ON zcl.NUMERO = (SELECT "
+                          "MIN(NUMERO) FROM tbTClas WHERE tbTClas.CLASSIF = LTRIM(RTRIM(ztl.CLASSIF)))");
+}
+
+TreasuryCausal treasuryCausalOf(const QVariantList &row, int first)
+{
+    TreasuryCausal c;
+    c.found = !row.value(first).isNull();
+    c.number = row.value(first);
+    c.name = row.value(first + 1);
+    c.classification = row.value(first + 2);
+    // a blank classification names none
+    c.classified = !row.value(first + 3).isNull() && !c.classification.toString().trimmed().isEmpty();
+    c.classificationName = row.value(first + 4);
+    c.calcTas = row.value(first + 5);
+    c.calcVal = row.value(first + 6);
+    c.calcSpe = row.value(first + 7);
+    return c;
+}
+
 int GestTesor(short mode, db::Connection &journal, const db::RecordsetPtr &header, db::RecordsetPtr &rows, short silent,
               short editable, QString &year, const GestTesorOptions &options)
 {
@@ -268,14 +300,19 @@ int GestTesor(short mode, db::Connection &journal, const db::RecordsetPtr &heade
         }
 
         // The treasury causal's first line, with the classification it names.
-        const db::QueryResult causal = companyRows(
-            "CONTAB.mdf",
-            QStringLiteral("SELECT tbTCaus.NUMERO, CAUSALE, tbTCauss.CLASSIF, tbTClas.CLASSIF, tbTClas.CALCTAS, "
-                           "tbTClas.CALCVAL, tbTClas.CALCSPE FROM tbTCaus INNER JOIN tbTCauss ON tbTCaus.NUMERO = "
-                           "tbTCauss.NUMERO LEFT JOIN tbTClas ON tbTClas.CLASSIF = LTRIM(RTRIM(tbTCauss.CLASSIF)) "
-                           "WHERE tbTCaus.NUMERO = ? ORDER BY tbTCaus.NUMERO, tbTCauss.SQZ, tbTClas.NUMERO"),
-            {causTes.toInt()});
-        if (causal.rowCount == 0)
+        TreasuryCausal causal;
+        if (options.causal && options.causal->found && options.causal->number.toInt() == causTes.toInt()) {
+            causal = *options.causal;
+        } else {
+            const db::QueryResult r =
+                companyRows("CONTAB.mdf",
+                            QStringLiteral("SELECT ") + treasuryCausalColumns() + QStringLiteral(" FROM tbTCaus ztc ") +
+                                treasuryCausalLineJoins() + QStringLiteral(" WHERE ztc.NUMERO = ?"),
+                            {causTes.toInt()});
+            if (r.rowCount > 0)
+                causal = treasuryCausalOf(r.cells.mid(0, r.columns.size()), 0);
+        }
+        if (!causal.found)
             throw refusal(silent != 0, DizionMsg(408) + causTes.toString().trimmed() + QStringLiteral(")!"));
 
         BankAccounts accounts;
@@ -325,9 +362,9 @@ int GestTesor(short mode, db::Connection &journal, const db::RecordsetPtr &heade
         std::optional<Classification> applying;
         if (classification.isEmpty()) {
             // the causal's own, read with it
-            if (!cell(causal, 0, 3).isNull())
-                applying = Classification{cell(causal, 0, 3).toString(), cell(causal, 0, 4), cell(causal, 0, 5),
-                                          cell(causal, 0, 6).toInt()};
+            if (causal.classified)
+                applying = Classification{causal.classificationName.toString(), causal.calcTas, causal.calcVal,
+                                          causal.calcSpe.toInt()};
         } else {
             const db::QueryResult c =
                 companyRows("CONTAB.mdf",
@@ -407,8 +444,8 @@ int GestTesor(short mode, db::Connection &journal, const db::RecordsetPtr &heade
                                       dataReg,
                                       header->value(QStringLiteral("DATADOC")),
                                       numDoc,
-                                      cell(causal, 0, 0),
-                                      cell(causal, 0, 1),
+                                      causal.number,
+                                      causal.name,
                                       header->value(QStringLiteral("NOTE")),
                                       1,
                                       1,
