@@ -1,9 +1,10 @@
 // The journal posting of a collection (header, party and bank rows, the treasury movement,
 // one transaction) into a year that already holds 100 000 entries, against the raw engine
 // inserting the same header, rows and movement in one transaction. The posting reads the
-// causal, the chart and the bank once each and finds the entry's rows by the NUMREG index,
-// so it should stay within four times the raw inserts. Under scripts/with-test-postgres
-// (ZAVRO_TEST_PG set) both run on the server engine.
+// causal with its treasury causal, the causal's lines with their chart accounts, and the bank
+// accounts with their banks, one statement each; it writes the rows in one statement and
+// hands them to the treasury engine, so it should stay within four times the raw inserts.
+// Under scripts/with-test-postgres (ZAVRO_TEST_PG set) both run on the server engine.
 #include "accounting/GestPNota.h"
 #include "core/DataAccess.h"
 #include "core/GlobalCompanyFolder.h"
@@ -100,7 +101,10 @@ struct Installation {
                 pn->execute(QStringLiteral("INSERT INTO tbPNota26 (DATAREG, NUMCAUS, CAUSTES, DARE, AVERE, CODICE_CF, "
                                            "REGIVA, NUMPROT) VALUES ('15032026', 3, 1, 100, 100, ?, '0', 0)"),
                             {1 + i % 50});
-                const int numReg = i + 1000;
+                // the rows and the movement belong to the header just written, so that no
+                // entry posted later finds rows or movements of its number already there
+                const db::QueryResult last = pn->execute(QStringLiteral("SELECT MAX(NUMREG) FROM tbPNota26"));
+                const QVariant numReg = last.cells.value(0);
                 pn->execute(QStringLiteral("INSERT INTO tbPNotaa26 (NUMREG, NUMCONTO, DAREAVERE, IMPORTO1) VALUES (?, "
                                            "'3000000001', 'A', 100)"),
                             {numReg});

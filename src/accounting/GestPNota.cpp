@@ -6,12 +6,14 @@
 #include "analytics/GestAnalit.h"
 #include "core/GlobalCompanyFolder.h"
 #include "core/GlobalCurrency.h"
+#include "core/GlobalInstallation.h"
 #include "core/GlobalOptions.h"
 #include "core/GlobalSession.h"
 #include "core/Messages.h"
 #include "core/ProgramTexts.h"
 #include "core/Rounding.h"
 #include "core/RoutineBoundary.h"
+#include "core/RowsInsert.h"
 #include "platform/db/ConstraintErrors.h"
 #include "platform/db/Session.h"
 #include "platform/ui/Prompt.h"
@@ -71,6 +73,13 @@ struct ChartAccount {
     QString descr1, descr2;
 };
 
+// A line of the causal: the account, the side and what the entry's row takes over.
+struct CausalLine {
+    QString account;
+    QString side; // "D" or "A"
+    QVariant note, profess;
+};
+
 // One row of the entry, as it will be stored.
 struct EntryRow {
     QString account;
@@ -125,11 +134,23 @@ int GestPNota(short apX, qint32 ap0, const QString &ap00, const QString &ap01, s
         if (!journal) {
             const QString file = connectionStringFor(GCompanyFolder().PathDitta + QStringLiteral("CONTABPN.mdf"));
             journal = db::Connection::onSession(db::pooledSession(file), file);
+            // the installation's command time-out, as every connection of the system has: the
+            // pooled session has it already, so no statement of the posting has to set it
+            journal->CommandTimeout = GInstallation().TimeoutCmd;
         }
 
-        // The causal, its lines and its VAT register.
-        const db::RecordsetPtr causal =
-            detachedRows(companyRows("CONTAB.mdf", QStringLiteral("SELECT * FROM tbCaus WHERE NUMERO = ?"), {ap2}));
+        // The causal, with the treasury causal it names for the treasury engine.
+        const db::QueryResult causalRows =
+            companyRows("CONTAB.mdf",
+                        QStringLiteral("SELECT tbCaus.*, ") + treasuryCausalColumns() +
+                            QStringLiteral(" FROM tbCaus LEFT JOIN tbTCaus ztc ON ztc.NUMERO = tbCaus.CAUSTES ") +
+                            treasuryCausalLineJoins() + QStringLiteral(" WHERE tbCaus.NUMERO = ?"),
+                        {ap2});
+        const db::RecordsetPtr causal = detachedRows(causalRows);
+        const TreasuryCausal treasuryCausal =
+            causalRows.rowCount > 0 ? treasuryCausalOf(causalRows.cells.mid(0, causalRows.columns.size()),
+                                                       int(causalRows.columns.size()) - treasuryCausalColumnCount)
+                                    : TreasuryCausal{};
         if (causal->Eof()) {
             tell(10);
             return -1;
@@ -239,11 +260,6 @@ int GestPNota(short apX, qint32 ap0, const QString &ap00, const QString &ap01, s
                 });
         }
 
-        // The causal's lines, with the descriptions of their accounts.
-        const db::QueryResult lines = companyRows(
-            "CONTAB.mdf",
-            QStringLiteral("SELECT CODCONTO, DAREAVERE, NOTE, PROFESS FROM tbCauss WHERE NUMERO = ? ORDER BY SQZ"),
-            {namedCausal});
         QString roundingAccount;
         if (abbuono != 0) {
             const db::QueryResult r =
@@ -251,20 +267,29 @@ int GestPNota(short apX, qint32 ap0, const QString &ap00, const QString &ap01, s
             if (r.rowCount > 0)
                 roundingAccount = (side == 0 ? r.cells[0] : r.cells[1]).toString().trimmed();
         }
-        // The chart accounts the entry can name, read in one statement: the causal's lines, the
-        // caller's counterpart account and the rounding account (the first row of a code counts).
+        // The causal's lines (kind 0, in order) and the chart accounts the entry can name (kind
+        // 1: the lines' accounts, the caller's counterpart account and the rounding account; the
+        // first row of a code counts), read in one statement.
         const QString counterpartCode = cntrlPC.trimmed();
+        QList<CausalLine> lines;
         QHash<QString, ChartAccount> chart;
         {
             const db::QueryResult r = companyRows(
                 "CONTAB.mdf",
-                QStringLiteral("SELECT CODCONTO, DESCR1, DESCR2 FROM tbPConti WHERE CODCONTO IN (SELECT CODCONTO FROM "
-                               "tbCauss WHERE NUMERO = ?) OR CODCONTO = ? OR CODCONTO = ? ORDER BY SQZ"),
-                {namedCausal, counterpartCode, roundingAccount});
+                QStringLiteral("SELECT 0 AS KIND, SQZ, CODCONTO, DAREAVERE, NOTE, PROFESS, NULL AS DESCR1, NULL AS "
+                               "DESCR2 FROM tbCauss WHERE NUMERO = ? UNION ALL SELECT 1, SQZ, CODCONTO, NULL, NULL, "
+                               "NULL, DESCR1, DESCR2 FROM tbPConti WHERE CODCONTO IN (SELECT CODCONTO FROM tbCauss "
+                               "WHERE NUMERO = ?) OR CODCONTO = ? OR CODCONTO = ? ORDER BY 1, 2"),
+                {namedCausal, namedCausal, counterpartCode, roundingAccount});
             for (int i = 0; i < r.rowCount; ++i) {
-                const QString code = cell(r, i, 0).toString().trimmed();
+                if (cell(r, i, 0).toInt() == 0) {
+                    lines << CausalLine{cell(r, i, 2).toString().trimmed(), cell(r, i, 3).toString().trimmed(),
+                                        cell(r, i, 4), cell(r, i, 5)};
+                    continue;
+                }
+                const QString code = cell(r, i, 2).toString().trimmed();
                 if (!chart.contains(code))
-                    chart.insert(code, {true, cell(r, i, 1).toString().left(30), cell(r, i, 2).toString().left(10)});
+                    chart.insert(code, {true, cell(r, i, 6).toString().left(30), cell(r, i, 7).toString().left(10)});
             }
         }
         const auto chartAccount = [&chart](const QString &code) { return chart.value(code); };
@@ -373,12 +398,12 @@ int GestPNota(short apX, qint32 ap0, const QString &ap00, const QString &ap01, s
             int cashRow = -1;
             QString rememberedSide;
             bool counterpartSet = false;
-            for (int i = 0; i < lines.rowCount; ++i) {
+            for (const CausalLine &line : lines) {
                 EntryRow row;
-                row.account = cell(lines, i, 0).toString().trimmed();
-                row.side = cell(lines, i, 1).toString().trimmed();
-                row.note = cell(lines, i, 2);
-                row.profess = cell(lines, i, 3);
+                row.account = line.account;
+                row.side = line.side;
+                row.note = line.note;
+                row.profess = line.profess;
                 if (const auto it = chart.constFind(row.account); it != chart.cend()) {
                     row.descr1 = it->descr1;
                     row.descr2 = it->descr2;
@@ -401,7 +426,7 @@ int GestPNota(short apX, qint32 ap0, const QString &ap00, const QString &ap01, s
                     if (partyPrefix) {
                         row.amount = totxxx + (abbuono > 0 ? abbuono : 0.0);
                     } else if (cashPrefix) {
-                        if (cashRow < 0 || lines.rowCount <= 2) {
+                        if (cashRow < 0 || lines.size() <= 2) {
                             row.amount = totxxx + (abbuono < 0 ? abbuono : 0.0);
                             rememberedSide = row.side;
                             counterpartSet = true;
@@ -463,18 +488,28 @@ int GestPNota(short apX, qint32 ap0, const QString &ap00, const QString &ap01, s
                 }
             }
 
-            const QString insert =
-                QStringLiteral("INSERT INTO ") + pnotaa +
-                QStringLiteral(
-                    " (NUMREG, NUMCONTO, DESCR1, DESCR2, DAREAVERE, IMPORTO, IMPORTO1, NOTE, PROFESS) VALUES "
-                    "(?, ?, ?, ?, ?, ?, ?, ?, ?)");
+            // The rows, written together; the treasury engine takes them as written.
+            QList<QVariantList> values;
+            QList<TreasuryEntryRow> written;
             for (const EntryRow &row : rows) {
                 const bool debit = row.side == QLatin1String("D");
-                journal->Execute(insert,
-                                 {numReg, row.account, row.descr1, row.descr2, row.side,
-                                  debit ? QVariant(row.amount) : QVariant(), debit ? QVariant() : QVariant(row.amount),
-                                  row.note, row.profess.isNull() ? QVariant(0) : row.profess});
+                const QVariant amount(row.amount);
+                values << QVariantList{numReg,
+                                       row.account,
+                                       row.descr1,
+                                       row.descr2,
+                                       row.side,
+                                       debit ? amount : QVariant(),
+                                       debit ? QVariant() : amount,
+                                       row.note,
+                                       row.profess.isNull() ? QVariant(0) : row.profess};
+                written << TreasuryEntryRow{row.account, debit, amount, row.note};
             }
+            insertRows(*journal, pnotaa,
+                       {QStringLiteral("NUMREG"), QStringLiteral("NUMCONTO"), QStringLiteral("DESCR1"),
+                        QStringLiteral("DESCR2"), QStringLiteral("DAREAVERE"), QStringLiteral("IMPORTO"),
+                        QStringLiteral("IMPORTO1"), QStringLiteral("NOTE"), QStringLiteral("PROFESS")},
+                       values);
             if (options.afterRows)
                 options.afterRows();
 
@@ -483,7 +518,10 @@ int GestPNota(short apX, qint32 ap0, const QString &ap00, const QString &ap01, s
                 callAnalyticEngine(0, *journal, head, year, options.showWindows, notices);
                 // the header as written (the insert returned the whole row)
                 db::RecordsetPtr entryRows;
-                if (GestTesor(0, *journal, head, entryRows, 0, -1, year, {options.showWindows, &notices}) != 0)
+                GestTesorOptions treasury{options.showWindows, &notices};
+                treasury.newEntryRows = &written;
+                treasury.causal = &treasuryCausal;
+                if (GestTesor(0, *journal, head, entryRows, 0, -1, year, treasury) != 0)
                     throw PostingRefused{notices.takeFailure()};
             }
         });

@@ -9,6 +9,7 @@
 #include "core/ProgramTexts.h"
 #include "core/RightsAreas.h"
 #include "core/Rounding.h"
+#include "core/RowsInsert.h"
 #include "core/WindowOpening.h"
 #include "platform/db/Session.h"
 #include "platform/ui/CommandBar.h"
@@ -62,6 +63,38 @@ QVariant cell(const db::QueryResult &r, int row, int column)
     return r.cells.value(row * r.columns.size() + column);
 }
 
+// The columns of a bank account that a movement takes (RIFBANCA, NOMINATIVO, CC and the
+// sixteen costs), each after `prefix`.
+QString bankColumns(const QString &prefix)
+{
+    QString columns =
+        prefix + QStringLiteral("RIFBANCA, ") + prefix + QStringLiteral("NOMINATIVO, ") + prefix + QStringLiteral("CC");
+    for (const char *field : costFields)
+        columns += QStringLiteral(", ") + prefix + QLatin1String(field);
+    return columns;
+}
+
+// The bank accounts' table, named from the chart's catalogue.
+QString banksTable()
+{
+    return catalogueOfFile(GCompanyFolder().PathDitta + QStringLiteral("XIMPOSTAZ.mdf")) +
+           QStringLiteral(".dbo.tbBanche");
+}
+
+// The bank account of the columns bankColumns() read, from `first` on; none when the join
+// found no bank.
+std::optional<Bank> bankOfRow(const db::QueryResult &r, int row, int first)
+{
+    if (cell(r, row, first).isNull())
+        return std::nullopt;
+    Bank b;
+    b.name = cell(r, row, first + 1).toString();
+    b.cc = cell(r, row, first + 2);
+    for (int i = 0; i < 16; ++i)
+        b.costs[i] = cell(r, row, first + 3 + i).toDouble();
+    return b;
+}
+
 // A stored date as the mask "0#-##-##" shows it, a four-digit year kept whole
 // ("15032024" → "15-03-2024", "150324" → "15-03-24").
 QString shownDate(const QVariant &stored)
@@ -77,7 +110,8 @@ QString shownDate(const QVariant &stored)
 class BankAccounts
 {
 public:
-    // Reads the RIFBANCA of all the accounts at once (the entry's rows), in one statement.
+    // Reads the RIFBANCA of all the accounts at once (the entry's rows), with the bank
+    // accounts they name, in one statement.
     void readAll(const QStringList &accounts)
     {
         QStringList wanted;
@@ -92,15 +126,20 @@ public:
             marks << QStringLiteral("?");
             params << account;
         }
-        const db::QueryResult r =
-            companyRows("CONTAB.mdf",
-                        QStringLiteral("SELECT CODCONTO, RIFBANCA FROM tbPConti WHERE CODCONTO IN (") +
-                            marks.join(QStringLiteral(", ")) + QStringLiteral(") ORDER BY SQZ"),
-                        params);
+        const db::QueryResult r = companyRows(
+            "CONTAB.mdf",
+            QStringLiteral("SELECT tbPConti.CODCONTO, tbPConti.RIFBANCA, ") + bankColumns(QStringLiteral("b.")) +
+                QStringLiteral(" FROM tbPConti LEFT JOIN ") + banksTable() +
+                QStringLiteral(" b ON b.RIFBANCA = tbPConti.RIFBANCA WHERE tbPConti.CODCONTO IN (") +
+                marks.join(QStringLiteral(", ")) + QStringLiteral(") ORDER BY tbPConti.SQZ"),
+            params);
         // the first row of a code counts, as when an account is read alone
         for (int i = r.rowCount - 1; i >= 0; --i) {
             const QVariant rif = cell(r, i, 1);
-            accounts_.insert(cell(r, i, 0).toString(), !rif.isNull() ? rif.toInt() : 0);
+            const int bank = !rif.isNull() ? rif.toInt() : 0;
+            accounts_.insert(cell(r, i, 0).toString(), bank);
+            if (bank != 0)
+                banks_.insert(bank, bankOfRow(r, i, 2));
         }
         for (const QString &account : wanted)
             if (!accounts_.contains(account))
@@ -122,20 +161,11 @@ public:
     {
         if (auto it = banks_.constFind(rifBanca); it != banks_.cend())
             return *it;
-        QString sql = QStringLiteral("SELECT NOMINATIVO, CC");
-        for (const char *field : costFields)
-            sql += QStringLiteral(", ") + QLatin1String(field);
-        const db::QueryResult r =
-            companyRows("XIMPOSTAZ.mdf", sql + QStringLiteral(" FROM tbBanche WHERE RIFBANCA = ?"), {rifBanca});
-        std::optional<Bank> found;
-        if (r.rowCount > 0) {
-            Bank b;
-            b.name = r.cells[0].toString();
-            b.cc = r.cells[1];
-            for (int i = 0; i < 16; ++i)
-                b.costs[i] = r.cells[2 + i].toDouble();
-            found = b;
-        }
+        const db::QueryResult r = companyRows("XIMPOSTAZ.mdf",
+                                              QStringLiteral("SELECT ") + bankColumns(QString()) +
+                                                  QStringLiteral(" FROM tbBanche WHERE RIFBANCA = ?"),
+                                              {rifBanca});
+        const std::optional<Bank> found = r.rowCount > 0 ? bankOfRow(r, 0, 0) : std::nullopt;
         banks_.insert(rifBanca, found);
         return found;
     }
@@ -213,6 +243,38 @@ PostingRefused refusal(bool silent, const QString &text)
 
 } // namespace
 
+QString treasuryCausalColumns()
+{
+    // ztl: the causal's first line (the lowest SQZ); zcl: the classification it names (the
+    // first one when the name repeats)
+    return QStringLiteral("ztl.NUMERO AS ZTNUMERO, ztc.CAUSALE AS ZTCAUSALE, ztl.CLASSIF AS ZTCLASSIF, zcl.NUMERO AS "
+                          "ZTCLNUMERO, zcl.CLASSIF AS ZTCLNOME, zcl.CALCTAS AS ZTCALCTAS, zcl.CALCVAL AS ZTCALCVAL, "
+                          "zcl.CALCSPE AS ZTCALCSPE");
+}
+
+QString treasuryCausalLineJoins()
+{
+    return QStringLiteral("LEFT JOIN tbTCauss ztl ON ztl.NUMERO = ztc.NUMERO AND ztl.SQZ = (SELECT MIN(SQZ) FROM "
+                          "tbTCauss WHERE tbTCauss.NUMERO = ztc.NUMERO) LEFT JOIN tbTClas zcl ON zcl.NUMERO = (SELECT "
+                          "MIN(NUMERO) FROM tbTClas WHERE tbTClas.CLASSIF = LTRIM(RTRIM(ztl.CLASSIF)))");
+}
+
+TreasuryCausal treasuryCausalOf(const QVariantList &row, int first)
+{
+    TreasuryCausal c;
+    c.found = !row.value(first).isNull();
+    c.number = row.value(first);
+    c.name = row.value(first + 1);
+    c.classification = row.value(first + 2);
+    // a blank classification names none
+    c.classified = !row.value(first + 3).isNull() && !c.classification.toString().trimmed().isEmpty();
+    c.classificationName = row.value(first + 4);
+    c.calcTas = row.value(first + 5);
+    c.calcVal = row.value(first + 6);
+    c.calcSpe = row.value(first + 7);
+    return c;
+}
+
 int GestTesor(short mode, db::Connection &journal, const db::RecordsetPtr &header, db::RecordsetPtr &rows, short silent,
               short editable, QString &year, const GestTesorOptions &options)
 {
@@ -237,13 +299,20 @@ int GestTesor(short mode, db::Connection &journal, const db::RecordsetPtr &heade
             return;
         }
 
-        const db::QueryResult causal =
-            companyRows("CONTAB.mdf",
-                        QStringLiteral("SELECT tbTCaus.NUMERO, CAUSALE, CLASSIF FROM tbTCaus INNER JOIN tbTCauss ON "
-                                       "tbTCaus.NUMERO = tbTCauss.NUMERO WHERE tbTCaus.NUMERO = ? ORDER BY "
-                                       "tbTCaus.NUMERO, tbTCauss.SQZ"),
-                        {causTes.toInt()});
-        if (causal.rowCount == 0)
+        // The treasury causal's first line, with the classification it names.
+        TreasuryCausal causal;
+        if (options.causal && options.causal->found && options.causal->number.toInt() == causTes.toInt()) {
+            causal = *options.causal;
+        } else {
+            const db::QueryResult r =
+                companyRows("CONTAB.mdf",
+                            QStringLiteral("SELECT ") + treasuryCausalColumns() + QStringLiteral(" FROM tbTCaus ztc ") +
+                                treasuryCausalLineJoins() + QStringLiteral(" WHERE ztc.NUMERO = ?"),
+                            {causTes.toInt()});
+            if (r.rowCount > 0)
+                causal = treasuryCausalOf(r.cells.mid(0, r.columns.size()), 0);
+        }
+        if (!causal.found)
             throw refusal(silent != 0, DizionMsg(408) + causTes.toString().trimmed() + QStringLiteral(")!"));
 
         BankAccounts accounts;
@@ -269,29 +338,34 @@ int GestTesor(short mode, db::Connection &journal, const db::RecordsetPtr &heade
         }
 
         // The classification: the entry's first existing movement keeps its own; a blocked
-        // movement keeps all of them as they are.
+        // movement keeps all of them as they are. A new entry has none yet.
         QString classification;
-        const db::RecordsetPtr existing =
-            journal.OpenRecordset(QStringLiteral("SELECT CLASSIF, BLOC FROM ") + tesor +
-                                      QStringLiteral(" WHERE NumReg = ? ORDER BY NUMERO_DOC"),
-                                  {numReg});
-        if (!existing->Eof()) {
-            const QVariant own = existing->value(QStringLiteral("CLASSIF"));
-            if (!own.isNull())
-                classification = own.toString().trimmed();
-            const QVariant bloc = existing->value(QStringLiteral("BLOC"));
-            if (!bloc.isNull() && bloc.toInt() != 0) {
-                existing->Close();
-                if (mode == 11 || mode == 0)
-                    showAfterCommit();
-                return;
+        if (!options.newEntryRows) {
+            const db::RecordsetPtr existing =
+                journal.OpenRecordset(QStringLiteral("SELECT CLASSIF, BLOC FROM ") + tesor +
+                                          QStringLiteral(" WHERE NumReg = ? ORDER BY NUMERO_DOC"),
+                                      {numReg});
+            if (!existing->Eof()) {
+                const QVariant own = existing->value(QStringLiteral("CLASSIF"));
+                if (!own.isNull())
+                    classification = own.toString().trimmed();
+                const QVariant bloc = existing->value(QStringLiteral("BLOC"));
+                if (!bloc.isNull() && bloc.toInt() != 0) {
+                    existing->Close();
+                    if (mode == 11 || mode == 0)
+                        showAfterCommit();
+                    return;
+                }
             }
+            existing->Close();
         }
-        existing->Close();
-        if (classification.isEmpty() && !cell(causal, 0, 2).isNull())
-            classification = cell(causal, 0, 2).toString().trimmed();
         std::optional<Classification> applying;
-        if (!classification.isEmpty()) {
+        if (classification.isEmpty()) {
+            // the causal's own, read with it
+            if (causal.classified)
+                applying = Classification{causal.classificationName.toString(), causal.calcTas, causal.calcVal,
+                                          causal.calcSpe.toInt()};
+        } else {
             const db::QueryResult c =
                 companyRows("CONTAB.mdf",
                             QStringLiteral("SELECT CLASSIF, CALCTAS, CALCVAL, CALCSPE FROM tbTClas WHERE CLASSIF = ?"),
@@ -302,7 +376,8 @@ int GestTesor(short mode, db::Connection &journal, const db::RecordsetPtr &heade
 
         // The rebuild: a movement held by another workstation fails it, so that the entry
         // never ends with its old movement beside the new ones.
-        journal.Execute(QStringLiteral("DELETE FROM ") + tesor + QStringLiteral(" WHERE NUMREG = ?"), {numReg});
+        if (!options.newEntryRows)
+            journal.Execute(QStringLiteral("DELETE FROM ") + tesor + QStringLiteral(" WHERE NUMREG = ?"), {numReg});
 
         const QVariant numCaus = header->value(QStringLiteral("NUMCAUS"));
         const QVariant docField =
@@ -316,26 +391,34 @@ int GestTesor(short mode, db::Connection &journal, const db::RecordsetPtr &heade
         const QString valuta = header->value(QStringLiteral("VALUTA")).toString().left(15).trimmed();
         const QString party = header->value(QStringLiteral("NOMINATIVO")).toString().left(20);
 
-        const QString insert =
-            QStringLiteral("INSERT INTO ") + tesor +
-            QStringLiteral(
-                " (NUMREG, NUMCONTO, DATAREG, DATA, DATAV, DATADOC, NUMDOC, NUMCAUS, CAUSALE, NOTE, IMPSALD, "
-                "PNOTA, DAREAVERE, ENTRATA, USCITA, TOTSALDO, BANCA, CC, DESCRIZION, CAMBIO, NUMDEC, VALUTA, "
-                "CODICE_CF, NOMIN_CF, CLASSIF, CALCTAS, CALCVAL, COSTI) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-
-        rows = journal.OpenRecordset(QStringLiteral("SELECT * FROM tbPNotaa") + year +
-                                         QStringLiteral(" WHERE NUMREG = ? ORDER BY SQZ"),
-                                     {numReg});
+        // The entry's rows: as the posting wrote them, or read back from the journal.
+        QList<TreasuryEntryRow> entryRows;
+        if (options.newEntryRows) {
+            entryRows = *options.newEntryRows;
+        } else {
+            rows = journal.OpenRecordset(QStringLiteral("SELECT * FROM tbPNotaa") + year +
+                                             QStringLiteral(" WHERE NUMREG = ? ORDER BY SQZ"),
+                                         {numReg});
+            for (; !rows->Eof(); rows->MoveNext()) {
+                TreasuryEntryRow row;
+                row.account = rows->value(QStringLiteral("NUMCONTO")).toString().trimmed();
+                row.debit = rows->value(QStringLiteral("DAREAVERE")).toString() == QLatin1String("D");
+                row.amount = rows->value(row.debit ? QStringLiteral("IMPORTO") : QStringLiteral("IMPORTO1"));
+                row.note = rows->value(QStringLiteral("NOTE"));
+                entryRows << row;
+            }
+            if (!rows->Bof() || !rows->Eof())
+                rows->MoveFirst();
+        }
         QStringList entryAccounts;
-        for (; !rows->Eof(); rows->MoveNext())
-            entryAccounts << rows->value(QStringLiteral("NUMCONTO")).toString().trimmed();
+        for (const TreasuryEntryRow &row : entryRows)
+            entryAccounts << row.account.trimmed();
         accounts.readAll(entryAccounts);
-        if (!rows->Bof() || !rows->Eof())
-            rows->MoveFirst();
-        int written = 0;
-        for (; !rows->Eof(); rows->MoveNext()) {
-            const QString account = rows->value(QStringLiteral("NUMCONTO")).toString().trimmed();
+
+        // One movement per row on a bank account, written together.
+        QList<QVariantList> movements;
+        for (const TreasuryEntryRow &row : entryRows) {
+            const QString account = row.account.trimmed();
             if (account.isEmpty())
                 continue;
             const int rif = accounts.bankOf(account);
@@ -345,51 +428,57 @@ int GestTesor(short mode, db::Connection &journal, const db::RecordsetPtr &heade
             if (!bank)
                 throw refusal(silent != 0, DizionMsg(409) + QString::number(rif) + QStringLiteral(")!"));
 
-            const bool debit = rows->value(QStringLiteral("DAREAVERE")).toString() == QLatin1String("D");
-            const QVariant amount = rows->value(debit ? QStringLiteral("IMPORTO") : QStringLiteral("IMPORTO1"));
             QString description = documentText;
-            const QVariant note = rows->value(QStringLiteral("NOTE"));
-            if (!isBlank(note)) {
+            if (!isBlank(row.note)) {
                 if (!description.trimmed().isEmpty())
                     description += QStringLiteral(" - ");
-                description = (description + note.toString().trimmed()).left(100);
+                description = (description + row.note.toString().trimmed()).left(100);
             }
             QVariant costs;
             if (applying)
                 costs = applying->calcSpe >= 1 && applying->calcSpe <= 16 ? bank->costs[applying->calcSpe - 1] : 0.0;
-            journal.Execute(insert, {numReg,
-                                     account,
-                                     dataReg,
-                                     dataReg,
-                                     dataReg,
-                                     header->value(QStringLiteral("DATADOC")),
-                                     numDoc,
-                                     cell(causal, 0, 0),
-                                     cell(causal, 0, 1),
-                                     header->value(QStringLiteral("NOTE")),
-                                     1,
-                                     1,
-                                     debit ? QStringLiteral("E") : QStringLiteral("U"),
-                                     debit ? amount : QVariant(),
-                                     debit ? QVariant() : amount,
-                                     amount,
-                                     bank->name.left(30),
-                                     bank->cc,
-                                     description,
-                                     header->value(QStringLiteral("CAMBIO")),
-                                     header->value(QStringLiteral("NUMDEC")),
-                                     valuta,
-                                     mode == 10 ? QVariant(0) : header->value(QStringLiteral("CODICE_CF")),
-                                     mode == 10 ? QVariant() : QVariant(party),
-                                     applying ? QVariant(applying->name) : QVariant(),
-                                     applying ? applying->calcTas : QVariant(),
-                                     applying ? applying->calcVal : QVariant(),
-                                     costs});
-            ++written;
+            movements << QVariantList{numReg,
+                                      account,
+                                      dataReg,
+                                      dataReg,
+                                      dataReg,
+                                      header->value(QStringLiteral("DATADOC")),
+                                      numDoc,
+                                      causal.number,
+                                      causal.name,
+                                      header->value(QStringLiteral("NOTE")),
+                                      1,
+                                      1,
+                                      row.debit ? QStringLiteral("E") : QStringLiteral("U"),
+                                      row.debit ? row.amount : QVariant(),
+                                      row.debit ? QVariant() : row.amount,
+                                      row.amount,
+                                      bank->name.left(30),
+                                      bank->cc,
+                                      description,
+                                      header->value(QStringLiteral("CAMBIO")),
+                                      header->value(QStringLiteral("NUMDEC")),
+                                      valuta,
+                                      mode == 10 ? QVariant(0) : header->value(QStringLiteral("CODICE_CF")),
+                                      mode == 10 ? QVariant() : QVariant(party),
+                                      applying ? QVariant(applying->name) : QVariant(),
+                                      applying ? applying->calcTas : QVariant(),
+                                      applying ? applying->calcVal : QVariant(),
+                                      costs};
         }
-        if (!rows->Bof() || !rows->Eof())
-            rows->MoveFirst();
-        if (written == 1 || mode == 11)
+        insertRows(journal, tesor,
+                   {QStringLiteral("NUMREG"),     QStringLiteral("NUMCONTO"),  QStringLiteral("DATAREG"),
+                    QStringLiteral("DATA"),       QStringLiteral("DATAV"),     QStringLiteral("DATADOC"),
+                    QStringLiteral("NUMDOC"),     QStringLiteral("NUMCAUS"),   QStringLiteral("CAUSALE"),
+                    QStringLiteral("NOTE"),       QStringLiteral("IMPSALD"),   QStringLiteral("PNOTA"),
+                    QStringLiteral("DAREAVERE"),  QStringLiteral("ENTRATA"),   QStringLiteral("USCITA"),
+                    QStringLiteral("TOTSALDO"),   QStringLiteral("BANCA"),     QStringLiteral("CC"),
+                    QStringLiteral("DESCRIZION"), QStringLiteral("CAMBIO"),    QStringLiteral("NUMDEC"),
+                    QStringLiteral("VALUTA"),     QStringLiteral("CODICE_CF"), QStringLiteral("NOMIN_CF"),
+                    QStringLiteral("CLASSIF"),    QStringLiteral("CALCTAS"),   QStringLiteral("CALCVAL"),
+                    QStringLiteral("COSTI")},
+                   movements);
+        if (movements.size() == 1 || mode == 11)
             showAfterCommit();
     });
 }

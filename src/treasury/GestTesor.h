@@ -20,7 +20,37 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 
+#include <QList>
 #include <QString>
+#include <QVariant>
+
+// One row of an entry as the journal posting has just written it.
+struct TreasuryEntryRow {
+    QString account;    // NUMCONTO
+    bool debit = false; // DAREAVERE "D"
+    QVariant amount;    // IMPORTO of a debit row, IMPORTO1 of a credit row
+    QVariant note;      // NOTE
+};
+
+// The treasury causal of an entry as its movements take it: the causal with its first line,
+// and the classification that line names.
+struct TreasuryCausal {
+    bool found = false;      // the causal exists and has a line
+    QVariant number, name;   // NUMERO, CAUSALE
+    QVariant classification; // CLASSIF of the first line
+    bool classified = false; // that classification exists in tbTClas
+    QVariant classificationName, calcTas, calcVal, calcSpe;
+};
+
+// For a statement that reads the treasury causal along with a row of its own: the columns
+// (treasuryCausalColumnCount of them, to place last in the select list) and the joins that
+// follow a join of tbTCaus under the name "ztc" (tbTCaus ztc).
+QString treasuryCausalColumns();
+QString treasuryCausalLineJoins();
+constexpr int treasuryCausalColumnCount = 8;
+// The treasury causal of the columns treasuryCausalColumns() read, from column `first` of the
+// row.
+TreasuryCausal treasuryCausalOf(const QVariantList &row, int first);
 
 // What the callers may add to the specified arguments.
 struct GestTesorOptions {
@@ -29,6 +59,14 @@ struct GestTesorOptions {
     bool showWindow = true;
     // The notices of the posting that runs this one in its transaction (null: none).
     PostingNotices *notices = nullptr;
+    // The rows, in order, of an entry that the journal posting has just written in this
+    // transaction (null: the entry's rows are read from the journal). Such an entry has no
+    // movements yet: none is read or deleted before its movements are written, and `rows` is
+    // left as it is.
+    const QList<TreasuryEntryRow> *newEntryRows = nullptr;
+    // The treasury causal, already read by the caller (null: read here). Used only when its
+    // number is the entry's CAUSTES.
+    const TreasuryCausal *causal = nullptr;
 };
 
 // `journal`: the connection on the company's CONTABPN; `header`: the journal header
