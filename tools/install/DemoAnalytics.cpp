@@ -10,7 +10,7 @@
 namespace
 {
 
-bool isEmpty(db::Session &s, const QString &table)
+bool analyticTableEmpty(db::Session &s, const QString &table)
 {
     return s.execute(QStringLiteral("SELECT COUNT(*) FROM ") + table).cells.value(0).toInt() == 0;
 }
@@ -41,7 +41,7 @@ QList<QStringList> readDemoRows(const QString &file)
 void seedDemoAnalytics(db::Session &contab, const QString &folder)
 {
     // centres: CENTRO, TIPOCENTRO, RESPCENTRO, TIPOATTIV, MQSUP, DIPEND, GRUPPO
-    if (isEmpty(contab, QStringLiteral("tbXCdC"))) {
+    if (analyticTableEmpty(contab, QStringLiteral("tbXCdC"))) {
         for (const QStringList &r : readDemoRows(folder + QStringLiteral("/centres.tsv")))
             contab.execute(
                 QStringLiteral("INSERT INTO tbXCdC (CENTRO, TIPOCENTRO, RESPCENTRO, TIPOATTIV, MQSUP, "
@@ -55,7 +55,7 @@ void seedDemoAnalytics(db::Session &contab, const QString &folder)
     const auto centreOf = [&](const QString &name) { return centres.value(name.trimmed(), 0); };
 
     // chart: CODCONTO, DESCR1, TIPOCONTO, TIPOCOSTO, SPECIFCOSTO, default centre's name
-    if (isEmpty(contab, QStringLiteral("tbXPConti"))) {
+    if (analyticTableEmpty(contab, QStringLiteral("tbXPConti"))) {
         for (const QStringList &r : readDemoRows(folder + QStringLiteral("/chart.tsv")))
             contab.execute(QStringLiteral("INSERT INTO tbXPConti (CODCONTO, DESCR1, TIPOCONTO, TIPOCOSTO, "
                                           "SPECIFCOSTO, CODCENTROC, NUOVO) VALUES (?, ?, ?, ?, ?, ?, 0)"),
@@ -65,7 +65,7 @@ void seedDemoAnalytics(db::Session &contab, const QString &folder)
 
     // splits: general account, analytic account, centre's name, percentage; only for the
     // general accounts and analytic accounts that exist
-    if (isEmpty(contab, QStringLiteral("tbXPContiR"))) {
+    if (analyticTableEmpty(contab, QStringLiteral("tbXPContiR"))) {
         for (const QStringList &r : readDemoRows(folder + QStringLiteral("/splits.tsv"))) {
             const db::QueryResult general =
                 contab.execute(QStringLiteral("SELECT CODCONTO FROM tbPConti WHERE CODCONTO = ?"), {r.value(0)});

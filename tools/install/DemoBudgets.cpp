@@ -10,7 +10,7 @@
 namespace
 {
 
-bool isEmpty(db::Session &s, const QString &table)
+bool budgetTableEmpty(db::Session &s, const QString &table)
 {
     return s.execute(QStringLiteral("SELECT COUNT(*) FROM ") + table).cells.value(0).toInt() == 0;
 }
@@ -52,7 +52,7 @@ void seedDemoBudgets(db::Session &contab, const QString &folder, const QList<int
     const QString yy = QStringLiteral("%1").arg(year % 100, 2, 10, QLatin1Char('0'));
 
     // budget rows: one a month (its last day) for each line of the file
-    if (isEmpty(contab, QStringLiteral("tbXBudget"))) {
+    if (budgetTableEmpty(contab, QStringLiteral("tbXBudget"))) {
         for (const QStringList &r : readDemoRows(folder + QStringLiteral("/budget.tsv"))) {
             const QString code = r.value(0).trimmed();
             if (!accounts.contains(code))
@@ -72,7 +72,7 @@ void seedDemoBudgets(db::Session &contab, const QString &folder, const QList<int
     }
 
     // contracts, their rows linked by the file's key
-    if (isEmpty(contab, QStringLiteral("tbXCont"))) {
+    if (budgetTableEmpty(contab, QStringLiteral("tbXCont"))) {
         QHash<QString, QVariant> numbers; // file key -> NUMERO
         for (const QStringList &r : readDemoRows(folder + QStringLiteral("/contracts.tsv"))) {
             contab.execute(QStringLiteral("INSERT INTO tbXCont (DATA, CONTRATTO, PERIODO, FINEMESE, RUN) "

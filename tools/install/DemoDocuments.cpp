@@ -28,17 +28,17 @@ const Article articles[] = {
 };
 constexpr int articleCount = int(sizeof(articles) / sizeof(articles[0]));
 
-QString yearSuffix(int year)
+QString documentYearSuffix(int year)
 {
     return QString::number(year % 100).rightJustified(2, u'0');
 }
 
-QString dateText(const QDate &d)
+QString documentDateText(const QDate &d)
 {
     return d.toString(QStringLiteral("ddMMyy"));
 }
 
-bool isEmpty(db::Session &s, const QString &table)
+bool documentTableEmpty(db::Session &s, const QString &table)
 {
     return s.execute(QStringLiteral("SELECT COUNT(*) FROM ") + table, {}).cells.value(0).toInt() == 0;
 }
@@ -74,7 +74,7 @@ double addRows(db::Session &s, const QString &table, const QVariant &document, i
 void completeDocuments(db::Session &s, const QString &headers, const QString &rows, const QString &causal,
                        const QString &party)
 {
-    if (!isEmpty(s, rows))
+    if (!documentTableEmpty(s, rows))
         return;
     const db::QueryResult r = s.execute(
         QStringLiteral("SELECT NUMERO_DOC, NUMERO, DATA FROM ") + headers + QStringLiteral(" ORDER BY NUMERO_DOC"), {});
@@ -101,9 +101,9 @@ void completeDocuments(db::Session &s, const QString &headers, const QString &ro
 void addInvoices(db::Session &fatture, const db::QueryResult &customers, const QString &kind, int year,
                  const std::function<bool(int)> &pick, int firstNumber)
 {
-    const QString yy = yearSuffix(year);
+    const QString yy = documentYearSuffix(year);
     const QString headers = QStringLiteral("tbMov") + kind + yy;
-    if (!isEmpty(fatture, headers))
+    if (!documentTableEmpty(fatture, headers))
         return;
     const int n = int(customers.columns.size());
     int number = firstNumber;
@@ -112,7 +112,7 @@ void addInvoices(db::Session &fatture, const db::QueryResult &customers, const Q
             const int code = customers.cells[i * n].toInt();
             if (!pick(code))
                 continue;
-            const QString date = dateText(QDate(year, 1 + quarter * 3 + code % 3, 1 + code % 27));
+            const QString date = documentDateText(QDate(year, 1 + quarter * 3 + code % 3, 1 + code % 27));
             fatture.execute(QStringLiteral("INSERT INTO ") + headers +
                                 QStringLiteral(" (NUMERO, DATA, TIPO_CAUS, CLFR_CAUS, CODICE_CF, NOMIN_CF, CODICE_PAG, "
                                                "VALUTA, NUMDEC, CAMBIO, ALIQCOD, PERC_IVA, PERC_IND, RUNDOC) VALUES "
@@ -144,8 +144,8 @@ void seedDemoDocuments(const std::function<std::shared_ptr<db::Session>(const QS
         clienti->execute(QStringLiteral("SELECT CODICE, NOMINATIVO FROM tbClienti ORDER BY CODICE"), {});
 
     for (int year : years) {
-        const QString yy = yearSuffix(year);
-        if (isEmpty(*bolle, QStringLiteral("tbBol") + yy))
+        const QString yy = documentYearSuffix(year);
+        if (documentTableEmpty(*bolle, QStringLiteral("tbBol") + yy))
             bolle->execute(
                 QStringLiteral("INSERT INTO tbBol") + yy + QStringLiteral(" (CODICE, TIPO) VALUES (1, 'DEFAULT')"), {});
         completeDocuments(*bolle, QStringLiteral("tbMov") + yy, QStringLiteral("tbMovv") + yy, QStringLiteral("S"),
@@ -159,7 +159,7 @@ void seedDemoDocuments(const std::function<std::shared_ptr<db::Session>(const QS
         addInvoices(
             *fatture, customers, QStringLiteral("NA"), year, [](int code) { return code % 9 == 4; }, 1);
     }
-    if (isEmpty(*moviment, QStringLiteral("tbMovvOC"))) {
+    if (documentTableEmpty(*moviment, QStringLiteral("tbMovvOC"))) {
         const db::QueryResult orders =
             moviment->execute(QStringLiteral("SELECT NUMERO_DOC, NUMERO, DATA FROM tbMovOC ORDER BY NUMERO_DOC"), {});
         const int n = int(orders.columns.size());

@@ -42,7 +42,7 @@ const QStringList rowColumns = {
     QStringLiteral("NUMERO_DOC"), QStringLiteral("NUMERO"),   QStringLiteral("PREZZ_VEND"), QStringLiteral("ALIQCOD"),
     QStringLiteral("CODICE_IVA"), QStringLiteral("PERC_IND"), QStringLiteral("PCPART"),     QStringLiteral("ESCL")};
 
-QString partyName(db::Session &clienti, const char *table, qint32 code)
+QString invoicePartyName(db::Session &clienti, const char *table, qint32 code)
 {
     const db::QueryResult r =
         clienti.execute(QStringLiteral("SELECT NOMINATIVO FROM %1 WHERE CODICE = ?").arg(QLatin1String(table)), {code});
@@ -96,7 +96,7 @@ void seedDemoInvoiceCompletion(const QString &dataSource, const QString &dataDri
     };
     for (const DemoInvoice &d : invoices) {
         const bool purchase = QLatin1String(d.clfrCaus) == QLatin1String("F");
-        const QString name = partyName(*clienti, purchase ? "tbFornitori" : "tbClienti", d.party);
+        const QString name = invoicePartyName(*clienti, purchase ? "tbFornitori" : "tbClienti", d.party);
         const QString date = QStringLiteral("2003") + y4;
         const QVariantList header = {d.number,
                                      QString(),

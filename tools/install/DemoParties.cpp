@@ -155,12 +155,12 @@ Party makeParty(Sequence &seq, const QList<Municipality> &towns, int number, boo
     return p;
 }
 
-QString yearSuffix(int year)
+QString partyYearSuffix(int year)
 {
     return QString::number(year % 100).rightJustified(2, u'0');
 }
 
-QString dateText(const QDate &d)
+QString partyDateText(const QDate &d)
 {
     return d.toString(QStringLiteral("ddMMyy"));
 }
@@ -274,24 +274,25 @@ void seedDemoParties(const DemoPartySessions &s, const QString &municipalitiesFi
                                        "CONTROLLO, TOTXXX, NUMRATA, VALUTA, TOTVALUTA) VALUES (?, ?, ?, ?, ?, ?, "
                                        "?, ?, ?, ?, ?, ?, ?)"),
                     {customer ? QString() : QStringLiteral("A"), code, name, 100 + code * 3 + i, QString(),
-                     dateText(invoice), creditNote ? QStringLiteral("NC") : QStringLiteral("RB"), due, QString(),
+                     partyDateText(invoice), creditNote ? QStringLiteral("NC") : QStringLiteral("RB"), due, QString(),
                      creditNote ? -amount : amount, i + 1, QStringLiteral("EURO"), creditNote ? -amount : amount});
             }
             for (int year : years) {
-                const QString yy = yearSuffix(year);
+                const QString yy = partyYearSuffix(year);
                 if (code % 3 == 0)
                     s.bolle->execute(
                         QStringLiteral("INSERT INTO ") +
                             (customer ? QStringLiteral("tbMov") : QStringLiteral("tbMovCar")) + yy +
                             QStringLiteral(" (NUMERO, DATA, CODICE_CF, NOMIN_CF, TOTXXX, RUNDOC) VALUES (?, "
                                            "?, ?, ?, ?, ?)"),
-                        {code, dateText(QDate(year, 1 + code % 12, 10)), code, name, 120.0 * (1 + code % 9), code % 2});
+                        {code, partyDateText(QDate(year, 1 + code % 12, 10)), code, name, 120.0 * (1 + code % 9),
+                         code % 2});
                 if (code % 4 == 1)
                     s.moviment->execute(
                         QStringLiteral("INSERT INTO tbMov") + yy +
                             QStringLiteral(" (NUMERO, DATA, CNT, Tipo_Caus, ClFr_Caus, CODICE_CF, NOMIN_CF, "
                                            "TOTXXX, RUNDOC) VALUES (?, ?, 1, 'X', ?, ?, ?, ?, 0)"),
-                        {code, dateText(QDate(year, 1 + code % 12, 12)),
+                        {code, partyDateText(QDate(year, 1 + code % 12, 12)),
                          customer ? QStringLiteral("C") : QStringLiteral("F"), code, name, 75.0 * (1 + code % 5)});
             }
             if (code % 5 == 2)
@@ -300,7 +301,7 @@ void seedDemoParties(const DemoPartySessions &s, const QString &municipalitiesFi
                         (customer ? QStringLiteral("tbMovOC") : QStringLiteral("tbMovOF")) +
                         QStringLiteral(" (NUMERO, DATA, CODICE_CF, NOMIN_CF, TOTXXX, RUNDOC) VALUES (?, ?, ?, "
                                        "?, ?, 0)"),
-                    {code, dateText(QDate(lastYear, 1 + code % 12, 5)), code, name, 900.0 + 45.0 * code});
+                    {code, partyDateText(QDate(lastYear, 1 + code % 12, 5)), code, name, 900.0 + 45.0 * code});
         }
     }
 }

@@ -24,7 +24,7 @@ db::RecordsetPtr documentOf(const QString &name, const QString &tipoDoc)
     return db::Recordset::fromRows(columns, {{name.left(20), name, 0, -1, QString(), tipoDoc, 0}});
 }
 
-QString partyName(db::Session &clienti, const char *table)
+QString postingPartyName(db::Session &clienti, const char *table)
 {
     const db::QueryResult r =
         clienti.execute(QStringLiteral("SELECT NOMINATIVO FROM %1 WHERE CODICE = 1").arg(QLatin1String(table)));
@@ -81,8 +81,8 @@ void seedDemoPostings(db::Session &contab, const QString &dataSource, const QStr
     const QString y4 = QString::number(year);
 
     auto clienti = db::pooledSession(connectionStringFor(GCompanyFolder().PathDitta + QStringLiteral("CLIENTI.mdf")));
-    const QString customer = partyName(*clienti, "tbClienti");
-    const QString supplier = partyName(*clienti, "tbFornitori");
+    const QString customer = postingPartyName(*clienti, "tbClienti");
+    const QString supplier = postingPartyName(*clienti, "tbFornitori");
     GestPNotaOptions options;
     options.showWindows = false;
 
