@@ -62,6 +62,21 @@ protected:
         const QList<QVariantList> r = rows(file, sql, params);
         return r.isEmpty() ? QVariant() : r.first().value(0);
     }
+    // Σ debit = Σ credit = DARE = AVERE of entry `numReg` of the 2025 journal.
+    void expectBalanced(int numReg)
+    {
+        const QList<QVariantList> r = rows(
+            "CONTABPN.mdf",
+            QStringLiteral("SELECT DARE, AVERE, (SELECT SUM(IMPORTO) FROM tbPNotaa25 a WHERE a.NUMREG = p.NUMREG AND "
+                           "DAREAVERE = 'D'), (SELECT SUM(IMPORTO1) FROM tbPNotaa25 a WHERE a.NUMREG = p.NUMREG AND "
+                           "DAREAVERE = 'A') FROM tbPNota25 p WHERE NUMREG = ?"),
+            {numReg});
+        ASSERT_EQ(r.size(), 1);
+        const double dare = r[0][0].toDouble();
+        EXPECT_NEAR(r[0][1].toDouble(), dare, 1e-9);
+        EXPECT_NEAR(r[0][2].toDouble(), dare, 1e-9);
+        EXPECT_NEAR(r[0][3].toDouble(), dare, 1e-9);
+    }
 
     std::unique_ptr<ui::TestPrompt> prompt;
 };

@@ -202,22 +202,6 @@ protected:
                                    "END FROM tbPNotaa25 WHERE NUMREG = ? ORDER BY SQZ"),
                     {numReg});
     }
-    // Σ debit = Σ credit = DARE = AVERE of the entry.
-    void expectBalanced(int numReg)
-    {
-        const QList<QVariantList> r = rows(
-            "CONTABPN.mdf",
-            QStringLiteral("SELECT DARE, AVERE, (SELECT SUM(IMPORTO) FROM tbPNotaa25 a WHERE a.NUMREG = p.NUMREG AND "
-                           "DAREAVERE = 'D'), (SELECT SUM(IMPORTO1) FROM tbPNotaa25 a WHERE a.NUMREG = p.NUMREG AND "
-                           "DAREAVERE = 'A') FROM tbPNota25 p WHERE NUMREG = ?"),
-            {numReg});
-        ASSERT_EQ(r.size(), 1);
-        const double dare = r[0][0].toDouble();
-        EXPECT_NEAR(r[0][1].toDouble(), dare, 1e-9);
-        EXPECT_NEAR(r[0][2].toDouble(), dare, 1e-9);
-        EXPECT_NEAR(r[0][3].toDouble(), dare, 1e-9);
-    }
-
     std::unique_ptr<StandInMainWindow> main;
 };
 
