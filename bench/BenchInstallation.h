@@ -1,15 +1,19 @@
 #pragma once
-// The set-up the window benchmarks share: a fresh installation on the embedded engine in a
+// The set-up the benchmarks share: a fresh installation on the embedded engine in a
 // temporary folder (company 001, year 2026), the globals of user ADMIN logged in on it and
 // the stand-in main window the windows take their toolbar pictures from. Each benchmark
-// fills the tables it measures through `company(...)` and `fill(...)`.
+// fills the tables it measures through `company(...)` and `fill(...)`, or `fillInBatches(...)`
+// for a large year.
 #include "core/DataAccess.h"
 #include "core/GlobalCompanyFolder.h"
+#include "core/GlobalCurrency.h"
 #include "core/GlobalFolders.h"
 #include "core/GlobalInstallation.h"
+#include "core/GlobalLocale.h"
 #include "core/GlobalReset.h"
 #include "core/GlobalSession.h"
 #include "core/GlobalWindows.h"
+#include "core/Messages.h"
 #include "install/Installer.h"
 #include "platform/db/CatalogueAdmin.h"
 #include "platform/db/Connection.h"
@@ -32,20 +36,33 @@
     std::exit(1);
 }
 
+struct BenchInstallationOptions {
+    // On the server engine when ZAVRO_TEST_PG is set (scripts/with-test-postgres), in a
+    // database of its own (it goes with the test server).
+    bool serverWhenAvailable = false;
+    // The demonstration data: chart, causal lines, bank accounts and posting settings.
+    bool demo = false;
+    // The stand-in main window, registered as "Zero"; engines without windows go without.
+    bool mainWindow = true;
+};
+
 struct BenchInstallation {
     QTemporaryDir root;
     std::unique_ptr<StandInMainWindow> main;
     QString serverDatabase; // the server engine's database; empty on the embedded engine
 
-    // `serverWhenAvailable`: on the server engine when ZAVRO_TEST_PG is set
-    // (scripts/with-test-postgres), in a database of its own (it goes with the test server).
     explicit BenchInstallation(bool serverWhenAvailable = false)
+        : BenchInstallation(BenchInstallationOptions{.serverWhenAvailable = serverWhenAvailable})
+    {
+    }
+
+    explicit BenchInstallation(const BenchInstallationOptions &options)
     {
         if (!root.isValid())
             benchSetUpFailed(QStringLiteral("cannot create a temporary folder"));
         InstallOptions o;
         o.root = root.path();
-        if (serverWhenAvailable && !qEnvironmentVariableIsEmpty("ZAVRO_TEST_PG")) {
+        if (options.serverWhenAvailable && !qEnvironmentVariableIsEmpty("ZAVRO_TEST_PG")) {
             serverDatabase = QStringLiteral("zavro_bench_%1").arg(QCoreApplication::applicationPid());
             try {
                 db::createPostgresDatabase(QStringLiteral("pg:dbname=postgres"), serverDatabase);
@@ -55,6 +72,7 @@ struct BenchInstallation {
             o.server = QStringLiteral("pg:dbname=") + serverDatabase;
         }
         o.years = {2026};
+        o.demo = options.demo;
         o.sourceDir = QStringLiteral(ZAVRO_SOURCE_DIR);
         const QString error = createInstallation(o);
         if (!error.isEmpty())
@@ -71,8 +89,23 @@ struct BenchInstallation {
         GCompanyFolder().PathDitta = QStringLiteral("D:\\DODERI\\DITTE\\DITTA001\\");
         GSession().Utente = QStringLiteral("ADMIN").leftJustified(15);
         GSession().AnnoTab = QStringLiteral("26");
-        main = std::make_unique<StandInMainWindow>();
-        GWindows().Finestre.add(QStringLiteral("Zero"), main.get());
+        if (options.mainWindow) {
+            main = std::make_unique<StandInMainWindow>();
+            GWindows().Finestre.add(QStringLiteral("Zero"), main.get());
+        }
+    }
+
+    // The Italian locale, the euro with two decimals and the message catalogue, as the
+    // journal posting and its engines read them.
+    static void usePostingLocale()
+    {
+        GLocale().Iso = QStringLiteral("IT");
+        GLocale().Dizionario = QStringLiteral("Default");
+        GLocale().StileDataSql = 3;
+        GCurrency().NumDec = 2;
+        GCurrency().ValutaDes = QStringLiteral("EURO");
+        if (DizionAC(1) != 0)
+            benchSetUpFailed(QStringLiteral("the message catalogue cannot be opened"));
     }
 
     // The connection string of a company catalogue ("ARTICOLI", "CLIENTI").
@@ -90,6 +123,27 @@ struct BenchInstallation {
             c.BeginTrans();
             insertRows(c);
             c.CommitTrans();
+        } catch (const std::exception &e) {
+            benchSetUpFailed(QString::fromUtf8(e.what()));
+        }
+    }
+
+    // Runs `insertRow(session, i)` for i = 0 … count - 1 on the catalogue, a transaction per
+    // thousand rows: a large year is set up, not measured. Any error ends the benchmark.
+    static void fillInBatches(const QString &connectionString, int count,
+                              const std::function<void(db::Session &, int)> &insertRow)
+    {
+        try {
+            const auto session = db::pooledSession(connectionString);
+            session->begin();
+            for (int i = 0; i < count; ++i) {
+                if (i > 0 && i % 1000 == 0) {
+                    session->commit();
+                    session->begin();
+                }
+                insertRow(*session, i);
+            }
+            session->commit();
         } catch (const std::exception &e) {
             benchSetUpFailed(QString::fromUtf8(e.what()));
         }

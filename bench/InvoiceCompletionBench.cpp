@@ -5,106 +5,44 @@
 // finds its entry by the journal's document index and reads the settings once, so it should
 // stay within a few times the raw inserts. Each iteration first posts the entry at zero
 // (not timed), as the fulfilment does before completing it.
+#include "BenchInstallation.h"
 #include "accounting/GestPNota.h"
 #include "accounting/GestPNota1.h"
 #include "core/DataAccess.h"
 #include "core/GlobalCompanyFolder.h"
 #include "core/GlobalCurrency.h"
-#include "core/GlobalFolders.h"
-#include "core/GlobalInstallation.h"
-#include "core/GlobalLocale.h"
-#include "core/GlobalReset.h"
-#include "core/GlobalSession.h"
-#include "core/Messages.h"
-#include "install/Installer.h"
 #include "platform/db/Connection.h"
-#include "platform/db/HostPaths.h"
 #include "platform/db/Session.h"
 
 #include <QApplication>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-
-#include <cstdio>
-#include <cstdlib>
 
 namespace
 {
 
 constexpr int yearInvoices = 50000;
 
-[[noreturn]] void completionBenchFailed(const QString &why)
-{
-    std::fprintf(stderr, "benchmark set-up failed: %s\n", why.toUtf8().constData());
-    std::exit(1);
-}
-
-struct CompletionInstallation {
-    QTemporaryDir root;
-
-    CompletionInstallation()
+struct CompletionInstallation : BenchInstallation {
+    // the demonstration chart, causal lines and posting settings
+    CompletionInstallation() : BenchInstallation({.demo = true, .mainWindow = false})
     {
-        if (!root.isValid())
-            completionBenchFailed(QStringLiteral("cannot create a temporary folder"));
-        InstallOptions o;
-        o.root = root.path();
-        o.years = {2026};
-        o.demo = true; // the demonstration chart, causal lines and posting settings
-        o.sourceDir = QStringLiteral(ZAVRO_SOURCE_DIR);
-        const QString error = createInstallation(o);
-        if (!error.isEmpty())
-            completionBenchFailed(error);
-        db::clearSessionPool();
-        db::setInstallationRoot(root.path());
-        resetGlobals();
-        GInstallation().SqlServer = QStringLiteral("(local)");
-        GInstallation().TipoAut = QStringLiteral("W");
-        GFolders().UnitaDati = QStringLiteral("D");
-        GFolders().PathZavro = QStringLiteral("D:\\DODERI\\");
-        GFolders().PathAltro = QStringLiteral("D:\\DODERI\\ALTRO\\");
-        GCompanyFolder().PathDitta = QStringLiteral("D:\\DODERI\\DITTE\\DITTA001\\");
-        GSession().Utente = QStringLiteral("ADMIN").leftJustified(15);
-        GSession().AnnoTab = QStringLiteral("26");
-        GLocale().Iso = QStringLiteral("IT");
-        GLocale().Dizionario = QStringLiteral("Default");
-        GLocale().StileDataSql = 3;
-        GCurrency().NumDec = 2;
-        GCurrency().ValutaDes = QStringLiteral("EURO");
+        usePostingLocale();
         GCurrency().CodIvaDef = QStringLiteral("1");
-        if (DizionAC(1) != 0)
-            completionBenchFailed(QStringLiteral("the message catalogue cannot be opened"));
-        fill();
-    }
-
-    // A year of invoices: 50 000 entries of causal 1 with three rows and one VAT row each.
-    void fill()
-    {
-        try {
-            const auto pn =
-                db::pooledSession(connectionStringFor(GCompanyFolder().PathDitta + QStringLiteral("CONTABPN.mdf")));
-            pn->begin();
-            for (int i = 0; i < yearInvoices; ++i) {
-                if (i > 0 && i % 1000 == 0) {
-                    pn->commit();
-                    pn->begin();
-                }
-                pn->execute(QStringLiteral("INSERT INTO tbPNota26 (DATAREG, NUMCAUS, DARE, AVERE, CODICE_CF, NUMDOC, "
-                                           "REGIVA, NUMPROT, CNTRLFATT) VALUES ('15032026', 1, 122, 122, ?, ?, '1', ?, "
-                                           "1)"),
-                            {1 + i % 50, QString::number(100000 + i), 100000 + i});
-                const int numReg = i + 1;
-                for (const char *account : {"3000000001", "411001", "342"})
-                    pn->execute(QStringLiteral("INSERT INTO tbPNotaa26 (NUMREG, NUMCONTO, DAREAVERE, IMPORTO) VALUES "
-                                               "(?, ?, 'D', 100)"),
-                                {numReg, QLatin1String(account)});
-                pn->execute(QStringLiteral("INSERT INTO tbRegIva26 (NUMREG, REGIVA, CODICE_IVA, PERC_IVA, IMPONIBILE, "
-                                           "IVA) VALUES (?, '1', 1, 22, 100, 22)"),
-                            {numReg});
-            }
-            pn->commit();
-        } catch (const std::exception &e) {
-            completionBenchFailed(QString::fromUtf8(e.what()));
-        }
+        // A year of invoices: 50 000 entries of causal 1 with three rows and one VAT row each.
+        fillInBatches(company(QStringLiteral("CONTABPN")), yearInvoices, [](db::Session &pn, int i) {
+            pn.execute(
+                QStringLiteral("INSERT INTO tbPNota26 (DATAREG, NUMCAUS, DARE, AVERE, CODICE_CF, NUMDOC, REGIVA, "
+                               "NUMPROT, CNTRLFATT) VALUES ('15032026', 1, 122, 122, ?, ?, '1', ?, 1)"),
+                {1 + i % 50, QString::number(100000 + i), 100000 + i});
+            const int numReg = i + 1;
+            for (const char *account : {"3000000001", "411001", "342"})
+                pn.execute(QStringLiteral("INSERT INTO tbPNotaa26 (NUMREG, NUMCONTO, DAREAVERE, IMPORTO) VALUES (?, ?, "
+                                          "'D', 100)"),
+                           {numReg, QLatin1String(account)});
+            pn.execute(QStringLiteral("INSERT INTO tbRegIva26 (NUMREG, REGIVA, CODICE_IVA, PERC_IVA, IMPONIBILE, IVA) "
+                                      "VALUES (?, '1', 1, 22, 100, 22)"),
+                       {numReg});
+        });
     }
 };
 

@@ -14,6 +14,8 @@
 #include <QApplication>
 #include <benchmark/benchmark.h>
 
+#include <functional>
+
 namespace
 {
 
@@ -45,60 +47,59 @@ Installation &installation()
     return inst;
 }
 
-// The lookup opened on the raw-material list and left at once: what the user waits for
-// before the window shows.
-void BM_OpenRawMaterialList(benchmark::State &state)
+// Runs `open` once an iteration; the lookup window it shows gets `typed` as the beginning of a
+// code (none when empty) and is then confirmed or left. Counts the rows the window shows.
+void measureLookup(benchmark::State &state, const QString &typed, bool confirm, const std::function<void()> &open)
 {
     installation();
     int rows = -1;
     frmSeekXXX::setModalRunner([&](frmSeekXXX &w) {
+        if (!typed.isEmpty()) {
+            w.MaskEdBox1->setText(typed);
+            w.VerSqlMsk1();
+        }
         rows = w.DatXXX->Recordset()->RecordCount();
-        w.Unload();
+        if (confirm)
+            w.ConfermaXXX();
+        else
+            w.Unload();
     });
     for (auto _ : state)
-        SeekXXX(QStringLiteral("Codici Materia Prima"), nullptr, nullptr, QString());
+        open();
     frmSeekXXX::setModalRunner({});
     state.counters["rows_shown"] = rows;
+}
+
+void openRawMaterialList()
+{
+    SeekXXX(QStringLiteral("Codici Materia Prima"), nullptr, nullptr, QString());
+}
+
+// The lookup opened on the raw-material list and left at once: what the user waits for
+// before the window shows.
+void BM_OpenRawMaterialList(benchmark::State &state)
+{
+    measureLookup(state, QString(), false, openRawMaterialList);
 }
 
 // The lookup opened, then the user types the beginning of a code: the first page of matches.
 void BM_FirstPageAfterTyping(benchmark::State &state)
 {
-    installation();
-    int rows = -1;
-    frmSeekXXX::setModalRunner([&](frmSeekXXX &w) {
-        w.MaskEdBox1->setText(QStringLiteral("ART0"));
-        w.VerSqlMsk1();
-        rows = w.DatXXX->Recordset()->RecordCount();
-        w.Unload();
-    });
-    for (auto _ : state)
-        SeekXXX(QStringLiteral("Codici Materia Prima"), nullptr, nullptr, QString());
-    frmSeekXXX::setModalRunner({});
-    state.counters["rows_shown"] = rows;
+    measureLookup(state, QStringLiteral("ART0"), false, openRawMaterialList);
 }
 
 // The municipality lookup opened, the user types the first letters of a name and picks it:
 // the list of 7 904 municipalities is read again by the typed beginning each time.
 void BM_MunicipalityByFirstLetters(benchmark::State &state)
 {
-    installation();
-    int rows = -1;
-    frmSeekXXX::setModalRunner([&](frmSeekXXX &w) {
-        w.MaskEdBox1->setText(QStringLiteral("SAN"));
-        w.VerSqlMsk1();
-        rows = w.DatXXX->Recordset()->RecordCount();
-        w.ConfermaXXX();
-    });
     const db::RecordsetPtr address =
         db::Recordset::fromRows({db::ColumnInfo{QStringLiteral("CAP")}, db::ColumnInfo{QStringLiteral("LOCALITA")},
                                  db::ColumnInfo{QStringLiteral("PROVINCIA")}},
                                 {{QVariant(), QVariant(), QVariant()}});
     address->MoveFirst();
-    for (auto _ : state)
+    measureLookup(state, QStringLiteral("SAN"), true, [&] {
         SeekComuni(address, QStringLiteral("CAP"), QStringLiteral("LOCALITA"), QStringLiteral("PROVINCIA"));
-    frmSeekXXX::setModalRunner({});
-    state.counters["rows_shown"] = rows;
+    });
 }
 
 // The yardstick: the whole article table read as a list.

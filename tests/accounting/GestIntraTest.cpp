@@ -5,6 +5,7 @@
 // transaction. Documents are built in fixture tables of FATTURE; the party is the
 // demonstration company's customer in Germany.
 #include "accounting/GestIntra.h"
+#include "JournalFixture.h"
 #include "core/DataAccess.h"
 #include "core/GlobalCurrency.h"
 #include "core/GlobalLocale.h"
@@ -14,15 +15,9 @@
 #include "platform/db/Recordset.h"
 #include "platform/db/Session.h"
 #include "platform/ui/TestPrompt.h"
-#include "support/InstallationFixture.h"
 
 namespace
 {
-
-QString intraCompanyFile(const char *name)
-{
-    return QStringLiteral("D:\\DODERI\\DITTE\\DITTA001\\") + QLatin1String(name);
-}
 
 struct IntraDocumentRow {
     int numero;
@@ -50,19 +45,14 @@ struct IntraDocument {
                                  {5, QStringLiteral("99999999"), 80, 1}};  // a code not in the list
 };
 
-class GestIntraTest : public InstallationTest
+class GestIntraTest : public JournalTest
 {
 protected:
     void SetUp() override
     {
-        InstallationTest::SetUp();
+        JournalTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        GLocale().Iso = QStringLiteral("IT");
-        GLocale().Dizionario = QStringLiteral("Default");
-        GSession().AnnoTab = QStringLiteral("26");
-        GCurrency().NumDec = 2;
-        ASSERT_EQ(DizionAC(1), 0);
         germanCustomer = scalar("CLIENTI.mdf", QStringLiteral("SELECT CODICE FROM tbClienti WHERE ISO = 'DE'")).toInt();
         ASSERT_GT(germanCustomer, 0);
         auto documents = session("FATTURE.mdf");
@@ -73,31 +63,6 @@ protected:
         ASSERT_TRUE(db::createFromDefinition(
             *documents, QStringLiteral("CREATE TABLE tbIntraFixtureRows (NUMERO_DOC INT, NUMERO INT, NOMENCL "
                                        "NVARCHAR(10), PREZZ_VEND FLOAT, COLLPES FLOAT)")));
-        prompt = std::make_unique<ui::TestPrompt>();
-    }
-    void TearDown() override
-    {
-        prompt.reset();
-        InstallationTest::TearDown();
-    }
-
-    std::shared_ptr<db::Session> session(const char *file)
-    {
-        return db::pooledSession(connectionStringFor(intraCompanyFile(file)));
-    }
-    QList<QVariantList> rows(const char *file, const QString &sql, const QVariantList &params = {})
-    {
-        const db::QueryResult r = session(file)->execute(sql, params);
-        QList<QVariantList> out;
-        const int n = int(r.columns.size());
-        for (int i = 0; i < r.rowCount; ++i)
-            out << r.cells.mid(i * n, n);
-        return out;
-    }
-    QVariant scalar(const char *file, const QString &sql, const QVariantList &params = {})
-    {
-        const QList<QVariantList> r = rows(file, sql, params);
-        return r.isEmpty() ? QVariant() : r.first().value(0);
     }
 
     void store(const IntraDocument &d)
@@ -122,7 +87,7 @@ protected:
     {
         store(d);
         db::Connection documents;
-        documents.Open(connectionStringFor(intraCompanyFile("FATTURE.mdf")));
+        documents.Open(connectionStringFor(journalCompanyFile("FATTURE.mdf")));
         const db::RecordsetPtr header =
             documents.OpenRecordset(QStringLiteral("SELECT * FROM tbIntraFixtureDoc WHERE NUMERO = ?"), {d.numero});
         const db::RecordsetPtr lines = documents.OpenRecordset(
@@ -131,7 +96,7 @@ protected:
             lines->MoveLast();
         db::Connection own;
         if (!journal) {
-            own.Open(connectionStringFor(intraCompanyFile("CONTABPN.mdf")));
+            own.Open(connectionStringFor(journalCompanyFile("CONTABPN.mdf")));
             journal = &own;
         }
         const int result = GestIntra(mode, causal, *journal, header, lines, year, {notices, std::nullopt, nullptr});
@@ -151,7 +116,6 @@ protected:
     int intraCount() { return scalar("CONTABPN.mdf", QStringLiteral("SELECT COUNT(*) FROM tbIntra25")).toInt(); }
 
     int germanCustomer = 0;
-    std::unique_ptr<ui::TestPrompt> prompt;
 };
 
 TEST_F(GestIntraTest, OneRowPerNomenclatureCodeWithSummedAmountsAndMass)
@@ -336,7 +300,7 @@ TEST_F(GestIntraTest, JournalEntryGivesOneRowAndTheClosingBox)
                {numReg});
     auto postEntry = [&] {
         db::Connection journal;
-        journal.Open(connectionStringFor(intraCompanyFile("CONTABPN.mdf")));
+        journal.Open(connectionStringFor(journalCompanyFile("CONTABPN.mdf")));
         const db::RecordsetPtr header =
             journal.OpenRecordset(QStringLiteral("SELECT * FROM tbPNota25 WHERE NUMREG = ?"), {numReg});
         const db::RecordsetPtr entryRows =
@@ -375,7 +339,7 @@ TEST_F(GestIntraTest, RowsAreWrittenInsideThePostingsTransaction)
     // the caller's rollback takes the rows and the box with it
     {
         db::Connection journal;
-        journal.Open(connectionStringFor(intraCompanyFile("CONTABPN.mdf")));
+        journal.Open(connectionStringFor(journalCompanyFile("CONTABPN.mdf")));
         journal.BeginTrans();
         PostingNotices notices;
         ASSERT_EQ(post(0, {.causInt = 999}, 1, &journal, &notices), 0);
@@ -388,7 +352,7 @@ TEST_F(GestIntraTest, RowsAreWrittenInsideThePostingsTransaction)
     // kept: the rows stay and the box follows the commit
     {
         db::Connection journal;
-        journal.Open(connectionStringFor(intraCompanyFile("CONTABPN.mdf")));
+        journal.Open(connectionStringFor(journalCompanyFile("CONTABPN.mdf")));
         journal.BeginTrans();
         PostingNotices notices;
         ASSERT_EQ(post(0, {.causInt = 999}, 1, &journal, &notices), 0);

@@ -231,7 +231,7 @@ TEST_F(GestPNota1Test, ASecondWorkstationIsRefusedNamingTheHolder)
     const int numReg = lastEntry();
     const Table before = entryRows(numReg);
 
-    const QString file = completionFile("CONTABPN.mdf");
+    const QString file = journalCompanyFile("CONTABPN.mdf");
     auto first = std::make_shared<db::Connection>();
     first->Open(connectionStringFor(file));
     first->BeginTrans();

@@ -1,6 +1,7 @@
 // The journal posting of a document: the entry's header and rows from the causal, the party
 // sub-account, the amounts of collections, the protocol number, the removal by number and
 // suffix, the one entry per day of takings, and the posting as one transaction.
+#include "JournalFixture.h"
 #include "accounting/frmCtFV.h"
 #include "core/DataAccess.h"
 #include "core/GlobalCurrency.h"
@@ -10,17 +11,11 @@
 #include "platform/db/Recordset.h"
 #include "platform/db/Session.h"
 #include "platform/ui/TestPrompt.h"
-#include "support/InstallationFixture.h"
 
 #include <stdexcept>
 
 namespace
 {
-
-QString postingCompanyFile(const char *name)
-{
-    return QStringLiteral("D:\\DODERI\\DITTE\\DITTA001\\") + QLatin1String(name);
-}
 
 // The document header as the fulfilment hands it over.
 struct Document {
@@ -30,52 +25,12 @@ struct Document {
     QString fattForn{};
 };
 
-class GestPNotaTest : public InstallationTest
+class GestPNotaTest : public JournalTest
 {
 protected:
     // The demonstration company posted into the last year; these tests post into 2025.
     const QString yy = QStringLiteral("25");
 
-    void SetUp() override
-    {
-        InstallationTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        GLocale().Iso = QStringLiteral("IT");
-        GLocale().Dizionario = QStringLiteral("Default");
-        GLocale().StileDataSql = 3;
-        GSession().AnnoTab = QStringLiteral("26");
-        GSession().DataLavoro = QStringLiteral("150325");
-        GCurrency().NumDec = 2;
-        GSession().Utente = QStringLiteral("ADMIN");
-        GCurrency().ValutaDes = QStringLiteral("EURO");
-        ASSERT_EQ(DizionAC(1), 0);
-        prompt = std::make_unique<ui::TestPrompt>();
-    }
-    void TearDown() override
-    {
-        prompt.reset();
-        InstallationTest::TearDown();
-    }
-
-    std::shared_ptr<db::Session> session(const char *file)
-    {
-        return db::pooledSession(connectionStringFor(postingCompanyFile(file)));
-    }
-    QList<QVariantList> rows(const char *file, const QString &sql, const QVariantList &params = {})
-    {
-        const db::QueryResult r = session(file)->execute(sql, params);
-        QList<QVariantList> out;
-        const int n = int(r.columns.size());
-        for (int i = 0; i < r.rowCount; ++i)
-            out << r.cells.mid(i * n, n);
-        return out;
-    }
-    QVariant scalar(const char *file, const QString &sql, const QVariantList &params = {})
-    {
-        const QList<QVariantList> r = rows(file, sql, params);
-        return r.isEmpty() ? QVariant() : r.first().value(0);
-    }
     int entries() { return scalar("CONTABPN.mdf", QStringLiteral("SELECT COUNT(*) FROM tbPNota25")).toInt(); }
 
     db::RecordsetPtr document(const Document &d = {})
@@ -129,8 +84,6 @@ protected:
         EXPECT_DOUBLE_EQ(r[0][2].toDouble(), dare);
         EXPECT_DOUBLE_EQ(r[0][3].toDouble(), dare);
     }
-
-    std::unique_ptr<ui::TestPrompt> prompt;
 };
 
 TEST_F(GestPNotaTest, SalesInvoiceStoresEveryCausalLineAtZeroWithTheFirstProtocol)
@@ -275,7 +228,7 @@ TEST_F(GestPNotaTest, AFailureAfterTheRowsLeavesNothing)
     EXPECT_EQ(scalar("CONTABPN.mdf", QStringLiteral("SELECT COUNT(*) FROM tbPNotaa25")).toInt(), 0);
 
     // in the caller's transaction the commit and the rollback are the caller's
-    QString file = postingCompanyFile("CONTABPN.mdf");
+    QString file = journalCompanyFile("CONTABPN.mdf");
     ConnectionPtr journal;
     db::RecordsetPtr none;
     ASSERT_EQ(ApriDBAdo(nullptr, nullptr, file, QString(), journal, none), 0);
@@ -290,7 +243,7 @@ TEST_F(GestPNotaTest, AFailureAfterTheRowsLeavesNothing)
 
 TEST_F(GestPNotaTest, TwoConnectionsNeverShareAProtocolNumber)
 {
-    QString file = postingCompanyFile("CONTABPN.mdf");
+    QString file = journalCompanyFile("CONTABPN.mdf");
     auto first = std::make_shared<db::Connection>();
     first->Open(connectionStringFor(file));
     first->BeginTrans();

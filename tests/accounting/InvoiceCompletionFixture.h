@@ -3,6 +3,7 @@
 // the chart, the causals' lines and the posting settings of the cases, documents held in
 // memory as the document windows hold them, the posting of a document's entry at zero and its
 // completion, and the readers of the entry's rows and VAT register rows.
+#include "JournalFixture.h"
 #include "accounting/frmCtFV.h"
 #include "core/DataAccess.h"
 #include "core/GlobalCurrency.h"
@@ -12,7 +13,6 @@
 #include "platform/db/Recordset.h"
 #include "platform/db/Session.h"
 #include "platform/ui/TestPrompt.h"
-#include "support/InstallationFixture.h"
 
 #include <QMap>
 
@@ -21,11 +21,6 @@ namespace invoice_completion_test
 
 using Fields = QMap<QString, QVariant>;
 using Table = QList<QVariantList>;
-
-inline QString completionFile(const char *name)
-{
-    return QStringLiteral("D:\\DODERI\\DITTE\\DITTA001\\") + QLatin1String(name);
-}
 
 // A recordset of the given rows, every row with the fields of the first.
 inline db::RecordsetPtr completionRecords(const QList<Fields> &records)
@@ -64,27 +59,17 @@ inline Fields docRow(double amount, int code, const QString &account = QString()
     return row;
 }
 
-class GestPNota1Test : public InstallationTest
+class GestPNota1Test : public JournalTest
 {
 protected:
     const QString yy = QStringLiteral("25");
 
     void SetUp() override
     {
-        InstallationTest::SetUp();
+        JournalTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        GLocale().Iso = QStringLiteral("IT");
-        GLocale().Dizionario = QStringLiteral("Default");
-        GLocale().StileDataSql = 3;
-        GSession().AnnoTab = QStringLiteral("26");
-        GSession().DataLavoro = QStringLiteral("150325");
-        GCurrency().NumDec = 2;
         GCurrency().CodIvaDef = QStringLiteral("22");
-        GSession().Utente = QStringLiteral("ADMIN");
-        GCurrency().ValutaDes = QStringLiteral("EURO");
-        ASSERT_EQ(DizionAC(1), 0);
-        prompt = std::make_unique<ui::TestPrompt>();
 
         // the chart, the causals' lines and the posting settings these cases use
         const auto contab = session("CONTAB.mdf");
@@ -131,26 +116,6 @@ protected:
             "'951003', '342', '762', '251005', '153005', '300', '301', '700', '701', '410001', '801001', '951001', "
             "NULL, 0)"));
     }
-    void TearDown() override
-    {
-        prompt.reset();
-        InstallationTest::TearDown();
-    }
-
-    std::shared_ptr<db::Session> session(const char *file)
-    {
-        return db::pooledSession(connectionStringFor(completionFile(file)));
-    }
-    Table rows(const char *file, const QString &sql, const QVariantList &params = {})
-    {
-        const db::QueryResult r = session(file)->execute(sql, params);
-        Table out;
-        const int n = int(r.columns.size());
-        for (int i = 0; i < r.rowCount; ++i)
-            out << r.cells.mid(i * n, n);
-        return out;
-    }
-
     // A sale document (customer, unload) with the given header fields.
     static Fields sale(Fields more = {})
     {
@@ -250,21 +215,6 @@ protected:
                                    "END, GENERATA FROM tbPNotaa25 WHERE NUMREG = ? ORDER BY SQZ"),
                     {numReg});
     }
-    // Σ debit = Σ credit = DARE = AVERE.
-    void expectBalanced(int numReg)
-    {
-        const Table r = rows(
-            "CONTABPN.mdf",
-            QStringLiteral("SELECT DARE, AVERE, (SELECT SUM(IMPORTO) FROM tbPNotaa25 a WHERE a.NUMREG = p.NUMREG AND "
-                           "DAREAVERE = 'D'), (SELECT SUM(IMPORTO1) FROM tbPNotaa25 a WHERE a.NUMREG = p.NUMREG AND "
-                           "DAREAVERE = 'A') FROM tbPNota25 p WHERE NUMREG = ?"),
-            {numReg});
-        ASSERT_EQ(r.size(), 1);
-        const double dare = r[0][0].toDouble();
-        EXPECT_NEAR(r[0][1].toDouble(), dare, 1e-9);
-        EXPECT_NEAR(r[0][2].toDouble(), dare, 1e-9);
-        EXPECT_NEAR(r[0][3].toDouble(), dare, 1e-9);
-    }
     static void expectRows(const Table &actual, const Table &expected)
     {
         ASSERT_EQ(actual.size(), expected.size());
@@ -279,7 +229,6 @@ protected:
         }
     }
 
-    std::unique_ptr<ui::TestPrompt> prompt;
     qint32 number = 100; // the document number of the latest posting
     qint32 payment = 0;  // the payment term handed to the completion
 };

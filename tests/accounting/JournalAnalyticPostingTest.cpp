@@ -2,6 +2,7 @@
 // analytic engine: the entry's analytic movement is written in the posting's own transaction
 // on the caller's connection, kept or rolled back with the entry. The demonstration causal
 // 14 (bank charges, analytic causal 8) posts 651002, split 60/40, on the bank 420001.
+#include "JournalFixture.h"
 #include "accounting/GestPNota.h"
 #include "core/DataAccess.h"
 #include "core/GlobalCurrency.h"
@@ -10,40 +11,17 @@
 #include "core/Messages.h"
 #include "platform/db/Session.h"
 #include "platform/ui/TestPrompt.h"
-#include "support/InstallationFixture.h"
 
 namespace journalanalytic_test
 {
 
-QString journalFile()
-{
-    return QStringLiteral("D:\\DODERI\\DITTE\\DITTA001\\CONTABPN.mdf");
-}
-
-class JournalAnalyticPostingTest : public InstallationTest
+class JournalAnalyticPostingTest : public JournalTest
 {
 protected:
-    void SetUp() override
-    {
-        InstallationTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        GLocale().Iso = QStringLiteral("IT");
-        GLocale().Dizionario = QStringLiteral("Default");
-        GLocale().StileDataSql = 3;
-        GSession().AnnoTab = QStringLiteral("26");
-        GSession().DataLavoro = QStringLiteral("150325");
-        GSession().Utente = QStringLiteral("ADMIN");
-        GCurrency().NumDec = 2;
-        GCurrency().ValutaDes = QStringLiteral("EURO");
-        ASSERT_EQ(DizionAC(1), 0);
-        prompt = std::make_unique<ui::TestPrompt>();
-    }
     void TearDown() override
     {
-        prompt.reset();
         DizionAC(0);
-        InstallationTest::TearDown();
+        JournalTest::TearDown();
     }
 
     // Posts the bank charges of `total` into 2025, handed to the engines.
@@ -54,20 +32,13 @@ protected:
         return GestPNota(0, -1, QStringLiteral("15032025"), QStringLiteral("15032025"), causal, 0, 0, t, 0, QString(),
                          QString(), false, nullptr, QStringLiteral("25"), options);
     }
-    QVariant scalar(const QString &sql)
-    {
-        const db::QueryResult r = db::pooledSession(connectionStringFor(journalFile()))->execute(sql);
-        return r.rowCount > 0 ? r.cells.value(0) : QVariant();
-    }
-
-    std::unique_ptr<ui::TestPrompt> prompt;
 };
 
 TEST_F(JournalAnalyticPostingTest, TheAnalyticMovementIsWrittenInThePostingsTransaction)
 {
     ConnectionPtr journal;
     db::RecordsetPtr none;
-    QString file = journalFile();
+    QString file = journalCompanyFile("CONTABPN.mdf");
     ASSERT_EQ(ApriDBAdo(nullptr, nullptr, file, QString(), journal, none), 0);
     GestPNotaOptions inside;
     inside.journal = journal;
@@ -85,16 +56,17 @@ TEST_F(JournalAnalyticPostingTest, TheAnalyticMovementIsWrittenInThePostingsTran
     seen->Close();
     EXPECT_TRUE(journal->inTransaction());
     journal->RollbackTrans();
-    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM tbMov25")).toInt(), 0);
-    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM tbMovv25")).toInt(), 0);
+    EXPECT_EQ(scalar("CONTABPN.mdf", QStringLiteral("SELECT COUNT(*) FROM tbMov25")).toInt(), 0);
+    EXPECT_EQ(scalar("CONTABPN.mdf", QStringLiteral("SELECT COUNT(*) FROM tbMovv25")).toInt(), 0);
 
     // on its own: committed with the entry, the lines 60/40 of the rounded amount
     ASSERT_EQ(postCharges(33.35, inside), 0);
-    EXPECT_EQ(
-        scalar(QStringLiteral("SELECT COUNT(*) FROM tbMov25 m INNER JOIN tbPNota25 p ON p.NUMREG = m.NUMREG")).toInt(),
-        1);
-    EXPECT_DOUBLE_EQ(scalar(QStringLiteral("SELECT SUM(PREZZ_VEND) FROM tbMovv25")).toDouble(), 33.35);
-    EXPECT_DOUBLE_EQ(scalar(QStringLiteral("SELECT MIN(PREZZ_VEND) FROM tbMovv25")).toDouble(), 13.34);
+    EXPECT_EQ(scalar("CONTABPN.mdf",
+                     QStringLiteral("SELECT COUNT(*) FROM tbMov25 m INNER JOIN tbPNota25 p ON p.NUMREG = m.NUMREG"))
+                  .toInt(),
+              1);
+    EXPECT_DOUBLE_EQ(scalar("CONTABPN.mdf", QStringLiteral("SELECT SUM(PREZZ_VEND) FROM tbMovv25")).toDouble(), 33.35);
+    EXPECT_DOUBLE_EQ(scalar("CONTABPN.mdf", QStringLiteral("SELECT MIN(PREZZ_VEND) FROM tbMovv25")).toDouble(), 13.34);
     EXPECT_TRUE(prompt->texts().isEmpty());
 }
 

@@ -2,6 +2,7 @@
 // invoice and of its payment (link, pick list, removal), the instalments restated at the net
 // amount, and the entry's withholding lines and VAT rows, always balanced. Entries are written
 // straight into the 2025 journal of the demonstration company (causal 25, supplier 1).
+#include "JournalFixture.h"
 #include "accounting/GestRit.h"
 #include "accounting/GestRitCalc.h"
 #include "accounting/GestRitPag.h"
@@ -16,7 +17,6 @@
 #include "platform/ui/DataControl.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/TestPrompt.h"
-#include "support/InstallationFixture.h"
 #include "support/StandInMainWindow.h"
 
 #include <QLabel>
@@ -109,55 +109,26 @@ struct Invoice {
     QList<QVariantList> vatRows{{1, 22.0, 0.0, 1000.0, 220.0}}; // code, rate, non-deductible %, taxable, VAT
 };
 
-class WithholdingRegisterTest : public InstallationTest
+class WithholdingRegisterTest : public JournalTest
 {
 protected:
     void SetUp() override
     {
-        InstallationTest::SetUp();
+        JournalTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        GLocale().Iso = QStringLiteral("IT");
-        GLocale().Dizionario = QStringLiteral("Default");
-        GLocale().StileDataSql = 3;
-        GSession().AnnoTab = QStringLiteral("26");
-        GSession().DataLavoro = QStringLiteral("150325");
-        GCurrency().NumDec = 2;
-        GSession().Utente = QStringLiteral("ADMIN");
-        ASSERT_EQ(DizionAC(1), 0);
         // the pick list takes its toolbar pictures from the main window
         main = std::make_unique<StandInMainWindow>();
         GWindows().Finestre.add(QStringLiteral("Zero"), main.get());
-        prompt = std::make_unique<ui::TestPrompt>();
     }
     void TearDown() override
     {
         frmSeekFF::setModalRunner({});
-        prompt.reset();
         GWindows().Finestre.remove(QStringLiteral("Zero"));
         main.reset();
-        InstallationTest::TearDown();
+        JournalTest::TearDown();
     }
 
-    QString file(const char *name) const { return stored(QStringLiteral("DITTE\\DITTA001\\") + QLatin1String(name)); }
-    std::shared_ptr<db::Session> session(const char *name)
-    {
-        return db::pooledSession(connectionStringFor(file(name)));
-    }
-    QList<QVariantList> rows(const char *name, const QString &sql, const QVariantList &params = {})
-    {
-        const db::QueryResult r = session(name)->execute(sql, params);
-        QList<QVariantList> out;
-        const int n = int(r.columns.size());
-        for (int i = 0; i < r.rowCount; ++i)
-            out << r.cells.mid(i * n, n);
-        return out;
-    }
-    QVariant scalar(const char *name, const QString &sql, const QVariantList &params = {})
-    {
-        const QList<QVariantList> r = rows(name, sql, params);
-        return r.isEmpty() ? QVariant() : r.first().value(0);
-    }
     void causal(const QString &assignments)
     {
         session("CONTAB.mdf")
@@ -207,7 +178,7 @@ protected:
     int post(short mode, int numReg, const GestRitOptions &options = {})
     {
         db::Connection journal;
-        journal.Open(connectionStringFor(file("CONTABPN.mdf")));
+        journal.Open(connectionStringFor(journalCompanyFile("CONTABPN.mdf")));
         const db::RecordsetPtr header =
             journal.OpenRecordset(QStringLiteral("SELECT * FROM tbPNota25 WHERE NUMREG = ?"), {numReg});
         db::RecordsetPtr lines, vat;
@@ -231,24 +202,7 @@ protected:
                                    "END FROM tbPNotaa25 WHERE NUMREG = ? ORDER BY SQZ"),
                     {numReg});
     }
-    // Σ debit = Σ credit = DARE = AVERE of the entry.
-    void expectBalanced(int numReg)
-    {
-        const QList<QVariantList> r = rows(
-            "CONTABPN.mdf",
-            QStringLiteral("SELECT DARE, AVERE, (SELECT SUM(IMPORTO) FROM tbPNotaa25 a WHERE a.NUMREG = p.NUMREG AND "
-                           "DAREAVERE = 'D'), (SELECT SUM(IMPORTO1) FROM tbPNotaa25 a WHERE a.NUMREG = p.NUMREG AND "
-                           "DAREAVERE = 'A') FROM tbPNota25 p WHERE NUMREG = ?"),
-            {numReg});
-        ASSERT_EQ(r.size(), 1);
-        const double dare = r[0][0].toDouble();
-        EXPECT_NEAR(r[0][1].toDouble(), dare, 1e-9);
-        EXPECT_NEAR(r[0][2].toDouble(), dare, 1e-9);
-        EXPECT_NEAR(r[0][3].toDouble(), dare, 1e-9);
-    }
-
     std::unique_ptr<StandInMainWindow> main;
-    std::unique_ptr<ui::TestPrompt> prompt;
 };
 
 TEST_F(WithholdingRegisterTest, InvoicePostedTwiceKeepsOneRowAndOnePairOfLines)
@@ -494,7 +448,7 @@ TEST_F(WithholdingRegisterTest, PostingInsideTheCallersTransactionIsUndoneWithIt
 {
     const int numReg = addInvoice({});
     db::Connection journal;
-    journal.Open(connectionStringFor(file("CONTABPN.mdf")));
+    journal.Open(connectionStringFor(journalCompanyFile("CONTABPN.mdf")));
     journal.BeginTrans();
     const db::RecordsetPtr header =
         journal.OpenRecordset(QStringLiteral("SELECT * FROM tbPNota25 WHERE NUMREG = ?"), {numReg});

@@ -1,70 +1,18 @@
 #pragma once
-// The analytic master-data windows on the demonstration company: the message catalogue, the
-// working date 15-03-26 and a window bound to its list as the main window's opener binds it.
+// The analytic master-data windows on the demonstration company (the work windows' fixture),
+// with a window bound to its list as the main window's opener binds it.
 
-#include "core/DataAccess.h"
-#include "core/GlobalCompanyFolder.h"
-#include "core/GlobalFolders.h"
-#include "core/GlobalLocale.h"
-#include "core/GlobalOptions.h"
-#include "core/GlobalSession.h"
-#include "core/GlobalWindows.h"
 #include "core/GridRoutines.h"
-#include "core/Messages.h"
 #include "core/WorkWindow.h"
-#include "platform/db/Session.h"
 #include "platform/ui/DataControl.h"
 #include "platform/ui/DataGrid.h"
-#include "support/InstallationFixture.h"
-#include "support/StandInMainWindow.h"
+#include "platform/ui/TestPrompt.h"
+#include "support/DemoWindowFixture.h"
 
-#include <QApplication>
-#include <QVariant>
-#include <memory>
-
-class AnalyticTest : public InstallationTest
+class AnalyticTest : public DemoWindowTest
 {
 protected:
-    void SetUp() override
-    {
-        InstallationTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        ASSERT_EQ(DizionAC(1), 0);
-        GLocale().Iso = QStringLiteral("IT");
-        GLocale().Dizionario = QStringLiteral("Default");
-        GSession().DataLavoro = QStringLiteral("150326");
-        GSession().AnnoTab = QStringLiteral("26");
-        GOptions().AutoCda = QStringLiteral("NUOVO");
-        GFolders().CartellaCondivisa = QStringLiteral("D:\\CONDIVISA\\");
-        GFolders().CartellaStampe = QStringLiteral("D:\\CONDIVISA\\STAMPE\\");
-        main = std::make_unique<StandInMainWindow>();
-        GWindows().Finestre.add(QStringLiteral("Zero"), main.get());
-    }
-    void TearDown() override
-    {
-        GWindows().Finestre.remove(QStringLiteral("Zero"));
-        main.reset();
-        DizionAC(0);
-        InstallationTest::TearDown();
-    }
-
-    std::unique_ptr<StandInMainWindow> main;
-
-    QString contab() const { return connectionStringFor(GCompanyFolder().PathDitta + QStringLiteral("CONTAB.mdf")); }
-    QString contabpn() const
-    {
-        return connectionStringFor(GCompanyFolder().PathDitta + QStringLiteral("CONTABPN.mdf"));
-    }
-    db::QueryResult run(const QString &connection, const QString &sql, const QVariantList &params = {})
-    {
-        return db::pooledSession(connection)->execute(sql, params);
-    }
-    QVariant scalar(const QString &connection, const QString &sql, const QVariantList &params = {})
-    {
-        const db::QueryResult r = run(connection, sql, params);
-        return r.rowCount > 0 ? r.cells.value(0) : QVariant();
-    }
+    QString contabpn() const { return companyCatalogue(QStringLiteral("CONTABPN")); }
     // Binds a window's list as its opener does: the grid's fields (and `extra`) from `table`.
     void bindList(WorkWindow &window, ui::DataControl *list, ui::DataGrid *grid, const QString &table,
                   const QString &order, const QString &extra = QString())
@@ -77,13 +25,23 @@ protected:
                  QString());
         ASSERT_TRUE(list->Recordset());
     }
-    // Moves a list to the row where `field` = `value`.
-    static void moveTo(ui::DataControl *list, const QString &field, const QVariant &value)
+    // `holder` opens row `number` of its list on the detail and holds it; `other` is refused
+    // that detail (message 87, the holder named) and stays on the list. Call it through
+    // ASSERT_NO_FATAL_FAILURE.
+    template <typename Window> void holdDetailAndRefuseAnother(Window &holder, Window &other, int number)
     {
-        const db::RecordsetPtr rs = list->Recordset();
-        for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext())
-            if (rs->value(field).toString().trimmed() == value.toString())
-                return;
-        ADD_FAILURE() << "no row " << field.toStdString() << " = " << value.toString().toStdString();
+        moveTo(holder.DatMov, QStringLiteral("NUMERO"), number);
+        holder.SSTab1->setCurrentIndex(1);
+        ASSERT_TRUE(holder.rowLocked());
+        moveTo(other.DatMov, QStringLiteral("NUMERO"), number);
+        {
+            ui::TestPrompt prompt;
+            prompt.answer(ui::vbOK);
+            other.SSTab1->setCurrentIndex(1);
+            ASSERT_EQ(prompt.texts().size(), 1);
+            EXPECT_TRUE(prompt.texts()[0].startsWith(DizionMsg(87)));
+            EXPECT_TRUE(prompt.texts()[0].contains(QStringLiteral("LoginName")));
+        }
+        EXPECT_EQ(other.SSTab1->currentIndex(), 0);
     }
 };

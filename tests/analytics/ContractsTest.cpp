@@ -284,20 +284,7 @@ TEST_F(ContractsTest, AHeldContractIsRefusedToAnotherUser)
     const int number = addContract(QStringLiteral("100524"), 12, false, QStringLiteral("100524"));
     frmContratti &holder = open();
     frmContratti &other = open();
-    moveTo(holder.DatMov, QStringLiteral("NUMERO"), number);
-    holder.SSTab1->setCurrentIndex(1);
-    ASSERT_TRUE(holder.rowLocked());
-
-    moveTo(other.DatMov, QStringLiteral("NUMERO"), number);
-    {
-        ui::TestPrompt prompt;
-        prompt.answer(ui::vbOK);
-        other.SSTab1->setCurrentIndex(1);
-        ASSERT_EQ(prompt.texts().size(), 1);
-        EXPECT_TRUE(prompt.texts()[0].startsWith(DizionMsg(87)));
-        EXPECT_TRUE(prompt.texts()[0].contains(QStringLiteral("LoginName")));
-    }
-    EXPECT_EQ(other.SSTab1->currentIndex(), 0);
+    ASSERT_NO_FATAL_FAILURE(holdDetailAndRefuseAnother(holder, other, number));
     {
         ui::TestPrompt prompt;
         prompt.answer(ui::vbYes).answer(ui::vbOK);

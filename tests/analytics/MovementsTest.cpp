@@ -447,19 +447,7 @@ TEST_F(MovementsTest, AHeldMovementIsRefusedToAnotherUser)
     addLine(movement);
     frmMovAna &holder = open();
     frmMovAna &other = open();
-    moveTo(holder.DatMov, QStringLiteral("NUMERO"), movement);
-    holder.SSTab1->setCurrentIndex(1);
-    ASSERT_TRUE(holder.rowLocked());
-    moveTo(other.DatMov, QStringLiteral("NUMERO"), movement);
-    {
-        ui::TestPrompt prompt;
-        prompt.answer(ui::vbOK);
-        other.SSTab1->setCurrentIndex(1);
-        ASSERT_EQ(prompt.texts().size(), 1);
-        EXPECT_TRUE(prompt.texts()[0].startsWith(DizionMsg(87)));
-        EXPECT_TRUE(prompt.texts()[0].contains(QStringLiteral("LoginName")));
-    }
-    EXPECT_EQ(other.SSTab1->currentIndex(), 0);
+    ASSERT_NO_FATAL_FAILURE(holdDetailAndRefuseAnother(holder, other, movement));
     EXPECT_FALSE(other.rowLocked());
     {
         ui::TestPrompt prompt;

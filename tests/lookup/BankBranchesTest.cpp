@@ -46,20 +46,6 @@ protected:
         EXPECT_FALSE(directory.loaded());
     }
 
-    // Types a text into a bound box and leaves it, as the user does.
-    static void type(ui::MaskEdBox *box, const QString &text)
-    {
-        // the window is made the active one first: the offscreen platform activates none
-        box->activateWindow();
-        QApplication::setActiveWindow(box->window());
-        QCoreApplication::processEvents();
-        box->clearFocus();
-        box->setFocus();
-        box->setText(text);
-        box->setDataChanged(true);
-        box->clearFocus();
-        QCoreApplication::processEvents();
-    }
     static int listed(const frmBanche &w)
     {
         const db::RecordsetPtr rs = w.DatBanc->Recordset();

@@ -17,6 +17,7 @@
 #include "platform/ui/TestPrompt.h"
 #include "support/InstallationFixture.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
@@ -167,6 +168,21 @@ protected:
     {
         const db::RecordsetPtr rs = window->DatXXX->Recordset();
         return rs ? rs->Parameters() : QVariantList();
+    }
+
+    // Types a text into a bound box and leaves it, as the user does.
+    static void type(ui::MaskEdBox *box, const QString &text)
+    {
+        // the window is made the active one first: the offscreen platform activates none
+        box->activateWindow();
+        QApplication::setActiveWindow(box->window());
+        QCoreApplication::processEvents();
+        box->clearFocus();
+        box->setFocus();
+        box->setText(text);
+        box->setDataChanged(true);
+        box->clearFocus();
+        QCoreApplication::processEvents();
     }
 
     std::unique_ptr<ui::TestPrompt> unexpectedBoxes;

@@ -102,19 +102,6 @@ protected:
             rs->MoveNext();
         ASSERT_FALSE(rs->Eof()) << sqz;
     }
-    static void type(ui::MaskEdBox *box, const QString &text)
-    {
-        // the window is made the active one first: the offscreen platform activates none
-        box->activateWindow();
-        QApplication::setActiveWindow(box->window());
-        QCoreApplication::processEvents();
-        box->clearFocus();
-        box->setFocus();
-        box->setText(text);
-        box->setDataChanged(true);
-        box->clearFocus();
-        QCoreApplication::processEvents();
-    }
 
     int customer = 0;
     bool shown = false;

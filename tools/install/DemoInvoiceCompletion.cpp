@@ -1,12 +1,11 @@
 #include "install/DemoInvoiceCompletion.h"
+#include "install/DemoPosting.h"
 
 #include "accounting/GestPNota.h"
 #include "accounting/GestPNota1.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
 #include "platform/db/Session.h"
-
-#include <utility>
 
 namespace
 {
@@ -65,26 +64,9 @@ void seedDemoInvoiceCompletion(const QString &dataSource, const QString &dataDri
         return;
 
     // The completions run as the program runs them, on the installation just made.
-    Globals saved = std::move(G());
-    G() = Globals();
-    const QString root = dataDrive + QStringLiteral(":\\DODERI\\");
-    GInstallation().SqlServer = dataSource;
-    GInstallation().TipoAut = QStringLiteral("W");
-    GFolders().UnitaDati = dataDrive;
-    GFolders().PathZavro = root;
-    GFolders().PathAltro = root + QStringLiteral("ALTRO\\");
-    GCompanyFolder().PathDitta = root + QStringLiteral("DITTE\\DITTA001\\");
-    GLocale().Iso = QStringLiteral("IT");
-    GLocale().StileDataSql = 3;
-    GLocale().Dizionario = QStringLiteral("Default");
-    GSession().Utente = QStringLiteral("ADMIN").leftJustified(15);
-    GCurrency().ValutaDes = QStringLiteral("EURO");
-    GCurrency().NumDec = 2;
+    const DemoPostingScope scope(dataSource, dataDrive, year);
+    const QString yy = scope.yy;
     GCurrency().CodIvaDef = QStringLiteral("1");
-    const QString yy = QString::number(year % 100).rightJustified(2, u'0');
-    GSession().AnnoTab = yy;
-    GSession().DataLavoro = QStringLiteral("1503") + yy;
-    DizionAC(1);
 
     auto clienti = db::pooledSession(connectionStringFor(GCompanyFolder().PathDitta + QStringLiteral("CLIENTI.mdf")));
     auto fatture = db::pooledSession(connectionStringFor(GCompanyFolder().PathDitta + QStringLiteral("FATTURE.mdf")));
@@ -174,8 +156,4 @@ void seedDemoInvoiceCompletion(const QString &dataSource, const QString &dataDri
         if (!kind.isEmpty() && document->EditMode() != 0)
             document->Update();
     }
-
-    DizionAC(0);
-    db::clearSessionPool();
-    G() = std::move(saved);
 }

@@ -1,0 +1,76 @@
+#pragma once
+// The work windows on the demonstration company: the message catalogue, the working date
+// 15-03-26, a stand-in main window registered as "Zero", and small helpers to read the
+// company's tables and to find a row in a window's list.
+
+#include "core/DataAccess.h"
+#include "core/GlobalCompanyFolder.h"
+#include "core/GlobalFolders.h"
+#include "core/GlobalLocale.h"
+#include "core/GlobalOptions.h"
+#include "core/GlobalSession.h"
+#include "core/GlobalWindows.h"
+#include "core/Messages.h"
+#include "platform/db/Session.h"
+#include "platform/ui/DataControl.h"
+#include "support/InstallationFixture.h"
+#include "support/StandInMainWindow.h"
+
+#include <QApplication>
+#include <QVariant>
+#include <memory>
+
+class DemoWindowTest : public InstallationTest
+{
+protected:
+    void SetUp() override
+    {
+        InstallationTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        ASSERT_EQ(DizionAC(1), 0);
+        GLocale().Iso = QStringLiteral("IT");
+        GLocale().Dizionario = QStringLiteral("Default");
+        GSession().DataLavoro = QStringLiteral("150326");
+        GSession().AnnoTab = QStringLiteral("26");
+        GOptions().AutoCda = QStringLiteral("NUOVO");
+        GFolders().CartellaCondivisa = QStringLiteral("D:\\CONDIVISA\\");
+        GFolders().CartellaStampe = QStringLiteral("D:\\CONDIVISA\\STAMPE\\");
+        main = std::make_unique<StandInMainWindow>();
+        GWindows().Finestre.add(QStringLiteral("Zero"), main.get());
+    }
+    void TearDown() override
+    {
+        GWindows().Finestre.remove(QStringLiteral("Zero"));
+        main.reset();
+        DizionAC(0);
+        InstallationTest::TearDown();
+    }
+
+    std::unique_ptr<StandInMainWindow> main;
+
+    // The connection string of a catalogue of company 001 ("CONTAB", "XIMPOSTAZ").
+    static QString companyCatalogue(const QString &catalogue)
+    {
+        return connectionStringFor(GCompanyFolder().PathDitta + catalogue + QStringLiteral(".mdf"));
+    }
+    QString contab() const { return companyCatalogue(QStringLiteral("CONTAB")); }
+    db::QueryResult run(const QString &connection, const QString &sql, const QVariantList &params = {})
+    {
+        return db::pooledSession(connection)->execute(sql, params);
+    }
+    QVariant scalar(const QString &connection, const QString &sql, const QVariantList &params = {})
+    {
+        const db::QueryResult r = run(connection, sql, params);
+        return r.rowCount > 0 ? r.cells.value(0) : QVariant();
+    }
+    // Moves a list to the row where `field` = `value`.
+    static void moveTo(ui::DataControl *list, const QString &field, const QVariant &value)
+    {
+        const db::RecordsetPtr rs = list->Recordset();
+        for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext())
+            if (rs->value(field).toString().trimmed() == value.toString())
+                return;
+        ADD_FAILURE() << "no row " << field.toStdString() << " = " << value.toString().toStdString();
+    }
+};
