@@ -123,8 +123,33 @@ TableInfo Session::cachedTableInfo(const QString &catalogue, const QString &tabl
     return info;
 }
 
+namespace
+{
+// Grows each time the table descriptions are forgotten: what sessions composed from them
+// before is composed again.
+QAtomicInt tableInfoGeneration;
+} // namespace
+
+std::shared_ptr<const RecordsetStatement> Session::recordsetStatement(const QString &key)
+{
+    if (recordsetStatementsGeneration_ != tableInfoGeneration.loadRelaxed())
+        return nullptr;
+    return recordsetStatements_.value(key);
+}
+
+void Session::keepRecordsetStatement(const QString &key, std::shared_ptr<const RecordsetStatement> statement)
+{
+    const int generation = tableInfoGeneration.loadRelaxed();
+    // statements written with their values in the text are all different: the oldest go
+    if (recordsetStatementsGeneration_ != generation || recordsetStatements_.size() >= 1000)
+        recordsetStatements_.clear();
+    recordsetStatementsGeneration_ = generation;
+    recordsetStatements_.insert(key, std::move(statement));
+}
+
 void forgetTableInfo()
 {
+    tableInfoGeneration.fetchAndAddRelaxed(1);
     forgetTranslations();
     {
         QMutexLocker lock(&infoCache().mutex);
