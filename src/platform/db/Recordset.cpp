@@ -2,6 +2,8 @@
 
 #include "platform/db/Connection.h"
 #include "platform/db/ConnectionString.h"
+#include "platform/db/HostPaths.h"
+#include "platform/db/RecordsetStatements.h"
 #include "platform/db/RowData.h"
 #include "platform/db/Session.h"
 
@@ -430,18 +432,6 @@ QList<QVariantList> keysOfStatement(Session &session, const Translation &t, cons
 }
 } // namespace
 
-// A statement as a recordset sends it on one session, composed once (Session keeps it).
-struct RecordsetStatement {
-    Translation t;      // as sent: the key columns added, and the lock where it locks
-    Translation plain;  // the key columns added, without the lock: which rows a refused lock was for
-    bool keyed = false; // rows of one table named by its key: updatable, and lockable
-    bool locking = false;
-    bool tagged = false;          // the last hidden column is the server engine's lock tag
-    bool claimsAfterRead = false; // the embedded engine claims the rows read, then checks them
-    QStringList keyColumns;
-    QString identity;
-};
-
 namespace
 {
 std::shared_ptr<const RecordsetStatement> composeStatement(Session &session, const QString &source, int lockType,
@@ -455,7 +445,6 @@ std::shared_ptr<const RecordsetStatement> composeStatement(Session &session, con
     }
     const TableInfo info = session.tableInfo(t.baseCatalogue, t.baseTable);
     out->keyed = true;
-    out->locking = locking;
     out->identity = info.identity;
     out->keyColumns = info.key.isEmpty() ? QStringList{session.rowIdColumn()} : info.key;
     QStringList keyExprs;
@@ -487,11 +476,21 @@ void Recordset::openOn(const std::shared_ptr<Session> &session, const QString &s
                        const QVariantList &params)
 {
     const bool locking = lockType == adLockPessimistic && session->inTransaction();
-    const QString statementKey = QString::number(lockType == adLockReadOnly ? 0 : locking ? 2 : 1) + source;
-    std::shared_ptr<const RecordsetStatement> statement = session->recordsetStatement(statementKey);
+    // what the composition depends on: the engine, the installation, the catalogue, the read
+    const SessionTarget &target = session->target();
+    // (the embedded engine's file as this installation places it)
+    const QString place = target.engine == EngineKind::SQLite ? hostPath(target.storedFile) : target.dataSource;
+    const QString statementKey = QString::number(int(target.engine)) + u'\x1f' + place + u'\x1f' + target.catalogue +
+                                 u'\x1f' +
+                                 QString::number(lockType == adLockReadOnly ? 0
+                                                 : locking                  ? 2
+                                                                            : 1) +
+                                 source;
+    int generation = 0;
+    std::shared_ptr<const RecordsetStatement> statement = keptRecordsetStatement(statementKey, generation);
     if (!statement) {
         statement = composeStatement(*session, source, lockType, locking);
-        session->keepRecordsetStatement(statementKey, statement);
+        keepRecordsetStatement(statementKey, generation, statement);
     }
     const Translation &t = statement->t;
     auto store = std::make_shared<RowStore>();

@@ -5,6 +5,7 @@
 #include "platform/db/FieldType.h"
 #include "platform/db/HostPaths.h"
 #include "platform/db/PgSession.h"
+#include "platform/db/RecordsetStatements.h"
 #include "platform/db/RowData.h"
 #include "platform/db/SqliteSession.h"
 
@@ -123,34 +124,10 @@ TableInfo Session::cachedTableInfo(const QString &catalogue, const QString &tabl
     return info;
 }
 
-namespace
-{
-// Grows each time the table descriptions are forgotten: what sessions composed from them
-// before is composed again.
-QAtomicInt tableInfoGeneration;
-} // namespace
-
-std::shared_ptr<const RecordsetStatement> Session::recordsetStatement(const QString &key)
-{
-    if (recordsetStatementsGeneration_ != tableInfoGeneration.loadRelaxed())
-        return nullptr;
-    return recordsetStatements_.value(key);
-}
-
-void Session::keepRecordsetStatement(const QString &key, std::shared_ptr<const RecordsetStatement> statement)
-{
-    const int generation = tableInfoGeneration.loadRelaxed();
-    // statements written with their values in the text are all different: the oldest go
-    if (recordsetStatementsGeneration_ != generation || recordsetStatements_.size() >= 1000)
-        recordsetStatements_.clear();
-    recordsetStatementsGeneration_ = generation;
-    recordsetStatements_.insert(key, std::move(statement));
-}
-
 void forgetTableInfo()
 {
-    tableInfoGeneration.fetchAndAddRelaxed(1);
     forgetTranslations();
+    forgetRecordsetStatements();
     {
         QMutexLocker lock(&infoCache().mutex);
         infoCache().infos.clear();

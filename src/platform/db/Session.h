@@ -61,8 +61,6 @@ enum class RowClaim {
 // Reads the target of a connection string; throws adErrGeneralFailure when it names none.
 SessionTarget targetOf(const QString &connectionString);
 
-struct RecordsetStatement;
-
 class Session
 {
 public:
@@ -170,15 +168,6 @@ protected:
 
 private:
     QString cachePlace_; // what tells this session's installation apart in the table cache
-    QHash<QString, std::shared_ptr<const RecordsetStatement>> recordsetStatements_;
-    int recordsetStatementsGeneration_ = -1;
-
-public:
-    // What a recordset made of a statement on this session (the translation with the key
-    // columns and the lock, the table's key), by statement and kind of read: a statement
-    // opened again is not composed again. Forgotten with the table descriptions.
-    std::shared_ptr<const RecordsetStatement> recordsetStatement(const QString &key);
-    void keepRecordsetStatement(const QString &key, std::shared_ptr<const RecordsetStatement> statement);
 
 public:
     // The engine's own catalogue, names and short table work: what callers outside the
