@@ -478,8 +478,10 @@ void Recordset::openOn(const std::shared_ptr<Session> &session, const QString &s
     const bool locking = lockType == adLockPessimistic && session->inTransaction();
     // what the composition depends on: the engine, the installation, the catalogue, the read
     const SessionTarget &target = session->target();
-    // (the embedded engine's file as this installation places it)
-    const QString place = target.engine == EngineKind::SQLite ? hostPath(target.storedFile) : target.dataSource;
+    // (the embedded engine's file as the installation places it: its root and the stored
+    // path; a change of the drive map forgets the statements)
+    const QString place =
+        target.engine == EngineKind::SQLite ? installationRoot() + u'\x1f' + target.storedFile : target.dataSource;
     const QString statementKey = QString::number(int(target.engine)) + u'\x1f' + place + u'\x1f' + target.catalogue +
                                  u'\x1f' +
                                  QString::number(lockType == adLockReadOnly ? 0
