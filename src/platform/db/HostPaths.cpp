@@ -1,5 +1,7 @@
 #include "platform/db/HostPaths.h"
 
+#include "platform/db/RecordsetStatements.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -51,11 +53,15 @@ QString installationRoot()
 
 void mapDrive(QChar letter, const QString &hostDir)
 {
-    QMutexLocker lock(&map().mutex);
-    if (hostDir.isEmpty())
-        map().drives.remove(letter.toUpper());
-    else
-        map().drives.insert(letter.toUpper(), QDir::cleanPath(hostDir));
+    {
+        QMutexLocker lock(&map().mutex);
+        if (hostDir.isEmpty())
+            map().drives.remove(letter.toUpper());
+        else
+            map().drives.insert(letter.toUpper(), QDir::cleanPath(hostDir));
+    }
+    // recordset statements are kept by the stored file and the installation root
+    forgetRecordsetStatements();
 }
 
 void loadDriveMap(const QString &file)

@@ -23,6 +23,8 @@ const QString engineSource = QStringLiteral("Zavro PostgreSQL Engine");
 // the server folds unquoted names to lower case, the system reads them as declared.
 QMutex namesMutex;
 QHash<QString, QHash<QString, QString>> namesByDatabase;
+// Grows each time the names are forgotten: columns named before are named again.
+QAtomicInt declaredNamesGeneration;
 
 QHash<QString, QString> declaredNames(pg_conn *conn, const QString &dataSource)
 {
@@ -38,6 +40,8 @@ QHash<QString, QString> declaredNames(pg_conn *conn, const QString &dataSource)
         for (int i = 0; i < PQntuples(res); ++i)
             names.insert(QString::fromUtf8(PQgetvalue(res, i, 0)), QString::fromUtf8(PQgetvalue(res, i, 1)));
         byDatabase.insert(dataSource, names);
+        // columns named before these names were known are named again
+        declaredNamesGeneration.fetchAndAddRelaxed(1);
     }
     PQclear(res);
     return names;
@@ -265,6 +269,7 @@ void PgSession::forgetDeclaredNames()
 {
     QMutexLocker lock(&namesMutex);
     namesByDatabase.clear();
+    declaredNamesGeneration.fetchAndAddRelaxed(1);
 }
 
 QList<QPair<QByteArray, QByteArray>> postgresKeywords(const QString &dataSource)
@@ -443,7 +448,7 @@ QueryResult PgSession::exec(const QString &sql, const QVariantList &params, cons
         throw DbException(adErrGeneralFailure, QStringLiteral("The connection to the server was lost."), engineSource,
                           QStringLiteral("08006"));
     settleOthers();
-    const Prepared &stmt = prepare(sql, params);
+    Prepared &stmt = prepare(sql, params);
     if (params.size() < stmt.parameters)
         throw DbException(
             adErrStatement,
@@ -518,21 +523,9 @@ QueryResult PgSession::exec(const QString &sql, const QVariantList &params, cons
     QueryResult r;
     const int ncol = PQnfields(res);
     const int nrow = PQntuples(res);
-    const QHash<QString, QString> declared =
-        ncol > 0 ? declaredNames(conn_, target_.dataSource) : QHash<QString, QString>();
-    std::vector<int> types(ncol);
-    for (int c = 0; c < ncol; ++c) {
-        ColumnInfo info;
-        const QString raw = QString::fromUtf8(PQfname(res, c));
-        info.name = raw;
-        if (names && names->contains(raw))
-            info.name = names->value(raw);
-        else if (declared.contains(raw))
-            info.name = declared.value(raw);
-        info.type = typeOfOid(PQftype(res, c), PQfmod(res, c), info.definedSize);
-        types[c] = info.type;
-        r.columns.append(info);
-    }
+    readColumns(stmt, res, names);
+    r.columns = stmt.columns;
+    const std::vector<int> &types = stmt.types;
     if (rows) {
         rows->setColumnCount(ncol);
         rows->reserve(nrow);
@@ -552,6 +545,48 @@ QueryResult PgSession::exec(const QString &sql, const QVariantList &params, cons
     return r;
 }
 
+void PgSession::readColumns(Prepared &stmt, PGresult *res, const QHash<QString, QString> *names)
+{
+    const int ncol = PQnfields(res);
+    const int generation = declaredNamesGeneration.loadRelaxed();
+    if (stmt.columnsRead && stmt.namesGeneration == generation && stmt.namedByStatement == (names != nullptr) &&
+        (!names || *names == stmt.columnNames) && stmt.columns.size() == ncol) {
+        bool same = true;
+        for (int c = 0; c < ncol && same; ++c)
+            same = PQftype(res, c) == stmt.columnTypes[size_t(c)] &&
+                   PQfmod(res, c) == stmt.columnModifiers[size_t(c)] &&
+                   qstrcmp(PQfname(res, c), stmt.rawNames[size_t(c)].constData()) == 0;
+        if (same)
+            return;
+    }
+    const QHash<QString, QString> declared =
+        ncol > 0 ? declaredNames(conn_, target_.dataSource) : QHash<QString, QString>();
+    stmt.columns.clear();
+    stmt.types.assign(size_t(ncol), 0);
+    stmt.columnTypes.assign(size_t(ncol), 0);
+    stmt.columnModifiers.assign(size_t(ncol), 0);
+    stmt.rawNames.assign(size_t(ncol), QByteArray());
+    for (int c = 0; c < ncol; ++c) {
+        ColumnInfo info;
+        stmt.rawNames[size_t(c)] = QByteArray(PQfname(res, c));
+        const QString raw = QString::fromUtf8(stmt.rawNames[size_t(c)]);
+        info.name = raw;
+        if (names && names->contains(raw))
+            info.name = names->value(raw);
+        else if (declared.contains(raw))
+            info.name = declared.value(raw);
+        stmt.columnTypes[size_t(c)] = PQftype(res, c);
+        stmt.columnModifiers[size_t(c)] = PQfmod(res, c);
+        info.type = typeOfOid(stmt.columnTypes[size_t(c)], stmt.columnModifiers[size_t(c)], info.definedSize);
+        stmt.types[size_t(c)] = info.type;
+        stmt.columns.append(info);
+    }
+    stmt.columnNames = names ? *names : QHash<QString, QString>();
+    stmt.namedByStatement = names != nullptr;
+    stmt.namesGeneration = generation;
+    stmt.columnsRead = true;
+}
+
 // A statement that failed to prepare: the savepoint of the transaction is rolled back to, then
 // the error thrown.
 void PgSession::failStatement(PGresult *res, const QString &sql)
@@ -564,10 +599,10 @@ void PgSession::failStatement(PGresult *res, const QString &sql)
 }
 
 // The prepared statement of a text, prepared on first use with the number of values it takes.
-const PgSession::Prepared &PgSession::prepare(const QString &sql, const QVariantList &params)
+PgSession::Prepared &PgSession::prepare(const QString &sql, const QVariantList &params)
 {
-    auto it = prepared_.constFind(sql);
-    if (it != prepared_.constEnd())
+    auto it = prepared_.find(sql);
+    if (it != prepared_.end())
         return *it;
     settle();
     // a failure inside the server's transaction must not spoil it

@@ -73,8 +73,21 @@ private:
         QByteArray name;
         int parameters = 0;
         bool plainRead = false; // a SELECT that changes nothing (isPlainRead)
+        // The columns of its results as last read, with the names they were read under: a
+        // statement run again returns the same columns, which need not be named again.
+        QList<ColumnInfo> columns;
+        std::vector<int> types;
+        std::vector<unsigned int> columnTypes; // as the server sent them (type, modifier)
+        std::vector<int> columnModifiers;
+        std::vector<QByteArray> rawNames;
+        QHash<QString, QString> columnNames;
+        bool namedByStatement = false;
+        int namesGeneration = -1;
+        bool columnsRead = false;
     };
-    const Prepared &prepare(const QString &sql, const QVariantList &params);
+    Prepared &prepare(const QString &sql, const QVariantList &params);
+    // The columns of a result of `stmt`, named as the statement wrote them or as declared.
+    void readColumns(Prepared &stmt, pg_result *res, const QHash<QString, QString> *names);
     [[noreturn]] void failStatement(pg_result *res, const QString &sql);
 
     QHash<QString, Prepared> prepared_;

@@ -2,6 +2,8 @@
 
 #include "platform/db/Connection.h"
 #include "platform/db/ConnectionString.h"
+#include "platform/db/HostPaths.h"
+#include "platform/db/RecordsetStatements.h"
 #include "platform/db/RowData.h"
 #include "platform/db/Session.h"
 
@@ -430,44 +432,79 @@ QList<QVariantList> keysOfStatement(Session &session, const Translation &t, cons
 }
 } // namespace
 
+namespace
+{
+std::shared_ptr<const RecordsetStatement> composeStatement(Session &session, const QString &source, int lockType,
+                                                           bool locking)
+{
+    auto out = std::make_shared<RecordsetStatement>();
+    Translation t = translateSql(source, session.engine(), session.catalogue(), session.columnKinds());
+    if (t.baseTable.isEmpty() || lockType == adLockReadOnly || t.selectListEnd < 0) {
+        out->t = t;
+        return out;
+    }
+    const TableInfo info = session.tableInfo(t.baseCatalogue, t.baseTable);
+    out->keyed = true;
+    out->identity = info.identity;
+    out->keyColumns = info.key.isEmpty() ? QStringList{session.rowIdColumn()} : info.key;
+    QStringList keyExprs;
+    for (int i = 0; i < out->keyColumns.size(); ++i)
+        keyExprs << out->keyColumns[i] + QStringLiteral(" AS ") + hiddenPrefix + QString::number(i);
+    // A pessimistic recordset inside a transaction locks the rows it reads: the server
+    // engine in the statement itself, the embedded engine in its lock registry.
+    out->plain = t;
+    out->plain.sql = t.sql.left(t.selectListEnd).trimmed() + QStringLiteral(", ") +
+                     keyExprs.join(QStringLiteral(", ")) + u' ' + t.sql.mid(t.selectListEnd);
+    const QString tag = locking ? session.lockTagExpression(t.baseTable, out->keyColumns) : QString();
+    out->tagged = !tag.isEmpty();
+    if (out->tagged)
+        keyExprs << tag + QStringLiteral(" AS zlock__");
+    t.sql = t.sql.left(t.selectListEnd).trimmed() + QStringLiteral(", ") + keyExprs.join(QStringLiteral(", ")) + u' ' +
+            t.sql.mid(t.selectListEnd);
+    // The engine locks in the statement, or claims the rows it read and, unless it can tell
+    // that nothing changed meanwhile, reads them again: a granted lock hands over the rows
+    // as they are after the lock.
+    out->claimsAfterRead = locking && session.lockingRead(t.sql) == t.sql;
+    if (locking)
+        t.sql = session.lockingRead(t.sql);
+    out->t = t;
+    return out;
+}
+} // namespace
+
 void Recordset::openOn(const std::shared_ptr<Session> &session, const QString &source, int cursorType, int lockType,
                        const QVariantList &params)
 {
-    Translation t = translateSql(source, session->engine(), session->catalogue(), session->columnKinds());
+    const bool locking = lockType == adLockPessimistic && session->inTransaction();
+    // what the composition depends on: the engine, the installation, the catalogue, the read
+    const SessionTarget &target = session->target();
+    // (the embedded engine's file as the installation places it: its root and the stored
+    // path; a change of the drive map forgets the statements)
+    const QString place =
+        target.engine == EngineKind::SQLite ? installationRoot() + u'\x1f' + target.storedFile : target.dataSource;
+    const QString statementKey = QString::number(int(target.engine)) + u'\x1f' + place + u'\x1f' + target.catalogue +
+                                 u'\x1f' +
+                                 QString::number(lockType == adLockReadOnly ? 0
+                                                 : locking                  ? 2
+                                                                            : 1) +
+                                 source;
+    int generation = 0;
+    std::shared_ptr<const RecordsetStatement> statement = keptRecordsetStatement(statementKey, generation);
+    if (!statement) {
+        statement = composeStatement(*session, source, lockType, locking);
+        keepRecordsetStatement(statementKey, generation, statement);
+    }
+    const Translation &t = statement->t;
     auto store = std::make_shared<RowStore>();
     store->engine = session->engine();
-    QStringList keyColumns;
-    QStringList keyExprs;
-    if (!t.baseTable.isEmpty() && lockType != adLockReadOnly && t.selectListEnd >= 0) {
-        const TableInfo info = session->tableInfo(t.baseCatalogue, t.baseTable);
-        keyColumns = info.key.isEmpty() ? QStringList{session->rowIdColumn()} : info.key;
-        for (int i = 0; i < keyColumns.size(); ++i)
-            keyExprs << keyColumns[i] + QStringLiteral(" AS ") + hiddenPrefix + QString::number(i);
-        // A pessimistic recordset inside a transaction locks the rows it reads: the server
-        // engine in the statement itself, the embedded engine in its lock registry.
-        const bool locking = lockType == adLockPessimistic && session->inTransaction();
-        const Translation plain = [&] {
-            Translation p = t;
-            p.sql = p.sql.left(p.selectListEnd).trimmed() + QStringLiteral(", ") + keyExprs.join(QStringLiteral(", ")) +
-                    u' ' + p.sql.mid(p.selectListEnd);
-            return p;
-        }();
-        const QString tag = locking ? session->lockTagExpression(t.baseTable, keyColumns) : QString();
-        if (!tag.isEmpty())
-            keyExprs << tag + QStringLiteral(" AS zlock__");
-        t.sql = t.sql.left(t.selectListEnd).trimmed() + QStringLiteral(", ") + keyExprs.join(QStringLiteral(", ")) +
-                u' ' + t.sql.mid(t.selectListEnd);
+    if (statement->keyed) {
+        const QStringList &keyColumns = statement->keyColumns;
+        const bool claimsAfterRead = statement->claimsAfterRead;
         store->updatable = true;
         store->baseTableRef = t.baseTableRef;
         store->baseCatalogue = t.baseCatalogue;
         store->baseTable = t.baseTable;
         store->keyColumns = keyColumns;
-        // The engine locks in the statement, or claims the rows it read and, unless it can tell
-        // that nothing changed meanwhile, reads them again: a granted lock hands over the rows
-        // as they are after the lock.
-        const bool claimsAfterRead = locking && session->lockingRead(t.sql) == t.sql;
-        if (locking)
-            t.sql = session->lockingRead(t.sql);
         QueryResult r;
         try {
             const std::optional<qint64> versionRead = claimsAfterRead ? session->dataVersion() : std::nullopt;
@@ -505,23 +542,25 @@ void Recordset::openOn(const std::shared_ptr<Session> &session, const QString &s
             }
         } catch (const DbException &e) {
             if (e.error().nativeError == nativeLockConflict)
-                session->noteRefusedRows(t.baseCatalogue, t.baseTable, t.baseTableRef, keyColumns,
-                                         keysOfStatement(*session, plain, params, source, int(keyColumns.size())));
+                session->noteRefusedRows(
+                    t.baseCatalogue, t.baseTable, t.baseTableRef, keyColumns,
+                    keysOfStatement(*session, statement->plain, params, source, int(keyColumns.size())));
             throw;
         }
         store->columns = r.columns;
         store->ncol = int(r.columns.size());
-        store->visible = store->ncol - int(keyColumns.size()) - (tag.isEmpty() ? 0 : 1);
+        store->visible = store->ncol - int(keyColumns.size()) - (statement->tagged ? 1 : 0);
+        const QString &identity = statement->identity;
         for (int i = 0; i < store->visible; ++i)
             store->columns[i].isAutoIncrement =
-                !info.identity.isEmpty() && store->columns[i].name.compare(info.identity, Qt::CaseInsensitive) == 0;
+                !identity.isEmpty() && store->columns[i].name.compare(identity, Qt::CaseInsensitive) == 0;
         for (int i = store->visible; i < store->ncol; ++i)
             store->columns[i].hidden = true;
         store->deleted.assign(size_t(r.rowCount), 0);
     } else {
         // rows that cannot be named by a key of one table (a join, DISTINCT, a grouping) cannot
         // be locked: a pessimistic read of them inside a transaction is refused, not pretended
-        if (lockType == adLockPessimistic && session->inTransaction())
+        if (locking)
             throw DbException(adErrNotSupported,
                               QStringLiteral("The rows of this statement cannot be locked: a record lock needs a "
                                              "statement on one table whose rows its key names (no join, DISTINCT "

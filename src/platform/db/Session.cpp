@@ -5,6 +5,7 @@
 #include "platform/db/FieldType.h"
 #include "platform/db/HostPaths.h"
 #include "platform/db/PgSession.h"
+#include "platform/db/RecordsetStatements.h"
 #include "platform/db/RowData.h"
 #include "platform/db/SqliteSession.h"
 
@@ -126,6 +127,7 @@ TableInfo Session::cachedTableInfo(const QString &catalogue, const QString &tabl
 void forgetTableInfo()
 {
     forgetTranslations();
+    forgetRecordsetStatements();
     {
         QMutexLocker lock(&infoCache().mutex);
         infoCache().infos.clear();

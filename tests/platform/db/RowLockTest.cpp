@@ -152,6 +152,40 @@ TEST_F(RowLockTest, SecondConnectionIsRefusedAtOnceOtherRowsAndReadersGoOn)
     bob.RollbackTrans();
 }
 
+// The statement a recordset sends is composed once and kept: the same text opened outside a
+// transaction, inside one, and with another lock type locks only where it must.
+TEST_F(RowLockTest, TheSameStatementLocksOnlyWhereItsReadLocks)
+{
+    db::Connection alice, bob;
+    alice.Open(csOf(QStringLiteral("ALICE@ws-a")));
+    bob.Open(csOf(QStringLiteral("BOB@ws-b")));
+    const QString statement = QStringLiteral("SELECT * FROM Articoli WHERE Id = ?");
+    const auto openOn = [&](db::Connection &c, int lockType) {
+        auto rs = std::make_shared<db::Recordset>();
+        rs->Open(statement, c, db::adOpenKeyset, lockType, {1});
+        return rs;
+    };
+    const auto expectFree = [&] {
+        bob.BeginTrans();
+        EXPECT_EQ(lockArticle(bob, 1)->RecordCount(), 1);
+        bob.RollbackTrans();
+    };
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        auto outside = openOn(alice, db::adLockPessimistic);
+        expectFree();
+        alice.BeginTrans();
+        auto optimistic = openOn(alice, db::adLockOptimistic);
+        expectFree();
+        auto held = openOn(alice, db::adLockPessimistic);
+        bob.BeginTrans();
+        expectRefusedAtOnce([&] { lockArticle(bob, 1); });
+        bob.RollbackTrans();
+        alice.CommitTrans();
+        expectFree();
+    }
+}
+
 TEST_F(RowLockTest, RollbackCloseAndTheEndOfTheConnectionReleaseTheLock)
 {
     db::Connection bob;
