@@ -5,6 +5,7 @@
 #include "core/GlobalLocale.h"
 #include "core/Messages.h"
 #include "core/ProgramTexts.h"
+#include "core/RoutineBoundary.h"
 #include "platform/db/HostPaths.h"
 #include "platform/ui/CommandBar.h"
 #include "platform/ui/MousePointer.h"
@@ -146,7 +147,7 @@ void frmSeekImg::keyPressEvent(QKeyEvent *event)
 void VisImgArt(frmSeekImg *window, ui::Tool *tool, int mode, bool enabled)
 {
     QString path;
-    try {
+    atRoutineBoundary(QString(), [&] {
         ui::setMousePointerHourglass();
         window->setWindowTitle(DizionMsg(1428));
         if (mode == 2 && tool) {
@@ -161,6 +162,7 @@ void VisImgArt(frmSeekImg *window, ui::Tool *tool, int mode, bool enabled)
                 ui::MsgBox(DizionMsg(32) + QStringLiteral("\r\n\r\n[ Path -> ") + path + QStringLiteral(" ]"),
                            ui::vbOKOnly, zavroTitle);
                 delete window;
+                window = nullptr;
                 return;
             }
             window->Picture1->setPixmap(picture);
@@ -171,8 +173,6 @@ void VisImgArt(frmSeekImg *window, ui::Tool *tool, int mode, bool enabled)
             band.Tools(QString::fromUtf8(name)).setEnabled(enabled);
         ui::setMousePointerDefault();
         window->exec();
-    } catch (const std::exception &e) {
-        MsgErrore0(PendingError::from(e));
-    }
+    });
     delete window;
 }

@@ -120,7 +120,11 @@ void AdoFormAct(int mode, ui::DataControl *data, short lockFlag)
     // a locked record is never re-read under the user
     if (lockFlag != 0 || !data || data->ConnectionString().isEmpty())
         return;
-    try {
+    // A record deleted under the list, or a position no longer valid, is passed over in silence.
+    const auto positionLost = [](const PendingError &error) {
+        return error.Number == errBookmarkedRowDeleted || error.Number == db::adErrInvalidArgument;
+    };
+    atRoutineBoundaryPassingOver(QStringLiteral("Sect. AdoFormAct()"), positionLost, [&] {
         const db::RecordsetPtr rs = data->Recordset();
         if (!rs || rs->State() != db::adStateOpen)
             return;
@@ -144,12 +148,7 @@ void AdoFormAct(int mode, ui::DataControl *data, short lockFlag)
             if (!rs->seekKey(key) && key.isEmpty())
                 rs->setBookmark(bookmark);
         }
-    } catch (const db::DbException &e) {
-        if (e.number() != errBookmarkedRowDeleted && e.number() != db::adErrInvalidArgument)
-            MsgErrore(PendingError::from(e), QStringLiteral("Sect. AdoFormAct()"));
-    } catch (const std::exception &e) {
-        MsgErrore(PendingError::from(e), QStringLiteral("Sect. AdoFormAct()"));
-    }
+    });
 }
 
 void AdoGCMouse(ui::DataControl *data, int shift, int button)
@@ -174,25 +173,25 @@ void connectGridShortcuts(ui::DataGrid *grid)
 
 int AggRecAdo(int mode, const db::RecordsetPtr &recordset, const QString &field, const QVariant &value)
 {
-    try {
-        short noLock = 0;
-        if (mode == 2) {
-            if (BlockDBAdo(BlockAppend, recordset, QString(), noLock) != 0)
+    // Mode 10 writes without telling the user of a failure.
+    return atRoutineBoundaryPassingOver(
+        [&] { return QStringLiteral("Sect. AggRecAdo() - [") + field + u'/' + value.toString() + u']'; }, 0,
+        [mode](const PendingError &) { return mode == 10; },
+        [&] {
+            short noLock = 0;
+            if (mode == 2) {
+                if (BlockDBAdo(BlockAppend, recordset, QString(), noLock) != 0)
+                    return -1;
+            } else {
+                const QVariant current = recordset->fields()[field].Value();
+                if (current.isNull() == value.isNull() && (current.isNull() || current == value))
+                    return 0;
+            }
+            recordset->fields()[field].setValue(value);
+            if (mode != 11 && BlockDBAdo(BlockWrite, recordset, QString(), noLock) != 0)
                 return -1;
-        } else {
-            const QVariant current = recordset->fields()[field].Value();
-            if (current.isNull() == value.isNull() && (current.isNull() || current == value))
-                return 0;
-        }
-        recordset->fields()[field].setValue(value);
-        if (mode != 11 && BlockDBAdo(BlockWrite, recordset, QString(), noLock) != 0)
-            return -1;
-    } catch (const std::exception &e) {
-        if (mode != 10)
-            MsgErrore(PendingError::from(e),
-                      QStringLiteral("Sect. AggRecAdo() - [") + field + u'/' + value.toString() + u']');
-    }
-    return 0;
+            return 0;
+        });
 }
 
 QString QueryAttiva(const db::RecordsetPtr &recordset, const QString &fieldList, int mode)
@@ -230,11 +229,11 @@ QString QueryAttiva(const db::RecordsetPtr &recordset, const QString &fieldList,
 
 void QueryDB1(QWidget *window, ui::DataControl *data, QString &statement, const QString &order, QLineEdit *searchBox)
 {
-    PendingError error;
-    try {
-        if (auto *tab = window ? window->findChild<QTabWidget *>(QStringLiteral("SSTab1")) : nullptr;
-            tab && tab->currentIndex() != 0)
-            return;
+    // Only the first page of the window lists the rows: on another the search waits.
+    if (auto *tab = window ? window->findChild<QTabWidget *>(QStringLiteral("SSTab1")) : nullptr;
+        tab && tab->currentIndex() != 0)
+        return;
+    atRoutineExit(QStringLiteral("Sect. QueryDB1() - "), [&] {
         ui::setMousePointerHourglass();
         const QString name = searchBox ? searchText(searchBox).trimmed() : QString();
         QVariantList params;
@@ -247,10 +246,7 @@ void QueryDB1(QWidget *window, ui::DataControl *data, QString &statement, const 
         QueryDB2(data, QString(), statement, QString(), params);
         if (auto *indicator = dynamic_cast<NameFilterIndicator *>(window))
             indicator->showNameFilter(!name.isEmpty());
-    } catch (const std::exception &e) {
-        error = PendingError::from(e);
-    }
-    MsgErrore(error, QStringLiteral("Sect. QueryDB1() - "));
+    });
 }
 
 void SettCursA(ui::DataControl *data, ui::DataGrid *grid)

@@ -9,6 +9,7 @@
 #include "core/InstallationFile.h"
 #include "core/Messages.h"
 #include "core/ProgramTexts.h"
+#include "core/RoutineBoundary.h"
 #include "platform/db/ConnectionString.h"
 #include "platform/db/Session.h"
 #include "platform/ui/DataControl.h"
@@ -322,52 +323,67 @@ QString buildSelect(const QString &table, QString condition, QString order, bool
 }
 } // namespace
 
+namespace
+{
+// The section of a statement that failed: the caller's label, which it gets back in brackets
+// (" [label]"), and the statement.
+auto executionSection(const char *routine, QString &label, const QString &statement)
+{
+    return [routine, &label, &statement] {
+        if (!label.isEmpty())
+            label = QStringLiteral(" [") + label + u']';
+        return QString::fromLatin1(routine) + label + crlf + statement;
+    };
+}
+} // namespace
+
 void QueryDB2(ui::DataControl *dataControl, const QString &table, const QString &condition, const QString &order,
               const QVariantList &params)
 {
     QString statement = condition;
-    try {
-        if (!table.isEmpty()) {
-            statement = buildSelect(table, condition, order, true);
-            // the scratch connection checks the data control's connection string
-            db::Connection scratch;
-            scratch.Open(dataControl->ConnectionString());
-            dataControl->setConnectionString(scratch.ConnectionString);
-        }
-        dataControl->setRecordSource(statement);
-        if (params.isEmpty()) {
-            dataControl->Refresh();
-        } else {
-            auto rs = std::make_shared<db::Recordset>();
-            rs->Open(statement, dataControl->ConnectionString(), db::adOpenKeyset, db::adLockOptimistic, params);
-            dataControl->setRecordset(rs);
-        }
-    } catch (const db::DbException &e) {
-        MsgErrore(PendingError::from(e), QStringLiteral("Sect. QueryDB2() - ") + statement);
-    }
+    atRoutineBoundaryCatching<db::DbException>([&] { return QStringLiteral("Sect. QueryDB2() - ") + statement; },
+                                               [&] {
+                                                   if (!table.isEmpty()) {
+                                                       statement = buildSelect(table, condition, order, true);
+                                                       // the scratch connection checks the data control's connection
+                                                       // string
+                                                       db::Connection scratch;
+                                                       scratch.Open(dataControl->ConnectionString());
+                                                       dataControl->setConnectionString(scratch.ConnectionString);
+                                                   }
+                                                   dataControl->setRecordSource(statement);
+                                                   if (params.isEmpty()) {
+                                                       dataControl->Refresh();
+                                                   } else {
+                                                       auto rs = std::make_shared<db::Recordset>();
+                                                       rs->Open(statement, dataControl->ConnectionString(),
+                                                                db::adOpenKeyset, db::adLockOptimistic, params);
+                                                       dataControl->setRecordset(rs);
+                                                   }
+                                               });
 }
 
 void QueryDB3(const QString &connectionString, db::RecordsetPtr &recordset, const QString &table,
               const QString &condition, const QString &order, short keep, const QVariantList &params)
 {
     QString statement = condition;
-    try {
-        if (!table.isEmpty() && keep != -1)
-            statement = buildSelect(table, condition, order, false);
-        if (!recordset)
-            recordset = std::make_shared<db::Recordset>();
-        else if (recordset->State() == db::adStateOpen)
-            recordset->Close();
-        recordset->Open(statement, connectionString, db::adOpenKeyset, db::adLockOptimistic, params);
-    } catch (const db::DbException &e) {
-        MsgErrore(PendingError::from(e), QStringLiteral("Sect. QueryDB3() - ") + statement);
-    }
+    atRoutineBoundaryCatching<db::DbException>([&] { return QStringLiteral("Sect. QueryDB3() - ") + statement; },
+                                               [&] {
+                                                   if (!table.isEmpty() && keep != -1)
+                                                       statement = buildSelect(table, condition, order, false);
+                                                   if (!recordset)
+                                                       recordset = std::make_shared<db::Recordset>();
+                                                   else if (recordset->State() == db::adStateOpen)
+                                                       recordset->Close();
+                                                   recordset->Open(statement, connectionString, db::adOpenKeyset,
+                                                                   db::adLockOptimistic, params);
+                                               });
 }
 
 void EsegueExcRst(const QString &connectionString, const QString &statement, db::RecordsetPtr *holder, QString &label,
                   const QVariantList &params)
 {
-    try {
+    atRoutineBoundaryCatching<db::DbException>(executionSection("Sect. EsegueExcRst()", label, statement), [&] {
         if (holder) {
             auto rs = std::make_shared<db::Recordset>();
             rs->Open(statement, connectionString, db::adOpenForwardOnly, db::adLockReadOnly, params);
@@ -377,72 +393,60 @@ void EsegueExcRst(const QString &connectionString, const QString &statement, db:
             session->setCommandTimeout(GInstallation().TimeoutCmd);
             session->execute(statement, params);
         }
-    } catch (const db::DbException &e) {
-        if (!label.isEmpty())
-            label = QStringLiteral(" [") + label + u']';
-        MsgErrore(PendingError::from(e), QStringLiteral("Sect. EsegueExcRst()") + label + crlf + statement);
-    }
+    });
 }
 
 int EsegueExcRst0(const QString &connectionString, const QString &statement, db::RecordsetPtr &recordset,
                   QString &label, const QVariantList &params)
 {
-    try {
-        auto rs = std::make_shared<db::Recordset>();
-        rs->Open(statement, connectionString, db::adOpenKeyset, db::adLockOptimistic, params);
-        recordset = rs;
-        return 0;
-    } catch (const db::DbException &e) {
-        if (!label.isEmpty())
-            label = QStringLiteral(" [") + label + u']';
-        MsgErrore(PendingError::from(e), QStringLiteral("Sect. EsegueExcRst0()") + label + crlf + statement);
-        return -1;
-    }
+    return atRoutineBoundaryCatching<db::DbException>(
+        executionSection("Sect. EsegueExcRst0()", label, statement), -1, [&] {
+            auto rs = std::make_shared<db::Recordset>();
+            rs->Open(statement, connectionString, db::adOpenKeyset, db::adLockOptimistic, params);
+            recordset = rs;
+            return 0;
+        });
 }
 
 int EsegueFindMltp(const QString &connectionString, const QString &table, const QString &condition,
                    db::RecordsetPtr &recordset, const QString &field, const QVariantList &params)
 {
     QString statement = condition;
-    try {
-        if (!recordset || recordset->RecordCount() <= 0)
+    return atRoutineBoundaryCatching<db::DbException>(
+        [&] { return QStringLiteral("Sect. EsegueFindMltp() - ") + statement; }, -1,
+        [&] {
+            if (!recordset || recordset->RecordCount() <= 0)
+                return 0;
+            if (!table.isEmpty())
+                statement = QStringLiteral("SELECT ") + field + QStringLiteral(" FROM ") + table +
+                            QStringLiteral(" WHERE ") + condition;
+            db::Recordset scratch;
+            scratch.Open(statement, connectionString, db::adOpenKeyset, db::adLockOptimistic, params);
+            if (scratch.Eof()) {
+                recordset->MoveLast();
+                recordset->MoveNext();
+                return 0;
+            }
+            QString name = field;
+            if (name.toUpper() == QLatin1String("TBARTICOLI.NUMERO"))
+                name = QStringLiteral("NUMERO");
+            const QVariant value = scratch.fields().Item(name).Value();
+            recordset->MoveFirst();
+            recordset->Find(name + QStringLiteral(" = ") + value.toString());
             return 0;
-        if (!table.isEmpty())
-            statement = QStringLiteral("SELECT ") + field + QStringLiteral(" FROM ") + table +
-                        QStringLiteral(" WHERE ") + condition;
-        db::Recordset scratch;
-        scratch.Open(statement, connectionString, db::adOpenKeyset, db::adLockOptimistic, params);
-        if (scratch.Eof()) {
-            recordset->MoveLast();
-            recordset->MoveNext();
-            return 0;
-        }
-        QString name = field;
-        if (name.toUpper() == QLatin1String("TBARTICOLI.NUMERO"))
-            name = QStringLiteral("NUMERO");
-        const QVariant value = scratch.fields().Item(name).Value();
-        recordset->MoveFirst();
-        recordset->Find(name + QStringLiteral(" = ") + value.toString());
-        return 0;
-    } catch (const db::DbException &e) {
-        MsgErrore(PendingError::from(e), QStringLiteral("Sect. EsegueFindMltp() - ") + statement);
-        return -1;
-    }
+        });
 }
 
 long EsegueVrfRcst(db::RecordsetPtr &recordset)
 {
-    try {
+    return atRoutineBoundaryCatching<db::DbException>(QStringLiteral("Sect. EsegueVrfRcst()"), 0L, [&] {
         long count = 0;
         while (!recordset->Eof()) {
             ++count;
             recordset->MoveNext();
         }
         return count;
-    } catch (const db::DbException &e) {
-        MsgErrore(PendingError::from(e), QStringLiteral("Sect. EsegueVrfRcst()"));
-        return 0;
-    }
+    });
 }
 
 int ApriDBVVAdo(const QString &fileName, const QString &statement, QString &provider, const QString &server,

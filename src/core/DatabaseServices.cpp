@@ -254,21 +254,25 @@ int VerifPcUt(int mode, const ConnectionPtr &connection)
     } else {
         if (GSession().UtenteService)
             return 0;
-        try {
-            // the workstation name this client reports, against the installation's server computer
-            if (!connection || connection->State() != db::adStateOpen)
-                throw db::DbException(db::adErrObjectClosed,
-                                      QStringLiteral("Operation is not allowed when the object is closed."));
-            const QString host = QSysInfo::machineHostName();
-            if (host.isEmpty())
-                throw db::DbException(db::adErrGeneralFailure, QStringLiteral("The workstation name cannot be read."));
-            if (host.toUpper() == GInstallation().ServerPC.trimmed().toUpper())
-                return 0;
-            detail = u' ' + host + u'/' + GInstallation().ServerPC;
-        } catch (const std::exception &e) {
-            MsgErrore0(PendingError::from(e));
+        bool serverComputer = false;
+        if (!atRoutineBoundary(QString(), [&] {
+                // the workstation name this client reports, against the installation's server computer
+                if (!connection || connection->State() != db::adStateOpen)
+                    throw db::DbException(db::adErrObjectClosed,
+                                          QStringLiteral("Operation is not allowed when the object is closed."));
+                const QString host = QSysInfo::machineHostName();
+                if (host.isEmpty())
+                    throw db::DbException(db::adErrGeneralFailure,
+                                          QStringLiteral("The workstation name cannot be read."));
+                if (host.toUpper() == GInstallation().ServerPC.trimmed().toUpper()) {
+                    serverComputer = true;
+                    return;
+                }
+                detail = u' ' + host + u'/' + GInstallation().ServerPC;
+            }))
             return -1;
-        }
+        if (serverComputer)
+            return 0;
     }
     if (mode != 3) {
         const bool italian = GLocale().Iso.isEmpty() || GLocale().Iso == QLatin1String("IT");

@@ -2,6 +2,7 @@
 
 #include "core/ErrorBox.h"
 #include "core/ProgramTexts.h"
+#include "core/RoutineBoundary.h"
 #include "platform/db/HostPaths.h"
 
 #include <QCoreApplication>
@@ -45,38 +46,35 @@ void SSTStrngPNE(QString &path, QString &name, QString &extension, QString &name
 short SSTStrngDir(QStringList &list, const QString &folder, const QString &prefix)
 {
     list = QStringList(30, QString());
-    try {
-        const QDir dir = listedFolder(folder);
-        int n = 0;
-        for (const QString &sub :
-             dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name | QDir::IgnoreCase)) {
-            if (!prefix.isEmpty() && !sub.startsWith(prefix))
-                continue;
-            list[n++] = sub;
-            if (n == 30)
-                break;
-        }
-        QCoreApplication::processEvents();
-        return -1;
-    } catch (const PendingError &e) {
-        MsgErrore(e, QStringLiteral("Sect. SSTStrngDir() [") + folder + u']');
-    }
-    return 0;
+    return atRoutineBoundaryCatching<PendingError>(
+        QStringLiteral("Sect. SSTStrngDir() [") + folder + u']', short(0), [&] {
+            const QDir dir = listedFolder(folder);
+            int n = 0;
+            for (const QString &sub :
+                 dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name | QDir::IgnoreCase)) {
+                if (!prefix.isEmpty() && !sub.startsWith(prefix))
+                    continue;
+                list[n++] = sub;
+                if (n == 30)
+                    break;
+            }
+            QCoreApplication::processEvents();
+            return short(-1);
+        });
 }
 
 short SSTStrngFil(const QString &folder, const QString &prefix, QString &file)
 {
     file.clear();
-    try {
-        const QDir dir = listedFolder(folder);
-        for (const QFileInfo &f : dir.entryInfoList(QDir::Files | QDir::Hidden, QDir::Name | QDir::IgnoreCase)) {
-            if (f.suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0 && f.fileName().startsWith(prefix))
-                file = folder + f.fileName();
-        }
-        QCoreApplication::processEvents();
-        return file.isEmpty() ? 0 : -1;
-    } catch (const PendingError &e) {
-        MsgErrore(e, QStringLiteral("Sect. SSTStrngFil() [") + folder + prefix + u']');
-    }
-    return 0;
+    return atRoutineBoundaryCatching<PendingError>(
+        QStringLiteral("Sect. SSTStrngFil() [") + folder + prefix + u']', short(0), [&] {
+            const QDir dir = listedFolder(folder);
+            for (const QFileInfo &f : dir.entryInfoList(QDir::Files | QDir::Hidden, QDir::Name | QDir::IgnoreCase)) {
+                if (f.suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0 &&
+                    f.fileName().startsWith(prefix))
+                    file = folder + f.fileName();
+            }
+            QCoreApplication::processEvents();
+            return short(file.isEmpty() ? 0 : -1);
+        });
 }

@@ -4,6 +4,7 @@
 #include "core/Messages.h"
 #include "core/ProgramTexts.h"
 #include "core/RecordLocks.h"
+#include "core/RoutineBoundary.h"
 #include "platform/db/Connection.h"
 #include "platform/db/ConstraintErrors.h"
 #include "platform/ui/DataControl.h"
@@ -93,25 +94,24 @@ private:
     {
         const QVariantList key = lockedKey_.isEmpty() ? QVariantList() : lockedKey_;
         lockedKey_.clear();
-        try {
-            if (rs->State() != db::adStateOpen)
-                return;
-            const QVariantList here = key.isEmpty() ? rs->recordKey() : key;
-            if (rs->EditMode() != db::adEditNone)
-                rs->CancelUpdate();
-            if (lockFlag_ != 0) {
-                lockFlag_ = 0;
-                const std::shared_ptr<db::Connection> connection = rs->ActiveConnection();
-                if (connection && connection->inTransaction())
-                    connection->RollbackTrans();
-            }
-            rs->Requery();
-            if (!here.isEmpty())
-                rs->seekKey(here);
-        } catch (const std::exception &e) {
-            lockFlag_ = 0;
-            MsgErrore(PendingError::from(e), QStringLiteral("Sect. Grid - ") + grid_->objectName());
-        }
+        atRoutineBoundaryResetting(
+            QStringLiteral("Sect. Grid - ") + grid_->objectName(), [this] { lockFlag_ = 0; },
+            [&] {
+                if (rs->State() != db::adStateOpen)
+                    return;
+                const QVariantList here = key.isEmpty() ? rs->recordKey() : key;
+                if (rs->EditMode() != db::adEditNone)
+                    rs->CancelUpdate();
+                if (lockFlag_ != 0) {
+                    lockFlag_ = 0;
+                    const std::shared_ptr<db::Connection> connection = rs->ActiveConnection();
+                    if (connection && connection->inTransaction())
+                        connection->RollbackTrans();
+                }
+                rs->Requery();
+                if (!here.isEmpty())
+                    rs->seekKey(here);
+            });
     }
 
     void refuse(const db::DbException &e)

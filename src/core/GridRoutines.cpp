@@ -55,17 +55,16 @@ void VerifGrid(ui::DataGrid &grid, int &keyAscii)
 
 void VerifGridEdt(ui::DataControl &data, ui::DataGrid &grid)
 {
-    try {
-        const db::RecordsetPtr rs = data.Recordset();
-        if (!rs || vb::Val(data.Tag()) <= 0 || rs->Eof() || rs->Bof())
-            return;
-        if (rs->EditMode() != db::adEditNone || grid.DataChanged())
-            rs->Update();
-    } catch (const std::exception &e) {
-        const PendingError err = PendingError::from(e);
-        if (err.Number != generalFailure)
-            MsgErrore(err, QStringLiteral("Sect. VerifGridEdt() - ") + grid.objectName());
-    }
+    atRoutineBoundaryPassingOver(
+        QStringLiteral("Sect. VerifGridEdt() - ") + grid.objectName(),
+        [](const PendingError &error) { return error.Number == generalFailure; },
+        [&] {
+            const db::RecordsetPtr rs = data.Recordset();
+            if (!rs || vb::Val(data.Tag()) <= 0 || rs->Eof() || rs->Bof())
+                return;
+            if (rs->EditMode() != db::adEditNone || grid.DataChanged())
+                rs->Update();
+        });
 }
 
 QString CampiGrid(ui::DataGrid &grid)

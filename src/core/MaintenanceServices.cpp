@@ -6,6 +6,7 @@
 #include "core/GlobalLocale.h"
 #include "core/Messages.h"
 #include "core/ProgramTexts.h"
+#include "core/RoutineBoundary.h"
 #include "platform/db/CatalogueAdmin.h"
 #include "platform/db/DbError.h"
 #include "platform/db/HostPaths.h"
@@ -43,41 +44,40 @@ int ConnettiDBs(QString &name, const QString &filePath, ConnectionPtr &command, 
                    ui::vbInformation, zavroTitle);
         return -1;
     }
-    try {
-        const QChar prefix = name.isEmpty() ? QChar() : name.at(0);
-        const QString stored = filePath + QStringLiteral(".mdf");
-        const db::SessionTarget target = db::targetOf(connectionStringFor(stored));
-        const bool exists = db::catalogueExists(target);
-        if (prefix == u'-') {
-            if (exists)
-                name += u'+';
+    // A tolerant caller expects a catalogue that cannot be opened: it is told by the result alone.
+    const auto expected = [tolerant](const PendingError &error) {
+        return tolerant != 0 && error.Number == db::adErrStatement;
+    };
+    return atRoutineBoundaryPassingOver(
+        [&] { return QStringLiteral("Sect. S10-ConnettiDBs() - ") + name; }, -1, expected,
+        [&] {
+            const QChar prefix = name.isEmpty() ? QChar() : name.at(0);
+            const QString stored = filePath + QStringLiteral(".mdf");
+            const db::SessionTarget target = db::targetOf(connectionStringFor(stored));
+            const bool exists = db::catalogueExists(target);
+            if (prefix == u'-') {
+                if (exists)
+                    name += u'+';
+                return 0;
+            }
+            if (prefix != u'*')
+                return 0;
+            if (!exists) {
+                // the embedded engine's catalogue is its file: without it there is nothing to
+                // make available; the server engine creates the catalogue's schema
+                if (!db::catalogueCreatable(target))
+                    throw db::DbException(db::adErrStatement,
+                                          QStringLiteral("Unable to open the physical file \"%1\".").arg(stored),
+                                          QStringLiteral("Zavro Data Layer"), QStringLiteral("42000"));
+                db::createCatalogue(target);
+            }
+            auto connection = std::make_shared<db::Connection>();
+            connection->ConnectionTimeout = GInstallation().TimeoutConn;
+            connection->CommandTimeout = GInstallation().TimeoutCmd;
+            connection->Open(connectionStringFor(stored));
+            command = connection;
             return 0;
-        }
-        if (prefix != u'*')
-            return 0;
-        if (!exists) {
-            // the embedded engine's catalogue is its file: without it there is nothing to
-            // make available; the server engine creates the catalogue's schema
-            if (!db::catalogueCreatable(target))
-                throw db::DbException(db::adErrStatement,
-                                      QStringLiteral("Unable to open the physical file \"%1\".").arg(stored),
-                                      QStringLiteral("Zavro Data Layer"), QStringLiteral("42000"));
-            db::createCatalogue(target);
-        }
-        auto connection = std::make_shared<db::Connection>();
-        connection->ConnectionTimeout = GInstallation().TimeoutConn;
-        connection->CommandTimeout = GInstallation().TimeoutCmd;
-        connection->Open(connectionStringFor(stored));
-        command = connection;
-        return 0;
-    } catch (const db::DbException &e) {
-        if (!(tolerant != 0 && e.number() == db::adErrStatement))
-            MsgErrore(PendingError::from(e), QStringLiteral("Sect. S10-ConnettiDBs() - ") + name);
-        return -1;
-    } catch (const std::exception &e) {
-        MsgErrore(PendingError::from(e), QStringLiteral("Sect. S10-ConnettiDBs() - ") + name);
-        return -1;
-    }
+        });
 }
 
 int BloccaTbDBs(const QString &databaseName, const QString &companyFolder, const QString &table, short exclusiveLock,

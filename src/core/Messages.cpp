@@ -308,16 +308,16 @@ int DizionAC(int mode)
     if (mode == 0) {
         if (!GLocale().DizionAperto && !GConnections().ConnDizion)
             return 0;
-        PendingError err;
-        try {
+        // The catalogue counts as closed even when closing it failed: the box then speaks
+        // without it.
+        const auto forget = [] {
+            GLocale().DizionAperto = false;
+            GConnections().ConnDizion.reset();
+        };
+        atRoutineExitSettling(QStringLiteral("Source DizionAC()"), forget, [] {
             if (GConnections().ConnDizion && GConnections().ConnDizion->State() == db::adStateOpen)
                 GConnections().ConnDizion->Close();
-        } catch (const std::exception &e) {
-            err = PendingError::from(e);
-        }
-        GLocale().DizionAperto = false;
-        GConnections().ConnDizion.reset();
-        MsgErrore(err, QStringLiteral("Source DizionAC()"));
+        });
         return 0;
     }
     if (mode != 1)

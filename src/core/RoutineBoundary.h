@@ -175,3 +175,105 @@ bool atRoutineExitNamingStep(Section &&section, Body &&body)
     MsgErrore0(PendingError());
     return true;
 }
+
+// ---------------------------------------------------------------------------------------
+// The boundary of a routine that answers only some errors: the box shows an error of one of
+// `Errors` (a data error, db::DbException; an error the routine raised itself, PendingError;
+// any other, std::exception) with the routine's section, and every other error passes on to
+// the caller. `section` is the section text, or a callable that builds it once the body has
+// failed (the statement or step the body had reached).
+//
+//     atRoutineBoundaryCatching<db::DbException>([&] { return QStringLiteral("Sect. QueryDB3() - ") + statement; },
+//                                                [&] { ... });
+//     return atRoutineBoundaryCatching<PendingError, std::exception>(QStringLiteral("Sect. EsegShellWait0()"),
+//                                                                    short(0), [&] { ...; return short(-1); });
+
+// The pending error of a caught error: an error the routine raised is already one.
+inline PendingError routinePendingErrorOf(const PendingError &raised)
+{
+    return raised;
+}
+inline PendingError routinePendingErrorOf(const std::exception &e)
+{
+    return PendingError::from(e);
+}
+
+template <typename Section> QString routineSectionText(Section &&section)
+{
+    if constexpr (std::is_invocable_r_v<QString, Section>)
+        return section();
+    else
+        return QString(section);
+}
+
+// Runs `body`; an error of one of `Errors` goes to `onError` (with its pending error), and
+// what `onError` returns is the routine's result.
+template <typename Error, typename... More, typename Body, typename OnError>
+auto routineCatching(Body &&body, OnError &&onError) -> decltype(body())
+{
+    try {
+        if constexpr (sizeof...(More) == 0)
+            return body();
+        else
+            return routineCatching<More...>(body, onError);
+    } catch (const Error &e) {
+        return onError(routinePendingErrorOf(e));
+    }
+}
+
+// True when `body` ended without an error, false once the box has shown it.
+template <typename... Errors, typename Section, typename Body>
+bool atRoutineBoundaryCatching(Section &&section, Body &&body)
+{
+    return routineCatching<Errors...>(
+        [&] {
+            body();
+            return true;
+        },
+        [&](const PendingError &pending) {
+            MsgErrore(pending, routineSectionText(section));
+            return false;
+        });
+}
+
+// The body's result, or `failed` once the box has shown the error.
+template <typename... Errors, typename Section, typename Result, typename Body>
+Result atRoutineBoundaryCatching(Section &&section, Result failed, Body &&body)
+{
+    return routineCatching<Errors...>([&]() -> Result { return body(); },
+                                      [&](const PendingError &pending) -> Result {
+                                          MsgErrore(pending, routineSectionText(section));
+                                          return failed;
+                                      });
+}
+
+// ---------------------------------------------------------------------------------------
+// The boundary of a routine that passes over some errors in silence (a record another user
+// deleted while the list was read again, a statement a tolerant caller expects to fail):
+// when `body` raised an error, `passedOver` decides on its pending error; the box shows it
+// with `section` (text, or a callable that builds it once the body has failed) only when
+// `passedOver` says no. Either way the routine returns `failed`.
+template <typename Section, typename Result, typename PassedOver, typename Body>
+requires std::is_invocable_r_v<bool, PassedOver, const PendingError &>
+    Result atRoutineBoundaryPassingOver(Section &&section, Result failed, PassedOver &&passedOver, Body &&body)
+{
+    try {
+        return body();
+    } catch (const std::exception &e) {
+        const PendingError pending = PendingError::from(e);
+        if (!passedOver(pending))
+            MsgErrore(pending, routineSectionText(section));
+        return failed;
+    }
+}
+
+// The same for a routine without a result: true when the body ended without an error.
+template <typename Section, typename PassedOver, typename Body>
+requires std::is_invocable_r_v<bool, PassedOver, const PendingError &>
+bool atRoutineBoundaryPassingOver(Section &&section, PassedOver &&passedOver, Body &&body)
+{
+    return atRoutineBoundaryPassingOver(section, false, passedOver, [&] {
+        body();
+        return true;
+    });
+}

@@ -439,9 +439,8 @@ void frmSQL::DBCombo1_Click(int &area)
 void QueryDB(ui::DataControl *data)
 {
     ui::setMousePointerHourglass();
-    PendingError error;
     auto *window = new frmSQL;
-    try {
+    atRoutineExit(QString(), [&] {
         bool innerJoin = false;
         const QString table = tableOfSource(data->RecordSource(), innerJoin);
         if (innerJoin)
@@ -490,9 +489,6 @@ void QueryDB(ui::DataControl *data)
                 QCoreApplication::processEvents();
             }
         }
-    } catch (const std::exception &e) {
-        error = PendingError::from(e);
-    }
-    MsgErrore0(error);
+    });
     delete window;
 }

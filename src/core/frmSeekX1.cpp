@@ -262,59 +262,53 @@ void frmSeekX1::ElabMis1Mis2()
 {
     if (GOptions().NoFatMlt != 5 || blank(MaskEdBox1) || blank(MaskEdBox2))
         return;
-    PendingError error;
-    try {
-        // the body returns early when the table has no value for the two measures
-        [&] {
-            ui::setMousePointerHourglass();
-            ActiveBar21->Bands(QStringLiteral("Principale")).Tools(QStringLiteral("DB")).setEnabled(true);
-            Mis1Mis2->setText(QString());
-            Mis1Mis2->setVisible(false);
-            QString statement = QStringLiteral("SELECT CAMPO0");
-            for (int k = 1; k <= 100; ++k)
-                statement += QStringLiteral(", tbXConf.CAMPO%1 AS X_CAMPO%1").arg(k);
-            for (int k = 1; k <= 100; ++k)
-                statement += QStringLiteral(", tbXDati.CAMPO%1 AS XX_CAMPO%1").arg(k);
-            statement += QStringLiteral(" FROM tbXConf INNER JOIN tbXDati ON tbXConf.NUMERO = tbXDati.NUMERO"
-                                        " ORDER BY tbXDati.Campo0");
-            QString file = GCompanyFolder().PathDitta + QStringLiteral("ARTICOLI.mdf");
-            ConnectionPtr connection;
-            db::RecordsetPtr table;
-            if (ApriDBAdo(this, DatDB, file, statement, connection, table) != 0)
-                return;
-            const double first = vb::Val(MaskEdBox1->ClipText());
-            const double second = vb::Val(MaskEdBox2->ClipText());
-            // the row: the first threshold at least the first value
-            bool found = false;
-            for (; !table->Eof(); table->MoveNext()) {
-                const QVariant threshold = table->value(QStringLiteral("CAMPO0"));
-                if (!threshold.isNull() && threshold.toDouble() != 0 && threshold.toDouble() >= first) {
-                    found = true;
-                    break;
-                }
+    // the body returns early when the table has no value for the two measures
+    atRoutineExit(QStringLiteral("Sect. ElabMis1Mis2()"), [&] {
+        ui::setMousePointerHourglass();
+        ActiveBar21->Bands(QStringLiteral("Principale")).Tools(QStringLiteral("DB")).setEnabled(true);
+        Mis1Mis2->setText(QString());
+        Mis1Mis2->setVisible(false);
+        QString statement = QStringLiteral("SELECT CAMPO0");
+        for (int k = 1; k <= 100; ++k)
+            statement += QStringLiteral(", tbXConf.CAMPO%1 AS X_CAMPO%1").arg(k);
+        for (int k = 1; k <= 100; ++k)
+            statement += QStringLiteral(", tbXDati.CAMPO%1 AS XX_CAMPO%1").arg(k);
+        statement += QStringLiteral(" FROM tbXConf INNER JOIN tbXDati ON tbXConf.NUMERO = tbXDati.NUMERO"
+                                    " ORDER BY tbXDati.Campo0");
+        QString file = GCompanyFolder().PathDitta + QStringLiteral("ARTICOLI.mdf");
+        ConnectionPtr connection;
+        db::RecordsetPtr table;
+        if (ApriDBAdo(this, DatDB, file, statement, connection, table) != 0)
+            return;
+        const double first = vb::Val(MaskEdBox1->ClipText());
+        const double second = vb::Val(MaskEdBox2->ClipText());
+        // the row: the first threshold at least the first value
+        bool found = false;
+        for (; !table->Eof(); table->MoveNext()) {
+            const QVariant threshold = table->value(QStringLiteral("CAMPO0"));
+            if (!threshold.isNull() && threshold.toDouble() != 0 && threshold.toDouble() >= first) {
+                found = true;
+                break;
             }
-            if (!found)
+        }
+        if (!found)
+            return;
+        // the column: the first threshold at least the second value; a blank one ends the table
+        for (int k = 1; k <= 100; ++k) {
+            const QVariant column = table->value(QStringLiteral("X_CAMPO%1").arg(k));
+            if (column.isNull() || column.toString().trimmed().isEmpty())
                 return;
-            // the column: the first threshold at least the second value; a blank one ends the table
-            for (int k = 1; k <= 100; ++k) {
-                const QVariant column = table->value(QStringLiteral("X_CAMPO%1").arg(k));
-                if (column.isNull() || column.toString().trimmed().isEmpty())
-                    return;
-                if (column.toDouble() < second)
-                    continue;
-                const QVariant cell = table->value(QStringLiteral("XX_CAMPO%1").arg(k));
-                if (!cell.isNull() && !cell.toString().trimmed().isEmpty()) {
-                    Mis1Mis2->setText(QStringLiteral("[") + table->value(QStringLiteral("CAMPO0")).toString() +
-                                      QStringLiteral("  x ") + column.toString() + QStringLiteral("] -> ") +
-                                      cell.toString());
-                    Mis1Mis2->setProperty("Tag", k);
-                    Mis1Mis2->setVisible(true);
-                }
-                return;
+            if (column.toDouble() < second)
+                continue;
+            const QVariant cell = table->value(QStringLiteral("XX_CAMPO%1").arg(k));
+            if (!cell.isNull() && !cell.toString().trimmed().isEmpty()) {
+                Mis1Mis2->setText(QStringLiteral("[") + table->value(QStringLiteral("CAMPO0")).toString() +
+                                  QStringLiteral("  x ") + column.toString() + QStringLiteral("] -> ") +
+                                  cell.toString());
+                Mis1Mis2->setProperty("Tag", k);
+                Mis1Mis2->setVisible(true);
             }
-        }();
-    } catch (const std::exception &e) {
-        error = PendingError::from(e);
-    }
-    MsgErrore(error, QStringLiteral("Sect. ElabMis1Mis2()"));
+            return;
+        }
+    });
 }

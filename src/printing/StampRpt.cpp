@@ -10,6 +10,7 @@
 #include "core/GlobalPrintLists.h"
 #include "core/GlobalSession.h"
 #include "core/Messages.h"
+#include "core/RoutineBoundary.h"
 #include "core/WindowImagePrint.h"
 #include "platform/db/DbError.h"
 #include "platform/db/HostPaths.h"
@@ -175,8 +176,10 @@ void StampRpt(short &modal, short &mode, short &printFlag, QString &reportPath, 
             return;
     }
 
-    PendingError pending;
-    try {
+    const auto section = [&] {
+        return QStringLiteral("Crystal Report XI - Sect. ") + step + QStringLiteral("\r\n[") + reportPath + u']';
+    };
+    failed = !atRoutineBoundary(section, [&] {
         if (mode >= 11 && mode <= 13 && data.control && data.control->Recordset()) {
             const QString statement = QueryAttiva(data.control->Recordset(), selection, GOptions().Accesso ? -1 : 0);
             rerun = std::make_shared<db::Recordset>();
@@ -338,14 +341,8 @@ void StampRpt(short &modal, short &mode, short &printFlag, QString &reportPath, 
                 }
             }
         }
-    } catch (const std::exception &e) {
-        pending = PendingError::from(e);
-        failed = true;
-    }
+    });
     ui::setMousePointerDefault();
-    if (failed)
-        MsgErrore(pending,
-                  QStringLiteral("Crystal Report XI - Sect. ") + step + QStringLiteral("\r\n[") + reportPath + u']');
     if (viewer && (mode > 0 || printFlag != 0 || failed))
         viewer->unload();
     if (rerun && rerun->State() != 0)

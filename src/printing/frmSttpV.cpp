@@ -125,52 +125,54 @@ void frmSttpV::resizeEvent(QResizeEvent *event)
 
 void frmSttpV::showFileInformation()
 {
-    PendingError pending;
-    try {
-        const QFileInfo file(db::hostPath(Text1->text()));
-        const QDateTime modified = file.lastModified();
-        const QString date = modified.toString(GLocale().Iso == QLatin1String("US") ? QStringLiteral("MM/dd/yy")
-                                                                                    : QStringLiteral("dd/MM/yy"));
-        ui::MsgBox(DizionMsg(960) + QStringLiteral(":\r\n") + Text1->text() + QStringLiteral("\r\nLast Modified: ") +
-                       date + u' ' + modified.toString(QStringLiteral("hh:mm")),
-                   ui::vbInformation);
-    } catch (const std::exception &e) {
-        pending = PendingError::from(e);
-    }
-    MsgErrore(pending, QStringLiteral("Crystal Report XI\r\n\r\n[") + Text1->text() + u']');
+    atRoutineExitNamingStep([this] { return fileSection(); },
+                            [&] {
+                                const QFileInfo file(db::hostPath(Text1->text()));
+                                const QDateTime modified = file.lastModified();
+                                const QString date = modified.toString(GLocale().Iso == QLatin1String("US")
+                                                                           ? QStringLiteral("MM/dd/yy")
+                                                                           : QStringLiteral("dd/MM/yy"));
+                                ui::MsgBox(DizionMsg(960) + QStringLiteral(":\r\n") + Text1->text() +
+                                               QStringLiteral("\r\nLast Modified: ") + date + u' ' +
+                                               modified.toString(QStringLiteral("hh:mm")),
+                                           ui::vbInformation);
+                            });
 }
 
 void frmSttpV::onTool(const QString &name)
 {
-    PendingError pending;
-    try {
-        if (name == QLatin1String("Stampa")) {
-            QPrintDialog dialog(printer_.get(), this);
-            if (dialog.exec() == QDialog::Accepted)
-                report::paintPages(*printer_, pages_);
-        } else if (name == QLatin1String("PDF") || name.startsWith(QLatin1String("Exp. "))) {
-            const int mode = name == QLatin1String("PDF")          ? 20
-                             : name == QLatin1String("Exp. Word")  ? 1
-                             : name == QLatin1String("Exp. Excel") ? 2
-                                                                   : 3;
-            if (ui::MsgBox(DizionMsg(580) + QStringLiteral("\r\n\r\n[ ") + exportFolder() + QStringLiteral(" ]"),
-                           ui::vbYesNo | ui::vbDefaultButton2 | ui::vbExclamation) == ui::vbYes) {
-                const QString written = writeExportFile(pages_, Text1->text(), mode);
-                ui::MsgBox(DizionMsg(9751) + QStringLiteral("\r\n\r\n[") + written + u']', ui::vbInformation);
+    atRoutineExitNamingStep(
+        [this] { return fileSection(); },
+        [&] {
+            if (name == QLatin1String("Stampa")) {
+                QPrintDialog dialog(printer_.get(), this);
+                if (dialog.exec() == QDialog::Accepted)
+                    report::paintPages(*printer_, pages_);
+            } else if (name == QLatin1String("PDF") || name.startsWith(QLatin1String("Exp. "))) {
+                const int mode = name == QLatin1String("PDF")          ? 20
+                                 : name == QLatin1String("Exp. Word")  ? 1
+                                 : name == QLatin1String("Exp. Excel") ? 2
+                                                                       : 3;
+                if (ui::MsgBox(DizionMsg(580) + QStringLiteral("\r\n\r\n[ ") + exportFolder() + QStringLiteral(" ]"),
+                               ui::vbYesNo | ui::vbDefaultButton2 | ui::vbExclamation) == ui::vbYes) {
+                    const QString written = writeExportFile(pages_, Text1->text(), mode);
+                    ui::MsgBox(DizionMsg(9751) + QStringLiteral("\r\n\r\n[") + written + u']', ui::vbInformation);
+                }
+            } else if (name == QLatin1String("Zoom +")) {
+                CARViewer1->zoomIn();
+            } else if (name == QLatin1String("Zoom -")) {
+                CARViewer1->zoomOut();
+            } else if (name == QLatin1String("Info")) {
+                showFileInformation();
+            } else if (name == QLatin1String("Uscita")) {
+                close();
             }
-        } else if (name == QLatin1String("Zoom +")) {
-            CARViewer1->zoomIn();
-        } else if (name == QLatin1String("Zoom -")) {
-            CARViewer1->zoomOut();
-        } else if (name == QLatin1String("Info")) {
-            showFileInformation();
-        } else if (name == QLatin1String("Uscita")) {
-            close();
-        }
-    } catch (const std::exception &e) {
-        pending = PendingError::from(e);
-    }
-    MsgErrore(pending, QStringLiteral("Crystal Report XI\r\n\r\n[") + Text1->text() + u']');
+        });
+}
+
+QString frmSttpV::fileSection() const
+{
+    return QStringLiteral("Crystal Report XI\r\n\r\n[") + Text1->text() + u']';
 }
 
 void frmSttpV::showModally()

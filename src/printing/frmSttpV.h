@@ -59,6 +59,8 @@ protected:
 
 private:
     void onTool(const QString &name);
+    // The section of the window's error box: the report's file.
+    QString fileSection() const;
     void render();
 
     std::shared_ptr<report::Report> report_;

@@ -82,25 +82,21 @@ short VerifUnitDir(short mode, const QString &path)
 QString VerifVersFile(const QString &path, short mode)
 {
     QString version = QStringLiteral("0.0");
-    try {
-        QFile file(db::hostPath(path));
-        if (!file.open(QIODevice::ReadOnly))
-            throw PendingError{53, zavroTitle, QStringLiteral("File not found")};
-        const QByteArray content = file.readAll();
-        const QByteArray marker = versionMarker();
-        for (qsizetype at = content.indexOf(marker); at >= 0; at = content.indexOf(marker, at + 1)) {
-            const qsizetype start = at + marker.size();
-            const qsizetype end = content.indexOf('\x01', start);
-            if (end > start && end - start <= 32) {
-                version = QString::fromLatin1(content.mid(start, end - start));
-                break;
+    atRoutineBoundaryCatching<PendingError, std::exception>(
+        QStringLiteral("Sect. VerifVersFile() [") + path + u']', [&] {
+            QFile file(db::hostPath(path));
+            if (!file.open(QIODevice::ReadOnly))
+                throw PendingError{53, zavroTitle, QStringLiteral("File not found")};
+            const QByteArray content = file.readAll();
+            const QByteArray marker = versionMarker();
+            for (qsizetype at = content.indexOf(marker); at >= 0; at = content.indexOf(marker, at + 1)) {
+                const qsizetype start = at + marker.size();
+                const qsizetype end = content.indexOf('\x01', start);
+                if (end > start && end - start <= 32) {
+                    version = QString::fromLatin1(content.mid(start, end - start));
+                    break;
+                }
             }
-        }
-        return mode == -1 ? version : version.left(3);
-    } catch (const PendingError &e) {
-        MsgErrore(e, QStringLiteral("Sect. VerifVersFile() [") + path + u']');
-    } catch (const std::exception &e) {
-        MsgErrore(PendingError::from(e), QStringLiteral("Sect. VerifVersFile() [") + path + u']');
-    }
+        });
     return mode == -1 ? version : version.left(3);
 }

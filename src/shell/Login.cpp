@@ -480,10 +480,9 @@ int ElabInfoZavro(const QString &caption, QString &year, QString &companyCode, b
 {
     ui::setMousePointerHourglass();
     int result = -1;
-    PendingError pending;
     ConnectionPtr connection;
     Login *window = nullptr;
-    try {
+    atRoutineExit(QStringLiteral("Sect. ElabInfoZavro()"), [&] {
         window = new Login(GWindows().Finestre.item(QStringLiteral("Zero")));
         db::RecordsetPtr header;
         QString contab = GCompanyFolder().PathDitta + QStringLiteral("CONTAB.mdf");
@@ -537,10 +536,7 @@ int ElabInfoZavro(const QString &caption, QString &year, QString &companyCode, b
                 }
             }
         }
-    } catch (const std::exception &e) {
-        pending = PendingError::from(e);
-    }
-    MsgErrore(pending, QStringLiteral("Sect. ElabInfoZavro()"));
+    });
     if (connection && connection->State() == db::adStateOpen)
         connection->Close();
     delete window;

@@ -29,7 +29,7 @@ QStringList commandParts(const QString &commandLine)
 
 void EsegShellWait(const QString &commandLine, const QString &, short)
 {
-    try {
+    atRoutineBoundaryCatching<PendingError, std::exception>(QStringLiteral("Sect. EsegShellWait()"), [&] {
         const QStringList parts = commandParts(commandLine);
         shell::ProgramLauncher &launcher = shell::programLauncher();
         const qint64 pid = launcher.start(parts.first(), parts.mid(1));
@@ -39,30 +39,22 @@ void EsegShellWait(const QString &commandLine, const QString &, short)
             if (pass > 6000 && ui::MsgBox(DizionMsg(1546), ui::vbQuestion | ui::vbYesNo, zavroTitle) == ui::vbNo)
                 break;
         }
-    } catch (const PendingError &e) {
-        MsgErrore(e, QStringLiteral("Sect. EsegShellWait()"));
-    } catch (const std::exception &e) {
-        MsgErrore(PendingError::from(e), QStringLiteral("Sect. EsegShellWait()"));
-    }
+    });
 }
 
 short EsegShellWait0(const QString &commandLine, int timeoutMs, short)
 {
-    try {
-        const QStringList parts = commandParts(commandLine);
-        shell::ProgramLauncher &launcher = shell::programLauncher();
-        const qint64 pid = launcher.start(parts.first(), parts.mid(1));
-        if (pid == 0)
-            return 0;
-        if (!launcher.isRunning(pid))
-            return -1;
-        return launcher.waitForEnd(pid, std::max(0, timeoutMs)) ? -1 : 0;
-    } catch (const PendingError &e) {
-        MsgErrore(e, QStringLiteral("Sect. EsegShellWait0()"));
-    } catch (const std::exception &e) {
-        MsgErrore(PendingError::from(e), QStringLiteral("Sect. EsegShellWait0()"));
-    }
-    return 0;
+    return atRoutineBoundaryCatching<PendingError, std::exception>(
+        QStringLiteral("Sect. EsegShellWait0()"), short(0), [&]() -> short {
+            const QStringList parts = commandParts(commandLine);
+            shell::ProgramLauncher &launcher = shell::programLauncher();
+            const qint64 pid = launcher.start(parts.first(), parts.mid(1));
+            if (pid == 0)
+                return 0;
+            if (!launcher.isRunning(pid))
+                return -1;
+            return launcher.waitForEnd(pid, std::max(0, timeoutMs)) ? -1 : 0;
+        });
 }
 
 void ElabZavroProd(const QString &title, const QString &program)

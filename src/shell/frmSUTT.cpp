@@ -253,8 +253,7 @@ void frmSUTT::onToolClick(ui::Tool *tool)
 
 void frmSUTT::NuovoUtente()
 {
-    PendingError pending;
-    try {
+    atRoutineBoundaryCatching<PendingError, std::exception>(QString(), [&] {
         if (ui::MsgBox(DizionMsg(3), ui::vbQuestion | ui::vbYesNo, zavroTitle) == ui::vbYes) {
             ui::setMousePointerHourglass();
             db::RecordsetPtr rs = users();
@@ -278,12 +277,8 @@ void frmSUTT::NuovoUtente()
                 setNewUserState();
             }
         }
-    } catch (const PendingError &e) {
-        pending = e;
-    } catch (const std::exception &e) {
-        pending = PendingError::from(e);
-    }
-    MsgErrore0(pending);
+        MsgErrore0(PendingError());
+    });
 }
 
 void frmSUTT::Cancella()
@@ -380,8 +375,8 @@ void frmSUTT::Text2_LostFocus()
 {
     if (state_ != State::PasswordStage2 && state_ != State::NewUser)
         return;
-    PendingError pending;
-    try {
+    // The checks that send the user back to his password leave without the routine's exit.
+    atRoutineBoundaryCatching<PendingError, std::exception>(QString(), [&] {
         db::RecordsetPtr rs = users();
         if (!rs || rs->Bof() || rs->Eof())
             return;
@@ -414,12 +409,8 @@ void frmSUTT::Text2_LostFocus()
         }
         writePassword(DatSUTT->ConnectionString(), rs->value(QStringLiteral("NUMERO")), typed);
         setRightsState();
-    } catch (const PendingError &e) {
-        pending = e;
-    } catch (const std::exception &e) {
-        pending = PendingError::from(e);
-    }
-    MsgErrore0(pending);
+        MsgErrore0(PendingError());
+    });
 }
 
 void frmSUTT::GridSUTT_ButtonClick(int colIndex)
