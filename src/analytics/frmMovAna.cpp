@@ -618,13 +618,10 @@ bool frmMovAna::writeLine()
         header->value(QStringLiteral("BLOC")).toInt() == 0)
         (*header)[QStringLiteral("BLOC")].setValue(1);
     const db::RecordsetPtr line = DatMovv->Recordset();
-    try {
+    return atRoutineBoundaryCatching<db::DbException>(QStringLiteral("Sect. GridMovv_BeforeUpdate()"), false, [&] {
         line->Update();
         return true;
-    } catch (const db::DbException &e) {
-        MsgErrore(PendingError::from(e), QStringLiteral("Sect. GridMovv_BeforeUpdate()"));
-        return false;
-    }
+    });
 }
 
 void frmMovAna::LineTool(const QString &name)

@@ -274,6 +274,12 @@ public:
         : sql_(sql), engine_(engine), own_(own.toUpper()), kinds_(kinds), toks_(tokenize(sql))
     {
         outAt_.assign(toks_.size(), -1);
+        // each value's number by its place in the statement as written, counted once: a
+        // statement of thousands of values would otherwise recount them for every one
+        paramOrdinals_.assign(toks_.size(), 0);
+        for (int i = 0, n = 0; i < int(toks_.size()); ++i)
+            if (toks_[size_t(i)].kind == Tok::Param)
+                paramOrdinals_[size_t(i)] = ++n;
         outEnd_.assign(toks_.size(), -1);
     }
 
@@ -635,11 +641,8 @@ private:
     // limit moved to the end still binds the right value.
     QString param(int tokenIndex) const
     {
-        int n = 0;
-        for (int j = 0; j <= tokenIndex; ++j)
-            if (toks_[j].kind == Tok::Param)
-                ++n;
-        return (engine_ == EngineKind::PostgreSQL ? QStringLiteral("$") : QStringLiteral("?")) + QString::number(n);
+        return (engine_ == EngineKind::PostgreSQL ? QStringLiteral("$") : QStringLiteral("?")) +
+               QString::number(paramOrdinals_[size_t(tokenIndex)]);
     }
 
     QString quoteName(const QString &name) const
@@ -1250,6 +1253,7 @@ private:
     QString own_;
     const ColumnKinds &kinds_;
     std::vector<Token> toks_;
+    std::vector<int> paramOrdinals_;
     std::vector<int> outAt_;  // where each token's translation starts in its output
     std::vector<int> outEnd_; // and where it ends
     std::vector<ScopeTable> scope_;
