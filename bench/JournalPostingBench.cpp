@@ -79,27 +79,109 @@ void BM_PostCollection(benchmark::State &state)
 }
 BENCHMARK(BM_PostCollection)->Unit(benchmark::kMillisecond);
 
-// The same header, two rows and one movement, inserted by hand in one transaction.
+// The same header, two rows and one movement, inserted by hand in one transaction: every
+// column the posting writes, with the values it writes for the collection, one statement a
+// row.
 void BM_RawInserts(benchmark::State &state)
 {
     installation();
     db::Connection pn;
     pn.Open(connectionStringFor(GCompanyFolder().PathDitta + QStringLiteral("CONTABPN.mdf")));
+    const QVariant none;
+    const QVariantList header = {QStringLiteral("15032026"),
+                                 none,
+                                 3,
+                                 QStringLiteral("INCASSO DA CLIENTE"),
+                                 0,
+                                 1,
+                                 100,
+                                 100,
+                                 0,
+                                 1,
+                                 QStringLiteral("ROSSI SRL"),
+                                 0,
+                                 QString(),
+                                 QString(),
+                                 1,
+                                 QStringLiteral("EURO"),
+                                 2,
+                                 0,
+                                 0,
+                                 0,
+                                 0,
+                                 1,
+                                 -1,
+                                 2,
+                                 0,
+                                 none,
+                                 none,
+                                 QString(),
+                                 0,
+                                 0,
+                                 0,
+                                 0,
+                                 QStringLiteral("ADMIN"),
+                                 0,
+                                 0,
+                                 0,
+                                 0,
+                                 0,
+                                 0,
+                                 0,
+                                 0};
     for (auto _ : state) {
         pn.BeginTrans();
-        pn.Execute(QStringLiteral("INSERT INTO tbPNota26 (DATAREG, NUMCAUS, CAUSTES, DARE, AVERE, CODICE_CF, REGIVA, "
-                                  "NUMPROT) VALUES ('15032026', 3, 1, 100, 100, 1, '0', 0)"));
+        pn.Execute(QStringLiteral(
+                       "INSERT INTO tbPNota26 (DATAREG, DATAREGCMP, NUMCAUS, CAUSALE, CAUSANA, CAUSTES, DARE, AVERE, "
+                       "SOGGETTO, CODICE_CF, NOMINATIVO, NUMDOC, FATTFORN, NOTE, CAMBIO, VALUTA, NUMDEC, IVA74TER, "
+                       "CNTRLFATT, CODICE_PAG, ESTERO, PARTCHIUSA, GESTPART, NOAPRCHIUD, NOPAGFATT, CODICE_AG, "
+                       "CODICE_AG1, NUMEROBIS, REGIVA, REGIVACEE, IVASOSP, CONTSEMPL, OPERATORE, GESTRIT, TIPOPAG0, "
+                       "NUMDOC0, NUMPROT0, AUTONUM, NOTACRED, RETTIFICA, INSOLUTO) VALUES (?, ?, ?, ?, ?, ?, ?, ?, "
+                       "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                       "?, ?)"),
+                   header);
         const db::RecordsetPtr last = pn.OpenRecordset(QStringLiteral("SELECT MAX(NUMREG) FROM tbPNota26"));
         const QVariant numReg = last->fields().Item(0).Value();
-        pn.Execute(QStringLiteral("INSERT INTO tbPNotaa26 (NUMREG, NUMCONTO, DAREAVERE, IMPORTO1) VALUES (?, "
-                                  "'3000000001', 'A', 100)"),
-                   {numReg});
-        pn.Execute(QStringLiteral("INSERT INTO tbPNotaa26 (NUMREG, NUMCONTO, DAREAVERE, IMPORTO) VALUES (?, '420001', "
-                                  "'D', 100)"),
-                   {numReg});
-        pn.Execute(QStringLiteral("INSERT INTO tbTesor26 (NUMREG, NUMCONTO, DAREAVERE, ENTRATA) VALUES (?, '420001', "
-                                  "'E', 100)"),
-                   {numReg});
+        const QString row =
+            QStringLiteral("INSERT INTO tbPNotaa26 (NUMREG, NUMCONTO, DESCR1, DESCR2, DAREAVERE, IMPORTO, "
+                           "IMPORTO1, NOTE, PROFESS) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        pn.Execute(row, {numReg, QStringLiteral("3000000001"), QStringLiteral("ROSSI SRL"), QString(),
+                         QStringLiteral("A"), none, 100, none, 0});
+        pn.Execute(row, {numReg, QStringLiteral("420001"), QStringLiteral("INTESA SANPAOLO C/C ORDINARIO"), QString(),
+                         QStringLiteral("D"), 100, none, none, 0});
+        pn.Execute(QStringLiteral(
+                       "INSERT INTO tbTesor26 (NUMREG, NUMCONTO, DATAREG, DATA, DATAV, DATADOC, NUMDOC, NUMCAUS, "
+                       "CAUSALE, NOTE, IMPSALD, PNOTA, DAREAVERE, ENTRATA, USCITA, TOTSALDO, BANCA, CC, DESCRIZION, "
+                       "CAMBIO, NUMDEC, VALUTA, CODICE_CF, NOMIN_CF, CLASSIF, CALCTAS, CALCVAL, COSTI) VALUES (?, ?, "
+                       "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                   {numReg,
+                    QStringLiteral("420001"),
+                    QStringLiteral("15032026"),
+                    QStringLiteral("15032026"),
+                    QStringLiteral("15032026"),
+                    none,
+                    0,
+                    1,
+                    QStringLiteral("INCASSI DA CLIENTI"),
+                    QString(),
+                    1,
+                    1,
+                    QStringLiteral("E"),
+                    100,
+                    none,
+                    100,
+                    QStringLiteral("INTESA SANPAOLO - FILIALE DI M"),
+                    QStringLiteral("100000012345"),
+                    QString(),
+                    1,
+                    2,
+                    QStringLiteral("EURO"),
+                    1,
+                    QStringLiteral("ROSSI SRL"),
+                    QStringLiteral("INCASSO RI.BA."),
+                    2,
+                    3,
+                    3.5});
         pn.CommitTrans();
     }
 }
