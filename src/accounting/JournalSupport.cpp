@@ -1,10 +1,11 @@
 #include "accounting/JournalSupport.h"
 
 #include "core/DataAccess.h"
-#include "core/ErrorBox.h"
 #include "core/GlobalCompanyFolder.h"
 #include "core/GlobalSession.h"
 #include "core/Messages.h"
+#include "core/ProgramTexts.h"
+#include "core/RoutineBoundary.h"
 #include "platform/ui/Prompt.h"
 
 namespace
@@ -38,35 +39,35 @@ short VrfCntb(db::RecordsetPtr &holder, int causal, const QString &number, const
 {
     if (GSession().UtenteService)
         return 0;
-    try {
-        const QString connection = connectionOf(holder, "CONTABPN.mdf");
-        QString statement = QStringLiteral("SELECT TOP(1) STAMPATO, STAMPLIQ, STAMPIVA, STAMPIVACEE FROM tbPNota") +
-                            GSession().AnnoTab + QStringLiteral(" WHERE NUMCAUS = ? AND ") +
-                            (causal == 2 ? QStringLiteral("FATTFORN") : QStringLiteral("NUMDOC")) +
-                            QStringLiteral(" = ?");
-        QVariantList params{causal, number};
-        if (!suffix.isNull() && !suffix.toString().trimmed().isEmpty()) {
-            statement += QStringLiteral(" AND NumeroBis = ?");
-            params << suffix.toString();
-        }
-        openInto(holder, connection, statement, params);
-        if (!holder->Eof()) {
-            for (const char *flag : {"STAMPATO", "STAMPLIQ", "STAMPIVA", "STAMPIVACEE"})
-                if (flagSet(holder->value(QLatin1String(flag)))) {
-                    ui::MsgBox(DizionMsg(107), ui::vbInformation, QStringLiteral("Zavro"));
-                    return -1;
-                }
-        }
-        return 0;
-    } catch (const std::exception &e) {
-        MsgErrore(PendingError::from(e), QStringLiteral("Sect. VrfCntb() ") + DizionMsg(845));
-        return -1;
-    }
+    return atRoutineBoundary(
+        [] { return QStringLiteral("Sect. VrfCntb() ") + DizionMsg(845); }, short(-1),
+        [&]() -> short {
+            const QString connection = connectionOf(holder, "CONTABPN.mdf");
+            QString statement = QStringLiteral("SELECT TOP(1) STAMPATO, STAMPLIQ, STAMPIVA, STAMPIVACEE FROM tbPNota") +
+                                GSession().AnnoTab + QStringLiteral(" WHERE NUMCAUS = ? AND ") +
+                                (causal == 2 ? QStringLiteral("FATTFORN") : QStringLiteral("NUMDOC")) +
+                                QStringLiteral(" = ?");
+            QVariantList params{causal, number};
+            if (!suffix.isNull() && !suffix.toString().trimmed().isEmpty()) {
+                statement += QStringLiteral(" AND NumeroBis = ?");
+                params << suffix.toString();
+            }
+            openInto(holder, connection, statement, params);
+            if (!holder->Eof()) {
+                for (const char *flag : {"STAMPATO", "STAMPLIQ", "STAMPIVA", "STAMPIVACEE"})
+                    if (flagSet(holder->value(QLatin1String(flag)))) {
+                        ui::MsgBox(DizionMsg(107), ui::vbInformation, zavroTitle);
+                        return -1;
+                    }
+            }
+            return 0;
+        });
 }
 
 short VerifDareAvere(const db::RecordsetPtr &head, const db::RecordsetPtr &row, QString &prompt)
 {
-    try {
+    // a failure shows the box without a section text
+    return atRoutineBoundary(QString(), short(0), [&]() -> short {
         const QVariant side = row->value(QStringLiteral("DAREAVERE"));
         const QString sideText = side.toString().trimmed().toUpper();
         const bool incomplete = side.isNull() ||
@@ -76,28 +77,22 @@ short VerifDareAvere(const db::RecordsetPtr &head, const db::RecordsetPtr &row, 
             return 0;
         const QString text = DizionMsg(415) + head->value(QStringLiteral("NUMREG")).toString() + QStringLiteral(")!");
         if (prompt == QLatin1String("*"))
-            ui::MsgBox(text, ui::vbInformation, QStringLiteral("Zavro"));
+            ui::MsgBox(text, ui::vbInformation, zavroTitle);
         else
             prompt = text;
         return -1;
-    } catch (const std::exception &e) {
-        MsgErrore0(PendingError::from(e));
-        return 0;
-    }
+    });
 }
 
 QString DescrConto(const QVariant &account, db::RecordsetPtr &holder)
 {
     if (account.isNull() || account.toString().trimmed().isEmpty())
         return {};
-    try {
+    return atRoutineBoundary(QString(), QString(), [&]() -> QString {
         openInto(holder, connectionOf(holder, "CONTAB.mdf"),
                  QStringLiteral("SELECT DESCR1 FROM tbPConti WHERE CODCONTO = ?"), {account.toString()});
         if (holder->Eof())
             return {};
         return holder->value(QStringLiteral("DESCR1")).toString();
-    } catch (const std::exception &e) {
-        MsgErrore0(PendingError::from(e));
-        return {};
-    }
+    });
 }
