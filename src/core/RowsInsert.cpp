@@ -5,8 +5,10 @@
 namespace
 {
 
-// The bound values one statement may carry: below both engines' limits (32766 and 65535).
-constexpr qsizetype rowsInsertMaxValues = 30000;
+// The bound values one statement may carry: below both engines' limits (32766 values on the
+// embedded engine; on the server engine the client library refuses a statement's description
+// longer than 30,000 bytes, four bytes a value, so at most 7,500 values).
+constexpr qsizetype rowsInsertMaxValues = 7000;
 
 } // namespace
 
