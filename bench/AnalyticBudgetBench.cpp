@@ -149,15 +149,3 @@ BENCHMARK(BM_GenerateMarkedContracts)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InsertSameRowsAtOnce)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ListOneYearOfBudget)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WholeBudgetRead)->Unit(benchmark::kMillisecond);
-
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

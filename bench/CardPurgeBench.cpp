@@ -84,15 +84,3 @@ BENCHMARK(BM_PurgeCardsOneByOne)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_DeleteRangeInOneStatement)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -188,15 +188,3 @@ void BM_RawMultiRowValues(benchmark::State &state)
 BENCHMARK(BM_ForecastRebuild)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_RawInsertSelect)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_RawMultiRowValues)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

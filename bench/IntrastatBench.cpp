@@ -132,15 +132,3 @@ void BM_GestIntra100000Rows(benchmark::State &state)
 
 BENCHMARK(BM_GestIntraEmptyYear)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GestIntra100000Rows)->Unit(benchmark::kMillisecond);
-
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

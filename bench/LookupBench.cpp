@@ -121,15 +121,3 @@ BENCHMARK(BM_OpenRawMaterialList)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirstPageAfterTyping)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MunicipalityByFirstLetters)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WholeTableRead)->Unit(benchmark::kMillisecond);
-
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -105,15 +105,3 @@ void BM_RawEngineSameQuery(benchmark::State &state)
 
 BENCHMARK(BM_PartyNamePrefixSearch)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawEngineSameQuery)->Unit(benchmark::kMillisecond);
-
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

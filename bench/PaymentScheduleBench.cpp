@@ -114,15 +114,3 @@ void BM_CalcPg200000Instalments(benchmark::State &state)
 
 BENCHMARK(BM_CalcPgEmptySchedule)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CalcPg200000Instalments)->Unit(benchmark::kMillisecond);
-
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -87,13 +87,3 @@ void QPdfWriterDirect(benchmark::State &state)
 
 BENCHMARK(ReportEngineToPdf)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(QPdfWriterDirect)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

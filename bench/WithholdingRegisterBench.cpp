@@ -145,15 +145,3 @@ BENCHMARK(BM_InvoiceEmptyRegister)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaymentEmptyRegister)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Invoice200000Rows)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Payment200000Rows)->Unit(benchmark::kMillisecond);
-
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
