@@ -1,7 +1,6 @@
 #pragma once
-// Writing many rows of one table in few statements: the rows go in multi-row INSERT
-// statements, as many rows to a statement as the engines' limit on bound values allows, so
-// that a posting writing n rows waits on the server once rather than n times.
+// Writing a list of rows of one table the engine's fastest way (the data layer's row
+// append): a posting writing n rows waits on the server once or twice rather than n times.
 
 #include "platform/db/Connection.h"
 

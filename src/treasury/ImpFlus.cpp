@@ -202,7 +202,6 @@ private:
 
     const ForecastRequest &request_;
     Globals &g_;
-    db::Connection *target_ = nullptr;
     ForecastSummary summary_;
     QHash<int, Term> terms_;
     QHash<QString, QHash<qint64, std::optional<DueDateShifts>>> subjects_; // by subject table, then code
@@ -212,7 +211,6 @@ private:
     QHash<QString, double> bankCosts_;
     db::RecordsetPtr bankRows_;
     Bank defaultBank_;
-    void flush();
 
     QString note624_;
     // the description's fixed words: "Doc. ", " del ", " - Rata "
@@ -220,14 +218,10 @@ private:
     QString noteSource_, noteWritten_; // the last note given and its text as written
     QHash<qint64, QString> dueDates_;  // due dates as stored, by day
     QString dueDateText(const QDate &date);
-    // The movements are written a batch of rows per statement: the statement's head, one
-    // row's values and the values waiting. 250 rows of 23 values: few round trips, and a
-    // statement whose description of its values the server client library still accepts
-    // (about 7 000 values at most).
-    static constexpr int batchRows = 250;
-    QString insertHead_, insertRow_, insertBatch_;
-    QVariantList pending_;
-    int pendingRows_ = 0;
+    // The movements go to the year's table as one append of rows, the engine's fastest way
+    // of writing many; `row_` is the row being made.
+    std::unique_ptr<db::RowsAppend> movementRows_;
+    QVariantList row_;
 };
 
 const Term *ForecastRebuild::term(const QVariant &code) const
@@ -432,14 +426,14 @@ void ForecastRebuild::write(Movement &m, const QString &note, const QString &doc
         description += QStringLiteral(" (") + type.toString().trimmed() + u')';
     m.DESCRIZION = description.left(100);
     const bool incoming = m.direction == QLatin1String("E");
-    pending_ << m.DATA << m.DATADOC << m.NUMDOC << m.DATAV << m.bank.BANCA << m.bank.CC << m.NUMCAUS << m.CAUSALE
-             << m.CLASSIF << m.COSTI << m.CALCTAS << m.CALCVAL << m.direction
-             << (incoming ? QVariant(m.amount) : QVariant()) << (incoming ? QVariant() : QVariant(m.amount))
-             << m.TOTSALDO << m.NOTE << m.DESCRIZION
-             << (m.NOMIN_CF.isNull() ? QVariant() : QVariant(m.NOMIN_CF.toString().left(20))) << m.CODICE_CF << m.CAMBIO
-             << (m.VALUTA.isNull() ? QVariant() : QVariant(m.VALUTA.toString().left(15).trimmed())) << m.NUMDEC;
-    if (++pendingRows_ == batchRows)
-        flush();
+    row_.clear();
+    row_ << 1 << m.DATA << m.DATADOC << m.NUMDOC << m.DATAV << m.bank.BANCA << m.bank.CC << m.NUMCAUS << m.CAUSALE
+         << m.CLASSIF << m.COSTI << m.CALCTAS << m.CALCVAL << m.direction
+         << (incoming ? QVariant(m.amount) : QVariant()) << (incoming ? QVariant() : QVariant(m.amount)) << m.TOTSALDO
+         << m.NOTE << m.DESCRIZION << (m.NOMIN_CF.isNull() ? QVariant() : QVariant(m.NOMIN_CF.toString().left(20)))
+         << m.CODICE_CF << m.CAMBIO
+         << (m.VALUTA.isNull() ? QVariant() : QVariant(m.VALUTA.toString().left(15).trimmed())) << m.NUMDEC;
+    movementRows_->add(row_);
     ++summary_.movements;
 }
 
@@ -451,20 +445,6 @@ QString ForecastRebuild::dueDateText(const QDate &date)
     if (it == dueDates_.constEnd())
         it = dueDates_.insert(day, dueDateStoredText(date));
     return *it;
-}
-
-void ForecastRebuild::flush()
-{
-    if (pendingRows_ == 0)
-        return;
-    if (pendingRows_ == batchRows) {
-        target_->Execute(insertBatch_, pending_);
-    } else {
-        QStringList rows(pendingRows_, insertRow_);
-        target_->Execute(insertHead_ + rows.join(QStringLiteral(", ")), pending_);
-    }
-    pending_.clear();
-    pendingRows_ = 0;
 }
 
 void ForecastRebuild::documentRows(const ResultRows &rows, const DocumentSource &source)
@@ -663,7 +643,6 @@ void ForecastRebuild::jobInstalments(const ResultRows &rows)
 
 ForecastSummary ForecastRebuild::run(db::Connection &movements)
 {
-    target_ = &movements;
     const ForecastSources &src = request_.sources;
     const ForecastSettings &s = request_.settings;
     const QString yy = g_.AnnoTab;
@@ -672,20 +651,24 @@ ForecastSummary ForecastRebuild::run(db::Connection &movements)
     descriptionHead_ = DizionMsg(1015) + u' ';
     descriptionDate_ = u' ' + DizionMsg(942) + u' ';
     descriptionInstalment_ = QStringLiteral(" - ") + DizionMsg(1356) + u' ';
-    pending_.reserve(batchRows * 23);
     // a receipt leaves USCITA Null and a payment ENTRATA
-    insertHead_ = QStringLiteral("INSERT INTO ") + table +
-                  QStringLiteral(" (IMPFLUS, DATA, DATADOC, NUMDOC, DATAV, BANCA, CC, NUMCAUS, CAUSALE, CLASSIF, "
-                                 "COSTI, CALCTAS, CALCVAL, DAREAVERE, ENTRATA, USCITA, TOTSALDO, NOTE, DESCRIZION, "
-                                 "NOMIN_CF, CODICE_CF, CAMBIO, VALUTA, NUMDEC) VALUES ");
-    insertRow_ = QStringLiteral("(1, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-    insertBatch_ = insertHead_ + QStringList(batchRows, insertRow_).join(QStringLiteral(", "));
+    static const QStringList movementColumns = {
+        QStringLiteral("IMPFLUS"),    QStringLiteral("DATA"),      QStringLiteral("DATADOC"),
+        QStringLiteral("NUMDOC"),     QStringLiteral("DATAV"),     QStringLiteral("BANCA"),
+        QStringLiteral("CC"),         QStringLiteral("NUMCAUS"),   QStringLiteral("CAUSALE"),
+        QStringLiteral("CLASSIF"),    QStringLiteral("COSTI"),     QStringLiteral("CALCTAS"),
+        QStringLiteral("CALCVAL"),    QStringLiteral("DAREAVERE"), QStringLiteral("ENTRATA"),
+        QStringLiteral("USCITA"),     QStringLiteral("TOTSALDO"),  QStringLiteral("NOTE"),
+        QStringLiteral("DESCRIZION"), QStringLiteral("NOMIN_CF"),  QStringLiteral("CODICE_CF"),
+        QStringLiteral("CAMBIO"),     QStringLiteral("VALUTA"),    QStringLiteral("NUMDEC")};
+    row_.reserve(movementColumns.size());
 
     loadCodes();
     loadBanks();
 
     // Every forecast movement of the year goes: one that another user holds refuses the run.
     movements.Execute(QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE IMPFLUS = 1"));
+    movementRows_ = movements.appendRows(table, movementColumns);
 
     const QString moviment = g_.PathDitta + QStringLiteral("MOVIMENT.mdf");
     const QString anni = g_.PathDitta + QStringLiteral("ANNI.mdf");
@@ -770,7 +753,7 @@ ForecastSummary ForecastRebuild::run(db::Connection &movements)
                 {jobRows, clienti, s.CMCAUS, s.CMCLAS, Amounts::RowPrices, true});
         }
     }
-    flush();
+    movementRows_->finish();
     return summary_;
 }
 

@@ -96,6 +96,52 @@ long long Connection::Execute(const QString &sql, const QVariantList &params)
     });
 }
 
+namespace
+{
+// The session's append, kept alive with its session, reporting into the connection's errors.
+class ConnectionRowsAppend final : public RowsAppend
+{
+public:
+    ConnectionRowsAppend(std::shared_ptr<Session> session, std::unique_ptr<RowsAppend> rows,
+                         std::shared_ptr<Errors> errors)
+        : session_(std::move(session)), rows_(std::move(rows)), errors_(std::move(errors))
+    {
+    }
+    void add(const QVariantList &row) override
+    {
+        reported([&] { rows_->add(row); });
+    }
+    void finish() override
+    {
+        reported([&] { rows_->finish(); });
+    }
+
+private:
+    template <typename F> void reported(F &&f)
+    {
+        try {
+            f();
+        } catch (const DbException &e) {
+            errors_->add(e.error());
+            throw;
+        }
+    }
+    std::shared_ptr<Session> session_;
+    std::unique_ptr<RowsAppend> rows_;
+    std::shared_ptr<Errors> errors_;
+};
+} // namespace
+
+std::unique_ptr<RowsAppend> Connection::appendRows(const QString &table, const QStringList &columns)
+{
+    return guarded([&]() -> std::unique_ptr<RowsAppend> {
+        auto s = session();
+        s->setCommandTimeout(CommandTimeout);
+        auto rows = s->appendRows(table, columns);
+        return std::make_unique<ConnectionRowsAppend>(std::move(s), std::move(rows), errors_);
+    });
+}
+
 RecordsetPtr Connection::OpenRecordset(const QString &sql, const QVariantList &params)
 {
     // the recordset reports its failure into this connection's Errors collection

@@ -6,6 +6,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/RowLocks.h"
+#include "platform/db/RowsAppend.h"
 
 #include <QString>
 #include <QVariantList>
@@ -48,6 +49,9 @@ public:
     // Runs a statement; rows it returns are dropped unless `rows` is given.
     long long Execute(const QString &sql, const QVariantList &params = {});
     RecordsetPtr OpenRecordset(const QString &sql, const QVariantList &params = {});
+    // Many rows written into one table the engine's fastest way (Session::appendRows), in the
+    // connection's transaction when it has one; failures land in Errors as a statement's do.
+    std::unique_ptr<RowsAppend> appendRows(const QString &table, const QStringList &columns);
 
     void BeginTrans();
     void CommitTrans();

@@ -198,23 +198,6 @@ Oid paramType(const QVariant &v)
     }
 }
 
-QByteArray paramText(const QVariant &v)
-{
-    switch (v.typeId()) {
-    case QMetaType::Bool:
-        return v.toBool() ? "1" : "0";
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return QByteArray::number(v.toDouble(), 'g', 17);
-    case QMetaType::QDateTime:
-        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")).toUtf8();
-    case QMetaType::QDate:
-        return v.toDate().toString(QStringLiteral("yyyy-MM-dd")).toUtf8();
-    default:
-        return v.toString().toUtf8();
-    }
-}
-
 // Where a word stands in a statement outside quotes and parentheses; -1 when it does not.
 qsizetype topLevelWord(const QString &sql, const QString &word, qsizetype from = 0)
 {
@@ -264,6 +247,23 @@ void noteUnreadEnds(PgSession *session, bool unread)
 }
 
 } // namespace
+
+QByteArray pgValueText(const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+        return v.toBool() ? "1" : "0";
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return QByteArray::number(v.toDouble(), 'g', 17);
+    case QMetaType::QDateTime:
+        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")).toUtf8();
+    case QMetaType::QDate:
+        return v.toDate().toString(QStringLiteral("yyyy-MM-dd")).toUtf8();
+    default:
+        return v.toString().toUtf8();
+    }
+}
 
 void PgSession::forgetDeclaredNames()
 {
@@ -383,6 +383,7 @@ int PgSession::sendCommand(const char *text)
 
 PgSession::~PgSession()
 {
+    endOpenCopy(false);
     noteUnreadEnds(this, false);
     if (conn_)
         PQfinish(conn_);
@@ -432,6 +433,7 @@ void PgSession::fail(PGresult *res, const QString &sql)
 
 void PgSession::simple(const char *sql)
 {
+    endOpenCopy(true);
     settleOthers();
     settle();
     PGresult *res = PQexec(conn_, sql);
@@ -444,6 +446,7 @@ void PgSession::simple(const char *sql)
 QueryResult PgSession::exec(const QString &sql, const QVariantList &params, const QHash<QString, QString> *names,
                             RowData *rows)
 {
+    endOpenCopy(true);
     if (!alive())
         throw DbException(adErrGeneralFailure, QStringLiteral("The connection to the server was lost."), engineSource,
                           QStringLiteral("08006"));
@@ -464,7 +467,7 @@ QueryResult PgSession::exec(const QString &sql, const QVariantList &params, cons
         } else {
             if (params[i].typeId() == QMetaType::QString)
                 checkBoundText(params[i].toString());
-            texts[i] = paramText(params[i]);
+            texts[i] = pgValueText(params[i]);
             values[i] = texts[i].constData();
         }
     }
@@ -503,14 +506,7 @@ QueryResult PgSession::exec(const QString &sql, const QVariantList &params, cons
         for (qsizetype i = 0; i < qsizetype(results.size()); ++i)
             if (i != failed && results[i])
                 PQclear(results[i]);
-        if (!alive())
-            prepared_.clear();
-        else if (guarded)
-            PQclear(PQexec(conn_, "ROLLBACK TO SAVEPOINT zstmt; RELEASE SAVEPOINT zstmt"));
-        else if (opens) {
-            PQclear(PQexec(conn_, "ROLLBACK"));
-            serverTransaction_ = false;
-        }
+        undoStatement(opens, guarded);
         fail(error, sql);
     }
     for (qsizetype i = 0; i < qsizetype(results.size()); ++i)
@@ -543,6 +539,18 @@ QueryResult PgSession::exec(const QString &sql, const QVariantList &params, cons
     r.affected = affected && *affected ? QByteArray(affected).toLongLong() : 0;
     PQclear(res);
     return r;
+}
+
+void PgSession::undoStatement(bool opened, bool guarded)
+{
+    if (!alive())
+        prepared_.clear();
+    else if (guarded)
+        PQclear(PQexec(conn_, "ROLLBACK TO SAVEPOINT zstmt; RELEASE SAVEPOINT zstmt"));
+    else if (opened) {
+        PQclear(PQexec(conn_, "ROLLBACK"));
+        serverTransaction_ = false;
+    }
 }
 
 void PgSession::readColumns(Prepared &stmt, PGresult *res, const QHash<QString, QString> *names)
@@ -832,6 +840,7 @@ bool PgSession::tableLocked(const QString &catalogue, const QString &table)
 
 void PgSession::begin()
 {
+    endOpenCopy(true);
     if (transaction_)
         throw DbException(adErrStatement, QStringLiteral("A transaction is already open on this connection."),
                           engineSource, QStringLiteral("25000"));
@@ -847,6 +856,8 @@ void PgSession::commit()
     if (!transaction_)
         throw DbException(adErrStatement, QStringLiteral("No transaction is open on this connection."), engineSource,
                           QStringLiteral("25000"));
+    // rows still being copied are part of what is committed; their failure fails the commit
+    endOpenCopy(true);
     transaction_ = false;
     if (!serverTransaction_)
         return; // nothing was sent in it
@@ -865,6 +876,7 @@ void PgSession::rollback()
     if (!transaction_)
         throw DbException(adErrStatement, QStringLiteral("No transaction is open on this connection."), engineSource,
                           QStringLiteral("25000"));
+    endOpenCopy(false);
     transaction_ = false;
     if (!serverTransaction_)
         return;

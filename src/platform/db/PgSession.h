@@ -32,6 +32,9 @@ public:
     QString writeTagExpression(const QString &table, const QStringList &keyColumns) override;
     QueryResult executeSkippingLocked(const Translation &t, const QVariantList &params,
                                       const QString &original) override;
+    // Rows copied into the table (COPY … FROM STDIN) while the client makes the next ones;
+    // fewer rows than one multi-row statement holds go as that statement.
+    std::unique_ptr<RowsAppend> appendRows(const QString &table, const QStringList &columns) override;
     QString lockingRead(const QString &sql) const override;
 
     pg_conn *handle() const { return conn_; }
@@ -50,6 +53,9 @@ private:
     QueryResult exec(const QString &sql, const QVariantList &params, const QHash<QString, QString> *names,
                      RowData *rows = nullptr);
     [[noreturn]] void fail(pg_result *res, const QString &sql);
+    // A statement that failed is undone: the transaction goes on as if it had not run (the
+    // statement savepoint, when `guarded`), or ends when the statement `opened` it.
+    void undoStatement(bool opened, bool guarded);
     void simple(const char *sql);
     // Statements sent in one round trip (pipeline): the results of `queries` statements up
     // to their sync point, one per statement (null where none came); the answers to ends of
@@ -67,6 +73,28 @@ private:
     // Reads what other connections of this thread sent without waiting: a lock they released
     // is free before this connection asks the server for anything.
     void settleOthers();
+
+    // Copying rows into a table (PgRowsAppend.cpp). While a copy is open the connection
+    // takes nothing else: any other request ends it first, keeping its rows.
+    friend class PgRowsAppend;
+    // Starts `copy` (a COPY … FROM STDIN) as a statement of the transaction would run;
+    // returns the copy's number.
+    int startCopy(const QByteArray &copy, const QString &original);
+    // Adds one row of `width` values to the open copy.
+    void copyRow(const QVariantList &row, qsizetype width);
+    // Ends the open copy: its rows are written (`keep`; a failure is thrown) or dropped.
+    void endCopy(bool keep);
+    void endOpenCopy(bool keep)
+    {
+        if (copying_)
+            endCopy(keep);
+    }
+    bool copying_ = false;
+    int copyNumber_ = 0;
+    bool copyOpened_ = false;  // the copy began the server's transaction
+    bool copyGuarded_ = false; // the copy runs under the statement savepoint
+    QString copyOriginal_;
+    QByteArray copyBuffer_; // rows not yet handed to the client library
 
     pg_conn *conn_ = nullptr;
     struct Prepared {
@@ -116,6 +144,9 @@ public:
     bool beginTableWork(const QString &table, bool exclusive) override;
     void endTableWork(bool commit) override;
 };
+
+// The text a value is sent to the server as (bound values, copied rows); not for Null.
+QByteArray pgValueText(const QVariant &v);
 
 // Connection keywords of a "pg:…" data source, password excluded, as pairs.
 QList<QPair<QByteArray, QByteArray>> postgresKeywords(const QString &dataSource);

@@ -6,6 +6,7 @@
 #include "platform/db/EngineCatalogue.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/RowLocks.h"
+#include "platform/db/RowsAppend.h"
 #include "platform/db/SqlTranslator.h"
 
 #include <QHash>
@@ -88,6 +89,15 @@ public:
     }
     // Runs a statement already in the engine's own dialect (schema work, lock queries).
     virtual QueryResult executeNative(const QString &sql, const QVariantList &params = {}) = 0;
+    // Many rows written into `table` (named as a statement of the system's dialect names it)
+    // the engine's fastest way, in the session's transaction when it has one. A failure of a
+    // row is thrown by the append's add() or finish(), or by the session's next request when
+    // that ends the append first; the caller then rolls the transaction back (which rows were
+    // written is not told). An append dropped before finish() writes no row it still holds.
+    virtual std::unique_ptr<RowsAppend> appendRows(const QString &table, const QStringList &columns)
+    {
+        return std::make_unique<StatementRowsAppend>(*this, table, columns);
+    }
 
     virtual TableInfo tableInfo(const QString &catalogue, const QString &table) = 0;
     // The hidden column that names a row of a table without a key.
