@@ -9,6 +9,7 @@
 #include "core/Rounding.h"
 #include "core/TextRoutines.h"
 #include "platform/db/DbError.h"
+#include "platform/db/ReadAhead.h"
 #include "platform/db/Session.h"
 #include "platform/vb/Dates.h"
 #include "platform/vb/Locale.h"
@@ -18,7 +19,10 @@
 #include <QHash>
 #include <QSet>
 #include <cmath>
+#include <functional>
+#include <memory>
 #include <optional>
+#include <vector>
 
 namespace
 {
@@ -663,13 +667,6 @@ ForecastSummary ForecastRebuild::run(db::Connection &movements)
         QStringLiteral("CAMBIO"),     QStringLiteral("VALUTA"),    QStringLiteral("NUMDEC")};
     row_.reserve(movementColumns.size());
 
-    loadCodes();
-    loadBanks();
-
-    // Every forecast movement of the year goes: one that another user holds refuses the run.
-    movements.Execute(QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE IMPFLUS = 1"));
-    movementRows_ = movements.appendRows(table, movementColumns);
-
     const QString moviment = g_.PathDitta + QStringLiteral("MOVIMENT.mdf");
     const QString anni = g_.PathDitta + QStringLiteral("ANNI.mdf");
     const QString bolle = g_.PathDitta + QStringLiteral("BOLLE.mdf");
@@ -695,64 +692,103 @@ ForecastSummary ForecastRebuild::run(db::Connection &movements)
                                             "TOTSALDO, NUMRATA, TIPO, CAMBIO, VALUTA, CODICE_CF, NOMIN_CF FROM %1 "
                                             "WHERE CONTROLLO <> '*'%2 ORDER BY CNT, DATA_SCAD, NOMIN_CF, NUMERO");
 
+    // The chosen sources, in the order their movements are written. Each one's rows are read
+    // ahead, all at once, while the settings are read and the old forecast goes; the supplier
+    // credit notes are the journal's, read in the rebuild's transaction when their turn comes.
+    struct Source {
+        std::unique_ptr<db::ReadAhead> ahead;
+        QString journalSql;
+        std::function<void(const ResultRows &)> process;
+    };
+    std::vector<Source> sources;
+    auto readAhead = [&](const QString &file, const QString &sql, std::function<void(const ResultRows &)> process) {
+        sources.push_back(
+            {std::make_unique<db::ReadAhead>(connectionStringFor(file), sql), QString(), std::move(process)});
+    };
     if (src.customerOrders)
-        documentRows(readRows(moviment, orders(QStringLiteral("tbMovOC"), QStringLiteral("tbMovvOC"))),
-                     {customerOrders, clienti, s.OCCAUS, s.OCCLAS, Amounts::RowPrices, true});
+        readAhead(moviment, orders(QStringLiteral("tbMovOC"), QStringLiteral("tbMovvOC")), [&](const ResultRows &rows) {
+            documentRows(rows, {customerOrders, clienti, s.OCCAUS, s.OCCLAS, Amounts::RowPrices, true});
+        });
     if (src.supplierOrders)
-        documentRows(readRows(moviment, orders(QStringLiteral("tbMovOF"), QStringLiteral("tbMovvOF"))),
-                     {supplierOrders, fornitori, s.OFCAUS, s.OFCLAS, Amounts::RowPrices, true});
+        readAhead(moviment, orders(QStringLiteral("tbMovOF"), QStringLiteral("tbMovvOF")), [&](const ResultRows &rows) {
+            documentRows(rows, {supplierOrders, fornitori, s.OFCAUS, s.OFCLAS, Amounts::RowPrices, true});
+        });
     if (src.quotes)
-        documentRows(readRows(moviment, totals(QStringLiteral("tbMovPR"), QStringLiteral("tbMovvPR"), QString(),
-                                               QStringLiteral(" ORDER BY tbMovvPR.SQZ"))),
-                     {quotes, clienti, s.PRCAUS, s.PRCLAS, Amounts::HeaderTotals, false});
+        readAhead(moviment,
+                  totals(QStringLiteral("tbMovPR"), QStringLiteral("tbMovvPR"), QString(),
+                         QStringLiteral(" ORDER BY tbMovvPR.SQZ")),
+                  [&](const ResultRows &rows) {
+                      documentRows(rows, {quotes, clienti, s.PRCAUS, s.PRCLAS, Amounts::HeaderTotals, false});
+                  });
     if (src.customerSchedule)
-        scheduleRows(
-            readRows(anni, schedule.arg(QStringLiteral("tbSosp"),
-                                        src.customerCreditNotes ? QString() : QStringLiteral(" AND CNT <> 'N'"))),
-            true);
+        readAhead(anni,
+                  schedule.arg(QStringLiteral("tbSosp"),
+                               src.customerCreditNotes ? QString() : QStringLiteral(" AND CNT <> 'N'")),
+                  [&](const ResultRows &rows) { scheduleRows(rows, true); });
     if (src.supplierSchedule)
-        scheduleRows(readRows(anni, schedule.arg(QStringLiteral("tbSospA"), QString())), false);
+        readAhead(anni, schedule.arg(QStringLiteral("tbSospA"), QString()),
+                  [&](const ResultRows &rows) { scheduleRows(rows, false); });
     if (src.supplierCreditNotes)
-        documentRows(ResultRows(movements.session()->execute(
-                         QStringLiteral("SELECT CODICE_PAG, CODICE_CF, DARE, TOTIVA, DATADOC, NUMDOC, NOMINATIVO, "
-                                        "CAMBIO, VALUTA, NUMDEC FROM tbPNota") +
-                         yy + QStringLiteral(" WHERE NOTACRED = 1 AND SOGGETTO = 1 ORDER BY NUMREG"))),
-                     {supplierCreditNotes, fornitori, s.NFCAUS, s.NFCLAS, Amounts::JournalTotals, false});
+        sources.push_back({nullptr,
+                           QStringLiteral("SELECT CODICE_PAG, CODICE_CF, DARE, TOTIVA, DATADOC, NUMDOC, NOMINATIVO, "
+                                          "CAMBIO, VALUTA, NUMDEC FROM tbPNota") +
+                               yy + QStringLiteral(" WHERE NOTACRED = 1 AND SOGGETTO = 1 ORDER BY NUMREG"),
+                           [&](const ResultRows &rows) {
+                               documentRows(rows, {supplierCreditNotes, fornitori, s.NFCAUS, s.NFCLAS,
+                                                   Amounts::JournalTotals, false});
+                           }});
     if (src.customerDeliveries) {
         const QString h = QStringLiteral("tbMov") + yy;
-        documentRows(
-            readRows(bolle, totals(h, QStringLiteral("tbMovv") + yy,
-                                   QStringLiteral(" AND ") + h + QStringLiteral(".CODICE_CAUS = 5"), QString())),
-            {customerDeliveries, clienti, s.DCCAUS, s.DCCLAS, Amounts::HeaderTotals, false});
+        readAhead(
+            bolle,
+            totals(h, QStringLiteral("tbMovv") + yy, QStringLiteral(" AND ") + h + QStringLiteral(".CODICE_CAUS = 5"),
+                   QString()),
+            [&](const ResultRows &rows) {
+                documentRows(rows, {customerDeliveries, clienti, s.DCCAUS, s.DCCLAS, Amounts::HeaderTotals, false});
+            });
     }
     if (src.supplierDeliveries) {
         const QString h = QStringLiteral("tbMovCar") + yy;
-        documentRows(readRows(bolle, totals(h, QStringLiteral("tbMovvCar") + yy, QString(), QString())),
-                     {supplierDeliveries, fornitori, s.DFCAUS, s.DFCLAS, Amounts::HeaderTotals, false});
+        readAhead(
+            bolle, totals(h, QStringLiteral("tbMovvCar") + yy, QString(), QString()), [&](const ResultRows &rows) {
+                documentRows(rows, {supplierDeliveries, fornitori, s.DFCAUS, s.DFCLAS, Amounts::HeaderTotals, false});
+            });
     }
     if (src.jobs) {
         const QString h = QStringLiteral("tbCom") + yy;
         if (src.jobInstalmentsOnly) {
             const QString i = QStringLiteral("tbComSosp") + yy;
-            jobInstalments(readRows(
-                commesse, QStringLiteral("SELECT %2.CODICE_PAG, %1.CODICE_CF, %2.TOTSALDO, %2.PERC_IVA, %2.DATA, "
-                                         "%2.DATA_SCAD, %2.TP, %1.NUMERO_DOC, %1.BANCAINC, %1.NOMIN_CF, %2.CAMBIO, "
-                                         "%1.VALUTA, %1.NUMDEC FROM %1 INNER JOIN %2 ON %1.NUMERO_DOC = "
-                                         "%2.NUMERO_DOC WHERE %1.RUNDOC = 0 AND %2.TOTSALDO > 0 ORDER BY %2.SQZ")
-                              .arg(h, i)));
+            readAhead(commesse,
+                      QStringLiteral("SELECT %2.CODICE_PAG, %1.CODICE_CF, %2.TOTSALDO, %2.PERC_IVA, %2.DATA, "
+                                     "%2.DATA_SCAD, %2.TP, %1.NUMERO_DOC, %1.BANCAINC, %1.NOMIN_CF, %2.CAMBIO, "
+                                     "%1.VALUTA, %1.NUMDEC FROM %1 INNER JOIN %2 ON %1.NUMERO_DOC = "
+                                     "%2.NUMERO_DOC WHERE %1.RUNDOC = 0 AND %2.TOTSALDO > 0 ORDER BY %2.SQZ")
+                          .arg(h, i),
+                      [&](const ResultRows &rows) { jobInstalments(rows); });
         } else {
             const QString r = QStringLiteral("tbComm") + yy;
-            documentRows(
-                readRows(commesse,
-                         QStringLiteral("SELECT %1.CODICE_PAG, %1.CODICE_CF, %2.PREZZ_IVATO, %2.PREZZ_VEND, %1.DATA, "
-                                        "%2.DATACONS, %1.NUMERO_DOC, %1.BANCAINC, %1.NOMIN_CF, %1.CAMBIO, %1.VALUTA, "
-                                        "%1.NUMDEC FROM %1 INNER JOIN %2 ON %1.NUMERO_DOC = %2.NUMERO_DOC WHERE "
-                                        "%1.RUNDOC = 0 AND %2.ESCL = 0 AND %1.RUN = 0 AND %2.PREZZ_VEND > 0 ORDER "
-                                        "BY %2.SQZ")
-                             .arg(h, r)),
-                {jobRows, clienti, s.CMCAUS, s.CMCLAS, Amounts::RowPrices, true});
+            readAhead(commesse,
+                      QStringLiteral("SELECT %1.CODICE_PAG, %1.CODICE_CF, %2.PREZZ_IVATO, %2.PREZZ_VEND, %1.DATA, "
+                                     "%2.DATACONS, %1.NUMERO_DOC, %1.BANCAINC, %1.NOMIN_CF, %1.CAMBIO, %1.VALUTA, "
+                                     "%1.NUMDEC FROM %1 INNER JOIN %2 ON %1.NUMERO_DOC = %2.NUMERO_DOC WHERE "
+                                     "%1.RUNDOC = 0 AND %2.ESCL = 0 AND %1.RUN = 0 AND %2.PREZZ_VEND > 0 ORDER "
+                                     "BY %2.SQZ")
+                          .arg(h, r),
+                      [&](const ResultRows &rows) {
+                          documentRows(rows, {jobRows, clienti, s.CMCAUS, s.CMCLAS, Amounts::RowPrices, true});
+                      });
         }
     }
+
+    loadCodes();
+    loadBanks();
+
+    // Every forecast movement of the year goes: one that another user holds refuses the run.
+    movements.Execute(QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE IMPFLUS = 1"));
+    movementRows_ = movements.appendRows(table, movementColumns);
+    for (Source &source : sources)
+        source.process(source.ahead ? ResultRows(source.ahead->take())
+                                    : ResultRows(movements.session()->execute(source.journalSql)));
     movementRows_->finish();
     return summary_;
 }

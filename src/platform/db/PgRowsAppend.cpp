@@ -5,6 +5,7 @@
 #include "platform/db/SqlTranslator.h"
 #include "platform/db/ValueRules.h"
 
+#include <QStringEncoder>
 #include <libpq-fe.h>
 #include <utility>
 
@@ -18,18 +19,26 @@ namespace
 // that the server starts storing rows while the client still makes them.
 constexpr qsizetype copyChunk = 64 * 1024;
 
-// `text` as a field of the copy's text format: backslash, tab, line feed and carriage return
-// are escaped, everything else goes as it is.
-void appendCopyField(QByteArray &line, const QByteArray &text)
+// Escapes, from `from` on, what `line` holds as a field of the copy's text format:
+// backslash, tab, line feed and carriage return; everything else stays as it is. A NUL
+// character is refused, as in a bound text.
+void escapeCopyField(QByteArray &line, qsizetype from)
 {
-    const char *p = text.constData();
-    const qsizetype n = text.size();
-    qsizetype plain = 0;
-    while (plain < n && p[plain] != '\\' && p[plain] != '\t' && p[plain] != '\n' && p[plain] != '\r')
-        ++plain;
-    line.append(p, plain);
-    for (qsizetype i = plain; i < n; ++i) {
-        switch (p[i]) {
+    qsizetype special = from;
+    const qsizetype n = line.size();
+    const char *p = line.constData();
+    while (special < n) {
+        const char ch = p[special];
+        if (ch == '\\' || ch == '\t' || ch == '\n' || ch == '\r' || ch == '\0')
+            break;
+        ++special;
+    }
+    if (special == n)
+        return;
+    const QByteArray tail = line.mid(special);
+    line.truncate(special);
+    for (const char ch : tail) {
+        switch (ch) {
         case '\\':
             line.append("\\\\", 2);
             break;
@@ -42,8 +51,11 @@ void appendCopyField(QByteArray &line, const QByteArray &text)
         case '\r':
             line.append("\\r", 2);
             break;
+        case '\0':
+            checkBoundText(QString(QChar(0)));
+            break;
         default:
-            line.append(p[i]);
+            line.append(ch);
         }
     }
 }
@@ -157,6 +169,7 @@ int PgSession::startCopy(const QByteArray &copy, const QString &original)
 
 void PgSession::copyRow(const QVariantList &row, qsizetype width)
 {
+    static thread_local QStringEncoder toUtf8(QStringConverter::Utf8);
     for (qsizetype c = 0; c < width; ++c) {
         if (c > 0)
             copyBuffer_.append('\t');
@@ -165,12 +178,17 @@ void PgSession::copyRow(const QVariantList &row, qsizetype width)
             copyBuffer_.append("\\N", 2);
             continue;
         }
+        const qsizetype from = copyBuffer_.size();
         if (v.typeId() == QMetaType::QString) {
-            checkBoundText(v.toString());
-            appendCopyField(copyBuffer_, v.toString().toUtf8());
+            // the text's UTF-8 straight into the rows, without a copy of its own
+            const QString &text = *static_cast<const QString *>(v.constData());
+            copyBuffer_.resize(from + toUtf8.requiredSpace(text.size()));
+            char *end = toUtf8.appendToBuffer(copyBuffer_.data() + from, text);
+            copyBuffer_.truncate(end - copyBuffer_.constData());
         } else {
-            appendCopyField(copyBuffer_, pgValueText(v));
+            copyBuffer_.append(pgValueText(v));
         }
+        escapeCopyField(copyBuffer_, from);
     }
     copyBuffer_.append('\n');
     if (copyBuffer_.size() >= copyChunk) {

@@ -6,6 +6,7 @@
 #include "platform/db/ValueRules.h"
 
 #include <QDateTime>
+#include <QLocale>
 #include <QMutex>
 #include <QThread>
 #include <libpq-fe.h>
@@ -255,7 +256,7 @@ QByteArray pgValueText(const QVariant &v)
         return v.toBool() ? "1" : "0";
     case QMetaType::Double:
     case QMetaType::Float:
-        return QByteArray::number(v.toDouble(), 'g', 17);
+        return QByteArray::number(v.toDouble(), 'g', QLocale::FloatingPointShortest);
     case QMetaType::QDateTime:
         return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")).toUtf8();
     case QMetaType::QDate:

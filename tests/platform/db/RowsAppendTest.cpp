@@ -78,7 +78,7 @@ TEST_F(RowsAppendTest, RowsReadBackAsGivenAndInOrder)
 
 TEST_F(RowsAppendTest, AFailingRowLeavesNothingAfterTheRollback)
 {
-    enum class Fault { TextTooLong, DuplicateCode, CallerFails };
+    enum class Fault { TextTooLong, DuplicateCode, CallerFails, NulCharacter };
     const struct {
         int rows;
         int faultyRow;
@@ -90,6 +90,7 @@ TEST_F(RowsAppendTest, AFailingRowLeavesNothingAfterTheRollback)
         {3000, 1200, Fault::DuplicateCode, db::adErrIntegrity},
         {3000, 2000, Fault::CallerFails, 0},
         {5, 4, Fault::CallerFails, 0},
+        {3000, 1500, Fault::NulCharacter, db::adErrStatement},
     };
     for (const auto &k : cases) {
         const std::string label = std::to_string(k.rows) + " rows, fault " + std::to_string(int(k.fault)) + " at row " +
@@ -105,6 +106,8 @@ TEST_F(RowsAppendTest, AFailingRowLeavesNothingAfterTheRollback)
                     row[1] = QString(61, u'x');
                 if (i == k.faultyRow && k.fault == Fault::DuplicateCode)
                     row[0] = articleRow(1)[0];
+                if (i == k.faultyRow && k.fault == Fault::NulCharacter)
+                    row[1] = QStringLiteral("a") + QChar(0) + QStringLiteral("b");
                 if (i == k.faultyRow && k.fault == Fault::CallerFails)
                     throw std::runtime_error("the caller's own failure");
                 append->add(row);
