@@ -1,16 +1,15 @@
 // The forecast rebuild over 20 000 open customer-order rows and 20 000 customer schedule
 // instalments (one-instalment terms; ZAVRO_FORECAST_ROWS sets another size), against one raw INSERT … SELECT per source
-// writing the same number of movements into the same table. The rebuild reads each source once, looks its terms,
-// subjects, causals and classifications up from memory and writes its rows in one transaction; the goal is to stay
-// within twice the raw statements' time. A third measure writes the same number of rows the rebuild's way (multi-row
-// statements of bound values) with nothing computed: what is left above it is the rebuild's reading and rules.
+// writing the same number of movements into the same table. The rebuild reads its sources ahead, looks its terms,
+// subjects, causals and classifications up from memory and appends its rows in one transaction; the goal is to stay
+// within twice the raw statements' time. A third measure appends the same number of rows the rebuild's way with
+// nothing computed: what is left above it is the rebuild's reading and rules.
 #include "BenchInstallation.h"
 #include "core/GlobalCurrency.h"
 #include "core/GlobalLocale.h"
 #include "core/GlobalSession.h"
 #include "treasury/ImpFlus.h"
 
-#include <QApplication>
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -129,54 +128,53 @@ void BM_RawInsertSelect(benchmark::State &state)
 }
 
 // The same number of rows written as the rebuild writes them (one transaction on a pooled
-// session, 250 rows of bound values to a statement) with values computed once: what the data
-// layer and the server take for that way of writing, without any of the rebuild's rules.
-void BM_RawMultiRowValues(benchmark::State &state)
+// session, one append of rows) with values made once: what the data layer and the engine take
+// for that way of writing, without any of the rebuild's reading and rules.
+void BM_RawAppendedRows(benchmark::State &state)
 {
     installation();
     const QString file = BenchInstallation::company(QStringLiteral("CONTABPN"));
-    const QString head = QStringLiteral(
-        "INSERT INTO tbTesor26 (IMPFLUS, DATA, DATADOC, NUMDOC, DATAV, BANCA, CC, NUMCAUS, CAUSALE, CLASSIF, COSTI, "
-        "CALCTAS, CALCVAL, DAREAVERE, ENTRATA, USCITA, TOTSALDO, NOTE, DESCRIZION, NOMIN_CF, CODICE_CF, CAMBIO, "
-        "VALUTA, NUMDEC) VALUES ");
-    const QString row = QStringLiteral("(1, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-    const QVariantList values{QStringLiteral("200426"),
-                              QStringLiteral("100326"),
-                              1,
-                              QStringLiteral("310526"),
-                              QStringLiteral("BANCA"),
-                              QStringLiteral("000000001"),
-                              1,
-                              QStringLiteral("INCASSI"),
-                              QStringLiteral("CLASSE"),
-                              0.0,
-                              1,
-                              1,
-                              QStringLiteral("E"),
-                              122.0,
-                              QVariant(),
-                              122.0,
-                              QStringLiteral("*Prev. Ordine Cliente*"),
-                              QStringLiteral("Doc. 1 del 10-03-26 - Rata 1 (O)"),
-                              QStringLiteral("CLIENTE PREVISIONE"),
-                              1,
-                              1.0,
-                              QStringLiteral("EURO"),
-                              2};
-    constexpr int rowsPerStatement = 250;
+    const QStringList columns = {QStringLiteral("IMPFLUS"),    QStringLiteral("DATA"),      QStringLiteral("DATADOC"),
+                                 QStringLiteral("NUMDOC"),     QStringLiteral("DATAV"),     QStringLiteral("BANCA"),
+                                 QStringLiteral("CC"),         QStringLiteral("NUMCAUS"),   QStringLiteral("CAUSALE"),
+                                 QStringLiteral("CLASSIF"),    QStringLiteral("COSTI"),     QStringLiteral("CALCTAS"),
+                                 QStringLiteral("CALCVAL"),    QStringLiteral("DAREAVERE"), QStringLiteral("ENTRATA"),
+                                 QStringLiteral("USCITA"),     QStringLiteral("TOTSALDO"),  QStringLiteral("NOTE"),
+                                 QStringLiteral("DESCRIZION"), QStringLiteral("NOMIN_CF"),  QStringLiteral("CODICE_CF"),
+                                 QStringLiteral("CAMBIO"),     QStringLiteral("VALUTA"),    QStringLiteral("NUMDEC")};
+    const QVariantList row{1,
+                           QStringLiteral("200426"),
+                           QStringLiteral("100326"),
+                           1,
+                           QStringLiteral("310526"),
+                           QStringLiteral("BANCA"),
+                           QStringLiteral("000000001"),
+                           1,
+                           QStringLiteral("INCASSI"),
+                           QStringLiteral("CLASSE"),
+                           0.0,
+                           1,
+                           1,
+                           QStringLiteral("E"),
+                           122.0,
+                           QVariant(),
+                           122.0,
+                           QStringLiteral("*Prev. Ordine Cliente*"),
+                           QStringLiteral("Doc. 1 del 10-03-26 - Rata 1 (O)"),
+                           QStringLiteral("CLIENTE PREVISIONE"),
+                           1,
+                           1.0,
+                           QStringLiteral("EURO"),
+                           2};
     const int total = orderRows + scheduleRows;
-    QVariantList batch;
-    for (int i = 0; i < rowsPerStatement; ++i)
-        batch += values;
-    const QString full = head + QStringList(rowsPerStatement, row).join(QStringLiteral(", "));
     for (auto _ : state) {
         const db::ConnectionPtr c = db::Connection::onSession(db::pooledSession(file), file);
         c->BeginTrans();
         c->Execute(QStringLiteral("DELETE FROM tbTesor26 WHERE IMPFLUS = 1"));
-        for (int i = 0; i < total / rowsPerStatement; ++i)
-            c->Execute(full, batch);
-        if (const int rest = total % rowsPerStatement)
-            c->Execute(head + QStringList(rest, row).join(QStringLiteral(", ")), batch.mid(0, rest * values.size()));
+        const std::unique_ptr<db::RowsAppend> rows = c->appendRows(QStringLiteral("tbTesor26"), columns);
+        for (int i = 0; i < total; ++i)
+            rows->add(row);
+        rows->finish();
         c->CommitTrans();
         c->Close();
     }
@@ -187,4 +185,4 @@ void BM_RawMultiRowValues(benchmark::State &state)
 
 BENCHMARK(BM_ForecastRebuild)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_RawInsertSelect)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_RawMultiRowValues)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RawAppendedRows)->Unit(benchmark::kMillisecond)->Iterations(3);
