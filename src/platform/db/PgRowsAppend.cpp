@@ -146,10 +146,13 @@ int PgSession::startCopy(const QByteArray &copy, const QString &original)
     // runs under the statement savepoint, so that its failure does not spoil the transaction
     const bool opens = transaction_ && !serverTransaction_;
     const bool guarded = transaction_ && serverTransaction_;
+    // The copy lasts as long as the client takes to make its rows, not as long as one command
+    // runs: the command time-out is lifted while it is open and set again at its end.
+    const bool timed = commandTimeout_ > 0;
     const QByteArray sql = (opens     ? QByteArray("BEGIN; ")
                             : guarded ? QByteArray("SAVEPOINT zstmt; ")
                                       : QByteArray()) +
-                           copy;
+                           (timed ? QByteArray("SET statement_timeout = 0; ") : QByteArray()) + copy;
     PGresult *res = PQexec(conn_, sql.constData());
     if (PQresultStatus(res) != PGRES_COPY_IN) {
         undoStatement(opens, guarded);
@@ -161,6 +164,7 @@ int PgSession::startCopy(const QByteArray &copy, const QString &original)
     copying_ = true;
     copyOpened_ = opens;
     copyGuarded_ = guarded;
+    copyTimed_ = timed;
     copyOriginal_ = original;
     copyBuffer_.clear();
     copyBuffer_.reserve(copyChunk + 4096);
@@ -213,16 +217,21 @@ void PgSession::endCopy(bool keep)
     const bool written = res && PQresultStatus(res) == PGRES_COMMAND_OK;
     for (PGresult *more = PQgetResult(conn_); more; more = PQgetResult(conn_))
         PQclear(more);
+    const QByteArray timeout = copyTimed_ ? statementTimeoutCommand() : QByteArray();
     if (written) {
         PQclear(res);
-        if (copyGuarded_)
-            simple("RELEASE SAVEPOINT zstmt");
+        const QByteArray after =
+            copyGuarded_ ? "RELEASE SAVEPOINT zstmt" + (timeout.isEmpty() ? QByteArray() : "; " + timeout) : timeout;
         if (transaction_)
             transactionWrote_ = true;
+        if (!after.isEmpty())
+            simple(after.constData());
         return;
     }
     // nothing of the copy stays
     undoStatement(copyOpened_, copyGuarded_);
+    if (!timeout.isEmpty() && alive())
+        PQclear(PQexec(conn_, timeout.constData()));
     if (keep)
         fail(res, copyOriginal_);
     if (res)

@@ -963,13 +963,17 @@ void PgSession::settleOthers()
         other->settle();
 }
 
+QByteArray PgSession::statementTimeoutCommand() const
+{
+    return "SET statement_timeout = " + QByteArray::number(qMax(0, commandTimeout_) * 1000);
+}
+
 void PgSession::setCommandTimeout(int seconds)
 {
     if (seconds == commandTimeout_ || !conn_)
         return;
     commandTimeout_ = seconds;
-    const QByteArray sql = "SET statement_timeout = " + QByteArray::number(qMax(0, seconds) * 1000);
-    simple(sql.constData());
+    simple(statementTimeoutCommand().constData());
 }
 
 } // namespace db

@@ -93,6 +93,9 @@ private:
     int copyNumber_ = 0;
     bool copyOpened_ = false;  // the copy began the server's transaction
     bool copyGuarded_ = false; // the copy runs under the statement savepoint
+    bool copyTimed_ = false;   // the command time-out was lifted for the copy
+    // The statement that gives the server the command time-out.
+    QByteArray statementTimeoutCommand() const;
     QString copyOriginal_;
     QByteArray copyBuffer_; // rows not yet handed to the client library
 

@@ -5,6 +5,8 @@
 // statement takes, the server engine copying them) are both tried.
 #include "DbTestBase.h"
 
+#include <QThread>
+
 namespace
 {
 
@@ -148,6 +150,27 @@ TEST_F(RowsAppendTest, StatementsRunOnTheConnectionBetweenRows)
     EXPECT_EQ(count(), 3003);
     EXPECT_EQ(count(QStringLiteral("WHERE Codice LIKE 'R%'")), 3000);
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(DISTINCT Codice) FROM Articoli")).toInt(), 3003);
+}
+
+TEST_F(RowsAppendTest, RowsMadeSlowerThanTheCommandTimeOutAreWritten)
+{
+    // the rows are added for longer than one command may run: the append is not one command
+    conn.CommandTimeout = 1;
+    conn.BeginTrans();
+    const std::unique_ptr<db::RowsAppend> append = conn.appendRows(QStringLiteral("Articoli"), articleColumns);
+    for (int i = 1; i <= 3000; ++i) {
+        append->add(articleRow(i));
+        if (i == 2000)
+            QThread::msleep(1500);
+    }
+    append->finish();
+    conn.CommitTrans();
+    EXPECT_EQ(count(), 3000);
+    if (engine().isPostgres()) {
+        // the session's commands have their time-out again
+        const db::QueryResult shown = conn.session()->executeNative(QStringLiteral("SHOW statement_timeout"));
+        EXPECT_EQ(shown.cells.value(0).toString(), QStringLiteral("1s"));
+    }
 }
 
 } // namespace
