@@ -171,17 +171,17 @@ int PgSession::startCopy(const QByteArray &copy, const QString &original)
     return ++copyNumber_;
 }
 
-void PgSession::copyRow(const QVariantList &row, qsizetype width)
+void PgSession::appendCopyLine(const QVariantList &row, qsizetype width)
 {
     static thread_local QStringEncoder toUtf8(QStringConverter::Utf8);
     for (qsizetype c = 0; c < width; ++c) {
         if (c > 0)
             copyBuffer_.append('\t');
-        const QVariant &v = c < row.size() ? row[c] : QVariant();
-        if (v.isNull() || !v.isValid()) {
+        if (c >= row.size() || row[c].isNull() || !row[c].isValid()) {
             copyBuffer_.append("\\N", 2);
             continue;
         }
+        const QVariant &v = row[c];
         const qsizetype from = copyBuffer_.size();
         if (v.typeId() == QMetaType::QString) {
             // the text's UTF-8 straight into the rows, without a copy of its own
@@ -195,9 +195,21 @@ void PgSession::copyRow(const QVariantList &row, qsizetype width)
         escapeCopyField(copyBuffer_, from);
     }
     copyBuffer_.append('\n');
+}
+
+void PgSession::copyRow(const QVariantList &row, qsizetype width)
+{
+    const qsizetype rowStart = copyBuffer_.size();
+    try {
+        appendCopyLine(row, width);
+    } catch (...) {
+        // a value refused leaves no part of its row behind
+        copyBuffer_.truncate(rowStart);
+        throw;
+    }
     if (copyBuffer_.size() >= copyChunk) {
         const int sent = PQputCopyData(conn_, copyBuffer_.constData(), int(copyBuffer_.size()));
-        copyBuffer_.clear();
+        copyBuffer_.truncate(0); // the room stays for the next rows
         if (sent != 1) {
             endCopy(false);
             fail(nullptr, copyOriginal_);

@@ -82,6 +82,8 @@ private:
     int startCopy(const QByteArray &copy, const QString &original);
     // Adds one row of `width` values to the open copy.
     void copyRow(const QVariantList &row, qsizetype width);
+    // The row as a line of the copy's text format at the end of the rows not yet sent.
+    void appendCopyLine(const QVariantList &row, qsizetype width);
     // Ends the open copy: its rows are written (`keep`; a failure is thrown) or dropped.
     void endCopy(bool keep);
     void endOpenCopy(bool keep)
