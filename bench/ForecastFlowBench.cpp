@@ -134,14 +134,6 @@ void BM_RawAppendedRows(benchmark::State &state)
 {
     installation();
     const QString file = BenchInstallation::company(QStringLiteral("CONTABPN"));
-    const QStringList columns = {QStringLiteral("IMPFLUS"),    QStringLiteral("DATA"),      QStringLiteral("DATADOC"),
-                                 QStringLiteral("NUMDOC"),     QStringLiteral("DATAV"),     QStringLiteral("BANCA"),
-                                 QStringLiteral("CC"),         QStringLiteral("NUMCAUS"),   QStringLiteral("CAUSALE"),
-                                 QStringLiteral("CLASSIF"),    QStringLiteral("COSTI"),     QStringLiteral("CALCTAS"),
-                                 QStringLiteral("CALCVAL"),    QStringLiteral("DAREAVERE"), QStringLiteral("ENTRATA"),
-                                 QStringLiteral("USCITA"),     QStringLiteral("TOTSALDO"),  QStringLiteral("NOTE"),
-                                 QStringLiteral("DESCRIZION"), QStringLiteral("NOMIN_CF"),  QStringLiteral("CODICE_CF"),
-                                 QStringLiteral("CAMBIO"),     QStringLiteral("VALUTA"),    QStringLiteral("NUMDEC")};
     const QVariantList row{1,
                            QStringLiteral("200426"),
                            QStringLiteral("100326"),
@@ -171,7 +163,8 @@ void BM_RawAppendedRows(benchmark::State &state)
         const db::ConnectionPtr c = db::Connection::onSession(db::pooledSession(file), file);
         c->BeginTrans();
         c->Execute(QStringLiteral("DELETE FROM tbTesor26 WHERE IMPFLUS = 1"));
-        const std::unique_ptr<db::RowsAppend> rows = c->appendRows(QStringLiteral("tbTesor26"), columns);
+        const std::unique_ptr<db::RowsAppend> rows =
+            c->appendRows(QStringLiteral("tbTesor26"), forecastMovementColumns());
         for (int i = 0; i < total; ++i)
             rows->add(row);
         rows->finish();

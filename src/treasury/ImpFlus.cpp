@@ -655,16 +655,7 @@ ForecastSummary ForecastRebuild::run(db::Connection &movements)
     descriptionHead_ = DizionMsg(1015) + u' ';
     descriptionDate_ = u' ' + DizionMsg(942) + u' ';
     descriptionInstalment_ = QStringLiteral(" - ") + DizionMsg(1356) + u' ';
-    // a receipt leaves USCITA Null and a payment ENTRATA
-    static const QStringList movementColumns = {
-        QStringLiteral("IMPFLUS"),    QStringLiteral("DATA"),      QStringLiteral("DATADOC"),
-        QStringLiteral("NUMDOC"),     QStringLiteral("DATAV"),     QStringLiteral("BANCA"),
-        QStringLiteral("CC"),         QStringLiteral("NUMCAUS"),   QStringLiteral("CAUSALE"),
-        QStringLiteral("CLASSIF"),    QStringLiteral("COSTI"),     QStringLiteral("CALCTAS"),
-        QStringLiteral("CALCVAL"),    QStringLiteral("DAREAVERE"), QStringLiteral("ENTRATA"),
-        QStringLiteral("USCITA"),     QStringLiteral("TOTSALDO"),  QStringLiteral("NOTE"),
-        QStringLiteral("DESCRIZION"), QStringLiteral("NOMIN_CF"),  QStringLiteral("CODICE_CF"),
-        QStringLiteral("CAMBIO"),     QStringLiteral("VALUTA"),    QStringLiteral("NUMDEC")};
+    const QStringList &movementColumns = forecastMovementColumns();
     row_.reserve(movementColumns.size());
 
     const QString moviment = g_.PathDitta + QStringLiteral("MOVIMENT.mdf");
@@ -794,6 +785,20 @@ ForecastSummary ForecastRebuild::run(db::Connection &movements)
 }
 
 } // namespace
+
+const QStringList &forecastMovementColumns()
+{
+    static const QStringList columns = {
+        QStringLiteral("IMPFLUS"),    QStringLiteral("DATA"),      QStringLiteral("DATADOC"),
+        QStringLiteral("NUMDOC"),     QStringLiteral("DATAV"),     QStringLiteral("BANCA"),
+        QStringLiteral("CC"),         QStringLiteral("NUMCAUS"),   QStringLiteral("CAUSALE"),
+        QStringLiteral("CLASSIF"),    QStringLiteral("COSTI"),     QStringLiteral("CALCTAS"),
+        QStringLiteral("CALCVAL"),    QStringLiteral("DAREAVERE"), QStringLiteral("ENTRATA"),
+        QStringLiteral("USCITA"),     QStringLiteral("TOTSALDO"),  QStringLiteral("NOTE"),
+        QStringLiteral("DESCRIZION"), QStringLiteral("NOMIN_CF"),  QStringLiteral("CODICE_CF"),
+        QStringLiteral("CAMBIO"),     QStringLiteral("VALUTA"),    QStringLiteral("NUMDEC")};
+    return columns;
+}
 
 ForecastSettings ForecastSettings::read()
 {

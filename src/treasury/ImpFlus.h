@@ -13,6 +13,7 @@
 // bank when the window stands on none).
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <array>
 
@@ -70,6 +71,10 @@ struct ForecastRequest {
     // RIFBANCA of the bank the window stands on; Null: the company's default (tbConf.RIFBANCA).
     QVariant bank;
 };
+
+// The columns a forecast movement is written with, in the order of its values: IMPFLUS
+// (always 1) and the movement's own; a receipt leaves USCITA Null and a payment ENTRATA.
+const QStringList &forecastMovementColumns();
 
 // The rebuild itself, without any box: returns the counts; throws when it fails, after
 // rolling the whole rebuild back (the old forecast stays).
