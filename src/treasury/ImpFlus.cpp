@@ -175,6 +175,15 @@ struct DocumentSource {
     bool rowDelivery;
 };
 
+// A source of the rebuild: its rows, read ahead on its own catalogue or (the journal's own
+// supplier credit notes) read in the rebuild's transaction when their turn comes, and what
+// makes its movements of them.
+struct SourceRead {
+    std::unique_ptr<db::ReadAhead> ahead;
+    QString journalSql;
+    std::function<void(const ResultRows &)> process;
+};
+
 class ForecastRebuild
 {
 public:
@@ -183,6 +192,10 @@ public:
     ForecastSummary run(db::Connection &movements);
 
 private:
+    // The chosen sources in the order their movements are written, the statement of each one
+    // read ahead already started: the engine reads them all while the settings are read and
+    // the old forecast goes.
+    std::vector<SourceRead> startSources();
     void loadCodes();
     void loadBanks();
     // The catalogue's text of a message without its last three characters (" ..."), trimmed.
@@ -645,19 +658,16 @@ void ForecastRebuild::jobInstalments(const ResultRows &rows)
     }
 }
 
-ForecastSummary ForecastRebuild::run(db::Connection &movements)
+std::vector<SourceRead> ForecastRebuild::startSources()
 {
     const ForecastSources &src = request_.sources;
     const ForecastSettings &s = request_.settings;
     const QString yy = g_.AnnoTab;
-    const QString table = QStringLiteral("tbTesor") + request_.year;
-    note624_ = DizionMsg(624);
-    descriptionHead_ = DizionMsg(1015) + u' ';
-    descriptionDate_ = u' ' + DizionMsg(942) + u' ';
-    descriptionInstalment_ = QStringLiteral(" - ") + DizionMsg(1356) + u' ';
-    const QStringList &movementColumns = forecastMovementColumns();
-    row_.reserve(movementColumns.size());
-
+    std::vector<SourceRead> sources;
+    auto readAhead = [&](const QString &file, const QString &sql, std::function<void(const ResultRows &)> process) {
+        sources.push_back(
+            {std::make_unique<db::ReadAhead>(connectionStringFor(file), sql), QString(), std::move(process)});
+    };
     const QString moviment = g_.PathDitta + QStringLiteral("MOVIMENT.mdf");
     const QString anni = g_.PathDitta + QStringLiteral("ANNI.mdf");
     const QString bolle = g_.PathDitta + QStringLiteral("BOLLE.mdf");
@@ -683,48 +693,37 @@ ForecastSummary ForecastRebuild::run(db::Connection &movements)
                                             "TOTSALDO, NUMRATA, TIPO, CAMBIO, VALUTA, CODICE_CF, NOMIN_CF FROM %1 "
                                             "WHERE CONTROLLO <> '*'%2 ORDER BY CNT, DATA_SCAD, NOMIN_CF, NUMERO");
 
-    // The chosen sources, in the order their movements are written. Each one's rows are read
-    // ahead, all at once, while the settings are read and the old forecast goes; the supplier
-    // credit notes are the journal's, read in the rebuild's transaction when their turn comes.
-    struct Source {
-        std::unique_ptr<db::ReadAhead> ahead;
-        QString journalSql;
-        std::function<void(const ResultRows &)> process;
-    };
-    std::vector<Source> sources;
-    auto readAhead = [&](const QString &file, const QString &sql, std::function<void(const ResultRows &)> process) {
-        sources.push_back(
-            {std::make_unique<db::ReadAhead>(connectionStringFor(file), sql), QString(), std::move(process)});
-    };
     if (src.customerOrders)
-        readAhead(moviment, orders(QStringLiteral("tbMovOC"), QStringLiteral("tbMovvOC")), [&](const ResultRows &rows) {
-            documentRows(rows, {customerOrders, clienti, s.OCCAUS, s.OCCLAS, Amounts::RowPrices, true});
-        });
+        readAhead(moviment, orders(QStringLiteral("tbMovOC"), QStringLiteral("tbMovvOC")),
+                  [=, this](const ResultRows &rows) {
+                      documentRows(rows, {customerOrders, clienti, s.OCCAUS, s.OCCLAS, Amounts::RowPrices, true});
+                  });
     if (src.supplierOrders)
-        readAhead(moviment, orders(QStringLiteral("tbMovOF"), QStringLiteral("tbMovvOF")), [&](const ResultRows &rows) {
-            documentRows(rows, {supplierOrders, fornitori, s.OFCAUS, s.OFCLAS, Amounts::RowPrices, true});
-        });
+        readAhead(moviment, orders(QStringLiteral("tbMovOF"), QStringLiteral("tbMovvOF")),
+                  [=, this](const ResultRows &rows) {
+                      documentRows(rows, {supplierOrders, fornitori, s.OFCAUS, s.OFCLAS, Amounts::RowPrices, true});
+                  });
     if (src.quotes)
         readAhead(moviment,
                   totals(QStringLiteral("tbMovPR"), QStringLiteral("tbMovvPR"), QString(),
                          QStringLiteral(" ORDER BY tbMovvPR.SQZ")),
-                  [&](const ResultRows &rows) {
+                  [=, this](const ResultRows &rows) {
                       documentRows(rows, {quotes, clienti, s.PRCAUS, s.PRCLAS, Amounts::HeaderTotals, false});
                   });
     if (src.customerSchedule)
         readAhead(anni,
                   schedule.arg(QStringLiteral("tbSosp"),
                                src.customerCreditNotes ? QString() : QStringLiteral(" AND CNT <> 'N'")),
-                  [&](const ResultRows &rows) { scheduleRows(rows, true); });
+                  [=, this](const ResultRows &rows) { scheduleRows(rows, true); });
     if (src.supplierSchedule)
         readAhead(anni, schedule.arg(QStringLiteral("tbSospA"), QString()),
-                  [&](const ResultRows &rows) { scheduleRows(rows, false); });
+                  [=, this](const ResultRows &rows) { scheduleRows(rows, false); });
     if (src.supplierCreditNotes)
         sources.push_back({nullptr,
                            QStringLiteral("SELECT CODICE_PAG, CODICE_CF, DARE, TOTIVA, DATADOC, NUMDOC, NOMINATIVO, "
                                           "CAMBIO, VALUTA, NUMDEC FROM tbPNota") +
                                yy + QStringLiteral(" WHERE NOTACRED = 1 AND SOGGETTO = 1 ORDER BY NUMREG"),
-                           [&](const ResultRows &rows) {
+                           [=, this](const ResultRows &rows) {
                                documentRows(rows, {supplierCreditNotes, fornitori, s.NFCAUS, s.NFCLAS,
                                                    Amounts::JournalTotals, false});
                            }});
@@ -734,14 +733,15 @@ ForecastSummary ForecastRebuild::run(db::Connection &movements)
             bolle,
             totals(h, QStringLiteral("tbMovv") + yy, QStringLiteral(" AND ") + h + QStringLiteral(".CODICE_CAUS = 5"),
                    QString()),
-            [&](const ResultRows &rows) {
+            [=, this](const ResultRows &rows) {
                 documentRows(rows, {customerDeliveries, clienti, s.DCCAUS, s.DCCLAS, Amounts::HeaderTotals, false});
             });
     }
     if (src.supplierDeliveries) {
         const QString h = QStringLiteral("tbMovCar") + yy;
         readAhead(
-            bolle, totals(h, QStringLiteral("tbMovvCar") + yy, QString(), QString()), [&](const ResultRows &rows) {
+            bolle, totals(h, QStringLiteral("tbMovvCar") + yy, QString(), QString()),
+            [=, this](const ResultRows &rows) {
                 documentRows(rows, {supplierDeliveries, fornitori, s.DFCAUS, s.DFCLAS, Amounts::HeaderTotals, false});
             });
     }
@@ -755,7 +755,7 @@ ForecastSummary ForecastRebuild::run(db::Connection &movements)
                                      "%1.VALUTA, %1.NUMDEC FROM %1 INNER JOIN %2 ON %1.NUMERO_DOC = "
                                      "%2.NUMERO_DOC WHERE %1.RUNDOC = 0 AND %2.TOTSALDO > 0 ORDER BY %2.SQZ")
                           .arg(h, i),
-                      [&](const ResultRows &rows) { jobInstalments(rows); });
+                      [=, this](const ResultRows &rows) { jobInstalments(rows); });
         } else {
             const QString r = QStringLiteral("tbComm") + yy;
             readAhead(commesse,
@@ -765,19 +765,33 @@ ForecastSummary ForecastRebuild::run(db::Connection &movements)
                                      "%1.RUNDOC = 0 AND %2.ESCL = 0 AND %1.RUN = 0 AND %2.PREZZ_VEND > 0 ORDER "
                                      "BY %2.SQZ")
                           .arg(h, r),
-                      [&](const ResultRows &rows) {
+                      [=, this](const ResultRows &rows) {
                           documentRows(rows, {jobRows, clienti, s.CMCAUS, s.CMCLAS, Amounts::RowPrices, true});
                       });
         }
     }
 
+    return sources;
+}
+
+ForecastSummary ForecastRebuild::run(db::Connection &movements)
+{
+    const QString table = QStringLiteral("tbTesor") + request_.year;
+    note624_ = DizionMsg(624);
+    descriptionHead_ = DizionMsg(1015) + u' ';
+    descriptionDate_ = u' ' + DizionMsg(942) + u' ';
+    descriptionInstalment_ = QStringLiteral(" - ") + DizionMsg(1356) + u' ';
+    const QStringList &movementColumns = forecastMovementColumns();
+    row_.reserve(movementColumns.size());
+
+    std::vector<SourceRead> sources = startSources();
     loadCodes();
     loadBanks();
 
     // Every forecast movement of the year goes: one that another user holds refuses the run.
     movements.Execute(QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE IMPFLUS = 1"));
     movementRows_ = movements.appendRows(table, movementColumns);
-    for (Source &source : sources)
+    for (SourceRead &source : sources)
         source.process(source.ahead ? ResultRows(source.ahead->take())
                                     : ResultRows(movements.session()->execute(source.journalSql)));
     movementRows_->finish();
