@@ -52,16 +52,6 @@ QVariant cell(const db::QueryResult &r, int row, int column)
     return r.cells.value(row * r.columns.size() + column);
 }
 
-// The rows read as a recordset with no database behind it (the causal for ElabDatiCaus).
-db::RecordsetPtr detachedRows(const db::QueryResult &r)
-{
-    QList<QVariantList> rows;
-    const int width = int(r.columns.size());
-    for (int i = 0; i < r.rowCount; ++i)
-        rows << r.cells.mid(i * width, width);
-    return db::Recordset::fromRows(r.columns, rows);
-}
-
 void tell(int message, const QString &more = QString())
 {
     ui::MsgBox(DizionMsg(message) + more, ui::vbInformation, zavroTitle);
@@ -146,7 +136,8 @@ int GestPNota(short apX, qint32 ap0, const QString &ap00, const QString &ap01, s
                             QStringLiteral(" FROM tbCaus LEFT JOIN tbTCaus ztc ON ztc.NUMERO = tbCaus.CAUSTES ") +
                             treasuryCausalLineJoins() + QStringLiteral(" WHERE tbCaus.NUMERO = ?"),
                         {ap2});
-        const db::RecordsetPtr causal = detachedRows(causalRows);
+        // the causal for ElabDatiCaus, as a recordset with no database behind it
+        const db::RecordsetPtr causal = db::Recordset::fromResult(causalRows);
         const TreasuryCausal treasuryCausal =
             causalRows.rowCount > 0 ? treasuryCausalOf(causalRows.cells.mid(0, causalRows.columns.size()),
                                                        int(causalRows.columns.size()) - treasuryCausalColumnCount)

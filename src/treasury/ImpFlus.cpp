@@ -72,12 +72,7 @@ ResultRows readRows(const QString &file, const QString &sql, const QVariantList 
 // pooled session, without a connection of their own for each rebuild.
 db::RecordsetPtr readRecordset(const QString &file, const QString &sql)
 {
-    const db::QueryResult r = db::pooledSession(connectionStringFor(file))->execute(sql);
-    QList<QVariantList> rows;
-    const int width = int(r.columns.size());
-    for (int i = 0; i < r.rowCount; ++i)
-        rows << r.cells.mid(i * width, width);
-    return db::Recordset::fromRows(r.columns, rows);
+    return db::Recordset::fromResult(db::pooledSession(connectionStringFor(file))->execute(sql));
 }
 
 bool positive(const QVariant &v)

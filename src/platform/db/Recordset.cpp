@@ -587,6 +587,16 @@ void Recordset::openOn(const std::shared_ptr<Session> &session, const QString &s
     notifyMove(adRsnRequery);
 }
 
+std::shared_ptr<Recordset> Recordset::fromResult(const QueryResult &result)
+{
+    QList<QVariantList> rows;
+    const int width = int(result.columns.size());
+    rows.reserve(result.rowCount);
+    for (int i = 0; i < result.rowCount; ++i)
+        rows << result.cells.mid(i * width, width);
+    return fromRows(result.columns, rows);
+}
+
 std::shared_ptr<Recordset> Recordset::fromRows(const QList<ColumnInfo> &columns, const QList<QVariantList> &rows)
 {
     auto rs = std::make_shared<Recordset>();

@@ -111,6 +111,8 @@ public:
               int lockType = adLockOptimistic, const QVariantList &params = {});
     // A detached recordset built from columns and rows (no database behind it).
     static std::shared_ptr<Recordset> fromRows(const QList<ColumnInfo> &columns, const QList<QVariantList> &rows);
+    // The same from a statement's result.
+    static std::shared_ptr<Recordset> fromResult(const QueryResult &result);
 
     void Close();
     int State() const;
