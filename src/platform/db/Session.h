@@ -94,6 +94,7 @@ public:
     // row is thrown by the append's add() or finish(), or by the session's next request when
     // that ends the append first; the caller then rolls the transaction back (which rows were
     // written is not told). An append dropped before finish() writes no row it still holds.
+    // The session outlives its appends (Connection::appendRows keeps it alive for them).
     virtual std::unique_ptr<RowsAppend> appendRows(const QString &table, const QStringList &columns)
     {
         return std::make_unique<StatementRowsAppend>(*this, table, columns);
