@@ -3,7 +3,6 @@
 // that must not be zero, measures whose two zero values leave as cancelled, and the value
 // of the article's two-way table for two measures.
 
-#include "core/GlobalLocale.h"
 #include "core/GlobalOptions.h"
 #include "core/GlobalSession.h"
 #include "core/GlobalWindows.h"
@@ -31,10 +30,9 @@ protected:
         InstallationTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        ASSERT_EQ(DizionAC(1), 0);
-        GLocale().Iso = QStringLiteral("IT");
-        GLocale().Dizionario = QStringLiteral("Default");
-        GSession().DataLavoro = QStringLiteral("150326");
+        openDemoWorkingDay(QString());
+        if (HasFatalFailure())
+            return;
         // the toolbar pictures come from the main window's image lists; a box no test
         // expects fails the test instead of waiting for a user
         main = std::make_unique<StandInMainWindow>();

@@ -4,7 +4,6 @@
 
 #include "LookupFixture.h"
 #include "core/GlobalFolders.h"
-#include "core/GlobalLocale.h"
 #include "core/GlobalOptions.h"
 #include "core/GlobalSession.h"
 #include "core/GlobalWindows.h"
@@ -36,11 +35,9 @@ protected:
         LookupTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        ASSERT_EQ(DizionAC(1), 0);
-        GLocale().Iso = QStringLiteral("IT");
-        GLocale().Dizionario = QStringLiteral("Default");
-        GSession().DataLavoro = QStringLiteral("150326");
-        GSession().AnnoTab = QStringLiteral("26");
+        openDemoWorkingDay();
+        if (HasFatalFailure())
+            return;
         GSession().ElencoAnni = {QStringLiteral("2026"), QStringLiteral("2025")};
         GOptions().AutoCda = QStringLiteral("NUOVO");
         GFolders().CartellaStampe = QStringLiteral("D:\\CONDIVISA\\STAMPE\\");

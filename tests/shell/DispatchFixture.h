@@ -26,11 +26,9 @@ protected:
         ShellTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        ASSERT_EQ(DizionAC(1), 0);
-        GLocale().Iso = QStringLiteral("IT");
-        GLocale().Dizionario = QStringLiteral("Default");
-        GSession().DataLavoro = QStringLiteral("150326");
-        GSession().AnnoTab = QStringLiteral("26");
+        openDemoWorkingDay();
+        if (HasFatalFailure())
+            return;
         GFolders().PathImmagini = QStringLiteral("D:\\DODERI\\IMMAGINI\\");
         GSession().ElencoAnni = {QStringLiteral("2026"), QStringLiteral("2025")};
         GLocale().StileDataSql = 3;

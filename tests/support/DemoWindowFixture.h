@@ -6,7 +6,6 @@
 #include "core/DataAccess.h"
 #include "core/GlobalCompanyFolder.h"
 #include "core/GlobalFolders.h"
-#include "core/GlobalLocale.h"
 #include "core/GlobalOptions.h"
 #include "core/GlobalSession.h"
 #include "core/GlobalWindows.h"
@@ -28,11 +27,9 @@ protected:
         InstallationTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        ASSERT_EQ(DizionAC(1), 0);
-        GLocale().Iso = QStringLiteral("IT");
-        GLocale().Dizionario = QStringLiteral("Default");
-        GSession().DataLavoro = QStringLiteral("150326");
-        GSession().AnnoTab = QStringLiteral("26");
+        openDemoWorkingDay();
+        if (HasFatalFailure())
+            return;
         GOptions().AutoCda = QStringLiteral("NUOVO");
         GFolders().CartellaCondivisa = QStringLiteral("D:\\CONDIVISA\\");
         GFolders().CartellaStampe = QStringLiteral("D:\\CONDIVISA\\STAMPE\\");

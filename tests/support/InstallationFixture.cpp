@@ -6,8 +6,10 @@
 #include "core/GlobalConnections.h"
 #include "core/GlobalFolders.h"
 #include "core/GlobalInstallation.h"
+#include "core/GlobalLocale.h"
 #include "core/GlobalReset.h"
 #include "core/GlobalSession.h"
+#include "core/Messages.h"
 #include "install/Installer.h"
 #include "platform/db/CatalogueAdmin.h"
 #include "platform/db/ConnectionString.h"
@@ -162,4 +164,14 @@ void InstallationTest::TearDown()
     if (postgres_ && !database_.isEmpty())
         db::dropPostgresDatabase(QStringLiteral("pg:dbname=postgres"), database_);
     resetGlobals();
+}
+
+void InstallationTest::openDemoWorkingDay(const QString &yearTables)
+{
+    ASSERT_EQ(DizionAC(1), 0);
+    GLocale().Iso = QStringLiteral("IT");
+    GLocale().Dizionario = QStringLiteral("Default");
+    GSession().DataLavoro = QStringLiteral("150326");
+    if (!yearTables.isEmpty())
+        GSession().AnnoTab = yearTables;
 }

@@ -6,7 +6,6 @@
 
 #include "core/DataAccess.h"
 #include "core/GlobalFolders.h"
-#include "core/GlobalLocale.h"
 #include "core/GlobalSession.h"
 #include "core/GlobalWindows.h"
 #include "core/MainCommands.h"
@@ -33,11 +32,9 @@ protected:
         InstallationTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        ASSERT_EQ(DizionAC(1), 0);
-        GLocale().Iso = QStringLiteral("IT");
-        GLocale().Dizionario = QStringLiteral("Default");
-        GSession().DataLavoro = QStringLiteral("150326");
-        GSession().AnnoTab = QStringLiteral("26");
+        openDemoWorkingDay();
+        if (HasFatalFailure())
+            return;
         GFolders().PathImmagini = QStringLiteral("D:\\DODERI\\IMMAGINI\\");
         GFolders().CartellaCondivisa = QStringLiteral("D:\\CONDIVISA\\");
         GFolders().CartellaStampe = QStringLiteral("D:\\CONDIVISA\\STAMPE\\");
