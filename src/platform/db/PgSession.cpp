@@ -1,5 +1,6 @@
 #include "platform/db/PgSession.h"
 
+#include "platform/db/CatalogueConnections.h"
 #include "platform/db/ConnectionString.h"
 #include "platform/db/DbError.h"
 #include "platform/db/RowData.h"
@@ -300,7 +301,7 @@ PgSession::PgSession(const SessionTarget &target) : Session(target)
     if (!password.isEmpty())
         kw.append(qMakePair(QByteArray("password"), QByteArray(password.toUtf8())));
     kw.append(qMakePair(QByteArray("application_name"),
-                        QByteArray((QStringLiteral("zavro|") + target.application).left(63).toUtf8())));
+                        programApplicationName(target.catalogue, target.application).toUtf8()));
     if (target.connectTimeout > 0)
         kw.append(qMakePair(QByteArray("connect_timeout"), QByteArray(QByteArray::number(target.connectTimeout))));
     kw.append(qMakePair(QByteArray("client_encoding"), QByteArray("UTF8")));
@@ -698,12 +699,11 @@ TableInfo PgSession::tableInfo(const QString &catalogue, const QString &table)
 namespace
 {
 // Who a row of pg_stat_activity is: the application name the data layer gives its
-// connections ("zavro|login@host"), else the server login and the client's address.
+// connections (programApplicationName), else the server login and the client's address.
 LockHolder holderOfActivity(const QString &database, const QueryResult &r)
 {
-    const QString application = r.cells[0].toString();
-    if (application.startsWith(QLatin1String("zavro|")))
-        return holderFromApplication(database, application.mid(6));
+    if (const auto program = readProgramApplicationName(r.cells[0].toString()))
+        return holderFromApplication(database, program->application);
     return LockHolder{database, r.cells[1].toString(), r.cells[2].toString()};
 }
 

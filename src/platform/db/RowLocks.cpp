@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -274,6 +275,63 @@ bool RowLockFile::ownerAlive(quint64 owner) const
     if (fileLock(fd_, F_OFD_GETLK, F_WRLCK, qint64(ownerBase + owner % ownerSpan), 1, &fl) != 0)
         registryFailure(QStringLiteral("Cannot read the lock registry of %1").arg(catalogue_));
     return fl.l_type != F_UNLCK;
+}
+
+void RowLockFile::announce()
+{
+    if (slot_ == 0)
+        claimSlot();
+}
+
+QList<RowLockFile::Entry> RowLockFile::connections() const
+{
+    // The system answers a question on a range with one lock that conflicts, not the first:
+    // the ranges on either side of each claimed slot are asked again, so the questions are
+    // about twice the connections found.
+    QList<qint64> claimed;
+    QList<QPair<qint64, qint64>> ranges{{1, maxSlot + 1}};
+    while (!ranges.isEmpty()) {
+        const auto [from, end] = ranges.takeLast();
+        if (from >= end)
+            continue;
+        struct flock fl;
+        if (fileLock(fd_, F_OFD_GETLK, F_WRLCK, slotClaimBase + from, end - from, &fl) != 0)
+            registryFailure(QStringLiteral("Cannot read the lock registry of %1").arg(catalogue_));
+        if (fl.l_type == F_UNLCK)
+            continue;
+        const qint64 slot = fl.l_start - slotClaimBase;
+        claimed << slot;
+        ranges.append({from, slot});
+        ranges.append({slot + 1, end});
+    }
+    std::sort(claimed.begin(), claimed.end());
+    QList<Entry> out;
+    for (const qint64 slot : std::as_const(claimed)) {
+        char buffer[recordSize];
+        const ssize_t n = ::pread(fd_, buffer, sizeof buffer, off_t(slot) * recordSize);
+        QByteArray record(buffer, int(qMax<ssize_t>(n, 0)));
+        const qsizetype lineEnd = record.indexOf('\n');
+        if (lineEnd < 0)
+            continue; // claimed, its record not written yet
+        const QList<QByteArray> parts = record.left(lineEnd).split('\t');
+        if (parts.size() < 4 || parts[0] != recordMagic)
+            continue;
+        out.append({parts[1].toLongLong(), QString::fromUtf8(parts[2]), QString::fromUtf8(parts[3])});
+    }
+    return out;
+}
+
+bool RowLockFile::otherTransactionOpen(std::optional<LockHolder> &holder) const
+{
+    // the owner marks and every row and table range lie from the first owner byte on
+    struct flock fl;
+    if (fileLock(fd_, F_OFD_GETLK, F_WRLCK, qint64(ownerBase), 0, &fl) != 0)
+        registryFailure(QStringLiteral("Cannot read the lock registry of %1").arg(catalogue_));
+    if (fl.l_type == F_UNLCK)
+        return false;
+    if (quint64(fl.l_start) >= rowBase)
+        holder = holderOfSlot(fl.l_len > maxSlot ? fl.l_len - qint64(keySpace) : fl.l_len);
+    return true;
 }
 
 bool RowLockFile::isFree(quint64 offset, std::optional<LockHolder> &holder, quint64 span) const

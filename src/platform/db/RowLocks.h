@@ -25,6 +25,7 @@
 //     each of thousands of rows by itself would cost the square of their number.
 
 #include <QHash>
+#include <QList>
 #include <QSet>
 #include <QString>
 #include <QVariantList>
@@ -83,6 +84,21 @@ public:
     bool ownerAlive(quint64 owner) const;
     // The locks this connection holds in the registry: rows held one by one and whole tables.
     int heldCount() const { return int(held_.size() + tables_.size()); }
+
+    // Writes this connection's holder record now, so that it is listed among the catalogue's
+    // connections before it takes any lock.
+    void announce();
+    // A connection that announced itself or took a lock, as its holder record names it.
+    struct Entry {
+        qint64 process = 0;
+        QString catalogue;
+        QString application; // login@host
+    };
+    // The live connections of the registry other than this one.
+    QList<Entry> connections() const;
+    // Another connection holds a row or table lock, or a transaction of its that wrote under
+    // the undo log is open; `holder` names it when a lock tells who.
+    bool otherTransactionOpen(std::optional<LockHolder> &holder) const;
 
 private:
     static quint64 tableOf(quint64 offset);

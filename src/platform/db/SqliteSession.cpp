@@ -478,6 +478,12 @@ SqliteSession::SqliteSession(const SessionTarget &target) : Session(target)
     commandTimeout_ = target.commandTimeout;
     sqlite3_preupdate_hook(db_, &SqliteSession::preupdate, this);
     recoverDeadTransactions(QStringLiteral("main"));
+    // listed among the catalogue's connections from now on; a registry that cannot be
+    // written (a read-only folder) leaves the connection unlisted, as it leaves it unlocked
+    try {
+        lockFile({}).announce();
+    } catch (const DbException &) {
+    }
 }
 
 SqliteSession::~SqliteSession()
