@@ -118,11 +118,16 @@ void sqliteBackup(const SessionTarget &target, const QString &file)
     {
         SqliteFile source(live, target.storedFile, SqliteFile::Mode::ReadOnly);
         SqliteFile copy(temporary.path, temporary.path, SqliteFile::Mode::Create);
+        // the file goes to the disk once, when it is whole and checked; the check reads it mapped
+        copy.exec(QStringLiteral("PRAGMA synchronous=OFF"));
+        copy.exec(QStringLiteral("PRAGMA mmap_size=1073741824"));
         copyPages(copy, source);
         // one file alone, which names the catalogue it is a backup of
         copy.exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
         copy.exec(QStringLiteral("PRAGMA application_id = %1").arg(backupMark(target.catalogue)));
-        const QStringList problems = copy.integrityProblems();
+        // every page and row read back; the comparison of each index with its table is left to
+        // the restore's full check, which keeps a backup within twice the engine's own copy
+        const QStringList problems = copy.integrityProblems(SqliteFile::Check::Quick);
         if (!problems.isEmpty())
             throw damagedCatalogue(target.storedFile, problems.join(u'\n'));
     }

@@ -87,11 +87,13 @@ QStringList SqliteFile::column(const QString &sql)
     return out;
 }
 
-QStringList SqliteFile::integrityProblems(int limit)
+QStringList SqliteFile::integrityProblems(Check check, int limit)
 {
     QStringList lines;
     try {
-        lines = column(QStringLiteral("PRAGMA integrity_check(%1)").arg(limit));
+        lines = column((check == Check::Full ? QStringLiteral("PRAGMA integrity_check(%1)")
+                                             : QStringLiteral("PRAGMA quick_check(%1)"))
+                           .arg(limit));
     } catch (const DbException &e) {
         // a file too damaged to be walked: the engine's refusal is the finding
         if (e.number() != adErrDamagedCatalogue)

@@ -25,8 +25,10 @@ public:
     void exec(const QString &sql);
     // The first column of every row of a query, as text.
     QStringList column(const QString &sql);
-    // What the engine's own check finds wrong (at most `limit` lines); empty when whole.
-    QStringList integrityProblems(int limit = 20);
+    // What the engine's own check finds wrong (at most `limit` lines); empty when whole. The
+    // quick check reads every page and row but does not compare each index with its table.
+    enum class Check { Full, Quick };
+    QStringList integrityProblems(Check check = Check::Full, int limit = 20);
     // The error a failed call of the engine on this file means (damaged file, busy, …).
     [[noreturn]] void fail(int rc) const;
 
