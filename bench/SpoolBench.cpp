@@ -2,7 +2,8 @@
 // formatted by the field printer in spool mode, then composed and written with its lines
 // (the engine part of StampVid, without the viewer), in one transaction; against the engine
 // alone inserting the same cells and lines with one prepared statement each, in one
-// transaction (SQLite's C API, or libpq on the server engine with ZAVRO_TEST_PG set).
+// transaction (SQLite's C API, or libpq on the server engine with ZAVRO_TEST_PG set). A third
+// measure appends the same rows through the data layer with nothing computed.
 #include "BenchInstallation.h"
 #include "printing/engine/StampCalc.h"
 #include "printing/engine/TextSpool.h"
@@ -187,6 +188,40 @@ void rawPostgres(benchmark::State &state, const SpoolRows &rows, const QString &
     }
     PQfinish(c);
 }
+
+// The same cells and lines appended through the data layer, with nothing formatted or
+// composed: what the listing costs above it is the field printer's and the composition's.
+void BM_SpoolAppendsOnly(benchmark::State &state)
+{
+    const SpoolRows &rows = spoolRows();
+    TextSpool spool(1, QStringLiteral("APPEND"));
+    int counter = 0;
+    if (StampVid0(0, spool, QStringLiteral("tbStamp"), counter) != -1)
+        benchSetUpFailed(QStringLiteral("the spool cannot be opened"));
+    db::Connection &c = *spool.connection;
+    for (auto _ : state) {
+        state.PauseTiming();
+        c.Execute(QStringLiteral("DELETE FROM tbStamp WHERE POSTAZIONE = 'APPEND'"));
+        c.Execute(QStringLiteral("DELETE FROM tbStamp1 WHERE POSTAZIONE = 'APPEND'"));
+        state.ResumeTiming();
+        c.BeginTrans();
+        const auto cells =
+            c.appendRows(QStringLiteral("tbStamp"),
+                         {QStringLiteral("NUMEROUT"), QStringLiteral("POSTAZIONE"), QStringLiteral("PAGINA"),
+                          QStringLiteral("RIGA"), QStringLiteral("COLONNA"), QStringLiteral("DATI")});
+        for (const SpoolCell &cell : rows.cells)
+            cells->add({1, QStringLiteral("APPEND"), cell.page, cell.row, cell.column, cell.text});
+        cells->finish();
+        const auto lines =
+            c.appendRows(QStringLiteral("tbStamp1"),
+                         {QStringLiteral("NUMEROUT"), QStringLiteral("POSTAZIONE"), QStringLiteral("DATI")});
+        for (const QString &l : rows.lines)
+            lines->add({1, QStringLiteral("APPEND"), l});
+        lines->finish();
+        c.CommitTrans();
+    }
+}
+BENCHMARK(BM_SpoolAppendsOnly)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 
 void BM_SpoolRawInserts(benchmark::State &state)
 {

@@ -9,6 +9,8 @@
 #include "printing/engine/DocumentLayouts.h"
 #include "printing/engine/TextSpool.h"
 
+#include <exception>
+
 namespace
 {
 
@@ -227,7 +229,17 @@ QString formatStampText(QVariant &value, QString &format, short &blankIfZero, co
         } else {
             w = templateWidth(widthByPrefix ? width : widthOfValue(value));
         }
-        section = QStringLiteral("Sect.3.2 [") + vb::Format(value, QString(), locale).trimmed() + u']';
+        // the value's plain text only when the formatting fails: it costs a formatting of its own
+        struct NameValueOnFailure {
+            const QVariant &value;
+            const vb::Locale &locale;
+            QString &section;
+            ~NameValueOnFailure()
+            {
+                if (std::uncaught_exceptions() > 0)
+                    section = QStringLiteral("Sect.3.2 [") + vb::Format(value, QString(), locale).trimmed() + u']';
+            }
+        } naming{value, locale, section};
         if (w == 0 && !date) {
             text = QString();
         } else {
@@ -235,6 +247,7 @@ QString formatStampText(QVariant &value, QString &format, short &blankIfZero, co
             if (date)
                 text = text.left(w);
         }
+        section = QStringLiteral("Sect.3.1");
         if (!date) {
             if (text.trimmed().isEmpty())
                 text = QStringLiteral("0");
