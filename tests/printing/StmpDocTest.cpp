@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QFontMetricsF>
 #include <QImage>
+#include <QRegularExpression>
 
 namespace
 {
@@ -179,6 +180,9 @@ TEST_F(StmpDocTest, EveryPageRepeatsTheTitleAndTheHeaderAndTheViewerShowsWholeLi
         ASSERT_FALSE(texts.isEmpty());
         EXPECT_TRUE(texts.join(u'\n').contains(DizionMsg(1043) + u' ' + QString::number(p + 1)));
         EXPECT_TRUE(texts.join(u'\n').contains(QStringLiteral("03-04-26")));
+        // amounts grouped by thousands with two decimals, never as the stored number
+        EXPECT_TRUE(texts.join(u'\n').contains(QRegularExpression(QStringLiteral("\\d\\.\\d{3},\\d{2}  22"))));
+        EXPECT_FALSE(texts.join(u'\n').contains(QRegularExpression(QStringLiteral(" \\d{4,},\\d"))));
         EXPECT_FALSE(texts.join(u'\n').contains(QStringLiteral("030426")));
     }
 }
