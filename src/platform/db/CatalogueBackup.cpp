@@ -134,19 +134,25 @@ void sqliteBackup(const SessionTarget &target, const QString &file)
     putInPlace(temporary.path, file);
 }
 
+// Refuses (the lock conflict, naming the holder when it can be told) while a transaction of
+// the lock layer is open on the catalogue: its undo log would no longer match the rows.
+void refuseWhileInTransaction(const SessionTarget &target)
+{
+    std::optional<LockHolder> holder;
+    if (!lockLayerTransactionOpen(target, holder))
+        return;
+    DbError e = lockConflict(backupSource).error();
+    e.description =
+        holder ? QStringLiteral("The database %1 is in use: %2@%3 has a transaction open on it.")
+                     .arg(target.catalogue, holder->login, holder->host)
+               : QStringLiteral("The database %1 is in use: a transaction is open on it.").arg(target.catalogue);
+    throw DbException(e);
+}
+
 void sqliteRestore(const SessionTarget &target, const QString &file, const QString &source)
 {
     requireBackupFile(file);
-    std::optional<LockHolder> holder;
-    if (lockLayerTransactionOpen(target, holder)) {
-        DbException conflict = lockConflict(backupSource);
-        DbError e = conflict.error();
-        e.description =
-            holder ? QStringLiteral("The database %1 is in use: %2@%3 has a transaction open on it.")
-                         .arg(target.catalogue, holder->login, holder->host)
-                   : QStringLiteral("The database %1 is in use: a transaction is open on it.").arg(target.catalogue);
-        throw DbException(e);
-    }
+    refuseWhileInTransaction(target);
     // the work is done on a copy: the backup file stays as it is
     TemporaryFile work{file + QStringLiteral(".restore.tmp"), true};
     removeDatabaseFile(work.path);
@@ -187,6 +193,8 @@ void sqliteRestore(const SessionTarget &target, const QString &file, const QStri
     if (!undoTable.isEmpty() &&
         copy.column(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'zundo'")).isEmpty())
         copy.exec(undoTable.first());
+    // asked again at the last moment: the checks above took a while
+    refuseWhileInTransaction(target);
     copyPages(catalogue, copy);
     if (catalogue.column(QStringLiteral("PRAGMA journal_mode")).value(0) != QLatin1String("wal"))
         catalogue.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
