@@ -5,15 +5,13 @@
 // values and the same date function: the list read row by row, the purge in one
 // autocommitted DELETE. The purged rows are written back between runs, not measured.
 #include "BenchInstallation.h"
+#include "RawEngine.h"
 #include "monitor/engine/DailyRefresh.h"
 #include "monitor/engine/TaskStore.h"
 #include "platform/db/Connection.h"
-#include "platform/db/SqlTranslator.h"
-#include "platform/db/SqliteSession.h"
 
 #include <QDirIterator>
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
 
 namespace
 {
@@ -62,8 +60,8 @@ struct Installation : BenchInstallation {
                       [](db::Session &s, int i) { s.execute(insertTask, taskRow(i)); });
         for (int i = 0; i < storeRows; ++i) {
             const QVariantList r = taskRow(i);
-            const bool expired = QDate::fromString(r[9].toString(), QStringLiteral("ddMMyy")).addYears(100) <=
-                                 QDate(2026, 6, 15);
+            const bool expired =
+                QDate::fromString(r[9].toString(), QStringLiteral("ddMMyy")).addYears(100) <= QDate(2026, 6, 15);
             if (r[0].toInt() == 4 && r[10].toInt() == 0 && (r[4].toInt() == 0 || r[4].toInt() == 1) &&
                 (r[5].toInt() == 0 || r[5].toInt() == 5) && (r[1].toInt() == 3 || r[1].toInt() == 4 || expired))
                 purged << i;
@@ -100,53 +98,10 @@ TaskStatement purgeStatement(const TaskScope &scope)
             {scope.company, scope.user, scope.program, scope.separatedDateText(QDate(2026, 6, 15))}};
 }
 
-// The raw engine with the data layer's functions: the statement prepared once, then run
-// (and, for a list, every row read) at each iteration; `between` runs unmeasured after each.
 void rawEngine(benchmark::State &state, const TaskStatement &statement, const std::function<void()> &between = {})
 {
-    sqlite3 *db = nullptr;
-    if (sqlite3_open_v2(installation().ditteFile.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) !=
-        SQLITE_OK)
-        benchSetUpFailed(QStringLiteral("cannot open DITTE"));
-    db::SqliteSession::registerFunctions(db);
-    const QByteArray sql = db::translateSql(statement.sql, db::EngineKind::SQLite, QStringLiteral("DITTE")).sql.toUtf8();
-    sqlite3_stmt *stmt = nullptr;
-    if (sqlite3_prepare_v2(db, sql.constData(), -1, &stmt, nullptr) != SQLITE_OK)
-        benchSetUpFailed(QString::fromUtf8(sqlite3_errmsg(db)));
-    QList<QByteArray> texts;
-    int rows = 0;
-    for (auto _ : state) {
-        sqlite3_reset(stmt);
-        texts.clear();
-        for (int p = 0; p < statement.params.size(); ++p) {
-            if (statement.params[p].typeId() == QMetaType::Int) {
-                sqlite3_bind_int(stmt, p + 1, statement.params[p].toInt());
-            } else {
-                texts << statement.params[p].toString().toUtf8();
-                sqlite3_bind_text(stmt, p + 1, texts.last().constData(), int(texts.last().size()), SQLITE_STATIC);
-            }
-        }
-        rows = 0;
-        int step = SQLITE_ROW;
-        while ((step = sqlite3_step(stmt)) == SQLITE_ROW) {
-            for (int c = 0; c < sqlite3_column_count(stmt); ++c)
-                benchmark::DoNotOptimize(sqlite3_column_text(stmt, c));
-            ++rows;
-        }
-        if (step != SQLITE_DONE)
-            benchSetUpFailed(QString::fromUtf8(sqlite3_errmsg(db)));
-        if (!statement.sql.startsWith(QLatin1String("SELECT")))
-            rows = sqlite3_changes(db);
-        if (between) {
-            state.PauseTiming();
-            sqlite3_reset(stmt);
-            between();
-            state.ResumeTiming();
-        }
-    }
-    sqlite3_finalize(stmt);
-    sqlite3_close(db);
-    state.counters["rows"] = rows;
+    rawEngineStatement(state, installation().ditteFile, QStringLiteral("DITTE"), statement.sql, statement.params,
+                       between);
 }
 
 // The user's list, read whole as the monitor's grid reads it.

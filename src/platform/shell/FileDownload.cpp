@@ -1,16 +1,14 @@
 #include "platform/shell/FileDownload.h"
 
+#include "platform/shell/BackgroundWork.h"
+
 #include <QDir>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QTemporaryFile>
-#include <QTimer>
 #include <QUrl>
 
-#include <atomic>
 #include <cstdio>
 #include <curl/curl.h>
-#include <thread>
 #include <unistd.h>
 
 namespace shell
@@ -52,9 +50,7 @@ public:
         long status = 0;
         CURLcode result = CURLE_OK;
         char errorText[CURL_ERROR_SIZE] = {};
-        // The transfer runs on a thread of its own; window messages keep running meanwhile.
-        std::atomic<bool> done{false};
-        std::thread worker([&] {
+        runInBackground([&] {
             CURL *curl = curl_easy_init();
             curl_slist *headers = curl_slist_append(nullptr, "Cache-Control: no-cache");
             headers = curl_slist_append(headers, "Pragma: no-cache");
@@ -79,18 +75,7 @@ public:
             curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
             curl_slist_free_all(headers);
             curl_easy_cleanup(curl);
-            done = true;
         });
-        QEventLoop loop;
-        QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-            if (done)
-                loop.quit();
-        });
-        poll.start(10);
-        if (!done)
-            loop.exec();
-        worker.join();
 
         if (body.tooLong)
             return QStringLiteral("The file is longer than %1 bytes.").arg(maxDownloadSize);
