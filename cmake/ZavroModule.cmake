@@ -1,5 +1,6 @@
-# One static library per source folder: every .cpp/.h/.ui below the folder belongs to it,
-# so adding a file needs no edit here.
+# One static library per source folder: every .cpp/.h/.ui below the folder belongs to it
+# (but those of its engine/ folder, built as a library of their own), so adding a file needs
+# no edit here.
 #
 # With ZAVRO_PCH on, every library and test compiles against precompiled headers (cmake/PrecompiledHeaders.cmake):
 # PCH names the set, and the first target of a set builds it for all the others.
@@ -22,6 +23,8 @@ function(zavro_module name dir)
   cmake_parse_arguments(ARG "UNITY" "PCH" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
     ${dir}/*.cpp ${dir}/*.h ${dir}/*.ui ${dir}/*.qrc)
+  # A subsystem's engines (its folder engine/) are a library of their own.
+  list(FILTER sources EXCLUDE REGEX "/${dir}/engine/")
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tools)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
