@@ -62,9 +62,10 @@ constexpr int vatCode = 13;
 constexpr int lastPrice = 14;
 } // namespace commLineColumn
 
-bool commHasCurrent(const db::RecordsetPtr &rs)
+// The recordset is open on a current record.
+bool commOnRecord(const db::RecordsetPtr &rs)
 {
-    return rs && rs->State() == db::adStateOpen && rs->RecordCount() > 0 && !rs->Bof() && !rs->Eof();
+    return rs && rs->State() == db::adStateOpen && rs->hasCurrentRecord();
 }
 
 // A tool's tool tip, by name.
@@ -743,7 +744,7 @@ void frmComm::SSTab1_Click()
     if (SSTab1->currentIndex() != 1)
         return;
     // the card shows the current job; without one the list stays
-    if (!commHasCurrent(DatMov->Recordset())) {
+    if (!commOnRecord(DatMov->Recordset())) {
         SSTab1->setCurrentIndex(0);
         return;
     }
@@ -783,7 +784,7 @@ void frmComm::ElabVis(const QString &mode)
         if (TBComm.isEmpty() || DatMovv->ConnectionString().isEmpty())
             return;
         const db::RecordsetPtr jobs = DatMov->Recordset();
-        const qlonglong job = commHasCurrent(jobs) ? jobs->value(QStringLiteral("NUMERO_DOC")).toLongLong() : 0;
+        const qlonglong job = commOnRecord(jobs) ? jobs->value(QStringLiteral("NUMERO_DOC")).toLongLong() : 0;
         const JobLinesView view = jobLinesView(job, kinds, order, GLocale().StileDataSql);
         QueryDB2(DatMovv, TBComm, view.condition, view.order, view.params);
     });

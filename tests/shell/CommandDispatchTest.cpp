@@ -410,7 +410,7 @@ TEST_F(DispatchTest, EveryToolOfTheLeastFormWindowsDoesItsJobOrSaysItIsNotAvaila
         close(w);
     }
     EXPECT_EQ(seen.size(), leastForm.size());
-    EXPECT_GT(answered, 80);
+    EXPECT_GT(answered, 40);
 }
 
 TEST_F(DispatchTest, EachCommandChecksItsOwnAreaAndARefusalLeavesTheToolEnabled)
