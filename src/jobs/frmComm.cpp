@@ -39,6 +39,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -595,11 +596,19 @@ void frmComm::applyCaptions()
     apply(7, Label10, nullptr, 0);
 }
 
-void frmComm::changeEvent(QEvent *event)
+void frmComm::showEvent(QShowEvent *event)
 {
-    WorkWindow::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !unloaded())
-        Form_Activate();
+    WorkWindow::showEvent(event);
+    // the window comes back to the front when its frame becomes the active one of the main
+    // window's client area
+    auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget());
+    if (!frame || frame == activationFrame_)
+        return;
+    activationFrame_ = frame;
+    connect(frame, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates before, Qt::WindowStates now) {
+        if (!(before & Qt::WindowActive) && (now & Qt::WindowActive) && !unloaded())
+            Form_Activate();
+    });
 }
 
 // ---- the list and its searches

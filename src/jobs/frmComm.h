@@ -126,7 +126,7 @@ public:
 protected:
     void onToolClick(ui::Tool *tool) override;
     void Form_Unload() override;
-    void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -149,4 +149,5 @@ private:
     // command runs: the searches and the keys then wait.
     bool lockHeld_ = false;
     bool busy_ = false;
+    QObject *activationFrame_ = nullptr;
 };

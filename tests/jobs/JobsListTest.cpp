@@ -9,6 +9,8 @@
 #include "platform/ui/MaskEdBox.h"
 #include "platform/ui/TestPrompt.h"
 
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QSignalBlocker>
 #include <QTabWidget>
 
@@ -378,7 +380,14 @@ TEST_F(JobsTest, ComingBackToTheWindowReadsTheListAgainOnTheSameJob)
     run(commesse(), QStringLiteral("UPDATE tbCom26 SET DESCRIZIONE = 'CAMBIATA ALTROVE' WHERE NUMERO_DOC = 5"));
     run(commesse(), QStringLiteral("INSERT INTO tbCom26 (NUMERO, DESCRIZIONE) VALUES (99, 'NUOVA ALTROVE')"));
     const int before = listed(*w).size();
-    w->Form_Activate();
+    // another window of the main window comes to the front, then the jobs window again
+    main->show();
+    QMdiArea *area = main->clientArea();
+    QMdiSubWindow *other = area->addSubWindow(new QWidget);
+    other->show();
+    area->setActiveSubWindow(other);
+    EXPECT_EQ(listed(*w).size(), before);
+    area->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(w->parentWidget()));
     EXPECT_EQ(listed(*w).size(), before + 1);
     const db::RecordsetPtr rs = w->DatMov->Recordset();
     EXPECT_EQ(rs->value(QStringLiteral("NUMERO_DOC")).toInt(), 5);
