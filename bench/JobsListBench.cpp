@@ -4,7 +4,7 @@
 // statement, as the data layer translates it, with the same bound values and the same date
 // function, reading every row it returns.
 #include "BenchInstallation.h"
-#include "RawStatement.h"
+#include "RawEngine.h"
 #include "core/GlobalOptions.h"
 #include "jobs/JobsOpeners.h"
 #include "jobs/engine/JobListStatements.h"
@@ -103,7 +103,7 @@ QString jobFields()
 // Runs the statement on the raw engine with the data layer's functions, reading every row.
 void rawJobsEngine(benchmark::State &state, const QString &statement, const QVariantList &params)
 {
-    runRawStatement(state, installation().commesseFile, QStringLiteral("COMMESSE"), statement, params);
+    rawEngineStatement(state, installation().commesseFile, QStringLiteral("COMMESSE"), statement, params);
 }
 
 // The window opened on the year's 26 newest jobs and closed.

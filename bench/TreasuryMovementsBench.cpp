@@ -4,7 +4,7 @@
 // same statement, as the data layer translates it, with the same bound values and the same
 // date function, reading every row it returns.
 #include "BenchInstallation.h"
-#include "RawStatement.h"
+#include "RawEngine.h"
 #include "core/GlobalLocale.h"
 #include "core/GlobalSession.h"
 #include "platform/db/Connection.h"
@@ -22,6 +22,7 @@
 #include <QMdiSubWindow>
 #include <QSlider>
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 namespace
 {
@@ -112,7 +113,7 @@ QString listFields()
 // Runs the statement on the raw engine with the data layer's functions, reading every row.
 void rawEngine(benchmark::State &state, const QString &statement, const QVariantList &params)
 {
-    runRawStatement(state, installation().contabpnFile, QStringLiteral("CONTABPN"), statement, params);
+    rawEngineStatement(state, installation().contabpnFile, QStringLiteral("CONTABPN"), statement, params);
 }
 
 // The window opened on the year and closed.
