@@ -8,6 +8,7 @@
 #include "install/DemoDocuments.h"
 #include "install/DemoForecast.h"
 #include "install/DemoInvoiceCompletion.h"
+#include "install/DemoJobs.h"
 #include "install/DemoMonitor.h"
 #include "install/DemoParties.h"
 #include "install/DemoPayments.h"
@@ -401,6 +402,8 @@ QString createInstallation(const InstallOptions &o, QMap<QString, QString> *gene
             seedDemoMonitor(*openCatalogue(o, storedRoot(o) + QStringLiteral("DITTE\\DITTA001\\ANNI.mdf")));
         if (o.demo)
             seedDemoForecast([&](const QString &file) { return openCatalogue(o, storedRoot(o) + file); }, o.years);
+        if (o.demo)
+            seedDemoJobs([&](const QString &file) { return openCatalogue(o, storedRoot(o) + file); }, o.years);
         db::clearSessionPool();
         return {};
     } catch (const db::DbException &e) {
