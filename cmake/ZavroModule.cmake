@@ -22,6 +22,10 @@ function(zavro_module name dir)
   cmake_parse_arguments(ARG "UNITY" "PCH" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
     ${dir}/*.cpp ${dir}/*.h ${dir}/*.ui ${dir}/*.qrc)
+  # A subsystem's engine/ folder is a library of its own (zavro_<subsystem>_engine).
+  if(NOT dir MATCHES "/engine$")
+    list(FILTER sources EXCLUDE REGEX "/${dir}/engine/")
+  endif()
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tools)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})

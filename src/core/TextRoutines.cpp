@@ -43,3 +43,15 @@ QString SSTStrng(const QString &text, const QString &search, const QString &repl
 {
     return vb::Replace(text, search, replacement);
 }
+
+QString escapedLikeText(const QString &text)
+{
+    QString out;
+    out.reserve(text.size() + 4);
+    for (QChar c : text) {
+        if (c == u'%' || c == u'_' || c == u'!')
+            out += u'!';
+        out += c;
+    }
+    return out;
+}

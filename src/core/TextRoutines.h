@@ -26,3 +26,6 @@ void SostApici(ui::MaskEdBox &box);
 void VrfApici1(QString &text, const QString &c, const QString &r);
 // Every occurrence of search replaced by replacement (an empty search changes nothing).
 QString SSTStrng(const QString &text, const QString &search, const QString &replacement);
+// The text with its LIKE wildcards "%", "_" and the escape "!" escaped, for a pattern
+// compared with "LIKE ? ESCAPE '!'": the typed text matches itself.
+QString escapedLikeText(const QString &text);
