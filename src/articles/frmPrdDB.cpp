@@ -72,6 +72,13 @@ QString sheetValueFormat(int decimals)
     }
 }
 
+// Reads a data control's rows again (on its own statement and values).
+void prdDBRequery(ui::DataControl *data)
+{
+    if (const db::RecordsetPtr rs = data->Recordset(); rs && rs->State() == db::adStateOpen)
+        rs->Requery();
+}
+
 // The caption on the vertical row-heading button: one character a line.
 QString verticalText(const QString &text)
 {
@@ -139,7 +146,7 @@ frmPrdDB::frmPrdDB(QWidget *parent) : QDialog(parent)
     table->addWidget(GridMovv, 1);
     layout->addLayout(table, 1);
     layout->addWidget(DatMovv);
-    resize(ui::twipsToPixelsSize(10370, 8700));
+    setMinimumSize(ui::twipsToPixelsSize(10370, 8700));
 
     connect(ActiveBarPrc, &ui::CommandBar::ToolClick, this, &frmPrdDB::ActiveBarPrc_ToolClick);
     connect(GridMov, &ui::DataGrid::AfterColUpdate, this, &frmPrdDB::GridMov_AfterColUpdate);
@@ -213,7 +220,8 @@ bool frmPrdDB::hasRows() const
 
 QVariant frmPrdDB::articleNumber() const
 {
-    if (GOptions().NoFatMlt == 5)
+    // above pricing mode 4 one definition, number 0, serves every article
+    if (GOptions().NoFatMlt > 4)
         return 0;
     const db::RecordsetPtr article = DatArticol->Recordset();
     return prdDBCurrent(article) ? article->value(QStringLiteral("NUMERO")) : QVariant(0);
@@ -296,7 +304,7 @@ void frmPrdDB::CreaXDati()
         const QVariant article = articleNumber();
         if (hasDefinition()) {
             if (GridMovv->hasPendingEdit() && GridMovv->writePendingEdit())
-                DatMovv->Refresh();
+                prdDBRequery(DatMovv);
             const db::RecordsetPtr rows = DatMovv->Recordset();
             if (AggRecAdo(2, rows, QStringLiteral("NUMERO"), article) != 0)
                 return;
@@ -335,7 +343,7 @@ void frmPrdDB::CancXDati()
             return;
         }
         BlockDBAdo(BlockDelete, DatMov->Recordset(), QString(), lock);
-        DatMov->Refresh();
+        prdDBRequery(DatMov);
         DisMask();
     });
 }
@@ -484,11 +492,11 @@ bool frmPrdDB::eventFilter(QObject *watched, QEvent *event)
         if (watched == GridMov && !GridMov->hasFocus()) {
             // the definition may have changed the table: it is read again and laid out
             if (GridMov->writePendingEdit()) {
-                DatMov->Refresh();
+                prdDBRequery(DatMov);
                 DisMask();
             }
         } else if (watched == GridMovv && editMode_ && GridMovv->writePendingEdit()) {
-            DatMovv->Refresh();
+            prdDBRequery(DatMovv);
         }
     }
     return QDialog::eventFilter(watched, event);
@@ -539,16 +547,16 @@ void SettaXDati(frmPrdDB &sheet, frmSeekA *caller, const db::RecordsetPtr &artic
     try {
         ui::setMousePointerHourglass();
         sheet.setModes(editMode, enabled);
-        QString condition;
+        const QString condition = QStringLiteral(" WHERE NUMERO = ?");
         QVariantList values;
         if (GOptions().NoFatMlt > 4) {
-            // one definition for every article
+            // one definition for every article: number 0, the rows of no article's own sheet
+            values << 0;
             sheet.ActiveBarPrc->Bands(QStringLiteral("Principale")).Tools(QStringLiteral("Run")).setEnabled(false);
             for (int n = 11; n <= 100; ++n)
                 sheet.GridMov->addColumn(QStringLiteral("CAMPO%1").arg(n), DizionMsg(1189) + u' ' + QString::number(n))
                     .setWidth(1300);
         } else {
-            condition = QStringLiteral(" WHERE NUMERO = ?");
             values << (prdDBCurrent(article) ? article->value(QStringLiteral("NUMERO")) : QVariant(0));
         }
         DizionForm(0, sheet.objectName(), &sheet);

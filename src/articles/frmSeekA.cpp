@@ -160,6 +160,15 @@ frmSeekA::frmSeekA(QWidget *parent) : QDialog(parent)
     MaskEdBox7->setToolTipText(QStringLiteral("Ricerca per Descrizione"));
     MaskEdBox19 = seekANamed<ui::MaskEdBox>(this, "MaskEdBox19");
     MaskEdBox19->setToolTipText(QStringLiteral("Ricerca per Codice Disegno"));
+    // each box says what it searches, above the list's columns
+    const std::pair<ui::MaskEdBox *, const char *> placeholders[] = {{MaskEdBox6, "Codice"},
+                                                                     {MaskEdBox10, "Codice Prodotto"},
+                                                                     {MaskEdBox11, "Codice Alternativo"},
+                                                                     {MaskEdBox16, "Codice Fornitore"},
+                                                                     {MaskEdBox7, "Descrizione"},
+                                                                     {MaskEdBox19, "Codice Disegno"}};
+    for (const auto &[box, text] : placeholders)
+        box->setPlaceholderText(QString::fromUtf8(text));
     Label11 = seekANamed<QLabel>(this, "Label11");
     Label11->setWordWrap(true);
 
@@ -282,6 +291,7 @@ void frmSeekA::layOut()
     int column = 0;
     // a caption above its box, side by side along the row
     auto field = [&](int row, QLabel *caption, std::initializer_list<QWidget *> widgets) {
+        caption->setBuddy(*widgets.begin());
         auto *pair = new QHBoxLayout;
         for (QWidget *w : widgets)
             pair->addWidget(w);

@@ -138,8 +138,8 @@ void frmSeekA::MaskEdBox1_GotFocus()
                 return false;
             if (GridSeekA->hasPendingEdit()) {
                 GridSeekA->writePendingEdit();
-                if (!hasCurrentArticle())
-                    DatSeekA->Refresh();
+                if (!hasCurrentArticle() && DatSeekA->Recordset())
+                    DatSeekA->Recordset()->Requery();
             }
         }
         if (pricing == 3 || rowBlank(MaskEdBox1->Text())) {
