@@ -5,6 +5,7 @@
 #include "core/DataAccess.h"
 #include "core/DatabaseServices.h"
 #include "core/ErrorBox.h"
+#include "core/FieldChecks.h"
 #include "core/FileDialog.h"
 #include "core/GlobalCompanyFolder.h"
 #include "core/GlobalFolders.h"
@@ -60,16 +61,7 @@ bool prdDBCurrent(const db::RecordsetPtr &rs)
 // The number format of the values in pricing mode 5, by the price decimals.
 QString sheetValueFormat(int decimals)
 {
-    switch (decimals) {
-    case 1:
-        return QStringLiteral("#,###.0");
-    case 3:
-        return QStringLiteral("#,###.##0");
-    case 4:
-        return QStringLiteral("#,###.###0");
-    default:
-        return QStringLiteral("#,###.#0");
-    }
+    return decimals == 1 ? QStringLiteral("#,###.0") : priceFormat(decimals);
 }
 
 // Reads a data control's rows again (on its own statement and values).

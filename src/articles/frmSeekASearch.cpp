@@ -150,18 +150,8 @@ void frmSeekA::VerSql(ui::MaskEdBox *box, const QString &field)
         if (EsegueFindMltp(list->ActiveConnectionString(), articleStockJoin(suffix),
                            condition.text + QStringLiteral(" ORDER BY ") + order, positioned,
                            QStringLiteral("tbArticoli.NUMERO"), condition.values) == 0 &&
-            list->Eof()) {
-            ui::setMousePointerDefault();
-            ui::MsgBox(DizionMsg(193), ui::vbInformation, zavroTitle);
-            box->setFocus();
-            if (GOptions().RicTab) {
-                box->clear();
-            } else {
-                // the last typed character goes
-                box->end(false);
-                box->backspace();
-            }
-        }
+            list->Eof())
+            searchFoundNothing(box, 193);
         return true;
     });
     searching_ = false;
