@@ -44,7 +44,7 @@ QString SSTStrng(const QString &text, const QString &search, const QString &repl
     return vb::Replace(text, search, replacement);
 }
 
-QString likeLiteral(const QString &text)
+QString escapedLikeText(const QString &text)
 {
     QString escaped;
     escaped.reserve(text.size());

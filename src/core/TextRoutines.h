@@ -28,4 +28,4 @@ void VrfApici1(QString &text, const QString &c, const QString &r);
 QString SSTStrng(const QString &text, const QString &search, const QString &replacement);
 // The text with LIKE's wildcards and escape ("%", "_", "[" and "!") preceded by "!", so that a
 // pattern built from it and compared with "LIKE ? ESCAPE '!'" matches the text itself.
-QString likeLiteral(const QString &text);
+QString escapedLikeText(const QString &text);

@@ -2,6 +2,7 @@
 
 #include "install/DemoAnalyticMovements.h"
 #include "install/DemoAnalytics.h"
+#include "install/DemoArticles.h"
 #include "install/DemoBankMovements.h"
 #include "install/DemoBranches.h"
 #include "install/DemoBudgets.h"
@@ -15,6 +16,7 @@
 #include "install/DemoPosting.h"
 #include "install/DemoTreasury.h"
 
+#include "articles/engine/Warehouses.h"
 #include "core/DataAccess.h"
 #include "core/Messages.h"
 #include "core/UserPasswords.h"
@@ -62,10 +64,13 @@ std::shared_ptr<db::Session> openCatalogue(const InstallOptions &o, const QStrin
     return db::openSession(target);
 }
 
-// Runs the table definitions of schema/<base>.sql, per-year ones once per year.
+// Runs the table definitions of schema/<base>.sql, per-year ones once per year. Per-warehouse
+// ones wait for the catalogue's warehouses (createWarehouseTables).
 void createTables(db::Session &session, const QString &script, const QList<int> &years)
 {
     for (const QString &definition : db::splitScript(script)) {
+        if (definition.contains(QLatin1String("{w}")))
+            continue;
         if (definition.contains(QLatin1String("{yy}"))) {
             for (int year : years)
                 db::createFromDefinition(
@@ -240,8 +245,10 @@ void createCompanyCatalogues(const InstallOptions &o, const QString &code)
         const QString stored =
             storedRoot(o) + QStringLiteral("DITTE\\DITTA") + code + u'\\' + cat + QStringLiteral(".mdf");
         auto s = openCatalogue(o, stored);
-        createTables(*s, readText(schemaDir + cat + QStringLiteral(".sql")), o.years);
+        const QString script = readText(schemaDir + cat + QStringLiteral(".sql"));
+        createTables(*s, script, o.years);
         seedCatalogue(*s, o, cat);
+        createWarehouseTables(*s, script);
         if (cat == QLatin1String("ANNI"))
             for (int year : o.years)
                 if (!rowExists(*s, QStringLiteral("SELECT ANNO FROM tbAnni WHERE ANNO = ?"), {QString::number(year)}))
@@ -268,6 +275,22 @@ void installDemoParties(const InstallOptions &o)
 }
 
 } // namespace
+
+void createWarehouseTables(db::Session &session, const QString &script)
+{
+    QStringList definitions;
+    for (const QString &definition : db::splitScript(script))
+        if (definition.contains(QLatin1String("{w}")))
+            definitions << definition;
+    if (definitions.isEmpty())
+        return;
+    const db::QueryResult warehouses = session.execute(QStringLiteral("SELECT CODICE FROM tbDepositi ORDER BY CODICE"));
+    for (const QVariant &code : warehouses.cells) {
+        const QString suffix = warehouseSuffix(code.toString());
+        for (const QString &definition : definitions)
+            db::createFromDefinition(session, QString(definition).replace(QStringLiteral("{w}"), suffix));
+    }
+}
 
 QStringList sharedCatalogues()
 {
@@ -377,6 +400,14 @@ QString createInstallation(const InstallOptions &o, QMap<QString, QString> *gene
         if (o.demo)
             seedDemoAnalytics(*openCatalogue(o, storedRoot(o) + QStringLiteral("DITTE\\DITTA001\\CONTAB.mdf")),
                               o.sourceDir + QStringLiteral("/data/demo/analytics"));
+        if (o.demo) {
+            const QString company = storedRoot(o) + QStringLiteral("DITTE\\DITTA001\\");
+            seedDemoArticles(*openCatalogue(o, company + QStringLiteral("ARTICOLI.mdf")),
+                             *openCatalogue(o, company + QStringLiteral("CLIENTI.mdf")),
+                             *openCatalogue(o, storedRoot(o) + QStringLiteral("ALTRO\\VARIE.mdf")),
+                             o.sourceDir + QStringLiteral("/data/demo/articles"),
+                             readText(schemaDir + QStringLiteral("ARTICOLI.sql")));
+        }
         if (o.demo)
             seedDemoBranches(*openCatalogue(o, storedRoot(o) + QStringLiteral("ALTRO\\DIZIONARI.mdf")),
                              o.sourceDir + QStringLiteral("/data/demo/branches"));

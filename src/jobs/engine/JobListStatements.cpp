@@ -46,7 +46,7 @@ JobStatement jobListSearch(const QString &fields, const QString &table, const QS
     if (field == QLatin1String("NUMERO_DOC"))
         return {listStatement(fields, table, QStringLiteral(" WHERE CAST(NUMERO_DOC AS VARCHAR(12)) LIKE ? ESCAPE '!'"),
                               newestOnly, false),
-                {likeLiteral(typed) + u'%'}};
+                {escapedLikeText(typed) + u'%'}};
     return {
         listStatement(fields, table, QStringLiteral(" WHERE ") + field + QStringLiteral(" LIKE ?"), newestOnly, false),
         {typed + u'%'}};
