@@ -91,6 +91,10 @@ report::ValueStyle reportValueStyle()
 {
     report::ValueStyle style =
         GLocale().Iso == QLatin1String("US") ? report::ValueStyle::us() : report::ValueStyle::italian();
+    // date texts are read in the order the installation stores them
+    const QString stored = GLocale().FmtData.trimmed();
+    if (!stored.isEmpty())
+        style.storedMonthFirst = stored.startsWith(QLatin1String("mm"), Qt::CaseInsensitive);
     style.yes = DizionMsg(reportYesMessage);
     style.no = DizionMsg(reportNoMessage);
     style.continued = DizionMsg(reportContinuedMessage);

@@ -49,8 +49,8 @@ QString exportFileName(const QString &reportPath, int mode);
 // Throws ReportError.
 QString writeExportFile(const report::PageList &pages, const QString &reportPath, int mode);
 
-// How the reports print values for the user: the locale's separators and date order, and
-// the catalogue's words for flags (messages 10600 and 10601) and for a group going on to a
+// How the reports print values for the user: the locale's separators and date order, the
+// order date texts are stored in (`FmtData`, else the locale's), and the catalogue's words for flags (messages 10600 and 10601) and for a group going on to a
 // new page (10602).
 constexpr int reportYesMessage = 10600, reportNoMessage = 10601, reportContinuedMessage = 10602;
 // The viewer's page counter, "Pagina %1 di %2".

@@ -153,7 +153,9 @@ void frmSttpV::showPage(int page)
 
 void frmSttpV::updatePageCounter()
 {
-    PageCounter->setText(DizionMsg(reportPageCounterMessage).arg(currentPage()).arg(pageCount()));
+    PageCounter->setText(DizionMsg(reportPageCounterMessage)
+                             .replace(QStringLiteral("%1"), QString::number(currentPage()))
+                             .replace(QStringLiteral("%2"), QString::number(pageCount())));
 }
 
 void frmSttpV::resizeEvent(QResizeEvent *event)

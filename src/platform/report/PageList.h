@@ -52,6 +52,14 @@ struct PageItem {
     int lineCount() const { return kind == Text ? int(text.count(u'\n')) + 1 : 0; }
 };
 
+} // namespace report
+
+// Its members move as bytes: a page's list of items grows without copying them one by one.
+Q_DECLARE_TYPEINFO(report::PageItem, Q_RELOCATABLE_TYPE);
+
+namespace report
+{
+
 struct Page {
     QList<PageItem> items;
 };

@@ -20,9 +20,16 @@ double lineHeightOf(double fontSize)
 // Texts sit this far inside their column on either side.
 constexpr double cellPadding = 2;
 
+// A text fitted to its box: its lines joined by "\n", and how many there are.
+struct Fitted {
+    QString text;
+    int count = 1;
+    int size() const { return count; }
+};
+
 // A cell of a row about to be placed: its lines and what the exports keep of it.
 struct Cell {
-    QStringList lines;
+    Fitted lines;
     QVariant value;
     ValueKind kind = ValueKind::Text;
 };
@@ -116,23 +123,28 @@ private:
     double boxWidth(int column) const { return d_.columns[column].width - 2 * cellPadding; }
     double spanWidth() const { return columnsRight_ - left_ - 2 * cellPadding; }
 
-    QStringList fit(const QString &text, double width, bool bold, bool ellipsis, double size = 0) const
+    Fitted fit(const QString &text, double width, bool bold, bool ellipsis, double size = 0) const
     {
         const TextFitter &f = textFitter(d_.fontFamily, size > 0 ? size : d_.fontSize, bold);
         if (ellipsis)
-            return {f.elide(QString(text).replace(u'\n', u' '), width)};
-        return f.wrap(text, width);
+            return {f.elide(QString(text).replace(u'\n', u' '), width), 1};
+        if (!text.contains(u'\n') && f.fits(text, width))
+            return {text, 1};
+        const QStringList lines = f.wrap(text, width);
+        return {lines.join(u'\n'), int(lines.size())};
     }
 
     // At most as many lines as a page holds; the last one kept ends in "…".
-    void capLines(QStringList &lines, double width, bool bold) const
+    void capLines(Fitted &fitted, double width, bool bold) const
     {
         const int most = qMax(1, int(freshRoom_ / lh_) - 2 * groupCount_ - 2);
-        if (lines.size() <= most)
+        if (fitted.count <= most)
             return;
+        QStringList lines = fitted.text.split(u'\n');
         const QString rest = lines.mid(most - 1).join(u' ');
         lines = lines.mid(0, most - 1);
         lines << textFitter(d_.fontFamily, d_.fontSize, bold).elide(rest, width);
+        fitted = {lines.join(u'\n'), int(lines.size())};
     }
 
     QString textOf(const QVariant &v) const { return displayText(v, ValueFormat(), style_); }
@@ -147,7 +159,7 @@ private:
 
     Page &page() { return out_.pages.last(); }
 
-    PageItem &addText(Band band, int column, double x, double width, const QStringList &lines, double size, bool bold,
+    PageItem &addText(Band band, int column, double x, double width, const Fitted &lines, double size, bool bold,
                       Align align)
     {
         PageItem i;
@@ -159,11 +171,11 @@ private:
         i.fontSize = size;
         i.bold = bold;
         i.align = align;
-        i.text = lines.size() == 1 ? lines.first() : lines.join(u'\n');
+        i.text = lines.text;
         i.band = band;
         i.row = row_;
         i.column = column;
-        page().items << i;
+        page().items.push_back(std::move(i));
         return page().items.last();
     }
 
@@ -175,7 +187,7 @@ private:
         i.y = y_;
         i.width = columnsRight_ - left_;
         i.row = row_;
-        page().items << i;
+        page().items.push_back(std::move(i));
     }
 
     void endRow(double height)
@@ -192,7 +204,9 @@ private:
 
     void newPage()
     {
+        const qsizetype itemsBefore = out_.pages.isEmpty() ? 0 : page().items.size();
         out_.pages << Page();
+        page().items.reserve(itemsBefore + 8);
         firstRecordOfPage_.push_back(-1);
         row_ = 0;
         y_ = top_;
@@ -202,13 +216,13 @@ private:
             setRecord(qMin(nextRecord_, int(rows_.size()) - 1));
             context_.pageNumber = number;
             const QString title = textOf(in_.band(d_.title).evaluate(context_));
-            const QStringList lines = fit(title, right_ - left_, true, false, fs + 4);
+            const Fitted lines = fit(title, right_ - left_, true, false, fs + 4);
             addText(Band::Title, -1, left_, right_ - left_, lines, fs + 4, true, Align::Center).value = title;
             endRow(lines.size() * lineHeightOf(fs + 4));
         }
         if (!d_.header.isEmpty()) {
             for (const BandItem &b : d_.header) {
-                addText(Band::PageHeader, columnFor(b.align), left_, right_ - left_, {QString()}, fs, false, b.align);
+                addText(Band::PageHeader, columnFor(b.align), left_, right_ - left_, Fitted(), fs, false, b.align);
                 pageBands_ << PendingBand{number - 1, int(page().items.size()) - 1, b.expression};
             }
             endRow(lh_);
@@ -216,7 +230,7 @@ private:
         double reportHeader = 0;
         if (number == 1) {
             for (const auto &[align, text] : std::as_const(reportHeader_)) {
-                const QStringList lines = fit(text, right_ - left_, false, false);
+                const Fitted lines = fit(text, right_ - left_, false, false);
                 addText(Band::ReportHeader, -1, left_, right_ - left_, lines, fs, false, align).value = text;
                 endRow(lines.size() * lh_);
                 reportHeader += lines.size() * lh_;
@@ -235,7 +249,7 @@ private:
             const double y = y_;
             y_ = footerY_;
             PageItem &i =
-                addText(Band::PageFooter, columnFor(b.align), left_, right_ - left_, {QString()}, fs, false, b.align);
+                addText(Band::PageFooter, columnFor(b.align), left_, right_ - left_, Fitted(), fs, false, b.align);
             i.row = 1000;
             y_ = y;
             pageBands_ << PendingBand{number - 1, int(page().items.size()) - 1, b.expression};
@@ -244,7 +258,7 @@ private:
             freshRoom_ = bodyBottom_ - y_ + reportHeader;
         // the groups that go on from the page before
         for (const QString &text : std::as_const(openGroups_)) {
-            const QStringList lines = fit(text + u' ' + style_.continued, spanWidth(), true, false);
+            const Fitted lines = fit(text + u' ' + style_.continued, spanWidth(), true, false);
             addText(Band::GroupContinued, -1, left_ + cellPadding, spanWidth(), lines, fs, true, Align::Left);
             endRow(lines.size() * lh_);
         }
@@ -305,7 +319,7 @@ private:
         int lines = 1;
         if (firstTotal_ > 0) {
             const double width = columnX_[firstTotal_] - left_ - 2 * cellPadding;
-            const QStringList captionLines = fit(caption, width, true, false);
+            const Fitted captionLines = fit(caption, width, true, false);
             PageItem &i = addText(band, 0, left_ + cellPadding, width, captionLines, d_.fontSize, true, Align::Left);
             i.value = caption;
             lines = int(captionLines.size());
@@ -314,7 +328,7 @@ private:
             if (!d_.columns[c].total)
                 continue;
             const double v = sums[size_t(c)];
-            const QStringList valueLines = fit(totalText(int(c), v), boxWidth(int(c)), true, false);
+            const Fitted valueLines = fit(totalText(int(c), v), boxWidth(int(c)), true, false);
             PageItem &i = addText(band, int(c), columnX_[c] + cellPadding, boxWidth(int(c)), valueLines, d_.fontSize,
                                   true, d_.columns[c].align);
             i.value = v;
@@ -378,7 +392,7 @@ private:
                 ownPage = ownPage || d_.groups[g].newPage || (g == 0 && in_.outerGroupOnNewPage);
             if (ownPage && r > 0)
                 newPage();
-            QList<QStringList> headers;
+            QList<Fitted> headers;
             double headersHeight = 0;
             for (int g = level; g < groupCount_; ++g) {
                 headers << fit(groupHeaderText(r, g), spanWidth(), true, false);
@@ -386,7 +400,7 @@ private:
             }
             room(headersHeight + keep);
             for (int g = level; g < groupCount_; ++g) {
-                const QStringList &lines = headers[g - level];
+                const Fitted &lines = headers[g - level];
                 PageItem &i = addText(Band::GroupHeader, -1, left_ + cellPadding, spanWidth(), lines, d_.fontSize, true,
                                       Align::Left);
                 i.value = groupHeaderText(r, g);
@@ -435,7 +449,7 @@ private:
             setRecord(int(rows_.size()) - 1);
             context_.pageNumber = int(out_.pages.size());
             const QString text = textOf(in_.band(b.expression).evaluate(context_));
-            const QStringList lines = fit(text, right_ - left_, false, false);
+            const Fitted lines = fit(text, right_ - left_, false, false);
             room(lines.size() * lh_);
             addText(Band::ReportFooter, -1, left_, right_ - left_, lines, d_.fontSize, false, b.align).value = text;
             endRow(lines.size() * lh_);
@@ -471,7 +485,7 @@ private:
     double lh_ = 0, left_ = 0, right_ = 0, top_ = 0, footerY_ = 0, bodyBottom_ = 0, columnsRight_ = 0;
     double freshRoom_ = 0; // what a new page holds below its headings
     QList<double> columnX_;
-    QList<QStringList> headingLines_;
+    QList<Fitted> headingLines_;
     int groupCount_ = 0;
     int firstTotal_ = -1;
     bool anyTotal_ = false;

@@ -26,20 +26,23 @@ public:
     Formats(lxw_workbook *book, bool monthFirst) : book_(book)
     {
         for (int b = 0; b < 2; ++b) {
-            text_[b] = workbook_add_format(book);
+            text_[b] = b ? workbook_add_format(book) : nullptr;
             date_[b] = workbook_add_format(book);
             format_set_num_format(date_[b], monthFirst ? "mm/dd/yyyy" : "dd/mm/yyyy");
             if (b) {
-                format_set_bold(text_[b]);
-                format_set_bold(date_[b]);
+                format_set_bold(text_[1]);
+                format_set_bold(date_[1]);
             }
         }
     }
-    lxw_format *text(bool bold) const { return text_[bold ? 1 : 0]; }
+    // the sheet's own default (no format) for what needs none
+    lxw_format *text(bool bold) const { return bold ? text_[1] : nullptr; }
     lxw_format *date(bool bold) const { return date_[bold ? 1 : 0]; }
     // -1 decimals: as the number needs; a code (shown as text) has no grouping
     lxw_format *number(int decimals, bool grouped, bool bold)
     {
+        if (decimals < 0 && !bold)
+            return nullptr;
         const int key = (decimals + 1) * 4 + (grouped ? 2 : 0) + (bold ? 1 : 0);
         lxw_format *&f = numbers_[key];
         if (!f) {
@@ -71,7 +74,6 @@ void check(lxw_error error, const QString &file)
 
 void writeWorkbook(const PageList &pages, const QString &hostFile, const QString &title)
 {
-    const ExportRows rows = exportRowsOf(pages);
     const QByteArray path = QFile::encodeName(hostFile);
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
@@ -90,38 +92,48 @@ void writeWorkbook(const PageList &pages, const QString &hostFile, const QString
         worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), pages.columnWidths[c] / xlsx::pointsPerCharacter,
                              nullptr);
 
-    for (int c = 0; c < rows.headings.size(); ++c)
-        if (const PageItem *h = rows.headings[c])
-            worksheet_write_string(sheet, 0, lxw_col_t(c), cellText(*h).toUtf8().constData(), formats.text(true));
-    lxw_row_t row = 1;
-    for (const ExportRow &r : rows.rows) {
-        const bool bold = r.band != Band::Detail;
-        for (int c = 0; c < r.cells.size(); ++c) {
-            const PageItem *cell = r.cells[c];
-            if (!cell || cell->text.isEmpty())
+    // the headings of the first page, then the data rows of every page, in order; the rows
+    // are written as they are met, the workbook keeping none of them
+    lxw_row_t row = 0;
+    for (qsizetype p = 0; p < pages.pages.size(); ++p) {
+        int bandRow = -1;
+        for (const PageItem &i : pages.pages[p].items) {
+            if (i.kind != PageItem::Text)
                 continue;
-            const QVariant &v = cell->value;
-            switch (v.typeId()) {
+            const bool heading = i.band == Band::ColumnHeading;
+            if (heading ? p > 0
+                        : i.band != Band::GroupHeader && i.band != Band::Detail && i.band != Band::GroupTotal &&
+                              i.band != Band::GrandTotal)
+                continue;
+            if (i.row != bandRow) {
+                if (bandRow >= 0 || p > 0)
+                    ++row;
+                bandRow = i.row;
+            }
+            if (i.text.isEmpty())
+                continue;
+            const lxw_col_t column = lxw_col_t(qBound(0, i.column, qMax(0, columns - 1)));
+            const bool bold = i.band != Band::Detail;
+            const QVariant &v = i.value;
+            switch (heading ? QMetaType::UnknownType : v.typeId()) {
             case QMetaType::Double:
-                worksheet_write_number(sheet, row, lxw_col_t(c), v.toDouble(),
-                                       formats.number(cell->decimals, cell->valueKind == ValueKind::Number, bold));
+                worksheet_write_number(sheet, row, column, v.toDouble(),
+                                       formats.number(i.decimals, i.valueKind == ValueKind::Number, bold));
                 break;
             case QMetaType::QDate: {
                 const QDate d = v.toDate();
                 lxw_datetime when{d.year(), d.month(), d.day(), 0, 0, 0};
-                worksheet_write_datetime(sheet, row, lxw_col_t(c), &when, formats.date(bold));
+                worksheet_write_datetime(sheet, row, column, &when, formats.date(bold));
                 break;
             }
             default:
-                worksheet_write_string(sheet, row, lxw_col_t(c), cellText(*cell).toUtf8().constData(),
-                                       formats.text(bold));
+                worksheet_write_string(sheet, row, column, cellText(i).toUtf8().constData(), formats.text(bold));
             }
         }
-        ++row;
     }
     worksheet_freeze_panes(sheet, 1, 0);
     if (columns > 0)
-        worksheet_autofilter(sheet, 0, 0, row - 1, lxw_col_t(columns - 1));
+        worksheet_autofilter(sheet, 0, 0, row, lxw_col_t(columns - 1));
     xlsx::check(workbook_close(book), hostFile);
 }
 
