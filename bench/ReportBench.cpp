@@ -109,7 +109,8 @@ void QPdfWriterDirect(benchmark::State &state)
     directSeconds("pdf") = seconds / state.iterations();
 }
 
-void ReportEngineToPdf(benchmark::State &state)
+// The engine's measure: the report rendered from the rows, then written by `write`.
+template <typename Write> void measureEngine(benchmark::State &state, const char *output, Write write)
 {
     QTemporaryDir dir;
     const report::TableRows data = rows();
@@ -119,11 +120,17 @@ void ReportEngineToPdf(benchmark::State &state)
     double seconds = 0;
     for (auto _ : state) {
         timer.start();
-        const report::PageList pages = r.render({});
-        report::writePdf(pages, dir.filePath(QStringLiteral("engine.pdf")), QStringLiteral("bench"));
+        write(r.render({}), dir.filePath(QStringLiteral("engine.") + QLatin1String(output)));
         seconds += timer.nsecsElapsed() / 1e9;
     }
-    reportRatio(state, seconds, "pdf");
+    reportRatio(state, seconds, output);
+}
+
+void ReportEngineToPdf(benchmark::State &state)
+{
+    measureEngine(state, "pdf", [](const report::PageList &pages, const QString &file) {
+        report::writePdf(pages, file, QStringLiteral("bench"));
+    });
 }
 
 void XlsxWriterDirect(benchmark::State &state)
@@ -173,20 +180,9 @@ void XlsxWriterDirect(benchmark::State &state)
 
 void ReportEngineToXlsx(benchmark::State &state)
 {
-    QTemporaryDir dir;
-    const report::TableRows data = rows();
-    report::Report r(report::ReportDefinition::parse(QString::fromUtf8(definition)), QStringLiteral("bench.rpt"));
-    r.bindTable(1, data);
-    QElapsedTimer timer;
-    double seconds = 0;
-    for (auto _ : state) {
-        timer.start();
-        const report::PageList pages = r.render({});
-        report::exportPages(pages, report::ExportFormat::Excel, dir.filePath(QStringLiteral("engine.xlsx")),
-                            QStringLiteral("bench"));
-        seconds += timer.nsecsElapsed() / 1e9;
-    }
-    reportRatio(state, seconds, "xlsx");
+    measureEngine(state, "xlsx", [](const report::PageList &pages, const QString &file) {
+        report::exportPages(pages, report::ExportFormat::Excel, file, QStringLiteral("bench"));
+    });
 }
 
 // The layout alone, the part of both engine measures that the direct ones do not do.

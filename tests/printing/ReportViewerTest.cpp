@@ -4,37 +4,20 @@
 #include "core/GlobalPrintLists.h"
 #include "core/Messages.h"
 #include "platform/ui/TestPrompt.h"
+#include "printing/ReportViewers.h"
 #include "printing/StampRpt.h"
 #include "printing/frmSttpV.h"
 #include "support/InstallationFixture.h"
+#include "support/PdfPages.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QLabel>
 #include <QPrinter>
-#include <QProcess>
-#include <QRegularExpression>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QToolBar>
 
 namespace
 {
-
-int pagesOfPdf(const QString &file)
-{
-    const QString info = QStandardPaths::findExecutable(QStringLiteral("pdfinfo"));
-    if (info.isEmpty()) {
-        ADD_FAILURE() << "pdfinfo (Debian poppler-utils) is needed";
-        return -1;
-    }
-    QProcess p;
-    p.start(info, {file});
-    p.waitForFinished(30000);
-    const QRegularExpressionMatch m =
-        QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(QString::fromUtf8(p.readAllStandardOutput()));
-    return m.hasMatch() ? m.captured(1).toInt() : -1;
-}
 
 class ReportViewerTest : public InstallationTest
 {
@@ -56,9 +39,8 @@ protected:
         QString selection;
         StampRpt(modal, mode, printFlag, path, {}, GPrintLists().StmpTabelle, GPrintLists().StmpFormule, selection,
                  GPrintLists().StmpOrdin, GPrintLists().StmpParam);
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *v = qobject_cast<frmSttpV *>(w); v && v->isVisible())
-                viewer = v;
+        const QList<frmSttpV *> viewers = openViewers();
+        viewer = viewers.isEmpty() ? nullptr : viewers.first();
         ASSERT_TRUE(viewer);
         ASSERT_GE(viewer->pageCount(), 4);
     }
@@ -120,7 +102,7 @@ TEST_F(ReportViewerTest, ThePrintDialogsChoiceOfPagesIsPrinted)
         printer.setPageRanges(QPageRanges::fromString(QString::fromLatin1(c.pages)));
         viewer->showPage(c.shown);
         viewer->printChosenPages();
-        EXPECT_EQ(pagesOfPdf(file), c.printed) << c.pages;
+        EXPECT_EQ(pdfPageCount(file), c.printed) << c.pages;
     }
     EXPECT_TRUE(prompt.log().isEmpty());
 }

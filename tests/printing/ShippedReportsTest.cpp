@@ -11,6 +11,7 @@
 #include "platform/report/TextFit.h"
 #include "platform/ui/TestPrompt.h"
 #include "platform/vb/Dates.h"
+#include "printing/ReportViewers.h"
 #include "printing/StampRpt.h"
 #include "printing/frmSttpV.h"
 #include "support/InstallationFixture.h"
@@ -22,23 +23,6 @@
 
 namespace
 {
-
-QList<frmSttpV *> shownViewers()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QList<frmSttpV *> out;
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *v = qobject_cast<frmSttpV *>(w); v && v->isVisible())
-            out << v;
-    return out;
-}
-
-void unloadViewers()
-{
-    for (frmSttpV *v : shownViewers())
-        v->unload();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
 
 QStringList shippedReports()
 {
@@ -87,7 +71,7 @@ protected:
     }
     void TearDown() override
     {
-        unloadViewers();
+        closeViewers();
         vb::setToday(QDate());
         InstallationTest::TearDown();
     }
@@ -115,14 +99,14 @@ protected:
         QString selection;
         StampRpt(modal, mode, printFlag, path, {}, GPrintLists().StmpTabelle, GPrintLists().StmpFormule, selection,
                  GPrintLists().StmpOrdin, GPrintLists().StmpParam);
-        const QList<frmSttpV *> viewers = shownViewers();
+        const QList<frmSttpV *> viewers = openViewers();
         if (viewers.size() != 1) {
             ADD_FAILURE() << name.toStdString() << ": " << viewers.size() << " viewers, boxes "
                           << prompt.texts().join(QStringLiteral(" | ")).toStdString();
             return {};
         }
         Rendered out{viewers[0]->pages(), viewers[0]->reportSource()->definition()};
-        unloadViewers();
+        closeViewers();
         return out;
     }
 

@@ -54,7 +54,7 @@ QString definitionInLanguage(const QString &definition, const CatalogueText &tex
                 parts << quotedText(before, number);
             const int k = slot.captured(1).toInt();
             if (k < 1 || k > arguments.size())
-                throw ReportError(QStringLiteral("Message %1 has %%2 and the report gives it %3 formula(s)")
+                throw ReportError(QStringLiteral("Message %1 names formula %2 and the report gives it %3")
                                       .arg(number)
                                       .arg(k)
                                       .arg(arguments.size()));

@@ -12,9 +12,6 @@
 namespace report
 {
 
-namespace
-{
-
 bool isNumberValue(const QVariant &v)
 {
     switch (v.typeId()) {
@@ -31,6 +28,9 @@ bool isNumberValue(const QVariant &v)
         return false;
     }
 }
+
+namespace
+{
 
 QString twoDigits(int n)
 {
@@ -59,90 +59,41 @@ ValueStyle ValueStyle::us()
 namespace
 {
 
-// The digits of a value before and after the point, without sign, leading or trailing
-// zeros, as the program's decimal text of it has them (15 significant digits). Most
-// amounts are read here from their shortest text, which is that same text whenever it has
-// 15 significant digits or fewer; the others go the long way.
-void decimalDigits(double value, bool &negative, QString &integer, QString &fraction)
+// The value's decimal text as the program rounds it (15 significant digits). Most amounts
+// are read from their shortest text, which is that same text whenever it has 15
+// significant digits or fewer; the others go the long way.
+vb::DecimalText decimalTextOf(double value)
 {
     char buffer[64];
     const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
     if (error == std::errc() && std::isfinite(value) && std::fabs(value) < 1e15) {
-        const char *p = buffer;
-        negative = *p == '-';
-        if (negative)
-            ++p;
-        const char *point = std::find(p, static_cast<const char *>(end), '.');
-        while (p < point && *p == '0')
-            ++p;
-        const char *last = end;
-        if (point != end)
-            while (last > point + 1 && last[-1] == '0')
-                --last;
         int significant = 0;
         bool started = false;
-        for (const char *q = p; q < last; ++q)
-            if (*q != '.' && (started || *q != '0')) {
+        const char *last = end;
+        if (std::find(static_cast<const char *>(buffer), static_cast<const char *>(end), '.') != end)
+            while (last[-1] == '0')
+                --last;
+        for (const char *q = buffer; q < last; ++q)
+            if (*q >= '0' && *q <= '9' && (started || *q != '0')) {
                 started = true;
                 ++significant;
             }
-        if (significant <= 15) {
-            integer = QString::fromLatin1(p, point - p);
-            fraction = point == end ? QString() : QString::fromLatin1(point + 1, last - point - 1);
-            if (fraction == u"0" || last == point + 1)
-                fraction.clear();
-            return;
-        }
+        if (significant <= 15)
+            if (const auto d = vb::DecimalText::fromPlainText(QString::fromLatin1(buffer, end - buffer)))
+                return *d;
     }
-    const vb::DecimalText d = vb::DecimalText::fromDouble(value);
-    negative = d.negative();
-    integer = d.integerDigits();
-    fraction = d.fractionDigits();
-}
-
-// Rounds the digits to `decimals` places, half away from zero.
-void roundDigits(QString &integer, QString &fraction, int decimals)
-{
-    if (fraction.size() <= decimals)
-        return;
-    const bool up = fraction[decimals] >= u'5';
-    fraction.truncate(decimals);
-    if (!up)
-        return;
-    QString digits = integer + fraction;
-    qsizetype i = digits.size() - 1;
-    for (; i >= 0; --i) {
-        if (digits[i] == u'9') {
-            digits[i] = u'0';
-        } else {
-            digits[i] = QChar(digits[i].unicode() + 1);
-            break;
-        }
-    }
-    if (i < 0)
-        digits.prepend(u'1');
-    integer = digits.left(digits.size() - decimals);
-    fraction = digits.right(decimals);
+    return vb::DecimalText::fromDouble(value);
 }
 
 } // namespace
 
 QString numberText(double value, int decimals, const ValueStyle &style, bool grouped)
 {
-    bool negative = false;
-    QString integer, fraction;
-    decimalDigits(value, negative, integer, fraction);
-    roundDigits(integer, fraction, decimals < 0 ? 6 : decimals);
-    while (!integer.isEmpty() && integer[0] == u'0')
-        integer.remove(0, 1);
-    if (decimals < 0)
-        while (fraction.endsWith(u'0'))
-            fraction.chop(1);
-    const bool zero =
-        integer.isEmpty() && !std::any_of(fraction.cbegin(), fraction.cend(), [](QChar c) { return c != u'0'; });
+    const vb::DecimalText d = decimalTextOf(value).rounded(decimals < 0 ? 6 : decimals);
+    const QString &integer = d.integerDigits();
     QString out;
-    out.reserve(integer.size() + integer.size() / 3 + fraction.size() + 3);
-    if (negative && !zero)
+    out.reserve(integer.size() + integer.size() / 3 + 10);
+    if (d.negative() && !d.isZero())
         out += u'-';
     if (integer.isEmpty()) {
         out += u'0';
@@ -156,6 +107,7 @@ QString numberText(double value, int decimals, const ValueStyle &style, bool gro
             out += integer[i];
         }
     }
+    QString fraction = d.fractionDigits();
     if (decimals > 0 && fraction.size() < decimals)
         fraction += QString(decimals - fraction.size(), u'0');
     if (!fraction.isEmpty())

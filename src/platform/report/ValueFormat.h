@@ -41,6 +41,9 @@ struct ValueStyle {
 // stays text.
 QVariant typedValue(const QVariant &value, const ValueFormat &format, const ValueStyle &style);
 
+// Whether a value is a number, of any width.
+bool isNumberValue(const QVariant &value);
+
 // The kind a value prints as in a column of `format`.
 ValueKind kindOf(const QVariant &typed, const ValueFormat &format);
 

@@ -2,6 +2,7 @@
 #include "platform/report/Report.h"
 #include "platform/report/ReportError.h"
 #include "platform/report/ReportExport.h"
+#include "support/PdfPages.h"
 
 #include <QFile>
 #include <QPdfWriter>
@@ -29,21 +30,6 @@ QString zipPart(const QString &file, const QString &part)
         return QString();
     }
     return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-int pdfPageCount(const QString &file)
-{
-    const QString info = QStandardPaths::findExecutable(QStringLiteral("pdfinfo"));
-    if (info.isEmpty()) {
-        ADD_FAILURE() << "pdfinfo (Debian poppler-utils) is needed";
-        return -1;
-    }
-    QProcess p;
-    p.start(info, {file});
-    p.waitForFinished(30000);
-    const QRegularExpressionMatch m =
-        QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(QString::fromUtf8(p.readAllStandardOutput()));
-    return m.hasMatch() ? m.captured(1).toInt() : -1;
 }
 
 // Movements of two banks over three short landscape pages: a text, a stored date, a flag, an

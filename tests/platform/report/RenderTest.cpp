@@ -1,3 +1,4 @@
+#include "platform/report/DefinitionLanguage.h"
 #include "platform/report/PageOutput.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportError.h"
@@ -312,4 +313,43 @@ TEST(ReportOutput, PdfOfThreePagesCarriesItsTotals)
     EXPECT_TRUE(pageTexts[2].contains(QStringLiteral("Pag. 3 di 3")));
     EXPECT_TRUE(pageTexts[2].contains(QRegularExpression(QStringLiteral("Totale\\s+55"))));
     EXPECT_FALSE(pageTexts[1].contains(QStringLiteral("Totale")));
+}
+
+// A shipped definition names catalogue messages where a text of the user's language goes;
+// each reports folder gets it with the texts of its language.
+TEST(ReportDefinitionLanguage, CatalogueTextsTakeTheirPlaces)
+{
+    const QHash<int, QString> english = {{1, QStringLiteral("Causals")},
+                                         {2, QStringLiteral("Page %1 of %2")},
+                                         {3, QStringLiteral("Customer's card")},
+                                         {4, QStringLiteral("%2 before %1")},
+                                         {5, QStringLiteral("It's \"odd\"")}};
+    const auto text = [&](int n) { return english.contains(n) ? english.value(n) : QString(); };
+    const struct {
+        const char *source;
+        const char *expected;
+    } cases[] = {
+        {"title [[1]]", "title 'Causals'"},
+        {"header right [[2|PageNumber|TotalPageCount]]", "header right 'Page ' & PageNumber & ' of ' & TotalPageCount"},
+        {"column 50 left [[3]] {t.A}", "column 50 left \"Customer's card\" {t.A}"},
+        {"reportfooter left [[4|{t.A}|Count({t.B})]]", "reportfooter left Count({t.B}) & ' before ' & {t.A}"},
+        {"# no reference [1]\ncolumn 50 left 'A' {t.A}", "# no reference [1]\ncolumn 50 left 'A' {t.A}"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(report::definitionInLanguage(QString::fromUtf8(c.source), text), QString::fromUtf8(c.expected))
+            << c.source;
+    const struct {
+        const char *source;
+        const char *named;
+    } refused[] = {{"title [[9]]", "no message 9"},
+                   {"title [[5]]", "Message 5 holds both kinds of quotes"},
+                   {"title [[2|PageNumber]]", "Message 2 names formula 2 and the report gives it 1"}};
+    for (const auto &c : refused) {
+        try {
+            report::definitionInLanguage(QString::fromUtf8(c.source), text);
+            ADD_FAILURE() << c.source << " was accepted";
+        } catch (const report::ReportError &e) {
+            EXPECT_TRUE(e.description().contains(QString::fromUtf8(c.named))) << e.description().toStdString();
+        }
+    }
 }
