@@ -8,6 +8,7 @@
 #include "install/DemoDocuments.h"
 #include "install/DemoForecast.h"
 #include "install/DemoInvoiceCompletion.h"
+#include "install/DemoMonitor.h"
 #include "install/DemoParties.h"
 #include "install/DemoPayments.h"
 #include "install/DemoPosting.h"
@@ -340,6 +341,7 @@ QString createInstallation(const InstallOptions &o, QMap<QString, QString> *gene
             !failed.isEmpty())
             return failed;
 
+        writeMonitorSettings(root + QStringLiteral("/DODERI/ALTRO"));
         const QString ini = root + QStringLiteral("/DODERI/ALTRO/Zavro.ini");
         if (!QFileInfo::exists(ini)) {
             QFile f(ini);
@@ -386,6 +388,8 @@ QString createInstallation(const InstallOptions &o, QMap<QString, QString> *gene
             seedDemoAnalyticMovements(dataSourceOf(o), o.dataDrive, o.years.isEmpty() ? 0 : o.years.last());
         if (o.demo)
             seedDemoInvoiceCompletion(dataSourceOf(o), o.dataDrive, o.years.isEmpty() ? 0 : o.years.last());
+        if (o.demo)
+            seedDemoMonitor(*openCatalogue(o, storedRoot(o) + QStringLiteral("DITTE\\DITTA001\\ANNI.mdf")));
         if (o.demo)
             seedDemoForecast([&](const QString &file) { return openCatalogue(o, storedRoot(o) + file); }, o.years);
         db::clearSessionPool();
