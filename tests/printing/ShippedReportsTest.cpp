@@ -30,6 +30,13 @@ QStringList shippedReports()
         .entryList({QStringLiteral("*.rpt")}, QDir::Files, QDir::Name);
 }
 
+// A shipped definition as written, with its references to the catalogue.
+QString shippedSource(const QString &name)
+{
+    QFile f(qEnvironmentVariable("ZAVRO_SOURCE_DIR") + QStringLiteral("/data/reports/") + name);
+    return f.open(QIODevice::ReadOnly | QIODevice::Text) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
 struct Rendered {
     report::PageList pages;
     report::ReportDefinition definition;
@@ -48,8 +55,9 @@ protected:
         openDemoWorkingDay();
         vb::setToday(QDate(2026, 3, 15));
         GFolders().CartellaCondivisa = QStringLiteral("D:\\CONDIVISA\\");
-        // the demonstration company has no loyalty cards and no layout families: two cards of
-        // its customers and one family, so that every report has rows to print
+        // the demonstration company has no loyalty cards, no layout families and no spooled
+        // listing: two cards of its customers, one family and one line, so that every report
+        // has rows to print
         const auto clienti =
             db::pooledSession(connectionStringFor(stored(QStringLiteral("DITTE\\DITTA001\\CLIENTI.mdf"))));
         const db::QueryResult customers =
@@ -68,6 +76,10 @@ protected:
         db::pooledSession(connectionStringFor(stored(QStringLiteral("DITTE\\DITTA001\\XIMPOSTAZ.mdf"))))
             ->execute(QStringLiteral("INSERT INTO tbMConf1 (CNT1, STRINGA1, STRINGA2) VALUES ('F', 'Fattura', "
                                      "'Invoice')"));
+        // the spooled listings: a line of a run
+        db::pooledSession(connectionStringFor(stored(QStringLiteral("ALTRO\\DITTE.mdf"))))
+            ->execute(QStringLiteral("INSERT INTO tbStamp1 (NUMEROUT, POSTAZIONE, DATI) VALUES (1, 'PC1', ?)"),
+                      {QStringLiteral("   ART0010   ARTICOLO DI PROVA          10,00   12.345,60  22")});
     }
     void TearDown() override
     {
@@ -149,7 +161,9 @@ protected:
             }
         }
         EXPECT_GT(details, 0) << "no rows printed";
-        // the page counter in the user's language
+        // the page counter in the user's language, where the report has one
+        if (!shippedSource(name).contains(QStringLiteral("[[10603|")))
+            return;
         bool counter = false;
         for (const report::PageItem &i : pages.pages[0].items)
             counter = counter || (i.band == report::Band::PageHeader &&
@@ -183,7 +197,7 @@ TEST_F(ShippedReportsTest, EveryReportPrintsLikeABusinessReportInBothLanguages)
         const Rendered us = run(name);
         checkPrint(name, us, true);
         // the same report, its texts in the other language
-        if (!italian.pages.pages.isEmpty() && !us.pages.pages.isEmpty()) {
+        if (shippedSource(name).contains(QStringLiteral("[["))) {
             EXPECT_NE(italian.definition.columns.first().heading + italian.definition.title,
                       us.definition.columns.first().heading + us.definition.title)
                 << name.toStdString();

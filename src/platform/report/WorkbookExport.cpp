@@ -7,6 +7,7 @@
 #include "platform/report/ExportRows.h"
 #include "platform/report/ReportError.h"
 
+#include <QDate>
 #include <QFile>
 #include <QHash>
 #include <xlsxwriter.h>
