@@ -15,6 +15,7 @@
 #include "install/DemoPayments.h"
 #include "install/DemoPosting.h"
 #include "install/DemoTreasury.h"
+#include "install/InstalledReports.h"
 
 #include "articles/engine/Warehouses.h"
 #include "core/DataAccess.h"
@@ -211,20 +212,6 @@ void copyPictures(const QString &from, const QString &to)
 }
 
 // The program itself goes into the DODERI folder, where its start-up looks for it.
-// The report definitions of data/reports go to the reports folders (STAMPE, and STAMPE-US
-// for users with the US reports), replacing older copies.
-void installReports(const QString &from, const QString &shared)
-{
-    for (const QString &folder : {QStringLiteral("STAMPE"), QStringLiteral("STAMPE-US")}) {
-        const QString to = shared + u'/' + folder;
-        QDir().mkpath(to);
-        for (const QFileInfo &f : QDir(from).entryInfoList({QStringLiteral("*.rpt")}, QDir::Files)) {
-            QFile::remove(to + u'/' + f.fileName());
-            QFile::copy(f.filePath(), to + u'/' + f.fileName());
-        }
-    }
-}
-
 void installProgram(const QString &programFile, const QString &doderi)
 {
     if (programFile.isEmpty() || !QFileInfo::exists(programFile))
@@ -372,7 +359,11 @@ QString createInstallation(const InstallOptions &o, QMap<QString, QString> *gene
 
         copyPictures(o.sourceDir + QStringLiteral("/data/images"), root + QStringLiteral("/DODERI/IMMAGINI"));
         installProgram(o.programFile, root + QStringLiteral("/DODERI"));
-        installReports(o.sourceDir + QStringLiteral("/data/reports"), root + QStringLiteral("/CONDIVISA"));
+        if (const QString failed =
+                installReports(o.sourceDir + QStringLiteral("/data/reports"),
+                               o.sourceDir + QStringLiteral("/data/messages.tsv"), root + QStringLiteral("/CONDIVISA"));
+            !failed.isEmpty())
+            return failed;
 
         writeMonitorSettings(root + QStringLiteral("/DODERI/ALTRO"));
         const QString ini = root + QStringLiteral("/DODERI/ALTRO/Zavro.ini");
