@@ -4,7 +4,7 @@
 // a table of 60 000 budget rows over five years, selected by date through the date function,
 // against reading the whole table.
 #include "BenchInstallation.h"
-#include "analytics/ContractBudget.h"
+#include "analytics/engine/ContractBudget.h"
 #include "analytics/frmBudget.h"
 #include "core/GlobalLocale.h"
 #include "core/GlobalSession.h"

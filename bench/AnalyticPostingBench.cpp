@@ -6,7 +6,7 @@
 // finds the movement by the NUMREG index, so it should stay within a few times the inserts
 // (measured on a loaded 8-core machine: 1.5 s of CPU for the engine, 0.95 s for the inserts).
 #include "BenchInstallation.h"
-#include "analytics/GestAnalit.h"
+#include "analytics/engine/GestAnalit.h"
 #include "core/GlobalCurrency.h"
 #include "core/GlobalLocale.h"
 

@@ -8,7 +8,7 @@
 #include "core/GlobalCurrency.h"
 #include "core/GlobalLocale.h"
 #include "core/GlobalSession.h"
-#include "treasury/ImpFlus.h"
+#include "treasury/engine/ImpFlus.h"
 
 #include <benchmark/benchmark.h>
 

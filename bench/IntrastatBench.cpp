@@ -4,7 +4,7 @@
 // the document by kind and number through the table's index and reads each code once, so the
 // two should stay within a small factor of each other.
 #include "BenchInstallation.h"
-#include "accounting/GestIntra.h"
+#include "accounting/engine/GestIntra.h"
 #include "core/GlobalCurrency.h"
 #include "core/GlobalLocale.h"
 #include "platform/db/Recordset.h"

@@ -6,8 +6,8 @@
 // stay within a few times the raw inserts. Each iteration first posts the entry at zero
 // (not timed), as the fulfilment does before completing it.
 #include "BenchInstallation.h"
-#include "accounting/GestPNota.h"
-#include "accounting/GestPNota1.h"
+#include "accounting/engine/GestPNota.h"
+#include "accounting/engine/GestPNota1.h"
 #include "core/DataAccess.h"
 #include "core/GlobalCompanyFolder.h"
 #include "core/GlobalCurrency.h"

@@ -6,7 +6,7 @@
 // hands them to the treasury engine, so it should stay within four times the raw inserts.
 // Under scripts/with-test-postgres (ZAVRO_TEST_PG set) both run on the server engine.
 #include "BenchInstallation.h"
-#include "accounting/GestPNota.h"
+#include "accounting/engine/GestPNota.h"
 #include "core/DataAccess.h"
 #include "core/GlobalCompanyFolder.h"
 #include "platform/db/Connection.h"

@@ -4,7 +4,7 @@
 // that invoice's own rows. The purge and the check find the document by its number through
 // the table's index, so the two should stay within a small factor of each other.
 #include "BenchInstallation.h"
-#include "accounting/CalcPg.h"
+#include "accounting/engine/terms/CalcPg.h"
 #include "core/DataAccess.h"
 #include "core/GlobalCompanyFolder.h"
 #include "core/GlobalFolders.h"

@@ -3,7 +3,7 @@
 // amounts recomputed, the instalments, withholding lines and VAT rows restated) and posting
 // its payment (the supplier's unpaid rows looked up for the pick list).
 #include "BenchInstallation.h"
-#include "accounting/GestRit.h"
+#include "accounting/engine/GestRit.h"
 #include "core/GlobalCurrency.h"
 #include "core/GlobalLocale.h"
 #include "platform/db/Connection.h"

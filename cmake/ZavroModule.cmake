@@ -1,5 +1,6 @@
 # One static library per source folder: every .cpp/.h/.ui below the folder belongs to it,
-# so adding a file needs no edit here.
+# except the subfolders that are libraries of their own (a subsystem's engine/), so adding a
+# file needs no edit here.
 #
 # With ZAVRO_PCH on, every library and test compiles against precompiled headers (cmake/PrecompiledHeaders.cmake):
 # PCH names the set, and the first target of a set builds it for all the others.
@@ -22,6 +23,27 @@ function(zavro_module name dir)
   cmake_parse_arguments(ARG "UNITY" "PCH" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
     ${dir}/*.cpp ${dir}/*.h ${dir}/*.ui ${dir}/*.qrc)
+  # A subfolder that is a library of its own (a subsystem's engine/) is declared first, below
+  # the folder's library, and its files are left out here.
+  get_filename_component(full ${CMAKE_CURRENT_SOURCE_DIR}/${dir} ABSOLUTE)
+  get_property(declared GLOBAL PROPERTY ZAVRO_MODULE_DIRS)
+  foreach(other ${declared})
+    string(FIND "${full}/" "${other}/" inOther)
+    if(inOther EQUAL 0)
+      message(FATAL_ERROR "${dir}: declare it before the library of its parent folder ${other}")
+    endif()
+    string(FIND "${other}/" "${full}/" inThis)
+    if(inThis EQUAL 0)
+      list(FILTER sources EXCLUDE REGEX "^${other}/")
+    endif()
+  endforeach()
+  set_property(GLOBAL APPEND PROPERTY ZAVRO_MODULE_DIRS ${full})
+  if(NOT sources)
+    # a folder whose files are all in its engine so far
+    add_library(${name} INTERFACE)
+    target_link_libraries(${name} INTERFACE ${ARG_DEPS})
+    return()
+  endif()
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tools)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
@@ -29,6 +51,13 @@ function(zavro_module name dir)
   # A window built on a form inherits the form's generated class, so its header includes the
   # generated header: the library's users find it here.
   target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/include)
+  # The windows that the library declares for callers below it or beside it (an engine after
+  # its commit, another subsystem's window: core/WindowRequests.h) are declared when the
+  # program starts: every program linked with the library keeps the file that declares them.
+  file(GLOB requests ${dir}/*WindowRequests.cpp)
+  if(requests)
+    target_link_options(${name} INTERFACE "LINKER:--undefined=${name}_window_requests")
+  endif()
   if(NOT ARG_PCH)
     set(ARG_PCH widgets)
   endif()

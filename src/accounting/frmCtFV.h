@@ -3,8 +3,8 @@
 // creates a fresh one and calls its operations by name: GestPNota posts a document into the
 // general journal (or removes its entry).
 
-#include "accounting/GestPNota.h"
-#include "accounting/GestPNota1.h"
+#include "accounting/engine/GestPNota.h"
+#include "accounting/engine/GestPNota1.h"
 
 #include <QWidget>
 

@@ -5,6 +5,7 @@
 #include "core/MainWindowLink.h"
 #include "core/Messages.h"
 #include "core/WindowOpening.h"
+#include "core/WindowRequests.h"
 #include "platform/ui/CommandBar.h"
 #include "platform/ui/MaskEdBox.h"
 
@@ -76,4 +77,11 @@ bool ApriAnalisiAna(frmAAnalisi *window, MainWindowLink *caller, const QString &
         opening.fail(e);
     }
     return opening.shown();
+}
+
+bool analyticBusinessIntelligence(const QString &programCode, const QString &areaCondition)
+{
+    const auto open = windowRequest<bool(MainWindowLink *, const QString &, const QString &, const QString &,
+                                         const QString &, const QString &)>(QStringLiteral("Business_Intelligence"));
+    return open && open(nullptr, programCode, QString(), QString(), areaCondition, QString());
 }

@@ -15,6 +15,10 @@ class frmAAnalisi;
 // print. The window is taken over: when it is not shown it is discarded. True when shown.
 bool ApriAnalisiAna(frmAAnalisi *window, MainWindowLink *caller, const QString &mode, short flag, const QString &year);
 
+// The business-intelligence window of the program code, its list limited by the area
+// condition: the monitor's window, opened by key. True when shown or brought to the front.
+bool analyticBusinessIntelligence(const QString &programCode, const QString &areaCondition);
+
 // The main-window commands of the analytical accounting: its settings, movements, budget and
 // contracts windows and the analyses in their three modes.
 QList<MainCommand> analyticsCommands();

@@ -1,5 +1,6 @@
 #include "analytics/frmBudget.h"
 
+#include "analytics/AnalyticsOpeners.h"
 #include "analytics/BudgetRowCells.h"
 #include "analytics/MasterDataWindow.h"
 #include "core/BoundData.h"
@@ -14,7 +15,6 @@
 #include "core/RoutineBoundary.h"
 #include "lookup/DedicatedLists.h"
 #include "lookup/SeekXXXSql.h"
-#include "monitor/MonitorOpeners.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/CommandBar.h"
 #include "platform/ui/DataControl.h"
@@ -236,8 +236,7 @@ void frmBudget::onToolClick(ui::Tool *tool)
             listed.control = DatBud;
             printReport(QStringLiteral("Budget.rpt"), 0, listed);
         } else if (name == QLatin1String("BI")) {
-            Business_Intelligence(nullptr, QStringLiteral("@/ZAVRO XJ"), QString(), QString(), QStringLiteral("SW = 3"),
-                                  QString());
+            analyticBusinessIntelligence(QStringLiteral("@/ZAVRO XJ"), QStringLiteral("SW = 3"));
         } else if (name == QLatin1String("PdC Analitico")) {
             if (leaveGridEdits())
                 SeekXPConti(5, QString(), nullptr, DatBud, this);

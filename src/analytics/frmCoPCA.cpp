@@ -1,6 +1,5 @@
 #include "analytics/frmCoPCA.h"
 
-#include "accounting/frmSqlPC.h"
 #include "analytics/AnalyticAccountCodes.h"
 #include "core/BoundData.h"
 #include "core/DataAccess.h"
@@ -13,6 +12,7 @@
 #include "core/RecordLocks.h"
 #include "core/RoutineBoundary.h"
 #include "core/TabGuard.h"
+#include "core/WindowRequests.h"
 #include "lookup/SeekXXX.h"
 #include "platform/ui/CommandBar.h"
 #include "platform/ui/DataControl.h"
@@ -473,21 +473,14 @@ void frmCoPCA::CancXPConti()
 
 void frmCoPCA::ApriSqlPCA()
 {
-    auto dialog = std::make_unique<frmSqlPC>(this);
-    const auto settle = [&] {
-        dialog->Unload();
-        GridPCA->setFocus();
-    };
-    atRoutineExitSettling(QString(), settle, [&] {
-        GWindows().Finestre.add(QStringLiteral("Duecento"), dialog.get());
-        dialog->setTag(frmSqlPC::analyticTag());
-        dialog->setWindowTitle(DizionMsg(1220));
-        dialog->Option4->setEnabled(false);
-        dialog->Option5->setEnabled(false);
-        dialog->Frame1->setEnabled(false);
-        dialog->showModal();
-        if (dialog->Tag() == frmSqlPC::analyticTag()) {
-            const QString condition = dialog->condition();
+    // the chart's search conditions: the accounting windows' dialog, asked by key
+    const auto askCondition = windowRequest<bool(QWidget *, QString &)>(QStringLiteral("Condizioni di ricerca (PCA)"));
+    atRoutineExitSettling(
+        QString(), [&] { GridPCA->setFocus(); },
+        [&] {
+            QString condition;
+            if (!askCondition || !askCondition(this, condition))
+                return;
             Check2->setChecked(!condition.isEmpty());
             setListTools(true);
             QueryDB2(DatPCA, QString(),
@@ -496,8 +489,7 @@ void frmCoPCA::ApriSqlPCA()
                          QStringLiteral(" ORDER BY CODCONTO"),
                      QString());
             forgetBookmark();
-        }
-    });
+        });
 }
 
 void frmCoPCA::Command1_Click()

@@ -1,7 +1,7 @@
 #include "analytics/frmContratti.h"
 
 #include "analytics/BudgetRowCells.h"
-#include "analytics/ContractBudget.h"
+#include "analytics/engine/ContractBudget.h"
 #include "core/BoundData.h"
 #include "core/ErrorBox.h"
 #include "core/FieldChecks.h"

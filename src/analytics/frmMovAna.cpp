@@ -1,7 +1,8 @@
 #include "analytics/frmMovAna.h"
 
+#include "analytics/AnalyticsOpeners.h"
 #include "analytics/BudgetRowCells.h"
-#include "analytics/MovementSpread.h"
+#include "analytics/engine/MovementSpread.h"
 #include "analytics/frmSqlAnal.h"
 #include "core/BoundData.h"
 #include "core/DataAccess.h"
@@ -20,13 +21,12 @@
 #include "core/TabGuard.h"
 #include "core/ToolbarPictures.h"
 #include "core/WindowImagePrint.h"
-#include "documents/AnalyticMovementDeletion.h"
-#include "documents/DocumentPurge.h"
+#include "core/WindowRequests.h"
+#include "documents/engine/AnalyticMovementDeletion.h"
 #include "lookup/DedicatedLists.h"
 #include "lookup/PartyData.h"
 #include "lookup/SeekXXX.h"
 #include "lookup/frmSeekCF.h"
-#include "monitor/MonitorOpeners.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/CommandBar.h"
 #include "platform/ui/DataControl.h"
@@ -38,7 +38,6 @@
 #include "platform/vb/Locale.h"
 #include "platform/vb/Numbers.h"
 #include "printing/StampRpt.h"
-#include "treasury/frmClientiDE.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -431,8 +430,10 @@ void frmMovAna::DatiCont()
         rs->Open(QStringLiteral("SELECT * FROM tbMov") + year() + QStringLiteral(" WHERE NUMERO = ?"),
                  *shown->ActiveConnection(), db::adOpenKeyset, db::adLockReadOnly,
                  {shown->value(QStringLiteral("NUMERO"))});
-        frmClientiDE dialog;
-        SettaDatiAgg(dialog, 10, rs, false, QStringLiteral("6001"));
+        // the further data dialog of the treasury windows, asked by key
+        if (const auto showFurtherData = windowRequest<void(int, const db::RecordsetPtr &, bool, const QString &)>(
+                QStringLiteral("SettaDatiAgg")))
+            showFurtherData(10, rs, false, QStringLiteral("6001"));
         rs->Close();
     });
 }
@@ -480,7 +481,9 @@ void frmMovAna::onToolClick(ui::Tool *tool)
             tool->setEnabled(true);
         } else if (name == QLatin1String("Scarica")) {
             QString text;
-            SelPeriodoMov(6001, text, DatMov);
+            if (const auto purge =
+                    windowRequest<void(short, QString &, ui::DataControl *)>(QStringLiteral("SelPeriodoMov")))
+                purge(6001, text, DatMov);
         } else if (name == QLatin1String("Dati Cont.")) {
             DatiCont();
         } else if (name == QLatin1String("Ricerca")) {
@@ -490,8 +493,7 @@ void frmMovAna::onToolClick(ui::Tool *tool)
             const QString program = main && main->windowTitle().startsWith(QLatin1String("@/ZAVRO XJ"))
                                         ? QStringLiteral("@/ZAVRO XJ")
                                         : QStringLiteral("@/ZAVRO");
-            Business_Intelligence(nullptr, program, QString(), QString(), QStringLiteral("SW = 0 OR SW = 3"),
-                                  QString());
+            analyticBusinessIntelligence(program, QStringLiteral("SW = 0 OR SW = 3"));
         } else if (name == QLatin1String("Stampa")) {
             Stampa();
         } else {

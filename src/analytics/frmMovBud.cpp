@@ -1,9 +1,9 @@
 #include "analytics/frmMovBud.h"
 
+#include "analytics/AnalyticsOpeners.h"
 #include "core/ErrorBox.h"
 #include "core/RoutineBoundary.h"
 #include "core/WindowImagePrint.h"
-#include "monitor/MonitorOpeners.h"
 #include "platform/ui/CommandBar.h"
 #include "platform/ui/MaskEdBox.h"
 #include "platform/ui/MousePointer.h"
@@ -52,8 +52,7 @@ void frmMovBud::onToolClick(ui::Tool *tool)
         } else if (name == QLatin1String("Stampa")) {
             askAndPrintWindowImage(this);
         } else if (name == QLatin1String("BI")) {
-            Business_Intelligence(nullptr, QStringLiteral("@/ZAVRO XJ"), QString(), QString(), QStringLiteral("SW = 3"),
-                                  QString());
+            analyticBusinessIntelligence(QStringLiteral("@/ZAVRO XJ"), QStringLiteral("SW = 3"));
         } else {
             WorkWindow::onToolClick(tool);
         }

@@ -9,7 +9,7 @@
 #include "core/RecordLocks.h"
 #include "core/RoutineBoundary.h"
 #include "core/frmSeekX1.h"
-#include "documents/AnalyticMovementDeletion.h"
+#include "documents/engine/AnalyticMovementDeletion.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/DataControl.h"
 #include "platform/ui/MaskEdBox.h"

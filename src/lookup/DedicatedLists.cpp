@@ -13,7 +13,7 @@
 #include "core/RecordLocks.h"
 #include "core/RoutineBoundary.h"
 #include "core/WindowFrame.h"
-#include "documents/VatAmounts.h"
+#include "documents/engine/VatAmounts.h"
 #include "lookup/ListGridLayout.h"
 #include "lookup/LookupCaller.h"
 #include "lookup/SeekXXX.h"

@@ -1,6 +1,6 @@
 #include "lookup/LookupWriteBack.h"
 
-#include "accounting/ElabDatiCaus.h"
+#include "accounting/engine/ElabDatiCaus.h"
 #include "core/Messages.h"
 #include "core/ProgramTexts.h"
 #include "lookup/LookupCaller.h"

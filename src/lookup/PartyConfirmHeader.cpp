@@ -2,7 +2,7 @@
 // which the caller saves), into a document's destination or second party, and as a
 // document's carrier.
 
-#include "accounting/ElabRitenuta.h"
+#include "accounting/engine/ElabRitenuta.h"
 #include "core/BoundData.h"
 #include "core/DataAccess.h"
 #include "core/GlobalCurrency.h"
@@ -13,8 +13,8 @@
 #include "core/ProgramTexts.h"
 #include "core/Rounding.h"
 #include "core/RoutineBoundary.h"
-#include "documents/DocumentCurrency.h"
-#include "documents/DocumentHeaderServices.h"
+#include "documents/engine/DocumentCurrency.h"
+#include "documents/engine/DocumentHeaderServices.h"
 #include "lookup/CallerKeys.h"
 #include "lookup/PartyConfirm.h"
 #include "lookup/PartyData.h"

@@ -9,7 +9,7 @@
 #include "core/Messages.h"
 #include "core/ProgramTexts.h"
 #include "core/RecordLocks.h"
-#include "documents/DocumentHeaderServices.h"
+#include "documents/engine/DocumentHeaderServices.h"
 #include "lookup/CallerKeys.h"
 #include "lookup/PartyConfirm.h"
 #include "lookup/PartyData.h"

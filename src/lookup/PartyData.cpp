@@ -1,6 +1,6 @@
 #include "lookup/PartyData.h"
 
-#include "accounting/ElabRitenuta.h"
+#include "accounting/engine/ElabRitenuta.h"
 #include "core/ErrorBox.h"
 #include "core/GlobalCurrency.h"
 #include "core/GlobalOptions.h"
@@ -8,7 +8,7 @@
 #include "core/Messages.h"
 #include "core/RecordLocks.h"
 #include "core/RoutineBoundary.h"
-#include "documents/DocumentCurrency.h"
+#include "documents/engine/DocumentCurrency.h"
 #include "lookup/CallerKeys.h"
 #include "platform/ui/Prompt.h"
 #include "platform/vb/Numbers.h"

@@ -8,7 +8,7 @@
 #include "core/Messages.h"
 #include "core/RoutineBoundary.h"
 #include "core/ToolbarPictures.h"
-#include "documents/BookletList.h"
+#include "documents/engine/BookletList.h"
 #include "lookup/frmSeekFF.h"
 #include "platform/ui/CommandBar.h"
 #include "platform/ui/DataControl.h"

@@ -13,7 +13,7 @@
 #include "core/TextRoutines.h"
 #include "core/ToolbarPictures.h"
 #include "core/WindowImagePrint.h"
-#include "lookup/PartySearchText.h"
+#include "lookup/engine/PartySearchText.h"
 #include "platform/ui/CommandBar.h"
 #include "platform/ui/DataControl.h"
 #include "platform/ui/DataGrid.h"

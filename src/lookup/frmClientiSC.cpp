@@ -1,6 +1,6 @@
 #include "lookup/frmClientiSC.h"
 
-#include "accounting/CalcTotFido.h"
+#include "accounting/engine/CalcTotFido.h"
 #include "core/BoundData.h"
 #include "core/DatabaseServices.h"
 #include "core/ErrorBox.h"

@@ -12,7 +12,7 @@
 // Amounts are kept as numbers beside the boxes that show them, so that the exposure and the
 // difference are computed from the numbers, never from the texts formatted for display.
 
-#include "accounting/VisSospesi.h"
+#include "lookup/SospesiWindow.h"
 
 #include <QDialog>
 #include <functional>

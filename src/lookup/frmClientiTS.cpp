@@ -22,9 +22,9 @@
 #include "core/TextRoutines.h"
 #include "core/ToolbarPictures.h"
 #include "core/WindowImagePrint.h"
-#include "documents/DocumentPurge.h"
+#include "core/WindowRequests.h"
 #include "lookup/PartyData.h"
-#include "lookup/PartySearchText.h"
+#include "lookup/engine/PartySearchText.h"
 #include "platform/db/Session.h"
 #include "platform/ui/CommandBar.h"
 #include "platform/ui/DataControl.h"
@@ -414,7 +414,8 @@ void frmClientiTS::CancTessera()
 void frmClientiTS::Scarica()
 {
     QString text;
-    SelPeriodoMov(203, text, DatMov);
+    if (const auto purge = windowRequest<void(short, QString &, ui::DataControl *)>(QStringLiteral("SelPeriodoMov")))
+        purge(203, text, DatMov);
 }
 
 void frmClientiTS::Stampa()

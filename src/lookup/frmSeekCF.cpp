@@ -1,6 +1,5 @@
 #include "lookup/frmSeekCF.h"
 
-#include "accounting/VisSospesi.h"
 #include "core/BoundData.h"
 #include "core/DataAccess.h"
 #include "core/ErrorBox.h"
@@ -11,9 +10,10 @@
 #include "core/TextRoutines.h"
 #include "core/ToolbarPictures.h"
 #include "core/VisNote.h"
-#include "lookup/PartySearchText.h"
+#include "core/WindowRequests.h"
 #include "lookup/SeekCF.h"
 #include "lookup/TwipsPlacement.h"
+#include "lookup/engine/PartySearchText.h"
 #include "lookup/frmClientiSC.h"
 #include "platform/ui/CommandBar.h"
 #include "platform/ui/DataControl.h"
@@ -421,7 +421,8 @@ void frmSeekCF::ActiveBar21_ToolClick(ui::Tool *tool)
                 const QString subject =
                     vrf1->text() == QLatin1String("F") ? QStringLiteral("Fornitori") : QStringLiteral("Clienti");
                 auto schedule = std::make_unique<frmClientiSC>(this);
-                VisSospesi(*schedule, list, list->value(QStringLiteral("CODICE")).toInt(), subject, false);
+                if (const auto open = windowRequest<ScheduleWindowRequest>(scheduleWindowKey()))
+                    open(*schedule, list, list->value(QStringLiteral("CODICE")).toInt(), subject, false);
             }
         } else if (name == QLatin1String("Conferma")) {
             ConfermaCF();

@@ -5,7 +5,7 @@
 // `DatImpFlus`. Shown modally, anew for each run, by ApriImpFlus: "Conferma" (after message
 // 576) and F2 start the run; "Uscita", Esc and the close box cancel it.
 
-#include "treasury/ImpFlus.h"
+#include "treasury/engine/ImpFlus.h"
 
 #include <QDialog>
 #include <QList>

@@ -21,8 +21,8 @@
 #include "platform/ui/MousePointer.h"
 #include "platform/ui/Prompt.h"
 #include "printing/ListPrint.h"
-#include "treasury/ContractMovements.h"
 #include "treasury/TreasuryPicker.h"
+#include "treasury/engine/ContractMovements.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>

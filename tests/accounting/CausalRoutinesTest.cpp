@@ -1,6 +1,6 @@
 // The default causal of each document kind and the journal head filled from a causal.
-#include "accounting/ElabDatiCaus.h"
-#include "accounting/GestCausCont.h"
+#include "accounting/engine/ElabDatiCaus.h"
+#include "accounting/engine/GestCausCont.h"
 #include "core/GlobalCurrency.h"
 #include "core/GlobalOptions.h"
 #include "core/GlobalSession.h"

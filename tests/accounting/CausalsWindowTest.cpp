@@ -4,7 +4,7 @@
 #include "ChartFixture.h"
 #include "core/GlobalOptions.h"
 
-#include "accounting/GestCausCont.h"
+#include "accounting/engine/GestCausCont.h"
 #include "accounting/frmCoCaus.h"
 #include "core/GridRoutines.h"
 #include "platform/ui/CommandBar.h"

@@ -2,7 +2,7 @@
 // joins the slot of its code unless a document discount applies, expenses take a slot of
 // their own unless the document's code is theirs and among the rows (or FORZALIQ), the
 // purchase columns for purchases, and a full table refused.
-#include "documents/DocumentTotals.h"
+#include "documents/engine/DocumentTotals.h"
 #include "core/GlobalCurrency.h"
 #include "platform/db/Recordset.h"
 

@@ -1,7 +1,7 @@
 // The due-date rules of payment terms against an independent calendar (std::chrono), for
 // every rule code, month ends and leap years, and the worked cases of the rules: the end of
 // the month, fixed days, intervals, excluded months and extra days.
-#include "accounting/DueDates.h"
+#include "accounting/engine/terms/DueDates.h"
 
 #include <QDate>
 #include <chrono>

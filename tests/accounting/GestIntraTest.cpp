@@ -4,7 +4,7 @@
 // before rows are replaced, the removal, and the rows written inside the posting's
 // transaction. Documents are built in fixture tables of FATTURE; the party is the
 // demonstration company's customer in Germany.
-#include "accounting/GestIntra.h"
+#include "accounting/engine/GestIntra.h"
 #include "JournalFixture.h"
 #include "core/DataAccess.h"
 #include "core/GlobalCurrency.h"

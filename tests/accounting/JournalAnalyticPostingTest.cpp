@@ -3,7 +3,7 @@
 // on the caller's connection, kept or rolled back with the entry. The demonstration causal
 // 14 (bank charges, analytic causal 8) posts 651002, split 60/40, on the bank 420001.
 #include "JournalFixture.h"
-#include "accounting/GestPNota.h"
+#include "accounting/engine/GestPNota.h"
 #include "core/DataAccess.h"
 #include "core/GlobalCurrency.h"
 #include "core/GlobalLocale.h"

@@ -3,8 +3,8 @@
 #include "PaymentFixture.h"
 #include "core/GlobalSession.h"
 
-#include "accounting/ElabRitenuta.h"
-#include "accounting/JournalSupport.h"
+#include "accounting/engine/ElabRitenuta.h"
+#include "accounting/engine/JournalSupport.h"
 
 namespace
 {

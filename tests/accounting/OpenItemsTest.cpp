@@ -4,7 +4,7 @@
 #include "PaymentFixture.h"
 #include "core/GlobalFolders.h"
 
-#include "accounting/PaymentTerms.h"
+#include "accounting/engine/terms/PaymentTerms.h"
 #include "platform/ui/DataCombo.h"
 #include "platform/ui/DataControl.h"
 

@@ -3,7 +3,7 @@
 // order, payment terms of their own, a customer and a supplier set as each test needs, and
 // document heads held in memory as the document windows hold them.
 
-#include "accounting/CalcPg.h"
+#include "accounting/engine/terms/CalcPg.h"
 #include "core/DataAccess.h"
 #include "core/GlobalCurrency.h"
 #include "core/GlobalFolders.h"

@@ -3,9 +3,9 @@
 // amount, and the entry's withholding lines and VAT rows, always balanced. Entries are written
 // straight into the 2025 journal of the demonstration company (causal 25, supplier 1).
 #include "JournalFixture.h"
-#include "accounting/GestRit.h"
-#include "accounting/GestRitCalc.h"
-#include "accounting/GestRitPag.h"
+#include "accounting/engine/GestRit.h"
+#include "accounting/engine/GestRitCalc.h"
+#include "accounting/engine/GestRitPag.h"
 #include "core/DataAccess.h"
 #include "core/GlobalCurrency.h"
 #include "core/GlobalLocale.h"

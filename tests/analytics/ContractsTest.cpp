@@ -4,7 +4,7 @@
 // and a contract held by another user.
 #include "BudgetFixture.h"
 
-#include "analytics/ContractBudget.h"
+#include "analytics/engine/ContractBudget.h"
 #include "analytics/frmContratti.h"
 #include "platform/ui/CommandBar.h"
 #include "platform/ui/MaskEdBox.h"

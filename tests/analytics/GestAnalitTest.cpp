@@ -3,7 +3,7 @@
 // they are once a user changed them, and shown in the analytic movements window after the
 // commit. Entries are written straight into the 2025 journal; the general accounts A00001…
 // are split over the analytic accounts X (T90001, centre 3) and Y (T90002, centre 5).
-#include "analytics/GestAnalit.h"
+#include "analytics/engine/GestAnalit.h"
 #include "AnalyticFixture.h"
 #include "analytics/frmMovAna.h"
 #include "core/GlobalCurrency.h"

@@ -4,7 +4,7 @@
 // condition, a movement held by another user, the range deletion "Scarica" and the print.
 #include "BudgetFixture.h"
 
-#include "analytics/MovementSpread.h"
+#include "analytics/engine/MovementSpread.h"
 #include "analytics/frmMovAna.h"
 #include "analytics/frmSqlAnal.h"
 #include "core/frmSeekX1.h"

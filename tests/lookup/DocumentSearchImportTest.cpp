@@ -6,7 +6,7 @@
 #include "core/GlobalCompanyFolder.h"
 #include "core/GlobalSession.h"
 #include "core/Messages.h"
-#include "documents/DdtInvoiceImport.h"
+#include "documents/engine/DdtInvoiceImport.h"
 
 #include <QFile>
 

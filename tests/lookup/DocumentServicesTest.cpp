@@ -7,8 +7,8 @@
 #include "core/GlobalCurrency.h"
 #include "core/GlobalFolders.h"
 #include "core/GlobalReset.h"
-#include "documents/DocumentCurrency.h"
-#include "documents/VatAmounts.h"
+#include "documents/engine/DocumentCurrency.h"
+#include "documents/engine/VatAmounts.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/TestPrompt.h"
 

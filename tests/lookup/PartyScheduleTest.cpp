@@ -2,7 +2,7 @@
 // working date; the bars and the traffic light for credit line against exposure; the
 // exposure summed from the company's documents.
 #include "LookupFixture.h"
-#include "accounting/CalcTotFido.h"
+#include "accounting/engine/CalcTotFido.h"
 #include "core/GlobalOptions.h"
 #include "core/GlobalSession.h"
 #include "core/Messages.h"

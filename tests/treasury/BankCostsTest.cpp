@@ -4,7 +4,7 @@
 #include "core/GlobalCompanyFolder.h"
 
 #include "install/DemoTreasury.h"
-#include "treasury/BankCostKinds.h"
+#include "treasury/engine/BankCostKinds.h"
 
 namespace
 {

@@ -9,8 +9,8 @@
 
 #include "core/RecordLocks.h"
 #include "platform/db/Session.h"
-#include "treasury/ContractMovements.h"
-#include "treasury/ImpFlus.h"
+#include "treasury/engine/ContractMovements.h"
+#include "treasury/engine/ImpFlus.h"
 #include "treasury/frmTesImp.h"
 
 #include <QCheckBox>

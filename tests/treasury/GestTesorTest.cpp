@@ -9,7 +9,7 @@
 #include "core/GlobalWindows.h"
 
 #include "core/Rounding.h"
-#include "treasury/GestTesor.h"
+#include "treasury/engine/GestTesor.h"
 #include "treasury/frmTesMov.h"
 
 namespace

@@ -8,8 +8,8 @@
 #include "core/RecordLocks.h"
 #include "platform/db/Session.h"
 #include "platform/ui/DataGrid.h"
-#include "treasury/ContractMovements.h"
 #include "treasury/TreasuryPicker.h"
+#include "treasury/engine/ContractMovements.h"
 #include "treasury/frmTesMovC.h"
 
 #include <QCheckBox>

@@ -1,6 +1,6 @@
 #include "install/DemoAnalyticMovements.h"
 
-#include "accounting/GestPNota.h"
+#include "accounting/engine/GestPNota.h"
 #include "install/DemoPosting.h"
 
 void seedDemoAnalyticMovements(const QString &dataSource, const QString &dataDrive, int year)

@@ -1,8 +1,8 @@
 #include "install/DemoInvoiceCompletion.h"
 #include "install/DemoPosting.h"
 
-#include "accounting/GestPNota.h"
-#include "accounting/GestPNota1.h"
+#include "accounting/engine/GestPNota.h"
+#include "accounting/engine/GestPNota1.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
 #include "platform/db/Session.h"

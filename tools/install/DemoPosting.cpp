@@ -1,6 +1,6 @@
 #include "install/DemoPosting.h"
 
-#include "accounting/GestPNota.h"
+#include "accounting/engine/GestPNota.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
 #include "platform/db/DbError.h"

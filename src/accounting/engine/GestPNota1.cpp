@@ -1,0 +1,252 @@
+#include "accounting/engine/GestPNota1.h"
+
+#include "accounting/engine/InvoiceCompletionState.h"
+#include "core/GlobalCompanyFolder.h"
+#include "core/GlobalCurrency.h"
+#include "core/GlobalSession.h"
+#include "core/Messages.h"
+#include "core/ProgramTexts.h"
+#include "core/Rounding.h"
+#include "core/RoutineBoundary.h"
+#include "platform/db/Session.h"
+#include "platform/ui/Prompt.h"
+
+#include <cmath>
+
+namespace invoice_completion
+{
+
+QVariant fieldOf(const db::RecordsetPtr &record, const char *field)
+{
+    if (!record || record->fields().indexOf(QLatin1String(field)) < 0 || !record->hasCurrentRecord())
+        return {};
+    return record->value(QLatin1String(field));
+}
+
+double numberOf(const db::RecordsetPtr &record, const char *field)
+{
+    const QVariant v = fieldOf(record, field);
+    return v.isNull() ? 0.0 : v.toDouble();
+}
+
+bool isSet(const db::RecordsetPtr &record, const char *field)
+{
+    return numberOf(record, field) != 0;
+}
+
+QString textOf(const db::RecordsetPtr &record, const char *field)
+{
+    return fieldOf(record, field).toString().trimmed();
+}
+
+void refuse(int message, const QString &more)
+{
+    throw PostingRefused{[message, more] { ui::MsgBox(DizionMsg(message) + more, ui::vbInformation, zavroTitle); }};
+}
+
+} // namespace invoice_completion
+
+namespace
+{
+
+using namespace invoice_completion;
+
+// Message: the entry does not balance (debits, credits, the header's total).
+constexpr int entryNotBalanced = 10143;
+
+db::QueryResult companyRows(const char *file, const QString &sql, const QVariantList &params = {})
+{
+    return db::pooledSession(connectionStringFor(GCompanyFolder().PathDitta + QLatin1String(file)))
+        ->execute(sql, params);
+}
+
+void ask(int message)
+{
+    ui::MsgBox(DizionMsg(message), ui::vbQuestion, zavroTitle);
+}
+
+// Outcome of the lookup: go on, or end without writing (with or without a refusal).
+enum class Found { entry, blocked };
+
+// Finds the document's entry, checks it may be completed and locks its header for the rest
+// of the transaction.
+Found findAndLockEntry(Completion &c)
+{
+    const db::RecordsetPtr &doc = c.document;
+    // the numbers are stored trimmed: compared whole, the journal's document index finds them
+    QString where;
+    QVariantList params;
+    const QString number = QString::number(c.number);
+    if (c.causal == 9) {
+        where = QStringLiteral("DATAREG = ? AND NUMCAUS = ?");
+        params << c.documentDate << c.causal;
+    } else {
+        const QString suffix = textOf(doc, "NUMEROBIS");
+        if (!suffix.isEmpty()) {
+            where = QStringLiteral("NUMEROBIS = ?");
+            params << suffix;
+        } else {
+            where = QStringLiteral("(NUMEROBIS IS NULL OR RTRIM(NUMEROBIS) = '')");
+        }
+        if (c.purchase) {
+            where += QStringLiteral(" AND NUMCAUS = ? AND FATTFORN = ?");
+            params << (c.causal == 22 ? 2 : c.causal) << number;
+        } else {
+            where += QStringLiteral(" AND NUMDOC = ? AND NUMCAUS = ?");
+            params << number << c.causal;
+        }
+    }
+    const db::RecordsetPtr entry = c.journal.OpenRecordset(
+        QStringLiteral("SELECT NUMREG, BLOC, REGIVA, REGIVACEE, CNTRLFATT, STAMPIVA, NUMPROT, NOTACRED, SOGGETTO, "
+                       "DATAREG FROM ") +
+            c.pnota() + QStringLiteral(" WHERE ") + where + QStringLiteral(" ORDER BY NUMREG"),
+        params);
+    if (entry->Eof())
+        refuse(105);
+    const auto value = [&entry](const char *field) { return entry->value(QLatin1String(field)); };
+    if (c.purchase && value("CNTRLFATT").toInt() != 0 && textOf(doc, "FATTFORN").isEmpty())
+        c.notices.afterCommit([] { ask(104); });
+    if (value("BLOC").toInt() != 0)
+        return Found::blocked;
+    c.numReg = value("NUMREG").toInt();
+    c.entryRegister = value("REGIVA").toString().trimmed();
+    c.entryEuRegister = value("REGIVACEE").toString().trimmed();
+    c.creditNote = value("NOTACRED").toInt() != 0;
+    c.soggetto = value("SOGGETTO").toInt();
+    c.entryDate = value("DATAREG").toString().trimmed();
+    if (c.entryRegister.toInt() > 0) {
+        const db::QueryResult r = companyRows(
+            "CONTAB.mdf", QStringLiteral("SELECT TIPO FROM tbRegistri WHERE REGIVA = ?"), {c.entryRegister.toInt()});
+        if (r.rowCount > 0)
+            c.registerType = r.cells[0].toString().trimmed();
+    }
+    if (c.purchase && doc && doc->fields().indexOf(QStringLiteral("NUMEROPROT")) >= 0)
+        doc->fields().Item(QStringLiteral("NUMEROPROT")).setValue(value("NUMPROT"));
+    if (value("CNTRLFATT").toInt() == 0)
+        throw PostingRefused{[] { ask(106); }};
+    if (value("STAMPIVA").toInt() != 0)
+        throw PostingRefused{[] { ask(107); }};
+    entry->Close();
+    askBeforeWriting(c);
+
+    // the lock on the header, held until the transaction ends; another workstation
+    // holding it refuses the completion
+    auto header = std::make_shared<db::Recordset>();
+    header->Open(QStringLiteral("SELECT NUMREG, NUMEROBIS FROM ") + c.pnota() + QStringLiteral(" WHERE NUMREG = ?"),
+                 c.journal, db::adOpenKeyset, db::adLockPessimistic, {c.numReg});
+    header->LockCurrent();
+    header->Close();
+
+    c.intraPair = c.causal != 9 && isSet(doc, "CEE") && c.entryEuRegister.toInt() > 0 &&
+                  !c.settings.text("GENIVAACEE").isEmpty() && !c.settings.text("GENIVAVCEE").isEmpty();
+    c.journal.Execute(QStringLiteral("DELETE FROM tbRegIva") + c.year + QStringLiteral(" WHERE NUMREG = ?"),
+                      {c.numReg});
+    return Found::entry;
+}
+
+// Debits, credits and the header's total agree, or the completion is refused naming them.
+void checkBalance(Completion &c)
+{
+    const db::RecordsetPtr sums = c.journal.OpenRecordset(
+        QStringLiteral("SELECT (SELECT SUM(IMPORTO) FROM ") + c.pnotaa() +
+            QStringLiteral(" WHERE NUMREG = ? AND DAREAVERE = 'D') AS DEBITS, (SELECT SUM(IMPORTO1) FROM ") +
+            c.pnotaa() + QStringLiteral(" WHERE NUMREG = ? AND DAREAVERE = 'A') AS CREDITS, DARE FROM ") + c.pnota() +
+            QStringLiteral(" WHERE NUMREG = ?"),
+        {c.numReg, c.numReg, c.numReg});
+    const double debits = ArrotDec(sums->value(QStringLiteral("DEBITS")).toDouble());
+    const double credits = ArrotDec(sums->value(QStringLiteral("CREDITS")).toDouble());
+    const double dare = ArrotDec(sums->value(QStringLiteral("DARE")).toDouble());
+    sums->Close();
+    if (std::fabs(debits - credits) > 0.001 || std::fabs(debits - dare) > 0.001) {
+        const int d = GCurrency().NumDec;
+        refuse(entryNotBalanced, QStringLiteral(" (") + QString::number(debits, 'f', d) + QStringLiteral(" / ") +
+                                     QString::number(credits, 'f', d) + QStringLiteral(" / ") +
+                                     QString::number(dare, 'f', d) + u')');
+    }
+}
+
+} // namespace
+
+int GestPNota1(qint32 ap0, const QString &ap00, short &ap2, qint32 codcf, const QString &Nomcf, qint32 codpag,
+               double &totxxx, double &totiva, const db::RecordsetPtr &MyrdO, const db::RecordsetPtr &MyrdOO,
+               short apAnaTes, const QString &DtloginAnn0, const GestPNota1Options &options)
+{
+    return atRoutineBoundary(QStringLiteral("Sect. GestPNota1()"), -1, [&]() -> int {
+        bool takingsByAccount = false;
+        if (ap2 == 99) {
+            ap2 = 9;
+            takingsByAccount = true;
+        }
+
+        // the switches and the posting settings, read outside the transaction
+        const db::QueryResult conf =
+            companyRows("ANNI.mdf", QStringLiteral("SELECT TOP(1) PNSCONTRINI, PNPROFESS, PNIVACONTO FROM tbConf1"));
+        const auto confSet = [&conf](int column) {
+            return conf.rowCount > 0 && !conf.cells[column].isNull() && conf.cells[column].toInt() != 0;
+        };
+        if (ap2 == 34 && !confSet(0))
+            return 0;
+        auto settings = std::make_shared<db::Recordset>();
+        settings->Open(QStringLiteral("SELECT TOP(1) * FROM tbVincoli"),
+                       connectionStringFor(GCompanyFolder().PathDitta + QStringLiteral("CONTAB.mdf")), db::adOpenStatic,
+                       db::adLockReadOnly);
+
+        ConnectionPtr journal = options.journal;
+        if (!journal) {
+            QString file = GCompanyFolder().PathDitta + QStringLiteral("CONTABPN.mdf");
+            db::RecordsetPtr none;
+            if (ApriDBAdo(nullptr, nullptr, file, QString(), journal, none) != 0)
+                return -1;
+        }
+
+        double newTotxxx = totxxx, newTotiva = totiva;
+        const int result =
+            runPosting(*journal, options.notices, QStringLiteral("Sect. GestPNota1()"), [&](PostingNotices &notices) {
+                Completion c(*journal, notices, DtloginAnn0.isEmpty() ? GSession().AnnoTab : DtloginAnn0);
+                c.journalHandle = journal;
+                c.document = MyrdO;
+                c.rows = MyrdOO;
+                c.number = ap0;
+                c.documentDate = ap00;
+                c.causal = ap2;
+                c.codcf = codcf;
+                c.partyName = Nomcf;
+                c.codpag = codpag;
+                c.takingsByAccount = takingsByAccount;
+                c.professionalLines = confSet(1);
+                c.perAccountVat = confSet(2);
+                c.purchase = textOf(MyrdO, "CLFR_CAUS") == QLatin1String("F") &&
+                             textOf(MyrdO, "TIPO_CAUS") == QLatin1String("C");
+                c.settings = PostingSettings{settings, c.purchase};
+                const double cambio = numberOf(MyrdO, "CAMBIO");
+                c.cambio = cambio > 0 ? cambio : 1.0;
+                c.professional = ap2 == 1 && (numberOf(MyrdO, "RITACC") > 0 || numberOf(MyrdO, "ENASARCO") > 0);
+                const double integrat = numberOf(MyrdO, "INTEGRAT");
+                if (c.professional && (isSet(MyrdO, "RITENUTA") || c.professionalLines) && integrat > 0) {
+                    c.contribution = ArrotDec(c.cambio * numberOf(MyrdO, "TOTXXX") * integrat / 100);
+                    c.contributionVat = ArrotDec(numberOf(MyrdO, "PERC_IVA") * c.contribution / 100);
+                }
+                c.totxxx = totxxx;
+                c.totiva = totiva;
+
+                if (findAndLockEntry(c) == Found::blocked)
+                    return;
+                analyseDocumentRows(c);
+                writeVatRegisterRows(c);
+                completeEntryHeaderAndRows(c);
+                completeOpenItemsAndRows(c);
+                checkBalance(c);
+                // the engines read the finished entry inside the transaction; their windows
+                // open after the commit
+                handToEngines(c, apAnaTes, options.showWindows, options.engines);
+                checkBalance(c);
+                newTotxxx = c.totxxx;
+                newTotiva = c.totiva;
+            });
+        if (result == 0) {
+            totxxx = newTotxxx;
+            totiva = newTotiva;
+        }
+        return result;
+    });
+}

@@ -1,0 +1,147 @@
+#pragma once
+// The working state of an invoice entry's completion (GestPNota1), shared by its stages:
+// the document and its rows, the posting settings of tbVincoli on the document's side, the
+// entry found, the VAT groups and account groups built from the rows, and the totals.
+
+#include "accounting/engine/GestPNota1.h"
+#include "platform/db/Connection.h"
+
+#include <QString>
+#include <QVariant>
+#include <array>
+#include <functional>
+#include <utility>
+
+namespace invoice_completion
+{
+
+// Catalogue numbers of the notes of generated rows, also stored in tbPNotaa.GENERATA.
+enum GeneratedRow : int {
+    withholdingRow = 1201,
+    nonDeductibleVatRow = 1202,
+    intraVatRow = 1204,
+    removedEveryRun = 1205,
+    packagingRow = 1207,
+    partyCounterRow = 1206,
+    downPaymentRow = 1209,
+};
+// The note of the default revenue or cost row while it is being filled.
+inline const QString defaultRowNote = QStringLiteral("<*>");
+
+// A field of a record; Null when the record has no such field.
+QVariant fieldOf(const db::RecordsetPtr &record, const char *field);
+double numberOf(const db::RecordsetPtr &record, const char *field);
+bool isSet(const db::RecordsetPtr &record, const char *field);
+QString textOf(const db::RecordsetPtr &record, const char *field); // trimmed
+
+// The posting settings (tbVincoli's single row), read on the document's side.
+struct PostingSettings {
+    db::RecordsetPtr row;
+    bool purchase = false;
+    QString text(const char *column) const { return textOf(row, column); }
+    // The sales or the purchase column of a pair, by the document's side.
+    QString side(const char *sale, const char *purchaseColumn) const { return text(purchase ? purchaseColumn : sale); }
+    qint32 code(const char *sale, const char *purchaseColumn) const
+    {
+        return fieldOf(row, purchase ? purchaseColumn : sale).toInt();
+    }
+};
+
+// A refusal of the completion: told after the rollback.
+[[noreturn]] void refuse(int message, const QString &more = QString());
+
+struct VatGroup {
+    qint32 code = 0; // 0: free
+    double rate = 0;
+    double taxable = 0;
+    double packaging = 0;
+    double nonDeductiblePercent = 0;
+    QString account; // kept while the per-account VAT split is on
+};
+
+struct AccountGroup {
+    QString account; // empty: none
+    double amount = 0;
+    double nonDeductible = 0;
+};
+
+// The five expenses, in the order the account walk opens them.
+enum Expense : int { stampDuty, collection, various, shipping, packing, expenseCount };
+
+struct Completion {
+    Completion(db::Connection &journalConnection, PostingNotices &postingNotices, QString yearSuffix)
+        : journal(journalConnection), notices(postingNotices), year(std::move(yearSuffix))
+    {
+    }
+
+    // Given by the caller.
+    db::Connection &journal;
+    ConnectionPtr journalHandle; // the same connection, for the engines that keep it
+    PostingNotices &notices;
+    QString year;
+    db::RecordsetPtr document, rows;
+    qint32 number = 0;
+    QString documentDate;
+    short causal = 0;
+    qint32 codcf = 0;
+    QString partyName;
+    qint32 codpag = 0;
+    bool takingsByAccount = false;
+    bool professionalLines = false;
+    bool perAccountVat = false;
+
+    // From the document and the settings.
+    PostingSettings settings;
+    double cambio = 1;
+    bool purchase = false;
+    bool professional = false;
+    double contribution = 0, contributionVat = 0;
+
+    // The entry found.
+    int numReg = 0;
+    QString entryRegister, entryEuRegister, registerType;
+    bool creditNote = false;
+    int soggetto = 0;
+    QString entryDate;
+    bool intraPair = false;
+    bool openItems = false; // the entry's open items are written (NOAPRCHIUD, GESTPART)
+
+    // The answers given before any write.
+    bool rescheduleOpenItems = true;  // No to message 211 keeps the settled open items
+    bool replaceIntrastatRows = true; // No to message 112 keeps the Intrastat rows
+
+    // Built from the rows (stage 1).
+    bool hasRows = false;
+    std::array<VatGroup, 9> vat{};
+    std::array<AccountGroup, 20> accounts{};
+    int rowMode = 0;
+    int stampSlot = 0, expenseSlot = 0;
+    double pendingExpenses = 0;
+    std::array<double, expenseCount> expenses{};
+    double nonDeductibleVat = 0;
+    double totxxx = 0, totiva = 0;
+    bool takings = false, volumeDiscount = false, rowAccount = false;
+
+    // Written by stage 2 for the last stage.
+    InvoiceEntryCompletion carry;
+
+    QString pnota() const { return QStringLiteral("tbPNota") + year; }
+    QString pnotaa() const { return QStringLiteral("tbPNotaa") + year; }
+};
+
+// Stage 1: the VAT groups and account groups of the rows and the entry's tbRegIva rows.
+void analyseDocumentRows(Completion &c);
+void writeVatRegisterRows(Completion &c);
+// Stage 2: the entry header, the professional variant, the removal of generated rows, the
+// revenue or cost rows by row mode, the amounts by prefix and the VAT rows.
+void completeEntryHeaderAndRows(Completion &c);
+// The last stage, before any write: whether the open items are written, and the questions
+// that decide what is written (211 settled open items, 112 Intrastat rows).
+void askBeforeWriting(Completion &c);
+// The last stage: the open items, the down-payment and rounding rows with their party
+// counter-row, the packaging row and the self-invoice totals.
+void completeOpenItemsAndRows(Completion &c);
+// The engines the entry is handed to, in their fixed order.
+void handToEngines(Completion &c, short apAnaTes, bool showWindows, const InvoiceCompletionEngines &engines);
+
+} // namespace invoice_completion

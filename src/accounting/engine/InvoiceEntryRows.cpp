@@ -1,0 +1,614 @@
+// Stage 2 of an invoice entry's completion: the entry header from the document, the
+// professional or ordinary lines of causal 1, the removal of the rows an earlier completion
+// generated, the revenue or cost rows by row mode, the amounts by the accounts' prefixes and
+// the non-deductible and intra-EU VAT rows.
+#include "accounting/engine/ElabRitenuta.h"
+#include "accounting/engine/GestRitPN.h"
+#include "accounting/engine/InvoiceCompletionState.h"
+#include "core/GlobalCompanyFolder.h"
+#include "core/GlobalCurrency.h"
+#include "core/GlobalOptions.h"
+#include "core/GlobalSession.h"
+#include "core/Messages.h"
+#include "core/ProgramTexts.h"
+#include "core/Rounding.h"
+#include "platform/db/Session.h"
+#include "platform/ui/Prompt.h"
+
+#include <QDateTime>
+#include <cmath>
+
+namespace invoice_completion
+{
+
+namespace
+{
+
+// Message: the rounding residue between the taxable total and the accounts' total is above
+// the tolerance.
+constexpr int residueTooLarge = 10142;
+constexpr double residueTolerance = 0.05;
+
+struct EntryRow {
+    int sqz = 0;
+    QString account;
+    QString side;
+    double amount = 0;
+    QString note;
+    int profess = 0;
+    int generated = 0;
+};
+
+QList<EntryRow> entryRows(Completion &c)
+{
+    const db::RecordsetPtr r = c.journal.OpenRecordset(
+        QStringLiteral("SELECT SQZ, NUMCONTO, DAREAVERE, IMPORTO, IMPORTO1, NOTE, PROFESS, GENERATA FROM ") +
+            c.pnotaa() + QStringLiteral(" WHERE NUMREG = ? ORDER BY SQZ"),
+        {c.numReg});
+    QList<EntryRow> out;
+    for (; !r->Eof(); r->MoveNext()) {
+        EntryRow row;
+        row.sqz = r->value(QStringLiteral("SQZ")).toInt();
+        row.account = r->value(QStringLiteral("NUMCONTO")).toString().trimmed();
+        row.side = r->value(QStringLiteral("DAREAVERE")).toString().trimmed();
+        row.amount = r->value(row.side == QLatin1String("D") ? QStringLiteral("IMPORTO") : QStringLiteral("IMPORTO1"))
+                         .toDouble();
+        row.note = r->value(QStringLiteral("NOTE")).toString().trimmed();
+        row.profess = r->value(QStringLiteral("PROFESS")).toInt();
+        row.generated = r->value(QStringLiteral("GENERATA")).toInt();
+        out << row;
+    }
+    r->Close();
+    return out;
+}
+
+template <typename Predicate> void deleteRows(Completion &c, Predicate doomed)
+{
+    for (const EntryRow &row : entryRows(c)) {
+        if (doomed(row))
+            c.journal.Execute(QStringLiteral("DELETE FROM ") + c.pnotaa() + QStringLiteral(" WHERE SQZ = ?"),
+                              {row.sqz});
+    }
+}
+
+void setAmount(Completion &c, int sqz, const QString &side, double amount)
+{
+    const bool debit = side == QLatin1String("D");
+    const double rounded = ArrotDec(amount);
+    c.journal.Execute(QStringLiteral("UPDATE ") + c.pnotaa() +
+                          QStringLiteral(" SET IMPORTO = ?, IMPORTO1 = ? WHERE SQZ = ?"),
+                      {debit ? QVariant(rounded) : QVariant(), debit ? QVariant() : QVariant(rounded), sqz});
+}
+
+void setNote(Completion &c, int sqz, const QVariant &note)
+{
+    c.journal.Execute(QStringLiteral("UPDATE ") + c.pnotaa() + QStringLiteral(" SET NOTE = ? WHERE SQZ = ?"),
+                      {note, sqz});
+}
+
+// The chart's descriptions of an account; a missing account is told after the commit.
+std::pair<QVariant, QVariant> chartDescriptions(Completion &c, const QString &account, const QString &fallback)
+{
+    const db::QueryResult r =
+        db::pooledSession(connectionStringFor(GCompanyFolder().PathDitta + QStringLiteral("CONTAB.mdf")))
+            ->execute(QStringLiteral("SELECT DESCR1, DESCR2 FROM tbPConti WHERE CODCONTO = ?"), {account});
+    if (r.rowCount > 0)
+        return {r.cells[0].toString().left(30), r.cells[1].toString().left(10)};
+    c.notices.afterCommit([account] {
+        ui::MsgBox(DizionMsg(102) + QStringLiteral(" '") + account + QStringLiteral("'!"), ui::vbInformation,
+                   zavroTitle);
+    });
+    return {fallback.isNull() ? QVariant() : QVariant(fallback.left(30)), QString()};
+}
+
+// Adds a row to the entry; its SQZ.
+int insertRow(Completion &c, const QString &account, const QString &side, double amount, const QVariant &note,
+              int generated, const QString &fallbackDescription = QString())
+{
+    const auto [descr1, descr2] = chartDescriptions(c, account, fallbackDescription);
+    const bool debit = side == QLatin1String("D");
+    const double rounded = ArrotDec(amount);
+    c.journal.Execute(QStringLiteral("INSERT INTO ") + c.pnotaa() +
+                          QStringLiteral(" (NUMREG, NUMCONTO, DESCR1, DESCR2, DAREAVERE, IMPORTO, IMPORTO1, NOTE, "
+                                         "PROFESS, GENERATA) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 0, ?)"),
+                      {c.numReg, account, descr1, descr2, side, debit ? QVariant(rounded) : QVariant(),
+                       debit ? QVariant() : QVariant(rounded), note, generated});
+    const db::RecordsetPtr last = c.journal.OpenRecordset(QStringLiteral("SELECT MAX(SQZ) AS ULTIMO FROM ") +
+                                                              c.pnotaa() + QStringLiteral(" WHERE NUMREG = ?"),
+                                                          {c.numReg});
+    const int sqz = last->value(QStringLiteral("ULTIMO")).toInt();
+    last->Close();
+    return sqz;
+}
+
+QString opposite(const QString &side)
+{
+    return side == QLatin1String("D") ? QStringLiteral("A") : QStringLiteral("D");
+}
+
+bool anyExpense(const Completion &c)
+{
+    for (double amount : c.expenses)
+        if (amount != 0)
+            return true;
+    return false;
+}
+
+// The entry header from the document.
+void completeHeader(Completion &c)
+{
+    const db::RecordsetPtr &doc = c.document;
+    auto head = std::make_shared<db::Recordset>();
+    head->Open(QStringLiteral("SELECT * FROM ") + c.pnota() + QStringLiteral(" WHERE NUMREG = ?"), c.journal,
+               db::adOpenKeyset, db::adLockOptimistic, {c.numReg});
+    auto set = [&head](const char *field, const QVariant &value) {
+        head->fields().Item(QLatin1String(field)).setValue(value);
+    };
+    auto copy = [&](const char *field) { set(field, fieldOf(doc, field)); };
+
+    const QString docDate = textOf(doc, "DATAREG");
+    if (c.causal != 9) {
+        if (!docDate.isEmpty())
+            set("DATAREG", docDate);
+        set("DATAREGCMP", docDate);
+    }
+    if (!head->value(QStringLiteral("DATAIVA74TER")).toString().trimmed().isEmpty())
+        set("DATAIVA74TER", docDate);
+    set("DATADOC", c.documentDate);
+    set("CODICE_CF", c.codcf);
+    set("NOMINATIVO", c.partyName);
+    set("ESTERO", fieldOf(doc, "ESTERO").toInt());
+    set("GESTPART", fieldOf(doc, "GESTPART").toInt());
+    set("GESTRIT", fieldOf(doc, "RITENUTA").toInt());
+    set("CODICE_PAG", c.codpag);
+    copy("VALUTA");
+    copy("CAMBIO");
+    set("NUMDEC", GCurrency().NumDec);
+    if (c.causal != 9 && c.causal != 34) {
+        set("CEE", fieldOf(doc, "CEE").toInt());
+        copy("ALIQCOD");
+        if (c.professionalLines) {
+            copy("PERC_IVA");
+            copy("PERC_IND");
+        }
+    }
+    if (c.causal == 1)
+        ElabRitenuta(head, doc);
+    if (c.purchase) {
+        if (!fieldOf(doc, "FATTFORN").isNull())
+            set("NUMDOC", textOf(doc, "FATTFORN"));
+        if (isSet(doc, "PREFATTURA"))
+            set("PREFATTURA", 1);
+    }
+    // the negative amounts of the VAT register rows turn positive (the caller's totals of a
+    // document without rows are positive already)
+    if (c.creditNote && c.hasRows) {
+        c.totxxx = -c.totxxx;
+        c.totiva = -c.totiva;
+        c.nonDeductibleVat = -c.nonDeductibleVat;
+    }
+    if (textOf(doc, "TIPO_CAUS") == QLatin1String("S") && c.causal != 9 && c.causal != 34) {
+        copy("CODICE_AG");
+        copy("CODICE_AG1");
+    }
+    if (c.causal != 9) {
+        copy("CODCAUSINT");
+        copy("CODCAUSRIT");
+        copy("NUMEROFF");
+        copy("DATAFF");
+        set("NUMEROBIS", textOf(doc, "NUMEROBIS"));
+    }
+    const double dare = head->value(QStringLiteral("DARE")).toDouble();
+    if (dare > 0 || (dare == 0 && !head->value(QStringLiteral("OPERATORE1")).isNull())) {
+        set("SSMA_TimeStamp1", QDateTime::currentDateTime());
+        set("OPERATORE1", GSession().Utente.trimmed());
+    }
+    set("DARE", ArrotDec(c.totxxx + c.totiva));
+    set("AVERE", ArrotDec(c.totxxx + c.totiva));
+    copy("TOTIND");
+    set("TOTIVA", c.totiva);
+    if (c.causal == 1 || c.causal == 8 || c.causal == 33 || c.causal == 34)
+        copy("TIPOCAUSRIT");
+    const bool selfInvoice = GOptions().AutoFatt && GOptions().AutoFattCod > 0 && c.causal == GOptions().AutoFattCod;
+    if (c.causal == 2 || selfInvoice)
+        set("FLAG5", fieldOf(doc, "AUTOFATT").toInt());
+    head->Update();
+    head->Close();
+}
+
+// Causal 1: the professional's or the ordinary lines; the withholding amount.
+double keepCausalVariant(Completion &c)
+{
+    if (c.causal != 1)
+        return 0;
+    const db::RecordsetPtr &doc = c.document;
+    const bool withholding = numberOf(doc, "RITACC") > 0 || numberOf(doc, "ENASARCO") > 0;
+    const bool professionalEntry = (c.totxxx != 0 && isSet(doc, "RITENUTA")) || (withholding && c.professionalLines);
+    if (professionalEntry) {
+        deleteRows(c, [](const EntryRow &row) { return row.profess == 0; });
+        const double total = numberOf(doc, "TOTXXX");
+        const double ritAcc = numberOf(doc, "RITACC"), ritImp = numberOf(doc, "RITIMP");
+        const double enasarco = numberOf(doc, "ENASARCO");
+        double amount = 0;
+        if (ritAcc > 0 && ritImp > 0)
+            amount += ArrotDec(c.cambio * total * ritImp / 100 * ritAcc / 100);
+        if (enasarco > 0)
+            amount += ArrotDec(c.cambio * enasarco * total / 100);
+        return amount;
+    }
+    if (c.professionalLines)
+        deleteRows(c, [](const EntryRow &row) { return row.profess == 0; });
+    else if (!isSet(doc, "RITENUTA"))
+        deleteRows(c, [](const EntryRow &row) { return row.profess == 1; });
+    return 0;
+}
+
+// The rows an earlier completion generated.
+void removeGeneratedRows(Completion &c)
+{
+    const PostingSettings &s = c.settings;
+    deleteRows(c, [](const EntryRow &row) {
+        return row.generated == nonDeductibleVatRow || row.generated == removedEveryRun;
+    });
+    // the down-payment and rounding rows and their party counter-row are written again by the
+    // last stage
+    deleteRows(c,
+               [](const EntryRow &row) { return row.generated == downPaymentRow || row.generated == partyCounterRow; });
+    if (c.takings) {
+        const QString vatPurchases = s.text("GENIVAA").left(3), vatSales = s.text("GENIVAV").left(3);
+        bool vatRow = false;
+        for (const EntryRow &row : entryRows(c))
+            vatRow = vatRow || (!vatPurchases.isEmpty() && row.account.left(3) == vatPurchases) ||
+                     (!vatSales.isEmpty() && row.account.left(3) == vatSales);
+        if (!vatRow) {
+            c.totxxx += c.totiva;
+            c.totiva = 0;
+        }
+    }
+    if (!anyExpense(c)) {
+        const QStringList expenseAccounts = {s.side("PVBOLL", "PABOLL"), s.side("PVINCA", "PAINCA"),
+                                             s.side("PVVAR", "PAVAR"), s.side("PVSPED", "PASPED"),
+                                             s.side("PVIMB", "PAIMB")};
+        deleteRows(
+            c, [&](const EntryRow &row) { return !row.account.isEmpty() && expenseAccounts.contains(row.account); });
+    }
+    if (isSet(c.document, "RITENUTA") && c.purchase)
+        deleteRows(c, [](const EntryRow &row) {
+            return row.generated == withholdingRow || row.generated == withholdingLineMark ||
+                   row.generated == withholdingExpensesLineMark;
+        });
+    if (c.intraPair) {
+        const QStringList intra = {s.text("GENIVAACEE"), s.text("GENIVAVCEE")};
+        deleteRows(c, [&](const EntryRow &row) { return intra.contains(row.account); });
+        const QStringList vat = {s.text("GENIVAA"), s.text("GENIVAV")};
+        deleteRows(c, [&](const EntryRow &row) { return !row.account.isEmpty() && vat.contains(row.account); });
+    }
+    if (c.rowMode == 0 && textOf(c.document, "TIPO_CAUS") != QLatin1String("C") &&
+        textOf(c.document, "CLFR_CAUS") != QLatin1String("F") && c.causal != 9 && !s.text("GENCONAI").isEmpty())
+        deleteRows(c, [](const EntryRow &row) { return row.generated == packagingRow; });
+    if (!textOf(c.document, "PCPART").isEmpty() && isSet(s.row, "FORZCONTRVINC"))
+        c.rowMode = 2;
+}
+
+// What the revenue or cost rows of the modes 1 and 2 leave for the VAT rows.
+struct RevenueRows {
+    int remembered = 0; // SQZ of the row that carries the non-deductible part (0: none)
+    QString side;       // side of the revenue or cost rows ("" when none)
+};
+
+RevenueRows oneAccountForTheDocument(Completion &c)
+{
+    AccountGroup &g = c.accounts[0];
+    const QList<EntryRow> rows = entryRows(c);
+    const EntryRow *target = nullptr;
+    for (const EntryRow &row : rows)
+        if (!target && (row.account.startsWith(u'8') || row.account.startsWith(u'9')))
+            target = &row;
+    for (const EntryRow &row : rows)
+        if (!target && !row.account.isEmpty() && row.account.left(6) == g.account.left(6))
+            target = &row;
+    const QString newSide =
+        textOf(c.document, "TIPO_CAUS") == QLatin1String("C") ? QStringLiteral("D") : QStringLiteral("A");
+    if (c.causal != 9) {
+        const double discount = numberOf(c.document, "SCONTO1");
+        if (discount > 0)
+            g.nonDeductible -= g.nonDeductible * discount / 100;
+        if (c.volumeDiscount)
+            g.nonDeductible -= g.nonDeductible * numberOf(c.document, "SCONTO") / 100;
+    }
+    g.nonDeductible = ArrotDec(g.nonDeductible);
+    const double amount = g.nonDeductible + c.totxxx;
+    if (!target) {
+        const int sqz = insertRow(c, g.account, newSide, amount, QVariant(), 0);
+        return {sqz, newSide};
+    }
+    const auto [descr1, descr2] = chartDescriptions(c, g.account, QString());
+    c.journal.Execute(QStringLiteral("UPDATE ") + c.pnotaa() +
+                          QStringLiteral(" SET NUMCONTO = ?, DESCR1 = ?, DESCR2 = ? WHERE SQZ = ?"),
+                      {g.account, descr1, descr2, target->sqz});
+    setAmount(c, target->sqz, target->side, amount);
+    return {target->sqz, target->side};
+}
+
+RevenueRows rowsByAccount(Completion &c)
+{
+    const PostingSettings &s = c.settings;
+    const bool load = textOf(c.document, "TIPO_CAUS") == QLatin1String("C");
+    const QString genVen = s.text("GENVEN"), genAcq = s.text("GENACQ");
+
+    // the default row, for the amounts without an account
+    int defaultRow = 0;
+    bool needsDefault = false;
+    for (const AccountGroup &g : c.accounts)
+        needsDefault = needsDefault || (g.account.isEmpty() && g.amount != 0);
+    if (needsDefault) {
+        for (const EntryRow &row : entryRows(c)) {
+            if (defaultRow == 0 && !row.account.isEmpty() &&
+                ((!genVen.isEmpty() && row.account[0] == genVen[0]) ||
+                 (!genAcq.isEmpty() && row.account[0] == genAcq[0]))) {
+                defaultRow = row.sqz;
+                setAmount(c, row.sqz, row.side, 0);
+            }
+        }
+        if (defaultRow == 0)
+            defaultRow = insertRow(c, load ? genAcq : genVen, load ? QStringLiteral("D") : QStringLiteral("A"), 0,
+                                   defaultRowNote, 0);
+        setNote(c, defaultRow, defaultRowNote);
+    }
+
+    // every other row goes, but for the party, VAT and cash rows
+    if (c.takingsByAccount) {
+        const QString cash = s.text("GENCAS");
+        deleteRows(c, [&](const EntryRow &row) {
+            if (row.note == defaultRowNote)
+                return false;
+            return (!cash.isEmpty() && !row.account.isEmpty() && row.account[0] == cash[0]) ||
+                   (c.rowAccount && row.account.startsWith(u'8'));
+        });
+    } else {
+        QStringList partyPrefixes;
+        for (const char *column : {"GENCLI", "GENCLIE", "GENFOR", "GENFORE"})
+            if (!s.text(column).isEmpty())
+                partyPrefixes << s.text(column).left(3);
+        QStringList kept = {s.side("GENIVAV", "GENIVAA"),         s.text("GENIVAC"), s.side("GENIVAVCEE", "GENIVAACEE"),
+                            s.side("GENIVAVSOSP", "GENIVAASOSP"), s.text("GENIVAI"), s.text("GENCAS")};
+        kept.removeAll(QString());
+        deleteRows(c, [&](const EntryRow &row) {
+            if (row.note == defaultRowNote)
+                return false;
+            return !partyPrefixes.contains(row.account.left(3)) && !kept.contains(row.account);
+        });
+    }
+
+    // the walk over the account groups
+    const char *expenseColumns[expenseCount][2] = {
+        {"PVBOLL", "PABOLL"}, {"PVINCA", "PAINCA"}, {"PVVAR", "PAVAR"}, {"PVSPED", "PASPED"}, {"PVIMB", "PAIMB"}};
+    std::array<bool, expenseCount> used{};
+    for (int e = 0; e < expenseCount; ++e)
+        used[e] = c.expenses[e] == 0;
+    const auto expenseAccount = [&](int e) { return s.side(expenseColumns[e][0], expenseColumns[e][1]); };
+    const bool packagingEligible =
+        !s.text("GENCONAI").isEmpty() && !c.purchase && c.causal != 9 && numberOf(c.document, "TOTCONAI") > 0;
+    const QString walkSide = load || (c.takingsByAccount && !c.rowAccount) ? QStringLiteral("D") : QStringLiteral("A");
+    const double discount = numberOf(c.document, "SCONTO1");
+    const double volume = numberOf(c.document, "SCONTO");
+    double runningTotal = 0;
+    int firstRow = 0;
+    QString firstSide;
+    double defaultAmount = 0;
+    bool defaultUsed = false;
+    for (int i = 0; i < int(c.accounts.size()); ++i) {
+        AccountGroup g = c.accounts[i];
+        bool packagingGroup = false;
+        if (g.account.isEmpty() && g.amount == 0) {
+            const bool expenseOpen = std::find(used.begin(), used.end(), false) != used.end();
+            if (!expenseOpen) {
+                if (!packagingEligible)
+                    break;
+                packagingGroup = true;
+                g.account = s.text("GENCONAI");
+                g.amount = numberOf(c.document, "TOTCONAI") * c.cambio;
+                g.nonDeductible =
+                    numberOf(c.document, "PERC_IND") > 0 ? numberOf(c.document, "TOTIVACONAI") * c.cambio : 0.0;
+            }
+        }
+        if (!packagingGroup) {
+            if (c.causal != 9 && g.amount != 0) {
+                if (discount > 0) {
+                    g.amount -= g.amount * discount / 100;
+                    g.nonDeductible -= g.nonDeductible * discount / 100;
+                }
+                if (c.volumeDiscount) {
+                    g.amount -= g.amount * volume / 100;
+                    g.nonDeductible -= g.nonDeductible * volume / 100;
+                }
+            }
+            if (!g.account.isEmpty() || g.amount == 0) {
+                if (g.account.isEmpty() && g.amount == 0) {
+                    for (int e = 0; e < expenseCount; ++e) {
+                        if (!used[e]) {
+                            g.account = expenseAccount(e);
+                            break;
+                        }
+                    }
+                }
+                for (int e = 0; e < expenseCount; ++e) {
+                    if (!used[e] && expenseAccount(e) == g.account) {
+                        g.amount += c.expenses[e];
+                        used[e] = true;
+                    }
+                }
+            }
+        }
+        runningTotal += ArrotDec(g.amount);
+        const double rowAmount = ArrotDec(g.amount + g.nonDeductible);
+        if (g.account.isEmpty()) {
+            if (defaultRow == 0)
+                refuse(108);
+            defaultAmount += rowAmount;
+            defaultUsed = true;
+            if (firstRow == 0) {
+                firstRow = defaultRow;
+                firstSide = walkSide;
+            }
+        } else {
+            const int sqz = insertRow(c, g.account, walkSide, rowAmount, QVariant(), 0);
+            if (firstRow == 0) {
+                firstRow = sqz;
+                firstSide = walkSide;
+            }
+        }
+        if (packagingGroup)
+            break;
+    }
+    if (defaultRow != 0) {
+        // the default row keeps its side; it loses its note once it carries an amount
+        for (const EntryRow &row : entryRows(c)) {
+            if (row.sqz == defaultRow) {
+                setAmount(c, row.sqz, row.side, defaultAmount);
+                if (defaultUsed)
+                    setNote(c, row.sqz, QVariant());
+                if (firstRow == defaultRow)
+                    firstSide = row.side;
+            }
+        }
+    }
+
+    // the rounding residue goes to the first row of the walk
+    const double residue = ArrotDec(c.totxxx - runningTotal);
+    if (std::fabs(residue) > residueTolerance + 1e-9) {
+        const QString taxable = QString::number(ArrotDec(c.totxxx), 'f', GCurrency().NumDec);
+        const QString accounts = QString::number(ArrotDec(runningTotal), 'f', GCurrency().NumDec);
+        refuse(residueTooLarge, QStringLiteral(" (") + taxable + QStringLiteral(" / ") + accounts + u')');
+    }
+    if (residue != 0 && firstRow != 0) {
+        for (const EntryRow &row : entryRows(c))
+            if (row.sqz == firstRow)
+                setAmount(c, row.sqz, row.side, row.amount + residue);
+    }
+    return {firstRow, firstSide};
+}
+
+} // namespace
+
+void completeEntryHeaderAndRows(Completion &c)
+{
+    const PostingSettings &s = c.settings;
+    completeHeader(c);
+    const double withholding = keepCausalVariant(c);
+    removeGeneratedRows(c);
+
+    RevenueRows revenue;
+    if (c.rowMode == 1)
+        revenue = oneAccountForTheDocument(c);
+    else if (c.rowMode == 2)
+        revenue = rowsByAccount(c);
+
+    // the packaging contribution kept out of the revenue rows (posted on its own row later)
+    double heldBack = 0;
+    if (c.rowMode == 0 && textOf(c.document, "TIPO_CAUS") != QLatin1String("C") &&
+        textOf(c.document, "CLFR_CAUS") != QLatin1String("F") && c.causal != 9 && numberOf(c.document, "TOTCONAI") > 0)
+        heldBack = numberOf(c.document, "TOTCONAI") * c.cambio;
+
+    // amounts by the accounts' prefixes
+    const bool selfInvoice = GOptions().AutoFatt && GOptions().AutoFattCod >= 1 && c.causal == GOptions().AutoFattCod;
+    const QList<EntryRow> rows = entryRows(c);
+    if (rows.isEmpty())
+        c.notices.afterCommit([] { ui::MsgBox(DizionMsg(108), ui::vbInformation, zavroTitle); });
+    const bool foreign = isSet(c.document, "ESTERO");
+    int rememberedMode0 = 0;
+    QString rememberedSide;
+    for (const EntryRow &row : rows) {
+        const QString prefix = row.account.left(3);
+        if (prefix == QLatin1String("300") || prefix == QLatin1String("301") || prefix == QLatin1String("700") ||
+            prefix == QLatin1String("701")) {
+            const QString account =
+                row.account.left(2) + (foreign ? u'1' : u'0') + QString::number(c.codcf).rightJustified(7, u'0');
+            c.journal.Execute(QStringLiteral("UPDATE ") + c.pnotaa() +
+                                  QStringLiteral(" SET NUMCONTO = ?, DESCR1 = ?, DESCR2 = ? WHERE SQZ = ?"),
+                              {account, c.partyName.left(30), c.partyName.mid(30, 10), row.sqz});
+            double amount = c.intraPair ? c.totxxx - withholding : c.totxxx + c.totiva - withholding;
+            if (selfInvoice && row.side == QLatin1String("D") && prefix.startsWith(QLatin1String("70")))
+                amount = c.totiva;
+            setAmount(c, row.sqz, row.side, amount);
+            c.carry.partySide = row.side;
+        } else if (prefix == QLatin1String("420") || prefix == QLatin1String("421")) {
+            setAmount(c, row.sqz, row.side, c.totxxx + c.totiva);
+        } else if (prefix == QLatin1String("762") || prefix == QLatin1String("342")) {
+            setAmount(c, row.sqz, row.side, c.totiva);
+        } else if (prefix == QLatin1String("341")) {
+            if (withholding != 0)
+                setAmount(c, row.sqz, row.side, withholding);
+        } else if ((row.account.startsWith(u'8') || row.account.startsWith(u'9')) &&
+                   !(c.takingsByAccount && c.rowAccount)) {
+            if (c.rowMode == 0) {
+                setAmount(c, row.sqz, row.side, c.totxxx - heldBack);
+                if (rememberedMode0 == 0) {
+                    rememberedMode0 = row.sqz;
+                    rememberedSide = row.side;
+                }
+            }
+            if (c.takingsByAccount)
+                c.journal.Execute(QStringLiteral("UPDATE ") + c.pnotaa() +
+                                      QStringLiteral(" SET IMPORTO1 = ? WHERE SQZ = ?"),
+                                  {ArrotDec(c.totxxx), row.sqz});
+        }
+    }
+    if (c.rowMode == 0) {
+        revenue.remembered = rememberedMode0;
+        revenue.side = rememberedSide;
+    }
+
+    // the non-deductible VAT row, or the two intra-EU VAT rows
+    const int vatRows =
+        c.intraPair ? 2 : (c.nonDeductibleVat != 0 && (c.rowMode != 0 || revenue.remembered != 0) ? 1 : 0);
+    for (int n = 0; n < vatRows; ++n) {
+        QString side;
+        if (c.intraPair) {
+            side = n == 0 ? QStringLiteral("A") : QStringLiteral("D");
+        } else if (!c.creditNote && c.rowMode != 0) {
+            side = opposite(revenue.side);
+        } else {
+            if (c.rowMode == 0 && revenue.remembered != 0)
+                setAmount(c, revenue.remembered, revenue.side, c.totxxx - heldBack + c.nonDeductibleVat);
+            side = opposite(revenue.side);
+        }
+        const bool debit = side == QLatin1String("D");
+        QString account;
+        if (c.intraPair)
+            account = debit ? s.text("GENIVAACEE") : s.text("GENIVAVCEE");
+        else
+            account = debit ? s.text("GENIVAV") : s.text("GENIVAA");
+        if (c.creditNote) {
+            if (c.soggetto == 0)
+                account = c.intraPair ? s.text("GENIVAACEE") : s.text("GENIVAV");
+            else if (c.soggetto == 1 && !(c.intraPair && n == 1))
+                account = c.intraPair ? s.text("GENIVAVCEE") : s.text("GENIVAA");
+        }
+        const double amount = c.intraPair ? c.totiva : c.nonDeductibleVat;
+        const int note = c.intraPair ? intraVatRow : nonDeductibleVatRow;
+        insertRow(c, account, side, amount, DizionMsg(note), note, DizionMsg(374));
+        const double total = ArrotDec(c.totxxx + c.totiva + c.nonDeductibleVat);
+        c.journal.Execute(QStringLiteral("UPDATE ") + c.pnota() +
+                              QStringLiteral(" SET DARE = ?, AVERE = ? WHERE NUMREG = ?"),
+                          {total, total, c.numReg});
+    }
+
+    // what the last stage needs
+    InvoiceEntryCompletion &carry = c.carry;
+    carry.numReg = c.numReg;
+    carry.codcf = c.codcf;
+    carry.foreignParty = foreign;
+    carry.purchase = c.purchase;
+    carry.creditNote = c.creditNote;
+    carry.vatLessContribution = c.totiva - c.contributionVat;
+    carry.nonDeductibleVat = c.nonDeductibleVat;
+    carry.packagingHeldBack = heldBack;
+    carry.debitTotal = 0;
+    for (const EntryRow &row : entryRows(c))
+        if (row.side == QLatin1String("D"))
+            carry.debitTotal += row.amount;
+    carry.debitTotal = ArrotDec(carry.debitTotal);
+}
+
+} // namespace invoice_completion

@@ -1,0 +1,52 @@
+#pragma once
+// The analytic posting engine: a journal entry whose causal carries an analytic causal
+// (CAUSANA) becomes one analytic movement of tbMov<yy>, found again by its NUMREG, with one
+// line in tbMovv<yy> per split row (tbXPContiR, non-zero VALPERC) of every entry row whose
+// account is split. Un-posting the entry deletes its movement.
+//
+// Modes: 1 deletes the entry's movement; 10 rebuilds it without showing it; 20 only shows
+// it; any other mode (0 from the journal posting, 11) rebuilds and shows it. An entry
+// without analytic causal is left alone in every mode; one whose debit total DARE is 0 loses
+// its movement. A rebuild keeps the header's NUMERO, DATA, causal and BLOC and writes all
+// lines anew; a movement whose BLOC is set (a user changed its lines) is only shown, and
+// one whose entry has no split row any more is deleted unless BLOC is set. Each line's amount
+// is rounded to the currency's decimals, the last line of a row's split taking what is left
+// of the row's rounded share, so that the movement's total is the sum of what its lines show.
+//
+// The engine writes inside the journal posting's transaction on the posting's CONTABPN
+// connection (or in a transaction of its own when the connection has none): a failure in the
+// middle rolls the whole posting back, and the window opens only after the commit.
+
+#include "core/PostingTransaction.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
+
+#include <QString>
+#include <QVariant>
+
+// The analytic movements window that a posting opens after its commit, on the entry's movement
+// (read-only unless `editable`): a request of the analytic windows (core/WindowRequests.h).
+using AnalyticMovementWindowRequest = void(const QVariant &numReg, const QString &year, bool editable);
+inline QString analyticMovementWindowKey()
+{
+    return QStringLiteral("Seimilauno");
+}
+
+// What the callers may add to the specified arguments.
+struct GestAnalitOptions {
+    // False: the analytic movements window is never opened (postings made without a user,
+    // such as the demonstration data of the installation).
+    bool showWindow = true;
+    // The notices of the posting that runs this one in its transaction (null: none).
+    PostingNotices *notices = nullptr;
+};
+
+// `journal`: the connection on the company's CONTABPN; `header`: the journal header
+// positioned on the entry (NUMREG, CAUSANA, DARE, DATAREG, SOGGETTO, CODICE_CF, NOMINATIVO,
+// NUMDOC, DATADOC); `rows`: re-read by a rebuild on the entry's rows. `silent` keeps message
+// 407 (analytic causal missing) from being shown; `editable` false shows the window
+// read-only, as does a user without the right of the analytic movements (area 5). `year`:
+// the two-digit suffix, AnnoTab when empty (set here).
+// 0 when done (also when nothing was to be done), -1 when the posting failed.
+int GestAnalit(short mode, db::Connection &journal, const db::RecordsetPtr &header, db::RecordsetPtr &rows,
+               short silent, short editable, QString &year, const GestAnalitOptions &options = {});

@@ -1,0 +1,31 @@
+#pragma once
+// A window's controls as the routines without a window of their own reach them: by the name
+// the window gives them (its `DatMov`, `DatCC`, `Check2`), without knowing the window's class
+// or including a widget header. A window, or a control, that is missing gives null and is
+// left alone.
+
+#include "platform/db/Recordset.h"
+
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+namespace ui
+{
+class CommandBar;
+class DataCombo;
+class DataControl;
+} // namespace ui
+
+// The data control `name` of the window.
+ui::DataControl *namedDataControl(QWidget *window, const QString &name);
+// The recordset of that data control.
+db::RecordsetPtr namedDataControlRecordset(QWidget *window, const QString &name);
+// Ticks or unticks the window's check box `name`.
+void setNamedCheckBox(QWidget *window, const QString &name, bool checked);
+// The value of the row chosen in a data-bound list (its BoundText); empty without a list.
+QString boundTextOf(const ui::DataCombo *list);
+// Fills the list tool `tool` of the toolbar's band `band` with the entries, shows it and
+// selects the first entry (none when the list is empty). A band or tool the toolbar lacks
+// throws its control error.
+void fillToolList(ui::CommandBar *bar, const QString &band, const QString &tool, const QStringList &entries);

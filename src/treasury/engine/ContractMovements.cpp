@@ -1,0 +1,190 @@
+#include "treasury/engine/ContractMovements.h"
+
+#include "accounting/engine/terms/DueDates.h"
+#include "core/DataAccess.h"
+#include "core/ErrorBox.h"
+#include "core/GlobalCompanyFolder.h"
+#include "core/GlobalLocale.h"
+#include "core/GlobalSession.h"
+#include "core/Messages.h"
+#include "core/MonthSteps.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Recordset.h"
+#include "platform/vb/Dates.h"
+#include "platform/vb/Locale.h"
+
+namespace
+{
+
+bool validPeriod(int periods)
+{
+    return periods == 1 || periods == 2 || periods == 4 || periods == 6 || periods == 12;
+}
+
+// The contract's number in three characters: leading zeros below 1000, else its first three.
+QString threeCharacters(int number)
+{
+    return QString::number(number).rightJustified(3, u'0').left(3);
+}
+
+QString contractName(db::Recordset &contract)
+{
+    QString name = QStringLiteral("N°") + threeCharacters(contract.value(QStringLiteral("NUMERO")).toInt());
+    const QString description = contract.value(QStringLiteral("DESCRIZION")).toString().trimmed();
+    if (!description.isEmpty())
+        name += u' ' + description;
+    return name;
+}
+
+const QString contractColumns = QStringLiteral(
+    "NUMERO, DATA, BANCA, CC, NUMCAUS, CAUSALE, CLASSIF, COSTI, CALCTAS, CALCVAL, CODICE_CF, NOMIN_CF, DESCRIZION, "
+    "DAREAVERE, ENTRATA, USCITA, CAMBIO, VALUTA, NUMDEC, PERIODO, RUN, FINEMESE");
+
+// The columns copied from the contract into each of its movements.
+const QStringList copiedColumns = {
+    QStringLiteral("BANCA"),     QStringLiteral("CC"),       QStringLiteral("NUMCAUS"),    QStringLiteral("CAUSALE"),
+    QStringLiteral("CLASSIF"),   QStringLiteral("COSTI"),    QStringLiteral("CALCTAS"),    QStringLiteral("CALCVAL"),
+    QStringLiteral("CODICE_CF"), QStringLiteral("NOMIN_CF"), QStringLiteral("DESCRIZION"), QStringLiteral("DAREAVERE"),
+    QStringLiteral("ENTRATA"),   QStringLiteral("USCITA"),   QStringLiteral("CAMBIO"),     QStringLiteral("VALUTA"),
+    QStringLiteral("NUMDEC")};
+
+// Writes the movements of the locked contract in one transaction of `movements`.
+int writeMovements(db::Connection &movements, db::Recordset &contract, const QList<QDate> &dates)
+{
+    QString insert = QStringLiteral("INSERT INTO tbTesor") + GSession().AnnoTab + QStringLiteral(" (DATA, DATAV, NOTE");
+    for (const QString &column : copiedColumns)
+        insert += QStringLiteral(", ") + column;
+    insert += QStringLiteral(") VALUES (?, ?, ?") + QStringLiteral(", ?").repeated(copiedColumns.size()) + u')';
+    const int number = contract.value(QStringLiteral("NUMERO")).toInt();
+    const QString date = contract.value(QStringLiteral("DATA")).toString();
+    movements.BeginTrans();
+    try {
+        int n = 0;
+        for (const QDate &d : dates) {
+            QVariantList values{GSession().DataLavoro, dueDateStoredText(d), contractNote(number, date, ++n)};
+            for (const QString &column : copiedColumns)
+                values << contract.value(column);
+            movements.Execute(insert, values);
+        }
+        movements.CommitTrans();
+    } catch (...) {
+        if (movements.inTransaction())
+            movements.RollbackTrans();
+        throw;
+    }
+    return int(dates.size());
+}
+
+bool lockConflict(const std::exception &e)
+{
+    const auto *db = dynamic_cast<const db::DbException *>(&e);
+    return db && db->error().nativeError == db::nativeLockConflict;
+}
+
+} // namespace
+
+QList<QDate> contractDates(const QDate &first, int periods, bool endOfMonth)
+{
+    if (!validPeriod(periods))
+        return {};
+    // each step starts from the previous date, so a clamped day stays clamped
+    return monthSteps(first, periods, 12 / periods, endOfMonth);
+}
+
+QString contractNote(int number, const QString &storedDate, int n)
+{
+    QString digits = storedDate.trimmed();
+    if (digits.size() % 2 == 1)
+        digits.prepend(u'0');
+    const QString shown = digits.left(2) + u'-' + digits.mid(2, 2) + u'-' + digits.mid(4);
+    return QStringLiteral("N°") + threeCharacters(number) + u'/' + shown + QStringLiteral("  (") + QString::number(n) +
+           u')';
+}
+
+ContractRunResult generateContractMovements()
+{
+    ContractRunResult result;
+    const QString contabFile = connectionStringFor(GCompanyFolder().PathDitta + QStringLiteral("CONTAB.mdf"));
+    db::Connection contab;
+    contab.Open(contabFile);
+    db::Connection movements;
+    movements.Open(connectionStringFor(GCompanyFolder().PathDitta + QStringLiteral("CONTABPN.mdf")));
+    const vb::Locale locale = vb::Locale::forIso(GLocale().Iso);
+
+    db::RecordsetPtr active = contab.OpenRecordset(QStringLiteral("SELECT NUMERO FROM tbTCont WHERE RUN = 1 ORDER BY "
+                                                                  "NUMERO"));
+    QList<QVariant> numbers;
+    for (; active->RecordCount() > 0 && !active->Eof(); active->MoveNext())
+        numbers << active->value(QStringLiteral("NUMERO"));
+    active->Close();
+
+    for (const QVariant &number : std::as_const(numbers)) {
+        db::Recordset contract;
+        try {
+            contab.BeginTrans();
+            contract.Open(QStringLiteral("SELECT ") + contractColumns +
+                              QStringLiteral(" FROM tbTCont WHERE NUMERO = ?"),
+                          contab, db::adOpenKeyset, db::adLockPessimistic, {number});
+        } catch (const std::exception &e) {
+            if (contab.inTransaction())
+                contab.RollbackTrans();
+            if (!lockConflict(e))
+                throw;
+            result.locked << QStringLiteral("N°") + threeCharacters(number.toInt());
+            continue;
+        }
+        try {
+            if (contract.RecordCount() == 0 || contract.value(QStringLiteral("RUN")).toInt() != 1) {
+                // generated or removed meanwhile by another user
+                contab.CommitTrans();
+                continue;
+            }
+            contract.MoveFirst();
+            const int periods = contract.value(QStringLiteral("PERIODO")).toInt();
+            if (!validPeriod(periods)) {
+                result.badPeriod << contractName(contract);
+                contab.CommitTrans();
+                continue;
+            }
+            const std::optional<QDate> first =
+                vb::dateFromStoredText(contract.value(QStringLiteral("DATA")).toString(), locale);
+            if (!first)
+                throw db::DbException(
+                    db::adErrGeneralFailure,
+                    QStringLiteral("Invalid date '%1'").arg(contract.value(QStringLiteral("DATA")).toString()));
+            const bool endOfMonth = contract.value(QStringLiteral("FINEMESE")).toInt() != 0;
+            result.movements += writeMovements(movements, contract, contractDates(*first, periods, endOfMonth));
+            contract[QStringLiteral("RUN")].setValue(0);
+            contract.Update();
+            contab.CommitTrans();
+            ++result.generated;
+        } catch (const std::exception &e) {
+            if (contab.inTransaction())
+                contab.RollbackTrans();
+            result.failed << contractName(contract);
+            if (result.failure.isEmpty())
+                result.failure = PendingError::from(e).Description;
+        }
+    }
+    movements.Close();
+    contab.Close();
+    return result;
+}
+
+QString contractRunMessage(const ContractRunResult &result)
+{
+    QString text = DizionMsg(43);
+    auto list = [&text](const QString &heading, const QStringList &names) {
+        if (names.isEmpty())
+            return;
+        text += QStringLiteral("\n\n") + heading;
+        for (const QString &name : names)
+            text += QStringLiteral("\n") + name;
+    };
+    list(DizionMsg(10000), result.locked);
+    list(DizionMsg(10001), result.badPeriod);
+    list(DizionMsg(10002), result.failed);
+    if (!result.failure.isEmpty())
+        text += QStringLiteral("\n") + result.failure;
+    return text;
+}
