@@ -219,7 +219,16 @@ QStringList translateDefinition(const QString &definition, EngineKind engine, co
                            .trimmed();
         } else {
             const QString engineColumnType = engineType(type, engine, definition);
-            QString colDef = QStringLiteral("%1 %2 %3").arg(col, engineColumnType, engineRest.trimmed()).trimmed();
+            // texts compare as on the original server (case and trailing blanks aside), in
+            // their indexes too
+            const bool text =
+                engineColumnType.startsWith(QLatin1String("NVARCHAR")) || engineColumnType == QLatin1String("NTEXT") ||
+                engineColumnType.startsWith(QLatin1String("varchar")) || engineColumnType == QLatin1String("text");
+            const QString collation = !text ? QString()
+                                      : pg  ? QStringLiteral(" COLLATE public.%1").arg(QLatin1String(textCollation))
+                                            : QStringLiteral(" COLLATE %1").arg(QLatin1String(textCollation));
+            QString colDef =
+                QStringLiteral("%1 %2%3 %4").arg(col, engineColumnType, collation, engineRest.trimmed()).trimmed();
             // the embedded engine keeps any length: its tables refuse what the declaration does not take
             static const QRegularExpression sized(QStringLiteral(R"(^NVARCHAR\((\d+)\)$)"));
             const auto sm = sized.match(engineColumnType);
@@ -340,6 +349,9 @@ void createCatalogue(const SessionTarget &target)
              QStringLiteral("CREATE SEQUENCE IF NOT EXISTS public.zrowversion"),
              QStringLiteral("CREATE OR REPLACE FUNCTION public.zrowversion_touch() RETURNS trigger LANGUAGE plpgsql AS "
                             "$f$ BEGIN NEW.ssma_timestamp := nextval('public.zrowversion'); RETURN NEW; END $f$"),
+             QStringLiteral("CREATE COLLATION IF NOT EXISTS public.%1 (provider = icu, locale = 'und-u-ks-level2', "
+                            "deterministic = false)")
+                 .arg(QLatin1String(textCollation)),
              postgresDateTextFunction(), postgresDialectFunctions()});
 }
 
