@@ -68,3 +68,22 @@ CREATE TABLE tbBI (
   PAR_SQL SMALLINT DEFAULT 0,
   PAR_SQL1 NVARCHAR(255)
 );
+-- The text spool of the character-grid listings: one row per printed cell, and the lines
+-- composed from them (read back in the order written, by SQZ). A run of a listing is kept
+-- apart by the user's number and the workstation.
+CREATE TABLE tbStamp (
+  NUMEROUT INT NOT NULL,
+  POSTAZIONE NVARCHAR(64) NOT NULL,
+  PAGINA SMALLINT,
+  RIGA SMALLINT,
+  COLONNA SMALLINT,
+  DATI NVARCHAR(200)
+);
+CREATE INDEX ixStampRun ON tbStamp (NUMEROUT, POSTAZIONE);
+CREATE TABLE tbStamp1 (
+  SQZ INT IDENTITY(1,1) PRIMARY KEY,
+  NUMEROUT INT NOT NULL,
+  POSTAZIONE NVARCHAR(64) NOT NULL,
+  DATI NVARCHAR(200)
+);
+CREATE INDEX ixStamp1Run ON tbStamp1 (NUMEROUT, POSTAZIONE, SQZ);
