@@ -177,6 +177,18 @@ TEST_F(StartupTest, TheYearsCurrencyGivesItsDecimals)
     EXPECT_EQ(GCurrency().NumDec, 0);
 }
 
+// The demonstration company keeps the fiscal warehouse: its movement tables of the year are
+// there, so start-up keeps the option and its connection.
+TEST_F(StartupTest, TheDemoCompanyKeepsItsFiscalWarehouse)
+{
+    ui::TestPrompt prompt;
+    startAsAdmin();
+    EXPECT_TRUE(GOptions().FiscMg);
+    ASSERT_TRUE(GConnections().ConnMagFisc);
+    EXPECT_NE(GConnections().ConnMagFisc->State(), 0);
+    EXPECT_TRUE(prompt.log().isEmpty()) << prompt.describe().toStdString();
+}
+
 TEST_F(StartupTest, FiscalWarehouseIsSwitchedOffWithoutTheYearsTable)
 {
     run(anni(), QStringLiteral("UPDATE tbConf SET FISCMG = -1"));
