@@ -157,6 +157,8 @@ TEST_F(StartupTest, ProgramFlagsHideTheirBands)
 
 TEST_F(StartupTest, AWorkingYearWithoutCurrencyTakesTheDefaults)
 {
+    // 2024 has no tables either: the fiscal warehouse would report its missing tbMov24
+    run(anni(), QStringLiteral("UPDATE tbConf SET FISCMG = 0"));
     ui::TestPrompt prompt;
     prompt.answer(ui::vbOK);
     startAsAdmin(QStringLiteral("150324")); // 2024 has no row in tbAnni
