@@ -29,19 +29,7 @@ const QString mirrorRowFields = QStringLiteral(
 // The document kind of a till receipt: no brand, no factors, valued at the original price.
 const QString mirrorTillReceipt = QStringLiteral("60");
 
-// A field of a document record, Null when the record's table has no such column.
-QVariant mirrorField(db::Recordset &record, const QString &name)
-{
-    return record.fields().indexOf(name) < 0 ? QVariant() : record[name].Value();
-}
-
-double mirrorNumber(db::Recordset &record, const QString &name)
-{
-    const QVariant v = mirrorField(record, name);
-    return v.isNull() || v.toString().trimmed().isEmpty() ? 0.0 : v.toDouble();
-}
-
-// Two stored values mirrorDiffers: texts trimmed, numbers by value, Null as empty.
+// Two stored values differ: texts trimmed, numbers by value, Null as empty.
 bool mirrorDiffers(const QVariant &a, const QVariant &b)
 {
     bool na = false, nb = false;
@@ -112,7 +100,7 @@ bool MagazFiscal(FiscalWarehouseMirror &mirror, int mode, long causal, const QVa
     if (!GOptions().FiscMg || goAhead != -1 || causal == 0)
         return true;
     if ((mode == fiscalAddRow || mode == fiscalDeleteRow) &&
-        (!row || mirrorNumber(*row, QStringLiteral("NUMERO")) == 0))
+        (!row || optionalNumber(*row, QStringLiteral("NUMERO")) == 0))
         return true;
     QString step = QStringLiteral("Starting ...");
     const auto section = [&] {
@@ -180,13 +168,13 @@ bool MagazFiscal(FiscalWarehouseMirror &mirror, int mode, long causal, const QVa
                                QStringLiteral(" WHERE NUMERO_DOC = ? AND CODICE = ? AND VAR = ? AND VAR1 = ? AND "
                                               "QUANTITA = ?"),
                            connection, db::adOpenKeyset, db::adLockOptimistic,
-                           {movementKey, mirrorField(*row, QStringLiteral("CODICE")).toString(),
-                            mirrorField(*row, QStringLiteral("VAR")).toString(),
-                            mirrorField(*row, QStringLiteral("VAR1")).toString(),
-                            mirrorNumber(*row, QStringLiteral("QUANTITA"))});
+                           {movementKey, optionalField(*row, QStringLiteral("CODICE")).toString(),
+                            optionalField(*row, QStringLiteral("VAR")).toString(),
+                            optionalField(*row, QStringLiteral("VAR1")).toString(),
+                            optionalNumber(*row, QStringLiteral("QUANTITA"))});
                 if (found.RecordCount() == 0) {
                     ui::MsgBox(DizionMsg(460) + u' ' +
-                                   mirrorField(*row, QStringLiteral("CODICE")).toString().trimmed() +
+                                   optionalField(*row, QStringLiteral("CODICE")).toString().trimmed() +
                                    QStringLiteral(" [") + DizionMsg(307) + QStringLiteral("]!"),
                                ui::vbInformation, QStringLiteral("Zavro"));
                     return;
@@ -202,26 +190,28 @@ bool MagazFiscal(FiscalWarehouseMirror &mirror, int mode, long causal, const QVa
             step = QStringLiteral("Editing record ...");
             const bool brand = kind != mirrorTillReceipt;
             const bool newBrand = brand && mirrorDiffers(movement[QStringLiteral("CODICE_MRC")].Value(),
-                                                         mirrorField(header, QStringLiteral("CODICE_MRC")));
+                                                         optionalField(header, QStringLiteral("CODICE_MRC")));
             const bool newParty = mirrorDiffers(movement[QStringLiteral("CODICE_CF")].Value(),
-                                                mirrorField(header, QStringLiteral("CODICE_CF")));
+                                                optionalField(header, QStringLiteral("CODICE_CF")));
             const bool newDate =
-                mirrorDiffers(movement[QStringLiteral("DATA")].Value(), mirrorField(header, QStringLiteral("DATA")));
+                mirrorDiffers(movement[QStringLiteral("DATA")].Value(), optionalField(header, QStringLiteral("DATA")));
             const bool newWarehouse = mirrorDiffers(movement[QStringLiteral("DEPOSITO")].Value(),
-                                                    mirrorField(header, QStringLiteral("DEPOSITO")));
+                                                    optionalField(header, QStringLiteral("DEPOSITO")));
             if (newBrand || newParty || newDate || newWarehouse) {
                 if (newDate)
-                    movement[QStringLiteral("DATA")].setValue(mirrorField(header, QStringLiteral("DATA")));
+                    movement[QStringLiteral("DATA")].setValue(optionalField(header, QStringLiteral("DATA")));
                 if (newWarehouse)
-                    movement[QStringLiteral("DEPOSITO")].setValue(mirrorNumber(header, QStringLiteral("DEPOSITO")));
+                    movement[QStringLiteral("DEPOSITO")].setValue(optionalNumber(header, QStringLiteral("DEPOSITO")));
                 if (newParty) {
-                    movement[QStringLiteral("CODICE_CF")].setValue(mirrorField(header, QStringLiteral("CODICE_CF")));
-                    movement[QStringLiteral("NOMIN_CF")].setValue(mirrorField(header, QStringLiteral("NOMIN_CF")));
+                    movement[QStringLiteral("CODICE_CF")].setValue(optionalField(header, QStringLiteral("CODICE_CF")));
+                    movement[QStringLiteral("NOMIN_CF")].setValue(optionalField(header, QStringLiteral("NOMIN_CF")));
                     movement[QStringLiteral("PREZZ_LIST")].setValue(QStringLiteral("1"));
                 }
                 if (newBrand) {
-                    movement[QStringLiteral("CODICE_MRC")].setValue(mirrorNumber(header, QStringLiteral("CODICE_MRC")));
-                    movement[QStringLiteral("GRUPPO_MRC")].setValue(mirrorNumber(header, QStringLiteral("GRUPPO_MRC")));
+                    movement[QStringLiteral("CODICE_MRC")].setValue(
+                        optionalNumber(header, QStringLiteral("CODICE_MRC")));
+                    movement[QStringLiteral("GRUPPO_MRC")].setValue(
+                        optionalNumber(header, QStringLiteral("GRUPPO_MRC")));
                 }
                 movement.Update();
             }
@@ -238,7 +228,7 @@ bool MagazFiscal(FiscalWarehouseMirror &mirror, int mode, long causal, const QVa
                  {"NUMERO", "CODICE", "CODICE1",    "DESCRIZION", "UNITA_MIS1", "UNITA_MIS2", "QUANTITA",
                   "PCPART", "ESCL",   "CODICE_IVA", "ALIQCOD",    "PERC_IND",   "NOTE",       "CODICE_CF",
                   "OMAG",   "VAR",    "VAR1",       "CODDS",      "CODDSSP",    "CODDSVR"})
-                target[QLatin1String(field)].setValue(mirrorField(source, QLatin1String(field)));
+                target[QLatin1String(field)].setValue(optionalField(source, QLatin1String(field)));
             ElabVarVx(target, source);
             if (brand)
                 ElabFatMlt(target, source, QStringLiteral("FATMLT1"), QStringLiteral("FATMLT2"),
@@ -247,16 +237,16 @@ bool MagazFiscal(FiscalWarehouseMirror &mirror, int mode, long causal, const QVa
             for (const char *zero : {"SCON_RICAR", "SCONTO1", "SCONTO2", "PREZZ_SCRC"})
                 target[QLatin1String(zero)].setValue(0);
             // valued at cost; a mark-up document and a till receipt at the original price
-            const bool original = mirrorNumber(header, QStringLiteral("RICARSCON")) != 0 || !brand;
+            const bool original = optionalNumber(header, QStringLiteral("RICARSCON")) != 0 || !brand;
             const double unit =
-                mirrorNumber(source, original ? QStringLiteral("PREZZ_ORIG") : QStringLiteral("PREZZ_ACQU"));
-            const double amount = mirrorNumber(source, QStringLiteral("QUANTITA")) * unit;
+                optionalNumber(source, original ? QStringLiteral("PREZZ_ORIG") : QStringLiteral("PREZZ_ACQU"));
+            const double amount = optionalNumber(source, QStringLiteral("QUANTITA")) * unit;
             target[QStringLiteral("PREZZ_ACQU")].setValue(unit);
             target[QStringLiteral("PREZZ_SCONT")].setValue(unit);
             target[QStringLiteral("PREZZ_ORIG")].setValue(unit);
             target[QStringLiteral("PREZZ_VEND")].setValue(amount);
             target[QStringLiteral("PREZZ_IVATO")].setValue(
-                CalcTotIvato(0, amount, mirrorNumber(source, QStringLiteral("CODICE_IVA")), GCurrency().NumDec));
+                CalcTotIvato(0, amount, optionalNumber(source, QStringLiteral("CODICE_IVA")), GCurrency().NumDec));
             target.Update();
             return;
         }
@@ -275,21 +265,22 @@ bool MagazFiscal(FiscalWarehouseMirror &mirror, int mode, long causal, const QVa
         movement.AddNew();
         movement[QStringLiteral("NUMERO")].setValue(0);
         for (const char *field : {"DATA", "CODICE_CF", "NOMIN_CF"})
-            movement[QLatin1String(field)].setValue(mirrorField(header, QLatin1String(field)));
-        movement[QStringLiteral("DEPOSITO")].setValue(mirrorNumber(header, QStringLiteral("DEPOSITO")));
+            movement[QLatin1String(field)].setValue(optionalField(header, QLatin1String(field)));
+        movement[QStringLiteral("DEPOSITO")].setValue(optionalNumber(header, QStringLiteral("DEPOSITO")));
         movement[QStringLiteral("FATTFORN")].setValue(reference);
         movement[QStringLiteral("FISCMG")].setValue(1);
         movement[QStringLiteral("NOMOVMAG")].setValue(1);
         movement[QStringLiteral("PREZZ_LIST")].setValue(QStringLiteral("1"));
         if (kind != mirrorTillReceipt) {
-            movement[QStringLiteral("CODICE_MRC")].setValue(mirrorNumber(header, QStringLiteral("CODICE_MRC")));
-            movement[QStringLiteral("GRUPPO_MRC")].setValue(mirrorNumber(header, QStringLiteral("GRUPPO_MRC")));
+            movement[QStringLiteral("CODICE_MRC")].setValue(optionalNumber(header, QStringLiteral("CODICE_MRC")));
+            movement[QStringLiteral("GRUPPO_MRC")].setValue(optionalNumber(header, QStringLiteral("GRUPPO_MRC")));
         }
         movement[QStringLiteral("CODICE_CAUS")].setValue(qlonglong(causal));
         movement[QStringLiteral("DESC_CAUS")].setValue(causalDescription.left(50));
         movement[QStringLiteral("TIPO_CAUS")].setValue(causalType);
         movement[QStringLiteral("CLFR_CAUS")].setValue(partyKind);
-        movement[QStringLiteral("RICARSCON")].setValue(mirrorNumber(header, QStringLiteral("RICARSCON")) != 0 ? 1 : 0);
+        movement[QStringLiteral("RICARSCON")].setValue(optionalNumber(header, QStringLiteral("RICARSCON")) != 0 ? 1
+                                                                                                                : 0);
         const CurrencyGlobals &currency = GCurrency();
         movement[QStringLiteral("ALIQCOD")].setValue(currency.CodIvaDef.trimmed().toInt());
         movement[QStringLiteral("PERC_IVA")].setValue(currency.PercIvaDef);
