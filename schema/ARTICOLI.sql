@@ -203,7 +203,9 @@ CREATE TABLE tbArticoli (
   CODICE_CAT7 INT DEFAULT 0,
   CODICE_CAT8 INT DEFAULT 0,
   CODICE_CAT9 INT DEFAULT 0,
-  CODICE_CAT10 INT DEFAULT 0
+  CODICE_CAT10 INT DEFAULT 0,
+  -- the suffix of the article's picture in the company's IMMAGINI folder (".JPG")
+  IMMAGINE NVARCHAR(10)
 );
 CREATE INDEX ixArticoliCodice ON tbArticoli (CODICE);
 CREATE INDEX ixArticoliDescrizion ON tbArticoli (DESCRIZION);
@@ -478,6 +480,14 @@ CREATE TABLE tbSituaz{w} (
   DATA DATETIME
 );
 CREATE INDEX ixSituaz{w}Numero ON tbSituaz{w} (NUMERO, DATA);
+-- Pictures of articles kept anywhere (option ImageArt): the article's code and the picture's
+-- path, below the drive ImageUnit when that is set.
+CREATE TABLE tbImmagini (
+  SQZ INT IDENTITY(1,1) PRIMARY KEY,
+  CODICE NVARCHAR(30),
+  PATHH NVARCHAR(255)
+);
+CREATE INDEX ixImmaginiCodice ON tbImmagini (CODICE);
 -- Reservations of stock batches: per warehouse suffix (RIFMAG), batch (SQZ), kind (TIPO "C"
 -- customer commitment, "F" supplier order) and document (RIFORD) the article, the delivery
 -- date and the quantity; SQZ1 is the row's own key.
