@@ -11,6 +11,7 @@
 #include "install/DemoForecast.h"
 #include "install/DemoInvoiceCompletion.h"
 #include "install/DemoJobs.h"
+#include "install/DemoLastSales.h"
 #include "install/DemoMonitor.h"
 #include "install/DemoParties.h"
 #include "install/DemoPayments.h"
@@ -402,6 +403,9 @@ QString createInstallation(const InstallOptions &o, QMap<QString, QString> *gene
             seedDemoArticleVariants(*openCatalogue(o, company + QStringLiteral("ARTICOLI.mdf")),
                                     o.sourceDir + QStringLiteral("/data/demo/articles"),
                                     root + QStringLiteral("/CONDIVISA/DITTA001/IMMAGINI"));
+            seedDemoLastSales(*openCatalogue(o, company + QStringLiteral("ARTICOLI.mdf")),
+                              *openCatalogue(o, company + QStringLiteral("CLIENTI.mdf")),
+                              o.sourceDir + QStringLiteral("/data/demo/articles"));
         }
         if (o.demo)
             seedDemoBranches(*openCatalogue(o, storedRoot(o) + QStringLiteral("ALTRO\\DIZIONARI.mdf")),
