@@ -2,6 +2,7 @@
 
 #include "install/DemoAnalyticMovements.h"
 #include "install/DemoAnalytics.h"
+#include "install/DemoArticleVariants.h"
 #include "install/DemoArticles.h"
 #include "install/DemoBankMovements.h"
 #include "install/DemoBranches.h"
@@ -10,6 +11,7 @@
 #include "install/DemoForecast.h"
 #include "install/DemoInvoiceCompletion.h"
 #include "install/DemoJobs.h"
+#include "install/DemoLastSales.h"
 #include "install/DemoMonitor.h"
 #include "install/DemoParties.h"
 #include "install/DemoPayments.h"
@@ -398,6 +400,12 @@ QString createInstallation(const InstallOptions &o, QMap<QString, QString> *gene
                              *openCatalogue(o, storedRoot(o) + QStringLiteral("ALTRO\\VARIE.mdf")),
                              o.sourceDir + QStringLiteral("/data/demo/articles"),
                              readText(schemaDir + QStringLiteral("ARTICOLI.sql")));
+            seedDemoArticleVariants(*openCatalogue(o, company + QStringLiteral("ARTICOLI.mdf")),
+                                    o.sourceDir + QStringLiteral("/data/demo/articles"),
+                                    root + QStringLiteral("/CONDIVISA/DITTA001/IMMAGINI"));
+            seedDemoLastSales(*openCatalogue(o, company + QStringLiteral("ARTICOLI.mdf")),
+                              *openCatalogue(o, company + QStringLiteral("CLIENTI.mdf")),
+                              o.sourceDir + QStringLiteral("/data/demo/articles"));
         }
         if (o.demo)
             seedDemoBranches(*openCatalogue(o, storedRoot(o) + QStringLiteral("ALTRO\\DIZIONARI.mdf")),
