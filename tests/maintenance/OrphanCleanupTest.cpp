@@ -37,13 +37,16 @@ protected:
             QStringLiteral("INSERT INTO tbEmailC (CODICE_CF, EMAIL) VALUES (99999, 'x@x.it')"));
         run(QStringLiteral("CLIENTI"), QStringLiteral("INSERT INTO tbSediF (CODICE, NOMINATIVO) VALUES (99999, 'X')"));
         run(QStringLiteral("MOVIMENT"), QStringLiteral("INSERT INTO tbMovvOC (NUMERO_DOC) VALUES (99999)"));
+        // a last sale price of a customer that is gone, in the article catalogue
+        run(QStringLiteral("ARTICOLI"), QStringLiteral("INSERT INTO tbUltVend (NUMERO, CODICE_CF) VALUES (") + article +
+                                            QStringLiteral(", 99999)"));
     }
 
     // The rows of the tables the clean-up walks, by table.
     QStringList counts()
     {
         QStringList out;
-        for (const char *t : {"tbCodAlt", "tbVarianti", "tbListP", "tbArt", "tbSituaz2"})
+        for (const char *t : {"tbCodAlt", "tbVarianti", "tbListP", "tbArt", "tbSituaz2", "tbUltVend"})
             out << QString::fromLatin1(t) + u'=' +
                        QString::number(count(QStringLiteral("ARTICOLI"), QString::fromLatin1(t)));
         for (const char *t : {"tbSediC", "tbEmailC", "tbSediF"})
@@ -96,7 +99,8 @@ TEST_F(OrphanCleanupTest, AScopeRunsItsSectionAloneAndANameWithoutAFileDeletesNo
     ASSERT_TRUE(VerifOrfani(QStringLiteral("clienti.mdf")));
     QStringList expected = planted;
     for (QString &c : expected)
-        if (c.startsWith(QLatin1String("tbSedi")) || c.startsWith(QLatin1String("tbEmail")))
+        if (c.startsWith(QLatin1String("tbSedi")) || c.startsWith(QLatin1String("tbEmail")) ||
+            c.startsWith(QLatin1String("tbUltVend")))
             c = c.section(u'=', 0, 0) + u'=' + QString::number(c.section(u'=', 1).toInt() - 1);
     EXPECT_EQ(counts(), expected);
 }
