@@ -9,6 +9,7 @@
 #include "install/DemoDocuments.h"
 #include "install/DemoForecast.h"
 #include "install/DemoInvoiceCompletion.h"
+#include "install/DemoJobCards.h"
 #include "install/DemoJobs.h"
 #include "install/DemoMonitor.h"
 #include "install/DemoParties.h"
@@ -426,6 +427,8 @@ QString createInstallation(const InstallOptions &o, QMap<QString, QString> *gene
             seedDemoForecast([&](const QString &file) { return openCatalogue(o, storedRoot(o) + file); }, o.years);
         if (o.demo)
             seedDemoJobs([&](const QString &file) { return openCatalogue(o, storedRoot(o) + file); }, o.years);
+        if (o.demo)
+            seedDemoJobCards([&](const QString &file) { return openCatalogue(o, storedRoot(o) + file); }, o.years);
         db::clearSessionPool();
         return {};
     } catch (const db::DbException &e) {
