@@ -69,12 +69,12 @@ TEST_F(DateFieldCheckTest, AColumnIsWalkedToItsFirstMalformedDate)
         EXPECT_TRUE(VerifCampoData(QStringLiteral("MOVIMENT.mdf-tbMovOC- "), today).isEmpty());
         EXPECT_EQ(prompt.texts(), (QStringList{DizionMsg(99), DizionMsg(99)}));
     }
-    for (const char *spec : {"MOVIMENT.mdf-tbMovOC-DATA FROM tbMovOC; DROP TABLE tbMovOC; --",
-                             "MOVIMENT.mdf-tbMovOC WHERE 1=1-DATA", "MOVIMENT.mdf-tbNessuna-DATA"}) {
-        SCOPED_TRACE(spec);
+    for (const char *named : {"MOVIMENT.mdf-tbMovOC-DATA FROM tbMovOC; DROP TABLE tbMovOC; --",
+                              "MOVIMENT.mdf-tbMovOC WHERE 1=1-DATA", "MOVIMENT.mdf-tbNessuna-DATA"}) {
+        SCOPED_TRACE(named);
         ui::TestPrompt prompt;
         prompt.answer(ui::vbOK);
-        EXPECT_TRUE(VerifCampoData(QString::fromLatin1(spec), today).isEmpty());
+        EXPECT_TRUE(VerifCampoData(QString::fromLatin1(named), today).isEmpty());
         ASSERT_EQ(prompt.log().size(), 1);
         EXPECT_TRUE(prompt.log()[0].text.contains(QStringLiteral("Sect. VerifCampoData()")));
     }

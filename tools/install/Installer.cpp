@@ -10,6 +10,7 @@
 #include "install/DemoDocuments.h"
 #include "install/DemoForecast.h"
 #include "install/DemoInvoiceCompletion.h"
+#include "install/DemoJobCards.h"
 #include "install/DemoJobs.h"
 #include "install/DemoLastSales.h"
 #include "install/DemoMonitor.h"
@@ -434,6 +435,8 @@ QString createInstallation(const InstallOptions &o, QMap<QString, QString> *gene
             seedDemoForecast([&](const QString &file) { return openCatalogue(o, storedRoot(o) + file); }, o.years);
         if (o.demo)
             seedDemoJobs([&](const QString &file) { return openCatalogue(o, storedRoot(o) + file); }, o.years);
+        if (o.demo)
+            seedDemoJobCards([&](const QString &file) { return openCatalogue(o, storedRoot(o) + file); }, o.years);
         db::clearSessionPool();
         return {};
     } catch (const db::DbException &e) {

@@ -71,10 +71,10 @@ bool VerifDtOrd(bool show, const QString &date, const QString &step, const QDate
     return invalid;
 }
 
-QString VerifCampoData(const QString &spec, const QDate &today)
+QString VerifCampoData(const QString &named, const QDate &today)
 {
-    const QStringList parts = spec.split(u'-');
-    if (spec.trimmed().isEmpty() || parts.size() < 3 || parts.mid(2).join(u'-').trimmed().isEmpty()) {
+    const QStringList parts = named.split(u'-');
+    if (named.trimmed().isEmpty() || parts.size() < 3 || parts.mid(2).join(u'-').trimmed().isEmpty()) {
         ui::MsgBox(DizionMsg(99), ui::vbInformation, zavroTitle);
         return {};
     }

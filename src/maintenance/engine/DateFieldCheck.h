@@ -12,11 +12,11 @@
 // in the error box with the same text.
 bool VerifDtOrd(bool show, const QString &date, const QString &step, const QDate &today);
 
-// `spec` names "database file-table-column" (the file of the company folder, or a stored
+// `named` is "database file-table-column" (the file of the company folder, or a stored
 // path). A blank text, fewer than two dashes or a blank column show message 99 and nothing
 // else. The table and column must be the catalogue's own: another name is refused in the
 // error box "Sect. VerifCampoData()". The rows are walked in the order the table returns them,
 // blank dates passed over, until the first invalid date, which is told with "Ref." and the
 // row's key (NUMREG for the journal tables, else NUMERO_DOC). Returns that key, or an empty
 // text when every date is sound or the check could not run.
-QString VerifCampoData(const QString &spec, const QDate &today);
+QString VerifCampoData(const QString &named, const QDate &today);
