@@ -46,7 +46,7 @@ MovementLine byQty(double q)
     return {0, 0, q};
 }
 
-TEST(MovementSpreadTest, SharesAreRoundedAndTheFirstLineTakesTheResidue)
+TEST(MovementSpreadTest, SharesAreRoundedByTheLargestRemainderAndKeepWhatIsSpread)
 {
     const SpreadCase cases[] = {
         {"50/30/20 of 1000", 1000, {byPerc(50), byPerc(30), byPerc(20)}, true, false, 2, {500, 300, 200}, 1000},
@@ -59,8 +59,32 @@ TEST(MovementSpreadTest, SharesAreRoundedAndTheFirstLineTakesTheResidue)
          true,
          false,
          0,
-         {34, 33, 33},
+         {33, 33, 34},
          100},
+        {"32.5/32.5/34.5/0.5 % of 1.00: no line below 0",
+         1,
+         {byPerc(32.5), byPerc(32.5), byPerc(34.5), byPerc(0.5)},
+         true,
+         false,
+         2,
+         {0.33, 0.33, 0.34, 0},
+         1},
+        {"0.01 over three equal quantities keeps the cent",
+         0.01,
+         {byQty(1), byQty(1), byQty(1)},
+         false,
+         true,
+         2,
+         {0.01, 0, 0},
+         0.01},
+        {"0.01 at 33.34/33.33/33.33 % keeps the cent",
+         0.01,
+         {byPerc(33.34), byPerc(33.33), byPerc(33.33)},
+         true,
+         false,
+         2,
+         {0.01, 0, 0},
+         0.01},
         {"a share of 0 leaves the residue to the next line",
          100,
          {byQty(0), byQty(1), byQty(1), byQty(1)},

@@ -1,6 +1,6 @@
 // The treasury posting engine: the bank rows of a journal entry become bank movements,
 // rebuilt at each posting and deleted with the entry; the window shows a single movement.
-// Entries are written straight into the 2025 journal; account 420001 lies on bank 1 and
+// Entries are written straight into the 2025 journal; account 410001 lies on bank 1 and
 // treasury causal 1 begins with the classification "INCASSO RI.BA.".
 #include "TreasuryFixture.h"
 #include "core/GlobalCurrency.h"
@@ -43,7 +43,7 @@ protected:
         GSession().Utente = QStringLiteral("ADMIN");
         GCurrency().NumDec = 2;
         GLocale().StileDataSql = 3;
-        ASSERT_EQ(scalar(contab(), QStringLiteral("SELECT RIFBANCA FROM tbPConti WHERE CODCONTO = '420001'")).toInt(),
+        ASSERT_EQ(scalar(contab(), QStringLiteral("SELECT RIFBANCA FROM tbPConti WHERE CODCONTO = '410001'")).toInt(),
                   1);
     }
 
@@ -109,8 +109,8 @@ protected:
     }
 };
 
-const Row bankIn{QStringLiteral("420001"), QStringLiteral("D"), 100, {}};
-const Row bankOut{QStringLiteral("420001"), QStringLiteral("A"), 40, {}};
+const Row bankIn{QStringLiteral("410001"), QStringLiteral("D"), 100, {}};
+const Row bankOut{QStringLiteral("410001"), QStringLiteral("A"), 40, {}};
 const Row party{QStringLiteral("3000000007"), QStringLiteral("A"), 100, {}};
 
 TEST_F(GestTesorTest, BankRowsBecomeMovementsAndASingleOneIsShown)
@@ -124,7 +124,7 @@ TEST_F(GestTesorTest, BankRowsBecomeMovementsAndASingleOneIsShown)
     const Case cases[] = {
         {"one bank row", {party, bankIn}, 1, true},
         {"two bank rows", {party, bankIn, bankOut}, 2, false},
-        {"no bank row", {party, {QStringLiteral("410001"), QStringLiteral("D"), 100, {}}}, 0, false},
+        {"no bank row", {party, {QStringLiteral("420001"), QStringLiteral("D"), 100, {}}}, 0, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -219,7 +219,7 @@ TEST_F(GestTesorTest, DescriptionCostAndDocumentNumber)
     };
     const Case cases[] = {
         {"number and eight-digit date",
-         {.rows = {{QStringLiteral("420001"), QStringLiteral("D"), 100, QStringLiteral("Bonifico")}}},
+         {.rows = {{QStringLiteral("410001"), QStringLiteral("D"), 100, QStringLiteral("Bonifico")}}},
          9,
          "CSTRBRESP",
          DizionMsg(1015) + QStringLiteral(" 123 ") + DizionMsg(942) + QStringLiteral(" 15-03-2024 - Bonifico"),
@@ -236,7 +236,7 @@ TEST_F(GestTesorTest, DescriptionCostAndDocumentNumber)
          77.0},
         {"number 0: no document text",
          {.numDoc = QStringLiteral("0"),
-          .rows = {{QStringLiteral("420001"), QStringLiteral("D"), 100, QStringLiteral("  Giroconto ")}}},
+          .rows = {{QStringLiteral("410001"), QStringLiteral("D"), 100, QStringLiteral("  Giroconto ")}}},
          0,
          nullptr,
          QStringLiteral("Giroconto"),
@@ -277,9 +277,9 @@ TEST_F(GestTesorTest, ARefusedRebuildKeepsTheOldMovements)
     EXPECT_EQ(movements(numReg).size(), 2);
 
     // a bank account that is missing: message 409, the rebuild is rolled back
-    run(contab(), QStringLiteral("UPDATE tbPConti SET RIFBANCA = 99 WHERE CODCONTO = '420003'"));
+    run(contab(), QStringLiteral("UPDATE tbPConti SET RIFBANCA = 99 WHERE CODCONTO = '410003'"));
     run(contabpn(),
-        QStringLiteral("INSERT INTO tbPNotaa25 (NUMREG, NUMCONTO, DAREAVERE, IMPORTO) VALUES (?, '420003', 'D', 9)"),
+        QStringLiteral("INSERT INTO tbPNotaa25 (NUMREG, NUMCONTO, DAREAVERE, IMPORTO) VALUES (?, '410003', 'D', 9)"),
         {numReg});
     run(contabpn(), QStringLiteral("UPDATE tbTesor25 SET NOTE = 'prima' WHERE NUMREG = ?"), {numReg});
     prompt->answer(ui::vbOK);
