@@ -299,6 +299,65 @@ TEST_F(GestTesorTest, ARefusedRebuildKeepsTheOldMovements)
     EXPECT_EQ(prompt->texts().last(), DizionMsg(408) + QStringLiteral("999)!"));
 }
 
+// A treasury causal that is missing, or has no classification line, refuses only an entry
+// with a row on a bank account: any other entry is posted without a word.
+TEST_F(GestTesorTest, ATreasuryCausalGapRefusesOnlyEntriesWithBankRows)
+{
+    run(contab(), QStringLiteral("INSERT INTO tbTCaus (CAUSALE, DISATT) VALUES ('SENZA CLASSIFICAZIONI', 0)"));
+    const int withoutLines = scalar(contab(), QStringLiteral("SELECT MAX(NUMERO) FROM tbTCaus")).toInt();
+    const Row cash{QStringLiteral("420001"), QStringLiteral("D"), 100, {}};
+    struct Case {
+        const char *name;
+        QVariant causTes;
+        QList<Row> rows;
+        int result;
+    };
+    const Case cases[] = {
+        {"a missing causal, no bank row", 999, {party, cash}, 0},
+        {"a causal without lines, no bank row", withoutLines, {party, cash}, 0},
+        {"a missing causal and a bank row", 999, {party, bankIn}, -1},
+        {"a causal without lines and a bank row", withoutLines, {party, bankIn}, -1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const int numReg = add({.causTes = c.causTes, .rows = c.rows});
+        prompt->clear();
+        if (c.result != 0)
+            prompt->answer(ui::vbOK);
+        EXPECT_EQ(post(0, numReg), c.result);
+        EXPECT_TRUE(movements(numReg).isEmpty());
+        if (c.result == 0) {
+            EXPECT_TRUE(prompt->texts().isEmpty());
+        } else {
+            ASSERT_FALSE(prompt->texts().isEmpty());
+            EXPECT_EQ(prompt->texts().last(), DizionMsg(408) + c.causTes.toString() + QStringLiteral(")!"));
+        }
+    }
+}
+
+// Mode 11 rebuilds, shows the movements and leaves the rows on the row that was current.
+TEST_F(GestTesorTest, ARebuildInMode11KeepsTheCurrentRow)
+{
+    const int numReg = add({.rows = {party, bankIn, bankOut}});
+    db::Connection journal;
+    journal.Open(connectionStringFor(contabpn()));
+    const db::RecordsetPtr header =
+        journal.OpenRecordset(QStringLiteral("SELECT * FROM tbPNota25 WHERE NUMREG = ?"), {numReg});
+    db::RecordsetPtr rows =
+        journal.OpenRecordset(QStringLiteral("SELECT * FROM tbPNotaa25 WHERE NUMREG = ? ORDER BY SQZ"), {numReg});
+    rows->MoveFirst();
+    rows->MoveNext();
+    rows->MoveNext(); // the credit row on the bank
+    const QVariant current = rows->value(QStringLiteral("SQZ"));
+    QString year = QStringLiteral("25");
+    ASSERT_EQ(GestTesor(11, journal, header, rows, 0, -1, year), 0);
+    ASSERT_TRUE(rows->hasCurrentRecord());
+    EXPECT_EQ(rows->value(QStringLiteral("SQZ")), current);
+    EXPECT_EQ(movements(numReg).size(), 2);
+    journal.Close();
+    closeShown();
+}
+
 TEST_F(GestTesorTest, WithTheBankMovementsWindowOpenTheMovementsAreWrittenAndNothingIsShown)
 {
     QWidget open;

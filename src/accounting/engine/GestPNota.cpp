@@ -3,6 +3,7 @@
 #include "accounting/engine/GestRit.h"
 
 #include "accounting/engine/ElabDatiCaus.h"
+#include "accounting/engine/GestIntra.h"
 #include "accounting/engine/terms/CalcPg.h"
 #include "analytics/engine/GestAnalit.h"
 #include "core/GlobalCompanyFolder.h"
@@ -108,6 +109,18 @@ void callAnalyticEngine(short mode, db::Connection &journal, const db::Recordset
 QString annualTables()
 {
     return catalogueOfFile(GCompanyFolder().PathDitta + QStringLiteral("ANNI.mdf")) + QStringLiteral(".dbo.");
+}
+
+// A document header that names its Intrastat data (a document of the fulfilment; a journal
+// entry's header does not).
+bool carriesIntrastat(const db::RecordsetPtr &document)
+{
+    if (!document || !document->hasCurrentRecord())
+        return false;
+    for (const char *field : {"ESTERO", "CEE", "CODCAUSINT", "NUMCAUS", "NUMERO"})
+        if (document->fields().indexOf(QLatin1String(field)) < 0)
+            return false;
+    return true;
 }
 
 // The year of an entry's open items: that of its document date (of its registration date when
@@ -269,6 +282,13 @@ int GestPNota(short apX, qint32 ap0, const QString &ap00, const QString &ap01, s
                     db::RecordsetPtr rows;
                     if (GestTesor(1, *journal, header, rows, 0, -1, year, {options.showWindows, &notices}) != 0)
                         throw PostingRefused{notices.takeFailure()};
+                    // the document's Intrastat rows go with its entry
+                    if (carriesIntrastat(MyrdO)) {
+                        GestIntraOptions intrastat;
+                        intrastat.notices = &notices;
+                        if (GestIntra(1, ap2, *journal, MyrdO, nullptr, year, intrastat) != 0)
+                            throw PostingRefused{notices.takeFailure()};
+                    }
                     // the entry's open items go with it (they are dated by the document)
                     if (const std::optional<int> itemsYear = openItemsYear(header))
                         deleteJournalOpenItems(*journal, annualTables(), numReg, *itemsYear);
