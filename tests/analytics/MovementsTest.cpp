@@ -6,6 +6,7 @@
 
 #include "analytics/engine/MovementSpread.h"
 #include "analytics/frmMovAna.h"
+#include "analytics/frmMovBud.h"
 #include "analytics/frmSqlAnal.h"
 #include "core/frmSeekX1.h"
 #include "lookup/frmSeekCF.h"
@@ -595,6 +596,18 @@ TEST_F(MovementsTest, ANewMovementIsDatedAndPrinted)
     const QStringList texts = shownReportTexts();
     EXPECT_EQ(texts.value(0), QStringLiteral("Movimenti Analitici"));
     EXPECT_TRUE(texts.contains(QStringLiteral("SPESE GENERALI"))) << texts.join(u'|').toStdString();
+}
+
+// "Run" of "Auto-Movimenti" generates nothing yet: it says so and writes no movement.
+TEST_F(MovementsTest, AutoMovementsRunSaysItIsNotAvailable)
+{
+    frmMovBud w;
+    ui::TestPrompt prompt;
+    prompt.answer(ui::vbOK);
+    w.ActiveBarPrc->click(QStringLiteral("Principale"), QStringLiteral("Run"));
+    EXPECT_EQ(prompt.texts(), QStringList{DizionMsg(483)});
+    EXPECT_EQ(scalar(contabpn(), QStringLiteral("SELECT COUNT(*) FROM tbMov26")).toInt(), 0);
+    EXPECT_TRUE(w.ActiveBarPrc->Bands(QStringLiteral("Principale")).Tools(QStringLiteral("Run")).Enabled());
 }
 
 } // namespace movements_test

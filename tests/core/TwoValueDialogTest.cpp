@@ -119,6 +119,10 @@ TEST_F(TwoValueDialogTest, ZeroValuesByMode)
         {"100", "0", "0", false, false, true},  // measures: two zeros leave as cancelled
         {"100", "2", "0", false, true, false},  // one zero stays silently
         {"100", "2", "3", false, false, false}, // two measures confirm
+        // measures in the user's writing: "0,5" is one half, not zero
+        {"100", "0,5", "2", false, false, false},
+        {"100", "0,5", "0,5", false, false, false},
+        {"100", "0,5", "0", false, true, false},
     };
     for (const Case &c : cases) {
         setUpMode(c.mode, QString());
@@ -162,8 +166,9 @@ TEST_F(TwoValueDialogTest, TheTwoWayTableGivesTheCellOfTheFirstRowAndColumnAtLea
         const char *second;
         const char *shown; // empty: no value
     };
+    // the measures are read as the user writes them: "100,5" passes the row of 100
     for (const Case c : {Case{"150", "80", "[200  x 100] -> 24"}, Case{"90", "150", "[100  x 150] -> 14"},
-                         Case{"250", "80", ""}, Case{"90", "151", ""}}) {
+                         Case{"250", "80", ""}, Case{"90", "151", ""}, Case{"100,5", "50,5", "[200  x 100] -> 24"}}) {
         dialog->MaskEdBox1->setText(QString::fromUtf8(c.first));
         dialog->MaskEdBox2->setText(QString::fromUtf8(c.second));
         dialog->ElabMis1Mis2();
