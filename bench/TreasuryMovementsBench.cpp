@@ -4,11 +4,10 @@
 // same statement, as the data layer translates it, with the same bound values and the same
 // date function, reading every row it returns.
 #include "BenchInstallation.h"
+#include "RawEngine.h"
 #include "core/GlobalLocale.h"
 #include "core/GlobalSession.h"
 #include "platform/db/Connection.h"
-#include "platform/db/SqlTranslator.h"
-#include "platform/db/SqliteSession.h"
 #include "platform/ui/CommandBar.h"
 #include "platform/ui/DataCombo.h"
 #include "platform/ui/DataControl.h"
@@ -114,38 +113,7 @@ QString listFields()
 // Runs the statement on the raw engine with the data layer's functions, reading every row.
 void rawEngine(benchmark::State &state, const QString &statement, const QVariantList &params)
 {
-    sqlite3 *db = nullptr;
-    if (sqlite3_open_v2(installation().contabpnFile.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) !=
-        SQLITE_OK)
-        benchSetUpFailed(QStringLiteral("cannot open CONTABPN"));
-    db::SqliteSession::registerFunctions(db);
-    const QByteArray sql = db::translateSql(statement, db::EngineKind::SQLite, QStringLiteral("CONTABPN")).sql.toUtf8();
-    sqlite3_stmt *stmt = nullptr;
-    if (sqlite3_prepare_v2(db, sql.constData(), -1, &stmt, nullptr) != SQLITE_OK)
-        benchSetUpFailed(QString::fromUtf8(sqlite3_errmsg(db)));
-    QList<QByteArray> texts;
-    int rows = 0;
-    for (auto _ : state) {
-        sqlite3_reset(stmt);
-        texts.clear();
-        for (int p = 0; p < params.size(); ++p) {
-            if (params[p].typeId() == QMetaType::Int) {
-                sqlite3_bind_int(stmt, p + 1, params[p].toInt());
-            } else {
-                texts << params[p].toString().toUtf8();
-                sqlite3_bind_text(stmt, p + 1, texts.last().constData(), int(texts.last().size()), SQLITE_STATIC);
-            }
-        }
-        rows = 0;
-        while (sqlite3_step(stmt) == SQLITE_ROW) {
-            for (int c = 0; c < sqlite3_column_count(stmt); ++c)
-                benchmark::DoNotOptimize(sqlite3_column_text(stmt, c));
-            ++rows;
-        }
-    }
-    sqlite3_finalize(stmt);
-    sqlite3_close(db);
-    state.counters["rows"] = rows;
+    rawEngineStatement(state, installation().contabpnFile, QStringLiteral("CONTABPN"), statement, params);
 }
 
 // The window opened on the year and closed.

@@ -94,7 +94,11 @@ CREATE TABLE tbConf1 (
   PNSCONTRINI SMALLINT DEFAULT 0,
   -- invoice completion: causal 1 keeps its professional lines, and VAT groups split by account
   PNPROFESS SMALLINT DEFAULT 0,
-  PNIVACONTO SMALLINT DEFAULT 0
+  PNIVACONTO SMALLINT DEFAULT 0,
+  -- the task monitor minimises itself when it loses the focus (above 0)
+  TTASKS1 SMALLINT DEFAULT 0,
+  -- the working date of the last backup, "dd-mm-yy" in the installation's order
+  SALVDATA NVARCHAR(8)
 );
 -- Combined-nomenclature codes of the Intrastat declarations (reference data).
 CREATE TABLE tbItNomencl (
@@ -228,3 +232,17 @@ CREATE TABLE tbItCausali (
   CODCONDIZ NVARCHAR(3),
   CODMODI NVARCHAR(1)
 );
+-- The company's deadlines, fiscal (CATEGORIA "F") or personal ("P"), and their dates: a
+-- date's day and month repeat every year (DATA "dd-mm-yy", in the installation's order).
+CREATE TABLE tbScad (
+  NUMERO_DOC INT IDENTITY(1,1) PRIMARY KEY,
+  CATEGORIA NVARCHAR(1),
+  DESCRIZION NVARCHAR(100)
+);
+CREATE TABLE tbScadd (
+  SQZ INT IDENTITY(1,1) PRIMARY KEY,
+  NUMERO_DOC INT NOT NULL,
+  DATA NVARCHAR(10),
+  DESCRIZION NVARCHAR(100)
+);
+CREATE INDEX ixScaddDeadline ON tbScadd (NUMERO_DOC);

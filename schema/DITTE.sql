@@ -87,3 +87,28 @@ CREATE TABLE tbStamp1 (
   DATI NVARCHAR(200)
 );
 CREATE INDEX ixStamp1Run ON tbStamp1 (NUMEROUT, POSTAZIONE, SQZ);
+-- The task monitor's rows: notices and links of the information feed, alarms, messages between
+-- users, tips and their templates, for every program of the family (SW: 0 every program, 1 the
+-- family's main program, 4 this program), company (DITTA, 0 every company) and user (RIF_UT,
+-- 0 every user). A row with TIPO_0 above 0 is a template of the tips, never listed. DATA and
+-- DATAEXP are six-digit date texts in the installation's order (ddmmyy, mmddyy for "US").
+-- Several writers leave ONOFF, BLOC and FRZORD unset: the defaults list the row, let the
+-- purges remove it and give it no forced order.
+CREATE TABLE tbTasks (
+  SQZ INT IDENTITY(1,1) PRIMARY KEY,
+  SW SMALLINT NOT NULL DEFAULT 0,
+  TIPO_0 INT NOT NULL DEFAULT 0,
+  TIPO SMALLINT NOT NULL DEFAULT 0,
+  PRIORITY SMALLINT NOT NULL DEFAULT 0,
+  PRIORITY1 NVARCHAR(20),
+  DITTA INT NOT NULL DEFAULT 0,
+  RIF_UT INT NOT NULL DEFAULT 0,
+  DESCRIZION NVARCHAR(100),
+  PATHH NVARCHAR(255),
+  DATA NVARCHAR(8),
+  DATAEXP NVARCHAR(8),
+  BLOC SMALLINT NOT NULL DEFAULT 0,
+  FRZORD SMALLINT NOT NULL DEFAULT 0,
+  ONOFF SMALLINT NOT NULL DEFAULT 1
+);
+CREATE INDEX ixTasksList ON tbTasks (TIPO_0, SW, DITTA, RIF_UT);

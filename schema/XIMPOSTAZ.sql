@@ -168,3 +168,31 @@ CREATE TABLE tbMailLoc (
 CREATE TABLE tbNote (
   NOTE_VARIE NTEXT
 );
+
+-- The alarm settings of the task monitor: one row. ONOFF 0 switches every alarm off, the
+-- custom ones included; RITARDO is the window in days (0 or empty leaves only the custom
+-- alarms); PIUMENO true (-1) looks ahead from today, false back to today; the switches choose
+-- the fiscal and personal deadlines, the customer and supplier orders, the sales and purchase
+-- instalments and the age of the last backup.
+CREATE TABLE tbAllarm (
+  ID INT IDENTITY(1,1) PRIMARY KEY,
+  ONOFF SMALLINT DEFAULT 0,
+  RITARDO SMALLINT DEFAULT 0,
+  PIUMENO SMALLINT DEFAULT 0,
+  SCADFIS SMALLINT DEFAULT 0,
+  SCADPERS SMALLINT DEFAULT 0,
+  ORDCLI SMALLINT DEFAULT 0,
+  ORDFOR SMALLINT DEFAULT 0,
+  SCADVEND SMALLINT DEFAULT 0,
+  SCADACQ SMALLINT DEFAULT 0,
+  SALVDAT SMALLINT DEFAULT 0
+);
+-- Custom alarms: a due date (six-digit date text) and the days the alarm shows around it
+-- (0 or empty: the row is off); only rows with ONOFF 1 count.
+CREATE TABLE tbAllarm1 (
+  SQZ INT IDENTITY(1,1) PRIMARY KEY,
+  ONOFF SMALLINT DEFAULT 1,
+  DESCRIZION NVARCHAR(100),
+  RITARDO SMALLINT DEFAULT 0,
+  DATASCAD NVARCHAR(8)
+);

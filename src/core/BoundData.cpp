@@ -346,16 +346,7 @@ void ElaboraRicerca(const db::RecordsetPtr &recordset, QLineEdit *searchBox, QSt
         // the filter works on the rows the recordset holds: no statement is built from it
         clone->setFilter(eitherApostrophe(prefix, text));
         if (clone->Eof()) {
-            ui::setMousePointerDefault();
-            ui::MsgBox(DizionMsg(224), ui::vbInformation, zavroTitle);
-            if (searchBox->isVisible())
-                searchBox->setFocus();
-            if (GOptions().RicTab) {
-                searchBox->clear();
-            } else {
-                searchBox->end(false);
-                searchBox->backspace();
-            }
+            searchFoundNothing(searchBox, 224);
         } else {
             recordset->setBookmark(clone->Bookmark());
         }
@@ -371,6 +362,21 @@ void ElaboraRicerca(const db::RecordsetPtr &recordset, QLineEdit *searchBox, QSt
     if (clone)
         clone->Close();
     ui::setMousePointerDefault();
+}
+
+void searchFoundNothing(QLineEdit *searchBox, int message)
+{
+    ui::setMousePointerDefault();
+    ui::MsgBox(DizionMsg(message), ui::vbInformation, zavroTitle);
+    if (searchBox->isVisible())
+        searchBox->setFocus();
+    if (GOptions().RicTab) {
+        searchBox->clear();
+    } else {
+        // the last typed character goes
+        searchBox->end(false);
+        searchBox->backspace();
+    }
 }
 
 void SekkDescr(const QString &typed, const QString &field, QString &first, QString &rest, QVariantList &restValues)

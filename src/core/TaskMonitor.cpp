@@ -3,6 +3,7 @@
 #include "core/ErrorBox.h"
 #include "core/GlobalOptions.h"
 #include "core/GlobalSession.h"
+#include "core/GlobalWindows.h"
 #include "core/MainWindowLink.h"
 #include "core/RoutineBoundary.h"
 #include "core/WindowFrame.h"
@@ -19,6 +20,12 @@ constexpr int monitorWidth = 2500;
 constexpr int monitorHeight = 4000;
 constexpr int rightGap = 200;
 constexpr int bottomGap = 600;
+
+std::function<void(MainWindowLink *, int)> &monitorOpener()
+{
+    static std::function<void(MainWindowLink *, int)> opener;
+    return opener;
+}
 } // namespace
 
 QWidget *findTaskMonitor(QMdiArea *clientArea)
@@ -73,6 +80,28 @@ short Tasks_Manager_Close()
         QCoreApplication::processEvents();
         return -1;
     });
+}
+
+int openTaskMonitorProgram()
+{
+    for (QWidget *window : GWindows().Finestre.windowsNamed(QStringLiteral("frmTasks"))) {
+        bool ok = false;
+        const int program = window->property("SW_SW").toInt(&ok);
+        if (ok)
+            return program;
+    }
+    return -1;
+}
+
+void openTaskMonitorFor(MainWindowLink *main, int programCode)
+{
+    if (monitorOpener())
+        monitorOpener()(main, programCode);
+}
+
+void setTaskMonitorOpener(std::function<void(MainWindowLink *, int)> opener)
+{
+    monitorOpener() = std::move(opener);
 }
 
 MonitorPlacementKeeper::MonitorPlacementKeeper(MainWindowLink *main, QObject *parent) : QObject(parent), main_(main) {}

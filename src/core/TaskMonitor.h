@@ -5,6 +5,7 @@
 // the bottom, and is placed again on every resize of the main window.
 
 #include <QObject>
+#include <functional>
 
 class MainWindowLink;
 class QMdiArea;
@@ -24,6 +25,16 @@ void Tasks_Manager_Dim(int section, MainWindowLink *main);
 
 // Closes the monitor without its confirmations (its `Tag` becomes "END"); -1 when done.
 short Tasks_Manager_Close();
+
+// The program code of the open monitor (its `SW_SW`: 4 this program, 1 the family's main
+// program) found in the window registry by its name "frmTasks"; -1 when none is open.
+int openTaskMonitorProgram();
+
+// Opens the monitor for a program code through the opener the program installed (the
+// monitor's Tasks_Manager), so that a window of another subsystem (the maintenance window,
+// code 1) opens it without including it; nothing while none is installed.
+void openTaskMonitorFor(MainWindowLink *main, int programCode);
+void setTaskMonitorOpener(std::function<void(MainWindowLink *main, int programCode)> opener);
 
 // Keeps the monitor in its place while the main window is resized: installed on the main
 // window's frame. A resize that finds the frame minimised sets the minimised flag; while

@@ -541,18 +541,8 @@ void frmSeekXXX::VerSqlMg(ui::MaskEdBox *box, const QString &column)
             if (EsegueFindMltp(rs->ActiveConnectionString(), QStringLiteral("tbArticoli"),
                                column + QStringLiteral(" LIKE ? ORDER BY ") + column, rs, QStringLiteral("NUMERO"),
                                {text + u'%'}) == 0 &&
-                rs->Eof()) {
-                ui::setMousePointerDefault();
-                ui::MsgBox(DizionMsg(193), ui::vbInformation, zavroTitle);
-                box->setFocus();
-                if (GOptions().RicTab) {
-                    box->clear();
-                } else {
-                    // the last typed character goes
-                    box->end(false);
-                    box->backspace();
-                }
-            }
+                rs->Eof())
+                searchFoundNothing(box, 193);
         }
         return true;
     });

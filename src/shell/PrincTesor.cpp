@@ -343,7 +343,9 @@ void PrincTesor::closeEvent(QCloseEvent *e)
         e->ignore();
         return;
     }
-    // Every child closes first; one that refuses keeps the program running.
+    // Every child closes first; one that refuses keeps the program running. The task monitor
+    // is closed by the program, without its own questions.
+    Tasks_Manager_Close();
     mdi_->closeAllSubWindows();
     if (!mdi_->subWindowList().isEmpty()) {
         e->ignore();

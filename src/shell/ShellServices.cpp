@@ -6,7 +6,9 @@
 #include "core/MainWindowLink.h"
 #include "core/Messages.h"
 #include "core/OutsideLinks.h"
+#include "core/TaskMonitor.h"
 #include "core/ToolbarPictures.h"
+#include "monitor/TasksManager.h"
 #include "platform/db/HostPaths.h"
 #include "platform/ui/CommandBar.h"
 #include "platform/ui/Prompt.h"
@@ -80,9 +82,13 @@ bool loadPictureInto(QLabel &label, const QString &folder, const QString &file)
     return VerifUDF(&label, dir, name) == -1;
 }
 
-// The task monitor window belongs to the monitor's own part of the program, which this
-// installation does not carry yet: the option TTasks opens nothing until it does.
-void openTaskMonitor(QWidget &) {}
+// The monitor of this program (code 4); the opener stays installed for the windows of other
+// subsystems that open it for the family's main program (the maintenance window, code 1).
+void openTaskMonitor(QWidget &mainWindow)
+{
+    setTaskMonitorOpener(Tasks_Manager);
+    Tasks_Manager(dynamic_cast<MainWindowLink *>(&mainWindow), 4);
+}
 
 bool confirmProgramExit(QWidget &caller)
 {

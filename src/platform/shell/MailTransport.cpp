@@ -1,14 +1,12 @@
 #include "platform/shell/MailTransport.h"
 
+#include "platform/shell/BackgroundWork.h"
+
 #include <QCoreApplication>
-#include <QEventLoop>
 #include <QLocale>
 #include <QRegularExpression>
-#include <QTimer>
 
-#include <atomic>
 #include <curl/curl.h>
-#include <thread>
 
 namespace shell
 {
@@ -89,10 +87,9 @@ public:
             recipients << '<' + to.toUtf8() + '>';
 
         // The transfer runs on a thread of its own; window messages keep running meanwhile.
-        std::atomic<bool> done{false};
         CURLcode result = CURLE_OK;
         char errorText[CURL_ERROR_SIZE] = {};
-        std::thread worker([&] {
+        runInBackground([&] {
             CURL *curl = curl_easy_init();
             curl_slist *rcpt = nullptr;
             for (const QByteArray &r : recipients)
@@ -116,18 +113,7 @@ public:
             result = curl_easy_perform(curl);
             curl_slist_free_all(rcpt);
             curl_easy_cleanup(curl);
-            done = true;
         });
-        QEventLoop loop;
-        QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-            if (done)
-                loop.quit();
-        });
-        poll.start(10);
-        if (!done)
-            loop.exec();
-        worker.join();
         if (result == CURLE_OK)
             return QString();
         const QString detail = QString::fromUtf8(errorText);
