@@ -56,7 +56,7 @@ struct Installation : BenchInstallation {
                     "INSERT INTO tbPNotaa26 (NUMREG, NUMCONTO, DAREAVERE, IMPORTO, IMPORTO1) VALUES (?, ?, ?, ?, ?)");
                 c.Execute(insertRow, {i, splitAccount(i), QStringLiteral("D"), 100, QVariant()});
                 c.Execute(insertRow, {i, splitAccount(i + 7), QStringLiteral("D"), 50, QVariant()});
-                c.Execute(insertRow, {i, QStringLiteral("420001"), QStringLiteral("A"), QVariant(), 150});
+                c.Execute(insertRow, {i, QStringLiteral("410001"), QStringLiteral("A"), QVariant(), 150});
                 if (i <= yearEntries - batch) {
                     c.Execute(QStringLiteral("INSERT INTO tbMov26 (NUMREG, DATA, NUMCAUS, TOTXXX) VALUES (?, "
                                              "'15032026', 1, 150)"),

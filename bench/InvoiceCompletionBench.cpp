@@ -4,8 +4,10 @@
 // inserting the same header, rows and VAT register rows in one transaction. The completion
 // finds its entry by the journal's document index and reads the settings once, so it should
 // stay within a few times the raw inserts. Each iteration first posts the entry at zero
-// (not timed), as the fulfilment does before completing it.
+// (not timed) in the transaction that the completion and its commit (timed) then end, as the
+// fulfilment does.
 #include "BenchInstallation.h"
+#include "accounting/engine/DocumentPostingTransaction.h"
 #include "accounting/engine/GestPNota.h"
 #include "accounting/engine/GestPNota1.h"
 #include "core/DataAccess.h"
@@ -35,7 +37,7 @@ struct CompletionInstallation : BenchInstallation {
                                "NUMPROT, CNTRLFATT) VALUES ('15032026', 1, 122, 122, ?, ?, '1', ?, 1)"),
                 {1 + i % 50, QString::number(100000 + i), 100000 + i});
             const int numReg = i + 1;
-            for (const char *account : {"3000000001", "411001", "342"})
+            for (const char *account : {"3000000001", "801001", "342"})
                 pn.execute(QStringLiteral("INSERT INTO tbPNotaa26 (NUMREG, NUMCONTO, DAREAVERE, IMPORTO) VALUES (?, ?, "
                                           "'D', 100)"),
                            {numReg, QLatin1String(account)});
@@ -75,7 +77,7 @@ db::RecordsetPtr invoiceRows()
     for (int i = 0; i < 12; ++i) {
         const int code = i % 3 == 0 ? 1 : (i % 3 == 1 ? 2 : 3);
         const double rate = code == 1 ? 22 : (code == 2 ? 10 : 4);
-        rows << QVariantList{100.0 + i, code, rate, 0, i % 2 ? QStringLiteral("411001") : QStringLiteral("411003"), 0};
+        rows << QVariantList{100.0 + i, code, rate, 0, i % 2 ? QStringLiteral("801001") : QStringLiteral("801003"), 0};
     }
     return db::Recordset::fromRows(columns, rows);
 }
@@ -91,18 +93,23 @@ void BM_CompleteInvoice(benchmark::State &state)
     completion.showWindows = false;
     qint32 number = 1000000; // above the demonstration invoices and the year filled in
     for (auto _ : state) {
+        // the entry posted at zero and completed in one transaction, as the fulfilment does;
+        // the completion and the commit are measured
         state.PauseTiming();
         short causal = 1;
         double zero = 0;
         ++number;
-        if (GestPNota(0, number, QStringLiteral("15032026"), QStringLiteral("15032026"), causal, 1, 0, zero, 0,
-                      QString(), QString(), false, header, QString(), posting) != 0)
+        DocumentPostingTransaction document;
+        if (document.step(GestPNota(0, number, QStringLiteral("15032026"), QStringLiteral("15032026"), causal, 1, 0,
+                                    zero, 0, QString(), QString(), false, header, QString(),
+                                    document.posting(posting))) != 0)
             state.SkipWithError("the posting failed");
         state.ResumeTiming();
         causal = 1;
         double totxxx = 0, totiva = 0;
-        if (GestPNota1(number, QStringLiteral("15032026"), causal, 1, QStringLiteral("ROSSI SRL"), 0, totxxx, totiva,
-                       header, rows, 0, QString(), completion) != 0)
+        document.step(GestPNota1(number, QStringLiteral("15032026"), causal, 1, QStringLiteral("ROSSI SRL"), 0, totxxx,
+                                 totiva, header, rows, 0, QString(), document.completion(completion)));
+        if (document.end() != 0)
             state.SkipWithError("the completion failed");
     }
 }
@@ -121,7 +128,7 @@ void BM_RawInserts(benchmark::State &state)
                                   "CNTRLFATT) VALUES ('15032026', 1, 1426.6, 1426.6, 1, '1', '1', 1)"));
         const db::RecordsetPtr last = pn.OpenRecordset(QStringLiteral("SELECT MAX(NUMREG) FROM tbPNota26"));
         const QVariant numReg = last->fields().Item(0).Value();
-        for (const char *account : {"3000000001", "342", "411001", "411003"})
+        for (const char *account : {"3000000001", "342", "801001", "801003"})
             pn.Execute(QStringLiteral("INSERT INTO tbPNotaa26 (NUMREG, NUMCONTO, DAREAVERE, IMPORTO) VALUES (?, ?, "
                                       "'D', 100)"),
                        {numReg, QLatin1String(account)});

@@ -37,10 +37,10 @@ struct Installation : BenchInstallation {
                                       "'3000000001', 'A', 100)"),
                        {numReg});
             pn.execute(QStringLiteral("INSERT INTO tbPNotaa26 (NUMREG, NUMCONTO, DAREAVERE, IMPORTO) VALUES (?, "
-                                      "'420001', 'D', 100)"),
+                                      "'410001', 'D', 100)"),
                        {numReg});
             pn.execute(QStringLiteral("INSERT INTO tbTesor26 (NUMREG, NUMCONTO, DAREAVERE, ENTRATA) VALUES (?, "
-                                      "'420001', 'E', 100)"),
+                                      "'410001', 'E', 100)"),
                        {numReg});
         });
     }
@@ -73,7 +73,7 @@ void BM_PostCollection(benchmark::State &state)
         short causal = 3;
         double total = 100;
         if (GestPNota(0, 0, QStringLiteral("15032026"), QStringLiteral("15032026"), causal, 1, 0, total, 0,
-                      QStringLiteral("420001"), QString(), false, doc, QString(), options) != 0)
+                      QStringLiteral("410001"), QString(), false, doc, QString(), options) != 0)
             state.SkipWithError("the posting failed");
     }
 }
@@ -147,7 +147,7 @@ void BM_RawInserts(benchmark::State &state)
                            "IMPORTO1, NOTE, PROFESS) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
         pn.Execute(row, {numReg, QStringLiteral("3000000001"), QStringLiteral("ROSSI SRL"), QString(),
                          QStringLiteral("A"), none, 100, none, 0});
-        pn.Execute(row, {numReg, QStringLiteral("420001"), QStringLiteral("INTESA SANPAOLO C/C ORDINARIO"), QString(),
+        pn.Execute(row, {numReg, QStringLiteral("410001"), QStringLiteral("INTESA SANPAOLO C/C ORDINARIO"), QString(),
                          QStringLiteral("D"), 100, none, none, 0});
         pn.Execute(QStringLiteral(
                        "INSERT INTO tbTesor26 (NUMREG, NUMCONTO, DATAREG, DATA, DATAV, DATADOC, NUMDOC, NUMCAUS, "
@@ -155,7 +155,7 @@ void BM_RawInserts(benchmark::State &state)
                        "CAMBIO, NUMDEC, VALUTA, CODICE_CF, NOMIN_CF, CLASSIF, CALCTAS, CALCVAL, COSTI) VALUES (?, ?, "
                        "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                    {numReg,
-                    QStringLiteral("420001"),
+                    QStringLiteral("410001"),
                     QStringLiteral("15032026"),
                     QStringLiteral("15032026"),
                     QStringLiteral("15032026"),

@@ -1,6 +1,7 @@
 -- Tables of FATTURE are added by the windows that write them.
 -- Sale invoices (FV), accompanying invoices (AC) and credit notes (NA) of a year, each
--- with its rows.
+-- with its rows. A header's NUMCAUS is the accounting causal it is posted with (0: the causal
+-- of its kind).
 CREATE TABLE tbMovFV{yy} (
   NUMERO_DOC INT IDENTITY(1,1) PRIMARY KEY,
   NUMERO INT,
@@ -10,6 +11,7 @@ CREATE TABLE tbMovFV{yy} (
   TIPO NVARCHAR(1),
   CNT SMALLINT DEFAULT 0,
   CODICE_CAUS INT DEFAULT 0,
+  NUMCAUS INT DEFAULT 0,
   DESC_CAUS NVARCHAR(50),
   TIPO_CAUS NVARCHAR(1),
   CLFR_CAUS NVARCHAR(1),
@@ -194,6 +196,7 @@ CREATE TABLE tbMovAC{yy} (
   TIPO NVARCHAR(1),
   CNT SMALLINT DEFAULT 0,
   CODICE_CAUS INT DEFAULT 0,
+  NUMCAUS INT DEFAULT 0,
   DESC_CAUS NVARCHAR(50),
   TIPO_CAUS NVARCHAR(1),
   CLFR_CAUS NVARCHAR(1),
@@ -378,6 +381,7 @@ CREATE TABLE tbMovNA{yy} (
   TIPO NVARCHAR(1),
   CNT SMALLINT DEFAULT 0,
   CODICE_CAUS INT DEFAULT 0,
+  NUMCAUS INT DEFAULT 0,
   DESC_CAUS NVARCHAR(50),
   TIPO_CAUS NVARCHAR(1),
   CLFR_CAUS NVARCHAR(1),

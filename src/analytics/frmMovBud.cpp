@@ -1,7 +1,7 @@
 #include "analytics/frmMovBud.h"
 
 #include "analytics/AnalyticsOpeners.h"
-#include "core/ErrorBox.h"
+#include "core/NotAvailable.h"
 #include "core/RoutineBoundary.h"
 #include "core/WindowImagePrint.h"
 #include "platform/ui/CommandBar.h"
@@ -37,7 +37,7 @@ frmMovBud::frmMovBud(QWidget *parent)
 
 void frmMovBud::ElabMovBud()
 {
-    MsgErrore0(PendingError());
+    answerNotAvailable();
 }
 
 void frmMovBud::onToolClick(ui::Tool *tool)

@@ -1,7 +1,7 @@
 #pragma once
 // "Auto-Movimenti Analitici ...": the window from which analytic movements or budget rows
 // would be generated from jobs, warehouse movements and orders; its generation (ElabMovBud)
-// does nothing in this program. "Stampa" prints the window's image, "BI" opens the business
+// is not built: "Run" answers 483 and does nothing else. "Stampa" prints the window's image, "BI" opens the business
 // intelligence of the analytical accounting. Opened by the main window's "Auto-Movimenti ..."
 // (ApriMovBud); not registered.
 
@@ -33,7 +33,7 @@ public:
     QPushButton *Command2;     // the causal picker (disabled)
     QLineEdit *Text2;          // "Causale Analitica"
 
-    // The generation: nothing to generate in this program.
+    // The generation, not built: answers 483.
     void ElabMovBud();
 
 protected:

@@ -129,6 +129,20 @@ int VerifData(ui::MaskEdBox &box, int yearCheck, int year, int force)
     });
 }
 
+std::optional<double> readTypedNumber(const QString &text)
+{
+    const vb::Locale &locale = installationLocale();
+    if (text.contains(u'.') && locale.decimalSeparator != u'.' && !text.contains(locale.decimalSeparator)) {
+        // A "." typed on an Italian keyboard's number pad, with no "," beside it, is the
+        // decimal point.
+        vb::Locale point = locale;
+        point.decimalSeparator = u'.';
+        point.thousandsSeparator = QChar();
+        return vb::toNumber(text, point);
+    }
+    return vb::toNumber(text, locale);
+}
+
 int VerifNumMask(ui::MaskEdBox &box, const QString &restore)
 {
     return atRoutineBoundary(QStringLiteral("Sect. VerifNumMask()"), -1, [&] {

@@ -8,6 +8,7 @@
 // 0 accepted, -1 rejected.
 
 #include <QString>
+#include <optional>
 
 class QWidget;
 namespace ui
@@ -23,6 +24,12 @@ class MaskEdBox;
 // the SERVICE user passes any date that reads as one. A rejected date shows message 222 and,
 // unless `year` is 1 or 2, puts the working date back into the box, selected, with the focus.
 int VerifData(ui::MaskEdBox &box, int yearCheck, int year, int force);
+
+// An amount or measure typed by the user, read in the installation's locale: in Italian
+// "1.234,50" is 1234.5 and "12,50" twelve and a half, and so is "12.50" (a number pad types
+// ".", read as the decimal point when no "," stands beside it); in the United States
+// "1,234.50" is 1234.5. Blanks around it are ignored. Nothing when the text is not a number.
+std::optional<double> readTypedNumber(const QString &text);
 
 // A typed number: a text with "." is read with "." as decimal point, any other in the
 // installation's locale, and written back in the locale ("12.5" becomes "12,5" in Italian).

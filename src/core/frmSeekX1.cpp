@@ -51,6 +51,15 @@ bool blank(const ui::MaskEdBox *box)
     return box->ClipText().trimmed().isEmpty();
 }
 
+// The number in a box as the user writes numbers ("0,5" in Italian); 0 when there is none.
+// The dates of mode 10 are read by their digits.
+double numberIn(const ui::MaskEdBox *box, const QString &mode)
+{
+    if (mode == QLatin1String("10"))
+        return vb::Val(box->ClipText());
+    return readTypedNumber(box->ClipText()).value_or(0);
+}
+
 } // namespace
 
 frmSeekX1::frmSeekX1(QWidget *parent) : QDialog(parent)
@@ -192,17 +201,18 @@ void frmSeekX1::ActiveBar21_ToolClick(ui::Tool *tool)
 void frmSeekX1::Conferma()
 {
     const QString m = mode();
-    const bool zero = vb::Val(MaskEdBox1->ClipText()) == 0 || vb::Val(MaskEdBox2->ClipText()) == 0;
-    if (zero) {
+    const double first = numberIn(MaskEdBox1, m);
+    const double second = numberIn(MaskEdBox2, m);
+    if (first == 0 || second == 0) {
         if (m == QLatin1String("100")) {
-            if (vb::Val(MaskEdBox1->ClipText()) == 0 && vb::Val(MaskEdBox2->ClipText()) == 0)
+            if (first == 0 && second == 0)
                 Uscita();
             return;
         }
         ui::MsgBox(DizionMsg(99), ui::vbInformation, zavro);
         return;
     }
-    if (m == QLatin1String("2") && vb::Val(MaskEdBox2->ClipText()) < vb::Val(MaskEdBox1->ClipText())) {
+    if (m == QLatin1String("2") && second < first) {
         ui::MsgBox(DizionMsg(269), ui::vbInformation, zavro);
         MaskEdBox1->setText(QString());
         MaskEdBox2->setText(QString());
@@ -280,8 +290,8 @@ void frmSeekX1::ElabMis1Mis2()
         db::RecordsetPtr table;
         if (ApriDBAdo(this, DatDB, file, statement, connection, table) != 0)
             return;
-        const double first = vb::Val(MaskEdBox1->ClipText());
-        const double second = vb::Val(MaskEdBox2->ClipText());
+        const double first = numberIn(MaskEdBox1, mode());
+        const double second = numberIn(MaskEdBox2, mode());
         // the row: the first threshold at least the first value
         bool found = false;
         for (; !table->Eof(); table->MoveNext()) {

@@ -369,9 +369,20 @@ PartyConfirmEnd confirmCarrier(const PartyChoice &c)
     if (c.search.VerifSosp())
         return PartyConfirmEnd::Stay;
     const db::RecordsetPtr headerRs = c.caller.recordset(QStringLiteral("DatMov"));
+    // the carrier's cost is added to the shipping cost once: a header whose carrier lines
+    // already name this carrier has it, and confirming the same carrier again adds nothing
+    QStringList carrierBefore;
+    for (int i = 1; i <= 3; ++i)
+        carrierBefore << headerRs->value(QStringLiteral("VETTORE") + QString::number(i)).toString();
     ElabVett(headerRs, c.party, c.altraSede ? QStringLiteral("1") : QString());
-    // the carrier's cost replaces the shipping cost: confirming again does not add it twice
-    // (a carrier without costs leaves the shipping cost as the user entered it)
+    bool sameCarrier = true;
+    for (int i = 1; i <= 3; ++i)
+        sameCarrier = sameCarrier && headerRs->value(QStringLiteral("VETTORE") + QString::number(i)).toString() ==
+                                         carrierBefore[i - 1];
+    if (sameCarrier) {
+        letWindowMessagesRun();
+        return PartyConfirmEnd::CommonEnd;
+    }
     double cost = 0;
     bool charges = false;
     if (const QVariant fixed = c.field(QStringLiteral("VETTSPFIS")); !fixed.isNull() && fixed.toDouble() > 0) {
@@ -383,7 +394,8 @@ PartyConfirmEnd confirmCarrier(const PartyChoice &c)
         charges = true;
     }
     if (charges)
-        (*headerRs)[QStringLiteral("SPEDIZ")].setValue(ArrotDec(cost, GCurrency().NumDec));
+        (*headerRs)[QStringLiteral("SPEDIZ")].setValue(
+            ArrotDec(headerRs->value(QStringLiteral("SPEDIZ")).toDouble() + cost, GCurrency().NumDec));
     letWindowMessagesRun();
     return PartyConfirmEnd::CommonEnd;
 }

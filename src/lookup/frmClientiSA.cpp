@@ -35,6 +35,10 @@
 namespace
 {
 
+// The check digits of a typed VAT number or fiscal code do not add up.
+constexpr int msgInvalidVatNumber = 10470;
+constexpr int msgInvalidFiscalCode = 10471;
+
 const QString partyMaster = QStringLiteral("Sede legale");
 const QString editNameTool = QStringLiteral("Modif. Nom.");
 
@@ -375,7 +379,7 @@ void frmClientiSA::MaskEdBox8_LostFocus()
                        record->value(QStringLiteral("ISO")).toString().trimmed() == QLatin1String("IT")) {
                 QString checked = number;
                 if (CheckPiva(checked) == 0)
-                    ui::MsgBox(DizionMsg(155), ui::vbInformation, zavroTitle);
+                    ui::MsgBox(DizionMsg(msgInvalidVatNumber), ui::vbInformation, zavroTitle);
             }
         }
         return true;
@@ -394,7 +398,7 @@ void frmClientiSA::MaskEdBox5_LostFocus()
                                  !blankField(record->value(QStringLiteral("ISO"))) &&
                                  record->value(QStringLiteral("ISO")).toString().trimmed() != QLatin1String("IT");
             if (!foreign && CheckCF(code) == 0)
-                ui::MsgBox(DizionMsg(155), ui::vbInformation, zavroTitle);
+                ui::MsgBox(DizionMsg(msgInvalidFiscalCode), ui::vbInformation, zavroTitle);
         }
     });
 }

@@ -403,8 +403,10 @@ void frmClientiSC::Semaforo()
 
 void frmClientiSC::MaskEdBox35_LostFocus()
 {
-    if (MaskEdBox35->isModified() && VerifNumMask(*MaskEdBox35, QString()) == 0)
-        return; // the check keeps the focus in the box
+    // a rejected credit line keeps the focus in the box; the window is worked out again in
+    // any case, on the line the box now holds
+    if (MaskEdBox35->isModified() && VerifNumMask(*MaskEdBox35, QString()) != 0)
+        MaskEdBox35->setFocus();
     CalcolaTotali();
 }
 

@@ -46,6 +46,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <memory>
@@ -387,19 +388,24 @@ void frmClientiTS::CancTessera()
         if (ui::MsgBox(DizionMsg(3), ui::vbQuestion | ui::vbYesNo, zavroTitle) != ui::vbYes)
             return false;
         const db::RecordsetPtr rs = rows();
-        // a card on a receipt of the working year stays
-        const QString receipts = QStringLiteral("tbMovSC") + GSession().AnnoTab;
+        // a card on a receipt of any year the company keeps (tbMovSC followed by the year's
+        // two digits) stays
         const std::shared_ptr<db::Session> fatture =
             db::pooledSession(connectionStringFor(GCompanyFolder().PathDitta + QStringLiteral("FATTURE.mdf")));
-        bool receiptsKept = false;
-        for (const CatalogueTable &t : catalogueTables(*fatture))
-            receiptsKept = receiptsKept || t.name.compare(receipts, Qt::CaseInsensitive) == 0;
-        if (receiptsKept && fatture->execute(QStringLiteral("SELECT TOP(1) Numero_Doc FROM ") + receipts +
-                                                 QStringLiteral(" WHERE NUMTESS = ?"),
-                                             {rs->value(QStringLiteral("NUMTESS")).toString()})
-                                    .rowCount > 0) {
-            ui::MsgBox(DizionMsg(47), ui::vbInformation, zavroTitle);
-            return false;
+        static const QRegularExpression yearReceipts(QStringLiteral("^tbMovSC[0-9]{2}$"),
+                                                     QRegularExpression::CaseInsensitiveOption);
+        const QString card = rs->value(QStringLiteral("NUMTESS")).toString();
+        for (const CatalogueTable &t : catalogueTables(*fatture)) {
+            if (!yearReceipts.match(t.name).hasMatch())
+                continue;
+            if (fatture
+                    ->execute(QStringLiteral("SELECT TOP(1) Numero_Doc FROM ") + t.name +
+                                  QStringLiteral(" WHERE NUMTESS = ?"),
+                              {card})
+                    .rowCount > 0) {
+                ui::MsgBox(DizionMsg(47), ui::vbInformation, zavroTitle);
+                return false;
+            }
         }
         if (BlockDBAdo(BlockDelete, rs, QString(), lockFlag_) != 0)
             return false;

@@ -502,6 +502,9 @@ void frmSeekFF::confermaDdt()
     import.ddtRowsTable = QStringLiteral("tbMovv") + table;
     import.ddtKey = (*DatSeekFF->Recordset())[QStringLiteral("NUMERO_DOC")].Value();
     import.onlyReference = ActiveBarPrc->Bands(band).Tools(QStringLiteral("Solo Rif. DDT")).Checked();
+    // on its detail tab the caller holds the header: the import writes through it
+    if (auto *tabs = caller->findChild<QTabWidget *>(QStringLiteral("SSTab1")); tabs && tabs->currentIndex() == 1)
+        import.heldHeader = invoice;
 
     ui::Tool &confirm = ActiveBarPrc->Bands(band).Tools(QStringLiteral("Conferma"));
     const DdtImportOutcome outcome = importDdtIntoInvoice(import);

@@ -466,9 +466,15 @@ bool frmSqlM::Costruisci()
             s.add(QStringLiteral("MRN IS NOT NULL AND MRN") + like, {beginsPattern(mrn)});
         if (const QString vehicle = sqlMTyped(MaskEdBox9); !vehicle.isEmpty())
             s.add(QStringLiteral("MEZZOTRASP") + like, {beginsPattern(vehicle)});
-        if (QString amount = sqlMTyped(MaskEdBox10); !amount.isEmpty())
-            s.add(rowsIn + QStringLiteral(" WHERE Prezz_Vend = ?)"),
-                  {vb::Val(amount.remove(u'.').replace(u',', u'.'))});
+        if (const QString amount = sqlMTyped(MaskEdBox10); !amount.isEmpty()) {
+            // the amount as the user writes numbers ("12,50" in Italian, "12.50" in the US)
+            const std::optional<double> value = readTypedNumber(amount);
+            if (!value) {
+                ui::MsgBox(DizionMsg(223), ui::vbInformation, QStringLiteral("Zavro"));
+                return false;
+            }
+            s.add(rowsIn + QStringLiteral(" WHERE Prezz_Vend = ?)"), {*value});
+        }
         if (const int foreign = Combo2->currentIndex(); foreign == 0 || foreign == 1)
             s.add(QStringLiteral("ESTERO = ") + QString::number(foreign));
         if (const int eu = Combo3->currentIndex(); eu == 0 || eu == 1)

@@ -36,6 +36,9 @@
 namespace
 {
 
+// The report file the print names is not there.
+constexpr int msgReportFileNotFound = 10473;
+
 ReportPrinter &printerHook()
 {
     static ReportPrinter hook;
@@ -200,7 +203,8 @@ void StampRpt(short &modal, short &mode, short &printFlag, QString &reportPath, 
         step = QStringLiteral("2. Open file .Rpt (CRAXDRT.Report)");
         const QString hostFile = db::hostPath(reportPath);
         if (!QFileInfo(hostFile).isFile()) {
-            ui::MsgBox(DizionMsg(581) + QStringLiteral("\r\n\r\n[") + reportPath + u']', ui::vbInformation);
+            ui::MsgBox(DizionMsg(msgReportFileNotFound) + QStringLiteral("\r\n\r\n[") + reportPath + u']',
+                       ui::vbInformation);
             mode = 1;
         } else {
             auto report = std::shared_ptr<report::Report>(report::Report::open(hostFile));

@@ -186,13 +186,29 @@ void frmCausTes::CancCausTes()
             ui::setMousePointerDefault();
             return;
         }
-        // the causal's classification list goes first, then the causal with its lock
-        const bool listDeleted = atRoutineBoundary(QStringLiteral("Sect. CancCausTes()"), [&] {
-            db::pooledSession(DatCauss->ConnectionString())
-                ->execute(QStringLiteral("DELETE FROM tbTCauss WITH (READPAST) WHERE NUMERO = ?"), {number});
-        });
-        // a list that could not be deleted keeps its causal: the lock ends and the list finds it again
-        SBlockRdAdoXX(listDeleted ? 3 : 1, list, locked, QStringLiteral("NUMERO = ") + number.toString(), flag);
+        // The causal's classification lines, then the causal, both in the lock's transaction: a
+        // line that another user holds refuses the deletion (the holder is named) and the
+        // causal keeps all its lines.
+        const ConnectionPtr connection = list->ActiveConnection();
+        PendingError failure;
+        try {
+            connection->Execute(QStringLiteral("DELETE FROM tbTCauss WHERE NUMERO = ?"), {number});
+            connection->Execute(QStringLiteral("DELETE FROM tbTCaus WHERE NUMERO = ?"), {number});
+        } catch (const std::exception &e) {
+            failure = PendingError::from(e);
+        }
+        if (failure.Number != 0) {
+            QString section = QStringLiteral("CancCausTes()");
+            ElencoBlocchiDB(connection.get(), failure.Number, flag, section, failure.Description);
+            if (connection->inTransaction())
+                connection->RollbackTrans();
+            flag = 0;
+            // the list finds the causal again
+            SBlockRdAdoXX(1, list, locked, QStringLiteral("NUMERO = ") + number.toString(), flag);
+        } else {
+            locked->Close();
+            SBlockRdAdoXX(1, list, locked, QString(), flag);
+        }
         ui::setMousePointerDefault();
     });
     ui::setMousePointerDefault();

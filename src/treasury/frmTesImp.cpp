@@ -330,6 +330,11 @@ bool ApriImpFlus(short, const QString &year, const QVariant &bank)
         request.sources = w.sources();
         request.settings = ForecastSettings::read();
         request.bank = bank;
+        if (progress)
+            request.progress = [progress](int value) {
+                progress->setValue(value);
+                QCoreApplication::processEvents();
+            };
         rebuilt = ElabImpFlus(request, summary) == 0;
     });
     if (progress)

@@ -17,9 +17,7 @@
 #include "core/TabGuard.h"
 #include "core/ToolbarPictures.h"
 #include "lookup/DedicatedLists.h"
-#include "lookup/ListGridLayout.h"
 #include "lookup/SeekXXX.h"
-#include "lookup/frmSeekXXX.h"
 #include "platform/ui/CommandBar.h"
 #include "platform/ui/DataCombo.h"
 #include "platform/ui/DataControl.h"
@@ -28,7 +26,7 @@
 #include "platform/ui/MousePointer.h"
 #include "platform/ui/Prompt.h"
 #include "treasury/MovementListFilter.h"
-#include "treasury/engine/BankCostKinds.h"
+#include "treasury/MovementPickers.h"
 #include "treasury/frmClientiDE.h"
 #include "treasury/frmTesAnt.h"
 #include "treasury/frmTesImp.h"
@@ -77,50 +75,6 @@ QRadioButton *addOption(QGroupBox *frame, const QString &name, const QString &ca
     button->setObjectName(name);
     frame->layout()->addWidget(button);
     return button;
-}
-
-// The lookup's grid for a picker list: the caption's catalogue message, the translation key
-// and the columns.
-struct PickerList {
-    int caption;
-    QString key;
-    QList<ListColumnLayout> columns;
-};
-
-ListColumnLayout pickerColumn(int index, const char *field, const char *caption, double width, int alignment = -1,
-                              bool hidden = false)
-{
-    ListColumnLayout c;
-    c.index = index;
-    c.field = QString::fromUtf8(field);
-    c.captionText = QString::fromUtf8(caption);
-    c.width = width;
-    c.alignment = alignment;
-    c.hidden = hidden;
-    return c;
-}
-
-PickerList pickerListOf(const QString &listName, bool withCausal)
-{
-    if (listName == QLatin1String("Risorse Tesoreria"))
-        return {
-            924,
-            QStringLiteral("00924"),
-            {pickerColumn(0, "", "", 0, -1, true), pickerColumn(1, "NOMINATIVO", "Nominativo Risorsa/Banca", 3900)}};
-    if (listName == QLatin1String("Causali Tesoreria"))
-        return {916,
-                QStringLiteral("00916"),
-                {pickerColumn(0, "NUMERO", "Cod.", 800, ui::AlignCenter), pickerColumn(1, "CAUSALE", "Causale", 2900),
-                 pickerColumn(2, "NOTE", "Note", 3200)}};
-    if (withCausal)
-        return {1139,
-                QStringLiteral("01139"),
-                {pickerColumn(0, "", "", 0, -1, true), pickerColumn(1, "NUMCLAS", "Cod.", 800, ui::AlignCenter),
-                 pickerColumn(2, "CLASSIF", "Classificazione", 3120)}};
-    return {1139,
-            QStringLiteral("11139"),
-            {pickerColumn(0, "NUMERO", "Cod.", 800, ui::AlignCenter),
-             pickerColumn(1, "CLASSIF", "Classificazione", 2300), pickerColumn(2, "NOTE", "Note", 3200)}};
 }
 
 } // namespace
@@ -666,81 +620,19 @@ bool frmTesMov::writeBeforePick(ui::DataControl *target)
 void frmTesMov::ElabInser(bool refresh, ui::DataControl *target, const QString &listName, const QString &databaseFile,
                           const QString &statement, const QVariantList &params)
 {
-    ui::setMousePointerHourglass();
-    auto window = std::make_unique<frmSeekXXX>();
     atRoutineExit(QString(), [&] {
-        const db::RecordsetPtr targetRow = target->Recordset();
-        const bool withCausal = hasCurrent(targetRow) && targetRow->value(QStringLiteral("NUMCAUS")).toDouble() > 0;
-        window->setTag(listName);
-        QString file = GCompanyFolder().PathDitta + databaseFile;
-        ConnectionPtr connection;
-        db::RecordsetPtr rows;
-        if (ApriDBAdo(window.get(), window->DatXXX, file, statement, connection, rows, params) == 0) {
-            window->DatXXX->setConnectionString(connection->ConnectionString);
-            window->DatXXX->setRecordSource(statement);
-            const PickerList list = pickerListOf(listName, withCausal);
-            ListGridLayout layout;
-            layout.columnCount = int(list.columns.size());
-            layout.columns = list.columns;
-            applyListGridLayout(*window, layout);
-            DizionForm(0, window->objectName(), window.get(), list.key);
-            window->setCaption(DizionMsg(list.caption));
-            window->vrf->setText(QStringLiteral("00"));
-            ui::setMousePointerDefault();
-            window->showModal();
-            if (window->loaded() && window->Tag() == listName && hasCurrent(targetRow)) {
-                ui::setMousePointerHourglass();
-                const db::RecordsetPtr chosen = window->DatXXX->Recordset();
-                const bool classification = listName == QLatin1String("Classificazioni");
-                double cost = 0;
-                db::RecordsetPtr classRow = chosen;
-                bool write = hasCurrent(chosen);
-                if (write && classification && withCausal) {
-                    // the causal's list names the classification: its cost kind is in tbTClas
-                    classRow = std::make_shared<db::Recordset>();
-                    classRow->Open(
-                        QStringLiteral("SELECT CALCSPE, CLASSIF, CALCTAS, CALCVAL FROM tbTClas WHERE NUMERO = ?"),
-                        window->DatXXX->ConnectionString(), db::adOpenKeyset, db::adLockOptimistic,
-                        {chosen->value(QStringLiteral("NUMCLAS"))});
-                    write = !classRow->Eof();
-                }
-                const QString bank = targetRow->value(QStringLiteral("BANCA")).toString().trimmed();
-                if (write && classification && !bank.isEmpty()) {
-                    const int kind = classRow->value(QStringLiteral("CALCSPE")).toInt();
-                    if (kind != 0) {
-                        auto banks = std::make_shared<db::Recordset>();
-                        banks->Open(QStringLiteral("SELECT * FROM tbBanche WHERE NOMINATIVO LIKE ? ESCAPE '!'"),
-                                    connectionStringFor(GCompanyFolder().PathDitta + QStringLiteral("XIMPOSTAZ.mdf")),
-                                    db::adOpenForwardOnly, db::adLockReadOnly, {likeBeginsWith(bank)});
-                        cost = banks->Eof() ? 0 : ElabCostBank(banks, kind);
-                    }
-                }
-                if (write && writeBeforePick(target)) {
-                    const db::RecordsetPtr row = target->Recordset();
-                    if (listName == QLatin1String("Causali Tesoreria")) {
-                        (*row)[QStringLiteral("NUMCAUS")].setValue(chosen->value(QStringLiteral("NUMERO")));
-                        (*row)[QStringLiteral("CAUSALE")].setValue(chosen->value(QStringLiteral("CAUSALE")));
-                        (*row)[QStringLiteral("NOTE")].setValue(chosen->value(QStringLiteral("NOTE")));
-                    } else if (classification) {
-                        (*row)[QStringLiteral("CLASSIF")].setValue(classRow->value(QStringLiteral("CLASSIF")));
-                        (*row)[QStringLiteral("COSTI")].setValue(cost);
-                        (*row)[QStringLiteral("CALCTAS")].setValue(classRow->value(QStringLiteral("CALCTAS")));
-                        (*row)[QStringLiteral("CALCVAL")].setValue(classRow->value(QStringLiteral("CALCVAL")));
-                    } else if (listName == QLatin1String("Risorse Tesoreria")) {
-                        (*row)[QStringLiteral("BANCA")].setValue(
-                            chosen->value(QStringLiteral("NOMINATIVO")).toString().left(30));
-                        (*row)[QStringLiteral("CC")].setValue(chosen->value(QStringLiteral("CC")));
-                    }
-                    row->Update();
-                    target->setRecordset(row);
-                    if (refresh)
-                        DisMask();
-                }
-            }
-        }
+        const std::optional<QVariantMap> chosen =
+            chooseForMovement(target->Recordset(), listName, databaseFile, statement, params);
+        if (!chosen || !writeBeforePick(target))
+            return;
+        const db::RecordsetPtr row = target->Recordset();
+        for (auto it = chosen->cbegin(); it != chosen->cend(); ++it)
+            (*row)[it.key()].setValue(it.value());
+        row->Update();
+        target->setRecordset(row);
+        if (refresh)
+            DisMask();
     });
-    if (window->loaded())
-        window->Unload();
 }
 
 void frmTesMov::ElabInserC(bool refresh, ui::DataControl *target)

@@ -21,7 +21,7 @@
 #include "platform/ui/MousePointer.h"
 #include "platform/ui/Prompt.h"
 #include "printing/ListPrint.h"
-#include "treasury/TreasuryPicker.h"
+#include "treasury/MovementPickers.h"
 #include "treasury/engine/ContractMovements.h"
 
 #include <QCheckBox>
@@ -430,60 +430,48 @@ void frmTesMovC::GridMov_ButtonClick(int column)
     });
 }
 
-void frmTesMovC::pickBank()
+// The pickers are the bank movements window's (treasury/MovementPickers.h): the same lists, and
+// the same fields written, the classification's rates and the bank's cost of its kind among
+// them; here they go into the contract held on the detail tab.
+void frmTesMovC::pick(const QString &listName, const QString &databaseFile, const QString &statement,
+                      const QVariantList &params)
 {
     atRoutineBoundary(QStringLiteral("Sect. ElabInser()"), [&] {
         if (!contractLocked())
             return;
-        const std::optional<QVariantMap> row = pickTreasuryRow(
-            this, QStringLiteral("Risorse Tesoreria"), GCompanyFolder().PathDitta + QStringLiteral("XIMPOSTAZ.mdf"),
-            QStringLiteral("SELECT NOMINATIVO, CC FROM tbBanche WHERE Len(Nominativo) > 0 ORDER BY RIFBANCA"));
-        if (!row)
+        const std::optional<QVariantMap> chosen =
+            chooseForMovement(DatMov->Recordset(), listName, databaseFile, statement, params);
+        if (!chosen)
             return;
-        setField(QStringLiteral("BANCA"), row->value(QStringLiteral("NOMINATIVO")).toString().left(30));
-        setField(QStringLiteral("CC"), row->value(QStringLiteral("CC")));
+        for (auto it = chosen->cbegin(); it != chosen->cend(); ++it)
+            setField(it.key(), it.value());
         DatMov->setRecordset(DatMov->Recordset());
         DisMask();
     });
 }
 
+void frmTesMovC::pickBank()
+{
+    pick(QStringLiteral("Risorse Tesoreria"), QStringLiteral("XIMPOSTAZ.mdf"),
+         QStringLiteral("SELECT NOMINATIVO, CC FROM tbBanche WHERE Len(Nominativo) > 0 ORDER BY RIFBANCA"));
+}
+
 void frmTesMovC::pickCausal()
 {
-    atRoutineBoundary(QStringLiteral("Sect. ElabInser()"), [&] {
-        if (!contractLocked())
-            return;
-        const std::optional<QVariantMap> row = pickTreasuryRow(
-            this, QStringLiteral("Causali Tesoreria"), GCompanyFolder().PathDitta + QStringLiteral("CONTAB.mdf"),
-            QStringLiteral("SELECT NUMERO, CAUSALE, NOTE FROM tbTCaus ORDER BY NUMERO"));
-        if (!row)
-            return;
-        setField(QStringLiteral("NUMCAUS"), row->value(QStringLiteral("NUMERO")));
-        setField(QStringLiteral("CAUSALE"), row->value(QStringLiteral("CAUSALE")));
-        DatMov->setRecordset(DatMov->Recordset());
-    });
+    pick(QStringLiteral("Causali Tesoreria"), QStringLiteral("CONTAB.mdf"),
+         QStringLiteral("SELECT NUMERO, CAUSALE, NOTE FROM tbTCaus ORDER BY NUMERO"));
 }
 
 void frmTesMovC::pickClassification()
 {
-    atRoutineBoundary(QStringLiteral("Sect. ElabInser()"), [&] {
-        if (!contractLocked())
-            return;
-        const QVariant causal = DatMov->Recordset()->value(QStringLiteral("NUMCAUS"));
-        const QString contab = GCompanyFolder().PathDitta + QStringLiteral("CONTAB.mdf");
-        const std::optional<QVariantMap> row =
-            causal.toInt() > 0
-                ? pickTreasuryRow(this, QStringLiteral("Classificazioni"), contab,
-                                  QStringLiteral("SELECT * FROM tbTCauss WHERE NUMERO = ? ORDER BY SQZ"), {causal})
-                : pickTreasuryRow(this, QStringLiteral("Classificazioni"), contab,
-                                  QStringLiteral("SELECT NUMERO, CLASSIF, NOTE, CALCSPE, CALCTAS, CALCVAL FROM tbTClas "
-                                                 "ORDER BY Numero"));
-        if (!row)
-            return;
-        setField(QStringLiteral("CLASSIF"), row->value(QStringLiteral("CLASSIF")));
-        setField(QStringLiteral("CALCTAS"), row->value(QStringLiteral("CALCTAS")));
-        setField(QStringLiteral("CALCVAL"), row->value(QStringLiteral("CALCVAL")));
-        DatMov->setRecordset(DatMov->Recordset());
-    });
+    const db::RecordsetPtr rs = DatMov->Recordset();
+    const QVariant causal = onRow() ? rs->value(QStringLiteral("NUMCAUS")) : QVariant();
+    if (causal.toInt() > 0)
+        pick(QStringLiteral("Classificazioni"), QStringLiteral("CONTAB.mdf"),
+             QStringLiteral("SELECT * FROM tbTCauss WHERE NUMERO = ? ORDER BY SQZ"), {causal});
+    else
+        pick(QStringLiteral("Classificazioni"), QStringLiteral("CONTAB.mdf"),
+             QStringLiteral("SELECT NUMERO, CLASSIF, NOTE, CALCSPE, CALCTAS, CALCVAL FROM tbTClas ORDER BY Numero"));
 }
 
 void frmTesMovC::onToolClick(ui::Tool *tool)

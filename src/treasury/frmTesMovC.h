@@ -97,6 +97,9 @@ private:
     bool onRow() const;
     void showTab(int index);
     void setField(const QString &field, const QVariant &value);
+    // A picker of the bank movements window on the held contract.
+    void pick(const QString &listName, const QString &databaseFile, const QString &statement,
+              const QVariantList &params = {});
     void pickBank();
     void pickCausal();
     void pickClassification();

@@ -32,9 +32,9 @@ protected:
                            "(91, 'SOLO DARE', NULL)"));
         const QString line =
             QStringLiteral("INSERT INTO tbCauss (NUMERO, CODCONTO, DAREAVERE, PROFESS) VALUES (?, ?, ?, 0)");
-        run(contab(), line, {90, QStringLiteral("301001"), QStringLiteral("D")});
-        run(contab(), line, {90, QStringLiteral("411001"), QStringLiteral("A")});
-        run(contab(), line, {91, QStringLiteral("501001"), QStringLiteral("D")});
+        run(contab(), line, {90, QStringLiteral("300"), QStringLiteral("D")});
+        run(contab(), line, {90, QStringLiteral("801001"), QStringLiteral("A")});
+        run(contab(), line, {91, QStringLiteral("901001"), QStringLiteral("D")});
         run(contab(), line, {91, QStringLiteral("888888"), QStringLiteral("D")});
     }
     void TearDown() override
@@ -117,10 +117,10 @@ TEST_F(CausalsWindow, LinesPickedFromTheChartOrCancelled)
     lines->MoveLast();
     lines->MoveNext();
     ui::TestPrompt prompt;
-    nextLookup(QStringLiteral("CODCONTO = '551002'"));
+    nextLookup(QStringLiteral("CODCONTO = '911002'"));
     tool("Piano Conti");
     EXPECT_EQ(storedLines(90),
-              (QStringList{QStringLiteral("301001 D"), QStringLiteral("411001 A"), QStringLiteral("551002 D")}));
+              (QStringList{QStringLiteral("300 D"), QStringLiteral("801001 A"), QStringLiteral("911002 D")}));
     nextLookup(QString());
     tool("Piano Conti");
     EXPECT_EQ(storedLines(90).size(), 3);
@@ -129,11 +129,11 @@ TEST_F(CausalsWindow, LinesPickedFromTheChartOrCancelled)
     EXPECT_EQ(lines->value(QStringLiteral("DESCR1")).toString().trimmed(), QStringLiteral("SPESE TELEFONICHE"));
     ASSERT_TRUE(w->Option10->isEnabled());
     w->Option10->click();
-    EXPECT_EQ(storedLines(90).last(), QStringLiteral("551002 A"));
+    EXPECT_EQ(storedLines(90).last(), QStringLiteral("911002 A"));
 
     prompt.answer(ui::vbYes);
     tool("Cancella Sottoconto");
-    EXPECT_EQ(storedLines(90), (QStringList{QStringLiteral("301001 D"), QStringLiteral("411001 A")}));
+    EXPECT_EQ(storedLines(90), (QStringList{QStringLiteral("300 D"), QStringLiteral("801001 A")}));
     backToList();
     EXPECT_TRUE(prompt.texts() == QStringList{DizionMsg(3)});
 }

@@ -2,8 +2,8 @@
 // the mass of its rows summed, the period of the registration date, the document kind of the
 // accounting causal, the party's country data and the Intrastat causal's codes; the question
 // before rows are replaced, the removal, and the rows written inside the posting's
-// transaction. Documents are built in fixture tables of FATTURE; the party is the
-// demonstration company's customer in Germany.
+// transaction. Documents are stored among the year's sale invoices of FATTURE, as the
+// fulfilment hands them over; the party is the demonstration company's customer in Germany.
 #include "accounting/engine/GestIntra.h"
 #include "JournalFixture.h"
 #include "core/DataAccess.h"
@@ -11,7 +11,6 @@
 #include "core/GlobalLocale.h"
 #include "core/GlobalSession.h"
 #include "core/Messages.h"
-#include "platform/db/CatalogueAdmin.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/Session.h"
 #include "platform/ui/TestPrompt.h"
@@ -55,43 +54,44 @@ protected:
             return;
         germanCustomer = scalar("CLIENTI.mdf", QStringLiteral("SELECT CODICE FROM tbClienti WHERE ISO = 'DE'")).toInt();
         ASSERT_GT(germanCustomer, 0);
-        auto documents = session("FATTURE.mdf");
-        ASSERT_TRUE(db::createFromDefinition(
-            *documents, QStringLiteral("CREATE TABLE tbIntraFixtureDoc (NUMERO INT, NUMEROBIS NVARCHAR(10), NUMCAUS "
-                                       "INT, CODCAUSINT NVARCHAR(10), ESTERO SMALLINT, CEE SMALLINT, CODICE_CF INT, "
-                                       "NOMIN_CF NVARCHAR(20), DATA NVARCHAR(8), DATAREG NVARCHAR(8), CAMBIO FLOAT)")));
-        ASSERT_TRUE(db::createFromDefinition(
-            *documents, QStringLiteral("CREATE TABLE tbIntraFixtureRows (NUMERO_DOC INT, NUMERO INT, NOMENCL "
-                                       "NVARCHAR(10), PREZZ_VEND FLOAT, COLLPES FLOAT)")));
     }
 
-    void store(const IntraDocument &d)
+    // Stores the document among the year's sale invoices (tbMovFV25 and its rows), in place
+    // of an earlier one of the same number; its NUMERO_DOC.
+    QVariant store(const IntraDocument &d)
     {
         auto s = session("FATTURE.mdf");
-        s->execute(QStringLiteral("DELETE FROM tbIntraFixtureDoc WHERE NUMERO = ?"), {d.numero});
-        s->execute(QStringLiteral("DELETE FROM tbIntraFixtureRows WHERE NUMERO_DOC = ?"), {d.numero});
-        s->execute(QStringLiteral("INSERT INTO tbIntraFixtureDoc (NUMERO, NUMEROBIS, NUMCAUS, CODCAUSINT, ESTERO, "
-                                  "CEE, CODICE_CF, NOMIN_CF, DATA, DATAREG, CAMBIO) VALUES (?, ?, ?, ?, ?, ?, ?, "
+        s->execute(QStringLiteral("DELETE FROM tbMovvFV25 WHERE NUMERO_DOC IN (SELECT NUMERO_DOC FROM tbMovFV25 WHERE "
+                                  "NUMERO = ?)"),
+                   {d.numero});
+        s->execute(QStringLiteral("DELETE FROM tbMovFV25 WHERE NUMERO = ?"), {d.numero});
+        s->execute(QStringLiteral("INSERT INTO tbMovFV25 (NUMERO, NUMEROBIS, NUMCAUS, CODCAUSINT, ESTERO, CEE, "
+                                  "CODICE_CF, NOMIN_CF, DATA, DATAREG, CAMBIO) VALUES (?, ?, ?, ?, ?, ?, ?, "
                                   "'WERKZEUGBAU MULLER', '18102025', ?, ?)"),
                    {d.numero, d.suffix.isEmpty() ? QVariant() : QVariant(d.suffix), d.numCaus, d.causInt, d.foreign,
                     d.eu, d.party.isNull() ? QVariant(germanCustomer) : d.party, d.dataReg, d.cambio});
+        const QVariant key =
+            s->execute(QStringLiteral("SELECT MAX(NUMERO_DOC) FROM tbMovFV25 WHERE NUMERO = ?"), {d.numero})
+                .cells.value(0);
         for (const IntraDocumentRow &r : d.rows)
-            s->execute(QStringLiteral("INSERT INTO tbIntraFixtureRows (NUMERO_DOC, NUMERO, NOMENCL, PREZZ_VEND, "
-                                      "COLLPES) VALUES (?, ?, ?, ?, ?)"),
-                       {d.numero, r.numero, r.nomencl, r.price, r.mass});
+            s->execute(QStringLiteral("INSERT INTO tbMovvFV25 (NUMERO_DOC, NUMERO, NOMENCL, PREZZ_VEND, COLLPES) "
+                                      "VALUES (?, ?, ?, ?, ?)"),
+                       {key, r.numero, r.nomencl, r.price, r.mass});
+        return key;
     }
     // Posts the document (causal: the posting's causal number) on a CONTABPN connection of
     // its own, or inside `journal`'s transaction with `notices`.
     int post(short mode, const IntraDocument &d, short causal = 1, db::Connection *journal = nullptr,
              PostingNotices *notices = nullptr, const QString &year = QStringLiteral("25"))
     {
-        store(d);
+        const QVariant key = store(d);
         db::Connection documents;
         documents.Open(connectionStringFor(journalCompanyFile("FATTURE.mdf")));
+        // the header as the fulfilment hands it over: every column of the schema's table
         const db::RecordsetPtr header =
-            documents.OpenRecordset(QStringLiteral("SELECT * FROM tbIntraFixtureDoc WHERE NUMERO = ?"), {d.numero});
+            documents.OpenRecordset(QStringLiteral("SELECT TOP(1) * FROM tbMovFV25 WHERE NUMERO_DOC = ?"), {key});
         const db::RecordsetPtr lines = documents.OpenRecordset(
-            QStringLiteral("SELECT * FROM tbIntraFixtureRows WHERE NUMERO_DOC = ? ORDER BY NUMERO"), {d.numero});
+            QStringLiteral("SELECT * FROM tbMovvFV25 WHERE NUMERO_DOC = ? ORDER BY NUMERO"), {key});
         if (!lines->Eof())
             lines->MoveLast();
         db::Connection own;

@@ -88,17 +88,15 @@ protected:
 
 TEST_F(GestPNotaTest, SalesInvoiceStoresEveryCausalLineAtZeroWithTheFirstProtocol)
 {
-    // the professional's variant beside the ordinary one
-    session("CONTAB.mdf")
-        ->execute(
-            QStringLiteral("INSERT INTO tbCauss (NUMERO, CODCONTO, DAREAVERE, PROFESS) VALUES (1, '251003', 'D', 1)"));
+    // the demonstration's causal 1: the ordinary lines, then the professional's variant
     const db::RecordsetPtr doc = document({.suffix = QStringLiteral("A")});
     ASSERT_EQ(post(0, 7, 1, 1220, doc), 0);
     const QList<QVariantList> r = latestRows();
-    ASSERT_EQ(r.size(), 4);
+    ASSERT_EQ(r.size(), 7);
     EXPECT_EQ(r[0][0].toString(), QStringLiteral("300"));
-    EXPECT_EQ(r[3][0].toString(), QStringLiteral("251003"));
-    EXPECT_EQ(r[3][3].toInt(), 1);
+    EXPECT_EQ(r[0][3].toInt(), 0);
+    EXPECT_EQ(r[6][0].toString(), QStringLiteral("341"));
+    EXPECT_EQ(r[6][3].toInt(), 1);
     for (const QVariantList &row : r)
         EXPECT_DOUBLE_EQ(row[2].toDouble(), 0) << row[0].toString().toStdString();
     const QList<QVariantList> head = rows(
@@ -149,7 +147,7 @@ TEST_F(GestPNotaTest, CollectionsAndPaymentsCarryTheirAmounts)
          -2.5,
          {{QStringLiteral("3000000001"), QStringLiteral("A"), 100.0},
           {QStringLiteral("410001"), QStringLiteral("D"), 97.5},
-          {QStringLiteral("651003"), QStringLiteral("D"), 2.5}}},
+          {QStringLiteral("951003"), QStringLiteral("D"), 2.5}}},
         {"collection from a foreign customer",
          3,
          -1,
@@ -164,12 +162,15 @@ TEST_F(GestPNotaTest, CollectionsAndPaymentsCarryTheirAmounts)
          1.5,
          {{QStringLiteral("7000000012"), QStringLiteral("D"), 201.5},
           {QStringLiteral("410001"), QStringLiteral("A"), 200.0},
-          {QStringLiteral("422001"), QStringLiteral("A"), 1.5}}},
+          {QStringLiteral("821003"), QStringLiteral("A"), 1.5}}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const qint32 party = c.foreign || c.causal == 4 ? 12 : 1;
-        ASSERT_EQ(post(0, 0, c.causal, c.total, document({.foreign = c.foreign}), c.abbuono, party), 0);
+        // the bank movement each one gives is read, not shown
+        GestPNotaOptions options;
+        options.showWindows = false;
+        ASSERT_EQ(post(0, 0, c.causal, c.total, document({.foreign = c.foreign}), c.abbuono, party, options), 0);
         const QList<QVariantList> r = latestRows();
         ASSERT_EQ(r.size(), c.expected.size());
         for (int i = 0; i < r.size(); ++i) {

@@ -1,8 +1,9 @@
 #pragma once
 // What the tests of an invoice entry's completion share: the demonstration installation with
-// the chart, the causals' lines and the posting settings of the cases, documents held in
-// memory as the document windows hold them, the posting of a document's entry at zero and its
-// completion, and the readers of the entry's rows and VAT register rows.
+// its own chart, causals' lines and posting settings, documents held in memory as the
+// document windows hold them (rows on the demonstration's VAT codes), the posting of a
+// document's entry at zero and its completion in one transaction, and the readers of the
+// entry's rows and VAT register rows.
 #include "JournalFixture.h"
 #include "accounting/frmCtFV.h"
 #include "core/DataAccess.h"
@@ -43,14 +44,34 @@ inline db::RecordsetPtr completionRecords(const QList<Fields> &records)
     return db::Recordset::fromRows(columns, rows);
 }
 
-// A document row: amount, VAT code (= its percentage here), account, excluded.
+// The rate and the non-deductible share of the demonstration's VAT codes the cases use.
+inline std::pair<double, double> demoVatRate(int code)
+{
+    switch (code) {
+    case 1:
+        return {22, 0}; // IVA 22%
+    case 2:
+        return {10, 0}; // IVA 10%
+    case 3:
+        return {5, 0}; // IVA 5%
+    case 4:
+        return {4, 0}; // IVA 4%
+    case 18:
+        return {22, 60}; // IVA 22% DETRAIBILE 40%
+    default:
+        return {0, 0}; // the exempt and excluded codes
+    }
+}
+
+// A document row: amount, VAT code of the demonstration's VAT table (its rate and
+// non-deductible share with it), account, further fields.
 inline Fields docRow(double amount, int code, const QString &account = QString(), Fields more = {})
 {
     Fields row{{QStringLiteral("NUMERO_DOC"), 1},
                {QStringLiteral("PREZZ_VEND"), amount},
                {QStringLiteral("ALIQCOD"), code},
-               {QStringLiteral("CODICE_IVA"), code == 15 ? 0 : code},
-               {QStringLiteral("PERC_IND"), 0},
+               {QStringLiteral("CODICE_IVA"), demoVatRate(code).first},
+               {QStringLiteral("PERC_IND"), demoVatRate(code).second},
                {QStringLiteral("ESCL"), 0},
                {QStringLiteral("PCPART"), account.isEmpty() ? QVariant() : QVariant(account)},
                {QStringLiteral("PREZZ_CONAI"), QVariant()}};
@@ -69,52 +90,9 @@ protected:
         JournalTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        GCurrency().CodIvaDef = QStringLiteral("22");
-
-        // the chart, the causals' lines and the posting settings these cases use
-        const auto contab = session("CONTAB.mdf");
-        const Table accounts = {{QStringLiteral("801001"), QStringLiteral("VENDITE MERCI")},
-                                {QStringLiteral("801002"), QStringLiteral("PRESTAZIONI")},
-                                {QStringLiteral("801003"), QStringLiteral("RIMBORSO SPESE")},
-                                {QStringLiteral("951001"), QStringLiteral("ACQUISTI MERCI")},
-                                {QStringLiteral("951003"), QStringLiteral("SPESE ACCESSORIE ACQUISTI")},
-                                {QStringLiteral("341"), QStringLiteral("RITENUTE SUBITE")},
-                                {QStringLiteral("251005"), QStringLiteral("IVA VENDITE UE")},
-                                {QStringLiteral("153005"), QStringLiteral("IVA ACQUISTI UE")}};
-        for (const QVariantList &a : accounts) {
-            contab->execute(QStringLiteral("DELETE FROM tbPConti WHERE CODCONTO = ?"), {a[0]});
-            contab->execute(QStringLiteral("INSERT INTO tbPConti (CODCONTO, DESCR1) VALUES (?, ?)"), a);
-        }
-        contab->execute(QStringLiteral("DELETE FROM tbCauss WHERE NUMERO IN (1, 2, 6, 9)"));
-        const Table lines = {{1, QStringLiteral("300"), QStringLiteral("D"), 0},
-                             {1, QStringLiteral("801001"), QStringLiteral("A"), 0},
-                             {1, QStringLiteral("342"), QStringLiteral("A"), 0},
-                             {1, QStringLiteral("300"), QStringLiteral("D"), 1},
-                             {1, QStringLiteral("801002"), QStringLiteral("A"), 1},
-                             {1, QStringLiteral("342"), QStringLiteral("A"), 1},
-                             {1, QStringLiteral("341"), QStringLiteral("D"), 1},
-                             {2, QStringLiteral("700"), QStringLiteral("A"), 0},
-                             {2, QStringLiteral("951001"), QStringLiteral("D"), 0},
-                             {2, QStringLiteral("762"), QStringLiteral("D"), 0},
-                             {6, QStringLiteral("700"), QStringLiteral("D"), 0},
-                             {6, QStringLiteral("951001"), QStringLiteral("A"), 0},
-                             {6, QStringLiteral("762"), QStringLiteral("A"), 0},
-                             {9, QStringLiteral("420001"), QStringLiteral("D"), 0},
-                             {9, QStringLiteral("801001"), QStringLiteral("A"), 0},
-                             {9, QStringLiteral("342"), QStringLiteral("A"), 0}};
-        for (const QVariantList &l : lines)
-            contab->execute(
-                QStringLiteral("INSERT INTO tbCauss (NUMERO, CODCONTO, DAREAVERE, PROFESS) VALUES (?, ?, ?, ?)"), l);
-        // purchases and supplier credit notes also on the EU register
-        contab->execute(QStringLiteral("UPDATE tbCaus SET REGIVACEE = 5 WHERE NUMERO IN (2, 6)"));
-        contab->execute(QStringLiteral("DELETE FROM tbVincoli"));
-        contab->execute(QStringLiteral(
-            "INSERT INTO tbVincoli (PVALQB, PAALQB, PVALPB, PAALPB, PVALQI, PAALQI, PVALPI, PAALPI, PVBOLL, PABOLL, "
-            "PVINCA, PAINCA, PVVAR, PAVAR, PVSPED, PASPED, PVIMB, PAIMB, GENIVAV, GENIVAA, GENIVAVCEE, GENIVAACEE, "
-            "GENCLI, GENCLIE, GENFOR, GENFORE, GENCAS, GENVEN, GENACQ, GENCONAI, FORZCONTRVINC) VALUES (15, 15, 0, 0, "
-            "22, 22, 22, 22, '801003', '951003', '801003', '951003', '801003', '951003', '801003', '951003', '801003', "
-            "'951003', '342', '762', '251005', '153005', '300', '301', '700', '701', '410001', '801001', '951001', "
-            "NULL, 0)"));
+        // the demonstration company's chart, causals and posting settings, as installed; its
+        // default VAT code is "IVA 22%"
+        GCurrency().CodIvaDef = QStringLiteral("1");
     }
     // A sale document (customer, unload) with the given header fields.
     static Fields sale(Fields more = {})
@@ -132,7 +110,7 @@ protected:
                  {QStringLiteral("CLFR_CAUS"), QStringLiteral("C")},
                  {QStringLiteral("CAMBIO"), 1},
                  {QStringLiteral("VALUTA"), QStringLiteral("EURO")},
-                 {QStringLiteral("ALIQCOD"), 22},
+                 {QStringLiteral("ALIQCOD"), 1},
                  {QStringLiteral("PERC_IVA"), 22},
                  {QStringLiteral("RITENUTA"), 0},
                  {QStringLiteral("CEE"), 0},
@@ -168,31 +146,47 @@ protected:
         return header;
     }
 
+    // The entry is posted at zero and completed in one transaction on one posting host, as the
+    // fulfilment does (with the caller's connection: in the caller's transaction).
     int postAndComplete(short causal, const Fields &header, const QList<Fields> &docRows, double totxxx = 0,
                         double totiva = 0, const GestPNota1Options &options = {})
     {
         ++number;
         const db::RecordsetPtr doc = completionRecords({numbered(header)});
         frmCtFV host;
+        if (!options.journal)
+            host.beginDocument();
         short c = causal;
         double zero = 0;
         GestPNotaOptions posting;
         posting.journal = options.journal;
+        posting.showWindows = false;
         if (host.GestPNota(0, number, QStringLiteral("15032025"), QStringLiteral("15032025"), c, 1, 0, zero, 0,
-                           QString(), QString(), false, doc, yy, posting) != 0)
+                           QString(), QString(), false, doc, yy, posting) != 0) {
+            host.endDocument();
             return -2;
-        return complete(causal, header, docRows, totxxx, totiva, options);
+        }
+        const int completed = complete(host, causal, header, docRows, totxxx, totiva, options);
+        return host.endDocument() == 0 ? completed : -1;
     }
     int complete(short causal, const Fields &header, const QList<Fields> &docRows, double totxxx = 0, double totiva = 0,
                  const GestPNota1Options &options = {})
     {
+        frmCtFV host;
+        return complete(host, causal, header, docRows, totxxx, totiva, options);
+    }
+    int complete(frmCtFV &host, short causal, const Fields &header, const QList<Fields> &docRows, double totxxx,
+                 double totiva, const GestPNota1Options &options)
+    {
         const db::RecordsetPtr doc = completionRecords({numbered(header)});
         const db::RecordsetPtr lines = docRows.isEmpty() ? db::Recordset::fromRows({{QStringLiteral("PREZZ_VEND")}}, {})
                                                          : completionRecords(docRows);
-        frmCtFV host;
         short c = causal;
+        // the engines' windows are not opened: the cases read what they wrote
+        GestPNota1Options completion = options;
+        completion.showWindows = false;
         return host.GestPNota1(number, QStringLiteral("15032025"), c, 1, QStringLiteral("ROSSI COSTRUZIONI SRL"),
-                               payment, totxxx, totiva, doc, lines, 0, yy, options);
+                               payment, totxxx, totiva, doc, lines, 0, yy, completion);
     }
 
     int lastEntry()

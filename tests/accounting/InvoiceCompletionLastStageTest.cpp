@@ -1,11 +1,13 @@
-// The last stage of an invoice entry's completion: the open items scheduled on the entry's
-// total less what the document was paid already, the down-payment and rounding rows with the
+// The last stage of an invoice entry's completion: the open items scheduled on what the party
+// owes less what the document was paid already, the down-payment and rounding rows with the
 // party's counter-row (none at all when an account is missing), the engines called in their
 // fixed order inside the completion's transaction with their windows after the commit, and a
 // failing engine that leaves the entry, its rows and its open items as they were.
 #include "InvoiceCompletionFixture.h"
 #include "core/GlobalFolders.h"
 #include "core/PostingTransaction.h"
+
+#include <cmath>
 
 namespace
 {
@@ -22,15 +24,8 @@ protected:
         GestPNota1Test::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        const auto contab = session("CONTAB.mdf");
-        // the sales and purchase causals keep open items; the cash and discount accounts
-        contab->execute(QStringLiteral("UPDATE tbCaus SET GESTPART = 1 WHERE NUMERO IN (1, 2, 9)"));
-        contab->execute(QStringLiteral("UPDATE tbVincoli SET PVABB = '801004', PAABB = '951004'"));
-        for (const char *account : {"410001", "801004", "951004"}) {
-            contab->execute(QStringLiteral("DELETE FROM tbPConti WHERE CODCONTO = ?"), {QLatin1String(account)});
-            contab->execute(QStringLiteral("INSERT INTO tbPConti (CODCONTO, DESCR1) VALUES (?, ?)"),
-                            {QLatin1String(account), QStringLiteral("CONTO ") + QLatin1String(account)});
-        }
+        // the takings causal marked as keeping open items too: causal 9 never schedules any
+        session("CONTAB.mdf")->execute(QStringLiteral("UPDATE tbCaus SET GESTPART = 1 WHERE NUMERO = 9"));
         // one instalment, at the end of the month
         const auto varie = db::pooledSession(connectionStringFor(GFolders().PathAltro + QStringLiteral("VARIE.mdf")));
         varie->execute(QStringLiteral("DELETE FROM tbPagam WHERE CODICE_PAG = ?"), {lastStagePaymentTerm});
@@ -95,8 +90,8 @@ TEST_F(InvoiceLastStageTest, PaidAmountsBecomeRowsAndLeaveTheScheduleSmaller)
          0,
          1320,
          1120,
-         {lastStageRow("410001", "D", 100, 1209, acconto), lastStageRow("3000000001", "A", 100, 1206, counter)}},
-        {"the cash account missing", {{a, 100}}, "410001", 109, 1220, 1120, {}},
+         {lastStageRow("420001", "D", 100, 1209, acconto), lastStageRow("3000000001", "A", 100, 1206, counter)}},
+        {"the cash account missing", {{a, 100}}, "420001", 109, 1220, 1120, {}},
         {"a deposit of 50 only", {{k, 50}}, nullptr, 0, 1220, 1170, {}},
         {"down-payment, discount and free goods",
          {{a, 100}, {b, 5}, {o, 15}},
@@ -104,19 +99,24 @@ TEST_F(InvoiceLastStageTest, PaidAmountsBecomeRowsAndLeaveTheScheduleSmaller)
          0,
          1340,
          1100,
-         {lastStageRow("410001", "D", 100, 1209, acconto), lastStageRow("801004", "D", 20, 1209, abbuono),
+         {lastStageRow("420001", "D", 100, 1209, acconto), lastStageRow("951003", "D", 20, 1209, abbuono),
           lastStageRow("3000000001", "A", 120, 1206, counter)}},
-        {"the discount account missing after a sound cash account", {{a, 100}, {b, 5}}, "801004", 110, 1220, 1115, {}},
+        {"the discount account missing after a sound cash account", {{a, 100}, {b, 5}}, "951003", 110, 1220, 1115, {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.missingAccount)
+        // an account of the chart taken out for the case, and put back after it
+        QVariant missingDescription;
+        if (c.missingAccount) {
+            missingDescription = scalar("CONTAB.mdf", QStringLiteral("SELECT DESCR1 FROM tbPConti WHERE CODCONTO = ?"),
+                                        {QLatin1String(c.missingAccount)});
             session("CONTAB.mdf")
                 ->execute(QStringLiteral("DELETE FROM tbPConti WHERE CODCONTO = ?"), {QLatin1String(c.missingAccount)});
+        }
         prompt->clear();
         if (c.told)
             prompt->answer(ui::vbOK);
-        ASSERT_EQ(postAndComplete(1, sale(c.paid), {docRow(1000, 22)}), 0);
+        ASSERT_EQ(postAndComplete(1, sale(c.paid), {docRow(1000, 1)}), 0);
         const int numReg = lastEntry();
         if (c.told) {
             ASSERT_FALSE(prompt->texts().isEmpty());
@@ -130,15 +130,77 @@ TEST_F(InvoiceLastStageTest, PaidAmountsBecomeRowsAndLeaveTheScheduleSmaller)
         // completed again, the rows are written anew, not beside the old ones
         if (c.told)
             prompt->answer(ui::vbOK);
-        ASSERT_EQ(complete(1, sale(c.paid), {docRow(1000, 22)}), 0);
+        ASSERT_EQ(complete(1, sale(c.paid), {docRow(1000, 1)}), 0);
         EXPECT_EQ(lastStageRows(numReg), c.rows);
         EXPECT_NEAR(dare(numReg), c.dare, 1e-9);
         expectBalanced(numReg);
         if (c.missingAccount)
             session("CONTAB.mdf")
-                ->execute(QStringLiteral("INSERT INTO tbPConti (CODCONTO, DESCR1) VALUES (?, 'CONTO')"),
-                          {QLatin1String(c.missingAccount)});
+                ->execute(QStringLiteral("INSERT INTO tbPConti (CODCONTO, DESCR1) VALUES (?, ?)"),
+                          {QLatin1String(c.missingAccount), missingDescription});
     }
+}
+
+TEST_F(InvoiceLastStageTest, TheScheduleIsWhatThePartyOwes)
+{
+    struct Case {
+        const char *name;
+        short causal;
+        Fields header;
+        QList<Fields> lines;
+        double scheduled;
+    };
+    const Case cases[] = {
+        {"a sale: its total", 1, sale(), {docRow(1000, 1)}, 1220},
+        {"a purchase with 60 % of its VAT not deductible: without the cost rows' VAT",
+         2,
+         purchase(),
+         {docRow(1000, 18)},
+         1220},
+        {"an intra-EU purchase: without the VAT of the pair",
+         22,
+         purchase({{QStringLiteral("CEE"), -1}}),
+         {docRow(1000, 1)},
+         1000},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(postAndComplete(c.causal, c.header, c.lines), 0);
+        const int numReg = lastEntry();
+        EXPECT_NEAR(scheduled(numReg).toDouble(), c.scheduled, 1e-9);
+        // the party's balance in the entry
+        const double owed =
+            rows("CONTABPN.mdf",
+                 QStringLiteral(
+                     "SELECT SUM(CASE WHEN DAREAVERE = 'D' THEN IMPORTO ELSE -IMPORTO1 END) FROM tbPNotaa25 "
+                     "WHERE NUMREG = ? AND (NUMCONTO LIKE '30%' OR NUMCONTO LIKE '70%') AND LEN(NUMCONTO) = 10"),
+                 {numReg})
+                .value(0)
+                .value(0)
+                .toDouble();
+        EXPECT_NEAR(std::fabs(owed), c.scheduled, 1e-9);
+        expectBalanced(numReg);
+    }
+}
+
+TEST_F(InvoiceLastStageTest, RemovingTheEntryTakesItsOpenItems)
+{
+    ASSERT_EQ(postAndComplete(1, sale(), {docRow(1000, 1)}), 0);
+    const int numReg = lastEntry();
+    ASSERT_NEAR(scheduled(numReg).toDouble(), 1220, 1e-9);
+    frmCtFV host;
+    short causal = 1;
+    double total = 0;
+    ASSERT_EQ(host.GestPNota(1, number, QStringLiteral("15032025"), QStringLiteral("15032025"), causal, 1, 0, total, 0,
+                             QString(), QString(), false, completionRecords({sale()}), yy),
+              0);
+    EXPECT_EQ(
+        scalar("CONTABPN.mdf", QStringLiteral("SELECT COUNT(*) FROM tbPNota25 WHERE NUMREG = ?"), {numReg}).toInt(), 0);
+    EXPECT_EQ(scalar("ANNI.mdf",
+                     QStringLiteral("SELECT COUNT(*) FROM tbPartite WHERE NUMREG = ? AND DATADOC = '15032025'"),
+                     {numReg})
+                  .toInt(),
+              0);
 }
 
 // Records the engines' calls: their order, whether the completion's transaction was open,
@@ -192,7 +254,7 @@ TEST_F(InvoiceLastStageTest, EnginesRunInOrderInsideTheTransactionAndTheirWindow
         LastStageEngineLog log;
         GestPNota1Options options;
         options.engines = log.engines();
-        ASSERT_EQ(postAndComplete(c.causal, c.header, {docRow(1000, 22)}, 0, 0, options), 0);
+        ASSERT_EQ(postAndComplete(c.causal, c.header, {docRow(1000, 1)}, 0, 0, options), 0);
         EXPECT_EQ(log.calls, c.calls);
         const int numReg = lastEntry();
         expectBalanced(numReg);
@@ -206,7 +268,7 @@ TEST_F(InvoiceLastStageTest, EnginesRunInOrderInsideTheTransactionAndTheirWindow
 
 TEST_F(InvoiceLastStageTest, AFailingEngineLeavesEverythingAsItWas)
 {
-    ASSERT_EQ(postAndComplete(1, sale(), {docRow(1000, 22)}), 0);
+    ASSERT_EQ(postAndComplete(1, sale(), {docRow(1000, 1)}), 0);
     const int numReg = lastEntry();
     const Table entryBefore = entryRows(numReg);
     const Table vatBefore = vatRows(numReg);
@@ -217,7 +279,7 @@ TEST_F(InvoiceLastStageTest, AFailingEngineLeavesEverythingAsItWas)
     LastStageEngineLog log;
     GestPNota1Options options;
     options.engines = log.engines(QStringLiteral("treasury"));
-    EXPECT_EQ(complete(1, sale({{QStringLiteral("ACCONTO"), 100}}), {docRow(2000, 22)}, 0, 0, options), -1);
+    EXPECT_EQ(complete(1, sale({{QStringLiteral("ACCONTO"), 100}}), {docRow(2000, 1)}, 0, 0, options), -1);
     EXPECT_EQ(log.calls, (QStringList{"analytic in", "treasury in", "treasury failure told"}));
     EXPECT_EQ(entryRows(numReg), entryBefore);
     EXPECT_EQ(vatRows(numReg), vatBefore);

@@ -1,7 +1,7 @@
 // The journal posting hands a bank entry whose causal carries an analytic causal to the
 // analytic engine: the entry's analytic movement is written in the posting's own transaction
 // on the caller's connection, kept or rolled back with the entry. The demonstration causal
-// 14 (bank charges, analytic causal 8) posts 651002, split 60/40, on the bank 420001.
+// 14 (bank charges, analytic causal 8) posts 951002, split 60/40, on the bank 410001.
 #include "JournalFixture.h"
 #include "accounting/engine/GestPNota.h"
 #include "core/DataAccess.h"

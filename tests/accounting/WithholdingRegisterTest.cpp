@@ -91,7 +91,7 @@ TEST(WithholdingArithmetic, NetAmountSpreadByTheInstalmentsShares)
 {
     GCurrency().NumDec = 2;
     EXPECT_EQ(spreadByShares(1052, {720, 500}), (std::vector<double>{620.85, 431.15}));
-    EXPECT_EQ(spreadByShares(100, {0, 0, 0}), (std::vector<double>{33.33, 33.33, 33.34}));
+    EXPECT_EQ(spreadByShares(100, {0, 0, 0}), (std::vector<double>{33.34, 33.33, 33.33}));
     EXPECT_TRUE(spreadByShares(100, {}).empty());
 }
 
@@ -169,7 +169,7 @@ protected:
             line("342000", "D", vat);
         } else {
             line("7000000001", "D", in.dare);
-            line("420001", "A", in.dare);
+            line("410001", "A", in.dare);
         }
         return numReg;
     }
@@ -241,6 +241,27 @@ TEST_F(WithholdingRegisterTest, InvoicePostedTwiceKeepsOneRowAndOnePairOfLines)
                    {numReg}),
               (QList<QVariantList>{{QStringLiteral("STUDIO TECNICO BIANCHI ARCHITE"), QStringLiteral("TTO ASSOCI")}}));
     EXPECT_TRUE(prompt->log().isEmpty()) << prompt->describe().toStdString();
+}
+
+// An invoice on two VAT rates keeps each rate's row: the register's taxable is the invoice's,
+// not counted twice.
+TEST_F(WithholdingRegisterTest, AnInvoiceOnTwoRatesKeepsItsVatRows)
+{
+    Invoice in;
+    in.vatRows = {{1, 22.0, 0.0, 1433.97, 315.47}, {2, 10.0, 0.0, 572.45, 57.25}};
+    in.dare = 1433.97 + 572.45 + 315.47 + 57.25;
+    const int numReg = addInvoice(in);
+    ASSERT_EQ(post(0, numReg), 0);
+    EXPECT_EQ(rows("CONTABPN.mdf",
+                   QStringLiteral("SELECT CODICE_IVA, IMPONIBILE, IVA FROM tbRegIva25 WHERE NUMREG = ? ORDER BY SQZ"),
+                   {numReg}),
+              (QList<QVariantList>{{1, 1433.97, 315.47}, {2, 572.45, 57.25}}));
+    const QList<QVariantList> totals =
+        rows("CONTABPN.mdf", QStringLiteral("SELECT TOTA, TOTD FROM tbRitAcc25 WHERE MOVFATT = ?"), {numReg});
+    ASSERT_EQ(totals.size(), 1);
+    EXPECT_NEAR(totals[0][0].toDouble(), 2006.42, 1e-9);
+    EXPECT_NEAR(totals[0][1].toDouble(), 372.72, 1e-9);
+    expectBalanced(numReg);
 }
 
 TEST_F(WithholdingRegisterTest, ContributionRestatesTheVatRowsAndTheSupplier)

@@ -65,7 +65,7 @@ TEST_F(CentresTest, OnlyAnAccountsDefaultCentreIsKept)
     const QVariant added = scalar(contab(), QStringLiteral("SELECT NUMERO FROM tbXCdC WHERE CENTRO = 'COLLAUDO'"));
     run(contab(),
         QStringLiteral("INSERT INTO tbXPContiR (CODCONTO, CODCONTO1, CODCENTROC, VALPERC) "
-                       "VALUES ('501001', '101001', ?, 100)"),
+                       "VALUES ('901002', '101001', ?, 100)"),
         {added});
     w->DatCdC->Recordset()->Requery();
     {

@@ -313,7 +313,7 @@ TEST_F(ChartOfAccountsTest, DeletionGuards)
         bool confirmed;
     };
     const Case cases[] = {
-        {"101001", DizionMsg(679) + QStringLiteral(" 501002)!"), false},
+        {"101001", DizionMsg(679) + QStringLiteral(" 901002)!"), false},
         {"102003", DizionMsg(680) + QStringLiteral("12)!"), false},
         {"1010", DizionMsg(87), true}, // it has children, known after the confirmation
         {"101003", QString(), true},

@@ -60,9 +60,10 @@ protected:
                 {QLatin1String(code), QLatin1String(name)});
         // account, analytic account, centre, share (Null: none given)
         const QList<std::tuple<const char *, const char *, int, QVariant>> splits = {
-            {"A00001", "T90001", 3, 60},  {"A00001", "T90002", 5, 40},         {"A00002", "T90002", 5, 0},
-            {"A00002", "T90001", 3, 100}, {"A00002", "T90002", 5, QVariant()}, {"A00003", "T90001", 3, 33.333},
-            {"A00004", "T90001", 3, 50},  {"A00004", "T90002", 5, 50},
+            {"A00001", "T90001", 3, 60},   {"A00001", "T90002", 5, 40},         {"A00002", "T90002", 5, 0},
+            {"A00002", "T90001", 3, 100},  {"A00002", "T90002", 5, QVariant()}, {"A00003", "T90001", 3, 33.333},
+            {"A00004", "T90001", 3, 50},   {"A00004", "T90002", 5, 50},         {"A00005", "T90001", 3, 32.5},
+            {"A00005", "T90002", 5, 32.5}, {"A00005", "T90001", 5, 34.5},       {"A00005", "T90002", 3, 0.5},
         };
         for (const auto &[account, analytic, centre, share] : splits)
             run(contab(),
@@ -178,11 +179,18 @@ TEST_F(GestAnalitTest, SplitRowsBecomeRoundedLines)
          {{QStringLiteral("A00003"), QStringLiteral("D"), 100}},
          {{QStringLiteral("A00003"), QStringLiteral("T90001"), 3, 33.333, 33.33}},
          33.33},
-        {"the last line takes what is left of the row's rounded share",
+        {"equal shares of an odd cent: the first line takes it",
          {{QStringLiteral("A00004"), QStringLiteral("D"), 0.05}},
          {{QStringLiteral("A00004"), QStringLiteral("T90001"), 3, 50, 0.03},
           {QStringLiteral("A00004"), QStringLiteral("T90002"), 5, 50, 0.02}},
          0.05},
+        {"32.5/32.5/34.5/0.5 % of 1.00: every line at least 0, the lines keep 1.00",
+         {{QStringLiteral("A00005"), QStringLiteral("D"), 1}},
+         {{QStringLiteral("A00005"), QStringLiteral("T90001"), 3, 32.5, 0.33},
+          {QStringLiteral("A00005"), QStringLiteral("T90002"), 5, 32.5, 0.33},
+          {QStringLiteral("A00005"), QStringLiteral("T90001"), 5, 34.5, 0.34},
+          {QStringLiteral("A00005"), QStringLiteral("T90002"), 3, 0.5, 0}},
+         1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -401,11 +409,11 @@ TEST_F(GestAnalitTest, TheDemonstrationBankChargesAreSplitOverTwoCentres)
                                        "(SELECT NUMREG FROM tbPNota26 WHERE NUMCAUS IN (14, 16)) ORDER BY v.SQZ"));
     ASSERT_EQ(r.rowCount, 4);
     const auto at = [&](int row, int column) { return r.cells[row * 5 + column]; };
-    EXPECT_EQ(at(0, 2).toString(), QStringLiteral("651002"));
+    EXPECT_EQ(at(0, 2).toString(), QStringLiteral("951002"));
     EXPECT_DOUBLE_EQ(at(0, 1).toDouble(), 48.5);
     EXPECT_DOUBLE_EQ(at(0, 4).toDouble(), 29.1);
     EXPECT_DOUBLE_EQ(at(1, 4).toDouble(), 19.4);
-    EXPECT_EQ(at(2, 2).toString(), QStringLiteral("651001"));
+    EXPECT_EQ(at(2, 2).toString(), QStringLiteral("951001"));
     EXPECT_DOUBLE_EQ(at(2, 3).toDouble(), 60);
     EXPECT_DOUBLE_EQ(at(2, 4).toDouble(), 187.44);
     EXPECT_DOUBLE_EQ(at(3, 4).toDouble(), 124.96);

@@ -6,6 +6,7 @@
 
 #include "analytics/engine/MovementSpread.h"
 #include "analytics/frmMovAna.h"
+#include "analytics/frmMovBud.h"
 #include "analytics/frmSqlAnal.h"
 #include "core/frmSeekX1.h"
 #include "lookup/frmSeekCF.h"
@@ -46,7 +47,7 @@ MovementLine byQty(double q)
     return {0, 0, q};
 }
 
-TEST(MovementSpreadTest, SharesAreRoundedAndTheFirstLineTakesTheResidue)
+TEST(MovementSpreadTest, SharesAreRoundedByTheLargestRemainderAndKeepWhatIsSpread)
 {
     const SpreadCase cases[] = {
         {"50/30/20 of 1000", 1000, {byPerc(50), byPerc(30), byPerc(20)}, true, false, 2, {500, 300, 200}, 1000},
@@ -59,8 +60,32 @@ TEST(MovementSpreadTest, SharesAreRoundedAndTheFirstLineTakesTheResidue)
          true,
          false,
          0,
-         {34, 33, 33},
+         {33, 33, 34},
          100},
+        {"32.5/32.5/34.5/0.5 % of 1.00: no line below 0",
+         1,
+         {byPerc(32.5), byPerc(32.5), byPerc(34.5), byPerc(0.5)},
+         true,
+         false,
+         2,
+         {0.33, 0.33, 0.34, 0},
+         1},
+        {"0.01 over three equal quantities keeps the cent",
+         0.01,
+         {byQty(1), byQty(1), byQty(1)},
+         false,
+         true,
+         2,
+         {0.01, 0, 0},
+         0.01},
+        {"0.01 at 33.34/33.33/33.33 % keeps the cent",
+         0.01,
+         {byPerc(33.34), byPerc(33.33), byPerc(33.33)},
+         true,
+         false,
+         2,
+         {0.01, 0, 0},
+         0.01},
         {"a share of 0 leaves the residue to the next line",
          100,
          {byQty(0), byQty(1), byQty(1), byQty(1)},
@@ -571,6 +596,18 @@ TEST_F(MovementsTest, ANewMovementIsDatedAndPrinted)
     const QStringList texts = shownReportTexts();
     EXPECT_EQ(texts.value(0), QStringLiteral("Movimenti Analitici"));
     EXPECT_TRUE(texts.contains(QStringLiteral("SPESE GENERALI"))) << texts.join(u'|').toStdString();
+}
+
+// "Run" of "Auto-Movimenti" generates nothing yet: it says so and writes no movement.
+TEST_F(MovementsTest, AutoMovementsRunSaysItIsNotAvailable)
+{
+    frmMovBud w;
+    ui::TestPrompt prompt;
+    prompt.answer(ui::vbOK);
+    w.ActiveBarPrc->click(QStringLiteral("Principale"), QStringLiteral("Run"));
+    EXPECT_EQ(prompt.texts(), QStringList{DizionMsg(483)});
+    EXPECT_EQ(scalar(contabpn(), QStringLiteral("SELECT COUNT(*) FROM tbMov26")).toInt(), 0);
+    EXPECT_TRUE(w.ActiveBarPrc->Bands(QStringLiteral("Principale")).Tools(QStringLiteral("Run")).Enabled());
 }
 
 } // namespace movements_test

@@ -119,6 +119,10 @@ TEST_F(TwoValueDialogTest, ZeroValuesByMode)
         {"100", "0", "0", false, false, true},  // measures: two zeros leave as cancelled
         {"100", "2", "0", false, true, false},  // one zero stays silently
         {"100", "2", "3", false, false, false}, // two measures confirm
+        // measures in the user's writing: "0,5" is one half, not zero
+        {"100", "0,5", "2", false, false, false},
+        {"100", "0,5", "0,5", false, false, false},
+        {"100", "0,5", "0", false, true, false},
     };
     for (const Case &c : cases) {
         setUpMode(c.mode, QString());
@@ -157,8 +161,10 @@ TEST_F(TwoValueDialogTest, TheTwoWayTableGivesTheCellOfTheFirstRowAndColumnAtLea
         const char *second;
         const char *shown; // empty: no value
     };
-    for (const Case c : {Case{"1500", "800", "[2000  x 1000] -> 57,00"}, Case{"900", "3000", "[1000  x 3000] -> 85,50"},
-                         Case{"3500", "800", ""}, Case{"900", "4001", ""}}) {
+    // the measures are read as the user writes them: "1000,5" passes the row of 1000
+    for (const Case c :
+         {Case{"1500", "800", "[2000  x 1000] -> 57,00"}, Case{"900", "3000", "[1000  x 3000] -> 85,50"},
+          Case{"3500", "800", ""}, Case{"900", "4001", ""}, Case{"1000,5", "800", "[2000  x 1000] -> 57,00"}}) {
         dialog->MaskEdBox1->setText(QString::fromUtf8(c.first));
         dialog->MaskEdBox2->setText(QString::fromUtf8(c.second));
         dialog->ElabMis1Mis2();

@@ -43,7 +43,7 @@ db::RecordsetPtr chosenRow()
                     QStringLiteral("GR1 "), QStringLiteral("NOTA GRUPPO"), 7, QStringLiteral("TIPO A"),
                     QStringLiteral("FURGONE"), QStringLiteral("CENTRO TAGLIO"),
                     QStringLiteral("ROSSI MARIO DETTO IL LUNGO"), QStringLiteral("CLASSE X"), QStringLiteral("INCASSO"),
-                    QStringLiteral("411001"), QStringLiteral("VENDITE"), 5, QStringLiteral("VERDI DI CASA NOSTRA")}});
+                    QStringLiteral("801001"), QStringLiteral("VENDITE"), 5, QStringLiteral("VERDI DI CASA NOSTRA")}});
 }
 
 } // namespace
@@ -184,7 +184,7 @@ TEST_F(ConditionLookupTest, EachWriteBackRowWritesItsControls)
         {"Classificazioni+", {{"Text7", "CLASSE X"}}},
         {"Classificazioni++", {{"Text2", "CLASSE X"}}},
         {"Causali Tesoreria+", {{"Text3", "INCASSO"}}},
-        {"Piano dei Conti+", {{"Text1", "411001"}, {"MaskEdBox2", "VENDITE"}}},
+        {"Piano dei Conti+", {{"Text1", "801001"}, {"MaskEdBox2", "VENDITE"}}},
         {"Centri di Costo+", {{"Text1", "5"}}},
     };
     const db::RecordsetPtr row = chosenRow();

@@ -78,13 +78,13 @@ TEST_F(DedicatedListsTest, AnalyticSplitAppendsARowForTheAccountAndFillsItsDefau
 {
     FakeCaller caller(QStringLiteral("Prova"));
     ui::DataControl *header =
-        caller.data(QStringLiteral("DatPC"), listOf({QStringLiteral("CODCONTO")}, {{QStringLiteral("501001")}}));
+        caller.data(QStringLiteral("DatPC"), listOf({QStringLiteral("CODCONTO")}, {{QStringLiteral("901002")}}));
     ui::DataControl *rows = caller.data(QStringLiteral("DatRip"), listOf(analyticRowFields, {}));
     choose(QStringLiteral("CODCONTO = '101001'"));
     SeekXPConti(1, QString(), header, rows, &caller);
     const db::RecordsetPtr rs = rows->Recordset();
     ASSERT_EQ(rs->RecordCount(), 1);
-    EXPECT_EQ(rs->value(QStringLiteral("CODCONTO")).toString(), QStringLiteral("501001"));
+    EXPECT_EQ(rs->value(QStringLiteral("CODCONTO")).toString(), QStringLiteral("901002"));
     EXPECT_EQ(rs->value(QStringLiteral("CODCONTO1")).toString(), QStringLiteral("101001"));
     EXPECT_EQ(rs->value(QStringLiteral("VALPERC")).toInt(), 100);
     EXPECT_EQ(rs->value(QStringLiteral("DESCR1")).toString(), QStringLiteral("MATERIE PRIME"));
@@ -151,9 +151,9 @@ TEST_F(DedicatedListsTest, SubAccountsFollowTheClassRules)
 
     QString cls = QStringLiteral("*");
     QString field;
-    choose(QStringLiteral("CODCONTO = '411001'"));
+    choose(QStringLiteral("CODCONTO = '801001'"));
     SeekPConti(box, cls, field);
-    EXPECT_EQ(box->text(), QStringLiteral("411001"));
+    EXPECT_EQ(box->text(), QStringLiteral("801001"));
     EXPECT_EQ(cls, QStringLiteral("VENDITE DI MERCI"));
     const int wholeChart = seenRows;
 
@@ -162,18 +162,18 @@ TEST_F(DedicatedListsTest, SubAccountsFollowTheClassRules)
     choose(QStringLiteral("CODCONTO = '901001'"));
     SeekPConti(box, cls, field);
     EXPECT_LT(seenRows, wholeChart);
-    EXPECT_EQ(seenRows, 3); // the memorandum accounts and the professionals' fees, never 999999
+    EXPECT_EQ(seenRows, 18); // the cost sub-accounts, never 999999
     EXPECT_EQ(cls, QStringLiteral("**"));
 
-    cls = QStringLiteral("3");
-    box->setText(QStringLiteral("3010"));
-    choose(QStringLiteral("CODCONTO = '301002'"));
+    cls = QStringLiteral("1");
+    box->setText(QStringLiteral("1020"));
+    choose(QStringLiteral("CODCONTO = '102002'"));
     SeekPConti(box, cls, field);
-    EXPECT_EQ(seenRows, 2); // 301001 and 301002
-    EXPECT_EQ(box->text(), QStringLiteral("301002"));
+    EXPECT_EQ(seenRows, 2); // 102001 and 102002
+    EXPECT_EQ(box->text(), QStringLiteral("102002"));
 
     shown = 0;
-    box->setText(QStringLiteral("301001"));
+    box->setText(QStringLiteral("102001"));
     SeekPConti(box, cls, field);
     EXPECT_EQ(shown, 0); // the typed sub-account stands
 

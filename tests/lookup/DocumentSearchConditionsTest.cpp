@@ -187,6 +187,34 @@ TEST_F(ConditionsTest, EachControlGivesItsCondition)
     }
 }
 
+// The row amount is read as the user writes numbers: in the United States "12.50" is twelve
+// and a half, not 1250; a text that is no number is refused with the number check's message.
+TEST_F(ConditionsTest, TheRowAmountIsReadInTheUsersLocale)
+{
+    const struct {
+        const char *iso;
+        const char *typed;
+        double amount;
+    } cases[] = {{"IT", "1.234,50", 1234.5},
+                 {"IT", "12,50", 12.5},
+                 {"IT", "12.50", 12.5},
+                 {"US", "12.50", 12.5},
+                 {"US", "1,234.50", 1234.5}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.iso) + " " + c.typed);
+        GLocale().Iso = QString::fromLatin1(c.iso);
+        dialog->MaskEdBox10->setText(QString::fromLatin1(c.typed));
+        built();
+        ASSERT_EQ(dialog->Parametri.size(), 1);
+        EXPECT_EQ(dialog->Parametri[0].toDouble(), c.amount);
+    }
+    ui::TestPrompt prompt;
+    prompt.answer(ui::vbOK);
+    dialog->MaskEdBox10->setText(QStringLiteral("12,5x"));
+    EXPECT_FALSE(dialog->Costruisci());
+    EXPECT_EQ(prompt.texts(), QStringList{DizionMsg(223)});
+}
+
 TEST_F(ConditionsTest, PartyTypeJoinsThePartyTableAndMarksTheCaption)
 {
     dialog->Text1->setText("1"); // suppliers

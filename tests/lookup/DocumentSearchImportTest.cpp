@@ -7,6 +7,7 @@
 #include "core/GlobalSession.h"
 #include "core/Messages.h"
 #include "documents/engine/DdtInvoiceImport.h"
+#include "platform/db/Connection.h"
 
 #include <QFile>
 
@@ -170,6 +171,79 @@ TEST_F(DdtImportTest, OnlyTheReferenceRowCarriesTheTotal)
     EXPECT_DOUBLE_EQ(rows.cells[2 * rows.columns.size() + 6].toDouble(), 1);
     EXPECT_DOUBLE_EQ(rows.cells[2 * rows.columns.size() + 7].toDouble(), 100);
     EXPECT_DOUBLE_EQ(rows.cells[2 * rows.columns.size() + 8].toDouble(), 122);
+}
+
+// The reference row's amounts are in the currency's decimals: 10.05 at 22 % is 12.26 with VAT.
+TEST_F(DdtImportTest, TheReferenceRowIsRoundedToTheCurrencysDecimals)
+{
+    const QVariant ddt = addDdt("26", 133, "", "150326", "", {{"A2", "Viti", 10.05, 22, 0}});
+    ui::TestPrompt prompt;
+    DdtImport in = importOf(ddt);
+    in.onlyReference = true;
+    ASSERT_EQ(importDdtIntoInvoice(in).status, DdtImportOutcome::Imported);
+    const db::QueryResult rows = invoiceRows();
+    ASSERT_EQ(rows.rowCount, 3);
+    EXPECT_EQ(rows.cells[2 * rows.columns.size() + 7].toDouble(), 10.05);
+    EXPECT_EQ(rows.cells[2 * rows.columns.size() + 8].toDouble(), 12.26);
+}
+
+// On the invoice's detail tab the caller holds the header in a transaction of its own
+// connection: the import writes through it (another connection would find the header held),
+// and what it wrote is kept with the caller's commit. A failure half-way (another user holds
+// the DDT) takes back the import's rows and header changes and leaves the caller's lock.
+TEST_F(DdtImportTest, OnTheDetailTabTheImportWritesThroughTheCallersHeldHeader)
+{
+    const QVariant ddt = addDdt("26", 134, "", "150326", "Rif. tab", {{"A2", "Viti", 100, 22, 0}});
+    const QVariant heldDdt = addDdt("26", 135, "", "150326", "Altro", {{"A5", "Rondelle", 40, 22, 0}});
+    const QVariantList before = invoiceHeader();
+    auto caller = std::make_shared<db::Connection>();
+    caller->Open(connectionStringFor(stored(importFatture)));
+    caller->BeginTrans();
+    auto header = std::make_shared<db::Recordset>();
+    header->Open("SELECT * FROM tbMovFV26 WHERE NUMERO_DOC = ?", *caller, db::adOpenKeyset, db::adLockPessimistic,
+                 {invoice});
+    header->MoveFirst();
+
+    // another user holds the second DDT: marking it fails after the rows were written
+    db::Connection other;
+    other.Open(connectionStringFor(stored(bolle)));
+    other.BeginTrans();
+    other.Execute("UPDATE tbMov26 SET NOTE = NOTE WHERE NUMERO_DOC = ?", {heldDdt});
+    {
+        ui::TestPrompt prompt;
+        prompt.answer(ui::vbOK); // the error box
+        DdtImport in = importOf(heldDdt);
+        in.heldHeader = header;
+        EXPECT_EQ(importDdtIntoInvoice(in).status, DdtImportOutcome::Failed);
+        EXPECT_EQ(prompt.texts().size(), 1);
+    }
+    other.RollbackTrans();
+    other.Close();
+    ASSERT_TRUE(caller->inTransaction());
+    EXPECT_EQ(header->value("FATTRIEP").toInt(), before[0].toInt());
+    EXPECT_EQ(caller->session()
+                  ->execute("SELECT COUNT(*) FROM tbMovvFV26 WHERE NUMERO_DOC = ?", {invoice})
+                  .cells.value(0)
+                  .toInt(),
+              1);
+
+    ui::TestPrompt prompt;
+    DdtImport in = importOf(ddt);
+    in.heldHeader = header;
+    ASSERT_EQ(importDdtIntoInvoice(in).status, DdtImportOutcome::Imported);
+    EXPECT_TRUE(caller->inTransaction()); // the caller's lock goes on
+    EXPECT_EQ(header->value("FATTRIEP").toInt(), 1);
+    caller->CommitTrans();
+    caller->Close();
+
+    const db::QueryResult rows = invoiceRows();
+    ASSERT_EQ(rows.rowCount, 4); // existing row, separator, reference, the DDT's row
+    EXPECT_EQ(cell(rows, 3, 1), "A2");
+    const QVariantList after = invoiceHeader();
+    EXPECT_EQ(after[0].toInt(), 1);
+    EXPECT_EQ(after[2].toString(), "Ordine 12 del 01-03Rif. tab");
+    EXPECT_EQ(ddtState("tbMov26", ddt)[0].toInt(), 1);
+    EXPECT_EQ(ddtState("tbMov26", heldDdt)[0].toInt(), 0);
 }
 
 TEST_F(DdtImportTest, RefusalsComeBeforeAnyWrite)

@@ -51,27 +51,27 @@ protected:
         LookupTest::TearDown();
     }
 
-    // An invoice of customer 9001 with instalments (amount, due date).
+    // An invoice of a customer (9001 unless said) with instalments (amount, due date).
     void addInvoice(const QString &kind, int number, const QString &date, double total,
-                    const QList<QPair<double, QDate>> &instalments)
+                    const QList<QPair<double, QDate>> &instalments, int customer = 9001)
     {
         // a number is unique in the year's table: the demo company's invoice of that number gives way
         execute(receiptFatture, "DELETE FROM tbMov" + kind + "26 WHERE NUMERO = ? AND NUMEROBIS = ''", {number});
         execute(receiptFatture,
                 "INSERT INTO tbMov" + kind +
                     "26 (NUMERO, DATA, CODICE_CF, NOMIN_CF, TOTXXX, TIPO_CAUS, CLFR_CAUS, RUNDOC, ESTERO, GESTPART, "
-                    "RITENUTA) VALUES (?, ?, 9001, 'ROSSI SRL', ?, 'S', 'C', 0, 0, 1, 0)",
-                {number, date, total});
+                    "RITENUTA) VALUES (?, ?, ?, 'ROSSI SRL', ?, 'S', 'C', 0, 0, 1, 0)",
+                {number, date, customer, total});
         for (const auto &[amount, due] : instalments)
             execute(receiptAnni,
                     "INSERT INTO tbSosp (CNT, CODICE_CF, NOMIN_CF, NUMERO, DATA, TIPO, DATA_SCAD, TOTXXX, NUMRATA) "
-                    "VALUES (?, 9001, 'ROSSI SRL', ?, ?, 'RB', ?, ?, 1)",
-                    {kind == "NA" ? "N" : "V", number, date, QDateTime(due, QTime(0, 0)), amount});
+                    "VALUES (?, ?, 'ROSSI SRL', ?, ?, 'RB', ?, ?, 1)",
+                    {kind == "NA" ? "N" : "V", customer, number, date, QDateTime(due, QTime(0, 0)), amount});
     }
 
     // Opens the search on the kind and confirms the invoices of these numbers one by one, as
     // the receipt window shows its Text1 bound to NUMERO_FATT; the prompts go to `prompt`.
-    void confirm(const QString &kind, const QList<int> &numbers, bool *closed = nullptr)
+    void confirm(const QString &kind, const QList<int> &numbers, bool *closed = nullptr, long party = 9001)
     {
         setSeekDocObserver([&](frmSeekFF &w) {
             ui::Tool &year = w.ActiveBarPrc->Bands("Principale").Tools("Anno");
@@ -87,14 +87,14 @@ protected:
             if (closed)
                 *closed = !w.loaded();
         });
-        SeekDoc(kind, 9001, QString());
+        SeekDoc(kind, party, QString());
     }
 
     QVariant field(const QString &name) { return (*receipt->Recordset())[name].Value(); }
-    int rundoc(const QString &kind, int number)
+    int rundoc(const QString &kind, int number, int customer = 9001)
     {
         return session(receiptFatture)
-            ->execute("SELECT RUNDOC FROM tbMov" + kind + "26 WHERE NUMERO = ? AND CODICE_CF = 9001", {number})
+            ->execute("SELECT RUNDOC FROM tbMov" + kind + "26 WHERE NUMERO = ? AND CODICE_CF = ?", {number, customer})
             .cells.value(0)
             .toInt();
     }
@@ -145,9 +145,9 @@ TEST_F(ReceiptTest, FiveInvoicesFillTheReceiptAndASixthIsRefused)
     EXPECT_DOUBLE_EQ(field("IMPORTO").toDouble(), 1500);
     EXPECT_EQ(field("TIPOMOV").toString(), "VVVVV");
 
-    prompt.answer(ui::vbOK); // 328: the receipt is full
+    prompt.answer(ui::vbOK); // the receipt is full
     confirm("V", {6});
-    EXPECT_EQ(prompt.texts(), QStringList{DizionMsg(328)});
+    EXPECT_EQ(prompt.texts(), QStringList{DizionMsg(10472)});
     EXPECT_EQ(field("NUMERO_RB").toInt(), 5);
     EXPECT_EQ(rundoc("FV", 6), 0);
 }
@@ -160,6 +160,31 @@ TEST_F(ReceiptTest, CreditNotesAreNotMarkedCollected)
     EXPECT_EQ(field("TIPOMOV").toString(), "N");
     EXPECT_DOUBLE_EQ(field("IMPORTO").toDouble(), -50);
     EXPECT_EQ(rundoc("NA", 4), 0);
+}
+
+// A receipt collects one customer's invoices, each once: another customer's invoice and a
+// credit note chosen a second time are refused and change nothing.
+TEST_F(ReceiptTest, OneCustomerAndEachInvoiceOnce)
+{
+    const QList<QPair<double, QDate>> april{{100, QDate(2026, 4, 30)}};
+    addInvoice("FV", 1, "100326", 100, april);
+    addInvoice("FV", 2, "100326", 100, april, 9002);
+    addInvoice("NA", 4, "110326", -30, {{-30, QDate(2026, 4, 30)}});
+    ui::TestPrompt prompt;
+    prompt.answer(ui::vbOK);
+    confirm("V", {1, 2}, nullptr, 0);
+    EXPECT_EQ(prompt.texts(), QStringList{DizionMsg(10474)});
+    EXPECT_EQ(field("NUMERO_RB").toInt(), 1);
+    EXPECT_EQ(rundoc("FV", 2, 9002), 0);
+
+    prompt.clear();
+    prompt.answer(ui::vbOK);
+    confirm("N", {4, 4});
+    EXPECT_EQ(prompt.texts(), QStringList{DizionMsg(10475)});
+    EXPECT_EQ(field("NUMERO_RB").toInt(), 2);
+    EXPECT_EQ(field("TIPOMOV").toString(), "VN");
+    EXPECT_DOUBLE_EQ(field("IMPORTO").toDouble(), 70);
+    EXPECT_EQ(field("NUMERO_FATT").toString(), "1-10/03/26 4-11/03/26");
 }
 
 TEST_F(ReceiptTest, ConfirmingWithoutARowChangesNothing)

@@ -6,6 +6,7 @@
 
 #include "core/DataAccess.h"
 #include "core/GlobalWindows.h"
+#include "core/Messages.h"
 #include "core/ScreenFixture.h"
 #include "lookup/frmSeekXXX.h"
 #include "platform/db/CatalogueAdmin.h"
@@ -97,6 +98,8 @@ protected:
         InstallationTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
+        // the message texts the windows show come from the installation's catalogue
+        ASSERT_EQ(DizionAC(1), 0);
         // a box that no test expects fails the test instead of waiting for a user
         unexpectedBoxes = std::make_unique<ui::TestPrompt>();
         main = std::make_unique<TestMainWindow>();

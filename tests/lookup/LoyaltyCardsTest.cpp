@@ -209,27 +209,35 @@ TEST_F(LoyaltyCardsTest, APickForAHeaderWithoutCustomerCopiesTheCardsCustomer)
     EXPECT_TRUE(empty->value(QStringLiteral("NUMTESS")).toString().isEmpty());
 }
 
-TEST_F(LoyaltyCardsTest, ACardOnAReceiptOfTheYearIsNotDeleted)
+// A card that a receipt of any year refers to stays: the working year's and an earlier one's.
+TEST_F(LoyaltyCardsTest, ACardOnAReceiptOfAnyYearIsNotDeleted)
 {
-    createTable(loyaltyFatture,
-                QStringLiteral("CREATE TABLE tbMovSC26 (NUMERO_DOC INT IDENTITY(1,1) PRIMARY KEY, "
-                               "NUMERO INT, CODICE_CF INT, NOMIN_CF NVARCHAR(100), NUMTESS NVARCHAR(20))"));
+    for (const char *year : {"26", "25"})
+        createTable(loyaltyFatture,
+                    QStringLiteral("CREATE TABLE tbMovSC%1 (NUMERO_DOC INT IDENTITY(1,1) PRIMARY KEY, "
+                                   "NUMERO INT, CODICE_CF INT, NOMIN_CF NVARCHAR(100), NUMTESS NVARCHAR(20))")
+                        .arg(QLatin1String(year)));
     execute(loyaltyFatture,
             QStringLiteral("INSERT INTO tbMovSC26 (NUMERO, CODICE_CF, NUMTESS) VALUES (1, ?, 'T-USATA')"), {customer});
+    execute(loyaltyFatture,
+            QStringLiteral("INSERT INTO tbMovSC25 (NUMERO, CODICE_CF, NUMTESS) VALUES (1, ?, 'T-ANNO-PRIMA')"),
+            {customer});
     const int used = addCard(QStringLiteral("T-USATA"), QStringLiteral("010126"), QString());
+    const int usedBefore = addCard(QStringLiteral("T-ANNO-PRIMA"), QStringLiteral("010125"), QString());
     const int free = addCard(QStringLiteral("T-LIBERA"), QStringLiteral("010126"), QString());
     ui::TestPrompt prompt;
-    prompt.answer(ui::vbYes).answer(ui::vbOK).answer(ui::vbYes);
+    prompt.answer(ui::vbYes).answer(ui::vbOK).answer(ui::vbYes).answer(ui::vbOK).answer(ui::vbYes);
     open(0, customerRecord(), true, [&](frmClientiTS &w) {
-        moveTo(w, used);
-        w.ActiveBar31->click(QStringLiteral("Principale"), QStringLiteral("Cancella"));
-        moveTo(w, free);
-        w.ActiveBar31->click(QStringLiteral("Principale"), QStringLiteral("Cancella"));
-        EXPECT_EQ(w.DatMov->Recordset()->RecordCount(), 1);
+        for (int card : {used, usedBefore, free}) {
+            moveTo(w, card);
+            w.ActiveBar31->click(QStringLiteral("Principale"), QStringLiteral("Cancella"));
+        }
+        EXPECT_EQ(w.DatMov->Recordset()->RecordCount(), 2);
         w.Unload();
     });
-    EXPECT_EQ(prompt.texts(), (QStringList{DizionMsg(3), DizionMsg(47), DizionMsg(3)}));
+    EXPECT_EQ(prompt.texts(), (QStringList{DizionMsg(3), DizionMsg(47), DizionMsg(3), DizionMsg(47), DizionMsg(3)}));
     EXPECT_EQ(cardField(used, QStringLiteral("NUMTESS")).toString(), QStringLiteral("T-USATA"));
+    EXPECT_EQ(cardField(usedBefore, QStringLiteral("NUMTESS")).toString(), QStringLiteral("T-ANNO-PRIMA"));
     EXPECT_EQ(cardField(free, QStringLiteral("NUMTESS")).toString(), QStringLiteral("<no card>"));
 }
 

@@ -124,7 +124,7 @@ TEST_F(PartyOfficeTest, PartyMasterChecksNameVatAndFiscalCode)
                });
     EXPECT_TRUE(reached);
     EXPECT_EQ(prompt.texts(),
-              (QStringList{DizionMsg(159), DizionMsg(156), DizionMsg(156), DizionMsg(155), DizionMsg(155)}));
+              (QStringList{DizionMsg(159), DizionMsg(156), DizionMsg(156), DizionMsg(10470), DizionMsg(10471)}));
 }
 
 TEST_F(PartyOfficeTest, ForeignPartiesSkipTheCheckDigitsButAgentsDoNot)
@@ -144,7 +144,7 @@ TEST_F(PartyOfficeTest, ForeignPartiesSkipTheCheckDigitsButAgentsDoNot)
                    typeInto(w, w.MaskEdBox8, QStringLiteral("DE123"));
                    w.Unload();
                });
-    EXPECT_EQ(prompt.texts(), QStringList{DizionMsg(155)});
+    EXPECT_EQ(prompt.texts(), QStringList{DizionMsg(10470)});
 }
 
 // "Uscita" after a rename: the cards and the open tickets of every year take the new name;

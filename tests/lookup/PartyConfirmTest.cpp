@@ -480,19 +480,21 @@ TEST_F(PartyConfirmTest, InvoiceWritesItsAdministrativeOfficeWithoutAsking)
     EXPECT_EQ(invoice["INDIRIZ_CF1"].toString(), QStringLiteral("VIA AMM 3"));
 }
 
-// The carrier's cost is set, not added: confirming the carrier twice leaves one charge.
-TEST_F(PartyConfirmTest, CarrierCostIsSetNotAddedAgain)
+// The carrier's cost is added to the shipping cost, once: 10 + 5 gives 15, and confirming the
+// same carrier again adds nothing; on a header that names no carrier it is added again, the
+// percentage of the document total with the fixed part.
+TEST_F(PartyConfirmTest, CarrierCostIsAddedOnce)
 {
     DocumentWindow transport(QStringLiteral("Otto"), {{"SPEDIZ", 10.0}, {"TOTXXX", 200.0}});
     ASSERT_EQ(confirm("V", "888", "TRASPORTI VELOCI"), Outcome::Unloaded);
-    EXPECT_EQ(transport["SPEDIZ"].toDouble(), 5.0);
+    EXPECT_EQ(transport["SPEDIZ"].toDouble(), 15.0);
     ASSERT_EQ(confirm("V", "888", "TRASPORTI VELOCI"), Outcome::Unloaded);
-    EXPECT_EQ(transport["SPEDIZ"].toDouble(), 5.0);
-    // a percentage of the document total adds to the fixed part
+    EXPECT_EQ(transport["SPEDIZ"].toDouble(), 15.0);
     execute(confirmClienti,
             QStringLiteral("UPDATE tbFornitori SET VETTSPPER = 2.5 WHERE NOMINATIVO = 'TRASPORTI VELOCI'"));
+    (*transport.header)[QStringLiteral("VETTORE1")].setValue(QString()); // the header names no carrier
     ASSERT_EQ(confirm("V", "888", "TRASPORTI VELOCI"), Outcome::Unloaded);
-    EXPECT_EQ(transport["SPEDIZ"].toDouble(), 10.0);
+    EXPECT_EQ(transport["SPEDIZ"].toDouble(), 25.0);
 }
 
 // A document that already has a party and rows: question 197, then the differences that

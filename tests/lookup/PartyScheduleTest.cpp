@@ -89,6 +89,19 @@ TEST_F(PartyScheduleTest, BarsAndTrafficLight)
     }
 }
 
+// A credit line typed into the window is measured against the exposure when the box is left.
+TEST_F(PartyScheduleTest, ATypedCreditLineIsMeasuredAtOnce)
+{
+    auto w = schedule(10000.0, 0, {{2500, QDate(2026, 9, 30)}});
+    EXPECT_EQ(w->Text6->text(), QStringLiteral("7.500,00"));
+    w->MaskEdBox35->setText(QStringLiteral("2000"));
+    w->MaskEdBox35->setModified(true);
+    w->MaskEdBox35_LostFocus();
+    EXPECT_EQ(w->Text6->text(), QStringLiteral("-500,00"));
+    EXPECT_DOUBLE_EQ(w->barWidth(w->Shape2), 4000.0 / 2500 * 2000);
+    EXPECT_DOUBLE_EQ(w->barWidth(w->Shape3), 4000);
+}
+
 // The exposure of a party from its instalments, transport documents not invoiced, open
 // orders and suspended movements; "Calcola" shows the three totals without the instalments
 // counted twice. Amounts with thousands are summed as numbers.

@@ -695,7 +695,7 @@ TEST_F(WriteBackTest, FailuresEndInTheErrorBoxAndUnload)
         prompt.answer(ui::vbOK);
         confirm(QStringLiteral("Agenti"), QString::fromUtf8(code), columns, row);
         ASSERT_EQ(prompt.log().size(), 1);
-        EXPECT_TRUE(prompt.log().value(0).text.contains(QLatin1String("Error No. 5")))
+        EXPECT_TRUE(prompt.log().value(0).text.contains(DizionMsg(154) + QStringLiteral(" 5")))
             << prompt.describe().toStdString();
         EXPECT_TRUE(prompt.log().value(0).text.contains(QString::fromUtf8(code))) << prompt.describe().toStdString();
         EXPECT_EQ(box->text(), QString());

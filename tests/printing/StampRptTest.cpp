@@ -221,7 +221,7 @@ TEST_F(StampRptTest, AMissingFileIsToldAndNoViewerStaysOpen)
     GPrintLists().StmpTabelle[0] = QStringLiteral("09");
     run(QStringLiteral("Manca.rpt"), 0, {});
     ASSERT_EQ(prompt.log().size(), 1);
-    EXPECT_EQ(prompt.texts()[0], DizionMsg(581) + QStringLiteral("\r\n\r\n[D:\\CONDIVISA\\STAMPE\\Manca.rpt]"));
+    EXPECT_EQ(prompt.texts()[0], DizionMsg(10473) + QStringLiteral("\r\n\r\n[D:\\CONDIVISA\\STAMPE\\Manca.rpt]"));
     EXPECT_TRUE(openViewers().isEmpty());
     EXPECT_TRUE(GPrintLists().StmpTabelle[0].isEmpty());
 }

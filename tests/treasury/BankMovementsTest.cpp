@@ -98,16 +98,6 @@ protected:
                       {numero})
             .toString();
     }
-    static void chooseInLookup(const QString &criterion)
-    {
-        frmSeekXXX::setModalRunner([criterion](frmSeekXXX &lookup) {
-            db::RecordsetPtr rs = lookup.DatXXX->Recordset();
-            rs->MoveFirst();
-            rs->Find(criterion);
-            ASSERT_FALSE(rs->Eof()) << criterion.toStdString();
-            lookup.ConfermaXXX();
-        });
-    }
     // Types a text into a bound box and leaves it, as the user does.
     static void type(ui::MaskEdBox *box, const QString &text)
     {

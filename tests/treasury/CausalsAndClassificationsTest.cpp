@@ -99,6 +99,48 @@ TEST_F(CausalsAndClassificationsTest, DeletionRules)
     EXPECT_EQ(prompt->texts(), QStringList{DizionMsg(5)});
 }
 
+// A causal and its classification lines go together, in the causal's lock: a line that
+// another user holds refuses the deletion, names the holder and leaves the causal whole.
+TEST_F(CausalsAndClassificationsTest, ACausalGoesWithItsLinesOrNotAtAll)
+{
+    run(contab(), QStringLiteral("INSERT INTO tbTCaus (CAUSALE, DISATT) VALUES ('INCASSI DIVERSI', 0)"));
+    const int number = scalar(contab(), QStringLiteral("SELECT MAX(NUMERO) FROM tbTCaus")).toInt();
+    for (int classification : {1, 2})
+        run(contab(),
+            QStringLiteral("INSERT INTO tbTCauss (NUMERO, NUMCLAS, CLASSIF) SELECT ?, NUMERO, CLASSIF FROM tbTClas "
+                           "WHERE NUMERO = ?"),
+            {number, classification});
+    auto *causals = open<frmCausTes>(QStringLiteral("Causali Tesoreria"));
+    ASSERT_NE(causals, nullptr);
+    causals->DatCaus->Recordset()->Requery();
+
+    db::Connection other;
+    other.Open(connectionStringFor(contab()));
+    other.BeginTrans();
+    other.Execute(QStringLiteral("UPDATE tbTCauss SET CLASSIF = CLASSIF WHERE NUMERO = ? AND NUMCLAS = 2"), {number});
+    moveTo(causals->DatCaus, QStringLiteral("NUMERO = %1").arg(number));
+    prompt->clear();
+    prompt->answer(ui::vbYes);
+    prompt->answer(ui::vbOK);
+    causals->CancCausTes();
+    ASSERT_EQ(prompt->texts().size(), 2);
+    EXPECT_EQ(prompt->texts()[0], DizionMsg(3));
+    EXPECT_TRUE(prompt->texts()[1].startsWith(DizionMsg(87))) << prompt->texts()[1].toStdString();
+    EXPECT_TRUE(exists(QStringLiteral("tbTCaus"), number));
+    EXPECT_EQ(causalRows(number), 2);
+    other.RollbackTrans();
+    other.Close();
+
+    // once nobody holds its lines, the causal goes with both
+    moveTo(causals->DatCaus, QStringLiteral("NUMERO = %1").arg(number));
+    prompt->clear();
+    prompt->answer(ui::vbYes);
+    causals->CancCausTes();
+    EXPECT_EQ(prompt->texts(), QStringList{DizionMsg(3)});
+    EXPECT_FALSE(exists(QStringLiteral("tbTCaus"), number));
+    EXPECT_EQ(causalRows(number), 0);
+}
+
 TEST_F(CausalsAndClassificationsTest, ANewCausalIsOpenedLockedAndTheListComesBackOnIt)
 {
     auto *w = open<frmCausTes>(QStringLiteral("Causali Tesoreria"));

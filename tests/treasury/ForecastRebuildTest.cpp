@@ -167,6 +167,15 @@ TEST_F(ForecastRebuildTest, EverySourceAndSkipGivesItsMovements)
                 QStringLiteral("P"), 1, QStringLiteral("EURO"), 2, 0, 1000.0, 220.0});
     orderRow(QStringLiteral("tbMovvPR"), pr, 0.0, 0.0, QStringLiteral("300626"), 0);
     orderRow(QStringLiteral("tbMovvPR"), pr, 0.0, 0.0, QStringLiteral("300626"), 0);
+    // a quote whose only row is fulfilled already yields nothing
+    const int fulfilled =
+        header(moviment(), QStringLiteral("tbMovPR"),
+               QStringLiteral("DATA, CODICE_PAG, CODICE_CF, NOMIN_CF, BANCAINC, TIPO, CAMBIO, VALUTA, NUMDEC, "
+                              "RUNDOC, TOTXXX, TOTIVA"),
+               {QStringLiteral("060326"), 901, customerB, QStringLiteral("CLIENTE SENZA ESCLUSIONI"), 0,
+                QStringLiteral("P"), 1, QStringLiteral("EURO"), 2, 0, 500.0, 110.0});
+    orderRow(QStringLiteral("tbMovvPR"), fulfilled, 0.0, 0.0, QStringLiteral("300626"), 0);
+    run(moviment(), QStringLiteral("UPDATE tbMovvPR SET RUN = 1 WHERE NUMERO_DOC = ?"), {fulfilled});
 
     // schedules: an instalment, a credit note's, a settled one (not read), one without a term
     const QString sosp = QStringLiteral(" (CNT, NUMERO, DATA, CODICE_CF, NOMIN_CF, CODICE_PAG, TIPO, NUMRATA, TOTXXX, "
@@ -228,7 +237,11 @@ TEST_F(ForecastRebuildTest, EverySourceAndSkipGivesItsMovements)
     request.sources.customerOrders = request.sources.supplierOrders = request.sources.quotes = true;
     request.sources.customerCreditNotes = request.sources.supplierCreditNotes = true;
     request.sources.customerDeliveries = request.sources.supplierDeliveries = request.sources.jobs = true;
+    QList<int> progress;
+    request.progress = [&progress](int value) { progress << value; };
     const ForecastSummary summary = rebuildForecast(request);
+    // the progress steps through the nine sources from 20 to 100
+    EXPECT_EQ(progress, (QList<int>{30, 40, 50, 60, 70, 80, 90, 100, 100}));
 
     const QString c1 = className(1), c2 = className(2), c8 = className(8), c13 = className(13);
     const QString oc = QStringLiteral("*Prev. Ordine Cliente*");

@@ -1,6 +1,6 @@
 // The treasury posting engine: the bank rows of a journal entry become bank movements,
 // rebuilt at each posting and deleted with the entry; the window shows a single movement.
-// Entries are written straight into the 2025 journal; account 420001 lies on bank 1 and
+// Entries are written straight into the 2025 journal; account 410001 lies on bank 1 and
 // treasury causal 1 begins with the classification "INCASSO RI.BA.".
 #include "TreasuryFixture.h"
 #include "core/GlobalCurrency.h"
@@ -43,7 +43,7 @@ protected:
         GSession().Utente = QStringLiteral("ADMIN");
         GCurrency().NumDec = 2;
         GLocale().StileDataSql = 3;
-        ASSERT_EQ(scalar(contab(), QStringLiteral("SELECT RIFBANCA FROM tbPConti WHERE CODCONTO = '420001'")).toInt(),
+        ASSERT_EQ(scalar(contab(), QStringLiteral("SELECT RIFBANCA FROM tbPConti WHERE CODCONTO = '410001'")).toInt(),
                   1);
     }
 
@@ -109,8 +109,8 @@ protected:
     }
 };
 
-const Row bankIn{QStringLiteral("420001"), QStringLiteral("D"), 100, {}};
-const Row bankOut{QStringLiteral("420001"), QStringLiteral("A"), 40, {}};
+const Row bankIn{QStringLiteral("410001"), QStringLiteral("D"), 100, {}};
+const Row bankOut{QStringLiteral("410001"), QStringLiteral("A"), 40, {}};
 const Row party{QStringLiteral("3000000007"), QStringLiteral("A"), 100, {}};
 
 TEST_F(GestTesorTest, BankRowsBecomeMovementsAndASingleOneIsShown)
@@ -124,7 +124,7 @@ TEST_F(GestTesorTest, BankRowsBecomeMovementsAndASingleOneIsShown)
     const Case cases[] = {
         {"one bank row", {party, bankIn}, 1, true},
         {"two bank rows", {party, bankIn, bankOut}, 2, false},
-        {"no bank row", {party, {QStringLiteral("410001"), QStringLiteral("D"), 100, {}}}, 0, false},
+        {"no bank row", {party, {QStringLiteral("420001"), QStringLiteral("D"), 100, {}}}, 0, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -219,7 +219,7 @@ TEST_F(GestTesorTest, DescriptionCostAndDocumentNumber)
     };
     const Case cases[] = {
         {"number and eight-digit date",
-         {.rows = {{QStringLiteral("420001"), QStringLiteral("D"), 100, QStringLiteral("Bonifico")}}},
+         {.rows = {{QStringLiteral("410001"), QStringLiteral("D"), 100, QStringLiteral("Bonifico")}}},
          9,
          "CSTRBRESP",
          DizionMsg(1015) + QStringLiteral(" 123 ") + DizionMsg(942) + QStringLiteral(" 15-03-2024 - Bonifico"),
@@ -236,7 +236,7 @@ TEST_F(GestTesorTest, DescriptionCostAndDocumentNumber)
          77.0},
         {"number 0: no document text",
          {.numDoc = QStringLiteral("0"),
-          .rows = {{QStringLiteral("420001"), QStringLiteral("D"), 100, QStringLiteral("  Giroconto ")}}},
+          .rows = {{QStringLiteral("410001"), QStringLiteral("D"), 100, QStringLiteral("  Giroconto ")}}},
          0,
          nullptr,
          QStringLiteral("Giroconto"),
@@ -277,9 +277,9 @@ TEST_F(GestTesorTest, ARefusedRebuildKeepsTheOldMovements)
     EXPECT_EQ(movements(numReg).size(), 2);
 
     // a bank account that is missing: message 409, the rebuild is rolled back
-    run(contab(), QStringLiteral("UPDATE tbPConti SET RIFBANCA = 99 WHERE CODCONTO = '420003'"));
+    run(contab(), QStringLiteral("UPDATE tbPConti SET RIFBANCA = 99 WHERE CODCONTO = '410003'"));
     run(contabpn(),
-        QStringLiteral("INSERT INTO tbPNotaa25 (NUMREG, NUMCONTO, DAREAVERE, IMPORTO) VALUES (?, '420003', 'D', 9)"),
+        QStringLiteral("INSERT INTO tbPNotaa25 (NUMREG, NUMCONTO, DAREAVERE, IMPORTO) VALUES (?, '410003', 'D', 9)"),
         {numReg});
     run(contabpn(), QStringLiteral("UPDATE tbTesor25 SET NOTE = 'prima' WHERE NUMREG = ?"), {numReg});
     prompt->answer(ui::vbOK);
@@ -297,6 +297,65 @@ TEST_F(GestTesorTest, ARefusedRebuildKeepsTheOldMovements)
     prompt->answer(ui::vbOK);
     EXPECT_EQ(post(0, other), -1);
     EXPECT_EQ(prompt->texts().last(), DizionMsg(408) + QStringLiteral("999)!"));
+}
+
+// A treasury causal that is missing, or has no classification line, refuses only an entry
+// with a row on a bank account: any other entry is posted without a word.
+TEST_F(GestTesorTest, ATreasuryCausalGapRefusesOnlyEntriesWithBankRows)
+{
+    run(contab(), QStringLiteral("INSERT INTO tbTCaus (CAUSALE, DISATT) VALUES ('SENZA CLASSIFICAZIONI', 0)"));
+    const int withoutLines = scalar(contab(), QStringLiteral("SELECT MAX(NUMERO) FROM tbTCaus")).toInt();
+    const Row cash{QStringLiteral("420001"), QStringLiteral("D"), 100, {}};
+    struct Case {
+        const char *name;
+        QVariant causTes;
+        QList<Row> rows;
+        int result;
+    };
+    const Case cases[] = {
+        {"a missing causal, no bank row", 999, {party, cash}, 0},
+        {"a causal without lines, no bank row", withoutLines, {party, cash}, 0},
+        {"a missing causal and a bank row", 999, {party, bankIn}, -1},
+        {"a causal without lines and a bank row", withoutLines, {party, bankIn}, -1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const int numReg = add({.causTes = c.causTes, .rows = c.rows});
+        prompt->clear();
+        if (c.result != 0)
+            prompt->answer(ui::vbOK);
+        EXPECT_EQ(post(0, numReg), c.result);
+        EXPECT_TRUE(movements(numReg).isEmpty());
+        if (c.result == 0) {
+            EXPECT_TRUE(prompt->texts().isEmpty());
+        } else {
+            ASSERT_FALSE(prompt->texts().isEmpty());
+            EXPECT_EQ(prompt->texts().last(), DizionMsg(408) + c.causTes.toString() + QStringLiteral(")!"));
+        }
+    }
+}
+
+// Mode 11 rebuilds, shows the movements and leaves the rows on the row that was current.
+TEST_F(GestTesorTest, ARebuildInMode11KeepsTheCurrentRow)
+{
+    const int numReg = add({.rows = {party, bankIn, bankOut}});
+    db::Connection journal;
+    journal.Open(connectionStringFor(contabpn()));
+    const db::RecordsetPtr header =
+        journal.OpenRecordset(QStringLiteral("SELECT * FROM tbPNota25 WHERE NUMREG = ?"), {numReg});
+    db::RecordsetPtr rows =
+        journal.OpenRecordset(QStringLiteral("SELECT * FROM tbPNotaa25 WHERE NUMREG = ? ORDER BY SQZ"), {numReg});
+    rows->MoveFirst();
+    rows->MoveNext();
+    rows->MoveNext(); // the credit row on the bank
+    const QVariant current = rows->value(QStringLiteral("SQZ"));
+    QString year = QStringLiteral("25");
+    ASSERT_EQ(GestTesor(11, journal, header, rows, 0, -1, year), 0);
+    ASSERT_TRUE(rows->hasCurrentRecord());
+    EXPECT_EQ(rows->value(QStringLiteral("SQZ")), current);
+    EXPECT_EQ(movements(numReg).size(), 2);
+    journal.Close();
+    closeShown();
 }
 
 TEST_F(GestTesorTest, WithTheBankMovementsWindowOpenTheMovementsAreWrittenAndNothingIsShown)

@@ -8,7 +8,6 @@
 #include "core/RecordLocks.h"
 #include "platform/db/Session.h"
 #include "platform/ui/DataGrid.h"
-#include "treasury/TreasuryPicker.h"
 #include "treasury/engine/ContractMovements.h"
 #include "treasury/frmTesMovC.h"
 
@@ -218,6 +217,51 @@ TEST_F(TreasuryContractsTest, AContractFailingMidwayWritesNothingAndStaysActive)
     EXPECT_EQ(result.generated, 1);
 }
 
+// The movements and the contract's RUN 0 are one transaction: a contract that cannot be made
+// inactive keeps none of its movements; a run that was cut off after writing some movements
+// does not write them twice.
+TEST_F(TreasuryContractsTest, AContractAndItsMovementsAreGeneratedTogetherAndNeverTwice)
+{
+    const int monthly = contract(QStringLiteral("010126"), 12, false, 1, QStringLiteral("CANONE"));
+    // the contracts' table refuses to make the contract inactive
+    auto s = db::pooledSession(connectionStringFor(contab()));
+    if (onPostgres()) {
+        const QString schema = s->catalogue().toLower();
+        s->executeNative(QStringLiteral("CREATE FUNCTION ") + schema +
+                         QStringLiteral(".refuse_close() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'refused'; END $$ "
+                                        "LANGUAGE plpgsql"));
+        s->executeNative(QStringLiteral("CREATE TRIGGER refuse_close BEFORE UPDATE ON ") + schema +
+                         QStringLiteral(".tbtcont FOR EACH ROW EXECUTE FUNCTION ") + schema +
+                         QStringLiteral(".refuse_close()"));
+    } else {
+        s->executeNative(QStringLiteral(
+            "CREATE TRIGGER refuse_close BEFORE UPDATE ON tbTCont BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    }
+    ContractRunResult result = generateContractMovements();
+    EXPECT_EQ(result.failed.size(), 1);
+    EXPECT_TRUE(movementsOf(monthly).isEmpty());
+    EXPECT_EQ(runOf(monthly), 1);
+    s->executeNative(onPostgres() ? QStringLiteral("DROP TRIGGER refuse_close ON ") + s->catalogue().toLower() +
+                                        QStringLiteral(".tbtcont")
+                                  : QStringLiteral("DROP TRIGGER refuse_close"));
+
+    // the first two movements of an earlier run that was cut off before the contract closed
+    const QString n = QString::number(monthly).rightJustified(3, u'0');
+    for (const auto &[k, due] : {std::pair{1, "010126"}, std::pair{2, "010226"}})
+        run(contabpn(),
+            QStringLiteral("INSERT INTO tbTesor26 (DATA, DATAV, NOTE, DAREAVERE, USCITA) VALUES ('150326', ?, ?, 'U', "
+                           "1500)"),
+            {QLatin1String(due), QStringLiteral("N°%1/01-01-26  (%2)").arg(n).arg(k)});
+    result = generateContractMovements();
+    EXPECT_EQ(result.generated, 1);
+    EXPECT_EQ(result.movements, 10);
+    const QStringList rows = movementsOf(monthly);
+    ASSERT_EQ(rows.size(), 12);
+    for (int k = 1; k <= 12; ++k)
+        EXPECT_EQ(rows.filter(QStringLiteral("  (%1)|").arg(k)).size(), 1) << k;
+    EXPECT_EQ(runOf(monthly), 0);
+}
+
 TEST_F(TreasuryContractsTest, DetailTabLocksTheContractAndTheOptionsEditIt)
 {
     const int number = contract(QStringLiteral("150326"), 4, false, 0, QStringLiteral("LEASING"));
@@ -243,15 +287,8 @@ TEST_F(TreasuryContractsTest, DetailTabLocksTheContractAndTheOptionsEditIt)
     w->Option1->click(); // "Entrata": the amount moves across
     w->Option5->click(); // "Mensile"
     w->Check1->click();  // "+ Fine mese"
-    setTreasuryPickRunner([](const QString &title, const QList<QVariantMap> &rows) {
-        EXPECT_EQ(title, QStringLiteral("Causali Tesoreria"));
-        for (int i = 0; i < rows.size(); ++i)
-            if (rows[i].value(QStringLiteral("NUMERO")).toInt() == 1)
-                return i;
-        return -1;
-    });
+    chooseInLookup(QStringLiteral("NUMERO = 1"));
     w->Command1->click();
-    setTreasuryPickRunner({});
     w->SSTab1->setCurrentIndex(0);
     EXPECT_FALSE(w->contractLocked());
     const db::QueryResult r = db::pooledSession(connectionStringFor(contab()))
@@ -266,6 +303,64 @@ TEST_F(TreasuryContractsTest, DetailTabLocksTheContractAndTheOptionsEditIt)
     EXPECT_NE(r.cells[4].toInt(), 0);
     EXPECT_EQ(r.cells[5].toInt(), 1);
     close(w);
+}
+
+// The contract's pickers are the bank movements window's: the causal brings its note, the
+// classification chosen among the causal's lines brings its rates from the classifications
+// and the bank's cost of its kind, and every movement generated copies them.
+TEST_F(TreasuryContractsTest, ThePickersWriteWhatTheMovementsWindowWrites)
+{
+    const int number = contract(QStringLiteral("310126"), 1, false, 1, QStringLiteral("ANTICIPO"));
+    run(contab(), QStringLiteral("UPDATE tbTCaus SET NOTE = 'NOTA DEL CONTRATTO' WHERE NUMERO = 1"));
+    const QVariantList bounced =
+        rows(contab(), QStringLiteral("SELECT NUMERO, CALCTAS, CALCVAL FROM tbTClas WHERE CLASSIF = 'RI.BA. INSOLUTA'"))
+            .value(0);
+    ASSERT_EQ(bounced.size(), 3);
+    run(contab(), QStringLiteral("UPDATE tbTClas SET CALCTAS = 2, CALCVAL = 3 WHERE NUMERO = ?"), {bounced[0]});
+    const QString firstBank =
+        scalar(ximpostaz(), QStringLiteral("SELECT NOMINATIVO FROM tbBanche WHERE RIFBANCA = 1")).toString();
+    run(ximpostaz(), QStringLiteral("UPDATE tbBanche SET CSTRBRESP = 2.5 WHERE RIFBANCA = 1"));
+
+    auto *w = open<frmTesMovC>(QStringLiteral("Contratti"));
+    ASSERT_NE(w, nullptr);
+    moveTo(w->DatMov, QStringLiteral("NUMERO = %1").arg(number));
+    w->SSTab1->setCurrentIndex(1);
+    ASSERT_TRUE(w->contractLocked());
+    chooseInLookup(QStringLiteral("NOMINATIVO = '") + firstBank + u'\'');
+    w->Command2->click();
+    chooseInLookup(QStringLiteral("NUMERO = 1"));
+    w->Command1->click();
+    chooseInLookup(QStringLiteral("NUMCLAS = %1").arg(bounced[0].toInt()));
+    w->Command3->click();
+    w->SSTab1->setCurrentIndex(0);
+    EXPECT_FALSE(w->contractLocked());
+    const QVariantList stored =
+        rows(contab(),
+             QStringLiteral("SELECT BANCA, NUMCAUS, NOTE, CLASSIF, CALCTAS, CALCVAL, COSTI FROM tbTCont "
+                            "WHERE NUMERO = ?"),
+             {number})
+            .value(0);
+    ASSERT_EQ(stored.size(), 7);
+    EXPECT_EQ(stored[0].toString().trimmed(), firstBank.left(30).trimmed());
+    EXPECT_EQ(stored[1].toInt(), 1);
+    EXPECT_EQ(stored[2].toString(), QStringLiteral("NOTA DEL CONTRATTO"));
+    EXPECT_EQ(stored[3].toString(), QStringLiteral("RI.BA. INSOLUTA"));
+    EXPECT_EQ(stored[4].toInt(), 2);
+    EXPECT_EQ(stored[5].toInt(), 3);
+    EXPECT_DOUBLE_EQ(stored[6].toDouble(), 2.5);
+    close(w);
+
+    // the movement generated copies them
+    generateContractMovements();
+    const QVariantList movement =
+        rows(contabpn(), QStringLiteral("SELECT CLASSIF, CALCTAS, CALCVAL, COSTI FROM tbTesor26 WHERE NOTE LIKE ?"),
+             {QStringLiteral("N°") + QString::number(number).rightJustified(3, u'0') + u'%'})
+            .value(0);
+    ASSERT_EQ(movement.size(), 4);
+    EXPECT_EQ(movement[0].toString(), QStringLiteral("RI.BA. INSOLUTA"));
+    EXPECT_EQ(movement[1].toInt(), 2);
+    EXPECT_EQ(movement[2].toInt(), 3);
+    EXPECT_DOUBLE_EQ(movement[3].toDouble(), 2.5);
 }
 
 TEST_F(TreasuryContractsTest, ANewContractIsYearlyAndInactive)

@@ -11,6 +11,7 @@
 #include "core/MainCommands.h"
 #include "core/Messages.h"
 #include "core/WorkWindow.h"
+#include "lookup/frmSeekXXX.h"
 #include "platform/db/Session.h"
 #include "platform/ui/CommandBar.h"
 #include "platform/ui/DataControl.h"
@@ -47,6 +48,7 @@ protected:
     }
     void TearDown() override
     {
+        frmSeekXXX::setModalRunner({});
         if (main)
             for (QMdiSubWindow *sub : main->clientArea()->subWindowList())
                 delete sub;
@@ -54,6 +56,18 @@ protected:
         GWindows().Finestre.clear();
         main.reset();
         InstallationTest::TearDown();
+    }
+
+    // The next coded-table lookup confirms the row that matches the criterion.
+    static void chooseInLookup(const QString &criterion)
+    {
+        frmSeekXXX::setModalRunner([criterion](frmSeekXXX &lookup) {
+            db::RecordsetPtr rs = lookup.DatXXX->Recordset();
+            rs->MoveFirst();
+            rs->Find(criterion);
+            ASSERT_FALSE(rs->Eof()) << criterion.toStdString();
+            lookup.ConfermaXXX();
+        });
     }
 
     // Opens the window of a main-window tool ("Causali Tesoreria", "Classificazioni",
@@ -93,6 +107,16 @@ protected:
     {
         const db::QueryResult r = db::pooledSession(connectionStringFor(file))->execute(sql, params);
         return r.rowCount > 0 ? r.cells[0] : QVariant();
+    }
+    // The rows of a statement, one list of values per row.
+    QList<QVariantList> rows(const QString &file, const QString &sql, const QVariantList &params = {})
+    {
+        const db::QueryResult r = db::pooledSession(connectionStringFor(file))->execute(sql, params);
+        QList<QVariantList> out;
+        const int n = int(r.columns.size());
+        for (int i = 0; i < r.rowCount; ++i)
+            out << r.cells.mid(i * n, n);
+        return out;
     }
     // Moves a data control's recordset to the record of the criterion.
     static void moveTo(ui::DataControl *data, const QString &criterion)

@@ -18,8 +18,8 @@ void seedDemoAnalyticMovements(const QString &dataSource, const QString &dataDri
         double total;
     };
     const Posting postings[] = {
-        {14, QStringLiteral("3101") + y4, 48.50},  // SPESE BANCARIE: 651002 on 420001
-        {16, QStringLiteral("3103") + y4, 312.40}, // INTERESSI PASSIVI BANCARI: 651001 on 420001
+        {14, QStringLiteral("3101") + y4, 48.50},  // SPESE BANCARIE: 951002 on 410001
+        {16, QStringLiteral("3103") + y4, 312.40}, // INTERESSI PASSIVI BANCARI: 951001 on 410001
     };
     for (const Posting &p : postings) {
         short causal = p.causal;

@@ -1,6 +1,7 @@
 #include "install/DemoInvoiceCompletion.h"
 #include "install/DemoPosting.h"
 
+#include "accounting/engine/DocumentPostingTransaction.h"
 #include "accounting/engine/GestPNota.h"
 #include "accounting/engine/GestPNota1.h"
 #include "core/Globals.h"
@@ -72,9 +73,9 @@ void seedDemoInvoiceCompletion(const QString &dataSource, const QString &dataDri
     auto fatture = db::pooledSession(connectionStringFor(GCompanyFolder().PathDitta + QStringLiteral("FATTURE.mdf")));
     const QString y4 = QString::number(year);
     const DemoInvoice invoices[] = {
-        {1, 2, "FV", "S", "C", 1, 15, {{1000, 1, 22, 0, "411001"}, {200, 2, 10, 0, "411003"}}},
-        {7, 1, "NA", "C", "C", 1, 0, {{100, 1, 22, 0, "411004"}}},
-        {2, 418, "", "C", "F", 1, 0, {{500, 1, 22, 0, "501001"}, {100, 18, 22, 60, "551002"}}},
+        {1, 2, "FV", "S", "C", 1, 15, {{1000, 1, 22, 0, "801001"}, {200, 2, 10, 0, "801003"}}},
+        {7, 1, "NA", "C", "C", 1, 0, {{100, 1, 22, 0, "801004"}}},
+        {2, 418, "", "C", "F", 1, 0, {{500, 1, 22, 0, "901001"}, {100, 18, 22, 60, "911002"}}},
     };
     for (const DemoInvoice &d : invoices) {
         const bool purchase = QLatin1String(d.clfrCaus) == QLatin1String("F");
@@ -147,20 +148,23 @@ void seedDemoInvoiceCompletion(const QString &dataSource, const QString &dataDri
             rows = db::Recordset::fromRows(rowInfo, values);
         }
 
+        // posted at zero and completed in one transaction, as the fulfilment does
         GestPNotaOptions posting;
         posting.showWindows = false;
         GestPNota1Options completion;
         completion.showWindows = false;
         short causal = d.causal;
         double total = 0, totiva = 0;
-        if (GestPNota(0, number, date, date, causal, d.party, 0, total, 0, QString(), QString(), false, document, yy,
-                      posting) != 0)
-            continue;
-        causal = d.causal;
-        total = 0;
-        GestPNota1(number, date, causal, d.party, name, 0, total, totiva, document, rows, 0, yy, completion);
+        DocumentPostingTransaction entry;
+        if (entry.step(GestPNota(0, number, date, date, causal, d.party, 0, total, 0, QString(), QString(), false,
+                                 document, yy, entry.posting(posting))) == 0) {
+            causal = d.causal;
+            total = 0;
+            entry.step(GestPNota1(number, date, causal, d.party, name, 0, total, totiva, document, rows, 0, yy,
+                                  entry.completion(completion)));
+        }
         // the protocol number written into a stored document
-        if (!kind.isEmpty() && document->EditMode() != 0)
+        if (entry.end() == 0 && !kind.isEmpty() && document->EditMode() != 0)
             document->Update();
     }
 }

@@ -65,12 +65,12 @@ DemoPostingScope::~DemoPostingScope()
 
 void seedDemoPostings(db::Session &contab, const QString &dataSource, const QString &dataDrive, int year)
 {
-    // the bank sub-accounts 420001… on the bank accounts, in their order
+    // the bank sub-accounts 410001… on the bank accounts, in their order
     const db::QueryResult banks =
         contab.execute(QStringLiteral("SELECT RIFBANCA FROM XIMPOSTAZ.dbo.tbBanche ORDER BY RIFBANCA"));
     for (int i = 0; i < banks.rowCount && i < 3; ++i)
         contab.execute(QStringLiteral("UPDATE tbPConti SET RIFBANCA = ? WHERE CODCONTO = ?"),
-                       {banks.cells[i], QStringLiteral("42000") + QString::number(i + 1)});
+                       {banks.cells[i], QStringLiteral("41000") + QString::number(i + 1)});
 
     if (year <= 0)
         return;
@@ -97,8 +97,8 @@ void seedDemoPostings(db::Session &contab, const QString &dataSource, const QStr
     };
     const Posting postings[] = {
         {1, 1, QStringLiteral("1001") + y4, 0, QString(), customer, QStringLiteral("FV")},
-        {3, 0, QStringLiteral("1003") + y4, 1220, QStringLiteral("420001"), customer, QString()},
-        {4, 0, QStringLiteral("1203") + y4, 610, QStringLiteral("420002"), supplier, QString()},
+        {3, 0, QStringLiteral("1003") + y4, 1220, QStringLiteral("410001"), customer, QString()},
+        {4, 0, QStringLiteral("1203") + y4, 610, QStringLiteral("410002"), supplier, QString()},
     };
     for (const Posting &p : postings) {
         short causal = p.causal;

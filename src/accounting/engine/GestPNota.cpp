@@ -3,10 +3,13 @@
 #include "accounting/engine/GestRit.h"
 
 #include "accounting/engine/ElabDatiCaus.h"
+#include "accounting/engine/GestIntra.h"
+#include "accounting/engine/terms/CalcPg.h"
 #include "analytics/engine/GestAnalit.h"
 #include "core/GlobalCompanyFolder.h"
 #include "core/GlobalCurrency.h"
 #include "core/GlobalInstallation.h"
+#include "core/GlobalLocale.h"
 #include "core/GlobalOptions.h"
 #include "core/GlobalSession.h"
 #include "core/Messages.h"
@@ -17,6 +20,8 @@
 #include "platform/db/ConstraintErrors.h"
 #include "platform/db/Session.h"
 #include "platform/ui/Prompt.h"
+#include "platform/vb/Dates.h"
+#include "platform/vb/Locale.h"
 #include "treasury/engine/GestTesor.h"
 
 #include <QHash>
@@ -97,6 +102,38 @@ void callAnalyticEngine(short mode, db::Connection &journal, const db::Recordset
     db::RecordsetPtr rows;
     if (GestAnalit(mode, journal, header, rows, 0, -1, year, {showWindows, &notices}) != 0)
         throw PostingRefused{notices.takeFailure()};
+}
+
+// The prefix of the tables of the company's ANNI catalogue, reached from the journal's
+// connection so that they share its transaction.
+QString annualTables()
+{
+    return catalogueOfFile(GCompanyFolder().PathDitta + QStringLiteral("ANNI.mdf")) + QStringLiteral(".dbo.");
+}
+
+// A document header that names its Intrastat data (a document of the fulfilment; a journal
+// entry's header does not).
+bool carriesIntrastat(const db::RecordsetPtr &document)
+{
+    if (!document || !document->hasCurrentRecord())
+        return false;
+    for (const char *field : {"ESTERO", "CEE", "CODCAUSINT", "NUMCAUS", "NUMERO"})
+        if (document->fields().indexOf(QLatin1String(field)) < 0)
+            return false;
+    return true;
+}
+
+// The year of an entry's open items: that of its document date (of its registration date when
+// it has none).
+std::optional<int> openItemsYear(const db::RecordsetPtr &header)
+{
+    const vb::Locale locale = vb::Locale::forIso(GLocale().Iso);
+    for (const char *field : {"DATADOC", "DATAREG"}) {
+        const QString text = header->value(QLatin1String(field)).toString().trimmed();
+        if (const std::optional<QDate> date = text.isEmpty() ? std::nullopt : vb::dateFromStoredText(text, locale))
+            return date->year();
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -245,6 +282,16 @@ int GestPNota(short apX, qint32 ap0, const QString &ap00, const QString &ap01, s
                     db::RecordsetPtr rows;
                     if (GestTesor(1, *journal, header, rows, 0, -1, year, {options.showWindows, &notices}) != 0)
                         throw PostingRefused{notices.takeFailure()};
+                    // the document's Intrastat rows go with its entry
+                    if (carriesIntrastat(MyrdO)) {
+                        GestIntraOptions intrastat;
+                        intrastat.notices = &notices;
+                        if (GestIntra(1, ap2, *journal, MyrdO, nullptr, year, intrastat) != 0)
+                            throw PostingRefused{notices.takeFailure()};
+                    }
+                    // the entry's open items go with it (they are dated by the document)
+                    if (const std::optional<int> itemsYear = openItemsYear(header))
+                        deleteJournalOpenItems(*journal, annualTables(), numReg, *itemsYear);
                     header->Close();
                     journal->Execute(QStringLiteral("DELETE FROM ") + pnota + QStringLiteral(" WHERE NUMREG = ?"),
                                      {numReg});

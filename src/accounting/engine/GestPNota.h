@@ -4,7 +4,9 @@
 // mode 1, NUMREG read back after the insert), the protocol number of its VAT register, one
 // row in tbPNotaa<yy> per causal line, and for bank causals and causals closing open items
 // also the amounts, the party's sub-account, the rounding-discount row and the hand-off to
-// the analytic and treasury engines. Mode 1 removes a document's entry instead.
+// the analytic and treasury engines. Mode 1 removes a document's entry instead, with its VAT
+// register rows, its open items and what the withholding, analytic, treasury and Intrastat
+// engines wrote for it.
 //
 // The whole posting is one transaction on the caller's CONTABPN connection (or on one of its
 // own): header, protocol, rows and the engines' movements are stored together or not at all.

@@ -88,9 +88,14 @@ Found findAndLockEntry(Completion &c)
         } else {
             where = QStringLiteral("(NUMEROBIS IS NULL OR RTRIM(NUMEROBIS) = '')");
         }
-        if (c.purchase) {
+        if (c.purchase && c.causal == 22) {
+            // an intra-EU purchase is found under its own causal, or under the purchase causal 2
+            // it may have been posted with
+            where += QStringLiteral(" AND NUMCAUS IN (22, 2) AND FATTFORN = ?");
+            params << number;
+        } else if (c.purchase) {
             where += QStringLiteral(" AND NUMCAUS = ? AND FATTFORN = ?");
-            params << (c.causal == 22 ? 2 : c.causal) << number;
+            params << c.causal << number;
         } else {
             where += QStringLiteral(" AND NUMDOC = ? AND NUMCAUS = ?");
             params << number << c.causal;
@@ -99,7 +104,9 @@ Found findAndLockEntry(Completion &c)
     const db::RecordsetPtr entry = c.journal.OpenRecordset(
         QStringLiteral("SELECT NUMREG, BLOC, REGIVA, REGIVACEE, CNTRLFATT, STAMPIVA, NUMPROT, NOTACRED, SOGGETTO, "
                        "DATAREG FROM ") +
-            c.pnota() + QStringLiteral(" WHERE ") + where + QStringLiteral(" ORDER BY NUMREG"),
+            c.pnota() + QStringLiteral(" WHERE ") + where +
+            QLatin1String(c.causal == 22 ? " ORDER BY CASE WHEN NUMCAUS = 22 THEN 0 ELSE 1 END, NUMREG"
+                                         : " ORDER BY NUMREG"),
         params);
     if (entry->Eof())
         refuse(105);

@@ -50,6 +50,7 @@ struct InvoiceEntryCompletion {
     bool purchase = false;          // CLFR_CAUS "F" and TIPO_CAUS "C"
     bool creditNote = false;        // the entry's NOTACRED
     QString partySide;              // "D" or "A": the side of the party row ("" when none)
+    double partyAmount = 0;         // what the party row carries: what the party owes
     double vatLessContribution = 0; // totiva less the VAT of the integrative contribution
     double nonDeductibleVat = 0;
     double packagingHeldBack = 0; // the packaging contribution kept out of the revenue rows

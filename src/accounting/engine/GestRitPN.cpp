@@ -149,9 +149,28 @@ void GestRitPN(db::Connection &journal, const db::RecordsetPtr &header, db::Reco
     }
     nonDeductible = ArrotDec(nonDeductible);
     if (mainRow >= 0) {
+        // The main row takes the register's taxable of its kind (TOTC for the rates of type 3,
+        // TOTA for the others) less what the other rows of that kind keep, so that the VAT
+        // rows add up to the register row however many rates the invoice has.
+        const auto exempt = [](int code) {
+            const std::optional<VatCode> kind = vatCode(code);
+            return kind && kind->tipoIva == 3;
+        };
+        const auto ordinary = [](int code) {
+            const std::optional<VatCode> kind = vatCode(code);
+            return !kind || kind->tipoIva < 3;
+        };
         VatRowPlan &main = plan[size_t(mainRow)];
-        const std::optional<VatCode> kind = vatCode(main.code);
-        main.imponibile = kind && kind->tipoIva == 3 ? totC : totA;
+        const bool mainExempt = exempt(main.code);
+        double others = 0;
+        for (size_t i = 0; i < plan.size(); ++i) {
+            const VatRowPlan &row = plan[i];
+            if (int(i) == mainRow || row.removed || row.restated)
+                continue;
+            if (mainExempt ? exempt(row.code) : ordinary(row.code))
+                others += row.imponibile;
+        }
+        main.imponibile = ArrotDec((mainExempt ? totC : totA) - others);
         main.iva = ArrotDec(main.percIva * main.imponibile / 100);
         main.restated = true;
     }

@@ -7,7 +7,9 @@
 //     of their notes);
 //   - the VAT rows around the pension-fund contribution and the expenses (the contribution
 //     row carries the base and the contribution when they bear VAT, the contribution alone
-//     when not; missing rows are added with the causal's codes);
+//     when not; missing rows are added with the causal's codes; the main row takes the
+//     register's taxable of its kind less what the invoice's other rates keep, so that the
+//     VAT rows add up to the register row for any number of rates);
 //   - the line that carries the taxable amounts (the first on an account beginning with "9"),
 //     the VAT line "342000", the non-deductible VAT line, the supplier's credit and the
 //     entry's totals DARE = AVERE = the sum of the debits.

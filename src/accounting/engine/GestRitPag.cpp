@@ -1,10 +1,10 @@
 #include "accounting/engine/GestRitPag.h"
 
 #include "accounting/engine/GestRit.h"
+#include "core/AmountSpread.h"
 #include "core/DataAccess.h"
 #include "core/GlobalCompanyFolder.h"
 #include "core/GlobalLocale.h"
-#include "core/Rounding.h"
 
 #include <numeric>
 
@@ -32,17 +32,14 @@ void spreadOver(db::Connection &journal, const QString &table, const char *colum
 
 std::vector<double> spreadByShares(double total, const std::vector<double> &shares)
 {
-    std::vector<double> parts(shares.size(), 0.0);
     if (shares.empty())
-        return parts;
+        return {};
     const double sum = std::accumulate(shares.begin(), shares.end(), 0.0);
-    double given = 0;
-    for (size_t i = 0; i + 1 < shares.size(); ++i) {
-        parts[i] = ArrotDec(sum != 0 ? total * shares[i] / sum : total / double(shares.size()));
-        given += parts[i];
-    }
-    parts.back() = ArrotDec(total - given);
-    return parts;
+    QList<double> weights;
+    for (double share : shares)
+        weights << (sum != 0 ? share : 1.0);
+    const QList<double> parts = spreadAmount(total, weights);
+    return std::vector<double>(parts.begin(), parts.end());
 }
 
 void GestRitPag(db::Connection &journal, const db::RecordsetPtr &header, double &amount)
@@ -69,13 +66,14 @@ void GestRitPag(db::Connection &journal, const db::RecordsetPtr &header, double 
         params << qlonglong(withholdingNumber(head("CODICE_CF")))
                << (head("DATADOC").isNull() ? QString() : head("DATADOC").toString());
         condition += withholdingSuffixCondition(head("NUMEROBIS"), params);
+        // the document's own instalments, when it has them; the entry's open items are restated
+        // in any case, so that they schedule what the supplier is owed
         const db::RecordsetPtr instalments =
             journal.OpenRecordset(QStringLiteral("SELECT SQZ, TOTXXX FROM ") + anni + QStringLiteral("tbSospA WHERE ") +
                                       condition + QStringLiteral(" ORDER BY SQZ"),
                                   params);
-        if (instalments->Eof())
-            return;
-        spreadOver(journal, anni + QStringLiteral("tbSospA"), "TOTXXX", instalments, amount);
+        if (!instalments->Eof())
+            spreadOver(journal, anni + QStringLiteral("tbSospA"), "TOTXXX", instalments, amount);
     }
 
     const db::RecordsetPtr openItems = journal.OpenRecordset(

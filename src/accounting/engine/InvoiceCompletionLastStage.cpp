@@ -97,8 +97,11 @@ void writeOpenItems(Completion &c)
     const db::RecordsetPtr header = entryHeader(c);
     const auto head = [&header](const char *field) { return header->value(QLatin1String(field)); };
 
-    // the amount to schedule and the TOTIND figure lose what the document was paid already
-    double amount = head("DARE").toDouble();
+    // The amount to schedule is what the party owes: its row (the entry's total less the
+    // withholding, without the non-deductible VAT the cost rows carry, without the VAT of an
+    // intra-EU pair); an entry without party row schedules its total. The amount and the
+    // TOTIND figure lose what the document was paid already.
+    double amount = c.carry.partySide.isEmpty() ? head("DARE").toDouble() : c.carry.partyAmount;
     QVariant totInd = head("TOTIND");
     const bool totIndGiven = !totInd.isNull() && totInd.toDouble() != 0;
     for (const char *paid : {"ACCONTO", "ABBUONO", "TOTOMAG", "CAPARRA"}) {

@@ -5,6 +5,7 @@
 #include "accounting/engine/ElabRitenuta.h"
 #include "accounting/engine/GestRitPN.h"
 #include "accounting/engine/InvoiceCompletionState.h"
+#include "core/AmountSpread.h"
 #include "core/GlobalCompanyFolder.h"
 #include "core/GlobalCurrency.h"
 #include "core/GlobalOptions.h"
@@ -309,14 +310,9 @@ RevenueRows oneAccountForTheDocument(Completion &c)
             target = &row;
     const QString newSide =
         textOf(c.document, "TIPO_CAUS") == QLatin1String("C") ? QStringLiteral("D") : QStringLiteral("A");
-    if (c.causal != 9) {
-        const double discount = numberOf(c.document, "SCONTO1");
-        if (discount > 0)
-            g.nonDeductible -= g.nonDeductible * discount / 100;
-        if (c.volumeDiscount)
-            g.nonDeductible -= g.nonDeductible * numberOf(c.document, "SCONTO") / 100;
-    }
-    g.nonDeductible = ArrotDec(g.nonDeductible);
+    // the one row carries the non-deductible VAT of the entry's VAT row (the VAT groups'
+    // non-deductible VAT after the discounts, rounded per group), so that the two agree
+    g.nonDeductible = c.nonDeductibleVat;
     const double amount = g.nonDeductible + c.totxxx;
     if (!target) {
         const int sqz = insertRow(c, g.account, newSide, amount, QVariant(), 0);
@@ -392,11 +388,13 @@ RevenueRows rowsByAccount(Completion &c)
     const QString walkSide = load || (c.takingsByAccount && !c.rowAccount) ? QStringLiteral("D") : QStringLiteral("A");
     const double discount = numberOf(c.document, "SCONTO1");
     const double volume = numberOf(c.document, "SCONTO");
-    double runningTotal = 0;
-    int firstRow = 0;
-    QString firstSide;
-    double defaultAmount = 0;
-    bool defaultUsed = false;
+    // the groups the walk writes, in order: account, amount and non-deductible VAT
+    struct WalkGroup {
+        QString account;
+        double amount = 0;
+        double nonDeductible = 0;
+    };
+    QList<WalkGroup> walked;
     for (int i = 0; i < int(c.accounts.size()); ++i) {
         AccountGroup g = c.accounts[i];
         bool packagingGroup = false;
@@ -440,8 +438,32 @@ RevenueRows rowsByAccount(Completion &c)
                 }
             }
         }
+        walked << WalkGroup{g.account, g.amount, g.nonDeductible};
+        if (packagingGroup)
+            break;
+    }
+
+    // The non-deductible VAT the entry's VAT row carries, spread over the groups by their own
+    // shares: the cost rows and the VAT row then agree to the cent.
+    QList<double> weights, amounts;
+    double weightTotal = 0;
+    for (const WalkGroup &g : walked) {
+        weights << std::max(0.0, g.nonDeductible);
+        amounts << std::max(0.0, g.amount);
+        weightTotal += weights.back();
+    }
+    const QList<double> nonDeductible =
+        spreadAmount(c.nonDeductibleVat, weightTotal > 0 ? weights : amounts, GCurrency().NumDec);
+
+    double runningTotal = 0;
+    int firstRow = 0;
+    QString firstSide;
+    double defaultAmount = 0;
+    bool defaultUsed = false;
+    for (qsizetype i = 0; i < walked.size(); ++i) {
+        const WalkGroup &g = walked[i];
         runningTotal += ArrotDec(g.amount);
-        const double rowAmount = ArrotDec(g.amount + g.nonDeductible);
+        const double rowAmount = ArrotDec(ArrotDec(g.amount) + nonDeductible[i]);
         if (g.account.isEmpty()) {
             if (defaultRow == 0)
                 refuse(108);
@@ -458,8 +480,6 @@ RevenueRows rowsByAccount(Completion &c)
                 firstSide = walkSide;
             }
         }
-        if (packagingGroup)
-            break;
     }
     if (defaultRow != 0) {
         // the default row keeps its side; it loses its note once it carries an amount
@@ -532,6 +552,7 @@ void completeEntryHeaderAndRows(Completion &c)
                 amount = c.totiva;
             setAmount(c, row.sqz, row.side, amount);
             c.carry.partySide = row.side;
+            c.carry.partyAmount = ArrotDec(amount);
         } else if (prefix == QLatin1String("420") || prefix == QLatin1String("421")) {
             setAmount(c, row.sqz, row.side, c.totxxx + c.totiva);
         } else if (prefix == QLatin1String("762") || prefix == QLatin1String("342")) {

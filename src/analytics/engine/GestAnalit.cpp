@@ -1,5 +1,6 @@
 #include "analytics/engine/GestAnalit.h"
 
+#include "core/AmountSpread.h"
 #include "core/DataAccess.h"
 #include "core/GlobalCompanyFolder.h"
 #include "core/GlobalLocale.h"
@@ -77,8 +78,8 @@ private:
 };
 
 // The lines of an entry's movement: per entry row (the debit row's IMPORTO, the credit row's
-// IMPORTO1) one line per split row, each rounded, the row's last line taking what is left of
-// the row's rounded share.
+// IMPORTO1) one line per split row: the row's rounded share spread over them by the largest
+// remainder, so that no line turns negative and the lines keep the share to the cent.
 QList<MovementLine> movementLines(const db::RecordsetPtr &rows, AccountSplits &splits)
 {
     QList<MovementLine> lines;
@@ -92,15 +93,14 @@ QList<MovementLine> movementLines(const db::RecordsetPtr &rows, AccountSplits &s
         const bool debit = rows->value(QStringLiteral("DAREAVERE")).toString() == QLatin1String("D");
         const double amount = rows->value(debit ? QStringLiteral("IMPORTO") : QStringLiteral("IMPORTO1")).toDouble();
         double shares = 0;
-        for (const SplitRow &s : split)
+        QList<double> weights;
+        for (const SplitRow &s : split) {
             shares += s.share;
-        double left = ArrotDec(shares * amount / 100);
-        for (qsizetype i = 0; i < split.size(); ++i) {
-            const bool last = i == split.size() - 1;
-            const double line = last ? ArrotDec(left) : ArrotDec(split[i].share * amount / 100);
-            left -= line;
-            lines.append({account, split[i], line});
+            weights << s.share;
         }
+        const QList<double> spread = spreadAmount(shares * amount / 100, weights);
+        for (qsizetype i = 0; i < split.size(); ++i)
+            lines.append({account, split[i], spread[i]});
     }
     return lines;
 }

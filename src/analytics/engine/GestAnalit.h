@@ -9,9 +9,9 @@
 // without analytic causal is left alone in every mode; one whose debit total DARE is 0 loses
 // its movement. A rebuild keeps the header's NUMERO, DATA, causal and BLOC and writes all
 // lines anew; a movement whose BLOC is set (a user changed its lines) is only shown, and
-// one whose entry has no split row any more is deleted unless BLOC is set. Each line's amount
-// is rounded to the currency's decimals, the last line of a row's split taking what is left
-// of the row's rounded share, so that the movement's total is the sum of what its lines show.
+// one whose entry has no split row any more is deleted unless BLOC is set. A row's rounded
+// share is spread over the lines of its split by the largest remainder (core/AmountSpread):
+// no line has the other sign, and the movement's total is the sum of what its lines show.
 //
 // The engine writes inside the journal posting's transaction on the posting's CONTABPN
 // connection (or in a transaction of its own when the connection has none): a failure in the

@@ -1,5 +1,6 @@
 #include "analytics/engine/MovementSpread.h"
 
+#include "core/AmountSpread.h"
 #include "core/Rounding.h"
 
 MovementSpread spreadMovementTotal(double total, const QList<MovementLine> &lines, bool byPercentage, bool byQuantity,
@@ -22,21 +23,12 @@ MovementSpread spreadMovementTotal(double total, const QList<MovementLine> &line
         }
         return result;
     }
-    double shared = 0;
-    int first = -1;
-    for (int i = 0; i < lines.size(); ++i) {
-        const MovementLine &line = lines[i];
-        const double share = byPercentage ? ArrotDec(total * line.percentage / 100, decimals)
-                                          : ArrotDec(line.quantity * (total / quantities), decimals);
-        result.amounts << share;
-        shared += share;
-        if (first < 0 && share != 0)
-            first = i;
-    }
+    // what the spread keeps: by percentage the rounded T × Σ% / 100, by quantity T itself
     const double kept = byPercentage ? ArrotDec(total * percentages / 100, decimals) : ArrotDec(total, decimals);
-    const double residue = ArrotDec(kept - shared, decimals);
-    if (first >= 0 && residue != 0)
-        result.amounts[first] = ArrotDec(result.amounts[first] + residue, decimals);
+    QList<double> weights;
+    for (const MovementLine &line : lines)
+        weights << (byPercentage ? line.percentage : line.quantity);
+    result.amounts = spreadAmount(kept, weights, decimals);
     for (double amount : result.amounts)
         result.total += amount;
     result.total = ArrotDec(result.total, decimals);

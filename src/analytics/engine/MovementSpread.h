@@ -4,10 +4,11 @@
 // "Val. Q.tà" was changed; without a change the lines keep their amounts and the movement
 // total is their sum.
 //
-// Each share is rounded to the decimals of unit prices (`NumDecPrz`). What the rounding
-// loses or adds goes to the first line that has a share, so that a spread keeps what it
-// spreads: by quantity the movement total T (100 over 1/1/1 gives 33.34, 33.33, 33.33), by
-// percentage the rounded T × Σ% / 100 (50 % and 30 % of 1000 give 800).
+// Each share is rounded to the decimals of unit prices (`NumDecPrz`) by the largest remainder
+// (core/AmountSpread), so that a spread keeps what it spreads and no line turns negative: by
+// quantity the movement total T (100 over 1/1/1 gives 33.34, 33.33, 33.33), by percentage
+// the rounded T × Σ% / 100 (50 % and 30 % of 1000 give 800; 0.01 over three equal lines
+// gives 0.01, 0, 0).
 
 #include <QList>
 

@@ -17,6 +17,11 @@ namespace
 {
 
 constexpr int maxInvoices = 5;
+// The receipt holds five invoices already; the invoice is another customer's; the invoice
+// is on the receipt already.
+constexpr int msgReceiptFull = 10472;
+constexpr int msgOtherCustomer = 10474;
+constexpr int msgAlreadyOnReceipt = 10475;
 
 struct Instalments {
     QList<double> amounts;
@@ -82,15 +87,33 @@ BankReceiptOutcome addInvoiceToBankReceipt(const BankReceiptImport &in)
         return outcome;
     }
     if (onReceipt >= maxInvoices) {
-        ui::MsgBox(DizionMsg(328), ui::vbInformation);
+        ui::MsgBox(DizionMsg(msgReceiptFull), ui::vbInformation);
         return outcome;
     }
+    db::Recordset &listed = *in.invoices;
+    const bool further = !in.invoicesOnReceipt.trimmed().isEmpty();
+    // one receipt collects the invoices of one customer
+    if (further && !receipt[QStringLiteral("CODICE_CF")].isNull() &&
+        numberOf(receipt, QStringLiteral("CODICE_CF")) != numberOf(listed, QStringLiteral("CODICE_CF"))) {
+        ui::MsgBox(DizionMsg(msgOtherCustomer), ui::vbInformation);
+        return outcome;
+    }
+    // an invoice goes on the receipt once (credit notes are not marked, so the list offers
+    // them again): the same entry of the same kind is refused
+    const QString entry = trimmedOf(listed, QStringLiteral("NUMERO")) + u'-' +
+                          vb::Format(trimmedOf(listed, QStringLiteral("DATA")), QStringLiteral("0#/##/##"));
+    const QStringList entries = trimmedOf(receipt, QStringLiteral("NUMERO_FATT")).split(u' ', Qt::SkipEmptyParts);
+    const QString kinds = trimmedOf(receipt, QStringLiteral("TIPOMOV"));
+    for (qsizetype i = 0; i < entries.size(); ++i)
+        if (entries[i] == entry && kinds.mid(i, 1) == in.letter) {
+            ui::MsgBox(DizionMsg(msgAlreadyOnReceipt), ui::vbInformation);
+            return outcome;
+        }
     outcome.status = BankReceiptOutcome::Failed;
     atRoutineBoundary(QString(), [&] {
-        db::Recordset &invoice = *in.invoices;
+        db::Recordset &invoice = listed;
         const Instalments due = instalmentsOf(in, invoice);
         const double sum = due.sum == 0 ? numberOf(invoice, QStringLiteral("TOTXXX")) : due.sum;
-        const bool further = !in.invoicesOnReceipt.trimmed().isEmpty();
         if (due.amounts.isEmpty() ||
             (further && (due.amounts.size() != int(numberOf(receipt, QStringLiteral("NUMERO_SCAD"))) ||
                          due.dueDates.value(0) != trimmedOf(receipt, QStringLiteral("SCADENZA1"))))) {
@@ -98,8 +121,6 @@ BankReceiptOutcome addInvoiceToBankReceipt(const BankReceiptImport &in)
             outcome.status = BankReceiptOutcome::Refused;
             return;
         }
-        const QString entry = trimmedOf(invoice, QStringLiteral("NUMERO")) + u'-' +
-                              vb::Format(trimmedOf(invoice, QStringLiteral("DATA")), QStringLiteral("0#/##/##"));
         receipt[QStringLiteral("NUMERO_FATT")].setValue(further ? in.invoicesOnReceipt.trimmed() + u' ' + entry
                                                                 : entry);
         receipt[QStringLiteral("NUMERO_RB")].setValue(onReceipt + 1);

@@ -30,5 +30,6 @@ struct BankReceiptOutcome {
 // shown together with the entry of list 81 with RIF1 0.
 bool singleInvoiceReceiptType(const QString &receiptType, const QString &receiptMode);
 
-// Adds the invoice; refusals (messages 87, 327, 328, 347) change nothing.
+// Adds the invoice; refusals (messages 87, 327, 347, a full receipt, another customer's
+// invoice, an invoice already on the receipt) change nothing.
 BankReceiptOutcome addInvoiceToBankReceipt(const BankReceiptImport &import);

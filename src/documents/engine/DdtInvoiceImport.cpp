@@ -2,9 +2,11 @@
 
 #include "core/DataAccess.h"
 #include "core/Messages.h"
+#include "core/Rounding.h"
 #include "core/RoutineBoundary.h"
 #include "documents/engine/DocumentFieldCopies.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Session.h"
 #include "platform/ui/Prompt.h"
 #include "platform/vb/Dates.h"
 #include "platform/vb/Format.h"
@@ -42,6 +44,15 @@ void copyFields(db::Recordset &to, db::Recordset &from, const QStringList &field
     for (const QString &f : fields)
         to[f].setValue(from[f].Value());
 }
+
+// The header fields the import writes (AggiornaPesoTara writes the last three).
+const QStringList importedHeaderFields = {
+    QStringLiteral("FATTRIEP"),   QStringLiteral("VALUTA"),    QStringLiteral("NUMDEC"),     QStringLiteral("CAMBIO"),
+    QStringLiteral("CODICE_PAG"), QStringLiteral("TIPO"),      QStringLiteral("INCASSO"),    QStringLiteral("COLLPES1"),
+    QStringLiteral("COLLPES"),    QStringLiteral("CODICE_AG"), QStringLiteral("CODICE_AG1"), QStringLiteral("BOLLI"),
+    QStringLiteral("VARIE"),      QStringLiteral("SPEDIZ"),    QStringLiteral("IMBALLO"),    QStringLiteral("RIFERIM"),
+    QStringLiteral("MEZZOTRASP"), QStringLiteral("AUTISTA"),   QStringLiteral("TEMPICONS"),  QStringLiteral("MRN"),
+    QStringLiteral("NUMCOLLI"),   QStringLiteral("PESO"),      QStringLiteral("TARA")};
 
 // The invoice header takes the DDT's data (steps of the header, in their order).
 void takeHeader(const DdtImport &in, db::Recordset &invoice, db::Recordset &ddt)
@@ -139,12 +150,14 @@ bool confirmedBeforeWriting(const DdtImport &in, db::Recordset &invoice, db::Rec
     return true;
 }
 
-// The writes of the import, inside the connection's transaction.
+// The writes of the import, inside the connection's transaction. `held`: the caller holds
+// the header already (its detail tab); otherwise the import holds it.
 void writeImport(const DdtImport &in, db::Connection &connection, const QString &bolle, db::Recordset &invoice,
-                 db::Recordset &ddt)
+                 db::Recordset &ddt, bool held)
 {
     // the invoice header is held for the whole import
-    invoice.LockCurrent();
+    if (!held)
+        invoice.LockCurrent();
     takeHeader(in, invoice, ddt);
     invoice.Update();
 
@@ -192,12 +205,15 @@ void writeImport(const DdtImport &in, db::Connection &connection, const QString 
     }
 
     if (in.onlyReference) {
+        // the totals in the invoice currency's decimals (NUMDEC; none: the company's)
+        const QVariant decimals = invoice[QStringLiteral("NUMDEC")].Value();
+        const QVariant net = ArrotDec(QVariant(total), decimals);
         rows.setBookmark(referenceRow);
         rows[QStringLiteral("QUANTITA")].setValue(1);
         for (const QString &field :
              {QStringLiteral("PREZZ_ACQU"), QStringLiteral("PREZZ_SCONT"), QStringLiteral("PREZZ_VEND")})
-            rows[field].setValue(total);
-        rows[QStringLiteral("PREZZ_IVATO")].setValue(total + vatTotal);
+            rows[field].setValue(net);
+        rows[QStringLiteral("PREZZ_IVATO")].setValue(ArrotDec(QVariant(total + vatTotal), decimals));
         rows[QStringLiteral("ALIQCOD")].setValue(invoice[QStringLiteral("ALIQCOD")].Value());
         rows[QStringLiteral("CODICE_IVA")].setValue(invoice[QStringLiteral("PERC_IVA")].Value());
         rows[QStringLiteral("PERC_IND")].setValue(invoice[QStringLiteral("PERC_IND")].Value());
@@ -243,41 +259,95 @@ QString invoicedNote(const QString &note, const QString &marker, const QString &
     return text.left(50);
 }
 
+namespace
+{
+
+// The import inside the transaction in which the caller holds the header: what a failure
+// half-way wrote is taken back by hand (the rows appended deleted, the header's fields put
+// back), so that the caller's own pending edits and its lock stay as they were.
+void writeIntoHeldHeader(const DdtImport &in, db::Connection &connection, const QString &bolle, db::Recordset &invoice,
+                         db::Recordset &ddt)
+{
+    QVariantList before;
+    for (const QString &field : importedHeaderFields)
+        before << invoice[field].Value();
+    const QVariant documentNumber = invoice[QStringLiteral("NUMERO_DOC")].Value();
+    const QVariant lastRow = connection.session()
+                                 ->execute(QStringLiteral("SELECT MAX(SQZ) FROM ") + in.invoiceRowsTable +
+                                               QStringLiteral(" WHERE NUMERO_DOC = ?"),
+                                           {documentNumber})
+                                 .cells.value(0);
+    try {
+        writeImport(in, connection, bolle, invoice, ddt, true);
+    } catch (...) {
+        atRoutineBoundary(QStringLiteral("Sect. ConfermaFF()"), [&] {
+            connection.Execute(QStringLiteral("DELETE FROM ") + in.invoiceRowsTable +
+                                   QStringLiteral(" WHERE NUMERO_DOC = ? AND SQZ > ?"),
+                               {documentNumber, lastRow.isNull() ? QVariant(0) : lastRow});
+            if (invoice.EditMode() != db::adEditNone)
+                invoice.CancelUpdate();
+            for (qsizetype i = 0; i < importedHeaderFields.size(); ++i)
+                invoice[importedHeaderFields[i]].setValue(before[i]);
+            invoice.Update();
+        });
+        throw;
+    }
+}
+
+} // namespace
+
 DdtImportOutcome importDdtIntoInvoice(const DdtImport &in)
 {
     DdtImportOutcome outcome;
-    auto connection = std::make_shared<db::Connection>();
+    // on its detail tab the caller holds the header in a transaction of its connection: the
+    // import writes through that record and connection (a connection of its own would find
+    // the header held); otherwise the import opens its own and holds the header itself
+    const bool held =
+        in.heldHeader && in.heldHeader->ActiveConnection() && in.heldHeader->ActiveConnection()->inTransaction();
+    ConnectionPtr connection = held ? in.heldHeader->ActiveConnection() : std::make_shared<db::Connection>();
     const bool ended = atRoutineBoundary(QString(), [&] {
-        connection->Open(connectionStringFor(in.companyFolder + QStringLiteral("FATTURE.mdf")));
+        if (!held)
+            connection->Open(connectionStringFor(in.companyFolder + QStringLiteral("FATTURE.mdf")));
         const QString bolle = catalogueOfFile(in.companyFolder + QStringLiteral("BOLLE.mdf")) + QStringLiteral(".dbo.");
-        const auto invoiceRecordset = std::make_shared<db::Recordset>();
+        db::RecordsetPtr invoiceRecordset = in.heldHeader;
+        if (!held) {
+            invoiceRecordset = std::make_shared<db::Recordset>();
+            invoiceRecordset->Open(QStringLiteral("SELECT * FROM ") + in.invoiceHeaderTable +
+                                       QStringLiteral(" WHERE NUMERO_DOC = ?"),
+                                   *connection, db::adOpenKeyset, db::adLockOptimistic, {in.invoiceKey});
+            if (invoiceRecordset->RecordCount() > 0)
+                invoiceRecordset->MoveFirst();
+        }
         db::Recordset &invoice = *invoiceRecordset;
-        invoice.Open(QStringLiteral("SELECT * FROM ") + in.invoiceHeaderTable + QStringLiteral(" WHERE NUMERO_DOC = ?"),
-                     *connection, db::adOpenKeyset, db::adLockOptimistic, {in.invoiceKey});
         const std::shared_ptr<db::Recordset> ddt = connection->OpenRecordset(
             QStringLiteral("SELECT * FROM ") + bolle + in.ddtHeaderTable + QStringLiteral(" WHERE NUMERO_DOC = ?"),
             {in.ddtKey});
-        if (invoice.RecordCount() == 0 || ddt->RecordCount() == 0)
+        if (invoice.RecordCount() == 0 || invoice.Eof() || invoice.Bof() || ddt->RecordCount() == 0 ||
+            invoice[QStringLiteral("NUMERO_DOC")].Value().toLongLong() != in.invoiceKey.toLongLong())
             throw db::DbException(db::adErrNoCurrentRecord, DizionMsg(8));
-        invoice.MoveFirst();
         ddt->MoveFirst();
         if (!confirmedBeforeWriting(in, invoice, *ddt, outcome.paymentChanged)) {
             outcome.status = DdtImportOutcome::Refused;
             return;
         }
-        connection->BeginTrans();
-        try {
-            writeImport(in, *connection, bolle, invoice, *ddt);
-            connection->CommitTrans();
-        } catch (...) {
-            if (connection->inTransaction())
-                connection->RollbackTrans();
-            throw;
+        if (held) {
+            writeIntoHeldHeader(in, *connection, bolle, invoice, *ddt);
+        } else {
+            connection->BeginTrans();
+            try {
+                writeImport(in, *connection, bolle, invoice, *ddt, false);
+                connection->CommitTrans();
+            } catch (...) {
+                if (connection->inTransaction())
+                    connection->RollbackTrans();
+                throw;
+            }
         }
         outcome.status = DdtImportOutcome::Imported;
     });
     if (!ended)
         outcome = DdtImportOutcome{};
-    closeIfOpen(connection);
+    if (!held)
+        closeIfOpen(connection);
     return outcome;
 }

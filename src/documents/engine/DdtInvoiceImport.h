@@ -6,7 +6,8 @@
 // The whole import is one transaction of one connection on the company's FATTURE catalogue
 // (the DDT tables of BOLLE are reached by their catalogue name): a failure at any step
 // leaves neither invoice rows nor header changes nor a marked DDT, and a DDT already marked
-// invoiced is refused, so that a retry never adds its rows twice.
+// invoiced is refused, so that a retry never adds its rows twice. On the caller's detail
+// tab that connection is the caller's, which holds the header.
 
 #include "platform/db/Recordset.h"
 
@@ -30,6 +31,11 @@ struct DdtImport {
     QString ddtRowsTable;       // "tbMovv26", "tbMovvCar26", "tbMovv0226"
     QVariant ddtKey;            // NUMERO_DOC of the DDT
     bool onlyReference = false; // "Solo Rif. DDT": the reference row carries the DDT's total
+    // The caller's header on its detail tab, where the caller holds it in a transaction of its
+    // connection: the import writes through it, in that transaction (a failure takes back
+    // what the import wrote and leaves the caller's lock and edits). None: the import holds
+    // the header itself, in a transaction of its own.
+    db::RecordsetPtr heldHeader;
 };
 
 struct DdtImportOutcome {

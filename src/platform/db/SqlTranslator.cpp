@@ -391,6 +391,22 @@ private:
         return -1;
     }
 
+    // The first token of the dotted name that ends at `i` (CAT.dbo.table, CAT..table).
+    int nameStart(int i) const
+    {
+        int start = i;
+        for (int dot = previous(start); dot >= 0 && toks_[size_t(dot)].isPunct(u'.');) {
+            int before = previous(dot);
+            if (before >= 0 && toks_[size_t(before)].isPunct(u'.'))
+                before = previous(before);
+            if (!isName(before))
+                break;
+            start = before;
+            dot = previous(start);
+        }
+        return start;
+    }
+
     // The statement kinds of the subset; transactions are the connection's, never a text's.
     void statementKind(int first) const
     {
@@ -439,8 +455,10 @@ private:
             if (nx < 0 || !toks_[size_t(nx)].isPunct(u'('))
                 continue;
             const int pv = previous(i);
-            // INSERT INTO table (columns …)
-            if (pv >= 0 && toks_[size_t(pv)].is("INTO"))
+            // INSERT INTO table (columns …), the table also named by its catalogue
+            // (CAT.dbo.table, CAT..table)
+            const int into = previous(nameStart(i));
+            if (into >= 0 && toks_[size_t(into)].is("INTO"))
                 continue;
             // WITH name (columns …) AS (query): a common table's columns
             const int after = next(matchingParen(nx));

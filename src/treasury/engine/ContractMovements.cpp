@@ -10,8 +10,11 @@
 #include "core/MonthSteps.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/Session.h"
 #include "platform/vb/Dates.h"
 #include "platform/vb/Locale.h"
+
+#include <QSet>
 
 namespace
 {
@@ -48,31 +51,56 @@ const QStringList copiedColumns = {
     QStringLiteral("ENTRATA"),   QStringLiteral("USCITA"),   QStringLiteral("CAMBIO"),     QStringLiteral("VALUTA"),
     QStringLiteral("NUMDEC")};
 
-// Writes the movements of the locked contract in one transaction of `movements`.
-int writeMovements(db::Connection &movements, db::Recordset &contract, const QList<QDate> &dates)
+// A contract movement as a key: its note (which names the contract, its date and the
+// period) and its value date.
+QString movementKey(const QVariant &note, const QVariant &due)
 {
-    QString insert = QStringLiteral("INSERT INTO tbTesor") + GSession().AnnoTab + QStringLiteral(" (DATA, DATAV, NOTE");
+    return note.toString() + u'\x1f' + due.toString();
+}
+
+// The contract movements already in the year (hand-written movements, neither posted nor
+// forecast, whose note has a contract's form), read once before the run: what an earlier run
+// that was cut off between writing them and closing its contract left behind.
+QSet<QString> contractMovementsWritten(db::Connection &contracts, const QString &movementsTable)
+{
+    const db::QueryResult r =
+        contracts.session()->execute(QStringLiteral("SELECT NOTE, DATAV FROM ") + movementsTable +
+                                         QStringLiteral(" WHERE NOTE LIKE ? AND (NUMREG IS NULL OR NUMREG = 0) AND "
+                                                        "(IMPFLUS IS NULL OR IMPFLUS = 0)"),
+                                     {QStringLiteral("N°%")});
+    QSet<QString> keys;
+    const int width = int(r.columns.size());
+    for (int i = 0; i < r.rowCount; ++i)
+        keys.insert(movementKey(r.cells[i * width], r.cells[i * width + 1]));
+    return keys;
+}
+
+// Writes the movements of the locked contract on `contracts`, inside the transaction that
+// holds the contract's lock (the movements' table reached by its catalogue name), so that its
+// movements and its RUN = 0 are kept or undone together. A movement in `written` (left by an
+// interrupted earlier run) is not written again. The movements written.
+int writeMovements(db::Connection &contracts, const QString &movementsTable, db::Recordset &contract,
+                   const QList<QDate> &dates, const QSet<QString> &written)
+{
+    QString insert = QStringLiteral("INSERT INTO ") + movementsTable + QStringLiteral(" (DATA, DATAV, NOTE");
     for (const QString &column : copiedColumns)
         insert += QStringLiteral(", ") + column;
     insert += QStringLiteral(") VALUES (?, ?, ?") + QStringLiteral(", ?").repeated(copiedColumns.size()) + u')';
     const int number = contract.value(QStringLiteral("NUMERO")).toInt();
     const QString date = contract.value(QStringLiteral("DATA")).toString();
-    movements.BeginTrans();
-    try {
-        int n = 0;
-        for (const QDate &d : dates) {
-            QVariantList values{GSession().DataLavoro, dueDateStoredText(d), contractNote(number, date, ++n)};
-            for (const QString &column : copiedColumns)
-                values << contract.value(column);
-            movements.Execute(insert, values);
-        }
-        movements.CommitTrans();
-    } catch (...) {
-        if (movements.inTransaction())
-            movements.RollbackTrans();
-        throw;
+    int n = 0, added = 0;
+    for (const QDate &d : dates) {
+        const QString note = contractNote(number, date, ++n);
+        const QString due = dueDateStoredText(d);
+        if (written.contains(movementKey(note, due)))
+            continue;
+        QVariantList values{GSession().DataLavoro, due, note};
+        for (const QString &column : copiedColumns)
+            values << contract.value(column);
+        contracts.Execute(insert, values);
+        ++added;
     }
-    return int(dates.size());
+    return added;
 }
 
 bool lockConflict(const std::exception &e)
@@ -107,8 +135,8 @@ ContractRunResult generateContractMovements()
     const QString contabFile = connectionStringFor(GCompanyFolder().PathDitta + QStringLiteral("CONTAB.mdf"));
     db::Connection contab;
     contab.Open(contabFile);
-    db::Connection movements;
-    movements.Open(connectionStringFor(GCompanyFolder().PathDitta + QStringLiteral("CONTABPN.mdf")));
+    const QString movementsTable = catalogueOfFile(GCompanyFolder().PathDitta + QStringLiteral("CONTABPN.mdf")) +
+                                   QStringLiteral(".dbo.tbTesor") + GSession().AnnoTab;
     const vb::Locale locale = vb::Locale::forIso(GLocale().Iso);
 
     db::RecordsetPtr active = contab.OpenRecordset(QStringLiteral("SELECT NUMERO FROM tbTCont WHERE RUN = 1 ORDER BY "
@@ -117,6 +145,8 @@ ContractRunResult generateContractMovements()
     for (; active->RecordCount() > 0 && !active->Eof(); active->MoveNext())
         numbers << active->value(QStringLiteral("NUMERO"));
     active->Close();
+    const QSet<QString> written =
+        numbers.isEmpty() ? QSet<QString>() : contractMovementsWritten(contab, movementsTable);
 
     for (const QVariant &number : std::as_const(numbers)) {
         db::Recordset contract;
@@ -153,7 +183,8 @@ ContractRunResult generateContractMovements()
                     db::adErrGeneralFailure,
                     QStringLiteral("Invalid date '%1'").arg(contract.value(QStringLiteral("DATA")).toString()));
             const bool endOfMonth = contract.value(QStringLiteral("FINEMESE")).toInt() != 0;
-            result.movements += writeMovements(movements, contract, contractDates(*first, periods, endOfMonth));
+            result.movements +=
+                writeMovements(contab, movementsTable, contract, contractDates(*first, periods, endOfMonth), written);
             contract[QStringLiteral("RUN")].setValue(0);
             contract.Update();
             contab.CommitTrans();
@@ -166,7 +197,6 @@ ContractRunResult generateContractMovements()
                 result.failure = PendingError::from(e).Description;
         }
     }
-    movements.Close();
     contab.Close();
     return result;
 }

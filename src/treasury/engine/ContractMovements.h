@@ -3,10 +3,12 @@
 // active contract (`tbTCont.RUN` = 1) becomes the bank movements of one year of its rhythm
 // in the working year's `tbTesor<yy>`, and is then inactive.
 //
-// A contract is generated under its record lock: its movements are written in one
-// transaction and only then is it made inactive, so a contract either has all its movements
-// and RUN 0, or none of them and stays active. A contract that another user holds is left
-// as it is, and so is one whose period is not 1, 2, 4, 6 or 12; both are named to the user.
+// A contract is generated under its record lock, in one transaction with it: its movements
+// and its RUN 0 are kept or undone together, so a contract either has all its movements and
+// RUN 0, or none of them and stays active. A movement that an interrupted run already wrote
+// (the same note, which names the contract, its date and the period, and the same value date)
+// is not written twice. A contract that another user holds is left as it is, and so is one
+// whose period is not 1, 2, 4, 6 or 12; both are named to the user.
 
 #include <QDate>
 #include <QList>

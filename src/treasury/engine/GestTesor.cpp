@@ -253,10 +253,21 @@ int GestTesor(short mode, db::Connection &journal, const db::RecordsetPtr &heade
             if (r.rowCount > 0)
                 causal = treasuryCausalOf(r.cells.mid(0, r.columns.size()), 0);
         }
-        if (!causal.found)
-            throw refusal(silent != 0, DizionMsg(408) + causTes.toString().trimmed() + QStringLiteral(")!"));
+        // A missing treasury causal (or one without lines) refuses only the movements it would
+        // name: an entry without bank rows is posted all the same.
+        const auto causalMissing = [&] {
+            return refusal(silent != 0, DizionMsg(408) + causTes.toString().trimmed() + QStringLiteral(")!"));
+        };
 
         BankAccounts accounts;
+        // Mode 11 puts the rows back on the row that was current (its SQZ, else its place).
+        QVariant currentSqz;
+        int currentPlace = 0;
+        if (mode == 11 && rows && rows->State() != 0 && rows->hasCurrentRecord()) {
+            if (rows->fields().indexOf(QStringLiteral("SQZ")) >= 0)
+                currentSqz = rows->value(QStringLiteral("SQZ"));
+            currentPlace = rows->AbsolutePosition();
+        }
         // The bank of the current row, for the modes that show one bank.
         QString currentBank;
         if ((mode == 11 || mode == 20) && rows && rows->State() != 0 && rows->hasCurrentRecord()) {
@@ -274,6 +285,8 @@ int GestTesor(short mode, db::Connection &journal, const db::RecordsetPtr &heade
                 });
         };
         if (mode == 20) {
+            if (!causal.found)
+                throw causalMissing();
             showAfterCommit();
             return;
         }
@@ -348,8 +361,16 @@ int GestTesor(short mode, db::Connection &journal, const db::RecordsetPtr &heade
                 row.note = rows->value(QStringLiteral("NOTE"));
                 entryRows << row;
             }
-            if (!rows->Bof() || !rows->Eof())
+            if (!rows->Bof() || !rows->Eof()) {
                 rows->MoveFirst();
+                if (!currentSqz.isNull()) {
+                    rows->Find(QStringLiteral("SQZ = ") + QString::number(currentSqz.toLongLong()));
+                    if (rows->Eof())
+                        rows->MoveFirst();
+                } else if (currentPlace > 0 && currentPlace <= rows->RecordCount()) {
+                    rows->setAbsolutePosition(currentPlace);
+                }
+            }
         }
         QStringList entryAccounts;
         for (const TreasuryEntryRow &row : entryRows)
@@ -368,6 +389,8 @@ int GestTesor(short mode, db::Connection &journal, const db::RecordsetPtr &heade
             const std::optional<Bank> bank = accounts.bank(rif);
             if (!bank)
                 throw refusal(silent != 0, DizionMsg(409) + QString::number(rif) + QStringLiteral(")!"));
+            if (!causal.found)
+                throw causalMissing();
 
             QString description = documentText;
             if (!isBlank(row.note)) {

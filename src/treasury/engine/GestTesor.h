@@ -13,8 +13,10 @@
 //
 // The engine writes inside the journal posting's transaction on the posting's CONTABPN
 // connection (or in a transaction of its own when the connection has none): a movement held
-// by another workstation, a missing bank or a missing treasury causal roll the whole posting
-// back, and the window opens only after the commit.
+// by another workstation rolls the whole posting back, and so does a missing bank or a missing
+// treasury causal when a row of the entry lies on a bank account (an entry without bank rows
+// is posted without a word); the window opens only after the commit. Mode 11 leaves the rows
+// on the row that was current.
 
 #include "core/PostingTransaction.h"
 #include "platform/db/Connection.h"

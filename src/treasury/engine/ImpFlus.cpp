@@ -1,5 +1,7 @@
 #include "treasury/engine/ImpFlus.h"
 
+#include <algorithm>
+
 #include "accounting/engine/terms/DueDates.h"
 #include "core/DataAccess.h"
 #include "core/ErrorBox.h"
@@ -700,7 +702,7 @@ std::vector<SourceRead> ForecastRebuild::startSources()
                   });
     if (src.quotes)
         readAhead(moviment,
-                  totals(QStringLiteral("tbMovPR"), QStringLiteral("tbMovvPR"), QString(),
+                  totals(QStringLiteral("tbMovPR"), QStringLiteral("tbMovvPR"), QStringLiteral(" AND tbMovvPR.RUN = 0"),
                          QStringLiteral(" ORDER BY tbMovvPR.SQZ")),
                   [=, this](const ResultRows &rows) {
                       documentRows(rows, {quotes, clienti, s.PRCAUS, s.PRCLAS, Amounts::HeaderTotals, false});
@@ -786,9 +788,13 @@ ForecastSummary ForecastRebuild::run(db::Connection &movements)
     // Every forecast movement of the year goes: one that another user holds refuses the run.
     movements.Execute(QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE IMPFLUS = 1"));
     movementRows_ = movements.appendRows(table, movementColumns);
-    for (SourceRead &source : sources)
+    int read = 0;
+    for (SourceRead &source : sources) {
         source.process(source.ahead ? ResultRows(source.ahead->take())
                                     : ResultRows(movements.session()->execute(source.journalSql)));
+        if (request_.progress)
+            request_.progress(std::min(100, 20 + 10 * ++read));
+    }
     movementRows_->finish();
     return summary_;
 }

@@ -16,6 +16,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <array>
+#include <functional>
 
 // The sources chosen in the settings window, by its check boxes.
 struct ForecastSources {
@@ -70,6 +71,9 @@ struct ForecastRequest {
     ForecastSettings settings;
     // RIFBANCA of the bank the window stands on; Null: the company's default (tbConf.RIFBANCA).
     QVariant bank;
+    // Told after each source that was read: the progress from 20 (the run's start) towards
+    // 100, 10 further for each source, at most 100 (none: nobody is told).
+    std::function<void(int)> progress;
 };
 
 // The columns a forecast movement is written with, in the order of its values: IMPFLUS

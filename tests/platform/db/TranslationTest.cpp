@@ -68,6 +68,20 @@ TEST_F(Translation, OtherCataloguesByThreePartAndTwoDotNames)
     // writing into the other catalogue through this connection
     EXPECT_EQ(conn.Execute(QStringLiteral("UPDATE CONTAB002.dbo.MovCon SET Importo = 8 WHERE NumReg = 3")), 1);
     EXPECT_EQ(scalar(QStringLiteral("SELECT Importo FROM CONTAB002..MovCon WHERE NumReg = 3")).toDouble(), 8.0);
+    // rows added there by name and column list, kept or undone with this connection's transaction
+    conn.BeginTrans();
+    EXPECT_EQ(
+        conn.Execute(QStringLiteral("INSERT INTO CONTAB002.dbo.MovCon (NumReg, CodArt, Importo) VALUES (?, ?, ?)"),
+                     {4, QStringLiteral("C004"), 1.5}),
+        1);
+    EXPECT_EQ(conn.Execute(QStringLiteral("INSERT INTO contab002..[MovCon] (NumReg, CodArt) VALUES (5, 'C005')")), 1);
+    conn.RollbackTrans();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM CONTAB002.dbo.MovCon")).toInt(), 3);
+    conn.BeginTrans();
+    conn.Execute(QStringLiteral("INSERT INTO CONTAB002.dbo.MovCon (NumReg, CodArt, Importo) VALUES (4, 'C004', 1.5)"));
+    conn.CommitTrans();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Importo FROM CONTAB002..MovCon WHERE NumReg = 4")).toDouble(), 1.5);
+    conn.Execute(QStringLiteral("DELETE FROM CONTAB002.dbo.MovCon WHERE NumReg = 4"));
     // a recordset on the other catalogue's table is updatable from here
     db::Recordset rs;
     rs.Open(QStringLiteral("SELECT * FROM CONTAB002.dbo.MovCon WHERE NumReg = 1"), conn);

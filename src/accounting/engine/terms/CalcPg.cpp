@@ -182,6 +182,13 @@ bool journalOpenItemsSettled(db::Connection &schedule, const QString &tables, qi
     return settled;
 }
 
+void deleteJournalOpenItems(db::Connection &schedule, const QString &tables, qint32 numReg, int year)
+{
+    schedule.Execute(QStringLiteral("DELETE FROM ") + tables + QStringLiteral("tbPartite WHERE NUMREG = ? AND YEAR(") +
+                         dateOf(QStringLiteral("DATADOC")) + QStringLiteral(") = ?"),
+                     {numReg, year});
+}
+
 int CalcPg(QString &Tipo, qint32 &Numero, QString &DataDoc, qint32 &CodiceCF, QString &NominCF, qint32 &CodicePag,
            qint32 &Codice2, QString &TipoPag, double &Importo, double &Iva, QVariant &TotInd, db::RecordsetPtr &Dest,
            db::RecordsetPtr &Origine, double &NumCaus, QVariant &NumProt, short &NoDomande, short &Insoluto,

@@ -59,6 +59,9 @@ int CalcPg(QString &Tipo, qint32 &Numero, QString &DataDoc, qint32 &CodiceCF, QS
 // paid (the first item tells): the run then asks message 211 before it writes them again.
 // `tables`: the prefix of tbPartite, as scheduleCatalogue.
 bool journalOpenItemsSettled(db::Connection &schedule, const QString &tables, qint32 numReg, int year);
+// Deletes the open items of the journal entry `numReg` of `year` (those the run wrote for it),
+// on `schedule` in its transaction: an entry that is removed takes them with it.
+void deleteJournalOpenItems(db::Connection &schedule, const QString &tables, qint32 numReg, int year);
 
 // The open-item number of a document: the last two characters of its date text, "/", and the
 // number right-aligned in six digits ("15032024", 123 → "24/000123").

@@ -1,0 +1,99 @@
+// The treasury contracts' run: 500 monthly contracts become 6 000 bank movements, on a year
+// that already holds 100 000 movements, each contract under its lock and in one transaction
+// with its movements. The yardstick is the raw engine doing the same writes: per contract one
+// transaction, its twelve INSERT statements and the UPDATE that closes it.
+#include "BenchInstallation.h"
+#include "core/GlobalLocale.h"
+#include "core/GlobalSession.h"
+#include "treasury/engine/ContractMovements.h"
+
+#include <benchmark/benchmark.h>
+
+namespace
+{
+
+constexpr int contractCount = 500;
+constexpr int yearMovements = 100000;
+
+BenchInstallation &installation()
+{
+    static BenchInstallation inst(BenchInstallationOptions{.serverWhenAvailable = true, .mainWindow = false});
+    static bool filled = false;
+    if (!filled) {
+        filled = true;
+        GLocale().Iso = QStringLiteral("IT");
+        GLocale().FmtData = QStringLiteral("ddmmyy");
+        GSession().DataLavoro = QStringLiteral("150326");
+        BenchInstallation::fill(BenchInstallation::company(QStringLiteral("CONTAB")), [](db::Connection &c) {
+            for (int i = 0; i < contractCount; ++i)
+                c.Execute(QStringLiteral("INSERT INTO tbTCont (DATA, PERIODO, FINEMESE, RUN, DAREAVERE, USCITA, "
+                                         "BANCA, CC, NUMCAUS, CAUSALE, DESCRIZION, VALUTA, CAMBIO, NUMDEC) VALUES "
+                                         "('310126', 1, -1, 1, 'U', 1500, 'BANCA DI PROVA', '000123', 4, "
+                                         "'PAGAMENTI', 'CANONE', 'EURO', 1, 2)"));
+        });
+        BenchInstallation::fillInBatches(
+            BenchInstallation::company(QStringLiteral("CONTABPN")), yearMovements, [](db::Session &s, int i) {
+                s.execute(QStringLiteral("INSERT INTO tbTesor26 (DATA, DATAV, NOTE, DAREAVERE, ENTRATA, BANCA) "
+                                         "VALUES ('150326', '150326', ?, 'E', 100, 'BANCA DI PROVA')"),
+                          {QStringLiteral("INCASSO %1").arg(i)});
+            });
+    }
+    return inst;
+}
+
+// Takes the run's movements away and makes the contracts active again (not measured).
+void resetContracts()
+{
+    BenchInstallation::fill(BenchInstallation::company(QStringLiteral("CONTABPN")), [](db::Connection &c) {
+        c.Execute(QStringLiteral("DELETE FROM tbTesor26 WHERE NOTE LIKE ?"), {QStringLiteral("N°%")});
+    });
+    BenchInstallation::fill(BenchInstallation::company(QStringLiteral("CONTAB")),
+                            [](db::Connection &c) { c.Execute(QStringLiteral("UPDATE tbTCont SET RUN = 1")); });
+}
+
+void BM_ContractRun(benchmark::State &state)
+{
+    installation();
+    int movements = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        resetContracts();
+        state.ResumeTiming();
+        movements = generateContractMovements().movements;
+    }
+    state.counters["movements"] = movements;
+}
+
+void BM_RawContractWrites(benchmark::State &state)
+{
+    installation();
+    const QString contab = BenchInstallation::company(QStringLiteral("CONTAB"));
+    const QString movements =
+        catalogueOfFile(GCompanyFolder().PathDitta + QStringLiteral("CONTABPN.mdf")) + QStringLiteral(".dbo.tbTesor26");
+    for (auto _ : state) {
+        state.PauseTiming();
+        resetContracts();
+        state.ResumeTiming();
+        db::Connection c;
+        c.Open(contab);
+        for (int number = 1; number <= contractCount; ++number) {
+            c.BeginTrans();
+            for (int month = 1; month <= 12; ++month)
+                c.Execute(QStringLiteral("INSERT INTO ") + movements +
+                              QStringLiteral(" (DATA, DATAV, NOTE, DAREAVERE, USCITA, BANCA, CC, NUMCAUS, CAUSALE, "
+                                             "DESCRIZION, VALUTA, CAMBIO, NUMDEC) VALUES ('150326', ?, ?, 'U', 1500, "
+                                             "'BANCA DI PROVA', '000123', 4, 'PAGAMENTI', 'CANONE', 'EURO', 1, 2)"),
+                          {QStringLiteral("%1%2").arg(month, 2, 10, QLatin1Char('0')).arg(QStringLiteral("26")),
+                           QStringLiteral("N°%1/31-01-26  (%2)").arg(number).arg(month)});
+            c.Execute(QStringLiteral("UPDATE tbTCont SET RUN = 0 WHERE NUMERO = ?"), {number});
+            c.CommitTrans();
+        }
+        c.Close();
+    }
+    state.counters["movements"] = contractCount * 12;
+}
+
+} // namespace
+
+BENCHMARK(BM_ContractRun)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RawContractWrites)->Unit(benchmark::kMillisecond)->Iterations(3);
