@@ -87,6 +87,26 @@ void BM_FulfilmentModeZero(benchmark::State &state)
 }
 BENCHMARK(BM_FulfilmentModeZero)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// The data layer's own floor: one statement rewriting the bookkeeping columns of every line of
+// the job in one transaction, rolled back (the undo log keeps each line as it was).
+void BM_FulfilmentDataLayerUpdate(benchmark::State &state)
+{
+    Installation &in = installation();
+    auto connection = std::make_shared<db::Connection>();
+    connection->Open(BenchInstallation::company(QStringLiteral("COMMESSE")));
+    for (auto _ : state) {
+        connection->BeginTrans();
+        connection->Execute(QStringLiteral("UPDATE tbComm26 SET QUANTITA = QUANTITA - QUANTITA1, RUN = 1, QUANTITA1 = "
+                                           "QUANTITA WHERE NUMERO_DOC = ?"),
+                            {in.job});
+        state.PauseTiming();
+        connection->RollbackTrans();
+        state.ResumeTiming();
+    }
+    state.counters["rows/s"] = benchmark::Counter(double(jobLines), benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_FulfilmentDataLayerUpdate)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 // The raw engine reading the job's lines and writing back the same bookkeeping, one
 // transaction, rolled back.
 void BM_FulfilmentRawEngine(benchmark::State &state)

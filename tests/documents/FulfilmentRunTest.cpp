@@ -5,6 +5,7 @@
 #include "documents/engine/fulfilment/FulfilmentRun.h"
 #include "DocumentsFixture.h"
 #include "core/GlobalFolders.h"
+#include "core/GlobalSession.h"
 #include "core/Messages.h"
 #include "core/ProcessLog.h"
 #include "core/ProgramTexts.h"
@@ -68,11 +69,20 @@ public:
     void writeTargetRow(FulfilmentRun &run, const FulfilmentPass &pass) override
     {
         const double quantity = (pass.quantity + pass.excess) * pass.unitFactor;
+        target << std::pair{pass.code.trimmed(), quantity};
+        if (const db::RecordsetPtr &copy = run.copyTarget()) {
+            // modes 6 and 7: the rows of the movement head the run added
+            copy->AddNew();
+            (*copy)[QStringLiteral("NUMERO_DOC")].setValue(run.newHeadKey());
+            (*copy)[QStringLiteral("CODICE")].setValue(pass.code.trimmed());
+            (*copy)[QStringLiteral("QUANTITA")].setValue(quantity);
+            copy->Update();
+            return;
+        }
         run.connection().Execute(
             QStringLiteral("INSERT INTO tbMovv26 (NUMERO_DOC, CODICE, DESCRIZION, QUANTITA) VALUES (?, ?, ?, ?)"),
             {run.call().targetHead->value(QStringLiteral("NUMERO_DOC")), pass.code.trimmed(), pass.description,
              quantity});
-        target << std::pair{pass.code.trimmed(), quantity};
     }
     void targetTotals(FulfilmentRun &, int f, int s) override
     {
@@ -419,6 +429,122 @@ TEST_F(FulfilmentRunTest, AFailedOrStoppedRunLeavesEverythingAsItWas)
     EXPECT_EQ(scalar(QStringLiteral("BOLLE.mdf"), QStringLiteral("SELECT COUNT(*) FROM tbMovv26")).toInt(),
               targetBefore);
     EXPECT_EQ(jobHead(job).value(0).toInt(), 0);
+}
+
+// A long job's bookkeeping goes back as sets of rows: each of 900 lines, fulfilled whole and in
+// part by turns, keeps its own quantities, and the job stays open.
+TEST_F(FulfilmentRunTest, ALongJobIsWrittenBackLineByLine)
+{
+    const QVariant job = addJob({});
+    for (int i = 0; i < 900; ++i)
+        execute(
+            QStringLiteral("COMMESSE.mdf"),
+            QStringLiteral("INSERT INTO tbComm26 (NUMERO_DOC, TIPO, CODICE, DESCRIZION, NUMERO, QUANTITA, "
+                           "QUANTITA1, PREZZ_ACQU, PREZZ_VEND, VALUTA) VALUES (?, 'A', ?, 'Riga', ?, ?, ?, 5, 20, 1)"),
+            {job, articleCode, article, 2 + i % 2 + i % 7, 2 + i % 7});
+    StubSteps steps;
+    ASSERT_TRUE(runJob(job, steps, 0).ok);
+    const QList<QVariantList> after = lines(job);
+    ASSERT_EQ(after.size(), 900);
+    for (int i = 0; i < 900; ++i) {
+        const bool whole = i % 2 == 0;
+        SCOPED_TRACE(i);
+        EXPECT_DOUBLE_EQ(after[i][1].toDouble(), whole ? 0 : 1);
+        EXPECT_DOUBLE_EQ(after[i][2].toDouble(), whole ? 2 + i % 7 : 1);
+        EXPECT_EQ(after[i][3].toInt(), whole ? 1 : 0);
+    }
+    EXPECT_EQ(jobHead(job).value(0).toInt(), 0);
+}
+
+// Modes 1 and 6 work in a warehouse movement window: a movement of causal 10 (a customer
+// commitment) gives a new movement head of the run's causal 5, numbered after the window's last
+// head. Mode 1 notes the source movement's number on it, moves the stock without writing rows,
+// marks the source and says it saved; mode 6 mirrors the new head in the fiscal warehouse and
+// writes the rows under it, leaving the source unmarked.
+TEST_F(FulfilmentRunTest, TheMovementModesAddAHeadToTheMovementWindow)
+{
+    const QString moviment = QStringLiteral("MOVIMENT.mdf");
+    for (const int mode : {1, 6}) {
+        SCOPED_TRACE(mode);
+        execute(moviment,
+                QStringLiteral("INSERT INTO tbMov26 (NUMERO, DATA, CODICE_CAUS, Tipo_Caus, ClFr_Caus, CODICE_CF, "
+                               "NOMIN_CF, ALIQCOD) VALUES (?, '150326', 10, 'X', 'C', 3, 'CLIENTE TRE', 22)"),
+                {950 + mode});
+        const QVariant source = scalar(moviment, QStringLiteral("SELECT MAX(NUMERO_DOC) FROM tbMov26"));
+        for (const double q : {2.0, 3.0})
+            execute(moviment,
+                    QStringLiteral("INSERT INTO tbMovv26 (NUMERO_DOC, NUMERO, CODICE, DESCRIZION, QUANTITA) VALUES "
+                                   "(?, ?, ?, 'Riga', ?)"),
+                    {source, article, articleCode, q});
+        const qlonglong next =
+            scalar(moviment, QStringLiteral("SELECT MAX(NUMERO) FROM tbMov26 WHERE FISCMG = 0")).toLongLong() + 1;
+
+        connection->BeginTrans();
+        FulfilmentCall call;
+        call.mode = mode;
+        call.connection = connection;
+        FulfilmentMovementWindow &window = call.movementWindow;
+        window.tag = QStringLiteral("Movimenti di Magazzino");
+        window.heads = std::make_shared<db::Recordset>();
+        window.heads->Open(QStringLiteral("SELECT * FROM MOVIMENT.dbo.tbMov26 WHERE FISCMG = 0 ORDER BY NUMERO"),
+                           *connection);
+        ASSERT_TRUE(window.heads->seekKey({source}));
+        window.rows = std::make_shared<db::Recordset>();
+        window.rows->Open(QStringLiteral("SELECT * FROM MOVIMENT.dbo.tbMovv26 WHERE NUMERO_DOC = ? ORDER BY SQZ"),
+                          *connection, db::adOpenKeyset, db::adLockOptimistic, {source});
+        window.rowsTable = QStringLiteral("MOVIMENT.dbo.tbMovv26");
+        const db::RecordsetPtr heads = window.heads;
+        PostingNotices notices;
+        call.notices = &notices;
+        StubSteps steps;
+        const double before = onHand();
+        const FulfilmentOutcome outcome = MovInvv(call, steps);
+        ASSERT_TRUE(outcome.ok) << outcome.failedStep.toStdString();
+        EXPECT_FALSE(call.sourceHead); // the window served this call only
+        EXPECT_EQ(heads->value(QStringLiteral("NUMERO_DOC")), source);
+        heads->Update(); // the window saves its head
+        connection->CommitTrans();
+        if (mode == 1)
+            prompt->answer(ui::vbOK);
+        notices.showKept();
+
+        EXPECT_NEAR(before - onHand(), 5, 1e-9);
+        const QVariantList added =
+            rows(moviment,
+                 QStringLiteral("SELECT NUMERO_DOC, CODICE_CAUS, Tipo_Caus, ClFr_Caus, DESC_CAUS, NOTE, CODICE_CF, "
+                                "RUNDOC, CNT, ALIQCOD, DATA FROM tbMov26 WHERE NUMERO = ? AND FISCMG = 0"),
+                 {next})
+                .value(0);
+        ASSERT_EQ(added.size(), 11);
+        EXPECT_EQ(added.mid(1, 4),
+                  (QVariantList{5, QStringLiteral("S"), QStringLiteral("C"), QStringLiteral("VENDITA")}));
+        EXPECT_EQ(added[9].toInt(), 22);
+        EXPECT_EQ(added[10].toString(), GSession().DataLavoro);
+        const QVariantList sourceMarks =
+            rows(moviment, QStringLiteral("SELECT RUNDOC, CNT FROM tbMov26 WHERE NUMERO_DOC = ?"), {source}).value(0);
+        if (mode == 1) {
+            EXPECT_EQ(added[5].toString(), DizionMsg(1015) + u' ' + DizionMsg(952) + QString::number(950 + mode));
+            EXPECT_EQ(added[6].toInt(), 3);
+            EXPECT_EQ(added.mid(7, 2), (QVariantList{1, 1}));
+            EXPECT_TRUE(steps.target.isEmpty());
+            EXPECT_EQ(sourceMarks, (QVariantList{1, 1}));
+            EXPECT_EQ(prompt->texts(), QStringList{DizionMsg(43)});
+        } else {
+            EXPECT_EQ(scalar(moviment,
+                             QStringLiteral("SELECT COUNT(*) FROM tbMov26 WHERE FISCMG = 1 AND CODICE_CAUS = 5 AND "
+                                            "FATTFORN = ?"),
+                             {QStringLiteral(" 9-") + QString::number(next)})
+                          .toInt(),
+                      1);
+            EXPECT_EQ(rows(moviment,
+                           QStringLiteral("SELECT CODICE, QUANTITA FROM tbMovv26 WHERE NUMERO_DOC = ? ORDER BY SQZ"),
+                           {added[0]}),
+                      (QList<QVariantList>{{articleCode, 2.0}, {articleCode, 3.0}}));
+            EXPECT_EQ(sourceMarks, (QVariantList{0, 0}));
+            EXPECT_TRUE(prompt->texts().isEmpty()) << prompt->describe().toStdString();
+        }
+        prompt->clear();
+    }
 }
 
 // The demonstration company's first job of the year, its lines set to deliver what is open (as

@@ -3,15 +3,19 @@
 #include "core/ErrorBox.h"
 #include "core/GlobalCurrency.h"
 #include "core/GlobalOptions.h"
+#include "core/GlobalSession.h"
 #include "core/Messages.h"
 #include "core/ProcessLog.h"
 #include "core/ProgramTexts.h"
 #include "core/Rounding.h"
 #include "documents/engine/DocumentFieldCopies.h"
+#include "documents/engine/FiscalWarehouse.h"
 #include "documents/engine/VatAmounts.h"
 #include "documents/engine/fulfilment/FulfilmentLog.h"
 #include "documents/engine/fulfilment/FulfilmentRunCode.h"
+#include "documents/engine/fulfilment/SourceRowWrites.h"
 #include "platform/ui/Prompt.h"
+#include "platform/vb/Numbers.h"
 
 #include <QRegularExpression>
 
@@ -22,10 +26,6 @@ namespace
 struct FulfilmentStopped {
 };
 
-bool runBlank(db::Recordset &rs, const QString &name)
-{
-    return optionalText(rs, name).trimmed().isEmpty();
-}
 void runSet(db::Recordset &rs, const QString &name, const QVariant &value)
 {
     if (rs.fields().indexOf(name) >= 0)
@@ -34,6 +34,12 @@ void runSet(db::Recordset &rs, const QString &name, const QVariant &value)
 double runRound(double value)
 {
     return ArrotDec(value, GOptions().NumDecPrz);
+}
+
+// The modes that add a movement head of their own to the movement window.
+bool createsHead(int mode)
+{
+    return mode == 1 || mode == 6 || mode == 7;
 }
 
 // The run codes whose source rows are checked and marked: every job and quote of this system.
@@ -48,6 +54,7 @@ bool marksRows(int code)
 } // namespace
 
 FulfilmentRun::FulfilmentRun(FulfilmentCall &call, FulfilmentSteps &steps) : call_(call), steps_(steps) {}
+FulfilmentRun::~FulfilmentRun() = default;
 
 void FulfilmentRun::log(const QString &line)
 {
@@ -128,6 +135,8 @@ FulfilmentOutcome FulfilmentRun::run()
             fulfilField_ = QStringLiteral("QTA_SCAR");
         setStep(QStringLiteral("Creating Movement Head ..."), true);
         log(QString());
+        if (createsHead(mode_))
+            createMovementHead();
         rows();
         closing();
         outcome.ok = true;
@@ -146,12 +155,19 @@ FulfilmentOutcome FulfilmentRun::run()
     if (call_.logFile == 1)
         LogFile_Close(-1, call_.logFile);
     progress(0);
+    if (createsHead(call_.mode)) {
+        // the movement window was the run's source for this call only
+        call_.sourceHead.reset();
+        call_.sourceRows.reset();
+    }
     return outcome;
 }
 
 void FulfilmentRun::prepare()
 {
     mode_ = call_.mode;
+    if (createsHead(mode_))
+        takeMovementWindow();
     if (mode_ == 3) {
         mode_ = 2;
         copyOnly_ = true;
@@ -203,9 +219,144 @@ void FulfilmentRun::openCausal()
     inventory_ = optionalNumber(*rs, QStringLiteral("INVENTARIO")) != 0;
 }
 
+void FulfilmentRun::takeMovementWindow()
+{
+    const FulfilmentMovementWindow &w = call_.movementWindow;
+    if (!w.heads || !w.rows || !w.heads->hasCurrentRecord() || (mode_ != 1 && w.rowsTable.isEmpty()))
+        throw db::DbException(db::adErrObjectClosed, QStringLiteral("The movement window is not open"));
+    call_.sourceHead = w.heads;
+    call_.sourceRows = w.rows;
+    call_.sourceTag = w.tag;
+}
+
+// Adds the movement head of modes 1, 6 and 7 to the movement window's heads, numbered after the
+// last one, and in modes 6 and 7 its fiscal warehouse movement; the window's heads then stand
+// on the source head again.
+void FulfilmentRun::createMovementHead()
+{
+    db::Recordset &heads = *call_.sourceHead;
+    // the source head's values the new head takes
+    QList<std::pair<QString, QVariant>> copied;
+    for (const char *f : {"ALIQCOD", "ALIQIVA", "PERC_IVA", "PERC_IND"})
+        copied << std::pair{QLatin1String(f), optionalField(heads, QLatin1String(f))};
+    if (mode_ == 1) {
+        for (const char *f : {"CODICE_CF", "NOMIN_CF", "RICARSCON"})
+            copied << std::pair{QLatin1String(f), optionalField(heads, QLatin1String(f))};
+        const bool conai =
+            GSession().ConfAnniOK && mode_ < 100 && QList<int>{10, 25, 0, -2, -4, -5, -55}.contains(runCode_);
+        for (const char *f : {"SOGGCONAI", "ESENCONAI"})
+            copied << std::pair{QLatin1String(f), conai ? optionalField(heads, QLatin1String(f)) : QVariant(0)};
+        copied << std::pair{QStringLiteral("NOTE"), DizionMsg(1015) + u' ' + DizionMsg(952) +
+                                                        optionalText(heads, QStringLiteral("NUMERO")).trimmed()};
+        copied << std::pair{QStringLiteral("RUNDOC"), 1} << std::pair{QStringLiteral("CNT"), 1};
+    }
+    const QVariant back = heads.Bookmark();
+    heads.MoveLast();
+    newHeadNumber_ = long(optionalNumber(heads, QStringLiteral("NUMERO"))) + 1;
+    newHeadSuffix_ = optionalText(heads, QStringLiteral("NUMEROBIS"));
+    const QList<const char *> fromLast =
+        mode_ == 1 ? QList<const char *>{"FATMLT"} : QList<const char *>{"TIPOBENI", "MEZZOTRASP", "AUTISTA"};
+    for (const char *f : fromLast)
+        copied << std::pair{QLatin1String(f), optionalField(heads, QLatin1String(f))};
+    heads.AddNew();
+    runSet(heads, QStringLiteral("NUMERO"), qlonglong(newHeadNumber_));
+    runSet(heads, QStringLiteral("NUMEROBIS"), newHeadSuffix_);
+    runSet(heads, QStringLiteral("DATA"), GSession().DataLavoro);
+    runSet(heads, QStringLiteral("CODICE_CAUS"), qlonglong(causal_));
+    runSet(heads, QStringLiteral("TIPO_CAUS"), movementType_);
+    runSet(heads, QStringLiteral("CLFR_CAUS"), movementParty_);
+    runSet(heads, QStringLiteral("DESC_CAUS"), causalDescription_);
+    for (const auto &[field, value] : copied)
+        runSet(heads, field, value);
+    heads.Update();
+    newHeadKey_ = heads.value(QStringLiteral("NUMERO_DOC"));
+    if (mode_ == 6 || mode_ == 7) {
+        QString reference = QStringLiteral(" 9-") + QString::number(newHeadNumber_) + newHeadSuffix_.trimmed();
+        FiscalWarehouseMirror mirror(call_.connection);
+        if (!MagazFiscal(mirror, fiscalCreate, 5, optionalField(heads, QStringLiteral("DESC_CAUS")),
+                         optionalText(heads, QStringLiteral("TIPO_CAUS")),
+                         optionalText(heads, QStringLiteral("CLFR_CAUS")), -1, reference, heads,
+                         call_.sourceRows.get()))
+            throw FulfilmentStopped{};
+        copyRows_ = std::make_shared<db::Recordset>();
+        copyRows_->Open(QStringLiteral("SELECT * FROM ") + call_.movementWindow.rowsTable +
+                            QStringLiteral(" WHERE NUMERO_DOC = ? ORDER BY SQZ"),
+                        connection(), db::adOpenKeyset, db::adLockOptimistic, {newHeadKey_});
+    }
+    heads.setBookmark(back);
+}
+
+void FulfilmentRun::findSourceColumns()
+{
+    static const std::pair<SourceColumn, const char *> names[] = {
+        {colAliqcod, "ALIQCOD"},
+        {colCodice, "CODICE"},
+        {colCodiceCf, "CODICE_CF"},
+        {colCodiceIva, "CODICE_IVA"},
+        {colCostocns, "COSTOCNS"},
+        {colDescrizion, "DESCRIZION"},
+        {colEscl, "ESCL"},
+        {colFatmlt1, "FATMLT1"},
+        {colNofatt, "NOFATT"},
+        {colNote, "NOTE"},
+        {colNumero, "NUMERO"},
+        {colPrezzAcqu, "PREZZ_ACQU"},
+        {colPrezzIvato, "PREZZ_IVATO"},
+        {colPrezzOrig, "PREZZ_ORIG"},
+        {colPrezzVend, "PREZZ_VEND"},
+        {colQtaScartot, "QTA_SCARTOT"},
+        {colQuantita, "QUANTITA"},
+        {colQuantita2, "QUANTITA2"},
+        {colRun, "RUN"},
+        {colSconto1, "SCONTO1"},
+        {colSconto2, "SCONTO2"},
+        {colSconRicar, "SCON_RICAR"},
+        {colSqz, "SQZ"},
+        {colTempocns, "TEMPOCNS"},
+        {colTipo, "TIPO"},
+        {colUnitaMis1, "UNITA_MIS1"},
+        {colUnitaMis2, "UNITA_MIS2"},
+        {colValuta, "VALUTA"},
+        {colVar, "VAR"},
+        {colVar1, "VAR1"},
+    };
+    db::Recordset &rows = *call_.sourceRows;
+    for (const auto &[column, name] : names)
+        columns_[column] = rows.fields().indexOf(QLatin1String(name));
+    columns_[colFulfil] = rows.fields().indexOf(fulfilField_);
+}
+
+QVariant FulfilmentRun::sourceField(SourceColumn c) const
+{
+    const int at = columns_[c];
+    return at < 0 ? QVariant() : (*call_.sourceRows)[at].Value();
+}
+
+double FulfilmentRun::sourceNumber(SourceColumn c) const
+{
+    const QVariant v = sourceField(c);
+    if (v.isNull())
+        return 0;
+    if (v.typeId() == QMetaType::QString)
+        return vb::Val(v.toString());
+    return v.toDouble();
+}
+
+QString FulfilmentRun::sourceText(SourceColumn c) const
+{
+    const QVariant v = sourceField(c);
+    return v.isNull() ? QString() : v.toString();
+}
+
 void FulfilmentRun::rows()
 {
     db::Recordset &rows = *call_.sourceRows;
+    findSourceColumns();
+    // the rows' bookkeeping goes back as one statement per set of rows when their table and key
+    // are known, through the run's connection
+    if (const QString table = SourceRowWrites::tableOf(rows.Source());
+        !table.isEmpty() && !rows.baseTable().isEmpty() && rows.fields().indexOf(QStringLiteral("SQZ")) >= 0)
+        writes_ = std::make_unique<SourceRowWrites>(connection(), table, QStringLiteral("SQZ"));
     if (rows.RecordCount() > 0)
         rows.MoveFirst();
     if (call_.progress)
@@ -213,6 +364,8 @@ void FulfilmentRun::rows()
     for (; rows.RecordCount() > 0 && !rows.Eof(); rows.MoveNext())
         row();
     setStep(QStringLiteral("Last Operations (Phase 1) ..."));
+    if (writes_)
+        writes_->flush();
     if (rows.RecordCount() > 0)
         rows.MoveFirst();
     if (call_.progress)
@@ -225,48 +378,47 @@ bool FulfilmentRun::readRow(FulfilmentPass &p)
     db::Recordset &r = *call_.sourceRows;
     const bool ordersCodes = runCode_ >= -9 && runCode_ <= -6;
     const bool supplierCodes = ordersCodes || runCode_ == -89 || runCode_ == -88;
-    p.code = optionalText(r, QStringLiteral("CODICE")).toUpper();
+    p.code = sourceText(colCodice).toUpper();
     p.secondCode = optionalText(r, (runCode_ == -9 || runCode_ == -8 || runCode_ == -89 || runCode_ == -88)
                                        ? QStringLiteral("CODICE11")
                                        : QStringLiteral("CODICE1"))
                        .toUpper();
-    p.description = optionalText(r, QStringLiteral("DESCRIZION"));
-    if (supplierCodes && !runBlank(r, QStringLiteral("NOTE")))
-        p.description = optionalText(r, QStringLiteral("NOTE"));
-    p.exchange =
-        optionalField(r, QStringLiteral("VALUTA")).isNull() ? 1.0 : float(optionalNumber(r, QStringLiteral("VALUTA")));
+    p.description = sourceText(colDescrizion);
+    if (supplierCodes && !sourceText(colNote).trimmed().isEmpty())
+        p.description = sourceText(colNote);
+    p.exchange = sourceField(colValuta).isNull() ? 1.0 : float(sourceNumber(colValuta));
     p.vatRate = GCurrency().PercIvaDef;
     p.vatCode = GCurrency().CodIvaDef.trimmed().toLong();
     if (!supplierCodes) {
-        if (!optionalField(r, QStringLiteral("CODICE_IVA")).isNull())
-            p.vatRate = optionalNumber(r, QStringLiteral("CODICE_IVA"));
-        if (!optionalField(r, QStringLiteral("ALIQCOD")).isNull())
-            p.vatCode = long(optionalNumber(r, QStringLiteral("ALIQCOD")));
+        if (!sourceField(colCodiceIva).isNull())
+            p.vatRate = sourceNumber(colCodiceIva);
+        if (!sourceField(colAliqcod).isNull())
+            p.vatCode = long(sourceNumber(colAliqcod));
     }
-    p.markUp = optionalNumber(r, QStringLiteral("SCON_RICAR"));
-    p.discount1 = optionalNumber(r, QStringLiteral("SCONTO1"));
-    p.discount2 = optionalNumber(r, QStringLiteral("SCONTO2"));
+    p.markUp = sourceNumber(colSconRicar);
+    p.discount1 = sourceNumber(colSconto1);
+    p.discount2 = sourceNumber(colSconto2);
     if (GOptions().NoFatMlt == 1 && mode_ != 9)
-        p.factor1 = optionalNumber(r, QStringLiteral("FATMLT1"));
-    p.article = long(optionalNumber(r, QStringLiteral("NUMERO")));
-    const double quantity = optionalNumber(r, QStringLiteral("QUANTITA"));
-    const double fulfil = optionalNumber(r, fulfilField_);
+        p.factor1 = sourceNumber(colFatmlt1);
+    p.article = long(sourceNumber(colNumero));
+    const double quantity = sourceNumber(colQuantita);
+    const double fulfil = sourceNumber(colFulfil);
     // QUANTITA2 counts only when the window wrote one: Null and 0 are "none"
-    const double delivered = optionalNumber(r, QStringLiteral("QUANTITA2"));
+    const double delivered = sourceNumber(colQuantita2);
     const bool hasDelivered = delivered != 0;
-    const bool run = optionalNumber(r, QStringLiteral("RUN")) != 0;
+    const bool run = sourceNumber(colRun) != 0;
 
     // row cost: sales-type sources take the cost (the original price in mark-up mode, or the
     // cost when the row has none), loads and supplier orders the discounted purchase price
     const bool loadLike = sourceType_ == QLatin1String("C") ||
                           (movementType_ == QLatin1String("X") && movementParty_ == QLatin1String("F"));
     if (!loadLike) {
-        if (markUp_ && !optionalField(r, QStringLiteral("PREZZ_ORIG")).isNull())
-            p.rowCost = optionalNumber(r, QStringLiteral("PREZZ_ORIG"));
+        if (markUp_ && !sourceField(colPrezzOrig).isNull())
+            p.rowCost = sourceNumber(colPrezzOrig);
         else
-            p.rowCost = optionalNumber(r, QStringLiteral("PREZZ_ACQU"));
+            p.rowCost = sourceNumber(colPrezzAcqu);
     } else {
-        double cost = optionalNumber(r, QStringLiteral("PREZZ_ACQU"));
+        double cost = sourceNumber(colPrezzAcqu);
         for (const double d : {p.markUp, p.discount1, p.discount2})
             cost -= cost * d / 100;
         for (const char *f : {"FATMLT1", "FATMLT2", "FATMLT3"})
@@ -274,11 +426,11 @@ bool FulfilmentRun::readRow(FulfilmentPass &p)
                 cost *= factor;
         p.rowCost = runRound(cost);
     }
-    p.purchasePrice = optionalNumber(r, QStringLiteral("PREZZ_ACQU"));
-    p.unitPrice = optionalNumber(r, QStringLiteral("PREZZ_VEND"));
+    p.purchasePrice = sourceNumber(colPrezzAcqu);
+    p.unitPrice = sourceNumber(colPrezzVend);
     if (quantity != 0)
         p.unitPrice = runRound(p.unitPrice / quantity);
-    p.startingPrice = optionalNumber(r, QStringLiteral("PREZZ_ORIG"));
+    p.startingPrice = sourceNumber(colPrezzOrig);
 
     p.quantity = quantity;
     if ((call_.mode == 4 || call_.mode == 41) && fulfil > 0)
@@ -286,9 +438,9 @@ bool FulfilmentRun::readRow(FulfilmentPass &p)
     p.quantity *= call_.coefficient;
 
     if (jobFulfilment_ && call_.mode == 5 && runCode_ != -5 && runCode_ != -55 &&
-        optionalText(r, QStringLiteral("TIPO")).trimmed() == QLatin1String("L") && prevCons_) {
-        const double time = optionalNumber(r, QStringLiteral("TEMPOCNS"));
-        p.rowCost = optionalNumber(r, QStringLiteral("COSTOCNS"));
+        sourceText(colTipo).trimmed() == QLatin1String("L") && prevCons_) {
+        const double time = sourceNumber(colTempocns);
+        p.rowCost = sourceNumber(colCostocns);
         if (time != 0)
             p.rowCost = runRound(p.rowCost / time);
         p.purchasePrice = p.unitPrice = p.rowCost;
@@ -329,33 +481,32 @@ bool FulfilmentRun::readRow(FulfilmentPass &p)
 
     // the selection field: ESCL in a job fulfilment
     if (jobFulfilment_) {
-        if (optionalNumber(r, QStringLiteral("ESCL")) != 0 || run)
+        if (sourceNumber(colEscl) != 0 || run)
             return false;
         if (quantity == 0 && !p.code.trimmed().isEmpty())
             return false;
     }
     p.baseQuantity = p.quantity;
-    p.rowParty = long(optionalNumber(r, QStringLiteral("CODICE_CF")));
-    p.variant = optionalText(r, QStringLiteral("VAR"));
-    p.variant1 = optionalText(r, QStringLiteral("VAR1"));
-    p.unit = optionalText(r, QStringLiteral("UNITA_MIS1"));
+    p.rowParty = long(sourceNumber(colCodiceCf));
+    p.variant = sourceText(colVar);
+    p.variant1 = sourceText(colVar1);
+    p.unit = sourceText(colUnitaMis1);
     return true;
 }
 
 void FulfilmentRun::row()
 {
-    db::Recordset &r = *call_.sourceRows;
     FulfilmentPass pass;
-    const QString code = optionalText(r, QStringLiteral("CODICE")).trimmed();
+    const QString code = sourceText(colCodice).trimmed();
     setStep(QStringLiteral("Processing record [") + code + QStringLiteral("] ..."));
     log(QStringLiteral(" >") + step_);
-    notInvoiceable_ = optionalNumber(r, QStringLiteral("NOFATT")) != 0;
+    notInvoiceable_ = sourceNumber(colNofatt) != 0;
     if (readRow(pass)) {
         if (!pass.partialRow && call_.logFile == 1)
             LogFile_Proc0(pass.code.trimmed(), pass.description.trimmed(), pass.unit.trimmed(), pass.quantity,
                           call_.logFile);
         // the stock is posted in the row's second unit when it has one
-        const double f = optionalNumber(r, QStringLiteral("UNITA_MIS2"));
+        const double f = sourceNumber(colUnitaMis2);
         if (f > 0) {
             pass.unitFactor = f;
             if (f >= 1) {
@@ -370,8 +521,9 @@ void FulfilmentRun::row()
                 pass.unitPrice /= f;
             }
         }
-        const bool writesTarget = !call_.targetRowsTable.isEmpty() && call_.mode != 0 && call_.mode != 1 &&
-                                  !((call_.mode == 4 || call_.mode == 41) && mode_ != 2);
+        const bool writesTarget = mode_ == 6 || mode_ == 7 ||
+                                  (!call_.targetRowsTable.isEmpty() && call_.mode != 0 && call_.mode != 1 &&
+                                   !((call_.mode == 4 || call_.mode == 41) && mode_ != 2));
         const bool article = pass.article != 0 && !pass.code.trimmed().isEmpty();
         for (;;) {
             if (!notInvoiceable_) {
@@ -418,65 +570,80 @@ void FulfilmentRun::row()
 void FulfilmentRun::bookkeeping(FulfilmentPass &pass)
 {
     db::Recordset &r = *call_.sourceRows;
-    const QString type = optionalText(r, QStringLiteral("TIPO")).trimmed();
+    const QString type = sourceText(colTipo).trimmed();
     if (jobFulfilment_ && prevCons_ && type != QLatin1String("A") && call_.mode > 0)
         return;
-    const double quantity = optionalNumber(r, QStringLiteral("QUANTITA"));
-    const bool noteRow = quantity == 0 && runBlank(r, QStringLiteral("CODICE"));
+    const double quantity = sourceNumber(colQuantita);
+    const bool noteRow = quantity == 0 && sourceText(colCodice).trimmed().isEmpty();
     if ((noteRow && call_.noteRows == 0) ||
         ((runCode_ == 9 || runCode_ == 25) && call_.targetCode == QLatin1String("2")))
         return;
     const bool updated = marksRows(runCode_) && (mode_ < 100 || mode_ == 200 || mode_ == 201 || mode_ == 300) &&
-                         !copyOnly_ && pass.firstPass && optionalNumber(r, QStringLiteral("RUN")) == 0;
+                         !copyOnly_ && pass.firstPass && sourceNumber(colRun) == 0;
     if (!updated)
         return;
-    const double fulfil = optionalNumber(r, fulfilField_);
-    const double delivered = optionalNumber(r, QStringLiteral("QUANTITA2"));
+    const double fulfil = sourceNumber(colFulfil);
+    const double delivered = sourceNumber(colQuantita2);
     double done = 0;
+    // the row's new values, written with the other rows' (or by the row itself when the rows
+    // cannot be written as a set)
+    ColumnValues changes;
+    const auto change = [&](const QString &field, const QVariant &value) { changes << std::pair{field, value}; };
+    bool closed = false;
     if (quantity <= fulfil) {
         done = delivered != 0 ? delivered + pass.excess : pass.excess + pass.baseQuantity;
         if (mode_ != 200 && mode_ != 201) {
-            r[QStringLiteral("QUANTITA")].setValue(0);
-            r[QStringLiteral("RUN")].setValue(1);
+            change(QStringLiteral("QUANTITA"), 0.0);
+            change(QStringLiteral("RUN"), 1);
+            closed = true;
         }
     } else {
         done = quantity - fulfil;
         if (mode_ != 200 && mode_ != 201)
-            r[QStringLiteral("QUANTITA")].setValue(done);
+            change(QStringLiteral("QUANTITA"), done);
     }
-    if (mode_ == 200)
-        runSet(r, QStringLiteral("QTA_SCARTOT"), optionalNumber(r, QStringLiteral("QTA_SCARTOT")) + fulfil);
+    if (mode_ == 200 && sourceHas(colQtaScartot))
+        change(QStringLiteral("QTA_SCARTOT"), sourceNumber(colQtaScartot) + fulfil);
     if (mode_ != 201)
-        r[fulfilField_].setValue(done);
+        change(fulfilField_, done);
+    double amount = sourceNumber(colPrezzVend);
     if (!jobFulfilment_) {
         // the row's prices follow the quantity still open
         const CompanyOptionGlobals &o = GOptions();
-        double unit = optionalNumber(r, QStringLiteral("PREZZ_ACQU")) * pass.exchange;
+        double unit = sourceNumber(colPrezzAcqu) * pass.exchange;
         if (o.GestDC && o.NoFatMlt != 4)
             unit *= done;
         const bool loadLike = sourceType_ == QLatin1String("C") ||
                               (movementType_ == QLatin1String("X") && movementParty_ == QLatin1String("F"));
         if (!markUp_ && !loadLike) {
-            unit += unit * optionalNumber(r, QStringLiteral("SCON_RICAR")) / 100;
+            unit += unit * sourceNumber(colSconRicar) / 100;
         } else {
             for (const char *d : {"SCON_RICAR", "SCONTO1", "SCONTO2"})
                 unit -= unit * optionalNumber(r, QLatin1String(d)) / 100;
         }
-        if ((o.NoFatMlt == 1 || o.NoFatMlt == 4) && mode_ != 9 && optionalNumber(r, QStringLiteral("FATMLT1")) > 0)
-            unit *= optionalNumber(r, QStringLiteral("FATMLT1"));
-        double amount = runRound(unit);
+        if ((o.NoFatMlt == 1 || o.NoFatMlt == 4) && mode_ != 9 && sourceNumber(colFatmlt1) > 0)
+            unit *= sourceNumber(colFatmlt1);
+        double recomputed = runRound(unit);
         if (!(o.NoFatMlt == 4 || mode_ == 9 || o.GestDC))
-            amount = runRound(unit * done);
-        runSet(r, QStringLiteral("PREZZ_VEND"), amount);
-        runSet(r, QStringLiteral("PREZZ_IVATO"), CalcTotIvato(0, amount, pass.vatRate, o.NumDecPrz));
+            recomputed = runRound(unit * done);
+        if (sourceHas(colPrezzVend)) {
+            amount = recomputed;
+            change(QStringLiteral("PREZZ_VEND"), amount);
+        }
+        if (sourceHas(colPrezzIvato))
+            change(QStringLiteral("PREZZ_IVATO"), CalcTotIvato(0, recomputed, pass.vatRate, o.NumDecPrz));
     }
-    r.Update();
-    if (optionalNumber(r, QStringLiteral("NOFATT")) == 0 && optionalNumber(r, QStringLiteral("RUN")) == 0 &&
-        optionalNumber(r, QStringLiteral("ESCL")) == 0) {
-        const double amount = optionalNumber(r, QStringLiteral("PREZZ_VEND"));
-        openCost_ += done * optionalNumber(r, QStringLiteral("PREZZ_ACQU")) * pass.exchange;
+    if (writes_) {
+        writes_->add(sourceField(colSqz), changes);
+    } else {
+        for (const auto &[field, value] : changes)
+            r[field].setValue(value);
+        r.Update();
+    }
+    if (!closed && sourceNumber(colNofatt) == 0 && sourceNumber(colEscl) == 0) {
+        openCost_ += done * sourceNumber(colPrezzAcqu) * pass.exchange;
         openAmount_ += amount;
-        openVat_ += runRound(amount * optionalNumber(r, QStringLiteral("CODICE_IVA")) / 100);
+        openVat_ += runRound(amount * sourceNumber(colCodiceIva) / 100);
     }
 }
 
@@ -535,6 +702,8 @@ void FulfilmentRun::closing()
         notice(251);
     if (unloadAboveStock_)
         notice(252);
+    if (mode_ == 1)
+        notice(43);
 }
 
 void FulfilmentRun::targetTotals()

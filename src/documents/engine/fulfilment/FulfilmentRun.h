@@ -17,10 +17,12 @@
 #include "platform/db/Recordset.h"
 
 #include <QString>
+#include <array>
 #include <functional>
 #include <memory>
 
 class FulfilmentRun;
+class SourceRowWrites;
 
 // One pass of a source row: the values read from the row and the quantity the pass moves.
 struct FulfilmentPass {
@@ -60,13 +62,29 @@ public:
     virtual void targetTotals(FulfilmentRun &run, int first, int second) = 0;
 };
 
+// The movement window of modes 1, 6 and 7: the window registered as "Due" (mode 1) or "Nove"
+// (modes 6 and 7), which the caller finds under its key and hands over. Its heads (standing on
+// the source head) and the source head's rows are opened on the call's connection. The run
+// takes the window as its source, adds the new movement head to its heads and, in modes 6 and
+// 7, writes the rows under the new head into the window's rows table, through a recordset of
+// their own (rows added to a clone of the source rows would come back into the row loop).
+struct FulfilmentMovementWindow {
+    QString tag, caption;
+    db::RecordsetPtr heads; // DatMov
+    db::RecordsetPtr rows;  // DatMovv
+    QString rowsTable;      // the table of its rows ("tbMovv26")
+};
+
 // What the caller gives the run.
 struct FulfilmentCall {
     int mode = 5;
     QString sourceTag;     // the source window's role text ("Gestione Commesse Analitiche")
     QString sourceCaption; // the log's title
     db::RecordsetPtr sourceHead;
-    db::RecordsetPtr sourceRows;                // opened on `connection`, so that their updates join the transaction
+    // Opened on `connection`. Their bookkeeping is written through `connection` as one statement
+    // per set of rows when the recordset reads one table with a key SQZ (the recordset keeps the
+    // values it read: requery it to show the saved ones), else row by row through the recordset.
+    db::RecordsetPtr sourceRows;
     std::shared_ptr<db::Connection> connection; // the caller's, in its transaction
     db::RecordsetPtr targetHead;
     db::RecordsetPtr targetRows;
@@ -79,6 +97,9 @@ struct FulfilmentCall {
     short logFile = 0;                 // 1: write the process log under file number 1
     PostingNotices *notices = nullptr; // the closing boxes, after the caller's commit
     std::function<void(int)> progress; // 30, 60, 100, 0
+    // Modes 1, 6 and 7 only: the run's source, in place of the source head and rows above,
+    // which the run sets to the window's and empties again at its end.
+    FulfilmentMovementWindow movementWindow;
 };
 
 struct FulfilmentOutcome {
@@ -90,6 +111,7 @@ class FulfilmentRun
 {
 public:
     FulfilmentRun(FulfilmentCall &call, FulfilmentSteps &steps);
+    ~FulfilmentRun();
 
     FulfilmentOutcome run();
 
@@ -104,6 +126,12 @@ public:
     bool jobFulfilment() const { return jobFulfilment_; }
     QString warehouseSuffix() const { return warehouseSuffix_; }
     db::Connection &connection() const { return *call_.connection; }
+    // Modes 1, 6 and 7: the movement head the run added (its NUMERO_DOC, NUMERO and NUMEROBIS);
+    // modes 6 and 7: the recordset of the window's rows table the target rows are added to.
+    QVariant newHeadKey() const { return newHeadKey_; }
+    long newHeadNumber() const { return newHeadNumber_; }
+    QString newHeadSuffix() const { return newHeadSuffix_; }
+    const db::RecordsetPtr &copyTarget() const { return copyRows_; }
     // The lot table of the row being posted, on its first pass only (when the log is asked for).
     void logLots(db::Recordset &lots, const FulfilmentPass &pass);
     // Notices the steps raise: an article created, a new lot or a split stopped, an unload
@@ -119,11 +147,55 @@ public:
     bool partial() const { return partial_; }
 
 private:
+    // The source rows' columns the run reads, found once per run (-1: the table lacks it);
+    // colFulfil is the mode's fulfil quantity.
+    enum SourceColumn {
+        colAliqcod,
+        colCodice,
+        colCodiceCf,
+        colCodiceIva,
+        colCostocns,
+        colDescrizion,
+        colEscl,
+        colFatmlt1,
+        colNofatt,
+        colNote,
+        colNumero,
+        colPrezzAcqu,
+        colPrezzIvato,
+        colPrezzOrig,
+        colPrezzVend,
+        colQtaScartot,
+        colQuantita,
+        colQuantita2,
+        colRun,
+        colSconto1,
+        colSconto2,
+        colSconRicar,
+        colSqz,
+        colTempocns,
+        colTipo,
+        colUnitaMis1,
+        colUnitaMis2,
+        colValuta,
+        colVar,
+        colVar1,
+        colFulfil,
+        sourceColumnCount
+    };
+    void findSourceColumns();
+    QVariant sourceField(SourceColumn c) const;
+    double sourceNumber(SourceColumn c) const;
+    QString sourceText(SourceColumn c) const;
+    bool sourceHas(SourceColumn c) const { return columns_[c] >= 0; }
+
     void log(const QString &line);
     void setStep(const QString &step, bool logged = false);
     void prepare();
     bool guard();
     void openCausal();
+    void takeMovementWindow();
+    void createMovementHead();
     void rows();
     void row();
     bool readRow(FulfilmentPass &pass);
@@ -153,6 +225,12 @@ private:
     bool partial_ = false, split_ = false, rowWritten_ = false, notInvoiceable_ = false;
     bool articleCreated_ = false, lotNotice_ = false, unloadAboveStock_ = false;
     double openCost_ = 0, openAmount_ = 0, openVat_ = 0;
+    QVariant newHeadKey_;
+    long newHeadNumber_ = 0;
+    QString newHeadSuffix_;
+    db::RecordsetPtr copyRows_;
+    std::unique_ptr<SourceRowWrites> writes_;
+    std::array<int, sourceColumnCount> columns_{};
 };
 
 // The run as the callers call it.
