@@ -7,6 +7,7 @@
 #include <QStringList>
 
 class QMdiArea;
+class QProgressBar;
 class QWidget;
 struct ImageLists;
 namespace ui
@@ -27,6 +28,8 @@ public:
     // The placement option the windows it opens are shown with (VisFinest): the value of its
     // hidden check box `Check1`, 0 (top left) or 1 (centred).
     virtual short placementOption() const { return 0; }
+    // The progress bar the maintenance runs move (0 to 3); nullptr when the window has none.
+    virtual QProgressBar *progressBar() { return nullptr; }
 };
 
 // The main window of the registry ("Zero"); nullptr when none is registered (or the window

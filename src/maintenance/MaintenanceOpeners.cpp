@@ -36,6 +36,7 @@ const WindowOpener repairs{
     .translationGroup = -1,
     .shown = shownAs<frmSistmz>([](frmSistmz &w) {
         if (GSession().UtenteService) {
+            // "Forza" and the reset
             w.ActiveBar21->Bands(QStringLiteral("Principale")).Tools(3).setEnabled(true);
             w.Check1->setEnabled(true);
         }

@@ -65,6 +65,7 @@ public:
     ImageLists &imageLists() override { return IL; }
     // The value of the hidden check box `Check1`: 0 top left, 1 centred.
     short placementOption() const override;
+    QProgressBar *progressBar() override { return ProgressBar1; }
 
     BackgroundMdiArea *mdiArea() const { return mdi_; }
     // The picture of the client area (a null picture shows none).

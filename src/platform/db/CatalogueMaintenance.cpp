@@ -226,4 +226,35 @@ bool makeCatalogueWritable(const SessionTarget &target)
     return !catalogueReadOnly(target);
 }
 
+CatalogueStorage catalogueStorage(const SessionTarget &target)
+{
+    CatalogueStorage out;
+    if (target.engine == EngineKind::SQLite) {
+        const QFileInfo file(hostPath(target.storedFile));
+        out.physicalName = file.absoluteFilePath();
+        if (!file.isFile()) {
+            out.state = QStringLiteral("MISSING");
+            return out;
+        }
+        out.sizeKb = (file.size() + 1023) / 1024;
+        out.state = file.isWritable() ? QStringLiteral("ONLINE") : QStringLiteral("READ_ONLY");
+        return out;
+    }
+    PgAdminConnection server(target.dataSource, target.login);
+    const QString schema = schemaOf(target);
+    const QList<QVariantList> r = server.query(
+        QStringLiteral("SELECT current_database(), (SELECT COUNT(*) FROM pg_namespace WHERE nspname = $1), "
+                       "(SELECT COALESCE(SUM(pg_total_relation_size(c.oid)), 0) FROM pg_class c JOIN pg_namespace n "
+                       "ON n.oid = c.relnamespace WHERE n.nspname = $1 AND c.relkind IN ('r', 'm'))"),
+        {schema});
+    out.physicalName = r.value(0).value(0).toString() + u'.' + schema;
+    if (r.value(0).value(1).toLongLong() == 0) {
+        out.state = QStringLiteral("MISSING");
+        return out;
+    }
+    out.sizeKb = (r.value(0).value(2).toLongLong() + 1023) / 1024;
+    out.state = catalogueReadOnly(target) ? QStringLiteral("READ_ONLY") : QStringLiteral("ONLINE");
+    return out;
+}
+
 } // namespace db

@@ -39,4 +39,14 @@ bool catalogueReadOnly(const SessionTarget &target);
 // Makes it writable where the installation allows it; returns whether it is writable now.
 bool makeCatalogueWritable(const SessionTarget &target);
 
+// Where and how big a catalogue is, for the maintenance's list of catalogues: the embedded
+// engine's file on this machine, or the server's "database.schema"; its size in kilobytes;
+// its state ("ONLINE", "READ_ONLY", or "MISSING" when it does not exist).
+struct CatalogueStorage {
+    QString physicalName;
+    qint64 sizeKb = 0;
+    QString state;
+};
+CatalogueStorage catalogueStorage(const SessionTarget &target);
+
 } // namespace db
