@@ -265,7 +265,7 @@ DdtImportOutcome importDdtIntoInvoice(const DdtImport &in)
             outcome.status = DdtImportOutcome::Refused;
             return;
         }
-        connection->BeginTrans();
+        connection->BeginEngineTrans();
         try {
             writeImport(in, *connection, bolle, invoice, *ddt);
             connection->CommitTrans();

@@ -57,7 +57,7 @@ int writeMovements(db::Connection &movements, db::Recordset &contract, const QLi
     insert += QStringLiteral(") VALUES (?, ?, ?") + QStringLiteral(", ?").repeated(copiedColumns.size()) + u')';
     const int number = contract.value(QStringLiteral("NUMERO")).toInt();
     const QString date = contract.value(QStringLiteral("DATA")).toString();
-    movements.BeginTrans();
+    movements.BeginEngineTrans();
     try {
         int n = 0;
         for (const QDate &d : dates) {
@@ -121,7 +121,7 @@ ContractRunResult generateContractMovements()
     for (const QVariant &number : std::as_const(numbers)) {
         db::Recordset contract;
         try {
-            contab.BeginTrans();
+            contab.BeginEngineTrans();
             contract.Open(QStringLiteral("SELECT ") + contractColumns +
                               QStringLiteral(" FROM tbTCont WHERE NUMERO = ?"),
                           contab, db::adOpenKeyset, db::adLockPessimistic, {number});
