@@ -1,5 +1,7 @@
 #include "platform/db/SqliteSession.h"
 
+#include "platform/db/UserWait.h"
+
 #include "platform/db/DateText.h"
 #include "platform/db/DbError.h"
 #include "platform/db/DialectFunctions.h"
@@ -934,6 +936,28 @@ void SqliteSession::beginEngineWrite()
     for (const QString &file : QStringList{hostFile_} + attachedFiles_)
         engineWriters.insert(file, {this, std::this_thread::get_id()});
     ++engineWriterCount;
+}
+
+void SqliteSession::demoteThreadWriters()
+{
+    if (engineWriterCount.load(std::memory_order_relaxed) == 0)
+        return;
+    std::vector<SqliteSession *> holders;
+    {
+        std::lock_guard<std::mutex> guard(engineWritersMutex);
+        for (const EngineWriter &w : std::as_const(engineWriters))
+            if (w.thread == std::this_thread::get_id() &&
+                std::find(holders.begin(), holders.end(), w.session) == holders.end())
+                holders.push_back(w.session);
+    }
+    for (SqliteSession *holder : holders)
+        if (holder->running_ == 0)
+            holder->demoteEngineTransaction();
+}
+
+void beforeWaitingOnUser()
+{
+    SqliteSession::demoteThreadWriters();
 }
 
 void SqliteSession::demoteSameThreadWriters()

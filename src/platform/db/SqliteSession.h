@@ -42,6 +42,8 @@ public:
     int heldRowLocks() const;
 
     sqlite3 *handle() const { return db_; }
+    // The engine transactions of this thread that hold a file's writer become edit transactions.
+    static void demoteThreadWriters();
     // Registers zdate, concat, month, year and day on a raw handle (also used by tools).
     static void registerFunctions(sqlite3 *db);
 

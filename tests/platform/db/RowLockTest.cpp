@@ -7,6 +7,7 @@
 #include "platform/db/ConnectionString.h"
 #include "platform/db/HostPaths.h"
 #include "platform/db/Session.h"
+#include "platform/ui/ScriptedPrompt.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -408,7 +409,9 @@ TEST_F(RowLockTest, AnEngineTransactionHoldsWhatItWritesAndGoesOnAfterARefusal)
 
     elsewhere([&] {
         expectRefusedAtOnce([&] { lockArticle(bob, 1); });
-        expectHolder(bob, QStringLiteral("ALICE"), QStringLiteral("ws-a"));
+        // the server names the writer of a row when the write took the row's tag (recordsets)
+        if (!engine().isPostgres())
+            expectHolder(bob, QStringLiteral("ALICE"), QStringLiteral("ws-a"));
         db::Connection reader;
         reader.Open(csOf(QStringLiteral("CARLA@ws-c")));
         EXPECT_EQ(
@@ -446,10 +449,39 @@ TEST_F(RowLockTest, AConnectionOfTheEngineTransactionsThreadSeesItsRowsAndDoesNo
         else
             alice.RollbackTrans();
         conn.Execute(QStringLiteral("UPDATE Articoli SET Descr = NULL WHERE Id = 3"));
-        if (!commit)
+        if (!commit) {
             EXPECT_EQ(articleRows(conn), before);
+        }
     }
     EXPECT_EQ(column(QStringLiteral("SELECT Qta FROM Articoli ORDER BY Id")), (QVariantList{50, 0}));
+}
+
+// A question asked while a transaction that waits on nobody is open (a posting asking whether
+// to replace rows): the file's writer is not held while the user answers, another
+// workstation writes meanwhile, and the transaction still rolls back whole.
+TEST_F(RowLockTest, AQuestionInsideAnEngineTransactionHoldsNoOtherWriterUp)
+{
+    const QStringList before = articleRows(conn);
+    db::Connection alice;
+    alice.Open(csOf(QStringLiteral("ALICE@ws-a")));
+    alice.BeginEngineTrans();
+    alice.Execute(QStringLiteral("UPDATE Articoli SET Qta = 50 WHERE Id = 1"));
+    {
+        ui::ScriptedPrompt prompt;
+        prompt.answer(ui::vbYes);
+        EXPECT_EQ(ui::MsgBox(QStringLiteral("?"), ui::vbYesNo), ui::vbYes);
+    }
+    std::thread other([&] {
+        db::Connection bob;
+        bob.Open(csOf(QStringLiteral("BOB@ws-b")));
+        bob.Execute(QStringLiteral("SET LOCK_TIMEOUT 0"));
+        EXPECT_EQ(bob.Execute(QStringLiteral("UPDATE Articoli SET Descr = 'Altra' WHERE Id = 3")), 1);
+        expectRefusedAtOnce([&] { bob.Execute(QStringLiteral("UPDATE Articoli SET Qta = 7 WHERE Id = 1")); });
+        bob.Execute(QStringLiteral("UPDATE Articoli SET Descr = NULL WHERE Id = 3"));
+    });
+    other.join();
+    alice.RollbackTrans();
+    EXPECT_EQ(articleRows(conn), before);
 }
 
 TEST_F(RowLockTest, WritesOfAnotherConnectionHonourTheLockAndReadPastSkipsIt)
