@@ -426,10 +426,6 @@ QString createInstallation(const InstallOptions &o, QMap<QString, QString> *gene
             seedDemoForecast([&](const QString &file) { return openCatalogue(o, storedRoot(o) + file); }, o.years);
         if (o.demo)
             seedDemoJobs([&](const QString &file) { return openCatalogue(o, storedRoot(o) + file); }, o.years);
-        // the server plans its first statements on the rows just loaded, not on empty tables
-        if (!o.server.isEmpty())
-            openCatalogue(o, storedRoot(o) + QStringLiteral("ALTRO\\DIZIONARI.mdf"))
-                ->executeNative(QStringLiteral("ANALYZE"));
         db::clearSessionPool();
         return {};
     } catch (const db::DbException &e) {
