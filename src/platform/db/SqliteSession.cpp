@@ -843,7 +843,7 @@ QueryResult SqliteSession::run(const Translation &t, const QVariantList &params,
 {
     for (const QString &cat : t.catalogues)
         attach(cat);
-    return step(prepare(t.sql, original), params, original);
+    return step(prepare(withoutIdleLikeRanges(t.sql, params), original), params, original);
 }
 
 QueryResult SqliteSession::runRows(const Translation &t, const QVariantList &params, const QString &original,
@@ -851,7 +851,7 @@ QueryResult SqliteSession::runRows(const Translation &t, const QVariantList &par
 {
     for (const QString &cat : t.catalogues)
         attach(cat);
-    return step(prepare(t.sql, original), params, original, &rows);
+    return step(prepare(withoutIdleLikeRanges(t.sql, params), original), params, original, &rows);
 }
 
 QueryResult SqliteSession::executeNative(const QString &sql, const QVariantList &params)
