@@ -1,16 +1,19 @@
 // The analytic posting engine over a batch of 1 000 journal entries (each a row on each of two
 // accounts split 60/40 and one unsplit row), in one transaction, in a year that already holds
-// 20 000 entries with their analytic movements; against the same headers and lines inserted by
-// hand in one transaction. Both roll back at the end of an iteration, so each iteration writes
-// the movements anew. The engine reads the causal and each account's split once per entry and
-// finds the movement by the NUMREG index, so it should stay within a few times the inserts
-// (measured on a loaded 8-core machine: 1.5 s of CPU for the engine, 0.95 s for the inserts).
+// 20 000 entries with their analytic movements, as the postings run it (a transaction that waits
+// on nobody); against the engine alone inserting the same headers and lines (the statements as
+// the data layer translates them, prepared, in one transaction), and the same inserts through
+// the data layer. Each iteration rolls back, so each writes the movements anew. The engine
+// reads the causal and each account's split once per entry and finds the movement by the
+// NUMREG index, so it should stay within a few times the engine's own inserts.
 #include "BenchInstallation.h"
+#include "RawEngine.h"
 #include "analytics/engine/GestAnalit.h"
 #include "core/GlobalCurrency.h"
 #include "core/GlobalLocale.h"
 
 #include <QApplication>
+#include <QDirIterator>
 #include <benchmark/benchmark.h>
 
 namespace
@@ -89,7 +92,7 @@ void BM_PostEntries(benchmark::State &state)
     db::Connection journal;
     journal.Open(journalConnection());
     for (auto _ : state) {
-        journal.BeginTrans();
+        journal.BeginEngineTrans();
         for (int numReg = yearEntries - batch + 1; numReg <= yearEntries; ++numReg) {
             const db::RecordsetPtr header =
                 journal.OpenRecordset(QStringLiteral("SELECT * FROM tbPNota26 WHERE NUMREG = ?"), {numReg});
@@ -104,21 +107,54 @@ void BM_PostEntries(benchmark::State &state)
 }
 BENCHMARK(BM_PostEntries)->Unit(benchmark::kMillisecond);
 
-// The same headers (with their totals) and four lines each, inserted by hand.
-void BM_RawInserts(benchmark::State &state)
+const QString headerInsert = QStringLiteral("INSERT INTO tbMov26 (NUMREG, DATA, NUMCAUS, CAUSALE, TIPOCAUS, TOTXXX) "
+                                            "VALUES (?, '15032026', 1, 'CAUSALE', 'C', 150)");
+const QString lineInsert =
+    QStringLiteral("INSERT INTO tbMovv26 (NUMERO, NUMCONTO, CODCONTO, CODCENTROC, CENTRO, VALPERC, DATACONS, "
+                   "PREZZ_VEND) VALUES (?, ?, ?, ?, ?, ?, '15032026', ?)");
+
+// The same headers (with their totals) and four lines each, by the engine alone.
+void BM_EngineAlone(benchmark::State &state)
+{
+    installation();
+    QDirIterator it(db::hostPath(GCompanyFolder().PathDitta), {QStringLiteral("CONTABPN.mdf")}, QDir::Files);
+    if (!it.hasNext())
+        benchSetUpFailed(QStringLiteral("no CONTABPN file"));
+    RawSqliteWriter raw(it.next(), QStringLiteral("CONTABPN"));
+    sqlite3_stmt *header = raw.prepare(headerInsert);
+    sqlite3_stmt *line = raw.prepare(lineInsert);
+    for (auto _ : state) {
+        raw.exec("BEGIN IMMEDIATE");
+        for (int numReg = yearEntries - batch + 1; numReg <= yearEntries; ++numReg) {
+            raw.run(header, {numReg});
+            const int numero = numReg + 100000;
+            raw.run(line,
+                    {numero, splitAccount(numReg), QStringLiteral("T90001"), 3, QStringLiteral("CENTRO 3"), 60, 60.0});
+            raw.run(line,
+                    {numero, splitAccount(numReg), QStringLiteral("T90002"), 5, QStringLiteral("CENTRO 5"), 40, 40.0});
+            raw.run(line, {numero, splitAccount(numReg + 7), QStringLiteral("T90001"), 3, QStringLiteral("CENTRO 3"),
+                           60, 30.0});
+            raw.run(line, {numero, splitAccount(numReg + 7), QStringLiteral("T90002"), 5, QStringLiteral("CENTRO 5"),
+                           40, 20.0});
+        }
+        raw.exec("ROLLBACK");
+    }
+    state.counters["entries"] = batch;
+}
+BENCHMARK(BM_EngineAlone)->Unit(benchmark::kMillisecond);
+
+// The same inserts through the data layer, in a transaction that waits on nobody: what the
+// data layer costs without the engine's reads.
+void BM_DataLayerInserts(benchmark::State &state)
 {
     installation();
     db::Connection journal;
     journal.Open(journalConnection());
-    const QString line =
-        QStringLiteral("INSERT INTO tbMovv26 (NUMERO, NUMCONTO, CODCONTO, CODCENTROC, CENTRO, VALPERC, DATACONS, "
-                       "PREZZ_VEND) VALUES (?, ?, ?, ?, ?, ?, '15032026', ?)");
+    const QString &line = lineInsert;
     for (auto _ : state) {
-        journal.BeginTrans();
+        journal.BeginEngineTrans();
         for (int numReg = yearEntries - batch + 1; numReg <= yearEntries; ++numReg) {
-            journal.Execute(QStringLiteral("INSERT INTO tbMov26 (NUMREG, DATA, NUMCAUS, CAUSALE, TIPOCAUS, TOTXXX) "
-                                           "VALUES (?, '15032026', 1, 'CAUSALE', 'C', 150)"),
-                            {numReg});
+            journal.Execute(headerInsert, {numReg});
             const int numero = numReg + 100000;
             journal.Execute(line, {numero, splitAccount(numReg), QStringLiteral("T90001"), 3,
                                    QStringLiteral("CENTRO 3"), 60, 60.0});
@@ -133,6 +169,6 @@ void BM_RawInserts(benchmark::State &state)
     }
     state.counters["entries"] = batch;
 }
-BENCHMARK(BM_RawInserts)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DataLayerInserts)->Unit(benchmark::kMillisecond);
 
 } // namespace

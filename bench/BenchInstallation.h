@@ -29,6 +29,8 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 [[noreturn]] inline void benchSetUpFailed(const QString &why)
 {
@@ -92,7 +94,21 @@ struct BenchInstallation {
         if (options.mainWindow) {
             main = std::make_unique<StandInMainWindow>();
             GWindows().Finestre.add(QStringLiteral("Zero"), main.get());
+            // the benchmarks keep their installation in a static, which outlives the
+            // application: its window goes while the application still stands
+            windowsToClose().push_back(this);
+            qAddPostRoutine([] {
+                for (BenchInstallation *installation : std::exchange(windowsToClose(), {}))
+                    installation->main.reset();
+            });
         }
+    }
+    ~BenchInstallation() { std::erase(windowsToClose(), this); }
+
+    static std::vector<BenchInstallation *> &windowsToClose()
+    {
+        static std::vector<BenchInstallation *> installations;
+        return installations;
     }
 
     // The Italian locale, the euro with two decimals and the message catalogue, as the

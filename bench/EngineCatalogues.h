@@ -44,6 +44,18 @@ public:
         return slot->connectionString;
     }
 
+    // Where the engine alone finds the catalogue: the file on the embedded engine, the
+    // connection parameters of the server's database (its schema is the catalogue's name in
+    // lower case).
+    QString engineAddress(db::EngineKind engine)
+    {
+        connectionString(engine);
+        const auto &slot = built_[engine];
+        return engine == db::EngineKind::SQLite ? db::hostPath(storedFile_)
+                                                : QStringLiteral("dbname=") + slot->database;
+    }
+    QString schema() const { return catalogue_.toLower(); }
+
     // Removes every catalogue built (at the end of main, while the data layer still works).
     void clear() { built_.clear(); }
 

@@ -1,15 +1,18 @@
 // The forecast rebuild over 20 000 open customer-order rows and 20 000 customer schedule
-// instalments (one-instalment terms; ZAVRO_FORECAST_ROWS sets another size), against one raw INSERT … SELECT per source
-// writing the same number of movements into the same table. The rebuild reads its sources ahead, looks its terms,
+// instalments (one-instalment terms; ZAVRO_FORECAST_ROWS sets another size), against one INSERT … SELECT per source
+// writing the same number of movements into the same table, run by the engine alone (and, as a further measure, through
+// the data layer). The rebuild reads its sources ahead, looks its terms,
 // subjects, causals and classifications up from memory and appends its rows in one transaction; the goal is to stay
 // within twice the raw statements' time. A third measure appends the same number of rows the rebuild's way with
 // nothing computed: what is left above it is the rebuild's reading and rules.
 #include "BenchInstallation.h"
+#include "RawEngine.h"
 #include "core/GlobalCurrency.h"
 #include "core/GlobalLocale.h"
 #include "core/GlobalSession.h"
 #include "treasury/engine/ImpFlus.h"
 
+#include <QDirIterator>
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -102,27 +105,54 @@ void BM_ForecastRebuild(benchmark::State &state)
 }
 
 // The same number of rows by two statements that compute nothing.
-void BM_RawInsertSelect(benchmark::State &state)
+const QString ordersInsertSelect = QStringLiteral(
+    "INSERT INTO tbTesor26 (IMPFLUS, DATA, DATADOC, NUMDOC, DATAV, BANCA, CC, NUMCAUS, CAUSALE, CLASSIF, "
+    "COSTI, CALCTAS, CALCVAL, DAREAVERE, ENTRATA, TOTSALDO, NOTE, DESCRIZION, NOMIN_CF, CODICE_CF, "
+    "CAMBIO, VALUTA, NUMDEC) SELECT 1, tbMovvOC.DATACONS, tbMovOC.DATA, tbMovOC.NUMERO_DOC, "
+    "tbMovvOC.DATACONS, 'BANCA', '000000001', 1, 'INCASSI', 'CLASSE', 0, 1, 1, 'E', "
+    "tbMovvOC.PREZZ_IVATO, tbMovvOC.PREZZ_IVATO, '*Prev. Ordine Cliente*', 'Doc.', tbMovOC.NOMIN_CF, "
+    "tbMovOC.CODICE_CF, tbMovOC.CAMBIO, tbMovOC.VALUTA, tbMovOC.NUMDEC FROM MOVIMENT.dbo.tbMovOC INNER "
+    "JOIN MOVIMENT.dbo.tbMovvOC ON tbMovOC.NUMERO_DOC = tbMovvOC.NUMERO_DOC");
+const QString scheduleInsertSelect = QStringLiteral(
+    "INSERT INTO tbTesor26 (IMPFLUS, DATA, DATADOC, NUMDOC, DATAV, BANCA, CC, NUMCAUS, CAUSALE, CLASSIF, "
+    "COSTI, CALCTAS, CALCVAL, DAREAVERE, ENTRATA, TOTSALDO, NOTE, DESCRIZION, NOMIN_CF, CODICE_CF, "
+    "CAMBIO, VALUTA, NUMDEC) SELECT 1, DATA, DATA, NUMERO, DATA, 'BANCA', '000000001', 1, 'INCASSI', "
+    "'CLASSE', 0, 1, 1, 'E', TOTXXX, TOTSALDO, '*Prev. Scad. Incassi ...*', "
+    "'Doc.', NOMIN_CF, CODICE_CF, CAMBIO, VALUTA, 2 FROM ANNI.dbo.tbSosp");
+
+// The two statements by the engine alone: prepared once, run in one transaction.
+void BM_EngineAloneInsertSelect(benchmark::State &state)
 {
     installation();
+    QDirIterator it(db::hostPath(GCompanyFolder().PathDitta), {QStringLiteral("CONTABPN.mdf")}, QDir::Files);
+    if (!it.hasNext())
+        benchSetUpFailed(QStringLiteral("no CONTABPN file"));
+    RawSqliteWriter raw(it.next(), QStringLiteral("CONTABPN"));
+    sqlite3_stmt *purge = raw.prepare(QStringLiteral("DELETE FROM tbTesor26 WHERE IMPFLUS = 1"));
+    sqlite3_stmt *orders = raw.prepare(ordersInsertSelect);
+    sqlite3_stmt *schedule = raw.prepare(scheduleInsertSelect);
     for (auto _ : state) {
-        BenchInstallation::fill(BenchInstallation::company(QStringLiteral("CONTABPN")), [](db::Connection &c) {
-            c.Execute(QStringLiteral("DELETE FROM tbTesor26 WHERE IMPFLUS = 1"));
-            c.Execute(QStringLiteral(
-                "INSERT INTO tbTesor26 (IMPFLUS, DATA, DATADOC, NUMDOC, DATAV, BANCA, CC, NUMCAUS, CAUSALE, CLASSIF, "
-                "COSTI, CALCTAS, CALCVAL, DAREAVERE, ENTRATA, TOTSALDO, NOTE, DESCRIZION, NOMIN_CF, CODICE_CF, "
-                "CAMBIO, VALUTA, NUMDEC) SELECT 1, tbMovvOC.DATACONS, tbMovOC.DATA, tbMovOC.NUMERO_DOC, "
-                "tbMovvOC.DATACONS, 'BANCA', '000000001', 1, 'INCASSI', 'CLASSE', 0, 1, 1, 'E', "
-                "tbMovvOC.PREZZ_IVATO, tbMovvOC.PREZZ_IVATO, '*Prev. Ordine Cliente*', 'Doc.', tbMovOC.NOMIN_CF, "
-                "tbMovOC.CODICE_CF, tbMovOC.CAMBIO, tbMovOC.VALUTA, tbMovOC.NUMDEC FROM MOVIMENT.dbo.tbMovOC INNER "
-                "JOIN MOVIMENT.dbo.tbMovvOC ON tbMovOC.NUMERO_DOC = tbMovvOC.NUMERO_DOC"));
-            c.Execute(QStringLiteral(
-                "INSERT INTO tbTesor26 (IMPFLUS, DATA, DATADOC, NUMDOC, DATAV, BANCA, CC, NUMCAUS, CAUSALE, CLASSIF, "
-                "COSTI, CALCTAS, CALCVAL, DAREAVERE, ENTRATA, TOTSALDO, NOTE, DESCRIZION, NOMIN_CF, CODICE_CF, "
-                "CAMBIO, VALUTA, NUMDEC) SELECT 1, DATA, DATA, NUMERO, DATA, 'BANCA', '000000001', 1, 'INCASSI', "
-                "'CLASSE', 0, 1, 1, 'E', TOTXXX, TOTSALDO, '*Prev. Scad. Incassi ...*', "
-                "'Doc.', NOMIN_CF, CODICE_CF, CAMBIO, VALUTA, 2 FROM ANNI.dbo.tbSosp"));
-        });
+        raw.exec("BEGIN IMMEDIATE");
+        raw.run(purge, {});
+        raw.run(orders, {});
+        raw.run(schedule, {});
+        raw.exec("COMMIT");
+    }
+    state.counters["movements"] = orderRows + scheduleRows;
+}
+
+// The same statements through the data layer, in one transaction that waits on nobody.
+void BM_DataLayerInsertSelect(benchmark::State &state)
+{
+    installation();
+    db::Connection c;
+    c.Open(BenchInstallation::company(QStringLiteral("CONTABPN")));
+    for (auto _ : state) {
+        c.BeginEngineTrans();
+        c.Execute(QStringLiteral("DELETE FROM tbTesor26 WHERE IMPFLUS = 1"));
+        c.Execute(ordersInsertSelect);
+        c.Execute(scheduleInsertSelect);
+        c.CommitTrans();
     }
     state.counters["movements"] = orderRows + scheduleRows;
 }
@@ -161,7 +191,7 @@ void BM_RawAppendedRows(benchmark::State &state)
     const int total = orderRows + scheduleRows;
     for (auto _ : state) {
         const db::ConnectionPtr c = db::Connection::onSession(db::pooledSession(file), file);
-        c->BeginTrans();
+        c->BeginEngineTrans();
         c->Execute(QStringLiteral("DELETE FROM tbTesor26 WHERE IMPFLUS = 1"));
         const std::unique_ptr<db::RowsAppend> rows =
             c->appendRows(QStringLiteral("tbTesor26"), forecastMovementColumns());
@@ -177,5 +207,6 @@ void BM_RawAppendedRows(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_ForecastRebuild)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_RawInsertSelect)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_EngineAloneInsertSelect)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_DataLayerInsertSelect)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_RawAppendedRows)->Unit(benchmark::kMillisecond)->Iterations(3);

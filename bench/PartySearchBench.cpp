@@ -1,12 +1,14 @@
 // The party search among 100 000 customers: the user types the beginning of a name and the
 // list is read again with the parties whose name begins with it (options QrySelCF and
-// FastExe: the list opens empty). The yardstick is the raw engine running the same query
-// with the same bound pattern, reading every row it returns.
+// FastExe: the list opens empty), for a beginning that some names have and for one that none
+// has. The yardstick is the engine alone reading the same rows through the name's index.
 #include "BenchInstallation.h"
 #include "core/GlobalOptions.h"
 #include "lookup/SeekCF.h"
 #include "lookup/frmSeekCF.h"
 #include "platform/db/Connection.h"
+#include "platform/db/DialectFunctions.h"
+#include "platform/db/SqliteSession.h"
 #include "platform/ui/DataControl.h"
 #include "platform/ui/MaskEdBox.h"
 
@@ -20,6 +22,7 @@ namespace
 
 constexpr int partyRows = 100000;
 const QString typedPrefix = QStringLiteral("ROSSI EDIL");
+const QString noneTyped = QStringLiteral("ZZZ"); // the beginning of no name
 
 struct Installation : BenchInstallation {
     QString clientiFile; // host path of CLIENTI
@@ -59,10 +62,11 @@ Installation &installation()
 void BM_PartyNamePrefixSearch(benchmark::State &state)
 {
     installation();
+    const QString typed = state.range(0) == 0 ? typedPrefix : noneTyped;
     int rows = -1;
     frmSeekCF::setModalRunner([&](frmSeekCF &w) {
         for (auto _ : state) {
-            w.MaskEdBox2->setText(typedPrefix);
+            w.MaskEdBox2->setText(typed);
             rows = w.DatSeekCF->Recordset()->RecordCount();
             state.PauseTiming();
             w.MaskEdBox2->setText(QString());
@@ -72,23 +76,31 @@ void BM_PartyNamePrefixSearch(benchmark::State &state)
     });
     SeekCF(QStringLiteral("C"), QStringLiteral("10"));
     frmSeekCF::setModalRunner({});
+    state.SetLabel(state.range(0) == 0 ? "a beginning some names have" : "a beginning that matches nothing");
     state.counters["rows_shown"] = rows;
 }
 
-// The yardstick: the raw engine on the same file, the same statement and pattern.
-void BM_RawEngineSameQuery(benchmark::State &state)
+// The yardstick: the engine alone (SQLite C API, with the data layer's text collation, which
+// the name's index is built in) reading the same rows through the index of the name, as a
+// range from the typed beginning, in the list's order; every column of every row read.
+void BM_EngineIndexedPrefix(benchmark::State &state)
 {
     const QString file = installation().clientiFile;
     sqlite3 *db = nullptr;
     if (sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
         benchSetUpFailed(QStringLiteral("cannot open ") + file);
+    db::SqliteSession::registerFunctions(db);
     sqlite3_stmt *stmt = nullptr;
-    sqlite3_prepare_v2(db, "SELECT * FROM tbClienti WHERE NOMINATIVO LIKE ? ESCAPE '!'", -1, &stmt, nullptr);
-    const QByteArray pattern = (typedPrefix + u'%').toUtf8();
+    if (sqlite3_prepare_v2(db, "SELECT * FROM tbClienti WHERE NOMINATIVO >= ?1 AND NOMINATIVO < ?2 ORDER BY NOMINATIVO",
+                           -1, &stmt, nullptr) != SQLITE_OK)
+        benchSetUpFailed(QString::fromUtf8(sqlite3_errmsg(db)));
+    const QString typed = state.range(0) == 0 ? typedPrefix : noneTyped;
+    const QByteArray low = typed.toUtf8(), high = db::likeRangeEnd(typed).toUtf8();
     int rows = 0;
     for (auto _ : state) {
         sqlite3_reset(stmt);
-        sqlite3_bind_text(stmt, 1, pattern.constData(), int(pattern.size()), SQLITE_STATIC);
+        sqlite3_bind_text(stmt, 1, low.constData(), int(low.size()), SQLITE_STATIC);
+        sqlite3_bind_text(stmt, 2, high.constData(), int(high.size()), SQLITE_STATIC);
         rows = 0;
         while (sqlite3_step(stmt) == SQLITE_ROW) {
             for (int c = 0; c < sqlite3_column_count(stmt); ++c)
@@ -98,10 +110,11 @@ void BM_RawEngineSameQuery(benchmark::State &state)
     }
     sqlite3_finalize(stmt);
     sqlite3_close(db);
+    state.SetLabel(state.range(0) == 0 ? "a beginning some names have" : "a beginning that matches nothing");
     state.counters["rows_shown"] = rows;
 }
 
 } // namespace
 
-BENCHMARK(BM_PartyNamePrefixSearch)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RawEngineSameQuery)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PartyNamePrefixSearch)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EngineIndexedPrefix)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

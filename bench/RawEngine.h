@@ -8,9 +8,12 @@
 #include "platform/db/SqlTranslator.h"
 #include "platform/db/SqliteSession.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <benchmark/benchmark.h>
 #include <functional>
 #include <sqlite3.h>
+#include <vector>
 
 inline void rawEngineStatement(benchmark::State &state, const QString &hostFile, const QString &catalogue,
                                const QString &statement, const QVariantList &params,
@@ -60,3 +63,76 @@ inline void rawEngineStatement(benchmark::State &state, const QString &hostFile,
     sqlite3_close(db);
     state.counters["rows"] = rows;
 }
+
+// The engine alone writing rows: statements of the system's dialect, as the data layer
+// translates them, prepared once on a connection of the engine's own and run with bound
+// values; transactions are the caller's (exec("BEGIN IMMEDIATE") … exec("ROLLBACK")).
+class RawSqliteWriter
+{
+public:
+    RawSqliteWriter(const QString &hostFile, QString catalogue) : hostFile_(hostFile), catalogue_(std::move(catalogue))
+    {
+        if (sqlite3_open_v2(hostFile.toUtf8().constData(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+            benchSetUpFailed(QStringLiteral("cannot open ") + hostFile);
+        sqlite3_busy_timeout(db_, 5000);
+        db::SqliteSession::registerFunctions(db_);
+    }
+    ~RawSqliteWriter()
+    {
+        for (sqlite3_stmt *s : statements_)
+            sqlite3_finalize(s);
+        sqlite3_close_v2(db_);
+    }
+    RawSqliteWriter(const RawSqliteWriter &) = delete;
+    RawSqliteWriter &operator=(const RawSqliteWriter &) = delete;
+
+    sqlite3_stmt *prepare(const QString &statement)
+    {
+        const db::Translation t = db::translateSql(statement, db::EngineKind::SQLite, catalogue_);
+        // the other catalogues it names, attached as the data layer attaches them
+        for (const QString &other : t.catalogues) {
+            if (attached_.contains(other))
+                continue;
+            const QByteArray sql = QStringLiteral("ATTACH DATABASE '%1' AS \"%2\"")
+                                       .arg(QFileInfo(hostFile_).dir().filePath(other + QStringLiteral(".mdf")), other)
+                                       .toUtf8();
+            if (sqlite3_exec(db_, sql.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+                benchSetUpFailed(QString::fromUtf8(sqlite3_errmsg(db_)));
+            attached_ << other;
+        }
+        const QByteArray sql = t.sql.toUtf8();
+        sqlite3_stmt *stmt = nullptr;
+        if (sqlite3_prepare_v2(db_, sql.constData(), -1, &stmt, nullptr) != SQLITE_OK)
+            benchSetUpFailed(QString::fromUtf8(sqlite3_errmsg(db_)));
+        statements_.push_back(stmt);
+        return stmt;
+    }
+    void run(sqlite3_stmt *stmt, const QVariantList &params)
+    {
+        for (int p = 0; p < params.size(); ++p) {
+            const QVariant &v = params[p];
+            if (v.isNull())
+                sqlite3_bind_null(stmt, p + 1);
+            else if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong)
+                sqlite3_bind_int64(stmt, p + 1, v.toLongLong());
+            else if (v.typeId() == QMetaType::Double)
+                sqlite3_bind_double(stmt, p + 1, v.toDouble());
+            else {
+                const QByteArray text = v.toString().toUtf8();
+                sqlite3_bind_text(stmt, p + 1, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+            }
+        }
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+        }
+        if (sqlite3_reset(stmt) != SQLITE_OK)
+            benchSetUpFailed(QString::fromUtf8(sqlite3_errmsg(db_)));
+    }
+    void exec(const char *sql) { sqlite3_exec(db_, sql, nullptr, nullptr, nullptr); }
+
+private:
+    sqlite3 *db_ = nullptr;
+    QString hostFile_;
+    QString catalogue_;
+    QStringList attached_; // catalogues of the same folder
+    std::vector<sqlite3_stmt *> statements_;
+};

@@ -7,7 +7,10 @@
 // A long transaction (a posting, a rebuild) writes 1 000, 10 000 and 50 000 rows, through
 // statements and through a recordset: the rows per second must stay the same whatever the
 // number of rows, as each row costs the same in the lock registry; also while another
-// connection keeps one row of the table (5 000 to 40 000 rows).
+// connection keeps one row of the table (5 000 to 40 000 rows). The same rows are written by a
+// transaction that waits on nobody (an engine transaction: on SQLite one write transaction of
+// the engine), with the memory it holds per row, and by the engine alone (its own API,
+// prepared statement, one transaction) as the yardstick.
 //
 // The server engine runs when ZAVRO_TEST_PG is set (scripts/with-test-postgres), in a
 // database of its own.
@@ -15,6 +18,9 @@
 #include "platform/db/Recordset.h"
 
 #include <QElapsedTimer>
+#include <libpq-fe.h>
+#include <malloc.h>
+#include <sqlite3.h>
 
 namespace
 {
@@ -188,6 +194,86 @@ void BM_LongTransactionByStatements(benchmark::State &state)
     rowsPerSecond(state);
 }
 
+// The same rows by a transaction that waits on nobody, as the postings and rebuilds run; with
+// the memory the program holds for the open transaction, per row written.
+void BM_LongEngineTransaction(benchmark::State &state)
+{
+    db::EngineKind engine;
+    db::Connection c;
+    if (!openConnection(state, engine, c))
+        return;
+    const int rows = int(state.range(1));
+    double bytesPerRow = 0;
+    for (auto _ : state) {
+        const size_t before = mallinfo2().uordblks;
+        c.BeginEngineTrans();
+        for (int id = 1; id <= rows; ++id)
+            c.Execute(QStringLiteral("INSERT INTO tbLong (Id, Qta) VALUES (?, ?)"), {id, id});
+        bytesPerRow = (double(mallinfo2().uordblks) - double(before)) / rows;
+        c.CommitTrans();
+        state.PauseTiming();
+        c.Execute(QStringLiteral("DELETE FROM tbLong WHERE Id > 0"));
+        state.ResumeTiming();
+    }
+    rowsPerSecond(state);
+    state.counters["bytes_per_row"] = bytesPerRow;
+}
+
+// The engine alone writing the same rows: one prepared insert, one transaction (the server:
+// each row one round trip, as the program sends it).
+void BM_LongTransactionEngineAlone(benchmark::State &state)
+{
+    db::EngineKind engine;
+    if (!engineOf(state, engine))
+        return;
+    const int rows = int(state.range(1));
+    const QByteArray address = catalogues.engineAddress(engine).toUtf8();
+    if (engine == db::EngineKind::SQLite) {
+        sqlite3 *db = nullptr;
+        sqlite3_open_v2(address.constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_stmt *insert = nullptr;
+        sqlite3_prepare_v2(db, "INSERT INTO tbLong (Id, Qta) VALUES (?, ?)", -1, &insert, nullptr);
+        for (auto _ : state) {
+            sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+            for (int id = 1; id <= rows; ++id) {
+                sqlite3_bind_int(insert, 1, id);
+                sqlite3_bind_int(insert, 2, id);
+                if (sqlite3_step(insert) != SQLITE_DONE)
+                    state.SkipWithError(sqlite3_errmsg(db));
+                sqlite3_reset(insert);
+            }
+            sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+            state.PauseTiming();
+            sqlite3_exec(db, "DELETE FROM tbLong", nullptr, nullptr, nullptr);
+            state.ResumeTiming();
+        }
+        sqlite3_finalize(insert);
+        sqlite3_close_v2(db);
+    } else {
+        PGconn *pg = PQconnectdb(address.constData());
+        const QByteArray table = catalogues.schema().toUtf8() + ".tblong";
+        const QByteArray insert = "INSERT INTO " + table + " (id, qta) VALUES ($1::int, $2::int)";
+        PQclear(PQprepare(pg, "ins", insert.constData(), 2, nullptr));
+        for (auto _ : state) {
+            PQclear(PQexec(pg, "BEGIN"));
+            for (int id = 1; id <= rows; ++id) {
+                const QByteArray n = QByteArray::number(id);
+                const char *values[] = {n.constData(), n.constData()};
+                PGresult *r = PQexecPrepared(pg, "ins", 2, values, nullptr, nullptr, 0);
+                if (PQresultStatus(r) != PGRES_COMMAND_OK)
+                    state.SkipWithError(PQerrorMessage(pg));
+                PQclear(r);
+            }
+            PQclear(PQexec(pg, "COMMIT"));
+            state.PauseTiming();
+            PQclear(PQexec(pg, ("DELETE FROM " + table).constData()));
+            state.ResumeTiming();
+        }
+        PQfinish(pg);
+    }
+    rowsPerSecond(state);
+}
+
 // A transaction that changes every row of a table through a recordset, as a rebuild does.
 void BM_LongTransactionByRecordset(benchmark::State &state)
 {
@@ -281,6 +367,16 @@ BENCHMARK(BM_LongTransactionByStatements)
     ->Iterations(1)
     ->UseRealTime();
 BENCHMARK(BM_LongTransactionByRecordset)
+    ->ArgsProduct({{0, 1}, {1000, 10000, 50000}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
+BENCHMARK(BM_LongEngineTransaction)
+    ->ArgsProduct({{0, 1}, {1000, 10000, 50000}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
+BENCHMARK(BM_LongTransactionEngineAlone)
     ->ArgsProduct({{0, 1}, {1000, 10000, 50000}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)

@@ -240,6 +240,8 @@ CREATE TABLE tbMovvOC (
   DDT_NUMDOC NVARCHAR(20),
   DDT_DATA NVARCHAR(8)
 );
+-- The forecast rebuild and the order windows reach an order's rows by its number.
+CREATE INDEX ixMovvOCDocument ON tbMovvOC (NUMERO_DOC);
 
 -- Rows of the supplier orders.
 CREATE TABLE tbMovvOF (

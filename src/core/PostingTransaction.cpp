@@ -55,7 +55,7 @@ int runPosting(db::Connection &connection, PostingNotices *outer, const QString 
     bool failed = true;
     try {
         if (own)
-            connection.BeginTrans();
+            connection.BeginEngineTrans();
         body(notices);
         if (own)
             connection.CommitTrans();

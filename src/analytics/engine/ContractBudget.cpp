@@ -36,7 +36,7 @@ QDate firstDateOf(const QString &rowDate, const QString &contractDate)
 // connection's errors name a lock's holder) and rolls it back.
 Outcome generateContract(db::Connection &contab, const QVariant &number, const BudgetRowWriter &writer)
 {
-    contab.BeginTrans();
+    contab.BeginEngineTrans();
     const db::RecordsetPtr header = contab.OpenRecordset(
         QStringLiteral("SELECT DATA, PERIODO, FINEMESE FROM tbXCont WHERE NUMERO = ? AND RUN <> 0"), {number});
     if (header->Eof()) {

@@ -13,7 +13,7 @@ AnalyticDeletion deleteAnalyticMovement(db::Connection &connection, const QStrin
     const QString lines = QStringLiteral("tbMovv") + year;
     short lockFlag = 0;
     try {
-        connection.BeginTrans();
+        connection.BeginEngineTrans();
         lockFlag = -1;
         connection.Execute(QStringLiteral("SET LOCK_TIMEOUT 0"));
         db::Recordset locked;

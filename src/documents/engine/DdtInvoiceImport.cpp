@@ -333,7 +333,7 @@ DdtImportOutcome importDdtIntoInvoice(const DdtImport &in)
         if (held) {
             writeIntoHeldHeader(in, *connection, bolle, invoice, *ddt);
         } else {
-            connection->BeginTrans();
+            connection->BeginEngineTrans();
             try {
                 writeImport(in, *connection, bolle, invoice, *ddt, false);
                 connection->CommitTrans();

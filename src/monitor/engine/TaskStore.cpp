@@ -189,7 +189,7 @@ void resetTaskStore(db::Connection &connection, const TaskScope &scope, const Re
          .expiry = today,
          .blocked = 1},
     };
-    connection.BeginTrans();
+    connection.BeginEngineTrans();
     try {
         connection.Execute(QStringLiteral("DELETE FROM tbTasks WITH (READPAST)"));
         for (const TaskRow &row : rows)

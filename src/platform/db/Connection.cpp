@@ -158,6 +158,14 @@ void Connection::BeginTrans()
     });
 }
 
+void Connection::BeginEngineTrans()
+{
+    guarded([&] {
+        session()->beginEngine();
+        return 0;
+    });
+}
+
 void Connection::CommitTrans()
 {
     guarded([&] {

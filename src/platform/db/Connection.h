@@ -54,6 +54,9 @@ public:
     std::unique_ptr<RowsAppend> appendRows(const QString &table, const QStringList &columns);
 
     void BeginTrans();
+    // A transaction that waits on nobody: postings, rebuilds, generations, imports and purges,
+    // which show nothing until it has ended (Session::beginEngine).
+    void BeginEngineTrans();
     void CommitTrans();
     void RollbackTrans();
     bool inTransaction() const;

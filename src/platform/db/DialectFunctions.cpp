@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QVariant>
 #include <cmath>
 #include <optional>
 #include <sqlite3.h>
@@ -199,7 +200,73 @@ int compareTexts(void *, int an, const void *a, int bn, const void *b)
     return p.size() == q.size() ? 0 : (p.size() < q.size() ? -1 : 1);
 }
 
+// zlike_low(pattern[, escape]) and zlike_high(pattern[, escape]): the range of texts that
+// holds every value the pattern matches (see likePrefix); NULL with a NULL argument.
+void likeRangeFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    for (int i = 0; i < argc; ++i)
+        if (sqlite3_value_type(argv[i]) == SQLITE_NULL) {
+            sqlite3_result_null(ctx);
+            return;
+        }
+    const auto text = [&](int i) {
+        return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(argv[i])),
+                                 sqlite3_value_bytes(argv[i]));
+    };
+    QString bound = likePrefix(text(0), argc > 1 ? text(1) : QString());
+    if (sqlite3_user_data(ctx) != nullptr)
+        bound = likeRangeEnd(bound);
+    const QByteArray utf8 = bound.toUtf8();
+    sqlite3_result_text(ctx, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+}
+
 } // namespace
+
+QString likePrefix(const QString &pattern, const QString &escape)
+{
+    const QList<uint> p = pattern.toCaseFolded().toUcs4();
+    const QList<uint> e = escape.toCaseFolded().toUcs4();
+    const bool escaping = e.size() == 1;
+    const uint esc = escaping ? e.first() : 0;
+    QList<uint> prefix;
+    for (qsizetype i = 0; i < p.size(); ++i) {
+        const uint c = p[i];
+        if (escaping && c == esc && i + 1 < p.size()) {
+            prefix << p[++i];
+            continue;
+        }
+        if (c == '%' || c == '_' || c == '[')
+            break;
+        prefix << c;
+    }
+    return QString::fromUcs4(reinterpret_cast<const char32_t *>(prefix.constData()), prefix.size());
+}
+
+QString likeRangeEnd(const QString &prefix)
+{
+    return prefix + QString::fromUcs4(U"\U0010FFFF", 1);
+}
+
+QString withoutIdleLikeRanges(const QString &sql, const QVariantList &params)
+{
+    if (params.isEmpty() || !sql.contains(QLatin1String("/*zlike:")))
+        return sql;
+    QString out = sql;
+    const QString close = QStringLiteral("/*zlike*/");
+    for (qsizetype i = 0; i < params.size(); ++i) {
+        const QVariant &pattern = params[i];
+        if (pattern.isNull() || !likePrefix(pattern.toString()).isEmpty())
+            continue;
+        const QString open = QStringLiteral("/*zlike:%1*/").arg(i + 1);
+        for (qsizetype at = out.indexOf(open); at >= 0; at = out.indexOf(open, at)) {
+            const qsizetype end = out.indexOf(close, at);
+            if (end < 0)
+                break;
+            out.remove(at, end + close.size() - at);
+        }
+    }
+    return out;
+}
 
 void registerDialectFunctions(sqlite3 *db)
 {
@@ -208,6 +275,11 @@ void registerDialectFunctions(sqlite3 *db)
     sqlite3_create_function_v2(db, "zint", 2, flags, nullptr, intFunction, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "zint32", 1, flags, nullptr, int32Function, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "znum", 1, flags, nullptr, numberFunction, nullptr, nullptr, nullptr);
+    static int high = 1;
+    for (int args = 1; args <= 2; ++args) {
+        sqlite3_create_function_v2(db, "zlike_low", args, flags, nullptr, likeRangeFunction, nullptr, nullptr, nullptr);
+        sqlite3_create_function_v2(db, "zlike_high", args, flags, &high, likeRangeFunction, nullptr, nullptr, nullptr);
+    }
     sqlite3_create_collation_v2(db, textCollation, SQLITE_UTF8, nullptr, compareTexts, nullptr);
     // "ABC" is a name, never a text
     sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, static_cast<int *>(nullptr));

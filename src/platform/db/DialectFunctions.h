@@ -8,6 +8,7 @@
 // name only.
 
 #include <QString>
+#include <QVariantList>
 
 struct sqlite3;
 
@@ -17,6 +18,19 @@ namespace db
 // The collation of text columns on both engines: texts compare as on the original server's
 // default collation, without regard to case or (on the embedded engine) trailing blanks.
 inline constexpr const char *textCollation = "zci";
+
+// The text that every value a LIKE pattern matches begins with, case-folded: the pattern's
+// characters before its first wildcard or class, an escaped one as itself. A search by the
+// pattern is then a range of a text index, from this text (`likeRangeStart`) to the same
+// followed by the last code point (`likeRangeEnd`; a stored text holding that noncharacter
+// right after the prefix would fall outside). Empty when the pattern begins with a wildcard.
+QString likePrefix(const QString &pattern, const QString &escape = {});
+QString likeRangeEnd(const QString &prefix);
+// The embedded engine's statement `sql` without the index ranges of its bound LIKE patterns
+// that begin with a wildcard (written between "/*zlike:N*/" and "/*zlike*/", N the value's
+// number): a search inside the texts reads the table once instead of walking an index
+// over all of it.
+QString withoutIdleLikeRanges(const QString &sql, const QVariantList &params);
 
 // Registers the embedded engine's functions, its text collation and settings on a raw handle.
 void registerDialectFunctions(sqlite3 *db);

@@ -110,7 +110,15 @@ public:
     // The hidden column that names a row of a table without a key.
     virtual QString rowIdColumn() const = 0;
 
+    // A transaction that may wait on a user: a record held while it is edited. On the embedded
+    // engine each of its writes is committed at once with its undo beside it, so the file's
+    // single writer is never held while the user types.
     virtual void begin() = 0;
+    // A transaction that waits on nobody (a posting, a rebuild, a generation, an import, a
+    // purge): the embedded engine runs it as one write transaction of its own, from its first
+    // write to its end, with no undo log; the rows it writes are claimed as an edit
+    // transaction's are, so that their holders are refused and named alike.
+    virtual void beginEngine() { begin(); }
     virtual void commit() = 0;
     virtual void rollback() = 0;
     virtual bool inTransaction() const = 0;

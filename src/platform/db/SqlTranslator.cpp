@@ -1285,6 +1285,11 @@ private:
         }
         if (up == QLatin1String("LIKE") && engine_ == EngineKind::PostgreSQL)
             return like(i, out, t);
+        if (up == QLatin1String("LIKE") && engine_ == EngineKind::SQLite) {
+            const int ranged = likeRange(i, out, t);
+            if (ranged >= 0)
+                return ranged;
+        }
         if (up == QLatin1String("WITH") && call) {
             const int close = matchingParen(nx);
             for (int j = nx + 1; j < close; ++j) {
@@ -1426,6 +1431,85 @@ private:
                     QStringLiteral(" AS text) COLLATE \"C\", '[') = 0 THEN ") + plain + QStringLiteral(" ELSE ") +
                     classes + QStringLiteral(" END");
         out += (negated ? QStringLiteral("NOT (") : QStringLiteral("(")) + match + u')';
+        return last;
+    }
+
+    // LIKE on the embedded engine is the data layer's own (the engine's folds ASCII letters
+    // only), which no index serves. When the value is a text column, or RTRIM of one, and the
+    // pattern a text or a bound value, the texts the pattern can match are also given as a
+    // range of the column in the text collation, which the column's index serves: a search by
+    // the beginning of a code or a name reads only the rows that begin with it. The range
+    // holds every text the pattern matches, so the LIKE alone still decides. A bound
+    // pattern's range is written between the marks "/*zlike:N*/" and "/*zlike*/" (N: the
+    // value's number), for withoutIdleLikeRanges. -1: no range.
+    int likeRange(int i, QString &out, Translation &t)
+    {
+        const int before = previous(i);
+        if (before < 0 || toks_[size_t(before)].is("NOT"))
+            return -1;
+        const int p = next(i);
+        if (p < 0)
+            return -1;
+        const int pe = expressionEnd(p);
+        const bool literal = p == pe && toks_[size_t(p)].kind == Tok::String;
+        const bool bound = p == pe && toks_[size_t(p)].kind == Tok::Param;
+        if (!literal && !bound)
+            return -1;
+        int last = pe;
+        int escapeToken = -1;
+        const int e = next(pe);
+        if (e >= 0 && toks_[size_t(e)].is("ESCAPE")) {
+            escapeToken = next(e);
+            last = operandEnd(escapeToken);
+            if (last != escapeToken || toks_[size_t(escapeToken)].kind != Tok::String)
+                return -1;
+        }
+        // the column: a name (qualified or not), or RTRIM of one
+        const int vs = expressionStart(before);
+        if (vs < 0 || outAt_[size_t(vs)] < 0)
+            return -1;
+        int cs = vs, ce = before;
+        if (toks_[size_t(vs)].is("RTRIM") && next(vs) >= 0 && toks_[size_t(next(vs))].isPunct(u'(') &&
+            matchingParen(next(vs)) == before) {
+            cs = next(next(vs));
+            ce = previous(before);
+        }
+        for (int k = cs; k <= ce; k = next(k))
+            if (k < 0 || !(isName(k) || toks_[size_t(k)].isPunct(u'.')))
+                return -1;
+        if (kindOf(cs, ce) != ValueKind::Text)
+            return -1;
+        const auto literalText = [&](int k) {
+            const QString &q = toks_[size_t(k)].text;
+            return q.mid(1, q.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'"));
+        };
+        const auto quotedText = [](QString text) { return u'\'' + text.replace(u'\'', QStringLiteral("''")) + u'\''; };
+        const int valueAt = outAt_[size_t(vs)];
+        const QString value = out.mid(valueAt).trimmed();
+        const QString column = render(cs, ce + 1, t).trimmed();
+        const QString pattern = render(p, pe + 1, t).trimmed();
+        const QString escape = escapeToken < 0 ? QString() : toks_[size_t(escapeToken)].text;
+        QString low, high, open, close;
+        if (literal) {
+            const QString prefix = likePrefix(literalText(p), escapeToken < 0 ? QString() : literalText(escapeToken));
+            if (prefix.isEmpty())
+                return -1;
+            low = quotedText(prefix);
+            high = quotedText(likeRangeEnd(prefix));
+        } else {
+            const QString args = escape.isEmpty() ? pattern : pattern + QStringLiteral(", ") + escape;
+            low = QStringLiteral("zlike_low(") + args + u')';
+            high = QStringLiteral("zlike_high(") + args + u')';
+            const int ordinal = paramOrdinals_[size_t(p)];
+            open = QStringLiteral("/*zlike:%1*/").arg(ordinal);
+            close = QStringLiteral("/*zlike*/");
+        }
+        const QString collate = QStringLiteral(" COLLATE ") + QLatin1String(textCollation);
+        out.truncate(valueAt);
+        out += u'(' + value + QStringLiteral(" LIKE ") + pattern +
+               (escape.isEmpty() ? QString() : QStringLiteral(" ESCAPE ") + escape) + open + QStringLiteral(" AND ") +
+               column + QStringLiteral(" >= ") + low + collate + QStringLiteral(" AND ") + column +
+               QStringLiteral(" < ") + high + collate + close + u')';
         return last;
     }
 

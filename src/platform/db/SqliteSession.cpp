@@ -1,5 +1,7 @@
 #include "platform/db/SqliteSession.h"
 
+#include "platform/db/UserWait.h"
+
 #include "platform/db/DateText.h"
 #include "platform/db/DbError.h"
 #include "platform/db/DialectFunctions.h"
@@ -13,8 +15,12 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QVarLengthArray>
+#include <algorithm>
+#include <atomic>
 #include <cctype>
+#include <mutex>
 #include <optional>
+#include <thread>
 #include <utility>
 // the system library is built with the pre-update hook (its session extension needs it);
 // the undo log reads the rows before each change through it
@@ -30,6 +36,21 @@ namespace
 {
 
 const QString engineSource = QStringLiteral("Zavro SQLite Engine");
+
+// A value of the engine as the data layer holds it (the undo log's rows).
+QVariant valueOf(sqlite3_value *v);
+
+// The engine transactions of this process that hold the writer of a file, by file, with the
+// thread they run on. Another connection of the same thread that reads or writes such a file
+// cannot wait for its end (the thread would wait on itself) and expects to see its rows, as
+// it sees an edit transaction's: that transaction becomes an edit transaction first.
+struct EngineWriter {
+    SqliteSession *session;
+    std::thread::id thread;
+};
+std::mutex engineWritersMutex;
+QMultiHash<QString, EngineWriter> engineWriters;
+std::atomic<int> engineWriterCount{0};
 
 // A name quoted for a statement.
 QString quoted(const QString &name)
@@ -557,6 +578,9 @@ void SqliteSession::attach(const QString &catalogue)
 {
     if (attached_.contains(catalogue) || catalogue == target_.catalogue)
         return;
+    // the engine attaches a file only outside a write transaction of its own
+    if (engineWriting_)
+        demoteEngineTransaction();
     const QString stored = catalogueFile(catalogue, target_.storedFile);
     const QString file = hostPath(stored);
     if (!QFileInfo(file).isFile())
@@ -576,6 +600,7 @@ void SqliteSession::attach(const QString &catalogue)
     if (rc != SQLITE_DONE && rc != SQLITE_OK)
         fail(rc, QString::fromUtf8(sql));
     attached_ << catalogue;
+    attachedFiles_ << file;
     recoverDeadTransactions(catalogue);
 }
 
@@ -619,6 +644,8 @@ QueryResult SqliteSession::step(sqlite3_stmt *stmt, const QVariantList &params, 
             sqlite3_clear_bindings(s);
         }
     } reset{stmt};
+    if (engineWriterCount.load(std::memory_order_relaxed) > 0 && running_ == 0)
+        demoteSameThreadWriters();
     // statements run inside this one (keys, undo log) must not drop it from the cache
     ++running_;
     freshVersions_.clear();
@@ -648,8 +675,32 @@ QueryResult SqliteSession::step(sqlite3_stmt *stmt, const QVariantList &params, 
         recoverAllDeadTransactions();
 
     const int ncol = sqlite3_column_count(stmt);
+    // A write of an engine transaction runs in the transaction's write transaction, inside a
+    // savepoint of its own, so that a write refused after it ran (a row held by another
+    // connection) leaves the transaction as it was before it.
+    const bool engineWrite = rowWrite && engineTransaction_;
+    if (engineWrite && !engineWriting_)
+        beginEngineWrite();
+    else if (engineWrite && sqlite3_get_autocommit(db_))
+        throw DbException(adErrGeneralFailure,
+                          QStringLiteral("The transaction was rolled back after an error: nothing of it was kept."),
+                          engineSource, QStringLiteral("40000"));
     for (int attempt = 0;; ++attempt) {
         const bool shortWrite = rowWrite && sqlite3_get_autocommit(db_);
+        if (engineWrite)
+            runRaw(QStringLiteral("SAVEPOINT zstatement"));
+        struct Savepoint {
+            SqliteSession *session;
+            bool open;
+            // a write that did not end well is taken back, the transaction goes on
+            ~Savepoint()
+            {
+                if (open) {
+                    sqlite3_exec(session->db_, "ROLLBACK TO zstatement", nullptr, nullptr, nullptr);
+                    sqlite3_exec(session->db_, "RELEASE zstatement", nullptr, nullptr, nullptr);
+                }
+            }
+        } savepoint{this, engineWrite};
         if (shortWrite) {
             const int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
             if (rc != SQLITE_OK)
@@ -730,6 +781,19 @@ QueryResult SqliteSession::step(sqlite3_stmt *stmt, const QVariantList &params, 
                     sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
                 throw;
             }
+            // the same in an engine transaction, whose write transaction undoes the dead
+            // transaction's rows itself before the write is made again
+            if (engineWrite && rc == SQLITE_DONE && ownerDiedSinceRead()) {
+                sqlite3_exec(db_, "ROLLBACK TO zstatement", nullptr, nullptr, nullptr);
+                recoverAllDeadTransactions(true);
+                if (ncol == 0 && attempt < 2) {
+                    sqlite3_exec(db_, "RELEASE zstatement", nullptr, nullptr, nullptr);
+                    savepoint.open = false;
+                    continue;
+                }
+                lastHolder_.reset();
+                throw lockConflict(engineSource);
+            }
             if (ownerDied) {
                 sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
                 if (ncol == 0 && attempt < 2)
@@ -753,6 +817,12 @@ QueryResult SqliteSession::step(sqlite3_stmt *stmt, const QVariantList &params, 
             }
             if (rc != SQLITE_DONE)
                 fail(rc, original);
+            if (engineWrite) {
+                runRaw(QStringLiteral("RELEASE zstatement"));
+                savepoint.open = false;
+                if (engineSchemas_.size() > 1)
+                    demoteEngineTransaction();
+            }
             for (auto &c : r.columns)
                 if (c.type == adEmpty)
                     c.type = adVarWChar;
@@ -773,7 +843,7 @@ QueryResult SqliteSession::run(const Translation &t, const QVariantList &params,
 {
     for (const QString &cat : t.catalogues)
         attach(cat);
-    return step(prepare(t.sql, original), params, original);
+    return step(prepare(withoutIdleLikeRanges(t.sql, params), original), params, original);
 }
 
 QueryResult SqliteSession::runRows(const Translation &t, const QVariantList &params, const QString &original,
@@ -781,7 +851,7 @@ QueryResult SqliteSession::runRows(const Translation &t, const QVariantList &par
 {
     for (const QString &cat : t.catalogues)
         attach(cat);
-    return step(prepare(t.sql, original), params, original, &rows);
+    return step(prepare(withoutIdleLikeRanges(t.sql, params), original), params, original, &rows);
 }
 
 QueryResult SqliteSession::executeNative(const QString &sql, const QVariantList &params)
@@ -836,11 +906,218 @@ void SqliteSession::begin()
     logicalTransaction_ = true;
 }
 
+void SqliteSession::beginEngine()
+{
+    begin();
+    engineTransaction_ = true;
+    keyPositions_.clear(); // read again per transaction: a table may have changed since
+}
+
+void SqliteSession::beginEngineWrite()
+{
+    // Taken at the first write, not at the start: what the transaction reads before it writes
+    // holds no one up. The file's writer is held from here to the end, which an engine
+    // transaction reaches without waiting on a user. What transactions of connections gone
+    // left is put back first, in a write of its own, so that the files as committed are the
+    // rows as they were before this transaction (demoteEngineTransaction reads them).
+    recoverAllDeadTransactions();
+    const int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        fail(rc, QStringLiteral("BEGIN IMMEDIATE"));
+    try {
+        // a connection that died in the meantime
+        recoverAllDeadTransactions(true);
+    } catch (const DbException &) {
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+    engineWriting_ = true;
+    std::lock_guard<std::mutex> guard(engineWritersMutex);
+    for (const QString &file : QStringList{hostFile_} + attachedFiles_)
+        engineWriters.insert(file, {this, std::this_thread::get_id()});
+    ++engineWriterCount;
+}
+
+void SqliteSession::demoteThreadWriters()
+{
+    if (engineWriterCount.load(std::memory_order_relaxed) == 0)
+        return;
+    std::vector<SqliteSession *> holders;
+    {
+        std::lock_guard<std::mutex> guard(engineWritersMutex);
+        for (const EngineWriter &w : std::as_const(engineWriters))
+            if (w.thread == std::this_thread::get_id() &&
+                std::find(holders.begin(), holders.end(), w.session) == holders.end())
+                holders.push_back(w.session);
+    }
+    for (SqliteSession *holder : holders)
+        if (holder->running_ == 0)
+            holder->demoteEngineTransaction();
+}
+
+void beforeWaitingOnUser()
+{
+    SqliteSession::demoteThreadWriters();
+}
+
+void SqliteSession::demoteSameThreadWriters()
+{
+    std::vector<SqliteSession *> holders;
+    {
+        std::lock_guard<std::mutex> guard(engineWritersMutex);
+        for (const QString &file : QStringList{hostFile_} + attachedFiles_)
+            for (auto it = engineWriters.constFind(file); it != engineWriters.cend() && it.key() == file; ++it)
+                if (it->session != this && it->thread == std::this_thread::get_id() &&
+                    std::find(holders.begin(), holders.end(), it->session) == holders.end())
+                    holders.push_back(it->session);
+    }
+    for (SqliteSession *holder : holders)
+        if (holder->running_ == 0) // between its statements
+            holder->demoteEngineTransaction();
+}
+
+void SqliteSession::demoteEngineTransaction()
+{
+    if (!engineWriting_)
+        return;
+    // the files as last committed: as they were when this transaction took the writer
+    sqlite3 *before = nullptr;
+    if (sqlite3_open_v2(hostFile_.toUtf8().constData(), &before, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) !=
+        SQLITE_OK) {
+        const DbException e(adErrGeneralFailure,
+                            QStringLiteral("Cannot read database \"%1\": %2")
+                                .arg(target_.catalogue, QString::fromUtf8(sqlite3_errmsg(before))),
+                            engineSource, QStringLiteral("08S01"));
+        sqlite3_close_v2(before);
+        throw e;
+    }
+    struct Close {
+        sqlite3 *db;
+        ~Close() { sqlite3_close_v2(db); }
+    } close{before};
+    sqlite3_busy_timeout(before, 5000);
+    for (const QString &alias : std::as_const(attached_)) {
+        const QByteArray sql = QStringLiteral("ATTACH DATABASE ? AS %1").arg(quoted(alias)).toUtf8();
+        const QByteArray file = hostPath(catalogueFile(alias, target_.storedFile)).toUtf8();
+        sqlite3_stmt *stmt = nullptr;
+        int rc = sqlite3_prepare_v2(before, sql.constData(), -1, &stmt, nullptr);
+        if (rc == SQLITE_OK) {
+            sqlite3_bind_text(stmt, 1, file.constData(), int(file.size()), SQLITE_TRANSIENT);
+            rc = sqlite3_step(stmt);
+        }
+        sqlite3_finalize(stmt);
+        if (rc != SQLITE_DONE)
+            throw DbException(
+                adErrGeneralFailure,
+                QStringLiteral("Cannot read database \"%1\": %2").arg(alias, QString::fromUtf8(sqlite3_errmsg(before))),
+                engineSource, QStringLiteral("08S01"));
+    }
+    sqlite3_exec(before, "BEGIN", nullptr, nullptr, nullptr); // one snapshot for every read
+    // each change with the row as it was before the transaction; a row the transaction itself
+    // inserted has nothing to give back but its removal, which its insert's undo does
+    std::vector<RowChange> changes;
+    changes.reserve(engineChanges_.size());
+    QHash<QString, sqlite3_stmt *> reads;
+    struct Finalize {
+        QHash<QString, sqlite3_stmt *> &reads;
+        ~Finalize()
+        {
+            for (sqlite3_stmt *s : std::as_const(reads))
+                sqlite3_finalize(s);
+        }
+    } finalize{reads};
+    for (const EngineChange &e : engineChanges_) {
+        RowChange c;
+        c.schema = e.schema;
+        c.table = e.table;
+        c.op = e.op;
+        c.oldRowid = e.oldRowid;
+        c.newRowid = e.newRowid;
+        if (e.op != SQLITE_INSERT) {
+            const QString place = quoted(e.schema) + u'.' + quoted(e.table);
+            sqlite3_stmt *&read = reads[place];
+            if (!read) {
+                const QByteArray sql = QStringLiteral("SELECT * FROM %1 WHERE rowid = ?").arg(place).toUtf8();
+                if (sqlite3_prepare_v2(before, sql.constData(), -1, &read, nullptr) != SQLITE_OK)
+                    throw DbException(adErrGeneralFailure, QString::fromUtf8(sqlite3_errmsg(before)), engineSource,
+                                      QStringLiteral("08S01"));
+            }
+            sqlite3_reset(read);
+            sqlite3_bind_int64(read, 1, e.oldRowid);
+            if (sqlite3_step(read) != SQLITE_ROW)
+                continue;
+            for (int i = 0; i < sqlite3_column_count(read); ++i)
+                c.oldValues << valueOf(sqlite3_column_value(read, i));
+        }
+        changes.push_back(std::move(c));
+    }
+    try {
+        keepUndo(changes);
+    } catch (const DbException &) {
+        rollback();
+        throw;
+    }
+    // the undo rows and the owner mark are in place: the writes are the edit transaction's
+    engineTransaction_ = false;
+    endEngineWrite(true);
+}
+
+void SqliteSession::endEngineWrite(bool commit)
+{
+    const bool writing = std::exchange(engineWriting_, false);
+    if (writing) {
+        std::lock_guard<std::mutex> guard(engineWritersMutex);
+        for (auto it = engineWriters.begin(); it != engineWriters.end();)
+            it = it->session == this ? engineWriters.erase(it) : std::next(it);
+        --engineWriterCount;
+    }
+    engineTransaction_ = false;
+    engineChanges_.clear();
+    engineChanges_.shrink_to_fit();
+    engineSchemas_.clear();
+    if (!writing)
+        return;
+    if (sqlite3_get_autocommit(db_)) {
+        // the engine ended the transaction itself (a statement interrupted by the command
+        // time-out, a full disk): nothing of it was kept
+        if (commit)
+            throw DbException(adErrGeneralFailure,
+                              QStringLiteral("The transaction was rolled back after an error: nothing of it was kept."),
+                              engineSource, QStringLiteral("40000"));
+        return;
+    }
+    if (!commit) {
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        return;
+    }
+    const int rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        const DbException e = failure(rc);
+        if (!sqlite3_get_autocommit(db_))
+            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw e;
+    }
+    noteFilesRead();
+}
+
 void SqliteSession::commit()
 {
     if (!logicalTransaction_)
         throw DbException(adErrStatement, QStringLiteral("No transaction is open on this connection."), engineSource,
                           QStringLiteral("25000"));
+    if (engineTransaction_) {
+        // the engine's own commit; should it fail, nothing of the transaction is kept
+        struct End {
+            SqliteSession *session;
+            ~End()
+            {
+                session->logicalTransaction_ = false;
+                session->releaseRowLocks();
+            }
+        } end{this};
+        endEngineWrite(true);
+        return;
+    }
     // the writes are in the files already: dropping the undo log makes them final
     if (undoSchemas_.size() == 1) {
         inShortWrite([&] {
@@ -892,6 +1169,12 @@ void SqliteSession::rollback()
     if (!logicalTransaction_)
         throw DbException(adErrStatement, QStringLiteral("No transaction is open on this connection."), engineSource,
                           QStringLiteral("25000"));
+    if (engineTransaction_) {
+        endEngineWrite(false);
+        logicalTransaction_ = false;
+        releaseRowLocks();
+        return;
+    }
     // each catalogue written to gets its rows back, newest change first; the locks stay until
     // every one of them is back
     if (!undoSchemas_.isEmpty())
@@ -1062,13 +1345,38 @@ void SqliteSession::preupdate(void *self, sqlite3 *db, int op, const char *schem
     if (!s->watching_ || qstrcmp(schema, "temp") == 0 || isInternalTable(table))
         return;
     RowChange c;
-    c.schema = QString::fromUtf8(schema);
-    c.table = QString::fromUtf8(table);
+    // the names of the last table written, shared by its rows
+    if (qstrcmp(schema, s->lastSchema_.constData()) != 0 || qstrcmp(table, s->lastTable_.constData()) != 0) {
+        s->lastSchema_ = schema;
+        s->lastTable_ = table;
+        s->lastSchemaName_ = QString::fromUtf8(schema);
+        s->lastTableName_ = QString::fromUtf8(table);
+    }
+    c.schema = s->lastSchemaName_;
+    c.table = s->lastTableName_;
     c.op = op;
     c.oldRowid = oldRowid;
     c.newRowid = newRowid;
     const int n = sqlite3_preupdate_count(db);
     sqlite3_value *v = nullptr;
+    if (s->engineTransaction_ && !s->skipHeld_) {
+        // no undo to keep (nor rows to put back, as reading past does): the key is all the lock registry needs, once
+        // the table's key is known
+        const auto known = s->keyPositions_.constFind(c.schema + u'.' + c.table);
+        if (known != s->keyPositions_.cend()) {
+            c.keyOnly = true;
+            for (const int at : *known) {
+                if (op != SQLITE_INSERT)
+                    c.oldValues << (at >= 0 && sqlite3_preupdate_old(db, at, &v) == SQLITE_OK && v ? valueOf(v)
+                                                                                                   : QVariant());
+                if (op != SQLITE_DELETE)
+                    c.newValues << (at >= 0 && sqlite3_preupdate_new(db, at, &v) == SQLITE_OK && v ? valueOf(v)
+                                                                                                   : QVariant());
+            }
+            s->changes_.push_back(std::move(c));
+            return;
+        }
+    }
     if (op != SQLITE_INSERT)
         for (int i = 0; i < n; ++i)
             c.oldValues << (sqlite3_preupdate_old(db, i, &v) == SQLITE_OK && v ? valueOf(v) : QVariant());
@@ -1089,16 +1397,24 @@ QString SqliteSession::catalogueOfSchema(const QString &schema) const
 QList<QVariantList> SqliteSession::keysOf(const RowChange &change)
 {
     const TableInfo info = tableInfo(catalogueOfSchema(change.schema), change.table);
+    if (engineTransaction_ && !change.keyOnly) {
+        // from now on the engine transaction's changes of the table carry its key alone
+        QList<int> positions;
+        for (const QString &k : info.key)
+            positions << (k.compare(info.identity, Qt::CaseInsensitive) == 0 ? -1 : int(info.columns.indexOf(k)));
+        keyPositions_.insert(change.schema + u'.' + change.table, positions);
+    }
     const auto keyOf = [&](const QVariantList &values, qint64 rowid) {
         if (info.key.isEmpty())
             return QVariantList{qlonglong(rowid)};
         QVariantList key;
-        for (const QString &k : info.key) {
+        for (qsizetype n = 0; n < info.key.size(); ++n) {
+            const QString &k = info.key[n];
             if (k.compare(info.identity, Qt::CaseInsensitive) == 0) {
                 key << qlonglong(rowid);
                 continue;
             }
-            const qsizetype i = info.columns.indexOf(k);
+            const qsizetype i = change.keyOnly ? n : info.columns.indexOf(k);
             key << (i >= 0 && i < values.size() ? values[i] : QVariant());
         }
         return key;
@@ -1156,8 +1472,14 @@ int SqliteSession::settleChanges()
         for (auto it = bySchema.cbegin(); it != bySchema.cend(); ++it)
             restore(it.key(), it.value());
     }
-    if (logicalTransaction_ && !kept.empty())
+    if (logicalTransaction_ && !engineTransaction_ && !kept.empty())
         keepUndo(kept);
+    if (engineTransaction_)
+        for (const RowChange &c : kept) {
+            if (!engineSchemas_.contains(c.schema))
+                engineSchemas_ << c.schema;
+            engineChanges_.push_back({c.schema, c.table, c.op, c.oldRowid, c.newRowid});
+        }
     return int(skipped.size());
 }
 

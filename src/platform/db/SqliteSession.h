@@ -25,6 +25,7 @@ public:
     TableInfo tableInfo(const QString &catalogue, const QString &table) override;
     QString rowIdColumn() const override { return QStringLiteral("rowid"); }
     void begin() override;
+    void beginEngine() override;
     void commit() override;
     void rollback() override;
     bool inTransaction() const override { return logicalTransaction_; }
@@ -41,6 +42,8 @@ public:
     int heldRowLocks() const;
 
     sqlite3 *handle() const { return db_; }
+    // The engine transactions of this thread that hold a file's writer become edit transactions.
+    static void demoteThreadWriters();
     // Registers zdate, concat, month, year and day on a raw handle (also used by tools).
     static void registerFunctions(sqlite3 *db);
 
@@ -69,7 +72,14 @@ private:
         qint64 newRowid = 0;
         QVariantList oldValues; // the row before (update, delete)
         QVariantList newValues; // the row after (insert, update)
+        // an engine transaction keeps the values of the key columns only, in key order
+        bool keyOnly = false;
     };
+    // The positions of the key columns of the tables written in engine transactions, by
+    // schema and table (empty: the table has none, its rows are named by row number).
+    QHash<QString, QList<int>> keyPositions_;
+    QByteArray lastSchema_, lastTable_;
+    QString lastSchemaName_, lastTableName_;
     static void preupdate(void *self, sqlite3 *db, int op, const char *schema, const char *table, qint64 oldRowid,
                           qint64 newRowid);
     // After a write statement, inside its write transaction: the rows it changed are checked
@@ -119,6 +129,34 @@ private:
     QHash<QString, sqlite3_stmt *> statements_;
     QStringList attached_;
     bool logicalTransaction_ = false;
+    // the open transaction waits on nobody: one write transaction of the engine from its first
+    // write (engineWriting_) to its end, without undo log
+    bool engineTransaction_ = false;
+    bool engineWriting_ = false;
+    // The engine transaction's write transaction, begun before its first write.
+    void beginEngineWrite();
+    void endEngineWrite(bool commit);
+    // What the engine transaction changed, by row number, in the order it changed it: what
+    // it needs to become an edit transaction.
+    struct EngineChange {
+        QString schema;
+        QString table;
+        int op = 0;
+        qint64 oldRowid = 0;
+        qint64 newRowid = 0;
+    };
+    std::vector<EngineChange> engineChanges_;
+    QStringList engineSchemas_; // the files it wrote to, in order
+    // The engine transaction becomes an edit transaction: the rows as they were before it
+    // (the file as last committed, read on a connection of its own) go to the undo log, and
+    // its write transaction commits. Needed before the engine attaches another catalogue,
+    // and once the transaction has written to a second file (the engine commits each file
+    // on its own; the undo log decides across files).
+    void demoteEngineTransaction();
+    // Another session of this thread holds the writer of a file this one reads or writes in an
+    // engine transaction: it becomes an edit transaction (see engineWriters).
+    void demoteSameThreadWriters();
+    QStringList attachedFiles_;                              // host paths of the attached catalogues
     QHash<QString, std::shared_ptr<RowLockFile>> lockFiles_; // by catalogue
     std::optional<LockHolder> lastHolder_;
     int commandTimeout_ = 0;

@@ -1,5 +1,6 @@
 #include "platform/ui/Prompt.h"
 
+#include "platform/db/UserWait.h"
 #include "platform/ui/MousePointer.h"
 
 #include <QAbstractButton>
@@ -142,16 +143,19 @@ PromptService *setPromptService(PromptService *service)
 
 int MsgBox(const QString &prompt, int buttons, const QString &title)
 {
+    db::beforeWaitingOnUser();
     return promptService().messageBox(prompt, buttons, titleOrApplication(title));
 }
 
 QString InputBox(const QString &prompt, const QString &title, const QString &defaultText)
 {
+    db::beforeWaitingOnUser();
     return promptService().inputBox(prompt, titleOrApplication(title), defaultText);
 }
 
 QString ChooseFile(const FileDialogRequest &request)
 {
+    db::beforeWaitingOnUser();
     FileDialogRequest shown = request;
     shown.title = titleOrApplication(request.title);
     return promptService().fileDialog(shown);

@@ -168,7 +168,7 @@ void writeSpool(TextSpool &spool, short firstPage, int pageLines)
     const QStringList lines = composeSpoolLines(spool.cells(), firstPage, pageLines);
     db::Connection &c = *spool.connection;
     const QVariantList key{spool.NUMEROUT, spool.POSTAZIONE};
-    c.BeginTrans();
+    c.BeginEngineTrans();
     try {
         c.Execute(QStringLiteral("DELETE FROM tbStamp WHERE NUMEROUT = ? AND POSTAZIONE = ?"), key);
         c.Execute(QStringLiteral("DELETE FROM tbStamp1 WHERE NUMEROUT = ? AND POSTAZIONE = ?"), key);

@@ -151,7 +151,7 @@ ContractRunResult generateContractMovements()
     for (const QVariant &number : std::as_const(numbers)) {
         db::Recordset contract;
         try {
-            contab.BeginTrans();
+            contab.BeginEngineTrans();
             contract.Open(QStringLiteral("SELECT ") + contractColumns +
                               QStringLiteral(" FROM tbTCont WHERE NUMERO = ?"),
                           contab, db::adOpenKeyset, db::adLockPessimistic, {number});

@@ -853,7 +853,7 @@ namespace
 // transaction is left open for the caller to report and roll back.
 ForecastSummary rebuildOn(db::Connection &movements, const ForecastRequest &request)
 {
-    movements.BeginTrans();
+    movements.BeginEngineTrans();
     ForecastRebuild rebuild(request);
     const ForecastSummary summary = rebuild.run(movements);
     movements.CommitTrans();

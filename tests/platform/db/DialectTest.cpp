@@ -4,9 +4,14 @@
 #include "DbTestBase.h"
 
 #include "platform/db/DateText.h"
+#include "platform/db/DialectFunctions.h"
 #include "platform/db/FieldType.h"
+#include "platform/db/SqlTranslator.h"
+#include "platform/db/SqliteSession.h"
 #include "platform/ui/ValueText.h"
 #include "platform/vb/Dates.h"
+
+#include <sqlite3.h>
 
 namespace
 {
@@ -207,6 +212,75 @@ TEST_F(Dialect, LongSearchTextsAreReadOnceEach)
         EXPECT_EQ(found(QStringLiteral("SELECT COUNT(*) FROM Articoli WHERE Note LIKE '") + literal + u'\'', {}),
                   c.found);
     }
+}
+
+// A search by the beginning of a text column finds what LIKE finds on any expression (the
+// same pattern on `Codice + ''`, which no index serves), written or bound, whatever the case,
+// the escape, a class after the beginning or RTRIM around the column; on the embedded engine
+// it reads the column's index range, and a bound pattern that begins with a wildcard reads
+// the table.
+TEST_F(Dialect, ASearchByTheBeginningOfATextReadsItsIndexRange)
+{
+    conn.Execute(QStringLiteral("INSERT INTO Articoli (Codice, Descr) VALUES (?, ?)"),
+                 {QStringLiteral("\u00c8RBA 1"), QStringLiteral("Bullone x")});
+    conn.Execute(QStringLiteral("INSERT INTO Articoli (Codice, Descr) VALUES (?, ?)"),
+                 {QStringLiteral("A%01"), QStringLiteral("bullone")});
+    const struct {
+        const char *column; // the searched column as the statement writes it
+        const char *pattern;
+        const char *escape; // nullptr: no ESCAPE
+        int found;
+    } cases[] = {
+        {"Codice", "a%", nullptr, 3},         {"Codice", "A00%", nullptr, 2},    {"Codice", "a00_", nullptr, 2},
+        {"Codice", "a0[0]%", nullptr, 2},     {"Codice", "A!%%", "!", 1},        {"Codice", "\u00e8rba%", nullptr, 1},
+        {"Codice", "%2", nullptr, 1},         {"Codice", "b%", nullptr, 1},      {"Codice", "C%", nullptr, 0},
+        {"RTrim(Codice)", "a0%", nullptr, 2}, {"Descr", "bullone%", nullptr, 3}, {"Descr", "bullone %", nullptr, 2},
+        {"Descr", "BULLONE X", nullptr, 1},
+    };
+    for (const auto &c : cases) {
+        const QString column = QString::fromUtf8(c.column), pattern = QString::fromUtf8(c.pattern);
+        SCOPED_TRACE(column.toStdString() + " LIKE " + c.pattern);
+        const QString escape = c.escape ? QStringLiteral(" ESCAPE '%1'").arg(QString::fromUtf8(c.escape)) : QString();
+        const auto found = [&](const QString &value, bool bound) {
+            const QString sql = QStringLiteral("SELECT COUNT(*) FROM Articoli WHERE ") + value +
+                                (bound ? QStringLiteral(" LIKE ?") : QStringLiteral(" LIKE '") + pattern + u'\'') +
+                                escape;
+            return conn.OpenRecordset(sql, bound ? QVariantList{pattern} : QVariantList{})
+                ->fields()
+                .Item(0)
+                .Value()
+                .toInt();
+        };
+        const QString anyExpression = column.startsWith(QLatin1String("RTrim")) ? QStringLiteral("RTrim(Codice + '')")
+                                                                                : column + QStringLiteral(" + ''");
+        for (const bool bound : {false, true}) {
+            EXPECT_EQ(found(column, bound), c.found) << (bound ? "bound" : "written");
+            EXPECT_EQ(found(anyExpression, bound), c.found) << (bound ? "bound" : "written");
+        }
+    }
+    if (engine().isPostgres())
+        return;
+    // the plans the embedded engine makes: the index of Codice for a beginning, bound or written
+    const auto session = std::dynamic_pointer_cast<db::SqliteSession>(conn.session());
+    ASSERT_NE(session, nullptr);
+    const auto plan = [&](const QString &sql, const QVariantList &params) {
+        const db::Translation t =
+            db::translateSql(sql, db::EngineKind::SQLite, QStringLiteral("DIZIONARI"), session->columnKinds());
+        const QByteArray explain = ("EXPLAIN QUERY PLAN " + db::withoutIdleLikeRanges(t.sql, params)).toUtf8();
+        sqlite3_stmt *stmt = nullptr;
+        EXPECT_EQ(sqlite3_prepare_v2(session->handle(), explain.constData(), -1, &stmt, nullptr), SQLITE_OK)
+            << sqlite3_errmsg(session->handle());
+        QString detail;
+        while (stmt && sqlite3_step(stmt) == SQLITE_ROW)
+            detail += QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 3))) + u';';
+        sqlite3_finalize(stmt);
+        return detail;
+    };
+    const QString bySearch = QStringLiteral("SELECT * FROM Articoli WHERE Codice LIKE ? ESCAPE '!'");
+    EXPECT_TRUE(plan(bySearch, {QStringLiteral("a0%")}).contains(QLatin1String("USING INDEX Articoli_Codice")));
+    EXPECT_TRUE(plan(QStringLiteral("SELECT * FROM Articoli WHERE Codice LIKE 'a0%'"), {})
+                    .contains(QLatin1String("USING INDEX Articoli_Codice")));
+    EXPECT_EQ(plan(bySearch, {QStringLiteral("%0%")}), QStringLiteral("SCAN Articoli;"));
 }
 
 TEST_F(Dialect, ConstructsOutsideTheSubsetAreRefusedByName)

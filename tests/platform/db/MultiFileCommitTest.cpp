@@ -1,6 +1,7 @@
 // A transaction that writes to two catalogues (DIZIONARI and, by its three-part name, VARIE)
-// is kept or undone whole, also when its process dies inside the commit: on SQLite the
-// process is ended at each write of the commit in turn (each file is written through its
+// is kept or undone whole, also when its process dies on the way, an edit transaction and one
+// that waits on nobody alike: on SQLite the process is ended at each write of the transaction
+// in turn, from its first statement to its commit (each file is written through its
 // write-ahead log), on the server before and after the commit is sent.
 
 #include "DbTestBase.h"
@@ -174,7 +175,7 @@ protected:
 
     // Runs the writer in a process of its own: it writes both catalogues in one transaction
     // and commits, dying at the given write of the commit (0: none); returns its output.
-    QByteArray runWriter(int crashAt, const char *moment = "")
+    QByteArray runWriter(int crashAt, const char *moment = "", const char *kind = "edit")
     {
         QProcess child;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -182,6 +183,7 @@ protected:
         env.insert(QStringLiteral("ZAVRO_COMMIT_CHILD_ROOT"), engine().root());
         env.insert(QStringLiteral("ZAVRO_COMMIT_CHILD_CRASH"), QString::number(crashAt));
         env.insert(QStringLiteral("ZAVRO_COMMIT_CHILD_MOMENT"), QString::fromLatin1(moment));
+        env.insert(QStringLiteral("ZAVRO_COMMIT_CHILD_KIND"), QString::fromLatin1(kind));
         child.setProcessEnvironment(env);
         child.start(QCoreApplication::applicationFilePath(),
                     {QStringLiteral("--gtest_filter=MultiFileCommitChild.WritesBothCataloguesAndCommits")});
@@ -234,15 +236,26 @@ TEST(MultiFileCommitChild, WritesBothCataloguesAndCommits)
     commitcrash::install();
     db::setInstallationRoot(qEnvironmentVariable("ZAVRO_COMMIT_CHILD_ROOT"));
     const QString moment = qEnvironmentVariable("ZAVRO_COMMIT_CHILD_MOMENT");
+    const QString kind = qEnvironmentVariable("ZAVRO_COMMIT_CHILD_KIND");
     db::Connection c;
     c.Open(cs);
-    c.BeginTrans();
+    // "engine-read-first": the other catalogue is reached before the first write, so that both
+    // files are written in the engine's own write transaction
+    if (kind == QLatin1String("engine-read-first"))
+        c.OpenRecordset(QStringLiteral("SELECT Nome FROM VARIE.dbo.tbAltro WHERE Id = 1"));
+    // every write into a log from the transaction's first statement to its commit can be the
+    // last (a transaction that waits on nobody writes its first file's rows at the commit, or
+    // when the second file makes it keep an undo log)
+    commitcrash::crashAt = qEnvironmentVariableIntValue("ZAVRO_COMMIT_CHILD_CRASH");
+    commitcrash::armed = moment.isEmpty();
+    if (kind.startsWith(QLatin1String("engine")))
+        c.BeginEngineTrans();
+    else
+        c.BeginTrans();
     c.Execute(commitcrash::writeArticle);
     c.Execute(commitcrash::writeOther);
     if (moment == QLatin1String("before"))
         ::_exit(9);
-    commitcrash::crashAt = qEnvironmentVariableIntValue("ZAVRO_COMMIT_CHILD_CRASH");
-    commitcrash::armed = true;
     c.CommitTrans();
     commitcrash::armed = false;
     std::printf("COMMITTED %d\n", commitcrash::writes.load());
@@ -253,29 +266,34 @@ TEST(MultiFileCommitChild, WritesBothCataloguesAndCommits)
 
 TEST_F(MultiFileCommitTest, AProcessThatDiesInsideTheCommitLeavesBothCataloguesWrittenOrNeither)
 {
-    if (engine().isPostgres()) {
-        // the server commits a transaction whole or not at all: a client killed before or right
-        // after its commit leaves one or the other
-        for (const char *moment : {"before", "after"}) {
-            runWriter(0, moment);
-            expectWholeOrNothing(QString::fromLatin1(moment));
+    // an edit transaction, and one that waits on nobody reaching the second file after its
+    // first write or before it
+    for (const char *kind : {"edit", "engine", "engine-read-first"}) {
+        SCOPED_TRACE(kind);
+        if (engine().isPostgres()) {
+            // the server commits a transaction whole or not at all: a client killed before or
+            // right after its commit leaves one or the other
+            for (const char *moment : {"before", "after"}) {
+                runWriter(0, moment, kind);
+                expectWholeOrNothing(QString::fromLatin1(moment));
+                restoreRows();
+            }
+            continue;
+        }
+        // the writes into the write-ahead logs that the transaction makes, counted once, then
+        // the process ended at each of them in turn
+        const QByteArray dry = runWriter(0, "", kind);
+        const qsizetype at = dry.indexOf("COMMITTED ");
+        ASSERT_GE(at, 0) << dry.toStdString();
+        const int writes = dry.mid(at + 10).trimmed().split('\n').first().toInt();
+        ASSERT_GE(writes, 2) << "a transaction on two files writes both";
+        EXPECT_EQ(rowsNow(), std::make_pair(QStringLiteral("Cambiata"), QStringLiteral("Cambiata")));
+        restoreRows();
+        for (int crash = 1; crash <= writes; ++crash) {
+            runWriter(crash, "", kind);
+            expectWholeOrNothing(QStringLiteral("ended at write %1 of %2").arg(crash).arg(writes));
             restoreRows();
         }
-        return;
-    }
-    // the writes into the write-ahead logs that one commit makes, counted once, then the
-    // process ended at each of them in turn
-    const QByteArray dry = runWriter(0);
-    const qsizetype at = dry.indexOf("COMMITTED ");
-    ASSERT_GE(at, 0) << dry.toStdString();
-    const int writes = dry.mid(at + 10).trimmed().split('\n').first().toInt();
-    ASSERT_GE(writes, 2) << "a commit into two files writes both";
-    EXPECT_EQ(rowsNow(), std::make_pair(QStringLiteral("Cambiata"), QStringLiteral("Cambiata")));
-    restoreRows();
-    for (int crash = 1; crash <= writes; ++crash) {
-        runWriter(crash);
-        expectWholeOrNothing(QStringLiteral("ended at write %1 of %2").arg(crash).arg(writes));
-        restoreRows();
     }
 }
 

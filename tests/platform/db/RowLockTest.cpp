@@ -7,6 +7,7 @@
 #include "platform/db/ConnectionString.h"
 #include "platform/db/HostPaths.h"
 #include "platform/db/Session.h"
+#include "platform/ui/ScriptedPrompt.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -15,9 +16,11 @@
 #include <QProcess>
 #include <QThread>
 #include <cstdio>
+#include <functional>
 #include <iostream>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
 
 namespace
 {
@@ -382,11 +385,18 @@ TEST_F(RowLockTest, RollbackUndoesEveryWriteMadeUnderALock)
     const QStringList before = articleRows(conn);
     db::Connection alice;
     alice.Open(csOf(QStringLiteral("ALICE@ws-a")));
+    // an edit transaction and one that waits on nobody
+    for (const bool engineTransaction : {false, true}) {
+        SCOPED_TRACE(engineTransaction);
+        if (engineTransaction)
+            alice.BeginEngineTrans();
+        auto written = lockArticle(alice, 1);
+        writeUnderALock(alice, *written);
+        EXPECT_NE(articleRows(alice), before);
+        alice.RollbackTrans();
+        EXPECT_EQ(articleRows(conn), before);
+    }
     auto held = lockArticle(alice, 1);
-    writeUnderALock(alice, *held);
-    EXPECT_NE(articleRows(alice), before);
-    alice.RollbackTrans();
-    EXPECT_EQ(articleRows(conn), before);
 
     // the same writes committed stay, and the rows are free again
     held = lockArticle(alice, 1);
@@ -398,6 +408,113 @@ TEST_F(RowLockTest, RollbackUndoesEveryWriteMadeUnderALock)
     bob.Open(csOf(QStringLiteral("BOB@ws-b")));
     EXPECT_EQ(lockArticle(bob, 1)->RecordCount(), 1);
     bob.RollbackTrans();
+}
+
+// A transaction that waits on nobody (a posting): the rows it writes are refused to others at
+// once, naming it; other workstations read the rows as committed until it ends; its own write
+// of a row another connection holds is refused, naming that one, and leaves its earlier writes
+// in place. The other workstations work on a thread of their own: a connection of the
+// transaction's own thread is one the transaction lets see its rows, as an edit transaction
+// does, rather than have the thread wait on itself.
+TEST_F(RowLockTest, AnEngineTransactionHoldsWhatItWritesAndGoesOnAfterARefusal)
+{
+    const auto elsewhere = [](const std::function<void()> &work) {
+        std::thread other(work);
+        other.join();
+    };
+    db::Connection alice, bob;
+    alice.Open(csOf(QStringLiteral("ALICE@ws-a")));
+    elsewhere([&] {
+        bob.Open(csOf(QStringLiteral("BOB@ws-b")));
+        lockArticle(bob, 2);
+    });
+
+    alice.BeginEngineTrans();
+    EXPECT_EQ(alice.Execute(QStringLiteral("UPDATE Articoli SET Qta = 50 WHERE Id = 1")), 1);
+    expectRefusedAtOnce([&] { alice.Execute(QStringLiteral("UPDATE Articoli SET Qta = 60 WHERE Id IN (1, 2)")); });
+    if (const std::optional<db::LockHolder> holder = alice.lockHolder(); holder || !engine().isPostgres()) {
+        ASSERT_TRUE(holder.has_value());
+        EXPECT_EQ(holder->login, QStringLiteral("BOB"));
+    }
+    EXPECT_EQ(alice.OpenRecordset(QStringLiteral("SELECT SUM(Qta) FROM Articoli"))->fields()[0].Value().toInt(),
+              50 + 5 + 0)
+        << "the refused statement changed nothing";
+
+    elsewhere([&] {
+        expectRefusedAtOnce([&] { lockArticle(bob, 1); });
+        // the server names the writer of a row when the write took the row's tag (recordsets)
+        if (!engine().isPostgres())
+            expectHolder(bob, QStringLiteral("ALICE"), QStringLiteral("ws-a"));
+        db::Connection reader;
+        reader.Open(csOf(QStringLiteral("CARLA@ws-c")));
+        EXPECT_EQ(
+            reader.OpenRecordset(QStringLiteral("SELECT Qta FROM Articoli WHERE Id = 1"))->fields()[0].Value().toInt(),
+            10);
+        bob.RollbackTrans();
+    });
+
+    EXPECT_EQ(alice.Execute(QStringLiteral("UPDATE Articoli SET Qta = 60 WHERE Id = 2")), 1);
+    alice.Execute(QStringLiteral("INSERT INTO Articoli (Codice, Descr, Qta) VALUES ('N001', 'Nuovo', 1)"));
+    alice.CommitTrans();
+    EXPECT_EQ(column(QStringLiteral("SELECT Qta FROM Articoli ORDER BY Id")), (QVariantList{50, 60, 0, 1}));
+    EXPECT_EQ(lockArticle(bob, 1)->RecordCount(), 1) << "committed: the rows are free again";
+    bob.RollbackTrans();
+}
+
+// The same transaction seen by a connection of its own thread: it reads the rows the
+// transaction wrote and writes others without waiting, and the transaction still commits or
+// rolls back whole.
+TEST_F(RowLockTest, AConnectionOfTheEngineTransactionsThreadSeesItsRowsAndDoesNotWait)
+{
+    const QStringList before = articleRows(conn);
+    db::Connection alice;
+    alice.Open(csOf(QStringLiteral("ALICE@ws-a")));
+    for (const bool commit : {false, true}) {
+        SCOPED_TRACE(commit);
+        alice.BeginEngineTrans();
+        alice.Execute(QStringLiteral("UPDATE Articoli SET Qta = 50 WHERE Id = 1"));
+        EXPECT_EQ(scalar(QStringLiteral("SELECT Qta FROM Articoli WHERE Id = 1")).toInt(),
+                  engine().isPostgres() ? 10 : 50);
+        EXPECT_EQ(conn.Execute(QStringLiteral("UPDATE Articoli SET Descr = 'Altra' WHERE Id = 3")), 1);
+        alice.Execute(QStringLiteral("DELETE FROM Articoli WHERE Id = 2"));
+        if (commit)
+            alice.CommitTrans();
+        else
+            alice.RollbackTrans();
+        conn.Execute(QStringLiteral("UPDATE Articoli SET Descr = NULL WHERE Id = 3"));
+        if (!commit) {
+            EXPECT_EQ(articleRows(conn), before);
+        }
+    }
+    EXPECT_EQ(column(QStringLiteral("SELECT Qta FROM Articoli ORDER BY Id")), (QVariantList{50, 0}));
+}
+
+// A question asked while a transaction that waits on nobody is open (a posting asking whether
+// to replace rows): the file's writer is not held while the user answers, another
+// workstation writes meanwhile, and the transaction still rolls back whole.
+TEST_F(RowLockTest, AQuestionInsideAnEngineTransactionHoldsNoOtherWriterUp)
+{
+    const QStringList before = articleRows(conn);
+    db::Connection alice;
+    alice.Open(csOf(QStringLiteral("ALICE@ws-a")));
+    alice.BeginEngineTrans();
+    alice.Execute(QStringLiteral("UPDATE Articoli SET Qta = 50 WHERE Id = 1"));
+    {
+        ui::ScriptedPrompt prompt;
+        prompt.answer(ui::vbYes);
+        EXPECT_EQ(ui::MsgBox(QStringLiteral("?"), ui::vbYesNo), ui::vbYes);
+    }
+    std::thread other([&] {
+        db::Connection bob;
+        bob.Open(csOf(QStringLiteral("BOB@ws-b")));
+        bob.Execute(QStringLiteral("SET LOCK_TIMEOUT 0"));
+        EXPECT_EQ(bob.Execute(QStringLiteral("UPDATE Articoli SET Descr = 'Altra' WHERE Id = 3")), 1);
+        expectRefusedAtOnce([&] { bob.Execute(QStringLiteral("UPDATE Articoli SET Qta = 7 WHERE Id = 1")); });
+        bob.Execute(QStringLiteral("UPDATE Articoli SET Descr = NULL WHERE Id = 3"));
+    });
+    other.join();
+    alice.RollbackTrans();
+    EXPECT_EQ(articleRows(conn), before);
 }
 
 TEST_F(RowLockTest, WritesOfAnotherConnectionHonourTheLockAndReadPastSkipsIt)
@@ -483,7 +600,8 @@ TEST_F(RowLockTest, ADamagedRegistryIsAnErrorNotAFreeRow)
 }
 
 // The other process of the tests below, by what ZAVRO_LOCK_CHILD_TASK says:
-//   "write": writes rows under a lock, says WRITTEN, then waits to be killed;
+//   "write": writes rows under a lock, says WRITTEN, then waits to be killed ("write-engine":
+//   the same in a transaction that waits on nobody);
 //   "rows": opens the catalogue and prints its rows;
 //   "count:N:P": adds 1 to Qta of article 1 + (i mod 3) N times under the lock, retrying refusals;
 //   "compete:N:P": asks N times for article 1, which another connection keeps, and counts the
@@ -501,8 +619,11 @@ TEST(RowLockChild, RunsItsTask)
         std::fputs(("ROWS:" + articleRows(c).join(u';') + "\n").toUtf8().constData(), stdout);
         return;
     }
-    if (task == QLatin1String("write")) {
-        c.BeginTrans();
+    if (task.startsWith(QLatin1String("write"))) {
+        if (task == QLatin1String("write-engine"))
+            c.BeginEngineTrans();
+        else
+            c.BeginTrans();
         auto held = std::make_shared<db::Recordset>();
         held->Open(QStringLiteral("SELECT * FROM Articoli WHERE Id = 1"), c, db::adOpenKeyset, db::adLockPessimistic);
         writeUnderALock(c, *held);
@@ -598,26 +719,33 @@ TEST_F(RowLockTest, AHolderKilledMidTransactionLeavesTheCatalogueAsBeforeAndNoLo
 {
     const QStringList before = articleRows(conn);
     QObject owner;
-    QProcess *writer = startChild(QStringLiteral("write"), csOf(QStringLiteral("ALICE@ws-a")), engine().root(), &owner);
-    QByteArray out;
-    while (!out.contains("WRITTEN") && writer->waitForReadyRead(20000))
-        out += writer->readAllStandardOutput();
-    ASSERT_TRUE(out.contains("WRITTEN")) << out.toStdString() << writer->readAllStandardError().toStdString();
-    writer->kill(); // SIGKILL
-    ASSERT_TRUE(writer->waitForFinished(20000));
+    // an edit transaction and one that waits on nobody
+    for (const char *task : {"write", "write-engine"}) {
+        SCOPED_TRACE(task);
+        QProcess *writer =
+            startChild(QString::fromLatin1(task), csOf(QStringLiteral("ALICE@ws-a")), engine().root(), &owner);
+        QByteArray out;
+        while (!out.contains("WRITTEN") && writer->waitForReadyRead(20000))
+            out += writer->readAllStandardOutput();
+        ASSERT_TRUE(out.contains("WRITTEN")) << out.toStdString() << writer->readAllStandardError().toStdString();
+        writer->kill(); // SIGKILL
+        ASSERT_TRUE(writer->waitForFinished(20000));
 
-    // a new process opening the catalogue finds it as before
-    QStringList seen;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        seen = rowsOfANewProcess(csOf(QStringLiteral("CARLA@ws-c")), engine().root(), &owner);
-        if (seen == before || !engine().isPostgres())
-            break;
-        QThread::msleep(50); // the server notices the lost client a moment later
+        // a new process opening the catalogue finds it as before
+        QStringList seen;
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            seen = rowsOfANewProcess(csOf(QStringLiteral("CARLA@ws-c")), engine().root(), &owner);
+            if (seen == before || !engine().isPostgres())
+                break;
+            QThread::msleep(50); // the server notices the lost client a moment later
+        }
+        EXPECT_EQ(seen, before);
+        db::Connection bob;
+        bob.Open(csOf(QStringLiteral("BOB@ws-b")));
+        expectLockedOnceReleased(bob, 1);
+        // and this process writes the rows again
+        EXPECT_EQ(bob.Execute(QStringLiteral("UPDATE Articoli SET Qta = Qta WHERE Id IN (1, 2)")), 2);
     }
-    EXPECT_EQ(seen, before);
-    db::Connection bob;
-    bob.Open(csOf(QStringLiteral("BOB@ws-b")));
-    expectLockedOnceReleased(bob, 1);
 }
 
 // A transaction begun while the holder lived locks a row the holder changed and died with:

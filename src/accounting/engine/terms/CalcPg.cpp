@@ -356,7 +356,7 @@ int CalcPg(QString &Tipo, qint32 &Numero, QString &DataDoc, qint32 &CodiceCF, QS
 
         // From here on the purge and the rows are one transaction.
         if (schedule && !schedule->inTransaction()) {
-            schedule->BeginTrans();
+            schedule->BeginEngineTrans();
             ownTransaction = true;
         }
         step = QStringLiteral("Purging old payments (tbPartite, tbSosp) ...");
