@@ -54,3 +54,19 @@ void ElabVarVx(db::Recordset &row, db::Recordset &source)
         row[field].setValue(source[field].Value());
     }
 }
+
+QVariant optionalField(db::Recordset &record, const QString &field)
+{
+    return record.fields().indexOf(field) < 0 ? QVariant() : record[field].Value();
+}
+
+double optionalNumber(db::Recordset &record, const QString &field)
+{
+    return record.fields().indexOf(field) < 0 ? 0.0 : numberOf(record, field);
+}
+
+QString optionalText(db::Recordset &record, const QString &field)
+{
+    const QVariant v = optionalField(record, field);
+    return v.isNull() ? QString() : v.toString();
+}
