@@ -28,7 +28,7 @@ BenchInstallation &installation()
             for (int i = 0; i < contractCount; ++i)
                 c.Execute(QStringLiteral("INSERT INTO tbTCont (DATA, PERIODO, FINEMESE, RUN, DAREAVERE, USCITA, "
                                          "BANCA, CC, NUMCAUS, CAUSALE, DESCRIZION, VALUTA, CAMBIO, NUMDEC) VALUES "
-                                         "('310126', 1, -1, 1, 'U', 1500, 'BANCA DI PROVA', '000123', 4, "
+                                         "('310126', 12, -1, 1, 'U', 1500, 'BANCA DI PROVA', '000123', 4, "
                                          "'PAGAMENTI', 'CANONE', 'EURO', 1, 2)"));
         });
         BenchInstallation::fillInBatches(

@@ -68,8 +68,8 @@ protected:
         s->execute(QStringLiteral("INSERT INTO tbMovFV25 (NUMERO, NUMEROBIS, NUMCAUS, CODCAUSINT, ESTERO, CEE, "
                                   "CODICE_CF, NOMIN_CF, DATA, DATAREG, CAMBIO) VALUES (?, ?, ?, ?, ?, ?, ?, "
                                   "'WERKZEUGBAU MULLER', '18102025', ?, ?)"),
-                   {d.numero, d.suffix.isEmpty() ? QVariant() : QVariant(d.suffix), d.numCaus, d.causInt, d.foreign,
-                    d.eu, d.party.isNull() ? QVariant(germanCustomer) : d.party, d.dataReg, d.cambio});
+                   {d.numero, d.suffix.isEmpty() ? QStringLiteral("") : d.suffix, d.numCaus, d.causInt, d.foreign, d.eu,
+                    d.party.isNull() ? QVariant(germanCustomer) : d.party, d.dataReg, d.cambio});
         const QVariant key =
             s->execute(QStringLiteral("SELECT MAX(NUMERO_DOC) FROM tbMovFV25 WHERE NUMERO = ?"), {d.numero})
                 .cells.value(0);
