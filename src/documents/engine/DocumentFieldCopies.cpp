@@ -1,5 +1,7 @@
 #include "documents/engine/DocumentFieldCopies.h"
 
+#include "core/Rounding.h"
+#include "core/RoutineBoundary.h"
 #include "platform/db/FieldType.h"
 #include "platform/vb/Numbers.h"
 
@@ -44,6 +46,18 @@ void ElabFatMlt(db::Recordset &row, db::Recordset &source, const QString &field1
     row[QStringLiteral("FATMLT1")].setValue(source[field1].Value());
     row[QStringLiteral("FATMLT2")].setValue(source[field2].Value());
     row[QStringLiteral("FATMLT3")].setValue(source[field3].Value());
+}
+
+double ElabFatMlt6(double value, const QVariant &factor, double)
+{
+    return atRoutineBoundary(QStringLiteral("Sect. ElabFatMlt6()"), value, [&] {
+        if (value == 0)
+            return 0.0;
+        const double f = factor.isNull() ? 1.0 : factor.toDouble();
+        if (f > 0)
+            return ArrotDec(value + (value * f - value));
+        return value;
+    });
 }
 
 void ElabVarVx(db::Recordset &row, db::Recordset &source)

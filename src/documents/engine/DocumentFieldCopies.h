@@ -15,6 +15,11 @@ int AggiornaPesoTara(const QString &sign, db::Recordset &destination, db::Record
 void ElabFatMlt(db::Recordset &row, db::Recordset &source, const QString &field1, const QString &field2,
                 const QString &field3);
 
+// A value scaled by a row's multiplying factor: value + (value × factor − value), rounded to
+// the currency's decimals, when the factor (Null counts as 1) is above 0; the value as it is
+// otherwise; 0 for 0. The third argument is not read.
+double ElabFatMlt6(double value, const QVariant &factor, double unused);
+
 // The row's VX00 and VX1 … VX10 from the source row.
 void ElabVarVx(db::Recordset &row, db::Recordset &source);
 
