@@ -442,6 +442,11 @@ private:
             // INSERT INTO table (columns …)
             if (pv >= 0 && toks_[size_t(pv)].is("INTO"))
                 continue;
+            // WITH name (columns …) AS (query): a common table's columns
+            const int after = next(matchingParen(nx));
+            if (after >= 0 && toks_[size_t(after)].is("AS") && next(after) >= 0 &&
+                toks_[size_t(next(after))].isPunct(u'('))
+                continue;
             const QString up = tk.upper();
             if (tk.kind == Tok::Word &&
                 (refusedWords().contains(up) || isKeyword(tk) || typeNames().contains(up) ||

@@ -246,6 +246,9 @@ TEST_F(Dialect, ConstructsOutsideTheSubsetAreRefusedByName)
         const QString description = expectDbError(db::adErrStatement, [&] { conn.Execute(QString::fromUtf8(c.sql)); });
         EXPECT_TRUE(description.contains(QString::fromUtf8(c.named), Qt::CaseInsensitive)) << description.toStdString();
     }
+    // a common table's column list is no call of a function
+    EXPECT_EQ(scalar(QStringLiteral("WITH n(i) AS (SELECT Qta FROM Articoli WHERE Id = 1) SELECT i + 1 FROM n")),
+              scalar(QStringLiteral("SELECT Qta + 1 FROM Articoli WHERE Id = 1")));
     // "…" is a name on both engines, never a text: a name no column has is an error
     expectDbError(db::adErrStatement, [&] { count(QStringLiteral("WHERE Codice = \"A001\"")); });
     // the connection's own transactions still work after a refused transaction statement
