@@ -19,7 +19,7 @@
 #include <QStringList>
 #include <cmath>
 
-namespace
+namespace document_totals_test
 {
 
 using Fields = QList<std::pair<QString, QVariant>>;
@@ -578,4 +578,4 @@ TEST_F(DocumentTotalsRecomputeTest, ARowsSalePriceFollowsThePricingOptions)
     }
 }
 
-} // namespace
+} // namespace document_totals_test
