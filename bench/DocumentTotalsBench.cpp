@@ -1,7 +1,7 @@
 // A document's totals recomputed over a 10 000-row invoice (three VAT codes, stamp duty and
-// shipping), against the raw embedded engine reading the same rows and summing their amounts
-// per VAT code in one pass. The totals requery the rows recordset and walk it, so they
-// should stay within a few times the raw read.
+// shipping), against the raw embedded engine reading the same rows (every column, as the
+// rows recordset holds them) and summing their amounts per VAT code in one pass. The totals requery the rows recordset
+// and walk it, so they should stay within a few times the raw read.
 #include "BenchInstallation.h"
 #include "documents/engine/DocumentTotals.h"
 #include "platform/db/HostPaths.h"
@@ -74,7 +74,8 @@ void BM_DocumentTotals(benchmark::State &state)
 }
 BENCHMARK(BM_DocumentTotals)->Unit(benchmark::kMillisecond);
 
-// The same rows read by the raw engine, their amounts and purchase costs summed per VAT code.
+// The same rows read by the raw engine, every column, their amounts and purchase costs summed
+// per VAT code.
 void BM_RawRowsPerVatCode(benchmark::State &state)
 {
     TotalsInstallation &inst = totalsInstallation();
@@ -102,6 +103,22 @@ void BM_RawRowsPerVatCode(benchmark::State &state)
         double cost = 0;
         rows = 0;
         while (sqlite3_step(stmt) == SQLITE_ROW) {
+            // every column of the row read, as the rows recordset holds them all
+            for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
+                switch (sqlite3_column_type(stmt, c)) {
+                case SQLITE_INTEGER:
+                    benchmark::DoNotOptimize(sqlite3_column_int64(stmt, c));
+                    break;
+                case SQLITE_FLOAT:
+                    benchmark::DoNotOptimize(sqlite3_column_double(stmt, c));
+                    break;
+                case SQLITE_TEXT:
+                    benchmark::DoNotOptimize(sqlite3_column_text(stmt, c));
+                    break;
+                default:
+                    break;
+                }
+            }
             taxable[sqlite3_column_int(stmt, columns[0])] += sqlite3_column_double(stmt, columns[1]);
             cost += sqlite3_column_double(stmt, columns[2]) * sqlite3_column_double(stmt, columns[3]) *
                     sqlite3_column_double(stmt, columns[4]);

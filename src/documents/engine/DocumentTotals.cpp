@@ -204,52 +204,73 @@ bool CalcTotMov1(const db::RecordsetPtr &header, const db::RecordsetPtr &rows, d
             const double quantityToProduce = numberOf(header, "QTAPROD");
             const bool byUnit = isSet(header, "CALCQTA1");
             const qint32 headerCode = fieldOf(header, "ALIQCOD").toInt();
-            const auto rowText = [&](const char *field) { return fieldOf(rows, field).toString().trimmed(); };
+            // the rows' columns, found once rather than by name on every row
+            const auto columnOf = [&](const QString &field) { return rows->fields().indexOf(field); };
+            const auto valueAt = [&](int column) {
+                return column < 0 ? QVariant() : rows->fields().Item(column).Value();
+            };
+            const auto numberAt = [&](int column) {
+                const QVariant v = valueAt(column);
+                return v.isNull() ? 0.0 : v.toDouble();
+            };
+            const int kindColumn = columnOf(QStringLiteral("TIPO")), costColumn = columnOf(QStringLiteral("COSTOCNS")),
+                      saleColumn = columnOf(QStringLiteral("PREZZ_VEND")), amountColumn = columnOf(amountField),
+                      excludedColumn = columnOf(QStringLiteral("ESCL")),
+                      deliveryColumn = columnOf(QStringLiteral("DATACONS")),
+                      fulfilledColumn = columnOf(QStringLiteral("RUN")),
+                      quantityColumn = columnOf(QStringLiteral("QUANTITA")),
+                      factorColumn = columnOf(QStringLiteral("VALUTA")),
+                      purchaseColumn = columnOf(QStringLiteral("PREZZ_ACQU")),
+                      codeColumn = columnOf(QStringLiteral("ALIQCOD")),
+                      rateColumn = columnOf(QStringLiteral("CODICE_IVA")),
+                      levyColumn = columnOf(QStringLiteral("PREZZ_CONAI")),
+                      packagesColumn = columnOf(QStringLiteral("COLLPES")),
+                      processedColumn = columnOf(QStringLiteral("QTAARTLAV")),
+                      freeColumn = columnOf(QStringLiteral("OMAG"));
 
             VatRateTable table;
             int stampSlot = 0;
             bool stampCodeFlag = false, headerCodeFlag = false;
             double goods = 0, packages = 0, packagesWeight = 0, processed = 0, freeGoods = 0;
             for (rows->MoveFirst(); !rows->Eof(); rows->MoveNext()) {
-                const bool processing = rowText("TIPO") == QLatin1String("L");
-                const char *field = finalAccount ? (processing ? "COSTOCNS" : "PREZZ_VEND") : nullptr;
-                const double value = field ? numberOf(rows, field) : numberOf(rows, amountField.toLatin1().constData());
-                if (isSet(rows, "ESCL") || (value == 0 && !zeroRowsCount))
+                const bool processing = valueAt(kindColumn).toString().trimmed() == QLatin1String("L");
+                const double value = numberAt(finalAccount ? (processing ? costColumn : saleColumn) : amountColumn);
+                if (numberAt(excludedColumn) != 0 || (value == 0 && !zeroRowsCount))
                     continue;
                 if (perDay) {
-                    const QVariant delivery = fieldOf(rows, "DATACONS");
+                    const QVariant delivery = valueAt(deliveryColumn);
                     if (!delivery.isNull() && delivery.toString().trimmed() != dayFilter)
                         continue;
                 }
-                if (skipFulfilled && isSet(rows, "RUN"))
+                if (skipFulfilled && numberAt(fulfilledColumn) != 0)
                     continue;
 
                 double amount = value;
-                const double quantity = numberOf(rows, "QUANTITA");
+                const double quantity = numberAt(quantityColumn);
                 if (finalAccount) {
                     if (!processing && !byUnit && quantityToProduce > 0)
                         amount *= quantityToProduce;
                     first += amount;
                 } else {
-                    first += quantity * numberOf(rows, "VALUTA") * numberOf(rows, "PREZZ_ACQU");
+                    first += quantity * numberAt(factorColumn) * numberAt(purchaseColumn);
                     if (atCost)
-                        amount = quantity * numberOf(rows, "VALUTA") * value;
+                        amount = quantity * numberAt(factorColumn) * value;
                 }
                 goods += amount;
 
-                const qint32 code = fieldOf(rows, "ALIQCOD").toInt();
+                const qint32 code = valueAt(codeColumn).toInt();
                 const int slot = totalsSlotFor(table, code);
                 // a tenth VAT code would leave its rows out of the taxable and the VAT
                 if (slot < 0)
                     throw TotalsRefused{};
                 table.code[slot] = code;
-                table.rate[slot] = numberOf(rows, "CODICE_IVA");
+                table.rate[slot] = numberAt(rateColumn);
                 if (costMode && processing)
                     table.processing[slot] += amount;
                 else
                     table.taxable[slot] += amount;
                 if (levyTotals)
-                    table.levy[slot] += numberOf(rows, "PREZZ_CONAI");
+                    table.levy[slot] += numberAt(levyColumn);
                 if (code == stampCode) {
                     stampSlot = slot;
                     stampCodeFlag = true;
@@ -259,10 +280,10 @@ bool CalcTotMov1(const db::RecordsetPtr &header, const db::RecordsetPtr &rows, d
 
                 if (quantity > 0)
                     packages += quantity;
-                packagesWeight += numberOf(rows, "COLLPES");
+                packagesWeight += numberAt(packagesColumn);
                 if (perDay)
-                    processed += numberOf(rows, "QTAARTLAV");
-                if (isSet(rows, "OMAG"))
+                    processed += numberAt(processedColumn);
+                if (numberAt(freeColumn) != 0)
                     freeGoods += value;
             }
             rows->MoveFirst();
