@@ -11,6 +11,7 @@
 #include "install/DemoInvoiceCompletion.h"
 #include "install/DemoJobs.h"
 #include "install/DemoMonitor.h"
+#include "install/DemoPackagingLevy.h"
 #include "install/DemoParties.h"
 #include "install/DemoPayments.h"
 #include "install/DemoPosting.h"
@@ -399,6 +400,9 @@ QString createInstallation(const InstallOptions &o, QMap<QString, QString> *gene
                              o.sourceDir + QStringLiteral("/data/demo/articles"),
                              readText(schemaDir + QStringLiteral("ARTICOLI.sql")));
         }
+        if (o.demo)
+            seedDemoPackagingLevy(*openCatalogue(o, storedRoot(o) + QStringLiteral("DITTE\\DITTA001\\ARTICOLI.mdf")),
+                                  *openCatalogue(o, storedRoot(o) + QStringLiteral("DITTE\\DITTA001\\CLIENTI.mdf")));
         if (o.demo)
             seedDemoBranches(*openCatalogue(o, storedRoot(o) + QStringLiteral("ALTRO\\DIZIONARI.mdf")),
                              o.sourceDir + QStringLiteral("/data/demo/branches"));
