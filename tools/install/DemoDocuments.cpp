@@ -61,7 +61,7 @@ double addRows(db::Session &s, const QString &table, const QVariant &document, i
         s.execute(QStringLiteral("INSERT INTO ") + table +
                       QStringLiteral(" (NUMERO_DOC, NUMERO, TIPO, CODICE, DESCRIZION, UNITA_MIS1, QUANTITA, "
                                      "PREZZ_ACQU, VALUTA, PREZZ_SCONT, PREZZ_VEND, PREZZ_IVATO, ALIQCOD, CODICE_IVA, "
-                                     "PERC_IND, DATA, NOFATT) VALUES (?, ?, 'A', ?, ?, ?, ?, ?, 1, ?, ?, ?, 22, 22, 0, "
+                                     "PERC_IND, DATA, NOFATT) VALUES (?, ?, 'A', ?, ?, ?, ?, ?, 1, ?, ?, ?, 1, 22, 0, "
                                      "?, 0)"),
                   {document, r + 1, QString::fromLatin1(a.code), QString::fromUtf8(a.description),
                    QString::fromLatin1(a.unit), quantity, a.price, a.price, amount, rounded(amount * 1.22), date});
@@ -86,7 +86,7 @@ void completeDocuments(db::Session &s, const QString &headers, const QString &ro
         // the totals the demo parties' credit exposure reads stay as they were
         s.execute(QStringLiteral("UPDATE ") + headers +
                       QStringLiteral(" SET TIPO_CAUS = ?, CLFR_CAUS = ?, CODICE_PAG = 1, VALUTA = 'EURO', NUMDEC = 2, "
-                                     "CAMBIO = 1, ALIQCOD = 22, PERC_IVA = 22, PERC_IND = 0, NUMCOLLI = ?, PESO = ?, "
+                                     "CAMBIO = 1, ALIQCOD = 1, PERC_IVA = 22, PERC_IND = 0, NUMCOLLI = ?, PESO = ?, "
                                      "TARA = 1, MEZZOTRASP = ? WHERE NUMERO_DOC = ?"),
                   {causal, party, QString::number(1 + number % 4), 12.5 * (1 + number % 5),
                    party == QLatin1String("C") ? QStringLiteral("Mittente") : QStringLiteral("Vettore"), document});
@@ -116,7 +116,7 @@ void addInvoices(db::Session &fatture, const db::QueryResult &customers, const Q
             fatture.execute(QStringLiteral("INSERT INTO ") + headers +
                                 QStringLiteral(" (NUMERO, DATA, TIPO_CAUS, CLFR_CAUS, CODICE_CF, NOMIN_CF, CODICE_PAG, "
                                                "VALUTA, NUMDEC, CAMBIO, ALIQCOD, PERC_IVA, PERC_IND, RUNDOC) VALUES "
-                                               "(?, ?, 'S', 'C', ?, ?, 1, 'EURO', 2, 1, 22, 22, 0, ?)"),
+                                               "(?, ?, 'S', 'C', ?, ?, 1, 'EURO', 2, 1, 1, 22, 0, ?)"),
                             {number, date, code, customers.cells[i * n + 1], quarter < 2 ? 1 : 0});
             const QVariant document =
                 fatture.execute(QStringLiteral("SELECT MAX(NUMERO_DOC) FROM ") + headers, {}).cells.value(0);
