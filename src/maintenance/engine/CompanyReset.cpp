@@ -5,6 +5,7 @@
 #include "core/GlobalFolders.h"
 #include "core/MaintenanceServices.h"
 #include "core/RoutineBoundary.h"
+#include "core/TableCatalogue.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 
@@ -33,13 +34,16 @@ std::optional<QString> contabCondition(const QString &table)
     return QString();
 }
 
-QStringList resetTables(db::Connection &connection, const QString &where)
+// The catalogue's tables whose names begin with one of `prefixes`, in name order.
+QStringList resetTables(db::Connection &connection, const QStringList &prefixes)
 {
     QStringList names;
-    db::RecordsetPtr list = connection.OpenRecordset(QStringLiteral("SELECT Name FROM Sys.Tables") + where);
-    for (; !list->Eof(); list->MoveNext())
-        names << list->fields()[0].Value().toString().trimmed();
-    list->Close();
+    for (const CatalogueTable &t : catalogueTables(*connection.session()))
+        for (const QString &prefix : prefixes)
+            if (t.name.startsWith(prefix, Qt::CaseInsensitive)) {
+                names << t.name;
+                break;
+            }
     names.sort(Qt::CaseInsensitive);
     return names;
 }
@@ -75,17 +79,14 @@ bool AzzeraDBXJ(const QString &companyFolder, short mode, short force)
 
         db::Connection movements;
         movements.Open(connectionStringFor(companyFolder + QStringLiteral("CONTABPN.mdf")));
-        const QStringList movementTables =
-            resetTables(movements, QStringLiteral(" WHERE Substring(Name, 1, 7) = 'tbTesor' OR "
-                                                  "Substring(Name, 1, 5) = 'tbMov'"));
+        const QStringList movementTables = resetTables(movements, {QStringLiteral("tbTesor"), QStringLiteral("tbMov")});
         movements.Close();
         const QString pn = catalogueOfFile(companyFolder + QStringLiteral("CONTABPN.mdf")) + QStringLiteral(".dbo.");
         const QString ditte = catalogueOfFile(altro + QStringLiteral("DITTE.mdf")) + QStringLiteral(".dbo.");
 
         db::Connection contab;
         contab.Open(connectionStringFor(companyFolder + QStringLiteral("CONTAB.mdf")));
-        const QStringList setUpTables = resetTables(
-            contab, QStringLiteral(" WHERE Substring(Name, 1, 3) = 'tbT' OR Substring(Name, 1, 3) = 'tbX'"));
+        const QStringList setUpTables = resetTables(contab, {QStringLiteral("tbT"), QStringLiteral("tbX")});
         contab.BeginTrans();
         try {
             if (mode == 1)

@@ -7,6 +7,7 @@
 #include "core/Messages.h"
 #include "core/ProgramTexts.h"
 #include "core/RoutineBoundary.h"
+#include "core/TableCatalogue.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Recordset.h"
@@ -89,10 +90,8 @@ QString VerifCampoData(const QString &named, const QDate &today)
             return;
         // the table and the column are the catalogue's own, spelled as it spells them
         QStringList tables;
-        db::RecordsetPtr list = connection->OpenRecordset(QStringLiteral("SELECT Name FROM Sys.Tables"));
-        for (; !list->Eof(); list->MoveNext())
-            tables << list->fields()[0].Value().toString().trimmed();
-        list->Close();
+        for (const CatalogueTable &t : catalogueTables(*connection->session()))
+            tables << t.name;
         const QString table = spelled(tables, parts[1]);
         if (table.isEmpty())
             throw db::DbException(db::adErrStatement,

@@ -5,6 +5,7 @@
 #include "core/GlobalFolders.h"
 #include "core/GlobalSession.h"
 #include "core/RoutineBoundary.h"
+#include "core/TableCatalogue.h"
 #include "platform/db/CatalogueMaintenance.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
@@ -20,12 +21,8 @@ namespace
 QSet<QString> orphanTables(const QString &connectionString)
 {
     QSet<QString> names;
-    db::Recordset list;
-    list.Open(QStringLiteral("SELECT Name FROM Sys.Tables"), connectionString, db::adOpenForwardOnly,
-              db::adLockReadOnly);
-    for (; !list.Eof(); list.MoveNext())
-        names.insert(list.fields()[0].Value().toString().trimmed().toLower());
-    list.Close();
+    for (const CatalogueTable &t : catalogueTables(*db::pooledSession(connectionString)))
+        names.insert(t.name.toLower());
     return names;
 }
 
