@@ -1,5 +1,5 @@
-// The job card's "Inversione": the delivered quantity of every open line of a demo job flips
-// between all and none, fulfilled lines stay as they are.
+// The job card's "Inversione": on the card opened for editing, the delivered quantity of every
+// open line of a demo job flips between all and none, fulfilled lines stay as they are.
 
 #include "JobsFixture.h"
 
@@ -41,6 +41,14 @@ TEST_F(JobsTest, InversioneFlipsTheDeliveredQuantityOfTheOpenLines)
     moveTo(w->DatMov, QStringLiteral("NUMERO_DOC"), job);
     w->SSTab1->setCurrentIndex(1);
     ASSERT_EQ(w->SSTab1->currentIndex(), 1);
+
+    // the card read alone leaves the lines as they are: its line tools wait for the double-click
+    const QList<double> stored = delivered();
+    EXPECT_FALSE(w->ActiveBarPP->Tools(QStringLiteral("Inversione")).Enabled());
+    w->ActiveBarPP->Tools(QStringLiteral("Inversione")).Click();
+    EXPECT_EQ(delivered(), stored);
+    w->AbilitaModifica();
+    ASSERT_TRUE(w->headerLocked());
 
     // all delivered: the open lines become none, the fulfilled one keeps its 0.5
     w->ActiveBarPP->Tools(QStringLiteral("Inversione")).Click();
