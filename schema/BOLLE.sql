@@ -79,7 +79,7 @@ CREATE TABLE tbMovCar{yy} (
 CREATE TABLE tbMov{yy} (
   NUMERO_DOC INT IDENTITY(1,1) PRIMARY KEY,
   NUMERO INT,
-  NUMEROBIS NVARCHAR(10),
+  NUMEROBIS NVARCHAR(10) NOT NULL DEFAULT '',
   DATA NVARCHAR(8),
   DATACONS NVARCHAR(8),
   TIPO NVARCHAR(1),
@@ -146,8 +146,12 @@ CREATE TABLE tbMov{yy} (
   QTAPROD FLOAT DEFAULT 0,
   CALCQTA1 SMALLINT DEFAULT 0,
   RUNDOC SMALLINT DEFAULT 0,
-  BANCAINC INT DEFAULT 0
+  BANCAINC INT DEFAULT 0,
+  DEPOSITO SMALLINT DEFAULT 0,
+  GRUPPO_MRC INT DEFAULT 0,
+  RICARSCON SMALLINT DEFAULT 0
 );
+CREATE UNIQUE INDEX ixMov{yy}Number ON tbMov{yy} (NUMERO, NUMEROBIS);
 -- Document search and invoicing of transport documents: the transport documents of sale of
 -- a year with their rows, the goods received with their rows, and the booklets of the year
 -- (a booklet other than the first keeps its documents in tbMov<code><yy> and tbMovv<code><yy>).

@@ -145,7 +145,9 @@ CREATE TABLE tbCom{yy} (
   DATAFINLAV NVARCHAR(8),
   ANNOTAZ NTEXT,
   ANNOTAZ1 NTEXT,
-  ANNOTAZ2 NTEXT
+  ANNOTAZ2 NTEXT,
+  CODICE_CAUS INT DEFAULT 0,
+  CNT SMALLINT DEFAULT 0
 );
 CREATE TABLE tbComm{yy} (
   SQZ INT IDENTITY(1,1) PRIMARY KEY,
@@ -180,7 +182,22 @@ CREATE TABLE tbComm{yy} (
   RUN SMALLINT DEFAULT 0,
   RUNDOC SMALLINT DEFAULT 0,
   -- exchange factor of the line: every purchase price is multiplied by it
-  VALUTA FLOAT DEFAULT 1
+  VALUTA FLOAT DEFAULT 1,
+  -- what the fulfilment reads of a line: second code, note, not invoiceable, the second
+  -- unit's conversion factor, consumption cost and time, starting price, variants, factors
+  -- and the line's party
+  CODICE1 NVARCHAR(30),
+  NOTE NVARCHAR(100),
+  NOFATT SMALLINT DEFAULT 0,
+  UNITA_MIS2 NVARCHAR(10),
+  COSTOCNS FLOAT DEFAULT 0,
+  TEMPOCNS FLOAT DEFAULT 0,
+  PREZZ_ORIG FLOAT,
+  VAR NVARCHAR(30),
+  VAR1 NVARCHAR(30),
+  FATMLT2 FLOAT,
+  FATMLT3 FLOAT,
+  CODICE_CF INT DEFAULT 0
 );
 CREATE INDEX ixCommJob{yy} ON tbComm{yy} (NUMERO_DOC, SQZ);
 CREATE TABLE tbPrv{yy} (

@@ -39,3 +39,25 @@ void fillToolList(ui::CommandBar *bar, const QString &band, const QString &tool,
     if (list.CBListCount() > 0)
         list.setCBListIndex(0);
 }
+
+void addToolListEntries(ui::CommandBar *bar, const QString &band, const QString &tool, const QStringList &entries)
+{
+    ui::Tool &list = bar->Bands(band).Tools(tool);
+    for (const QString &entry : entries)
+        list.CBAddItem(entry);
+}
+
+int toolListIndex(ui::CommandBar *bar, const QString &band, const QString &tool)
+{
+    return bar->Bands(band).Tools(tool).CBListIndex();
+}
+
+void setToolListIndex(ui::CommandBar *bar, const QString &band, const QString &tool, int index)
+{
+    bar->Bands(band).Tools(tool).setCBListIndex(index);
+}
+
+void setToolEnabled(ui::CommandBar *bar, const QString &band, const QString &tool, bool enabled)
+{
+    bar->Bands(band).Tools(tool).setEnabled(enabled);
+}

@@ -29,3 +29,10 @@ QString boundTextOf(const ui::DataCombo *list);
 // selects the first entry (none when the list is empty). A band or tool the toolbar lacks
 // throws its control error.
 void fillToolList(ui::CommandBar *bar, const QString &band, const QString &tool, const QStringList &entries);
+// Adds entries to the list tool `tool` of the band, after those it holds.
+void addToolListEntries(ui::CommandBar *bar, const QString &band, const QString &tool, const QStringList &entries);
+// The selected entry of the list tool (-1 for none), and its selection.
+int toolListIndex(ui::CommandBar *bar, const QString &band, const QString &tool);
+void setToolListIndex(ui::CommandBar *bar, const QString &band, const QString &tool, int index);
+// Enables or disables the tool.
+void setToolEnabled(ui::CommandBar *bar, const QString &band, const QString &tool, bool enabled);

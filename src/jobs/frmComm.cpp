@@ -24,6 +24,7 @@
 #include "core/ToolbarPictures.h"
 #include "core/TrafficLight.h"
 #include "documents/engine/RowStates.h"
+#include "documents/engine/WarehouseList.h"
 #include "jobs/engine/JobCaptions.h"
 #include "jobs/engine/JobHeaderWrites.h"
 #include "jobs/engine/JobListStatements.h"
@@ -617,8 +618,8 @@ void frmComm::CaricaIcone()
 void frmComm::Form_Load()
 {
     atRoutineBoundary(QStringLiteral("Sect. Form_Load()"), [&] {
-        // The warehouses' list "Deposito" of the line tools stays empty until the company's
-        // warehouses are kept.
+        // the company's warehouses in the line tools' list "Deposito"
+        GestDepp(ActiveBarPP);
         const CompanyOptionGlobals &o = GOptions();
         if (o.DimCod > 0)
             GridMovv->Columns(commLineColumn::code).setWidth(o.DimCod);
@@ -1235,6 +1236,8 @@ void frmComm::ElabVis(const QString &mode)
         const qlonglong job = commOnRecord(jobs) ? jobs->value(QStringLiteral("NUMERO_DOC")).toLongLong() : 0;
         const JobLinesView view = jobLinesView(job, kinds, order, GLocale().StileDataSql);
         QueryDB2(DatMovv, TBComm, view.condition, view.order, view.params);
+        // a job with lines keeps its warehouse
+        GestDeppOnOff(ActiveBarPP, jobs.get(), DatMovv->Recordset().get(), true);
     });
     ui::setMousePointerDefault();
 }

@@ -25,6 +25,8 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         GSession().AnnoTab = QStringLiteral("26");
+        // a number is unique in the year's table: the demo company's invoice 7 gives way
+        execute(importFatture, "DELETE FROM tbMovFV26 WHERE NUMERO = 7 AND NUMEROBIS = ''");
         execute(importFatture,
                 "INSERT INTO tbMovFV26 (NUMERO, DATA, CODICE_CF, NOMIN_CF, CODICE_PAG, RIFERIM, COLLPES, NUMCOLLI, "
                 "PESO, TARA, VARIE, ALIQCOD, PERC_IVA, PERC_IND) VALUES (7, '150326', 9001, 'ROSSI SRL', 0, "

@@ -55,6 +55,8 @@ protected:
     void addInvoice(const QString &kind, int number, const QString &date, double total,
                     const QList<QPair<double, QDate>> &instalments)
     {
+        // a number is unique in the year's table: the demo company's invoice of that number gives way
+        execute(receiptFatture, "DELETE FROM tbMov" + kind + "26 WHERE NUMERO = ? AND NUMEROBIS = ''", {number});
         execute(receiptFatture,
                 "INSERT INTO tbMov" + kind +
                     "26 (NUMERO, DATA, CODICE_CF, NOMIN_CF, TOTXXX, TIPO_CAUS, CLFR_CAUS, RUNDOC, ESTERO, GESTPART, "

@@ -157,6 +157,8 @@ TEST_F(StartupTest, ProgramFlagsHideTheirBands)
 
 TEST_F(StartupTest, AWorkingYearWithoutCurrencyTakesTheDefaults)
 {
+    // 2024 has no tables either: the fiscal warehouse would report its missing tbMov24
+    run(anni(), QStringLiteral("UPDATE tbConf SET FISCMG = 0"));
     ui::TestPrompt prompt;
     prompt.answer(ui::vbOK);
     startAsAdmin(QStringLiteral("150324")); // 2024 has no row in tbAnni
@@ -175,6 +177,18 @@ TEST_F(StartupTest, TheYearsCurrencyGivesItsDecimals)
     EXPECT_EQ(GCurrency().ValutaCod, 3);
     EXPECT_EQ(GCurrency().ValutaDes, QStringLiteral("YEN"));
     EXPECT_EQ(GCurrency().NumDec, 0);
+}
+
+// The demonstration company keeps the fiscal warehouse: its movement tables of the year are
+// there, so start-up keeps the option and its connection.
+TEST_F(StartupTest, TheDemoCompanyKeepsItsFiscalWarehouse)
+{
+    ui::TestPrompt prompt;
+    startAsAdmin();
+    EXPECT_TRUE(GOptions().FiscMg);
+    ASSERT_TRUE(GConnections().ConnMagFisc);
+    EXPECT_NE(GConnections().ConnMagFisc->State(), 0);
+    EXPECT_TRUE(prompt.log().isEmpty()) << prompt.describe().toStdString();
 }
 
 TEST_F(StartupTest, FiscalWarehouseIsSwitchedOffWithoutTheYearsTable)

@@ -81,8 +81,16 @@ void seedDemoInvoiceCompletion(const QString &dataSource, const QString &dataDri
         const bool purchase = QLatin1String(d.clfrCaus) == QLatin1String("F");
         const QString name = invoicePartyName(*clienti, purchase ? "tbFornitori" : "tbClienti", d.party);
         const QString date = QStringLiteral("2003") + y4;
-        const QVariantList header = {d.number,
-                                     QString(),
+        const QString kind = QLatin1String(d.kind);
+        // a stored invoice takes the next number of its table: two invoices never share one
+        const qint32 number = kind.isEmpty() ? d.number
+                                             : fatture->execute(QStringLiteral("SELECT MAX(NUMERO) FROM tbMov") + kind +
+                                                                scope.yy + QStringLiteral(" WHERE NUMEROBIS = ''"))
+                                                       .cells.value(0)
+                                                       .toInt() +
+                                                   1;
+        const QVariantList header = {number,
+                                     QStringLiteral(""),
                                      date,
                                      date,
                                      QLatin1String(d.tipoCaus),
@@ -96,13 +104,12 @@ void seedDemoInvoiceCompletion(const QString &dataSource, const QString &dataDri
                                      1,
                                      22,
                                      d.shipping,
-                                     purchase ? QVariant(QString::number(d.number)) : QVariant(),
+                                     purchase ? QVariant(QString::number(number)) : QVariant(),
                                      QLatin1String(d.kind),
                                      0,
                                      0,
                                      0};
         db::RecordsetPtr document, rows;
-        const QString kind = QLatin1String(d.kind);
         if (!kind.isEmpty()) {
             // stored among the year's invoices, and read back as the fulfilment hands it over
             const QString heads = QStringLiteral("tbMov") + kind + yy, lines = QStringLiteral("tbMovv") + kind + yy;
@@ -155,12 +162,12 @@ void seedDemoInvoiceCompletion(const QString &dataSource, const QString &dataDri
         completion.showWindows = false;
         short causal = d.causal;
         double total = 0, totiva = 0;
-        if (GestPNota(0, d.number, date, date, causal, d.party, 0, total, 0, QString(), QString(), false, document, yy,
+        if (GestPNota(0, number, date, date, causal, d.party, 0, total, 0, QString(), QString(), false, document, yy,
                       posting) != 0)
             continue;
         causal = d.causal;
         total = 0;
-        GestPNota1(d.number, date, causal, d.party, name, 0, total, totiva, document, rows, 0, yy, completion);
+        GestPNota1(number, date, causal, d.party, name, 0, total, totiva, document, rows, 0, yy, completion);
         // the protocol number written into a stored document
         if (!kind.isEmpty() && document->EditMode() != 0)
             document->Update();

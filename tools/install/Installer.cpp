@@ -8,6 +8,7 @@
 #include "install/DemoBranches.h"
 #include "install/DemoBudgets.h"
 #include "install/DemoDocuments.h"
+#include "install/DemoFiscalWarehouse.h"
 #include "install/DemoForecast.h"
 #include "install/DemoInvoiceCompletion.h"
 #include "install/DemoJobCards.h"
@@ -69,6 +70,20 @@ std::shared_ptr<db::Session> openCatalogue(const InstallOptions &o, const QStrin
     return db::openSession(target);
 }
 
+// A document table made before its number suffix became NOT NULL DEFAULT '' keeps Null for
+// "no suffix": it takes '' before its unique index on (NUMERO, NUMEROBIS) is made, as a
+// unique index counts Nulls as distinct and would let two documents share a number.
+void runDefinition(db::Session &session, const QString &definition)
+{
+    static const QRegularExpression numbered(
+        QStringLiteral(R"(^\s*CREATE\s+UNIQUE\s+INDEX\s+\w+\s+ON\s+(\w+)\s*\([^)]*NUMEROBIS)"),
+        QRegularExpression::CaseInsensitiveOption);
+    if (const auto m = numbered.match(definition); m.hasMatch())
+        session.execute(QStringLiteral("UPDATE ") + m.captured(1) +
+                        QStringLiteral(" SET NUMEROBIS = '' WHERE NUMEROBIS IS NULL"));
+    db::createFromDefinition(session, definition);
+}
+
 // Runs the table definitions of schema/<base>.sql, per-year ones once per year. Per-warehouse
 // ones wait for the catalogue's warehouses (createWarehouseTables).
 void createTables(db::Session &session, const QString &script, const QList<int> &years)
@@ -78,11 +93,11 @@ void createTables(db::Session &session, const QString &script, const QList<int> 
             continue;
         if (definition.contains(QLatin1String("{yy}"))) {
             for (int year : years)
-                db::createFromDefinition(
+                runDefinition(
                     session, QString(definition)
                                  .replace(QStringLiteral("{yy}"), QString::number(year % 100).rightJustified(2, u'0')));
         } else {
-            db::createFromDefinition(session, definition);
+            runDefinition(session, definition);
         }
     }
 }
@@ -408,6 +423,11 @@ QString createInstallation(const InstallOptions &o, QMap<QString, QString> *gene
             seedDemoLastSales(*openCatalogue(o, company + QStringLiteral("ARTICOLI.mdf")),
                               *openCatalogue(o, company + QStringLiteral("CLIENTI.mdf")),
                               o.sourceDir + QStringLiteral("/data/demo/articles"));
+            seedDemoFiscalWarehouse(*openCatalogue(o, company + QStringLiteral("ANNI.mdf")),
+                                    *openCatalogue(o, company + QStringLiteral("ARTICOLI.mdf")),
+                                    *openCatalogue(o, company + QStringLiteral("BOLLE.mdf")),
+                                    *openCatalogue(o, company + QStringLiteral("CLIENTI.mdf")),
+                                    readText(schemaDir + QStringLiteral("ARTICOLI.sql")), o.years);
         }
         if (o.demo)
             seedDemoPackagingLevy(*openCatalogue(o, storedRoot(o) + QStringLiteral("DITTE\\DITTA001\\ARTICOLI.mdf")),

@@ -4,6 +4,7 @@
 #include "core/GlobalCompanyFolder.h"
 #include "core/NamedControls.h"
 #include "core/RoutineBoundary.h"
+#include "documents/engine/WarehouseList.h"
 
 int GestBollett(ui::CommandBar *bar, const QString &tool, const QString &year)
 {
@@ -19,8 +20,8 @@ int GestBollett(ui::CommandBar *bar, const QString &tool, const QString &year)
         if (booklets->RecordCount() > 0)
             booklets->MoveFirst();
         for (; booklets->RecordCount() > 0 && !booklets->Eof(); booklets->MoveNext())
-            entries << (*booklets)[QStringLiteral("CODICE")].text().trimmed().rightJustified(2, u' ') + u' ' +
-                           (*booklets)[QStringLiteral("TIPO")].text().left(12);
+            entries << selectorEntry((*booklets)[QStringLiteral("CODICE")].text(),
+                                     (*booklets)[QStringLiteral("TIPO")].text());
         fillToolList(bar, QStringLiteral("Principale"), tool, entries);
         return 0;
     });

@@ -303,3 +303,19 @@ PriceListBoxes GestScont(db::Recordset &prices, int list)
     });
     return boxes;
 }
+
+QVariant optionalField(db::Recordset &record, const QString &field)
+{
+    return record.fields().indexOf(field) < 0 ? QVariant() : record[field].Value();
+}
+
+double optionalNumber(db::Recordset &record, const QString &field)
+{
+    return record.fields().indexOf(field) < 0 ? 0.0 : numberOf(record, field);
+}
+
+QString optionalText(db::Recordset &record, const QString &field)
+{
+    const QVariant v = optionalField(record, field);
+    return v.isNull() ? QString() : v.toString();
+}

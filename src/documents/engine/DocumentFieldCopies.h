@@ -66,3 +66,9 @@ PriceListBoxes GestScont(db::Recordset &prices, int list);
 double numberOf(db::Recordset &record, const QString &field);
 // The field of a record as trimmed text: Null is empty.
 QString trimmedOf(db::Recordset &record, const QString &field);
+
+// A field that the record's table may lack (document tables differ in their columns): Null,
+// 0 or empty when it has no such column.
+QVariant optionalField(db::Recordset &record, const QString &field);
+double optionalNumber(db::Recordset &record, const QString &field);
+QString optionalText(db::Recordset &record, const QString &field);

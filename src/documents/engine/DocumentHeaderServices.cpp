@@ -27,18 +27,27 @@ void ElabVett(const db::RecordsetPtr &destination, const db::RecordsetPtr &sourc
             for (int i = 0; i < 3; ++i)
                 lines[i] = text(src, QStringLiteral("VETTORE") + QString::number(i + 1));
         } else {
-            const QString &s = mode;
-            lines[0] = text(src, QStringLiteral("NOMINATIVO") + s).left(15).trimmed() + QStringLiteral("  ") +
-                       text(src, QStringLiteral("INDIRIZZO") + s).left(25).trimmed();
-            lines[1] = text(src, QStringLiteral("CAP") + s).trimmed() + u' ' +
-                       text(src, QStringLiteral("LOCALITA") + s).left(28).trimmed() + QStringLiteral(" (") +
-                       text(src, QStringLiteral("PROVINCIA") + s).trimmed() + u')';
+            // each part only when the party has it, so that a missing address, town or
+            // province leaves no stray blanks or empty brackets
+            const auto part = [&](const char *field, int length) {
+                QString value = text(src, QLatin1String(field) + mode);
+                return (length > 0 ? value.left(length) : value).trimmed();
+            };
+            const auto join = [](QString line, const QString &separator, const QString &value) {
+                return value.isEmpty() ? line : line + separator + value;
+            };
+            lines[0] = join(part("NOMINATIVO", 15), QStringLiteral("  "), part("INDIRIZZO", 25));
+            lines[1] = join(part("CAP", 0), QStringLiteral(" "), part("LOCALITA", 28));
+            if (const QString province = part("PROVINCIA", 0); !province.isEmpty())
+                lines[1] += QStringLiteral(" (") + province + u')';
             QStringList parts;
             const std::pair<int, const char *> captions[] = {{1121, "PART_IVA"}, {1122, "TELEFONO"}, {1123, "ALBO"}};
             for (const auto &[message, field] : captions)
-                if (!src.value(QLatin1String(field)).isNull())
-                    parts << DizionMsg(message) + u' ' + text(src, QLatin1String(field)).trimmed();
+                if (const QString value = text(src, QLatin1String(field)).trimmed(); !value.isEmpty())
+                    parts << DizionMsg(message) + u' ' + value;
             lines[2] = parts.join(QStringLiteral("  "));
+            for (QString &line : lines)
+                line = line.trimmed();
         }
         for (int i = 0; i < 3; ++i)
             (*destination)[QStringLiteral("VETTORE") + QString::number(i + 1)].setValue(lines[i].left(80));

@@ -10,7 +10,8 @@
 // Mode "99": each line is the source's field of the same name (empty when Null). Any other
 // mode is the suffix of the source's name and address fields: line 1 the name and the
 // address, line 2 postcode, town and "(province)", line 3 the VAT number, the telephone and
-// the carriers' register number, each with its caption (messages 1121 to 1123).
+// the carriers' register number, each with its caption (messages 1121 to 1123); a part the
+// party lacks is left out with its separator.
 void ElabVett(const db::RecordsetPtr &destination, const db::RecordsetPtr &source, const QString &mode);
 
 // Copies a warehouse causal into a document: CODICE_CAUS, DESC_CAUS (trimmed), TIPO_CAUS

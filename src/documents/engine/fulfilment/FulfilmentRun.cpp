@@ -1,0 +1,630 @@
+#include "documents/engine/fulfilment/FulfilmentRun.h"
+
+#include "core/ErrorBox.h"
+#include "core/GlobalCurrency.h"
+#include "core/GlobalOptions.h"
+#include "core/Messages.h"
+#include "core/ProcessLog.h"
+#include "core/ProgramTexts.h"
+#include "core/Rounding.h"
+#include "documents/engine/DocumentFieldCopies.h"
+#include "documents/engine/VatAmounts.h"
+#include "documents/engine/fulfilment/FulfilmentLog.h"
+#include "documents/engine/fulfilment/FulfilmentRunCode.h"
+#include "platform/ui/Prompt.h"
+
+#include <QRegularExpression>
+
+namespace
+{
+
+// The run stops without an error of the data layer: a guard, a missing causal, the user's No.
+struct FulfilmentStopped {
+};
+
+bool runBlank(db::Recordset &rs, const QString &name)
+{
+    return optionalText(rs, name).trimmed().isEmpty();
+}
+void runSet(db::Recordset &rs, const QString &name, const QVariant &value)
+{
+    if (rs.fields().indexOf(name) >= 0)
+        rs[name].setValue(value);
+}
+double runRound(double value)
+{
+    return ArrotDec(value, GOptions().NumDecPrz);
+}
+
+// The run codes whose source rows are checked and marked: every job and quote of this system.
+bool marksRows(int code)
+{
+    for (int c : {0, -2, -4, -44, -45, -46, -5, -55, 9, 25})
+        if (code == c)
+            return true;
+    return false;
+}
+
+} // namespace
+
+FulfilmentRun::FulfilmentRun(FulfilmentCall &call, FulfilmentSteps &steps) : call_(call), steps_(steps) {}
+
+void FulfilmentRun::log(const QString &line)
+{
+    if (call_.logFile == 1)
+        LogFile_Write(call_.logFile, line);
+}
+
+void FulfilmentRun::setStep(const QString &step, bool logged)
+{
+    step_ = step;
+    if (logged)
+        log(step);
+}
+
+void FulfilmentRun::logLots(db::Recordset &lots, const FulfilmentPass &pass)
+{
+    if (call_.logFile == 1 && pass.firstPass)
+        LogFile_Proc1(lots, call_.logFile);
+}
+
+FulfilmentOutcome MovInvv(FulfilmentCall &call, FulfilmentSteps &steps)
+{
+    FulfilmentRun run(call, steps);
+    return run.run();
+}
+
+FulfilmentOutcome FulfilmentRun::run()
+{
+    FulfilmentOutcome outcome;
+    setStep(QStringLiteral("Starting Process ..."));
+    if (call_.logFile == 1) {
+        QString status = step_;
+        LogFile_Open(short(call_.mode), call_.sourceCaption, status, call_.logFile);
+    }
+    const auto progress = [&](int value) {
+        if (call_.progress)
+            call_.progress(value);
+    };
+    try {
+        prepare();
+        progress(30);
+        if (!guard())
+            throw FulfilmentStopped{};
+        setStep(QStringLiteral("Variables definition ... (1)"), true);
+        db::Recordset &head = *call_.sourceHead;
+        FulfilmentHeads heads;
+        heads.mode = call_.mode;
+        heads.sourceCausal = long(optionalNumber(head, QStringLiteral("CODICE_CAUS")));
+        heads.sourceType = optionalText(head, QStringLiteral("TIPO_CAUS"));
+        heads.sourceParty = optionalText(head, QStringLiteral("CLFR_CAUS"));
+        if (call_.targetHead) {
+            db::Recordset &target = *call_.targetHead;
+            heads.targetCausal = long(optionalNumber(target, QStringLiteral("CODICE_CAUS")));
+            heads.targetType = optionalText(target, QStringLiteral("TIPO_CAUS"));
+            heads.targetParty = optionalText(target, QStringLiteral("CLFR_CAUS"));
+        }
+        const FulfilmentRunCode code = fulfilmentRunCode(heads);
+        runCode_ = code.code;
+        if (call_.mode == 4 || call_.mode == 41)
+            mode_ = code.mode;
+        sourceType_ = heads.sourceType.trimmed();
+        if (mode_ != 100 && mode_ != 101 && mode_ != 200 && mode_ != 201)
+            markUp_ = optionalNumber(head, QStringLiteral("RICARSCON")) != 0;
+        prevCons_ = optionalNumber(head, QStringLiteral("PREVCONS")) != 0;
+        setStep(QStringLiteral("Variables definition ... (2)"), true);
+        bool described = true;
+        causal_ = fulfilmentMovementCausal(runCode_, heads.targetCausal, &described);
+        if (!described) {
+            movementType_ = QStringLiteral("P");
+        } else {
+            movementParty_ = heads.sourceParty.trimmed();
+        }
+        setStep(QStringLiteral("Opening DB(s) ..."), true);
+        openCausal();
+        if (mode_ == 106 || mode_ == 107)
+            fulfilField_ = QStringLiteral("QUANTITA3");
+        else if (mode_ == 200 || mode_ == 201)
+            fulfilField_ = QStringLiteral("QTA_SCAR");
+        setStep(QStringLiteral("Creating Movement Head ..."), true);
+        log(QString());
+        rows();
+        closing();
+        outcome.ok = true;
+        setStep(QStringLiteral("End Process"));
+    } catch (const FulfilmentStopped &) {
+        outcome.failedStep = step_;
+    } catch (const std::exception &e) {
+        outcome.failedStep = step_;
+        const PendingError error = PendingError::from(e);
+        const QString section = QStringLiteral("Sect. MovInvv() - [") + step_ + u']';
+        if (call_.notices)
+            call_.notices->setFailure([error, section] { MsgErrore(error, section); });
+        else
+            MsgErrore(error, section);
+    }
+    if (call_.logFile == 1)
+        LogFile_Close(-1, call_.logFile);
+    progress(0);
+    return outcome;
+}
+
+void FulfilmentRun::prepare()
+{
+    mode_ = call_.mode;
+    if (mode_ == 3) {
+        mode_ = 2;
+        copyOnly_ = true;
+    }
+    if (mode_ == 0 || mode_ == 5)
+        jobFulfilment_ = true;
+    if (mode_ == 5)
+        mode_ = 2;
+    // the warehouse suffix names the stock tables: the position's number + 1, digits only
+    const QVariant deposito = optionalField(*call_.sourceHead, QStringLiteral("DEPOSITO"));
+    if (!deposito.isNull() && !deposito.toString().trimmed().isEmpty()) {
+        static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
+        const QString text = deposito.toString().trimmed();
+        if (!digits.match(text).hasMatch())
+            throw std::runtime_error((DizionMsg(9562) + u' ' + text).toStdString());
+        if (const long position = text.toLong(); position > 0)
+            warehouseSuffix_ = QString::number(position + 1);
+    }
+}
+
+bool FulfilmentRun::guard()
+{
+    db::Recordset &head = *call_.sourceHead;
+    const QString type = optionalText(head, QStringLiteral("TIPO_CAUS")).trimmed();
+    const bool noCausal = optionalNumber(head, QStringLiteral("CODICE_CAUS")) == 0;
+    const bool refused = type.isEmpty() || (type != QLatin1String("P") && noCausal &&
+                                            call_.sourceTag != QLatin1String("Documenti Sospesi") &&
+                                            call_.sourceTag != QLatin1String("Fatture Proforma"));
+    if (refused)
+        ui::MsgBox(DizionMsg(60) + crlf + DizionMsg(254), ui::vbExclamation, zavroTitle);
+    return !refused;
+}
+
+void FulfilmentRun::openCausal()
+{
+    if (causal_ < 1 || causal_ > 28)
+        return;
+    // the causals live in VARIE, reached by its name from the caller's connection
+    const db::RecordsetPtr rs = connection().OpenRecordset(
+        QStringLiteral("SELECT * FROM VARIE.dbo.tbCausaliMg WHERE CODICE_CAUS = ?"), {qlonglong(causal_)});
+    if (rs->RecordCount() == 0) {
+        ui::MsgBox(DizionMsg(254), ui::vbInformation, zavroTitle);
+        throw FulfilmentStopped{};
+    }
+    rs->MoveFirst();
+    causalDescription_ = optionalText(*rs, QStringLiteral("DESC_CAUS")).trimmed();
+    movementType_ = optionalText(*rs, QStringLiteral("TIPOLOGIA")).trimmed();
+    movementParty_ = optionalText(*rs, QStringLiteral("CLIENT_FORN")).trimmed();
+    inventory_ = optionalNumber(*rs, QStringLiteral("INVENTARIO")) != 0;
+}
+
+void FulfilmentRun::rows()
+{
+    db::Recordset &rows = *call_.sourceRows;
+    if (rows.RecordCount() > 0)
+        rows.MoveFirst();
+    if (call_.progress)
+        call_.progress(60);
+    for (; rows.RecordCount() > 0 && !rows.Eof(); rows.MoveNext())
+        row();
+    setStep(QStringLiteral("Last Operations (Phase 1) ..."));
+    if (rows.RecordCount() > 0)
+        rows.MoveFirst();
+    if (call_.progress)
+        call_.progress(100);
+}
+
+// Reads the row and decides whether it is taken and with which quantity. False: skipped.
+bool FulfilmentRun::readRow(FulfilmentPass &p)
+{
+    db::Recordset &r = *call_.sourceRows;
+    const bool ordersCodes = runCode_ >= -9 && runCode_ <= -6;
+    const bool supplierCodes = ordersCodes || runCode_ == -89 || runCode_ == -88;
+    p.code = optionalText(r, QStringLiteral("CODICE")).toUpper();
+    p.secondCode = optionalText(r, (runCode_ == -9 || runCode_ == -8 || runCode_ == -89 || runCode_ == -88)
+                                       ? QStringLiteral("CODICE11")
+                                       : QStringLiteral("CODICE1"))
+                       .toUpper();
+    p.description = optionalText(r, QStringLiteral("DESCRIZION"));
+    if (supplierCodes && !runBlank(r, QStringLiteral("NOTE")))
+        p.description = optionalText(r, QStringLiteral("NOTE"));
+    p.exchange =
+        optionalField(r, QStringLiteral("VALUTA")).isNull() ? 1.0 : float(optionalNumber(r, QStringLiteral("VALUTA")));
+    p.vatRate = GCurrency().PercIvaDef;
+    p.vatCode = GCurrency().CodIvaDef.trimmed().toLong();
+    if (!supplierCodes) {
+        if (!optionalField(r, QStringLiteral("CODICE_IVA")).isNull())
+            p.vatRate = optionalNumber(r, QStringLiteral("CODICE_IVA"));
+        if (!optionalField(r, QStringLiteral("ALIQCOD")).isNull())
+            p.vatCode = long(optionalNumber(r, QStringLiteral("ALIQCOD")));
+    }
+    p.markUp = optionalNumber(r, QStringLiteral("SCON_RICAR"));
+    p.discount1 = optionalNumber(r, QStringLiteral("SCONTO1"));
+    p.discount2 = optionalNumber(r, QStringLiteral("SCONTO2"));
+    if (GOptions().NoFatMlt == 1 && mode_ != 9)
+        p.factor1 = optionalNumber(r, QStringLiteral("FATMLT1"));
+    p.article = long(optionalNumber(r, QStringLiteral("NUMERO")));
+    const double quantity = optionalNumber(r, QStringLiteral("QUANTITA"));
+    const double fulfil = optionalNumber(r, fulfilField_);
+    // QUANTITA2 counts only when the window wrote one: Null and 0 are "none"
+    const double delivered = optionalNumber(r, QStringLiteral("QUANTITA2"));
+    const bool hasDelivered = delivered != 0;
+    const bool run = optionalNumber(r, QStringLiteral("RUN")) != 0;
+
+    // row cost: sales-type sources take the cost (the original price in mark-up mode, or the
+    // cost when the row has none), loads and supplier orders the discounted purchase price
+    const bool loadLike = sourceType_ == QLatin1String("C") ||
+                          (movementType_ == QLatin1String("X") && movementParty_ == QLatin1String("F"));
+    if (!loadLike) {
+        if (markUp_ && !optionalField(r, QStringLiteral("PREZZ_ORIG")).isNull())
+            p.rowCost = optionalNumber(r, QStringLiteral("PREZZ_ORIG"));
+        else
+            p.rowCost = optionalNumber(r, QStringLiteral("PREZZ_ACQU"));
+    } else {
+        double cost = optionalNumber(r, QStringLiteral("PREZZ_ACQU"));
+        for (const double d : {p.markUp, p.discount1, p.discount2})
+            cost -= cost * d / 100;
+        for (const char *f : {"FATMLT1", "FATMLT2", "FATMLT3"})
+            if (const double factor = optionalNumber(r, QLatin1String(f)); factor != 0)
+                cost *= factor;
+        p.rowCost = runRound(cost);
+    }
+    p.purchasePrice = optionalNumber(r, QStringLiteral("PREZZ_ACQU"));
+    p.unitPrice = optionalNumber(r, QStringLiteral("PREZZ_VEND"));
+    if (quantity != 0)
+        p.unitPrice = runRound(p.unitPrice / quantity);
+    p.startingPrice = optionalNumber(r, QStringLiteral("PREZZ_ORIG"));
+
+    p.quantity = quantity;
+    if ((call_.mode == 4 || call_.mode == 41) && fulfil > 0)
+        p.quantity = fulfil;
+    p.quantity *= call_.coefficient;
+
+    if (jobFulfilment_ && call_.mode == 5 && runCode_ != -5 && runCode_ != -55 &&
+        optionalText(r, QStringLiteral("TIPO")).trimmed() == QLatin1String("L") && prevCons_) {
+        const double time = optionalNumber(r, QStringLiteral("TEMPOCNS"));
+        p.rowCost = optionalNumber(r, QStringLiteral("COSTOCNS"));
+        if (time != 0)
+            p.rowCost = runRound(p.rowCost / time);
+        p.purchasePrice = p.unitPrice = p.rowCost;
+        p.markUp = p.discount1 = p.discount2 = p.factor1 = 0;
+        p.quantity = time;
+        p.consumption = true;
+    }
+
+    const bool checked = !((runCode_ == 9 || runCode_ == 25) && call_.targetCode == QLatin1String("2")) &&
+                         marksRows(runCode_) && mode_ != 100 && mode_ != 101 && !copyOnly_ && !p.consumption;
+    if (checked) {
+        if (fulfil == 0 && delivered > 0 && quantity > 0 && mode_ != 105 && mode_ != 106 && mode_ != 107) {
+            partial_ = true;
+            ++openRows_;
+            return false;
+        }
+        if (run) {
+            partial_ = true;
+            return false;
+        }
+        if ((fulfil > 0 && fulfil != quantity) || (hasDelivered && delivered != fulfil)) {
+            partial_ = true;
+            p.partialRow = true;
+            if (quantity != fulfil)
+                ++openRows_;
+            p.quantity = fulfil * call_.coefficient;
+            if (fulfil > quantity) {
+                p.quantity = quantity * call_.coefficient;
+                p.excess = (fulfil - quantity) * call_.coefficient;
+                --openRows_;
+            }
+            if (p.quantity == 0) {
+                p.excess = 0;
+                return false;
+            }
+        }
+    }
+
+    // the selection field: ESCL in a job fulfilment
+    if (jobFulfilment_) {
+        if (optionalNumber(r, QStringLiteral("ESCL")) != 0 || run)
+            return false;
+        if (quantity == 0 && !p.code.trimmed().isEmpty())
+            return false;
+    }
+    p.baseQuantity = p.quantity;
+    p.rowParty = long(optionalNumber(r, QStringLiteral("CODICE_CF")));
+    p.variant = optionalText(r, QStringLiteral("VAR"));
+    p.variant1 = optionalText(r, QStringLiteral("VAR1"));
+    p.unit = optionalText(r, QStringLiteral("UNITA_MIS1"));
+    return true;
+}
+
+void FulfilmentRun::row()
+{
+    db::Recordset &r = *call_.sourceRows;
+    FulfilmentPass pass;
+    const QString code = optionalText(r, QStringLiteral("CODICE")).trimmed();
+    setStep(QStringLiteral("Processing record [") + code + QStringLiteral("] ..."));
+    log(QStringLiteral(" >") + step_);
+    notInvoiceable_ = optionalNumber(r, QStringLiteral("NOFATT")) != 0;
+    if (readRow(pass)) {
+        if (!pass.partialRow && call_.logFile == 1)
+            LogFile_Proc0(pass.code.trimmed(), pass.description.trimmed(), pass.unit.trimmed(), pass.quantity,
+                          call_.logFile);
+        // the stock is posted in the row's second unit when it has one
+        const double f = optionalNumber(r, QStringLiteral("UNITA_MIS2"));
+        if (f > 0) {
+            pass.unitFactor = f;
+            if (f >= 1) {
+                pass.quantity /= f;
+                pass.excess /= f;
+                pass.rowCost *= f;
+                pass.unitPrice *= f;
+            } else {
+                pass.quantity *= f;
+                pass.excess *= f;
+                pass.rowCost /= f;
+                pass.unitPrice /= f;
+            }
+        }
+        const bool writesTarget = !call_.targetRowsTable.isEmpty() && call_.mode != 0 && call_.mode != 1 &&
+                                  !((call_.mode == 4 || call_.mode == 41) && mode_ != 2);
+        const bool article = pass.article != 0 && !pass.code.trimmed().isEmpty();
+        for (;;) {
+            if (!notInvoiceable_) {
+                if (article && mode_ < 102) {
+                    if (pass.firstPass) {
+                        log(QStringLiteral(" >Processing record [") + code + QStringLiteral("/Warehouse] ...(") +
+                            (runCode_ >= 0 ? QStringLiteral(" ") : QString()) + QString::number(runCode_) + u')');
+                        log(QStringLiteral(" >Processing record [") + code + QStringLiteral("/Load Situation] ..."));
+                    }
+                    steps_.postStock(*this, pass);
+                }
+                if (writesTarget) {
+                    steps_.writeTargetRow(*this, pass);
+                    rowWritten_ = true;
+                }
+            }
+            if (pass.firstPass) {
+                setStep(QStringLiteral("Processing record [") + code + QStringLiteral("/End Phase(2)] ..."));
+                bookkeeping(pass);
+            }
+            setStep(QStringLiteral("Processing record [") + code + QStringLiteral("/Next Loop] ..."));
+            pass.excess = 0;
+            if (pass.carried <= 0)
+                break;
+            split_ = true;
+            ++pass.passNumber;
+            // before the sixth pass, and every five after, the user may stop the split
+            if (pass.passNumber >= 5 && pass.passNumber % 5 == 0 &&
+                ui::MsgBox(DizionMsg(249) + crlf + crlf + QStringLiteral("[ ") + code + QStringLiteral(" ]"),
+                           ui::vbYesNo | ui::vbQuestion, zavroTitle) == ui::vbNo) {
+                lotNotice_ = true;
+                throw FulfilmentStopped{};
+            }
+            pass.quantity = pass.carried;
+            pass.carried = 0;
+            pass.firstPass = false;
+        }
+    } else {
+        setStep(QStringLiteral("Processing record [") + code + QStringLiteral("/End Phase(2)] ..."));
+        bookkeeping(pass);
+    }
+}
+
+void FulfilmentRun::bookkeeping(FulfilmentPass &pass)
+{
+    db::Recordset &r = *call_.sourceRows;
+    const QString type = optionalText(r, QStringLiteral("TIPO")).trimmed();
+    if (jobFulfilment_ && prevCons_ && type != QLatin1String("A") && call_.mode > 0)
+        return;
+    const double quantity = optionalNumber(r, QStringLiteral("QUANTITA"));
+    const bool noteRow = quantity == 0 && runBlank(r, QStringLiteral("CODICE"));
+    if ((noteRow && call_.noteRows == 0) ||
+        ((runCode_ == 9 || runCode_ == 25) && call_.targetCode == QLatin1String("2")))
+        return;
+    const bool updated = marksRows(runCode_) && (mode_ < 100 || mode_ == 200 || mode_ == 201 || mode_ == 300) &&
+                         !copyOnly_ && pass.firstPass && optionalNumber(r, QStringLiteral("RUN")) == 0;
+    if (!updated)
+        return;
+    const double fulfil = optionalNumber(r, fulfilField_);
+    const double delivered = optionalNumber(r, QStringLiteral("QUANTITA2"));
+    double done = 0;
+    if (quantity <= fulfil) {
+        done = delivered != 0 ? delivered + pass.excess : pass.excess + pass.baseQuantity;
+        if (mode_ != 200 && mode_ != 201) {
+            r[QStringLiteral("QUANTITA")].setValue(0);
+            r[QStringLiteral("RUN")].setValue(1);
+        }
+    } else {
+        done = quantity - fulfil;
+        if (mode_ != 200 && mode_ != 201)
+            r[QStringLiteral("QUANTITA")].setValue(done);
+    }
+    if (mode_ == 200)
+        runSet(r, QStringLiteral("QTA_SCARTOT"), optionalNumber(r, QStringLiteral("QTA_SCARTOT")) + fulfil);
+    if (mode_ != 201)
+        r[fulfilField_].setValue(done);
+    if (!jobFulfilment_) {
+        // the row's prices follow the quantity still open
+        const CompanyOptionGlobals &o = GOptions();
+        double unit = optionalNumber(r, QStringLiteral("PREZZ_ACQU")) * pass.exchange;
+        if (o.GestDC && o.NoFatMlt != 4)
+            unit *= done;
+        const bool loadLike = sourceType_ == QLatin1String("C") ||
+                              (movementType_ == QLatin1String("X") && movementParty_ == QLatin1String("F"));
+        if (!markUp_ && !loadLike) {
+            unit += unit * optionalNumber(r, QStringLiteral("SCON_RICAR")) / 100;
+        } else {
+            for (const char *d : {"SCON_RICAR", "SCONTO1", "SCONTO2"})
+                unit -= unit * optionalNumber(r, QLatin1String(d)) / 100;
+        }
+        if ((o.NoFatMlt == 1 || o.NoFatMlt == 4) && mode_ != 9 && optionalNumber(r, QStringLiteral("FATMLT1")) > 0)
+            unit *= optionalNumber(r, QStringLiteral("FATMLT1"));
+        double amount = runRound(unit);
+        if (!(o.NoFatMlt == 4 || mode_ == 9 || o.GestDC))
+            amount = runRound(unit * done);
+        runSet(r, QStringLiteral("PREZZ_VEND"), amount);
+        runSet(r, QStringLiteral("PREZZ_IVATO"), CalcTotIvato(0, amount, pass.vatRate, o.NumDecPrz));
+    }
+    r.Update();
+    if (optionalNumber(r, QStringLiteral("NOFATT")) == 0 && optionalNumber(r, QStringLiteral("RUN")) == 0 &&
+        optionalNumber(r, QStringLiteral("ESCL")) == 0) {
+        const double amount = optionalNumber(r, QStringLiteral("PREZZ_VEND"));
+        openCost_ += done * optionalNumber(r, QStringLiteral("PREZZ_ACQU")) * pass.exchange;
+        openAmount_ += amount;
+        openVat_ += runRound(amount * optionalNumber(r, QStringLiteral("CODICE_IVA")) / 100);
+    }
+}
+
+void FulfilmentRun::closing()
+{
+    const bool skipFirst =
+        jobFulfilment_ || mode_ > 101 || runCode_ == -1 || runCode_ == -11 || (!partial_ && !split_ && notInvoiceable_);
+    bool toMarks = false, toMessages = false, toPhase2 = false;
+    if (!skipFirst) {
+        if (mode_ == 6 || mode_ == 7)
+            toMessages = true;
+        else if (!partial_ && !split_)
+            toPhase2 = true;
+        else {
+            recomputeSourceTotals();
+            if (mode_ == 1)
+                toMarks = true;
+            else if (mode_ == 9) {
+                if (openRows_ > 0 && partial_)
+                    toMessages = true;
+                else
+                    toMarks = true;
+            }
+        }
+    }
+    if (!toMarks && !toMessages && !toPhase2) {
+        targetTotals();
+        if (mode_ > 101 || (openRows_ > 0 && partial_))
+            toMessages = true;
+        else if (jobFulfilment_ || notInvoiceable_)
+            toMarks = true;
+        else
+            toPhase2 = true;
+    }
+    if (toPhase2) {
+        setStep(QStringLiteral("Last Operations (Phase 2) ..."));
+        if (mode_ >= 2 && mode_ <= 99 && !partial_ && !split_ && runCode_ != -1 && runCode_ != -11 && rowWritten_ &&
+            call_.targetHead)
+            addSourceTotals();
+        toMarks = true;
+    }
+    if (toMarks && !toMessages)
+        markSource();
+
+    // the closing boxes, after the caller's commit
+    const auto notice = [&](int message) {
+        const auto show = [message] { ui::MsgBox(DizionMsg(message), ui::vbInformation, zavroTitle); };
+        if (call_.notices)
+            call_.notices->afterCommit(show);
+        else
+            show();
+    };
+    if (articleCreated_)
+        notice(255);
+    if (lotNotice_)
+        notice(251);
+    if (unloadAboveStock_)
+        notice(252);
+}
+
+void FulfilmentRun::targetTotals()
+{
+    if (!call_.targetHead || call_.targetRowsTable.isEmpty())
+        return;
+    db::Recordset &target = *call_.targetHead;
+    call_.targetRows->Open(
+        QStringLiteral("SELECT * FROM ") + call_.targetRowsTable + QStringLiteral(" WHERE NUMERO_DOC = ? ORDER BY SQZ"),
+        connection(), db::adOpenKeyset, db::adLockOptimistic, {target[QStringLiteral("NUMERO_DOC")].Value()});
+    int first = 0;
+    if (causal_ == 25 || causal_ == 9 || mode_ == 102)
+        first = -1;
+    else if (runCode_ == -5 && jobFulfilment_)
+        first = optionalNumber(target, QStringLiteral("PREVCONS")) != 0 ? -3 : -2;
+    const int second = (causal_ != 3 && causal_ != 9 && causal_ != 0) ? -1 : 0;
+    steps_.targetTotals(*this, first, second);
+}
+
+void FulfilmentRun::recomputeSourceTotals()
+{
+    db::Recordset &head = *call_.sourceHead;
+    runSet(head, QStringLiteral("TOTXXX1"), openAmount_);
+    double amount = openAmount_, vat = openVat_;
+    if (!optionalField(head, QStringLiteral("SCONTO1")).isNull()) {
+        const double d = optionalNumber(head, QStringLiteral("SCONTO1"));
+        amount -= amount * d / 100;
+        vat -= vat * d / 100;
+    }
+    const double threshold = optionalNumber(head, QStringLiteral("FATTMAGG"));
+    if (!optionalField(head, QStringLiteral("SCONTO")).isNull() &&
+        !optionalField(head, QStringLiteral("FATTMAGG")).isNull() && threshold > 0 && amount > threshold) {
+        const double d = optionalNumber(head, QStringLiteral("SCONTO"));
+        amount -= amount * d / 100;
+        vat -= vat * d / 100;
+    }
+    runSet(head, QStringLiteral("TOTACQ"), openCost_);
+    runSet(head, QStringLiteral("TOTXXX"), amount);
+    runSet(head, QStringLiteral("TOTIVA"), vat);
+    double total = ArrotDec(amount, GCurrency().NumDec);
+    if (optionalNumber(head, QStringLiteral("RITENUTA")) == 0)
+        total += vat;
+    runSet(head, QStringLiteral("TOTIND"), total);
+}
+
+void FulfilmentRun::addSourceTotals()
+{
+    db::Recordset &target = *call_.targetHead;
+    db::Recordset &head = *call_.sourceHead;
+    const auto add = [&](const char *field) {
+        runSet(target, QLatin1String(field),
+               optionalNumber(target, QLatin1String(field)) + optionalNumber(head, QLatin1String(field)));
+    };
+    if (mode_ == 9) {
+        add("TOTXXX");
+        add("TOTIVA");
+        runSet(target, QStringLiteral("TOTALEPAG"),
+               CalcTotIvato(1, optionalNumber(target, QStringLiteral("TOTXXX")),
+                            optionalNumber(target, QStringLiteral("SCONTOVAL")), GCurrency().NumDec));
+    } else {
+        for (const char *f : {"TOTACQ", "TOTXXX", "TOTXXX1", "TOTIVA", "TOTIND"})
+            add(f);
+    }
+    AggiornaPesoTara(QStringLiteral("+"), target, head, -2);
+    target.Update();
+}
+
+void FulfilmentRun::markSource()
+{
+    for (int c : {-9, -8, -7, -6, -89, -88})
+        if (runCode_ == c)
+            return;
+    if (mode_ >= 100)
+        return;
+    db::Recordset &head = *call_.sourceHead;
+    const QString &tag = call_.sourceTag;
+    if (call_.targetRowsTable.startsWith(QLatin1String("tbComm")) && tag == QLatin1String("Mandati di fatturazione"))
+        runSet(head, QStringLiteral("RUNCOMM"), 1);
+    else
+        runSet(head, QStringLiteral("RUNDOC"), 1);
+    if (jobFulfilment_ || tag == QLatin1String("Attività ...") || tag == QLatin1String("Mandati di fatturazione") ||
+        (tag == QLatin1String("Gestione Commesse") && mode_ == 9)) {
+        QString text, key2;
+        int key1 = 1;
+        runSet(head, QStringLiteral("EVASO"), ElabLingArt(12, text, key2, key1));
+    }
+    runSet(head, QStringLiteral("CNT"), 1);
+    if (runCode_ == -5) {
+        runSet(head, QStringLiteral("RIFNSOFF"),
+               call_.targetHead ? optionalText(*call_.targetHead, QStringLiteral("NUMERO_DOC")) : QString());
+        runSet(head, QStringLiteral("RIFNSORD"), QString());
+    }
+}
