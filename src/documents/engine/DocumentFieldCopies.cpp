@@ -48,6 +48,11 @@ const vb::Locale &weightsLocale()
     return vb::Locale::forIso(GLocale().Iso);
 }
 
+bool copyHasField(db::Recordset &record, const QString &field)
+{
+    return record.fields().indexOf(field) >= 0;
+}
+
 bool blankField(db::Recordset &record, const QString &field)
 {
     const QVariant v = record[field].Value();
@@ -99,7 +104,8 @@ int AggiornaPesoTara(const QString &sign, db::Recordset &destination, db::Record
     return atRoutineBoundary(
         [&] { return QStringLiteral("Sect. AggiornaPesoTara() - ") + step; }, 0,
         [&] {
-            const bool automatic = numberOf(destination, QStringLiteral("COLLPES1")) != 0;
+            const bool automatic = copyHasField(destination, QStringLiteral("COLLPES1")) &&
+                                   numberOf(destination, QStringLiteral("COLLPES1")) != 0;
             const bool row = quantity > 0;
             const bool header = quantity == -2 || quantity == -3;
             if ((row && !automatic) || (quantity == -2 && automatic) || (!row && !header))
@@ -113,11 +119,16 @@ int AggiornaPesoTara(const QString &sign, db::Recordset &destination, db::Record
                 if (!blankField(source, QStringLiteral("TARA")))
                     tare = quantity * numberOf(source, QStringLiteral("TARA"));
             } else {
+                // a header whose table has no packages or weights (a job's) has none to add
+                const auto carried = [&](const QString &field) {
+                    return copyHasField(source, field) && !blankField(source, field)
+                               ? AggiornaPesoTara1(source, field, 1)
+                               : 0.0;
+                };
                 quantity = 1;
-                if (!blankField(source, QStringLiteral("NUMCOLLI")))
-                    packages = AggiornaPesoTara1(source, QStringLiteral("NUMCOLLI"), 1);
-                gross = AggiornaPesoTara1(source, QStringLiteral("PESO"), 1);
-                net = AggiornaPesoTara1(source, QStringLiteral("TARA"), 1);
+                packages = carried(QStringLiteral("NUMCOLLI"));
+                gross = carried(QStringLiteral("PESO"));
+                net = carried(QStringLiteral("TARA"));
             }
             step = QStringLiteral("Phase 2");
             if (packages == 0 && gross == 0 && net == 0 && tare == 0)
@@ -136,6 +147,13 @@ int AggiornaPesoTara(const QString &sign, db::Recordset &destination, db::Record
             const auto applies = [subtract](double v) { return subtract ? v < 0 : v > 0; };
             const QString packagesField = QStringLiteral("NUMCOLLI"), grossField = QStringLiteral("PESO"),
                           netField = QStringLiteral("TARA");
+            // the fields the header's table has
+            if (!copyHasField(destination, packagesField))
+                packages = 0;
+            if (!copyHasField(destination, grossField))
+                gross = 0;
+            if (!copyHasField(destination, netField))
+                net = 0;
             if (applies(packages))
                 writeWeight(destination, packagesField, packages + AggiornaPesoTara1(destination, packagesField, 1),
                             QStringLiteral("#,###.#0"), 10);
