@@ -75,7 +75,7 @@ CREATE TABLE tbConf1 (
   FONTNAME NVARCHAR(50),
   FONTSIZE NVARCHAR(5),
   VRFCAMPTC0 SMALLINT DEFAULT 0,
-  VRFCAMPTC1 SMALLINT DEFAULT 0,
+  VRFCAMPTC1 NVARCHAR(30),
   AREASEPA SMALLINT DEFAULT 0,
   AUTOFATT SMALLINT DEFAULT 0,
   AUTOFATTCOD SMALLINT DEFAULT 0,
@@ -125,7 +125,15 @@ CREATE TABLE tbCnMateriali (
   MATERIALE NVARCHAR(20),
   DESCRIZION NVARCHAR(100),
   CONTRIBUTO FLOAT DEFAULT 0
+);-- A party's exemption from the packaging levy for one material, percent.
+CREATE TABLE tbCnCliEsen (
+  SQZ INT IDENTITY(1,1) PRIMARY KEY,
+  CODICE_CF INT NOT NULL,
+  CODMATCONAI INT NOT NULL,
+  ESENCONAI FLOAT DEFAULT 0
 );
+CREATE INDEX ixCnCliEsenParty ON tbCnCliEsen (CODICE_CF, CODMATCONAI);
+
 -- Instalments of customer documents (CNT: V invoice, A accompanying invoice, N credit note,
 -- R receipt, X self-invoice; credit notes negative), one row per instalment.
 CREATE TABLE tbSosp (

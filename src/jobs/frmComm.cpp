@@ -23,6 +23,7 @@
 #include "core/TabGuard.h"
 #include "core/ToolbarPictures.h"
 #include "core/TrafficLight.h"
+#include "documents/engine/RowStates.h"
 #include "documents/engine/WarehouseList.h"
 #include "jobs/engine/JobCaptions.h"
 #include "jobs/engine/JobHeaderWrites.h"
@@ -414,8 +415,22 @@ frmComm::frmComm(QWidget *parent) : WorkWindow(QStringLiteral("frmComm"), QStrin
     }
     setPage(nullptr, 0);
 
+    // "Inversione" flips the delivered quantity of every open line between all and none; the
+    // tool and the lines wait while it runs
+    toolsNotAvailable(ActiveBarPP, {QStringLiteral("Inversione")});
+    connect(ActiveBarPP, &ui::CommandBar::ToolClick, this, [this](ui::Tool *tool) {
+        const db::RecordsetPtr lines = DatMovv->Recordset();
+        if (tool->Name() != QLatin1String("Inversione") || !lines || lines->State() == 0)
+            return;
+        tool->setEnabled(false);
+        GridMovv->setEnabled(false);
+        InvertiQta(0, lines);
+        DatMovv->setRecordset(lines);
+        GridMovv->setEnabled(true);
+        tool->setEnabled(true);
+    });
     // The commands of the jobs' own work are not built yet: their tools and buttons say so.
-    for (ui::CommandBar *bar : {ActiveBar22, ActiveBar21, ActiveBar23, ActiveBarPP})
+    for (ui::CommandBar *bar : {ActiveBar22, ActiveBar21, ActiveBar23})
         toolsNotAvailable(bar);
     // The destinations list and the non-conformity registration are not built yet.
     buttonsNotAvailable({Command8, Command1});

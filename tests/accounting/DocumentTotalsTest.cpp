@@ -108,8 +108,8 @@ TEST(DocumentTotalsTest, StampDutyAndExpensesFindTheirSlots)
         bool stampCodeFlag = true;
         double goods = 0, expenses = 0;
         ASSERT_TRUE(CalcTotSpese(stampSlot, expenseSlot, stampCodeFlag, c.headerCodeAmongRows,
-                                 totalsHeader(c.sconto1, c.aliqcod, c.forzaliq), totalsLimits(), table, goods, expenses,
-                                 c.stamp, 0, 0, c.shipping, 0, c.kind));
+                                 totalsHeader(c.sconto1, c.aliqcod, c.forzaliq), totalsLimits(), table, 0, goods,
+                                 expenses, c.stamp, 0, 0, c.shipping, 0, c.kind));
         EXPECT_EQ(stampSlot, c.stampSlot);
         EXPECT_EQ(expenseSlot, c.expenseSlot);
         EXPECT_DOUBLE_EQ(expenses, c.expenses);
@@ -128,7 +128,7 @@ TEST(DocumentTotalsTest, StampDutyAndExpensesFindTheirSlots)
     bool stampCodeFlag = false;
     double goods = 0, expenses = 0;
     EXPECT_FALSE(CalcTotSpese(stampSlot, expenseSlot, stampCodeFlag, false, totalsHeader(0, 22, 0), totalsLimits(),
-                              full, goods, expenses, 2, 0, 0, 0, 0, QString()));
+                              full, 0, goods, expenses, 2, 0, 0, 0, 0, QString()));
     EXPECT_DOUBLE_EQ(goods, 0);
 }
 

@@ -15,6 +15,9 @@
 namespace
 {
 
+// The demo company's articles: those of its catalogue and the three subject to the packaging levy.
+constexpr int demoArticleCount = 28;
+
 class PickerSearchTest : public PickerTest
 {
 protected:
@@ -47,7 +50,7 @@ TEST_F(PickerSearchTest, TheOptionsDecideWhatABoxReads)
         {"three characters of a description with RicTab and LimitMg", true, true, "D", "VIT", 1510, -1, ""},
         {"four characters search", true, true, "D", "VITE", 0, 2, "VIT-M10X50"},
         {"a bare '%' with LimitMg", false, true, "C", "%", 1510, -1, ""},
-        {"a bare '%' without LimitMg lists every article", false, false, "C", "%", 0, 25, "CAR-FILTRO"},
+        {"a bare '%' without LimitMg lists every article", false, false, "C", "%", 0, demoArticleCount, "CAR-FILTRO"},
         {"a code prefix reads at most LimitMgTop articles", false, false, "C", "VIT", 0, 2, "VIT-M10X50"},
         {"three characters of a description without RicTab", false, true, "D", "VIT", 0, 2, "TRA-BOSCH18"},
     };
@@ -102,12 +105,12 @@ TEST_F(PickerSearchTest, WithoutQrySelTheBoxPositionsTheList)
             ui::TestPrompt prompt;
             typeAndLeave(w.MaskEdBox6, QStringLiteral("DAD"));
             EXPECT_EQ(currentCode(w), QStringLiteral("DAD-M8"));
-            EXPECT_EQ(codes(w).size(), 25);
+            EXPECT_EQ(codes(w).size(), demoArticleCount);
             prompt.answer(ui::vbOK);
             typeAndLeave(w.MaskEdBox6, QStringLiteral("ZZZ"));
             EXPECT_EQ(prompt.texts(), QStringList{DizionMsg(193)});
             EXPECT_EQ(w.MaskEdBox6->text(), ricTab ? QString() : QStringLiteral("ZZ")) << ricTab;
-            EXPECT_EQ(codes(w).size(), 25);
+            EXPECT_EQ(codes(w).size(), demoArticleCount);
         });
     }
 }
@@ -227,7 +230,7 @@ TEST_F(PickerSearchTest, TheSearchConditionsReopenTheList)
             if (run)
                 EXPECT_EQ(codes(w), (QStringList{"VIT-M8X30", "VIT-M8X40"}));
             else
-                EXPECT_EQ(codes(w).size(), 25);
+                EXPECT_EQ(codes(w).size(), demoArticleCount);
         });
 }
 
@@ -313,8 +316,9 @@ TEST_F(PickerSearchTest, ApriDatSeekAOpensThePickerAsAChooser)
         QStringList expected; // the first codes
         int rows;
     };
-    for (const Case &c : {Case{-1, {"CAR-FILTRO", "CAV-FG7-3G25"}, 25}, Case{-2, {"KIT-STAFFA", "QUADRO-EL"}, 2},
-                          Case{-3, {"CAR-FILTRO", "CAV-FG7-3G25"}, 24}}) {
+    for (const Case &c :
+         {Case{-1, {"CAR-FILTRO", "CAV-FG7-3G25"}, demoArticleCount}, Case{-2, {"KIT-STAFFA", "QUADRO-EL"}, 2},
+          Case{-3, {"CAR-FILTRO", "CAV-FG7-3G25"}, demoArticleCount - 1}}) {
         frmSeekA picker;
         picker.vrf->setText(QStringLiteral("68"));
         ASSERT_EQ(ApriDatSeekA(picker, QString(), QStringLiteral(", NOTE, PREZZ_VEN1"), c.mode), 0);

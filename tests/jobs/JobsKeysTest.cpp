@@ -119,7 +119,9 @@ TEST_F(JobsTest, ToolsOfLaterWorkSayTheyAreNotAvailable)
         ui::Band &band = bar->Bands(QStringLiteral("Principale"));
         for (int t = 0; t < band.ToolCount(); ++t) {
             ui::Tool &tool = band.Tools(t);
-            if (tool.ControlType() != ui::ButtonTool || !tool.Enabled() || tool.Name() == QLatin1String("Uscita"))
+            // "Inversione" is built (JobsInversionTest)
+            if (tool.ControlType() != ui::ButtonTool || !tool.Enabled() || tool.Name() == QLatin1String("Uscita") ||
+                (bar == w->ActiveBarPP && tool.Name() == QLatin1String("Inversione")))
                 continue;
             SCOPED_TRACE((bar->objectName() + u'/' + tool.Name()).toStdString());
             // every such tool has its picture

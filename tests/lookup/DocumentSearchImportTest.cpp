@@ -144,12 +144,12 @@ TEST_F(DdtImportTest, TwoTransportDocumentsIntoAnInvoiceWithRows)
     EXPECT_EQ(header[0].toInt(), 1); // FATTRIEP
     EXPECT_EQ(header[1].toInt(), 3); // the DDT's payment, taken without a question
     EXPECT_EQ(header[2].toString(), QString("Ordine 12 del 01-03Rif. cliente 4711 consegna marzo").left(40));
-    EXPECT_EQ(header[2].toString().size(), 40);           // RIFERIM cut at 40
-    EXPECT_DOUBLE_EQ(header[3].toString().toDouble(), 8); // packages 2 + 3 + 3
-    EXPECT_DOUBLE_EQ(header[4].toDouble(), 51);           // weight 10 + 20.5 + 20.5
-    EXPECT_DOUBLE_EQ(header[5].toDouble(), 5);            // tare 1 + 2 + 2
-    EXPECT_DOUBLE_EQ(header[6].toDouble(), 8);            // sundry expenses 5 + 1.5 + 1.5
-    EXPECT_DOUBLE_EQ(header[7].toDouble(), 8);            // shipping 0 + 4 + 4
+    EXPECT_EQ(header[2].toString().size(), 40);              // RIFERIM cut at 40
+    EXPECT_EQ(header[3].toString(), QStringLiteral("8,00")); // packages 2 + 3 + 3, "#,###.#0"
+    EXPECT_DOUBLE_EQ(header[4].toDouble(), 51);              // weight 10 + 20.5 + 20.5
+    EXPECT_DOUBLE_EQ(header[5].toDouble(), 5);               // tare 1 + 2 + 2
+    EXPECT_DOUBLE_EQ(header[6].toDouble(), 8);               // sundry expenses 5 + 1.5 + 1.5
+    EXPECT_DOUBLE_EQ(header[7].toDouble(), 8);               // shipping 0 + 4 + 4
     EXPECT_EQ(header[8].toString(), "Furgone");
     EXPECT_EQ(header[9].toInt(), 5);
 

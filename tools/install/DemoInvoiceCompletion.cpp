@@ -6,6 +6,7 @@
 #include "accounting/engine/GestPNota1.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
+#include "documents/engine/DocumentTotals.h"
 #include "platform/db/Session.h"
 
 namespace
@@ -133,6 +134,14 @@ void seedDemoInvoiceCompletion(const QString &dataSource, const QString &dataDri
             rows = std::make_shared<db::Recordset>();
             rows->Open(QStringLiteral("SELECT * FROM ") + lines + QStringLiteral(" WHERE NUMERO_DOC = ?"), file,
                        db::adOpenStatic, db::adLockReadOnly, {numeroDoc});
+            // a sales invoice carries its totals, as a fulfilment writes them before the entry
+            if (kind == QLatin1String("FV")) {
+                double cost = 0, taxable = 0, vat = 0;
+                const auto v = [&document](const char *field) { return document->value(QLatin1String(field)); };
+                if (CalcTotMov1(document, rows, cost, taxable, vat, v("BOLLI"), v("INCASSO"), v("VARIE"), v("SPEDIZ"),
+                                v("IMBALLO"), QStringLiteral("10"), QString()))
+                    document->Update();
+            }
         } else {
             QList<db::ColumnInfo> columns;
             for (const QString &c : headerColumns)

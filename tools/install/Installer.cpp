@@ -15,6 +15,7 @@
 #include "install/DemoJobs.h"
 #include "install/DemoLastSales.h"
 #include "install/DemoMonitor.h"
+#include "install/DemoPackagingLevy.h"
 #include "install/DemoParties.h"
 #include "install/DemoPayments.h"
 #include "install/DemoPosting.h"
@@ -428,6 +429,9 @@ QString createInstallation(const InstallOptions &o, QMap<QString, QString> *gene
                                     *openCatalogue(o, company + QStringLiteral("CLIENTI.mdf")),
                                     readText(schemaDir + QStringLiteral("ARTICOLI.sql")), o.years);
         }
+        if (o.demo)
+            seedDemoPackagingLevy(*openCatalogue(o, storedRoot(o) + QStringLiteral("DITTE\\DITTA001\\ARTICOLI.mdf")),
+                                  *openCatalogue(o, storedRoot(o) + QStringLiteral("DITTE\\DITTA001\\CLIENTI.mdf")));
         if (o.demo)
             seedDemoBranches(*openCatalogue(o, storedRoot(o) + QStringLiteral("ALTRO\\DIZIONARI.mdf")),
                              o.sourceDir + QStringLiteral("/data/demo/branches"));

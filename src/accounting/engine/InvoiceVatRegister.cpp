@@ -93,6 +93,9 @@ void analyseDocumentRows(Completion &c)
     if (!c.hasRows)
         return;
     bool documentCodeAmongRows = false;
+    // the fresh goods total: the volume discount's threshold is tested on it, not on the
+    // stored TOTXXX1, so that a second completion finds the discount as the first did
+    double goodsBase = 0;
     const qint32 documentCode = fieldOf(c.document, "ALIQCOD").toInt();
     const QString ownAccount = textOf(c.document, "PCPART");
     for (c.rows->MoveFirst(); !c.rows->Eof(); c.rows->MoveNext()) {
@@ -102,6 +105,7 @@ void analyseDocumentRows(Completion &c)
         if (!excluded && price != 0) {
             const QString rowAccount = ownAccount.isEmpty() ? textOf(c.rows, "PCPART") : ownAccount;
             joinVatGroup(c, rowAccount, value);
+            goodsBase += value;
             const QVariant rowCode = fieldOf(c.rows, "ALIQCOD");
             if (!rowCode.isNull() && rowCode.toInt() == documentCode)
                 documentCodeAmongRows = true;
@@ -127,8 +131,8 @@ void analyseDocumentRows(Completion &c)
         c.stampSlot > 0 || (c.vat[0].code != 0 && c.vat[0].code == c.settings.code("PVALQB", "PAALQB"));
     double goodsTotal = 0, otherExpenses = 0;
     if (!CalcTotSpese(c.stampSlot, c.expenseSlot, stampCodeGroup, documentCodeAmongRows, c.document, c.settings.row,
-                      table, goodsTotal, otherExpenses, c.expenses[stampDuty], c.expenses[collection],
-                      c.expenses[various], c.expenses[shipping], c.expenses[packing],
+                      table, ArrotDec(goodsBase), goodsTotal, otherExpenses, c.expenses[stampDuty],
+                      c.expenses[collection], c.expenses[various], c.expenses[shipping], c.expenses[packing],
                       c.purchase ? QStringLiteral("Y") : QString()))
         refuse(tooManyVatCodes);
     for (int i = 0; i < VatRateTable::slotCount; ++i) {

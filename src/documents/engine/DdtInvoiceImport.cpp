@@ -77,7 +77,8 @@ void takeHeader(const DdtImport &in, db::Recordset &invoice, db::Recordset &ddt)
     copyFields(invoice, ddt, {QStringLiteral("MEZZOTRASP"), QStringLiteral("AUTISTA"), QStringLiteral("TEMPICONS")});
     if (in.kind == DdtKind::Sale || in.kind == DdtKind::GoodsReceived)
         copyFields(invoice, ddt, {QStringLiteral("MRN")});
-    AggiornaPesoTara(QStringLiteral("+"), invoice, ddt, -3);
+    double copyHeader = -3;
+    AggiornaPesoTara(QStringLiteral("+"), invoice, ddt, copyHeader);
 }
 
 // Appends an empty row of the invoice (the separator row, the reference row).

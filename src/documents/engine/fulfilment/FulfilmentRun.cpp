@@ -767,7 +767,9 @@ void FulfilmentRun::addSourceTotals()
         for (const char *f : {"TOTACQ", "TOTXXX", "TOTXXX1", "TOTIVA", "TOTIND"})
             add(f);
     }
-    AggiornaPesoTara(QStringLiteral("+"), target, head, -2);
+    // code -2: the source header's packages and weights added (the routine sets it to 1)
+    double headerCopy = -2;
+    AggiornaPesoTara(QStringLiteral("+"), target, head, headerCopy);
     target.Update();
 }
 
