@@ -1036,7 +1036,14 @@ TEST_F(RowLockTest, ATransactionOfManyRowsHoldsAFewLocksWhateverItsSize)
     }
     alice.RollbackTrans();
     EXPECT_EQ(rowlock_long::articleSum(bob), sum);
-    EXPECT_LE(rowlock_long::locksHeld(alice, cs, postgres), idle + 2) << "the two connections' places at most";
+    // a read of the other connection still under way in the background may hold its place a
+    // moment longer; the transaction's own locks never come back
+    int held = rowlock_long::locksHeld(alice, cs, postgres);
+    for (int wait = 0; wait < 100 && held > idle + 2; ++wait) {
+        QThread::msleep(10);
+        held = rowlock_long::locksHeld(alice, cs, postgres);
+    }
+    EXPECT_LE(held, idle + 2) << "the two connections' places at most";
 
     // committed, the table is free again
     alice.BeginTrans();
