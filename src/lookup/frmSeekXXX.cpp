@@ -34,6 +34,8 @@
 #include <QLabel>
 #include <QRadioButton>
 #include <QScreen>
+#include <QSignalBlocker>
+#include <algorithm>
 
 namespace
 {
@@ -236,6 +238,12 @@ void frmSeekXXX::Unload()
 void frmSeekXXX::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
+    // what the list kind placed stays inside the dialog: a search box or the list never runs
+    // past its right edge
+    const int margin = GridXXX->x() > 0 ? GridXXX->x() : 8;
+    for (QWidget *w : std::initializer_list<QWidget *>{MaskEdBox1, MaskEdBox2, GridXXX, Frame1})
+        if (w->x() + w->width() > width() - margin)
+            w->resize(std::max(24, width() - margin - w->x()), w->height());
     if (QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen())
         move(screen->geometry().center() - rect().center());
     Form_Activate();
@@ -545,12 +553,16 @@ void frmSeekXXX::VerSqlMg(ui::MaskEdBox *box, const QString &column)
                 ui::setMousePointerDefault();
                 ui::MsgBox(DizionMsg(193), ui::vbInformation, zavroTitle);
                 box->setFocus();
+                // the program's correction of the box starts no search of its own
+                const QSignalBlocker quiet(box);
                 if (GOptions().RicTab) {
                     box->clear();
                 } else {
-                    // the last typed character goes
+                    // the last typed character goes (a masked box's untyped places are none)
+                    QString kept = box->ClipText();
+                    kept.chop(1);
+                    box->setText(kept);
                     box->end(false);
-                    box->backspace();
                 }
             }
         }

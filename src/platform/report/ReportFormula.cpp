@@ -127,6 +127,7 @@ enum class Kind {
     Or,
     Compare,
     Concat,
+    If,
     Date,
     PageNumber,
     PageCount,
@@ -184,6 +185,13 @@ private:
             return QStringLiteral("end of formula");
         return text_.mid(t.at, qMax<qsizetype>(1, (pos_ + 1 < toks_.size() ? toks_[pos_ + 1].at : text_.size()) - t.at))
             .trimmed();
+    }
+
+    void expectWord(const char *word)
+    {
+        if (!isName(word))
+            fail(QStringLiteral("'%1' is missing").arg(QString::fromLatin1(word).toLower()));
+        take();
     }
 
     NodePtr binary(Kind k, NodePtr a, NodePtr b)
@@ -293,6 +301,16 @@ private:
             return n;
         }
         case Tok::Name: {
+            if (t.text == u"IF") {
+                // If condition Then value Else value: a value chosen by the record
+                auto n = node(Kind::If);
+                n->args.push_back(orExpr());
+                expectWord("THEN");
+                n->args.push_back(orExpr());
+                expectWord("ELSE");
+                n->args.push_back(orExpr());
+                return n;
+            }
             if (t.text == u"TRUE" || t.text == u"FALSE") {
                 auto n = node(Kind::Const);
                 n->value = t.text == u"TRUE";
@@ -414,6 +432,11 @@ QVariant eval(const Formula::Node &n, const FormulaContext &c, const QString &te
         if (!c.parameters || !c.parameters->contains(n.name))
             throw ReportError(QStringLiteral("Formula: the report has no parameter '%1'").arg(n.name) + quoted(text));
         return c.parameters->value(n.name);
+    case Kind::If: {
+        // a Null condition is not true: the Else value
+        const QVariant condition = eval(*n.args[0], c, text, depth);
+        return eval(*n.args[!condition.isNull() && condition.toBool() ? 1 : 2], c, text, depth);
+    }
     case Kind::Not: {
         const QVariant v = eval(*n.args[0], c, text, depth);
         return v.isNull() ? QVariant() : QVariant(!v.toBool());

@@ -48,6 +48,9 @@ TEST(ReportFormula, EvaluatesTheSubsetOnARecord)
         {"{tbX.EMPTY} = 'x' Or {tbX.NUM} = 42", true},
         {"'L' & '’' & 'azienda'", QStringLiteral("L’azienda")},
         {"Date(2010, 1, 31)", QDate(2010, 1, 31)},
+        {"If {tbX.NUM} = 42 Then {tbX.NAME} Else ''", QStringLiteral("Banca")},
+        {"if {tbX.NUM} <> 42 then 1 else 2", 2.0},
+        {"If {tbX.EMPTY} = 'x' Then 'sì' Else 'no'", QStringLiteral("no")}, // a Null condition is not true
     };
     for (const Case &c : cases)
         EXPECT_EQ(evaluate(QString::fromUtf8(c.formula), row), c.expected) << c.formula;
@@ -69,6 +72,8 @@ TEST(ReportFormula, RefusesWhatIsOutsideTheLanguageNamingIt)
         {"Date(2009, 2, 30)", "is not a date"},
         {"{tbX.NUM} = 'a'", "number cannot be compared with a text"},
         {"{tbX.OTHER} = 1", "no field {TBX.OTHER}"},
+        {"If {tbX.NUM} = 1 Then 2", "'else' is missing"},
+        {"If {tbX.NUM} = 1 Else 2", "'then' is missing"},
     };
     const QVariantList row = {qlonglong(1), QStringLiteral("B"), QDate(2009, 1, 1), QVariant()};
     for (const auto &c : cases) {
