@@ -1,5 +1,6 @@
 # make run   — installs what is missing, builds, creates a demo installation and starts the program
-# make test  — installs what is missing, builds and runs every test, on both database engines
+# make test  — installs what is missing, builds, checks the layers of the libraries (scripts/check-layers)
+#              and runs every test, on both database engines
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
@@ -15,6 +16,7 @@ build: deps
 	@cmake --build $(BUILD) -j $(JOBS)
 
 test: build
+	@./scripts/check-layers
 	@./scripts/with-test-postgres ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 run: build

@@ -6,26 +6,15 @@
 //
 // A long transaction (a posting, a rebuild) writes 1 000, 10 000 and 50 000 rows, through
 // statements and through a recordset: the rows per second must stay the same whatever the
-// number of rows, as each row costs the same in the lock registry.
+// number of rows, as each row costs the same in the lock registry; also while another
+// connection keeps one row of the table (5 000 to 40 000 rows).
 //
 // The server engine runs when ZAVRO_TEST_PG is set (scripts/with-test-postgres), in a
 // database of its own.
-#include "platform/db/CatalogueAdmin.h"
-#include "platform/db/Connection.h"
-#include "platform/db/DbError.h"
-#include "platform/db/HostPaths.h"
+#include "EngineCatalogues.h"
 #include "platform/db/Recordset.h"
-#include "platform/db/Session.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
-#include <benchmark/benchmark.h>
-
-#include <cstdio>
-#include <cstdlib>
-#include <map>
-#include <memory>
 
 namespace
 {
@@ -35,92 +24,26 @@ const QString lockStatement = QStringLiteral("SELECT * FROM tbLock WHERE Id = ?"
 const QString updateStatement = QStringLiteral("UPDATE tbLock SET Qta = Qta + 1 WHERE Id = ?");
 
 // One catalogue with the rows to lock, per engine, built once.
-struct Installation {
-    QTemporaryDir root;
-    QString connectionString;
-    QString database; // server database, dropped at the end
-
-    explicit Installation(db::EngineKind engine)
-    {
-        if (!root.isValid())
-            fail("cannot create a temporary folder");
-        db::setInstallationRoot(root.path());
-        QString dataSource = QStringLiteral("(local)");
-        try {
-            if (engine == db::EngineKind::PostgreSQL) {
-                database = QStringLiteral("zavro_bench_%1").arg(QCoreApplication::applicationPid());
-                db::createPostgresDatabase(QStringLiteral("pg:dbname=postgres"), database);
-                dataSource = QStringLiteral("pg:dbname=") + database;
-            }
-            connectionString = QStringLiteral("Data Source=%1;Initial File Name=D:\\DODERI\\DITTE\\DITTA001\\"
-                                              "CONTAB.mdf;Initial Catalog=CONTAB;Application Name=BENCH@bench")
-                                   .arg(dataSource);
-            const db::SessionTarget target = db::targetOf(connectionString);
-            db::createCatalogue(target);
-            auto session = db::openSession(target);
-            db::createFromDefinition(*session, QStringLiteral("CREATE TABLE tbLock (Id INT NOT NULL PRIMARY KEY, "
-                                                              "Codice NVARCHAR(20), Qta INT DEFAULT 0)"));
-            db::createFromDefinition(*session, QStringLiteral("CREATE TABLE tbLong (Id INT NOT NULL PRIMARY KEY, "
-                                                              "Qta INT DEFAULT 0)"));
-            db::Connection c;
-            c.Open(connectionString);
-            c.BeginTrans();
-            for (int id = 1; id <= lockRows; ++id)
-                c.Execute(QStringLiteral("INSERT INTO tbLock (Id, Codice) VALUES (?, ?)"),
-                          {id, QStringLiteral("C%1").arg(id)});
-            c.CommitTrans();
-        } catch (const db::DbException &e) {
-            fail(e.what());
-        }
-    }
-    ~Installation()
-    {
-        db::clearSessionPool();
-        if (!database.isEmpty()) {
-            try {
-                db::dropPostgresDatabase(QStringLiteral("pg:dbname=postgres"), database);
-            } catch (const db::DbException &) {
-            }
-        }
-    }
-
-    [[noreturn]] static void fail(const char *why)
-    {
-        std::fprintf(stderr, "benchmark set-up failed: %s\n", why);
-        std::exit(1);
-    }
-};
-
-// Built on first use, removed at the end of main (before the program's statics go).
-std::map<db::EngineKind, std::unique_ptr<Installation>> built;
-
-Installation *installation(db::EngineKind engine)
-{
-    auto &slot = built[engine];
-    if (!slot)
-        slot = std::make_unique<Installation>(engine);
-    db::setInstallationRoot(slot->root.path());
-    return slot.get();
-}
-
-// Arg 0: the embedded engine; 1: the server engine.
-bool engineOf(benchmark::State &state, db::EngineKind &engine)
-{
-    engine = state.range(0) == 0 ? db::EngineKind::SQLite : db::EngineKind::PostgreSQL;
-    if (engine == db::EngineKind::PostgreSQL && qEnvironmentVariableIsEmpty("ZAVRO_TEST_PG")) {
-        state.SkipWithError("no server (run under scripts/with-test-postgres)");
-        return false;
-    }
-    state.SetLabel(engine == db::EngineKind::SQLite ? "sqlite" : "postgresql");
-    return true;
-}
+EngineCatalogues catalogues(QStringLiteral("zavro_bench"), QStringLiteral("D:\\DODERI\\DITTE\\DITTA001\\CONTAB.mdf"),
+                            QStringLiteral("CONTAB"), [](db::Session &session, db::Connection &c) {
+                                db::createFromDefinition(
+                                    session, QStringLiteral("CREATE TABLE tbLock (Id INT NOT NULL PRIMARY "
+                                                            "KEY, Codice NVARCHAR(20), Qta INT DEFAULT 0)"));
+                                db::createFromDefinition(session, QStringLiteral("CREATE TABLE tbLong (Id INT NOT NULL "
+                                                                                 "PRIMARY KEY, Qta INT DEFAULT 0)"));
+                                c.BeginTrans();
+                                for (int id = 1; id <= lockRows; ++id)
+                                    c.Execute(QStringLiteral("INSERT INTO tbLock (Id, Codice) VALUES (?, ?)"),
+                                              {id, QStringLiteral("C%1").arg(id)});
+                                c.CommitTrans();
+                            });
 
 // The engine of the run and a connection on its catalogue; false when the engine cannot run.
 bool openConnection(benchmark::State &state, db::EngineKind &engine, db::Connection &c)
 {
     if (!engineOf(state, engine))
         return false;
-    c.Open(installation(engine)->connectionString);
+    c.Open(catalogues.connectionString(engine));
     return true;
 }
 
@@ -239,6 +162,19 @@ void rowsPerSecond(benchmark::State &state)
     state.SetItemsProcessed(int64_t(state.iterations()) * state.range(1));
 }
 
+// One transaction that inserts rows 1 to `rows` of tbLong one statement each, as a posting
+// writes its lines; the rows go again outside the time measured.
+void insertLongRows(benchmark::State &state, db::Connection &c, int rows)
+{
+    c.BeginTrans();
+    for (int id = 1; id <= rows; ++id)
+        c.Execute(QStringLiteral("INSERT INTO tbLong (Id, Qta) VALUES (?, ?)"), {id, id});
+    c.CommitTrans();
+    state.PauseTiming();
+    c.Execute(QStringLiteral("DELETE FROM tbLong WHERE Id > 0"));
+    state.ResumeTiming();
+}
+
 // A transaction that inserts its rows one statement each, as a posting writes its lines.
 void BM_LongTransactionByStatements(benchmark::State &state)
 {
@@ -247,15 +183,8 @@ void BM_LongTransactionByStatements(benchmark::State &state)
     if (!openConnection(state, engine, c))
         return;
     const int rows = int(state.range(1));
-    for (auto _ : state) {
-        c.BeginTrans();
-        for (int id = 1; id <= rows; ++id)
-            c.Execute(QStringLiteral("INSERT INTO tbLong (Id, Qta) VALUES (?, ?)"), {id, id});
-        c.CommitTrans();
-        state.PauseTiming();
-        c.Execute(QStringLiteral("DELETE FROM tbLong"));
-        state.ResumeTiming();
-    }
+    for (auto _ : state)
+        insertLongRows(state, c, rows);
     rowsPerSecond(state);
 }
 
@@ -285,6 +214,31 @@ void BM_LongTransactionByRecordset(benchmark::State &state)
     rowsPerSecond(state);
 }
 
+// A transaction that inserts its rows one statement each while another connection keeps one
+// row of the same table, as when a user edits one journal row during a posting: the cost of a
+// row must not grow with the rows already written ("per_row" flat from 5 000 to 40 000).
+void BM_LongTransactionWithAHeldRow(benchmark::State &state)
+{
+    db::EngineKind engine;
+    db::Connection c;
+    if (!openConnection(state, engine, c))
+        return;
+    const int rows = int(state.range(1));
+    db::Connection editor;
+    editor.Open(catalogues.connectionString(engine));
+    editor.Execute(QStringLiteral("INSERT INTO tbLong (Id, Qta) VALUES (0, 0)"));
+    editor.BeginTrans();
+    db::Recordset held;
+    held.Open(QStringLiteral("SELECT * FROM tbLong WHERE Id = 0"), editor, db::adOpenKeyset, db::adLockPessimistic);
+    for (auto _ : state)
+        insertLongRows(state, c, rows);
+    editor.CommitTrans();
+    c.Execute(QStringLiteral("DELETE FROM tbLong"));
+    rowsPerSecond(state);
+    state.counters["per_row"] = benchmark::Counter(double(state.iterations()) * rows,
+                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
 // A second connection asking for a held row: refused at once, whatever the machine's load
 // (the tests check that it is refused, with the holder named; how fast is measured here).
 void BM_RefusalOfAHeldRow(benchmark::State &state)
@@ -294,7 +248,7 @@ void BM_RefusalOfAHeldRow(benchmark::State &state)
     if (!openConnection(state, engine, holder))
         return;
     db::Connection asker;
-    asker.Open(installation(engine)->connectionString);
+    asker.Open(catalogues.connectionString(engine));
     holder.Execute(QStringLiteral("SET LOCK_TIMEOUT 0"));
     asker.Execute(QStringLiteral("SET LOCK_TIMEOUT 0"));
     holder.BeginTrans();
@@ -331,6 +285,11 @@ BENCHMARK(BM_LongTransactionByRecordset)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->UseRealTime();
+BENCHMARK(BM_LongTransactionWithAHeldRow)
+    ->ArgsProduct({{0, 1}, {5000, 10000, 20000, 40000}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
 BENCHMARK(BM_SingleRowUpdateCommitted)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 int main(int argc, char **argv)
@@ -339,6 +298,6 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    built.clear();
+    catalogues.clear();
     return 0;
 }

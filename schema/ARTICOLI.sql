@@ -51,8 +51,15 @@ CREATE TABLE tbOperat (
   NOTE NTEXT,
   PATHH NVARCHAR(255)
 );
--- Articles: the number (key), the code and description the searches read, and the
--- raw-material codes.
+-- Articles: the number (key); the codes the searches read (code, second code, drawing code);
+-- classification (group, category, brand, nature, location, inventory, bill of materials,
+-- assembly, variants); units and quantity limits; VAT; the usual supplier with the purchase
+-- price list in four breaks (PREZZ_LIST/SCONTO/SCONTO200/SCONTO204/PREZZ_ACQU for break 1,
+-- ACQkB/PREZZ_LISk/SCONTOk/SCONTO(k+199)/SCONTO(k+203)/PREZZ_ACQk for k = 2 to 4); the ten
+-- sale lists (see articles/engine/PriceListColumns.h for the column of each list): price and
+-- first discount PREZZ_VEN/SCONTO 10-14, 30-33 and 34, second and third discounts SCONTO
+-- 100-109 and 110-119, mark-ups RICARICO 1-5, 20-23 and 24 over PREZZ_VEN1, and per list 2
+-- to 10 the quantity from which it applies (QTALISTn) and its category (CODICE_CATn).
 CREATE TABLE tbArticoli (
   NUMERO INT IDENTITY(1,1) PRIMARY KEY,
   CODICE NVARCHAR(30),
@@ -61,10 +68,147 @@ CREATE TABLE tbArticoli (
   CODMP1 NVARCHAR(30),
   UNITA_MIS1 NVARCHAR(10),
   CODICE_MRC INT DEFAULT 0,
-  CODICE_CAT INT DEFAULT 0
+  CODICE_CAT INT DEFAULT 0,
+  CODICE1 NVARCHAR(30),
+  CODDS NVARCHAR(30),
+  CODDSSP NVARCHAR(30),
+  CODDSVR NVARCHAR(30),
+  REVV NVARCHAR(10),
+  NOTE NTEXT,
+  CODICE_MARC INT DEFAULT 0,
+  NATMER NVARCHAR(20),
+  UBICAZ NVARCHAR(30),
+  INVENTARIO BIT DEFAULT 0,
+  SOGGCONAI BIT DEFAULT 0,
+  DIST BIT DEFAULT 0,
+  ASSIEME BIT DEFAULT 0,
+  VARVAR BIT DEFAULT 0,
+  VARVARQTA BIT DEFAULT 0,
+  PCPARTV NVARCHAR(6),
+  CODICE_MAT INT DEFAULT 0,
+  TRATT_SUP NVARCHAR(30),
+  TRATT_TER NVARCHAR(30),
+  UNITA_MIS0 NVARCHAR(10),
+  UNITA_MIS2 NVARCHAR(10),
+  FATTMOLTP FLOAT DEFAULT 1,
+  TARA FLOAT DEFAULT 0,
+  MINFATTQTA FLOAT DEFAULT 0,
+  NOFATMLT BIT DEFAULT 0,
+  SCORTA_MIN FLOAT DEFAULT 0,
+  QUANT_RIOR FLOAT DEFAULT 0,
+  SQTAPACK FLOAT DEFAULT 0,
+  CQTAPACK FLOAT DEFAULT 0,
+  PESONETTO FLOAT DEFAULT 0,
+  PESOLORDO FLOAT DEFAULT 0,
+  LARGHEZZA FLOAT DEFAULT 0,
+  PROFONDITA FLOAT DEFAULT 0,
+  ALTEZZA FLOAT DEFAULT 0,
+  CODICE_IVA INT DEFAULT 0,
+  PERC_IVA FLOAT DEFAULT 0,
+  CODICE_IV1 INT DEFAULT 0,
+  PERC_IV1 FLOAT DEFAULT 0,
+  FISSOIVATO FLOAT DEFAULT 0,
+  CODICE_CF INT DEFAULT 0,
+  VALUTA INT DEFAULT 1,
+  VALUTA_TIP NVARCHAR(12),
+  DATA_ACQUI DATETIME,
+  PREZZ_VEN1 FLOAT DEFAULT 0,
+  PREZZ_LIST FLOAT DEFAULT 0,
+  SCONTO FLOAT DEFAULT 0,
+  SCONTO200 FLOAT DEFAULT 0,
+  SCONTO204 FLOAT DEFAULT 0,
+  PREZZ_ACQU FLOAT DEFAULT 0,
+  ACQ2B FLOAT DEFAULT 0,
+  PREZZ_LIS2 FLOAT DEFAULT 0,
+  SCONTO2 FLOAT DEFAULT 0,
+  SCONTO201 FLOAT DEFAULT 0,
+  SCONTO205 FLOAT DEFAULT 0,
+  PREZZ_ACQ2 FLOAT DEFAULT 0,
+  ACQ3B FLOAT DEFAULT 0,
+  PREZZ_LIS3 FLOAT DEFAULT 0,
+  SCONTO3 FLOAT DEFAULT 0,
+  SCONTO202 FLOAT DEFAULT 0,
+  SCONTO206 FLOAT DEFAULT 0,
+  PREZZ_ACQ3 FLOAT DEFAULT 0,
+  ACQ4B FLOAT DEFAULT 0,
+  PREZZ_LIS4 FLOAT DEFAULT 0,
+  SCONTO4 FLOAT DEFAULT 0,
+  SCONTO203 FLOAT DEFAULT 0,
+  SCONTO207 FLOAT DEFAULT 0,
+  PREZZ_ACQ4 FLOAT DEFAULT 0,
+  PREZZ_VEN10 FLOAT DEFAULT 0,
+  SCONTO10 FLOAT DEFAULT 0,
+  PREZZ_VEN11 FLOAT DEFAULT 0,
+  SCONTO11 FLOAT DEFAULT 0,
+  PREZZ_VEN12 FLOAT DEFAULT 0,
+  SCONTO12 FLOAT DEFAULT 0,
+  PREZZ_VEN13 FLOAT DEFAULT 0,
+  SCONTO13 FLOAT DEFAULT 0,
+  PREZZ_VEN14 FLOAT DEFAULT 0,
+  SCONTO14 FLOAT DEFAULT 0,
+  PREZZ_VEN30 FLOAT DEFAULT 0,
+  SCONTO30 FLOAT DEFAULT 0,
+  PREZZ_VEN31 FLOAT DEFAULT 0,
+  SCONTO31 FLOAT DEFAULT 0,
+  PREZZ_VEN32 FLOAT DEFAULT 0,
+  SCONTO32 FLOAT DEFAULT 0,
+  PREZZ_VEN33 FLOAT DEFAULT 0,
+  SCONTO33 FLOAT DEFAULT 0,
+  PREZZ_VEN34 FLOAT DEFAULT 0,
+  SCONTO34 FLOAT DEFAULT 0,
+  SCONTO100 FLOAT DEFAULT 0,
+  SCONTO101 FLOAT DEFAULT 0,
+  SCONTO102 FLOAT DEFAULT 0,
+  SCONTO103 FLOAT DEFAULT 0,
+  SCONTO104 FLOAT DEFAULT 0,
+  SCONTO105 FLOAT DEFAULT 0,
+  SCONTO106 FLOAT DEFAULT 0,
+  SCONTO107 FLOAT DEFAULT 0,
+  SCONTO108 FLOAT DEFAULT 0,
+  SCONTO109 FLOAT DEFAULT 0,
+  SCONTO110 FLOAT DEFAULT 0,
+  SCONTO111 FLOAT DEFAULT 0,
+  SCONTO112 FLOAT DEFAULT 0,
+  SCONTO113 FLOAT DEFAULT 0,
+  SCONTO114 FLOAT DEFAULT 0,
+  SCONTO115 FLOAT DEFAULT 0,
+  SCONTO116 FLOAT DEFAULT 0,
+  SCONTO117 FLOAT DEFAULT 0,
+  SCONTO118 FLOAT DEFAULT 0,
+  SCONTO119 FLOAT DEFAULT 0,
+  RICARICO1 FLOAT DEFAULT 0,
+  RICARICO2 FLOAT DEFAULT 0,
+  RICARICO3 FLOAT DEFAULT 0,
+  RICARICO4 FLOAT DEFAULT 0,
+  RICARICO5 FLOAT DEFAULT 0,
+  RICARICO20 FLOAT DEFAULT 0,
+  RICARICO21 FLOAT DEFAULT 0,
+  RICARICO22 FLOAT DEFAULT 0,
+  RICARICO23 FLOAT DEFAULT 0,
+  RICARICO24 FLOAT DEFAULT 0,
+  QTALIST2 FLOAT DEFAULT 0,
+  QTALIST3 FLOAT DEFAULT 0,
+  QTALIST4 FLOAT DEFAULT 0,
+  QTALIST5 FLOAT DEFAULT 0,
+  QTALIST6 FLOAT DEFAULT 0,
+  QTALIST7 FLOAT DEFAULT 0,
+  QTALIST8 FLOAT DEFAULT 0,
+  QTALIST9 FLOAT DEFAULT 0,
+  QTALIST10 FLOAT DEFAULT 0,
+  CODICE_CAT2 INT DEFAULT 0,
+  CODICE_CAT3 INT DEFAULT 0,
+  CODICE_CAT4 INT DEFAULT 0,
+  CODICE_CAT5 INT DEFAULT 0,
+  CODICE_CAT6 INT DEFAULT 0,
+  CODICE_CAT7 INT DEFAULT 0,
+  CODICE_CAT8 INT DEFAULT 0,
+  CODICE_CAT9 INT DEFAULT 0,
+  CODICE_CAT10 INT DEFAULT 0
 );
 CREATE INDEX ixArticoliCodice ON tbArticoli (CODICE);
 CREATE INDEX ixArticoliDescrizion ON tbArticoli (DESCRIZION);
+CREATE INDEX ixArticoliCodice1 ON tbArticoli (CODICE1);
+CREATE INDEX ixArticoliCodds ON tbArticoli (CODDS);
 -- Processing schemas (work sheets): code, description, fixed cost and date of last update.
 CREATE TABLE tbFas (
   CODICE INT IDENTITY(1,1) PRIMARY KEY,
@@ -72,10 +216,20 @@ CREATE TABLE tbFas (
   COSTFISS FLOAT DEFAULT 0,
   DATAU NVARCHAR(8)
 );
--- Two-way tables of measured articles: per table NUMERO the column thresholds (tbXConf,
--- CAMPO1 to CAMPO100) and the rows, each with its row threshold CAMPO0 and its cells (tbXDati).
+-- Two-way tables of measured articles (the article's data sheet): per table NUMERO (the
+-- article, 0 for the one table shared by every article in pricing modes above 4) the
+-- caption, the row and column headings, the width of the value columns in twips, a picture
+-- (PATHH without its drive, RETE the drive when it is not the data drive) and the column
+-- captions or thresholds (tbXConf, CAMPO1 to CAMPO100); and the rows, each with its row key
+-- or threshold CAMPO0 and its cells (tbXDati).
 CREATE TABLE tbXConf (
   NUMERO INT NOT NULL PRIMARY KEY,
+  TITOLO NVARCHAR(50),
+  RIGA NVARCHAR(30),
+  COLONNA NVARCHAR(30),
+  COLONNADIM INT,
+  PATHH NVARCHAR(255),
+  RETE NVARCHAR(2),
   CAMPO1 NVARCHAR(20),
   CAMPO2 NVARCHAR(20),
   CAMPO3 NVARCHAR(20),
@@ -283,3 +437,250 @@ CREATE TABLE tbXDati (
   CAMPO100 NVARCHAR(20)
 );
 CREATE INDEX ixXDatiNumero ON tbXDati (NUMERO, CAMPO0);
+-- Warehouses: the code (1 the first, whose stock tables carry no suffix) and its name and
+-- address. A document's DEPOSITO is the position of its warehouse in code order (0 the first).
+CREATE TABLE tbDepositi (
+  CODICE INT NOT NULL PRIMARY KEY,
+  TIPO NVARCHAR(50),
+  INDIRIZZO NVARCHAR(50),
+  LOCALITA NVARCHAR(50),
+  CAP NVARCHAR(10),
+  PROVINCIA NVARCHAR(2)
+);
+-- Tables of each warehouse ({w}: nothing for warehouse 1, its code for the others; the
+-- installation creates them for the warehouses of tbDepositi). tbArt{w}: the article's
+-- totals in the warehouse (on hand, on order, committed, committed to production) and the
+-- dates of the last load and unload.
+CREATE TABLE tbArt{w} (
+  NUMERO INT NOT NULL PRIMARY KEY,
+  QUANTITA FLOAT DEFAULT 0,
+  ORDINATO FLOAT DEFAULT 0,
+  IMPEGNATO FLOAT DEFAULT 0,
+  QTAPROD FLOAT DEFAULT 0,
+  DATA_ULTCR DATETIME,
+  DATA_ULTSC DATETIME
+);
+-- tbSituaz{w}: the stock batches of the warehouse, one per load of an article (supplier,
+-- purchase price, currency, variant pair, unit), with their quantities on hand, on order and
+-- committed, read in SQZ order.
+CREATE TABLE tbSituaz{w} (
+  SQZ INT IDENTITY(1,1) PRIMARY KEY,
+  NUMERO INT NOT NULL,
+  CODICE_CF INT DEFAULT 0,
+  PREZZ_ACQU FLOAT DEFAULT 0,
+  VALUTA INT DEFAULT 1,
+  VAR NVARCHAR(15),
+  VAR1 NVARCHAR(15),
+  UNITA_MIS1 NVARCHAR(10),
+  QUANTITA FLOAT DEFAULT 0,
+  ORDINATO FLOAT DEFAULT 0,
+  IMPEGNATO FLOAT DEFAULT 0,
+  DATA DATETIME
+);
+CREATE INDEX ixSituaz{w}Numero ON tbSituaz{w} (NUMERO, DATA);
+-- Reservations of stock batches: per warehouse suffix (RIFMAG), batch (SQZ), kind (TIPO "C"
+-- customer commitment, "F" supplier order) and document (RIFORD) the article, the delivery
+-- date and the quantity; SQZ1 is the row's own key.
+CREATE TABLE tbSituaz0 (
+  SQZ1 INT IDENTITY(1,1) PRIMARY KEY,
+  RIFMAG NVARCHAR(3),
+  NUMERO INT,
+  SQZ INT DEFAULT 0,
+  TIPO NVARCHAR(1),
+  RIFORD INT DEFAULT 0,
+  DATA DATETIME,
+  QUANTITA FLOAT DEFAULT 0
+);
+CREATE INDEX ixSituaz0Lotto ON tbSituaz0 (RIFMAG, SQZ, TIPO, RIFORD);
+-- Customers' discounts by goods group (CODICE_MRC) of the articles, with the customer group.
+CREATE TABLE tbListGrp (
+  SQZ INT IDENTITY(1,1) PRIMARY KEY,
+  CODICE_CF INT DEFAULT 0,
+  NOMINATIVO NVARCHAR(50),
+  TIPO NVARCHAR(10),
+  NOTE NVARCHAR(50),
+  CODICE_MRC INT DEFAULT 0,
+  SCONTO FLOAT DEFAULT 0,
+  SCONTO1 FLOAT DEFAULT 0,
+  SCONTO2 FLOAT DEFAULT 0,
+  GRUPPO_MRC1 NVARCHAR(10)
+);
+CREATE INDEX ixListGrpCliente ON tbListGrp (CODICE_CF, CODICE_MRC);
+-- Customers' own prices of an article: valid from DATA1 to DATA2 (date texts, ddmmyyyy; an
+-- empty DATA2 never ends), from the quantity QUANTITA (a Null quantity is no break), per
+-- variant pair, with three discounts and three multiplying factors; SIMUL marks a
+-- simulation line, which no document applies.
+CREATE TABLE tbListP (
+  SQZ INT IDENTITY(1,1) PRIMARY KEY,
+  NUMERO INT,
+  CODICE NVARCHAR(30),
+  CODICE_CF INT DEFAULT 0,
+  NOMINATIVO NVARCHAR(50),
+  CODICE_MRC INT DEFAULT 0,
+  CODICE_CAT INT DEFAULT 0,
+  DATA1 NVARCHAR(8),
+  DATA2 NVARCHAR(8),
+  SIMUL BIT DEFAULT 0,
+  QUANTITA FLOAT,
+  VAR NVARCHAR(15),
+  VAR1 NVARCHAR(15),
+  LISTINO FLOAT DEFAULT 0,
+  SCONTO FLOAT DEFAULT 0,
+  SCONTO1 FLOAT DEFAULT 0,
+  SCONTO2 FLOAT DEFAULT 0,
+  FATMLT1 FLOAT DEFAULT 0,
+  FATMLT2 FLOAT DEFAULT 0,
+  FATMLT3 FLOAT DEFAULT 0
+);
+CREATE INDEX ixListPArticolo ON tbListP (NUMERO, CODICE_CF);
+-- Alternative codes: a customer's (or supplier's) own code of an article, one per article
+-- and party.
+CREATE TABLE tbCodAlt (
+  SQZ INT IDENTITY(1,1) PRIMARY KEY,
+  NUMERO INT,
+  CODICE_CF INT DEFAULT 0,
+  NOMINATIVO NVARCHAR(50),
+  CODALT NVARCHAR(30)
+);
+CREATE INDEX ixCodAltCodice ON tbCodAlt (CODALT);
+CREATE INDEX ixCodAltArticolo ON tbCodAlt (NUMERO, CODICE_CF);
+-- Code table: bar codes or quantity codes, each naming an article and the quantity it stands
+-- for.
+CREATE TABLE tbCodici (
+  SQZ INT IDENTITY(1,1) PRIMARY KEY,
+  CODICE NVARCHAR(30),
+  NUMERO INT,
+  QUANTITA FLOAT DEFAULT 0
+);
+CREATE INDEX ixCodiciCodice ON tbCodici (CODICE);
+-- An article's own variants of the first and second level (the common lists are those of
+-- VARIE): the code of the common variant, its text and the display order.
+CREATE TABLE tbVarianti (
+  SQZ INT IDENTITY(1,1) PRIMARY KEY,
+  NUMERO INT,
+  CODICE INT DEFAULT 0,
+  VAR NVARCHAR(20),
+  ORD INT DEFAULT 0
+);
+CREATE INDEX ixVariantiArticolo ON tbVarianti (NUMERO, ORD);
+CREATE TABLE tbVarianti1 (
+  SQZ INT IDENTITY(1,1) PRIMARY KEY,
+  NUMERO INT,
+  CODICE INT DEFAULT 0,
+  VAR NVARCHAR(20),
+  ORD INT DEFAULT 0
+);
+CREATE INDEX ixVarianti1Articolo ON tbVarianti1 (NUMERO, ORD);
+-- Bills of materials: the head, keyed by the produced article's number, with its code, the
+-- processing schema, fixed cost, price, material and labour costs, total hours, the date of
+-- the last costing and the description text in each of the five languages (STRINGA1 to 5).
+CREATE TABLE tbDist (
+  NUMERO INT NOT NULL PRIMARY KEY,
+  CODICE NVARCHAR(30),
+  CODSCH INT DEFAULT 0,
+  COSTFISS FLOAT DEFAULT 0,
+  PREZZ_VEN1 FLOAT DEFAULT 0,
+  COST_MAT FLOAT DEFAULT 0,
+  COST_LAV FLOAT DEFAULT 0,
+  TOTORE FLOAT DEFAULT 0,
+  DATAU NVARCHAR(8),
+  AGGPRZMAG BIT DEFAULT 0,
+  STRINGA1 NTEXT,
+  STRINGA2 NTEXT,
+  STRINGA3 NTEXT,
+  STRINGA4 NTEXT,
+  STRINGA5 NTEXT
+);
+CREATE INDEX ixDistCodice ON tbDist (CODICE);
+-- The components of bill NUMERO, in SQZ order: the component article (NUMERO1, CODICE), its
+-- quantity per unit produced (and the alternative and scrap quantities), variants, whether it
+-- is an assembly or has a bill of its own, validity (DATA1 to DATA2, date texts; valid while
+-- DATA2 is blank), the dimension factors and extra fields.
+CREATE TABLE tbDistt (
+  SQZ INT IDENTITY(1,1) PRIMARY KEY,
+  NUMERO INT,
+  NUMERO1 INT,
+  CODICE NVARCHAR(30),
+  DESCRIZION NVARCHAR(100),
+  UNITA_MIS1 NVARCHAR(10),
+  QUANTITA FLOAT DEFAULT 0,
+  QUANTITA2 FLOAT DEFAULT 0,
+  QUANTITA_SCARTO FLOAT DEFAULT 0,
+  VAR NVARCHAR(15),
+  VAR1 NVARCHAR(15),
+  ASSIEME BIT DEFAULT 0,
+  DIST BIT DEFAULT 0,
+  DATA1 NVARCHAR(8),
+  DATA2 NVARCHAR(8),
+  AA FLOAT DEFAULT 0,
+  BB FLOAT DEFAULT 0,
+  CC FLOAT DEFAULT 0,
+  PESOLORDO FLOAT DEFAULT 0,
+  VX00 NVARCHAR(30),
+  VX1 NVARCHAR(30),
+  VX2 NVARCHAR(30),
+  VX3 NVARCHAR(30),
+  VX4 NVARCHAR(30),
+  VX5 NVARCHAR(30),
+  VX6 NVARCHAR(30),
+  VX7 NVARCHAR(30),
+  VX8 NVARCHAR(30),
+  VX9 NVARCHAR(30),
+  VX10 NVARCHAR(30),
+  CODDS NVARCHAR(30),
+  CODDSSP NVARCHAR(30),
+  CODDSVR NVARCHAR(30)
+);
+CREATE INDEX ixDisttDistinta ON tbDistt (NUMERO, SQZ);
+-- Supplier price lists: per article and supplier (optionally reserved to a customer,
+-- CODICE_CFC; 0 every customer) the supplier's own code, the preferred-supplier mark CNT
+-- ("x"), validity (DATA from, DATAF to), the dates of the last recomputation (DATA1) and of
+-- availability (DATA2, DISP), the reorder quantity, the delivery condition, notes, and four
+-- price breaks: break 1 PREZZ_LIST less SCONTO, SCONTO200, SCONTO204 gives PREZZ_ACQU; break
+-- k = 2 to 4 from the quantity ACQkB, PREZZ_LISk less SCONTOk, SCONTO(k+199), SCONTO(k+203)
+-- gives PREZZ_ACQk.
+CREATE TABLE tbArtForn (
+  SQZ INT IDENTITY(1,1) PRIMARY KEY,
+  NUMERO INT,
+  CODICE_CF INT DEFAULT 0,
+  NOMINATIVO NVARCHAR(50),
+  CODICE_CFC INT DEFAULT 0,
+  CODICE1 NVARCHAR(30),
+  CNT NVARCHAR(1),
+  VALUTA INT DEFAULT 1,
+  DATA DATETIME,
+  DATAF DATETIME,
+  DATA1 NVARCHAR(8),
+  DATA2 NVARCHAR(8),
+  DISP BIT DEFAULT 0,
+  QUANT_RIOR FLOAT DEFAULT 1,
+  DLVCND NVARCHAR(50),
+  NOTE NVARCHAR(255),
+  NOTE1 NVARCHAR(50),
+  NOTE2 NVARCHAR(50),
+  PREZZ_LIST FLOAT DEFAULT 0,
+  SCONTO FLOAT DEFAULT 0,
+  SCONTO200 FLOAT DEFAULT 0,
+  SCONTO204 FLOAT DEFAULT 0,
+  PREZZ_ACQU FLOAT DEFAULT 0,
+  ACQ2B FLOAT DEFAULT 0,
+  PREZZ_LIS2 FLOAT DEFAULT 0,
+  SCONTO2 FLOAT DEFAULT 0,
+  SCONTO201 FLOAT DEFAULT 0,
+  SCONTO205 FLOAT DEFAULT 0,
+  PREZZ_ACQ2 FLOAT DEFAULT 0,
+  ACQ3B FLOAT DEFAULT 0,
+  PREZZ_LIS3 FLOAT DEFAULT 0,
+  SCONTO3 FLOAT DEFAULT 0,
+  SCONTO202 FLOAT DEFAULT 0,
+  SCONTO206 FLOAT DEFAULT 0,
+  PREZZ_ACQ3 FLOAT DEFAULT 0,
+  ACQ4B FLOAT DEFAULT 0,
+  PREZZ_LIS4 FLOAT DEFAULT 0,
+  SCONTO4 FLOAT DEFAULT 0,
+  SCONTO203 FLOAT DEFAULT 0,
+  SCONTO207 FLOAT DEFAULT 0,
+  PREZZ_ACQ4 FLOAT DEFAULT 0
+);
+CREATE INDEX ixArtFornArticolo ON tbArtForn (NUMERO, CODICE_CF);
+CREATE INDEX ixArtFornCodice ON tbArtForn (CODICE1);

@@ -365,14 +365,7 @@ void ElaboraRicerca(const db::RecordsetPtr &recordset, QLineEdit *searchBox, QSt
         // the filter works on the rows the recordset holds: no statement is built from it
         clone->setFilter(eitherApostrophe(prefix, text));
         if (clone->Eof()) {
-            ui::setMousePointerDefault();
-            ui::MsgBox(DizionMsg(224), ui::vbInformation, zavroTitle);
-            if (searchBox->isVisible())
-                searchBox->setFocus();
-            if (GOptions().RicTab)
-                searchBox->clear();
-            else
-                takeBackLastCharacter(searchBox);
+            searchFoundNothing(searchBox, 224);
         } else {
             recordset->setBookmark(clone->Bookmark());
         }
@@ -389,6 +382,20 @@ void ElaboraRicerca(const db::RecordsetPtr &recordset, QLineEdit *searchBox, QSt
         clone->Close();
     searchBox->setProperty(searching, false);
     ui::setMousePointerDefault();
+}
+
+void searchFoundNothing(QLineEdit *searchBox, int message)
+{
+    ui::setMousePointerDefault();
+    ui::MsgBox(DizionMsg(message), ui::vbInformation, zavroTitle);
+    if (searchBox->isVisible())
+        searchBox->setFocus();
+    // the program's correction of the box starts no search of its own
+    const QSignalBlocker quiet(searchBox);
+    if (GOptions().RicTab)
+        searchBox->clear();
+    else
+        takeBackLastCharacter(searchBox);
 }
 
 void SekkDescr(const QString &typed, const QString &field, QString &first, QString &rest, QVariantList &restValues)

@@ -89,6 +89,10 @@ void ScaricaForm(const QString &name);
 // match: message 224 and the box loses its last character (RicTab off) or is emptied.
 void ElaboraRicerca(const db::RecordsetPtr &recordset, QLineEdit *searchBox, QString &prefix);
 
+// A search box found nothing: the catalogue message (information box), the focus back to the
+// box, and the box emptied (option RicTab) or its last character taken back.
+void searchFoundNothing(QLineEdit *searchBox, int message);
+
 // Splits a typed description into word patterns: `first` is the pattern of the first word
 // ("%ROSSO"; the caller binds first + "%" to `field LIKE ?`), `rest` the further conditions
 // (" AND field LIKE ?" …) with their patterns in `restValues` ("%VITE%", "%M8%"); from the

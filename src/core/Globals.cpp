@@ -64,6 +64,11 @@ PrintListGlobals &GPrintLists()
     return instance();
 }
 
+JobGlobals &GJobs()
+{
+    return instance();
+}
+
 void resetGlobals()
 {
     instance() = Globals();

@@ -1,7 +1,7 @@
 #pragma once
 // The shared state every window and routine reads, as one object: the union of its parts,
 // each in its own header with its own accessor (installation, locale, folders, company folder, session,
-// currency and VAT, company options, windows, connections, print lists). New code includes
+// currency and VAT, company options, windows, connections, print lists, jobs). New code includes
 // the part it needs and uses its accessor (GSession().Utente …), so that a change to one part
 // recompiles only its users; `G()` still gives the whole object. Owned by the program and
 // reset by the test fixture; members keep the names the system gives them.
@@ -11,6 +11,7 @@
 #include "core/GlobalCurrency.h"
 #include "core/GlobalFolders.h"
 #include "core/GlobalInstallation.h"
+#include "core/GlobalJobs.h"
 #include "core/GlobalLocale.h"
 #include "core/GlobalOptions.h"
 #include "core/GlobalPrintLists.h"
@@ -28,7 +29,8 @@ struct Globals : InstallationGlobals,
                  CompanyOptionGlobals,
                  WindowGlobals,
                  ConnectionGlobals,
-                 PrintListGlobals {
+                 PrintListGlobals,
+                 JobGlobals {
 };
 
 // The program's one instance; every part's accessor returns its part of this object.

@@ -56,8 +56,8 @@ short numberOfLine(const QString &text, int counted)
     return wholeNumber(text);
 }
 
-// The file holds text only: a control character (other than a tab) or a NUL is the sign of
-// a damaged or foreign file, refused with the line it stands on.
+// The file holds UTF-8 text only: a control character (other than a tab), a NUL or bytes that
+// are no UTF-8 are the sign of a damaged or foreign file, refused with the line they stand on.
 void checkTextOnly(const QByteArray &bytes)
 {
     int line = 1;
@@ -72,6 +72,14 @@ void checkTextOnly(const QByteArray &bytes)
                                "text (code %2)")
                     .arg(line)
                     .arg(int(u))};
+    }
+    line = 1;
+    for (const QByteArray &text : bytes.split('\n')) {
+        if (!text.isValidUtf8())
+            throw ReaderError{
+                QStringLiteral("VORADOV"),
+                QStringLiteral("Zavro.ini, riga/line %1: testo non UTF-8 / text that is not UTF-8").arg(line)};
+        ++line;
     }
 }
 

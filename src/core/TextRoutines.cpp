@@ -43,3 +43,15 @@ QString SSTStrng(const QString &text, const QString &search, const QString &repl
 {
     return vb::Replace(text, search, replacement);
 }
+
+QString escapedLikeText(const QString &text)
+{
+    QString escaped;
+    escaped.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == u'!' || c == u'%' || c == u'_' || c == u'[')
+            escaped += u'!';
+        escaped += c;
+    }
+    return escaped;
+}

@@ -26,3 +26,6 @@ void SostApici(ui::MaskEdBox &box);
 void VrfApici1(QString &text, const QString &c, const QString &r);
 // Every occurrence of search replaced by replacement (an empty search changes nothing).
 QString SSTStrng(const QString &text, const QString &search, const QString &replacement);
+// The text with LIKE's wildcards and escape ("%", "_", "[" and "!") preceded by "!", so that a
+// pattern built from it and compared with "LIKE ? ESCAPE '!'" matches the text itself.
+QString escapedLikeText(const QString &text);

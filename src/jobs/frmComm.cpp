@@ -1,38 +1,118 @@
 #include "jobs/frmComm.h"
 
+#include "core/DataAccess.h"
 #include "core/DatabaseServices.h"
+#include "core/FieldChecks.h"
+#include "core/GlobalCompanyFolder.h"
+#include "core/GlobalFolders.h"
+#include "core/GlobalJobs.h"
+#include "core/GlobalLocale.h"
+#include "core/GlobalOptions.h"
 #include "core/GlobalSession.h"
+#include "core/GlobalWindows.h"
+#include "core/MainWindowLink.h"
 #include "core/Messages.h"
 #include "core/NotAvailable.h"
 #include "core/ProgramTexts.h"
+#include "core/RoutineBoundary.h"
+#include "core/TabGuard.h"
+#include "core/ToolbarPictures.h"
+#include "jobs/engine/JobCaptions.h"
+#include "jobs/engine/JobListStatements.h"
 #include "platform/ui/CommandBar.h"
 #include "platform/ui/DataControl.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/MaskEdBox.h"
+#include "platform/ui/MousePointer.h"
 #include "platform/ui/Prompt.h"
+#include "platform/ui/Twips.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
+#include <QFont>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace
+{
+
+const QString commBand = QStringLiteral("Principale");
+const QString commAmountFormat = QStringLiteral("#,###.#0");
+const QString commPercentFormat = QStringLiteral("##.#0");
+
+// The columns of the lines grid that the window addresses by number.
+namespace commLineColumn
+{
+constexpr int code = 1;
+constexpr int description = 2;
+constexpr int firstPrice = 6;
+constexpr int factor = 10;
+constexpr int vatCode = 13;
+constexpr int lastPrice = 14;
+} // namespace commLineColumn
+
+// The recordset is open on a current record.
+bool commOnRecord(const db::RecordsetPtr &rs)
+{
+    return rs && rs->State() == db::adStateOpen && rs->hasCurrentRecord();
+}
+
+// A tool's tool tip, by name.
+void commTip(ui::Band &band, const char *tool, const char *text)
+{
+    band.Tools(QString::fromUtf8(tool)).setToolTipText(QString::fromUtf8(text));
+}
+
+} // namespace
 
 frmComm::frmComm(QWidget *parent) : WorkWindow(QStringLiteral("frmComm"), QStringLiteral("Gestione Commesse"), parent)
 {
+    // The window opens at its least size and keeps it when resized: its lists fit the rest.
+    resize(ui::twipsToPixelsSize(14000, 9300));
+    setMinimumSize(ui::twipsToPixelsSize(14000, 9300) - QSize(8, 30));
+
     ActiveBar22 = addToolbar(QStringLiteral("ActiveBar22"),
                              {QStringLiteral("Nuova"), QStringLiteral("Cancella"), QStringLiteral("Duplica"),
                               QStringLiteral("Evasione"), QStringLiteral("Calcola"), QStringLiteral("Ricerca"),
                               QStringLiteral("Stampa"), QStringLiteral("Uscita"), QStringLiteral("|")});
-    ui::Band &main = ActiveBar22->Bands(QStringLiteral("Principale"));
+    ui::Band &main = ActiveBar22->Bands(commBand);
     main.addTool(QStringLiteral("Ricalcolo Mov.to"));
-    main.addTool(QStringLiteral("Anno"), ui::ComboBoxTool).setToolTipText(QStringLiteral("Anno di riferimento"));
-    ui::Tool &target = main.addTool(QStringLiteral("Anno Dest."), ui::ComboBoxTool);
-    target.setVisible(false);
+    main.addTool(QStringLiteral("Anno"), ui::ComboBoxTool);
+    main.addTool(QStringLiteral("Anno Dest."), ui::ComboBoxTool).setVisible(false);
     main.addTool(QStringLiteral("Gruppo"), ui::ComboBoxTool);
     main.addSeparator();
-    main.addTool(QStringLiteral("Stato"), ui::ComboBoxTool);
-    main.addTool(QStringLiteral("Visto"), ui::ComboBoxTool);
+    ui::Tool &state = main.addTool(QStringLiteral("Stato"), ui::ComboBoxTool);
+    ui::Tool &approval = main.addTool(QStringLiteral("Visto"), ui::ComboBoxTool);
+    commTip(main, "Nuova", "Crea (F4)");
+    commTip(main, "Cancella", "Cancella (F5)");
+    commTip(main, "Duplica", "Duplica Documento");
+    commTip(main, "Calcola", "Fatturati, Costi, Utili (sole Commesse visibili)");
+    commTip(main, "Ricerca", "Condizioni di Ricerca");
+    commTip(main, "Uscita", "Uscita (Esc)");
+    commTip(main, "Ricalcolo Mov.to", "Ricalcola Movimento");
+    commTip(main, "Anno", "Anno di riferimento");
+    commTip(main, "Anno Dest.", "Anno di destinazione (per duplicaz.)");
+    commTip(main, "Gruppo", "Gruppo Merc.");
+    commTip(main, "Stato", "Stato");
+    commTip(main, "Visto", "Visto (Resp. Produzione)");
+    // the design words of the states and approvals (the vocabulary replaces them in
+    // another language)
+    for (const char *word : {"NO", "SI", "AN", "SP", "TE"})
+        state.CBAddItem(QString::fromLatin1(word));
+    for (const char *word : {"No", "Sì", "Tutti"})
+        approval.CBAddItem(QString::fromUtf8(word));
 
     vrf = addControl<QLineEdit>(QStringLiteral("vrf"));
     vrf->setText(QStringLiteral("3000"));
@@ -40,7 +120,32 @@ frmComm::frmComm(QWidget *parent) : WorkWindow(QStringLiteral("frmComm"), QStrin
     RifCli = addControl<QLineEdit>(QStringLiteral("RifCli"));
     RifCli->hide();
     SSTab1 = addTabs(QStringLiteral("SSTab1"), {QStringLiteral("Elenco"), QStringLiteral("Scheda")});
+
+    // ---- the list
     setPage(SSTab1, 0);
+    {
+        auto *row = addControl<QWidget>(QStringLiteral("FrameRicerca"));
+        auto *layout = new QHBoxLayout(row);
+        layout->setContentsMargins(0, 0, 0, 0);
+        const auto box = [&](const char *name, const char *caption, const char *toolTip, int width) {
+            auto *label = new QLabel(QString::fromUtf8(caption), row);
+            auto *b = new ui::MaskEdBox(row);
+            b->setObjectName(QString::fromLatin1(name));
+            b->setToolTipText(QString::fromUtf8(toolTip));
+            b->setFixedWidth(ui::twipsToPixels(width));
+            label->setBuddy(b);
+            layout->addWidget(label);
+            layout->addWidget(b);
+            return b;
+        };
+        MaskEdBox19 = box("MaskEdBox19", "Num.", "Ricerca per ...", 900);
+        MaskEdBox3 = box("MaskEdBox3", "Bis", "", 600);
+        MaskEdBox20 = box("MaskEdBox20", "Descrizione", "Ricerca per ...", 2400);
+        MaskEdBox40 = box("MaskEdBox40", "Codice", "Ricerca per ...", 1200);
+        MaskTck = box("MaskTck", "Ticket", "", 1000);
+        MaskEdBox11 = box("MaskEdBox11", "Cliente", "Ricerca per Cliente", 2400);
+        layout->addStretch(1);
+    }
     DatMov = addDataControl(QStringLiteral("DatMov"));
     GridMov = addGrid(QStringLiteral("GridMov"), DatMov,
                       {{QStringLiteral("NUMERO_DOC"), QStringLiteral("Num.")},
@@ -50,23 +155,101 @@ frmComm::frmComm(QWidget *parent) : WorkWindow(QStringLiteral("frmComm"), QStrin
                        {QStringLiteral("DESCRIZIONE"), QStringLiteral("Descrizione")},
                        {QStringLiteral("NOMIN_CF"), QStringLiteral("Cliente")},
                        {QStringLiteral("CODPROD"), QStringLiteral("Codice Prodotto")}});
-    Command8 = addControl<QPushButton>(QStringLiteral("Command8"));
-    Command1 = addControl<QPushButton>(QStringLiteral("Command1"));
-    Command1->setText(QStringLiteral("Non Conformità"));
-    Command1->hide();
+    // the data control below its list
+    layout()->removeWidget(DatMov);
+    SSTab1->widget(0)->layout()->addWidget(DatMov);
+
+    // ---- the card: the header's pages beside the header and job tools, the line options,
+    // the lines and their toolbar
     setPage(SSTab1, 1);
-    // The toolbars of the detail tab, placed on it, whose tools sit at the positions the code
-    // addresses them by: an empty name leaves a separator at that position.
-    const auto addPageToolbar = [this](const QString &name, const QStringList &tools) {
-        auto *bar = addControl<ui::CommandBar>(name);
-        ui::Band &band = bar->addBand(QStringLiteral("Principale"), ui::BandType::Toolbar);
-        for (const QString &tool : tools) {
+    auto *top = addControl<QWidget>(QStringLiteral("FrameTestata"));
+    auto *topLayout = new QHBoxLayout(top);
+    topLayout->setContentsMargins(0, 0, 0, 0);
+    SSTab2 = new QTabWidget(top);
+    SSTab2->setObjectName(QStringLiteral("SSTab2"));
+    topLayout->addWidget(SSTab2, 1);
+    const auto page = [this](const QString &caption) {
+        auto *p = new QWidget;
+        auto *grid = new QGridLayout(p);
+        grid->setColumnStretch(2, 1);
+        SSTab2->addTab(p, caption);
+        return grid;
+    };
+    // a row of the header: a label, its box (read-only until the header is edited) and more
+    const auto field = [this](QGridLayout *grid, int r, QLabel *&label, const char *labelName, const char *caption,
+                              const char *name, const char *dataField) {
+        label = new QLabel(QString::fromUtf8(caption));
+        label->setObjectName(QString::fromLatin1(labelName));
+        grid->addWidget(label, r, 0);
+        auto *box = new ui::MaskEdBox;
+        box->setObjectName(QString::fromLatin1(name));
+        box->setDataSource(DatMov);
+        box->setDataField(QString::fromLatin1(dataField));
+        box->setReadOnly(true);
+        label->setBuddy(box);
+        grid->addWidget(box, r, 1);
+        return box;
+    };
+    QGridLayout *general = page(QStringLiteral("Generale"));
+    field(general, 0, Label9, "Label9", "Numero/Bis", "Text2", "NUMERO_DOC");
+    {
+        auto *suffix = new ui::MaskEdBox;
+        suffix->setObjectName(QStringLiteral("MaskEdBox41"));
+        suffix->setDataSource(DatMov);
+        suffix->setDataField(QStringLiteral("NUMEROBIS"));
+        suffix->setReadOnly(true);
+        suffix->setFixedWidth(ui::twipsToPixels(900));
+        general->addWidget(suffix, 0, 2, Qt::AlignLeft);
+    }
+    field(general, 1, Label15, "Label15", "Data", "MaskEdBox92", "DATA")->setMask(QStringLiteral("##-##-##"));
+    field(general, 2, Label7, "Label7", "Descrizione ", "MaskEdBox6", "DESCRIZIONE");
+    Label40 = new QLabel(QStringLiteral("STATO"));
+    Label40->setObjectName(QStringLiteral("Label40"));
+    general->addWidget(Label40, 3, 0);
+    Combo3 = new QComboBox;
+    Combo3->setObjectName(QStringLiteral("Combo3"));
+    for (const char *word : {"NO", "SI", "AN", "SP", "TE"})
+        Combo3->addItem(QString::fromLatin1(word));
+    Combo3->setCurrentIndex(-1);
+    Combo3->setEnabled(false);
+    general->addWidget(Combo3, 3, 1);
+    field(general, 4, Label10, "Label10", "Codice", "MaskEdBox10", "CODDES");
+    Command8 = new QPushButton(QStringLiteral("..."));
+    Command8->setObjectName(QStringLiteral("Command8"));
+    general->addWidget(Command8, 4, 2, Qt::AlignLeft);
+    Command1 = new QPushButton(QStringLiteral("Non Conformità"));
+    Command1->setObjectName(QStringLiteral("Command1"));
+    Command1->hide();
+    general->addWidget(Command1, 5, 1, Qt::AlignLeft);
+    general->setRowStretch(6, 1);
+    QGridLayout *customer = page(QStringLiteral("Rif. Cliente"));
+    Command3 = new QPushButton(QStringLiteral("Cliente"));
+    Command3->setObjectName(QStringLiteral("Command3"));
+    Command6 = new QPushButton(QStringLiteral("Sede"));
+    Command6->setObjectName(QStringLiteral("Command6"));
+    customer->addWidget(Command3, 0, 0);
+    customer->addWidget(Command6, 0, 1, Qt::AlignLeft);
+    field(customer, 1, Label16, "Label16", "Rif. Ns. Offerta", "MaskEdBox5", "RIFNSOFF");
+    field(customer, 2, Label4, "Label4", "Rif. Ordine", "MaskEdBox91", "RIFORD");
+    MaskEdBox1 = field(customer, 3, Label1, "Label1", "Rif. Ns. Ordine", "MaskEdBox1", "");
+    Label1->hide();
+    MaskEdBox1->hide();
+    customer->setRowStretch(4, 1);
+    // the header and job tools and the light beside the header
+    auto *tools = new QVBoxLayout;
+    topLayout->addLayout(tools);
+    const auto addPageToolbar = [this, tools](const QString &name, const QStringList &names) {
+        auto *bar = new ui::CommandBar;
+        bar->setObjectName(name);
+        ui::Band &band = bar->addBand(commBand, ui::BandType::Toolbar);
+        for (const QString &tool : names) {
             if (tool.isEmpty())
                 band.addSeparator();
             else
                 band.addTool(tool);
         }
         connect(bar, &ui::CommandBar::ToolClick, this, [this](ui::Tool *tool) { onToolClick(tool); });
+        tools->addWidget(bar, 0, Qt::AlignRight);
         return bar;
     };
     ActiveBar21 =
@@ -78,55 +261,651 @@ frmComm::frmComm(QWidget *parent) : WorkWindow(QStringLiteral("frmComm"), QStrin
     ActiveBar23 = addPageToolbar(QStringLiteral("ActiveBar23"),
                                  {QStringLiteral("Lista Prelievo"), QStringLiteral("Scheda Prodotto"),
                                   QStringLiteral("Calcola Medie"), QStringLiteral("Varie")});
-    Label1 = addControl<QLabel>(QStringLiteral("Label1"));
-    Label1->setText(QStringLiteral("Rif. Ns. Ordine"));
-    Label1->hide();
-    MaskEdBox1 = addControl<ui::MaskEdBox>(QStringLiteral("MaskEdBox1"));
-    MaskEdBox1->hide();
-    Label16 = addControl<QLabel>(QStringLiteral("Label16"));
-    Label16->setText(QStringLiteral("Rif. Ns. Offerta"));
-    Combo3 = addControl<QComboBox>(QStringLiteral("Combo3"));
-    ActiveBarPP = addPageToolbar(QStringLiteral("ActiveBarPP"),
-                                 {QStringLiteral("Spazio"), QStringLiteral("Cancella"), QStringLiteral("Articoli"),
-                                  QStringLiteral("Note"), QStringLiteral("Dettaglio Riga"),
-                                  QStringLiteral("Lavorazioni"), QStringLiteral("Etichette"),
-                                  QStringLiteral("Auto Art."), QStringLiteral("Evasa"), QStringLiteral("Esclusa"),
-                                  QStringLiteral("Inversione"), QStringLiteral("Back-Order"), QStringLiteral("BI")});
+    Stoplight = new QLabel;
+    Stoplight->setObjectName(QStringLiteral("Stoplight"));
+    tools->addWidget(Stoplight, 0, Qt::AlignRight);
+    tools->addStretch(1);
+
+    // the line options
+    {
+        auto *row = addControl<QWidget>(QStringLiteral("FrameOpzioni"));
+        auto *layout = new QHBoxLayout(row);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto *kinds = new QGroupBox(row);
+        kinds->setObjectName(QStringLiteral("Frame1"));
+        auto *orders = new QGroupBox(row);
+        orders->setObjectName(QStringLiteral("Frame2"));
+        layout->addWidget(kinds);
+        layout->addWidget(orders);
+        layout->addStretch(1);
+        Option3 = addOption(kinds, QStringLiteral("Option3"), QStringLiteral("All"),
+                            QStringLiteral("Visualizza entrambi ..."));
+        Option2 = addOption(kinds, QStringLiteral("Option2"), QStringLiteral("Working"),
+                            QStringLiteral("Visualizza solo lavorazioni ..."));
+        Option1 = addOption(kinds, QStringLiteral("Option1"), QStringLiteral("Articles"),
+                            QStringLiteral("Visualizza solo articoli ..."));
+        Option4 = addOption(orders, QStringLiteral("Option4"), QStringLiteral("Order-1"),
+                            QStringLiteral("Ordinamento naturale"));
+        Option5 = addOption(orders, QStringLiteral("Option5"), QStringLiteral("Order-2"),
+                            QStringLiteral("Ordinamento per data"));
+        Option6 = addOption(orders, QStringLiteral("Option6"), QStringLiteral("Order-3"),
+                            QStringLiteral("Ordinamento per posizione"));
+        Option3->setChecked(true);
+        Option4->setChecked(true);
+    }
     DatMovv = addDataControl(QStringLiteral("DatMovv"));
-    GridMovv = addGrid(QStringLiteral("GridMovv"), DatMovv, {{QStringLiteral("NUMERO_DOC"), QStringLiteral("Num.")}});
-    GridMovv->setHoldLayout(false);
+    GridMovv = addGrid(QStringLiteral("GridMovv"), DatMovv,
+                       {{QStringLiteral("TIPO"), QStringLiteral("Tipo")},
+                        {QStringLiteral("CODICE"), QStringLiteral("Codice")},
+                        {QStringLiteral("DESCRIZION"), QStringLiteral("Descrizione Articolo-Centro")},
+                        {QStringLiteral("QUANTITA2"), QStringLiteral("Q.tà-Ord"), commAmountFormat},
+                        {QStringLiteral("QUANTITA"), QStringLiteral("Residuo"), commAmountFormat},
+                        {QStringLiteral("QUANTITA1"), QStringLiteral("Consegn."), commAmountFormat},
+                        {QStringLiteral("PREZZ_ACQU"), QStringLiteral("Acquisto"), commAmountFormat},
+                        {QStringLiteral("SCON_RICAR"), QStringLiteral("Sc.%"), commPercentFormat},
+                        {QStringLiteral("SCONTO1"), QStringLiteral("2°Sc.%"), commPercentFormat},
+                        {QStringLiteral("SCONTO2"), QStringLiteral("3°Sc.%"), commPercentFormat},
+                        {QStringLiteral("FATMLT1"), QStringLiteral("F.M."), commPercentFormat},
+                        {QStringLiteral("PREZZ_SCONT"), QStringLiteral("Totale Unit."), commAmountFormat},
+                        {QStringLiteral("PREZZ_VEND"), QStringLiteral("Totale"), commAmountFormat},
+                        {QStringLiteral("CODICE_IVA"), QStringLiteral("Iva")},
+                        {QStringLiteral("PREZZ_IVATO"), QStringLiteral("Totale Ivato"), commAmountFormat},
+                        {QStringLiteral("ALIQCOD"), QString()},
+                        {QStringLiteral("PERC_IND"), QString()},
+                        {QStringLiteral("DATACONS"), QStringLiteral("Data"), QStringLiteral("0#-##-##")},
+                        {QStringLiteral("NUMERO"), QStringLiteral("NUMERO")}});
+    // the multiplying factor is shown only where the company uses it (the opener)
+    GridMovv->Columns(commLineColumn::factor).setVisible(false);
+    layout()->removeWidget(DatMovv);
+    SSTab1->widget(1)->layout()->addWidget(DatMovv);
+    // the line tools, centred under the lines; the numbers of the tools are those the
+    // window addresses them by, a blank name keeps a separator at its number
+    {
+        auto *row = addControl<QWidget>(QStringLiteral("FrameRighe"));
+        auto *layout = new QHBoxLayout(row);
+        layout->setContentsMargins(0, 0, 0, 0);
+        ActiveBarPP = new ui::CommandBar(row);
+        ActiveBarPP->setObjectName(QStringLiteral("ActiveBarPP"));
+        ui::Band &band = ActiveBarPP->addBand(commBand, ui::BandType::Toolbar);
+        const std::pair<const char *, const char *> lineTools[] = {
+            {"Spazio", "Spazio"},
+            {"Articoli", "Articoli (F2)"},
+            {"Lavorazioni", "Lavorazioni"},
+            {"Cancella", "Cancella"},
+            {"Dettaglio Riga", "Dettaglio Riga"},
+            {"", ""},
+            {"", ""},
+            {"", ""},
+            {"Inversione", "Inversione Valori di Q.tà Cns. (esclusi record evasi)"},
+            {"Evasa", "Riga Evasa"},
+            {"Esclusa", "Riga Esclusa dal Calcolo (Omaggio)"},
+            {"Deposito", ""},
+            {"Note", "Inserisce note formattate"},
+            {"Back-Order", "Back-Order"},
+            {"Auto Art.", "Auto Articoli"},
+            {"Etichette", "Stampa Etichette"},
+            {"BI", "Business Intelligence"}};
+        for (const auto &[name, text] : lineTools) {
+            const QString n = QString::fromUtf8(name);
+            if (n.isEmpty()) {
+                band.addSeparator();
+            } else {
+                ui::Tool &t = band.addTool(n, n == QLatin1String("Deposito") ? ui::ComboBoxTool : ui::ButtonTool);
+                t.setToolTipText(QString::fromUtf8(text));
+            }
+        }
+        band.Tools(6).setVisible(false);
+        connect(ActiveBarPP, &ui::CommandBar::ToolClick, this, [this](ui::Tool *tool) { onToolClick(tool); });
+        layout->addStretch(1);
+        layout->addWidget(ActiveBarPP);
+        layout->addStretch(1);
+    }
     setPage(nullptr, 0);
-    // The jobs' entry, fulfilment, totals, rows and prints come with the jobs' own work.
+
+    // The commands of the jobs' own work are not built yet: their tools and buttons say so.
     for (ui::CommandBar *bar : {ActiveBar22, ActiveBar21, ActiveBar23, ActiveBarPP})
         toolsNotAvailable(bar);
-    buttonsNotAvailable({Command8, Command1});
+    buttonsNotAvailable({Command8, Command1, Command3, Command6});
 
-    // Initialisation: the years of the jobs' tables, newest first.
-    ELabAnnTbs(QStringLiteral("COMMESSE"), QStringLiteral("SubString(Name, 1, 6) = 'tbComm'"));
-    ui::Tool &years = main.Tools(QStringLiteral("Anno"));
-    for (const QString &year : GSession().ElencoAnniTb) {
-        if (year.isEmpty())
-            break;
-        years.CBAddItem(year);
-        target.CBAddItem(year);
+    // ---- events
+    installTabGuard(*SSTab1);
+    connect(SSTab1, &QTabWidget::currentChanged, this, [this](int) { SSTab1_Click(); });
+    connect(ActiveBar22, &ui::CommandBar::ComboSelChange, this,
+            [this](ui::Tool *tool) { ActiveBar22_ComboSelChange(tool); });
+    connect(DatMov, &ui::DataControl::MoveComplete, this, [this](int) { listMoved(); });
+    connect(DatMov, &ui::DataControl::Error, this, [](long number, const QString &, bool &cancelDisplay) {
+        if (number == 7007) // the grid's own data error is not shown
+            cancelDisplay = true;
+    });
+    connect(GridMov, &ui::DataGrid::DblClick, this, [this] {
+        if (SSTab1->isTabVisible(1) && SSTab1->isEnabled())
+            SSTab1->setCurrentIndex(1);
+    });
+    for (ui::MaskEdBox *box : {MaskEdBox19, MaskEdBox20, MaskTck, MaskEdBox11, MaskEdBox40, MaskEdBox3}) {
+        connect(box, &ui::MaskEdBox::Change, this, [this, box] { searchBoxChanged(box); });
+        connect(box, &ui::MaskEdBox::LostFocus, this, [this, box] { searchBoxLeft(box); });
     }
-    if (years.CBListCount() > 0) {
-        years.setCBListIndex(0);
-    } else {
-        ui::MsgBox(DizionMsg(411), ui::vbInformation, zavroTitle);
-        ActiveBar22->setEnabled(false);
-        SSTab1->setEnabled(false);
+    for (QRadioButton *option : {Option1, Option2, Option3, Option4, Option5, Option6}) {
+        connect(option, &QRadioButton::clicked, this, [this, option] {
+            if (option == Option4)
+                GJobs().OrdineListaComm = 0;
+            else if (option == Option5)
+                GJobs().OrdineListaComm = 1;
+            else if (option == Option6)
+                GJobs().OrdineListaComm = 2;
+            ElabVis(QString());
+        });
     }
+
+    Form_Initialize();
+    Form_Load();
+
+    // The window sees the keys first, whatever control has the focus.
+    for (QWidget *child : findChildren<QWidget *>())
+        child->installEventFilter(this);
 }
 
-void frmComm::Form_Activate()
+QRadioButton *frmComm::addOption(QGroupBox *frame, const QString &name, const QString &caption, const QString &toolTip)
 {
-    const QString year = ActiveBar22->Bands(QStringLiteral("Principale")).Tools(QStringLiteral("Anno")).Text();
+    if (!frame->layout())
+        frame->setLayout(new QHBoxLayout);
+    auto *option = new QRadioButton(caption, frame);
+    option->setObjectName(name);
+    option->setToolTip(toolTip);
+    frame->layout()->addWidget(option);
+    return option;
+}
+
+// ---- initialisation and loading
+
+void frmComm::Form_Initialize()
+{
+    atRoutineBoundary(QStringLiteral("Sect. Form_Initialize()"), [&] {
+        ui::Band &main = ActiveBar22->Bands(commBand);
+        ui::Tool &years = main.Tools(QStringLiteral("Anno"));
+        ui::Tool &targetYears = main.Tools(QStringLiteral("Anno Dest."));
+        ELabAnnTbs(QStringLiteral("COMMESSE"), jobYearsCondition());
+        for (const QString &year : GSession().ElencoAnniTb) {
+            if (year.isEmpty())
+                break;
+            years.CBAddItem(year);
+            targetYears.CBAddItem(year);
+        }
+        if (GJobs().OrdineListaComm == 1)
+            Option5->setChecked(true);
+        // the goods groups, after an empty entry (no group)
+        ui::Tool &groups = main.Tools(QStringLiteral("Gruppo"));
+        groups.CBAddItem(QString());
+        {
+            QString file = GFolders().PathAltro + QStringLiteral("VARIE.mdf");
+            ConnectionPtr varie;
+            db::RecordsetPtr rs;
+            if (ApriDBAdo(nullptr, nullptr, file, QStringLiteral("SELECT TIPO FROM tbGrpMrc"), varie, rs) == 0) {
+                for (; !rs->Eof(); rs->MoveNext())
+                    groups.CBAddItem(rs->value(QStringLiteral("TIPO")).toString().trimmed());
+                rs->Close();
+            }
+            closeIfOpen(varie);
+        }
+        if (years.CBListCount() == 0) {
+            // no year of jobs: the window can only be closed
+            ui::MsgBox(DizionMsg(411), ui::vbInformation, zavroTitle);
+            ActiveBar22->setEnabled(false);
+            SSTab1->setEnabled(false);
+            return;
+        }
+        years.setCBListIndex(0);
+        DizionForm(2, objectName(), this);
+        CaricaIcone();
+        for (QWidget *box : std::initializer_list<QWidget *>{MaskEdBox3, MaskEdBox40, MaskEdBox20})
+            InsTextTTT(MaskEdBox19->toolTip(), box);
+        // the company's captions; a captions file that cannot be read leaves the design captions
+        try {
+            ElabCampiComm();
+        } catch (const std::exception &) {
+        }
+        const CompanyOptionGlobals &o = GOptions();
+        if (o.NoPrezAcq || o.NoPrezVen) {
+            ActiveBarPP->Bands(commBand).Tools(4).setEnabled(false);
+            ActiveBar21->Bands(commBand).Tools(6).setEnabled(false);
+            if (o.NoPrezVen) {
+                ActiveBar21->Bands(commBand).Tools(10).setEnabled(false);
+                ActiveBar21->Bands(commBand).Tools(8).setEnabled(false);
+                GridMovv->Columns(commLineColumn::description).setWidth(5800);
+                // the price and discount columns; the VAT code stays
+                for (int c = commLineColumn::firstPrice; c <= commLineColumn::lastPrice; ++c)
+                    if (c != commLineColumn::vatCode)
+                        GridMovv->Columns(c).setVisible(false);
+            }
+        }
+    });
+}
+
+void frmComm::CaricaIcone()
+{
+    const auto pictures = [](QObject *target, short selector, const QStringList &pairs) {
+        IconList icons;
+        for (int i = 0; i < pairs.size() && i < int(icons.size()); ++i)
+            icons[size_t(i)] = pairs[i];
+        ActBarIco(target, QString(), icons, selector);
+    };
+    pictures(ActiveBar22, 1,
+             {QStringLiteral("Nuova,New"), QStringLiteral("Cancella,Delete"), QStringLiteral("Duplica,Duplicate"),
+              QStringLiteral("Ricerca,Search")});
+    pictures(ActiveBar22, 0,
+             {QStringLiteral("Evasione,Run"), QStringLiteral("Calcola,Calculate"), QStringLiteral("Stampa,Print"),
+              QStringLiteral("Ricalcolo Mov.to,Select"), QStringLiteral("Uscita,Exit")});
+    pictures(ActiveBarPP, 2,
+             {QStringLiteral("Spazio,Space_Record"), QStringLiteral("Cancella,Delete_Record"),
+              QStringLiteral("Dettaglio Riga,Details"), QStringLiteral("Etichette,Barcode"),
+              QStringLiteral("Inversione,Undo")});
+    pictures(ActiveBarPP, 0,
+             {QStringLiteral("Articoli,Articles"), QStringLiteral("Note,Legend"), QStringLiteral("Auto Art.,Testo"),
+              QStringLiteral("Evasa,Select")});
+    pictures(ActiveBarPP, 1, {QStringLiteral("Lavorazioni,Work"), QStringLiteral("Esclusa,New")});
+    pictures(ActiveBarPP, 3, {QStringLiteral("Back-Order,OF"), QStringLiteral("BI,BI")});
+    pictures(ActiveBar23, 3, {QStringLiteral("Lista Prelievo,MOV")});
+    pictures(ActiveBar23, 1, {QStringLiteral("Scheda Prodotto,Work")});
+    pictures(ActiveBar23, 0, {QStringLiteral("Calcola Medie,Calculate"), QStringLiteral("Varie,Legend")});
+    pictures(ActiveBar21, 2,
+             {QStringLiteral("Allegati,AddOn"), QStringLiteral("Note,Item2"), QStringLiteral("Note Offerta,Item1"),
+              QStringLiteral("Totali,Causals")});
+    pictures(ActiveBar21, 1, {QStringLiteral("Dati Trasp.,Transport")});
+    pictures(ActiveBar21, 0,
+             {QStringLiteral("Dati Cont.,Data"), QStringLiteral("Scadenzario,Bank"), QStringLiteral("Scadenz.,Bank"),
+              QStringLiteral("L.S.,File"), QStringLiteral("Calcola,Calculate"),
+              QStringLiteral("Calcola Prezzi Acq.,Edit")});
+    pictures(Command3, 12, {QStringLiteral("Customer,Customer")});
+    pictures(Command6, 12, {QStringLiteral("Customer,Customer")});
+    pictures(Command8, 12, {QStringLiteral("Delete_Record,Delete_Record")});
+    pictures(Command1, 16, {QStringLiteral("Tickets_Princ,Tickets_Princ")});
+}
+
+void frmComm::Form_Load()
+{
+    atRoutineBoundary(QStringLiteral("Sect. Form_Load()"), [&] {
+        // The warehouses' list "Deposito" of the line tools stays empty until the company's
+        // warehouses are kept.
+        const CompanyOptionGlobals &o = GOptions();
+        if (o.DimCod > 0)
+            GridMovv->Columns(commLineColumn::code).setWidth(o.DimCod);
+        if (o.DimDes > 0)
+            GridMovv->Columns(commLineColumn::description).setWidth(o.DimDes);
+        for (ui::DataGrid *grid : {GridMov, GridMovv}) {
+            if (!o.GrdHFontName.isEmpty())
+                grid->horizontalHeader()->setFont(QFont(o.GrdHFontName, o.GrdHFontSize > 0 ? o.GrdHFontSize : -1));
+            if (!o.GrdFontName.isEmpty())
+                grid->setFont(QFont(o.GrdFontName, o.GrdFontSize > 0 ? o.GrdFontSize : -1));
+        }
+    });
+}
+
+// ---- activation, tables and captions
+
+void frmComm::setTableNames()
+{
+    const QString year = ActiveBar22->Bands(commBand).Tools(QStringLiteral("Anno")).Text();
     const QString yy = year.isEmpty() ? GSession().AnnoTab : year.right(2);
     const bool quote = vrf->text() == QLatin1String("3001");
     TBCom = (quote ? QStringLiteral("tbPrv") : QStringLiteral("tbCom")) + yy;
     TBComm = (quote ? QStringLiteral("tbPrvv") : QStringLiteral("tbComm")) + yy;
     TBDocc = TBCom.mid(2, 1) + yy;
+    // the picking list belongs to jobs, the average values to quotes
+    if (!Tag().endsWith(QLatin1String("Contratti")) && Tag() != QLatin1String("Gestione Commesse Analitiche"))
+        ActiveBar23->Bands(commBand).Tools(0).setEnabled(!quote);
+    ActiveBar23->Bands(commBand).Tools(2).setEnabled(quote);
+}
+
+void frmComm::Form_Activate()
+{
+    atRoutineBoundary(QStringLiteral("Sect. Form_Activate()"), [&] {
+        setTableNames();
+        // what another window wrote, and the list's position, are read again
+        AdoFormAct(10, DatMov, lockHeld_ ? -1 : 0);
+    });
+}
+
+void frmComm::ElabCampiComm()
+{
+    atRoutineBoundary(QStringLiteral("Sect. ElabCampiComm()"), [&] {
+        JobCaptionList captions;
+        readJobCaptions(jobCaptionsFile(GFolders().CartellaCondivisa, GCompanyFolder().PathDitta, GLocale().Iso),
+                        GFolders().CartellaCondivisa, captions);
+        GJobs().CaptCommesse = captions;
+        applyCaptions();
+    });
+}
+
+void frmComm::applyCaptions()
+{
+    const std::array<QString, 25> &c = GJobs().CaptCommesse;
+    const auto apply = [&c](size_t entry, QLabel *label, ui::DataGrid *grid, int column) {
+        if (c[entry].isEmpty())
+            return;
+        if (label)
+            label->setText(c[entry]);
+        if (grid)
+            grid->Columns(column).setCaption(c[entry]);
+    };
+    apply(0, Label9, GridMov, 0);
+    apply(1, Label15, GridMov, 1);
+    apply(2, Label16, nullptr, 0);
+    apply(3, Label40, GridMov, 2);
+    apply(4, Label7, GridMov, 4);
+    apply(6, Label4, nullptr, 0);
+    apply(7, Label10, nullptr, 0);
+}
+
+void frmComm::showEvent(QShowEvent *event)
+{
+    WorkWindow::showEvent(event);
+    // the window comes back to the front when its frame becomes the active one of the main
+    // window's client area
+    auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget());
+    if (!frame || frame == activationFrame_)
+        return;
+    activationFrame_ = frame;
+    connect(frame, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates before, Qt::WindowStates now) {
+        if (!(before & Qt::WindowActive) && (now & Qt::WindowActive) && !unloaded())
+            Form_Activate();
+    });
+}
+
+// ---- the list and its searches
+
+bool frmComm::onList() const
+{
+    return SSTab1->currentIndex() == 0;
+}
+
+void frmComm::VerSql(ui::MaskEdBox *box, const QString &fieldName)
+{
+    if (!onList() || lockHeld_ || busy_ || DatMov->ConnectionString().isEmpty())
+        return;
+    atRoutineBoundary(QStringLiteral("Sect. VerSql()"), [&] {
+        const JobStatement s = jobListSearch(StrAdo0, TBCom, fieldName, box->text(), GOptions().Accesso);
+        QueryDB2(DatMov, QString(), s.text, QString(), s.params);
+    });
+}
+
+void frmComm::VerSql1()
+{
+    if (!onList() || lockHeld_ || busy_ || DatMov->ConnectionString().isEmpty())
+        return;
+    atRoutineBoundary(QStringLiteral("Sect. VerSql1()"), [&] {
+        const JobCustomerSearch s =
+            jobListCustomerSearch(StrAdo0, TBCom, MaskEdBox11->text().trimmed().isEmpty(), GOptions().Accesso);
+        QString statement = s.statement;
+        QueryDB1(this, DatMov, statement, s.order, MaskEdBox11);
+    });
+}
+
+void frmComm::positionList(ui::MaskEdBox *box, const QString &fieldName)
+{
+    if (!onList() || lockHeld_ || busy_)
+        return;
+    QString prefix = fieldName + QStringLiteral(" LIKE '");
+    ElaboraRicerca(DatMov->Recordset(), box, prefix);
+}
+
+void frmComm::searchBoxChanged(ui::MaskEdBox *box)
+{
+    const bool byLeaving = GOptions().RicTab;
+    const bool empty = box->text().trimmed().isEmpty();
+    if (box == MaskEdBox19) {
+        if (!byLeaving || empty)
+            VerSql(box, QStringLiteral("NUMERO_DOC"));
+    } else if (box == MaskEdBox20) {
+        if (!byLeaving)
+            VerSql(box, QStringLiteral("DESCRIZIONE"));
+    } else if (box == MaskTck) {
+        if (!byLeaving)
+            VerSql(box, QStringLiteral("REQNUM"));
+    } else if (box == MaskEdBox11) {
+        if (!byLeaving || empty)
+            VerSql1();
+    } else if (!byLeaving) {
+        positionList(box, box == MaskEdBox40 ? QStringLiteral("CODDES") : QStringLiteral("NUMEROBIS"));
+    }
+}
+
+void frmComm::searchBoxLeft(ui::MaskEdBox *box)
+{
+    if (!GOptions().RicTab)
+        return;
+    const bool empty = box->text().trimmed().isEmpty();
+    if (box == MaskEdBox19) {
+        if (!empty)
+            VerSql(box, QStringLiteral("NUMERO_DOC"));
+    } else if (box == MaskEdBox20) {
+        VerSql(box, QStringLiteral("DESCRIZIONE"));
+    } else if (box == MaskTck) {
+        VerSql(box, QStringLiteral("REQNUM"));
+    } else if (box == MaskEdBox11) {
+        if (!empty && MaskEdBox20->text().trimmed().isEmpty())
+            VerSql1();
+    } else if (!empty) {
+        positionList(box, box == MaskEdBox40 ? QStringLiteral("CODDES") : QStringLiteral("NUMEROBIS"));
+    }
+}
+
+void frmComm::ActiveBar22_ComboSelChange(ui::Tool *tool)
+{
+    if (!tool || tool->CBListIndex() < 0 || tool->Name() == QLatin1String("Anno Dest."))
+        return;
+    atRoutineBoundary(QStringLiteral("Sect. ActiveBar22_ComboSelChange()"), [&] {
+        ui::Band &main = ActiveBar22->Bands(commBand);
+        const bool yearChange = tool->Name() == QLatin1String("Anno");
+        if (yearChange) {
+            if (DatMov->ConnectionString().isEmpty())
+                return;
+            // the tables of the chosen year, before its list is read
+            setTableNames();
+        }
+        JobListFilter filter;
+        filter.group = main.Tools(QStringLiteral("Gruppo")).Text();
+        filter.state = main.Tools(QStringLiteral("Stato")).Text();
+        filter.approval = main.Tools(QStringLiteral("Visto")).CBListIndex();
+        const JobFilteredList list = jobListFiltered(StrAdo0, TBCom, filter, yearChange, GOptions().Accesso);
+        SqlFAD0 = list.base;
+        if (!yearChange) {
+            QueryDB2(DatMov, QString(), list.list.text, QString(), list.list.params);
+        } else {
+            QString file = GCompanyFolder().PathDitta + QStringLiteral("COMMESSE.mdf");
+            ConnectionPtr connection;
+            db::RecordsetPtr rs;
+            if (ApriDBAdo(this, DatMov, file, list.list.text, connection, rs, list.list.params) != 0)
+                return;
+            DatMov->setConnectionString(connection->ConnectionString);
+            DatMov->setRecordSource(list.list.text);
+            const QString lines = QStringLiteral("SELECT TOP(0) NUMERO_DOC FROM ") + TBComm;
+            file = GCompanyFolder().PathDitta + QStringLiteral("COMMESSE.mdf");
+            if (ApriDBAdo(this, DatMovv, file, lines, connection, rs) != 0)
+                return;
+            DatMovv->setRecordSource(lines);
+        }
+        if (MaskEdBox19->isEnabled() && MaskEdBox19->isVisible())
+            MaskEdBox19->setFocus();
+    });
+}
+
+void frmComm::listMoved()
+{
+    if (SSTab2)
+        VrfSSTab0(1, *SSTab2);
+    VrfSSTab0(1, *SSTab1);
+    if (!onList())
+        return;
+    ui::Band &main = ActiveBar22->Bands(commBand);
+    ui::Tool &years = main.Tools(QStringLiteral("Anno"));
+    if (!years.Enabled() && ActiveBar22->isEnabled())
+        years.setEnabled(true);
+    // a duplicate waiting for its destination year is dropped
+    ui::Tool &target = main.Tools(QStringLiteral("Anno Dest."));
+    if (target.Visible())
+        target.setVisible(false);
+}
+
+// ---- the card and its lines
+
+void frmComm::SSTab1_Click()
+{
+    if (SSTab1->currentIndex() != 1)
+        return;
+    // the card shows the current job; without one the list stays
+    if (!commOnRecord(DatMov->Recordset())) {
+        SSTab1->setCurrentIndex(0);
+        return;
+    }
+    ElabVis(QString());
+}
+
+void frmComm::showCard(int pageIndex)
+{
+    if (!SSTab1->isEnabled())
+        return;
+    SSTab1->setCurrentIndex(1);
+    if (SSTab1->currentIndex() == 1 && pageIndex >= 0)
+        SSTab2->setCurrentIndex(pageIndex);
+}
+
+void frmComm::ElabVis(const QString &mode)
+{
+    ui::setMousePointerHourglass();
+    atRoutineBoundary(QStringLiteral("Sect. ElabVis()"), [&] {
+        if (mode == QLatin1String("*")) {
+            for (QRadioButton *option : {Option1, Option2, Option3}) {
+                option->setAutoExclusive(false);
+                option->setChecked(false);
+                option->setAutoExclusive(true);
+            }
+        }
+        JobLineKinds kinds = JobLineKinds::All;
+        if (mode != QLatin1String("%") && mode != QLatin1String("*")) {
+            if (Option1->isChecked())
+                kinds = JobLineKinds::Articles;
+            else if (Option2->isChecked())
+                kinds = JobLineKinds::Processing;
+        }
+        const JobLineOrder order = Option5->isChecked()   ? JobLineOrder::DeliveryDate
+                                   : Option6->isChecked() ? JobLineOrder::Position
+                                                          : JobLineOrder::Natural;
+        if (TBComm.isEmpty() || DatMovv->ConnectionString().isEmpty())
+            return;
+        const db::RecordsetPtr jobs = DatMov->Recordset();
+        const qlonglong job = commOnRecord(jobs) ? jobs->value(QStringLiteral("NUMERO_DOC")).toLongLong() : 0;
+        const JobLinesView view = jobLinesView(job, kinds, order, GLocale().StileDataSql);
+        QueryDB2(DatMovv, TBComm, view.condition, view.order, view.params);
+    });
+    ui::setMousePointerDefault();
+}
+
+// ---- tools, keys and closing
+
+void frmComm::onToolClick(ui::Tool *tool)
+{
+    // the keys and the searches wait while a command of the main tools runs
+    busy_ = true;
+    WorkWindow::onToolClick(tool);
+    busy_ = false;
+}
+
+bool frmComm::Form_KeyDown(int key, Qt::KeyboardModifiers modifiers)
+{
+    const bool functionKey = key >= Qt::Key_F1 && key <= Qt::Key_F12;
+    if (!functionKey && key != Qt::Key_Escape)
+        return false;
+    if (busy_)
+        return true;
+    const bool card = SSTab1->currentIndex() == 1;
+    ui::Band &main = ActiveBar22->Bands(commBand);
+    ui::Band &lines = ActiveBarPP->Bands(commBand);
+    switch (key) {
+    case Qt::Key_F3:
+        if (!card || SSTab2->currentIndex() != 1)
+            showCard(1);
+        else if (Command3->isEnabled())
+            Command3->click();
+        break;
+    case Qt::Key_F2:
+        if (!card)
+            showCard(-1);
+        else if (!(modifiers & Qt::ShiftModifier) && lines.Tools(1).Enabled())
+            lines.Tools(1).Click(); // "Articoli"
+        else if ((modifiers & Qt::ShiftModifier) && lines.Tools(2).Enabled())
+            lines.Tools(2).Click(); // "Lavorazioni"
+        break;
+    case Qt::Key_F4:
+        if (card)
+            SSTab1->setCurrentIndex(0);
+        else
+            main.Tools(QStringLiteral("Nuova")).Click();
+        break;
+    case Qt::Key_F5:
+        if (card)
+            SSTab1->setCurrentIndex(0);
+        else
+            main.Tools(QStringLiteral("Cancella")).Click();
+        break;
+    case Qt::Key_F8:
+        main.Tools(QStringLiteral("Stampa")).Click();
+        break;
+    case Qt::Key_F9:
+        // the variants of the current line
+        if (card)
+            answerNotAvailable();
+        break;
+    case Qt::Key_Escape:
+        if (!card) {
+            Uscita();
+        } else {
+            // an edit in progress in the lines takes the key itself
+            if (QWidget *editor = QApplication::focusWidget();
+                (editor && editor != GridMovv && GridMovv->isAncestorOf(editor)) || GridMovv->hasPendingEdit())
+                return false;
+            if (GridMovv->isEnabled() && SSTab1->isEnabled())
+                SSTab1->setCurrentIndex(0);
+        }
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+void frmComm::keyPressEvent(QKeyEvent *event)
+{
+    if (!Form_KeyDown(event->key(), event->modifiers()))
+        QWidget::keyPressEvent(event);
+}
+
+bool frmComm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Escape || (key >= Qt::Key_F1 && key <= Qt::Key_F12))
+            return Form_KeyDown(key, static_cast<QKeyEvent *>(event)->modifiers());
+    }
+    return WorkWindow::eventFilter(watched, event);
+}
+
+void frmComm::Form_Unload()
+{
+    WorkWindow::Form_Unload();
+    atRoutineBoundary(QStringLiteral("Sect. Form_Unload()"), [&] {
+        // a contracts window that opened this one gets its tool back
+        if (!Tag().endsWith(QLatin1String("Contratti")) ||
+            mainToolEnabled(QStringLiteral("Contratti"), QStringLiteral("Contratti")))
+            return;
+        QWidget *contracts = GWindows().Finestre.item(QStringLiteral("Seicento"));
+        auto *bar = contracts ? contracts->findChild<ui::CommandBar *>(QStringLiteral("ActiveBar31")) : nullptr;
+        ui::Band *band = bar ? bar->findBand(commBand) : nullptr;
+        const QString name = Tag() == QLatin1String("Gestione Preventivi Contratti")
+                                 ? QStringLiteral("Preventivi Produz.")
+                                 : QStringLiteral("Commesse");
+        if (ui::Tool *tool = band ? band->findTool(name) : nullptr)
+            tool->setEnabled(true);
+    });
 }
 
 QList<WorkWindow::MainTool> frmComm::toolsToEnable() const
@@ -135,9 +914,9 @@ QList<WorkWindow::MainTool> frmComm::toolsToEnable() const
         vrf->text() == QLatin1String("3001") ? QStringLiteral("Preventivi Produz.") : QStringLiteral("Commesse");
     if (Tag() == QLatin1String("Gestione Commesse Analitiche"))
         return {{QStringLiteral("Movimenti Analitici"), tool}, {QStringLiteral("zToolbarC"), tool}};
-    if (Tag() == QLatin1String("Gestione Commesse") || Tag() == QLatin1String("Gestione Preventivi"))
-        return {{QStringLiteral("Produzione"), tool}, {QStringLiteral("zToolbar1"), tool}};
-    return {{QStringLiteral("Contratti"), tool}};
+    if (Tag().endsWith(QLatin1String("Contratti")))
+        return {{QStringLiteral("Contratti"), tool}};
+    return {{QStringLiteral("Produzione"), tool}, {QStringLiteral("zToolbar1"), tool}};
 }
 
 void frmComm::showNameFilter(bool active)

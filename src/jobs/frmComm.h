@@ -1,17 +1,33 @@
 #pragma once
 // Jobs and production quotes ("Gestione Commesse", registry keys "Tremila" for jobs and
 // "Tremilauno" for quotes): the job headers of one year in `tbCom<yy>` (`tbPrv<yy>`) with
-// their lines in `tbComm<yy>` (`tbPrvv<yy>`). Opened by ApriGestComm. In this form the
-// window lists the jobs of the year chosen in its "Anno" list; their editing, lines, totals
-// and prints come with the jobs' own work.
+// their lines in `tbComm<yy>` (`tbPrvv<yy>`), in the company database COMMESSE. Opened by
+// ApriGestComm.
+//
+// The list tab "Elenco" lists the jobs of the year chosen in the toolbar's "Anno" (the 26
+// newest, newest first, with the option Accesso), searched by number, description, ticket or
+// customer (the list is read again) and by list code or suffix (the loaded list is
+// positioned), and filtered by the toolbar's "Gruppo", "Stato" and "Visto". The card tab
+// "Scheda" shows the current job and its lines, filtered by kind and sorted as its options
+// say. `TBCom`, `TBComm` and `TBDocc` follow the year at once, so that every companion opened
+// afterwards works on the tables of the chosen year. The header's editing, the lines'
+// editing, the totals, the commands and the prints come with the jobs' own work: their tools
+// answer that they are not available.
+//
+// Keys (whatever control has the focus): F2 the card (on the card: articles), Shift+F2 a
+// processing line, F3 the customer page, F4 a new job, F5 delete, F8 prints, F9 the variants
+// of the current line; F4, F5 and Esc on the card go back to the list; Esc on the list closes
+// the window. Every function key ends there.
 
 #include "core/BoundData.h"
 #include "core/WorkWindow.h"
 
 class QComboBox;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QRadioButton;
 class QTabWidget;
 namespace ui
 {
@@ -19,39 +35,86 @@ class CommandBar;
 class DataControl;
 class DataGrid;
 class MaskEdBox;
+class Tool;
 } // namespace ui
 
 class frmComm : public WorkWindow, public NameFilterIndicator
 {
     Q_OBJECT
 public:
+    // Initialises the window (year list, groups, translation, pictures, captions file,
+    // price rights) and loads it (warehouses, the lines grid's widths and fonts).
     explicit frmComm(QWidget *parent = nullptr);
 
     ui::CommandBar *ActiveBar22; // main tools, with the lists "Anno", "Anno Dest.", "Gruppo", "Stato", "Visto"
     ui::CommandBar *ActiveBar21; // header tools
     ui::CommandBar *ActiveBar23; // job tools
     ui::CommandBar *ActiveBarPP; // line tools
-    QTabWidget *SSTab1;
+    QTabWidget *SSTab1;          // "Elenco", "Scheda"
+    QTabWidget *SSTab2;          // on the card: "Generale", "Rif. Cliente"
+
+    // The list tab: the search boxes and the list.
+    ui::MaskEdBox *MaskEdBox19; // number
+    ui::MaskEdBox *MaskEdBox20; // description
+    ui::MaskEdBox *MaskTck;     // ticket
+    ui::MaskEdBox *MaskEdBox11; // customer
+    ui::MaskEdBox *MaskEdBox40; // list code (positions the list)
+    ui::MaskEdBox *MaskEdBox3;  // suffix (positions the list)
     ui::DataControl *DatMov;
     ui::DataGrid *GridMov;
+
+    // The card: the header fields and their labels, which the captions file may rename.
+    QLabel *Label9;            // "Numero/Bis"
+    QLabel *Label15;           // "Data"
+    QLabel *Label16;           // "Rif. Ns. Offerta"
+    QLabel *Label40;           // "STATO"
+    QLabel *Label7;            // "Descrizione "
+    QLabel *Label10;           // the list code
+    QLabel *Label4;            // "Rif. Ordine"
+    QLabel *Label1;            // "Rif. Ns. Ordine" (jobs only)
+    ui::MaskEdBox *MaskEdBox1; // RIFNSORD (jobs only)
+    QComboBox *Combo3;         // "EVASO"
+    QPushButton *Command1;     // "Non Conformità"
+    QPushButton *Command8;     // "Elenco ..."
+    QPushButton *Command3;     // the customer
+    QPushButton *Command6;     // the customer's legal seat
+    QLabel *Stoplight;         // the traffic light of the job's lines
+    // The lines: filter (Option3 all, Option2 processing, Option1 articles) and order
+    // (Option4 natural, Option5 by delivery date, Option6 by position).
+    QRadioButton *Option1;
+    QRadioButton *Option2;
+    QRadioButton *Option3;
+    QRadioButton *Option4;
+    QRadioButton *Option5;
+    QRadioButton *Option6;
     ui::DataControl *DatMovv;
     ui::DataGrid *GridMovv;
+
     QLineEdit *vrf;    // caller code: "3000" job, "3001" quote
     QLineEdit *RifCli; // the customer code handed over by the opener
-    QLabel *Label1;    // "Rif. Ns. Ordine"
-    ui::MaskEdBox *MaskEdBox1;
-    QLabel *Label16; // "Rif. Ns. Offerta"
-    QPushButton *Command1;
-    QPushButton *Command8;
-    QComboBox *Combo3; // "EVASO"
 
     // The header and lines tables of the kind and year, and the owner key of attachments.
     QString TBCom;
     QString TBComm;
     QString TBDocc;
 
-    // Recomputes the table names from `vrf` and the year of the "Anno" list.
+    // The window's activation: the table names of the kind and year, then the list read
+    // again on the same job (not while a job is held for editing).
     void Form_Activate();
+    // Reads the company's captions file into CaptCommesse and renames the list's columns and
+    // the card's labels after entries 0 to 7.
+    void ElabCampiComm();
+    // The re-read of the list by a search box: the jobs whose `field` begins with its text.
+    void VerSql(ui::MaskEdBox *box, const QString &field);
+    // The re-read of the list by the customer's name (MaskEdBox11).
+    void VerSql1();
+    // The lines of the current job by the filter and order options; mode "*" clears the
+    // filter options first, "%" ignores them.
+    void ElabVis(const QString &mode);
+    // A choice in a list of the main toolbar: the year, or a filter.
+    void ActiveBar22_ComboSelChange(ui::Tool *tool);
+    // The key table; true when the key ends here.
+    bool Form_KeyDown(int key, Qt::KeyboardModifiers modifiers);
 
     // The band and tool of the caller's toolbar that a `Tag` and kind hold while open.
     QList<MainTool> toolsToEnable() const override;
@@ -59,4 +122,32 @@ public:
     // While the name search filters the list, its Check1 is ticked and the first tool of its
     // ActiveBarPrc disabled (when the window has them).
     void showNameFilter(bool active) override;
+
+protected:
+    void onToolClick(ui::Tool *tool) override;
+    void Form_Unload() override;
+    void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void Form_Initialize();
+    void Form_Load();
+    void setTableNames();
+    void CaricaIcone();
+    void applyCaptions();
+    void searchBoxChanged(ui::MaskEdBox *box);
+    void searchBoxLeft(ui::MaskEdBox *box);
+    void positionList(ui::MaskEdBox *box, const QString &field);
+    void SSTab1_Click();
+    void showCard(int page);
+    bool onList() const;
+    void listMoved();
+    QRadioButton *addOption(QGroupBox *frame, const QString &name, const QString &caption, const QString &tip);
+
+    // True while a header is held for editing (the card's lock), and while a main-toolbar
+    // command runs: the searches and the keys then wait.
+    bool lockHeld_ = false;
+    bool busy_ = false;
+    QObject *activationFrame_ = nullptr;
 };

@@ -34,7 +34,6 @@
 #include <QLabel>
 #include <QRadioButton>
 #include <QScreen>
-#include <QSignalBlocker>
 #include <algorithm>
 
 namespace
@@ -549,22 +548,8 @@ void frmSeekXXX::VerSqlMg(ui::MaskEdBox *box, const QString &column)
             if (EsegueFindMltp(rs->ActiveConnectionString(), QStringLiteral("tbArticoli"),
                                column + QStringLiteral(" LIKE ? ORDER BY ") + column, rs, QStringLiteral("NUMERO"),
                                {text + u'%'}) == 0 &&
-                rs->Eof()) {
-                ui::setMousePointerDefault();
-                ui::MsgBox(DizionMsg(193), ui::vbInformation, zavroTitle);
-                box->setFocus();
-                // the program's correction of the box starts no search of its own
-                const QSignalBlocker quiet(box);
-                if (GOptions().RicTab) {
-                    box->clear();
-                } else {
-                    // the last typed character goes (a masked box's untyped places are none)
-                    QString kept = box->ClipText();
-                    kept.chop(1);
-                    box->setText(kept);
-                    box->end(false);
-                }
-            }
+                rs->Eof())
+                searchFoundNothing(box, 193);
         }
         return true;
     });

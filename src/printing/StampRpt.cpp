@@ -21,6 +21,7 @@
 #include "platform/ui/DataControl.h"
 #include "platform/ui/MousePointer.h"
 #include "platform/ui/Prompt.h"
+#include "platform/vb/Dates.h"
 #include "printing/ReportTablePointing.h"
 #include "printing/frmSttpV.h"
 
@@ -66,17 +67,6 @@ report::TableRows readTable(const report::ReportTable &table)
     return rows;
 }
 
-report::NumberStyle numberStyle()
-{
-    report::NumberStyle style;
-    if (GLocale().Iso == QLatin1String("US")) {
-        style.decimalPoint = u'.';
-        style.thousands = u',';
-        style.monthFirst = true;
-    }
-    return style;
-}
-
 // The formula text as the report receives it: an apostrophe inside the text (at position 2
 // or later, not the last character) becomes the typographic one.
 QString formulaText(QString text)
@@ -96,6 +86,20 @@ template <size_t N> void empty(std::array<QString, N> &list)
 }
 
 } // namespace
+
+report::ValueStyle reportValueStyle()
+{
+    report::ValueStyle style =
+        GLocale().Iso == QLatin1String("US") ? report::ValueStyle::us() : report::ValueStyle::italian();
+    // date texts are read in the order the installation stores them
+    const QString stored = GLocale().FmtData.trimmed();
+    if (!stored.isEmpty())
+        style.storedMonthFirst = stored.startsWith(QLatin1String("mm"), Qt::CaseInsensitive);
+    style.yes = DizionMsg(reportYesMessage);
+    style.no = DizionMsg(reportNoMessage);
+    style.continued = DizionMsg(reportContinuedMessage);
+    return style;
+}
 
 QString exportFolder()
 {
@@ -201,7 +205,8 @@ void StampRpt(short &modal, short &mode, short &printFlag, QString &reportPath, 
             mode = 1;
         } else {
             auto report = std::shared_ptr<report::Report>(report::Report::open(hostFile));
-            report->setNumberStyle(numberStyle());
+            report->setValueStyle(reportValueStyle());
+            report->setPrintDate(vb::Date());
             bool refresh = true;
 
             if (data.isNull()) {

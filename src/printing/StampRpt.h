@@ -49,6 +49,14 @@ QString exportFileName(const QString &reportPath, int mode);
 // Throws ReportError.
 QString writeExportFile(const report::PageList &pages, const QString &reportPath, int mode);
 
+// How the reports print values for the user: the locale's separators and date order, the
+// order date texts are stored in (`FmtData`, else the locale's), and the catalogue's words for flags (messages 10600 and 10601) and for a group going on to a
+// new page (10602).
+constexpr int reportYesMessage = 10600, reportNoMessage = 10601, reportContinuedMessage = 10602;
+// The viewer's page counter, "Pagina %1 di %2".
+constexpr int reportPageCounterMessage = 10603;
+report::ValueStyle reportValueStyle();
+
 // Test hook: replaces the default printer for the viewer's prints (an empty function puts
 // it back); returns the function replaced.
 using ReportPrinter = std::function<void(const report::PageList &pages)>;

@@ -14,7 +14,9 @@
 #include <QAction>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPageRanges>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
@@ -36,12 +38,22 @@ frmSttpV::frmSttpV(QWidget *parent) : QWidget(parent, Qt::Window), printer_(std:
     const QList<QPair<QString, QString>> tools = {
         {QStringLiteral("Stampa"), QStringLiteral("Stampa")},  {QStringLiteral("PDF"), QStringLiteral("PDF")},
         {QStringLiteral("Exp. Word"), QStringLiteral("Word")}, {QStringLiteral("Exp. Excel"), QStringLiteral("Excel")},
-        {QStringLiteral("Exp. Html"), QStringLiteral("Html")}, {QStringLiteral("Zoom +"), QStringLiteral("+")},
-        {QStringLiteral("Zoom -"), QStringLiteral("-")},       {QStringLiteral("Info"), QStringLiteral("Info")},
-        {QStringLiteral("Uscita"), QStringLiteral("Uscita")}};
+        {QStringLiteral("Exp. Html"), QStringLiteral("Html")}, {QStringLiteral("Prima"), QStringLiteral("|<")},
+        {QStringLiteral("Precedente"), QStringLiteral("<")},   {QString(), QString()}, // the page counter
+        {QStringLiteral("Successiva"), QStringLiteral(">")},   {QStringLiteral("Ultima"), QStringLiteral(">|")},
+        {QStringLiteral("Zoom +"), QStringLiteral("+")},       {QStringLiteral("Zoom -"), QStringLiteral("-")},
+        {QStringLiteral("Info"), QStringLiteral("Info")},      {QStringLiteral("Uscita"), QStringLiteral("Uscita")}};
     for (const auto &[name, caption] : tools) {
+        if (name.isEmpty()) {
+            PageCounter = new QLabel(Toolbar1);
+            PageCounter->setObjectName(QStringLiteral("PageCounter"));
+            PageCounter->setContentsMargins(6, 0, 6, 0);
+            Toolbar1->addWidget(PageCounter);
+            continue;
+        }
         QAction *action = Toolbar1->addAction(caption);
         action->setObjectName(name);
+        action->setToolTip(name);
         connect(action, &QAction::triggered, this, [this, name = name] { onTool(name); });
     }
     layout->addWidget(Toolbar1);
@@ -59,6 +71,7 @@ frmSttpV::frmSttpV(QWidget *parent) : QWidget(parent, Qt::Window), printer_(std:
         }
     });
     layout->addWidget(CARViewer1, 1);
+    connect(CARViewer1, &QPrintPreviewWidget::previewChanged, this, [this] { updatePageCounter(); });
 
     Text1 = new QLineEdit(this);
     Text1->setObjectName(QStringLiteral("Text1"));
@@ -109,6 +122,42 @@ void frmSttpV::PrintReport()
     printPagesOnDefaultPrinter(pages_);
 }
 
+void frmSttpV::printChosenPages()
+{
+    QPageRanges ranges;
+    if (printer_->printRange() == QPrinter::PageRange)
+        ranges = printer_->pageRanges();
+    else if (printer_->printRange() == QPrinter::CurrentPage)
+        ranges.addPage(currentPage());
+    report::setUpDevice(*printer_, pages_);
+    report::paintPages(*printer_, pages_, ranges);
+}
+
+int frmSttpV::currentPage() const
+{
+    return pages_.pages.isEmpty() ? 0 : qBound(1, CARViewer1->currentPage(), int(pages_.pages.size()));
+}
+
+int frmSttpV::pageCount() const
+{
+    return int(pages_.pages.size());
+}
+
+void frmSttpV::showPage(int page)
+{
+    if (pages_.pages.isEmpty())
+        return;
+    CARViewer1->setCurrentPage(qBound(1, page, pageCount()));
+    updatePageCounter();
+}
+
+void frmSttpV::updatePageCounter()
+{
+    PageCounter->setText(DizionMsg(reportPageCounterMessage)
+                             .replace(QStringLiteral("%1"), QString::number(currentPage()))
+                             .replace(QStringLiteral("%2"), QString::number(pageCount())));
+}
+
 void frmSttpV::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
@@ -146,8 +195,19 @@ void frmSttpV::onTool(const QString &name)
         [&] {
             if (name == QLatin1String("Stampa")) {
                 QPrintDialog dialog(printer_.get(), this);
+                dialog.setMinMax(1, qMax(1, pageCount()));
+                dialog.setOption(QAbstractPrintDialog::PrintPageRange);
+                dialog.setOption(QAbstractPrintDialog::PrintCurrentPage);
                 if (dialog.exec() == QDialog::Accepted)
-                    report::paintPages(*printer_, pages_);
+                    printChosenPages();
+            } else if (name == QLatin1String("Prima")) {
+                showPage(1);
+            } else if (name == QLatin1String("Precedente")) {
+                showPage(currentPage() - 1);
+            } else if (name == QLatin1String("Successiva")) {
+                showPage(currentPage() + 1);
+            } else if (name == QLatin1String("Ultima")) {
+                showPage(pageCount());
             } else if (name == QLatin1String("PDF") || name.startsWith(QLatin1String("Exp. "))) {
                 const int mode = name == QLatin1String("PDF")          ? 20
                                  : name == QLatin1String("Exp. Word")  ? 1

@@ -2,14 +2,17 @@
 // The report viewer ("Anteprima di Stampa"): a window of its own per report shown, with
 // the paginated preview `CARViewer1` filling it, the hidden report path `Text1` and the
 // hidden data control `DatCryst` through which the spool reports receive their rows.
-// `NumTent` is 0 until the runner has shown a report in it, then 1. Its toolbar prints,
-// writes a PDF file, exports, zooms and shows the report file's information.
+// `NumTent` is 0 until the runner has shown a report in it, then 1. Its toolbar prints
+// (the pages the print dialog asks for), writes a PDF file, exports, moves through the pages
+// (first, previous, next, last, with the counter "Pagina n di N" between them), zooms and
+// shows the report file's information.
 
 #include "platform/report/Report.h"
 
 #include <QWidget>
 #include <memory>
 
+class QLabel;
 class QLineEdit;
 class QPrinter;
 class QPrintPreviewWidget;
@@ -30,6 +33,7 @@ public:
     QLineEdit *Text1;
     ui::DataControl *DatCryst;
     QToolBar *Toolbar1;
+    QLabel *PageCounter;
     short NumTent = 0;
 
     // The viewer operations: the report source, the refresh switch, view, print, refresh
@@ -44,6 +48,15 @@ public:
     void Refresh();
     // Prints the pages on the default printer, without a prompt.
     void PrintReport();
+    // Prints on the viewer's printer the pages its print range names (as the print dialog
+    // left it: every page, a range, or the page shown).
+    void printChosenPages();
+    QPrinter &printer() { return *printer_; }
+
+    // The page shown (from 1) and the page count; showPage moves to a page.
+    int currentPage() const;
+    int pageCount() const;
+    void showPage(int page);
     bool IsBusy() const { return busy_; }
     const report::PageList &pages() const { return pages_; }
 
@@ -62,6 +75,7 @@ private:
     // The section of the window's error box: the report's file.
     QString fileSection() const;
     void render();
+    void updatePageCounter();
 
     std::shared_ptr<report::Report> report_;
     report::TableReader reader_;

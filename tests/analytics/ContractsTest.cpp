@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 
 namespace
@@ -316,7 +317,8 @@ TEST_F(ContractsTest, ThePrintListsTheContractsRows)
     const QStringList texts = shownReportTexts();
     EXPECT_EQ(texts.value(0), QStringLiteral("Contratti Analitici"));
     EXPECT_TRUE(texts.contains(QStringLiteral("CONSULENZE")));
-    EXPECT_TRUE(texts.contains(QStringLiteral("CONTRATTO")));
+    // each contract heads its rows with its number and description
+    EXPECT_FALSE(texts.filter(QRegularExpression(QStringLiteral("^Contratto: \\d+ - CONTRATTO$"))).isEmpty());
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "support/InstallationFixture.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QWidget>
 
 namespace
@@ -286,7 +287,13 @@ TEST_F(DataAccessTest, DamagedCatalogueIsReportedAsSuchWithoutTheNetworkQuestion
         head.resize(4096 + 100);
         f.write(head);
     }
-    for (const QString &name : {QStringLiteral("JUNK.mdf"), QStringLiteral("HALF.mdf")}) {
+    // an empty file, which the engine would take for a new database
+    const QString empty = db::hostPath(GCompanyFolder().PathDitta + QStringLiteral("EMPTY.mdf"));
+    {
+        QFile f(empty);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    for (const QString &name : {QStringLiteral("JUNK.mdf"), QStringLiteral("HALF.mdf"), QStringLiteral("EMPTY.mdf")}) {
         SCOPED_TRACE(name.toStdString());
         ui::TestPrompt prompt;
         prompt.answer(ui::vbOK);
@@ -301,4 +308,5 @@ TEST_F(DataAccessTest, DamagedCatalogueIsReportedAsSuchWithoutTheNetworkQuestion
         EXPECT_FALSE(text.contains(QStringLiteral("Network"))) << text.toStdString();
         EXPECT_NE(prompt.log()[0].buttons & ui::vbYesNo, ui::vbYesNo);
     }
+    EXPECT_EQ(QFileInfo(empty).size(), 0) << "the empty file was written to";
 }

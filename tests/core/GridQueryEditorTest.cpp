@@ -167,6 +167,23 @@ TEST_F(GridQueryEditorTest, OtherUsersRunOneReadOnlySelect)
         EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM tbGq")).toInt(), 8);
         EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM tbGq WHERE DESCR = 'Y'")).toInt(), 0);
     }
+
+    // the engine's own functions and catalogues are refused by name: no session is ended, no
+    // server file read
+    for (const char *text : {"pg_terminate_backend(pid) FROM pg_stat_activity", "pg_read_file('/etc/passwd')",
+                             "name FROM sqlite_master"}) {
+        SCOPED_TRACE(text);
+        prompt.clear();
+        prompt.answer(ui::vbOK);
+        runEditor([text](frmSQL &w) {
+            w.Text1->setPlainText(QString::fromUtf8(text));
+            click(w, "Run");
+        });
+        ASSERT_EQ(prompt.log().size(), 1);
+        EXPECT_TRUE(prompt.log()[0].text.contains(QStringLiteral("Construct not supported by the data layer")))
+            << prompt.log()[0].text.toStdString();
+        EXPECT_EQ(data.Recordset()->RecordCount(), 3) << "the grid keeps the rows it had";
+    }
 }
 
 // The users' password column is read by no one: a statement that could read it is refused,

@@ -190,6 +190,8 @@ TEST_F(InstallationFileTest, BinaryJunkAndNonNumericTimeOutsAreRefusedWithTheirL
         {QByteArrayLiteral("PC\nSRV\nW\n\n\nD\nD:\\SHARE\nITabc\n"), "line 8: \"abc\" "},
         {QByteArrayLiteral("PC\nSRV\nW\n\x01\x02\xff\x00\x13\n\nD\n"), "line 4: "},
         {QByteArrayLiteral("# comment\nPC\0\nSRV\n"), "line 2: "},
+        // a server line that is no UTF-8 text
+        {QByteArrayLiteral("PC\npg:dbname=contabilit\xe0 host=srv\nW\n\n\nD\nD:\\SHARE\n"), "line 2: "},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.said);

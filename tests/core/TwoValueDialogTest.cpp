@@ -148,22 +148,17 @@ TEST_F(TwoValueDialogTest, ExitEmptiesBothBoxes)
 
 TEST_F(TwoValueDialogTest, TheTwoWayTableGivesTheCellOfTheFirstRowAndColumnAtLeastTheMeasures)
 {
+    // the demonstration company's data sheet of its made-to-measure panel: heights 1000, 2000
+    // and 3000 by widths 1000 to 4000
     GOptions().NoFatMlt = 5;
-    auto articoli = db::pooledSession(connectionStringFor(stored(QStringLiteral("DITTE\\DITTA001\\ARTICOLI.mdf"))));
-    articoli->execute(
-        QStringLiteral("INSERT INTO tbXConf (NUMERO, CAMPO1, CAMPO2, CAMPO3) VALUES (1, '50', '100', '150')"));
-    for (const auto &[threshold, a, b, c] : {std::tuple{100, "10", "12", "14"}, std::tuple{200, "20", "24", "28"}})
-        articoli->execute(
-            QStringLiteral("INSERT INTO tbXDati (NUMERO, CAMPO0, CAMPO1, CAMPO2, CAMPO3) VALUES (1, ?, ?, ?, ?)"),
-            {threshold, QString::fromUtf8(a), QString::fromUtf8(b), QString::fromUtf8(c)});
     setUpMode("100", QString());
     struct Case {
         const char *first;
         const char *second;
         const char *shown; // empty: no value
     };
-    for (const Case c : {Case{"150", "80", "[200  x 100] -> 24"}, Case{"90", "150", "[100  x 150] -> 14"},
-                         Case{"250", "80", ""}, Case{"90", "151", ""}}) {
+    for (const Case c : {Case{"1500", "800", "[2000  x 1000] -> 57,00"}, Case{"900", "3000", "[1000  x 3000] -> 85,50"},
+                         Case{"3500", "800", ""}, Case{"900", "4001", ""}}) {
         dialog->MaskEdBox1->setText(QString::fromUtf8(c.first));
         dialog->MaskEdBox2->setText(QString::fromUtf8(c.second));
         dialog->ElabMis1Mis2();

@@ -367,7 +367,7 @@ TEST_F(LookupWindowTest, SecondBoxSearchesByCode)
 TEST_F(LookupWindowTest, JobNumberBoxFollowsQrySelAndFastExe)
 {
     const QString jobs = QStringLiteral("DITTE\\DITTA001\\COMMESSE.mdf");
-    execute(jobs, QStringLiteral("DELETE FROM tbCom26")); // the demonstration company's job
+    execute(jobs, QStringLiteral("DELETE FROM tbCom26")); // the demonstration company's jobs
     for (int i = 0; i < 3; ++i)
         execute(jobs, QStringLiteral("INSERT INTO tbCom26 (NUMERO, DESCRIZIONE) VALUES (?, ?)"),
                 {i, QStringLiteral("JOB %1").arg(i)});
@@ -376,9 +376,14 @@ TEST_F(LookupWindowTest, JobNumberBoxFollowsQrySelAndFastExe)
     window->StrAdo0 = QStringLiteral(" NUMERO_DOC, DESCRIZIONE");
     window->Anno = QStringLiteral("26");
 
-    window->MaskEdBox2->setText(QStringLiteral("2"));
+    // the number of the second job (the table numbers on after the demonstration's jobs)
+    const QString second = session(jobs)
+                               ->execute(QStringLiteral("SELECT MIN(NUMERO_DOC) + 1 FROM tbCom26"))
+                               .cells.value(0)
+                               .toString();
+    window->MaskEdBox2->setText(second);
     window->VerSqlMsk2();
-    EXPECT_EQ(current(QStringLiteral("NUMERO_DOC")), QStringLiteral("2"));
+    EXPECT_EQ(current(QStringLiteral("NUMERO_DOC")), second);
     EXPECT_EQ(rowCount(), 3);
 
     GOptions().QrySel = true;
@@ -404,6 +409,7 @@ TEST_F(LookupWindowTest, JobNumberBoxFollowsQrySelAndFastExe)
 TEST_F(LookupWindowTest, ArticleSearchLimitsAndPositions)
 {
     const QString articles = QStringLiteral("DITTE\\DITTA001\\ARTICOLI.mdf");
+    execute(articles, QStringLiteral("DELETE FROM tbArticoli")); // the demonstration company's articles
     for (const char *code : {"VITE M8", "VITE M10", "DADO M8"})
         execute(articles, QStringLiteral("INSERT INTO tbArticoli (CODICE, DESCRIZION) VALUES (?, ?)"),
                 {QString::fromUtf8(code), QStringLiteral("DESCR ") + QString::fromUtf8(code)});

@@ -13,6 +13,7 @@
 #include "platform/ui/DataControl.h"
 #include "platform/ui/TestPrompt.h"
 #include "printing/ReportTablePointing.h"
+#include "printing/ReportViewers.h"
 #include "printing/frmSttpV.h"
 #include "support/InstallationFixture.h"
 #include "treasury/frmCausTes.h"
@@ -32,23 +33,6 @@ db::RecordsetPtr rowsOf(const QStringList &columns, const QList<QVariantList> &r
     for (const QString &c : columns)
         infos << db::ColumnInfo{c};
     return db::Recordset::fromRows(infos, rows);
-}
-
-QList<frmSttpV *> openViewers()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QList<frmSttpV *> out;
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *v = qobject_cast<frmSttpV *>(w); v && v->isVisible())
-            out << v;
-    return out;
-}
-
-void closeViewers()
-{
-    for (frmSttpV *v : openViewers())
-        v->unload();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 QStringList textsOf(const report::PageList &pages)

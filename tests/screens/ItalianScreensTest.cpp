@@ -4,8 +4,11 @@
 // size that shows its command bar, Qt's own buttons translated. Reads the widgets' texts and
 // geometry, not pixels.
 
+#include "articles/ApriDatSeekA.h"
+#include "articles/frmSeekA.h"
 #include "core/GlobalFolders.h"
 #include "core/GlobalLocale.h"
+#include "core/GlobalSession.h"
 #include "core/GlobalWindows.h"
 #include "core/Messages.h"
 #include "platform/ui/CommandBar.h"
@@ -223,6 +226,26 @@ TEST_F(ItalianScreensTest, AListWindowShowsItsHeadingsAndControlsWhole)
         const int needs = w->GridClas->horizontalHeader()->fontMetrics().horizontalAdvance(c.Caption());
         EXPECT_GE(w->GridClas->columnWidth(i), needs) << c.Caption().toStdString() << " is cut";
     }
+}
+
+// The article picker as the document windows will open it (bound through ApriDatSeekA on the
+// first warehouse's articles): its toolbar, search boxes, list and row fields whole.
+TEST_F(ItalianScreensTest, TheArticlePickerShowsEveryControlWhole)
+{
+    GSession().DataLavoro = QStringLiteral("15-03-26");
+    frmSeekA picker;
+    picker.vrf->setText(QStringLiteral("5"));
+    ASSERT_EQ(ApriDatSeekA(picker, QString(),
+                           QStringLiteral("SELECT * FROM tbArticoli INNER JOIN tbArt ON "
+                                          "tbArticoli.NUMERO = tbArt.NUMERO"),
+                           2),
+              0);
+    picker.show();
+    ASSERT_TRUE(waitExposed(&picker));
+    QApplication::processEvents();
+    EXPECT_EQ(picker.windowTitle(), DizionMsg(636));
+    EXPECT_EQ(faultsOf(&picker), QStringList());
+    picker.Unload();
 }
 
 } // namespace

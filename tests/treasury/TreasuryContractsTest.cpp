@@ -124,12 +124,15 @@ protected:
         auto s = db::pooledSession(connectionStringFor(contabpn()));
         const QString pattern = QStringLiteral("'%(") + QString::number(n) + QStringLiteral(")'");
         if (onPostgres()) {
+            // the text columns' collation ignores case, which the server's LIKE does not take:
+            // the note is matched byte by byte
             const QString schema = s->catalogue().toLower();
-            s->executeNative(QStringLiteral("CREATE FUNCTION ") + schema +
-                             QStringLiteral(".refuse_movement() RETURNS trigger AS $$ BEGIN IF NEW.note LIKE ") +
-                             pattern +
-                             QStringLiteral(" THEN RAISE EXCEPTION 'refused'; END IF; RETURN NEW; END $$ LANGUAGE "
-                                            "plpgsql"));
+            s->executeNative(
+                QStringLiteral("CREATE FUNCTION ") + schema +
+                QStringLiteral(".refuse_movement() RETURNS trigger AS $$ BEGIN IF NEW.note COLLATE \"C\" LIKE ") +
+                pattern +
+                QStringLiteral(" THEN RAISE EXCEPTION 'refused'; END IF; RETURN NEW; END $$ LANGUAGE "
+                               "plpgsql"));
             s->executeNative(QStringLiteral("CREATE TRIGGER refuse_movement BEFORE INSERT ON ") + schema +
                              QStringLiteral(".tbtesor26 FOR EACH ROW EXECUTE FUNCTION ") + schema +
                              QStringLiteral(".refuse_movement()"));

@@ -2,18 +2,22 @@
 
 #include "install/DemoAnalyticMovements.h"
 #include "install/DemoAnalytics.h"
+#include "install/DemoArticles.h"
 #include "install/DemoBankMovements.h"
 #include "install/DemoBranches.h"
 #include "install/DemoBudgets.h"
 #include "install/DemoDocuments.h"
 #include "install/DemoForecast.h"
 #include "install/DemoInvoiceCompletion.h"
+#include "install/DemoJobs.h"
 #include "install/DemoMonitor.h"
 #include "install/DemoParties.h"
 #include "install/DemoPayments.h"
 #include "install/DemoPosting.h"
 #include "install/DemoTreasury.h"
+#include "install/InstalledReports.h"
 
+#include "articles/engine/Warehouses.h"
 #include "core/DataAccess.h"
 #include "core/Messages.h"
 #include "core/UserPasswords.h"
@@ -61,10 +65,13 @@ std::shared_ptr<db::Session> openCatalogue(const InstallOptions &o, const QStrin
     return db::openSession(target);
 }
 
-// Runs the table definitions of schema/<base>.sql, per-year ones once per year.
+// Runs the table definitions of schema/<base>.sql, per-year ones once per year. Per-warehouse
+// ones wait for the catalogue's warehouses (createWarehouseTables).
 void createTables(db::Session &session, const QString &script, const QList<int> &years)
 {
     for (const QString &definition : db::splitScript(script)) {
+        if (definition.contains(QLatin1String("{w}")))
+            continue;
         if (definition.contains(QLatin1String("{yy}"))) {
             for (int year : years)
                 db::createFromDefinition(
@@ -205,20 +212,6 @@ void copyPictures(const QString &from, const QString &to)
 }
 
 // The program itself goes into the DODERI folder, where its start-up looks for it.
-// The report definitions of data/reports go to the reports folders (STAMPE, and STAMPE-US
-// for users with the US reports), replacing older copies.
-void installReports(const QString &from, const QString &shared)
-{
-    for (const QString &folder : {QStringLiteral("STAMPE"), QStringLiteral("STAMPE-US")}) {
-        const QString to = shared + u'/' + folder;
-        QDir().mkpath(to);
-        for (const QFileInfo &f : QDir(from).entryInfoList({QStringLiteral("*.rpt")}, QDir::Files)) {
-            QFile::remove(to + u'/' + f.fileName());
-            QFile::copy(f.filePath(), to + u'/' + f.fileName());
-        }
-    }
-}
-
 void installProgram(const QString &programFile, const QString &doderi)
 {
     if (programFile.isEmpty() || !QFileInfo::exists(programFile))
@@ -239,8 +232,10 @@ void createCompanyCatalogues(const InstallOptions &o, const QString &code)
         const QString stored =
             storedRoot(o) + QStringLiteral("DITTE\\DITTA") + code + u'\\' + cat + QStringLiteral(".mdf");
         auto s = openCatalogue(o, stored);
-        createTables(*s, readText(schemaDir + cat + QStringLiteral(".sql")), o.years);
+        const QString script = readText(schemaDir + cat + QStringLiteral(".sql"));
+        createTables(*s, script, o.years);
         seedCatalogue(*s, o, cat);
+        createWarehouseTables(*s, script);
         if (cat == QLatin1String("ANNI"))
             for (int year : o.years)
                 if (!rowExists(*s, QStringLiteral("SELECT ANNO FROM tbAnni WHERE ANNO = ?"), {QString::number(year)}))
@@ -267,6 +262,22 @@ void installDemoParties(const InstallOptions &o)
 }
 
 } // namespace
+
+void createWarehouseTables(db::Session &session, const QString &script)
+{
+    QStringList definitions;
+    for (const QString &definition : db::splitScript(script))
+        if (definition.contains(QLatin1String("{w}")))
+            definitions << definition;
+    if (definitions.isEmpty())
+        return;
+    const db::QueryResult warehouses = session.execute(QStringLiteral("SELECT CODICE FROM tbDepositi ORDER BY CODICE"));
+    for (const QVariant &code : warehouses.cells) {
+        const QString suffix = warehouseSuffix(code.toString());
+        for (const QString &definition : definitions)
+            db::createFromDefinition(session, QString(definition).replace(QStringLiteral("{w}"), suffix));
+    }
+}
 
 QStringList sharedCatalogues()
 {
@@ -359,7 +370,11 @@ QString createInstallation(const InstallOptions &options, QMap<QString, QString>
 
         copyPictures(o.sourceDir + QStringLiteral("/data/images"), root + QStringLiteral("/DODERI/IMMAGINI"));
         installProgram(o.programFile, root + QStringLiteral("/DODERI"));
-        installReports(o.sourceDir + QStringLiteral("/data/reports"), root + QStringLiteral("/CONDIVISA"));
+        if (const QString failed =
+                installReports(o.sourceDir + QStringLiteral("/data/reports"),
+                               o.sourceDir + QStringLiteral("/data/messages.tsv"), root + QStringLiteral("/CONDIVISA"));
+            !failed.isEmpty())
+            return failed;
 
         writeMonitorSettings(root + QStringLiteral("/DODERI/ALTRO"));
         if (!QFileInfo::exists(ini)) {
@@ -386,6 +401,14 @@ QString createInstallation(const InstallOptions &options, QMap<QString, QString>
         if (o.demo)
             seedDemoAnalytics(*openCatalogue(o, storedRoot(o) + QStringLiteral("DITTE\\DITTA001\\CONTAB.mdf")),
                               o.sourceDir + QStringLiteral("/data/demo/analytics"));
+        if (o.demo) {
+            const QString company = storedRoot(o) + QStringLiteral("DITTE\\DITTA001\\");
+            seedDemoArticles(*openCatalogue(o, company + QStringLiteral("ARTICOLI.mdf")),
+                             *openCatalogue(o, company + QStringLiteral("CLIENTI.mdf")),
+                             *openCatalogue(o, storedRoot(o) + QStringLiteral("ALTRO\\VARIE.mdf")),
+                             o.sourceDir + QStringLiteral("/data/demo/articles"),
+                             readText(schemaDir + QStringLiteral("ARTICOLI.sql")));
+        }
         if (o.demo)
             seedDemoBranches(*openCatalogue(o, storedRoot(o) + QStringLiteral("ALTRO\\DIZIONARI.mdf")),
                              o.sourceDir + QStringLiteral("/data/demo/branches"));
@@ -411,6 +434,8 @@ QString createInstallation(const InstallOptions &options, QMap<QString, QString>
             seedDemoMonitor(*openCatalogue(o, storedRoot(o) + QStringLiteral("DITTE\\DITTA001\\ANNI.mdf")));
         if (o.demo)
             seedDemoForecast([&](const QString &file) { return openCatalogue(o, storedRoot(o) + file); }, o.years);
+        if (o.demo)
+            seedDemoJobs([&](const QString &file) { return openCatalogue(o, storedRoot(o) + file); }, o.years);
         db::clearSessionPool();
         return {};
     } catch (const db::DbException &e) {

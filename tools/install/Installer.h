@@ -10,6 +10,11 @@
 #include <QMap>
 #include <QString>
 
+namespace db
+{
+class Session;
+}
+
 struct InstallOptions {
     QString root;      // host folder that receives the DODERI tree
     QString server;    // "" for the embedded engine, "pg:…" for the server engine
@@ -42,6 +47,11 @@ QString createInstallation(const InstallOptions &options, QMap<QString, QString>
 // company already there gets only what it lacks. Returns an empty text on success, else
 // what went wrong.
 QString createCompany(const InstallOptions &options, int code, const QString &name);
+
+// Creates the tables of each warehouse of the catalogue's tbDepositi that the script's
+// per-warehouse definitions ({w}) declare and the catalogue lacks: tbArt, tbSituaz for
+// warehouse 1, tbArt2, tbSituaz2 for warehouse 2 and so on.
+void createWarehouseTables(db::Session &session, const QString &script);
 
 // The installation file written for an installation (exposed for tests).
 QString installationFileText(const InstallOptions &options);

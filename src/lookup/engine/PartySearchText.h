@@ -3,6 +3,8 @@
 // conditions with the typed text bound and its LIKE wildcards escaped, and apostrophes
 // that match either form (' and ’), since names are stored with both.
 
+#include "core/TextRoutines.h"
+
 #include <QString>
 #include <QVariantList>
 
@@ -14,10 +16,6 @@ struct PartyNameCondition {
 // The condition "column begins with text": the text's "%", "_" and "!" are escaped, so they
 // match themselves; a text with an apostrophe matches names written with either apostrophe.
 PartyNameCondition beginsWithCondition(const QString &column, const QString &text);
-
-// The text with its LIKE wildcards "%", "_" and the escape "!" escaped, for a pattern
-// compared with "LIKE ? ESCAPE '!'".
-QString escapedLikeText(const QString &text);
 
 // True when `value` contains `text`, regardless of case and of the apostrophe form.
 bool containsIgnoringApostrophes(const QString &value, const QString &text);

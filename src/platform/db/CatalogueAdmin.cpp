@@ -1,10 +1,12 @@
 #include "platform/db/CatalogueAdmin.h"
 
+#include "platform/db/CatalogueNames.h"
 #include "platform/db/ConnectionString.h"
 #include "platform/db/DateText.h"
 #include "platform/db/DbError.h"
 #include "platform/db/DialectFunctions.h"
 #include "platform/db/HostPaths.h"
+#include "platform/db/PgAdminConnection.h"
 #include "platform/db/PgSession.h"
 #include "platform/db/ValueRules.h"
 
@@ -12,7 +14,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <libpq-fe.h>
 #include <sqlite3.h>
 
 namespace db
@@ -32,35 +33,9 @@ const QString adminSource = QStringLiteral("Zavro Data Layer");
 // Runs administrative statements on a raw server connection (no catalogue needed).
 void pgAdmin(const QString &dataSource, const QStringList &statements)
 {
-    auto kw = postgresKeywords(dataSource);
-    std::vector<const char *> keys, values;
-    for (const auto &p : kw) {
-        keys.push_back(p.first.constData());
-        values.push_back(p.second.constData());
-    }
-    keys.push_back(nullptr);
-    values.push_back(nullptr);
-    PGconn *conn = PQconnectdbParams(keys.data(), values.data(), 0);
-    if (PQstatus(conn) != CONNECTION_OK) {
-        const QString msg = QString::fromUtf8(PQerrorMessage(conn)).trimmed();
-        PQfinish(conn);
-        throw DbException(adErrGeneralFailure, msg, adminSource, QStringLiteral("08001"));
-    }
-    // "already exists, skipping" notices of IF NOT EXISTS are expected: not printed
-    PQsetNoticeProcessor(
-        conn, [](void *, const char *) {}, nullptr);
-    for (const QString &sql : statements) {
-        PGresult *res = PQexec(conn, sql.toUtf8().constData());
-        const auto st = PQresultStatus(res);
-        if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) {
-            const QString msg = QString::fromUtf8(PQresultErrorMessage(res)).trimmed();
-            PQclear(res);
-            PQfinish(conn);
-            throw DbException(adErrStatement, msg, adminSource, QStringLiteral("42000"));
-        }
-        PQclear(res);
-    }
-    PQfinish(conn);
+    PgAdminConnection server(dataSource);
+    for (const QString &sql : statements)
+        server.exec(sql);
 }
 
 bool validName(const QString &name)
@@ -244,7 +219,16 @@ QStringList translateDefinition(const QString &definition, EngineKind engine, co
                            .trimmed();
         } else {
             const QString engineColumnType = engineType(type, engine, definition);
-            QString colDef = QStringLiteral("%1 %2 %3").arg(col, engineColumnType, engineRest.trimmed()).trimmed();
+            // texts compare as on the original server (case and trailing blanks aside), in
+            // their indexes too
+            const bool text =
+                engineColumnType.startsWith(QLatin1String("NVARCHAR")) || engineColumnType == QLatin1String("NTEXT") ||
+                engineColumnType.startsWith(QLatin1String("varchar")) || engineColumnType == QLatin1String("text");
+            const QString collation = !text ? QString()
+                                      : pg  ? QStringLiteral(" COLLATE public.%1").arg(QLatin1String(textCollation))
+                                            : QStringLiteral(" COLLATE %1").arg(QLatin1String(textCollation));
+            QString colDef =
+                QStringLiteral("%1 %2%3 %4").arg(col, engineColumnType, collation, engineRest.trimmed()).trimmed();
             // the embedded engine keeps any length: its tables refuse what the declaration does not take
             static const QRegularExpression sized(QStringLiteral(R"(^NVARCHAR\((\d+)\)$)"));
             const auto sm = sized.match(engineColumnType);
@@ -365,6 +349,9 @@ void createCatalogue(const SessionTarget &target)
              QStringLiteral("CREATE SEQUENCE IF NOT EXISTS public.zrowversion"),
              QStringLiteral("CREATE OR REPLACE FUNCTION public.zrowversion_touch() RETURNS trigger LANGUAGE plpgsql AS "
                             "$f$ BEGIN NEW.ssma_timestamp := nextval('public.zrowversion'); RETURN NEW; END $f$"),
+             QStringLiteral("CREATE COLLATION IF NOT EXISTS public.%1 (provider = icu, locale = 'und-u-ks-level2', "
+                            "deterministic = false)")
+                 .arg(QLatin1String(textCollation)),
              postgresDateTextFunction(), postgresDialectFunctions()});
 }
 
@@ -407,6 +394,47 @@ void dropPostgresDatabase(const QString &adminDataSource, const QString &name)
         throw DbException(adErrStatement, QStringLiteral("Invalid database name: %1").arg(name), adminSource);
     clearSessionPool();
     pgAdmin(adminDataSource, {QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(name.toLower())});
+}
+
+QStringList installedCatalogues(const SessionTarget &anyCatalogue)
+{
+    QStringList shared, company;
+    if (anyCatalogue.engine == EngineKind::SQLite) {
+        // the shared catalogues' folder and the companies' folders beside it
+        const QString altro =
+            QFileInfo(hostPath(catalogueFile(QStringLiteral("DITTE"), anyCatalogue.storedFile))).path();
+        const QDir companies(QFileInfo(altro).path() + QStringLiteral("/DITTE"));
+        for (const QString &f : QDir(altro).entryList({QStringLiteral("*.mdf")}, QDir::Files)) {
+            const QString name = f.left(f.size() - 4).toUpper();
+            if (sharedCatalogueNames().contains(name))
+                shared << name;
+        }
+        static const QRegularExpression companyFolder(QStringLiteral("^DITTA(\\d{3})$"),
+                                                      QRegularExpression::CaseInsensitiveOption);
+        for (const QString &d : companies.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            const auto m = companyFolder.match(d);
+            if (!m.hasMatch())
+                continue;
+            const QString code = m.captured(1) == QLatin1String("001") ? QString() : m.captured(1);
+            for (const QString &f : QDir(companies.filePath(d)).entryList({QStringLiteral("*.mdf")}, QDir::Files)) {
+                const QString base = f.left(f.size() - 4).toUpper();
+                if (companyCatalogueNames().contains(base))
+                    company << base + code;
+            }
+        }
+    } else {
+        PgAdminConnection server(anyCatalogue.dataSource, anyCatalogue.login);
+        for (const QVariantList &row : server.query(QStringLiteral("SELECT nspname FROM pg_namespace"))) {
+            const QString name = row.value(0).toString().toUpper();
+            if (sharedCatalogueNames().contains(name))
+                shared << name;
+            else if (isProgramCatalogue(name))
+                company << name;
+        }
+    }
+    shared.sort();
+    company.sort();
+    return shared + company;
 }
 
 bool catalogueCreatable(const SessionTarget &target)

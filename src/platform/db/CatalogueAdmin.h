@@ -26,6 +26,9 @@ bool catalogueExists(const SessionTarget &target);
 bool catalogueCreatable(const SessionTarget &target);
 // Drops the catalogue (file or schema) when it exists.
 void dropCatalogue(const SessionTarget &target);
+// The program's catalogues that exist in the installation of `anyCatalogue` (any catalogue
+// of it, existing or not): the shared ones, then every company's, by name.
+QStringList installedCatalogues(const SessionTarget &anyCatalogue);
 
 // Splits a script into statements at ";" outside text literals; "--" comments dropped.
 QStringList splitScript(const QString &script);

@@ -64,9 +64,10 @@ QString postgresDateTextFunction()
 CREATE OR REPLACE FUNCTION public.zdate(txt text, style integer) RETURNS timestamp
 LANGUAGE plpgsql IMMUTABLE AS $f$
 DECLARE
-  s text := btrim(coalesce(txt, ''));
-  datepart text := ''; timepart text := '';
-  g text[]; t text[]; ord text; d text; m text; y text; yr integer; ylen integer;
+  s text COLLATE "C" := btrim(coalesce(txt, ''));
+  datepart text COLLATE "C" := ''; timepart text COLLATE "C" := '';
+  g text[] COLLATE "C"; t text[] COLLATE "C"; ord text COLLATE "C"; d text COLLATE "C"; m text COLLATE "C";
+  y text COLLATE "C"; yr integer; ylen integer;
   hh integer; mi integer; ss integer; blank integer; colon integer;
   dt date := date '1900-01-01';
 BEGIN

@@ -1,5 +1,9 @@
 #include "platform/db/DialectFunctions.h"
 
+#include <QList>
+#include <QString>
+#include <cmath>
+#include <optional>
 #include <sqlite3.h>
 
 namespace db
@@ -21,55 +25,246 @@ void divisorFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
     sqlite3_result_value(ctx, v);
 }
 
+// The text of a value for an error message, as the server quotes it.
+QByteArray valueText(sqlite3_value *v)
+{
+    const auto *p = reinterpret_cast<const char *>(sqlite3_value_text(v));
+    return p ? QByteArray(p, sqlite3_value_bytes(v)) : QByteArray();
+}
+
+void conversionError(sqlite3_context *ctx, sqlite3_value *v, const char *type)
+{
+    const QByteArray text =
+        "Conversion failed when converting the varchar value '" + valueText(v) + "' to data type " + type + ".";
+    sqlite3_result_error(ctx, text.constData(), int(text.size()));
+}
+
+void overflowError(sqlite3_context *ctx, const char *type)
+{
+    const QByteArray text = QByteArray("Arithmetic overflow error converting expression to data type ") + type + ".";
+    sqlite3_result_error(ctx, text.constData(), int(text.size()));
+}
+
+// A text read as the server reads a number: blanks around, a sign, digits and, unless a whole
+// number is asked for, a fraction. Empty when it is not such a number.
+std::optional<double> numberOfText(QByteArray text, bool whole)
+{
+    text = text.trimmed();
+    qsizetype i = 0;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        ++i;
+    qsizetype digits = 0;
+    bool point = false;
+    for (; i < text.size(); ++i) {
+        if (text[i] >= '0' && text[i] <= '9')
+            ++digits;
+        else if (text[i] == '.' && !point && !whole)
+            point = true;
+        else
+            return std::nullopt;
+    }
+    if (digits == 0)
+        return std::nullopt;
+    bool ok = false;
+    const double v = text.toDouble(&ok);
+    return ok ? std::optional<double>(v) : std::nullopt;
+}
+
+const char *intTypeName(int bits)
+{
+    switch (bits) {
+    case 8:
+        return "tinyint";
+    case 16:
+        return "smallint";
+    case 64:
+        return "bigint";
+    default:
+        return "int";
+    }
+}
+
+bool fitsInt(double v, int bits)
+{
+    switch (bits) {
+    case 8:
+        return v >= 0 && v <= 255;
+    case 16:
+        return v >= -32768 && v <= 32767;
+    case 64:
+        return v >= -9223372036854775808.0 && v < 9223372036854775808.0;
+    default:
+        return v >= -2147483648.0 && v <= 2147483647.0;
+    }
+}
+
+// zint(x, bits): x converted to an integer of the server's type of that many bits, as CAST
+// and CONVERT do there: decimals cut, a text must be a whole number, a value outside the type
+// an overflow.
+void intFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    sqlite3_value *v = argv[0];
+    const int bits = sqlite3_value_int(argv[1]);
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_NULL:
+        sqlite3_result_null(ctx);
+        return;
+    case SQLITE_INTEGER: {
+        const sqlite3_int64 n = sqlite3_value_int64(v);
+        if (!fitsInt(double(n), bits))
+            return overflowError(ctx, intTypeName(bits));
+        sqlite3_result_int64(ctx, n);
+        return;
+    }
+    case SQLITE_FLOAT: {
+        const double d = std::trunc(sqlite3_value_double(v));
+        if (!fitsInt(d, bits))
+            return overflowError(ctx, intTypeName(bits));
+        sqlite3_result_int64(ctx, sqlite3_int64(d));
+        return;
+    }
+    default: {
+        const std::optional<double> d = numberOfText(valueText(v), true);
+        if (!d)
+            return conversionError(ctx, v, intTypeName(bits));
+        if (!fitsInt(*d, bits))
+            return overflowError(ctx, intTypeName(bits));
+        sqlite3_result_int64(ctx, sqlite3_int64(*d));
+        return;
+    }
+    }
+}
+
+// zint32(x): the result of an operation between ints, which must stay an int.
+void int32Function(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    sqlite3_value *v = argv[0];
+    if (sqlite3_value_type(v) == SQLITE_INTEGER && !fitsInt(double(sqlite3_value_int64(v)), 32))
+        return overflowError(ctx, "int");
+    sqlite3_result_value(ctx, v);
+}
+
+// znum(x): a text that takes part in arithmetic, converted to the number it writes (the
+// server converts the text to the other operand's type); numbers as they are.
+void numberFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    sqlite3_value *v = argv[0];
+    const int type = sqlite3_value_type(v);
+    if (type == SQLITE_NULL || type == SQLITE_INTEGER || type == SQLITE_FLOAT) {
+        sqlite3_result_value(ctx, v);
+        return;
+    }
+    const std::optional<double> d = numberOfText(valueText(v), false);
+    if (!d)
+        return conversionError(ctx, v, "numeric");
+    if (*d == std::trunc(*d) && fitsInt(*d, 64))
+        sqlite3_result_int64(ctx, sqlite3_int64(*d));
+    else
+        sqlite3_result_double(ctx, *d);
+}
+
+// The comparison of texts of the server's default collation: without regard to case (for
+// every letter) or to trailing blanks. Texts are compared by their case-folded characters.
+int compareTexts(void *, int an, const void *a, int bn, const void *b)
+{
+    const auto *x = static_cast<const unsigned char *>(a);
+    const auto *y = static_cast<const unsigned char *>(b);
+    while (an > 0 && x[an - 1] == ' ')
+        --an;
+    while (bn > 0 && y[bn - 1] == ' ')
+        --bn;
+    // ASCII as far as both go, folded byte by byte
+    int i = 0;
+    const int common = an < bn ? an : bn;
+    for (; i < common; ++i) {
+        const unsigned char c = x[i], d = y[i];
+        if ((c | d) >= 0x80)
+            break;
+        const int fc = c >= 'A' && c <= 'Z' ? c + 32 : c;
+        const int fd = d >= 'A' && d <= 'Z' ? d + 32 : d;
+        if (fc != fd)
+            return fc < fd ? -1 : 1;
+    }
+    if (i == common && (i == an || x[i] < 0x80) && (i == bn || y[i] < 0x80))
+        return an == bn ? 0 : (an < bn ? -1 : 1);
+    // the rest by its case-folded characters, from the start of the character it stopped in
+    while (i > 0 && (x[i] & 0xC0) == 0x80)
+        --i;
+    const QList<uint> p = QString::fromUtf8(reinterpret_cast<const char *>(x + i), an - i).toCaseFolded().toUcs4();
+    const QList<uint> q = QString::fromUtf8(reinterpret_cast<const char *>(y + i), bn - i).toCaseFolded().toUcs4();
+    const qsizetype n = qMin(p.size(), q.size());
+    for (qsizetype k = 0; k < n; ++k)
+        if (p[k] != q[k])
+            return p[k] < q[k] ? -1 : 1;
+    return p.size() == q.size() ? 0 : (p.size() < q.size() ? -1 : 1);
+}
+
 } // namespace
 
 void registerDialectFunctions(sqlite3 *db)
 {
-    sqlite3_create_function_v2(db, "zdivisor", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, divisorFunction, nullptr,
-                               nullptr, nullptr);
+    const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
+    sqlite3_create_function_v2(db, "zdivisor", 1, flags, nullptr, divisorFunction, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "zint", 2, flags, nullptr, intFunction, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "zint32", 1, flags, nullptr, int32Function, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "znum", 1, flags, nullptr, numberFunction, nullptr, nullptr, nullptr);
+    sqlite3_create_collation_v2(db, textCollation, SQLITE_UTF8, nullptr, compareTexts, nullptr);
     // "ABC" is a name, never a text
     sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, static_cast<int *>(nullptr));
 }
 
 QString postgresDialectFunctions()
 {
+    // zlike_re reads the pattern once, character by character (an array of them), with the
+    // place of the next ']' known for each: its work grows with the pattern's length alone.
     return QStringLiteral(R"SQL(
 CREATE OR REPLACE FUNCTION public.zlike_re(p text, esc text DEFAULT '') RETURNS text
 LANGUAGE plpgsql IMMUTABLE AS $f$
 DECLARE
-  r text := '^'; i integer := 1; n integer := length(p); c text; j integer; cls text; neg boolean;
+  pat text COLLATE "C" := p; e text COLLATE "C" := esc;
+  ch text[] COLLATE "C"; n integer; closes integer[]; i integer; j integer; s integer; c text COLLATE "C";
+  neg boolean; parts text[] COLLATE "C" := ARRAY['^']; cls text COLLATE "C";
 BEGIN
-  IF p IS NULL OR esc IS NULL THEN RETURN NULL; END IF;
-  IF length(esc) > 1 THEN
+  IF pat IS NULL OR e IS NULL THEN RETURN NULL; END IF;
+  IF length(e) > 1 THEN
     RAISE EXCEPTION 'ESCAPE expression must be a single character' USING ERRCODE = '22019';
   END IF;
+  ch := regexp_split_to_array(pat, '');
+  n := coalesce(array_length(ch, 1), 0);
+  closes := array_fill(n + 1, ARRAY[n + 1]);
+  FOR k IN REVERSE n..1 LOOP
+    closes[k] := CASE WHEN ch[k] = ']' THEN k ELSE closes[k + 1] END;
+  END LOOP;
+  i := 1;
   WHILE i <= n LOOP
-    c := substr(p, i, 1);
-    IF esc <> '' AND c = esc AND i < n THEN
-      i := i + 1; c := substr(p, i, 1);
-      r := r || CASE WHEN c ~ '^[[:alnum:] ]$' THEN c ELSE '\' || c END;
-    ELSIF c = '%' THEN r := r || '.*';
-    ELSIF c = '_' THEN r := r || '.';
+    c := ch[i];
+    IF e <> '' AND c = e AND i < n THEN
+      i := i + 1; c := ch[i];
+      parts := array_append(parts, CASE WHEN c ~ '^[[:alnum:] ]$' THEN c ELSE '\' || c END);
+    ELSIF c = '%' THEN parts := array_append(parts, '.*');
+    ELSIF c = '_' THEN parts := array_append(parts, '.');
     ELSIF c = '[' THEN
-      neg := substr(p, i + 1, 1) = '^';
-      j := i + CASE WHEN neg THEN 3 ELSE 2 END;
-      WHILE j <= n AND substr(p, j, 1) <> ']' LOOP j := j + 1; END LOOP;
+      neg := i < n AND ch[i + 1] = '^';
+      s := i + CASE WHEN neg THEN 2 ELSE 1 END;
+      j := CASE WHEN s < n THEN closes[s + 1] ELSE n + 1 END;
       IF j > n THEN
-        r := r || '\[';
+        parts := array_append(parts, '\[');
       ELSE
-        cls := substr(p, i + CASE WHEN neg THEN 2 ELSE 1 END, j - i - CASE WHEN neg THEN 2 ELSE 1 END);
+        cls := array_to_string(ch[s:j - 1], '');
         cls := replace(replace(replace(cls, '\', '\\'), '[', '\['), '^', '\^');
-        r := r || '[' || CASE WHEN neg THEN '^' ELSE '' END || cls || ']';
+        parts := array_append(parts, '[' || CASE WHEN neg THEN '^' ELSE '' END || cls || ']');
         i := j;
       END IF;
     ELSE
-      r := r || CASE WHEN c ~ '^[[:alnum:] ]$' THEN c ELSE '\' || c END;
+      parts := array_append(parts, CASE WHEN c ~ '^[[:alnum:] ]$' THEN c ELSE '\' || c END);
     END IF;
     i := i + 1;
   END LOOP;
-  RETURN r || '$';
+  RETURN array_to_string(parts, '') || '$';
 END
 $f$;
+CREATE OR REPLACE FUNCTION public.zdate(d timestamp, style integer) RETURNS timestamp
+LANGUAGE sql IMMUTABLE AS $f$ SELECT d $f$;
 )SQL");
 }
 

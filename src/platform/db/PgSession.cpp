@@ -1,5 +1,6 @@
 #include "platform/db/PgSession.h"
 
+#include "platform/db/CatalogueConnections.h"
 #include "platform/db/ConnectionString.h"
 #include "platform/db/DbError.h"
 #include "platform/db/RowData.h"
@@ -19,6 +20,8 @@ namespace
 {
 
 const QString engineSource = QStringLiteral("Zavro PostgreSQL Engine");
+// The program's lock time-out: a lock another connection holds is refused at once.
+const QByteArray programLockTimeout = QByteArrayLiteral("SET lock_timeout = 1");
 
 // Declared column names by their lower-case form, for every catalogue of a database:
 // the server folds unquoted names to lower case, the system reads them as declared.
@@ -300,7 +303,7 @@ PgSession::PgSession(const SessionTarget &target) : Session(target)
     if (!password.isEmpty())
         kw.append(qMakePair(QByteArray("password"), QByteArray(password.toUtf8())));
     kw.append(qMakePair(QByteArray("application_name"),
-                        QByteArray((QStringLiteral("zavro|") + target.application).left(63).toUtf8())));
+                        programApplicationName(target.catalogue, target.application).toUtf8()));
     if (target.connectTimeout > 0)
         kw.append(qMakePair(QByteArray("connect_timeout"), QByteArray(QByteArray::number(target.connectTimeout))));
     kw.append(qMakePair(QByteArray("client_encoding"), QByteArray("UTF8")));
@@ -337,7 +340,7 @@ PgSession::PgSession(const SessionTarget &target) : Session(target)
     }
     // Every connection meets a lock held by another one with a refusal at once, as the
     // system's connections did with "SET LOCK_TIMEOUT 0" (0 would mean "wait" here).
-    const QByteArray setup = "SET search_path TO \"" + schema_.toUtf8() + "\", public; SET lock_timeout = 1";
+    const QByteArray setup = "SET search_path TO \"" + schema_.toUtf8() + "\", public; " + programLockTimeout;
     simple(setup.constData());
     setCommandTimeout(target.commandTimeout);
     prepareCommands();
@@ -517,6 +520,8 @@ QueryResult PgSession::exec(const QString &sql, const QVariantList &params, cons
         serverTransaction_ = true;
     if (transaction_ && !stmt.plainRead)
         transactionWrote_ = true;
+    if (stmt.setsLockTimeout)
+        lockTimeoutSet_ = sql.trimmed() != QLatin1String(programLockTimeout);
     QueryResult r;
     const int ncol = PQnfields(res);
     const int nrow = PQntuples(res);
@@ -607,12 +612,49 @@ void PgSession::failStatement(PGresult *res, const QString &sql)
     fail(res, sql);
 }
 
-// The prepared statement of a text, prepared on first use with the number of values it takes.
+namespace
+{
+// The highest $n of a statement outside its texts, quoted names and comments: the number of
+// values it takes.
+int placeholderCount(const QString &sql)
+{
+    int highest = 0;
+    const qsizetype n = sql.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = sql[i];
+        if (c == u'\'' || c == u'"') {
+            for (++i; i < n && sql[i] != c; ++i) {
+            }
+        } else if (c == u'-' && i + 1 < n && sql[i + 1] == u'-') {
+            while (i < n && sql[i] != u'\n')
+                ++i;
+        } else if (c == u'/' && i + 1 < n && sql[i + 1] == u'*') {
+            const qsizetype end = sql.indexOf(QLatin1String("*/"), i + 2);
+            i = end < 0 ? n : end + 1;
+        } else if (c == u'$' && i + 1 < n && sql[i + 1].isDigit() && (i == 0 || !sql[i - 1].isLetterOrNumber())) {
+            qsizetype j = i + 1;
+            qint64 number = 0;
+            while (j < n && sql[j].isDigit() && number <= maxStatementValues)
+                number = number * 10 + sql[j++].digitValue();
+            highest = int(qMax<qint64>(highest, number));
+            i = j - 1;
+        }
+    }
+    return highest;
+}
+} // namespace
+
+// The prepared statement of a text, prepared on first use with the number of values it takes
+// (counted here: the server's description of a statement of many values is longer than the
+// client library reads).
 PgSession::Prepared &PgSession::prepare(const QString &sql, const QVariantList &params)
 {
     auto it = prepared_.find(sql);
     if (it != prepared_.end())
         return *it;
+    const int values = placeholderCount(sql);
+    if (values > maxStatementValues)
+        throw tooManyValues(values, maxStatementValues, engineSource);
     settle();
     // a failure inside the server's transaction must not spoil it
     if (serverTransaction_)
@@ -627,20 +669,19 @@ PgSession::Prepared &PgSession::prepare(const QString &sql, const QVariantList &
         PQclear(res);
         if (serverTransaction_)
             simple("ROLLBACK TO SAVEPOINT zstmt");
-        std::vector<Oid> types(params.size());
-        for (int i = 0; i < params.size(); ++i)
+        std::vector<Oid> types(qMin<qsizetype>(params.size(), maxStatementValues));
+        for (int i = 0; i < int(types.size()); ++i)
             types[i] = paramType(params[i]);
         res = PQprepare(conn_, p.name.constData(), text.constData(), int(types.size()), types.data());
+        p.parameters = qMax(values, int(types.size()));
+    } else {
+        p.parameters = values;
     }
     if (PQresultStatus(res) != PGRES_COMMAND_OK)
         failStatement(res, sql);
     PQclear(res);
-    res = PQdescribePrepared(conn_, p.name.constData());
-    if (PQresultStatus(res) != PGRES_COMMAND_OK)
-        failStatement(res, sql);
-    p.parameters = PQnparams(res);
     p.plainRead = isPlainRead(sql);
-    PQclear(res);
+    p.setsLockTimeout = sql.trimmed().startsWith(QLatin1String("SET lock_timeout"), Qt::CaseInsensitive);
     if (serverTransaction_)
         simple("RELEASE SAVEPOINT zstmt");
     return *prepared_.insert(sql, p);
@@ -698,12 +739,11 @@ TableInfo PgSession::tableInfo(const QString &catalogue, const QString &table)
 namespace
 {
 // Who a row of pg_stat_activity is: the application name the data layer gives its
-// connections ("zavro|login@host"), else the server login and the client's address.
+// connections (programApplicationName), else the server login and the client's address.
 LockHolder holderOfActivity(const QString &database, const QueryResult &r)
 {
-    const QString application = r.cells[0].toString();
-    if (application.startsWith(QLatin1String("zavro|")))
-        return holderFromApplication(database, application.mid(6));
+    if (const auto program = readProgramApplicationName(r.cells[0].toString()))
+        return holderFromApplication(database, program->application);
     return LockHolder{database, r.cells[1].toString(), r.cells[2].toString()};
 }
 
@@ -966,6 +1006,14 @@ void PgSession::settleOthers()
 QByteArray PgSession::statementTimeoutCommand() const
 {
     return "SET statement_timeout = " + QByteArray::number(qMax(0, commandTimeout_) * 1000);
+}
+
+void PgSession::resetLockTimeout()
+{
+    if (!lockTimeoutSet_ || !conn_)
+        return;
+    simple(programLockTimeout.constData());
+    lockTimeoutSet_ = false;
 }
 
 void PgSession::setCommandTimeout(int seconds)

@@ -25,6 +25,7 @@ public:
     void rollback() override;
     bool inTransaction() const override { return transaction_; }
     void setCommandTimeout(int seconds) override;
+    void resetLockTimeout() override;
     bool alive() const override;
     std::optional<LockHolder> lockHolder() override;
     bool tableLocked(const QString &catalogue, const QString &table) override;
@@ -106,6 +107,7 @@ private:
         QByteArray name;
         int parameters = 0;
         bool plainRead = false; // a SELECT that changes nothing (isPlainRead)
+        bool setsLockTimeout = false;
         // The columns of its results as last read, with the names they were read under: a
         // statement run again returns the same columns, which need not be named again.
         QList<ColumnInfo> columns;
@@ -136,6 +138,7 @@ private:
     QHash<QString, int> taggedWrites_; // writes of the open transaction that tagged a row, by table
     int unreadEnds_ = 0;               // ends of transactions sent without waiting (no sync yet), answers unread
     int commandTimeout_ = -1;
+    bool lockTimeoutSet_ = false; // a statement set a lock time-out other than the program's
     QString schema_;
 
 public:

@@ -109,6 +109,20 @@ int compareValues(const QVariant &a, const QVariant &b, int type)
     return QString::compare(a.toString(), b.toString(), Qt::CaseInsensitive);
 }
 
+// A text with each half of a character that has lost its other half (a lone surrogate) taken
+// as the replacement character: it matches nothing, and the criteria still read.
+QString wholeCharacters(const QString &text)
+{
+    QString out = text;
+    for (qsizetype i = 0; i < out.size(); ++i) {
+        if (out[i].isHighSurrogate() && i + 1 < out.size() && out[i + 1].isLowSurrogate())
+            ++i;
+        else if (out[i].isSurrogate())
+            out[i] = QChar::ReplacementCharacter;
+    }
+    return out;
+}
+
 Criteria parseCriteria(const QString &text, const RowStore &store)
 {
     static const QRegularExpression condition(
@@ -118,7 +132,7 @@ Criteria parseCriteria(const QString &text, const RowStore &store)
                                            QRegularExpression::CaseInsensitiveOption);
     Criteria c;
     c.anyOf.append(QList<Condition>());
-    QString rest = text;
+    QString rest = wholeCharacters(text);
     while (true) {
         const auto m = condition.match(rest);
         if (!m.hasMatch())
@@ -174,19 +188,31 @@ Criteria parseCriteria(const QString &text, const RowStore &store)
     return c;
 }
 
+// A filter's LIKE: "*" or "%" any run of characters, every other character itself, without
+// regard to case; compared character by character (a character beyond the first plane is one
+// character, not two halves).
 bool likeMatch(const QString &value, const QString &pattern)
 {
-    QString rx;
-    for (QChar ch : pattern) {
-        if (ch == u'*' || ch == u'%')
-            rx += QStringLiteral(".*");
-        else
-            rx += QRegularExpression::escape(QString(ch));
+    const QList<uint> p = pattern.toCaseFolded().toUcs4();
+    const QList<uint> v = value.toCaseFolded().toUcs4();
+    qsizetype pi = 0, vi = 0, starP = -1, starV = 0;
+    while (vi < v.size()) {
+        if (pi < p.size() && (p[pi] == u'*' || p[pi] == u'%')) {
+            starP = ++pi;
+            starV = vi;
+        } else if (pi < p.size() && p[pi] == v[vi]) {
+            ++pi;
+            ++vi;
+        } else if (starP >= 0) {
+            pi = starP;
+            vi = ++starV;
+        } else {
+            return false;
+        }
     }
-    const QRegularExpression re(QRegularExpression::anchoredPattern(rx),
-                                QRegularExpression::CaseInsensitiveOption |
-                                    QRegularExpression::DotMatchesEverythingOption);
-    return re.match(value).hasMatch();
+    while (pi < p.size() && (p[pi] == u'*' || p[pi] == u'%'))
+        ++pi;
+    return pi == p.size();
 }
 
 bool matches(const RowStore &store, int row, const Criteria &c)
@@ -455,10 +481,11 @@ std::shared_ptr<const RecordsetStatement> composeStatement(Session &session, con
     out->plain = t;
     out->plain.sql = t.sql.left(t.selectListEnd).trimmed() + QStringLiteral(", ") +
                      keyExprs.join(QStringLiteral(", ")) + u' ' + t.sql.mid(t.selectListEnd);
-    const QString tag = locking ? session.lockTagExpression(t.baseTable, out->keyColumns) : QString();
+    QStringList hidden;
+    for (int i = 0; i < out->keyColumns.size(); ++i)
+        hidden << hiddenPrefix + QString::number(i);
+    const QString tag = locking ? session.lockTagExpression(t.baseTable, hidden) : QString();
     out->tagged = !tag.isEmpty();
-    if (out->tagged)
-        keyExprs << tag + QStringLiteral(" AS zlock__");
     t.sql = t.sql.left(t.selectListEnd).trimmed() + QStringLiteral(", ") + keyExprs.join(QStringLiteral(", ")) + u' ' +
             t.sql.mid(t.selectListEnd);
     // The engine locks in the statement, or claims the rows it read and, unless it can tell
@@ -467,6 +494,11 @@ std::shared_ptr<const RecordsetStatement> composeStatement(Session &session, con
     out->claimsAfterRead = locking && session.lockingRead(t.sql) == t.sql;
     if (locking)
         t.sql = session.lockingRead(t.sql);
+    // the tag that names the holder is taken on the rows once they are locked, never by a
+    // request that is refused
+    if (out->tagged)
+        t.sql = QStringLiteral("SELECT *, ") + tag + QStringLiteral(" AS zlock__ FROM (") + t.sql +
+                QStringLiteral(") AS zlocked");
     out->t = t;
     return out;
 }
@@ -1165,7 +1197,10 @@ void Recordset::claimForWrite(Session &session, const QVariantList &key, RowClai
 // (server engine); empty on the embedded engine.
 QString Recordset::lockTag(const Session &session) const
 {
-    return session.lockTagExpression(store_->baseTable, store_->keyColumns);
+    QStringList hidden;
+    for (int i = 0; i < store_->keyColumns.size(); ++i)
+        hidden << hiddenPrefix + QString::number(i);
+    return session.lockTagExpression(store_->baseTable, hidden);
 }
 
 // The expression by which a write makes its holder known: inside a transaction, on the
@@ -1313,16 +1348,17 @@ void Recordset::LockCurrent()
             throw DbException(adErrStatement, QStringLiteral("A record is locked inside a transaction: none is open."),
                               layerSource);
         const QVariantList keys = keyValues(row);
-        QStringList columns{QStringLiteral("*")};
-        if (!lockTag(*session).isEmpty())
-            columns << lockTag(*session);
-        const QString read =
-            QStringLiteral("SELECT %1 FROM %2 WHERE %3")
-                .arg(columns.join(QStringLiteral(", ")), store_->baseTableRef, keyCondition(*store_, 1));
+        QString read = session->lockingRead(
+            QStringLiteral("SELECT *, %1 FROM %2 WHERE %3")
+                .arg(keyReturning(*store_).join(QStringLiteral(", ")), store_->baseTableRef, keyCondition(*store_, 1)));
+        // the tag that names the holder, taken on the row once it is locked
+        if (const QString tag = lockTag(*session); !tag.isEmpty())
+            read =
+                QStringLiteral("SELECT *, ") + tag + QStringLiteral(" FROM (") + read + QStringLiteral(") AS zlocked");
         QueryResult r;
         try {
             session->claimRows(store_->baseCatalogue, store_->baseTable, {keys}, RowClaim::Lock);
-            r = session->executeNative(session->lockingRead(read), keys);
+            r = session->executeNative(read, keys);
         } catch (const DbException &e) {
             if (e.error().nativeError == nativeLockConflict)
                 session->noteRefusedRows(store_->baseCatalogue, store_->baseTable, store_->baseTableRef,

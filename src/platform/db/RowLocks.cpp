@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -25,6 +26,10 @@ constexpr quint64 rowBase = quint64(1) << 40;
 constexpr quint64 ownerBase = quint64(1) << 34;
 constexpr quint64 ownerSpan = quint64(1) << 30;
 constexpr quint64 keySpace = tableLockSpan - 2 * maxSlot; // a lock never runs into the next table
+constexpr quint64 pieceNameBase = quint64(1) << 36;
+constexpr quint64 pieceNameSpan = 4096; // one byte per slot, per table
+// Other connections' rows a table may hold for a transaction to claim the ranges around them.
+constexpr int maxPieceHoles = 32;
 const QByteArray recordMagic = QByteArrayLiteral("ZLK1");
 
 // FNV-1a followed by the finaliser of splitmix64: the same 64 bits in every process.
@@ -199,10 +204,39 @@ quint64 RowLockFile::tableOf(quint64 offset)
     return offset < rowBase ? offset : rowBase + ((offset - rowBase) & ~(tableLockSpan - 1));
 }
 
+namespace
+{
+// Where the holders of a table's pieces put their names (one byte per slot).
+quint64 pieceNameOffset(quint64 table)
+{
+    return pieceNameBase + ((table - rowBase) >> 40) * pieceNameSpan;
+}
+} // namespace
+
+bool RowLockFile::inPiece(quint64 offset) const
+{
+    const auto table = pieces_.constFind(tableOf(offset));
+    if (table == pieces_.cend())
+        return false;
+    auto it = table->upperBound(offset);
+    if (it == table->cbegin())
+        return false;
+    --it;
+    return offset < it.value();
+}
+
+int RowLockFile::heldCount() const
+{
+    qsizetype n = held_.size() + tables_.size();
+    for (const auto &p : pieces_)
+        n += p.size();
+    return int(n);
+}
+
 bool RowLockFile::lock(quint64 offset, std::optional<LockHolder> &holder, bool mayClaimTable)
 {
     const quint64 table = tableOf(offset);
-    if (held_.contains(offset) || tables_.contains(table))
+    if (held_.contains(offset) || tables_.contains(table) || inPiece(offset))
         return true;
     if (slot_ == 0)
         claimSlot();
@@ -211,8 +245,8 @@ bool RowLockFile::lock(quint64 offset, std::optional<LockHolder> &holder, bool m
         const int rows = ++rowsOf_[table];
         // tried again at each doubling of the rows, so that the tries on a table another
         // connection keeps a row of cost no more than the rows claimed meanwhile
-        if (mayClaimTable && rows >= rowClaimsBeforeTableClaim && (rows & (rows - 1)) == 0)
-            claimTable(table);
+        if (mayClaimTable && rows >= rowClaimsBeforeTableClaim && (rows & (rows - 1)) == 0 && !claimTable(table))
+            claimAround(table);
         return true;
     }
     if (!refusedByOther(errno))
@@ -236,6 +270,87 @@ bool RowLockFile::claimTable(quint64 table)
     return true;
 }
 
+// Claims the ranges of a table that lie between the locks of other connections, each in one
+// lock that takes the place of this connection's locks of the rows in it, and puts this
+// connection's name where a request refused by one of them finds it. A range another
+// connection locked a row in meanwhile stays unclaimed (its rows go on one by one).
+bool RowLockFile::claimAround(quint64 table)
+{
+    const quint64 end = table + keySpace + quint64(slot_);
+    QList<std::pair<quint64, quint64>> ranges;
+    quint64 cursor = table;
+    int holes = 0;
+    while (cursor < end) {
+        // the lowest lock of another connection in [cursor, end): a lock found there, then
+        // the part below it asked again until nothing lies below
+        std::optional<std::pair<quint64, quint64>> lowest;
+        quint64 below = end;
+        for (;;) {
+            struct flock fl;
+            if (fileLock(fd_, F_OFD_GETLK, F_WRLCK, qint64(cursor), qint64(below - cursor), &fl) != 0)
+                registryFailure(QStringLiteral("Cannot read the lock registry of %1").arg(catalogue_));
+            if (fl.l_type == F_UNLCK)
+                break;
+            const quint64 start = quint64(fl.l_start);
+            lowest = {start, fl.l_len == 0 ? end : start + quint64(fl.l_len)};
+            if (start <= cursor)
+                break;
+            below = start;
+        }
+        if (!lowest) {
+            ranges.append({cursor, end});
+            break;
+        }
+        if (++holes > maxPieceHoles)
+            return false;
+        if (lowest->first > cursor)
+            ranges.append({cursor, lowest->first});
+        cursor = qMax(cursor, lowest->second);
+    }
+    const quint64 name = pieceNameOffset(table) + quint64(slot_);
+    if (fileLock(fd_, F_OFD_SETLK, F_WRLCK, qint64(name), 1) != 0)
+        registryFailure(QStringLiteral("Cannot claim a table in the lock registry of %1").arg(catalogue_));
+    QMap<quint64, quint64> &pieces = pieces_[table];
+    for (const auto &[start, stop] : ranges) {
+        if (fileLock(fd_, F_OFD_SETLK, F_WRLCK, qint64(start), qint64(stop - start)) == 0)
+            pieces.insert(start, stop);
+        else if (!refusedByOther(errno))
+            registryFailure(QStringLiteral("Cannot claim a table in the lock registry of %1").arg(catalogue_));
+    }
+    if (pieces.isEmpty()) {
+        pieces_.remove(table);
+        fileLock(fd_, F_OFD_SETLK, F_UNLCK, qint64(name), 1);
+        return false;
+    }
+    // the rows held one by one inside the pieces are held by them now
+    held_.removeIf([&](quint64 offset) {
+        if (tableOf(offset) != table || !inPiece(offset))
+            return false;
+        --rowsOf_[table];
+        return true;
+    });
+    return true;
+}
+
+std::optional<LockHolder> RowLockFile::pieceHolder(quint64 offset) const
+{
+    const quint64 base = pieceNameOffset(tableOf(offset));
+    const auto nameAt = [&](quint64 from, quint64 to) -> qint64 {
+        if (to <= from)
+            return 0;
+        struct flock fl;
+        if (fileLock(fd_, F_OFD_GETLK, F_WRLCK, qint64(from), qint64(to - from), &fl) != 0)
+            registryFailure(QStringLiteral("Cannot read the lock registry of %1").arg(catalogue_));
+        return fl.l_type == F_UNLCK ? 0 : qint64(quint64(fl.l_start) - base);
+    };
+    const qint64 slot = nameAt(base, base + pieceNameSpan);
+    // another holder of pieces of the table: which one holds the row cannot be told
+    if (slot <= 0 || nameAt(base, base + quint64(slot)) != 0 ||
+        nameAt(base + quint64(slot) + 1, base + pieceNameSpan) != 0)
+        return std::nullopt;
+    return holderOfSlot(slot);
+}
+
 void RowLockFile::unlock(quint64 offset)
 {
     if (!held_.remove(offset))
@@ -248,13 +363,17 @@ void RowLockFile::unlock(quint64 offset)
 
 void RowLockFile::unlockAll()
 {
-    if (held_.isEmpty() && tables_.isEmpty())
+    if (held_.isEmpty() && tables_.isEmpty() && pieces_.isEmpty())
         return;
     held_.clear();
     tables_.clear();
     rowsOf_.clear();
     // one call for every row range; the slot claim stays
     fileLock(fd_, F_OFD_SETLK, F_UNLCK, qint64(rowBase), 0);
+    // the names of pieces go after the pieces, so that a piece never stands unnamed
+    for (auto it = pieces_.cbegin(); it != pieces_.cend(); ++it)
+        fileLock(fd_, F_OFD_SETLK, F_UNLCK, qint64(pieceNameOffset(it.key()) + quint64(slot_)), 1);
+    pieces_.clear();
 }
 
 void RowLockFile::lockOwner(quint64 owner)
@@ -276,6 +395,63 @@ bool RowLockFile::ownerAlive(quint64 owner) const
     return fl.l_type != F_UNLCK;
 }
 
+void RowLockFile::announce()
+{
+    if (slot_ == 0)
+        claimSlot();
+}
+
+QList<RowLockFile::Entry> RowLockFile::connections() const
+{
+    // The system answers a question on a range with one lock that conflicts, not the first:
+    // the ranges on either side of each claimed slot are asked again, so the questions are
+    // about twice the connections found.
+    QList<qint64> claimed;
+    QList<QPair<qint64, qint64>> ranges{{1, maxSlot + 1}};
+    while (!ranges.isEmpty()) {
+        const auto [from, end] = ranges.takeLast();
+        if (from >= end)
+            continue;
+        struct flock fl;
+        if (fileLock(fd_, F_OFD_GETLK, F_WRLCK, slotClaimBase + from, end - from, &fl) != 0)
+            registryFailure(QStringLiteral("Cannot read the lock registry of %1").arg(catalogue_));
+        if (fl.l_type == F_UNLCK)
+            continue;
+        const qint64 slot = fl.l_start - slotClaimBase;
+        claimed << slot;
+        ranges.append({from, slot});
+        ranges.append({slot + 1, end});
+    }
+    std::sort(claimed.begin(), claimed.end());
+    QList<Entry> out;
+    for (const qint64 slot : std::as_const(claimed)) {
+        char buffer[recordSize];
+        const ssize_t n = ::pread(fd_, buffer, sizeof buffer, off_t(slot) * recordSize);
+        QByteArray record(buffer, int(qMax<ssize_t>(n, 0)));
+        const qsizetype lineEnd = record.indexOf('\n');
+        if (lineEnd < 0)
+            continue; // claimed, its record not written yet
+        const QList<QByteArray> parts = record.left(lineEnd).split('\t');
+        if (parts.size() < 4 || parts[0] != recordMagic)
+            continue;
+        out.append({parts[1].toLongLong(), QString::fromUtf8(parts[2]), QString::fromUtf8(parts[3])});
+    }
+    return out;
+}
+
+bool RowLockFile::otherTransactionOpen(std::optional<LockHolder> &holder) const
+{
+    // the owner marks and every row and table range lie from the first owner byte on
+    struct flock fl;
+    if (fileLock(fd_, F_OFD_GETLK, F_WRLCK, qint64(ownerBase), 0, &fl) != 0)
+        registryFailure(QStringLiteral("Cannot read the lock registry of %1").arg(catalogue_));
+    if (fl.l_type == F_UNLCK)
+        return false;
+    if (quint64(fl.l_start) >= rowBase)
+        holder = holderOfSlot(fl.l_len > maxSlot ? fl.l_len - qint64(keySpace) : fl.l_len);
+    return true;
+}
+
 bool RowLockFile::isFree(quint64 offset, std::optional<LockHolder> &holder, quint64 span) const
 {
     struct flock fl;
@@ -283,8 +459,14 @@ bool RowLockFile::isFree(quint64 offset, std::optional<LockHolder> &holder, quin
         registryFailure(QStringLiteral("Cannot read the lock registry of %1").arg(catalogue_));
     if (fl.l_type == F_UNLCK)
         return true;
-    // a row lock is as long as its holder's slot number, a table claim the key space more
-    holder = holderOfSlot(fl.l_len > maxSlot ? fl.l_len - qint64(keySpace) : fl.l_len);
+    // a row lock is as long as its holder's slot number, a table claim the key space more; a
+    // piece of a table is named apart
+    if (fl.l_len > 0 && fl.l_len <= maxSlot)
+        holder = holderOfSlot(fl.l_len);
+    else if (fl.l_len > qint64(keySpace) && fl.l_len - qint64(keySpace) <= maxSlot)
+        holder = holderOfSlot(fl.l_len - qint64(keySpace));
+    else
+        holder = pieceHolder(quint64(fl.l_start));
     return false;
 }
 

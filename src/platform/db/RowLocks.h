@@ -22,9 +22,16 @@
 //     instead, the range [table offset, table offset + key space + slot), which covers every
 //     row of it; its length, less the key space, names the holder's slot. The system keeps a
 //     file's locks in one list that it walks for every new lock, so a transaction that held
-//     each of thousands of rows by itself would cost the square of their number.
+//     each of thousands of rows by itself would cost the square of their number;
+//   - a table around the rows of others: when other connections hold a few rows of the table,
+//     the transaction claims the ranges between them instead (pieces of the table). A piece
+//     is as long as its rows happen to span, so its length names nobody: the holder of a
+//     table's pieces also locks one byte at 2^36 + (table number << 12) + slot, where a
+//     refused request finds it (when a single connection holds pieces of that table).
 
 #include <QHash>
+#include <QList>
+#include <QMap>
 #include <QSet>
 #include <QString>
 #include <QVariantList>
@@ -75,18 +82,43 @@ public:
     void unlockAll();
     // True when no other connection holds the row (or, with `span`, any row of the range).
     bool isFree(quint64 offset, std::optional<LockHolder> &holder, quint64 span = 1) const;
-    bool holds(quint64 offset) const { return held_.contains(offset) || tables_.contains(tableOf(offset)); }
+    bool holds(quint64 offset) const
+    {
+        return held_.contains(offset) || tables_.contains(tableOf(offset)) || inPiece(offset);
+    }
     // The byte of a transaction that keeps an undo log: locked by its connection while the
     // transaction is open; free once it ended or its process died.
     void lockOwner(quint64 owner);
     void unlockOwner(quint64 owner);
     bool ownerAlive(quint64 owner) const;
-    // The locks this connection holds in the registry: rows held one by one and whole tables.
-    int heldCount() const { return int(held_.size() + tables_.size()); }
+    // The locks this connection holds in the registry: rows held one by one, whole tables and
+    // pieces of tables.
+    int heldCount() const;
+
+    // Writes this connection's holder record now, so that it is listed among the catalogue's
+    // connections before it takes any lock.
+    void announce();
+    // A connection that announced itself or took a lock, as its holder record names it.
+    struct Entry {
+        qint64 process = 0;
+        QString catalogue;
+        QString application; // login@host
+    };
+    // The live connections of the registry other than this one.
+    QList<Entry> connections() const;
+    // Another connection holds a row or table lock, or a transaction of its that wrote under
+    // the undo log is open; `holder` names it when a lock tells who.
+    bool otherTransactionOpen(std::optional<LockHolder> &holder) const;
 
 private:
     static quint64 tableOf(quint64 offset);
     bool claimTable(quint64 table);
+    // Claims the ranges of a table between the locks other connections hold in it (at most a
+    // few of them); false when it claimed nothing.
+    bool claimAround(quint64 table);
+    bool inPiece(quint64 offset) const;
+    // The connection that holds pieces of the table of `offset`, when exactly one does.
+    std::optional<LockHolder> pieceHolder(quint64 offset) const;
     void claimSlot();
     std::optional<LockHolder> holderOfSlot(qint64 slot) const;
 
@@ -97,6 +129,8 @@ private:
     QSet<quint64> held_;         // rows held one by one
     QSet<quint64> tables_;       // tables claimed whole
     QHash<quint64, int> rowsOf_; // rows held one by one, by table
+    // pieces of tables claimed around others' rows: by table, each piece's end by its start
+    QHash<quint64, QMap<quint64, quint64>> pieces_;
 };
 
 } // namespace db

@@ -8,6 +8,7 @@
 #include "platform/db/RecordsetStatements.h"
 #include "platform/db/RowData.h"
 #include "platform/db/SqliteSession.h"
+#include "platform/db/ValueRules.h"
 
 #include <QMutex>
 #include <QRegularExpression>
@@ -60,11 +61,18 @@ bool readsPast(const QString &sql)
 }
 } // namespace
 
+void Session::checkValueCount(const Translation &t)
+{
+    if (t.values > maxStatementValues)
+        throw tooManyValues(t.values, maxStatementValues, QStringLiteral("Zavro Data Layer"));
+}
+
 QueryResult Session::execute(const QString &sql, const QVariantList &params)
 {
     const Translation t = translateSql(sql, engine(), catalogue(), columnKinds());
     if (t.noop)
         return {};
+    checkValueCount(t);
     if (readsPast(sql))
         return executeSkippingLocked(t, params, sql);
     return run(t, params, sql);
@@ -179,7 +187,9 @@ std::shared_ptr<Session> pooledSession(const QString &connectionString)
                 session.reset();
         }
     }
-    if (!session)
+    if (session)
+        session->resetLockTimeout();
+    else
         session = openSession(target);
     int timeout = target.commandTimeout;
     if (timeout <= 0) {
@@ -235,6 +245,8 @@ ColumnKinds Session::columnKinds()
                 return ValueKind::Text;
             if (isDateType(type))
                 return ValueKind::Date;
+            if (type == adInteger || type == adSmallInt || type == adTinyInt)
+                return ValueKind::Integer;
             if (isNumericType(type))
                 return ValueKind::Number;
         } catch (const DbException &) {

@@ -79,14 +79,20 @@ public:
     // Runs a translated statement (the recordset adds key columns to its translation).
     QueryResult execute(const Translation &t, const QVariantList &params, const QString &original)
     {
+        checkValueCount(t);
         return run(t, params, original);
     }
     // The same, with the rows read into `rows` (recordsets): the result carries the columns
     // and the row count, no cells.
     QueryResult executeRows(const Translation &t, const QVariantList &params, const QString &original, RowData &rows)
     {
+        checkValueCount(t);
         return runRows(t, params, original, rows);
     }
+    // A statement of the dialect carries at most maxStatementValues values on either engine
+    // (the server engine's protocol counts them in 16 bits): one with more is refused before
+    // anything of it is sent, and the transaction goes on.
+    static void checkValueCount(const Translation &t);
     // Runs a statement already in the engine's own dialect (schema work, lock queries).
     virtual QueryResult executeNative(const QString &sql, const QVariantList &params = {}) = 0;
     // Many rows written into `table` (named as a statement of the system's dialect names it)
@@ -109,6 +115,9 @@ public:
     virtual void rollback() = 0;
     virtual bool inTransaction() const = 0;
     virtual void setCommandTimeout(int seconds) = 0;
+    // Gives the session back the program's lock time-out (refused at once), should a statement
+    // have set another one (a session handed out by the pool starts with it).
+    virtual void resetLockTimeout() {}
     // The engine connection is still usable.
     virtual bool alive() const = 0;
 

@@ -1,10 +1,13 @@
 #include "platform/db/SqlTranslator.h"
 
 #include "platform/db/DbError.h"
+#include "platform/db/DialectFunctions.h"
 #include "platform/db/EngineCatalogue.h"
 
 #include <QMutex>
+#include <QRegularExpression>
 #include <QSet>
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -163,6 +166,52 @@ const QSet<QString> &refusedWords()
     return words;
 }
 
+// The functions of the dialect a statement may call: each means on both engines what it meant
+// on the original server (translated where the engine names it otherwise). Any other call is
+// refused by name: an engine's own functions reach outside the data (other connections, the
+// server's files, the engine's settings).
+const QSet<QString> &allowedFunctions()
+{
+    static const QSet<QString> words = {
+        QStringLiteral("SUBSTRING"), QStringLiteral("LEFT"),    QStringLiteral("RIGHT"),   QStringLiteral("RTRIM"),
+        QStringLiteral("LTRIM"),     QStringLiteral("UPPER"),   QStringLiteral("LOWER"),   QStringLiteral("CONCAT"),
+        QStringLiteral("REPLACE"),   QStringLiteral("LEN"),     QStringLiteral("YEAR"),    QStringLiteral("MONTH"),
+        QStringLiteral("DAY"),       QStringLiteral("COUNT"),   QStringLiteral("SUM"),     QStringLiteral("AVG"),
+        QStringLiteral("MIN"),       QStringLiteral("MAX"),     QStringLiteral("ABS"),     QStringLiteral("ROUND"),
+        QStringLiteral("FLOOR"),     QStringLiteral("CEILING"), QStringLiteral("SIGN"),    QStringLiteral("ISNULL"),
+        QStringLiteral("COALESCE"),  QStringLiteral("NULLIF"),  QStringLiteral("GETDATE"), QStringLiteral("CAST"),
+        QStringLiteral("CONVERT"),
+    };
+    return words;
+}
+
+// Type names, which take a size in parentheses (ALTER TABLE … ADD, CAST … AS).
+const QSet<QString> &typeNames()
+{
+    static const QSet<QString> words = {
+        QStringLiteral("VARCHAR"),   QStringLiteral("NVARCHAR"),  QStringLiteral("CHAR"),
+        QStringLiteral("NCHAR"),     QStringLiteral("DECIMAL"),   QStringLiteral("NUMERIC"),
+        QStringLiteral("FLOAT"),     QStringLiteral("VARBINARY"), QStringLiteral("BINARY"),
+        QStringLiteral("DATETIME2"), QStringLiteral("TIME"),      QStringLiteral("DATETIMEOFFSET"),
+    };
+    return words;
+}
+
+// The engines' own catalogues and the data layer's own tables: no statement of the dialect
+// reads or writes them.
+bool isSystemName(const QString &name)
+{
+    const QString n = name.toLower();
+    static const QStringList prefixes = {QStringLiteral("pg_"), QStringLiteral("sqlite_"), QStringLiteral("pragma_")};
+    static const QSet<QString> names = {QStringLiteral("information_schema"), QStringLiteral("zundo"),
+                                        QStringLiteral("zcommitted"), QStringLiteral("zrowversion"),
+                                        QStringLiteral("zcolumns")};
+    for (const QString &p : prefixes)
+        if (n.startsWith(p))
+            return true;
+    return names.contains(n);
+}
+
 bool isAggregate(const Token &tk)
 {
     static const QSet<QString> words = {QStringLiteral("COUNT"), QStringLiteral("COUNT_BIG"), QStringLiteral("SUM"),
@@ -211,6 +260,14 @@ bool isComparison(const Token &tk)
             tk.text == QLatin1String(">="));
 }
 
+// A number written without a fraction or an exponent that the server reads as an int.
+bool isIntLiteral(const QString &text)
+{
+    bool ok = false;
+    const qlonglong v = text.toLongLong(&ok);
+    return ok && v <= 2147483647;
+}
+
 bool isArithmetic(const Token &tk)
 {
     return tk.kind == Tok::Punct && tk.text.size() == 1 && QStringLiteral("+-*/%").contains(tk.text[0]);
@@ -224,14 +281,17 @@ std::optional<ValueKind> functionKind(const QString &upper)
                                        QStringLiteral("RTRIM"),     QStringLiteral("LTRIM"),  QStringLiteral("UPPER"),
                                        QStringLiteral("LOWER"),     QStringLiteral("CONCAT"), QStringLiteral("REPLACE"),
                                        QStringLiteral("STR")};
-    static const QSet<QString> number = {QStringLiteral("LEN"),   QStringLiteral("YEAR"),  QStringLiteral("MONTH"),
-                                         QStringLiteral("DAY"),   QStringLiteral("COUNT"), QStringLiteral("ABS"),
-                                         QStringLiteral("ROUND"), QStringLiteral("FLOOR"), QStringLiteral("CEILING"),
-                                         QStringLiteral("SIGN"),  QStringLiteral("SUM"),   QStringLiteral("AVG")};
+    static const QSet<QString> integer = {QStringLiteral("LEN"), QStringLiteral("YEAR"), QStringLiteral("MONTH"),
+                                          QStringLiteral("DAY"), QStringLiteral("COUNT")};
+    static const QSet<QString> number = {QStringLiteral("ABS"),     QStringLiteral("ROUND"), QStringLiteral("FLOOR"),
+                                         QStringLiteral("CEILING"), QStringLiteral("SIGN"),  QStringLiteral("SUM"),
+                                         QStringLiteral("AVG")};
     static const QSet<QString> first = {QStringLiteral("ISNULL"), QStringLiteral("COALESCE"), QStringLiteral("MIN"),
                                         QStringLiteral("MAX")};
     if (text.contains(upper))
         return ValueKind::Text;
+    if (integer.contains(upper))
+        return ValueKind::Integer;
     if (number.contains(upper))
         return ValueKind::Number;
     if (upper == QLatin1String("GETDATE"))
@@ -250,6 +310,9 @@ ValueKind kindOfType(const QString &type)
     if (t == QLatin1String("VARCHAR") || t == QLatin1String("NVARCHAR") || t == QLatin1String("CHAR") ||
         t == QLatin1String("NCHAR"))
         return ValueKind::Text;
+    if (t == QLatin1String("INT") || t == QLatin1String("INTEGER") || t == QLatin1String("SMALLINT") ||
+        t == QLatin1String("TINYINT"))
+        return ValueKind::Integer;
     return ValueKind::Number;
 }
 
@@ -286,6 +349,7 @@ public:
     Translation run()
     {
         Translation t;
+        t.values = paramOrdinals_.empty() ? 0 : *std::max_element(paramOrdinals_.begin(), paramOrdinals_.end());
         collectNames(t);
         const int first = next(-1);
         if (first < 0) {
@@ -296,8 +360,11 @@ public:
         if (toks_[first].is("SET") && lockTimeoutStatement(first, t))
             return t;
         t.returnsRows = toks_[first].is("SELECT") || toks_[first].is("WITH");
+        checkCallsAndNames();
         collectScope();
         markDateTexts();
+        markInsertedDates();
+        markTrimmedTexts();
         analyseBaseTable(first, t);
         QString out;
         out.reserve(sql_.size() + 16);
@@ -354,6 +421,39 @@ private:
                 if (!inner.contains(u' ') && !t.names.contains(inner.toLower()))
                     t.names.insert(inner.toLower(), inner);
             }
+    }
+
+    // Calls of functions outside the dialect's list, the engines' catalogues and the engine's
+    // own syntax for conversions are refused by name.
+    void checkCallsAndNames() const
+    {
+        for (int i = 0; i < int(toks_.size()); ++i) {
+            const Token &tk = toks_[size_t(i)];
+            if (tk.isPunct(u':') && next(i) == i + 1 && toks_[size_t(i + 1)].isPunct(u':'))
+                refuse(QStringLiteral("::"));
+            if (tk.kind != Tok::Word && tk.kind != Tok::Quoted)
+                continue;
+            if (isSystemName(tk.text))
+                refuse(QStringLiteral("system catalogue ") + tk.text);
+            const int nx = next(i);
+            if (nx < 0 || !toks_[size_t(nx)].isPunct(u'('))
+                continue;
+            const int pv = previous(i);
+            // INSERT INTO table (columns …)
+            if (pv >= 0 && toks_[size_t(pv)].is("INTO"))
+                continue;
+            // WITH name (columns …) AS (query): a common table's columns
+            const int after = next(matchingParen(nx));
+            if (after >= 0 && toks_[size_t(after)].is("AS") && next(after) >= 0 &&
+                toks_[size_t(next(after))].isPunct(u'('))
+                continue;
+            const QString up = tk.upper();
+            if (tk.kind == Tok::Word &&
+                (refusedWords().contains(up) || isKeyword(tk) || typeNames().contains(up) ||
+                 (allowedFunctions().contains(up) && !(pv >= 0 && toks_[size_t(pv)].isPunct(u'.')))))
+                continue;
+            refuse(QStringLiteral("function ") + tk.text);
+        }
     }
 
     // ---- the tables a statement names, for the kinds of its columns ----
@@ -537,7 +637,7 @@ private:
             case Tok::String:
                 return ValueKind::Text;
             case Tok::Number:
-                return ValueKind::Number;
+                return isIntLiteral(tk.text) ? ValueKind::Integer : ValueKind::Number;
             case Tok::Word:
                 if (tk.is("NULL"))
                     return ValueKind::Null;
@@ -579,7 +679,7 @@ private:
     // The kind of an arithmetic expression over operands (Unknown for anything else).
     ValueKind expressionKind(int a, int b)
     {
-        bool text = false, date = false, number = true;
+        bool text = false, date = false, number = true, integer = true;
         int k = a;
         while (k >= 0 && k <= b) {
             if (toks_[k].isPunct(u'-') || toks_[k].isPunct(u'+'))
@@ -590,7 +690,8 @@ private:
             const ValueKind kind = kindOf(k, e);
             text = text || kind == ValueKind::Text;
             date = date || kind == ValueKind::Date;
-            number = number && (kind == ValueKind::Number || kind == ValueKind::Null);
+            number = number && (isNumberKind(kind) || kind == ValueKind::Null);
+            integer = integer && kind == ValueKind::Integer;
             const int op = next(e);
             if (op < 0 || op > b)
                 break;
@@ -602,7 +703,103 @@ private:
             return ValueKind::Text;
         if (date)
             return ValueKind::Date;
-        return number ? ValueKind::Number : ValueKind::Unknown;
+        if (!number)
+            return ValueKind::Unknown;
+        return integer ? ValueKind::Integer : ValueKind::Number;
+    }
+
+    // A text written as a value of a date column (INSERT … VALUES) is read as a date too.
+    void markInsertedDates()
+    {
+        int into = -1;
+        for (int i = 0; i < int(toks_.size()) && into < 0; ++i)
+            if (toks_[size_t(i)].is("INTO"))
+                into = i;
+        if (into < 0)
+            return;
+        int k = next(into);
+        while (k >= 0 && !toks_[size_t(k)].isPunct(u'(') && !toks_[size_t(k)].is("VALUES"))
+            k = next(k);
+        if (k < 0 || !toks_[size_t(k)].isPunct(u'('))
+            return;
+        QList<ValueKind> columns;
+        const int close = matchingParen(k);
+        for (const auto &[a, b] : arguments(k, close)) {
+            const int name = next(a - 1);
+            columns << (isName(name) && next(name) == b ? columnKind(QString(), toks_[size_t(name)].text)
+                                                        : ValueKind::Unknown);
+        }
+        const int values = next(close);
+        if (values < 0 || !toks_[size_t(values)].is("VALUES"))
+            return;
+        for (int row = next(values); row >= 0 && toks_[size_t(row)].isPunct(u'(');) {
+            const int end = matchingParen(row);
+            int column = 0;
+            for (const auto &[a, b] : arguments(row, end)) {
+                const int value = next(a - 1);
+                if (column < columns.size() && columns[column] == ValueKind::Date && value >= 0 &&
+                    toks_[size_t(value)].kind == Tok::String && next(value) == b)
+                    dateTexts_.insert(value);
+                ++column;
+            }
+            const int comma = next(end);
+            row = comma >= 0 && toks_[size_t(comma)].isPunct(u',') ? next(comma) : -1;
+        }
+    }
+
+    // On the server engine, texts and values compared with a text column lose their trailing
+    // blanks, which the original server does not regard (the embedded engine's collation
+    // does not regard them either).
+    void markTrimmedTexts()
+    {
+        if (engine_ != EngineKind::PostgreSQL)
+            return;
+        const auto bare = [&](int i) {
+            return i >= 0 && (toks_[size_t(i)].kind == Tok::String || toks_[size_t(i)].kind == Tok::Param) &&
+                   operandEnd(i) == i;
+        };
+        for (int k = 0; k < int(toks_.size()); ++k) {
+            if (isComparison(toks_[size_t(k)])) {
+                const int l = previous(k), r = next(k);
+                if (l < 0 || r < 0)
+                    continue;
+                if (bare(r) && kindOf(operandStart(l), l) == ValueKind::Text)
+                    trimmedTexts_.insert(r);
+                if (bare(l) && kindOf(r, operandEnd(r)) == ValueKind::Text)
+                    trimmedTexts_.insert(l);
+                continue;
+            }
+            const bool in = toks_[size_t(k)].is("IN"), between = toks_[size_t(k)].is("BETWEEN");
+            if (!in && !between)
+                continue;
+            int l = previous(k);
+            if (l >= 0 && toks_[size_t(l)].is("NOT"))
+                l = previous(l);
+            if (l < 0 || kindOf(operandStart(l), l) != ValueKind::Text)
+                continue;
+            if (between) {
+                const int lo = next(k);
+                const int conj = next(operandEnd(lo));
+                const int hi = conj >= 0 && toks_[size_t(conj)].is("AND") ? next(conj) : -1;
+                for (const int v : {lo, hi})
+                    if (bare(v))
+                        trimmedTexts_.insert(v);
+            } else if (const int open = next(k); open >= 0 && toks_[size_t(open)].isPunct(u'(')) {
+                for (const auto &[a, b] : arguments(open, matchingParen(open))) {
+                    const int v = next(a - 1);
+                    if (bare(v) && next(v) == b)
+                        trimmedTexts_.insert(v);
+                }
+            }
+        }
+    }
+
+    static QString withoutTrailingBlanks(const QString &literal)
+    {
+        qsizetype end = literal.size() - 1; // the closing quote
+        while (end > 1 && literal[end - 1] == u' ')
+            --end;
+        return literal.left(end) + u'\'';
     }
 
     // Texts compared with a date are read as dates by the server's rule: marks them.
@@ -716,10 +913,15 @@ private:
                 out += tk.text;
                 break;
             case Tok::String:
-                out += dateTexts_.contains(i) ? QStringLiteral("zdate(") + tk.text + QStringLiteral(", 0)") : tk.text;
+                if (dateTexts_.contains(i))
+                    out += QStringLiteral("zdate(") + tk.text + QStringLiteral(", 0)");
+                else if (trimmedTexts_.contains(i))
+                    out += withoutTrailingBlanks(tk.text);
+                else
+                    out += tk.text;
                 break;
             case Tok::Param:
-                out += param(i);
+                out += trimmedTexts_.contains(i) ? QStringLiteral("rtrim(") + param(i) + u')' : param(i);
                 break;
             case Tok::Quoted:
                 out += quoteName(tk.text);
@@ -751,6 +953,9 @@ private:
                 }
                 break;
             }
+            // what closes after the operand or call that ends here
+            for (auto it = suffixAt_.constFind(i); it != suffixAt_.cend() && it.key() == i; ++it)
+                out += it.value();
             outEnd_[size_t(i)] = int(out.size());
             if (!orders.empty() && orders.back().depth == depth && tk.kind != Tok::Space && !tk.isPunct(u',') &&
                 !tk.isPunct(u';') && !tk.is("ORDER") && !tk.is("BY"))
@@ -786,7 +991,7 @@ private:
             const ValueKind lk = kindOf(ls, l), rk = kindOf(r, re);
             const bool lText = lk == ValueKind::Text, rText = rk == ValueKind::Text;
             if (lk == ValueKind::Date || rk == ValueKind::Date) {
-                if (lk == ValueKind::Date && (rk == ValueKind::Number || rk == ValueKind::Unknown)) {
+                if (lk == ValueKind::Date && (isNumberKind(rk) || rk == ValueKind::Unknown)) {
                     if (outAt_[size_t(ls)] < 0)
                         refuse(QStringLiteral("date ") + tk.text + QStringLiteral(" days"));
                     addDays(outAt_[size_t(ls)], minus, render(r, re + 1, t), out);
@@ -795,9 +1000,20 @@ private:
                 refuse(QStringLiteral("date ") + tk.text + QStringLiteral(" value of another kind"));
             }
             if (plus) {
-                const bool lNum = lk == ValueKind::Number, rNum = rk == ValueKind::Number;
-                if ((lText && rNum) || (lNum && rText))
-                    refuse(QStringLiteral("+ between a text and a number"));
+                const bool lNum = isNumberKind(lk), rNum = isNumberKind(rk);
+                // a text added to a number converts to the number, as on the original server
+                if (lText && rNum) {
+                    numberOfTextOperand(ls, l, rk == ValueKind::Integer, out);
+                    out += tk.text;
+                    return i;
+                }
+                if (lNum && rText) {
+                    out += tk.text + u' ';
+                    const int at = int(out.size());
+                    out += render(r, re + 1, t);
+                    numberOfTextOperand(r, re, lk == ValueKind::Integer, out, at);
+                    return re;
+                }
                 if (lText || rText) {
                     out += QStringLiteral("||");
                     return i;
@@ -806,9 +1022,12 @@ private:
                     refuse(QStringLiteral("+ between values of unknown kind (") + operandText(ls, l) +
                            QStringLiteral(" + ") + operandText(r, re) + u')');
             }
+            checkIntChain(ls, out);
             out += tk.text;
             return i;
         }
+        if (tk.isPunct(u'*') && binary(i))
+            checkIntChain(operandStart(previous(i)), out);
         if ((tk.isPunct(u'/') || tk.isPunct(u'%')) && engine_ == EngineKind::SQLite) {
             // division by zero is an error, as on the original server
             const int r = next(i);
@@ -820,6 +1039,63 @@ private:
         }
         out += tk.text;
         return i;
+    }
+
+    // The operand [a, b], a text written in `out` from `at` (default: where its first token
+    // was written) to its end, made the number it writes: a text literal is read now (a
+    // fraction where an int is added is the server's conversion error, refused here); any
+    // other text is converted where the statement runs.
+    void numberOfTextOperand(int a, int b, bool toInt, QString &out, int at = -1)
+    {
+        if (at < 0)
+            at = outAt_[size_t(a)];
+        if (a == b && toks_[size_t(a)].kind == Tok::String) {
+            const QString text = toks_[size_t(a)].text.mid(1, toks_[size_t(a)].text.size() - 2).trimmed();
+            static const QRegularExpression whole(QStringLiteral(R"(^[+-]?\d+$)"));
+            static const QRegularExpression decimal(QStringLiteral(R"(^[+-]?(\d+\.?\d*|\.\d+)$)"));
+            if (!(toInt ? whole : decimal).match(text).hasMatch())
+                refuse(QStringLiteral("conversion of the text ") + toks_[size_t(a)].text +
+                       (toInt ? QStringLiteral(" to an int") : QStringLiteral(" to a number")));
+            out.truncate(at);
+            out += u'(' + text + u')';
+            return;
+        }
+        const QString operand = out.mid(at).trimmed();
+        out.truncate(at);
+        out += engine_ == EngineKind::PostgreSQL ? QStringLiteral("CAST(") + operand + QStringLiteral(" AS numeric)")
+                                                 : QStringLiteral("znum(") + operand + u')';
+    }
+
+    // At the first operator of an operation between ints (+, - and * over int columns,
+    // literals and functions), on the embedded engine, which computes in 64 bits: the whole
+    // operation is checked to stay an int, as the server's int overflows.
+    void checkIntChain(int first, QString &out)
+    {
+        if (engine_ != EngineKind::SQLite || first < 0)
+            return;
+        int start = first;
+        const int before = previous(first);
+        if (before >= 0 && isArithmetic(toks_[size_t(before)])) {
+            if (binary(before))
+                return;     // not the first operator: checked there
+            start = before; // a sign belongs to the operation
+        }
+        int k = first, last = -1;
+        while (k >= 0) {
+            const int e = operandEnd(k);
+            if (e < 0 || kindOf(k, e) != ValueKind::Integer)
+                return;
+            last = e;
+            const int op = next(e);
+            if (op < 0 || !(toks_[size_t(op)].isPunct(u'+') || toks_[size_t(op)].isPunct(u'-') ||
+                            toks_[size_t(op)].isPunct(u'*')))
+                break;
+            k = next(op);
+        }
+        if (last < 0 || outAt_[size_t(start)] < 0)
+            return;
+        out.insert(outAt_[size_t(start)], QStringLiteral("zint32("));
+        suffixAt_.insert(last, QStringLiteral(")"));
     }
 
     QString operandText(int a, int b) const
@@ -1006,6 +1282,10 @@ private:
             return close; // the hint goes; locking is the lock registry's and the engine's
         }
         if (call) {
+            // a text a function makes compares as the texts of the columns do (the server
+            // engine derives it from the arguments itself)
+            if (engine_ == EngineKind::SQLite && makesText(i))
+                suffixAt_.insert(matchingParen(nx), QStringLiteral(" COLLATE ") + QLatin1String(textCollation));
             if (up == QLatin1String("ISNULL")) {
                 out += engine_ == EngineKind::SQLite ? QStringLiteral("IFNULL") : QStringLiteral("COALESCE");
                 return i;
@@ -1013,6 +1293,20 @@ private:
             if (up == QLatin1String("SUBSTRING")) {
                 out += QStringLiteral("substr");
                 return i;
+            }
+            if (up == QLatin1String("REPLACE") && engine_ == EngineKind::PostgreSQL) {
+                // the server engine searches texts of the columns' collation for nothing: the
+                // search is made on the characters, the result compares as the columns do
+                const int close = matchingParen(nx);
+                const auto args = arguments(nx, close);
+                if (args.size() != 3)
+                    refuse(QStringLiteral("REPLACE with other than three arguments"));
+                out += QStringLiteral("(replace(CAST(") + render(args[0].first, args[0].second, t).trimmed() +
+                       QStringLiteral(" AS text) COLLATE \"C\", ") +
+                       render(args[1].first, args[1].second, t).trimmed() + QStringLiteral(", ") +
+                       render(args[2].first, args[2].second, t).trimmed() + QStringLiteral(") COLLATE public.") +
+                       QLatin1String(textCollation) + u')';
+                return close;
             }
             if (up == QLatin1String("LEN")) {
                 // LEN ignores trailing blanks
@@ -1060,25 +1354,93 @@ private:
         return i;
     }
 
-    // LIKE on the server engine: the pattern, with its […] classes, read by the dialect's
-    // rule (zlike_re: the pattern as a regular expression), without regard to case.
+    // LIKE on the server engine: value and pattern folded to one case (by the columns'
+    // collation, for every letter) and matched character by character, by the engine's own
+    // LIKE; a pattern with […] classes by the dialect's rule (zlike_re: the pattern as a
+    // regular expression). A pattern known only when the statement runs is looked at then.
     int like(int i, QString &out, Translation &t)
     {
+        const bool negated = notLike_.contains(i);
         const int p = next(i);
-        const int pe = operandEnd(p);
         if (p < 0)
             refuse(QStringLiteral("LIKE without a pattern"));
-        QString escape;
+        const int pe = expressionEnd(p);
+        QString escape = QStringLiteral("''");
         int last = pe;
         const int e = next(pe);
-        if (e >= 0 && toks_[e].is("ESCAPE")) {
+        if (e >= 0 && toks_[size_t(e)].is("ESCAPE")) {
             const int ev = next(e);
             last = operandEnd(ev);
-            escape = QStringLiteral(", ") + render(ev, last + 1, t);
+            escape = render(ev, last + 1, t).trimmed();
         }
-        out += (notLike_.contains(i) ? QStringLiteral("!~* public.zlike_re(") : QStringLiteral("~* public.zlike_re(")) +
-               render(p, pe + 1, t) + escape + u')';
+        int before = previous(i);
+        if (negated)
+            before = previous(before);
+        const int vs = before < 0 ? -1 : expressionStart(before);
+        if (vs < 0 || outAt_[size_t(vs)] < 0)
+            refuse(QStringLiteral("LIKE without a value"));
+        const QString value = out.mid(outAt_[size_t(vs)]).trimmed();
+        out.truncate(outAt_[size_t(vs)]);
+        const auto folded = [](const QString &x) {
+            return QStringLiteral("lower(CAST(") + x + QStringLiteral(" AS text) COLLATE public.") +
+                   QLatin1String(textCollation) + QStringLiteral(") COLLATE \"C\"");
+        };
+        const QString pattern = render(p, pe + 1, t).trimmed();
+        const QString v = folded(value), fp = folded(pattern), fe = QStringLiteral("lower(") + escape + u')';
+        const QString plain = v + QStringLiteral(" LIKE ") + fp + QStringLiteral(" ESCAPE ") + fe;
+        const QString classes = v + QStringLiteral(" ~ public.zlike_re(") + fp + QStringLiteral(", ") + fe + u')';
+        QString match;
+        if (p == pe && toks_[size_t(p)].kind == Tok::String)
+            match = toks_[size_t(p)].text.contains(u'[') ? classes : plain;
+        else
+            match = QStringLiteral("CASE WHEN strpos(CAST(") + pattern +
+                    QStringLiteral(" AS text) COLLATE \"C\", '[') = 0 THEN ") + plain + QStringLiteral(" ELSE ") +
+                    classes + QStringLiteral(" END");
+        out += (negated ? QStringLiteral("NOT (") : QStringLiteral("(")) + match + u')';
         return last;
+    }
+
+    // The first token of the expression whose last operand ends at `last`, and the last token
+    // of the one that starts at `first`: operands joined by arithmetic.
+    int expressionStart(int last) const
+    {
+        int k = operandStart(last);
+        for (;;) {
+            const int op = previous(k);
+            if (op < 0 || !isArithmetic(toks_[size_t(op)]))
+                return k;
+            if (!binary(op))
+                return op;
+            k = operandStart(previous(op));
+        }
+    }
+    int expressionEnd(int first) const
+    {
+        int k = first;
+        if (isArithmetic(toks_[size_t(k)]) && next(k) >= 0)
+            k = next(k); // a sign
+        int end = operandEnd(k);
+        for (;;) {
+            const int op = next(end);
+            if (op < 0 || !isArithmetic(toks_[size_t(op)]) || next(op) < 0)
+                return end;
+            end = operandEnd(next(op));
+        }
+    }
+
+    // The call at `fn` makes a text (a text function, or ISNULL and COALESCE of a text).
+    bool makesText(int fn)
+    {
+        const QString up = toks_[size_t(fn)].upper();
+        static const QSet<QString> text = {
+            QStringLiteral("SUBSTRING"), QStringLiteral("RTRIM"),   QStringLiteral("LTRIM"), QStringLiteral("UPPER"),
+            QStringLiteral("LOWER"),     QStringLiteral("REPLACE"), QStringLiteral("CONCAT")};
+        if (text.contains(up))
+            return true;
+        if (up != QLatin1String("ISNULL") && up != QLatin1String("COALESCE"))
+            return false;
+        const int arg = next(next(fn));
+        return arg >= 0 && kindOf(arg, operandEnd(arg)) == ValueKind::Text;
     }
 
     QList<std::pair<int, int>> arguments(int open, int close) const
@@ -1113,6 +1475,7 @@ private:
         else
             out += QStringLiteral("substr(") + value + QStringLiteral(", max(length(") + value +
                    QStringLiteral(") - (") + count + QStringLiteral(") + 1, 1))");
+        out += QStringLiteral(" COLLATE ") + QLatin1String(textCollation);
         return close;
     }
 
@@ -1135,7 +1498,7 @@ private:
         const bool pg = engine_ == EngineKind::PostgreSQL;
         if (type == QLatin1String("DATETIME") || type == QLatin1String("SMALLDATETIME") ||
             type == QLatin1String("DATE")) {
-            if (vk == ValueKind::Number)
+            if (isNumberKind(vk))
                 refuse(name + QStringLiteral(" of a number"));
             QString d = vk == ValueKind::Date ? value
                                               : QStringLiteral("zdate(") + value + QStringLiteral(", ") +
@@ -1151,17 +1514,32 @@ private:
                 refuse(name + (style.isEmpty() ? QStringLiteral(" of a date") : QStringLiteral(" with a style")));
             return QStringLiteral("substr(CAST(") + value +
                    (pg ? QStringLiteral(" AS text), 1, ") : QStringLiteral(" AS TEXT), 1, ")) +
-                   QString::number(size < 0 ? 30 : size) + u')';
+                   QString::number(size < 0 ? 30 : size) + u')' +
+                   (pg ? QString() : QStringLiteral(" COLLATE ") + QLatin1String(textCollation));
         }
         if (!style.isEmpty())
             refuse(name + QStringLiteral(" with a style"));
         if (type == QLatin1String("INT") || type == QLatin1String("INTEGER") || type == QLatin1String("SMALLINT") ||
             type == QLatin1String("BIGINT") || type == QLatin1String("TINYINT")) {
-            // the server cuts the decimals of a number, the server engine would round them
-            if (pg)
-                return vk == ValueKind::Number ? QStringLiteral("CAST(trunc(") + value + QStringLiteral(") AS bigint)")
-                                               : QStringLiteral("CAST(") + value + QStringLiteral(" AS bigint)");
-            return QStringLiteral("CAST(") + value + QStringLiteral(" AS INTEGER)");
+            // The server cuts the decimals of a number (the server engine would round them),
+            // reads a text only when it is a whole number (the embedded engine would take its
+            // leading digits) and overflows outside the type.
+            const int bits = type == QLatin1String("BIGINT")     ? 64
+                             : type == QLatin1String("SMALLINT") ? 16
+                             : type == QLatin1String("TINYINT")  ? 8
+                                                                 : 32;
+            if (!pg)
+                return QStringLiteral("zint(") + value + QStringLiteral(", %1)").arg(bits);
+            const QString pgType = bits == 64   ? QStringLiteral("bigint")
+                                   : bits == 32 ? QStringLiteral("integer")
+                                                : QStringLiteral("smallint");
+            if (vk == ValueKind::Text)
+                return QStringLiteral("CAST(") + value + QStringLiteral(" AS ") + pgType + u')';
+            const int single = next(v0 - 1);
+            const QString number = single == ve && toks_[size_t(single)].kind == Tok::Param
+                                       ? QStringLiteral("CAST(") + value + QStringLiteral(" AS numeric)")
+                                       : value;
+            return QStringLiteral("CAST(trunc(") + number + QStringLiteral(") AS ") + pgType + u')';
         }
         if (type == QLatin1String("FLOAT") || type == QLatin1String("REAL") || type == QLatin1String("MONEY"))
             return QStringLiteral("CAST(") + value +
@@ -1258,8 +1636,11 @@ private:
     std::vector<int> outEnd_; // and where it ends
     std::vector<ScopeTable> scope_;
     QHash<QString, ValueKind> columnKinds_;
-    QSet<int> dateTexts_; // texts read as dates
-    QSet<int> notLike_;   // LIKE tokens after NOT
+    QSet<int> dateTexts_;               // texts read as dates
+    QSet<int> trimmedTexts_;            // texts and values compared without their trailing blanks
+    QMultiHash<int, QString> suffixAt_; // written after the token of that index
+    QSet<int> chainsAt_;                // first operands of int operations already checked
+    QSet<int> notLike_;                 // LIKE tokens after NOT
     int fromIndex_ = -1;
 };
 

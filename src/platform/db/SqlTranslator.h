@@ -27,6 +27,7 @@ struct Translation {
     QStringList catalogues;        // other catalogues the statement names (upper case)
     QHash<QString, QString> names; // identifiers as written, by their lower-case form
     bool returnsRows = false;      // a SELECT
+    int values = 0;                // the values the statement takes (its ? placeholders)
     bool noop = false;             // nothing to run on this engine
     // Single-table SELECT (updatable): the table as the engine names it, its catalogue as
     // written (empty: the connection's own) and its bare name; the offset in `sql` just
@@ -38,8 +39,13 @@ struct Translation {
     bool selectStar = false;
 };
 
-// What a value is, as far as the meaning of an operator depends on it.
-enum class ValueKind { Unknown, Text, Number, Date, Null };
+// What a value is, as far as the meaning of an operator depends on it: an Integer is a
+// number of the server's int type (32 bits), which overflows; a Number any other number.
+enum class ValueKind { Unknown, Text, Number, Integer, Date, Null };
+inline bool isNumberKind(ValueKind k)
+{
+    return k == ValueKind::Number || k == ValueKind::Integer;
+}
 // The kind of a column of a table (catalogue empty: the connection's own); Unknown when
 // the table or column is not known.
 using ColumnKinds = std::function<ValueKind(const QString &catalogue, const QString &table, const QString &column)>;

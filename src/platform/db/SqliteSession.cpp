@@ -453,6 +453,10 @@ SqliteSession::SqliteSession(const SessionTarget &target) : Session(target)
                           QStringLiteral("Cannot open database \"%1\" requested by the login: file \"%2\" not found.")
                               .arg(target.catalogue, target.storedFile),
                           engineSource, QStringLiteral("08001"));
+    // an empty file is no catalogue (the engine would take it for a new, empty database and
+    // write one there)
+    if (QFileInfo(hostFile_).size() == 0 && QFileInfo(hostFile_ + QStringLiteral("-wal")).size() == 0)
+        throw damagedCatalogue(target.storedFile, QStringLiteral("the file is empty"));
     const int rc =
         sqlite3_open_v2(hostFile_.toUtf8().constData(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
@@ -478,6 +482,12 @@ SqliteSession::SqliteSession(const SessionTarget &target) : Session(target)
     commandTimeout_ = target.commandTimeout;
     sqlite3_preupdate_hook(db_, &SqliteSession::preupdate, this);
     recoverDeadTransactions(QStringLiteral("main"));
+    // listed among the catalogue's connections from now on; a registry that cannot be
+    // written (a read-only folder) leaves the connection unlisted, as it leaves it unlocked
+    try {
+        lockFile({}).announce();
+    } catch (const DbException &) {
+    }
 }
 
 SqliteSession::~SqliteSession()
@@ -578,8 +588,13 @@ sqlite3_stmt *SqliteSession::prepare(const QString &sql, const QString &original
     const QByteArray text = sql.toUtf8();
     const char *tail = nullptr;
     const int rc = sqlite3_prepare_v3(db_, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &stmt, &tail);
-    if (rc != SQLITE_OK)
+    if (rc != SQLITE_OK) {
+        // the engine numbers at most this many values in one statement
+        const int most = sqlite3_limit(db_, SQLITE_LIMIT_VARIABLE_NUMBER, -1);
+        if (qstrcmp(sqlite3_errmsg(db_), "too many SQL variables") == 0)
+            throw tooManyValues(sql.count(u'?'), most, engineSource);
         fail(rc, original);
+    }
     if (tail && QByteArray(tail).trimmed().size() > 0 && QByteArray(tail).trimmed() != ";") {
         sqlite3_finalize(stmt);
         throw DbException(adErrStatement, QStringLiteral("Only one statement can be run at a time: %1").arg(original),
@@ -626,109 +641,132 @@ QueryResult SqliteSession::step(sqlite3_stmt *stmt, const QVariantList &params, 
     // log in the same write transaction. So the file's write lock is never held while a user
     // works, and what a transaction wrote can always be undone.
     const bool rowWrite = isRowWrite(stmt);
-    const bool shortWrite = rowWrite && sqlite3_get_autocommit(db_);
-    if (shortWrite) {
-        const int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-        if (rc != SQLITE_OK)
-            fail(rc, original);
-        // rows a dead transaction changed are put back before the statement writes over them
-        try {
-            recoverAllDeadTransactions(true);
-        } catch (const DbException &) {
-            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-            throw;
-        }
-    }
-    changes_.clear();
-    watching_ = rowWrite;
-    struct Unwatch {
-        bool &watching;
-        ~Unwatch() { watching = false; }
-    } unwatch{watching_};
+    // A statement the caller asked for, outside any write of the file: what a transaction of a
+    // connection gone left is put back before the statement reads it.
+    const bool outermost = running_ == 1 && sqlite3_get_autocommit(db_);
+    if (!rowWrite && outermost && ownerDiedSinceRead())
+        recoverAllDeadTransactions();
 
-    QueryResult r;
     const int ncol = sqlite3_column_count(stmt);
-    r.columns.reserve(ncol);
-    for (int c = 0; c < ncol; ++c)
-        r.columns.append(columnFromDecl(sqlite3_column_name(stmt, c), sqlite3_column_decltype(stmt, c)));
-    std::vector<int> types(ncol);
-    for (int c = 0; c < ncol; ++c)
-        types[c] = r.columns[c].type;
+    for (int attempt = 0;; ++attempt) {
+        const bool shortWrite = rowWrite && sqlite3_get_autocommit(db_);
+        if (shortWrite) {
+            const int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+            if (rc != SQLITE_OK)
+                fail(rc, original);
+            // rows a dead transaction changed are put back before the statement writes over them
+            try {
+                recoverAllDeadTransactions(true);
+            } catch (const DbException &) {
+                sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+                throw;
+            }
+        }
+        changes_.clear();
+        watching_ = rowWrite;
+        struct Unwatch {
+            bool &watching;
+            ~Unwatch() { watching = false; }
+        } unwatch{watching_};
 
-    // expression columns (no declared type) are typed by their first value that is not NULL
-    int untyped = 0;
-    for (int c = 0; c < ncol; ++c)
-        untyped += r.columns[c].type == adEmpty;
+        QueryResult r;
+        r.columns.reserve(ncol);
+        for (int c = 0; c < ncol; ++c)
+            r.columns.append(columnFromDecl(sqlite3_column_name(stmt, c), sqlite3_column_decltype(stmt, c)));
+        std::vector<int> types(ncol);
+        for (int c = 0; c < ncol; ++c)
+            types[c] = r.columns[c].type;
 
-    if (rows)
-        rows->setColumnCount(ncol);
-    clock_.start();
-    int rc;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        if (untyped > 0)
-            for (int c = 0; c < ncol; ++c)
-                if (r.columns[c].type == adEmpty && sqlite3_column_type(stmt, c) != SQLITE_NULL) {
-                    r.columns[c].type = typeOfValue(stmt, c);
-                    types[c] = r.columns[c].type == adInteger ? adBigInt : r.columns[c].type;
-                    --untyped;
-                }
+        // expression columns (no declared type) are typed by their first value that is not NULL
+        int untyped = 0;
+        for (int c = 0; c < ncol; ++c)
+            untyped += r.columns[c].type == adEmpty;
+
         if (rows)
-            for (int c = 0; c < ncol; ++c)
-                appendCell(*rows, stmt, c, types[c]);
-        else
-            for (int c = 0; c < ncol; ++c)
-                r.cells.push_back(readCell(stmt, c, types[c]));
-        ++r.rowCount;
-    }
-    clock_.invalidate();
-    const long long changed = sqlite3_changes64(db_);
-    watching_ = false;
-    if (rowWrite) {
-        sqlite3_reset(stmt);
-        long long putBack = 0;
-        try {
-            if (rc == SQLITE_DONE)
-                putBack = settleChanges();
-            changes_.clear();
-            // a holder of a row written that died after the check above: its changes are not
-            // undone yet, so the write is refused as the live holder's would be
-            if (shortWrite && rc == SQLITE_DONE && ownerDiedSinceRead()) {
+            rows->setColumnCount(ncol);
+        clock_.start();
+        int rc = sqlite3_step(stmt);
+        // The first step read the files as they are now: a transaction whose connection is gone
+        // found in the undo log then is put back, and the statement read again.
+        if (!rowWrite && outermost && (rc == SQLITE_ROW || rc == SQLITE_DONE) && attempt == 0 && deadOwnerSinceRead()) {
+            clock_.invalidate();
+            sqlite3_reset(stmt);
+            recoverAllDeadTransactions();
+            continue;
+        }
+        for (; rc == SQLITE_ROW; rc = sqlite3_step(stmt)) {
+            if (untyped > 0)
+                for (int c = 0; c < ncol; ++c)
+                    if (r.columns[c].type == adEmpty && sqlite3_column_type(stmt, c) != SQLITE_NULL) {
+                        r.columns[c].type = typeOfValue(stmt, c);
+                        types[c] = r.columns[c].type == adInteger ? adBigInt : r.columns[c].type;
+                        --untyped;
+                    }
+            if (rows)
+                for (int c = 0; c < ncol; ++c)
+                    appendCell(*rows, stmt, c, types[c]);
+            else
+                for (int c = 0; c < ncol; ++c)
+                    r.cells.push_back(readCell(stmt, c, types[c]));
+            ++r.rowCount;
+        }
+        clock_.invalidate();
+        const long long changed = sqlite3_changes64(db_);
+        watching_ = false;
+        if (rowWrite) {
+            sqlite3_reset(stmt);
+            long long putBack = 0;
+            bool ownerDied = false;
+            try {
+                if (rc == SQLITE_DONE)
+                    putBack = settleChanges();
+                changes_.clear();
+                // a holder of a row written that died after the check above: its changes are
+                // not undone yet, so the write is undone and made again once they are
+                ownerDied = shortWrite && rc == SQLITE_DONE && ownerDiedSinceRead();
+            } catch (...) {
+                changes_.clear();
+                if (shortWrite)
+                    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+                throw;
+            }
+            if (ownerDied) {
+                sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+                if (ncol == 0 && attempt < 2)
+                    continue;
                 lastHolder_.reset();
                 throw lockConflict(engineSource);
             }
-        } catch (...) {
-            changes_.clear();
-            if (shortWrite)
-                sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-            throw;
-        }
-        if (shortWrite) {
-            if (rc == SQLITE_DONE) {
-                rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
-                if (rc == SQLITE_OK)
-                    rc = SQLITE_DONE;
+            if (shortWrite) {
+                if (rc == SQLITE_DONE) {
+                    rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+                    if (rc == SQLITE_OK)
+                        rc = SQLITE_DONE;
+                }
+                if (rc != SQLITE_DONE) {
+                    const DbException e = failure(rc);
+                    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+                    throw e;
+                }
+                // the undo logs were read under the write lock: as current as the files now
+                noteFilesRead();
             }
-            if (rc != SQLITE_DONE) {
-                const DbException e = failure(rc);
-                sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-                throw e;
-            }
+            if (rc != SQLITE_DONE)
+                fail(rc, original);
+            for (auto &c : r.columns)
+                if (c.type == adEmpty)
+                    c.type = adVarWChar;
+            r.affected = ncol == 0 ? changed - putBack : 0;
+            return r;
         }
         if (rc != SQLITE_DONE)
             fail(rc, original);
         for (auto &c : r.columns)
             if (c.type == adEmpty)
                 c.type = adVarWChar;
-        r.affected = ncol == 0 ? changed - putBack : 0;
+        r.affected = ncol == 0 ? changed : 0;
         return r;
     }
-    if (rc != SQLITE_DONE)
-        fail(rc, original);
-    for (auto &c : r.columns)
-        if (c.type == adEmpty)
-            c.type = adVarWChar;
-    r.affected = ncol == 0 ? changed : 0;
-    return r;
 }
 
 QueryResult SqliteSession::run(const Translation &t, const QVariantList &params, const QString &original)
@@ -803,15 +841,50 @@ void SqliteSession::commit()
     if (!logicalTransaction_)
         throw DbException(adErrStatement, QStringLiteral("No transaction is open on this connection."), engineSource,
                           QStringLiteral("25000"));
-    // the writes are in the files already: dropping the undo log makes them final, in one
-    // write transaction for every catalogue written to
-    if (!undoSchemas_.isEmpty())
+    // the writes are in the files already: dropping the undo log makes them final
+    if (undoSchemas_.size() == 1) {
+        inShortWrite([&] {
+            runRaw(QStringLiteral("DELETE FROM %1.zundo WHERE owner = ?").arg(quoted(undoSchemas_.first())),
+                   {qint64(owner_)});
+        });
+    } else if (undoSchemas_.size() > 1) {
+        commitAcrossFiles();
+    }
+    logicalTransaction_ = false;
+    releaseRowLocks();
+}
+
+// A write transaction of the engine is atomic within each file only: a transaction that wrote
+// to several catalogue files is decided by one record, written in the first file it wrote to
+// (its undo rows in the other files name that file). Once the record is in, the transaction
+// is committed: the undo rows go, in each file, and then the record. A process that dies on
+// the way leaves undo rows whose record says committed: whoever finds them drops them instead
+// of writing them back (undoTransaction).
+void SqliteSession::commitAcrossFiles()
+{
+    const QString decision = quoted(undoSchemas_.first());
+    struct Synchronous {
+        sqlite3 *db;
+        // each step is on disk before the next one begins, also should the machine lose power
+        Synchronous(sqlite3 *d) : db(d) { sqlite3_exec(db, "PRAGMA main.synchronous=FULL", nullptr, nullptr, nullptr); }
+        ~Synchronous() { sqlite3_exec(db, "PRAGMA main.synchronous=NORMAL", nullptr, nullptr, nullptr); }
+    } synchronous{db_};
+    inShortWrite([&] {
+        runRaw(QStringLiteral("CREATE TABLE IF NOT EXISTS %1.zcommitted (owner BIGINT NOT NULL PRIMARY KEY)")
+                   .arg(decision));
+        runRaw(QStringLiteral("INSERT INTO %1.zcommitted (owner) VALUES (?)").arg(decision), {qint64(owner_)});
+    });
+    // committed: what is left to do, a connection that meets the undo rows finishes
+    try {
         inShortWrite([&] {
             for (const QString &schema : std::as_const(undoSchemas_))
                 runRaw(QStringLiteral("DELETE FROM %1.zundo WHERE owner = ?").arg(quoted(schema)), {qint64(owner_)});
         });
-    logicalTransaction_ = false;
-    releaseRowLocks();
+        inShortWrite([&] {
+            runRaw(QStringLiteral("DELETE FROM %1.zcommitted WHERE owner = ?").arg(decision), {qint64(owner_)});
+        });
+    } catch (const DbException &) {
+    }
 }
 
 void SqliteSession::rollback()
@@ -824,7 +897,7 @@ void SqliteSession::rollback()
     if (!undoSchemas_.isEmpty())
         inShortWrite([&] {
             for (const QString &schema : std::as_const(undoSchemas_))
-                undoTransaction(schema, owner_);
+                undoTransaction(schema, owner_, false);
         });
     logicalTransaction_ = false;
     releaseRowLocks();
@@ -963,7 +1036,8 @@ QVariant valueOf(sqlite3_value *v)
 // Tables of the engine and of the data layer that hold no records of the system.
 bool isInternalTable(const char *table)
 {
-    return qstrncmp(table, "sqlite_", 7) == 0 || qstrcmp(table, "zundo") == 0 || qstrcmp(table, "zrowversion") == 0;
+    return qstrncmp(table, "sqlite_", 7) == 0 || qstrcmp(table, "zundo") == 0 || qstrcmp(table, "zrowversion") == 0 ||
+           qstrcmp(table, "zcommitted") == 0;
 }
 
 } // namespace
@@ -1152,6 +1226,10 @@ void SqliteSession::restore(const QString &schema, const std::vector<RowChange> 
 namespace
 {
 
+// The undo row (number 0) of a transaction that wrote to several files, in every file but the
+// first: this text and the catalogue that holds its decision.
+const QByteArray decisionMark = QByteArrayLiteral("decided in:");
+
 // The undo log keeps each statement's changes as one value: the table, the kind of change,
 // the row numbers and the row before.
 QByteArray packChanges(const QList<std::tuple<QString, int, qint64, qint64, QVariantList>> &changes)
@@ -1190,6 +1268,11 @@ void SqliteSession::keepUndo(const std::vector<RowChange> &changes)
         if (!undoSchemas_.contains(schema)) {
             // marked open before its first undo row can be read by anyone
             lockFile(catalogueOfSchema(schema)).lockOwner(owner_);
+            // a second file written to: its undo rows name the file that will hold the
+            // transaction's decision (commitAcrossFiles)
+            if (!undoSchemas_.isEmpty())
+                runRaw(QStringLiteral("INSERT INTO %1.zundo (owner, seq, changes) VALUES (?, 0, ?)").arg(s),
+                       {qint64(owner_), decisionMark + catalogueNameOfSchema(undoSchemas_.first()).toUtf8()});
             undoSchemas_ << schema;
         }
         runRaw(QStringLiteral("INSERT INTO %1.zundo (owner, seq, changes) VALUES (?, ?, ?)").arg(s),
@@ -1197,11 +1280,17 @@ void SqliteSession::keepUndo(const std::vector<RowChange> &changes)
     }
 }
 
-void SqliteSession::undoTransaction(const QString &schema, quint64 owner)
+void SqliteSession::undoTransaction(const QString &schema, quint64 owner, bool mayBeCommitted)
 {
     const QString s = quoted(schema);
+    if (mayBeCommitted && transactionCommitted(schema, owner)) {
+        // the rest of a commit: the undo rows go, the rows stay as written
+        runRaw(QStringLiteral("DELETE FROM %1.zundo WHERE owner = ?").arg(s), {qint64(owner)});
+        return;
+    }
     const QueryResult r = executeNative(
-        QStringLiteral("SELECT changes FROM %1.zundo WHERE owner = ? ORDER BY seq DESC").arg(s), {qint64(owner)});
+        QStringLiteral("SELECT changes FROM %1.zundo WHERE owner = ? AND seq > 0 ORDER BY seq DESC").arg(s),
+        {qint64(owner)});
     for (int i = 0; i < r.rowCount; ++i) {
         QByteArray packed = r.cells[i].toByteArray();
         QDataStream in(&packed, QIODevice::ReadOnly);
@@ -1224,6 +1313,76 @@ void SqliteSession::undoTransaction(const QString &schema, quint64 owner)
         restore(schema, changes);
     }
     runRaw(QStringLiteral("DELETE FROM %1.zundo WHERE owner = ?").arg(s), {qint64(owner)});
+}
+
+QString SqliteSession::catalogueNameOfSchema(const QString &schema) const
+{
+    const QString catalogue = catalogueOfSchema(schema);
+    return catalogue.isEmpty() ? target_.catalogue : catalogue;
+}
+
+bool SqliteSession::transactionCommitted(const QString &schema, quint64 owner)
+{
+    // the catalogue that holds the decision: the one the undo rows name, else their own
+    const QueryResult mark =
+        executeNative(QStringLiteral("SELECT changes FROM %1.zundo WHERE owner = ? AND seq = 0").arg(quoted(schema)),
+                      {qint64(owner)});
+    QString decision = catalogueNameOfSchema(schema);
+    if (mark.rowCount > 0) {
+        const QByteArray text = mark.cells[0].toByteArray();
+        if (!text.startsWith(decisionMark))
+            throw DbException(adErrGeneralFailure,
+                              QStringLiteral("The undo log of database %1 is damaged.").arg(decision), engineSource,
+                              QStringLiteral("08S01"));
+        decision = QString::fromUtf8(text.mid(decisionMark.size())).toUpper();
+    }
+    // a catalogue this connection has open: read there, in the write under way
+    QString local;
+    if (decision == target_.catalogue)
+        local = QStringLiteral("main");
+    else if (attached_.contains(decision))
+        local = decision;
+    if (!local.isEmpty()) {
+        const QString l = quoted(local);
+        if (executeNative(
+                QStringLiteral("SELECT 1 FROM %1.sqlite_master WHERE type = 'table' AND name = 'zcommitted'").arg(l))
+                .rowCount == 0)
+            return false;
+        return executeNative(QStringLiteral("SELECT 1 FROM %1.zcommitted WHERE owner = ?").arg(l), {qint64(owner)})
+                   .rowCount > 0;
+    }
+    // another catalogue's file, read on a connection of its own
+    const QString file = hostPath(catalogueFile(decision, target_.storedFile));
+    if (!QFileInfo(file).isFile())
+        return false;
+    sqlite3 *other = nullptr;
+    if (sqlite3_open_v2(file.toUtf8().constData(), &other, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) !=
+        SQLITE_OK) {
+        const DbException e(
+            adErrGeneralFailure,
+            QStringLiteral("Cannot read database \"%1\": %2").arg(decision, QString::fromUtf8(sqlite3_errmsg(other))),
+            engineSource, QStringLiteral("08S01"));
+        sqlite3_close_v2(other);
+        throw e;
+    }
+    struct Close {
+        sqlite3 *db;
+        ~Close() { sqlite3_close_v2(db); }
+    } close{other};
+    sqlite3_busy_timeout(other, 5000);
+    registerFunctions(other);
+    sqlite3_stmt *stmt = nullptr;
+    if (sqlite3_prepare_v2(other, "SELECT 1 FROM zcommitted WHERE owner = ?", -1, &stmt, nullptr) != SQLITE_OK)
+        return false; // no decision was ever written there
+    sqlite3_bind_int64(stmt, 1, qint64(owner));
+    const int rc = sqlite3_step(stmt);
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+        throw DbException(
+            adErrGeneralFailure,
+            QStringLiteral("Cannot read database \"%1\": %2").arg(decision, QString::fromUtf8(sqlite3_errmsg(other))),
+            engineSource, QStringLiteral("08S01"));
+    return rc == SQLITE_ROW;
 }
 
 bool SqliteSession::deadOwnerIn(const QString &schema)
@@ -1271,21 +1430,76 @@ void SqliteSession::recoverDeadTransactions(const QString &schema, bool insideWr
         return;
     const QString s = quoted(schema);
     RowLockFile &file = lockFile(catalogueOfSchema(schema));
+    QList<quint64> undone;
     const auto undoDead = [&] {
         // read again under the write lock: another connection may have undone them already
+        undone.clear();
         const QueryResult r = executeNative(QStringLiteral("SELECT DISTINCT owner FROM %1.zundo").arg(s));
         for (int i = 0; i < r.rowCount; ++i) {
             const quint64 owner = quint64(r.cells[i].toLongLong());
-            if (owner != owner_ && !file.ownerAlive(owner))
-                undoTransaction(schema, owner);
+            if (owner != owner_ && !file.ownerAlive(owner)) {
+                undoTransaction(schema, owner, true);
+                undone << owner;
+            }
         }
     };
     if (insideWrite)
         undoDead();
     else
         inShortWrite(undoDead);
-    undoOwners_[schema].version = -1; // read the log again next time
+    // gone from the log for good (inside a write that fails, the log is read again next time)
+    UndoOwners &known = undoOwners_[schema];
+    for (const quint64 owner : std::as_const(undone))
+        known.owners.removeAll(owner);
+    known.version = -1; // read the log again next time
     ++repairs_;
+}
+
+bool SqliteSession::deadOwnerSinceRead()
+{
+    QStringList schemas{QStringLiteral("main")};
+    schemas += attached_;
+    bool dead = false;
+    for (const QString &schema : std::as_const(schemas)) {
+        const qint64 version = fileVersion(schema);
+        UndoOwners &known = undoOwners_[schema];
+        if (version == known.fileVersion)
+            continue;
+        // another connection wrote to the file since: its undo log is read again
+        known.owners.clear();
+        const QString s = quoted(schema);
+        if (executeNative(
+                QStringLiteral("SELECT 1 FROM %1.sqlite_master WHERE type = 'table' AND name = 'zundo'").arg(s))
+                .rowCount > 0) {
+            const QueryResult r = executeNative(QStringLiteral("SELECT DISTINCT owner FROM %1.zundo").arg(s));
+            for (int i = 0; i < r.rowCount; ++i)
+                known.owners << quint64(r.cells[i].toLongLong());
+        }
+        known.fileVersion = version;
+        known.version = -1;
+        if (known.owners.isEmpty())
+            continue;
+        const RowLockFile &file = lockFile(catalogueOfSchema(schema));
+        for (const quint64 owner : std::as_const(known.owners))
+            dead = dead || (owner != owner_ && !file.ownerAlive(owner));
+    }
+    return dead;
+}
+
+void SqliteSession::noteFilesRead()
+{
+    undoOwners_[QStringLiteral("main")].fileVersion = fileVersion(QStringLiteral("main"));
+    for (const QString &schema : std::as_const(attached_))
+        undoOwners_[schema].fileVersion = fileVersion(schema);
+}
+
+qint64 SqliteSession::fileVersion(const QString &schema) const
+{
+    // the engine's count of changes to the file, by any connection, as of its last read
+    unsigned int version = 0;
+    if (sqlite3_file_control(db_, schema.toUtf8().constData(), SQLITE_FCNTL_DATA_VERSION, &version) != SQLITE_OK)
+        return -2;
+    return version;
 }
 
 void SqliteSession::recoverAllDeadTransactions(bool insideWrite)

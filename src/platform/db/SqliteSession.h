@@ -81,8 +81,15 @@ private:
     // Puts rows back as they were before `changes`, last change first.
     void restore(const QString &schema, const std::vector<RowChange> &changes);
     void keepUndo(const std::vector<RowChange> &changes);
-    // Applies and removes the undo log of a transaction (inside a write transaction).
-    void undoTransaction(const QString &schema, quint64 owner);
+    // Applies and removes the undo log of a transaction (inside a write transaction); one that
+    // `mayBeCommitted` (of a connection gone) is only removed when its decision says committed.
+    void undoTransaction(const QString &schema, quint64 owner, bool mayBeCommitted);
+    // The transaction of `owner`, whose undo rows are in `schema`, was committed: the catalogue
+    // that holds its decision (its undo rows name it, else their own) has its record.
+    bool transactionCommitted(const QString &schema, quint64 owner);
+    void commitAcrossFiles();
+    // The catalogue name of a schema of this connection ("main": its own).
+    QString catalogueNameOfSchema(const QString &schema) const;
     void inShortWrite(const std::function<void()> &body);
     // Undoes what transactions of connections gone (a process killed) left in the catalogue
     // (`insideWrite`: in the write transaction already open). Asked at open, after each row
@@ -97,6 +104,12 @@ private:
     // One of the transactions last read from the undo logs has ended since without its
     // connection (no engine statement: for a write that holds the file's write lock).
     bool ownerDiedSinceRead();
+    // After the first step of a read: a file changed since its undo log was last read, and the
+    // log read again names a transaction whose connection is gone.
+    bool deadOwnerSinceRead();
+    // The undo logs as last read are as current as the files (after a write of this session).
+    void noteFilesRead();
+    qint64 fileVersion(const QString &schema) const;
     void runRaw(const QString &sql, const QVariantList &params = {});
     QString catalogueOfSchema(const QString &schema) const;
     static bool isRowWrite(sqlite3_stmt *stmt);
@@ -122,7 +135,8 @@ private:
     // the transactions of other connections in each schema's undo log, as last read, and the
     // data version they were read at
     struct UndoOwners {
-        qint64 version = -1;
+        qint64 version = -1;     // the data version the owners were read at (deadOwnerIn)
+        qint64 fileVersion = -1; // the file's change count they were read at (reads)
         QList<quint64> owners;
     };
     QHash<QString, UndoOwners> undoOwners_;

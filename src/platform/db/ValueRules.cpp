@@ -38,4 +38,14 @@ DbException damagedCatalogue(const QString &file, const QString &engineText)
         QStringLiteral("Zavro Data Layer"), QStringLiteral("XX001"));
 }
 
+DbException tooManyValues(qint64 values, int most, const QString &source)
+{
+    return DbException(adErrStatement,
+                       QStringLiteral("The statement carries %1 values, more than the %2 one statement can carry: "
+                                      "it was not run, and the transaction goes on.")
+                           .arg(values)
+                           .arg(most),
+                       source, QStringLiteral("54000"));
+}
+
 } // namespace db

@@ -4,7 +4,8 @@
 // would cut it); a text longer than its column is refused with the same error on both
 // engines (the embedded engine's tables carry a length check named zlen_<column>); a
 // catalogue whose file is damaged or no database says so, with the file and the engine's
-// text, and is not taken for an unreachable server.
+// text, and is not taken for an unreachable server; a statement with more values than its
+// engine takes is refused before it is sent.
 
 #include "platform/db/DbError.h"
 
@@ -24,5 +25,10 @@ QString lengthCheckName(const QString &column);
 bool isLengthCheckFailure(const QString &engineMessage);
 // The error of a catalogue file that is damaged, truncated or no database.
 DbException damagedCatalogue(const QString &file, const QString &engineText);
+// The most values one statement carries, on either engine.
+inline constexpr int maxStatementValues = 65535;
+// The refusal of a statement that carries more bound values than its engine takes in one
+// statement: nothing of it was sent, and the transaction goes on.
+DbException tooManyValues(qint64 values, int most, const QString &source);
 
 } // namespace db

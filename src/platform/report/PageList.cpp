@@ -20,17 +20,6 @@ QString alignName(Align a)
 
 } // namespace
 
-QSizeF paperSize(const QString &paper)
-{
-    if (paper == u"A3")
-        return QSizeF(841.89, 1190.55);
-    if (paper == u"Letter")
-        return QSizeF(612, 792);
-    if (paper == u"Legal")
-        return QSizeF(612, 1008);
-    return QSizeF(595.28, 841.89);
-}
-
 QString PageList::toText() const
 {
     QString out = QStringLiteral("paper %1 %2 %3x%4\n")
@@ -45,7 +34,8 @@ QString PageList::toText() const
             }
             out += QStringLiteral("text %1 %2 %3 %4 \"%5\" %6%7 %8 \"%9\"\n")
                        .arg(num(i.x), num(i.y), num(i.width), num(i.height), i.fontFamily, num(i.fontSize),
-                            i.bold ? QStringLiteral(" bold") : QString(), alignName(i.align), i.text);
+                            i.bold ? QStringLiteral(" bold") : QString(), alignName(i.align),
+                            QString(i.text).replace(u'\n', QStringLiteral("\\n")));
         }
     }
     return out;

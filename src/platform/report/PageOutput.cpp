@@ -7,6 +7,7 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QStringList>
 
 namespace report
 {
@@ -48,20 +49,36 @@ void paintPage(QPainter &painter, const Page &page, double dotsPerInch)
                            : i.align == Align::Center ? Qt::AlignHCenter
                                                       : Qt::AlignRight) |
                           Qt::AlignVCenter | Qt::TextSingleLine;
-        painter.drawText(QRectF(i.x * scale, i.y * scale, i.width * scale, i.height * scale), align, i.text);
+        if (!i.text.contains(u'\n')) {
+            painter.drawText(QRectF(i.x * scale, i.y * scale, i.width * scale, i.height * scale), align, i.text);
+            continue;
+        }
+        // the lines the layout broke the text into, one under the other
+        const QStringList lines = i.text.split(u'\n');
+        const double lineHeight = i.height / lines.size();
+        for (qsizetype k = 0; k < lines.size(); ++k)
+            painter.drawText(QRectF(i.x * scale, (i.y + k * lineHeight) * scale, i.width * scale, lineHeight * scale),
+                             align, lines[k]);
     }
 }
 
-void paintPages(QPagedPaintDevice &device, const PageList &pages)
+void paintPages(QPagedPaintDevice &device, const PageList &pages, const QPageRanges &ranges)
 {
+    QList<int> chosen;
+    for (int p = 1; p <= int(pages.pages.size()); ++p)
+        if (ranges.isEmpty() || ranges.contains(p))
+            chosen << p;
+    if (chosen.isEmpty())
+        throw ReportError(
+            QStringLiteral("The pages asked for are not in the report (it has %1)").arg(pages.pages.size()));
     QPainter painter;
     if (!painter.begin(&device))
         throw ReportError(QStringLiteral("The output device cannot be opened"));
     const double dpi = device.logicalDpiX();
-    for (qsizetype p = 0; p < pages.pages.size(); ++p) {
-        if (p > 0)
+    for (qsizetype k = 0; k < chosen.size(); ++k) {
+        if (k > 0)
             device.newPage();
-        paintPage(painter, pages.pages[p], dpi);
+        paintPage(painter, pages.pages[chosen[k] - 1], dpi);
     }
     painter.end();
 }

@@ -4,6 +4,8 @@
 
 #include "platform/report/PageList.h"
 
+#include <QPageRanges>
+
 class QPainter;
 class QPagedPaintDevice;
 
@@ -15,8 +17,10 @@ void setUpDevice(QPagedPaintDevice &device, const PageList &pages);
 // Draws one page; the painter's origin is the paper's top left corner and `dotsPerInch`
 // the device's resolution.
 void paintPage(QPainter &painter, const Page &page, double dotsPerInch);
-// Draws every page on a device set up with setUpDevice (a printer or a PDF writer).
-void paintPages(QPagedPaintDevice &device, const PageList &pages);
+// Draws the pages `ranges` names (from 1; none: every page; pages past the end are left
+// out) on a device set up with setUpDevice (a printer or a PDF writer). Throws ReportError
+// when the ranges name no page of the report.
+void paintPages(QPagedPaintDevice &device, const PageList &pages, const QPageRanges &ranges = {});
 // Writes the pages into a PDF file (replacing it); throws ReportError.
 void writePdf(const PageList &pages, const QString &hostFile, const QString &title);
 

@@ -1,6 +1,8 @@
 #include "platform/report/Report.h"
 
 #include "platform/report/ReportError.h"
+#include "platform/report/ReportLayout.h"
+#include "platform/vb/Dates.h"
 
 #include <QFileInfo>
 #include <algorithm>
@@ -18,11 +20,7 @@ Report::Report(ReportDefinition definition, const QString &path) : definition_(s
     for (const auto &p : definition_.parameters)
         parameters_.insert(p.first.toUpper(), p.second);
     selection_ = definition_.selection;
-    printDate_ = QDate::currentDate();
-    // the formulas of the definition must be in the language before any run
-    for (const auto &f : definition_.formulas)
-        Formula::parse(f.second);
-    Formula::parse(selection_.trimmed().startsWith(QLatin1String("//")) ? QString() : selection_);
+    printDate_ = vb::Date();
 }
 
 std::unique_ptr<Report> Report::open(const QString &hostFile)
@@ -61,8 +59,8 @@ void Report::setFormula(const QString &name, const QString &text)
 
 void Report::setRecordSelectionFormula(const QString &text)
 {
-    if (!text.trimmed().startsWith(QLatin1String("//")))
-        Formula::parse(text);
+    if (!text.trimmed().startsWith(QLatin1String("//")) && Formula::parse(text).hasAggregates())
+        throw ReportError(QStringLiteral("Formula: an aggregate cannot select the records [%1]").arg(text));
     selection_ = text;
 }
 
@@ -86,191 +84,6 @@ PageList Report::render(const TableReader &reader) const
     return layOut(joinTables(definition_.tables, data));
 }
 
-namespace
-{
-
-// Nulls first; numbers, dates and texts each by their own order; values of different kinds
-// by their texts.
-int compareForSort(const QVariant &a, const QVariant &b)
-{
-    if (a.isNull() || b.isNull())
-        return a.isNull() && b.isNull() ? 0 : a.isNull() ? -1 : 1;
-    const auto numeric = [](const QVariant &v) {
-        const int t = v.typeId();
-        return t == QMetaType::Int || t == QMetaType::LongLong || t == QMetaType::Double || t == QMetaType::UInt ||
-               t == QMetaType::ULongLong || t == QMetaType::Short || t == QMetaType::Float || t == QMetaType::Bool;
-    };
-    if (numeric(a) && numeric(b)) {
-        const double x = a.toDouble(), y = b.toDouble();
-        return x < y ? -1 : x > y ? 1 : 0;
-    }
-    if ((a.typeId() == QMetaType::QDate || a.typeId() == QMetaType::QDateTime) &&
-        (b.typeId() == QMetaType::QDate || b.typeId() == QMetaType::QDateTime)) {
-        const QDateTime x = a.toDateTime(), y = b.toDateTime();
-        return x < y ? -1 : x > y ? 1 : 0;
-    }
-    return a.toString().compare(b.toString());
-}
-
-double lineHeight(double fontSize)
-{
-    return fontSize * 1.5;
-}
-
-// Lays the records out page by page.
-class Layout
-{
-public:
-    Layout(const ReportDefinition &d, PageList &out) : d_(d), out_(out)
-    {
-        out_.paper = d.paper;
-        out_.landscape = d.landscape;
-        const QSizeF portrait = paperSize(d.paper);
-        out_.size = d.landscape ? QSizeF(portrait.height(), portrait.width()) : portrait;
-        left_ = d.marginLeft;
-        right_ = out_.size.width() - d.marginRight;
-        top_ = d.marginTop;
-        const double bottom = out_.size.height() - d.marginBottom;
-        footerY_ = bottom - lineHeight(d.fontSize);
-        bodyBottom_ = d.footer.isEmpty() ? bottom : footerY_;
-        double x = left_;
-        for (const ColumnDefinition &c : d.columns) {
-            columnX_ << x;
-            out_.columnWidths << c.width;
-            x += c.width;
-        }
-        columnsRight_ = x;
-        if (bodyBottom_ - top_ < 6 * lineHeight(d.fontSize) || right_ - left_ < 36)
-            throw ReportError(QStringLiteral("The margins leave no room on the page"));
-    }
-
-    // The page the next band row goes on, started when `rows` rows do not fit.
-    void room(int rows = 1)
-    {
-        if (out_.pages.isEmpty() || y_ + rows * lineHeight(d_.fontSize) > bodyBottom_ + 0.001)
-            newPage();
-    }
-
-    void newPage()
-    {
-        out_.pages << Page();
-        row_ = 0;
-        y_ = top_;
-        const double fs = d_.fontSize;
-        if (!d_.title.trimmed().isEmpty()) {
-            bandText(-1, left_, right_ - left_, lineHeight(fs + 4), fs + 4, true, Align::Center, QString());
-            pageBands_ << PendingBand{int(out_.pages.size()) - 1, int(page().items.size()) - 1, d_.title};
-            y_ += lineHeight(fs + 4);
-            ++row_;
-        }
-        if (!d_.header.isEmpty()) {
-            for (const BandItem &b : d_.header) {
-                bandText(columnFor(b.align), left_, right_ - left_, lineHeight(fs), fs, false, b.align, QString());
-                pageBands_ << PendingBand{int(out_.pages.size()) - 1, int(page().items.size()) - 1, b.expression};
-            }
-            y_ += lineHeight(fs);
-            ++row_;
-        }
-        for (qsizetype c = 0; c < d_.columns.size(); ++c)
-            cell(int(c), d_.columns[c].heading, true, QVariant());
-        y_ += lineHeight(fs);
-        ++row_;
-        rule();
-        y_ += 2;
-        for (const BandItem &b : d_.footer) {
-            PageItem i = textItem(columnFor(b.align), left_, footerY_, right_ - left_, lineHeight(fs), fs, false,
-                                  b.align, QString());
-            i.row = 1000;
-            page().items << i;
-            pageBands_ << PendingBand{int(out_.pages.size()) - 1, int(page().items.size()) - 1, b.expression};
-        }
-        firstRowOfPage_ << -1;
-    }
-
-    void cell(int column, const QString &text, bool bold, const QVariant &value)
-    {
-        const ColumnDefinition &c = d_.columns[column];
-        PageItem i = textItem(column, columnX_[column] + 2, y_, c.width - 4, lineHeight(d_.fontSize), d_.fontSize, bold,
-                              c.align, text);
-        i.value = value;
-        i.decimals = c.decimals;
-        page().items << i;
-    }
-
-    void bandText(int column, double x, double width, double height, double size, bool bold, Align align,
-                  const QString &text)
-    {
-        page().items << textItem(column, x, y_, width, height, size, bold, align, text);
-    }
-
-    void rule()
-    {
-        PageItem i;
-        i.kind = PageItem::Rule;
-        i.x = left_;
-        i.y = y_;
-        i.width = columnsRight_ - left_;
-        i.row = row_;
-        page().items << i;
-    }
-
-    void endRow()
-    {
-        y_ += lineHeight(d_.fontSize);
-        ++row_;
-    }
-
-    void noteRecord(int record)
-    {
-        if (firstRowOfPage_.last() < 0)
-            firstRowOfPage_.last() = record;
-    }
-
-    int columnFor(Align a) const
-    {
-        const int n = int(d_.columns.size());
-        return a == Align::Left ? 0 : a == Align::Center ? n / 2 : n - 1;
-    }
-
-    Page &page() { return out_.pages.last(); }
-
-    struct PendingBand {
-        int page;
-        int item;
-        QString expression;
-    };
-    QList<PendingBand> pageBands_;
-    QList<int> firstRowOfPage_;
-    double left_, right_, top_, footerY_, bodyBottom_, columnsRight_ = 0;
-    double y_ = 0;
-
-private:
-    PageItem textItem(int column, double x, double y, double width, double height, double size, bool bold, Align align,
-                      const QString &text) const
-    {
-        PageItem i;
-        i.x = x;
-        i.y = y;
-        i.width = width;
-        i.height = height;
-        i.fontFamily = d_.fontFamily;
-        i.fontSize = size;
-        i.bold = bold;
-        i.align = align;
-        i.text = text;
-        i.row = row_;
-        i.column = column;
-        return i;
-    }
-
-    const ReportDefinition &d_;
-    PageList &out_;
-    QList<double> columnX_;
-    int row_ = 0;
-};
-
-} // namespace
-
 PageList Report::layOut(Records records) const
 {
     const ReportDefinition &d = definition_;
@@ -293,6 +106,7 @@ PageList Report::layOut(Records records) const
     context.formulas = &formulas;
     context.parameters = &parameters_;
     context.printDate = printDate_;
+    context.style = &style_;
 
     // record selection
     if (!selection_.trimmed().isEmpty() && !selection_.trimmed().startsWith(QLatin1String("//"))) {
@@ -305,31 +119,37 @@ PageList Report::layOut(Records records) const
                 kept << row;
         }
         records.rows = std::move(kept);
+        context.row = nullptr;
     }
 
     // sort: groups, the report's own sort fields, then the added ones
-    std::vector<Formula> keys;
-    for (const QString &g : d.groups)
-        keys.push_back(compile(g));
+    std::vector<Formula> groupKeys, groupShown;
+    for (const GroupDefinition &g : d.groups) {
+        groupKeys.push_back(compile(g.key));
+        groupShown.push_back(compile(g.shown));
+    }
+    std::vector<Formula> sortKeys;
     for (const QString &s : d.sorts + sorts_)
-        keys.push_back(compile(u'{' + s + u'}'));
-    const int groupCount = int(d.groups.size());
-    if (!keys.empty()) {
+        sortKeys.push_back(compile(u'{' + s + u'}'));
+    if (!groupKeys.empty() || !sortKeys.empty()) {
         QList<QVariantList> keyValues;
         keyValues.reserve(records.rows.size());
         for (const QVariantList &row : std::as_const(records.rows)) {
             context.row = &row;
             QVariantList k;
-            for (const Formula &f : keys)
+            for (const Formula &f : groupKeys)
+                k << f.evaluate(context);
+            for (const Formula &f : sortKeys)
                 k << f.evaluate(context);
             keyValues << k;
         }
+        context.row = nullptr;
         std::vector<int> order(size_t(records.rows.size()));
         for (size_t i = 0; i < order.size(); ++i)
             order[i] = int(i);
         std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
             for (qsizetype k = 0; k < keyValues[a].size(); ++k) {
-                const int c = compareForSort(keyValues[a][k], keyValues[b][k]);
+                const int c = compareSortValues(keyValues[a][k], keyValues[b][k]);
                 if (c != 0)
                     return c < 0;
             }
@@ -345,89 +165,66 @@ PageList Report::layOut(Records records) const
     std::vector<Formula> columns;
     for (const ColumnDefinition &c : d.columns)
         columns.push_back(compile(c.expression));
-    const int columnCount = int(d.columns.size());
+    std::map<QString, Formula> bands;
+    for (const QString &text : QStringList{d.title})
+        bands.emplace(text, compile(text));
+    for (const QList<BandItem> *items : {&d.header, &d.footer, &d.reportHeader, &d.reportFooter})
+        for (const BandItem &b : *items)
+            if (!bands.count(b.expression))
+                bands.emplace(b.expression, compile(b.expression));
 
-    PageList out;
-    Layout lay(d, out);
-    // totals: one level per group, plus the grand total
-    std::vector<std::vector<double>> totals(size_t(groupCount + 1), std::vector<double>(size_t(columnCount), 0.0));
-    const bool anyTotal = std::any_of(d.columns.begin(), d.columns.end(), [](const auto &c) { return c.total; });
-    QVariantList currentGroup(groupCount);
-
-    auto totalRow = [&](int level, const QString &caption) {
-        lay.room(1);
-        lay.rule();
-        if (!d.columns[0].total)
-            lay.cell(0, caption, true, QVariant());
-        for (int c = 0; c < columnCount; ++c)
-            if (d.columns[c].total)
-                lay.cell(c, displayText(totals[size_t(level)][size_t(c)], d.columns[c].decimals, style_), true,
-                         totals[size_t(level)][size_t(c)]);
-        lay.endRow();
-    };
-    auto closeGroups = [&](int from) {
-        for (int g = groupCount - 1; g >= from; --g) {
-            if (anyTotal)
-                totalRow(g + 1, d.totalsCaption + u' ' + displayText(currentGroup[g], -1, style_));
-            std::fill(totals[size_t(g + 1)].begin(), totals[size_t(g + 1)].end(), 0.0);
-        }
-    };
-
-    for (qsizetype r = 0; r < records.rows.size(); ++r) {
-        const QVariantList &row = records.rows[r];
-        context.row = &row;
-        if (groupCount > 0) {
-            int changed = r == 0 ? 0 : groupCount;
-            QVariantList values;
-            for (int g = 0; g < groupCount; ++g) {
-                values << keys[size_t(g)].evaluate(context);
-                if (r > 0 && changed == groupCount && compareForSort(values[g], currentGroup[g]) != 0)
-                    changed = g;
+    // aggregates, over the records as they are now chosen and ordered
+    bool aggregates =
+        std::any_of(columns.begin(), columns.end(), [](const Formula &f) { return f.hasAggregates(); }) ||
+        std::any_of(groupShown.begin(), groupShown.end(), [](const Formula &f) { return f.hasAggregates(); });
+    for (const auto &[text, f] : formulaStore)
+        aggregates = aggregates || f.hasAggregates();
+    for (const auto &[text, f] : bands)
+        aggregates = aggregates || f.hasAggregates();
+    if (aggregates) {
+        AggregateScope scope;
+        scope.rows = &records.rows;
+        scope.context = context;
+        const int n = int(records.rows.size());
+        for (qsizetype g = 0; g < d.groups.size(); ++g) {
+            scope.groupKeys << normalisedFormula(d.groups[g].key);
+            std::vector<int> starts(size_t(n), 0);
+            QVariantList previous;
+            for (int r = 0; r < n; ++r) {
+                context.row = &records.rows[r];
+                QVariantList keys;
+                for (qsizetype level = 0; level <= g; ++level)
+                    keys << groupKeys[size_t(level)].evaluate(context);
+                bool same = r > 0;
+                for (qsizetype level = 0; same && level <= g; ++level)
+                    same = compareSortValues(keys[level], previous[level]) == 0;
+                starts[size_t(r)] = same ? starts[size_t(r) - 1] : r;
+                previous = keys;
             }
-            if (changed < groupCount) {
-                if (r > 0)
-                    closeGroups(changed);
-                if (groupOnNewPage_ && r > 0 && changed == 0)
-                    lay.newPage();
-                for (int g = changed; g < groupCount; ++g) {
-                    currentGroup[g] = values[g];
-                    lay.room(2);
-                    lay.bandText(-1, lay.left_, lay.columnsRight_ - lay.left_, lineHeight(d.fontSize), d.fontSize, true,
-                                 Align::Left, displayText(values[g], -1, style_));
-                    lay.endRow();
-                }
-            }
+            scope.groupStart.push_back(std::move(starts));
         }
-        lay.room(1);
-        lay.noteRecord(int(r));
-        for (int c = 0; c < columnCount; ++c) {
-            const QVariant v = columns[size_t(c)].evaluate(context);
-            const bool number =
-                v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong;
-            lay.cell(c, displayText(v, d.columns[c].decimals, style_), false, number ? v : QVariant());
-            if (d.columns[c].total && number)
-                for (auto &level : totals)
-                    level[size_t(c)] += v.toDouble();
-        }
-        lay.endRow();
+        context.row = nullptr;
+        for (auto &[name, f] : formulaStore)
+            f.computeAggregates(scope);
+        for (Formula &f : columns)
+            f.computeAggregates(scope);
+        for (Formula &f : groupShown)
+            f.computeAggregates(scope);
+        for (auto &[text, f] : bands)
+            f.computeAggregates(scope);
     }
-    if (out.pages.isEmpty())
-        lay.room(1);
-    if (!records.rows.isEmpty())
-        closeGroups(0);
-    if (anyTotal)
-        totalRow(0, d.totalsCaption);
 
-    // page headers and footers, now that the pages are counted
-    context.totalPageCount = int(out.pages.size());
-    for (const auto &band : std::as_const(lay.pageBands_)) {
-        context.pageNumber = band.page + 1;
-        const int first = lay.firstRowOfPage_[band.page];
-        context.row = first >= 0 ? &records.rows[first] : nullptr;
-        const Formula f = compile(band.expression);
-        out.pages[band.page].items[band.item].text = displayText(f.evaluate(context), -1, style_);
-    }
-    return out;
+    LayoutInput input;
+    input.definition = &d;
+    input.rows = &records.rows;
+    input.columns = &columns;
+    input.groupKeys = &groupKeys;
+    input.groupShown = &groupShown;
+    input.band = [&](const QString &text) -> const Formula & { return bands.at(text); };
+    input.context = context;
+    input.style = style_;
+    input.outerGroupOnNewPage = groupOnNewPage_;
+    return layOutRecords(input);
 }
 
 } // namespace report

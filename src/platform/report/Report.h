@@ -66,7 +66,10 @@ public:
     // starts on a new page.
     void setGroupOnNewPage(bool on) { groupOnNewPage_ = on; }
 
-    void setNumberStyle(const NumberStyle &style) { style_ = style; }
+    // How values print: the user's separators and date order, the order date texts are
+    // stored in, and the catalogue's words for flags and continued groups.
+    void setValueStyle(const ValueStyle &style) { style_ = style; }
+    const ValueStyle &valueStyle() const { return style_; }
     void setPrintDate(const QDate &date) { printDate_ = date; }
 
     // Reads the tables (bound rows first, else `reader`), joins, selects, sorts and lays the
@@ -85,7 +88,7 @@ private:
     QString selection_;
     QStringList sorts_;
     bool groupOnNewPage_ = false;
-    NumberStyle style_;
+    ValueStyle style_;
     QDate printDate_;
 };
 

@@ -3,8 +3,11 @@
 // its parts. The format is described in README.md of this folder. Lengths are in points
 // (1/72 inch).
 
+#include "platform/report/ValueFormat.h"
+
 #include <QList>
 #include <QPair>
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
 
@@ -25,9 +28,17 @@ struct ColumnDefinition {
     double width = 0;
     Align align = Align::Left;
     bool total = false;
-    int decimals = -1; // -1: as many as the value needs
+    bool ellipsis = false; // a text too long for the column ends in "…" instead of wrapping
+    ValueFormat format;
     QString heading;
     QString expression;
+};
+
+struct GroupDefinition {
+    QString key;     // the formula the records are grouped (and first sorted) by
+    QString caption; // "Banca": the header reads "Banca: <value>"; empty: the value alone
+    QString shown;   // what the header and the totals show of the group (empty: the key)
+    bool newPage = false;
 };
 
 struct BandItem {
@@ -45,17 +56,26 @@ struct ReportDefinition {
     QList<QPair<QString, QString>> formulas;   // name, default text
     QList<QPair<QString, QString>> parameters; // name, default value
     QString selection;
-    QStringList sorts;  // "TABLE.FIELD", ascending
-    QStringList groups; // expressions, outermost first
+    QStringList sorts;             // "TABLE.FIELD", ascending
+    QList<GroupDefinition> groups; // outermost first
     QString title;
     QList<BandItem> header;
     QList<BandItem> footer;
+    QList<BandItem> reportHeader; // first page, under the page header
+    QList<BandItem> reportFooter; // last page, after the grand total
     QList<ColumnDefinition> columns;
     QString totalsCaption = QStringLiteral("Totale");
 
-    // Throws ReportError naming the line that cannot be read.
+    // The width the columns may take: the paper's width less the margins.
+    double bodyWidth() const;
+
+    // Throws ReportError naming the line that cannot be read, the formula outside the
+    // language, or the columns that do not fit the body.
     static ReportDefinition parse(const QString &text, const QString &source = QString());
     static ReportDefinition load(const QString &hostFile);
 };
+
+// The size of a paper in points, portrait.
+QSizeF paperSize(const QString &paper);
 
 } // namespace report

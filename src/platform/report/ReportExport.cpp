@@ -1,14 +1,10 @@
 #include "platform/report/ReportExport.h"
 
+#include "platform/report/ExportRows.h"
 #include "platform/report/ReportError.h"
 
 #include <QFile>
 #include <QMap>
-#include <QTextCursor>
-#include <QTextDocument>
-#include <QTextDocumentWriter>
-#include <QTextTable>
-#include <xlsxwriter.h>
 
 namespace report
 {
@@ -92,8 +88,8 @@ void writeHtml(const PageList &pages, const QString &file, const QString &title)
         html += QStringLiteral("<tr>");
         for (int c = 0; c < n; ++c) {
             const GridCell &cell = r.cells[c];
-            const QString text = cell.bold ? QStringLiteral("<b>") + cell.text.toHtmlEscaped() + QStringLiteral("</b>")
-                                           : cell.text.toHtmlEscaped();
+            const QString lines = cell.text.toHtmlEscaped().replace(u'\n', QStringLiteral("<br>"));
+            const QString text = cell.bold ? QStringLiteral("<b>") + lines + QStringLiteral("</b>") : lines;
             if (r.span && c == 0) {
                 html += QStringLiteral("<td colspan=\"%1\" style=\"text-align: %2\">%3</td>")
                             .arg(n)
@@ -112,110 +108,66 @@ void writeHtml(const PageList &pages, const QString &file, const QString &title)
         throw ReportError(QStringLiteral("Cannot write %1: %2").arg(file, f.errorString()));
 }
 
-void writeWorkbook(const PageList &pages, const QString &file, const QString &title)
-{
-    const QByteArray path = QFile::encodeName(file);
-    lxw_workbook *book = workbook_new(path.constData());
-    if (!book)
-        throw ReportError(QStringLiteral("Cannot write %1").arg(file));
-    QByteArray sheetName = title.left(31).toUtf8();
-    for (char &ch : sheetName)
-        if (QByteArray("[]:*?/\\").contains(ch))
-            ch = ' ';
-    lxw_worksheet *sheet = workbook_add_worksheet(book, sheetName.isEmpty() ? nullptr : sheetName.constData());
-    lxw_format *bold = workbook_add_format(book);
-    format_set_bold(bold);
-    QHash<int, lxw_format *> numberFormats[2];
-    auto numberFormat = [&](int decimals, bool isBold) {
-        lxw_format *&f = numberFormats[isBold ? 1 : 0][decimals];
-        if (!f) {
-            f = workbook_add_format(book);
-            const QByteArray pattern =
-                decimals <= 0 ? QByteArray("#,##0") : QByteArray("#,##0.") + QByteArray(decimals, '0');
-            format_set_num_format(f, decimals < 0 ? "General" : pattern.constData());
-            if (isBold)
-                format_set_bold(f);
-        }
-        return f;
-    };
-    for (qsizetype c = 0; c < pages.columnWidths.size(); ++c)
-        worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), pages.columnWidths[c] / 5.5, nullptr);
-    lxw_row_t row = 0;
-    for (const GridRow &r : gridOf(pages)) {
-        for (qsizetype c = 0; c < r.cells.size(); ++c) {
-            const GridCell &cell = r.cells[c];
-            if (cell.text.isEmpty())
-                continue;
-            if (!cell.value.isNull())
-                worksheet_write_number(sheet, row, lxw_col_t(c), cell.value.toDouble(),
-                                       numberFormat(cell.decimals, cell.bold));
-            else
-                worksheet_write_string(sheet, row, lxw_col_t(c), cell.text.toUtf8().constData(),
-                                       cell.bold ? bold : nullptr);
-        }
-        ++row;
-    }
-    const lxw_error result = workbook_close(book);
-    if (result != LXW_NO_ERROR)
-        throw ReportError(QStringLiteral("Cannot write %1: %2").arg(file, QString::fromUtf8(lxw_strerror(result))));
-}
-
-void writeText(const PageList &pages, const QString &file, const QString &title)
-{
-    const QList<GridRow> grid = gridOf(pages);
-    const int n = qMax(1, int(pages.columnWidths.size()));
-    QTextDocument document;
-    document.setMetaInformation(QTextDocument::DocumentTitle, title);
-    QTextCursor cursor(&document);
-    QTextTable *table = nullptr;
-    int page = -1;
-    int rowInTable = 0;
-    QTextTableFormat tableFormat;
-    tableFormat.setBorderStyle(QTextFrameFormat::BorderStyle_None);
-    tableFormat.setCellPadding(2);
-    tableFormat.setCellSpacing(0);
-    QList<QTextLength> widths;
-    for (double w : pages.columnWidths)
-        widths << QTextLength(QTextLength::FixedLength, w);
-    tableFormat.setColumnWidthConstraints(widths);
-    for (const GridRow &r : grid) {
-        if (r.page != page) {
-            if (table) {
-                cursor.movePosition(QTextCursor::End);
-                QTextBlockFormat breakBefore;
-                breakBefore.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
-                cursor.insertBlock(breakBefore);
-            }
-            page = r.page;
-            int rows = 0;
-            for (const GridRow &other : grid)
-                rows += other.page == page ? 1 : 0;
-            table = cursor.insertTable(rows, n, tableFormat);
-            rowInTable = 0;
-        }
-        if (r.span)
-            table->mergeCells(rowInTable, 0, 1, n);
-        for (int c = 0; c < (r.span ? 1 : n); ++c) {
-            const GridCell &cell = r.cells[c];
-            QTextCursor at = table->cellAt(rowInTable, c).firstCursorPosition();
-            QTextBlockFormat block;
-            block.setAlignment(cell.align == Align::Left     ? Qt::AlignLeft
-                               : cell.align == Align::Center ? Qt::AlignHCenter
-                                                             : Qt::AlignRight);
-            at.setBlockFormat(block);
-            QTextCharFormat chars;
-            chars.setFontWeight(cell.bold ? QFont::Bold : QFont::Normal);
-            at.insertText(cell.text, chars);
-        }
-        ++rowInTable;
-    }
-    QTextDocumentWriter writer(file, "odf");
-    if (!writer.write(&document))
-        throw ReportError(QStringLiteral("Cannot write %1: %2")
-                              .arg(file, writer.device() ? writer.device()->errorString() : QString()));
-}
-
 } // namespace
+
+ExportRows exportRowsOf(const PageList &pages)
+{
+    ExportRows out;
+    const int n = int(pages.columnWidths.size());
+    for (qsizetype p = 0; p < pages.pages.size(); ++p) {
+        int row = -1;
+        for (const PageItem &i : pages.pages[p].items) {
+            if (i.kind != PageItem::Text)
+                continue;
+            switch (i.band) {
+            case Band::Title:
+                if (p == 0)
+                    out.title = cellText(i);
+                continue;
+            case Band::ColumnHeading:
+                if (p == 0 && i.column >= 0 && i.column < n) {
+                    out.headings.resize(n);
+                    out.headings[i.column] = &i;
+                }
+                continue;
+            case Band::ReportHeader:
+                out.reportHeader << cellText(i);
+                continue;
+            case Band::ReportFooter:
+                out.reportFooter << cellText(i);
+                continue;
+            case Band::GroupHeader:
+            case Band::Detail:
+            case Band::GroupTotal:
+            case Band::GrandTotal:
+                break;
+            default:
+                continue;
+            }
+            if (i.row != row || out.rows.isEmpty()) {
+                row = i.row;
+                ExportRow r;
+                r.band = i.band;
+                r.cells.resize(i.band == Band::GroupHeader ? 1 : n);
+                out.rows << r;
+            }
+            ExportRow &r = out.rows.last();
+            const int column = i.column < 0 ? 0 : qMin(i.column, int(r.cells.size()) - 1);
+            r.cells[column] = &i;
+        }
+    }
+    return out;
+}
+
+QString cellText(const PageItem &item)
+{
+    if (item.value.typeId() == QMetaType::QString)
+        return item.value.toString();
+    if (!item.text.contains(u'\n'))
+        return item.text;
+    // a number or a date broken between letters: its characters whole again
+    return QString(item.text).remove(u'\n');
+}
 
 QString exportExtension(ExportFormat format)
 {
@@ -234,7 +186,7 @@ void exportPages(const PageList &pages, ExportFormat format, const QString &host
 {
     switch (format) {
     case ExportFormat::Word:
-        writeText(pages, hostFile, title);
+        writeTextDocument(pages, hostFile, title);
         break;
     case ExportFormat::Excel:
         writeWorkbook(pages, hostFile, title);

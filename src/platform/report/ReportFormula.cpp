@@ -1,6 +1,7 @@
 #include "platform/report/ReportFormula.h"
 
 #include "platform/report/ReportError.h"
+#include "platform/vb/Format.h"
 
 #include <QDateTime>
 #include <cmath>
@@ -11,7 +12,24 @@ namespace report
 namespace
 {
 
-enum class Tok { End, Number, Text, Field, FormulaRef, ParamRef, Name, Op, LParen, RParen, Comma, Amp, Minus };
+enum class Tok {
+    End,
+    Number,
+    Text,
+    Field,
+    FormulaRef,
+    ParamRef,
+    Name,
+    Op,
+    LParen,
+    RParen,
+    Comma,
+    Amp,
+    Plus,
+    Minus,
+    Star,
+    Slash
+};
 
 struct Token {
     Tok kind = Tok::End;
@@ -91,23 +109,16 @@ QList<Token> tokenize(const QString &s)
                 t.text = QString(c);
                 ++i;
             }
-        } else if (c == u'(') {
-            t.kind = Tok::LParen;
-            ++i;
-        } else if (c == u')') {
-            t.kind = Tok::RParen;
-            ++i;
-        } else if (c == u',') {
-            t.kind = Tok::Comma;
-            ++i;
-        } else if (c == u'&') {
-            t.kind = Tok::Amp;
-            ++i;
-        } else if (c == u'-') {
-            t.kind = Tok::Minus;
-            ++i;
         } else {
-            throw ReportError(QStringLiteral("Formula: '%1' is not part of the report language").arg(c) + quoted(s));
+            static const QHash<QChar, Tok> single = {{u'(', Tok::LParen}, {u')', Tok::RParen}, {u',', Tok::Comma},
+                                                     {u'&', Tok::Amp},    {u'+', Tok::Plus},   {u'-', Tok::Minus},
+                                                     {u'*', Tok::Star},   {u'/', Tok::Slash}};
+            const auto it = single.constFind(c);
+            if (it == single.constEnd())
+                throw ReportError(QStringLiteral("Formula: '%1' is not part of the report language").arg(c) +
+                                  quoted(s));
+            t.kind = it.value();
+            ++i;
         }
         out << t;
     }
@@ -127,23 +138,87 @@ enum class Kind {
     Or,
     Compare,
     Concat,
+    Arithmetic,
+    Negate,
     If,
-    Date,
+    Function,
+    Aggregate,
     PageNumber,
     PageCount,
     PrintDate
 };
 enum class Cmp { Eq, Ne, Lt, Gt, Le, Ge };
+enum class Fn {
+    Date,
+    IsNull,
+    ToText,
+    Left,
+    Right,
+    Mid,
+    Len,
+    Trim,
+    UpperCase,
+    Year,
+    Month,
+    Day,
+    DateFromText,
+    Sum,
+    Count,
+    Average,
+    Minimum,
+    Maximum
+};
+
+struct FunctionInfo {
+    Fn fn;
+    const char *name; // as written in messages
+    int minArgs;
+    int maxArgs;
+    bool aggregate;
+};
+
+const FunctionInfo *functionNamed(const QString &upper)
+{
+    static const FunctionInfo table[] = {
+        {Fn::Date, "Date", 3, 3, false},
+        {Fn::IsNull, "IsNull", 1, 1, false},
+        {Fn::ToText, "ToText", 1, 2, false},
+        {Fn::Left, "Left", 2, 2, false},
+        {Fn::Right, "Right", 2, 2, false},
+        {Fn::Mid, "Mid", 2, 3, false},
+        {Fn::Len, "Len", 1, 1, false},
+        {Fn::Trim, "Trim", 1, 1, false},
+        {Fn::UpperCase, "UpperCase", 1, 1, false},
+        {Fn::Year, "Year", 1, 1, false},
+        {Fn::Month, "Month", 1, 1, false},
+        {Fn::Day, "Day", 1, 1, false},
+        {Fn::DateFromText, "DateFromText", 1, 1, false},
+        {Fn::Sum, "Sum", 1, 2, true},
+        {Fn::Count, "Count", 1, 2, true},
+        {Fn::Average, "Average", 1, 2, true},
+        {Fn::Minimum, "Minimum", 1, 2, true},
+        {Fn::Maximum, "Maximum", 1, 2, true},
+    };
+    for (const FunctionInfo &f : table)
+        if (upper == QString::fromLatin1(f.name).toUpper())
+            return &f;
+    return nullptr;
+}
 
 } // namespace
 
 struct Formula::Node {
     Kind kind = Kind::Const;
     QVariant value;
-    QString name; // field, formula or parameter
+    QString name; // field, formula or parameter; the group key's text of an aggregate
     int column = -1;
     Cmp cmp = Cmp::Eq;
+    QChar op;                         // arithmetic: + - * /
+    const FunctionInfo *fn = nullptr; // functions and aggregates
     std::vector<std::unique_ptr<Node>> args;
+    // an aggregate's values: one for the report, or one per record for a group
+    std::vector<QVariant> aggregateValues;
+    bool perRecord = false;
 };
 
 namespace
@@ -183,15 +258,9 @@ private:
     {
         if (t.kind == Tok::End)
             return QStringLiteral("end of formula");
-        return text_.mid(t.at, qMax<qsizetype>(1, (pos_ + 1 < toks_.size() ? toks_[pos_ + 1].at : text_.size()) - t.at))
-            .trimmed();
-    }
-
-    void expectWord(const char *word)
-    {
-        if (!isName(word))
-            fail(QStringLiteral("'%1' is missing").arg(QString::fromLatin1(word).toLower()));
-        take();
+        const qsizetype index = &t - toks_.constData();
+        const qsizetype next = index + 1 < toks_.size() ? toks_[index + 1].at : text_.size();
+        return text_.mid(t.at, qMax<qsizetype>(1, next - t.at)).trimmed();
     }
 
     NodePtr binary(Kind k, NodePtr a, NodePtr b)
@@ -241,8 +310,7 @@ private:
                      : op == u"<"  ? Cmp::Lt
                      : op == u">"  ? Cmp::Gt
                      : op == u"<=" ? Cmp::Le
-                     : op == u">=" ? Cmp::Ge
-                                   : (fail(op), Cmp::Eq);
+                                   : Cmp::Ge;
             if (peek().kind == Tok::Op)
                 fail(QStringLiteral("'%1' was not expected").arg(peek().text));
             return c;
@@ -251,27 +319,109 @@ private:
     }
     NodePtr concat()
     {
-        NodePtr n = primary();
+        NodePtr n = additive();
         while (peek().kind == Tok::Amp) {
             take();
-            n = binary(Kind::Concat, std::move(n), primary());
+            n = binary(Kind::Concat, std::move(n), additive());
         }
+        return n;
+    }
+    NodePtr arithmetic(QChar op, NodePtr a, NodePtr b)
+    {
+        NodePtr n = binary(Kind::Arithmetic, std::move(a), std::move(b));
+        n->op = op;
+        return n;
+    }
+    NodePtr additive()
+    {
+        NodePtr n = term();
+        while (peek().kind == Tok::Plus || peek().kind == Tok::Minus) {
+            const QChar op = take().kind == Tok::Plus ? u'+' : u'-';
+            n = arithmetic(op, std::move(n), term());
+        }
+        return n;
+    }
+    NodePtr term()
+    {
+        NodePtr n = unary();
+        while (peek().kind == Tok::Star || peek().kind == Tok::Slash) {
+            const QChar op = take().kind == Tok::Star ? u'*' : u'/';
+            n = arithmetic(op, std::move(n), unary());
+        }
+        return n;
+    }
+    NodePtr unary()
+    {
+        if (peek().kind == Tok::Minus) {
+            take();
+            if (peek().kind == Tok::Number) {
+                auto n = node(Kind::Const);
+                n->value = -take().number;
+                return n;
+            }
+            auto n = node(Kind::Negate);
+            n->args.push_back(unary());
+            return n;
+        }
+        return primary();
+    }
+    NodePtr ifExpr()
+    {
+        auto n = node(Kind::If);
+        n->args.push_back(orExpr());
+        if (!isName("THEN"))
+            fail(QStringLiteral("If needs its Then"));
+        take();
+        n->args.push_back(orExpr());
+        if (isName("ELSE")) {
+            take();
+            n->args.push_back(orExpr());
+        }
+        return n;
+    }
+    NodePtr call(const Token &name, const FunctionInfo &info)
+    {
+        if (take().kind != Tok::LParen)
+            fail(QStringLiteral("%1 must be followed by '('").arg(QLatin1String(info.name)));
+        auto n = node(info.aggregate ? Kind::Aggregate : Kind::Function);
+        n->fn = &info;
+        if (peek().kind != Tok::RParen) {
+            for (;;) {
+                const qsizetype from = peek().at;
+                const bool inAggregate = inAggregate_;
+                inAggregate_ = inAggregate_ || info.aggregate;
+                n->args.push_back(orExpr());
+                inAggregate_ = inAggregate;
+                if (info.aggregate && n->args.size() == 2)
+                    n->name = normalisedFormula(text_.mid(from, peek().at - from));
+                if (peek().kind != Tok::Comma)
+                    break;
+                take();
+            }
+        }
+        if (take().kind != Tok::RParen)
+            fail(QStringLiteral("')' is missing after the arguments of %1").arg(QLatin1String(info.name)));
+        const int count = int(n->args.size());
+        if (count < info.minArgs || count > info.maxArgs)
+            fail(info.minArgs == info.maxArgs
+                     ? QStringLiteral("%1 takes %2 argument(s)").arg(QLatin1String(info.name)).arg(info.minArgs)
+                     : QStringLiteral("%1 takes %2 to %3 arguments")
+                           .arg(QLatin1String(info.name))
+                           .arg(info.minArgs)
+                           .arg(info.maxArgs));
+        if (info.aggregate && inAggregate_)
+            fail(QStringLiteral("%1 cannot stand inside another aggregate").arg(QLatin1String(info.name)));
+        Q_UNUSED(name);
         return n;
     }
     NodePtr primary()
     {
+        const qsizetype index = pos_;
         const Token t = take();
         switch (t.kind) {
         case Tok::Number: {
             auto n = node(Kind::Const);
             n->value = t.number;
-            return n;
-        }
-        case Tok::Minus: {
-            if (peek().kind != Tok::Number)
-                fail(QStringLiteral("'-' must precede a number"));
-            auto n = node(Kind::Const);
-            n->value = -take().number;
             return n;
         }
         case Tok::Text: {
@@ -301,16 +451,6 @@ private:
             return n;
         }
         case Tok::Name: {
-            if (t.text == u"IF") {
-                // If condition Then value Else value: a value chosen by the record
-                auto n = node(Kind::If);
-                n->args.push_back(orExpr());
-                expectWord("THEN");
-                n->args.push_back(orExpr());
-                expectWord("ELSE");
-                n->args.push_back(orExpr());
-                return n;
-            }
             if (t.text == u"TRUE" || t.text == u"FALSE") {
                 auto n = node(Kind::Const);
                 n->value = t.text == u"TRUE";
@@ -322,50 +462,36 @@ private:
                 return node(Kind::PageCount);
             if (t.text == u"PRINTDATE")
                 return node(Kind::PrintDate);
-            if (t.text == u"DATE") {
-                if (take().kind != Tok::LParen)
-                    fail(QStringLiteral("Date must be followed by '('"));
-                auto n = node(Kind::Date);
-                for (int k = 0; k < 3; ++k) {
-                    n->args.push_back(concat());
-                    const Tok sep = take().kind;
-                    if (sep != (k < 2 ? Tok::Comma : Tok::RParen))
-                        fail(QStringLiteral("Date takes year, month and day"));
-                }
-                return n;
-            }
+            if (t.text == u"IF")
+                return ifExpr();
+            if (const FunctionInfo *info = functionNamed(t.text))
+                return call(t, *info);
             fail(QStringLiteral("'%1' is not part of the report language").arg(text_.mid(t.at, t.text.size())));
         }
         default:
-            fail(QStringLiteral("'%1' was not expected").arg(describe(t)));
+            fail(QStringLiteral("'%1' was not expected").arg(describe(toks_[index])));
         }
     }
 
     QString text_;
     QList<Token> toks_;
     int pos_ = 0;
+    bool inAggregate_ = false;
 };
 
 bool isNumber(const QVariant &v)
 {
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-        return true;
-    default:
-        return false;
-    }
+    return isNumberValue(v);
 }
 
 bool isDate(const QVariant &v)
 {
     return v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime;
+}
+
+bool isText(const QVariant &v)
+{
+    return !v.isNull() && !isNumber(v) && !isDate(v) && v.typeId() != QMetaType::Bool;
 }
 
 QString typeName(const QVariant &v)
@@ -392,9 +518,7 @@ int compareValues(const QVariant &a, const QVariant &b, const QString &formula)
     }
     if (a.typeId() == QMetaType::Bool && b.typeId() == QMetaType::Bool)
         return int(a.toBool()) - int(b.toBool());
-    const bool aText = !isNumber(a) && !isDate(a) && a.typeId() != QMetaType::Bool;
-    const bool bText = !isNumber(b) && !isDate(b) && b.typeId() != QMetaType::Bool;
-    if (aText && bText) {
+    if (isText(a) && isText(b)) {
         const int c = a.toString().compare(b.toString());
         return c < 0 ? -1 : c > 0 ? 1 : 0;
     }
@@ -402,15 +526,158 @@ int compareValues(const QVariant &a, const QVariant &b, const QString &formula)
                       quoted(formula));
 }
 
+const ValueStyle &styleOf(const FormulaContext &c)
+{
+    static const ValueStyle italian;
+    return c.style ? *c.style : italian;
+}
+
+// A value joined into a text: numbers with as many decimals as they need and no grouping,
+// dates and flags as the report prints them.
+QString joinedText(const QVariant &v, const ValueStyle &style)
+{
+    if (v.isNull())
+        return QString();
+    if (isNumber(v))
+        return numberText(v.toDouble(), -1, style, false);
+    if (isDate(v))
+        return dateText(v.toDate(), style);
+    if (v.typeId() == QMetaType::Bool)
+        return v.toBool() ? style.yes : style.no;
+    return v.toString();
+}
+
 QVariant eval(const Formula::Node &n, const FormulaContext &c, const QString &text, int depth);
 
-QVariant evalFormulaRef(const QString &name, const FormulaContext &c, const QString &text, int depth)
+QVariant evalFormulaRef(const QString &name, const FormulaContext &c, const QString &text)
 {
     if (!c.formulas || !c.formulas->contains(name))
         throw ReportError(QStringLiteral("Formula: the report has no formula field '%1'").arg(name) + quoted(text));
-    if (depth > 32)
+    // formula fields that refer to each other in a ring would never end
+    static thread_local int nesting = 0;
+    if (nesting > 32)
         throw ReportError(QStringLiteral("Formula: formula field '%1' refers to itself").arg(name));
+    struct Nesting {
+        Nesting() { ++nesting; }
+        ~Nesting() { --nesting; }
+    } guard;
     return c.formulas->value(name)->evaluate(c);
+}
+
+[[noreturn]] void wrongArgument(const FunctionInfo &f, const char *expected, const QVariant &got, const QString &text)
+{
+    throw ReportError(QStringLiteral("Formula: %1 takes %2, not a %3")
+                          .arg(QLatin1String(f.name), QLatin1String(expected), typeName(got)) +
+                      quoted(text));
+}
+
+QVariant arithmetic(QChar op, const QVariant &a, const QVariant &b, const QString &text)
+{
+    if (a.isNull() || b.isNull())
+        return QVariant();
+    if (isNumber(a) && isNumber(b)) {
+        const double x = a.toDouble(), y = b.toDouble();
+        switch (op.unicode()) {
+        case u'+':
+            return x + y;
+        case u'-':
+            return x - y;
+        case u'*':
+            return x * y;
+        default:
+            return y == 0 ? QVariant() : QVariant(x / y);
+        }
+    }
+    if (op == u'+' && isDate(a) && isNumber(b))
+        return a.toDate().addDays(qint64(std::floor(b.toDouble())));
+    if (op == u'+' && isNumber(a) && isDate(b))
+        return b.toDate().addDays(qint64(std::floor(a.toDouble())));
+    if (op == u'-' && isDate(a) && isNumber(b))
+        return a.toDate().addDays(-qint64(std::floor(b.toDouble())));
+    if (op == u'-' && isDate(a) && isDate(b))
+        return double(b.toDate().daysTo(a.toDate()));
+    if (op == u'+' && isText(a) && isText(b))
+        return a.toString() + b.toString();
+    throw ReportError(QStringLiteral("Formula: '%1' cannot join a %2 and a %3").arg(op).arg(typeName(a), typeName(b)) +
+                      quoted(text));
+}
+
+QVariant function(const Formula::Node &n, const FormulaContext &c, const QString &text, int depth)
+{
+    const FunctionInfo &f = *n.fn;
+    QVariantList a;
+    a.reserve(qsizetype(n.args.size()));
+    for (const auto &arg : n.args)
+        a << eval(*arg, c, text, depth);
+    if (f.fn == Fn::IsNull)
+        return a[0].isNull();
+    for (const QVariant &v : std::as_const(a))
+        if (v.isNull())
+            return QVariant();
+    const auto needText = [&](int i) {
+        if (!isText(a[i]))
+            wrongArgument(f, "a text", a[i], text);
+        return a[i].toString();
+    };
+    const auto needNumber = [&](int i) {
+        if (!isNumber(a[i]))
+            wrongArgument(f, "a number", a[i], text);
+        return a[i].toDouble();
+    };
+    const auto needDate = [&](int i) {
+        if (!isDate(a[i]))
+            wrongArgument(f, "a date", a[i], text);
+        return a[i].toDate();
+    };
+    const auto count = [&](int i) { return qsizetype(qMax(0.0, std::floor(needNumber(i)))); };
+    const ValueStyle &style = styleOf(c);
+    switch (f.fn) {
+    case Fn::Date: {
+        const int y = int(needNumber(0)), m = int(needNumber(1)), d = int(needNumber(2));
+        const QDate date(y, m, d);
+        if (!date.isValid())
+            throw ReportError(QStringLiteral("Formula: Date(%1, %2, %3) is not a date").arg(y).arg(m).arg(d) +
+                              quoted(text));
+        return date;
+    }
+    case Fn::ToText:
+        if (isNumber(a[0]))
+            return numberText(a[0].toDouble(), a.size() > 1 ? int(qBound(0.0, needNumber(1), 6.0)) : 2, style);
+        if (isDate(a[0])) {
+            if (a.size() > 1)
+                return vb::Format(a[0].toDate(), needText(1),
+                                  style.monthFirst ? vb::Locale::us() : vb::Locale::italian());
+            return dateText(a[0].toDate(), style);
+        }
+        return joinedText(a[0], style);
+    case Fn::Left:
+        return needText(0).left(count(1));
+    case Fn::Right:
+        return needText(0).right(count(1));
+    case Fn::Mid: {
+        const QString s = needText(0);
+        const qsizetype start = qMax<qsizetype>(1, qsizetype(std::floor(needNumber(1)))) - 1;
+        return a.size() > 2 ? s.mid(start, count(2)) : s.mid(start);
+    }
+    case Fn::Len:
+        return double(needText(0).size());
+    case Fn::Trim:
+        return needText(0).trimmed();
+    case Fn::UpperCase:
+        return needText(0).toUpper();
+    case Fn::Year:
+        return double(needDate(0).year());
+    case Fn::Month:
+        return double(needDate(0).month());
+    case Fn::Day:
+        return double(needDate(0).day());
+    case Fn::DateFromText: {
+        const QDate d = dateOfText(needText(0), style);
+        return d.isValid() ? QVariant(d) : QVariant();
+    }
+    default:
+        return QVariant();
+    }
 }
 
 QVariant eval(const Formula::Node &n, const FormulaContext &c, const QString &text, int depth)
@@ -427,16 +694,11 @@ QVariant eval(const Formula::Node &n, const FormulaContext &c, const QString &te
         return v;
     }
     case Kind::FormulaRef:
-        return evalFormulaRef(n.name, c, text, depth + 1);
+        return evalFormulaRef(n.name, c, text);
     case Kind::ParamRef:
         if (!c.parameters || !c.parameters->contains(n.name))
             throw ReportError(QStringLiteral("Formula: the report has no parameter '%1'").arg(n.name) + quoted(text));
         return c.parameters->value(n.name);
-    case Kind::If: {
-        // a Null condition is not true: the Else value
-        const QVariant condition = eval(*n.args[0], c, text, depth);
-        return eval(*n.args[!condition.isNull() && condition.toBool() ? 1 : 2], c, text, depth);
-    }
     case Kind::Not: {
         const QVariant v = eval(*n.args[0], c, text, depth);
         return v.isNull() ? QVariant() : QVariant(!v.toBool());
@@ -482,25 +744,36 @@ QVariant eval(const Formula::Node &n, const FormulaContext &c, const QString &te
         return QVariant();
     }
     case Kind::Concat: {
-        NumberStyle plain;
-        return displayText(eval(*n.args[0], c, text, depth), -1, plain) +
-               displayText(eval(*n.args[1], c, text, depth), -1, plain);
+        const ValueStyle &style = styleOf(c);
+        return joinedText(eval(*n.args[0], c, text, depth), style) +
+               joinedText(eval(*n.args[1], c, text, depth), style);
     }
-    case Kind::Date: {
-        int parts[3];
-        for (int k = 0; k < 3; ++k) {
-            const QVariant v = eval(*n.args[size_t(k)], c, text, depth);
-            if (!isNumber(v))
-                throw ReportError(QStringLiteral("Formula: Date takes numbers") + quoted(text));
-            parts[k] = int(v.toDouble());
-        }
-        const QDate d(parts[0], parts[1], parts[2]);
-        if (!d.isValid())
-            throw ReportError(
-                QStringLiteral("Formula: Date(%1, %2, %3) is not a date").arg(parts[0]).arg(parts[1]).arg(parts[2]) +
-                quoted(text));
-        return d;
+    case Kind::Arithmetic:
+        return arithmetic(n.op, eval(*n.args[0], c, text, depth), eval(*n.args[1], c, text, depth), text);
+    case Kind::Negate: {
+        const QVariant v = eval(*n.args[0], c, text, depth);
+        if (v.isNull())
+            return QVariant();
+        if (!isNumber(v))
+            throw ReportError(QStringLiteral("Formula: '-' cannot precede a %1").arg(typeName(v)) + quoted(text));
+        return -v.toDouble();
     }
+    case Kind::If: {
+        const QVariant condition = eval(*n.args[0], c, text, depth);
+        if (!condition.isNull() && condition.toBool())
+            return eval(*n.args[1], c, text, depth);
+        return n.args.size() > 2 ? eval(*n.args[2], c, text, depth) : QVariant();
+    }
+    case Kind::Function:
+        return function(n, c, text, depth);
+    case Kind::Aggregate:
+        if (n.aggregateValues.empty())
+            return QVariant();
+        if (!n.perRecord)
+            return n.aggregateValues.front();
+        if (c.record < 0 || size_t(c.record) >= n.aggregateValues.size())
+            return QVariant();
+        return n.aggregateValues[size_t(c.record)];
     case Kind::PageNumber:
         return double(c.pageNumber);
     case Kind::PageCount:
@@ -509,6 +782,86 @@ QVariant eval(const Formula::Node &n, const FormulaContext &c, const QString &te
         return c.printDate;
     }
     return QVariant();
+}
+
+// One aggregate over records [from, to) of the scope.
+QVariant aggregateOver(const Formula::Node &n, const AggregateScope &scope, int from, int to, const QString &text)
+{
+    FormulaContext c = scope.context;
+    const Fn fn = n.fn->fn;
+    double sum = 0;
+    int count = 0;
+    QVariant best;
+    for (int r = from; r < to; ++r) {
+        c.row = &(*scope.rows)[r];
+        c.record = r;
+        const QVariant v = eval(*n.args[0], c, text, 0);
+        if (v.isNull())
+            continue;
+        ++count;
+        if (fn == Fn::Sum || fn == Fn::Average) {
+            if (!isNumber(v))
+                wrongArgument(*n.fn, "numbers", v, text);
+            sum += v.toDouble();
+        } else if (fn == Fn::Minimum || fn == Fn::Maximum) {
+            const QVariant value = v.typeId() == QMetaType::QDateTime ? QVariant(v.toDateTime().date()) : v;
+            if (best.isNull() ||
+                (fn == Fn::Minimum ? compareValues(value, best, text) < 0 : compareValues(value, best, text) > 0))
+                best = value;
+        }
+    }
+    switch (fn) {
+    case Fn::Sum:
+        return sum;
+    case Fn::Count:
+        return double(count);
+    case Fn::Average:
+        return count == 0 ? QVariant() : QVariant(sum / count);
+    default:
+        return best;
+    }
+}
+
+void computeNode(Formula::Node &n, const AggregateScope &scope, const QString &text)
+{
+    for (auto &a : n.args)
+        computeNode(*a, scope, text);
+    if (n.kind != Kind::Aggregate)
+        return;
+    const int rows = scope.rows ? int(scope.rows->size()) : 0;
+    n.aggregateValues.clear();
+    if (n.args.size() < 2) {
+        n.perRecord = false;
+        n.aggregateValues.push_back(aggregateOver(n, scope, 0, rows, text));
+        return;
+    }
+    const qsizetype level = scope.groupKeys.indexOf(n.name);
+    if (level < 0)
+        throw ReportError(
+            QStringLiteral("Formula: %1 names a group the report does not have").arg(QLatin1String(n.fn->name)) +
+            quoted(text));
+    n.perRecord = true;
+    n.aggregateValues.resize(size_t(rows));
+    const std::vector<int> &starts = scope.groupStart[size_t(level)];
+    for (int from = 0; from < rows;) {
+        int to = from + 1;
+        while (to < rows && starts[size_t(to)] == from)
+            ++to;
+        const QVariant v = aggregateOver(n, scope, from, to, text);
+        for (int r = from; r < to; ++r)
+            n.aggregateValues[size_t(r)] = v;
+        from = to;
+    }
+}
+
+bool holdsAggregate(const Formula::Node &n)
+{
+    if (n.kind == Kind::Aggregate)
+        return true;
+    for (const auto &a : n.args)
+        if (holdsAggregate(*a))
+            return true;
+    return false;
 }
 
 void collectFields(const Formula::Node &n, QStringList &out)
@@ -532,6 +885,16 @@ void bindFields(Formula::Node &n, const QHash<QString, int> &layout, const QStri
 }
 
 } // namespace
+
+QString normalisedFormula(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar ch : text)
+        if (!ch.isSpace())
+            out += ch.toUpper();
+    return out;
+}
 
 Formula::Formula() = default;
 Formula::~Formula() = default;
@@ -561,6 +924,17 @@ void Formula::bind(const QHash<QString, int> &layout)
         bindFields(*root_, layout, text_);
 }
 
+bool Formula::hasAggregates() const
+{
+    return root_ && holdsAggregate(*root_);
+}
+
+void Formula::computeAggregates(const AggregateScope &scope)
+{
+    if (root_ && holdsAggregate(*root_))
+        computeNode(*root_, scope, text_);
+}
+
 QVariant Formula::evaluate(const FormulaContext &context) const
 {
     return root_ ? eval(*root_, context, text_, 0) : QVariant();
@@ -570,45 +944,6 @@ bool Formula::isTrue(const FormulaContext &context) const
 {
     const QVariant v = evaluate(context);
     return !v.isNull() && v.toBool();
-}
-
-QString displayText(const QVariant &value, int decimals, const NumberStyle &style)
-{
-    if (value.isNull())
-        return QString();
-    if (isNumber(value)) {
-        const double v = value.toDouble();
-        QString digits;
-        if (decimals < 0) {
-            digits = QString::number(v, 'f', 6);
-            if (digits.contains(u'.')) {
-                while (digits.endsWith(u'0'))
-                    digits.chop(1);
-                if (digits.endsWith(u'.'))
-                    digits.chop(1);
-            }
-            if (digits == u"-0")
-                digits = QStringLiteral("0");
-            digits.replace(u'.', style.decimalPoint);
-            return digits;
-        }
-        digits = QString::number(std::fabs(v), 'f', decimals);
-        const qsizetype dot = digits.indexOf(u'.');
-        QString whole = dot < 0 ? digits : digits.left(dot);
-        const QString fraction = dot < 0 ? QString() : digits.mid(dot + 1);
-        for (qsizetype k = whole.size() - 3; k > 0; k -= 3)
-            whole.insert(k, style.thousands);
-        QString out = whole;
-        if (!fraction.isEmpty())
-            out += style.decimalPoint + fraction;
-        const bool zero = digits.count(u'0') + (dot < 0 ? 0 : 1) == digits.size();
-        return v < 0 && !zero ? u'-' + out : out;
-    }
-    if (isDate(value))
-        return value.toDate().toString(style.monthFirst ? QStringLiteral("MM/dd/yyyy") : QStringLiteral("dd/MM/yyyy"));
-    if (value.typeId() == QMetaType::Bool)
-        return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-    return value.toString();
 }
 
 } // namespace report

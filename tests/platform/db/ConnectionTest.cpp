@@ -155,6 +155,37 @@ TEST_F(ConnectionTest, AnErrorInsideATransactionDoesNotSpoilIt)
     }
 }
 
+// A statement of thousands of values runs inside a transaction; one of more values than a
+// statement can carry is refused before it is sent, by statement and through a recordset, and
+// the transaction goes on with what it wrote before.
+TEST_F(ConnectionTest, AStatementOfManyValuesRunsOrIsRefusedAndTheTransactionGoesOn)
+{
+    const auto inList = [](int values) {
+        QStringList marks(values, QStringLiteral("?"));
+        QVariantList ids;
+        for (int i = 1; i <= values; ++i)
+            ids << i;
+        return std::make_pair(QStringLiteral("SELECT COUNT(*) FROM Articoli WHERE Id IN (") +
+                                  marks.join(QStringLiteral(", ")) + u')',
+                              ids);
+    };
+    conn.BeginTrans();
+    conn.Execute(QStringLiteral("INSERT INTO Articoli (Codice) VALUES ('M1')"));
+    for (const int values : {7500, 20000}) {
+        SCOPED_TRACE(values);
+        const auto [sql, ids] = inList(values);
+        EXPECT_EQ(conn.OpenRecordset(sql, ids)->fields().Item(0).Value().toInt(), 1);
+    }
+    const auto [sql, ids] = inList(70000);
+    const QString said = expectDbError(db::adErrStatement, [&] { conn.Execute(sql, ids); });
+    EXPECT_TRUE(said.contains(QStringLiteral("70000 values"))) << said.toStdString();
+    expectDbError(db::adErrStatement, [&] { conn.OpenRecordset(sql, ids); });
+    EXPECT_EQ(conn.Execute(QStringLiteral("INSERT INTO Articoli (Codice) VALUES ('M2')")), 1);
+    conn.CommitTrans();
+    EXPECT_EQ(column(QStringLiteral("SELECT Codice FROM Articoli ORDER BY Codice")),
+              (QVariantList{QStringLiteral("M1"), QStringLiteral("M2")}));
+}
+
 TEST_F(ConnectionTest, ErrorNumbersAndTheErrorsCollection)
 {
     // a catalogue whose file (or schema) does not exist: general failure

@@ -13,7 +13,29 @@ namespace
 
 using dbtest::expectDbError;
 
-using Dialect = dbtest::ArticlesTest;
+class Dialect : public dbtest::ArticlesTest
+{
+protected:
+    // The first field of the statement's first row is `expected` (a null QVariant: NULL; a
+    // text compared as text, anything else as a number).
+    void expectAnswer(const char *sql, const QVariant &expected)
+    {
+        SCOPED_TRACE(sql);
+        QVariant v;
+        try {
+            v = scalar(QString::fromUtf8(sql));
+        } catch (const db::DbException &e) {
+            ADD_FAILURE() << e.what();
+            return;
+        }
+        if (expected.isNull())
+            EXPECT_TRUE(v.isNull()) << v.toString().toStdString();
+        else if (expected.typeId() == QMetaType::QString)
+            EXPECT_EQ(v.toString(), expected.toString());
+        else
+            EXPECT_DOUBLE_EQ(v.toDouble(), expected.toDouble()) << v.toString().toStdString();
+    }
+};
 
 TEST_F(Dialect, ConstructsMeanWhatTheyMeanOnTheOriginalServer)
 {
@@ -69,22 +91,118 @@ TEST_F(Dialect, ConstructsMeanWhatTheyMeanOnTheOriginalServer)
         // the server's integer division
         {"SELECT 7 / 2", 3},
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.sql);
-        const QVariant v = scalar(QString::fromUtf8(c.sql));
-        if (c.expected.isNull())
-            EXPECT_TRUE(v.isNull()) << v.toString().toStdString();
-        else if (c.expected.typeId() == QMetaType::QString)
-            EXPECT_EQ(v.toString(), c.expected.toString());
-        else
-            EXPECT_DOUBLE_EQ(v.toDouble(), c.expected.toDouble());
-    }
+    for (const auto &c : cases)
+        expectAnswer(c.sql, c.expected);
     // "+" in a write concatenates too
     EXPECT_EQ(conn.Execute(QStringLiteral("UPDATE Articoli SET Descr = Descr + ' srl' WHERE Id = 1")), 1);
     EXPECT_EQ(scalar(QStringLiteral("SELECT Descr FROM Articoli WHERE Id = 1")).toString(), QStringLiteral("Vite srl"));
     // division by zero is an error, not NULL
     expectDbError(db::adErrStatement, [&] { scalar(QStringLiteral("SELECT 1 / 0")); });
     expectDbError(db::adErrStatement, [&] { scalar(QStringLiteral("SELECT Prezzo / (Qta - Qta) FROM Articoli")); });
+}
+
+// Where the engines' own answers differ from the original server's, the statement gives the
+// original's answer or is refused: conversions cut and check, an int overflows, a text
+// compared with a date column is read as a date however the date was written, and texts
+// compare without regard to case or trailing blanks (the server's default collation).
+TEST_F(Dialect, TheOriginalServersAnswersAtTheEdges)
+{
+    // dates written as texts of the statement, as the original server read them
+    conn.Execute(QStringLiteral("INSERT INTO Articoli (Codice, DataIns) VALUES ('D001', '20240105'), "
+                                "('D002', '2024-03-01 08:30')"));
+    conn.Execute(QStringLiteral("UPDATE Articoli SET DataIns = '20241231 18:00' WHERE Id = 3"));
+    const struct {
+        const char *sql;
+        QVariant expected; // a QString: the text; "error": refused or failed with a statement error
+    } cases[] = {
+        // CAST and CONVERT to an integer cut the decimals, and a text must be a whole number
+        {"SELECT CAST(Prezzo * Qta AS int) FROM Articoli WHERE Id = 1", 15},
+        {"SELECT CAST(Qta * 0.15 AS int) FROM Articoli WHERE Id = 1", 1},
+        {"SELECT CAST(-3.7 AS int)", -3},
+        {"SELECT CONVERT(int, -Prezzo) FROM Articoli WHERE Id = 2", -2},
+        {"SELECT CAST(' 12 ' AS int)", 12},
+        {"SELECT CAST('12a' AS int)", QStringLiteral("error")},
+        {"SELECT CONVERT(int, '3.7')", QStringLiteral("error")},
+        // a text added to a number converts to the number
+        {"SELECT Qta + '1' FROM Articoli WHERE Id = 1", 11},
+        {"SELECT '2' + Qta FROM Articoli WHERE Id = 1", 12},
+        {"SELECT Codice + Qta FROM Articoli WHERE Id = 1", QStringLiteral("error")},
+        // an int that outgrows its type
+        {"SELECT 2147483647 + 1", QStringLiteral("error")},
+        {"SELECT Qta * 1000000000 FROM Articoli WHERE Id = 1", QStringLiteral("error")},
+        {"SELECT 2147483647 + 1.0", 2147483648.0},
+        // a date column compared with texts of either form, and converted to itself
+        {"SELECT COUNT(*) FROM Articoli WHERE DataIns = '2024-01-05'", 1},
+        {"SELECT COUNT(*) FROM Articoli WHERE Codice LIKE 'D%' AND DataIns BETWEEN '20240101' AND '20241231'", 2},
+        {"SELECT COUNT(*) FROM Articoli WHERE DataIns >= '20241231'", 1},
+        {"SELECT YEAR(CAST(DataIns AS datetime)) FROM Articoli WHERE Codice = 'D002'", 2024},
+        {"SELECT MONTH(CONVERT(datetime, DataIns)) FROM Articoli WHERE Codice = 'D002'", 3},
+        {"SELECT MONTH(CAST(d.Quando AS datetime)) FROM (SELECT DataIns AS Quando FROM Articoli WHERE Codice = 'D002') "
+         "d",
+         3},
+        // texts compare without regard to case or trailing blanks
+        {"SELECT COUNT(*) FROM Articoli WHERE Codice = 'A002'", 1},
+        {"SELECT COUNT(*) FROM Articoli WHERE Codice = 'a001   '", 1},
+        {"SELECT COUNT(*) FROM Articoli WHERE Codice IN ('b003', 'x')", 1},
+        {"SELECT COUNT(*) FROM Articoli WHERE Codice > 'a001' AND Id <= 3", 2},
+        {"SELECT COUNT(*) FROM Articoli WHERE RTRIM(Codice) = 'b003'", 1},
+        {"SELECT MAX(Codice) FROM Articoli WHERE Id <= 3", QStringLiteral("B003")},
+        {"SELECT MIN(Codice) FROM Articoli WHERE Codice > 'A001'", QStringLiteral("a002")},
+        {"SELECT TOP 1 Codice FROM Articoli WHERE Id <= 3 ORDER BY Codice DESC", QStringLiteral("B003")},
+        {"SELECT COUNT(*) FROM (SELECT UPPER(LEFT(Codice, 1)) AS L FROM Articoli WHERE Id <= 3 "
+         "GROUP BY UPPER(LEFT(Codice, 1))) g",
+         2},
+        {"SELECT COUNT(DISTINCT LEFT(Codice, 1)) FROM Articoli WHERE Id <= 3", 2},
+    };
+    for (const auto &c : cases) {
+        if (c.expected == QStringLiteral("error")) {
+            SCOPED_TRACE(c.sql);
+            expectDbError(db::adErrStatement, [&] { scalar(QString::fromUtf8(c.sql)); });
+        } else {
+            expectAnswer(c.sql, c.expected);
+        }
+    }
+    // a code written in another case is the same code: the unique key refuses it
+    expectDbError(db::adErrIntegrity, [&] {
+        conn.Execute(QStringLiteral("INSERT INTO Articoli (Codice) VALUES (?)"), {QStringLiteral("b003")});
+    });
+    // a search for 'rossi' finds 'ROSSI', by statement and by bound value, and the write of it
+    conn.Execute(QStringLiteral("UPDATE Articoli SET Descr = 'ROSSI' WHERE Id = 3"));
+    EXPECT_EQ(count(QStringLiteral("WHERE Descr = ?"), {QStringLiteral("rossi")}), 1);
+    EXPECT_EQ(conn.Execute(QStringLiteral("UPDATE Articoli SET Qta = 7 WHERE Descr = 'Rossi'")), 1);
+}
+
+// Long search texts cost as much as their length, no more: a search of tens of thousands of
+// characters gives its answer within the command time-out, written in the statement or bound,
+// with and without classes.
+TEST_F(Dialect, LongSearchTextsAreReadOnceEach)
+{
+    const QString note = QString(QStringLiteral("Ab")).repeated(15000);
+    conn.Execute(QStringLiteral("UPDATE Articoli SET Note = ? WHERE Id = 1"), {note});
+    conn.session()->setCommandTimeout(20); // a search that took longer fails, it does not wait
+    const QString lower = note.toLower();
+    const struct {
+        QString pattern;
+        int found;
+    } cases[] = {
+        {lower, 1},
+        {u'%' + lower.mid(2) + u'%', 1},
+        {u'%' + lower.mid(2, 5000) + QStringLiteral("x%"), 0},
+        {QString(100000, u'z'), 0},
+        {QStringLiteral("[a]") + lower.mid(1, 2999) + u'%', 1},
+        {QStringLiteral("%[^a]") + lower.mid(1, 2999), 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.pattern.left(12).toStdString() + " … " + std::to_string(c.pattern.size()));
+        const auto found = [&](const QString &sql, const QVariantList &params) {
+            return conn.OpenRecordset(sql, params)->fields().Item(0).Value().toInt();
+        };
+        EXPECT_EQ(found(QStringLiteral("SELECT COUNT(*) FROM Articoli WHERE Note LIKE ?"), {c.pattern}), c.found);
+        QString literal = c.pattern;
+        literal.replace(u'\'', QStringLiteral("''"));
+        EXPECT_EQ(found(QStringLiteral("SELECT COUNT(*) FROM Articoli WHERE Note LIKE '") + literal + u'\'', {}),
+                  c.found);
+    }
 }
 
 TEST_F(Dialect, ConstructsOutsideTheSubsetAreRefusedByName)
@@ -98,7 +216,22 @@ TEST_F(Dialect, ConstructsOutsideTheSubsetAreRefusedByName)
         {"COMMIT", "COMMIT"},
         {"ROLLBACK TRANSACTION", "ROLLBACK"},
         {"TRUNCATE TABLE Articoli", "statement TRUNCATE"},
-        {"SELECT Codice + Qta FROM Articoli", "+ between a text and a number"},
+        {"SELECT 'x' + Qta FROM Articoli", "conversion of the text 'x'"},
+        {"SELECT Qta + '1.5' FROM Articoli", "conversion of the text '1.5' to an int"},
+        // the engines' own functions and catalogues
+        {"SELECT pg_terminate_backend(pid) FROM pg_stat_activity", "pg_terminate_backend"},
+        {"SELECT pg_read_file('/etc/passwd')", "pg_read_file"},
+        {"SELECT \"pg_sleep\"(1)", "pg_sleep"},
+        {"SELECT sqlite_version()", "sqlite_version"},
+        {"SELECT load_extension('x')", "load_extension"},
+        {"SELECT Codice FROM Articoli WHERE Id IN (SELECT oid FROM pg_catalog.pg_class)", "pg_catalog"},
+        {"SELECT * FROM sqlite_master", "sqlite_master"},
+        {"SELECT * FROM information_schema.tables", "information_schema"},
+        {"SELECT * FROM pragma_table_info('Articoli')", "pragma_table_info"},
+        {"SELECT * FROM zundo", "zundo"},
+        {"SELECT * FROM generate_series(1, 3)", "function generate_series"},
+        {"SELECT Codice FROM Articoli WHERE Id = '1'::int", "::"},
+        {"SELECT dbo.Calcola(Qta) FROM Articoli", "function Calcola"},
         {"SELECT ? + ?", "+ between values of unknown kind"},
         {"SELECT * FROM Articoli WITH (READPAST)", "READPAST"},
         {"SELECT Id FROM Articoli UNION SELECT TOP 1 Id FROM Articoli", "TOP in a SELECT after UNION"},
@@ -113,6 +246,9 @@ TEST_F(Dialect, ConstructsOutsideTheSubsetAreRefusedByName)
         const QString description = expectDbError(db::adErrStatement, [&] { conn.Execute(QString::fromUtf8(c.sql)); });
         EXPECT_TRUE(description.contains(QString::fromUtf8(c.named), Qt::CaseInsensitive)) << description.toStdString();
     }
+    // a common table's column list is no call of a function
+    EXPECT_EQ(scalar(QStringLiteral("WITH n(i) AS (SELECT Qta FROM Articoli WHERE Id = 1) SELECT i + 1 FROM n")),
+              scalar(QStringLiteral("SELECT Qta + 1 FROM Articoli WHERE Id = 1")));
     // "…" is a name on both engines, never a text: a name no column has is an error
     expectDbError(db::adErrStatement, [&] { count(QStringLiteral("WHERE Codice = \"A001\"")); });
     // the connection's own transactions still work after a refused transaction statement

@@ -199,6 +199,30 @@ TEST_F(RecordsetTest, FilterAndSort)
     expectDbError(db::adErrItemNotFound, [&] { rs->setSort(QStringLiteral("Manca")); });
 }
 
+// The in-memory search of a list: LIKE reads characters whole, beyond the first plane too,
+// without regard to case; a half character (a lone surrogate) matches nothing and is no error.
+TEST_F(RecordsetTest, AFilterReadsCharactersWhole)
+{
+    conn.Execute(QStringLiteral("UPDATE Articoli SET Descr = ? WHERE Id = 2"),
+                 {QStringLiteral("Vite \U0001F600 inox \u00C8")});
+    auto rs = open();
+    const struct {
+        QString criteria;
+        QStringList codes;
+    } cases[] = {
+        {QStringLiteral("Descr LIKE '*\U0001F600*'"), {QStringLiteral("a002")}},
+        {QStringLiteral("Descr LIKE '%\U0001F600 INOX \u00E8'"), {QStringLiteral("a002")}},
+        {QStringLiteral("Descr LIKE 'vite*'"), {QStringLiteral("A001"), QStringLiteral("a002")}},
+        {QStringLiteral("Descr LIKE '*") + QChar(0xD83D) + QStringLiteral("*'"), {}},
+        {QStringLiteral("Descr = '") + QChar(0xDE00) + u'\'', {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.criteria.toStdString());
+        rs->setFilter(c.criteria);
+        EXPECT_EQ(codes(*rs), c.codes);
+    }
+}
+
 TEST_F(RecordsetTest, ClonesShareChanges)
 {
     auto rs = open();

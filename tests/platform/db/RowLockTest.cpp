@@ -452,7 +452,9 @@ TEST_F(RowLockTest, ADamagedRegistryIsAnErrorNotAFreeRow)
 // The other process of the tests below, by what ZAVRO_LOCK_CHILD_TASK says:
 //   "write": writes rows under a lock, says WRITTEN, then waits to be killed;
 //   "rows": opens the catalogue and prints its rows;
-//   "count:N:P": adds 1 to Qta of article 1 + (i mod 3) N times under the lock, retrying refusals.
+//   "count:N:P": adds 1 to Qta of article 1 + (i mod 3) N times under the lock, retrying refusals;
+//   "compete:N:P": asks N times for article 1, which another connection keeps, and counts the
+//   refusals that named another holder than KEEPER.
 TEST(RowLockChild, RunsItsTask)
 {
     const QString task = qEnvironmentVariable("ZAVRO_LOCK_CHILD_TASK");
@@ -480,6 +482,26 @@ TEST(RowLockChild, RunsItsTask)
     const QStringList parts = task.split(u':');
     const int n = parts.value(1).toInt();
     const QString me = parts.value(2);
+    if (parts.value(0) == QLatin1String("compete")) {
+        int wrong = 0, granted = 0;
+        for (int i = 0; i < n; ++i) {
+            c.BeginTrans();
+            try {
+                db::Recordset rs;
+                rs.Open(QStringLiteral("SELECT * FROM Articoli WHERE Id = 1"), c, db::adOpenKeyset,
+                        db::adLockPessimistic);
+                ++granted;
+            } catch (const db::DbException &e) {
+                ASSERT_EQ(e.error().nativeError, db::nativeLockConflict) << e.what();
+                const std::optional<db::LockHolder> holder = c.lockHolder();
+                if (holder && holder->login != QLatin1String("KEEPER"))
+                    ++wrong;
+            }
+            c.RollbackTrans();
+        }
+        std::fputs(QStringLiteral("DONE %1 %2\n").arg(granted).arg(wrong).toUtf8().constData(), stdout);
+        return;
+    }
     int refusals = 0, wrongHolder = 0;
     for (int i = 0; i < n; ++i) {
         const int id = 1 + i % 3;
@@ -523,6 +545,20 @@ QProcess *startChild(const QString &task, const QString &cs, const QString &root
     child->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=RowLockChild.RunsItsTask")});
     return child;
 }
+
+// The articles as a new process opening the catalogue reads them.
+QStringList rowsOfANewProcess(const QString &cs, const QString &root, QObject *owner)
+{
+    QProcess *reader = startChild(QStringLiteral("rows"), cs, root, owner);
+    EXPECT_TRUE(reader->waitForFinished(20000));
+    const QByteArray text = reader->readAllStandardOutput();
+    const qsizetype at = text.indexOf("ROWS:");
+    EXPECT_GE(at, 0) << text.toStdString();
+    if (at < 0)
+        return {};
+    const QByteArray line = text.mid(at + 5);
+    return QString::fromUtf8(line.left(line.indexOf('\n')).trimmed()).split(u';');
+}
 } // namespace
 
 TEST_F(RowLockTest, AHolderKilledMidTransactionLeavesTheCatalogueAsBeforeAndNoLock)
@@ -540,14 +576,7 @@ TEST_F(RowLockTest, AHolderKilledMidTransactionLeavesTheCatalogueAsBeforeAndNoLo
     // a new process opening the catalogue finds it as before
     QStringList seen;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        QProcess *reader =
-            startChild(QStringLiteral("rows"), csOf(QStringLiteral("CARLA@ws-c")), engine().root(), &owner);
-        ASSERT_TRUE(reader->waitForFinished(20000));
-        const QByteArray text = reader->readAllStandardOutput();
-        const qsizetype at = text.indexOf("ROWS:");
-        ASSERT_GE(at, 0) << text.toStdString();
-        const QByteArray line = text.mid(at + 5);
-        seen = QString::fromUtf8(line.left(line.indexOf('\n')).trimmed()).split(u';');
+        seen = rowsOfANewProcess(csOf(QStringLiteral("CARLA@ws-c")), engine().root(), &owner);
         if (seen == before || !engine().isPostgres())
             break;
         QThread::msleep(50); // the server notices the lost client a moment later
@@ -594,15 +623,69 @@ TEST_F(RowLockTest, ALockOnARowAKilledHolderChangedReadsItAsBeforeAndKeepsTheNew
     bob.CommitTrans();
 
     // a new process opening the catalogue finds the dead holder's work undone and bob's save
-    QProcess *reader = startChild(QStringLiteral("rows"), csOf(QStringLiteral("CARLA@ws-c")), engine().root(), &owner);
-    ASSERT_TRUE(reader->waitForFinished(20000));
-    const QByteArray text = reader->readAllStandardOutput();
-    const qsizetype at = text.indexOf("ROWS:");
-    ASSERT_GE(at, 0) << text.toStdString();
-    const QByteArray line = text.mid(at + 5);
-    const QStringList rows = QString::fromUtf8(line.left(line.indexOf('\n')).trimmed()).split(u';');
+    const QStringList rows = rowsOfANewProcess(csOf(QStringLiteral("CARLA@ws-c")), engine().root(), &owner);
     ASSERT_EQ(rows.size(), 3) << rows.join(u';').toStdString();
     EXPECT_EQ(rows[0], QStringLiteral("1|A001|Vite|77"));
+}
+
+// Sessions open before a writer was killed: one that read the writer's rows before the kill
+// and one that did nothing. Both read the rows as before once it is gone, and write at once,
+// rows the dead transaction changed and rows it never touched; the repair stays.
+TEST_F(RowLockTest, SessionsOpenBeforeAWriterWasKilledReadAndWriteTheRepairedRows)
+{
+    const QStringList before = articleRows(conn);
+    db::Connection bob, carla;
+    bob.Open(csOf(QStringLiteral("BOB@ws-b")));
+    carla.Open(csOf(QStringLiteral("CARLA@ws-c")));
+    QObject owner;
+    QProcess *writer = startChild(QStringLiteral("write"), csOf(QStringLiteral("ALICE@ws-a")), engine().root(), &owner);
+    QByteArray out;
+    while (!out.contains("WRITTEN") && writer->waitForReadyRead(20000))
+        out += writer->readAllStandardOutput();
+    ASSERT_TRUE(out.contains("WRITTEN")) << out.toStdString() << writer->readAllStandardError().toStdString();
+    // SQLite shows a transaction's writes to readers as they are made; the server its commits
+    EXPECT_EQ(articleRows(bob) == before, engine().isPostgres());
+    writer->kill(); // SIGKILL
+    ASSERT_TRUE(writer->waitForFinished(20000));
+
+    for (db::Connection *reader : {&carla, &bob}) {
+        QStringList seen;
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            seen = articleRows(*reader);
+            if (seen == before || !engine().isPostgres())
+                break;
+            QThread::msleep(50); // the server notices the lost client a moment later
+        }
+        EXPECT_EQ(seen, before);
+    }
+    // rows the dead transaction changed (1), deleted (2) and never touched (none of them: a new
+    // one), by statement, through a recordset on a pooled session, and inside a transaction
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        try {
+            EXPECT_EQ(bob.Execute(QStringLiteral("UPDATE Articoli SET Qta = 41 WHERE Id = 1")), 1);
+            break;
+        } catch (const db::DbException &e) {
+            ASSERT_EQ(e.error().nativeError, db::nativeLockConflict) << e.what();
+            ASSERT_TRUE(engine().isPostgres()) << "a write after the repair was refused";
+            QThread::msleep(50);
+        }
+    }
+    EXPECT_EQ(carla.Execute(QStringLiteral("UPDATE Articoli SET Qta = 42 WHERE Id = 2")), 1);
+    auto pooled = std::make_shared<db::Recordset>();
+    pooled->Open(QStringLiteral("SELECT * FROM Articoli WHERE Id = 3"), csOf(QStringLiteral("DINO@ws-d")));
+    pooled->fields()[QStringLiteral("Qta")].setValue(43);
+    pooled->Update();
+    bob.BeginTrans();
+    bob.Execute(QStringLiteral("INSERT INTO Articoli (Codice, Descr, Qta) VALUES ('N002', 'Dopo', 44)"));
+    bob.CommitTrans();
+    const QStringList expected = {QStringLiteral("1|A001|Vite|41"), QStringLiteral("2|a002|Bullone  |42"),
+                                  QStringLiteral("3|B003||43")};
+    QStringList after = articleRows(carla);
+    ASSERT_EQ(after.size(), 4) << after.join(u';').toStdString();
+    EXPECT_EQ(after.mid(0, 3), expected);
+    EXPECT_TRUE(after[3].endsWith(QStringLiteral("|N002|Dopo|44"))) << after[3].toStdString();
+    // and so they stay, for a process that opens the catalogue afterwards
+    EXPECT_EQ(rowsOfANewProcess(csOf(QStringLiteral("EVA@ws-e")), engine().root(), &owner), after);
 }
 
 TEST_F(RowLockTest, ConcurrentIncrementsUnderTheLockLoseNothing)
@@ -628,6 +711,54 @@ TEST_F(RowLockTest, ConcurrentIncrementsUnderTheLockLoseNothing)
         << refusals << " refusals";
 }
 
+// One connection keeps a row while two processes ask for it, over and over: every refusal
+// names the keeper or nobody, never the other asker (whose request is being refused).
+TEST_F(RowLockTest, ARefusalNamesTheKeeperNeverAnotherAsker)
+{
+    constexpr int asks = 400;
+    db::Connection keeper;
+    keeper.Open(csOf(QStringLiteral("KEEPER@ws-k")));
+    lockArticle(keeper, 1);
+    QObject owner;
+    QList<QProcess *> children;
+    for (int p = 0; p < 2; ++p)
+        children << startChild(QStringLiteral("compete:%1:P%2").arg(asks).arg(p), csOf(QStringLiteral("P%1@ws").arg(p)),
+                               engine().root(), &owner);
+    for (QProcess *child : std::as_const(children)) {
+        ASSERT_TRUE(child->waitForFinished(300000));
+        const QByteArray text = child->readAllStandardOutput();
+        const qsizetype at = text.indexOf("DONE ");
+        ASSERT_GE(at, 0) << text.toStdString() << child->readAllStandardError().toStdString();
+        const QList<QByteArray> parts = text.mid(at + 5).trimmed().split(' ');
+        EXPECT_EQ(parts.value(0).toInt(), 0) << "the kept row was granted";
+        EXPECT_EQ(parts.value(1).toInt(), 0) << "refusals that named the other asker";
+    }
+    keeper.CommitTrans();
+}
+
+// A session handed out by the pool refuses a held row at once, whatever lock time-out a
+// statement gave it while it was out before.
+TEST_F(RowLockTest, APooledSessionStartsWithTheProgramsLockTimeout)
+{
+    db::Connection alice;
+    alice.Open(csOf(QStringLiteral("ALICE@ws-a")));
+    lockArticle(alice, 1);
+    const QString bob = csOf(QStringLiteral("BOB@ws-b"));
+    db::Session *first = nullptr;
+    {
+        const std::shared_ptr<db::Session> s = db::pooledSession(bob);
+        first = s.get();
+        s->execute(QStringLiteral("SET LOCK_TIMEOUT -1")); // wait for ever
+    }
+    const std::shared_ptr<db::Session> s = db::pooledSession(bob);
+    ASSERT_EQ(s.get(), first) << "the pool handed out another session";
+    s->setCommandTimeout(60); // should it wait, it fails at last rather than hang
+    s->begin();
+    expectRefusedAtOnce([&] { s->execute(QStringLiteral("UPDATE Articoli SET Qta = 1 WHERE Id = 1")); });
+    s->rollback();
+    alice.CommitTrans();
+}
+
 namespace rowlock_long
 {
 
@@ -638,8 +769,9 @@ namespace rowlock_long
 int locksHeld(db::Connection &c, const QString &cs, bool postgres)
 {
     if (postgres) {
-        auto rs = c.OpenRecordset(QStringLiteral("SELECT COUNT(*) FROM pg_locks WHERE pid = pg_backend_pid()"));
-        return rs->fields()[0].Value().toInt();
+        const db::QueryResult r =
+            c.session()->executeNative(QStringLiteral("SELECT COUNT(*) FROM pg_locks WHERE pid = pg_backend_pid()"));
+        return r.cells.value(0).toInt();
     }
     struct stat st;
     const QByteArray file = db::RowLockFile::lockFileOf(db::hostPath(db::targetOf(cs).storedFile)).toLocal8Bit();
@@ -753,23 +885,40 @@ TEST_F(RowLockTest, ATransactionOfManyRowsHoldsAFewLocksWhateverItsSize)
     EXPECT_EQ(rowlock_long::articleSum(bob), sum + 2 * rows);
 }
 
-TEST_F(RowLockTest, ATableWithARowOfAnotherConnectionIsNotClaimedWhole)
+// A long transaction on a table where another connection keeps a row: the other connection
+// keeps its row, the transaction claims the rest of the table around it, in a few locks
+// (SQLite; the server locks rows by themselves), and each refusal names the right holder.
+TEST_F(RowLockTest, ATableWithARowOfAnotherConnectionIsClaimedAroundIt)
 {
     constexpr int rows = 2 * db::rowClaimsBeforeTableClaim + 10;
+    const bool postgres = engine().isPostgres();
     db::Connection alice, bob;
     alice.Open(csOf(QStringLiteral("ALICE@ws-a")));
     bob.Open(csOf(QStringLiteral("BOB@ws-b")));
     rowlock_long::addArticles(conn, rows);
     auto held = lockArticle(bob, 1);
+    const int idle = rowlock_long::locksHeld(alice, cs, postgres);
     alice.BeginTrans();
     rowlock_long::writeArticles(alice, rows);
-    // bob keeps his row, alice hers; other rows stay free for bob
+    if (!postgres) {
+        EXPECT_LE(rowlock_long::locksHeld(alice, cs, postgres), idle + 8) << "one lock per row";
+    }
+    // bob keeps his row
     expectRefusedAtOnce([&] { lockArticle(alice, 1); });
     expectHolder(alice, QStringLiteral("BOB"), QStringLiteral("ws-b"));
+    // the rows alice wrote are hers, and on SQLite the rest of the table too
     const int written = rowlock_long::articleId(alice, 3);
+    expectRefusedAtOnce([&] { lockArticle(bob, written); });
+    expectHolder(bob, QStringLiteral("ALICE"), QStringLiteral("ws-a"));
     expectRefusedAtOnce([&] { bob.Execute(QStringLiteral("UPDATE Articoli SET Qta = 5 WHERE Id = ?"), {written}); });
-    EXPECT_EQ(bob.Execute(QStringLiteral("UPDATE Articoli SET Qta = 5 WHERE Id = 2")), 1);
+    if (postgres) {
+        EXPECT_EQ(bob.Execute(QStringLiteral("UPDATE Articoli SET Qta = 5 WHERE Id = 2")), 1);
+    } else {
+        expectRefusedAtOnce([&] { bob.Execute(QStringLiteral("UPDATE Articoli SET Qta = 5 WHERE Id = 2")); });
+        expectHolder(bob, QStringLiteral("ALICE"), QStringLiteral("ws-a"));
+    }
     alice.CommitTrans();
+    EXPECT_EQ(bob.Execute(QStringLiteral("UPDATE Articoli SET Qta = 5 WHERE Id = 2")), 1);
     bob.CommitTrans();
     EXPECT_EQ(rowlock_long::articleSum(bob), qint64(rows) * (rows - 1) / 2 + 2 * rows);
 }

@@ -1,0 +1,131 @@
+// The backup of a catalogue of 200 000 loyalty cards (CLIENTI) into its backup file, against
+// the engine's own backup alone doing the same catalogue: SQLite's online backup into a file,
+// or the server's dump program. On the server engine when ZAVRO_TEST_PG is set
+// (scripts/with-test-postgres), else on the embedded engine.
+#include "BenchInstallation.h"
+#include "core/CatalogueBackups.h"
+#include "platform/db/HostPaths.h"
+#include "platform/db/PgAdminConnection.h"
+#include "platform/db/PgClientTools.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+namespace
+{
+
+constexpr int cards = 200000;
+
+struct Installation : BenchInstallation {
+    db::SessionTarget clienti;
+
+    Installation() : BenchInstallation(BenchInstallationOptions{.serverWhenAvailable = true, .mainWindow = false})
+    {
+        GFolders().CartellaCondivisa = QStringLiteral("D:\\CONDIVISA\\");
+        try {
+            clienti = programCatalogueTarget(QStringLiteral("CLIENTI"));
+            db::Connection c;
+            c.Open(company(QStringLiteral("CLIENTI")));
+            c.BeginTrans();
+            auto rows = c.appendRows(QStringLiteral("tbTess"),
+                                     {QStringLiteral("CODICE"), QStringLiteral("NOMINATIVO"), QStringLiteral("NUMTESS"),
+                                      QStringLiteral("DATA"), QStringLiteral("PUNTITOT")});
+            for (int i = 1; i <= cards; ++i)
+                rows->add({i % 500, QStringLiteral("CLIENTE D'ESEMPIO N. %1").arg(i), QStringLiteral("T-%1").arg(i),
+                           QStringLiteral("150326"), i * 0.37});
+            rows->finish();
+            c.CommitTrans();
+        } catch (const std::exception &e) {
+            benchSetUpFailed(QString::fromUtf8(e.what()));
+        }
+        db::clearSessionPool();
+    }
+
+    QString rawFile() const { return db::hostPath(QStringLiteral("D:\\CONDIVISA\\TEMP\\RAW.bak")); }
+};
+
+Installation &installation()
+{
+    static Installation inst;
+    return inst;
+}
+
+void reportSize(benchmark::State &state, const QString &file)
+{
+    state.counters["rows"] = cards;
+    state.counters["MB"] = double(QFileInfo(file).size()) / (1024.0 * 1024.0);
+}
+
+// The program's backup: the engine's backup into a temporary file, checked, put in place.
+void BM_BackupCatalogue(benchmark::State &state)
+{
+    Installation &inst = installation();
+    for (auto _ : state) {
+        try {
+            backupProgramCatalogue(QStringLiteral("CLIENTI"));
+        } catch (const std::exception &e) {
+            state.SkipWithError(e.what());
+            return;
+        }
+    }
+    reportSize(state, db::hostPath(backupFileOf(QStringLiteral("CLIENTI"))));
+    (void)inst;
+}
+
+// The engine alone: SQLite's online backup of the file in one step; the server's dump
+// program on the catalogue's schema.
+void BM_EngineBackupAlone(benchmark::State &state)
+{
+    Installation &inst = installation();
+    const QString raw = inst.rawFile();
+    QString dump;
+    if (inst.clienti.engine != db::EngineKind::SQLite) {
+        try {
+            db::PgAdminConnection server(inst.clienti.dataSource);
+            dump = db::pgClientTools(server.query(QStringLiteral("SHOW server_version_num")).value(0).value(0).toInt() /
+                                     10000)
+                       .dump;
+        } catch (const std::exception &e) {
+            state.SkipWithError(e.what());
+            return;
+        }
+    }
+    for (auto _ : state) {
+        QFile::remove(raw);
+        if (inst.clienti.engine == db::EngineKind::SQLite) {
+            sqlite3 *source = nullptr;
+            sqlite3 *copy = nullptr;
+            sqlite3_open_v2(db::hostPath(inst.clienti.storedFile).toUtf8().constData(), &source, SQLITE_OPEN_READONLY,
+                            nullptr);
+            sqlite3_open(raw.toUtf8().constData(), &copy);
+            sqlite3_backup *b = sqlite3_backup_init(copy, "main", source, "main");
+            const int rc = sqlite3_backup_step(b, -1);
+            sqlite3_backup_finish(b);
+            sqlite3_close(copy);
+            sqlite3_close(source);
+            if (rc != SQLITE_DONE) {
+                state.SkipWithError("the engine's backup failed");
+                return;
+            }
+        } else {
+            try {
+                db::runPgClient(dump,
+                                {QStringLiteral("--format=custom"), QStringLiteral("--schema=clienti"),
+                                 QStringLiteral("--file=") + raw,
+                                 QStringLiteral("--dbname=") + db::postgresConnInfo(inst.clienti.dataSource, {})},
+                                inst.clienti.dataSource, {});
+            } catch (const std::exception &e) {
+                state.SkipWithError(e.what());
+                return;
+            }
+        }
+    }
+    reportSize(state, raw);
+}
+
+BENCHMARK(BM_BackupCatalogue)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_EngineBackupAlone)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+} // namespace

@@ -1,0 +1,249 @@
+#pragma once
+// The article picker ("Selezionare un Articolo"): the modal window in which the user finds an
+// article and prepares one document row for it. Its upper part lists the articles of one
+// warehouse (`DatSeekA`: tbArticoli joined with tbArt<w>) with the search boxes above it (by
+// code, description, second code, drawing code, alternative code and the supplier's code);
+// a right-button click on the list opens the search conditions. Its lower frame holds the
+// row's fields: quantity, unit, price and price list, discounts or mark-up, exchange value,
+// factor, tare, totals, the purchase price panel, order reference, delivery date and the
+// variant texts, with the data sheet and dimension buttons.
+//
+// Its openers set the hidden fields (the caller code in `vrf`, the warehouse suffix in
+// `vrf8` …), bind its data controls (ApriDatSeekA, or the document openers), register it as
+// "Cento" and show it modally. The same class serves hidden, never shown, as the host of
+// the fulfilment and range-deletion routines of the documents, which use only its data
+// controls and public routines.
+//
+// The search: each box searches as the user types, or on leaving it with the option RicTab;
+// with QrySel each search reads the list again (articles/engine/ArticleSearch.h), otherwise
+// the list stays and is positioned on the first match. Typed texts are bound to the
+// statements.
+
+#include "platform/db/Recordset.h"
+
+#include <QDialog>
+#include <QString>
+#include <QVariant>
+#include <QVector>
+#include <array>
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QScrollBar;
+class QTableWidget;
+class QTextEdit;
+class QTimer;
+namespace ui
+{
+class CommandBar;
+class DataControl;
+class DataGrid;
+class MaskEdBox;
+class Tool;
+} // namespace ui
+
+class frmSeekA : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit frmSeekA(QWidget *parent = nullptr);
+    ~frmSeekA() override;
+
+    QString Tag() const { return tag_; }
+    void setTag(const QString &tag) { tag_ = tag; }
+
+    // Hidden fields, set by the openers and read by the window and the posting.
+    QLineEdit *vrf;     // the caller code ("40000": caller 4000 inserting article values)
+    QLineEdit *vrf1;    // the party code of the calling document
+    QLineEdit *vrf2;    // "1": the quantity exceeds the availability and the user accepted it
+    QLineEdit *vrf3;    // the alternative code under which the article was found
+    QLineEdit *vrf4;    // the sort column of the list: "D" description, "C" code
+    QLineEdit *vrf5;    // the stock side: "S" or "C"
+    QLineEdit *vrf6;    // the position, from 1, of the unit chosen in Combo1
+    QLineEdit *vrf7;    // the customer of the last sale prices
+    QLineEdit *vrf8;    // the warehouse suffix of tbArt<w> and tbSituaz<w>
+    QLineEdit *vrfdati; // extra data passed through to the posting
+
+    // The row is priced with discounts (MaskEdBox3 the first discount), else with a mark-up.
+    bool RicarScon = true;
+
+    // The list and its search boxes.
+    ui::CommandBar *ActiveBar21;
+    ui::DataGrid *GridSeekA;
+    QTableWidget *GridVar;      // the variants grid
+    ui::MaskEdBox *MaskEdBox6;  // code
+    ui::MaskEdBox *MaskEdBox10; // second code
+    ui::MaskEdBox *MaskEdBox11; // alternative code, bar code or quantity code
+    ui::MaskEdBox *MaskEdBox16; // the supplier's article code
+    ui::MaskEdBox *MaskEdBox7;  // description
+    ui::MaskEdBox *MaskEdBox19; // drawing code
+    QLabel *Label11;            // the article's note
+
+    // The row fields.
+    QGroupBox *Frame1;
+    QLabel *Label1; // "Q.tà"
+    ui::MaskEdBox *MaskEdBox1;
+    QLabel *Label7; // "U.M."
+    QComboBox *Combo1;
+    QLabel *Label2; // "Listino"
+    ui::MaskEdBox *MaskEdBox2;
+    QComboBox *Combo2;
+    QLabel *Label3; // "Ric.%"
+    ui::MaskEdBox *MaskEdBox3;
+    QLabel *Label8; // "2°Sc."
+    ui::MaskEdBox *MaskEdBox9;
+    QLabel *Label12; // "3°Sc."
+    ui::MaskEdBox *MaskEdBox12;
+    QLabel *Label4; // "Valuta"
+    ui::MaskEdBox *MaskEdBox4;
+    QLabel *Label15; // "Fattore Mlt."
+    ui::MaskEdBox *MaskEdBox15;
+    QLabel *Label14; // "Tara"
+    ui::MaskEdBox *MaskEdBox17;
+    QLabel *Label5; // "Totali"
+    ui::MaskEdBox *MaskEdBox5;
+    QLineEdit *Text2;
+    QLabel *Label13; // "Totali Ivati"
+    ui::MaskEdBox *MaskEdBox14;
+    QLineEdit *Text3;
+    QLabel *Label16; // "Prezzo Acquisto  +  Ric. %"
+    QLineEdit *Text5;
+    ui::MaskEdBox *MaskEdBox18;
+    QLabel *LabelOrd; // "Rif. Ord."
+    ui::MaskEdBox *MaskEdBoxOrd;
+    QLabel *LabelDT; // "Data Cons."
+    ui::MaskEdBox *MaskEdBoxDT;
+    QLabel *Label9; // "Doc.to Carico"
+    QLineEdit *Text1;
+    QLineEdit *Text4;
+    QLabel *Label10; // filled by no routine: while shown and blank the price and quantity checks stop
+    QScrollBar *HScroll1;
+    QPushButton *Command1;  // "[DB]"
+    QPushButton *Command2;  // "Variants"
+    QPushButton *Command13; // the memo of the variant mode
+    QPushButton *Cmd1;      // "OK"
+    QCheckBox *Check4;
+    QTextEdit *RichTextBox1;
+    QTimer *Timer1;
+
+    // Data controls, on the company's ARTICOLI unless said otherwise.
+    ui::DataControl *DatSeekA;    // the article list
+    ui::DataControl *DatSeekA1;   // stock batches tbSituaz<w>
+    ui::DataControl *DatSeekA0;   // reservations tbSituaz0
+    ui::DataControl *DatSeekAL;   // group price lists tbListGrp
+    ui::DataControl *DatSeekVV;   // first variants tbVarianti
+    ui::DataControl *DatSeekVV1;  // second variants tbVarianti1
+    ui::DataControl *DatSeekCodA; // alternative codes tbCodAlt
+    ui::DataControl *DatSeekD;    // bill-of-materials heads tbDist
+    ui::DataControl *DatSeekDD;   // bill-of-materials rows tbDistt
+    ui::DataControl *DatListP;    // price lists tbListP, or orders tbMovOC of MOVIMENT
+    ui::DataControl *DatCodQta;   // quantity codes tbCodici
+
+    // The toolbar's tool by the identifier it was laid out with (0 "Ordina Codice" … 19
+    // "Lingua"; 7 and 18 are tools that no band shows).
+    ui::Tool &toolById(int id);
+
+    // ---- the window and its list (Part "article picker window")
+    // Gives the focus to the search box of the company's default search mode (FindA).
+    void FocusSeekBox();
+    // Selects the box's whole text and gives it the focus, when the box is visible.
+    void SelTxtFocus(QWidget *box);
+    // The search of a box by its field (CODICE, DESCRIZION, CODICE1, CODDS).
+    void VerSql(ui::MaskEdBox *box, const QString &field);
+    // Shows again the blinking labels other than the one of `interval`.
+    void BlinkLabel(int interval);
+    // The blinking: 500 the quantity label, 600 the price-list label, 610 the discount and
+    // mark-up labels; 0 stops it and shows them all.
+    void setBlinking(int interval);
+    // The search conditions of the list (a right-button release on it).
+    void GridSeekA_MouseUp(int button, int shift);
+    // The search by the supplier's article code (leaving MaskEdBox16).
+    void MaskEdBox16_LostFocus();
+
+    // ---- the row fields
+    void MaskEdBox1_Change();
+    void MaskEdBox1_GotFocus();
+    void Combo1_Click();
+    void CalcUM();
+    void PrezScar2(const db::RecordsetPtr &article, ui::MaskEdBox *priceBox, int controlFlag);
+    bool VerifMinFattQta();
+    void SSLstAcqRic(int show, const QString &rowKind, const QString &stockSide, double purchasePrice);
+    void MaskEdBox2_LostFocus();
+    void DiscountBox_LostFocus(ui::MaskEdBox *box);
+    void MaskEdBox4_LostFocus();
+    void MaskEdBox15_LostFocus();
+    void MaskEdBox17_LostFocus();
+    void Text5_LostFocus();
+    void MaskEdBox18_LostFocus();
+    void HScroll1_Change();
+    void MaskEdBoxOrd_LostFocus();
+    void MaskEdBoxDT_LostFocus();
+    void Command1_Click();
+    void Command13_Click();
+    // The row's totals from its price, exchange value, discounts or mark-up and quantity.
+    void CalcTot();
+
+    // The window's life.
+    void Form_Activate();
+    void showModal();
+    // Esc, "Uscita": the window leaves the registry and hides; its openers delete it.
+    void Unload();
+    bool loaded() const { return loaded_; }
+    // Test hook: in place of the modal loop, showModal shows the window and hands it to the
+    // runner, then returns. Empty: the loop.
+    static void setModalRunner(std::function<void(frmSeekA &)> runner);
+
+    // The variant quantity matrix: rows of the second variant, columns 1 to 10 the
+    // quantities and column 0 the row's second variant; `matrixRows` rows in use.
+    QVector<QVector<QVariant>> variantMatrix;
+    int matrixRows = 1;
+    // The current article is held under its record lock (the posting's lock routines).
+    short rowLock = 0;
+    // The alternative-code search found a code that carries a quantity.
+    bool quantityCode = false;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void reject() override;
+
+private:
+    void Form_Initialize();
+    void Form_Load();
+    void layOut();
+    void connectEvents();
+    // The keys the window sees before its controls: true when handled (and consumed).
+    bool previewKey(int key);
+    void Timer1_Timer();
+
+    // The search boxes' events.
+    void searchBoxEntered(ui::MaskEdBox *box);
+    void searchBoxChanged(ui::MaskEdBox *box);
+    void searchBoxLeft(ui::MaskEdBox *box);
+    QString fieldOf(const ui::MaskEdBox *box) const;
+    // The list's events.
+    void GridSeekA_RowColChange();
+    void GridSeekA_AfterColUpdate(int column);
+    void GridSeekA_LostFocus();
+    bool writeProvisionalArticle();
+    bool listHasRows() const;
+    bool hasCurrentArticle() const;
+    // Writes a pending edit of the list unless the current article is held under its lock.
+    void writeListEdit();
+
+    bool priceBoxesStayDisabled() const;
+    void enablePriceBoxes();
+
+    QString tag_;
+    bool loaded_ = true;
+    bool searching_ = false;
+    int blinking_ = 0;
+    std::array<ui::Tool *, 20> tools_{};
+};

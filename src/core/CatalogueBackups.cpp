@@ -1,0 +1,62 @@
+#include "core/CatalogueBackups.h"
+
+#include "core/DataAccess.h"
+#include "core/GlobalFolders.h"
+#include "platform/db/CatalogueBackup.h"
+#include "platform/db/CatalogueNames.h"
+#include "platform/db/DbError.h"
+#include "platform/db/HostPaths.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+QString catalogueNameIn(const QString &baseName, const QString &folder)
+{
+    QString name = baseName.trimmed().toUpper();
+    NomeDbDitta(name, folder);
+    return name;
+}
+
+db::SessionTarget programCatalogueTarget(const QString &catalogue)
+{
+    db::requireProgramCatalogue(catalogue);
+    const QString root =
+        GFolders().PathAltro.isEmpty() ? GFolders().PathZavro + QStringLiteral("ALTRO\\") : GFolders().PathAltro;
+    return db::targetOf(
+        connectionStringFor(db::catalogueFile(catalogue.toUpper(), root + QStringLiteral("DITTE.mdf"))));
+}
+
+QString backupFileOf(const QString &catalogue)
+{
+    db::requireProgramCatalogue(catalogue);
+    QString folder = GFolders().CartellaCondivisa.trimmed();
+    if (folder.isEmpty())
+        throw db::DbException(db::adErrGeneralFailure,
+                              QStringLiteral("The installation names no shared folder for the backup files."));
+    if (!folder.endsWith(u'\\'))
+        folder += u'\\';
+    return folder + QStringLiteral("TEMP\\") + catalogue.toUpper() + QStringLiteral(".bak");
+}
+
+namespace
+{
+// The backup file on this machine, its folder made when missing.
+QString hostBackupFile(const QString &catalogue)
+{
+    const QString file = db::hostPath(backupFileOf(catalogue));
+    QDir().mkpath(QFileInfo(file).path());
+    return file;
+}
+} // namespace
+
+void backupProgramCatalogue(const QString &catalogue)
+{
+    db::backupCatalogue(programCatalogueTarget(catalogue), hostBackupFile(catalogue));
+}
+
+void restoreProgramCatalogue(const QString &catalogue, const QString &source)
+{
+    const QString from = source.isEmpty() ? catalogue.toUpper() : source.toUpper();
+    db::requireProgramCatalogue(from);
+    db::restoreCatalogue(programCatalogueTarget(catalogue), hostBackupFile(from), from);
+}

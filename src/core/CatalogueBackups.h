@@ -1,0 +1,28 @@
+#pragma once
+// The catalogues of the program as the maintenance routines name them, and their backups:
+// one file "<CATALOGUE>.bak" per catalogue in the shared folder's TEMP folder
+// (CartellaCondivisa + "TEMP\"), written and read by the data layer's backup and restore.
+
+#include "platform/db/Session.h"
+
+#include <QString>
+
+// The catalogue named by a base name and the folder (or file path) of its company:
+// "CONTAB" with "…\DITTA002\" → "CONTAB002" (NomeDbDitta), upper case.
+QString catalogueNameIn(const QString &baseName, const QString &folder);
+
+// What the data layer opens for one of the program's catalogues ("CONTAB002"), at the place
+// the installation keeps it; throws adErrStatement when the name is none of the program's.
+db::SessionTarget programCatalogueTarget(const QString &catalogue);
+
+// The stored path of the catalogue's backup file; throws when the installation names no
+// shared folder or the name is none of the program's.
+QString backupFileOf(const QString &catalogue);
+
+// Backs up one of the program's catalogues into its backup file, in place of the previous
+// one only once the new one is written and checked. Throws on failure.
+void backupProgramCatalogue(const QString &catalogue);
+
+// Restores one of the program's catalogues from the backup file of `source` (its own when
+// empty): whole or not at all. Throws on failure (a lock conflict while it is in use).
+void restoreProgramCatalogue(const QString &catalogue, const QString &source = {});

@@ -1,0 +1,107 @@
+#pragma once
+// The jobs window on the demonstration company: the stand-in main window carries the tool
+// "Commesse" in its bands "Movimenti Analitici" and "zToolbarC" (the caption its command
+// passes), and the helpers click it, find the window it opened and read the company's jobs.
+
+#include "core/GlobalJobs.h"
+#include "core/GlobalLocale.h"
+#include "core/MainCommands.h"
+#include "jobs/JobsOpeners.h"
+#include "jobs/frmComm.h"
+#include "platform/db/CatalogueAdmin.h"
+#include "platform/ui/CommandBar.h"
+#include "platform/ui/DataGrid.h"
+#include "support/DemoWindowFixture.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+class JobsTest : public DemoWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        DemoWindowTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        GLocale().StileDataSql = 103;
+        for (const char *band : {"Movimenti Analitici", "zToolbarC"})
+            main->commandBar()
+                ->addBand(QString::fromLatin1(band), ui::BandType::Toolbar)
+                .addTool(QStringLiteral("Commesse"), ui::ButtonTool, QStringLiteral("Commesse Cliente"));
+    }
+    void TearDown() override
+    {
+        if (auto *w = jobsWindow())
+            close(w);
+        DemoWindowTest::TearDown();
+    }
+
+    QString commesse() const { return companyCatalogue(QStringLiteral("COMMESSE")); }
+    ui::Tool &mainTool(const QString &band)
+    {
+        return main->commandBar()->Bands(band).Tools(QStringLiteral("Commesse"));
+    }
+
+    // The main window's "Commesse" as the dispatch runs it; the window it opened, or nullptr.
+    frmComm *clickJobs()
+    {
+        const MainCommand command = jobsCommands().first();
+        command.run(*main, mainTool(QStringLiteral("Movimenti Analitici")), QString());
+        QCoreApplication::processEvents();
+        return jobsWindow();
+    }
+    static frmComm *jobsWindow()
+    {
+        return qobject_cast<frmComm *>(GWindows().Finestre.item(QStringLiteral("Tremila")));
+    }
+    static void close(frmComm *w)
+    {
+        w->Uscita();
+        QCoreApplication::processEvents();
+    }
+
+    // The numbers of the jobs the list shows, in its order.
+    static QList<int> listed(frmComm &w)
+    {
+        QList<int> numbers;
+        const db::RecordsetPtr rs = w.DatMov->Recordset();
+        const QVariant here = rs->hasCurrentRecord() ? rs->Bookmark() : QVariant();
+        for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext())
+            numbers << rs->value(QStringLiteral("NUMERO_DOC")).toInt();
+        if (here.isValid())
+            rs->setBookmark(here);
+        return numbers;
+    }
+    // The job numbers a statement on COMMESSE returns, in its order.
+    QList<int> jobNumbers(const QString &sql, const QVariantList &params = {})
+    {
+        QList<int> numbers;
+        const db::QueryResult r = run(commesse(), sql, params);
+        for (int i = 0; i < r.rowCount; ++i)
+            numbers << r.cells[i * r.columns.size()].toInt();
+        return numbers;
+    }
+
+    // The year tables of `yy` in COMMESSE that are not there yet (those named in `only`, when
+    // given), from the real schema.
+    void createJobYear(const QString &yy, const QStringList &only = {})
+    {
+        QFile schema(qEnvironmentVariable("ZAVRO_SOURCE_DIR") + QStringLiteral("/schema/COMMESSE.sql"));
+        ASSERT_TRUE(schema.open(QIODevice::ReadOnly));
+        const auto session = db::pooledSession(commesse());
+        for (const QString &definition : db::splitScript(QString::fromUtf8(schema.readAll()))) {
+            const QString table = definition.section(u'(', 0, 0).section(u' ', -2, -1).trimmed();
+            if (!definition.contains(QLatin1String("{yy}")) ||
+                (!only.isEmpty() && !only.contains(QString(table).remove(QStringLiteral("{yy}")))))
+                continue;
+            db::createFromDefinition(*session, QString(definition).replace(QStringLiteral("{yy}"), yy));
+        }
+        db::forgetTableInfo();
+    }
+    void dropTable(const QString &table)
+    {
+        run(commesse(), QStringLiteral("DROP TABLE ") + table);
+        db::forgetTableInfo();
+    }
+};

@@ -1,0 +1,121 @@
+// The keys of the jobs window, whatever control has the focus, and the tools whose commands
+// come with later work: they say they are not available and do nothing else.
+
+#include "JobsFixture.h"
+
+#include "core/Messages.h"
+#include "platform/ui/MaskEdBox.h"
+#include "platform/ui/TestPrompt.h"
+
+#include <QAbstractButton>
+#include <QKeyEvent>
+#include <QTabWidget>
+
+namespace
+{
+
+// A key pressed in a control of the window; true when the window took it.
+bool pressJobsKey(QWidget *control, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QKeyEvent press(QEvent::KeyPress, key, modifiers);
+    return QCoreApplication::sendEvent(control, &press);
+}
+
+} // namespace
+
+TEST_F(JobsTest, TheKeysActWhereverTheFocusIs)
+{
+    ui::TestPrompt prompt;
+    frmComm *w = clickJobs();
+    ASSERT_NE(w, nullptr) << prompt.describe().toStdString();
+    const QString notAvailable = DizionMsg(483);
+    struct Case {
+        const char *control; // where the key is pressed
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        int tabAfter;      // SSTab1
+        int pageAfter;     // SSTab2, -1: not looked at
+        bool notAvailable; // the command answers 483
+    };
+    const Case cases[] = {
+        {"MaskEdBox19", Qt::Key_F2, Qt::NoModifier, 1, -1, false}, // the card
+        {"GridMovv", Qt::Key_F2, Qt::NoModifier, 1, -1, true},     // articles
+        {"GridMovv", Qt::Key_F2, Qt::ShiftModifier, 1, -1, true},  // a processing line
+        {"GridMovv", Qt::Key_F9, Qt::NoModifier, 1, -1, true},     // the line's variants
+        {"GridMovv", Qt::Key_F8, Qt::NoModifier, 1, -1, true},     // prints
+        {"GridMovv", Qt::Key_F4, Qt::NoModifier, 0, -1, false},    // back to the list
+        {"GridMov", Qt::Key_F3, Qt::NoModifier, 1, 1, false},      // the customer page
+        {"Text2", Qt::Key_F3, Qt::NoModifier, 1, 1, true},         // the customer
+        {"Text2", Qt::Key_F5, Qt::NoModifier, 0, -1, false},       // back to the list
+        {"GridMov", Qt::Key_F4, Qt::NoModifier, 0, -1, true},      // a new job
+        {"GridMov", Qt::Key_F5, Qt::NoModifier, 0, -1, true},      // delete the job
+        {"MaskEdBox20", Qt::Key_F1, Qt::NoModifier, 0, -1, false}, // taken, nothing happens
+        {"MaskEdBox20", Qt::Key_F12, Qt::NoModifier, 0, -1, false},
+        {"MaskEdBox19", Qt::Key_F2, Qt::NoModifier, 1, -1, false},
+        {"GridMovv", Qt::Key_Escape, Qt::NoModifier, 0, -1, false}, // back to the list
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.control) + " key " + std::to_string(c.key));
+        auto *control = w->findChild<QWidget *>(QString::fromLatin1(c.control));
+        ASSERT_NE(control, nullptr);
+        if (c.notAvailable)
+            prompt.answer(ui::vbOK);
+        EXPECT_TRUE(pressJobsKey(control, c.key, c.modifiers));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(w->SSTab1->currentIndex(), c.tabAfter);
+        if (c.pageAfter >= 0) {
+            EXPECT_EQ(w->SSTab2->currentIndex(), c.pageAfter);
+        }
+        EXPECT_EQ(prompt.texts(), c.notAvailable ? QStringList{notAvailable} : QStringList());
+        prompt.clear();
+    }
+    // other keys are the controls' own
+    QKeyEvent letter(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("A"));
+    QCoreApplication::sendEvent(w->MaskEdBox20, &letter);
+    EXPECT_EQ(w->MaskEdBox20->text(), QStringLiteral("A"));
+    // Esc on the list closes the window
+    EXPECT_TRUE(pressJobsKey(w->GridMov, Qt::Key_Escape));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(jobsWindow(), nullptr);
+    EXPECT_TRUE(mainTool(QStringLiteral("Movimenti Analitici")).Enabled());
+}
+
+TEST_F(JobsTest, ToolsOfLaterWorkSayTheyAreNotAvailable)
+{
+    ui::TestPrompt prompt;
+    frmComm *w = clickJobs();
+    ASSERT_NE(w, nullptr) << prompt.describe().toStdString();
+    w->SSTab1->setCurrentIndex(1);
+    const QString source = w->DatMov->Recordset()->Source();
+    int answered = 0;
+    for (ui::CommandBar *bar : {w->ActiveBar22, w->ActiveBar21, w->ActiveBar23, w->ActiveBarPP}) {
+        ui::Band &band = bar->Bands(QStringLiteral("Principale"));
+        for (int t = 0; t < band.ToolCount(); ++t) {
+            ui::Tool &tool = band.Tools(t);
+            if (tool.ControlType() != ui::ButtonTool || !tool.Enabled() || tool.Name() == QLatin1String("Uscita"))
+                continue;
+            SCOPED_TRACE((bar->objectName() + u'/' + tool.Name()).toStdString());
+            // every such tool has its picture
+            EXPECT_FALSE(tool.Picture().isNull());
+            prompt.answer(ui::vbOK);
+            tool.Click();
+            EXPECT_EQ(prompt.texts(), QStringList{DizionMsg(483)});
+            prompt.clear();
+            ++answered;
+        }
+    }
+    for (QAbstractButton *button : w->findChildren<QAbstractButton *>()) {
+        if (!button->objectName().startsWith(QLatin1String("Command")) || !button->isEnabled())
+            continue;
+        SCOPED_TRACE(button->objectName().toStdString());
+        prompt.answer(ui::vbOK);
+        button->click();
+        EXPECT_EQ(prompt.texts(), QStringList{DizionMsg(483)});
+        prompt.clear();
+        ++answered;
+    }
+    EXPECT_GE(answered, 30);
+    EXPECT_FALSE(w->unloaded());
+    EXPECT_EQ(w->DatMov->Recordset()->Source(), source);
+    EXPECT_EQ(w->SSTab1->currentIndex(), 1);
+}

@@ -1,0 +1,215 @@
+// Every report shipped with the program, run through the report runner on the demonstration
+// company, in Italian (STAMPE) and for US users (STAMPE-US): each fits its page, every text
+// its box, dates, amounts and flags print as the user reads them, and the texts are the
+// catalogue's in the user's language.
+#include "core/DataAccess.h"
+#include "core/GlobalFolders.h"
+#include "core/GlobalLocale.h"
+#include "core/GlobalPrintLists.h"
+#include "core/Messages.h"
+#include "platform/db/Session.h"
+#include "platform/report/TextFit.h"
+#include "platform/ui/TestPrompt.h"
+#include "platform/vb/Dates.h"
+#include "printing/ReportViewers.h"
+#include "printing/StampRpt.h"
+#include "printing/frmSttpV.h"
+#include "support/InstallationFixture.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
+namespace
+{
+
+QStringList shippedReports()
+{
+    return QDir(qEnvironmentVariable("ZAVRO_SOURCE_DIR") + QStringLiteral("/data/reports"))
+        .entryList({QStringLiteral("*.rpt")}, QDir::Files, QDir::Name);
+}
+
+// A shipped definition as written, with its references to the catalogue.
+QString shippedSource(const QString &name)
+{
+    QFile f(qEnvironmentVariable("ZAVRO_SOURCE_DIR") + QStringLiteral("/data/reports/") + name);
+    return f.open(QIODevice::ReadOnly | QIODevice::Text) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+struct Rendered {
+    report::PageList pages;
+    report::ReportDefinition definition;
+};
+
+class ShippedReportsTest : public InstallationTest
+{
+protected:
+    ui::TestPrompt prompt; // every box a test does not expect fails it
+
+    void SetUp() override
+    {
+        InstallationTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        openDemoWorkingDay();
+        vb::setToday(QDate(2026, 3, 15));
+        GFolders().CartellaCondivisa = QStringLiteral("D:\\CONDIVISA\\");
+        // the demonstration company has no loyalty cards, no layout families and no spooled
+        // listing: two cards of its customers, one family and one line, so that every report
+        // has rows to print
+        const auto clienti =
+            db::pooledSession(connectionStringFor(stored(QStringLiteral("DITTE\\DITTA001\\CLIENTI.mdf"))));
+        const db::QueryResult customers =
+            clienti->execute(QStringLiteral("SELECT CODICE, NOMINATIVO FROM tbClienti ORDER BY CODICE"));
+        ASSERT_GE(customers.rowCount, 2);
+        const QString card = QStringLiteral(
+            "INSERT INTO tbTess (CODICE, NOMINATIVO, NUMTESS, DATA, DATADAL, DATAAL, CODPROM, DESCRIZION, PUNTITOT, "
+            "PUNTICON, CONTRIB, TOTPUNTIPR, TOTPUNTI, TOTPUNTIUT) VALUES (?, ?, ?, ?, ?, ?, 'P1', ?, 1500, 1000, 25, "
+            "?, ?, ?)");
+        for (int c = 0; c < 2; ++c)
+            clienti->execute(card, {customers.cells[c * 2], customers.cells[c * 2 + 1],
+                                    QStringLiteral("T00%1").arg(c + 1), QStringLiteral("150126"),
+                                    QStringLiteral("010226"), c == 0 ? QVariant(QStringLiteral("311226")) : QVariant(),
+                                    QStringLiteral("Raccolta punti primavera con premio fedeltà"), 120.0 * (c + 1),
+                                    1340.0 * (c + 1), 75.0});
+        db::pooledSession(connectionStringFor(stored(QStringLiteral("DITTE\\DITTA001\\XIMPOSTAZ.mdf"))))
+            ->execute(QStringLiteral("INSERT INTO tbMConf1 (CNT1, STRINGA1, STRINGA2) VALUES ('F', 'Fattura', "
+                                     "'Invoice')"));
+        // the spooled listings: a line of a run
+        db::pooledSession(connectionStringFor(stored(QStringLiteral("ALTRO\\DITTE.mdf"))))
+            ->execute(QStringLiteral("INSERT INTO tbStamp1 (NUMEROUT, POSTAZIONE, DATI) VALUES (1, 'PC1', ?)"),
+                      {QStringLiteral("   ART0010   ARTICOLO DI PROVA          10,00   12.345,60  22")});
+    }
+    void TearDown() override
+    {
+        closeViewers();
+        vb::setToday(QDate());
+        InstallationTest::TearDown();
+    }
+
+    void useLanguage(bool us)
+    {
+        GLocale().Iso = us ? QStringLiteral("US") : QStringLiteral("IT");
+        GLocale().Dizionario = us ? QStringLiteral("English") : QStringLiteral("Default");
+        GLocale().LinguaCol = us ? QStringLiteral("2") : QStringLiteral("1");
+        // the demonstration company stores its date texts day first, as an Italian
+        // installation does; the US user reads them month first
+        GLocale().FmtData = QStringLiteral("ddmmyy");
+        GFolders().CartellaStampe =
+            GFolders().CartellaCondivisa + (us ? QStringLiteral("STAMPE-US\\") : QStringLiteral("STAMPE\\"));
+    }
+
+    // The report run as a list window runs it (mode 0, the tables read from the company's
+    // databases; the analytic movements of the working year).
+    Rendered run(const QString &name)
+    {
+        GPrintLists().StmpTabelle[0] = QStringLiteral("26");
+        GPrintLists().StmpTabelle[1] = QStringLiteral("CONTABPN+tbMov+tbMov");
+        short modal = 0, mode = 0, printFlag = 0;
+        QString path = GFolders().CartellaStampe + name;
+        QString selection;
+        StampRpt(modal, mode, printFlag, path, {}, GPrintLists().StmpTabelle, GPrintLists().StmpFormule, selection,
+                 GPrintLists().StmpOrdin, GPrintLists().StmpParam);
+        const QList<frmSttpV *> viewers = openViewers();
+        if (viewers.size() != 1) {
+            ADD_FAILURE() << name.toStdString() << ": " << viewers.size() << " viewers, boxes "
+                          << prompt.texts().join(QStringLiteral(" | ")).toStdString();
+            return {};
+        }
+        Rendered out{viewers[0]->pages(), viewers[0]->reportSource()->definition()};
+        closeViewers();
+        return out;
+    }
+
+    // What every shipped report must show, page by page.
+    void checkPrint(const QString &name, const Rendered &r, bool us)
+    {
+        SCOPED_TRACE(name.toStdString() + (us ? " (US)" : " (IT)"));
+        const report::PageList &pages = r.pages;
+        ASSERT_FALSE(pages.pages.isEmpty());
+        const double left = r.definition.marginLeft, right = pages.size.width() - r.definition.marginRight;
+        const QRegularExpression date(QStringLiteral("^\\d\\d/\\d\\d/\\d{4}$"));
+        const QRegularExpression amount(us ? QStringLiteral("^-?\\d{1,3}(,\\d{3})*(\\.\\d+)?$")
+                                           : QStringLiteral("^-?\\d{1,3}(\\.\\d{3})*(,\\d+)?$"));
+        const QStringList flags = {DizionMsg(reportYesMessage), DizionMsg(reportNoMessage)};
+        int details = 0;
+        for (qsizetype p = 0; p < pages.pages.size(); ++p) {
+            for (const report::PageItem &i : pages.pages[p].items) {
+                EXPECT_GE(i.x, left - 0.01) << "page " << p + 1;
+                EXPECT_LE(i.x + i.width, right + 0.01) << "page " << p + 1 << ": " << i.text.toStdString();
+                if (i.kind != report::PageItem::Text)
+                    continue;
+                const report::TextFitter &fitter = report::textFitter(i.fontFamily, i.fontSize, i.bold);
+                for (const QString &line : i.text.split(u'\n'))
+                    EXPECT_LE(fitter.width(line), i.width + 0.01) << "page " << p + 1 << ": " << line.toStdString();
+                if (i.band != report::Band::Detail || i.text.isEmpty())
+                    continue;
+                ++details;
+                const report::ValueKind declared = r.definition.columns[i.column].format.kind;
+                if (declared == report::ValueKind::Date) {
+                    EXPECT_TRUE(date.match(i.text).hasMatch()) << i.text.toStdString();
+                    EXPECT_TRUE(
+                        QDate::fromString(i.text, us ? QStringLiteral("MM/dd/yyyy") : QStringLiteral("dd/MM/yyyy"))
+                            .isValid())
+                        << i.text.toStdString();
+                } else if (declared == report::ValueKind::Flag) {
+                    EXPECT_TRUE(flags.contains(i.text)) << i.text.toStdString();
+                } else if (i.valueKind == report::ValueKind::Number) {
+                    EXPECT_TRUE(amount.match(i.text).hasMatch()) << i.text.toStdString();
+                }
+            }
+        }
+        EXPECT_GT(details, 0) << "no rows printed";
+        // the page counter in the user's language, where the report has one
+        if (!shippedSource(name).contains(QStringLiteral("[[10603|")))
+            return;
+        bool counter = false;
+        for (const report::PageItem &i : pages.pages[0].items)
+            counter = counter || (i.band == report::Band::PageHeader &&
+                                  i.text == DizionMsg(reportPageCounterMessage).arg(1).arg(pages.pages.size()));
+        EXPECT_TRUE(counter);
+    }
+
+    // The stored expected page list; a missing file fails.
+    static std::string expected(const QString &name)
+    {
+        QFile f(qEnvironmentVariable("ZAVRO_SOURCE_DIR") + QStringLiteral("/tests/fixtures/reports/") + name);
+        if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) {
+            ADD_FAILURE() << "missing expected file " << f.fileName().toStdString();
+            return {};
+        }
+        return f.readAll().toStdString();
+    }
+};
+
+TEST_F(ShippedReportsTest, EveryReportPrintsLikeABusinessReportInBothLanguages)
+{
+    const QStringList reports = shippedReports();
+    ASSERT_GE(reports.size(), 15);
+    EXPECT_TRUE(reports.contains(QStringLiteral("Dizionari.rpt")));
+    EXPECT_TRUE(reports.contains(QStringLiteral("Dizionari1.rpt")));
+    for (const QString &name : reports) {
+        useLanguage(false);
+        const Rendered italian = run(name);
+        checkPrint(name, italian, false);
+        useLanguage(true);
+        const Rendered us = run(name);
+        checkPrint(name, us, true);
+        // the same report, its texts in the other language
+        if (shippedSource(name).contains(QStringLiteral("[["))) {
+            EXPECT_NE(italian.definition.columns.first().heading + italian.definition.title,
+                      us.definition.columns.first().heading + us.definition.title)
+                << name.toStdString();
+        }
+        if (name == u"CausTes.rpt") {
+            EXPECT_EQ(italian.pages.toText().toStdString(), expected(QStringLiteral("CausTes.demo.pages")));
+        }
+        if (name == u"ClasTes.rpt") {
+            EXPECT_EQ(us.pages.toText().toStdString(), expected(QStringLiteral("ClasTes.demo-us.pages")));
+        }
+    }
+    EXPECT_TRUE(prompt.log().isEmpty());
+}
+
+} // namespace
