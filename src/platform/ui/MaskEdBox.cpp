@@ -69,6 +69,9 @@ TranslatedMask translateMask(const QString &mask, QChar promptChar)
 
 namespace
 {
+// The field's value as the box last showed it.
+const char *const storedTextProperty = "zavroStoredText";
+
 // The old control's length of a box without a mask.
 constexpr int defaultMaxLength = 64;
 
@@ -164,9 +167,11 @@ void MaskEdBox::loadFromField()
         value.clear();
     }
     // a six-digit date box shows a date stored with its century through the date rule
-    storedText_ = value.isNull() ? QString() : value.toString();
+    // the field's value as shown, for the form of a date written back
+    const QString stored = value.isNull() ? QString() : value.toString();
+    setProperty(storedTextProperty, stored);
     if (!mask_.isEmpty())
-        setText(isDateTextPattern(mask_) ? sixDigitDateText(storedText_) : storedText_);
+        setText(isDateTextPattern(mask_) ? sixDigitDateText(stored) : stored);
     else
         setText(ui::displayText(value, format_));
     dataChanged_ = false;
@@ -181,7 +186,7 @@ void MaskEdBox::writeToField()
         db::Field field = rs->fields().Item(dataField_);
         QString typed = mask_.isEmpty() ? text() : ClipText();
         if (isDateTextPattern(mask_))
-            typed = storedDateTextLike(typed, storedText_);
+            typed = storedDateTextLike(typed, property(storedTextProperty).toString());
         const auto value = valueFromText(typed, field.Type());
         if (!value) {
             dataSource_->reportError(13, QStringLiteral("Type mismatch"));

@@ -15,8 +15,6 @@
 // (DataChanged), writes it back when the user leaves it: ClipText with a mask, the text
 // otherwise, read as the field's type. The record is saved when it is left or by the
 // window's routines; DataChanged stays set until the box shows a record again.
-// A six-digit date box ("##-##-##") shows a date stored with its century ("ddmmyyyy")
-// through the date rule and writes it back with its century.
 //
 // Leaving the box raises Validate: a handler that sets cancel keeps the focus in the box
 // (nothing is written then). GotFocus and LostFocus follow the focus.
@@ -92,7 +90,6 @@ private:
     QPointer<DataControl> dataSource_;
     QList<QMetaObject::Connection> dataConnections_;
     QString dataField_;
-    QString storedText_; // the field's value as last shown, for the form of a date written back
     bool dataChanged_ = false;
     bool focused_ = false;
 };
