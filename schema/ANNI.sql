@@ -98,7 +98,19 @@ CREATE TABLE tbConf1 (
   -- the task monitor minimises itself when it loses the focus (above 0)
   TTASKS1 SMALLINT DEFAULT 0,
   -- the working date of the last backup, "dd-mm-yy" in the installation's order
-  SALVDATA NVARCHAR(8)
+  SALVDATA NVARCHAR(8),
+  -- the import of document rows from a text file: its path, the columns (from 1) where the
+  -- order reference, code, quantity and description start, the separator of a line's
+  -- fields, the lines skipped at the top, the file deleted afterwards, prices taken along
+  PATHFILEA NVARCHAR(64),
+  INIZRIF NVARCHAR(2),
+  INIZCOD NVARCHAR(2),
+  INIZQTA NVARCHAR(2),
+  INIZDES NVARCHAR(2),
+  SEPARAT NVARCHAR(1),
+  DOPOREC NVARCHAR(2),
+  CANCFILE SMALLINT DEFAULT 0,
+  PREZZI SMALLINT DEFAULT 0
 );
 -- Combined-nomenclature codes of the Intrastat declarations (reference data).
 CREATE TABLE tbItNomencl (

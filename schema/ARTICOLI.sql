@@ -203,7 +203,9 @@ CREATE TABLE tbArticoli (
   CODICE_CAT7 INT DEFAULT 0,
   CODICE_CAT8 INT DEFAULT 0,
   CODICE_CAT9 INT DEFAULT 0,
-  CODICE_CAT10 INT DEFAULT 0
+  CODICE_CAT10 INT DEFAULT 0,
+  -- the suffix of the article's picture in the company's IMMAGINI folder (".JPG")
+  IMMAGINE NVARCHAR(10)
 );
 CREATE INDEX ixArticoliCodice ON tbArticoli (CODICE);
 CREATE INDEX ixArticoliDescrizion ON tbArticoli (DESCRIZION);
@@ -478,6 +480,47 @@ CREATE TABLE tbSituaz{w} (
   DATA DATETIME
 );
 CREATE INDEX ixSituaz{w}Numero ON tbSituaz{w} (NUMERO, DATA);
+-- Last sale prices: per customer (CODICE_CF) and article (NUMERO) the list price, the first
+-- discount or mark-up (RICARSCON true: a discount row), further discounts and factors, the final
+-- and purchase prices, the sale date "dd-mm-yy", quantity, document, variants and user; the
+-- five newest rows by SSMA_TimeStamp are kept. CODICE_CF 0 marks a row to be purged.
+CREATE TABLE tbUltVend (
+  SQZ INT IDENTITY(1,1) PRIMARY KEY,
+  NUMERO INT DEFAULT 0,
+  CODICE_CF INT DEFAULT 0,
+  PREZZ_LIST FLOAT DEFAULT 0,
+  SCON_RICAR FLOAT DEFAULT 0,
+  SCONTO1 FLOAT DEFAULT 0,
+  SCONTO2 FLOAT DEFAULT 0,
+  FATMLT1 FLOAT DEFAULT 0,
+  FATMLT2 FLOAT DEFAULT 0,
+  FATMLT3 FLOAT DEFAULT 0,
+  PREZZ_VEND FLOAT DEFAULT 0,
+  PREZZ_ORIG FLOAT DEFAULT 0,
+  RICARSCON BIT DEFAULT 0,
+  DATA NVARCHAR(8),
+  QUANTITA FLOAT DEFAULT 0,
+  TIPODOC NVARCHAR(10),
+  NUMDOC INT DEFAULT 0,
+  CODICE_PAG NVARCHAR(10),
+  VALUTA NVARCHAR(10),
+  CAMBIO FLOAT DEFAULT 1,
+  CODICE1 NVARCHAR(30),
+  NOTE NVARCHAR(255),
+  VAR NVARCHAR(20),
+  VAR1 NVARCHAR(20),
+  OPERATORE NVARCHAR(15),
+  SSMA_TimeStamp ROWVERSION
+);
+CREATE INDEX ixUltVendCliente ON tbUltVend (CODICE_CF, NUMERO);
+-- Pictures of articles kept anywhere (option ImageArt): the article's code and the picture's
+-- path, below the drive ImageUnit when that is set.
+CREATE TABLE tbImmagini (
+  SQZ INT IDENTITY(1,1) PRIMARY KEY,
+  CODICE NVARCHAR(30),
+  PATHH NVARCHAR(255)
+);
+CREATE INDEX ixImmaginiCodice ON tbImmagini (CODICE);
 -- Reservations of stock batches: per warehouse suffix (RIFMAG), batch (SQZ), kind (TIPO "C"
 -- customer commitment, "F" supplier order) and document (RIFORD) the article, the delivery
 -- date and the quantity; SQZ1 is the row's own key.

@@ -57,7 +57,8 @@ CREATE TABLE tbCom{yy} (
   TELEFONO NVARCHAR(30),
   FAX NVARCHAR(30),
   PERS_RIF NVARCHAR(50),
-  SEDEAMM NVARCHAR(100),
+  SEDEAMM SMALLINT DEFAULT 0,
+  SEDEALTRA SMALLINT DEFAULT 0,
   RIF1 NVARCHAR(50),
   -- the customer's commercial terms taken over by the party confirmation
   CODICE_AG INT DEFAULT 0,
@@ -238,7 +239,8 @@ CREATE TABLE tbPrv{yy} (
   TELEFONO NVARCHAR(30),
   FAX NVARCHAR(30),
   PERS_RIF NVARCHAR(50),
-  SEDEAMM NVARCHAR(100),
+  SEDEAMM SMALLINT DEFAULT 0,
+  SEDEALTRA SMALLINT DEFAULT 0,
   RIF1 NVARCHAR(50),
   -- the customer's commercial terms taken over by the party confirmation
   CODICE_AG INT DEFAULT 0,

@@ -401,7 +401,10 @@ void frmSeekA::connectEvents()
     connect(Command1, &QPushButton::clicked, this, &frmSeekA::Command1_Click);
     connect(Command13, &QPushButton::clicked, this, &frmSeekA::Command13_Click);
     // the confirmation, the variants and the toolbar's commands are the posting's: not built yet
-    buttonsNotAvailable({Cmd1, Command2});
+    buttonsNotAvailable({Cmd1});
+    connect(Command2, &QPushButton::clicked, this, &frmSeekA::Command2_Click);
+    connect(GridVar, &QTableWidget::cellChanged, this, &frmSeekA::GridVar_CellChanged);
+    connect(GridVar, &QTableWidget::cellDoubleClicked, this, [this](int, int) { GridVar_DblClick(); });
     toolsNotAvailable(ActiveBar21);
     connect(ActiveBar21, &ui::CommandBar::ToolClick, this, [this](ui::Tool *tool) {
         if (tool->Name() == QLatin1String("Uscita"))

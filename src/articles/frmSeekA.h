@@ -19,10 +19,12 @@
 // the list stays and is positioned on the first match. Typed texts are bound to the
 // statements.
 
+#include "core/Spazz1.h"
 #include "platform/db/Recordset.h"
 
 #include <QDialog>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVector>
 #include <array>
@@ -46,6 +48,18 @@ class DataGrid;
 class MaskEdBox;
 class Tool;
 } // namespace ui
+
+namespace db
+{
+class Connection;
+}
+
+// The calling document's header and rows, into which the picker's postings write.
+struct CallerRows {
+    db::RecordsetPtr DatMov;  // the header
+    db::RecordsetPtr DatMovv; // the rows, positioned where a row is inserted
+    Spazz1Window window;      // what the row insertion reads of the calling window
+};
 
 class frmSeekA : public QDialog
 {
@@ -188,6 +202,36 @@ public:
     // The row's totals from its price, exchange value, discounts or mark-up and quantity.
     void CalcTot();
 
+    // ---- the variants grid
+    // Shows the variant matrix in GridVar (its columns' captions are the first variants).
+    void GridVar_Fill();
+    // A cell typed: kept in the matrix; a quantity under a column without a variant is
+    // refused (236) and becomes 0.
+    void GridVar_CellChanged(int row, int column);
+    // Enlarges the grid over the list, or gives the list back.
+    void GridVar_DblClick();
+    // Confirms the grid: checks the availability of the chosen combinations (237, 238) and
+    // makes their total the row's quantity.
+    void ElabVarianteOk();
+    // "Variants": the variant choice of the current article (frmSeekCV).
+    void Command2_Click();
+    // The availability reads of the last confirmation (one per combination, or one for an
+    // article whose stock is not kept per variant).
+    int variantReads = 0;
+
+    // ---- note rows and new articles, for the postings and the row import
+    // Writes the article's note (the tool "Note" pressed: NOTE cut to 50) or the lines of
+    // its bill of materials' text in the language of "Lingua" as rows of the caller's
+    // document, added or inserted (`insertMode`) on the rows' connection. 0, or -1 after an
+    // error (reported).
+    short NoteDist(const CallerRows &caller, bool insertMode, const QString &callerCode);
+    // Finds the article of `code` or creates it with its stock totals in every warehouse of
+    // `warehouseCodes`, as one whole, on `articoli`. An empty code becomes AutoCda + the next
+    // number (asking message 3). Mode 0: an existing code gives false; 1: true; 2: its
+    // description is rewritten. With `simulation` nothing is written.
+    bool NewArt(int mode, QString &code, const QString &description, bool billOfMaterials, const QString &codDis,
+                const QString &revis, db::Connection &articoli, const QStringList &warehouseCodes, bool simulation);
+
     // The window's life.
     void Form_Activate();
     void showModal();
@@ -241,7 +285,10 @@ private:
     bool priceBoxesStayDisabled() const;
     void enablePriceBoxes();
 
+    bool variantColumnHasCaption(int column) const;
+
     QString tag_;
+    bool fillingVariants_ = false;
     bool loaded_ = true;
     bool searching_ = false;
     int blinking_ = 0;

@@ -1,7 +1,10 @@
 #include "jobs/frmComm.h"
 
+#include "core/AddressText.h"
+#include "core/CommonRoutines.h"
 #include "core/DataAccess.h"
 #include "core/DatabaseServices.h"
+#include "core/ErrorBox.h"
 #include "core/FieldChecks.h"
 #include "core/GlobalCompanyFolder.h"
 #include "core/GlobalFolders.h"
@@ -10,15 +13,22 @@
 #include "core/GlobalOptions.h"
 #include "core/GlobalSession.h"
 #include "core/GlobalWindows.h"
+#include "core/GridRoutines.h"
 #include "core/MainWindowLink.h"
 #include "core/Messages.h"
 #include "core/NotAvailable.h"
 #include "core/ProgramTexts.h"
+#include "core/RecordLocks.h"
 #include "core/RoutineBoundary.h"
 #include "core/TabGuard.h"
 #include "core/ToolbarPictures.h"
+#include "core/TrafficLight.h"
 #include "jobs/engine/JobCaptions.h"
+#include "jobs/engine/JobHeaderWrites.h"
 #include "jobs/engine/JobListStatements.h"
+#include "lookup/PartyConfirmBranches.h"
+#include "lookup/SeekCF.h"
+#include "lookup/frmClientiSA.h"
 #include "platform/ui/CommandBar.h"
 #include "platform/ui/DataControl.h"
 #include "platform/ui/DataGrid.h"
@@ -40,8 +50,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -175,7 +188,7 @@ frmComm::frmComm(QWidget *parent) : WorkWindow(QStringLiteral("frmComm"), QStrin
         SSTab2->addTab(p, caption);
         return grid;
     };
-    // a row of the header: a label, its box (read-only until the header is edited) and more
+    // a row of the header: a label and its box, enabled while the header is edited
     const auto field = [this](QGridLayout *grid, int r, QLabel *&label, const char *labelName, const char *caption,
                               const char *name, const char *dataField) {
         label = new QLabel(QString::fromUtf8(caption));
@@ -185,24 +198,22 @@ frmComm::frmComm(QWidget *parent) : WorkWindow(QStringLiteral("frmComm"), QStrin
         box->setObjectName(QString::fromLatin1(name));
         box->setDataSource(DatMov);
         box->setDataField(QString::fromLatin1(dataField));
-        box->setReadOnly(true);
         label->setBuddy(box);
         grid->addWidget(box, r, 1);
         return box;
     };
     QGridLayout *general = page(QStringLiteral("Generale"));
-    field(general, 0, Label9, "Label9", "Numero/Bis", "Text2", "NUMERO_DOC");
-    {
-        auto *suffix = new ui::MaskEdBox;
-        suffix->setObjectName(QStringLiteral("MaskEdBox41"));
-        suffix->setDataSource(DatMov);
-        suffix->setDataField(QStringLiteral("NUMEROBIS"));
-        suffix->setReadOnly(true);
-        suffix->setFixedWidth(ui::twipsToPixels(900));
-        general->addWidget(suffix, 0, 2, Qt::AlignLeft);
-    }
-    field(general, 1, Label15, "Label15", "Data", "MaskEdBox92", "DATA")->setMask(QStringLiteral("##-##-##"));
-    field(general, 2, Label7, "Label7", "Descrizione ", "MaskEdBox6", "DESCRIZIONE");
+    Text2 = field(general, 0, Label9, "Label9", "Numero/Bis", "Text2", "NUMERO_DOC");
+    Text2->setReadOnly(true);
+    MaskEdBox41 = new ui::MaskEdBox;
+    MaskEdBox41->setObjectName(QStringLiteral("MaskEdBox41"));
+    MaskEdBox41->setDataSource(DatMov);
+    MaskEdBox41->setDataField(QStringLiteral("NUMEROBIS"));
+    MaskEdBox41->setFixedWidth(ui::twipsToPixels(900));
+    general->addWidget(MaskEdBox41, 0, 2, Qt::AlignLeft);
+    MaskEdBox92 = field(general, 1, Label15, "Label15", "Data", "MaskEdBox92", "DATA");
+    MaskEdBox92->setMask(QStringLiteral("##-##-##"));
+    MaskEdBox6 = field(general, 2, Label7, "Label7", "Descrizione ", "MaskEdBox6", "DESCRIZIONE");
     Label40 = new QLabel(QStringLiteral("STATO"));
     Label40->setObjectName(QStringLiteral("Label40"));
     general->addWidget(Label40, 3, 0);
@@ -213,28 +224,68 @@ frmComm::frmComm(QWidget *parent) : WorkWindow(QStringLiteral("frmComm"), QStrin
     Combo3->setCurrentIndex(-1);
     Combo3->setEnabled(false);
     general->addWidget(Combo3, 3, 1);
-    field(general, 4, Label10, "Label10", "Codice", "MaskEdBox10", "CODDES");
+    CheckEvs = new QCheckBox(QStringLiteral("Evaso"));
+    CheckEvs->setObjectName(QStringLiteral("CheckEvs"));
+    CheckEvs->setEnabled(false);
+    general->addWidget(CheckEvs, 3, 2, Qt::AlignLeft);
+    MaskEdBox10 = field(general, 4, Label10, "Label10", "Codice", "MaskEdBox10", "CODDES");
     Command8 = new QPushButton(QStringLiteral("..."));
     Command8->setObjectName(QStringLiteral("Command8"));
+    Command8->setToolTip(QStringLiteral("Elenco ..."));
     general->addWidget(Command8, 4, 2, Qt::AlignLeft);
-    Command1 = new QPushButton(QStringLiteral("Non Conformità"));
+    Command1 = new QPushButton(QStringLiteral("Non Conformit\u00e0"));
     Command1->setObjectName(QStringLiteral("Command1"));
+    Command1->setToolTip(QStringLiteral("Non Conformit\u00e0"));
     Command1->hide();
     general->addWidget(Command1, 5, 1, Qt::AlignLeft);
     general->setRowStretch(6, 1);
     QGridLayout *customer = page(QStringLiteral("Rif. Cliente"));
     Command3 = new QPushButton(QStringLiteral("Cliente"));
     Command3->setObjectName(QStringLiteral("Command3"));
+    Command3->setToolTip(QStringLiteral("Inserisce Nominativo (F3)"));
     Command6 = new QPushButton(QStringLiteral("Sede"));
     Command6->setObjectName(QStringLiteral("Command6"));
+    Command6->setToolTip(QStringLiteral("Luogo di destinazione"));
     customer->addWidget(Command3, 0, 0);
     customer->addWidget(Command6, 0, 1, Qt::AlignLeft);
-    field(customer, 1, Label16, "Label16", "Rif. Ns. Offerta", "MaskEdBox5", "RIFNSOFF");
-    field(customer, 2, Label4, "Label4", "Rif. Ordine", "MaskEdBox91", "RIFORD");
-    MaskEdBox1 = field(customer, 3, Label1, "Label1", "Rif. Ns. Ordine", "MaskEdBox1", "");
+    Text5 = new ui::MaskEdBox;
+    Text5->setObjectName(QStringLiteral("Text5"));
+    Text5->setDataSource(DatMov);
+    Text5->setDataField(QStringLiteral("CODICE_CF"));
+    Text5->setReadOnly(true);
+    Text5->setFixedWidth(ui::twipsToPixels(900));
+    customer->addWidget(Text5, 0, 2, Qt::AlignLeft);
+    const auto addressBox = [](const char *name, const char *tip) {
+        auto *box = new QPlainTextEdit;
+        box->setObjectName(QString::fromLatin1(name));
+        box->setReadOnly(true);
+        box->setToolTip(QString::fromUtf8(tip));
+        box->setFixedHeight(ui::twipsToPixels(900));
+        return box;
+    };
+    TextNom = addressBox("TextNom", "Doppio-click per modifica ...");
+    TextNom1 = addressBox("TextNom1", "Doppio-click per modifica ... (Sede amministrativa)");
+    customer->addWidget(TextNom, 1, 0, 1, 2);
+    customer->addWidget(TextNom1, 1, 2, 1, 2);
+    MaskEdBox5 = field(customer, 2, Label16, "Label16", "Rif. Ns. Offerta", "MaskEdBox5", "RIFNSOFF");
+    MaskEdBox91 = field(customer, 3, Label4, "Label4", "Rif. Ordine", "MaskEdBox91", "RIFORD");
+    {
+        QLabel *dateLabel = nullptr;
+        MaskEdBox4 = field(customer, 3, dateLabel, "Label5", "Data", "MaskEdBox4", "DATARO");
+        customer->addWidget(dateLabel, 3, 2);
+        customer->addWidget(MaskEdBox4, 3, 3);
+        MaskEdBox4->setMask(QStringLiteral("##-##-##"));
+    }
+    MaskEdBox1 = field(customer, 4, Label1, "Label1", "Rif. Ns. Ordine", "MaskEdBox1", "");
     Label1->hide();
     MaskEdBox1->hide();
-    customer->setRowStretch(4, 1);
+    Label41 = new QLabel;
+    Label41->setObjectName(QStringLiteral("Label41"));
+    Label33 = new QLabel;
+    Label33->setObjectName(QStringLiteral("Label33"));
+    customer->addWidget(Label41, 5, 0);
+    customer->addWidget(Label33, 5, 1);
+    customer->setRowStretch(6, 1);
     // the header and job tools and the light beside the header
     auto *tools = new QVBoxLayout;
     topLayout->addLayout(tools);
@@ -365,11 +416,38 @@ frmComm::frmComm(QWidget *parent) : WorkWindow(QStringLiteral("frmComm"), QStrin
     // The commands of the jobs' own work are not built yet: their tools and buttons say so.
     for (ui::CommandBar *bar : {ActiveBar22, ActiveBar21, ActiveBar23, ActiveBarPP})
         toolsNotAvailable(bar);
-    buttonsNotAvailable({Command8, Command1, Command3, Command6});
+    // The destinations list and the non-conformity registration are not built yet.
+    buttonsNotAvailable({Command8, Command1});
 
     // ---- events
     installTabGuard(*SSTab1);
+    installTabGuard(*SSTab2);
     connect(SSTab1, &QTabWidget::currentChanged, this, [this](int) { SSTab1_Click(); });
+    for (QTabWidget *tabs : {SSTab1, SSTab2})
+        connect(tabs->tabBar(), &QTabBar::tabBarDoubleClicked, this, [this](int) { AbilitaModifica(); });
+    connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
+    connect(Command6, &QPushButton::clicked, this, [this] { Command6_Click(); });
+    connect(CheckEvs, &QCheckBox::clicked, this, [this] { CheckEvs_Click(); });
+    connect(Combo3, &QComboBox::activated, this, [this](int) { chooseState(); });
+    connect(MaskEdBox92, &ui::MaskEdBox::Validate, this, [this](bool &cancel) { MaskEdBox92_Validate(cancel); });
+    connect(MaskEdBox4, &ui::MaskEdBox::Validate, this, [this](bool &cancel) {
+        if (MaskEdBox4->DataChanged() && VerifData(*MaskEdBox4, 0, 0, 0) == 0)
+            cancel = true;
+    });
+    // leaving a header field releases the tab strips it held
+    for (ui::MaskEdBox *box : {MaskEdBox41, MaskEdBox10, MaskEdBox92, MaskEdBox6})
+        connect(box, &ui::MaskEdBox::LostFocus, this, [this, box] { VrfSSTab0(2, *SSTab1, box); });
+    for (ui::MaskEdBox *box : {MaskEdBox5, MaskEdBox4, MaskEdBox91})
+        connect(box, &ui::MaskEdBox::LostFocus, this, [this, box] {
+            VrfSSTab0(2, *SSTab1, box);
+            VrfSSTab0(2, *SSTab2, box);
+        });
+    // the description, the state and the check box keep the customer's page closed while
+    // they have the focus; the state also the check box
+    for (QWidget *w : std::initializer_list<QWidget *>{MaskEdBox6, Combo3, CheckEvs})
+        w->installEventFilter(this);
+    for (QPlainTextEdit *box : {TextNom, TextNom1})
+        box->viewport()->installEventFilter(this);
     connect(ActiveBar22, &ui::CommandBar::ComboSelChange, this,
             [this](ui::Tool *tool) { ActiveBar22_ComboSelChange(tool); });
     connect(DatMov, &ui::DataControl::MoveComplete, this, [this](int) { listMoved(); });
@@ -561,7 +639,7 @@ void frmComm::Form_Activate()
     atRoutineBoundary(QStringLiteral("Sect. Form_Activate()"), [&] {
         setTableNames();
         // what another window wrote, and the list's position, are read again
-        AdoFormAct(10, DatMov, lockHeld_ ? -1 : 0);
+        AdoFormAct(10, DatMov, lockFlag_ != 0 ? -1 : 0);
     });
 }
 
@@ -620,7 +698,7 @@ bool frmComm::onList() const
 
 void frmComm::VerSql(ui::MaskEdBox *box, const QString &fieldName)
 {
-    if (!onList() || lockHeld_ || busy_ || DatMov->ConnectionString().isEmpty())
+    if (!onList() || lockFlag_ != 0 || busy_ || DatMov->ConnectionString().isEmpty())
         return;
     atRoutineBoundary(QStringLiteral("Sect. VerSql()"), [&] {
         const JobStatement s = jobListSearch(StrAdo0, TBCom, fieldName, box->text(), GOptions().Accesso);
@@ -630,7 +708,7 @@ void frmComm::VerSql(ui::MaskEdBox *box, const QString &fieldName)
 
 void frmComm::VerSql1()
 {
-    if (!onList() || lockHeld_ || busy_ || DatMov->ConnectionString().isEmpty())
+    if (!onList() || lockFlag_ != 0 || busy_ || DatMov->ConnectionString().isEmpty())
         return;
     atRoutineBoundary(QStringLiteral("Sect. VerSql1()"), [&] {
         const JobCustomerSearch s =
@@ -642,7 +720,7 @@ void frmComm::VerSql1()
 
 void frmComm::positionList(ui::MaskEdBox *box, const QString &fieldName)
 {
-    if (!onList() || lockHeld_ || busy_)
+    if (!onList() || lockFlag_ != 0 || busy_)
         return;
     QString prefix = fieldName + QStringLiteral(" LIKE '");
     ElaboraRicerca(DatMov->Recordset(), box, prefix);
@@ -750,14 +828,360 @@ void frmComm::listMoved()
 
 void frmComm::SSTab1_Click()
 {
-    if (SSTab1->currentIndex() != 1)
-        return;
+    if (SSTab1->currentIndex() == 1 && !cardShown_)
+        enterCard();
+    else if (SSTab1->currentIndex() == 0 && cardShown_)
+        leaveCard();
+}
+
+QString frmComm::headerStatement() const
+{
+    return QStringLiteral("SELECT * FROM ") + TBCom + QStringLiteral(" WHERE NUMERO_DOC = ?");
+}
+
+void frmComm::enterCard()
+{
     // the card shows the current job; without one the list stays
-    if (!commOnRecord(DatMov->Recordset())) {
+    const db::RecordsetPtr list = DatMov->Recordset();
+    if (!commOnRecord(list)) {
         SSTab1->setCurrentIndex(0);
         return;
     }
-    ElabVis(QString());
+    atRoutineBoundary(QStringLiteral("Sect. SSTab1_Click()"), [&] {
+        cardJob_ = list->value(QStringLiteral("NUMERO_DOC"));
+        listStatement_ = list->Source();
+        listParams_ = list->Parameters();
+        const QVariant bookmark = list->Bookmark();
+        const bool newHeader = SSTab1->tabText(1) == GOptions().TestoScheda + QStringLiteral("...");
+        Stoplight->show();
+        if (!newHeader) {
+            // the header alone, read without a lock
+            lockText_ = QStringLiteral("*");
+            if (BlockRdAdoTB(lockConnection_, DatMov, lockText_, headerStatement(), lockFlag_, bookmark, {cardJob_}) !=
+                0) {
+                lockText_.clear();
+                Stoplight->hide();
+                SSTab1->setCurrentIndex(0);
+                return;
+            }
+        }
+        cardShown_ = true;
+        setCardTools(true);
+        bool editing = newHeader;
+        OnOff(editing);
+        refreshAddresses();
+        if (vrf->text() == QLatin1String("3000"))
+            Semaforo_Mngmt(vrf->text(), Stoplight, TBComm, cardJob_, DatMovv->Recordset());
+        ElabVis(QStringLiteral("*"));
+        SetLeftColGrid(*GridMovv, 1, 1, 1, 1);
+    });
+}
+
+void frmComm::releaseHeader()
+{
+    if (lockFlag_ == 0)
+        return;
+    // the pending edit is written and the lock's transaction committed; a refused write is
+    // reported and undone, and the lock ends all the same
+    QString commitOnly = QStringLiteral("*");
+    QString position;
+    SBlockRdAdoTB(lockConnection_, DatMov, commitOnly, lockFlag_, position, QVariant());
+    lockFlag_ = 0;
+}
+
+void frmComm::leaveCard()
+{
+    cardShown_ = false;
+    Stoplight->hide();
+    atRoutineBoundary(QStringLiteral("Sect. SSTab1_Click()"), [&] {
+        releaseHeader();
+        lockText_.clear();
+        // the list again, on the same job
+        if (!listStatement_.isEmpty()) {
+            QueryDB2(DatMov, QString(), listStatement_, QString(), listParams_);
+            const db::RecordsetPtr list = DatMov->Recordset();
+            if (list && list->State() == db::adStateOpen && list->RecordCount() > 0) {
+                list->MoveFirst();
+                list->Find(QStringLiteral("NUMERO_DOC = ") + QString::number(cardJob_.toLongLong()));
+                if (list->Eof())
+                    list->MoveFirst();
+            }
+        }
+        setCardTools(false);
+        SSTab1->setTabText(1, GOptions().TestoScheda);
+    });
+}
+
+void frmComm::setCardTools(bool card)
+{
+    ui::Band &main = ActiveBar22->Bands(commBand);
+    for (int i : {0, 1, 2, 3, 4, 7, 10, 11, 12, 13, 14, 15})
+        if (i < main.ToolCount())
+            main.Tools(i).setEnabled(!card);
+    main.Tools(QStringLiteral("Evasione")).setEnabled(card);
+    // the destination year shows only while a duplicate waits for it
+    main.Tools(QStringLiteral("Anno Dest.")).setEnabled(true);
+    ActiveBarPP->setVisible(card);
+}
+
+bool frmComm::lockHeader()
+{
+    if (lockFlag_ != 0)
+        return true;
+    const db::RecordsetPtr header = DatMov->Recordset();
+    if (!cardShown_ || !commOnRecord(header))
+        return false;
+    // a change made on the header read alone goes into the locked row
+    QHash<QString, QVariant> pending;
+    if (header->EditMode() != db::adEditNone) {
+        for (int i = 0; i < header->fields().Count(); ++i) {
+            const db::Field &f = header->fields()[i];
+            if (f.Value() != f.OriginalValue())
+                pending.insert(f.Name(), f.Value());
+        }
+        header->CancelUpdate();
+    }
+    QString statement;
+    if (BlockRdAdoTB(lockConnection_, DatMov, statement, headerStatement(), lockFlag_, QVariant(), {cardJob_}) != 0)
+        return false;
+    const db::RecordsetPtr locked = DatMov->Recordset();
+    for (auto it = pending.cbegin(); it != pending.cend(); ++it)
+        locked->fields()[it.key()].setValue(it.value());
+    return true;
+}
+
+void frmComm::OnOff(bool &enabled)
+{
+    ui::setMousePointerHourglass();
+    atRoutineBoundary(QStringLiteral("Sect. OnOff()"), [&] {
+        const bool requested = enabled;
+        bool fulfilledRequest = false;
+        showHeaderChoices();
+        if (CheckEvs->isChecked()) {
+            // a fulfilled job: only its check box can be changed
+            fulfilledRequest = requested;
+            enabled = false;
+        }
+        bool held = lockFlag_ != 0;
+        if (requested && !held)
+            held = lockHeader();
+        if (!held) {
+            enabled = false;
+            fulfilledRequest = false;
+        }
+        SSTab1->setTabText(1, enabled || fulfilledRequest ? GOptions().TestoScheda : GOptions().TestoSchedaDblClick);
+        // without a customer only the customer can be chosen
+        const db::RecordsetPtr header = DatMov->Recordset();
+        const bool noCustomer = commOnRecord(header) &&
+                                header->value(QStringLiteral("NOMIN_CF")).toString().trimmed().isEmpty() &&
+                                RifCli->text().trimmed().isEmpty();
+        if (noCustomer)
+            enabled = false;
+        setCardControls(enabled);
+        CheckEvs->setEnabled(enabled || fulfilledRequest);
+        Command3->setEnabled(enabled || noCustomer);
+        ActiveBar21->setEnabled(!noCustomer);
+        ActiveBar23->setEnabled(!noCustomer);
+        ui::Band &lines = ActiveBarPP->Bands(commBand);
+        for (int i = 0; i <= 12 && i < lines.ToolCount(); ++i) {
+            ui::Tool &tool = lines.Tools(i);
+            if (tool.Name() != QLatin1String("Dettaglio Riga") && tool.Name() != QLatin1String("Back-Order") &&
+                tool.Name() != QLatin1String("Deposito"))
+                tool.setEnabled(enabled);
+        }
+        GridMovv->setAllowUpdate(enabled);
+    });
+    ui::setMousePointerDefault();
+}
+
+void frmComm::setCardControls(bool enabled)
+{
+    // the header's own fields and buttons; the number, the customer code and the address
+    // boxes are read-only and stay usable for reading and copying
+    for (QWidget *w : std::initializer_list<QWidget *>{MaskEdBox41, MaskEdBox92, MaskEdBox6, Combo3, MaskEdBox10,
+                                                       Command8, CheckEvs, Command1, Command3, Command6, MaskEdBox5,
+                                                       MaskEdBox91, MaskEdBox4, MaskEdBox1})
+        w->setEnabled(enabled);
+    for (QWidget *w : std::initializer_list<QWidget *>{Text2, Text5, TextNom, TextNom1})
+        w->setEnabled(true);
+}
+
+void frmComm::showHeaderChoices()
+{
+    const db::RecordsetPtr header = DatMov->Recordset();
+    const QSignalBlocker quietState(Combo3);
+    const QSignalBlocker quietCheck(CheckEvs);
+    if (!commOnRecord(header)) {
+        Combo3->setCurrentIndex(-1);
+        CheckEvs->setChecked(false);
+        return;
+    }
+    Combo3->setCurrentIndex(Combo3->findText(header->value(QStringLiteral("EVASO")).toString().trimmed()));
+    CheckEvs->setChecked(header->value(QStringLiteral("RUNDOC")).toInt() != 0);
+    Label41->setText(header->value(QStringLiteral("ZONA")).toString());
+    Label33->setText(header->value(QStringLiteral("NAZIONE")).toString());
+}
+
+void frmComm::refreshAddresses()
+{
+    VisNominativo(DatMov, TextNom, 37, QString());
+    VisNominativo(DatMov, TextNom1, 37, QStringLiteral("1"));
+}
+
+void frmComm::AbilitaModifica()
+{
+    if (SSTab1->currentIndex() != 1 || SSTab1->tabText(1) != GOptions().TestoSchedaDblClick ||
+        !commOnRecord(DatMov->Recordset()))
+        return;
+    bool editing = true;
+    OnOff(editing);
+}
+
+void frmComm::chooseState()
+{
+    atRoutineBoundary(QStringLiteral("Sect. Combo3_Click()"), [&] {
+        const db::RecordsetPtr header = DatMov->Recordset();
+        if (lockFlag_ == 0 || !commOnRecord(header) || Combo3->currentIndex() < 0)
+            return;
+        AggRecAdo(11, header, QStringLiteral("EVASO"), Combo3->currentText());
+    });
+}
+
+void frmComm::CheckEvs_Click()
+{
+    atRoutineBoundary(QStringLiteral("Sect. CheckEvs_Click()"), [&] {
+        const db::RecordsetPtr header = DatMov->Recordset();
+        if (!cardShown_ || lockFlag_ == 0 || !commOnRecord(header))
+            return;
+        if (VrfCheckBox(*CheckEvs, QStringLiteral("RUNDOC"), 3, *header) == 0)
+            return;
+        const bool fulfilled = CheckEvs->isChecked();
+        const QVariant runBefore = header->value(QStringLiteral("RUNDOC"));
+        const QVariant stateBefore = header->value(QStringLiteral("EVASO"));
+        // the box's value and the state word of vocabulary 12 that goes with it
+        header->fields()[QStringLiteral("RUNDOC")].setValue(fulfilled ? 1 : 0);
+        QString word;
+        QString key2;
+        int key1 = fulfilled ? 1 : 0;
+        QString state = ElabLingArt(12, word, key2, key1);
+        if (!state.isEmpty())
+            header->fields()[QStringLiteral("EVASO")].setValue(state);
+        if (!fulfilled && jobLineCount(*lockConnection_, TBComm, cardJob_) > 0 &&
+            ui::MsgBox(DizionMsg(3), ui::vbYesNo | ui::vbExclamation | ui::vbDefaultButton2, zavroTitle) == ui::vbYes) {
+            try {
+                // in the header's transaction: a line held elsewhere changes nothing
+                reopenJobLines(*lockConnection_, TBComm, cardJob_);
+            } catch (const std::exception &e) {
+                header->fields()[QStringLiteral("RUNDOC")].setValue(runBefore);
+                header->fields()[QStringLiteral("EVASO")].setValue(stateBefore);
+                const QSignalBlocker quiet(CheckEvs);
+                CheckEvs->setChecked(true);
+                showHeaderChoices();
+                reportLockedLines(e, QStringLiteral("CheckEvs_Click()"));
+                return;
+            }
+            ElabVis(QString());
+        }
+        showHeaderChoices();
+        bool editing = !fulfilled;
+        OnOff(editing);
+    });
+}
+
+void frmComm::reportLockedLines(const std::exception &e, const QString &routine)
+{
+    // the lock conflict names the line's holder; the header's lock and transaction stay
+    const PendingError p = PendingError::from(e);
+    short keepLock = 0;
+    QString section = routine;
+    ElencoBlocchiDB(lockConnection_.get(), p.Number, keepLock, section, p.Description);
+}
+
+void frmComm::MaskEdBox92_Validate(bool &cancel)
+{
+    if (!MaskEdBox92->DataChanged())
+        return;
+    if (VerifData(*MaskEdBox92, 0, 0, 0) == 0) {
+        cancel = true;
+        return;
+    }
+    atRoutineBoundary(QStringLiteral("Sect. MaskEdBox92_Validate()"), [&] {
+        const db::RecordsetPtr header = DatMov->Recordset();
+        if (lockFlag_ == 0 || !commOnRecord(header) || jobLineCount(*lockConnection_, TBComm, cardJob_) == 0)
+            return;
+        if (ui::MsgBox(DizionMsg(71), ui::vbYesNo | ui::vbQuestion, zavroTitle) != ui::vbYes)
+            return;
+        const QString date = MaskEdBox92->ClipText();
+        const QVariant before = header->value(QStringLiteral("DATACONS"));
+        // the header's delivery date and the open lines' go together, written with the
+        // header when the card is left, or not at all
+        header->fields()[QStringLiteral("DATACONS")].setValue(date);
+        try {
+            carryJobDeliveryDate(*lockConnection_, TBComm, cardJob_, date);
+        } catch (const std::exception &e) {
+            header->fields()[QStringLiteral("DATACONS")].setValue(before);
+            reportLockedLines(e, QStringLiteral("MaskEdBox92_Validate()"));
+            return;
+        }
+        ElabVis(QString());
+        if (const db::RecordsetPtr lines = DatMovv->Recordset(); lines && lines->RecordCount() > 0)
+            lines->MoveFirst();
+    });
+}
+
+void frmComm::Command3_Click()
+{
+    atRoutineBoundary(QStringLiteral("Sect. Command3_Click()"), [&] {
+        if (!cardShown_ || !commOnRecord(DatMov->Recordset()))
+            return;
+        // the customer is written into the locked header: the header is locked first
+        if (!lockHeader()) {
+            bool editing = false;
+            OnOff(editing);
+            return;
+        }
+        SeekCF(QStringLiteral("C"), vrf->text());
+        const db::RecordsetPtr header = DatMov->Recordset();
+        if (commOnRecord(header) && header->value(QStringLiteral("CODICE_CF")).toDouble() > 0) {
+            bool editing = true;
+            OnOff(editing);
+        }
+        refreshAddresses();
+    });
+}
+
+void frmComm::Command6_Click()
+{
+    atRoutineBoundary(QStringLiteral("Sect. Command6_Click()"), [&] {
+        const db::RecordsetPtr header = DatMov->Recordset();
+        if (lockFlag_ == 0 || !commOnRecord(header))
+            return;
+        frmAltreSedi window;
+        QString kind = QStringLiteral("C");
+        SeekSEDI(window, kind, long(header->value(QStringLiteral("CODICE_CF")).toDouble()), true, header);
+        VisNominativo(DatMov, TextNom1, 37, QStringLiteral("1"));
+    });
+}
+
+void frmComm::ElabTextNom(const QString &suffix, QPlainTextEdit *box)
+{
+    atRoutineBoundary(QStringLiteral("Sect. ElabTextNom()"), [&] {
+        if (!cardShown_ || !commOnRecord(DatMov->Recordset()))
+            return;
+        const bool editable =
+            !CheckEvs->isChecked() && SSTab1->tabText(1) != GOptions().TestoSchedaDblClick && lockFlag_ != 0;
+        {
+            frmClientiSA dialog(this);
+            SettaIntestatario(dialog, vrf->text(), suffix, DatMov, DatMovv, editable);
+        }
+        const db::RecordsetPtr header = DatMov->Recordset();
+        if (suffix.isEmpty() && commOnRecord(header) &&
+            !header->value(QStringLiteral("NOMIN_CF")).toString().trimmed().isEmpty()) {
+            bool editing = true;
+            OnOff(editing);
+        }
+        VisNominativo(DatMov, box, 37, suffix);
+    });
 }
 
 void frmComm::showCard(int pageIndex)
@@ -881,6 +1305,27 @@ void frmComm::keyPressEvent(QKeyEvent *event)
 
 bool frmComm::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        if (watched == TextNom->viewport()) {
+            ElabTextNom(QString(), TextNom);
+            return true;
+        }
+        if (watched == TextNom1->viewport()) {
+            ElabTextNom(QStringLiteral("1"), TextNom1);
+            return true;
+        }
+    }
+    if ((event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) &&
+        (watched == MaskEdBox6 || watched == Combo3 || watched == CheckEvs)) {
+        // the customer's page waits while the description, the state or the check box has
+        // the focus; the check box while the state has it
+        const bool in = event->type() == QEvent::FocusIn;
+        SSTab2->setTabEnabled(1, !in);
+        if (watched == Combo3 && lockFlag_ != 0)
+            CheckEvs->setEnabled(!in && (MaskEdBox6->isEnabled() || CheckEvs->isChecked()));
+        if (!in && watched != MaskEdBox6)
+            VrfSSTab0(1, *SSTab1);
+    }
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Escape || (key >= Qt::Key_F1 && key <= Qt::Key_F12))
@@ -891,6 +1336,16 @@ bool frmComm::eventFilter(QObject *watched, QEvent *event)
 
 void frmComm::Form_Unload()
 {
+    // a header held for editing is written and released
+    if (lockFlag_ != 0) {
+        try {
+            releaseHeader();
+        } catch (const std::exception &) {
+            // the close goes on: the lock routine has reported what it could
+        }
+    }
+    cardShown_ = false;
+    closeIfOpen(lockConnection_);
     WorkWindow::Form_Unload();
     atRoutineBoundary(QStringLiteral("Sect. Form_Unload()"), [&] {
         // a contracts window that opened this one gets its tool back

@@ -10,7 +10,16 @@
 // positioned), and filtered by the toolbar's "Gruppo", "Stato" and "Visto". The card tab
 // "Scheda" shows the current job and its lines, filtered by kind and sorted as its options
 // say. `TBCom`, `TBComm` and `TBDocc` follow the year at once, so that every companion opened
-// afterwards works on the tables of the chosen year. The header's editing, the lines'
+// afterwards works on the tables of the chosen year.
+//
+// The card reads the job's header alone, without a lock ("Scheda (doppio-click)"); a
+// double-click on a tab strip locks it for editing ("Scheda"): the header row is held by the
+// window's own connection in a transaction until the card is left or the window closes,
+// when the pending edit is written, committed and the list read again on the same job. A job
+// held on another workstation is refused with its holder named and the card stays
+// read-only. A fulfilled job ("Evaso") leaves only its check box editable; a job without a
+// customer only the customer button. The traffic light beside the header tells whether the
+// job's open lines are due within the company's look-ahead days or overdue. The lines'
 // editing, the totals, the commands and the prints come with the jobs' own work: their tools
 // answer that they are not available.
 //
@@ -20,12 +29,15 @@
 // the window. Every function key ends there.
 
 #include "core/BoundData.h"
+#include "core/DataAccess.h"
 #include "core/WorkWindow.h"
 
+class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
@@ -64,21 +76,35 @@ public:
     ui::DataGrid *GridMov;
 
     // The card: the header fields and their labels, which the captions file may rename.
-    QLabel *Label9;            // "Numero/Bis"
-    QLabel *Label15;           // "Data"
-    QLabel *Label16;           // "Rif. Ns. Offerta"
-    QLabel *Label40;           // "STATO"
-    QLabel *Label7;            // "Descrizione "
-    QLabel *Label10;           // the list code
-    QLabel *Label4;            // "Rif. Ordine"
-    QLabel *Label1;            // "Rif. Ns. Ordine" (jobs only)
-    ui::MaskEdBox *MaskEdBox1; // RIFNSORD (jobs only)
-    QComboBox *Combo3;         // "EVASO"
-    QPushButton *Command1;     // "Non Conformità"
-    QPushButton *Command8;     // "Elenco ..."
-    QPushButton *Command3;     // the customer
-    QPushButton *Command6;     // the customer's legal seat
-    QLabel *Stoplight;         // the traffic light of the job's lines
+    QLabel *Label9;             // "Numero/Bis"
+    QLabel *Label15;            // "Data"
+    QLabel *Label16;            // "Rif. Ns. Offerta"
+    QLabel *Label40;            // "STATO"
+    QLabel *Label7;             // "Descrizione "
+    QLabel *Label10;            // the list code
+    QLabel *Label4;             // "Rif. Ordine"
+    QLabel *Label1;             // "Rif. Ns. Ordine" (jobs only)
+    ui::MaskEdBox *Text2;       // NUMERO_DOC, shown only
+    ui::MaskEdBox *MaskEdBox41; // NUMEROBIS
+    ui::MaskEdBox *MaskEdBox92; // DATA
+    ui::MaskEdBox *MaskEdBox6;  // DESCRIZIONE
+    ui::MaskEdBox *MaskEdBox10; // CODDES
+    ui::MaskEdBox *MaskEdBox5;  // RIFNSOFF
+    ui::MaskEdBox *MaskEdBox91; // RIFORD
+    ui::MaskEdBox *MaskEdBox4;  // DATARO
+    ui::MaskEdBox *MaskEdBox1;  // RIFNSORD (jobs only)
+    ui::MaskEdBox *Text5;       // CODICE_CF
+    QLabel *Label41;            // ZONA
+    QLabel *Label33;            // NAZIONE
+    QComboBox *Combo3;          // EVASO, the words of vocabulary 10
+    QCheckBox *CheckEvs;        // RUNDOC, "Evaso"
+    QPlainTextEdit *TextNom;    // the customer's legal seat
+    QPlainTextEdit *TextNom1;   // the destination
+    QPushButton *Command1;      // "Non Conformità"
+    QPushButton *Command8;      // "Elenco ..."
+    QPushButton *Command3;      // the customer
+    QPushButton *Command6;      // the customer's legal seat
+    QLabel *Stoplight;          // the traffic light of the job's lines
     // The lines: filter (Option3 all, Option2 processing, Option1 articles) and order
     // (Option4 natural, Option5 by delivery date, Option6 by position).
     QRadioButton *Option1;
@@ -116,6 +142,21 @@ public:
     // The key table; true when the key ends here.
     bool Form_KeyDown(int key, Qt::KeyboardModifiers modifiers);
 
+    // The card's editing: `enabled` asks for it (the header is then locked) and on return
+    // tells whether it was granted.
+    void OnOff(bool &enabled);
+    // The double-click on a tab strip: the read-only card of a job becomes editable.
+    void AbilitaModifica();
+    // The address dialog on the legal seat (suffix "") or the destination ("1").
+    void ElabTextNom(const QString &suffix, QPlainTextEdit *box);
+    // The fulfilment check box was clicked.
+    void CheckEvs_Click();
+    // The customer search (also F3 on the card), the customer's destinations.
+    void Command3_Click();
+    void Command6_Click();
+    // A header is held for editing by this window.
+    bool headerLocked() const { return lockFlag_ != 0; }
+
     // The band and tool of the caller's toolbar that a `Tag` and kind hold while open.
     QList<MainTool> toolsToEnable() const override;
 
@@ -140,14 +181,34 @@ private:
     void searchBoxLeft(ui::MaskEdBox *box);
     void positionList(ui::MaskEdBox *box, const QString &field);
     void SSTab1_Click();
+    void enterCard();
+    void leaveCard();
+    bool lockHeader();
+    void releaseHeader();
+    void showHeaderChoices();
+    void setCardControls(bool enabled);
+    void setCardTools(bool card);
+    void refreshAddresses();
+    void chooseState();
+    void MaskEdBox92_Validate(bool &cancel);
+    QString headerStatement() const;
+    void reportLockedLines(const std::exception &e, const QString &routine);
     void showCard(int page);
     bool onList() const;
     void listMoved();
     QRadioButton *addOption(QGroupBox *frame, const QString &name, const QString &caption, const QString &tip);
 
-    // True while a header is held for editing (the card's lock), and while a main-toolbar
-    // command runs: the searches and the keys then wait.
-    bool lockHeld_ = false;
+    // The card's lock: the lock flag (-1 while the header is held in a transaction of
+    // lockConnection_), the lock text (the list's statement while the card shows the header
+    // alone), the list's statement and values and the job it stood on.
+    ConnectionPtr lockConnection_;
+    QString lockText_;
+    short lockFlag_ = 0;
+    QString listStatement_;
+    QVariantList listParams_;
+    QVariant cardJob_;
+    bool cardShown_ = false;
+    // While a main-toolbar command runs the searches and the keys wait.
     bool busy_ = false;
     QObject *activationFrame_ = nullptr;
 };

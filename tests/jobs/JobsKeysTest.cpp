@@ -4,6 +4,7 @@
 #include "JobsFixture.h"
 
 #include "core/Messages.h"
+#include "lookup/frmSeekCF.h"
 #include "platform/ui/MaskEdBox.h"
 #include "platform/ui/TestPrompt.h"
 
@@ -26,8 +27,15 @@ bool pressJobsKey(QWidget *control, int key, Qt::KeyboardModifiers modifiers = Q
 TEST_F(JobsTest, TheKeysActWhereverTheFocusIs)
 {
     ui::TestPrompt prompt;
+    int searches = 0;
+    frmSeekCF::setModalRunner([&searches](frmSeekCF &search) {
+        ++searches;
+        search.Unload();
+    });
     frmComm *w = clickJobs();
     ASSERT_NE(w, nullptr) << prompt.describe().toStdString();
+    // a job with a customer, shown read-only on the card: the line tools wait for editing
+    moveTo(w->DatMov, QStringLiteral("DESCRIZIONE"), QStringLiteral("CONSEGNA IN SETTIMANA - PANNELLI"));
     const QString notAvailable = DizionMsg(483);
     struct Case {
         const char *control; // where the key is pressed
@@ -39,13 +47,13 @@ TEST_F(JobsTest, TheKeysActWhereverTheFocusIs)
     };
     const Case cases[] = {
         {"MaskEdBox19", Qt::Key_F2, Qt::NoModifier, 1, -1, false}, // the card
-        {"GridMovv", Qt::Key_F2, Qt::NoModifier, 1, -1, true},     // articles
-        {"GridMovv", Qt::Key_F2, Qt::ShiftModifier, 1, -1, true},  // a processing line
+        {"GridMovv", Qt::Key_F2, Qt::NoModifier, 1, -1, false},    // articles: read-only card
+        {"GridMovv", Qt::Key_F2, Qt::ShiftModifier, 1, -1, false}, // a processing line: alike
         {"GridMovv", Qt::Key_F9, Qt::NoModifier, 1, -1, true},     // the line's variants
         {"GridMovv", Qt::Key_F8, Qt::NoModifier, 1, -1, true},     // prints
         {"GridMovv", Qt::Key_F4, Qt::NoModifier, 0, -1, false},    // back to the list
         {"GridMov", Qt::Key_F3, Qt::NoModifier, 1, 1, false},      // the customer page
-        {"Text2", Qt::Key_F3, Qt::NoModifier, 1, 1, true},         // the customer
+        {"Text2", Qt::Key_F3, Qt::NoModifier, 1, 1, false},        // the customer: not while read-only
         {"Text2", Qt::Key_F5, Qt::NoModifier, 0, -1, false},       // back to the list
         {"GridMov", Qt::Key_F4, Qt::NoModifier, 0, -1, true},      // a new job
         {"GridMov", Qt::Key_F5, Qt::NoModifier, 0, -1, true},      // delete the job
@@ -69,6 +77,22 @@ TEST_F(JobsTest, TheKeysActWhereverTheFocusIs)
         EXPECT_EQ(prompt.texts(), c.notAvailable ? QStringList{notAvailable} : QStringList());
         prompt.clear();
     }
+    EXPECT_EQ(searches, 0);
+    // the card made editable: F2 asks for articles, F3 opens the customer search
+    w->SSTab1->setCurrentIndex(1);
+    w->AbilitaModifica();
+    ASSERT_TRUE(w->headerLocked());
+    prompt.answer(ui::vbOK);
+    EXPECT_TRUE(pressJobsKey(w->GridMovv, Qt::Key_F2));
+    EXPECT_EQ(prompt.texts(), QStringList{notAvailable});
+    prompt.clear();
+    EXPECT_TRUE(pressJobsKey(w->Text2, Qt::Key_F3));
+    EXPECT_EQ(searches, 1);
+    EXPECT_TRUE(pressJobsKey(w->GridMovv, Qt::Key_Escape));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->SSTab1->currentIndex(), 0);
+    EXPECT_FALSE(w->headerLocked());
+    frmSeekCF::setModalRunner({});
     // other keys are the controls' own
     QKeyEvent letter(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("A"));
     QCoreApplication::sendEvent(w->MaskEdBox20, &letter);
@@ -85,7 +109,10 @@ TEST_F(JobsTest, ToolsOfLaterWorkSayTheyAreNotAvailable)
     ui::TestPrompt prompt;
     frmComm *w = clickJobs();
     ASSERT_NE(w, nullptr) << prompt.describe().toStdString();
+    moveTo(w->DatMov, QStringLiteral("DESCRIZIONE"), QStringLiteral("CONSEGNA IN SETTIMANA - PANNELLI"));
     w->SSTab1->setCurrentIndex(1);
+    w->AbilitaModifica();
+    ASSERT_TRUE(w->headerLocked());
     const QString source = w->DatMov->Recordset()->Source();
     int answered = 0;
     for (ui::CommandBar *bar : {w->ActiveBar22, w->ActiveBar21, w->ActiveBar23, w->ActiveBarPP}) {
@@ -105,7 +132,9 @@ TEST_F(JobsTest, ToolsOfLaterWorkSayTheyAreNotAvailable)
         }
     }
     for (QAbstractButton *button : w->findChildren<QAbstractButton *>()) {
-        if (!button->objectName().startsWith(QLatin1String("Command")) || !button->isEnabled())
+        // the customer and its destinations are built
+        if (!button->objectName().startsWith(QLatin1String("Command")) || !button->isEnabled() ||
+            button == w->Command3 || button == w->Command6)
             continue;
         SCOPED_TRACE(button->objectName().toStdString());
         prompt.answer(ui::vbOK);

@@ -73,6 +73,8 @@ TEST_F(JobsTest, AnOpeningThatFailsLeavesNoKeyAndTheToolEnabled)
 TEST_F(JobsTest, OnlyACustomerOrAJobRestrictsTheList)
 {
     ui::TestPrompt prompt;
+    const int jobs = scalar(commesse(), QStringLiteral("SELECT COUNT(*) FROM tbCom26")).toInt();
+    ASSERT_GT(jobs, 0);
     // a value in a mode that takes none is refused: no statement is made of it
     prompt.answer(ui::vbOK);
     EXPECT_FALSE(ApriGestComm(QStringLiteral("C"), 1, QStringLiteral("Commesse"), main.get(),
@@ -81,7 +83,7 @@ TEST_F(JobsTest, OnlyACustomerOrAJobRestrictsTheList)
     EXPECT_TRUE(prompt.log()[0].text.contains(QStringLiteral("Invalid procedure call or argument")));
     EXPECT_FALSE(GWindows().Finestre.contains(QStringLiteral("Tremila")));
     EXPECT_TRUE(mainTool(QStringLiteral("Movimenti Analitici")).Enabled());
-    EXPECT_EQ(scalar(commesse(), QStringLiteral("SELECT COUNT(*) FROM tbCom26")).toInt(), 31);
+    EXPECT_EQ(scalar(commesse(), QStringLiteral("SELECT COUNT(*) FROM tbCom26")).toInt(), jobs);
     prompt.clear();
 
     // a customer's code (mode 22) lists only that customer's jobs, bound

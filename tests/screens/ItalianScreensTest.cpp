@@ -5,7 +5,12 @@
 // geometry, not pixels.
 
 #include "articles/ApriDatSeekA.h"
+#include "articles/frmIArt.h"
 #include "articles/frmSeekA.h"
+#include "articles/frmSeekCV.h"
+#include "articles/frmSeekImg.h"
+#include "core/DataAccess.h"
+#include "core/GlobalCompanyFolder.h"
 #include "core/GlobalFolders.h"
 #include "core/GlobalLocale.h"
 #include "core/GlobalSession.h"
@@ -246,6 +251,53 @@ TEST_F(ItalianScreensTest, TheArticlePickerShowsEveryControlWhole)
     EXPECT_EQ(picker.windowTitle(), DizionMsg(636));
     EXPECT_EQ(faultsOf(&picker), QStringList());
     picker.Unload();
+}
+
+TEST_F(ItalianScreensTest, TheArticlesSideWindowsShowEveryControlWhole)
+{
+    GSession().DataLavoro = QStringLiteral("15-03-26");
+    const QString articoli = connectionStringFor(GCompanyFolder().PathDitta + QStringLiteral("ARTICOLI.mdf"));
+    const db::RecordsetPtr article = std::make_shared<db::Recordset>();
+    article->Open(QStringLiteral("SELECT * FROM tbArticoli WHERE CODICE = 'GUA-NITRILE'"), articoli);
+
+    // the variant choice, as the picker's "Variants" button opens it
+    frmSeekCV variants;
+    variants.setTag(QStringLiteral("Varianti 1-2"));
+    variants.setUpChoice(false);
+    variants.DatArt->setRecordset(article);
+    QString file = GCompanyFolder().PathDitta + QStringLiteral("ARTICOLI.mdf");
+    ConnectionPtr connection;
+    db::RecordsetPtr rows;
+    ASSERT_EQ(ApriDBAdo(&variants, variants.DatCodA, file,
+                        QStringLiteral("SELECT * FROM tbVarianti WHERE NUMERO = ? ORDER BY ORD, VAR"), connection, rows,
+                        {article->value(QStringLiteral("NUMERO"))}),
+              0);
+    variants.show();
+    ASSERT_TRUE(waitExposed(&variants));
+    QApplication::processEvents();
+    EXPECT_EQ(faultsOf(&variants), QStringList());
+    variants.Unload();
+
+    // the row-import settings
+    frmIArt import;
+    frmIArt::setModalRunner([](frmIArt &w) {
+        ASSERT_TRUE(waitExposed(&w));
+        QApplication::processEvents();
+        EXPECT_EQ(w.windowTitle(), DizionMsg(1330));
+        EXPECT_EQ(faultsOf(&w), QStringList());
+        w.Unload();
+    });
+    EXPECT_FALSE(askImportSettings(import));
+    frmIArt::setModalRunner({});
+
+    // the picture window in edit mode
+    frmSeekImg::setModalRunner([](frmSeekImg &w) {
+        ASSERT_TRUE(waitExposed(&w));
+        QApplication::processEvents();
+        EXPECT_EQ(faultsOf(&w), QStringList());
+    });
+    VisImgArt(new frmSeekImg, article, 1, true);
+    frmSeekImg::setModalRunner({});
 }
 
 } // namespace

@@ -132,12 +132,13 @@ void seedDemoArticles(db::Session &articoli, db::Session &clienti, db::Session &
             const QString suffix = warehouseSuffix(r.value(1));
             const QDate date = QDate::fromString(r.value(7).trimmed(), QStringLiteral("dd/MM/yyyy"));
             articoli.execute(
-                QStringLiteral("INSERT INTO tbSituaz%1 (NUMERO, CODICE_CF, PREZZ_ACQU, VALUTA, UNITA_MIS1, "
-                               "QUANTITA, ORDINATO, IMPEGNATO, DATA) VALUES (?, ?, ?, 1, ?, ?, ?, ?, ?)")
+                QStringLiteral(
+                    "INSERT INTO tbSituaz%1 (NUMERO, CODICE_CF, PREZZ_ACQU, VALUTA, UNITA_MIS1, "
+                    "QUANTITA, ORDINATO, IMPEGNATO, DATA, VAR, VAR1) VALUES (?, ?, ?, 1, ?, ?, ?, ?, ?, ?, ?)")
                     .arg(suffix),
                 {numbers.value(r.value(0)), suppliers.value(r.value(2), 0), demoAmount(r.value(3)),
                  QStringLiteral("PZ"), demoAmount(r.value(4)), demoAmount(r.value(5)), demoAmount(r.value(6)),
-                 QDateTime(date, QTime(0, 0))});
+                 QDateTime(date, QTime(0, 0)), demoText(r.value(8)), demoText(r.value(9))});
             Totals &t = totals[{r.value(0), suffix}];
             t.quantity += demoAmount(r.value(4));
             t.ordered += demoAmount(r.value(5));

@@ -2,6 +2,7 @@
 
 #include "install/DemoAnalyticMovements.h"
 #include "install/DemoAnalytics.h"
+#include "install/DemoArticleVariants.h"
 #include "install/DemoArticles.h"
 #include "install/DemoBankMovements.h"
 #include "install/DemoBranches.h"
@@ -9,7 +10,9 @@
 #include "install/DemoDocuments.h"
 #include "install/DemoForecast.h"
 #include "install/DemoInvoiceCompletion.h"
+#include "install/DemoJobCards.h"
 #include "install/DemoJobs.h"
+#include "install/DemoLastSales.h"
 #include "install/DemoMonitor.h"
 #include "install/DemoParties.h"
 #include "install/DemoPayments.h"
@@ -408,6 +411,12 @@ QString createInstallation(const InstallOptions &options, QMap<QString, QString>
                              *openCatalogue(o, storedRoot(o) + QStringLiteral("ALTRO\\VARIE.mdf")),
                              o.sourceDir + QStringLiteral("/data/demo/articles"),
                              readText(schemaDir + QStringLiteral("ARTICOLI.sql")));
+            seedDemoArticleVariants(*openCatalogue(o, company + QStringLiteral("ARTICOLI.mdf")),
+                                    o.sourceDir + QStringLiteral("/data/demo/articles"),
+                                    root + QStringLiteral("/CONDIVISA/DITTA001/IMMAGINI"));
+            seedDemoLastSales(*openCatalogue(o, company + QStringLiteral("ARTICOLI.mdf")),
+                              *openCatalogue(o, company + QStringLiteral("CLIENTI.mdf")),
+                              o.sourceDir + QStringLiteral("/data/demo/articles"));
         }
         if (o.demo)
             seedDemoBranches(*openCatalogue(o, storedRoot(o) + QStringLiteral("ALTRO\\DIZIONARI.mdf")),
@@ -436,6 +445,8 @@ QString createInstallation(const InstallOptions &options, QMap<QString, QString>
             seedDemoForecast([&](const QString &file) { return openCatalogue(o, storedRoot(o) + file); }, o.years);
         if (o.demo)
             seedDemoJobs([&](const QString &file) { return openCatalogue(o, storedRoot(o) + file); }, o.years);
+        if (o.demo)
+            seedDemoJobCards([&](const QString &file) { return openCatalogue(o, storedRoot(o) + file); }, o.years);
         db::clearSessionPool();
         return {};
     } catch (const db::DbException &e) {

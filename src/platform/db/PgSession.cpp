@@ -388,6 +388,20 @@ int PgSession::sendCommand(const char *text)
 PgSession::~PgSession()
 {
     endOpenCopy(false);
+    // A connection that ends releases its row locks before it is gone: the ends of
+    // transactions sent without waiting, and a transaction still open, are settled with the
+    // server first, so that another connection asking for the rows at once is not refused by
+    // a holder that has already closed.
+    if (conn_ && PQstatus(conn_) == CONNECTION_OK) {
+        try {
+            if (serverTransaction_) {
+                serverTransaction_ = false;
+                endWithoutWaiting("ROLLBACK");
+            }
+            settle();
+        } catch (const DbException &) {
+        }
+    }
     noteUnreadEnds(this, false);
     if (conn_)
         PQfinish(conn_);

@@ -1308,6 +1308,17 @@ private:
                        QLatin1String(textCollation) + u')';
                 return close;
             }
+            if (up == QLatin1String("ROUND") && engine_ == EngineKind::PostgreSQL) {
+                // the server engine rounds decimals only: the value is rounded as a decimal,
+                // half away from zero, whatever its column's kind
+                const int close = matchingParen(nx);
+                const auto args = arguments(nx, close);
+                if (args.size() != 2)
+                    refuse(QStringLiteral("ROUND with other than two arguments"));
+                out += QStringLiteral("round(CAST(") + render(args[0].first, args[0].second, t).trimmed() +
+                       QStringLiteral(" AS numeric), ") + render(args[1].first, args[1].second, t).trimmed() + u')';
+                return close;
+            }
             if (up == QLatin1String("LEN")) {
                 // LEN ignores trailing blanks
                 const int close = matchingParen(nx);

@@ -49,6 +49,10 @@ TEST_F(Dialect, ConstructsMeanWhatTheyMeanOnTheOriginalServer)
         {"SELECT 'x' + ISNULL(Descr, '?') FROM Articoli WHERE Id = 3", QStringLiteral("x?")},
         {"SELECT Prezzo + Qta FROM Articoli WHERE Id = 1", 11.5},
         {"SELECT (Qta + 1) * 2 FROM Articoli WHERE Id = 2", 12},
+        // ROUND of a FLOAT column rounds half away from zero on both engines
+        {"SELECT ROUND(Prezzo, 0) FROM Articoli WHERE Id = 1", 2},
+        {"SELECT ROUND(-Prezzo, 0) FROM Articoli WHERE Id = 1", -2},
+        {"SELECT ROUND(Prezzo, 1) FROM Articoli WHERE Id = 2", 2.3},
         // LEFT and RIGHT, also past the text's end and with zero characters
         {"SELECT LEFT(Codice, 2) FROM Articoli WHERE Id = 1", QStringLiteral("A0")},
         {"SELECT RIGHT(Codice, 3) FROM Articoli WHERE Id = 1", QStringLiteral("001")},

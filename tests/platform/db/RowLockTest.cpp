@@ -208,6 +208,39 @@ TEST_F(RowLockTest, RollbackCloseAndTheEndOfTheConnectionReleaseTheLock)
     }
 }
 
+TEST_F(RowLockTest, ARowReleasedByAClosedConnectionIsFreeTheMomentItsCloseReturns)
+{
+    // the other connection asks at once, with the program's refusal that does not wait: a
+    // holder that has closed must have released its rows when its close returned
+    db::Connection bob;
+    bob.Open(csOf(QStringLiteral("BOB@ws-b")));
+    for (const char *how : {"rollback then close", "close", "drop"}) {
+        SCOPED_TRACE(how);
+        for (int round = 0; round < 40; ++round) {
+            auto alice = std::make_unique<db::Connection>();
+            alice->Open(csOf(QStringLiteral("ALICE@ws-a")));
+            lockArticle(*alice, 3);
+            if (qstrcmp(how, "rollback then close") == 0) {
+                alice->RollbackTrans();
+                alice->Close();
+            } else if (qstrcmp(how, "close") == 0) {
+                alice->Close();
+            } else {
+                alice.reset();
+            }
+            bob.BeginTrans();
+            int locked = 0;
+            try {
+                locked = int(lockArticle(bob, 3)->RecordCount());
+            } catch (const db::DbException &e) {
+                ADD_FAILURE() << "round " << round << ": " << e.what();
+            }
+            bob.RollbackTrans();
+            ASSERT_EQ(locked, 1) << "round " << round;
+        }
+    }
+}
+
 TEST_F(RowLockTest, RecordWrittenUnchangedInATransactionIsLocked)
 {
     // a list opened on the connection string, edited through its own active connection
