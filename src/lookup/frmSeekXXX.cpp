@@ -544,12 +544,17 @@ void frmSeekXXX::VerSqlMg(ui::MaskEdBox *box, const QString &column)
                     params);
         } else if (listHasRows() && !text.isEmpty()) {
             db::RecordsetPtr rs = DatXXX->Recordset();
+            const QVariant before = rs->Eof() || rs->Bof() ? QVariant() : rs->Bookmark();
             // the first article in the list's order by the searched column
             if (EsegueFindMltp(rs->ActiveConnectionString(), QStringLiteral("tbArticoli"),
                                column + QStringLiteral(" LIKE ? ORDER BY ") + column, rs, QStringLiteral("NUMERO"),
                                {text + u'%'}) == 0 &&
-                rs->Eof())
+                rs->Eof()) {
+                // the list stays on the row the box found before the character taken back
+                if (before.isValid())
+                    rs->setBookmark(before);
                 searchFoundNothing(box, 193);
+            }
         }
         return true;
     });

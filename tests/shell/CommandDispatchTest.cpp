@@ -308,7 +308,7 @@ QList<MainCommand> commands()
          QStringLiteral("frmConf"),
          QString(),
          QStringLiteral("Configurazione"),
-         QString(),
+         QStringLiteral("Configurazione"), // opened with no caption: it keeps its own
          {4}},
     };
 }
