@@ -1,6 +1,9 @@
 // Creates an installation in a folder:
 //   zavro-install --root DIR [--server pg:dbname=NAME] [--years 2025,2026] [--source DIR] [--demo]
-//                 [--passwords FILE|-] [--program FILE]
+//                 [--passwords FILE|-] [--program FILE] [--upgrade]
+// A folder that already holds an installation is refused unless --upgrade is given: the
+// upgrade installs the program and adds the tables, years and reference rows that are
+// missing, and writes no demonstration row again.
 // ADMIN and SERVICE get the passwords given in FILE (readable only by its owner) or on
 // standard input ("-"), as lines "ADMIN=text" and "SERVICE=text"; when created without one
 // they get a random password, printed once here.
@@ -36,6 +39,9 @@ int main(int argc, char **argv)
                       QStringLiteral("file")});
     parser.addOption({QStringLiteral("program"), QStringLiteral("The program file, installed in the DODERI folder."),
                       QStringLiteral("file")});
+    parser.addOption({QStringLiteral("upgrade"),
+                      QStringLiteral("Complete an existing installation: the program, missing tables, years and "
+                                     "reference rows; its data stay as they are.")});
     parser.process(app);
 
     InstallOptions o;
@@ -46,6 +52,7 @@ int main(int argc, char **argv)
     }
     o.server = parser.value(QStringLiteral("server"));
     o.demo = parser.isSet(QStringLiteral("demo"));
+    o.upgrade = parser.isSet(QStringLiteral("upgrade"));
     if (parser.isSet(QStringLiteral("passwords"))) {
         QFile standardInput;
         if (!standardInput.open(stdin, QIODevice::ReadOnly)) {

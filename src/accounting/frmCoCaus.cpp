@@ -145,6 +145,7 @@ frmCoCaus::frmCoCaus(QWidget *parent)
     Command4->setText(QStringLiteral("..."));
     Command4->hide();
     Text2 = addControl<ui::MaskEdBox>(QStringLiteral("Text2"));
+    Label4->setBuddy(Text2); // the analytic causal the picker writes here
     Text2->setReadOnly(true);
     Text2->hide();
     Text3 = addControl<ui::MaskEdBox>(QStringLiteral("Text3"));

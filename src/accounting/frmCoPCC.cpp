@@ -129,9 +129,10 @@ frmCoPCC::frmCoPCC(QWidget *parent)
     MaskEdBox2->setMask(QStringLiteral("######"));
     MaskEdBox2->setReadOnly(true);
     MaskEdBox3 = addLabelledControl<ui::MaskEdBox>(QStringLiteral("MaskEdBox3"), QStringLiteral("Descrizione"));
-    MaskEdBox4 = addControl<ui::MaskEdBox>(QStringLiteral("MaskEdBox4"));
-    MaskEdBox5 = addControl<ui::MaskEdBox>(QStringLiteral("MaskEdBox5"));
-    MaskEdBox6 = addControl<ui::MaskEdBox>(QStringLiteral("MaskEdBox6"));
+    // the description's further lines, each on a row of its own
+    MaskEdBox4 = addLabelledControl<ui::MaskEdBox>(QStringLiteral("MaskEdBox4"), QStringLiteral("Descrizione (2)"));
+    MaskEdBox5 = addLabelledControl<ui::MaskEdBox>(QStringLiteral("MaskEdBox5"), QStringLiteral("Descrizione (3)"));
+    MaskEdBox6 = addLabelledControl<ui::MaskEdBox>(QStringLiteral("MaskEdBox6"), QStringLiteral("Descrizione (4)"));
     Label9 = addControl<QLabel>(QStringLiteral("Label9"));
     Frame1 = addControl<QGroupBox>(QStringLiteral("Frame1"));
     Frame1->setLayout(new QVBoxLayout);

@@ -51,7 +51,7 @@ frmContratti::frmContratti(QWidget *parent)
     setPage(SSTab1, 0);
     DatMov = addDataControl(QStringLiteral("DatMov"));
     GridMov = addGrid(QStringLiteral("GridMov"), DatMov,
-                      {{QStringLiteral("RUN"), QStringLiteral("Run")},
+                      {{QStringLiteral("RUN"), QStringLiteral("Run"), QStringLiteral("Yes/No")},
                        {QStringLiteral("NUMERO"), QStringLiteral("Num.")},
                        {QStringLiteral("DATA"), QStringLiteral("Data"), QStringLiteral("0#-##-##")},
                        {QStringLiteral("CONTRATTO"), QStringLiteral("Descrizione")},

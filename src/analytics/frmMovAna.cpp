@@ -710,7 +710,13 @@ void frmMovAna::CalcTot()
         }
         if (before != spread.total)
             (*header)[QStringLiteral("TOTXXX")].setValue(spread.total);
-        Text11->setText(vb::Format(spread.total, amountFormat, vb::Locale::forIso(GLocale().Iso)));
+        const vb::Locale locale = vb::Locale::forIso(GLocale().Iso);
+        Text11->setText(vb::Format(spread.total, amountFormat, locale));
+        // the share of the movement the lines spread, as the sum of their percentages
+        double percentages = 0;
+        for (const MovementLine &line : read)
+            percentages += line.percentage;
+        Text10->setText(vb::Format(percentages, QStringLiteral("#,##0.00"), locale));
     });
     percentageChanged_ = false;
     quantityChanged_ = false;

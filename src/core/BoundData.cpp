@@ -23,6 +23,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QSignalBlocker>
 #include <QTabWidget>
 
 namespace
@@ -47,6 +48,17 @@ QString searchText(QLineEdit *box)
     if (text != box->text())
         box->setText(text);
     return text;
+}
+
+// The last typed character leaves the box. A masked box's positions not typed yet are no
+// characters: the text it holds (without prompt characters) loses its last one.
+void takeBackLastCharacter(QLineEdit *box)
+{
+    auto *masked = qobject_cast<ui::MaskEdBox *>(box);
+    QString kept = masked ? masked->ClipText() : box->text();
+    kept.chop(1);
+    box->setText(kept);
+    box->end(false);
 }
 
 // The search filter of a quoted text that holds the typographic apostrophe (the form the
@@ -323,6 +335,13 @@ void ElaboraRicerca(const db::RecordsetPtr &recordset, QLineEdit *searchBox, QSt
     const QString typed = searchBox->text().trimmed();
     if (typed.isEmpty() || typed == QLatin1String("*") || typed == QLatin1String("%"))
         return;
+    // One search per user action: the corrections made here to the box (its apostrophes,
+    // the character taken back) and the focus moves of the message box start none.
+    const char *const searching = "zavroSearching";
+    if (searchBox->property(searching).toBool())
+        return;
+    searchBox->setProperty(searching, true);
+    const QSignalBlocker quiet(searchBox);
     ui::setMousePointerHourglass();
     QString text;
     db::RecordsetPtr clone;
@@ -361,6 +380,7 @@ void ElaboraRicerca(const db::RecordsetPtr &recordset, QLineEdit *searchBox, QSt
     }
     if (clone)
         clone->Close();
+    searchBox->setProperty(searching, false);
     ui::setMousePointerDefault();
 }
 
@@ -370,13 +390,12 @@ void searchFoundNothing(QLineEdit *searchBox, int message)
     ui::MsgBox(DizionMsg(message), ui::vbInformation, zavroTitle);
     if (searchBox->isVisible())
         searchBox->setFocus();
-    if (GOptions().RicTab) {
+    // the program's correction of the box starts no search of its own
+    const QSignalBlocker quiet(searchBox);
+    if (GOptions().RicTab)
         searchBox->clear();
-    } else {
-        // the last typed character goes
-        searchBox->end(false);
-        searchBox->backspace();
-    }
+    else
+        takeBackLastCharacter(searchBox);
 }
 
 void SekkDescr(const QString &typed, const QString &field, QString &first, QString &rest, QVariantList &restValues)

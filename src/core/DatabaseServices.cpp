@@ -303,7 +303,7 @@ int VerifUDF(QWidget *control, QString &folder, QString &fileName)
         const QString file = db::hostPath(fileName);
         if (!QFileInfo(file).isFile()) {
             if (!silent)
-                ui::MsgBox(DizionMsg(581) + crlf + crlf + u'[' + fileName + u']', ui::vbInformation, zavroTitle);
+                ui::MsgBox(DizionMsg(581) + crlf + crlf + u'[' + file + u']', ui::vbInformation, zavroTitle);
             return 0;
         }
         auto *label = qobject_cast<QLabel *>(control);

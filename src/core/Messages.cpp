@@ -199,9 +199,9 @@ void translateControl(QObject *control, const QString &name, const QString &text
             // the grid's number formats and yes/no words follow the locale
             if (index < 200)
                 grid->Columns(index - 100).setNumberFormat(text);
-            else if (index < 250)
+            else if (index < 250 && !text.isEmpty()) // a word left blank keeps the column's own
                 grid->Columns(index - 200).setFalseWord(text);
-            else if (index < 300)
+            else if (index >= 250 && index < 300 && !text.isEmpty())
                 grid->Columns(index - 250).setTrueWord(text);
         }
         return;

@@ -34,6 +34,7 @@
 #include <QLabel>
 #include <QRadioButton>
 #include <QScreen>
+#include <algorithm>
 
 namespace
 {
@@ -236,6 +237,12 @@ void frmSeekXXX::Unload()
 void frmSeekXXX::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
+    // what the list kind placed stays inside the dialog: a search box or the list never runs
+    // past its right edge
+    const int margin = GridXXX->x() > 0 ? GridXXX->x() : 8;
+    for (QWidget *w : std::initializer_list<QWidget *>{MaskEdBox1, MaskEdBox2, GridXXX, Frame1})
+        if (w->x() + w->width() > width() - margin)
+            w->resize(std::max(24, width() - margin - w->x()), w->height());
     if (QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen())
         move(screen->geometry().center() - rect().center());
     Form_Activate();
@@ -537,12 +544,17 @@ void frmSeekXXX::VerSqlMg(ui::MaskEdBox *box, const QString &column)
                     params);
         } else if (listHasRows() && !text.isEmpty()) {
             db::RecordsetPtr rs = DatXXX->Recordset();
+            const QVariant before = rs->Eof() || rs->Bof() ? QVariant() : rs->Bookmark();
             // the first article in the list's order by the searched column
             if (EsegueFindMltp(rs->ActiveConnectionString(), QStringLiteral("tbArticoli"),
                                column + QStringLiteral(" LIKE ? ORDER BY ") + column, rs, QStringLiteral("NUMERO"),
                                {text + u'%'}) == 0 &&
-                rs->Eof())
+                rs->Eof()) {
+                // the list stays on the row the box found before the character taken back
+                if (before.isValid())
+                    rs->setBookmark(before);
                 searchFoundNothing(box, 193);
+            }
         }
         return true;
     });

@@ -79,7 +79,8 @@ const WindowOpener formLayouts{
         w.GridModuli->Columns(1).setDataField(field);
         w.DBCombo1->setListField(field);
         w.DBCombo1->setBoundColumn(field);
-        w.ActiveBarPrc->setEnabled(false);
+        // The designer's tools are not built yet: they stay clickable and say so (483),
+        // instead of waiting, greyed, for a family whose choice would enable them.
         return true;
     }),
     .mainPlacement = false,

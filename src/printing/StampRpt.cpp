@@ -178,7 +178,8 @@ void StampRpt(short &modal, short &mode, short &printFlag, QString &reportPath, 
 
     // Exports ask first, before anything is opened.
     if ((mode >= 1 && mode <= 3) || (mode >= 11 && mode <= 13)) {
-        if (ui::MsgBox(DizionMsg(580) + QStringLiteral("\r\n\r\n[ ") + exportFolder() + QStringLiteral(" ]"),
+        if (ui::MsgBox(DizionMsg(580) + QStringLiteral("\r\n\r\n[ ") + db::hostPath(exportFolder()) +
+                           QStringLiteral(" ]"),
                        ui::vbYesNo | ui::vbDefaultButton2 | ui::vbExclamation) == ui::vbNo)
             return;
     }
@@ -203,7 +204,7 @@ void StampRpt(short &modal, short &mode, short &printFlag, QString &reportPath, 
         step = QStringLiteral("2. Open file .Rpt (CRAXDRT.Report)");
         const QString hostFile = db::hostPath(reportPath);
         if (!QFileInfo(hostFile).isFile()) {
-            ui::MsgBox(DizionMsg(msgReportFileNotFound) + QStringLiteral("\r\n\r\n[") + reportPath + u']',
+            ui::MsgBox(DizionMsg(msgReportFileNotFound) + QStringLiteral("\r\n\r\n[") + hostFile + u']',
                        ui::vbInformation);
             mode = 1;
         } else {

@@ -213,7 +213,8 @@ void frmSttpV::onTool(const QString &name)
                                  : name == QLatin1String("Exp. Word")  ? 1
                                  : name == QLatin1String("Exp. Excel") ? 2
                                                                        : 3;
-                if (ui::MsgBox(DizionMsg(580) + QStringLiteral("\r\n\r\n[ ") + exportFolder() + QStringLiteral(" ]"),
+                if (ui::MsgBox(DizionMsg(580) + QStringLiteral("\r\n\r\n[ ") + db::hostPath(exportFolder()) +
+                                   QStringLiteral(" ]"),
                                ui::vbYesNo | ui::vbDefaultButton2 | ui::vbExclamation) == ui::vbYes) {
                     const QString written = writeExportFile(pages_, Text1->text(), mode);
                     ui::MsgBox(DizionMsg(9751) + QStringLiteral("\r\n\r\n[") + written + u']', ui::vbInformation);

@@ -21,7 +21,7 @@ frmOper::frmOper(QWidget *parent) : WorkWindow(QStringLiteral("frmOper"), QStrin
                        {{QStringLiteral("CODICE"), QStringLiteral("Codice")},
                         {QStringLiteral("NOMINATIVO"), QStringLiteral("Nominativo")}});
     setPage(SSTab1, 1);
-    MaskEdBox1 = addControl<ui::MaskEdBox>(QStringLiteral("MaskEdBox1"));
+    MaskEdBox1 = addLabelledControl<ui::MaskEdBox>(QStringLiteral("MaskEdBox1"), QStringLiteral("Costo Unitario"));
     MaskEdBox1->setDataField(QStringLiteral("COSTUNIT"));
     setPage(nullptr, 0);
     toolsNotAvailable(ActiveBar21);

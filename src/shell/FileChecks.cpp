@@ -74,7 +74,7 @@ short VerifUnitDir(short mode, const QString &path)
         if (QFileInfo::exists(db::hostPath(path)))
             return -1;
         if (mode == 1)
-            ui::MsgBox(DizionMsg(581) + crlf + crlf + u'[' + path + u']', ui::vbInformation, zavroTitle);
+            ui::MsgBox(DizionMsg(581) + crlf + crlf + u'[' + db::hostPath(path) + u']', ui::vbInformation, zavroTitle);
         return 0;
     });
 }

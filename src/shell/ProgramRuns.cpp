@@ -84,7 +84,8 @@ void ElabZavroProd(const QString &title, const QString &program)
             if (file.isEmpty() && !program.trimmed().isEmpty() && QFileInfo(db::hostPath(candidate)).isFile())
                 file = db::hostPath(candidate);
         if (file.isEmpty() || shell::programLauncher().start(file, {}) == 0)
-            ui::MsgBox(DizionMsg(131) + crlf + crlf + u'[' + GFolders().PathZavro + program + QStringLiteral(".exe]"),
+            ui::MsgBox(DizionMsg(131) + crlf + crlf + u'[' +
+                           db::hostPath(GFolders().PathZavro + program + QStringLiteral(".exe")) + u']',
                        ui::vbInformation, zavroTitle);
     });
 }

@@ -49,7 +49,8 @@ WindowOpener configuration(short mode, const QString &caption)
     return {
         .create = createWindow<frmConf>(),
         .tag = QStringLiteral("Configurazione"),
-        .caption = [caption] { return caption; },
+        // opened without a caption (from the status bar) the window keeps its own
+        .caption = caption.isEmpty() ? std::function<QString()>() : [caption] { return caption; },
         .prepare = prepareAs<frmConf>([mode](frmConf &w, WindowOpening &opening) {
             w.SSTab1->setTabVisible(1, false);
             SettaDataField(w.MaskEdBox1, QString(), false);

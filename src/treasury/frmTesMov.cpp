@@ -112,7 +112,7 @@ frmTesMov::frmTesMov(QWidget *parent)
     DatMov = addDataControl(QStringLiteral("DatMov"));
     const QString amount = QStringLiteral("#,###.#0");
     GridMov = addGrid(QStringLiteral("GridMov"), DatMov,
-                      {{QStringLiteral("RUN"), QStringLiteral("Spnt")},
+                      {{QStringLiteral("RUN"), QStringLiteral("Spnt"), QStringLiteral("Yes/No")},
                        {QStringLiteral("DATAV"), QStringLiteral("Valuta"), QStringLiteral("0#-##-##")},
                        {QStringLiteral("CAUSALE"), QStringLiteral("Causale")},
                        {QStringLiteral("CLASSIF"), QStringLiteral("Classificazione")},
@@ -191,16 +191,20 @@ frmTesMov::frmTesMov(QWidget *parent)
     Command10 = addControl<QPushButton>(QStringLiteral("Command10"));
     Command10->setText(QStringLiteral("..."));
     Command10->setToolTip(QStringLiteral("Selezionare la Valuta"));
-    // the receipt/payment switch and the amounts belong to the frame " Dettaglio Movimento "
+    // the receipt/payment switch and the amounts, each with its label (the exchange rate with
+    // the currency and its picker beside it), belong to the frame " Dettaglio Movimento "
     {
         auto *layout = new QVBoxLayout(Frame2);
-        for (QWidget *w : std::initializer_list<QWidget *>{Frame1, MaskEdBox3, MaskEdBox5, MaskEdBox4, MaskEdBox351,
-                                                           Label13, Command10})
+        for (QWidget *w :
+             std::initializer_list<QWidget *>{Frame1, MaskEdBox3->parentWidget(), MaskEdBox5->parentWidget(),
+                                              MaskEdBox4->parentWidget(), MaskEdBox351->parentWidget()})
             layout->addWidget(w);
     }
     setPage(nullptr, 0);
 
     lock_ = std::make_unique<DetailTabLock>(DatMov, QStringLiteral("NUMERO_DOC"));
+    newMovement_ =
+        std::make_unique<NewRecordCheck>(DatMov, QStringLiteral("NUMERO_DOC"), [this] { return missingFields(); });
     installTabGuard(*SSTab1);
     connect(SSTab1, &QTabWidget::currentChanged, this, [this](int) { SSTab1_Click(shownTab_); });
     connect(GridMov, &ui::DataGrid::DblClick, this, [this] {
@@ -464,12 +468,18 @@ void frmTesMov::SSTab1_Click(int previousTab)
             setListTools(false);
             DisMask();
         } else if (now == 0 && previousTab != 0) {
+            // a movement made by "Crea" is completed or dropped, never kept half-empty
+            if (!newMovement_->mayLeave()) {
+                showTab(previousTab);
+                return;
+            }
             // edits made after a pick (which released the lock) are written here
             const db::RecordsetPtr rs = DatMov->Recordset();
             if (!lock_->held() && rs && rs->State() == db::adStateOpen && rs->EditMode() != db::adEditNone)
                 rs->Update();
             if (lock_->leave())
                 setListTools(true);
+            newMovement_->dropIfDiscarded();
         }
     });
 }
@@ -555,8 +565,27 @@ void frmTesMov::CreaMovTes()
         (*locked)[QStringLiteral("DAREAVERE")].setValue(QStringLiteral("E"));
         locked->Update();
         DatMov->setRecordset(locked);
+        newMovement_->created();
         DisMask();
     });
+}
+
+QStringList frmTesMov::missingFields() const
+{
+    const db::RecordsetPtr rs = DatMov->Recordset();
+    QStringList missing;
+    if (isBlank(rs->value(QStringLiteral("DATA"))))
+        missing << QStringLiteral("Data");
+    if (isBlank(rs->value(QStringLiteral("DATAV"))))
+        missing << QStringLiteral("Valuta");
+    if (isBlank(rs->value(QStringLiteral("BANCA"))))
+        missing << QStringLiteral("Risorsa");
+    if (!isSet(rs->value(QStringLiteral("NUMCAUS"))))
+        missing << QStringLiteral("Causale");
+    const bool receipt = rs->value(QStringLiteral("DAREAVERE")).toString() == QLatin1String("E");
+    if (!isSet(rs->value(receipt ? QStringLiteral("ENTRATA") : QStringLiteral("USCITA"))))
+        missing << QStringLiteral("Importo in valuta");
+    return missing;
 }
 
 void frmTesMov::CancMovTes()
@@ -762,6 +791,17 @@ void frmTesMov::closeEvent(QCloseEvent *event)
                 return;
             }
         }
+    }
+    if (!unloaded() && newMovement_->pending()) {
+        if (!newMovement_->mayLeave()) {
+            event->ignore();
+            return;
+        }
+        // a dropped movement goes once the list shows it again
+        atRoutineBoundary(QStringLiteral("Sect. Form_Unload()"), [&] {
+            if (lock_->leave())
+                newMovement_->dropIfDiscarded();
+        });
     }
     WorkWindow::closeEvent(event);
 }

@@ -15,6 +15,7 @@
 // by mistake can be taken back.
 
 #include "core/DetailTabLock.h"
+#include "core/NewRecordCheck.h"
 #include "core/WorkWindow.h"
 
 #include <QList>
@@ -153,7 +154,11 @@ private:
     bool movementEditable() const;
     void searchTyped();
 
+    // The labels of the fields a movement cannot be kept without that the shown one lacks.
+    QStringList missingFields() const;
+
     std::unique_ptr<DetailTabLock> lock_;
+    std::unique_ptr<NewRecordCheck> newMovement_;
     QList<int> tickedHere_;
     int shownTab_ = 0;
     bool switching_ = false;

@@ -64,7 +64,7 @@ frmTesMovC::frmTesMovC(QWidget *parent) : WorkWindow(QStringLiteral("frmTesMovC"
     DatMov = addDataControl(QStringLiteral("DatMov"));
     const QString amount = QStringLiteral("#,###.#0");
     GridMov = addGrid(QStringLiteral("GridMov"), DatMov,
-                      {{QStringLiteral("RUN"), QStringLiteral("Run")},
+                      {{QStringLiteral("RUN"), QStringLiteral("Run"), QStringLiteral("Yes/No")},
                        {QStringLiteral("NUMERO"), QStringLiteral("Num.")},
                        {QStringLiteral("DATA"), QStringLiteral("Data"), QStringLiteral("0#-##-##")},
                        {QStringLiteral("CAUSALE"), QStringLiteral("Causale")},
@@ -107,14 +107,14 @@ frmTesMovC::frmTesMovC(QWidget *parent) : WorkWindow(QStringLiteral("frmTesMovC"
     Command2 = addControl<QPushButton>(QStringLiteral("Command2"));
     Command2->setToolTip(QStringLiteral("Selezionare la Risorsa (Banca o Cassa)"));
     Text2 = addLabelledControl<ui::MaskEdBox>(QStringLiteral("Text2"), QStringLiteral("Causale"));
-    Text3 = addControl<ui::MaskEdBox>(QStringLiteral("Text3"));
+    Text3 = addLabelledControl<ui::MaskEdBox>(QStringLiteral("Text3"), QString()); // beside its code
     Command1 = addControl<QPushButton>(QStringLiteral("Command1"));
     Command1->setToolTip(QStringLiteral("Selezionare la Causale Tesoreria"));
     Text7 = addLabelledControl<ui::MaskEdBox>(QStringLiteral("Text7"), QStringLiteral("Classificazione"));
     Command3 = addControl<QPushButton>(QStringLiteral("Command3"));
     Command3->setToolTip(QStringLiteral("Selezionare la Classificazione"));
     Text8 = addLabelledControl<ui::MaskEdBox>(QStringLiteral("Text8"), QStringLiteral("Soggetto"));
-    Text9 = addControl<ui::MaskEdBox>(QStringLiteral("Text9"));
+    Text9 = addLabelledControl<ui::MaskEdBox>(QStringLiteral("Text9"), QString()); // beside its code
     Command4 = addControl<QPushButton>(QStringLiteral("Command4"));
     Command4->setToolTip(QStringLiteral("Selezionare il Soggetto (Cliente o Fornitore)"));
     Text1 = addLabelledControl<ui::MaskEdBox>(QStringLiteral("Text1"), QStringLiteral("Descrizione operazione"));

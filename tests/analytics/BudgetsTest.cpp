@@ -10,6 +10,8 @@
 #include "platform/ui/CommandBar.h"
 #include "platform/ui/MaskEdBox.h"
 #include "platform/ui/TestPrompt.h"
+#include "platform/vb/Format.h"
+#include "platform/vb/Locale.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -272,6 +274,35 @@ TEST_F(BudgetsTest, ThePrintShowsTheListedRows)
     EXPECT_TRUE(texts.contains(QStringLiteral("301001")));
     EXPECT_TRUE(texts.contains(QStringLiteral("301002")));
     EXPECT_FALSE(texts.contains(QStringLiteral("101001")));
+}
+
+// Costs and revenues are totalled apart: a budget's print never adds the one to the other.
+TEST_F(BudgetsTest, ThePrintTotalsCostsAndRevenuesApart)
+{
+    run(contab(), QStringLiteral("UPDATE tbXBudget SET PREZZ_VEND = 250 WHERE NUMERO = ?"),
+        {keys[QStringLiteral("rev")]});
+    w->Esegui();
+    double costs = 0;
+    double revenues = 0;
+    const db::RecordsetPtr rs = w->DatBud->Recordset();
+    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
+        const QVariant number = rs->value(QStringLiteral("NUMERO"));
+        const bool revenue =
+            scalar(contab(), QStringLiteral("SELECT TIPOCONTO FROM tbXBudget WHERE NUMERO = ?"), {number}).toInt() == 2;
+        (revenue ? revenues : costs) +=
+            scalar(contab(), QStringLiteral("SELECT PREZZ_VEND FROM tbXBudget WHERE NUMERO = ?"), {number}).toDouble();
+    }
+    ASSERT_GT(costs, 0);
+    ASSERT_GT(revenues, 0);
+    w->ActiveBar21->click(QStringLiteral("Principale"), QStringLiteral("Stampa"));
+    const QStringList texts = shownReportTexts();
+    const vb::Locale italian = vb::Locale::forIso(QStringLiteral("IT"));
+    const auto amount = [&](double value) { return vb::Format(value, QStringLiteral("#,##0.00"), italian); };
+    EXPECT_TRUE(texts.contains(QStringLiteral("Costi")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("Ricavi")));
+    EXPECT_TRUE(texts.contains(amount(costs))) << amount(costs).toStdString();
+    EXPECT_TRUE(texts.contains(amount(revenues))) << amount(revenues).toStdString();
+    EXPECT_FALSE(texts.contains(amount(costs + revenues)));
 }
 
 } // namespace

@@ -276,6 +276,21 @@ TEST_F(MovementsTest, ALineChangeBlocksTheMovementOnlyOutsideTheEnginesWindow)
     EXPECT_EQ(header(posted, "BLOC").toInt(), 0);
 }
 
+// The detail shows beside the total the share its lines spread: the sum of their percentages.
+TEST_F(MovementsTest, TheDetailShowsTheShareItsLinesSpread)
+{
+    const int movement = addMovement(1, 1000);
+    addLine(movement, 1, QStringLiteral("100326"), 600);
+    addLine(movement, 1, QStringLiteral("100326"), 400);
+    run(contabpn(), QStringLiteral("UPDATE tbMovv26 SET VALPERC = PREZZ_VEND / 10 WHERE NUMERO = ?"), {movement});
+    frmMovAna &w = open();
+    moveTo(w.DatMov, QStringLiteral("NUMERO"), movement);
+    w.SSTab1->setCurrentIndex(1);
+    ASSERT_TRUE(w.rowLocked());
+    EXPECT_EQ(w.Text10->text(), QStringLiteral("100,00"));
+    w.SSTab1->setCurrentIndex(0);
+}
+
 // A movement without a causal has its lines and line toolbar disabled; the causal picker
 // gives it one and enables them; once it has a line the causal can no longer change.
 TEST_F(MovementsTest, TheCausalIsChosenOnceAndThenRefused)

@@ -369,7 +369,9 @@ TEST_F(DatabaseServicesTest, PicturesAndFolders)
     file = QStringLiteral("Manca.png");
     EXPECT_EQ(VerifUDF(&label, folder, file), 0);
     ASSERT_EQ(prompt.log().size(), 1);
-    EXPECT_EQ(prompt.log()[0].text, QStringLiteral("Immagine non trovata!\r\n\r\n[D:\\DODERI\\IMMAGINI\\Manca.png]"));
+    // the message names the picture where the drive mapping puts it
+    EXPECT_EQ(prompt.log()[0].text, QStringLiteral("Immagine non trovata!\r\n\r\n[") + hostRoot() +
+                                        QStringLiteral("/DODERI/IMMAGINI/Manca.png]"));
     EXPECT_EQ(prompt.log()[0].icon, ui::vbInformation);
 
     folder.clear();

@@ -448,7 +448,7 @@ TEST_F(LookupWindowTest, ArticleSearchLimitsAndPositions)
     prompt.answer(ui::vbOK);
     window->MaskEdBox1->setText(QStringLiteral("VITE MX"));
     EXPECT_EQ(prompt.texts(), QStringList{DizionMsg(193)});
-    EXPECT_EQ(window->MaskEdBox1->text(), QStringLiteral("VITE M")); // taken back and searched again
+    EXPECT_EQ(window->MaskEdBox1->text(), QStringLiteral("VITE M")); // taken back, the list where it was
     EXPECT_EQ(current(QStringLiteral("CODICE")), QStringLiteral("VITE M10"));
     prompt.clear();
     GOptions().RicTab = true;

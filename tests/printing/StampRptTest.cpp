@@ -221,7 +221,8 @@ TEST_F(StampRptTest, AMissingFileIsToldAndNoViewerStaysOpen)
     GPrintLists().StmpTabelle[0] = QStringLiteral("09");
     run(QStringLiteral("Manca.rpt"), 0, {});
     ASSERT_EQ(prompt.log().size(), 1);
-    EXPECT_EQ(prompt.texts()[0], DizionMsg(10473) + QStringLiteral("\r\n\r\n[D:\\CONDIVISA\\STAMPE\\Manca.rpt]"));
+    EXPECT_EQ(prompt.texts()[0], DizionMsg(10473) + QStringLiteral("\r\n\r\n[") +
+                                     db::hostPath(QStringLiteral("D:\\CONDIVISA\\STAMPE\\Manca.rpt")) + u']');
     EXPECT_TRUE(openViewers().isEmpty());
     EXPECT_TRUE(GPrintLists().StmpTabelle[0].isEmpty());
 }
@@ -247,7 +248,8 @@ TEST_F(StampRptTest, ExportsGoToTheDocumentsFolderAfterTheQuestion)
         GPrintLists().StmpFormule[0] = QStringLiteral("Titolo+'Conti'");
         run(QStringLiteral("PConti.rpt"), 2, data);
         EXPECT_EQ(prompt.texts(),
-                  QStringList{DizionMsg(580) + QStringLiteral("\r\n\r\n[ D:\\CONDIVISA\\Documenti\\ ]")});
+                  QStringList{DizionMsg(580) + QStringLiteral("\r\n\r\n[ ") +
+                              db::hostPath(QStringLiteral("D:\\CONDIVISA\\Documenti\\")) + QStringLiteral(" ]")});
         EXPECT_EQ(GPrintLists().StmpFormule[0], QStringLiteral("Titolo+'Conti'")); // No leaves the lists filled
         EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/PConti.xlsx")));
         prompt.clear();

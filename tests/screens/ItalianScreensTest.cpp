@@ -34,6 +34,7 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -152,6 +153,8 @@ TEST_F(ItalianScreensTest, QtsOwnButtonsSpeakItalian)
     QDialogButtonBox box(QDialogButtonBox::Yes | QDialogButtonBox::No | QDialogButtonBox::Cancel);
     EXPECT_EQ(plain(box.button(QDialogButtonBox::Yes)->text()), QStringLiteral("Sì"));
     EXPECT_EQ(plain(box.button(QDialogButtonBox::Cancel)->text()), QStringLiteral("Annulla"));
+    // the file dialog's dates and the calendars name the months in Italian
+    EXPECT_EQ(QLocale().monthName(12, QLocale::ShortFormat), QStringLiteral("dic"));
 }
 
 TEST_F(ItalianScreensTest, TheMainWindowShowsItsCommandBarWhole)

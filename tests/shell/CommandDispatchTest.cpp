@@ -308,7 +308,7 @@ QList<MainCommand> commands()
          QStringLiteral("frmConf"),
          QString(),
          QStringLiteral("Configurazione"),
-         QString(),
+         QStringLiteral("Configurazione"), // opened with no caption: it keeps its own
          {4}},
     };
 }
@@ -377,6 +377,14 @@ TEST_F(DispatchTest, EveryToolOfTheLeastFormWindowsDoesItsJobOrSaysItIsNotAvaila
         prompt.clear();
         WorkWindow *w = openWindow(c.window);
         ASSERT_NE(w, nullptr);
+        // no window greys its tools without a word
+        int enabledTools = 0;
+        for (ui::CommandBar *bar : w->findChildren<ui::CommandBar *>())
+            for (int b = 0; b < bar->BandCount(); ++b)
+                for (int t = 0; t < bar->Bands(b).ToolCount(); ++t)
+                    enabledTools +=
+                        bar->Bands(b).Tools(t).Enabled() && bar->Bands(b).Tools(t).Name() != QLatin1String("Uscita");
+        EXPECT_GT(enabledTools, 0);
         for (ui::CommandBar *bar : w->findChildren<ui::CommandBar *>()) {
             for (int b = 0; b < bar->BandCount(); ++b) {
                 ui::Band &band = bar->Bands(b);

@@ -107,7 +107,7 @@ TEST_F(ConfigurationTest, OpensOnTheWorkingYearAndCompanyFromBothCommands)
     childWindow(QStringLiteral("frmTasks"));
     w = open(statusBand, QStringLiteral("SB2"));
     ASSERT_NE(w, nullptr);
-    EXPECT_TRUE(w->windowTitle().isEmpty());
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Configurazione")); // no caption passed: its own
     EXPECT_FALSE(w->SSTab1->isTabVisible(1));
     EXPECT_FALSE(w->ActiveBarPrc->Bands(QStringLiteral("Principale")).Tools(QStringLiteral("Info Tecniche")).Visible());
     EXPECT_TRUE(childOpen(QStringLiteral("frmTasks")));

@@ -75,6 +75,7 @@ TEST_F(FileTypeTableTest, InstallationSetsOrGeneratesThePasswordsOnce)
     o.years = {2025, 2026};
     o.sourceDir = qEnvironmentVariable("ZAVRO_SOURCE_DIR");
     o.servicePassword = QStringLiteral("assistenza");
+    o.upgrade = true; // the fixture's installation is there already
     QMap<QString, QString> generated;
     ASSERT_EQ(createInstallation(o, &generated), QString());
     ASSERT_EQ(generated.keys(), QStringList{QStringLiteral("ADMIN")});

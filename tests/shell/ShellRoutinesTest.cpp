@@ -71,7 +71,8 @@ TEST_F(ShellRoutinesTest, VerifUnitDirTellsAMissingFileInMode1)
     prompt.answer(ui::vbOK);
     EXPECT_EQ(VerifUnitDir(1, QStringLiteral("D:\\DODERI\\MANCA.TXT")), 0);
     ASSERT_EQ(prompt.log().size(), 1);
-    EXPECT_EQ(prompt.log()[0].text, DizionMsg(581) + QStringLiteral("\r\n\r\n[D:\\DODERI\\MANCA.TXT]"));
+    EXPECT_EQ(prompt.log()[0].text, DizionMsg(581) + QStringLiteral("\r\n\r\n[") +
+                                        db::hostPath(QStringLiteral("D:\\DODERI\\MANCA.TXT")) + u']');
     EXPECT_EQ(prompt.log()[0].buttons, ui::vbInformation);
     EXPECT_EQ(prompt.log()[0].title, QStringLiteral("Zavro"));
 }
@@ -217,8 +218,10 @@ TEST_F(ShellRoutinesTest, ZavroProdBringsOurWindowOrStartsTheProgram)
     launcher.startPid = 0;
     ElabZavroProd(QStringLiteral("@/ZAVRO ver."), QStringLiteral("Zavro"));
     ASSERT_EQ(prompt.log().size(), 2);
-    EXPECT_EQ(prompt.log()[0].text, DizionMsg(131) + QStringLiteral("\r\n\r\n[D:\\DODERI\\Manca.exe]"));
-    EXPECT_EQ(prompt.log()[1].text, DizionMsg(131) + QStringLiteral("\r\n\r\n[D:\\DODERI\\Zavro.exe]"));
+    EXPECT_EQ(prompt.log()[0].text, DizionMsg(131) + QStringLiteral("\r\n\r\n[") +
+                                        db::hostPath(QStringLiteral("D:\\DODERI\\Manca.exe")) + u']');
+    EXPECT_EQ(prompt.log()[1].text, DizionMsg(131) + QStringLiteral("\r\n\r\n[") +
+                                        db::hostPath(QStringLiteral("D:\\DODERI\\Zavro.exe")) + u']');
 }
 
 TEST_F(ShellRoutinesTest, SupportRequestNamesSenderProgramVersionAndMode)

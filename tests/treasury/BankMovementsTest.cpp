@@ -273,6 +273,89 @@ TEST_F(BankMovementsTest, ANewMovementIsLockedFilledWithThePickersAndFoundAgain)
     after->Close();
 }
 
+TEST_F(BankMovementsTest, ANewMovementWithoutItsRequiredFieldsIsCompletedOrDropped)
+{
+    frmTesMov *w = openMovements();
+    ASSERT_NE(w, nullptr);
+    const int before = scalar(contabpn(), QStringLiteral("SELECT COUNT(*) FROM tbTesor26")).toInt();
+    const QString asked = DizionMsg(9740) + QStringLiteral("\r\n\r\n[Risorsa, Causale, Importo in valuta]");
+
+    // back to the list: Yes keeps the detail, and its lock, to complete the movement
+    w->CreaMovTes();
+    ASSERT_TRUE(w->lockHeld());
+    const int number = w->DatMov->Recordset()->value(QStringLiteral("NUMERO_DOC")).toInt();
+    prompt->answer(ui::vbYes);
+    w->SSTab1->setCurrentIndex(0);
+    EXPECT_EQ(prompt->texts(), QStringList{asked});
+    EXPECT_EQ(w->SSTab1->currentIndex(), 1);
+    EXPECT_TRUE(w->lockHeld());
+
+    // No drops it: nothing half-empty is left in the table
+    prompt->clear();
+    prompt->answer(ui::vbNo);
+    w->SSTab1->setCurrentIndex(0);
+    EXPECT_EQ(prompt->texts(), QStringList{asked});
+    EXPECT_EQ(w->SSTab1->currentIndex(), 0);
+    EXPECT_FALSE(w->lockHeld());
+    EXPECT_EQ(
+        scalar(contabpn(), QStringLiteral("SELECT COUNT(*) FROM tbTesor26 WHERE NUMERO_DOC = ?"), {number}).toInt(), 0);
+    EXPECT_EQ(scalar(contabpn(), QStringLiteral("SELECT COUNT(*) FROM tbTesor26")).toInt(), before);
+
+    // closing the window asks the same: Yes keeps it open, No drops the movement and closes
+    prompt->clear();
+    w->CreaMovTes();
+    const int second = w->DatMov->Recordset()->value(QStringLiteral("NUMERO_DOC")).toInt();
+    prompt->answer(ui::vbYes);
+    w->Uscita();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(w->unloaded());
+    prompt->answer(ui::vbNo);
+    close(w);
+    EXPECT_TRUE(w->unloaded());
+    EXPECT_EQ(prompt->texts(), (QStringList{asked, asked}));
+    EXPECT_EQ(
+        scalar(contabpn(), QStringLiteral("SELECT COUNT(*) FROM tbTesor26 WHERE NUMERO_DOC = ?"), {second}).toInt(), 0);
+    EXPECT_EQ(scalar(contabpn(), QStringLiteral("SELECT COUNT(*) FROM tbTesor26")).toInt(), before);
+}
+
+TEST_F(BankMovementsTest, ADateStoredWithItsCenturyIsShownAndWrittenBackWithIt)
+{
+    struct Case {
+        const char *number;
+        const char *shown; // the detail's date box
+        const char *typed;
+        const char *stored;
+    };
+    const Case cases[] = {
+        {"M09", "100126", "110126", "11012026"}, // posted from the journal: the day changes, the year stays
+        {"M09", "110126", "110125", "11012025"}, // another year keeps the column's form
+        {"M01", "100126", "120126", "120126"},   // six digits stay six digits
+    };
+    frmTesMov *w = openMovements();
+    ASSERT_NE(w, nullptr);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        db::RecordsetPtr list = w->DatMov->Recordset();
+        list->MoveFirst();
+        list->Find(QStringLiteral("NUMERO = '%1'").arg(QString::fromLatin1(c.number)));
+        ASSERT_FALSE(list->Eof());
+        const int number = list->value(QStringLiteral("NUMERO_DOC")).toInt();
+        w->SSTab1->setCurrentIndex(1);
+        ASSERT_TRUE(w->lockHeld());
+        EXPECT_EQ(w->MaskEdBox2->ClipText(), QString::fromLatin1(c.shown));
+        type(w->MaskEdBox2, QString::fromLatin1(c.typed));
+        w->SSTab1->setCurrentIndex(0);
+        ASSERT_FALSE(w->lockHeld());
+        EXPECT_EQ(field(number, "DATA"), QString::fromLatin1(c.stored));
+    }
+    // the list's value date of a date with its century, through the one date rule
+    db::RecordsetPtr list = w->DatMov->Recordset();
+    list->MoveFirst();
+    list->Find(QStringLiteral("NUMERO = 'M02'"));
+    ASSERT_FALSE(list->Eof());
+    EXPECT_EQ(w->GridMov->Columns(1).Text(), QStringLiteral("05-02-26"));
+}
+
 TEST_F(BankMovementsTest, TheTickListTicksAndUnticksWithTheCellButton)
 {
     frmTesMov *w = openMovements(QStringLiteral("Spunta Movimenti"));

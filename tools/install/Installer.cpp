@@ -362,11 +362,22 @@ QString installationFileText(const InstallOptions &o)
     return l.join(u'\n') + u'\n';
 }
 
-QString createInstallation(const InstallOptions &o, QMap<QString, QString> *generatedPasswords)
+QString createInstallation(const InstallOptions &options, QMap<QString, QString> *generatedPasswords)
 {
+    const QString root = QDir(options.root).absolutePath();
+    const QString ini = root + QStringLiteral("/DODERI/ALTRO/Zavro.ini");
+    const bool existing = QFileInfo::exists(ini);
+    if (existing && !options.upgrade)
+        return QStringLiteral("%1 already holds an installation, left as it is (an upgrade adds what it lacks)")
+            .arg(root);
+    // An upgrade keeps the users' data: the demonstration rows were written when the
+    // installation was made, and writing them again would add them twice or put back what
+    // the users changed.
+    InstallOptions o = options;
+    if (existing)
+        o.demo = false;
     try {
         db::setInstallationRoot(o.root);
-        const QString root = QDir(o.root).absolutePath();
         for (const QString &d :
              {QStringLiteral("DODERI/ALTRO"), QStringLiteral("DODERI/DITTE/DITTA001"),
               QStringLiteral("DODERI/IMMAGINI"), QStringLiteral("DODERI/CONDIVISA/TEMP"),
@@ -385,7 +396,6 @@ QString createInstallation(const InstallOptions &o, QMap<QString, QString> *gene
             return failed;
 
         writeMonitorSettings(root + QStringLiteral("/DODERI/ALTRO"));
-        const QString ini = root + QStringLiteral("/DODERI/ALTRO/Zavro.ini");
         if (!QFileInfo::exists(ini)) {
             QFile f(ini);
             if (!f.open(QIODevice::WriteOnly | QIODevice::Text))

@@ -1,8 +1,10 @@
 #pragma once
 // Creates an installation: the folder tree, the installation file, every catalogue with
 // its tables (per-year tables for the years asked), the users ADMIN and SERVICE, the
-// company 001 and the message catalogue. Running it again on the same folder adds what is
-// missing and changes nothing that is there.
+// company 001 and the message catalogue. A folder that already holds an installation is
+// refused unless the options ask for an upgrade, which installs the program, adds the
+// tables, reference rows, messages and years that are missing and changes no row that is
+// there: the demonstration company's data are written only when the installation is made.
 
 #include <QList>
 #include <QMap>
@@ -20,6 +22,8 @@ struct InstallOptions {
     QString sourceDir; // folder holding schema/ and data/ (the program's own)
     QString dataDrive = QStringLiteral("D");
     bool demo = false; // also fill the demo company's data
+    // The folder may already hold an installation: complete it instead of refusing it.
+    bool upgrade = false;
     // Passwords of ADMIN and SERVICE: a given one is set, also on a user already there.
     QString adminPassword;
     QString servicePassword;

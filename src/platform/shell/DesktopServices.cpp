@@ -10,10 +10,36 @@ namespace shell
 namespace
 {
 
+constexpr int openerStartMs = 5000;
+constexpr int openerAnswerMs = 1500;
+
 class SystemDesktop : public DesktopServices
 {
 public:
-    bool openUrl(const QUrl &url) override { return QDesktopServices::openUrl(url); }
+    bool openUrl(const QUrl &url) override
+    {
+        // The desktop's opener is asked directly, so that its answer reaches the program: when
+        // no program can show the address it ends at once with a failure. One still running
+        // after a short wait is showing the address (some openers wait for the browser).
+        const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+        if (opener.isEmpty())
+            return QDesktopServices::openUrl(url);
+        auto *process = new QProcess;
+        process->setStandardOutputFile(QProcess::nullDevice());
+        process->setStandardErrorFile(QProcess::nullDevice());
+        QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+        QObject::connect(process, &QProcess::errorOccurred, process, [process](QProcess::ProcessError error) {
+            if (error == QProcess::FailedToStart)
+                process->deleteLater();
+        });
+        // the address is one argument: no shell reads it
+        process->start(opener, {url.toString(QUrl::FullyEncoded)});
+        if (!process->waitForStarted(openerStartMs))
+            return false;
+        if (!process->waitForFinished(openerAnswerMs))
+            return true;
+        return process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
+    }
 
     bool composeMail(const QUrl &mailto) override
     {

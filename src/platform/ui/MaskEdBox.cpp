@@ -67,9 +67,33 @@ TranslatedMask translateMask(const QString &mask, QChar promptChar)
     return result;
 }
 
+namespace
+{
+// The field's value as the box last showed it.
+const char *const storedTextProperty = "zavroStoredText";
+
+// The old control's length of a box without a mask.
+constexpr int defaultMaxLength = 64;
+
+// A free-text box takes as many characters as its column holds: typing stops there, never
+// before (at the default length) nor after (the write would be refused).
+void fitToColumnLength(MaskEdBox &box, const db::Recordset &rs)
+{
+    if (!box.Mask().isEmpty())
+        return;
+    for (const db::ColumnInfo &column : rs.columns())
+        if (column.name.compare(box.DataField(), Qt::CaseInsensitive) == 0) {
+            if (column.type == db::adVarWChar && column.definedSize > 0 &&
+                (box.maxLength() == defaultMaxLength || box.maxLength() > column.definedSize))
+                box.setMaxLength(column.definedSize);
+            return;
+        }
+}
+} // namespace
+
 MaskEdBox::MaskEdBox(QWidget *parent) : QLineEdit(parent)
 {
-    setMaxLength(64);
+    setMaxLength(defaultMaxLength);
     connect(this, &QLineEdit::textEdited, this, [this] { dataChanged_ = true; });
     connect(this, &QLineEdit::textChanged, this, [this] { emit Change(); });
 }
@@ -99,7 +123,7 @@ void MaskEdBox::setMask(const QString &mask)
     literal_ = translated.literal;
     setInputMask(translated.qtMask);
     if (mask.isEmpty())
-        setMaxLength(64);
+        setMaxLength(defaultMaxLength);
     setText(before);
 }
 
@@ -138,11 +162,16 @@ void MaskEdBox::loadFromField()
     try {
         if (rs->State() == db::adStateOpen && (rs->EditMode() == db::adEditAdd || (!rs->Bof() && !rs->Eof())))
             value = rs->fields().Item(dataField_).Value();
+        fitToColumnLength(*this, *rs);
     } catch (const db::DbException &) {
         value.clear();
     }
+    // a six-digit date box shows a date stored with its century through the date rule
+    // the field's value as shown, for the form of a date written back
+    const QString stored = value.isNull() ? QString() : value.toString();
+    setProperty(storedTextProperty, stored);
     if (!mask_.isEmpty())
-        setText(value.isNull() ? QString() : value.toString());
+        setText(isDateTextPattern(mask_) ? sixDigitDateText(stored) : stored);
     else
         setText(ui::displayText(value, format_));
     dataChanged_ = false;
@@ -155,7 +184,10 @@ void MaskEdBox::writeToField()
         return;
     try {
         db::Field field = rs->fields().Item(dataField_);
-        const auto value = valueFromText(mask_.isEmpty() ? text() : ClipText(), field.Type());
+        QString typed = mask_.isEmpty() ? text() : ClipText();
+        if (isDateTextPattern(mask_))
+            typed = storedDateTextLike(typed, property(storedTextProperty).toString());
+        const auto value = valueFromText(typed, field.Type());
         if (!value) {
             dataSource_->reportError(13, QStringLiteral("Type mismatch"));
             return;

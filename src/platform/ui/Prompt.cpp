@@ -10,6 +10,7 @@
 #include <QFontDialog>
 #include <QInputDialog>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTranslator>
@@ -274,6 +275,8 @@ bool setDialogLanguage(const QString &language)
         delete t;
     }
     dialogTranslators().clear();
+    // Qt's dialogs write dates and month names in the user's language too ("dic", not "Dec")
+    QLocale::setDefault(QLocale(language));
     if (language == QLatin1String("en"))
         return true;
     const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);

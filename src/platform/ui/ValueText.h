@@ -18,7 +18,22 @@ void setDisplayLocale(const vb::Locale &locale);
 
 // The text of a value through a display pattern: Null is empty; without a pattern numbers
 // are written as the runtime's CStr writes them, dates as dd/mm/yyyy, texts as they are.
+// A date text shown through a date pattern ("0#-##-##") is read by the one date rule
+// whatever its stored length: "31012026" shows as "31-01-26", as "310126" does. An amount
+// below one shows its zero before the decimal separator ("0,10", never ",10").
 QString displayText(const QVariant &value, const QString &pattern = QString());
+
+// The patterns and masks of the six-digit date boxes and list columns ("##-##-##",
+// "0#-##-##").
+bool isDateTextPattern(const QString &pattern);
+// The six-digit form ("ddmmyy", "mmddyy" for "US") of a date text stored with its century
+// ("ddmmyyyy", or seven digits when its leading zero was lost); any other text as it is.
+QString sixDigitDateText(const QString &stored);
+// The text a six-digit date box writes into a field that held `stored`: the same form as
+// the stored one, so that a date stored with its century keeps it ("110326" over
+// "10032026" gives "11032026"; the century of the stored date stays when the two-digit
+// year is unchanged, otherwise the two-digit-year rule gives it). Other texts as typed.
+QString storedDateTextLike(const QString &typed, const QString &stored);
 
 // The field value of a typed text, by the field's data type (FieldType.h): numbers read
 // in the display locale, truth values from -1/0 or the words True/False, dates from a date

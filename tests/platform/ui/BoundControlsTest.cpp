@@ -175,6 +175,35 @@ TEST(MaskEdBox, BoundBoxShowsTheFieldAndWritesItBackWhenLeft)
     EXPECT_EQ(w.first->Text(), QStringLiteral("31-12-26"));
 }
 
+TEST(MaskEdBox, ADateWithItsCenturyIsShownInTheSixDigitBoxAndKeepsIt)
+{
+    DataControl data;
+    auto rs = db::Recordset::fromRows({db::ColumnInfo{QStringLiteral("DATA"), db::adVarWChar, 8},
+                                       db::ColumnInfo{QStringLiteral("NOTE"), db::adVarWChar, 12}},
+                                      {{QStringLiteral("10032026"), QStringLiteral("nota")}});
+    data.setRecordset(rs);
+    FocusWindow w;
+    w.first->setMask(QStringLiteral("##-##-##"));
+    w.first->setDataField(QStringLiteral("DATA"));
+    w.first->setDataSource(&data);
+    w.second->setDataField(QStringLiteral("NOTE"));
+    w.second->setDataSource(&data);
+    EXPECT_EQ(w.first->Text(), QStringLiteral("10-03-26"));
+
+    // only the day is retyped: the movement stays in 2026, with its century
+    ASSERT_TRUE(w.first->hasFocus());
+    w.first->home(false);
+    uitest::typeText(w.first, QStringLiteral("11"));
+    w.second->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(rs->value(QStringLiteral("DATA")).toString(), QStringLiteral("11032026"));
+
+    // a free-text box stops at its column's length, not at the default 64 nor beyond
+    EXPECT_EQ(w.second->MaxLength(), 12);
+    w.second->selectAll();
+    uitest::typeText(w.second, QStringLiteral("abcdefghijklmnop"));
+    EXPECT_EQ(w.second->text(), QStringLiteral("abcdefghijkl"));
+}
+
 TEST(MaskEdBox, CancelledValidationKeepsTheFocusAndWritesNothing)
 {
     DataControl data;

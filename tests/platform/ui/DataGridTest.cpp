@@ -105,13 +105,13 @@ TEST(DataGrid, CellsShowThroughTheColumnFormat)
     g.grid.Columns(3).setTrueWord(QStringLiteral("Sì"));
     g.grid.Columns(4).setNumberFormat(QStringLiteral("0#-##-##"));
     EXPECT_EQ(g.cell(0, 2), QStringLiteral("1.234,50"));
-    EXPECT_EQ(g.cell(1, 2), QStringLiteral(",50"));
+    EXPECT_EQ(g.cell(1, 2), QStringLiteral("0,50")); // the zero before the decimal comma
     EXPECT_EQ(g.cell(0, 3), QStringLiteral("Sì"));
     EXPECT_EQ(g.cell(1, 3), QStringLiteral("No"));
     EXPECT_EQ(g.cell(0, 4), QStringLiteral("01-01-25"));
 
     g.rs->MoveNext();
-    EXPECT_EQ(g.grid.Columns(2).Text(), QStringLiteral(",50"));
+    EXPECT_EQ(g.grid.Columns(2).Text(), QStringLiteral("0,50"));
     EXPECT_EQ(g.grid.Columns(QStringLiteral("CODICE")).Value().toString(), QStringLiteral("B2"));
 }
 

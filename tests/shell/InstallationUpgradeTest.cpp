@@ -1,0 +1,125 @@
+// Running the installer on a folder that holds an installation, as every `make run` after
+// the first does: refused without --upgrade; with it, every table of every catalogue holds
+// afterwards exactly the rows it held before, the users' changes included.
+#include "support/InstallationFixture.h"
+
+#include "core/DataAccess.h"
+#include "install/Installer.h"
+#include "platform/db/EngineCatalogue.h"
+#include "platform/db/Session.h"
+
+#include <QMap>
+#include <QStringList>
+
+namespace
+{
+
+class InstallationUpgradeTest : public InstallationTest
+{
+protected:
+    void SetUp() override
+    {
+        InstallationTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        openDemoWorkingDay();
+    }
+
+    QStringList catalogueFiles() const
+    {
+        QStringList files;
+        for (const QString &c : sharedCatalogues())
+            files << stored(QStringLiteral("ALTRO\\") + c + QStringLiteral(".mdf"));
+        for (const QString &c : companyCatalogues())
+            files << stored(QStringLiteral("DITTE\\DITTA001\\") + c + QStringLiteral(".mdf"));
+        return files;
+    }
+
+    // Every row of every table, one text per row, sorted, by catalogue and table.
+    QMap<QString, QStringList> tables()
+    {
+        QMap<QString, QStringList> all;
+        for (const QString &file : catalogueFiles()) {
+            const auto session = db::pooledSession(connectionStringFor(file));
+            for (const db::CatalogueTable &t : session->tableNames()) {
+                const db::QueryResult r =
+                    session->executeNative(QStringLiteral("SELECT * FROM ") + session->quoteIdentifier(t.engineName));
+                QStringList rows;
+                const qsizetype width = r.columns.size();
+                for (int row = 0; row < r.rowCount; ++row) {
+                    QStringList cells;
+                    for (qsizetype c = 0; c < width; ++c) {
+                        const QVariant v = r.cells[row * width + c];
+                        cells << (v.isNull() ? QStringLiteral("<null>") : v.toString());
+                    }
+                    rows << cells.join(u'|');
+                }
+                rows.sort();
+                all.insert(file + u'/' + t.name, rows);
+            }
+        }
+        db::clearSessionPool();
+        return all;
+    }
+
+    InstallOptions demoOptions() const
+    {
+        InstallOptions o;
+        o.root = hostRoot();
+        o.server = onPostgres() ? dataSource() : QString();
+        o.years = {2025, 2026};
+        o.demo = true;
+        o.sourceDir = qEnvironmentVariable("ZAVRO_SOURCE_DIR");
+        return o;
+    }
+
+    void run(const QString &file, const QString &sql)
+    {
+        db::pooledSession(connectionStringFor(stored(file)))->execute(sql);
+    }
+};
+
+TEST_F(InstallationUpgradeTest, ASecondRunKeepsEveryRowAsTheUsersLeftIt)
+{
+    // A day's work: a movement deleted, one changed, one entered by hand.
+    const QString contabpn = QStringLiteral("DITTE\\DITTA001\\CONTABPN.mdf");
+    run(contabpn, QStringLiteral("DELETE FROM tbTesor26 WHERE NUMERO = '1001/26'"));
+    run(contabpn, QStringLiteral("UPDATE tbTesor26 SET NOTE = 'VISTO' WHERE NUMERO = '1502/26'"));
+    run(contabpn, QStringLiteral("INSERT INTO tbTesor26 (NUMERO, DATA, DATAV, ENTRATA) VALUES ('MIO', '020326', "
+                                 "'020326', 1)"));
+    const QMap<QString, QStringList> before = tables();
+    ASSERT_GT(before.size(), 100);
+    ASSERT_FALSE(before.value(stored(contabpn) + QStringLiteral("/tbTesor26")).isEmpty());
+
+    // Without --upgrade the installer refuses the folder and writes nothing.
+    InstallOptions o = demoOptions();
+    const QString refused = createInstallation(o);
+    EXPECT_TRUE(refused.contains(QStringLiteral("already holds an installation"))) << refused.toStdString();
+    EXPECT_EQ(tables(), before);
+
+    // The upgrade `make run` asks for, with and without the demonstration option.
+    for (bool demo : {false, true}) {
+        SCOPED_TRACE(demo ? "--demo --upgrade" : "--upgrade");
+        o.upgrade = true;
+        o.demo = demo;
+        ASSERT_EQ(createInstallation(o), QString());
+        const QMap<QString, QStringList> after = tables();
+        ASSERT_EQ(after.keys(), before.keys());
+        for (auto it = before.cbegin(); it != before.cend(); ++it)
+            EXPECT_EQ(after.value(it.key()), it.value()) << it.key().toStdString();
+    }
+}
+
+TEST_F(InstallationUpgradeTest, AnUpgradeAddsTheTablesOfANewYearEmpty)
+{
+    InstallOptions o = demoOptions();
+    o.upgrade = true;
+    o.years = {2025, 2026, 2027};
+    ASSERT_EQ(createInstallation(o), QString());
+    const QMap<QString, QStringList> after = tables();
+    const QString table = stored(QStringLiteral("DITTE\\DITTA001\\CONTABPN.mdf")) + QStringLiteral("/tbTesor27");
+    ASSERT_TRUE(after.contains(table));
+    EXPECT_TRUE(after.value(table).isEmpty());
+}
+
+} // namespace
