@@ -19,4 +19,12 @@ inline QString baseNameOf(const QString &typed)
     return file.left(qMax(qsizetype(0), file.size() - 4)).toUpper();
 }
 
+// The catalogues kept in the installation's shared folder rather than the company's: DITTE,
+// DIZIONARI and VARIE, and DOCTRANSF where the caller counts it among them (the attach does).
+inline bool inSharedFolder(const QString &base, bool withDocTransf = false)
+{
+    return base == QLatin1String("DITTE") || base == QLatin1String("DIZIONARI") || base == QLatin1String("VARIE") ||
+           (withDocTransf && base == QLatin1String("DOCTRANSF"));
+}
+
 } // namespace maintenance

@@ -104,9 +104,7 @@ void frmSistmz::AgganciaDBs()
             }
         } else {
             const QString base = baseNameOf(text);
-            const bool inShared = base == QLatin1String("DITTE") || base == QLatin1String("DIZIONARI") ||
-                                  base == QLatin1String("VARIE") || base == QLatin1String("DOCTRANSF");
-            const QString folder = inShared ? shared : company;
+            const QString folder = maintenance::inSharedFolder(base, true) ? shared : company;
             const QString typed = folderOf(text);
             // the catalogue attached is always the one of its standard folder: a file chosen
             // elsewhere is refused rather than silently replaced by another
@@ -155,9 +153,9 @@ void frmSistmz::SganciaDBs()
             }
         } else {
             const QString base = baseNameOf(text);
-            const bool inShared =
-                base == QLatin1String("DITTE") || base == QLatin1String("DIZIONARI") || base == QLatin1String("VARIE");
-            if (StaccaDBs(base, inShared ? GFolders().PathAltro : GCompanyFolder().PathDitta, 0) == 0)
+            const QString folder =
+                maintenance::inSharedFolder(base) ? GFolders().PathAltro : GCompanyFolder().PathDitta;
+            if (StaccaDBs(base, folder, 0) == 0)
                 Text1->clear();
         }
     } catch (const std::exception &e) {

@@ -47,12 +47,6 @@ void setProgress(int value)
     }
 }
 
-// The catalogues that live in the shared folder rather than the company's.
-bool inSharedFolder(const QString &base)
-{
-    return base == QLatin1String("DITTE") || base == QLatin1String("DIZIONARI") || base == QLatin1String("VARIE");
-}
-
 } // namespace
 
 void frmSistmz::Conferma()
@@ -185,8 +179,8 @@ bool frmSistmz::singleFileRun(short identityMode)
     }
     QString base = text.left(text.size() - 4);
     base = base.mid(base.lastIndexOf(u'\\') + 1);
-    QString path =
-        (inSharedFolder(base) ? GFolders().PathAltro : GCompanyFolder().PathDitta) + base + QStringLiteral(".mdf");
+    QString path = (maintenance::inSharedFolder(base) ? GFolders().PathAltro : GCompanyFolder().PathDitta) + base +
+                   QStringLiteral(".mdf");
     if (text.size() > 1 && text.at(1) == u':')
         path = text;
     if (SistemaDBs(base, path) != 0)
