@@ -40,15 +40,10 @@ int provisionalArticleCount(const QString &companyFolder, const QString &prefix)
 
 int purgeProvisionalArticles(const QString &companyFolder, const QString &prefix)
 {
-    const QString pattern = patternOf(prefix);
-    db::Connection articles;
-    articles.Open(articlesOf(companyFolder));
-    const db::QueryResult found =
-        db::pooledSession(articlesOf(companyFolder))
-            ->execute(QStringLiteral("SELECT COUNT(*) FROM tbArticoli") + byPrefix, {pattern});
-    const int count = found.rowCount > 0 ? found.cells.value(0).toInt() : 0;
+    const int count = provisionalArticleCount(companyFolder, prefix);
     if (count == 0)
         return 0;
+    const QString pattern = patternOf(prefix);
     QStringList suffixes;
     {
         const db::QueryResult warehouses =
@@ -59,6 +54,8 @@ int purgeProvisionalArticles(const QString &companyFolder, const QString &prefix
         suffixes.removeDuplicates();
     }
     const QString ofProvisional = QStringLiteral(" WHERE NUMERO IN (SELECT NUMERO FROM tbArticoli") + byPrefix + u')';
+    db::Connection articles;
+    articles.Open(articlesOf(companyFolder));
     articles.BeginTrans();
     try {
         for (const QString &w : std::as_const(suffixes)) {
