@@ -32,13 +32,13 @@
 namespace
 {
 
-std::function<void(frmSModST &)> &modalRunner()
+std::function<void(frmSModST &)> &printDialogRunner()
 {
     static std::function<void(frmSModST &)> runner;
     return runner;
 }
 
-const QString principale = QStringLiteral("Principale");
+const QString printDialogBand = QStringLiteral("Principale");
 
 } // namespace
 
@@ -50,7 +50,7 @@ frmSModST::frmSModST(QWidget *parent) : QDialog(parent)
 
     ActiveBar21 = new ui::CommandBar(this);
     ActiveBar21->setObjectName(QStringLiteral("ActiveBar21"));
-    ui::Band &band = ActiveBar21->addBand(principale, ui::BandType::Toolbar);
+    ui::Band &band = ActiveBar21->addBand(printDialogBand, ui::BandType::Toolbar);
     band.addTool(QStringLiteral("E-mail"), ui::ButtonTool, QStringLiteral("E-mail"));
     band.addTool(QStringLiteral("Anteprima"), ui::ButtonTool, QStringLiteral("Anteprima"));
     band.addTool(QStringLiteral("Stampa"), ui::ButtonTool, QStringLiteral("Stampa"));
@@ -150,7 +150,7 @@ frmSModST::~frmSModST() = default;
 
 ui::Tool &frmSModST::tool(const QString &name)
 {
-    return ActiveBar21->Bands(principale).Tools(name);
+    return ActiveBar21->Bands(printDialogBand).Tools(name);
 }
 
 bool frmSModST::isLetter(const QString &letter) const
@@ -161,10 +161,10 @@ bool frmSModST::isLetter(const QString &letter) const
 void frmSModST::showModal()
 {
     Form_Activate();
-    if (modalRunner()) {
+    if (printDialogRunner()) {
         show();
         ElabEmail();
-        modalRunner()(*this);
+        printDialogRunner()(*this);
         return;
     }
     QMetaObject::invokeMethod(
@@ -174,7 +174,7 @@ void frmSModST::showModal()
 
 void frmSModST::setModalRunner(std::function<void(frmSModST &)> runner)
 {
-    modalRunner() = std::move(runner);
+    printDialogRunner() = std::move(runner);
 }
 
 void frmSModST::reject()
