@@ -14,6 +14,7 @@
 #include "platform/report/Printer.h"
 #include "platform/ui/CommandBar.h"
 #include "platform/ui/MousePointer.h"
+#include "platform/ui/Prompt.h"
 #include "printing/engine/MailQueue.h"
 #include "printing/frmSModST.h"
 
@@ -153,7 +154,12 @@ int ElabPrvw(const QString &letter, int layoutCount, int &layoutNumber, const Pr
                 step = QStringLiteral("5. Default Directory");
                 const QString mailFolder = GFolders().CartellaCondivisa + QStringLiteral("MAIL");
                 const QString hostMail = db::hostPath(mailFolder);
-                QDir().mkpath(hostMail);
+                if (!QDir().mkpath(hostMail)) {
+                    // no MAIL folder, and none can be made: no PDF, no queue row, no print
+                    ui::MsgBox(DizionMsg(10) + QStringLiteral(" [ElabPrvw()]\r\n\r\n[") + mailFolder + u']',
+                               ui::vbInformation);
+                    return -1;
+                }
                 const QString fileBase = mailFileBase(entry.kindCode, entry.number);
                 if (!entry.kindCode.isEmpty() && !fileBase.isEmpty()) {
                     const QString target = hostMail + u'/' + fileBase + QStringLiteral(".PDF");

@@ -21,7 +21,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPageSetupDialog>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QRadioButton>
@@ -418,11 +418,16 @@ void frmSModST::PropPerif()
             ui::MsgBox(DizionMsg(217), ui::vbExclamation);
             return;
         }
+        // the printer set-up: the printer chosen there becomes current, with its orientation
         QPrinter printer(info);
         printer.setPageOrientation(current.Orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
-        QPageSetupDialog setup(&printer, this);
+        QPrintDialog setup(&printer, this);
+        setup.setOption(QAbstractPrintDialog::PrintToFile, false);
+        setup.setOption(QAbstractPrintDialog::PrintPageRange, false);
         if (setup.exec() != QDialog::Accepted)
             return; // a cancel is silent
+        if (!printer.printerName().isEmpty() && !samePrinterName(printer.printerName(), current.DeviceName()))
+            StampPredef(printer.printerName(), nullptr);
         current.Orientation = printer.pageLayout().orientation() == QPageLayout::Landscape ? 2 : 1;
         current.PaperSize = printer.pageLayout().pageSize().id() == QPageSize::Letter ? 1 : 9;
         Form_Activate();

@@ -15,6 +15,7 @@
 #include "support/PdfPages.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -161,6 +162,8 @@ TEST_F(DocumentPrintDialogTest, AMailedInvoiceIsQueuedOnceAndItsPdfLiesInTheMail
     ui::TestPrompt prompt;
     const PrintMailAddresses mail = addressesOf(2, QStringLiteral("SENDFATMAIL"));
     ASSERT_EQ(mail.addresses[0], QStringLiteral("amministrazione@edilnord.example"));
+    // a missing MAIL folder is made
+    ASSERT_TRUE(QDir(db::hostPath(QStringLiteral("D:\\CONDIVISA\\MAIL"))).removeRecursively());
     int chosenTemplate = 0;
     auto preview = [&](frmSModST &d) {
         EXPECT_TRUE(d.tool(QStringLiteral("E-mail")).Checked());
@@ -296,4 +299,25 @@ TEST_F(DocumentPrintDialogTest, AnUnreadableMailQueueStopsThePrintAfterTheDataLa
     EXPECT_TRUE(pdfFile.isEmpty());
     ASSERT_EQ(prompt.log().size(), 1);
     EXPECT_TRUE(prompt.log()[0].text.contains(QStringLiteral("tbMail"))) << prompt.log()[0].text.toStdString();
+}
+
+TEST_F(DocumentPrintDialogTest, AMailWhosePrintIsDroppedQueuesNothing)
+{
+    ui::TestPrompt prompt;
+    frmSModST::setModalRunner([](frmSModST &d) { d.clickTool(QStringLiteral("Anteprima")); });
+    int layoutNumber = 1;
+    QString language = QStringLiteral("IT");
+    ASSERT_EQ(ElabPrvw(QStringLiteral("F"), 1, layoutNumber, addressesOf(2, QStringLiteral("SENDFATMAIL")), language,
+                       family, layout, documentNumbered(QStringLiteral("000125")), pdfRun, printerName, openFlag),
+              0);
+    ASSERT_TRUE(pdfRun);
+    const QString file = pdfRun->hostFile;
+    report::currentPrinter().Print(QStringLiteral("DOCUMENTO"));
+    report::currentPrinter().KillDoc();
+    DownDriverPDF(pdfRun, printerName, 0, nullptr);
+    EXPECT_FALSE(QFileInfo::exists(file));
+    EXPECT_FALSE(QFileInfo::exists(file + QStringLiteral(".part")));
+    EXPECT_TRUE(queue().isEmpty());
+    EXPECT_EQ(report::currentPrinter().DeviceName(), QStringLiteral("Ufficio"));
+    EXPECT_TRUE(prompt.log().isEmpty()) << prompt.describe().toStdString();
 }
