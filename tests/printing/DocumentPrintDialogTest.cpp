@@ -321,3 +321,34 @@ TEST_F(DocumentPrintDialogTest, AMailWhosePrintIsDroppedQueuesNothing)
     EXPECT_EQ(report::currentPrinter().DeviceName(), QStringLiteral("Ufficio"));
     EXPECT_TRUE(prompt.log().isEmpty()) << prompt.describe().toStdString();
 }
+
+TEST_F(DocumentPrintDialogTest, TheChoicesEachFamilyOffersAndAMissingLayoutNumber)
+{
+    ui::TestPrompt prompt;
+    // letter: layout choice, language choice
+    const QList<std::tuple<QString, bool, bool>> families = {
+        {QStringLiteral("C"), true, true}, {QStringLiteral("B"), true, false}, {QStringLiteral("V"), false, false}};
+    for (const auto &[letter, layouts, languages] : families) {
+        EXPECT_EQ(printDocument(letter, PrintMailAddresses{}, job,
+                                [&, letter = letter, layouts = layouts, languages = languages](frmSModST &d) {
+                                    EXPECT_EQ(d.Combo3->isEnabled(), layouts) << letter.toStdString();
+                                    EXPECT_EQ(d.DBCombo1->isEnabled(), layouts) << letter.toStdString();
+                                    EXPECT_EQ(d.Combo1->isEnabled(), languages) << letter.toStdString();
+                                    d.clickTool(QStringLiteral("Uscita"));
+                                }),
+                  -1);
+    }
+
+    // a layout number the family lacks: message 543 with the number, the layout stays
+    prompt.answer(ui::vbOK);
+    EXPECT_EQ(printDocument(QStringLiteral("C"), PrintMailAddresses{}, job,
+                            [](frmSModST &d) {
+                                d.Combo3->addItem(QStringLiteral("2"));
+                                d.Combo3->setCurrentIndex(1);
+                                emit d.Combo3->activated(1);
+                                EXPECT_EQ(d.DatConf->value(QStringLiteral("MODD")).toInt(), 1);
+                                d.clickTool(QStringLiteral("Uscita"));
+                            }),
+              -1);
+    EXPECT_EQ(prompt.texts(), QStringList{DizionMsg(543) + QStringLiteral("'2')!")});
+}
