@@ -53,7 +53,12 @@ int ElabPrvwXX(const QString &driver, const QString &folder, const QString &file
                 auto started = std::make_unique<PdfRun>();
                 started->storedFile = stored;
                 started->hostFile = db::hostPath(stored);
-                QDir().mkpath(QFileInfo(started->hostFile).absolutePath());
+                step = QStringLiteral("2. Starting PDF printer");
+                if (!QDir().mkpath(QFileInfo(started->hostFile).absolutePath())) {
+                    // the PDF printer cannot write there: the caller must not print
+                    ui::MsgBox(DizionMsg(1064) + QStringLiteral(" [ElabPrvwXX()]"), ui::vbCritical);
+                    return 0;
+                }
                 report::setPdfTarget(report::PdfTarget{started->hostFile, GLocale().Iso == QLatin1String("US")});
                 step = QStringLiteral("7. Setting Printer");
                 printer.setDeviceName(report::pdfPrinterName());

@@ -251,6 +251,16 @@ TEST_F(PrintOutputTest, PageOneOfAPdfBecomesAPictureAndAMissingPictureStopsTheCa
     ASSERT_EQ(prompt.log().size(), 1);
     EXPECT_TRUE(prompt.log()[0].text.startsWith(DizionMsg(581))) << prompt.log()[0].text.toStdString();
     EXPECT_TRUE(prompt.log()[0].text.contains(QStringLiteral("TEMP\\MANCANTE.JPG")));
+
+    // a folder the PDF printer cannot write into: message 1064, no run
+    writePrintOutputFile(db::hostPath(GFolders().CartellaCondivisa + QStringLiteral("OCCUPATO")), "file");
+    prompt.answer(ui::vbOK);
+    EXPECT_EQ(ElabPrvwXX(report::pdfPrinterName(), GFolders().CartellaCondivisa + QStringLiteral("OCCUPATO"),
+                         QStringLiteral("X"), run, 0, previous),
+              0);
+    EXPECT_FALSE(run);
+    EXPECT_EQ(prompt.texts().last(), DizionMsg(1064) + QStringLiteral(" [ElabPrvwXX()]"));
+    EXPECT_EQ(report::currentPrinter().DeviceName(), QStringLiteral("Ufficio"));
 }
 
 TEST_F(PrintOutputTest, AttachedWordDocumentsPrintThroughTheOfficeProgramAndOthersArePassedOver)
