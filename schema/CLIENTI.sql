@@ -249,7 +249,22 @@ CREATE TABLE tbEmailC (
   EMAIL NVARCHAR(100),
   -- the customer the address belongs to, and whether invoices are mailed to it
   CODICE INT,
-  SENDFATMAIL BIT DEFAULT 0
+  SENDFATMAIL BIT DEFAULT 0,
+  -- whether the other documents are mailed to it, its contact and its mail text (tbMailLoc)
+  SENDFATMAILD BIT DEFAULT 0,
+  REFERENTE NVARCHAR(50),
+  RIFDESSTD INT DEFAULT 0
+);
+-- The suppliers' e-mail addresses, as the customers'.
+CREATE TABLE tbEmailF (
+  SQZ INT IDENTITY(1,1) PRIMARY KEY,
+  CODICE_CF INT,
+  EMAIL NVARCHAR(100),
+  CODICE INT,
+  SENDFATMAIL BIT DEFAULT 0,
+  SENDFATMAILD BIT DEFAULT 0,
+  REFERENTE NVARCHAR(50),
+  RIFDESSTD INT DEFAULT 0
 );
 CREATE INDEX ixAgentiNominativo ON tbAgenti (NOMINATIVO);
 -- Other branches of customers and suppliers (the party's other destinations).

@@ -163,6 +163,21 @@ CREATE TABLE tbMailLoc (
   OGGETTO NVARCHAR(100),
   NOTE NTEXT
 );
+-- The mail queue: one row per document and party whose PDF the print dialog prepared for
+-- mail (the PDF is MAIL\ + TIPO_DOC + NUMDOC + .PDF in the shared folder). Nothing here sends it.
+CREATE TABLE tbMail (
+  SQZ INT IDENTITY(1,1) PRIMARY KEY,
+  RUN SMALLINT DEFAULT 0,
+  CODICE_CF INT,
+  NOMIN_CF NVARCHAR(100),
+  TIPO_DOC NVARCHAR(4),
+  NUMDOC NVARCHAR(15),
+  DATADOC NVARCHAR(8),
+  EMAIL NVARCHAR(60),
+  OGGETTO NVARCHAR(100),
+  NOTE NTEXT
+);
+CREATE UNIQUE INDEX uxMailDocumento ON tbMail (TIPO_DOC, NUMDOC, CODICE_CF);
 
 -- The general notes of the company: one row, edited in the notes window.
 CREATE TABLE tbNote (

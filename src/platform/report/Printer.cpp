@@ -1,5 +1,6 @@
 #include "platform/report/Printer.h"
 
+#include "platform/report/PdfPrinter.h"
 #include "platform/report/PrinterDevice.h"
 #include "platform/report/PrinterFonts.h"
 #include "platform/vb/VbError.h"
@@ -43,7 +44,7 @@ QString Printer::DeviceName() const
 
 void Printer::setDeviceName(const QString &name)
 {
-    const QStringList names = installedPrinters();
+    const QStringList names = printersWithPdf();
     const auto found = std::find_if(names.begin(), names.end(), [&](const QString &n) {
         return n.compare(name.trimmed(), Qt::CaseInsensitive) == 0;
     });
@@ -79,7 +80,9 @@ PrinterDevice &Printer::device()
 {
     if (!device_) {
         const PrinterSetup s = setup();
-        if (deviceFactory()) {
+        if (isPdfPrinter(s.deviceName)) {
+            device_ = openPdfPrinter(s);
+        } else if (deviceFactory()) {
             device_ = deviceFactory()(s);
         } else {
             if (s.deviceName.isEmpty())

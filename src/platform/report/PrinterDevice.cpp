@@ -26,9 +26,8 @@ QColor colourOf(long value)
     return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
 }
 
-// A document drawn through QPainter on a Qt printer; positions in twips become device
-// dots at the printer's resolution.
-class QtPrinterDevice : public PrinterDevice
+// A document on an installed Qt printer.
+class QtPrinterDevice : public PaintedDevice
 {
 public:
     explicit QtPrinterDevice(const PrinterSetup &setup)
@@ -45,18 +44,10 @@ public:
                             : setup.duplex == 3 ? QPrinter::DuplexLongSide
                                                 : QPrinter::DuplexNone);
         printer_->setFullPage(false);
-        if (!painter_.begin(printer_.get()))
-            throw vb::VbError(
-                printerErrorNumber,
-                QStringLiteral("Printer error: the printer '%1' cannot be opened").arg(info.printerName()));
-        scale_ = printer_->resolution() / 1440.0;
+        begin(*printer_, info.printerName());
     }
 
-    ~QtPrinterDevice() override
-    {
-        if (painter_.isActive())
-            painter_.end();
-    }
+    ~QtPrinterDevice() override { finish(); }
 
     QSizeF pageSize() const override
     {
@@ -64,38 +55,62 @@ public:
         return area.size() * 1440.0;
     }
 
-    void text(double x, double y, const PrinterFont &font, long colour, const QString &text) override
-    {
-        const QFont f = printerQFont(font);
-        painter_.setFont(f);
-        painter_.setPen(colourOf(colour));
-        const QFontMetricsF metrics(f, printer_.get());
-        painter_.drawText(QPointF(x * scale_, y * scale_ + metrics.ascent()), text);
-    }
-
-    void picture(const QRectF &area, const QImage &image, const QString &) override
-    {
-        painter_.drawImage(QRectF(area.x() * scale_, area.y() * scale_, area.width() * scale_, area.height() * scale_),
-                           image);
-    }
-
-    void newPage() override { printer_->newPage(); }
-
-    void endDocument() override { painter_.end(); }
-
     void abortDocument() override
     {
         printer_->abort();
-        painter_.end();
+        finish();
     }
 
 private:
     std::unique_ptr<QPrinter> printer_;
-    QPainter painter_;
-    double scale_ = 1;
 };
 
 } // namespace
+
+void PaintedDevice::begin(QPagedPaintDevice &device, const QString &name)
+{
+    device_ = &device;
+    if (!painter_.begin(&device))
+        throw vb::VbError(printerErrorNumber,
+                          QStringLiteral("Printer error: the printer '%1' cannot be opened").arg(name));
+    scale_ = device.logicalDpiX() / 1440.0;
+}
+
+void PaintedDevice::finish()
+{
+    if (painter_.isActive())
+        painter_.end();
+}
+
+void PaintedDevice::text(double x, double y, const PrinterFont &font, long colour, const QString &text)
+{
+    const QFont f = printerQFont(font);
+    painter_.setFont(f);
+    painter_.setPen(colourOf(colour));
+    const QFontMetricsF metrics(f, device_);
+    painter_.drawText(QPointF(x * scale_, y * scale_ + metrics.ascent()), text);
+}
+
+void PaintedDevice::picture(const QRectF &area, const QImage &image, const QString &)
+{
+    painter_.drawImage(QRectF(area.x() * scale_, area.y() * scale_, area.width() * scale_, area.height() * scale_),
+                       image);
+}
+
+void PaintedDevice::newPage()
+{
+    device_->newPage();
+}
+
+void PaintedDevice::endDocument()
+{
+    finish();
+}
+
+QPageSize paperOf(const PrinterSetup &setup)
+{
+    return pageSizeOf(setup);
+}
 
 QSizeF paperTwips(const PrinterSetup &setup)
 {

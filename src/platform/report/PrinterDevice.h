@@ -7,6 +7,9 @@
 #include "platform/report/Printer.h"
 
 #include <QImage>
+#include <QPageSize>
+#include <QPagedPaintDevice>
+#include <QPainter>
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
@@ -31,6 +34,31 @@ public:
     virtual void endDocument() = 0;
     virtual void abortDocument() = 0;
 };
+
+// A device that draws through QPainter on a paged paint device (a Qt printer, a PDF writer):
+// positions in twips become device dots at the device's resolution.
+class PaintedDevice : public PrinterDevice
+{
+public:
+    void text(double x, double y, const PrinterFont &font, long colour, const QString &text) override;
+    void picture(const QRectF &area, const QImage &image, const QString &source) override;
+    void newPage() override;
+    void endDocument() override;
+
+protected:
+    // Starts painting on `device`; throws the printer error naming `name` when it cannot.
+    void begin(QPagedPaintDevice &device, const QString &name);
+    // Ends painting (the document is complete on the device).
+    void finish();
+
+private:
+    QPagedPaintDevice *device_ = nullptr;
+    QPainter painter_;
+    double scale_ = 1;
+};
+
+// The paper a setup names (A4, or Letter for paper size 1).
+QPageSize paperOf(const PrinterSetup &setup);
 
 // The printable area of a paper in twips, for a setup with no device behind it.
 QSizeF paperTwips(const PrinterSetup &setup);
