@@ -184,6 +184,17 @@ TEST_F(JobsLinesGridTest, TypingOnTheEmptyLastRowCreatesOneFreeLineOfTheJob)
         scalar(commesse(), QStringLiteral("SELECT DATACONS FROM tbCom26 WHERE NUMERO_DOC = ?"), {job}).toString());
     EXPECT_DOUBLE_EQ(lineField(sqz, "QUANTITA").toDouble(), 0); // nothing else of the entry ran
 
+    // with "Auto Art." a code typed on a free line would look the article up: not available
+    // yet, the line stays free with its code
+    w->ActiveBarPP->Bands(QStringLiteral("Principale")).Tools(QStringLiteral("Auto Art.")).setChecked(true);
+    prompt.answer(ui::vbOK);
+    ASSERT_TRUE(typeAt(w, rowOf(w, sqz), 1, QStringLiteral("VERN%'")));
+    EXPECT_EQ(prompt.texts(), QStringList{DizionMsg(483)});
+    prompt.clear();
+    EXPECT_EQ(lineField(sqz, "CODICE").toString(), QStringLiteral("VERN%'"));
+    EXPECT_EQ(lineField(sqz, "NUMERO").toInt(), 0);
+    w->ActiveBarPP->Bands(QStringLiteral("Principale")).Tools(QStringLiteral("Auto Art.")).setChecked(false);
+
     // a quantity typed there creates the line and runs the quantity's rules
     ASSERT_TRUE(typeAt(w, before + 1, 3, QStringLiteral("4")));
     ASSERT_EQ(lineCount(job), before + 2);
@@ -248,4 +259,33 @@ TEST_F(JobsLinesGridTest, TheDiscountModeJobShowsItsDiscountCaptions)
     EXPECT_EQ(w->GridMovv->Columns(8).Caption(), DizionMsg(1210));
     EXPECT_TRUE(w->GridMovv->Columns(8).Visible());
     EXPECT_TRUE(w->GridMovv->Columns(9).Visible());
+}
+
+TEST_F(JobsLinesGridTest, AnArticleLinesQuantityIsChangedOnlyWhenConfirmed)
+{
+    ui::TestPrompt prompt;
+    const int job = jobNamed(QStringLiteral("CONSEGNE A FINE APRILE - PORTONI"));
+    const int sqz = lineNamed(job, QStringLiteral("PROFILATO 80X40"));
+    ASSERT_GT(sqz, 0);
+    run(commesse(), QStringLiteral("UPDATE tbComm26 SET NUMERO = 7 WHERE SQZ = ?"), {sqz});
+    frmComm *w = openEditable(prompt, job);
+    ASSERT_NE(w, nullptr);
+
+    prompt.answer(ui::vbNo);
+    ASSERT_TRUE(typeAt(w, rowOf(w, sqz), 3, QStringLiteral("15")));
+    EXPECT_EQ(prompt.texts(), QStringList{DizionMsg(76)});
+    prompt.clear();
+    EXPECT_DOUBLE_EQ(lineField(sqz, "QUANTITA2").toDouble(), 12);
+    EXPECT_DOUBLE_EQ(lineField(sqz, "QUANTITA").toDouble(), 12);
+
+    prompt.answer(ui::vbYes);
+    ASSERT_TRUE(typeAt(w, rowOf(w, sqz), 3, QStringLiteral("15")));
+    EXPECT_EQ(prompt.texts(), QStringList{DizionMsg(76)});
+    prompt.clear();
+    EXPECT_DOUBLE_EQ(lineField(sqz, "QUANTITA2").toDouble(), 15);
+    EXPECT_DOUBLE_EQ(lineField(sqz, "QUANTITA").toDouble(), 15);
+    EXPECT_DOUBLE_EQ(lineField(sqz, "QUANTITA1").toDouble(), 15);
+    // 22.75 with a mark-up of 30: 29.58 a piece
+    EXPECT_DOUBLE_EQ(lineField(sqz, "PREZZ_VEND").toDouble(), 443.7);
+    EXPECT_DOUBLE_EQ(lineField(sqz, "PREZZ_SCRC").toDouble(), 102.45);
 }
