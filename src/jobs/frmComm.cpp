@@ -468,6 +468,10 @@ frmComm::frmComm(QWidget *parent) : WorkWindow(QStringLiteral("frmComm"), QStrin
             response = 0;
     });
     connect(DatMovv, &ui::DataControl::MoveComplete, this, [this](int) { DatMovv_MoveComplete(); });
+    connect(DatMovv, &ui::DataControl::Error, this, [](long number, const QString &, bool &cancelDisplay) {
+        if (number == 383) // a bound value the control could not set is not shown
+            cancelDisplay = true;
+    });
 
     // ---- events
     installTabGuard(*SSTab1);

@@ -218,8 +218,23 @@ TEST_F(JobsLinesGridTest, AFulfilledLineAWrongNumberAndAHeldLineChangeNothing)
     frmComm *w = openEditable(prompt, job);
     ASSERT_NE(w, nullptr);
 
-    // the fulfilled line opens no editor in any column
+    // the line tools follow the line; a cell button with no line asks for one
+    ui::Band &lineTools = w->ActiveBarPP->Bands(QStringLiteral("Principale"));
+    w->GridMovv->setCurrentIndex(w->GridMovv->model()->index(rowOf(w, open), 2));
+    EXPECT_FALSE(lineTools.Tools(QStringLiteral("Evasa")).Checked());
     const int row = rowOf(w, fulfilled);
+    w->GridMovv->setCurrentIndex(w->GridMovv->model()->index(row, 2));
+    EXPECT_TRUE(lineTools.Tools(QStringLiteral("Evasa")).Checked());
+    EXPECT_TRUE(lineTools.Tools(QStringLiteral("Evasa")).Enabled());
+    EXPECT_FALSE(lineTools.Tools(QStringLiteral("Esclusa")).Checked());
+    w->GridMovv->setCurrentIndex(w->GridMovv->model()->index(w->GridMovv->model()->rowCount() - 1, 13));
+    ASSERT_TRUE(w->GridMovv->onAddRow());
+    prompt.answer(ui::vbOK);
+    w->GridMovv->buttonClicked(13);
+    EXPECT_EQ(prompt.texts(), QStringList{DizionMsg(5)});
+    prompt.clear();
+
+    // the fulfilled line opens no editor in any column
     for (int column : {2, 3, 7, 12, 14}) {
         EXPECT_FALSE(typeAt(w, row, column, QStringLiteral("1"))) << column;
         EXPECT_EQ(w->GridMovv->Columns(column).Value(),
