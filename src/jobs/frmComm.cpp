@@ -1383,6 +1383,17 @@ bool frmComm::eventFilter(QObject *watched, QEvent *event)
         if (!in && watched != MaskEdBox6)
             VrfSSTab0(1, *SSTab1);
     }
+    if (event->type() == QEvent::FocusOut && watched == GridMovv) {
+        // the focus left the lines for another control of the window: the line is written
+        // and the tools held while a cell was edited come back
+        QWidget *next = QApplication::focusWidget();
+        if (next && next != GridMovv && !GridMovv->isAncestorOf(next) && isAncestorOf(next) &&
+            !QApplication::activeModalWidget()) {
+            if (GridMovv->hasPendingEdit())
+                GridMovv->writePendingEdit();
+            holdToolsWhileEditing(false);
+        }
+    }
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Escape || (key >= Qt::Key_F1 && key <= Qt::Key_F12))
@@ -1614,6 +1625,8 @@ void frmComm::holdToolsWhileEditing(bool editing)
 
 void frmComm::GridMovv_AfterColEdit(int column)
 {
+    // a line created for a value that was then refused is an ordinary line from now on
+    lineJustAdded_ = false;
     ActiveBar22->Bands(commBand).Tools(QStringLiteral("Ricalcolo Mov.to")).setChecked(true);
     atRoutineBoundary(QString(), [&] {
         const db::RecordsetPtr lines = DatMovv->Recordset();
