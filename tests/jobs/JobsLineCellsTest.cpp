@@ -111,6 +111,16 @@ TEST(JobLineCells, EachChangedCellRecomputesItsLine)
          lineCellPricing(6),
          {3, 3, 3, 10, 20, null, null, 1.5, 0, 0, QStringLiteral("22"), 0},
          {{unitTotal, 18}, {total, 54}}},
+        {"NoFatMlt 6 rounds only the increment to the currency, the price to its own decimals",
+         factor,
+         false,
+         [] {
+             JobLinePricing p = lineCellPricing(6);
+             p.priceDecimals = 3;
+             return p;
+         }(),
+         {1, 1, 1, 0.333, 0, null, null, 2, 0, 0, QStringLiteral("22"), 0},
+         {{unitTotal, 0.663}, {total, 0.663}}},
         {"GestDC prices the line total and divides it back",
          percent,
          false,
