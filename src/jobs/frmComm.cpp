@@ -13,6 +13,7 @@
 #include "core/GlobalOptions.h"
 #include "core/GlobalSession.h"
 #include "core/GlobalWindows.h"
+#include "core/GridEdits.h"
 #include "core/GridRoutines.h"
 #include "core/MainWindowLink.h"
 #include "core/Messages.h"
@@ -23,11 +24,15 @@
 #include "core/TabGuard.h"
 #include "core/ToolbarPictures.h"
 #include "core/TrafficLight.h"
+#include "documents/engine/DocumentTotals.h"
 #include "documents/engine/RowStates.h"
 #include "documents/engine/WarehouseList.h"
 #include "jobs/engine/JobCaptions.h"
 #include "jobs/engine/JobHeaderWrites.h"
+#include "jobs/engine/JobLineCaptions.h"
+#include "jobs/engine/JobLineCells.h"
 #include "jobs/engine/JobListStatements.h"
+#include "lookup/DedicatedLists.h"
 #include "lookup/PartyConfirmBranches.h"
 #include "lookup/SeekCF.h"
 #include "lookup/frmClientiSA.h"
@@ -434,6 +439,39 @@ frmComm::frmComm(QWidget *parent) : WorkWindow(QStringLiteral("frmComm"), QStrin
         toolsNotAvailable(bar);
     // The destinations list and the non-conformity registration are not built yet.
     buttonsNotAvailable({Command8, Command1});
+
+    // ---- the lines grid: typed free lines on an empty last row, the cell rules, the VAT
+    // code's button; a wrong number is told in the catalogue's words
+    GridMovv->setAllowAddNew(true);
+    GridMovv->Columns(jobLineCell::vatCode).setButton(true);
+    GridMovv->setAddRowHook([this] { return addTypedLine(); });
+    connect(GridMovv, &ui::DataGrid::BeforeColUpdate, this, [this](int column, const QVariant &oldValue, bool &cancel) {
+        GridMovv_BeforeColUpdate(column, oldValue, cancel);
+    });
+    connect(GridMovv, &ui::DataGrid::AfterColUpdate, this, [this](int column) { GridMovv_AfterColUpdate(column); });
+    connect(GridMovv, &ui::DataGrid::BeforeColEdit, this,
+            [this](int column, bool &cancel) { GridMovv_BeforeColEdit(column, cancel); });
+    connect(GridMovv, &ui::DataGrid::AfterColEdit, this, [this](int column) { GridMovv_AfterColEdit(column); });
+    connect(GridMovv, &ui::DataGrid::ButtonClick, this, [this](int column) { GridMovv_ButtonClick(column); });
+    connect(GridMovv, &ui::DataGrid::KeyPress, GridMovv, [this](int &keyAscii) { VerifGrid(*GridMovv, keyAscii); });
+    connect(GridMovv, &ui::DataGrid::Change, this, [this] {
+        if (GridMovv->Col() == jobLineCell::description && GridMovv->Text().trimmed().size() > 50)
+            QApplication::beep();
+    });
+    connect(GridMovv, &ui::DataGrid::RowColChange, this, [this](int, int lastCol) {
+        // the kind cannot be entered
+        if (GridMovv->Col() <= 0 && lastCol > 0)
+            GridMovv->setCol(lastCol);
+    });
+    connect(GridMovv, &ui::DataGrid::Error, this, [](long dataError, int &response) {
+        if (dataError == 7007)
+            response = 0;
+    });
+    connect(DatMovv, &ui::DataControl::MoveComplete, this, [this](int) { DatMovv_MoveComplete(); });
+    connect(DatMovv, &ui::DataControl::Error, this, [](long number, const QString &, bool &cancelDisplay) {
+        if (number == 383) // a bound value the control could not set is not shown
+            cancelDisplay = true;
+    });
 
     // ---- events
     installTabGuard(*SSTab1);
@@ -889,6 +927,7 @@ void frmComm::enterCard()
         if (vrf->text() == QLatin1String("3000"))
             Semaforo_Mngmt(vrf->text(), Stoplight, TBComm, cardJob_, DatMovv->Recordset());
         ElabVis(QStringLiteral("*"));
+        NomiCol();
         SetLeftColGrid(*GridMovv, 1, 1, 1, 1);
     });
 }
@@ -1344,6 +1383,17 @@ bool frmComm::eventFilter(QObject *watched, QEvent *event)
         if (!in && watched != MaskEdBox6)
             VrfSSTab0(1, *SSTab1);
     }
+    if (event->type() == QEvent::FocusOut && watched == GridMovv) {
+        // the focus left the lines for another control of the window: the line is written
+        // and the tools held while a cell was edited come back
+        QWidget *next = QApplication::focusWidget();
+        if (next && next != GridMovv && !GridMovv->isAncestorOf(next) && isAncestorOf(next) &&
+            !QApplication::activeModalWidget()) {
+            if (GridMovv->hasPendingEdit())
+                GridMovv->writePendingEdit();
+            holdToolsWhileEditing(false);
+        }
+    }
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Escape || (key >= Qt::Key_F1 && key <= Qt::Key_F12))
@@ -1398,4 +1448,246 @@ void frmComm::showNameFilter(bool active)
         check->setChecked(active);
     if (auto *bar = findChild<ui::CommandBar *>(QStringLiteral("ActiveBarPrc")); bar && bar->ToolCount() > 0)
         bar->Tools(0).setEnabled(!active);
+}
+
+// ---- the lines grid: typed lines, prices, discounts, margins and VAT
+
+namespace
+{
+
+// The line as the lines grid holds it, by column number, with its exchange factor.
+JobLine commLineOf(ui::DataGrid &grid, const db::RecordsetPtr &lines)
+{
+    JobLine line;
+    for (int c = 0; c < jobLineCell::count && c < grid.ColumnCount(); ++c) {
+        const QString field = grid.Columns(c).DataField();
+        if (!field.isEmpty() && lines->fields().indexOf(field) >= 0)
+            line.cells[size_t(c)] = lines->value(field);
+    }
+    if (lines->fields().indexOf(QStringLiteral("VALUTA")) >= 0)
+        line.valuta = lines->value(QStringLiteral("VALUTA"));
+    return line;
+}
+
+bool commSameValue(const QVariant &a, const QVariant &b)
+{
+    if (a.isNull() || b.isNull())
+        return a.isNull() == b.isNull();
+    return a.toString() == b.toString();
+}
+
+JobLineHeader commLineHeader(const db::RecordsetPtr &header, bool discountMode)
+{
+    JobLineHeader h;
+    h.discountMode = discountMode;
+    if (!commOnRecord(header))
+        return h;
+    const auto field = [&header](const char *name) {
+        const QString n = QString::fromLatin1(name);
+        return header->fields().indexOf(n) >= 0 ? header->value(n) : QVariant();
+    };
+    h.vatRate = field("PERC_IVA");
+    h.vatClass = field("ALIQCOD");
+    h.nonDeductible = field("PERC_IND");
+    h.date = field("DATA");
+    h.delivery = field("DATACONS");
+    return h;
+}
+
+JobLinePricing commLinePricing()
+{
+    JobLinePricing p;
+    p.noFatMlt = GOptions().NoFatMlt;
+    p.gestDC = GOptions().GestDC;
+    p.priceDecimals = GOptions().NumDecPrz;
+    p.workingDate = GSession().DataLavoro;
+    return p;
+}
+
+} // namespace
+
+void frmComm::NomiCol()
+{
+    atRoutineBoundary(QStringLiteral("Sect. NomiCol()"), [&] {
+        const db::RecordsetPtr header = DatMov->Recordset();
+        if (!commOnRecord(header))
+            return;
+        RicarScon = header->value(QStringLiteral("RICARSCON")).toInt() != 0;
+        JobLineCaptionInput in;
+        in.discountMode = RicarScon;
+        in.noSalePrices = GOptions().NoPrezVen;
+        in.noPurchasePrices = GOptions().NoPrezAcq;
+        in.noDiscounts = GOptions().NoSconti;
+        in.layoutWithoutDiscounts = GJobs().PersGridLinee;
+        in.causalParty = header->value(QStringLiteral("CLFR_CAUS")).toString();
+        in.causalKind = header->value(QStringLiteral("TIPO_CAUS")).toString();
+        const JobLineCaptions out = jobLineCaptions(in);
+        if (out.priceCaption)
+            GridMovv->Columns(jobLineCell::purchase).setCaption(DizionMsg(*out.priceCaption));
+        if (out.percentCaption)
+            GridMovv->Columns(jobLineCell::percent).setCaption(DizionMsg(*out.percentCaption));
+        if (out.pricesVisible)
+            for (int c : {jobLineCell::purchase, jobLineCell::percent, jobLineCell::unitTotal})
+                GridMovv->Columns(c).setVisible(*out.pricesVisible);
+        if (out.discountsVisible)
+            for (int c : {jobLineCell::discount2, jobLineCell::discount3})
+                GridMovv->Columns(c).setVisible(*out.discountsVisible);
+        if (out.discountCaption)
+            GridMovv->Columns(jobLineCell::discount2).setCaption(DizionMsg(*out.discountCaption));
+    });
+}
+
+bool frmComm::addTypedLine()
+{
+    const db::RecordsetPtr header = DatMov->Recordset();
+    const db::RecordsetPtr lines = DatMovv->Recordset();
+    if (!commOnRecord(header) || !lines || lines->State() != db::adStateOpen)
+        return false;
+    short noLock = 0;
+    if (BlockDBAdo(BlockAppend, lines, QString(), noLock) != 0)
+        return false;
+    const bool written = atRoutineBoundary(QString(), [&] {
+        CalcTotMovRR0(vrf->text().toInt(), QStringLiteral("V"), header, lines, nullptr, 0, 0);
+        lines->Update();
+    });
+    if (!written) {
+        if (lines->State() == db::adStateOpen && lines->EditMode() != db::adEditNone)
+            lines->CancelUpdate();
+        return false;
+    }
+    lineJustAdded_ = true;
+    return true;
+}
+
+void frmComm::GridMovv_BeforeColUpdate(int column, const QVariant &oldValue, bool &cancel)
+{
+    if (GridMovv->Tag() == QLatin1String("X") || GridMovv->onAddRow())
+        return;
+    const db::RecordsetPtr lines = DatMovv->Recordset();
+    if (!commOnRecord(lines))
+        return;
+    // the questions come before the value is taken: No keeps the stored value
+    const int question = jobLineCellQuestion(column, oldValue, commLineOf(*GridMovv, lines));
+    if (question != 0 && ui::MsgBox(DizionMsg(question), ui::vbYesNo | ui::vbQuestion, zavroTitle) != ui::vbYes)
+        cancel = true;
+}
+
+void frmComm::GridMovv_AfterColUpdate(int column)
+{
+    const bool fresh = std::exchange(lineJustAdded_, false);
+    if (GridMovv->Tag() == QLatin1String("X") || (fresh && column != jobLineCell::ordered))
+        return;
+    atRoutineBoundary(QString(), [&] {
+        const db::RecordsetPtr lines = DatMovv->Recordset();
+        if (!commOnRecord(lines))
+            return;
+        if (const QString typed = lines->value(QStringLiteral("DATACONS")).toString().trimmed();
+            column == jobLineCell::delivery && !typed.isEmpty()) {
+            // a wrong date is told; the entry stands
+            ui::MaskEdBox check;
+            check.setText(typed);
+            check.setDataChanged(true);
+            VerifData(check, 0, 2, 0);
+        }
+        const JobLine before = commLineOf(*GridMovv, lines);
+        // the question, if any, was answered Yes before the value was taken
+        const JobLineChange change =
+            jobLineCellChanged(column, QVariant(), before, commLineHeader(DatMov->Recordset(), RicarScon),
+                               commLinePricing(), [](int) { return true; });
+        // only the cells the rules changed are written, into the line held for this edit
+        for (int c = 0; c < jobLineCell::count && c < GridMovv->ColumnCount(); ++c) {
+            const QString field = GridMovv->Columns(c).DataField();
+            if (field.isEmpty() || commSameValue(before.cells[size_t(c)], change.line.cells[size_t(c)]))
+                continue;
+            lines->fields()[field].setValue(change.line.cells[size_t(c)]);
+        }
+    });
+}
+
+void frmComm::GridMovv_BeforeColEdit(int, bool &cancel)
+{
+    if (!GridMovv->onAddRow() && ActiveBarPP->Bands(commBand).Tools(QStringLiteral("Evasa")).Checked()) {
+        // a fulfilled line keeps what it holds
+        cancel = true;
+        return;
+    }
+    holdToolsWhileEditing(true);
+}
+
+void frmComm::holdToolsWhileEditing(bool editing)
+{
+    if (editing != SSTab1->isTabEnabled(0))
+        return;
+    SSTab1->setTabEnabled(0, !editing);
+    for (ui::CommandBar *bar : {ActiveBarPP, ActiveBar23, ActiveBar21})
+        bar->setEnabled(!editing);
+}
+
+void frmComm::GridMovv_AfterColEdit(int column)
+{
+    // a line created for a value that was then refused is an ordinary line from now on
+    lineJustAdded_ = false;
+    ActiveBar22->Bands(commBand).Tools(QStringLiteral("Ricalcolo Mov.to")).setChecked(true);
+    atRoutineBoundary(QString(), [&] {
+        const db::RecordsetPtr lines = DatMovv->Recordset();
+        if (GridMovv->onAddRow() || !commOnRecord(lines))
+            return;
+        const bool articleSearch = lines->value(QStringLiteral("NUMERO")).toInt() == 0 &&
+                                   ActiveBarPP->Bands(commBand).Tools(QStringLiteral("Auto Art.")).Checked() &&
+                                   (column == jobLineCell::code || column == jobLineCell::description);
+        const JobLine line = commLineOf(*GridMovv, lines);
+        if (!GridMovv->writePendingEdit())
+            return;
+        if (const std::optional<double> margin = jobLineMargin(column, line, commLinePricing()))
+            if (commOnRecord(lines) && AggRecAdo(1, lines, QStringLiteral("PREZZ_SCRC"), *margin) != 0)
+                return;
+        // the article search from a typed code or description is not available yet: the
+        // line stays a free line
+        if (articleSearch && !line.cells[size_t(column)].toString().trimmed().isEmpty())
+            answerNotAvailable();
+    });
+    holdToolsWhileEditing(false);
+}
+
+void frmComm::GridMovv_ButtonClick(int column)
+{
+    atRoutineBoundary(QString(), [&] {
+        if (GridMovv->onAddRow() || !commOnRecord(DatMovv->Recordset())) {
+            ui::MsgBox(DizionMsg(5), ui::vbInformation, zavroTitle);
+            return;
+        }
+        if (!GridMovv->AllowUpdate())
+            return;
+        if (column == jobLineCell::vatCode) {
+            // the chosen rate is written into the held line with its class and deduction,
+            // the VAT-inclusive total follows
+            if (!GridMovv->hasPendingEdit() || GridMovv->writePendingEdit())
+                SeekSettori(2, this, QString());
+            ActiveBar22->Bands(commBand).Tools(QStringLiteral("Ricalcolo Mov.to")).setChecked(true);
+        }
+        GridMovv->setFocus();
+    });
+}
+
+void frmComm::DatMovv_MoveComplete()
+{
+    if (GridMovv->Tag() == QLatin1String("X"))
+        return;
+    atRoutineBoundary(QStringLiteral("Sect. DatMovv_MoveComplete()"), [&] {
+        const db::RecordsetPtr lines = DatMovv->Recordset();
+        if (SSTab1->currentIndex() == 1 && cardShown_)
+            GestDeppOnOff(ActiveBarPP, DatMov->Recordset().get(), lines.get(), true);
+        ui::Band &band = ActiveBarPP->Bands(commBand);
+        const bool onLine = commOnRecord(lines);
+        for (const char *name : {"Evasa", "Esclusa"}) {
+            ui::Tool &tool = band.Tools(QString::fromLatin1(name));
+            if (band.Tools(0).Enabled())
+                tool.setEnabled(onLine);
+            tool.setChecked(false);
+        }
+        if (onLine) {
+            band.Tools(QStringLiteral("Evasa")).setChecked(lines->value(QStringLiteral("RUN")).toInt() != 0);
+            band.Tools(QStringLiteral("Esclusa")).setChecked(lines->value(QStringLiteral("ESCL")).toInt() != 0);
+        }
+    });
 }

@@ -19,9 +19,15 @@
 // held on another workstation is refused with its holder named and the card stays
 // read-only. A fulfilled job ("Evaso") leaves only its check box editable; a job without a
 // customer only the customer button. The traffic light beside the header tells whether the
-// job's open lines are due within the company's look-ahead days or overdue. The lines'
-// editing, the totals, the commands and the prints come with the jobs' own work: their tools
-// answer that they are not available.
+// job's open lines are due within the company's look-ahead days or overdue.
+//
+// On an editable card the lines are typed in the grid: a value typed on its empty last row
+// first creates a free line ("V") of the job; a changed quantity, price, mark-up or discount,
+// factor, total or VAT-inclusive total recomputes the line's other cells by the job's pricing
+// mode (jobs/engine/JobLineCells), and leaving the cell writes the line under its lock with
+// its margin and marks the totals for recalculation ("Ricalcolo Mov.to"). A fulfilled line
+// refuses edits. The totals, the line commands and the prints come with the jobs' own work:
+// their tools answer that they are not available.
 //
 // Keys (whatever control has the focus): F2 the card (on the card: articles), Shift+F2 a
 // processing line, F3 the customer page, F4 a new job, F5 delete, F8 prints, F9 the variants
@@ -116,7 +122,9 @@ public:
     ui::DataControl *DatMovv;
     ui::DataGrid *GridMovv;
 
-    QLineEdit *vrf;    // caller code: "3000" job, "3001" quote
+    QLineEdit *vrf; // caller code: "3000" job, "3001" quote
+    // The pricing mode of the job on the card (its RICARSCON): true discounts, false mark-up.
+    bool RicarScon = false;
     QLineEdit *RifCli; // the customer code handed over by the opener
 
     // The header and lines tables of the kind and year, and the owner key of attachments.
@@ -154,6 +162,17 @@ public:
     // The customer search (also F3 on the card), the customer's destinations.
     void Command3_Click();
     void Command6_Click();
+    // The price columns' captions and visibility by the job's pricing mode and the user's
+    // rights; sets RicarScon.
+    void NomiCol();
+    // The lines grid's events: a typed value before and after it is taken, a cell editor
+    // opening and closing, a cell button, the lines' moves.
+    void GridMovv_BeforeColUpdate(int column, const QVariant &oldValue, bool &cancel);
+    void GridMovv_AfterColUpdate(int column);
+    void GridMovv_BeforeColEdit(int column, bool &cancel);
+    void GridMovv_AfterColEdit(int column);
+    void GridMovv_ButtonClick(int column);
+    void DatMovv_MoveComplete();
     // A header is held for editing by this window.
     bool headerLocked() const { return lockFlag_ != 0; }
 
@@ -196,6 +215,10 @@ private:
     void showCard(int page);
     bool onList() const;
     void listMoved();
+    // The free line created for a value typed on the lines' empty last row.
+    bool addTypedLine();
+    // Tab 0 and the toolbars wait while a line's cell is edited.
+    void holdToolsWhileEditing(bool editing);
     QRadioButton *addOption(QGroupBox *frame, const QString &name, const QString &caption, const QString &tip);
 
     // The card's lock: the lock flag (-1 while the header is held in a transaction of
@@ -210,5 +233,8 @@ private:
     bool cardShown_ = false;
     // While a main-toolbar command runs the searches and the keys wait.
     bool busy_ = false;
+    // The line was created by the value being typed: only an ordered quantity goes on to the
+    // line's rules.
+    bool lineJustAdded_ = false;
     QObject *activationFrame_ = nullptr;
 };

@@ -264,8 +264,9 @@ double ElabFatMlt6(double value, const QVariant &factor, double)
         if (value == 0)
             return 0.0;
         const double f = factor.isNull() ? 1.0 : factor.toDouble();
+        // only the increment is rounded to the currency's decimals; the value keeps its own
         if (f > 0)
-            return ArrotDec(value + (value * f - value));
+            return ArrotDec(value + ArrotDec(value * f - value), 10);
         return value;
     });
 }

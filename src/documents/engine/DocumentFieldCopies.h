@@ -39,8 +39,8 @@ void ElabConai(const db::RecordsetPtr &levies, db::Recordset &article, db::Recor
 void ElabFatMlt(db::Recordset &row, db::Recordset &source, const QString &field1, const QString &field2,
                 const QString &field3);
 
-// A value scaled by a row's multiplying factor: value + (value × factor − value), rounded to
-// the currency's decimals, when the factor (Null counts as 1) is above 0; the value as it is
+// A value scaled by a row's multiplying factor: value + (value × factor − value), the
+// increment rounded to the currency's decimals, when the factor (Null counts as 1) is above 0; the value as it is
 // otherwise; 0 for 0. The third argument is not read.
 double ElabFatMlt6(double value, const QVariant &factor, double unused);
 

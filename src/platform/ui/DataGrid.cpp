@@ -186,8 +186,11 @@ public:
         if (!grid_->AllowUpdate() || index.column() >= grid_->ColumnCount() ||
             grid_->Columns(index.column()).Locked() || grid_->Columns(index.column()).DataField().isEmpty())
             return nullptr;
+        if (!grid_->beforeColEdit(index))
+            return nullptr;
         auto *editor = new QLineEdit(parent);
         editor->setFrame(false);
+        QObject::connect(editor, &QLineEdit::textEdited, grid_, [grid = grid_] { grid->editorTextChanged(); });
         return editor;
     }
 
@@ -427,9 +430,48 @@ void DataGrid::ReBind()
     rebind();
 }
 
+void DataGrid::setAllowAddNew(bool allow)
+{
+    allowAddNew_ = allow;
+    model_->setAddRow(allowAddNew_ && allowUpdate_);
+}
+
+bool DataGrid::onAddRow() const
+{
+    const QModelIndex current = currentIndex();
+    return current.isValid() && model_->isAddRow(current.row());
+}
+
+bool DataGrid::beforeColEdit(const QModelIndex &index)
+{
+    bool cancel = false;
+    emit BeforeColEdit(index.column(), cancel);
+    if (cancel)
+        return false;
+    editColumn_ = index.column();
+    editIndex_ = index;
+    return true;
+}
+
+void DataGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    const int column = editColumn_;
+    editColumn_ = -1;
+    if (editIndex_.isValid() && indexWidget(editIndex_) == editor) {
+        QTableView::closeEditor(editor, hint);
+    } else if (editor) {
+        // the rows were read again while the value was taken: the view has let the editor go
+        editor->hide();
+        editor->deleteLater();
+    }
+    if (column >= 0)
+        emit AfterColEdit(column);
+}
+
 void DataGrid::setAllowUpdate(bool allow)
 {
     allowUpdate_ = allow;
+    model_->setAddRow(allowAddNew_ && allowUpdate_);
     setEditTriggers(allow ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                                 QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked
                           : QAbstractItemView::NoEditTriggers);
@@ -480,6 +522,9 @@ void DataGrid::setLeftCol(int col)
 
 QString DataGrid::Text() const
 {
+    if (state() == QAbstractItemView::EditingState)
+        if (auto *editor = qobject_cast<QLineEdit *>(indexWidget(currentIndex())))
+            return editor->text();
     const int col = Col();
     return col < 0 || col >= ColumnCount() ? QString() : columns_[size_t(col)]->Text();
 }
@@ -511,7 +556,10 @@ bool DataGrid::commitCellText(int row, int column, const QString &text)
     DataGridColumn &col = *columns_[size_t(column)];
     if (col.DataField().isEmpty())
         return false;
-    const QVariant oldValue = model_->value(row, column);
+    QVariant oldValue = model_->value(row, column);
+    const bool newRecord = model_->isAddRow(row);
+    if (newRecord && text.trimmed().isEmpty())
+        return true; // nothing typed on the empty last row
     if (text == col.editTextOf(oldValue) && row == model_->currentRow())
         return true; // left as it was
 
@@ -526,6 +574,15 @@ bool DataGrid::commitCellText(int row, int column, const QString &text)
     if (!value) {
         reportError(13, QStringLiteral("Type mismatch"));
         return false;
+    }
+    if (newRecord) {
+        // the record is created first, and the value goes into it
+        if (!addRow_ || !addRow_())
+            return false;
+        row = model_->currentRow();
+        if (row < 0)
+            return false;
+        oldValue = model_->value(row, column);
     }
     bool cancel = false;
     emit BeforeColUpdate(column, oldValue, cancel);
@@ -663,6 +720,23 @@ void DataGrid::currentChanged(const QModelIndex &current, const QModelIndex &pre
     const int lastRow = previous.isValid() ? previous.row() : -1;
     const int lastCol = previous.isValid() ? previous.column() : -1;
     if (syncing_) {
+        emit RowColChange(lastRow, lastCol);
+        return;
+    }
+    if (current.isValid() && model_->isAddRow(current.row())) {
+        // the empty last row is no record: the row left is written, the records stay
+        if (recordEditPending()) {
+            if (!writePendingEdit()) {
+                followRecordset(model_->currentRow());
+                return;
+            }
+            const QModelIndex addRow = model_->index(model_->rowCount() - 1, current.column());
+            if (currentIndex() != addRow) {
+                syncing_ = true;
+                selectionModel()->setCurrentIndex(addRow, QItemSelectionModel::ClearAndSelect);
+                syncing_ = false;
+            }
+        }
         emit RowColChange(lastRow, lastCol);
         return;
     }
@@ -834,6 +908,10 @@ void DataGrid::mouseReleaseEvent(QMouseEvent *event)
 
 void DataGrid::reportError(long number, const QString &description)
 {
+    int response = 1;
+    emit Error(number, response);
+    if (response == 0)
+        return;
     if (dataControl_)
         dataControl_->reportError(number, description);
     else

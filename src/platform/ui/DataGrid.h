@@ -16,12 +16,19 @@
 // unless the grid holds its layout (setHoldLayout): then the columns defined stay, also
 // those defined in code before the first binding.
 //
+// With AllowAddNew (and AllowUpdate) the grid ends with an empty row: a value typed there
+// first asks the add-row hook to create the record (which it makes current), then is written
+// into it as any typed value is. BeforeColEdit comes before a cell editor opens (cancel keeps
+// it closed), Change with every change of the editor's text, AfterColEdit when the editor
+// closes; Error before a data error is shown (response 0 keeps it unshown).
+//
 // Row is counted from the first row shown (as the old grid counted it), -1 when there is
 // no current row; Col and LeftCol are column indices, -1 when none.
 
 #include "platform/ui/DataControl.h"
 
 #include <QHash>
+#include <QPersistentModelIndex>
 #include <QPixmap>
 #include <QPointer>
 #include <QTableView>
@@ -125,6 +132,13 @@ public:
     void setHoldLayout(bool hold) { holdLayout_ = hold; }
     bool AllowUpdate() const { return allowUpdate_; }
     void setAllowUpdate(bool allow);
+    bool AllowAddNew() const { return allowAddNew_; }
+    void setAllowAddNew(bool allow);
+    // Creates the record for a value typed on the empty last row and makes it the current
+    // record; false when it could not (the reason shown).
+    void setAddRowHook(std::function<bool()> addRow) { addRow_ = std::move(addRow); }
+    // The grid's current cell is on the empty last row.
+    bool onAddRow() const;
 
     // What typed edits need from the window around the grid. beginEdit runs before the
     // first typed value of a record (false refuses the value); writeEdit writes the pending
@@ -157,7 +171,7 @@ public:
     void setDataChanged(bool changed) { dataChanged_ = changed; }
     QString Tag() const { return tag_; }
     void setTag(const QString &tag) { tag_ = tag; }
-    // The text of the current cell.
+    // The text of the current cell; while a cell editor is open, the editor's text.
     QString Text() const;
 
     // The picture shown in the current cell.
@@ -173,6 +187,9 @@ public:
     // Writes a value into a column of the current record; false when refused.
     bool writeCurrentValue(int column, const QVariant &value);
     void buttonClicked(int column) { emit ButtonClick(column); }
+    // Asked by the cell editor before it opens on a cell; false keeps it closed.
+    bool beforeColEdit(const QModelIndex &index);
+    void editorTextChanged() { emit Change(); }
 
 signals:
     void DblClick();
@@ -188,6 +205,15 @@ signals:
     // Before a typed value is written; a handler sets cancel to refuse it.
     void BeforeColUpdate(int colIndex, const QVariant &oldValue, bool &cancel);
     void AfterColUpdate(int colIndex);
+    // Before a cell editor opens; a handler sets cancel to keep it closed.
+    void BeforeColEdit(int colIndex, bool &cancel);
+    // A cell editor closed (whether its value was taken or not).
+    void AfterColEdit(int colIndex);
+    // The text of the open cell editor changed.
+    void Change();
+    // A data error of the grid (typed value refused, failed write); the response starts at 1
+    // (shown through the data control); a handler sets 0 to keep it unshown.
+    void Error(long dataError, int &response);
 
 protected:
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
@@ -196,6 +222,7 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 private:
     friend class DataGridColumn;
@@ -219,6 +246,10 @@ private:
     QString tag_;
     bool holdLayout_ = false;
     bool allowUpdate_ = false;
+    bool allowAddNew_ = false;
+    int editColumn_ = -1;
+    QPersistentModelIndex editIndex_;
+    std::function<bool()> addRow_;
     EditHooks hooks_;
     bool dataChanged_ = false;
     bool syncing_ = false;

@@ -30,6 +30,17 @@ void RecordsetModel::setHeaderTexts(const QStringList &texts)
         emit headerDataChanged(Qt::Horizontal, 0, int(fields_.size()) - 1);
 }
 
+void RecordsetModel::setAddRow(bool shown)
+{
+    if (shown == addRow_)
+        return;
+    beginResetModel();
+    addRow_ = shown;
+    endResetModel();
+    currentRow_ = findCurrentRow();
+    emit currentRowChanged(currentRow_);
+}
+
 void RecordsetModel::reload()
 {
     beginResetModel();
@@ -137,7 +148,7 @@ void RecordsetModel::recordsetNotified(int reason)
 QVariant RecordsetModel::value(int row, int column) const
 {
     const int field = fieldIndex(column);
-    if (field < 0 || !rs_ || !reader_ || row < 0 || row >= rowCount())
+    if (field < 0 || !rs_ || !reader_ || row < 0 || row >= rowCount() || isAddRow(row))
         return QVariant();
     try {
         if (row == currentRow_)
@@ -195,7 +206,7 @@ int RecordsetModel::rowCount(const QModelIndex &parent) const
 {
     if (parent.isValid())
         return 0;
-    return count_ + (adding_ ? 1 : 0);
+    return count_ + (adding_ || hasAddRow() ? 1 : 0);
 }
 
 int RecordsetModel::columnCount(const QModelIndex &parent) const

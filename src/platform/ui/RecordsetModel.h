@@ -45,6 +45,13 @@ public:
     // saved when the recordset leaves it. Throws db::DbException.
     void writeValue(int row, int column, const QVariant &value);
 
+    // An empty row after the records (the grid's new-record row), shown while the
+    // recordset is open and no record is being added. It reads as Null and belongs to no
+    // record: typing there is for the grid's owner to turn into a record.
+    void setAddRow(bool shown);
+    bool addRowShown() const { return addRow_; }
+    bool isAddRow(int row) const { return hasAddRow() && row == count_; }
+
     // A notification of the recordset with its reason (db::EventReason).
     void recordsetNotified(int reason);
     // Reads the rows again.
@@ -64,6 +71,7 @@ private:
     void rebuild();
     int findCurrentRow() const;
     int fieldIndex(int column) const;
+    bool hasAddRow() const { return addRow_ && !adding_ && reader_ != nullptr; }
 
     db::RecordsetPtr rs_;
     db::RecordsetPtr reader_;
@@ -72,6 +80,7 @@ private:
     QList<int> fieldIndexes_;
     int count_ = 0;
     bool adding_ = false;
+    bool addRow_ = false;
     int currentRow_ = -1;
     QString filter_;
     QString sort_;

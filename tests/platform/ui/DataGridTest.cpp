@@ -294,3 +294,102 @@ TEST(RecordsetModel, ShowsARecordBeingAddedAsTheLastRow)
     EXPECT_EQ(model.value(3, 0).toString(), QStringLiteral("D4"));
     rs->removeMoveListener(listener);
 }
+
+TEST(DataGrid, AValueTypedOnTheEmptyLastRowGoesIntoTheRecordTheHookAdds)
+{
+    BoundGrid g;
+    int added = 0;
+    g.grid.setAddRowHook([&] {
+        ++added;
+        g.rs->AddNew();
+        g.rs->fields()[QStringLiteral("CODICE")].setValue(QStringLiteral("N") + QString::number(added));
+        g.rs->Update();
+        return true;
+    });
+    EXPECT_EQ(g.grid.model()->rowCount(), 3);
+    g.grid.setAllowAddNew(true);
+    ASSERT_EQ(g.grid.model()->rowCount(), 4); // the records and the empty row
+    g.grid.setAllowUpdate(false);
+    EXPECT_EQ(g.grid.model()->rowCount(), 3); // only while updates are allowed
+    g.grid.setAllowUpdate(true);
+
+    g.grid.setCurrentIndex(g.grid.model()->index(3, 1));
+    EXPECT_TRUE(g.grid.onAddRow());
+    EXPECT_EQ(g.cell(3, 1), QString());
+    g.grid.edit(g.grid.currentIndex());
+    auto *editor = g.grid.viewport()->findChild<QLineEdit *>();
+    ASSERT_NE(editor, nullptr);
+    editor->setText(QString());
+    uitest::typeKey(editor, Qt::Key_Return);
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(added, 0); // nothing typed, no record
+
+    g.grid.setCurrentIndex(g.grid.model()->index(3, 1));
+    g.grid.edit(g.grid.currentIndex());
+    editor = g.grid.viewport()->findChild<QLineEdit *>();
+    ASSERT_NE(editor, nullptr);
+    editor->setText(QStringLiteral("Rondella"));
+    uitest::typeKey(editor, Qt::Key_Return);
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(added, 1);
+    EXPECT_EQ(g.rs->RecordCount(), 4);
+    EXPECT_EQ(g.rs->value(QStringLiteral("CODICE")).toString(), QStringLiteral("N1"));
+    EXPECT_EQ(g.rs->value(QStringLiteral("DESCR")).toString(), QStringLiteral("Rondella"));
+    EXPECT_EQ(g.grid.model()->rowCount(), 5);
+}
+
+TEST(DataGrid, EditEventsOpenCloseAndReportTheCell)
+{
+    TestPrompt prompt;
+    BoundGrid g;
+    QList<int> before, after;
+    int changes = 0;
+    QString typedText;
+    bool refuse = false;
+    QObject::connect(&g.grid, &DataGrid::BeforeColEdit, [&](int col, bool &cancel) {
+        before << col;
+        cancel = refuse;
+    });
+    QObject::connect(&g.grid, &DataGrid::AfterColEdit, [&](int col) { after << col; });
+    QObject::connect(&g.grid, &DataGrid::Change, [&] {
+        ++changes;
+        typedText = g.grid.Text();
+    });
+    QList<long> errors;
+    QObject::connect(&g.grid, &DataGrid::Error, [&](long number, int &response) {
+        errors << number;
+        response = 0;
+    });
+
+    g.grid.setCol(1);
+    g.grid.setFocus();
+    uitest::typeKey(&g.grid, 'X', QStringLiteral("X")); // opens the editor with the key
+    auto *editor = g.grid.viewport()->findChild<QLineEdit *>();
+    ASSERT_NE(editor, nullptr);
+    uitest::typeText(editor, QStringLiteral("yz"));
+    EXPECT_GE(changes, 2);
+    EXPECT_EQ(typedText, editor->text());
+    uitest::typeKey(editor, Qt::Key_Return);
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(before, QList<int>{1});
+    EXPECT_EQ(after, QList<int>{1});
+    EXPECT_EQ(g.rs->value(QStringLiteral("DESCR")).toString(), QStringLiteral("Xyz"));
+
+    // a refused edit opens no editor and closes none
+    refuse = true;
+    g.grid.setCol(2);
+    g.grid.edit(g.grid.currentIndex());
+    EXPECT_EQ(g.grid.viewport()->findChild<QLineEdit *>(), nullptr);
+    EXPECT_EQ(before, (QList<int>{1, 2}));
+    EXPECT_EQ(after, QList<int>{1});
+
+    // a data error a handler keeps unshown reaches no box
+    refuse = false;
+    g.typeInto(2, QStringLiteral("dodici"));
+    EXPECT_EQ(errors, QList<long>{13});
+    EXPECT_TRUE(prompt.texts().isEmpty());
+    EXPECT_EQ(g.rs->value(QStringLiteral("IMPORTO")).toDouble(), 1234.5);
+}
