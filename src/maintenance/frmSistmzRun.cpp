@@ -148,11 +148,11 @@ void frmSistmz::Conferma()
                         QMap<QString, QString> passwords;
                         CaricDB(company, clearShared, force, &passwords);
                         if (!passwords.isEmpty()) {
-                            QString told;
+                            QString told = DizionMsg(910) + u':';
                             for (auto it = passwords.cbegin(); it != passwords.cend(); ++it)
-                                told += QStringLiteral("\n") + it.key() + QStringLiteral(": ") + it.value();
+                                told += u'\n' + it.key() + QStringLiteral(": ") + it.value();
                             ui::setMousePointerDefault();
-                            ui::MsgBox(DizionMsg(146) + QStringLiteral("\n") + told, ui::vbInformation, boxTitle);
+                            ui::MsgBox(told, ui::vbInformation, boxTitle);
                             ui::setMousePointerHourglass();
                         }
                     }
