@@ -11,7 +11,9 @@
 #include "core/Messages.h"
 #include "core/TableCatalogue.h"
 #include "core/UserPasswords.h"
+#include "platform/db/Connection.h"
 #include "platform/db/HostPaths.h"
+#include "platform/db/Recordset.h"
 #include "platform/ui/TestPrompt.h"
 
 #include <QDate>
@@ -145,6 +147,31 @@ TEST_F(FamilyResetTest, OneProgramsResetTakesItsUsersAndWritesANewProductionPlan
     ASSERT_TRUE(AzzeraDBxx(companyFolder(), 1, 1, 11, QStringLiteral("PRODUZ")));
     EXPECT_EQ(count(QStringLiteral("PRODUZ"), QStringLiteral("tbPianoP")), 1);
     EXPECT_EQ(count(QStringLiteral("ALTRO\\DITTE"), QStringLiteral("tbUtenti"), QStringLiteral(" WHERE SW = 2")), 1);
+}
+
+TEST_F(FamilyResetTest, ARowAnotherWorkstationHoldsEndsTheFullResetWithItsCatalogueAndTheLaterOnesAsTheyWere)
+{
+    const int parties = count(QStringLiteral("CLIENTI"), QStringLiteral("tbClienti"));
+    const int lots = count(QStringLiteral("ARTICOLI"), QStringLiteral("tbSituaz"));
+    ASSERT_GT(parties, 1);
+    db::Connection other;
+    other.Open(connectionStringFor(companyFolder() + QStringLiteral("CLIENTI.mdf")));
+    other.BeginTrans();
+    db::Recordset held;
+    held.Open(QStringLiteral("SELECT * FROM tbClienti WHERE CODICE = (SELECT MAX(CODICE) FROM tbClienti)"), other,
+              db::adOpenKeyset, db::adLockPessimistic);
+    ASSERT_FALSE(held.Eof());
+    ui::TestPrompt prompt;
+    prompt.answer(ui::vbOK);
+    EXPECT_FALSE(AzzeraDB(companyFolder(), false, 1));
+    ASSERT_EQ(prompt.log().size(), 1);
+    EXPECT_TRUE(prompt.log()[0].text.contains(QStringLiteral("Sect. AzzeraDB() - CLIENTI.mdf ...")))
+        << prompt.log()[0].text.toStdString();
+    held.Close();
+    other.RollbackTrans();
+    other.Close();
+    EXPECT_EQ(count(QStringLiteral("CLIENTI"), QStringLiteral("tbClienti")), parties);
+    EXPECT_EQ(count(QStringLiteral("ARTICOLI"), QStringLiteral("tbSituaz")), lots);
 }
 
 } // namespace
