@@ -138,9 +138,12 @@ void frmSistmz::Conferma()
                 if (compress) {
                     setProgress(1);
                     ComprsDB(company, reset, force, identityMode);
-                    for (short program = 1; program <= 4; ++program)
-                        if (runs(
-                                std::array{"@/ZAVRO ERP", "@/ZAVRO COMMESSE", "@/ZAVRO XJ", "@/ZAVRO KQ"}[program - 1]))
+                    // this program's CONTAB and CONTABPN were compressed with the others
+                    // just now: its own step would compress them a second time
+                    const std::array<std::pair<short, const char *>, 3> programs{
+                        {{1, "@/ZAVRO ERP"}, {2, "@/ZAVRO COMMESSE"}, {4, "@/ZAVRO KQ"}}};
+                    for (const auto &[program, mark] : programs)
+                        if (runs(mark))
                             ComprsDBxx(company, program, force, identityMode);
                     setProgress(2);
                     if (reset) {
