@@ -266,3 +266,25 @@ CREATE TABLE tbScadd (
   DESCRIZION NVARCHAR(100)
 );
 CREATE INDEX ixScaddDeadline ON tbScadd (NUMERO_DOC);
+-- The VAT periods of each year: the declaration and settlement months, the yearly
+-- settlement and the state of every VAT register in every month.
+CREATE TABLE tbDichIva (
+  ID INT IDENTITY(1,1) PRIMARY KEY,
+  ANNO SMALLINT NOT NULL,
+  MESE SMALLINT NOT NULL
+);
+CREATE TABLE tbLiqIva (
+  ID INT IDENTITY(1,1) PRIMARY KEY,
+  ANNO SMALLINT NOT NULL,
+  MESE SMALLINT NOT NULL
+);
+CREATE TABLE tbLiqIvaA (
+  ID INT IDENTITY(1,1) PRIMARY KEY,
+  ANNO SMALLINT NOT NULL
+);
+CREATE TABLE tbStato (
+  ID INT IDENTITY(1,1) PRIMARY KEY,
+  ANNO SMALLINT NOT NULL,
+  MESE SMALLINT NOT NULL,
+  REGIVA SMALLINT NOT NULL
+);

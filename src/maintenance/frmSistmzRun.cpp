@@ -11,15 +11,18 @@
 #include "core/MainWindowLink.h"
 #include "core/MaintenanceServices.h"
 #include "core/Messages.h"
-#include "core/NotAvailable.h"
 #include "core/ToolbarPictures.h"
 #include "maintenance/MaintenanceTexts.h"
 #include "maintenance/engine/AccountingRounding.h"
 #include "maintenance/engine/CatalogueCompression.h"
 #include "maintenance/engine/CompanyReset.h"
 #include "maintenance/engine/DateFieldCheck.h"
+#include "maintenance/engine/FamilyReset.h"
+#include "maintenance/engine/OrderRepair.h"
 #include "maintenance/engine/OrphanCleanup.h"
 #include "maintenance/engine/ProvisionalArticles.h"
+#include "maintenance/engine/StartingRows.h"
+#include "maintenance/engine/StockLoadRepair.h"
 #include "maintenance/frmSistmz.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/CommandBar.h"
@@ -32,6 +35,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QWidget>
+#include <array>
 
 namespace
 {
@@ -59,6 +63,13 @@ void frmSistmz::Conferma()
     // The family's main program opens this window without a program mark and then asks
     // whether the shared catalogues and every program's data go with the reset; this program
     // always opens it with its own mark and clears its own set-up only.
+    bool clearShared = true;
+    bool allPrograms = false;
+    if (reset && familyMain) {
+        clearShared = ui::MsgBox(DizionMsg(166), ui::vbYesNo | ui::vbQuestion, boxTitle) == ui::vbYes;
+        allPrograms = ui::MsgBox(DizionMsg(1074), ui::vbYesNo | ui::vbQuestion, boxTitle) == ui::vbYes;
+    }
+    const auto runs = [&](const char *programTag) { return allPrograms || tag == QLatin1String(programTag); };
     bool resetDone = false;
     bool ended = false; // the closing message was shown
     setProgress(0);
@@ -98,10 +109,24 @@ void frmSistmz::Conferma()
                         GLocale().Dizionario = QStringLiteral("English");
                         GLocale().LinguaCol = QStringLiteral("2");
                     }
-                    // the other programs' resets belong to their own windows: this program
-                    // clears its own set-up
-                    if (tag == QLatin1String("@/ZAVRO XJ"))
-                        resetDone = AzzeraDBXJ(company, 1, 1);
+                    // the reset of each program the window serves; this program's mark
+                    // runs its own alone
+                    bool failed = false;
+                    if (familyMain)
+                        failed |= !AzzeraDB(company, clearShared, 1);
+                    if (runs("@/ZAVRO ERP")) {
+                        failed |= !AzzeraDBxx(company, 1, 1, 1, QStringLiteral("PRODUZ"));
+                        failed |= !AzzeraDBxx(company, 1, 1, 11, QStringLiteral("PRODUZ"));
+                    }
+                    if (runs("@/ZAVRO COMMESSE"))
+                        failed |= !AzzeraDBxx(company, 1, 1, 2, QStringLiteral("COMMESSE"));
+                    if (runs("@/ZAVRO XJ"))
+                        failed |= !AzzeraDBXJ(company, 1, 1);
+                    if (runs("@/ZAVRO KQ")) {
+                        failed |= !AzzeraDBxx(company, 1, 1, 4, QStringLiteral("CONTRATTI"));
+                        failed |= !AzzeraDBxx(company, 1, 1, 5, QStringLiteral("BOLLE"));
+                    }
+                    resetDone = !failed;
                     if (!resetDone) {
                         // the reset told its failure: the window stays usable
                         closing = false;
@@ -113,18 +138,38 @@ void frmSistmz::Conferma()
                 if (compress) {
                     setProgress(1);
                     ComprsDB(company, reset, force, identityMode);
-                    if (tag == QLatin1String("@/ZAVRO XJ"))
-                        ComprsDBxx(company, 3, force, identityMode);
+                    // this program's CONTAB and CONTABPN were compressed with the others
+                    // just now: its own step would compress them a second time
+                    const std::array<std::pair<short, const char *>, 3> programs{
+                        {{1, "@/ZAVRO ERP"}, {2, "@/ZAVRO COMMESSE"}, {4, "@/ZAVRO KQ"}}};
+                    for (const auto &[program, mark] : programs)
+                        if (runs(mark))
+                            ComprsDBxx(company, program, force, identityMode);
                     setProgress(2);
+                    if (reset) {
+                        // ADMIN and SERVICE come back with new passwords, told here once
+                        QMap<QString, QString> passwords;
+                        CaricDB(company, clearShared, force, &passwords);
+                        if (!passwords.isEmpty()) {
+                            QString told = DizionMsg(910) + u':';
+                            for (auto it = passwords.cbegin(); it != passwords.cend(); ++it)
+                                told += u'\n' + it.key() + QStringLiteral(": ") + it.value();
+                            ui::setMousePointerDefault();
+                            ui::MsgBox(told, ui::vbInformation, boxTitle);
+                            ui::setMousePointerHourglass();
+                        }
+                    }
                     setProgress(3);
                 }
             }
             if (closing) {
-                if (Check2->isChecked() || Check3->isChecked() || Check4->isChecked()) {
-                    // the order and stock-load repairs are not offered by this program
-                    answerNotAvailable();
+                // the order and stock-load repairs: their boxes are switched off under this
+                // program's mark
+                if (Check2->isChecked())
+                    VerifDat(company, RunMin, QDate::currentDate());
+                if ((Check3->isChecked() || Check4->isChecked()) &&
+                    !VerifCarichiMag(company, Check3->isChecked(), Check4->isChecked()))
                     closing = false;
-                }
                 if (closing && Check9->isChecked())
                     VerifOrfani(Text1->text().trimmed());
                 if (closing && Check10->isChecked())

@@ -8,6 +8,8 @@
 #include "core/GlobalFolders.h"
 #include "core/GlobalWindows.h"
 #include "core/MainCommands.h"
+#include "core/Messages.h"
+#include "core/UserPasswords.h"
 #include "core/VisNote.h"
 #include "core/frmVAgend.h"
 #include "maintenance/MaintenanceOpeners.h"
@@ -353,4 +355,58 @@ TEST_F(MaintenanceWindowTest, TheProvisionalArticlesPurgeTakesThePrefixAsTextAnd
     EXPECT_EQ(purgeProvisionalArticles(company, QStringLiteral("NUOVO")), provisional);
     EXPECT_EQ(scalar(articles, QStringLiteral("SELECT COUNT(*) FROM tbArticoli")).toInt(), all + 2 - provisional);
     EXPECT_EQ(provisionalArticleCount(company, QStringLiteral("NUOVO")), 0);
+}
+
+TEST_F(MaintenanceWindowTest,
+       TheOrderAndStockRepairsRunOnlyWhereTheWindowOffersThemAndTheFamilyResetTellsTheNewPasswords)
+{
+    setUser(QStringLiteral("SERVICE"));
+    ui::TestPrompt prompt;
+    frmSistmz *w = open();
+    ASSERT_NE(w, nullptr);
+    // this program's mark switches the order and stock-load repairs off
+    for (QCheckBox *box : {w->Check2, w->Check3, w->Check4}) {
+        EXPECT_FALSE(box->isEnabled());
+        EXPECT_EQ(box->text(), QStringLiteral("....."));
+    }
+    // the family's main program, which opens the window without a mark, offers them
+    w->setTag(QString());
+    const QString articoli = companyCatalogue(QStringLiteral("ARTICOLI"));
+    const int article = scalar(articoli, QStringLiteral("SELECT MIN(NUMERO) FROM tbArt")).toInt();
+    for (const char *day : {"2026-03-10", "2026-03-09"})
+        run(articoli,
+            QStringLiteral("INSERT INTO tbSituaz (NUMERO, CODICE_CF, PREZZ_ACQU, VAR, QUANTITA, DATA) "
+                           "VALUES (?, 7, 10, 'PROVA', 2, CONVERT(datetime, ?))"),
+            {article, QString::fromLatin1(day)});
+    w->Check3->setChecked(true);
+    click(*w, QStringLiteral("Forza"));
+    prompt.answer(ui::vbYes).answer(ui::vbOK);
+    click(*w, QStringLiteral("Conferma"));
+    EXPECT_EQ(texts(prompt), (QStringList{DizionMsg(35), DizionMsg(43)}));
+    EXPECT_EQ(scalar(articoli, QStringLiteral("SELECT COUNT(*) FROM tbSituaz WHERE VAR = 'PROVA'")).toInt(), 1);
+    w->Check3->setChecked(false);
+
+    // the family's reset with the shared catalogues, then the starting rows
+    prompt.clear();
+    w->Check1->click();
+    click(*w, QStringLiteral("Identity"));
+    prompt.answer(ui::vbYes).answer(ui::vbYes).answer(ui::vbNo).answer(ui::vbOK).answer(ui::vbOK);
+    click(*w, QStringLiteral("Conferma"));
+    ASSERT_EQ(prompt.log().size(), 5) << prompt.describe().toStdString();
+    EXPECT_EQ(prompt.log()[1].text, DizionMsg(166));
+    EXPECT_EQ(prompt.log()[2].text, DizionMsg(1074));
+    const QString told = prompt.log()[3].text;
+    const QString ditte = connectionStringFor(GFolders().PathAltro + QStringLiteral("DITTE.mdf"));
+    EXPECT_EQ(scalar(ditte, QStringLiteral("SELECT COUNT(*) FROM tbUtenti")).toInt(), 10);
+    for (const QString &user : {QStringLiteral("ADMIN"), QStringLiteral("SERVICE")}) {
+        const qsizetype at = told.indexOf(user + QStringLiteral(": "));
+        ASSERT_GE(at, 0) << told.toStdString();
+        const QString password = told.mid(at + user.size() + 2).section(u'\n', 0, 0);
+        EXPECT_TRUE(verifyUserPassword(
+            scalar(ditte, QStringLiteral("SELECT PASSWORD FROM tbUtenti WHERE NOMINATIVO = ? AND SW = 3"), {user})
+                .toString(),
+            password));
+    }
+    EXPECT_EQ(prompt.log()[4].text, DizionMsg(146));
+    EXPECT_EQ(window(), nullptr) << "the window closes after the reset";
 }

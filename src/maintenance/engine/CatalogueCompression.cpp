@@ -5,6 +5,7 @@
 #include "core/GlobalFolders.h"
 #include "core/MaintenanceServices.h"
 #include "core/RoutineBoundary.h"
+#include "core/TableCatalogue.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/MousePointer.h"
 
@@ -37,6 +38,18 @@ void hourglass()
         ui::setMousePointerHourglass();
 }
 
+// True when the company's ARTICOLI has the article translations.
+bool hasTranslations(const QString &companyFolder)
+{
+    db::Connection articles;
+    articles.Open(connectionStringFor(companyFolder + QStringLiteral("ARTICOLI.mdf")));
+    bool found = false;
+    for (const CatalogueTable &t : catalogueTables(*articles.session()))
+        found = found || t.name.compare(QLatin1String("tbLingArt"), Qt::CaseInsensitive) == 0;
+    articles.Close();
+    return found;
+}
+
 } // namespace
 
 bool ComprsDB(const QString &companyFolder, bool afterReset, short force, short identityMode)
@@ -51,8 +64,10 @@ bool ComprsDB(const QString &companyFolder, bool afterReset, short force, short 
                          identityMode) ||
             !compress(companyFolder, QStringLiteral("CLIENTI"), identityMode))
             return;
-        if (afterReset && BloccaTbDBs(QStringLiteral("ARTICOLI"), companyFolder, QStringLiteral("tbLingArt"), force,
-                                      QStringLiteral("DELETE FROM tbLingArt WHERE DESCRIZIONE = '*****'")) != 0)
+        // the translations table comes with the articles' languages: passed over until then
+        if (afterReset && hasTranslations(companyFolder) &&
+            BloccaTbDBs(QStringLiteral("ARTICOLI"), companyFolder, QStringLiteral("tbLingArt"), force,
+                        QStringLiteral("DELETE FROM tbLingArt WHERE DESCRIZIONE = '*****'")) != 0)
             return;
         if (!compressAll(companyFolder,
                          {QStringLiteral("ARTICOLI"), QStringLiteral("MOVIMENT"), QStringLiteral("CONTABPN"),
