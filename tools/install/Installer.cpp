@@ -37,6 +37,7 @@
 #include <QRegularExpression>
 #include <QSysInfo>
 #include <QTextStream>
+#include <algorithm>
 
 namespace
 {
@@ -244,6 +245,21 @@ void installProgram(const QString &programFile, const QString &doderi)
 }
 
 // Every catalogue of the company folder DITTA<code> with its tables, seed rows and years.
+// The treasury analyses' work tables hold each user's last result (NUMEROUT): one made before
+// that holds only a result of the whole company, and gives way to the new form.
+void dropAnalysisTablesWithoutUser(db::Session &contab)
+{
+    for (const char *table : {"tbTDisp", "tbTConsBud", "tbTRiep", "tbTRipart"}) {
+        const QList<db::ColumnDeclaration> columns = contab.columnDeclarations(QString::fromLatin1(table));
+        if (columns.isEmpty())
+            continue;
+        if (std::none_of(columns.begin(), columns.end(), [](const db::ColumnDeclaration &c) {
+                return c.name.compare(QLatin1String("NUMEROUT"), Qt::CaseInsensitive) == 0;
+            }))
+            contab.execute(QStringLiteral("DROP TABLE ") + QString::fromLatin1(table));
+    }
+}
+
 void createCompanyCatalogues(const InstallOptions &o, const QString &code)
 {
     const QString schemaDir = o.sourceDir + QStringLiteral("/schema/");
@@ -252,6 +268,8 @@ void createCompanyCatalogues(const InstallOptions &o, const QString &code)
             storedRoot(o) + QStringLiteral("DITTE\\DITTA") + code + u'\\' + cat + QStringLiteral(".mdf");
         auto s = openCatalogue(o, stored);
         const QString script = readText(schemaDir + cat + QStringLiteral(".sql"));
+        if (cat == QLatin1String("CONTAB"))
+            dropAnalysisTablesWithoutUser(*s);
         createTables(*s, script, o.years);
         seedCatalogue(*s, o, cat);
         createWarehouseTables(*s, script);
