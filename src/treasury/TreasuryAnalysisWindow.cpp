@@ -1,5 +1,6 @@
 #include "treasury/TreasuryAnalysisWindow.h"
 
+#include "core/MainWindowLink.h"
 #include "core/Messages.h"
 #include "core/RoutineBoundary.h"
 #include "core/WindowRequests.h"
@@ -27,8 +28,7 @@ const QString zavroTitle = QStringLiteral("Zavro");
 } // namespace
 
 TreasuryAnalysisWindow::TreasuryAnalysisWindow(const QString &name, const QString &caption,
-                                               const QList<Column> &columns, const QStringList &tools,
-                                               QWidget *parent)
+                                               const QList<Column> &columns, const QStringList &tools, QWidget *parent)
     : WorkWindow(name, caption, parent)
 {
     ActiveBar21 = addToolbar(QStringLiteral("ActiveBar21"), tools);
@@ -165,9 +165,9 @@ void TreasuryAnalysisWindow::Stampa()
 void TreasuryAnalysisWindow::BI()
 {
     atRoutineBoundary(QStringLiteral("Sect. BI()"), [&] {
-        const auto open = windowRequest<bool(MainWindowLink *, const QString &, const QString &, const QString &,
-                                             const QString &, const QString &)>(
-            QStringLiteral("Business_Intelligence"));
+        const auto open =
+            windowRequest<bool(MainWindowLink *, const QString &, const QString &, const QString &, const QString &,
+                               const QString &)>(QStringLiteral("Business_Intelligence"));
         if (open)
             open(nullptr, QStringLiteral("@/ZAVRO XJ"), QString(), QString(), QStringLiteral("SW = 3"), QString());
     });

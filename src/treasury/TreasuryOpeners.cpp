@@ -13,6 +13,7 @@
 #include "core/RightsAreas.h"
 #include "core/WindowOpening.h"
 #include "platform/ui/CommandBar.h"
+#include "platform/ui/DataCombo.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/Prompt.h"
 #include "treasury/MovementListFilter.h"
@@ -172,8 +173,11 @@ bool ApriAnalisiTes(TreasuryAnalysisWindow *window, const QString &key, const QS
         if (availability && !opening.bind(availability->DatBanche, QStringLiteral("XIMPOSTAZ.mdf"),
                                           QStringLiteral("SELECT NOMINATIVO, CC FROM tbBanche ORDER BY RIFBANCA")))
             return false;
-        if (kind &&
-            !opening.bind(window->DatAn, QStringLiteral("CONTAB.mdf"), analysisRowsStatement(QString::fromLatin1(kind->workTable))))
+        // no account chosen: all of them
+        if (availability)
+            availability->DBCombo1->setText(QString());
+        if (kind && !opening.bind(window->DatAn, QStringLiteral("CONTAB.mdf"),
+                                  analysisRowsStatement(QString::fromLatin1(kind->workTable))))
             return false;
         if (!opening.show(mainPlacementOption(),
                           kind ? GFolders().PathImmagini + QString::fromLatin1(kind->picture) : QString()))

@@ -6,11 +6,10 @@
 #include <QComboBox>
 
 frmTesAnC::frmTesAnC(QWidget *parent)
-    : TreasuryAnalysisWindow(QStringLiteral("frmTesAnC"), QStringLiteral("Analisi Consuntivi/Budget"),
-                             QList<Column>{{QStringLiteral("SCOSTAM"), QStringLiteral("Scostamenti")}} + monthColumns(),
-                             {QStringLiteral("Uscita"), QStringLiteral("Elabora"), QStringLiteral("Stampa"),
-                              QStringLiteral("BI")},
-                             parent)
+    : TreasuryAnalysisWindow(
+          QStringLiteral("frmTesAnC"), QStringLiteral("Analisi Consuntivi/Budget"),
+          QList<Column>{{QStringLiteral("SCOSTAM"), QStringLiteral("Scostamenti")}} + monthColumns(),
+          {QStringLiteral("Uscita"), QStringLiteral("Elabora"), QStringLiteral("Stampa"), QStringLiteral("BI")}, parent)
 {
     Check1 = addControl<QCheckBox>(QStringLiteral("Check1"));
     Check1->setText(QStringLiteral("Sole Causali con valori di Budget impostati"));

@@ -43,7 +43,8 @@ frmTesAnD::frmTesAnD(QWidget *parent)
 
 bool frmTesAnD::periodReversed() const
 {
-    return Combo2->currentIndex() < Combo1->currentIndex() || Combo3->currentText().toInt() > Combo4->currentText().toInt();
+    return Combo2->currentIndex() < Combo1->currentIndex() ||
+           Combo3->currentText().toInt() > Combo4->currentText().toInt();
 }
 
 void frmTesAnD::run()
@@ -72,8 +73,8 @@ void frmTesAnD::run()
         condition.text += QStringLiteral("IMPSALD = 1");
     }
     const db::ConnectionPtr work = workConnection();
-    const QString failure = ElaboraADR(*work, condition, Combo3->currentText(), fromMonth(), Combo4->currentText(),
-                                       toMonth(), account);
+    const QString failure =
+        ElaboraADR(*work, condition, Combo3->currentText(), fromMonth(), Combo4->currentText(), toMonth(), account);
     if (!failure.isEmpty())
         throw std::runtime_error(failure.toStdString());
 }

@@ -14,13 +14,13 @@
 #include <QRadioButton>
 
 frmTesAnP::frmTesAnP(QWidget *parent)
-    : TreasuryAnalysisWindow(QStringLiteral("frmTesAnP"), QStringLiteral("Analisi Ripartizioni per Causale"),
-                             {{QStringLiteral("NUMCAUS"), QStringLiteral("Cod.")},
-                              {QStringLiteral("CAUSALE"), QStringLiteral("Causali")},
-                              {QStringLiteral("TOTALE"), QStringLiteral("Totale"), QStringLiteral("#,###.#0")}},
-                             {QStringLiteral("Uscita"), QStringLiteral("Elabora"), QStringLiteral("Stampa"),
-                              QStringLiteral("Statistica")},
-                             parent)
+    : TreasuryAnalysisWindow(
+          QStringLiteral("frmTesAnP"), QStringLiteral("Analisi Ripartizioni per Causale"),
+          {{QStringLiteral("NUMCAUS"), QStringLiteral("Cod.")},
+           {QStringLiteral("CAUSALE"), QStringLiteral("Causali")},
+           {QStringLiteral("TOTALE"), QStringLiteral("Totale"), QStringLiteral("#,###.#0")}},
+          {QStringLiteral("Uscita"), QStringLiteral("Elabora"), QStringLiteral("Stampa"), QStringLiteral("Statistica")},
+          parent)
 {
     Option6 = addControl<QRadioButton>(QStringLiteral("Option6"));
     Option6->setText(QStringLiteral("Entrate"));

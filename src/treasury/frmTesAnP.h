@@ -19,8 +19,8 @@ class frmTesAnP : public TreasuryAnalysisWindow
 public:
     explicit frmTesAnP(QWidget *parent = nullptr);
 
-    QLineEdit *Text1; // "Soggetto"
-    QLineEdit *Text2; // "Classificazione"
+    QLineEdit *Text1;      // "Soggetto"
+    QLineEdit *Text2;      // "Classificazione"
     QPushButton *Command6; // subject picker
     QPushButton *Command4; // classification picker
     QRadioButton *Option6; // "Entrate"

@@ -29,8 +29,7 @@ frmTesAnR::frmTesAnR(QWidget *parent)
           QList<Column>{{QStringLiteral("SOGGETTI"), QStringLiteral("Soggetti")}} + monthColumns() +
               QList<Column>{{QStringLiteral("SOMMA"), QStringLiteral("Totale"), QStringLiteral("#,###.#0")},
                             {QStringLiteral("MEDIA"), QStringLiteral("Media"), QStringLiteral("#,###.#0")}},
-          {QStringLiteral("Uscita"), QStringLiteral("Elabora"), QStringLiteral("Stampa"), QStringLiteral("BI")},
-          parent)
+          {QStringLiteral("Uscita"), QStringLiteral("Elabora"), QStringLiteral("Stampa"), QStringLiteral("BI")}, parent)
 {
     Text1 = readOnlyBox(addControl<QLineEdit>(QStringLiteral("Text1")), QStringLiteral("Soggetto"));
     Command6 = addControl<QPushButton>(QStringLiteral("Command6"));

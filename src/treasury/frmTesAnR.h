@@ -18,9 +18,9 @@ class frmTesAnR : public TreasuryAnalysisWindow
 public:
     explicit frmTesAnR(QWidget *parent = nullptr);
 
-    QLineEdit *Text1; // "Soggetto"
-    QLineEdit *Text3; // "Causale"
-    QLineEdit *Text7; // "Classificazione"
+    QLineEdit *Text1;      // "Soggetto"
+    QLineEdit *Text3;      // "Causale"
+    QLineEdit *Text7;      // "Classificazione"
     QPushButton *Command6; // subject picker
     QPushButton *Command5; // causal picker
     QPushButton *Command4; // classification picker

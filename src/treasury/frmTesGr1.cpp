@@ -22,8 +22,9 @@
 #include <QLineSeries>
 #include <QPieSeries>
 #include <QTableWidget>
-#include <QValueAxis>
 #include <QVBoxLayout>
+#include <QValueAxis>
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -100,8 +101,8 @@ void frmTesGr1::Calcola()
         ui::setMousePointerHourglass();
         DizionForm(3, objectName(), this);
         const bool availability = Tag == QStringLiteral("Disponibilità");
-        auto *source = qobject_cast<TreasuryAnalysisWindow *>(GWindows().Finestre.item(
-            availability ? QStringLiteral("Settemiladue") : QStringLiteral("Settemilatre")));
+        auto *source = qobject_cast<TreasuryAnalysisWindow *>(
+            GWindows().Finestre.item(availability ? QStringLiteral("Settemiladue") : QStringLiteral("Settemilatre")));
         if (!source)
             return;
         const db::RecordsetPtr rs = source->DatAn->Recordset();
@@ -158,7 +159,9 @@ void frmTesGr1::Calcola()
             values << row;
             ActiveBar21->Bands(QStringLiteral("Principale")).Tools(QStringLiteral("Tipo")).setCBListIndex(1);
         }
-        ActiveBar21->Bands(QStringLiteral("Principale")).Tools(QStringLiteral("Asse Y Valore")).setText(QStringLiteral("1000"));
+        ActiveBar21->Bands(QStringLiteral("Principale"))
+            .Tools(QStringLiteral("Asse Y Valore"))
+            .setText(QStringLiteral("1000"));
         ElabTipoGraf();
     });
     ui::setMousePointerDefault();
@@ -184,12 +187,19 @@ void frmTesGr1::ElabTipoGraf()
             return;
         }
         auto *categories = new QBarCategoryAxis;
-        categories->append(rowLabels.isEmpty() || rowLabels.join(QString()).isEmpty() && rowLabels.size() == 1
-                               ? QStringList{QStringLiteral(" ")}
-                               : rowLabels);
+        // the category axis keeps one category per distinct text: a repeated or empty label
+        // gets trailing blanks of its own
+        QStringList shownLabels;
+        for (const QString &label : std::as_const(rowLabels)) {
+            QString shown = label.isEmpty() ? QStringLiteral(" ") : label;
+            while (shownLabels.contains(shown))
+                shown += u' ';
+            shownLabels << shown;
+        }
+        categories->append(shownLabels);
         auto *axis = new QValueAxis;
         axis->setTitleText(GLocale().Iso == QLatin1String("US") ? QStringLiteral("D o l l a r")
-                                                                 : QStringLiteral("E u r o"));
+                                                                : QStringLiteral("E u r o"));
         MSChart1->addAxis(categories, Qt::AlignBottom);
         MSChart1->addAxis(axis, Qt::AlignLeft);
         double low = 0, high = 0;
@@ -233,10 +243,8 @@ void frmTesGr1::GestioneDati(bool show)
         if (!show)
             return;
         const int points = int(rowLabels.size()), series = int(columnLabels.size());
-        const double factor = ActiveBar21->Bands(QStringLiteral("Principale"))
-                                  .Tools(QStringLiteral("Asse Y Valore"))
-                                  .Text()
-                                  .toDouble();
+        const double factor =
+            ActiveBar21->Bands(QStringLiteral("Principale")).Tools(QStringLiteral("Asse Y Valore")).Text().toDouble();
         FlexGrid1->clear();
         FlexGrid1->setRowCount(3 + series);
         FlexGrid1->setColumnCount(points + 2);

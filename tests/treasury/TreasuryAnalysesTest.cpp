@@ -4,12 +4,12 @@
 // availability with its opening from any month, actual against budget, per subject, per causal,
 // the rows kept per user, the chart's figures, and the analyses run from the main window's
 // tools on the untouched demonstration data, reconciled with its movements.
+#include "treasury/engine/TreasuryAnalyses.h"
 #include "TreasuryFixture.h"
 #include "core/GlobalCompanyFolder.h"
 #include "core/GlobalSession.h"
 #include "platform/ui/DataCombo.h"
 #include "platform/ui/DataGrid.h"
-#include "treasury/engine/TreasuryAnalyses.h"
 #include "treasury/frmTesAnC.h"
 #include "treasury/frmTesAnD.h"
 #include "treasury/frmTesAnP.h"
@@ -25,40 +25,40 @@
 namespace
 {
 
-struct FixtureMovement {
-    const char *year;   // "25" or "26"
-    const char *datav;  // ddmmyy or ddmmyyyy
-    int bank;           // 0 or 1: the first two demo accounts by RIFBANCA
-    QVariant numcaus;   // null: no causal
+struct AnalysisMovement {
+    const char *year;  // "25" or "26"
+    const char *datav; // ddmmyy or ddmmyyyy
+    int bank;          // 0 or 1: the first two demo accounts by RIFBANCA
+    QVariant numcaus;  // null: no causal
     QVariant causale;
-    const char *side;   // "E" or "U"
-    QVariant amount;    // null: empty
-    int settled;        // IMPSALD
-    QVariant code;      // CODICE_CF
-    QVariant name;      // NOMIN_CF
+    const char *side; // "E" or "U"
+    QVariant amount;  // null: empty
+    int settled;      // IMPSALD
+    QVariant code;    // CODICE_CF
+    QVariant name;    // NOMIN_CF
     const char *classif;
 };
 
-const QVariant none;
+const QVariant blank;
 
-QList<FixtureMovement> fixtureMovements()
+QList<AnalysisMovement> fixtureMovements()
 {
     return {
         {"25", "050825", 1, 2, "PAGAMENTI FORNITORI", "U", 5.0, 1, 3, "DELL'ORTO SRL", "BONIFICO"},
-        {"25", "101225", 0, 1, "INCASSI CLIENTI", "E", 500.0, 1, none, none, "BONIFICO"},
+        {"25", "101225", 0, 1, "INCASSI CLIENTI", "E", 500.0, 1, blank, blank, "BONIFICO"},
         {"26", "100126", 0, 1, "INCASSI CLIENTI", "E", 1000.0, 1, 1, "ROSSI SPA", "BONIFICO"},
         {"26", "200126", 1, 2, "PAGAMENTI FORNITORI", "U", 300.0, 1, 1, "BIANCHI SRL", "BONIFICO"},
         {"26", "05022026", 0, 1, "INCASSI CLIENTI", "E", 200.0, 1, 2, "VERDI SNC", "ASSEGNO"},
         {"26", "150326", 0, 1, "INCASSI CLIENTI", "E", 100.0, 0, 2, "VERDI SNC", "ASSEGNO"},
         {"26", "200326", 0, 1, "INCASSI CLIENTI", "E", 80.0, 1, 2, "VERDI SNC", "ASSEGNO"},
-        {"26", "100426", 1, 2, "PAGAMENTI FORNITORI", "U", 50.0, 0, none, none, "BONIFICO"},
-        {"26", "120526", 0, 3, "GIROCONTI", "E", none, 1, none, none, "GIROCONTO"},
-        {"26", "130526", 0, 3, "GIROCONTI", "E", -40.0, 1, none, none, "GIROCONTO"},
-        {"26", "140526", 1, none, none, "U", 25.0, 1, 0, none, "GIROCONTO"},
-        {"26", "150526", 1, 0, none, "E", 25.0, 1, none, none, "GIROCONTO"},
-        {"26", "200526", 0, 4, "ZZ RIMBORSO", "E", 60.0, 1, none, none, "BONIFICO"},
-        {"26", "100626", 0, 5, "AA COMMISSIONI", "U", 10.0, 1, none, none, "BONIFICO"},
-        {"26", "250726", 0, 1, "BONIFICI IN ENTRATA", "E", 20.0, 1, none, none, "BONIFICO"},
+        {"26", "100426", 1, 2, "PAGAMENTI FORNITORI", "U", 50.0, 0, blank, blank, "BONIFICO"},
+        {"26", "120526", 0, 3, "GIROCONTI", "E", blank, 1, blank, blank, "GIROCONTO"},
+        {"26", "130526", 0, 3, "GIROCONTI", "E", -40.0, 1, blank, blank, "GIROCONTO"},
+        {"26", "140526", 1, blank, blank, "U", 25.0, 1, 0, blank, "GIROCONTO"},
+        {"26", "150526", 1, 0, blank, "E", 25.0, 1, blank, blank, "GIROCONTO"},
+        {"26", "200526", 0, 4, "ZZ RIMBORSO", "E", 60.0, 1, blank, blank, "BONIFICO"},
+        {"26", "100626", 0, 5, "AA COMMISSIONI", "U", 10.0, 1, blank, blank, "BONIFICO"},
+        {"26", "250726", 0, 1, "BONIFICI IN ENTRATA", "E", 20.0, 1, blank, blank, "BONIFICO"},
     };
 }
 
@@ -81,16 +81,15 @@ protected:
         accountSaldo12 = banks[0][2].toDouble();
         run(contabpn(), QStringLiteral("DELETE FROM tbTesor25"));
         run(contabpn(), QStringLiteral("DELETE FROM tbTesor26"));
-        for (const FixtureMovement &m : fixtureMovements()) {
+        for (const AnalysisMovement &m : fixtureMovements()) {
             const bool receipt = QLatin1String(m.side) == QLatin1String("E");
             run(contabpn(),
                 QStringLiteral("INSERT INTO tbTesor") + QString::fromLatin1(m.year) +
                     QStringLiteral(" (DATA, DATAV, DAREAVERE, ENTRATA, USCITA, BANCA, CC, NUMCAUS, CAUSALE, CLASSIF, "
                                    "CODICE_CF, NOMIN_CF, IMPSALD) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                 {QString::fromLatin1(m.datav), QString::fromLatin1(m.datav), QString::fromLatin1(m.side),
-                 receipt ? m.amount : QVariant(), receipt ? QVariant() : m.amount,
-                 banks[m.bank][0].toString().left(30), banks[m.bank][1], m.numcaus, m.causale,
-                 QString::fromLatin1(m.classif), m.code, m.name, m.settled});
+                 receipt ? m.amount : QVariant(), receipt ? QVariant() : m.amount, banks[m.bank][0].toString().left(30),
+                 banks[m.bank][1], m.numcaus, m.causale, QString::fromLatin1(m.classif), m.code, m.name, m.settled});
         }
     }
 
@@ -104,8 +103,9 @@ protected:
     // The user's rows of a work table, in the order written, with the columns asked.
     QList<QVariantList> result(const QString &table, const QString &columns)
     {
-        return rows(contab(), QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM ") + table +
-                                  QStringLiteral(" WHERE NUMEROUT = ? ORDER BY SSMA_TimeStamp"),
+        return rows(contab(),
+                    QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM ") + table +
+                        QStringLiteral(" WHERE NUMEROUT = ? ORDER BY SSMA_TimeStamp"),
                     {GSession().NumUtente});
     }
     QString availability(MovementCondition condition, const QString &fromYear, int fromMonth, const QString &toYear,
@@ -148,7 +148,7 @@ TEST_F(TreasuryAnalysesTest, AvailabilityOpensWithTheBalancesAndSkipsEmptyAndNeg
     ASSERT_TRUE(availability({}, QStringLiteral("2026"), 1, QStringLiteral("2026"), 12).isEmpty());
     const QString opening = DizionMsg(1055);
     expectAvailability(result(QStringLiteral("tbTDisp"), dispColumns), saldo12Sum,
-                       {{opening, none, none, none, 0},
+                       {{opening, blank, blank, blank, 0},
                         {QStringLiteral("Gennaio 2026"), 1000.0, 300.0, 700.0, 700},
                         {QStringLiteral("Febbraio 2026"), 200.0, 0.0, 200.0, 900},
                         {QStringLiteral("Marzo 2026"), 180.0, 0.0, 180.0, 1080},
@@ -160,7 +160,7 @@ TEST_F(TreasuryAnalysesTest, AvailabilityOpensWithTheBalancesAndSkipsEmptyAndNeg
     // from March the opening carries January and February on the balances: the same figures
     ASSERT_TRUE(availability({}, QStringLiteral("2026"), 3, QStringLiteral("2026"), 5).isEmpty());
     expectAvailability(result(QStringLiteral("tbTDisp"), dispColumns), saldo12Sum,
-                       {{opening, none, none, none, 900},
+                       {{opening, blank, blank, blank, 900},
                         {QStringLiteral("Marzo 2026"), 180.0, 0.0, 180.0, 1080},
                         {QStringLiteral("Aprile 2026"), 0.0, 50.0, -50.0, 1030},
                         {QStringLiteral("Maggio 2026"), 85.0, 25.0, 60.0, 1090}});
@@ -174,7 +174,7 @@ TEST_F(TreasuryAnalysesTest, AvailabilityOfOneAccountSettledOnlyAndAcrossTwoYear
     EXPECT_TRUE(condition.text.startsWith(QStringLiteral(" WHERE CC = ?")));
     const QString opening = DizionMsg(1055);
     expectAvailability(result(QStringLiteral("tbTDisp"), dispColumns), accountSaldo12,
-                       {{opening, none, none, none, 0},
+                       {{opening, blank, blank, blank, 0},
                         {QStringLiteral("Gennaio 2026"), 1000.0, 0.0, 1000.0, 1000},
                         {QStringLiteral("Febbraio 2026"), 200.0, 0.0, 200.0, 1200},
                         {QStringLiteral("Marzo 2026"), 80.0, 0.0, 80.0, 1280},
@@ -185,7 +185,7 @@ TEST_F(TreasuryAnalysesTest, AvailabilityOfOneAccountSettledOnlyAndAcrossTwoYear
     // 2025 to 2026, August to December: the months of 2025, then those of 2026
     ASSERT_TRUE(availability({}, QStringLiteral("2025"), 8, QStringLiteral("2026"), 12).isEmpty());
     expectAvailability(result(QStringLiteral("tbTDisp"), dispColumns), saldo12Sum,
-                       {{opening, none, none, none, 0},
+                       {{opening, blank, blank, blank, 0},
                         {QStringLiteral("Agosto 2025"), 0.0, 5.0, -5.0, -5},
                         {QStringLiteral("Dicembre 2025"), 500.0, 0.0, 500.0, 495}});
 
@@ -257,10 +257,10 @@ TEST_F(TreasuryAnalysesTest, PerSubjectKeepsACustomerAndASupplierOfOneCodeApart)
         {QStringLiteral("BIANCHI SRL"), -300, 0, 0, -300.0, -25.0},
         {QStringLiteral("ROSSI SPA"), 1000, 0, 0, 1000.0, 83.33},
         {QStringLiteral("VERDI SNC"), 0, 200, 180, 380.0, 31.67},
-        {QStringLiteral(">------------------<"), 0, 0, 0, none, none},
-        {DizionMsg(1056).toUpper(), 1000, 200, 180, none, none},
-        {DizionMsg(1057).toUpper(), -300, 0, 0, none, none},
-        {DizionMsg(1058).toUpper(), 700, 200, 180, none, none},
+        {QStringLiteral(">------------------<"), 0, 0, 0, blank, blank},
+        {DizionMsg(1056).toUpper(), 1000, 200, 180, blank, blank},
+        {DizionMsg(1057).toUpper(), -300, 0, 0, blank, blank},
+        {DizionMsg(1058).toUpper(), 700, 200, 180, blank, blank},
     };
     ASSERT_EQ(all.size(), cases.size());
     for (int i = 0; i < cases.size(); ++i) {
@@ -305,7 +305,8 @@ TEST_F(TreasuryAnalysesTest, PerCausalOneRowPerNumberListedByDescription)
           {4, QStringLiteral("ZZ RIMBORSO"), 60.0}}},
         {QStringLiteral("U"),
          QString(),
-         {{0, QString(), -25.0}, {5, QStringLiteral("AA COMMISSIONI"), -10.0},
+         {{0, QString(), -25.0},
+          {5, QStringLiteral("AA COMMISSIONI"), -10.0},
           {2, QStringLiteral("PAGAMENTI FORNITORI"), -350.0}}},
         {QString(), QStringLiteral("VERDI SNC"), {{1, QStringLiteral("INCASSI CLIENTI"), 380.0}}},
     };
@@ -450,6 +451,76 @@ TEST_F(TreasuryAnalysesTest, TheOtherWindowsRunFromTheirToolsAndTheBreakdownChar
     EXPECT_NEAR(values[0][1], 1.4, 1e-9);
     EXPECT_EQ(type, 1) << "bars";
     close(p);
+}
+
+} // namespace
+
+namespace
+{
+
+// The demonstration data as installed: each analysis run from its main-window tool reconciles
+// with the year's movements.
+using TreasuryAnalysesOnDemoTest = TreasuryTest;
+
+TEST_F(TreasuryAnalysesOnDemoTest, EachAnalysisFromItsToolReconcilesWithTheMovements)
+{
+    GSession().NumUtente = 7;
+    const QString contabpn = stored(QStringLiteral("DITTE\\DITTA001\\CONTABPN.mdf"));
+    const double receipts =
+        scalar(contabpn, QStringLiteral("SELECT SUM(ENTRATA) FROM tbTesor26 WHERE DAREAVERE = 'E' AND ENTRATA > 0"))
+            .toDouble();
+    const double payments =
+        scalar(contabpn, QStringLiteral("SELECT SUM(USCITA) FROM tbTesor26 WHERE DAREAVERE <> 'E' AND USCITA > 0"))
+            .toDouble();
+    const double subjects =
+        scalar(contabpn, QStringLiteral("SELECT SUM(CASE WHEN DAREAVERE = 'E' THEN ENTRATA ELSE 0 - USCITA END) FROM "
+                                        "tbTesor26 WHERE CODICE_CF IS NOT NULL AND CODICE_CF <> 0"))
+            .toDouble();
+    const double budgets =
+        scalar(contabpn, QStringLiteral("SELECT COUNT(*) FROM tbTesor26 WHERE IMPSALD = 0")).toDouble();
+    const double balances = scalar(ximpostaz(), QStringLiteral("SELECT SUM(SALDO12) FROM tbBanche")).toDouble();
+    ASSERT_GT(subjects, 0) << "the demo has movements with a subject";
+    ASSERT_GT(budgets, 1) << "and budget movements";
+
+    const auto runFrom = [&](TreasuryAnalysisWindow *w) {
+        ASSERT_NE(w, nullptr);
+        w->Combo3->setCurrentIndex(w->Combo3->findText(QStringLiteral("2026")));
+        w->Combo4->setCurrentIndex(w->Combo4->findText(QStringLiteral("2026")));
+        prompt->answer(ui::vbYes);
+        w->ActiveBar21->click(QStringLiteral("Principale"), QStringLiteral("Elabora"));
+        QCoreApplication::processEvents();
+    };
+    auto *d = open<frmTesAnD>(QStringLiteral("Disponibilità"));
+    runFrom(d);
+    d->DatAn->Recordset()->MoveLast();
+    EXPECT_NEAR(d->DatAn->Recordset()->value(QStringLiteral("DISPONIB")).toDouble(), balances + receipts - payments,
+                0.005);
+    close(d);
+
+    auto *p = open<frmTesAnP>(QStringLiteral("Ripartizioni per Causale"));
+    runFrom(p);
+    double total = 0;
+    const db::RecordsetPtr causals = p->DatAn->Recordset();
+    for (causals->MoveFirst(); !causals->Eof(); causals->MoveNext())
+        total += causals->value(QStringLiteral("TOTALE")).toDouble();
+    EXPECT_NEAR(total, receipts - payments, 0.005);
+    close(p);
+
+    auto *r = open<frmTesAnR>(QStringLiteral("Riepiloghi per Soggetto"));
+    runFrom(r);
+    const db::RecordsetPtr perSubject = r->DatAn->Recordset();
+    perSubject->MoveLast();
+    double net = 0;
+    for (const char *month : {"GENNAIO", "FEBBRAIO", "MARZO", "APRILE", "MAGGIO", "GIUGNO", "LUGLIO", "AGOSTO",
+                              "SETTEMBRE", "OTTOBRE", "NOVEMBRE", "DICEMBRE"})
+        net += perSubject->value(QString::fromLatin1(month)).toDouble();
+    EXPECT_NEAR(net, subjects, 0.005);
+    close(r);
+
+    auto *c = open<frmTesAnC>(QStringLiteral("Consuntivi/Budget"));
+    runFrom(c);
+    EXPECT_GT(c->DatAn->Recordset()->RecordCount(), 4);
+    close(c);
 }
 
 } // namespace

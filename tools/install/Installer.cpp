@@ -20,6 +20,7 @@
 #include "install/DemoPayments.h"
 #include "install/DemoPosting.h"
 #include "install/DemoTreasury.h"
+#include "install/DemoTreasuryAnalyses.h"
 #include "install/InstalledReports.h"
 
 #include "articles/engine/Warehouses.h"
@@ -474,6 +475,12 @@ QString createInstallation(const InstallOptions &options, QMap<QString, QString>
                                   *openCatalogue(o, storedRoot(o) + QStringLiteral("DITTE\\DITTA001\\XIMPOSTAZ.mdf")),
                                   *openCatalogue(o, storedRoot(o) + QStringLiteral("DITTE\\DITTA001\\CONTAB.mdf")),
                                   o.years);
+        if (o.demo)
+            seedDemoTreasuryAnalyses(
+                *openCatalogue(o, storedRoot(o) + QStringLiteral("DITTE\\DITTA001\\CONTABPN.mdf")),
+                *openCatalogue(o, storedRoot(o) + QStringLiteral("DITTE\\DITTA001\\XIMPOSTAZ.mdf")),
+                *openCatalogue(o, storedRoot(o) + QStringLiteral("DITTE\\DITTA001\\CONTAB.mdf")),
+                *openCatalogue(o, storedRoot(o) + QStringLiteral("DITTE\\DITTA001\\CLIENTI.mdf")), o.years);
         if (o.demo)
             seedDemoPostings(*openCatalogue(o, storedRoot(o) + QStringLiteral("DITTE\\DITTA001\\CONTAB.mdf")),
                              dataSourceOf(o), o.dataDrive, o.years.isEmpty() ? 0 : o.years.last());

@@ -30,8 +30,8 @@ const QStringList monthFields = {QStringLiteral("GENNAIO"), QStringLiteral("FEBB
                                  QStringLiteral("OTTOBRE"), QStringLiteral("NOVEMBRE"), QStringLiteral("DICEMBRE")};
 
 // The signed amount of a movement: the receipt, or the payment negated; an empty amount is 0.
-const QString signedAmount = QStringLiteral(
-    "CASE WHEN DAREAVERE = 'E' THEN COALESCE(ENTRATA, 0) ELSE 0 - COALESCE(USCITA, 0) END");
+const QString signedAmount =
+    QStringLiteral("CASE WHEN DAREAVERE = 'E' THEN COALESCE(ENTRATA, 0) ELSE 0 - COALESCE(USCITA, 0) END");
 
 void requireRight()
 {
@@ -105,7 +105,8 @@ void writeRows(db::Connection &work, const QString &table, const QStringList &co
     try {
         work.Execute(QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE NUMEROUT = ?"), {user});
         if (!rows.isEmpty()) {
-            const std::unique_ptr<db::RowsAppend> append = work.appendRows(table, QStringList(columns) << QStringLiteral("NUMEROUT"));
+            const std::unique_ptr<db::RowsAppend> append =
+                work.appendRows(table, QStringList(columns) << QStringLiteral("NUMEROUT"));
             for (const QVariantList &row : rows)
                 append->add(QVariantList(row) << user);
             append->finish();
@@ -186,11 +187,11 @@ QString ElaboraADR(db::Connection &work, MovementCondition &condition, const QSt
     if (fromMonth > 1) {
         MovementCondition before = condition;
         appendCondition(before, monthExpression() + QStringLiteral(" < ") + QString::number(fromMonth));
-        const db::QueryResult r = movements->execute(
-            QStringLiteral("SELECT SUM(CASE WHEN ENTRATA > 0 THEN ENTRATA ELSE 0 END), "
-                           "SUM(CASE WHEN USCITA > 0 THEN USCITA ELSE 0 END) FROM ") +
-                movementTable(fromYear) + whereClause(before),
-            before.values);
+        const db::QueryResult r =
+            movements->execute(QStringLiteral("SELECT SUM(CASE WHEN ENTRATA > 0 THEN ENTRATA ELSE 0 END), "
+                                              "SUM(CASE WHEN USCITA > 0 THEN USCITA ELSE 0 END) FROM ") +
+                                   movementTable(fromYear) + whereClause(before),
+                               before.values);
         if (r.rowCount > 0)
             opening += number(r, 0, 0) - number(r, 0, 1);
     }
@@ -211,9 +212,10 @@ QString ElaboraADR(db::Connection &work, MovementCondition &condition, const QSt
             r = movements->execute(QStringLiteral("SELECT YEAR(") + date + QStringLiteral("), MONTH(") + date +
                                        QStringLiteral("), SUM(CASE WHEN ENTRATA > 0 THEN ENTRATA ELSE 0 END), "
                                                       "SUM(CASE WHEN USCITA > 0 THEN USCITA ELSE 0 END) FROM ") +
-                                       movementTable(QString::number(y)) + condition.text + QStringLiteral(" GROUP BY YEAR(") +
-                                       date + QStringLiteral("), MONTH(") + date + QStringLiteral(") ORDER BY YEAR(") +
-                                       date + QStringLiteral("), MONTH(") + date + u')',
+                                       movementTable(QString::number(y)) + condition.text +
+                                       QStringLiteral(" GROUP BY YEAR(") + date + QStringLiteral("), MONTH(") + date +
+                                       QStringLiteral(") ORDER BY YEAR(") + date + QStringLiteral("), MONTH(") + date +
+                                       u')',
                                    monthRows.values);
         } catch (const std::exception &e) {
             // the years before it stay
@@ -226,8 +228,7 @@ QString ElaboraADR(db::Connection &work, MovementCondition &condition, const QSt
                 continue;
             const double in = number(r, i, 2), out = number(r, i, 3);
             running += in - out;
-            rows << QVariantList{MonthDayName(95, month) + u' ' + cell(r, i, 0).toString(), in, out, in - out,
-                                 running};
+            rows << QVariantList{MonthDayName(95, month) + u' ' + cell(r, i, 0).toString(), in, out, in - out, running};
         }
     }
     writeRows(work, QStringLiteral("tbTDisp"),
@@ -249,9 +250,9 @@ void ElaboraACB(db::Connection &work, const QString &year, int fromMonth, int to
     const db::QueryResult r = movementsSession()->execute(
         QStringLiteral("SELECT ") + causal + QStringLiteral(", ") + budget + QStringLiteral(", ") + monthExpression() +
             QStringLiteral(", SUM(") + signedAmount + QStringLiteral("), MAX(") + signedAmount +
-            QStringLiteral("), MIN(CAUSALE) FROM ") + movementTable(year) + whereClause(c) + QStringLiteral(" GROUP BY ") +
-            causal + QStringLiteral(", ") + budget + QStringLiteral(", ") + monthExpression() +
-            QStringLiteral(" ORDER BY ") + causal,
+            QStringLiteral("), MIN(CAUSALE) FROM ") + movementTable(year) + whereClause(c) +
+            QStringLiteral(" GROUP BY ") + causal + QStringLiteral(", ") + budget + QStringLiteral(", ") +
+            monthExpression() + QStringLiteral(" ORDER BY ") + causal,
         c.values);
 
     struct Group {
@@ -369,13 +370,13 @@ void ElaboraARS(db::Connection &work, const QString &year, int fromMonth, int to
     rows << (QVariantList{DizionMsg(1057).toUpper()} + monthValues(payments) << QVariant() << QVariant());
     rows << (QVariantList{DizionMsg(1058).toUpper()} + monthValues(totalNet) << QVariant() << QVariant());
     writeRows(work, QStringLiteral("tbTRiep"),
-              QStringList{QStringLiteral("SOGGETTI")} + monthFields
-                  << QStringLiteral("SOMMA") << QStringLiteral("MEDIA"),
+              QStringList{QStringLiteral("SOGGETTI")} + monthFields << QStringLiteral("SOMMA")
+                                                                    << QStringLiteral("MEDIA"),
               rows);
 }
 
-void ElaboraARC(db::Connection &work, const QString &year, int fromMonth, int toMonth,
-                const QString &classification, const QString &subject, const QString &side)
+void ElaboraARC(db::Connection &work, const QString &year, int fromMonth, int toMonth, const QString &classification,
+                const QString &subject, const QString &side)
 {
     requireRight();
     MovementCondition c;
@@ -414,6 +415,6 @@ void ElaboraARC(db::Connection &work, const QString &year, int fromMonth, int to
     QList<QVariantList> rows;
     for (const Row &row : std::as_const(list))
         rows << QVariantList{row.number, row.label, row.total};
-    writeRows(work, QStringLiteral("tbTRipart"), {QStringLiteral("NUMCAUS"), QStringLiteral("CAUSALE"), QStringLiteral("TOTALE")},
-              rows);
+    writeRows(work, QStringLiteral("tbTRipart"),
+              {QStringLiteral("NUMCAUS"), QStringLiteral("CAUSALE"), QStringLiteral("TOTALE")}, rows);
 }

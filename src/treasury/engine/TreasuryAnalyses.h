@@ -62,5 +62,5 @@ void ElaboraARS(db::Connection &work, const QString &year, int fromMonth, int to
 // Per causal, filtered by the classification and subject names when not blank and by the
 // side ("E" receipts, "U" payments, empty both). One row per causal number with a total
 // that is not 0, labelled with its first description, listed by description.
-void ElaboraARC(db::Connection &work, const QString &year, int fromMonth, int toMonth,
-                const QString &classification, const QString &subject, const QString &side);
+void ElaboraARC(db::Connection &work, const QString &year, int fromMonth, int toMonth, const QString &classification,
+                const QString &subject, const QString &side);
