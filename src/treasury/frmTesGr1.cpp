@@ -59,8 +59,8 @@ frmTesGr1::frmTesGr1(QWidget *parent) : QDialog(parent)
     band.addTool(QStringLiteral("2D")).setChecked(true);
     band.addTool(QStringLiteral("3D"));
     band.addTool(QStringLiteral("Legenda"));
-    ui::Tool &data = band.addTool(QStringLiteral("Dati"), ui::ButtonTool, QStringLiteral("Dati analitici ..."));
-    data.setChecked(true);
+    ui::Tool &dati = band.addTool(QStringLiteral("Dati"), ui::ButtonTool, QStringLiteral("Dati analitici ..."));
+    dati.setChecked(true);
     band.addTool(QStringLiteral("Calcola"), ui::ButtonTool, QStringLiteral("Calcola Grafico"));
     band.addTool(QStringLiteral("Stampa"));
     band.addTool(QStringLiteral("Uscita"));

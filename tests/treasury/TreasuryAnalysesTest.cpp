@@ -7,6 +7,7 @@
 #include "treasury/engine/TreasuryAnalyses.h"
 #include "TreasuryFixture.h"
 #include "core/GlobalCompanyFolder.h"
+#include "core/GlobalLocale.h"
 #include "core/GlobalSession.h"
 #include "platform/ui/DataCombo.h"
 #include "platform/ui/DataGrid.h"
@@ -71,6 +72,7 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         GSession().NumUtente = 1;
+        GLocale().StileDataSql = 3; // the installation's "IT103"
         const QList<QVariantList> banks =
             rows(ximpostaz(), QStringLiteral("SELECT NOMINATIVO, CC, SALDO12 FROM tbBanche ORDER BY RIFBANCA"));
         ASSERT_GE(banks.size(), 2);
@@ -170,7 +172,8 @@ TEST_F(TreasuryAnalysesTest, AvailabilityOfOneAccountSettledOnlyAndAcrossTwoYear
 {
     // the account by its number, settled movements only, as the window builds the condition
     MovementCondition condition{QStringLiteral("CC = ? AND IMPSALD = 1"), {accountCC}};
-    ASSERT_TRUE(availability(condition, QStringLiteral("2026"), 1, QStringLiteral("2026"), 12, accountName).isEmpty());
+    ASSERT_TRUE(
+        ElaboraADR(*work(), condition, QStringLiteral("2026"), 1, QStringLiteral("2026"), 12, accountName).isEmpty());
     EXPECT_TRUE(condition.text.startsWith(QStringLiteral(" WHERE CC = ?")));
     const QString opening = DizionMsg(1055);
     expectAvailability(result(QStringLiteral("tbTDisp"), dispColumns), accountSaldo12,
@@ -346,10 +349,10 @@ TEST_F(TreasuryAnalysesTest, AUserWithoutTheAnalysesRightIsRefusedAndNothingIsWr
     MovementCondition condition;
     EXPECT_ANY_THROW(ElaboraADR(*work(), condition, QStringLiteral("2026"), 1, QStringLiteral("2026"), 12, {}));
     EXPECT_EQ(result(QStringLiteral("tbTRipart"), QStringLiteral("NUMCAUS")).size(), 5);
+    prompt->answer(ui::vbOK);
     EXPECT_FALSE(ApriAnalisiTes(new frmTesAnD, QStringLiteral("Settemiladue"),
                                 QStringLiteral("Analisi Disponibilità Risorse"), nullptr, -1, 0));
     EXPECT_EQ(prompt->texts(), QStringList{DizionMsg(140)});
-    prompt->clear();
 }
 
 TEST_F(TreasuryAnalysesTest, TheAvailabilityWindowRunsChartsAndRefusesAReversedPeriod)
@@ -460,7 +463,15 @@ namespace
 
 // The demonstration data as installed: each analysis run from its main-window tool reconciles
 // with the year's movements.
-using TreasuryAnalysesOnDemoTest = TreasuryTest;
+class TreasuryAnalysesOnDemoTest : public TreasuryTest
+{
+protected:
+    void SetUp() override
+    {
+        TreasuryTest::SetUp();
+        GLocale().StileDataSql = 3; // the installation's "IT103"
+    }
+};
 
 TEST_F(TreasuryAnalysesOnDemoTest, EachAnalysisFromItsToolReconcilesWithTheMovements)
 {

@@ -153,8 +153,8 @@ QString firstDescription(const QVariant &v)
 
 QString valueDateExpression()
 {
-    return QStringLiteral("CONVERT(datetime, Substring(DATAV, 1, 2) + '/' + Substring(DATAV, 3, 2) + '/' + "
-                          "Substring(DATAV, 5, 4), ") +
+    return QStringLiteral("CONVERT(datetime, CONCAT(Substring(DATAV, 1, 2), '/', Substring(DATAV, 3, 2), '/', "
+                          "Substring(DATAV, 5, 4)), ") +
            QString::number(GLocale().StileDataSql) + u')';
 }
 
