@@ -11,6 +11,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/RowsAppend.h"
 #include "platform/db/Session.h"
+#include "platform/vb/Dates.h"
 
 #include <QMap>
 #include <algorithm>
@@ -207,28 +208,37 @@ QString ElaboraADR(db::Connection &work, MovementCondition &condition, const QSt
     QString failure;
     const QString date = valueDateExpression();
     for (int y = fromYear.toInt(); y <= toYear.toInt(); ++y) {
+        // grouped by the year as stored (two or four digits) and the month, which costs the
+        // date conversion once per movement; the groups of one year and month then meet here
         db::QueryResult r;
         try {
-            r = movements->execute(QStringLiteral("SELECT YEAR(") + date + QStringLiteral("), MONTH(") + date +
+            r = movements->execute(QStringLiteral("SELECT Substring(DATAV, 5, 4), MONTH(") + date +
                                        QStringLiteral("), SUM(CASE WHEN ENTRATA > 0 THEN ENTRATA ELSE 0 END), "
                                                       "SUM(CASE WHEN USCITA > 0 THEN USCITA ELSE 0 END) FROM ") +
                                        movementTable(QString::number(y)) + condition.text +
-                                       QStringLiteral(" GROUP BY YEAR(") + date + QStringLiteral("), MONTH(") + date +
-                                       QStringLiteral(") ORDER BY YEAR(") + date + QStringLiteral("), MONTH(") + date +
-                                       u')',
+                                       QStringLiteral(" GROUP BY Substring(DATAV, 5, 4), MONTH(") + date + u')',
                                    monthRows.values);
         } catch (const std::exception &e) {
             // the years before it stay
             failure = QString::fromUtf8(e.what());
             break;
         }
+        QMap<std::pair<int, int>, std::pair<double, double>> months;
         for (int i = 0; i < r.rowCount; ++i) {
             const int month = monthOf(r, i, 1);
-            if (month == 0)
+            const std::optional<QDate> first =
+                vb::dateFromStoredText(QStringLiteral("0101") + cell(r, i, 0).toString().trimmed());
+            if (month == 0 || !first)
                 continue;
-            const double in = number(r, i, 2), out = number(r, i, 3);
+            std::pair<double, double> &sums = months[{first->year(), month}];
+            sums.first += number(r, i, 2);
+            sums.second += number(r, i, 3);
+        }
+        for (auto it = months.cbegin(); it != months.cend(); ++it) {
+            const double in = it.value().first, out = it.value().second;
             running += in - out;
-            rows << QVariantList{MonthDayName(95, month) + u' ' + cell(r, i, 0).toString(), in, out, in - out, running};
+            rows << QVariantList{MonthDayName(95, it.key().second) + u' ' + QString::number(it.key().first), in, out,
+                                 in - out, running};
         }
     }
     writeRows(work, QStringLiteral("tbTDisp"),
