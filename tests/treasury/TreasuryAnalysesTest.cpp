@@ -9,6 +9,7 @@
 #include "core/GlobalCompanyFolder.h"
 #include "core/GlobalLocale.h"
 #include "core/GlobalSession.h"
+#include "lookup/frmSeekCF.h"
 #include "platform/ui/DataCombo.h"
 #include "platform/ui/DataGrid.h"
 #include "treasury/frmTesAnC.h"
@@ -353,6 +354,51 @@ TEST_F(TreasuryAnalysesTest, AUserWithoutTheAnalysesRightIsRefusedAndNothingIsWr
     EXPECT_FALSE(ApriAnalisiTes(new frmTesAnD, QStringLiteral("Settemiladue"),
                                 QStringLiteral("Analisi Disponibilità Risorse"), nullptr, -1, 0));
     EXPECT_EQ(prompt->texts(), QStringList{DizionMsg(140)});
+}
+
+TEST_F(TreasuryAnalysesTest, ThePickersFillTheirFiltersAndLeavingWithoutAChoiceEmptiesThem)
+{
+    frmTesAnP *p = open<frmTesAnP>(QStringLiteral("Ripartizioni per Causale"));
+    ASSERT_NE(p, nullptr);
+    QStringList searches;
+    QString chosen;
+    const auto confirmFirst = [&](frmSeekCF &search) {
+        searches << search.vrf1->text() + u'/' + search.vrf->text();
+        db::RecordsetPtr rs = search.DatSeekCF->Recordset();
+        ASSERT_TRUE(rs && rs->RecordCount() > 0);
+        rs->MoveFirst();
+        chosen = rs->value(QStringLiteral("NOMINATIVO")).toString().trimmed();
+        search.ConfermaCF();
+    };
+    // "Entrate": the customers, without a question
+    p->Option6->setChecked(true);
+    frmSeekCF::setModalRunner(confirmFirst);
+    p->Command6_Click();
+    EXPECT_TRUE(prompt->texts().isEmpty());
+    EXPECT_EQ(p->Text1->text().trimmed(), chosen);
+    // "Tutti": message 656, No for the suppliers; leaving the search empties the box
+    p->Option4->setChecked(true);
+    frmSeekCF::setModalRunner([&](frmSeekCF &search) {
+        searches << search.vrf1->text() + u'/' + search.vrf->text();
+        search.Unload();
+    });
+    prompt->answer(ui::vbNo);
+    p->Command6_Click();
+    frmSeekCF::setModalRunner({});
+    EXPECT_EQ(prompt->texts(), QStringList{DizionMsg(656)});
+    EXPECT_EQ(searches, (QStringList{QStringLiteral("C/7003"), QStringLiteral("F/7003")}));
+    EXPECT_TRUE(p->Text1->text().isEmpty());
+
+    // the classification picker writes the chosen description into its box
+    frmSeekXXX::setModalRunner([](frmSeekXXX &lookup) {
+        lookup.DatXXX->Recordset()->MoveFirst();
+        lookup.ConfermaXXX();
+    });
+    p->Command4_Click();
+    frmSeekXXX::setModalRunner({});
+    EXPECT_EQ(p->Text2->text().trimmed(),
+              scalar(contab(), QStringLiteral("SELECT CLASSIF FROM tbTClas ORDER BY NUMERO")).toString().trimmed());
+    close(p);
 }
 
 TEST_F(TreasuryAnalysesTest, TheAvailabilityWindowRunsChartsAndRefusesAReversedPeriod)
