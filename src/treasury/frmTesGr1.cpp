@@ -32,6 +32,12 @@ namespace
 
 const QColor worksheetGrey(0xC0, 0xC0, 0xC0);
 
+// A length of the window's design in pixels (15 twips a pixel).
+int twips(int value)
+{
+    return value / 15;
+}
+
 double figure(const db::RecordsetPtr &rs, const char *field)
 {
     const QVariant v = rs->value(QString::fromLatin1(field));
@@ -81,7 +87,15 @@ frmTesGr1::frmTesGr1(QWidget *parent) : QDialog(parent)
     FlexGrid1->setObjectName(QStringLiteral("FlexGrid1"));
     FlexGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     layout->addWidget(FlexGrid1);
-    resize(840, 600);
+    // at least 12600 × 9495 twips; 9000 twips high with the worksheet, 5700 without it
+    setMinimumWidth(twips(12600));
+    resize(twips(12600), twips(9000));
+    // a double click widens every column to 1267 twips when the chart has more than one point
+    connect(FlexGrid1, &QTableWidget::cellDoubleClicked, this, [this](int, int) {
+        if (rowLabels.size() > 1)
+            for (int c = 0; c < FlexGrid1->columnCount(); ++c)
+                FlexGrid1->setColumnWidth(c, twips(1267));
+    });
 }
 
 std::function<void(frmTesGr1 &)> &frmTesGr1::modalRunner()
@@ -240,6 +254,7 @@ void frmTesGr1::GestioneDati(bool show)
 {
     atRoutineBoundary(QStringLiteral("Sect. GestioneDati()"), [&] {
         FlexGrid1->setVisible(show);
+        resize(width(), twips(show ? 9000 : 5700));
         if (!show)
             return;
         const int points = int(rowLabels.size()), series = int(columnLabels.size());
@@ -254,6 +269,9 @@ void frmTesGr1::GestioneDati(bool show)
             item->setTextAlignment(align);
             FlexGrid1->setItem(row, column, item);
         };
+        const bool availability = Tag == QStringLiteral("Disponibilità");
+        for (int c = 0; c < FlexGrid1->columnCount(); ++c)
+            FlexGrid1->setColumnWidth(c, twips(availability ? 780 : 1267));
         for (int p = 0; p < points; ++p)
             put(2, p + 1, rowLabels[p], Qt::AlignCenter);
         for (int s = 0; s < series; ++s) {
