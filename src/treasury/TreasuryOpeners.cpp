@@ -10,10 +10,14 @@
 #include "core/GridRoutines.h"
 #include "core/MainWindowLink.h"
 #include "core/Messages.h"
+#include "core/RightsAreas.h"
 #include "core/WindowOpening.h"
 #include "platform/ui/CommandBar.h"
+#include "platform/ui/DataCombo.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/Prompt.h"
 #include "treasury/MovementListFilter.h"
+#include "treasury/engine/TreasuryAnalyses.h"
 #include "treasury/frmTesAnD.h"
 #include "treasury/frmTesMov.h"
 
@@ -50,15 +54,16 @@ QStringList companyYears(int year)
 struct AnalysisKind {
     const char *tag;
     int caption;
-    const char *statement;
+    const char *workTable;
     const char *picture;
 };
 
+// Each analysis shows the user's own rows of its work table.
 const AnalysisKind analysisKinds[] = {
-    {"Analisi Disponibilità Risorse", 1488, "SELECT * FROM tbTDisp ORDER BY SSMA_TimeStamp", "Icon48.gif"},
-    {"Analisi Consuntivi/Budget", 1487, "SELECT * FROM tbTConsBud ORDER BY SSMA_TimeStamp", "Icon49.bmp"},
-    {"Analisi Riepiloghi per Soggetto", 1489, "SELECT * FROM tbTRiep ORDER BY SSMA_TimeStamp", "Icon50.bmp"},
-    {"Analisi Ripartizioni per Causale", 1490, "SELECT * FROM tbTRipart ORDER BY SSMA_TimeStamp", "Icon51.bmp"},
+    {"Analisi Disponibilità Risorse", 1488, "tbTDisp", "Icon48.gif"},
+    {"Analisi Consuntivi/Budget", 1487, "tbTConsBud", "Icon49.bmp"},
+    {"Analisi Riepiloghi per Soggetto", 1489, "tbTRiep", "Icon50.bmp"},
+    {"Analisi Ripartizioni per Causale", 1490, "tbTRipart", "Icon51.bmp"},
 };
 
 } // namespace
@@ -135,6 +140,11 @@ bool ApriAnalisiTes(TreasuryAnalysisWindow *window, const QString &key, const QS
 {
     WindowOpening opening(window);
     try {
+        // also called past the main window's dispatch (the dashboard): the right is checked here
+        if (!areaGrantedSilently(AreaTreasuryAnalyses)) {
+            ui::MsgBox(DizionMsg(140), ui::vbInformation, QStringLiteral("Zavro"));
+            return false;
+        }
         const AnalysisKind *kind = nullptr;
         for (const AnalysisKind &k : analysisKinds)
             if (tag == QString::fromUtf8(k.tag))
@@ -163,7 +173,11 @@ bool ApriAnalisiTes(TreasuryAnalysisWindow *window, const QString &key, const QS
         if (availability && !opening.bind(availability->DatBanche, QStringLiteral("XIMPOSTAZ.mdf"),
                                           QStringLiteral("SELECT NOMINATIVO, CC FROM tbBanche ORDER BY RIFBANCA")))
             return false;
-        if (kind && !opening.bind(window->DatAn, QStringLiteral("CONTAB.mdf"), QString::fromLatin1(kind->statement)))
+        // no account chosen: all of them
+        if (availability)
+            availability->DBCombo1->setText(QString());
+        if (kind && !opening.bind(window->DatAn, QStringLiteral("CONTAB.mdf"),
+                                  analysisRowsStatement(QString::fromLatin1(kind->workTable))))
             return false;
         if (!opening.show(mainPlacementOption(),
                           kind ? GFolders().PathImmagini + QString::fromLatin1(kind->picture) : QString()))

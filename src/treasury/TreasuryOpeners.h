@@ -20,10 +20,11 @@ bool ApriMovBanc(short rights, short mode, MainWindowLink *main, const QString &
 
 // Opens a treasury analysis window: registers it under the key (none when empty), sets its
 // `Tag` and its caption (catalogue message 1488, 1487, 1489 or 1490 by `Tag`), fills its year
-// lists (only `year` when above 0) and month lists, binds its work table (and, for the
-// availability, the bank accounts), shows it and disables the main-window tool of the same
-// analysis. `runAllowed` other than -1 disables its "Elabora". The window is taken over:
-// when it is not shown it is discarded. True when shown.
+// lists (only `year` when above 0) and month lists, binds the user's rows of its work table
+// (and, for the availability, the bank accounts), shows it and disables the main-window tool
+// of the same analysis. Without the right to the treasury analyses (area 3, checked here too,
+// since the dashboard calls it directly) nothing is shown (message 140). `runAllowed` other than -1 disables its
+// "Elabora". The window is taken over: when it is not shown it is discarded. True when shown.
 bool ApriAnalisiTes(TreasuryAnalysisWindow *window, const QString &key, const QString &tag, MainWindowLink *main,
                     short runAllowed, int year);
 

@@ -6,12 +6,17 @@
 #include "accounting/JournalFixture.h"
 #include "accounting/engine/GestPNota.h"
 #include "analytics/engine/GestAnalit.h"
+#include "core/DataAccess.h"
+#include "core/GlobalCompanyFolder.h"
 #include "core/GlobalLocale.h"
+#include "core/GlobalSession.h"
 #include "core/GlobalWindows.h"
 #include "core/WindowRequests.h"
+#include "platform/db/Session.h"
 #include "treasury/engine/ContractMovements.h"
 #include "treasury/engine/GestTesor.h"
 #include "treasury/engine/ImpFlus.h"
+#include "treasury/engine/TreasuryAnalyses.h"
 
 namespace headless_engines_test
 {
@@ -90,6 +95,30 @@ TEST_F(HeadlessEnginesTest, TheForecastAndTheContractsRunOnTheDemoCompany)
     EXPECT_EQ(contracts.generated, 2);
     EXPECT_EQ(contracts.movements, 16);
     EXPECT_EQ(GWindows().Finestre.count(), 0);
+}
+
+// The dashboard's run of the availability, without any window: the year's condition on the
+// value date, all accounts, the user's rows of the work table, nothing opened or asked.
+TEST_F(HeadlessEnginesTest, TheAvailabilityRunsWithoutItsWindow)
+{
+    GSession().NumUtente = 3;
+    const QString contab = connectionStringFor(GCompanyFolder().PathDitta + QStringLiteral("CONTAB.mdf"));
+    const auto work = db::Connection::onSession(db::pooledSession(contab), contab);
+    MovementCondition condition = valueYearCondition(2026);
+    ASSERT_TRUE(
+        ElaboraADR(*work, condition, QStringLiteral("2026"), 1, QStringLiteral("2026"), 12, QString()).isEmpty());
+    const double balances = scalar("XIMPOSTAZ.mdf", QStringLiteral("SELECT SUM(SALDO12) FROM tbBanche")).toDouble();
+    const double net =
+        scalar("CONTABPN.mdf", QStringLiteral("SELECT SUM(CASE WHEN ENTRATA > 0 THEN ENTRATA ELSE 0 END) - "
+                                              "SUM(CASE WHEN USCITA > 0 THEN USCITA ELSE 0 END) FROM "
+                                              "tbTesor26"))
+            .toDouble();
+    EXPECT_NEAR(scalar("CONTAB.mdf", QStringLiteral("SELECT DISPONIB FROM tbTDisp WHERE NUMEROUT = 3 ORDER BY "
+                                                    "SSMA_TimeStamp DESC"))
+                    .toDouble(),
+                balances + net, 0.005);
+    EXPECT_EQ(GWindows().Finestre.count(), 0);
+    EXPECT_TRUE(prompt->texts().isEmpty());
 }
 
 } // namespace headless_engines_test

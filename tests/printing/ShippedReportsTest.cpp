@@ -6,6 +6,7 @@
 #include "core/GlobalFolders.h"
 #include "core/GlobalLocale.h"
 #include "core/GlobalPrintLists.h"
+#include "core/GlobalSession.h"
 #include "core/Messages.h"
 #include "platform/db/Session.h"
 #include "platform/report/TextFit.h"
@@ -15,6 +16,7 @@
 #include "printing/StampRpt.h"
 #include "printing/frmSttpV.h"
 #include "support/InstallationFixture.h"
+#include "treasury/engine/TreasuryAnalyses.h"
 
 #include <QApplication>
 #include <QDir>
@@ -80,6 +82,19 @@ protected:
         db::pooledSession(connectionStringFor(stored(QStringLiteral("ALTRO\\DITTE.mdf"))))
             ->execute(QStringLiteral("INSERT INTO tbStamp1 (NUMEROUT, POSTAZIONE, DATI) VALUES (1, 'PC1', ?)"),
                       {QStringLiteral("   ART0010   ARTICOLO DI PROVA          10,00   12.345,60  22")});
+        // the treasury analyses' work tables: the demonstration year analysed by the user
+        GSession().NumUtente = 1;
+        const int dateStyle = GLocale().StileDataSql;
+        GLocale().StileDataSql = 3; // the installation's "IT103"
+        const QString contab = connectionStringFor(stored(QStringLiteral("DITTE\\DITTA001\\CONTAB.mdf")));
+        const auto work = db::Connection::onSession(db::pooledSession(contab), contab);
+        MovementCondition allAccounts;
+        const QString year = QStringLiteral("2026");
+        ASSERT_TRUE(ElaboraADR(*work, allAccounts, year, 1, year, 12, QString()).isEmpty());
+        ElaboraACB(*work, year, 1, 12, false);
+        ElaboraARS(*work, year, 1, 12, {}, {}, {});
+        ElaboraARC(*work, year, 1, 12, {}, {}, {});
+        GLocale().StileDataSql = dateStyle;
     }
     void TearDown() override
     {

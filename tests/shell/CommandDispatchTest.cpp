@@ -356,11 +356,10 @@ TEST_F(DispatchTest, EveryCommandOpensItsWindowAndHoldsItsToolUntilItCloses)
 // does its job or answers 483 and does nothing else.
 TEST_F(DispatchTest, EveryToolOfTheLeastFormWindowsDoesItsJobOrSaysItIsNotAvailable)
 {
-    const QStringList leastForm = {
-        QStringLiteral("frmTesAnD"),    QStringLiteral("frmTesAnC"), QStringLiteral("frmTesAnR"),
-        QStringLiteral("frmTesAnP"),    QStringLiteral("frmSttp"),   QStringLiteral("frmStatBI"),
-        QStringLiteral("frmDashboard"), QStringLiteral("frmPrdCC"),  QStringLiteral("frmOper"),
-        QStringLiteral("frmAAnalisi"),  QStringLiteral("frmSModuli")};
+    const QStringList leastForm = {QStringLiteral("frmSttp"),      QStringLiteral("frmStatBI"),
+                                   QStringLiteral("frmDashboard"), QStringLiteral("frmPrdCC"),
+                                   QStringLiteral("frmOper"),      QStringLiteral("frmAAnalisi"),
+                                   QStringLiteral("frmSModuli")};
     // Tools that do their job: the prints of the lists that the report runner serves.
     const QSet<QString> working = {QStringLiteral("frmCausTes/Stampa"), QStringLiteral("frmClasTes/Stampa"),
                                    QStringLiteral("frmCoPCA/Stampa")};
@@ -418,7 +417,7 @@ TEST_F(DispatchTest, EveryToolOfTheLeastFormWindowsDoesItsJobOrSaysItIsNotAvaila
         close(w);
     }
     EXPECT_EQ(seen.size(), leastForm.size());
-    EXPECT_GT(answered, 40);
+    EXPECT_GT(answered, 30);
 }
 
 TEST_F(DispatchTest, EachCommandChecksItsOwnAreaAndARefusalLeavesTheToolEnabled)

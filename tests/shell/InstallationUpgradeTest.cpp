@@ -5,6 +5,7 @@
 
 #include "core/DataAccess.h"
 #include "install/Installer.h"
+#include "platform/db/CatalogueAdmin.h"
 #include "platform/db/EngineCatalogue.h"
 #include "platform/db/Session.h"
 
@@ -120,6 +121,28 @@ TEST_F(InstallationUpgradeTest, AnUpgradeAddsTheTablesOfANewYearEmpty)
     const QString table = stored(QStringLiteral("DITTE\\DITTA001\\CONTABPN.mdf")) + QStringLiteral("/tbTesor27");
     ASSERT_TRUE(after.contains(table));
     EXPECT_TRUE(after.value(table).isEmpty());
+}
+
+TEST_F(InstallationUpgradeTest, TheAnalysesWorkTablesOfTheWholeCompanyGiveWayToTheUsersOnes)
+{
+    // a work table as it was made before it held each user's result
+    const QString contab = QStringLiteral("DITTE\\DITTA001\\CONTAB.mdf");
+    run(contab, QStringLiteral("DROP TABLE tbTRipart"));
+    db::createFromDefinition(*db::pooledSession(connectionStringFor(stored(contab))),
+                             QStringLiteral("CREATE TABLE tbTRipart (SQZ INT IDENTITY(1,1) PRIMARY KEY, NUMCAUS INT, "
+                                            "CAUSALE NVARCHAR(30), TOTALE FLOAT, SSMA_TimeStamp ROWVERSION)"));
+    run(contab, QStringLiteral("INSERT INTO tbTRipart (NUMCAUS, CAUSALE, TOTALE) VALUES (1, 'INCASSI', 10)"));
+    db::forgetTableInfo();
+    InstallOptions o = demoOptions();
+    o.upgrade = true;
+    ASSERT_EQ(createInstallation(o), QString());
+    db::forgetTableInfo();
+    const auto session = db::pooledSession(connectionStringFor(stored(contab)));
+    bool user = false;
+    for (const db::ColumnDeclaration &c : session->columnDeclarations(QStringLiteral("tbTRipart")))
+        user = user || c.name.compare(QLatin1String("NUMEROUT"), Qt::CaseInsensitive) == 0;
+    EXPECT_TRUE(user);
+    EXPECT_EQ(session->execute(QStringLiteral("SELECT NUMCAUS FROM tbTRipart")).rowCount, 0);
 }
 
 } // namespace

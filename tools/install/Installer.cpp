@@ -20,6 +20,7 @@
 #include "install/DemoPayments.h"
 #include "install/DemoPosting.h"
 #include "install/DemoTreasury.h"
+#include "install/DemoTreasuryAnalyses.h"
 #include "install/InstalledReports.h"
 
 #include "articles/engine/Warehouses.h"
@@ -37,6 +38,7 @@
 #include <QRegularExpression>
 #include <QSysInfo>
 #include <QTextStream>
+#include <algorithm>
 
 namespace
 {
@@ -244,6 +246,21 @@ void installProgram(const QString &programFile, const QString &doderi)
 }
 
 // Every catalogue of the company folder DITTA<code> with its tables, seed rows and years.
+// The treasury analyses' work tables hold each user's last result (NUMEROUT): one made before
+// that holds only a result of the whole company, and gives way to the new form.
+void dropAnalysisTablesWithoutUser(db::Session &contab)
+{
+    for (const char *table : {"tbTDisp", "tbTConsBud", "tbTRiep", "tbTRipart"}) {
+        const QList<db::ColumnDeclaration> columns = contab.columnDeclarations(QString::fromLatin1(table));
+        if (columns.isEmpty())
+            continue;
+        if (std::none_of(columns.begin(), columns.end(), [](const db::ColumnDeclaration &c) {
+                return c.name.compare(QLatin1String("NUMEROUT"), Qt::CaseInsensitive) == 0;
+            }))
+            contab.execute(QStringLiteral("DROP TABLE ") + QString::fromLatin1(table));
+    }
+}
+
 void createCompanyCatalogues(const InstallOptions &o, const QString &code)
 {
     const QString schemaDir = o.sourceDir + QStringLiteral("/schema/");
@@ -252,6 +269,8 @@ void createCompanyCatalogues(const InstallOptions &o, const QString &code)
             storedRoot(o) + QStringLiteral("DITTE\\DITTA") + code + u'\\' + cat + QStringLiteral(".mdf");
         auto s = openCatalogue(o, stored);
         const QString script = readText(schemaDir + cat + QStringLiteral(".sql"));
+        if (cat == QLatin1String("CONTAB"))
+            dropAnalysisTablesWithoutUser(*s);
         createTables(*s, script, o.years);
         seedCatalogue(*s, o, cat);
         createWarehouseTables(*s, script);
@@ -456,6 +475,12 @@ QString createInstallation(const InstallOptions &options, QMap<QString, QString>
                                   *openCatalogue(o, storedRoot(o) + QStringLiteral("DITTE\\DITTA001\\XIMPOSTAZ.mdf")),
                                   *openCatalogue(o, storedRoot(o) + QStringLiteral("DITTE\\DITTA001\\CONTAB.mdf")),
                                   o.years);
+        if (o.demo)
+            seedDemoTreasuryAnalyses(
+                *openCatalogue(o, storedRoot(o) + QStringLiteral("DITTE\\DITTA001\\CONTABPN.mdf")),
+                *openCatalogue(o, storedRoot(o) + QStringLiteral("DITTE\\DITTA001\\XIMPOSTAZ.mdf")),
+                *openCatalogue(o, storedRoot(o) + QStringLiteral("DITTE\\DITTA001\\CONTAB.mdf")),
+                *openCatalogue(o, storedRoot(o) + QStringLiteral("DITTE\\DITTA001\\CLIENTI.mdf")), o.years);
         if (o.demo)
             seedDemoPostings(*openCatalogue(o, storedRoot(o) + QStringLiteral("DITTE\\DITTA001\\CONTAB.mdf")),
                              dataSourceOf(o), o.dataDrive, o.years.isEmpty() ? 0 : o.years.last());
