@@ -1711,33 +1711,54 @@ private:
             return QStringLiteral("substr(%1, %2, %3)").arg(c).arg(from).arg(length);
         };
         // the ISO date of eight digits (four-digit year) or six (two-digit year)
-        const auto iso = [&](bool eight) {
+        // where the day, month and year stand in eight digits (four-digit year) or six
+        struct Places {
             int d = 1, m = 3, y = 5;
+        };
+        const auto places = [&](bool eight) {
+            Places p;
             if (layout == 'm')
-                std::swap(d, m);
+                std::swap(p.d, p.m);
             if (layout == 'y') {
-                y = 1;
-                m = eight ? 5 : 3;
-                d = m + 2;
+                p.y = 1;
+                p.m = eight ? 5 : 3;
+                p.d = p.m + 2;
             }
+            return p;
+        };
+        // the ISO date of eight digits or six
+        const auto iso = [&](bool eight) {
+            const Places p = places(eight);
             const QString year =
-                eight ? sub(y, 4) : QStringLiteral("CASE WHEN %1 < '50' THEN '20' ELSE '19' END || %1").arg(sub(y, 2));
-            return u'(' + year + QStringLiteral(" || '-' || ") + sub(m, 2) + QStringLiteral(" || '-' || ") + sub(d, 2) +
-                   u')';
+                eight ? sub(p.y, 4)
+                      : QStringLiteral("CASE WHEN %1 < '50' THEN '20' ELSE '19' END || %1").arg(sub(p.y, 2));
+            return u'(' + year + QStringLiteral(" || '-' || ") + sub(p.m, 2) + QStringLiteral(" || '-' || ") +
+                   sub(p.d, 2) + u')';
         };
         const QString fallback =
             QStringLiteral("zdate(") + value + QStringLiteral(", %1)").arg(styleNumber ? styleValue : 0);
         if (!pg) {
-            // SQLite's date() with a modifier gives back the same text only for a day the month
-            // has (without one it keeps the 30th of February as written)
+            // a day the month has, told by integer arithmetic on the digits (no text is made
+            // for a row the date does not serve)
             const auto when = [&](bool eight) {
-                const QString i = iso(eight);
-                return QStringLiteral(
-                           " WHEN %1 GLOB '%2' AND date(%3, '+0 days') = %3 AND %3 > '0001' THEN %3 || ' 00:00:00'")
+                const Places p = places(eight);
+                const auto number = [&](int from, int length) {
+                    return QStringLiteral("CAST(%1 AS INTEGER)").arg(sub(from, length));
+                };
+                const QString d = number(p.d, 2), m = number(p.m, 2), y = number(p.y, eight ? 4 : 2);
+                const QString leap =
+                    eight ? QStringLiteral("(%1 %% 4 = 0 AND (%1 %% 100 <> 0 OR %1 %% 400 = 0))")
+                                .arg(y)
+                                .replace(QStringLiteral("%%"), QStringLiteral("%"))
+                          : QStringLiteral("(%1 %% 4 = 0)").arg(y).replace(QStringLiteral("%%"), QStringLiteral("%"));
+                return QStringLiteral(" WHEN %1 GLOB '%2' AND %3 BETWEEN 1 AND 12 AND %4 BETWEEN 1 AND CASE WHEN %3 = "
+                                      "2 THEN 28 + %5 ELSE 30 + (%3 + %3 / 8) %% 2 END%6 THEN %7 || ' 00:00:00'")
                     .arg(c,
                          eight ? QStringLiteral("[0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9]")
                                : QStringLiteral("[0-9][0-9][0-9][0-9][0-9][0-9]"),
-                         i);
+                         m, d, leap, eight ? QStringLiteral(" AND ") + y + QStringLiteral(" > 0") : QString(),
+                         iso(eight))
+                    .replace(QStringLiteral("%%"), QStringLiteral("%"));
             };
             return QStringLiteral("coalesce(CASE") + when(true) + when(false) + QStringLiteral(" END, ") + fallback +
                    u')';
