@@ -15,15 +15,16 @@
 #include <sqlite3.h>
 #include <vector>
 
-inline void rawEngineStatement(benchmark::State &state, const QString &hostFile, const QString &catalogue,
-                               const QString &statement, const QVariantList &params,
-                               const std::function<void()> &between = {})
+// The engine alone running `engineSql`, a statement in the engine's own language (the
+// data layer's collation and functions registered, as the file's columns name them).
+inline void rawSqliteStatement(benchmark::State &state, const QString &hostFile, const QString &engineSql,
+                               const QVariantList &params, const std::function<void()> &between = {})
 {
     sqlite3 *db = nullptr;
     if (sqlite3_open_v2(hostFile.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
         benchSetUpFailed(QStringLiteral("cannot open ") + hostFile);
     db::SqliteSession::registerFunctions(db);
-    const QByteArray sql = db::translateSql(statement, db::EngineKind::SQLite, catalogue).sql.toUtf8();
+    const QByteArray sql = engineSql.toUtf8();
     sqlite3_stmt *stmt = nullptr;
     if (sqlite3_prepare_v2(db, sql.constData(), -1, &stmt, nullptr) != SQLITE_OK)
         benchSetUpFailed(QString::fromUtf8(sqlite3_errmsg(db)));
@@ -62,6 +63,14 @@ inline void rawEngineStatement(benchmark::State &state, const QString &hostFile,
     sqlite3_finalize(stmt);
     sqlite3_close(db);
     state.counters["rows"] = rows;
+}
+
+inline void rawEngineStatement(benchmark::State &state, const QString &hostFile, const QString &catalogue,
+                               const QString &statement, const QVariantList &params,
+                               const std::function<void()> &between = {})
+{
+    rawSqliteStatement(state, hostFile, db::translateSql(statement, db::EngineKind::SQLite, catalogue).sql, params,
+                       between);
 }
 
 // The engine alone writing rows: statements of the system's dialect, as the data layer

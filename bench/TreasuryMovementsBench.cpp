@@ -1,8 +1,9 @@
 // The bank movements window on a year of 200 000 movements: opening it (the whole year, by
 // value date, bank, causal and classification) and each change of its list filter (month,
-// bank, sort entry, actual movements). The yardstick of each is the raw engine running the
-// same statement, as the data layer translates it, with the same bound values and the same
-// date function, reading every row it returns.
+// bank, sort entry, actual movements). The yardstick of each is the engine alone (its C
+// interface, one prepared statement) reading the same rows in the same order, written in the
+// engine's own language: a date text of six or eight digits (ddmmyy, ddmmyyyy) turned into its
+// ISO order by the engine's text functions, the month read from its digits.
 #include "BenchInstallation.h"
 #include "RawEngine.h"
 #include "core/GlobalLocale.h"
@@ -11,7 +12,6 @@
 #include "platform/ui/CommandBar.h"
 #include "platform/ui/DataCombo.h"
 #include "platform/ui/DataControl.h"
-#include "treasury/MovementListFilter.h"
 #include "treasury/TreasuryOpeners.h"
 #include "treasury/frmTesMov.h"
 
@@ -110,10 +110,27 @@ QString listFields()
                           "NUMCONTO, NUMERO");
 }
 
-// Runs the statement on the raw engine with the data layer's functions, reading every row.
-void rawEngine(benchmark::State &state, const QString &statement, const QVariantList &params)
+// The engine's own ordering key of a date text of six or eight digits, day first.
+QString ownDate(const char *column)
 {
-    rawEngineStatement(state, installation().contabpnFile, QStringLiteral("CONTABPN"), statement, params);
+    return QStringLiteral("(CASE WHEN length(%1) = 8 THEN substr(%1, 5, 4) ELSE '20' || substr(%1, 5, 2) END || "
+                          "substr(%1, 3, 2) || substr(%1, 1, 2))")
+        .arg(QLatin1String(column));
+}
+
+// The list's statement in the engine's own language: `where` (empty: every row), ordered by
+// the date column `date`, bank, causal and classification.
+QString ownList(const QString &where, const char *date)
+{
+    return QStringLiteral("SELECT ") + listFields() + QStringLiteral(" FROM tbTesor26") +
+           (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where) + QStringLiteral(" ORDER BY ") +
+           ownDate(date) + QStringLiteral(", BANCA, CAUSALE, CLASSIF");
+}
+
+// Runs the engine's own statement alone, reading every row.
+void rawEngine(benchmark::State &state, const QString &engineSql, const QVariantList &params)
+{
+    rawSqliteStatement(state, installation().contabpnFile, engineSql, params);
 }
 
 // The window opened on the year and closed.
@@ -134,7 +151,7 @@ void BM_OpenWindow(benchmark::State &state)
 void BM_RawOpenWindow(benchmark::State &state)
 {
     installation();
-    rawEngine(state, openingMovementList(listFields(), QStringLiteral("26"), false, false, 3), {});
+    rawEngine(state, ownList(QString(), "DATAV"), {});
 }
 
 // One filter setting of the window, timed as the user changes it, and its raw yardstick.
@@ -142,30 +159,27 @@ struct FilterCase {
     const char *name;
     std::function<void(frmTesMov *)> apply;
     std::function<void(frmTesMov *)> undo;
-    MovementListFilter filter;
+    QString ownStatement; // the same rows in the engine's own language
+    QVariantList ownParams;
 };
 
 QList<FilterCase> filterCases()
 {
-    MovementListFilter march;
-    march.year = QStringLiteral("26");
-    march.month = 4;
-    MovementListFilter bank;
-    bank.year = QStringLiteral("26");
-    bank.bank = QString::fromLatin1(bankNames[1]);
-    bank.account = QString::fromLatin1(bankAccounts[1]);
-    MovementListFilter due;
-    due.year = QStringLiteral("26");
-    due.sortEntry = 1;
-    MovementListFilter actual;
-    actual.year = QStringLiteral("26");
-    actual.actualOnly = true;
     const auto tool = [](frmTesMov *w, const char *name) {
         w->ActiveBar21->Bands(QStringLiteral("Principale")).Tools(QString::fromLatin1(name)).Click();
     };
     return {
-        {"Month", [](frmTesMov *w) { w->Slider1->setValue(4); }, [](frmTesMov *w) { w->Slider1->setValue(1); }, march},
-        {"Bank", [](frmTesMov *w) { w->DBCombo1->choose(1); }, [](frmTesMov *w) { w->DBCombo1_DblClick(); }, bank},
+        {"Month",
+         [](frmTesMov *w) { w->Slider1->setValue(4); },
+         [](frmTesMov *w) { w->Slider1->setValue(1); },
+         ownList(QStringLiteral("substr(DATAV, 3, 2) = ?"), "DATAV"),
+         {QStringLiteral("03")}},
+        {"Bank",
+         [](frmTesMov *w) { w->DBCombo1->choose(1); },
+         [](frmTesMov *w) { w->DBCombo1_DblClick(); },
+         // the bank's whole name, which its index serves as the program's range of names does
+         ownList(QStringLiteral("BANCA = ? AND CC = ?"), "DATAV"),
+         {QString::fromLatin1(bankNames[1]), QString::fromLatin1(bankAccounts[1])}},
         {"DueDateOrder",
          [](frmTesMov *w) {
              w->Combo2->setCurrentIndex(1);
@@ -175,8 +189,13 @@ QList<FilterCase> filterCases()
              w->Combo2->setCurrentIndex(0);
              w->ElabSqll();
          },
-         due},
-        {"ActualOnly", [tool](frmTesMov *w) { tool(w, "ISS"); }, [tool](frmTesMov *w) { tool(w, "ISA"); }, actual},
+         ownList(QStringLiteral("DATACONS IS NOT NULL AND rtrim(DATACONS) <> ''"), "DATACONS"),
+         {}},
+        {"ActualOnly",
+         [tool](frmTesMov *w) { tool(w, "ISS"); },
+         [tool](frmTesMov *w) { tool(w, "ISA"); },
+         ownList(QStringLiteral("IMPSALD = 1"), "DATAV"),
+         {}},
     };
 }
 
@@ -203,8 +222,7 @@ void BM_RawFilter(benchmark::State &state)
     installation();
     const FilterCase c = filterCases()[int(state.range(0))];
     state.SetLabel(c.name);
-    const MovementListStatement s = movementListStatement(listFields(), c.filter, 3);
-    rawEngine(state, s.text, s.params);
+    rawEngine(state, c.ownStatement, c.ownParams);
 }
 
 } // namespace

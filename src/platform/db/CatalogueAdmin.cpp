@@ -259,6 +259,50 @@ QStringList translateDefinition(const QString &definition, EngineKind engine, co
     return out;
 }
 
+namespace
+{
+
+// The folded index's name beside `index`'s, within the server's 63 characters.
+QString foldedIndexName(const QString &index)
+{
+    return index.left(57) + QStringLiteral("_zfold");
+}
+
+// On PostgreSQL the search by the beginning of a text (LIKE) compares the text folded to one
+// case in the binary order ("C"), which the column's own index (in the case-insensitive
+// collation, which serves =, <, ORDER BY) cannot serve: an index whose first column is a text
+// column gets a second index on that folded text, so a prefix is a range of it.
+void addFoldedIndex(Session &session, const QString &engineIndex)
+{
+    static const QRegularExpression index(
+        QStringLiteral(
+            R"(^CREATE\s+(?:UNIQUE\s+)?INDEX\s+IF\s+NOT\s+EXISTS\s+(\w+)\s+ON\s+(\w+)\s*\(\s*(\w+)[^()]*\)(.*)$)"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    const auto im = index.match(engineIndex);
+    if (!im.hasMatch())
+        return;
+    const QString table = im.captured(2), column = im.captured(3);
+    const QueryResult text = session.executeNative(
+        QStringLiteral("SELECT 1 FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid JOIN pg_namespace n ON "
+                       "n.oid = c.relnamespace JOIN pg_collation k ON k.oid = a.attcollation WHERE n.nspname = $1 "
+                       "AND c.relname = $2 AND a.attname = $3 AND k.collname = $4"),
+        {session.catalogue().toLower(), table.toLower(), column.toLower(), QString::fromLatin1(textCollation)});
+    if (text.rowCount == 0)
+        return;
+    session.executeNative(
+        QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 ((lower(CAST(%3 AS text) COLLATE public.%4) COLLATE "
+                       "\"C\"))%5")
+            .arg(foldedIndexName(im.captured(1)), table, column, QLatin1String(textCollation), im.captured(4)));
+}
+
+} // namespace
+
+void refreshPlannerStatistics(Session &session)
+{
+    if (session.engine() == EngineKind::PostgreSQL)
+        session.executeNative(QStringLiteral("ANALYZE"));
+}
+
 bool createFromDefinition(Session &session, const QString &definition)
 {
     const bool pg = session.engine() == EngineKind::PostgreSQL;
@@ -280,6 +324,8 @@ bool createFromDefinition(Session &session, const QString &definition)
     }
     for (const QString &s : statements)
         session.executeNative(s);
+    if (pg && !m.hasMatch())
+        addFoldedIndex(session, statements.first());
     if (m.hasMatch()) {
         if (pg) {
             // the declared case of the table and of every column, for reading names back as written

@@ -35,6 +35,10 @@ QStringList splitScript(const QString &script);
 // Translates one table or index definition for the session's engine and runs it; returns
 // false (and does nothing) when the table or index already exists.
 bool createFromDefinition(Session &session, const QString &definition);
+// After a bulk load: the server engine gathers the statistics its planner chooses indexes
+// by, for every catalogue of the database (ANALYZE); the embedded engine plans by the
+// declared indexes and does nothing.
+void refreshPlannerStatistics(Session &session);
 // The engine statements of one definition (exposed for tests).
 QStringList translateDefinition(const QString &definition, EngineKind engine, const QString &catalogue);
 

@@ -43,6 +43,11 @@ vb::DateOrder orderOf(int style)
 }
 } // namespace
 
+vb::DateOrder dateOrderOfStyle(int style)
+{
+    return orderOf(style);
+}
+
 int expandTwoDigitYear(int yy)
 {
     return vb::fourDigitYear(yy);

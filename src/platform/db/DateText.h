@@ -12,6 +12,8 @@
 // an error. The server engine's zdate is the same rules in its own language (a table test
 // runs the same cases through both).
 
+#include "platform/vb/Dates.h"
+
 #include <QDateTime>
 #include <QString>
 #include <optional>
@@ -21,6 +23,8 @@ namespace db
 
 // The date (and time, when the text has one); nothing when the text is no valid date.
 std::optional<QDateTime> dateFromText(const QString &text, int style);
+// The order of a date's parts in a text of digits or of groups, by the style.
+vb::DateOrder dateOrderOfStyle(int style);
 // Four-digit year of a two-digit one, by the rule above.
 int expandTwoDigitYear(int yy);
 // The PostgreSQL definition of zdate(text, integer), the same rules in the server's language.

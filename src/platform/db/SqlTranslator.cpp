@@ -1,5 +1,6 @@
 #include "platform/db/SqlTranslator.h"
 
+#include "platform/db/DateText.h"
 #include "platform/db/DbError.h"
 #include "platform/db/DialectFunctions.h"
 #include "platform/db/EngineCatalogue.h"
@@ -1424,12 +1425,32 @@ private:
         const QString plain = v + QStringLiteral(" LIKE ") + fp + QStringLiteral(" ESCAPE ") + fe;
         const QString classes = v + QStringLiteral(" ~ public.zlike_re(") + fp + QStringLiteral(", ") + fe + u')';
         QString match;
-        if (p == pe && toks_[size_t(p)].kind == Tok::String)
+        const bool literal = p == pe && toks_[size_t(p)].kind == Tok::String;
+        if (literal)
             match = toks_[size_t(p)].text.contains(u'[') ? classes : plain;
         else
             match = QStringLiteral("CASE WHEN strpos(CAST(") + pattern +
                     QStringLiteral(" AS text) COLLATE \"C\", '[') = 0 THEN ") + plain + QStringLiteral(" ELSE ") +
                     classes + QStringLiteral(" END");
+        // RTRIM of a text column: the column itself, blanks and all, also matches the pattern
+        // followed by "%", which the index of the folded column serves (the folded column is
+        // what the plain LIKE of a column reads, whose index the server finds by itself)
+        if (!negated && (literal || (p == pe && toks_[size_t(p)].kind == Tok::Param)) &&
+            toks_[size_t(vs)].is("RTRIM") && next(vs) >= 0 && toks_[size_t(next(vs))].isPunct(u'(') &&
+            matchingParen(next(vs)) == before) {
+            const int cs = next(next(vs)), ce = previous(before);
+            bool name = cs >= 0 && ce >= cs;
+            for (int k = cs; name && k <= ce; k = next(k))
+                name = k >= 0 && (isName(k) || toks_[size_t(k)].isPunct(u'.'));
+            if (name && kindOf(cs, ce) == ValueKind::Text && !(literal && toks_[size_t(p)].text.contains(u'['))) {
+                const QString wider = folded(render(cs, ce + 1, t).trimmed()) + QStringLiteral(" LIKE ") + fp +
+                                      QStringLiteral(" || '%' ESCAPE ") + fe;
+                match = u'(' + match + QStringLiteral(") AND ") +
+                        (literal ? wider
+                                 : QStringLiteral("(strpos(CAST(") + pattern +
+                                       QStringLiteral(" AS text) COLLATE \"C\", '[') <> 0 OR ") + wider + u')');
+            }
+        }
         out += (negated ? QStringLiteral("NOT (") : QStringLiteral("(")) + match + u')';
         return last;
     }
@@ -1592,6 +1613,172 @@ private:
         return close;
     }
 
+    // The tokens [first, last] of a column named at `at` (name, qualifier.name, in brackets or
+    // not) among the significant tokens `ix`; -1 when no column stands there.
+    int columnAt(const std::vector<int> &ix, size_t at) const
+    {
+        size_t k = at;
+        while (k < ix.size() && (toks_[ix[k]].kind == Tok::Word || toks_[ix[k]].kind == Tok::Quoted)) {
+            if (k + 1 < ix.size() && toks_[ix[k + 1]].isPunct(u'.'))
+                k += 2;
+            else
+                return k + 1 < ix.size() && toks_[ix[k + 1]].isPunct(u'(') ? -1 : int(k);
+        }
+        return -1;
+    }
+
+    // The date of a text column in the engine's own expressions, for the two ways the
+    // statements turn a stored date text into a date: the column itself, and its parts
+    // joined with slashes (CONCAT(SUBSTRING(c, 1, 2), '/', SUBSTRING(c, 3, 2), '/',
+    // SUBSTRING(c, 5, 4)), or the same with +). A stored text of six or eight digits is read
+    // by the engine, with the day, month and year where the one date rule finds them for the
+    // style; anything else (blanks, separators, a day the month lacks, no date) goes on to
+    // zdate, so the rule still decides it and raises its error. Empty when the value is
+    // neither form, or the style is no number.
+    QString columnDate(int v0, int v1, const QString &value, const QString &style, Translation &t)
+    {
+        bool styleNumber = false;
+        const int styleValue = style.isEmpty() ? 0 : style.toInt(&styleNumber);
+        if (!style.isEmpty() && !styleNumber)
+            return {};
+        std::vector<int> ix;
+        for (int i = next(v0 - 1); i >= 0 && i < v1; i = next(i))
+            ix.push_back(i);
+        if (ix.empty())
+            return {};
+        // the column's tokens, the same column each time it is named
+        int cFirst = -1, cLast = -1;
+        QString key;
+        const auto column = [&](size_t &k) {
+            const int end = columnAt(ix, k);
+            if (end < 0)
+                return false;
+            QString named;
+            for (size_t j = k; j <= size_t(end); ++j)
+                named += toks_[ix[j]].upper() + u' ';
+            if (cFirst < 0) {
+                cFirst = ix[k];
+                cLast = ix[size_t(end)];
+                key = named;
+            } else if (named != key) {
+                return false;
+            }
+            k = size_t(end) + 1;
+            return true;
+        };
+        const auto word = [&](size_t &k, const char *text) {
+            if (k >= ix.size() || toks_[ix[k]].upper() != QLatin1String(text))
+                return false;
+            ++k;
+            return true;
+        };
+        const auto part = [&](size_t &k, const char *from, const char *length) {
+            return word(k, "SUBSTRING") && word(k, "(") && column(k) && word(k, ",") && word(k, from) && word(k, ",") &&
+                   word(k, length) && word(k, ")");
+        };
+        // 'd': day first, 'm': month first, 'y': year first (digits alone read by the style)
+        const vb::DateOrder order = dateOrderOfStyle(styleValue);
+        char layout = 0;
+        size_t k = 0;
+        if (column(k) && k == ix.size()) {
+            layout = order == vb::DateOrder::DayFirst ? 'd' : order == vb::DateOrder::MonthFirst ? 'm' : 'y';
+        } else {
+            cFirst = cLast = -1;
+            k = 0;
+            bool joined = false;
+            if (word(k, "CONCAT")) {
+                joined = word(k, "(") && part(k, "1", "2") && word(k, ",") && word(k, "'/'") && word(k, ",") &&
+                         part(k, "3", "2") && word(k, ",") && word(k, "'/'") && word(k, ",") && part(k, "5", "4") &&
+                         word(k, ")") && k == ix.size();
+            } else {
+                k = 0;
+                joined = part(k, "1", "2") && word(k, "+") && word(k, "'/'") && word(k, "+") && part(k, "3", "2") &&
+                         word(k, "+") && word(k, "'/'") && word(k, "+") && part(k, "5", "4") && k == ix.size();
+            }
+            // "ab/cd/ef": day first by a day-first style, else month first; year first
+            // would read a year of two digits and a day of two or four: left to the rule
+            if (joined && order != vb::DateOrder::YearFirst)
+                layout = order == vb::DateOrder::DayFirst ? 'd' : 'm';
+        }
+        if (!layout || cFirst < 0)
+            return {};
+        if (kindOf(cFirst, cLast) != ValueKind::Text)
+            return {};
+        const bool pg = engine_ == EngineKind::PostgreSQL;
+        const QString c = pg ? u'(' + render(cFirst, cLast + 1, t).trimmed() + QStringLiteral(" COLLATE \"C\")")
+                             : render(cFirst, cLast + 1, t).trimmed();
+        const auto sub = [&](int from, int length) {
+            return QStringLiteral("substr(%1, %2, %3)").arg(c).arg(from).arg(length);
+        };
+        // the ISO date of eight digits (four-digit year) or six (two-digit year)
+        // where the day, month and year stand in eight digits (four-digit year) or six
+        struct Places {
+            int d = 1, m = 3, y = 5;
+        };
+        const auto places = [&](bool eight) {
+            Places p;
+            if (layout == 'm')
+                std::swap(p.d, p.m);
+            if (layout == 'y') {
+                p.y = 1;
+                p.m = eight ? 5 : 3;
+                p.d = p.m + 2;
+            }
+            return p;
+        };
+        // the ISO date of eight digits or six
+        const auto iso = [&](bool eight) {
+            const Places p = places(eight);
+            const QString year =
+                eight ? sub(p.y, 4)
+                      : QStringLiteral("CASE WHEN %1 < '50' THEN '20' ELSE '19' END || %1").arg(sub(p.y, 2));
+            return u'(' + year + QStringLiteral(" || '-' || ") + sub(p.m, 2) + QStringLiteral(" || '-' || ") +
+                   sub(p.d, 2) + u')';
+        };
+        const QString fallback =
+            QStringLiteral("zdate(") + value + QStringLiteral(", %1)").arg(styleNumber ? styleValue : 0);
+        if (!pg) {
+            // a day the month has, told by integer arithmetic on the digits (no text is made
+            // for a row the date does not serve)
+            const auto when = [&](bool eight) {
+                const Places p = places(eight);
+                const auto number = [&](int from, int length) {
+                    return QStringLiteral("CAST(%1 AS INTEGER)").arg(sub(from, length));
+                };
+                const QString d = number(p.d, 2), m = number(p.m, 2), y = number(p.y, eight ? 4 : 2);
+                const QString leap =
+                    eight ? QStringLiteral("(%1 %% 4 = 0 AND (%1 %% 100 <> 0 OR %1 %% 400 = 0))")
+                                .arg(y)
+                                .replace(QStringLiteral("%%"), QStringLiteral("%"))
+                          : QStringLiteral("(%1 %% 4 = 0)").arg(y).replace(QStringLiteral("%%"), QStringLiteral("%"));
+                return QStringLiteral(" WHEN %1 GLOB '%2' AND %3 BETWEEN 1 AND 12 AND %4 BETWEEN 1 AND CASE WHEN %3 = "
+                                      "2 THEN 28 + %5 ELSE 30 + (%3 + %3 / 8) %% 2 END%6 THEN %7 || ' 00:00:00'")
+                    .arg(c,
+                         eight ? QStringLiteral("[0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9]")
+                               : QStringLiteral("[0-9][0-9][0-9][0-9][0-9][0-9]"),
+                         m, d, leap, eight ? QStringLiteral(" AND ") + y + QStringLiteral(" > 0") : QString(),
+                         iso(eight))
+                    .replace(QStringLiteral("%%"), QStringLiteral("%"));
+            };
+            return QStringLiteral("coalesce(CASE") + when(true) + when(false) + QStringLiteral(" END, ") + fallback +
+                   u')';
+        }
+        // PostgreSQL raises an error for a day the month lacks: the parts are checked first,
+        // each step only on a text the previous one let through
+        const auto when = [&](bool eight) {
+            const QString i = iso(eight);
+            const QString monthStart = QStringLiteral("CAST(substr(%1, 1, 8) || '01' AS date)").arg(i);
+            return QStringLiteral(" WHEN %1 ~ '^[0-9]{%2}$' THEN CASE WHEN substr(%3, 6, 2) BETWEEN '01' AND '12' "
+                                  "AND substr(%3, 1, 4) > '0000' THEN CASE WHEN substr(%3, 9, 2) BETWEEN '01' AND "
+                                  "to_char(%4 + interval '1 month' - interval '1 day', 'DD') THEN CAST(%3 AS "
+                                  "timestamp) END END")
+                .arg(c)
+                .arg(eight ? 8 : 6)
+                .arg(i, monthStart);
+        };
+        return QStringLiteral("coalesce(CASE") + when(true) + when(false) + QStringLiteral(" END, ") + fallback + u')';
+    }
+
     // A value converted to a type of the dialect: `typeFirst` the type's first token, the
     // value tokens [v0, v1), the style (rendered; empty for none).
     QString converted(int typeFirst, int v0, int v1, const QString &style, const QString &name, Translation &t)
@@ -1613,9 +1800,10 @@ private:
             type == QLatin1String("DATE")) {
             if (isNumberKind(vk))
                 refuse(name + QStringLiteral(" of a number"));
-            QString d = vk == ValueKind::Date ? value
-                                              : QStringLiteral("zdate(") + value + QStringLiteral(", ") +
-                                                    (style.isEmpty() ? QStringLiteral("0") : style) + u')';
+            QString d = vk == ValueKind::Date ? value : columnDate(v0, v1, value, style, t);
+            if (d.isEmpty())
+                d = QStringLiteral("zdate(") + value + QStringLiteral(", ") +
+                    (style.isEmpty() ? QStringLiteral("0") : style) + u')';
             if (type == QLatin1String("DATE"))
                 d = pg ? QStringLiteral("date_trunc('day', ") + d + u')'
                        : QStringLiteral("datetime(date(") + d + QStringLiteral("))");

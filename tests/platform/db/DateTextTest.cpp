@@ -4,6 +4,9 @@
 
 #include "platform/db/DateText.h"
 
+#include <cstring>
+#include <vector>
+
 namespace
 {
 
@@ -115,6 +118,68 @@ TEST_F(DateTextOnEngine, StatementsGiveTheSameAnswers)
     }
     // a NULL text is no date and no error
     EXPECT_TRUE(scalar(QStringLiteral("SELECT CONVERT(datetime, ?, 103)"), {QVariant()}).isNull());
+}
+
+// Stored date texts: the statements read a text column as a date by the column itself or by
+// its parts joined with slashes; the engine reads six and eight digits with its own
+// expressions and leaves the rest to the rule, so every stored text gives the rule's answer.
+TEST_F(DateTextOnEngine, StoredTextsGiveTheRulesAnswers)
+{
+    struct Stored {
+        const char *text;
+        int style;
+    };
+    std::vector<Stored> cases;
+    for (const auto &c : dateCases)
+        if (std::strlen(c.text) <= 8)
+            cases.push_back({c.text, c.style});
+    const Stored digits[] = {
+        {"29022024", 103}, {"30022024", 103}, {"31042024", 3},   {"00000000", 3}, {"01010000", 103},
+        {"13012024", 1},   {"01132024", 1},   {"20240230", 112}, {"20241231", 0}, {"150124  ", 3},
+        {"991231", 12},    {"500101", 0},     {"010150", 1},     {"290223", 3},   {"290224", 5},
+        {"1501202a", 3},   {"15012024", 0},   {"15012024", 112}, {"311299", 4},   {"01012050", 3},
+    };
+    cases.insert(cases.end(), std::begin(digits), std::end(digits));
+    const QString ways[] = {
+        QStringLiteral("DataDoc"),
+        QStringLiteral(
+            "CONCAT(Substring(DataDoc, 1, 2), '/', Substring(DataDoc, 3, 2), '/', Substring(DataDoc, 5, 4))"),
+        QStringLiteral("SubString(DataDoc, 1, 2) + '/' + SubString(DataDoc, 3, 2) + '/' + SubString(DataDoc, 5, 4)"),
+    };
+    conn.Execute(QStringLiteral("INSERT INTO Articoli (Codice, DataDoc) VALUES ('D', NULL)"));
+    for (const Stored &c : cases) {
+        conn.Execute(QStringLiteral("UPDATE Articoli SET DataDoc = ? WHERE Codice = 'D'"), {QString::fromUtf8(c.text)});
+        const QString text = QString::fromUtf8(c.text);
+        const QString joined = text.mid(0, 2) + u'/' + text.mid(2, 2) + u'/' + text.mid(4, 4);
+        for (int w = 0; w < 3; ++w) {
+            const auto expected = db::dateFromText(w == 0 ? text : joined, c.style);
+            const QString sql = QStringLiteral("SELECT CONVERT(datetime, %1, %2) FROM Articoli WHERE Codice = 'D'")
+                                    .arg(ways[w])
+                                    .arg(c.style);
+            SCOPED_TRACE(describe({c.text, c.style, {}}) + " as " + ways[w].toStdString());
+            if (expected) {
+                try {
+                    EXPECT_EQ(scalar(sql).toDateTime(), *expected);
+                } catch (const db::DbException &e) {
+                    ADD_FAILURE() << e.what();
+                }
+            } else {
+                dbtest::expectDbError(db::adErrStatement, [&] { scalar(sql); });
+            }
+        }
+    }
+    // a NULL column is no date and no error; the rows sort and filter by the dates they hold
+    conn.Execute(QStringLiteral("UPDATE Articoli SET DataDoc = NULL WHERE Codice = 'D'"));
+    EXPECT_TRUE(
+        scalar(QStringLiteral("SELECT CONVERT(datetime, DataDoc, 3) FROM Articoli WHERE Codice = 'D'")).isNull());
+    conn.Execute(QStringLiteral("DELETE FROM Articoli"));
+    const char *const stored[] = {"01032025", "150224", "31122024", "010324", "2/1/2024"};
+    for (const char *text : stored)
+        conn.Execute(QStringLiteral("INSERT INTO Articoli (Codice, DataDoc) VALUES (?, ?)"),
+                     {QString::fromLatin1(text), QString::fromLatin1(text)});
+    EXPECT_EQ(column(QStringLiteral("SELECT Codice FROM Articoli WHERE MONTH(CONVERT(datetime, DataDoc, 3)) IN (1, 3) "
+                                    "ORDER BY CONVERT(datetime, DataDoc, 3) DESC")),
+              QVariantList({QStringLiteral("01032025"), QStringLiteral("010324"), QStringLiteral("2/1/2024")}));
 }
 
 } // namespace
