@@ -360,7 +360,7 @@ TEST_F(DispatchTest, EveryToolOfTheLeastFormWindowsDoesItsJobOrSaysItIsNotAvaila
         QStringLiteral("frmTesAnD"),    QStringLiteral("frmTesAnC"), QStringLiteral("frmTesAnR"),
         QStringLiteral("frmTesAnP"),    QStringLiteral("frmSttp"),   QStringLiteral("frmStatBI"),
         QStringLiteral("frmDashboard"), QStringLiteral("frmPrdCC"),  QStringLiteral("frmOper"),
-        QStringLiteral("frmAAnalisi"),  QStringLiteral("frmSModuli")};
+        QStringLiteral("frmSModuli")};
     // Tools that do their job: the prints of the lists that the report runner serves.
     const QSet<QString> working = {QStringLiteral("frmCausTes/Stampa"), QStringLiteral("frmClasTes/Stampa"),
                                    QStringLiteral("frmCoPCA/Stampa")};

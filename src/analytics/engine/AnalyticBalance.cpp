@@ -234,6 +234,20 @@ private:
         out_.text(out_.row, 66, QString(46, u'-'));
     }
 
+    // The total of the consecutive accounts of the section that share the account's first two
+    // characters (the category run).
+    static double categoryRun(const QList<BalanceLine> &lines, qsizetype at, qsizetype from, qsizetype to)
+    {
+        const QString category = lines[at].code.left(2);
+        qsizetype first = at;
+        while (first > from && lines[first - 1].code.left(2) == category)
+            --first;
+        double run = 0;
+        for (qsizetype k = first; k < to && lines[k].code.left(2) == category; ++k)
+            run += lines[k].amount;
+        return run;
+    }
+
     void section(const QList<BalanceLine> &lines, qsizetype from, qsizetype to, double sectionTotal)
     {
         const short kind = lines[from].kind;
@@ -243,8 +257,10 @@ private:
         short currentType = lines[from].costType;
         short currentClass = lines[from].costClass;
         bool restart = false;
-        // the running sums of the current 2- and 4-character prefixes
+        // the running sums of the current 2- and 4-character prefixes, and whether an account
+        // of theirs was found in the chart
         double category = 0, group4 = 0;
+        bool categorySeen = false, group4Seen = false;
         for (qsizetype i = from; i < to; ++i) {
             const BalanceLine &l = lines[i];
             if (costs) {
@@ -264,28 +280,26 @@ private:
                     sectionTitle(kind);
                     restart = false;
                 }
-                if (l.code.size() <= codeLength) {
-                    double run = 0;
-                    for (qsizetype k = i - 1; k >= from && lines[k].code.left(2) == l.code.left(2); --k)
-                        run += lines[k].amount;
-                    for (qsizetype k = i; k < to && lines[k].code.left(2) == l.code.left(2); ++k)
-                        run += lines[k].amount;
-                    line(l.code.left(codeLength), *description, l.amount, share(l.amount, run));
-                }
+                if (l.code.size() <= codeLength)
+                    line(l.code.left(codeLength), *description, l.amount,
+                         share(l.amount, categoryRun(lines, i, from, to)));
                 category += l.amount;
                 group4 += l.amount;
+                categorySeen = group4Seen = true;
             }
             const QString next = i + 1 < to ? lines[i + 1].code : QString();
-            if (l.code.size() > 4 && codeLength >= 4 && next.left(4) != l.code.left(4)) {
-                prefixLine(l.code.left(4), group4, sectionTotal);
-            }
-            if (next.left(4) != l.code.left(4))
+            if (next.left(4) != l.code.left(4)) {
+                if (group4Seen && l.code.size() > 4 && codeLength >= 4)
+                    prefixLine(l.code.left(4), group4, sectionTotal);
                 group4 = 0;
-            if (l.code.size() > 2 && next.left(2) != l.code.left(2)) {
-                prefixLine(l.code.left(2), category, sectionTotal);
+                group4Seen = false;
             }
-            if (next.left(2) != l.code.left(2))
+            if (next.left(2) != l.code.left(2)) {
+                if (categorySeen && l.code.size() > 2)
+                    prefixLine(l.code.left(2), category, sectionTotal);
                 category = 0;
+                categorySeen = false;
+            }
             keepOnPage(kind);
         }
         if (costs) {
