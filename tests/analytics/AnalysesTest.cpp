@@ -358,6 +358,8 @@ TEST_F(AnalysesTest, JobLinesCountAsActual)
         QStringLiteral("INSERT INTO tbXBudget (CODCONTO, DESCR1, TIPOCONTO, CODCENTROC, DATACONS, PREZZ_VEND) "
                        "VALUES ('101001', 'MATERIE PRIME', 1, 2, '10022026', 500)"));
     const QString commesse = companyCatalogue(QStringLiteral("COMMESSE"));
+    // the demo job's analytic lines aside: the test's job alone
+    run(commesse, QStringLiteral("UPDATE tbComm26 SET CODCONTO = NULL"));
     run(commesse, QStringLiteral("INSERT INTO tbCom26 (NUMERO, DESCRIZIONE) VALUES (1, 'PROVA')"));
     const QVariant job = scalar(commesse, QStringLiteral("SELECT MAX(NUMERO_DOC) FROM tbCom26"));
     run(commesse,
