@@ -453,6 +453,10 @@ TEST_F(AnalysesTest, TheWindowRunsEachAnalysis)
     const QStringList texts = shownReportTexts();
     ASSERT_FALSE(texts.isEmpty());
     EXPECT_TRUE(texts.join(u'\n').contains(QStringLiteral("1.234,50")));
+    // the lines reach column 127 and show whole, each on one line of the page
+    EXPECT_TRUE(texts.join(u'\n').contains(QString(126, u'-')));
+    for (const QString &t : texts)
+        EXPECT_FALSE(t.contains(u'\n')) << t.toStdString();
     balance->Uscita();
 }
 
