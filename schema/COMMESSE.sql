@@ -197,7 +197,15 @@ CREATE TABLE tbComm{yy} (
   VAR1 NVARCHAR(30),
   FATMLT2 FLOAT,
   FATMLT3 FLOAT,
-  CODICE_CF INT DEFAULT 0
+  CODICE_CF INT DEFAULT 0,
+  -- the line's analytic account, its kind and classes, its centre and its origin marker
+  -- ("C": a job line counts as actual in the budget analysis)
+  CODCONTO NVARCHAR(6),
+  TIPOCONTO SMALLINT DEFAULT 0,
+  TIPOCOSTO SMALLINT DEFAULT 0,
+  SPECIFCOSTO SMALLINT DEFAULT 0,
+  CODCENTROC INT DEFAULT 0,
+  XYZ NVARCHAR(1) DEFAULT 'C'
 );
 CREATE INDEX ixCommJob{yy} ON tbComm{yy} (NUMERO_DOC, SQZ);
 CREATE TABLE tbPrv{yy} (

@@ -4,10 +4,13 @@
 #include "core/GlobalSession.h"
 #include "core/MainWindowLink.h"
 #include "core/Messages.h"
+#include "core/ProgramTexts.h"
+#include "core/RightsAreas.h"
 #include "core/WindowOpening.h"
 #include "core/WindowRequests.h"
 #include "platform/ui/CommandBar.h"
 #include "platform/ui/MaskEdBox.h"
+#include "platform/ui/Prompt.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -18,7 +21,15 @@ bool ApriAnalisiAna(frmAAnalisi *window, MainWindowLink *caller, const QString &
 {
     WindowOpening opening(window);
     try {
+        // the dashboard only tests that the main window's tool is enabled: the right of the
+        // analyses is checked here, for every caller
+        if (!areaGrantedSilently(AreaAnalyticAnalyses)) {
+            ui::MsgBox(DizionMsg(619), ui::vbInformation, zavroTitle);
+            return false;
+        }
         window->setTag(mode);
+        // the year passed is the suffix of the tables the analyses read
+        window->Anno = year;
         const short option = caller ? caller->placementOption() : mainPlacementOption();
         short placement = option;
         QList<int> variants;

@@ -7,12 +7,28 @@
 #include "platform/ui/DataControl.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/TestPrompt.h"
+#include "printing/frmSttpV.h"
 #include "support/DemoWindowFixture.h"
+
+#include <QStringList>
 
 class AnalyticTest : public DemoWindowTest
 {
 protected:
     QString contabpn() const { return companyCatalogue(QStringLiteral("CONTABPN")); }
+    // The texts of the report shown in the viewer, which is closed.
+    static QStringList shownReportTexts()
+    {
+        QStringList texts;
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (auto *viewer = qobject_cast<frmSttpV *>(top); viewer && viewer->isVisible()) {
+                for (const report::Page &page : viewer->pages().pages)
+                    for (const report::PageItem &item : page.items)
+                        texts << item.text;
+                viewer->unload();
+            }
+        return texts;
+    }
     // Binds a window's list as its opener does: the grid's fields (and `extra`) from `table`.
     void bindList(WorkWindow &window, ui::DataControl *list, ui::DataGrid *grid, const QString &table,
                   const QString &order, const QString &extra = QString())

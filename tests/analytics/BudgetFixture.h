@@ -40,19 +40,6 @@ protected:
     {
         return scalar(contab(), QStringLiteral("SELECT COUNT(*) FROM tbXBudget WHERE ") + condition, values).toInt();
     }
-    // The texts of the report shown in the viewer, which is closed.
-    static QStringList shownReportTexts()
-    {
-        QStringList texts;
-        for (QWidget *top : QApplication::topLevelWidgets())
-            if (auto *viewer = qobject_cast<frmSttpV *>(top); viewer && viewer->isVisible()) {
-                for (const report::Page &page : viewer->pages().pages)
-                    for (const report::PageItem &item : page.items)
-                        texts << item.text;
-                viewer->unload();
-            }
-        return texts;
-    }
     // Types a text into a cell of the grid's current row and leaves the row.
     static bool typeInto(ui::DataGrid *grid, int column, const QString &text)
     {

@@ -358,8 +358,7 @@ TEST_F(DispatchTest, EveryToolOfTheLeastFormWindowsDoesItsJobOrSaysItIsNotAvaila
 {
     const QStringList leastForm = {QStringLiteral("frmSttp"),      QStringLiteral("frmStatBI"),
                                    QStringLiteral("frmDashboard"), QStringLiteral("frmPrdCC"),
-                                   QStringLiteral("frmOper"),      QStringLiteral("frmAAnalisi"),
-                                   QStringLiteral("frmSModuli")};
+                                   QStringLiteral("frmOper"),      QStringLiteral("frmSModuli")};
     // Tools that do their job: the prints of the lists that the report runner serves.
     const QSet<QString> working = {QStringLiteral("frmCausTes/Stampa"), QStringLiteral("frmClasTes/Stampa"),
                                    QStringLiteral("frmCoPCA/Stampa")};

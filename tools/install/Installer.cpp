@@ -496,6 +496,11 @@ QString createInstallation(const InstallOptions &options, QMap<QString, QString>
             seedDemoJobs([&](const QString &file) { return openCatalogue(o, storedRoot(o) + file); }, o.years);
         if (o.demo)
             seedDemoJobCards([&](const QString &file) { return openCatalogue(o, storedRoot(o) + file); }, o.years);
+        if (o.demo)
+            seedDemoAnalyticYear(*openCatalogue(o, storedRoot(o) + QStringLiteral("DITTE\\DITTA001\\CONTABPN.mdf")),
+                                 *openCatalogue(o, storedRoot(o) + QStringLiteral("DITTE\\DITTA001\\CONTAB.mdf")),
+                                 *openCatalogue(o, storedRoot(o) + QStringLiteral("DITTE\\DITTA001\\COMMESSE.mdf")),
+                                 o.sourceDir + QStringLiteral("/data/demo/analytics"), o.years);
         db::refreshPlannerStatistics(*openCatalogue(o, storedRoot(o) + QStringLiteral("ALTRO\\DITTE.mdf")));
         db::clearSessionPool();
         return {};
