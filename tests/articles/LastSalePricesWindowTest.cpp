@@ -3,6 +3,7 @@
 // "Ultimi P. Vend." handing a chosen price back to the row.
 #include "PickerFixture.h"
 
+#include "articles/engine/LastSalePrices.h"
 #include "articles/frmPrdUV.h"
 #include "core/GlobalOptions.h"
 #include "core/Messages.h"
@@ -164,6 +165,47 @@ TEST_F(LastSalePricesWindowTest, ThePurgeOfTheListIsOneWhole)
         prompt.answer(ui::vbOK);
         w.tool(QStringLiteral("Scarica")).Click();
         EXPECT_EQ(prompt.texts().value(3), DizionMsg(4));
+    });
+}
+
+// "Cancella" removes the current row after asking; "Scarica Corrisp." keeps, of equal prices
+// of a customer and article, the newest, with its price as stored.
+TEST_F(LastSalePricesWindowTest, DeletingARowAndPurgingRepeatedPrices)
+{
+    db::Connection connection;
+    connection.Open(articoli());
+    LastSale repeat;
+    repeat.article =
+        scalar(articoli(), QStringLiteral("SELECT NUMERO FROM tbArticoli WHERE CODICE = 'VIT-M8X30'")).toLongLong();
+    repeat.customer = edilnord.toLongLong();
+    repeat.listPrice = 0.12;
+    repeat.finalPrice = 0.1141;
+    repeat.date = QStringLiteral("02-03-26");
+    {
+        ui::TestPrompt quiet;
+        ASSERT_EQ(ElabUltPVend(connection, 2, repeat), 0);
+    }
+    const int before = stored();
+    withWindow([&](frmPrdUV &w) {
+        ui::TestPrompt prompt;
+        prompt.answer(ui::vbYes).answer(ui::vbOK);
+        w.tool(QStringLiteral("Scarica Corrisp.")).Click();
+        EXPECT_EQ(prompt.texts().value(1), DizionMsg(43));
+        EXPECT_EQ(stored(), before - 1);
+        EXPECT_DOUBLE_EQ(scalar(articoli(),
+                                QStringLiteral("SELECT PREZZ_VEND FROM tbUltVend WHERE CODICE_CF = ? AND NUMERO = ?"),
+                                {edilnord, repeat.article})
+                             .toDouble(),
+                         0.1141);
+        EXPECT_EQ(rows(w).size(), before - 1);
+        moveTo(w.DatUV, QStringLiteral("CODICE"), QStringLiteral("TRA-BOSCH18"));
+        prompt.answer(ui::vbNo);
+        w.tool(QStringLiteral("Cancella")).Click();
+        EXPECT_EQ(stored(), before - 1);
+        prompt.answer(ui::vbYes);
+        w.tool(QStringLiteral("Cancella")).Click();
+        EXPECT_EQ(stored(), before - 2);
+        EXPECT_EQ(rows(w).size(), before - 2);
     });
 }
 
