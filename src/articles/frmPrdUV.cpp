@@ -385,8 +385,20 @@ bool frmPrdUV::withListConnection(const QString &section, const std::function<vo
         work(connection);
         return true;
     } catch (const std::exception &e) {
-        // a row held by another user fails the whole step: the error names the holder
-        MsgErrore(PendingError::from(e), section);
+        // a row held by another user fails the whole step: the box names the holder
+        QString text = section;
+        const auto *dbError = dynamic_cast<const db::DbException *>(&e);
+        if (dbError && dbError->error().nativeError == db::nativeLockConflict) {
+            try {
+                if (const std::optional<db::LockHolder> holder = connection.lockHolder())
+                    text += QStringLiteral("\r\n\r\nDatabase Name: ") + holder->database +
+                            QStringLiteral("\r\nLoginName: ") + holder->login + QStringLiteral("\r\nHostName: ") +
+                            holder->host;
+            } catch (const std::exception &) {
+                // the holder cannot be told
+            }
+        }
+        MsgErrore(PendingError::from(e), text);
     }
     return false;
 }
