@@ -1,5 +1,6 @@
 #include "articles/frmSeekA.h"
 
+#include "articles/frmPrdUV.h"
 #include "core/BoundData.h"
 #include "core/FieldChecks.h"
 #include "core/GlobalCurrency.h"
@@ -405,10 +406,12 @@ void frmSeekA::connectEvents()
     connect(Command2, &QPushButton::clicked, this, &frmSeekA::Command2_Click);
     connect(GridVar, &QTableWidget::cellChanged, this, &frmSeekA::GridVar_CellChanged);
     connect(GridVar, &QTableWidget::cellDoubleClicked, this, [this](int, int) { GridVar_DblClick(); });
-    toolsNotAvailable(ActiveBar21);
+    toolsNotAvailable(ActiveBar21, {QStringLiteral("Ultimi P. Vend.")});
     connect(ActiveBar21, &ui::CommandBar::ToolClick, this, [this](ui::Tool *tool) {
         if (tool->Name() == QLatin1String("Uscita"))
             Unload();
+        else if (tool->Name() == QLatin1String("Ultimi P. Vend."))
+            pickerLastSalePrices(*this);
     });
     connect(Timer1, &QTimer::timeout, this, &frmSeekA::Timer1_Timer);
 

@@ -166,6 +166,21 @@ int purgeRepeatedLastSales(db::Connection &connection, int decimals)
     return int(repeated.size());
 }
 
+int keepNewestLastSales(db::Connection &connection, qlonglong customer, qlonglong article)
+{
+    QList<qlonglong> older;
+    db::Recordset rows;
+    rows.Open(
+        QStringLiteral("SELECT SQZ FROM tbUltVend WHERE CODICE_CF = ? AND NUMERO = ? ORDER BY SSMA_TimeStamp DESC"),
+        connection, db::adOpenForwardOnly, db::adLockReadOnly, {customer, article});
+    for (int n = 0; !rows.Eof(); rows.MoveNext(), ++n)
+        if (n >= lastSalesKept)
+            older << rows.value(QStringLiteral("SQZ")).toLongLong();
+    rows.Close();
+    deleteLastSales(connection, older);
+    return int(older.size());
+}
+
 void deleteLastSales(db::Connection &connection, const QList<qlonglong> &keys)
 {
     if (keys.isEmpty())
@@ -183,6 +198,16 @@ void deleteLastSales(db::Connection &connection, const QList<qlonglong> &keys)
             connection.RollbackTrans();
         throw;
     }
+}
+
+void updateLastSalePrices(db::Connection &connection, qlonglong key, const QVariantList &prices)
+{
+    QVariantList values = prices;
+    values << key;
+    connection.Execute(
+        QStringLiteral("UPDATE tbUltVend SET PREZZ_LIST = ?, SCON_RICAR = ?, SCONTO1 = ?, SCONTO2 = ?, "
+                       "FATMLT1 = ?, FATMLT2 = ?, FATMLT3 = ?, PREZZ_VEND = ?, QUANTITA = ? WHERE SQZ = ?"),
+        values);
 }
 
 double lastSaleTotal(double listPrice, double exchange, bool discountRow, double first, double second, double third,

@@ -52,9 +52,18 @@ int ElabUltPVend(db::Connection &connection, int mode, const LastSale &sale);
 // transaction; throws the data layer's error (a held row: the lock conflict). The rows deleted.
 int purgeRepeatedLastSales(db::Connection &connection, int decimals);
 
+// Deletes the rows of a customer and article beyond the five newest, in one transaction (a row
+// held by another connection fails it whole; throws the data layer's error). The rows deleted.
+int keepNewestLastSales(db::Connection &connection, qlonglong customer, qlonglong article);
+
 // Deletes the rows of `keys` (SQZ) in one transaction: all of them or, on a failure (a row
 // held by another connection), none; throws the data layer's error.
 void deleteLastSales(db::Connection &connection, const QList<qlonglong> &keys);
+
+// Writes a corrected row (list price, first discount or mark-up, second and third discounts,
+// factors, final price, quantity) by its key; a row held by another connection fails with the
+// lock conflict. Throws the data layer's error.
+void updateLastSalePrices(db::Connection &connection, qlonglong key, const QVariantList &prices);
 
 // The total of a last-sale row after a price edit: the list price × exchange less the discounts
 // (a discount row; the second and third only when set) or plus the mark-up, times every factor

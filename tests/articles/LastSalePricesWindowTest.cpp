@@ -1,0 +1,236 @@
+// The "Ultimi Prezzi di Vendita" window on the demo company's last sales: its search by code,
+// dates and customer, the total of a price edit, the purges as one whole, and the picker's
+// "Ultimi P. Vend." handing a chosen price back to the row.
+#include "PickerFixture.h"
+
+#include "articles/engine/LastSalePrices.h"
+#include "articles/frmPrdUV.h"
+#include "core/GlobalOptions.h"
+#include "core/Messages.h"
+#include "lookup/frmSeekCF.h"
+#include "platform/db/Connection.h"
+#include "platform/ui/CommandBar.h"
+#include "platform/ui/DataControl.h"
+
+#include <QLineEdit>
+
+namespace
+{
+
+class LastSalePricesWindowTest : public PickerTest
+{
+protected:
+    void SetUp() override
+    {
+        PickerTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        edilnord =
+            scalar(companyCatalogue(QStringLiteral("CLIENTI")),
+                   QStringLiteral("SELECT CODICE FROM tbClienti WHERE NOMINATIVO = 'EDILNORD COSTRUZIONI S.P.A.'"));
+        ASSERT_FALSE(edilnord.isNull());
+    }
+    void TearDown() override
+    {
+        frmPrdUV::setModalRunner({});
+        frmSeekCF::setModalRunner({});
+        GOptions().QrySel = false;
+        PickerTest::TearDown();
+    }
+    // The general window; `user` acts on it.
+    void withWindow(const std::function<void(frmPrdUV &)> &user)
+    {
+        frmPrdUV::setModalRunner(user);
+        frmPrdUV w;
+        SettaUltPVend(w, 0, QVariant(), QVariant(), true);
+        w.Unload();
+    }
+    // The codes and dates the list shows, in its order.
+    static QStringList rows(frmPrdUV &w)
+    {
+        QStringList out;
+        const db::RecordsetPtr copy = w.DatUV->Recordset()->Clone();
+        for (copy->MoveFirst(); !copy->Eof(); copy->MoveNext())
+            out << copy->value(QStringLiteral("CODICE")).toString() + u' ' +
+                       copy->value(QStringLiteral("DATA")).toString();
+        return out;
+    }
+    int stored() { return scalar(articoli(), QStringLiteral("SELECT COUNT(*) FROM tbUltVend")).toInt(); }
+
+    QVariant edilnord;
+};
+
+TEST_F(LastSalePricesWindowTest, SearchesByCodeDatesAndCustomer)
+{
+    ui::TestPrompt prompt;
+    GOptions().QrySel = true;
+    withWindow([&](frmPrdUV &w) {
+        EXPECT_EQ(w.windowTitle(), DizionMsg(1467));
+        EXPECT_EQ(rows(w).size(), 5);
+        w.MaskEdBox52->setText(QStringLiteral("VIT"));
+        w.VerSql();
+        EXPECT_EQ(rows(w), (QStringList{"VIT-M8X30 18-02-26", "VIT-M8X30 25-01-26"}));
+        w.MaskEdBox52->setText(QString());
+        // a to-date alone filters nothing; a range selects the sales within it
+        w.MaskEdBox2->setText(QStringLiteral("31-01-26"));
+        w.VerSql();
+        EXPECT_EQ(rows(w).size(), 5);
+        w.MaskEdBox1->setText(QStringLiteral("13-01-26"));
+        w.VerSql();
+        EXPECT_EQ(rows(w), (QStringList{"TRA-BOSCH18 25-01-26", "VIT-M8X30 25-01-26"}));
+        w.MaskEdBox1->setText(QString());
+        w.MaskEdBox2->setText(QString());
+        // a customer chosen in the search filters the list; a search closed without a new
+        // choice removes the filter
+        frmSeekCF::setModalRunner([&](frmSeekCF &search) {
+            moveTo(search.DatSeekCF, QStringLiteral("CODICE"), edilnord);
+            search.ConfermaCF();
+        });
+        w.tool(QStringLiteral("Ins. Nomin.")).Click();
+        EXPECT_EQ(w.Text2->text(), edilnord.toString());
+        EXPECT_EQ(w.tool(QStringLiteral("Nomin. Cli.")).Caption(), QStringLiteral("EDILNORD COSTRUZIONI S.P.A."));
+        EXPECT_EQ(rows(w).size(), 2);
+        frmSeekCF::setModalRunner([](frmSeekCF &search) { search.hide(); });
+        w.tool(QStringLiteral("Ins. Nomin.")).Click();
+        EXPECT_TRUE(w.Text2->text().isEmpty());
+        EXPECT_EQ(rows(w).size(), 5);
+    });
+    EXPECT_TRUE(prompt.log().isEmpty()) << prompt.describe().toStdString();
+}
+
+// A corrected list price or discount recomputes "Totale" from the row's exchange rate and
+// kind; the row is written to tbUltVend at once.
+TEST_F(LastSalePricesWindowTest, APriceEditRecomputesTheTotal)
+{
+    ui::TestPrompt prompt;
+    withWindow([&](frmPrdUV &w) {
+        moveTo(w.DatUV, QStringLiteral("CODICE"), QStringLiteral("TRA-BOSCH18"));
+        const qlonglong key = w.DatUV->Recordset()->value(QStringLiteral("SQZ")).toLongLong();
+        const int row = w.GridUV->Row();
+        ASSERT_TRUE(w.GridUV->commitCellText(row, 3, QStringLiteral("100")));
+        ASSERT_TRUE(w.GridUV->commitCellText(row, 4, QStringLiteral("10")));
+        EXPECT_DOUBLE_EQ(w.DatUV->Recordset()->value(QStringLiteral("PREZZ_VEND")).toDouble(), 90);
+        ASSERT_TRUE(w.GridUV->commitCellText(row, 4, QString()));
+        EXPECT_DOUBLE_EQ(w.DatUV->Recordset()->value(QStringLiteral("SCON_RICAR")).toDouble(), 0);
+        EXPECT_DOUBLE_EQ(w.DatUV->Recordset()->value(QStringLiteral("PREZZ_VEND")).toDouble(), 100);
+        // the code column is not edited
+        EXPECT_FALSE(w.GridUV->commitCellText(row, 0, QStringLiteral("XX")));
+        EXPECT_DOUBLE_EQ(
+            scalar(articoli(), QStringLiteral("SELECT PREZZ_LIST FROM tbUltVend WHERE SQZ = ?"), {key}).toDouble(),
+            100);
+        EXPECT_DOUBLE_EQ(
+            scalar(articoli(), QStringLiteral("SELECT PREZZ_VEND FROM tbUltVend WHERE SQZ = ?"), {key}).toDouble(),
+            100);
+    });
+    EXPECT_TRUE(prompt.log().isEmpty()) << prompt.describe().toStdString();
+}
+
+// "Scarica" deletes every listed row as one whole: a row another user holds fails it, names
+// the holder and leaves every row; free, every row of the list goes and the others stay.
+TEST_F(LastSalePricesWindowTest, ThePurgeOfTheListIsOneWhole)
+{
+    const int before = stored();
+    withWindow([&](frmPrdUV &w) {
+        w.Text2->setText(edilnord.toString());
+        GOptions().QrySel = true;
+        w.VerSql();
+        ASSERT_EQ(rows(w).size(), 2);
+        const QVariant heldKey = w.DatUV->Recordset()->value(QStringLiteral("SQZ"));
+        {
+            db::Connection other;
+            other.Open(articoli());
+            other.BeginTrans();
+            db::Recordset held;
+            held.Open(QStringLiteral("SELECT * FROM tbUltVend WHERE SQZ = ?"), other, db::adOpenKeyset,
+                      db::adLockPessimistic, {heldKey});
+            ui::TestPrompt prompt;
+            prompt.answer(ui::vbYes).answer(ui::vbYes).answer(ui::vbOK);
+            w.tool(QStringLiteral("Scarica")).Click();
+            EXPECT_EQ(stored(), before);
+            ASSERT_EQ(prompt.texts().size(), 3) << prompt.describe().toStdString();
+            EXPECT_EQ(prompt.texts()[0], DizionMsg(529));
+            EXPECT_EQ(prompt.texts()[1], DizionMsg(531));
+            EXPECT_TRUE(prompt.texts()[2].contains(QStringLiteral("Sect. ScaricaUltVend()")))
+                << prompt.describe().toStdString();
+            held.Close();
+            other.RollbackTrans();
+        }
+        ui::TestPrompt prompt;
+        prompt.answer(ui::vbYes).answer(ui::vbYes).answer(ui::vbOK);
+        w.tool(QStringLiteral("Scarica")).Click();
+        EXPECT_EQ(prompt.texts().value(2), DizionMsg(43));
+        EXPECT_EQ(stored(), before - 2);
+        EXPECT_TRUE(rows(w).isEmpty());
+        // an empty list asks nothing
+        prompt.answer(ui::vbOK);
+        w.tool(QStringLiteral("Scarica")).Click();
+        EXPECT_EQ(prompt.texts().value(3), DizionMsg(4));
+    });
+}
+
+// "Cancella" removes the current row after asking; "Scarica Corrisp." keeps, of equal prices
+// of a customer and article, the newest, with its price as stored.
+TEST_F(LastSalePricesWindowTest, DeletingARowAndPurgingRepeatedPrices)
+{
+    db::Connection connection;
+    connection.Open(articoli());
+    LastSale repeat;
+    repeat.article =
+        scalar(articoli(), QStringLiteral("SELECT NUMERO FROM tbArticoli WHERE CODICE = 'VIT-M8X30'")).toLongLong();
+    repeat.customer = edilnord.toLongLong();
+    repeat.listPrice = 0.12;
+    repeat.finalPrice = 0.1141;
+    repeat.date = QStringLiteral("02-03-26");
+    {
+        ui::TestPrompt quiet;
+        ASSERT_EQ(ElabUltPVend(connection, 2, repeat), 0);
+    }
+    const int before = stored();
+    withWindow([&](frmPrdUV &w) {
+        ui::TestPrompt prompt;
+        prompt.answer(ui::vbYes).answer(ui::vbOK);
+        w.tool(QStringLiteral("Scarica Corrisp.")).Click();
+        EXPECT_EQ(prompt.texts().value(1), DizionMsg(43));
+        EXPECT_EQ(stored(), before - 1);
+        EXPECT_DOUBLE_EQ(scalar(articoli(),
+                                QStringLiteral("SELECT PREZZ_VEND FROM tbUltVend WHERE CODICE_CF = ? AND NUMERO = ?"),
+                                {edilnord, repeat.article})
+                             .toDouble(),
+                         0.1141);
+        EXPECT_EQ(rows(w).size(), before - 1);
+        moveTo(w.DatUV, QStringLiteral("CODICE"), QStringLiteral("TRA-BOSCH18"));
+        prompt.answer(ui::vbNo);
+        w.tool(QStringLiteral("Cancella")).Click();
+        EXPECT_EQ(stored(), before - 1);
+        prompt.answer(ui::vbYes);
+        w.tool(QStringLiteral("Cancella")).Click();
+        EXPECT_EQ(stored(), before - 2);
+        EXPECT_EQ(rows(w).size(), before - 2);
+    });
+}
+
+// From the picker, for its customer and article: a double-click on a row hands its price and
+// discount to the row; "Uscita" hands nothing.
+TEST_F(LastSalePricesWindowTest, ThePickerTakesAChosenPriceBack)
+{
+    ui::TestPrompt prompt;
+    withPicker(QStringLiteral("5"), QString(), [&](frmSeekA &picker) {
+        picker.vrf7->setText(edilnord.toString());
+        moveToCode(picker, QStringLiteral("TRA-BOSCH18"));
+        frmPrdUV::setModalRunner([](frmPrdUV &w) {
+            EXPECT_EQ(w.Tag, QStringLiteral("Ultimi Prezzi di Vendita (Articoli)"));
+            EXPECT_EQ(rows(w), QStringList{"TRA-BOSCH18 25-01-26"});
+            EXPECT_FALSE(w.tool(QStringLiteral("Scarica")).Visible());
+            w.tool(QStringLiteral("Uscita")).Click();
+        });
+        picker.toolById(11).Click();
+        EXPECT_NE(picker.MaskEdBox3->text(), QStringLiteral("5"));
+        frmPrdUV::setModalRunner([](frmPrdUV &w) { emit w.GridUV->DblClick(); });
+        picker.toolById(11).Click();
+        EXPECT_EQ(picker.MaskEdBox2->text(), QStringLiteral("149"));
+        EXPECT_EQ(picker.MaskEdBox3->text(), QStringLiteral("5"));
+    });
+    EXPECT_TRUE(prompt.log().isEmpty()) << prompt.describe().toStdString();
+}
+
+} // namespace
