@@ -116,11 +116,13 @@ protected:
     }
 
     // The report run as a list window runs it (mode 0, the tables read from the company's
-    // databases; the analytic movements of the working year).
+    // databases; the analytic movements of the working year, heads and lines, and its journal).
     Rendered run(const QString &name)
     {
         GPrintLists().StmpTabelle[0] = QStringLiteral("26");
         GPrintLists().StmpTabelle[1] = QStringLiteral("CONTABPN+tbMov+tbMov");
+        GPrintLists().StmpTabelle[2] = QStringLiteral("CONTABPN+tbMovv+tbMovv");
+        GPrintLists().StmpTabelle[3] = QStringLiteral("CONTABPN+tbPNota+tbPNota");
         short modal = 0, mode = 0, printFlag = 0;
         QString path = GFolders().CartellaStampe + name;
         QString selection;

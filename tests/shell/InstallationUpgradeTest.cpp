@@ -9,6 +9,7 @@
 #include "platform/db/EngineCatalogue.h"
 #include "platform/db/Session.h"
 
+#include <QFile>
 #include <QMap>
 #include <QStringList>
 
@@ -125,12 +126,21 @@ TEST_F(InstallationUpgradeTest, AnUpgradeAddsTheTablesOfANewYearEmpty)
 
 TEST_F(InstallationUpgradeTest, TheAnalysesWorkTablesOfTheWholeCompanyGiveWayToTheUsersOnes)
 {
-    // a work table as it was made before it held each user's result
+    // a work table as it was made before it held each user's result: the catalogue's own
+    // definition of it less the user's column
+    QFile schema(qEnvironmentVariable("ZAVRO_SOURCE_DIR") + QStringLiteral("/schema/CONTAB.sql"));
+    ASSERT_TRUE(schema.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QString text = QString::fromUtf8(schema.readAll());
+    const qsizetype from = text.indexOf(QStringLiteral("CREATE TABLE tbTRipart ("));
+    ASSERT_GE(from, 0);
+    QStringList definition;
+    for (const QString &line : text.mid(from, text.indexOf(QStringLiteral(");"), from) + 2 - from).split(u'\n'))
+        if (!line.trimmed().startsWith(QStringLiteral("NUMEROUT")))
+            definition << line;
     const QString contab = QStringLiteral("DITTE\\DITTA001\\CONTAB.mdf");
     run(contab, QStringLiteral("DROP TABLE tbTRipart"));
     db::createFromDefinition(*db::pooledSession(connectionStringFor(stored(contab))),
-                             QStringLiteral("CREATE TABLE tbTRipart (SQZ INT IDENTITY(1,1) PRIMARY KEY, NUMCAUS INT, "
-                                            "CAUSALE NVARCHAR(30), TOTALE FLOAT, SSMA_TimeStamp ROWVERSION)"));
+                             definition.join(u'\n').chopped(1));
     run(contab, QStringLiteral("INSERT INTO tbTRipart (NUMCAUS, CAUSALE, TOTALE) VALUES (1, 'INCASSI', 10)"));
     db::forgetTableInfo();
     InstallOptions o = demoOptions();
