@@ -220,7 +220,7 @@ frmSeekAF::frmSeekAF(QWidget *parent) : ListDetailDialog(QStringLiteral("frmSeek
     connect(Check3, &QCheckBox::clicked, this, &frmSeekAF::Check3_Click);
     for (ui::MaskEdBox *date : {MaskEdBox94, MaskEdBox42})
         connect(date, &ui::MaskEdBox::Validate, this, [date](bool &cancel) {
-            if (date->DataChanged() && !date->Text().trimmed().isEmpty() && VerifData(*date, 0, 0, -1) != 0)
+            if (date->DataChanged() && !date->Text().trimmed().isEmpty() && VerifData(*date, 0, 0, -1) == 0)
                 cancel = true;
         });
     connect(MaskEdBox34, &ui::MaskEdBox::Validate, this, [this](bool &) {
@@ -305,7 +305,10 @@ void frmSeekAF::RequeryArtForn()
         QString file = GCompanyFolder().PathDitta + QStringLiteral("ARTICOLI.mdf");
         ConnectionPtr connection;
         db::RecordsetPtr list;
-        ApriDBAdo(this, DatSeekAF, file, statement(customer), connection, list, values);
+        if (ApriDBAdo(this, DatSeekAF, file, statement(customer), connection, list, values) == 0) {
+            DatSeekAF->setConnectionString(connection->ConnectionString);
+            DatSeekAF->setRecordSource(statement(customer));
+        }
     });
 }
 
@@ -420,7 +423,8 @@ void frmSeekAF::MaskEdBox6_LostFocus()
         if (typed.isEmpty()) {
             AggRecAdo(11, rs, QStringLiteral("DATAF"), QVariant());
         } else {
-            if (VerifData(*MaskEdBox6, 0, 0, -1) != 0)
+            // a refused date leaves the end unchanged
+            if (VerifData(*MaskEdBox6, 0, 0, -1) == 0)
                 return;
             const std::optional<QDate> checked =
                 vb::dateFromStoredText(MaskEdBox6->ClipText().trimmed(), vb::Locale::forIso(GLocale().Iso));
@@ -615,6 +619,8 @@ int SettaArtForn(frmSeekAF &window, const QString &caller, const QString &causal
         db::RecordsetPtr list;
         if (ApriDBAdo(&window, window.DatSeekAF, file, statement, connection, list, values) != 0)
             return;
+        window.DatSeekAF->setConnectionString(connection->ConnectionString);
+        window.DatSeekAF->setRecordSource(statement);
         if (!maintenance) {
             window.tool(QStringLiteral("Fornitori")).setVisible(false);
             window.tool(QStringLiteral("Cancella")).setVisible(false);
