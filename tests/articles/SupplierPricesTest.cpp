@@ -12,6 +12,7 @@
 #include "core/GlobalWindows.h"
 #include "core/Messages.h"
 #include "core/RecordLocks.h"
+#include "core/WindowRequests.h"
 #include "lookup/frmSeekCF.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/CommandBar.h"
@@ -113,6 +114,7 @@ protected:
     void TearDown() override
     {
         frmSeekCF::setModalRunner({});
+        ListDetailDialog::setModalRunner({});
         PickerTest::TearDown();
     }
     QVariant field(const QVariant &sqz, const QString &name)
@@ -216,6 +218,29 @@ TEST_F(SupplierPricesTest, TheConsultationIsReadOnly)
     ASSERT_EQ(prompt.texts().size(), 1);
     EXPECT_EQ(prompt.texts().first(), DizionMsg(483));
     w.Unload();
+}
+
+// A row window of another subsystem opens the list by its key, registered while it is shown.
+TEST_F(SupplierPricesTest, ARowWindowOpensTheListOfItsArticle)
+{
+    ui::TestPrompt prompt;
+    const auto open = windowRequest<void(const QString &, const QString &, const QString &, const QVariant &,
+                                         const QVariant &, bool)>(QStringLiteral("SeekArtForn"));
+    ASSERT_TRUE(bool(open));
+    int shown = 0;
+    ListDetailDialog::setModalRunner([&](ListDetailDialog &d) {
+        auto &w = static_cast<frmSeekAF &>(d);
+        ++shown;
+        EXPECT_EQ(GWindows().Finestre.item(QStringLiteral("Duecentoqua")), &w);
+        EXPECT_EQ(w.vrf->text(), QStringLiteral("3000"));
+        EXPECT_EQ(w.DatSeekAF->Recordset()->RecordCount(), 1);
+        EXPECT_FALSE(w.tool(QStringLiteral("Fornitori")).Visible());
+        w.tool(QStringLiteral("Uscita")).Click();
+        EXPECT_FALSE(w.isVisible());
+    });
+    open(QStringLiteral("3000"), QStringLiteral("S"), QStringLiteral("C"), screws, 0, true);
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(GWindows().Finestre.item(QStringLiteral("Duecentoqua")), nullptr);
 }
 
 TEST_F(SupplierPricesTest, TheFirstSupplierIsPreferredAtOnceAndAnEmptyListHasNoDetail)
