@@ -31,6 +31,7 @@
 #include "platform/vb/Numbers.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -372,6 +373,16 @@ void frmSeekAF::keyPressEvent(QKeyEvent *event)
     if (event->key() >= Qt::Key_F1 && event->key() <= Qt::Key_F12)
         return;
     ListDetailDialog::keyPressEvent(event);
+}
+
+void frmSeekAF::closeEvent(QCloseEvent *event)
+{
+    // the close box is refused while a row is shown on "Scheda"
+    if (SSTab1->currentIndex() == 1) {
+        event->ignore();
+        return;
+    }
+    ListDetailDialog::closeEvent(event);
 }
 
 void frmSeekAF::breakBoxLeft(ui::MaskEdBox *box, int level)

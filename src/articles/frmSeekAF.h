@@ -83,6 +83,7 @@ protected:
     void listShown() override;
     void gridDoubleClicked() override;
     void keyPressEvent(QKeyEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void ActiveBar21_ToolClick(ui::Tool *tool);

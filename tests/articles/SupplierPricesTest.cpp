@@ -220,6 +220,41 @@ TEST_F(SupplierPricesTest, TheConsultationIsReadOnly)
     w.Unload();
 }
 
+TEST_F(SupplierPricesTest, TheCustomerFilterAndTheDeletion)
+{
+    ui::TestPrompt prompt;
+    const QVariant customer =
+        scalar(companyCatalogue(QStringLiteral("CLIENTI")),
+               QStringLiteral("SELECT CODICE FROM tbClienti WHERE NOMINATIVO = 'EDILNORD COSTRUZIONI S.P.A.'"));
+    ASSERT_FALSE(customer.isNull());
+    run(articoli(),
+        QStringLiteral("INSERT INTO tbArtForn (NUMERO, CODICE_CF, NOMINATIVO, CODICE_CFC, CNT) "
+                       "SELECT NUMERO, CODICE_CF, NOMINATIVO, ?, ' ' FROM tbArtForn WHERE SQZ = ?"),
+        {customer, screwsRow});
+    frmSeekAF w;
+    ASSERT_EQ(SettaArtForn(w, QStringLiteral("1"), QString(), QString(), screws, 0, true), 0);
+    EXPECT_EQ(w.DatSeekAF->Recordset()->RecordCount(), 2);
+    // the rows reserved for a customer; the caption names him
+    w.MaskEdBox7->setText(customer.toString());
+    w.RequeryArtForn();
+    ASSERT_EQ(w.DatSeekAF->Recordset()->RecordCount(), 1);
+    EXPECT_EQ(w.GridCaption->text(), QStringLiteral("EDILNORD COSTRUZIONI S.P.A."));
+    const QVariant reserved = w.DatSeekAF->Recordset()->value(QStringLiteral("SQZ"));
+    // deleting asks first; "No" keeps the row
+    prompt.answer(ui::vbNo);
+    w.tool(QStringLiteral("Cancella")).Click();
+    EXPECT_FALSE(field(reserved, QStringLiteral("SQZ")).isNull());
+    prompt.answer(ui::vbYes);
+    w.tool(QStringLiteral("Cancella")).Click();
+    EXPECT_TRUE(field(reserved, QStringLiteral("SQZ")).isNull());
+    ASSERT_EQ(prompt.texts().size(), 2);
+    EXPECT_EQ(prompt.texts().first(), DizionMsg(3));
+    w.MaskEdBox7->setText(QStringLiteral("0"));
+    w.RequeryArtForn();
+    EXPECT_EQ(w.DatSeekAF->Recordset()->RecordCount(), 1);
+    w.Unload();
+}
+
 // A row window of another subsystem opens the list by its key, registered while it is shown.
 TEST_F(SupplierPricesTest, ARowWindowOpensTheListOfItsArticle)
 {
