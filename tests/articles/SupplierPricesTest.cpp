@@ -255,6 +255,30 @@ TEST_F(SupplierPricesTest, TheCustomerFilterAndTheDeletion)
     w.Unload();
 }
 
+// The "Rif. Cl." button reserves the row for a customer; choosing the same one again lifts it.
+TEST_F(SupplierPricesTest, TheCustomerButtonReservesAndLifts)
+{
+    ui::TestPrompt prompt;
+    const QVariant customer =
+        scalar(companyCatalogue(QStringLiteral("CLIENTI")),
+               QStringLiteral("SELECT CODICE FROM tbClienti WHERE NOMINATIVO = 'EDILNORD COSTRUZIONI S.P.A.'"));
+    ASSERT_FALSE(customer.isNull());
+    frmSeekAF w;
+    ASSERT_EQ(SettaArtForn(w, QStringLiteral("1"), QString(), QString(), screws, 0, true), 0);
+    GWindows().Finestre.add(QStringLiteral("Duecentoqua"), &w);
+    frmSeekCF::setModalRunner([&](frmSeekCF &search) {
+        moveTo(search.DatSeekCF, QStringLiteral("CODICE"), customer);
+        search.ConfermaCF();
+    });
+    w.GridSeekAF_ButtonClick(12);
+    EXPECT_EQ(field(screwsRow, QStringLiteral("CODICE_CFC")).toLongLong(), customer.toLongLong());
+    w.GridSeekAF_ButtonClick(12);
+    EXPECT_EQ(field(screwsRow, QStringLiteral("CODICE_CFC")).toLongLong(), 0);
+    EXPECT_TRUE(prompt.texts().isEmpty()) << prompt.describe().toStdString();
+    GWindows().Finestre.remove(QStringLiteral("Duecentoqua"));
+    w.Unload();
+}
+
 // A row window of another subsystem opens the list by its key, registered while it is shown.
 TEST_F(SupplierPricesTest, ARowWindowOpensTheListOfItsArticle)
 {
