@@ -175,6 +175,30 @@ TEST_F(SupplierPricesTest, TheDetailRecomputesTheBreaksAndRefusesFallingThreshol
     w.Unload();
 }
 
+// Every demo price row's net prices are its list prices less the cascade of its discounts.
+TEST_F(SupplierPricesTest, TheDemoNetPricesFollowTheCascade)
+{
+    QString fields = QStringLiteral("SQZ");
+    for (int k = 1; k <= 4; ++k) {
+        const SupplierBreakFields f = supplierBreakFields(k);
+        fields += QStringLiteral(", ") + QStringList{f.list, f.discount1, f.discount2, f.discount3, f.net}.join(u',');
+        fields += QStringLiteral(", ") + (f.threshold.isEmpty() ? QStringLiteral("1") : f.threshold);
+    }
+    const db::QueryResult r = run(articoli(), QStringLiteral("SELECT ") + fields + QStringLiteral(" FROM tbArtForn"));
+    ASSERT_GE(r.rowCount, 5);
+    int breaks = 0;
+    for (int i = 0; i < r.rowCount; ++i)
+        for (int k = 0; k < 4; ++k) {
+            const auto cell = [&](int c) { return r.cells[i * 25 + 1 + k * 6 + c].toDouble(); };
+            if (cell(5) <= 0)
+                continue;
+            ++breaks;
+            EXPECT_DOUBLE_EQ(cell(4), supplierNetPrice(cell(0), cell(1), cell(2), cell(3), 4))
+                << "row " << r.cells[i * 25].toString().toStdString() << " break " << k + 1;
+        }
+    EXPECT_GT(breaks, r.rowCount); // a demo row has a second break
+}
+
 TEST_F(SupplierPricesTest, TheEndOfValidity)
 {
     ui::TestPrompt prompt;
