@@ -5,6 +5,7 @@
 #include "articles/engine/ArticleSearch.h"
 #include "articles/engine/Warehouses.h"
 #include "articles/frmSqlA.h"
+#include "core/BoundData.h"
 #include "core/DataAccess.h"
 #include "core/GlobalOptions.h"
 #include "core/Messages.h"
@@ -13,12 +14,14 @@
 #include "core/RoutineBoundary.h"
 #include "core/TextRoutines.h"
 #include "platform/db/Session.h"
+#include "platform/ui/CommandBar.h"
 #include "platform/ui/DataControl.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/MaskEdBox.h"
 #include "platform/ui/MousePointer.h"
 #include "platform/ui/Prompt.h"
 
+#include <QPushButton>
 #include <QTableWidget>
 
 namespace

@@ -163,10 +163,11 @@ void seedDemoArticles(db::Session &articoli, db::Session &clienti, db::Session &
         for (const QStringList &r : readDemoRows(folder + QStringLiteral("/supplier-prices.tsv")))
             articoli.execute(
                 QStringLiteral("INSERT INTO tbArtForn (NUMERO, CODICE_CF, NOMINATIVO, CODICE_CFC, CODICE1, "
-                               "CNT, PREZZ_LIST, SCONTO, PREZZ_ACQU, QUANT_RIOR) VALUES (?, ?, ?, 0, ?, "
-                               "'x', ?, ?, ?, 1)"),
+                               "CNT, PREZZ_LIST, SCONTO, PREZZ_ACQU, QUANT_RIOR, ACQ2B, PREZZ_LIS2, SCONTO2, "
+                               "PREZZ_ACQ2) VALUES (?, ?, ?, 0, ?, 'x', ?, ?, ?, 1, ?, ?, ?, ?)"),
                 {numbers.value(r.value(0)), suppliers.value(r.value(1), 0), r.value(1), r.value(2),
-                 demoAmount(r.value(3)), demoAmount(r.value(4)), demoAmount(r.value(5))});
+                 demoAmount(r.value(3)), demoAmount(r.value(4)), demoAmount(r.value(5)), demoAmount(r.value(6)),
+                 demoAmount(r.value(7)), demoAmount(r.value(8)), demoAmount(r.value(9))});
 
         // bills of materials: the head with its text in two languages, then the components
         for (const QStringList &r : readDemoRows(folder + QStringLiteral("/bills.tsv"))) {
