@@ -83,13 +83,11 @@ frmSeekSt::frmSeekSt(QWidget *parent) : QDialog(parent)
 
     ActiveBar21 = seekStNamed<ui::CommandBar>(this, "ActiveBar21");
     ui::Band &main = ActiveBar21->addBand(QStringLiteral("Principale"), ui::BandType::Toolbar);
-    const char *const mainTools[][3] = {{"Load", "Carico", "Load"},
-                                        {"Modifica", "Modifica dati ...", "Modify"},
-                                        {"Download", "Scarico", "Download"},
-                                        {"Dettaglio Riga", "Dettaglio Impegni", "Details"},
-                                        {"Stampa", "Stampa", "Print"},
-                                        {"Conferma", "Conferma (F2)", "Ok"},
-                                        {"Uscita", "Uscita (Esc)", "Exit"}};
+    const char *const mainTools[][3] = {
+        {"Load", "Carico", "Load"},          {"Modifica", "Modifica dati ...", "Modify"},
+        {"Download", "Scarico", "Download"}, {"Dettaglio Riga", "Dettaglio Impegni", "Details"},
+        {"Stampa", "Stampa", "Print"},       {"Conferma", "Conferma (F2)", "Ok"},
+        {"Uscita", "Uscita (Esc)", "Exit"}};
     for (const auto &t : mainTools)
         main.addTool(QString::fromUtf8(t[0]), ui::ButtonTool, QString::fromUtf8(t[2]))
             .setToolTipText(QString::fromUtf8(t[1]));
@@ -187,9 +185,9 @@ frmSeekSt::frmSeekSt(QWidget *parent) : QDialog(parent)
     layout->addWidget(GridSeekST, 1);
     layout->addWidget(DatSituaz);
     layout->addLayout(detail, 1);
-    for (QWidget *w : {static_cast<QWidget *>(GridDC), static_cast<QWidget *>(GridImpP),
-                       static_cast<QWidget *>(ActiveBar22), static_cast<QWidget *>(DatDC),
-                       static_cast<QWidget *>(DatImpP)})
+    for (QWidget *w :
+         {static_cast<QWidget *>(GridDC), static_cast<QWidget *>(GridImpP), static_cast<QWidget *>(ActiveBar22),
+          static_cast<QWidget *>(DatDC), static_cast<QWidget *>(DatImpP)})
         w->hide();
     for (QLabel *l : findChildren<QLabel *>())
         if (l != GridSeekSTCaption)
@@ -251,14 +249,14 @@ frmSeekSt::frmSeekSt(QWidget *parent) : QDialog(parent)
         w->installEventFilter(this);
 
     atRoutineExit(QStringLiteral("Sect. Form_Initialize()"), [&] {
-        IconList mainIcons{QStringLiteral("Load,Load"),           QStringLiteral("Modifica,Edit"),
-                           QStringLiteral("Download,Download"),   QStringLiteral("Dettaglio Riga,Data"),
-                           QStringLiteral("Stampa,Print"),        QStringLiteral("Conferma,Select"),
+        IconList mainIcons{QStringLiteral("Load,Load"),         QStringLiteral("Modifica,Edit"),
+                           QStringLiteral("Download,Download"), QStringLiteral("Dettaglio Riga,Data"),
+                           QStringLiteral("Stampa,Print"),      QStringLiteral("Conferma,Select"),
                            QStringLiteral("Uscita,Exit")};
         ActBarIco(ActiveBar21, QString(), mainIcons, 0);
         IconList sideIcons{QStringLiteral("Load,Load"), QStringLiteral("Modify,Edit"),
                            QStringLiteral("Download,Download"), QStringLiteral("Stampa,Print")};
-        ActBarIco(ActiveBar22, QString(), sideIcons, 0);
+        ActBarIco(ActiveBar22, QStringLiteral("Laterale"), sideIcons, 0);
         InsTextTTT(MaskEdBox1->ToolTipText(), MaskEdBox2);
     });
 }
@@ -354,8 +352,9 @@ void frmSeekSt::RefreshSitCarDet()
     atRoutineExit(QString(), [&] {
         const qlonglong batch =
             current(DatSituaz) ? DatSituaz->Recordset()->value(QStringLiteral("SQZ")).toLongLong() : 0;
-        QueryDB2(DatDC, QString(), QStringLiteral("SELECT * FROM tbSituaz0 WHERE SQZ = ? ORDER BY TIPO, RIFORD, DATA, SQZ1"),
-                 QString(), {batch});
+        QueryDB2(DatDC, QString(),
+                 QStringLiteral("SELECT * FROM tbSituaz0 WHERE SQZ = ? ORDER BY TIPO, RIFORD, DATA, SQZ1"), QString(),
+                 {batch});
         QueryDB2(DatImpP, QString(), QStringLiteral("SELECT * FROM tbImpProd WHERE NUMERO = ? ORDER BY DATACONS, SQZ"),
                  QString(), {article()});
         productionRead_ = true;
@@ -372,8 +371,8 @@ void frmSeekSt::toggleDetail()
     if (detailOpen_) {
         ui::setMousePointerHourglass();
         resize(width(), ui::twipsToPixels(seekStOpenHeight));
-        for (QWidget *w : {static_cast<QWidget *>(GridDC), static_cast<QWidget *>(GridImpP),
-                           static_cast<QWidget *>(ActiveBar22)})
+        for (QWidget *w :
+             {static_cast<QWidget *>(GridDC), static_cast<QWidget *>(GridImpP), static_cast<QWidget *>(ActiveBar22)})
             w->setVisible(true);
         DatDC->setConnectionString(articoliConnection());
         DatImpP->setConnectionString(articoliConnection());
@@ -381,8 +380,8 @@ void frmSeekSt::toggleDetail()
         ui::setMousePointerDefault();
     } else {
         resize(width(), ui::twipsToPixels(seekStClosedHeight));
-        for (QWidget *w : {static_cast<QWidget *>(GridDC), static_cast<QWidget *>(GridImpP),
-                           static_cast<QWidget *>(ActiveBar22)})
+        for (QWidget *w :
+             {static_cast<QWidget *>(GridDC), static_cast<QWidget *>(GridImpP), static_cast<QWidget *>(ActiveBar22)})
             w->setVisible(false);
         if (const db::RecordsetPtr rs = DatDC->Recordset(); rs && rs->State() == db::adStateOpen)
             rs->Close();
@@ -408,10 +407,10 @@ void frmSeekSt::ElabLoad(ui::DataGrid *grid)
         }
         (*rs)[QStringLiteral("NUMERO")].setValue(article());
         if (grid == GridSeekST && DatArt)
-            (*rs)[QStringLiteral("UNITA_MIS1")].setValue(
-                DatArt->State() == db::adStateOpen && !DatArt->Eof() && !DatArt->Bof()
-                    ? DatArt->value(QStringLiteral("UNITA_MIS1"))
-                    : QVariant());
+            (*rs)[QStringLiteral("UNITA_MIS1")].setValue(DatArt->State() == db::adStateOpen && !DatArt->Eof() &&
+                                                                 !DatArt->Bof()
+                                                             ? DatArt->value(QStringLiteral("UNITA_MIS1"))
+                                                             : QVariant());
         if (grid == GridImpP) {
             (*rs)[QStringLiteral("TIPO")].setValue(QStringLiteral("C"));
             (*rs)[QStringLiteral("DATAIMP")].setValue(working);
@@ -511,10 +510,9 @@ void frmSeekSt::AssegnaVarLoad()
             return;
         const db::RecordsetPtr component = DatDC->Recordset();
         const db::RecordsetPtr batch = DatSituaz->Recordset();
-        const double produced =
-            DatArt && DatArt->State() == db::adStateOpen && !DatArt->Eof() && !DatArt->Bof()
-                ? DatArt->value(QStringLiteral("QUANTITA")).toDouble()
-                : 0;
+        const double produced = DatArt && DatArt->State() == db::adStateOpen && !DatArt->Eof() && !DatArt->Bof()
+                                    ? DatArt->value(QStringLiteral("QUANTITA")).toDouble()
+                                    : 0;
         const double needed = component->value(QStringLiteral("QUANTITA")).toDouble() * produced;
         const double available =
             batch->value(QStringLiteral("QUANTITA")).toDouble() - batch->value(QStringLiteral("IMPEGNATO")).toDouble();
@@ -726,9 +724,7 @@ void VisSituazCarico(const QString &mode, const QString &suffix, qlonglong artic
         else
             w.Tag = u'*' + QString::number(article);
         DizionForm(0, w.objectName(), &w);
-        w.setWindowTitle(DizionMsg(mode == QLatin1String("100")   ? 1331
-                                   : mode == QLatin1String("402") ? 1193
-                                                                  : 1302));
+        w.setWindowTitle(DizionMsg(mode == QLatin1String("100") ? 1331 : mode == QLatin1String("402") ? 1193 : 1302));
         w.vrf->setText(suffix);
         QString filter;
         if (mode == QLatin1String("6"))
@@ -747,21 +743,21 @@ void VisSituazCarico(const QString &mode, const QString &suffix, qlonglong artic
         ConnectionPtr suppliers, stock, bill;
         db::RecordsetPtr rows;
         const QString table = QStringLiteral("tbSituaz") + w.vrf->text().trimmed();
-        bool bound =
-            ApriDBAdo(&w, w.DatF, clienti, QStringLiteral("SELECT TOP(0) CODICE FROM tbFornitori"), suppliers, rows) ==
-            0;
+        bool bound = ApriDBAdo(&w, w.DatF, clienti, QStringLiteral("SELECT TOP(0) CODICE FROM tbFornitori"), suppliers,
+                               rows) == 0;
+        if (bound)
+            w.DatF->setConnectionString(w.DatF->Recordset()->ActiveConnectionString());
         if (bound)
             bound = mode == QLatin1String("402")
                         ? ApriDBAdo(&w, w.DatSituaz, articoli,
-                                    QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE NUMERO = 0"), stock,
-                                    rows) == 0
+                                    QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE NUMERO = 0"),
+                                    stock, rows) == 0
                         : ApriDBAdo(&w, w.DatSituaz, articoli,
                                     QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE NUMERO = ?") +
                                         filter + QStringLiteral(" ORDER BY DATA ASC, SQZ"),
                                     stock, rows, values) == 0;
         if (bound) {
             w.DatSituaz->setConnectionString(w.DatSituaz->Recordset()->ActiveConnectionString());
-            w.DatF->setConnectionString(w.DatF->Recordset()->ActiveConnectionString());
         }
         if (bound && mode == QLatin1String("402")) {
             bound = ApriDBAdo(&w, w.DatDC, articoli,

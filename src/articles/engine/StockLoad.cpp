@@ -183,7 +183,8 @@ void deleteStockBatch(db::Connection &connection, const QString &suffix, qlonglo
     try {
         connection.Execute(QStringLiteral("DELETE FROM tbSituaz0 WHERE RIFMAG = ? AND SQZ = ?"),
                            {suffix.trimmed(), batch});
-        connection.Execute(QStringLiteral("DELETE FROM tbSituaz%1 WHERE SQZ = ?").arg(stockTableSuffix(suffix)), {batch});
+        connection.Execute(QStringLiteral("DELETE FROM tbSituaz%1 WHERE SQZ = ?").arg(stockTableSuffix(suffix)),
+                           {batch});
         if (ownTransaction)
             connection.CommitTrans();
     } catch (...) {
