@@ -496,7 +496,7 @@ void frmSeekSt::Ricalc()
     db::Connection connection;
     try {
         connection.Open(articoliConnection());
-        const StockTotals totals = sumStockLoad(connection, vrf->text(), article(), productionRead_);
+        const StockLoadTotals totals = sumStockLoad(connection, vrf->text(), article(), productionRead_);
         writeStockTotals(connection, vrf->text(), article(), totals);
     } catch (const std::exception &e) {
         MsgErrore(PendingError::from(e), QStringLiteral("Sect. Ricalc()"));

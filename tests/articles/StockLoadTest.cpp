@@ -114,20 +114,22 @@ TEST_F(StockLoadTest, TotalsAreWrittenOnlyWhenTheyDiffer)
     const qlonglong screws = number("VIT-M8X30");
     db::Connection connection;
     connection.Open(articoli());
-    StockTotals sums = sumStockLoad(connection, QString(), screws, false);
+    StockLoadTotals sums = sumStockLoad(connection, QString(), screws, false);
     EXPECT_DOUBLE_EQ(sums.quantity, 2000);
     EXPECT_DOUBLE_EQ(sums.ordered, 1000);
     EXPECT_DOUBLE_EQ(sums.committed, 300);
     // the demo's totals agree with its batches
     EXPECT_FALSE(writeStockTotals(connection, QString(), screws, sums));
     EXPECT_DOUBLE_EQ(sumStockLoad(connection, QStringLiteral("2"), screws, false).quantity, 400);
+    EXPECT_DOUBLE_EQ(sumStockLoad(connection, QString(), screws, true).production.value_or(-1), 400);
+    EXPECT_FALSE(writeStockTotals(connection, QString(), screws, sumStockLoad(connection, QString(), screws, true)));
 
     connection.Execute(QStringLiteral("INSERT INTO tbImpProd (NUMERO, TIPO, QTAPROD) VALUES (?, 'C', 50)"), {screws});
     EXPECT_FALSE(writeStockTotals(connection, QString(), screws, sums)); // commitments not read
     sums = sumStockLoad(connection, QString(), screws, true);
     ASSERT_TRUE(sums.production.has_value());
     EXPECT_TRUE(writeStockTotals(connection, QString(), screws, sums));
-    EXPECT_DOUBLE_EQ(total("QTAPROD", screws), 50);
+    EXPECT_DOUBLE_EQ(total("QTAPROD", screws), 450);
     EXPECT_DOUBLE_EQ(total("QUANTITA", screws), 2000);
     // an article without a totals row is left alone
     EXPECT_FALSE(writeStockTotals(connection, QString(), 987654, sums));
@@ -191,6 +193,8 @@ TEST_F(StockLoadTest, ClosingAfterAChangeRewritesTheTotals)
     });
     EXPECT_DOUBLE_EQ(total("QUANTITA", screws), 2025);
     EXPECT_DOUBLE_EQ(total("ORDINATO", screws), 1000);
+    // the production commitments were not read: their total stays as stored
+    EXPECT_DOUBLE_EQ(total("QTAPROD", screws), 400);
     EXPECT_EQ(count(QStringLiteral("tbSituaz WHERE NUMERO = ? AND UNITA_MIS1 IS NOT NULL"), {screws}), 3);
     EXPECT_TRUE(prompt.log().isEmpty()) << prompt.describe().toStdString();
 }
@@ -211,9 +215,27 @@ TEST_F(StockLoadTest, DownloadDeletesTheBatchWithItsLines)
         w.tool(QStringLiteral("Download")).Click();
         EXPECT_FALSE(w.changed());
         EXPECT_EQ(count(QStringLiteral("tbSituaz WHERE NUMERO = ?"), {gloves}), batches);
+        {
+            // a line another user holds fails the delete whole, and the box says where
+            db::Connection other;
+            other.Open(articoli());
+            other.BeginTrans();
+            db::Recordset held;
+            held.Open(QStringLiteral("SELECT * FROM tbSituaz0 WHERE RIFMAG = '' AND SQZ = ?"), other, db::adOpenKeyset,
+                      db::adLockPessimistic, {batch});
+            prompt.answer(ui::vbYes).answer(ui::vbOK);
+            w.tool(QStringLiteral("Download")).Click();
+            EXPECT_TRUE(prompt.texts().value(2).contains(QStringLiteral("Sect. CancSitCar0()")))
+                << prompt.describe().toStdString();
+            EXPECT_FALSE(w.changed());
+            held.Close();
+            other.RollbackTrans();
+        }
+        EXPECT_EQ(count(QStringLiteral("tbSituaz WHERE NUMERO = ?"), {gloves}), batches);
+        EXPECT_GE(count(QStringLiteral("tbSituaz0 WHERE RIFMAG = '' AND SQZ = ?"), {batch}), 2);
         prompt.answer(ui::vbYes);
         w.tool(QStringLiteral("Download")).Click();
-        EXPECT_EQ(prompt.texts().value(1), DizionMsg(3));
+        EXPECT_EQ(prompt.texts().value(3), DizionMsg(3));
         EXPECT_TRUE(w.changed());
         EXPECT_EQ(rowCount(w.DatSituaz), batches - 1);
         EXPECT_EQ(count(QStringLiteral("tbSituaz0 WHERE RIFMAG = '' AND SQZ = ?"), {batch}), 0);
@@ -231,23 +253,22 @@ TEST_F(StockLoadTest, ProductionCommitmentsKeepTypedNumbers)
     withViewer(QString(), QString(), screws, [&](frmSeekSt &w) {
         w.tool(QStringLiteral("Dettaglio Riga")).Click();
         ASSERT_TRUE(w.detailOpen());
-        EXPECT_EQ(rowCount(w.DatImpP), 0);
+        EXPECT_EQ(rowCount(w.DatImpP), 2);
         w.sideTool(QStringLiteral("Load")).Click();
-        ASSERT_EQ(rowCount(w.DatImpP), 1);
-        w.GridImpP->setRow(0);
-        EXPECT_TRUE(w.GridImpP->commitCellText(0, 1, QStringLiteral("12")));
-        EXPECT_TRUE(w.GridImpP->commitCellText(0, 5, QStringLiteral("40")));
+        ASSERT_EQ(rowCount(w.DatImpP), 3);
+        w.GridImpP->setRow(2);
+        EXPECT_TRUE(w.GridImpP->commitCellText(2, 1, QStringLiteral("12")));
+        EXPECT_TRUE(w.GridImpP->commitCellText(2, 5, QStringLiteral("40")));
         prompt.answer(ui::vbOK);
-        EXPECT_FALSE(w.GridImpP->commitCellText(0, 0, QStringLiteral("F")));
+        EXPECT_FALSE(w.GridImpP->commitCellText(2, 0, QStringLiteral("F")));
         EXPECT_EQ(prompt.texts().value(0), DizionMsg(276) + QStringLiteral(" (L-C)!"));
-        EXPECT_FALSE(w.GridImpP->commitCellText(0, 3, QStringLiteral("1-3-26")));
+        EXPECT_FALSE(w.GridImpP->commitCellText(2, 3, QStringLiteral("1-3-26")));
         w.tool(QStringLiteral("Uscita")).Click();
     });
-    EXPECT_EQ(scalar(articoli(), QStringLiteral("SELECT RIFLANCCAR FROM tbImpProd WHERE NUMERO = ?"), {screws}).toInt(),
-              12);
-    EXPECT_EQ(scalar(articoli(), QStringLiteral("SELECT TIPO FROM tbImpProd WHERE NUMERO = ?"), {screws}).toString(),
-              QStringLiteral("C"));
-    EXPECT_DOUBLE_EQ(total("QTAPROD", screws), 40);
+    EXPECT_EQ(count(QStringLiteral("tbImpProd WHERE NUMERO = ? AND RIFLANCCAR = 12 AND TIPO = 'C' AND QTAPROD = 40"),
+                    {screws}),
+              1);
+    EXPECT_DOUBLE_EQ(total("QTAPROD", screws), 440);
 }
 
 // The picker's "Ordinato Fornitori": the current article's batches on order, nothing editable.

@@ -128,9 +128,9 @@ StockCellVerdict checkStockCell(StockLoadGrid grid, const QString &field, const 
     return {};
 }
 
-StockTotals sumStockLoad(db::Connection &connection, const QString &suffix, qlonglong article, bool withProduction)
+StockLoadTotals sumStockLoad(db::Connection &connection, const QString &suffix, qlonglong article, bool withProduction)
 {
-    StockTotals t;
+    StockLoadTotals t;
     db::Recordset rs;
     rs.Open(QStringLiteral("SELECT SUM(QUANTITA), SUM(ORDINATO), SUM(IMPEGNATO) FROM tbSituaz%1 WHERE NUMERO = ?")
                 .arg(stockTableSuffix(suffix)),
@@ -147,7 +147,8 @@ StockTotals sumStockLoad(db::Connection &connection, const QString &suffix, qlon
     return t;
 }
 
-bool writeStockTotals(db::Connection &connection, const QString &suffix, qlonglong article, const StockTotals &totals)
+bool writeStockTotals(db::Connection &connection, const QString &suffix, qlonglong article,
+                      const StockLoadTotals &totals)
 {
     db::Recordset row;
     row.Open(QStringLiteral("SELECT NUMERO, QUANTITA, ORDINATO, IMPEGNATO, QTAPROD FROM tbArt%1 WHERE NUMERO = ?")

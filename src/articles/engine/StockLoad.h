@@ -34,7 +34,7 @@ struct StockCellVerdict {
 StockCellVerdict checkStockCell(StockLoadGrid grid, const QString &field, const QString &typed);
 
 // The totals of an article in a warehouse as its batches (and production commitments) make them.
-struct StockTotals {
+struct StockLoadTotals {
     double quantity = 0;
     double ordered = 0;
     double committed = 0;
@@ -44,12 +44,13 @@ struct StockTotals {
 
 // The sums over the article's batches in warehouse `suffix` and, when `withProduction`, over
 // its production commitments.
-StockTotals sumStockLoad(db::Connection &connection, const QString &suffix, qlonglong article, bool withProduction);
+StockLoadTotals sumStockLoad(db::Connection &connection, const QString &suffix, qlonglong article, bool withProduction);
 
 // Rewrites the article's row of tbArt<suffix> with `totals` when any of them differs from what
 // is stored (the production total only when given). True when it wrote; false when nothing
 // differed or the row does not exist. Throws the data layer's error.
-bool writeStockTotals(db::Connection &connection, const QString &suffix, qlonglong article, const StockTotals &totals);
+bool writeStockTotals(db::Connection &connection, const QString &suffix, qlonglong article,
+                      const StockLoadTotals &totals);
 
 // Deletes batch `batch` of warehouse `suffix` with its lines of the same warehouse, in one
 // transaction: a row held by another connection fails it whole and leaves batch and lines.
