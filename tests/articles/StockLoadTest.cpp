@@ -42,11 +42,12 @@ protected:
     }
     // The viewer in `mode` on `article` of warehouse `suffix`, with the article's row as caller.
     void withViewer(const QString &mode, const QString &suffix, qlonglong article,
-                    const std::function<void(frmSeekSt &)> &user)
+                    const std::function<void(frmSeekSt &)> &user, int quantity = 10)
     {
         auto caller = std::make_shared<db::Recordset>();
-        caller->Open(QStringLiteral("SELECT NUMERO, UNITA_MIS1, 10 AS QUANTITA FROM tbArticoli WHERE NUMERO = ?"),
-                     articoli(), db::adOpenKeyset, db::adLockReadOnly, {article});
+        caller->Open(
+            QStringLiteral("SELECT NUMERO, UNITA_MIS1, %1 AS QUANTITA FROM tbArticoli WHERE NUMERO = ?").arg(quantity),
+            articoli(), db::adOpenKeyset, db::adLockReadOnly, {article});
         frmSeekSt::setModalRunner(user);
         VisSituazCarico(mode, suffix, article, caller);
     }
@@ -291,6 +292,44 @@ TEST_F(StockLoadTest, ThePickerShowsTheBatchesOnOrder)
     });
     EXPECT_TRUE(opened);
     EXPECT_TRUE(prompt.log().isEmpty()) << prompt.describe().toStdString();
+}
+
+// The components of a bill: a component's batches are listed, and "Conferma" copies the
+// batch's variants into it, asking first when the batch's free quantity is short.
+TEST_F(StockLoadTest, AComponentTakesTheVariantsOfABatch)
+{
+    const qlonglong kit = number("KIT-STAFFA");
+    const qlonglong screws = number("VIT-M8X30");
+    run(articoli(), QStringLiteral("UPDATE tbSituaz SET VAR = 'ZINCATA' WHERE NUMERO = ? AND IMPEGNATO > 0"), {screws});
+    const auto variant = [&] {
+        return scalar(articoli(), QStringLiteral("SELECT VAR FROM tbDistt WHERE NUMERO = ? AND NUMERO1 = ?"),
+                      {kit, screws})
+            .toString();
+    };
+    ui::TestPrompt prompt;
+    withViewer(
+        QStringLiteral("402"), QString(), kit,
+        [&](frmSeekSt &w) {
+            EXPECT_EQ(w.windowTitle(), DizionMsg(1193));
+            EXPECT_TRUE(w.tool(QStringLiteral("Conferma")).Visible());
+            EXPECT_EQ(w.tool(QStringLiteral("Conferma")).Caption(), DizionMsg(823));
+            EXPECT_FALSE(w.tool(QStringLiteral("Dettaglio Riga")).Enabled());
+            EXPECT_EQ(rowCount(w.DatDC), 3);
+            moveTo(w.DatDC, QStringLiteral("CODICE"), QStringLiteral("VIT-M8X30"));
+            ASSERT_EQ(rowCount(w.DatSituaz), 2);
+            moveTo(w.DatSituaz, QStringLiteral("VAR"), QStringLiteral("ZINCATA"));
+            // 4 a kit × 1000 kits is more than the 900 free
+            prompt.answer(ui::vbNo);
+            w.tool(QStringLiteral("Conferma")).Click();
+            EXPECT_EQ(prompt.texts().value(0), DizionMsg(977) + u'\n' + DizionMsg(491));
+            EXPECT_TRUE(variant().isEmpty());
+            prompt.answer(ui::vbYes);
+            w.tool(QStringLiteral("Conferma")).Click();
+            EXPECT_EQ(variant(), QStringLiteral("ZINCATA"));
+            w.tool(QStringLiteral("Uscita")).Click();
+        },
+        1000);
+    EXPECT_EQ(prompt.texts().size(), 2) << prompt.describe().toStdString();
 }
 
 } // namespace
