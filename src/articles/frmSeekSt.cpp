@@ -374,6 +374,8 @@ void frmSeekSt::toggleDetail()
         for (QWidget *w :
              {static_cast<QWidget *>(GridDC), static_cast<QWidget *>(GridImpP), static_cast<QWidget *>(ActiveBar22)})
             w->setVisible(true);
+        // the sibling programs' views ("*" modes) edit nothing: no side toolbar
+        ActiveBar22->setVisible(!Tag.startsWith(u'*'));
         DatDC->setConnectionString(articoliConnection());
         DatImpP->setConnectionString(articoliConnection());
         RefreshSitCarDet();
