@@ -552,6 +552,19 @@ CREATE TABLE tbSituaz0 (
   QUANTITA FLOAT DEFAULT 0
 );
 CREATE INDEX ixSituaz0Lotto ON tbSituaz0 (RIFMAG, SQZ, TIPO, RIFORD);
+-- Production commitments of an article: kind (TIPO "L" launch, "C" load), launch or load
+-- reference, commitment and delivery dates, customer order and quantity.
+CREATE TABLE tbImpProd (
+  SQZ INT IDENTITY(1,1) PRIMARY KEY,
+  NUMERO INT,
+  TIPO NVARCHAR(1),
+  RIFLANCCAR INT DEFAULT 0,
+  DATAIMP DATETIME,
+  DATACONS DATETIME,
+  RIFORDCLI INT DEFAULT 0,
+  QTAPROD FLOAT DEFAULT 0
+);
+CREATE INDEX ixImpProdNumero ON tbImpProd (NUMERO, DATACONS);
 -- Customers' discounts by goods group (CODICE_MRC) of the articles, with the customer group.
 CREATE TABLE tbListGrp (
   SQZ INT IDENTITY(1,1) PRIMARY KEY,

@@ -1,6 +1,7 @@
 #include "articles/frmSeekA.h"
 
 #include "articles/frmPrdUV.h"
+#include "articles/frmSeekSt.h"
 #include "core/BoundData.h"
 #include "core/FieldChecks.h"
 #include "core/GlobalCurrency.h"
@@ -406,12 +407,14 @@ void frmSeekA::connectEvents()
     connect(Command2, &QPushButton::clicked, this, &frmSeekA::Command2_Click);
     connect(GridVar, &QTableWidget::cellChanged, this, &frmSeekA::GridVar_CellChanged);
     connect(GridVar, &QTableWidget::cellDoubleClicked, this, [this](int, int) { GridVar_DblClick(); });
-    toolsNotAvailable(ActiveBar21, {QStringLiteral("Ultimi P. Vend.")});
+    toolsNotAvailable(ActiveBar21, {QStringLiteral("Ultimi P. Vend."), QStringLiteral("Ordinato Fornitori")});
     connect(ActiveBar21, &ui::CommandBar::ToolClick, this, [this](ui::Tool *tool) {
         if (tool->Name() == QLatin1String("Uscita"))
             Unload();
         else if (tool->Name() == QLatin1String("Ultimi P. Vend."))
             pickerLastSalePrices(*this);
+        else if (tool->Name() == QLatin1String("Ordinato Fornitori"))
+            pickerSupplierOrders(*this);
     });
     connect(Timer1, &QTimer::timeout, this, &frmSeekA::Timer1_Timer);
 

@@ -145,14 +145,28 @@ void seedDemoArticles(db::Session &articoli, db::Session &clienti, db::Session &
             t.committed += demoAmount(r.value(6));
             t.last = std::max(t.last, date);
         }
+        // production commitments: the main warehouse's production total is their sum
+        QHash<QString, double> production;
+        for (const QStringList &r : readDemoRows(folder + QStringLiteral("/production.tsv"))) {
+            const auto day = [&](int column) {
+                return QDateTime(QDate::fromString(r.value(column).trimmed(), QStringLiteral("dd/MM/yyyy")),
+                                 QTime(0, 0));
+            };
+            articoli.execute(QStringLiteral("INSERT INTO tbImpProd (NUMERO, TIPO, RIFLANCCAR, DATAIMP, DATACONS, "
+                                            "RIFORDCLI, QTAPROD) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                             {numbers.value(r.value(0)), r.value(1), r.value(2).toInt(), day(3), day(4),
+                              r.value(5).toInt(), demoAmount(r.value(6))});
+            production[r.value(0)] += demoAmount(r.value(6));
+        }
         // every article has its totals in every warehouse, stocked or not
         for (const QString &suffix : {QString(), QStringLiteral("2")})
             for (auto a = numbers.cbegin(); a != numbers.cend(); ++a) {
                 const Totals t = totals.value({a.key(), suffix});
                 articoli.execute(QStringLiteral("INSERT INTO tbArt%1 (NUMERO, QUANTITA, ORDINATO, IMPEGNATO, QTAPROD, "
-                                                "DATA_ULTCR) VALUES (?, ?, ?, ?, 0, ?)")
+                                                "DATA_ULTCR) VALUES (?, ?, ?, ?, ?, ?)")
                                      .arg(suffix),
                                  {a.value(), t.quantity, t.ordered, t.committed,
+                                  suffix.isEmpty() ? production.value(a.key()) : 0.0,
                                   t.last.isValid() ? QVariant(QDateTime(t.last, QTime(0, 0))) : QVariant()});
             }
 

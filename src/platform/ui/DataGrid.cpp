@@ -585,7 +585,9 @@ bool DataGrid::commitCellText(int row, int column, const QString &text)
         oldValue = model_->value(row, column);
     }
     bool cancel = false;
+    typedText_ = text;
     emit BeforeColUpdate(column, oldValue, cancel);
+    typedText_.clear();
     if (cancel)
         return false;
     try {

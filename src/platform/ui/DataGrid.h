@@ -184,6 +184,8 @@ public:
     // Writes a typed text into a cell of the current row (BeforeColUpdate, the field,
     // AfterColUpdate); false when cancelled or refused.
     bool commitCellText(int row, int column, const QString &text);
+    // The text being written while BeforeColUpdate runs (for checks on what was typed).
+    QString typedText() const { return typedText_; }
     // Writes a value into a column of the current record; false when refused.
     bool writeCurrentValue(int column, const QVariant &value);
     void buttonClicked(int column) { emit ButtonClick(column); }
@@ -244,6 +246,7 @@ private:
     std::vector<std::unique_ptr<DataGridColumn>> columns_;
     QHash<QPair<int, int>, QPixmap> pictures_;
     QString tag_;
+    QString typedText_;
     bool holdLayout_ = false;
     bool allowUpdate_ = false;
     bool allowAddNew_ = false;

@@ -1,0 +1,335 @@
+// The stock-load viewer on the demo company's batches: the checks of a typed cell, the
+// warehouse totals written back only after a change and only when they differ, a batch
+// deleted with its lines as one whole, and the window reached from the picker.
+#include "PickerFixture.h"
+
+#include "articles/engine/StockLoad.h"
+#include "articles/frmSeekSt.h"
+#include "core/Messages.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+#include "platform/ui/CommandBar.h"
+#include "platform/ui/DataControl.h"
+
+#include <QLineEdit>
+
+namespace
+{
+
+class StockLoadTest : public PickerTest
+{
+protected:
+    void TearDown() override
+    {
+        frmSeekSt::setModalRunner({});
+        PickerTest::TearDown();
+    }
+    qlonglong number(const char *code)
+    {
+        return scalar(articoli(), QStringLiteral("SELECT NUMERO FROM tbArticoli WHERE CODICE = ?"),
+                      {QString::fromLatin1(code)})
+            .toLongLong();
+    }
+    double total(const char *field, qlonglong article, const QString &suffix = QString())
+    {
+        return scalar(articoli(), QStringLiteral("SELECT %1 FROM tbArt%2 WHERE NUMERO = ?").arg(field, suffix),
+                      {article})
+            .toDouble();
+    }
+    int count(const QString &sql, const QVariantList &params)
+    {
+        return scalar(articoli(), QStringLiteral("SELECT COUNT(*) FROM ") + sql, params).toInt();
+    }
+    // The viewer in `mode` on `article` of warehouse `suffix`, with the article's row as caller.
+    void withViewer(const QString &mode, const QString &suffix, qlonglong article,
+                    const std::function<void(frmSeekSt &)> &user, int quantity = 10)
+    {
+        auto caller = std::make_shared<db::Recordset>();
+        caller->Open(
+            QStringLiteral("SELECT NUMERO, UNITA_MIS1, %1 AS QUANTITA FROM tbArticoli WHERE NUMERO = ?").arg(quantity),
+            articoli(), db::adOpenKeyset, db::adLockReadOnly, {article});
+        frmSeekSt::setModalRunner(user);
+        VisSituazCarico(mode, suffix, article, caller);
+    }
+    static int rowCount(ui::DataControl *list)
+    {
+        const db::RecordsetPtr rs = list->Recordset();
+        return rs && rs->State() == db::adStateOpen ? int(rs->RecordCount()) : -1;
+    }
+};
+
+// What becomes of a typed cell, grid by grid.
+TEST_F(StockLoadTest, TypedCellsAreCheckedBeforeTheyAreStored)
+{
+    struct Case {
+        StockLoadGrid grid;
+        const char *field;
+        QString typed;
+        bool refused;
+        std::optional<QString> stored;
+        int message;
+    };
+    const QString longVariant = QStringLiteral("ABCDEFGHIJKLMNOPQR");
+    const Case cases[] = {
+        {StockLoadGrid::Batches, "VALUTA", QStringLiteral("0"), false, QStringLiteral("1"), 0},
+        {StockLoadGrid::Batches, "VALUTA", QString(), false, QStringLiteral("1"), 0},
+        {StockLoadGrid::Batches, "VALUTA", QStringLiteral("3"), false, std::nullopt, 0},
+        {StockLoadGrid::Batches, "VAR", longVariant, false, longVariant.left(15), 0},
+        {StockLoadGrid::Batches, "QUANTITA", QString(), false, QStringLiteral("0"), 0},
+        {StockLoadGrid::Batches, "IMPEGNATO", QStringLiteral("12,5"), false, std::nullopt, 0},
+        {StockLoadGrid::Batches, "DATA", QStringLiteral("1-2-26"), true, std::nullopt, 0},
+        {StockLoadGrid::Batches, "DATA", QStringLiteral("31-02-26"), true, std::nullopt, 0},
+        {StockLoadGrid::Batches, "DATA", QStringLiteral("15-03-26"), false, std::nullopt, 0},
+        {StockLoadGrid::Lines, "TIPO", QStringLiteral("F"), false, std::nullopt, 0},
+        {StockLoadGrid::Lines, "TIPO", QStringLiteral("X"), false, QStringLiteral("C"), 276},
+        {StockLoadGrid::Lines, "RIFORD", QString(), false, QStringLiteral("0"), 0},
+        {StockLoadGrid::Lines, "QUANTITA", QStringLiteral("0"), false, QStringLiteral("1"), 0},
+        {StockLoadGrid::Lines, "DATA", QStringLiteral("150326"), true, std::nullopt, 0},
+        {StockLoadGrid::Production, "TIPO", QStringLiteral("l"), false, std::nullopt, 0},
+        {StockLoadGrid::Production, "TIPO", QStringLiteral("F"), true, QStringLiteral("C"), 276},
+        // a typed launch, customer order or quantity is kept; only empty or zero becomes 0
+        {StockLoadGrid::Production, "RIFLANCCAR", QStringLiteral("12"), false, std::nullopt, 0},
+        {StockLoadGrid::Production, "RIFORDCLI", QStringLiteral("7"), false, std::nullopt, 0},
+        {StockLoadGrid::Production, "QTAPROD", QStringLiteral("40"), false, std::nullopt, 0},
+        {StockLoadGrid::Production, "QTAPROD", QString(), false, QStringLiteral("0"), 0},
+        {StockLoadGrid::Production, "DATACONS", QStringLiteral("15-3-26"), true, std::nullopt, 0},
+        {StockLoadGrid::Components, "VAR1", QStringLiteral("rosso"), false, QStringLiteral("ROSSO"), 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " '" + c.typed.toStdString() + "'");
+        const StockCellVerdict v = checkStockCell(c.grid, QString::fromLatin1(c.field), c.typed);
+        EXPECT_EQ(v.refused, c.refused);
+        EXPECT_EQ(v.stored, c.stored);
+        EXPECT_EQ(v.message, c.message);
+    }
+    EXPECT_EQ(checkStockCell(StockLoadGrid::Lines, QStringLiteral("TIPO"), QStringLiteral("X")).messageTail,
+              QStringLiteral(" (C-F)!"));
+    EXPECT_TRUE(checkStockCell(StockLoadGrid::Components, QStringLiteral("VAR"), QStringLiteral("A")).askFirst);
+    EXPECT_FALSE(DizionMsg(276).startsWith(QLatin1String(">Messagge not found")));
+}
+
+// The totals are rewritten only when one differs from the batches' sums; the production total
+// only when the commitments were read.
+TEST_F(StockLoadTest, TotalsAreWrittenOnlyWhenTheyDiffer)
+{
+    const qlonglong screws = number("VIT-M8X30");
+    db::Connection connection;
+    connection.Open(articoli());
+    StockLoadTotals sums = sumStockLoad(connection, QString(), screws, false);
+    EXPECT_DOUBLE_EQ(sums.quantity, 2000);
+    EXPECT_DOUBLE_EQ(sums.ordered, 1000);
+    EXPECT_DOUBLE_EQ(sums.committed, 300);
+    // the demo's totals agree with its batches
+    EXPECT_FALSE(writeStockTotals(connection, QString(), screws, sums));
+    EXPECT_DOUBLE_EQ(sumStockLoad(connection, QStringLiteral("2"), screws, false).quantity, 400);
+    EXPECT_DOUBLE_EQ(sumStockLoad(connection, QString(), screws, true).production.value_or(-1), 400);
+    EXPECT_FALSE(writeStockTotals(connection, QString(), screws, sumStockLoad(connection, QString(), screws, true)));
+
+    connection.Execute(QStringLiteral("INSERT INTO tbImpProd (NUMERO, TIPO, QTAPROD) VALUES (?, 'C', 50)"), {screws});
+    EXPECT_FALSE(writeStockTotals(connection, QString(), screws, sums)); // commitments not read
+    sums = sumStockLoad(connection, QString(), screws, true);
+    ASSERT_TRUE(sums.production.has_value());
+    EXPECT_TRUE(writeStockTotals(connection, QString(), screws, sums));
+    EXPECT_DOUBLE_EQ(total("QTAPROD", screws), 450);
+    EXPECT_DOUBLE_EQ(total("QUANTITA", screws), 2000);
+    // an article without a totals row is left alone
+    EXPECT_FALSE(writeStockTotals(connection, QString(), 987654, sums));
+    EXPECT_THROW(sumStockLoad(connection, QStringLiteral("1; DROP"), screws, false), std::invalid_argument);
+}
+
+// A batch goes with its lines as one whole: a line held by another connection fails the
+// delete and leaves batch and lines; free, both go, and the other warehouse's rows stay.
+TEST_F(StockLoadTest, ABatchGoesWithItsLinesAsOneWhole)
+{
+    const qlonglong gloves = number("GUA-NITRILE");
+    const QVariant batch =
+        scalar(articoli(), QStringLiteral("SELECT MIN(SQZ) FROM tbSituaz0 WHERE RIFMAG = '' AND NUMERO = ?"), {gloves});
+    ASSERT_FALSE(batch.isNull());
+    const int lines = count(QStringLiteral("tbSituaz0 WHERE RIFMAG = '' AND SQZ = ?"), {batch});
+    ASSERT_GE(lines, 2);
+    const int others = count(QStringLiteral("tbSituaz0 WHERE NOT (RIFMAG = '' AND SQZ = ?)"), {batch});
+    db::Connection connection;
+    connection.Open(articoli());
+    {
+        db::Connection other;
+        other.Open(articoli());
+        other.BeginTrans();
+        db::Recordset held;
+        held.Open(QStringLiteral("SELECT * FROM tbSituaz0 WHERE RIFMAG = '' AND SQZ = ?"), other, db::adOpenKeyset,
+                  db::adLockPessimistic, {batch});
+        EXPECT_THROW(deleteStockBatch(connection, QString(), batch.toLongLong()), db::DbException);
+        held.Close();
+        other.RollbackTrans();
+    }
+    EXPECT_EQ(count(QStringLiteral("tbSituaz0 WHERE RIFMAG = '' AND SQZ = ?"), {batch}), lines);
+    EXPECT_EQ(count(QStringLiteral("tbSituaz WHERE SQZ = ?"), {batch}), 1);
+    deleteStockBatch(connection, QString(), batch.toLongLong());
+    EXPECT_EQ(count(QStringLiteral("tbSituaz0 WHERE RIFMAG = '' AND SQZ = ?"), {batch}), 0);
+    EXPECT_EQ(count(QStringLiteral("tbSituaz WHERE SQZ = ?"), {batch}), 0);
+    EXPECT_EQ(count(QStringLiteral("tbSituaz0 WHERE NOT (RIFMAG = '' AND SQZ = ?)"), {batch}), others);
+}
+
+// Closing without a change never touches the totals; "Load" marks the window changed, and
+// closing then brings the totals in line with the batches.
+TEST_F(StockLoadTest, ClosingAfterAChangeRewritesTheTotals)
+{
+    const qlonglong screws = number("VIT-M8X30");
+    run(articoli(), QStringLiteral("UPDATE tbArt SET QUANTITA = 999 WHERE NUMERO = ?"), {screws});
+    ui::TestPrompt prompt;
+    withViewer(QString(), QString(), screws, [&](frmSeekSt &w) {
+        EXPECT_EQ(w.windowTitle(), DizionMsg(1302));
+        EXPECT_EQ(rowCount(w.DatSituaz), 2);
+        EXPECT_FALSE(w.tool(QStringLiteral("Conferma")).Visible());
+        w.tool(QStringLiteral("Uscita")).Click();
+    });
+    EXPECT_DOUBLE_EQ(total("QUANTITA", screws), 999);
+    withViewer(QString(), QString(), screws, [&](frmSeekSt &w) {
+        w.tool(QStringLiteral("Load")).Click();
+        EXPECT_EQ(rowCount(w.DatSituaz), 3);
+        EXPECT_TRUE(w.changed());
+        // the new batch's quantity, typed
+        w.GridSeekST->setRow(2);
+        EXPECT_TRUE(w.GridSeekST->commitCellText(2, 7, QStringLiteral("25")));
+        w.tool(QStringLiteral("Uscita")).Click();
+    });
+    EXPECT_DOUBLE_EQ(total("QUANTITA", screws), 2025);
+    EXPECT_DOUBLE_EQ(total("ORDINATO", screws), 1000);
+    // the production commitments were not read: their total stays as stored
+    EXPECT_DOUBLE_EQ(total("QTAPROD", screws), 400);
+    EXPECT_EQ(count(QStringLiteral("tbSituaz WHERE NUMERO = ? AND UNITA_MIS1 IS NOT NULL"), {screws}), 3);
+    EXPECT_TRUE(prompt.log().isEmpty()) << prompt.describe().toStdString();
+}
+
+// "Download" on a batch asks, deletes it with its lines and marks the change; on closing the
+// totals follow. A refused question deletes nothing.
+TEST_F(StockLoadTest, DownloadDeletesTheBatchWithItsLines)
+{
+    const qlonglong gloves = number("GUA-NITRILE");
+    const int batches = count(QStringLiteral("tbSituaz WHERE NUMERO = ?"), {gloves});
+    const double before = total("QUANTITA", gloves);
+    ui::TestPrompt prompt;
+    withViewer(QString(), QString(), gloves, [&](frmSeekSt &w) {
+        moveTo(w.DatSituaz, QStringLiteral("VAR1"), QStringLiteral("BLU"));
+        const QVariant batch = w.DatSituaz->Recordset()->value(QStringLiteral("SQZ"));
+        const double quantity = w.DatSituaz->Recordset()->value(QStringLiteral("QUANTITA")).toDouble();
+        prompt.answer(ui::vbNo);
+        w.tool(QStringLiteral("Download")).Click();
+        EXPECT_FALSE(w.changed());
+        EXPECT_EQ(count(QStringLiteral("tbSituaz WHERE NUMERO = ?"), {gloves}), batches);
+        {
+            // a line another user holds fails the delete whole, and the box says where
+            db::Connection other;
+            other.Open(articoli());
+            other.BeginTrans();
+            db::Recordset held;
+            held.Open(QStringLiteral("SELECT * FROM tbSituaz0 WHERE RIFMAG = '' AND SQZ = ?"), other, db::adOpenKeyset,
+                      db::adLockPessimistic, {batch});
+            prompt.answer(ui::vbYes).answer(ui::vbOK);
+            w.tool(QStringLiteral("Download")).Click();
+            EXPECT_TRUE(prompt.texts().value(2).contains(QStringLiteral("Sect. CancSitCar0()")))
+                << prompt.describe().toStdString();
+            EXPECT_FALSE(w.changed());
+            held.Close();
+            other.RollbackTrans();
+        }
+        EXPECT_EQ(count(QStringLiteral("tbSituaz WHERE NUMERO = ?"), {gloves}), batches);
+        EXPECT_GE(count(QStringLiteral("tbSituaz0 WHERE RIFMAG = '' AND SQZ = ?"), {batch}), 2);
+        prompt.answer(ui::vbYes);
+        w.tool(QStringLiteral("Download")).Click();
+        EXPECT_EQ(prompt.texts().value(3), DizionMsg(3));
+        EXPECT_TRUE(w.changed());
+        EXPECT_EQ(rowCount(w.DatSituaz), batches - 1);
+        EXPECT_EQ(count(QStringLiteral("tbSituaz0 WHERE RIFMAG = '' AND SQZ = ?"), {batch}), 0);
+        w.tool(QStringLiteral("Uscita")).Click();
+        EXPECT_DOUBLE_EQ(total("QUANTITA", gloves), before - quantity);
+    });
+}
+
+// The production commitments: added from the side bar, a typed launch and quantity are kept,
+// a kind other than L or C is refused with message 276; closing writes the production total.
+TEST_F(StockLoadTest, ProductionCommitmentsKeepTypedNumbers)
+{
+    const qlonglong screws = number("VIT-M8X30");
+    ui::TestPrompt prompt;
+    withViewer(QString(), QString(), screws, [&](frmSeekSt &w) {
+        w.tool(QStringLiteral("Dettaglio Riga")).Click();
+        ASSERT_TRUE(w.detailOpen());
+        EXPECT_EQ(rowCount(w.DatImpP), 2);
+        w.sideTool(QStringLiteral("Load")).Click();
+        ASSERT_EQ(rowCount(w.DatImpP), 3);
+        w.GridImpP->setRow(2);
+        EXPECT_TRUE(w.GridImpP->commitCellText(2, 1, QStringLiteral("12")));
+        EXPECT_TRUE(w.GridImpP->commitCellText(2, 5, QStringLiteral("40")));
+        prompt.answer(ui::vbOK);
+        EXPECT_FALSE(w.GridImpP->commitCellText(2, 0, QStringLiteral("F")));
+        EXPECT_EQ(prompt.texts().value(0), DizionMsg(276) + QStringLiteral(" (L-C)!"));
+        EXPECT_FALSE(w.GridImpP->commitCellText(2, 3, QStringLiteral("1-3-26")));
+        w.tool(QStringLiteral("Uscita")).Click();
+    });
+    EXPECT_EQ(count(QStringLiteral("tbImpProd WHERE NUMERO = ? AND RIFLANCCAR = 12 AND TIPO = 'C' AND QTAPROD = 40"),
+                    {screws}),
+              1);
+    EXPECT_DOUBLE_EQ(total("QTAPROD", screws), 440);
+}
+
+// The picker's "Ordinato Fornitori": the current article's batches on order, nothing editable.
+TEST_F(StockLoadTest, ThePickerShowsTheBatchesOnOrder)
+{
+    ui::TestPrompt prompt;
+    bool opened = false;
+    withPicker(QStringLiteral("5"), QString(), [&](frmSeekA &picker) {
+        moveToCode(picker, QStringLiteral("VIT-M8X30"));
+        frmSeekSt::setModalRunner([&](frmSeekSt &w) {
+            opened = true;
+            EXPECT_EQ(w.Tag, QStringLiteral("Ordinato a Fornitori"));
+            EXPECT_EQ(w.windowTitle(), DizionMsg(1331));
+            ASSERT_EQ(rowCount(w.DatSituaz), 1);
+            EXPECT_DOUBLE_EQ(w.DatSituaz->Recordset()->value(QStringLiteral("ORDINATO")).toDouble(), 1000);
+            EXPECT_FALSE(w.tool(QStringLiteral("Load")).Enabled());
+            w.tool(QStringLiteral("Uscita")).Click();
+        });
+        picker.toolById(4).Click();
+    });
+    EXPECT_TRUE(opened);
+    EXPECT_TRUE(prompt.log().isEmpty()) << prompt.describe().toStdString();
+}
+
+// The components of a bill: a component's batches are listed, and "Conferma" copies the
+// batch's variants into it, asking first when the batch's free quantity is short.
+TEST_F(StockLoadTest, AComponentTakesTheVariantsOfABatch)
+{
+    const qlonglong kit = number("KIT-STAFFA");
+    const qlonglong screws = number("VIT-M8X30");
+    run(articoli(), QStringLiteral("UPDATE tbSituaz SET VAR = 'ZINCATA' WHERE NUMERO = ? AND IMPEGNATO > 0"), {screws});
+    const auto variant = [&] {
+        return scalar(articoli(), QStringLiteral("SELECT VAR FROM tbDistt WHERE NUMERO = ? AND NUMERO1 = ?"),
+                      {kit, screws})
+            .toString();
+    };
+    ui::TestPrompt prompt;
+    withViewer(
+        QStringLiteral("402"), QString(), kit,
+        [&](frmSeekSt &w) {
+            EXPECT_EQ(w.windowTitle(), DizionMsg(1193));
+            EXPECT_TRUE(w.tool(QStringLiteral("Conferma")).Visible());
+            EXPECT_EQ(w.tool(QStringLiteral("Conferma")).Caption(), DizionMsg(823));
+            EXPECT_FALSE(w.tool(QStringLiteral("Dettaglio Riga")).Enabled());
+            EXPECT_EQ(rowCount(w.DatDC), 3);
+            moveTo(w.DatDC, QStringLiteral("CODICE"), QStringLiteral("VIT-M8X30"));
+            ASSERT_EQ(rowCount(w.DatSituaz), 2);
+            moveTo(w.DatSituaz, QStringLiteral("VAR"), QStringLiteral("ZINCATA"));
+            // 4 a kit × 1000 kits is more than the 900 free
+            prompt.answer(ui::vbNo);
+            w.tool(QStringLiteral("Conferma")).Click();
+            EXPECT_EQ(prompt.texts().value(0), DizionMsg(977) + u'\n' + DizionMsg(491));
+            EXPECT_TRUE(variant().isEmpty());
+            prompt.answer(ui::vbYes);
+            w.tool(QStringLiteral("Conferma")).Click();
+            EXPECT_EQ(variant(), QStringLiteral("ZINCATA"));
+            w.tool(QStringLiteral("Uscita")).Click();
+        },
+        1000);
+    EXPECT_EQ(prompt.texts().size(), 2) << prompt.describe().toStdString();
+}
+
+} // namespace
