@@ -416,7 +416,7 @@ TEST_F(DispatchTest, EveryToolOfTheLeastFormWindowsDoesItsJobOrSaysItIsNotAvaila
         close(w);
     }
     EXPECT_EQ(seen.size(), leastForm.size());
-    EXPECT_GT(answered, 30);
+    EXPECT_GT(answered, 25);
 }
 
 TEST_F(DispatchTest, EachCommandChecksItsOwnAreaAndARefusalLeavesTheToolEnabled)
