@@ -1,5 +1,7 @@
 // The analytic windows that other libraries open by key (core/WindowRequests.h).
+#include "analytics/AnalyticsOpeners.h"
 #include "analytics/engine/GestAnalit.h"
+#include "analytics/frmAAnalisi.h"
 #include "analytics/frmMovAna.h"
 #include "core/GlobalLocale.h"
 #include "core/GridRoutines.h"
@@ -78,4 +80,10 @@ void showEntryMovement(const QVariant &numReg, const QString &year, bool editabl
 ZAVRO_WINDOW_REQUESTS(zavro_analytics)
 {
     declareWindowRequest<AnalyticMovementWindowRequest>(analyticMovementWindowKey(), showEntryMovement);
+    // the analytic analyses in a mode ("Analisi Bilanci", "Analisi Budget") on the tables of a
+    // two-digit year, from outside the analytic tools; true when shown
+    declareWindowRequest<bool(MainWindowLink *, const QString &, const QString &)>(
+        QStringLiteral("ApriAnalisiAna"), [](MainWindowLink *main, const QString &mode, const QString &year) {
+            return ApriAnalisiAna(new frmAAnalisi, main, mode, -1, year);
+        });
 }

@@ -1,10 +1,136 @@
 #include "monitor/frmDashboard.h"
 
+#include "core/ControlRanges.h"
+#include "core/DataAccess.h"
+#include "core/GlobalCompanyFolder.h"
+#include "core/GlobalLocale.h"
 #include "core/GlobalSession.h"
+#include "core/MainWindowLink.h"
+#include "core/Messages.h"
 #include "core/NotAvailable.h"
+#include "core/RoutineBoundary.h"
+#include "core/WindowImagePrint.h"
+#include "core/WindowRequests.h"
+#include "monitor/MonitorOpeners.h"
+#include "monitor/engine/DashboardFigures.h"
+#include "monitor/engine/TaskTips.h"
+#include "platform/db/Session.h"
 #include "platform/ui/CommandBar.h"
+#include "platform/ui/MousePointer.h"
+#include "platform/vb/Format.h"
 
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineSeries>
+#include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QValueAxis>
+
+namespace
+{
+
+// A chart whose click starts its action.
+class ClickableChart : public QChartView
+{
+public:
+    ClickableChart() : QChartView(new QChart) {}
+    std::function<void()> clicked;
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        // the charts are not zoomed or dragged: a press is the click that starts the action
+        event->accept();
+        if (clicked)
+            clicked();
+    }
+};
+
+std::shared_ptr<db::Session> company(const char *catalogue)
+{
+    return db::pooledSession(
+        connectionStringFor(GCompanyFolder().PathDitta + QString::fromLatin1(catalogue) + QStringLiteral(".mdf")));
+}
+
+QString amount(double value)
+{
+    return vb::Format(value, QStringLiteral("#,###.#0"));
+}
+
+// The two shares as two series, the amounts in the tool tip.
+void showSplit(QChartView *view, const dashboard::Split &split, int firstLabel, int secondLabel)
+{
+    QChart *chart = view->chart();
+    const QString title = chart->title();
+    chart->removeAllSeries();
+    for (QAbstractAxis *axis : chart->axes())
+        chart->removeAxis(axis);
+    auto *series = new QBarSeries;
+    auto *first = new QBarSet(DizionMsg(firstLabel));
+    *first << split.firstShare;
+    auto *second = new QBarSet(DizionMsg(secondLabel));
+    *second << split.secondShare;
+    series->append(first);
+    series->append(second);
+    chart->addSeries(series);
+    auto *axis = new QValueAxis;
+    axis->setRange(std::min(0.0, std::min(split.firstShare, split.secondShare)), 100);
+    chart->addAxis(axis, Qt::AlignLeft);
+    series->attachAxis(axis);
+    chart->setTitle(title);
+    view->setToolTip(first->label() + QStringLiteral(": ") + amount(split.first) + QStringLiteral(" - ") +
+                     second->label() + QStringLiteral(": ") + amount(split.second));
+}
+
+// Columns of values (one list per series) over the labels, as lines or bars.
+void showColumns(QChart *chart, const QStringList &labels, const QStringList &names, const QList<QList<double>> &values,
+                 bool bars, QValueAxis *axis)
+{
+    chart->removeAllSeries();
+    for (QAbstractAxis *old : chart->axes())
+        chart->removeAxis(old);
+    auto *categories = new QBarCategoryAxis;
+    categories->append(labels);
+    chart->addAxis(categories, Qt::AlignBottom);
+    chart->addAxis(axis, Qt::AlignLeft);
+    if (bars) {
+        auto *series = new QBarSeries;
+        for (int s = 0; s < values.size(); ++s) {
+            auto *set = new QBarSet(names.value(s));
+            for (double v : values[s])
+                *set << v;
+            series->append(set);
+        }
+        chart->addSeries(series);
+        series->attachAxis(categories);
+        series->attachAxis(axis);
+        return;
+    }
+    for (int s = 0; s < values.size(); ++s) {
+        auto *line = new QLineSeries;
+        line->setName(names.value(s));
+        for (int i = 0; i < values[s].size(); ++i)
+            line->append(i, values[s][i]);
+        chart->addSeries(line);
+        line->attachAxis(categories);
+        line->attachAxis(axis);
+    }
+}
+
+ui::Tool *mainTool(const QString &band, const QString &tool)
+{
+    MainWindowLink *main = mainWindowLink();
+    ui::CommandBar *bar = main ? main->commandBar() : nullptr;
+    return bar ? bar->findTool(band, tool) : nullptr;
+}
+
+} // namespace
 
 frmDashboard::frmDashboard(QWidget *parent)
     : WorkWindow(QStringLiteral("frmDashboard"), QStringLiteral("Dashboard"), parent)
@@ -13,11 +139,25 @@ frmDashboard::frmDashboard(QWidget *parent)
                                                                QStringLiteral("BI"), QStringLiteral("Uscita")});
     ui::Band &band = ActiveBarPrc->Bands(QStringLiteral("Principale"));
     ui::Tool &year = band.addTool(QStringLiteral("Anno"), ui::ComboBoxTool);
-    for (int i = 0; i < 2 && !GSession().ElencoAnni[i].isEmpty(); ++i)
-        year.CBAddItem(GSession().ElencoAnni[i]);
-    if (year.CBListCount() > 0)
-        year.setCBListIndex(0);
-    band.addTool(QStringLiteral("Tipo"), ui::ComboBoxTool);
+    ui::Tool &kind = band.addTool(QStringLiteral("Tipo"), ui::ComboBoxTool);
+
+    auto chart = [this](const char *name, const QString &title) {
+        auto *view = addControl<ClickableChart>(QString::fromLatin1(name));
+        view->chart()->setTitle(title);
+        view->setMinimumHeight(220);
+        return view;
+    };
+    MSChart1 = chart("MSChart1", QStringLiteral("Sales Payments"));
+    Combo3 = addControl<QComboBox>(QStringLiteral("Combo3"));
+    MSChart2 = chart("MSChart2", QStringLiteral("Purchase Payments"));
+    Combo1 = addControl<QComboBox>(QStringLiteral("Combo1"));
+    MSChart3 = chart("MSChart3", QStringLiteral("Income, Expenses"));
+    MSChart4 = chart("MSChart4", QStringLiteral("Sales"));
+    MSChart5 = chart("MSChart5", QStringLiteral("Cash-Flow"));
+    Text1 = addLabelledControl<QPlainTextEdit>(QStringLiteral("Text1"), QStringLiteral("CONTI CORRENTI BANCARI"));
+    Text1->setReadOnly(true);
+    Text1->setFont(QFont(QStringLiteral("Courier New")));
+
     const char *const captions[] = {"UPDATE CASH-FLOW", "ANALYTICAL BALANCE",  "ANALYTICAL BUDGET",
                                     "BALANCE SHEETS",   "ACCOUNTING PAYMENTS", "BUSINESS INTELLIGENCE"};
     QPushButton **buttons[] = {&Command1, &Command2, &Command3, &Command4, &Command5, &Command6};
@@ -25,9 +165,247 @@ frmDashboard::frmDashboard(QWidget *parent)
         *buttons[i] = addControl<QPushButton>(QStringLiteral("Command") + QString::number(i + 1));
         (*buttons[i])->setText(QString::fromLatin1(captions[i]));
     }
-    // The figures, charts and workbooks come with the dashboard's own work.
-    toolsNotAvailable(ActiveBarPrc);
-    buttonsNotAvailable({Command1, Command2, Command3, Command4, Command5, Command6});
+    // This program's main window has no balance sheets: the button is not offered.
+    Command4->hide();
+    // The payments statement is not offered by this program either (Dashboard() disables it).
+    buttonsNotAvailable({Command5});
+
+    // Loading: month lists, years, chart types, then every figure.
+    for (int m = 1; m <= 12; ++m) {
+        const QString name = QLocale(QLocale::Italian).monthName(m);
+        Combo3->addItem(name.left(1).toUpper() + name.mid(1));
+        Combo1->addItem(name.left(1).toUpper() + name.mid(1));
+    }
+    if (GLocale().Dizionario != QLatin1String("Default")) {
+        DizionCmbBx(95, 2, Combo3);
+        DizionCmbBx(95, 2, Combo1);
+    }
+    Combo3->setCurrentIndex(-1);
+    Combo1->setCurrentIndex(-1);
+    for (const char *entry : {"Linee", "Barre"})
+        kind.CBAddItem(QString::fromUtf8(entry));
+    DizionCmbBx(260, 2, kind);
+    kind.setCBListIndex(0);
+    for (int i = 0; i < 2 && !GSession().ElencoAnni[size_t(i)].isEmpty(); ++i)
+        year.CBAddItem(GSession().ElencoAnni[size_t(i)]);
+
+    connect(ActiveBarPrc, &ui::CommandBar::ComboSelChange, this, [this](ui::Tool *tool) {
+        atRoutineBoundary(QStringLiteral("Sect. ActiveBarPrc_ComboSelChange()"), [&] {
+            if (tool->Name() == QLatin1String("Anno"))
+                chooseYear();
+            else if (tool->Name() == QLatin1String("Tipo"))
+                ElabTipoGraf();
+        });
+    });
+    connect(Combo3, &QComboBox::activated, this, [this] { ElabSql(false); });
+    connect(Combo1, &QComboBox::activated, this, [this] { ElabSql(false); });
+    connect(Command1, &QPushButton::clicked, this, [this] { UpdateCashFlow(); });
+    connect(Command2, &QPushButton::clicked, this,
+            [this] { ProcessAnalytical(QStringLiteral("Mov.ti Bilanci"), QStringLiteral("Analisi Bilanci")); });
+    connect(Command3, &QPushButton::clicked, this,
+            [this] { ProcessAnalytical(QStringLiteral("Mov.ti Budget"), QStringLiteral("Analisi Budget")); });
+    connect(Command6, &QPushButton::clicked, this, [this] {
+        atRoutineBoundary(QStringLiteral("Sect. Command6_Click()"), [&] { BusinessIntelligence(Tag()); });
+    });
+    static_cast<ClickableChart *>(MSChart5)->clicked = [this] { openAvailability(); };
+
+    if (year.CBListCount() > 0) {
+        year.setCBListIndex(0);
+        chooseYear();
+    }
+}
+
+QString frmDashboard::chosenYear() const
+{
+    return ActiveBarPrc->Bands(QStringLiteral("Principale")).Tools(QStringLiteral("Anno")).Text();
+}
+
+int frmDashboard::lineOrBar() const
+{
+    return ActiveBarPrc->Bands(QStringLiteral("Principale")).Tools(QStringLiteral("Tipo")).CBListIndex();
+}
+
+QString frmDashboard::differingYear() const
+{
+    return QString::number(dashboard::workingDate().year()) == chosenYear() ? QString() : chosenYear();
+}
+
+void frmDashboard::progress(int value)
+{
+    if (MainWindowLink *main = mainWindowLink())
+        if (QProgressBar *bar = main->progressBar())
+            bar->setValue(value);
+}
+
+void frmDashboard::chooseYear()
+{
+    const QString entry = chosenYear();
+    if (entry.size() < 2 || entry.right(2) == yearSuffix_)
+        return;
+    const bool earlier = !yearSuffix_.isEmpty();
+    yearSuffix_ = entry.right(2);
+    if (earlier) {
+        UpdateCashFlow();
+        ElabSql(false);
+    } else {
+        ElabSql(true);
+    }
+}
+
+void frmDashboard::ElabSql(bool cashFlow)
+{
+    if (yearSuffix_.isEmpty())
+        return;
+    QString status;
+    std::exception_ptr failure;
+    try {
+        using namespace dashboard;
+        const QDate working = workingDate();
+        progress(10);
+        status = QStringLiteral("Sales Payments ... ElabSql()");
+        std::shared_ptr<db::Session> anni = company("ANNI");
+        showSplit(MSChart1, openItems(*anni, Side::Customers, working), 1591, 1592);
+        progress(30);
+        status = QStringLiteral("Purchase Payments ... ElabSql()");
+        showSplit(MSChart2, openItems(*anni, Side::Suppliers, working, Combo3->currentIndex() + 1), 1591, 1592);
+        progress(50);
+        status = QStringLiteral("Income, Expenses ... ElabSql()");
+        std::shared_ptr<db::Session> journal = company("CONTABPN");
+        showSplit(MSChart3, incomeExpenses(*journal, yearSuffix_, Combo1->currentIndex() + 1), 1361, 1362);
+        MSChart3->chart()->setTitle(titleWithYear(MSChart3->chart()->title(), chosenYear()));
+        progress(70);
+        status = QStringLiteral("Sales ... ElabSql()");
+        const Sales sales = salesByMonth(*journal, yearSuffix_);
+        QStringList months;
+        QList<double> shares;
+        for (int m = 1; m <= 12; ++m) {
+            months << monthLabel(m);
+            shares << sales.shares[size_t(m - 1)];
+        }
+        auto *axis = new QValueAxis;
+        axis->setRange(0, 100);
+        showColumns(MSChart4->chart(), months, {chosenYear()}, {shares}, lineOrBar() == 1, axis);
+        MSChart4->chart()->setTitle(titleWithYear(MSChart4->chart()->title(), chosenYear()));
+        QString tip;
+        for (int m = 0; m < 12; ++m)
+            tip += months[m] + QStringLiteral(": ") + amount(sales.amounts[size_t(m)]) + u'\n';
+        MSChart4->setToolTip(tip.trimmed());
+        progress(90);
+        status = QStringLiteral("Bank Accounts ... ElabSql()");
+        Text1->clear();
+        Text1->setPlainText(bankBalancesText(*journal, yearSuffix_));
+        progress(100);
+        status = QStringLiteral("Cash-Flow ... ElabSql()");
+        if (cashFlow)
+            ProcessCashFlow();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    progress(0);
+    if (failure)
+        atRoutineBoundary(QStringLiteral("Sect. ElabSql() - ") + status, [&] { std::rethrow_exception(failure); });
+}
+
+void frmDashboard::ProcessCashFlow()
+{
+    atRoutineBoundary(QStringLiteral("Sect. ProcessCashFlow()"), [&] {
+        using namespace dashboard;
+        const QList<CashFlowPeriod> periods = cashFlowPeriods(*company("CONTAB"));
+        QStringList labels;
+        QList<QList<double>> values(4);
+        for (const CashFlowPeriod &p : periods) {
+            labels << p.label;
+            values[0] << p.income / 1000;
+            values[1] << p.expenses / 1000;
+            values[2] << p.balance / 1000;
+            values[3] << p.availability / 1000;
+        }
+        auto *axis = new QValueAxis;
+        axis->setTitleText(GLocale().Iso == QLatin1String("US") ? QStringLiteral("D o l l a r")
+                                                                : QStringLiteral("E u r o"));
+        showColumns(MSChart5->chart(), labels, {DizionMsg(930), DizionMsg(931), DizionMsg(932), DizionMsg(933)}, values,
+                    lineOrBar() == 1, axis);
+        const AxisRange range = cashFlowRange(periods);
+        MSChartScale(MSChart5->chart(), range.max / 1000, range.min / 1000);
+    });
+}
+
+void frmDashboard::UpdateCashFlow()
+{
+    Command1->setEnabled(false);
+    atRoutineBoundary(QStringLiteral("Sect. Command1_Click()"), [&] {
+        const QString failure = dashboard::updateCashFlow(chosenYear().toInt());
+        if (!failure.isEmpty())
+            throw std::runtime_error(failure.toStdString());
+        ProcessCashFlow();
+    });
+    Command1->setEnabled(true);
+}
+
+void frmDashboard::ElabTipoGraf()
+{
+    atRoutineBoundary(QStringLiteral("Sect. ElabTipoGraf()"), [&] { ElabSql(true); });
+}
+
+void frmDashboard::openAvailability()
+{
+    ui::Tool *tool = mainTool(QStringLiteral("Analisi"), QStringLiteral("Disponibilità"));
+    if (!tool || !tool->Enabled())
+        return;
+    const auto open = windowRequest<bool(MainWindowLink *, int)>(QStringLiteral("ApriAnalisiTes"));
+    const QString year = differingYear();
+    if (open && open(mainWindowLink(), year.isEmpty() ? 0 : year.toInt()))
+        tool->setEnabled(false);
+}
+
+void frmDashboard::ProcessAnalytical(const QString &toolName, const QString &mode)
+{
+    atRoutineBoundary(QStringLiteral("Sect. ProcessAnalytical()"), [&] {
+        ui::Tool *tool = mainTool(QStringLiteral("Analisi1"), toolName);
+        if (!tool || !tool->Enabled())
+            return;
+        const auto open =
+            windowRequest<bool(MainWindowLink *, const QString &, const QString &)>(QStringLiteral("ApriAnalisiAna"));
+        if (open && open(mainWindowLink(), mode, yearSuffix_))
+            tool->setEnabled(false);
+    });
+}
+
+void frmDashboard::BusinessIntelligence(const QString &program)
+{
+    Business_Intelligence(nullptr, program, QString(), QString(), QString(), differingYear());
+}
+
+void frmDashboard::onToolClick(ui::Tool *tool)
+{
+    const QString name = tool->Name();
+    atRoutineBoundary(QStringLiteral("Sect. ActiveBarPrc_ToolClick()"), [&] {
+        if (!tipAsked_ && Tasks_Manager_Adv(11) != 0)
+            tipAsked_ = true;
+        if (name == QLatin1String("Run")) {
+            ElabSql(true);
+        } else if (name == QLatin1String("Stampa")) {
+            askAndPrintWindowImage(this);
+        } else if (name == QLatin1String("BI")) {
+            MainWindowLink *main = mainWindowLink();
+            const QString caption = main && main->frame() ? main->frame()->windowTitle() : QString();
+            BusinessIntelligence(caption.left(10) == QLatin1String("@/ZAVRO XJ") ? QStringLiteral("@/ZAVRO XJ")
+                                                                                 : QStringLiteral("@/ZAVRO"));
+        }
+    });
+    if (name == QLatin1String("Uscita")) {
+        ui::setMousePointerDefault();
+        WorkWindow::onToolClick(tool);
+    }
+}
+
+void frmDashboard::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_F2) {
+        ElabSql(true);
+        return;
+    }
+    WorkWindow::keyPressEvent(event);
 }
 
 QList<WorkWindow::MainTool> frmDashboard::toolsToEnable() const

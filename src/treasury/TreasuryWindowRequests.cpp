@@ -9,9 +9,11 @@
 #include "core/WindowRequests.h"
 #include "platform/ui/CommandBar.h"
 #include "platform/ui/DataControl.h"
+#include "treasury/TreasuryOpeners.h"
 #include "treasury/engine/BankCostKinds.h"
 #include "treasury/engine/GestTesor.h"
 #include "treasury/frmClientiDE.h"
+#include "treasury/frmTesAnD.h"
 #include "treasury/frmTesMov.h"
 
 #include <QComboBox>
@@ -90,5 +92,12 @@ ZAVRO_WINDOW_REQUESTS(zavro_treasury)
         [](int mode, const db::RecordsetPtr &rows, bool editable, const QString &caller) {
             frmClientiDE dialog;
             SettaDatiAgg(dialog, mode, rows, editable, caller);
+        });
+    // the availability analysis of a year (0: the years of the company) from outside the
+    // treasury's own tools, registered as "Settemiladue"; true when shown
+    declareWindowRequest<bool(MainWindowLink *, int)>(
+        QStringLiteral("ApriAnalisiTes"), [](MainWindowLink *main, int year) {
+            return ApriAnalisiTes(new frmTesAnD, QStringLiteral("Settemiladue"),
+                                  QStringLiteral("Analisi Disponibilità Risorse"), main, -1, year);
         });
 }
