@@ -32,6 +32,7 @@
 #include "jobs/engine/JobLineCaptions.h"
 #include "jobs/engine/JobLineCells.h"
 #include "jobs/engine/JobListStatements.h"
+#include "jobs/engine/JobTotals.h"
 #include "lookup/DedicatedLists.h"
 #include "lookup/PartyConfirmBranches.h"
 #include "lookup/SeekCF.h"
@@ -435,8 +436,18 @@ frmComm::frmComm(QWidget *parent) : WorkWindow(QStringLiteral("frmComm"), QStrin
         tool->setEnabled(true);
     });
     // The commands of the jobs' own work are not built yet: their tools and buttons say so.
-    for (ui::CommandBar *bar : {ActiveBar22, ActiveBar21, ActiveBar23})
-        toolsNotAvailable(bar);
+    // "Calcola" sums the listed jobs (main tools) and recomputes the job on the card.
+    toolsNotAvailable(ActiveBar22, {QStringLiteral("Calcola")});
+    toolsNotAvailable(ActiveBar21, {QStringLiteral("Calcola")});
+    toolsNotAvailable(ActiveBar23);
+    connect(ActiveBar22, &ui::CommandBar::ToolClick, this, [this](ui::Tool *tool) {
+        if (tool->Name() == QLatin1String("Calcola"))
+            TotFatt();
+    });
+    connect(ActiveBar21, &ui::CommandBar::ToolClick, this, [this](ui::Tool *tool) {
+        if (tool->Name() == QLatin1String("Calcola") && headerLocked())
+            CalcTot();
+    });
     // The destinations list and the non-conformity registration are not built yet.
     buttonsNotAvailable({Command8, Command1});
 
@@ -1690,4 +1701,44 @@ void frmComm::DatMovv_MoveComplete()
             band.Tools(QStringLiteral("Esclusa")).setChecked(lines->value(QStringLiteral("ESCL")).toInt() != 0);
         }
     });
+}
+
+void frmComm::CalcTot()
+{
+    const db::RecordsetPtr header = DatMov->Recordset();
+    if (!commOnRecord(header))
+        return;
+    ui::setMousePointerHourglass();
+    // the totals count every line, whatever kind the card shows
+    ElabVis(QStringLiteral("%"));
+    if (::CalcTot(header, DatMovv->Recordset(), vrf->text()))
+        ActiveBar22->Bands(commBand).Tools(QStringLiteral("Ricalcolo Mov.to")).setChecked(false);
+    ElabVis(QString());
+    DatMov->setRecordset(header);
+    ui::setMousePointerDefault();
+}
+
+void frmComm::TotFatt()
+{
+    const db::RecordsetPtr list = DatMov->Recordset();
+    if (!list || list->State() == 0 || list->RecordCount() <= 0) {
+        ui::MsgBox(DizionMsg(4), ui::vbInformation, zavroTitle);
+        return;
+    }
+    ui::setMousePointerHourglass();
+    JobListSums sums;
+    const bool done = atRoutineBoundary(QStringLiteral("Sect. TotFatt()"), [&] {
+        auto jobs = std::make_shared<db::Recordset>();
+        jobs->Open(QueryAttiva(list,
+                               QStringLiteral(" ,TOTACQ, CAMBIO, TOTXXX, TOTLXXX, PREVCONS, PREVENTIVO, RICARSCON, "
+                                              "COSTOMEDIO, COSTIVARI, QTAPROD"),
+                               0),
+                   DatMov->ConnectionString(), db::adOpenKeyset, db::adLockReadOnly, list->Parameters());
+        for (; !jobs->Eof(); jobs->MoveNext())
+            sums.add(jobSumFigures(jobs));
+        jobs->Close();
+    });
+    ui::setMousePointerDefault();
+    if (done)
+        ui::MsgBox(jobListSumsText(sums), ui::vbInformation, zavroTitle);
 }
