@@ -37,6 +37,7 @@
 #include "lookup/PartyConfirmBranches.h"
 #include "lookup/SeekCF.h"
 #include "lookup/frmClientiSA.h"
+#include "platform/db/Connection.h"
 #include "platform/ui/CommandBar.h"
 #include "platform/ui/DataControl.h"
 #include "platform/ui/DataGrid.h"
@@ -1725,9 +1726,26 @@ void frmComm::TotFatt()
         ui::MsgBox(DizionMsg(4), ui::vbInformation, zavroTitle);
         return;
     }
+    // the SERVICE user may recompute every listed job first, after three questions
+    bool recompute = false;
+    if (GSession().UtenteService && ui::MsgBox(DizionMsg(702), ui::vbYesNo | ui::vbQuestion, zavroTitle) == ui::vbYes)
+        recompute = ui::MsgBox(DizionMsg(35), ui::vbYesNo | ui::vbQuestion, zavroTitle) == ui::vbYes &&
+                    ui::MsgBox(DizionMsg(531), ui::vbYesNo | ui::vbQuestion, zavroTitle) == ui::vbYes;
     ui::setMousePointerHourglass();
     JobListSums sums;
+    QList<qlonglong> unchanged;
     const bool done = atRoutineBoundary(QStringLiteral("Sect. TotFatt()"), [&] {
+        if (recompute) {
+            QList<qlonglong> jobs;
+            const QVariant here = list->Bookmark();
+            for (list->MoveFirst(); !list->Eof(); list->MoveNext())
+                jobs << list->value(QStringLiteral("NUMERO_DOC")).toLongLong();
+            list->setBookmark(here);
+            db::Connection connection;
+            connection.Open(DatMov->ConnectionString());
+            unchanged = recomputeJobs(connection, TBCom, TBComm, jobs, vrf->text());
+            connection.Close();
+        }
         auto jobs = std::make_shared<db::Recordset>();
         jobs->Open(QueryAttiva(list,
                                QStringLiteral(" ,TOTACQ, CAMBIO, TOTXXX, TOTLXXX, PREVCONS, PREVENTIVO, RICARSCON, "
@@ -1739,6 +1757,15 @@ void frmComm::TotFatt()
         jobs->Close();
     });
     ui::setMousePointerDefault();
-    if (done)
-        ui::MsgBox(jobListSumsText(sums), ui::vbInformation, zavroTitle);
+    if (!done)
+        return;
+    QString text = jobListSumsText(sums);
+    if (!unchanged.isEmpty()) {
+        // the jobs another user held were left as they were
+        QStringList numbers;
+        for (const qlonglong job : unchanged)
+            numbers << QString::number(job);
+        text += QStringLiteral("\r\n") + DizionMsg(136) + QStringLiteral(" ") + numbers.join(QStringLiteral(", "));
+    }
+    ui::MsgBox(text, ui::vbInformation, zavroTitle);
 }

@@ -6,9 +6,12 @@
 
 #include "JobsFixture.h"
 
+#include "core/GlobalSession.h"
 #include "core/Messages.h"
+#include "core/RecordLocks.h"
 #include "core/Rounding.h"
 #include "jobs/engine/JobTotals.h"
+#include "platform/db/Connection.h"
 #include "platform/ui/TestPrompt.h"
 
 #include <QTabWidget>
@@ -195,4 +198,45 @@ TEST_F(JobsTotalsTest, CalcolaOnTheCardWritesTheFinalOfferInTheOffersCurrency)
     EXPECT_DOUBLE_EQ(
         scalar(commesse(), QStringLiteral("SELECT PREVENTIVO FROM tbCom26 WHERE NUMERO_DOC = ?"), {job}).toDouble(),
         offer);
+}
+
+TEST_F(JobsTotalsTest, TheRecomputeLeavesAJobHeldElsewhereAndWritesTheOthers)
+{
+    // every job's totals marked with a figure no recompute gives
+    setJobs(QStringLiteral("TOTXXX = -1"));
+    const QList<int> jobs = jobNumbers(QStringLiteral(
+        "SELECT NUMERO_DOC FROM tbCom26 WHERE NUMERO_DOC IN (SELECT NUMERO_DOC FROM tbComm26) ORDER BY NUMERO_DOC"));
+    ASSERT_GE(jobs.size(), 2);
+    const auto totals = [&](int job) {
+        return scalar(commesse(), QStringLiteral("SELECT TOTXXX FROM tbCom26 WHERE NUMERO_DOC = ?"), {job}).toDouble();
+    };
+
+    // a second workstation holds the first job
+    auto other = std::make_shared<db::Connection>();
+    other->Open(commesse());
+    other->Execute(QStringLiteral("SET LOCK_TIMEOUT 0"));
+    db::RecordsetPtr held;
+    short flag = 0;
+    ASSERT_EQ(BlockRdAdoXX(other, held, QStringLiteral("SELECT * FROM tbCom26 WHERE NUMERO_DOC = ?"), flag, {jobs[0]}),
+              0);
+
+    ui::TestPrompt prompt;
+    frmComm *w = clickJobs();
+    ASSERT_NE(w, nullptr) << prompt.describe().toStdString();
+    GSession().UtenteService = true;
+    prompt.answer(ui::vbYes).answer(ui::vbYes).answer(ui::vbYes).answer(ui::vbOK);
+    tool(w->ActiveBar22, "Calcola").Click();
+    GSession().UtenteService = false;
+    other->RollbackTrans();
+
+    ASSERT_EQ(prompt.texts().size(), 4) << prompt.describe().toStdString();
+    EXPECT_EQ(prompt.texts()[0], DizionMsg(702));
+    EXPECT_EQ(prompt.texts()[1], DizionMsg(35));
+    EXPECT_EQ(prompt.texts()[2], DizionMsg(531));
+    EXPECT_TRUE(prompt.texts()[3].endsWith(DizionMsg(136) + QStringLiteral(" ") + QString::number(jobs[0])))
+        << prompt.texts()[3].toStdString();
+    EXPECT_DOUBLE_EQ(totals(jobs[0]), -1);
+    // every other job was written, the last one too
+    for (int i = 1; i < jobs.size(); ++i)
+        EXPECT_NE(totals(jobs[i]), -1) << jobs[i];
 }

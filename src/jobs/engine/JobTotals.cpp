@@ -4,6 +4,8 @@
 #include "core/Rounding.h"
 #include "core/RoutineBoundary.h"
 #include "documents/engine/DocumentTotals.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
 #include "platform/vb/Format.h"
 
 namespace
@@ -123,4 +125,60 @@ QString jobListSumsText(const JobListSums &sums)
     const QString pattern = QStringLiteral("#,###");
     return DizionMsg(667) + QStringLiteral("\r\n(1) ") + vb::Format(sums.offers, pattern) + QStringLiteral("   (2) ") +
            vb::Format(sums.costs, pattern) + QStringLiteral("   (3) ") + vb::Format(sums.profit(), pattern);
+}
+
+QList<qlonglong> recomputeJobs(db::Connection &connection, const QString &headerTable, const QString &linesTable,
+                               const QList<qlonglong> &jobs, const QString &caller,
+                               const std::function<void()> &progress)
+{
+    QList<qlonglong> unchanged;
+    // a row held elsewhere is refused at once, never waited for
+    connection.Execute(QStringLiteral("SET LOCK_TIMEOUT 0"));
+    for (const qlonglong job : jobs) {
+        bool written = false;
+        try {
+            connection.BeginTrans();
+            auto header = std::make_shared<db::Recordset>();
+            header->Open(QStringLiteral("SELECT * FROM ") + headerTable + QStringLiteral(" WHERE NUMERO_DOC = ?"),
+                         connection, db::adOpenKeyset, db::adLockPessimistic, {job});
+            auto lines = std::make_shared<db::Recordset>();
+            lines->Open(QStringLiteral("SELECT * FROM ") + linesTable +
+                            QStringLiteral(" WHERE NUMERO_DOC = ? ORDER BY SQZ"),
+                        connection, db::adOpenKeyset, db::adLockPessimistic, {job});
+            if (!header->Eof()) {
+                const bool discountMode = jobTotalsFlag(header, "RICARSCON");
+                for (; !lines->Eof(); lines->MoveNext()) {
+                    CalcTotMovRR(0, lines, jobTotalsNumber(lines, "QUANTITA1"), discountMode);
+                    lines->Update();
+                }
+                const bool final = jobTotalsFlag(header, "PREVCONS");
+                double first = (caller == QLatin1String("3000") && final) ? -3 : -2;
+                double second = -1;
+                double third = 0;
+                const auto value = [&](const char *field) { return (*header)[QLatin1String(field)].Value(); };
+                if (CalcTotMov1(header, lines, first, second, third, value("BOLLI"), value("INCASSO"), value("VARIE"),
+                                value("SPEDIZ"), value("IMBALLO"), caller, QString())) {
+                    header->Update();
+                    written = true;
+                }
+            } else {
+                written = true; // deleted meanwhile: nothing to write
+            }
+            lines->Close();
+            header->Close();
+            if (written)
+                connection.CommitTrans();
+            else
+                connection.RollbackTrans();
+        } catch (const db::DbException &) {
+            if (connection.inTransaction())
+                connection.RollbackTrans();
+            written = false;
+        }
+        if (!written)
+            unchanged << job;
+        if (progress)
+            progress();
+    }
+    return unchanged;
 }

@@ -10,7 +10,9 @@
 
 #include "platform/db/Recordset.h"
 
+#include <QList>
 #include <QString>
+#include <functional>
 #include <optional>
 
 // The header figures the final offer is computed from.
@@ -72,3 +74,18 @@ struct JobListSums {
 // The closing text of the sums: message 667, then "(1) " offers, "   (2) " costs and
 // "   (3) " profit, each as "#,###".
 QString jobListSumsText(const JobListSums &sums);
+
+namespace db
+{
+class Connection;
+}
+
+// Recomputes the jobs `jobs` of `headerTable` (caller "3000" jobs, "3001" quotes): each line
+// of `linesTable` repriced from its delivered quantity by the job's pricing mode, then the
+// job's totals as CalcTot does (without the final offer), each job in one transaction of
+// `connection`, its header and lines held while it is written. A job whose header or a line
+// is held by another connection, or whose totals fail, is left as it was and goes on with
+// the next one. `progress` runs after each job. The numbers of the jobs left unchanged.
+QList<qlonglong> recomputeJobs(db::Connection &connection, const QString &headerTable, const QString &linesTable,
+                               const QList<qlonglong> &jobs, const QString &caller,
+                               const std::function<void()> &progress = {});
