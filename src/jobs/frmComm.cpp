@@ -32,6 +32,7 @@
 #include "jobs/engine/JobLineCaptions.h"
 #include "jobs/engine/JobLineCells.h"
 #include "jobs/engine/JobListStatements.h"
+#include "jobs/engine/JobPurchasePrices.h"
 #include "jobs/engine/JobTotals.h"
 #include "lookup/DedicatedLists.h"
 #include "lookup/PartyConfirmBranches.h"
@@ -439,7 +440,7 @@ frmComm::frmComm(QWidget *parent) : WorkWindow(QStringLiteral("frmComm"), QStrin
     // The commands of the jobs' own work are not built yet: their tools and buttons say so.
     // "Calcola" sums the listed jobs (main tools) and recomputes the job on the card.
     toolsNotAvailable(ActiveBar22, {QStringLiteral("Calcola")});
-    toolsNotAvailable(ActiveBar21, {QStringLiteral("Calcola")});
+    toolsNotAvailable(ActiveBar21, {QStringLiteral("Calcola"), QStringLiteral("Calcola Prezzi Acq.")});
     toolsNotAvailable(ActiveBar23);
     connect(ActiveBar22, &ui::CommandBar::ToolClick, this, [this](ui::Tool *tool) {
         if (tool->Name() == QLatin1String("Calcola"))
@@ -448,6 +449,8 @@ frmComm::frmComm(QWidget *parent) : WorkWindow(QStringLiteral("frmComm"), QStrin
     connect(ActiveBar21, &ui::CommandBar::ToolClick, this, [this](ui::Tool *tool) {
         if (tool->Name() == QLatin1String("Calcola") && headerLocked())
             CalcTot();
+        else if (tool->Name() == QLatin1String("Calcola Prezzi Acq.") && headerLocked())
+            CalcPrzAcq();
     });
     // The destinations list and the non-conformity registration are not built yet.
     buttonsNotAvailable({Command8, Command1});
@@ -1768,4 +1771,28 @@ void frmComm::TotFatt()
         text += QStringLiteral("\r\n") + DizionMsg(136) + QStringLiteral(" ") + numbers.join(QStringLiteral(", "));
     }
     ui::MsgBox(text, ui::vbInformation, zavroTitle);
+}
+
+void frmComm::CalcPrzAcq()
+{
+    const db::RecordsetPtr header = DatMov->Recordset();
+    if (!commOnRecord(header))
+        return;
+    if (ui::MsgBox(DizionMsg(126), ui::vbYesNo | ui::vbQuestion, zavroTitle) != ui::vbYes ||
+        ui::MsgBox(DizionMsg(531), ui::vbYesNo | ui::vbQuestion, zavroTitle) != ui::vbYes)
+        return;
+    ui::setMousePointerHourglass();
+    ActiveBar22->Bands(commBand).Tools(QStringLiteral("Ricalcolo Mov.to")).setChecked(true);
+    const bool done = atRoutineBoundary(QStringLiteral("Sect. CalcPrzAcq()"), [&] {
+        db::Connection connection;
+        connection.Open(DatMovv->ConnectionString());
+        refreshJobPurchasePrices(connection,
+                                 connectionStringFor(GCompanyFolder().PathDitta + QStringLiteral("ARTICOLI.mdf")),
+                                 TBComm, header->value(QStringLiteral("NUMERO_DOC")).toLongLong(), RicarScon);
+        connection.Close();
+    });
+    ElabVis(QString());
+    ui::setMousePointerDefault();
+    if (done)
+        ui::MsgBox(DizionMsg(43), ui::vbInformation, zavroTitle);
 }

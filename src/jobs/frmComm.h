@@ -181,6 +181,9 @@ public:
     // "Calcola" of the main tools: the offers, costs and profit of the listed jobs, in
     // company currency (message 667).
     void TotFatt();
+    // "Calcola Prezzi Acq." on the card: the article lines' base price refreshed from the
+    // articles, every line or none (jobs/engine/JobPurchasePrices).
+    void CalcPrzAcq();
     // A header is held for editing by this window.
     bool headerLocked() const { return lockFlag_ != 0; }
 

@@ -240,3 +240,77 @@ TEST_F(JobsTotalsTest, TheRecomputeLeavesAJobHeldElsewhereAndWritesTheOthers)
     for (int i = 1; i < jobs.size(); ++i)
         EXPECT_NE(totals(jobs[i]), -1) << jobs[i];
 }
+
+TEST_F(JobsTotalsTest, CalcolaPrezziAcqRefreshesTheArticleLinesAllOrNone)
+{
+    const int job = jobNamed(QStringLiteral("CONSEGNA SCADUTA - LINEA VERNICIATURA"));
+    ASSERT_GT(job, 0);
+    // every line gets a base price no article has, the article lines a priced article
+    const QVariant article = scalar(companyCatalogue(QStringLiteral("ARTICOLI")),
+                                    QStringLiteral("SELECT MIN(NUMERO) FROM tbArticoli WHERE PREZZ_VEN1 > 0"));
+    ASSERT_FALSE(article.isNull());
+    run(commesse(), QStringLiteral("UPDATE tbComm26 SET PREZZ_ACQU = 0.123 WHERE NUMERO_DOC = ?"), {job});
+    run(commesse(), QStringLiteral("UPDATE tbComm26 SET NUMERO = ? WHERE NUMERO_DOC = ? AND TIPO = 'A'"),
+        {article, job});
+    const QList<int> articleLines =
+        jobNumbers(QStringLiteral("SELECT SQZ FROM tbComm26 WHERE NUMERO_DOC = ? AND TIPO = 'A' ORDER BY SQZ"), {job});
+    ASSERT_GE(articleLines.size(), 2);
+    const auto lines = [&] {
+        const db::QueryResult r = run(commesse(),
+                                      QStringLiteral("SELECT SQZ, TIPO, PREZZ_ACQU, PREZZ_VEND, PREZZ_SCONT, "
+                                                     "PREZZ_IVATO, PREZZ_SCRC FROM tbComm26 WHERE NUMERO_DOC = ? "
+                                                     "ORDER BY SQZ"),
+                                      {job});
+        return r.cells;
+    };
+    const QVariantList before = lines();
+
+    ui::TestPrompt prompt;
+    frmComm *w = clickJobs();
+    ASSERT_NE(w, nullptr) << prompt.describe().toStdString();
+    moveTo(w->DatMov, QStringLiteral("NUMERO_DOC"), job);
+    w->SSTab1->setCurrentIndex(1);
+    w->AbilitaModifica();
+    ASSERT_TRUE(w->headerLocked()) << prompt.describe().toStdString();
+
+    // the last article line held by a second workstation: no line changes
+    {
+        auto other = std::make_shared<db::Connection>();
+        other->Open(commesse());
+        other->Execute(QStringLiteral("SET LOCK_TIMEOUT 0"));
+        db::RecordsetPtr held;
+        short flag = 0;
+        ASSERT_EQ(BlockRdAdoXX(other, held, QStringLiteral("SELECT * FROM tbComm26 WHERE SQZ = ?"), flag,
+                               {articleLines.last()}),
+                  0);
+        prompt.answer(ui::vbYes).answer(ui::vbYes).answer(ui::vbOK);
+        tool(w->ActiveBar21, "Calcola Prezzi Acq.").Click();
+        other->RollbackTrans();
+        ASSERT_EQ(prompt.texts().size(), 3) << prompt.describe().toStdString();
+        EXPECT_NE(prompt.texts()[2], DizionMsg(43));
+        EXPECT_EQ(lines(), before);
+        prompt.clear();
+    }
+
+    // free and processing lines keep their price; the article lines take their article's
+    prompt.answer(ui::vbYes).answer(ui::vbYes).answer(ui::vbOK);
+    tool(w->ActiveBar21, "Calcola Prezzi Acq.").Click();
+    ASSERT_EQ(prompt.texts().size(), 3) << prompt.describe().toStdString();
+    EXPECT_EQ(prompt.texts()[2], DizionMsg(43));
+    prompt.clear();
+    EXPECT_TRUE(tool(w->ActiveBar22, "Ricalcolo Mov.to").Checked());
+    const QVariantList after = lines();
+    for (int i = 0; i < after.size(); i += 7) {
+        const QString kind = after[i + 1].toString().trimmed();
+        SCOPED_TRACE(after[i].toInt());
+        if (kind == QLatin1String("A"))
+            EXPECT_NE(after[i + 2].toDouble(), 0.123);
+        else
+            EXPECT_DOUBLE_EQ(after[i + 2].toDouble(), 0.123);
+    }
+
+    // a second run changes nothing
+    prompt.answer(ui::vbYes).answer(ui::vbYes).answer(ui::vbOK);
+    tool(w->ActiveBar21, "Calcola Prezzi Acq.").Click();
+    EXPECT_EQ(lines(), after);
+}
