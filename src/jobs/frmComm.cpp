@@ -32,10 +32,13 @@
 #include "jobs/engine/JobLineCaptions.h"
 #include "jobs/engine/JobLineCells.h"
 #include "jobs/engine/JobListStatements.h"
+#include "jobs/engine/JobPurchasePrices.h"
+#include "jobs/engine/JobTotals.h"
 #include "lookup/DedicatedLists.h"
 #include "lookup/PartyConfirmBranches.h"
 #include "lookup/SeekCF.h"
 #include "lookup/frmClientiSA.h"
+#include "platform/db/Connection.h"
 #include "platform/ui/CommandBar.h"
 #include "platform/ui/DataControl.h"
 #include "platform/ui/DataGrid.h"
@@ -435,8 +438,20 @@ frmComm::frmComm(QWidget *parent) : WorkWindow(QStringLiteral("frmComm"), QStrin
         tool->setEnabled(true);
     });
     // The commands of the jobs' own work are not built yet: their tools and buttons say so.
-    for (ui::CommandBar *bar : {ActiveBar22, ActiveBar21, ActiveBar23})
-        toolsNotAvailable(bar);
+    // "Calcola" sums the listed jobs (main tools) and recomputes the job on the card.
+    toolsNotAvailable(ActiveBar22, {QStringLiteral("Calcola")});
+    toolsNotAvailable(ActiveBar21, {QStringLiteral("Calcola"), QStringLiteral("Calcola Prezzi Acq.")});
+    toolsNotAvailable(ActiveBar23);
+    connect(ActiveBar22, &ui::CommandBar::ToolClick, this, [this](ui::Tool *tool) {
+        if (tool->Name() == QLatin1String("Calcola"))
+            TotFatt();
+    });
+    connect(ActiveBar21, &ui::CommandBar::ToolClick, this, [this](ui::Tool *tool) {
+        if (tool->Name() == QLatin1String("Calcola") && headerLocked())
+            CalcTot();
+        else if (tool->Name() == QLatin1String("Calcola Prezzi Acq.") && headerLocked())
+            CalcPrzAcq();
+    });
     // The destinations list and the non-conformity registration are not built yet.
     buttonsNotAvailable({Command8, Command1});
 
@@ -1690,4 +1705,94 @@ void frmComm::DatMovv_MoveComplete()
             band.Tools(QStringLiteral("Esclusa")).setChecked(lines->value(QStringLiteral("ESCL")).toInt() != 0);
         }
     });
+}
+
+void frmComm::CalcTot()
+{
+    const db::RecordsetPtr header = DatMov->Recordset();
+    if (!commOnRecord(header))
+        return;
+    ui::setMousePointerHourglass();
+    // the totals count every line, whatever kind the card shows
+    ElabVis(QStringLiteral("%"));
+    if (::CalcTot(header, DatMovv->Recordset(), vrf->text()))
+        ActiveBar22->Bands(commBand).Tools(QStringLiteral("Ricalcolo Mov.to")).setChecked(false);
+    ElabVis(QString());
+    DatMov->setRecordset(header);
+    ui::setMousePointerDefault();
+}
+
+void frmComm::TotFatt()
+{
+    const db::RecordsetPtr list = DatMov->Recordset();
+    if (!list || list->State() == 0 || list->RecordCount() <= 0) {
+        ui::MsgBox(DizionMsg(4), ui::vbInformation, zavroTitle);
+        return;
+    }
+    // the SERVICE user may recompute every listed job first, after three questions
+    bool recompute = false;
+    if (GSession().UtenteService && ui::MsgBox(DizionMsg(702), ui::vbYesNo | ui::vbQuestion, zavroTitle) == ui::vbYes)
+        recompute = ui::MsgBox(DizionMsg(35), ui::vbYesNo | ui::vbQuestion, zavroTitle) == ui::vbYes &&
+                    ui::MsgBox(DizionMsg(531), ui::vbYesNo | ui::vbQuestion, zavroTitle) == ui::vbYes;
+    ui::setMousePointerHourglass();
+    JobListSums sums;
+    QList<qlonglong> unchanged;
+    const bool done = atRoutineBoundary(QStringLiteral("Sect. TotFatt()"), [&] {
+        if (recompute) {
+            QList<qlonglong> jobs;
+            const QVariant here = list->Bookmark();
+            for (list->MoveFirst(); !list->Eof(); list->MoveNext())
+                jobs << list->value(QStringLiteral("NUMERO_DOC")).toLongLong();
+            list->setBookmark(here);
+            db::Connection connection;
+            connection.Open(DatMov->ConnectionString());
+            unchanged = recomputeJobs(connection, TBCom, TBComm, jobs, vrf->text());
+            connection.Close();
+        }
+        auto jobs = std::make_shared<db::Recordset>();
+        jobs->Open(QueryAttiva(list,
+                               QStringLiteral(" ,TOTACQ, CAMBIO, TOTXXX, TOTLXXX, PREVCONS, PREVENTIVO, RICARSCON, "
+                                              "COSTOMEDIO, COSTIVARI, QTAPROD"),
+                               0),
+                   DatMov->ConnectionString(), db::adOpenKeyset, db::adLockReadOnly, list->Parameters());
+        for (; !jobs->Eof(); jobs->MoveNext())
+            sums.add(jobSumFigures(jobs));
+        jobs->Close();
+    });
+    ui::setMousePointerDefault();
+    if (!done)
+        return;
+    QString text = jobListSumsText(sums);
+    if (!unchanged.isEmpty()) {
+        // the jobs another user held were left as they were
+        QStringList numbers;
+        for (const qlonglong job : unchanged)
+            numbers << QString::number(job);
+        text += QStringLiteral("\r\n") + DizionMsg(136) + QStringLiteral(" ") + numbers.join(QStringLiteral(", "));
+    }
+    ui::MsgBox(text, ui::vbInformation, zavroTitle);
+}
+
+void frmComm::CalcPrzAcq()
+{
+    const db::RecordsetPtr header = DatMov->Recordset();
+    if (!commOnRecord(header))
+        return;
+    if (ui::MsgBox(DizionMsg(126), ui::vbYesNo | ui::vbQuestion, zavroTitle) != ui::vbYes ||
+        ui::MsgBox(DizionMsg(531), ui::vbYesNo | ui::vbQuestion, zavroTitle) != ui::vbYes)
+        return;
+    ui::setMousePointerHourglass();
+    ActiveBar22->Bands(commBand).Tools(QStringLiteral("Ricalcolo Mov.to")).setChecked(true);
+    const bool done = atRoutineBoundary(QStringLiteral("Sect. CalcPrzAcq()"), [&] {
+        db::Connection connection;
+        connection.Open(DatMovv->ConnectionString());
+        refreshJobPurchasePrices(connection,
+                                 connectionStringFor(GCompanyFolder().PathDitta + QStringLiteral("ARTICOLI.mdf")),
+                                 TBComm, header->value(QStringLiteral("NUMERO_DOC")).toLongLong(), RicarScon);
+        connection.Close();
+    });
+    ElabVis(QString());
+    ui::setMousePointerDefault();
+    if (done)
+        ui::MsgBox(DizionMsg(43), ui::vbInformation, zavroTitle);
 }

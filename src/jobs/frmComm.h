@@ -26,8 +26,10 @@
 // factor, total or VAT-inclusive total recomputes the line's other cells by the job's pricing
 // mode (jobs/engine/JobLineCells), and leaving the cell writes the line under its lock with
 // its margin and marks the totals for recalculation ("Ricalcolo Mov.to"). A fulfilled line
-// refuses edits. The totals, the line commands and the prints come with the jobs' own work:
-// their tools answer that they are not available.
+// refuses edits. "Calcola" recomputes the job's totals and final offer on the card, and sums
+// offers, costs and profit of the listed jobs from the main tools. The totals window, the
+// line commands and the prints come with the jobs' own work: their tools answer that they are
+// not available.
 //
 // Keys (whatever control has the focus): F2 the card (on the card: articles), Shift+F2 a
 // processing line, F3 the customer page, F4 a new job, F5 delete, F8 prints, F9 the variants
@@ -173,6 +175,15 @@ public:
     void GridMovv_AfterColEdit(int column);
     void GridMovv_ButtonClick(int column);
     void DatMovv_MoveComplete();
+    // "Calcola" on the card: the job's totals and final offer recomputed into its header
+    // (saved with the job); clears "Ricalcolo Mov.to".
+    void CalcTot();
+    // "Calcola" of the main tools: the offers, costs and profit of the listed jobs, in
+    // company currency (message 667).
+    void TotFatt();
+    // "Calcola Prezzi Acq." on the card: the article lines' base price refreshed from the
+    // articles, every line or none (jobs/engine/JobPurchasePrices).
+    void CalcPrzAcq();
     // A header is held for editing by this window.
     bool headerLocked() const { return lockFlag_ != 0; }
 

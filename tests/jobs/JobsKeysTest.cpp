@@ -119,9 +119,12 @@ TEST_F(JobsTest, ToolsOfLaterWorkSayTheyAreNotAvailable)
         ui::Band &band = bar->Bands(QStringLiteral("Principale"));
         for (int t = 0; t < band.ToolCount(); ++t) {
             ui::Tool &tool = band.Tools(t);
-            // "Inversione" is built (JobsInversionTest)
+            // "Inversione" is built (JobsInversionTest), so are "Calcola" and "Calcola Prezzi Acq."
+            // (JobsTotalsTest)
             if (tool.ControlType() != ui::ButtonTool || !tool.Enabled() || tool.Name() == QLatin1String("Uscita") ||
-                (bar == w->ActiveBarPP && tool.Name() == QLatin1String("Inversione")))
+                (bar == w->ActiveBarPP && tool.Name() == QLatin1String("Inversione")) ||
+                ((bar == w->ActiveBar22 || bar == w->ActiveBar21) && tool.Name() == QLatin1String("Calcola")) ||
+                (bar == w->ActiveBar21 && tool.Name() == QLatin1String("Calcola Prezzi Acq.")))
                 continue;
             SCOPED_TRACE((bar->objectName() + u'/' + tool.Name()).toStdString());
             // every such tool has its picture
@@ -145,7 +148,7 @@ TEST_F(JobsTest, ToolsOfLaterWorkSayTheyAreNotAvailable)
         prompt.clear();
         ++answered;
     }
-    EXPECT_GE(answered, 30);
+    EXPECT_GE(answered, 27);
     EXPECT_FALSE(w->unloaded());
     EXPECT_EQ(w->DatMov->Recordset()->Source(), source);
     EXPECT_EQ(w->SSTab1->currentIndex(), 1);
