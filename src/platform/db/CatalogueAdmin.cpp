@@ -295,12 +295,45 @@ void addFoldedIndex(Session &session, const QString &engineIndex)
             .arg(foldedIndexName(im.captured(1)), table, column, QLatin1String(textCollation), im.captured(4)));
 }
 
+// While it lives, the catalogue's own statements on the server (tables, indexes, planner
+// statistics) wait for a table lock the server's maintenance holds for a moment: an autovacuum
+// working on a table just loaded gives way to a waiting request within a second, where the
+// program's lock time-out, meant for a workstation's record requests, would refuse at once.
+class CatalogueStatementWait
+{
+public:
+    explicit CatalogueStatementWait(Session &session)
+        : session_(session), server_(session.engine() == EngineKind::PostgreSQL)
+    {
+        if (server_)
+            session_.executeNative(QStringLiteral("SET lock_timeout = '60s'"));
+    }
+    ~CatalogueStatementWait()
+    {
+        if (!server_)
+            return;
+        try {
+            session_.executeNative(QStringLiteral("SET lock_timeout = 1")); // the program's own
+        } catch (const DbException &) {
+            // a session that failed is given the program's time-out again when it is next handed out
+        }
+    }
+    CatalogueStatementWait(const CatalogueStatementWait &) = delete;
+    CatalogueStatementWait &operator=(const CatalogueStatementWait &) = delete;
+
+private:
+    Session &session_;
+    bool server_;
+};
+
 } // namespace
 
 void refreshPlannerStatistics(Session &session)
 {
-    if (session.engine() == EngineKind::PostgreSQL)
-        session.executeNative(QStringLiteral("ANALYZE"));
+    if (session.engine() != EngineKind::PostgreSQL)
+        return;
+    CatalogueStatementWait wait(session);
+    session.executeNative(QStringLiteral("ANALYZE"));
 }
 
 bool createFromDefinition(Session &session, const QString &definition)
@@ -322,6 +355,7 @@ bool createFromDefinition(Session &session, const QString &definition)
         if (exists.rowCount > 0)
             return false;
     }
+    CatalogueStatementWait wait(session);
     for (const QString &s : statements)
         session.executeNative(s);
     if (pg && !m.hasMatch())
