@@ -236,9 +236,13 @@ TEST_F(JobsTotalsTest, TheRecomputeLeavesAJobHeldElsewhereAndWritesTheOthers)
     EXPECT_TRUE(prompt.texts()[3].endsWith(DizionMsg(136) + QStringLiteral(" ") + QString::number(jobs[0])))
         << prompt.texts()[3].toStdString();
     EXPECT_DOUBLE_EQ(totals(jobs[0]), -1);
-    // every other job was written, the last one too
-    for (int i = 1; i < jobs.size(); ++i)
+    // every other job was written, the last one too, its lines priced on what is still to deliver
+    bool priced = false;
+    for (int i = 1; i < jobs.size(); ++i) {
         EXPECT_NE(totals(jobs[i]), -1) << jobs[i];
+        priced = priced || totals(jobs[i]) > 0;
+    }
+    EXPECT_TRUE(priced) << "the demo jobs' lines not yet delivered keep their totals";
 }
 
 TEST_F(JobsTotalsTest, CalcolaPrezziAcqRefreshesTheArticleLinesAllOrNone)

@@ -148,7 +148,9 @@ QList<qlonglong> recomputeJobs(db::Connection &connection, const QString &header
             if (!header->Eof()) {
                 const bool discountMode = jobTotalsFlag(header, "RICARSCON");
                 for (; !lines->Eof(); lines->MoveNext()) {
-                    CalcTotMovRR(0, lines, jobTotalsNumber(lines, "QUANTITA1"), discountMode);
+                    // priced on the residual quantity, as the lines grid prices a line: a line not yet
+                    // delivered keeps its total
+                    CalcTotMovRR(0, lines, jobTotalsNumber(lines, "QUANTITA"), discountMode);
                     lines->Update();
                 }
                 const bool final = jobTotalsFlag(header, "PREVCONS");
