@@ -13,6 +13,7 @@
 #include "core/GlobalSession.h"
 #include "core/GlobalWindows.h"
 #include "core/Messages.h"
+#include "core/NotAvailable.h"
 #include "core/ProgramTexts.h"
 #include "core/RecordLocks.h"
 #include "core/RoutineBoundary.h"
@@ -530,15 +531,11 @@ void frmSeekSt::AssegnaVarLoad()
 
 void frmSeekSt::StampSitCar(int kind)
 {
-    ui::setMousePointerHourglass();
-    const QString number = QString::number(article());
-    if (kind == 1)
-        printReport(QStringLiteral("ArticoliSitCar.rpt"), 0, {},
-                    QStringLiteral("{tbSituaz") + vrf->text().trimmed() + QStringLiteral(".NUMERO} = ") + number);
-    else
-        printReport(kind == 2 ? QStringLiteral("ArticoliSitCar1.rpt") : QStringLiteral("ArticoliSitCar2.rpt"), 0, {},
-                    QStringLiteral("{tbArticoli.NUMERO} = ") + number);
-    ui::setMousePointerDefault();
+    // The stock-load layouts (ArticoliSitCar.rpt for the batches of an article, ArticoliSitCar1
+    // and ArticoliSitCar2 for its detail and its commitments) are not shipped yet: the print
+    // says so and does nothing else.
+    Q_UNUSED(kind);
+    answerNotAvailable();
 }
 
 void frmSeekSt::beforeColUpdate(ui::DataGrid *grid, StockLoadGrid kind, int column, bool &cancel)
