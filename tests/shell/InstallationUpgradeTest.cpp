@@ -11,6 +11,7 @@
 
 #include <QFile>
 #include <QMap>
+#include <QRegularExpression>
 #include <QStringList>
 
 namespace
@@ -130,11 +131,12 @@ TEST_F(InstallationUpgradeTest, TheAnalysesWorkTablesOfTheWholeCompanyGiveWayToT
     // definition of it less the user's column
     QFile schema(qEnvironmentVariable("ZAVRO_SOURCE_DIR") + QStringLiteral("/schema/CONTAB.sql"));
     ASSERT_TRUE(schema.open(QIODevice::ReadOnly | QIODevice::Text));
-    const QString text = QString::fromUtf8(schema.readAll());
-    const qsizetype from = text.indexOf(QStringLiteral("CREATE TABLE tbTRipart ("));
-    ASSERT_GE(from, 0);
+    static const QRegularExpression declared(QStringLiteral(R"(CREATE\s+TABLE\s+tbTRipart\s*\(.*?\n\);)"),
+                                             QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch found = declared.match(QString::fromUtf8(schema.readAll()));
+    ASSERT_TRUE(found.hasMatch());
     QStringList definition;
-    for (const QString &line : text.mid(from, text.indexOf(QStringLiteral(");"), from) + 2 - from).split(u'\n'))
+    for (const QString &line : found.captured(0).split(u'\n'))
         if (!line.trimmed().startsWith(QStringLiteral("NUMEROUT")))
             definition << line;
     const QString contab = QStringLiteral("DITTE\\DITTA001\\CONTAB.mdf");
