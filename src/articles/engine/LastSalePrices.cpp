@@ -6,6 +6,7 @@
 #include "core/Rounding.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
+#include "platform/db/OwnTransaction.h"
 #include "platform/db/Recordset.h"
 #include "platform/vb/Dates.h"
 
@@ -185,19 +186,10 @@ void deleteLastSales(db::Connection &connection, const QList<qlonglong> &keys)
 {
     if (keys.isEmpty())
         return;
-    const bool ownTransaction = !connection.inTransaction();
-    if (ownTransaction)
-        connection.BeginTrans();
-    try {
+    db::inOwnTransaction(connection, [&] {
         for (const qlonglong key : keys)
             connection.Execute(QStringLiteral("DELETE FROM tbUltVend WHERE SQZ = ?"), {key});
-        if (ownTransaction)
-            connection.CommitTrans();
-    } catch (...) {
-        if (ownTransaction && connection.inTransaction())
-            connection.RollbackTrans();
-        throw;
-    }
+    });
 }
 
 void updateLastSalePrices(db::Connection &connection, qlonglong key, const QVariantList &prices)

@@ -7,6 +7,7 @@
 #include "core/GlobalSession.h"
 #include "core/Messages.h"
 #include "platform/db/Connection.h"
+#include "platform/db/OwnTransaction.h"
 #include "platform/db/Recordset.h"
 #include "platform/vb/Dates.h"
 
@@ -24,10 +25,7 @@ QString generatedArticleCode(db::Connection &articoli)
 
 long createArticle(db::Connection &articoli, const NewArticle &article, const QStringList &warehouseCodes)
 {
-    const bool ownTransaction = !articoli.inTransaction();
-    if (ownTransaction)
-        articoli.BeginTrans();
-    try {
+    return db::inOwnTransaction(articoli, [&]() -> long {
         db::Recordset record;
         record.Open(QStringLiteral("SELECT TOP(0) * FROM tbArticoli"), articoli, db::adOpenKeyset,
                     db::adLockOptimistic);
@@ -63,12 +61,6 @@ long createArticle(db::Connection &articoli, const NewArticle &article, const QS
             articoli.Execute(QStringLiteral("INSERT INTO tbArt") + warehouseSuffix(code) +
                                  QStringLiteral(" (NUMERO) VALUES (?)"),
                              {static_cast<qlonglong>(number)});
-        if (ownTransaction)
-            articoli.CommitTrans();
         return number;
-    } catch (...) {
-        if (ownTransaction && articoli.inTransaction())
-            articoli.RollbackTrans();
-        throw;
-    }
+    });
 }

@@ -1,6 +1,7 @@
 #include "articles/engine/StockLoad.h"
 
 #include "platform/db/Connection.h"
+#include "platform/db/OwnTransaction.h"
 #include "platform/db/Recordset.h"
 #include "platform/vb/Dates.h"
 
@@ -178,21 +179,12 @@ bool writeStockTotals(db::Connection &connection, const QString &suffix, qlonglo
 
 void deleteStockBatch(db::Connection &connection, const QString &suffix, qlonglong batch)
 {
-    const bool ownTransaction = !connection.inTransaction();
-    if (ownTransaction)
-        connection.BeginTrans();
-    try {
+    db::inOwnTransaction(connection, [&] {
         connection.Execute(QStringLiteral("DELETE FROM tbSituaz0 WHERE RIFMAG = ? AND SQZ = ?"),
                            {suffix.trimmed(), batch});
         connection.Execute(QStringLiteral("DELETE FROM tbSituaz%1 WHERE SQZ = ?").arg(stockTableSuffix(suffix)),
                            {batch});
-        if (ownTransaction)
-            connection.CommitTrans();
-    } catch (...) {
-        if (ownTransaction && connection.inTransaction())
-            connection.RollbackTrans();
-        throw;
-    }
+    });
 }
 
 void deleteStockLine(db::Connection &connection, qlonglong line)
