@@ -77,9 +77,11 @@ void frmComm::VisTotali(bool editable)
         }
 
         // the window edits with the card
+        // (the toolbar with its tools and the data controls stay as they are)
         for (QWidget *control : w->findChildren<QWidget *>()) {
             const QString name = control->objectName();
-            if (name.isEmpty() || name.startsWith(QLatin1String("Label")) || name == QLatin1String("ActiveBar31") ||
+            if (name.isEmpty() || w->ActiveBar31->isAncestorOf(control) || qobject_cast<ui::DataControl *>(control) ||
+                name.startsWith(QLatin1String("Label")) || name == QLatin1String("ActiveBar31") ||
                 name == QLatin1String("Frame4") || name == QLatin1String("Shape1") ||
                 name == QLatin1String("MaskEdBox2") || name == QLatin1String("MaskEdBox11"))
                 continue;

@@ -219,6 +219,10 @@ TEST_F(JobsTotalsWindowTest, TotaliOnTheDollarJobShowsFiguresThatAgreeAndCreates
             shown = t.documentFigures();
             offer = t.DatMov->Recordset()->value(QStringLiteral("PREVENTIVO")).toDouble();
             editable = t.MaskEdBox3->isEnabled();
+            EXPECT_TRUE(t.ActiveBar31->isEnabled());
+            for (const char *name : {"Stampa", "Uscita", "Dettagli"})
+                for (const QWidget *part : t.ActiveBar31->findChildren<QWidget *>(QLatin1String(name)))
+                    EXPECT_TRUE(part->isEnabled()) << name;
             details = tool(t.ActiveBar31, "Dettagli").Visible();
             consuntivo = t.Opt2->isEnabled();
             frame = t.Frame1->title();
