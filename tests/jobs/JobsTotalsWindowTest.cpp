@@ -6,6 +6,7 @@
 #include "JobsFixture.h"
 
 #include "core/Messages.h"
+#include "jobs/engine/JobTotals.h"
 #include "jobs/engine/JobTotalsSheet.h"
 #include "jobs/frmComm0.h"
 #include "platform/db/Connection.h"
@@ -149,6 +150,32 @@ TEST_F(JobsTotalsWindowTest, TheDocumentBlockByTheJobsFigures)
     }
     EXPECT_DOUBLE_EQ(jobDiscountForOffer(90, 100), 10);
     EXPECT_DOUBLE_EQ(jobDiscountForOffer(90, 0), 0);
+}
+
+TEST_F(JobsTotalsWindowTest, TheDemoJobsCarryTheTotalsTheirRecalculationGives)
+{
+    ui::TestPrompt prompt;
+    for (const char *description : {"OFFERTA FINALE - CARPENTERIA SU MISURA", "FORNITURA ESTERA - TELAI IN DOLLARI",
+                                    "CONSUNTIVO - MONTAGGIO IMPIANTO DUE GIORNI"}) {
+        SCOPED_TRACE(description);
+        const int job = jobNamed(QString::fromUtf8(description));
+        ASSERT_GT(job, 0);
+        const db::RecordsetPtr rs = header(job);
+        auto lines = std::make_shared<db::Recordset>();
+        lines->Open(QStringLiteral("SELECT * FROM tbComm26 WHERE NUMERO_DOC = ? ORDER BY SQZ"), *connection_,
+                    db::adOpenKeyset, db::adLockOptimistic, {job});
+        QVariantList stored;
+        const QStringList fields = {QStringLiteral("TOTXXX"), QStringLiteral("TOTLXXX"), QStringLiteral("TOTACQ"),
+                                    QStringLiteral("TOTIVA"), QStringLiteral("TOTIND"),  QStringLiteral("PREVENTIVO")};
+        for (const QString &field : fields)
+            stored << rs->value(field);
+        ASSERT_TRUE(CalcTot(rs, lines, QStringLiteral("3000")));
+        for (int i = 0; i < fields.size(); ++i)
+            EXPECT_NEAR(rs->value(fields[i]).toDouble(), stored[i].toDouble(), 1e-9) << fields[i].toStdString();
+        if (rs->EditMode() != db::adEditNone)
+            rs->CancelUpdate();
+    }
+    EXPECT_TRUE(prompt.texts().isEmpty()) << prompt.describe().toStdString();
 }
 
 TEST_F(JobsTotalsWindowTest, ThePreventiveAndDayBlocksOfTheFinalDemoJob)

@@ -183,8 +183,8 @@ void seedDemoJobTotals(const std::function<std::shared_ptr<db::Session>(const QS
         } else if (!j.final) {
             offer = jobTotalsCents(costs * j.rate * 1.5);
         }
-        // the expenses carry no VAT of the lines' rate
-        const double vat = jobTotalsCents((materials + processing) * 0.22);
+        // the expenses at the company's expense VAT code, the lines' 22 %
+        const double vat = jobTotalsCents(costs * 0.22);
         commesse->execute(QStringLiteral("UPDATE ") + heads +
                               QStringLiteral(" SET TOTXXX = ?, TOTLXXX = ?, TOTACQ = ?, TOTIVA = ?, TOTXXX1 = ?, "
                                              "TOTIND = ?, PREVENTIVO = ? WHERE NUMERO_DOC = ?"),
