@@ -176,6 +176,21 @@ TEST_F(JobsTotalsWindowTest, TheDemoJobsCarryTheTotalsTheirRecalculationGives)
             rs->CancelUpdate();
     }
     EXPECT_TRUE(prompt.texts().isEmpty()) << prompt.describe().toStdString();
+
+    // a company without stamp-duty and expense settings still gets the totals of its lines
+    run(companyCatalogue(QStringLiteral("CONTAB")), QStringLiteral("DELETE FROM tbVincoli"));
+    const int job = jobNamed(QStringLiteral("OFFERTA FINALE - CARPENTERIA SU MISURA"));
+    const db::RecordsetPtr rs = header(job);
+    auto lines = std::make_shared<db::Recordset>();
+    lines->Open(QStringLiteral("SELECT * FROM tbComm26 WHERE NUMERO_DOC = ? ORDER BY SQZ"), *connection_,
+                db::adOpenKeyset, db::adLockOptimistic, {job});
+    (*rs)[QStringLiteral("TOTLXXX")].setValue(0);
+    (*rs)[QStringLiteral("TOTIVA")].setValue(0);
+    ASSERT_TRUE(CalcTot(rs, lines, QStringLiteral("3000")));
+    EXPECT_DOUBLE_EQ(rs->value(QStringLiteral("TOTLXXX")).toDouble(), 302.4);
+    EXPECT_DOUBLE_EQ(rs->value(QStringLiteral("TOTIVA")).toDouble(), 206.67); // 22 % of 637 + 302.4
+    EXPECT_TRUE(prompt.texts().isEmpty()) << prompt.describe().toStdString();
+    rs->CancelUpdate();
 }
 
 TEST_F(JobsTotalsWindowTest, ThePreventiveAndDayBlocksOfTheFinalDemoJob)
