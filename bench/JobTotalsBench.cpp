@@ -5,8 +5,12 @@
 #include "jobs/engine/JobTotals.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
+#include "platform/ui/ScriptedPrompt.h"
 
 #include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
 
 namespace
 {
@@ -57,6 +61,11 @@ Installation &installation()
 void BM_RecomputeListedJobs(benchmark::State &state)
 {
     Installation &inst = installation();
+    // a box means the recompute failed: the run ends, naming it, instead of waiting on nobody
+    ui::ScriptedPrompt prompt([](const QString &message) {
+        std::fprintf(stderr, "recompute failed: %s\n", message.toUtf8().constData());
+        std::exit(1);
+    });
     QList<qlonglong> unchanged;
     for (auto _ : state) {
         db::Connection c;

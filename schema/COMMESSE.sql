@@ -422,3 +422,15 @@ CREATE TABLE tbComSosp{yy} (
   VALUTA NVARCHAR(15)
 );
 CREATE INDEX ixComSospJob{yy} ON tbComSosp{yy} (NUMERO_DOC);
+-- The preventive figures of a job (TIPO Null or blank), one row per job of the year.
+CREATE TABLE tbListaNote{yy} (
+  SQZ INT IDENTITY(1,1) PRIMARY KEY,
+  NUMERO_DOC INT NOT NULL,
+  TIPO NVARCHAR(1),
+  TOTXXX FLOAT,
+  TOTLXXX FLOAT,
+  TOTSXXX FLOAT,
+  PEZZI FLOAT,
+  PREZZ_PROD FLOAT
+);
+CREATE INDEX ixListaNoteJob{yy} ON tbListaNote{yy} (NUMERO_DOC);

@@ -27,9 +27,9 @@
 // mode (jobs/engine/JobLineCells), and leaving the cell writes the line under its lock with
 // its margin and marks the totals for recalculation ("Ricalcolo Mov.to"). A fulfilled line
 // refuses edits. "Calcola" recomputes the job's totals and final offer on the card, and sums
-// offers, costs and profit of the listed jobs from the main tools. The totals window, the
-// line commands and the prints come with the jobs' own work: their tools answer that they are
-// not available.
+// offers, costs and profit of the listed jobs from the main tools; "Totali" shows the job's
+// totals window. The line commands and the prints come with the jobs' own work: their tools
+// answer that they are not available.
 //
 // Keys (whatever control has the focus): F2 the card (on the card: articles), Shift+F2 a
 // processing line, F3 the customer page, F4 a new job, F5 delete, F8 prints, F9 the variants
@@ -181,6 +181,10 @@ public:
     // "Calcola" of the main tools: the offers, costs and profit of the listed jobs, in
     // company currency (message 667).
     void TotFatt();
+    // "Totali" on the card: the totals window of the current job (jobs/frmComm0), editable
+    // with the card; its preventive row is created on opening. A change made there marks the
+    // job's totals for recalculation ("Ricalcolo Mov.to").
+    void VisTotali(bool editable);
     // "Calcola Prezzi Acq." on the card: the article lines' base price refreshed from the
     // articles, every line or none (jobs/engine/JobPurchasePrices).
     void CalcPrzAcq();

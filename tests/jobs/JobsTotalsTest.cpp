@@ -63,6 +63,7 @@ TEST(JobsTotals, TheFinalOfferByTheJobsFigures)
         // 1650 company units are 1815 units of the offer's currency, less 5 %
         {"rate 1.10 converts into the offer's currency", [](JobOfferFigures &f) { f.rate = 1.10; }, 1815, 1724.25},
         {"rate 1 changes nothing", [](JobOfferFigures &f) { f.rate = 1; }, 1650, 1567.5},
+        {"a final job gets no offer", [](JobOfferFigures &f) { f.final = true; }, 1650, std::nullopt},
         {"no lines: nothing to offer",
          [](JobOfferFigures &f) {
              f = JobOfferFigures{};

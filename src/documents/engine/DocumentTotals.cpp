@@ -18,10 +18,11 @@
 namespace
 {
 
-// A field of a record; Null when the record has no such field.
+// A field of a record; Null when the record has no such field, or no current row (a company
+// without its stamp-duty and expense settings has none in tbVincoli).
 QVariant fieldOf(const db::RecordsetPtr &record, const char *field)
 {
-    if (!record || record->fields().indexOf(QLatin1String(field)) < 0)
+    if (!record || record->fields().indexOf(QLatin1String(field)) < 0 || !record->hasCurrentRecord())
         return {};
     return record->value(QLatin1String(field));
 }
@@ -155,21 +156,33 @@ bool CalcTotSpese(int &stampSlot, int &expenseSlot, bool &stampCodeFlag, bool he
     return placed;
 }
 
+db::RecordsetPtr openTotalsLimits()
+{
+    auto limits = std::make_shared<db::Recordset>();
+    limits->Open(QStringLiteral("SELECT PVALQB, PAALQB, PVALQI, PAALQI, PVALPB, PAALPB,"
+                                " PVBOLL, PABOLL, PVINCA, PAINCA, PVALPI, PAALPI FROM tbVincoli"),
+                 connectionStringFor(GCompanyFolder().PathDitta + QStringLiteral("CONTAB.mdf")), db::adOpenStatic,
+                 db::adLockReadOnly);
+    return limits;
+}
+
 bool CalcTotMov1(const db::RecordsetPtr &header, const db::RecordsetPtr &rows, double &first, double &second,
                  double &third, const QVariant &stamp, const QVariant &collection, const QVariant &sundry,
-                 const QVariant &shipping, const QVariant &packing, const QString &caller, const QString &dayFilter)
+                 const QVariant &shipping, const QVariant &packing, const QString &caller, const QString &dayFilter,
+                 const db::RecordsetPtr &givenLimits)
 {
     try {
         return atRoutineBoundary(QStringLiteral("Sect. CalcTotMov1()"), false, [&] {
-            auto limits = std::make_shared<db::Recordset>();
-            limits->Open(QStringLiteral("SELECT PVALQB, PAALQB, PVALQI, PAALQI, PVALPB, PAALPB,"
-                                        " PVBOLL, PABOLL, PVINCA, PAINCA, PVALPI, PAALPI FROM tbVincoli"),
-                         connectionStringFor(GCompanyFolder().PathDitta + QStringLiteral("CONTAB.mdf")),
-                         db::adOpenStatic, db::adLockReadOnly);
+            // the settings handed over by a caller that recomputes many documents, else read now
+            const db::RecordsetPtr limits = givenLimits ? givenLimits : openTotalsLimits();
             struct LimitsClose {
-                db::Recordset &rs;
-                ~LimitsClose() { rs.Close(); }
-            } closeLimits{*limits};
+                db::RecordsetPtr rs;
+                ~LimitsClose()
+                {
+                    if (rs)
+                        rs->Close();
+                }
+            } closeLimits{givenLimits ? nullptr : limits};
 
             const bool purchaseSide = caller == QLatin1String("11") || caller == QLatin1String("8") ||
                                       caller == QLatin1String("7") || caller == QLatin1String("4000");

@@ -58,12 +58,19 @@ bool CalcTotSpese(int &stampSlot, int &expenseSlot, bool &stampCodeFlag, bool he
 //   rows delivered that day (or without a date); it writes nothing and returns the goods
 //   taxable in `first`, the processing taxable in `second` and the processed quantity in
 //   `third`.
+// - `limits`: the company's stamp-duty and expense settings (openTotalsLimits), for a caller
+//   that recomputes many documents in one run; none: read on each call.
 // A document without rows leaves the header as it was. A document whose rows, stamp duty and
 // expenses need more than nine VAT rates is refused with a message and nothing is written.
 // False when the totals were refused or failed (the user has been told); true otherwise.
 bool CalcTotMov1(const db::RecordsetPtr &header, const db::RecordsetPtr &rows, double &first, double &second,
                  double &third, const QVariant &stamp, const QVariant &collection, const QVariant &sundry,
-                 const QVariant &shipping, const QVariant &packing, const QString &caller, const QString &dayFilter);
+                 const QVariant &shipping, const QVariant &packing, const QString &caller, const QString &dayFilter,
+                 const db::RecordsetPtr &limits = nullptr);
+
+// The company's stamp-duty and expense settings (tbVincoli in CONTAB) that CalcTotMov1 places
+// stamp duty and expenses by, read-only; no row counts as no settings. Throws on a read error.
+db::RecordsetPtr openTotalsLimits();
 
 // The starting values of a new row of `header`'s document: its document number, kind (unless
 // ""), the default VAT (the header's when FORZALIQ is set or its PERC_IVA is not Null); with

@@ -43,6 +43,7 @@ JobOfferFigures jobOfferFigures(const db::RecordsetPtr &header)
     if (!discount.isNull() && !(discount.typeId() == QMetaType::QString && discount.toString().trimmed().isEmpty()))
         f.discount = discount.toDouble();
     f.offer = jobTotalsNumber(header, "PREVENTIVO");
+    f.final = jobTotalsFlag(header, "PREVCONS");
     return f;
 }
 
@@ -65,7 +66,7 @@ double jobComputedOffer(const JobOfferFigures &f)
 std::optional<double> jobFinalOffer(const JobOfferFigures &f, std::optional<int> decimals)
 {
     const double offer = jobComputedOffer(f);
-    if (!f.discount || offer <= 0 || !(f.offer < offer))
+    if (f.final || !f.discount || offer <= 0 || !(f.offer < offer))
         return std::nullopt;
     return ArrotDec(offer - offer * *f.discount / 100, decimals);
 }
@@ -134,6 +135,12 @@ QList<qlonglong> recomputeJobs(db::Connection &connection, const QString &header
     QList<qlonglong> unchanged;
     // a row held elsewhere is refused at once, never waited for
     connection.Execute(QStringLiteral("SET LOCK_TIMEOUT 0"));
+    // the company's stamp-duty and expense settings, read once for the whole run
+    const db::RecordsetPtr limits = openTotalsLimits();
+    struct LimitsClose {
+        db::Recordset &rs;
+        ~LimitsClose() { rs.Close(); }
+    } closeLimits{*limits};
     for (const qlonglong job : jobs) {
         bool written = false;
         try {
@@ -159,7 +166,7 @@ QList<qlonglong> recomputeJobs(db::Connection &connection, const QString &header
                 double third = 0;
                 const auto value = [&](const char *field) { return (*header)[QLatin1String(field)].Value(); };
                 if (CalcTotMov1(header, lines, first, second, third, value("BOLLI"), value("INCASSO"), value("VARIE"),
-                                value("SPEDIZ"), value("IMBALLO"), caller, QString())) {
+                                value("SPEDIZ"), value("IMBALLO"), caller, QString(), limits)) {
                     header->Update();
                     written = true;
                 }

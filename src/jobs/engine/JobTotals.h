@@ -27,6 +27,7 @@ struct JobOfferFigures {
     double rate = 0;                // CAMBIO
     std::optional<double> discount; // SCONTO1, none when Null
     double offer = 0;               // PREVENTIVO as stored
+    bool final = false;             // PREVCONS: final values, no offer is computed
 };
 
 // The figures of the header's current record (Null or empty numbers count 0).
@@ -37,8 +38,8 @@ JobOfferFigures jobOfferFigures(const db::RecordsetPtr &header);
 // expenses, plus the mark-up, converted by the rate.
 double jobComputedOffer(const JobOfferFigures &figures);
 
-// The offer to write into PREVENTIVO, or none when the stored offer stays: only with a
-// discount, a computed offer above 0 and a stored offer below it; the computed offer less
+// The offer to write into PREVENTIVO, or none when the stored offer stays: only for a
+// preventive job, with a discount, a computed offer above 0 and a stored offer below it; the computed offer less
 // the discount, rounded to `decimals` (none: the company currency's).
 std::optional<double> jobFinalOffer(const JobOfferFigures &figures, std::optional<int> decimals = std::nullopt);
 
