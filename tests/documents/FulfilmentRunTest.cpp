@@ -46,6 +46,7 @@ public:
     double lotSize = 0;
     int failAtStock = 0; // the stock call that fails (1 = the first)
     QList<std::pair<QString, double>> stock;
+    QList<double> costs; // the row cost of each stock pass
     QList<std::pair<QString, double>> target;
     int first = 99, second = 99;
     db::RecordsetPtr lots;
@@ -65,6 +66,7 @@ public:
         if (lots)
             run.logLots(*lots, pass);
         stock << std::pair{pass.code.trimmed(), moved};
+        costs << pass.rowCost;
     }
     void writeTargetRow(FulfilmentRun &run, const FulfilmentPass &pass) override
     {
@@ -80,14 +82,16 @@ public:
             return;
         }
         run.connection().Execute(
-            QStringLiteral("INSERT INTO tbMovv26 (NUMERO_DOC, CODICE, DESCRIZION, QUANTITA) VALUES (?, ?, ?, ?)"),
+            QStringLiteral("INSERT INTO tbMovv26 (NUMERO_DOC, CODICE, DESCRIZION, QUANTITA, PREZZ_VEND, CODICE_IVA, "
+                           "ALIQCOD) VALUES (?, ?, ?, ?, ?, ?, ?)"),
             {run.call().targetHead->value(QStringLiteral("NUMERO_DOC")), pass.code.trimmed(), pass.description,
-             quantity});
+             quantity, pass.unitPrice / pass.unitFactor * quantity, pass.vatRate, qlonglong(pass.vatCode)});
     }
-    void targetTotals(FulfilmentRun &, int f, int s) override
+    void targetTotals(FulfilmentRun &run, int f, int s) override
     {
         first = f;
         second = s;
+        FulfilmentSteps::targetTotals(run, f, s); // the run's own totals
     }
 
 private:
@@ -136,7 +140,8 @@ protected:
     // Runs the job into a new transport document (causal 5, "S", "C") inside one transaction of
     // the workstation's connection; commits when `commit`, else rolls back.
     FulfilmentOutcome runJob(const QVariant &job, StubSteps &steps, int mode = 5, double coefficient = 1,
-                             int noteRows = 0, bool commit = true, short logFile = 0)
+                             int noteRows = 0, bool commit = true, short logFile = 0,
+                             const std::function<void(FulfilmentCall &)> &adjust = {})
     {
         connection->BeginTrans();
         connection->Execute(QStringLiteral("INSERT INTO tbMov26 (NUMERO, DATA, CODICE_CAUS, TIPO_CAUS, CLFR_CAUS, "
@@ -163,6 +168,8 @@ protected:
         call.logFile = logFile;
         PostingNotices notices;
         call.notices = &notices;
+        if (adjust)
+            adjust(call);
         const FulfilmentOutcome outcome = MovInvv(call, steps);
         head = call.sourceHead;
         if (outcome.ok && commit) {
@@ -188,6 +195,17 @@ protected:
         return rows(QStringLiteral("COMMESSE.mdf"),
                     QStringLiteral("SELECT RUNDOC, EVASO, CNT FROM tbCom26 WHERE NUMERO_DOC = ?"), {job})
             .value(0);
+    }
+    // The target document's TOTXXX and the sum of its rows' amounts.
+    std::pair<double, double> targetTotal()
+    {
+        const QVariantList r =
+            rows(QStringLiteral("BOLLE.mdf"),
+                 QStringLiteral("SELECT TOTXXX, (SELECT SUM(PREZZ_VEND) FROM tbMovv26 WHERE tbMovv26.NUMERO_DOC = "
+                                "tbMov26.NUMERO_DOC) FROM tbMov26 WHERE NUMERO = ?"),
+                 {900 + documents})
+                .value(0);
+        return {r.value(0).toDouble(), r.value(1).toDouble()};
     }
     double onHand()
     {
@@ -247,6 +265,17 @@ TEST_F(FulfilmentRunTest, EachRowIsTakenAndKeptAsTheQuantitiesSay)
          24,
          1,
          true},
+        {"second unit 12, 36 delivered of 24",
+         {c, QStringLiteral("A"), 24, 36, {}, 0, QStringLiteral("12")},
+         1,
+         0,
+         0,
+         3,
+         36,
+         0,
+         36,
+         1,
+         true},
         {"excluded row closed", {c, QStringLiteral("A"), 3, 3, {}, 1}, 1, 0, 0, 0, -1, 0, 0, 1, true},
     };
     for (const auto &k : cases) {
@@ -265,6 +294,9 @@ TEST_F(FulfilmentRunTest, EachRowIsTakenAndKeptAsTheQuantitiesSay)
         } else {
             ASSERT_EQ(steps.target.size(), 1);
             EXPECT_DOUBLE_EQ(steps.target[0].second, k.target);
+            // the target head's totals follow its rows, saved with the run
+            const auto [total, rowsTotal] = targetTotal();
+            EXPECT_NEAR(total, rowsTotal, 0.005);
         }
         const QList<QVariantList> after = lines(job);
         ASSERT_EQ(after.size(), 1);
@@ -278,6 +310,48 @@ TEST_F(FulfilmentRunTest, EachRowIsTakenAndKeptAsTheQuantitiesSay)
         EXPECT_EQ(steps.second, -1); // causal 5
     }
     EXPECT_TRUE(prompt->texts().isEmpty()) << prompt->describe().toStdString();
+}
+
+// A head in mark-up mode costs each row at its starting price; a row without one is costed at
+// its purchase price, not at the row before it.
+TEST_F(FulfilmentRunTest, EachRowIsCostedOnItsOwn)
+{
+    const QVariant job = addJob({{articleCode, QStringLiteral("A"), 2, 2}, {articleCode, QStringLiteral("A"), 3, 3}});
+    execute(QStringLiteral("COMMESSE.mdf"), QStringLiteral("UPDATE tbCom26 SET RICARSCON = 1 WHERE NUMERO_DOC = ?"),
+            {job});
+    execute(QStringLiteral("COMMESSE.mdf"),
+            QStringLiteral("UPDATE tbComm26 SET PREZZ_ORIG = 7 WHERE SQZ = (SELECT MIN(SQZ) FROM tbComm26 WHERE "
+                           "NUMERO_DOC = ?)"),
+            {job});
+    StubSteps steps;
+    ASSERT_TRUE(runJob(job, steps).ok);
+    EXPECT_EQ(steps.costs, (QList<double>{7, 5}));
+}
+
+// The order schedule's run takes its current row only and leaves the progress bar alone; a job
+// window's run moves it through 30, 60, 100 and 0.
+TEST_F(FulfilmentRunTest, TheOrderScheduleTakesItsCurrentRow)
+{
+    const QList<JobLine> three = {{articleCode, QStringLiteral("A"), 2, 2},
+                                  {articleCode, QStringLiteral("A"), 3, 3},
+                                  {articleCode, QStringLiteral("A"), 4, 4}};
+    QList<int> progress;
+    StubSteps schedule;
+    ASSERT_TRUE(runJob(addJob(three), schedule, 2, 1, 0, true, 0, [&](FulfilmentCall &call) {
+                    call.sourceTag = QStringLiteral("Scadenzario Ordini Clienti");
+                    call.progress = [&](int v) { progress << v; };
+                    call.sourceRows->MoveFirst();
+                    call.sourceRows->MoveNext();
+                }).ok);
+    EXPECT_EQ(schedule.stock, (QList<std::pair<QString, double>>{{articleCode, 3}}));
+    EXPECT_TRUE(progress.isEmpty());
+
+    StubSteps window;
+    ASSERT_TRUE(runJob(addJob(three), window, 5, 1, 0, true, 0, [&](FulfilmentCall &call) {
+                    call.progress = [&](int v) { progress << v; };
+                }).ok);
+    EXPECT_EQ(window.stock.size(), 3);
+    EXPECT_EQ(progress, (QList<int>{30, 60, 100, 0}));
 }
 
 TEST_F(FulfilmentRunTest, TheRunCodeFollowsTheHeads)

@@ -9,12 +9,14 @@
 #include "core/ProgramTexts.h"
 #include "core/Rounding.h"
 #include "documents/engine/DocumentFieldCopies.h"
+#include "documents/engine/DocumentTotals.h"
 #include "documents/engine/FiscalWarehouse.h"
 #include "documents/engine/VatAmounts.h"
 #include "documents/engine/fulfilment/FulfilmentLog.h"
 #include "documents/engine/fulfilment/FulfilmentRunCode.h"
 #include "documents/engine/fulfilment/SourceRowWrites.h"
 #include "platform/ui/Prompt.h"
+#include "platform/vb/Format.h"
 #include "platform/vb/Numbers.h"
 
 #include <QRegularExpression>
@@ -90,9 +92,10 @@ FulfilmentOutcome FulfilmentRun::run()
         LogFile_Open(short(call_.mode), call_.sourceCaption, status, call_.logFile);
     }
     const auto progress = [&](int value) {
-        if (call_.progress)
+        if (call_.progress && !orderSchedule_)
             call_.progress(value);
     };
+    call_.picker.tag = QStringLiteral("0");
     try {
         prepare();
         progress(30);
@@ -116,10 +119,25 @@ FulfilmentOutcome FulfilmentRun::run()
         if (call_.mode == 4 || call_.mode == 41)
             mode_ = code.mode;
         sourceType_ = heads.sourceType.trimmed();
-        if (mode_ != 100 && mode_ != 101 && mode_ != 200 && mode_ != 201)
+        if (mode_ != 100 && mode_ != 101 && mode_ != 200 && mode_ != 201) {
             markUp_ = optionalNumber(head, QStringLiteral("RICARSCON")) != 0;
+            head_.party = long(optionalNumber(head, QStringLiteral("CODICE_CF")));
+            head_.partyName = optionalText(head, QStringLiteral("NOMIN_CF"));
+        }
         prevCons_ = optionalNumber(head, QStringLiteral("PREVCONS")) != 0;
+        workingDate_ = vb::Format(GSession().DataLavoro, QStringLiteral("0#-##-##"));
+        head_.number = optionalText(head, QStringLiteral("NUMERO")).trimmed();
+        head_.vatCode = long(optionalNumber(head, QStringLiteral("ALIQCOD")));
+        head_.vatText = optionalText(head, QStringLiteral("ALIQIVA"));
+        head_.vatRate = optionalNumber(head, QStringLiteral("PERC_IVA"));
+        head_.nonDeductible = optionalNumber(head, QStringLiteral("PERC_IND"));
         setStep(QStringLiteral("Variables definition ... (2)"), true);
+        priceListMark_ = optionalText(head, QStringLiteral("PREZZ_LIST")).trimmed().isEmpty() ? QStringLiteral("F")
+                                                                                              : QStringLiteral("C");
+        if (QList<int>{10, 25, 0, -2, -4, -5, -55}.contains(runCode_) && mode_ < 100 && GSession().ConfAnniOK) {
+            head_.levySubject = optionalField(head, QStringLiteral("SOGGCONAI"));
+            head_.levyExempt = optionalField(head, QStringLiteral("ESENCONAI"));
+        }
         bool described = true;
         causal_ = fulfilmentMovementCausal(runCode_, heads.targetCausal, &described);
         if (!described) {
@@ -143,6 +161,7 @@ FulfilmentOutcome FulfilmentRun::run()
         setStep(QStringLiteral("End Process"));
     } catch (const FulfilmentStopped &) {
         outcome.failedStep = step_;
+
     } catch (const std::exception &e) {
         outcome.failedStep = step_;
         const PendingError error = PendingError::from(e);
@@ -152,6 +171,7 @@ FulfilmentOutcome FulfilmentRun::run()
         else
             MsgErrore(error, section);
     }
+    call_.picker.tag.clear();
     if (call_.logFile == 1)
         LogFile_Close(-1, call_.logFile);
     progress(0);
@@ -166,6 +186,7 @@ FulfilmentOutcome FulfilmentRun::run()
 void FulfilmentRun::prepare()
 {
     mode_ = call_.mode;
+    call_.picker.warehouseSuffix.clear();
     if (createsHead(mode_))
         takeMovementWindow();
     if (mode_ == 3) {
@@ -176,6 +197,16 @@ void FulfilmentRun::prepare()
         jobFulfilment_ = true;
     if (mode_ == 5)
         mode_ = 2;
+    const QString &tag = call_.sourceTag;
+    orderSchedule_ = tag.startsWith(QLatin1String("Scadenzario Ordini"));
+    orderFamily_ = tag == QLatin1String("Preventivi");
+    for (const char *family : {"Ordini", "Rich.", "Pianificazione", "Emissione Ordini"})
+        orderFamily_ = orderFamily_ || tag.startsWith(QLatin1String(family));
+    if (tag == QLatin1String("Ordini Cliente") && call_.targetCode != QLatin1String("2")) {
+        const QString yy = GSession().AnnoTab;
+        for (const char *table : {"tbMovv", "tbMovvFV", "tbMovvAC"})
+            customerOrderNotes_ = customerOrderNotes_ || call_.targetRowsTable == QLatin1String(table) + yy;
+    }
     // the warehouse suffix names the stock tables: the position's number + 1, digits only
     const QVariant deposito = optionalField(*call_.sourceHead, QStringLiteral("DEPOSITO"));
     if (!deposito.isNull() && !deposito.toString().trimmed().isEmpty()) {
@@ -186,6 +217,7 @@ void FulfilmentRun::prepare()
         if (const long position = text.toLong(); position > 0)
             warehouseSuffix_ = QString::number(position + 1);
     }
+    call_.picker.warehouseSuffix = warehouseSuffix_;
 }
 
 bool FulfilmentRun::guard()
@@ -295,6 +327,8 @@ void FulfilmentRun::findSourceColumns()
         {colCodiceIva, "CODICE_IVA"},
         {colCostocns, "COSTOCNS"},
         {colDescrizion, "DESCRIZION"},
+        {colElab, "ELAB"},
+        {colElabrof, "ELABROF"},
         {colEscl, "ESCL"},
         {colFatmlt1, "FATMLT1"},
         {colNofatt, "NOFATT"},
@@ -357,18 +391,24 @@ void FulfilmentRun::rows()
     if (const QString table = SourceRowWrites::tableOf(rows.Source());
         !table.isEmpty() && !rows.baseTable().isEmpty() && rows.fields().indexOf(QStringLiteral("SQZ")) >= 0)
         writes_ = std::make_unique<SourceRowWrites>(connection(), table, QStringLiteral("SQZ"));
-    if (rows.RecordCount() > 0)
-        rows.MoveFirst();
-    if (call_.progress)
-        call_.progress(60);
-    for (; rows.RecordCount() > 0 && !rows.Eof(); rows.MoveNext())
-        row();
+    if (orderSchedule_) {
+        // the order schedule: its current row only
+        if (rows.hasCurrentRecord())
+            row();
+    } else {
+        if (rows.RecordCount() > 0)
+            rows.MoveFirst();
+        if (call_.progress)
+            call_.progress(60);
+        for (; rows.RecordCount() > 0 && !rows.Eof(); rows.MoveNext())
+            row();
+    }
     setStep(QStringLiteral("Last Operations (Phase 1) ..."));
     if (writes_)
         writes_->flush();
-    if (rows.RecordCount() > 0)
+    if ((call_.targetCode == QLatin1String("8") || !orderSchedule_) && rows.RecordCount() > 0)
         rows.MoveFirst();
-    if (call_.progress)
+    if (call_.progress && !orderSchedule_)
         call_.progress(100);
 }
 
@@ -479,14 +519,20 @@ bool FulfilmentRun::readRow(FulfilmentPass &p)
         }
     }
 
-    // the selection field: ESCL in a job fulfilment
-    if (jobFulfilment_) {
-        if (sourceNumber(colEscl) != 0 || run)
+    // the selection field: ESCL in a job fulfilment and for the order codes, ELAB for the
+    // traceability codes, ELABROF for the production orders
+    const bool traceCodes = runCode_ == -1 || runCode_ == -11 || runCode_ == -8 || runCode_ == -88;
+    if (jobFulfilment_ || traceCodes || supplierCodes) {
+        const SourceColumn selection = traceCodes ? colElab : runCode_ == -9 || runCode_ == -89 ? colElabrof : colEscl;
+        if (sourceNumber(selection) != 0)
+            return false;
+        if (selection == colEscl && jobFulfilment_ && run)
             return false;
         if (quantity == 0 && !p.code.trimmed().isEmpty())
             return false;
     }
     p.baseQuantity = p.quantity;
+    p.baseExcess = p.excess;
     p.rowParty = long(sourceNumber(colCodiceCf));
     p.variant = sourceText(colVar);
     p.variant1 = sourceText(colVar1);
@@ -591,7 +637,7 @@ void FulfilmentRun::bookkeeping(FulfilmentPass &pass)
     const auto change = [&](const QString &field, const QVariant &value) { changes << std::pair{field, value}; };
     bool closed = false;
     if (quantity <= fulfil) {
-        done = delivered != 0 ? delivered + pass.excess : pass.excess + pass.baseQuantity;
+        done = delivered != 0 ? delivered + pass.baseExcess : pass.baseExcess + pass.baseQuantity;
         if (mode_ != 200 && mode_ != 201) {
             change(QStringLiteral("QUANTITA"), 0.0);
             change(QStringLiteral("RUN"), 1);
@@ -607,7 +653,7 @@ void FulfilmentRun::bookkeeping(FulfilmentPass &pass)
     if (mode_ != 201)
         change(fulfilField_, done);
     double amount = sourceNumber(colPrezzVend);
-    if (!jobFulfilment_) {
+    if (!jobFulfilment_ && (!orderSchedule_ || call_.targetCode == QLatin1String("8"))) {
         // the row's prices follow the quantity still open
         const CompanyOptionGlobals &o = GOptions();
         double unit = sourceNumber(colPrezzAcqu) * pass.exchange;
@@ -675,6 +721,8 @@ void FulfilmentRun::closing()
             toMessages = true;
         else if (jobFulfilment_ || notInvoiceable_)
             toMarks = true;
+        else if (orderSchedule_)
+            return; // the order schedule's run ends here
         else
             toPhase2 = true;
     }
@@ -721,6 +769,18 @@ void FulfilmentRun::targetTotals()
         first = optionalNumber(target, QStringLiteral("PREVCONS")) != 0 ? -3 : -2;
     const int second = (causal_ != 3 && causal_ != 9 && causal_ != 0) ? -1 : 0;
     steps_.targetTotals(*this, first, second);
+}
+
+void FulfilmentSteps::targetTotals(FulfilmentRun &run, int first, int second)
+{
+    const FulfilmentCall &call = run.call();
+    db::Recordset &target = *call.targetHead;
+    double f = first, s = second, third = 0;
+    const auto field = [&](const char *name) { return optionalField(target, QLatin1String(name)); };
+    if (!CalcTotMov1(call.targetHead, call.targetRows, f, s, third, field("BOLLI"), field("INCASSO"), field("VARIE"),
+                     field("SPEDIZ"), field("IMBALLO"), call.targetCode, QString()))
+        throw FulfilmentStopped{}; // the totals have told the user
+    target.Update();
 }
 
 void FulfilmentRun::recomputeSourceTotals()
