@@ -473,6 +473,14 @@ bool FulfilmentRun::readRow(FulfilmentPass &p)
     p.startingPrice = sourceNumber(colPrezzOrig);
 
     p.quantity = quantity;
+    if (mode_ == 6 || mode_ == 7) {
+        // the copy of a movement takes what is still to deliver (mode 7: the whole row) at cost
+        if (mode_ == 6)
+            p.quantity = quantity - fulfil;
+        p.unitPrice = p.rowCost;
+        if (p.quantity == 0)
+            return false;
+    }
     if ((call_.mode == 4 || call_.mode == 41) && fulfil > 0)
         p.quantity = fulfil;
     p.quantity *= call_.coefficient;
@@ -592,8 +600,10 @@ void FulfilmentRun::row()
             }
             setStep(QStringLiteral("Processing record [") + code + QStringLiteral("/Next Loop] ..."));
             pass.excess = 0;
-            if (pass.carried <= 0)
+            if (pass.carried <= 0) {
+                steps_.endOfRow(*this, pass);
                 break;
+            }
             split_ = true;
             ++pass.passNumber;
             // before the sixth pass, and every five after, the user may stop the split
@@ -610,6 +620,8 @@ void FulfilmentRun::row()
     } else {
         setStep(QStringLiteral("Processing record [") + code + QStringLiteral("/End Phase(2)] ..."));
         bookkeeping(pass);
+        setStep(QStringLiteral("Processing record [") + code + QStringLiteral("/Next Loop] ..."));
+        steps_.endOfRow(*this, pass);
     }
 }
 

@@ -58,6 +58,14 @@ public:
     virtual void postStock(FulfilmentRun &run, FulfilmentPass &pass) = 0;
     // Writes the target row of a pass (rows of free and note rows too). Throws on a failure.
     virtual void writeTargetRow(FulfilmentRun &run, const FulfilmentPass &pass) = 0;
+    // The end of a source row, taken or skipped, after its bookkeeping and its last pass: the
+    // marks of its selection field and its traceability rows, for the run codes that keep
+    // them. None unless a step adds them. Throws on a failure.
+    virtual void endOfRow(FulfilmentRun &run, const FulfilmentPass &pass)
+    {
+        (void)run;
+        (void)pass;
+    }
     // Recomputes the target head's totals from its rows, which the run has reopened on its
     // connection, with the first and second values of the document totals, and saves the head.
     // The run's own computation (CalcTotMov1) unless a step replaces it. Throws on a failure.
