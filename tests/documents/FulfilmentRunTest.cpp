@@ -624,7 +624,8 @@ TEST_F(FulfilmentRunTest, TheMovementModesAddAHeadToTheMovementWindow)
 // The demonstration company's first job of the year, its lines set to deliver what is open (as
 // the job window's inversion does), fulfilled in mode 0: every line is closed (articles,
 // processing and the free line) and the job is marked fulfilled; the second job, one of whose
-// lines the user has set to deliver less, stays open.
+// lines the user has set to deliver less, stays open; the job with a note and an excluded
+// line, its notes fulfilled too, is closed line by line with stock moved for its article only.
 TEST_F(FulfilmentRunTest, TheDemoJobsAreFulfilledInModeZero)
 {
     const auto jobNumbered = [&](int number) {
@@ -665,6 +666,24 @@ TEST_F(FulfilmentRunTest, TheDemoJobsAreFulfilledInModeZero)
             .toDouble(),
         quantity - 1);
     EXPECT_EQ(jobHead(second).value(0).toInt(), 0);
+
+    const QVariant noted = jobNumbered(21);
+    ASSERT_FALSE(noted.isNull());
+    ASSERT_EQ(scalar(QStringLiteral("COMMESSE.mdf"),
+                     QStringLiteral("SELECT COUNT(*) FROM tbComm26 WHERE NUMERO_DOC = ? AND (ESCL = 1 OR (QUANTITA = 0 "
+                                    "AND COALESCE(CODICE, '') = ''))"),
+                     {noted})
+                  .toInt(),
+              2);
+    deliverOpen(noted);
+    StubSteps notes;
+    ASSERT_TRUE(runJob(noted, notes, 0, 1, 1).ok);
+    EXPECT_EQ(notes.stock.size(), 1); // the excluded article moves nothing
+    for (const QVariantList &line : lines(noted)) {
+        EXPECT_DOUBLE_EQ(line[1].toDouble(), 0) << line[0].toString().toStdString();
+        EXPECT_EQ(line[3].toInt(), 1) << line[0].toString().toStdString();
+    }
+    EXPECT_EQ(jobHead(noted), (QVariantList{1, QStringLiteral("SI"), 1}));
 }
 
 } // namespace fulfilment_run_test
