@@ -46,7 +46,8 @@ public:
     double lotSize = 0;
     int failAtStock = 0; // the stock call that fails (1 = the first)
     QList<std::pair<QString, double>> stock;
-    QList<double> costs; // the row cost of each stock pass
+    QList<double> costs;        // the row cost of each stock pass
+    QStringList suffixes, tags; // the warehouse suffix and the picker's Tag at each stock pass
     QList<std::pair<QString, double>> target;
     int first = 99, second = 99;
     db::RecordsetPtr lots;
@@ -67,6 +68,8 @@ public:
             run.logLots(*lots, pass);
         stock << std::pair{pass.code.trimmed(), moved};
         costs << pass.rowCost;
+        suffixes << run.warehouseSuffix();
+        tags << run.picker().tag;
     }
     void writeTargetRow(FulfilmentRun &run, const FulfilmentPass &pass) override
     {
@@ -172,6 +175,7 @@ protected:
             adjust(call);
         const FulfilmentOutcome outcome = MovInvv(call, steps);
         head = call.sourceHead;
+        picker = call.picker;
         if (outcome.ok && commit) {
             call.sourceHead->Update(); // the caller saves the job head
             connection->CommitTrans();
@@ -216,6 +220,7 @@ protected:
 
     std::shared_ptr<db::Connection> connection;
     db::RecordsetPtr head;
+    FulfilmentPicker picker; // the last run's, after it
     qlonglong article = 0;
     QString articleCode;
     int documents = 0;
@@ -352,6 +357,44 @@ TEST_F(FulfilmentRunTest, TheOrderScheduleTakesItsCurrentRow)
                 }).ok);
     EXPECT_EQ(window.stock.size(), 3);
     EXPECT_EQ(progress, (QList<int>{30, 60, 100, 0}));
+}
+
+// The job's warehouse names the stock tables: none for the first (0 or Null), its number + 1
+// otherwise; a warehouse that is not a number of the list is refused before anything is
+// written. The hidden picker reads Tag "0" while the run works and "" after it.
+TEST_F(FulfilmentRunTest, TheWarehouseSuffixNamesTheStockTables)
+{
+    const struct {
+        QVariant deposito;
+        QString suffix; // "!": refused
+    } cases[] = {{0, QString()}, {QVariant(), QString()}, {2, QStringLiteral("3")}, {-1, QStringLiteral("!")}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.deposito.toString().toStdString());
+        const QVariant job = addJob({{articleCode, QStringLiteral("A"), 2, 2}});
+        execute(QStringLiteral("COMMESSE.mdf"), QStringLiteral("UPDATE tbCom26 SET DEPOSITO = ? WHERE NUMERO_DOC = ?"),
+                {c.deposito, job});
+        StubSteps steps;
+        if (c.suffix == QLatin1String("!"))
+            prompt->answer(ui::vbOK);
+        const FulfilmentOutcome outcome = runJob(job, steps, 5, 1, 0, true, 0, [&](FulfilmentCall &call) {
+            call.notices = nullptr; // the refusal is told at once
+            call.picker.warehouseSuffix = QStringLiteral("9");
+        });
+        if (c.suffix == QLatin1String("!")) {
+            EXPECT_FALSE(outcome.ok);
+            ASSERT_EQ(prompt->texts().size(), 1);
+            EXPECT_EQ(prompt->texts()[0], DizionMsg(9562) + QStringLiteral(" -1"));
+            EXPECT_TRUE(steps.stock.isEmpty());
+            EXPECT_EQ(lines(job)[0][3].toInt(), 0);
+            prompt->clear();
+            continue;
+        }
+        ASSERT_TRUE(outcome.ok) << outcome.failedStep.toStdString();
+        EXPECT_EQ(steps.suffixes, QStringList{c.suffix});
+        EXPECT_EQ(steps.tags, QStringList{QStringLiteral("0")});
+        EXPECT_EQ(picker.warehouseSuffix, c.suffix);
+        EXPECT_EQ(picker.tag, QString());
+    }
 }
 
 TEST_F(FulfilmentRunTest, TheRunCodeFollowsTheHeads)

@@ -27,6 +27,10 @@ namespace
 // The run stops without an error of the data layer: a guard, a missing causal, the user's No.
 struct FulfilmentStopped {
 };
+// The run refuses its input: the warning it gives, told once the caller has rolled back.
+struct FulfilmentRefused {
+    QString text;
+};
 
 void runSet(db::Recordset &rs, const QString &name, const QVariant &value)
 {
@@ -161,6 +165,13 @@ FulfilmentOutcome FulfilmentRun::run()
         setStep(QStringLiteral("End Process"));
     } catch (const FulfilmentStopped &) {
         outcome.failedStep = step_;
+    } catch (const FulfilmentRefused &refused) {
+        outcome.failedStep = step_;
+        const auto tell = [text = refused.text] { ui::MsgBox(text, ui::vbExclamation, zavroTitle); };
+        if (call_.notices)
+            call_.notices->setFailure(tell);
+        else
+            tell();
 
     } catch (const std::exception &e) {
         outcome.failedStep = step_;
@@ -213,7 +224,7 @@ void FulfilmentRun::prepare()
         static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
         const QString text = deposito.toString().trimmed();
         if (!digits.match(text).hasMatch())
-            throw std::runtime_error((DizionMsg(9562) + u' ' + text).toStdString());
+            throw FulfilmentRefused{DizionMsg(9562) + u' ' + text};
         if (const long position = text.toLong(); position > 0)
             warehouseSuffix_ = QString::number(position + 1);
     }
