@@ -397,6 +397,43 @@ TEST_F(FulfilmentRunTest, TheWarehouseSuffixNamesTheStockTables)
     }
 }
 
+// The target's totals are recomputed in the mode the run asks for: fulfilled rows left out
+// for a customer order's causal 25 and for mode 102, the cost mode for a quote turned into a
+// job, every row otherwise; the levy totals for every causal but 3, 9 and none.
+TEST_F(FulfilmentRunTest, TheTargetTotalsFollowTheRun)
+{
+    const struct {
+        const char *name;
+        int mode;
+        const char *sourceParty; // the source head's CLFR_CAUS: "P" a quote
+        int targetCausal;
+        const char *targetType, *targetParty;
+        int first, second;
+    } cases[] = {
+        {"job into a sale", 5, "", 5, "S", "C", 0, -1},
+        {"quote into a job", 5, "P", 0, "P", "", -2, 0},
+        {"quote into a customer order", 5, "P", 25, "X", "C", 0, -1},
+        {"job into a customer order (run code 0)", 5, "", 25, "X", "C", -1, -1},
+        {"mode 102 (run code -4, no causal)", 102, "", 5, "S", "C", -1, 0},
+        {"job with causal 0 into a load", 5, "", 0, "C", "F", 0, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QVariant job = addJob({{articleCode, QStringLiteral("A"), 2, 2}}, 0, QStringLiteral("P"),
+                                    QString::fromLatin1(c.sourceParty));
+        StubSteps steps;
+        ASSERT_TRUE(runJob(job, steps, c.mode, 1, 0, false, 0, [&](FulfilmentCall &call) {
+                        db::Recordset &target = *call.targetHead;
+                        target[QStringLiteral("CODICE_CAUS")].setValue(c.targetCausal);
+                        target[QStringLiteral("TIPO_CAUS")].setValue(QString::fromLatin1(c.targetType));
+                        target[QStringLiteral("CLFR_CAUS")].setValue(QString::fromLatin1(c.targetParty));
+                        target.Update();
+                    }).ok);
+        EXPECT_EQ(steps.first, c.first);
+        EXPECT_EQ(steps.second, c.second);
+    }
+}
+
 TEST_F(FulfilmentRunTest, TheRunCodeFollowsTheHeads)
 {
     const struct {
