@@ -11,6 +11,15 @@
 // the commit.
 //
 // The stock effects and the target rows of each taken row plug in through FulfilmentSteps.
+//
+// A caller (the job window's fulfilment) runs it so:
+//   1. begins a transaction on its connection, adds and saves the target head on it and opens
+//      the target rows recordset (empty) and the job's head and rows on the same connection;
+//   2. creates a hidden article picker, binds it (ApriDatSeekA), sets its vrf7 when the
+//      customer's last sale prices are recorded, and calls frmSeekA::MovInvv, which hands the
+//      picker's recordsets to the run (FulfilmentCall::picker);
+//   3. on success saves the job head (the run has edited RUNDOC, EVASO, CNT …), commits and
+//      shows its notices; on failure rolls back, and tells the failure the notices hold.
 
 #include "core/PostingTransaction.h"
 #include "platform/db/Connection.h"
