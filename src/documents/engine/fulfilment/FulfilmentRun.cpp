@@ -673,7 +673,7 @@ void FulfilmentRun::bookkeeping(FulfilmentPass &pass)
     }
     if (mode_ == 200 && sourceHas(colQtaScartot))
         change(QStringLiteral("QTA_SCARTOT"), sourceNumber(colQtaScartot) + fulfil);
-    if (mode_ != 201)
+    if (mode_ != 201 && sourceHas(colFulfil)) // a rows table without the mode's fulfil field keeps none
         change(fulfilField_, done);
     double amount = sourceNumber(colPrezzVend);
     if (!jobFulfilment_ && (!orderSchedule_ || call_.targetCode == QLatin1String("8"))) {
