@@ -53,6 +53,9 @@ namespace db
 {
 class Connection;
 }
+struct FulfilmentCall;
+struct FulfilmentOutcome;
+class FulfilmentSteps;
 
 // The calling document's header and rows, into which the picker's postings write.
 struct CallerRows {
@@ -70,6 +73,10 @@ public:
 
     QString Tag() const { return tag_; }
     void setTag(const QString &tag) { tag_ = tag; }
+
+    // The fulfilment run hosted by this hidden picker, over its article, lot, reservation and
+    // bill-of-materials recordsets and its vrf7; it sets vrf8 and reads Tag "0" while it works.
+    FulfilmentOutcome MovInvv(FulfilmentCall &call, FulfilmentSteps &steps);
 
     // Hidden fields, set by the openers and read by the window and the posting.
     QLineEdit *vrf;     // the caller code ("40000": caller 4000 inserting article values)

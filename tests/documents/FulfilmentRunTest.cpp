@@ -46,6 +46,8 @@ public:
     double lotSize = 0;
     int failAtStock = 0; // the stock call that fails (1 = the first)
     QList<std::pair<QString, double>> stock;
+    QList<double> costs;        // the row cost of each stock pass
+    QStringList suffixes, tags; // the warehouse suffix and the picker's Tag at each stock pass
     QList<std::pair<QString, double>> target;
     int first = 99, second = 99;
     db::RecordsetPtr lots;
@@ -65,6 +67,9 @@ public:
         if (lots)
             run.logLots(*lots, pass);
         stock << std::pair{pass.code.trimmed(), moved};
+        costs << pass.rowCost;
+        suffixes << run.warehouseSuffix();
+        tags << run.picker().tag;
     }
     void writeTargetRow(FulfilmentRun &run, const FulfilmentPass &pass) override
     {
@@ -80,14 +85,16 @@ public:
             return;
         }
         run.connection().Execute(
-            QStringLiteral("INSERT INTO tbMovv26 (NUMERO_DOC, CODICE, DESCRIZION, QUANTITA) VALUES (?, ?, ?, ?)"),
+            QStringLiteral("INSERT INTO tbMovv26 (NUMERO_DOC, CODICE, DESCRIZION, QUANTITA, PREZZ_VEND, CODICE_IVA, "
+                           "ALIQCOD) VALUES (?, ?, ?, ?, ?, ?, ?)"),
             {run.call().targetHead->value(QStringLiteral("NUMERO_DOC")), pass.code.trimmed(), pass.description,
-             quantity});
+             quantity, pass.unitPrice / pass.unitFactor * quantity, pass.vatRate, qlonglong(pass.vatCode)});
     }
-    void targetTotals(FulfilmentRun &, int f, int s) override
+    void targetTotals(FulfilmentRun &run, int f, int s) override
     {
         first = f;
         second = s;
+        FulfilmentSteps::targetTotals(run, f, s); // the run's own totals
     }
 
 private:
@@ -136,7 +143,8 @@ protected:
     // Runs the job into a new transport document (causal 5, "S", "C") inside one transaction of
     // the workstation's connection; commits when `commit`, else rolls back.
     FulfilmentOutcome runJob(const QVariant &job, StubSteps &steps, int mode = 5, double coefficient = 1,
-                             int noteRows = 0, bool commit = true, short logFile = 0)
+                             int noteRows = 0, bool commit = true, short logFile = 0,
+                             const std::function<void(FulfilmentCall &)> &adjust = {})
     {
         connection->BeginTrans();
         connection->Execute(QStringLiteral("INSERT INTO tbMov26 (NUMERO, DATA, CODICE_CAUS, TIPO_CAUS, CLFR_CAUS, "
@@ -163,8 +171,11 @@ protected:
         call.logFile = logFile;
         PostingNotices notices;
         call.notices = &notices;
+        if (adjust)
+            adjust(call);
         const FulfilmentOutcome outcome = MovInvv(call, steps);
         head = call.sourceHead;
+        picker = call.picker;
         if (outcome.ok && commit) {
             call.sourceHead->Update(); // the caller saves the job head
             connection->CommitTrans();
@@ -189,6 +200,17 @@ protected:
                     QStringLiteral("SELECT RUNDOC, EVASO, CNT FROM tbCom26 WHERE NUMERO_DOC = ?"), {job})
             .value(0);
     }
+    // The target document's TOTXXX and the sum of its rows' amounts.
+    std::pair<double, double> targetTotal()
+    {
+        const QVariantList r =
+            rows(QStringLiteral("BOLLE.mdf"),
+                 QStringLiteral("SELECT TOTXXX, (SELECT SUM(PREZZ_VEND) FROM tbMovv26 WHERE tbMovv26.NUMERO_DOC = "
+                                "tbMov26.NUMERO_DOC) FROM tbMov26 WHERE NUMERO = ?"),
+                 {900 + documents})
+                .value(0);
+        return {r.value(0).toDouble(), r.value(1).toDouble()};
+    }
     double onHand()
     {
         return scalar(QStringLiteral("ARTICOLI.mdf"), QStringLiteral("SELECT QUANTITA FROM tbArt WHERE NUMERO = ?"),
@@ -198,6 +220,7 @@ protected:
 
     std::shared_ptr<db::Connection> connection;
     db::RecordsetPtr head;
+    FulfilmentPicker picker; // the last run's, after it
     qlonglong article = 0;
     QString articleCode;
     int documents = 0;
@@ -247,6 +270,17 @@ TEST_F(FulfilmentRunTest, EachRowIsTakenAndKeptAsTheQuantitiesSay)
          24,
          1,
          true},
+        {"second unit 12, 36 delivered of 24",
+         {c, QStringLiteral("A"), 24, 36, {}, 0, QStringLiteral("12")},
+         1,
+         0,
+         0,
+         3,
+         36,
+         0,
+         36,
+         1,
+         true},
         {"excluded row closed", {c, QStringLiteral("A"), 3, 3, {}, 1}, 1, 0, 0, 0, -1, 0, 0, 1, true},
     };
     for (const auto &k : cases) {
@@ -265,6 +299,9 @@ TEST_F(FulfilmentRunTest, EachRowIsTakenAndKeptAsTheQuantitiesSay)
         } else {
             ASSERT_EQ(steps.target.size(), 1);
             EXPECT_DOUBLE_EQ(steps.target[0].second, k.target);
+            // the target head's totals follow its rows, saved with the run
+            const auto [total, rowsTotal] = targetTotal();
+            EXPECT_NEAR(total, rowsTotal, 0.005);
         }
         const QList<QVariantList> after = lines(job);
         ASSERT_EQ(after.size(), 1);
@@ -278,6 +315,123 @@ TEST_F(FulfilmentRunTest, EachRowIsTakenAndKeptAsTheQuantitiesSay)
         EXPECT_EQ(steps.second, -1); // causal 5
     }
     EXPECT_TRUE(prompt->texts().isEmpty()) << prompt->describe().toStdString();
+}
+
+// A head in mark-up mode costs each row at its starting price; a row without one is costed at
+// its purchase price, not at the row before it.
+TEST_F(FulfilmentRunTest, EachRowIsCostedOnItsOwn)
+{
+    const QVariant job = addJob({{articleCode, QStringLiteral("A"), 2, 2}, {articleCode, QStringLiteral("A"), 3, 3}});
+    execute(QStringLiteral("COMMESSE.mdf"), QStringLiteral("UPDATE tbCom26 SET RICARSCON = 1 WHERE NUMERO_DOC = ?"),
+            {job});
+    execute(QStringLiteral("COMMESSE.mdf"),
+            QStringLiteral("UPDATE tbComm26 SET PREZZ_ORIG = 7 WHERE SQZ = (SELECT MIN(SQZ) FROM tbComm26 WHERE "
+                           "NUMERO_DOC = ?)"),
+            {job});
+    StubSteps steps;
+    ASSERT_TRUE(runJob(job, steps).ok);
+    EXPECT_EQ(steps.costs, (QList<double>{7, 5}));
+}
+
+// The order schedule's run takes its current row only and leaves the progress bar alone; a job
+// window's run moves it through 30, 60, 100 and 0.
+TEST_F(FulfilmentRunTest, TheOrderScheduleTakesItsCurrentRow)
+{
+    const QList<JobLine> three = {{articleCode, QStringLiteral("A"), 2, 2},
+                                  {articleCode, QStringLiteral("A"), 3, 3},
+                                  {articleCode, QStringLiteral("A"), 4, 4}};
+    QList<int> progress;
+    StubSteps schedule;
+    ASSERT_TRUE(runJob(addJob(three), schedule, 2, 1, 0, true, 0, [&](FulfilmentCall &call) {
+                    call.sourceTag = QStringLiteral("Scadenzario Ordini Clienti");
+                    call.progress = [&](int v) { progress << v; };
+                    call.sourceRows->MoveFirst();
+                    call.sourceRows->MoveNext();
+                }).ok);
+    EXPECT_EQ(schedule.stock, (QList<std::pair<QString, double>>{{articleCode, 3}}));
+    EXPECT_TRUE(progress.isEmpty());
+
+    StubSteps window;
+    ASSERT_TRUE(runJob(addJob(three), window, 5, 1, 0, true, 0, [&](FulfilmentCall &call) {
+                    call.progress = [&](int v) { progress << v; };
+                }).ok);
+    EXPECT_EQ(window.stock.size(), 3);
+    EXPECT_EQ(progress, (QList<int>{30, 60, 100, 0}));
+}
+
+// The job's warehouse names the stock tables: none for the first (0 or Null), its number + 1
+// otherwise; a warehouse that is not a number of the list is refused before anything is
+// written. The hidden picker reads Tag "0" while the run works and "" after it.
+TEST_F(FulfilmentRunTest, TheWarehouseSuffixNamesTheStockTables)
+{
+    const struct {
+        QVariant deposito;
+        QString suffix; // "!": refused
+    } cases[] = {{0, QString()}, {QVariant(), QString()}, {2, QStringLiteral("3")}, {-1, QStringLiteral("!")}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.deposito.toString().toStdString());
+        const QVariant job = addJob({{articleCode, QStringLiteral("A"), 2, 2}});
+        execute(QStringLiteral("COMMESSE.mdf"), QStringLiteral("UPDATE tbCom26 SET DEPOSITO = ? WHERE NUMERO_DOC = ?"),
+                {c.deposito, job});
+        StubSteps steps;
+        if (c.suffix == QLatin1String("!"))
+            prompt->answer(ui::vbOK);
+        const FulfilmentOutcome outcome = runJob(job, steps, 5, 1, 0, true, 0, [&](FulfilmentCall &call) {
+            call.notices = nullptr; // the refusal is told at once
+            call.picker.warehouseSuffix = QStringLiteral("9");
+        });
+        if (c.suffix == QLatin1String("!")) {
+            EXPECT_FALSE(outcome.ok);
+            ASSERT_EQ(prompt->texts().size(), 1);
+            EXPECT_EQ(prompt->texts()[0], DizionMsg(9562) + QStringLiteral(" -1"));
+            EXPECT_TRUE(steps.stock.isEmpty());
+            EXPECT_EQ(lines(job)[0][3].toInt(), 0);
+            prompt->clear();
+            continue;
+        }
+        ASSERT_TRUE(outcome.ok) << outcome.failedStep.toStdString();
+        EXPECT_EQ(steps.suffixes, QStringList{c.suffix});
+        EXPECT_EQ(steps.tags, QStringList{QStringLiteral("0")});
+        EXPECT_EQ(picker.warehouseSuffix, c.suffix);
+        EXPECT_EQ(picker.tag, QString());
+    }
+}
+
+// The target's totals are recomputed in the mode the run asks for: fulfilled rows left out
+// for a customer order's causal 25 and for mode 102, the cost mode for a quote turned into a
+// job, every row otherwise; the levy totals for every causal but 3, 9 and none.
+TEST_F(FulfilmentRunTest, TheTargetTotalsFollowTheRun)
+{
+    const struct {
+        const char *name;
+        int mode;
+        const char *sourceParty; // the source head's CLFR_CAUS: "P" a quote
+        int targetCausal;
+        const char *targetType, *targetParty;
+        int first, second;
+    } cases[] = {
+        {"job into a sale", 5, "", 5, "S", "C", 0, -1},
+        {"quote into a job", 5, "P", 0, "P", "", -2, 0},
+        {"quote into a customer order", 5, "P", 25, "X", "C", 0, -1},
+        {"job into a customer order (run code 0)", 5, "", 25, "X", "C", -1, -1},
+        {"mode 102 (run code -4, no causal)", 102, "", 5, "S", "C", -1, 0},
+        {"job with causal 0 into a load", 5, "", 0, "C", "F", 0, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QVariant job = addJob({{articleCode, QStringLiteral("A"), 2, 2}}, 0, QStringLiteral("P"),
+                                    QString::fromLatin1(c.sourceParty));
+        StubSteps steps;
+        ASSERT_TRUE(runJob(job, steps, c.mode, 1, 0, false, 0, [&](FulfilmentCall &call) {
+                        db::Recordset &target = *call.targetHead;
+                        target[QStringLiteral("CODICE_CAUS")].setValue(c.targetCausal);
+                        target[QStringLiteral("TIPO_CAUS")].setValue(QString::fromLatin1(c.targetType));
+                        target[QStringLiteral("CLFR_CAUS")].setValue(QString::fromLatin1(c.targetParty));
+                        target.Update();
+                    }).ok);
+        EXPECT_EQ(steps.first, c.first);
+        EXPECT_EQ(steps.second, c.second);
+    }
 }
 
 TEST_F(FulfilmentRunTest, TheRunCodeFollowsTheHeads)
@@ -550,7 +704,8 @@ TEST_F(FulfilmentRunTest, TheMovementModesAddAHeadToTheMovementWindow)
 // The demonstration company's first job of the year, its lines set to deliver what is open (as
 // the job window's inversion does), fulfilled in mode 0: every line is closed (articles,
 // processing and the free line) and the job is marked fulfilled; the second job, one of whose
-// lines the user has set to deliver less, stays open.
+// lines the user has set to deliver less, stays open; the job with a note and an excluded
+// line, its notes fulfilled too, is closed line by line with stock moved for its article only.
 TEST_F(FulfilmentRunTest, TheDemoJobsAreFulfilledInModeZero)
 {
     const auto jobNumbered = [&](int number) {
@@ -591,6 +746,24 @@ TEST_F(FulfilmentRunTest, TheDemoJobsAreFulfilledInModeZero)
             .toDouble(),
         quantity - 1);
     EXPECT_EQ(jobHead(second).value(0).toInt(), 0);
+
+    const QVariant noted = jobNumbered(21);
+    ASSERT_FALSE(noted.isNull());
+    ASSERT_EQ(scalar(QStringLiteral("COMMESSE.mdf"),
+                     QStringLiteral("SELECT COUNT(*) FROM tbComm26 WHERE NUMERO_DOC = ? AND (ESCL = 1 OR (QUANTITA = 0 "
+                                    "AND COALESCE(CODICE, '') = ''))"),
+                     {noted})
+                  .toInt(),
+              2);
+    deliverOpen(noted);
+    StubSteps notes;
+    ASSERT_TRUE(runJob(noted, notes, 0, 1, 1).ok);
+    EXPECT_EQ(notes.stock.size(), 1); // the excluded article moves nothing
+    for (const QVariantList &line : lines(noted)) {
+        EXPECT_DOUBLE_EQ(line[1].toDouble(), 0) << line[0].toString().toStdString();
+        EXPECT_EQ(line[3].toInt(), 1) << line[0].toString().toStdString();
+    }
+    EXPECT_EQ(jobHead(noted), (QVariantList{1, QStringLiteral("SI"), 1}));
 }
 
 } // namespace fulfilment_run_test

@@ -217,12 +217,16 @@ void seedDemoJobs(const std::function<std::shared_ptr<db::Session>(const QString
             int position = 0;
             const auto line = [&](const QString &kind, const QString &code, const QString &description,
                                   const QVariant &article, const QString &unit, double quantity, double cost,
-                                  double markUp, const QVariant &centre, const QString &deliveryText) {
+                                  double markUp, const QVariant &centre, const QString &deliveryText,
+                                  bool excluded = false) {
                 const double unitTotal = cents(cost * (1 + markUp / 100));
                 const double total = cents(unitTotal * quantity);
                 const double residual = done ? 0 : quantity;
-                (kind == QLatin1String("L") ? processing : materials) += total;
-                purchases += cost * quantity;
+                // a line excluded from the delivery counts in no total
+                if (!excluded) {
+                    (kind == QLatin1String("L") ? processing : materials) += total;
+                    purchases += cost * quantity;
+                }
                 insertDemoJobRow(*commesse, QStringLiteral("tbComm") + yy, lineColumns,
                                  {job,
                                   ++position,
@@ -246,7 +250,7 @@ void seedDemoJobs(const std::function<std::shared_ptr<db::Session>(const QString
                                   cents(total - cost * quantity),
                                   centre,
                                   deliveryText.isEmpty() ? none : QVariant(deliveryText),
-                                  0,
+                                  excluded ? 1 : 0,
                                   done ? 1 : 0,
                                   1.0},
                                  QStringLiteral("SQZ"));
@@ -266,6 +270,15 @@ void seedDemoJobs(const std::function<std::shared_ptr<db::Session>(const QString
             // the free line has no delivery date
             line(QStringLiteral("V"), QString(), QStringLiteral("TRASPORTO E POSA IN OPERA"), QVariant(0),
                  QStringLiteral("PZ."), 1, 120 + (i % 5) * 20.0, 25, QVariant(0), QString());
+            // one job of the working year also carries a note for the delivery and a sample
+            // excluded from it
+            if (working && i == 20 && !articles.isEmpty()) {
+                line(QStringLiteral("V"), QString(), QStringLiteral("SCARICO A CURA DEL CLIENTE DAL CANCELLO B"),
+                     QVariant(0), QString(), 0, 0, 0, QVariant(0), QString());
+                const DemoJobArticle &art = articles[1 % articles.size()];
+                line(QStringLiteral("A"), art.code, art.description, art.number, art.unit, 2, 8.5, 30, QVariant(0),
+                     demoJobDate(delivery), true);
+            }
             commesse->execute(
                 QStringLiteral("UPDATE tbCom") + yy +
                     QStringLiteral(" SET TOTXXX = ?, TOTLXXX = ?, TOTACQ = ?, TOTIVA = ? "

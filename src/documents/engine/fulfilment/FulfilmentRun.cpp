@@ -9,12 +9,14 @@
 #include "core/ProgramTexts.h"
 #include "core/Rounding.h"
 #include "documents/engine/DocumentFieldCopies.h"
+#include "documents/engine/DocumentTotals.h"
 #include "documents/engine/FiscalWarehouse.h"
 #include "documents/engine/VatAmounts.h"
 #include "documents/engine/fulfilment/FulfilmentLog.h"
 #include "documents/engine/fulfilment/FulfilmentRunCode.h"
 #include "documents/engine/fulfilment/SourceRowWrites.h"
 #include "platform/ui/Prompt.h"
+#include "platform/vb/Format.h"
 #include "platform/vb/Numbers.h"
 
 #include <QRegularExpression>
@@ -24,6 +26,10 @@ namespace
 
 // The run stops without an error of the data layer: a guard, a missing causal, the user's No.
 struct FulfilmentStopped {
+};
+// The run refuses its input: the warning it gives, told once the caller has rolled back.
+struct FulfilmentRefused {
+    QString text;
 };
 
 void runSet(db::Recordset &rs, const QString &name, const QVariant &value)
@@ -90,9 +96,10 @@ FulfilmentOutcome FulfilmentRun::run()
         LogFile_Open(short(call_.mode), call_.sourceCaption, status, call_.logFile);
     }
     const auto progress = [&](int value) {
-        if (call_.progress)
+        if (call_.progress && !orderSchedule_)
             call_.progress(value);
     };
+    call_.picker.tag = QStringLiteral("0");
     try {
         prepare();
         progress(30);
@@ -116,10 +123,25 @@ FulfilmentOutcome FulfilmentRun::run()
         if (call_.mode == 4 || call_.mode == 41)
             mode_ = code.mode;
         sourceType_ = heads.sourceType.trimmed();
-        if (mode_ != 100 && mode_ != 101 && mode_ != 200 && mode_ != 201)
+        if (mode_ != 100 && mode_ != 101 && mode_ != 200 && mode_ != 201) {
             markUp_ = optionalNumber(head, QStringLiteral("RICARSCON")) != 0;
+            head_.party = long(optionalNumber(head, QStringLiteral("CODICE_CF")));
+            head_.partyName = optionalText(head, QStringLiteral("NOMIN_CF"));
+        }
         prevCons_ = optionalNumber(head, QStringLiteral("PREVCONS")) != 0;
+        workingDate_ = vb::Format(GSession().DataLavoro, QStringLiteral("0#-##-##"));
+        head_.number = optionalText(head, QStringLiteral("NUMERO")).trimmed();
+        head_.vatCode = long(optionalNumber(head, QStringLiteral("ALIQCOD")));
+        head_.vatText = optionalText(head, QStringLiteral("ALIQIVA"));
+        head_.vatRate = optionalNumber(head, QStringLiteral("PERC_IVA"));
+        head_.nonDeductible = optionalNumber(head, QStringLiteral("PERC_IND"));
         setStep(QStringLiteral("Variables definition ... (2)"), true);
+        priceListMark_ = optionalText(head, QStringLiteral("PREZZ_LIST")).trimmed().isEmpty() ? QStringLiteral("F")
+                                                                                              : QStringLiteral("C");
+        if (QList<int>{10, 25, 0, -2, -4, -5, -55}.contains(runCode_) && mode_ < 100 && GSession().ConfAnniOK) {
+            head_.levySubject = optionalField(head, QStringLiteral("SOGGCONAI"));
+            head_.levyExempt = optionalField(head, QStringLiteral("ESENCONAI"));
+        }
         bool described = true;
         causal_ = fulfilmentMovementCausal(runCode_, heads.targetCausal, &described);
         if (!described) {
@@ -143,6 +165,14 @@ FulfilmentOutcome FulfilmentRun::run()
         setStep(QStringLiteral("End Process"));
     } catch (const FulfilmentStopped &) {
         outcome.failedStep = step_;
+    } catch (const FulfilmentRefused &refused) {
+        outcome.failedStep = step_;
+        const auto tell = [text = refused.text] { ui::MsgBox(text, ui::vbExclamation, zavroTitle); };
+        if (call_.notices)
+            call_.notices->setFailure(tell);
+        else
+            tell();
+
     } catch (const std::exception &e) {
         outcome.failedStep = step_;
         const PendingError error = PendingError::from(e);
@@ -152,6 +182,7 @@ FulfilmentOutcome FulfilmentRun::run()
         else
             MsgErrore(error, section);
     }
+    call_.picker.tag.clear();
     if (call_.logFile == 1)
         LogFile_Close(-1, call_.logFile);
     progress(0);
@@ -166,6 +197,7 @@ FulfilmentOutcome FulfilmentRun::run()
 void FulfilmentRun::prepare()
 {
     mode_ = call_.mode;
+    call_.picker.warehouseSuffix.clear();
     if (createsHead(mode_))
         takeMovementWindow();
     if (mode_ == 3) {
@@ -176,16 +208,27 @@ void FulfilmentRun::prepare()
         jobFulfilment_ = true;
     if (mode_ == 5)
         mode_ = 2;
+    const QString &tag = call_.sourceTag;
+    orderSchedule_ = tag.startsWith(QLatin1String("Scadenzario Ordini"));
+    orderFamily_ = tag == QLatin1String("Preventivi");
+    for (const char *family : {"Ordini", "Rich.", "Pianificazione", "Emissione Ordini"})
+        orderFamily_ = orderFamily_ || tag.startsWith(QLatin1String(family));
+    if (tag == QLatin1String("Ordini Cliente") && call_.targetCode != QLatin1String("2")) {
+        const QString yy = GSession().AnnoTab;
+        for (const char *table : {"tbMovv", "tbMovvFV", "tbMovvAC"})
+            customerOrderNotes_ = customerOrderNotes_ || call_.targetRowsTable == QLatin1String(table) + yy;
+    }
     // the warehouse suffix names the stock tables: the position's number + 1, digits only
     const QVariant deposito = optionalField(*call_.sourceHead, QStringLiteral("DEPOSITO"));
     if (!deposito.isNull() && !deposito.toString().trimmed().isEmpty()) {
         static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
         const QString text = deposito.toString().trimmed();
         if (!digits.match(text).hasMatch())
-            throw std::runtime_error((DizionMsg(9562) + u' ' + text).toStdString());
+            throw FulfilmentRefused{DizionMsg(9562) + u' ' + text};
         if (const long position = text.toLong(); position > 0)
             warehouseSuffix_ = QString::number(position + 1);
     }
+    call_.picker.warehouseSuffix = warehouseSuffix_;
 }
 
 bool FulfilmentRun::guard()
@@ -295,6 +338,8 @@ void FulfilmentRun::findSourceColumns()
         {colCodiceIva, "CODICE_IVA"},
         {colCostocns, "COSTOCNS"},
         {colDescrizion, "DESCRIZION"},
+        {colElab, "ELAB"},
+        {colElabrof, "ELABROF"},
         {colEscl, "ESCL"},
         {colFatmlt1, "FATMLT1"},
         {colNofatt, "NOFATT"},
@@ -357,18 +402,24 @@ void FulfilmentRun::rows()
     if (const QString table = SourceRowWrites::tableOf(rows.Source());
         !table.isEmpty() && !rows.baseTable().isEmpty() && rows.fields().indexOf(QStringLiteral("SQZ")) >= 0)
         writes_ = std::make_unique<SourceRowWrites>(connection(), table, QStringLiteral("SQZ"));
-    if (rows.RecordCount() > 0)
-        rows.MoveFirst();
-    if (call_.progress)
-        call_.progress(60);
-    for (; rows.RecordCount() > 0 && !rows.Eof(); rows.MoveNext())
-        row();
+    if (orderSchedule_) {
+        // the order schedule: its current row only
+        if (rows.hasCurrentRecord())
+            row();
+    } else {
+        if (rows.RecordCount() > 0)
+            rows.MoveFirst();
+        if (call_.progress)
+            call_.progress(60);
+        for (; rows.RecordCount() > 0 && !rows.Eof(); rows.MoveNext())
+            row();
+    }
     setStep(QStringLiteral("Last Operations (Phase 1) ..."));
     if (writes_)
         writes_->flush();
-    if (rows.RecordCount() > 0)
+    if ((call_.targetCode == QLatin1String("8") || !orderSchedule_) && rows.RecordCount() > 0)
         rows.MoveFirst();
-    if (call_.progress)
+    if (call_.progress && !orderSchedule_)
         call_.progress(100);
 }
 
@@ -433,6 +484,14 @@ bool FulfilmentRun::readRow(FulfilmentPass &p)
     p.startingPrice = sourceNumber(colPrezzOrig);
 
     p.quantity = quantity;
+    if (mode_ == 6 || mode_ == 7) {
+        // the copy of a movement takes what is still to deliver (mode 7: the whole row) at cost
+        if (mode_ == 6)
+            p.quantity = quantity - fulfil;
+        p.unitPrice = p.rowCost;
+        if (p.quantity == 0)
+            return false;
+    }
     if ((call_.mode == 4 || call_.mode == 41) && fulfil > 0)
         p.quantity = fulfil;
     p.quantity *= call_.coefficient;
@@ -479,14 +538,20 @@ bool FulfilmentRun::readRow(FulfilmentPass &p)
         }
     }
 
-    // the selection field: ESCL in a job fulfilment
-    if (jobFulfilment_) {
-        if (sourceNumber(colEscl) != 0 || run)
+    // the selection field: ESCL in a job fulfilment and for the order codes, ELAB for the
+    // traceability codes, ELABROF for the production orders
+    const bool traceCodes = runCode_ == -1 || runCode_ == -11 || runCode_ == -8 || runCode_ == -88;
+    if (jobFulfilment_ || traceCodes || supplierCodes) {
+        const SourceColumn selection = traceCodes ? colElab : runCode_ == -9 || runCode_ == -89 ? colElabrof : colEscl;
+        if (sourceNumber(selection) != 0)
+            return false;
+        if (selection == colEscl && jobFulfilment_ && run)
             return false;
         if (quantity == 0 && !p.code.trimmed().isEmpty())
             return false;
     }
     p.baseQuantity = p.quantity;
+    p.baseExcess = p.excess;
     p.rowParty = long(sourceNumber(colCodiceCf));
     p.variant = sourceText(colVar);
     p.variant1 = sourceText(colVar1);
@@ -546,8 +611,10 @@ void FulfilmentRun::row()
             }
             setStep(QStringLiteral("Processing record [") + code + QStringLiteral("/Next Loop] ..."));
             pass.excess = 0;
-            if (pass.carried <= 0)
+            if (pass.carried <= 0) {
+                steps_.endOfRow(*this, pass);
                 break;
+            }
             split_ = true;
             ++pass.passNumber;
             // before the sixth pass, and every five after, the user may stop the split
@@ -564,6 +631,8 @@ void FulfilmentRun::row()
     } else {
         setStep(QStringLiteral("Processing record [") + code + QStringLiteral("/End Phase(2)] ..."));
         bookkeeping(pass);
+        setStep(QStringLiteral("Processing record [") + code + QStringLiteral("/Next Loop] ..."));
+        steps_.endOfRow(*this, pass);
     }
 }
 
@@ -591,7 +660,7 @@ void FulfilmentRun::bookkeeping(FulfilmentPass &pass)
     const auto change = [&](const QString &field, const QVariant &value) { changes << std::pair{field, value}; };
     bool closed = false;
     if (quantity <= fulfil) {
-        done = delivered != 0 ? delivered + pass.excess : pass.excess + pass.baseQuantity;
+        done = delivered != 0 ? delivered + pass.baseExcess : pass.baseExcess + pass.baseQuantity;
         if (mode_ != 200 && mode_ != 201) {
             change(QStringLiteral("QUANTITA"), 0.0);
             change(QStringLiteral("RUN"), 1);
@@ -604,10 +673,10 @@ void FulfilmentRun::bookkeeping(FulfilmentPass &pass)
     }
     if (mode_ == 200 && sourceHas(colQtaScartot))
         change(QStringLiteral("QTA_SCARTOT"), sourceNumber(colQtaScartot) + fulfil);
-    if (mode_ != 201)
+    if (mode_ != 201 && sourceHas(colFulfil)) // a rows table without the mode's fulfil field keeps none
         change(fulfilField_, done);
     double amount = sourceNumber(colPrezzVend);
-    if (!jobFulfilment_) {
+    if (!jobFulfilment_ && (!orderSchedule_ || call_.targetCode == QLatin1String("8"))) {
         // the row's prices follow the quantity still open
         const CompanyOptionGlobals &o = GOptions();
         double unit = sourceNumber(colPrezzAcqu) * pass.exchange;
@@ -675,6 +744,8 @@ void FulfilmentRun::closing()
             toMessages = true;
         else if (jobFulfilment_ || notInvoiceable_)
             toMarks = true;
+        else if (orderSchedule_)
+            return; // the order schedule's run ends here
         else
             toPhase2 = true;
     }
@@ -721,6 +792,18 @@ void FulfilmentRun::targetTotals()
         first = optionalNumber(target, QStringLiteral("PREVCONS")) != 0 ? -3 : -2;
     const int second = (causal_ != 3 && causal_ != 9 && causal_ != 0) ? -1 : 0;
     steps_.targetTotals(*this, first, second);
+}
+
+void FulfilmentSteps::targetTotals(FulfilmentRun &run, int first, int second)
+{
+    const FulfilmentCall &call = run.call();
+    db::Recordset &target = *call.targetHead;
+    double f = first, s = second, third = 0;
+    const auto field = [&](const char *name) { return optionalField(target, QLatin1String(name)); };
+    if (!CalcTotMov1(call.targetHead, call.targetRows, f, s, third, field("BOLLI"), field("INCASSO"), field("VARIE"),
+                     field("SPEDIZ"), field("IMBALLO"), call.targetCode, QString()))
+        throw FulfilmentStopped{}; // the totals have told the user
+    target.Update();
 }
 
 void FulfilmentRun::recomputeSourceTotals()

@@ -11,6 +11,15 @@
 // the commit.
 //
 // The stock effects and the target rows of each taken row plug in through FulfilmentSteps.
+//
+// A caller (the job window's fulfilment) runs it so:
+//   1. begins a transaction on its connection, adds and saves the target head on it and opens
+//      the target rows recordset (empty) and the job's head and rows on the same connection;
+//   2. creates a hidden article picker, binds it (ApriDatSeekA), sets its vrf7 when the
+//      customer's last sale prices are recorded, and calls frmSeekA::MovInvv, which hands the
+//      picker's recordsets to the run (FulfilmentCall::picker);
+//   3. on success saves the job head (the run has edited RUNDOC, EVASO, CNT …), commits and
+//      shows its notices; on failure rolls back, and tells the failure the notices hold.
 
 #include "core/PostingTransaction.h"
 #include "platform/db/Connection.h"
@@ -37,6 +46,7 @@ struct FulfilmentPass {
     double exchange = 1;
     double quantity = 0;     // the row quantity of this pass (converted unit)
     double excess = 0;       // delivered beyond the source row
+    double baseExcess = 0;   // the excess before the unit conversion, for the bookkeeping
     double carried = 0;      // left for the next lot: set by the stock step
     double baseQuantity = 0; // after the quantity rules, before conversions and lots
     double unitFactor = 1;   // UNITA_MIS2 conversion
@@ -57,9 +67,45 @@ public:
     virtual void postStock(FulfilmentRun &run, FulfilmentPass &pass) = 0;
     // Writes the target row of a pass (rows of free and note rows too). Throws on a failure.
     virtual void writeTargetRow(FulfilmentRun &run, const FulfilmentPass &pass) = 0;
-    // Recomputes the target head's totals from its rows (reopened on the run's connection),
-    // with the first and second values of the document totals. Throws on a failure.
-    virtual void targetTotals(FulfilmentRun &run, int first, int second) = 0;
+    // The end of a source row, taken or skipped, after its bookkeeping and its last pass: the
+    // marks of its selection field and its traceability rows, for the run codes that keep
+    // them. None unless a step adds them. Throws on a failure.
+    virtual void endOfRow(FulfilmentRun &run, const FulfilmentPass &pass)
+    {
+        (void)run;
+        (void)pass;
+    }
+    // Recomputes the target head's totals from its rows, which the run has reopened on its
+    // connection, with the first and second values of the document totals, and saves the head.
+    // The run's own computation (CalcTotMov1) unless a step replaces it. Throws on a failure.
+    virtual void targetTotals(FulfilmentRun &run, int first, int second);
+};
+
+// The hidden article picker that hosts the run: its article, stock-lot and reservation
+// recordsets on ARTICOLI (DatSeekA, DatSeekA1, DatSeekA0, bound beforehand by ApriDatSeekA) and
+// its bill-of-materials components (DatSeekD), which the stock and target steps use; the
+// customer whose last sale prices are recorded (vrf7, "" for none). The run sets `tag` to "0"
+// while it works and to "" at its end, and `warehouseSuffix` (vrf8) to the suffix of the stock
+// tables it posts to.
+struct FulfilmentPicker {
+    db::RecordsetPtr articles;     // DatSeekA
+    db::RecordsetPtr lots;         // DatSeekA1
+    db::RecordsetPtr reservations; // DatSeekA0
+    db::RecordsetPtr components;   // DatSeekD
+    QString lastSaleCustomer;      // vrf7
+    QString warehouseSuffix;       // vrf8
+    QString tag;
+};
+
+// The source head's values the run takes at its start, for the steps.
+struct FulfilmentHeadValues {
+    long party = 0; // CODICE_CF
+    QString partyName, number;
+    long vatCode = 0; // ALIQCOD
+    QString vatText;  // ALIQIVA
+    double vatRate = 0, nonDeductible = 0;
+    // the packaging levy's subject and exempt marks, taken for the sale-like run codes only
+    QVariant levySubject, levyExempt;
 };
 
 // The movement window of modes 1, 6 and 7: the window registered as "Due" (mode 1) or "Nove"
@@ -97,6 +143,7 @@ struct FulfilmentCall {
     short logFile = 0;                 // 1: write the process log under file number 1
     PostingNotices *notices = nullptr; // the closing boxes, after the caller's commit
     std::function<void(int)> progress; // 30, 60, 100, 0
+    FulfilmentPicker picker;
     // Modes 1, 6 and 7 only: the run's source, in place of the source head and rows above,
     // which the run sets to the window's and empties again at its end.
     FulfilmentMovementWindow movementWindow;
@@ -122,9 +169,26 @@ public:
     long movementCausal() const { return causal_; }
     QString movementType() const { return movementType_; }
     QString movementParty() const { return movementParty_; }
+    QString movementDescription() const { return causalDescription_; }
     bool inventory() const { return inventory_; }
     bool jobFulfilment() const { return jobFulfilment_; }
+    bool copyOnly() const { return copyOnly_; }
     QString warehouseSuffix() const { return warehouseSuffix_; }
+    QString sourceType() const { return sourceType_; }
+    QString fulfilField() const { return fulfilField_; }
+    bool markUp() const { return markUp_; }
+    bool consumptionCosts() const { return prevCons_; }
+    // "F" when the source head names no price list, else "C".
+    QString priceListMark() const { return priceListMark_; }
+    // The working date as "dd-mm-yy".
+    QString workingDate() const { return workingDate_; }
+    const FulfilmentHeadValues &head() const { return head_; }
+    // The source window's role: the order schedule (its current row only), the order family,
+    // and a customer order whose notes go with its rows.
+    bool orderSchedule() const { return orderSchedule_; }
+    bool orderFamily() const { return orderFamily_; }
+    bool customerOrderNotes() const { return customerOrderNotes_; }
+    FulfilmentPicker &picker() const { return call_.picker; }
     db::Connection &connection() const { return *call_.connection; }
     // Modes 1, 6 and 7: the movement head the run added (its NUMERO_DOC, NUMERO and NUMEROBIS);
     // modes 6 and 7: the recordset of the window's rows table the target rows are added to.
@@ -156,6 +220,8 @@ private:
         colCodiceIva,
         colCostocns,
         colDescrizion,
+        colElab,
+        colElabrof,
         colEscl,
         colFatmlt1,
         colNofatt,
@@ -221,6 +287,9 @@ private:
     QString warehouseSuffix_;
     QString sourceType_;
     QString fulfilField_ = QStringLiteral("QUANTITA1");
+    QString priceListMark_, workingDate_;
+    FulfilmentHeadValues head_;
+    bool orderSchedule_ = false, orderFamily_ = false, customerOrderNotes_ = false;
     int openRows_ = 0;
     bool partial_ = false, split_ = false, rowWritten_ = false, notInvoiceable_ = false;
     bool articleCreated_ = false, lotNotice_ = false, unloadAboveStock_ = false;
