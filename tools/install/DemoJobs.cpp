@@ -266,11 +266,11 @@ void seedDemoJobs(const std::function<std::shared_ptr<db::Session>(const QString
             // the free line has no delivery date
             line(QStringLiteral("V"), QString(), QStringLiteral("TRASPORTO E POSA IN OPERA"), QVariant(0),
                  QStringLiteral("PZ."), 1, 120 + (i % 5) * 20.0, 25, QVariant(0), QString());
-            commesse->execute(
-                QStringLiteral("UPDATE tbCom") + yy +
-                    QStringLiteral(" SET TOTXXX = ?, TOTLXXX = ?, TOTACQ = ?, TOTIVA = ? "
-                                   "WHERE NUMERO_DOC = ?"),
-                {cents(materials), cents(processing), cents(purchases), cents((materials + processing) * 0.22), job});
+            commesse->execute(QStringLiteral("UPDATE tbCom") + yy +
+                                  QStringLiteral(" SET TOTXXX = ?, TOTLXXX = ?, TOTACQ = ?, TOTIVA = ?, DEPOSITO = ? "
+                                                 "WHERE NUMERO_DOC = ?"),
+                              {cents(materials), cents(processing), cents(purchases),
+                               cents((materials + processing) * 0.22), i % 2 == 1 ? 1 : 0, job});
         }
     }
 }
