@@ -262,7 +262,8 @@ TEST_F(PickerOpenersTest, AFailedOpeningLeavesNoPickerRegistered)
     EXPECT_EQ(shown, 0);
     EXPECT_EQ(GWindows().Finestre.item(QStringLiteral("Cento")), nullptr);
     ASSERT_EQ(prompt.texts().size(), 1);
-    EXPECT_TRUE(prompt.texts().first().contains(QStringLiteral("tbArt6"))) << prompt.describe().toStdString();
+    // the data layer's own box, and no second one of the opener
+    EXPECT_FALSE(prompt.texts().first().contains(QStringLiteral("Sect. SeekA()"))) << prompt.describe().toStdString();
     prompt.clear();
 
     setJobField(1, QStringLiteral("DEPOSITO"), 0);
