@@ -1,5 +1,6 @@
 // The articles' windows that the windows of other subsystems open by key
 // (core/WindowRequests.h).
+#include "articles/PickerOpeners.h"
 #include "articles/frmSeekAF.h"
 #include "core/WindowRequests.h"
 
@@ -9,4 +10,15 @@ ZAVRO_WINDOW_REQUESTS(zavro_articles)
     // causal type and party kind, the article, a supplier and the mark-up mode
     declareWindowRequest<void(const QString &, const QString &, const QString &, const QVariant &, const QVariant &,
                               bool)>(QStringLiteral("SeekArtForn"), SeekArtForn);
+    // the article picker for document rows: the caller, its code, the text of the picker's
+    // caller code, and the column and typed beginning of a row's code or description
+    declareWindowRequest<void(QWidget *, const QString &, const QString &, const QString &, const QString &)>(
+        QStringLiteral("SeekA"),
+        [](QWidget *caller, const QString &code, const QString &codeText, const QString &field, const QString &prefix) {
+            SeekA(caller, code, codeText, PickerFilter{field, prefix});
+        });
+    // the article picker as a chooser: the caller, its code, the warehouse suffix and the
+    // caller's fixed condition
+    declareWindowRequest<void(QWidget *, const QString &, const QString &, const QString &)>(QStringLiteral("SeekAA"),
+                                                                                             SeekAA);
 }

@@ -183,12 +183,17 @@ frmSeekA::frmSeekA(QWidget *parent) : QDialog(parent)
     Label2 = seekALabel(Frame1, "Label2", QStringLiteral("Listino"));
     MaskEdBox2 = seekANamed<ui::MaskEdBox>(Frame1, "MaskEdBox2");
     Combo2 = seekANamed<QComboBox>(Frame1, "Combo2");
+    // the price lists by number, "0" the tenth
+    for (const char *list : {"1", "2", "3", "4", "5", "6", "7", "8", "9", "0"})
+        Combo2->addItem(QString::fromLatin1(list));
     Label3 = seekALabel(Frame1, "Label3", QStringLiteral("Ric.%"));
     MaskEdBox3 = seekANamed<ui::MaskEdBox>(Frame1, "MaskEdBox3");
     Label8 = seekALabel(Frame1, "Label8", QString::fromUtf8("2°Sc."));
     MaskEdBox9 = seekANamed<ui::MaskEdBox>(Frame1, "MaskEdBox9");
     Label12 = seekALabel(Frame1, "Label12", QString::fromUtf8("3°Sc."));
     MaskEdBox12 = seekANamed<ui::MaskEdBox>(Frame1, "MaskEdBox12");
+    MaskEdBox13 = seekANamed<ui::MaskEdBox>(Frame1, "MaskEdBox13");
+    MaskEdBox13->hide();
     Label4 = seekALabel(Frame1, "Label4", QStringLiteral("Valuta"));
     MaskEdBox4 = seekANamed<ui::MaskEdBox>(Frame1, "MaskEdBox4");
     Label15 = seekALabel(Frame1, "Label15", QStringLiteral("Fattore Mlt."));
@@ -286,6 +291,7 @@ void frmSeekA::layOut()
         boxes->addWidget(box, box == MaskEdBox7 ? 3 : 1);
     layout->addLayout(boxes);
     layout->addWidget(GridSeekA, 1);
+    layout->addWidget(GridVar, 1);
     layout->addWidget(DatSeekA);
     layout->addWidget(Label11);
 
@@ -341,6 +347,7 @@ void frmSeekA::connectEvents()
                              ? rs->value(QStringLiteral("NOTE")).toString()
                              : QString());
     });
+    connect(DatSeekA, &ui::DataControl::MoveComplete, this, &frmSeekA::DatSeekA_MoveComplete);
     connect(GridSeekA, &ui::DataGrid::RowColChange, this, [this](int, int) { GridSeekA_RowColChange(); });
     connect(GridSeekA, &ui::DataGrid::AfterColUpdate, this, &frmSeekA::GridSeekA_AfterColUpdate);
     connect(GridSeekA, &ui::DataGrid::DblClick, this, [this] {
@@ -376,6 +383,10 @@ void frmSeekA::connectEvents()
         connect(box, &ui::MaskEdBox::LostFocus, this, [this, box] { searchBoxLeft(box); });
     }
     connect(MaskEdBox16, &ui::MaskEdBox::LostFocus, this, &frmSeekA::MaskEdBox16_LostFocus);
+    connect(MaskEdBox11, &QLineEdit::returnPressed, this, [this] {
+        if (!GOptions().RicTab)
+            VerSqlMask11();
+    });
 
     // the row fields
     connect(MaskEdBox1, &ui::MaskEdBox::Change, this, &frmSeekA::MaskEdBox1_Change);
@@ -402,20 +413,22 @@ void frmSeekA::connectEvents()
     connect(HScroll1, &QScrollBar::valueChanged, this, [this](int) { HScroll1_Change(); });
     connect(Command1, &QPushButton::clicked, this, &frmSeekA::Command1_Click);
     connect(Command13, &QPushButton::clicked, this, &frmSeekA::Command13_Click);
-    // the confirmation, the variants and the toolbar's commands are the posting's: not built yet
-    buttonsNotAvailable({Cmd1});
+    // OK: a chooser hands the chosen article back by hiding, its opener reads it; the
+    // posting of a document row is not built yet
+    connect(Cmd1, &QPushButton::clicked, this, [this] {
+        static const QStringList handBack = {QStringLiteral("57"),   QStringLiteral("58"),   QStringLiteral("601"),
+                                             QStringLiteral("2010"), QStringLiteral("3100"), QStringLiteral("3500"),
+                                             QStringLiteral("8000")};
+        if (handBack.contains(vrf->text().trimmed()) && hasCurrentArticle())
+            hide();
+        else
+            answerNotAvailable();
+    });
     connect(Command2, &QPushButton::clicked, this, &frmSeekA::Command2_Click);
     connect(GridVar, &QTableWidget::cellChanged, this, &frmSeekA::GridVar_CellChanged);
     connect(GridVar, &QTableWidget::cellDoubleClicked, this, [this](int, int) { GridVar_DblClick(); });
-    toolsNotAvailable(ActiveBar21, {QStringLiteral("Ultimi P. Vend."), QStringLiteral("Ordinato Fornitori")});
-    connect(ActiveBar21, &ui::CommandBar::ToolClick, this, [this](ui::Tool *tool) {
-        if (tool->Name() == QLatin1String("Uscita"))
-            Unload();
-        else if (tool->Name() == QLatin1String("Ultimi P. Vend."))
-            pickerLastSalePrices(*this);
-        else if (tool->Name() == QLatin1String("Ordinato Fornitori"))
-            pickerSupplierOrders(*this);
-    });
+    connect(ActiveBar21, &ui::CommandBar::ToolClick, this, &frmSeekA::ActiveBar21_ToolClick);
+    connect(Combo2, &QComboBox::activated, this, [this](int) { Combo2_Click(); });
     connect(Timer1, &QTimer::timeout, this, &frmSeekA::Timer1_Timer);
 
     // the window sees its keys first

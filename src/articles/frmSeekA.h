@@ -120,7 +120,8 @@ public:
     ui::MaskEdBox *MaskEdBox9;
     QLabel *Label12; // "3°Sc."
     ui::MaskEdBox *MaskEdBox12;
-    QLabel *Label4; // "Valuta"
+    ui::MaskEdBox *MaskEdBox13; // the category of the chosen price list (kept hidden)
+    QLabel *Label4;             // "Valuta"
     ui::MaskEdBox *MaskEdBox4;
     QLabel *Label15; // "Fattore Mlt."
     ui::MaskEdBox *MaskEdBox15;
@@ -185,6 +186,24 @@ public:
     void GridSeekA_MouseUp(int button, int shift);
     // The search by the supplier's article code (leaving MaskEdBox16).
     void MaskEdBox16_LostFocus();
+    // The search of MaskEdBox11 by the company's search mode (FindA): 4 an article code
+    // followed by a variant code; above 5 the code table (bar and quantity codes); otherwise
+    // the alternative codes. Not found: message 191 (variant), 192 (code) or 224 (article),
+    // and the box loses its last character unless the search waits for leaving the box.
+    void VerSqlMask11();
+    // Each move of the list: the picker waits for a new quantity (OK disabled, variants
+    // cleared) and the row tools follow the article's bill of materials.
+    void DatSeekA_MoveComplete(int reason);
+    // The price list chosen in Combo2 ("1" to "9", "0" the tenth): its price, discounts or
+    // mark-up and category into the row's boxes, then the totals.
+    void Combo2_Click();
+    // The toolbar's tools by name: sorting, moving, the side windows, the row options, exit.
+    void ActiveBar21_ToolClick(ui::Tool *tool);
+    // The window that opened the picker, found in the registry by the caller code; null when
+    // the code names none or it is not open.
+    QWidget *callerWindow() const;
+    // The article that the variant search last found; 0 after a blank search.
+    QVariant lastVariantArticle = 0;
 
     // ---- the row fields
     void MaskEdBox1_Change();
@@ -210,6 +229,10 @@ public:
     void CalcTot();
 
     // ---- the variants grid
+    // Prepares how the variants of the row are chosen when its quantity is about to be
+    // entered: the matrix on the load side, the "Variants" button on the sale side, the
+    // article's pack quantity for an article without variants.
+    void ElabVariante();
     // Shows the variant matrix in GridVar (its columns' captions are the first variants).
     void GridVar_Fill();
     // A cell typed: kept in the matrix; a quantity under a column without a variant is

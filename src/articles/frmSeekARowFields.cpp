@@ -146,7 +146,8 @@ void frmSeekA::MaskEdBox1_GotFocus()
             MaskEdBox1->setText(QStringLiteral("1"));
             MaskEdBox1->selectAll();
         }
-        // the article's variants are loaded by the variant matrix of the document openers
+        if (!callerAmong(code, {"999", "3004", "4000", "40000"}))
+            ElabVariante();
         if (quantityCode) {
             const db::RecordsetPtr codes = DatCodQta->Recordset();
             if (codes && codes->State() == db::adStateOpen && !codes->Eof() && !codes->Bof())

@@ -97,9 +97,9 @@ void frmSeekA::searchBoxLeft(ui::MaskEdBox *box)
     if (searching_ || !isVisible())
         return;
     if (box == MaskEdBox11) {
-        // the search by alternative, bar and quantity codes comes with the document openers
-        if (!seekATyped(box).isEmpty())
-            answerNotAvailable();
+        // with RicTab the alternative-code box searches when it is left, else on Enter
+        if (GOptions().RicTab)
+            VerSqlMask11();
         return;
     }
     if (GOptions().RicTab && !seekATyped(box).isEmpty())

@@ -3,15 +3,18 @@
 // kept in the window's variant matrix; its confirmation checks the availability and makes
 // the total the row's quantity. The "Variants" button opens the variant choice.
 
+#include "articles/engine/VariantMatrix.h"
 #include "articles/frmSeekA.h"
 #include "articles/frmSeekCV.h"
 #include "core/DataAccess.h"
 #include "core/ErrorBox.h"
 #include "core/GlobalCompanyFolder.h"
 #include "core/GlobalFolders.h"
+#include "core/GlobalLocale.h"
 #include "core/GlobalOptions.h"
 #include "core/GlobalWindows.h"
 #include "core/Messages.h"
+#include "core/NamedControls.h"
 #include "core/ProgramTexts.h"
 #include "core/RoutineBoundary.h"
 #include "platform/db/Recordset.h"
@@ -219,4 +222,147 @@ void frmSeekA::Command2_Click()
             dialog.showModal();
         dialog.Unload();
     });
+}
+
+void frmSeekA::ElabVariante()
+{
+    QString step = QStringLiteral("Initializing ...");
+    try {
+        ui::setMousePointerHourglass();
+        const QString code = vrf->text().trimmed();
+        bool numeric = false;
+        const int number = code.toInt(&numeric);
+        static const QList<int> headed = {0,  2,  5,  6,  7,  8,  9,   10,  11,  12,  13,   14,   15,
+                                          16, 33, 36, 37, 38, 60, 401, 402, 403, 602, 2003, 3000, 3001};
+        QWidget *caller = numeric && headed.contains(number) ? callerWindow() : nullptr;
+        // a picker that no open window called (a host of another routine) has no row to prepare
+        if (!callerWindow()) {
+            ui::setMousePointerDefault();
+            return;
+        }
+        const db::RecordsetPtr header = namedDataControlRecordset(caller, QStringLiteral("DatMov"));
+        const auto headerText = [&](const char *field) {
+            const QString name = QString::fromLatin1(field);
+            if (!header || header->State() != db::adStateOpen || header->Eof() || header->Bof() ||
+                header->fields().indexOf(name) < 0)
+                return QVariant();
+            return header->value(name);
+        };
+        QString causal;
+        QString party;
+        if (!(numeric && (number == 401 || number == 402 || number == 403 || number == 2003 || number == 2020))) {
+            const QVariant kind = headerText("TIPO_CAUS");
+            if (kind.isNull() || kind.toString().trimmed().isEmpty()) {
+                ui::setMousePointerDefault();
+                ui::MsgBox(DizionMsg(60) + u'\n' + u'[' + DizionMsg(1090) + QStringLiteral(" ... ]"), ui::vbInformation,
+                           zavroTitle);
+                return;
+            }
+            causal = kind.toString().trimmed();
+            party = headerText("CLFR_CAUS").toString().trimmed();
+        }
+        step = QStringLiteral("Opening db(s) ...");
+        if (!Command2->isHidden()) {
+            Command2->hide();
+            Command2->setEnabled(false);
+        }
+        GridVar->hide();
+        if (GridSeekA->isHidden()) {
+            GridSeekA->show();
+            DatSeekA->setEnabled(true);
+        }
+        GridSeekA->setEnabled(true);
+        const db::RecordsetPtr article = DatSeekA->Recordset();
+        if (!article || !article->hasCurrentRecord()) {
+            ui::setMousePointerDefault();
+            return;
+        }
+        const auto flag = [&](const char *field) {
+            const QString name = QString::fromLatin1(field);
+            return article->fields().indexOf(name) >= 0 && article->value(name).toInt() != 0;
+        };
+        const bool common = flag("VARVAR");
+        QString file = common ? GFolders().PathAltro + QStringLiteral("VARIE.mdf")
+                              : GCompanyFolder().PathDitta + QStringLiteral("ARTICOLI.mdf");
+        const QString column = common ? QStringLiteral("XXX") : QStringLiteral("VAR");
+        const QString tail =
+            common ? QStringLiteral(" ORDER BY ORD, XXX") : QStringLiteral(" WHERE NUMERO = ? ORDER BY ORD, VAR");
+        const QVariantList params = common ? QVariantList{} : QVariantList{article->value(QStringLiteral("NUMERO"))};
+        ConnectionPtr connection;
+        db::RecordsetPtr rows;
+        if (ApriDBAdo(this, DatSeekVV, file,
+                      QStringLiteral("SELECT ") + column + QStringLiteral(" FROM tbVarianti") + tail, connection, rows,
+                      params) != 0 ||
+            ApriDBAdo(this, DatSeekVV1, file,
+                      QStringLiteral("SELECT ") + column + QStringLiteral(" FROM tbVarianti1") + tail, connection, rows,
+                      params) != 0) {
+            ui::setMousePointerDefault();
+            return;
+        }
+        const auto values = [&](ui::DataControl *control) {
+            QStringList out;
+            const db::RecordsetPtr rs = control->Recordset();
+            if (!rs || rs->State() != db::adStateOpen)
+                return out;
+            const db::RecordsetPtr copy = rs->Clone();
+            for (copy->MoveFirst(); !copy->Eof(); copy->MoveNext())
+                out << copy->value(column).toString().trimmed();
+            return out;
+        };
+        const QStringList first = values(DatSeekVV);
+        const QStringList second = values(DatSeekVV1);
+        step = QStringLiteral("Document Ref. ...");
+        const bool loadKinds =
+            causal == QLatin1String("C") || (causal == QLatin1String("X") && party == QLatin1String("F"));
+        if (GOptions().VarSet < 2 && !first.isEmpty()) {
+            if (variantLoadSide(GOptions().CarScar, causal, party, code)) {
+                const VariantMatrixSize size =
+                    variantMatrixSize(int(first.size()), int(second.size()), flag("VARVARQTA"));
+                step = QStringLiteral("DataGrid initializing ...");
+                fillingVariants_ = true;
+                GridVar->setColumnCount(size.columns);
+                GridVar->setRowCount(size.rows);
+                variantMatrix = QVector<QVector<QVariant>>(size.rows, QVector<QVariant>(size.columns, QVariant(0)));
+                for (int i = 0; i < size.columns; ++i) {
+                    const QString caption = i == 0 ? QString() : first.value(i - 1);
+                    GridVar->setHorizontalHeaderItem(i, new QTableWidgetItem(caption));
+                    if (i >= 10) {
+                        GridVar->setColumnWidth(i, ui::twipsToPixels(1100));
+                        GridVar->setColumnHidden(i, false);
+                    }
+                }
+                GridVar->setColumnWidth(0, ui::twipsToPixels(2000));
+                for (int row = 0; row < size.rows; ++row)
+                    variantMatrix[row][0] = second.value(row);
+                matrixRows = size.rows;
+                fillingVariants_ = false;
+                GridVar_Fill();
+                step = QStringLiteral("Controls enabling ...");
+                GridSeekA->setEnabled(false);
+                Frame1->hide();
+                GridVar->show();
+                GridVar->raise();
+                GridVar->setFocus();
+                GridVar->setCurrentCell(0, 1);
+                Cmd1->setEnabled(true);
+                if (loadKinds || causal == QLatin1String("P"))
+                    Check4->setChecked(true);
+            } else {
+                Command2->setText(QStringLiteral("Variants"));
+                Command2->setEnabled(true);
+                Command2->show();
+            }
+        } else {
+            const QString pack = (loadKinds ? QStringLiteral("C") : QStringLiteral("S")) + QStringLiteral("QTAPACK");
+            if (article->fields().indexOf(pack) >= 0) {
+                const QVariant quantity = article->value(pack);
+                if (!quantity.isNull() && quantity.toDouble() > 0)
+                    MaskEdBox1->setText(vb::CStr(quantity.toDouble(), vb::Locale::forIso(GLocale().Iso)));
+            }
+            MaskEdBox1->selectAll();
+        }
+        ui::setMousePointerDefault();
+    } catch (const std::exception &e) {
+        MsgErrore(PendingError::from(e), QStringLiteral("Sect. ElabVariante() - ") + step);
+    }
 }

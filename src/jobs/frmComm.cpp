@@ -24,6 +24,7 @@
 #include "core/TabGuard.h"
 #include "core/ToolbarPictures.h"
 #include "core/TrafficLight.h"
+#include "core/WindowRequests.h"
 #include "documents/engine/DocumentTotals.h"
 #include "documents/engine/RowStates.h"
 #include "documents/engine/WarehouseList.h"
@@ -425,7 +426,18 @@ frmComm::frmComm(QWidget *parent) : WorkWindow(QStringLiteral("frmComm"), QStrin
 
     // "Inversione" flips the delivered quantity of every open line between all and none; the
     // tool and the lines wait while it runs
-    toolsNotAvailable(ActiveBarPP, {QStringLiteral("Inversione")});
+    toolsNotAvailable(ActiveBarPP, {QStringLiteral("Inversione"), QStringLiteral("Articoli")});
+    connect(ActiveBarPP, &ui::CommandBar::ToolClick, this, [this](ui::Tool *tool) {
+        if (tool->Name() != QLatin1String("Articoli"))
+            return;
+        // the tool and the lines wait while the picker is open
+        const bool gridEnabled = GridMovv->isEnabled();
+        tool->setEnabled(false);
+        GridMovv->setEnabled(false);
+        InsArticoli();
+        GridMovv->setEnabled(gridEnabled);
+        tool->setEnabled(true);
+    });
     connect(ActiveBarPP, &ui::CommandBar::ToolClick, this, [this](ui::Tool *tool) {
         const db::RecordsetPtr lines = DatMovv->Recordset();
         if (tool->Name() != QLatin1String("Inversione") || !lines || lines->State() == 0)
@@ -1659,12 +1671,29 @@ void frmComm::GridMovv_AfterColEdit(int column)
         if (const std::optional<double> margin = jobLineMargin(column, line, commLinePricing()))
             if (commOnRecord(lines) && AggRecAdo(1, lines, QStringLiteral("PREZZ_SCRC"), *margin) != 0)
                 return;
-        // the article search from a typed code or description is not available yet: the
-        // line stays a free line
+        // the article picker on the articles whose code or description begins with the text
         if (articleSearch && !line.cells[size_t(column)].toString().trimmed().isEmpty())
-            answerNotAvailable();
+            InsArticoli(column == jobLineCell::code ? QStringLiteral("CODICE") : QStringLiteral("DESCRIZION"),
+                        line.cells[size_t(column)].toString().trimmed());
     });
     holdToolsWhileEditing(false);
+}
+
+void frmComm::InsArticoli(const QString &field, const QString &prefix)
+{
+    atRoutineBoundary(QStringLiteral("Sect. InsArticoli()"), [&] {
+        const auto seekA =
+            windowRequest<void(QWidget *, const QString &, const QString &, const QString &, const QString &)>(
+                QStringLiteral("SeekA"));
+        if (!seekA) {
+            answerNotAvailable();
+            return;
+        }
+        seekA(this, vrf->text(), vrf->text(), field, prefix);
+        ActiveBarPP->setFocus();
+        if (GridMovv->isEnabled())
+            GridMovv->setFocus();
+    });
 }
 
 void frmComm::GridMovv_ButtonClick(int column)

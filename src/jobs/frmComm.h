@@ -174,6 +174,9 @@ public:
     void GridMovv_BeforeColEdit(int column, bool &cancel);
     void GridMovv_AfterColEdit(int column);
     void GridMovv_ButtonClick(int column);
+    // Opens the article picker on the job's warehouse ("Articoli", F2), or on the articles
+    // whose `field` (CODICE, DESCRIZION) begins with `prefix` (a typed line with "Auto Art.").
+    void InsArticoli(const QString &field = {}, const QString &prefix = {});
     void DatMovv_MoveComplete();
     // "Calcola" on the card: the job's totals and final offer recomputed into its header
     // (saved with the job); clears "Ricalcolo Mov.to".

@@ -16,7 +16,7 @@ namespace
 {
 
 // The demo company's articles: those of its catalogue and the three subject to the packaging levy.
-constexpr int demoArticleCount = 28;
+constexpr int demoArticleCount = 29;
 
 class PickerSearchTest : public PickerTest
 {

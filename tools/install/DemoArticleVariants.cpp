@@ -54,6 +54,14 @@ void seedDemoArticleVariants(db::Session &articoli, const QString &folder, const
                 QStringLiteral("INSERT INTO tbVarianti%1 (NUMERO, CODICE, VAR, ORD) VALUES (?, ?, ?, ?)")
                     .arg(r.value(1) == QLatin1String("2") ? QStringLiteral("1") : QString()),
                 {variantArticle(articoli, r.value(0)), r.value(2).toInt(), r.value(3), r.value(4).toInt()});
+        // the overalls are kept in stock as one article: their variants take one row of
+        // quantities
+        articoli.execute(QStringLiteral("UPDATE tbArticoli SET VARVARQTA = 1 WHERE CODICE = ?"),
+                         {QStringLiteral("TUT-LAVORO")});
+        // the code table: the bar code of a box of 100 screws
+        articoli.execute(
+            QStringLiteral("INSERT INTO tbCodici (CODICE, NUMERO, QUANTITA) VALUES (?, ?, ?)"),
+            {QStringLiteral("8001234599990"), variantArticle(articoli, QStringLiteral("VIT-M8X30")), 100.0});
         // the reservations hang on the batch of their variants
         for (const QStringList &r : readDemoRows(folder + QStringLiteral("/reservations.tsv"))) {
             const QString suffix = warehouseSuffix(r.value(1));

@@ -122,6 +122,15 @@ void seedDemoArticles(db::Session &articoli, db::Session &clienti, db::Session &
                     .cells.value(0));
         }
 
+        // the further sale lists 3 to 10 ("0"): 3% less than the first list for each list
+        // after the second, with the same discount
+        for (int list = 3; list <= 10; ++list) {
+            const PriceListColumns columns = priceListColumns(list, true, false);
+            articoli.execute(QStringLiteral("UPDATE tbArticoli SET %1 = ROUND(%2 * ?, 2), %3 = 5 WHERE %2 > 0")
+                                 .arg(columns.price, list1.price, columns.first),
+                             {1.0 - 0.03 * (list - 2)});
+        }
+
         // stock: the batches of each warehouse and the totals they make
         struct Totals {
             double quantity = 0, ordered = 0, committed = 0;

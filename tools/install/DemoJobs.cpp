@@ -279,11 +279,11 @@ void seedDemoJobs(const std::function<std::shared_ptr<db::Session>(const QString
                 line(QStringLiteral("A"), art.code, art.description, art.number, art.unit, 2, 8.5, 30, QVariant(0),
                      demoJobDate(delivery), true);
             }
-            commesse->execute(
-                QStringLiteral("UPDATE tbCom") + yy +
-                    QStringLiteral(" SET TOTXXX = ?, TOTLXXX = ?, TOTACQ = ?, TOTIVA = ? "
-                                   "WHERE NUMERO_DOC = ?"),
-                {cents(materials), cents(processing), cents(purchases), cents((materials + processing) * 0.22), job});
+            commesse->execute(QStringLiteral("UPDATE tbCom") + yy +
+                                  QStringLiteral(" SET TOTXXX = ?, TOTLXXX = ?, TOTACQ = ?, TOTIVA = ?, DEPOSITO = ? "
+                                                 "WHERE NUMERO_DOC = ?"),
+                              {cents(materials), cents(processing), cents(purchases),
+                               cents((materials + processing) * 0.22), i % 2 == 1 ? 1 : 0, job});
         }
     }
 }

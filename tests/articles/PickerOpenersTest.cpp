@@ -1,0 +1,597 @@
+// The article picker's openers for other windows, its alternative-code search, its price-list
+// choice, its tools and its variant matrix, on the demonstration company's articles and jobs.
+#include "PickerFixture.h"
+
+#include "articles/PickerOpeners.h"
+#include "articles/engine/PickerOpening.h"
+#include "articles/engine/VariantMatrix.h"
+#include "core/GlobalJobs.h"
+#include "core/GlobalLocale.h"
+#include "core/GlobalSession.h"
+#include "core/MainCommands.h"
+#include "core/Messages.h"
+#include "jobs/JobsOpeners.h"
+#include "jobs/frmComm.h"
+#include "platform/ui/CommandBar.h"
+#include "platform/ui/DataControl.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+
+namespace
+{
+
+// A window that calls the picker: its header DatMov and rows DatMovv (the demo jobs' own
+// tables), its rows grid and the boxes the choosers write into.
+struct PickerCallerStandIn {
+    QWidget window;
+    ui::DataControl *DatMov = new ui::DataControl(&window);
+    ui::DataControl *DatMovv = new ui::DataControl(&window);
+    ui::DataGrid *GridMovv = new ui::DataGrid(&window);
+    ui::DataControl *DatElenco = new ui::DataControl(&window);
+    PickerCallerStandIn()
+    {
+        DatMov->setObjectName(QStringLiteral("DatMov"));
+        DatMovv->setObjectName(QStringLiteral("DatMovv"));
+        GridMovv->setObjectName(QStringLiteral("GridMovv"));
+        GridMovv->setDataSource(DatMovv);
+        DatElenco->setObjectName(QStringLiteral("DatElenco"));
+        for (const char *name : {"MaskEdBox2", "MaskEdBox7", "MaskEdBox26", "Text1"})
+            (new ui::MaskEdBox(&window))->setObjectName(QString::fromLatin1(name));
+    }
+    QString text(const char *name) const
+    {
+        return window.findChild<ui::MaskEdBox *>(QString::fromLatin1(name))->text();
+    }
+};
+
+class PickerOpenersTest : public PickerTest
+{
+protected:
+    void TearDown() override
+    {
+        GWindows().Finestre.remove(QStringLiteral("Tremila"));
+        GWindows().Finestre.remove(QStringLiteral("Tremilaquatt"));
+        GWindows().Finestre.remove(QStringLiteral("Duecento"));
+        PickerTest::TearDown();
+    }
+    QString commesse() const { return companyCatalogue(QStringLiteral("COMMESSE")); }
+    QString yearTable(const char *base) const { return QString::fromLatin1(base) + GSession().AnnoTab; }
+
+    // The stand-in's header on demo job `job` and its rows, registered under `key`.
+    void bindJob(PickerCallerStandIn &caller, int job, const QString &key)
+    {
+        auto header = std::make_shared<db::Recordset>();
+        header->Open(QStringLiteral("SELECT * FROM ") + yearTable("tbCom") + QStringLiteral(" WHERE NUMERO = ?"),
+                     commesse(), db::adOpenKeyset, db::adLockOptimistic, {job});
+        ASSERT_FALSE(header->Eof());
+        caller.DatMov->setRecordset(header);
+        auto rows = std::make_shared<db::Recordset>();
+        rows->Open(QStringLiteral("SELECT * FROM ") + yearTable("tbComm") +
+                       QStringLiteral(" WHERE NUMERO_DOC = ? ORDER BY SQZ"),
+                   commesse(), db::adOpenKeyset, db::adLockOptimistic, {header->value(QStringLiteral("NUMERO_DOC"))});
+        caller.DatMovv->setRecordset(rows);
+        GWindows().Finestre.add(key, &caller.window);
+    }
+    void setJobField(int job, const QString &field, const QVariant &value)
+    {
+        run(commesse(),
+            QStringLiteral("UPDATE ") + yearTable("tbCom") + QStringLiteral(" SET ") + field +
+                QStringLiteral(" = ? WHERE NUMERO = ?"),
+            {value, job});
+    }
+    static void chooseList(frmSeekA &w, const QString &entry)
+    {
+        w.Combo2->setCurrentIndex(w.Combo2->findText(entry));
+        w.Combo2_Click();
+    }
+    double listPrice(const QString &code, const QString &column)
+    {
+        return scalar(articoli(),
+                      QStringLiteral("SELECT ") + column + QStringLiteral(" FROM tbArticoli WHERE CODICE = ?"), {code})
+            .toDouble();
+    }
+};
+
+TEST(PickerOpening, CallerCodesAndWarehousesNameWindowsAndTables)
+{
+    const QList<std::pair<const char *, const char *>> keys = {
+        {"0", "Zero"},           {"000", "Zero"},          {"00", "Zero"},     {"3000", "Tremila"},
+        {"3001", "Tremilauno"},  {"3004", "Tremilaquatt"}, {"57", "Duecento"}, {"2100", "Duecento"},
+        {"401", "Quattrocento"}, {"40000", "Quattromila"}, {"8000", ""},       {"abc", ""}};
+    for (const auto &[code, key] : keys)
+        EXPECT_EQ(pickerCallerKey(QString::fromLatin1(code)), QString::fromLatin1(key)) << code;
+    const QList<std::pair<QVariant, const char *>> suffixes = {
+        {QVariant(), ""}, {QVariant(0), ""}, {QVariant(1), "2"}, {QVariant(2), "3"}, {QVariant(-1), ""}};
+    for (const auto &[deposito, suffix] : suffixes)
+        EXPECT_EQ(pickerWarehouseSuffix(deposito), QString::fromLatin1(suffix)) << deposito.toString().toStdString();
+    // a suffix that is not digits never names a table
+    EXPECT_THROW(seekAListStatement(QStringLiteral("2; DROP"), {}, {}), std::invalid_argument);
+    EXPECT_THROW(seekAAListStatement(QStringLiteral("x"), {}, {}), std::invalid_argument);
+    EXPECT_THROW(seekAListStatement({}, {QStringLiteral("NOTE"), QStringLiteral("A")}, {}), std::invalid_argument);
+    // the typed text is a bound, escaped prefix
+    const BoundText typed = seekAListStatement(QStringLiteral("2"), {QStringLiteral("CODICE"), QStringLiteral("A%_'")},
+                                               ArticleListOptions{true, true, false, 0, 5});
+    EXPECT_EQ(typed.text, QStringLiteral("SELECT * FROM tbArticoli INNER JOIN tbArt2 ON tbArticoli.NUMERO = "
+                                         "tbArt2.NUMERO WHERE CODICE LIKE ? ESCAPE '!' ORDER BY DESCRIZION"));
+    EXPECT_EQ(typed.values, QVariantList{QStringLiteral("A!%!_'%")});
+}
+
+TEST(PickerOpening, TheMatrixTakesTenToAHundredColumnsAndOneToThirtyRows)
+{
+    struct Case {
+        int first, second;
+        bool perArticle;
+        int columns, rows;
+    };
+    for (const Case &c : QList<Case>{{3, 2, false, 10, 2},
+                                     {150, 40, false, 100, 30},
+                                     {9, 0, false, 10, 1},
+                                     {12, 5, false, 13, 5},
+                                     {3, 2, true, 10, 1}}) {
+        const VariantMatrixSize size = variantMatrixSize(c.first, c.second, c.perArticle);
+        EXPECT_EQ(size.columns, c.columns) << c.first << "x" << c.second;
+        EXPECT_EQ(size.rows, c.rows) << c.first << "x" << c.second;
+    }
+    EXPECT_TRUE(variantLoadSide(false, QStringLiteral("C"), {}, QStringLiteral("5")));
+    EXPECT_TRUE(variantLoadSide(false, QStringLiteral("X"), QStringLiteral("F"), QStringLiteral("5")));
+    EXPECT_FALSE(variantLoadSide(false, QStringLiteral("X"), QStringLiteral("C"), QStringLiteral("5")));
+    EXPECT_TRUE(variantLoadSide(true, QStringLiteral("S"), {}, QStringLiteral("3000")));
+    EXPECT_FALSE(variantLoadSide(true, QStringLiteral("C"), {}, QStringLiteral("401")));
+}
+
+// The job's warehouse decides the tables; "Cento" names the picker only while it is shown.
+TEST_F(PickerOpenersTest, SeekAListsTheArticlesOfTheHeadersWarehouse)
+{
+    ui::TestPrompt prompt;
+    struct Case {
+        QVariant deposito;
+        const char *suffix;
+    };
+    for (const Case &c : QList<Case>{{QVariant(), ""}, {QVariant(0), ""}, {QVariant(1), "2"}}) {
+        setJobField(1, QStringLiteral("DEPOSITO"), c.deposito);
+        PickerCallerStandIn caller;
+        bindJob(caller, 1, QStringLiteral("Tremila"));
+        QString suffix = QStringLiteral("?");
+        QString source;
+        bool registered = false;
+        frmSeekA::setModalRunner([&](frmSeekA &w) {
+            suffix = w.vrf8->text();
+            source = w.DatSeekA->Recordset()->Source();
+            registered = GWindows().Finestre.item(QStringLiteral("Cento")) == &w;
+        });
+        SeekA(&caller.window, QStringLiteral("3000"), QStringLiteral("3000"));
+        EXPECT_EQ(suffix, QString::fromLatin1(c.suffix));
+        EXPECT_TRUE(
+            source.contains(QStringLiteral("INNER JOIN tbArt") + QString::fromLatin1(c.suffix) + QStringLiteral(" ON")))
+            << source.toStdString();
+        EXPECT_TRUE(registered);
+        EXPECT_EQ(GWindows().Finestre.item(QStringLiteral("Cento")), nullptr);
+        GWindows().Finestre.remove(QStringLiteral("Tremila"));
+    }
+    EXPECT_EQ(prompt.texts(), QStringList());
+}
+
+// With FastExe and QrySel the list opens empty, unless the row typed the beginning of a code
+// or a description; what is typed is searched for as it stands.
+TEST_F(PickerOpenersTest, SeekAOpensEmptyOrOnTheTypedBeginning)
+{
+    GOptions().FastExe = true;
+    GOptions().QrySel = true;
+    struct Case {
+        const char *field, *typed;
+        QStringList codes;
+    };
+    const QList<Case> cases = {
+        {"CODICE", "", {}},
+        {"CODICE", "vit-m8", {QStringLiteral("VIT-M8X30"), QStringLiteral("VIT-M8X40")}},
+        {"DESCRIZION", "TUTA", {QStringLiteral("TUT-LAVORO")}},
+        {"CODICE", "VIT%' OR '1' = '1", {}},
+        {"CODICE", "%", {}},
+    };
+    for (const Case &c : cases) {
+        PickerCallerStandIn caller;
+        bindJob(caller, 1, QStringLiteral("Tremila"));
+        QStringList listed = {QStringLiteral("not opened")};
+        frmSeekA::setModalRunner([&](frmSeekA &w) { listed = codes(w); });
+        SeekA(&caller.window, QStringLiteral("3000"), QStringLiteral("3000"),
+              {QString::fromLatin1(c.field), QString::fromUtf8(c.typed)});
+        listed.sort();
+        EXPECT_EQ(listed, c.codes) << c.typed;
+        GWindows().Finestre.remove(QStringLiteral("Tremila"));
+    }
+}
+
+// The job takes its date, mode and party into the picker and ends on its last row; the work
+// sheet keeps its own mode and its rows where they were.
+TEST_F(PickerOpenersTest, JobAndWorkSheetCallersDiffer)
+{
+    setJobField(1, QStringLiteral("RICARSCON"), 1);
+    setJobField(1, QStringLiteral("DATACONS"), QStringLiteral("15032026"));
+    setJobField(1, QStringLiteral("ULTVEND"), 1);
+    for (const char *code : {"3000", "3004"}) {
+        SCOPED_TRACE(code);
+        const bool job = QLatin1String(code) == QLatin1String("3000");
+        PickerCallerStandIn caller;
+        caller.window.setProperty("RicarScon", false);
+        bindJob(caller, 1, job ? QStringLiteral("Tremila") : QStringLiteral("Tremilaquatt"));
+        const db::RecordsetPtr rows = caller.DatMovv->Recordset();
+        ASSERT_GT(rows->RecordCount(), 1);
+        rows->MoveFirst();
+        bool discounts = !job;
+        bool dateShown = !job;
+        QString date, party;
+        bool lastSales = false;
+        frmSeekA::setModalRunner([&](frmSeekA &w) {
+            discounts = w.RicarScon;
+            dateShown = !w.MaskEdBoxDT->isHidden();
+            date = w.MaskEdBoxDT->text();
+            party = w.vrf7->text();
+            lastSales = w.toolById(11).Enabled();
+        });
+        SeekA(&caller.window, QString::fromLatin1(code), QString::fromLatin1(code));
+        EXPECT_EQ(discounts, job);
+        EXPECT_EQ(dateShown, job);
+        if (job) {
+            EXPECT_TRUE(date.startsWith(QStringLiteral("15/03"))) << date.toStdString();
+        }
+        EXPECT_FALSE(party.isEmpty());
+        EXPECT_TRUE(lastSales);
+        EXPECT_EQ(rows->AbsolutePosition() == rows->RecordCount(), job);
+        GWindows().Finestre.remove(job ? QStringLiteral("Tremila") : QStringLiteral("Tremilaquatt"));
+    }
+}
+
+// A list that cannot be opened, or a key already taken, ends the opener with the error box:
+// the caller gets nothing and "Cento" does not stay behind.
+TEST_F(PickerOpenersTest, AFailedOpeningLeavesNoPickerRegistered)
+{
+    ui::TestPrompt prompt;
+    setJobField(1, QStringLiteral("DEPOSITO"), 5); // a sixth warehouse the company lacks
+    PickerCallerStandIn caller;
+    bindJob(caller, 1, QStringLiteral("Tremila"));
+    int shown = 0;
+    frmSeekA::setModalRunner([&](frmSeekA &) { ++shown; });
+    prompt.answer(ui::vbOK);
+    SeekA(&caller.window, QStringLiteral("3000"), QStringLiteral("3000"));
+    EXPECT_EQ(shown, 0);
+    EXPECT_EQ(GWindows().Finestre.item(QStringLiteral("Cento")), nullptr);
+    ASSERT_EQ(prompt.texts().size(), 1);
+    // the data layer's own box, and no second one of the opener
+    EXPECT_FALSE(prompt.texts().first().contains(QStringLiteral("Sect. SeekA()"))) << prompt.describe().toStdString();
+    prompt.clear();
+
+    setJobField(1, QStringLiteral("DEPOSITO"), 0);
+    QWidget other;
+    GWindows().Finestre.add(QStringLiteral("Cento"), &other);
+    prompt.answer(ui::vbOK);
+    SeekA(&caller.window, QStringLiteral("3000"), QStringLiteral("3000"));
+    EXPECT_EQ(shown, 0);
+    EXPECT_EQ(GWindows().Finestre.item(QStringLiteral("Cento")), &other);
+    EXPECT_EQ(prompt.texts().size(), 1);
+    GWindows().Finestre.remove(QStringLiteral("Cento"));
+}
+
+// The chooser writes the chosen article into its caller by code; leaving it writes nothing.
+TEST_F(PickerOpenersTest, SeekAAHandsTheChoiceBack)
+{
+    struct Case {
+        const char *code, *condition, *article;
+        bool confirm;
+    };
+    const QList<Case> cases = {
+        {"57", "", "VIT-M8X30", true}, {"57", "DIST = 1", "KIT-STAFFA", true}, {"58", "", "DAD-M8", false},
+        {"8000", "", "TAS-F8", true},  {"8000", "", "TAS-F8", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.code) + " " + c.condition + (c.confirm ? " confirmed" : " left"));
+        PickerCallerStandIn caller;
+        // the label list's rows, a detached recordset of the fields the chooser writes
+        const db::RecordsetPtr labels = db::Recordset::fromResult(run(
+            commesse(), QStringLiteral("SELECT TOP(0) CODICE, DESCRIZION, QUANTITA, RUN FROM ") + yearTable("tbComm")));
+        caller.DatElenco->setRecordset(labels);
+        GWindows().Finestre.add(QStringLiteral("Duecento"), &caller.window);
+        QStringList listed;
+        frmSeekA::setModalRunner([&](frmSeekA &w) {
+            listed = codes(w);
+            moveToCode(w, QString::fromLatin1(c.article));
+            if (c.confirm)
+                w.Cmd1->click();
+            else
+                w.Unload();
+        });
+        SeekAA(&caller.window, QString::fromLatin1(c.code), QString(), QString::fromLatin1(c.condition));
+        const QString code = QString::fromLatin1(c.code);
+        const QString article = c.confirm ? QString::fromLatin1(c.article) : QString();
+        if (code == QLatin1String("8000")) {
+            ASSERT_EQ(labels->RecordCount(), c.confirm ? 1 : 0);
+            if (c.confirm) {
+                EXPECT_EQ(labels->value(QStringLiteral("CODICE")).toString(), article);
+                EXPECT_EQ(labels->value(QStringLiteral("QUANTITA")).toInt(), 1);
+                EXPECT_EQ(labels->value(QStringLiteral("RUN")).toInt(), 1);
+            }
+        } else if (QByteArray(c.condition).isEmpty()) {
+            EXPECT_EQ(caller.text("MaskEdBox7"), article);
+            EXPECT_EQ(caller.text("MaskEdBox2"), QString());
+        } else {
+            EXPECT_EQ(caller.text("MaskEdBox2"), article);
+            EXPECT_FALSE(caller.text("MaskEdBox26").isEmpty());
+            EXPECT_EQ(caller.text("MaskEdBox7"), QString());
+            EXPECT_FALSE(listed.contains(QStringLiteral("VIT-M8X30"))); // only bills of materials
+        }
+        GWindows().Finestre.remove(QStringLiteral("Duecento"));
+    }
+}
+
+// An article code followed by a variant code: the text is shortened until an article is found,
+// then the rest names one of its variants.
+TEST_F(PickerOpenersTest, TheVariantSearchShortensTheTextUntilAnArticle)
+{
+    GOptions().FindA = 4;
+    GOptions().QrySel = true;
+    struct Case {
+        const char *typed;
+        int message;
+        const char *article; // the article the list stands on, "" when not looked at
+        const char *variant; // the variant found
+        const char *boxAfter;
+    };
+    const QList<Case> cases = {
+        {"GUA-NITRILE", 0, "GUA-NITRILE", "", "GUA-NITRILE"},
+        {"GUA-NITRILE4", 0, "GUA-NITRILE", "L", "GUA-NITRILE4"},
+        {"GUA-NITRILE9", 191, "GUA-NITRILE", "", "GUA-NITRILE"},
+        {"W", 224, "", "", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        ui::TestPrompt prompt;
+        if (c.message)
+            prompt.answer(ui::vbOK);
+        withPicker(QStringLiteral("5"), QString(), [&](frmSeekA &w) {
+            w.MaskEdBox11->setText(QString::fromLatin1(c.typed));
+            w.VerSqlMask11();
+            if (*c.article) {
+                EXPECT_EQ(currentCode(w), QString::fromLatin1(c.article));
+            }
+            if (*c.variant) {
+                const db::RecordsetPtr variant = w.DatSeekVV->Recordset();
+                ASSERT_TRUE(variant && !variant->Eof());
+                EXPECT_EQ(variant->value(QStringLiteral("VAR")).toString(), QString::fromLatin1(c.variant));
+            }
+            // a text that found nothing loses its last character, ready for another try
+            EXPECT_EQ(w.MaskEdBox11->text(), QString::fromLatin1(c.boxAfter));
+        });
+        EXPECT_EQ(prompt.texts(), c.message ? QStringList{DizionMsg(c.message)} : QStringList());
+    }
+}
+
+// The other search modes: the customers' alternative codes, or the code table with its quantity.
+TEST_F(PickerOpenersTest, TheAlternativeCodeBoxFindsByCodeTablesToo)
+{
+    struct Case {
+        int findA;
+        bool qrySel;
+        const char *typed, *article;
+        int message;
+        bool quantity;
+    };
+    const QList<Case> cases = {
+        {1, true, "ML-778812", "VIT-M8X30", 0, false}, {1, false, "en/pan", "PAN-SAND40", 0, false},
+        {1, false, "XX-0000", "", 192, false},         {6, true, "8001234599990", "VIT-M8X30", 0, true},
+        {6, false, "0000000", "", 192, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        GOptions().FindA = short(c.findA);
+        GOptions().QrySel = c.qrySel;
+        ui::TestPrompt prompt;
+        if (c.message)
+            prompt.answer(ui::vbOK);
+        withPicker(QStringLiteral("5"), QString(), [&](frmSeekA &w) {
+            w.MaskEdBox11->setText(QString::fromLatin1(c.typed));
+            w.VerSqlMask11();
+            if (*c.article) {
+                EXPECT_EQ(currentCode(w), QString::fromLatin1(c.article));
+            }
+            EXPECT_EQ(w.quantityCode, c.quantity);
+        });
+        EXPECT_EQ(prompt.texts(), c.message ? QStringList{DizionMsg(c.message)} : QStringList());
+    }
+}
+
+// The list chosen in Combo2 fills the row's boxes from its columns; "0" is the tenth list, and
+// choosing the list already shown changes nothing.
+TEST_F(PickerOpenersTest, TheChosenPriceListFillsTheBoxes)
+{
+    withPicker(QStringLiteral("5"), QString(), [&](frmSeekA &w) {
+        w.RicarScon = true;
+        w.vrf5->setText(QStringLiteral("S"));
+        moveToCode(w, QStringLiteral("VIT-M8X30"));
+        chooseList(w, QStringLiteral("0"));
+        EXPECT_EQ(w.Label2->text(), QString::fromUtf8("(10°) ") + DizionMsg(1114));
+        EXPECT_NEAR(w.MaskEdBox2->text().replace(u',', u'.').toDouble(),
+                    listPrice(QStringLiteral("VIT-M8X30"), QStringLiteral("PREZZ_VEN34")), 1e-9);
+        EXPECT_EQ(w.MaskEdBox3->text(), QStringLiteral("5"));
+        w.MaskEdBox2->setText(QStringLiteral("99"));
+        chooseList(w, QStringLiteral("0"));
+        EXPECT_EQ(w.MaskEdBox2->text(), QStringLiteral("99"));
+        chooseList(w, QStringLiteral("2"));
+        EXPECT_TRUE(w.Label2->text().startsWith(QString::fromUtf8("(2°) ")));
+        EXPECT_NEAR(w.MaskEdBox2->text().replace(u',', u'.').toDouble(),
+                    listPrice(QStringLiteral("VIT-M8X30"), QStringLiteral("PREZZ_VEN11")), 1e-9);
+        // mark-up mode: the list's mark-up, the price stays
+        w.RicarScon = false;
+        w.MaskEdBox2->setText(QStringLiteral("7"));
+        chooseList(w, QStringLiteral("1"));
+        EXPECT_EQ(w.Label2->text(), QString::fromUtf8("(1°) ") + DizionMsg(1116));
+        EXPECT_NEAR(w.MaskEdBox3->text().replace(u',', u'.').toDouble(),
+                    listPrice(QStringLiteral("VIT-M8X30"), QStringLiteral("RICARICO1")), 1e-9);
+        EXPECT_EQ(w.MaskEdBox2->text(), QStringLiteral("7"));
+    });
+}
+
+// Sorting reads the whole list again (a search is dropped, the bill-of-materials filter of
+// the caller stays); moving stops at the ends; while the variants are chosen only "Uscita" acts.
+TEST_F(PickerOpenersTest, TheToolsSortMoveAndWaitForTheVariants)
+{
+    ui::TestPrompt prompt;
+    for (const char *caller : {"5", "400"}) {
+        SCOPED_TRACE(caller);
+        withPicker(QString::fromLatin1(caller), QString(), [&](frmSeekA &w) {
+            w.DatSeekA->setConnectionString(articoli());
+            QueryDB2(w.DatSeekA, articleStockJoin(QString()), QStringLiteral("CODICE = 'DAD-M8'"), QString());
+            ASSERT_EQ(codes(w).size(), 1);
+            w.ActiveBar21_ToolClick(&w.toolById(0)); // "Ordina Codice"
+            const QStringList sorted = codes(w);
+            EXPECT_EQ(w.vrf4->text(), QStringLiteral("C"));
+            QStringList expected = sorted;
+            std::sort(expected.begin(), expected.end());
+            EXPECT_EQ(sorted, expected);
+            const int all =
+                scalar(articoli(), QString::fromLatin1(QByteArray(caller) == "400"
+                                                           ? "SELECT COUNT(*) FROM tbArticoli WHERE DIST = 1"
+                                                           : "SELECT COUNT(*) FROM tbArticoli"))
+                    .toInt();
+            EXPECT_EQ(sorted.size(), all);
+            const db::RecordsetPtr list = w.DatSeekA->Recordset();
+            list->MoveLast();
+            w.ActiveBar21_ToolClick(&w.toolById(2)); // "Giù"
+            EXPECT_EQ(currentCode(w), sorted.last());
+            list->MoveFirst();
+            w.ActiveBar21_ToolClick(&w.toolById(3)); // "Su"
+            EXPECT_EQ(currentCode(w), sorted.first());
+            w.ActiveBar21_ToolClick(&w.toolById(2));
+            EXPECT_EQ(currentCode(w), sorted.value(1));
+            w.GridVar->show();
+            w.ActiveBar21_ToolClick(&w.toolById(1)); // "Ordina Descrizione"
+            EXPECT_EQ(w.vrf4->text(), QStringLiteral("C"));
+            EXPECT_EQ(codes(w), sorted);
+            w.ActiveBar21_ToolClick(&w.toolById(8)); // "Uscita"
+            EXPECT_FALSE(w.loaded());
+        });
+    }
+}
+
+// The load side types the quantities of each variant pair in the matrix; the sale side gets the
+// "Variants" button; an article without variants proposes its pack quantity.
+TEST_F(PickerOpenersTest, TheVariantsOfTheRowFollowTheSide)
+{
+    ui::TestPrompt prompt;
+    struct Case {
+        const char *article;
+        bool carScar;
+        int columns, rows; // 0: no matrix
+        bool button;
+        const char *quantity;
+    };
+    const QList<Case> cases = {
+        {"GUA-NITRILE", true, 10, 2, false, ""},
+        {"TUT-LAVORO", true, 10, 1, false, ""},
+        {"GUA-NITRILE", false, 0, 0, true, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.article) + (c.carScar ? " load" : " sale"));
+        GOptions().CarScar = c.carScar;
+        PickerCallerStandIn caller;
+        bindJob(caller, 1, QStringLiteral("Tremila"));
+        withPicker(QStringLiteral("3000"), QString(), [&](frmSeekA &w) {
+            moveToCode(w, QString::fromLatin1(c.article));
+            w.ElabVariante();
+            EXPECT_EQ(!w.GridVar->isHidden(), c.columns > 0);
+            EXPECT_EQ(!w.Command2->isHidden(), c.button);
+            if (c.columns > 0) {
+                EXPECT_EQ(w.GridVar->columnCount(), c.columns);
+                EXPECT_EQ(w.GridVar->rowCount(), c.rows);
+                EXPECT_EQ(w.matrixRows, c.rows);
+                EXPECT_TRUE(w.Frame1->isHidden());
+                EXPECT_FALSE(w.GridVar->horizontalHeaderItem(1)->text().isEmpty());
+                EXPECT_TRUE(w.GridVar->horizontalHeaderItem(4)->text().isEmpty());
+                // while the matrix is shown a sort does nothing
+                const QStringList before = codes(w);
+                w.ActiveBar21_ToolClick(&w.toolById(0));
+                EXPECT_EQ(codes(w), before);
+            }
+        });
+        GWindows().Finestre.remove(QStringLiteral("Tremila"));
+    }
+    // the sale-side pack quantity of an article without variants
+    run(articoli(), QStringLiteral("UPDATE tbArticoli SET SQTAPACK = 12 WHERE CODICE = 'DAD-M8'"));
+    PickerCallerStandIn caller;
+    bindJob(caller, 1, QStringLiteral("Tremila"));
+    withPicker(QStringLiteral("3000"), QString(), [&](frmSeekA &w) {
+        moveToCode(w, QStringLiteral("DAD-M8"));
+        w.ElabVariante();
+        EXPECT_EQ(w.MaskEdBox1->text(), QStringLiteral("12"));
+        EXPECT_TRUE(w.GridVar->isHidden());
+    });
+    // a caller without a causal kind is told so, and nothing is prepared
+    setJobField(1, QStringLiteral("TIPO_CAUS"), QVariant());
+    caller.DatMov->Recordset()->Requery();
+    prompt.answer(ui::vbOK);
+    withPicker(QStringLiteral("3000"), QString(), [&](frmSeekA &w) {
+        moveToCode(w, QStringLiteral("GUA-NITRILE"));
+        w.ElabVariante();
+        EXPECT_TRUE(w.GridVar->isHidden());
+    });
+    EXPECT_EQ(prompt.texts(), QStringList{DizionMsg(60) + u'\n' + u'[' + DizionMsg(1090) + QStringLiteral(" ... ]")});
+}
+
+// From "Commesse": F2 on the lines of a job of the branch warehouse opens the picker on that
+// warehouse's articles; the alternative code finds an article and list "0" shows its tenth price.
+TEST_F(PickerOpenersTest, FromAJobF2OpensThePickerOnItsWarehouse)
+{
+    ui::TestPrompt prompt;
+    GLocale().StileDataSql = 103;
+    for (const char *band : {"Movimenti Analitici", "zToolbarC"})
+        main->commandBar()
+            ->addBand(QString::fromLatin1(band), ui::BandType::Toolbar)
+            .addTool(QStringLiteral("Commesse"), ui::ButtonTool, QStringLiteral("Commesse Cliente"));
+    setJobField(2, QStringLiteral("RICARSCON"), 1);
+    ASSERT_EQ(scalar(commesse(),
+                     QStringLiteral("SELECT DEPOSITO FROM ") + yearTable("tbCom") + QStringLiteral(" WHERE NUMERO = 2"))
+                  .toInt(),
+              1);
+    GOptions().FindA = 1;
+    GOptions().QrySel = true;
+    const MainCommand command = jobsCommands().first();
+    command.run(*main,
+                main->commandBar()->Bands(QStringLiteral("Movimenti Analitici")).Tools(QStringLiteral("Commesse")),
+                QString());
+    QCoreApplication::processEvents();
+    auto *jobs = qobject_cast<frmComm *>(GWindows().Finestre.item(QStringLiteral("Tremila")));
+    ASSERT_NE(jobs, nullptr) << prompt.describe().toStdString();
+    moveTo(jobs->DatMov, QStringLiteral("NUMERO"), 2);
+    jobs->SSTab1->setCurrentIndex(1);
+    jobs->AbilitaModifica();
+    ASSERT_TRUE(jobs->headerLocked());
+    QString suffix = QStringLiteral("?");
+    QString found;
+    double price = -1;
+    frmSeekA::setModalRunner([&](frmSeekA &w) {
+        suffix = w.vrf8->text();
+        w.MaskEdBox11->setText(QStringLiteral("ML-778812"));
+        w.VerSqlMask11();
+        found = currentCode(w);
+        chooseList(w, QStringLiteral("0"));
+        price = w.MaskEdBox2->text().replace(u',', u'.').toDouble();
+        w.Unload();
+    });
+    QKeyEvent f2(QEvent::KeyPress, Qt::Key_F2, Qt::NoModifier);
+    QCoreApplication::sendEvent(jobs->GridMovv, &f2);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(suffix, QStringLiteral("2"));
+    EXPECT_EQ(found, QStringLiteral("VIT-M8X30"));
+    EXPECT_NEAR(price, listPrice(QStringLiteral("VIT-M8X30"), QStringLiteral("PREZZ_VEN34")), 1e-9);
+    EXPECT_GT(price, 0);
+    EXPECT_EQ(GWindows().Finestre.item(QStringLiteral("Cento")), nullptr);
+    jobs->Uscita();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(prompt.texts(), QStringList()) << prompt.describe().toStdString();
+}
+
+} // namespace
