@@ -9,6 +9,7 @@
 #include "core/GlobalOptions.h"
 #include "core/GlobalSession.h"
 #include "core/Messages.h"
+#include "core/PostingTransaction.h"
 #include "core/RecordLocks.h"
 #include "core/RoutineBoundary.h"
 #include "core/TabGuard.h"
@@ -412,9 +413,11 @@ void frmSttp::CancStampa()
     if (!askYes(3))
         return;
     ui::setMousePointerHourglass();
-    atRoutineBoundary(QStringLiteral("Sect. CancStampa()"), [&] {
-        ::CancStampa(*rs->ActiveConnection(), rs->value(QStringLiteral("NUMERO")).toInt());
-    });
+    // one transaction: a definition or condition held elsewhere stops it, naming the holder
+    const int numero = rs->value(QStringLiteral("NUMERO")).toInt();
+    db::Connection &connection = *rs->ActiveConnection();
+    runPosting(connection, nullptr, QStringLiteral("Sect. CancStampa()"),
+               [&](PostingNotices &) { ::CancStampa(connection, numero); });
     atRoutineBoundary(QStringLiteral("Sect. CancStampa()"), [&] { rs->Requery(); });
     ui::setMousePointerDefault();
 }
@@ -428,8 +431,11 @@ void frmSttp::DuplicaStampa()
     }
     if (!askYes(989))
         return;
-    bool done = atRoutineBoundary(QStringLiteral("Sect. DuplicaStampa()"), [&] {
-        ::DuplicaStampa(*rs->ActiveConnection(), rs->value(QStringLiteral("NUMERO")).toInt());
+    const int numero = rs->value(QStringLiteral("NUMERO")).toInt();
+    db::Connection &connection = *rs->ActiveConnection();
+    const bool done = runPosting(connection, nullptr, QStringLiteral("Sect. DuplicaStampa()"),
+                                 [&](PostingNotices &) { ::DuplicaStampa(connection, numero); }) == 0;
+    atRoutineBoundary(QStringLiteral("Sect. DuplicaStampa()"), [&] {
         rs->Requery();
         if (rs->RecordCount() > 0)
             rs->MoveLast();
