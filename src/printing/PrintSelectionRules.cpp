@@ -638,6 +638,8 @@ void customPrintChosenRules(frmSqlXX &w, db::Recordset &definition)
     const bool foreign = asks(QStringLiteral("RICEST"));
     w.Label4->setVisible(foreign);
     w.Combo3->setVisible(foreign);
+    // a choice the user makes, none until then
+    w.Combo3->setCurrentIndex(-1);
     const QString code = w.vrf->text();
     static const QStringList stateCallers{QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("7"),
                                           QStringLiteral("3000"), QStringLiteral("3001")};
@@ -645,6 +647,7 @@ void customPrintChosenRules(frmSqlXX &w, db::Recordset &definition)
         w.Label3->setEnabled(true);
         w.Label3->setText(DizionMsg(959));
         fillFromVocabulary(w.Combo1, code.startsWith(QLatin1String("300")) ? 10 : 11, 1);
+        w.Combo1->setCurrentIndex(-1);
         w.Combo1->setEnabled(true);
     }
 }

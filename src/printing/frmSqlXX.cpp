@@ -3,6 +3,8 @@
 #include "core/DataAccess.h"
 #include "core/ErrorBox.h"
 #include "core/FieldChecks.h"
+#include "core/GlobalCompanyFolder.h"
+#include "core/GlobalFolders.h"
 #include "core/GlobalSession.h"
 #include "core/Messages.h"
 #include "core/RoutineBoundary.h"
@@ -303,7 +305,7 @@ void frmSqlXX::ElabStmpPrs(short program, short kind, short card)
             }
         }
         params << int(card);
-        QString file = QStringLiteral("XIMPOSTAZ.mdf");
+        QString file = GCompanyFolder().PathDitta + QStringLiteral("XIMPOSTAZ.mdf");
         ConnectionPtr connection;
         db::RecordsetPtr rs;
         if (ApriDBAdo(this, DatSttp, file,
@@ -334,6 +336,46 @@ void frmSqlXX::ElabStmpPrs(short program, short kind, short card)
 bool frmSqlXX::customPrintChosen() const
 {
     return tool(QStringLiteral("Stampa Pers.")).CBListIndex() > 0;
+}
+
+CustomPrintCaller frmSqlXX::customPrintCaller() const
+{
+    CustomPrintCaller caller;
+    caller.fromCustomPrintsWindow = false;
+    caller.vrf = vrf->text();
+    if (MaskEdBox1->isEnabled())
+        caller.date1 = MaskEdBox1->ClipText().trimmed().isEmpty() ? QString() : MaskEdBox1->Text();
+    if (MaskEdBox2->isEnabled())
+        caller.date2 = MaskEdBox2->ClipText().trimmed().isEmpty() ? QString() : MaskEdBox2->Text();
+    caller.party = MaskEdBox5->ClipText().trimmed();
+    caller.agent = Text3->text().trimmed();
+    caller.foreign = Combo3->isVisibleTo(this) ? Combo3->currentIndex() : -1;
+    caller.state = Combo1->isEnabled() ? Combo1->currentIndex() : -1;
+    caller.stateText = Combo1->currentText();
+    return caller;
+}
+
+bool frmSqlXX::runChosenCustomPrint(const QString &selection, const QString &yearOverride)
+{
+    bool ran = false;
+    atRoutineBoundary(QStringLiteral("Sect. EsecStpPrs()"), [&] {
+        const db::RecordsetPtr rs = DatSttp->Recordset();
+        if (!customPrintChosen() || !rs || rs->RecordCount() == 0) {
+            ui::MsgBox(DizionMsg(5), ui::vbInformation);
+            return;
+        }
+        const CustomPrintDefinition definition = customPrintDefinition(*rs);
+        const QList<CustomPrintCondition> conditions =
+            customPrintConditions(*rs->ActiveConnection(), definition.numero);
+        CustomPrintLists lists = EsecStpPrs(definition, conditions, customPrintCaller(), GSession().AnnoTab,
+                                            yearOverride, GFolders().CartellaCondivisa, selection);
+        if (lists.refusal != 0) {
+            ui::MsgBox(DizionMsg(lists.refusal), ui::vbInformation);
+            return;
+        }
+        ran = runCustomPrint(lists);
+    });
+    return ran;
 }
 
 void frmSqlXX::chooseCustomPrint(int index)

@@ -12,6 +12,8 @@
 // At the first showing every option's caption is kept as its tag: the family rules
 // (PrintSelectionRules.h) read the tags, never the captions a translation may change.
 
+#include "printing/CustomPrintRun.h"
+
 #include <QDialog>
 #include <QString>
 #include <array>
@@ -98,6 +100,12 @@ public:
     void chooseCustomPrint(int index);
     // A custom print is chosen (an entry above the first of "Stampa Pers.").
     bool customPrintChosen() const;
+    // What the dialog gives the custom print's run: caller code, dates, party, agent,
+    // foreign and state choices.
+    CustomPrintCaller customPrintCaller() const;
+    // Runs the chosen custom print (EsecStpPrs, then the report runner) with the caller's
+    // selection and year override; a refusal shows its message. False when nothing ran.
+    bool runChosenCustomPrint(const QString &selection = QString(), const QString &yearOverride = QString());
 
     void ActiveBar21_ToolClick(ui::Tool *tool);
     // Preview: the family's checks, then the dialog hides. False when a check failed.

@@ -176,13 +176,14 @@ TEST_F(CustomPrintsWindowTest, ASecondWorkstationCannotOpenAHeldDefinitionAndIsT
     EXPECT_FALSE(second.lockHeld());
     EXPECT_EQ(second.SSTab1->currentIndex(), 0);
 
-    // deleting the held definition is refused as a whole, naming the holder
+    // deleting the held definition is refused as a whole with the lock box
     prompt->clear();
     prompt->answer(ui::vbYes);
     prompt->answer(ui::vbOK);
     second.CancStampa();
     ASSERT_EQ(prompt->texts().size(), 2);
-    EXPECT_TRUE(prompt->texts()[1].contains(QStringLiteral("ADMIN"))) << prompt->texts()[1].toStdString();
+    EXPECT_TRUE(prompt->texts()[1].startsWith(DizionMsg(87) + QStringLiteral("\r\n") + DizionMsg(136)))
+        << prompt->texts()[1].toStdString();
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM tbStampp WHERE NUMERO = 1")).toInt(), 2);
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM tbStamp WHERE NUMERO = 1")).toInt(), 1);
 
