@@ -1,4 +1,6 @@
 #include "lookup/frmSqlM.h"
+#include "lookup/SeekArtXXX.h"
+#include "core/GlobalOptions.h"
 
 #include "core/DataAccess.h"
 #include "core/ErrorBox.h"
@@ -251,8 +253,13 @@ frmSqlM::frmSqlM(QWidget *parent) : QDialog(parent)
         QString kind = QStringLiteral("Tipologie (Documenti)");
         SeekXXXSql(kind, this);
     });
-    // the article picker and the article lookup are not part of this program yet
-    buttonsNotAvailable({Cmd5});
+    connect(Cmd5, &QPushButton::clicked, this, [this] {
+        // with LimitMg the article lookup; the article picker does not serve this window yet
+        if (GOptions().LimitMg)
+            SeekArtXXX(nullptr, MaskEdBox5, nullptr, nullptr);
+        else
+            answerNotAvailable();
+    });
 
     Form_Initialize();
 }

@@ -721,18 +721,128 @@ bool printConditionsFilled(frmSqlXX &w)
     return true;
 }
 
-void openMainSubjectSearch(frmSqlXX &)
+namespace
 {
-    // the subject searches of this dialog are not built yet
-    answerNotAvailable();
+
+// The party search of the lookup subsystem: code and name of the chosen party.
+bool searchParty(const QString &kind, QString &code, QString &name)
+{
+    const auto search = windowRequest<bool(const QString &, QString &, QString &)>(QStringLiteral("Ricerca Soggetto"));
+    if (!search) {
+        answerNotAvailable();
+        return false;
+    }
+    return search(kind, code, name);
 }
 
-void openSecondSubjectSearch(frmSqlXX &)
+// Whether the main subject's search is on customers (else suppliers or carriers).
+bool customerSearch(const frmSqlXX &w)
 {
-    answerNotAvailable();
+    const QString family = w.Tag();
+    const int chosen = w.chosenOption();
+    const QString tag = chosen > 0 ? w.optionTag(chosen) : QString();
+    static const QStringList customerCodes{QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("3000"),
+                                           QStringLiteral("3001")};
+    return (chosen == 3 && tag.endsWith(QLatin1String("Cliente"))) ||
+           (chosen == 4 && !tag.endsWith(QLatin1String("Fornitore")) && tag != QLatin1String("Riepilogo Spedizioni")) ||
+           family == QLatin1String("Stampe Clienti") || family == fatturati ||
+           family == QLatin1String("Stampe Trasporti") || (family == ordini && chosen == 5) ||
+           (chosen == 6 && tag == QLatin1String("Vendite Accorpate per Articolo")) ||
+           (family == scontrini && chosen == 7) || (family == commesse && chosen == 1) ||
+           (w.customPrintChosen() && customerCodes.contains(w.vrf->text()));
 }
 
-void openThirdSubjectSearch(frmSqlXX &)
+QString partyKindOf(const frmSqlXX &w)
 {
+    if (customerSearch(w))
+        return QStringLiteral("C");
+    const int chosen = w.chosenOption();
+    if (chosen == 4 && w.optionTag(4) == QLatin1String("Riepilogo Spedizioni"))
+        return QStringLiteral("V");
+    return QStringLiteral("F");
+}
+
+} // namespace
+
+namespace
+{
+
+// Whether the main subject's search is a party search: the first matching row of the
+// family table decides (the other rows open lookups that do not serve this dialog yet).
+bool mainSubjectIsParty(const frmSqlXX &w)
+{
+    const QString family = w.Tag();
+    const int chosen = w.chosenOption();
+    const QString tag = chosen > 0 ? w.optionTag(chosen) : QString();
+    if (w.customPrintChosen())
+        return true;
+    if (family == fatturati && (chosen == 1 || chosen == 2 || chosen == 3 || chosen == 9))
+        return false;
+    if (family == distinte || (family == ordini && chosen == 2) || family == QLatin1String("Stampe Scadenzari") ||
+        (family == fatturati && chosen != 6))
+        return false;
+    if (tag == QLatin1String("Vendite/Costi e Margini") || (family == articoli && chosen == 2) ||
+        (chosen == 4 && tag == QLatin1String("Lista Fatture con Conai")))
+        return false;
+    if (family == scontrini && (chosen == 2 || chosen == 3))
+        return false;
+    if ((family == QLatin1String("Movimenti Beni") && chosen == 2) ||
+        (family == QLatin1String("Beni Strumentali") && chosen == 3))
+        return false;
+    if (family == commesse && chosen == 1)
+        return true;
+    if ((chosen == 6 && tag == QLatin1String("Vendite Accorpate per Articolo")) ||
+        (family != QLatin1String("Stampe Movimenti") && family != commesse && family != analisiCommesse &&
+         chosen != 6 && chosen != 7) ||
+        family == fatturati || (family == scontrini && chosen == 7))
+        return true;
+    return false;
+}
+
+} // namespace
+
+void openMainSubjectSearch(frmSqlXX &w)
+{
+    if (!mainSubjectIsParty(w)) {
+        // the article picker and the coded-table lookups of these families do not serve this
+        // dialog yet
+        answerNotAvailable();
+        return;
+    }
+    QString code, name;
+    if (searchParty(partyKindOf(w), code, name)) {
+        w.MaskEdBox5->setText(code);
+        w.MaskEdBox3->setText(name);
+    }
+}
+
+void openSecondSubjectSearch(frmSqlXX &w)
+{
+    if (w.Command6->toolTip() == DizionMsg(1138)) {
+        // the operators' lookup of the jobs does not serve this dialog yet
+        answerNotAvailable();
+        return;
+    }
+    const bool agents = w.Command6->property("Tag").toString().startsWith(QLatin1String("Ag"));
+    QString code, name;
+    if (searchParty(agents ? QStringLiteral("A") : QStringLiteral("F"), code, name)) {
+        w.Text3->setText(code);
+        w.MaskEdBox4->setText(name);
+    }
+}
+
+void openThirdSubjectSearch(frmSqlXX &w)
+{
+    const QString tag = w.Frame1->property("Tag").toString();
+    if (tag == QLatin1String("Elenco Lavoraz./Operat.") || tag == QLatin1String("Lista Articoli/Lavoraz. ...") ||
+        tag == QLatin1String("Riassunto Articoli/Lavorazioni")) {
+        QString code, name;
+        if (searchParty(QStringLiteral("C"), code, name)) {
+            w.Text2->setText(code);
+            w.MaskEdBox6->setText(name);
+        }
+        return;
+    }
+    // the provinces', product groups' and brands' lookups do not serve this dialog yet
     answerNotAvailable();
 }
