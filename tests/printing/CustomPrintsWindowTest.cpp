@@ -237,3 +237,17 @@ TEST_F(CustomPrintsWindowTest, DuplicateAndDeleteWriteTheDefinitionWithItsCondit
     w->DuplicaStampa();
     EXPECT_EQ(prompt->texts(), QStringList{DizionMsg(5)});
 }
+
+TEST_F(CustomPrintsWindowTest, ADatabaseRowNamingATableTheDatabaseLacksStopsThePrint)
+{
+    db::pooledSession(ximpostaz())
+        ->execute(QStringLiteral("UPDATE tbStampp SET TBFILE1 = 'tbTesorX' WHERE NUMERO = 1 AND TIPO = 'D'"));
+    frmSttp *w = open();
+    ASSERT_NE(w, nullptr);
+    moveTo(w->DatSttp, yearPrint);
+    prompt->answer(ui::vbOK);
+    w->Stampa();
+    ASSERT_EQ(prompt->texts().size(), 1);
+    EXPECT_TRUE(prompt->texts()[0].contains(QStringLiteral("tbTesorX26"))) << prompt->texts()[0].toStdString();
+    EXPECT_TRUE(openViewers().isEmpty());
+}
