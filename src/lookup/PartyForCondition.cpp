@@ -32,8 +32,8 @@ std::optional<ChosenParty> chooseParty(const QString &kind)
             statement = QStringLiteral("SELECT * FROM tbAgenti ORDER BY NOMINATIVO");
         } else {
             QString extra;
-            statement = CFApreMin(extra, QStringLiteral("00"), customers ? QStringLiteral("tbClienti")
-                                                                         : QStringLiteral("tbFornitori"));
+            statement = CFApreMin(extra, QStringLiteral("00"),
+                                  customers ? QStringLiteral("tbClienti") : QStringLiteral("tbFornitori"));
             if (carriers)
                 statement += QStringLiteral(" WHERE Vettore = 1");
             statement += QStringLiteral(" ORDER BY NOMINATIVO");

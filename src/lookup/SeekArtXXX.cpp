@@ -34,11 +34,10 @@ std::optional<ChosenArticle> chooseArticle()
         const QString kind = QStringLiteral("Articoli di Magazzino");
         window->setTag(kind);
         window->setCaption(DizionMsg(1393));
-        const QString statement =
-            QStringLiteral("SELECT ") +
-            (GOptions().FastExe && GOptions().QrySel ? QStringLiteral("TOP(0) ") : QString()) +
-            QStringLiteral("NUMERO, CODICE, DESCRIZION FROM tbArticoli ORDER BY ") +
-            (GOptions().OrdCD == 1 ? QStringLiteral("CODICE") : QStringLiteral("DESCRIZION"));
+        const QString statement = QStringLiteral("SELECT ") +
+                                  (GOptions().FastExe && GOptions().QrySel ? QStringLiteral("TOP(0) ") : QString()) +
+                                  QStringLiteral("NUMERO, CODICE, DESCRIZION FROM tbArticoli ORDER BY ") +
+                                  (GOptions().OrdCD == 1 ? QStringLiteral("CODICE") : QStringLiteral("DESCRIZION"));
         QString file = GCompanyFolder().PathDitta + QStringLiteral("ARTICOLI.mdf");
         ConnectionPtr connection;
         db::RecordsetPtr rows;

@@ -93,8 +93,8 @@ QString customPrintReportPath(const QString &fileRpt, const QString &sharedFolde
 }
 
 CustomPrintLists EsecStpPrs(const CustomPrintDefinition &definition, const QList<CustomPrintCondition> &conditions,
-                            const CustomPrintCaller &caller, const QString &workingYear,
-                            const QString &yearOverride, const QString &sharedFolder, const QString &selection)
+                            const CustomPrintCaller &caller, const QString &workingYear, const QString &yearOverride,
+                            const QString &sharedFolder, const QString &selection)
 {
     CustomPrintLists out;
     out.selection = selection;

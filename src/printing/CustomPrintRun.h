@@ -41,14 +41,14 @@ struct CustomPrintCondition {
 // (`fromCustomPrintsWindow`); the print-selection dialog gives its boxes.
 struct CustomPrintCaller {
     bool fromCustomPrintsWindow = true;
-    QString vrf;         // the dialog's caller code: "5", "6", "7" tbMov, "3000" tbCom, "3001" tbPrv
-    QString date1;       // "Dal" and "al" (MaskEdBox1, MaskEdBox2) as typed
+    QString vrf;   // the dialog's caller code: "5", "6", "7" tbMov, "3000" tbCom, "3001" tbPrv
+    QString date1; // "Dal" and "al" (MaskEdBox1, MaskEdBox2) as typed
     QString date2;
-    QString party;       // MaskEdBox5
-    QString agent;       // Text3
-    int foreign = -1;    // Combo3's position: 0 domestic, 1 foreign, -1 none
-    int state = -1;      // Combo1's position, -1 none
-    QString stateText;   // Combo1's text
+    QString party;     // MaskEdBox5
+    QString agent;     // Text3
+    int foreign = -1;  // Combo3's position: 0 domestic, 1 foreign, -1 none
+    int state = -1;    // Combo1's position, -1 none
+    QString stateText; // Combo1's text
 };
 
 struct CustomPrintLists {
@@ -68,8 +68,8 @@ struct CustomPrintLists {
 // replaces it); `workingYear` is `AnnoTab`; `yearOverride` a two-digit year that replaces
 // the year entries, or empty; `sharedFolder` is `CartellaCondivisa`.
 CustomPrintLists EsecStpPrs(const CustomPrintDefinition &definition, const QList<CustomPrintCondition> &conditions,
-                            const CustomPrintCaller &caller, const QString &workingYear,
-                            const QString &yearOverride, const QString &sharedFolder, const QString &selection = {});
+                            const CustomPrintCaller &caller, const QString &workingYear, const QString &yearOverride,
+                            const QString &sharedFolder, const QString &selection = {});
 
 // The report file of a `FILERPT`: a path with a drive is kept, otherwise it lies under the
 // shared folder. Empty when the text names no report file (a program, a file of another

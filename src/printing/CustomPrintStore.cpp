@@ -13,10 +13,10 @@ constexpr int nameLength = 40;
 
 const QStringList &definitionColumns()
 {
-    static const QStringList columns{QStringLiteral("NOME"),      QStringLiteral("FILERPT"),   QStringLiteral("DATA1"),
-                                     QStringLiteral("DATA2"),     QStringLiteral("TIPOSW"),    QStringLiteral("TIPOMOD"),
-                                     QStringLiteral("SCHEDA"),    QStringLiteral("NOSTMPPRS"), QStringLiteral("DATESTAMP"),
-                                     QStringLiteral("RICNOM"),    QStringLiteral("RICAG"),     QStringLiteral("RICEST")};
+    static const QStringList columns{QStringLiteral("NOME"),   QStringLiteral("FILERPT"),   QStringLiteral("DATA1"),
+                                     QStringLiteral("DATA2"),  QStringLiteral("TIPOSW"),    QStringLiteral("TIPOMOD"),
+                                     QStringLiteral("SCHEDA"), QStringLiteral("NOSTMPPRS"), QStringLiteral("DATESTAMP"),
+                                     QStringLiteral("RICNOM"), QStringLiteral("RICAG"),     QStringLiteral("RICEST")};
     return columns;
 }
 

@@ -60,7 +60,7 @@ void setDates(frmSqlXX &w, bool from, bool to, const QString &year)
         w.MaskEdBox1->setEnabled(true);
         if (!filled(w.MaskEdBox1))
             w.MaskEdBox1->setText(w.MaskEdBox2->isHidden() ? workingDayMonth() + year
-                                                            : QStringLiteral("01-01-") + year);
+                                                           : QStringLiteral("01-01-") + year);
     }
     if (to) {
         w.MaskEdBox2->setEnabled(true);
@@ -85,8 +85,8 @@ void fillFromVocabulary(QComboBox *combo, int category, int mode)
 struct RuleRun {
     frmSqlXX &w;
     QString family;
-    QString c;    // the first caption of the chosen option
-    int chosen;   // the number of the chosen option
+    QString c;  // the first caption of the chosen option
+    int chosen; // the number of the chosen option
     bool F = false;
     bool T = false;
     bool skipClosing = false;
@@ -166,7 +166,9 @@ const std::vector<FamilyRule> &familyRules()
              r.T = false;
          }},
         {{articoli},
-         [](const RuleRun &r) { return r.opt({4, 5, 10}); },
+         [](const RuleRun &r) {
+             return r.opt({4, 5, 10});
+         },
          [](RuleRun &r) {
              if (!r.opt({10}))
                  r.w.Command3->setEnabled(true);
@@ -174,7 +176,9 @@ const std::vector<FamilyRule> &familyRules()
              r.T = false;
          }},
         {{articoli},
-         [](const RuleRun &r) { return r.opt({6, 7}); },
+         [](const RuleRun &r) {
+             return r.opt({6, 7});
+         },
          [](RuleRun &r) {
              // the current article of the article window "Uno": not a window of this program
              r.w.Command3->setEnabled(true);
@@ -220,8 +224,8 @@ const std::vector<FamilyRule> &familyRules()
              r.w.Label3->setEnabled(false);
              r.w.Combo1->setEnabled(false);
              r.w.Combo1->setCurrentIndex(0);
-             const bool noLevel = (r.opt({8}) && r.tag(8) == QLatin1String("Inventario Distinte")) ||
-                                  r.opt({5, 6, 7, 9});
+             const bool noLevel =
+                 (r.opt({8}) && r.tag(8) == QLatin1String("Inventario Distinte")) || r.opt({5, 6, 7, 9});
              r.w.Label3->setEnabled(!noLevel);
              r.w.Combo1->setEnabled(!noLevel);
              r.w.MaskEdBox3->clear();
@@ -344,7 +348,8 @@ void customerAgentJobRule(RuleRun &r)
         w.Label3->setText(DizionMsg(959));
         fillFromVocabulary(w.Combo1, 10, 1);
     }
-    if ((r.family == commesse && c != QLatin1String("Stampa Documento") && c != QLatin1String("Preventivi-Consuntivi")) ||
+    if ((r.family == commesse && c != QLatin1String("Stampa Documento") &&
+         c != QLatin1String("Preventivi-Consuntivi")) ||
         r.family == analisiCommesse) {
         if (!(r.family == analisiCommesse && r.opt({7}))) {
             static const QStringList noSearch{QStringLiteral("Solo Articoli"),
@@ -390,10 +395,10 @@ void customerAgentJobRule(RuleRun &r)
 const QStringList &familiesWithoutRules()
 {
     static const QStringList families{
-        QStringLiteral("Stampe Produzione"),        QStringLiteral("Stampe Contabilità"),
-        QStringLiteral("Stampe Prima Nota"),        QStringLiteral("Stampa Inventario"),
-        QStringLiteral("Gestione Articoli"),        QStringLiteral("Stampe Risorse"),
-        QStringLiteral("Stampe Partitari"),         QStringLiteral("Stampe Contratti/Area"),
+        QStringLiteral("Stampe Produzione"),         QStringLiteral("Stampe Contabilità"),
+        QStringLiteral("Stampe Prima Nota"),         QStringLiteral("Stampa Inventario"),
+        QStringLiteral("Gestione Articoli"),         QStringLiteral("Stampe Risorse"),
+        QStringLiteral("Stampe Partitari"),          QStringLiteral("Stampe Contratti/Area"),
         QStringLiteral("Stampe Contratti/Chiamate"), QStringLiteral("Stampe Scadenzario Ordini"),
         QStringLiteral("Stampe Carichi Produzione"), QStringLiteral("Elenco Non Conformità")};
     return families;
@@ -402,13 +407,17 @@ const QStringList &familiesWithoutRules()
 // The options whose to-date is not wanted.
 const QStringList &optionsWithoutToDate()
 {
-    static const QStringList captions{
-        QStringLiteral("Videata + dati"),          QStringLiteral("Videata + Fatturato/Cliente"),
-        QStringLiteral("Videata Scadenze Suddivise"), QStringLiteral("Articoli con carichi negativi"),
-        QStringLiteral("Costo Acquisto e Residuo"), QStringLiteral("Lista Articoli Documento/i"),
-        QStringLiteral("Situazione Punti Clienti"), QStringLiteral("Clienti degli Agenti"),
-        QStringLiteral("Categorie Agenti"),        QStringLiteral("Calcolo Contrib. Conai"),
-        QStringLiteral("Scadenze+++")};
+    static const QStringList captions{QStringLiteral("Videata + dati"),
+                                      QStringLiteral("Videata + Fatturato/Cliente"),
+                                      QStringLiteral("Videata Scadenze Suddivise"),
+                                      QStringLiteral("Articoli con carichi negativi"),
+                                      QStringLiteral("Costo Acquisto e Residuo"),
+                                      QStringLiteral("Lista Articoli Documento/i"),
+                                      QStringLiteral("Situazione Punti Clienti"),
+                                      QStringLiteral("Clienti degli Agenti"),
+                                      QStringLiteral("Categorie Agenti"),
+                                      QStringLiteral("Calcolo Contrib. Conai"),
+                                      QStringLiteral("Scadenze+++")};
     return captions;
 }
 
@@ -433,10 +442,10 @@ void firstState(frmSqlXX &w)
     w.Frame1->setProperty("Tag", QString());
     w.Command3->setEnabled(family == commesse && w.Opt1->isChecked());
     w.Command3->setToolTip(QString());
-    for (QWidget *off : {static_cast<QWidget *>(w.Command6), static_cast<QWidget *>(w.Command66),
-                         static_cast<QWidget *>(w.MaskEdBox5), static_cast<QWidget *>(w.MaskEdBox6),
-                         static_cast<QWidget *>(w.Check1), static_cast<QWidget *>(w.Check2),
-                         static_cast<QWidget *>(w.Check3)})
+    for (QWidget *off :
+         {static_cast<QWidget *>(w.Command6), static_cast<QWidget *>(w.Command66), static_cast<QWidget *>(w.MaskEdBox5),
+          static_cast<QWidget *>(w.MaskEdBox6), static_cast<QWidget *>(w.Check1), static_cast<QWidget *>(w.Check2),
+          static_cast<QWidget *>(w.Check3)})
         off->setEnabled(false);
     QString year = GSession().AnnoTab;
     if (family == QLatin1String("Stampa Inventario") || family == fatturati ||
@@ -505,9 +514,9 @@ void applyOptionRules(frmSqlXX &w, const QString &caption)
         return;
     w.Combo2->setVisible(false);
     w.Combo500->setVisible(false);
-    for (QWidget *shown : {static_cast<QWidget *>(w.Command6), static_cast<QWidget *>(w.MaskEdBox3),
-                           static_cast<QWidget *>(w.Command3), static_cast<QWidget *>(w.MaskEdBox5),
-                           static_cast<QWidget *>(w.Check1)})
+    for (QWidget *shown :
+         {static_cast<QWidget *>(w.Command6), static_cast<QWidget *>(w.MaskEdBox3), static_cast<QWidget *>(w.Command3),
+          static_cast<QWidget *>(w.MaskEdBox5), static_cast<QWidget *>(w.Check1)})
         shown->setVisible(true);
     w.Command3->setToolTip(QString());
     for (QWidget *off : {static_cast<QWidget *>(w.Command66), static_cast<QWidget *>(w.MaskEdBox1),
@@ -542,7 +551,8 @@ void applyOptionRules(frmSqlXX &w, const QString &caption)
             w.Command66->setEnabled(true);
             w.Command66->setToolTip(DizionMsg(1131));
         }
-        if (caption == QLatin1String("Elenco Lavoraz./Operat.") || caption == QLatin1String("Lista Articoli/Lavoraz. ...") ||
+        if (caption == QLatin1String("Elenco Lavoraz./Operat.") ||
+            caption == QLatin1String("Lista Articoli/Lavoraz. ...") ||
             caption == QLatin1String("Riassunto Articoli/Lavorazioni")) {
             w.Command66->setEnabled(true);
             w.Command66->setToolTip(DizionMsg(772));
@@ -668,10 +678,10 @@ bool previewConditionsFilled(frmSqlXX &w)
         family == QLatin1String("Stampe Contratti/Area") || family == QLatin1String("Inventari Vendite/Acquisti ...") ||
         family == tesoreria || (family == fatturati && opt({1, 2, 3, 7, 9})) ||
         (family == QLatin1String("Stampe Fornitori") && opt({6})) || (family == commesse && opt({6, 7})) ||
-        (opt({7}) && (tag7 == QLatin1String("Lista Articoli Documento/i") ||
-                      tag7 == QLatin1String("Videata Scadenze Suddivise") ||
-                      tag7 == QLatin1String("Vendite per Cliente (Riepilogo)") ||
-                      tag7 == QLatin1String("Vendite/Costi e Margini")));
+        (opt({7}) &&
+         (tag7 == QLatin1String("Lista Articoli Documento/i") || tag7 == QLatin1String("Videata Scadenze Suddivise") ||
+          tag7 == QLatin1String("Vendite per Cliente (Riepilogo)") ||
+          tag7 == QLatin1String("Vendite/Costi e Margini")));
     if (noCheck)
         return true;
     static const QStringList opt6Free{videate,
@@ -710,7 +720,8 @@ bool printConditionsFilled(frmSqlXX &w)
 {
     const QString family = w.Tag();
     const int chosen = w.chosenOption();
-    const bool exempt = family == fatturati && (chosen == 1 || chosen == 2 || chosen == 3 || chosen == 7 || chosen == 9);
+    const bool exempt =
+        family == fatturati && (chosen == 1 || chosen == 2 || chosen == 3 || chosen == 7 || chosen == 9);
     if (!exempt && (chosen == 6 || chosen == 7 || family == fatturati)) {
         if (!filled(w.MaskEdBox1) || !filled(w.MaskEdBox2) || !filled(w.MaskEdBox3))
             return false;

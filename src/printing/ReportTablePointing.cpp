@@ -108,8 +108,8 @@ bool pointReportTables(report::Report &report, ReportList30 &tables, QString &st
         if (!newLocation.isEmpty() && newLocation.startsWith(QLatin1String("TB"), Qt::CaseInsensitive)) {
             // a table the list names is taken only when its database has it
             if (!tableExists(t.catalogue, newLocation))
-                throw report::ReportError(QStringLiteral("The table '%1' of '%2' does not exist")
-                                              .arg(newLocation, t.catalogue));
+                throw report::ReportError(
+                    QStringLiteral("The table '%1' of '%2' does not exist").arg(newLocation, t.catalogue));
             t.location = newLocation;
         }
     }

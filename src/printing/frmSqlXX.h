@@ -53,10 +53,10 @@ public:
     QRadioButton *Opt8;
     QRadioButton *Opt9;
     QRadioButton *Opt10;
-    QGroupBox *Frame1;        // its tag: the first caption of the option chosen last
-    QLabel *Label1;           // "Dal"
+    QGroupBox *Frame1; // its tag: the first caption of the option chosen last
+    QLabel *Label1;    // "Dal"
     ui::MaskEdBox *MaskEdBox1;
-    QLabel *Label2;           // "al"
+    QLabel *Label2; // "al"
     ui::MaskEdBox *MaskEdBox2;
     ui::MaskEdBox *MaskEdBox5; // code of the main subject
     ui::MaskEdBox *MaskEdBox3; // its description
@@ -67,19 +67,19 @@ public:
     QLineEdit *Text2;          // code of the third subject
     ui::MaskEdBox *MaskEdBox6; // its name ("Reparto")
     QPushButton *Command66;
-    QLabel *Label3;            // "Livello Distinta"
+    QLabel *Label3; // "Livello Distinta"
     QComboBox *Combo1;
     QComboBox *Combo2;
-    QLabel *Label4;            // "Estero"
+    QLabel *Label4; // "Estero"
     QComboBox *Combo3;
-    QComboBox *Combo500;       // "Deposito corrente"
+    QComboBox *Combo500; // "Deposito corrente"
     QCheckBox *Check1;
     QCheckBox *Check2;
     QCheckBox *Check3;
-    QLineEdit *Text1;          // the caller's year
+    QLineEdit *Text1; // the caller's year
     QLabel *vrf;
-    ui::DataControl *DatSttp;  // the custom print chosen (tbStamp)
-    ui::DataControl *DatSttpp; // its conditions (tbStampp)
+    ui::DataControl *DatSttp;    // the custom print chosen (tbStamp)
+    ui::DataControl *DatSttpp;   // its conditions (tbStampp)
     ui::CommandBar *ActiveBar21; // "Anteprima", "Stampa", "Stampa Pers.", "Uscita"
 
     // The option of that number (1 to 10), and the number of the chosen one (0 none).

@@ -4,10 +4,10 @@
 #include "core/DataAccess.h"
 #include "core/FieldChecks.h"
 #include "core/FileDialog.h"
-#include "core/MainWindowLink.h"
 #include "core/GlobalFolders.h"
 #include "core/GlobalOptions.h"
 #include "core/GlobalSession.h"
+#include "core/MainWindowLink.h"
 #include "core/Messages.h"
 #include "core/PostingTransaction.h"
 #include "core/RecordLocks.h"
@@ -93,8 +93,7 @@ frmSttp::frmSttp(QWidget *parent)
     Check3 = addControl<QCheckBox>(QStringLiteral("Check3"));
     Check3->setText(QStringLiteral("Stampa da documenti"));
     Combo2 = addLabelledControl<QComboBox>(QStringLiteral("Combo2"), QStringLiteral("Modulo"));
-    Combo1 = addLabelledControl<QComboBox>(QStringLiteral("Combo1"),
-                                           QStringLiteral("Nominativo (Cliente, Fornitore)"));
+    Combo1 = addLabelledControl<QComboBox>(QStringLiteral("Combo1"), QStringLiteral("Nominativo (Cliente, Fornitore)"));
     Combo3 = addLabelledControl<QComboBox>(QStringLiteral("Combo3"), QStringLiteral("Agente"));
     Combo4 = addLabelledControl<QComboBox>(QStringLiteral("Combo4"), QStringLiteral("Estero"));
     ActiveBar21 = addToolbar(QStringLiteral("ActiveBar21"),
@@ -173,14 +172,16 @@ frmSttp::frmSttp(QWidget *parent)
     }
     connect(ActiveBar21, &ui::CommandBar::ToolClick, this, &frmSttp::conditionsToolClick);
     connect(GridSttpp, &ui::DataGrid::BeforeColUpdate, this, [this](int col, const QVariant &, bool &cancel) {
-        const int limit = col == colValore ? 35 : (col == colTbFile || col == colTbFile1) ? 10
-                                               : col == colValore1                        ? 20
-                                                                                          : 0;
+        const int limit = col == colValore                          ? 35
+                          : (col == colTbFile || col == colTbFile1) ? 10
+                          : col == colValore1                       ? 20
+                                                                    : 0;
         const QString typed = GridSttpp->typedText();
         if (limit > 0 && typed.size() > limit) {
             // the cell takes the text cut to the column's length
             cancel = true;
-            QTimer::singleShot(0, this, [this, col, typed, limit] { GridSttpp->writeCurrentValue(col, typed.left(limit)); });
+            QTimer::singleShot(0, this,
+                               [this, col, typed, limit] { GridSttpp->writeCurrentValue(col, typed.left(limit)); });
         }
     });
     connect(GridSttpp, &ui::DataGrid::AfterColUpdate, this, [this](int col) {
@@ -313,7 +314,7 @@ void frmSttp::gridCellClicked()
         } else if (col == colTipo1) {
             const QString now = rs->value(QStringLiteral("TIPO1")).toString();
             (*rs)[QStringLiteral("TIPO1")].setValue(now.isEmpty() || now == QLatin1String("N") ? QStringLiteral("C")
-                                                                                              : QStringLiteral("N"));
+                                                                                               : QStringLiteral("N"));
             rs->Update();
         }
     });
@@ -460,8 +461,8 @@ void frmSttp::Stampa()
         ui::setMousePointerHourglass();
         const QList<CustomPrintCondition> conditions =
             customPrintConditions(*rs->ActiveConnection(), definition.numero);
-        CustomPrintLists lists = EsecStpPrs(definition, conditions, CustomPrintCaller{}, GSession().AnnoTab,
-                                            QString(), GFolders().CartellaCondivisa);
+        CustomPrintLists lists = EsecStpPrs(definition, conditions, CustomPrintCaller{}, GSession().AnnoTab, QString(),
+                                            GFolders().CartellaCondivisa);
         ui::setMousePointerDefault();
         if (lists.refusal != 0) {
             ui::MsgBox(DizionMsg(lists.refusal), ui::vbInformation);
@@ -486,8 +487,8 @@ void frmSttp::onToolClick(ui::Tool *tool)
     else if (name == QLatin1String("BI")) {
         atRoutineBoundary(QStringLiteral("Sect. BI()"), [&] {
             const auto open =
-                windowRequest<bool(MainWindowLink *, const QString &, const QString &, const QString &,
-                                   const QString &, const QString &)>(QStringLiteral("Business_Intelligence"));
+                windowRequest<bool(MainWindowLink *, const QString &, const QString &, const QString &, const QString &,
+                                   const QString &)>(QStringLiteral("Business_Intelligence"));
             if (open)
                 open(nullptr, QStringLiteral("@/ZAVRO XJ"), QString(), QString(), QString(), QString());
         });

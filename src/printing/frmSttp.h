@@ -35,17 +35,17 @@ public:
     ui::MaskEdBox *MaskEdBox4; // "Ricerca per ..."
     ui::DataControl *DatSttp;
     ui::DataGrid *GridSttp;
-    ui::MaskEdBox *MaskEdBox1; // NOME
-    ui::MaskEdBox *MaskEdBox2; // DATA1
-    ui::MaskEdBox *MaskEdBox3; // DATA2
-    ui::MaskEdBox *Text1;      // FILERPT
-    QCheckBox *Check1;         // SCHEDA
-    QCheckBox *Check2;         // DATESTAMP
-    QCheckBox *Check3;         // NOSTMPPRS
-    QComboBox *Combo1;         // RICNOM
-    QComboBox *Combo2;         // "Tipo Md."
-    QComboBox *Combo3;         // RICAG
-    QComboBox *Combo4;         // RICEST
+    ui::MaskEdBox *MaskEdBox1;   // NOME
+    ui::MaskEdBox *MaskEdBox2;   // DATA1
+    ui::MaskEdBox *MaskEdBox3;   // DATA2
+    ui::MaskEdBox *Text1;        // FILERPT
+    QCheckBox *Check1;           // SCHEDA
+    QCheckBox *Check2;           // DATESTAMP
+    QCheckBox *Check3;           // NOSTMPPRS
+    QComboBox *Combo1;           // RICNOM
+    QComboBox *Combo2;           // "Tipo Md."
+    QComboBox *Combo3;           // RICAG
+    QComboBox *Combo4;           // RICEST
     ui::CommandBar *ActiveBar21; // the conditions' tools
     ui::DataControl *DatSttpp;
     ui::DataGrid *GridSttpp;

@@ -34,8 +34,8 @@ CustomPrintLists run(const QList<CustomPrintCondition> &rows, const CustomPrintC
 TEST(CustomPrintRun, DatabaseRowsWriteOneYearPerDatabaseAndYear)
 {
     // two tables of one database in the working year: one year entry
-    auto lists = run({row("D", "CONTABPN", "tbTesor", "tbTesor", true),
-                      row("D", "CONTABPN", "tbTesorAnt", "tbTesorAnt", true)});
+    auto lists =
+        run({row("D", "CONTABPN", "tbTesor", "tbTesor", true), row("D", "CONTABPN", "tbTesorAnt", "tbTesorAnt", true)});
     EXPECT_EQ(lists.tables, QStringList({"24", "CONTABPN+tbTesor+tbTesor", "CONTABPN+tbTesorAnt+tbTesorAnt"}));
     EXPECT_EQ(lists.refusal, 0);
 
@@ -61,15 +61,13 @@ TEST(CustomPrintRun, FormulasSelectionsAndParameters)
     CustomPrintDefinition d = definition();
     d.data1 = QStringLiteral("010124");
     d.data2 = QStringLiteral("311224");
-    const auto lists = run({row("S", "{tbTesor.BANCA}", {}, {}, false, "UNICREDIT", "C"),
-                            row("S", "{tbTesor.NUMCAUS}", {}, {}, false, "3", "N"),
-                            row("F", "Titolo", {}, {}, false, "L'anno", "C"),
-                            row("F", "Vuota+'testo'"),
-                            row("P", "Anno", "tbTesor", {}, true),
-                            row("P", "Banca"),
-                            row("X", ""), // a blank value: skipped
-                            row("S", "{tbTesor.CC}", {}, {}, false, "1\" or '1", QString())},
-                           {}, d);
+    const auto lists =
+        run({row("S", "{tbTesor.BANCA}", {}, {}, false, "UNICREDIT", "C"),
+             row("S", "{tbTesor.NUMCAUS}", {}, {}, false, "3", "N"), row("F", "Titolo", {}, {}, false, "L'anno", "C"),
+             row("F", "Vuota+'testo'"), row("P", "Anno", "tbTesor", {}, true), row("P", "Banca"),
+             row("X", ""), // a blank value: skipped
+             row("S", "{tbTesor.CC}", {}, {}, false, "1\" or '1", QString())},
+            {}, d);
     EXPECT_EQ(lists.formulas,
               QStringList({"Data1+Date(2024,1,1)", "Data2+Date(2024,12,31)", "Titolo = \"L'anno\"", "Vuota+'testo'"}));
     EXPECT_EQ(lists.selection, QStringLiteral("{tbTesor.BANCA} = 'UNICREDIT' AND {tbTesor.NUMCAUS} = 3 AND "
@@ -86,8 +84,8 @@ TEST(CustomPrintRun, CallerClausesOfThePrintSelectionDialog)
     job.party = QStringLiteral("  12 ");
     job.state = 1;
     job.stateText = QStringLiteral("Evasa");
-    auto lists = run({row("S", "{tbCom.ANNO}", {}, {}, false, "24", "N")}, job, definition(),
-                     QStringLiteral("{tbCom.X} = 1"));
+    auto lists =
+        run({row("S", "{tbCom.ANNO}", {}, {}, false, "24", "N")}, job, definition(), QStringLiteral("{tbCom.X} = 1"));
     // the party clause replaces the selection passed in
     EXPECT_EQ(lists.selection,
               QStringLiteral("{tbCom.Codice_CF} = 12 AND {tbCom.EVASO} = 'Evasa' AND {tbCom.ANNO} = 24"));
@@ -99,8 +97,9 @@ TEST(CustomPrintRun, CallerClausesOfThePrintSelectionDialog)
     bank.foreign = 1;
     bank.state = 2;
     lists = run({}, bank, definition(), QStringLiteral("{tbMov.A} = 1"));
-    EXPECT_EQ(lists.selection,
-              QStringLiteral("{tbMov.A} = 1 AND {tbMov.Codice_AG} = 4 AND {tbMov.Estero} = True AND {tbMov.RUNDOC} = 2"));
+    EXPECT_EQ(
+        lists.selection,
+        QStringLiteral("{tbMov.A} = 1 AND {tbMov.Codice_AG} = 4 AND {tbMov.Estero} = True AND {tbMov.RUNDOC} = 2"));
 
     // the treasury's caller code has no table prefix and no state clause
     CustomPrintCaller treasury;
@@ -164,8 +163,7 @@ TEST(CustomPrintRun, ReportFileUnderTheSharedFolderOrOnADrive)
         {"\\\\server\\share\\a.rpt", ""},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(customPrintReportPath(QString::fromUtf8(c.fileRpt), shared), QString::fromUtf8(c.path))
-            << c.fileRpt;
+        EXPECT_EQ(customPrintReportPath(QString::fromUtf8(c.fileRpt), shared), QString::fromUtf8(c.path)) << c.fileRpt;
     EXPECT_EQ(run({}, {}, definition(QStringLiteral("   "))).refusal, 512);
     EXPECT_EQ(run({}, {}, definition(QStringLiteral("C:\\x.exe"))).refusal, 512);
     EXPECT_EQ(EsecStpPrs({}, {}, {}, QStringLiteral("24"), {}, shared).refusal, 5);

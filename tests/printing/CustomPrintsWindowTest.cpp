@@ -83,7 +83,10 @@ protected:
                 return;
         ADD_FAILURE() << "no custom print " << name.toStdString();
     }
-    QString ximpostaz() const { return connectionStringFor(GCompanyFolder().PathDitta + QStringLiteral("XIMPOSTAZ.mdf")); }
+    QString ximpostaz() const
+    {
+        return connectionStringFor(GCompanyFolder().PathDitta + QStringLiteral("XIMPOSTAZ.mdf"));
+    }
     QVariant scalar(const QString &sql, const QVariantList &params = {})
     {
         const db::QueryResult r = db::pooledSession(ximpostaz())->execute(sql, params);
@@ -115,11 +118,11 @@ TEST_F(CustomPrintsWindowTest, TheDemoTreasuryPrintsRunOverTheYearsBankMovements
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->Tag(), QStringLiteral("Stampe Personalizzate (Tesoreria)"));
     ASSERT_EQ(w->DatSttp->Recordset()->RecordCount(), 2);
-    const int movements = db::pooledSession(connectionStringFor(GCompanyFolder().PathDitta +
-                                                                QStringLiteral("CONTABPN.mdf")))
-                              ->execute(QStringLiteral("SELECT COUNT(*) FROM tbTesor26"))
-                              .cells[0]
-                              .toInt();
+    const int movements =
+        db::pooledSession(connectionStringFor(GCompanyFolder().PathDitta + QStringLiteral("CONTABPN.mdf")))
+            ->execute(QStringLiteral("SELECT COUNT(*) FROM tbTesor26"))
+            .cells[0]
+            .toInt();
     ASSERT_GT(movements, 0);
 
     const QRegularExpression date(QStringLiteral("^\\d\\d/\\d\\d/2026$"));

@@ -102,16 +102,12 @@ const QStringList treasuryOptions{QString(),
                                   QStringLiteral("Stampa Videata+++"),
                                   QStringLiteral("..... Dettaglio Anticipi"),
                                   QStringLiteral("..... Anticipo Fatture")};
-const QStringList jobListOptions{QStringLiteral("Dettaglio completo"),
-                                 QStringLiteral("Elenco Lavoraz./Operat."),
-                                 QStringLiteral("Stati di Lavorazione"),
-                                 QStringLiteral("Videata + dati"),
-                                 QStringLiteral("Videata completa"),
-                                 QStringLiteral("Ore Differenza"),
-                                 QStringLiteral("Dettaglio per Gruppo Merc."),
-                                 QStringLiteral("Dettaglio per Categoria"),
-                                 QStringLiteral("Stampa Commissioni"),
-                                 QStringLiteral("Lista Articoli/Lavoraz. ...")};
+const QStringList jobListOptions{
+    QStringLiteral("Dettaglio completo"),         QStringLiteral("Elenco Lavoraz./Operat."),
+    QStringLiteral("Stati di Lavorazione"),       QStringLiteral("Videata + dati"),
+    QStringLiteral("Videata completa"),           QStringLiteral("Ore Differenza"),
+    QStringLiteral("Dettaglio per Gruppo Merc."), QStringLiteral("Dettaglio per Categoria"),
+    QStringLiteral("Stampa Commissioni"),         QStringLiteral("Lista Articoli/Lavoraz. ...")};
 
 } // namespace
 
@@ -129,7 +125,10 @@ TEST_F(PrintSelectionDialogTest, OptionRulesByFamily)
         {"Stampe Tesoreria", treasuryOptions, 6, {false, false, false, false, false}},
         {"Stampe Tesoreria", treasuryOptions, 5, {true, true, false, false, false}},
         // loyalty cards: the points situation asks for nothing
-        {"Stampe Tessere", {QString(), QStringLiteral("Situazione Punti Clienti")}, 2, {false, false, false, false, false}},
+        {"Stampe Tessere",
+         {QString(), QStringLiteral("Situazione Punti Clienti")},
+         2,
+         {false, false, false, false, false}},
         // bills of materials: the lists ask for no date and no article
         {"Stampe Distinte",
          {QStringLiteral("Stampa Videata"), QStringLiteral("Esplosione distinta"),
