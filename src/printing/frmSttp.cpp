@@ -27,6 +27,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -494,6 +495,17 @@ void frmSttp::onToolClick(ui::Tool *tool)
         });
     } else
         WorkWindow::onToolClick(tool);
+}
+
+void frmSttp::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() >= Qt::Key_F1 && event->key() <= Qt::Key_F12)
+        return;
+    if (event->key() == Qt::Key_Escape && SSTab1->currentIndex() == 1) {
+        SSTab1->setCurrentIndex(0);
+        return;
+    }
+    WorkWindow::keyPressEvent(event);
 }
 
 void frmSttp::Form_Unload()

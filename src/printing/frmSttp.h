@@ -65,6 +65,9 @@ public:
 
 protected:
     void onToolClick(ui::Tool *tool) override;
+    // F1 to F12 go nowhere; Esc on the detail tab returns to the list (a cell being edited
+    // takes its own Esc), on the list it closes the window.
+    void keyPressEvent(QKeyEvent *event) override;
     void Form_Unload() override;
 
 private:

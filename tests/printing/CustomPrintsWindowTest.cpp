@@ -24,6 +24,7 @@
 #include "support/StandInMainWindow.h"
 
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QRegularExpression>
@@ -190,9 +191,12 @@ TEST_F(CustomPrintsWindowTest, ASecondWorkstationCannotOpenAHeldDefinitionAndIsT
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM tbStampp WHERE NUMERO = 1")).toInt(), 2);
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM tbStamp WHERE NUMERO = 1")).toInt(), 1);
 
-    // once released, the second workstation takes it
-    first->SSTab1->setCurrentIndex(0);
+    // Esc on the detail tab returns to the list and releases it; the second workstation takes it
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(first, &esc);
+    EXPECT_EQ(first->SSTab1->currentIndex(), 0);
     EXPECT_FALSE(first->lockHeld());
+    EXPECT_FALSE(first->unloaded());
     prompt->clear();
     moveTo(second.DatSttp, yearPrint);
     second.SSTab1->setCurrentIndex(1);
