@@ -425,6 +425,10 @@ const QStringList &optionsWithoutToDate()
 
 void firstActivation(frmSqlXX &w)
 {
+    // the window's texts, then those of the caller's own variant
+    DizionForm(0, w.objectName(), &w);
+    if (!w.vrf->text().isEmpty())
+        DizionForm(0, w.objectName(), &w, w.vrf->text());
     if (GLocale().Iso == QLatin1String("US")) {
         if (w.Opt4->text() == QLatin1String("Lista Fatture con Conai"))
             w.Opt4->setText(QStringLiteral("....."));
