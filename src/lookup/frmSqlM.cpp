@@ -5,12 +5,14 @@
 #include "core/FieldChecks.h"
 #include "core/GlobalCompanyFolder.h"
 #include "core/GlobalLocale.h"
+#include "core/GlobalOptions.h"
 #include "core/GlobalWindows.h"
 #include "core/Messages.h"
 #include "core/NotAvailable.h"
 #include "core/RoutineBoundary.h"
 #include "core/ToolbarPictures.h"
 #include "core/WindowFrame.h"
+#include "lookup/SeekArtXXX.h"
 #include "lookup/SeekCF.h"
 #include "lookup/SeekXXXSql.h"
 #include "lookup/engine/PartySearchText.h"
@@ -251,8 +253,13 @@ frmSqlM::frmSqlM(QWidget *parent) : QDialog(parent)
         QString kind = QStringLiteral("Tipologie (Documenti)");
         SeekXXXSql(kind, this);
     });
-    // the article picker and the article lookup are not part of this program yet
-    buttonsNotAvailable({Cmd5});
+    connect(Cmd5, &QPushButton::clicked, this, [this] {
+        // with LimitMg the article lookup; the article picker does not serve this window yet
+        if (GOptions().LimitMg)
+            SeekArtXXX(nullptr, MaskEdBox5, nullptr, nullptr);
+        else
+            answerNotAvailable();
+    });
 
     Form_Initialize();
 }

@@ -34,7 +34,8 @@ WindowOpener customPrints(const QString &areaText, const QString &caption)
         .tag = QStringLiteral("Stampe Personalizzate ") + areaText,
         .caption = [caption] { return caption; },
         .binds = bindsOf<frmSttp>([analytic](frmSttp &w) -> QList<OpenerBind> {
-            w.StrAdo0 = CampiGrid(*w.GridSttp) + QStringLiteral(", NUMERO, FILERPT, DATESTAMP, NOSTMPPRS");
+            w.StrAdo0 = CampiGrid(*w.GridSttp) +
+                        QStringLiteral(", NUMERO, FILERPT, DATESTAMP, NOSTMPPRS, SCHEDA, RICNOM, RICAG, RICEST");
             return {{w.DatSttp, ximpostaz,
                      QStringLiteral("SELECT ") + w.StrAdo0 + QStringLiteral(" FROM tbStamp WHERE TIPOSW = ") +
                          (analytic ? QStringLiteral("4") : QStringLiteral("3")) +

@@ -3,6 +3,11 @@
 #include "core/DataAccess.h"
 #include "core/GlobalCompanyFolder.h"
 #include "core/GlobalInstallation.h"
+#include "platform/db/HostPaths.h"
+#include "platform/db/Session.h"
+#include "platform/report/ReportError.h"
+
+#include <QRegularExpression>
 
 namespace
 {
@@ -10,6 +15,23 @@ namespace
 bool endsInTwoDigits(const QString &s)
 {
     return s.size() >= 2 && s[s.size() - 1].isDigit() && s[s.size() - 2].isDigit();
+}
+
+// Whether the company database of that catalogue name holds the table (a plain name only).
+bool tableExists(const QString &catalogue, const QString &table)
+{
+    static const QRegularExpression plainName(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    if (!plainName.match(table).hasMatch() || !plainName.match(catalogue).hasMatch())
+        return false;
+    const QString file = db::catalogueFile(catalogue, GCompanyFolder().PathDitta + QStringLiteral("CONTAB.mdf"));
+    std::shared_ptr<db::Session> session;
+    try {
+        session = db::pooledSession(connectionStringFor(file));
+    } catch (const std::exception &) {
+        // a database that cannot be opened is told when the report reads it
+        return true;
+    }
+    return !session->columnDeclarations(table).isEmpty();
 }
 
 bool isTwoDigitYear(const QString &s)
@@ -83,8 +105,13 @@ bool pointReportTables(report::Report &report, ReportList30 &tables, QString &st
             }
         }
         step = QStringLiteral("3.4 DB(s) Table [") + newLocation + u']';
-        if (!newLocation.isEmpty() && newLocation.startsWith(QLatin1String("TB"), Qt::CaseInsensitive))
+        if (!newLocation.isEmpty() && newLocation.startsWith(QLatin1String("TB"), Qt::CaseInsensitive)) {
+            // a table the list names is taken only when its database has it
+            if (!tableExists(t.catalogue, newLocation))
+                throw report::ReportError(
+                    QStringLiteral("The table '%1' of '%2' does not exist").arg(newLocation, t.catalogue));
             t.location = newLocation;
+        }
     }
     return lastWasMove;
 }

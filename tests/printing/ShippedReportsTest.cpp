@@ -123,6 +123,7 @@ protected:
         GPrintLists().StmpTabelle[1] = QStringLiteral("CONTABPN+tbMov+tbMov");
         GPrintLists().StmpTabelle[2] = QStringLiteral("CONTABPN+tbMovv+tbMovv");
         GPrintLists().StmpTabelle[3] = QStringLiteral("CONTABPN+tbPNota+tbPNota");
+        GPrintLists().StmpTabelle[4] = QStringLiteral("CONTABPN+tbTesor+tbTesor");
         short modal = 0, mode = 0, printFlag = 0;
         QString path = GFolders().CartellaStampe + name;
         QString selection;

@@ -173,15 +173,15 @@ TEST_F(OpenerStatementsTest, OpenersBindTheirListsStatementsInOrder)
          QStringLiteral("Stampe Varie"),
          QStringLiteral("frmSttp"),
          {{QStringLiteral("DatSttp"), ximpostaz,
-           QStringLiteral("SELECT NOME, DATA1, DATA2, TIPOSW, TIPOMOD, NUMERO, FILERPT, DATESTAMP, NOSTMPPRS FROM "
-                          "tbStamp WHERE TIPOSW = 3 ORDER BY TIPOMOD, NOME")},
+           QStringLiteral("SELECT NOME, DATA1, DATA2, TIPOSW, TIPOMOD, NUMERO, FILERPT, DATESTAMP, NOSTMPPRS, SCHEDA, "
+                          "RICNOM, RICAG, RICEST FROM tbStamp WHERE TIPOSW = 3 ORDER BY TIPOMOD, NOME")},
           {QStringLiteral("DatSttpp"), ximpostaz, QStringLiteral("SELECT TOP(0) TIPO FROM tbStampp")}}},
         {QStringLiteral("Zavro Contabilità Analitica"),
          QStringLiteral("Stampe Varie1"),
          QStringLiteral("frmSttp"),
          {{QStringLiteral("DatSttp"), ximpostaz,
-           QStringLiteral("SELECT NOME, DATA1, DATA2, TIPOSW, TIPOMOD, NUMERO, FILERPT, DATESTAMP, NOSTMPPRS FROM "
-                          "tbStamp WHERE TIPOSW = 4 ORDER BY TIPOMOD, NOME")},
+           QStringLiteral("SELECT NOME, DATA1, DATA2, TIPOSW, TIPOMOD, NUMERO, FILERPT, DATESTAMP, NOSTMPPRS, SCHEDA, "
+                          "RICNOM, RICAG, RICEST FROM tbStamp WHERE TIPOSW = 4 ORDER BY TIPOMOD, NOME")},
           {QStringLiteral("DatSttpp"), ximpostaz, QStringLiteral("SELECT TOP(0) TIPO FROM tbStampp")}}},
         {QStringLiteral("Impostazioni"), QStringLiteral("Sistemazioni"), QStringLiteral("frmSistmz"), {}},
         // The users' list never carries the passwords.

@@ -947,3 +947,16 @@ bool Formula::isTrue(const FormulaContext &context) const
 }
 
 } // namespace report
+
+QString report::formulaTextLiteral(const QString &text)
+{
+    if (!text.contains(u'\''))
+        return u'\'' + text + u'\'';
+    if (!text.contains(u'"'))
+        return u'"' + text + u'"';
+    // both quotes: the pieces between apostrophes in apostrophes, joined with "'"
+    QStringList pieces;
+    for (const QString &piece : text.split(u'\''))
+        pieces << u'\'' + piece + u'\'';
+    return u'(' + pieces.join(QStringLiteral(" + \"'\" + ")) + u')';
+}

@@ -110,4 +110,9 @@ private:
 // with the report's group formulas.
 QString normalisedFormula(const QString &text);
 
+// A text as a literal of the language: in apostrophes, or in double quotes when it holds an
+// apostrophe; a text holding both is joined from quoted pieces. Whatever the text holds, the
+// literal evaluates to it and to nothing else.
+QString formulaTextLiteral(const QString &text);
+
 } // namespace report
