@@ -1,24 +1,35 @@
 // Creates an installation in a folder:
 //   zavro-install --root DIR [--server pg:dbname=NAME] [--years 2025,2026] [--source DIR] [--demo]
 //                 [--passwords FILE|-] [--program FILE] [--upgrade]
+//   zavro-install --root DIR --join --server pg:dbname=NAME --program FILE [--share DIR]
 // A folder that already holds an installation is refused unless --upgrade is given: the
 // upgrade installs the program and adds the tables, years and reference rows that are
-// missing, and writes no demonstration row again.
+// missing, and writes no demonstration row again. With a server line the database is checked
+// first (it answers, to the program's role, which may create schemas in it): nothing is made
+// before. --join makes a further workstation of a server installation: program, pictures,
+// installation file and the shared folder on the office's share (--share, mapped in
+// drivemap.ini), and writes nothing into the database.
 // ADMIN and SERVICE get the passwords given in FILE (readable only by its owner) or on
 // standard input ("-"), as lines "ADMIN=text" and "SERVICE=text"; when created without one
 // they get a random password, printed once here.
 #include "install/GivenPasswords.h"
 #include "install/Installer.h"
+#include "install/WorkstationJoin.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <cstdio>
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    // The installer shows no window, but the reports and demonstration pictures it lays out
+    // measure texts with the fonts of a graphical application: one without a screen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Creates an installation: folders, installation file and databases."));
@@ -42,6 +53,14 @@ int main(int argc, char **argv)
     parser.addOption({QStringLiteral("upgrade"),
                       QStringLiteral("Complete an existing installation: the program, missing tables, years and "
                                      "reference rows; its data stay as they are.")});
+    parser.addOption({QStringLiteral("join"),
+                      QStringLiteral("Make this folder a further workstation of the installation on --server: "
+                                     "program, installation file and shared folders; nothing is written into the "
+                                     "database.")});
+    parser.addOption({QStringLiteral("share"),
+                      QStringLiteral("With --join: the office's shared folder as this workstation sees it (the folder "
+                                     "holding CONDIVISA), mapped to its own letter in drivemap.ini."),
+                      QStringLiteral("dir")});
     parser.process(app);
 
     InstallOptions o;
@@ -72,11 +91,25 @@ int main(int argc, char **argv)
     for (const QString &y : parser.value(QStringLiteral("years")).split(u',', Qt::SkipEmptyParts))
         o.years << y.trimmed().toInt();
     QMap<QString, QString> generated;
-    const QString error = createInstallation(o, &generated);
+    QStringList changes;
+    if (parser.isSet(QStringLiteral("join"))) {
+        const QString error = joinInstallation(o, parser.value(QStringLiteral("share")), &changes);
+        if (!error.isEmpty()) {
+            std::fprintf(stderr, "Joining failed: %s\n", qPrintable(error));
+            return 1;
+        }
+        for (const QString &change : std::as_const(changes))
+            std::printf("%s\n", qPrintable(change));
+        std::printf("Workstation ready in %s\n", qPrintable(QDir(o.root).absolutePath()));
+        return 0;
+    }
+    const QString error = createInstallation(o, &generated, &changes);
     if (!error.isEmpty()) {
         std::fprintf(stderr, "Installation failed: %s\n", qPrintable(error));
         return 1;
     }
+    for (const QString &change : std::as_const(changes))
+        std::printf("%s\n", qPrintable(change));
     std::printf("Installation ready in %s\n", qPrintable(QDir(o.root).absolutePath()));
     for (auto it = generated.cbegin(); it != generated.cend(); ++it)
         std::printf("Password of %s (shown only now): %s\n", qPrintable(it.key()), qPrintable(it.value()));

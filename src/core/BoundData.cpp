@@ -179,6 +179,12 @@ void AdoGCMouse(ui::DataControl *data, int shift, int button)
 
 void connectGridShortcuts(ui::DataGrid *grid)
 {
+    // once per grid: a second connection would re-read the list, or open the query window,
+    // twice for one click
+    static const char connectedMark[] = "zavroGridShortcuts";
+    if (grid->property(connectedMark).toBool())
+        return;
+    grid->setProperty(connectedMark, true);
     QObject::connect(grid, &ui::DataGrid::MouseUp, grid,
                      [grid](int button, int shift) { AdoGCMouse(grid->DataSource(), shift, button); });
 }

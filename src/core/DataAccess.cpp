@@ -2,6 +2,7 @@
 
 #include "core/ErrorBox.h"
 #include "core/GlobalCompanyFolder.h"
+#include "core/GlobalConnections.h"
 #include "core/GlobalFolders.h"
 #include "core/GlobalInstallation.h"
 #include "core/GlobalLocale.h"
@@ -128,10 +129,19 @@ struct FailurePolicy {
                            : Outcome::Fail;
             }
             if (GInstallation().RetiTentativi == 0) {
+                // a database server that does not answer is no network drive: the box says
+                // which it is, the details say why
+                const bool server = e.nativeError == db::nativeServerUnreachable;
                 if (GLocale().Iso.isEmpty() || GLocale().Iso == QLatin1String("IT"))
-                    ui::MsgBox(QStringLiteral("Unità rete non disponibile, verificare connessione!") + d, ui::vbOKOnly);
+                    ui::MsgBox((server ? QStringLiteral("Server di database non raggiungibile, verificare connessione!")
+                                       : QStringLiteral("Unità rete non disponibile, verificare connessione!")) +
+                                   d,
+                               ui::vbOKOnly);
                 if (GLocale().Iso != QLatin1String("IT"))
-                    ui::MsgBox(QStringLiteral("Network drive not available, verify the connection!") + d, ui::vbOKOnly);
+                    ui::MsgBox((server ? QStringLiteral("Database server not reachable, verify the connection!")
+                                       : QStringLiteral("Network drive not available, verify the connection!")) +
+                                   d,
+                               ui::vbOKOnly);
                 return Outcome::Fail;
             }
             if (silent) {
@@ -497,4 +507,16 @@ void closeIfOpen(const ConnectionPtr &connection)
 {
     if (connection && connection->State() == db::adStateOpen)
         connection->Close();
+}
+
+void labelConnectionsWithUser()
+{
+    for (const ConnectionPtr &c : {GConnections().ConnDitte, GConnections().ConnDizion, GConnections().ConnMagFisc})
+        if (c && c->State() == db::adStateOpen) {
+            try {
+                c->relabel(applicationName());
+            } catch (const db::DbException &) {
+                // a connection that cannot be renamed goes on under its former name
+            }
+        }
 }

@@ -60,5 +60,10 @@ QString connectionStringFor(const QString &fileName);
 // Closes the connection when there is one and it is open.
 void closeIfOpen(const ConnectionPtr &connection);
 
+// Once the user has logged in: the long-lived connections opened before (companies, message
+// catalogue, fiscal warehouse) carry the user's name from now on, so that a lock held
+// through one of them names the user; connections opened later carry it from the start.
+void labelConnectionsWithUser();
+
 // Test hook: observes each pause of AttesaRnd (its length in milliseconds).
 void setPauseObserver(std::function<void(int)> observer);

@@ -1,8 +1,11 @@
 #include "core/DetailTabLock.h"
 
 #include "core/ErrorBox.h"
+#include "core/Messages.h"
+#include "core/ProgramTexts.h"
 #include "core/RecordLocks.h"
 #include "platform/ui/DataControl.h"
+#include "platform/ui/Prompt.h"
 
 DetailTabLock::DetailTabLock(ui::DataControl *data, const QString &keyField) : data_(data), keyField_(keyField) {}
 
@@ -15,11 +18,36 @@ bool DetailTabLock::enter(const QString &lockStatement)
         return false;
     bookmark_ = rs->Bookmark();
     key_ = rs->value(keyField_);
-    if (BlockRdAdoTB(connection_, data_, savedStatement_, lockStatement, flag_, bookmark_, {key_}) == 0)
-        return true;
-    // the list is shown again (by the lock routine): nothing is held
+    if (BlockRdAdoTB(connection_, data_, savedStatement_, lockStatement, flag_, bookmark_, {key_}) == 0) {
+        const db::RecordsetPtr locked = data_->Recordset();
+        if (!locked || locked->State() != db::adStateOpen || locked->RecordCount() > 0)
+            return true;
+        // Another workstation deleted the row since the list was read (or changed its key):
+        // never an empty record to edit. The lock ends, the list is read again and the user is
+        // told.
+        leave();
+        ui::MsgBox(DizionMsg(msgRowNoLongerThere), ui::vbInformation, zavroTitle);
+        return false;
+    }
+    // the list is shown again (by the lock routine): nothing is held, and the list stays on
+    // the row the user chose
     savedStatement_.clear();
+    showChosenRow();
     return false;
+}
+
+void DetailTabLock::showChosenRow()
+{
+    const db::RecordsetPtr rs = data_->Recordset();
+    if (!rs || rs->State() != db::adStateOpen || rs->RecordCount() <= 0 || !key_.isValid())
+        return;
+    const auto onChosen = [&] { return rs->hasCurrentRecord() && rs->value(keyField_) == key_; };
+    if (onChosen())
+        return;
+    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext())
+        if (onChosen())
+            return;
+    rs->MoveFirst();
 }
 
 bool DetailTabLock::leave()

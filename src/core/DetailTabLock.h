@@ -4,7 +4,9 @@
 // control then shows that row alone; returning to the list, or closing the window, writes
 // the row, commits and reopens the list on the same row, by the remembered bookmark or,
 // without one (after a new row), by the row's key. A refused lock leaves the window on its
-// list; the data layer has named the holder.
+// list, on the row the user chose; the data layer has named the holder. A row another
+// workstation deleted since the list was read is never shown as an empty record: the user
+// is told (catalogue message msgRowNoLongerThere) and the list is read again.
 //
 // A window whose lock outlives a change of its data control (or that makes the lock before
 // the control) attaches the control afterwards; one whose list order can move the edited row
@@ -51,7 +53,13 @@ public:
     // the lock then ends and leave only reopens the list.
     short &flag() { return flag_; }
 
+    // Catalogue message: the row chosen in the list no longer exists.
+    static constexpr int msgRowNoLongerThere = 9941;
+
 private:
+    // The list's current row is the one the user chose (by its key) again.
+    void showChosenRow();
+
     ui::DataControl *data_;
     QString keyField_;
     ConnectionPtr connection_;

@@ -325,6 +325,7 @@ void Main()
         db::RecordsetPtr user;
         if (ElabInfoZavro(QStringLiteral("@/ZAVRO XJ"), newestYear, companyCode, true, user) != 0)
             return end();
+        labelConnectionsWithUser();
 
         // The chosen company's folders.
         setStepText(step, QStringLiteral("Loading Login ..."));

@@ -212,8 +212,6 @@ frmTesMov::frmTesMov(QWidget *parent)
             SSTab1->setCurrentIndex(1);
     });
     connect(GridMov, &ui::DataGrid::ButtonClick, this, [this](int column) { GridMov_ButtonClick(column); });
-    connectRecordCounter(DatMov);
-    connectGridShortcuts(GridMov);
     connect(DatMov, &ui::DataControl::MoveComplete, this, [this](int) {
         VrfSSTab0(1, *SSTab1);
         showRowAgain();

@@ -6,7 +6,9 @@
 
 #include "accounting/frmCoPCC.h"
 #include "accounting/frmSqlPC.h"
+#include "core/DetailTabLock.h"
 #include "core/GridRoutines.h"
+#include "core/RecordLocks.h"
 #include "lookup/SeekXXX.h"
 #include "platform/ui/CommandBar.h"
 #include "platform/ui/DataCombo.h"
@@ -112,6 +114,45 @@ TEST_F(ChartOfAccountsWindow, TheLevelOfAnAccountAndWhatItAllows)
     }
     EXPECT_EQ(DizionMsg(9960), QStringLiteral("Gruppo"));
     EXPECT_TRUE(w->MaskEdBox2->isReadOnly());
+}
+
+// Another workstation's account: the detail is refused naming the holder and the list stays
+// on the account the user chose (the next click opens that one again, not the first); an
+// account another workstation deleted since the list was read is no empty record to edit:
+// the user is told and the list is read again without it.
+TEST_F(ChartOfAccountsWindow, ARefusedOrDeletedAccountLeavesTheListOnTheChosenRow)
+{
+    open(false);
+    ConnectionPtr other = std::make_shared<db::Connection>();
+    other->Open(contab());
+    db::RecordsetPtr lockedRow;
+    short flag = 0;
+    ASSERT_EQ(BlockRdAdoXX(other, lockedRow, QStringLiteral("SELECT * FROM tbPConti WHERE CODCONTO = ?"), flag,
+                           {splitAccount}),
+              0);
+    moveTo(w->DatPC, QStringLiteral("CODCONTO"), splitAccount);
+    {
+        ui::TestPrompt prompt;
+        prompt.answer(ui::vbOK);
+        tab(1);
+        EXPECT_EQ(w->SSTab1->currentIndex(), 0);
+        EXPECT_FALSE(w->rowLocked());
+        ASSERT_EQ(prompt.texts().size(), 1);
+        EXPECT_TRUE(prompt.texts()[0].contains(QStringLiteral("LoginName: "))) << prompt.texts()[0].toStdString();
+        EXPECT_EQ(w->DatPC->Recordset()->value(QStringLiteral("CODCONTO")).toString().trimmed(), splitAccount);
+    }
+    other->RollbackTrans();
+
+    run(contab(), QStringLiteral("DELETE FROM tbPConti WHERE CODCONTO = ?"), {splitAccount});
+    ui::TestPrompt prompt;
+    prompt.answer(ui::vbOK);
+    tab(1);
+    EXPECT_EQ(w->SSTab1->currentIndex(), 0);
+    EXPECT_FALSE(w->rowLocked());
+    EXPECT_EQ(prompt.texts(), QStringList{DizionMsg(DetailTabLock::msgRowNoLongerThere)});
+    const db::RecordsetPtr list = w->DatPC->Recordset();
+    for (list->MoveFirst(); !list->Eof(); list->MoveNext())
+        EXPECT_NE(list->value(QStringLiteral("CODCONTO")).toString().trimmed(), splitAccount);
 }
 
 // A sub-account's split totals 0 or 100: at 60 or 99.6 the window goes back to the split

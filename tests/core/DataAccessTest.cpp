@@ -3,10 +3,12 @@
 
 #include "core/DataAccess.h"
 #include "core/GlobalCompanyFolder.h"
+#include "core/GlobalConnections.h"
 #include "core/GlobalFolders.h"
 #include "core/GlobalInstallation.h"
 #include "core/GlobalLocale.h"
 #include "core/GlobalReset.h"
+#include "core/GlobalSession.h"
 #include "platform/db/HostPaths.h"
 #include "platform/db/Session.h"
 #include "platform/ui/DataControl.h"
@@ -16,6 +18,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSysInfo>
 #include <QWidget>
 
 namespace
@@ -163,6 +166,66 @@ TEST_F(DataAccessTest, NoRetriesShowBothNetworkMessagesWhenTheLocaleIsUnset)
         EXPECT_EQ(box.buttons, ui::vbOKOnly);
         EXPECT_EQ(box.title, QStringLiteral("VORADOV"));
     }
+}
+
+// A database server that does not answer is named as such, with whom and where the
+// connection tried and the server library's own reason, not as a network drive.
+TEST_F(DataAccessTest, AnUnreachableServerIsNamedWithItsReason)
+{
+    GInstallation().RetiTentativi = 0;
+    GInstallation().SqlServer = QStringLiteral("pg:host=/nonexistent-zavro-socket port=5999 dbname=ufficio");
+    GLocale().Iso.clear();
+    ui::TestPrompt prompt;
+    prompt.answer(ui::vbOK).answer(ui::vbOK);
+    ConnectionPtr conn;
+    db::RecordsetPtr rs;
+    QString file = GCompanyFolder().PathDitta + QStringLiteral("CONTAB.mdf");
+    EXPECT_EQ(ApriDBAdo(nullptr, nullptr, file, QString(), conn, rs), -1);
+    ASSERT_EQ(prompt.log().size(), 2);
+    EXPECT_TRUE(prompt.log()[0].text.startsWith(
+        QStringLiteral("Server di database non raggiungibile, verificare connessione!\r\n[")))
+        << prompt.log()[0].text.toStdString();
+    EXPECT_TRUE(
+        prompt.log()[1].text.startsWith(QStringLiteral("Database server not reachable, verify the connection!\r\n[")));
+    for (const auto &box : prompt.log()) {
+        EXPECT_TRUE(box.text.contains(QStringLiteral("database 'ufficio' on /nonexistent-zavro-socket, port 5999")))
+            << box.text.toStdString();
+        EXPECT_FALSE(box.text.contains(QStringLiteral("Unità rete")));
+    }
+}
+
+// The long-lived connections opened before the login carry the user once logged in: a lock
+// held through one of them names the user, on both engines.
+TEST_F(DataAccessTest, ConnectionsOpenedBeforeTheLoginNameTheUserAfterIt)
+{
+    GSession().Utente = QString(15, u' ');
+    QString file = GFolders().PathAltro + QStringLiteral("DITTE.mdf");
+    ConnectionPtr early;
+    db::RecordsetPtr rs;
+    ASSERT_EQ(ApriDBAdo(nullptr, nullptr, file, QStringLiteral("SELECT * FROM tbDitte"), early, rs), 0);
+    GConnections().ConnDitte = early;
+    GSession().Utente = QStringLiteral("SERVICE").leftJustified(15);
+    labelConnectionsWithUser();
+
+    early->BeginTrans();
+    auto held = std::make_shared<db::Recordset>();
+    held->Open(QStringLiteral("SELECT * FROM tbDitte WHERE CODICE = 1"), *early, db::adOpenKeyset,
+               db::adLockPessimistic);
+    ASSERT_EQ(held->RecordCount(), 1);
+
+    GSession().Utente = QStringLiteral("ADMIN").leftJustified(15);
+    auto other = std::make_shared<db::Connection>();
+    other->Open(connectionStringFor(file));
+    other->BeginTrans();
+    EXPECT_THROW(other->Execute(QStringLiteral("UPDATE tbDitte SET RAGSOC = 'ALTRA' WHERE CODICE = 1")),
+                 db::DbException);
+    const std::optional<db::LockHolder> holder = other->lockHolder();
+    ASSERT_TRUE(holder.has_value());
+    EXPECT_EQ(holder->login, QStringLiteral("SERVICE"));
+    EXPECT_EQ(holder->host, QSysInfo::machineHostName());
+    other->RollbackTrans();
+    early->RollbackTrans();
+    GConnections().ConnDitte.reset();
 }
 
 TEST_F(DataAccessTest, LoginFailureAndTimeOutBoxes)

@@ -5,14 +5,18 @@
 
 #include "core/DataAccess.h"
 #include "install/Installer.h"
+#include "install/WorkstationJoin.h"
 #include "platform/db/CatalogueAdmin.h"
 #include "platform/db/EngineCatalogue.h"
 #include "platform/db/Session.h"
+#include "support/EngineFixture.h"
 
+#include <QDir>
 #include <QFile>
 #include <QMap>
 #include <QRegularExpression>
 #include <QStringList>
+#include <QTemporaryDir>
 
 namespace
 {
@@ -155,6 +159,97 @@ TEST_F(InstallationUpgradeTest, TheAnalysesWorkTablesOfTheWholeCompanyGiveWayToT
         user = user || c.name.compare(QLatin1String("NUMEROUT"), Qt::CaseInsensitive) == 0;
     EXPECT_TRUE(user);
     EXPECT_EQ(session->execute(QStringLiteral("SELECT NUMCAUS FROM tbTRipart")).rowCount, 0);
+}
+
+// A corrected server line reaches the installation file on the next run, which says so; the
+// rest of the file stays as it was.
+TEST_F(InstallationUpgradeTest, ARunWithACorrectedServerLineWritesIt)
+{
+    const QString ini = hostRoot() + QStringLiteral("/DODERI/ALTRO/Zavro.ini");
+    QFile file(ini);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QString before = QString::fromUtf8(file.readAll());
+    file.close();
+    const QString right = installationServerLine(before);
+    const QString typo = onPostgres() ? QStringLiteral("pg:dbname=uffico") : QStringLiteral("(locale)");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Text | QIODevice::Truncate));
+    file.write(withInstallationServerLine(before, typo).toUtf8());
+    file.close();
+
+    InstallOptions o = demoOptions();
+    o.upgrade = true;
+    o.demo = false;
+    QStringList changes;
+    ASSERT_EQ(createInstallation(o, nullptr, &changes), QString());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
+    EXPECT_EQ(QString::fromUtf8(file.readAll()), before);
+    EXPECT_TRUE(changes.join(u'\n').contains(QStringLiteral("\"%1\" became \"%2\"").arg(typo, right)))
+        << changes.join(u'\n').toStdString();
+    EXPECT_TRUE(changes.contains(QStringLiteral("Tables created: 0"))) << changes.join(u'\n').toStdString();
+}
+
+// The office's server: a database that does not exist is named before anything is made; a
+// database that holds an installation, reached from a new folder, is refused without
+// --upgrade and never gets the demonstration rows twice; a further workstation joins it
+// with the program, the installation file and the office's share, writing nothing into it.
+TEST_F(InstallationUpgradeTest, AnOfficeServerIsCheckedFirstAndJoinedWithoutWritingIntoIt)
+{
+    if (!onPostgres())
+        GTEST_SKIP() << "an office's installation lives on the database server";
+    const QMap<QString, QStringList> before = tables();
+
+    QTemporaryDir fresh;
+    InstallOptions missing = demoOptions();
+    missing.root = fresh.path();
+    missing.server = QStringLiteral("pg:dbname=") + testsupport::uniqueDatabaseName(QStringLiteral("zt_none"));
+    const QString refused = createInstallation(missing);
+    EXPECT_TRUE(refused.contains(QStringLiteral("does not exist")) && refused.contains(QStringLiteral("createdb")))
+        << refused.toStdString();
+    EXPECT_TRUE(QDir(fresh.path()).isEmpty()) << "nothing is made before the server is checked";
+
+    InstallOptions again = demoOptions();
+    again.root = fresh.path();
+    const QString twice = createInstallation(again);
+    EXPECT_TRUE(twice.contains(QStringLiteral("already holds an installation"))) << twice.toStdString();
+    EXPECT_TRUE(QDir(fresh.path()).isEmpty());
+    again.upgrade = true;
+    QStringList changes;
+    ASSERT_EQ(createInstallation(again, nullptr, &changes), QString());
+    EXPECT_TRUE(changes.join(u'\n').contains(QStringLiteral("not written again"))) << changes.join(u'\n').toStdString();
+    EXPECT_EQ(tables(), before);
+
+    // the second workstation: the office's share is the first one's folder
+    QTemporaryDir second;
+    QTemporaryDir program;
+    QFile programFile(program.filePath(QStringLiteral("VoradOV")));
+    ASSERT_TRUE(programFile.open(QIODevice::WriteOnly));
+    programFile.write("program");
+    programFile.close();
+    InstallOptions join;
+    join.root = second.path();
+    join.server = dataSource();
+    join.programFile = programFile.fileName();
+    join.sourceDir = qEnvironmentVariable("ZAVRO_SOURCE_DIR");
+    const QString noShare = joinInstallation(join, program.path());
+    EXPECT_TRUE(noShare.contains(QStringLiteral("not the office's share"))) << noShare.toStdString();
+    EXPECT_TRUE(QDir(second.path()).isEmpty());
+    ASSERT_EQ(joinInstallation(join, hostRoot(), &changes), QString());
+    EXPECT_TRUE(QFileInfo::exists(second.filePath(QStringLiteral("DODERI/VoradOV.Exe"))));
+    EXPECT_TRUE(QFileInfo(second.filePath(QStringLiteral("DODERI/DITTE/DITTA001"))).isDir());
+    QFile ini(second.filePath(QStringLiteral("DODERI/ALTRO/Zavro.ini")));
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QString text = QString::fromUtf8(ini.readAll());
+    EXPECT_EQ(installationServerLine(text), dataSource());
+    EXPECT_TRUE(text.contains(QStringLiteral("\nS:\\CONDIVISA\n"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("\nS:\\CONDIVISA\\Documenti\\1\n"))) << text.toStdString();
+    QFile map(second.filePath(QStringLiteral("DODERI/drivemap.ini")));
+    ASSERT_TRUE(map.open(QIODevice::ReadOnly | QIODevice::Text));
+    EXPECT_EQ(QString::fromUtf8(map.readAll()), QStringLiteral("S=") + QDir(hostRoot()).absolutePath() + u'\n');
+    EXPECT_EQ(tables(), before) << "joining writes nothing into the database";
+    // joined again: nothing to change but the program
+    changes.clear();
+    ASSERT_EQ(joinInstallation(join, hostRoot(), &changes), QString());
+    EXPECT_EQ(changes.size(), 1) << changes.join(u'\n').toStdString();
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "treasury/frmTesImp.h"
 
 #include <QCheckBox>
+#include <QSysInfo>
 
 namespace
 {
@@ -377,8 +378,12 @@ TEST_F(ForecastRebuildTest, AForecastMovementHeldByAnotherUserRefusesTheRun)
     run(contabpn(), QStringLiteral("INSERT INTO tbTesor26 (IMPFLUS, DAREAVERE, ENTRATA, NOTE) VALUES (1, 'E', 7, "
                                    "'VECCHIA PREVISIONE')"));
     const QVariant held = scalar(contabpn(), QStringLiteral("SELECT NUMERO_DOC FROM tbTesor26 WHERE IMPFLUS = 1"));
+    // another workstation's user holds the row
+    const QString me = GSession().Utente;
+    GSession().Utente = QStringLiteral("SERVICE").leftJustified(15);
     ConnectionPtr other = std::make_shared<db::Connection>();
     other->Open(connectionStringFor(contabpn()));
+    GSession().Utente = me;
     db::RecordsetPtr lockedRow;
     short flag = 0;
     ASSERT_EQ(
@@ -391,7 +396,10 @@ TEST_F(ForecastRebuildTest, AForecastMovementHeldByAnotherUserRefusesTheRun)
     prompt->answer(ui::vbOK); // the lock box, naming the holder
     EXPECT_EQ(ElabImpFlus(request, summary), -1);
     ASSERT_FALSE(prompt->log().isEmpty());
-    EXPECT_TRUE(prompt->log().last().text.contains(DizionMsg(136))) << prompt->log().last().text.toStdString();
+    const QString box = prompt->log().last().text;
+    EXPECT_TRUE(box.contains(DizionMsg(136))) << box.toStdString();
+    EXPECT_TRUE(box.contains(QStringLiteral("LoginName: SERVICE"))) << box.toStdString();
+    EXPECT_TRUE(box.contains(QStringLiteral("HostName: ") + QSysInfo::machineHostName())) << box.toStdString();
     other->RollbackTrans();
     EXPECT_EQ(forecast().size(), 1);
 }

@@ -23,6 +23,7 @@
 #include "install/DemoTreasury.h"
 #include "install/DemoTreasuryAnalyses.h"
 #include "install/InstalledReports.h"
+#include "install/ServerCheck.h"
 
 #include "articles/engine/Warehouses.h"
 #include "core/DataAccess.h"
@@ -76,7 +77,7 @@ std::shared_ptr<db::Session> openCatalogue(const InstallOptions &o, const QStrin
 // A document table made before its number suffix became NOT NULL DEFAULT '' keeps Null for
 // "no suffix": it takes '' before its unique index on (NUMERO, NUMEROBIS) is made, as a
 // unique index counts Nulls as distinct and would let two documents share a number.
-void runDefinition(db::Session &session, const QString &definition)
+bool runDefinition(db::Session &session, const QString &definition)
 {
     static const QRegularExpression numbered(
         QStringLiteral(R"(^\s*CREATE\s+UNIQUE\s+INDEX\s+\w+\s+ON\s+(\w+)\s*\([^)]*NUMEROBIS)"),
@@ -84,23 +85,31 @@ void runDefinition(db::Session &session, const QString &definition)
     if (const auto m = numbered.match(definition); m.hasMatch())
         session.execute(QStringLiteral("UPDATE ") + m.captured(1) +
                         QStringLiteral(" SET NUMEROBIS = '' WHERE NUMEROBIS IS NULL"));
-    db::createFromDefinition(session, definition);
+    return db::createFromDefinition(session, definition);
 }
 
 // Runs the table definitions of schema/<base>.sql, per-year ones once per year. Per-warehouse
 // ones wait for the catalogue's warehouses (createWarehouseTables).
-void createTables(db::Session &session, const QString &script, const QList<int> &years)
+// `created` counts the tables made (those already there are left as they are).
+void createTables(db::Session &session, const QString &script, const QList<int> &years, int *created = nullptr)
 {
+    static const QRegularExpression table(QStringLiteral(R"(^\s*CREATE\s+TABLE)"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    const auto count = [&](const QString &definition, bool made) {
+        if (made && created && table.match(definition).hasMatch())
+            ++*created;
+    };
     for (const QString &definition : db::splitScript(script)) {
         if (definition.contains(QLatin1String("{w}")))
             continue;
         if (definition.contains(QLatin1String("{yy}"))) {
             for (int year : years)
-                runDefinition(
-                    session, QString(definition)
-                                 .replace(QStringLiteral("{yy}"), QString::number(year % 100).rightJustified(2, u'0')));
+                count(definition,
+                      runDefinition(session, QString(definition)
+                                                 .replace(QStringLiteral("{yy}"),
+                                                          QString::number(year % 100).rightJustified(2, u'0'))));
         } else {
-            runDefinition(session, definition);
+            count(definition, runDefinition(session, definition));
         }
     }
 }
@@ -111,8 +120,9 @@ bool rowExists(db::Session &s, const QString &sql, const QVariantList &params)
 }
 
 // Messages from data/messages.tsv: number, Italian, English.
-void seedMessages(db::Session &s, const QString &tsv)
+int seedMessages(db::Session &s, const QString &tsv)
 {
+    int added = 0;
     const QStringList lines = tsv.split(u'\n');
     for (int i = 1; i < lines.size(); ++i) {
         const QStringList f = lines[i].split(u'\t');
@@ -125,7 +135,9 @@ void seedMessages(db::Session &s, const QString &tsv)
         s.execute(QStringLiteral("INSERT INTO ") + row.table +
                       QStringLiteral(" (NUMERO, STRINGA1, STRINGA2) VALUES (?, ?, ?)"),
                   {row.key, f[1], f[2].trimmed()});
+        ++added;
     }
+    return added;
 }
 
 void insertSeedRows(db::Session &s, const QString &insert, qsizetype columnCount, const QStringList &lines);
@@ -262,7 +274,7 @@ void dropAnalysisTablesWithoutUser(db::Session &contab)
     }
 }
 
-void createCompanyCatalogues(const InstallOptions &o, const QString &code)
+void createCompanyCatalogues(const InstallOptions &o, const QString &code, int *createdTables = nullptr)
 {
     const QString schemaDir = o.sourceDir + QStringLiteral("/schema/");
     for (const QString &cat : companyCatalogues()) {
@@ -272,7 +284,7 @@ void createCompanyCatalogues(const InstallOptions &o, const QString &code)
         const QString script = readText(schemaDir + cat + QStringLiteral(".sql"));
         if (cat == QLatin1String("CONTAB"))
             dropAnalysisTablesWithoutUser(*s);
-        createTables(*s, script, o.years);
+        createTables(*s, script, o.years, createdTables);
         seedCatalogue(*s, o, cat);
         createWarehouseTables(*s, script);
         if (cat == QLatin1String("ANNI"))
@@ -362,40 +374,94 @@ QString createCompany(const InstallOptions &o, int code, const QString &name)
 
 QString installationFileText(const InstallOptions &o)
 {
+    // the shared folder and the attachments' folders on the office's share when it has a
+    // letter of its own (a workstation that joins an installation)
+    const QString shared = o.sharedDrive.isEmpty() ? o.dataDrive : o.sharedDrive;
     QStringList l;
     l << QStringLiteral("# Installation file: 15 counted lines; lines beginning with # are comments.")
       << QStringLiteral("# Passwords stay empty: the server engine takes its credentials from its own mechanisms.")
-      << QSysInfo::machineHostName()                                // 1 server computer
-      << dataSourceOf(o)                                            // 2 server
-      << QStringLiteral("W")                                        // 3 login kind
-      << QString()                                                  // 4 login
-      << QString()                                                  // 5 password
-      << o.dataDrive                                                // 6 data drive
-      << o.dataDrive + QStringLiteral(":\\CONDIVISA")               // 7 shared folder
-      << QStringLiteral("IT103")                                    // 8 locale and date style
-      << QStringLiteral("15")                                       // 9 connection time-out
-      << QStringLiteral("30")                                       // 10 command time-out
-      << o.dataDrive + QStringLiteral(":\\CONDIVISA\\Documenti\\1") // 11-13 attachment folders
-      << o.dataDrive + QStringLiteral(":\\CONDIVISA\\Documenti\\2")
-      << o.dataDrive + QStringLiteral(":\\CONDIVISA\\Documenti\\3") << QString() // 14 report login
-      << QString();                                                              // 15 report password
+      << QSysInfo::machineHostName()                           // 1 server computer
+      << dataSourceOf(o)                                       // 2 server
+      << QStringLiteral("W")                                   // 3 login kind
+      << QString()                                             // 4 login
+      << QString()                                             // 5 password
+      << o.dataDrive                                           // 6 data drive
+      << shared + QStringLiteral(":\\CONDIVISA")               // 7 shared folder
+      << QStringLiteral("IT103")                               // 8 locale and date style
+      << QStringLiteral("15")                                  // 9 connection time-out
+      << QStringLiteral("30")                                  // 10 command time-out
+      << shared + QStringLiteral(":\\CONDIVISA\\Documenti\\1") // 11-13 attachment folders
+      << shared + QStringLiteral(":\\CONDIVISA\\Documenti\\2") << shared + QStringLiteral(":\\CONDIVISA\\Documenti\\3")
+      << QString()  // 14 report login
+      << QString(); // 15 report password
     return l.join(u'\n') + u'\n';
 }
 
-QString createInstallation(const InstallOptions &options, QMap<QString, QString> *generatedPasswords)
+QString installationServerLine(const QString &iniText)
 {
+    int counted = 0;
+    for (const QString &line : iniText.split(u'\n')) {
+        if (line.startsWith(u'#'))
+            continue;
+        if (++counted == 2)
+            return line.trimmed();
+    }
+    return {};
+}
+
+QString withInstallationServerLine(const QString &iniText, const QString &server)
+{
+    QStringList lines = iniText.split(u'\n');
+    int counted = 0;
+    for (QString &line : lines) {
+        if (line.startsWith(u'#'))
+            continue;
+        if (++counted == 2) {
+            line = server;
+            break;
+        }
+    }
+    return lines.join(u'\n');
+}
+
+QString createInstallation(const InstallOptions &options, QMap<QString, QString> *generatedPasswords,
+                           QStringList *changes)
+{
+    const auto tell = [&](const QString &change) {
+        if (changes)
+            *changes << change;
+    };
     const QString root = QDir(options.root).absolutePath();
     const QString ini = root + QStringLiteral("/DODERI/ALTRO/Zavro.ini");
-    const bool existing = QFileInfo::exists(ini);
-    if (existing && !options.upgrade)
+    const bool fileThere = QFileInfo::exists(ini);
+    InstallOptions o = options;
+    // An installation keeps its engine: completed without a server line, a server
+    // installation stays on its server.
+    const QString storedServer = fileThere ? installationServerLine(readText(ini)) : QString();
+    if (o.server.isEmpty() && storedServer.startsWith(QLatin1String("pg:"), Qt::CaseInsensitive))
+        o.server = storedServer;
+    // The server answers, to the program's role, before anything is made.
+    const ServerCheck server = checkServer(o.server);
+    if (!server.problem.isEmpty())
+        return server.problem;
+    const bool existing = fileThere || server.holdsInstallation;
+    if (existing && !options.upgrade) {
+        if (!fileThere)
+            return QStringLiteral("The database already holds an installation, left as it is: --upgrade completes "
+                                  "it and keeps its rows; a further workstation joins it with --join. Nothing was "
+                                  "created.");
         return QStringLiteral("%1 already holds an installation, left as it is (an upgrade adds what it lacks)")
             .arg(root);
+    }
     // An upgrade keeps the users' data: the demonstration rows were written when the
     // installation was made, and writing them again would add them twice or put back what
     // the users changed.
-    InstallOptions o = options;
+    if (existing && o.demo)
+        tell(QStringLiteral("The demonstration data are written only when an installation is made: not written "
+                            "again."));
     if (existing)
         o.demo = false;
+    int createdTables = 0;
     try {
         db::setInstallationRoot(o.root);
         for (const QString &d :
@@ -421,20 +487,34 @@ QString createInstallation(const InstallOptions &options, QMap<QString, QString>
             if (!f.open(QIODevice::WriteOnly | QIODevice::Text))
                 return QStringLiteral("Cannot write %1").arg(ini);
             f.write(installationFileText(o).toUtf8());
+            tell(QStringLiteral("Installation file written: %1").arg(ini));
+        } else if (storedServer != dataSourceOf(o)) {
+            // a corrected server line replaces the one the file holds; the rest stays
+            QFile f(ini);
+            const QString text = readText(ini);
+            if (!f.open(QIODevice::WriteOnly | QIODevice::Text | QIODevice::Truncate))
+                return QStringLiteral("Cannot write %1").arg(ini);
+            f.write(withInstallationServerLine(text, dataSourceOf(o)).toUtf8());
+            tell(QStringLiteral("Server line of %1: \"%2\" became \"%3\"").arg(ini, storedServer, dataSourceOf(o)));
         }
 
         const QString schemaDir = o.sourceDir + QStringLiteral("/schema/");
         for (const QString &cat : sharedCatalogues()) {
             const QString stored = storedRoot(o) + QStringLiteral("ALTRO\\") + cat + QStringLiteral(".mdf");
             auto s = openCatalogue(o, stored);
-            createTables(*s, readText(schemaDir + cat + QStringLiteral(".sql")), o.years);
+            createTables(*s, readText(schemaDir + cat + QStringLiteral(".sql")), o.years, &createdTables);
             seedCatalogue(*s, o, cat);
             if (cat == QLatin1String("DIZIONARI"))
-                seedMessages(*s, readText(o.sourceDir + QStringLiteral("/data/messages.tsv")));
+                if (const int added = seedMessages(*s, readText(o.sourceDir + QStringLiteral("/data/messages.tsv")));
+                    added > 0 && existing)
+                    tell(QStringLiteral("Messages added: %1").arg(added));
             if (cat == QLatin1String("DITTE"))
                 setUpUsers(*s, o, generatedPasswords);
         }
-        createCompanyCatalogues(o, QStringLiteral("001"));
+        createCompanyCatalogues(o, QStringLiteral("001"), &createdTables);
+        tell(QStringLiteral("Tables created: %1").arg(createdTables));
+        if (o.demo)
+            tell(QStringLiteral("Demonstration company filled"));
         if (o.demo)
             installDemoParties(o);
         if (o.demo)
@@ -511,4 +591,10 @@ QString createInstallation(const InstallOptions &options, QMap<QString, QString>
         db::clearSessionPool();
         return e.error().description;
     }
+}
+
+void installProgramFiles(const InstallOptions &o, const QString &root)
+{
+    copyPictures(o.sourceDir + QStringLiteral("/data/images"), root + QStringLiteral("/DODERI/IMMAGINI"));
+    installProgram(o.programFile, root + QStringLiteral("/DODERI"));
 }

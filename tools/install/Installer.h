@@ -21,6 +21,9 @@ struct InstallOptions {
     QList<int> years;  // four-digit years whose per-year tables are created
     QString sourceDir; // folder holding schema/ and data/ (the program's own)
     QString dataDrive = QStringLiteral("D");
+    // The letter of the shared folder (reports, mail, spool, attachments) when it lies apart
+    // from the data drive: the office's share, mapped in drivemap.ini ("" = the data drive).
+    QString sharedDrive;
     bool demo = false; // also fill the demo company's data
     // The folder may already hold an installation: complete it instead of refusing it.
     bool upgrade = false;
@@ -39,7 +42,12 @@ QStringList companyCatalogues();
 // and SERVICE when created (or found without a password) and given none in the options get
 // a random password, reported there (user → password) so that it can be shown once;
 // without it they stay without a password and cannot log in until one is set.
-QString createInstallation(const InstallOptions &options, QMap<QString, QString> *generatedPasswords = nullptr);
+// The database server, for a server installation, is checked before anything is made; a
+// database that already holds an installation counts as one. `changes`, when given, receives
+// a line for each thing the run changed (the installation file, its server line, the tables
+// and messages added).
+QString createInstallation(const InstallOptions &options, QMap<QString, QString> *generatedPasswords = nullptr,
+                           QStringList *changes = nullptr);
 
 // Adds company `code` (2 to 999) to an installation made by createInstallation with the same
 // options: its folders, every company catalogue with its tables and seed rows, the years of
@@ -55,3 +63,11 @@ void createWarehouseTables(db::Session &session, const QString &script);
 
 // The installation file written for an installation (exposed for tests).
 QString installationFileText(const InstallOptions &options);
+// The server line (the second counted line) of an installation file's text, and the text with
+// another server line.
+QString installationServerLine(const QString &iniText);
+QString withInstallationServerLine(const QString &iniText, const QString &server);
+
+// The pictures and the program file of the options, installed into the DODERI folder of
+// `root` where they are missing (the program replaces an older copy).
+void installProgramFiles(const InstallOptions &options, const QString &root);

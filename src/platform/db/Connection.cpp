@@ -24,6 +24,17 @@ std::shared_ptr<Connection> Connection::onSession(std::shared_ptr<Session> sessi
     return c;
 }
 
+void Connection::relabel(const QString &application)
+{
+    guarded([&] {
+        db::ConnectionString cs = db::ConnectionString::parse(this->ConnectionString);
+        cs.set(QStringLiteral("Application Name"), application);
+        this->ConnectionString = cs.toString();
+        session()->relabel(application);
+        return 0;
+    });
+}
+
 std::optional<LockHolder> Connection::lockHolder()
 {
     return session()->lockHolder();

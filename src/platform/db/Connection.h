@@ -68,6 +68,9 @@ public:
     // The session the connection runs on; throws 3704 when closed.
     std::shared_ptr<Session> session() const;
     QString catalogue() const;
+    // Names the connection anew ("login@host"): its connection string's Application Name and
+    // the holder its locks name from now on.
+    void relabel(const QString &application);
     // The connection that holds the lock which refused this connection's last request: its
     // database, login and host (empty when it cannot be told). Runs the engine's query.
     std::optional<LockHolder> lockHolder();

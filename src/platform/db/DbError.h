@@ -29,6 +29,9 @@ enum AdoErrorNumber : long {
 
 // Native number of a lock conflict: a request for a row that another connection holds.
 inline constexpr long nativeLockConflict = 1222;
+// The database server did not answer the connection (not found, refused, no such database):
+// the original server's native number for a server it could not reach.
+inline constexpr long nativeServerUnreachable = 53;
 
 struct DbError {
     long number = 0;

@@ -9,7 +9,9 @@
 #include <QDateTime>
 #include <QLocale>
 #include <QMutex>
+#include <QRegularExpression>
 #include <QThread>
+#include <algorithm>
 #include <libpq-fe.h>
 #include <utility>
 
@@ -318,16 +320,36 @@ PgSession::PgSession(const SessionTarget &target) : Session(target)
     if (!conn_ || PQstatus(conn_) != CONNECTION_OK) {
         const QString msg =
             conn_ ? QString::fromUtf8(PQerrorMessage(conn_)).trimmed() : QStringLiteral("out of memory");
+        // whom and where libpq tried, from the server line, its environment and service file:
+        // the login is libpq's default user when the installation names none
+        const auto said = [](const char *value) { return value ? QString::fromUtf8(value) : QString(); };
+        const QString user = conn_ ? said(PQuser(conn_)) : target.login;
+        QString where;
+        if (conn_) {
+            const QString host = said(PQhost(conn_));
+            where = QStringLiteral("database '%1' on %2, port %3")
+                        .arg(said(PQdb(conn_)), host.isEmpty() ? QStringLiteral("the local socket") : host,
+                             said(PQport(conn_)));
+        }
         if (conn_)
             PQfinish(conn_);
         conn_ = nullptr;
         const bool login = msg.contains(QLatin1String("authentication failed")) ||
                            msg.contains(QLatin1String("no password supplied")) ||
                            (msg.contains(QLatin1String("role")) && msg.contains(QLatin1String("does not exist")));
-        throw DbException(login ? adErrLoginFailed : adErrGeneralFailure,
-                          login ? QStringLiteral("Login failed for user '%1'. %2").arg(target.login, msg) : msg,
-                          engineSource, login ? QStringLiteral("28000") : QStringLiteral("08001"));
+        throw DbException(
+            login ? adErrLoginFailed : adErrGeneralFailure,
+            login
+                ? QStringLiteral("Login failed for user '%1' (%2). %3")
+                      .arg(user.isEmpty() ? target.login : user, where, msg)
+                : QStringLiteral("The database server could not be reached (%1, user '%2'): %3").arg(where, user, msg),
+            engineSource, login ? QStringLiteral("28000") : QStringLiteral("08001"),
+            login ? 0 : nativeServerUnreachable);
     }
+    // the server's notices ("already exists, skipping" of an installation run again) are
+    // expected, not printed
+    PQsetNoticeProcessor(
+        conn_, [](void *, const char *) {}, nullptr);
     schema_ = target.catalogue.toLower();
     const QueryResult r = executeNative(QStringLiteral("SELECT 1 FROM pg_namespace WHERE nspname = $1"), {schema_});
     if (r.rowCount == 0) {
@@ -441,6 +463,7 @@ void PgSession::fail(PGresult *res, const QString &sql)
         number = adErrTimeout;
         native = nativeLockConflict;
         refused_ = RefusedRow{};
+        noteRefusedStatement(sql, {});
     } else if (state.startsWith(QLatin1String("23")))
         number = adErrIntegrity;
     else if (state.startsWith(QLatin1String("28")))
@@ -704,7 +727,72 @@ PgSession::Prepared &PgSession::prepare(const QString &sql, const QVariantList &
 QueryResult PgSession::run(const Translation &t, const QVariantList &params, const QString &original)
 {
     (void)original;
-    return exec(t.sql, params, &t.names);
+    try {
+        return exec(t.sql, params, &t.names);
+    } catch (const DbException &e) {
+        // the condition's values too, which the failure itself does not carry
+        if (e.error().nativeError == nativeLockConflict)
+            noteRefusedStatement(t.sql, params);
+        throw;
+    }
+}
+
+void PgSession::noteRefusedStatement(const QString &sql, const QVariantList &params)
+{
+    QString text = sql.trimmed();
+    while (text.endsWith(u';'))
+        text.chop(1);
+    // the table a statement writes: DELETE FROM t, UPDATE t SET, INSERT INTO t, COPY t; a
+    // copy's failure gives the table's own name
+    static const QRegularExpression target(
+        QStringLiteral(R"(^(?:DELETE\s+FROM|UPDATE|INSERT\s+INTO|COPY)\s+([^\s(]+))"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression bare(QStringLiteral(R"(^[A-Za-z_][\w.\"]*$)"));
+    QString tableRef;
+    if (const auto m = target.match(text); m.hasMatch())
+        tableRef = m.captured(1);
+    else if (bare.match(text).hasMatch())
+        tableRef = text;
+    if (tableRef.isEmpty())
+        return;
+    QStringList parts = QString(tableRef).remove(u'"').split(u'.');
+    RefusedRow refused;
+    refused.table = parts.takeLast();
+    if (!parts.isEmpty() && parts.last().compare(schema_, Qt::CaseInsensitive) != 0)
+        refused.catalogue = parts.last().toUpper();
+    refused.tableRef = tableRef;
+    const bool writesRows = text.startsWith(QLatin1String("DELETE"), Qt::CaseInsensitive) ||
+                            text.startsWith(QLatin1String("UPDATE"), Qt::CaseInsensitive);
+    if (const qsizetype where = writesRows ? topLevelWord(text, QStringLiteral("WHERE")) : -1; where >= 0) {
+        // the condition's placeholders follow those of the SET list: numbered again from 1
+        QString condition = text.mid(where);
+        static const QRegularExpression mark(QStringLiteral(R"(\$(\d+))"));
+        int first = 0, last = 0;
+        for (auto it = mark.globalMatch(condition); it.hasNext();) {
+            const int n = it.next().captured(1).toInt();
+            first = first == 0 ? n : std::min(first, n);
+            last = std::max(last, n);
+        }
+        if (first > 0 && last > params.size()) {
+            refused_ = refused;
+            return;
+        }
+        QString renumbered;
+        qsizetype at = 0;
+        for (auto it = mark.globalMatch(condition); it.hasNext();) {
+            const auto m = it.next();
+            renumbered +=
+                condition.mid(at, m.capturedStart() - at) + u'$' + QString::number(m.captured(1).toInt() - first + 1);
+            at = m.capturedEnd();
+        }
+        renumbered += condition.mid(at);
+        refused.condition = renumbered;
+        if (first > 0)
+            refused.conditionValues = params.mid(first - 1, last - first + 1);
+    } else if (writesRows) {
+        refused.condition = QStringLiteral(" ");
+    }
+    refused_ = refused;
 }
 
 QueryResult PgSession::runRows(const Translation &t, const QVariantList &params, const QString &original, RowData &rows)
@@ -801,6 +889,15 @@ QString PgSession::writeTagExpression(const QString &table, const QStringList &k
            QStringLiteral(", 1))");
 }
 
+void PgSession::relabel(const QString &application)
+{
+    Session::relabel(application);
+    // the server's name of the connection, which names it as a holder (the long-lived
+    // connections are relabelled at the login, outside any transaction of theirs)
+    executeNative(QStringLiteral("SELECT set_config('application_name', $1, false)"),
+                  {programApplicationName(target_.catalogue, application)});
+}
+
 std::optional<LockHolder> PgSession::lockHolder()
 {
     const QString database = refused_.catalogue.isEmpty() ? target_.catalogue : refused_.catalogue;
@@ -827,6 +924,23 @@ std::optional<LockHolder> PgSession::lockHolder()
                 return holderOfActivity(database, r);
         }
     }
+    // A refused statement: the tags of the rows its condition reaches.
+    if (!refused_.tableRef.isEmpty() && refused_.keys.isEmpty() && !refused_.condition.isEmpty()) {
+        QStringList keyColumns = tableInfo(refused_.catalogue, refused_.table).key;
+        if (keyColumns.isEmpty())
+            keyColumns << rowIdColumn();
+        const QueryResult r = executeNative(
+            QStringLiteral("SELECT ") + activityColumns +
+                QStringLiteral(" FROM pg_locks l JOIN pg_stat_activity a ON a.pid = l.pid "
+                               "WHERE l.locktype = 'advisory' AND l.objsubid = 1 AND l.granted "
+                               "AND l.pid <> pg_backend_pid() AND ((l.classid::int8 << 32) | l.objid::int8) IN "
+                               "(SELECT ") +
+                rowTagHash(refused_.table, keyColumns) + QStringLiteral(" FROM ") + refused_.tableRef + u' ' +
+                refused_.condition + QStringLiteral(") ORDER BY l.pid LIMIT 1"),
+            refused_.conditionValues);
+        if (r.rowCount > 0)
+            return holderOfActivity(database, r);
+    }
     // The table's tag, of a transaction that wrote many rows of it, names the holder only when
     // no third connection holds the table in a mode that locks rows: else it could be a
     // bystander.
@@ -844,8 +958,21 @@ std::optional<LockHolder> PgSession::lockHolder()
         if (r.rowCount == 1)
             return holderOfActivity(database, r);
     }
-    // Without the row's tag the holder cannot be told: another connection holding some row
-    // of the table need not be the one that holds this row, so nobody is named.
+    // A row is held by a transaction that keeps a lock of its table in a mode that locks rows
+    // (a locking read, a write) until it ends: when only one other connection keeps such a
+    // lock, it is the holder, however it took the row (a statement's write tags nothing).
+    // With several, another connection holding some row of the table need not be the one that
+    // holds this row, so nobody is named.
+    if (!refused_.tableRef.isEmpty()) {
+        const QueryResult r = executeNative(
+            QStringLiteral("SELECT ") + activityColumns +
+                QStringLiteral(" FROM pg_stat_activity a WHERE a.pid IN (SELECT o.pid FROM pg_locks o "
+                               "WHERE o.locktype = 'relation' AND o.relation = to_regclass($1::text) AND o.granted "
+                               "AND o.pid <> pg_backend_pid() AND o.mode <> 'AccessShareLock') LIMIT 2"),
+            {refused_.tableRef});
+        if (r.rowCount == 1)
+            return holderOfActivity(database, r);
+    }
     return std::nullopt;
 }
 

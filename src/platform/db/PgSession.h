@@ -28,6 +28,7 @@ public:
     void resetLockTimeout() override;
     bool alive() const override;
     std::optional<LockHolder> lockHolder() override;
+    void relabel(const QString &application) override;
     bool tableLocked(const QString &catalogue, const QString &table) override;
     QString lockTagExpression(const QString &table, const QStringList &keyColumns) const override;
     QString writeTagExpression(const QString &table, const QStringList &keyColumns) override;
@@ -54,6 +55,9 @@ private:
     QueryResult exec(const QString &sql, const QVariantList &params, const QHash<QString, QString> *names,
                      RowData *rows = nullptr);
     [[noreturn]] void fail(pg_result *res, const QString &sql);
+    // Notes which rows a refused statement (or copy) was for: its table and condition, so that
+    // lockHolder finds the holder also when no recordset named the keys.
+    void noteRefusedStatement(const QString &sql, const QVariantList &params);
     // A statement that failed is undone: the transaction goes on as if it had not run (the
     // statement savepoint, when `guarded`), or ends when the statement `opened` it.
     void undoStatement(bool opened, bool guarded);

@@ -164,12 +164,7 @@ void RowLockFile::claimSlot()
         const int slot = 1 + int((start + quint32(i)) % maxSlot);
         if (fileLock(fd_, F_OFD_SETLK, F_WRLCK, slotClaimBase + slot, 1) == 0) {
             slot_ = slot;
-            QByteArray record = recordMagic + '\t' + QByteArray::number(QCoreApplication::applicationPid()) + '\t' +
-                                catalogue_.toUtf8() + '\t' + application_.toUtf8();
-            record = record.left(int(recordSize) - 2) + '\n';
-            record.append(QByteArray(int(recordSize) - record.size(), '\0'));
-            // a holder that cannot be described still locks: the report then names nobody
-            (void)!::pwrite(fd_, record.constData(), size_t(record.size()), off_t(slot) * recordSize);
+            writeRecord();
             return;
         }
         if (!refusedByOther(errno))
@@ -179,6 +174,23 @@ void RowLockFile::claimSlot()
         adErrGeneralFailure,
         QStringLiteral("The lock registry of %1 is full: too many connections hold locks.").arg(catalogue_),
         registrySource, QStringLiteral("08S01"));
+}
+
+void RowLockFile::writeRecord()
+{
+    QByteArray record = recordMagic + '\t' + QByteArray::number(QCoreApplication::applicationPid()) + '\t' +
+                        catalogue_.toUtf8() + '\t' + application_.toUtf8();
+    record = record.left(int(recordSize) - 2) + '\n';
+    record.append(QByteArray(int(recordSize) - record.size(), '\0'));
+    // a holder that cannot be described still locks: the report then names nobody
+    (void)!::pwrite(fd_, record.constData(), size_t(record.size()), off_t(slot_) * recordSize);
+}
+
+void RowLockFile::relabel(const QString &application)
+{
+    application_ = application;
+    if (slot_ != 0)
+        writeRecord();
 }
 
 std::optional<LockHolder> RowLockFile::holderOfSlot(qint64 slot) const

@@ -98,6 +98,9 @@ public:
     // Writes this connection's holder record now, so that it is listed among the catalogue's
     // connections before it takes any lock.
     void announce();
+    // Names this connection anew (login@host once the user has logged in): its holder record,
+    // when written, is written again.
+    void relabel(const QString &application);
     // A connection that announced itself or took a lock, as its holder record names it.
     struct Entry {
         qint64 process = 0;
@@ -120,6 +123,7 @@ private:
     // The connection that holds pieces of the table of `offset`, when exactly one does.
     std::optional<LockHolder> pieceHolder(quint64 offset) const;
     void claimSlot();
+    void writeRecord();
     std::optional<LockHolder> holderOfSlot(qint64 slot) const;
 
     int fd_ = -1;

@@ -83,7 +83,7 @@ void Session::claimRows(const QString &, const QString &, const QList<QVariantLi
 void Session::noteRefusedRows(const QString &catalogue, const QString &table, const QString &tableRef,
                               const QStringList &keyColumns, const QList<QVariantList> &keys)
 {
-    refused_ = RefusedRow{catalogue, table, tableRef, keyColumns, keys};
+    refused_ = RefusedRow{catalogue, table, tableRef, keyColumns, keys, QString(), QVariantList()};
 }
 
 QueryResult Session::runRows(const Translation &t, const QVariantList &params, const QString &original, RowData &rows)

@@ -136,6 +136,9 @@ public:
     // default does nothing. An empty catalogue is the session's own.
     virtual void claimRows(const QString &catalogue, const QString &table, const QList<QVariantList> &keys,
                            RowClaim claim);
+    // Names the session anew (login@host, once the user has logged in), for the holder of the
+    // locks it takes from now on.
+    virtual void relabel(const QString &application) { target_.application = application; }
     // The connection that holds the lock which refused this session's last request (its
     // database, login and host); empty when it cannot be told.
     virtual std::optional<LockHolder> lockHolder() { return std::nullopt; }
@@ -191,6 +194,10 @@ protected:
         QString tableRef;
         QStringList keyColumns;
         QList<QVariantList> keys;
+        // A refused statement's own condition ("WHERE …" in the engine's terms) and the
+        // values it takes: the rows it was for, when the keys are not known.
+        QString condition;
+        QVariantList conditionValues;
     };
     RefusedRow refused_;
 

@@ -703,6 +703,16 @@ QueryResult SqliteSession::step(sqlite3_stmt *stmt, const QVariantList &params, 
         } savepoint{this, engineWrite};
         if (shortWrite) {
             const int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+            if (rc == SQLITE_BUSY) {
+                // the file's writer still busy after the wait: another connection's engine
+                // transaction, which the registry names, holds the rows; refused as a lock
+                // conflict naming it
+                std::optional<LockHolder> holder;
+                if (lockFile({}).otherTransactionOpen(holder) && holder) {
+                    lastHolder_ = holder;
+                    throw lockConflict(engineSource);
+                }
+            }
             if (rc != SQLITE_OK)
                 fail(rc, original);
             // rows a dead transaction changed are put back before the statement writes over them
@@ -1862,6 +1872,13 @@ QueryResult SqliteSession::executeSkippingLocked(const Translation &t, const QVa
         ~Back() { flag = false; }
     } back{skipHeld_};
     return run(t, params, original);
+}
+
+void SqliteSession::relabel(const QString &application)
+{
+    Session::relabel(application);
+    for (const std::shared_ptr<RowLockFile> &file : std::as_const(lockFiles_))
+        file->relabel(application);
 }
 
 } // namespace db

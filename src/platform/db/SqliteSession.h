@@ -36,6 +36,7 @@ public:
     void claimRows(const QString &catalogue, const QString &table, const QList<QVariantList> &keys,
                    RowClaim claim) override;
     std::optional<LockHolder> lockHolder() override { return lastHolder_; }
+    void relabel(const QString &application) override;
     bool tableLocked(const QString &catalogue, const QString &table) override;
     std::optional<qint64> dataVersion() override;
     // Row locks this session holds (tests, benchmark).

@@ -432,7 +432,8 @@ TEST_F(RowLockTest, AnEngineTransactionHoldsWhatItWritesAndGoesOnAfterARefusal)
     alice.BeginEngineTrans();
     EXPECT_EQ(alice.Execute(QStringLiteral("UPDATE Articoli SET Qta = 50 WHERE Id = 1")), 1);
     expectRefusedAtOnce([&] { alice.Execute(QStringLiteral("UPDATE Articoli SET Qta = 60 WHERE Id IN (1, 2)")); });
-    if (const std::optional<db::LockHolder> holder = alice.lockHolder(); holder || !engine().isPostgres()) {
+    {
+        const std::optional<db::LockHolder> holder = alice.lockHolder();
         ASSERT_TRUE(holder.has_value());
         EXPECT_EQ(holder->login, QStringLiteral("BOB"));
     }
@@ -442,9 +443,8 @@ TEST_F(RowLockTest, AnEngineTransactionHoldsWhatItWritesAndGoesOnAfterARefusal)
 
     elsewhere([&] {
         expectRefusedAtOnce([&] { lockArticle(bob, 1); });
-        // the server names the writer of a row when the write took the row's tag (recordsets)
-        if (!engine().isPostgres())
-            expectHolder(bob, QStringLiteral("ALICE"), QStringLiteral("ws-a"));
+        // also a writer whose statements tagged no row: the one connection writing the table
+        expectHolder(bob, QStringLiteral("ALICE"), QStringLiteral("ws-a"));
         db::Connection reader;
         reader.Open(csOf(QStringLiteral("CARLA@ws-c")));
         EXPECT_EQ(
@@ -459,6 +459,67 @@ TEST_F(RowLockTest, AnEngineTransactionHoldsWhatItWritesAndGoesOnAfterARefusal)
     EXPECT_EQ(column(QStringLiteral("SELECT Qta FROM Articoli ORDER BY Id")), (QVariantList{50, 60, 0, 1}));
     EXPECT_EQ(lockArticle(bob, 1)->RecordCount(), 1) << "committed: the rows are free again";
     bob.RollbackTrans();
+}
+
+// Every way a request can be refused names the holder, on both engines and whatever way the
+// holder took the row: a pessimistic recordset or a statement's write; the refused request
+// being a statement (a rebuild's deletion of its old rows), a locking recordset or a
+// recordset's write. Each refusal changes nothing.
+TEST_F(RowLockTest, EveryRefusedPathNamesTheHolder)
+{
+    const QStringList before = articleRows(conn);
+    struct Holding {
+        const char *name;
+        std::function<void(db::Connection &)> take;
+    };
+    struct Refused {
+        const char *name;
+        std::function<void(db::Connection &)> ask;
+    };
+    const QList<Holding> holdings = {
+        {"a pessimistic recordset", [](db::Connection &c) { lockArticle(c, 1); }},
+        {"a statement's write",
+         [](db::Connection &c) {
+             c.BeginTrans();
+             EXPECT_EQ(c.Execute(QStringLiteral("UPDATE Articoli SET Descr = 'Vite lunga' WHERE Id = 1")), 1);
+         }},
+        {"an engine transaction's write",
+         [](db::Connection &c) {
+             c.BeginEngineTrans();
+             EXPECT_EQ(c.Execute(QStringLiteral("UPDATE Articoli SET Qta = 12 WHERE Codice = 'A001'")), 1);
+         }},
+    };
+    const QList<Refused> refusals = {
+        {"a statement's deletion by condition",
+         [](db::Connection &c) { c.Execute(QStringLiteral("DELETE FROM Articoli WHERE Qta >= 5")); }},
+        {"a statement's update of the row",
+         [](db::Connection &c) { c.Execute(QStringLiteral("UPDATE Articoli SET Prezzo = 3 WHERE Id = 1")); }},
+        {"a locking recordset", [](db::Connection &c) { lockArticle(c, 1); }},
+        {"a recordset's write",
+         [](db::Connection &c) {
+             auto rs = std::make_shared<db::Recordset>();
+             rs->Open(QStringLiteral("SELECT * FROM Articoli WHERE Qta >= 5 ORDER BY Id"), c, db::adOpenKeyset,
+                      db::adLockOptimistic);
+             (*rs)[QStringLiteral("Prezzo")].setValue(9.0);
+             rs->Update();
+         }},
+    };
+    for (const Holding &holding : holdings) {
+        for (const Refused &refused : refusals) {
+            SCOPED_TRACE(std::string(refused.name) + " against " + holding.name);
+            db::Connection alice;
+            alice.Open(csOf(QStringLiteral("ALICE@ws-a")));
+            std::thread([&] { holding.take(alice); }).join();
+            db::Connection bob;
+            bob.Open(csOf(QStringLiteral("BOB@ws-b")));
+            bob.BeginTrans();
+            expectRefusedAtOnce([&] { refused.ask(bob); });
+            expectHolder(bob, QStringLiteral("ALICE"), QStringLiteral("ws-a"));
+            bob.RollbackTrans();
+            std::thread([&] { alice.RollbackTrans(); }).join();
+            EXPECT_EQ(articleRows(conn), before);
+        }
+    }
 }
 
 // The same transaction seen by a connection of its own thread: it reads the rows the
