@@ -2,7 +2,7 @@
 
 #include "analytics/AnalyticsOpeners.h"
 #include "analytics/BudgetRowCells.h"
-#include "analytics/MasterDataWindow.h"
+#include "core/MasterDataWindow.h"
 #include "core/BoundData.h"
 #include "core/DataAccess.h"
 #include "core/ErrorBox.h"

@@ -1,6 +1,7 @@
 // The articles' windows that the windows of other subsystems open by key
 // (core/WindowRequests.h).
 #include "articles/frmSeekAF.h"
+#include "articles/frmSeekImg.h"
 #include "core/WindowRequests.h"
 
 ZAVRO_WINDOW_REQUESTS(zavro_articles)
@@ -9,4 +10,10 @@ ZAVRO_WINDOW_REQUESTS(zavro_articles)
     // causal type and party kind, the article, a supplier and the mark-up mode
     declareWindowRequest<void(const QString &, const QString &, const QString &, const QVariant &, const QVariant &,
                               bool)>(QStringLiteral("SeekArtForn"), SeekArtForn);
+    // the picture of a record (kind 0: its PATHH and RETE) from another subsystem's card; with
+    // `enabled` the picture can be changed
+    declareWindowRequest<void(const db::RecordsetPtr &, int, bool)>(
+        QStringLiteral("VisImgArt"), [](const db::RecordsetPtr &source, int mode, bool enabled) {
+            VisImgArt(new frmSeekImg, source, mode, enabled);
+        });
 }

@@ -3,6 +3,7 @@
 #include "install/DemoAnalyticMovements.h"
 #include "install/DemoAnalytics.h"
 #include "install/DemoArticleVariants.h"
+#include "install/DemoOperatorPhotos.h"
 #include "install/DemoArticles.h"
 #include "install/DemoBankMovements.h"
 #include "install/DemoBranches.h"
@@ -449,6 +450,9 @@ QString createInstallation(const InstallOptions &options, QMap<QString, QString>
             seedDemoArticleVariants(*openCatalogue(o, company + QStringLiteral("ARTICOLI.mdf")),
                                     o.sourceDir + QStringLiteral("/data/demo/articles"),
                                     root + QStringLiteral("/CONDIVISA/DITTA001/IMMAGINI"));
+            seedDemoOperatorPhotos(*openCatalogue(o, company + QStringLiteral("ARTICOLI.mdf")),
+                                   root + QStringLiteral("/CONDIVISA/DITTA001/IMMAGINI"),
+                                   o.dataDrive + QStringLiteral(":\\CONDIVISA\\DITTA001\\IMMAGINI\\"));
             seedDemoLastSales(*openCatalogue(o, company + QStringLiteral("ARTICOLI.mdf")),
                               *openCatalogue(o, company + QStringLiteral("CLIENTI.mdf")),
                               o.sourceDir + QStringLiteral("/data/demo/articles"));
