@@ -34,6 +34,7 @@
 #include "jobs/engine/JobListStatements.h"
 #include "jobs/engine/JobPurchasePrices.h"
 #include "jobs/engine/JobTotals.h"
+#include "jobs/WorkCentreLines.h"
 #include "lookup/DedicatedLists.h"
 #include "lookup/PartyConfirmBranches.h"
 #include "lookup/SeekCF.h"
@@ -425,7 +426,16 @@ frmComm::frmComm(QWidget *parent) : WorkWindow(QStringLiteral("frmComm"), QStrin
 
     // "Inversione" flips the delivered quantity of every open line between all and none; the
     // tool and the lines wait while it runs
-    toolsNotAvailable(ActiveBarPP, {QStringLiteral("Inversione")});
+    toolsNotAvailable(ActiveBarPP, {QStringLiteral("Inversione"), QStringLiteral("Lavorazioni")});
+    // "Lavorazioni" (Shift+F2): the processing sheet turns into processing lines of the job
+    connect(ActiveBarPP, &ui::CommandBar::ToolClick, this, [this](ui::Tool *tool) {
+        if (tool->Name() != QLatin1String("Lavorazioni") || SSTab1->currentIndex() != 1 ||
+            !commOnRecord(DatMov->Recordset()) || !DatMovv->Recordset())
+            return;
+        InsLavCentro(this, vrf->text(), DatMov, DatMovv, TBComm);
+        ActiveBar22->Bands(commBand).Tools(QStringLiteral("Ricalcolo Mov.to")).setChecked(true);
+        GridMovv->setFocus();
+    });
     connect(ActiveBarPP, &ui::CommandBar::ToolClick, this, [this](ui::Tool *tool) {
         const db::RecordsetPtr lines = DatMovv->Recordset();
         if (tool->Name() != QLatin1String("Inversione") || !lines || lines->State() == 0)

@@ -12,6 +12,6 @@ class Session;
 }
 
 // `articoli`: ARTICOLI of company 001; `hostFolder`: the company's IMMAGINI folder on the
-// host; `storedFolder`: the same folder as the program stores it ("E:\CONDIVISA\DITTA001\
-// IMMAGINI\").
+// host; `storedFolder`: the same folder as the program stores it, with its drive letter and
+// its closing separator.
 void seedDemoOperatorPhotos(db::Session &articoli, const QString &hostFolder, const QString &storedFolder);
