@@ -95,7 +95,7 @@ frmComm1::frmComm1(QWidget *parent) : QDialog(parent)
         form->addRow(label, line);
     };
     MaskEdBox1 = box("MaskEdBox1");
-    MaskEdBox1->setMask(QStringLiteral("0#-##-##"));
+    MaskEdBox1->setMask(QStringLiteral("##-##-##"));
     MaskEdBox1->setToolTipText(QStringLiteral("Data di inserimento ..."));
     row(QStringLiteral("Data"), MaskEdBox1);
     Text2 = box("Text2");

@@ -50,6 +50,8 @@ QList<QDate> processingDates(const QDate &first, ProcessingPeriod period, int pe
 namespace
 {
 
+std::function<void(int)> processingLineCheck;
+
 // The analytic classification of the sheet's account, read before anything is written.
 struct ProcessingAccount {
     bool found = false;
@@ -122,6 +124,11 @@ void writeCommonFields(db::Recordset &row, const ProcessingJobHeader &header, co
 
 } // namespace
 
+void setProcessingLineCheck(std::function<void(int)> check)
+{
+    processingLineCheck = std::move(check);
+}
+
 QVariant writeProcessingLines(db::Connection &lines, const QString &table, const QString &contabConnectionString,
                               const ProcessingJobHeader &header, const ProcessingSheetValues &sheet,
                               const QVariant &emptyLine)
@@ -144,7 +151,10 @@ QVariant writeProcessingLines(db::Connection &lines, const QString &table, const
                  db::adOpenKeyset, db::adLockOptimistic, {emptyLine.isNull() ? QVariant(-1) : emptyLine});
         bool fillCurrent = !emptyLine.isNull() && !row.Eof();
         QVariant last;
+        int written = 0;
         const auto newLine = [&] {
+            if (processingLineCheck)
+                processingLineCheck(++written);
             if (fillCurrent)
                 fillCurrent = false;
             else
@@ -192,6 +202,8 @@ QVariant writeProcessingLines(db::Connection &lines, const QString &table, const
                 row.Update();
                 last = row.value(QStringLiteral("SQZ"));
                 if (header.job && !sheet.centreNote.trimmed().isEmpty()) {
+                    if (processingLineCheck)
+                        processingLineCheck(++written);
                     row.AddNew();
                     writeCommonFields(row, header, sheet, date, operatorCode);
                     setField(row, "TIPO", QStringLiteral("V"));

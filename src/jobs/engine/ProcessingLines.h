@@ -12,6 +12,7 @@
 #include "platform/db/Connection.h"
 
 #include <QDate>
+#include <functional>
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -82,3 +83,7 @@ struct ProcessingJobHeader {
 QVariant writeProcessingLines(db::Connection &lines, const QString &table, const QString &contabConnectionString,
                               const ProcessingJobHeader &header, const ProcessingSheetValues &sheet,
                               const QVariant &emptyLine = QVariant());
+
+// Test hook: called with the number of each line (from 1) before it is written; a throw
+// fails the confirmation there. Empty: none.
+void setProcessingLineCheck(std::function<void(int)> check);
