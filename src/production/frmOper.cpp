@@ -89,7 +89,7 @@ frmOper::frmOper(QWidget *parent) : MasterDataWindow(QStringLiteral("frmOper"), 
     MaskEdBox6 = addLabelledControl<ui::MaskEdBox>(QStringLiteral("MaskEdBox6"),
                                                    QStringLiteral("Codice Risorsa e Matricola (@/Zavro KQ)"));
     MaskEdBox6->setMask(QStringLiteral("###"));
-    MaskEdBox7 = addControl<ui::MaskEdBox>(QStringLiteral("MaskEdBox7"));
+    MaskEdBox7 = addLabelledControl<ui::MaskEdBox>(QStringLiteral("MaskEdBox7"), QStringLiteral("Matricola"));
     MaskEdBox7->setMask(QStringLiteral(">&&&&&"));
     Check1 = addControl<QCheckBox>(QStringLiteral("Check1"));
     Check1->setText(QStringLiteral("Mandati Attività"));

@@ -102,7 +102,7 @@ frmPrdCC::frmPrdCC(QWidget *parent)
     VScroll2->setRange(1, 2);
     MaskEdBox15 = addLabelledControl<ui::MaskEdBox>(QStringLiteral("MaskEdBox15"),
                                                     QStringLiteral("Contropartita Contabile e Analitica"));
-    MaskEdBox16 = addControl<ui::MaskEdBox>(QStringLiteral("MaskEdBox16"));
+    MaskEdBox16 = addLabelledControl<ui::MaskEdBox>(QStringLiteral("MaskEdBox16"), QStringLiteral("Contropartita Analitica"));
     MaskEdBox17 = addLabelledControl<ui::MaskEdBox>(QStringLiteral("MaskEdBox17"), QStringLiteral("Centro C/R"));
     MaskEdBox17->setToolTipText(QStringLiteral("Centro di Costo/Ricavo (Analitica)"));
     MaskEdBox18 = addLabelledControl<ui::MaskEdBox>(QStringLiteral("MaskEdBox18"), QStringLiteral("Flag Stampa"));

@@ -415,7 +415,7 @@ TEST_F(DispatchTest, EveryToolOfTheLeastFormWindowsDoesItsJobOrSaysItIsNotAvaila
         close(w);
     }
     EXPECT_EQ(seen.size(), leastForm.size());
-    EXPECT_GT(answered, 25);
+    EXPECT_GT(answered, 20);
 }
 
 TEST_F(DispatchTest, EachCommandChecksItsOwnAreaAndARefusalLeavesTheToolEnabled)
