@@ -1,9 +1,9 @@
 #include "jobs/WorkCentreLines.h"
 
+#include "core/BoundData.h"
 #include "core/DataAccess.h"
 #include "core/ErrorBox.h"
 #include "core/FieldChecks.h"
-#include "core/BoundData.h"
 #include "core/GlobalCompanyFolder.h"
 #include "core/GlobalFolders.h"
 #include "core/GlobalLocale.h"
@@ -47,9 +47,8 @@ double sheetValue(const ui::MaskEdBox *box)
 ProcessingSheetValues sheetValues(const frmComm1 &sheet)
 {
     ProcessingSheetValues v;
-    v.date = vb::dateFromStoredText(sheet.MaskEdBox1->ClipText(), GLocale().Iso == QLatin1String("US")
-                                                                       ? vb::Locale::us()
-                                                                       : vb::Locale::italian())
+    v.date = vb::dateFromStoredText(sheet.MaskEdBox1->ClipText(),
+                                    GLocale().Iso == QLatin1String("US") ? vb::Locale::us() : vb::Locale::italian())
                  .value_or(QDate());
     v.centre = sheet.Text2->text().trimmed().toInt();
     v.centreDescription = sheet.MaskEdBox5->text();

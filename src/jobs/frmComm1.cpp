@@ -277,8 +277,8 @@ void frmComm1::Combo1_Click()
             return;
         db::Recordset rs;
         rs.Open(QStringLiteral("SELECT COSTOL") + QString::number(slot) + QStringLiteral(" FROM tbCC WHERE CODICE = ?"),
-                connectionStringFor(GCompanyFolder().PathDitta + QStringLiteral("ARTICOLI.mdf")),
-                db::adOpenForwardOnly, db::adLockReadOnly, {centre});
+                connectionStringFor(GCompanyFolder().PathDitta + QStringLiteral("ARTICOLI.mdf")), db::adOpenForwardOnly,
+                db::adLockReadOnly, {centre});
         if (!rs.Eof())
             MaskEdBox4->setText(ui::displayText(rs.fields()[0].Value()));
         if (Combo1->currentIndex() > 0)

@@ -79,11 +79,11 @@ public:
     ui::MaskEdBox *MaskEdBox3;  // "N° Periodi"
     ui::DataControl *DatMov;    // the job header
     QLabel *Image1;
-    QLabel *Label2;             // drawing-code caption
+    QLabel *Label2;              // drawing-code caption
     ui::CommandBar *ActiveBar21; // "Periodicità" (toggle), "Conferma", "Uscita"
-    QPushButton *Command4;      // "Elenco Centri (F3)"
-    QPushButton *Command3;      // "Elenco Operatori (F4)"
-    QPushButton *Command1;      // "Elenco Articoli (F5)"
+    QPushButton *Command4;       // "Elenco Centri (F3)"
+    QPushButton *Command3;       // "Elenco Operatori (F4)"
+    QPushButton *Command1;       // "Elenco Articoli (F5)"
 
     // Unit amount × quantity into the total, in the price decimals.
     void CalcTot();

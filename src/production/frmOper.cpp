@@ -103,8 +103,8 @@ frmOper::frmOper(QWidget *parent) : MasterDataWindow(QStringLiteral("frmOper"), 
     setPage(nullptr, 0);
 
     const QList<QPair<ui::MaskEdBox *, QString>> bound = {
-        {Text1, QStringLiteral("CODICE")},     {MaskEdBox3, QStringLiteral("NOMINATIVO")},
-        {MaskEdBox4, QStringLiteral("REPARTO")}, {MaskEdBox5, QStringLiteral("QUALIFICA")},
+        {Text1, QStringLiteral("CODICE")},        {MaskEdBox3, QStringLiteral("NOMINATIVO")},
+        {MaskEdBox4, QStringLiteral("REPARTO")},  {MaskEdBox5, QStringLiteral("QUALIFICA")},
         {MaskEdBox1, QStringLiteral("COSTUNIT")}, {MaskEdBox6, QStringLiteral("CODICERIS")},
         {MaskEdBox7, QStringLiteral("MATRICOLA")}};
     for (const auto &[box, field] : bound) {

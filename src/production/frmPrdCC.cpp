@@ -7,10 +7,10 @@
 #include "core/Messages.h"
 #include "core/RoutineBoundary.h"
 #include "core/TabGuard.h"
+#include "core/VisNote.h"
 #include "core/WindowRequests.h"
 #include "lookup/DedicatedLists.h"
 #include "lookup/SeekCF.h"
-#include "core/VisNote.h"
 #include "platform/db/Connection.h"
 #include "platform/db/OwnTransaction.h"
 #include "platform/ui/CommandBar.h"
@@ -102,7 +102,8 @@ frmPrdCC::frmPrdCC(QWidget *parent)
     VScroll2->setRange(1, 2);
     MaskEdBox15 = addLabelledControl<ui::MaskEdBox>(QStringLiteral("MaskEdBox15"),
                                                     QStringLiteral("Contropartita Contabile e Analitica"));
-    MaskEdBox16 = addLabelledControl<ui::MaskEdBox>(QStringLiteral("MaskEdBox16"), QStringLiteral("Contropartita Analitica"));
+    MaskEdBox16 =
+        addLabelledControl<ui::MaskEdBox>(QStringLiteral("MaskEdBox16"), QStringLiteral("Contropartita Analitica"));
     MaskEdBox17 = addLabelledControl<ui::MaskEdBox>(QStringLiteral("MaskEdBox17"), QStringLiteral("Centro C/R"));
     MaskEdBox17->setToolTipText(QStringLiteral("Centro di Costo/Ricavo (Analitica)"));
     MaskEdBox18 = addLabelledControl<ui::MaskEdBox>(QStringLiteral("MaskEdBox18"), QStringLiteral("Flag Stampa"));
@@ -126,8 +127,8 @@ frmPrdCC::frmPrdCC(QWidget *parent)
     setPage(nullptr, 0);
 
     const QList<QPair<ui::MaskEdBox *, QString>> bound = {
-        {Text1, QStringLiteral("CODICE")},       {MaskEdBox1, QStringLiteral("DESCRIZION")},
-        {MaskEdBox15, QStringLiteral("PCPART")}, {MaskEdBox16, QStringLiteral("ANALIT")},
+        {Text1, QStringLiteral("CODICE")},           {MaskEdBox1, QStringLiteral("DESCRIZION")},
+        {MaskEdBox15, QStringLiteral("PCPART")},     {MaskEdBox16, QStringLiteral("ANALIT")},
         {MaskEdBox17, QStringLiteral("CODCENTROC")}, {MaskEdBox18, QStringLiteral("TIPP")}};
     for (const auto &[box, field] : bound) {
         box->setDataSource(DatCC);
@@ -175,8 +176,7 @@ frmPrdCC::frmPrdCC(QWidget *parent)
             search(MaskEdBox26, QStringLiteral("DESCRIZION LIKE '"));
     });
     connect(MaskEdBox26, &ui::MaskEdBox::LostFocus, this, [this, search] {
-        if (GOptions().RicTab && MaskEdBox25->text().trimmed().isEmpty() &&
-            !MaskEdBox26->text().trimmed().isEmpty())
+        if (GOptions().RicTab && MaskEdBox25->text().trimmed().isEmpty() && !MaskEdBox26->text().trimmed().isEmpty())
             search(MaskEdBox26, QStringLiteral("DESCRIZION LIKE '"));
     });
 
@@ -225,8 +225,7 @@ void frmPrdCC::onToolClick(ui::Tool *tool)
                 return;
             // the picture window on the centre's picture (PATHH, RETE); it can be changed
             // only from the card
-            if (const auto show =
-                    windowRequest<void(const db::RecordsetPtr &, int, bool)>(QStringLiteral("VisImgArt")))
+            if (const auto show = windowRequest<void(const db::RecordsetPtr &, int, bool)>(QStringLiteral("VisImgArt")))
                 show(rows(), 0, SSTab1->currentIndex() == 1 && rowLocked());
             showRowAgain();
         } else if (name == QLatin1String("Note")) {

@@ -35,7 +35,7 @@ TEST(ProcessingHours, StartAndEndTimesGiveTheHoursOrAreRefused)
         {"IT", "08:00", "24:00", std::nullopt, 223},
         {"IT", "12:00", "12:60", std::nullopt, 223},
         {"IT", "17:00", "08:00", std::nullopt, 223}, // an end before the start
-        {"IT", "08:30", "", std::nullopt, 0},         // only the start: no quantity
+        {"IT", "08:30", "", std::nullopt, 0},        // only the start: no quantity
         {"IT", "08:30", "  :  ", std::nullopt, 0},
         {"US", "08:30", "05:15", std::nullopt, 223}, // both AM: the end is before the start
         {"US", "13:00", "02:00 PM", std::nullopt, 223},
@@ -45,8 +45,8 @@ TEST(ProcessingHours, StartAndEndTimesGiveTheHoursOrAreRefused)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.iso) + " " + c.start + " - " + c.end);
-        const ProcessingHours h = processingHours(QString::fromLatin1(c.start), QString::fromLatin1(c.end),
-                                                  QString::fromLatin1(c.iso));
+        const ProcessingHours h =
+            processingHours(QString::fromLatin1(c.start), QString::fromLatin1(c.end), QString::fromLatin1(c.iso));
         EXPECT_EQ(h.message, c.message);
         ASSERT_EQ(h.hours.has_value(), c.hours.has_value());
         if (c.hours) {
@@ -67,15 +67,24 @@ TEST(ProcessingDates, EachPeriodFromTheOneBefore)
         bool monthEnd;
         QList<QDate> dates;
     } cases[] = {
-        {QDate(2024, 1, 15), ProcessingPeriod::Month, 3, true, {QDate(2024, 1, 31), QDate(2024, 2, 29), QDate(2024, 3, 31)}},
+        {QDate(2024, 1, 15),
+         ProcessingPeriod::Month,
+         3,
+         true,
+         {QDate(2024, 1, 31), QDate(2024, 2, 29), QDate(2024, 3, 31)}},
         {QDate(2024, 1, 31), ProcessingPeriod::Month, 2, false, {QDate(2024, 1, 31), QDate(2024, 2, 29)}},
-        {QDate(2026, 3, 15), ProcessingPeriod::Week, 3, false, {QDate(2026, 3, 15), QDate(2026, 3, 22), QDate(2026, 3, 29)}},
+        {QDate(2026, 3, 15),
+         ProcessingPeriod::Week,
+         3,
+         false,
+         {QDate(2026, 3, 15), QDate(2026, 3, 22), QDate(2026, 3, 29)}},
         {QDate(2026, 3, 15), ProcessingPeriod::HalfYear, 2, false, {QDate(2026, 3, 15), QDate(2026, 9, 15)}},
         {QDate(2026, 12, 31), ProcessingPeriod::Day, 2, false, {QDate(2026, 12, 31), QDate(2027, 1, 1)}},
         {QDate(2026, 3, 15), ProcessingPeriod::None, 5, false, {QDate(2026, 3, 15)}},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(processingDates(c.first, c.period, c.periods, c.monthEnd), c.dates) << c.first.toString().toStdString();
+        EXPECT_EQ(processingDates(c.first, c.period, c.periods, c.monthEnd), c.dates)
+            << c.first.toString().toStdString();
 }
 
 class ProcessingLinesTest : public JobsTest
@@ -221,11 +230,12 @@ TEST_F(ProcessingLinesTest, ShiftF2OnADemoJobWritesAClassifiedProcessingLine)
     EXPECT_TRUE(prompt.texts().isEmpty()) << prompt.describe().toStdString();
     ASSERT_EQ(lineCount(job), before + 1);
 
-    const db::QueryResult r = run(commesse(),
-                                  QStringLiteral("SELECT NUMLAV, PREZZ_ACQU, QUANTITA, CODICE_OPER, CODCONTO, TIPOCONTO, "
-                                                 "CODCENTROC, DESCRIZION, PCPART FROM tbComm26 WHERE NUMERO_DOC = ? AND "
-                                                 "TIPO = 'L' ORDER BY SQZ DESC"),
-                                  {job});
+    const db::QueryResult r =
+        run(commesse(),
+            QStringLiteral("SELECT NUMLAV, PREZZ_ACQU, QUANTITA, CODICE_OPER, CODCONTO, TIPOCONTO, "
+                           "CODCENTROC, DESCRIZION, PCPART FROM tbComm26 WHERE NUMERO_DOC = ? AND "
+                           "TIPO = 'L' ORDER BY SQZ DESC"),
+            {job});
     ASSERT_GT(r.rowCount, 0);
     const QVariantList classification = account();
     ASSERT_EQ(classification.size(), 4);

@@ -11,6 +11,7 @@
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/MaskEdBox.h"
 #include "platform/ui/TestPrompt.h"
+#include "printing/frmSttpV.h"
 #include "production/frmOper.h"
 #include "production/frmPrdCC.h"
 #include "support/DemoWindowFixture.h"
@@ -57,13 +58,35 @@ protected:
                  QStringLiteral("Nominativo"));
         return w;
     }
-    int count(const QString &sql, const QVariantList &params = {})
+    int count(const QString &sql, const QVariantList &params = {}) { return scalar(articoli(), sql, params).toInt(); }
+    // The texts of the report shown in the viewer, which is closed.
+    static QStringList shownReportTexts()
     {
-        return scalar(articoli(), sql, params).toInt();
+        QStringList texts;
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (auto *viewer = qobject_cast<frmSttpV *>(top); viewer && viewer->isVisible()) {
+                for (const report::Page &page : viewer->pages().pages)
+                    for (const report::PageItem &item : page.items)
+                        texts << item.text;
+                viewer->unload();
+            }
+        return texts;
     }
-    // The demo's operator photos are in the company's picture folder.
-    QString photoHostPath(const QString &stored) const { return db::hostPath(stored); }
 };
+
+// "Stampa" on the lists runs their reports on the company's centres and operators.
+TEST_F(ProductionTest, TheListsPrintTheirReports)
+{
+    auto c = centres();
+    c->ActiveBarPrc->Bands(QStringLiteral("Principale")).Tools(QStringLiteral("Stampa")).Click();
+    const QStringList centreTexts = shownReportTexts();
+    EXPECT_TRUE(centreTexts.contains(QStringLiteral("TAGLIO LAMIERA"))) << centreTexts.join(u'|').toStdString();
+    EXPECT_TRUE(centreTexts.contains(QStringLiteral("102001")));
+    auto o = operators();
+    o->ActiveBarPrc->Bands(QStringLiteral("Principale")).Tools(QStringLiteral("Stampa")).Click();
+    const QStringList operatorTexts = shownReportTexts();
+    EXPECT_TRUE(operatorTexts.contains(QStringLiteral("ROMANO PAOLO"))) << operatorTexts.join(u'|').toStdString();
+}
 
 TEST(WorkCentreWarnings, TheLastFailingCheckGivesTheMessage)
 {
@@ -194,9 +217,10 @@ TEST_F(ProductionTest, NewRowsAndTheSecondPageOfTypes)
         ASSERT_EQ(prompt.texts().size(), 1);
         EXPECT_TRUE(prompt.texts()[0].startsWith(DizionMsg(468)));
     }
-    EXPECT_EQ(scalar(articoli(), QStringLiteral("SELECT TIPOLAV6 FROM tbCC WHERE CODICE = (SELECT MAX(CODICE) FROM tbCC)"))
-                  .toString(),
-              QStringLiteral("LUCIDATURA"));
+    EXPECT_EQ(
+        scalar(articoli(), QStringLiteral("SELECT TIPOLAV6 FROM tbCC WHERE CODICE = (SELECT MAX(CODICE) FROM tbCC)"))
+            .toString(),
+        QStringLiteral("LUCIDATURA"));
 
     auto o = operators();
     o->ActiveBarPrc->Bands(QStringLiteral("Principale")).Tools(QStringLiteral("Crea")).Click();
@@ -227,7 +251,8 @@ TEST_F(ProductionTest, PhotoFilesGoOnlyWhenNobodyShowsThem)
     QImage(10, 10, QImage::Format_RGB32).save(db::hostPath(outside), "JPG");
     ASSERT_TRUE(QFile::exists(db::hostPath(outside)));
     EXPECT_FALSE(deleteOperatorPhoto(articoli(), outside));
-    EXPECT_FALSE(deleteOperatorPhoto(articoli(), operatorPictureFolder() + QStringLiteral("..\\..\\TEMP\\OUTSIDE.JPG")));
+    EXPECT_FALSE(
+        deleteOperatorPhoto(articoli(), operatorPictureFolder() + QStringLiteral("..\\..\\TEMP\\OUTSIDE.JPG")));
     EXPECT_TRUE(QFile::exists(db::hostPath(outside)));
 
     auto w = operators();
@@ -243,7 +268,8 @@ TEST_F(ProductionTest, PhotoFilesGoOnlyWhenNobodyShowsThem)
         w->ActiveBarPrc->Bands(QStringLiteral("Principale")).Tools(QStringLiteral("Foto")).Click();
     }
     w->SSTab1->setCurrentIndex(0);
-    EXPECT_EQ(scalar(articoli(), QStringLiteral("SELECT PATHH FROM tbOperat WHERE CODICE = ?"), {code}).toString(), own);
+    EXPECT_EQ(scalar(articoli(), QStringLiteral("SELECT PATHH FROM tbOperat WHERE CODICE = ?"), {code}).toString(),
+              own);
 
     // a refused delete keeps the file
     auto other = std::make_shared<db::Connection>();

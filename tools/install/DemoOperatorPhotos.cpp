@@ -35,8 +35,8 @@ void seedDemoOperatorPhotos(db::Session &articoli, const QString &hostFolder, co
 {
     if (!QDir().mkpath(hostFolder))
         return;
-    const db::QueryResult r = articoli.execute(
-        QStringLiteral("SELECT CODICE, NOMINATIVO, REPARTO, PATHH FROM tbOperat ORDER BY CODICE"));
+    const db::QueryResult r =
+        articoli.execute(QStringLiteral("SELECT CODICE, NOMINATIVO, REPARTO, PATHH FROM tbOperat ORDER BY CODICE"));
     QString sharedFile; // the photo that the first two of the production department share
     int sharedUses = 0;
     for (int i = 0; i < r.rowCount; ++i) {

@@ -137,9 +137,9 @@ QVariant writeProcessingLines(db::Connection &lines, const QString &table, const
     const ProcessingAccount account = processingAccountOf(contabConnectionString, sheet.analyticAccount);
     const QList<QDate> dates = processingDates(sheet.date, sheet.period, sheet.periods, sheet.monthEnd);
     const QList<QVariant> operators = sheet.operators.isEmpty() ? QList<QVariant>{QVariant()} : sheet.operators;
-    const QString description =
-        sheet.typeAsDescription && !sheet.typeText.trimmed().isEmpty() ? sheet.typeText.trimmed()
-                                                                        : sheet.centreDescription.trimmed();
+    const QString description = sheet.typeAsDescription && !sheet.typeText.trimmed().isEmpty()
+                                    ? sheet.typeText.trimmed()
+                                    : sheet.centreDescription.trimmed();
     QString note;
     if (!sheet.startTime.trimmed().isEmpty() && !sheet.endTime.trimmed().isEmpty())
         note = sheet.startTip.left(25) + u' ' + processingTimeText(sheet.startTime) + u' ' + sheet.endTip + u' ' +
@@ -147,8 +147,8 @@ QVariant writeProcessingLines(db::Connection &lines, const QString &table, const
 
     return db::inOwnTransaction(lines, [&] {
         db::Recordset row;
-        row.Open(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE SQZ = ?"), lines,
-                 db::adOpenKeyset, db::adLockOptimistic, {emptyLine.isNull() ? QVariant(-1) : emptyLine});
+        row.Open(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE SQZ = ?"), lines, db::adOpenKeyset,
+                 db::adLockOptimistic, {emptyLine.isNull() ? QVariant(-1) : emptyLine});
         bool fillCurrent = !emptyLine.isNull() && !row.Eof();
         QVariant last;
         int written = 0;

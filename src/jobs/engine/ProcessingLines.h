@@ -12,10 +12,10 @@
 #include "platform/db/Connection.h"
 
 #include <QDate>
-#include <functional>
 #include <QList>
 #include <QString>
 #include <QVariant>
+#include <functional>
 
 // The repetition of the sheet ("Periodicità"): the sheet's options 3 to 9.
 enum class ProcessingPeriod { None = 0, Day = 3, Week, Month, TwoMonths, Quarter, FourMonths, HalfYear };
@@ -67,12 +67,12 @@ struct ProcessingSheetValues {
 
 // The job's header values that the lines take.
 struct ProcessingJobHeader {
-    QVariant number;        // NUMERO_DOC
-    bool job = true;        // a job (caller 3000), not a quote
+    QVariant number;           // NUMERO_DOC
+    bool job = true;           // a job (caller 3000), not a quote
     bool discountMode = false; // RICARSCON
-    QVariant vatRate;       // PERC_IVA
-    QVariant vatCode;       // ALIQCOD
-    QVariant nonDeductible; // PERC_IND
+    QVariant vatRate;          // PERC_IVA
+    QVariant vatCode;          // ALIQCOD
+    QVariant nonDeductible;    // PERC_IND
 };
 
 // Writes the lines into `table` (tbComm<yy> or tbPrvv<yy>) on `lines`. `emptyLine`: the key
