@@ -235,6 +235,14 @@ CREATE TABLE tbFas (
   COSTFISS FLOAT DEFAULT 0,
   DATAU NVARCHAR(8)
 );
+-- Phases of a processing schema: the schema (CODICE of tbFas) and the work centre that
+-- does the phase; a centre named by a phase cannot be deleted.
+CREATE TABLE tbFass (
+  SQZ INT IDENTITY(1,1) PRIMARY KEY,
+  CODICE INT NOT NULL,
+  CODICE_CC INT DEFAULT 0
+);
+CREATE INDEX ixFassCentre ON tbFass (CODICE_CC);
 -- Two-way tables of measured articles (the article's data sheet): per table NUMERO (the
 -- article, 0 for the one table shared by every article in pricing modes above 4) the
 -- caption, the row and column headings, the width of the value columns in twips, a picture

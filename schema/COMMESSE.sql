@@ -205,7 +205,21 @@ CREATE TABLE tbComm{yy} (
   TIPOCOSTO SMALLINT DEFAULT 0,
   SPECIFCOSTO SMALLINT DEFAULT 0,
   CODCENTROC INT DEFAULT 0,
-  XYZ NVARCHAR(1) DEFAULT 'C'
+  XYZ NVARCHAR(1) DEFAULT 'C',
+  -- a processing line (TIPO "L"): the slot of the centre's processing type, the article's
+  -- quantity produced, the operator, the production-load flag, the print flag, the
+  -- production sheet, the general counter-account, the hours and the drawing codes
+  NUMLAV INT DEFAULT 0,
+  QTAARTLAV FLOAT DEFAULT 0,
+  CODICE_OPER INT DEFAULT 0,
+  FI SMALLINT DEFAULT 0,
+  TIPP SMALLINT DEFAULT 0,
+  RIFSP NVARCHAR(30),
+  PCPART NVARCHAR(6),
+  COLLPES FLOAT DEFAULT 0,
+  CODDS NVARCHAR(30),
+  CODDSSP NVARCHAR(30),
+  CODDSVR NVARCHAR(30)
 );
 CREATE INDEX ixCommJob{yy} ON tbComm{yy} (NUMERO_DOC, SQZ);
 CREATE TABLE tbPrv{yy} (

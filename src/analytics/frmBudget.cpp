@@ -2,7 +2,6 @@
 
 #include "analytics/AnalyticsOpeners.h"
 #include "analytics/BudgetRowCells.h"
-#include "analytics/MasterDataWindow.h"
 #include "core/BoundData.h"
 #include "core/DataAccess.h"
 #include "core/ErrorBox.h"
@@ -10,6 +9,7 @@
 #include "core/GlobalLocale.h"
 #include "core/GlobalOptions.h"
 #include "core/GlobalSession.h"
+#include "core/MasterDataWindow.h"
 #include "core/Messages.h"
 #include "core/RecordLocks.h"
 #include "core/RoutineBoundary.h"

@@ -8,7 +8,7 @@
 // on the detail; it shows "Fittizio" until "Reale" is chosen. A centre that an analytic
 // account names as its default centre cannot be deleted.
 
-#include "analytics/MasterDataWindow.h"
+#include "core/MasterDataWindow.h"
 
 class QComboBox;
 class QGroupBox;

@@ -2,6 +2,7 @@
 // (core/WindowRequests.h).
 #include "articles/PickerOpeners.h"
 #include "articles/frmSeekAF.h"
+#include "articles/frmSeekImg.h"
 #include "core/WindowRequests.h"
 
 ZAVRO_WINDOW_REQUESTS(zavro_articles)
@@ -21,4 +22,10 @@ ZAVRO_WINDOW_REQUESTS(zavro_articles)
     // caller's fixed condition
     declareWindowRequest<void(QWidget *, const QString &, const QString &, const QString &)>(QStringLiteral("SeekAA"),
                                                                                              SeekAA);
+    // the picture of a record (kind 0: its PATHH and RETE) from another subsystem's card; with
+    // `enabled` the picture can be changed
+    declareWindowRequest<void(const db::RecordsetPtr &, int, bool)>(
+        QStringLiteral("VisImgArt"), [](const db::RecordsetPtr &source, int mode, bool enabled) {
+            VisImgArt(new frmSeekImg, source, mode, enabled);
+        });
 }

@@ -28,6 +28,7 @@
 #include "documents/engine/DocumentTotals.h"
 #include "documents/engine/RowStates.h"
 #include "documents/engine/WarehouseList.h"
+#include "jobs/WorkCentreLines.h"
 #include "jobs/engine/JobCaptions.h"
 #include "jobs/engine/JobHeaderWrites.h"
 #include "jobs/engine/JobLineCaptions.h"
@@ -426,7 +427,8 @@ frmComm::frmComm(QWidget *parent) : WorkWindow(QStringLiteral("frmComm"), QStrin
 
     // "Inversione" flips the delivered quantity of every open line between all and none; the
     // tool and the lines wait while it runs
-    toolsNotAvailable(ActiveBarPP, {QStringLiteral("Inversione"), QStringLiteral("Articoli")});
+    toolsNotAvailable(ActiveBarPP,
+                      {QStringLiteral("Inversione"), QStringLiteral("Articoli"), QStringLiteral("Lavorazioni")});
     connect(ActiveBarPP, &ui::CommandBar::ToolClick, this, [this](ui::Tool *tool) {
         if (tool->Name() != QLatin1String("Articoli"))
             return;
@@ -437,6 +439,15 @@ frmComm::frmComm(QWidget *parent) : WorkWindow(QStringLiteral("frmComm"), QStrin
         InsArticoli();
         GridMovv->setEnabled(gridEnabled);
         tool->setEnabled(true);
+    });
+    // "Lavorazioni" (Shift+F2): the processing sheet turns into processing lines of the job
+    connect(ActiveBarPP, &ui::CommandBar::ToolClick, this, [this](ui::Tool *tool) {
+        if (tool->Name() != QLatin1String("Lavorazioni") || SSTab1->currentIndex() != 1 ||
+            !commOnRecord(DatMov->Recordset()) || !DatMovv->Recordset())
+            return;
+        InsLavCentro(this, vrf->text(), DatMov, DatMovv, TBComm);
+        ActiveBar22->Bands(commBand).Tools(QStringLiteral("Ricalcolo Mov.to")).setChecked(true);
+        GridMovv->setFocus();
     });
     connect(ActiveBarPP, &ui::CommandBar::ToolClick, this, [this](ui::Tool *tool) {
         const db::RecordsetPtr lines = DatMovv->Recordset();

@@ -297,6 +297,33 @@ void SeekXPConti(int mode, const QString &condition, ui::DataControl *header, ui
         window->Unload();
 }
 
+// ---- SeekOperProduz
+
+QVariantList SeekOperProduz()
+{
+    ui::setMousePointerHourglass();
+    auto window = std::make_unique<frmSeekXXX>();
+    QVariantList chosen;
+    atRoutineExit(QStringLiteral("Sect. OperProduz()"), [&] {
+        const DedicatedList list =
+            makeList("Operatori (Produzione)", 1138, "ARTICOLI",
+                     QStringLiteral("SELECT CODICE, NOMINATIVO, REPARTO, QUALIFICA, COSTUNIT FROM tbOperat ORDER BY "
+                                    "NOMINATIVO"),
+                     {column(0, "CODICE", "Cod.", 800, ui::AlignCenter), column(1, "NOMINATIVO", "Nominativo", 3800),
+                      column(2, "REPARTO", "Reparto", 1800), column(3, "QUALIFICA", "Qualifica", 1800)});
+        if (showList(*window, list) && window->loaded() && window->vrf->text() == QLatin1String("00")) {
+            const db::RecordsetPtr rs = window->DatXXX->Recordset();
+            if (rs && !rs->Eof() && !rs->Bof())
+                chosen = {rs->value(QStringLiteral("CODICE")), rs->value(QStringLiteral("NOMINATIVO")),
+                          rs->value(QStringLiteral("COSTUNIT"))};
+        }
+    });
+    if (window->loaded())
+        window->Unload();
+    ui::setMousePointerDefault();
+    return chosen;
+}
+
 // ---- SeekPConti
 
 void SeekPConti(QWidget *control, QString &classText, QString &fieldText)

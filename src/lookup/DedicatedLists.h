@@ -8,6 +8,7 @@
 #include "platform/db/Recordset.h"
 
 #include <QString>
+#include <QVariantList>
 
 class QWidget;
 namespace ui
@@ -45,6 +46,10 @@ void SeekSettori(int mode, QWidget *caller, const QString &field);
 // fields get the postal code, the municipality and the province.
 void SeekComuni(const db::RecordsetPtr &target, const QString &capField, const QString &townField,
                 const QString &provinceField);
+
+// The production operators (tbOperat by name, caption message 1138): the chosen operator's
+// CODICE, NOMINATIVO and COSTUNIT, or an empty list when the user left the list.
+QVariantList SeekOperProduz();
 
 // The positions of the price columns in a document row grid (GridMovv), by which the VAT
 // code change recomputes the prices.

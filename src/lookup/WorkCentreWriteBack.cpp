@@ -109,7 +109,7 @@ void writeTimeRecordingWorkCentre(db::Recordset &row, const QString &listConnect
     for (int i = 1; i <= 10; ++i) {
         const QVariant type = row.value(QStringLiteral("TIPOLAV") + QString::number(i));
         if (!type.isNull() && !type.toString().trimmed().isEmpty())
-            types.addItem(type.toString().trimmed());
+            types.addItem(type.toString().trimmed(), i); // the type's slot in the centre
     }
     if (types.count() > 0)
         types.setCurrentIndex(0);

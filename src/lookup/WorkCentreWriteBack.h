@@ -15,7 +15,7 @@ class LookupCaller;
 // centre's cost added and the launch its time.
 void writeProductionWorkCentre(db::Recordset &row, const LookupCaller &caller);
 
-// The work centre's data into the caller's boxes, its processing types (TIPOLAV1 to
-// TIPOLAV10) into Combo1, and the customer's discount or mark-up for the centre (tbCCSc,
-// read on the list's own connection) into the Tag of Text2.
+// The work centre's data into the caller's boxes, its non-blank processing types (TIPOLAV1 to
+// TIPOLAV10) into Combo1 with their slot (1 to 10) as item data, and the customer's discount or mark-up for the centre
+// (tbCCSc, read on the list's own connection) into the Tag of Text2.
 void writeTimeRecordingWorkCentre(db::Recordset &row, const QString &listConnectionString, const LookupCaller &caller);

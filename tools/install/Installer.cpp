@@ -16,6 +16,7 @@
 #include "install/DemoJobs.h"
 #include "install/DemoLastSales.h"
 #include "install/DemoMonitor.h"
+#include "install/DemoOperatorPhotos.h"
 #include "install/DemoPackagingLevy.h"
 #include "install/DemoParties.h"
 #include "install/DemoPayments.h"
@@ -530,6 +531,9 @@ QString createInstallation(const InstallOptions &options, QMap<QString, QString>
             seedDemoArticleVariants(*openCatalogue(o, company + QStringLiteral("ARTICOLI.mdf")),
                                     o.sourceDir + QStringLiteral("/data/demo/articles"),
                                     root + QStringLiteral("/CONDIVISA/DITTA001/IMMAGINI"));
+            seedDemoOperatorPhotos(*openCatalogue(o, company + QStringLiteral("ARTICOLI.mdf")),
+                                   root + QStringLiteral("/CONDIVISA/DITTA001/IMMAGINI"),
+                                   o.dataDrive + QStringLiteral(":\\CONDIVISA\\DITTA001\\IMMAGINI\\"));
             seedDemoLastSales(*openCatalogue(o, company + QStringLiteral("ARTICOLI.mdf")),
                               *openCatalogue(o, company + QStringLiteral("CLIENTI.mdf")),
                               o.sourceDir + QStringLiteral("/data/demo/articles"));

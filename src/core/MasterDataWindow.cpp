@@ -1,4 +1,4 @@
-#include "analytics/MasterDataWindow.h"
+#include "core/MasterDataWindow.h"
 
 #include "core/BoundData.h"
 #include "core/GlobalOptions.h"
