@@ -22,6 +22,7 @@
 #include "install/DemoTreasury.h"
 #include "install/DemoTreasuryAnalyses.h"
 #include "install/InstalledReports.h"
+#include "install/InstalledWorkbooks.h"
 
 #include "articles/engine/Warehouses.h"
 #include "core/DataAccess.h"
@@ -414,6 +415,10 @@ QString createInstallation(const InstallOptions &options, QMap<QString, QString>
             !failed.isEmpty())
             return failed;
 
+        if (const QString failed = installBiWorkbooks(o.sourceDir + QStringLiteral("/data/seed/DITTE/tbBI.tsv"),
+                                                      root + QStringLiteral("/CONDIVISA"));
+            !failed.isEmpty())
+            return failed;
         writeMonitorSettings(root + QStringLiteral("/DODERI/ALTRO"));
         if (!QFileInfo::exists(ini)) {
             QFile f(ini);
