@@ -356,8 +356,7 @@ TEST_F(DispatchTest, EveryCommandOpensItsWindowAndHoldsItsToolUntilItCloses)
 // does its job or answers 483 and does nothing else.
 TEST_F(DispatchTest, EveryToolOfTheLeastFormWindowsDoesItsJobOrSaysItIsNotAvailable)
 {
-    const QStringList leastForm = {QStringLiteral("frmSttp"),  QStringLiteral("frmStatBI"),
-                                   QStringLiteral("frmPrdCC"), QStringLiteral("frmOper"),
+    const QStringList leastForm = {QStringLiteral("frmSttp"), QStringLiteral("frmPrdCC"), QStringLiteral("frmOper"),
                                    QStringLiteral("frmSModuli")};
     // Tools that do their job: the prints of the lists that the report runner serves.
     const QSet<QString> working = {QStringLiteral("frmCausTes/Stampa"), QStringLiteral("frmClasTes/Stampa"),

@@ -130,7 +130,8 @@ bool runBiExtraction(BiRun &run)
             QCoreApplication::processEvents();
         }
         run.write(QStringLiteral("Executing process ..."));
-        if (const BiRoutineEntry *entry = biRoutine(run.row.RIFBI)) {
+        const BiRoutineEntry *entry = biRoutine(run.row.RIFBI);
+        if (entry) {
             success = entry->routine(run) == -1;
         } else {
             run.rowCount = 0;
@@ -140,7 +141,8 @@ bool runBiExtraction(BiRun &run)
             run.write(QStringLiteral("Saving data ...(") +
                       (workbook ? QStringLiteral("True") : QStringLiteral("False")) + u')');
             // only a run that produced its rows replaces the file: a failed one leaves it
-            if (success)
+            // (without a routine nothing changed: the file stays as it was)
+            if (success && entry)
                 workbook->save(file.host);
         }
     } catch (const std::exception &e) {
