@@ -24,6 +24,7 @@
 #include "platform/ui/MaskEdBox.h"
 #include "platform/ui/MousePointer.h"
 #include "platform/ui/Prompt.h"
+#include "platform/vb/Format.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -360,6 +361,14 @@ void frmStatBI::gridCellEdited(int column)
                 field.setValue(value);
         }
         db::Field date = rs->fields().Item(QStringLiteral("DATA"));
+        if (column == 3 && !date.Value().toString().trimmed().isEmpty()) {
+            // a typed date is checked as the date boxes check theirs
+            ui::MaskEdBox check;
+            check.setMask(QStringLiteral("##-##-##"));
+            check.setText(vb::Format(date.Value().toString(), QStringLiteral("0#-##-##")));
+            check.setDataChanged(true);
+            VerifData(check, 0, 2, 0);
+        }
         if (date.Value().isNull() || date.Value().toString().trimmed().isEmpty())
             date.setValue(GSession().DataLavoro);
     });

@@ -219,6 +219,36 @@ TEST_F(BiTest, TheFlagsOfARowEnableItsParameterFields)
     EXPECT_TRUE(prompt->texts().isEmpty()) << prompt->describe().toStdString();
 }
 
+TEST_F(BiTest, TheStatementFragmentShowsWithItsTipAndOnlyAdminAndServiceChangeIt)
+{
+    frmStatBI *w = openFromMainWindow();
+    ASSERT_NE(w, nullptr);
+    moveTo(w->DatBI, QStringLiteral("RIFBI"), 15);
+    ui::Tool *runTool = w->ActiveBar21->findTool(QStringLiteral("Principale"), QStringLiteral("Run"));
+    ui::Tool *config = w->ActiveBar21->findTool(QStringLiteral("Principale"), QStringLiteral("Config."));
+    ASSERT_TRUE(w->Check3->isEnabled());
+    EXPECT_TRUE(w->Text2->isHidden());
+    w->Check3->setChecked(true);
+    EXPECT_FALSE(w->Text2->isHidden());
+    EXPECT_FALSE(w->Text2->isReadOnly());
+    EXPECT_EQ(w->Text2->toolTip(), DizionMsg(1351));
+    EXPECT_FALSE(runTool->Enabled());
+    EXPECT_FALSE(config->Enabled());
+    w->Text2->setText(QStringLiteral("INNER JOIN tbMovOC ON tbMovOC.NUMERO_DOC = tbComXX.RIFORD"));
+    emit w->Text2->editingFinished();
+    EXPECT_EQ(scalar(ditte(), QStringLiteral("SELECT PAR_SQL1 FROM tbBI WHERE RIFBI = 15")).toString(),
+              QStringLiteral("INNER JOIN tbMovOC ON tbMovOC.NUMERO_DOC = tbComXX.RIFORD"));
+    w->Check3->setChecked(false);
+    EXPECT_TRUE(runTool->Enabled());
+
+    // a clerk reads the fragment and cannot change it
+    addUser(QStringLiteral("ROSSI"));
+    logIn(QStringLiteral("ROSSI"));
+    w->Check3->setChecked(true);
+    EXPECT_TRUE(w->Text2->isReadOnly());
+    EXPECT_TRUE(prompt->texts().isEmpty()) << prompt->describe().toStdString();
+}
+
 TEST_F(BiTest, TheListSearchBindsItsTextAndSwOneListsTheErpAndJobExtractions)
 {
     const bi::BiListQuery byName = bi::biListQuery(QStringLiteral("BI"), QStringLiteral("REG' OR 1=1 --"), -1);
@@ -495,6 +525,25 @@ TEST_F(BiTest, FromTheMainWindowAPersonSimulatesARowAndReadsTheLog)
     prompt->answer(ui::vbOK);
     runTool->Click();
     EXPECT_EQ(prompt->texts(), QStringList{DizionMsg(223)});
+}
+
+TEST(BiListEdits, TheGridCutsNotesAndOrderKeysAndAnEmptyMaxRecBecomesZero)
+{
+    struct Case {
+        int column;
+        QVariant typed;
+        QVariant stored;
+    };
+    const QList<Case> cases{
+        {2, QString(60, u'N'), QString(50, u'N')},
+        {4, QStringLiteral("ABCDEFGHIJKL"), QStringLiteral("ABCDEFGHIJ")},
+        {5, QString(), 0},
+        {5, QVariant(), 0},
+        {5, 250, 250},
+        {1, QString(120, u'B'), QString(120, u'B')},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(bi::biGridValue(c.column, c.typed), c.stored) << c.column;
 }
 
 TEST(BiWorkbookLayer, FillDownMovesRelativeRowsAndTheArchiveKeepsUntouchedEntries)
