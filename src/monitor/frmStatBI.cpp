@@ -169,9 +169,8 @@ frmStatBI::frmStatBI(QWidget *parent)
         list->setBoundColumn(QStringLiteral("CODICE"));
         // the clicked item's code is the filter, kept until another item is clicked
         connect(list, &ui::DataCombo::Click, this, [list] {
-            const db::RecordsetPtr rs = list->RowSource() ? list->RowSource()->Recordset() : nullptr;
-            if (rs && rs->hasCurrentRecord())
-                list->setProperty("Tag", rs->value(QStringLiteral("CODICE")).toString().trimmed());
+            if (!list->BoundText().trimmed().isEmpty())
+                list->setTag(list->BoundText().trimmed());
         });
     }
     Combo5 = addLabelledControl<QComboBox>(QStringLiteral("Combo5"), QStringLiteral("Evaso"));
@@ -390,9 +389,9 @@ bi::BiParameters frmStatBI::parameters() const
     p.fromDate = MaskEdBox2->ClipText().trimmed().isEmpty() ? QString() : MaskEdBox2->Text();
     p.toDate = MaskEdBox4->ClipText().trimmed().isEmpty() ? QString() : MaskEdBox4->Text();
     p.startValidity = Opt1->isChecked();
-    p.category = DBCombo5->property("Tag").toString();
-    p.subCategory = DBCombo6->property("Tag").toString();
-    p.subCategory2 = DBCombo66->property("Tag").toString();
+    p.category = DBCombo5->Tag();
+    p.subCategory = DBCombo6->Tag();
+    p.subCategory2 = DBCombo66->Tag();
     p.fulfilled = Combo5->currentText();
     p.customer = Text29->text().trimmed();
     p.documentNumber = Text3->text().trimmed();

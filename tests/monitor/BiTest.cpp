@@ -205,6 +205,15 @@ TEST_F(BiTest, TheFlagsOfARowEnableItsParameterFields)
     EXPECT_TRUE(w->DBCombo5->isEnabled());
     EXPECT_FALSE(w->Combo8->isEnabled());
     EXPECT_EQ(w->Combo8->currentIndex(), -1);
+    // a clicked category is the filter until another is clicked
+    ASSERT_GT(w->DBCombo5->count(), 0);
+    {
+        w->DBCombo5->choose(0);
+        const QString code = w->DBCombo5->BoundText().trimmed();
+        EXPECT_FALSE(code.isEmpty());
+        w->DBCombo5->setCurrentIndex(-1);
+        EXPECT_EQ(w->parameters().category, code);
+    }
     w->MaskEdBox2->setText(QStringLiteral("01-02-26"));
     moveTo(w->DatBI, QStringLiteral("RIFBI"), 5);
     EXPECT_EQ(w->rifBI, 5);
