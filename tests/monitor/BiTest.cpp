@@ -5,9 +5,11 @@
 #include "core/GlobalLocale.h"
 #include "core/GlobalWindows.h"
 #include "core/Messages.h"
+#include "monitor/BiGuides.h"
 #include "monitor/MonitorOpeners.h"
 #include "monitor/engine/BiList.h"
 #include "monitor/engine/BiRun.h"
+#include "monitor/engine/MonitorAddresses.h"
 #include "monitor/frmStatBI.h"
 #include "platform/office/Workbook.h"
 #include "platform/office/WorkbookError.h"
@@ -16,14 +18,19 @@
 #include "platform/ui/DataCombo.h"
 #include "platform/ui/DataControl.h"
 #include "platform/ui/MaskEdBox.h"
+#include "printing/StampRpt.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDate>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSettings>
+#include <QUrl>
 
 namespace
 {
@@ -255,6 +262,34 @@ TEST_F(BiTest, TheStatementFragmentShowsWithItsTipAndOnlyAdminAndServiceChangeIt
     logIn(QStringLiteral("ROSSI"));
     w->Check3->setChecked(true);
     EXPECT_TRUE(w->Text2->isReadOnly());
+    EXPECT_TRUE(prompt->texts().isEmpty()) << prompt->describe().toStdString();
+}
+
+TEST_F(BiTest, TheGuideOpensTheLocalFileElseItsOnlineCopyElseSaysWhatWasTried)
+{
+    const QString local = db::hostPath(exportFolder() + biGuideFile(1));
+    QFile::remove(local);
+    // neither: message 562 names the local file
+    prompt->answer(ui::vbOK);
+    ElabBIGT(1, nullptr);
+    ASSERT_EQ(prompt->texts().size(), 1);
+    EXPECT_TRUE(prompt->texts().first().startsWith(DizionMsg(562)));
+    EXPECT_TRUE(prompt->texts().first().contains(QStringLiteral("Zavro_Microsoft_Excel.pdf")));
+    EXPECT_TRUE(desktop.opened.isEmpty());
+    prompt->clear();
+    // the online copy set in the installation's addresses
+    {
+        QSettings ini(monitorAddressesFile(), QSettings::IniFormat);
+        ini.setValue(QStringLiteral("Addresses/BIGuide"), QStringLiteral("https://example.org/guida-bi.pdf"));
+    }
+    ElabBIGT(1, nullptr);
+    EXPECT_EQ(desktop.opened, QStringList{QStringLiteral("https://example.org/guida-bi.pdf")});
+    // the local guide first
+    desktop.opened.clear();
+    QDir().mkpath(QFileInfo(local).absolutePath());
+    biWriteBytes(local, "%PDF-1.4");
+    ElabBIGT(1, nullptr);
+    EXPECT_EQ(desktop.opened, QStringList{QUrl::fromLocalFile(local).toString()});
     EXPECT_TRUE(prompt->texts().isEmpty()) << prompt->describe().toStdString();
 }
 
