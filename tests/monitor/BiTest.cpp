@@ -487,6 +487,24 @@ TEST_F(BiTest, ARunFillsTheShippedWorkbookAndKeepsTheUsersSheetsAndPivotTables)
     EXPECT_TRUE(prompt->texts().isEmpty()) << prompt->describe().toStdString();
 }
 
+TEST_F(BiTest, ARoutinePastesARecordsetWithoutHeaderUpToItsLimits)
+{
+    auto book = office::Workbook::open(workbookOf(2));
+    bi::BiRun r;
+    r.workbook = book.get();
+    r.worksheet = &book->sheet(QStringLiteral("Settings"));
+    const QList<db::ColumnInfo> columns{{QStringLiteral("DESCR1")}, {QStringLiteral("CODCONTO")}};
+    auto rs = db::Recordset::fromRows(columns, {{QStringLiteral("BANCA UNO"), QStringLiteral("1.01")},
+                                                {QStringLiteral("BANCA DUE"), QStringLiteral("1.02")},
+                                                {QStringLiteral("BANCA TRE"), QStringLiteral("1.03")}});
+    EXPECT_EQ(r.pasteRecordset(*rs, QStringLiteral("A3"), 2, 1), 2);
+    EXPECT_EQ(r.worksheet->value(QStringLiteral("A4")), QVariant(QStringLiteral("BANCA DUE")));
+    EXPECT_TRUE(r.worksheet->value(QStringLiteral("B3")).isNull());
+    EXPECT_TRUE(r.worksheet->value(QStringLiteral("A5")).isNull());
+    EXPECT_EQ(r.pasteRecordset(*rs, QStringLiteral("C10")), 1); // the rest, from the current record
+    EXPECT_EQ(r.worksheet->value(QStringLiteral("D10")), QVariant(QStringLiteral("1.03")));
+}
+
 TEST_F(BiTest, AFailedRunOrOneWithoutRoutineLeavesTheWorkbookByteForByte)
 {
     const QString path = workbookOf(1);

@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <algorithm>
 
 namespace bi
 {
@@ -60,11 +61,11 @@ void BiRun::logStatement(const QString &statement)
         write(QStringLiteral("\r\n>>>\r\n") + statement + QStringLiteral("\r\n>>>"));
 }
 
-qsizetype BiRun::pasteRecordset(db::Recordset &rs, const QString &cell, qsizetype maxRows)
+qsizetype BiRun::pasteRecordset(db::Recordset &rs, const QString &cell, qsizetype maxRows, int maxColumns)
 {
     if (!worksheet)
         return 0;
-    const int columns = rs.fields().Count();
+    const int columns = maxColumns < 0 ? rs.fields().Count() : std::min(maxColumns, rs.fields().Count());
     return worksheet->pasteRows(
         cell,
         [&](QVariantList &values) {

@@ -101,8 +101,10 @@ public:
     // Logs a statement as a ">>>" block when "SQL" is on.
     void logStatement(const QString &statement);
     // Pastes the recordset's rows from its current record on, without a header, at `cell`
-    // of the target sheet (at most `maxRows` rows, below 0 no limit); the number pasted.
-    qsizetype pasteRecordset(db::Recordset &recordset, const QString &cell, qsizetype maxRows = -1);
+    // of the target sheet: at most `maxRows` rows and `maxColumns` columns (below 0 no
+    // limit). Returns the number of rows pasted.
+    qsizetype pasteRecordset(db::Recordset &recordset, const QString &cell, qsizetype maxRows = -1,
+                             int maxColumns = -1);
     void write(const QString &line)
     {
         if (log)
