@@ -505,6 +505,28 @@ TEST_F(BiTest, ARoutinePastesARecordsetWithoutHeaderUpToItsLimits)
     EXPECT_EQ(r.worksheet->value(QStringLiteral("D10")), QVariant(QStringLiteral("1.03")));
 }
 
+TEST_F(BiTest, FormulasFilledDownAndNumberFormatsOfWholeColumns)
+{
+    const QString path = workbookOf(8);
+    {
+        auto book = office::Workbook::open(path);
+        office::Worksheet &data = book->sheet(QStringLiteral("SCHEDADATI"));
+        data.pasteRows(QStringLiteral("H2"), {{10.0}, {12.0}, {9.0}});
+        data.setFormula(QStringLiteral("M2"), QStringLiteral("=(H2/H3) -1"));
+        data.setNumberFormat(QStringLiteral("M:N"), QStringLiteral("0.00%"));
+        data.fillDown(QStringLiteral("M2:M4"));
+        book->save(path);
+    }
+    auto book = office::Workbook::open(path);
+    office::Worksheet &data = book->sheet(QStringLiteral("SCHEDADATI"));
+    EXPECT_EQ(data.formula(QStringLiteral("M3")), QStringLiteral("(H3/H4) -1"));
+    EXPECT_EQ(data.formula(QStringLiteral("M4")), QStringLiteral("(H4/H5) -1"));
+    EXPECT_EQ(data.numberFormat(QStringLiteral("M4")), QStringLiteral("0.00%"));
+    EXPECT_EQ(data.numberFormat(QStringLiteral("N1")), QStringLiteral("0.00%"));
+    EXPECT_EQ(data.value(QStringLiteral("H3")).toDouble(), 12.0);
+    EXPECT_EQ(data.lastRow(), 4);
+}
+
 TEST_F(BiTest, AFailedRunOrOneWithoutRoutineLeavesTheWorkbookByteForByte)
 {
     const QString path = workbookOf(1);

@@ -33,9 +33,29 @@ CellPosition parseCell(QStringView reference)
     return p;
 }
 
+// Whole columns ("M:N"): column letters alone.
+bool columnsOnly(QStringView part)
+{
+    const QStringView p = part.trimmed();
+    if (p.isEmpty())
+        return false;
+    for (const QChar c : p)
+        if (!(c.isLetter() && c.unicode() < 128) && c != u'$')
+            return false;
+    return true;
+}
+
 CellRange parseRange(QStringView reference)
 {
     const qsizetype colon = reference.indexOf(u':');
+    if (colon > 0 && columnsOnly(reference.left(colon)) && columnsOnly(reference.mid(colon + 1))) {
+        CellRange columns;
+        columns.first = parseCell(reference.left(colon).toString() + QStringLiteral("1"));
+        columns.last = parseCell(reference.mid(colon + 1).toString() + QStringLiteral("1048576"));
+        if (columns.first.column > columns.last.column)
+            std::swap(columns.first.column, columns.last.column);
+        return columns;
+    }
     CellRange range;
     range.first = parseCell(colon < 0 ? reference : reference.left(colon));
     range.last = colon < 0 ? range.first : parseCell(reference.mid(colon + 1));

@@ -19,7 +19,8 @@ struct CellRange {
 
 // The position of a reference; throws WorkbookError when it is none ("$" signs are allowed).
 CellPosition parseCell(QStringView reference);
-// A range "A2:L100", or a single cell as a range of one; the corners are put in order.
+// A range "A2:L100", whole columns "M:N" (rows 1 to 1048576), or a single cell as a range
+// of one; the corners are put in order.
 CellRange parseRange(QStringView reference);
 // "A" for 1, "Z" for 26, "AA" for 27.
 QString columnName(int column);

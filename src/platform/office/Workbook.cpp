@@ -439,7 +439,9 @@ void Worksheet::setNumberFormat(const QString &range, const QString &formatCode)
     const CellRange r = parseRange(range);
     const int style = book_->numberFormatStyle(formatCode);
     const QByteArray styleText = QByteArray::number(style);
-    for (int row = r.first.row; row <= r.last.row; ++row)
+    // whole columns: the rows that hold cells
+    const int lastRowOfRange = r.last.row == 1048576 ? std::max(lastRow(), r.first.row) : r.last.row;
+    for (int row = r.first.row; row <= lastRowOfRange; ++row)
         for (int column = r.first.column; column <= r.last.column; ++column) {
             const CellPosition p{column, row};
             const QByteArray *old = cellXml(p);
