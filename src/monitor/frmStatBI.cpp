@@ -10,6 +10,7 @@
 #include "core/Messages.h"
 #include "core/ProgramTexts.h"
 #include "core/RoutineBoundary.h"
+#include "core/ToolbarPictures.h"
 #include "core/VisNote.h"
 #include "lookup/SeekCF.h"
 #include "monitor/BiGuides.h"
@@ -245,6 +246,21 @@ frmStatBI::frmStatBI(QWidget *parent)
     Combo4->setCurrentText(workingYear);
     Combo1->setCurrentIndex(0);
     Combo2->setCurrentIndex(Combo2->count() >= 12 ? 11 : Combo2->count() - 1);
+    // pictures: the tools from IL_STAT and IL_TLB, the buttons from IL_TLB and IL_BODY
+    const auto pictures = [](QObject *target, short selector, const QStringList &pairs) {
+        IconList icons;
+        for (int i = 0; i < pairs.size() && i < int(icons.size()); ++i)
+            icons[size_t(i)] = pairs[i];
+        ActBarIco(target, QString(), icons, selector);
+    };
+    pictures(ActiveBar21, 0,
+             {QStringLiteral("Run,Run"), QStringLiteral("SQL,Legend"), QStringLiteral("Simulazione,File"),
+              QStringLiteral("Anteprima,Preview"), QStringLiteral("Stampa,Print"), QStringLiteral("Config.,Edit"),
+              QStringLiteral("Uscita,Exit")});
+    pictures(ActiveBar21, 3, {QStringLiteral("Demo,Excel")});
+    pictures(Command1, 13, {QStringLiteral("Excel,Excel")});
+    pictures(Command2, 13, {QStringLiteral("Graph,BI")});
+    pictures(Cmd31, 12, {QStringLiteral("Customer,Customer")});
     if (ui::Tool *t = ActiveBar21->findTool(QStringLiteral("Principale"), QStringLiteral("Stampa")))
         t->setEnabled(false);
     ElabOpt1234();
