@@ -246,6 +246,8 @@ frmStatBI::frmStatBI(QWidget *parent)
     Combo4->setCurrentText(workingYear);
     Combo1->setCurrentIndex(0);
     Combo2->setCurrentIndex(Combo2->count() >= 12 ? 11 : Combo2->count() - 1);
+    // the window's texts in the user's language
+    DizionForm(3, objectName(), this);
     // pictures: the tools from IL_STAT and IL_TLB, the buttons from IL_TLB and IL_BODY
     const auto pictures = [](QObject *target, short selector, const QStringList &pairs) {
         IconList icons;
