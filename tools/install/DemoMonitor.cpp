@@ -18,7 +18,8 @@ void writeMonitorSettings(const QString &altroFolder)
             "[Addresses]\n"
             "InfoServer=\nGuide=\nSite=\nSupport=\nGreeting=\nAbout=\n"
             "Updates=\nUpdatesEnglish=\nUpdatesSpanish=\n"
-            "Weekend=\nWeekendEnglish=\nWeekendSpanish=\n");
+            "Weekend=\nWeekendEnglish=\nWeekendSpanish=\n"
+            "BIGuide=\nBIGuideEnglish=\n");
 }
 
 void seedDemoMonitor(db::Session &anni)

@@ -25,6 +25,7 @@
 #include "install/DemoTreasuryAnalyses.h"
 #include "install/InstalledReports.h"
 #include "install/ServerCheck.h"
+#include "install/InstalledWorkbooks.h"
 
 #include "articles/engine/Warehouses.h"
 #include "core/DataAccess.h"
@@ -482,6 +483,10 @@ QString createInstallation(const InstallOptions &options, QMap<QString, QString>
             !failed.isEmpty())
             return failed;
 
+        if (const QString failed = installBiWorkbooks(o.sourceDir + QStringLiteral("/data/seed/DITTE/tbBI.tsv"),
+                                                      root + QStringLiteral("/CONDIVISA"));
+            !failed.isEmpty())
+            return failed;
         writeMonitorSettings(root + QStringLiteral("/DODERI/ALTRO"));
         if (!QFileInfo::exists(ini)) {
             QFile f(ini);

@@ -56,5 +56,7 @@ MonitorAddresses monitorAddresses()
     a.weekend = entry("Weekend");
     a.weekendEnglish = entry("WeekendEnglish");
     a.weekendSpanish = entry("WeekendSpanish");
+    a.biGuide = entry("BIGuide");
+    a.biGuideEnglish = entry("BIGuideEnglish");
     return a;
 }

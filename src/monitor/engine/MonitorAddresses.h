@@ -10,6 +10,7 @@
 //     Guide=…  Site=…  Support=…  Greeting=…  About=…
 //     Updates=…  UpdatesEnglish=…  UpdatesSpanish=…
 //     Weekend=…  WeekendEnglish=…  WeekendSpanish=…
+//     BIGuide=…  BIGuideEnglish=…   (the online business-intelligence guide)
 
 #include <QString>
 
@@ -26,6 +27,8 @@ struct MonitorAddresses {
     QString weekend;
     QString weekendEnglish;
     QString weekendSpanish;
+    QString biGuide;
+    QString biGuideEnglish;
 
     // The update page and the weekend page for the user's dictionary ("English", "Spanish",
     // any other the first).
