@@ -126,10 +126,11 @@ void seedDemoOpenItems(db::Session &anni, db::Session &clienti, int year)
         short paid;
     };
     const Item items[] = {
-        // last year's invoices: the first instalment settled in March, the second overdue
-        {0, 2, 498, QStringLiteral("2811") + last, QStringLiteral("3112") + last, 1, 1220, 1220, -1},
+        // last year's invoices, carried over without an entry in this journal: the first
+        // instalment settled in March, the second overdue
+        {0, 0, 498, QStringLiteral("2811") + last, QStringLiteral("3112") + last, 1, 1220, 1220, -1},
         {0, 0, 498, QStringLiteral("2811") + last, QStringLiteral("3101") + yy, 2, 1220, 0, 0},
-        {1, 3, 77, QStringLiteral("1512") + last, QStringLiteral("3101") + yy, 1, 610, 610, -1},
+        {1, 0, 77, QStringLiteral("1512") + last, QStringLiteral("3101") + yy, 1, 610, 610, -1},
         {1, 0, 77, QStringLiteral("1512") + last, QStringLiteral("2802") + yy, 2, 0, 610, 0},
         // March: the sales invoice in two instalments, its credit note, the purchase invoice
         {0, 6, 69, QStringLiteral("2003") + yy, QStringLiteral("3004") + yy, 1, 729.15, 0, 0},
