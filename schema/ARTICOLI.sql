@@ -719,7 +719,7 @@ CREATE INDEX ixDisttDistinta ON tbDistt (NUMERO, SQZ);
 -- availability (DATA2, DISP), the reorder quantity, the delivery condition, notes, and four
 -- price breaks: break 1 PREZZ_LIST less SCONTO, SCONTO200, SCONTO204 gives PREZZ_ACQU; break
 -- k = 2 to 4 from the quantity ACQkB, PREZZ_LISk less SCONTOk, SCONTO(k+199), SCONTO(k+203)
--- gives PREZZ_ACQk.
+-- gives PREZZ_ACQk. NOTE_VARIE: the row's long text ("Note").
 CREATE TABLE tbArtForn (
   SQZ INT IDENTITY(1,1) PRIMARY KEY,
   NUMERO INT,
@@ -761,7 +761,8 @@ CREATE TABLE tbArtForn (
   SCONTO4 FLOAT DEFAULT 0,
   SCONTO203 FLOAT DEFAULT 0,
   SCONTO207 FLOAT DEFAULT 0,
-  PREZZ_ACQ4 FLOAT DEFAULT 0
+  PREZZ_ACQ4 FLOAT DEFAULT 0,
+  NOTE_VARIE NTEXT
 );
 CREATE INDEX ixArtFornArticolo ON tbArtForn (NUMERO, CODICE_CF);
 CREATE INDEX ixArtFornCodice ON tbArtForn (CODICE1);

@@ -3,6 +3,7 @@
 #include "articles/engine/SupplierPrices.h"
 #include "core/BoundData.h"
 #include "core/DataAccess.h"
+#include "core/DatabaseServices.h"
 #include "core/ErrorBox.h"
 #include "core/FieldChecks.h"
 #include "core/GlobalCompanyFolder.h"
@@ -218,6 +219,9 @@ frmSeekAF::frmSeekAF(QWidget *parent) : ListDetailDialog(QStringLiteral("frmSeek
     MaskEdBox42->setDataSource(DatSeekAF);
     MaskEdBox42->setDataField(QStringLiteral("DATA2"));
     detailForm()->addRow(Check3, MaskEdBox42);
+    Image1 = new QLabel;
+    Image1->setObjectName(QStringLiteral("Image1"));
+    detailForm()->addRow(Image1);
     connect(Check3, &QCheckBox::clicked, this, &frmSeekAF::Check3_Click);
     for (ui::MaskEdBox *date : {MaskEdBox94, MaskEdBox42})
         connect(date, &ui::MaskEdBox::Validate, this, [date](bool &cancel) {
@@ -266,6 +270,8 @@ frmSeekAF::frmSeekAF(QWidget *parent) : ListDetailDialog(QStringLiteral("frmSeek
         const QString total = ElabLingArt(176, text, key2, key1);
         if (!total.isEmpty())
             tool(QStringLiteral("Listino Acquisto")).CBAddItem(total);
+        QString folder = QStringLiteral("#"), file = QStringLiteral("Icon5.jpg");
+        VerifUDF(Image1, folder, file);
     });
 }
 
@@ -483,6 +489,24 @@ void frmSeekAF::ActiveBar21_ToolClick(ui::Tool *clicked)
         hide();
     GridSeekAF->setTag(QString());
     ui::setMousePointerDefault();
+}
+
+void frmSeekAF::Form_Activate()
+{
+    atRoutineExit(QString(), [&] {
+        if (GridSeekAF->Tag() == QLatin1String("X") || !DatSeekAF->Recordset())
+            return;
+        AdoFormAct(10, DatSeekAF, rowLocked() ? -1 : 0);
+        if (GridSeekAF->isEnabled() && GridSeekAF->isVisible())
+            GridSeekAF->setFocus();
+    });
+}
+
+void frmSeekAF::changeEvent(QEvent *event)
+{
+    ListDetailDialog::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        Form_Activate();
 }
 
 void frmSeekAF::ListinoAcquisto_Change(ui::Tool *changed)

@@ -50,6 +50,7 @@ public:
     ui::MaskEdBox *MaskEdBox6; // DATAF, written by code
     ui::MaskEdBox *Text1, *Text2, *Text3;
     QCheckBox *Check3; // "Disponibile dal ..."
+    QLabel *Image1;    // the detail's picture, Icon5.jpg of the pictures folder
 
     ui::Tool &tool(const QString &name);
 
@@ -77,6 +78,9 @@ public:
     void GridSeekAF_ButtonClick(int column);
     // The break entry chosen in "Listino Acquisto".
     void ListinoAcquisto_Change(ui::Tool *changed);
+    // The window's activation: the list re-read in place unless a tool is working on it or a
+    // row is held on "Scheda"; the grid takes the focus.
+    void Form_Activate();
 
 protected:
     void detailEntered() override;
@@ -84,6 +88,7 @@ protected:
     void gridDoubleClicked() override;
     void keyPressEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void ActiveBar21_ToolClick(ui::Tool *tool);

@@ -10,6 +10,7 @@
 #include "core/GlobalFolders.h"
 #include "core/GlobalLocale.h"
 #include "core/GlobalOptions.h"
+#include "core/GlobalPrintLists.h"
 #include "core/GlobalSession.h"
 #include "core/GlobalWindows.h"
 #include "core/Messages.h"
@@ -37,6 +38,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
+#include <stdexcept>
 
 namespace
 {
@@ -57,6 +59,7 @@ template <typename T> T *seekStNamed(QWidget *parent, const char *name)
 const QString seekStPlain = QStringLiteral("Situazione Carico");
 const QString seekStOrdered = QStringLiteral("Ordinato a Fornitori");
 const QString seekStProduction = QStringLiteral("Situazione Carico (Produzione)");
+const QString seekStChoice = QStringLiteral("Situazione Carico (Articolo)");
 const QString seekStRegistryKey = QStringLiteral("Duecento");
 constexpr int seekStClosedHeight = 6450;
 constexpr int seekStOpenHeight = 9705;
@@ -231,8 +234,8 @@ frmSeekSt::frmSeekSt(QWidget *parent) : QDialog(parent)
     }
     connect(GridSeekST, &ui::DataGrid::HeadClick, this, &frmSeekSt::headClick);
     connect(GridSeekST, &ui::DataGrid::DblClick, this, [this] {
-        if (Tag == seekStProduction && tool(QStringLiteral("Conferma")).Visible())
-            AssegnaVarLoad();
+        if (tool(QStringLiteral("Conferma")).Visible())
+            confirm();
     });
     for (ui::MaskEdBox *box : {MaskEdBox1, MaskEdBox2}) {
         connect(box, &ui::MaskEdBox::GotFocus, this, [box] {
@@ -380,6 +383,8 @@ void frmSeekSt::toggleDetail()
         DatDC->setConnectionString(articoliConnection());
         DatImpP->setConnectionString(articoliConnection());
         RefreshSitCarDet();
+        usDateColumns(GridDC, {2});
+        usDateColumns(GridImpP, {2, 3});
         ui::setMousePointerDefault();
     } else {
         resize(width(), ui::twipsToPixels(seekStClosedHeight));
@@ -531,11 +536,83 @@ void frmSeekSt::AssegnaVarLoad()
 
 void frmSeekSt::StampSitCar(int kind)
 {
-    // The stock-load layouts (ArticoliSitCar.rpt for the batches of an article, ArticoliSitCar1
-    // and ArticoliSitCar2 for its detail and its commitments) are not shipped yet: the print
-    // says so and does nothing else.
-    Q_UNUSED(kind);
-    answerNotAvailable();
+    const QString suffix = vrf->text().trimmed();
+    const QString number = QString::number(article());
+    QString report, selection;
+    if (kind == 1) {
+        report = QStringLiteral("ArticoliSitCar");
+        selection = QStringLiteral("{tbSituaz.NUMERO} = ") + number;
+    } else if (kind == 2) {
+        // the lines of this warehouse's batches only: the lines of every warehouse share one table
+        report = QStringLiteral("ArticoliSitCar1");
+        selection = QStringLiteral("{tbArticoli.NUMERO} = ") + number +
+                    QStringLiteral(" And Trim({tbSituaz0.RIFMAG}) = '") + suffix + u'\'';
+    } else {
+        report = QStringLiteral("ArticoliSitCar2");
+        selection = QStringLiteral("{tbArticoli.NUMERO} = ") + number;
+    }
+    // the layouts name the first warehouse's batch table; another warehouse's is pointed at
+    // its own (the suffix is digits, checked when the window was opened)
+    if (!suffix.isEmpty() && kind != 3)
+        GPrintLists().StmpTabelle[0] = QStringLiteral("ARTICOLI+tbSituaz+tbSituaz") + suffix;
+    ui::setMousePointerHourglass();
+    short modal = -1, mode = 0, printFlag = 0;
+    QString path = GFolders().CartellaStampe + report + QStringLiteral(".rpt");
+    StampRpt(modal, mode, printFlag, path, {}, GPrintLists().StmpTabelle, GPrintLists().StmpFormule, selection,
+             GPrintLists().StmpOrdin, GPrintLists().StmpParam);
+    ui::setMousePointerDefault();
+}
+
+void frmSeekSt::usDateColumns(ui::DataGrid *grid, std::initializer_list<int> columns)
+{
+    if (GLocale().Iso != QLatin1String("US") || GLocale().FmtData.size() < 6)
+        return;
+    const QString &f = GLocale().FmtData;
+    const QString format = f.mid(0, 2) + u'-' + f.mid(2, 2) + u'-' + f.mid(4, 2);
+    for (int c : columns)
+        grid->Columns(c).setNumberFormat(format);
+}
+
+void frmSeekSt::Form_Activate()
+{
+    atRoutineExit(QString(), [&] {
+        QString none;
+        for (ui::DataGrid *grid : {GridSeekST, GridDC, GridImpP, GridDistt})
+            GestNumDecD(*grid, none);
+        usDateColumns(GridSeekST, {10});
+        if (MaskEdBox1->isEnabled() && MaskEdBox1->isVisible())
+            MaskEdBox1->setFocus();
+    });
+}
+
+void frmSeekSt::changeEvent(QEvent *event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && loaded_)
+        Form_Activate();
+}
+
+void frmSeekSt::setBatchConfirmation(std::function<void(frmSeekSt &)> confirmation)
+{
+    batchConfirmation_ = std::move(confirmation);
+}
+
+db::RecordsetPtr frmSeekSt::currentBatch() const
+{
+    return current(DatSituaz) ? DatSituaz->Recordset() : nullptr;
+}
+
+void frmSeekSt::confirm()
+{
+    if (Tag == seekStProduction) {
+        AssegnaVarLoad();
+    } else if (Tag == seekStChoice) {
+        // the picker's confirmation writes the batch into the picker and hides the window
+        if (batchConfirmation_)
+            batchConfirmation_(*this);
+        else
+            answerNotAvailable();
+    }
 }
 
 void frmSeekSt::beforeColUpdate(ui::DataGrid *grid, StockLoadGrid kind, int column, bool &cancel)
@@ -596,6 +673,11 @@ void frmSeekSt::lookupButton(ui::DataGrid *grid, int column)
     });
 }
 
+QString frmSeekSt::warehouse() const
+{
+    return Tag == seekStChoice ? pickerSuffix_ : vrf->text().trimmed();
+}
+
 void frmSeekSt::headClick(int column)
 {
     if (column != 1 || !Tag.startsWith(seekStPlain) || Tag == seekStProduction) {
@@ -605,7 +687,7 @@ void frmSeekSt::headClick(int column)
     ui::setMousePointerHourglass();
     QueryDB2(DatSituaz, QString(),
              QStringLiteral("SELECT * FROM tbSituaz%1 WHERE NUMERO = ? ORDER BY CODICE_CF, VAR, VAR1, DATA DESC, SQZ")
-                 .arg(vrf->text().trimmed()),
+                 .arg(warehouse()),
              QString(), {article()});
     GridSeekST->ReBind();
     ui::setMousePointerDefault();
@@ -640,8 +722,8 @@ void frmSeekSt::toolClick(ui::Tool *clicked, bool side)
         toggleDetail();
     else if (name == QLatin1String("Stampa"))
         StampSitCar(detailOpen_ ? 2 : 1);
-    else if (name == QLatin1String("Conferma") && Tag == seekStProduction)
-        AssegnaVarLoad();
+    else if (name == QLatin1String("Conferma"))
+        confirm();
 }
 
 bool frmSeekSt::eventFilter(QObject *watched, QEvent *event)
@@ -663,8 +745,8 @@ void frmSeekSt::keyPressEvent(QKeyEvent *event)
         return;
     }
     if (event->key() == Qt::Key_F2) {
-        if (Tag == seekStProduction && tool(QStringLiteral("Conferma")).Visible())
-            AssegnaVarLoad();
+        if (tool(QStringLiteral("Conferma")).Visible())
+            confirm();
         return;
     }
     QDialog::keyPressEvent(event);
@@ -797,6 +879,60 @@ void VisSituazCarico(const QString &mode, const QString &suffix, qlonglong artic
     }
     ui::setMousePointerDefault();
     w.Unload();
+}
+
+std::unique_ptr<frmSeekSt> VisSituazCaricoArticolo(const QString &suffix, qlonglong article,
+                                                   const db::RecordsetPtr &pickerArticle, bool quantityCheck)
+{
+    if (article == 0)
+        return nullptr;
+    ui::setMousePointerHourglass();
+    auto w = std::make_unique<frmSeekSt>();
+    bool bound = false;
+    try {
+        // the suffix names a table: a warehouse code is digits
+        for (const QChar c : suffix.trimmed())
+            if (!c.isDigit())
+                throw std::invalid_argument("warehouse suffix is not a number: " + suffix.toStdString());
+        GWindows().Finestre.add(seekStRegistryKey, w.get());
+        w->Tag = seekStChoice;
+        DizionForm(0, w->objectName(), w.get());
+        w->setWindowTitle(DizionMsg(1338));
+        w->vrf->setText(quantityCheck ? QStringLiteral("101") : QStringLiteral("0"));
+        w->pickerSuffix_ = suffix.trimmed();
+        QString clienti = GCompanyFolder().PathDitta + QStringLiteral("CLIENTI.mdf");
+        QString articoli = GCompanyFolder().PathDitta + QStringLiteral("ARTICOLI.mdf");
+        ConnectionPtr suppliers, stock;
+        db::RecordsetPtr rows;
+        bound = ApriDBAdo(w.get(), w->DatF, clienti, QStringLiteral("SELECT TOP(0) CODICE FROM tbFornitori"), suppliers,
+                          rows) == 0;
+        if (bound) {
+            w->DatF->setConnectionString(w->DatF->Recordset()->ActiveConnectionString());
+            bound = ApriDBAdo(w.get(), w->DatSituaz, articoli,
+                              QStringLiteral("SELECT * FROM tbSituaz") + suffix.trimmed() +
+                                  QStringLiteral(" WHERE NUMERO = ? AND QUANTITA-IMPEGNATO > 0 ORDER BY DATA ASC, SQZ"),
+                              stock, rows, {article}) == 0;
+        }
+        if (bound)
+            w->DatSituaz->setConnectionString(w->DatSituaz->Recordset()->ActiveConnectionString());
+        w->DatArt = pickerArticle;
+        for (const char *off : {"Load", "Modifica", "Download", "Dettaglio Riga", "Stampa"})
+            w->tool(QString::fromLatin1(off)).setEnabled(false);
+        w->tool(QStringLiteral("Conferma")).setVisible(true);
+        w->ActiveBar21->RecalcLayout();
+        w->GridSeekST->ReBind();
+        if (bound)
+            w->batchMoved();
+    } catch (const std::exception &e) {
+        MsgErrore0(PendingError::from(e));
+        bound = false;
+    }
+    ui::setMousePointerDefault();
+    if (!bound) {
+        w->Unload();
+        return nullptr;
+    }
+    return w;
 }
 
 void pickerSupplierOrders(frmSeekA &picker)

@@ -5,7 +5,9 @@
 // commitments are added, edited and deleted, and the warehouse totals (tbArt<w>) are brought
 // back in line with the batches when the window closes after a change. "Ordinato a Fornitori"
 // shows the batches with an open supplier order; "Situazione Carico (Produzione)" lists the
-// components of a bill of materials and copies a batch's variants into a component.
+// components of a bill of materials and copies a batch's variants into a component;
+// "Situazione Carico (Articolo)" lists the batches with free stock for the article picker to
+// choose one.
 
 #include "platform/db/Recordset.h"
 
@@ -13,6 +15,7 @@
 #include <QString>
 #include <QVariant>
 #include <functional>
+#include <memory>
 
 class QLineEdit;
 class QLabel;
@@ -68,6 +71,15 @@ public:
     void StampSitCar(int kind);
     // "Dettaglio Riga" down or up.
     void toggleDetail();
+    // The window's activation: price and quantity columns in the company's decimals, the
+    // batch date in the US order for US users, the focus on the first search box.
+    void Form_Activate();
+    // Batch choice: what "Conferma", F2 and a double-click on a batch run (the picker's
+    // confirmation of the current batch, which hides the window); none answers that the
+    // choice is not available.
+    void setBatchConfirmation(std::function<void(frmSeekSt &)> confirmation);
+    // The current batch (tbSituaz<w> row), null when none is current.
+    db::RecordsetPtr currentBatch() const;
 
     bool detailOpen() const { return detailOpen_; }
     bool changed() const;
@@ -83,12 +95,15 @@ public:
     static void setModalRunner(std::function<void(frmSeekSt &)> runner);
 
 protected:
+    void changeEvent(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
     void toolClick(ui::Tool *tool, bool side);
+    void confirm();
+    void usDateColumns(ui::DataGrid *grid, std::initializer_list<int> columns);
     void markChanged();
     void batchMoved();
     void componentMoved();
@@ -105,13 +120,29 @@ private:
     bool productionRead_ = false;
     int replaceColumn_ = -1;
     QString replaceValue_;
+    std::function<void(frmSeekSt &)> batchConfirmation_;
+    QString pickerSuffix_; // batch choice: the picker's warehouse (vrf holds the check flag)
+    QString warehouse() const;
     friend void VisSituazCarico(const QString &, const QString &, qlonglong, const db::RecordsetPtr &);
+    friend std::unique_ptr<frmSeekSt> VisSituazCaricoArticolo(const QString &, qlonglong, const db::RecordsetPtr &,
+                                                              bool);
 };
 
 // Opens the window in `mode` ("" the stock load, "100" the batches on order from suppliers,
 // "402" the components of a bill of materials) on the batches of `article` in warehouse
 // `suffix`; `caller` is the caller's current row. Nothing happens for article 0.
 void VisSituazCarico(const QString &mode, const QString &suffix, qlonglong article, const db::RecordsetPtr &caller);
+
+// The batch-choice mode for the picker's sale-price step: the window made, registered as
+// "Duecento" and bound to the article's batches in warehouse `suffix` that still have free
+// stock (QUANTITA - IMPEGNATO > 0), oldest first, with `pickerArticle` as its article; `vrf`
+// "101" when the confirmation checks the picker's quantity against the batch, else "0". Only
+// "Conferma" and "Uscita" are enabled. The caller sets the confirmation, shows the window
+// when the user has to choose (showModal), reads currentBatch() and lets the window go
+// (its unload removes the registration). Null for article 0 or when the lists cannot be
+// bound (the error shown).
+std::unique_ptr<frmSeekSt> VisSituazCaricoArticolo(const QString &suffix, qlonglong article,
+                                                   const db::RecordsetPtr &pickerArticle, bool quantityCheck);
 
 class frmSeekA;
 // The picker's "Ordinato Fornitori": the current article's batches on order in the picker's

@@ -8,6 +8,7 @@
 #include "core/MainWindowLink.h"
 #include "core/Messages.h"
 #include "core/NotAvailable.h"
+#include "core/OutsideLinks.h"
 #include "core/RoutineBoundary.h"
 #include "core/WindowImagePrint.h"
 #include "core/WindowRequests.h"
@@ -17,6 +18,8 @@
 #include "platform/db/Session.h"
 #include "platform/ui/CommandBar.h"
 #include "platform/ui/MousePointer.h"
+#include "platform/ui/Prompt.h"
+#include "platform/ui/Twips.h"
 #include "platform/vb/Format.h"
 
 #include <QBarCategoryAxis>
@@ -25,12 +28,21 @@
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineSeries>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QSettings>
+#include <QUrl>
+#include <QVBoxLayout>
 #include <QValueAxis>
+#include <algorithm>
 
 namespace
 {
@@ -123,6 +135,25 @@ void showColumns(QChart *chart, const QStringList &labels, const QStringList &na
     }
 }
 
+// The viewport of the scrolling panel: the panel keeps its designed height and the
+// viewport's width; the scroll bar moves it.
+class PanelViewport : public QWidget
+{
+public:
+    QWidget *panel = nullptr;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QWidget::resizeEvent(event);
+        if (panel)
+            panel->resize(width(), panel->height());
+    }
+};
+
+constexpr int panelHeightTwips = 13900;
+constexpr int hidingScrollValue = 4625;
+
 ui::Tool *mainTool(const QString &band, const QString &tool)
 {
     MainWindowLink *main = mainWindowLink();
@@ -141,53 +172,120 @@ frmDashboard::frmDashboard(QWidget *parent)
     ui::Tool &year = band.addTool(QStringLiteral("Anno"), ui::ComboBoxTool);
     ui::Tool &kind = band.addTool(QStringLiteral("Tipo"), ui::ComboBoxTool);
 
-    auto chart = [this](const char *name, const QString &title) {
-        auto *view = addControl<ClickableChart>(QString::fromLatin1(name));
+    // the panel: charts in pairs, the month lists under their charts, the bank text, the
+    // buttons and the three links
+    auto *viewport = addControl<PanelViewport>(QStringLiteral("Frame1Viewport"));
+    Frame1 = new QWidget(viewport);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    viewport->panel = Frame1;
+    auto *grid = new QGridLayout(Frame1);
+    auto chart = [](const char *name, const QString &title) {
+        auto *view = new ClickableChart;
+        view->setObjectName(QString::fromLatin1(name));
         view->chart()->setTitle(title);
         view->setMinimumHeight(220);
         return view;
     };
+    auto named = [](auto *control, const char *name) {
+        control->setObjectName(QString::fromLatin1(name));
+        return control;
+    };
     MSChart1 = chart("MSChart1", QStringLiteral("Sales Payments"));
-    Combo3 = addControl<QComboBox>(QStringLiteral("Combo3"));
+    Combo3 = named(new QComboBox, "Combo3");
     MSChart2 = chart("MSChart2", QStringLiteral("Purchase Payments"));
-    Combo1 = addControl<QComboBox>(QStringLiteral("Combo1"));
+    Combo1 = named(new QComboBox, "Combo1");
     MSChart3 = chart("MSChart3", QStringLiteral("Income, Expenses"));
     MSChart4 = chart("MSChart4", QStringLiteral("Sales"));
     MSChart5 = chart("MSChart5", QStringLiteral("Cash-Flow"));
-    Text1 = addLabelledControl<QPlainTextEdit>(QStringLiteral("Text1"), QStringLiteral("CONTI CORRENTI BANCARI"));
+    Text1 = named(new QPlainTextEdit, "Text1");
     Text1->setReadOnly(true);
     Text1->setFont(QFont(QStringLiteral("Courier New")));
+    auto *banks = new QWidget;
+    auto *banksLayout = new QVBoxLayout(banks);
+    banksLayout->setContentsMargins(0, 0, 0, 0);
+    auto *banksCaption = named(new QLabel(QStringLiteral("CONTI CORRENTI BANCARI")), "LabelText1");
+    banksCaption->setBuddy(Text1);
+    banksLayout->addWidget(banksCaption);
+    banksLayout->addWidget(Text1, 1);
+    grid->addWidget(MSChart1, 0, 0);
+    grid->addWidget(MSChart2, 0, 1);
+    grid->addWidget(Combo3, 1, 1);
+    grid->addWidget(MSChart3, 2, 0);
+    grid->addWidget(banks, 2, 1);
+    grid->addWidget(Combo1, 3, 0);
+    grid->addWidget(MSChart4, 4, 0);
+    grid->addWidget(MSChart5, 4, 1);
 
     const char *const captions[] = {"UPDATE CASH-FLOW", "ANALYTICAL BALANCE",  "ANALYTICAL BUDGET",
                                     "BALANCE SHEETS",   "ACCOUNTING PAYMENTS", "BUSINESS INTELLIGENCE"};
     QPushButton **buttons[] = {&Command1, &Command2, &Command3, &Command4, &Command5, &Command6};
+    auto *buttonRow = new QHBoxLayout;
     for (int i = 0; i < 6; ++i) {
-        *buttons[i] = addControl<QPushButton>(QStringLiteral("Command") + QString::number(i + 1));
-        (*buttons[i])->setText(QString::fromLatin1(captions[i]));
+        *buttons[i] = new QPushButton(QString::fromLatin1(captions[i]));
+        (*buttons[i])->setObjectName(QStringLiteral("Command") + QString::number(i + 1));
+        buttonRow->addWidget(*buttons[i]);
     }
+    grid->addLayout(buttonRow, 5, 0, 1, 2);
+    auto *linkRow = new QHBoxLayout;
+    QLabel **links[] = {&Link1, &Link2, &Link3};
+    for (int i = 0; i < 3; ++i) {
+        const QString address = linkAddress(i + 1);
+        *links[i] = new QLabel(address);
+        (*links[i])->setObjectName(QStringLiteral("Link") + QString::number(i + 1));
+        (*links[i])->setCursor(Qt::PointingHandCursor);
+        (*links[i])->setVisible(!address.isEmpty());
+        (*links[i])->installEventFilter(this);
+        linkRow->addWidget(*links[i]);
+    }
+    linkRow->addStretch(1);
+    grid->addLayout(linkRow, 6, 0, 1, 2);
+    Frame1->setFixedHeight(ui::twipsToPixels(panelHeightTwips));
+    VScroll1 = new QScrollBar(Qt::Vertical);
+    VScroll1->setObjectName(QStringLiteral("VScroll1"));
+    auto *scrolling = new QHBoxLayout(viewport);
+    scrolling->setContentsMargins(0, 0, 0, 0);
+    scrolling->addStretch(1);
+    scrolling->addWidget(VScroll1);
+    viewport->setMinimumHeight(300);
+    viewport->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    connect(VScroll1, &QScrollBar::valueChanged, this, &frmDashboard::VScroll1_Change);
+
     // This program's main window has no balance sheets: the button is not offered.
     Command4->hide();
-    // The payments statement is not offered by this program either (Dashboard() disables it).
-    buttonsNotAvailable({Command5});
 
-    // Loading: month lists, years, chart types, then every figure.
-    for (int m = 1; m <= 12; ++m) {
-        const QString name = QLocale(QLocale::Italian).monthName(m);
-        Combo3->addItem(name.left(1).toUpper() + name.mid(1));
-        Combo1->addItem(name.left(1).toUpper() + name.mid(1));
-    }
-    if (GLocale().Dizionario != QLatin1String("Default")) {
-        DizionCmbBx(95, 2, Combo3);
-        DizionCmbBx(95, 2, Combo1);
-    }
-    Combo3->setCurrentIndex(-1);
-    Combo1->setCurrentIndex(-1);
-    for (const char *entry : {"Linee", "Barre"})
-        kind.CBAddItem(QString::fromUtf8(entry));
-    DizionCmbBx(260, 2, kind);
-    kind.setCBListIndex(0);
-    for (int i = 0; i < 2 && !GSession().ElencoAnni[size_t(i)].isEmpty(); ++i)
-        year.CBAddItem(GSession().ElencoAnni[size_t(i)]);
+    // Loading: size, scroll bar, month lists, years, chart types, then every figure.
+    QString phase = QStringLiteral("Phase 1 -> DizionForm()");
+    atRoutineBoundary([&] { return QStringLiteral("Sect. Form_Load() - ") + phase; },
+                      [&] {
+                          const int mainWidth = QSettings(ui::applicationTitle(), ui::applicationTitle())
+                                                    .value(QStringLiteral("Settings/MainWidth"), 6500)
+                                                    .toInt();
+                          resize(ui::twipsToPixels(std::max(mainWidth - 430, 1500)), ui::twipsToPixels(10900));
+                          AttesaRnd(2, 0);
+                          phase = QStringLiteral("Phase 2 -> Scroll controls");
+                          VScroll1->setMaximum(std::max(0, 15600 - panelHeightTwips + 3200));
+                          VScroll1->setSingleStep(100);
+                          VScroll1->setPageStep(10900);
+                          phase = QStringLiteral("Phase 3 -> Load years/months");
+                          for (int m = 1; m <= 12; ++m) {
+                              const QString name = QLocale(QLocale::Italian).monthName(m);
+                              Combo3->addItem(name.left(1).toUpper() + name.mid(1));
+                              Combo1->addItem(name.left(1).toUpper() + name.mid(1));
+                          }
+                          if (GLocale().Dizionario != QLatin1String("Default")) {
+                              DizionCmbBx(95, 2, Combo3);
+                              DizionCmbBx(95, 2, Combo1);
+                          }
+                          Combo3->setCurrentIndex(-1);
+                          Combo1->setCurrentIndex(-1);
+                          phase = QStringLiteral("Phase 4 -> Graph type");
+                          for (const char *entry : {"Linee", "Barre"})
+                              kind.CBAddItem(QString::fromUtf8(entry));
+                          DizionCmbBx(260, 2, kind);
+                          kind.setCBListIndex(0);
+                          for (int i = 0; i < 2 && !GSession().ElencoAnni[size_t(i)].isEmpty(); ++i)
+                              year.CBAddItem(GSession().ElencoAnni[size_t(i)]);
+                      });
 
     connect(ActiveBarPrc, &ui::CommandBar::ComboSelChange, this, [this](ui::Tool *tool) {
         atRoutineBoundary(QStringLiteral("Sect. ActiveBarPrc_ComboSelChange()"), [&] {
@@ -204,6 +302,7 @@ frmDashboard::frmDashboard(QWidget *parent)
             [this] { ProcessAnalytical(QStringLiteral("Mov.ti Bilanci"), QStringLiteral("Analisi Bilanci")); });
     connect(Command3, &QPushButton::clicked, this,
             [this] { ProcessAnalytical(QStringLiteral("Mov.ti Budget"), QStringLiteral("Analisi Budget")); });
+    connect(Command5, &QPushButton::clicked, this, [this] { AccountingPayments(); });
     connect(Command6, &QPushButton::clicked, this, [this] {
         atRoutineBoundary(QStringLiteral("Sect. Command6_Click()"), [&] { BusinessIntelligence(Tag()); });
     });
@@ -266,14 +365,17 @@ void frmDashboard::ElabSql(bool cashFlow)
         std::shared_ptr<db::Session> anni = company("ANNI");
         showSplit(MSChart1, openItems(*anni, Side::Customers, working), 1591, 1592);
         progress(30);
+        AttesaRnd(3, 0);
         status = QStringLiteral("Purchase Payments ... ElabSql()");
         showSplit(MSChart2, openItems(*anni, Side::Suppliers, working, Combo3->currentIndex() + 1), 1591, 1592);
         progress(50);
+        AttesaRnd(3, 0);
         status = QStringLiteral("Income, Expenses ... ElabSql()");
         std::shared_ptr<db::Session> journal = company("CONTABPN");
         showSplit(MSChart3, incomeExpenses(*journal, yearSuffix_, Combo1->currentIndex() + 1), 1361, 1362);
         MSChart3->chart()->setTitle(titleWithYear(MSChart3->chart()->title(), chosenYear()));
         progress(70);
+        AttesaRnd(3, 0);
         status = QStringLiteral("Sales ... ElabSql()");
         const Sales sales = salesByMonth(*journal, yearSuffix_);
         QStringList months;
@@ -291,6 +393,7 @@ void frmDashboard::ElabSql(bool cashFlow)
             tip += months[m] + QStringLiteral(": ") + amount(sales.amounts[size_t(m)]) + u'\n';
         MSChart4->setToolTip(tip.trimmed());
         progress(90);
+        AttesaRnd(3, 0);
         status = QStringLiteral("Bank Accounts ... ElabSql()");
         Text1->clear();
         Text1->setPlainText(bankBalancesText(*journal, yearSuffix_));
@@ -298,6 +401,7 @@ void frmDashboard::ElabSql(bool cashFlow)
         status = QStringLiteral("Cash-Flow ... ElabSql()");
         if (cashFlow)
             ProcessCashFlow();
+        AttesaRnd(5, 0);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -397,6 +501,70 @@ void frmDashboard::onToolClick(ui::Tool *tool)
         ui::setMousePointerDefault();
         WorkWindow::onToolClick(tool);
     }
+}
+
+void frmDashboard::VScroll1_Change(int value)
+{
+    atRoutineExit(QString(), [&] {
+        // the panel's top is 600 twips less the value; the viewport starts at 600
+        Frame1->move(0, -ui::twipsToPixels(value));
+        const bool shown = value != hidingScrollValue;
+        for (QWidget *w :
+             {static_cast<QWidget *>(Command5), static_cast<QWidget *>(Combo3), static_cast<QWidget *>(Combo1)})
+            w->setVisible(shown);
+    });
+}
+
+QString frmDashboard::linkAddress(int number)
+{
+    return QSettings(ui::applicationTitle(), ui::applicationTitle())
+        .value(QStringLiteral("Settings/DashboardLink%1").arg(number))
+        .toString()
+        .trimmed();
+}
+
+void frmDashboard::openLink(int number)
+{
+    atRoutineExit(QString(), [&] {
+        // only a web page over https: a setting is no way to start a program or open a file
+        const QUrl url(linkAddress(number), QUrl::StrictMode);
+        if (!url.isValid() || url.scheme() != QLatin1String("https") || url.host().isEmpty())
+            return;
+        BrowserInternet(url.toString());
+    });
+}
+
+void frmDashboard::AccountingPayments()
+{
+    atRoutineBoundary(QStringLiteral("Sect. Command5_Click()"), [&] {
+        // the customers' and suppliers' statements belong to a sibling program: this main
+        // window has no "Stampa Estratti C/to", and the button is disabled here
+        ui::Tool *tool =
+            mainTool(QStringLiteral("C-3Partite Clienti/Fornitori"), QStringLiteral("Stampa Estratti C/to"));
+        if (!tool || !tool->Enabled())
+            return;
+        if (const auto statements = windowRequest<void(const QString &)>(QStringLiteral("ElabEstrCC")))
+            statements(yearSuffix_);
+    });
+}
+
+void frmDashboard::Form_Unload()
+{
+    atRoutineBoundary(QStringLiteral("Sect. Form_Unload()"), [&] {
+        WorkWindow::Form_Unload();
+        AttesaRnd(5, 0);
+    });
+}
+
+bool frmDashboard::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonRelease) {
+        if (watched == Link1 || watched == Link2 || watched == Link3) {
+            openLink(watched == Link1 ? 1 : watched == Link2 ? 2 : 3);
+            return true;
+        }
+    }
+    return WorkWindow::eventFilter(watched, event);
 }
 
 void frmDashboard::keyPressEvent(QKeyEvent *event)

@@ -12,6 +12,8 @@
 
 class QPushButton;
 class QComboBox;
+class QLabel;
+class QScrollBar;
 class QPlainTextEdit;
 class QChartView;
 class QChart;
@@ -35,12 +37,23 @@ public:
     QComboBox *Combo3;    // month of the payables
     QComboBox *Combo1;    // month of the income and expenses
     QPlainTextEdit *Text1;
-    QPushButton *Command1; // "UPDATE CASH-FLOW"
-    QPushButton *Command2; // "ANALYTICAL BALANCE"
-    QPushButton *Command3; // "ANALYTICAL BUDGET"
-    QPushButton *Command4; // "BALANCE SHEETS"
-    QPushButton *Command5; // "ACCOUNTING PAYMENTS"
-    QPushButton *Command6; // "BUSINESS INTELLIGENCE"
+    QPushButton *Command1;         // "UPDATE CASH-FLOW"
+    QPushButton *Command2;         // "ANALYTICAL BALANCE"
+    QPushButton *Command3;         // "ANALYTICAL BUDGET"
+    QPushButton *Command4;         // "BALANCE SHEETS"
+    QPushButton *Command5;         // "ACCOUNTING PAYMENTS"
+    QPushButton *Command6;         // "BUSINESS INTELLIGENCE"
+    QWidget *Frame1;               // the scrolling panel holding the charts, texts and buttons
+    QScrollBar *VScroll1;          // its scroll bar, in twips
+    QLabel *Link1, *Link2, *Link3; // the product's web pages (settings "DashboardLink1" … "3")
+
+    // The scroll value moves the panel; at 4625 exactly "ACCOUNTING PAYMENTS" and the two
+    // month lists are hidden.
+    void VScroll1_Change(int value);
+    // A link label's click: its address opens only when it is an https address.
+    void openLink(int number);
+    // The address of link `number` (1 to 3) from the user settings, empty by default.
+    static QString linkAddress(int number);
 
     // The two digits of the chosen year; empty until the first choice.
     QString yearSuffix() const { return yearSuffix_; }
@@ -66,9 +79,12 @@ public:
 protected:
     void onToolClick(ui::Tool *tool) override;
     void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void Form_Unload() override;
 
 private:
     void ProcessAnalytical(const QString &tool, const QString &mode);
+    void AccountingPayments();
     void BusinessIntelligence(const QString &program);
     // The year passed on to the analyses: the chosen year when it differs from the working
     // date's, else empty.

@@ -149,7 +149,7 @@ TEST_F(ArticleConditionsOnDemo, TheListsFindWhatTheTermsSay)
          {QStringLiteral("DAD-M8"), QStringLiteral("ROS-M8"), QStringLiteral("VIT-M8X30")}},
         {"a supplier's price rows",
          [](ArticleConditionInputs &in) { in.supplierName = QStringLiteral("CARTOTECNICA"); },
-         {QStringLiteral("SCA-CART60")}},
+         {QStringLiteral("DIS-TAGLIO125"), QStringLiteral("SCA-CART60")}},
         {"bills of materials",
          [](ArticleConditionInputs &in) { in.billsOfMaterialsOnly = true; },
          {QStringLiteral("KIT-STAFFA"), QStringLiteral("QUADRO-EL")}},

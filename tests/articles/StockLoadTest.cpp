@@ -5,13 +5,19 @@
 
 #include "articles/engine/StockLoad.h"
 #include "articles/frmSeekSt.h"
+#include "core/FieldChecks.h"
+#include "core/GlobalLocale.h"
+#include "core/GlobalSession.h"
 #include "core/Messages.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/CommandBar.h"
 #include "platform/ui/DataControl.h"
+#include "printing/frmSttpV.h"
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QTimer>
 
 namespace
 {
@@ -50,6 +56,33 @@ protected:
             articoli(), db::adOpenKeyset, db::adLockReadOnly, {article});
         frmSeekSt::setModalRunner(user);
         VisSituazCarico(mode, suffix, article, caller);
+    }
+    // Clicks `tool` of the viewer's main bar (the side bar with `side`) and gives back the
+    // text of the report it shows, the report viewer closed.
+    static QString printed(frmSeekSt &w, const QString &tool, bool side = false)
+    {
+        QString pages;
+        QTimer watch;
+        int tries = 0;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            for (QWidget *top : QApplication::topLevelWidgets())
+                if (auto *v = qobject_cast<frmSttpV *>(top); v && v->isVisible() && !v->pages().pages.isEmpty()) {
+                    pages = v->pages().toText();
+                    watch.stop();
+                    v->unload();
+                    return;
+                }
+            if (++tries > 500) { // a viewer that never comes: closed ones fail the test below
+                watch.stop();
+                for (QWidget *top : QApplication::topLevelWidgets())
+                    if (auto *v = qobject_cast<frmSttpV *>(top))
+                        v->unload();
+            }
+        });
+        watch.start(20);
+        (side ? w.sideTool(tool) : w.tool(tool)).Click();
+        watch.stop();
+        return pages;
     }
     static int rowCount(ui::DataControl *list)
     {
@@ -330,6 +363,123 @@ TEST_F(StockLoadTest, AComponentTakesTheVariantsOfABatch)
         },
         1000);
     EXPECT_EQ(prompt.texts().size(), 2) << prompt.describe().toStdString();
+}
+
+// Batch choice for the picker's sale price: the article's batches with free stock, only
+// "Conferma" and "Uscita"; "Conferma", F2 and a double-click run the picker's confirmation
+// (until it is set they answer 483), and the opener reads the batch the user stood on.
+TEST_F(StockLoadTest, ThePickerChoosesABatchWithFreeStock)
+{
+    const qlonglong screws = number("VIT-M8X30");
+    // the newer batch is committed whole: no free stock, not offered
+    run(articoli(), QStringLiteral("UPDATE tbSituaz SET IMPEGNATO = QUANTITA WHERE NUMERO = ? AND ORDINATO > 0"),
+        {screws});
+    run(articoli(),
+        QStringLiteral("INSERT INTO tbSituaz (NUMERO, CODICE_CF, PREZZ_ACQU, VALUTA, QUANTITA, ORDINATO, "
+                       "IMPEGNATO, DATA) VALUES (?, 0, 0.061, 1, 50, 0, 10, ?)"),
+        {screws, QDateTime(QDate(2026, 3, 1), QTime(0, 0))});
+    auto article = std::make_shared<db::Recordset>();
+    article->Open(QStringLiteral("SELECT NUMERO, UNITA_MIS1, 10 AS QUANTITA FROM tbArticoli WHERE NUMERO = ?"),
+                  articoli(), db::adOpenKeyset, db::adLockReadOnly, {screws});
+    ui::TestPrompt prompt;
+    EXPECT_EQ(VisSituazCaricoArticolo(QString(), 0, article, true), nullptr);
+    std::unique_ptr<frmSeekSt> w = VisSituazCaricoArticolo(QString(), screws, article, true);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(GWindows().Finestre.item(QStringLiteral("Duecento")), w.get());
+    EXPECT_EQ(w->Tag, QStringLiteral("Situazione Carico (Articolo)"));
+    EXPECT_EQ(w->windowTitle(), DizionMsg(1338));
+    EXPECT_EQ(w->vrf->text(), QStringLiteral("101"));
+    EXPECT_TRUE(w->tool(QStringLiteral("Conferma")).Visible());
+    for (const char *off : {"Load", "Modifica", "Download", "Dettaglio Riga", "Stampa"})
+        EXPECT_FALSE(w->tool(QString::fromLatin1(off)).Enabled()) << off;
+    ASSERT_EQ(rowCount(w->DatSituaz), 2);
+    EXPECT_DOUBLE_EQ(w->currentBatch()->value(QStringLiteral("QUANTITA")).toDouble(), 1200);
+    // no confirmation yet: the choice says it is not available and leaves the window open
+    prompt.answer(ui::vbOK);
+    w->tool(QStringLiteral("Conferma")).Click();
+    EXPECT_EQ(prompt.texts().value(0), DizionMsg(483));
+
+    QList<double> confirmed;
+    w->setBatchConfirmation([&](frmSeekSt &viewer) {
+        confirmed << viewer.currentBatch()->value(QStringLiteral("QUANTITA")).toDouble();
+        viewer.hide();
+    });
+    frmSeekSt::setModalRunner([&](frmSeekSt &viewer) {
+        viewer.DatSituaz->Recordset()->MoveLast();
+        QKeyEvent f2(QEvent::KeyPress, Qt::Key_F2, Qt::NoModifier);
+        QApplication::sendEvent(viewer.GridSeekST, &f2);
+        emit viewer.GridSeekST->DblClick();
+        viewer.tool(QStringLiteral("Conferma")).Click();
+    });
+    w->showModal();
+    EXPECT_EQ(confirmed, (QList<double>{50, 50, 50}));
+    EXPECT_DOUBLE_EQ(w->currentBatch()->value(QStringLiteral("PREZZ_ACQU")).toDouble(), 0.061);
+    // the header of the supplier column lists every batch of the picker's warehouse
+    emit w->GridSeekST->HeadClick(1);
+    EXPECT_EQ(rowCount(w->DatSituaz), 3);
+    w.reset();
+    EXPECT_EQ(GWindows().Finestre.item(QStringLiteral("Duecento")), nullptr);
+    EXPECT_EQ(prompt.texts().size(), 1) << prompt.describe().toStdString();
+}
+
+// On activation the price and quantity columns take the company's decimals and, for a US
+// user, the batch date reads month first.
+TEST_F(StockLoadTest, ActivationFormatsPricesQuantitiesAndUsDates)
+{
+    const qlonglong screws = number("VIT-M8X30");
+    const LocaleGlobals locale = GLocale();
+    GOptions().NumDecPrz = 3;
+    GLocale().Iso = QStringLiteral("US");
+    GLocale().FmtData = QStringLiteral("mmddyy");
+    withViewer(QString(), QString(), screws, [&](frmSeekSt &w) {
+        w.Form_Activate();
+        EXPECT_EQ(w.GridSeekST->Columns(2).NumberFormat(), priceFormat(3));
+        EXPECT_EQ(w.GridSeekST->Columns(7).NumberFormat(), quantityFormat(GOptions().NumDecQta));
+        EXPECT_EQ(w.GridSeekST->Columns(10).textOf(QDateTime(QDate(2026, 2, 20), QTime(0, 0))),
+                  QStringLiteral("02-20-26"));
+        w.tool(QStringLiteral("Dettaglio Riga")).Click();
+        EXPECT_EQ(w.GridImpP->Columns(3).textOf(QDateTime(QDate(2026, 3, 16), QTime(0, 0))),
+                  QStringLiteral("03-16-26"));
+        w.tool(QStringLiteral("Uscita")).Click();
+    });
+    GLocale() = locale;
+}
+
+// "Stampa": the batches of the article (1), with the detail open their lines (2), and from
+// the side bar the production commitments (3); each print holds the window's article alone.
+TEST_F(StockLoadTest, ThePrintsShowTheWindowsArticle)
+{
+    const qlonglong gloves = number("GUA-NITRILE");
+    const qlonglong screws = number("VIT-M8X30");
+    const bool erp = GSession().ErpPresente;
+    GSession().ErpPresente = true;
+    ui::TestPrompt prompt;
+    withViewer(QString(), QString(), gloves, [&](frmSeekSt &w) {
+        const QString batches = printed(w, QStringLiteral("Stampa"));
+        EXPECT_TRUE(batches.contains(DizionMsg(1302))) << batches.toStdString();
+        EXPECT_TRUE(batches.contains(QStringLiteral("GUA-NITRILE"))) << batches.toStdString();
+        EXPECT_TRUE(batches.contains(QStringLiteral("CARTOTECNICA TORINESE")));
+        EXPECT_TRUE(batches.contains(QStringLiteral("\"XL\"")));
+        EXPECT_FALSE(batches.contains(QStringLiteral("VIT-M8X30")));
+        // 36 + 36 + 24 on hand in the main warehouse
+        EXPECT_TRUE(batches.contains(QStringLiteral("\"96\""))) << batches.toStdString();
+        w.tool(QStringLiteral("Dettaglio Riga")).Click();
+        const QString lines = printed(w, QStringLiteral("Stampa"));
+        EXPECT_TRUE(lines.contains(DizionMsg(10737))) << lines.toStdString();
+        EXPECT_TRUE(lines.contains(QStringLiteral("20/03/2026"))) << lines.toStdString();
+        EXPECT_TRUE(lines.contains(QStringLiteral("27/03/2026")));
+        w.tool(QStringLiteral("Uscita")).Click();
+    });
+    withViewer(QString(), QString(), screws, [&](frmSeekSt &w) {
+        w.tool(QStringLiteral("Dettaglio Riga")).Click();
+        const QString production = printed(w, QStringLiteral("Stampa"), true);
+        EXPECT_TRUE(production.contains(DizionMsg(10736))) << production.toStdString();
+        EXPECT_TRUE(production.contains(QStringLiteral("16/03/2026")));
+        EXPECT_TRUE(production.contains(QStringLiteral("\"400\""))) << production.toStdString();
+        w.tool(QStringLiteral("Uscita")).Click();
+    });
+    GSession().ErpPresente = erp;
+    EXPECT_TRUE(prompt.log().isEmpty()) << prompt.describe().toStdString();
 }
 
 } // namespace

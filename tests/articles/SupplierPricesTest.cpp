@@ -12,7 +12,9 @@
 #include "core/GlobalWindows.h"
 #include "core/Messages.h"
 #include "core/RecordLocks.h"
+#include "core/VisNote.h"
 #include "core/WindowRequests.h"
+#include "core/frmVAgend.h"
 #include "lookup/frmSeekCF.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/CommandBar.h"
@@ -392,6 +394,95 @@ TEST_F(SupplierPricesTest, ARowHeldOnTheDetailByOneWorkstationIsRefusedToAnother
     ASSERT_EQ(prompt.texts().size(), 1);
     EXPECT_TRUE(prompt.texts().first().contains(QLatin1String("LoginName: ")));
     other.release();
+    w.Unload();
+}
+
+// The demo's cutting disc has three suppliers, the usual one preferred. The supplier button
+// of column 2 puts another supplier on a row; the confirmation moves the preference; on
+// "Scheda" "Disponibile dal ..." dates the row and "Note" keeps its long text; activation
+// re-reads the list unless a tool is working on it.
+TEST_F(SupplierPricesTest, TheDiscsThreeSuppliers)
+{
+    ui::TestPrompt prompt;
+    const QVariant disc =
+        scalar(articoli(), QStringLiteral("SELECT NUMERO FROM tbArticoli WHERE CODICE = 'DIS-TAGLIO125'"));
+    frmSeekAF w;
+    ASSERT_EQ(SettaArtForn(w, QStringLiteral("1"), QString(), QString(), disc, 0, true), 0);
+    GWindows().Finestre.add(QStringLiteral("Duecentoqua"), &w);
+    const db::RecordsetPtr rs = w.DatSeekAF->Recordset();
+    ASSERT_EQ(rs->RecordCount(), 3);
+    QStringList names, marks;
+    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
+        names << rs->value(QStringLiteral("NOMINATIVO")).toString().trimmed();
+        marks << rs->value(QStringLiteral("CNT")).toString();
+    }
+    EXPECT_EQ(names, (QStringList{QStringLiteral("ACCIAIERIE VALBRENTA S.P.A."),
+                                  QStringLiteral("CARTOTECNICA TORINESE S.R.L."),
+                                  QStringLiteral("ELETTROFORNITURE ADRIATICHE S.R.L.")}));
+    EXPECT_EQ(marks, (QStringList{QStringLiteral("x"), QStringLiteral(" "), QStringLiteral(" ")}));
+    const auto rowOf = [&](const QString &name) {
+        return scalar(articoli(), QStringLiteral("SELECT SQZ FROM tbArtForn WHERE NUMERO = ? AND NOMINATIVO = ?"),
+                      {disc, name});
+    };
+    const QVariant acciaierie = rowOf(names[0]), cartotecnica = rowOf(names[1]), elettro = rowOf(names[2]);
+
+    // column 2: the paper supplier's row goes to the carrier's firm
+    const QVariant carrier = scalar(companyCatalogue(QStringLiteral("CLIENTI")),
+                                    QStringLiteral("SELECT CODICE FROM tbFornitori WHERE NOMINATIVO = ?"),
+                                    {QStringLiteral("TRASPORTI ROSSI & FIGLI S.R.L.")});
+    ASSERT_FALSE(carrier.isNull());
+    frmSeekCF::setModalRunner([&](frmSeekCF &search) {
+        moveTo(search.DatSeekCF, QStringLiteral("CODICE"), carrier);
+        search.ConfermaCF();
+    });
+    moveTo(w.DatSeekAF, QStringLiteral("SQZ"), cartotecnica);
+    w.GridSeekAF_ButtonClick(2);
+    EXPECT_EQ(field(cartotecnica, QStringLiteral("CODICE_CF")).toLongLong(), carrier.toLongLong());
+    EXPECT_EQ(field(cartotecnica, QStringLiteral("NOMINATIVO")).toString().trimmed(),
+              QStringLiteral("TRASPORTI ROSSI & FIGLI S.R.L."));
+    EXPECT_EQ(w.GridSeekAF->Col(), 3);
+
+    // the confirmation makes the electrical supplier the preferred one, and only it
+    moveTo(w.DatSeekAF, QStringLiteral("SQZ"), elettro);
+    w.tool(QStringLiteral("Conferma Listino")).Click();
+    EXPECT_EQ(field(elettro, QStringLiteral("CNT")).toString(), QStringLiteral("x"));
+    EXPECT_TRUE(field(acciaierie, QStringLiteral("CNT")).toString().trimmed().isEmpty());
+    EXPECT_EQ(
+        scalar(articoli(), QStringLiteral("SELECT COUNT(*) FROM tbArtForn WHERE NUMERO = ? AND CNT = 'x'"), {disc})
+            .toInt(),
+        1);
+
+    // on "Scheda": available from the working date, and the long notes
+    moveTo(w.DatSeekAF, QStringLiteral("SQZ"), acciaierie);
+    w.SSTab1->setCurrentIndex(1);
+    ASSERT_TRUE(w.rowLocked());
+    w.Check3->setChecked(true);
+    w.Check3_Click();
+    EXPECT_EQ(w.MaskEdBox42->Text(), QStringLiteral("15-03-26"));
+    const NotesWindowHook previous = setNotesWindowHook([&](frmVAgend &notes) {
+        notes.setText(QStringLiteral("Consegna in 48 ore"));
+        notes.close();
+    });
+    w.tool(QStringLiteral("Note")).Click();
+    setNotesWindowHook(previous);
+    w.SSTab1->setCurrentIndex(0);
+    EXPECT_FALSE(w.rowLocked());
+    EXPECT_TRUE(field(acciaierie, QStringLiteral("DISP")).toBool());
+    EXPECT_EQ(field(acciaierie, QStringLiteral("DATA2")).toString(), QStringLiteral("15-03-26"));
+    EXPECT_TRUE(field(acciaierie, QStringLiteral("NOTE_VARIE")).toString().contains(QStringLiteral("48 ore")));
+
+    // another workstation's change shows on activation, not while a tool works on the list
+    run(articoli(), QStringLiteral("UPDATE tbArtForn SET PREZZ_ACQU = 0.77 WHERE SQZ = ?"), {elettro});
+    w.GridSeekAF->setTag(QStringLiteral("X"));
+    w.Form_Activate();
+    moveTo(w.DatSeekAF, QStringLiteral("SQZ"), elettro);
+    EXPECT_DOUBLE_EQ(w.DatSeekAF->Recordset()->value(QStringLiteral("PREZZ_ACQU")).toDouble(), 0.92);
+    w.GridSeekAF->setTag(QString());
+    w.Form_Activate();
+    EXPECT_EQ(w.DatSeekAF->Recordset()->value(QStringLiteral("SQZ")), elettro);
+    EXPECT_DOUBLE_EQ(w.DatSeekAF->Recordset()->value(QStringLiteral("PREZZ_ACQU")).toDouble(), 0.77);
+    EXPECT_TRUE(prompt.texts().isEmpty()) << prompt.describe().toStdString();
+    GWindows().Finestre.remove(QStringLiteral("Duecentoqua"));
     w.Unload();
 }
 

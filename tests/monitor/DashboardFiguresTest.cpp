@@ -40,9 +40,20 @@ protected:
 
 TEST_F(DashboardFiguresTest, TheDemoYearHasReceivablesIncomeExpensesSalesAndBanks)
 {
+    // the demonstration company's open items at its working day, 15 March: the March sales
+    // invoice's two instalments less its credit note not yet due, last year's second
+    // instalment overdue; for the supplier the March invoice and last year's instalment
     const Split receivables = openItems(anni(), Side::Customers, workingDate());
-    // the demonstration company has no open items yet: the split is read, and 0
-    EXPECT_EQ(receivables.firstShare + receivables.secondShare, 0);
+    EXPECT_NEAR(receivables.first, 729.15 * 2 - 122, 1e-9);
+    EXPECT_NEAR(receivables.second, 1220, 1e-9);
+    EXPECT_NEAR(receivables.firstShare + receivables.secondShare, 100, 1e-9);
+    const Split payables = openItems(anni(), Side::Suppliers, workingDate());
+    EXPECT_NEAR(payables.first, 732, 1e-9);
+    EXPECT_NEAR(payables.second, 610, 1e-9);
+    // in April's due dates: the supplier's March invoice, not yet due
+    const Split april = openItems(anni(), Side::Suppliers, workingDate(), 4);
+    EXPECT_NEAR(april.first, 732, 1e-9);
+    EXPECT_NEAR(april.second, 0, 1e-9);
 
     const Split ie = incomeExpenses(journal(), QStringLiteral("26"));
     EXPECT_GT(ie.first, 0);

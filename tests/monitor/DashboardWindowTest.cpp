@@ -3,19 +3,27 @@
 // buttons that open the detailed analyses.
 #include "MonitorFixture.h"
 
+#include "core/DataAccess.h"
 #include "core/GlobalLocale.h"
 #include "core/GlobalWindows.h"
 #include "core/Messages.h"
 #include "monitor/MonitorOpeners.h"
 #include "monitor/frmDashboard.h"
 #include "platform/ui/CommandBar.h"
+#include "platform/ui/Prompt.h"
+#include "platform/ui/TestPrompt.h"
+#include "platform/ui/Twips.h"
 
 #include <QChart>
 #include <QChartView>
+#include <QComboBox>
 #include <QCoreApplication>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QSettings>
 #include <QXYSeries>
 
 class DashboardWindowTest : public MonitorTest
@@ -120,4 +128,75 @@ TEST_F(DashboardWindowTest, WithoutTheAnalyticRightTheAnalyticButtonsAreOff)
     EXPECT_FALSE(w->Command2->isEnabled());
     EXPECT_FALSE(w->Command3->isEnabled());
     EXPECT_TRUE(w->Command6->isEnabled());
+}
+
+namespace
+{
+
+void releaseOn(QWidget *w)
+{
+    const QPointF at(2, 2);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &release);
+}
+
+} // namespace
+
+// The window is the main window's width less 430 twips; the panel scrolls, and at 4625 the
+// payments button and the month lists hide; the links come from the settings and open only
+// https pages; loading and the figures pause between their steps.
+TEST_F(DashboardWindowTest, ThePanelScrollsAndTheLinksOpenOnlyHttpsPages)
+{
+    QSettings settings(ui::applicationTitle(), ui::applicationTitle());
+    const QVariant width = settings.value(QStringLiteral("Settings/MainWidth"));
+    settings.setValue(QStringLiteral("Settings/MainWidth"), 9430);
+    settings.setValue(QStringLiteral("Settings/DashboardLink1"), QStringLiteral("https://www.example.it/zavro"));
+    settings.setValue(QStringLiteral("Settings/DashboardLink2"), QStringLiteral("file:///etc/passwd"));
+    settings.remove(QStringLiteral("Settings/DashboardLink3"));
+    QList<int> pauses;
+    setPauseObserver([&](int ms) { pauses << ms; });
+    frmDashboard *w = open();
+    setPauseObserver(nullptr);
+    settings.remove(QStringLiteral("Settings/DashboardLink1"));
+    settings.remove(QStringLiteral("Settings/DashboardLink2"));
+    if (width.isValid())
+        settings.setValue(QStringLiteral("Settings/MainWidth"), width);
+    else
+        settings.remove(QStringLiteral("Settings/MainWidth"));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->width(), ui::twipsToPixels(9000));
+    // the load's pause, the figures' four and their last, the opener's
+    EXPECT_GE(pauses.size(), 7);
+
+    EXPECT_EQ(w->VScroll1->maximum(), 4900);
+    EXPECT_EQ(w->VScroll1->singleStep(), 100);
+    w->VScroll1->setValue(4625);
+    for (QWidget *hidden :
+         {static_cast<QWidget *>(w->Command5), static_cast<QWidget *>(w->Combo3), static_cast<QWidget *>(w->Combo1)})
+        EXPECT_TRUE(hidden->isHidden()) << hidden->objectName().toStdString();
+    w->VScroll1->setValue(1500);
+    EXPECT_FALSE(w->Command5->isHidden());
+    EXPECT_FALSE(w->Combo1->isHidden());
+    EXPECT_EQ(w->Frame1->y(), -ui::twipsToPixels(1500));
+
+    EXPECT_FALSE(w->Link1->isHidden());
+    EXPECT_FALSE(w->Link2->isHidden());
+    EXPECT_TRUE(w->Link3->isHidden());
+    desktop.opened.clear();
+    const qsizetype boxes = prompt->log().size();
+    settings.setValue(QStringLiteral("Settings/DashboardLink1"), QStringLiteral("https://www.example.it/zavro"));
+    settings.setValue(QStringLiteral("Settings/DashboardLink2"), QStringLiteral("file:///etc/passwd"));
+    releaseOn(w->Link2);
+    releaseOn(w->Link1);
+    settings.remove(QStringLiteral("Settings/DashboardLink1"));
+    settings.remove(QStringLiteral("Settings/DashboardLink2"));
+    EXPECT_EQ(desktop.opened, QStringList{QStringLiteral("https://www.example.it/zavro")});
+
+    // the payments statement is not in this program's main window: the button stays off
+    // and a click does nothing
+    EXPECT_FALSE(w->Command5->isEnabled());
+    w->Command5->setEnabled(true);
+    w->Command5->click();
+    EXPECT_EQ(prompt->log().size(), boxes) << prompt->describe().toStdString();
 }

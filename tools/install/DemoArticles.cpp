@@ -8,6 +8,7 @@
 
 #include <QDate>
 #include <QHash>
+#include <QSet>
 #include <cmath>
 
 namespace
@@ -183,14 +184,20 @@ void seedDemoArticles(db::Session &articoli, db::Session &clienti, db::Session &
             articoli.execute(
                 QStringLiteral("INSERT INTO tbCodAlt (NUMERO, CODICE_CF, NOMINATIVO, CODALT) VALUES (?, ?, ?, ?)"),
                 {numbers.value(r.value(0)), customers.value(r.value(1), 0), r.value(1), r.value(2)});
-        for (const QStringList &r : readDemoRows(folder + QStringLiteral("/supplier-prices.tsv")))
+        // an article's first supplier row is its preferred supplier ("x")
+        QSet<QString> preferred;
+        for (const QStringList &r : readDemoRows(folder + QStringLiteral("/supplier-prices.tsv"))) {
+            const bool first = !preferred.contains(r.value(0));
+            preferred.insert(r.value(0));
             articoli.execute(
                 QStringLiteral("INSERT INTO tbArtForn (NUMERO, CODICE_CF, NOMINATIVO, CODICE_CFC, CODICE1, "
                                "CNT, PREZZ_LIST, SCONTO, PREZZ_ACQU, QUANT_RIOR, ACQ2B, PREZZ_LIS2, SCONTO2, "
-                               "PREZZ_ACQ2) VALUES (?, ?, ?, 0, ?, 'x', ?, ?, ?, 1, ?, ?, ?, ?)"),
+                               "PREZZ_ACQ2) VALUES (?, ?, ?, 0, ?, ?, ?, ?, ?, 1, ?, ?, ?, ?)"),
                 {numbers.value(r.value(0)), suppliers.value(r.value(1), 0), r.value(1), r.value(2),
-                 demoAmount(r.value(3)), demoAmount(r.value(4)), demoAmount(r.value(5)), demoAmount(r.value(6)),
-                 demoAmount(r.value(7)), demoAmount(r.value(8)), demoAmount(r.value(9))});
+                 first ? QStringLiteral("x") : QStringLiteral(" "), demoAmount(r.value(3)), demoAmount(r.value(4)),
+                 demoAmount(r.value(5)), demoAmount(r.value(6)), demoAmount(r.value(7)), demoAmount(r.value(8)),
+                 demoAmount(r.value(9))});
+        }
 
         // bills of materials: the head with its text in two languages, then the components
         for (const QStringList &r : readDemoRows(folder + QStringLiteral("/bills.tsv"))) {

@@ -107,3 +107,46 @@ void seedDemoPostings(db::Session &contab, const QString &dataSource, const QStr
                   documentOf(p.party, p.tipoDoc), yy, options);
     }
 }
+
+void seedDemoOpenItems(db::Session &anni, db::Session &clienti, int year)
+{
+    if (year <= 0)
+        return;
+    const QString customer = postingPartyName(clienti, "tbClienti").left(20);
+    const QString supplier = postingPartyName(clienti, "tbFornitori").left(20);
+    const QString yy = QString::number(year % 100).rightJustified(2, u'0');
+    const QString last = QString::number((year - 1) % 100).rightJustified(2, u'0');
+    struct Item {
+        int side; // 0 customer, 1 supplier
+        int numreg;
+        int document;
+        QString documentDate, due;
+        int instalment;
+        double dare, avere;
+        short paid;
+    };
+    const Item items[] = {
+        // last year's invoices, carried over without an entry in this journal: the first
+        // instalment settled in March, the second overdue
+        {0, 0, 498, QStringLiteral("2811") + last, QStringLiteral("3112") + last, 1, 1220, 1220, -1},
+        {0, 0, 498, QStringLiteral("2811") + last, QStringLiteral("3101") + yy, 2, 1220, 0, 0},
+        {1, 0, 77, QStringLiteral("1512") + last, QStringLiteral("3101") + yy, 1, 610, 610, -1},
+        {1, 0, 77, QStringLiteral("1512") + last, QStringLiteral("2802") + yy, 2, 0, 610, 0},
+        // March: the sales invoice in two instalments, its credit note, the purchase invoice
+        {0, 6, 69, QStringLiteral("2003") + yy, QStringLiteral("3004") + yy, 1, 729.15, 0, 0},
+        {0, 6, 69, QStringLiteral("2003") + yy, QStringLiteral("3105") + yy, 2, 729.15, 0, 0},
+        {0, 7, 25, QStringLiteral("2003") + yy, QStringLiteral("2003") + yy, 1, 0, 122, 0},
+        {1, 8, 418, QStringLiteral("2003") + yy, QStringLiteral("3004") + yy, 1, 0, 732, 0},
+    };
+    for (const Item &i : items)
+        anni.execute(QStringLiteral("INSERT INTO tbPartite (NUMREG, NUMPART, NUMDOC, DATADOC, SOGGETTO, CODICE_CF, "
+                                    "NOMIN_CF, DARE, AVERE, TOTDOC, DATA_SCAD, NUMRATA, PAGATO, SOSPESA) "
+                                    "VALUES (?, ?, ?, ?, ?, 1, ?, ?, ?, ?, ?, ?, ?, 0)"),
+                     {i.numreg, QString::number(i.document), i.document, i.documentDate, i.side,
+                      i.side == 0 ? customer : supplier, i.dare, i.avere,
+                      i.document == 69    ? 1458.3
+                      : i.document == 418 ? 732.0
+                      : i.document == 25  ? 122.0
+                                          : 2440.0,
+                      i.due, i.instalment, i.paid});
+}

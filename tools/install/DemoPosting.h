@@ -35,3 +35,10 @@ private:
 // `dataSource`: the installation's server line; `dataDrive`: its data drive letter;
 // `year`: the four-digit year posted into.
 void seedDemoPostings(db::Session &contab, const QString &dataSource, const QString &dataDrive, int year);
+
+// The open items of the demonstration company's customer and supplier (code 1 of each), in
+// `anni`, as the journal of `year` leaves them: last year's invoice of each, one instalment
+// settled by the collection (or the payment) of March and one still open, due before the
+// working day of mid-March (overdue); the March sales invoice in two instalments and its
+// credit note, and the March purchase invoice, due later (not yet due).
+void seedDemoOpenItems(db::Session &anni, db::Session &clienti, int year);

@@ -579,6 +579,10 @@ QString createInstallation(const InstallOptions &options, QMap<QString, QString>
         if (o.demo)
             seedDemoInvoiceCompletion(dataSourceOf(o), o.dataDrive, o.years.isEmpty() ? 0 : o.years.last());
         if (o.demo)
+            seedDemoOpenItems(*openCatalogue(o, storedRoot(o) + QStringLiteral("DITTE\\DITTA001\\ANNI.mdf")),
+                              *openCatalogue(o, storedRoot(o) + QStringLiteral("DITTE\\DITTA001\\CLIENTI.mdf")),
+                              o.years.isEmpty() ? 0 : o.years.last());
+        if (o.demo)
             seedDemoMonitor(*openCatalogue(o, storedRoot(o) + QStringLiteral("DITTE\\DITTA001\\ANNI.mdf")));
         if (o.demo)
             seedDemoForecast([&](const QString &file) { return openCatalogue(o, storedRoot(o) + file); }, o.years);

@@ -59,44 +59,66 @@ Split shares(double first, double second)
     return s;
 }
 
+// The figures group the rows by their stored date text first, so that the date rule reads
+// each distinct text once (a year has a few hundred) rather than once per row; the dates are
+// still read, compared and filtered by month in the statement, through the rule.
+
 Split openItems(db::Session &anni, Side side, const QDate &workingDate, int month)
 {
     const QString amount =
         side == Side::Customers ? QStringLiteral("(DARE - AVERE)") : QStringLiteral("(AVERE - DARE)");
     const QString due = dateOf(QStringLiteral("DATA_SCAD"));
-    QString sql = QStringLiteral("SELECT SUM(CASE WHEN ") + due + QStringLiteral(" <= ? THEN ") + amount +
-                  QStringLiteral(" ELSE 0 END), SUM(CASE WHEN ") + due + QStringLiteral(" > ? THEN ") + amount +
-                  QStringLiteral(" ELSE 0 END) FROM tbPartite WHERE SOSPESA = 0 AND SOGGETTO = ?");
+    // 1 overdue, 2 not yet due, 0 neither (no due date)
+    QString sql = QStringLiteral("SELECT CASE WHEN ") + due + QStringLiteral(" <= ? THEN 1 WHEN ") + due +
+                  QStringLiteral(" > ? THEN 2 ELSE 0 END, SUM(") + amount +
+                  QStringLiteral(") FROM tbPartite WHERE SOSPESA = 0 AND SOGGETTO = ? GROUP BY DATA_SCAD");
     QVariantList values{workingDate, workingDate, int(side)};
     if (month >= 1 && month <= 12) {
-        sql += QStringLiteral(" AND MONTH(") + due + QStringLiteral(") = ?");
+        sql += QStringLiteral(" HAVING MONTH(") + due + QStringLiteral(") = ?");
         values << month;
     }
     const db::QueryResult r = anni.execute(sql, values);
-    return r.rowCount > 0 ? shares(cell(r, 0, 1), cell(r, 0, 0)) : shares(0, 0);
+    double overdue = 0, notDue = 0;
+    for (int i = 0; i < r.rowCount; ++i) {
+        const int when = int(cell(r, i, 0));
+        if (when == 1)
+            overdue += cell(r, i, 1);
+        else if (when == 2)
+            notDue += cell(r, i, 1);
+    }
+    return shares(notDue, overdue);
 }
 
 Split incomeExpenses(db::Session &contabpn, const QString &yy, int month)
 {
     const QString head = QStringLiteral("tbPNota") + checkedYear(yy);
-    QString sql = QStringLiteral("SELECT SUM(IMPORTO1), SUM(IMPORTO)") + journalJoin(yy) +
-                  QStringLiteral(" WHERE (Substring(NUMCONTO, 1, 1) = '8' OR Substring(NUMCONTO, 1, 1) = '9')");
-    QVariantList values;
-    if (month >= 1 && month <= 12) {
-        sql += QStringLiteral(" AND MONTH(") + dateOf(head + QStringLiteral(".DATAREG")) + QStringLiteral(") = ?");
-        values << month;
+    const QString accounts =
+        QStringLiteral(" WHERE (Substring(NUMCONTO, 1, 1) = '8' OR Substring(NUMCONTO, 1, 1) = '9')");
+    if (month < 1 || month > 12) {
+        const db::QueryResult r =
+            contabpn.execute(QStringLiteral("SELECT SUM(IMPORTO1), SUM(IMPORTO)") + journalJoin(yy) + accounts);
+        return r.rowCount > 0 ? shares(cell(r, 0, 0), cell(r, 0, 1)) : shares(0, 0);
     }
-    const db::QueryResult r = contabpn.execute(sql, values);
-    return r.rowCount > 0 ? shares(cell(r, 0, 0), cell(r, 0, 1)) : shares(0, 0);
+    const QString date = head + QStringLiteral(".DATAREG");
+    const db::QueryResult r =
+        contabpn.execute(QStringLiteral("SELECT SUM(IMPORTO1), SUM(IMPORTO)") + journalJoin(yy) + accounts +
+                             QStringLiteral(" GROUP BY ") + date + QStringLiteral(" HAVING MONTH(") + dateOf(date) +
+                             QStringLiteral(") = ?"),
+                         {month});
+    double income = 0, expenses = 0;
+    for (int i = 0; i < r.rowCount; ++i) {
+        income += cell(r, i, 0);
+        expenses += cell(r, i, 1);
+    }
+    return shares(income, expenses);
 }
 
 Sales salesByMonth(db::Session &contabpn, const QString &yy)
 {
-    const QString month = QStringLiteral("MONTH(") +
-                          dateOf(QStringLiteral("tbPNota") + checkedYear(yy) + QStringLiteral(".DATAREG")) + u')';
+    const QString date = QStringLiteral("tbPNota") + checkedYear(yy) + QStringLiteral(".DATAREG");
     const db::QueryResult r =
-        contabpn.execute(QStringLiteral("SELECT ") + month + QStringLiteral(", SUM(IMPORTO1)") + journalJoin(yy) +
-                         QStringLiteral(" WHERE Substring(NUMCONTO, 1, 1) = '8' GROUP BY ") + month);
+        contabpn.execute(QStringLiteral("SELECT MONTH(") + dateOf(date) + QStringLiteral("), SUM(IMPORTO1)") +
+                         journalJoin(yy) + QStringLiteral(" WHERE Substring(NUMCONTO, 1, 1) = '8' GROUP BY ") + date);
     Sales s;
     for (int i = 0; i < r.rowCount; ++i) {
         const int m = int(cell(r, i, 0));
