@@ -23,6 +23,7 @@
 #include "platform/ui/MaskEdBox.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
 

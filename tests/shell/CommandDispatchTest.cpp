@@ -357,7 +357,6 @@ TEST_F(DispatchTest, EveryCommandOpensItsWindowAndHoldsItsToolUntilItCloses)
 TEST_F(DispatchTest, EveryToolOfTheLeastFormWindowsDoesItsJobOrSaysItIsNotAvailable)
 {
     const QStringList leastForm = {QStringLiteral("frmSModuli")};
-                                   QStringLiteral("frmSModuli")};
     // Tools that do their job: the prints of the lists that the report runner serves.
     const QSet<QString> working = {QStringLiteral("frmCausTes/Stampa"), QStringLiteral("frmClasTes/Stampa"),
                                    QStringLiteral("frmCoPCA/Stampa")};
