@@ -1,5 +1,6 @@
 #include "treasury/frmTesCond.h"
 
+#include "core/DetailTabLock.h"
 #include "core/ErrorBox.h"
 #include "core/GlobalLocale.h"
 #include "core/Messages.h"
@@ -9,6 +10,7 @@
 #include "core/ToolbarPictures.h"
 #include "core/VisNote.h"
 #include "core/WindowImagePrint.h"
+#include "platform/db/RowReread.h"
 #include "platform/ui/CommandBar.h"
 #include "platform/ui/DataCombo.h"
 #include "platform/ui/DataControl.h"
@@ -328,10 +330,33 @@ void frmTesCond::DBCombo1_Click()
         rs->Find(QStringLiteral("RIFBANCA = ") + QString::number(chosen.toLongLong()));
         if (rs->Eof())
             rs->MoveFirst();
+        showStoredAccount();
+        const db::RecordsetPtr shown = DatBanche->Recordset();
+        if (!onRecord(shown))
+            return;
         const QSignalBlocker quiet(DBCombo1);
-        DBCombo1->setText(rs->value(QStringLiteral("NOMINATIVO")).toString());
+        DBCombo1->setText(shown->value(QStringLiteral("NOMINATIVO")).toString());
         ElabAbiCabCC();
     });
+}
+
+void frmTesCond::showStoredAccount()
+{
+    // under the lock the account was read as stored when it was taken
+    const db::RecordsetPtr rs = DatBanche->Recordset();
+    if (lockFlag_ != 0 || !onRecord(rs) || rs->baseTable().isEmpty())
+        return;
+    try {
+        db::resyncCurrent(*rs);
+    } catch (const db::DbException &e) {
+        if (e.number() != db::adErrRowNotFound)
+            throw;
+        // another workstation deleted the account: the list is read again, on its first account
+        ui::MsgBox(DizionMsg(DetailTabLock::msgRowNoLongerThere), ui::vbInformation, zavro);
+        rs->Requery();
+        if (rs->RecordCount() > 0)
+            rs->MoveFirst();
+    }
 }
 
 void frmTesCond::showStatementKind()
@@ -356,6 +381,7 @@ void frmTesCond::chooseStatementKind()
 
 void frmTesCond::Form_Activate()
 {
+    atRoutineBoundary(QStringLiteral("Sect. Form_Activate()"), [&] { showStoredAccount(); });
     ElabAbiCabCC();
     showStatementKind();
     OnOff(false);
@@ -386,7 +412,11 @@ void frmTesCond::onToolClick(ui::Tool *tool)
     } else if (name == QLatin1String("Note Banca")) {
         NoteBanca();
     } else if (name == QLatin1String("Stampa")) {
-        atRoutineBoundary(QStringLiteral("Sect. Stampa()"), [&] { askAndPrintWindowImage(this); });
+        atRoutineBoundary(QStringLiteral("Sect. Stampa()"), [&] {
+            // the account printed is the one stored now
+            showStoredAccount();
+            askAndPrintWindowImage(this);
+        });
     } else {
         WorkWindow::onToolClick(tool);
     }

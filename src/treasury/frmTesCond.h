@@ -7,8 +7,11 @@
 // The window browses until "Modify" locks the account (after message 3) and enables its
 // boxes; the second "Modify" writes the account and releases it. Becoming the active window
 // again shows the browsing look, but a lock taken before stays held until "Modify" or the
-// window's closing. The cash values belong to the company header (`tbTConf`) and are written
-// as soon as a box is left, without a lock. Amounts are read the same in any locale
+// window's closing. The account shown is read again as it is stored whenever it is chosen,
+// printed or the window becomes active (another workstation may have saved it since the list
+// was read); one deleted meanwhile is said (catalogue message 9941) and the list is read
+// again. The cash values belong to the company header (`tbTConf`) and are written as soon as
+// a box is left, without a lock. Amounts are read the same in any locale
 // (AmountBoxes.h).
 
 #include "core/DataAccess.h"
@@ -72,6 +75,7 @@ protected:
 private:
     void OnOff(bool editing);
     void showStatementKind();
+    void showStoredAccount();
     void chooseStatementKind();
 
     QList<ui::MaskEdBox *> accountBoxes_;

@@ -174,6 +174,34 @@ TEST_F(BankConditionsTest, ActivationShowsTheBrowsingLookButKeepsTheLock)
     EXPECT_FALSE(w->lockHeld());
 }
 
+TEST_F(BankConditionsTest, TheAccountShownIsTheOneStoredAfterAnotherWorkstationSavedIt)
+{
+    auto *w = open<frmTesCond>(QStringLiteral("Condizioni"));
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->DatBanche->Recordset()->value(QStringLiteral("RIFBANCA")).toInt(), 1);
+    const auto shown = [w](const char *field) {
+        return readTypedAmount(w->boxOf(QString::fromLatin1(field))->text()).value_or(-1);
+    };
+    // the other workstation saves both accounts after this one read its list
+    run(ximpostaz(), QStringLiteral("UPDATE tbBanche SET TASCRDORD = 0.2 WHERE RIFBANCA = 1"));
+    run(ximpostaz(), QStringLiteral("UPDATE tbBanche SET CSTRB = 7.5 WHERE RIFBANCA = 2"));
+    EXPECT_NE(shown("TASCRDORD"), 0.2);
+    w->Form_Activate();
+    EXPECT_DOUBLE_EQ(shown("TASCRDORD"), 0.2);
+    w->DBCombo1->choose(1);
+    EXPECT_DOUBLE_EQ(shown("CSTRB"), 7.5);
+
+    // an account deleted meanwhile is said, and the list is read again without it
+    run(ximpostaz(), QStringLiteral("DELETE FROM tbBanche WHERE RIFBANCA = 2"));
+    prompt->clear();
+    prompt->answer(ui::vbOK);
+    w->Form_Activate();
+    EXPECT_EQ(prompt->texts(), QStringList{DizionMsg(9941)});
+    EXPECT_EQ(w->DatBanche->Recordset()->value(QStringLiteral("RIFBANCA")).toInt(), 1);
+    EXPECT_DOUBLE_EQ(shown("TASCRDORD"), 0.2);
+    EXPECT_FALSE(w->editing());
+}
+
 TEST_F(BankConditionsTest, TheCoordinatesLabelAndTheChoiceOfAnotherAccount)
 {
     auto *w = open<frmTesCond>(QStringLiteral("Condizioni"));

@@ -5,6 +5,7 @@
 #include "platform/db/HostPaths.h"
 #include "platform/db/RecordsetStatements.h"
 #include "platform/db/RowData.h"
+#include "platform/db/RowReread.h"
 #include "platform/db/Session.h"
 
 #include <QDateTime>
@@ -1332,6 +1333,21 @@ void Recordset::Delete()
     });
 }
 
+namespace
+{
+// The record as it is stored now (the one row of `r`), field by field.
+void takeStoredRow(RowStore &store, int row, const QueryResult &r)
+{
+    const int rcols = int(r.columns.size());
+    for (int c = 0; c < store.visible; ++c)
+        for (int k = 0; k < rcols; ++k)
+            if (r.columns[k].name.compare(store.columns[c].name, Qt::CaseInsensitive) == 0) {
+                store.setCell(row, c, r.cells[k]);
+                break;
+            }
+}
+} // namespace
+
 void Recordset::LockCurrent()
 {
     reported([&] {
@@ -1367,16 +1383,39 @@ void Recordset::LockCurrent()
         }
         if (r.rowCount != 1)
             rowGone();
-        // the record as it is stored now, field by field
-        const int rcols = int(r.columns.size());
-        for (int c = 0; c < store_->visible; ++c)
-            for (int k = 0; k < rcols; ++k)
-                if (r.columns[k].name.compare(store_->columns[c].name, Qt::CaseInsensitive) == 0) {
-                    store_->setCell(row, c, r.cells[k]);
-                    break;
-                }
+        takeStoredRow(*store_, row, r);
         notifyMove(adRsnUpdate);
     });
+}
+
+// Reads a recordset's current record again (resyncCurrent, RowReread.h).
+struct RecordsetAccess {
+    static void resync(Recordset &rs)
+    {
+        rs.reported([&] {
+            rs.ensureOpen();
+            const int row = rs.currentRow();
+            if (row < 0)
+                noCurrent();
+            auto session = rs.store_->updatable ? rs.writeSession() : nullptr;
+            if (!session)
+                throw DbException(adErrNotSupported,
+                                  QStringLiteral("The record cannot be read again: the recordset is not updatable."),
+                                  layerSource);
+            const QueryResult r = session->executeNative(
+                QStringLiteral("SELECT * FROM %1 WHERE %2").arg(rs.store_->baseTableRef, keyCondition(*rs.store_, 1)),
+                rs.keyValues(row));
+            if (r.rowCount != 1)
+                rowGone();
+            takeStoredRow(*rs.store_, row, r);
+            rs.notifyMove(adRsnUpdate);
+        });
+    }
+};
+
+void resyncCurrent(Recordset &rs)
+{
+    RecordsetAccess::resync(rs);
 }
 
 QList<ColumnInfo> Recordset::columns() const

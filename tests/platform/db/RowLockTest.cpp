@@ -6,6 +6,7 @@
 
 #include "platform/db/ConnectionString.h"
 #include "platform/db/HostPaths.h"
+#include "platform/db/RowReread.h"
 #include "platform/db/Session.h"
 #include "platform/ui/ScriptedPrompt.h"
 
@@ -641,6 +642,27 @@ TEST_F(RowLockTest, AGrantedLockHandsOverTheRowAsStoredAfterTheLock)
     active->CommitTrans();
     EXPECT_EQ(scalar(QStringLiteral("SELECT Descr FROM Articoli WHERE Id = 1")).toString(),
               QStringLiteral("Salvata da Bob"));
+}
+
+TEST_F(RowLockTest, ARowReadAgainShowsWhatAnotherConnectionSavedAndAGoneRowIsSaid)
+{
+    // the list was read on one workstation; the other then saves one row and deletes another
+    auto list = std::make_shared<db::Recordset>();
+    list->Open(QStringLiteral("SELECT * FROM Articoli ORDER BY Id"), csOf(QStringLiteral("ALICE@ws-a")));
+    db::Connection bob;
+    bob.Open(csOf(QStringLiteral("BOB@ws-b")));
+    bob.Execute(QStringLiteral("UPDATE Articoli SET Descr = 'Salvata da Bob' WHERE Id = 1"));
+    bob.Execute(QStringLiteral("DELETE FROM Articoli WHERE Id = 2"));
+    ASSERT_NE(list->value(QStringLiteral("Descr")).toString(), QStringLiteral("Salvata da Bob"));
+    int notified = 0;
+    list->addMoveListener([&](int reason) { notified += reason == db::adRsnUpdate; });
+    db::resyncCurrent(*list);
+    EXPECT_EQ(list->value(QStringLiteral("Descr")).toString(), QStringLiteral("Salvata da Bob"));
+    EXPECT_EQ(notified, 1);
+    // nothing was locked: the other workstation writes the row at once
+    EXPECT_EQ(bob.Execute(QStringLiteral("UPDATE Articoli SET Qta = 5 WHERE Id = 1")), 1);
+    list->MoveNext();
+    expectDbError(db::adErrRowNotFound, [&] { db::resyncCurrent(*list); });
 }
 
 TEST_F(RowLockTest, ADamagedRegistryIsAnErrorNotAFreeRow)
