@@ -11,6 +11,7 @@
 #include "core/GlobalWindows.h"
 #include "core/Messages.h"
 #include "core/NotAvailable.h"
+#include "core/ProgramTexts.h"
 #include "core/RoutineBoundary.h"
 #include "jobs/engine/ProcessingLines.h"
 #include "jobs/frmComm1.h"
@@ -22,6 +23,7 @@
 #include "platform/ui/DataControl.h"
 #include "platform/ui/MaskEdBox.h"
 #include "platform/ui/MousePointer.h"
+#include "platform/ui/Prompt.h"
 #include "platform/ui/ValueText.h"
 #include "platform/vb/Dates.h"
 #include "platform/vb/Numbers.h"
@@ -193,4 +195,21 @@ void ApriOperComm(QWidget *host, const QString &callerCode, bool editable)
     Q_UNUSED(callerCode);
     Q_UNUSED(editable);
     answerNotAvailable();
+}
+
+void openJobLineDetail(QWidget *host, const QString &callerCode, const db::RecordsetPtr &lines, bool detailEnabled,
+                       bool editable)
+{
+    if (!lines || lines->State() == 0 || lines->Eof() || lines->Bof()) {
+        ui::MsgBox(DizionMsg(5), ui::vbInformation, zavroTitle);
+        return;
+    }
+    if (!detailEnabled)
+        return;
+    const bool processing = lines->value(QStringLiteral("CODCENTRO")).toDouble() > 0 ||
+                            lines->value(QStringLiteral("TIPO")).toString().trimmed() == QLatin1String("L");
+    if (processing)
+        ApriOperComm(host, callerCode, editable);
+    else
+        answerNotAvailable();
 }

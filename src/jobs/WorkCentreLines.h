@@ -31,3 +31,9 @@ void OperProduz(int mode, QWidget *caller, const db::RecordsetPtr &lines);
 // The processing-line detail window of the job's current line: it comes with the document
 // rows' detail windows and answers that it is not available until then.
 void ApriOperComm(QWidget *host, const QString &callerCode, bool editable);
+// The line detail of the job lines grid (double-click): message 5 without a current line;
+// nothing unless `detailEnabled` (the tool "Dettaglio Riga"); a processing line (type "L" or
+// tied to a work centre) goes to `ApriOperComm`, any other line to the row detail, which
+// answers 483 until it exists.
+void openJobLineDetail(QWidget *host, const QString &callerCode, const db::RecordsetPtr &lines, bool detailEnabled,
+                       bool editable);

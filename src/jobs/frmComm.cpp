@@ -449,6 +449,16 @@ frmComm::frmComm(QWidget *parent) : WorkWindow(QStringLiteral("frmComm"), QStrin
         ActiveBar22->Bands(commBand).Tools(QStringLiteral("Ricalcolo Mov.to")).setChecked(true);
         GridMovv->setFocus();
     });
+    // a double-click on a line opens its detail, editable on an open job's card
+    connect(GridMovv, &ui::DataGrid::DblClick, this, [this] {
+        const QString card = SSTab1->tabText(1);
+        const db::RecordsetPtr header = DatMov->Recordset();
+        const bool editable =
+            header && commOnRecord(header) && header->value(QStringLiteral("RUNDOC")).toInt() == 0 &&
+            (card == GOptions().TestoScheda || card == GOptions().TestoScheda + QStringLiteral("..."));
+        openJobLineDetail(this, vrf->text(), DatMovv->Recordset(),
+                          ActiveBarPP->Bands(commBand).Tools(QStringLiteral("Dettaglio Riga")).Enabled(), editable);
+    });
     connect(ActiveBarPP, &ui::CommandBar::ToolClick, this, [this](ui::Tool *tool) {
         const db::RecordsetPtr lines = DatMovv->Recordset();
         if (tool->Name() != QLatin1String("Inversione") || !lines || lines->State() == 0)

@@ -218,7 +218,8 @@ TEST_F(JobsTotalsWindowTest, ThePreventiveAndDayBlocksOfTheFinalDemoJob)
     EXPECT_DOUBLE_EQ(jobPreventiveBlock(nullptr, 1000).difference, -1000);
 
     // the days: the first the staples at sale (40 x 8.45) and 320 of final processing cost, the
-    // second 246 of processing; nothing is written
+    // second 246 of processing; the pieces are those its processing lines turned out (6, then 8);
+    // nothing is written
     const db::RecordsetPtr rs = header(job);
     auto lines = std::make_shared<db::Recordset>();
     lines->Open(QStringLiteral("SELECT * FROM tbComm26 WHERE NUMERO_DOC = ? ORDER BY SQZ"), *connection_,
@@ -231,12 +232,16 @@ TEST_F(JobsTotalsWindowTest, ThePreventiveAndDayBlocksOfTheFinalDemoJob)
     EXPECT_DOUBLE_EQ(first->materials, 338);
     EXPECT_DOUBLE_EQ(first->processing, 320);
     EXPECT_DOUBLE_EQ(first->costs, 658);
+    EXPECT_DOUBLE_EQ(first->pieces, 6);
+    EXPECT_DOUBLE_EQ(first->turnover, 6 * 180);
+    EXPECT_DOUBLE_EQ(first->profit, 6 * 180 - 658);
     const std::optional<JobDayBlock> second =
         jobDayBlock(rs, lines, QStringLiteral("110326"), false, QStringLiteral("3000"), 25.0, std::nullopt);
     ASSERT_TRUE(second.has_value());
     EXPECT_DOUBLE_EQ(second->materials, 0);
     EXPECT_DOUBLE_EQ(second->processing, 246);
     EXPECT_DOUBLE_EQ(second->costs, 271); // with the document's expenses
+    EXPECT_DOUBLE_EQ(second->pieces, 8);
     EXPECT_DOUBLE_EQ(second->profit, second->turnover - 271);
     EXPECT_EQ(rs->EditMode(), db::adEditNone);
     EXPECT_DOUBLE_EQ(rs->value(QStringLiteral("TOTXXX")).toDouble(), totals);

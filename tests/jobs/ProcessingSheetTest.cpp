@@ -249,6 +249,20 @@ TEST_F(ProcessingLinesTest, ShiftF2OnADemoJobWritesAClassifiedProcessingLine)
     EXPECT_EQ(r.cells[6], scalar(contab(), QStringLiteral("SELECT NUMERO FROM tbXCdC WHERE CENTRO = 'PRODUZIONE'")));
     EXPECT_EQ(r.cells[7].toString().trimmed(), QStringLiteral("PIEGATURA CNC"));
     EXPECT_EQ(r.cells[8].toString().trimmed(), QStringLiteral("801003"));
+
+    // a double-click on the processing line the grid stands on opens its detail, which says it
+    // is not available yet; past the last line there is no line to open
+    const db::RecordsetPtr lines = w->DatMovv->Recordset();
+    ASSERT_FALSE(lines->Eof());
+    ASSERT_EQ(lines->value(QStringLiteral("TIPO")).toString().trimmed(), QStringLiteral("L"));
+    prompt.answer(ui::vbOK);
+    emit w->GridMovv->DblClick();
+    EXPECT_EQ(prompt.texts(), QStringList{DizionMsg(483)});
+    lines->MoveLast();
+    lines->MoveNext();
+    prompt.answer(ui::vbOK);
+    emit w->GridMovv->DblClick();
+    EXPECT_EQ(prompt.texts(), (QStringList{DizionMsg(483), DizionMsg(5)}));
 }
 
 // The checks of the confirmation keep the sheet open with their messages.

@@ -20,7 +20,8 @@ double jobTotalsCents(double value)
     return std::round(value * 100.0) / 100.0;
 }
 
-// One line: kind, text, quantity, cost, mark-up, final cost of a processing line, day (ddmmyy).
+// One line: kind, text, quantity, cost, mark-up, final cost of a processing line, day (ddmmyy),
+// pieces a processing line turned out (QTAARTLAV).
 struct JobTotalsLine {
     const char *kind;
     const char *description;
@@ -29,6 +30,7 @@ struct JobTotalsLine {
     double markUp;
     double finalCost;
     QString day;
+    double pieces = 0;
 };
 
 } // namespace
@@ -101,8 +103,8 @@ void seedDemoJobTotals(const std::function<std::shared_ptr<db::Session>(const QS
          0,
          2400,
          {{"A", "STAFFE DI FISSAGGIO", 40, 6.5, 30, 0, day(3, 10)},
-          {"L", "MONTAGGIO IN CANTIERE - PRIMO GIORNO", 8, 38, 20, 320, day(3, 10)},
-          {"L", "MONTAGGIO IN CANTIERE - SECONDO GIORNO", 6, 38, 20, 246, day(3, 11)}}},
+          {"L", "MONTAGGIO IN CANTIERE - PRIMO GIORNO", 8, 38, 20, 320, day(3, 10), 6},
+          {"L", "MONTAGGIO IN CANTIERE - SECONDO GIORNO", 6, 38, 20, 246, day(3, 11), 8}}},
     };
 
     int number = jobTotalsCell(*commesse, QStringLiteral("SELECT MAX(NUMERO) FROM ") + heads +
@@ -161,15 +163,16 @@ void seedDemoJobTotals(const std::function<std::shared_ptr<db::Session>(const QS
             purchases += j.final ? counted : l.cost * l.quantity;
             commesse->execute(
                 QStringLiteral("INSERT INTO ") + lines +
-                    QStringLiteral(" (NUMERO_DOC, POSIZIONE, TIPO, DESCRIZION, NUMERO, UNITA_MIS1, QUANTITA2, "
-                                   "QUANTITA, QUANTITA1, PREZZ_ACQU, SCON_RICAR, PREZZ_SCONT, PREZZ_VEND, CODICE_IVA, "
-                                   "PERC_IVA, ALIQCOD, PERC_IND, PREZZ_IVATO, PREZZ_SCRC, DATACONS, ESCL, RUN, "
-                                   "VALUTA, COSTOCNS) VALUES (?, ?, ?, ?, 0, ?, ?, ?, 0, ?, ?, ?, ?, '22', 22, 1, 0, "
-                                   "?, ?, ?, 0, 0, 1, ?)"),
+                    QStringLiteral(
+                        " (NUMERO_DOC, POSIZIONE, TIPO, DESCRIZION, NUMERO, UNITA_MIS1, QUANTITA2, "
+                        "QUANTITA, QUANTITA1, PREZZ_ACQU, SCON_RICAR, PREZZ_SCONT, PREZZ_VEND, CODICE_IVA, "
+                        "PERC_IVA, ALIQCOD, PERC_IND, PREZZ_IVATO, PREZZ_SCRC, DATACONS, ESCL, RUN, "
+                        "VALUTA, COSTOCNS, QTAARTLAV) VALUES (?, ?, ?, ?, 0, ?, ?, ?, 0, ?, ?, ?, ?, '22', 22, 1, "
+                        "0, ?, ?, ?, 0, 0, 1, ?, ?)"),
                 {job, ++position, QString::fromLatin1(l.kind), QString::fromUtf8(l.description),
                  worked ? QStringLiteral("ORE") : QStringLiteral("PZ."), l.quantity, l.quantity, l.cost, l.markUp, unit,
                  amount, jobTotalsCents(amount * 1.22), jobTotalsCents(amount - l.cost * l.quantity), l.day,
-                 l.finalCost});
+                 l.finalCost, l.pieces});
         }
         // the sale expenses count with the materials, at the lines' VAT
         const double goods = jobTotalsCents(materials + j.shipping);
