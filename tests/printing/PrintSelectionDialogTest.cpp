@@ -324,6 +324,9 @@ TEST_F(PrintSelectionDialogTest, SubjectSearchesWriteTheChosenRowIntoTheBoxes)
         const std::string what = std::string(c.family) + " option " + std::to_string(c.option) + " button " +
                                  std::to_string(c.button) + (c.leave ? " left" : "");
         auto d = dialog(QString::fromUtf8(c.family), c.captions);
+        // the buttons' pictures, set at the first showing from the main window's image lists
+        EXPECT_FALSE(d->Command3->icon().isNull()) << what;
+        EXPECT_FALSE(d->Command66->icon().isNull()) << what;
         if (c.option > 1)
             choose(*d, c.option);
         else
