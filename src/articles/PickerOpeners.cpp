@@ -276,6 +276,13 @@ void SeekAA(QWidget *caller, const QString &callerCode, const QString &suffix, c
                 openerSetCallerText(caller, QStringLiteral("Text4"), field("SCORTA_MIN"));
             } else if (number == 3500) {
                 openerSetCallerText(caller, QStringLiteral("Text1"), field("CODICE"));
+            } else if (number == 55) {
+                // the document search conditions' article code
+                openerSetCallerText(caller, QStringLiteral("MaskEdBox5"), field("CODICE"));
+            } else if (number == 68) {
+                // the print-choice dialog's main subject
+                openerSetCallerText(caller, QStringLiteral("MaskEdBox5"), field("CODICE"));
+                openerSetCallerText(caller, QStringLiteral("MaskEdBox3"), field("DESCRIZION"));
             } else if (number == 57 || number == 58) {
                 if (condition.trimmed().isEmpty()) {
                     openerSetCallerText(caller, QStringLiteral("MaskEdBox7"), field("CODICE"));

@@ -4,7 +4,8 @@
 // SeekA opens it for document-row entry (the job and quote windows, caller codes 3000 and
 // 3001; the work sheet, 3004) on the articles of the caller header's warehouse, optionally
 // filtered by what the user typed in the code or description column of a row; the picker
-// then writes the rows itself. SeekAA opens it as a chooser (the job search conditions 57 and
+// then writes the rows itself. SeekAA opens it as a chooser (the document search conditions
+// 55, the print-choice dialog 68, the job search conditions 57 and
 // 58, the label list 8000 …) and writes the chosen article into its caller.
 //
 // Each call makes a new picker, shows it modally and unloads it, whatever happened: the

@@ -416,9 +416,9 @@ void frmSeekA::connectEvents()
     // OK: a chooser hands the chosen article back by hiding, its opener reads it; the
     // posting of a document row is not built yet
     connect(Cmd1, &QPushButton::clicked, this, [this] {
-        static const QStringList handBack = {QStringLiteral("57"),   QStringLiteral("58"),   QStringLiteral("601"),
-                                             QStringLiteral("2010"), QStringLiteral("3100"), QStringLiteral("3500"),
-                                             QStringLiteral("8000")};
+        static const QStringList handBack = {QStringLiteral("55"),   QStringLiteral("57"),   QStringLiteral("58"),
+                                             QStringLiteral("68"),   QStringLiteral("601"),  QStringLiteral("2010"),
+                                             QStringLiteral("3100"), QStringLiteral("3500"), QStringLiteral("8000")};
         if (handBack.contains(vrf->text().trimmed()) && hasCurrentArticle())
             hide();
         else

@@ -1,9 +1,10 @@
 // The lookups that the print service's windows open without including them: the article
-// lookup of the custom prints' conditions and the subject searches of the print-choice
-// dialog.
+// lookup of the custom prints' conditions, the subject searches and the coded-table lookups
+// of the print-choice dialog.
 #include "core/WindowRequests.h"
 #include "lookup/PartyForCondition.h"
 #include "lookup/SeekArtXXX.h"
+#include "lookup/SeekXXXSql.h"
 
 ZAVRO_WINDOW_REQUESTS(zavro_lookup)
 {
@@ -25,4 +26,7 @@ ZAVRO_WINDOW_REQUESTS(zavro_lookup)
             name = party->name;
             return true;
         });
+    // the coded-table lookup of a condition field: the list's kind, and the caller whose
+    // named boxes receive the chosen row
+    declareWindowRequest<void(QString &, QWidget *)>(QStringLiteral("SeekXXXSql"), SeekXXXSql);
 }

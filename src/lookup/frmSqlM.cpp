@@ -12,6 +12,7 @@
 #include "core/RoutineBoundary.h"
 #include "core/ToolbarPictures.h"
 #include "core/WindowFrame.h"
+#include "core/WindowRequests.h"
 #include "lookup/SeekArtXXX.h"
 #include "lookup/SeekCF.h"
 #include "lookup/SeekXXXSql.h"
@@ -254,9 +255,16 @@ frmSqlM::frmSqlM(QWidget *parent) : QDialog(parent)
         SeekXXXSql(kind, this);
     });
     connect(Cmd5, &QPushButton::clicked, this, [this] {
-        // with LimitMg the article lookup; the article picker does not serve this window yet
-        if (GOptions().LimitMg)
+        // with LimitMg the article lookup, otherwise the article picker as a chooser on the
+        // first warehouse (caller code "55"); either writes the chosen code into MaskEdBox5
+        if (GOptions().LimitMg) {
             SeekArtXXX(nullptr, MaskEdBox5, nullptr, nullptr);
+            return;
+        }
+        const auto picker =
+            windowRequest<void(QWidget *, const QString &, const QString &, const QString &)>(QStringLiteral("SeekAA"));
+        if (picker)
+            picker(this, QStringLiteral("55"), QString(), QString());
         else
             answerNotAvailable();
     });

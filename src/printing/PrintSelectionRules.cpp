@@ -4,6 +4,7 @@
 #include "core/GlobalSession.h"
 #include "core/Messages.h"
 #include "core/NotAvailable.h"
+#include "core/ToolbarPictures.h"
 #include "core/WindowRequests.h"
 #include "platform/db/Recordset.h"
 #include "platform/ui/CommandBar.h"
@@ -438,6 +439,13 @@ void firstActivation(frmSqlXX &w)
     }
     fillFromVocabulary(w.Combo2, 178, 1);
     fillFromVocabulary(w.Combo3, 11, 10);
+    // the search buttons' pictures, from the main window's image lists as the other search
+    // buttons of the program
+    IconList legend{QStringLiteral("Legend,Legend")};
+    ActBarIco(w.Command3, QString(), legend, 10);
+    ActBarIco(w.Command6, QString(), legend, 10);
+    IconList item{QStringLiteral("Item1,Item1")};
+    ActBarIco(w.Command66, QString(), item, 12);
 }
 
 void firstState(frmSqlXX &w)
@@ -782,60 +790,113 @@ QString partyKindOf(const frmSqlXX &w)
 namespace
 {
 
-// Whether the main subject's search is a party search: the first matching row of the
-// family table decides (the other rows open lookups that do not serve this dialog yet).
-bool mainSubjectIsParty(const frmSqlXX &w)
+// The coded-table lookup of the lookup subsystem on the named list: it writes the chosen row
+// into the dialog's boxes itself.
+void searchList(frmSqlXX &w, const QString &list)
+{
+    const auto lookup = windowRequest<void(QString &, QWidget *)>(QStringLiteral("SeekXXXSql"));
+    if (!lookup) {
+        answerNotAvailable();
+        return;
+    }
+    QString kind = list;
+    lookup(kind, &w);
+}
+
+// The article picker as a chooser (caller code "68"): it writes the chosen article's code
+// and description into MaskEdBox5 and MaskEdBox3.
+void searchArticle(frmSqlXX &w)
+{
+    const auto picker =
+        windowRequest<void(QWidget *, const QString &, const QString &, const QString &)>(QStringLiteral("SeekAA"));
+    if (!picker) {
+        answerNotAvailable();
+        return;
+    }
+    picker(&w, QStringLiteral("68"), QString(), QString());
+}
+
+// What the main subject's button opens.
+enum class MainSearch { Party, Article, Types, Groups, TillOperators, AssetList, WorkCentres };
+
+// The first matching row of the family table decides.
+MainSearch mainSubjectSearchOf(const frmSqlXX &w)
 {
     const QString family = w.Tag();
     const int chosen = w.chosenOption();
     const QString tag = chosen > 0 ? w.optionTag(chosen) : QString();
+    const bool beni = family == QLatin1String("Movimenti Beni");
+    const bool strumentali = family == QLatin1String("Beni Strumentali");
     if (w.customPrintChosen())
-        return true;
+        return MainSearch::Party;
     if (family == fatturati && (chosen == 1 || chosen == 2 || chosen == 3 || chosen == 9))
-        return false;
+        return MainSearch::Types;
     if (family == distinte || (family == ordini && chosen == 2) || family == QLatin1String("Stampe Scadenzari") ||
         (family == fatturati && chosen != 6))
-        return false;
+        return MainSearch::Article;
     if (tag == QLatin1String("Vendite/Costi e Margini") || (family == articoli && chosen == 2) ||
         (chosen == 4 && tag == QLatin1String("Lista Fatture con Conai")))
-        return false;
-    if (family == scontrini && (chosen == 2 || chosen == 3))
-        return false;
-    if ((family == QLatin1String("Movimenti Beni") && chosen == 2) ||
-        (family == QLatin1String("Beni Strumentali") && chosen == 3))
-        return false;
+        return MainSearch::Groups;
+    if (family == scontrini && chosen == 3)
+        return MainSearch::Groups;
+    if (family == scontrini && chosen == 2)
+        return MainSearch::TillOperators;
+    if ((beni && chosen == 2) || (strumentali && chosen == 3))
+        return MainSearch::AssetList;
     if (family == commesse && chosen == 1)
-        return true;
+        return MainSearch::Party;
     if ((chosen == 6 && tag == QLatin1String("Vendite Accorpate per Articolo")) ||
         (family != QLatin1String("Stampe Movimenti") && family != commesse && family != analisiCommesse &&
          chosen != 6 && chosen != 7) ||
         family == fatturati || (family == scontrini && chosen == 7))
-        return true;
-    return false;
+        return MainSearch::Party;
+    if (beni || strumentali)
+        return MainSearch::AssetList;
+    if (family == commesse || family == analisiCommesse)
+        return MainSearch::WorkCentres;
+    return MainSearch::Article;
 }
 
 } // namespace
 
 void openMainSubjectSearch(frmSqlXX &w)
 {
-    if (!mainSubjectIsParty(w)) {
-        // the article picker and the coded-table lookups of these families do not serve this
-        // dialog yet
-        answerNotAvailable();
+    switch (mainSubjectSearchOf(w)) {
+    case MainSearch::Party: {
+        QString code, name;
+        if (searchParty(partyKindOf(w), code, name)) {
+            w.MaskEdBox5->setText(code);
+            w.MaskEdBox3->setText(name);
+        }
         return;
     }
-    QString code, name;
-    if (searchParty(partyKindOf(w), code, name)) {
-        w.MaskEdBox5->setText(code);
-        w.MaskEdBox3->setText(name);
+    case MainSearch::Article:
+        searchArticle(w);
+        return;
+    case MainSearch::Types:
+        searchList(w, QStringLiteral("Tipologie (Fatturati)"));
+        return;
+    case MainSearch::Groups:
+        searchList(w, QStringLiteral("Gruppi Merc."));
+        return;
+    case MainSearch::TillOperators:
+        searchList(w, QStringLiteral("Ricerca Operatori Scontrini"));
+        return;
+    case MainSearch::WorkCentres:
+        searchList(w, QStringLiteral("Centri di Lavoro (Commesse)"));
+        return;
+    case MainSearch::AssetList:
+        // the fixed assets' categories and causals are no tables of this program's
+        // databases: their lists cannot open here
+        answerNotAvailable();
+        return;
     }
 }
 
 void openSecondSubjectSearch(frmSqlXX &w)
 {
     if (w.Command6->toolTip() == DizionMsg(1138)) {
-        // the operators' lookup of the jobs does not serve this dialog yet
-        answerNotAvailable();
+        searchList(w, QStringLiteral("Operatori (Commesse)"));
         return;
     }
     const bool agents = w.Command6->property("Tag").toString().startsWith(QLatin1String("Ag"));
@@ -858,6 +919,11 @@ void openThirdSubjectSearch(frmSqlXX &w)
         }
         return;
     }
-    // the provinces', product groups' and brands' lookups do not serve this dialog yet
-    answerNotAvailable();
+    const QString tip = w.Command66->toolTip();
+    if (tip == DizionMsg(1345))
+        searchList(w, QStringLiteral("Province"));
+    else if (tip == DizionMsg(1131))
+        searchList(w, QStringLiteral("Gruppi Merc.\\Giornale"));
+    else
+        searchList(w, QStringLiteral("Marche"));
 }

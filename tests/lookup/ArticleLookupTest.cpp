@@ -1,8 +1,9 @@
 // The article lookup of the condition windows: the document conditions' "Codice Articolo"
 // button with the option LimitMg takes the chosen article's code, leaves the box as it was
 // when the lookup is left, and opens the lookup empty with FastExe and QrySel; without
-// LimitMg the button answers that the article picker is not available here.
+// LimitMg the article picker chooses the article (caller code "55").
 #include "LookupFixture.h"
+#include "articles/frmSeekA.h"
 #include "core/GlobalOptions.h"
 #include "core/Messages.h"
 #include "lookup/SeekArtXXX.h"
@@ -70,9 +71,29 @@ TEST_F(ArticleLookupTest, TheConditionsArticleButtonTakesTheChosenCode)
     EXPECT_FALSE(chooseArticle().has_value());
     EXPECT_EQ(rows, 0);
 
-    // without LimitMg the article picker would serve it: not available here
+    // without LimitMg the article picker, as a chooser on the first warehouse's articles:
+    // its OK writes the code, leaving it keeps the box as it was
     GOptions().LimitMg = false;
-    unexpectedBoxes->answer(ui::vbOK);
-    dialog.Cmd5->click();
-    EXPECT_EQ(unexpectedBoxes->texts(), QStringList{DizionMsg(483)});
+    GOptions().FastExe = false;
+    GOptions().QrySel = false;
+    execute(articles(), QStringLiteral("DELETE FROM tbArt"));
+    execute(articles(), QStringLiteral("INSERT INTO tbArt (NUMERO) SELECT NUMERO FROM tbArticoli WHERE CODICE = ?"),
+            {QStringLiteral("DADO M8")});
+    for (const bool confirm : {false, true}) {
+        QString code;
+        frmSeekA::setModalRunner([&](frmSeekA &w) {
+            code = w.vrf->text();
+            rows = w.DatSeekA->Recordset()->RecordCount();
+            if (confirm)
+                w.Cmd1->click();
+            else
+                w.Unload();
+        });
+        dialog.Cmd5->click();
+        frmSeekA::setModalRunner(nullptr);
+        EXPECT_EQ(code, QStringLiteral("55"));
+        EXPECT_EQ(rows, 1); // only the article the first warehouse holds
+        EXPECT_EQ(dialog.MaskEdBox5->text().trimmed(), confirm ? QStringLiteral("DADO M8") : QStringLiteral("VITE M8"));
+    }
+    EXPECT_TRUE(unexpectedBoxes->texts().isEmpty());
 }

@@ -1,16 +1,20 @@
 // The print-choice dialog on the demonstration company: the first state and the option rules
 // of the families of this program's callers and of a few others, its closing, preview and
-// print checks, and the custom prints of "Stampa Pers.".
+// print checks, the custom prints of "Stampa Pers." and the subject searches.
+#include "articles/frmSeekA.h"
 #include "core/GlobalFolders.h"
 #include "core/GlobalSession.h"
 #include "core/GlobalWindows.h"
 #include "core/Messages.h"
+#include "lookup/frmSeekXXX.h"
 #include "platform/db/Recordset.h"
 #include "platform/ui/CommandBar.h"
 #include "platform/ui/DataControl.h"
+#include "platform/ui/DataGrid.h"
 #include "platform/ui/MaskEdBox.h"
 #include "platform/ui/Prompt.h"
 #include "platform/ui/TestPrompt.h"
+#include "printing/PrintSelectionRules.h"
 #include "printing/ReportViewers.h"
 #include "printing/frmSqlXX.h"
 #include "support/InstallationFixture.h"
@@ -258,4 +262,131 @@ TEST_F(PrintSelectionDialogTest, CustomPrintsOfTheTreasury)
     EXPECT_EQ(d->chosenOption(), 1);
     for (int i = 1; i <= 10; ++i)
         EXPECT_TRUE(d->option(i)->isEnabled()) << i;
+}
+
+// Each subject button opens the list its family and option name, and the chosen row lands
+// in the dialog's boxes; leaving a list writes nothing; the fixed assets' lists, which no
+// database of this program holds, answer that the function is not available.
+TEST_F(PrintSelectionDialogTest, SubjectSearchesWriteTheChosenRowIntoTheBoxes)
+{
+    const QStringList salesOptions{QString(), QStringLiteral("Vendite Articoli")};
+    const QStringList invoicedOptions{QStringLiteral("Fatturato per Tipologia")};
+    const QStringList tillOptions{QString(), QStringLiteral("Vendite per Operatore")};
+    const QStringList bomOptions{QStringLiteral("Stampa Videata"), QStringLiteral("Esplosione distinta")};
+    const struct {
+        const char *family;
+        QStringList captions;
+        int option;
+        int button;       // 3: Command3, 6: Command6, 66: Command66
+        int tip;          // the catalogue message of the button's tool tip, 0: none
+        const char *list; // the lookup's tag; "picker": the article picker; "": not available
+        QList<QPair<const char *, const char *>> written; // field of the chosen row, box
+        bool leave = false;
+    } cases[] = {
+        {"Stampe Commesse",
+         jobListOptions,
+         2,
+         3,
+         0,
+         "Centri di Lavoro (Commesse)",
+         {{"CODICE", "MaskEdBox5"}, {"DESCRIZION", "MaskEdBox3"}}},
+        {"Stampe Commesse",
+         jobListOptions,
+         2,
+         6,
+         1138,
+         "Operatori (Commesse)",
+         {{"CODICE", "Text3"}, {"NOMINATIVO", "MaskEdBox4"}}},
+        {"Stampe Distinte", bomOptions, 2, 3, 0, "picker", {{"CODICE", "MaskEdBox5"}, {"DESCRIZION", "MaskEdBox3"}}},
+        {"Stampe Distinte", bomOptions, 2, 3, 0, "picker", {{"CODICE", "MaskEdBox5"}}, true},
+        {"Stampe Articoli",
+         salesOptions,
+         2,
+         3,
+         0,
+         "Gruppi Merceologici",
+         {{"CODICE_MRC", "MaskEdBox5"}, {"TIPO", "MaskEdBox3"}}},
+        {"Fatturati Clienti/Fornitori ...",
+         invoicedOptions,
+         1,
+         3,
+         0,
+         "Tipologie (Fatturati)",
+         {{"TIPANA", "MaskEdBox3"}}},
+        {"Stampe Scontrini", tillOptions, 2, 3, 0, "Ricerca Operatori Scontrini", {{"NOMINATIVO", "MaskEdBox3"}}},
+        {"Stampe Videate", {}, 1, 66, 1345, "Province", {{"SIGLA", "MaskEdBox6"}}},
+        {"Stampe Movimenti", {}, 1, 66, 1131, "Gruppi Merceologici", {{"CODICE_MRC", "Text2"}, {"NOTE", "MaskEdBox6"}}},
+        {"Stampe Movimenti", {}, 1, 66, 0, "Marche", {{"CODICE", "MaskEdBox6"}}},
+        {"Stampe Movimenti", {}, 1, 66, 0, "Marche", {{"CODICE", "MaskEdBox6"}}, true},
+        {"Beni Strumentali", {}, 3, 3, 0, "", {}},
+    };
+    for (const auto &c : cases) {
+        const std::string what = std::string(c.family) + " option " + std::to_string(c.option) + " button " +
+                                 std::to_string(c.button) + (c.leave ? " left" : "");
+        auto d = dialog(QString::fromUtf8(c.family), c.captions);
+        // the buttons' pictures, set at the first showing from the main window's image lists
+        EXPECT_FALSE(d->Command3->icon().isNull()) << what;
+        EXPECT_FALSE(d->Command66->icon().isNull()) << what;
+        if (c.option > 1)
+            choose(*d, c.option);
+        else
+            d->option(c.option)->setChecked(true);
+        QPushButton *button = c.button == 3 ? d->Command3 : c.button == 6 ? d->Command6 : d->Command66;
+        button->setToolTip(c.tip ? DizionMsg(c.tip) : QString());
+        QString opened;
+        QMap<QString, QString> row;
+        const auto keep = [&row, &c](db::Recordset &chosen) {
+            for (const auto &[field, box] : c.written)
+                row[QString::fromUtf8(box)] = chosen.value(QString::fromUtf8(field)).toString().trimmed();
+        };
+        frmSeekXXX::setModalRunner([&](frmSeekXXX &w) {
+            opened = w.Tag();
+            const db::RecordsetPtr rows = w.DatXXX->Recordset();
+            ASSERT_TRUE(rows && rows->RecordCount() > 0) << what;
+            rows->MoveLast();
+            keep(*rows);
+            QKeyEvent key(QEvent::KeyPress, c.leave ? Qt::Key_Escape : Qt::Key_F2, Qt::NoModifier);
+            QCoreApplication::sendEvent(c.leave ? static_cast<QWidget *>(w.GridXXX) : w.MaskEdBox1, &key);
+        });
+        frmSeekA::setModalRunner([&](frmSeekA &w) {
+            opened = QStringLiteral("picker");
+            EXPECT_EQ(w.vrf->text(), QStringLiteral("68")) << what;
+            const db::RecordsetPtr rows = w.DatSeekA->Recordset();
+            ASSERT_TRUE(rows && rows->RecordCount() > 0) << what;
+            rows->MoveLast();
+            keep(*rows);
+            if (c.leave)
+                w.Unload();
+            else
+                w.Cmd1->click();
+        });
+        if (!*c.list)
+            prompt->answer(ui::vbOK);
+        if (c.button == 3)
+            openMainSubjectSearch(*d);
+        else if (c.button == 6)
+            openSecondSubjectSearch(*d);
+        else
+            openThirdSubjectSearch(*d);
+        frmSeekXXX::setModalRunner(nullptr);
+        frmSeekA::setModalRunner(nullptr);
+        if (!*c.list) {
+            EXPECT_EQ(prompt->texts(), QStringList{DizionMsg(483)}) << what;
+            EXPECT_TRUE(opened.isEmpty()) << what;
+            continue;
+        }
+        EXPECT_EQ(opened, QString::fromUtf8(c.list)) << what;
+        for (const auto &[field, box] : c.written) {
+            auto *edit = d->findChild<QLineEdit *>(QString::fromUtf8(box));
+            ASSERT_TRUE(edit) << box;
+            QString expected = c.leave ? QString() : row.value(QString::fromUtf8(box));
+            if (QString::fromUtf8(field) == QLatin1String("NOMINATIVO") && c.button == 3)
+                expected = expected.left(20).trimmed();
+            EXPECT_EQ(edit->text().trimmed().toUpper(), expected.left(edit->maxLength()).trimmed().toUpper())
+                << what << " " << box;
+            if (!c.leave) {
+                EXPECT_FALSE(expected.isEmpty()) << what << " " << field;
+            }
+        }
+    }
 }
