@@ -1,5 +1,8 @@
 #include "monitor/engine/BiExtraction.h"
 
+#include "monitor/engine/BiBankRegister.h"
+#include "monitor/engine/BiSalesLines.h"
+
 namespace bi
 {
 
@@ -7,7 +10,10 @@ std::map<int, BiRoutineEntry> builtInBiRoutines()
 {
     // The sales, bank-register, order, price, customer and job extractions add their
     // routines here, by RIFBI (1 and 13 share ElabOpt1_13, 7 and 8 ElabOpt7_8).
-    return {};
+    return {
+        {2, {QStringLiteral("ElabOpt2"), ElabOpt2}},
+        {13, {QStringLiteral("ElabOpt1_13"), ElabOpt1_13}},
+    };
 }
 
 } // namespace bi

@@ -1,0 +1,222 @@
+// The BI extractions on the demonstration company: the bank register (its banks, chart and
+// journal) and the sales lines with costs (its invoices).
+#include "MonitorFixture.h"
+#include "core/GlobalSession.h"
+#include "core/GlobalWindows.h"
+#include "core/Messages.h"
+#include "monitor/MonitorOpeners.h"
+#include "monitor/engine/BiRun.h"
+#include "monitor/frmStatBI.h"
+#include "platform/db/DateText.h"
+#include "platform/office/Workbook.h"
+#include "platform/ui/CommandBar.h"
+#include "platform/ui/DataControl.h"
+
+#include <QDate>
+#include <QPlainTextEdit>
+
+class BiExtractionsTest : public MonitorTest
+{
+protected:
+    void SetUp() override
+    {
+        MonitorTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        logIn(QStringLiteral("ADMIN"));
+    }
+    void TearDown() override
+    {
+        bi::resetBiRoutines();
+        MonitorTest::TearDown();
+    }
+
+    bi::BiRun registerRun(QStringList &log, int rifbi = 2)
+    {
+        bi::BiRun r;
+        db::Connection c;
+        c.Open(ditte());
+        db::RecordsetPtr rs = c.OpenRecordset(QStringLiteral("SELECT * FROM tbBI WHERE RIFBI = ?"), {rifbi});
+        EXPECT_FALSE(rs->Eof());
+        r.row = bi::biRowFrom(*rs);
+        r.parameters.fromYear = QStringLiteral("20") + GSession().DataLavoro.right(2);
+        r.parameters.year = QStringLiteral("20") + GSession().DataLavoro.right(2);
+        r.showStatements = true;
+        r.log = [&log](const QString &line) { log << line; };
+        return r;
+    }
+};
+
+TEST_F(BiExtractionsTest, TheRegisterHoldsEachBanksOpeningBalanceItsJournalLinesAndTotals)
+{
+    const QString yy = GSession().DataLavoro.right(2);
+    const QString journal = companyCatalogue(QStringLiteral("CONTABPN"));
+    const QString ximpostaz = companyCatalogue(QStringLiteral("XIMPOSTAZ"));
+    // A bank whose name has an apostrophe, and a negative balance at the end of the month before
+    // the working one (March: SALDO2), which goes into the credit column as a positive amount.
+    const db::QueryResult linked =
+        run(contab(),
+            QStringLiteral("SELECT CODCONTO, DESCR1, RIFBANCA FROM tbPConti WHERE RIFBANCA > 0 ORDER BY CODCONTO"));
+    ASSERT_GE(linked.rowCount, 2);
+    const QString firstCode = linked.cells[0].toString().trimmed();
+    const QString oldName = linked.cells[1].toString().trimmed();
+    const QString name = QStringLiteral("Banca dell'Adriatico");
+    run(contab(), QStringLiteral("UPDATE tbPConti SET DESCR1 = ? WHERE CODCONTO = ?"), {name, firstCode});
+    run(journal, QStringLiteral("UPDATE tbPNotaa%1 SET DESCR1 = ? WHERE RTRIM(DESCR1) = ?").arg(yy), {name, oldName});
+    run(ximpostaz, QStringLiteral("UPDATE tbBanche SET SALDO2 = ? WHERE RIFBANCA = ?"), {-1500.5, linked.cells[2]});
+    run(ximpostaz, QStringLiteral("UPDATE tbBanche SET SALDO2 = ? WHERE RIFBANCA = ?"), {2000.25, linked.cells[5]});
+
+    const int expectedLines =
+        scalar(journal, QStringLiteral("SELECT COUNT(*) FROM tbPNotaa%1 WHERE DESCR1 IN (SELECT DESCR1 FROM "
+                                       "CONTAB.dbo.tbPConti WHERE RIFBANCA > 0)")
+                            .arg(yy))
+            .toInt();
+    ASSERT_GT(expectedLines, 0) << "the demo journal moves the banks";
+
+    QStringList log;
+    bi::BiRun r = registerRun(log);
+    ASSERT_TRUE(bi::runBiExtraction(r)) << prompt->describe().toStdString();
+    EXPECT_TRUE(prompt->texts().isEmpty()) << prompt->describe().toStdString();
+    const int banks = linked.rowCount;
+    EXPECT_EQ(r.rowCount, banks + expectedLines);
+    EXPECT_TRUE(log.contains(QStringLiteral("Transferring data ... [Records: %1]").arg(expectedLines)));
+
+    auto book = office::Workbook::open(bi::biWorkbookFile(r.row.PATHH).host);
+    office::Worksheet &settings = book->sheet(r.row.SCHEDADATI[0]);
+    EXPECT_EQ(settings.value(QStringLiteral("A3")), QVariant(name));
+    EXPECT_EQ(settings.value(QStringLiteral("C3")), QVariant(QStringLiteral("[Balance]")));
+    EXPECT_FALSE(settings.value(QStringLiteral("C4")).toString().isEmpty());
+
+    office::Worksheet &reg = book->sheet(r.row.SCHEDADATI[1]);
+    const QDate working(2000 + yy.toInt(), 3, 15);
+    EXPECT_EQ(reg.value(QStringLiteral("A4")), QVariant(name));
+    EXPECT_EQ(reg.value(QStringLiteral("B4")), QVariant(working));
+    EXPECT_EQ(reg.value(QStringLiteral("C4")), QVariant(QStringLiteral("Beginning Balance")));
+    EXPECT_EQ(reg.value(QStringLiteral("D4")), QVariant(QStringLiteral("[Balance]")));
+    EXPECT_FALSE(reg.value(QStringLiteral("F4")).isValid() && !reg.value(QStringLiteral("F4")).isNull());
+    EXPECT_EQ(reg.value(QStringLiteral("G4")).toDouble(), 1500.5);
+    EXPECT_EQ(reg.value(QStringLiteral("F5")).toDouble(), 2000.25);
+
+    // the journal lines: account, date cell, amounts as numbers in debit or credit
+    const int first = 4 + banks;
+    const int t = first + expectedLines;
+    for (int row = first; row < t; ++row) {
+        const QVariant date = reg.value(QStringLiteral("B%1").arg(row));
+        EXPECT_EQ(date.typeId(), QMetaType::QDate) << row;
+        EXPECT_EQ(date.toDate().year(), working.year()) << row;
+        const QVariant debit = reg.value(QStringLiteral("F%1").arg(row));
+        const QVariant credit = reg.value(QStringLiteral("G%1").arg(row));
+        EXPECT_TRUE(debit.typeId() == QMetaType::Double || credit.typeId() == QMetaType::Double) << row;
+    }
+    EXPECT_EQ(reg.formula(QStringLiteral("F%1").arg(t)), QStringLiteral("SUBTOTAL(109,F4:F%1)").arg(t - 1));
+    EXPECT_EQ(reg.formula(QStringLiteral("G%1").arg(t)), QStringLiteral("SUBTOTAL(109,G4:G%1)").arg(t - 1));
+    EXPECT_EQ(reg.formula(QStringLiteral("I%1").arg(t)), QStringLiteral("F%1-G%1").arg(t));
+    EXPECT_EQ(reg.lastRow(), t);
+    EXPECT_TRUE(log.join(u'\n').contains(QStringLiteral("RTrim(CODCONTO) = ?")));
+}
+
+TEST_F(BiExtractionsTest, WithoutAnAccountLinkedToABankTheRegisterSaysSoAndLeavesTheWorkbook)
+{
+    run(contab(), QStringLiteral("UPDATE tbPConti SET RIFBANCA = NULL"));
+    QStringList log;
+    bi::BiRun r = registerRun(log);
+    const QString path = bi::biWorkbookFile(r.row.PATHH).host;
+    QFile before(path);
+    ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+    const QByteArray bytes = before.readAll();
+    before.close();
+    prompt->answer(ui::vbOK);
+    EXPECT_FALSE(bi::runBiExtraction(r));
+    ASSERT_EQ(prompt->texts().size(), 1) << prompt->describe().toStdString();
+    EXPECT_EQ(prompt->texts().first(),
+              DizionMsg(1070) + QStringLiteral(" (") + DizionMsg(1125) + QStringLiteral(")\n\n[@/Zavro XJ]"));
+    EXPECT_TRUE(DizionMsg(1070) == QStringLiteral("Nessun conto collegato") ||
+                DizionMsg(1070) == QStringLiteral("No linked account"));
+    QFile after(path);
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), bytes);
+}
+
+// Extraction 13: the sales invoices' lines, then the accompanying invoices', one below the other
+// from row 2, in the statement's column order; an empty year or kind is skipped, and only when
+// nothing at all has rows does message 145 answer.
+TEST_F(BiExtractionsTest, SalesLinesWithCostsFillTheYearsOfBothKindsAndSkipEmptyOnes)
+{
+    const QString yy = GSession().DataLavoro.right(2);
+    const QString fatture = companyCatalogue(QStringLiteral("FATTURE"));
+    const auto lines = [&](const QString &kind) {
+        return scalar(fatture, QStringLiteral("SELECT COUNT(*) FROM tbMovv%1%2 R INNER JOIN tbMov%1%2 H ON "
+                                              "H.NUMERO_DOC = R.NUMERO_DOC LEFT JOIN ARTICOLI.dbo.tbDist D ON "
+                                              "D.CODICE = R.CODICE WHERE R.PREZZ_VEND <> 0")
+                                   .arg(kind, yy))
+            .toInt();
+    };
+    const int fv = lines(QStringLiteral("FV"));
+    const int ac = lines(QStringLiteral("AC"));
+    ASSERT_GT(fv, 0);
+    ASSERT_GT(ac, 0);
+
+    QStringList log;
+    bi::BiRun r = registerRun(log, 13);
+    r.parameters.salesInvoices = true;
+    r.parameters.accompanyingInvoices = true;
+    ASSERT_TRUE(bi::runBiExtraction(r)) << prompt->describe().toStdString();
+    EXPECT_EQ(r.rowCount, fv + ac);
+    EXPECT_TRUE(log.contains(QStringLiteral("Transfering data ... [AC%1/A%2]").arg(yy).arg(2 + fv)));
+
+    const db::QueryResult first =
+        run(fatture, QStringLiteral("SELECT H.NOMIN_CF, R.CODICE, R.QUANTITA, R.PREZZ_SCONT, R.PREZZ_VEND, H.DATA FROM "
+                                    "tbMovvFV%1 R INNER JOIN tbMovFV%1 H ON H.NUMERO_DOC = R.NUMERO_DOC WHERE "
+                                    "R.PREZZ_VEND <> 0 ORDER BY R.NUMERO_DOC, R.SQZ")
+                         .arg(yy));
+    auto book = office::Workbook::open(bi::biWorkbookFile(r.row.PATHH).host);
+    office::Worksheet &data = book->sheet(r.row.SCHEDADATI[0]);
+    const QString date = first.cells[5].toString();
+    EXPECT_EQ(data.value(QStringLiteral("A2")).toInt(), 2000 + yy.toInt());
+    EXPECT_EQ(data.value(QStringLiteral("B2")), QVariant(db::dateFromText(date, 103).value_or(QDateTime()).date()));
+    EXPECT_EQ(data.value(QStringLiteral("B2")).toDate().year(), 2000 + yy.toInt());
+    EXPECT_EQ(data.value(QStringLiteral("C2")).toString().trimmed(), first.cells[0].toString().trimmed());
+    EXPECT_EQ(data.value(QStringLiteral("D2")).toString().trimmed(), first.cells[1].toString().trimmed());
+    EXPECT_DOUBLE_EQ(data.value(QStringLiteral("F2")).toDouble(), first.cells[2].toDouble());
+    EXPECT_DOUBLE_EQ(data.value(QStringLiteral("G2")).toDouble(), first.cells[3].toDouble());
+    EXPECT_DOUBLE_EQ(data.value(QStringLiteral("H2")).toDouble(),
+                     first.cells[2].toDouble() * first.cells[3].toDouble());
+    EXPECT_DOUBLE_EQ(data.value(QStringLiteral("L2")).toDouble(), first.cells[4].toDouble());
+    EXPECT_EQ(data.lastRow(), 1 + fv + ac);
+
+    // the sales invoices of the year emptied: the accompanying ones still come, from row 2
+    run(fatture, QStringLiteral("DELETE FROM tbMovvFV%1").arg(yy));
+    run(fatture, QStringLiteral("DELETE FROM tbMovFV%1").arg(yy));
+    ASSERT_TRUE(bi::runBiExtraction(r)) << prompt->describe().toStdString();
+    EXPECT_EQ(r.rowCount, ac);
+    EXPECT_TRUE(prompt->texts().isEmpty()) << prompt->describe().toStdString();
+
+    // nothing anywhere: message 145
+    r.parameters.accompanyingInvoices = false;
+    prompt->answer(ui::vbOK);
+    EXPECT_FALSE(bi::runBiExtraction(r));
+    ASSERT_EQ(prompt->texts().size(), 1) << prompt->describe().toStdString();
+    EXPECT_EQ(prompt->texts().first(), DizionMsg(145));
+}
+
+// From the main window's "BI": the bank register runs on the demo company and says how many
+// rows it wrote into which workbook.
+TEST_F(BiExtractionsTest, TheBankRegisterRunsFromTheMainWindow)
+{
+    ASSERT_TRUE(
+        Business_Intelligence(main.get(), QStringLiteral("@/ZAVRO XJ"), QString(), QString(), QString(), QString()));
+    auto *w = qobject_cast<frmStatBI *>(GWindows().Finestre.item(QStringLiteral("Milledieci")));
+    ASSERT_NE(w, nullptr);
+    moveTo(w->DatBI, QStringLiteral("RIFBI"), 2);
+    ui::Tool *runTool = w->ActiveBar21->findTool(QStringLiteral("Principale"), QStringLiteral("Run"));
+    ASSERT_NE(runTool, nullptr);
+    prompt->answer(ui::vbYes).answer(ui::vbYes).answer(ui::vbOK);
+    runTool->Click();
+    ASSERT_FALSE(prompt->texts().isEmpty());
+    const QString closing = prompt->texts().last();
+    EXPECT_TRUE(closing.startsWith(DizionMsg(43) + QStringLiteral(" (") + DizionMsg(158) + QStringLiteral(": ")))
+        << prompt->describe().toStdString();
+    EXPECT_TRUE(closing.contains(QStringLiteral("Registro_Banche.xlsx")));
+    EXPECT_FALSE(closing.contains(QStringLiteral(": 0)")));
+    EXPECT_TRUE(w->Text1->toPlainText().contains(QStringLiteral("Starting process ElabOpt2()")));
+}
