@@ -220,3 +220,35 @@ TEST_F(BiExtractionsTest, TheBankRegisterRunsFromTheMainWindow)
     EXPECT_FALSE(closing.contains(QStringLiteral(": 0)")));
     EXPECT_TRUE(w->Text1->toPlainText().contains(QStringLiteral("Starting process ElabOpt2()")));
 }
+
+// Extraction 6: one row per supplier line of an article, with its article's supplier count,
+// by supplier name, from the row of XX1.
+TEST_F(BiExtractionsTest, ArticleSuppliersListEachSupplierLineWithItsArticlesSupplierCount)
+{
+    const QString articles = companyCatalogue(QStringLiteral("ARTICOLI"));
+    const db::QueryResult expected =
+        run(articles, QStringLiteral("SELECT F.CODICE_CF, F.NOMINATIVO, A.CODICE, F.NUMERO FROM tbArtForn F INNER JOIN "
+                                     "tbArticoli A ON A.NUMERO = F.NUMERO ORDER BY F.NOMINATIVO"));
+    ASSERT_GT(expected.rowCount, 0) << "the demo articles have suppliers";
+    QStringList log;
+    bi::BiRun r = registerRun(log, 6);
+    ASSERT_TRUE(bi::runBiExtraction(r)) << prompt->describe().toStdString();
+    EXPECT_EQ(r.rowCount, expected.rowCount);
+    auto book = office::Workbook::open(bi::biWorkbookFile(r.row.PATHH).host);
+    office::Worksheet &data = book->sheet(r.row.SCHEDADATI[0]);
+    const int n = int(expected.columns.size());
+    const int first = r.row.XX[0].mid(1).toInt();
+    // suppliers of the same name may come in either order: the row is checked against its own article
+    EXPECT_EQ(data.value(QStringLiteral("B%1").arg(first)).toString(), expected.cells[1].toString());
+    const QString code = data.value(QStringLiteral("C%1").arg(first)).toString();
+    const int suppliers =
+        scalar(articles,
+               QStringLiteral("SELECT COUNT(*) FROM tbArtForn F INNER JOIN tbArticoli A ON A.NUMERO = "
+                              "F.NUMERO WHERE A.CODICE = ?"),
+               {code})
+            .toInt();
+    EXPECT_GT(suppliers, 0);
+    EXPECT_EQ(data.value(QStringLiteral("F%1").arg(first)).toInt(), suppliers);
+    EXPECT_EQ(data.lastRow(), first + expected.rowCount - 1);
+    EXPECT_EQ(n, 4);
+}

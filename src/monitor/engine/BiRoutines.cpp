@@ -1,5 +1,6 @@
 #include "monitor/engine/BiExtraction.h"
 
+#include "monitor/engine/BiArticleSuppliers.h"
 #include "monitor/engine/BiBankRegister.h"
 #include "monitor/engine/BiSalesLines.h"
 
@@ -12,6 +13,7 @@ std::map<int, BiRoutineEntry> builtInBiRoutines()
     // routines here, by RIFBI (1 and 13 share ElabOpt1_13, 7 and 8 ElabOpt7_8).
     return {
         {2, {QStringLiteral("ElabOpt2"), ElabOpt2}},
+        {6, {QStringLiteral("ElabOpt6"), ElabOpt6}},
         {13, {QStringLiteral("ElabOpt1_13"), ElabOpt1_13}},
     };
 }
