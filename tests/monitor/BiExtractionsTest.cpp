@@ -252,3 +252,49 @@ TEST_F(BiExtractionsTest, ArticleSuppliersListEachSupplierLineWithItsArticlesSup
     EXPECT_EQ(data.lastRow(), first + expected.rowCount - 1);
     EXPECT_EQ(n, 4);
 }
+
+// Extractions 7 and 8 on two special prices of one customer for the same article: the open one
+// only (7), or both with the change of price as formulas filled down to MAXREC (8); the dates
+// are date cells and an open end date stays empty.
+TEST_F(BiExtractionsTest, SpecialPricesListTheOpenOnesOrAllWithTheirChangeFormulas)
+{
+    const QString articles = companyCatalogue(QStringLiteral("ARTICOLI"));
+    const db::QueryResult article =
+        run(articles, QStringLiteral("SELECT NUMERO, CODICE FROM tbArticoli ORDER BY NUMERO"));
+    ASSERT_GT(article.rowCount, 0);
+    run(articles, QStringLiteral("DELETE FROM tbListP"));
+    const QString insert =
+        QStringLiteral("INSERT INTO tbListP (NUMERO, CODICE, CODICE_CF, NOMINATIVO, DATA1, DATA2, "
+                       "SIMUL, QUANTITA, LISTINO) VALUES (?, ?, 1, 'Cliente dell''Est', ?, ?, 0, 10, ?)");
+    run(articles, insert,
+        {article.cells[0], article.cells[1], QStringLiteral("01012025"), QStringLiteral("31122025"), 100.0});
+    run(articles, insert, {article.cells[0], article.cells[1], QStringLiteral("01012026"), QString(), 110.0});
+
+    QStringList log;
+    bi::BiRun r = registerRun(log, 7);
+    ASSERT_TRUE(bi::runBiExtraction(r)) << prompt->describe().toStdString();
+    EXPECT_EQ(r.rowCount, 1);
+    {
+        auto book = office::Workbook::open(bi::biWorkbookFile(r.row.PATHH).host);
+        office::Worksheet &data = book->sheet(r.row.SCHEDADATI[0]);
+        EXPECT_EQ(data.value(QStringLiteral("B2")).toString(), QStringLiteral("Cliente dell'Est"));
+        EXPECT_EQ(data.value(QStringLiteral("F2")), QVariant(QDate(2026, 1, 1)));
+        EXPECT_TRUE(data.value(QStringLiteral("G2")).isNull());
+        EXPECT_DOUBLE_EQ(data.value(QStringLiteral("H2")).toDouble(), 110.0);
+        EXPECT_EQ(data.lastRow(), 2);
+    }
+
+    bi::BiRun changes = registerRun(log, 8);
+    ASSERT_TRUE(bi::runBiExtraction(changes)) << prompt->describe().toStdString();
+    EXPECT_EQ(changes.rowCount, 2);
+    auto book = office::Workbook::open(bi::biWorkbookFile(changes.row.PATHH).host);
+    office::Worksheet &data = book->sheet(changes.row.SCHEDADATI[0]);
+    EXPECT_DOUBLE_EQ(data.value(QStringLiteral("H2")).toDouble(), 100.0); // DATA2 descending: the dated one first
+    EXPECT_EQ(data.value(QStringLiteral("G2")), QVariant(QDate(2025, 12, 31)));
+    EXPECT_DOUBLE_EQ(data.value(QStringLiteral("H3")).toDouble(), 110.0);
+    EXPECT_EQ(data.formula(QStringLiteral("M2")), QStringLiteral("(H2/H3)-1"));
+    EXPECT_EQ(data.formula(QStringLiteral("N3")), QStringLiteral("(H4/H3)-1"));
+    const int last = changes.row.MAXREC;
+    EXPECT_EQ(data.formula(QStringLiteral("M%1").arg(last)), QStringLiteral("(H%1/H%2)-1").arg(last).arg(last + 1));
+    EXPECT_TRUE(prompt->texts().isEmpty()) << prompt->describe().toStdString();
+}
