@@ -298,3 +298,29 @@ TEST_F(BiExtractionsTest, SpecialPricesListTheOpenOnesOrAllWithTheirChangeFormul
     EXPECT_EQ(data.formula(QStringLiteral("M%1").arg(last)), QStringLiteral("(H%1/H%2)-1").arg(last).arg(last + 1));
     EXPECT_TRUE(prompt->texts().isEmpty()) << prompt->describe().toStdString();
 }
+
+// Extraction 3: the open lines of the demo customer orders, in the statement's column order,
+// with the order date as a date cell and its year and month as text.
+TEST_F(BiExtractionsTest, OpenCustomerOrdersListTheirOpenLines)
+{
+    const QString moviment = companyCatalogue(QStringLiteral("MOVIMENT"));
+    const db::QueryResult expected =
+        run(moviment, QStringLiteral("SELECT H.NUMERO_DOC, H.DATA, R.CODICE FROM tbMovOC H INNER JOIN tbMovvOC R ON "
+                                     "H.NUMERO_DOC = R.NUMERO_DOC WHERE R.RUN = 0 AND H.TOTXXX > 0 AND R.NUMERO > 0 "
+                                     "ORDER BY R.SQZ"));
+    ASSERT_GT(expected.rowCount, 0) << "the demo has open orders";
+    QStringList log;
+    bi::BiRun r = registerRun(log, 3);
+    ASSERT_TRUE(bi::runBiExtraction(r)) << prompt->describe().toStdString();
+    EXPECT_EQ(r.rowCount, expected.rowCount);
+    auto book = office::Workbook::open(bi::biWorkbookFile(r.row.PATHH).host);
+    office::Worksheet &data = book->sheet(r.row.SCHEDADATI[0]);
+    const QString date = expected.cells[1].toString();
+    const QDate day = db::dateFromText(date, 103).value_or(QDateTime()).date();
+    EXPECT_EQ(data.value(QStringLiteral("A2")).toInt(), expected.cells[0].toInt());
+    EXPECT_EQ(data.value(QStringLiteral("C2")), QVariant(day));
+    EXPECT_EQ(data.value(QStringLiteral("D2")).toString(), QString::number(day.year()) + u' ' + date.mid(2, 2));
+    EXPECT_EQ(data.value(QStringLiteral("G2")).toString(), QStringLiteral("1"));
+    EXPECT_EQ(data.value(QStringLiteral("H2")).toString(), expected.cells[2].toString());
+    EXPECT_EQ(data.lastRow(), 1 + expected.rowCount);
+}
