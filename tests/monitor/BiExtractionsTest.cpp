@@ -6,6 +6,7 @@
 #include "core/Messages.h"
 #include "monitor/MonitorOpeners.h"
 #include "monitor/engine/BiRun.h"
+#include "monitor/engine/RtfText.h"
 #include "monitor/frmStatBI.h"
 #include "platform/db/DateText.h"
 #include "platform/office/Workbook.h"
@@ -323,4 +324,55 @@ TEST_F(BiExtractionsTest, OpenCustomerOrdersListTheirOpenLines)
     EXPECT_EQ(data.value(QStringLiteral("G2")).toString(), QStringLiteral("1"));
     EXPECT_EQ(data.value(QStringLiteral("H2")).toString(), expected.cells[2].toString());
     EXPECT_EQ(data.lastRow(), 1 + expected.rowCount);
+}
+
+// The plain text of a note: formatted notes lose their tables and control words; a plain
+// note, an empty one and a long one come through whole.
+TEST(BiRtfPlainText, FormattedNotesBecomePlainAndPlainOnesStayAsTheyAre)
+{
+    const QString longNote = QString(5000, u'x') + QStringLiteral("{fine}");
+    const QString longRtf = QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\pard ") + QString(3000, u'a') +
+                            QStringLiteral(" {\\b grassetto} fine\\par}");
+    const struct {
+        QString note;
+        QString plain;
+    } cases[] = {
+        {QString(), QString()},
+        {QStringLiteral("Consegna al mattino"), QStringLiteral("Consegna al mattino")},
+        {QStringLiteral("Prezzo {netto} \\ IVA"), QStringLiteral("Prezzo {netto} \\ IVA")},
+        {longNote, longNote},
+        {QStringLiteral("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fnil Tahoma;}}{\\colortbl ;\\red255\\green0\\blue0;}"
+                        "{\\*\\generator Riched20;}\\viewkind4\\uc1\\pard\\cf1\\b\\f0\\fs16 Cliente "
+                        "puntuale\\b0 , pagamento a 30 gg\\par\r\nCaff\\'e8 \\{ok\\}\\par\r\n}"),
+         QStringLiteral("Cliente puntuale, pagamento a 30 gg\nCaff\u00e8 {ok}")},
+        {longRtf, QString(3000, u'a') + QStringLiteral(" grassetto fine")},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(bi::rtfPlainText(c.note), c.plain) << c.note.left(80).toStdString();
+}
+
+// Extraction 5: the customers not suspended, with their notes as plain text.
+TEST_F(BiExtractionsTest, CustomersComeWithTheirNotesAsPlainText)
+{
+    const QString clienti = companyCatalogue(QStringLiteral("CLIENTI"));
+    const db::QueryResult active =
+        run(clienti, QStringLiteral("SELECT CODICE FROM tbClienti WHERE SOSP_CF = 0 ORDER BY CODICE"));
+    ASSERT_GT(active.rowCount, 1);
+    run(clienti, QStringLiteral("UPDATE tbClienti SET NOTE_VARIE = ? WHERE CODICE = ?"),
+        {QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\pard\\b Solo bonifico\\b0\\par}"), active.cells[0]});
+    run(clienti, QStringLiteral("UPDATE tbClienti SET NOTE_VARIE = ? WHERE CODICE = ?"),
+        {QStringLiteral("Chiamare prima"), active.cells[1]});
+    QStringList log;
+    bi::BiRun r = registerRun(log, 5);
+    ASSERT_TRUE(bi::runBiExtraction(r)) << prompt->describe().toStdString();
+    auto book = office::Workbook::open(bi::biWorkbookFile(r.row.PATHH).host);
+    office::Worksheet &data = book->sheet(r.row.SCHEDADATI[0]);
+    const int first = r.row.XX[0].mid(1).toInt();
+    EXPECT_EQ(data.lastRow(), first + active.rowCount - 1);
+    QMap<int, QString> notes;
+    for (int row = first; row < first + active.rowCount; ++row)
+        notes[data.value(QStringLiteral("A%1").arg(row)).toInt()] =
+            data.value(QStringLiteral("Q%1").arg(row)).toString();
+    EXPECT_EQ(notes.value(active.cells[0].toInt()), QStringLiteral("Solo bonifico"));
+    EXPECT_EQ(notes.value(active.cells[1].toInt()), QStringLiteral("Chiamare prima"));
 }
