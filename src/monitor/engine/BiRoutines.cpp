@@ -1,5 +1,12 @@
 #include "monitor/engine/BiExtraction.h"
 
+#include "monitor/engine/BiArticleSuppliers.h"
+#include "monitor/engine/BiBankRegister.h"
+#include "monitor/engine/BiCustomerNotes.h"
+#include "monitor/engine/BiOpenOrders.h"
+#include "monitor/engine/BiSalesLines.h"
+#include "monitor/engine/BiSpecialPrices.h"
+
 namespace bi
 {
 
@@ -7,7 +14,12 @@ std::map<int, BiRoutineEntry> builtInBiRoutines()
 {
     // The sales, bank-register, order, price, customer and job extractions add their
     // routines here, by RIFBI (1 and 13 share ElabOpt1_13, 7 and 8 ElabOpt7_8).
-    return {};
+    return {
+        {2, {QStringLiteral("ElabOpt2"), ElabOpt2}},        {3, {QStringLiteral("ElabOpt3"), ElabOpt3}},
+        {5, {QStringLiteral("ElabOpt5"), ElabOpt5}},        {6, {QStringLiteral("ElabOpt6"), ElabOpt6}},
+        {7, {QStringLiteral("ElabOpt7_8"), ElabOpt7_8}},    {8, {QStringLiteral("ElabOpt7_8"), ElabOpt7_8}},
+        {13, {QStringLiteral("ElabOpt1_13"), ElabOpt1_13}},
+    };
 }
 
 } // namespace bi
