@@ -224,6 +224,8 @@ public:
     void MaskEdBoxOrd_LostFocus();
     void MaskEdBoxDT_LostFocus();
     void quantityLeft();
+    void supplierPriceForCustomer(const db::RecordsetPtr &header, const db::RecordsetPtr &article,
+                                  const QString &causal, const QString &party);
     void Command1_Click();
     void Command13_Click();
     // The row's totals from its price, exchange value, discounts or mark-up and quantity.

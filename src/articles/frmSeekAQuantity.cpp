@@ -172,8 +172,10 @@ void frmSeekA::quantityLeft()
         MaskEdBox3->setText(QStringLiteral("0"));
     if (MaskEdBox4->Text().trimmed().isEmpty())
         MaskEdBox4->setText(QStringLiteral("1"));
-    if (code != QLatin1String("4000") && !purchaseSide)
+    if (code != QLatin1String("4000") && !purchaseSide) {
         PrezScar(header, article);
+        supplierPriceForCustomer(header, article, causal, party);
+    }
     CalcTot();
     Cmd1->setEnabled(true);
 }
@@ -319,4 +321,46 @@ void frmSeekA::PrezScar(const db::RecordsetPtr &header, const db::RecordsetPtr &
         }
         discounts.Close();
     }
+}
+
+// The purchase price shown beside a sale row: the article's, or with LstVndSpp the price its
+// supplier agreed for this customer (or for every customer) at the row's quantity; a price
+// whose validity (DATAF) ended before the document date is not taken.
+void frmSeekA::supplierPriceForCustomer(const db::RecordsetPtr &header, const db::RecordsetPtr &article,
+                                        const QString &causal, const QString &party)
+{
+    double purchase = quantityField(article, QStringLiteral("PREZZ_VEN1")).toDouble();
+    const bool forCustomer =
+        GOptions().LstVndSpp && RicarScon &&
+        (causal == QLatin1String("S") || (causal == QLatin1String("X") && party == QLatin1String("C")));
+    if (forCustomer) {
+        Text5->clear();
+        const QDate documentDate = quantityStoredDate(quantityField(header, QStringLiteral("DATA")));
+        db::Recordset prices;
+        prices.Open(
+            QStringLiteral("SELECT CODICE_CF, PREZZ_ACQU, ACQ2B, PREZZ_ACQ2, ACQ3B, PREZZ_ACQ3, ACQ4B, PREZZ_ACQ4, "
+                           "DLVCND, DATAF FROM tbArtForn WHERE NUMERO = ? AND (CODICE_CFC = 0 OR CODICE_CFC = ?) "
+                           "ORDER BY CODICE_CFC DESC, SQZ"),
+            quantityArticoli(), db::adOpenForwardOnly, db::adLockReadOnly,
+            {quantityField(article, QStringLiteral("NUMERO")),
+             quantityField(header, QStringLiteral("CODICE_CF")).toDouble()});
+        for (; !prices.Eof(); prices.MoveNext()) {
+            const QDate until = quantityStoredDate(prices.value(QStringLiteral("DATAF")));
+            if (until.isValid() && documentDate.isValid() && until < documentDate)
+                continue;
+            const auto v = [&](const char *f) { return prices.value(QString::fromLatin1(f)).toDouble(); };
+            vrf1->setText(prices.value(QStringLiteral("CODICE_CF")).toString());
+            const SupplierPriceRow row{v("PREZZ_ACQU"),
+                                       {v("ACQ2B"), v("ACQ3B"), v("ACQ4B")},
+                                       {v("PREZZ_ACQ2"), v("PREZZ_ACQ3"), v("PREZZ_ACQ4")}};
+            if (const std::optional<double> price = supplierBreakPrice(row, quantityNumber(MaskEdBox1->Text())))
+                purchase = *price;
+            const QVariant condition = prices.value(QStringLiteral("DLVCND"));
+            if (!condition.isNull())
+                Text1->setText(condition.toString().trimmed());
+            break;
+        }
+        prices.Close();
+    }
+    SSLstAcqRic(-1, causal, vrf5->text(), purchase);
 }

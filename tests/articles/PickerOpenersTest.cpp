@@ -640,3 +640,35 @@ TEST_F(PickerOpenersTest, TheQuantityPricesFromTheCustomersLinesAndWarnsBeyondTh
     });
     EXPECT_EQ(prompt.texts(), QStringList{DizionMsg(744)});
 }
+
+// With LstVndSpp the purchase price beside a sale row is the supplier's price for this
+// customer at the row's quantity (breaks 10 and 50); a price that ended before the document
+// date is passed over.
+TEST_F(PickerOpenersTest, TheSupplierPriceForTheCustomerFollowsTheBreaks)
+{
+    ui::TestPrompt prompt;
+    setJobField(1, QStringLiteral("DEPOSITO"), QVariant(0));
+    setJobField(1, QStringLiteral("TIPO_CAUS"), QStringLiteral("S"));
+    GOptions().LstVndSpp = true;
+    GOptions().Messaggi = true;
+    const QVariant customer = scalar(commesse(), QStringLiteral("SELECT CODICE_CF FROM ") + yearTable("tbCom") +
+                                                     QStringLiteral(" WHERE NUMERO = 1"));
+    const QString insert =
+        QStringLiteral("INSERT INTO tbArtForn (NUMERO, CODICE_CF, CODICE_CFC, PREZZ_ACQU, ACQ2B, PREZZ_ACQ2, ACQ3B, "
+                       "PREZZ_ACQ3, DATAF) "
+                       "SELECT NUMERO, 1, ?, ?, 10, ?, 50, ?, ? FROM tbArticoli WHERE CODICE = 'VIT-M8X30'");
+    run(articoli(), insert, {customer, 9.0, 9.0, 9.0, QDate(2000, 1, 31)});
+    run(articoli(), insert, {customer, 3.0, 2.5, 2.25, QVariant()});
+    PickerCallerStandIn caller;
+    bindJob(caller, 1, QStringLiteral("Tremila"));
+    withPicker(QStringLiteral("3000"), QString(), [&](frmSeekA &w) {
+        w.RicarScon = true;
+        moveToCode(w, QStringLiteral("VIT-M8X30"));
+        for (const auto &[quantity, price] :
+             QList<std::pair<const char *, double>>{{"5", 3.0}, {"12", 2.5}, {"60", 2.25}}) {
+            w.MaskEdBox1->setText(QString::fromLatin1(quantity));
+            w.MaskEdBox1_LostFocus();
+            EXPECT_NEAR(w.Text5->text().replace(u',', u'.').toDouble(), price, 1e-9) << quantity;
+        }
+    });
+}
