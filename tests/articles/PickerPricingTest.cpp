@@ -1,5 +1,6 @@
 // The picker's quantity checks and the choices of a sale row's price, as tables of cases.
 #include "articles/engine/QuantityChecks.h"
+#include "articles/engine/RowPrices.h"
 #include "articles/engine/SalePricing.h"
 
 #include <gtest/gtest.h>
@@ -305,6 +306,76 @@ TEST(PickerSalePricing, TheSupplierPriceFollowsTheBreaksTheQuantityReaches)
         EXPECT_EQ(supplierBreakPrice(row, c.quantity), c.price) << c.quantity;
     EXPECT_EQ(supplierBreakPrice(SupplierPriceRow{0, {}, {}}, 5), std::nullopt);
     EXPECT_EQ(supplierBreakPrice(SupplierPriceRow{1.2, {10, 0, 0}, {0, 0, 0}}, 20), std::nullopt);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST(PickerRowTotals, DiscountsMarkUpFactorsAndDiscountsOnTheTotal)
+{
+    struct Case {
+        const char *name;
+        RowTotalsInput in;
+        double unit, total;
+    };
+    RowTotalsInput base;
+    base.listPrice = 100;
+    base.first = 10;
+    base.second = 5;
+    base.quantity = 3;
+    const auto with = [&](auto change) {
+        RowTotalsInput i = base;
+        change(i);
+        return i;
+    };
+    const QList<Case> cases = {
+        {"cascaded discounts", base, 85.50, 256.50},
+        {"mark-up", with([](RowTotalsInput &i) {
+             i.listPrice = 80;
+             i.first = 25;
+             i.second = 0;
+             i.discountMode = false;
+         }),
+         100.00, 300.00},
+        {"factor mode 1", with([](RowTotalsInput &i) {
+             i.factorMode = 1;
+             i.factor = 2;
+         }),
+         171.00, 513.00},
+        {"factor mode 4 prices the whole row", with([](RowTotalsInput &i) {
+             i.factorMode = 4;
+             i.factor = 2;
+         }),
+         171.00, 171.00},
+        {"factor mode 6", with([](RowTotalsInput &i) {
+             i.factorMode = 6;
+             i.factor = 2;
+             i.modeSixUnit = 200;
+         }),
+         171.00, 513.00},
+        {"discounts on the total", with([](RowTotalsInput &i) {
+             i.listPrice = 33.33;
+             i.second = 0;
+             i.first = 0;
+             i.discountOnTotal = true;
+         }),
+         33.33, 99.99},
+        {"caller 60 decimals", with([](RowTotalsInput &i) {
+             i.listPrice = 10.005;
+             i.first = 0;
+             i.second = 0;
+             i.quantity = 1;
+             i.decimals = 0;
+         }),
+         10, 10},
+    };
+    for (const Case &c : cases) {
+        const RowTotals r = rowTotals(c.in);
+        EXPECT_NEAR(r.unit, c.unit, 1e-9) << c.name;
+        EXPECT_NEAR(r.total, c.total, 1e-9) << c.name;
+    }
 }
 
 } // namespace
