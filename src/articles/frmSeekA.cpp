@@ -391,6 +391,7 @@ void frmSeekA::connectEvents()
     // the row fields
     connect(MaskEdBox1, &ui::MaskEdBox::Change, this, &frmSeekA::MaskEdBox1_Change);
     connect(MaskEdBox1, &ui::MaskEdBox::GotFocus, this, &frmSeekA::MaskEdBox1_GotFocus);
+    connect(MaskEdBox1, &ui::MaskEdBox::LostFocus, this, &frmSeekA::MaskEdBox1_LostFocus);
     connect(Combo1, &QComboBox::activated, this, [this](int) { Combo1_Click(); });
     for (ui::MaskEdBox *box : {MaskEdBox2, MaskEdBox3, MaskEdBox9, MaskEdBox12, MaskEdBox15, MaskEdBox18})
         connect(box, &ui::MaskEdBox::GotFocus, this,

@@ -223,10 +223,19 @@ public:
     void HScroll1_Change();
     void MaskEdBoxOrd_LostFocus();
     void MaskEdBoxDT_LostFocus();
+    void quantityLeft();
+    void supplierPriceForCustomer(const db::RecordsetPtr &header, const db::RecordsetPtr &article,
+                                  const QString &causal, const QString &party);
     void Command1_Click();
     void Command13_Click();
     // The row's totals from its price, exchange value, discounts or mark-up and quantity.
     void CalcTot();
+    // Leaving the quantity: checks it against packs, reorder, minimum invoiceable quantity and
+    // free stock (warnings only), then prices the row and computes its totals.
+    void MaskEdBox1_LostFocus();
+    // The sale price of the row: the customer's own price list, else the article's list by
+    // the document's list and the quantity breaks, with the customer's group discounts.
+    void PrezScar(const db::RecordsetPtr &header, const db::RecordsetPtr &article);
 
     // ---- the variants grid
     // Prepares how the variants of the row are chosen when its quantity is about to be

@@ -15,6 +15,7 @@
 #include "core/ProgramTexts.h"
 #include "core/Rounding.h"
 #include "core/RoutineBoundary.h"
+#include "documents/engine/DocumentFieldCopies.h"
 #include "documents/engine/VatAmounts.h"
 #include "platform/ui/CommandBar.h"
 #include "platform/ui/DataControl.h"
@@ -413,22 +414,30 @@ void frmSeekA::CalcTot()
         const bool ownCurrency = vrf->text() == QLatin1String("60");
         if (ownCurrency && GCurrency().NumDec < decimals)
             decimals = GCurrency().NumDec;
-        const double exchange = rowBlank(MaskEdBox4->Text()) ? 1 : rowNumber(MaskEdBox4);
-        double price = rowNumber(MaskEdBox2) * exchange;
-        const double first = rowNumber(MaskEdBox3);
-        price = RicarScon ? CalcTotIvato(1, price, first, 0) : CalcTotIvato(0, price, first, 0);
-        for (ui::MaskEdBox *discount : {MaskEdBox9, MaskEdBox12})
-            price = CalcTotIvato(1, price, rowNumber(discount), 0);
-        const short pricing = GOptions().NoFatMlt;
-        if ((pricing == 1 || pricing == 4 || pricing == 6) && !rowBlank(MaskEdBox15->Text()))
-            price *= rowNumber(MaskEdBox15);
-        price = ArrotDec(price, decimals);
-        const double quantity = rowNumber(MaskEdBox1);
+        if (rowBlank(MaskEdBox1->Text()))
+            return;
+        RowTotalsInput in;
+        in.listPrice = rowNumber(MaskEdBox2);
+        in.currency = rowBlank(MaskEdBox4->Text()) ? 1 : rowNumber(MaskEdBox4);
+        in.first = rowNumber(MaskEdBox3);
+        in.second = rowNumber(MaskEdBox9);
+        in.third = rowNumber(MaskEdBox12);
+        in.discountMode = RicarScon;
+        in.quantity = rowNumber(MaskEdBox1);
+        in.factorMode = GOptions().NoFatMlt;
+        in.factor = rowBlank(MaskEdBox15->Text()) ? 0 : rowNumber(MaskEdBox15);
+        in.discountOnTotal = GOptions().GestDC;
+        if (in.factorMode == 6 && in.factor != 0)
+            in.modeSixUnit = ElabFatMlt6(in.listPrice * in.currency, in.factor, 0);
+        in.decimals = decimals;
+        const RowTotals totals = rowTotals(in);
+        const double price = totals.unit;
+        const double quantity = in.quantity;
         MaskEdBox5->setText(rowText(price));
         MaskEdBox14->setText(rowText(price));
         if (!ownCurrency)
             PrezScar2(DatSeekA->Recordset(), MaskEdBox14, -1);
-        Text2->setText(rowText(ArrotDec(price * quantity, decimals)));
+        Text2->setText(rowText(totals.total));
         Text3->setText(rowText(ArrotDec(rowNumber(MaskEdBox14) * quantity, decimals)));
         if (MaskEdBox18->isVisible())
             MaskEdBox18->setText(rowText(markupOverPurchase(price, rowNumber(Text5->text()), decimals)));

@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTimer>
 
 namespace
 {
@@ -595,3 +596,79 @@ TEST_F(PickerOpenersTest, FromAJobF2OpensThePickerOnItsWarehouse)
 }
 
 } // namespace
+
+// Leaving the quantity of a job's row prices it from the customer's own lines (the break
+// line from 10 pieces, "Listino" blinking) and asks before going beyond the free stock.
+TEST_F(PickerOpenersTest, TheQuantityPricesFromTheCustomersLinesAndWarnsBeyondTheStock)
+{
+    ui::TestPrompt prompt;
+    setJobField(1, QStringLiteral("DEPOSITO"), QVariant(0));
+    // a sale causal: a production row ("P", the demo jobs' own) never asks about the stock
+    setJobField(1, QStringLiteral("TIPO_CAUS"), QStringLiteral("S"));
+    const QVariant customer = scalar(commesse(), QStringLiteral("SELECT CODICE_CF FROM ") + yearTable("tbCom") +
+                                                     QStringLiteral(" WHERE NUMERO = 1"));
+    ASSERT_GT(customer.toInt(), 0);
+    for (const auto &[quantity, price] : QList<std::pair<double, double>>{{0, 2.0}, {10, 1.5}})
+        run(articoli(),
+            QStringLiteral("INSERT INTO tbListP (NUMERO, CODICE_CF, DATA1, SIMUL, QUANTITA, LISTINO, SCONTO, SCONTO1, "
+                           "SCONTO2) SELECT NUMERO, ?, '01012020', 0, ?, ?, 0, 0, 0 FROM tbArticoli WHERE CODICE = ?"),
+            {customer, quantity, price, QStringLiteral("VIT-M8X30")});
+    PickerCallerStandIn caller;
+    bindJob(caller, 1, QStringLiteral("Tremila"));
+    withPicker(QStringLiteral("3000"), QString(), [&](frmSeekA &w) {
+        w.RicarScon = true;
+        moveToCode(w, QStringLiteral("VIT-M8X30"));
+        w.MaskEdBox1->setText(QStringLiteral("12"));
+        w.MaskEdBox1_LostFocus();
+        EXPECT_EQ(w.Label2->text(), QString::fromUtf8("(1°) ") + DizionMsg(1118));
+        EXPECT_EQ(w.Timer1->interval(), 600);
+        EXPECT_NEAR(w.MaskEdBox2->text().replace(u',', u'.').toDouble(), 1.5, 1e-9);
+        EXPECT_TRUE(w.Cmd1->isEnabled());
+        w.MaskEdBox1->setText(QStringLiteral("5"));
+        w.MaskEdBox1_LostFocus();
+        EXPECT_NEAR(w.MaskEdBox2->text().replace(u',', u'.').toDouble(), 2.0, 1e-9);
+        const double free = scalar(articoli(),
+                                   QStringLiteral("SELECT a.QUANTITA - a.IMPEGNATO FROM tbArt a INNER JOIN "
+                                                  "tbArticoli b ON a.NUMERO = b.NUMERO WHERE b.CODICE = ?"),
+                                   {QStringLiteral("VIT-M8X30")})
+                                .toDouble();
+        GOptions().Messaggi = false;
+        prompt.answer(ui::vbYes);
+        w.MaskEdBox1->setText(QString::number(int(free) + 1000));
+        w.MaskEdBox1_LostFocus();
+        EXPECT_EQ(w.vrf2->text(), QStringLiteral("1"));
+    });
+    EXPECT_EQ(prompt.texts(), QStringList{DizionMsg(744)});
+}
+
+// With LstVndSpp the purchase price beside a sale row is the supplier's price for this
+// customer at the row's quantity (breaks 10 and 50); a price that ended before the document
+// date is passed over.
+TEST_F(PickerOpenersTest, TheSupplierPriceForTheCustomerFollowsTheBreaks)
+{
+    ui::TestPrompt prompt;
+    setJobField(1, QStringLiteral("DEPOSITO"), QVariant(0));
+    setJobField(1, QStringLiteral("TIPO_CAUS"), QStringLiteral("S"));
+    GOptions().LstVndSpp = true;
+    GOptions().Messaggi = true;
+    const QVariant customer = scalar(commesse(), QStringLiteral("SELECT CODICE_CF FROM ") + yearTable("tbCom") +
+                                                     QStringLiteral(" WHERE NUMERO = 1"));
+    const QString insert =
+        QStringLiteral("INSERT INTO tbArtForn (NUMERO, CODICE_CF, CODICE_CFC, PREZZ_ACQU, ACQ2B, PREZZ_ACQ2, ACQ3B, "
+                       "PREZZ_ACQ3, DATAF) "
+                       "SELECT NUMERO, 1, ?, ?, 10, ?, 50, ?, ? FROM tbArticoli WHERE CODICE = 'VIT-M8X30'");
+    run(articoli(), insert, {customer, 9.0, 9.0, 9.0, QDate(2000, 1, 31)});
+    run(articoli(), insert, {customer, 3.0, 2.5, 2.25, QVariant()});
+    PickerCallerStandIn caller;
+    bindJob(caller, 1, QStringLiteral("Tremila"));
+    withPicker(QStringLiteral("3000"), QString(), [&](frmSeekA &w) {
+        w.RicarScon = true;
+        moveToCode(w, QStringLiteral("VIT-M8X30"));
+        for (const auto &[quantity, price] :
+             QList<std::pair<const char *, double>>{{"5", 3.0}, {"12", 2.5}, {"60", 2.25}}) {
+            w.MaskEdBox1->setText(QString::fromLatin1(quantity));
+            w.MaskEdBox1_LostFocus();
+            EXPECT_NEAR(w.Text5->text().replace(u',', u'.').toDouble(), price, 1e-9) << quantity;
+        }
+    });
+}
