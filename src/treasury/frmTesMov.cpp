@@ -5,8 +5,10 @@
 #include "core/FieldChecks.h"
 #include "core/GlobalCompanyFolder.h"
 #include "core/GlobalCurrency.h"
+#include "core/GlobalFolders.h"
 #include "core/GlobalLocale.h"
 #include "core/GlobalOptions.h"
+#include "core/GlobalPrintLists.h"
 #include "core/GlobalSession.h"
 #include "core/GlobalWindows.h"
 #include "core/MainWindowLink.h"
@@ -16,6 +18,7 @@
 #include "core/RoutineBoundary.h"
 #include "core/TabGuard.h"
 #include "core/ToolbarPictures.h"
+#include "core/WindowImagePrint.h"
 #include "lookup/DedicatedLists.h"
 #include "lookup/SeekXXX.h"
 #include "platform/ui/CommandBar.h"
@@ -25,8 +28,11 @@
 #include "platform/ui/MaskEdBox.h"
 #include "platform/ui/MousePointer.h"
 #include "platform/ui/Prompt.h"
+#include "printing/StampRpt.h"
+#include "printing/frmSqlXX.h"
 #include "treasury/MovementListFilter.h"
 #include "treasury/MovementPickers.h"
+#include "treasury/MovementPrints.h"
 #include "treasury/frmClientiDE.h"
 #include "treasury/frmTesAnt.h"
 #include "treasury/frmTesImp.h"
@@ -280,7 +286,7 @@ frmTesMov::frmTesMov(QWidget *parent)
     toolsNotAvailable(ActiveBar21,
                       {QStringLiteral("Crea"), QStringLiteral("Cancella"), QStringLiteral("Importa Flussi"),
                        QStringLiteral("Dati Cont."), QStringLiteral("ISA"), QStringLiteral("ISS"),
-                       QStringLiteral("ISB"), QStringLiteral("Tesoreria")});
+                       QStringLiteral("ISB"), QStringLiteral("Tesoreria"), QStringLiteral("Stampa")});
 }
 
 frmTesMov::~frmTesMov() = default;
@@ -729,6 +735,8 @@ void frmTesMov::onToolClick(ui::Tool *tool)
         ElabSqll();
     } else if (name == QLatin1String("Tesoreria")) {
         Tesoreria();
+    } else if (name == QLatin1String("Stampa")) {
+        StampaMovTes();
     } else {
         WorkWindow::onToolClick(tool);
     }
@@ -751,6 +759,86 @@ void frmTesMov::DatiCont()
             rs->Update();
         rs->Close();
     });
+}
+
+void frmTesMov::StampaMovTes()
+{
+    if (SSTab1->currentIndex() != 0) {
+        askAndPrintWindowImage(this);
+        return;
+    }
+    const QString family = QStringLiteral("Stampe Tesoreria");
+    auto choice = std::make_unique<frmSqlXX>();
+    choice->setTag(family);
+    choice->setWindowTitle(DizionMsg(1359));
+    choice->Opt2->setText(QStringLiteral("..... per Risorsa"));
+    choice->Opt3->setText(QStringLiteral("..... per Causale, Soggetto, ..."));
+    choice->Opt4->setText(QStringLiteral("Stampa Videata+++"));
+    choice->Opt5->setText(QStringLiteral("..... Dettaglio Anticipi"));
+    choice->Opt6->setText(QStringLiteral("..... Anticipo Fatture"));
+    choice->Opt5->setEnabled(true);
+    choice->Opt6->setEnabled(true);
+    choice->Label3->setText(QStringLiteral("............."));
+    choice->vrf->setText(QStringLiteral("7000"));
+    choice->Opt1_Click();
+    choice->showModal();
+    activateWindow();
+    if (choice->Tag() != family)
+        return;
+    if (choice->customPrintChosen()) {
+        choice->runChosenCustomPrint();
+        return;
+    }
+    const int option = choice->chosenOption();
+    const MovementPrint print = movementPrintFor(option);
+    if (print.report.isEmpty())
+        return;
+    db::RecordsetPtr rows;
+    atRoutineBoundary(QStringLiteral("Sect. StampaMovTes()"), [&] {
+        ui::setMousePointerHourglass();
+        PrintListGlobals &lists = GPrintLists();
+        if (print.tableList) {
+            const std::array<QString, 4> tables = movementPrintTables(Combo1->currentText(), option == 5);
+            for (size_t i = 0; i < tables.size(); ++i)
+                lists.StmpTabelle[i] = tables[i];
+        }
+        short modal = 0; // the viewer stays open beside the window
+        short printFlag = 0;
+        QString selection;
+        QString path = GFolders().CartellaStampe + print.report + QStringLiteral(".rpt");
+        if (option == 5) {
+            const QDate from = movementPrintDate(choice->MaskEdBox1->Text());
+            const QDate to = movementPrintDate(choice->MaskEdBox2->Text());
+            if (!from.isValid() || !to.isValid()) {
+                ui::setMousePointerDefault();
+                inform(222);
+                return;
+            }
+            const std::array<QString, 3> formulas =
+                advancesDetailFormulas(from, to, std::max(0, Combo2->currentIndex()));
+            for (size_t i = 0; i < formulas.size(); ++i)
+                lists.StmpFormule[i] = formulas[i];
+            short mode = 0;
+            StampRpt(modal, mode, printFlag, path, StampData{}, lists.StmpTabelle, lists.StmpFormule, selection,
+                     lists.StmpOrdin, lists.StmpParam);
+            return;
+        }
+        // the list's own statement (its filters, order and row limit) with the report's columns
+        const db::RecordsetPtr list = DatMov->Recordset();
+        if (!list)
+            return;
+        rows = std::make_shared<db::Recordset>();
+        rows->Open(QueryAttiva(list, print.addedColumns, 0), DatMov->ConnectionString(), db::adOpenKeyset,
+                   db::adLockOptimistic, list->Parameters());
+        short mode = 99;
+        StampData source;
+        source.recordset = rows;
+        StampRpt(modal, mode, printFlag, path, source, lists.StmpTabelle, lists.StmpFormule, selection, lists.StmpOrdin,
+                 lists.StmpParam);
+    });
+    if (rows && rows->State() == db::adStateOpen)
+        rows->Close();
+    ui::setMousePointerDefault();
 }
 
 void frmTesMov::Tesoreria()

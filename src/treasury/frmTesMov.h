@@ -123,6 +123,9 @@ public:
     void DBCombo1_DblClick();
     // The detail's enabling.
     void DisMask();
+    // "Stampa": on the detail tab the window's image; on the list one of the six movement
+    // prints chosen in the print-choice dialog, or a treasury custom print.
+    void StampaMovTes();
 
     // True while the detail tab holds the movement's lock.
     bool lockHeld() const { return lock_->held(); }

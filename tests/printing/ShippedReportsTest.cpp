@@ -124,6 +124,8 @@ protected:
         GPrintLists().StmpTabelle[2] = QStringLiteral("CONTABPN+tbMovv+tbMovv");
         GPrintLists().StmpTabelle[3] = QStringLiteral("CONTABPN+tbPNota+tbPNota");
         GPrintLists().StmpTabelle[4] = QStringLiteral("CONTABPN+tbTesor+tbTesor");
+        GPrintLists().StmpTabelle[5] = QStringLiteral("CONTABPN+tbTesorAnt+tbTesorAnt");
+        GPrintLists().StmpTabelle[6] = QStringLiteral("CONTABPN+tbPNotaa+tbPNotaa");
         short modal = 0, mode = 0, printFlag = 0;
         QString path = GFolders().CartellaStampe + name;
         QString selection;
