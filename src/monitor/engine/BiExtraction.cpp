@@ -1,5 +1,8 @@
 #include "monitor/engine/BiExtraction.h"
 
+#include "core/DataAccess.h"
+#include "core/GlobalCompanyFolder.h"
+#include "platform/db/Connection.h"
 #include "platform/office/Workbook.h"
 
 #include <QDate>
@@ -59,6 +62,23 @@ void BiRun::logStatement(const QString &statement)
 {
     if (showStatements)
         write(QStringLiteral("\r\n>>>\r\n") + statement + QStringLiteral("\r\n>>>"));
+}
+
+qsizetype BiRun::extractToSheet(const QString &catalogue, const QString &statement)
+{
+    logStatement(statement);
+    db::Connection connection;
+    connection.Open(connectionStringFor(GCompanyFolder().PathDitta + catalogue));
+    db::RecordsetPtr rs = connection.OpenRecordset(statement);
+    write(QStringLiteral("Copying data ..."));
+    qsizetype rows = 0;
+    if (simulation)
+        for (; !rs->Eof(); rs->MoveNext())
+            ++rows;
+    else
+        rows = pasteRecordset(*rs, row.XX[0].trimmed());
+    rowCount = double(rows);
+    return rows;
 }
 
 qsizetype BiRun::pasteRecordset(db::Recordset &rs, const QString &cell, qsizetype maxRows, int maxColumns)

@@ -105,6 +105,10 @@ public:
     // limit). Returns the number of rows pasted.
     qsizetype pasteRecordset(db::Recordset &recordset, const QString &cell, qsizetype maxRows = -1,
                              int maxColumns = -1);
+    // The common body of an extraction: logs the statement, opens it on the company's catalogue
+    // file `catalogue` ("ARTICOLI.mdf"), counts its rows when simulating or pastes them at the
+    // row's first cell (XX), and sets rowCount. Returns the number of rows.
+    qsizetype extractToSheet(const QString &catalogue, const QString &statement);
     void write(const QString &line)
     {
         if (log)

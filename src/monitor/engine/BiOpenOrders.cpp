@@ -5,7 +5,6 @@
 #include "core/GlobalCompanyFolder.h"
 #include "core/GlobalLocale.h"
 #include "monitor/engine/BiRun.h"
-#include "platform/db/Connection.h"
 
 namespace bi
 {
@@ -46,18 +45,7 @@ short ElabOpt3(BiRun &run)
                 .arg(style)
                 .arg(customers) +
             condition + QStringLiteral(" ORDER BY tbMovvOC.SQZ");
-        run.logStatement(sql);
-        db::Connection moviment;
-        moviment.Open(connectionStringFor(GCompanyFolder().PathDitta + QStringLiteral("MOVIMENT.mdf")));
-        db::RecordsetPtr rs = moviment.OpenRecordset(sql);
-        run.write(QStringLiteral("Copying data ..."));
-        qsizetype rows = 0;
-        if (run.simulation)
-            for (; !rs->Eof(); rs->MoveNext())
-                ++rows;
-        else
-            rows = run.pasteRecordset(*rs, run.row.XX[0].trimmed());
-        run.rowCount = double(rows);
+        run.extractToSheet(QStringLiteral("MOVIMENT.mdf"), sql);
         return -1;
     } catch (const std::exception &e) {
         MsgErrore(PendingError::from(e), QStringLiteral("Sect. ElabOpt3()"));

@@ -5,7 +5,6 @@
 #include "core/GlobalCompanyFolder.h"
 #include "core/GlobalLocale.h"
 #include "monitor/engine/BiRun.h"
-#include "platform/db/Connection.h"
 #include "platform/office/Workbook.h"
 
 namespace bi
@@ -51,18 +50,7 @@ short ElabOpt7_8(BiRun &run)
                                   " WHERE DATA2 IS NULL OR RTrim(DATA2) = '' ORDER BY NOMINATIVO, tbArticoli.CODICE")
                        .arg(produz);
         }
-        run.logStatement(sql);
-        db::Connection articles;
-        articles.Open(connectionStringFor(GCompanyFolder().PathDitta + QStringLiteral("ARTICOLI.mdf")));
-        db::RecordsetPtr rs = articles.OpenRecordset(sql);
-        run.write(QStringLiteral("Copying data ..."));
-        qsizetype rows = 0;
-        if (run.simulation)
-            for (; !rs->Eof(); rs->MoveNext())
-                ++rows;
-        else
-            rows = run.pasteRecordset(*rs, run.row.XX[0].trimmed());
-        run.rowCount = double(rows);
+        run.extractToSheet(QStringLiteral("ARTICOLI.mdf"), sql);
         if (changes && !run.simulation) {
             // The relative change of LISTINO (column H) between a line and the next one.
             run.write(QStringLiteral("Inserting Formulas ..."));
