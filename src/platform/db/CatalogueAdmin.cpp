@@ -238,7 +238,12 @@ QStringList translateDefinition(const QString &definition, EngineKind engine, co
             columns << colDef;
         }
     }
-    QStringList out{QStringLiteral("CREATE TABLE %1 (%2)").arg(name, columns.join(QStringLiteral(", ")))};
+    // On the server a vacuum never truncates a table's empty tail pages: the truncation takes
+    // the table's exclusive lock, and with the program's lock wait of 1 ms any statement on the
+    // table meeting it (a plain read too) would be refused as if a row were held.
+    QStringList out{QStringLiteral("CREATE TABLE %1 (%2)%3")
+                        .arg(name, columns.join(QStringLiteral(", ")),
+                             pg ? QStringLiteral(" WITH (vacuum_truncate = false)") : QString())};
     if (!rowVersion.isEmpty()) {
         if (pg) {
             out << QStringLiteral("CREATE TRIGGER %1_zrv BEFORE UPDATE ON %1 FOR EACH ROW EXECUTE FUNCTION "

@@ -665,6 +665,19 @@ TEST_F(RowLockTest, ARowReadAgainShowsWhatAnotherConnectionSavedAndAGoneRowIsSai
     expectDbError(db::adErrRowNotFound, [&] { db::resyncCurrent(*list); });
 }
 
+// A vacuum of the server never truncates a catalogue table: the truncation takes the table's
+// exclusive lock, and a statement meeting it within the program's lock wait would be refused as
+// if a row were held (a plain read too).
+TEST_F(RowLockTest, TheServersVacuumNeverTakesATablesExclusiveLock)
+{
+    if (!engine().isPostgres())
+        GTEST_SKIP() << "the embedded engine has no vacuum of its own";
+    const db::QueryResult r =
+        conn.session()->executeNative(QStringLiteral("SELECT COUNT(*) FROM pg_class WHERE relname = 'articoli' AND "
+                                                     "array_to_string(reloptions, ',') = 'vacuum_truncate=false'"));
+    EXPECT_GE(r.cells.value(0).toInt(), 1);
+}
+
 TEST_F(RowLockTest, ADamagedRegistryIsAnErrorNotAFreeRow)
 {
     if (engine().isPostgres())
