@@ -1,5 +1,6 @@
 #include "install/DemoJobCards.h"
 
+#include "install/DemoCells.h"
 #include "platform/db/Session.h"
 
 #include <QDate>
@@ -8,17 +9,6 @@
 
 namespace
 {
-
-QVariant jobCardCell(db::Session &s, const QString &sql, const QVariantList &params = {})
-{
-    const db::QueryResult r = s.execute(sql, params);
-    return r.rowCount > 0 ? r.cells[0] : QVariant();
-}
-
-double jobCardCents(double value)
-{
-    return std::round(value * 100.0) / 100.0;
-}
 
 // One line of a demo job card: kind, text, quantity ordered and still to deliver, cost,
 // mark-up or discount, due date (ddmmyy, empty for none), fulfilled, excluded.
@@ -54,9 +44,9 @@ void seedDemoJobCards(const std::function<std::shared_ptr<db::Session>(const QSt
     auto commesse = open(company + QStringLiteral("COMMESSE.mdf"));
     const QString heads = QStringLiteral("tbCom") + yy;
     const QString lines = QStringLiteral("tbComm") + yy;
-    if (jobCardCell(*commesse,
-                    QStringLiteral("SELECT COUNT(*) FROM ") + heads + QStringLiteral(" WHERE DESCRIZIONE = ?"),
-                    {QStringLiteral("COMMESSA DA ASSEGNARE")})
+    if (install::demoFirstCell(
+            *commesse, QStringLiteral("SELECT COUNT(*) FROM ") + heads + QStringLiteral(" WHERE DESCRIZIONE = ?"),
+            {QStringLiteral("COMMESSA DA ASSEGNARE")})
             .toInt() > 0)
         return;
 
@@ -71,12 +61,13 @@ void seedDemoJobCards(const std::function<std::shared_ptr<db::Session>(const QSt
     const QVariant customer = c.cells[0];
     const QVariantList destination = {QStringLiteral("DEPOSITO LOGISTICO EST"), QStringLiteral("VIA DEI TRASPORTI 12"),
                                       QStringLiteral("20090"), QStringLiteral("SEGRATE"), QStringLiteral("MI")};
-    if (jobCardCell(*clienti, QStringLiteral("SELECT COUNT(*) FROM tbSediC WHERE CODICE = ?"), {customer}).toInt() == 0)
+    if (install::demoFirstCell(*clienti, QStringLiteral("SELECT COUNT(*) FROM tbSediC WHERE CODICE = ?"), {customer})
+            .toInt() == 0)
         clienti->execute(QStringLiteral("INSERT INTO tbSediC (CODICE, NOMINATIVO, INDIRIZZO, CAP, LOCALITA, "
                                         "PROVINCIA) VALUES (?, ?, ?, ?, ?, ?)"),
                          QVariantList{customer} + destination);
     const QVariant branch =
-        jobCardCell(*clienti, QStringLiteral("SELECT MIN(SQZ) FROM tbSediC WHERE CODICE = ?"), {customer});
+        install::demoFirstCell(*clienti, QStringLiteral("SELECT MIN(SQZ) FROM tbSediC WHERE CODICE = ?"), {customer});
 
     // due dates around the demo working day, 15 March of the working year
     const auto due = [year](int month, int day) { return QDate(year, month, day).toString(QStringLiteral("ddMMyy")); };
@@ -118,8 +109,8 @@ void seedDemoJobCards(const std::function<std::shared_ptr<db::Session>(const QSt
          {{"A", "PROFILATO 80X40", 5, 5, 22.75, 30, later.constData(), false, false}}},
     };
 
-    int number = jobCardCell(*commesse, QStringLiteral("SELECT MAX(NUMERO) FROM ") + heads +
-                                            QStringLiteral(" WHERE NUMERO < 9000"))
+    int number = install::demoFirstCell(*commesse, QStringLiteral("SELECT MAX(NUMERO) FROM ") + heads +
+                                                       QStringLiteral(" WHERE NUMERO < 9000"))
                      .toInt();
     const QDate date(year, 3, 2);
     for (const JobCard &card : cards) {
@@ -161,14 +152,14 @@ void seedDemoJobCards(const std::function<std::shared_ptr<db::Session>(const QSt
                               columns.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
                               QStringLiteral("?, ").repeated(values.size() - 1) + QStringLiteral("?)"),
                           values);
-        const QVariant job = jobCardCell(*commesse, QStringLiteral("SELECT MAX(NUMERO_DOC) FROM ") + heads);
+        const QVariant job = install::demoFirstCell(*commesse, QStringLiteral("SELECT MAX(NUMERO_DOC) FROM ") + heads);
         int position = 0;
         double total = 0, purchases = 0;
         for (const JobCardLine &l : card.lines) {
             // mark-up mode: cost plus mark-up; discount mode: list price less the discount
             const double unit =
-                jobCardCents(card.discountMode ? l.cost * (1 - l.percent / 100) : l.cost * (1 + l.percent / 100));
-            const double amount = jobCardCents(unit * l.ordered);
+                install::demoCents(card.discountMode ? l.cost * (1 - l.percent / 100) : l.cost * (1 + l.percent / 100));
+            const double amount = install::demoCents(unit * l.ordered);
             if (!l.excluded)
                 total += amount;
             purchases += l.cost * l.ordered;
@@ -182,11 +173,12 @@ void seedDemoJobCards(const std::function<std::shared_ptr<db::Session>(const QSt
                 {job, ++position, QString::fromLatin1(l.kind), QString::fromUtf8(l.description),
                  QString::fromLatin1(l.kind) == QLatin1String("L") ? QStringLiteral("ORE") : QStringLiteral("PZ."),
                  l.ordered, l.residual, l.ordered - l.residual, l.cost, l.percent, unit, amount,
-                 jobCardCents(amount * 1.22), jobCardCents(amount - l.cost * l.ordered),
+                 install::demoCents(amount * 1.22), install::demoCents(amount - l.cost * l.ordered),
                  *l.due ? QVariant(QString::fromLatin1(l.due)) : QVariant(), l.excluded ? 1 : 0, l.fulfilled ? 1 : 0});
         }
-        commesse->execute(QStringLiteral("UPDATE ") + heads +
-                              QStringLiteral(" SET TOTXXX = ?, TOTACQ = ?, TOTIVA = ? WHERE NUMERO_DOC = ?"),
-                          {jobCardCents(total), jobCardCents(purchases), jobCardCents(total * 0.22), job});
+        commesse->execute(
+            QStringLiteral("UPDATE ") + heads +
+                QStringLiteral(" SET TOTXXX = ?, TOTACQ = ?, TOTIVA = ? WHERE NUMERO_DOC = ?"),
+            {install::demoCents(total), install::demoCents(purchases), install::demoCents(total * 0.22), job});
     }
 }

@@ -1,5 +1,6 @@
 #include "install/DemoJobTotals.h"
 
+#include "install/DemoCells.h"
 #include "platform/db/Session.h"
 
 #include <QDate>
@@ -8,17 +9,6 @@
 
 namespace
 {
-
-QVariant jobTotalsCell(db::Session &s, const QString &sql, const QVariantList &params = {})
-{
-    const db::QueryResult r = s.execute(sql, params);
-    return r.rowCount > 0 ? r.cells[0] : QVariant();
-}
-
-double jobTotalsCents(double value)
-{
-    return std::round(value * 100.0) / 100.0;
-}
 
 // One line: kind, text, quantity, cost, mark-up, final cost of a processing line, day (ddmmyy),
 // pieces a processing line turned out (QTAARTLAV).
@@ -47,9 +37,9 @@ void seedDemoJobTotals(const std::function<std::shared_ptr<db::Session>(const QS
     const QString heads = QStringLiteral("tbCom") + yy;
     const QString lines = QStringLiteral("tbComm") + yy;
     const QString offerJob = QStringLiteral("OFFERTA FINALE - CARPENTERIA SU MISURA");
-    if (jobTotalsCell(*commesse,
-                      QStringLiteral("SELECT COUNT(*) FROM ") + heads + QStringLiteral(" WHERE DESCRIZIONE = ?"),
-                      {offerJob})
+    if (install::demoFirstCell(
+            *commesse, QStringLiteral("SELECT COUNT(*) FROM ") + heads + QStringLiteral(" WHERE DESCRIZIONE = ?"),
+            {offerJob})
             .toInt() > 0)
         return;
     const db::QueryResult c =
@@ -107,8 +97,8 @@ void seedDemoJobTotals(const std::function<std::shared_ptr<db::Session>(const QS
           {"L", "MONTAGGIO IN CANTIERE - SECONDO GIORNO", 6, 38, 20, 246, day(3, 11), 8}}},
     };
 
-    int number = jobTotalsCell(*commesse, QStringLiteral("SELECT MAX(NUMERO) FROM ") + heads +
-                                              QStringLiteral(" WHERE NUMERO < 9000"))
+    int number = install::demoFirstCell(*commesse, QStringLiteral("SELECT MAX(NUMERO) FROM ") + heads +
+                                                       QStringLiteral(" WHERE NUMERO < 9000"))
                      .toInt();
     for (const Job &j : jobs) {
         QStringList columns = {QStringLiteral("NUMERO"),      QStringLiteral("DATA"),      QStringLiteral("DATACONS"),
@@ -148,7 +138,7 @@ void seedDemoJobTotals(const std::function<std::shared_ptr<db::Session>(const QS
                               columns.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
                               QStringLiteral("?, ").repeated(values.size() - 1) + QStringLiteral("?)"),
                           values);
-        const QVariant job = jobTotalsCell(*commesse, QStringLiteral("SELECT MAX(NUMERO_DOC) FROM ") + heads);
+        const QVariant job = install::demoFirstCell(*commesse, QStringLiteral("SELECT MAX(NUMERO_DOC) FROM ") + heads);
 
         // the lines at their sale amounts (cost plus mark-up); a final job values its processing
         // at the final cost
@@ -156,8 +146,8 @@ void seedDemoJobTotals(const std::function<std::shared_ptr<db::Session>(const QS
         double materials = 0, processing = 0, purchases = 0;
         for (const JobTotalsLine &l : j.lines) {
             const bool worked = QString::fromLatin1(l.kind) == QLatin1String("L");
-            const double unit = jobTotalsCents(l.cost * (1 + l.markUp / 100));
-            const double amount = jobTotalsCents(unit * l.quantity);
+            const double unit = install::demoCents(l.cost * (1 + l.markUp / 100));
+            const double amount = install::demoCents(unit * l.quantity);
             const double counted = j.final && worked ? l.finalCost : amount;
             (worked ? processing : materials) += counted;
             purchases += j.final ? counted : l.cost * l.quantity;
@@ -171,28 +161,28 @@ void seedDemoJobTotals(const std::function<std::shared_ptr<db::Session>(const QS
                         "0, ?, ?, ?, 0, 0, 1, ?, ?)"),
                 {job, ++position, QString::fromLatin1(l.kind), QString::fromUtf8(l.description),
                  worked ? QStringLiteral("ORE") : QStringLiteral("PZ."), l.quantity, l.quantity, l.cost, l.markUp, unit,
-                 amount, jobTotalsCents(amount * 1.22), jobTotalsCents(amount - l.cost * l.quantity), l.day,
+                 amount, install::demoCents(amount * 1.22), install::demoCents(amount - l.cost * l.quantity), l.day,
                  l.finalCost, l.pieces});
         }
         // the sale expenses count with the materials, at the lines' VAT
-        const double goods = jobTotalsCents(materials + j.shipping);
-        processing = jobTotalsCents(processing);
+        const double goods = install::demoCents(materials + j.shipping);
+        processing = install::demoCents(processing);
         const double costs = goods + processing;
         double offer = j.typedOffer;
         if (j.computedOffer) {
             // the final offer: the costs plus the mark-up, in the offer's currency, less the discount
             const double withMarkUp = costs + costs * j.markUp / 100;
-            offer = jobTotalsCents(withMarkUp * j.rate * (1 - j.discount.toDouble() / 100));
+            offer = install::demoCents(withMarkUp * j.rate * (1 - j.discount.toDouble() / 100));
         } else if (!j.final) {
-            offer = jobTotalsCents(costs * j.rate * 1.5);
+            offer = install::demoCents(costs * j.rate * 1.5);
         }
         // the expenses at the company's expense VAT code, the lines' 22 %
-        const double vat = jobTotalsCents(costs * 0.22);
+        const double vat = install::demoCents(costs * 0.22);
         commesse->execute(QStringLiteral("UPDATE ") + heads +
                               QStringLiteral(" SET TOTXXX = ?, TOTLXXX = ?, TOTACQ = ?, TOTIVA = ?, TOTXXX1 = ?, "
                                              "TOTIND = ?, PREVENTIVO = ? WHERE NUMERO_DOC = ?"),
-                          {goods, processing, jobTotalsCents(purchases), vat, jobTotalsCents(costs),
-                           jobTotalsCents(costs + vat), offer, job});
+                          {goods, processing, install::demoCents(purchases), vat, install::demoCents(costs),
+                           install::demoCents(costs + vat), offer, job});
         if (j.final)
             // the preventive figures the final job is compared with
             commesse->execute(QStringLiteral("INSERT INTO tbListaNote") + yy +

@@ -1,5 +1,6 @@
 #include "install/DemoJobs.h"
 
+#include "install/DemoCells.h"
 #include "platform/db/Session.h"
 
 #include <QDate>
@@ -27,12 +28,6 @@ struct DemoJobCentre {
     double hourlyCost;
 };
 
-QVariant firstCell(db::Session &s, const QString &sql, const QVariantList &params = {})
-{
-    const db::QueryResult r = s.execute(sql, params);
-    return r.rowCount > 0 ? r.cells[0] : QVariant();
-}
-
 // Inserts a row; the number the table gave it.
 int insertDemoJobRow(db::Session &s, const QString &table, const QStringList &columns, const QVariantList &values,
                      const QString &key)
@@ -41,12 +36,7 @@ int insertDemoJobRow(db::Session &s, const QString &table, const QStringList &co
                   QStringLiteral(") VALUES (") + QStringLiteral("?, ").repeated(values.size() - 1) +
                   QStringLiteral("?)"),
               values);
-    return firstCell(s, QStringLiteral("SELECT MAX(") + key + QStringLiteral(") FROM ") + table).toInt();
-}
-
-double cents(double value)
-{
-    return std::round(value * 100.0) / 100.0;
+    return install::demoFirstCell(s, QStringLiteral("SELECT MAX(") + key + QStringLiteral(") FROM ") + table).toInt();
 }
 
 // ddmmyy, as the job windows store their dates.
@@ -65,7 +55,7 @@ const char *const demoJobDescriptions[] = {
 // The demo articles the job lines use: those of the company when it has some, else these.
 QList<DemoJobArticle> demoJobArticles(db::Session &articoli)
 {
-    if (firstCell(articoli, QStringLiteral("SELECT COUNT(*) FROM tbArticoli")).toInt() == 0) {
+    if (install::demoFirstCell(articoli, QStringLiteral("SELECT COUNT(*) FROM tbArticoli")).toInt() == 0) {
         const char *const rows[][3] = {{"LAM-ZN-15", "LAMIERA ZINCATA SP. 1,5 MM", "KG."},
                                        {"TUB-INOX-40", "TUBOLARE INOX 40X40X2", "MT."},
                                        {"VIT-M8-30", "VITE TE M8X30 ZINCATA", "PZ."},
@@ -94,8 +84,8 @@ void seedDemoJobs(const std::function<std::shared_ptr<db::Session>(const QString
     const QString company = QStringLiteral("DITTE\\DITTA001\\");
     auto commesse = open(company + QStringLiteral("COMMESSE.mdf"));
     const QString yyLast = QString::number(years.last() % 100).rightJustified(2, u'0');
-    if (firstCell(*commesse,
-                  QStringLiteral("SELECT COUNT(*) FROM tbCom") + yyLast + QStringLiteral(" WHERE NUMERO < 9000"))
+    if (install::demoFirstCell(*commesse, QStringLiteral("SELECT COUNT(*) FROM tbCom") + yyLast +
+                                              QStringLiteral(" WHERE NUMERO < 9000"))
             .toInt() > 0)
         return;
 
@@ -219,8 +209,8 @@ void seedDemoJobs(const std::function<std::shared_ptr<db::Session>(const QString
                                   const QVariant &article, const QString &unit, double quantity, double cost,
                                   double markUp, const QVariant &centre, const QString &deliveryText,
                                   bool excluded = false) {
-                const double unitTotal = cents(cost * (1 + markUp / 100));
-                const double total = cents(unitTotal * quantity);
+                const double unitTotal = install::demoCents(cost * (1 + markUp / 100));
+                const double total = install::demoCents(unitTotal * quantity);
                 const double residual = done ? 0 : quantity;
                 // a line excluded from the delivery counts in no total
                 if (!excluded) {
@@ -246,8 +236,8 @@ void seedDemoJobs(const std::function<std::shared_ptr<db::Session>(const QString
                                   22.0,
                                   1,
                                   0.0,
-                                  cents(total * 1.22),
-                                  cents(total - cost * quantity),
+                                  install::demoCents(total * 1.22),
+                                  install::demoCents(total - cost * quantity),
                                   centre,
                                   deliveryText.isEmpty() ? none : QVariant(deliveryText),
                                   excluded ? 1 : 0,
@@ -282,8 +272,9 @@ void seedDemoJobs(const std::function<std::shared_ptr<db::Session>(const QString
             commesse->execute(QStringLiteral("UPDATE tbCom") + yy +
                                   QStringLiteral(" SET TOTXXX = ?, TOTLXXX = ?, TOTACQ = ?, TOTIVA = ?, DEPOSITO = ? "
                                                  "WHERE NUMERO_DOC = ?"),
-                              {cents(materials), cents(processing), cents(purchases),
-                               cents((materials + processing) * 0.22), i % 2 == 1 ? 1 : 0, job});
+                              {install::demoCents(materials), install::demoCents(processing),
+                               install::demoCents(purchases), install::demoCents((materials + processing) * 0.22),
+                               i % 2 == 1 ? 1 : 0, job});
         }
     }
 }
