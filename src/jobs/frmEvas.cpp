@@ -100,6 +100,12 @@ frmEvas::frmEvas(QWidget *parent)
     connect(MaskEdBox16, &ui::MaskEdBox::LostFocus, this, &frmEvas::MaskEdBox16_LostFocus);
     connect(MaskEdBox2, &ui::MaskEdBox::LostFocus, this, &frmEvas::MaskEdBox2_LostFocus);
 
+    // The tools' pictures.
+    IconList icons;
+    icons[0] = QStringLiteral("NoteCampo,Legend");
+    icons[1] = QStringLiteral("Conferma,Select");
+    icons[2] = QStringLiteral("Uscita,Exit");
+    ActBarIco(ActiveBarPrc, QString(), icons, 0);
     // The booklets of the working year.
     GestBollett(ActiveBarPrc, QStringLiteral("Bollettari"), GSession().AnnoTab);
 }
