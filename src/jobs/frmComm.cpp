@@ -472,13 +472,15 @@ frmComm::frmComm(QWidget *parent) : WorkWindow(QStringLiteral("frmComm"), QStrin
     });
     // The commands of the jobs' own work are not built yet: their tools and buttons say so.
     // "Calcola" sums the listed jobs (main tools) and recomputes the job on the card.
-    toolsNotAvailable(ActiveBar22, {QStringLiteral("Calcola")});
+    toolsNotAvailable(ActiveBar22, {QStringLiteral("Calcola"), QStringLiteral("Evasione")});
     toolsNotAvailable(ActiveBar21,
                       {QStringLiteral("Calcola"), QStringLiteral("Calcola Prezzi Acq."), QStringLiteral("Totali")});
     toolsNotAvailable(ActiveBar23);
     connect(ActiveBar22, &ui::CommandBar::ToolClick, this, [this](ui::Tool *tool) {
         if (tool->Name() == QLatin1String("Calcola"))
             TotFatt();
+        else if (tool->Name() == QLatin1String("Evasione"))
+            ElabEvasComm();
     });
     connect(ActiveBar21, &ui::CommandBar::ToolClick, this, [this](ui::Tool *tool) {
         if (tool->Name() == QLatin1String("Calcola") && headerLocked())

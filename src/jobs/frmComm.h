@@ -191,6 +191,10 @@ public:
     // "Calcola Prezzi Acq." on the card: the article lines' base price refreshed from the
     // articles, every line or none (jobs/engine/JobPurchasePrices).
     void CalcPrzAcq();
+    // "Evasione": the current job fulfilled into the document chosen in the fulfilment
+    // dialog (jobs/frmEvas), after the guards on the job (closed, without customer, without
+    // payment).
+    void ElabEvasComm();
     // A header is held for editing by this window.
     bool headerLocked() const { return lockFlag_ != 0; }
 

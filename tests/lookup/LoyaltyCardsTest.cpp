@@ -212,11 +212,7 @@ TEST_F(LoyaltyCardsTest, APickForAHeaderWithoutCustomerCopiesTheCardsCustomer)
 // A card that a receipt of any year refers to stays: the working year's and an earlier one's.
 TEST_F(LoyaltyCardsTest, ACardOnAReceiptOfAnyYearIsNotDeleted)
 {
-    for (const char *year : {"26", "25"})
-        createTable(loyaltyFatture,
-                    QStringLiteral("CREATE TABLE tbMovSC%1 (NUMERO_DOC INT IDENTITY(1,1) PRIMARY KEY, "
-                                   "NUMERO INT, CODICE_CF INT, NOMIN_CF NVARCHAR(100), NUMTESS NVARCHAR(20))")
-                        .arg(QLatin1String(year)));
+    // the till receipts of both years, on the real tables
     execute(loyaltyFatture,
             QStringLiteral("INSERT INTO tbMovSC26 (NUMERO, CODICE_CF, NUMTESS) VALUES (1, ?, 'T-USATA')"), {customer});
     execute(loyaltyFatture,

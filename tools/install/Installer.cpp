@@ -10,6 +10,7 @@
 #include "install/DemoDocuments.h"
 #include "install/DemoFiscalWarehouse.h"
 #include "install/DemoForecast.h"
+#include "install/DemoFulfilment.h"
 #include "install/DemoInvoiceCompletion.h"
 #include "install/DemoJobCards.h"
 #include "install/DemoJobTotals.h"
@@ -590,6 +591,9 @@ QString createInstallation(const InstallOptions &options, QMap<QString, QString>
             seedDemoJobs([&](const QString &file) { return openCatalogue(o, storedRoot(o) + file); }, o.years);
         if (o.demo)
             seedDemoJobCards([&](const QString &file) { return openCatalogue(o, storedRoot(o) + file); }, o.years);
+        if (o.demo)
+            seedDemoFulfilment(*openCatalogue(o, storedRoot(o) + QStringLiteral("DITTE\\DITTA001\\CLIENTI.mdf")),
+                               root + QStringLiteral("/CONDIVISA/DITTA001"), o.years.isEmpty() ? 0 : o.years.last());
         if (o.demo)
             seedDemoJobTotals([&](const QString &file) { return openCatalogue(o, storedRoot(o) + file); }, o.years);
         if (o.demo)
