@@ -91,11 +91,17 @@ struct BillCosting {
     const BomCostingChoices &choices;
     QString &step;
 
+    db::QueryResult query(const QString &sql, const QVariantList &params)
+    {
+        return articoli.session()->execute(sql, params);
+    }
+
     double run(const QString &code, long launch, short mode, double pieces, long tolerance, db::Recordset *currentBill)
     {
         step = QStringLiteral("Starting process ...");
-        const db::RecordsetPtr article = articoli.OpenRecordset(
-            QStringLiteral("SELECT VARVAR, DIST, UNITA_MISP FROM tbArticoli WHERE CODICE = ?"), {code});
+        const db::RecordsetPtr article = db::Recordset::fromResult(query(
+            QStringLiteral("SELECT NUMERO, VARVAR, DIST, UNITA_MISP, ESCLCALCPES FROM tbArticoli WHERE CODICE = ?"),
+            {code}));
         if (article->Eof())
             refuse(DizionMsg(463) + QStringLiteral(" [") + code + u']');
         const QString weightUnit = article->value(QStringLiteral("UNITA_MISP")).toString().trimmed();
@@ -104,8 +110,9 @@ struct BillCosting {
         db::RecordsetPtr read;
         db::Recordset *bill = currentBill;
         if (mode != 0 || !bill) {
-            read = articoli.OpenRecordset(
-                QStringLiteral("SELECT ") + bomCostingFields + QStringLiteral(" FROM tbDist WHERE CODICE = ?"), {code});
+            read = db::Recordset::fromResult(
+                query(QStringLiteral("SELECT ") + bomCostingFields + QStringLiteral(" FROM tbDist WHERE CODICE = ?"),
+                      {code}));
             if (read->Eof())
                 refuse(DizionMsg(253) + QStringLiteral(" [") + code + u']');
             bill = read.get();
@@ -120,31 +127,31 @@ struct BillCosting {
             dateOf(choices.referenceDate.trimmed().isEmpty() ? GSession().DataLavoro : choices.referenceDate);
         const std::optional<QDate> check = dateOf(choices.checkDate);
 
+        // the components with their articles, in one statement (a component whose article is
+        // missing comes without one, and counts nothing)
         step = QStringLiteral("Items BOM ...");
-        const db::RecordsetPtr items = articoli.OpenRecordset(
-            QStringLiteral("SELECT NUMERO1, CODICE, QUANTITA, QUANTITA_SCARTO, AA, BB, CC, PESOLORDO, DATA1, DATA2 "
-                           "FROM tbDistt WHERE NUMERO = ? ORDER BY SQZ"),
-            {billNumber});
+        const db::RecordsetPtr items = db::Recordset::fromResult(
+            query(QStringLiteral("SELECT D.QUANTITA, D.QUANTITA_SCARTO, D.AA, D.BB, D.CC, D.PESOLORDO AS FATTPESO, "
+                                 "D.DATA1, D.DATA2, A.NUMERO, A.PREZZ_VEN1, A.UNITA_MISP, A.PESONETTO, A.TARA "
+                                 "FROM tbDistt D LEFT JOIN tbArticoli A ON A.CODICE = D.CODICE "
+                                 "WHERE D.NUMERO = ? ORDER BY D.SQZ"),
+                  {billNumber}));
         double materials = 0, netWeight = 0, tare = 0;
         const QString lots = QStringLiteral("SELECT PREZZ_ACQU, VALUTA FROM tbSituaz") + choices.warehouseSuffix +
                              QStringLiteral(" WHERE NUMERO = ? AND (QUANTITA - IMPEGNATO) > 0");
+        step = QStringLiteral("Items BOM ... (") + code + u')';
         for (; !items->Eof(); items->MoveNext()) {
-            const QString component = items->value(QStringLiteral("CODICE")).toString().trimmed();
-            step = QStringLiteral("Items BOM ... (") + code + u')';
             if (useDates && outOfDates(items->value(QStringLiteral("DATA1")), items->value(QStringLiteral("DATA2")),
                                        reference, check))
                 continue;
-            const db::RecordsetPtr part = articoli.OpenRecordset(
-                QStringLiteral("SELECT NUMERO, VARVAR, DIST, PREZZ_VEN1, UNITA_MISP, PESONETTO, TARA FROM tbArticoli "
-                               "WHERE CODICE = ?"),
-                {component});
-            if (part->Eof())
+            if (items->value(QStringLiteral("NUMERO")).isNull())
                 continue;
+            db::Recordset *part = items.get();
             double q = number(*items, QStringLiteral("QUANTITA"));
             if (choices.scrapMode == 1)
                 q -= number(*items, QStringLiteral("QUANTITA_SCARTO"));
             if (choices.dimensionMode == 1)
-                for (const char *factor : {"AA", "BB", "CC", "PESOLORDO"}) {
+                for (const char *factor : {"AA", "BB", "CC", "FATTPESO"}) {
                     const double f = number(*items, QString::fromLatin1(factor));
                     if (f != 0)
                         q *= f;
@@ -222,10 +229,7 @@ struct BillCosting {
         }
 
         step = QStringLiteral("Data record ... (1)");
-        const db::RecordsetPtr produced = articoli.OpenRecordset(
-            QStringLiteral("SELECT NUMERO, ESCLCALCPES FROM tbArticoli WHERE CODICE = ?"), {code});
-        if (produced->Eof())
-            refuse(DizionMsg(463) + QStringLiteral(" [") + code + u']');
+        db::Recordset *produced = article.get();
         const double total = materials + processing;
 
         // a launch costing outside the tolerance keeps the bill and its article as they were
@@ -246,18 +250,23 @@ struct BillCosting {
                                         produced->value(QStringLiteral("NUMERO"))}
                          : QVariantList{total, total, total, total, total, netWeight, tare,
                                         produced->value(QStringLiteral("NUMERO"))});
+            // the bill's cost, and but in mode 0 its last-costing date, in one statement
             step = QStringLiteral("Data record ... (2)");
-            articoli.Execute(QStringLiteral("UPDATE tbDist SET PREZZ_VEN1 = ?, COST_MAT = ?, COST_LAV = ?, TOTORE = ? "
-                                            "WHERE NUMERO = ?"),
-                             {total, materials, processing, time, billNumber});
-        }
-        if (mode != 0) {
+            if (mode != 0)
+                articoli.Execute(QStringLiteral("UPDATE tbDist SET PREZZ_VEN1 = ?, COST_MAT = ?, COST_LAV = ?, "
+                                                "TOTORE = ?, DATAU = ? WHERE NUMERO = ?"),
+                                 {total, materials, processing, time, GSession().DataLavoro, billNumber});
+            else
+                articoli.Execute(QStringLiteral("UPDATE tbDist SET PREZZ_VEN1 = ?, COST_MAT = ?, COST_LAV = ?, "
+                                                "TOTORE = ? WHERE NUMERO = ?"),
+                                 {total, materials, processing, time, billNumber});
+        } else if (mode != 0) {
             articoli.Execute(QStringLiteral("UPDATE tbDist SET DATAU = ? WHERE NUMERO = ?"),
                              {GSession().DataLavoro, billNumber});
-            if (schema > 0)
-                articoli.Execute(QStringLiteral("UPDATE tbFas SET DATAU = ? WHERE CODICE = ?"),
-                                 {GSession().DataLavoro, qlonglong(schema)});
         }
+        if (mode != 0 && schema > 0)
+            articoli.Execute(QStringLiteral("UPDATE tbFas SET DATAU = ? WHERE CODICE = ?"),
+                             {GSession().DataLavoro, qlonglong(schema)});
         return total;
     }
 };
