@@ -204,10 +204,11 @@ void seedDemoArticles(db::Session &articoli, db::Session &clienti, db::Session &
             const QVariant bill = numbers.value(r.value(0));
             if (!r.value(1).isEmpty())
                 articoli.execute(
-                    QStringLiteral("INSERT INTO tbDist (NUMERO, CODICE, STRINGA1, STRINGA2, CODSCH) "
-                                   "VALUES (?, ?, ?, ?, ?)"),
+                    QStringLiteral("INSERT INTO tbDist (NUMERO, CODICE, DESCRIZION, STRINGA1, STRINGA2, CODSCH) "
+                                   "SELECT ?, ?, DESCRIZION, ?, ?, ? FROM tbArticoli WHERE NUMERO = ?"),
                     {bill, r.value(0), QString(r.value(1)).replace(QStringLiteral("\\n"), QStringLiteral("\n")),
-                     QString(r.value(2)).replace(QStringLiteral("\\n"), QStringLiteral("\n")), r.value(5).toInt()});
+                     QString(r.value(2)).replace(QStringLiteral("\\n"), QStringLiteral("\n")), r.value(5).toInt(),
+                     bill});
             const QString component = r.value(3);
             const db::QueryResult c = articoli.execute(
                 QStringLiteral("SELECT DESCRIZION, UNITA_MIS1, DIST FROM tbArticoli WHERE CODICE = ?"), {component});
