@@ -100,6 +100,8 @@ CREATE TABLE tbArticoli (
   CQTAPACK FLOAT DEFAULT 0,
   PESONETTO FLOAT DEFAULT 0,
   PESOLORDO FLOAT DEFAULT 0,
+  -- 1: a costing of its bill of materials leaves the gross weight as it is
+  ESCLCALCPES BIT DEFAULT 0,
   -- the unit of the weights ("KG.", "TON.", "Q.LI", "GR.") and the packaging-levy material
   UNITA_MISP NVARCHAR(10),
   CODMATCONAI INT DEFAULT 0,
@@ -237,11 +239,21 @@ CREATE TABLE tbFas (
 );
 -- Phases of a processing schema: the schema (CODICE of tbFas) and the work centre that
 -- does the phase; a centre named by a phase cannot be deleted.
+-- tbFass: the phases of processing schema CODICE, each on a work centre with its processing
+-- type, unit cost, time per piece and set-up time.
 CREATE TABLE tbFass (
   SQZ INT IDENTITY(1,1) PRIMARY KEY,
   CODICE INT NOT NULL,
-  CODICE_CC INT DEFAULT 0
+  CODICE_CC INT DEFAULT 0,
+  DESCRIZ_CC NVARCHAR(50),
+  NUMLAV_CC SMALLINT DEFAULT 0,
+  UNITA_MIS1 NVARCHAR(10),
+  COSTUNIT_CC FLOAT DEFAULT 0,
+  QUANT_CC FLOAT DEFAULT 0,
+  QUANT_SETUP FLOAT DEFAULT 0,
+  ORD INT DEFAULT 0
 );
+CREATE INDEX ixFassCodice ON tbFass (CODICE);
 CREATE INDEX ixFassCentre ON tbFass (CODICE_CC);
 -- Two-way tables of measured articles (the article's data sheet): per table NUMERO (the
 -- article, 0 for the one table shared by every article in pricing modes above 4) the
@@ -658,6 +670,9 @@ CREATE INDEX ixVarianti1Articolo ON tbVarianti1 (NUMERO, ORD);
 CREATE TABLE tbDist (
   NUMERO INT NOT NULL PRIMARY KEY,
   CODICE NVARCHAR(30),
+  DESCRIZION NVARCHAR(100),
+  -- 1: the bill's components and phases are listed by their own ORD column
+  ORD BIT DEFAULT 0,
   CODSCH INT DEFAULT 0,
   COSTFISS FLOAT DEFAULT 0,
   PREZZ_VEN1 FLOAT DEFAULT 0,
@@ -710,7 +725,8 @@ CREATE TABLE tbDistt (
   VX10 NVARCHAR(30),
   CODDS NVARCHAR(30),
   CODDSSP NVARCHAR(30),
-  CODDSVR NVARCHAR(30)
+  CODDSVR NVARCHAR(30),
+  ORD INT DEFAULT 0
 );
 CREATE INDEX ixDisttDistinta ON tbDistt (NUMERO, SQZ);
 -- Supplier price lists: per article and supplier (optionally reserved to a customer,

@@ -3,6 +3,7 @@
 #include "core/GlobalWindows.h"
 #include "platform/ui/CommandBar.h"
 
+#include <QProgressBar>
 #include <QWidget>
 
 MainWindowLink *mainWindowLink()
@@ -50,4 +51,23 @@ bool mainCaptionIsThisProgram()
 {
     MainWindowLink *main = mainWindowLink();
     return main && main->frame() && main->frame()->windowTitle().left(10) == QLatin1String("@/ZAVRO XJ");
+}
+
+bool setMainProgress(int value, int maximum)
+{
+    MainWindowLink *link = mainWindowLink();
+    QProgressBar *bar = link ? link->progressBar() : nullptr;
+    if (!bar)
+        return false;
+    if (maximum >= 0)
+        bar->setRange(0, maximum);
+    bar->setValue(value);
+    return true;
+}
+
+int mainProgress()
+{
+    MainWindowLink *link = mainWindowLink();
+    QProgressBar *bar = link ? link->progressBar() : nullptr;
+    return bar ? bar->value() : 0;
 }

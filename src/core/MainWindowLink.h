@@ -36,6 +36,13 @@ public:
 // registered there does not offer the link).
 MainWindowLink *mainWindowLink();
 
+// Moves the main window's progress bar, for the engines that show no window of their own:
+// `value` on the range 0 to `maximum` (a negative maximum keeps the range). False when there
+// is no main window or it has no bar.
+bool setMainProgress(int value, int maximum = -1);
+// The main window's progress bar's value; 0 without one.
+int mainProgress();
+
 // The caption of a tool of the main window's command bar; empty when there is no main
 // window, band or tool.
 QString mainToolCaption(const QString &band, const QString &tool);

@@ -107,11 +107,10 @@ TEST(WorkCentreWarnings, TheLastFailingCheckGivesTheMessage)
         EXPECT_EQ(workCentreWarning(c.type, c.cost, c.unit), c.message) << c.message;
 }
 
-// A centre that a phase uses stays, and the message names the schema; an unused centre goes
-// with its customer rows.
+// A centre that a phase uses stays (the panel's schema 1 cuts on centre 1), and the message
+// names the schema; an unused centre goes with its customer rows.
 TEST_F(ProductionTest, ACentreUsedByAPhaseStaysAndAnUnusedOneGoesWithItsCustomers)
 {
-    run(articoli(), QStringLiteral("INSERT INTO tbFass (CODICE, CODICE_CC) VALUES (7, 1)"));
     run(articoli(), QStringLiteral("INSERT INTO tbCCSc (CODICE, CODICE_CF, SCON_RICAR) VALUES (1, 1, 5)"));
     run(articoli(), QStringLiteral("INSERT INTO tbCCSc (CODICE, CODICE_CF, SCON_RICAR) VALUES (2, 1, 5)"));
     run(articoli(), QStringLiteral("INSERT INTO tbCCSc (CODICE, CODICE_CF, SCON_RICAR) VALUES (2, 2, 3)"));
@@ -124,7 +123,7 @@ TEST_F(ProductionTest, ACentreUsedByAPhaseStaysAndAnUnusedOneGoesWithItsCustomer
         prompt.clear();
         prompt.answer(ui::vbOK);
         remove.Click();
-        EXPECT_EQ(prompt.texts().last(), DizionMsg(466) + QStringLiteral(" 7!"));
+        EXPECT_EQ(prompt.texts().last(), DizionMsg(466) + QStringLiteral(" 1!"));
     }
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbCC WHERE CODICE = 1")), 1);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbCCSc WHERE CODICE = 1")), 1);

@@ -204,16 +204,19 @@ void seedDemoArticles(db::Session &articoli, db::Session &clienti, db::Session &
             const QVariant bill = numbers.value(r.value(0));
             if (!r.value(1).isEmpty())
                 articoli.execute(
-                    QStringLiteral("INSERT INTO tbDist (NUMERO, CODICE, STRINGA1, STRINGA2) VALUES (?, ?, ?, ?)"),
+                    QStringLiteral("INSERT INTO tbDist (NUMERO, CODICE, DESCRIZION, STRINGA1, STRINGA2, CODSCH) "
+                                   "SELECT ?, ?, DESCRIZION, ?, ?, ? FROM tbArticoli WHERE NUMERO = ?"),
                     {bill, r.value(0), QString(r.value(1)).replace(QStringLiteral("\\n"), QStringLiteral("\n")),
-                     QString(r.value(2)).replace(QStringLiteral("\\n"), QStringLiteral("\n"))});
+                     QString(r.value(2)).replace(QStringLiteral("\\n"), QStringLiteral("\n")), r.value(5).toInt(),
+                     bill});
             const QString component = r.value(3);
             const db::QueryResult c = articoli.execute(
-                QStringLiteral("SELECT DESCRIZION, UNITA_MIS1 FROM tbArticoli WHERE CODICE = ?"), {component});
+                QStringLiteral("SELECT DESCRIZION, UNITA_MIS1, DIST FROM tbArticoli WHERE CODICE = ?"), {component});
+            // a component that has a bill of its own is a sub-bill
             articoli.execute(QStringLiteral("INSERT INTO tbDistt (NUMERO, NUMERO1, CODICE, DESCRIZION, UNITA_MIS1, "
-                                            "QUANTITA) VALUES (?, ?, ?, ?, ?, ?)"),
+                                            "QUANTITA, DIST) VALUES (?, ?, ?, ?, ?, ?, ?)"),
                              {bill, numbers.value(component), component, c.cells.value(0), c.cells.value(1),
-                              demoAmount(r.value(4))});
+                              demoAmount(r.value(4)), c.cells.value(2).toInt()});
         }
 
         // the data sheet of the made-to-measure panel
