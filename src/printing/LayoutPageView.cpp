@@ -4,10 +4,10 @@
 
 namespace
 {
-// The page image's origin on the window, in twips, and its scale: 1 pixel = 8 twips.
+// The page image's origin on the window, in twips, and its scale: 1 pixel = 10 twips.
 constexpr int originLeft = 6000;
 constexpr int originTop = 1000;
-constexpr double twipsPerPixel = 8.0;
+constexpr double twipsPerPixel = 10.0;
 constexpr int stripWidth = 240;
 } // namespace
 

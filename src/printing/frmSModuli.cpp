@@ -116,7 +116,8 @@ void frmSModuli::build()
     DBCombo1 = new ui::DataCombo;
     DBCombo1->setObjectName(QStringLiteral("DBCombo1"));
     DBCombo1->setRowSource(DatConf1);
-    DBCombo1->setMinimumWidth(220);
+    DBCombo1->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    DBCombo1->setMinimumContentsLength(18);
     Combo3 = new QComboBox;
     Combo3->setObjectName(QStringLiteral("Combo3"));
     Combo3->setEnabled(false);
