@@ -242,7 +242,9 @@ int LayoutDesigner::writeElement(const QString &field, const QVariant &value)
     const db::RecordsetPtr rs = elements();
     if (!hasRow(rs))
         return -1;
-    return AggRecAdo(1, rs, field, value);
+    const int result = AggRecAdo(1, rs, field, value);
+    writeFailed_ = writeFailed_ || result != 0;
+    return result;
 }
 
 int LayoutDesigner::writeLayout(const QString &field, const QVariant &value)
@@ -250,7 +252,9 @@ int LayoutDesigner::writeLayout(const QString &field, const QVariant &value)
     const db::RecordsetPtr rs = layout();
     if (!hasRow(rs))
         return -1;
-    return AggRecAdo(1, rs, field, value);
+    const int result = AggRecAdo(1, rs, field, value);
+    writeFailed_ = writeFailed_ || result != 0;
+    return result;
 }
 
 int LayoutDesigner::lastColumn() const

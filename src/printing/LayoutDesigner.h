@@ -113,6 +113,9 @@ public:
     // failed (the data layer has reported it).
     int writeElement(const QString &field, const QVariant &value);
     int writeLayout(const QString &field, const QVariant &value);
+    // Whether a field write failed since the mark was cleared (the window's closing asks).
+    bool writeFailed() const { return writeFailed_; }
+    void clearWriteFailure() { writeFailed_ = false; }
 
     // The scroll bars' moves: stored even past the page's edge, with message 278 (below the
     // last row) or 279 (beyond the last column, on a move to the right).
@@ -154,4 +157,5 @@ private:
     ui::DataControl *elements_;
     short shown_ = 0;
     bool busy_ = false;
+    bool writeFailed_ = false;
 };

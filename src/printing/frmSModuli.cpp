@@ -25,6 +25,7 @@
 #include "printing/engine/DocumentLayouts.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
@@ -814,4 +815,18 @@ void frmSModuli::onToolClick(ui::Tool *tool)
     } else {
         WorkWindow::onToolClick(tool);
     }
+}
+
+void frmSModuli::closeEvent(QCloseEvent *event)
+{
+    if (auto *box = qobject_cast<QLineEdit *>(focusWidget()); box && isAncestorOf(box) && box->isModified()) {
+        designer_->clearWriteFailure();
+        box->setModified(false);
+        emit box->editingFinished();
+        if (designer_->writeFailed()) {
+            event->ignore();
+            return;
+        }
+    }
+    WorkWindow::closeEvent(event);
 }

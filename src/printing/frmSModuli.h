@@ -96,6 +96,9 @@ public:
 
 protected:
     void onToolClick(ui::Tool *tool) override;
+    // The box being typed in writes its value before the window closes; a refused write keeps
+    // the window open (the data layer has told why).
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void build();

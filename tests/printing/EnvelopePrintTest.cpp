@@ -17,6 +17,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 
 namespace
@@ -143,6 +144,7 @@ TEST_F(EnvelopePrintTest, CopiesWithBackgroundAndLogoAndABackgroundLookedForOnly
     EXPECT_TRUE(prompt->log().isEmpty()) << prompt->describe().toStdString();
 
     // drawn and missing: message 216, nothing printed
+    QFile::remove(hostFolder() + QStringLiteral("MODULI/MODBUST.bmp"));
     envelope(QStringLiteral("CNT2 = 0"));
     printer->outputs.clear();
     prompt->answer(ui::vbOK);

@@ -391,6 +391,17 @@ TEST_F(LayoutDesignerTest, NewDeleteAndRenumberAreWholeAndNumberedByTheFamilysCo
     EXPECT_NE(w->designer().writeElement(QStringLiteral("INIZIO_COL"), 33), 0);
     ASSERT_EQ(prompt->texts().size(), 1);
     EXPECT_TRUE(prompt->texts()[0].contains(QStringLiteral("ADMIN"))) << prompt->texts()[0].toStdString();
+    // closing with a typed position that cannot be written keeps the window open
+    w->GridModuli_RowColChange();
+    w->MaskEdBox8->setFocus();
+    w->MaskEdBox8->setText(QStringLiteral("44"));
+    w->MaskEdBox8->setModified(true);
+    prompt->clear();
+    prompt->answer(ui::vbOK);
+    EXPECT_FALSE(w->close());
+    EXPECT_FALSE(w->unloaded());
+    ASSERT_EQ(prompt->texts().size(), 1);
+    EXPECT_TRUE(prompt->texts()[0].contains(QStringLiteral("ADMIN"))) << prompt->texts()[0].toStdString();
     // renumbering is refused as a whole too
     ximpostaz.Execute(
         QStringLiteral("UPDATE tbModuli SET CNT0 = CNT0 + 10 WHERE MODD = 3 AND CNT1 = 'C' AND CNT0 <> 2"));
