@@ -255,9 +255,15 @@ void frmSModuli::build()
     MaskEdBox2->setToolTip(QStringLiteral("Coordinata X dall'origine (numero di righe ...)"));
     MaskEdBox4 = numberBox(QStringLiteral("MaskEdBox4"), 2);
     MaskEdBox4->setToolTip(QStringLiteral("Coordinata Y dall'origine (numero di righe ...)"));
-    paper->addWidget(new QLabel(QStringLiteral("X")));
+    auto *labelX = new QLabel(QStringLiteral("X"));
+    labelX->setObjectName(QStringLiteral("LabelMaskEdBox2"));
+    labelX->setBuddy(MaskEdBox2);
+    auto *labelY = new QLabel(QStringLiteral("Y"));
+    labelY->setObjectName(QStringLiteral("LabelMaskEdBox4"));
+    labelY->setBuddy(MaskEdBox4);
+    paper->addWidget(labelX);
     paper->addWidget(MaskEdBox2);
-    paper->addWidget(new QLabel(QStringLiteral("Y")));
+    paper->addWidget(labelY);
     paper->addWidget(MaskEdBox4);
     s->addWidget(Frame1, row++, 0, 1, 4);
     Text3 = new QLineEdit;
@@ -507,8 +513,11 @@ void frmSModuli::ElabModd(short n)
         Option1->setVisible(!envelope);
         Option2->setVisible(!envelope);
         Label23x11->setVisible(envelope);
-        MaskEdBox2->setVisible(envelope);
-        MaskEdBox4->setVisible(envelope);
+        for (QWidget *box : {static_cast<QWidget *>(MaskEdBox2), static_cast<QWidget *>(MaskEdBox4)}) {
+            box->setVisible(envelope);
+            if (auto *label = findChild<QLabel *>(QStringLiteral("Label") + box->objectName()))
+                label->setVisible(envelope);
+        }
         Check8->setVisible(envelope);
         Combo1->setEnabled(!isFamily(family, {"B", "K", "I", "Q"}));
         showLayout();
