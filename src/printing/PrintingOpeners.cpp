@@ -80,8 +80,6 @@ const WindowOpener formLayouts{
         w.GridModuli->Columns(1).setDataField(field);
         w.DBCombo1->setListField(field);
         w.DBCombo1->setBoundColumn(field);
-        // The designer's tools are not built yet: they stay clickable and say so (483),
-        // instead of waiting, greyed, for a family whose choice would enable them.
         return true;
     }),
     .mainPlacement = false,

@@ -17,6 +17,7 @@
 #include "install/DemoJobs.h"
 #include "install/DemoLastSales.h"
 #include "install/DemoMonitor.h"
+#include "install/DemoLayoutBackgrounds.h"
 #include "install/DemoOperatorPhotos.h"
 #include "install/DemoPackagingLevy.h"
 #include "install/DemoParties.h"
@@ -537,6 +538,8 @@ QString createInstallation(const InstallOptions &options, QMap<QString, QString>
             seedDemoArticleVariants(*openCatalogue(o, company + QStringLiteral("ARTICOLI.mdf")),
                                     o.sourceDir + QStringLiteral("/data/demo/articles"),
                                     root + QStringLiteral("/CONDIVISA/DITTA001/IMMAGINI"));
+            seedDemoLayoutBackgrounds(*openCatalogue(o, company + QStringLiteral("XIMPOSTAZ.mdf")),
+                                      root + QStringLiteral("/CONDIVISA/DITTA001/MODULI"));
             seedDemoOperatorPhotos(*openCatalogue(o, company + QStringLiteral("ARTICOLI.mdf")),
                                    root + QStringLiteral("/CONDIVISA/DITTA001/IMMAGINI"),
                                    o.dataDrive + QStringLiteral(":\\CONDIVISA\\DITTA001\\IMMAGINI\\"));
