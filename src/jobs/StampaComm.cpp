@@ -1,0 +1,161 @@
+#include "jobs/StampaComm.h"
+
+#include "core/BoundData.h"
+#include "core/ErrorBox.h"
+#include "core/GlobalLocale.h"
+#include "core/GridRoutines.h"
+#include "core/Messages.h"
+#include "core/NotAvailable.h"
+#include "jobs/frmComm.h"
+#include "platform/db/Recordset.h"
+#include "platform/ui/CommandBar.h"
+#include "platform/ui/DataControl.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/MaskEdBox.h"
+#include "platform/vb/Dates.h"
+#include "printing/StampMod.h"
+#include "printing/StmpDoc.h"
+#include "printing/frmSqlXX.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <memory>
+
+namespace
+{
+
+const QString jobPrintsTag = QStringLiteral("Stampe Commesse");
+
+// The option captions by kind and tab.
+QStringList jobPrintCaptions(bool quote, bool card)
+{
+    if (quote)
+        return card ? QStringList{QStringLiteral("Dettaglio completo"), QStringLiteral("Stampa Documento"),
+                                  QStringLiteral("Preventivi-Consuntivi"), QStringLiteral("Testata e Note")}
+                    : QStringList{QStringLiteral("Dettaglio completo"), QStringLiteral("Videata + dati"),
+                                  QStringLiteral("Videata completa"), QStringLiteral("....... + dati anagrafici")};
+    QStringList captions =
+        card ? QStringList{QStringLiteral("Dettaglio completo"),    QStringLiteral("Solo Articoli"),
+                           QStringLiteral("Solo Lavorazioni"),      QStringLiteral("Stampa Documento"),
+                           QStringLiteral("Preventivi-Consuntivi"), QStringLiteral("Testata e Note")}
+             : QStringList{QStringLiteral("Dettaglio completo"),   QStringLiteral("Elenco Lavoraz./Operat."),
+                           QStringLiteral("Stati di Lavorazione"), QStringLiteral("Videata + dati"),
+                           QStringLiteral("Videata completa"),     QStringLiteral("Ore Differenza")};
+    captions << QStringLiteral("Dettaglio per Gruppo Merc.") << QStringLiteral("Dettaglio per Categoria")
+             << QStringLiteral("Stampa Commissioni") << QStringLiteral("Lista Articoli/Lavoraz. ...");
+    return captions;
+}
+
+// A date box's date; an empty box is the zero date.
+QDate boxDate(ui::MaskEdBox *box)
+{
+    if (box->ClipText().trimmed().isEmpty())
+        return QDate(1899, 12, 30);
+    const auto date = vb::parseDate(box->Text());
+    return date ? *date : QDate(1899, 12, 30);
+}
+
+} // namespace
+
+void StampaComm(frmComm &w)
+{
+    const bool quote = w.vrf->text() == QLatin1String("3001");
+    const bool card = w.SSTab1->currentIndex() == 1;
+    auto dialog = std::make_unique<frmSqlXX>(&w);
+    try {
+        dialog->setTag(jobPrintsTag);
+        dialog->setWindowTitle(DizionMsg(1369));
+        dialog->vrf->setText(w.vrf->text());
+        const QStringList captions = jobPrintCaptions(quote, card);
+        for (int i = 1; i <= 10; ++i) {
+            QRadioButton *option = dialog->option(i);
+            if (i <= captions.size()) {
+                option->setText(captions[i - 1]);
+            } else {
+                option->setText(QString());
+                option->setEnabled(false);
+                option->setVisible(false);
+            }
+        }
+        if (card)
+            dialog->vrf->setText(quote ? QStringLiteral("30010") : QStringLiteral("30000"));
+        dialog->Command6->setToolTip(DizionMsg(1138));
+        dialog->Label3->setText(QStringLiteral("............."));
+        if (card) {
+            dialog->Label3->setText(DizionMsg(1371));
+            DizionCmbBx(11, 0, dialog->Combo1);
+        }
+        dialog->Text1->setText(w.ActiveBar22->Bands(0).Tools(QStringLiteral("Anno")).Text());
+        dialog->ElabStmpPrs(2, 4, card ? 1 : 0);
+        dialog->Opt1_Click();
+        dialog->showModal();
+        w.setFocus();
+        if (dialog->Tag() != jobPrintsTag)
+            return;
+
+        const db::RecordsetPtr header = w.DatMov->Recordset();
+        const db::RecordsetPtr lines = w.DatMovv->Recordset();
+        int option = dialog->chosenOption();
+        if (quote && option == 2)
+            option = 4;
+        if (dialog->customPrintChosen()) {
+            dialog->runChosenCustomPrint();
+        } else if (option == 4 && (card || quote)) {
+            if (!card) {
+                answerNotAvailable();
+                return;
+            }
+            // the job on its designed layout
+            VerifGridEdt(*w.DatMovv, *w.GridMovv);
+            QString letter = quote ? QStringLiteral("M") : QStringLiteral("C");
+            StampMod(letter, QString(), &w, header, lines);
+        } else if (option == 4) {
+            // the listing of the listed jobs with their rows
+            const QString statement = QueryAttiva(header, QStringLiteral(", TOTXXX, TOTIVA, TIPO, CODICE_PAG"), 0);
+            auto listed = std::make_shared<db::Recordset>();
+            listed->Open(statement, w.DatMov->ConnectionString(), db::adOpenStatic, db::adLockReadOnly,
+                         header->Parameters());
+            w.GridMovv->setTag(QStringLiteral("X"));
+            db::RecordsetPtr rows = lines;
+            auto connection = listed->ActiveConnection();
+            StmpDoc(*connection, listed, rows, w.TBComm, -1);
+            w.GridMovv->setTag(QString());
+            listed->Close();
+        } else if (option == 9 && !quote) {
+            // the delivery slips of the listed jobs' open rows delivered between the dates
+            if (!header || header->Eof())
+                return;
+            const QString statement = header->Source();
+            const int from = int(statement.indexOf(QLatin1String(" FROM "), 0, Qt::CaseInsensitive));
+            auto jobs = std::make_shared<db::Recordset>();
+            jobs->Open(QStringLiteral("SELECT *") + statement.mid(from), w.DatMov->ConnectionString(), db::adOpenStatic,
+                       db::adLockReadOnly, header->Parameters());
+            if (card) {
+                // only the job on the card
+                const QVariant job = header->value(QStringLiteral("NUMERO_DOC"));
+                while (!jobs->Eof() && jobs->value(QStringLiteral("NUMERO_DOC")) != job)
+                    jobs->MoveNext();
+                if (jobs->Eof())
+                    return;
+            }
+            const QString condition =
+                QStringLiteral(" AND RUN = 0 AND ESCL = 0 AND DATACONS IS NOT NULL AND RTrim(DATACONS) <> ''"
+                               " AND CONVERT(datetime, DATACONS, %1) BETWEEN ? AND ?")
+                    .arg(GLocale().StileDataSql);
+            QString letter = QStringLiteral("U");
+            StampMod(letter, condition, &w, jobs, lines, {boxDate(dialog->MaskEdBox1), boxDate(dialog->MaskEdBox2)});
+            jobs->Close();
+            if (!card && header && !header->Eof())
+                header->MoveFirst();
+        } else {
+            // the report prints of the jobs are not defined yet
+            answerNotAvailable();
+        }
+    } catch (const std::exception &e) {
+        MsgErrore(PendingError::from(e), QString());
+    }
+}
