@@ -9,6 +9,7 @@
 #include "platform/report/PdfPrinter.h"
 #include "platform/report/RecordingPrinter.h"
 #include "platform/ui/TestPrompt.h"
+#include "printing/LayoutElementPrint.h"
 #include "printing/engine/DocumentLayouts.h"
 #include "printing/frmSModST.h"
 #include "support/DemoWindowFixture.h"
@@ -296,4 +297,47 @@ TEST_F(StampModTest, LettersResolveByTheCallerAndTheRowOrderByVocabulary87)
               QStringLiteral("SELECT * FROM tbComm26 WHERE NUMERO_DOC = ? ORDER BY SQZ"));
     EXPECT_EQ(printRowOrderStatement(QStringLiteral("SELECT * FROM t"), QStringLiteral("Codice")),
               QStringLiteral("SELECT * FROM t"));
+}
+
+TEST_F(StampModTest, DescriptionsInTheJobsLanguageLongTextsAsTypedAndArticleTextFiles)
+{
+    ui::TestPrompt prompt;
+    const QString articles = companyCatalogue(QStringLiteral("ARTICOLI"));
+    run(articles, QStringLiteral("INSERT INTO tbArticoli (CODICE, DESCRIZION) VALUES ('AER-01', 'Unità')"));
+    const QVariant article = scalar(articles, QStringLiteral("SELECT NUMERO FROM tbArticoli WHERE CODICE = 'AER-01'"));
+    run(articles, QStringLiteral("INSERT INTO tbLingArt (NUMERO, LINGUA, DESCRIZIONE) VALUES (?, 'EN', ?)"),
+        {article, QStringLiteral("Air handling unit")});
+    // English (vocabulary 91, first key 1) and a memo of the job printed by a long-text element
+    const QString memo = QStringLiteral("L'impianto è consegnato con il collaudo dell'aria. ") +
+                         QStringLiteral("Garanzia di ventiquattro mesi dall'avviamento, ").repeated(3);
+    run(jobs, QStringLiteral("UPDATE tbCom26 SET LINGUART = 1, ANNOTAZ = ? WHERE NUMERO_DOC = ?"), {memo, job});
+    run(companyCatalogue(QStringLiteral("XIMPOSTAZ")),
+        QStringLiteral("INSERT INTO tbModuli (MODD, CNT1, CNT0, CNT3, CNT2, STRINGA1, CAMPO, INIZIO_RIG, INIZIO_COL, "
+                       "RIGHE, COLONNE) VALUES (1, 'C', 40, 'D', -1, 'Note (Memo)', 'ANNOTAZ', 64, 2, 4, 90)"));
+    prompt.answer(ui::vbOK);
+    QString letter = QStringLiteral("C");
+    StampMod(letter, QString(), nullptr, header(), rows());
+    const QStringList texts = printers->texts();
+    EXPECT_TRUE(texts.contains(QStringLiteral("Air handling unit"))) << texts.join(u'|').toStdString();
+    EXPECT_FALSE(texts.contains(QStringLiteral("Unità di trattamento aria")));
+    // the memo in several lines, one below the other, with its apostrophes as typed
+    QStringList memoLines;
+    double lastY = 0;
+    for (const auto &o : printers->outputs)
+        if (o.y >= 64 * 240 && !o.isPicture) {
+            EXPECT_GT(o.y, lastY);
+            lastY = o.y;
+            memoLines << o.text;
+        }
+    ASSERT_GT(memoLines.size(), 1);
+    EXPECT_TRUE(memoLines.first().startsWith(QStringLiteral("L'impianto")));
+    EXPECT_EQ(memoLines.join(u' ').simplified(), memo.simplified()) << memoLines.join(u'|').toStdString();
+    EXPECT_FALSE(memoLines.join(QString()).contains(u'`'));
+
+    // an article text file lies in the company's IMMAGINI folder; a code that is not one file
+    // name reaches no file
+    EXPECT_EQ(articleTextFile(QStringLiteral(" AER-01 ")),
+              QStringLiteral("D:\\CONDIVISA\\DITTA001\\IMMAGINI\\AER-01.txt"));
+    for (const char *code : {"..", "../x", "a\\b", "C:x", "a/..", ""})
+        EXPECT_TRUE(articleTextFile(QString::fromUtf8(code)).isEmpty()) << code;
 }
