@@ -2,11 +2,15 @@
 
 #include "core/BoundData.h"
 #include "core/ErrorBox.h"
+#include "core/GlobalFolders.h"
 #include "core/GlobalLocale.h"
+#include "core/GlobalPrintLists.h"
 #include "core/GridRoutines.h"
 #include "core/Messages.h"
 #include "core/NotAvailable.h"
+#include "jobs/engine/JobPrintChoice.h"
 #include "jobs/frmComm.h"
+#include "platform/db/HostPaths.h"
 #include "platform/db/Recordset.h"
 #include "platform/ui/CommandBar.h"
 #include "platform/ui/DataControl.h"
@@ -14,8 +18,11 @@
 #include "platform/ui/MaskEdBox.h"
 #include "platform/vb/Dates.h"
 #include "printing/StampMod.h"
+#include "printing/StampRpt.h"
 #include "printing/StmpDoc.h"
 #include "printing/frmSqlXX.h"
+#include <QCheckBox>
+#include <QFileInfo>
 
 #include <QComboBox>
 #include <QLabel>
@@ -48,15 +55,6 @@ QStringList jobPrintCaptions(bool quote, bool card)
     captions << QStringLiteral("Dettaglio per Gruppo Merc.") << QStringLiteral("Dettaglio per Categoria")
              << QStringLiteral("Stampa Commissioni") << QStringLiteral("Lista Articoli/Lavoraz. ...");
     return captions;
-}
-
-// A date box's date; an empty box is the zero date.
-QDate boxDate(ui::MaskEdBox *box)
-{
-    if (box->ClipText().trimmed().isEmpty())
-        return QDate(1899, 12, 30);
-    const auto date = vb::parseDate(box->Text());
-    return date ? *date : QDate(1899, 12, 30);
 }
 
 } // namespace
@@ -99,22 +97,50 @@ void StampaComm(frmComm &w)
 
         const db::RecordsetPtr header = w.DatMov->Recordset();
         const db::RecordsetPtr lines = w.DatMovv->Recordset();
-        int option = dialog->chosenOption();
-        if (quote && option == 2)
-            option = 4;
         if (dialog->customPrintChosen()) {
             dialog->runChosenCustomPrint();
-        } else if (option == 4 && (card || quote)) {
-            if (!card) {
-                answerNotAvailable();
-                return;
-            }
+            return;
+        }
+        JobPrintRequest request;
+        request.quote = quote;
+        request.card = card;
+        request.option = std::max(1, dialog->chosenOption());
+        request.check1 = dialog->Check1->isChecked();
+        request.fromDate = dialog->MaskEdBox1->ClipText().trimmed().isEmpty() ? QString() : dialog->MaskEdBox1->Text();
+        request.toDate = dialog->MaskEdBox2->ClipText().trimmed().isEmpty() ? QString() : dialog->MaskEdBox2->Text();
+        request.mainCode = dialog->MaskEdBox5->Text().trimmed();
+        request.customerCode = dialog->Text2->text().trimmed();
+        request.operatorCode = dialog->Text3->text().trimmed();
+        request.department = dialog->MaskEdBox6->Text().trimmed();
+        if (dialog->Combo1->isEnabled() && dialog->Combo1->currentIndex() >= 0) {
+            if (card)
+                request.runChoice = dialog->Combo1->currentIndex() <= 1 ? dialog->Combo1->currentIndex() : -1;
+            else
+                request.state = dialog->Combo1->currentText();
+        }
+        request.group = w.ActiveBar22->Bands(0).Tools(QStringLiteral("Gruppo")).Text();
+        request.jobNumber =
+            header && header->hasCurrentRecord() ? header->value(QStringLiteral("NUMERO_DOC")).toInt() : 0;
+        request.year = dialog->Text1->text().right(2);
+        if (card && header && header->hasCurrentRecord())
+            request.notes = header->value(QStringLiteral("ANNOTAZ2")).toString();
+        request.descriptionCaption = w.Label7->text().trimmed();
+        request.productCaption = DizionMsg(1373);
+        request.quantityCaption = DizionMsg(1372);
+        request.cardTitle = DizionMsg(1374);
+        request.quoteTitle = DizionMsg(1375);
+        const JobPrintChoice choice = chooseJobPrint(request);
+
+        switch (choice.kind) {
+        case JobPrintChoice::Layout: {
             // the job on its designed layout
             VerifGridEdt(*w.DatMovv, *w.GridMovv);
-            QString letter = quote ? QStringLiteral("M") : QStringLiteral("C");
+            QString letter = choice.letter;
             StampMod(letter, QString(), &w, header, lines);
-        } else if (option == 4) {
-            // the listing of the listed jobs with their rows
+            break;
+        }
+        case JobPrintChoice::Listing: {
+            // the listing of the listed documents with their rows
             const QString statement = QueryAttiva(header, QStringLiteral(", TOTXXX, TOTIVA, TIPO, CODICE_PAG"), 0);
             auto listed = std::make_shared<db::Recordset>();
             listed->Open(statement, w.DatMov->ConnectionString(), db::adOpenStatic, db::adLockReadOnly,
@@ -125,7 +151,9 @@ void StampaComm(frmComm &w)
             StmpDoc(*connection, listed, rows, w.TBComm, -1);
             w.GridMovv->setTag(QString());
             listed->Close();
-        } else if (option == 9 && !quote) {
+            break;
+        }
+        case JobPrintChoice::DeliverySlips: {
             // the delivery slips of the listed jobs' open rows delivered between the dates
             if (!header || header->Eof())
                 return;
@@ -147,13 +175,42 @@ void StampaComm(frmComm &w)
                                " AND CONVERT(datetime, DATACONS, %1) BETWEEN ? AND ?")
                     .arg(GLocale().StileDataSql);
             QString letter = QStringLiteral("U");
-            StampMod(letter, condition, &w, jobs, lines, {boxDate(dialog->MaskEdBox1), boxDate(dialog->MaskEdBox2)});
+            StampMod(letter, condition, &w, jobs, lines,
+                     {jobPrintDate(request.fromDate), jobPrintDate(request.toDate)});
             jobs->Close();
             if (!card && header && !header->Eof())
                 header->MoveFirst();
-        } else {
-            // the report prints of the jobs are not defined yet
-            answerNotAvailable();
+            break;
+        }
+        case JobPrintChoice::Report:
+        case JobPrintChoice::ListReport: {
+            // a report not shipped yet says so
+            const QString path = GFolders().CartellaStampe + choice.report + QStringLiteral(".rpt");
+            if (choice.report.isEmpty() || !QFileInfo::exists(db::hostPath(path))) {
+                answerNotAvailable();
+                return;
+            }
+            PrintListGlobals &lists = GPrintLists();
+            lists = PrintListGlobals{};
+            for (int i = 0; i < choice.tables.size() && i < 30; ++i)
+                lists.StmpTabelle[std::size_t(i)] = choice.tables[i];
+            for (int i = 0; i < choice.formulas.size() && i < 30; ++i)
+                lists.StmpFormule[std::size_t(i)] = choice.formulas[i];
+            for (int i = 0; i < choice.parameters.size() && i < 10; ++i)
+                lists.StmpParam[std::size_t(i)] = choice.parameters[i];
+            if (choice.kind == JobPrintChoice::ListReport) {
+                const QString statement = QueryAttiva(header, QString(), 0);
+                auto listed = std::make_shared<db::Recordset>();
+                listed->Open(statement, w.DatMov->ConnectionString(), db::adOpenStatic, db::adLockReadOnly,
+                             header->Parameters());
+                StampData data;
+                data.recordset = listed;
+                printReport(choice.report, 99, data);
+            } else {
+                printReport(choice.report, 0, {}, choice.selection);
+            }
+            break;
+        }
         }
     } catch (const std::exception &e) {
         MsgErrore(PendingError::from(e), QString());
