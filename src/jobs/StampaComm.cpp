@@ -108,10 +108,10 @@ void StampaComm(frmComm &w)
         request.check1 = dialog->Check1->isChecked();
         request.fromDate = dialog->MaskEdBox1->ClipText().trimmed().isEmpty() ? QString() : dialog->MaskEdBox1->Text();
         request.toDate = dialog->MaskEdBox2->ClipText().trimmed().isEmpty() ? QString() : dialog->MaskEdBox2->Text();
-        request.mainCode = dialog->MaskEdBox5->Text().trimmed();
+        request.mainCode = dialog->MaskEdBox5->ClipText().trimmed();
         request.customerCode = dialog->Text2->text().trimmed();
         request.operatorCode = dialog->Text3->text().trimmed();
-        request.department = dialog->MaskEdBox6->Text().trimmed();
+        request.department = dialog->MaskEdBox6->ClipText().trimmed();
         if (dialog->Combo1->isEnabled() && dialog->Combo1->currentIndex() >= 0) {
             if (card)
                 request.runChoice = dialog->Combo1->currentIndex() <= 1 ? dialog->Combo1->currentIndex() : -1;
@@ -205,9 +205,9 @@ void StampaComm(frmComm &w)
                              header->Parameters());
                 StampData data;
                 data.recordset = listed;
-                printReport(choice.report, 99, data);
+                printReport(choice.report + QStringLiteral(".rpt"), 99, data);
             } else {
-                printReport(choice.report, 0, {}, choice.selection);
+                printReport(choice.report + QStringLiteral(".rpt"), 0, {}, choice.selection);
             }
             break;
         }

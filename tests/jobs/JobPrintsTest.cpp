@@ -8,7 +8,9 @@
 #include "platform/db/HostPaths.h"
 #include "platform/report/PdfPrinter.h"
 #include "platform/report/RecordingPrinter.h"
+#include "platform/ui/MaskEdBox.h"
 #include "platform/ui/TestPrompt.h"
+#include "printing/ReportViewers.h"
 #include "printing/frmSModST.h"
 #include "printing/frmSqlXX.h"
 
@@ -77,12 +79,29 @@ TEST_F(JobPrintsTest, StampaDocumentoOnTheCardPrintsTheJobToPdf)
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
     EXPECT_TRUE(prompt.failures().isEmpty());
 
-    // a report option whose report is not defined yet says so and prints nothing
+    // "Dettaglio completo" of the year shows the job's rows alone in the report viewer
     frmSqlXX::setModalRunner([](frmSqlXX &d) {
         d.Opt1->setChecked(true);
+        d.MaskEdBox1->setText(QStringLiteral("01-01-26"));
+        d.MaskEdBox2->setText(QStringLiteral("31-12-26"));
+        d.ActiveBar21_ToolClick(&d.tool(QStringLiteral("Anteprima")));
+    });
+    w->ActiveBar22->Bands(0).Tools(QStringLiteral("Stampa")).Click();
+    const QList<frmSttpV *> viewers = openViewers();
+    ASSERT_EQ(viewers.size(), 1) << prompt.describe().toStdString();
+    const QString pages = viewers[0]->pages().toText();
+    EXPECT_TRUE(pages.contains(QStringLiteral("Commessa: 9105 - 03/04/2026"))) << pages.toStdString();
+    EXPECT_TRUE(pages.contains(QStringLiteral("10.000,00")));
+    EXPECT_FALSE(pages.contains(QStringLiteral("Commessa: 1 -")));
+    closeViewers();
+
+    // a report option whose report is not shipped yet says so and prints nothing
+    frmSqlXX::setModalRunner([](frmSqlXX &d) {
+        d.Opt7->setChecked(true);
         d.ActiveBar21_ToolClick(&d.tool(QStringLiteral("Anteprima")));
     });
     prompt.answer(ui::vbOK);
     w->ActiveBar22->Bands(0).Tools(QStringLiteral("Stampa")).Click();
     EXPECT_EQ(prompt.texts(), QStringList{DizionMsg(483)});
+    EXPECT_TRUE(openViewers().isEmpty());
 }
