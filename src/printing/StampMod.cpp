@@ -318,6 +318,9 @@ void StampMod(QString &letter, const QString &extraCondition, QWidget *caller, c
         const QString rowsTable = QStringLiteral("tbComm") + GSession().AnnoTab;
         bool firstPass = true;
         int copy = 1;
+        // a new page is started only when something prints on it: a copy that ends early
+        // leaves no blank sheet
+        bool newPagePending = false;
         while (true) {
             step = QStringLiteral("1. Process copies (") + QString::number(copy) + u')';
             if (jobs) {
@@ -364,15 +367,19 @@ void StampMod(QString &letter, const QString &extraCondition, QWidget *caller, c
                         break;
                 }
                 if (jobs && !firstPage) {
-                    printer.NewPage();
+                    newPagePending = true;
                     ++state.page;
                 }
                 firstPage = false;
+                if (newPagePending) {
+                    printer.NewPage();
+                    newPagePending = false;
+                }
                 drawBackground();
                 step = QStringLiteral("3. Process data ...");
                 printLayoutPage(state);
                 if (rowsLeft() && !jobs) {
-                    printer.NewPage();
+                    newPagePending = true;
                     ++state.page;
                 }
             }
@@ -384,13 +391,12 @@ void StampMod(QString &letter, const QString &extraCondition, QWidget *caller, c
                 header->MovePrevious();
                 if (last)
                     break;
-                if (printer.Page() > 0)
-                    printer.NewPage();
+                newPagePending = printer.Page() > 0;
                 continue;
             }
             if (++copy > copies)
                 break;
-            printer.NewPage();
+            newPagePending = true;
         }
 
         step = QStringLiteral("End process printing ...");

@@ -341,3 +341,35 @@ TEST_F(StampModTest, DescriptionsInTheJobsLanguageLongTextsAsTypedAndArticleText
     for (const char *code : {"..", "../x", "a\\b", "C:x", "a/..", ""})
         EXPECT_TRUE(articleTextFile(QString::fromUtf8(code)).isEmpty()) << code;
 }
+
+TEST_F(StampModTest, CopiesRestartThePageCounterAndARefusedManualFeedEndsTheCopy)
+{
+    ui::TestPrompt prompt;
+    const QString ximpostaz = companyCatalogue(QStringLiteral("XIMPOSTAZ"));
+    // three copies of a body of two lines a page: two pages each, numbered 1 and 2
+    run(ximpostaz, QStringLiteral("UPDATE tbMConf SET NUMCOPIE = 3 WHERE CNT1 = 'C'"));
+    run(ximpostaz,
+        QStringLiteral("UPDATE tbModuli SET RIGHE = 2 WHERE CNT1 = 'C' AND CNT3 = 'I' AND CAMPO = 'DESCRIZION'"));
+    prompt.answer(ui::vbOK);
+    QString letter = QStringLiteral("C");
+    StampMod(letter, QString(), nullptr, header(), rows());
+    QStringList pageNumbers;
+    for (const auto &o : printers->outputs)
+        if (o.x == 84 * 120 && o.y == 4 * 240)
+            pageNumbers << QString::number(o.page) + u':' + o.text.trimmed();
+    EXPECT_EQ(pageNumbers, (QStringList{QStringLiteral("1:1"), QStringLiteral("2:2"), QStringLiteral("3:1"),
+                                        QStringLiteral("4:2"), QStringLiteral("5:1"), QStringLiteral("6:2")}));
+    EXPECT_EQ(printers->ended, 1);
+
+    // manual feed: "No" on the second page ends the first copy, the second copy prints whole
+    printers->outputs.clear();
+    run(ximpostaz, QStringLiteral("UPDATE tbMConf SET NUMCOPIE = 2, SALTOPGMAN = -1 WHERE CNT1 = 'C'"));
+    prompt.answer(ui::vbOK).answer(ui::vbYes).answer(ui::vbNo).answer(ui::vbYes).answer(ui::vbYes);
+    StampMod(letter, QString(), nullptr, header(), rows());
+    pageNumbers.clear();
+    for (const auto &o : printers->outputs)
+        if (o.x == 84 * 120 && o.y == 4 * 240)
+            pageNumbers << QString::number(o.page) + u':' + o.text.trimmed();
+    EXPECT_EQ(pageNumbers, (QStringList{QStringLiteral("1:1"), QStringLiteral("2:1"), QStringLiteral("3:2")}));
+    EXPECT_EQ(prompt.texts().count(DizionMsg(215)), 4);
+}
