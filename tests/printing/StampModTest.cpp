@@ -373,3 +373,26 @@ TEST_F(StampModTest, CopiesRestartThePageCounterAndARefusedManualFeedEndsTheCopy
     EXPECT_EQ(pageNumbers, (QStringList{QStringLiteral("1:1"), QStringLiteral("2:1"), QStringLiteral("3:2")}));
     EXPECT_EQ(prompt.texts().count(DizionMsg(215)), 4);
 }
+
+TEST_F(StampModTest, AProductionQuotePrintsOnItsOwnLayout)
+{
+    ui::TestPrompt prompt;
+    run(jobs, QStringLiteral("INSERT INTO tbPrv26 (NUMERO, DATA, DESCRIZIONE, CODICE_CF, NOMIN_CF, NUMDEC, ALIQCOD) "
+                             "VALUES (77, '100326', 'OFFERTA CAPPE', 2, 'EDILNORD COSTRUZIONI S.P.A.', 2, 1)"));
+    const QVariant quote = scalar(jobs, QStringLiteral("SELECT NUMERO_DOC FROM tbPrv26 WHERE NUMERO = 77"));
+    run(jobs,
+        QStringLiteral("INSERT INTO tbPrvv26 (NUMERO_DOC, CODICE, DESCRIZION, QUANTITA, PREZZ_VEND, ALIQCOD, "
+                       "CODICE_IVA, ESCL, RUN) VALUES (?, 'CAP-01', 'Cappa aspirante', 2, 1500, 1, '22', 0, 0)"),
+        {quote});
+    prompt.answer(ui::vbOK);
+    QString letter = QStringLiteral("M");
+    StampMod(letter, QString(), nullptr, open(QStringLiteral("SELECT * FROM tbPrv26 WHERE NUMERO_DOC = ?"), {quote}),
+             open(QStringLiteral("SELECT * FROM tbPrvv26 WHERE NUMERO_DOC = ? ORDER BY SQZ"), {quote}));
+    QStringList texts;
+    for (const QString &t : printers->texts())
+        texts << t.trimmed();
+    for (const char *expected : {"PREVENTIVO DI PRODUZIONE", "77", "10", "03", "2026", "CAP-01", "Cappa aspirante",
+                                 "750,00", "1.500,00", "330,00", "1.830,00"})
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(expected))) << expected << ": " << texts.join(u'|').toStdString();
+    EXPECT_EQ(printers->ended, 1);
+}
