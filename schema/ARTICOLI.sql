@@ -782,3 +782,12 @@ CREATE TABLE tbArtForn (
 );
 CREATE INDEX ixArtFornArticolo ON tbArtForn (NUMERO, CODICE_CF);
 CREATE INDEX ixArtFornCodice ON tbArtForn (CODICE1);
+-- An article's descriptions in other languages: the article, the language code of the
+-- descriptions' vocabulary and the text the documents print in that language.
+CREATE TABLE tbLingArt (
+  SQZ INT IDENTITY(1,1) PRIMARY KEY,
+  NUMERO INT,
+  LINGUA NVARCHAR(5),
+  DESCRIZIONE NVARCHAR(100)
+);
+CREATE INDEX ixLingArtArticolo ON tbLingArt (NUMERO, LINGUA);

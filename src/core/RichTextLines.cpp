@@ -57,7 +57,8 @@ QString richTextBoxText(const QTextEdit *box)
     return text;
 }
 
-short RichTextBox_FrmTxt(QTextEdit *box, short &line, short &position, short &lineStart, QString &text)
+short RichTextBox_FrmTxt(QTextEdit *box, short &line, short &position, short &lineStart, QString &text,
+                         bool keepApostrophes)
 {
     return atRoutineBoundary(QStringLiteral("Sect. RichTextBox_FrmTxt()"), 0, [&] {
         if (!box)
@@ -69,7 +70,7 @@ short RichTextBox_FrmTxt(QTextEdit *box, short &line, short &position, short &li
             QTextCursor caret(doc);
             caret.setPosition(std::min(documentPosition(all, position), doc->characterCount() - 1));
             box->setTextCursor(caret);
-            if (position > 0 && all.at(position - 1) == u'\'') {
+            if (!keepApostrophes && position > 0 && all.at(position - 1) == u'\'') {
                 QTextCursor c(doc);
                 const int at = documentPosition(all, position - 1);
                 c.setPosition(at);

@@ -1,4 +1,5 @@
 #include "jobs/frmComm.h"
+#include "jobs/StampaComm.h"
 
 #include "core/AddressText.h"
 #include "core/CommonRoutines.h"
@@ -472,7 +473,7 @@ frmComm::frmComm(QWidget *parent) : WorkWindow(QStringLiteral("frmComm"), QStrin
     });
     // The commands of the jobs' own work are not built yet: their tools and buttons say so.
     // "Calcola" sums the listed jobs (main tools) and recomputes the job on the card.
-    toolsNotAvailable(ActiveBar22, {QStringLiteral("Calcola"), QStringLiteral("Evasione")});
+    toolsNotAvailable(ActiveBar22, {QStringLiteral("Calcola"), QStringLiteral("Evasione"), QStringLiteral("Stampa")});
     toolsNotAvailable(ActiveBar21,
                       {QStringLiteral("Calcola"), QStringLiteral("Calcola Prezzi Acq."), QStringLiteral("Totali")});
     toolsNotAvailable(ActiveBar23);
@@ -481,6 +482,8 @@ frmComm::frmComm(QWidget *parent) : WorkWindow(QStringLiteral("frmComm"), QStrin
             TotFatt();
         else if (tool->Name() == QLatin1String("Evasione"))
             ElabEvasComm();
+        else if (tool->Name() == QLatin1String("Stampa"))
+            StampaComm(*this);
     });
     connect(ActiveBar21, &ui::CommandBar::ToolClick, this, [this](ui::Tool *tool) {
         if (tool->Name() == QLatin1String("Calcola") && headerLocked())

@@ -2,6 +2,7 @@
 // come with later work: they say they are not available and do nothing else.
 
 #include "JobsFixture.h"
+#include "printing/frmSqlXX.h"
 
 #include "core/Messages.h"
 #include "lookup/frmSeekCF.h"
@@ -38,6 +39,11 @@ TEST_F(JobsTest, TheKeysActWhereverTheFocusIs)
     // a job with a customer, shown read-only on the card: the line tools wait for editing
     moveTo(w->DatMov, QStringLiteral("DESCRIZIONE"), QStringLiteral("CONSEGNA IN SETTIMANA - PANNELLI"));
     const QString notAvailable = DizionMsg(483);
+    int printChoices = 0;
+    frmSqlXX::setModalRunner([&printChoices](frmSqlXX &d) {
+        ++printChoices;
+        d.reject();
+    });
     struct Case {
         const char *control; // where the key is pressed
         int key;
@@ -51,7 +57,7 @@ TEST_F(JobsTest, TheKeysActWhereverTheFocusIs)
         {"GridMovv", Qt::Key_F2, Qt::NoModifier, 1, -1, false},    // articles: read-only card
         {"GridMovv", Qt::Key_F2, Qt::ShiftModifier, 1, -1, false}, // a processing line: alike
         {"GridMovv", Qt::Key_F9, Qt::NoModifier, 1, -1, true},     // the line's variants
-        {"GridMovv", Qt::Key_F8, Qt::NoModifier, 1, -1, true},     // prints
+        {"GridMovv", Qt::Key_F8, Qt::NoModifier, 1, -1, false},    // the print choice (closed)
         {"GridMovv", Qt::Key_F4, Qt::NoModifier, 0, -1, false},    // back to the list
         {"GridMov", Qt::Key_F3, Qt::NoModifier, 1, 1, false},      // the customer page
         {"Text2", Qt::Key_F3, Qt::NoModifier, 1, 1, false},        // the customer: not while read-only
@@ -79,6 +85,8 @@ TEST_F(JobsTest, TheKeysActWhereverTheFocusIs)
         prompt.clear();
     }
     EXPECT_EQ(searches, 0);
+    EXPECT_EQ(printChoices, 1);
+    frmSqlXX::setModalRunner({});
     // the card made editable: F2 asks for articles, F3 opens the customer search
     w->SSTab1->setCurrentIndex(1);
     w->AbilitaModifica();
@@ -121,13 +129,14 @@ TEST_F(JobsTest, ToolsOfLaterWorkSayTheyAreNotAvailable)
         for (int t = 0; t < band.ToolCount(); ++t) {
             ui::Tool &tool = band.Tools(t);
             // "Inversione" is built (JobsInversionTest), so are "Calcola" and "Calcola Prezzi Acq."
-            // (JobsTotalsTest), "Totali" (JobsTotalsWindowTest), "Lavorazioni" (ProcessingSheetTest) and
-            // "Evasione" (JobsFulfilmentTest)
+            // (JobsTotalsTest), "Totali" (JobsTotalsWindowTest), "Lavorazioni" (ProcessingSheetTest),
+            // "Evasione" (JobsFulfilmentTest) and "Stampa" (JobPrintsTest)
             if (tool.ControlType() != ui::ButtonTool || !tool.Enabled() || tool.Name() == QLatin1String("Uscita") ||
                 (bar == w->ActiveBarPP && tool.Name() == QLatin1String("Inversione")) ||
                 (bar == w->ActiveBarPP && tool.Name() == QLatin1String("Lavorazioni")) ||
                 ((bar == w->ActiveBar22 || bar == w->ActiveBar21) && tool.Name() == QLatin1String("Calcola")) ||
                 (bar == w->ActiveBar22 && tool.Name() == QLatin1String("Evasione")) ||
+                (bar == w->ActiveBar22 && tool.Name() == QLatin1String("Stampa")) ||
                 (bar == w->ActiveBar21 &&
                  (tool.Name() == QLatin1String("Calcola Prezzi Acq.") || tool.Name() == QLatin1String("Totali"))))
                 continue;
@@ -153,7 +162,7 @@ TEST_F(JobsTest, ToolsOfLaterWorkSayTheyAreNotAvailable)
         prompt.clear();
         ++answered;
     }
-    EXPECT_GE(answered, 25);
+    EXPECT_GE(answered, 24);
     EXPECT_FALSE(w->unloaded());
     EXPECT_EQ(w->DatMov->Recordset()->Source(), source);
     EXPECT_EQ(w->SSTab1->currentIndex(), 1);

@@ -225,6 +225,9 @@ TEST_F(ShippedReportsTest, EveryReportPrintsLikeABusinessReportInBothLanguages)
         if (name == u"CausTes.rpt") {
             EXPECT_EQ(italian.pages.toText().toStdString(), expected(QStringLiteral("CausTes.demo.pages")));
         }
+        if (name == u"Comm1.rpt") {
+            EXPECT_EQ(italian.pages.toText().toStdString(), expected(QStringLiteral("Comm1.demo.pages")));
+        }
         if (name == u"ClasTes.rpt") {
             EXPECT_EQ(us.pages.toText().toStdString(), expected(QStringLiteral("ClasTes.demo-us.pages")));
         }

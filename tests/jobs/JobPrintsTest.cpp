@@ -1,0 +1,107 @@
+// The jobs window's print command on the demonstration job 9105: the print-choice dialog with
+// the job options of the card, the job on its designed layout to PDF through the print
+// dialog, and the options whose reports are not defined yet.
+#include "jobs/StampaComm.h"
+
+#include "JobsFixture.h"
+#include "core/NotAvailable.h"
+#include "platform/db/HostPaths.h"
+#include "platform/report/PdfPrinter.h"
+#include "platform/report/RecordingPrinter.h"
+#include "platform/ui/MaskEdBox.h"
+#include "platform/ui/TestPrompt.h"
+#include "printing/ReportViewers.h"
+#include "printing/frmSModST.h"
+#include "printing/frmSqlXX.h"
+
+#include <QFileInfo>
+#include <QLabel>
+#include <QProcess>
+#include <QRadioButton>
+#include <QStandardPaths>
+
+class JobPrintsTest : public JobsTest
+{
+protected:
+    void SetUp() override
+    {
+        JobsTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        GSession().NumUtente = 7;
+        printers = std::make_unique<report::RecordingPrinter>(QStringList{QStringLiteral("Ufficio")});
+        report::currentPrinter().setDeviceName(QStringLiteral("Ufficio"));
+    }
+    void TearDown() override
+    {
+        frmSqlXX::setModalRunner({});
+        frmSModST::setModalRunner({});
+        JobsTest::TearDown();
+        report::resetCurrentPrinter();
+        report::setPdfTarget(std::nullopt);
+        printers.reset();
+    }
+    std::unique_ptr<report::RecordingPrinter> printers;
+};
+
+TEST_F(JobPrintsTest, StampaDocumentoOnTheCardPrintsTheJobToPdf)
+{
+    ui::TestPrompt prompt;
+    frmComm *w = clickJobs();
+    ASSERT_TRUE(w) << prompt.describe().toStdString();
+    const int job = scalar(commesse(), QStringLiteral("SELECT NUMERO_DOC FROM tbCom26 WHERE NUMERO = 9105")).toInt();
+    moveTo(w->DatMov, QStringLiteral("NUMERO_DOC"), job);
+    w->SSTab1->setCurrentIndex(1);
+
+    QStringList captions;
+    frmSqlXX::setModalRunner([&](frmSqlXX &d) {
+        for (int i = 1; i <= 10; ++i)
+            captions << d.option(i)->text();
+        EXPECT_EQ(d.vrf->text(), QStringLiteral("30000"));
+        d.Opt4->setChecked(true);
+        d.ActiveBar21_ToolClick(&d.tool(QStringLiteral("Anteprima")));
+    });
+    frmSModST::setModalRunner([](frmSModST &d) { d.clickTool(QStringLiteral("Anteprima")); });
+    w->ActiveBar22->Bands(0).Tools(QStringLiteral("Stampa")).Click();
+    EXPECT_EQ(captions.mid(0, 4),
+              (QStringList{QStringLiteral("Dettaglio completo"), QStringLiteral("Solo Articoli"),
+                           QStringLiteral("Solo Lavorazioni"), QStringLiteral("Stampa Documento")}));
+    EXPECT_EQ(captions.value(8), QStringLiteral("Stampa Commissioni"));
+    const QString pdf = db::hostPath(QStringLiteral("D:\\CONDIVISA\\TEMP\\APPOGGIO7.PDF"));
+    ASSERT_TRUE(QFileInfo::exists(pdf)) << prompt.describe().toStdString();
+    QProcess p;
+    p.start(QStandardPaths::findExecutable(QStringLiteral("pdftotext")),
+            {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    p.waitForFinished(30000);
+    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    for (const char *expected :
+         {"COMMESSA", "9105", "03/04/2026", "IMPIANTO DI AERAZIONE", "8.000,00", "10.000,00", "2.200,00", "12.200,00"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
+    EXPECT_TRUE(prompt.failures().isEmpty());
+
+    // "Dettaglio completo" of the year shows the job's rows alone in the report viewer
+    frmSqlXX::setModalRunner([](frmSqlXX &d) {
+        d.Opt1->setChecked(true);
+        d.MaskEdBox1->setText(QStringLiteral("01-01-26"));
+        d.MaskEdBox2->setText(QStringLiteral("31-12-26"));
+        d.ActiveBar21_ToolClick(&d.tool(QStringLiteral("Anteprima")));
+    });
+    w->ActiveBar22->Bands(0).Tools(QStringLiteral("Stampa")).Click();
+    const QList<frmSttpV *> viewers = openViewers();
+    ASSERT_EQ(viewers.size(), 1) << prompt.describe().toStdString();
+    const QString pages = viewers[0]->pages().toText();
+    EXPECT_TRUE(pages.contains(QStringLiteral("Commessa: 9105 - 03/04/2026"))) << pages.toStdString();
+    EXPECT_TRUE(pages.contains(QStringLiteral("10.000,00")));
+    EXPECT_FALSE(pages.contains(QStringLiteral("Commessa: 1 -")));
+    closeViewers();
+
+    // a report option whose report is not shipped yet says so and prints nothing
+    frmSqlXX::setModalRunner([](frmSqlXX &d) {
+        d.Opt7->setChecked(true);
+        d.ActiveBar21_ToolClick(&d.tool(QStringLiteral("Anteprima")));
+    });
+    prompt.answer(ui::vbOK);
+    w->ActiveBar22->Bands(0).Tools(QStringLiteral("Stampa")).Click();
+    EXPECT_EQ(prompt.texts(), QStringList{DizionMsg(483)});
+    EXPECT_TRUE(openViewers().isEmpty());
+}
