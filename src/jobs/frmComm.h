@@ -191,6 +191,9 @@ public:
     // "Calcola Prezzi Acq." on the card: the article lines' base price refreshed from the
     // articles, every line or none (jobs/engine/JobPurchasePrices).
     void CalcPrzAcq();
+    // "Allegati" on the card: the attached documents of the current job (jobs/JobAttachments),
+    // editable while the job is open for editing and not fulfilled.
+    void Allegati();
     // A header is held for editing by this window.
     bool headerLocked() const { return lockFlag_ != 0; }
 
