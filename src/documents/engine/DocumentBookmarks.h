@@ -49,6 +49,6 @@ private:
 // `column` gives the columns' names in their order and `value` the row's value of one.
 // A column whose name begins with "DATA" is written with the pattern "0#-##-##". The walk
 // goes over the names as they were before the first fill, so an unmatched bookmark stops
-// nothing. The number of bookmarks filled.
+// nothing. The number of bookmarks matched by a column.
 int fillDocumentBookmarks(DocumentBookmarks &document, const QStringList &columns,
                           const std::function<QVariant(const QString &)> &value);
