@@ -472,7 +472,8 @@ void frmGestDocc::search(ui::MaskEdBox *box, const QString &field)
 
 void frmGestDocc::DatDocc_MoveComplete()
 {
-    if (busy_)
+    // nothing while a run adds rows or a row is being deleted
+    if (busy_ || cellChecksAside_)
         return;
     atRoutineBoundary(QStringLiteral("Sect. DatDocc_MoveComplete()"), [&] {
         Drive1->setEnabled(false);
