@@ -283,10 +283,10 @@ frmTesMov::frmTesMov(QWidget *parent)
         if (b != MaskEdBox40)
             connect(b, &ui::MaskEdBox::LostFocus, this, [this, b] { VrfSSTab0(2, *SSTab1, b); });
 
-    toolsNotAvailable(ActiveBar21,
-                      {QStringLiteral("Crea"), QStringLiteral("Cancella"), QStringLiteral("Importa Flussi"),
-                       QStringLiteral("Dati Cont."), QStringLiteral("ISA"), QStringLiteral("ISS"),
-                       QStringLiteral("ISB"), QStringLiteral("Tesoreria"), QStringLiteral("Stampa")});
+    toolsNotAvailable(ActiveBar21, {QStringLiteral("Crea"), QStringLiteral("Cancella"),
+                                    QStringLiteral("Importa Flussi"), QStringLiteral("Dati Cont."),
+                                    QStringLiteral("ISA"), QStringLiteral("ISS"), QStringLiteral("ISB"),
+                                    QStringLiteral("Tesoreria"), QStringLiteral("Stampa"), QStringLiteral("Ricerca")});
 }
 
 frmTesMov::~frmTesMov() = default;
@@ -737,6 +737,8 @@ void frmTesMov::onToolClick(ui::Tool *tool)
         Tesoreria();
     } else if (name == QLatin1String("Stampa")) {
         StampaMovTes();
+    } else if (name == QLatin1String("Ricerca")) {
+        ApriSqlTes();
     } else {
         WorkWindow::onToolClick(tool);
     }

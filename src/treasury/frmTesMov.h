@@ -126,6 +126,9 @@ public:
     // "Stampa": on the detail tab the window's image; on the list one of the six movement
     // prints chosen in the print-choice dialog, or a treasury custom print.
     void StampaMovTes();
+    // "Ricerca": the search dialog (treasury/frmSqlTes); its conditions, or only the window's
+    // own when it is cancelled, re-read the list (treasury/MovementSearch).
+    void ApriSqlTes();
 
     // True while the detail tab holds the movement's lock.
     bool lockHeld() const { return lock_->held(); }
