@@ -283,10 +283,11 @@ frmTesMov::frmTesMov(QWidget *parent)
         if (b != MaskEdBox40)
             connect(b, &ui::MaskEdBox::LostFocus, this, [this, b] { VrfSSTab0(2, *SSTab1, b); });
 
-    toolsNotAvailable(ActiveBar21, {QStringLiteral("Crea"), QStringLiteral("Cancella"),
-                                    QStringLiteral("Importa Flussi"), QStringLiteral("Dati Cont."),
-                                    QStringLiteral("ISA"), QStringLiteral("ISS"), QStringLiteral("ISB"),
-                                    QStringLiteral("Tesoreria"), QStringLiteral("Stampa"), QStringLiteral("Ricerca")});
+    toolsNotAvailable(ActiveBar21,
+                      {QStringLiteral("Crea"), QStringLiteral("Cancella"), QStringLiteral("Importa Flussi"),
+                       QStringLiteral("Dati Cont."), QStringLiteral("ISA"), QStringLiteral("ISS"),
+                       QStringLiteral("ISB"), QStringLiteral("Tesoreria"), QStringLiteral("Stampa"),
+                       QStringLiteral("Ricerca"), QStringLiteral("BI")});
 }
 
 frmTesMov::~frmTesMov() = default;
@@ -739,6 +740,8 @@ void frmTesMov::onToolClick(ui::Tool *tool)
         StampaMovTes();
     } else if (name == QLatin1String("Ricerca")) {
         ApriSqlTes();
+    } else if (name == QLatin1String("BI")) {
+        BI();
     } else {
         WorkWindow::onToolClick(tool);
     }

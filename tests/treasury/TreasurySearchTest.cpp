@@ -5,6 +5,7 @@
 #include "core/GlobalLocale.h"
 #include "core/GlobalSession.h"
 #include "core/Messages.h"
+#include "core/WindowRequests.h"
 #include "platform/ui/CommandBar.h"
 #include "platform/ui/DataCombo.h"
 #include "platform/ui/DataControl.h"
@@ -223,5 +224,28 @@ TEST_F(MovementSearchTest, TheTickListFindsTickedMovementsWithControllo)
     EXPECT_EQ(listed(w).join(u' '), QStringLiteral("S05 S07"));
     search(w, [](frmSqlTes &) {});
     EXPECT_EQ(listed(w).join(u' '), QStringLiteral("S01 S02 S03 S04 S09 S10"));
+    close(w);
+}
+
+// "BI" opens the business-intelligence window of the program the main window names, on the
+// workbooks of every program and of the treasury.
+TEST_F(MovementSearchTest, BIOpensTheWorkbooksOfTheProgramAndTheTreasury)
+{
+    const QString key = QStringLiteral("Business_Intelligence");
+    const std::any *declared = window_requests::find(key);
+    const std::any before = declared ? *declared : std::any();
+    QStringList asked;
+    declareWindowRequest<bool(MainWindowLink *, const QString &, const QString &, const QString &, const QString &,
+                              const QString &)>(key, [&](MainWindowLink *, const QString &program, const QString &,
+                                                         const QString &, const QString &condition, const QString &) {
+        asked << program << condition;
+        return true;
+    });
+    frmTesMov *w = open<frmTesMov>(QStringLiteral("Movimenti Tesoreria"));
+    ASSERT_NE(w, nullptr);
+    w->ActiveBar21->Bands(QStringLiteral("Principale")).Tools(QStringLiteral("BI")).Click();
+    if (before.has_value())
+        window_requests::declare(key, before);
+    EXPECT_EQ(asked, (QStringList{QStringLiteral("@/ZAVRO XJ"), QStringLiteral("SW = 0 OR SW = 3")}));
     close(w);
 }
