@@ -126,7 +126,9 @@ TEST_F(JobsTest, ToolsOfLaterWorkSayTheyAreNotAvailable)
                 (bar == w->ActiveBarPP && tool.Name() == QLatin1String("Lavorazioni")) ||
                 ((bar == w->ActiveBar22 || bar == w->ActiveBar21) && tool.Name() == QLatin1String("Calcola")) ||
                 (bar == w->ActiveBar21 &&
-                 (tool.Name() == QLatin1String("Calcola Prezzi Acq.") || tool.Name() == QLatin1String("Totali"))))
+                 (tool.Name() == QLatin1String("Calcola Prezzi Acq.") || tool.Name() == QLatin1String("Totali"))) ||
+                // "Allegati" is built (JobAttachmentsTest)
+                (bar == w->ActiveBar21 && tool.Name() == QLatin1String("Allegati")))
                 continue;
             SCOPED_TRACE((bar->objectName() + u'/' + tool.Name()).toStdString());
             // every such tool has its picture

@@ -187,4 +187,53 @@ TEST_F(PartyScheduleTest, CreditExposureLeavesOutSettledItemsAndTellsAnIncomplet
     EXPECT_TRUE(w->lightKey().isEmpty());
 }
 
+// The demo customer with a credit line and the most open items: its exposure is what its
+// own rows add up to, settled instalments and invoiced or fulfilled documents left out.
+TEST_F(PartyScheduleTest, TheDemoCustomersExposureCountsItsOpenItemsOnly)
+{
+    const QString company = QStringLiteral("DITTE\\DITTA001\\");
+    const auto sum = [&](const QString &file, const QString &sql, int party) {
+        const db::QueryResult r = session(company + file)->execute(sql, {party});
+        double total = 0;
+        for (int i = 0; i < r.rowCount; ++i)
+            total += r.cells.at(i).toDouble();
+        return total;
+    };
+    const db::QueryResult parties = session(QStringLiteral("DITTE\\DITTA001\\CLIENTI.mdf"))
+                                        ->execute(QStringLiteral("SELECT CODICE FROM tbClienti WHERE FIDO > 0"));
+    ASSERT_GT(parties.rowCount, 0);
+    int party = 0;
+    int most = -1;
+    for (int i = 0; i < parties.rowCount; ++i) {
+        const int code = parties.cells.at(i).toInt();
+        const int items = session(company + "ANNI.mdf")
+                              ->execute(QStringLiteral("SELECT CODICE_CF FROM tbSosp WHERE CODICE_CF = ?"), {code})
+                              .rowCount;
+        if (items > most) {
+            most = items;
+            party = code;
+        }
+    }
+    double open = 0;
+    const db::QueryResult instalments = session(company + "ANNI.mdf")
+                                            ->execute(QStringLiteral("SELECT TOTXXX, CONTROLLO FROM tbSosp WHERE "
+                                                                     "CODICE_CF = ?"),
+                                                      {party});
+    for (int i = 0; i < instalments.rowCount; ++i)
+        if (instalments.cells.at(i * 2 + 1).toString().trimmed() != QLatin1String("*"))
+            open += instalments.cells.at(i * 2).toDouble();
+    const double transport =
+        sum("BOLLE.mdf", QStringLiteral("SELECT TOTXXX FROM tbMov26 WHERE RUNDOC = 0 AND CODICE_CF = ?"), party);
+    const double orders =
+        sum("MOVIMENT.mdf", QStringLiteral("SELECT TOTXXX FROM tbMovOC WHERE RUNDOC = 0 AND CODICE_CF = ?"), party);
+    int mode = 1;
+    double t = 0, o = 0, m = 0;
+    bool complete = false;
+    const double exposure = CalcTotFido(mode, party, t, o, m, &complete);
+    EXPECT_TRUE(complete);
+    EXPECT_NEAR(t, transport, 0.005);
+    EXPECT_NEAR(o, orders, 0.005);
+    EXPECT_NEAR(exposure, open + transport + orders + m, 0.005);
+}
+
 } // namespace
