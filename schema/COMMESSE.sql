@@ -450,3 +450,28 @@ CREATE TABLE tbListaNote{yy} (
   PREZZ_PROD FLOAT
 );
 CREATE INDEX ixListaNoteJob{yy} ON tbListaNote{yy} (NUMERO_DOC);
+-- Attached documents of the records of this catalogue, by owner kind (TIPOSQL) and number.
+-- PROPRIO marks a local copy made by the program from a template: only such a row's file is
+-- deleted with it.
+CREATE TABLE tbDocc (
+  SQZ INT IDENTITY(1,1) PRIMARY KEY,
+  TIPOSQL NVARCHAR(10),
+  NUMERO_DOC INT DEFAULT 0,
+  NUMERO_DOC1 NVARCHAR(30),
+  RUN SMALLINT DEFAULT 0,
+  TIPODOC NVARCHAR(30),
+  RETE NVARCHAR(2),
+  PATHH NVARCHAR(255),
+  NOTE NVARCHAR(20),
+  CODRIF1 INT DEFAULT 0,
+  CODRIF2 NVARCHAR(10),
+  DATARIF1 NVARCHAR(8),
+  RIFSP INT DEFAULT 0,
+  RIFOCF INT DEFAULT 0,
+  CNC NVARCHAR(2),
+  POSIZIONE NVARCHAR(3),
+  CODICEDOC INT DEFAULT 0,
+  CODICE_CF INT DEFAULT 0,
+  PROPRIO SMALLINT DEFAULT 0
+);
+CREATE INDEX ixDoccOwner ON tbDocc (TIPOSQL, NUMERO_DOC);

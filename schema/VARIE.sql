@@ -141,3 +141,9 @@ CREATE TABLE tbCausaliMg (
   INVENTARIO SMALLINT DEFAULT 0,
   DESC_CAUS1 NVARCHAR(50)
 );
+
+-- Attachment types: the filter of the attached documents' list (tbDocc.CODICEDOC).
+CREATE TABLE tbTipAll (
+  CODICE INT IDENTITY(1,1) PRIMARY KEY,
+  XXX NVARCHAR(50)
+);

@@ -18,6 +18,8 @@
 #include "core/TabGuard.h"
 #include "core/ToolbarPictures.h"
 #include "core/VisNote.h"
+#include "core/WindowRequests.h"
+#include "documents/engine/AttachmentFiles.h"
 #include "lookup/SeekCF.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
@@ -474,8 +476,7 @@ void frmSeekAF::ActiveBar21_ToolClick(ui::Tool *clicked)
     else if (name == QLatin1String("Cancella"))
         CancFornitore();
     else if (name == QLatin1String("Allegati"))
-        // the attached documents of a supplier row come with the attachments window
-        ui::MsgBox(DizionMsg(483), ui::vbInformation, zavroTitle);
+        SupplierAttachments();
     else if (name == QLatin1String("Note")) {
         if (onRow()) {
             GridSeekAF->setTag(QStringLiteral("X"));
@@ -560,8 +561,13 @@ void frmSeekAF::CancFornitore()
             return;
         if (ui::MsgBox(DizionMsg(3), ui::vbQuestion | ui::vbYesNo, zavroTitle) != ui::vbYes)
             return;
-        // a row's attached documents come with the attachments window; the row has none yet
-        if (BlockDBAdo(BlockDelete, rows(), QString(), lockFlag_) != 0)
+        // the row's attached documents go first, with the files the program made for them
+        const db::RecordsetPtr rs = rows();
+        if (DocCmdCancC(QStringLiteral("204"), GCompanyFolder().PathDitta + QStringLiteral("ARTICOLI.mdf"),
+                        QStringLiteral("tbDocc"), QStringLiteral("F"), rs->value(QStringLiteral("NUMERO")).toInt(),
+                        rs->value(QStringLiteral("CODICE_CF")).toString()) != 0)
+            return;
+        if (BlockDBAdo(BlockDelete, rs, QString(), lockFlag_) != 0)
             return;
         RequeryArtForn();
     });
@@ -685,4 +691,25 @@ void SeekArtForn(const QString &caller, const QString &causalType, const QString
     ui::setMousePointerDefault();
     GWindows().Finestre.remove(supplierListKey);
     window.Unload();
+}
+
+void frmSeekAF::SupplierAttachments()
+{
+    if (!onRow()) {
+        ui::MsgBox(DizionMsg(5), ui::vbInformation, zavroTitle);
+        return;
+    }
+    const auto open = windowRequest<void(const QString &, const QString &, const QString &, const QString &,
+                                         const QVariant &, const QVariant &, short)>(QStringLiteral("ApriDocAllegati"));
+    if (!open) {
+        ui::MsgBox(DizionMsg(483), ui::vbInformation, zavroTitle);
+        return;
+    }
+    // the supplier and the editing only while the row is shown on the detail tab
+    const bool detail = SSTab1->currentIndex() == 1;
+    const db::RecordsetPtr rs = rows();
+    ui::setMousePointerDefault();
+    open(QStringLiteral("204"), GCompanyFolder().PathDitta + QStringLiteral("ARTICOLI.mdf"), QStringLiteral("tbDocc"),
+         QStringLiteral("F"), rs->value(QStringLiteral("NUMERO")), detail ? rs->value(QStringLiteral("CODICE_CF")) : 0,
+         detail && rowLocked() ? short(-1) : short(0));
 }

@@ -60,8 +60,11 @@ public:
     // "Fornitori": a new row, then the supplier search; the article's first row is its
     // preferred supplier and is confirmed at once.
     void NuovoFornitore();
-    // "Cancella": the current row, after asking.
+    // "Cancella": the current row with its attached documents, after asking.
     void CancFornitore();
+    // "Allegati": the attached documents of the current row (the supplier and the editing
+    // only while the row is shown on the detail tab).
+    void SupplierAttachments();
     // "Conferma Listino" and the grid's double-click.
     void ConfermaListino();
     // The double-click operation: the current row becomes the article's preferred supplier.

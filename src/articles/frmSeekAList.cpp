@@ -19,6 +19,7 @@
 #include "core/ProgramTexts.h"
 #include "core/RoutineBoundary.h"
 #include "core/TextRoutines.h"
+#include "core/WindowRequests.h"
 #include "platform/db/Recordset.h"
 #include "platform/ui/CommandBar.h"
 #include "platform/ui/DataControl.h"
@@ -365,8 +366,17 @@ void frmSeekA::ActiveBar21_ToolClick(ui::Tool *tool)
         } else if (name == QLatin1String("Immagine")) {
             if (listOpen)
                 VisImgArt(new frmSeekImg(this), list, 1, false);
-        } else if (name == QLatin1String("Allegati") || name == QLatin1String("Import")) {
-            // the attached documents and the row import are not built yet
+        } else if (name == QLatin1String("Allegati")) {
+            // the attached documents of the article, read-only from the picker
+            if (const auto open =
+                    windowRequest<void(const QString &, const QString &, const QString &, const QString &,
+                                       const QVariant &, const QVariant &, short)>(QStringLiteral("ApriDocAllegati")))
+                open(QStringLiteral("1"), GCompanyFolder().PathDitta + QStringLiteral("ARTICOLI.mdf"),
+                     QStringLiteral("tbDocc"), QStringLiteral("A"), list->value(QStringLiteral("NUMERO")), 0, 0);
+            else
+                answerNotAvailable();
+        } else if (name == QLatin1String("Import")) {
+            // the row import is not built yet
             answerNotAvailable();
         } else if (name == QLatin1String("Note") || name == QLatin1String("Distinta Base")) {
             tool->setChecked(!tool->Checked());

@@ -4,6 +4,7 @@
 #include "documents/DocumentPurge.h"
 #include "documents/DocumentWindowRefresh.h"
 #include "documents/RowStateTools.h"
+#include "documents/frmGestDocc.h"
 
 ZAVRO_WINDOW_REQUESTS(zavro_documents)
 {
@@ -16,4 +17,7 @@ ZAVRO_WINDOW_REQUESTS(zavro_documents)
         QStringLiteral("VerifEsegEsclFEOnOff"), VerifEsegEsclFEOnOff);
     // after a document of a kind was written: its open window re-reads its list and takes the record
     declareWindowRequest<int(int, int &, const db::RecordsetPtr &)>(QStringLiteral("VrfFormDoc"), VrfFormDoc);
+    // the "Allegati" tool of a window: the attached documents of its record
+    declareWindowRequest<void(const QString &, const QString &, const QString &, const QString &, const QVariant &,
+                              const QVariant &, short)>(QStringLiteral("ApriDocAllegati"), ApriDocAllegati);
 }

@@ -195,6 +195,9 @@ public:
     // dialog (jobs/frmEvas), after the guards on the job (closed, without customer, without
     // payment).
     void ElabEvasComm();
+    // "Allegati" on the card: the attached documents of the current job (jobs/JobAttachments),
+    // editable while the job is open for editing and not fulfilled.
+    void Allegati();
     // A header is held for editing by this window.
     bool headerLocked() const { return lockFlag_ != 0; }
 

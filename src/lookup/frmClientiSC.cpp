@@ -339,7 +339,9 @@ void frmClientiSC::CalcolaTotali()
         const int code = party ? party->value(QStringLiteral("CODICE")).toInt() : 0;
         int mode = windowTag(this) == QLatin1String("Clienti") ? -1 : -2;
         double transport = 0, orders = 0, movements = 0;
-        CalcTotFido(mode, code, transport, orders, movements);
+        bool complete = false;
+        CalcTotFido(mode, code, transport, orders, movements, &complete);
+        exposureComplete_ = complete;
         showAmount(Text1, transport_, transport);
         showAmount(Text3, orders_, orders);
         showAmount(Text4, movements_, movements);
@@ -382,6 +384,13 @@ void frmClientiSC::Semaforo()
     if (!GOptions().GestSemaforo)
         return;
     atRoutineExit(QStringLiteral("Sect. Semaforo()"), [&] {
+        // an exposure that misses a source shows no light rather than a green one
+        if (!exposureComplete_) {
+            Stoplight->clear();
+            Stoplight->setToolTip(QString());
+            lightKey_.clear();
+            return;
+        }
         QString light = QStringLiteral("SLGreen");
         QString tip;
         const db::RecordsetPtr party = DatCF->Recordset();

@@ -105,5 +105,6 @@ private:
 
     std::optional<double> instalments_, transport_, orders_, movements_, exposure_, difference_;
     QString lightKey_;
+    bool exposureComplete_ = true; // every source of the last exposure was read
     bool activated_ = false;
 };

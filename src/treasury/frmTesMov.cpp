@@ -286,7 +286,8 @@ frmTesMov::frmTesMov(QWidget *parent)
     toolsNotAvailable(ActiveBar21,
                       {QStringLiteral("Crea"), QStringLiteral("Cancella"), QStringLiteral("Importa Flussi"),
                        QStringLiteral("Dati Cont."), QStringLiteral("ISA"), QStringLiteral("ISS"),
-                       QStringLiteral("ISB"), QStringLiteral("Tesoreria"), QStringLiteral("Stampa")});
+                       QStringLiteral("ISB"), QStringLiteral("Tesoreria"), QStringLiteral("Stampa"),
+                       QStringLiteral("Ricerca"), QStringLiteral("BI")});
 }
 
 frmTesMov::~frmTesMov() = default;
@@ -737,6 +738,10 @@ void frmTesMov::onToolClick(ui::Tool *tool)
         Tesoreria();
     } else if (name == QLatin1String("Stampa")) {
         StampaMovTes();
+    } else if (name == QLatin1String("Ricerca")) {
+        ApriSqlTes();
+    } else if (name == QLatin1String("BI")) {
+        BI();
     } else {
         WorkWindow::onToolClick(tool);
     }

@@ -126,6 +126,12 @@ public:
     // "Stampa": on the detail tab the window's image; on the list one of the six movement
     // prints chosen in the print-choice dialog, or a treasury custom print.
     void StampaMovTes();
+    // "Ricerca": the search dialog (treasury/frmSqlTes); its conditions, or only the window's
+    // own when it is cancelled, re-read the list (treasury/MovementSearch).
+    void ApriSqlTes();
+    // "BI": the business-intelligence window of the program the main window's caption names,
+    // on the workbooks of every program and of the treasury ("SW = 0 OR SW = 3").
+    void BI();
 
     // True while the detail tab holds the movement's lock.
     bool lockHeld() const { return lock_->held(); }

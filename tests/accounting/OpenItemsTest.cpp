@@ -2,7 +2,10 @@
 // from a document's slots (CalcPartScad) and the change of a document's payment term
 // (CambioPagam).
 #include "PaymentFixture.h"
+#include "accounting/ElabPartDoc.h"
 #include "core/GlobalFolders.h"
+#include "core/GlobalWindows.h"
+#include "platform/ui/TestPrompt.h"
 
 #include "accounting/engine/terms/PaymentTerms.h"
 #include "platform/ui/DataCombo.h"
@@ -203,6 +206,40 @@ TEST_F(OpenItemsTest, TermChangeRescalesTheCollectionExpenses)
         ASSERT_FALSE(terms->Eof());
         EXPECT_EQ(terms->value("CODICE_PAG").toInt(), chosen);
     }
+}
+
+// The open items of one document: bound values of the party, number, suffix, date and the
+// causal of its kind; this main window has no open-items view, so the call ends in the box.
+TEST_F(OpenItemsTest, DocumentOpenItemsConditionAndTheMissingView)
+{
+    const auto document = [](const QVariantList &row) {
+        const db::RecordsetPtr rs = db::Recordset::fromRows(
+            {db::ColumnInfo{QStringLiteral("CODICE_CF")}, db::ColumnInfo{QStringLiteral("NUMERO")},
+             db::ColumnInfo{QStringLiteral("NUMEROBIS")}, db::ColumnInfo{QStringLiteral("DATA")}},
+            {row});
+        rs->MoveFirst();
+        return rs;
+    };
+    const db::RecordsetPtr invoice = document({901, 12, QStringLiteral("B'1"), QStringLiteral("150324")});
+    QVariantList values;
+    QString parties;
+    EXPECT_EQ(openItemsCondition(invoice, QStringLiteral("10"), values, parties),
+              QStringLiteral(" AND CODICE_CF = ? AND NUMDOC = ? AND NUMEROBIS = ? AND DATADOC = ? AND NUMCAUS = ?"));
+    EXPECT_EQ(values, (QVariantList{901, 12, QStringLiteral("B'1"), QStringLiteral("150324"), 1.0}));
+    EXPECT_EQ(parties, QStringLiteral("tbClienti"));
+    const db::RecordsetPtr purchase = document({7, 3, QStringLiteral("  "), QStringLiteral("010324")});
+    EXPECT_EQ(openItemsCondition(purchase, QStringLiteral("11"), values, parties),
+              QStringLiteral(" AND CODICE_CF = ? AND NUMDOC = ? AND DATADOC = ? AND NUMCAUS = ?"));
+    EXPECT_EQ(parties, QStringLiteral("tbFornitori"));
+
+    QWidget main;
+    GWindows().Finestre.add(QStringLiteral("Zero"), &main);
+    ui::TestPrompt prompt;
+    prompt.answer(ui::vbOK);
+    ElabPartDoc(invoice, QStringLiteral("10"));
+    GWindows().Finestre.remove(QStringLiteral("Zero"));
+    ASSERT_EQ(prompt.texts().size(), 1);
+    EXPECT_TRUE(prompt.texts().first().contains(QStringLiteral("Sect. ElabPartDoc()")));
 }
 
 } // namespace

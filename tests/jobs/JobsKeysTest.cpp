@@ -138,7 +138,9 @@ TEST_F(JobsTest, ToolsOfLaterWorkSayTheyAreNotAvailable)
                 (bar == w->ActiveBar22 && tool.Name() == QLatin1String("Evasione")) ||
                 (bar == w->ActiveBar22 && tool.Name() == QLatin1String("Stampa")) ||
                 (bar == w->ActiveBar21 &&
-                 (tool.Name() == QLatin1String("Calcola Prezzi Acq.") || tool.Name() == QLatin1String("Totali"))))
+                 (tool.Name() == QLatin1String("Calcola Prezzi Acq.") || tool.Name() == QLatin1String("Totali"))) ||
+                // "Allegati" is built (JobAttachmentsTest)
+                (bar == w->ActiveBar21 && tool.Name() == QLatin1String("Allegati")))
                 continue;
             SCOPED_TRACE((bar->objectName() + u'/' + tool.Name()).toStdString());
             // every such tool has its picture
@@ -162,7 +164,7 @@ TEST_F(JobsTest, ToolsOfLaterWorkSayTheyAreNotAvailable)
         prompt.clear();
         ++answered;
     }
-    EXPECT_GE(answered, 24);
+    EXPECT_GE(answered, 23);
     EXPECT_FALSE(w->unloaded());
     EXPECT_EQ(w->DatMov->Recordset()->Source(), source);
     EXPECT_EQ(w->SSTab1->currentIndex(), 1);

@@ -8,6 +8,7 @@
 #include "core/Messages.h"
 #include "core/WindowFrame.h"
 #include "lookup/frmClientiSC.h"
+#include "platform/ui/TestPrompt.h"
 
 #include <QFrame>
 #include <QTimer>
@@ -138,6 +139,101 @@ TEST_F(PartyScheduleTest, CreditExposureFromTheCompanyDocuments)
     EXPECT_EQ(w->Text5->text(), QStringLiteral("2.165,00"));
     EXPECT_EQ(w->Text6->text(), QStringLiteral("2.835,00"));
     EXPECT_DOUBLE_EQ(w->barWidth(w->Shape3), 4000.0 / 5000 * 2165);
+}
+
+// Settled instalments are no longer owed and an amount not filled in counts nothing; a
+// source that cannot be read is told and leaves the exposure incomplete, and the schedule
+// window then shows no traffic light rather than a green one.
+TEST_F(PartyScheduleTest, CreditExposureLeavesOutSettledItemsAndTellsAnIncompleteSum)
+{
+    const QString company = QStringLiteral("DITTE\\DITTA001\\");
+    const struct {
+        QVariant amount;
+        QVariant controllo;
+    } instalments[] = {
+        {100.0, QVariant()}, {-20.0, QStringLiteral(" ")}, {500.0, QStringLiteral("*")}, {QVariant(), QVariant()}};
+    for (const auto &i : instalments)
+        execute(company + "ANNI.mdf",
+                "INSERT INTO tbSosp (CODICE_CF, TOTXXX, CONTROLLO, DATA_SCAD) VALUES (9002, ?, ?, ?)",
+                {i.amount, i.controllo, QDateTime(QDate(2026, 9, 30), QTime(0, 0))});
+    execute(company + "BOLLE.mdf", "INSERT INTO tbMov26 (CODICE_CF, TOTXXX, RUNDOC) VALUES (9002, 50, 0)");
+    execute(company + "BOLLE.mdf", "INSERT INTO tbMov26 (CODICE_CF, TOTXXX, RUNDOC) VALUES (9002, NULL, 0)");
+    execute(company + "MOVIMENT.mdf", "INSERT INTO tbMovOC (CODICE_CF, TOTXXX, RUNDOC) VALUES (9002, 30, 0)");
+
+    int mode = 1;
+    double transport = 0, orders = 0, movements = 0;
+    bool complete = false;
+    EXPECT_DOUBLE_EQ(CalcTotFido(mode, 9002, transport, orders, movements, &complete), 160);
+    EXPECT_TRUE(complete);
+    EXPECT_DOUBLE_EQ(transport, 50);
+    EXPECT_DOUBLE_EQ(orders, 30);
+    EXPECT_DOUBLE_EQ(movements, 0);
+
+    // the orders cannot be read: told, and the sum says it is incomplete
+    execute(company + "MOVIMENT.mdf", "DROP TABLE tbMovOC");
+    ui::TestPrompt prompt;
+    prompt.answer(ui::vbOK);
+    mode = 1;
+    transport = orders = movements = 0;
+    EXPECT_DOUBLE_EQ(CalcTotFido(mode, 9002, transport, orders, movements, &complete), 80);
+    EXPECT_FALSE(complete);
+    EXPECT_EQ(prompt.log().size(), 1);
+
+    prompt.answer(ui::vbOK);
+    auto w = schedule(5000.0, 0, {{80, QDate(2026, 9, 30)}});
+    EXPECT_EQ(w->lightKey(), QStringLiteral("SLGreen"));
+    w->DatCF->setRecordset(listOf({"CODICE", "FIDO", "TOTINSOL", "NUMINSOL"}, {{9002, 5000.0, 0, 0}}));
+    w->ActiveBar31_ToolClick(&w->ActiveBar31->Bands(QStringLiteral("Principale")).Tools(QStringLiteral("Calcola")));
+    EXPECT_TRUE(w->lightKey().isEmpty());
+}
+
+// The demo customer with a credit line and the most open items: its exposure is what its
+// own rows add up to, settled instalments and invoiced or fulfilled documents left out.
+TEST_F(PartyScheduleTest, TheDemoCustomersExposureCountsItsOpenItemsOnly)
+{
+    const QString company = QStringLiteral("DITTE\\DITTA001\\");
+    const auto sum = [&](const QString &file, const QString &sql, int party) {
+        const db::QueryResult r = session(company + file)->execute(sql, {party});
+        double total = 0;
+        for (int i = 0; i < r.rowCount; ++i)
+            total += r.cells.at(i).toDouble();
+        return total;
+    };
+    const db::QueryResult parties = session(QStringLiteral("DITTE\\DITTA001\\CLIENTI.mdf"))
+                                        ->execute(QStringLiteral("SELECT CODICE FROM tbClienti WHERE FIDO > 0"));
+    ASSERT_GT(parties.rowCount, 0);
+    int party = 0;
+    int most = -1;
+    for (int i = 0; i < parties.rowCount; ++i) {
+        const int code = parties.cells.at(i).toInt();
+        const int items = session(company + "ANNI.mdf")
+                              ->execute(QStringLiteral("SELECT CODICE_CF FROM tbSosp WHERE CODICE_CF = ?"), {code})
+                              .rowCount;
+        if (items > most) {
+            most = items;
+            party = code;
+        }
+    }
+    double open = 0;
+    const db::QueryResult instalments = session(company + "ANNI.mdf")
+                                            ->execute(QStringLiteral("SELECT TOTXXX, CONTROLLO FROM tbSosp WHERE "
+                                                                     "CODICE_CF = ?"),
+                                                      {party});
+    for (int i = 0; i < instalments.rowCount; ++i)
+        if (instalments.cells.at(i * 2 + 1).toString().trimmed() != QLatin1String("*"))
+            open += instalments.cells.at(i * 2).toDouble();
+    const double transport =
+        sum("BOLLE.mdf", QStringLiteral("SELECT TOTXXX FROM tbMov26 WHERE RUNDOC = 0 AND CODICE_CF = ?"), party);
+    const double orders =
+        sum("MOVIMENT.mdf", QStringLiteral("SELECT TOTXXX FROM tbMovOC WHERE RUNDOC = 0 AND CODICE_CF = ?"), party);
+    int mode = 1;
+    double t = 0, o = 0, m = 0;
+    bool complete = false;
+    const double exposure = CalcTotFido(mode, party, t, o, m, &complete);
+    EXPECT_TRUE(complete);
+    EXPECT_NEAR(t, transport, 0.005);
+    EXPECT_NEAR(o, orders, 0.005);
+    EXPECT_NEAR(exposure, open + transport + orders + m, 0.005);
 }
 
 } // namespace

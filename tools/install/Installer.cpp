@@ -26,6 +26,7 @@
 #include "install/DemoTreasury.h"
 #include "install/DemoTreasuryAnalyses.h"
 #include "install/InstalledReports.h"
+#include "install/InstalledTemplates.h"
 #include "install/ServerCheck.h"
 #include "install/InstalledWorkbooks.h"
 
@@ -489,6 +490,9 @@ QString createInstallation(const InstallOptions &options, QMap<QString, QString>
                                                       root + QStringLiteral("/CONDIVISA"));
             !failed.isEmpty())
             return failed;
+        // the attached documents' templates, in the documents folder on the shared folder's drive
+        if (const QString failed = installDocumentTemplates(root + QStringLiteral("/DOCUMENTI")); !failed.isEmpty())
+            return failed;
         writeMonitorSettings(root + QStringLiteral("/DODERI/ALTRO"));
         if (!QFileInfo::exists(ini)) {
             QFile f(ini);
@@ -592,6 +596,19 @@ QString createInstallation(const InstallOptions &options, QMap<QString, QString>
             seedDemoForecast([&](const QString &file) { return openCatalogue(o, storedRoot(o) + file); }, o.years);
         if (o.demo)
             seedDemoJobs([&](const QString &file) { return openCatalogue(o, storedRoot(o) + file); }, o.years);
+        if (o.demo) {
+            // a product sheet for each article the demonstration jobs use
+            const db::QueryResult r =
+                openCatalogue(o, storedRoot(o) + QStringLiteral("DITTE\\DITTA001\\ARTICOLI.mdf"))
+                    ->execute(QStringLiteral("SELECT TOP(6) CODICE FROM tbArticoli ORDER BY NUMERO"));
+            QStringList codes;
+            for (int i = 0; i < r.rowCount; ++i)
+                codes << r.cells.at(i).toString().trimmed();
+            if (const QString failed =
+                    installDemoProductSheets(root + QStringLiteral("/CONDIVISA/Documenti/3/SCHEDE"), codes);
+                !failed.isEmpty())
+                return failed;
+        }
         if (o.demo)
             seedDemoJobCards([&](const QString &file) { return openCatalogue(o, storedRoot(o) + file); }, o.years);
         if (o.demo)

@@ -4,7 +4,6 @@
 #include "core/GlobalCompanyFolder.h"
 #include "core/GlobalSession.h"
 #include "core/RoutineBoundary.h"
-#include "platform/ui/ControlError.h"
 #include "platform/ui/MousePointer.h"
 
 #include <cstdlib>
@@ -32,10 +31,10 @@ bool addTotals(const QString &database, const QString &statement, int partyCode,
     if (rows->RecordCount() > 0)
         rows->MoveFirst();
     while (!rows->Eof()) {
+        // an amount not filled in counts nothing
         const QVariant amount = rows->value(QStringLiteral("TOTXXX"));
-        if (amount.isNull())
-            throw ui::ControlError(94, QStringLiteral("Invalid use of Null"));
-        total += amount.toDouble();
+        if (!amount.isNull())
+            total += amount.toDouble();
         rows->MoveNext();
     }
     return true;
@@ -43,17 +42,22 @@ bool addTotals(const QString &database, const QString &statement, int partyCode,
 
 } // namespace
 
-double CalcTotFido(int &mode, int partyCode, double &transportTotal, double &orderTotal, double &movementTotal)
+double CalcTotFido(int &mode, int partyCode, double &transportTotal, double &orderTotal, double &movementTotal,
+                   bool *complete)
 {
     ui::setMousePointerHourglass();
     double instalments = 0;
+    bool instalmentsRead = true;
     bool allRead = false;
     atRoutineExit(QStringLiteral("Sect. CalcTotFido()"), [&] {
         if (mode >= 0) {
+            // settled instalments are no longer owed
             const QString table = mode == 2 ? QStringLiteral("tbSospA") : QStringLiteral("tbSosp");
-            addTotals(QStringLiteral("ANNI.mdf"),
-                      QStringLiteral("SELECT TOTXXX FROM ") + table + QStringLiteral(" WHERE CODICE_CF = ?"), partyCode,
-                      instalments);
+            instalmentsRead =
+                addTotals(QStringLiteral("ANNI.mdf"),
+                          QStringLiteral("SELECT TOTXXX FROM ") + table +
+                              QStringLiteral(" WHERE CODICE_CF = ? AND (CONTROLLO IS NULL OR CONTROLLO <> '*')"),
+                          partyCode, instalments);
         }
         mode = std::abs(mode);
         const bool supplier = mode == 2;
@@ -75,6 +79,8 @@ double CalcTotFido(int &mode, int partyCode, double &transportTotal, double &ord
                                 QStringLiteral("') AND RUNDOC = 0 AND CODICE_CF = ?"),
                             partyCode, movementTotal);
     });
+    if (complete)
+        *complete = instalmentsRead && allRead;
     // the documents and movements count only when every one of their lists could be read
     return allRead ? instalments + transportTotal + orderTotal + movementTotal : instalments;
 }
