@@ -185,11 +185,18 @@ void frmComm::NuovaComm()
         ui::setMousePointerDefault();
         return;
     }
-    SSTab1->setTabText(1, GOptions().TestoScheda + QStringLiteral("..."));
     SSTab2->setCurrentIndex(1);
     SSTab1->setCurrentIndex(1);
-    if (headerLocked())
+    if (SSTab1->currentIndex() != 1) {
+        ui::setMousePointerDefault();
+        return;
+    }
+    bool editing = true;
+    OnOff(editing);
+    if (headerLocked()) {
+        SSTab1->setTabText(1, GOptions().TestoScheda + QStringLiteral("..."));
         completeNewJob();
+    }
     ui::setMousePointerDefault();
 }
 
@@ -210,7 +217,7 @@ void frmComm::completeNewJob()
             jobCmdSet(header, "PREVCONS", 1);
         if (o.CalcOF)
             jobCmdSet(header, "CALCOF", 1);
-        jobCmdSet(header, "ALIQCOD", c.CodIvaDef);
+        jobCmdSet(header, "ALIQCOD", c.CodIvaDef.trimmed().toLongLong());
         jobCmdSet(header, "ALIQIVA", c.TipoIvaDef.left(30));
         jobCmdSet(header, "PERC_IVA", c.PercIvaDef);
         jobCmdSet(header, "PERC_IND", double(c.PercIndDef));
