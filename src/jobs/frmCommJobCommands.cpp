@@ -70,6 +70,10 @@ QString jobCmdOpenState()
 void jobCmdReport(db::Connection *connection, const std::exception &e, const QString &routine)
 {
     const PendingError p = PendingError::from(e);
+    // the engine has rolled back, which cleared the connection's errors: the failure is its own
+    if (const auto *dbError = dynamic_cast<const db::DbException *>(&e);
+        dbError && connection && connection->errors().isEmpty())
+        connection->errors().add(dbError->error());
     short lockFlag = 0;
     QString section = routine;
     ElencoBlocchiDB(connection, p.Number, lockFlag, section, p.Description);

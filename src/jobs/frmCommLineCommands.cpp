@@ -113,6 +113,9 @@ void frmComm::deleteLine()
         deleted = true;
     } catch (const db::DbException &e) {
         const PendingError p = PendingError::from(e);
+        // the deletion has rolled back, which cleared the connection's errors
+        if (connection.errors().isEmpty())
+            connection.errors().add(e.error());
         short lockFlag = 0;
         QString section = QStringLiteral("ActiveBarPP_ToolClick()");
         ElencoBlocchiDB(&connection, p.Number, lockFlag, section, p.Description);
