@@ -318,3 +318,13 @@ CREATE TABLE tbMovvPR (
   DATACONS NVARCHAR(8)
 );
 CREATE INDEX ixMovvPRDocument ON tbMovvPR (NUMERO_DOC);
+-- The traceability lines of the supplier orders' rows (OF) and of the requests for offer's
+-- (RC): from which origin order (RIFORD) a quantity of the row (SQZ) comes.
+CREATE TABLE tbTraccOrdOF (
+  SQZT INT IDENTITY(1,1) PRIMARY KEY,
+  SQZ INT NOT NULL,
+  RIFORD INT DEFAULT 0,
+  QUANTITA FLOAT DEFAULT 0,
+  NOTE NVARCHAR(25)
+);
+CREATE INDEX ixTraccOrdOFRow ON tbTraccOrdOF (SQZ);
