@@ -795,6 +795,7 @@ CREATE INDEX ixLingArtArticolo ON tbLingArt (NUMERO, LINGUA);
 -- PROPRIO marks a local copy made by the program from a template: only such a row's file is
 -- deleted with it.
 CREATE TABLE tbDocc (
+  SQZ INT IDENTITY(1,1) PRIMARY KEY,
   TIPOSQL NVARCHAR(10),
   NUMERO_DOC INT DEFAULT 0,
   NUMERO_DOC1 NVARCHAR(30),
@@ -813,4 +814,5 @@ CREATE TABLE tbDocc (
   CODICEDOC INT DEFAULT 0,
   CODICE_CF INT DEFAULT 0,
   PROPRIO SMALLINT DEFAULT 0
+);
 CREATE INDEX ixDoccOwner ON tbDocc (TIPOSQL, NUMERO_DOC);

@@ -256,7 +256,15 @@ CREATE TABLE tbEmailC (
   -- whether the other documents are mailed to it, its contact and its mail text (tbMailLoc)
   SENDFATMAILD BIT DEFAULT 0,
   REFERENTE NVARCHAR(50),
-  RIFDESSTD INT DEFAULT 0
+  RIFDESSTD INT DEFAULT 0,
+  -- the web address, a note, the portal's user code and password, the copy flag and whether
+  -- order confirmations go to it
+  INTERNET NVARCHAR(60),
+  NOTE NVARCHAR(50),
+  INTERCODC NVARCHAR(20),
+  INTERPASS NVARCHAR(12),
+  SPECC BIT DEFAULT 0,
+  RIFORDF BIT DEFAULT 0
 );
 -- The suppliers' e-mail addresses, as the customers'.
 CREATE TABLE tbEmailF (
@@ -267,7 +275,12 @@ CREATE TABLE tbEmailF (
   SENDFATMAIL BIT DEFAULT 0,
   SENDFATMAILD BIT DEFAULT 0,
   REFERENTE NVARCHAR(50),
-  RIFDESSTD INT DEFAULT 0
+  RIFDESSTD INT DEFAULT 0,
+  INTERNET NVARCHAR(60),
+  NOTE NVARCHAR(50),
+  INTERCODC NVARCHAR(20),
+  INTERPASS NVARCHAR(12),
+  SPECC BIT DEFAULT 0
 );
 CREATE INDEX ixAgentiNominativo ON tbAgenti (NOMINATIVO);
 -- Other branches of customers and suppliers (the party's other destinations).

@@ -224,6 +224,9 @@ CREATE TABLE tbComm{yy} (
   CODDSVR NVARCHAR(30)
 );
 CREATE INDEX ixCommJob{yy} ON tbComm{yy} (NUMERO_DOC, SQZ);
+-- Two jobs of a year never share a number and suffix: a workstation that numbered a new job
+-- like another takes the next number.
+CREATE UNIQUE INDEX ixComNumber{yy} ON tbCom{yy} (NUMERO, NUMEROBIS);
 CREATE TABLE tbPrv{yy} (
   NUMERO_DOC INT IDENTITY(1,1) PRIMARY KEY,
   NUMERO INT,
@@ -406,6 +409,7 @@ CREATE TABLE tbPrvv{yy} (
   VALUTA FLOAT DEFAULT 1
 );
 CREATE INDEX ixPrvvQuote{yy} ON tbPrvv{yy} (NUMERO_DOC, SQZ);
+CREATE UNIQUE INDEX ixPrvNumber{yy} ON tbPrv{yy} (NUMERO, NUMEROBIS);
 -- Kinds of service call, and kinds of picking list.
 CREATE TABLE tbTipoCh (
   CODICE INT IDENTITY(1,1) PRIMARY KEY,
@@ -475,3 +479,35 @@ CREATE TABLE tbDocc (
   PROPRIO SMALLINT DEFAULT 0
 );
 CREATE INDEX ixDoccOwner ON tbDocc (TIPOSQL, NUMERO_DOC);
+-- The picking lists of a job of the year: one row per listed article.
+CREATE TABLE tbLista{yy} (
+  SQZ INT IDENTITY(1,1) PRIMARY KEY,
+  NUMERO_DOC INT NOT NULL,
+  NUMERO INT DEFAULT 0,
+  UNITA_MIS11 NVARCHAR(10),
+  QUANTITA FLOAT DEFAULT 0,
+  PATHH NVARCHAR(255)
+);
+CREATE INDEX ixListaJob{yy} ON tbLista{yy} (NUMERO_DOC);
+-- The miscellaneous costs of a job of the year.
+CREATE TABLE tbCostiVari{yy} (
+  SQZ INT IDENTITY(1,1) PRIMARY KEY,
+  NUMERO_DOC INT NOT NULL,
+  DESCRIZION NVARCHAR(100),
+  UNITA_MIS1 NVARCHAR(10),
+  QUANTITA FLOAT DEFAULT 0,
+  PREZZ_ACQU FLOAT DEFAULT 0,
+  PREZZ_VEND FLOAT DEFAULT 0
+);
+CREATE INDEX ixCostiVariJob{yy} ON tbCostiVari{yy} (NUMERO_DOC);
+-- The parts of job lines, of every year: RIFCOM the job, RIFSQZ its line, ANNO the year.
+CREATE TABLE tbComXXParti (
+  SQZ INT IDENTITY(1,1) PRIMARY KEY,
+  RIFCOM INT NOT NULL,
+  RIFSQZ INT NOT NULL,
+  ANNO NVARCHAR(4),
+  CODICE NVARCHAR(30),
+  DESCRIZION NVARCHAR(100),
+  QUANTITA FLOAT DEFAULT 0
+);
+CREATE INDEX ixComXXPartiJob ON tbComXXParti (RIFCOM, RIFSQZ);

@@ -437,3 +437,13 @@ CREATE TABLE tbDocc (
   PROPRIO SMALLINT DEFAULT 0
 );
 CREATE INDEX ixDoccOwner ON tbDocc (TIPOSQL, NUMERO_DOC);
+-- The traceability lines of the supplier orders' rows (OF) and of the requests for offer's
+-- (RC): from which origin order (RIFORD) a quantity of the row (SQZ) comes.
+CREATE TABLE tbTraccOrdOF (
+  SQZT INT IDENTITY(1,1) PRIMARY KEY,
+  SQZ INT NOT NULL,
+  RIFORD INT DEFAULT 0,
+  QUANTITA FLOAT DEFAULT 0,
+  NOTE NVARCHAR(25)
+);
+CREATE INDEX ixTraccOrdOFRow ON tbTraccOrdOF (SQZ);

@@ -1,6 +1,7 @@
 #include "documents/DocumentPurge.h"
 
 #include "core/DataAccess.h"
+#include "core/GlobalFolders.h"
 #include "core/GlobalLocale.h"
 #include "core/GlobalSession.h"
 #include "core/GlobalWindows.h"
@@ -10,7 +11,10 @@
 #include "core/RoutineBoundary.h"
 #include "core/frmSeekX1.h"
 #include "documents/engine/AnalyticMovementDeletion.h"
+#include "documents/engine/AttachmentFiles.h"
+#include "documents/engine/DocumentRangePurge.h"
 #include "platform/db/Connection.h"
+#include "platform/db/HostPaths.h"
 #include "platform/ui/DataControl.h"
 #include "platform/ui/MaskEdBox.h"
 #include "platform/ui/MousePointer.h"
@@ -114,6 +118,75 @@ void purgeAnalyticMovements(long &first, long last)
     ui::MsgBox(counts, ui::vbInformation);
 }
 
+// The counts of a range deletion of documents with rows: deleted, left because held by
+// another user; the kinds whose range cannot be formed.
+constexpr int msgDocumentPurgeCounts = 10801;
+constexpr int msgPurgeKindRefused = 10802;
+
+// The documents with rows of the kinds of the table (DocumentRangePurge.h): each document
+// whole or not at all; one that its state forbids is reported (256 with its number) and
+// kept, one held by another user is kept and named at the end, and the run goes on.
+void purgeDocuments(const PurgeDocumentKind &kind, long &first, long last)
+{
+    QStringList held;
+    QStringList failedFiles;
+    int deleted = 0;
+    bool started = false;
+    ui::DataControl *list = nullptr;
+    const auto showListAgain = [&] {
+        if (started && list) {
+            if (const db::RecordsetPtr shown = list->Recordset(); shown && shown->State() == db::adStateOpen) {
+                shown->Requery();
+                list->setRecordset(shown);
+            }
+        }
+    };
+    atRoutineExitOrEarlyReturn(QStringLiteral("Sect. EseScarr()"), showListAgain, [&] {
+        QWidget *caller = GWindows().Finestre.item(kind.callerKey);
+        list = caller ? caller->findChild<ui::DataControl *>(QStringLiteral("DatMov")) : nullptr;
+        if (!list)
+            throw db::DbException(db::adErrGeneralFailure,
+                                  QStringLiteral("The window %1 is not open").arg(kind.callerKey));
+        ui::setMousePointerHourglass();
+        db::Connection connection;
+        connection.Open(list->ConnectionString());
+        for (; first <= last; ++first) {
+            const PurgedDocument result = purgeDocument(connection, kind, qlonglong(first));
+            if (result.outcome == PurgeOutcome::NotFound) {
+                if (!started) {
+                    ui::setMousePointerDefault();
+                    ui::MsgBox(DizionMsg(8), ui::vbInformation);
+                    return false;
+                }
+                continue;
+            }
+            started = true;
+            if (result.outcome == PurgeOutcome::Refused) {
+                ui::setMousePointerDefault();
+                ui::MsgBox(DizionMsg(256) + QStringLiteral(" (") + QString::number(first) + QStringLiteral(")!"),
+                           ui::vbInformation);
+                ui::setMousePointerHourglass();
+            } else if (result.outcome == PurgeOutcome::Held) {
+                held << QString::number(first);
+            } else {
+                ++deleted;
+                failedFiles << removeOwnedAttachmentFiles(result.ownedFiles);
+            }
+            QCoreApplication::processEvents();
+        }
+        return true;
+    });
+    ui::setMousePointerDefault();
+    if (!started)
+        return;
+    QString counts = DizionMsg(msgDocumentPurgeCounts).arg(deleted).arg(held.size());
+    if (!held.isEmpty())
+        counts += QStringLiteral("\n\n") + DizionMsg(1572) + u'\n' + held.join(QStringLiteral(", "));
+    if (!failedFiles.isEmpty())
+        counts += QStringLiteral("\n\n") + DizionMsg(10800) + u'\n' + failedFiles.join(u'\n');
+    ui::MsgBox(counts, ui::vbInformation);
+}
+
 } // namespace
 
 void SelPeriodoMov(short kind, QString &text, ui::DataControl *list)
@@ -161,6 +234,16 @@ void EseScarr(short kind, long &first, long last, short /*commitments*/)
 {
     if (kind == 6001) {
         purgeAnalyticMovements(first, last);
+        return;
+    }
+    if (kind == 2 || kind == 602) {
+        // their range cannot be formed: the header query lacks the field the rule reads, or
+        // the kind names no key
+        ui::MsgBox(DizionMsg(msgPurgeKindRefused).arg(kind), ui::vbInformation);
+        return;
+    }
+    if (const PurgeDocumentKind *documents = purgeDocumentKind(kind)) {
+        purgeDocuments(*documents, first, last);
         return;
     }
     const std::optional<PurgeKind> purge = purgeKind(kind);

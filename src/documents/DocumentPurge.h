@@ -10,8 +10,13 @@
 // deletes each movement of the range as the window's "Cancella" does: lines and header in
 // one transaction, movements posted from the journal (but for the SERVICE user) and those
 // another user holds left in place; the end says how many went and which numbers stayed.
-// The kinds whose documents carry rows, attachments or production commitments answer
-// message 483 until their windows are built.
+// Quotes (5), customer orders (6) and supplier orders (7) go document by document through
+// the table of documents/engine/DocumentRangePurge: rows, attachment rows and header of one
+// document in one transaction; a document its state forbids is reported with message 256 and
+// its number, one another user holds is kept whole and named at the end with the counts. The
+// owned attachment files go after each document's commit. Kinds 2 and 602 are refused by name
+// (their range cannot be formed); the kinds whose tables this system lacks (401, 402, 403,
+// 2003, 4000) answer message 483.
 
 #include <QString>
 

@@ -429,7 +429,13 @@ frmComm::frmComm(QWidget *parent) : WorkWindow(QStringLiteral("frmComm"), QStrin
     // "Inversione" flips the delivered quantity of every open line between all and none; the
     // tool and the lines wait while it runs
     toolsNotAvailable(ActiveBarPP,
-                      {QStringLiteral("Inversione"), QStringLiteral("Articoli"), QStringLiteral("Lavorazioni")});
+                      {QStringLiteral("Inversione"), QStringLiteral("Articoli"), QStringLiteral("Lavorazioni"),
+                       QStringLiteral("Spazio"), QStringLiteral("Cancella"), QStringLiteral("Dettaglio Riga"),
+                       QStringLiteral("Evasa"), QStringLiteral("Esclusa"), QStringLiteral("Note"),
+                       QStringLiteral("Auto Art."), QStringLiteral("BI")});
+    connect(ActiveBarPP, &ui::CommandBar::ToolClick, this, [this](ui::Tool *tool) { ActiveBarPP_ToolClick(tool); });
+    connect(ActiveBarPP, &ui::CommandBar::ComboSelChange, this,
+            [this](ui::Tool *tool) { ActiveBarPP_ComboSelChange(tool); });
     connect(ActiveBarPP, &ui::CommandBar::ToolClick, this, [this](ui::Tool *tool) {
         if (tool->Name() != QLatin1String("Articoli"))
             return;
@@ -451,15 +457,7 @@ frmComm::frmComm(QWidget *parent) : WorkWindow(QStringLiteral("frmComm"), QStrin
         GridMovv->setFocus();
     });
     // a double-click on a line opens its detail, editable on an open job's card
-    connect(GridMovv, &ui::DataGrid::DblClick, this, [this] {
-        const QString card = SSTab1->tabText(1);
-        const db::RecordsetPtr header = DatMov->Recordset();
-        const bool editable =
-            header && commOnRecord(header) && header->value(QStringLiteral("RUNDOC")).toInt() == 0 &&
-            (card == GOptions().TestoScheda || card == GOptions().TestoScheda + QStringLiteral("..."));
-        openJobLineDetail(this, vrf->text(), DatMovv->Recordset(),
-                          ActiveBarPP->Bands(commBand).Tools(QStringLiteral("Dettaglio Riga")).Enabled(), editable);
-    });
+    connect(GridMovv, &ui::DataGrid::DblClick, this, [this] { GridMovv_DblClick(); });
     connect(ActiveBarPP, &ui::CommandBar::ToolClick, this, [this](ui::Tool *tool) {
         const db::RecordsetPtr lines = DatMovv->Recordset();
         if (tool->Name() != QLatin1String("Inversione") || !lines || lines->State() == 0)
@@ -473,27 +471,26 @@ frmComm::frmComm(QWidget *parent) : WorkWindow(QStringLiteral("frmComm"), QStrin
     });
     // The commands of the jobs' own work are not built yet: their tools and buttons say so.
     // "Calcola" sums the listed jobs (main tools) and recomputes the job on the card.
-    toolsNotAvailable(ActiveBar22, {QStringLiteral("Calcola"), QStringLiteral("Evasione"), QStringLiteral("Stampa")});
-    toolsNotAvailable(ActiveBar21, {QStringLiteral("Allegati"), QStringLiteral("Calcola"),
-                                    QStringLiteral("Calcola Prezzi Acq."), QStringLiteral("Totali")});
+    toolsNotAvailable(ActiveBar22, {QStringLiteral("Calcola"), QStringLiteral("Nuova"), QStringLiteral("Cancella"),
+                                    QStringLiteral("Duplica"), QStringLiteral("Ricalcolo Mov.to"),
+                                    QStringLiteral("Evasione"), QStringLiteral("Stampa")});
+    toolsNotAvailable(ActiveBar21, {QStringLiteral("Calcola"), QStringLiteral("Calcola Prezzi Acq."),
+                                    QStringLiteral("Totali"), QStringLiteral("Note"), QStringLiteral("Note Offerta"),
+                                    QStringLiteral("Allegati")});
     toolsNotAvailable(ActiveBar23);
     connect(ActiveBar22, &ui::CommandBar::ToolClick, this, [this](ui::Tool *tool) {
-        if (tool->Name() == QLatin1String("Calcola"))
-            TotFatt();
-        else if (tool->Name() == QLatin1String("Evasione"))
+        if (tool->Name() == QLatin1String("Evasione"))
             ElabEvasComm();
         else if (tool->Name() == QLatin1String("Stampa"))
             StampaComm(*this);
+        else
+            ActiveBar22_ToolClick(tool);
     });
     connect(ActiveBar21, &ui::CommandBar::ToolClick, this, [this](ui::Tool *tool) {
-        if (tool->Name() == QLatin1String("Calcola") && headerLocked())
-            CalcTot();
-        else if (tool->Name() == QLatin1String("Calcola Prezzi Acq.") && headerLocked())
-            CalcPrzAcq();
-        else if (tool->Name() == QLatin1String("Totali"))
-            VisTotali(headerLocked());
-        else if (tool->Name() == QLatin1String("Allegati"))
+        if (tool->Name() == QLatin1String("Allegati"))
             Allegati();
+        else
+            ActiveBar21_ToolClick(tool);
     });
     // The destinations list and the non-conformity registration are not built yet.
     buttonsNotAvailable({Command8, Command1});

@@ -28,8 +28,9 @@
 // its margin and marks the totals for recalculation ("Ricalcolo Mov.to"). A fulfilled line
 // refuses edits. "Calcola" recomputes the job's totals and final offer on the card, and sums
 // offers, costs and profit of the listed jobs from the main tools; "Totali" shows the job's
-// totals window. The line commands and the prints come with the jobs' own work: their tools
-// answer that they are not available.
+// totals window. "Nuova", "Duplica" and "Cancella" create, copy and delete jobs; the line
+// tools insert, delete, mark and annotate lines. The tools of features not built yet answer
+// that they are not available.
 //
 // Keys (whatever control has the focus): F2 the card (on the card: articles), Shift+F2 a
 // processing line, F3 the customer page, F4 a new job, F5 delete, F8 prints, F9 the variants
@@ -201,6 +202,28 @@ public:
     // A header is held for editing by this window.
     bool headerLocked() const { return lockFlag_ != 0; }
 
+    // The job commands of the main tools: a new job ("Nuova", F4) numbered, filled with the
+    // company's defaults and the customer handed over, and shown on its card, locked; the
+    // copy of the current job into the year of "Anno Dest." ("Duplica", two clicks); the
+    // deletion of the current job with everything that hangs on it ("Cancella", F5), refused
+    // while a production launch of its year refers to it.
+    void NuovaComm();
+    void DuplicaComm();
+    void CancellaComm();
+    // The clicks of the main, header and line tools. A header tool used from the list holds
+    // the job for its command only; a job held elsewhere is reported and nothing runs.
+    void ActiveBar22_ToolClick(ui::Tool *tool);
+    void ActiveBar21_ToolClick(ui::Tool *tool);
+    void ActiveBarPP_ToolClick(ui::Tool *tool);
+    // The job's warehouse chosen in the line tools' "Deposito".
+    void ActiveBarPP_ComboSelChange(ui::Tool *tool);
+    // "Evasa" (9, RUN) and "Esclusa" (10, ESCL) of the current line, after a question;
+    // clearing "Evasa" gives the line its ordered quantity back as residual. The tool shows
+    // the flag as stored.
+    void ElabEvasEscl(int index, const QString &field);
+    // The detail of the current line (double-click, "Dettaglio Riga").
+    void GridMovv_DblClick();
+
     // The band and tool of the caller's toolbar that a `Tag` and kind hold while open.
     QList<MainTool> toolsToEnable() const override;
 
@@ -245,6 +268,14 @@ private:
     // Tab 0 and the toolbars wait while a line's cell is edited.
     void holdToolsWhileEditing(bool editing);
     QRadioButton *addOption(QGroupBox *frame, const QString &name, const QString &caption, const QString &tip);
+    // The editable flag of the header and job tools.
+    bool jobEditable() const;
+    // The list read again on its statement, on the job `job` when it is listed.
+    void requeryList(qlonglong job);
+    // The new job's card: the defaults of the locked header, the customer and the group.
+    void completeNewJob();
+    // "Cancella" of the line tools.
+    void deleteLine();
 
     // The card's lock: the lock flag (-1 while the header is held in a transaction of
     // lockConnection_), the lock text (the list's statement while the card shows the header

@@ -4,6 +4,8 @@
 // refresh flag is cleared.
 
 #include "JobsFixture.h"
+#include "platform/ui/MaskEdBox.h"
+#include <QLineEdit>
 
 #include "core/WindowRequests.h"
 #include "platform/ui/TestPrompt.h"

@@ -62,8 +62,7 @@ TEST_F(JobsTest, TheKeysActWhereverTheFocusIs)
         {"GridMov", Qt::Key_F3, Qt::NoModifier, 1, 1, false},      // the customer page
         {"Text2", Qt::Key_F3, Qt::NoModifier, 1, 1, false},        // the customer: not while read-only
         {"Text2", Qt::Key_F5, Qt::NoModifier, 0, -1, false},       // back to the list
-        {"GridMov", Qt::Key_F4, Qt::NoModifier, 0, -1, true},      // a new job
-        {"GridMov", Qt::Key_F5, Qt::NoModifier, 0, -1, true},      // delete the job
+        {"GridMov", Qt::Key_F8, Qt::NoModifier, 0, -1, true},      // prints
         {"MaskEdBox20", Qt::Key_F1, Qt::NoModifier, 0, -1, false}, // taken, nothing happens
         {"MaskEdBox20", Qt::Key_F12, Qt::NoModifier, 0, -1, false},
         {"MaskEdBox19", Qt::Key_F2, Qt::NoModifier, 1, -1, false},
@@ -87,6 +86,18 @@ TEST_F(JobsTest, TheKeysActWhereverTheFocusIs)
     EXPECT_EQ(searches, 0);
     EXPECT_EQ(printChoices, 1);
     frmSqlXX::setModalRunner({});
+    // F5 on the list asks before deleting the job; F4 creates a job and shows its card
+    prompt.answer(ui::vbNo);
+    EXPECT_TRUE(pressJobsKey(w->GridMov, Qt::Key_F5));
+    EXPECT_EQ(prompt.texts(), QStringList{DizionMsg(985)});
+    prompt.clear();
+    EXPECT_TRUE(pressJobsKey(w->GridMov, Qt::Key_F4));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->SSTab1->currentIndex(), 1);
+    EXPECT_TRUE(w->headerLocked());
+    EXPECT_TRUE(pressJobsKey(w->Text2, Qt::Key_F5));
+    EXPECT_EQ(w->SSTab1->currentIndex(), 0);
+    moveTo(w->DatMov, QStringLiteral("DESCRIZIONE"), QStringLiteral("CONSEGNA IN SETTIMANA - PANNELLI"));
     // the card made editable: F2 asks for articles, F3 opens the customer search
     w->SSTab1->setCurrentIndex(1);
     w->AbilitaModifica();
@@ -130,8 +141,17 @@ TEST_F(JobsTest, ToolsOfLaterWorkSayTheyAreNotAvailable)
             ui::Tool &tool = band.Tools(t);
             // "Inversione" is built (JobsInversionTest), so are "Calcola" and "Calcola Prezzi Acq."
             // (JobsTotalsTest), "Totali" (JobsTotalsWindowTest), "Lavorazioni" (ProcessingSheetTest),
-            // "Evasione" (JobsFulfilmentTest) and "Stampa" (JobPrintsTest)
+            // "Evasione" (JobsFulfilmentTest) and "Stampa" (JobPrintsTest); the job and line
+            // commands are built too (JobsCommandsTest, JobsLineCommandsTest)
+            static const QStringList builtLineTools = {QStringLiteral("Spazio"),         QStringLiteral("Cancella"),
+                                                       QStringLiteral("Dettaglio Riga"), QStringLiteral("Evasa"),
+                                                       QStringLiteral("Esclusa"),        QStringLiteral("Note"),
+                                                       QStringLiteral("Auto Art."),      QStringLiteral("BI")};
             if (tool.ControlType() != ui::ButtonTool || !tool.Enabled() || tool.Name() == QLatin1String("Uscita") ||
+                (bar == w->ActiveBarPP && builtLineTools.contains(tool.Name())) ||
+                (bar == w->ActiveBar22 && tool.Name() == QLatin1String("Ricalcolo Mov.to")) ||
+                (bar == w->ActiveBar21 &&
+                 (tool.Name() == QLatin1String("Note") || tool.Name() == QLatin1String("Note Offerta"))) ||
                 (bar == w->ActiveBarPP && tool.Name() == QLatin1String("Inversione")) ||
                 (bar == w->ActiveBarPP && tool.Name() == QLatin1String("Lavorazioni")) ||
                 ((bar == w->ActiveBar22 || bar == w->ActiveBar21) && tool.Name() == QLatin1String("Calcola")) ||
@@ -164,7 +184,7 @@ TEST_F(JobsTest, ToolsOfLaterWorkSayTheyAreNotAvailable)
         prompt.clear();
         ++answered;
     }
-    EXPECT_GE(answered, 23);
+    EXPECT_GE(answered, 12);
     EXPECT_FALSE(w->unloaded());
     EXPECT_EQ(w->DatMov->Recordset()->Source(), source);
     EXPECT_EQ(w->SSTab1->currentIndex(), 1);

@@ -13,6 +13,7 @@
 #include "install/DemoFulfilment.h"
 #include "install/DemoInvoiceCompletion.h"
 #include "install/DemoJobCards.h"
+#include "install/DemoJobLaunches.h"
 #include "install/DemoJobTotals.h"
 #include "install/DemoJobs.h"
 #include "install/DemoLastSales.h"
@@ -616,6 +617,8 @@ QString createInstallation(const InstallOptions &options, QMap<QString, QString>
                                root + QStringLiteral("/CONDIVISA/DITTA001"), o.years.isEmpty() ? 0 : o.years.last());
         if (o.demo)
             seedDemoJobTotals([&](const QString &file) { return openCatalogue(o, storedRoot(o) + file); }, o.years);
+        if (o.demo)
+            seedDemoJobLaunches([&](const QString &file) { return openCatalogue(o, storedRoot(o) + file); }, o.years);
         if (o.demo)
             seedDemoAnalyticYear(*openCatalogue(o, storedRoot(o) + QStringLiteral("DITTE\\DITTA001\\CONTABPN.mdf")),
                                  *openCatalogue(o, storedRoot(o) + QStringLiteral("DITTE\\DITTA001\\CONTAB.mdf")),

@@ -10,6 +10,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/HostPaths.h"
+#include "platform/db/Session.h"
 #include "platform/ui/MousePointer.h"
 #include "platform/ui/Prompt.h"
 
@@ -216,6 +217,28 @@ QStringList removeOwnedAttachmentFiles(const QList<QVariantList> &rows)
             left << file;
     }
     return left;
+}
+
+bool hasAttachmentTable(db::Connection &connection)
+{
+    try {
+        return !connection.session()->tableInfo(connection.catalogue(), QStringLiteral("tbDocc")).columns.isEmpty();
+    } catch (const db::DbException &) {
+        return false;
+    }
+}
+
+QList<QVariantList> deleteAttachmentRows(db::Connection &connection, const QString &ownerKind,
+                                         const QVariant &number)
+{
+    QList<QVariantList> rows;
+    const db::QueryResult read = connection.session()->execute(
+        QStringLiteral("SELECT RETE, PATHH, PROPRIO FROM tbDocc WHERE TIPOSQL = ? AND NUMERO_DOC = ?"),
+        {ownerKind, number});
+    for (int r = 0; r < read.rowCount; ++r)
+        rows.append({read.cells.value(r * 3), read.cells.value(r * 3 + 1), read.cells.value(r * 3 + 2)});
+    connection.Execute(QStringLiteral("DELETE FROM tbDocc WHERE TIPOSQL = ? AND NUMERO_DOC = ?"), {ownerKind, number});
+    return rows;
 }
 
 void reportUnremovedFiles(const QStringList &files)

@@ -16,6 +16,11 @@
 #include <QStringList>
 #include <QVariant>
 
+namespace db
+{
+class Connection;
+}
+
 // Document types of the attachments window's "Tipo Doc." list.
 enum AttachmentDocType : int {
     AttachmentDocument = 0,
@@ -74,6 +79,13 @@ bool attachmentFileOwned(const QVariant &rete, const QVariant &pathh, const QVar
 // Removes the files of the given rows (RETE, PATHH, PROPRIO) that the program owns; the host
 // paths of those that exist but could not be removed are returned.
 QStringList removeOwnedAttachmentFiles(const QList<QVariantList> &rows);
+// The database of `connection` keeps attachment rows (its tbDocc exists).
+bool hasAttachmentTable(db::Connection &connection);
+// The attachment rows (RETE, PATHH, PROPRIO) of one record by owner kind and number, deleted in
+// the connection's transaction: their owned files are for removeOwnedAttachmentFiles once the
+// deletion is committed.
+QList<QVariantList> deleteAttachmentRows(db::Connection &connection, const QString &ownerKind,
+                                         const QVariant &number);
 // Names the files left behind in a box (message 10901); nothing when the list is empty.
 void reportUnremovedFiles(const QStringList &files);
 
