@@ -423,7 +423,7 @@ CREATE TABLE tbComSosp{yy} (
   CONTROLLO NVARCHAR(10),
   CNT NVARCHAR(1),
   CODICE_PAG INT DEFAULT 0,
-  TIPO NVARCHAR(10),
+  TIPO NVARCHAR(30),
   TP SMALLINT DEFAULT 0,
   NUMRATA SMALLINT DEFAULT 0,
   TOTSALDO FLOAT DEFAULT 0,
@@ -433,7 +433,11 @@ CREATE TABLE tbComSosp{yy} (
   DATA_SCAD DATETIME,
   BANCAINC INT,
   CAMBIO FLOAT,
-  VALUTA NVARCHAR(15)
+  VALUTA NVARCHAR(30),
+  -- advance received and allowance, in the job's currency, and a note
+  ACCONTO FLOAT DEFAULT 0,
+  ABBUONO FLOAT DEFAULT 0,
+  NOTE NVARCHAR(80)
 );
 CREATE INDEX ixComSospJob{yy} ON tbComSosp{yy} (NUMERO_DOC);
 -- The preventive figures of a job (TIPO Null or blank), one row per job of the year.
