@@ -120,8 +120,11 @@ TEST_F(JobsTest, ToolsOfLaterWorkSayTheyAreNotAvailable)
         for (int t = 0; t < band.ToolCount(); ++t) {
             ui::Tool &tool = band.Tools(t);
             // "Inversione" is built (JobsInversionTest), so are "Calcola" and "Calcola Prezzi Acq."
-            // (JobsTotalsTest), "Totali" (JobsTotalsWindowTest) and "Lavorazioni" (ProcessingSheetTest)
+            // (JobsTotalsTest), "Totali" (JobsTotalsWindowTest) and "Lavorazioni" (ProcessingSheetTest),
+            // "Ricerca" and "Scadenzario" (JobsSearchTest, JobsScheduleTest)
             if (tool.ControlType() != ui::ButtonTool || !tool.Enabled() || tool.Name() == QLatin1String("Uscita") ||
+                (bar == w->ActiveBar22 && tool.Name() == QLatin1String("Ricerca")) ||
+                (bar == w->ActiveBar21 && tool.Name() == QLatin1String("Scadenzario")) ||
                 (bar == w->ActiveBarPP && tool.Name() == QLatin1String("Inversione")) ||
                 (bar == w->ActiveBarPP && tool.Name() == QLatin1String("Lavorazioni")) ||
                 ((bar == w->ActiveBar22 || bar == w->ActiveBar21) && tool.Name() == QLatin1String("Calcola")) ||
@@ -150,7 +153,7 @@ TEST_F(JobsTest, ToolsOfLaterWorkSayTheyAreNotAvailable)
         prompt.clear();
         ++answered;
     }
-    EXPECT_GE(answered, 26);
+    EXPECT_GE(answered, 24);
     EXPECT_FALSE(w->unloaded());
     EXPECT_EQ(w->DatMov->Recordset()->Source(), source);
     EXPECT_EQ(w->SSTab1->currentIndex(), 1);
