@@ -219,7 +219,18 @@ CREATE TABLE tbComm{yy} (
   COLLPES FLOAT DEFAULT 0,
   CODDS NVARCHAR(30),
   CODDSSP NVARCHAR(30),
-  CODDSVR NVARCHAR(30)
+  CODDSVR NVARCHAR(30),
+  -- the line's working state (0 to be started, 1 in progress, 2 finished, the words of
+  -- vocabulary 250), the offer, customer order and order line it comes from, and its
+  -- working start and end (dates ddmmyyyy, times hh:mm)
+  STATO SMALLINT DEFAULT 0,
+  RIFOF INT DEFAULT 0,
+  RIFOCF INT DEFAULT 0,
+  RIFSQZ INT DEFAULT 0,
+  DATAINIZ NVARCHAR(8),
+  ORAINIZ NVARCHAR(8),
+  DATAFIN NVARCHAR(8),
+  ORAFIN NVARCHAR(8)
 );
 CREATE INDEX ixCommJob{yy} ON tbComm{yy} (NUMERO_DOC, SQZ);
 CREATE TABLE tbPrv{yy} (

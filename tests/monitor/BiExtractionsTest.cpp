@@ -1,10 +1,13 @@
 // The BI extractions on the demonstration company: the bank register (its banks, chart and
 // journal) and the sales lines with costs (its invoices).
 #include "MonitorFixture.h"
+#include "core/DataAccess.h"
+#include "core/GlobalCompanyFolder.h"
 #include "core/GlobalSession.h"
 #include "core/GlobalWindows.h"
 #include "core/Messages.h"
 #include "monitor/MonitorOpeners.h"
+#include "monitor/engine/BiJobs.h"
 #include "monitor/engine/BiRun.h"
 #include "monitor/engine/RtfText.h"
 #include "monitor/frmStatBI.h"
@@ -375,4 +378,66 @@ TEST_F(BiExtractionsTest, CustomersComeWithTheirNotesAsPlainText)
             data.value(QStringLiteral("Q%1").arg(row)).toString();
     EXPECT_EQ(notes.value(active.cells[0].toInt()), QStringLiteral("Solo bonifico"));
     EXPECT_EQ(notes.value(active.cells[1].toInt()), QStringLiteral("Chiamare prima"));
+}
+
+// Extraction 15: the lines of the jobs with their header, their state in words and, through
+// the row's extra joins, their customer order; the extra joins accept JOIN clauses only.
+TEST_F(BiExtractionsTest, JobsComeWithTheirLinesAndStateWords)
+{
+    const QString commesse = companyCatalogue(QStringLiteral("COMMESSE"));
+    const db::QueryResult expected = run(
+        commesse, QStringLiteral("SELECT H.NUMERO_DOC, H.DATA, R.CODICE, R.STATO FROM tbCom26 H INNER JOIN tbComm26 R "
+                                 "ON H.NUMERO_DOC = R.NUMERO_DOC WHERE H.RUNDOC = 0 OR H.RUNDOC = 1 "
+                                 "ORDER BY H.NUMERO_DOC, R.SQZ"));
+    ASSERT_GT(expected.rowCount, 0) << "the demo has jobs";
+    QStringList log;
+    bi::BiRun r = registerRun(log, 15);
+    ASSERT_TRUE(bi::runBiExtraction(r)) << prompt->describe().toStdString();
+    EXPECT_EQ(r.rowCount, expected.rowCount);
+    {
+        auto book = office::Workbook::open(bi::biWorkbookFile(r.row.PATHH).host);
+        office::Worksheet &data = book->sheet(r.row.SCHEDADATI[0]);
+        const QDate day = db::dateFromText(expected.cells[1].toString(), 103).value_or(QDateTime()).date();
+        EXPECT_EQ(data.value(QStringLiteral("A2")).toInt(), expected.cells[0].toInt());
+        EXPECT_EQ(data.value(QStringLiteral("C2")), QVariant(day));
+        EXPECT_EQ(data.value(QStringLiteral("M2")).toString(), expected.cells[2].toString());
+        // the state word of vocabulary 250 in the user's language
+        const QString words[] = {QStringLiteral("Da iniziare"), QStringLiteral("In lavorazione"),
+                                 QStringLiteral("Terminata")};
+        EXPECT_EQ(data.value(QStringLiteral("W2")).toString(), words[expected.cells[3].toInt()]);
+        EXPECT_EQ(data.lastRow(), 1 + expected.rowCount);
+    }
+
+    // one job of a customer, with the customer orders joined by the row's extra joins
+    const QVariant job = expected.cells[0];
+    const QVariant customer =
+        scalar(commesse, QStringLiteral("SELECT CODICE_CF FROM tbCom26 WHERE NUMERO_DOC = ?"), {job});
+    const QString moviment = companyCatalogue(QStringLiteral("MOVIMENT"));
+    const QVariant order = scalar(moviment, QStringLiteral("SELECT MIN(NUMERO_DOC) FROM tbMovOC"));
+    run(commesse, QStringLiteral("UPDATE tbComm26 SET RIFOCF = ? WHERE NUMERO_DOC = ?"), {order, job});
+    QString catalogue = QStringLiteral("MOVIMENT");
+    NomeDbDitta(catalogue, GCompanyFolder().PathDitta);
+    r = registerRun(log, 15);
+    r.parameters.documentNumber = job.toString();
+    r.parameters.customer = customer.toString();
+    r.row.PAR_SQL1 = QStringLiteral("LEFT JOIN ") + catalogue +
+                     QStringLiteral(".dbo.tbMovOC ON tbCommXX.RIFOCF = tbMovOC.NUMERO_DOC");
+    ASSERT_TRUE(bi::runBiExtraction(r)) << prompt->describe().toStdString();
+    EXPECT_EQ(r.rowCount,
+              scalar(commesse, QStringLiteral("SELECT COUNT(*) FROM tbComm26 WHERE NUMERO_DOC = ?"), {job}).toInt());
+    {
+        auto book = office::Workbook::open(bi::biWorkbookFile(r.row.PATHH).host);
+        office::Worksheet &data = book->sheet(r.row.SCHEDADATI[0]);
+        EXPECT_EQ(data.value(QStringLiteral("AS2")).toInt(), order.toInt());
+    }
+
+    // anything but JOIN clauses stops the run, naming it
+    for (const char *joins : {"LEFT JOIN tbMovOC ON 1 = 1; DROP TABLE tbCom26", "WHERE 1 = 1",
+                              "LEFT JOIN tbMovOC ON tbMovOC.NUMERO_DOC IN (SELECT NUMERO_DOC FROM tbMovOC)"}) {
+        SCOPED_TRACE(joins);
+        EXPECT_FALSE(bi::refusedInJoinClauses(QString::fromLatin1(joins)).isEmpty());
+    }
+    EXPECT_TRUE(bi::refusedInJoinClauses(QStringLiteral("INNER JOIN MOVIMENT.dbo.tbMovOC ON tbComm26.RIFOCF = "
+                                                        "tbMovOC.NUMERO_DOC AND tbMovOC.NOMIN_CF <> 'L''ALTRO'"))
+                    .isEmpty());
 }

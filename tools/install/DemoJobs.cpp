@@ -283,6 +283,10 @@ void seedDemoJobs(const std::function<std::shared_ptr<db::Session>(const QString
                                install::demoCents(install::demoCents(materials) + install::demoCents(processing) +
                                                   install::demoCents((materials + processing) * 0.22)),
                                i % 2 == 1 ? 1 : 0, job});
+            // the lines' working state: finished on a fulfilled job, else by the job
+            commesse->execute(QStringLiteral("UPDATE tbComm") + yy +
+                                  QStringLiteral(" SET STATO = ? WHERE NUMERO_DOC = ?"),
+                              {done ? 2 : i % 3, job});
         }
     }
 }

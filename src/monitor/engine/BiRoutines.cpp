@@ -3,6 +3,7 @@
 #include "monitor/engine/BiArticleSuppliers.h"
 #include "monitor/engine/BiBankRegister.h"
 #include "monitor/engine/BiCustomerNotes.h"
+#include "monitor/engine/BiJobs.h"
 #include "monitor/engine/BiOpenOrders.h"
 #include "monitor/engine/BiSalesLines.h"
 #include "monitor/engine/BiSpecialPrices.h"
@@ -18,7 +19,7 @@ std::map<int, BiRoutineEntry> builtInBiRoutines()
         {2, {QStringLiteral("ElabOpt2"), ElabOpt2}},        {3, {QStringLiteral("ElabOpt3"), ElabOpt3}},
         {5, {QStringLiteral("ElabOpt5"), ElabOpt5}},        {6, {QStringLiteral("ElabOpt6"), ElabOpt6}},
         {7, {QStringLiteral("ElabOpt7_8"), ElabOpt7_8}},    {8, {QStringLiteral("ElabOpt7_8"), ElabOpt7_8}},
-        {13, {QStringLiteral("ElabOpt1_13"), ElabOpt1_13}},
+        {13, {QStringLiteral("ElabOpt1_13"), ElabOpt1_13}}, {15, {QStringLiteral("ElabOpt15"), ElabOpt15}},
     };
 }
 
