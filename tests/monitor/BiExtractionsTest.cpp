@@ -441,3 +441,49 @@ TEST_F(BiExtractionsTest, JobsComeWithTheirLinesAndStateWords)
                                                         "tbMovOC.NUMERO_DOC AND tbMovOC.NOMIN_CF <> 'L''ALTRO'"))
                     .isEmpty());
 }
+
+// Extraction 11: the first six valid special prices of an article by end date and quantity,
+// side by side (eight valid prices show their first six; an ended one and a simulated one
+// count not), for one customer when one is given.
+TEST_F(BiExtractionsTest, TheFirstSixValidSpecialPricesOfEachArticleSideBySide)
+{
+    const QString articles = companyCatalogue(QStringLiteral("ARTICOLI"));
+    const db::QueryResult article =
+        run(articles, QStringLiteral("SELECT NUMERO, CODICE FROM tbArticoli ORDER BY NUMERO"));
+    ASSERT_GT(article.rowCount, 0);
+    run(articles, QStringLiteral("DELETE FROM tbListP"));
+    const QString insert =
+        QStringLiteral("INSERT INTO tbListP (NUMERO, CODICE, CODICE_CF, NOMINATIVO, DATA1, DATA2, SIMUL, QUANTITA, "
+                       "LISTINO) VALUES (?, ?, ?, 'Cliente dell''Est', ?, ?, ?, ?, ?)");
+    for (int q = 8; q >= 1; --q)
+        run(articles, insert,
+            {article.cells[0], article.cells[1], 1, u'0' + QString::number(q) + QStringLiteral("012026"), QString(), 0,
+             q * 10.0, 100.0 + q});
+    run(articles, insert,
+        {article.cells[0], article.cells[1], 1, QStringLiteral("01012025"), QStringLiteral("31122025"), 0, 1.0, 90.0});
+    run(articles, insert, {article.cells[0], article.cells[1], 1, QStringLiteral("01012026"), QString(), 1, 0.5, 80.0});
+
+    QStringList log;
+    bi::BiRun r = registerRun(log, 11);
+    ASSERT_TRUE(bi::runBiExtraction(r)) << prompt->describe().toStdString();
+    EXPECT_EQ(r.rowCount, 1);
+    {
+        auto book = office::Workbook::open(bi::biWorkbookFile(r.row.PATHH).host);
+        office::Worksheet &data = book->sheet(r.row.SCHEDADATI[0]);
+        EXPECT_EQ(data.value(QStringLiteral("A2")).toString(), article.cells[1].toString());
+        EXPECT_EQ(data.value(QStringLiteral("B2")).toString(), QStringLiteral("Cliente dell'Est"));
+        // by quantity: 10, 20, … 60; twenty columns in all
+        EXPECT_DOUBLE_EQ(data.value(QStringLiteral("C2")).toDouble(), 101);
+        EXPECT_DOUBLE_EQ(data.value(QStringLiteral("D2")).toDouble(), 10);
+        EXPECT_EQ(data.value(QStringLiteral("E2")), QVariant(QDate(2026, 1, 1)));
+        EXPECT_DOUBLE_EQ(data.value(QStringLiteral("R2")).toDouble(), 106);
+        EXPECT_DOUBLE_EQ(data.value(QStringLiteral("S2")).toDouble(), 60);
+        EXPECT_EQ(data.value(QStringLiteral("T2")), QVariant(QDate(2026, 1, 6)));
+        EXPECT_TRUE(data.value(QStringLiteral("U2")).isNull());
+    }
+    // another customer: nothing
+    r = registerRun(log, 11);
+    r.parameters.customer = QStringLiteral("2");
+    ASSERT_TRUE(bi::runBiExtraction(r)) << prompt->describe().toStdString();
+    EXPECT_EQ(r.rowCount, 0);
+}
