@@ -487,3 +487,60 @@ TEST_F(BiExtractionsTest, TheFirstSixValidSpecialPricesOfEachArticleSideBySide)
     ASSERT_TRUE(bi::runBiExtraction(r)) << prompt->describe().toStdString();
     EXPECT_EQ(r.rowCount, 0);
 }
+
+// Extraction 14: an open order line with the batch of size 11 of its article made for the same
+// customer; a batch of another size or another customer does not count; the delivery dates of
+// the window limit the lines.
+TEST_F(BiExtractionsTest, OpenOrderLinesComeWithTheBatchesOfElevenOfTheirCustomer)
+{
+    const QString moviment = companyCatalogue(QStringLiteral("MOVIMENT"));
+    const db::QueryResult line =
+        run(moviment, QStringLiteral("SELECT R.CODICE, H.CODICE_CF, R.SQZ FROM tbMovOC H INNER JOIN tbMovvOC R ON "
+                                     "H.NUMERO_DOC = R.NUMERO_DOC WHERE R.RUN = 0 AND R.ESCL = 0 AND "
+                                     "RTrim(ISNULL(R.CODICE, '')) <> '' ORDER BY R.SQZ"));
+    ASSERT_GT(line.rowCount, 0) << "the demo has open order lines";
+    run(moviment, QStringLiteral("UPDATE tbMovvOC SET DATACONS = '15032026' WHERE SQZ = ?"), {line.cells[2]});
+    const QString code = line.cells[0].toString();
+    const int customer = line.cells[1].toInt();
+    const int lines = scalar(moviment,
+                             QStringLiteral("SELECT COUNT(*) FROM tbMovOC H INNER JOIN tbMovvOC R ON H.NUMERO_DOC = "
+                                            "R.NUMERO_DOC WHERE R.RUN = 0 AND R.ESCL = 0 AND R.CODICE = ? AND "
+                                            "H.CODICE_CF = ?"),
+                             {code, customer})
+                          .toInt();
+    ASSERT_GT(lines, 0);
+    const QString produz = companyCatalogue(QStringLiteral("PRODUZ"));
+    run(produz, QStringLiteral("DELETE FROM tbSdPrd"));
+    const QString insert = QStringLiteral(
+        "INSERT INTO tbSdPrd (CODICE, LOTTO, CODICE_CF, AX, BX, CX, CODICE_MAT, PESO) VALUES (?, ?, ?, 1.5, 2, 3, "
+        "'S235', 12.5)");
+    run(produz, insert, {code, 11, customer});
+    run(produz, insert, {code, 12, customer});
+    run(produz, insert, {code, 11, customer + 1000});
+
+    QStringList log;
+    bi::BiRun r = registerRun(log, 14);
+    ASSERT_TRUE(bi::runBiExtraction(r)) << prompt->describe().toStdString();
+    EXPECT_EQ(r.rowCount, lines);
+    {
+        auto book = office::Workbook::open(bi::biWorkbookFile(r.row.PATHH).host);
+        office::Worksheet &data = book->sheet(r.row.SCHEDADATI[0]);
+        EXPECT_EQ(data.value(QStringLiteral("A2")).toString(), code);
+        EXPECT_EQ(data.value(QStringLiteral("E2")).toInt(), customer);
+        EXPECT_DOUBLE_EQ(data.value(QStringLiteral("J2")).toDouble(), 11);
+        EXPECT_DOUBLE_EQ(data.value(QStringLiteral("K2")).toDouble(), 1.5);
+        EXPECT_EQ(data.value(QStringLiteral("N2")).toString(), QStringLiteral("S235"));
+        EXPECT_DOUBLE_EQ(data.value(QStringLiteral("O2")).toDouble(), 12.5);
+    }
+    // a delivery range without the line's date: nothing
+    r = registerRun(log, 14);
+    r.parameters.fromDate = QStringLiteral("01-03-21");
+    r.parameters.toDate = QStringLiteral("31-03-21");
+    ASSERT_TRUE(bi::runBiExtraction(r)) << prompt->describe().toStdString();
+    EXPECT_EQ(r.rowCount, 0);
+    // the line's own day
+    r = registerRun(log, 14);
+    r.parameters.fromDate = QStringLiteral("15-03-26");
+    ASSERT_TRUE(bi::runBiExtraction(r)) << prompt->describe().toStdString();
+    EXPECT_EQ(r.rowCount, 1);
+}

@@ -6,6 +6,7 @@
 #include "monitor/engine/BiFirstPrices.h"
 #include "monitor/engine/BiJobs.h"
 #include "monitor/engine/BiOpenOrders.h"
+#include "monitor/engine/BiOrderBatches.h"
 #include "monitor/engine/BiSalesLines.h"
 #include "monitor/engine/BiSpecialPrices.h"
 
@@ -21,7 +22,7 @@ std::map<int, BiRoutineEntry> builtInBiRoutines()
         {5, {QStringLiteral("ElabOpt5"), ElabOpt5}},     {6, {QStringLiteral("ElabOpt6"), ElabOpt6}},
         {7, {QStringLiteral("ElabOpt7_8"), ElabOpt7_8}}, {8, {QStringLiteral("ElabOpt7_8"), ElabOpt7_8}},
         {11, {QStringLiteral("ElabOpt11"), ElabOpt11}},  {13, {QStringLiteral("ElabOpt1_13"), ElabOpt1_13}},
-        {15, {QStringLiteral("ElabOpt15"), ElabOpt15}},
+        {14, {QStringLiteral("ElabOpt14"), ElabOpt14}},  {15, {QStringLiteral("ElabOpt15"), ElabOpt15}},
     };
 }
 
