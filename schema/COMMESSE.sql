@@ -215,13 +215,22 @@ CREATE TABLE tbComm{yy} (
   FI SMALLINT DEFAULT 0,
   TIPP SMALLINT DEFAULT 0,
   RIFSP NVARCHAR(30),
-  -- the processing state of a line: 0 open, 1 started, 2 done
-  STATO SMALLINT DEFAULT 0,
   PCPART NVARCHAR(6),
   COLLPES FLOAT DEFAULT 0,
   CODDS NVARCHAR(30),
   CODDSSP NVARCHAR(30),
-  CODDSVR NVARCHAR(30)
+  CODDSVR NVARCHAR(30),
+  -- the line's working state (0 to be started, 1 in progress, 2 finished, the words of
+  -- vocabulary 250), the offer, customer order and order line it comes from, and its
+  -- working start and end (dates ddmmyyyy, times hh:mm)
+  STATO SMALLINT DEFAULT 0,
+  RIFOF INT DEFAULT 0,
+  RIFOCF INT DEFAULT 0,
+  RIFSQZ INT DEFAULT 0,
+  DATAINIZ NVARCHAR(8),
+  ORAINIZ NVARCHAR(8),
+  DATAFIN NVARCHAR(8),
+  ORAFIN NVARCHAR(8)
 );
 CREATE INDEX ixCommJob{yy} ON tbComm{yy} (NUMERO_DOC, SQZ);
 -- Two jobs of a year never share a number and suffix: a workstation that numbered a new job
@@ -429,7 +438,7 @@ CREATE TABLE tbComSosp{yy} (
   CONTROLLO NVARCHAR(10),
   CNT NVARCHAR(1),
   CODICE_PAG INT DEFAULT 0,
-  TIPO NVARCHAR(10),
+  TIPO NVARCHAR(30),
   TP SMALLINT DEFAULT 0,
   NUMRATA SMALLINT DEFAULT 0,
   TOTSALDO FLOAT DEFAULT 0,
@@ -439,7 +448,11 @@ CREATE TABLE tbComSosp{yy} (
   DATA_SCAD DATETIME,
   BANCAINC INT,
   CAMBIO FLOAT,
-  VALUTA NVARCHAR(15)
+  VALUTA NVARCHAR(30),
+  -- advance received and allowance, in the job's currency, and a note
+  ACCONTO FLOAT DEFAULT 0,
+  ABBUONO FLOAT DEFAULT 0,
+  NOTE NVARCHAR(80)
 );
 CREATE INDEX ixComSospJob{yy} ON tbComSosp{yy} (NUMERO_DOC);
 -- The preventive figures of a job (TIPO Null or blank), one row per job of the year.

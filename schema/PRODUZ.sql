@@ -16,7 +16,12 @@ CREATE TABLE tbSdPrd (
   LOTTO FLOAT DEFAULT 0,
   CODICE_MAT NVARCHAR(30),
   COLOR NVARCHAR(30),
-  CODICE_CF INT
+  CODICE_CF INT,
+  -- the batch's dimensions and weight
+  AX FLOAT DEFAULT 0,
+  BX FLOAT DEFAULT 0,
+  CX FLOAT DEFAULT 0,
+  PESO FLOAT DEFAULT 0
 );
 CREATE INDEX ixSdPrdCodice ON tbSdPrd (CODICE);
 -- The actual phases of a production launch CODLANC for the article CODICE: the schema's phase

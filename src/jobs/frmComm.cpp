@@ -473,22 +473,28 @@ frmComm::frmComm(QWidget *parent) : WorkWindow(QStringLiteral("frmComm"), QStrin
     // "Calcola" sums the listed jobs (main tools) and recomputes the job on the card.
     toolsNotAvailable(ActiveBar22, {QStringLiteral("Calcola"), QStringLiteral("Nuova"), QStringLiteral("Cancella"),
                                     QStringLiteral("Duplica"), QStringLiteral("Ricalcolo Mov.to"),
-                                    QStringLiteral("Evasione"), QStringLiteral("Stampa")});
+                                    QStringLiteral("Evasione"), QStringLiteral("Stampa"), QStringLiteral("Ricerca")});
     toolsNotAvailable(ActiveBar21, {QStringLiteral("Calcola"), QStringLiteral("Calcola Prezzi Acq."),
                                     QStringLiteral("Totali"), QStringLiteral("Note"), QStringLiteral("Note Offerta"),
-                                    QStringLiteral("Allegati")});
+                                    QStringLiteral("Allegati"), QStringLiteral("Scadenzario")});
     toolsNotAvailable(ActiveBar23);
     connect(ActiveBar22, &ui::CommandBar::ToolClick, this, [this](ui::Tool *tool) {
         if (tool->Name() == QLatin1String("Evasione"))
             ElabEvasComm();
         else if (tool->Name() == QLatin1String("Stampa"))
             StampaComm(*this);
+        else if (tool->Name() == QLatin1String("Ricerca") && onList())
+            RicercaComm();
+        else if (tool->Name() == QLatin1String("Ricerca"))
+            SekkSqlABC();
         else
             ActiveBar22_ToolClick(tool);
     });
     connect(ActiveBar21, &ui::CommandBar::ToolClick, this, [this](ui::Tool *tool) {
         if (tool->Name() == QLatin1String("Allegati"))
             Allegati();
+        else if (tool->Name() == QLatin1String("Scadenzario"))
+            VisScadenzario();
         else
             ActiveBar21_ToolClick(tool);
     });

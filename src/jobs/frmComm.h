@@ -199,6 +199,15 @@ public:
     // "Allegati" on the card: the attached documents of the current job (jobs/JobAttachments),
     // editable while the job is open for editing and not fulfilled.
     void Allegati();
+    // "Scadenzario" on the card: the payment schedule of the job (jobs/frmCommSCD), editable
+    // on a job held for editing that is not fulfilled.
+    void VisScadenzario();
+    // "Ricerca" on the list: the search conditions (jobs/frmSqlComm) and the toolbar's filters
+    // re-read the list, by number or by delivery date.
+    void RicercaComm();
+    // "Ricerca" on the card: the line filter (jobs/frmSqlABC) filters the job's lines, or moves
+    // to the first line that meets it; true when it filtered.
+    bool SekkSqlABC();
     // A header is held for editing by this window.
     bool headerLocked() const { return lockFlag_ != 0; }
 

@@ -11,6 +11,7 @@
 
 #include <QAbstractButton>
 #include <QKeyEvent>
+#include <QMap>
 #include <QPushButton>
 #include <QTabWidget>
 
@@ -139,28 +140,27 @@ TEST_F(JobsTest, ToolsOfLaterWorkSayTheyAreNotAvailable)
         ui::Band &band = bar->Bands(QStringLiteral("Principale"));
         for (int t = 0; t < band.ToolCount(); ++t) {
             ui::Tool &tool = band.Tools(t);
-            // "Inversione" is built (JobsInversionTest), so are "Calcola" and "Calcola Prezzi Acq."
-            // (JobsTotalsTest), "Totali" (JobsTotalsWindowTest), "Lavorazioni" (ProcessingSheetTest),
-            // "Evasione" (JobsFulfilmentTest) and "Stampa" (JobPrintsTest); the job and line
-            // commands are built too (JobsCommandsTest, JobsLineCommandsTest)
-            static const QStringList builtLineTools = {QStringLiteral("Spazio"),         QStringLiteral("Cancella"),
-                                                       QStringLiteral("Dettaglio Riga"), QStringLiteral("Evasa"),
-                                                       QStringLiteral("Esclusa"),        QStringLiteral("Note"),
-                                                       QStringLiteral("Auto Art."),      QStringLiteral("BI")};
+            // The tools built so far, each tested where it is named: the line commands, "Inversione"
+            // and "Lavorazioni" (JobsLineCommandsTest, JobsInversionTest, ProcessingSheetTest); the
+            // job commands, "Evasione", "Stampa" and "Ricerca" (JobsCommandsTest, JobsFulfilmentTest,
+            // JobPrintsTest, JobsSearchTest); on the card "Calcola", "Calcola Prezzi Acq.", "Totali",
+            // the notes, "Allegati" and "Scadenzario" (JobsTotalsTest, JobsTotalsWindowTest,
+            // JobAttachmentsTest, JobsScheduleTest).
+            static const QMap<QString, QStringList> built = {
+                {QStringLiteral("ActiveBarPP"),
+                 {QStringLiteral("Spazio"), QStringLiteral("Cancella"), QStringLiteral("Dettaglio Riga"),
+                  QStringLiteral("Evasa"), QStringLiteral("Esclusa"), QStringLiteral("Note"), QStringLiteral("Auto Art."),
+                  QStringLiteral("BI"), QStringLiteral("Inversione"), QStringLiteral("Lavorazioni")}},
+                {QStringLiteral("ActiveBar22"),
+                 {QStringLiteral("Calcola"), QStringLiteral("Ricalcolo Mov.to"), QStringLiteral("Evasione"),
+                  QStringLiteral("Stampa"), QStringLiteral("Ricerca")}},
+                {QStringLiteral("ActiveBar21"),
+                 {QStringLiteral("Calcola"), QStringLiteral("Calcola Prezzi Acq."), QStringLiteral("Totali"),
+                  QStringLiteral("Note"), QStringLiteral("Note Offerta"), QStringLiteral("Allegati"),
+                  QStringLiteral("Scadenzario")}},
+            };
             if (tool.ControlType() != ui::ButtonTool || !tool.Enabled() || tool.Name() == QLatin1String("Uscita") ||
-                (bar == w->ActiveBarPP && builtLineTools.contains(tool.Name())) ||
-                (bar == w->ActiveBar22 && tool.Name() == QLatin1String("Ricalcolo Mov.to")) ||
-                (bar == w->ActiveBar21 &&
-                 (tool.Name() == QLatin1String("Note") || tool.Name() == QLatin1String("Note Offerta"))) ||
-                (bar == w->ActiveBarPP && tool.Name() == QLatin1String("Inversione")) ||
-                (bar == w->ActiveBarPP && tool.Name() == QLatin1String("Lavorazioni")) ||
-                ((bar == w->ActiveBar22 || bar == w->ActiveBar21) && tool.Name() == QLatin1String("Calcola")) ||
-                (bar == w->ActiveBar22 && tool.Name() == QLatin1String("Evasione")) ||
-                (bar == w->ActiveBar22 && tool.Name() == QLatin1String("Stampa")) ||
-                (bar == w->ActiveBar21 &&
-                 (tool.Name() == QLatin1String("Calcola Prezzi Acq.") || tool.Name() == QLatin1String("Totali"))) ||
-                // "Allegati" is built (JobAttachmentsTest)
-                (bar == w->ActiveBar21 && tool.Name() == QLatin1String("Allegati")))
+                built.value(bar->objectName()).contains(tool.Name()))
                 continue;
             SCOPED_TRACE((bar->objectName() + u'/' + tool.Name()).toStdString());
             // every such tool has its picture
@@ -184,7 +184,7 @@ TEST_F(JobsTest, ToolsOfLaterWorkSayTheyAreNotAvailable)
         prompt.clear();
         ++answered;
     }
-    EXPECT_GE(answered, 12);
+    EXPECT_GE(answered, 10);
     EXPECT_FALSE(w->unloaded());
     EXPECT_EQ(w->DatMov->Recordset()->Source(), source);
     EXPECT_EQ(w->SSTab1->currentIndex(), 1);

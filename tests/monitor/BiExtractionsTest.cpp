@@ -1,10 +1,13 @@
 // The BI extractions on the demonstration company: the bank register (its banks, chart and
 // journal) and the sales lines with costs (its invoices).
 #include "MonitorFixture.h"
+#include "core/DataAccess.h"
+#include "core/GlobalCompanyFolder.h"
 #include "core/GlobalSession.h"
 #include "core/GlobalWindows.h"
 #include "core/Messages.h"
 #include "monitor/MonitorOpeners.h"
+#include "monitor/engine/BiJobs.h"
 #include "monitor/engine/BiRun.h"
 #include "monitor/engine/RtfText.h"
 #include "monitor/frmStatBI.h"
@@ -375,4 +378,169 @@ TEST_F(BiExtractionsTest, CustomersComeWithTheirNotesAsPlainText)
             data.value(QStringLiteral("Q%1").arg(row)).toString();
     EXPECT_EQ(notes.value(active.cells[0].toInt()), QStringLiteral("Solo bonifico"));
     EXPECT_EQ(notes.value(active.cells[1].toInt()), QStringLiteral("Chiamare prima"));
+}
+
+// Extraction 15: the lines of the jobs with their header, their state in words and, through
+// the row's extra joins, their customer order; the extra joins accept JOIN clauses only.
+TEST_F(BiExtractionsTest, JobsComeWithTheirLinesAndStateWords)
+{
+    const QString commesse = companyCatalogue(QStringLiteral("COMMESSE"));
+    const db::QueryResult expected = run(
+        commesse, QStringLiteral("SELECT H.NUMERO_DOC, H.DATA, R.CODICE, R.STATO FROM tbCom26 H INNER JOIN tbComm26 R "
+                                 "ON H.NUMERO_DOC = R.NUMERO_DOC WHERE H.RUNDOC = 0 OR H.RUNDOC = 1 "
+                                 "ORDER BY H.NUMERO_DOC, R.SQZ"));
+    ASSERT_GT(expected.rowCount, 0) << "the demo has jobs";
+    QStringList log;
+    bi::BiRun r = registerRun(log, 15);
+    ASSERT_TRUE(bi::runBiExtraction(r)) << prompt->describe().toStdString();
+    EXPECT_EQ(r.rowCount, expected.rowCount);
+    {
+        auto book = office::Workbook::open(bi::biWorkbookFile(r.row.PATHH).host);
+        office::Worksheet &data = book->sheet(r.row.SCHEDADATI[0]);
+        const QDate day = db::dateFromText(expected.cells[1].toString(), 103).value_or(QDateTime()).date();
+        EXPECT_EQ(data.value(QStringLiteral("A2")).toInt(), expected.cells[0].toInt());
+        EXPECT_EQ(data.value(QStringLiteral("C2")), QVariant(day));
+        EXPECT_EQ(data.value(QStringLiteral("M2")).toString(), expected.cells[2].toString());
+        // the state word of vocabulary 250 in the user's language
+        const QString words[] = {QStringLiteral("Da iniziare"), QStringLiteral("In lavorazione"),
+                                 QStringLiteral("Terminata")};
+        EXPECT_EQ(data.value(QStringLiteral("W2")).toString(), words[expected.cells[3].toInt()]);
+        EXPECT_EQ(data.lastRow(), 1 + expected.rowCount);
+    }
+
+    // one job of a customer, with the customer orders joined by the row's extra joins
+    const QVariant job = expected.cells[0];
+    const QVariant customer =
+        scalar(commesse, QStringLiteral("SELECT CODICE_CF FROM tbCom26 WHERE NUMERO_DOC = ?"), {job});
+    const QString moviment = companyCatalogue(QStringLiteral("MOVIMENT"));
+    const QVariant order = scalar(moviment, QStringLiteral("SELECT MIN(NUMERO_DOC) FROM tbMovOC"));
+    run(commesse, QStringLiteral("UPDATE tbComm26 SET RIFOCF = ? WHERE NUMERO_DOC = ?"), {order, job});
+    QString catalogue = QStringLiteral("MOVIMENT");
+    NomeDbDitta(catalogue, GCompanyFolder().PathDitta);
+    r = registerRun(log, 15);
+    r.parameters.documentNumber = job.toString();
+    r.parameters.customer = customer.toString();
+    r.row.PAR_SQL1 = QStringLiteral("LEFT JOIN ") + catalogue +
+                     QStringLiteral(".dbo.tbMovOC ON tbCommXX.RIFOCF = tbMovOC.NUMERO_DOC");
+    ASSERT_TRUE(bi::runBiExtraction(r)) << prompt->describe().toStdString();
+    EXPECT_EQ(r.rowCount,
+              scalar(commesse, QStringLiteral("SELECT COUNT(*) FROM tbComm26 WHERE NUMERO_DOC = ?"), {job}).toInt());
+    {
+        auto book = office::Workbook::open(bi::biWorkbookFile(r.row.PATHH).host);
+        office::Worksheet &data = book->sheet(r.row.SCHEDADATI[0]);
+        EXPECT_EQ(data.value(QStringLiteral("AS2")).toInt(), order.toInt());
+    }
+
+    // anything but JOIN clauses stops the run, naming it
+    for (const char *joins : {"LEFT JOIN tbMovOC ON 1 = 1; DROP TABLE tbCom26", "WHERE 1 = 1",
+                              "LEFT JOIN tbMovOC ON tbMovOC.NUMERO_DOC IN (SELECT NUMERO_DOC FROM tbMovOC)"}) {
+        SCOPED_TRACE(joins);
+        EXPECT_FALSE(bi::refusedInJoinClauses(QString::fromLatin1(joins)).isEmpty());
+    }
+    EXPECT_TRUE(bi::refusedInJoinClauses(QStringLiteral("INNER JOIN MOVIMENT.dbo.tbMovOC ON tbComm26.RIFOCF = "
+                                                        "tbMovOC.NUMERO_DOC AND tbMovOC.NOMIN_CF <> 'L''ALTRO'"))
+                    .isEmpty());
+}
+
+// Extraction 11: the first six valid special prices of an article by end date and quantity,
+// side by side (eight valid prices show their first six; an ended one and a simulated one
+// count not), for one customer when one is given.
+TEST_F(BiExtractionsTest, TheFirstSixValidSpecialPricesOfEachArticleSideBySide)
+{
+    const QString articles = companyCatalogue(QStringLiteral("ARTICOLI"));
+    const db::QueryResult article =
+        run(articles, QStringLiteral("SELECT NUMERO, CODICE FROM tbArticoli ORDER BY NUMERO"));
+    ASSERT_GT(article.rowCount, 0);
+    run(articles, QStringLiteral("DELETE FROM tbListP"));
+    const QString insert =
+        QStringLiteral("INSERT INTO tbListP (NUMERO, CODICE, CODICE_CF, NOMINATIVO, DATA1, DATA2, SIMUL, QUANTITA, "
+                       "LISTINO) VALUES (?, ?, ?, 'Cliente dell''Est', ?, ?, ?, ?, ?)");
+    for (int q = 8; q >= 1; --q)
+        run(articles, insert,
+            {article.cells[0], article.cells[1], 1, u'0' + QString::number(q) + QStringLiteral("012026"), QString(), 0,
+             q * 10.0, 100.0 + q});
+    run(articles, insert,
+        {article.cells[0], article.cells[1], 1, QStringLiteral("01012025"), QStringLiteral("31122025"), 0, 1.0, 90.0});
+    run(articles, insert, {article.cells[0], article.cells[1], 1, QStringLiteral("01012026"), QString(), 1, 0.5, 80.0});
+
+    QStringList log;
+    bi::BiRun r = registerRun(log, 11);
+    ASSERT_TRUE(bi::runBiExtraction(r)) << prompt->describe().toStdString();
+    EXPECT_EQ(r.rowCount, 1);
+    {
+        auto book = office::Workbook::open(bi::biWorkbookFile(r.row.PATHH).host);
+        office::Worksheet &data = book->sheet(r.row.SCHEDADATI[0]);
+        EXPECT_EQ(data.value(QStringLiteral("A2")).toString(), article.cells[1].toString());
+        EXPECT_EQ(data.value(QStringLiteral("B2")).toString(), QStringLiteral("Cliente dell'Est"));
+        // by quantity: 10, 20, … 60; twenty columns in all
+        EXPECT_DOUBLE_EQ(data.value(QStringLiteral("C2")).toDouble(), 101);
+        EXPECT_DOUBLE_EQ(data.value(QStringLiteral("D2")).toDouble(), 10);
+        EXPECT_EQ(data.value(QStringLiteral("E2")), QVariant(QDate(2026, 1, 1)));
+        EXPECT_DOUBLE_EQ(data.value(QStringLiteral("R2")).toDouble(), 106);
+        EXPECT_DOUBLE_EQ(data.value(QStringLiteral("S2")).toDouble(), 60);
+        EXPECT_EQ(data.value(QStringLiteral("T2")), QVariant(QDate(2026, 1, 6)));
+        EXPECT_TRUE(data.value(QStringLiteral("U2")).isNull());
+    }
+    // another customer: nothing
+    r = registerRun(log, 11);
+    r.parameters.customer = QStringLiteral("2");
+    ASSERT_TRUE(bi::runBiExtraction(r)) << prompt->describe().toStdString();
+    EXPECT_EQ(r.rowCount, 0);
+}
+
+// Extraction 14: an open order line with the batch of size 11 of its article made for the same
+// customer; a batch of another size or another customer does not count; the delivery dates of
+// the window limit the lines.
+TEST_F(BiExtractionsTest, OpenOrderLinesComeWithTheBatchesOfElevenOfTheirCustomer)
+{
+    const QString moviment = companyCatalogue(QStringLiteral("MOVIMENT"));
+    const db::QueryResult line =
+        run(moviment, QStringLiteral("SELECT R.CODICE, H.CODICE_CF, R.SQZ FROM tbMovOC H INNER JOIN tbMovvOC R ON "
+                                     "H.NUMERO_DOC = R.NUMERO_DOC WHERE R.RUN = 0 AND R.ESCL = 0 AND "
+                                     "RTrim(ISNULL(R.CODICE, '')) <> '' ORDER BY R.SQZ"));
+    ASSERT_GT(line.rowCount, 0) << "the demo has open order lines";
+    run(moviment, QStringLiteral("UPDATE tbMovvOC SET DATACONS = '15032026' WHERE SQZ = ?"), {line.cells[2]});
+    const QString code = line.cells[0].toString();
+    const int customer = line.cells[1].toInt();
+    const int lines = scalar(moviment,
+                             QStringLiteral("SELECT COUNT(*) FROM tbMovOC H INNER JOIN tbMovvOC R ON H.NUMERO_DOC = "
+                                            "R.NUMERO_DOC WHERE R.RUN = 0 AND R.ESCL = 0 AND R.CODICE = ? AND "
+                                            "H.CODICE_CF = ?"),
+                             {code, customer})
+                          .toInt();
+    ASSERT_GT(lines, 0);
+    const QString produz = companyCatalogue(QStringLiteral("PRODUZ"));
+    run(produz, QStringLiteral("DELETE FROM tbSdPrd"));
+    const QString insert = QStringLiteral(
+        "INSERT INTO tbSdPrd (CODICE, LOTTO, CODICE_CF, AX, BX, CX, CODICE_MAT, PESO) VALUES (?, ?, ?, 1.5, 2, 3, "
+        "'S235', 12.5)");
+    run(produz, insert, {code, 11, customer});
+    run(produz, insert, {code, 12, customer});
+    run(produz, insert, {code, 11, customer + 1000});
+
+    QStringList log;
+    bi::BiRun r = registerRun(log, 14);
+    ASSERT_TRUE(bi::runBiExtraction(r)) << prompt->describe().toStdString();
+    EXPECT_EQ(r.rowCount, lines);
+    {
+        auto book = office::Workbook::open(bi::biWorkbookFile(r.row.PATHH).host);
+        office::Worksheet &data = book->sheet(r.row.SCHEDADATI[0]);
+        EXPECT_EQ(data.value(QStringLiteral("A2")).toString(), code);
+        EXPECT_EQ(data.value(QStringLiteral("E2")).toInt(), customer);
+        EXPECT_DOUBLE_EQ(data.value(QStringLiteral("J2")).toDouble(), 11);
+        EXPECT_DOUBLE_EQ(data.value(QStringLiteral("K2")).toDouble(), 1.5);
+        EXPECT_EQ(data.value(QStringLiteral("N2")).toString(), QStringLiteral("S235"));
+        EXPECT_DOUBLE_EQ(data.value(QStringLiteral("O2")).toDouble(), 12.5);
+    }
+    // a delivery range without the line's date: nothing
+    r = registerRun(log, 14);
+    r.parameters.fromDate = QStringLiteral("01-03-21");
+    r.parameters.toDate = QStringLiteral("31-03-21");
+    ASSERT_TRUE(bi::runBiExtraction(r)) << prompt->describe().toStdString();
+    EXPECT_EQ(r.rowCount, 0);
+    // the line's own day
+    r = registerRun(log, 14);
+    r.parameters.fromDate = QStringLiteral("15-03-26");
+    ASSERT_TRUE(bi::runBiExtraction(r)) << prompt->describe().toStdString();
+    EXPECT_EQ(r.rowCount, 1);
 }

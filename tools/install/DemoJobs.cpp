@@ -188,12 +188,18 @@ void seedDemoJobs(const std::function<std::shared_ptr<db::Session>(const QString
                 i % 3 == 0 ? 1 : 0,
                 customer.code};
             head << customer.fields;
-            head << QVariantList{i % 2 == 0 ? 6 : 2,
+            // the payment terms: 30/60/90 days and cash ("rimessa diretta") among the others;
+            // one job of the working year is in US dollars
+            const bool dollars = working && i == 3;
+            head << QVariantList{i % 4 == 0   ? 5
+                                 : i % 4 == 1 ? 1
+                                 : i % 2 == 0 ? 6
+                                              : 2,
                                  22.0,
                                  1,
                                  QStringLiteral("IVA 22%"),
-                                 euro,
-                                 1.0,
+                                 dollars ? QStringLiteral("DOLLARO USA") : euro,
+                                 dollars ? 1.1 : 1.0,
                                  2,
                                  0,
                                  product ? QVariant(articles[4 % articles.size()].code) : none,
@@ -270,11 +276,17 @@ void seedDemoJobs(const std::function<std::shared_ptr<db::Session>(const QString
                      demoJobDate(delivery), true);
             }
             commesse->execute(QStringLiteral("UPDATE tbCom") + yy +
-                                  QStringLiteral(" SET TOTXXX = ?, TOTLXXX = ?, TOTACQ = ?, TOTIVA = ?, DEPOSITO = ? "
-                                                 "WHERE NUMERO_DOC = ?"),
+                                  QStringLiteral(" SET TOTXXX = ?, TOTLXXX = ?, TOTACQ = ?, TOTIVA = ?, TOTIND = ?, "
+                                                 "DEPOSITO = ? WHERE NUMERO_DOC = ?"),
                               {install::demoCents(materials), install::demoCents(processing),
                                install::demoCents(purchases), install::demoCents((materials + processing) * 0.22),
+                               install::demoCents(install::demoCents(materials) + install::demoCents(processing) +
+                                                  install::demoCents((materials + processing) * 0.22)),
                                i % 2 == 1 ? 1 : 0, job});
+            // the lines' working state: finished on a fulfilled job, else by the job
+            commesse->execute(QStringLiteral("UPDATE tbComm") + yy +
+                                  QStringLiteral(" SET STATO = ? WHERE NUMERO_DOC = ?"),
+                              {done ? 2 : i % 3, job});
         }
     }
 }

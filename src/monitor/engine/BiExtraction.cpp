@@ -64,12 +64,12 @@ void BiRun::logStatement(const QString &statement)
         write(QStringLiteral("\r\n>>>\r\n") + statement + QStringLiteral("\r\n>>>"));
 }
 
-qsizetype BiRun::extractToSheet(const QString &catalogue, const QString &statement)
+qsizetype BiRun::extractToSheet(const QString &catalogue, const QString &statement, const QVariantList &values)
 {
     logStatement(statement);
     db::Connection connection;
     connection.Open(connectionStringFor(GCompanyFolder().PathDitta + catalogue));
-    db::RecordsetPtr rs = connection.OpenRecordset(statement);
+    db::RecordsetPtr rs = connection.OpenRecordset(statement, values);
     write(QStringLiteral("Copying data ..."));
     qsizetype rows = 0;
     if (simulation)

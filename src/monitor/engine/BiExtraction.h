@@ -108,7 +108,7 @@ public:
     // The common body of an extraction: logs the statement, opens it on the company's catalogue
     // file `catalogue` ("ARTICOLI.mdf"), counts its rows when simulating or pastes them at the
     // row's first cell (XX), and sets rowCount. Returns the number of rows.
-    qsizetype extractToSheet(const QString &catalogue, const QString &statement);
+    qsizetype extractToSheet(const QString &catalogue, const QString &statement, const QVariantList &values = {});
     void write(const QString &line)
     {
         if (log)

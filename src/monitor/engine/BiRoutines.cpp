@@ -3,7 +3,10 @@
 #include "monitor/engine/BiArticleSuppliers.h"
 #include "monitor/engine/BiBankRegister.h"
 #include "monitor/engine/BiCustomerNotes.h"
+#include "monitor/engine/BiFirstPrices.h"
+#include "monitor/engine/BiJobs.h"
 #include "monitor/engine/BiOpenOrders.h"
+#include "monitor/engine/BiOrderBatches.h"
 #include "monitor/engine/BiSalesLines.h"
 #include "monitor/engine/BiSpecialPrices.h"
 
@@ -15,10 +18,11 @@ std::map<int, BiRoutineEntry> builtInBiRoutines()
     // The sales, bank-register, order, price, customer and job extractions add their
     // routines here, by RIFBI (1 and 13 share ElabOpt1_13, 7 and 8 ElabOpt7_8).
     return {
-        {2, {QStringLiteral("ElabOpt2"), ElabOpt2}},        {3, {QStringLiteral("ElabOpt3"), ElabOpt3}},
-        {5, {QStringLiteral("ElabOpt5"), ElabOpt5}},        {6, {QStringLiteral("ElabOpt6"), ElabOpt6}},
-        {7, {QStringLiteral("ElabOpt7_8"), ElabOpt7_8}},    {8, {QStringLiteral("ElabOpt7_8"), ElabOpt7_8}},
-        {13, {QStringLiteral("ElabOpt1_13"), ElabOpt1_13}},
+        {2, {QStringLiteral("ElabOpt2"), ElabOpt2}},     {3, {QStringLiteral("ElabOpt3"), ElabOpt3}},
+        {5, {QStringLiteral("ElabOpt5"), ElabOpt5}},     {6, {QStringLiteral("ElabOpt6"), ElabOpt6}},
+        {7, {QStringLiteral("ElabOpt7_8"), ElabOpt7_8}}, {8, {QStringLiteral("ElabOpt7_8"), ElabOpt7_8}},
+        {11, {QStringLiteral("ElabOpt11"), ElabOpt11}},  {13, {QStringLiteral("ElabOpt1_13"), ElabOpt1_13}},
+        {14, {QStringLiteral("ElabOpt14"), ElabOpt14}},  {15, {QStringLiteral("ElabOpt15"), ElabOpt15}},
     };
 }
 

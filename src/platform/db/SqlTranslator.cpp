@@ -467,6 +467,19 @@ private:
                 toks_[size_t(next(after))].isPunct(u'('))
                 continue;
             const QString up = tk.upper();
+            // ROW_NUMBER() OVER (…): the row's number in its partition, on both engines
+            if (tk.kind == Tok::Word && up == QLatin1String("ROW_NUMBER") && pv >= 0 &&
+                !toks_[size_t(pv)].isPunct(u'.')) {
+                const int close = next(nx);
+                const int over = close >= 0 ? next(close) : -1;
+                if (close >= 0 && toks_[size_t(close)].isPunct(u')') && over >= 0 && toks_[size_t(over)].is("OVER") &&
+                    next(over) >= 0 && toks_[size_t(next(over))].isPunct(u'('))
+                    continue;
+            }
+            if (tk.kind == Tok::Word && up == QLatin1String("OVER") && pv >= 0 && toks_[size_t(pv)].isPunct(u')') &&
+                previous(pv) >= 0 && toks_[size_t(previous(pv))].isPunct(u'(') && previous(previous(pv)) >= 0 &&
+                toks_[size_t(previous(previous(pv)))].is("ROW_NUMBER"))
+                continue;
             if (tk.kind == Tok::Word &&
                 (refusedWords().contains(up) || isKeyword(tk) || typeNames().contains(up) ||
                  (allowedFunctions().contains(up) && !(pv >= 0 && toks_[size_t(pv)].isPunct(u'.')))))

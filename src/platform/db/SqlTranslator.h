@@ -5,8 +5,8 @@
 // SELECT, CAT.dbo.table, [names] and "names", N'…', comments, ISNULL, LEN, SUBSTRING,
 // LEFT, RIGHT, GETDATE() and a date ± days, CONVERT and CAST to date, datetime, varchar(n)
 // and the numeric types, "+" between texts, a text compared with a date, LIKE with […]
-// classes, NULLs first in ascending order, division by zero an error, SET LOCK_TIMEOUT and
-// sys.tables. RTRIM, LTRIM, CONCAT, UPPER, LOWER, MONTH, YEAR and DAY are provided under
+// classes, NULLs first in ascending order, division by zero an error, ROW_NUMBER() OVER (…),
+// SET LOCK_TIMEOUT and sys.tables. RTRIM, LTRIM, CONCAT, UPPER, LOWER, MONTH, YEAR and DAY are provided under
 // their own names on both engines. The statement kinds are SELECT, INSERT, UPDATE, DELETE,
 // DROP TABLE, ALTER TABLE and SET LOCK_TIMEOUT; transaction statements are refused (transactions belong to the
 // connection's calls). A construct outside the list throws an error that names it.

@@ -72,6 +72,11 @@ TEST_F(Dialect, ConstructsMeanWhatTheyMeanOnTheOriginalServer)
         {"SELECT CAST(1.25 AS decimal(10,1))", 1.3},
         {"SELECT YEAR(CAST('20240315' AS datetime))", 2024},
         {"SELECT MONTH(CAST('2024-03-15' AS date))", 3},
+        // the number of a row in its partition, in the partition's order
+        {"SELECT SEQ FROM (SELECT Id, ROW_NUMBER() OVER (ORDER BY Prezzo DESC) SEQ FROM Articoli) XX WHERE Id = 1", 3},
+        {"SELECT MAX(CASE WHEN SEQ = 2 THEN Codice END) FROM (SELECT Codice, ROW_NUMBER() OVER (PARTITION BY "
+         "CASE WHEN Qta > 0 THEN 1 ELSE 0 END ORDER BY Qta) SEQ FROM Articoli) XX",
+         QStringLiteral("A001")},
         // a date plus or minus days
         {"SELECT DAY(CAST('20240131' AS datetime) + 1)", 1},
         {"SELECT MONTH(CONVERT(datetime, '01/03/2024', 103) - 1)", 2},

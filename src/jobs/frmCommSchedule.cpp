@@ -1,0 +1,48 @@
+// The jobs window's "Scadenzario": the payment schedule of the job on the card (frmCommSCD).
+#include "jobs/frmComm.h"
+#include "jobs/frmCommSCD.h"
+
+#include "core/DataAccess.h"
+#include "core/FieldChecks.h"
+#include "core/GlobalCompanyFolder.h"
+#include "core/GlobalCurrency.h"
+#include "core/Messages.h"
+#include "core/RoutineBoundary.h"
+#include "platform/ui/CommandBar.h"
+#include "platform/ui/DataControl.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/MousePointer.h"
+
+void frmComm::VisScadenzario()
+{
+    const db::RecordsetPtr header = DatMov->Recordset();
+    if (!header || header->State() != db::adStateOpen || !header->hasCurrentRecord())
+        return;
+    ui::setMousePointerHourglass();
+    frmCommSCD w(this);
+    atRoutineBoundary(QString(), [&] {
+        w.setWindowTitle(DizionMsg(1436));
+        QString pattern;
+        GestNumDecD(*w.GridSosp, pattern);
+        const QString yy = TBCom.right(2);
+        w.GridSosp->setTag(yy);
+        w.GridSosp->Columns(7).setCaption(DizionMsg(1053) + QStringLiteral(" (") +
+                                          GCurrency().ValutaDes.left(6).trimmed() + u')');
+        QString file = GCompanyFolder().PathDitta + QStringLiteral("COMMESSE.mdf");
+        ConnectionPtr connection;
+        db::RecordsetPtr schedule;
+        if (ApriDBAdo(&w, w.DatSosp, file,
+                      QStringLiteral("SELECT * FROM tbComSosp") + yy +
+                          QStringLiteral(" WHERE NUMERO_DOC = ? ORDER BY SQZ"),
+                      connection, schedule, {header->value(QStringLiteral("NUMERO_DOC"))}) != 0)
+            return;
+        w.DatMov->setRecordset(header);
+        // the schedule is edited only on a job held for editing that is not fulfilled
+        w.setEditable(headerLocked() && header->value(QStringLiteral("RUNDOC")).toInt() == 0);
+        ui::setMousePointerDefault();
+        w.showModal();
+    });
+    ui::setMousePointerDefault();
+    w.GridSosp->writePendingEdit();
+    DatMov->setRecordset(header);
+}
