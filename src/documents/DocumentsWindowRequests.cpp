@@ -4,6 +4,12 @@
 #include "documents/DocumentPurge.h"
 #include "documents/DocumentWindowRefresh.h"
 #include "documents/RowStateTools.h"
+#include "documents/rowwindows/frmDetRig.h"
+#include "documents/rowwindows/frmDetRigBO.h"
+#include "documents/rowwindows/frmDetRigLv.h"
+#include "documents/rowwindows/frmDetRigVxx.h"
+
+#include <memory>
 
 ZAVRO_WINDOW_REQUESTS(zavro_documents)
 {
@@ -16,4 +22,30 @@ ZAVRO_WINDOW_REQUESTS(zavro_documents)
         QStringLiteral("VerifEsegEsclFEOnOff"), VerifEsegEsclFEOnOff);
     // after a document of a kind was written: its open window re-reads its list and takes the record
     declareWindowRequest<int(int, int &, const db::RecordsetPtr &)>(QStringLiteral("VrfFormDoc"), VrfFormDoc);
+    // the row windows of a document or job row, each on the host's own rows: the row detail and
+    // the variants (true when the row was changed), the processing row (true when a booking or
+    // a state change was made) and the back-order
+    declareWindowRequest<bool(QWidget *, QString &, ui::DataControl *, ui::DataControl *, bool &)>(
+        QStringLiteral("SettaDetRig"),
+        [](QWidget *host, QString &caller, ui::DataControl *header, ui::DataControl *rows, bool &editable) {
+            const auto w = std::make_unique<frmDetRig>(host);
+            return SettaDetRig(*w, host, caller, header, rows, editable);
+        });
+    declareWindowRequest<bool(QWidget *, const QString &, ui::DataControl *, ui::DataControl *, bool &)>(
+        QStringLiteral("SettaDetRigVxx"),
+        [](QWidget *host, const QString &caller, ui::DataControl *header, ui::DataControl *rows, bool &editable) {
+            const auto w = std::make_unique<frmDetRigVxx>(host);
+            return SettaDetRigVxx(*w, host, caller, header, rows, editable);
+        });
+    declareWindowRequest<bool(QWidget *, const QString &, ui::DataControl *, bool)>(
+        QStringLiteral("ApriOperComm"), [](QWidget *host, const QString &caller, ui::DataControl *rows, bool editable) {
+            const auto w = std::make_unique<frmDetRigLv>(host);
+            return showProcessingRow(*w, host, caller, rows, editable);
+        });
+    declareWindowRequest<void(QWidget *, const QString &, ui::DataControl *, ui::DataControl *, bool)>(
+        QStringLiteral("ApriMovOF"),
+        [](QWidget *host, const QString &caller, ui::DataControl *rows, ui::DataControl *header, bool editable) {
+            const auto w = std::make_unique<frmDetRigBO>(host);
+            ApriMovOF(*w, caller, rows, header, editable);
+        });
 }

@@ -28,6 +28,7 @@
 #include "documents/engine/DocumentTotals.h"
 #include "documents/engine/RowStates.h"
 #include "documents/engine/WarehouseList.h"
+#include "jobs/JobLineWindows.h"
 #include "jobs/WorkCentreLines.h"
 #include "jobs/engine/JobCaptions.h"
 #include "jobs/engine/JobHeaderWrites.h"
@@ -427,8 +428,9 @@ frmComm::frmComm(QWidget *parent) : WorkWindow(QStringLiteral("frmComm"), QStrin
 
     // "Inversione" flips the delivered quantity of every open line between all and none; the
     // tool and the lines wait while it runs
-    toolsNotAvailable(ActiveBarPP,
-                      {QStringLiteral("Inversione"), QStringLiteral("Articoli"), QStringLiteral("Lavorazioni")});
+    toolsNotAvailable(ActiveBarPP, {QStringLiteral("Inversione"), QStringLiteral("Articoli"),
+                                    QStringLiteral("Lavorazioni"), QStringLiteral("Dettaglio Riga"),
+                                    QStringLiteral("Back-Order")});
     connect(ActiveBarPP, &ui::CommandBar::ToolClick, this, [this](ui::Tool *tool) {
         if (tool->Name() != QLatin1String("Articoli"))
             return;
@@ -450,14 +452,13 @@ frmComm::frmComm(QWidget *parent) : WorkWindow(QStringLiteral("frmComm"), QStrin
         GridMovv->setFocus();
     });
     // a double-click on a line opens its detail, editable on an open job's card
-    connect(GridMovv, &ui::DataGrid::DblClick, this, [this] {
-        const QString card = SSTab1->tabText(1);
-        const db::RecordsetPtr header = DatMov->Recordset();
-        const bool editable =
-            header && commOnRecord(header) && header->value(QStringLiteral("RUNDOC")).toInt() == 0 &&
-            (card == GOptions().TestoScheda || card == GOptions().TestoScheda + QStringLiteral("..."));
-        openJobLineDetail(this, vrf->text(), DatMovv->Recordset(),
-                          ActiveBarPP->Bands(commBand).Tools(QStringLiteral("Dettaglio Riga")).Enabled(), editable);
+    connect(GridMovv, &ui::DataGrid::DblClick, this, [this] { openJobLineDetailOf(*this); });
+    // the line's detail and its back-order by their tools
+    connect(ActiveBarPP, &ui::CommandBar::ToolClick, this, [this](ui::Tool *tool) {
+        if (tool->Name() == QLatin1String("Dettaglio Riga"))
+            openJobLineDetailOf(*this);
+        else if (tool->Name() == QLatin1String("Back-Order"))
+            openJobLineBackOrder(*this);
     });
     connect(ActiveBarPP, &ui::CommandBar::ToolClick, this, [this](ui::Tool *tool) {
         const db::RecordsetPtr lines = DatMovv->Recordset();
@@ -1385,7 +1386,7 @@ bool frmComm::Form_KeyDown(int key, Qt::KeyboardModifiers modifiers)
     case Qt::Key_F9:
         // the variants of the current line
         if (card)
-            answerNotAvailable();
+            openJobLineVariants(*this);
         break;
     case Qt::Key_Escape:
         if (!card) {

@@ -12,6 +12,7 @@
 #include "install/DemoForecast.h"
 #include "install/DemoInvoiceCompletion.h"
 #include "install/DemoJobCards.h"
+#include "install/DemoJobRowWindows.h"
 #include "install/DemoJobTotals.h"
 #include "install/DemoJobs.h"
 #include "install/DemoLastSales.h"
@@ -592,6 +593,9 @@ QString createInstallation(const InstallOptions &options, QMap<QString, QString>
             seedDemoJobCards([&](const QString &file) { return openCatalogue(o, storedRoot(o) + file); }, o.years);
         if (o.demo)
             seedDemoJobTotals([&](const QString &file) { return openCatalogue(o, storedRoot(o) + file); }, o.years);
+        if (o.demo)
+            seedDemoJobRowWindows([&](const QString &file) { return openCatalogue(o, storedRoot(o) + file); },
+                                  o.years);
         if (o.demo)
             seedDemoAnalyticYear(*openCatalogue(o, storedRoot(o) + QStringLiteral("DITTE\\DITTA001\\CONTABPN.mdf")),
                                  *openCatalogue(o, storedRoot(o) + QStringLiteral("DITTE\\DITTA001\\CONTAB.mdf")),

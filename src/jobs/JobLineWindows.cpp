@@ -1,0 +1,59 @@
+#include "jobs/JobLineWindows.h"
+
+#include "core/GlobalOptions.h"
+#include "core/WindowRequests.h"
+#include "jobs/WorkCentreLines.h"
+#include "jobs/frmComm.h"
+#include "platform/ui/CommandBar.h"
+#include "platform/ui/DataControl.h"
+#include "platform/ui/DataGrid.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QTabWidget>
+
+namespace
+{
+
+void markJobForRecompute(frmComm &w)
+{
+    w.ActiveBar22->Bands(QStringLiteral("Principale")).Tools(9).setChecked(true);
+}
+
+} // namespace
+
+bool jobLinesEditable(const frmComm &w)
+{
+    const QString card = w.SSTab1->tabText(1);
+    return !w.CheckEvs->isChecked() && w.headerLocked() &&
+           (card == GOptions().TestoScheda || card == GOptions().TestoScheda + QStringLiteral("..."));
+}
+
+void openJobLineDetailOf(frmComm &w)
+{
+    const bool detailEnabled = w.ActiveBarPP->Bands(QStringLiteral("Principale"))
+                                   .Tools(QStringLiteral("Dettaglio Riga"))
+                                   .Enabled();
+    if (openJobLineDetail(&w, w.vrf->text(), w.DatMov, w.DatMovv, detailEnabled, jobLinesEditable(w)))
+        markJobForRecompute(w);
+    if (w.GridMovv->isEnabled())
+        w.GridMovv->setFocus();
+}
+
+void openJobLineVariants(frmComm &w)
+{
+    const auto show = windowRequest<bool(QWidget *, const QString &, ui::DataControl *, ui::DataControl *, bool &)>(
+        QStringLiteral("SettaDetRigVxx"));
+    if (!show)
+        return;
+    bool editable = true;
+    if (show(&w, QStringLiteral("3000"), w.DatMov, w.DatMovv, editable))
+        markJobForRecompute(w);
+}
+
+void openJobLineBackOrder(frmComm &w)
+{
+    if (const auto show = windowRequest<void(QWidget *, const QString &, ui::DataControl *, ui::DataControl *, bool)>(
+            QStringLiteral("ApriMovOF")))
+        show(&w, w.vrf->text(), w.DatMovv, w.DatMov, !w.CheckEvs->isChecked());
+}
