@@ -31,9 +31,8 @@ bool jobLinesEditable(const frmComm &w)
 
 void openJobLineDetailOf(frmComm &w)
 {
-    const bool detailEnabled = w.ActiveBarPP->Bands(QStringLiteral("Principale"))
-                                   .Tools(QStringLiteral("Dettaglio Riga"))
-                                   .Enabled();
+    const bool detailEnabled =
+        w.ActiveBarPP->Bands(QStringLiteral("Principale")).Tools(QStringLiteral("Dettaglio Riga")).Enabled();
     if (openJobLineDetail(&w, w.vrf->text(), w.DatMov, w.DatMovv, detailEnabled, jobLinesEditable(w)))
         markJobForRecompute(w);
     if (w.GridMovv->isEnabled())

@@ -428,9 +428,9 @@ frmComm::frmComm(QWidget *parent) : WorkWindow(QStringLiteral("frmComm"), QStrin
 
     // "Inversione" flips the delivered quantity of every open line between all and none; the
     // tool and the lines wait while it runs
-    toolsNotAvailable(ActiveBarPP, {QStringLiteral("Inversione"), QStringLiteral("Articoli"),
-                                    QStringLiteral("Lavorazioni"), QStringLiteral("Dettaglio Riga"),
-                                    QStringLiteral("Back-Order")});
+    toolsNotAvailable(ActiveBarPP,
+                      {QStringLiteral("Inversione"), QStringLiteral("Articoli"), QStringLiteral("Lavorazioni"),
+                       QStringLiteral("Dettaglio Riga"), QStringLiteral("Back-Order")});
     connect(ActiveBarPP, &ui::CommandBar::ToolClick, this, [this](ui::Tool *tool) {
         if (tool->Name() != QLatin1String("Articoli"))
             return;

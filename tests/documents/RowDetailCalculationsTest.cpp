@@ -134,8 +134,8 @@ TEST(RowDetailCalculations, CalculatorOperators)
     const struct {
         const char *op;
         double a, b, result;
-    } cases[] = {{"+", 2, 3, 5}, {"-", 2, 3, -1}, {"*", 2, 3, 6}, {"/", 3, 2, 1.5}, {"/", 3, 0, 7}, {"/", 3, -1, 7},
-                 {"x", 2, 3, 7}};
+    } cases[] = {{"+", 2, 3, 5}, {"-", 2, 3, -1}, {"*", 2, 3, 6}, {"/", 3, 2, 1.5},
+                 {"/", 3, 0, 7}, {"/", 3, -1, 7}, {"x", 2, 3, 7}};
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.op) + " " + std::to_string(c.b));
         double result = 7;

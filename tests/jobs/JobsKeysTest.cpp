@@ -4,6 +4,7 @@
 #include "JobsFixture.h"
 
 #include "core/Messages.h"
+#include "documents/rowwindows/frmDetRigVxx.h"
 #include "lookup/frmSeekCF.h"
 #include "platform/ui/MaskEdBox.h"
 #include "platform/ui/TestPrompt.h"
@@ -32,6 +33,8 @@ TEST_F(JobsTest, TheKeysActWhereverTheFocusIs)
         ++searches;
         search.Unload();
     });
+    int variants = 0;
+    frmDetRigVxx::setModalRunner([&variants](frmDetRigVxx &) { ++variants; });
     frmComm *w = clickJobs();
     ASSERT_NE(w, nullptr) << prompt.describe().toStdString();
     // a job with a customer, shown read-only on the card: the line tools wait for editing
@@ -49,7 +52,7 @@ TEST_F(JobsTest, TheKeysActWhereverTheFocusIs)
         {"MaskEdBox19", Qt::Key_F2, Qt::NoModifier, 1, -1, false}, // the card
         {"GridMovv", Qt::Key_F2, Qt::NoModifier, 1, -1, false},    // articles: read-only card
         {"GridMovv", Qt::Key_F2, Qt::ShiftModifier, 1, -1, false}, // a processing line: alike
-        {"GridMovv", Qt::Key_F9, Qt::NoModifier, 1, -1, true},     // the line's variants
+        {"GridMovv", Qt::Key_F9, Qt::NoModifier, 1, -1, false},    // the line's variants
         {"GridMovv", Qt::Key_F8, Qt::NoModifier, 1, -1, true},     // prints
         {"GridMovv", Qt::Key_F4, Qt::NoModifier, 0, -1, false},    // back to the list
         {"GridMov", Qt::Key_F3, Qt::NoModifier, 1, 1, false},      // the customer page
@@ -78,6 +81,8 @@ TEST_F(JobsTest, TheKeysActWhereverTheFocusIs)
         prompt.clear();
     }
     EXPECT_EQ(searches, 0);
+    EXPECT_EQ(variants, 1);
+    frmDetRigVxx::setModalRunner({});
     // the card made editable: F2 asks for articles, F3 opens the customer search
     w->SSTab1->setCurrentIndex(1);
     w->AbilitaModifica();
@@ -120,10 +125,13 @@ TEST_F(JobsTest, ToolsOfLaterWorkSayTheyAreNotAvailable)
         for (int t = 0; t < band.ToolCount(); ++t) {
             ui::Tool &tool = band.Tools(t);
             // "Inversione" is built (JobsInversionTest), so are "Calcola" and "Calcola Prezzi Acq."
-            // (JobsTotalsTest), "Totali" (JobsTotalsWindowTest) and "Lavorazioni" (ProcessingSheetTest)
+            // (JobsTotalsTest), "Totali" (JobsTotalsWindowTest), "Lavorazioni" (ProcessingSheetTest),
+            // "Dettaglio Riga" and "Back-Order" (JobRowWindowsTest)
             if (tool.ControlType() != ui::ButtonTool || !tool.Enabled() || tool.Name() == QLatin1String("Uscita") ||
                 (bar == w->ActiveBarPP && tool.Name() == QLatin1String("Inversione")) ||
                 (bar == w->ActiveBarPP && tool.Name() == QLatin1String("Lavorazioni")) ||
+                (bar == w->ActiveBarPP && tool.Name() == QLatin1String("Dettaglio Riga")) ||
+                (bar == w->ActiveBarPP && tool.Name() == QLatin1String("Back-Order")) ||
                 ((bar == w->ActiveBar22 || bar == w->ActiveBar21) && tool.Name() == QLatin1String("Calcola")) ||
                 (bar == w->ActiveBar21 &&
                  (tool.Name() == QLatin1String("Calcola Prezzi Acq.") || tool.Name() == QLatin1String("Totali"))))
@@ -150,7 +158,7 @@ TEST_F(JobsTest, ToolsOfLaterWorkSayTheyAreNotAvailable)
         prompt.clear();
         ++answered;
     }
-    EXPECT_GE(answered, 26);
+    EXPECT_GE(answered, 24);
     EXPECT_FALSE(w->unloaded());
     EXPECT_EQ(w->DatMov->Recordset()->Source(), source);
     EXPECT_EQ(w->SSTab1->currentIndex(), 1);

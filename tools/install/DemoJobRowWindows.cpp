@@ -18,9 +18,9 @@ void seedDemoJobRowWindows(const std::function<std::shared_ptr<db::Session>(cons
     const QString heads = QStringLiteral("tbCom") + yy;
     const QString lines = QStringLiteral("tbComm") + yy;
     const QString description = QStringLiteral("DETTAGLIO RIGHE - TELAIO SU MISURA");
-    if (install::demoFirstCell(*commesse,
-                               QStringLiteral("SELECT COUNT(*) FROM ") + heads + QStringLiteral(" WHERE DESCRIZIONE = ?"),
-                               {description})
+    if (install::demoFirstCell(
+            *commesse, QStringLiteral("SELECT COUNT(*) FROM ") + heads + QStringLiteral(" WHERE DESCRIZIONE = ?"),
+            {description})
             .toInt() > 0)
         return;
 
@@ -50,8 +50,8 @@ void seedDemoJobRowWindows(const std::function<std::shared_ptr<db::Session>(cons
     auto moviment = open(company + QStringLiteral("MOVIMENT.mdf"));
     const QVariant order = install::demoFirstCell(*moviment, QStringLiteral("SELECT MIN(NUMERO_DOC) FROM tbMovOF"));
     if (!order.isNull()) {
-        const QVariant supplier =
-            install::demoFirstCell(*moviment, QStringLiteral("SELECT CODICE_CF FROM tbMovOF WHERE NUMERO_DOC = ?"), {order});
+        const QVariant supplier = install::demoFirstCell(
+            *moviment, QStringLiteral("SELECT CODICE_CF FROM tbMovOF WHERE NUMERO_DOC = ?"), {order});
         const db::QueryResult f = open(company + QStringLiteral("CLIENTI.mdf"))
                                       ->execute(QStringLiteral("SELECT INDIRIZZO, CAP, LOCALITA, PROVINCIA FROM "
                                                                "tbFornitori WHERE CODICE = ?"),
@@ -62,8 +62,9 @@ void seedDemoJobRowWindows(const std::function<std::shared_ptr<db::Session>(cons
                               {f.cells[0], f.cells[1], f.cells[2], f.cells[3], order});
     }
 
-    const db::QueryResult c = open(company + QStringLiteral("CLIENTI.mdf"))
-                                  ->execute(QStringLiteral("SELECT TOP(1) CODICE, NOMINATIVO FROM tbClienti ORDER BY CODICE"));
+    const db::QueryResult c =
+        open(company + QStringLiteral("CLIENTI.mdf"))
+            ->execute(QStringLiteral("SELECT TOP(1) CODICE, NOMINATIVO FROM tbClienti ORDER BY CODICE"));
     const int number = install::demoFirstCell(*commesse, QStringLiteral("SELECT MAX(NUMERO) FROM ") + heads +
                                                              QStringLiteral(" WHERE NUMERO < 9000"))
                            .toInt() +
@@ -86,11 +87,11 @@ void seedDemoJobRowWindows(const std::function<std::shared_ptr<db::Session>(cons
     commesse->execute(insert, {job, 1, QStringLiteral("A"), a.cells[1], a.cells[2], article, a.cells[3], 4.0, 0.0, 4.0,
                                20.0, 25.0, 100.0, 122.0, 0, order.isNull() ? QVariant(0) : order, 1200.0, 800.0, 3.0});
     // the processing line: 8 hours planned at 30 an hour
-    commesse->execute(insert, {job, 2, QStringLiteral("L"), QStringLiteral("SALD"),
-                               QStringLiteral("SALDATURA TELAIO"), 0, QStringLiteral("ORE"), 8.0, 8.0, 8.0, 30.0, 30.0,
-                               240.0, 292.8, 1, 0, QVariant(), QVariant(), QVariant()});
+    commesse->execute(insert, {job, 2, QStringLiteral("L"), QStringLiteral("SALD"), QStringLiteral("SALDATURA TELAIO"),
+                               0, QStringLiteral("ORE"), 8.0, 8.0, 8.0, 30.0, 30.0, 240.0, 292.8, 1, 0, QVariant(),
+                               QVariant(), QVariant()});
     // a free description line
     commesse->execute(insert, {job, 3, QStringLiteral("V"), QString(), QStringLiteral("TRASPORTO IN CANTIERE"), 0,
-                               QStringLiteral("N."), 1.0, 0.0, 1.0, 0.0, 50.0, 50.0, 61.0, 0, 0, QVariant(),
-                               QVariant(), QVariant()});
+                               QStringLiteral("N."), 1.0, 0.0, 1.0, 0.0, 50.0, 50.0, 61.0, 0, 0, QVariant(), QVariant(),
+                               QVariant()});
 }

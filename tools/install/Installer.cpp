@@ -594,8 +594,7 @@ QString createInstallation(const InstallOptions &options, QMap<QString, QString>
         if (o.demo)
             seedDemoJobTotals([&](const QString &file) { return openCatalogue(o, storedRoot(o) + file); }, o.years);
         if (o.demo)
-            seedDemoJobRowWindows([&](const QString &file) { return openCatalogue(o, storedRoot(o) + file); },
-                                  o.years);
+            seedDemoJobRowWindows([&](const QString &file) { return openCatalogue(o, storedRoot(o) + file); }, o.years);
         if (o.demo)
             seedDemoAnalyticYear(*openCatalogue(o, storedRoot(o) + QStringLiteral("DITTE\\DITTA001\\CONTABPN.mdf")),
                                  *openCatalogue(o, storedRoot(o) + QStringLiteral("DITTE\\DITTA001\\CONTAB.mdf")),

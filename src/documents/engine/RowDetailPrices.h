@@ -15,26 +15,26 @@
 struct RowDetailInput {
     int mode = 5;
     short noFatMlt = 0;
-    bool factorsEnabled = false;          // the first factor box can be edited
-    std::optional<double> factor1;        // blank: none
+    bool factorsEnabled = false;   // the first factor box can be edited
+    std::optional<double> factor1; // blank: none
     std::optional<double> factor2;
     std::optional<double> factor3;
-    double quantity = 0;                  // as shown
-    double unitPrice = 0;                 // as shown (PREZZ_SCONT)
-    double amount = 0;                    // as stored (PREZZ_VEND)
-    double currencyFactor = 1;            // VALUTA as shown
-    double formerCurrencyFactor = 1;      // VALUTA before the box was changed
-    double vatRate = 0;                   // CODICE_IVA as shown
-    int decimals = 2;                     // NumDecPrz
+    double quantity = 0;             // as shown
+    double unitPrice = 0;            // as shown (PREZZ_SCONT)
+    double amount = 0;               // as stored (PREZZ_VEND)
+    double currencyFactor = 1;       // VALUTA as shown
+    double formerCurrencyFactor = 1; // VALUTA before the box was changed
+    double vatRate = 0;              // CODICE_IVA as shown
+    int decimals = 2;                // NumDecPrz
 };
 
 struct RowDetailResult {
-    std::optional<double> quantity;       // QUANTITA, when the factors give it
-    double unitPrice = 0;                 // PREZZ_SCONT
-    double amount = 0;                    // PREZZ_VEND
-    double vatInclusive = 0;              // PREZZ_IVATO
-    bool clearDiscounts = false;          // SCON_RICAR, SCONTO1, SCONTO2, PREZZ_SCRC := 0
-    std::optional<double> purchasePrice;  // PREZZ_ACQU := the typed price (mode 4)
+    std::optional<double> quantity;      // QUANTITA, when the factors give it
+    double unitPrice = 0;                // PREZZ_SCONT
+    double amount = 0;                   // PREZZ_VEND
+    double vatInclusive = 0;             // PREZZ_IVATO
+    bool clearDiscounts = false;         // SCON_RICAR, SCONTO1, SCONTO2, PREZZ_SCRC := 0
+    std::optional<double> purchasePrice; // PREZZ_ACQU := the typed price (mode 4)
 };
 
 RowDetailResult rowDetailTotals(const RowDetailInput &in);

@@ -83,8 +83,9 @@ void CalcQtaLst(QScrollBar *arrow, ui::MaskEdBox *quantityBox, ui::MaskEdBox *pr
         ConnectionPtr connection;
         db::RecordsetPtr conf;
         QString file = QStringLiteral("SLT") + GCompanyFolder().PathDitta + QStringLiteral("ANNI.mdf");
-        if (ApriDBAdo(nullptr, nullptr, file, QStringLiteral("SELECT OPERAT1, OPERAT2, VALORE1, VALORE2, VALORE3 FROM tbConf1"),
-                      connection, conf) != 0)
+        if (ApriDBAdo(nullptr, nullptr, file,
+                      QStringLiteral("SELECT OPERAT1, OPERAT2, VALORE1, VALORE2, VALORE3 FROM tbConf1"), connection,
+                      conf) != 0)
             return;
         if (!conf || conf->Eof())
             throw PendingError{3021, QStringLiteral("tbConf1"), DizionMsg(5)};

@@ -40,7 +40,7 @@ double rowWindowField(const db::RecordsetPtr &rs, const QString &field)
 void showRowFlags(const QList<RowFlagBinding> &flags, const db::RecordsetPtr &rs)
 {
     for (const RowFlagBinding &f : flags) {
-        if (f.field.isEmpty())
+        if (f.field.isEmpty() || !rowWindowOnRow(rs) || rs->fields().indexOf(f.field) < 0)
             continue;
         const QSignalBlocker quiet(f.box);
         f.box->setChecked(rowWindowField(rs, f.field) != 0);
@@ -49,7 +49,7 @@ void showRowFlags(const QList<RowFlagBinding> &flags, const db::RecordsetPtr &rs
 
 void writeRowFlag(const RowFlagBinding &flag, const db::RecordsetPtr &rs)
 {
-    if (flag.field.isEmpty() || !rowWindowOnRow(rs))
+    if (flag.field.isEmpty() || !rowWindowOnRow(rs) || rs->fields().indexOf(flag.field) < 0)
         return;
     AggRecAdo(11, rs, flag.field, flag.box->isChecked() ? 1 : 0);
 }

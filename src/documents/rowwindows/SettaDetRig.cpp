@@ -60,8 +60,9 @@ bool SettaDetRig(frmDetRig &w, QWidget *host, QString &callerCode, ui::DataContr
         w.setWindowTitle(DizionMsg(1382));
         w.vrf->setText(callerCode);
         auto headValue = [&](const char *field) {
-            return rowWindowOnRow(head) && head->fields().indexOf(QLatin1String(field)) >= 0 ? head->value(QLatin1String(field))
-                                                                                         : QVariant();
+            return rowWindowOnRow(head) && head->fields().indexOf(QLatin1String(field)) >= 0
+                       ? head->value(QLatin1String(field))
+                       : QVariant();
         };
         if (callerCode == QLatin1String("10") && headValue("RITENUTA").toInt() != 0)
             w.vrf1->setText(QStringLiteral("RITENUTA"));
@@ -113,7 +114,7 @@ bool SettaDetRig(frmDetRig &w, QWidget *host, QString &callerCode, ui::DataContr
             w.LabelFattori->setText(DizionMsg(984));
             w.box(QStringLiteral("FATMLT1"))
                 ->setDataField(callerCode == QLatin1String("3002") ? QStringLiteral("PESOSP")
-                                                                     : QStringLiteral("PESONETTO"));
+                                                                   : QStringLiteral("PESONETTO"));
             w.box(QStringLiteral("FATMLT2"))->setDataField(QStringLiteral("TARA"));
             w.box(QStringLiteral("FATMLT3"))->setDataField(QString());
             w.box(QStringLiteral("FATMLT3"))->setEnabled(false);

@@ -275,9 +275,8 @@ frmDetRig::frmDetRig(QWidget *parent) : QDialog(parent)
     FrameConai = new QGroupBox(QStringLiteral("Co.Na.I."));
     FrameConai->setObjectName(QStringLiteral("FrameConai"));
     auto *cg = new QGridLayout(FrameConai);
-    const char *const conai[][2] = {{"QUANTITACONAI", "Q.tà Co.Na.I."},
-                                    {"CONTRIBCONAI", "Contrib. Co.Na.I."},
-                                    {"PREZZ_CONAI", "Totale Co.Na.I."}};
+    const char *const conai[][2] = {
+        {"QUANTITACONAI", "Q.tà Co.Na.I."}, {"CONTRIBCONAI", "Contrib. Co.Na.I."}, {"PREZZ_CONAI", "Totale Co.Na.I."}};
     for (int i = 0; i < 3; ++i) {
         cg->addWidget(new QLabel(QString::fromUtf8(conai[i][1])), 0, i);
         cg->addWidget(addBox(FrameConai, QString::fromLatin1(conai[i][0])), 1, i);
@@ -320,11 +319,11 @@ frmDetRig::frmDetRig(QWidget *parent) : QDialog(parent)
         const char *fallback;
         int mode;
         bool marks;
-    } numbers[] = {{"QUANTITA", "1", 5, true},      {"COLLPES", "1", -1, true},      {"FATMLT1", "1", 2, true},
-                   {"FATMLT2", "1", 2, true},       {"FATMLT3", "1", 2, true},       {"VALUTA", "1", 3, true},
-                   {"CODICE_IVA", "", 1, true},     {"PERC_IND", "0", -1, true},     {"PREZZ_SCONT", "0", 4, true},
-                   {"PREZZ_VEND", "0", -1, true},   {"PREZZ_IVATO", "0", -1, true},  {"PREZZ_SCRC", "0", -1, true},
-                   {"PREZZ_ORIG", "0", -1, false},  {"LISTT", "0", -1, false},       {"QUANTITACONAI", "0", -1, true},
+    } numbers[] = {{"QUANTITA", "1", 5, true},      {"COLLPES", "1", -1, true},     {"FATMLT1", "1", 2, true},
+                   {"FATMLT2", "1", 2, true},       {"FATMLT3", "1", 2, true},      {"VALUTA", "1", 3, true},
+                   {"CODICE_IVA", "", 1, true},     {"PERC_IND", "0", -1, true},    {"PREZZ_SCONT", "0", 4, true},
+                   {"PREZZ_VEND", "0", -1, true},   {"PREZZ_IVATO", "0", -1, true}, {"PREZZ_SCRC", "0", -1, true},
+                   {"PREZZ_ORIG", "0", -1, false},  {"LISTT", "0", -1, false},      {"QUANTITACONAI", "0", -1, true},
                    {"CONTRIBCONAI", "0", -1, true}, {"PREZZ_CONAI", "0", -1, true}};
     for (const auto &n : numbers) {
         ui::MaskEdBox *b = box(QString::fromLatin1(n.field));
@@ -339,8 +338,7 @@ frmDetRig::frmDetRig(QWidget *parent) : QDialog(parent)
     // the acquisition price refreshes the margin only
     connect(box(QStringLiteral("PREZZ_ORIG")), &ui::MaskEdBox::LostFocus, this, [this] { CalcTot1(); });
     connect(box(QStringLiteral("DATACONS")), &ui::MaskEdBox::Validate, this, [this](bool &cancel) {
-        if (box(QStringLiteral("DATACONS"))->DataChanged() &&
-            VerifData(*box(QStringLiteral("DATACONS")), 0, 0, 0) == 0)
+        if (box(QStringLiteral("DATACONS"))->DataChanged() && VerifData(*box(QStringLiteral("DATACONS")), 0, 0, 0) == 0)
             cancel = true;
     });
     for (const char *f : {"CODICE1", "VAR", "VAR1"}) {
@@ -359,12 +357,10 @@ frmDetRig::frmDetRig(QWidget *parent) : QDialog(parent)
     connect(box(QStringLiteral("NOMENCL")), &ui::MaskEdBox::LostFocus, this, [this] { nomenclatureLeft(); });
     connect(CmdFornitore, &QPushButton::clicked, this, [this] { CmdFornitore_Click(); });
     connect(CmdConto, &QPushButton::clicked, this, [this] { CmdConto_Click(); });
-    connect(CmdVar1, &QPushButton::clicked, this, [this] {
-        SeekXXX(QStringLiteral("Varianti Distinta"), this, DatMovv->Recordset(), QString());
-    });
-    connect(CmdVar2, &QPushButton::clicked, this, [this] {
-        SeekXXX(QStringLiteral("Varianti Distinta 2"), this, DatMovv->Recordset(), QString());
-    });
+    connect(CmdVar1, &QPushButton::clicked, this,
+            [this] { SeekXXX(QStringLiteral("Varianti Distinta"), this, DatMovv->Recordset(), QString()); });
+    connect(CmdVar2, &QPushButton::clicked, this,
+            [this] { SeekXXX(QStringLiteral("Varianti Distinta 2"), this, DatMovv->Recordset(), QString()); });
     connect(CmdCategoria, &QPushButton::clicked, this, [this] { SeekSettori(3, this, QStringLiteral("CODICE_CAT")); });
     connect(CheckOmag, &QCheckBox::clicked, this, [this] { CheckOmag_Click(); });
     for (QCheckBox *c : {CheckEscl, CheckNoProv, CheckNoFatt, CheckCarico, CheckSendd})
@@ -397,7 +393,8 @@ frmDetRig::frmDetRig(QWidget *parent) : QDialog(parent)
             if (codes.endsWith(u'2'))
                 box(QStringLiteral("CODDSVR"))->hide();
         }
-        IconList icons{QStringLiteral("Stampa,Print"), QStringLiteral("Accounting,Data"), QStringLiteral("Uscita,Exit")};
+        IconList icons{QStringLiteral("Stampa,Print"), QStringLiteral("Accounting,Data"),
+                       QStringLiteral("Uscita,Exit")};
         ActBarIco(ActiveBarPrc, QString(), icons, 0);
         DizionCmbBx(7, 0, Combo1);
         QString text;
@@ -519,9 +516,9 @@ void frmDetRig::CalcTot1()
         Label1->setToolTip(QStringLiteral("(") + rs->value(QStringLiteral("NUMERO")).toString() + QStringLiteral(")"));
         if (GOptions().NoFatMlt == 0) {
             double gross = 0;
-            for (const QString &f : {vrf->text() == QLatin1String("3002") ? QStringLiteral("PESOSP")
-                                                                         : QStringLiteral("PESONETTO"),
-                                    QStringLiteral("TARA")})
+            for (const QString &f :
+                 {vrf->text() == QLatin1String("3002") ? QStringLiteral("PESOSP") : QStringLiteral("PESONETTO"),
+                  QStringLiteral("TARA")})
                 if (rs->fields().indexOf(f) >= 0 && !rs->value(f).isNull())
                     gross += rs->value(f).toDouble();
             box(QStringLiteral("FATMLT3"))->setText(ui::displayText(gross));
@@ -546,7 +543,8 @@ void frmDetRig::refreshRow()
     currencyBefore_ = rowWindowField(DatMovv->Recordset(), QStringLiteral("VALUTA"));
     if (currencyBefore_ == 0)
         currencyBefore_ = 1;
-    if (const QVariant field = Combo1->property("field"); field.isValid() && rowWindowOnRow(DatMovv->Recordset()))
+    if (const QVariant field = Combo1->property("field"); field.isValid() && rowWindowOnRow(DatMovv->Recordset()) &&
+                                                          DatMovv->Recordset()->fields().indexOf(field.toString()) >= 0)
         Combo1->setCurrentIndex(DatMovv->Recordset()->value(field.toString()).toInt());
     CalcTot1();
 }
@@ -594,9 +592,8 @@ void frmDetRig::CmdFornitore_Click()
         causalType = head->value(QStringLiteral("TIPO_CAUS")).toString();
         partyKind = head->value(QStringLiteral("CLFR_CAUS")).toString();
     }
-    if (const auto seek =
-            windowRequest<void(const QString &, const QString &, const QString &, const QVariant &, const QVariant &,
-                               bool)>(QStringLiteral("SeekArtForn")))
+    if (const auto seek = windowRequest<void(const QString &, const QString &, const QString &, const QVariant &,
+                                             const QVariant &, bool)>(QStringLiteral("SeekArtForn")))
         seek(vrf->text(), causalType, partyKind, article, QStringLiteral("0"), true);
     refreshRow();
 }

@@ -124,5 +124,5 @@ private:
 // rows data control (its Tag the current record number), `header` its header data control;
 // the caller code may change from "602" to "5", the editable flag may turn false (a
 // fulfilled order row). True when the row was changed (the caption's "+").
-bool SettaDetRig(frmDetRig &window, QWidget *host, QString &callerCode, ui::DataControl *header,
-                 ui::DataControl *rows, bool &editable);
+bool SettaDetRig(frmDetRig &window, QWidget *host, QString &callerCode, ui::DataControl *header, ui::DataControl *rows,
+                 bool &editable);

@@ -92,16 +92,17 @@ frmDetRigBO::frmDetRigBO(QWidget *parent) : QDialog(parent)
                  r, 1);
     g->addWidget(new QLabel(QStringLiteral("Fornitore")), r, 2);
     auto *supplier = new QHBoxLayout;
-    supplier->addWidget(addBox(DatMovv, QStringLiteral("CODICE_CF"), QStringLiteral("CODICE_CF"), QString(), QString()));
+    supplier->addWidget(
+        addBox(DatMovv, QStringLiteral("CODICE_CF"), QStringLiteral("CODICE_CF"), QString(), QString()));
     CmdFornitore = new QPushButton(QStringLiteral("..."));
     CmdFornitore->setObjectName(QStringLiteral("CmdFornitore"));
     supplier->addWidget(CmdFornitore);
     g->addLayout(supplier, r, 3);
     ++r;
     g->addWidget(new QLabel(QStringLiteral("Data Consegna")), r, 0);
-    g->addWidget(addBox(DatMovv, QStringLiteral("DATACONS"), QStringLiteral("DATACONS"), QStringLiteral("##-##-##"),
-                        QString()),
-                 r, 1);
+    g->addWidget(
+        addBox(DatMovv, QStringLiteral("DATACONS"), QStringLiteral("DATACONS"), QStringLiteral("##-##-##"), QString()),
+        r, 1);
     g->addWidget(new QLabel(QStringLiteral("Variante 1-2")), r, 2);
     auto *variants = new QHBoxLayout;
     for (const char *f : {"VAR", "VAR1"})
@@ -123,8 +124,8 @@ frmDetRigBO::frmDetRigBO(QWidget *parent) : QDialog(parent)
     g->addWidget(addBox(DatMovv, QStringLiteral("TIPP"), QStringLiteral("TIPP"), QString(), QString()), r, 3);
     ++r;
     g->addWidget(new QLabel(QStringLiteral("Scheda Produzione")), r, 0);
-    g->addWidget(addBox(DatMovv, QStringLiteral("RIFSP"), QStringLiteral("RIFSP"), QString(), QStringLiteral("(RIFSP)")),
-                 r, 1);
+    g->addWidget(
+        addBox(DatMovv, QStringLiteral("RIFSP"), QStringLiteral("RIFSP"), QString(), QStringLiteral("(RIFSP)")), r, 1);
     g->addWidget(new QLabel(QStringLiteral("Q.tà-Articolo Prod.")), r, 2);
     ui::MaskEdBox *produced = addBox(DatMovv, QStringLiteral("QTAARTLAV"), QStringLiteral("QTAARTLAV"), QString(),
                                      QStringLiteral("(QTAARTLAV)"));
@@ -137,9 +138,10 @@ frmDetRigBO::frmDetRigBO(QWidget *parent) : QDialog(parent)
     auto *fg = new QGridLayout(Frame1);
     fg->addWidget(new QLabel(QStringLiteral("Data Ordine ..... Consegna")), 0, 0);
     auto *dates = new QHBoxLayout;
-    dates->addWidget(addBox(DatMov, QStringLiteral("OF.DATA"), QStringLiteral("DATA"), QStringLiteral("##-##-##"), QString()));
     dates->addWidget(
-        addBox(DatMov, QStringLiteral("OF.DATACONS"), QStringLiteral("DATACONS"), QStringLiteral("##-##-##"), QString()));
+        addBox(DatMov, QStringLiteral("OF.DATA"), QStringLiteral("DATA"), QStringLiteral("##-##-##"), QString()));
+    dates->addWidget(addBox(DatMov, QStringLiteral("OF.DATACONS"), QStringLiteral("DATACONS"),
+                            QStringLiteral("##-##-##"), QString()));
     fg->addLayout(dates, 0, 1);
     fg->addWidget(new QLabel(QStringLiteral("Numero / Bis")), 1, 0);
     auto *number = new QHBoxLayout;
@@ -173,7 +175,8 @@ frmDetRigBO::frmDetRigBO(QWidget *parent) : QDialog(parent)
         if (box(QStringLiteral("DATACONS"))->DataChanged() && VerifData(*box(QStringLiteral("DATACONS")), 0, 0, 0) == 0)
             cancel = true;
     });
-    connect(produced, &ui::MaskEdBox::Validate, this, [produced](bool &) { VerifNumMask(*produced, QStringLiteral("0")); });
+    connect(produced, &ui::MaskEdBox::Validate, this,
+            [produced](bool &) { VerifNumMask(*produced, QStringLiteral("0")); });
     connect(box(QStringLiteral("RIFOF")), &ui::MaskEdBox::LostFocus, this, [this] {
         // the reference left changed: the line is saved first, then the order read
         const db::RecordsetPtr rs = DatMovv->Recordset();
@@ -217,8 +220,15 @@ void frmDetRigBO::DisMask()
                 LabelDescrRow->show();
             // the order is read whenever the line names one
             if (const int order = rs->value(QStringLiteral("RIFOF")).toInt(); order != 0) {
-                QueryDB2(DatMov, QStringLiteral("tbMovOF"), QStringLiteral("NUMERO_DOC = ?"), QString(), {order});
-                const db::RecordsetPtr of = DatMov->Recordset();
+                ConnectionPtr connection;
+                db::RecordsetPtr of;
+                QString file = GCompanyFolder().PathDitta + QStringLiteral("MOVIMENT.mdf");
+                if (ApriDBAdo(
+                        this, DatMov, file,
+                        QStringLiteral("SELECT NOMIN_CF, INDIRIZ_CF, CAP_CF, LOCALIT_CF, PROVINC_CF, CNC, RUNDOC, "
+                                       "DATA, DATACONS, NUMERO, NUMEROBIS FROM tbMovOF WHERE NUMERO_DOC = ?"),
+                        connection, of, {order}) != 0)
+                    return;
                 if (of && !of->Eof()) {
                     VisNominativo(DatMov, TextFornitore, 37, QString());
                     Combo1->setCurrentIndex(Combo1->findText(of->value(QStringLiteral("CNC")).toString().trimmed()));
@@ -228,7 +238,8 @@ void frmDetRigBO::DisMask()
                 }
             }
         }
-        if (const db::RecordsetPtr of = DatMov->Recordset(); of && of->State() == db::adStateOpen && of->RecordCount() > 0) {
+        if (const db::RecordsetPtr of = DatMov->Recordset();
+            of && of->State() == db::adStateOpen && of->RecordCount() > 0) {
             of->MoveFirst();
             of->MovePrevious();
         }
@@ -243,9 +254,9 @@ void frmDetRigBO::CmdFornitore_Click()
         return;
     const QVariant article = rs->value(QStringLiteral("NUMERO"));
     if (article.toInt() > 0) {
-        QWidget *host = GWindows().Finestre.item(property("Tag").toString() == QLatin1String("3001")
-                                                     ? QStringLiteral("Tremilauno")
-                                                     : QStringLiteral("Tremila"));
+        QWidget *host =
+            GWindows().Finestre.item(property("Tag").toString() == QLatin1String("3001") ? QStringLiteral("Tremilauno")
+                                                                                         : QStringLiteral("Tremila"));
         QString causalType, partyKind;
         if (host)
             if (auto *header = host->findChild<ui::DataControl *>(QStringLiteral("DatMov"));
@@ -256,9 +267,8 @@ void frmDetRigBO::CmdFornitore_Click()
                 if (head->fields().indexOf(QStringLiteral("CLFR_CAUS")) >= 0)
                     partyKind = head->value(QStringLiteral("CLFR_CAUS")).toString();
             }
-        if (const auto seek =
-                windowRequest<void(const QString &, const QString &, const QString &, const QVariant &, const QVariant &,
-                                   bool)>(QStringLiteral("SeekArtForn")))
+        if (const auto seek = windowRequest<void(const QString &, const QString &, const QString &, const QVariant &,
+                                                 const QVariant &, bool)>(QStringLiteral("SeekArtForn")))
             seek(property("Tag").toString(), causalType, partyKind, article, QStringLiteral("0"), true);
     } else {
         SeekCF(QStringLiteral("F"), QStringLiteral("3020"));
@@ -307,8 +317,7 @@ void frmDetRigBO::showModal()
     RowWindowModal<frmDetRigBO>::show(*this);
 }
 
-void ApriMovOF(frmDetRigBO &w, const QString &callerCode, ui::DataControl *rows, ui::DataControl *header,
-               bool editable)
+void ApriMovOF(frmDetRigBO &w, const QString &callerCode, ui::DataControl *rows, ui::DataControl *header, bool editable)
 {
     Q_UNUSED(header);
     if (!rowWindowHasCurrentRow(rows))

@@ -38,9 +38,9 @@ public:
     QLabel *Label2;             // "Descrizione ..."
     QLabel *LabelDescrRow;      // "Riga di descrizione ..."
     QPushButton *CmdFornitore;
-    QGroupBox *Frame1;          // " Back-Order "
-    QComboBox *Combo1;          // CNC
-    QCheckBox *CheckEvaso;      // RUNDOC
+    QGroupBox *Frame1;     // " Back-Order "
+    QComboBox *Combo1;     // CNC
+    QCheckBox *CheckEvaso; // RUNDOC
     QPlainTextEdit *TextFornitore;
 
     // The line's boxes by column (RIFOF, CODICE_CF, DATACONS, VAR, VAR1, NOTE, NOTE1,

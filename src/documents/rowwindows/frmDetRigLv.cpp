@@ -218,7 +218,8 @@ frmDetRigLv::frmDetRigLv(QWidget *parent) : QDialog(parent)
     MaskValore = new ui::MaskEdBox(this);
     MaskValore->setObjectName(QStringLiteral("MaskValore"));
     MaskValore->setText(QStringLiteral("0"));
-    MaskValore->setToolTipText(QStringLiteral("Inserire valore di Tempo/Costo ... (per avanzare lavorazione del centro)"));
+    MaskValore->setToolTipText(
+        QStringLiteral("Inserire valore di Tempo/Costo ... (per avanzare lavorazione del centro)"));
     connect(MaskValore, &ui::MaskEdBox::Validate, this,
             [this](bool &) { VerifNumMask(*MaskValore, QStringLiteral("0")); });
     book->addWidget(MaskValore, 1, 0);
@@ -264,7 +265,8 @@ frmDetRigLv::frmDetRigLv(QWidget *parent) : QDialog(parent)
             MaskValore->setFocus();
     });
     connect(CmdOper, &QPushButton::clicked, this, [this] {
-        if (const auto chooseOperator = windowRequest<void(int, QWidget *, const db::RecordsetPtr &)>(QStringLiteral("OperProduz")))
+        if (const auto chooseOperator =
+                windowRequest<void(int, QWidget *, const db::RecordsetPtr &)>(QStringLiteral("OperProduz")))
             chooseOperator(2, this, DatMovv->Recordset());
         DisOper();
     });
@@ -428,7 +430,8 @@ void frmDetRigLv::Combo1_Click(int index)
 {
     atRoutineBoundary(QStringLiteral("Sect. Combo1_Click()"), [&] {
         const db::RecordsetPtr rs = DatMovv->Recordset();
-        if (lvQuoteOr602(vrf->text()) || !rowWindowOnRow(rs) || index == int(rowWindowField(rs, QStringLiteral("STATO"))))
+        if (lvQuoteOr602(vrf->text()) || !rowWindowOnRow(rs) ||
+            index == int(rowWindowField(rs, QStringLiteral("STATO"))))
             return;
         markBooked();
         if (index == 0 && ui::MsgBox(DizionMsg(685), ui::vbYesNo | ui::vbQuestion, zavroTitle) != ui::vbYes) {

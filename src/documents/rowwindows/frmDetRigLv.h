@@ -35,25 +35,25 @@ public:
 
     ui::DataControl *DatMovv;
     ui::DataControl *DatOper;
-    QLineEdit *vrf;              // caller code
-    QLabel *LabelCentro;         // CODCENTRO
-    QLabel *LabelDescr;          // DESCRIZION
-    ui::MaskEdBox *TextOper;     // CODICE_OPER
-    QLineEdit *TextNomeOper;     // the operator's name
+    QLineEdit *vrf;          // caller code
+    QLabel *LabelCentro;     // CODCENTRO
+    QLabel *LabelDescr;      // DESCRIZION
+    ui::MaskEdBox *TextOper; // CODICE_OPER
+    QLineEdit *TextNomeOper; // the operator's name
     QPushButton *CmdOper;
-    QComboBox *Combo1;           // the state (STATO)
-    QLabel *LabelPrev;           // "Preventivo"
-    QLineEdit *TextPrev;         // planned
-    QLabel *LabelCons;           // "Consuntivo"
-    ui::MaskEdBox *MaskCons;     // actual (COSTOCNS or TEMPOCNS)
-    ui::MaskEdBox *MaskValore;   // the value to book
+    QComboBox *Combo1;         // the state (STATO)
+    QLabel *LabelPrev;         // "Preventivo"
+    QLineEdit *TextPrev;       // planned
+    QLabel *LabelCons;         // "Consuntivo"
+    ui::MaskEdBox *MaskCons;   // actual (COSTOCNS or TEMPOCNS)
+    ui::MaskEdBox *MaskValore; // the value to book
     QRadioButton *OptPiu;
     QRadioButton *OptMeno;
-    QCheckBox *CheckEnd;         // "END"
+    QCheckBox *CheckEnd; // "END"
     QPushButton *CmdBook;
-    QLabel *LabelMode;           // "T I M E"; its Tag property holds the mode
-    QFrame *BarPrev;             // planned bar
-    QFrame *BarCons;             // actual bar
+    QLabel *LabelMode; // "T I M E"; its Tag property holds the mode
+    QFrame *BarPrev;   // planned bar
+    QFrame *BarCons;   // actual bar
     QSlider *Slider1;
     QPushButton *CmdCdC;
     QPushButton *CmdConto;

@@ -96,12 +96,12 @@ frmDetRigVxx::frmDetRigVxx(QWidget *parent) : QDialog(parent)
         if (!changed())
             setWindowTitle(windowTitle() + QStringLiteral("+++"));
     });
-    connect(GridMovv, &ui::DataGrid::AfterColUpdate, this, [this](int) {
-        atRoutineBoundary(QString(), [&] { VerifGridEdt(*DatMovv, *GridMovv); });
-    });
+    connect(GridMovv, &ui::DataGrid::AfterColUpdate, this,
+            [this](int) { atRoutineBoundary(QString(), [&] { VerifGridEdt(*DatMovv, *GridMovv); }); });
     connect(GridMovv, &ui::DataGrid::KeyPress, GridMovv, [this](int &keyAscii) { VerifGrid(*GridMovv, keyAscii); });
     connect(GridMovv, &ui::DataGrid::Error, this, [](long dataError, int &response) {
-        if (dataError == 7007)
+        // the grid's own data error, and a value that is no number (the old one stays), are not shown
+        if (dataError == 7007 || dataError == 13)
             response = 0;
     });
     connect(DatMovv, &ui::DataControl::MoveComplete, this, [this](int reason) {
@@ -127,8 +127,13 @@ void frmDetRigVxx::DisMask()
         vxxColumns(GridMovv, 750);
         const int article = rs->value(QStringLiteral("NUMERO")).toInt();
         if (article != 0) {
-            QueryDB2(DatArt, QStringLiteral("tbArticoli"), QStringLiteral("NUMERO = ?"), QString(), {article});
-            const db::RecordsetPtr art = DatArt->Recordset();
+            const QString articles = GCompanyFolder().PathDitta + QStringLiteral("ARTICOLI.mdf");
+            ConnectionPtr connection;
+            db::RecordsetPtr art;
+            QString file = articles;
+            if (ApriDBAdo(this, DatArt, file, QStringLiteral("SELECT VARVAR FROM tbArticoli WHERE NUMERO = ?"),
+                          connection, art, {article}) != 0)
+                return;
             if (!art || art->Eof()) {
                 ui::setMousePointerDefault();
                 ui::MsgBox(DizionMsg(193), ui::vbInformation, zavroTitle);
@@ -137,13 +142,17 @@ void frmDetRigVxx::DisMask()
             db::RecordsetPtr names;
             QString nameField;
             if (art->value(QStringLiteral("VARVAR")).toInt() != 0) {
-                QueryDB2(DatVarAna, QStringLiteral("tbVarianti"), QString(), QStringLiteral("ORD, XXX"));
-                names = DatVarAna->Recordset();
+                QString shared = GFolders().PathAltro + QStringLiteral("VARIE.mdf");
+                if (ApriDBAdo(this, DatVarAna, shared, QStringLiteral("SELECT XXX FROM tbVarianti ORDER BY ORD, XXX"),
+                              connection, names) != 0)
+                    return;
                 nameField = QStringLiteral("XXX");
             } else {
-                QueryDB2(DatVarArt, QStringLiteral("tbVarianti"), QStringLiteral("NUMERO = ?"), QStringLiteral("ORD, VAR"),
-                         {article});
-                names = DatVarArt->Recordset();
+                file = articles;
+                if (ApriDBAdo(this, DatVarArt, file,
+                              QStringLiteral("SELECT VAR FROM tbVarianti WHERE NUMERO = ? ORDER BY ORD, VAR"),
+                              connection, names, {article}) != 0)
+                    return;
                 nameField = QStringLiteral("VAR");
             }
             if (names && names->RecordCount() != 0)
@@ -203,7 +212,8 @@ bool SettaDetRigVxx(frmDetRigVxx &w, QWidget *host, const QString &callerCode, u
         static const QStringList neverLocked = {QStringLiteral("15"),   QStringLiteral("60"),   QStringLiteral("400"),
                                                 QStringLiteral("402"),  QStringLiteral("2000"), QStringLiteral("2001"),
                                                 QStringLiteral("2002"), QStringLiteral("2003")};
-        if (!neverLocked.contains(callerCode) && header && rowWindowField(header->Recordset(), QStringLiteral("RUNDOC")) != 0)
+        if (!neverLocked.contains(callerCode) && header &&
+            rowWindowField(header->Recordset(), QStringLiteral("RUNDOC")) != 0)
             editable = false;
         w.vrf->setText(callerCode);
         w.setWindowTitle(DizionMsg(1438));
@@ -217,10 +227,11 @@ bool SettaDetRigVxx(frmDetRigVxx &w, QWidget *host, const QString &callerCode, u
         if (ApriDBAdo(&w, w.DatArt, file, QStringLiteral("SELECT TOP(0) NUMERO FROM tbArticoli"), connection, rs) != 0)
             return;
         QString shared = GFolders().PathAltro + QStringLiteral("VARIE.mdf");
-        if (ApriDBAdo(&w, w.DatVarAna, shared, QStringLiteral("SELECT TOP(0) CODICE FROM tbVarianti"), connection, rs) !=
-            0)
+        if (ApriDBAdo(&w, w.DatVarAna, shared, QStringLiteral("SELECT TOP(0) CODICE FROM tbVarianti"), connection,
+                      rs) != 0)
             return;
-        if (ApriDBAdo(&w, w.DatVarArt, file, QStringLiteral("SELECT TOP(0) CODICE FROM tbVarianti"), connection, rs) != 0)
+        if (ApriDBAdo(&w, w.DatVarArt, file, QStringLiteral("SELECT TOP(0) CODICE FROM tbVarianti"), connection, rs) !=
+            0)
             return;
         const db::RecordsetPtr lines = rows->Recordset();
         const QVariant here = lines->Bookmark();
