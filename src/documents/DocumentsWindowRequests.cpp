@@ -4,6 +4,7 @@
 #include "documents/DocumentPurge.h"
 #include "documents/DocumentWindowRefresh.h"
 #include "documents/RowStateTools.h"
+#include "documents/headerdialogs/frmPrdPODT.h"
 #include "documents/rowwindows/frmDetRig.h"
 #include "documents/rowwindows/frmDetRigBO.h"
 #include "documents/rowwindows/frmDetRigLv.h"
@@ -47,5 +48,11 @@ ZAVRO_WINDOW_REQUESTS(zavro_documents)
         [](QWidget *host, const QString &caller, ui::DataControl *rows, ui::DataControl *header, bool editable) {
             const auto w = std::make_unique<frmDetRigBO>(host);
             ApriMovOF(*w, caller, rows, header, editable);
+        });
+    // the transport data of a header (the host's header data control); true when a value changed
+    declareWindowRequest<bool(QWidget *, int, ui::DataControl *, bool &)>(
+        QStringLiteral("SettaDatiTrasp"), [](QWidget *host, int caller, ui::DataControl *header, bool &editable) {
+            const auto w = std::make_unique<frmPrdPODT>(host);
+            return SettaDatiTrasp(*w, caller, header, editable);
         });
 }

@@ -56,3 +56,13 @@ void openJobLineBackOrder(frmComm &w)
             QStringLiteral("ApriMovOF")))
         show(&w, w.vrf->text(), w.DatMovv, w.DatMov, !w.CheckEvs->isChecked());
 }
+
+void openJobTransportData(frmComm &w)
+{
+    const auto show = windowRequest<bool(QWidget *, int, ui::DataControl *, bool &)>(QStringLiteral("SettaDatiTrasp"));
+    if (!show)
+        return;
+    bool editable = jobLinesEditable(w);
+    if (show(&w, w.vrf->text().toInt(), w.DatMov, editable))
+        markJobForRecompute(w);
+}

@@ -13,3 +13,5 @@ bool jobLinesEditable(const frmComm &window);
 void openJobLineDetailOf(frmComm &window);
 void openJobLineVariants(frmComm &window);
 void openJobLineBackOrder(frmComm &window);
+// "Dati Trasp.": the transport data of the job's header; a change presses "Ricalcolo Mov.to".
+void openJobTransportData(frmComm &window);

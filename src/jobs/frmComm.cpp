@@ -474,8 +474,8 @@ frmComm::frmComm(QWidget *parent) : WorkWindow(QStringLiteral("frmComm"), QStrin
     // The commands of the jobs' own work are not built yet: their tools and buttons say so.
     // "Calcola" sums the listed jobs (main tools) and recomputes the job on the card.
     toolsNotAvailable(ActiveBar22, {QStringLiteral("Calcola")});
-    toolsNotAvailable(ActiveBar21,
-                      {QStringLiteral("Calcola"), QStringLiteral("Calcola Prezzi Acq."), QStringLiteral("Totali")});
+    toolsNotAvailable(ActiveBar21, {QStringLiteral("Calcola"), QStringLiteral("Calcola Prezzi Acq."),
+                                    QStringLiteral("Totali"), QStringLiteral("Dati Trasp.")});
     toolsNotAvailable(ActiveBar23);
     connect(ActiveBar22, &ui::CommandBar::ToolClick, this, [this](ui::Tool *tool) {
         if (tool->Name() == QLatin1String("Calcola"))
@@ -488,6 +488,8 @@ frmComm::frmComm(QWidget *parent) : WorkWindow(QStringLiteral("frmComm"), QStrin
             CalcPrzAcq();
         else if (tool->Name() == QLatin1String("Totali"))
             VisTotali(headerLocked());
+        else if (tool->Name() == QLatin1String("Dati Trasp."))
+            openJobTransportData(*this);
     });
     // The destinations list and the non-conformity registration are not built yet.
     buttonsNotAvailable({Command8, Command1});
