@@ -153,7 +153,15 @@ CREATE TABLE tbCom{yy} (
   NUMCOLLI FLOAT DEFAULT 0,
   COLLPES FLOAT DEFAULT 0,
   PESO FLOAT DEFAULT 0,
-  TARA FLOAT DEFAULT 0
+  TARA FLOAT DEFAULT 0,
+  -- the accounting data of the job: the packaging levy exemption, no stock movement, advance,
+  -- allowance, deposit and its date
+  ESENCONAI FLOAT DEFAULT 0,
+  NOMOVMAG SMALLINT DEFAULT 0,
+  ACCONTO FLOAT DEFAULT 0,
+  ABBUONO FLOAT DEFAULT 0,
+  CAPARRA FLOAT DEFAULT 0,
+  DATACAP NVARCHAR(8)
 );
 CREATE TABLE tbComm{yy} (
   SQZ INT IDENTITY(1,1) PRIMARY KEY,
@@ -408,7 +416,15 @@ CREATE TABLE tbPrv{yy} (
   NUMCOLLI FLOAT DEFAULT 0,
   COLLPES FLOAT DEFAULT 0,
   PESO FLOAT DEFAULT 0,
-  TARA FLOAT DEFAULT 0
+  TARA FLOAT DEFAULT 0,
+  -- the accounting data of the job: the packaging levy exemption, no stock movement, advance,
+  -- allowance, deposit and its date
+  ESENCONAI FLOAT DEFAULT 0,
+  NOMOVMAG SMALLINT DEFAULT 0,
+  ACCONTO FLOAT DEFAULT 0,
+  ABBUONO FLOAT DEFAULT 0,
+  CAPARRA FLOAT DEFAULT 0,
+  DATACAP NVARCHAR(8)
 );
 CREATE TABLE tbPrvv{yy} (
   SQZ INT IDENTITY(1,1) PRIMARY KEY,

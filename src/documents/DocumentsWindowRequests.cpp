@@ -4,6 +4,7 @@
 #include "documents/DocumentPurge.h"
 #include "documents/DocumentWindowRefresh.h"
 #include "documents/RowStateTools.h"
+#include "documents/headerdialogs/frmPrdPODC.h"
 #include "documents/headerdialogs/frmPrdPODT.h"
 #include "documents/rowwindows/frmDetRig.h"
 #include "documents/rowwindows/frmDetRigBO.h"
@@ -54,5 +55,15 @@ ZAVRO_WINDOW_REQUESTS(zavro_documents)
         QStringLiteral("SettaDatiTrasp"), [](QWidget *host, int caller, ui::DataControl *header, bool &editable) {
             const auto w = std::make_unique<frmPrdPODT>(host);
             return SettaDatiTrasp(*w, caller, header, editable);
+        });
+    // the accounting data of a header, with the host's rows, their count, the editable flag and
+    // how the host rewrites its rows' VAT; true when the header or the rows changed
+    declareWindowRequest<bool(QWidget *, int, ui::DataControl *, ui::DataControl *, int, bool,
+                              const std::function<bool(const QVariant &, double, double)> &)>(
+        QStringLiteral("SettaDatiCont"),
+        [](QWidget *host, int caller, ui::DataControl *header, ui::DataControl *rows, int rowCount, bool editable,
+           const std::function<bool(const QVariant &, double, double)> &rewrite) {
+            const auto w = std::make_unique<frmPrdPODC>(host);
+            return SettaDatiCont(*w, host, caller, header, rows, rowCount, editable, rewrite);
         });
 }

@@ -1,8 +1,10 @@
 #include "jobs/JobLineWindows.h"
 
+#include "core/ErrorBox.h"
 #include "core/GlobalOptions.h"
 #include "core/WindowRequests.h"
 #include "jobs/WorkCentreLines.h"
+#include "jobs/engine/JobLinesVat.h"
 #include "jobs/frmComm.h"
 #include "platform/ui/CommandBar.h"
 #include "platform/ui/DataControl.h"
@@ -65,4 +67,38 @@ void openJobTransportData(frmComm &w)
     bool editable = jobLinesEditable(w);
     if (show(&w, w.vrf->text().toInt(), w.DatMov, editable))
         markJobForRecompute(w);
+}
+
+void openJobAccountingData(frmComm &w)
+{
+    const auto show = windowRequest<bool(QWidget *, int, ui::DataControl *, ui::DataControl *, int, bool,
+                                         const std::function<bool(const QVariant &, double, double)> &)>(
+        QStringLiteral("SettaDatiCont"));
+    if (!show)
+        return;
+    const db::RecordsetPtr lines = w.DatMovv->Recordset();
+    const int rowCount = lines && lines->State() == db::adStateOpen ? int(lines->RecordCount()) : 0;
+    const std::function<bool(const QVariant &, double, double)> rewrite = [&w](const QVariant &code, double rate,
+                                                                               double nonDeductible) {
+        return w.rewriteLinesVat(code, rate, nonDeductible);
+    };
+    if (show(&w, 3000, w.DatMov, w.DatMovv, rowCount, jobLinesEditable(w), rewrite))
+        markJobForRecompute(w);
+}
+
+bool frmComm::rewriteLinesVat(const QVariant &code, double rate, double nonDeductible)
+{
+    if (!headerLocked() || !lockConnection_)
+        return false;
+    const db::RecordsetPtr lines = DatMovv->Recordset();
+    if (lines && lines->State() == db::adStateOpen && lines->EditMode() != db::adEditNone)
+        lines->Update();
+    try {
+        applyVatToJobLines(*lockConnection_, TBComm, cardJob_, code, rate, nonDeductible);
+    } catch (const std::exception &e) {
+        reportLockedLines(e, QStringLiteral("DBCombo4_Click()"));
+        return false;
+    }
+    ElabVis(QString());
+    return true;
 }

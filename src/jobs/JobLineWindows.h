@@ -15,3 +15,5 @@ void openJobLineVariants(frmComm &window);
 void openJobLineBackOrder(frmComm &window);
 // "Dati Trasp.": the transport data of the job's header; a change presses "Ricalcolo Mov.to".
 void openJobTransportData(frmComm &window);
+// "Dati Cont.": the accounting data of the job's header; a change presses "Ricalcolo Mov.to".
+void openJobAccountingData(frmComm &window);

@@ -475,7 +475,8 @@ frmComm::frmComm(QWidget *parent) : WorkWindow(QStringLiteral("frmComm"), QStrin
     // "Calcola" sums the listed jobs (main tools) and recomputes the job on the card.
     toolsNotAvailable(ActiveBar22, {QStringLiteral("Calcola")});
     toolsNotAvailable(ActiveBar21, {QStringLiteral("Calcola"), QStringLiteral("Calcola Prezzi Acq."),
-                                    QStringLiteral("Totali"), QStringLiteral("Dati Trasp.")});
+                                    QStringLiteral("Totali"), QStringLiteral("Dati Trasp."),
+                                    QStringLiteral("Dati Cont.")});
     toolsNotAvailable(ActiveBar23);
     connect(ActiveBar22, &ui::CommandBar::ToolClick, this, [this](ui::Tool *tool) {
         if (tool->Name() == QLatin1String("Calcola"))
@@ -490,6 +491,8 @@ frmComm::frmComm(QWidget *parent) : WorkWindow(QStringLiteral("frmComm"), QStrin
             VisTotali(headerLocked());
         else if (tool->Name() == QLatin1String("Dati Trasp."))
             openJobTransportData(*this);
+        else if (tool->Name() == QLatin1String("Dati Cont."))
+            openJobAccountingData(*this);
     });
     // The destinations list and the non-conformity registration are not built yet.
     buttonsNotAvailable({Command8, Command1});

@@ -193,6 +193,9 @@ public:
     void CalcPrzAcq();
     // A header is held for editing by this window.
     bool headerLocked() const { return lockFlag_ != 0; }
+    // A VAT code applied to every line of the held job, in the header's transaction: all lines
+    // or, with a line held elsewhere (its holder named), none; the lines are read again.
+    bool rewriteLinesVat(const QVariant &code, double rate, double nonDeductible);
 
     // The band and tool of the caller's toolbar that a `Tag` and kind hold while open.
     QList<MainTool> toolsToEnable() const override;

@@ -2,13 +2,18 @@
 // SU MISURA": the transport data ("Dati Trasp.") bind for a job exactly its delivery time,
 // carriage terms, means of transport, shipment, delivery terms, guarantee, packages, weights
 // and the automatic packages flag; the carriers, times, stamps and the warehouse causal stay
-// disabled whatever the means of transport; a change marks the job for recalculation and is
-// saved with the job.
+// disabled whatever the means of transport. The accounting data ("Dati Cont.") bind the VAT
+// code and rates, forced rate, counterpart, currency, levy exemption and the amounts; a VAT
+// code rewrites every line or, with a line held on another workstation, none. A change marks
+// the job for recalculation and is saved with the job.
 
 #include "JobsFixture.h"
 
 #include "core/Messages.h"
+#include "core/RecordLocks.h"
+#include "documents/headerdialogs/frmPrdPODC.h"
 #include "documents/headerdialogs/frmPrdPODT.h"
+#include "platform/db/Connection.h"
 #include "platform/ui/DataControl.h"
 #include "platform/ui/MaskEdBox.h"
 #include "platform/ui/TestPrompt.h"
@@ -16,6 +21,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QTabWidget>
 
@@ -34,6 +40,12 @@ struct TransportRunner {
     ~TransportRunner() { frmPrdPODT::setModalRunner({}); }
 };
 
+void rowKeyEscape(QWidget &w)
+{
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(&w, &press);
+}
+
 void headerTypeAndLeave(ui::MaskEdBox *box, const QString &text)
 {
     QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
@@ -43,6 +55,37 @@ void headerTypeAndLeave(ui::MaskEdBox *box, const QString &text)
     QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
     QCoreApplication::sendEvent(box, &out);
 }
+
+struct AccountingRunner {
+    explicit AccountingRunner(std::function<void(frmPrdPODC &)> runner)
+    {
+        frmPrdPODC::setModalRunner(std::move(runner));
+    }
+    ~AccountingRunner() { frmPrdPODC::setModalRunner({}); }
+};
+
+// Another workstation holding a row.
+struct HeaderOtherWorkstation {
+    ConnectionPtr connection = std::make_shared<db::Connection>();
+    db::RecordsetPtr held;
+    short flag = 0;
+    explicit HeaderOtherWorkstation(const QString &connectionString)
+    {
+        connection->Open(connectionString);
+        connection->Execute(QStringLiteral("SET LOCK_TIMEOUT 0"));
+    }
+    ~HeaderOtherWorkstation() { release(); }
+    int hold(const QString &statement, const QVariant &key)
+    {
+        return BlockRdAdoXX(connection, held, statement, flag, {key});
+    }
+    void release()
+    {
+        if (flag != 0 && connection->inTransaction())
+            connection->RollbackTrans();
+        flag = 0;
+    }
+};
 
 } // namespace
 
@@ -63,6 +106,20 @@ protected:
     static ui::Tool &tool(ui::CommandBar *bar, const char *name)
     {
         return bar->Bands(QStringLiteral("Principale")).Tools(QLatin1String(name));
+    }
+    // The job's lines: key, VAT rate, code and non-deductible share.
+    QList<QVariantList> lineVat()
+    {
+        QList<QVariantList> rows;
+        const db::QueryResult r =
+            run(commesse(),
+                QStringLiteral("SELECT l.SQZ, l.CODICE_IVA, l.ALIQCOD, l.PERC_IND FROM tbComm26 l INNER JOIN tbCom26 h "
+                               "ON h.NUMERO_DOC = l.NUMERO_DOC WHERE h.DESCRIZIONE = ? ORDER BY l.SQZ"),
+                {headerJob});
+        for (int i = 0; i < r.rowCount; ++i)
+            rows << QVariantList{r.cells[i * 4], r.cells[i * 4 + 1].toString().trimmed(), r.cells[i * 4 + 2].toInt(),
+                                 r.cells[i * 4 + 3].toDouble()};
+        return rows;
     }
 };
 
@@ -154,4 +211,108 @@ TEST_F(JobHeaderDialogsTest, AReadOnlyJobsTransportDataCannotBeChanged)
     EXPECT_FALSE(anyEnabled);
     EXPECT_FALSE(tool(w->ActiveBar22, "Ricalcolo Mov.to").Checked());
     EXPECT_TRUE(prompt.texts().isEmpty()) << prompt.describe().toStdString();
+}
+
+TEST_F(JobHeaderDialogsTest, TheAccountingDataOfAJob)
+{
+    ui::TestPrompt prompt;
+    run(commesse(), QStringLiteral("UPDATE tbCom26 SET CEE = 1 WHERE DESCRIZIONE = ?"), {headerJob});
+    frmComm *w = openJob(true);
+    ASSERT_NE(w, nullptr) << prompt.describe().toStdString();
+    ASSERT_TRUE(w->headerLocked());
+    tool(w->ActiveBar22, "Ricalcolo Mov.to").setChecked(false);
+    const QList<QVariantList> before = lineVat();
+    ASSERT_EQ(before.size(), 3);
+    {
+        AccountingRunner runner([&](frmPrdPODC &d) {
+            EXPECT_EQ(d.windowTitle(), DizionMsg(1432));
+            const QList<std::pair<const char *, const char *>> bound = {
+                {"Text1", "ALIQCOD"},         {"Text2", "PERC_IVA"},      {"Text3", "PERC_IND"},
+                {"MaskEdBox25", "PCPART"},    {"MaskEdBox350", "VALUTA"}, {"MaskEdBox351", "CAMBIO"},
+                {"MaskEdBox38", "ESENCONAI"}, {"MaskEdBox26", "BOLLI"},   {"MaskEdBox31", "INCASSO"},
+                {"MaskEdBox32", "VARIE"},     {"MaskEdBox3", "SPEDIZ"},   {"MaskEdBox34", "IMBALLO"},
+                {"MaskEdBox35", "ACCONTO"},   {"MaskEdBox36", "ABBUONO"}, {"MaskEdBox4", "CAPARRA"},
+                {"MaskEdBox5", "DATACAP"}};
+            for (const auto &[name, field] : bound) {
+                SCOPED_TRACE(name);
+                EXPECT_EQ(d.box(QLatin1String(name))->DataField(), QLatin1String(field));
+                EXPECT_TRUE(d.box(QLatin1String(name))->isEnabled());
+            }
+            EXPECT_TRUE(d.box(QStringLiteral("Text5"))->DataField().isEmpty());
+            for (QWidget *c : std::initializer_list<QWidget *>{d.DBCombo4, d.Check13, d.Command1, d.Command2})
+                EXPECT_TRUE(c->isEnabled()) << c->objectName().toStdString();
+            for (QWidget *c : std::initializer_list<QWidget *>{d.Check1, d.Check7, d.Check5, d.Check4, d.Check3,
+                                                               d.Check69, d.Check8, d.Check15, d.Command3})
+                EXPECT_FALSE(c->isEnabled()) << c->objectName().toStdString();
+            // an EU job: the Intrastat causal is editable
+            EXPECT_TRUE(d.DBCombo6->isEnabled());
+            // the close box does not close the dialog
+            d.close();
+            EXPECT_TRUE(d.isVisible());
+            // a VAT code on a job with lines asks 1007 "?" and rewrites every line
+            prompt.answer(ui::vbYes);
+            const int reduced = d.DBCombo4->findData(2);
+            ASSERT_GE(reduced, 0);
+            d.DBCombo4->setCurrentIndex(reduced);
+            d.DBCombo4_Click(reduced);
+            EXPECT_EQ(prompt.texts(), QStringList{DizionMsg(1007) + QStringLiteral("?")});
+            EXPECT_TRUE(d.changed());
+            rowKeyEscape(d);
+        });
+        tool(w->ActiveBar21, "Dati Cont.").Click();
+    }
+    EXPECT_TRUE(tool(w->ActiveBar22, "Ricalcolo Mov.to").Checked());
+    EXPECT_EQ(w->DatMov->Recordset()->value(QStringLiteral("ALIQCOD")).toInt(), 2);
+    EXPECT_DOUBLE_EQ(w->DatMov->Recordset()->value(QStringLiteral("PERC_IVA")).toDouble(), 10);
+    for (const QVariantList &line : lineVat()) {
+        EXPECT_EQ(line[1].toString(), QStringLiteral("10"));
+        EXPECT_EQ(line[2].toInt(), 2);
+    }
+    w->SSTab1->setCurrentIndex(0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(
+        scalar(commesse(), QStringLiteral("SELECT ALIQCOD FROM tbCom26 WHERE DESCRIZIONE = ?"), {headerJob}).toInt(),
+        2);
+    for (const QVariantList &line : lineVat())
+        EXPECT_EQ(line[1].toString(), QStringLiteral("10"));
+}
+
+TEST_F(JobHeaderDialogsTest, AVatCodeLeavesEveryLineAsItWasWhenOneIsHeldElsewhere)
+{
+    ui::TestPrompt prompt;
+    const QList<QVariantList> before = lineVat();
+    ASSERT_EQ(before.size(), 3);
+    HeaderOtherWorkstation other(commesse());
+    ASSERT_EQ(other.hold(QStringLiteral("SELECT * FROM tbComm26 WHERE SQZ = ?"), before.last()[0]), 0);
+    frmComm *w = openJob(true);
+    ASSERT_NE(w, nullptr) << prompt.describe().toStdString();
+    ASSERT_TRUE(w->headerLocked());
+    tool(w->ActiveBar22, "Ricalcolo Mov.to").setChecked(false);
+    bool marked = true;
+    {
+        AccountingRunner runner([&](frmPrdPODC &d) {
+            prompt.answer(ui::vbYes);
+            prompt.answer(ui::vbOK); // the lock box
+            const int reduced = d.DBCombo4->findData(3);
+            ASSERT_GE(reduced, 0);
+            d.DBCombo4->setCurrentIndex(reduced);
+            d.DBCombo4_Click(reduced);
+            marked = d.changed();
+            rowKeyEscape(d);
+        });
+        tool(w->ActiveBar21, "Dati Cont.").Click();
+    }
+    EXPECT_EQ(prompt.texts().size(), 2) << prompt.describe().toStdString();
+    EXPECT_FALSE(marked);
+    // the embedded engine's registry names the holder; the server engine tells the row is held
+    if (!onPostgres()) {
+        EXPECT_TRUE(prompt.texts().last().contains(QLatin1String("LoginName: ")));
+    }
+    prompt.clear();
+    EXPECT_EQ(lineVat(), before);
+    // the header still held: leaving the card saves it, the lines stay as they were
+    w->SSTab1->setCurrentIndex(0);
+    QCoreApplication::processEvents();
+    other.release();
+    EXPECT_EQ(lineVat(), before);
 }

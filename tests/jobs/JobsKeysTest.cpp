@@ -126,7 +126,8 @@ TEST_F(JobsTest, ToolsOfLaterWorkSayTheyAreNotAvailable)
             ui::Tool &tool = band.Tools(t);
             // "Inversione" is built (JobsInversionTest), so are "Calcola" and "Calcola Prezzi Acq."
             // (JobsTotalsTest), "Totali" (JobsTotalsWindowTest), "Lavorazioni" (ProcessingSheetTest),
-            // "Dettaglio Riga" and "Back-Order" (JobRowWindowsTest), "Dati Trasp." (JobHeaderDialogsTest)
+            // "Dettaglio Riga" and "Back-Order" (JobRowWindowsTest), "Dati Trasp." and "Dati Cont."
+            // (JobHeaderDialogsTest)
             if (tool.ControlType() != ui::ButtonTool || !tool.Enabled() || tool.Name() == QLatin1String("Uscita") ||
                 (bar == w->ActiveBarPP && tool.Name() == QLatin1String("Inversione")) ||
                 (bar == w->ActiveBarPP && tool.Name() == QLatin1String("Lavorazioni")) ||
@@ -135,7 +136,7 @@ TEST_F(JobsTest, ToolsOfLaterWorkSayTheyAreNotAvailable)
                 ((bar == w->ActiveBar22 || bar == w->ActiveBar21) && tool.Name() == QLatin1String("Calcola")) ||
                 (bar == w->ActiveBar21 &&
                  (tool.Name() == QLatin1String("Calcola Prezzi Acq.") || tool.Name() == QLatin1String("Totali") ||
-                  tool.Name() == QLatin1String("Dati Trasp."))))
+                  tool.Name() == QLatin1String("Dati Trasp.") || tool.Name() == QLatin1String("Dati Cont."))))
                 continue;
             SCOPED_TRACE((bar->objectName() + u'/' + tool.Name()).toStdString());
             // every such tool has its picture
@@ -159,7 +160,7 @@ TEST_F(JobsTest, ToolsOfLaterWorkSayTheyAreNotAvailable)
         prompt.clear();
         ++answered;
     }
-    EXPECT_GE(answered, 23);
+    EXPECT_GE(answered, 22);
     EXPECT_FALSE(w->unloaded());
     EXPECT_EQ(w->DatMov->Recordset()->Source(), source);
     EXPECT_EQ(w->SSTab1->currentIndex(), 1);

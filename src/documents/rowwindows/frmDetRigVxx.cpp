@@ -143,8 +143,9 @@ void frmDetRigVxx::DisMask()
             QString nameField;
             if (art->value(QStringLiteral("VARVAR")).toInt() != 0) {
                 QString shared = GFolders().PathAltro + QStringLiteral("VARIE.mdf");
+                ConnectionPtr sharedConnection;
                 if (ApriDBAdo(this, DatVarAna, shared, QStringLiteral("SELECT XXX FROM tbVarianti ORDER BY ORD, XXX"),
-                              connection, names) != 0)
+                              sharedConnection, names) != 0)
                     return;
                 nameField = QStringLiteral("XXX");
             } else {
@@ -227,7 +228,8 @@ bool SettaDetRigVxx(frmDetRigVxx &w, QWidget *host, const QString &callerCode, u
         if (ApriDBAdo(&w, w.DatArt, file, QStringLiteral("SELECT TOP(0) NUMERO FROM tbArticoli"), connection, rs) != 0)
             return;
         QString shared = GFolders().PathAltro + QStringLiteral("VARIE.mdf");
-        if (ApriDBAdo(&w, w.DatVarAna, shared, QStringLiteral("SELECT TOP(0) CODICE FROM tbVarianti"), connection,
+        ConnectionPtr sharedConnection;
+        if (ApriDBAdo(&w, w.DatVarAna, shared, QStringLiteral("SELECT TOP(0) CODICE FROM tbVarianti"), sharedConnection,
                       rs) != 0)
             return;
         if (ApriDBAdo(&w, w.DatVarArt, file, QStringLiteral("SELECT TOP(0) CODICE FROM tbVarianti"), connection, rs) !=
