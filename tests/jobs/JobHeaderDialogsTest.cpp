@@ -11,8 +11,10 @@
 
 #include "core/Messages.h"
 #include "core/RecordLocks.h"
+#include "documents/headerdialogs/frmPrdPOBK.h"
 #include "documents/headerdialogs/frmPrdPODC.h"
 #include "documents/headerdialogs/frmPrdPODT.h"
+#include "lookup/frmSeekXXX.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/DataControl.h"
 #include "platform/ui/MaskEdBox.h"
@@ -264,17 +266,23 @@ TEST_F(JobHeaderDialogsTest, TheAccountingDataOfAJob)
     EXPECT_TRUE(tool(w->ActiveBar22, "Ricalcolo Mov.to").Checked());
     EXPECT_EQ(w->DatMov->Recordset()->value(QStringLiteral("ALIQCOD")).toInt(), 2);
     EXPECT_DOUBLE_EQ(w->DatMov->Recordset()->value(QStringLiteral("PERC_IVA")).toDouble(), 10);
-    for (const QVariantList &line : lineVat()) {
-        EXPECT_EQ(line[1].toString(), QStringLiteral("10"));
-        EXPECT_EQ(line[2].toInt(), 2);
+    // the job's lines, read again in the header's transaction, show the new code
+    const db::RecordsetPtr lines = w->DatMovv->Recordset();
+    int seen = 0;
+    for (lines->MoveFirst(); !lines->Eof(); lines->MoveNext(), ++seen) {
+        EXPECT_EQ(lines->value(QStringLiteral("CODICE_IVA")).toString().trimmed(), QStringLiteral("10"));
+        EXPECT_EQ(lines->value(QStringLiteral("ALIQCOD")).toInt(), 2);
     }
+    EXPECT_EQ(seen, 3);
     w->SSTab1->setCurrentIndex(0);
     QCoreApplication::processEvents();
     EXPECT_EQ(
         scalar(commesse(), QStringLiteral("SELECT ALIQCOD FROM tbCom26 WHERE DESCRIZIONE = ?"), {headerJob}).toInt(),
         2);
-    for (const QVariantList &line : lineVat())
+    for (const QVariantList &line : lineVat()) {
         EXPECT_EQ(line[1].toString(), QStringLiteral("10"));
+        EXPECT_EQ(line[2].toInt(), 2);
+    }
 }
 
 TEST_F(JobHeaderDialogsTest, AVatCodeLeavesEveryLineAsItWasWhenOneIsHeldElsewhere)
@@ -315,4 +323,61 @@ TEST_F(JobHeaderDialogsTest, AVatCodeLeavesEveryLineAsItWasWhenOneIsHeldElsewher
     QCoreApplication::processEvents();
     other.release();
     EXPECT_EQ(lineVat(), before);
+}
+
+TEST_F(JobHeaderDialogsTest, TheBankDataOfAJob)
+{
+    ui::TestPrompt prompt;
+    const QVariant bank = scalar(companyCatalogue(QStringLiteral("XIMPOSTAZ")),
+                                 QStringLiteral("SELECT MIN(RIFBANCA) FROM tbBanche WHERE NOMINATIVO IS NOT NULL"));
+    ASSERT_GT(bank.toInt(), 0);
+    run(commesse(), QStringLiteral("UPDATE tbCom26 SET BANCAINC = ? WHERE DESCRIZIONE = ?"), {bank, headerJob});
+    for (bool editable : {false, true}) {
+        SCOPED_TRACE(editable);
+        frmComm *w = openJob(editable);
+        ASSERT_NE(w, nullptr) << prompt.describe().toStdString();
+        bool opened = false;
+        {
+            frmPrdPOBK::setModalRunner([&](frmPrdPOBK &b) {
+                opened = true;
+                EXPECT_EQ(b.box(QStringLiteral("MaskEdBox16"))->DataField(), QStringLiteral("VAR1"));
+                EXPECT_EQ(b.box(QStringLiteral("MaskEdBox9"))->DataField(), QStringLiteral("ABI"));
+                EXPECT_EQ(b.box(QStringLiteral("MaskEdBox21"))->DataField(), QStringLiteral("CAB"));
+                for (const char *n : {"MaskEdBox54", "MaskEdBox10", "MaskEdBox15", "MaskEdBox18"}) {
+                    EXPECT_TRUE(b.box(QLatin1String(n))->DataField().isEmpty()) << n;
+                    EXPECT_FALSE(b.box(QLatin1String(n))->isEnabled()) << n;
+                }
+                EXPECT_FALSE(b.Text22->text().isEmpty());
+                EXPECT_EQ(b.Command7->isEnabled(), editable);
+                EXPECT_EQ(b.Command16->isEnabled(), editable);
+                EXPECT_EQ(b.box(QStringLiteral("MaskEdBox9"))->isEnabled(), editable);
+                if (editable) {
+                    // no new collecting bank chosen while one is set: question 230 removes it
+                    frmSeekXXX::setModalRunner([](frmSeekXXX &list) { list.Unload(); });
+                    prompt.answer(ui::vbYes);
+                    b.Command7_Click();
+                    frmSeekXXX::setModalRunner({});
+                    EXPECT_EQ(prompt.texts(), QStringList{DizionMsg(230)});
+                    prompt.clear();
+                    EXPECT_EQ(b.DatMov->Recordset()->value(QStringLiteral("BANCAINC")).toInt(), 0);
+                    EXPECT_TRUE(b.Text22->text().isEmpty());
+                }
+            });
+            AccountingRunner runner([&](frmPrdPODC &d) {
+                d.ActiveBar31->Bands(QStringLiteral("Principale")).Tools(QStringLiteral("Banca")).Click();
+                rowKeyEscape(d);
+            });
+            tool(w->ActiveBar21, "Dati Cont.").Click();
+            frmPrdPOBK::setModalRunner({});
+        }
+        EXPECT_TRUE(opened);
+        w->SSTab1->setCurrentIndex(0);
+        QCoreApplication::processEvents();
+        close(w);
+    }
+    // the removal reached the job when it was saved
+    EXPECT_EQ(
+        scalar(commesse(), QStringLiteral("SELECT BANCAINC FROM tbCom26 WHERE DESCRIZIONE = ?"), {headerJob}).toInt(),
+        0);
+    EXPECT_TRUE(prompt.texts().isEmpty()) << prompt.describe().toStdString();
 }

@@ -1,5 +1,7 @@
 #include "documents/headerdialogs/frmPrdPODC.h"
 
+#include "documents/headerdialogs/frmPrdPOBK.h"
+
 #include "core/BoundData.h"
 #include "core/DataAccess.h"
 #include "core/ErrorBox.h"
@@ -9,7 +11,6 @@
 #include "core/GlobalLocale.h"
 #include "core/GlobalOptions.h"
 #include "core/Messages.h"
-#include "core/NotAvailable.h"
 #include "core/ProgramTexts.h"
 #include "core/RoutineBoundary.h"
 #include "core/ToolbarPictures.h"
@@ -196,8 +197,11 @@ frmPrdPODC::frmPrdPODC(QWidget *parent) : QDialog(parent)
             askAndPrintWindowImage(this);
         else if (t->Name() == QLatin1String("Uscita"))
             hide();
-        else if (t->Name() == QLatin1String("Banca"))
-            answerNotAvailable(); // the bank data dialog is not built yet
+        else if (t->Name() == QLatin1String("Banca")) {
+            // editable as the VAT list is
+            frmPrdPOBK bank(this);
+            SettaDatiBanc(bank, this, vrf->text().toInt(), DatMov, DBCombo4->isEnabled());
+        }
     });
     connect(DBCombo4, &QComboBox::activated, this, [this](int index) { DBCombo4_Click(index); });
     connect(DBCombo6, &QComboBox::activated, this,
