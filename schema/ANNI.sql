@@ -110,7 +110,14 @@ CREATE TABLE tbConf1 (
   SEPARAT NVARCHAR(1),
   DOPOREC NVARCHAR(2),
   CANCFILE SMALLINT DEFAULT 0,
-  PREZZI SMALLINT DEFAULT 0
+  PREZZI SMALLINT DEFAULT 0,
+  -- the dimension calculator: the default first and second operator (0 "+", 1 "-", 2 "*",
+  -- 3 "/") and the captions of its three values
+  OPERAT1 SMALLINT DEFAULT 2,
+  OPERAT2 SMALLINT DEFAULT 2,
+  VALORE1 NVARCHAR(20),
+  VALORE2 NVARCHAR(20),
+  VALORE3 NVARCHAR(20)
 );
 -- Combined-nomenclature codes of the Intrastat declarations (reference data).
 CREATE TABLE tbItNomencl (

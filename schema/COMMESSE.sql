@@ -147,7 +147,21 @@ CREATE TABLE tbCom{yy} (
   ANNOTAZ1 NTEXT,
   ANNOTAZ2 NTEXT,
   CODICE_CAUS INT DEFAULT 0,
-  CNT SMALLINT DEFAULT 0
+  CNT SMALLINT DEFAULT 0,
+  -- the transport data of the job: delivery time, packages, weights
+  TEMPICONS NVARCHAR(50),
+  NUMCOLLI FLOAT DEFAULT 0,
+  COLLPES FLOAT DEFAULT 0,
+  PESO FLOAT DEFAULT 0,
+  TARA FLOAT DEFAULT 0,
+  -- the accounting data of the job: the packaging levy exemption, no stock movement, advance,
+  -- allowance, deposit and its date
+  ESENCONAI FLOAT DEFAULT 0,
+  NOMOVMAG SMALLINT DEFAULT 0,
+  ACCONTO FLOAT DEFAULT 0,
+  ABBUONO FLOAT DEFAULT 0,
+  CAPARRA FLOAT DEFAULT 0,
+  DATACAP NVARCHAR(8)
 );
 CREATE TABLE tbComm{yy} (
   SQZ INT IDENTITY(1,1) PRIMARY KEY,
@@ -230,7 +244,34 @@ CREATE TABLE tbComm{yy} (
   DATAINIZ NVARCHAR(8),
   ORAINIZ NVARCHAR(8),
   DATAFIN NVARCHAR(8),
-  ORAFIN NVARCHAR(8)
+  ORAFIN NVARCHAR(8),
+  -- what the row windows show and write: the Intrastat nomenclature, the processing state
+  -- (0 to begin, 1 running, 2 finished), the supplier order that covers the line, the sent
+  -- flag, free goods, no commission, category, price list, the packaging levy, the order
+  -- reference, weights, the integrative note and the variant values
+  NOMENCL NVARCHAR(15),
+  SENDD SMALLINT DEFAULT 0,
+  OMAG SMALLINT DEFAULT 0,
+  NOPROV SMALLINT DEFAULT 0,
+  CODICE_CAT INT DEFAULT 0,
+  LISTT INT DEFAULT 0,
+  QUANTITACONAI FLOAT DEFAULT 0,
+  CONTRIBCONAI FLOAT DEFAULT 0,
+  PREZZ_CONAI FLOAT DEFAULT 0,
+  PESONETTO FLOAT DEFAULT 0,
+  TARA FLOAT DEFAULT 0,
+  NOTE1 NVARCHAR(50),
+  VX00 FLOAT,
+  VX1 FLOAT,
+  VX2 FLOAT,
+  VX3 FLOAT,
+  VX4 FLOAT,
+  VX5 FLOAT,
+  VX6 FLOAT,
+  VX7 FLOAT,
+  VX8 FLOAT,
+  VX9 FLOAT,
+  VX10 FLOAT
 );
 CREATE INDEX ixCommJob{yy} ON tbComm{yy} (NUMERO_DOC, SQZ);
 -- Two jobs of a year never share a number and suffix: a workstation that numbered a new job
@@ -380,7 +421,21 @@ CREATE TABLE tbPrv{yy} (
   DATAFINLAV NVARCHAR(8),
   ANNOTAZ NTEXT,
   ANNOTAZ1 NTEXT,
-  ANNOTAZ2 NTEXT
+  ANNOTAZ2 NTEXT,
+  -- the transport data of the job: delivery time, packages, weights
+  TEMPICONS NVARCHAR(50),
+  NUMCOLLI FLOAT DEFAULT 0,
+  COLLPES FLOAT DEFAULT 0,
+  PESO FLOAT DEFAULT 0,
+  TARA FLOAT DEFAULT 0,
+  -- the accounting data of the job: the packaging levy exemption, no stock movement, advance,
+  -- allowance, deposit and its date
+  ESENCONAI FLOAT DEFAULT 0,
+  NOMOVMAG SMALLINT DEFAULT 0,
+  ACCONTO FLOAT DEFAULT 0,
+  ABBUONO FLOAT DEFAULT 0,
+  CAPARRA FLOAT DEFAULT 0,
+  DATACAP NVARCHAR(8)
 );
 CREATE TABLE tbPrvv{yy} (
   SQZ INT IDENTITY(1,1) PRIMARY KEY,
@@ -415,7 +470,74 @@ CREATE TABLE tbPrvv{yy} (
   RUN SMALLINT DEFAULT 0,
   RUNDOC SMALLINT DEFAULT 0,
   -- exchange factor of the line: every purchase price is multiplied by it
-  VALUTA FLOAT DEFAULT 1
+  VALUTA FLOAT DEFAULT 1,
+  -- what the fulfilment reads of a line: second code, note, not invoiceable, the second
+  -- unit's conversion factor, consumption cost and time, starting price, variants, factors
+  -- and the line's party
+  CODICE1 NVARCHAR(30),
+  NOTE NVARCHAR(100),
+  NOFATT SMALLINT DEFAULT 0,
+  UNITA_MIS2 NVARCHAR(10),
+  COSTOCNS FLOAT DEFAULT 0,
+  TEMPOCNS FLOAT DEFAULT 0,
+  PREZZ_ORIG FLOAT,
+  VAR NVARCHAR(30),
+  VAR1 NVARCHAR(30),
+  FATMLT2 FLOAT,
+  FATMLT3 FLOAT,
+  CODICE_CF INT DEFAULT 0,
+  -- the line's analytic account, its kind and classes, its centre and its origin marker
+  -- ("C": a job line counts as actual in the budget analysis)
+  CODCONTO NVARCHAR(6),
+  TIPOCONTO SMALLINT DEFAULT 0,
+  TIPOCOSTO SMALLINT DEFAULT 0,
+  SPECIFCOSTO SMALLINT DEFAULT 0,
+  CODCENTROC INT DEFAULT 0,
+  XYZ NVARCHAR(1) DEFAULT 'C',
+  -- a processing line (TIPO "L"): the slot of the centre's processing type, the article's
+  -- quantity produced, the operator, the production-load flag, the print flag, the
+  -- production sheet, the general counter-account, the hours and the drawing codes
+  NUMLAV INT DEFAULT 0,
+  QTAARTLAV FLOAT DEFAULT 0,
+  CODICE_OPER INT DEFAULT 0,
+  FI SMALLINT DEFAULT 0,
+  TIPP SMALLINT DEFAULT 0,
+  RIFSP NVARCHAR(30),
+  PCPART NVARCHAR(6),
+  COLLPES FLOAT DEFAULT 0,
+  CODDS NVARCHAR(30),
+  CODDSSP NVARCHAR(30),
+  CODDSVR NVARCHAR(30),
+  -- what the row windows show and write: the Intrastat nomenclature, the processing state
+  -- (0 to begin, 1 running, 2 finished), the supplier order that covers the line, the sent
+  -- flag, free goods, no commission, category, price list, the packaging levy, the order
+  -- reference, weights, the integrative note and the variant values
+  NOMENCL NVARCHAR(15),
+  STATO SMALLINT DEFAULT 0,
+  RIFOF INT DEFAULT 0,
+  SENDD SMALLINT DEFAULT 0,
+  OMAG SMALLINT DEFAULT 0,
+  NOPROV SMALLINT DEFAULT 0,
+  CODICE_CAT INT DEFAULT 0,
+  LISTT INT DEFAULT 0,
+  QUANTITACONAI FLOAT DEFAULT 0,
+  CONTRIBCONAI FLOAT DEFAULT 0,
+  PREZZ_CONAI FLOAT DEFAULT 0,
+  RIFOCF NVARCHAR(20),
+  PESONETTO FLOAT DEFAULT 0,
+  TARA FLOAT DEFAULT 0,
+  NOTE1 NVARCHAR(50),
+  VX00 FLOAT,
+  VX1 FLOAT,
+  VX2 FLOAT,
+  VX3 FLOAT,
+  VX4 FLOAT,
+  VX5 FLOAT,
+  VX6 FLOAT,
+  VX7 FLOAT,
+  VX8 FLOAT,
+  VX9 FLOAT,
+  VX10 FLOAT
 );
 CREATE INDEX ixPrvvQuote{yy} ON tbPrvv{yy} (NUMERO_DOC, SQZ);
 CREATE UNIQUE INDEX ixPrvNumber{yy} ON tbPrv{yy} (NUMERO, NUMEROBIS);

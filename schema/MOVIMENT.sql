@@ -133,7 +133,14 @@ CREATE TABLE tbMovOF (
   CODICE_CAUS INT DEFAULT 0,
   DESC_CAUS NVARCHAR(50),
   TIPO_CAUS NVARCHAR(1),
-  CLFR_CAUS NVARCHAR(1)
+  CLFR_CAUS NVARCHAR(1),
+  -- the supplier's address and the conformity ("C", "NC") that the
+  -- back-order of a job line shows
+  INDIRIZ_CF NVARCHAR(100),
+  CAP_CF NVARCHAR(10),
+  LOCALIT_CF NVARCHAR(50),
+  PROVINC_CF NVARCHAR(2),
+  CNC NVARCHAR(2)
 );
 -- Warehouse movements of a year (the credit exposure reads the suspended sales and purchases).
 -- A fiscal movement (FISCMG 1) mirrors a document that moves stock: FATTFORN holds the

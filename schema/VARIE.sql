@@ -66,6 +66,11 @@ CREATE TABLE tbVarianti (
   NOTE NVARCHAR(50),
   ORD INT DEFAULT 0
 );
+-- Outward appearances of goods, offered by the transport data of a document.
+CREATE TABLE tbAspMerc (
+  CODICE INT IDENTITY(1,1) PRIMARY KEY,
+  TIPO NVARCHAR(30)
+);
 CREATE TABLE tbVarianti1 (
   CODICE INT IDENTITY(1,1) PRIMARY KEY,
   XXX NVARCHAR(20),

@@ -5,6 +5,14 @@
 #include "documents/DocumentWindowRefresh.h"
 #include "documents/RowStateTools.h"
 #include "documents/frmGestDocc.h"
+#include "documents/headerdialogs/frmPrdPODC.h"
+#include "documents/headerdialogs/frmPrdPODT.h"
+#include "documents/rowwindows/frmDetRig.h"
+#include "documents/rowwindows/frmDetRigBO.h"
+#include "documents/rowwindows/frmDetRigLv.h"
+#include "documents/rowwindows/frmDetRigVxx.h"
+
+#include <memory>
 
 ZAVRO_WINDOW_REQUESTS(zavro_documents)
 {
@@ -20,4 +28,46 @@ ZAVRO_WINDOW_REQUESTS(zavro_documents)
     // the "Allegati" tool of a window: the attached documents of its record
     declareWindowRequest<void(const QString &, const QString &, const QString &, const QString &, const QVariant &,
                               const QVariant &, short)>(QStringLiteral("ApriDocAllegati"), ApriDocAllegati);
+    // the row windows of a document or job row, each on the host's own rows: the row detail and
+    // the variants (true when the row was changed), the processing row (true when a booking or
+    // a state change was made) and the back-order
+    declareWindowRequest<bool(QWidget *, QString &, ui::DataControl *, ui::DataControl *, bool &)>(
+        QStringLiteral("SettaDetRig"),
+        [](QWidget *host, QString &caller, ui::DataControl *header, ui::DataControl *rows, bool &editable) {
+            const auto w = std::make_unique<frmDetRig>(host);
+            return SettaDetRig(*w, host, caller, header, rows, editable);
+        });
+    declareWindowRequest<bool(QWidget *, const QString &, ui::DataControl *, ui::DataControl *, bool &)>(
+        QStringLiteral("SettaDetRigVxx"),
+        [](QWidget *host, const QString &caller, ui::DataControl *header, ui::DataControl *rows, bool &editable) {
+            const auto w = std::make_unique<frmDetRigVxx>(host);
+            return SettaDetRigVxx(*w, host, caller, header, rows, editable);
+        });
+    declareWindowRequest<bool(QWidget *, const QString &, ui::DataControl *, bool)>(
+        QStringLiteral("ApriOperComm"), [](QWidget *host, const QString &caller, ui::DataControl *rows, bool editable) {
+            const auto w = std::make_unique<frmDetRigLv>(host);
+            return showProcessingRow(*w, host, caller, rows, editable);
+        });
+    declareWindowRequest<void(QWidget *, const QString &, ui::DataControl *, ui::DataControl *, bool)>(
+        QStringLiteral("ApriMovOF"),
+        [](QWidget *host, const QString &caller, ui::DataControl *rows, ui::DataControl *header, bool editable) {
+            const auto w = std::make_unique<frmDetRigBO>(host);
+            ApriMovOF(*w, caller, rows, header, editable);
+        });
+    // the transport data of a header (the host's header data control); true when a value changed
+    declareWindowRequest<bool(QWidget *, int, ui::DataControl *, bool &)>(
+        QStringLiteral("SettaDatiTrasp"), [](QWidget *host, int caller, ui::DataControl *header, bool &editable) {
+            const auto w = std::make_unique<frmPrdPODT>(host);
+            return SettaDatiTrasp(*w, caller, header, editable);
+        });
+    // the accounting data of a header, with the host's rows, their count, the editable flag and
+    // how the host rewrites its rows' VAT; true when the header or the rows changed
+    declareWindowRequest<bool(QWidget *, int, ui::DataControl *, ui::DataControl *, int, bool,
+                              const std::function<bool(const QVariant &, double, double)> &)>(
+        QStringLiteral("SettaDatiCont"),
+        [](QWidget *host, int caller, ui::DataControl *header, ui::DataControl *rows, int rowCount, bool editable,
+           const std::function<bool(const QVariant &, double, double)> &rewrite) {
+            const auto w = std::make_unique<frmPrdPODC>(host);
+            return SettaDatiCont(*w, host, caller, header, rows, rowCount, editable, rewrite);
+        });
 }

@@ -13,6 +13,7 @@
 #include "core/NotAvailable.h"
 #include "core/ProgramTexts.h"
 #include "core/RoutineBoundary.h"
+#include "core/WindowRequests.h"
 #include "jobs/engine/ProcessingLines.h"
 #include "jobs/frmComm1.h"
 #include "lookup/DedicatedLists.h"
@@ -189,27 +190,38 @@ void OperProduz(int mode, QWidget *caller, const db::RecordsetPtr &lines)
     });
 }
 
-void ApriOperComm(QWidget *host, const QString &callerCode, bool editable)
+bool ApriOperComm(QWidget *host, const QString &callerCode, ui::DataControl *lines, bool editable)
 {
-    Q_UNUSED(host);
-    Q_UNUSED(callerCode);
-    Q_UNUSED(editable);
-    answerNotAvailable();
+    const auto show =
+        windowRequest<bool(QWidget *, const QString &, ui::DataControl *, bool)>(QStringLiteral("ApriOperComm"));
+    if (!show) {
+        answerNotAvailable();
+        return false;
+    }
+    return show(host, callerCode, lines, editable);
 }
 
-void openJobLineDetail(QWidget *host, const QString &callerCode, const db::RecordsetPtr &lines, bool detailEnabled,
-                       bool editable)
+bool openJobLineDetail(QWidget *host, const QString &callerCode, ui::DataControl *header, ui::DataControl *lines,
+                       bool detailEnabled, bool editable)
 {
-    if (!lines || lines->State() == 0 || lines->Eof() || lines->Bof()) {
+    const db::RecordsetPtr rs = lines ? lines->Recordset() : db::RecordsetPtr();
+    if (!rs || rs->State() == 0 || rs->Eof() || rs->Bof()) {
         ui::MsgBox(DizionMsg(5), ui::vbInformation, zavroTitle);
-        return;
+        return false;
     }
     if (!detailEnabled)
-        return;
-    const bool processing = lines->value(QStringLiteral("CODCENTRO")).toDouble() > 0 ||
-                            lines->value(QStringLiteral("TIPO")).toString().trimmed() == QLatin1String("L");
+        return false;
+    const bool processing = rs->value(QStringLiteral("CODCENTRO")).toDouble() > 0 ||
+                            rs->value(QStringLiteral("TIPO")).toString().trimmed() == QLatin1String("L");
     if (processing)
-        ApriOperComm(host, callerCode, editable);
-    else
+        return ApriOperComm(host, callerCode, lines, editable);
+    const auto detail = windowRequest<bool(QWidget *, QString &, ui::DataControl *, ui::DataControl *, bool &)>(
+        QStringLiteral("SettaDetRig"));
+    if (!detail) {
         answerNotAvailable();
+        return false;
+    }
+    QString caller = callerCode;
+    bool mayEdit = editable;
+    return detail(host, caller, header, lines, mayEdit);
 }

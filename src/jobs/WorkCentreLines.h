@@ -28,12 +28,12 @@ void InsLavCentro(QWidget *host, const QString &callerCode, ui::DataControl *hea
 // caller's Text1 and MaskEdBox88 get code and name.
 void OperProduz(int mode, QWidget *caller, const db::RecordsetPtr &lines);
 
-// The processing-line detail window of the job's current line: it comes with the document
-// rows' detail windows and answers that it is not available until then.
-void ApriOperComm(QWidget *host, const QString &callerCode, bool editable);
+// The processing-line detail window of the job's current line (subsystem 12's window, by its
+// request): true when a booking or a state change was made there.
+bool ApriOperComm(QWidget *host, const QString &callerCode, ui::DataControl *lines, bool editable);
 // The line detail of the job lines grid (double-click): message 5 without a current line;
 // nothing unless `detailEnabled` (the tool "Dettaglio Riga"); a processing line (type "L" or
-// tied to a work centre) goes to `ApriOperComm`, any other line to the row detail, which
-// answers 483 until it exists.
-void openJobLineDetail(QWidget *host, const QString &callerCode, const db::RecordsetPtr &lines, bool detailEnabled,
-                       bool editable);
+// tied to a work centre) goes to `ApriOperComm`, any other line to the row detail. True when
+// the line was changed there.
+bool openJobLineDetail(QWidget *host, const QString &callerCode, ui::DataControl *header, ui::DataControl *lines,
+                       bool detailEnabled, bool editable);

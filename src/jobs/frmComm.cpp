@@ -29,6 +29,7 @@
 #include "documents/engine/DocumentTotals.h"
 #include "documents/engine/RowStates.h"
 #include "documents/engine/WarehouseList.h"
+#include "jobs/JobLineWindows.h"
 #include "jobs/WorkCentreLines.h"
 #include "jobs/engine/JobCaptions.h"
 #include "jobs/engine/JobHeaderWrites.h"
@@ -432,8 +433,13 @@ frmComm::frmComm(QWidget *parent) : WorkWindow(QStringLiteral("frmComm"), QStrin
                       {QStringLiteral("Inversione"), QStringLiteral("Articoli"), QStringLiteral("Lavorazioni"),
                        QStringLiteral("Spazio"), QStringLiteral("Cancella"), QStringLiteral("Dettaglio Riga"),
                        QStringLiteral("Evasa"), QStringLiteral("Esclusa"), QStringLiteral("Note"),
-                       QStringLiteral("Auto Art."), QStringLiteral("BI")});
-    connect(ActiveBarPP, &ui::CommandBar::ToolClick, this, [this](ui::Tool *tool) { ActiveBarPP_ToolClick(tool); });
+                       QStringLiteral("Auto Art."), QStringLiteral("BI"), QStringLiteral("Back-Order")});
+    connect(ActiveBarPP, &ui::CommandBar::ToolClick, this, [this](ui::Tool *tool) {
+        if (tool->Name() == QLatin1String("Back-Order"))
+            openJobLineBackOrder(*this);
+        else
+            ActiveBarPP_ToolClick(tool);
+    });
     connect(ActiveBarPP, &ui::CommandBar::ComboSelChange, this,
             [this](ui::Tool *tool) { ActiveBarPP_ComboSelChange(tool); });
     connect(ActiveBarPP, &ui::CommandBar::ToolClick, this, [this](ui::Tool *tool) {
@@ -474,9 +480,10 @@ frmComm::frmComm(QWidget *parent) : WorkWindow(QStringLiteral("frmComm"), QStrin
     toolsNotAvailable(ActiveBar22, {QStringLiteral("Calcola"), QStringLiteral("Nuova"), QStringLiteral("Cancella"),
                                     QStringLiteral("Duplica"), QStringLiteral("Ricalcolo Mov.to"),
                                     QStringLiteral("Evasione"), QStringLiteral("Stampa"), QStringLiteral("Ricerca")});
-    toolsNotAvailable(ActiveBar21, {QStringLiteral("Calcola"), QStringLiteral("Calcola Prezzi Acq."),
-                                    QStringLiteral("Totali"), QStringLiteral("Note"), QStringLiteral("Note Offerta"),
-                                    QStringLiteral("Allegati"), QStringLiteral("Scadenzario")});
+    toolsNotAvailable(ActiveBar21,
+                      {QStringLiteral("Calcola"), QStringLiteral("Calcola Prezzi Acq."), QStringLiteral("Totali"),
+                       QStringLiteral("Note"), QStringLiteral("Note Offerta"), QStringLiteral("Allegati"),
+                       QStringLiteral("Scadenzario"), QStringLiteral("Dati Trasp."), QStringLiteral("Dati Cont.")});
     toolsNotAvailable(ActiveBar23);
     connect(ActiveBar22, &ui::CommandBar::ToolClick, this, [this](ui::Tool *tool) {
         if (tool->Name() == QLatin1String("Evasione"))
@@ -495,6 +502,10 @@ frmComm::frmComm(QWidget *parent) : WorkWindow(QStringLiteral("frmComm"), QStrin
             Allegati();
         else if (tool->Name() == QLatin1String("Scadenzario"))
             VisScadenzario();
+        else if (tool->Name() == QLatin1String("Dati Trasp."))
+            openJobTransportData(*this);
+        else if (tool->Name() == QLatin1String("Dati Cont."))
+            openJobAccountingData(*this);
         else
             ActiveBar21_ToolClick(tool);
     });
@@ -1395,7 +1406,7 @@ bool frmComm::Form_KeyDown(int key, Qt::KeyboardModifiers modifiers)
     case Qt::Key_F9:
         // the variants of the current line
         if (card)
-            answerNotAvailable();
+            openJobLineVariants(*this);
         break;
     case Qt::Key_Escape:
         if (!card) {

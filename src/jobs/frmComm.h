@@ -210,6 +210,9 @@ public:
     bool SekkSqlABC();
     // A header is held for editing by this window.
     bool headerLocked() const { return lockFlag_ != 0; }
+    // A VAT code applied to every line of the held job, in the header's transaction: all lines
+    // or, with a line held elsewhere (its holder named), none; the lines are read again.
+    bool rewriteLinesVat(const QVariant &code, double rate, double nonDeductible);
 
     // The job commands of the main tools: a new job ("Nuova", F4) numbered, filled with the
     // company's defaults and the customer handed over, and shown on its card, locked; the

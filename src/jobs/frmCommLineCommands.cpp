@@ -13,6 +13,7 @@
 #include "core/Spazz1.h"
 #include "core/VisNote.h"
 #include "core/WindowRequests.h"
+#include "jobs/JobLineWindows.h"
 #include "jobs/WorkCentreLines.h"
 #include "jobs/engine/JobLineDeletion.h"
 #include "jobs/frmComm.h"
@@ -166,12 +167,7 @@ void frmComm::ElabEvasEscl(int index, const QString &field)
 
 void frmComm::GridMovv_DblClick()
 {
-    const QString card = SSTab1->tabText(1);
-    const db::RecordsetPtr header = DatMov->Recordset();
-    const bool editable = jobLineOnRecord(header) && header->value(QStringLiteral("RUNDOC")).toInt() == 0 &&
-                          (card == GOptions().TestoScheda || card == GOptions().TestoScheda + QStringLiteral("..."));
-    openJobLineDetail(this, vrf->text(), DatMovv->Recordset(),
-                      ActiveBarPP->Bands(jobLineBand).Tools(QStringLiteral("Dettaglio Riga")).Enabled(), editable);
+    openJobLineDetailOf(*this);
 }
 
 void frmComm::ActiveBarPP_ComboSelChange(ui::Tool *tool)

@@ -5,6 +5,7 @@
 #include "printing/frmSqlXX.h"
 
 #include "core/Messages.h"
+#include "documents/rowwindows/frmDetRigVxx.h"
 #include "lookup/frmSeekCF.h"
 #include "platform/ui/MaskEdBox.h"
 #include "platform/ui/TestPrompt.h"
@@ -35,6 +36,8 @@ TEST_F(JobsTest, TheKeysActWhereverTheFocusIs)
         ++searches;
         search.Unload();
     });
+    int variants = 0;
+    frmDetRigVxx::setModalRunner([&variants](frmDetRigVxx &) { ++variants; });
     frmComm *w = clickJobs();
     ASSERT_NE(w, nullptr) << prompt.describe().toStdString();
     // a job with a customer, shown read-only on the card: the line tools wait for editing
@@ -57,7 +60,7 @@ TEST_F(JobsTest, TheKeysActWhereverTheFocusIs)
         {"MaskEdBox19", Qt::Key_F2, Qt::NoModifier, 1, -1, false}, // the card
         {"GridMovv", Qt::Key_F2, Qt::NoModifier, 1, -1, false},    // articles: read-only card
         {"GridMovv", Qt::Key_F2, Qt::ShiftModifier, 1, -1, false}, // a processing line: alike
-        {"GridMovv", Qt::Key_F9, Qt::NoModifier, 1, -1, true},     // the line's variants
+        {"GridMovv", Qt::Key_F9, Qt::NoModifier, 1, -1, false},    // the line's variants
         {"GridMovv", Qt::Key_F8, Qt::NoModifier, 1, -1, false},    // the print choice (closed)
         {"GridMovv", Qt::Key_F4, Qt::NoModifier, 0, -1, false},    // back to the list
         {"GridMov", Qt::Key_F3, Qt::NoModifier, 1, 1, false},      // the customer page
@@ -99,6 +102,8 @@ TEST_F(JobsTest, TheKeysActWhereverTheFocusIs)
     EXPECT_TRUE(pressJobsKey(w->Text2, Qt::Key_F5));
     EXPECT_EQ(w->SSTab1->currentIndex(), 0);
     moveTo(w->DatMov, QStringLiteral("DESCRIZIONE"), QStringLiteral("CONSEGNA IN SETTIMANA - PANNELLI"));
+    EXPECT_EQ(variants, 1);
+    frmDetRigVxx::setModalRunner({});
     // the card made editable: F2 asks for articles, F3 opens the customer search
     w->SSTab1->setCurrentIndex(1);
     w->AbilitaModifica();
@@ -140,24 +145,26 @@ TEST_F(JobsTest, ToolsOfLaterWorkSayTheyAreNotAvailable)
         ui::Band &band = bar->Bands(QStringLiteral("Principale"));
         for (int t = 0; t < band.ToolCount(); ++t) {
             ui::Tool &tool = band.Tools(t);
-            // The tools built so far, each tested where it is named: the line commands, "Inversione"
-            // and "Lavorazioni" (JobsLineCommandsTest, JobsInversionTest, ProcessingSheetTest); the
-            // job commands, "Evasione", "Stampa" and "Ricerca" (JobsCommandsTest, JobsFulfilmentTest,
-            // JobPrintsTest, JobsSearchTest); on the card "Calcola", "Calcola Prezzi Acq.", "Totali",
-            // the notes, "Allegati" and "Scadenzario" (JobsTotalsTest, JobsTotalsWindowTest,
-            // JobAttachmentsTest, JobsScheduleTest).
+            // The tools built so far, each tested where it is named: the line commands, "Inversione",
+            // "Lavorazioni", "Dettaglio Riga" and "Back-Order" (JobsLineCommandsTest,
+            // JobsInversionTest, ProcessingSheetTest, JobRowWindowsTest); the job commands,
+            // "Evasione", "Stampa" and "Ricerca" (JobsCommandsTest, JobsFulfilmentTest, JobPrintsTest,
+            // JobsSearchTest); on the card "Calcola", "Calcola Prezzi Acq.", "Totali", the notes,
+            // "Allegati", "Scadenzario", "Dati Trasp." and "Dati Cont." (JobsTotalsTest,
+            // JobsTotalsWindowTest, JobAttachmentsTest, JobsScheduleTest, JobHeaderDialogsTest).
             static const QMap<QString, QStringList> built = {
                 {QStringLiteral("ActiveBarPP"),
                  {QStringLiteral("Spazio"), QStringLiteral("Cancella"), QStringLiteral("Dettaglio Riga"),
-                  QStringLiteral("Evasa"), QStringLiteral("Esclusa"), QStringLiteral("Note"), QStringLiteral("Auto Art."),
-                  QStringLiteral("BI"), QStringLiteral("Inversione"), QStringLiteral("Lavorazioni")}},
+                  QStringLiteral("Evasa"), QStringLiteral("Esclusa"), QStringLiteral("Note"),
+                  QStringLiteral("Auto Art."), QStringLiteral("BI"), QStringLiteral("Inversione"),
+                  QStringLiteral("Lavorazioni"), QStringLiteral("Back-Order")}},
                 {QStringLiteral("ActiveBar22"),
                  {QStringLiteral("Calcola"), QStringLiteral("Ricalcolo Mov.to"), QStringLiteral("Evasione"),
                   QStringLiteral("Stampa"), QStringLiteral("Ricerca")}},
                 {QStringLiteral("ActiveBar21"),
                  {QStringLiteral("Calcola"), QStringLiteral("Calcola Prezzi Acq."), QStringLiteral("Totali"),
                   QStringLiteral("Note"), QStringLiteral("Note Offerta"), QStringLiteral("Allegati"),
-                  QStringLiteral("Scadenzario")}},
+                  QStringLiteral("Scadenzario"), QStringLiteral("Dati Trasp."), QStringLiteral("Dati Cont.")}},
             };
             if (tool.ControlType() != ui::ButtonTool || !tool.Enabled() || tool.Name() == QLatin1String("Uscita") ||
                 built.value(bar->objectName()).contains(tool.Name()))
@@ -184,7 +191,7 @@ TEST_F(JobsTest, ToolsOfLaterWorkSayTheyAreNotAvailable)
         prompt.clear();
         ++answered;
     }
-    EXPECT_GE(answered, 10);
+    EXPECT_GE(answered, 7);
     EXPECT_FALSE(w->unloaded());
     EXPECT_EQ(w->DatMov->Recordset()->Source(), source);
     EXPECT_EQ(w->SSTab1->currentIndex(), 1);

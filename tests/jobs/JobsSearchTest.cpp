@@ -4,6 +4,7 @@
 // company's jobs, with the payment schedule written by "Scadenzario" and read by the forecast.
 
 #include "JobsFixture.h"
+#include "platform/vb/Dates.h"
 
 #include "core/Messages.h"
 #include "core/WindowFrame.h"

@@ -4,6 +4,7 @@
 #include "JobsFixture.h"
 
 #include "core/FieldChecks.h"
+#include "documents/rowwindows/frmDetRigLv.h"
 #include "jobs/ProcessingTimes.h"
 #include "jobs/engine/ProcessingLines.h"
 #include "jobs/frmComm1.h"
@@ -250,19 +251,23 @@ TEST_F(ProcessingLinesTest, ShiftF2OnADemoJobWritesAClassifiedProcessingLine)
     EXPECT_EQ(r.cells[7].toString().trimmed(), QStringLiteral("PIEGATURA CNC"));
     EXPECT_EQ(r.cells[8].toString().trimmed(), QStringLiteral("801003"));
 
-    // a double-click on the processing line the grid stands on opens its detail, which says it
-    // is not available yet; past the last line there is no line to open
+    // a double-click on the processing line the grid stands on opens the processing-row window
+    // on that line; past the last line there is no line to open
     const db::RecordsetPtr lines = w->DatMovv->Recordset();
     ASSERT_FALSE(lines->Eof());
     ASSERT_EQ(lines->value(QStringLiteral("TIPO")).toString().trimmed(), QStringLiteral("L"));
-    prompt.answer(ui::vbOK);
+    QVariant shownLine;
+    frmDetRigLv::setModalRunner(
+        [&shownLine](frmDetRigLv &row) { shownLine = row.DatMovv->Recordset()->value(QStringLiteral("SQZ")); });
     emit w->GridMovv->DblClick();
-    EXPECT_EQ(prompt.texts(), QStringList{DizionMsg(483)});
+    frmDetRigLv::setModalRunner({});
+    EXPECT_EQ(shownLine, lines->value(QStringLiteral("SQZ")));
+    EXPECT_TRUE(prompt.texts().isEmpty());
     lines->MoveLast();
     lines->MoveNext();
     prompt.answer(ui::vbOK);
     emit w->GridMovv->DblClick();
-    EXPECT_EQ(prompt.texts(), (QStringList{DizionMsg(483), DizionMsg(5)}));
+    EXPECT_EQ(prompt.texts(), QStringList{DizionMsg(5)});
 }
 
 // The checks of the confirmation keep the sheet open with their messages.

@@ -402,8 +402,8 @@ TEST_F(BiExtractionsTest, JobsComeWithTheirLinesAndStateWords)
         EXPECT_EQ(data.value(QStringLiteral("C2")), QVariant(day));
         EXPECT_EQ(data.value(QStringLiteral("M2")).toString(), expected.cells[2].toString());
         // the state word of vocabulary 250 in the user's language
-        const QString words[] = {QStringLiteral("Da iniziare"), QStringLiteral("In lavorazione"),
-                                 QStringLiteral("Terminata")};
+        const QString words[] = {QStringLiteral("Da Iniziare"), QStringLiteral("In Esecuzione"),
+                                 QStringLiteral("Terminato!")};
         EXPECT_EQ(data.value(QStringLiteral("W2")).toString(), words[expected.cells[3].toInt()]);
         EXPECT_EQ(data.lastRow(), 1 + expected.rowCount);
     }

@@ -14,6 +14,7 @@
 #include "install/DemoInvoiceCompletion.h"
 #include "install/DemoJobCards.h"
 #include "install/DemoJobLaunches.h"
+#include "install/DemoJobRowWindows.h"
 #include "install/DemoJobTotals.h"
 #include "install/DemoJobs.h"
 #include "install/DemoLastSales.h"
@@ -619,6 +620,8 @@ QString createInstallation(const InstallOptions &options, QMap<QString, QString>
             seedDemoJobTotals([&](const QString &file) { return openCatalogue(o, storedRoot(o) + file); }, o.years);
         if (o.demo)
             seedDemoJobLaunches([&](const QString &file) { return openCatalogue(o, storedRoot(o) + file); }, o.years);
+        if (o.demo)
+            seedDemoJobRowWindows([&](const QString &file) { return openCatalogue(o, storedRoot(o) + file); }, o.years);
         if (o.demo)
             seedDemoAnalyticYear(*openCatalogue(o, storedRoot(o) + QStringLiteral("DITTE\\DITTA001\\CONTABPN.mdf")),
                                  *openCatalogue(o, storedRoot(o) + QStringLiteral("DITTE\\DITTA001\\CONTAB.mdf")),

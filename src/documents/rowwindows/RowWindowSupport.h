@@ -1,0 +1,56 @@
+#pragma once
+// What the row windows of a document or job share: whether the host's rows stand on a row,
+// the numbers their boxes show, the ticks bound to a row's flags, and the modal loop that
+// tests replace by a runner that works the window while it shows.
+
+#include "platform/db/Recordset.h"
+
+#include <QDialog>
+#include <QString>
+#include <functional>
+#include <optional>
+
+class QCheckBox;
+namespace ui
+{
+class DataControl;
+class MaskEdBox;
+} // namespace ui
+
+// The recordset is open and stands on a row.
+bool rowWindowOnRow(const db::RecordsetPtr &rs);
+// The host's rows stand on a row whose record number (the data control's Tag) is above 0.
+bool rowWindowHasCurrentRow(const ui::DataControl *rows);
+// The number a box shows; none when it is blank or no number.
+std::optional<double> rowWindowNumber(const ui::MaskEdBox *box);
+// A number field of the current row; 0 for Null, blank or no row.
+double rowWindowField(const db::RecordsetPtr &rs, const QString &field);
+
+// A tick bound to a flag of the row: shown from the row, written into it (1 or 0, without
+// saving: the row is saved with the next recalculation or by the host).
+struct RowFlagBinding {
+    QCheckBox *box = nullptr;
+    QString field;
+};
+void showRowFlags(const QList<RowFlagBinding> &flags, const db::RecordsetPtr &rs);
+void writeRowFlag(const RowFlagBinding &flag, const db::RecordsetPtr &rs);
+
+// The modal show of a row window: the runner a test set for the window's class, else the
+// dialog's own loop.
+template <typename Window> struct RowWindowModal {
+    static std::function<void(Window &)> &runner()
+    {
+        static std::function<void(Window &)> r;
+        return r;
+    }
+    static void show(Window &w)
+    {
+        if (const auto &r = runner()) {
+            w.show();
+            r(w);
+            w.hide();
+            return;
+        }
+        w.exec();
+    }
+};

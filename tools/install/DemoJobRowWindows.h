@@ -1,0 +1,20 @@
+#pragma once
+// The demonstration company's job for the row windows, in the working year: "DETTAGLIO RIGHE
+// - TELAIO SU MISURA", with an article line whose article has three variants of its own
+// (with their values) and whose back-order is a supplier order of the demo (with the
+// supplier's address), a processing line planned at 8 hours of 30 an hour, and a free
+// description line. The company's dimension calculator gets its value captions. Installed
+// with the demo option only, after the other demo jobs; a second run adds nothing.
+
+#include <QList>
+#include <QString>
+#include <functional>
+#include <memory>
+
+namespace db
+{
+class Session;
+}
+
+void seedDemoJobRowWindows(const std::function<std::shared_ptr<db::Session>(const QString &)> &open,
+                           const QList<int> &years);
