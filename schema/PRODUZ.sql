@@ -19,3 +19,29 @@ CREATE TABLE tbSdPrd (
   CODICE_CF INT
 );
 CREATE INDEX ixSdPrdCodice ON tbSdPrd (CODICE);
+-- Production launches: the launch (CODLANC) with its description, states and delivery date,
+-- the job (RIFCOMM, TIPO "C") or document (NUMERO) it serves, and CARCOMP set once received;
+-- its rows carry the article launched and the quantity.
+CREATE TABLE tbLanc (
+  CODLANC INT NOT NULL PRIMARY KEY,
+  DESCRLANC NVARCHAR(50),
+  STATO INT DEFAULT 0,
+  STATO1 NVARCHAR(20),
+  DATACONS NVARCHAR(8),
+  DATADOC NVARCHAR(8),
+  TIPO NVARCHAR(1),
+  NUMERO INT DEFAULT 0,
+  RIFCOMM INT DEFAULT 0,
+  CARCOMP BIT DEFAULT 0
+);
+CREATE INDEX ixLancCommessa ON tbLanc (RIFCOMM, CARCOMP);
+CREATE TABLE tbLancc (
+  SQZ INT IDENTITY(1,1) PRIMARY KEY,
+  CODLANC INT NOT NULL,
+  TIPO NVARCHAR(1),
+  RIFCOMM INT DEFAULT 0,
+  DATADOC NVARCHAR(8),
+  NUMERO INT DEFAULT 0,
+  QUANTITA FLOAT DEFAULT 0
+);
+CREATE INDEX ixLanccLancio ON tbLancc (CODLANC);
