@@ -48,6 +48,13 @@ protected:
         return c;
     }
 
+    // Job 1 of the working year, by its document number.
+    long jobOne()
+    {
+        return scalar(companyCatalogue(QStringLiteral("COMMESSE")),
+                      QStringLiteral("SELECT NUMERO_DOC FROM tbCom26 WHERE NUMERO = 1"))
+            .toInt();
+    }
     long article(const char *code)
     {
         return scalar(articoli(), QStringLiteral("SELECT NUMERO FROM tbArticoli WHERE CODICE = ?"),
@@ -534,14 +541,15 @@ TEST_F(StockPostingTest, QuestionsRefusalsAndFailuresLeaveEveryTableAsItWas)
     const QString before = everything();
 
     // a job line written by the row writer, with its production commitments
+    const long job = jobOne();
     const auto jobLine = [&](const StockPostingRow &row) {
         const QString commesse =
             catalogueOfFile(GCompanyFolder().PathDitta + QStringLiteral("COMMESSE.mdf")) + QStringLiteral(".dbo.");
         connection->Execute(QStringLiteral("INSERT INTO %1tbComm26 (NUMERO_DOC, TIPO, NUMERO, QUANTITA, QUANTITA2) "
-                                           "VALUES (1, 'A', ?, ?, ?)")
+                                           "VALUES (?, 'A', ?, ?, ?)")
                                 .arg(commesse),
-                            {qlonglong(row.lot), row.quantity, row.quantity});
-        ElabSitProdDC(*connection, QStringLiteral("C"), 1, screws, row.quantity, false);
+                            {qlonglong(job), qlonglong(row.lot), row.quantity, row.quantity});
+        ElabSitProdDC(*connection, QStringLiteral("C"), job, screws, row.quantity, false);
     };
 
     struct Case {
@@ -720,7 +728,8 @@ TEST_F(StockPostingTest, AJobLineCommitsItsArticleForTheJobsOpenLaunchesAndRecei
     run(articoli(), QStringLiteral("UPDATE tbArt SET QTAPROD = 0"));
     // a second open launch of job 1
     const QString produz = companyCatalogue(QStringLiteral("PRODUZ"));
-    run(produz, QStringLiteral("INSERT INTO tbLanc (CODLANC, RIFCOMM, CARCOMP) VALUES (18, 1, 0)"));
+    const long job = jobOne();
+    run(produz, QStringLiteral("INSERT INTO tbLanc (CODLANC, RIFCOMM, CARCOMP) VALUES (18, ?, 0)"), {qlonglong(job)});
     run(produz, QStringLiteral("INSERT INTO tbLancc (CODLANC, NUMERO, QUANTITA) VALUES (18, 0, 2)"));
     struct Case {
         const char *name;
@@ -736,14 +745,14 @@ TEST_F(StockPostingTest, AJobLineCommitsItsArticleForTheJobsOpenLaunchesAndRecei
     const Case cases[] = {
         {"two open launches of the job, the received one left out",
          "C",
-         1,
+         job,
          screws,
          4,
          false,
          screws,
          {"L/14/4", "L/18/8"},
          12},
-        {"an increase adds to the rows", "C", 1, screws, 1, false, screws, {"L/14/5", "L/18/10"}, 15},
+        {"an increase adds to the rows", "C", job, screws, 1, false, screws, {"L/14/5", "L/18/10"}, 15},
         {"an open receipt of the document commits by its row's quantity",
          "X",
          3,
@@ -755,16 +764,16 @@ TEST_F(StockPostingTest, AJobLineCommitsItsArticleForTheJobsOpenLaunchesAndRecei
          315},
         {"a decrease above the rows' quantities deletes them and lowers the total by what they held",
          "C",
-         1,
+         job,
          screws,
          -6,
          false,
          screws,
          {"C/15/300"},
          300},
-        {"a decrease with no row left changes nothing", "C", 1, screws, -1, false, screws, {"C/15/300"}, 300},
-        {"an article without launches or receipts of the document gets nothing", "C", 2, nuts, 5, false, nuts, {}, 0},
-        {"an assembly commits its components, not itself", "C", 1, kit, 1, true, kit, {}, 0},
+        {"a decrease with no row left changes nothing", "C", job, screws, -1, false, screws, {"C/15/300"}, 300},
+        {"an article without launches or receipts of the document gets nothing", "C", 5, nuts, 5, false, nuts, {}, 0},
+        {"an assembly commits its components, not itself", "C", job, kit, 1, true, kit, {}, 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -787,7 +796,7 @@ TEST_F(StockPostingTest, AJobLineCommitsItsArticleForTheJobsOpenLaunchesAndRecei
     // a bill whose items are all out of validity commits nothing
     run(articoli(), QStringLiteral("UPDATE tbDistt SET DATA2 = '01012026' WHERE NUMERO = ?"), {qlonglong(kit)});
     const double before = committedToProduction(first);
-    step(QStringLiteral("C"), 1, kit, 1, true);
+    step(QStringLiteral("C"), job, kit, 1, true);
     EXPECT_NEAR(committedToProduction(first), before, 1e-9);
     EXPECT_TRUE(prompt.log().isEmpty());
 }
