@@ -707,6 +707,15 @@ TEST_F(PickerOpenersTest, OkPostsTheArticleAsAJobLineWithItsProductionCommitment
         return scalar(articoli(), QStringLiteral("SELECT SUM(QUANTITA) FROM tbSituaz WHERE NUMERO = ?"), {screws})
             .toDouble();
     };
+    const QVariant customer = scalar(commesse(), QStringLiteral("SELECT CODICE_CF FROM ") + yearTable("tbCom") +
+                                                     QStringLiteral(" WHERE NUMERO = 1"));
+    ASSERT_GT(customer.toInt(), 0);
+    const auto lastSales = [&] {
+        return scalar(articoli(), QStringLiteral("SELECT COUNT(*) FROM tbUltVend WHERE CODICE_CF = ? AND NUMERO = ?"),
+                      {customer, screws})
+            .toInt();
+    };
+    run(articoli(), QStringLiteral("DELETE FROM tbUltVend WHERE NUMERO = ?"), {screws});
     const int linesBefore = lineCount();
     const double launchedBefore = launched(), stockBefore = stock();
     const double productionBefore =
@@ -715,11 +724,19 @@ TEST_F(PickerOpenersTest, OkPostsTheArticleAsAJobLineWithItsProductionCommitment
     bindJob(caller, 1, QStringLiteral("Tremila"));
     withPicker(QStringLiteral("3000"), QString(), [&](frmSeekA &w) {
         moveToCode(w, QStringLiteral("VIT-M8X30"));
+        w.vrf7->setText(customer.toString());
+        w.toolById(11).setEnabled(true);
         w.MaskEdBox1->setText(QStringLiteral("4"));
         w.MaskEdBox1_LostFocus();
         ASSERT_TRUE(w.Cmd1->isEnabled());
         w.Cmd1->click();
         EXPECT_FALSE(w.Cmd1->isEnabled());
+        // the sale is recorded for the customer; the same net price again is not
+        EXPECT_EQ(lastSales(), 1);
+        w.MaskEdBox1_LostFocus();
+        w.Cmd1->click();
+        EXPECT_EQ(lastSales(), 1);
+        EXPECT_EQ(lineCount(), linesBefore + 2);
         EXPECT_TRUE(w.Cmd1->isVisible() || !w.isVisible());
 
         // a second workstation holds the article: refused by its lock, nothing posted
@@ -739,7 +756,7 @@ TEST_F(PickerOpenersTest, OkPostsTheArticleAsAJobLineWithItsProductionCommitment
         w.Cmd1->click();
         bob->RollbackTrans();
     });
-    EXPECT_EQ(lineCount(), linesBefore + 1);
+    EXPECT_EQ(lineCount(), linesBefore + 2);
     const db::QueryResult line =
         run(commesse(),
             QStringLiteral("SELECT TIPO, QUANTITA, QUANTITA1, QUANTITA2 FROM ") + yearTable("tbComm") +
@@ -749,11 +766,11 @@ TEST_F(PickerOpenersTest, OkPostsTheArticleAsAJobLineWithItsProductionCommitment
     EXPECT_EQ(line.cells.value(0).toString(), QStringLiteral("A"));
     for (int i = 1; i <= 3; ++i)
         EXPECT_DOUBLE_EQ(line.cells.value(i).toDouble(), 4);
-    // launch 14 of job 1 (a row of 1) commits the line's 4 screws; a job line moves no stock
-    EXPECT_DOUBLE_EQ(launched(), launchedBefore + 4);
+    // launch 14 of job 1 (a row of 1) commits each line's 4 screws; a job line moves no stock
+    EXPECT_DOUBLE_EQ(launched(), launchedBefore + 8);
     EXPECT_DOUBLE_EQ(
         scalar(articoli(), QStringLiteral("SELECT QTAPROD FROM tbArt WHERE NUMERO = ?"), {screws}).toDouble(),
-        productionBefore + 4);
+        productionBefore + 8);
     EXPECT_DOUBLE_EQ(stock(), stockBefore);
     ASSERT_EQ(prompt.log().size(), 1);
     EXPECT_TRUE(prompt.log()[0].text.contains(QStringLiteral("LoginName: BOB"))) << prompt.log()[0].text.toStdString();

@@ -4,6 +4,7 @@
 // the caller, and the stock invariants; failures and "No" leave every table as it was.
 #include "PickerFixture.h"
 
+#include "articles/engine/JobLineFromPick.h"
 #include "articles/engine/StockPosting.h"
 #include "core/PostingTransaction.h"
 #include "core/RecordLocks.h"
@@ -799,6 +800,33 @@ TEST_F(StockPostingTest, AJobLineCommitsItsArticleForTheJobsOpenLaunchesAndRecei
     step(QStringLiteral("C"), job, kit, 1, true);
     EXPECT_NEAR(committedToProduction(first), before, 1e-9);
     EXPECT_TRUE(prompt.log().isEmpty());
+}
+
+// The prices of a job line: discounts one on the result of the other, a mark-up on the lot's
+// price, and the discounts on the line's total (GestDC).
+TEST(JobLinePricesTest, DiscountsMarkUpAndDiscountsOnTheTotal)
+{
+    GOptions().NumDecPrz = 2;
+    GOptions().NoFatMlt = 0;
+    struct Case {
+        const char *name;
+        bool gestDC;
+        double purchase, quantity, first, second, third;
+        bool ricarScon;
+        double net, amount;
+    } const cases[] = {
+        {"mark-up 20 on 10, three pieces", false, 10, 3, 20, 0, 0, false, 12.00, 36.00},
+        {"list 100 less 10, 5 and 2", false, 100, 1, 10, 5, 2, true, 83.79, 83.79},
+        {"four at 2.50 with the discounts on the total", true, 2.5, 4, 0, 0, 0, true, 2.50, 10.00},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        GOptions().GestDC = c.gestDC;
+        const JobLinePrices p = jobLinePrices(c.purchase, 1, c.quantity, c.first, c.second, c.third, c.ricarScon);
+        EXPECT_DOUBLE_EQ(p.net, c.net);
+        EXPECT_DOUBLE_EQ(p.amount, c.amount);
+    }
+    GOptions().GestDC = false;
 }
 
 } // namespace
