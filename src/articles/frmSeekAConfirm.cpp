@@ -19,6 +19,7 @@
 #include "core/ProgramTexts.h"
 #include "core/RecordLocks.h"
 #include "core/Rounding.h"
+#include "core/WindowFrame.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "platform/ui/DataControl.h"
@@ -137,7 +138,7 @@ void frmSeekA::Cmd1_Click()
                     CalcTot();
                 StockPostingInput in;
                 in.caller = code;
-                in.windowTag = caller->property("Tag").toString();
+                in.windowTag = windowTag(caller);
                 in.suffix = vrf8->text().trimmed();
                 in.article = number;
                 in.tipoCaus = kind;
@@ -186,6 +187,7 @@ void frmSeekA::Cmd1_Click()
                 pick.discount3 = in.discount3;
                 pick.ricarScon = RicarScon;
                 pick.reference = vrf3->text();
+                pick.analytic = in.windowTag == QLatin1String("Gestione Commesse Analitiche");
                 if (!lines->Eof() && !lines->Bof() &&
                     confirmField(lines, QStringLiteral("PREZZ_VEND")).toDouble() == 0 &&
                     confirmField(lines, QStringLiteral("DESCRIZION")).toString().trimmed().isEmpty() &&

@@ -11,6 +11,7 @@
 #include "core/MainCommands.h"
 #include "core/Messages.h"
 #include "core/RecordLocks.h"
+#include "core/WindowFrame.h"
 #include "jobs/JobsOpeners.h"
 #include "jobs/frmComm.h"
 #include "platform/ui/CommandBar.h"
@@ -721,6 +722,7 @@ TEST_F(PickerOpenersTest, OkPostsTheArticleAsAJobLineWithItsProductionCommitment
     const double productionBefore =
         scalar(articoli(), QStringLiteral("SELECT QTAPROD FROM tbArt WHERE NUMERO = ?"), {screws}).toDouble();
     PickerCallerStandIn caller;
+    setWindowTag(&caller.window, QStringLiteral("Gestione Commesse Analitiche"));
     bindJob(caller, 1, QStringLiteral("Tremila"));
     withPicker(QStringLiteral("3000"), QString(), [&](frmSeekA &w) {
         moveToCode(w, QStringLiteral("VIT-M8X30"));
@@ -774,6 +776,18 @@ TEST_F(PickerOpenersTest, OkPostsTheArticleAsAJobLineWithItsProductionCommitment
     EXPECT_DOUBLE_EQ(stock(), stockBefore);
     ASSERT_EQ(prompt.log().size(), 1);
     EXPECT_TRUE(prompt.log()[0].text.contains(QStringLiteral("LoginName: BOB"))) << prompt.log()[0].text.toStdString();
+    // the screws' ANALIT "10100101": account "101001" with the class the demo chart gives it
+    const db::QueryResult analytic =
+        run(commesse(),
+            QStringLiteral("SELECT CODCONTO, TIPOCONTO, TIPOCOSTO, SPECIFCOSTO FROM ") + yearTable("tbComm") +
+                QStringLiteral(" WHERE NUMERO_DOC = ? AND NUMERO = ? ORDER BY SQZ DESC"),
+            {job, screws});
+    const db::QueryResult chart = run(contab(), QStringLiteral("SELECT TIPOCONTO, TIPOCOSTO, SPECIFCOSTO FROM "
+                                                               "tbXPConti WHERE CODCONTO = '101001'"));
+    ASSERT_EQ(chart.rowCount, 1);
+    EXPECT_EQ(analytic.cells.value(0).toString(), QStringLiteral("101001"));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(analytic.cells.value(i + 1).toInt(), chart.cells.value(i).toInt());
 }
 
 } // namespace

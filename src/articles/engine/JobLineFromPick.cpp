@@ -66,7 +66,7 @@ qlonglong writeJobLine(db::Connection &articoli, long article, const JobLinePick
     const std::shared_ptr<db::Session> s = articoli.session();
     const db::QueryResult a = s->execute(
         QStringLiteral("SELECT CODICE, CODICE1, DESCRIZION, UNITA_MIS2, PESONETTO, CODICE_IV1, PERC_IV1, PCPARTV, "
-                       "CODDS, CODDSSP, CODDSVR FROM tbArticoli WHERE NUMERO = ?"),
+                       "CODDS, CODDSSP, CODDSVR, ANALIT FROM tbArticoli WHERE NUMERO = ?"),
         {qlonglong(article)});
     if (a.rowCount == 0)
         throw db::DbException(3021, QStringLiteral("Articolo non trovato: ") + QString::number(article),
@@ -106,52 +106,72 @@ qlonglong writeJobLine(db::Connection &articoli, long article, const JobLinePick
         jobLinePrices(purchase, currency, quantity, pick.discount1, pick.discount2, pick.discount3, pick.ricarScon);
     const double vat = vatRate.toDouble();
 
-    const QStringList columns{
-        QStringLiteral("NUMERO_DOC"), QStringLiteral("NUMERO"),      QStringLiteral("CODICE"),
-        QStringLiteral("CODICE1"),    QStringLiteral("DESCRIZION"),  QStringLiteral("UNITA_MIS1"),
-        QStringLiteral("UNITA_MIS2"), QStringLiteral("COLLPES"),     QStringLiteral("QUANTITA"),
-        QStringLiteral("QUANTITA1"),  QStringLiteral("QUANTITA2"),   QStringLiteral("DATACONS"),
-        QStringLiteral("TIPO"),       QStringLiteral("VALUTA"),      QStringLiteral("SCON_RICAR"),
-        QStringLiteral("SCONTO1"),    QStringLiteral("SCONTO2"),     QStringLiteral("PREZZ_ACQU"),
-        QStringLiteral("CODICE_IVA"), QStringLiteral("ALIQCOD"),     QStringLiteral("PERC_IND"),
-        QStringLiteral("PCPART"),     QStringLiteral("PREZZ_SCONT"), QStringLiteral("PREZZ_VEND"),
-        QStringLiteral("PREZZ_SCRC"), QStringLiteral("PREZZ_ORIG"),  QStringLiteral("PREZZ_IVATO"),
-        QStringLiteral("CODICE_CF"),  QStringLiteral("VAR"),         QStringLiteral("VAR1"),
-        QStringLiteral("CODDS"),      QStringLiteral("CODDSSP"),     QStringLiteral("CODDSVR")};
-    const QVariantList values{
-        qlonglong(pick.document),
-        qlonglong(article),
-        field(0),
-        reference,
-        field(2),
-        unit,
-        QString::number(row.factor),
-        packages,
-        quantity,
-        quantity,
-        quantity,
-        delivery,
-        QStringLiteral("A"),
-        currency,
-        pick.discount1,
-        pick.discount2,
-        pick.discount3,
-        purchase,
-        QString::number(vat),
-        vatCode.toInt(),
-        nonDeductible.isNull() ? QVariant(0.0) : nonDeductible,
-        jobLineText(field(7)),
-        prices.net,
-        prices.amount,
-        GOptions().NoFatMlt != 4 ? QVariant(ArrotDec(prices.amount - quantity * purchase, decimals)) : QVariant(0.0),
-        przzorig,
-        ArrotDec(prices.amount + prices.amount * vat / 100, decimals),
-        qlonglong(row.party),
-        row.var.isEmpty() ? QVariant() : QVariant(row.var),
-        row.var1.isEmpty() ? QVariant() : QVariant(row.var1),
-        field(8),
-        field(9),
-        field(10)};
+    QStringList columns{QStringLiteral("NUMERO_DOC"), QStringLiteral("NUMERO"),      QStringLiteral("CODICE"),
+                        QStringLiteral("CODICE1"),    QStringLiteral("DESCRIZION"),  QStringLiteral("UNITA_MIS1"),
+                        QStringLiteral("UNITA_MIS2"), QStringLiteral("COLLPES"),     QStringLiteral("QUANTITA"),
+                        QStringLiteral("QUANTITA1"),  QStringLiteral("QUANTITA2"),   QStringLiteral("DATACONS"),
+                        QStringLiteral("TIPO"),       QStringLiteral("VALUTA"),      QStringLiteral("SCON_RICAR"),
+                        QStringLiteral("SCONTO1"),    QStringLiteral("SCONTO2"),     QStringLiteral("PREZZ_ACQU"),
+                        QStringLiteral("CODICE_IVA"), QStringLiteral("ALIQCOD"),     QStringLiteral("PERC_IND"),
+                        QStringLiteral("PCPART"),     QStringLiteral("PREZZ_SCONT"), QStringLiteral("PREZZ_VEND"),
+                        QStringLiteral("PREZZ_SCRC"), QStringLiteral("PREZZ_ORIG"),  QStringLiteral("PREZZ_IVATO"),
+                        QStringLiteral("CODICE_CF"),  QStringLiteral("VAR"),         QStringLiteral("VAR1"),
+                        QStringLiteral("CODDS"),      QStringLiteral("CODDSSP"),     QStringLiteral("CODDSVR")};
+    QVariantList values{qlonglong(pick.document),
+                        qlonglong(article),
+                        field(0),
+                        reference,
+                        field(2),
+                        unit,
+                        QString::number(row.factor),
+                        packages,
+                        quantity,
+                        quantity,
+                        quantity,
+                        delivery,
+                        QStringLiteral("A"),
+                        currency,
+                        pick.discount1,
+                        pick.discount2,
+                        pick.discount3,
+                        purchase,
+                        QString::number(vat),
+                        vatCode.toInt(),
+                        nonDeductible.isNull() ? QVariant(0.0) : nonDeductible,
+                        jobLineText(field(7)),
+                        prices.net,
+                        prices.amount,
+                        GOptions().NoFatMlt != 4 ? QVariant(ArrotDec(prices.amount - quantity * purchase, decimals))
+                                                 : QVariant(0.0),
+                        przzorig,
+                        ArrotDec(prices.amount + prices.amount * vat / 100, decimals),
+                        qlonglong(row.party),
+                        row.var.isEmpty() ? QVariant() : QVariant(row.var),
+                        row.var1.isEmpty() ? QVariant() : QVariant(row.var1),
+                        field(8),
+                        field(9),
+                        field(10)};
+
+    // the analytic account: the first six characters of ANALIT, with the class and centre
+    // that the analytic chart gives that same code
+    if (pick.analytic && !field(11).isNull()) {
+        const QString account = field(11).toString().left(6).trimmed();
+        const QString contab =
+            catalogueOfFile(GCompanyFolder().PathDitta + QStringLiteral("CONTAB.mdf")) + QStringLiteral(".dbo.");
+        const db::QueryResult chart =
+            s->execute(QStringLiteral("SELECT TIPOCONTO, TIPOCOSTO, SPECIFCOSTO, CODCENTROC FROM %1tbXPConti WHERE "
+                                      "CODCONTO = ?")
+                           .arg(contab),
+                       {account});
+        columns << QStringLiteral("CODCONTO");
+        values << account;
+        if (chart.rowCount > 0) {
+            columns << QStringLiteral("TIPOCONTO") << QStringLiteral("TIPOCOSTO") << QStringLiteral("SPECIFCOSTO")
+                    << QStringLiteral("CODCENTROC");
+            for (int i = 0; i < 4; ++i)
+                values << chart.cells.value(i);
+        }
+    }
 
     qlonglong line = 0;
     if (row.pass == 0 && pick.blankLine > 0) {

@@ -30,6 +30,8 @@ struct JobLinePick {
     double discount1 = 0, discount2 = 0, discount3 = 0;         // MaskEdBox3, 9, 12
     bool ricarScon = true;
     QString reference; // vrf3
+    // the analytic jobs window: the line takes the article's analytic account
+    bool analytic = false;
     // a blank line the job window stands on (no code, no description, price 0): the first
     // pass fills it instead of adding one; 0 when there is none
     qlonglong blankLine = 0;
