@@ -118,12 +118,29 @@ void frmSeekA::Cmd1_Click()
             throw std::runtime_error("the calling job has no header or lines");
         if (Timer1->interval() > 0)
             Timer1->setInterval(0);
+        // the tare comes off the quantity; a quantity not above it is refused
+        step = QStringLiteral("Tare/Waste definitions ...");
+        bool tareRefused = false;
+        if (GOptions().PesiArt && !MaskEdBox17->Text().trimmed().isEmpty()) {
+            const double tare = confirmNumber(MaskEdBox17->Text());
+            const double quantity = confirmNumber(MaskEdBox1->Text());
+            if (quantity <= tare) {
+                ui::MsgBox(DizionMsg(10) + crlf + crlf + QStringLiteral("[") + DizionMsg(984) + QStringLiteral("]"),
+                           ui::vbInformation, zavroTitle);
+                tareRefused = true;
+            } else {
+                MaskEdBox1->setText(QString::number(quantity - tare));
+                CalcTot();
+            }
+        }
         step = QStringLiteral("Process execution ...");
         const db::RecordsetPtr article = DatSeekA->Recordset();
         const long number = confirmField(article, QStringLiteral("NUMERO")).toInt();
         const QString kind = confirmField(header, QStringLiteral("TIPO_CAUS")).toString().trimmed().toUpper();
         const QString party = confirmField(header, QStringLiteral("CLFR_CAUS")).toString().trimmed().toUpper();
-        if (confirmField(article, QStringLiteral("ASSIEME")).toInt() != 0) {
+        if (tareRefused) {
+            // nothing posted
+        } else if (confirmField(article, QStringLiteral("ASSIEME")).toInt() != 0) {
             ui::MsgBox(DizionMsg(239), ui::vbInformation, zavroTitle);
         } else if (!stateAllows(confirmField(article, QStringLiteral("STATO")).toInt(), kind, party)) {
             ui::MsgBox(DizionMsg(1531), ui::vbInformation, zavroTitle);

@@ -790,4 +790,32 @@ TEST_F(PickerOpenersTest, OkPostsTheArticleAsAJobLineWithItsProductionCommitment
         EXPECT_EQ(analytic.cells.value(i + 1).toInt(), chart.cells.value(i).toInt());
 }
 
+// With weights kept per article, a quantity not above the tare is refused and nothing is posted.
+TEST_F(PickerOpenersTest, OkRefusesAQuantityNotAboveTheTare)
+{
+    ui::TestPrompt prompt;
+    setJobField(1, QStringLiteral("DEPOSITO"), QVariant(0));
+    GOptions().PesiArt = true;
+    GOptions().MagOpen = true;
+    const auto lines = [&] {
+        return scalar(commesse(), QStringLiteral("SELECT COUNT(*) FROM ") + yearTable("tbComm")).toInt();
+    };
+    const int before = lines();
+    PickerCallerStandIn caller;
+    bindJob(caller, 1, QStringLiteral("Tremila"));
+    withPicker(QStringLiteral("3000"), QString(), [&](frmSeekA &w) {
+        moveToCode(w, QStringLiteral("VIT-M8X30"));
+        w.MaskEdBox1->setText(QStringLiteral("5"));
+        w.MaskEdBox1_LostFocus();
+        w.MaskEdBox17->setText(QStringLiteral("5"));
+        prompt.answer(ui::vbOK);
+        w.Cmd1->click();
+        EXPECT_TRUE(w.Cmd1->isEnabled());
+    });
+    EXPECT_EQ(prompt.texts(),
+              QStringList{DizionMsg(10) + QStringLiteral("\r\n\r\n[") + DizionMsg(984) + QStringLiteral("]")});
+    EXPECT_EQ(lines(), before);
+    GOptions().PesiArt = false;
+}
+
 } // namespace
