@@ -82,6 +82,8 @@ CREATE TABLE tbArticoli (
   SOGGCONAI BIT DEFAULT 0,
   DIST BIT DEFAULT 0,
   ASSIEME BIT DEFAULT 0,
+  STATO SMALLINT DEFAULT 0,
+  ANALIT NVARCHAR(8),
   VARVAR BIT DEFAULT 0,
   VARVARQTA BIT DEFAULT 0,
   PCPARTV NVARCHAR(6),
@@ -507,7 +509,7 @@ CREATE TABLE tbSituaz{w} (
   NUMERO INT NOT NULL,
   CODICE_CF INT DEFAULT 0,
   PREZZ_ACQU FLOAT DEFAULT 0,
-  VALUTA INT DEFAULT 1,
+  VALUTA REAL DEFAULT 1,
   VAR NVARCHAR(15),
   VAR1 NVARCHAR(15),
   UNITA_MIS1 NVARCHAR(10),
@@ -517,6 +519,7 @@ CREATE TABLE tbSituaz{w} (
   DATA DATETIME
 );
 CREATE INDEX ixSituaz{w}Numero ON tbSituaz{w} (NUMERO, DATA);
+CREATE INDEX ixSituaz{w}Lotti ON tbSituaz{w} (NUMERO, SQZ);
 -- Last sale prices: per customer (CODICE_CF) and article (NUMERO) the list price, the first
 -- discount or mark-up (RICARSCON true: a discount row), further discounts and factors, the final
 -- and purchase prices, the sale date "dd-mm-yy", quantity, document, variants and user; the
@@ -585,6 +588,7 @@ CREATE TABLE tbImpProd (
   QTAPROD FLOAT DEFAULT 0
 );
 CREATE INDEX ixImpProdNumero ON tbImpProd (NUMERO, DATACONS);
+CREATE INDEX ixImpProdRiferimento ON tbImpProd (NUMERO, TIPO, RIFLANCCAR);
 -- Customers' discounts by goods group (CODICE_MRC) of the articles, with the customer group.
 CREATE TABLE tbListGrp (
   SQZ INT IDENTITY(1,1) PRIMARY KEY,
@@ -816,3 +820,19 @@ CREATE TABLE tbDocc (
   PROPRIO SMALLINT DEFAULT 0
 );
 CREATE INDEX ixDoccOwner ON tbDocc (TIPOSQL, NUMERO_DOC);
+-- Production receipts: the receipt (CODICE) of a document (NUMERO), posted when RUNDOC is set;
+-- its rows carry the article and the quantity received.
+CREATE TABLE tbCarP (
+  CODICE INT NOT NULL PRIMARY KEY,
+  NUMERO INT DEFAULT 0,
+  DATA NVARCHAR(8),
+  RUNDOC BIT DEFAULT 0
+);
+CREATE INDEX ixCarPNumero ON tbCarP (NUMERO, RUNDOC);
+CREATE TABLE tbCarPP (
+  SQZ INT IDENTITY(1,1) PRIMARY KEY,
+  CODICE INT NOT NULL,
+  NUMERO1 INT DEFAULT 0,
+  QUANTITA FLOAT DEFAULT 0
+);
+CREATE INDEX ixCarPPCodice ON tbCarPP (CODICE);

@@ -74,14 +74,25 @@ CREATE TABLE tbXCause (
   CODICE INT IDENTITY(1,1) PRIMARY KEY,
   DESCRIZIONE NVARCHAR(50)
 );
--- Production launches (tbLanc) and their rows (tbLancc); a row refers to a job by RIFCOMM
--- with TIPO 'C', the job's date text in DATADOC.
+-- Production launches: the launch (CODLANC) with its description, date, states and delivery
+-- date, the job (RIFCOMM, TIPO "C") or document (NUMERO) it serves, and CARCOMP set once
+-- received; its rows (tbLancc) carry the article launched, the quantity and the job they serve
+-- (RIFCOMM with TIPO "C", the job's date text in DATADOC).
 CREATE TABLE tbLanc (
-  CODLANC INT IDENTITY(1,1) PRIMARY KEY,
+  CODLANC INT NOT NULL PRIMARY KEY,
   DATA NVARCHAR(8),
   DESCRIZION NVARCHAR(100),
-  CARCOMP SMALLINT DEFAULT 0
+  DESCRLANC NVARCHAR(50),
+  STATO INT DEFAULT 0,
+  STATO1 NVARCHAR(20),
+  DATACONS NVARCHAR(8),
+  DATADOC NVARCHAR(8),
+  TIPO NVARCHAR(1),
+  NUMERO INT DEFAULT 0,
+  RIFCOMM INT DEFAULT 0,
+  CARCOMP BIT DEFAULT 0
 );
+CREATE INDEX ixLancCommessa ON tbLanc (RIFCOMM, CARCOMP);
 CREATE TABLE tbLancc (
   SQZ INT IDENTITY(1,1) PRIMARY KEY,
   CODLANC INT NOT NULL,
@@ -92,3 +103,4 @@ CREATE TABLE tbLancc (
   QUANTITA FLOAT DEFAULT 0
 );
 CREATE INDEX ixLanccJob ON tbLancc (RIFCOMM, TIPO);
+CREATE INDEX ixLanccLancio ON tbLancc (CODLANC);

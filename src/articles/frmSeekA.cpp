@@ -414,17 +414,7 @@ void frmSeekA::connectEvents()
     connect(HScroll1, &QScrollBar::valueChanged, this, [this](int) { HScroll1_Change(); });
     connect(Command1, &QPushButton::clicked, this, &frmSeekA::Command1_Click);
     connect(Command13, &QPushButton::clicked, this, &frmSeekA::Command13_Click);
-    // OK: a chooser hands the chosen article back by hiding, its opener reads it; the
-    // posting of a document row is not built yet
-    connect(Cmd1, &QPushButton::clicked, this, [this] {
-        static const QStringList handBack = {QStringLiteral("55"),   QStringLiteral("57"),   QStringLiteral("58"),
-                                             QStringLiteral("68"),   QStringLiteral("601"),  QStringLiteral("2010"),
-                                             QStringLiteral("3100"), QStringLiteral("3500"), QStringLiteral("8000")};
-        if (handBack.contains(vrf->text().trimmed()) && hasCurrentArticle())
-            hide();
-        else
-            answerNotAvailable();
-    });
+    connect(Cmd1, &QPushButton::clicked, this, &frmSeekA::Cmd1_Click);
     connect(Command2, &QPushButton::clicked, this, &frmSeekA::Command2_Click);
     connect(GridVar, &QTableWidget::cellChanged, this, &frmSeekA::GridVar_CellChanged);
     connect(GridVar, &QTableWidget::cellDoubleClicked, this, [this](int, int) { GridVar_DblClick(); });

@@ -252,6 +252,9 @@ public:
     // Confirms the grid: checks the availability of the chosen combinations (237, 238) and
     // makes their total the row's quantity.
     void ElabVarianteOk();
+    // OK: the article handed back to a chooser, or posted as a line of the calling job or
+    // quote with its stock effects, under the article's lock.
+    void Cmd1_Click();
     // "Variants": the variant choice of the current article (frmSeekCV).
     void Command2_Click();
     // The availability reads of the last confirmation (one per combination, or one for an

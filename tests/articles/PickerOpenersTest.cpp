@@ -10,6 +10,8 @@
 #include "core/GlobalSession.h"
 #include "core/MainCommands.h"
 #include "core/Messages.h"
+#include "core/RecordLocks.h"
+#include "core/WindowFrame.h"
 #include "jobs/JobsOpeners.h"
 #include "jobs/frmComm.h"
 #include "platform/ui/CommandBar.h"
@@ -672,3 +674,148 @@ TEST_F(PickerOpenersTest, TheSupplierPriceForTheCustomerFollowsTheBreaks)
         }
     });
 }
+
+namespace
+{
+
+// OK on a job's picker posts the article as a priced job line in the lock's one transaction:
+// the job's lines get it, the job's open launch commits the article, the stock of a job line
+// stays; an article held by another workstation is refused, naming it, and posts nothing.
+TEST_F(PickerOpenersTest, OkPostsTheArticleAsAJobLineWithItsProductionCommitments)
+{
+    ui::TestPrompt prompt;
+    setJobField(1, QStringLiteral("DEPOSITO"), QVariant(0));
+    GOptions().MagOpen = true;
+    const QVariant job = scalar(commesse(), QStringLiteral("SELECT NUMERO_DOC FROM ") + yearTable("tbCom") +
+                                                QStringLiteral(" WHERE NUMERO = 1"));
+    const qlonglong screws =
+        scalar(articoli(), QStringLiteral("SELECT NUMERO FROM tbArticoli WHERE CODICE = 'VIT-M8X30'")).toLongLong();
+    const auto lineCount = [&] {
+        return scalar(commesse(),
+                      QStringLiteral("SELECT COUNT(*) FROM ") + yearTable("tbComm") +
+                          QStringLiteral(" WHERE NUMERO_DOC = ? AND NUMERO = ?"),
+                      {job, screws})
+            .toInt();
+    };
+    const auto launched = [&] {
+        return scalar(articoli(),
+                      QStringLiteral("SELECT QTAPROD FROM tbImpProd WHERE NUMERO = ? AND TIPO = 'L' AND "
+                                     "RIFLANCCAR = 14"),
+                      {screws})
+            .toDouble();
+    };
+    const auto stock = [&] {
+        return scalar(articoli(), QStringLiteral("SELECT SUM(QUANTITA) FROM tbSituaz WHERE NUMERO = ?"), {screws})
+            .toDouble();
+    };
+    const QVariant customer = scalar(commesse(), QStringLiteral("SELECT CODICE_CF FROM ") + yearTable("tbCom") +
+                                                     QStringLiteral(" WHERE NUMERO = 1"));
+    ASSERT_GT(customer.toInt(), 0);
+    const auto lastSales = [&] {
+        return scalar(articoli(), QStringLiteral("SELECT COUNT(*) FROM tbUltVend WHERE CODICE_CF = ? AND NUMERO = ?"),
+                      {customer, screws})
+            .toInt();
+    };
+    run(articoli(), QStringLiteral("DELETE FROM tbUltVend WHERE NUMERO = ?"), {screws});
+    const int linesBefore = lineCount();
+    const double launchedBefore = launched(), stockBefore = stock();
+    const double productionBefore =
+        scalar(articoli(), QStringLiteral("SELECT QTAPROD FROM tbArt WHERE NUMERO = ?"), {screws}).toDouble();
+    PickerCallerStandIn caller;
+    setWindowTag(&caller.window, QStringLiteral("Gestione Commesse Analitiche"));
+    bindJob(caller, 1, QStringLiteral("Tremila"));
+    withPicker(QStringLiteral("3000"), QString(), [&](frmSeekA &w) {
+        moveToCode(w, QStringLiteral("VIT-M8X30"));
+        w.vrf7->setText(customer.toString());
+        w.toolById(11).setEnabled(true);
+        w.MaskEdBox1->setText(QStringLiteral("4"));
+        w.MaskEdBox1_LostFocus();
+        ASSERT_TRUE(w.Cmd1->isEnabled());
+        w.Cmd1->click();
+        EXPECT_FALSE(w.Cmd1->isEnabled());
+        // the sale is recorded for the customer; the same net price again is not
+        EXPECT_EQ(lastSales(), 1);
+        w.MaskEdBox1_LostFocus();
+        w.Cmd1->click();
+        EXPECT_EQ(lastSales(), 1);
+        EXPECT_EQ(lineCount(), linesBefore + 2);
+        EXPECT_TRUE(w.Cmd1->isVisible() || !w.isVisible());
+
+        // a second workstation holds the article: refused by its lock, nothing posted
+        ConnectionPtr bob;
+        db::RecordsetPtr none, held;
+        QString file = GCompanyFolder().PathDitta + QStringLiteral("ARTICOLI.mdf");
+        GSession().Utente = QStringLiteral("BOB").leftJustified(15);
+        ASSERT_EQ(ApriDBAdo(nullptr, nullptr, file, QString(), bob, none), 0);
+        GSession().Utente = QStringLiteral("ADMIN").leftJustified(15);
+        short flag = 0;
+        ASSERT_EQ(
+            BlockRdAdoXX(bob, held, QStringLiteral("SELECT NUMERO FROM tbArticoli WHERE NUMERO = ?"), flag, {screws}),
+            0);
+        w.MaskEdBox1->setText(QStringLiteral("3"));
+        w.MaskEdBox1_LostFocus();
+        prompt.answer(ui::vbOK);
+        w.Cmd1->click();
+        bob->RollbackTrans();
+    });
+    EXPECT_EQ(lineCount(), linesBefore + 2);
+    const db::QueryResult line =
+        run(commesse(),
+            QStringLiteral("SELECT TIPO, QUANTITA, QUANTITA1, QUANTITA2 FROM ") + yearTable("tbComm") +
+                QStringLiteral(" WHERE NUMERO_DOC = ? AND NUMERO = ? ORDER BY SQZ DESC"),
+            {job, screws});
+    ASSERT_GT(line.rowCount, 0);
+    EXPECT_EQ(line.cells.value(0).toString(), QStringLiteral("A"));
+    for (int i = 1; i <= 3; ++i)
+        EXPECT_DOUBLE_EQ(line.cells.value(i).toDouble(), 4);
+    // launch 14 of job 1 (a row of 1) commits each line's 4 screws; a job line moves no stock
+    EXPECT_DOUBLE_EQ(launched(), launchedBefore + 8);
+    EXPECT_DOUBLE_EQ(
+        scalar(articoli(), QStringLiteral("SELECT QTAPROD FROM tbArt WHERE NUMERO = ?"), {screws}).toDouble(),
+        productionBefore + 8);
+    EXPECT_DOUBLE_EQ(stock(), stockBefore);
+    ASSERT_EQ(prompt.log().size(), 1);
+    EXPECT_TRUE(prompt.log()[0].text.contains(QStringLiteral("LoginName: BOB"))) << prompt.log()[0].text.toStdString();
+    // the screws' ANALIT "10100101": account "101001" with the class the demo chart gives it
+    const db::QueryResult analytic =
+        run(commesse(),
+            QStringLiteral("SELECT CODCONTO, TIPOCONTO, TIPOCOSTO, SPECIFCOSTO FROM ") + yearTable("tbComm") +
+                QStringLiteral(" WHERE NUMERO_DOC = ? AND NUMERO = ? ORDER BY SQZ DESC"),
+            {job, screws});
+    const db::QueryResult chart = run(contab(), QStringLiteral("SELECT TIPOCONTO, TIPOCOSTO, SPECIFCOSTO FROM "
+                                                               "tbXPConti WHERE CODCONTO = '101001'"));
+    ASSERT_EQ(chart.rowCount, 1);
+    EXPECT_EQ(analytic.cells.value(0).toString(), QStringLiteral("101001"));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(analytic.cells.value(i + 1).toInt(), chart.cells.value(i).toInt());
+}
+
+// With weights kept per article, a quantity not above the tare is refused and nothing is posted.
+TEST_F(PickerOpenersTest, OkRefusesAQuantityNotAboveTheTare)
+{
+    ui::TestPrompt prompt;
+    setJobField(1, QStringLiteral("DEPOSITO"), QVariant(0));
+    GOptions().PesiArt = true;
+    GOptions().MagOpen = true;
+    const auto lines = [&] {
+        return scalar(commesse(), QStringLiteral("SELECT COUNT(*) FROM ") + yearTable("tbComm")).toInt();
+    };
+    const int before = lines();
+    PickerCallerStandIn caller;
+    bindJob(caller, 1, QStringLiteral("Tremila"));
+    withPicker(QStringLiteral("3000"), QString(), [&](frmSeekA &w) {
+        moveToCode(w, QStringLiteral("VIT-M8X30"));
+        w.MaskEdBox1->setText(QStringLiteral("5"));
+        w.MaskEdBox1_LostFocus();
+        w.MaskEdBox17->setText(QStringLiteral("5"));
+        prompt.answer(ui::vbOK);
+        w.Cmd1->click();
+        EXPECT_TRUE(w.Cmd1->isEnabled());
+    });
+    EXPECT_EQ(prompt.texts(),
+              QStringList{DizionMsg(10) + QStringLiteral("\r\n\r\n[") + DizionMsg(984) + QStringLiteral("]")});
+    EXPECT_EQ(lines(), before);
+    GOptions().PesiArt = false;
+}
+
+} // namespace

@@ -123,6 +123,14 @@ void seedDemoArticles(db::Session &articoli, db::Session &clienti, db::Session &
                     .cells.value(0));
         }
 
+        // the analytic accounts of the materials (the demo analytic chart's raw materials, an
+        // eight-character code whose first six name the account, and its consumables)
+        for (const auto &[code, account] :
+             {std::pair{"VIT-M8X30", "10100101"}, std::pair{"DAD-M8", "10100101"}, std::pair{"ROS-M8", "10100101"},
+              std::pair{"DIS-TAGLIO125", "101002"}, std::pair{"NAS-ADES50", "101002"}})
+            articoli.execute(QStringLiteral("UPDATE tbArticoli SET ANALIT = ? WHERE CODICE = ?"),
+                             {QString::fromLatin1(account), QString::fromLatin1(code)});
+
         // the further sale lists 3 to 10 ("0"): 3% less than the first list for each list
         // after the second, with the same discount
         for (int list = 3; list <= 10; ++list) {

@@ -13,7 +13,10 @@ void seedDemoJobLaunches(const std::function<std::shared_ptr<db::Session>(const 
     const QString yy = QString::number(year % 100).rightJustified(2, u'0');
     const QString before = QString::number((year - 1) % 100).rightJustified(2, u'0');
     auto produz = open(company + QStringLiteral("PRODUZ.mdf"));
-    if (install::demoFirstCell(*produz, QStringLiteral("SELECT COUNT(*) FROM tbLancc")).toInt() > 0)
+    // once: the launches of the job deletion's demonstration are there already
+    if (install::demoFirstCell(*produz, QStringLiteral("SELECT COUNT(*) FROM tbLanc WHERE DESCRIZION = ?"),
+                               {QStringLiteral("LANCIO COMMESSA IN CORSO")})
+            .toInt() > 0)
         return;
     auto commesse = open(company + QStringLiteral("COMMESSE.mdf"));
     const auto job = [&](int number) {
@@ -27,9 +30,10 @@ void seedDemoJobLaunches(const std::function<std::shared_ptr<db::Session>(const 
     if (held.isNull() || free.isNull())
         return;
     const auto launch = [&](const QString &date, const QString &description, const QVariant &jobNumber) {
-        produz->execute(QStringLiteral("INSERT INTO tbLanc (DATA, DESCRIZION, CARCOMP) VALUES (?, ?, 0)"),
-                        {date, description});
-        const QVariant code = install::demoFirstCell(*produz, QStringLiteral("SELECT MAX(CODLANC) FROM tbLanc"));
+        const QVariant code =
+            install::demoFirstCell(*produz, QStringLiteral("SELECT COALESCE(MAX(CODLANC), 0) + 1 FROM tbLanc"));
+        produz->execute(QStringLiteral("INSERT INTO tbLanc (CODLANC, DATA, DESCRIZION, CARCOMP) VALUES (?, ?, ?, 0)"),
+                        {code, date, description});
         produz->execute(QStringLiteral("INSERT INTO tbLancc (CODLANC, TIPO, RIFCOMM, DATADOC, NUMERO, QUANTITA) "
                                        "VALUES (?, 'C', ?, ?, 0, 1)"),
                         {code, jobNumber, date});

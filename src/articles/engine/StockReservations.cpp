@@ -50,7 +50,12 @@ int BlockDB0(const QString &suffix, long article, long batch, const QString &kin
             params << static_cast<qlonglong>(batch);
         }
         if (quantity == 0) {
-            connection.Execute(QStringLiteral("DELETE FROM tbSituaz0 WITH (READPAST) WHERE ") + condition, params);
+            // on its own a delete passes over reservations held elsewhere; inside a posting
+            // such a row fails the posting, which must not leave it behind
+            connection.Execute(QStringLiteral("DELETE FROM tbSituaz0") +
+                                   (ownTransaction ? QStringLiteral(" WITH (READPAST)") : QString()) +
+                                   QStringLiteral(" WHERE ") + condition,
+                               params);
         } else {
             const QString letter = kind.trimmed().left(1).toUpper();
             const int request = kind.trimmed().size() >= 2 ? kind.trimmed().mid(1).toInt() : 0;
@@ -92,6 +97,9 @@ int BlockDB0(const QString &suffix, long article, long batch, const QString &kin
             connection.CommitTrans();
         return 0;
     } catch (const db::DbException &e) {
+        // inside the caller's posting the failure is the posting's: it rolls back and tells
+        if (!ownTransaction)
+            throw;
         QString section = QStringLiteral("Sect. BlockDB0() (") + QString::number(article) + QStringLiteral(")");
         if (e.error().nativeError == db::nativeLockConflict) {
             ElencoBlocchiDB(&connection, e.number(), lockFlag, section, e.error().description);

@@ -14,7 +14,9 @@ class Connection;
 // Adds `quantity` (signed) to the reservation of article `article`, batch `batch` (0: every
 // batch of the warehouse), kind `kind` ("C", "F"; "C1" re-dates the kind-C reservation to
 // `deliveryDate`) and document `document`, on `connection` (ARTICOLI), inside the caller's
-// transaction when it has one, else in a transaction of its own.
+// transaction when it has one, else in a transaction of its own. Inside the caller's
+// transaction (a posting) every failure, a reservation held elsewhere included, is thrown to
+// the caller, which rolls the whole posting back; the delete then skips no row.
 //   - quantity 0 deletes the article's reservations of the batch (of the warehouse when no
 //     batch is given), whatever their kind and document;
 //   - taking more than is reserved leaves nothing: the row is deleted at 0;

@@ -1,0 +1,50 @@
+#pragma once
+// The job or quote line that one pass of a picked article's stock posting writes: the
+// article's code, description, unit, quantities, delivery date, prices (discounts on a list
+// price, or a mark-up on the lot's price), VAT and the lot's price, into the job's lines
+// (COMMESSE tbComm<yy>, quotes tbPrvv<yy>) through the lines' cross-catalogue name on the
+// posting's ARTICOLI connection, so that the line commits or rolls back with the stock. A job
+// line also commits its article to the job's open production.
+
+#include "articles/engine/StockPosting.h"
+
+#include <QString>
+#include <QVariant>
+
+namespace db
+{
+class Connection;
+}
+
+// What the line takes from the job's header and from the picker besides the pass itself.
+struct JobLinePick {
+    QString caller;                                             // "3000" job, "3001" quote
+    QString linesTable;                                         // "tbComm26", "tbPrvv26": letters and two digits
+    long document = 0;                                          // the header's NUMERO_DOC
+    QString headerDate;                                         // DATA
+    QString headerDeliveryDate;                                 // DATACONS
+    QString deliveryBox;                                        // the picker's delivery-date box when shown, else ""
+    QVariant headerVatRate, headerVatCode, headerNonDeductible; // PERC_IVA, ALIQCOD, PERC_IND
+    bool forceHeaderVat = false;                                // FORZALIQ
+    double listBox = 0;                                         // MaskEdBox2 as entered
+    double discount1 = 0, discount2 = 0, discount3 = 0;         // MaskEdBox3, 9, 12
+    bool ricarScon = true;
+    QString reference; // vrf3
+    // the analytic jobs window: the line takes the article's analytic account
+    bool analytic = false;
+    // a blank line the job window stands on (no code, no description, price 0): the first
+    // pass fills it instead of adding one; 0 when there is none
+    qlonglong blankLine = 0;
+};
+
+// The prices of a line: rule of the discounts on the total (GestDC) and the mark-up.
+struct JobLinePrices {
+    double net = 0;    // PREZZ_SCONT
+    double amount = 0; // PREZZ_VEND
+};
+JobLinePrices jobLinePrices(double purchase, double currency, double quantity, double first, double second,
+                            double third, bool ricarScon);
+
+// Writes the line of `row` (SQZ of the line returned); throws the data layer's error.
+qlonglong writeJobLine(db::Connection &articoli, long article, const JobLinePick &pick, const StockPostingRow &row,
+                       double przzorig);

@@ -1,0 +1,118 @@
+#include "production/engine/ProductionCommitments.h"
+
+#include "core/DataAccess.h"
+#include "core/GlobalCompanyFolder.h"
+#include "core/GlobalLocale.h"
+#include "core/GlobalSession.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Session.h"
+#include "platform/vb/Dates.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QList>
+#include <QPair>
+#include <cmath>
+#include <stdexcept>
+
+namespace
+{
+
+// The working date, as the commitment and delivery date of an increase.
+QVariant commitmentDay()
+{
+    const std::optional<QDate> day = vb::dateFromStoredText(GSession().DataLavoro, vb::Locale::forIso(GLocale().Iso));
+    return day ? QVariant(QDateTime(*day, QTime(0, 0), Qt::UTC)) : QVariant();
+}
+
+// Commits `amount` (signed) of article `article` under kind `tipo` and reference `reference`.
+void moveCommitment(db::Connection &c, long article, const QString &tipo, long reference, double amount)
+{
+    const std::shared_ptr<db::Session> s = c.session();
+    if (s->execute(QStringLiteral("SELECT NUMERO FROM tbArt WHERE NUMERO = ?"), {qlonglong(article)}).rowCount == 0)
+        return; // only articles with their totals get commitments
+    const db::QueryResult row = s->execute(QStringLiteral("SELECT SQZ, QTAPROD FROM tbImpProd WHERE NUMERO = ? AND "
+                                                          "TIPO = ? AND RIFLANCCAR = ? ORDER BY SQZ"),
+                                           {qlonglong(article), tipo, qlonglong(reference)});
+    if (amount >= 0) {
+        const QVariant day = commitmentDay();
+        if (row.rowCount == 0)
+            c.Execute(QStringLiteral("INSERT INTO tbImpProd (NUMERO, TIPO, RIFLANCCAR, RIFORDCLI, DATAIMP, DATACONS, "
+                                     "QTAPROD) VALUES (?, ?, ?, 0, ?, ?, ?)"),
+                      {qlonglong(article), tipo, qlonglong(reference), day, day, amount});
+        else
+            c.Execute(QStringLiteral("UPDATE tbImpProd SET DATAIMP = ?, DATACONS = ?, QTAPROD = QTAPROD + ? "
+                                     "WHERE SQZ = ?"),
+                      {day, day, amount, row.cells.value(0)});
+        c.Execute(QStringLiteral("UPDATE tbArt SET QTAPROD = QTAPROD + ? WHERE NUMERO = ?"),
+                  {amount, qlonglong(article)});
+        return;
+    }
+    if (row.rowCount == 0)
+        return; // nothing committed: nothing to take back
+    const double held = row.cells.value(1).toDouble();
+    double lowered = std::abs(amount);
+    if (lowered >= held) {
+        // the row goes, and the article's total loses what the row held, not more
+        c.Execute(QStringLiteral("DELETE FROM tbImpProd WHERE SQZ = ?"), {row.cells.value(0)});
+        lowered = held;
+    } else {
+        c.Execute(QStringLiteral("UPDATE tbImpProd SET QTAPROD = QTAPROD - ? WHERE SQZ = ?"),
+                  {lowered, row.cells.value(0)});
+    }
+    c.Execute(QStringLiteral("UPDATE tbArt SET QTAPROD = CASE WHEN QTAPROD > ? THEN QTAPROD - ? ELSE 0 END "
+                             "WHERE NUMERO = ?"),
+              {lowered, lowered, qlonglong(article)});
+}
+
+} // namespace
+
+void ElabPIP(db::Connection &articoli, int kind, double rowQuantity, long reference, long customerOrder,
+             double quantity)
+{
+    if (kind != 9 && kind != 10)
+        throw std::invalid_argument("production commitment kind not served: " + std::to_string(kind));
+    const QString tipo = kind == 9 ? QStringLiteral("C") : QStringLiteral("L");
+    const long article = std::labs(customerOrder);
+    QList<QPair<long, double>> targets; // article and factor
+    if (customerOrder >= 0) {
+        targets.append({article, rowQuantity});
+    } else {
+        // the assembly gets no commitment, only its valid components
+        const db::QueryResult items = articoli.session()->execute(
+            QStringLiteral("SELECT NUMERO1, QUANTITA FROM tbDistt WHERE (DATA2 IS NULL OR RTrim(DATA2) = '') "
+                           "And NUMERO = ? ORDER BY SQZ"),
+            {qlonglong(article)});
+        for (int i = 0; i < items.rowCount; ++i)
+            targets.append({items.cells.value(i * 2).toInt(), rowQuantity * items.cells.value(i * 2 + 1).toDouble()});
+    }
+    for (const auto &[target, factor] : targets)
+        moveCommitment(articoli, target, tipo, reference, quantity * factor);
+}
+
+void ElabSitProdDC(db::Connection &articoli, const QString &kind, long document, long article, double quantity,
+                   bool explode)
+{
+    const std::shared_ptr<db::Session> s = articoli.session();
+    const long target = explode ? -article : article;
+    const db::QueryResult receipts =
+        s->execute(QStringLiteral("SELECT tbCarP.CODICE, tbCarPP.QUANTITA FROM tbCarPP INNER JOIN tbCarP ON "
+                                  "tbCarPP.CODICE = tbCarP.CODICE WHERE tbCarP.RUNDOC = 0 AND tbCarP.NUMERO = ? "
+                                  "ORDER BY tbCarPP.SQZ"),
+                   {qlonglong(document)});
+    const QString produz =
+        catalogueOfFile(GCompanyFolder().PathDitta + QStringLiteral("PRODUZ.mdf")) + QStringLiteral(".dbo.");
+    const db::QueryResult launches = s->execute(
+        QStringLiteral("SELECT l.CODLANC, r.QUANTITA FROM %1tbLancc r INNER JOIN %1tbLanc l ON r.CODLANC = l.CODLANC "
+                       "WHERE l.CARCOMP = 0 AND l.%2 = ? ORDER BY r.SQZ")
+            .arg(produz, kind == QLatin1String("C") ? QStringLiteral("RIFCOMM") : QStringLiteral("NUMERO")),
+        {qlonglong(document)});
+    QCoreApplication::processEvents();
+    for (int i = 0; i < receipts.rowCount; ++i)
+        ElabPIP(articoli, 9, receipts.cells.value(i * 2 + 1).toDouble(), receipts.cells.value(i * 2).toInt(), target,
+                quantity);
+    for (int i = 0; i < launches.rowCount; ++i)
+        ElabPIP(articoli, 10, launches.cells.value(i * 2 + 1).toDouble(), launches.cells.value(i * 2).toInt(), target,
+                quantity);
+    QCoreApplication::processEvents();
+}
