@@ -68,7 +68,7 @@ CREATE TABLE tbVarianti (
 );
 -- Outward appearances of goods, offered by the transport data of a document.
 CREATE TABLE tbAspMerc (
-  CODICE INT IDENTITY(1,1) PRIMARY KEY,
+  CODICE_MER INT IDENTITY(1,1) PRIMARY KEY,
   TIPO NVARCHAR(30)
 );
 CREATE TABLE tbVarianti1 (
