@@ -100,7 +100,9 @@ CREATE TABLE tbLancc (
   RIFCOMM INT DEFAULT 0,
   DATADOC NVARCHAR(8),
   NUMERO INT DEFAULT 0,
-  QUANTITA FLOAT DEFAULT 0
+  QUANTITA FLOAT DEFAULT 0,
+  -- the phase's cost, added to by each time recording on it
+  COSTO FLOAT DEFAULT 0
 );
 CREATE INDEX ixLanccJob ON tbLancc (RIFCOMM, TIPO);
 CREATE INDEX ixLanccLancio ON tbLancc (CODLANC);

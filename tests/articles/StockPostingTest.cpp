@@ -730,8 +730,8 @@ TEST_F(StockPostingTest, AJobLineCommitsItsArticleForTheJobsOpenLaunchesAndRecei
     // a second open launch of job 1
     const QString produz = companyCatalogue(QStringLiteral("PRODUZ"));
     const long job = jobOne();
-    run(produz, QStringLiteral("INSERT INTO tbLanc (CODLANC, RIFCOMM, CARCOMP) VALUES (18, ?, 0)"), {qlonglong(job)});
-    run(produz, QStringLiteral("INSERT INTO tbLancc (CODLANC, NUMERO, QUANTITA) VALUES (18, 0, 2)"));
+    run(produz, QStringLiteral("INSERT INTO tbLanc (CODLANC, RIFCOMM, CARCOMP) VALUES (40, ?, 0)"), {qlonglong(job)});
+    run(produz, QStringLiteral("INSERT INTO tbLancc (CODLANC, NUMERO, QUANTITA) VALUES (40, 0, 2)"));
     struct Case {
         const char *name;
         QString kind;
@@ -751,9 +751,9 @@ TEST_F(StockPostingTest, AJobLineCommitsItsArticleForTheJobsOpenLaunchesAndRecei
          4,
          false,
          screws,
-         {"L/14/4", "L/18/8"},
+         {"L/14/4", "L/40/8"},
          12},
-        {"an increase adds to the rows", "C", job, screws, 1, false, screws, {"L/14/5", "L/18/10"}, 15},
+        {"an increase adds to the rows", "C", job, screws, 1, false, screws, {"L/14/5", "L/40/10"}, 15},
         {"an open receipt of the document commits by its row's quantity",
          "X",
          3,
@@ -761,7 +761,7 @@ TEST_F(StockPostingTest, AJobLineCommitsItsArticleForTheJobsOpenLaunchesAndRecei
          2,
          false,
          screws,
-         {"L/14/5", "L/18/10", "C/15/300"},
+         {"L/14/5", "L/40/10", "C/15/300"},
          315},
         {"a decrease above the rows' quantities deletes them and lowers the total by what they held",
          "C",

@@ -80,7 +80,6 @@ protected:
 TEST_F(Spazz1Test, InsertionOnTheFirstOfFiveRowsMovesThemAllWithTheirTraceRows)
 {
     addRows(5);
-    create(QStringLiteral("CREATE TABLE tbTraccOrdOF (SQZ INT, RIFORD INT, QUANTITA FLOAT)"));
     const QVariant first = sqzOfRow(1);
     const QVariant fourth = sqzOfRow(4);
     session()->execute(
@@ -142,7 +141,8 @@ TEST_F(Spazz1Test, InsertionOnTheLastRowOrAnEmptyListAppendsOneRowWithTheDefault
 TEST_F(Spazz1Test, AFailureLeavesTheRowsAsTheyWere)
 {
     addRows(3);
-    // caller "7" without its trace table: moving the first trace rows fails
+    // caller "7" whose trace table cannot be read (dropped here): moving the first trace rows fails
+    session()->execute(QStringLiteral("DROP TABLE tbTraccOrdOF"));
     auto header = open(QStringLiteral("SELECT * FROM tbTesta"));
     auto rows = openRows();
     rows->MoveNext();

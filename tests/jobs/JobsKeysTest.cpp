@@ -66,7 +66,7 @@ TEST_F(JobsTest, TheKeysActWhereverTheFocusIs)
         {"GridMov", Qt::Key_F3, Qt::NoModifier, 1, 1, false},      // the customer page
         {"Text2", Qt::Key_F3, Qt::NoModifier, 1, 1, false},        // the customer: not while read-only
         {"Text2", Qt::Key_F5, Qt::NoModifier, 0, -1, false},       // back to the list
-        {"GridMov", Qt::Key_F8, Qt::NoModifier, 0, -1, true},      // prints
+        {"GridMov", Qt::Key_F8, Qt::NoModifier, 0, -1, false},     // the print choice (closed)
         {"MaskEdBox20", Qt::Key_F1, Qt::NoModifier, 0, -1, false}, // taken, nothing happens
         {"MaskEdBox20", Qt::Key_F12, Qt::NoModifier, 0, -1, false},
         {"MaskEdBox19", Qt::Key_F2, Qt::NoModifier, 1, -1, false},
@@ -88,7 +88,7 @@ TEST_F(JobsTest, TheKeysActWhereverTheFocusIs)
         prompt.clear();
     }
     EXPECT_EQ(searches, 0);
-    EXPECT_EQ(printChoices, 1);
+    EXPECT_EQ(printChoices, 2);
     frmSqlXX::setModalRunner({});
     // F5 on the list asks before deleting the job; F4 creates a job and shows its card
     prompt.answer(ui::vbNo);

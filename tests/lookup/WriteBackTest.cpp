@@ -585,16 +585,15 @@ TEST_F(WriteBackTest, WorkCentresOfProductionAndTimeRecording)
     ui::TestPrompt prompt;
     const QString produz = QStringLiteral("DITTE\\DITTA001\\PRODUZ.mdf");
     createTable(produz, QStringLiteral("CREATE TABLE tbLancTest (CODLANC INT PRIMARY KEY, TEMPOTOT FLOAT)"));
-    createTable(produz, QStringLiteral("CREATE TABLE tbLancc (SQZ INT PRIMARY KEY, CODLANC INT, COSTO FLOAT)"));
     createTable(produz,
                 QStringLiteral("CREATE TABLE tbLancfTest (ID INT IDENTITY(1,1) PRIMARY KEY, CODLANC INT, "
                                "CODICE NVARCHAR(30), CODICE_CC INT, DESCRIZ_CC NVARCHAR(20), UNITA_MIS1 NVARCHAR(10), "
                                "NUMLAV_CC FLOAT, COSTUNIT_CC FLOAT, COSTTOT_CC FLOAT, TEMPUNIT_CC FLOAT, "
                                "TEMPTOT_CC FLOAT, RIFDIST INT, CODSCHED INT, FI SMALLINT)"));
     execute(produz, QStringLiteral("INSERT INTO tbLancTest (CODLANC, TEMPOTOT) VALUES (8, 2)"));
-    execute(produz, QStringLiteral("INSERT INTO tbLancc (SQZ, CODLANC, COSTO) VALUES (3, 8, 100)"));
+    execute(produz, QStringLiteral("INSERT INTO tbLancc (SQZ, CODLANC, COSTO) VALUES (93, 8, 100)"));
     execute(produz, QStringLiteral("INSERT INTO tbLancfTest (CODLANC, CODICE, CODICE_CC, RIFDIST, CODSCHED) "
-                                   "VALUES (8, 'ART-1', 1, 3, 44)"));
+                                   "VALUES (8, 'ART-1', 1, 93, 44)"));
 
     FakeCaller lines(QStringLiteral("Tremilaquatt"));
     auto *bar = new ui::CommandBar(&lines);
@@ -630,13 +629,13 @@ TEST_F(WriteBackTest, WorkCentresOfProductionAndTimeRecording)
         QStringLiteral("SELECT CODLANC, CODICE, CODICE_CC, DESCRIZ_CC, COSTTOT_CC, TEMPTOT_CC, RIFDIST, CODSCHED, FI "
                        "FROM tbLancfTest WHERE ID = 2"));
     EXPECT_EQ(added.cells,
-              (QVariantList{8, QStringLiteral("ART-1"), 6, QStringLiteral("VERNICIATURA"), 25.0, 1.0, 3, 44, 1}));
+              (QVariantList{8, QStringLiteral("ART-1"), 6, QStringLiteral("VERNICIATURA"), 25.0, 1.0, 93, 44, 1}));
     EXPECT_EQ(
-        session(produz)->execute(QStringLiteral("SELECT COSTO FROM tbLancc WHERE SQZ = 3")).cells.value(0).toDouble(),
+        session(produz)->execute(QStringLiteral("SELECT COSTO FROM tbLancc WHERE SQZ = 93")).cells.value(0).toDouble(),
         125.0);
     EXPECT_EQ(session(produz)->execute(QStringLiteral("SELECT TEMPOTOT FROM tbLancTest")).cells.value(0).toDouble(),
               3.0);
-    EXPECT_EQ(phases->Recordset()->value(QStringLiteral("SQZ")).toInt(), 3);
+    EXPECT_EQ(phases->Recordset()->value(QStringLiteral("SQZ")).toInt(), 93);
     EXPECT_EQ(launch->Recordset()->value(QStringLiteral("TEMPOTOT")).toDouble(), 3.0);
 
     // time recording

@@ -226,6 +226,11 @@ TEST_F(ShippedReportsTest, EveryReportPrintsLikeABusinessReportInBothLanguages)
             EXPECT_EQ(italian.pages.toText().toStdString(), expected(QStringLiteral("CausTes.demo.pages")));
         }
         if (name == u"Comm1.rpt") {
+            if (qEnvironmentVariableIsSet("ZAVRO_WRITE_REPORT_PAGES")) {
+                QFile out(qEnvironmentVariable("ZAVRO_WRITE_REPORT_PAGES"));
+                if (out.open(QIODevice::WriteOnly | QIODevice::Text))
+                    out.write(italian.pages.toText().toUtf8());
+            }
             EXPECT_EQ(italian.pages.toText().toStdString(), expected(QStringLiteral("Comm1.demo.pages")));
         }
         if (name == u"ClasTes.rpt") {

@@ -145,9 +145,10 @@ TEST_F(StampModTest, RefusalsTellTheUserAndPrintNothing)
 {
     const QString ximpostaz = companyCatalogue(QStringLiteral("XIMPOSTAZ"));
     {
-        // a missing background picture names its path
+        // a missing background picture names its path (the demonstration's picture taken away)
         ui::TestPrompt prompt;
         run(ximpostaz, QStringLiteral("UPDATE tbMConf SET CNT2 = 0 WHERE CNT1 = 'C'"));
+        QFile::remove(db::hostPath(layoutBackgroundFile(QStringLiteral("C"))));
         prompt.answer(ui::vbOK).answer(ui::vbOK);
         QString letter = QStringLiteral("C");
         StampMod(letter, QString(), nullptr, header(), rows());

@@ -18,8 +18,8 @@
 #include "install/DemoJobTotals.h"
 #include "install/DemoJobs.h"
 #include "install/DemoLastSales.h"
-#include "install/DemoMonitor.h"
 #include "install/DemoLayoutBackgrounds.h"
+#include "install/DemoMonitor.h"
 #include "install/DemoOperatorPhotos.h"
 #include "install/DemoPackagingLevy.h"
 #include "install/DemoParties.h"
@@ -29,8 +29,8 @@
 #include "install/DemoTreasuryAnalyses.h"
 #include "install/InstalledReports.h"
 #include "install/InstalledTemplates.h"
-#include "install/ServerCheck.h"
 #include "install/InstalledWorkbooks.h"
+#include "install/ServerCheck.h"
 
 #include "articles/engine/Warehouses.h"
 #include "core/DataAccess.h"
@@ -622,6 +622,16 @@ QString createInstallation(const InstallOptions &options, QMap<QString, QString>
             seedDemoJobLaunches([&](const QString &file) { return openCatalogue(o, storedRoot(o) + file); }, o.years);
         if (o.demo)
             seedDemoJobRowWindows([&](const QString &file) { return openCatalogue(o, storedRoot(o) + file); }, o.years);
+        if (o.demo) {
+            // the demonstration jobs and quotes without a number suffix keep '' as every document
+            // under the unique number index does (what an upgrade would otherwise change)
+            auto commesse = openCatalogue(o, storedRoot(o) + QStringLiteral("DITTE\\DITTA001\\COMMESSE.mdf"));
+            for (int year : o.years)
+                for (const char *table : {"tbCom", "tbPrv"})
+                    commesse->execute(QStringLiteral("UPDATE ") + QString::fromLatin1(table) +
+                                      QString::number(year % 100).rightJustified(2, u'0') +
+                                      QStringLiteral(" SET NUMEROBIS = '' WHERE NUMEROBIS IS NULL"));
+        }
         if (o.demo)
             seedDemoAnalyticYear(*openCatalogue(o, storedRoot(o) + QStringLiteral("DITTE\\DITTA001\\CONTABPN.mdf")),
                                  *openCatalogue(o, storedRoot(o) + QStringLiteral("DITTE\\DITTA001\\CONTAB.mdf")),
