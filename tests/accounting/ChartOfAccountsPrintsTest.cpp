@@ -298,3 +298,27 @@ TEST_F(ChartOfAccountsPrints, TheClassificationPreviewIsStoredInTheSpool)
               2);
     EXPECT_TRUE(lines[0].isEmpty() || lines.mid(0, 4).join(u'\n').contains(DizionMsg(10251)));
 }
+
+// "Solo SottoConti Movimentati" lists an account once however many journal lines of the
+// working year it has, and leaves out the accounts without lines.
+TEST_F(ChartOfAccountsPrints, OnlyMovedAccountsAreListedOnceEach)
+{
+    run(contab(), QStringLiteral("INSERT INTO tbBil (CONTO, DESCR) VALUES ('0PROVA', 'VOCE DI PROVA')"));
+    for (const char *code : {"T999", "T998"})
+        run(contab(),
+            QStringLiteral("INSERT INTO tbPConti (CODCONTO, DESCR1, TIPOCONTO, CLASS, NUOVO) VALUES (?, 'CONTO', 1, "
+                           "'0PROVA', 1)"),
+            {QString::fromLatin1(code)});
+    for (const char *line : {"T999001", "T999002", "T999001"})
+        run(companyCatalogue(QStringLiteral("CONTABPN")),
+            QStringLiteral("INSERT INTO tbPNotaa") + GSession().AnnoTab +
+                QStringLiteral(" (NUMREG, NUMCONTO, DAREAVERE, IMPORTO) VALUES (999999, ?, 'D', 10)"),
+            {QString::fromLatin1(line)});
+    const QList<ClassificationCell> cells = classificationCells(0, true);
+    QStringList listed;
+    for (const ClassificationCell &c : cells)
+        if (c.column == 33 && c.text.startsWith(u'T'))
+            listed << c.text;
+    EXPECT_EQ(listed, QStringList{QStringLiteral("T999")});
+    ASSERT_FALSE(cells.isEmpty());
+}
