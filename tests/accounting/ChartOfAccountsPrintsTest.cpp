@@ -8,6 +8,7 @@
 #include "accounting/frmCoPCC.h"
 #include "accounting/frmSqlPC1.h"
 #include "core/GlobalLocale.h"
+#include "platform/report/RecordingPrinter.h"
 #include "platform/ui/CommandBar.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/TestPrompt.h"
@@ -16,6 +17,7 @@
 #include "printing/frmSqlXX.h"
 
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -321,4 +323,30 @@ TEST_F(ChartOfAccountsPrints, OnlyMovedAccountsAreListedOnceEach)
             listed << c.text;
     EXPECT_EQ(listed, QStringList{QStringLiteral("T999")});
     ASSERT_FALSE(cells.isEmpty());
+}
+
+// F8 in the classification dialog prints at once, without a question, a new printer page
+// for each page of the print, and closes the dialog.
+TEST_F(ChartOfAccountsPrints, F8PrintsTheClassificationAtOnce)
+{
+    run(contab(), QStringLiteral("INSERT INTO tbBil (CONTO, DESCR) VALUES ('0PROVA', 'VOCE DI PROVA')"));
+    for (int i = 1; i <= 60; ++i)
+        run(contab(),
+            QStringLiteral("INSERT INTO tbPConti (CODCONTO, DESCR1, TIPOCONTO, CLASS, NUOVO) VALUES (?, 'CONTO', 1, "
+                           "'0PROVA', 1)"),
+            {QStringLiteral("T%1").arg(i, 5, 10, QLatin1Char('0'))});
+    report::RecordingPrinter printer;
+    frmSqlPC1 dialog;
+    dialog.show();
+    QKeyEvent f8(QEvent::KeyPress, Qt::Key_F8, Qt::NoModifier);
+    QCoreApplication::sendEvent(&dialog, &f8);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(printer.ended, 1);
+    const QStringList texts = printer.texts();
+    EXPECT_EQ(texts.filter(QStringLiteral("VOCE DI PROVA")).size(), 1);
+    int onSecondPage = 0;
+    for (const report::RecordingPrinter::Output &o : printer.outputs)
+        onSecondPage += o.page == 2 && o.text.startsWith(QStringLiteral("T000"));
+    EXPECT_EQ(onSecondPage, 12);
+    EXPECT_TRUE(prompt->log().isEmpty());
 }
