@@ -106,12 +106,13 @@ QList<ClassificationCell> classificationCells(int kind, bool movedOnly)
         QString journal = QStringLiteral("CONTABPN");
         NomeDbDitta(journal, GCompanyFolder().PathDitta);
         journal += QStringLiteral(".dbo.tbPNotaa") + GSession().AnnoTab;
+        // the moved account codes once each, then joined with the items and the chart
         const db::QueryResult r = contab->execute(
-            QStringLiteral("SELECT DISTINCT tbBil.CONTO, tbBil.DESCR, tbPConti.CODCONTO, tbPConti.DESCR1, "
-                           "tbPConti.DESCR2, tbPConti.DESCR3 FROM tbBil, tbPConti WHERE tbPConti.") +
-            column + QStringLiteral(" = tbBil.CONTO AND EXISTS (SELECT 1 FROM ") + journal +
-            QStringLiteral(" J WHERE Substring(J.NUMCONTO, 1, 4) = tbPConti.CODCONTO) "
-                           "ORDER BY tbBil.CONTO, tbPConti.CODCONTO"));
+            QStringLiteral("SELECT tbBil.CONTO, tbBil.DESCR, tbPConti.CODCONTO, tbPConti.DESCR1, tbPConti.DESCR2, "
+                           "tbPConti.DESCR3 FROM tbBil, tbPConti, (SELECT DISTINCT Substring(NUMCONTO, 1, 4) AS "
+                           "MOSSO FROM ") +
+            journal + QStringLiteral(") M WHERE M.MOSSO = tbPConti.CODCONTO AND tbPConti.") + column +
+            QStringLiteral(" = tbBil.CONTO ORDER BY tbBil.CONTO, tbPConti.CODCONTO"));
         for (int i = 0; i < r.rowCount; ++i)
             items.append({cell(r, i, 1), {{cell(r, i, 2), cell(r, i, 3), cell(r, i, 4), cell(r, i, 5)}}});
     } else {
