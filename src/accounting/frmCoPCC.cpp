@@ -1,6 +1,7 @@
 #include "accounting/frmCoPCC.h"
 
 #include "accounting/frmSqlPC.h"
+#include "accounting/frmSqlPC1.h"
 #include "core/BoundData.h"
 #include "core/CommonRoutines.h"
 #include "core/DataAccess.h"
@@ -17,6 +18,7 @@
 #include "core/Spazz1.h"
 #include "core/TabGuard.h"
 #include "core/ToolbarPictures.h"
+#include "core/WindowImagePrint.h"
 #include "lookup/DedicatedLists.h"
 #include "platform/db/Session.h"
 #include "platform/ui/CommandBar.h"
@@ -28,6 +30,7 @@
 #include "platform/ui/Prompt.h"
 #include "platform/vb/Format.h"
 #include "printing/ListPrint.h"
+#include "printing/frmSqlXX.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -563,15 +566,68 @@ void frmCoPCC::ApriSqlPC()
     GridPC->setFocus();
 }
 
+void frmCoPCC::StampaPConti()
+{
+    if (SSTab1->currentIndex() == 1) {
+        atRoutineExit(QString(), [&] { askAndPrintWindowImage(this); });
+        return;
+    }
+    const QString family = QStringLiteral("Stampe Contabilità");
+    const bool split = splitTabShown();
+    auto choice = std::make_unique<frmSqlXX>();
+    atRoutineBoundary(QStringLiteral("Sect. StampaPConti()"), [&] {
+        choice->setTag(family);
+        choice->setWindowTitle(DizionMsg(1259));
+        choice->Opt2->setText(QStringLiteral("Stampa Classificazioni"));
+        choice->Opt3->setText(QStringLiteral("Voci di Bilancio"));
+        choice->Opt4->setText(split ? QStringLiteral("Ripartizione Analitica") : QStringLiteral("Risorse Tesoreria"));
+        choice->Opt5->setText(QStringLiteral("....."));
+        choice->Opt6->setText(QStringLiteral("....."));
+        choice->Opt2->setEnabled(true);
+        choice->Opt3->setEnabled(true);
+        choice->Opt4->setEnabled(true);
+        if (GLocale().Iso != QLatin1String("IT")) {
+            choice->Opt2->setEnabled(false);
+            choice->Opt3->setEnabled(false);
+        }
+        if (split)
+            choice->vrf->setText(QStringLiteral("1"));
+        choice->Opt1_Click();
+        choice->showModal();
+        activateWindow();
+        if (choice->Tag() != family)
+            return;
+        ui::setMousePointerHourglass();
+        StampData list;
+        switch (choice->chosenOption()) {
+        case 1:
+            list.control = DatPC;
+            printReport(QStringLiteral("PConti.rpt"), 0, list);
+            break;
+        case 2:
+            ui::setMousePointerDefault();
+            ApriSqlPC1(this);
+            break;
+        case 3:
+            printReport(QStringLiteral("VociBilancio.rpt"), 0);
+            break;
+        case 4:
+            printReport(split ? QStringLiteral("PContiR.rpt") : QStringLiteral("PContiT.rpt"), 0);
+            break;
+        default:
+            break;
+        }
+    });
+    ui::setMousePointerDefault();
+}
+
 void frmCoPCC::onToolClick(ui::Tool *tool)
 {
     const QString name = tool->Name();
     if (name == QLatin1String("Ricerca")) {
         ApriSqlPC();
     } else if (name == QLatin1String("Stampa")) {
-        StampData list;
-        list.control = DatPC;
-        printListOrWindow(this, SSTab1, QStringLiteral("PConti.rpt"), list);
+        StampaPConti();
     } else if (name == QLatin1String("Exp. Word") || name == QLatin1String("Exp. Excel") ||
                name == QLatin1String("Exp. Html")) {
         const short mode = name == QLatin1String("Exp. Word") ? 1 : name == QLatin1String("Exp. Excel") ? 2 : 3;

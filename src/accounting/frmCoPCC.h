@@ -82,6 +82,8 @@ public:
     void DatiBil();
     void CalcTot(bool save);
     void ApriSqlPC();
+    // "Stampa": the window's image on the detail tab, else the chart's prints.
+    void StampaPConti();
     void DBCombo1_Click();
     void DBCombo1_DblClick();
     void PdCAnalitico();

@@ -370,6 +370,11 @@ QString createCompany(const InstallOptions &o, int code, const QString &name)
             auto header =
                 openCatalogue(o, storedRoot(o) + QStringLiteral("DITTE\\") + folder + QStringLiteral("\\CONTAB.mdf"));
             header->execute(QStringLiteral("UPDATE tbTConf SET RAGSOC = ?, NOMINATIVO = ?"), {name, name});
+            auto options =
+                openCatalogue(o, storedRoot(o) + QStringLiteral("DITTE\\") + folder + QStringLiteral("\\ANNI.mdf"));
+            options->execute(QStringLiteral("UPDATE tbConf SET NOMINATIVO = ?, INDIRIZZO = NULL, CAP = NULL, "
+                                            "LOCALITA = NULL, PROVINCIA = NULL, PART_IVA = NULL"),
+                             {name});
         }
         db::clearSessionPool();
         return {};
