@@ -1,5 +1,6 @@
 #include "jobs/frmComm.h"
 #include "jobs/StampaComm.h"
+#include "printing/EtichSTMP.h"
 
 #include "core/AddressText.h"
 #include "core/CommonRoutines.h"
@@ -428,8 +429,14 @@ frmComm::frmComm(QWidget *parent) : WorkWindow(QStringLiteral("frmComm"), QStrin
 
     // "Inversione" flips the delivered quantity of every open line between all and none; the
     // tool and the lines wait while it runs
-    toolsNotAvailable(ActiveBarPP,
-                      {QStringLiteral("Inversione"), QStringLiteral("Articoli"), QStringLiteral("Lavorazioni")});
+    toolsNotAvailable(ActiveBarPP, {QStringLiteral("Inversione"), QStringLiteral("Articoli"),
+                                    QStringLiteral("Lavorazioni"), QStringLiteral("Etichette")});
+    // "Etichette": the label window with the document's rows in the user's label list
+    connect(ActiveBarPP, &ui::CommandBar::ToolClick, this, [this](ui::Tool *tool) {
+        if (tool->Name() != QLatin1String("Etichette"))
+            return;
+        ElabEtcStmp(new EtichSTMP, short(vrf->text().toInt()), DatMovv->Recordset(), DizionMsg(1281));
+    });
     connect(ActiveBarPP, &ui::CommandBar::ToolClick, this, [this](ui::Tool *tool) {
         if (tool->Name() != QLatin1String("Articoli"))
             return;
