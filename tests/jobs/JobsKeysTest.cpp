@@ -130,10 +130,11 @@ TEST_F(JobsTest, ToolsOfLaterWorkSayTheyAreNotAvailable)
             ui::Tool &tool = band.Tools(t);
             // "Inversione" is built (JobsInversionTest), so are "Calcola" and "Calcola Prezzi Acq."
             // (JobsTotalsTest), "Totali" (JobsTotalsWindowTest), "Lavorazioni" (ProcessingSheetTest),
-            // "Evasione" (JobsFulfilmentTest) and "Stampa" (JobPrintsTest)
+            // "Evasione" (JobsFulfilmentTest), "Stampa" (JobPrintsTest) and "Etichette" (JobLabelsTest)
             if (tool.ControlType() != ui::ButtonTool || !tool.Enabled() || tool.Name() == QLatin1String("Uscita") ||
                 (bar == w->ActiveBarPP && tool.Name() == QLatin1String("Inversione")) ||
                 (bar == w->ActiveBarPP && tool.Name() == QLatin1String("Lavorazioni")) ||
+                (bar == w->ActiveBarPP && tool.Name() == QLatin1String("Etichette")) ||
                 ((bar == w->ActiveBar22 || bar == w->ActiveBar21) && tool.Name() == QLatin1String("Calcola")) ||
                 (bar == w->ActiveBar22 && tool.Name() == QLatin1String("Evasione")) ||
                 (bar == w->ActiveBar22 && tool.Name() == QLatin1String("Stampa")) ||
@@ -162,7 +163,7 @@ TEST_F(JobsTest, ToolsOfLaterWorkSayTheyAreNotAvailable)
         prompt.clear();
         ++answered;
     }
-    EXPECT_GE(answered, 24);
+    EXPECT_GE(answered, 23);
     EXPECT_FALSE(w->unloaded());
     EXPECT_EQ(w->DatMov->Recordset()->Source(), source);
     EXPECT_EQ(w->SSTab1->currentIndex(), 1);
