@@ -1,5 +1,6 @@
 #include "jobs/frmComm.h"
 #include "jobs/StampaComm.h"
+#include "printing/EtichSTMP.h"
 
 #include "core/AddressText.h"
 #include "core/CommonRoutines.h"
@@ -429,14 +430,17 @@ frmComm::frmComm(QWidget *parent) : WorkWindow(QStringLiteral("frmComm"), QStrin
 
     // "Inversione" flips the delivered quantity of every open line between all and none; the
     // tool and the lines wait while it runs
-    toolsNotAvailable(ActiveBarPP,
-                      {QStringLiteral("Inversione"), QStringLiteral("Articoli"), QStringLiteral("Lavorazioni"),
-                       QStringLiteral("Spazio"), QStringLiteral("Cancella"), QStringLiteral("Dettaglio Riga"),
-                       QStringLiteral("Evasa"), QStringLiteral("Esclusa"), QStringLiteral("Note"),
-                       QStringLiteral("Auto Art."), QStringLiteral("BI"), QStringLiteral("Back-Order")});
+    toolsNotAvailable(ActiveBarPP, {QStringLiteral("Inversione"), QStringLiteral("Articoli"),
+                                    QStringLiteral("Lavorazioni"), QStringLiteral("Spazio"), QStringLiteral("Cancella"),
+                                    QStringLiteral("Dettaglio Riga"), QStringLiteral("Evasa"),
+                                    QStringLiteral("Esclusa"), QStringLiteral("Note"), QStringLiteral("Auto Art."),
+                                    QStringLiteral("BI"), QStringLiteral("Back-Order"), QStringLiteral("Etichette")});
     connect(ActiveBarPP, &ui::CommandBar::ToolClick, this, [this](ui::Tool *tool) {
         if (tool->Name() == QLatin1String("Back-Order"))
             openJobLineBackOrder(*this);
+        // "Etichette": the label window with the document's rows in the user's label list
+        else if (tool->Name() == QLatin1String("Etichette"))
+            ElabEtcStmp(new EtichSTMP, short(vrf->text().toInt()), DatMovv->Recordset(), DizionMsg(1281));
         else
             ActiveBarPP_ToolClick(tool);
     });

@@ -8,8 +8,10 @@
 #include <QLineEdit>
 
 #include "core/WindowRequests.h"
+#include "platform/ui/MaskEdBox.h"
 #include "platform/ui/TestPrompt.h"
 
+#include <QLineEdit>
 #include <QTabWidget>
 #include <algorithm>
 

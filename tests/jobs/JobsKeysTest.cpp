@@ -146,8 +146,8 @@ TEST_F(JobsTest, ToolsOfLaterWorkSayTheyAreNotAvailable)
         for (int t = 0; t < band.ToolCount(); ++t) {
             ui::Tool &tool = band.Tools(t);
             // The tools built so far, each tested where it is named: the line commands, "Inversione",
-            // "Lavorazioni", "Dettaglio Riga" and "Back-Order" (JobsLineCommandsTest,
-            // JobsInversionTest, ProcessingSheetTest, JobRowWindowsTest); the job commands,
+            // "Lavorazioni", "Dettaglio Riga", "Back-Order" and "Etichette" (JobsLineCommandsTest,
+            // JobsInversionTest, ProcessingSheetTest, JobRowWindowsTest, JobLabelsTest); the job commands,
             // "Evasione", "Stampa" and "Ricerca" (JobsCommandsTest, JobsFulfilmentTest, JobPrintsTest,
             // JobsSearchTest); on the card "Calcola", "Calcola Prezzi Acq.", "Totali", the notes,
             // "Allegati", "Scadenzario", "Dati Trasp." and "Dati Cont." (JobsTotalsTest,
@@ -157,7 +157,7 @@ TEST_F(JobsTest, ToolsOfLaterWorkSayTheyAreNotAvailable)
                  {QStringLiteral("Spazio"), QStringLiteral("Cancella"), QStringLiteral("Dettaglio Riga"),
                   QStringLiteral("Evasa"), QStringLiteral("Esclusa"), QStringLiteral("Note"),
                   QStringLiteral("Auto Art."), QStringLiteral("BI"), QStringLiteral("Inversione"),
-                  QStringLiteral("Lavorazioni"), QStringLiteral("Back-Order")}},
+                  QStringLiteral("Lavorazioni"), QStringLiteral("Back-Order"), QStringLiteral("Etichette")}},
                 {QStringLiteral("ActiveBar22"),
                  {QStringLiteral("Calcola"), QStringLiteral("Ricalcolo Mov.to"), QStringLiteral("Evasione"),
                   QStringLiteral("Stampa"), QStringLiteral("Ricerca")}},
@@ -191,7 +191,7 @@ TEST_F(JobsTest, ToolsOfLaterWorkSayTheyAreNotAvailable)
         prompt.clear();
         ++answered;
     }
-    EXPECT_GE(answered, 7);
+    EXPECT_GE(answered, 6);
     EXPECT_FALSE(w->unloaded());
     EXPECT_EQ(w->DatMov->Recordset()->Source(), source);
     EXPECT_EQ(w->SSTab1->currentIndex(), 1);
