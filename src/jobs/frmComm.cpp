@@ -1,5 +1,6 @@
 #include "jobs/frmComm.h"
 #include "jobs/StampaComm.h"
+#include "jobs/frmCommVR.h"
 
 #include "core/AddressText.h"
 #include "core/CommonRoutines.h"
@@ -476,7 +477,15 @@ frmComm::frmComm(QWidget *parent) : WorkWindow(QStringLiteral("frmComm"), QStrin
     toolsNotAvailable(ActiveBar22, {QStringLiteral("Calcola"), QStringLiteral("Evasione"), QStringLiteral("Stampa")});
     toolsNotAvailable(ActiveBar21,
                       {QStringLiteral("Calcola"), QStringLiteral("Calcola Prezzi Acq."), QStringLiteral("Totali")});
-    toolsNotAvailable(ActiveBar23);
+    toolsNotAvailable(ActiveBar23, {QStringLiteral("Varie")});
+    // "Varie": the job's miscellaneous data, editable while the job is held
+    connect(ActiveBar23, &ui::CommandBar::ToolClick, this, [this](ui::Tool *tool) {
+        if (tool->Name() != QLatin1String("Varie") || !commOnRecord(DatMov->Recordset()))
+            return;
+        frmCommVR window(this);
+        ApriTipoCh(window, *this, vrf->text(), headerLocked());
+        DatMovv->setRecordset(DatMovv->Recordset());
+    });
     connect(ActiveBar22, &ui::CommandBar::ToolClick, this, [this](ui::Tool *tool) {
         if (tool->Name() == QLatin1String("Calcola"))
             TotFatt();
