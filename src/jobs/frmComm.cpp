@@ -1,6 +1,7 @@
 #include "jobs/frmComm.h"
 #include "jobs/StampaComm.h"
 #include "jobs/frmCommVR.h"
+#include "jobs/frmVarie.h"
 
 #include "core/AddressText.h"
 #include "core/CommonRoutines.h"
@@ -503,7 +504,14 @@ frmComm::frmComm(QWidget *parent) : WorkWindow(QStringLiteral("frmComm"), QStrin
             VisTotali(headerLocked());
     });
     // The destinations list and the non-conformity registration are not built yet.
-    buttonsNotAvailable({Command8, Command1});
+    buttonsNotAvailable({Command1});
+    // the lists button: a list code for the job
+    connect(Command8, &QPushButton::clicked, this, [this] {
+        if (!commOnRecord(DatMov->Recordset()))
+            return;
+        frmVarie window(this);
+        ApriElencoComm(window, *this);
+    });
 
     // ---- the lines grid: typed free lines on an empty last row, the cell rules, the VAT
     // code's button; a wrong number is told in the catalogue's words

@@ -7,13 +7,13 @@
 #include "core/GlobalCompanyFolder.h"
 #include "core/GlobalJobs.h"
 #include "core/Messages.h"
-#include "core/NotAvailable.h"
 #include "core/ProgramTexts.h"
 #include "core/RoutineBoundary.h"
 #include "core/ToolbarPictures.h"
 #include "core/WindowImagePrint.h"
 #include "jobs/engine/JobMiscData.h"
 #include "jobs/frmComm.h"
+#include "jobs/frmVarie.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/CommandBar.h"
 #include "platform/ui/DataCombo.h"
@@ -178,7 +178,11 @@ frmCommVR::frmCommVR(QWidget *parent) : QDialog(parent)
     Command2->setEnabled(false);
 
     connect(ActiveBar31, &ui::CommandBar::ToolClick, this, &frmCommVR::onTool);
-    connect(Command8, &QPushButton::clicked, this, [] { answerNotAvailable(); });
+    connect(Command8, &QPushButton::clicked, this, [this] {
+        // the serial-number list, titled after the main window's tool and this window
+        frmVarie list(this);
+        RifMatricole(list, *this, QStringLiteral("Matricole, ...") + QStringLiteral(" (") + windowTitle() + u')', 2);
+    });
     connect(Command1, &QPushButton::clicked, this, &frmCommVR::CopiaMatricola);
     connect(Command2, &QPushButton::clicked, this, [this] {
         if (MaskTickk->Text().trimmed().isEmpty())

@@ -6,8 +6,10 @@
 #include "JobsFixture.h"
 
 #include "core/WindowRequests.h"
+#include "platform/ui/MaskEdBox.h"
 #include "platform/ui/TestPrompt.h"
 
+#include <QLineEdit>
 #include <QTabWidget>
 #include <algorithm>
 

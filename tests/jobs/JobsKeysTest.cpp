@@ -152,9 +152,9 @@ TEST_F(JobsTest, ToolsOfLaterWorkSayTheyAreNotAvailable)
         }
     }
     for (QAbstractButton *button : w->findChildren<QAbstractButton *>()) {
-        // the customer and its destinations are built
+        // the customer, its destinations and the lists button are built
         if (!button->objectName().startsWith(QLatin1String("Command")) || !button->isEnabled() ||
-            button == w->Command3 || button == w->Command6)
+            button == w->Command3 || button == w->Command6 || button == w->Command8)
             continue;
         SCOPED_TRACE(button->objectName().toStdString());
         prompt.answer(ui::vbOK);
@@ -163,7 +163,7 @@ TEST_F(JobsTest, ToolsOfLaterWorkSayTheyAreNotAvailable)
         prompt.clear();
         ++answered;
     }
-    EXPECT_GE(answered, 23);
+    EXPECT_GE(answered, 22);
     EXPECT_FALSE(w->unloaded());
     EXPECT_EQ(w->DatMov->Recordset()->Source(), source);
     EXPECT_EQ(w->SSTab1->currentIndex(), 1);
