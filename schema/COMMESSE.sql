@@ -435,6 +435,12 @@ CREATE TABLE tbVarieCnf (
   STRINGA1 NVARCHAR(100),
   STRINGA2 NVARCHAR(100)
 );
+-- The technical folders: files written, files read, CNC programs.
+CREATE TABLE tbConfTech (
+  PATHWRIT NVARCHAR(255),
+  PATHREAD NVARCHAR(255),
+  PATHCNC NVARCHAR(255)
+);
 -- Serial numbers of the machines built, with their manual and schemes.
 CREATE TABLE tbMatricole (
   CODICE INT IDENTITY(1,1) PRIMARY KEY,

@@ -1,5 +1,6 @@
 #include "jobs/frmComm.h"
 #include "jobs/StampaComm.h"
+#include "jobs/frmCommSP.h"
 #include "jobs/frmCommVR.h"
 #include "jobs/frmVarie.h"
 
@@ -478,7 +479,15 @@ frmComm::frmComm(QWidget *parent) : WorkWindow(QStringLiteral("frmComm"), QStrin
     toolsNotAvailable(ActiveBar22, {QStringLiteral("Calcola"), QStringLiteral("Evasione"), QStringLiteral("Stampa")});
     toolsNotAvailable(ActiveBar21,
                       {QStringLiteral("Calcola"), QStringLiteral("Calcola Prezzi Acq."), QStringLiteral("Totali")});
-    toolsNotAvailable(ActiveBar23, {QStringLiteral("Varie")});
+    toolsNotAvailable(ActiveBar23, {QStringLiteral("Varie"), QStringLiteral("Scheda Prodotto")});
+    // "Scheda Prodotto": the job's product, editable while an open job is held
+    connect(ActiveBar23, &ui::CommandBar::ToolClick, this, [this](ui::Tool *tool) {
+        if (tool->Name() != QLatin1String("Scheda Prodotto") || !commOnRecord(DatMov->Recordset()))
+            return;
+        frmCommSP sheet(this);
+        ApriListaNote(sheet, *this, vrf->text(), ActiveBar22->Bands(commBand).Tools(QStringLiteral("Anno")).Text(),
+                      headerLocked() && !CheckEvs->isChecked());
+    });
     // "Varie": the job's miscellaneous data, editable while the job is held
     connect(ActiveBar23, &ui::CommandBar::ToolClick, this, [this](ui::Tool *tool) {
         if (tool->Name() != QLatin1String("Varie") || !commOnRecord(DatMov->Recordset()))

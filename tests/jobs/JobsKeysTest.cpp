@@ -130,14 +130,15 @@ TEST_F(JobsTest, ToolsOfLaterWorkSayTheyAreNotAvailable)
             ui::Tool &tool = band.Tools(t);
             // "Inversione" is built (JobsInversionTest), so are "Calcola" and "Calcola Prezzi Acq."
             // (JobsTotalsTest), "Totali" (JobsTotalsWindowTest), "Lavorazioni" (ProcessingSheetTest),
-            // "Evasione" (JobsFulfilmentTest), "Stampa" (JobPrintsTest) and "Varie" (JobsMiscDataTest)
+            // "Evasione" (JobsFulfilmentTest), "Stampa" (JobPrintsTest), "Varie" (JobsMiscDataTest) and "Scheda Prodotto" (ProductSheetTest)
             if (tool.ControlType() != ui::ButtonTool || !tool.Enabled() || tool.Name() == QLatin1String("Uscita") ||
                 (bar == w->ActiveBarPP && tool.Name() == QLatin1String("Inversione")) ||
                 (bar == w->ActiveBarPP && tool.Name() == QLatin1String("Lavorazioni")) ||
                 ((bar == w->ActiveBar22 || bar == w->ActiveBar21) && tool.Name() == QLatin1String("Calcola")) ||
                 (bar == w->ActiveBar22 && tool.Name() == QLatin1String("Evasione")) ||
                 (bar == w->ActiveBar22 && tool.Name() == QLatin1String("Stampa")) ||
-                (bar == w->ActiveBar23 && tool.Name() == QLatin1String("Varie")) ||
+                (bar == w->ActiveBar23 &&
+                 (tool.Name() == QLatin1String("Varie") || tool.Name() == QLatin1String("Scheda Prodotto"))) ||
                 (bar == w->ActiveBar21 &&
                  (tool.Name() == QLatin1String("Calcola Prezzi Acq.") || tool.Name() == QLatin1String("Totali"))))
                 continue;
@@ -163,7 +164,7 @@ TEST_F(JobsTest, ToolsOfLaterWorkSayTheyAreNotAvailable)
         prompt.clear();
         ++answered;
     }
-    EXPECT_GE(answered, 22);
+    EXPECT_GE(answered, 21);
     EXPECT_FALSE(w->unloaded());
     EXPECT_EQ(w->DatMov->Recordset()->Source(), source);
     EXPECT_EQ(w->SSTab1->currentIndex(), 1);
