@@ -57,8 +57,11 @@ TEST_F(JobListsTest, TheListsButtonGivesTheJobTheChosenCodeAndLeavingGivesNothin
     const QVariant description = header->value(QStringLiteral("DESCRIZIONE"));
 
     // "Uscita": nothing reaches the job
-    frmVarie::setModalRunner([](frmVarie &v) {
-        EXPECT_EQ(v.DatMov->Recordset()->RecordCount(), 3);
+    const int lists = scalar(commesse(), QStringLiteral("SELECT COUNT(*) FROM tbVarie")).toInt();
+    // the demo company's own list codes are listed beside the test's
+    EXPECT_EQ(lists, 5);
+    frmVarie::setModalRunner([lists](frmVarie &v) {
+        EXPECT_EQ(v.DatMov->Recordset()->RecordCount(), lists);
         v.tool(QStringLiteral("Uscita")).Click();
     });
     w->Command8->click();
@@ -99,13 +102,15 @@ TEST_F(JobListsTest, AListCodeUsedByAJobOfTheYearIsNotDeleted)
                         GSession().AnnoTab + QStringLiteral(")"));
     frmVarie v;
     v.StrAdo0 = QStringLiteral("CODDES, DESCRIZIONE, SQZ");
+    v.MaskEdBox20->setText(QStringLiteral("ALFA"));
     v.VerSql(1);
     ASSERT_EQ(current(v, "CODDES"), QStringLiteral("ALFA"));
     prompt.answer(ui::vbOK);
     v.VerifCancVarie();
     EXPECT_EQ(prompt.texts(), QStringList{DizionMsg(47)});
     prompt.clear();
-    v.DatMov->Recordset()->MoveNext();
+    v.MaskEdBox20->setText(QStringLiteral("BETA"));
+    v.VerSql(1);
     ASSERT_EQ(current(v, "CODDES"), QStringLiteral("BETA"));
     prompt.answer(ui::vbNo);
     v.VerifCancVarie();
