@@ -546,6 +546,46 @@ CREATE TABLE tbTipoCh (
   CODICE INT IDENTITY(1,1) PRIMARY KEY,
   XXX NVARCHAR(50)
 );
+-- The job list codes (destinations or list codes of jobs), with ten technical values.
+CREATE TABLE tbVarie (
+  SQZ INT IDENTITY(1,1) PRIMARY KEY,
+  CODDES NVARCHAR(15),
+  DESCRIZIONE NVARCHAR(50),
+  CAMPO1 NVARCHAR(50),
+  CAMPO2 NVARCHAR(50),
+  CAMPO3 NVARCHAR(50),
+  CAMPO4 NVARCHAR(50),
+  CAMPO5 NVARCHAR(50),
+  CAMPO6 NVARCHAR(50),
+  CAMPO7 NVARCHAR(50),
+  CAMPO8 NVARCHAR(50),
+  CAMPO9 NVARCHAR(50),
+  CAMPO10 NVARCHAR(50),
+  NOTE NTEXT
+);
+-- The captions of the list codes' technical values: the frame, and two rows of five titles
+-- (15 characters each, 4 between them).
+CREATE TABLE tbVarieCnf (
+  DATITECNICI NVARCHAR(50),
+  STRINGA1 NVARCHAR(100),
+  STRINGA2 NVARCHAR(100)
+);
+-- The technical folders: files written, files read, CNC programs.
+CREATE TABLE tbConfTech (
+  PATHWRIT NVARCHAR(255),
+  PATHREAD NVARCHAR(255),
+  PATHCNC NVARCHAR(255)
+);
+-- Serial numbers of the machines built, with their manual and schemes.
+CREATE TABLE tbMatricole (
+  CODICE INT IDENTITY(1,1) PRIMARY KEY,
+  MATRICOLA NVARCHAR(20),
+  MANUALE NVARCHAR(20),
+  SCHEMA1 NVARCHAR(30),
+  SCHEMA2 NVARCHAR(30),
+  XXX NVARCHAR(30),
+  NOTE NTEXT
+);
 CREATE TABLE tbTipoLP (
   CODICE INT IDENTITY(1,1) PRIMARY KEY,
   XXX NVARCHAR(50)

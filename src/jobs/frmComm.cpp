@@ -1,5 +1,8 @@
 #include "jobs/frmComm.h"
 #include "jobs/StampaComm.h"
+#include "jobs/frmCommSP.h"
+#include "jobs/frmCommVR.h"
+#include "jobs/frmVarie.h"
 #include "printing/EtichSTMP.h"
 
 #include "core/AddressText.h"
@@ -488,7 +491,23 @@ frmComm::frmComm(QWidget *parent) : WorkWindow(QStringLiteral("frmComm"), QStrin
                       {QStringLiteral("Calcola"), QStringLiteral("Calcola Prezzi Acq."), QStringLiteral("Totali"),
                        QStringLiteral("Note"), QStringLiteral("Note Offerta"), QStringLiteral("Allegati"),
                        QStringLiteral("Scadenzario"), QStringLiteral("Dati Trasp."), QStringLiteral("Dati Cont.")});
-    toolsNotAvailable(ActiveBar23);
+    toolsNotAvailable(ActiveBar23, {QStringLiteral("Varie"), QStringLiteral("Scheda Prodotto")});
+    // "Scheda Prodotto": the job's product, editable while an open job is held
+    connect(ActiveBar23, &ui::CommandBar::ToolClick, this, [this](ui::Tool *tool) {
+        if (tool->Name() != QLatin1String("Scheda Prodotto") || !commOnRecord(DatMov->Recordset()))
+            return;
+        frmCommSP sheet(this);
+        ApriListaNote(sheet, *this, vrf->text(), ActiveBar22->Bands(commBand).Tools(QStringLiteral("Anno")).Text(),
+                      headerLocked() && !CheckEvs->isChecked());
+    });
+    // "Varie": the job's miscellaneous data, editable while the job is held
+    connect(ActiveBar23, &ui::CommandBar::ToolClick, this, [this](ui::Tool *tool) {
+        if (tool->Name() != QLatin1String("Varie") || !commOnRecord(DatMov->Recordset()))
+            return;
+        frmCommVR window(this);
+        ApriTipoCh(window, *this, vrf->text(), headerLocked());
+        DatMovv->setRecordset(DatMovv->Recordset());
+    });
     connect(ActiveBar22, &ui::CommandBar::ToolClick, this, [this](ui::Tool *tool) {
         if (tool->Name() == QLatin1String("Evasione"))
             ElabEvasComm();
@@ -514,7 +533,14 @@ frmComm::frmComm(QWidget *parent) : WorkWindow(QStringLiteral("frmComm"), QStrin
             ActiveBar21_ToolClick(tool);
     });
     // The destinations list and the non-conformity registration are not built yet.
-    buttonsNotAvailable({Command8, Command1});
+    buttonsNotAvailable({Command1});
+    // the lists button: a list code for the job
+    connect(Command8, &QPushButton::clicked, this, [this] {
+        if (!commOnRecord(DatMov->Recordset()))
+            return;
+        frmVarie window(this);
+        ApriElencoComm(window, *this);
+    });
 
     // ---- the lines grid: typed free lines on an empty last row, the cell rules, the VAT
     // code's button; a wrong number is told in the catalogue's words

@@ -151,7 +151,8 @@ TEST_F(JobsTest, ToolsOfLaterWorkSayTheyAreNotAvailable)
             // "Evasione", "Stampa" and "Ricerca" (JobsCommandsTest, JobsFulfilmentTest, JobPrintsTest,
             // JobsSearchTest); on the card "Calcola", "Calcola Prezzi Acq.", "Totali", the notes,
             // "Allegati", "Scadenzario", "Dati Trasp." and "Dati Cont." (JobsTotalsTest,
-            // JobsTotalsWindowTest, JobAttachmentsTest, JobsScheduleTest, JobHeaderDialogsTest).
+            // JobsTotalsWindowTest, JobAttachmentsTest, JobsScheduleTest, JobHeaderDialogsTest); the
+            // job's "Varie" and "Scheda Prodotto" (JobsMiscDataTest, ProductSheetTest).
             static const QMap<QString, QStringList> built = {
                 {QStringLiteral("ActiveBarPP"),
                  {QStringLiteral("Spazio"), QStringLiteral("Cancella"), QStringLiteral("Dettaglio Riga"),
@@ -165,6 +166,7 @@ TEST_F(JobsTest, ToolsOfLaterWorkSayTheyAreNotAvailable)
                  {QStringLiteral("Calcola"), QStringLiteral("Calcola Prezzi Acq."), QStringLiteral("Totali"),
                   QStringLiteral("Note"), QStringLiteral("Note Offerta"), QStringLiteral("Allegati"),
                   QStringLiteral("Scadenzario"), QStringLiteral("Dati Trasp."), QStringLiteral("Dati Cont.")}},
+                {QStringLiteral("ActiveBar23"), {QStringLiteral("Varie"), QStringLiteral("Scheda Prodotto")}},
             };
             if (tool.ControlType() != ui::ButtonTool || !tool.Enabled() || tool.Name() == QLatin1String("Uscita") ||
                 built.value(bar->objectName()).contains(tool.Name()))
@@ -180,9 +182,9 @@ TEST_F(JobsTest, ToolsOfLaterWorkSayTheyAreNotAvailable)
         }
     }
     for (QAbstractButton *button : w->findChildren<QAbstractButton *>()) {
-        // the customer and its destinations are built
+        // the customer, its destinations and the lists button are built
         if (!button->objectName().startsWith(QLatin1String("Command")) || !button->isEnabled() ||
-            button == w->Command3 || button == w->Command6)
+            button == w->Command3 || button == w->Command6 || button == w->Command8)
             continue;
         SCOPED_TRACE(button->objectName().toStdString());
         prompt.answer(ui::vbOK);
@@ -191,7 +193,7 @@ TEST_F(JobsTest, ToolsOfLaterWorkSayTheyAreNotAvailable)
         prompt.clear();
         ++answered;
     }
-    EXPECT_GE(answered, 6);
+    EXPECT_GE(answered, 4);
     EXPECT_FALSE(w->unloaded());
     EXPECT_EQ(w->DatMov->Recordset()->Source(), source);
     EXPECT_EQ(w->SSTab1->currentIndex(), 1);

@@ -15,6 +15,7 @@
 #include "install/DemoJobCards.h"
 #include "install/DemoJobLaunches.h"
 #include "install/DemoJobRowWindows.h"
+#include "install/DemoJobLists.h"
 #include "install/DemoJobTotals.h"
 #include "install/DemoJobs.h"
 #include "install/DemoLastSales.h"
@@ -618,6 +619,8 @@ QString createInstallation(const InstallOptions &options, QMap<QString, QString>
         }
         if (o.demo)
             seedDemoJobCards([&](const QString &file) { return openCatalogue(o, storedRoot(o) + file); }, o.years);
+        if (o.demo)
+            seedDemoJobLists(*openCatalogue(o, storedRoot(o) + QStringLiteral("DITTE\\DITTA001\\COMMESSE.mdf")));
         if (o.demo)
             seedDemoFulfilment(*openCatalogue(o, storedRoot(o) + QStringLiteral("DITTE\\DITTA001\\CLIENTI.mdf")),
                                root + QStringLiteral("/CONDIVISA/DITTA001"), o.years.isEmpty() ? 0 : o.years.last());

@@ -1,0 +1,369 @@
+#include "jobs/frmVarie.h"
+
+#include "core/BoundData.h"
+#include "core/DataAccess.h"
+#include "core/GlobalCompanyFolder.h"
+#include "core/GlobalFolders.h"
+#include "core/GlobalJobs.h"
+#include "core/GlobalLocale.h"
+#include "core/GlobalOptions.h"
+#include "core/GlobalSession.h"
+#include "core/Messages.h"
+#include "core/NotAvailable.h"
+#include "core/ProgramTexts.h"
+#include "core/RoutineBoundary.h"
+#include "core/ToolbarPictures.h"
+#include "jobs/engine/JobCaptions.h"
+#include "jobs/frmComm.h"
+#include "jobs/frmCommVR.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+#include "platform/ui/CommandBar.h"
+#include "platform/ui/DataControl.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/MaskEdBox.h"
+#include "platform/ui/Prompt.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace
+{
+
+std::function<void(frmVarie &)> &varieModalRunner()
+{
+    static std::function<void(frmVarie &)> runner;
+    return runner;
+}
+
+QString commesseFile()
+{
+    return GCompanyFolder().PathDitta + QStringLiteral("COMMESSE.mdf");
+}
+
+// Opens the list on a statement with its bound values.
+void openList(frmVarie &window, const QString &statement, const QVariantList &params = {})
+{
+    QString file = commesseFile();
+    ConnectionPtr connection;
+    db::RecordsetPtr rs;
+    ApriDBAdo(&window, window.DatMov, file, statement, connection, rs, params);
+}
+
+} // namespace
+
+void frmVarie::setModalRunner(std::function<void(frmVarie &)> runner)
+{
+    varieModalRunner() = std::move(runner);
+}
+
+void frmVarie::runModal()
+{
+    if (varieModalRunner())
+        varieModalRunner()(*this);
+    else
+        exec();
+}
+
+frmVarie::frmVarie(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmVarie"));
+    setWindowTitle(QStringLiteral("Elenco ..."));
+    Tag = QStringLiteral("Elenco ...");
+
+    ActiveBar21 = new ui::CommandBar(this);
+    ActiveBar21->setObjectName(QStringLiteral("ActiveBar21"));
+    ui::Band &band = ActiveBar21->addBand(QStringLiteral("Principale"), ui::BandType::Toolbar);
+    const char *const tools[][3] = {
+        {"Nuovo", "New", "Crea (F4)"},      {"Elimina", "Delete", "Cancella (F5)"}, {"Note", "Note", ""},
+        {"Stampa", "Print", "Stampa (F8)"}, {"Conferma", "Ok", "Conferma (F2)"},    {"Uscita", "Exit", "Uscita (Esc)"}};
+    for (const auto &t : tools)
+        band.addTool(QString::fromUtf8(t[0]), ui::ButtonTool, QString::fromUtf8(t[1]))
+            .setToolTipText(QString::fromUtf8(t[2]));
+    IconList icons{QStringLiteral("Note,Default"), QStringLiteral("Conferma,Select"), QStringLiteral("Stampa,Print"),
+                   QStringLiteral("Uscita,Exit")};
+    ActBarIco(ActiveBar21, QString(), icons, 0);
+    IconList editIcons{QStringLiteral("Nuovo,New"), QStringLiteral("Elimina,Delete")};
+    ActBarIco(ActiveBar21, QString(), editIcons, 1);
+    // new records, notes and the printed list are not built yet
+    toolsNotAvailable(ActiveBar21, {QStringLiteral("Conferma"), QStringLiteral("Elimina")});
+
+    DatMov = new ui::DataControl(this);
+    DatMov->setObjectName(QStringLiteral("DatMov"));
+    connectRecordCounter(DatMov);
+    connect(DatMov, &ui::DataControl::Error, this, [](long number, const QString &description, bool &cancel) {
+        cancel = true;
+        if (number != 383)
+            ui::MsgBox(QStringLiteral("[Error] ") + QString::number(number) + QStringLiteral(" - ") + description,
+                       ui::vbOKOnly);
+    });
+    GridMov = new ui::DataGrid(this);
+    GridMov->setObjectName(QStringLiteral("GridMov"));
+    GridMov->setDataSource(DatMov);
+    GridMov->addColumn(QStringLiteral("CODDES"), QStringLiteral("Codice"));
+    GridMov->addColumn(QStringLiteral("DESCRIZIONE"), QStringLiteral("Descrizione"));
+    for (int i = 1; i <= 10; ++i)
+        GridMov->addColumn(QStringLiteral("CAMPO") + QString::number(i), QString());
+    GridMov->setHoldLayout(true);
+    connectGridShortcuts(GridMov);
+
+    MaskEdBox20 = new ui::MaskEdBox(this);
+    MaskEdBox20->setObjectName(QStringLiteral("MaskEdBox20"));
+    MaskEdBox20->setToolTipText(QStringLiteral("Ricerca per ..."));
+    MaskEdBox1 = new ui::MaskEdBox(this);
+    MaskEdBox1->setObjectName(QStringLiteral("MaskEdBox1"));
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(ActiveBar21);
+    auto *search = new QHBoxLayout;
+    search->addWidget(new QLabel(QStringLiteral("Ricerca per ..."), this));
+    search->addWidget(MaskEdBox20);
+    search->addWidget(MaskEdBox1, 1);
+    layout->addLayout(search);
+    layout->addWidget(GridMov, 1);
+    layout->addWidget(DatMov);
+
+    DizionForm(0, objectName(), this);
+    ElabCampi();
+
+    connect(ActiveBar21, &ui::CommandBar::ToolClick, this, &frmVarie::onTool);
+    connect(MaskEdBox20, &ui::MaskEdBox::Change, this, [this] {
+        if (!GOptions().RicTab || MaskEdBox20->Text().trimmed().isEmpty())
+            VerSql(1);
+    });
+    connect(MaskEdBox1, &ui::MaskEdBox::Change, this, [this] {
+        if (!GOptions().RicTab || MaskEdBox1->Text().trimmed().isEmpty())
+            VerSql(2);
+    });
+    connect(MaskEdBox20, &ui::MaskEdBox::LostFocus, this, [this] {
+        if (GOptions().RicTab && !MaskEdBox20->Text().trimmed().isEmpty())
+            VerSql(1);
+    });
+    connect(MaskEdBox1, &ui::MaskEdBox::LostFocus, this, [this] {
+        if (GOptions().RicTab && !MaskEdBox1->Text().trimmed().isEmpty() && MaskEdBox20->Text().trimmed().isEmpty())
+            VerSql(2);
+    });
+}
+
+ui::Tool &frmVarie::tool(const QString &name)
+{
+    return ActiveBar21->Bands(QStringLiteral("Principale")).Tools(name);
+}
+
+void frmVarie::ElabCampi()
+{
+    atRoutineBoundary(QStringLiteral("Sect. ElabCampi()"), [&] {
+        db::Connection connection;
+        connection.Open(connectionStringFor(commesseFile()));
+        const db::RecordsetPtr cnf =
+            connection.OpenRecordset(QStringLiteral("SELECT DATITECNICI, STRINGA1, STRINGA2 FROM tbVarieCnf"));
+        if (!cnf || cnf->Eof())
+            return;
+        const auto titles = [this](const QString &row, int firstColumn) {
+            if (row.trimmed().isEmpty())
+                return;
+            for (int i = 0; i < 5; ++i)
+                GridMov->Columns(firstColumn + i).setCaption(row.mid(i * 19, 15).trimmed());
+        };
+        titles(cnf->value(QStringLiteral("STRINGA1")).toString(), 2);
+        titles(cnf->value(QStringLiteral("STRINGA2")).toString(), 7);
+    });
+}
+
+void frmVarie::VerSql(int kind)
+{
+    ui::MaskEdBox *box = kind == 1 ? MaskEdBox20 : MaskEdBox1;
+    if (box->isHidden() || StrAdo0.isEmpty())
+        return;
+    const QString text = box->Text().trimmed();
+    atRoutineBoundary(QStringLiteral("Sect. VerSql()"), [&] {
+        QString table = QStringLiteral("tbVarie");
+        QString column = kind == 1 ? QStringLiteral("CODDES") : QStringLiteral("DESCRIZIONE");
+        QString order = QStringLiteral("CODDES, SQZ");
+        QString top;
+        if (serials()) {
+            table = QStringLiteral("tbMatricole");
+            column = kind == 1 ? QStringLiteral("MATRICOLA") : QStringLiteral("MANUALE");
+            order = QStringLiteral("MATRICOLA, MANUALE");
+        } else if (GOptions().FastExe && text.isEmpty()) {
+            top = QStringLiteral("TOP(26) ");
+            order = QStringLiteral("CODDES DESC, SQZ DESC");
+        }
+        QString statement = QStringLiteral("SELECT ") + top + StrAdo0 + QStringLiteral(" FROM ") + table;
+        QVariantList params;
+        if (!text.isEmpty()) {
+            statement += QStringLiteral(" WHERE ") + column + QStringLiteral(" LIKE ?");
+            params << text + QStringLiteral("%");
+        }
+        openList(*this, statement + QStringLiteral(" ORDER BY ") + order, params);
+    });
+}
+
+void frmVarie::Conferma()
+{
+    const db::RecordsetPtr rs = DatMov->Recordset();
+    if (!rs || !rs->hasCurrentRecord()) {
+        ui::MsgBox(DizionMsg(5), ui::vbInformation, zavroTitle);
+        return;
+    }
+    confirmed_ = true;
+    hide();
+    accept();
+}
+
+void frmVarie::VerifCancVarie()
+{
+    const db::RecordsetPtr rs = DatMov->Recordset();
+    if (!rs || !rs->hasCurrentRecord()) {
+        ui::MsgBox(DizionMsg(5), ui::vbInformation, zavroTitle);
+        return;
+    }
+    atRoutineBoundary(QStringLiteral("Sect. VerifCancVarie()"), [&] {
+        db::Connection connection;
+        connection.Open(connectionStringFor(commesseFile()));
+        if (!serials()) {
+            const QString yy = GSession().AnnoTab;
+            bool used = false;
+            try {
+                const db::RecordsetPtr job = connection.OpenRecordset(
+                    QStringLiteral("SELECT TOP(1) NUMERO_DOC FROM tbCom") + yy + QStringLiteral(" WHERE CODDES = ?"),
+                    {rs->value(QStringLiteral("CODDES"))});
+                used = job && !job->Eof();
+            } catch (const db::DbException &) {
+                // the working year has no job tables: no job can use the code
+            }
+            if (used) {
+                ui::MsgBox(DizionMsg(47), ui::vbExclamation, zavroTitle);
+                return;
+            }
+        }
+        if (ui::MsgBox(DizionMsg(3), ui::vbYesNo | ui::vbQuestion, zavroTitle) != ui::vbYes)
+            return;
+        const QString key = serials() ? QStringLiteral("CODICE") : QStringLiteral("SQZ");
+        connection.Execute(QStringLiteral("DELETE FROM ") +
+                               (serials() ? QStringLiteral("tbMatricole") : QStringLiteral("tbVarie")) +
+                               QStringLiteral(" WHERE ") + key + QStringLiteral(" = ?"),
+                           {rs->value(key)});
+        rs->Requery();
+        if (!GOptions().FastExe && rs->RecordCount() > 0)
+            rs->MoveLast();
+    });
+}
+
+void frmVarie::onTool(ui::Tool *tool)
+{
+    if (tool->Name() == QLatin1String("Conferma"))
+        Conferma();
+    else if (tool->Name() == QLatin1String("Elimina"))
+        VerifCancVarie();
+    else if (tool->Name() == QLatin1String("Uscita"))
+        reject();
+}
+
+void frmVarie::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Escape:
+        reject();
+        return;
+    case Qt::Key_F2:
+        // in the pickers F2 confirms the current row
+        if (tool(QStringLiteral("Conferma")).Visible())
+            Conferma();
+        return;
+    case Qt::Key_F5:
+        if (tool(QStringLiteral("Elimina")).Visible() && tool(QStringLiteral("Elimina")).Enabled())
+            VerifCancVarie();
+        return;
+    default:
+        if (event->key() >= Qt::Key_F1 && event->key() <= Qt::Key_F12)
+            return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void ApriElencoComm(frmVarie &window, frmComm &jobs)
+{
+    atRoutineBoundary(QStringLiteral("Sect. Command8_Click()"), [&] {
+        window.setWindowTitle(jobs.Command8->toolTip() + QStringLiteral("+"));
+        window.StrAdo0 = QStringLiteral("CODDES, DESCRIZIONE, CAMPO1, CAMPO2, CAMPO3, CAMPO4, CAMPO5, CAMPO6, CAMPO7, "
+                                        "CAMPO8, CAMPO9, CAMPO10, SQZ");
+        const bool newest = GOptions().Accesso;
+        for (const char *name : {"Nuovo", "Elimina", "Stampa"})
+            window.tool(QString::fromLatin1(name)).setEnabled(false);
+        window.tool(QStringLiteral("Conferma")).setVisible(true);
+        openList(window, QStringLiteral("SELECT ") + (newest ? QStringLiteral("TOP(26) ") : QString()) +
+                             window.StrAdo0 + QStringLiteral(" FROM tbVarie ORDER BY CODDES") +
+                             (newest ? QStringLiteral(" DESC") : QString()) + QStringLiteral(", SQZ") +
+                             (newest ? QStringLiteral(" DESC") : QString()));
+        window.runModal();
+        const db::RecordsetPtr chosen = window.DatMov->Recordset();
+        const db::RecordsetPtr header = jobs.DatMov->Recordset();
+        if (!window.confirmed() || !chosen || !chosen->hasCurrentRecord() || !header || !header->hasCurrentRecord())
+            return;
+        header->fields()[QStringLiteral("CODDES")].setValue(chosen->value(QStringLiteral("CODDES")));
+        header->fields()[QStringLiteral("DESCRIZIONE")].setValue(chosen->value(QStringLiteral("DESCRIZIONE")));
+    });
+}
+
+void RifMatricole(frmVarie &window, frmCommVR &caller, const QString &caption, int mode)
+{
+    atRoutineBoundary(QStringLiteral("Sect. RifMatricole()"), [&] {
+        window.Tag = QStringLiteral("Matricole, ...");
+        window.setWindowTitle(caption);
+        if (mode == 2) {
+            window.tool(QStringLiteral("Nuovo")).setVisible(false);
+            window.tool(QStringLiteral("Elimina")).setVisible(false);
+            window.tool(QStringLiteral("Conferma")).setVisible(true);
+        }
+        window.tool(QStringLiteral("Stampa")).setVisible(false);
+        window.tool(QStringLiteral("Note")).setVisible(false);
+        ui::DataGrid &grid = *window.GridMov;
+        const char *const columns[][3] = {{"MATRICOLA", "Matricola", "2715"},
+                                          {"MANUALE", "Manuale", "2715"},
+                                          {"SCHEMA1", "Schema 1", "2715"},
+                                          {"SCHEMA2", "Schema 2", "2715"},
+                                          {"XXX", "Note", "7080"}};
+        for (int c = 0; c < grid.ColumnCount(); ++c) {
+            if (c >= 1 && c <= 5) {
+                const auto &col = columns[c - 1];
+                grid.Columns(c).setDataField(QString::fromLatin1(col[0]));
+                grid.Columns(c).setCaption(QString::fromUtf8(col[1]));
+                grid.Columns(c).setWidth(QString::fromLatin1(col[2]).toInt());
+            } else {
+                grid.Columns(c).setDataField(QString());
+                grid.Columns(c).setCaption(QString());
+                grid.Columns(c).setVisible(false);
+            }
+        }
+        // the company's captions of the jobs: 11 and 12 title the serial number and the manual,
+        // 14 the two schemes
+        JobCaptionList captions;
+        if (readJobCaptions(jobCaptionsFile(GFolders().CartellaCondivisa, GCompanyFolder().PathDitta, GLocale().Iso),
+                            GFolders().CartellaCondivisa, captions)) {
+            const std::pair<size_t, int> titles[] = {{11, 1}, {12, 2}, {14, 3}, {14, 4}};
+            for (const auto &[entry, column] : titles)
+                if (!captions[entry].isEmpty())
+                    grid.Columns(column).setCaption(captions[entry]);
+        }
+        window.StrAdo0 = QStringLiteral("MATRICOLA, MANUALE, SCHEMA1, SCHEMA2, XXX, CODICE");
+        window.MaskEdBox20->setMask(QStringLiteral(">") + QString(20, u'&'));
+        openList(window, QStringLiteral("SELECT ") +
+                             (GOptions().FastExe && GOptions().QrySelCF ? QStringLiteral("TOP(0) ") : QString()) +
+                             window.StrAdo0 + QStringLiteral(" FROM tbMatricole ORDER BY MATRICOLA, MANUALE"));
+        window.runModal();
+        const db::RecordsetPtr chosen = window.DatMov->Recordset();
+        const db::RecordsetPtr header = caller.DatMov->Recordset();
+        if (mode != 2 || !window.confirmed() || !chosen || !chosen->hasCurrentRecord() || !header ||
+            !header->hasCurrentRecord())
+            return;
+        for (const char *field : {"MATRICOLA", "MANUALE", "SCHEMA1", "SCHEMA2"}) {
+            const QString name = QString::fromLatin1(field);
+            header->fields()[name].setValue(chosen->value(name));
+        }
+        caller.DatMov->setRecordset(header);
+    });
+}
