@@ -35,6 +35,7 @@
 #include "platform/ui/Prompt.h"
 #include "platform/ui/Twips.h"
 #include "platform/vb/Numbers.h"
+#include "printing/FilePrint.h"
 
 #include <QComboBox>
 #include <QEventLoop>
@@ -599,8 +600,11 @@ void frmGestDocc::ActiveBarDocc_ToolClick(ui::Tool *tool)
         } else if (name == QLatin1String("Sommatoria")) {
             tool->setChecked(!tool->Checked());
         } else if (name == QLatin1String("Stampa")) {
-            // the print of word-processor documents comes with the document print dialog
-            answerNotAvailable();
+            // the word-processor documents: the current row's, or every row's with "Sommatoria"
+            busy_ = true;
+            const bool all = ActiveBarDocc->Bands(doccBand).Tools(QStringLiteral("Sommatoria")).Checked();
+            if (ui::MsgBox(DizionMsg(all ? 59 : 58), ui::vbYesNo | ui::vbQuestion, zavroTitle) == ui::vbYes)
+                DocStmpFile(DatDocc->Recordset(), all ? -1 : 0);
         } else if (name == QLatin1String("Modelli")) {
             busy_ = true;
             frmGestDocc models;

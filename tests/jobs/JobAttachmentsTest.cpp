@@ -137,6 +137,15 @@ TEST_F(JobAttachmentsTest, AJobsDocumentsAreLinkedMadeFilledOpenedAndDeletedKeep
         EXPECT_EQ(d.DatDocc->Recordset()->RecordCount(), 1);
         EXPECT_FALSE(QFileInfo::exists(filled.fileName()));
 
+        // "Stampa" asks first, about the chosen document or, with "Sommatoria", about all of them
+        prompt.answer(ui::vbNo);
+        band.Tools(QStringLiteral("Stampa")).Click();
+        band.Tools(QStringLiteral("Sommatoria")).Click();
+        prompt.answer(ui::vbNo);
+        band.Tools(QStringLiteral("Stampa")).Click();
+        band.Tools(QStringLiteral("Sommatoria")).Click();
+        EXPECT_EQ(prompt.texts().mid(prompt.texts().size() - 2), (QStringList{DizionMsg(58), DizionMsg(59)}));
+
         // the sheets of the job's articles: the list is not empty, go on
         prompt.answer(ui::vbYes).answer(ui::vbYes).answer(ui::vbOK);
         band.Tools(QStringLiteral("Compila SP")).Click();
