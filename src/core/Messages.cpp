@@ -10,6 +10,7 @@
 #include "core/RoutineBoundary.h"
 #include "core/VisNote.h"
 #include "platform/db/Connection.h"
+#include "platform/db/ResultCell.h"
 #include "platform/db/Session.h"
 #include "platform/ui/CommandBar.h"
 #include "platform/ui/ControlError.h"
@@ -75,11 +76,6 @@ db::QueryResult dictionaryQuery(const QString &sql, const QVariantList &params)
 {
     auto session = db::pooledSession(dictionaryConnectionString());
     return session->execute(sql, params);
-}
-
-QVariant cell(const db::QueryResult &r, int row, int column)
-{
-    return r.cells[size_t(row) * size_t(r.columns.size()) + size_t(column)];
 }
 
 [[noreturn]] void notSupported(const QString &what)
@@ -289,7 +285,7 @@ void fillFromVocabulary(int listNumber, int mode, short force, const std::functi
             if (fills)
                 clear();
             for (int i = 0; i < r.rowCount && fills; ++i) {
-                const QVariant text = cell(r, i, 0);
+                const QVariant text = db::cell(r, i, 0);
                 if (!isBlank(text))
                     add(text.toString().trimmed());
             }
@@ -409,7 +405,7 @@ void DizionMemo(int number, QString &text)
         if (text.isEmpty())
             showLongText(20 + index, statement, number);
         else
-            text = cell(r, 0, 1).toString();
+            text = db::cell(r, 0, 1).toString();
     });
 }
 
@@ -437,13 +433,13 @@ void DizionForm(int group, const QString &windowName, QWidget *window, const QSt
                 }
                 const db::QueryResult r = dictionaryQuery(sql, params);
                 for (int i = 0; i < r.rowCount; ++i) {
-                    const QVariant text = cell(r, i, 0);
+                    const QVariant text = db::cell(r, i, 0);
                     if (isBlank(text))
                         continue;
-                    controlName = cell(r, i, 1).toString().trimmed();
+                    controlName = db::cell(r, i, 1).toString().trimmed();
                     QObject *control = controlOf(window, controlName);
-                    translateControl(control, controlName, text.toString(), cell(r, i, 2), cell(r, i, 3),
-                                     cell(r, i, 4).toString().trimmed(), cell(r, i, 5).toString().trimmed());
+                    translateControl(control, controlName, text.toString(), db::cell(r, i, 2), db::cell(r, i, 3),
+                                     db::cell(r, i, 4).toString().trimmed(), db::cell(r, i, 5).toString().trimmed());
                 }
             }))
         return;
@@ -554,10 +550,10 @@ QString ElabLingArt(int listNumber, QString &text, QString &key2, int &key1)
         if (r.rowCount == 0)
             return QString();
         text = QStringLiteral("*");
-        if (!cell(r, 0, 2).isNull())
-            key2 = cell(r, 0, 2).toString();
-        key1 = cell(r, 0, 1).toInt();
-        return cell(r, 0, 0).toString();
+        if (!db::cell(r, 0, 2).isNull())
+            key2 = db::cell(r, 0, 2).toString();
+        key1 = db::cell(r, 0, 1).toInt();
+        return db::cell(r, 0, 0).toString();
     });
 }
 

@@ -18,6 +18,7 @@
 #include "core/RoutineBoundary.h"
 #include "core/RowsInsert.h"
 #include "platform/db/ConstraintErrors.h"
+#include "platform/db/ResultCell.h"
 #include "platform/db/Session.h"
 #include "platform/ui/Prompt.h"
 #include "platform/vb/Dates.h"
@@ -50,11 +51,6 @@ db::QueryResult companyRows(const char *file, const QString &sql, const QVariant
 {
     return db::pooledSession(connectionStringFor(GCompanyFolder().PathDitta + QLatin1String(file)))
         ->execute(sql, params);
-}
-
-QVariant cell(const db::QueryResult &r, int row, int column)
-{
-    return r.cells.value(row * r.columns.size() + column);
 }
 
 void tell(int message, const QString &more = QString())
@@ -320,14 +316,15 @@ int GestPNota(short apX, qint32 ap0, const QString &ap00, const QString &ap01, s
                                "WHERE NUMERO = ?) OR CODCONTO = ? OR CODCONTO = ? ORDER BY 1, 2"),
                 {namedCausal, namedCausal, counterpartCode, roundingAccount});
             for (int i = 0; i < r.rowCount; ++i) {
-                if (cell(r, i, 0).toInt() == 0) {
-                    lines << CausalLine{cell(r, i, 2).toString().trimmed(), cell(r, i, 3).toString().trimmed(),
-                                        cell(r, i, 4), cell(r, i, 5)};
+                if (db::cell(r, i, 0).toInt() == 0) {
+                    lines << CausalLine{db::cell(r, i, 2).toString().trimmed(), db::cell(r, i, 3).toString().trimmed(),
+                                        db::cell(r, i, 4), db::cell(r, i, 5)};
                     continue;
                 }
-                const QString code = cell(r, i, 2).toString().trimmed();
+                const QString code = db::cell(r, i, 2).toString().trimmed();
                 if (!chart.contains(code))
-                    chart.insert(code, {true, cell(r, i, 6).toString().left(30), cell(r, i, 7).toString().left(10)});
+                    chart.insert(code,
+                                 {true, db::cell(r, i, 6).toString().left(30), db::cell(r, i, 7).toString().left(10)});
             }
         }
         const auto chartAccount = [&chart](const QString &code) { return chart.value(code); };

@@ -15,6 +15,7 @@
 #include "core/RoutineBoundary.h"
 #include "documents/engine/DocumentFieldCopies.h"
 #include "platform/db/DbError.h"
+#include "platform/db/ResultCell.h"
 #include "platform/db/Session.h"
 #include "platform/ui/Prompt.h"
 #include "platform/vb/Dates.h"
@@ -30,12 +31,6 @@ namespace
 
 // The file number the roll-up's process log is written under.
 constexpr short logFile = 7;
-
-// A cell of a statement's result.
-QVariant cell(const db::QueryResult &result, int row, int column)
-{
-    return result.cells.value(row * result.columns.size() + column);
-}
 
 double number(const QVariant &v)
 {
@@ -163,7 +158,7 @@ struct BillCosting {
                 if (free.rowCount > 0) {
                     double sum = 0;
                     for (int r = 0; r < free.rowCount; ++r)
-                        sum += number(cell(free, r, 1)) * number(cell(free, r, 0));
+                        sum += number(db::cell(free, r, 1)) * number(db::cell(free, r, 0));
                     unit = sum / free.rowCount;
                 }
             }
@@ -186,10 +181,10 @@ struct BillCosting {
                     QStringLiteral("SELECT QUANT_SETUP, COSTUNIT_CC, QUANT_CC FROM tbFass WHERE CODICE = ?"),
                     {qlonglong(schema)});
                 for (int r = 0; r < phases.rowCount; ++r) {
-                    const double setup = number(cell(phases, r, 0));
-                    const double perPiece = number(cell(phases, r, 2));
+                    const double setup = number(db::cell(phases, r, 0));
+                    const double perPiece = number(db::cell(phases, r, 2));
                     time += perPiece + setup;
-                    processing += (setup + perPiece) * number(cell(phases, r, 1));
+                    processing += (setup + perPiece) * number(db::cell(phases, r, 1));
                 }
             } else {
                 step = QStringLiteral("Tasks BOM ... (Production Launch)");
@@ -328,17 +323,17 @@ short DistBaseCalcLiv0(db::Connection &articoli, int billNumber, const QString &
             {billNumber});
         const std::optional<QDate> reference = dateOf(referenceDate);
         for (int r = 0; r < rows.rowCount; ++r) {
-            if (useDates && outOfDates(cell(rows, r, 2), cell(rows, r, 3), reference, reference))
+            if (useDates && outOfDates(db::cell(rows, r, 2), db::cell(rows, r, 3), reference, reference))
                 continue;
             if (last + 1 > bomLevelListLast) {
                 ui::MsgBox(DizionMsg(9) + QStringLiteral(" (") + DizionMsg(1468) + u')', ui::vbInformation, zavroTitle);
                 return 0;
             }
             ++last;
-            const QString code = cell(rows, r, 1).toString().trimmed();
+            const QString code = db::cell(rows, r, 1).toString().trimmed();
             while (levelList.size() <= last)
                 levelList.append(QString());
-            levelList[last] = cell(rows, r, 0).toString() + u'-' + code;
+            levelList[last] = db::cell(rows, r, 0).toString() + u'-' + code;
             logLine += indent + code;
         }
         return -1;
@@ -371,12 +366,12 @@ short DistBaseCalcLiv(db::Connection &articoli, int startBill, const BomCostingC
             LogLine line{text};
             line.add(QStringLiteral("  ") + DizionMsg(335) + QStringLiteral(" ..."));
             line.end();
-            line.add(QStringLiteral(" >") + cell(start, 0, 1).toString().trimmed() + u' ' +
-                     cell(start, 0, 2).toString().trimmed());
+            line.add(QStringLiteral(" >") + db::cell(start, 0, 1).toString().trimmed() + u' ' +
+                     db::cell(start, 0, 2).toString().trimmed());
 
             // the sub-bills, level by level: a level's entries follow those of the level above
             QStringList levels(bomLevelListLast + 1);
-            levels[0] = QString::number(startBill) + u'-' + cell(start, 0, 1).toString().trimmed();
+            levels[0] = QString::number(startBill) + u'-' + db::cell(start, 0, 1).toString().trimmed();
             int last = 0;
             int levelFirst = 0;
             QString indent = QStringLiteral("  >");

@@ -8,6 +8,7 @@
 #include "core/Rounding.h"
 #include "core/RowsInsert.h"
 #include "core/WindowRequests.h"
+#include "platform/db/ResultCell.h"
 #include "platform/db/Session.h"
 #include "platform/ui/Prompt.h"
 #include "platform/vb/Format.h"
@@ -49,11 +50,6 @@ db::QueryResult companyRows(const char *file, const QString &sql, const QVariant
         ->execute(sql, params);
 }
 
-QVariant cell(const db::QueryResult &r, int row, int column)
-{
-    return r.cells.value(row * r.columns.size() + column);
-}
-
 // The columns of a bank account that a movement takes (RIFBANCA, NOMINATIVO, CC and the
 // sixteen costs), each after `prefix`.
 QString bankColumns(const QString &prefix)
@@ -76,13 +72,13 @@ QString banksTable()
 // found no bank.
 std::optional<Bank> bankOfRow(const db::QueryResult &r, int row, int first)
 {
-    if (cell(r, row, first).isNull())
+    if (db::cell(r, row, first).isNull())
         return std::nullopt;
     Bank b;
-    b.name = cell(r, row, first + 1).toString();
-    b.cc = cell(r, row, first + 2);
+    b.name = db::cell(r, row, first + 1).toString();
+    b.cc = db::cell(r, row, first + 2);
     for (int i = 0; i < 16; ++i)
-        b.costs[i] = cell(r, row, first + 3 + i).toDouble();
+        b.costs[i] = db::cell(r, row, first + 3 + i).toDouble();
     return b;
 }
 
@@ -126,9 +122,9 @@ public:
             params);
         // the first row of a code counts, as when an account is read alone
         for (int i = r.rowCount - 1; i >= 0; --i) {
-            const QVariant rif = cell(r, i, 1);
+            const QVariant rif = db::cell(r, i, 1);
             const int bank = !rif.isNull() ? rif.toInt() : 0;
-            accounts_.insert(cell(r, i, 0).toString(), bank);
+            accounts_.insert(db::cell(r, i, 0).toString(), bank);
             if (bank != 0)
                 banks_.insert(bank, bankOfRow(r, i, 2));
         }

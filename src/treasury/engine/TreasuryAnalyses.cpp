@@ -9,6 +9,7 @@
 #include "core/RightsAreas.h"
 #include "core/Rounding.h"
 #include "platform/db/DbError.h"
+#include "platform/db/ResultCell.h"
 #include "platform/db/RowsAppend.h"
 #include "platform/db/Session.h"
 #include "platform/vb/Dates.h"
@@ -79,20 +80,15 @@ QString whereClause(const MovementCondition &c)
     return c.text.isEmpty() ? QString() : QStringLiteral(" WHERE ") + c.text;
 }
 
-QVariant cell(const db::QueryResult &r, int row, int column)
-{
-    return r.cells[row * int(r.columns.size()) + column];
-}
-
 double number(const db::QueryResult &r, int row, int column)
 {
-    return cell(r, row, column).toDouble();
+    return db::cell(r, row, column).toDouble();
 }
 
 // The month (1 to 12) of a row's month column, 0 when the value date could not be read.
 int monthOf(const db::QueryResult &r, int row, int column)
 {
-    const QVariant v = cell(r, row, column);
+    const QVariant v = db::cell(r, row, column);
     const int m = v.isNull() ? 0 : v.toInt();
     return m >= 1 && m <= 12 ? m : 0;
 }
@@ -227,7 +223,7 @@ QString ElaboraADR(db::Connection &work, MovementCondition &condition, const QSt
         for (int i = 0; i < r.rowCount; ++i) {
             const int month = monthOf(r, i, 1);
             const std::optional<QDate> first =
-                vb::dateFromStoredText(QStringLiteral("0101") + cell(r, i, 0).toString().trimmed());
+                vb::dateFromStoredText(QStringLiteral("0101") + db::cell(r, i, 0).toString().trimmed());
             if (month == 0 || !first)
                 continue;
             std::pair<double, double> &sums = months[{first->year(), month}];
@@ -274,9 +270,9 @@ void ElaboraACB(db::Connection &work, const QString &year, int fromMonth, int to
     QMap<int, Group> groups;
     Months budgetTotals{}, actualTotals{};
     for (int i = 0; i < r.rowCount; ++i) {
-        Group &g = groups[cell(r, i, 0).toInt()];
-        const QString label = firstDescription(cell(r, i, 5));
-        if (!cell(r, i, 5).isNull() && (!g.labelSet || label.compare(g.label, Qt::CaseInsensitive) < 0)) {
+        Group &g = groups[db::cell(r, i, 0).toInt()];
+        const QString label = firstDescription(db::cell(r, i, 5));
+        if (!db::cell(r, i, 5).isNull() && (!g.labelSet || label.compare(g.label, Qt::CaseInsensitive) < 0)) {
             g.label = label;
             g.labelSet = true;
         }
@@ -284,7 +280,7 @@ void ElaboraACB(db::Connection &work, const QString &year, int fromMonth, int to
         if (month == 0)
             continue;
         const double sum = number(r, i, 3);
-        if (cell(r, i, 1).toInt() == 1) {
+        if (db::cell(r, i, 1).toInt() == 1) {
             g.budget[month - 1] += sum;
             budgetTotals[month - 1] += sum;
             if (number(r, i, 4) > 0)
@@ -352,7 +348,7 @@ void ElaboraARS(db::Connection &work, const QString &year, int fromMonth, int to
         open = false;
     };
     for (int i = 0; i < r.rowCount; ++i) {
-        const QVariant rowCode = cell(r, i, 0), rowName = cell(r, i, 1);
+        const QVariant rowCode = db::cell(r, i, 0), rowName = db::cell(r, i, 1);
         if (!open || rowCode != code || rowName.toString().compare(name.toString(), Qt::CaseInsensitive) != 0) {
             close();
             code = rowCode;
@@ -416,7 +412,7 @@ void ElaboraARC(db::Connection &work, const QString &year, int fromMonth, int to
         // sums of cent amounts: a total below half a cent is 0
         if (std::abs(total) < 0.005)
             continue;
-        list.append({cell(r, i, 0).toInt(), firstDescription(cell(r, i, 1)), total});
+        list.append({db::cell(r, i, 0).toInt(), firstDescription(db::cell(r, i, 1)), total});
     }
     std::stable_sort(list.begin(), list.end(), [](const Row &a, const Row &b) {
         const int byLabel = a.label.compare(b.label, Qt::CaseInsensitive);
