@@ -1,4 +1,5 @@
 #include "jobs/frmComm.h"
+#include "jobs/JobRecords.h"
 #include "jobs/StampaComm.h"
 #include "jobs/frmCommSP.h"
 #include "jobs/frmCommVR.h"
@@ -93,12 +94,6 @@ constexpr int factor = 10;
 constexpr int vatCode = 13;
 constexpr int lastPrice = 14;
 } // namespace commLineColumn
-
-// The recordset is open on a current record.
-bool commOnRecord(const db::RecordsetPtr &rs)
-{
-    return rs && rs->State() == db::adStateOpen && rs->hasCurrentRecord();
-}
 
 // A tool's tool tip, by name.
 void commTip(ui::Band &band, const char *tool, const char *text)

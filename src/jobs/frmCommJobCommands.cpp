@@ -15,6 +15,7 @@
 #include "core/RecordLocks.h"
 #include "core/RoutineBoundary.h"
 #include "core/VisNote.h"
+#include "jobs/JobRecords.h"
 #include "jobs/engine/JobDeletion.h"
 #include "jobs/engine/JobDuplicate.h"
 #include "jobs/engine/JobHeaderWrites.h"
@@ -40,11 +41,6 @@ namespace
 {
 
 const QString jobCmdBand = QStringLiteral("Principale");
-
-bool jobCmdOnRecord(const db::RecordsetPtr &rs)
-{
-    return rs && rs->State() == db::adStateOpen && rs->hasCurrentRecord();
-}
 
 bool jobCmdHasRows(const db::RecordsetPtr &rs)
 {
@@ -90,7 +86,7 @@ bool frmComm::jobEditable() const
 {
     if (SSTab1->currentIndex() == 0) {
         const db::RecordsetPtr header = DatMov->Recordset();
-        return jobCmdOnRecord(header) && header->value(QStringLiteral("RUNDOC")).toInt() == 0;
+        return commOnRecord(header) && header->value(QStringLiteral("RUNDOC")).toInt() == 0;
     }
     return !CheckEvs->isChecked() && SSTab1->tabText(1) != GOptions().TestoSchedaDblClick;
 }
@@ -134,7 +130,7 @@ void frmComm::ActiveBar22_ToolClick(ui::Tool *tool)
         DuplicaComm();
     else if (name == QLatin1String("Calcola"))
         TotFatt();
-    else if (name == QLatin1String("Ricalcolo Mov.to") && jobCmdOnRecord(DatMov->Recordset()))
+    else if (name == QLatin1String("Ricalcolo Mov.to") && commOnRecord(DatMov->Recordset()))
         tool->setChecked(!tool->Checked());
     if (held) {
         SSTab1->setEnabled(true);
@@ -185,7 +181,7 @@ void frmComm::NuovaComm()
     // the new job on its card, locked for editing at once
     requeryList(job.numeroDoc);
     const db::RecordsetPtr list = DatMov->Recordset();
-    if (!jobCmdOnRecord(list) || list->value(QStringLiteral("NUMERO_DOC")).toLongLong() != job.numeroDoc) {
+    if (!commOnRecord(list) || list->value(QStringLiteral("NUMERO_DOC")).toLongLong() != job.numeroDoc) {
         ui::setMousePointerDefault();
         return;
     }
@@ -208,7 +204,7 @@ void frmComm::completeNewJob()
 {
     atRoutineBoundary(QString(), [&] {
         const db::RecordsetPtr header = DatMov->Recordset();
-        if (!jobCmdOnRecord(header))
+        if (!commOnRecord(header))
             return;
         const bool quote = vrf->text() == QLatin1String("3001");
         const CompanyOptionGlobals &o = GOptions();
@@ -277,7 +273,7 @@ void frmComm::DuplicaComm()
         [&] { return QStringLiteral("Sect. ") + step; },
         [&] {
             const db::RecordsetPtr list = DatMov->Recordset();
-            if (!jobCmdOnRecord(list)) {
+            if (!commOnRecord(list)) {
                 ui::MsgBox(DizionMsg(5), ui::vbInformation, zavroTitle);
                 return;
             }
@@ -341,7 +337,7 @@ void frmComm::DuplicaComm()
 void frmComm::CancellaComm()
 {
     const db::RecordsetPtr list = DatMov->Recordset();
-    if (!jobCmdOnRecord(list)) {
+    if (!commOnRecord(list)) {
         ui::MsgBox(DizionMsg(661), ui::vbInformation, zavroTitle);
         return;
     }
@@ -407,7 +403,7 @@ void frmComm::ActiveBar21_ToolClick(ui::Tool *tool)
     QVariant bookmark;
     if (fromList) {
         const db::RecordsetPtr list = DatMov->Recordset();
-        if (!jobCmdOnRecord(list) || lockFlag_ != 0) {
+        if (!commOnRecord(list) || lockFlag_ != 0) {
             tool->setEnabled(true);
             return;
         }
@@ -429,7 +425,7 @@ void frmComm::ActiveBar21_ToolClick(ui::Tool *tool)
                 CalcPrzAcq();
         } else if (name == QLatin1String("Totali")) {
             VisTotali(editable);
-        } else if (jobCmdOnRecord(header)) {
+        } else if (commOnRecord(header)) {
             short mode = name == QLatin1String("Note") ? 5 : 6;
             short edit = editable ? -1 : 0;
             VisNote(mode, NoteArgument(header), NoteArgument(), edit);

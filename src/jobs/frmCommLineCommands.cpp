@@ -14,6 +14,7 @@
 #include "core/VisNote.h"
 #include "core/WindowRequests.h"
 #include "jobs/JobLineWindows.h"
+#include "jobs/JobRecords.h"
 #include "jobs/WorkCentreLines.h"
 #include "jobs/engine/JobLineDeletion.h"
 #include "jobs/frmComm.h"
@@ -32,11 +33,6 @@ namespace
 
 const QString jobLineBand = QStringLiteral("Principale");
 
-bool jobLineOnRecord(const db::RecordsetPtr &rs)
-{
-    return rs && rs->State() == db::adStateOpen && rs->hasCurrentRecord();
-}
-
 } // namespace
 
 void frmComm::ActiveBarPP_ToolClick(ui::Tool *tool)
@@ -52,7 +48,7 @@ void frmComm::ActiveBarPP_ToolClick(ui::Tool *tool)
         const db::RecordsetPtr header = DatMov->Recordset();
         const db::RecordsetPtr lines = DatMovv->Recordset();
         if (name == QLatin1String("Spazio")) {
-            if (!jobLineOnRecord(header) || !lines)
+            if (!commOnRecord(header) || !lines)
                 return;
             Spazz1Window window{GridMovv, ActiveBarPP, QString()};
             Spazz1(window, vrf->text(), QStringLiteral("NUMERO_DOC"), QStringLiteral("SQZ"), header, lines, 1);
@@ -68,14 +64,14 @@ void frmComm::ActiveBarPP_ToolClick(ui::Tool *tool)
         } else if (name == QLatin1String("Esclusa")) {
             ElabEvasEscl(10, QStringLiteral("ESCL"));
         } else if (name == QLatin1String("Note")) {
-            if (!jobLineOnRecord(header) || !lines)
+            if (!commOnRecord(header) || !lines)
                 return;
             short mode = 14;
             short edit = editable ? -1 : 0;
             VisNote(mode, NoteArgument(lines), NoteArgument(header), edit);
             ElabVis(QString());
         } else if (name == QLatin1String("BI")) {
-            if (!jobLineOnRecord(header))
+            if (!commOnRecord(header))
                 return;
             const auto open =
                 windowRequest<bool(MainWindowLink *, const QString &, const QString &, const QString &, const QString &,
@@ -96,7 +92,7 @@ void frmComm::ActiveBarPP_ToolClick(ui::Tool *tool)
 void frmComm::deleteLine()
 {
     const db::RecordsetPtr lines = DatMovv->Recordset();
-    if (!jobLineOnRecord(lines)) {
+    if (!commOnRecord(lines)) {
         ui::MsgBox(DizionMsg(5), ui::vbInformation, zavroTitle);
         return;
     }
@@ -136,7 +132,7 @@ void frmComm::deleteLine()
 void frmComm::ElabEvasEscl(int index, const QString &field)
 {
     const db::RecordsetPtr lines = DatMovv->Recordset();
-    if (!jobLineOnRecord(lines))
+    if (!commOnRecord(lines))
         return;
     if (ui::MsgBox(DizionMsg(index == 9 ? 74 : 75), ui::vbYesNo | ui::vbQuestion, zavroTitle) != ui::vbYes)
         return;
@@ -161,7 +157,7 @@ void frmComm::ElabEvasEscl(int index, const QString &field)
         ActiveBarPP->setFocus();
     });
     // the tool shows the flag as stored, also after a refused save
-    tool.setChecked(jobLineOnRecord(lines) && lines->value(field).toInt() != 0);
+    tool.setChecked(commOnRecord(lines) && lines->value(field).toInt() != 0);
     DatMovv->setRecordset(lines);
 }
 
@@ -176,7 +172,7 @@ void frmComm::ActiveBarPP_ComboSelChange(ui::Tool *tool)
         return;
     atRoutineBoundary(QStringLiteral("Sect. ActiveBarPP_ComboSelChange()"), [&] {
         const db::RecordsetPtr header = DatMov->Recordset();
-        if (!jobLineOnRecord(header) || tool->CBListIndex() < 0)
+        if (!commOnRecord(header) || tool->CBListIndex() < 0)
             return;
         if (header->value(QStringLiteral("DEPOSITO")).toInt() != tool->CBListIndex())
             header->fields()[QStringLiteral("DEPOSITO")].setValue(tool->CBListIndex());

@@ -1,4 +1,5 @@
 #include "jobs/frmSeekComm.h"
+#include "jobs/JobRecords.h"
 
 #include "core/BoundData.h"
 #include "core/DataAccess.h"
@@ -42,11 +43,6 @@ std::function<void(frmSeekComm &)> &modalRunner()
 QString commesse()
 {
     return GCompanyFolder().PathDitta + QStringLiteral("COMMESSE.mdf");
-}
-
-bool onRow(const db::RecordsetPtr &rs)
-{
-    return rs && rs->State() == db::adStateOpen && rs->RecordCount() > 0 && !rs->Eof() && !rs->Bof();
 }
 
 } // namespace
@@ -274,7 +270,7 @@ void frmSeekComm::DatCom_MoveComplete(int reason)
     AdoNumRec(DatCom, reason);
     atRoutineBoundary(QStringLiteral("Sect. DatCom_MoveComplete()"), [&] {
         const db::RecordsetPtr jobs = DatCom->Recordset();
-        if (!onRow(jobs))
+        if (!commOnRecord(jobs))
             return;
         if (jobs->fields().indexOf(QStringLiteral("QTAPROD")) >= 0) {
             const QVariant made = jobs->value(QStringLiteral("QTAPROD"));
@@ -311,7 +307,7 @@ void frmSeekComm::Conferma()
 {
     atRoutineBoundary(QStringLiteral("Sect. Conferma()"), [&] {
         const db::RecordsetPtr jobs = DatCom->Recordset();
-        if (!onRow(jobs)) {
+        if (!commOnRecord(jobs)) {
             ui::MsgBox(DizionMsg(5), ui::vbInformation);
             return;
         }
@@ -319,7 +315,7 @@ void frmSeekComm::Conferma()
         if (all.Enabled() && !all.Checked()) {
             // line mode: the current line becomes a row of the caller's lines
             const db::RecordsetPtr line = DatComm->Recordset();
-            if (!onRow(line)) {
+            if (!commOnRecord(line)) {
                 ui::MsgBox(DizionMsg(5), ui::vbInformation);
                 return;
             }
@@ -374,7 +370,7 @@ void RifCommesse(frmSeekComm &picker, const QString &callerCode, QWidget *caller
         ui::setMousePointerDefault();
         picker.showModal();
         const db::RecordsetPtr jobs = picker.DatCom->Recordset();
-        if (picker.vrf != QLatin1String("2003") || picker.result() != QDialog::Accepted || !onRow(jobs))
+        if (picker.vrf != QLatin1String("2003") || picker.result() != QDialog::Accepted || !commOnRecord(jobs))
             return;
         const QVariant job = jobs->value(QStringLiteral("NUMERO_DOC"));
         if (callerCode != QLatin1String("2003")) {

@@ -19,7 +19,7 @@ namespace
 
 bool ncOnRow(const db::Recordset *rs)
 {
-    return rs && rs->State() == db::adStateOpen && rs->RecordCount() > 0 && !rs->Eof() && !rs->Bof();
+    return rs && rs->hasCurrentRecord();
 }
 
 double ncNumber(db::Recordset &rs, const QString &field)
