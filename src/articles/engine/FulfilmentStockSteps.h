@@ -4,10 +4,15 @@
 // a lot is chosen or made and the reservations follow; then the target row is written with
 // its fields and prices, its fiscal mirror row and the customer's last sale price.
 //
-// Everything is written through the run's connection, inside the caller's transaction; the
-// closing boxes go to the run's notices.
+// Everything is written through the run's connection, inside the caller's transaction: the
+// stock tables of ARTICOLI are reached by the catalogue's name. The closing boxes go to the
+// run's notices.
 
 #include "documents/engine/fulfilment/FulfilmentRun.h"
+
+#include <memory>
+
+class FiscalWarehouseMirror;
 
 class FulfilmentStockSteps : public FulfilmentSteps
 {
@@ -17,4 +22,39 @@ public:
 
     void postStock(FulfilmentRun &run, FulfilmentPass &pass) override;
     void writeTargetRow(FulfilmentRun &run, const FulfilmentPass &pass) override;
+
+    // What one run keeps between its rows and passes.
+    struct RunState {
+        const void *run = nullptr, *sourceHead = nullptr, *targetHead = nullptr;
+        QString articoli;            // "ARTICOLI.dbo." when the run's connection is on another catalogue
+        db::RecordsetPtr article;    // the article row of the source row, with its warehouse totals
+        db::RecordsetPtr lots;       // the lots of the article (oldest first)
+        db::RecordsetPtr targetRows; // the target rows table, for adding
+        db::RecordsetPtr levies;     // tbCnMateriali, for the packaging levy
+        std::unique_ptr<FiscalWarehouseMirror> mirror;
+        long headParty = 0;   // the party the lots are chosen for; may become the row party
+        long long chosen = 0; // the chosen lot's SQZ
+        long long fallback = 0;
+        long long supplierOrder = 0;
+        bool firstLot = false;
+        bool singleRow = false;    // the source row was written once, whole: later passes only post stock
+        QVariant lastTargetRow;    // the SQZ of the last target row written
+        bool lastSaleDone = false; // the current source row's last sale price is recorded
+        long articleNumber = 0;
+    };
+
+private:
+    RunState &state(FulfilmentRun &run);
+    void findArticle(FulfilmentRun &run, FulfilmentPass &pass);
+    void articleTotals(FulfilmentRun &run, FulfilmentPass &pass);
+    void queryLots(FulfilmentRun &run, const FulfilmentPass &pass);
+    bool chooseLot(FulfilmentRun &run, FulfilmentPass &pass);
+    void newLot(FulfilmentRun &run, const FulfilmentPass &pass);
+    void updateLot(FulfilmentRun &run, FulfilmentPass &pass);
+    void cleanUpLots(FulfilmentRun &run, const FulfilmentPass &pass);
+    void copyRow(FulfilmentRun &run, const FulfilmentPass &pass);
+    void mirrorRow(FulfilmentRun &run);
+    void lastSalePrice(FulfilmentRun &run, const FulfilmentPass &pass, double startingPrice);
+
+    std::unique_ptr<RunState> state_;
 };

@@ -70,8 +70,9 @@ QDate lastSaleDate(const QVariant &text)
 
 } // namespace
 
-int ElabUltPVend(db::Connection &connection, int mode, const LastSale &sale)
+int ElabUltPVend(db::Connection &connection, int mode, const LastSale &sale, const QString &prefix)
 {
+    const QString table = prefix + QStringLiteral("tbUltVend");
     const bool ownTransaction = !connection.inTransaction();
     short lockFlag = -1;
     try {
@@ -80,11 +81,12 @@ int ElabUltPVend(db::Connection &connection, int mode, const LastSale &sale)
         const QVariantList key{sale.customer, sale.article};
         db::Recordset row;
         if (mode == 1)
-            row.Open(QStringLiteral("SELECT TOP(1) * FROM tbUltVend WHERE CODICE_CF = ? AND NUMERO = ? "
-                                    "ORDER BY SSMA_TimeStamp DESC"),
+            row.Open(QStringLiteral("SELECT TOP(1) * FROM ") + table +
+                         QStringLiteral(" WHERE CODICE_CF = ? AND NUMERO = ? "
+                                        "ORDER BY SSMA_TimeStamp DESC"),
                      connection, db::adOpenKeyset, db::adLockOptimistic, key);
         else
-            row.Open(QStringLiteral("SELECT TOP(0) * FROM tbUltVend"), connection, db::adOpenKeyset,
+            row.Open(QStringLiteral("SELECT TOP(0) * FROM ") + table, connection, db::adOpenKeyset,
                      db::adLockOptimistic);
         if (row.Eof())
             row.AddNew();
@@ -94,8 +96,9 @@ int ElabUltPVend(db::Connection &connection, int mode, const LastSale &sale)
         if (mode != 1) {
             // the five newest rows of the customer and article stay
             db::Recordset rows;
-            rows.Open(QStringLiteral("SELECT SQZ FROM tbUltVend WHERE CODICE_CF = ? AND NUMERO = ? "
-                                     "ORDER BY SSMA_TimeStamp DESC"),
+            rows.Open(QStringLiteral("SELECT SQZ FROM ") + table +
+                          QStringLiteral(" WHERE CODICE_CF = ? AND NUMERO = ? "
+                                         "ORDER BY SSMA_TimeStamp DESC"),
                       connection, db::adOpenForwardOnly, db::adLockReadOnly, key);
             QVariantList older;
             for (int n = 0; !rows.Eof(); rows.MoveNext(), ++n)
@@ -103,7 +106,7 @@ int ElabUltPVend(db::Connection &connection, int mode, const LastSale &sale)
                     older << rows.value(QStringLiteral("SQZ"));
             rows.Close();
             for (const QVariant &sqz : older)
-                connection.Execute(QStringLiteral("DELETE FROM tbUltVend WHERE SQZ = ?"), {sqz});
+                connection.Execute(QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE SQZ = ?"), {sqz});
         }
         if (ownTransaction)
             connection.CommitTrans();

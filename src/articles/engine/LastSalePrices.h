@@ -44,8 +44,9 @@ inline constexpr int lastSalesKept = 5;
 // there is none). The list price is rounded to the price decimals. Inside the caller's
 // transaction when it has one (the posting's), else in one of its own. A row held by another
 // connection fails at once with the lock box naming the holder; any other error shows the
-// error box. 0 success, -1 failure.
-int ElabUltPVend(db::Connection &connection, int mode, const LastSale &sale);
+// error box. 0 success, -1 failure. `prefix` names ARTICOLI's catalogue ("ARTICOLI.dbo.") when
+// `connection` is on another one.
+int ElabUltPVend(db::Connection &connection, int mode, const LastSale &sale, const QString &prefix = QString());
 
 // The duplicate purge: of the rows of one customer and article whose final prices are equal
 // once rounded to `decimals`, only the newest stays. Stored prices are never rewritten. One

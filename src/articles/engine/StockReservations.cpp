@@ -34,8 +34,9 @@ QVariant reservationDate(const QString &deliveryDate)
 } // namespace
 
 int BlockDB0(const QString &suffix, long article, long batch, const QString &kind, long document,
-             const QString &deliveryDate, db::Connection &connection, double quantity)
+             const QString &deliveryDate, db::Connection &connection, double quantity, const QString &prefix)
 {
+    const QString table = prefix + QStringLiteral("tbSituaz0");
     const bool ownTransaction = !connection.inTransaction();
     short lockFlag = -1;
     try {
@@ -52,7 +53,7 @@ int BlockDB0(const QString &suffix, long article, long batch, const QString &kin
         if (quantity == 0) {
             // on its own a delete passes over reservations held elsewhere; inside a posting
             // such a row fails the posting, which must not leave it behind
-            connection.Execute(QStringLiteral("DELETE FROM tbSituaz0") +
+            connection.Execute(QStringLiteral("DELETE FROM ") + table +
                                    (ownTransaction ? QStringLiteral(" WITH (READPAST)") : QString()) +
                                    QStringLiteral(" WHERE ") + condition,
                                params);
@@ -62,13 +63,14 @@ int BlockDB0(const QString &suffix, long article, long batch, const QString &kin
             condition += QStringLiteral(" AND TIPO = ? AND RIFORD = ?");
             params << letter << static_cast<qlonglong>(document);
             if (request == 1) {
-                connection.Execute(QStringLiteral("UPDATE tbSituaz0 WITH (READPAST) SET DATA = ? WHERE ") + condition,
+                connection.Execute(QStringLiteral("UPDATE ") + table +
+                                       QStringLiteral(" WITH (READPAST) SET DATA = ? WHERE ") + condition,
                                    QVariantList{reservationDate(deliveryDate)} + params);
             } else {
                 connection.Execute(QStringLiteral("SET LOCK_TIMEOUT 0"));
                 db::Recordset reservation;
-                reservation.Open(QStringLiteral("SELECT * FROM tbSituaz0 WHERE ") + condition, connection,
-                                 db::adOpenKeyset, db::adLockPessimistic, params);
+                reservation.Open(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE ") + condition,
+                                 connection, db::adOpenKeyset, db::adLockPessimistic, params);
                 if (!reservation.Eof()) {
                     const double stored = reservation.value(QStringLiteral("QUANTITA")).toDouble();
                     const double left = quantity < 0 ? stored - std::abs(quantity) : stored + quantity;

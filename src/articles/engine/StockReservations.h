@@ -24,5 +24,7 @@ class Connection;
 // `deliveryDate` is ddmmyy or ddmmyyyy, day first; empty: the working date. A reservation
 // held by another connection fails at once with the lock box naming its holder (the
 // transaction is rolled back); any other error shows the error box. 0 success, -1 failure.
+// `prefix` names ARTICOLI's catalogue ("ARTICOLI.dbo.") when `connection` is on another one.
 int BlockDB0(const QString &suffix, long article, long batch, const QString &kind, long document,
-             const QString &deliveryDate, db::Connection &connection, double quantity);
+             const QString &deliveryDate, db::Connection &connection, double quantity,
+             const QString &prefix = QString());

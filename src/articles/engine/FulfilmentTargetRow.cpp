@@ -1,0 +1,434 @@
+// The target row of a fulfilment pass: its fields as the source row, the lot and the run give
+// them, its prices (mark-up on the lot's cost, discounts, factors, the VAT-inclusive prices of
+// a till receipt), the packaging levy and the weights it adds to the target head; then its
+// fiscal mirror row and the customer's last sale price.
+#include "articles/engine/FulfilmentStockSteps.h"
+
+#include "articles/engine/LastSalePrices.h"
+#include "core/DataAccess.h"
+#include "core/GlobalCompanyFolder.h"
+#include "core/GlobalCurrency.h"
+#include "core/GlobalOptions.h"
+#include "core/GlobalSession.h"
+#include "core/Messages.h"
+#include "core/Rounding.h"
+#include "documents/engine/DocumentFieldCopies.h"
+#include "documents/engine/FiscalWarehouse.h"
+#include "documents/engine/VatAmounts.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Recordset.h"
+
+#include <QDate>
+#include <cmath>
+
+namespace
+{
+
+bool among(int value, std::initializer_list<int> list)
+{
+    for (int v : list)
+        if (v == value)
+            return true;
+    return false;
+}
+
+// Sets a field the target table has; a column it lacks is passed over (the document tables
+// differ in their columns).
+void put(db::Recordset &row, const QString &field, const QVariant &value)
+{
+    if (row.fields().indexOf(field) >= 0)
+        row[field].setValue(value);
+}
+void put(db::Recordset &row, const char *field, const QVariant &value)
+{
+    put(row, QLatin1String(field), value);
+}
+// Copies a field of the source row the target table has.
+void copy(db::Recordset &row, db::Recordset &source, const char *field, const char *from = nullptr)
+{
+    const QString f = QLatin1String(field);
+    if (row.fields().indexOf(f) >= 0 && source.fields().indexOf(QLatin1String(from ? from : field)) >= 0)
+        row[f].setValue(source[QLatin1String(from ? from : field)].Value());
+}
+
+} // namespace
+
+void FulfilmentStockSteps::writeTargetRow(FulfilmentRun &run, const FulfilmentPass &pass)
+{
+    RunState &s = state(run);
+    const FulfilmentCall &call = run.call();
+    const CompanyOptionGlobals &o = GOptions();
+    const int code = run.runCode(), mode = run.mode();
+    db::Recordset &source = *call.sourceRows;
+
+    // the quantities and cost back in the source row's unit; the unit price stays converted
+    const double f = pass.unitFactor;
+    double quantity = pass.quantity, excess = pass.excess, cost = pass.rowCost;
+    if (f >= 1) {
+        quantity *= f;
+        excess *= f;
+        cost /= f;
+    } else if (f > 0) {
+        quantity /= f;
+        excess /= f;
+        cost *= f;
+    }
+    if (mode == 6 || mode == 7) {
+        if (pass.firstPass)
+            copyRow(run, pass);
+        return;
+    }
+    if (!pass.firstPass && s.singleRow) {
+        // the row was written whole on the first pass: it no longer names one supplier
+        if (s.lastTargetRow.isValid())
+            run.connection().Execute(QStringLiteral("UPDATE ") + call.targetRowsTable +
+                                         QStringLiteral(" SET CODICE_CF = 0 WHERE SQZ = ?"),
+                                     {s.lastTargetRow});
+        return;
+    }
+    if (!(mode > 99 || mode == 2 || mode == 9) || !call.targetHead || call.targetRowsTable.isEmpty())
+        return;
+    const QString type = run.movementType(), party = run.movementParty();
+    const bool supplierOrder = type == QLatin1String("X") && party == QLatin1String("F");
+    if (type != QLatin1String("C") && !supplierOrder && run.markUp()) {
+        // one row for the whole source row, at its purchase price
+        s.singleRow = true;
+        quantity = pass.baseQuantity;
+        excess = pass.baseExcess;
+        cost = pass.purchasePrice;
+    }
+    quantity += excess;
+
+    if (!s.targetRows) {
+        s.targetRows = std::make_shared<db::Recordset>();
+        s.targetRows->Open(QStringLiteral("SELECT TOP(0) * FROM ") + call.targetRowsTable, run.connection(),
+                           db::adOpenKeyset, db::adLockOptimistic);
+    }
+    db::Recordset &row = *s.targetRows;
+    db::Recordset &targetHead = *call.targetHead;
+    db::Recordset &sourceHead = *call.sourceHead;
+    row.AddNew();
+    const bool articleRow = optionalNumber(source, QStringLiteral("NUMERO")) > 0 && !pass.code.trimmed().isEmpty();
+    const bool sourceArticle = articleRow && s.article && !s.article->Eof();
+    put(row, "NUMERO_DOC", targetHead.value(QStringLiteral("NUMERO_DOC")));
+    put(row, "NUMERO", qlonglong(sourceArticle ? s.articleNumber : 0));
+    put(row, "CODICE", pass.code);
+    put(row, "CODICE1", pass.secondCode);
+    put(row, "DESCRIZION", pass.description);
+    put(row, "UNITA_MIS1", pass.unit);
+    if (const QVariant u2 = optionalField(source, QStringLiteral("UNITA_MIS2"));
+        !u2.isNull() && optionalNumber(source, QStringLiteral("UNITA_MIS2")) > 0)
+        put(row, "UNITA_MIS2", u2);
+    if (pass.weightFactor > 1)
+        put(row, "UNITA_MIS2", pass.weightFactor);
+    put(row, "QUANTITA", quantity);
+    const long causal = run.movementCausal();
+    if (among(int(causal), {25, 9, 0}) || code == -55) {
+        put(row, "QUANTITA1", quantity);
+        put(row, "QUANTITA2", quantity);
+        if (among(code, {-9, -8, -89, -88}) || mode == 101)
+            copy(row, sourceHead, "DATACONS", "DATA");
+        else
+            copy(row, source, "DATACONS");
+    }
+    put(row, "VALUTA", pass.exchange);
+
+    // prices
+    double markUp = pass.markUp, discount1 = pass.discount1, discount2 = pass.discount2, factor1 = pass.factor1;
+    bool partial = pass.partialRow;
+    const double sourceVat = optionalNumber(source, QStringLiteral("CODICE_IVA"));
+    const bool priced = mode != 100 && mode != 101 && code != -9 && code != -89;
+    if (priced) {
+        double purchase = cost;
+        if (!run.markUp() && type != QLatin1String("C") && !supplierOrder) {
+            if (ArrotDec(cost - pass.purchasePrice, 6) != 0) {
+                // the lot's cost differs from the row's: the mark-up keeps the row's price, both
+                // taken in the unit of the cost
+                double unitPrice = pass.unitPrice;
+                if (f >= 1)
+                    unitPrice /= f;
+                else if (f > 0)
+                    unitPrice *= f;
+                if (cost >= unitPrice || cost == 0 || quantity == 0 || pass.exchange == 0)
+                    markUp = 0;
+                else
+                    markUp = std::fabs(unitPrice / (cost * pass.exchange) * 100 - 100);
+                partial = true;
+                discount1 = discount2 = factor1 = 0;
+            }
+        } else if (among(code, {25, 9, 10, -46, 0, -4, -5, -55, -3, -2, -1, -11, -9, -8, -7, -6, -89, -88})) {
+            if (!pass.consumption)
+                purchase = optionalNumber(source, QStringLiteral("PREZZ_ACQU"));
+            if ((code == -1 || code == -11) && !optionalField(source, QStringLiteral("REVV")).isNull())
+                copy(row, source, "REVV");
+            if (code == -1)
+                copy(row, source, "CARICOPROD");
+        }
+        put(row, "SCON_RICAR", markUp);
+        if (discount1 > 0)
+            put(row, "SCONTO1", discount1);
+        if (discount2 > 0)
+            put(row, "SCONTO2", discount2);
+        if (factor1 > 0)
+            put(row, "FATMLT1", factor1);
+        if (among(o.NoFatMlt, {2, 3, 5, 6}) && row.fields().indexOf(QStringLiteral("FATMLT1")) >= 0 &&
+            source.fields().indexOf(QStringLiteral("FATMLT3")) >= 0)
+            ElabFatMlt(row, source, QStringLiteral("FATMLT1"), QStringLiteral("FATMLT2"), QStringLiteral("FATMLT3"));
+        double amount = optionalNumber(source, QStringLiteral("PREZZ_VEND")) * call.coefficient;
+        if (mode == 9) {
+            purchase = CalcTotIvato(0, purchase, sourceVat, o.NumDecPrz);
+            amount = CalcTotIvato(0, amount, sourceVat, GCurrency().NumDec);
+        }
+        if (pass.consumption)
+            amount = quantity * cost * pass.exchange;
+        put(row, "PREZZ_ACQU", purchase);
+        put(row, "PREZZ_VEND", amount);
+
+        // the net unit price
+        const double base = purchase * pass.exchange;
+        double b = base;
+        if (o.GestDC && o.NoFatMlt != 4)
+            b = base * quantity;
+        if (o.NoFatMlt == 6)
+            b = ElabFatMlt6(base, optionalField(row, QStringLiteral("FATMLT1")), quantity);
+        double net;
+        const QString sourceType = run.sourceType();
+        if (!run.markUp() && sourceType != QLatin1String("C") &&
+            !(sourceType == QLatin1String("X") && party == QLatin1String("F"))) {
+            net = b + b * markUp / 100;
+        } else {
+            net = b - b * markUp / 100;
+            if (discount1 > 0)
+                net -= net * discount1 / 100;
+            if (discount2 > 0)
+                net -= net * discount2 / 100;
+        }
+        if (partial) {
+            if (factor1 > 0 && (o.NoFatMlt == 1 || o.NoFatMlt == 4))
+                net *= factor1;
+            const int d = mode == 9 ? GCurrency().NumDec : o.NumDecPrz;
+            amount = ArrotDec(net, d);
+            if (!(o.NoFatMlt == 4 || o.GestDC))
+                amount = ArrotDec(net * quantity, d);
+            put(row, "PREZZ_VEND", amount);
+            if (!o.GestDC) {
+                put(row, "PREZZ_SCONT", net);
+            } else {
+                const double x = o.NoFatMlt == 4 ? factor1 : quantity;
+                put(row, "PREZZ_SCONT", x != 0 ? ArrotDec(amount / x, d) : 0.0);
+            }
+        } else {
+            if (!among(code, {-1, -7, -6, -11, -89, -88}))
+                net = optionalNumber(source, QStringLiteral("PREZZ_SCONT"));
+            if (pass.consumption)
+                net = cost * pass.exchange;
+            if (mode == 9)
+                net = CalcTotIvato(0, net, sourceVat, GCurrency().NumDec);
+            put(row, "PREZZ_SCONT", net);
+        }
+        if (mode != 9) {
+            put(row, "PREZZ_IVATO", CalcTotIvato(0, amount, pass.vatRate, o.NumDecPrz));
+            put(row, "PREZZ_SCRC", ArrotDec(amount - quantity * purchase, o.NumDecPrz));
+        }
+    }
+    put(row, "PREZZ_ORIG", pass.startingPrice);
+    put(row, "CODICE_IVA", pass.vatRate);
+    put(row, "ALIQCOD", qlonglong(pass.vatCode));
+    const bool supplierCodes = (code >= -9 && code <= -6) || code == -89 || code == -88;
+    if (!supplierCodes) {
+        for (const char *field : {"PERC_IND", "PCPART", "NOTE", "NOMENCL"})
+            copy(row, source, field);
+        const QString table = call.targetRowsTable;
+        if (code == -1 || table == QLatin1String("tbMovvOF") || table == QLatin1String("tbMovvRC") ||
+            run.orderFamily()) {
+            copy(row, source, "NOTE1");
+            copy(row, source, "NOTE2");
+        }
+        if (code != -1 && code != -11) {
+            if (mode != 9)
+                copy(row, source, "CODICE_CAT");
+            for (const char *field : {"TIPP", "LISTT", "COLLPES"})
+                copy(row, source, field);
+            const QString sourceType = run.sourceType();
+            if (sourceType == QLatin1String("S") ||
+                (sourceType == QLatin1String("X") && party == QLatin1String("C") && mode != 9) ||
+                (sourceType == QLatin1String("P") && mode != 9))
+                copy(row, source, "NOPROV");
+        }
+    } else {
+        copy(row, source, "NOTE", "NOTE1");
+    }
+    if (code == -5)
+        copy(row, source, "NOTE1");
+    put(row, "CODICE_CF", qlonglong(pass.rowParty));
+    if (call.excludeRows == 1 || mode == 105)
+        put(row, "ESCL", 1);
+    else
+        copy(row, source, "ESCL");
+    copy(row, source, "OMAG");
+    put(row, "VAR", pass.variant);
+    put(row, "VAR1", pass.variant1);
+    if (!supplierCodes && row.fields().indexOf(QStringLiteral("VX10")) >= 0 &&
+        source.fields().indexOf(QStringLiteral("VX10")) >= 0)
+        ElabVarVx(row, source);
+    if (mode == 2 && code == 0)
+        copy(row, source, "DIST");
+    if ((call.targetRowsTable.startsWith(QLatin1String("tbComm")) &&
+         call.sourceTag == QLatin1String("Mandati di fatturazione")) ||
+        code == -5) {
+        for (const char *field : {"TIPO", "CODICE_OPER", "CODCENTRO", "NUMLAV", "FI"})
+            copy(row, source, field);
+        if (code == -5) {
+            copy(row, source, "RIFOF");
+            copy(row, source, "POSIZIONE");
+        }
+    } else if (code == -4 && mode != 103) {
+        put(row, "TIPO", articleRow ? QStringLiteral("A") : QStringLiteral("V"));
+    }
+    if (o.FrzMovOrd && (causal == 9 || causal == 25))
+        put(row, "SQZART", s.chosen);
+    // the reference of the row's origin
+    if (call.mode != 4 && call.mode != 41 && !among(code, {0, -1, -5, -55, -7, -6, -89, -88})) {
+        QVariant reference;
+        if (run.orderFamily())
+            reference = optionalField(sourceHead, QStringLiteral("NUMERO_DOC"));
+        else if (run.orderSchedule())
+            reference = optionalField(source, code == -45 ? QStringLiteral("SQZ") : QStringLiteral("NUMERO_DOC"));
+        else
+            reference = optionalField(source, QStringLiteral("RIFOCF"));
+        put(row, "RIFOCF", reference);
+    }
+    if (run.customerOrderNotes())
+        for (const char *field : {"NOTE10", "NOTE11", "NOTE20", "NOTE21", "DATA", "SAL"})
+            copy(row, source, field);
+    for (const char *field : {"CODDS", "CODDSSP", "CODDSVR"})
+        copy(row, source, field);
+    if (quantity != 0) {
+        put(row, "PESONETTO", optionalNumber(source, QStringLiteral("PESONETTO")) / quantity);
+        if (!optionalField(source, QStringLiteral("TARA")).isNull() &&
+            source.fields().indexOf(QStringLiteral("TARA")) >= 0)
+            put(row, "TARA", optionalNumber(source, QStringLiteral("TARA")) / quantity);
+    }
+    // the packaging levy
+    if (among(code, {10, 25, 0, -2, -4, -5, -55}) && GSession().ConfAnniOK && sourceArticle && mode < 100 &&
+        !run.orderSchedule() && row.fields().indexOf(QStringLiteral("PREZZ_CONAI")) >= 0) {
+        if (!s.levies) {
+            s.levies = std::make_shared<db::Recordset>();
+            s.levies->Open(QStringLiteral("SELECT TOP(0) CODMAT FROM tbCnMateriali"),
+                           connectionStringFor(GCompanyFolder().PathDitta + QStringLiteral("ANNI.mdf")),
+                           db::adOpenStatic, db::adLockReadOnly);
+        }
+        ElabConai(s.levies, *s.article, targetHead, row);
+    }
+    row.Update();
+    s.lastTargetRow = row.value(QStringLiteral("SQZ"));
+    if (sourceArticle) {
+        double weighed = quantity;
+        AggiornaPesoTara(QStringLiteral("+"), targetHead, *s.article, weighed);
+    }
+    mirrorRow(run);
+    if (sourceArticle)
+        lastSalePrice(run, pass, pass.startingPrice);
+}
+
+// Modes 6 and 7: the reduced row of the movement head the run added.
+void FulfilmentStockSteps::copyRow(FulfilmentRun &run, const FulfilmentPass &pass)
+{
+    RunState &s = state(run);
+    const db::RecordsetPtr &copyRows = run.copyTarget();
+    if (!copyRows)
+        return;
+    db::Recordset &row = *copyRows;
+    db::Recordset &source = *run.call().sourceRows;
+    row.AddNew();
+    put(row, "NUMERO_DOC", run.newHeadKey());
+    const bool articleRow = optionalNumber(source, QStringLiteral("NUMERO")) > 0 && !pass.code.trimmed().isEmpty();
+    put(row, "NUMERO", qlonglong(articleRow && s.article && !s.article->Eof() ? s.articleNumber : 0));
+    put(row, "CODICE", pass.code);
+    put(row, "CODICE1", pass.secondCode);
+    put(row, "DESCRIZION", pass.description);
+    put(row, "UNITA_MIS1", pass.unit);
+    if (optionalNumber(source, QStringLiteral("UNITA_MIS2")) > 0)
+        copy(row, source, "UNITA_MIS2");
+    const double f = pass.unitFactor;
+    put(row, "QUANTITA", f >= 1 ? pass.quantity * f : (f > 0 ? pass.quantity / f : pass.quantity));
+    put(row, "PREZZ_ACQU", f >= 1 ? pass.rowCost / f : (f > 0 ? pass.rowCost * f : pass.rowCost));
+    put(row, "VALUTA", pass.exchange);
+    put(row, "PREZZ_VEND",
+        ArrotDec(optionalNumber(source, QStringLiteral("PREZZ_VEND")) * run.call().coefficient, GOptions().NumDecPrz));
+    put(row, "CODICE_IVA", pass.vatRate);
+    put(row, "ALIQCOD", qlonglong(pass.vatCode));
+    for (const char *field : {"PERC_IND", "COLLPES", "NOTE"})
+        copy(row, source, field);
+    put(row, "CODICE_CF", qlonglong(pass.rowParty));
+    put(row, "VAR", pass.variant);
+    put(row, "VAR1", pass.variant1);
+    for (const char *field : {"CODDS", "CODDSSP", "CODDSVR"})
+        copy(row, source, field);
+    row.Update();
+}
+
+// The row's fiscal mirror: added to the target's fiscal warehouse movement when the movement
+// causal keeps the inventory and the target is a document the mirror records.
+void FulfilmentStockSteps::mirrorRow(FulfilmentRun &run)
+{
+    RunState &s = state(run);
+    const FulfilmentCall &call = run.call();
+    const QString kind = call.targetCode.trimmed();
+    if (!run.inventory() || kind.isEmpty() || kind == QLatin1String("2") || kind == QLatin1String("60"))
+        return;
+    if (!s.mirror)
+        s.mirror = std::make_unique<FiscalWarehouseMirror>(call.connection);
+    db::Recordset &head = *call.targetHead;
+    QString reference = kind + u'-' + optionalText(head, QStringLiteral("NUMERO")).trimmed() +
+                        optionalText(head, QStringLiteral("NUMEROBIS")).trimmed();
+    if (!MagazFiscal(*s.mirror, fiscalAddRow, run.movementCausal(), QString(), QString(), QString(), -1, reference,
+                     head, s.targetRows.get()))
+        throw db::DbException(db::adErrGeneralFailure, QStringLiteral("MagazFiscal"), QStringLiteral("MovInvv()"));
+}
+
+// The customer's last sale price of the article, on the source row's first pass.
+void FulfilmentStockSteps::lastSalePrice(FulfilmentRun &run, const FulfilmentPass &pass, double startingPrice)
+{
+    RunState &s = state(run);
+    const FulfilmentCall &call = run.call();
+    const long customer = call.picker.lastSaleCustomer.trimmed().toLong();
+    if (s.lastSaleDone || !pass.firstPass || run.mode() >= 100 || customer <= 0 || !s.targetRows)
+        return;
+    s.lastSaleDone = true;
+    db::Recordset &row = *s.targetRows;
+    const double quantity =
+        numberOf(row, QStringLiteral("QUANTITA")) > 0 ? numberOf(row, QStringLiteral("QUANTITA")) : 1;
+    const double price = numberOf(row, QStringLiteral("PREZZ_VEND")) / quantity;
+    const db::RecordsetPtr last = run.connection().OpenRecordset(
+        QStringLiteral("SELECT TOP(1) PREZZ_VEND FROM ") + s.articoli +
+            QStringLiteral("tbUltVend WHERE CODICE_CF = ? AND NUMERO = ? ORDER BY SSMA_TimeStamp DESC"),
+        {qlonglong(customer), qlonglong(s.articleNumber)});
+    const bool same = !last->Eof() && ArrotDec(numberOf(*last, QStringLiteral("PREZZ_VEND")) - price, 6) == 0;
+    LastSale sale;
+    sale.article = s.articleNumber;
+    sale.customer = customer;
+    sale.listPrice = numberOf(row, QStringLiteral("PREZZ_ACQU"));
+    sale.firstDiscountOrMarkup = numberOf(row, QStringLiteral("SCON_RICAR"));
+    sale.secondDiscount = optionalField(row, QStringLiteral("SCONTO1"));
+    sale.thirdDiscount = optionalField(row, QStringLiteral("SCONTO2"));
+    sale.factor1 = optionalField(row, QStringLiteral("FATMLT1"));
+    sale.finalPrice = price;
+    sale.purchasePrice = startingPrice;
+    sale.discountRow = run.markUp();
+    sale.quantity = pass.baseQuantity;
+    sale.documentKind = DizionMsg(1527);
+    db::Recordset &head = *call.sourceHead;
+    sale.documentNumber = among(run.runCode(), {9, -46, 25, 0, -2, -6})
+                              ? optionalField(head, QStringLiteral("NUMERO_DOC"))
+                              : optionalField(head, QStringLiteral("NUMERO"));
+    sale.alternativeCode = pass.secondCode.trimmed();
+    sale.date = QDate::currentDate().toString(QStringLiteral("dd-MM-yy"));
+    sale.variant1 = pass.variant;
+    sale.variant2 = pass.variant1;
+    sale.note = sale.date;
+    sale.user = GSession().Utente;
+    if (ElabUltPVend(run.connection(), same ? 1 : 2, sale, s.articoli) != 0)
+        throw db::DbException(db::adErrGeneralFailure, QStringLiteral("ElabUltPVend"), QStringLiteral("MovInvv()"));
+}
