@@ -259,7 +259,10 @@ CREATE TABLE tbMovv{yy} (
   CODDSSP NVARCHAR(30),
   CODDSVR NVARCHAR(30),
   DDT_NUMDOC NVARCHAR(20),
-  DDT_DATA NVARCHAR(8)
+  DDT_DATA NVARCHAR(8),
+  -- the tare of one unit and the lot a fulfilment took the row from
+  TARA FLOAT,
+  SQZART INT DEFAULT 0
 );
 CREATE INDEX ixMovv{yy}Document ON tbMovv{yy} (NUMERO_DOC);
 

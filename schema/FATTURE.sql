@@ -216,7 +216,10 @@ CREATE TABLE tbMovvFV{yy} (
   DDT_NUMDOC NVARCHAR(20),
   DDT_DATA NVARCHAR(8),
   QTAARTLAV FLOAT DEFAULT 0,
-  COSTOCNS FLOAT DEFAULT 0
+  COSTOCNS FLOAT DEFAULT 0,
+  -- the tare of one unit and the lot a fulfilment took the row from
+  TARA FLOAT,
+  SQZART INT DEFAULT 0
 );
 
 CREATE TABLE tbMovAC{yy} (

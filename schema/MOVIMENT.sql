@@ -355,7 +355,18 @@ CREATE TABLE tbMovvOC (
   CODDSSP NVARCHAR(30),
   CODDSVR NVARCHAR(30),
   DDT_NUMDOC NVARCHAR(20),
-  DDT_DATA NVARCHAR(8)
+  DDT_DATA NVARCHAR(8),
+  -- the tare of one unit and the lot a fulfilment took the row from
+  TARA FLOAT,
+  SQZART INT DEFAULT 0,
+  -- what a quote fulfilled into a customer order carries of its lines
+  NOTE1 NVARCHAR(50),
+  RIFOF INT DEFAULT 0,
+  POSIZIONE INT,
+  CODICE_OPER INT DEFAULT 0,
+  CODCENTRO INT DEFAULT 0,
+  NUMLAV INT DEFAULT 0,
+  FI SMALLINT DEFAULT 0
 );
 -- The forecast rebuild and the order windows reach an order's rows by its number.
 CREATE INDEX ixMovvOCDocument ON tbMovvOC (NUMERO_DOC);

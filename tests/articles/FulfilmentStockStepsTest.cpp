@@ -1,0 +1,412 @@
+// The stock effects and target rows of a fulfilment, driven by the run over jobs and quotes of
+// the demonstration company: lots chosen, split, made and emptied, reservations following the
+// documents that hold them, articles created for unknown codes, the target row's quantity,
+// prices and mirror row, and a failure leaving everything as it was after the rollback. After
+// every run the lots of the article moved by exactly what its totals moved, and its
+// commitments by what its customer reservations moved.
+#include "articles/engine/FulfilmentStockSteps.h"
+#include "core/Messages.h"
+#include "core/PostingTransaction.h"
+#include "documents/DocumentsFixture.h"
+#include "documents/engine/FiscalWarehouse.h"
+
+namespace fulfilment_stock_steps_test
+{
+
+struct Lot {
+    double quantity, committed = 0, ordered = 0, cost = 5;
+    long supplier = 0;
+};
+
+struct Line {
+    QString code;
+    double quantity;
+    double amount;   // PREZZ_VEND, the row amount
+    double cost = 5; // PREZZ_ACQU
+    double net = 0;  // PREZZ_SCONT
+    QString unit2 = {};
+    double markUp = 0;      // SCON_RICAR
+    QVariant original = {}; // PREZZ_ORIG
+};
+
+// Stock of an article: totals of warehouse 1, the sums of its lots there, its customer reservations.
+struct Stock {
+    double quantity = 0, ordered = 0, committed = 0;
+    double lotQuantity = 0, lotOrdered = 0, lotCommitted = 0;
+    double reserved = 0;
+    int lots = 0;
+};
+
+// Fails the run once the stock of its second row is posted.
+class FailingSteps : public FulfilmentStockSteps
+{
+public:
+    void postStock(FulfilmentRun &run, FulfilmentPass &pass) override
+    {
+        FulfilmentStockSteps::postStock(run, pass);
+        if (++calls == 2)
+            throw db::DbException(db::adErrGeneralFailure, QStringLiteral("lot update failed"));
+    }
+    int calls = 0;
+};
+
+class FulfilmentStockStepsTest : public DocumentsTest
+{
+protected:
+    void SetUp() override
+    {
+        DocumentsTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        GOptions().NumDecPrz = 2;
+        GOptions().FiscMg = false;
+    }
+
+    QString art() const { return QStringLiteral("ARTICOLI.mdf"); }
+
+    // A new article with its totals in both demo warehouses and `lots` in the first.
+    qlonglong article(const QString &code, const QList<Lot> &lots)
+    {
+        execute(art(),
+                QStringLiteral("INSERT INTO tbArticoli (CODICE, DESCRIZION, UNITA_MIS1) VALUES (?, 'PROVA', 'PZ')"),
+                {code});
+        const qlonglong n =
+            scalar(art(), QStringLiteral("SELECT NUMERO FROM tbArticoli WHERE CODICE = ?"), {code}).toLongLong();
+        double q = 0, c = 0, o = 0;
+        for (const Lot &l : lots) {
+            execute(art(),
+                    QStringLiteral("INSERT INTO tbSituaz (NUMERO, CODICE_CF, PREZZ_ACQU, VALUTA, UNITA_MIS1, QUANTITA, "
+                                   "ORDINATO, IMPEGNATO) VALUES (?, ?, ?, 1, 'PZ', ?, ?, ?)"),
+                    {n, qlonglong(l.supplier), l.cost, l.quantity, l.ordered, l.committed});
+            q += l.quantity;
+            c += l.committed;
+            o += l.ordered;
+        }
+        execute(art(), QStringLiteral("INSERT INTO tbArt (NUMERO, QUANTITA, ORDINATO, IMPEGNATO) VALUES (?, ?, ?, ?)"),
+                {n, q, o, c});
+        execute(art(), QStringLiteral("INSERT INTO tbArt2 (NUMERO) VALUES (?)"), {n});
+        return n;
+    }
+
+    Stock stock(qlonglong n)
+    {
+        Stock s;
+        const QVariantList t =
+            rows(art(), QStringLiteral("SELECT QUANTITA, ORDINATO, IMPEGNATO FROM tbArt WHERE NUMERO = ?"), {n})
+                .value(0);
+        s.quantity = t.value(0).toDouble();
+        s.ordered = t.value(1).toDouble();
+        s.committed = t.value(2).toDouble();
+        const QVariantList l = rows(art(),
+                                    QStringLiteral("SELECT SUM(QUANTITA), SUM(ORDINATO), SUM(IMPEGNATO), COUNT(*) "
+                                                   "FROM tbSituaz WHERE NUMERO = ?"),
+                                    {n})
+                                   .value(0);
+        s.lotQuantity = l.value(0).toDouble();
+        s.lotOrdered = l.value(1).toDouble();
+        s.lotCommitted = l.value(2).toDouble();
+        s.lots = l.value(3).toInt();
+        s.reserved = scalar(art(),
+                            QStringLiteral("SELECT SUM(QUANTITA) FROM tbSituaz0 WHERE NUMERO = ? AND TIPO = 'C' "
+                                           "AND RIFMAG = ''"),
+                            {n})
+                         .toDouble();
+        return s;
+    }
+    // The lots moved by what the totals moved; commitments by what the reservations moved.
+    static void expectInStep(const Stock &before, const Stock &after)
+    {
+        EXPECT_DOUBLE_EQ(after.quantity - before.quantity, after.lotQuantity - before.lotQuantity);
+        EXPECT_DOUBLE_EQ(after.ordered - before.ordered, after.lotOrdered - before.lotOrdered);
+        EXPECT_DOUBLE_EQ(after.committed - before.committed, after.lotCommitted - before.lotCommitted);
+        EXPECT_DOUBLE_EQ(after.committed - before.committed, after.reserved - before.reserved);
+    }
+
+    // A job (or, with `quote`, a quote) of demo customer 3 with its lines, fulfilled in full.
+    QVariant job(const QList<Line> &lines, bool markUp = false, bool quote = false)
+    {
+        execute(QStringLiteral("COMMESSE.mdf"),
+                QStringLiteral("INSERT INTO tbCom26 (NUMERO, DATA, TIPO_CAUS, CLFR_CAUS, CODICE_CF, RICARSCON, EVASO, "
+                               "DATACONS) VALUES (?, '150326', 'P', ?, 3, ?, 'NO', '310326')"),
+                {900 + ++jobs, quote ? QStringLiteral("P") : QString(), markUp ? 1 : 0});
+        const QVariant key =
+            scalar(QStringLiteral("COMMESSE.mdf"), QStringLiteral("SELECT MAX(NUMERO_DOC) FROM tbCom26"));
+        for (const Line &l : lines) {
+            const QVariant number =
+                scalar(art(), QStringLiteral("SELECT NUMERO FROM tbArticoli WHERE CODICE = ?"), {l.code});
+            execute(QStringLiteral("COMMESSE.mdf"),
+                    QStringLiteral("INSERT INTO tbComm26 (NUMERO_DOC, TIPO, CODICE, DESCRIZION, NUMERO, UNITA_MIS1, "
+                                   "QUANTITA, QUANTITA1, PREZZ_ACQU, PREZZ_VEND, PREZZ_SCONT, CODICE_IVA, ALIQCOD, "
+                                   "VALUTA, UNITA_MIS2, PESONETTO, TARA, SCON_RICAR, PREZZ_ORIG) VALUES (?, 'A', ?, "
+                                   "'Riga di prova', ?, 'PZ', ?, ?, ?, ?, ?, '22', 22, 1, ?, 8, 2, ?, ?)"),
+                    {key, l.code, number.isNull() ? QVariant(999999) : number, l.quantity, l.quantity, l.cost, l.amount,
+                     l.net, l.unit2, l.markUp, l.original});
+        }
+        return key;
+    }
+
+    // Runs the job into a new transport document of BOLLE (causal 5), or a quote into a new
+    // customer order of MOVIMENT (causal 25), in one transaction; commits on success and shows
+    // the notices, else rolls back.
+    FulfilmentOutcome run(const QVariant &key, FulfilmentSteps &steps, bool order = false, int mode = 5,
+                          double coefficient = 1, bool mirror = false)
+    {
+        const QString file = order ? QStringLiteral("MOVIMENT.mdf") : QStringLiteral("BOLLE.mdf");
+        const QString heads = order ? QStringLiteral("tbMovOC") : QStringLiteral("tbMov26");
+        auto c = connectionOn(file);
+        c->BeginTrans();
+        c->Execute(QStringLiteral("INSERT INTO ") + heads +
+                       QStringLiteral(" (NUMERO, DATA, CODICE_CAUS, TIPO_CAUS, CLFR_CAUS, CODICE_CF, DATACONS) "
+                                      "VALUES (?, '150326', ?, ?, 'C', 3, '050426')"),
+                   {900 + ++documents, order ? 25 : 5, order ? QStringLiteral("X") : QStringLiteral("S")});
+        FulfilmentCall call;
+        call.mode = mode;
+        call.sourceTag = QStringLiteral("Gestione Commesse Analitiche");
+        call.connection = c;
+        call.sourceHead = std::make_shared<db::Recordset>();
+        call.sourceHead->Open(QStringLiteral("SELECT * FROM COMMESSE.dbo.tbCom26 WHERE NUMERO_DOC = ?"), *c,
+                              db::adOpenKeyset, db::adLockOptimistic, {key});
+        call.sourceRows = std::make_shared<db::Recordset>();
+        call.sourceRows->Open(QStringLiteral("SELECT * FROM COMMESSE.dbo.tbComm26 WHERE NUMERO_DOC = ? ORDER BY SQZ"),
+                              *c, db::adOpenKeyset, db::adLockOptimistic, {key});
+        call.targetHead = std::make_shared<db::Recordset>();
+        call.targetHead->Open(QStringLiteral("SELECT * FROM ") + heads + QStringLiteral(" WHERE NUMERO = ?"), *c,
+                              db::adOpenKeyset, db::adLockOptimistic, {900 + documents});
+        target = call.targetHead->value(QStringLiteral("NUMERO_DOC"));
+        call.targetRows = std::make_shared<db::Recordset>();
+        call.targetRowsTable = order ? QStringLiteral("tbMovvOC") : QStringLiteral("tbMovv26");
+        call.targetCode = order ? QStringLiteral("6") : QStringLiteral("12");
+        call.coefficient = coefficient;
+        call.picker.lastSaleCustomer = QStringLiteral("3");
+        if (mirror) {
+            // the transport document's fiscal movement, as its header's creation writes it
+            FiscalWarehouseMirror m(c);
+            QString reference = QStringLiteral("12-") + QString::number(900 + documents);
+            EXPECT_TRUE(MagazFiscal(m, fiscalCreate, 5, QString(), QStringLiteral("S"), QStringLiteral("C"), -1,
+                                    reference, *call.targetHead, nullptr));
+        }
+        PostingNotices notices;
+        call.notices = &notices;
+        const FulfilmentOutcome outcome = MovInvv(call, steps);
+        if (outcome.ok) {
+            call.sourceHead->Update();
+            c->CommitTrans();
+            notices.showKept();
+        } else {
+            c->RollbackTrans();
+        }
+        return outcome;
+    }
+
+    // The target rows: quantity, amount, CODICE_CF, NUMERO.
+    QList<QVariantList> targetRows(bool order = false)
+    {
+        return rows(order ? QStringLiteral("MOVIMENT.mdf") : QStringLiteral("BOLLE.mdf"),
+                    QStringLiteral("SELECT QUANTITA, PREZZ_VEND, CODICE_CF, NUMERO, PREZZ_ACQU, PREZZ_SCONT, "
+                                   "PREZZ_IVATO, PESONETTO, TARA FROM ") +
+                        (order ? QStringLiteral("tbMovvOC") : QStringLiteral("tbMovv26")) +
+                        QStringLiteral(" WHERE NUMERO_DOC = ? ORDER BY SQZ"),
+                    {target});
+    }
+
+    int jobs = 0, documents = 0;
+    QVariant target;
+};
+
+// A sale of 10 from two lots of 6 and 8 free: two passes and two rows, or under RICARSCON one
+// row of 10 that names no supplier; the emptied lot goes.
+TEST_F(FulfilmentStockStepsTest, ASaleSpreadsOverTheLotsInOrder)
+{
+    for (const bool markUp : {false, true}) {
+        SCOPED_TRACE(markUp ? "RICARSCON" : "mark-up");
+        const QString code = markUp ? QStringLiteral("FUL-LOT-R") : QStringLiteral("FUL-LOT");
+        const qlonglong n = article(code, {{6, 0, 0, 5, 2}, {10, 2, 0, 5, 2}});
+        const Stock before = stock(n);
+        FulfilmentStockSteps steps;
+        // 20 a piece: cost 5 with a mark-up of 300 %, or list price 20 without discount
+        Line line{code, 10, 200, 5, 20, {}, 300};
+        if (markUp)
+            line = Line{code, 10, 200, 20, 20, {}, 0, 5.0};
+        ASSERT_TRUE(run(job({line}, markUp), steps).ok);
+        const Stock after = stock(n);
+        expectInStep(before, after);
+        EXPECT_DOUBLE_EQ(after.quantity, before.quantity - 10);
+        EXPECT_EQ(after.lots, 1); // the first lot was emptied
+        EXPECT_DOUBLE_EQ(after.lotQuantity, 6);
+        const QList<QVariantList> r = targetRows();
+        if (!markUp) {
+            ASSERT_EQ(r.size(), 2);
+            EXPECT_DOUBLE_EQ(r[0][0].toDouble(), 6);
+            EXPECT_DOUBLE_EQ(r[0][1].toDouble(), 120);
+            EXPECT_EQ(r[0][2].toInt(), 2);
+            EXPECT_DOUBLE_EQ(r[1][0].toDouble(), 4);
+            EXPECT_DOUBLE_EQ(r[1][1].toDouble(), 80);
+        } else {
+            ASSERT_EQ(r.size(), 1);
+            EXPECT_DOUBLE_EQ(r[0][0].toDouble(), 10);
+            EXPECT_DOUBLE_EQ(r[0][1].toDouble(), 200);
+            EXPECT_EQ(r[0][2].toInt(), 0);
+        }
+        EXPECT_TRUE(prompt->texts().isEmpty()) << prompt->describe().toStdString();
+    }
+}
+
+// No lot: a new one, negative, without notice. Lots that all fail the choice: a new lot and
+// the notice 251 after the commit.
+TEST_F(FulfilmentStockStepsTest, ALotIsMadeWhenNoneServes)
+{
+    const qlonglong none = article(QStringLiteral("FUL-NONE"), {});
+    const qlonglong busy = article(QStringLiteral("FUL-BUSY"), {{2, 2, 0, 7}});
+    const Stock before = stock(none), beforeBusy = stock(busy);
+    prompt->answer(ui::vbOK);
+    FulfilmentStockSteps steps;
+    ASSERT_TRUE(run(job({{QStringLiteral("FUL-NONE"), 5, 50}}), steps).ok);
+    EXPECT_EQ(prompt->texts(), QStringList{DizionMsg(252)}); // above the stock, but no lot notice
+    prompt->clear();
+    const Stock after = stock(none);
+    expectInStep(before, after);
+    EXPECT_EQ(after.lots, 1);
+    EXPECT_DOUBLE_EQ(after.lotQuantity, -5);
+
+    prompt->answer(ui::vbOK).answer(ui::vbOK);
+    FulfilmentStockSteps again;
+    ASSERT_TRUE(run(job({{QStringLiteral("FUL-BUSY"), 3, 30}}), again).ok);
+    EXPECT_EQ(prompt->texts(), (QStringList{DizionMsg(251), DizionMsg(252)}));
+    const Stock afterBusy = stock(busy);
+    expectInStep(beforeBusy, afterBusy);
+    EXPECT_EQ(afterBusy.lots, 2);
+}
+
+// A quote into a customer order commits on the article and the lot, with a reservation "C" of
+// the order.
+TEST_F(FulfilmentStockStepsTest, AQuoteIntoAnOrderCommitsTheLot)
+{
+    const qlonglong n = article(QStringLiteral("FUL-QUOTE"), {{20, 0, 0, 5}});
+    const Stock before = stock(n);
+    FulfilmentStockSteps steps;
+    ASSERT_TRUE(run(job({{QStringLiteral("FUL-QUOTE"), 4, 40}}, false, true), steps, true).ok);
+    const Stock after = stock(n);
+    expectInStep(before, after);
+    EXPECT_DOUBLE_EQ(after.committed, 4);
+    EXPECT_DOUBLE_EQ(after.quantity, 20);
+    EXPECT_DOUBLE_EQ(
+        scalar(art(), QStringLiteral("SELECT QUANTITA FROM tbSituaz0 WHERE NUMERO = ? AND TIPO = 'C' AND RIFORD = ?"),
+               {n, target})
+            .toDouble(),
+        4);
+    EXPECT_EQ(targetRows(true).size(), 1);
+}
+
+// A lot left with nothing goes with its reservations.
+TEST_F(FulfilmentStockStepsTest, AnEmptiedLotGoesWithItsReservations)
+{
+    const qlonglong n = article(QStringLiteral("FUL-EMPTY"), {{3, 0, 0, 5}});
+    const QVariant lot = scalar(art(), QStringLiteral("SELECT SQZ FROM tbSituaz WHERE NUMERO = ?"), {n});
+    execute(art(),
+            QStringLiteral("INSERT INTO tbSituaz0 (RIFMAG, NUMERO, SQZ, TIPO, RIFORD, QUANTITA) VALUES "
+                           "('', ?, ?, 'F', 77, 0)"),
+            {n, lot});
+    FulfilmentStockSteps steps;
+    ASSERT_TRUE(run(job({{QStringLiteral("FUL-EMPTY"), 3, 30}}), steps).ok);
+    EXPECT_EQ(stock(n).lots, 0);
+    EXPECT_EQ(scalar(art(), QStringLiteral("SELECT COUNT(*) FROM tbSituaz0 WHERE SQZ = ?"), {lot}).toInt(), 0);
+}
+
+// An unknown code: the article is created with its totals in every warehouse, and 255 told;
+// its number is the one its insert was given.
+TEST_F(FulfilmentStockStepsTest, AnUnknownCodeCreatesTheArticle)
+{
+    prompt->answer(ui::vbOK).answer(ui::vbOK);
+    FulfilmentStockSteps steps;
+    ASSERT_TRUE(run(job({{QStringLiteral("FUL-NEW-ONE"), 2, 20}}), steps).ok);
+    EXPECT_EQ(prompt->texts(), (QStringList{DizionMsg(255), DizionMsg(252)}));
+    const qlonglong n =
+        scalar(art(), QStringLiteral("SELECT NUMERO FROM tbArticoli WHERE CODICE = 'FUL-NEW-ONE'")).toLongLong();
+    ASSERT_GT(n, 0);
+    EXPECT_EQ(scalar(art(), QStringLiteral("SELECT COUNT(*) FROM tbArt WHERE NUMERO = ?"), {n}).toInt(), 1);
+    EXPECT_EQ(scalar(art(), QStringLiteral("SELECT COUNT(*) FROM tbArt2 WHERE NUMERO = ?"), {n}).toInt(), 1);
+    EXPECT_DOUBLE_EQ(stock(n).quantity, -2);
+    const QList<QVariantList> r = targetRows();
+    ASSERT_EQ(r.size(), 1);
+    EXPECT_EQ(r[0][3].toLongLong(), n);
+}
+
+// The target row's quantity and amount follow the coefficient; weights are per unit; mode 9
+// writes VAT-inclusive prices.
+TEST_F(FulfilmentStockStepsTest, TheTargetRowTakesQuantityAndPrices)
+{
+    article(QStringLiteral("FUL-ROW"), {{100, 0, 0, 5}});
+    {
+        FulfilmentStockSteps steps;
+        ASSERT_TRUE(run(job({{QStringLiteral("FUL-ROW"), 4, 100, 5, 25}}), steps, false, 5, 2).ok);
+        const QList<QVariantList> r = targetRows();
+        ASSERT_EQ(r.size(), 1);
+        EXPECT_DOUBLE_EQ(r[0][0].toDouble(), 8);
+        EXPECT_DOUBLE_EQ(r[0][1].toDouble(), 200);
+        EXPECT_DOUBLE_EQ(r[0][5].toDouble(), 25);
+        EXPECT_DOUBLE_EQ(r[0][6].toDouble(), 244); // 200 + 22 %
+        EXPECT_DOUBLE_EQ(r[0][7].toDouble(), 1);   // 8 kg over 8
+        EXPECT_DOUBLE_EQ(r[0][8].toDouble(), 0.25);
+    }
+    {
+        FulfilmentStockSteps steps;
+        ASSERT_TRUE(run(job({{QStringLiteral("FUL-ROW"), 2, 100, 5, 50}}), steps, false, 9).ok);
+        const QList<QVariantList> r = targetRows();
+        ASSERT_EQ(r.size(), 1);
+        EXPECT_DOUBLE_EQ(r[0][1].toDouble(), 122);
+        EXPECT_DOUBLE_EQ(r[0][4].toDouble(), 6.1);
+        EXPECT_DOUBLE_EQ(r[0][5].toDouble(), 61);
+        EXPECT_DOUBLE_EQ(r[0][6].toDouble(), 0); // not written in mode 9
+    }
+}
+
+// With the fiscal warehouse on, each target row has its mirror row; the target's total is the
+// sum of its rows.
+TEST_F(FulfilmentStockStepsTest, EachTargetRowIsMirrored)
+{
+    GOptions().FiscMg = true;
+    article(QStringLiteral("FUL-MIR"), {{6, 0, 0, 5}, {8, 0, 0, 5}});
+    FulfilmentStockSteps steps;
+    ASSERT_TRUE(
+        run(job({{QStringLiteral("FUL-MIR"), 10, 200}, {QStringLiteral("FUL-MIR"), 1, 20}}), steps, false, 5, 1, true)
+            .ok);
+    EXPECT_EQ(targetRows().size(), 3);
+    const QString fattforn = QStringLiteral("12-") + QString::number(900 + documents);
+    EXPECT_EQ(scalar(QStringLiteral("MOVIMENT.mdf"),
+                     QStringLiteral("SELECT COUNT(*) FROM tbMovv26 WHERE NUMERO_DOC = (SELECT MAX(NUMERO_DOC) FROM "
+                                    "tbMov26 WHERE FATTFORN = ?)"),
+                     {fattforn})
+                  .toInt(),
+              3);
+    const QVariantList t = rows(QStringLiteral("BOLLE.mdf"),
+                                QStringLiteral("SELECT TOTXXX, (SELECT SUM(PREZZ_VEND) FROM tbMovv26 WHERE "
+                                               "tbMovv26.NUMERO_DOC = tbMov26.NUMERO_DOC) FROM tbMov26 WHERE "
+                                               "NUMERO_DOC = ?"),
+                                {target})
+                               .value(0);
+    EXPECT_DOUBLE_EQ(t.value(0).toDouble(), t.value(1).toDouble());
+}
+
+// A failure at the second row leaves articles, lots, reservations and target rows as they were.
+TEST_F(FulfilmentStockStepsTest, AFailureLeavesTheStockAsItWas)
+{
+    const qlonglong a = article(QStringLiteral("FUL-F1"), {{6, 0, 0, 5}, {8, 0, 0, 5}});
+    const qlonglong b = article(QStringLiteral("FUL-F2"), {{2, 0, 0, 5}});
+    const Stock beforeA = stock(a), beforeB = stock(b);
+    const QVariant articles = scalar(art(), QStringLiteral("SELECT COUNT(*) FROM tbArticoli"));
+    FailingSteps steps;
+    const QVariant key = job({{QStringLiteral("FUL-F1"), 10, 100},
+                              {QStringLiteral("FUL-F2"), 3, 30},
+                              {QStringLiteral("FUL-F3-NEW"), 1, 10}});
+    EXPECT_FALSE(run(key, steps).ok);
+    const Stock afterA = stock(a), afterB = stock(b);
+    EXPECT_DOUBLE_EQ(afterA.quantity, beforeA.quantity);
+    EXPECT_EQ(afterA.lots, beforeA.lots);
+    EXPECT_DOUBLE_EQ(afterA.lotQuantity, beforeA.lotQuantity);
+    EXPECT_DOUBLE_EQ(afterB.quantity, beforeB.quantity);
+    EXPECT_DOUBLE_EQ(afterB.lotQuantity, beforeB.lotQuantity);
+    EXPECT_EQ(scalar(art(), QStringLiteral("SELECT COUNT(*) FROM tbArticoli")), articles);
+    EXPECT_TRUE(targetRows().isEmpty());
+}
+
+} // namespace fulfilment_stock_steps_test
