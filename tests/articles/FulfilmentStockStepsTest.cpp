@@ -65,11 +65,14 @@ protected:
     QString art() const { return QStringLiteral("ARTICOLI.mdf"); }
 
     // A new article with its totals in both demo warehouses and `lots` in the first.
-    qlonglong article(const QString &code, const QList<Lot> &lots)
+    // With `netWeight` the article is sold by weight: its unit is its weight's unit.
+    qlonglong article(const QString &code, const QList<Lot> &lots, double netWeight = 0)
     {
+        const QString unit = netWeight > 0 ? QStringLiteral("KG.") : QStringLiteral("PZ");
         execute(art(),
-                QStringLiteral("INSERT INTO tbArticoli (CODICE, DESCRIZION, UNITA_MIS1) VALUES (?, 'PROVA', 'PZ')"),
-                {code});
+                QStringLiteral("INSERT INTO tbArticoli (CODICE, DESCRIZION, UNITA_MIS1, UNITA_MISP, PESONETTO) VALUES "
+                               "(?, 'PROVA', ?, 'KG.', ?)"),
+                {code, unit, netWeight});
         const qlonglong n =
             scalar(art(), QStringLiteral("SELECT NUMERO FROM tbArticoli WHERE CODICE = ?"), {code}).toLongLong();
         double q = 0, c = 0, o = 0;
@@ -113,6 +116,20 @@ protected:
                          .toDouble();
         return s;
     }
+    // A reservation of the article's first lot in warehouse 1 for document `document`.
+    void reserve(qlonglong n, const QString &kind, const QVariant &document, double quantity)
+    {
+        execute(art(),
+                QStringLiteral("INSERT INTO tbSituaz0 (RIFMAG, NUMERO, SQZ, TIPO, RIFORD, QUANTITA) SELECT '', ?, "
+                               "MIN(SQZ), ?, ?, ? FROM tbSituaz WHERE NUMERO = ?"),
+                {n, kind, document, quantity, n});
+    }
+    double reserved(qlonglong n, const QString &kind)
+    {
+        return scalar(art(), QStringLiteral("SELECT SUM(QUANTITA) FROM tbSituaz0 WHERE NUMERO = ? AND TIPO = ?"),
+                      {n, kind})
+            .toDouble();
+    }
     // The lots moved by what the totals moved; commitments by what the reservations moved.
     static void expectInStep(const Stock &before, const Stock &after)
     {
@@ -123,12 +140,15 @@ protected:
     }
 
     // A job (or, with `quote`, a quote) of demo customer 3 with its lines, fulfilled in full.
-    QVariant job(const QList<Line> &lines, bool markUp = false, bool quote = false)
+    // With `causal` the source acts as that document: 25 a customer order, 9 (type "X") a
+    // supplier order.
+    QVariant job(const QList<Line> &lines, bool markUp = false, bool quote = false, int causal = 0,
+                 const QString &type = QStringLiteral("P"))
     {
         execute(QStringLiteral("COMMESSE.mdf"),
                 QStringLiteral("INSERT INTO tbCom26 (NUMERO, DATA, TIPO_CAUS, CLFR_CAUS, CODICE_CF, RICARSCON, EVASO, "
-                               "DATACONS) VALUES (?, '150326', 'P', ?, 3, ?, 'NO', '310326')"),
-                {900 + ++jobs, quote ? QStringLiteral("P") : QString(), markUp ? 1 : 0});
+                               "DATACONS, CODICE_CAUS) VALUES (?, '150326', ?, ?, 3, ?, 'NO', '310326', ?)"),
+                {900 + ++jobs, type, quote ? QStringLiteral("P") : QString(), markUp ? 1 : 0, causal});
         const QVariant key =
             scalar(QStringLiteral("COMMESSE.mdf"), QStringLiteral("SELECT MAX(NUMERO_DOC) FROM tbCom26"));
         for (const Line &l : lines) {
@@ -407,6 +427,73 @@ TEST_F(FulfilmentStockStepsTest, AFailureLeavesTheStockAsItWas)
     EXPECT_DOUBLE_EQ(afterB.lotQuantity, beforeB.lotQuantity);
     EXPECT_EQ(scalar(art(), QStringLiteral("SELECT COUNT(*) FROM tbArticoli")), articles);
     EXPECT_TRUE(targetRows().isEmpty());
+}
+
+// A sale over several lots passes over a lot whose stock is all committed.
+TEST_F(FulfilmentStockStepsTest, ALotWithNothingFreeIsPassedOver)
+{
+    const qlonglong n = article(QStringLiteral("FUL-HELD"), {{10, 10, 0, 5}, {8, 0, 0, 5}});
+    const Stock before = stock(n);
+    FulfilmentStockSteps steps;
+    ASSERT_TRUE(run(job({{QStringLiteral("FUL-HELD"), 5, 100, 5, 20, {}, 300}}), steps).ok);
+    EXPECT_TRUE(prompt->texts().isEmpty()) << prompt->describe().toStdString();
+    const Stock after = stock(n);
+    expectInStep(before, after);
+    const QList<QVariantList> r = targetRows();
+    ASSERT_EQ(r.size(), 1);
+    EXPECT_DOUBLE_EQ(r[0][0].toDouble(), 5);
+    EXPECT_DOUBLE_EQ(
+        scalar(art(), QStringLiteral("SELECT QUANTITA FROM tbSituaz WHERE NUMERO = ? ORDER BY SQZ"), {n}).toDouble(),
+        10);
+}
+
+// A row in a second unit (boxes of 10) from a lot costing less: the mark-up is taken with price
+// and cost in one unit, so the row keeps its amount.
+TEST_F(FulfilmentStockStepsTest, AUnitFactorKeepsTheRowAmount)
+{
+    const qlonglong n = article(QStringLiteral("FUL-BOX"), {{10, 0, 0, 40}});
+    FulfilmentStockSteps steps;
+    ASSERT_TRUE(run(job({{QStringLiteral("FUL-BOX"), 20, 200, 5, 10, QStringLiteral("10"), 100}}), steps).ok);
+    const QList<QVariantList> r = targetRows();
+    ASSERT_EQ(r.size(), 1);
+    EXPECT_DOUBLE_EQ(r[0][0].toDouble(), 20);
+    EXPECT_DOUBLE_EQ(r[0][1].toDouble(), 200);
+    EXPECT_DOUBLE_EQ(r[0][4].toDouble(), 4);
+    EXPECT_DOUBLE_EQ(r[0][5].toDouble(), 10);
+    EXPECT_DOUBLE_EQ(stock(n).lotQuantity, 8); // two boxes
+}
+
+// A customer order whose first row creates an article still releases the commitments of its
+// later rows; a supplier order of an article sold by weight loads the weight of what arrives.
+TEST_F(FulfilmentStockStepsTest, TheOrdersReleaseAndLoadWhatTheRowsMove)
+{
+    const qlonglong held = article(QStringLiteral("FUL-REL"), {{10, 4, 0, 5}});
+    const QVariant order =
+        job({{QStringLiteral("FUL-REL-NEW"), 1, 10}, {QStringLiteral("FUL-REL"), 4, 40}}, false, false, 25);
+    reserve(held, QStringLiteral("C"), order, 4);
+    const Stock before = stock(held);
+    prompt->answer(ui::vbOK).answer(ui::vbOK);
+    FulfilmentStockSteps steps;
+    ASSERT_TRUE(run(order, steps).ok);
+    EXPECT_EQ(prompt->texts(), (QStringList{DizionMsg(255), DizionMsg(252)}));
+    const Stock after = stock(held);
+    expectInStep(before, after);
+    EXPECT_DOUBLE_EQ(after.committed, 0);
+    EXPECT_DOUBLE_EQ(after.quantity, 6);
+    prompt->clear();
+
+    // 4 ordered at 2.5 kg each
+    const qlonglong weighed = article(QStringLiteral("FUL-KG"), {{10, 0, 4, 5, 3}}, 2.5);
+    const QVariant supply = job({{QStringLiteral("FUL-KG"), 4, 20}}, false, false, 9, QStringLiteral("X"));
+    reserve(weighed, QStringLiteral("F"), supply, 4);
+    const Stock beforeLoad = stock(weighed);
+    FulfilmentStockSteps load;
+    ASSERT_TRUE(run(supply, load).ok);
+    const Stock afterLoad = stock(weighed);
+    expectInStep(beforeLoad, afterLoad);
+    EXPECT_DOUBLE_EQ(afterLoad.lotQuantity, 20);
+    EXPECT_DOUBLE_EQ(afterLoad.lotOrdered, 0);
+    EXPECT_DOUBLE_EQ(reserved(weighed, QStringLiteral("F")), 0);
 }
 
 } // namespace fulfilment_stock_steps_test

@@ -299,7 +299,12 @@ bool FulfilmentStockSteps::chooseLot(FulfilmentRun &run, FulfilmentPass &pass)
                             }
                         }
                         const bool orders = isOneOf(code, {-1, -8, -88});
-                        if ((!orders && free >= 0) || (orders && (supplier == 0 || supplier == s.headParty))) {
+                        // a quantity spread over several lots passes over a lot with nothing
+                        // free: taken, it would give nothing and be taken again on every pass
+                        const bool needsFree =
+                            (unload || customerOrder) && lots.RecordCount() > 1 && code != 10 && code != 25;
+                        if ((!orders && (needsFree ? free > 0 : free >= 0)) ||
+                            (orders && (supplier == 0 || supplier == s.headParty))) {
                             if (code == 10 || code == 25) {
                                 s.chosen = sqz();
                                 taken = committed >= q;
