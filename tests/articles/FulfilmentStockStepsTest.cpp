@@ -496,4 +496,54 @@ TEST_F(FulfilmentStockStepsTest, TheOrdersReleaseAndLoadWhatTheRowsMove)
     EXPECT_DOUBLE_EQ(reserved(weighed, QStringLiteral("F")), 0);
 }
 
+// A demo job fulfilled into a transport document: every article line moves its lots by what its
+// totals move, every target row of an article has its mirror row, the document's total is the
+// sum of its rows.
+TEST_F(FulfilmentStockStepsTest, ADemoJobMovesTheDemoLots)
+{
+    GOptions().FiscMg = true;
+    const QString commesse = QStringLiteral("COMMESSE.mdf");
+    const QVariant key = scalar(commesse, QStringLiteral("SELECT NUMERO_DOC FROM tbCom26 WHERE NUMERO = 1"));
+    ASSERT_FALSE(key.isNull());
+    execute(commesse, QStringLiteral("UPDATE tbCom26 SET DEPOSITO = 0, RUNDOC = 0 WHERE NUMERO_DOC = ?"), {key});
+    execute(commesse, QStringLiteral("UPDATE tbComm26 SET QUANTITA1 = QUANTITA WHERE NUMERO_DOC = ?"), {key});
+    QMap<qlonglong, Stock> before;
+    for (const QVariantList &l : rows(commesse,
+                                      QStringLiteral("SELECT DISTINCT NUMERO FROM tbComm26 WHERE NUMERO_DOC = ? AND "
+                                                     "NUMERO > 0 AND ESCL = 0 AND RUN = 0"),
+                                      {key}))
+        before.insert(l[0].toLongLong(), stock(l[0].toLongLong()));
+    ASSERT_FALSE(before.isEmpty());
+    prompt->answer(ui::vbOK).answer(ui::vbOK).answer(ui::vbOK);
+    FulfilmentStockSteps steps;
+    ASSERT_TRUE(run(key, steps, false, 5, 1, true).ok);
+    prompt->clear();
+    bool moved = false;
+    for (auto b = before.cbegin(); b != before.cend(); ++b) {
+        SCOPED_TRACE(b.key());
+        const Stock after = stock(b.key());
+        expectInStep(b.value(), after);
+        moved = moved || after.lotQuantity != b.value().lotQuantity;
+    }
+    EXPECT_TRUE(moved);
+    int articleRows = 0;
+    for (const QVariantList &r : targetRows())
+        articleRows += r[3].toLongLong() > 0 ? 1 : 0;
+    EXPECT_GT(articleRows, 0);
+    const QString fattforn = QStringLiteral("12-") + QString::number(900 + documents);
+    EXPECT_EQ(scalar(QStringLiteral("MOVIMENT.mdf"),
+                     QStringLiteral("SELECT COUNT(*) FROM tbMovv26 WHERE NUMERO_DOC = (SELECT MAX(NUMERO_DOC) FROM "
+                                    "tbMov26 WHERE FATTFORN = ?)"),
+                     {fattforn})
+                  .toInt(),
+              articleRows);
+    const QVariantList t = rows(QStringLiteral("BOLLE.mdf"),
+                                QStringLiteral("SELECT TOTXXX, (SELECT SUM(PREZZ_VEND) FROM tbMovv26 WHERE "
+                                               "tbMovv26.NUMERO_DOC = tbMov26.NUMERO_DOC) FROM tbMov26 WHERE "
+                                               "NUMERO_DOC = ?"),
+                                {target})
+                               .value(0);
+    EXPECT_NEAR(t.value(0).toDouble(), t.value(1).toDouble(), 0.005);
+}
+
 } // namespace fulfilment_stock_steps_test
