@@ -116,7 +116,7 @@ void FulfilmentStockSteps::postStock(FulfilmentRun &run, FulfilmentPass &pass)
 
 // The article of the row in the run's warehouse; created, with a totals row in every
 // warehouse, when no article bears the code (its number read back on the same connection).
-void FulfilmentStockSteps::findArticle(FulfilmentRun &run, FulfilmentPass &pass)
+void FulfilmentStockSteps::findArticle(FulfilmentRun &run, const FulfilmentPass &pass, bool create)
 {
     RunState &s = state(run);
     const QString &a = s.articoli;
@@ -130,7 +130,7 @@ void FulfilmentStockSteps::findArticle(FulfilmentRun &run, FulfilmentPass &pass)
         QStringLiteral(" W ON A.NUMERO = W.NUMERO WHERE CODICE = ?");
     const QString code = pass.code.trimmed();
     s.article = run.connection().OpenRecordset(query, {code});
-    if (s.article->Eof()) {
+    if (s.article->Eof() && create) {
         db::Recordset article;
         article.Open(QStringLiteral("SELECT TOP(0) * FROM ") + a + QStringLiteral("tbArticoli"), run.connection(),
                      db::adOpenKeyset, db::adLockOptimistic);
@@ -172,7 +172,13 @@ void FulfilmentStockSteps::findArticle(FulfilmentRun &run, FulfilmentPass &pass)
                                   QStringLiteral("MovInvv()"));
         run.noteArticleCreated();
     }
-    s.articleNumber = long(numberOf(*s.article, QStringLiteral("NUMERO")));
+    s.articleNumber = s.article->Eof() ? 0 : long(numberOf(*s.article, QStringLiteral("NUMERO")));
+}
+
+void FulfilmentStockSteps::targetTotals(FulfilmentRun &run, int first, int second)
+{
+    FulfilmentSteps::targetTotals(run, first, second);
+    state_.reset();
 }
 
 // The article's totals in the warehouse move by the run code.

@@ -22,6 +22,8 @@ public:
 
     void postStock(FulfilmentRun &run, FulfilmentPass &pass) override;
     void writeTargetRow(FulfilmentRun &run, const FulfilmentPass &pass) override;
+    // The run's own totals; then the run is over and what it kept goes.
+    void targetTotals(FulfilmentRun &run, int first, int second) override;
 
     // What one run keeps between its rows and passes.
     struct RunState {
@@ -45,7 +47,8 @@ public:
 
 private:
     RunState &state(FulfilmentRun &run);
-    void findArticle(FulfilmentRun &run, FulfilmentPass &pass);
+    // The article of the pass's code; created when no article bears it and `create` is set.
+    void findArticle(FulfilmentRun &run, const FulfilmentPass &pass, bool create = true);
     void articleTotals(FulfilmentRun &run, FulfilmentPass &pass);
     void queryLots(FulfilmentRun &run, const FulfilmentPass &pass);
     bool chooseLot(FulfilmentRun &run, FulfilmentPass &pass);

@@ -110,6 +110,11 @@ void FulfilmentStockSteps::writeTargetRow(FulfilmentRun &run, const FulfilmentPa
     db::Recordset &sourceHead = *call.sourceHead;
     row.AddNew();
     const bool articleRow = optionalNumber(source, QStringLiteral("NUMERO")) > 0 && !pass.code.trimmed().isEmpty();
+    // rows that post no stock (modes above 101) find their article here, without creating it
+    if (articleRow &&
+        (!s.article || s.article->Eof() ||
+         trimmedOf(*s.article, QStringLiteral("CODICE")).compare(pass.code.trimmed(), Qt::CaseInsensitive) != 0))
+        findArticle(run, pass, false);
     const bool sourceArticle = articleRow && s.article && !s.article->Eof();
     put(row, "NUMERO_DOC", targetHead.value(QStringLiteral("NUMERO_DOC")));
     put(row, "NUMERO", qlonglong(sourceArticle ? s.articleNumber : 0));
