@@ -546,4 +546,27 @@ TEST_F(FulfilmentStockStepsTest, ADemoJobMovesTheDemoLots)
     EXPECT_NEAR(t.value(0).toDouble(), t.value(1).toDouble(), 0.005);
 }
 
+// The customer's last sale price follows a written row at its unit price; a run that writes no
+// row (mode 0) records none.
+TEST_F(FulfilmentStockStepsTest, TheLastSalePriceFollowsAWrittenRow)
+{
+    for (const int mode : {5, 0}) {
+        SCOPED_TRACE(mode);
+        const QString code = QStringLiteral("FUL-LAST%1").arg(mode);
+        const qlonglong n = article(code, {{50, 0, 0, 5}});
+        FulfilmentStockSteps steps;
+        ASSERT_TRUE(run(job({{code, 4, 100, 5, 25, {}, 400}}), steps, false, mode).ok);
+        const QList<QVariantList> sales =
+            rows(art(), QStringLiteral("SELECT PREZZ_VEND, QUANTITA FROM tbUltVend WHERE CODICE_CF = 3 AND NUMERO = ?"),
+                 {n});
+        if (mode == 0) {
+            EXPECT_TRUE(sales.isEmpty());
+        } else {
+            ASSERT_EQ(sales.size(), 1);
+            EXPECT_DOUBLE_EQ(sales[0][0].toDouble(), 25);
+            EXPECT_DOUBLE_EQ(sales[0][1].toDouble(), 4);
+        }
+    }
+}
+
 } // namespace fulfilment_stock_steps_test
