@@ -116,6 +116,50 @@ void BM_FulfilmentIntoInvoice(benchmark::State &state)
 }
 BENCHMARK(BM_FulfilmentIntoInvoice)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The data layer's own floor for the same writes: per line the totals, the lot, the invoice row
+// and the line written by one statement each through the run's kind of connection, in one
+// transaction over the three catalogues, rolled back.
+void BM_FulfilmentStockDataLayer(benchmark::State &state)
+{
+    Installation &in = installation();
+    auto connection = std::make_shared<db::Connection>();
+    connection->Open(BenchInstallation::company(QStringLiteral("FATTURE")));
+    const db::RecordsetPtr lines = connection->OpenRecordset(
+        QStringLiteral("SELECT L.SQZ, L.QUANTITA, A.NUMERO, S.SQZ AS LOT FROM COMMESSE.dbo.tbComm26 L JOIN "
+                       "ARTICOLI.dbo.tbArticoli A ON A.CODICE = L.CODICE JOIN ARTICOLI.dbo.tbSituaz S ON S.NUMERO = "
+                       "A.NUMERO WHERE L.NUMERO_DOC = ? ORDER BY L.SQZ"),
+        {in.job});
+    struct Line {
+        QVariant sqz, quantity, article, lot;
+    };
+    QList<Line> all;
+    for (; !lines->Eof(); lines->MoveNext())
+        all.append({lines->value(QStringLiteral("SQZ")), lines->value(QStringLiteral("QUANTITA")),
+                    lines->value(QStringLiteral("NUMERO")), lines->value(QStringLiteral("LOT"))});
+    for (auto _ : state) {
+        connection->BeginEngineTrans();
+        for (const Line &l : all) {
+            connection->Execute(
+                QStringLiteral("UPDATE ARTICOLI.dbo.tbArt SET QUANTITA = QUANTITA - ? WHERE NUMERO = ?"),
+                {l.quantity, l.article});
+            connection->Execute(
+                QStringLiteral("UPDATE ARTICOLI.dbo.tbSituaz SET QUANTITA = QUANTITA - ? WHERE SQZ = ?"),
+                {l.quantity, l.lot});
+            connection->Execute(QStringLiteral("INSERT INTO tbMovvFV26 (NUMERO_DOC, NUMERO, QUANTITA, PREZZ_VEND) "
+                                               "VALUES (?, ?, ?, ?)"),
+                                {in.invoice, l.article, l.quantity, 20 * l.quantity.toDouble()});
+            connection->Execute(
+                QStringLiteral("UPDATE COMMESSE.dbo.tbComm26 SET QUANTITA = 0, RUN = 1, QUANTITA1 = ? WHERE SQZ = ?"),
+                {l.quantity, l.sqz});
+        }
+        state.PauseTiming();
+        connection->RollbackTrans();
+        state.ResumeTiming();
+    }
+    state.counters["rows/s"] = benchmark::Counter(double(jobLines), benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_FulfilmentStockDataLayer)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 // The catalogue's text comparison: case-insensitive, trailing blanks ignored.
 int compareText(void *, int n1, const void *a, int n2, const void *b)
 {
