@@ -569,4 +569,43 @@ TEST_F(FulfilmentStockStepsTest, TheLastSalePriceFollowsAWrittenRow)
     }
 }
 
+// A job run with no target document (mode 0) commits the stock to the job itself.
+TEST_F(FulfilmentStockStepsTest, AJobWithoutTargetCommitsToItself)
+{
+    const qlonglong n = article(QStringLiteral("FUL-OWN"), {{20, 0, 0, 5}});
+    const QVariant key = job({{QStringLiteral("FUL-OWN"), 3, 30}});
+    const Stock before = stock(n);
+    auto c = connectionOn(QStringLiteral("COMMESSE.mdf"));
+    c->BeginTrans();
+    FulfilmentCall call;
+    call.mode = 0;
+    call.sourceTag = QStringLiteral("Gestione Commesse Analitiche");
+    call.connection = c;
+    call.sourceHead = std::make_shared<db::Recordset>();
+    call.sourceHead->Open(QStringLiteral("SELECT * FROM tbCom26 WHERE NUMERO_DOC = ?"), *c, db::adOpenKeyset,
+                          db::adLockOptimistic, {key});
+    call.sourceRows = std::make_shared<db::Recordset>();
+    call.sourceRows->Open(QStringLiteral("SELECT * FROM tbComm26 WHERE NUMERO_DOC = ? ORDER BY SQZ"), *c,
+                          db::adOpenKeyset, db::adLockOptimistic, {key});
+    PostingNotices notices;
+    call.notices = &notices;
+    FulfilmentStockSteps steps;
+    const FulfilmentOutcome outcome = MovInvv(call, steps);
+    if (outcome.ok) {
+        call.sourceHead->Update();
+        c->CommitTrans();
+    } else {
+        c->RollbackTrans();
+    }
+    ASSERT_TRUE(outcome.ok) << outcome.failedStep.toStdString();
+    const Stock after = stock(n);
+    expectInStep(before, after);
+    EXPECT_DOUBLE_EQ(after.committed, 3);
+    EXPECT_DOUBLE_EQ(
+        scalar(art(), QStringLiteral("SELECT QUANTITA FROM tbSituaz0 WHERE NUMERO = ? AND TIPO = 'C' AND RIFORD = ?"),
+               {n, key})
+            .toDouble(),
+        3);
+}
+
 } // namespace fulfilment_stock_steps_test

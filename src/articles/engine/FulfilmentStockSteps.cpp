@@ -478,7 +478,9 @@ void FulfilmentStockSteps::updateLot(FulfilmentRun &run, FulfilmentPass &pass)
         }
         set("QUANTITA", lotNumber(lots, "QUANTITA") - pass.quantity - pass.excess);
     } else if (type == QLatin1String("X")) {
-        db::Recordset &target = *run.call().targetHead;
+        // the document that holds the commitment or order: the target, or the source itself
+        // when the run writes no target (a job committing its own stock)
+        db::Recordset &target = run.call().targetHead ? *run.call().targetHead : source;
         const long targetDocument = long(optionalNumber(target, QStringLiteral("NUMERO_DOC")));
         const QString targetDate = optionalText(target, QStringLiteral("DATACONS"));
         const double moved = pass.quantity + pass.excess;
