@@ -5,6 +5,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/ResultCell.h"
 #include "platform/ui/TestPrompt.h"
+#include "production/engine/planning/SupplierOrders.h"
 #include "support/DemoWindowFixture.h"
 
 namespace
@@ -119,6 +120,57 @@ TEST_F(SupplierOrderPlanningTest, RowsArePricedFromTheSupplierListAndGroupedInto
     for (const QVariantList &r : rowsNow(QStringLiteral("SEZ")))
         sections << r[0].toInt();
     EXPECT_EQ(sections, (QList<int>{1, 1, 2, 2, 3}));
+}
+
+TEST_F(SupplierOrderPlanningTest, EachGroupBecomesASupplierOrderWithItsRows)
+{
+    const QVariant electrical = supplier(QStringLiteral("ELETTROFORNITURE ADRIATICHE S.R.L."));
+    const QVariant steel = supplier(QStringLiteral("ACCIAIERIE VALBRENTA S.P.A."));
+    addRow(QStringLiteral("INT-BIP16"), 10, electrical, QStringLiteral("01032026"));
+    addRow(QStringLiteral("VIT-M8X30"), 100, steel, QStringLiteral("02032026"));
+    addRow(QStringLiteral("DAD-M8"), 200, steel, QStringLiteral("03032026"));
+    db::Connection c;
+    const db::RecordsetPtr plan = planRows(c);
+    production::PlanningWindow window;
+    ASSERT_TRUE(production::PianiffOF1(1, 0, false, window, nullptr, *plan));
+    ASSERT_EQ(window.groups.size(), 2);
+
+    production::PlanOrderOptions options;
+    options.plan = 7;
+    options.date = QStringLiteral("150326");
+    QList<qlonglong> orders;
+    ui::TestPrompt prompt; // no box
+    ASSERT_TRUE(production::PianiffOF2(window, options, &orders)) << prompt.describe().toStdString();
+    ASSERT_EQ(orders.size(), 2);
+    const QList<QVariantList> heads =
+        rows(catalogueOf("MOVIMENT"), QStringLiteral("SELECT CODICE_CF, NOMIN_CF, NOTE, TIPO_CAUS, CODICE_CAUS, "
+                                                     "DATACONS FROM tbMovOF WHERE NUMERO_DOC IN (%1, %2) ORDER BY "
+                                                     "NUMERO_DOC")
+                                          .arg(orders[0])
+                                          .arg(orders[1]));
+    ASSERT_EQ(heads.size(), 2);
+    EXPECT_EQ(heads[0][0].toLongLong(), electrical.toLongLong());
+    EXPECT_EQ(heads[0][1].toString().trimmed(), QStringLiteral("ELETTROFORNITURE ADRIATICHE S.R.L."));
+    EXPECT_EQ(heads[0][2].toString(), DizionMsg(1081));
+    EXPECT_EQ(heads[0][3].toString(), QStringLiteral("X"));
+    EXPECT_EQ(heads[0][4].toInt(), -1);
+    EXPECT_EQ(heads[0][5].toString(), QStringLiteral("01032026")); // the first plan row's delivery date
+    EXPECT_EQ(heads[1][0].toLongLong(), steel.toLongLong());
+    // the steel order holds the screws and the nuts
+    const QList<QVariantList> lines =
+        rows(catalogueOf("MOVIMENT"),
+             QStringLiteral("SELECT CODICE, QUANTITA FROM tbMovvOF WHERE NUMERO_DOC = %1 AND CODICE <> '' ORDER BY SQZ")
+                 .arg(orders[1]));
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[0][0].toString().trimmed(), QStringLiteral("VIT-M8X30"));
+    EXPECT_DOUBLE_EQ(lines[0][1].toDouble(), 100);
+    EXPECT_EQ(lines[1][0].toString().trimmed(), QStringLiteral("DAD-M8"));
+
+    // nothing grouped: message 145
+    production::PlanningWindow empty;
+    prompt.answer(ui::vbOK);
+    EXPECT_FALSE(production::PianiffOF2(empty, options));
+    EXPECT_EQ(prompt.texts().value(0), DizionMsg(145));
 }
 
 TEST_F(SupplierOrderPlanningTest, AGroupOfAnUnknownSupplierStopsTheGrouping)
