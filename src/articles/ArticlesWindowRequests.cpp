@@ -3,6 +3,7 @@
 #include "articles/PickerOpeners.h"
 #include "articles/frmSeekAF.h"
 #include "articles/frmSeekImg.h"
+#include "articles/frmSeekSt.h"
 #include "core/WindowRequests.h"
 
 ZAVRO_WINDOW_REQUESTS(zavro_articles)
@@ -28,4 +29,8 @@ ZAVRO_WINDOW_REQUESTS(zavro_articles)
         QStringLiteral("VisImgArt"), [](const db::RecordsetPtr &source, int mode, bool enabled) {
             VisImgArt(new frmSeekImg, source, mode, enabled);
         });
+    // the stock situation of an article in a mode ("402" the components of its bill) and a
+    // warehouse suffix, for the caller's current row
+    declareWindowRequest<void(const QString &, const QString &, qlonglong, const db::RecordsetPtr &)>(
+        QStringLiteral("VisSituazCarico"), VisSituazCarico);
 }

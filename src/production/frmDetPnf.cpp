@@ -4,8 +4,10 @@
 #include "core/GlobalCompanyFolder.h"
 #include "core/GlobalOptions.h"
 #include "core/Messages.h"
+#include "core/ProgramTexts.h"
 #include "core/RoutineBoundary.h"
 #include "platform/ui/MousePointer.h"
+#include "platform/ui/Prompt.h"
 #include "platform/ui/Twips.h"
 #include "platform/vb/Format.h"
 
@@ -216,6 +218,78 @@ void VisDiagrDist(long number)
             return;
         frmDetPnf window;
         DiagrDist(window, connection, *bill);
+    });
+    ui::setMousePointerDefault();
+}
+
+void DettPianif(frmDetPnf &window, db::Recordset &planning, db::Recordset *party, const QString &traceTable)
+{
+    if (!planning.hasCurrentRecord() || planning.AbsolutePosition() <= 0)
+        return;
+    ui::setMousePointerHourglass();
+    atRoutineBoundary(QStringLiteral("Sect. DettPianif()"), [&] {
+        window.setWindowTitle(DizionMsg(1440));
+        db::Connection moviment;
+        moviment.Open(connectionStringFor(GCompanyFolder().PathDitta + QStringLiteral("MOVIMENT.mdf")));
+        // the trace table is one of the planning's own, named by the program
+        static const QStringList traceTables{QStringLiteral("tbTracc"), QStringLiteral("tbTracc1"),
+                                             QStringLiteral("tbTraccLanc"), QStringLiteral("tbTraccOrdOF")};
+        if (!traceTables.contains(traceTable))
+            return;
+        const db::RecordsetPtr traces = moviment.OpenRecordset(QStringLiteral("SELECT * FROM ") + traceTable +
+                                                                   QStringLiteral(" WHERE SQZ = ? ORDER BY SQZ1"),
+                                                               {planning.value(QStringLiteral("SQZ"))});
+        const bool launches = traceTable == QLatin1String("tbTraccLanc");
+        const bool production = traceTable == QLatin1String("tbTracc");
+        const auto right = [](const QVariant &value, int width) {
+            return value.toString().trimmed().rightJustified(width, u' ');
+        };
+        const auto number = [&](const QVariant &value, int width) { return right(plain(value), width); };
+
+        window.clearNodes();
+        window.addNode(QString(), QStringLiteral("A"),
+                       planning.value(production ? QStringLiteral("CODART") : QStringLiteral("CODICE")).toString() +
+                           u' ' + planning.value(QStringLiteral("DESCRIZION")).toString().left(40) + u' ' +
+                           planning.value(QStringLiteral("UNITA_MIS1")).toString().trimmed() + u' ' +
+                           plain(planning.value(QStringLiteral("QUANTITA"))));
+        const long partyCode = planning.value(QStringLiteral("CODICE_CF")).toLongLong();
+        QString partyName = QStringLiteral("* ") + DizionMsg(1395) + QStringLiteral(" *");
+        if (partyCode > 0 && !launches && party && party->hasCurrentRecord())
+            partyName = party
+                            ->value(traceTable == QLatin1String("tbTraccOrdOF") ? QStringLiteral("NOMIN_CF")
+                                                                                : QStringLiteral("NOMINATIVO"))
+                            .toString()
+                            .left(20);
+        for (; !traces->Eof(); traces->MoveNext()) {
+            const QVariant reference = traces->value(QStringLiteral("RIFORD"));
+            const db::RecordsetPtr order = moviment.OpenRecordset(
+                QStringLiteral("SELECT DATA, CODICE_CF, NOMIN_CF FROM tbMovOC WHERE NUMERO_DOC = ?"), {reference});
+            if (order->Eof()) {
+                ui::MsgBox(DizionMsg(8) + u'\n' + QStringLiteral("[ ") + DizionMsg(1015) + u' ' + reference.toString() +
+                               QStringLiteral(" ]"),
+                           ui::vbInformation, zavroTitle);
+                break;
+            }
+            QString text = (launches ? QStringLiteral("    ") : right(QString::number(partyCode), 4)) + u' ' +
+                           partyName + QStringLiteral(" -") + DizionMsg(1314) + u' ' +
+                           number(traces->value(QStringLiteral("QUANTITA")), 7);
+            if (production)
+                text += QStringLiteral(" -") + DizionMsg(1441) + u' ' +
+                        number(traces->value(QStringLiteral("QUANTITAF")), 7) + QStringLiteral(" -") + DizionMsg(1442) +
+                        u' ' + number(traces->value(QStringLiteral("QUANTITAL")), 7);
+            text += QStringLiteral("  ") + DizionMsg(1443) + u' ' + right(reference, 6) + QStringLiteral("  ") +
+                    vb::Format(order->value(QStringLiteral("DATA")), QStringLiteral("0#-##-##")) +
+                    QStringLiteral("  ") + right(order->value(QStringLiteral("CODICE_CF")), 4) + u' ' +
+                    order->value(QStringLiteral("NOMIN_CF")).toString().left(20);
+            window.addNode(QStringLiteral("A"), QString(), text);
+        }
+        window.node(QStringLiteral("A"))->setExpanded(true);
+        if (production)
+            window.setWindowTitle(window.windowTitle() + QStringLiteral(" (") + DizionMsg(1192) + u')');
+        else if (traceTable != QLatin1String("tbTraccLanc"))
+            window.setWindowTitle(window.windowTitle() + QStringLiteral(" (") + DizionMsg(1191) + u')');
+        ui::setMousePointerDefault();
+        window.showModal();
     });
     ui::setMousePointerDefault();
 }

@@ -49,3 +49,9 @@ QString RigaArtDist1(db::Recordset &phase);
 void DiagrDist(frmDetPnf &window, db::Connection &connection, db::Recordset &bill);
 // The tree of bill `number`; nothing when there is no such bill.
 void VisDiagrDist(long number);
+// The planning detail of the planning row `planning` (SQZ, CODART or CODICE, DESCRIZION,
+// UNITA_MIS1, QUANTITA, CODICE_CF): under the row, every customer order its trace rows in
+// `traceTable` (tbTracc, tbTracc1, tbTraccLanc or tbTraccOrdOF of MOVIMENT) name, with the
+// party of `party`'s current row; shown modally. An order that no longer exists ends the list
+// with message 8.
+void DettPianif(frmDetPnf &window, db::Recordset &planning, db::Recordset *party, const QString &traceTable);
