@@ -138,10 +138,20 @@ TEST_F(SupplierOrderPlanningTest, EachGroupBecomesASupplierOrderWithItsRows)
     production::PlanOrderOptions options;
     options.plan = 7;
     options.date = QStringLiteral("150326");
+    const auto ordered = [&](const QString &code) {
+        return scalar(catalogueOf("ARTICOLI"), QStringLiteral("SELECT ORDINATO FROM tbArt WHERE NUMERO = ?"),
+                      {article(code)})
+            .toDouble();
+    };
+    const double screwsOrdered = ordered(QStringLiteral("VIT-M8X30"));
     QList<qlonglong> orders;
-    ui::TestPrompt prompt; // no box
+    ui::TestPrompt prompt; // each order's new lots are told after its commit
+    prompt.answer(ui::vbOK).answer(ui::vbOK);
     ASSERT_TRUE(production::PianiffOF2(window, options, &orders)) << prompt.describe().toStdString();
+    EXPECT_EQ(prompt.texts(), (QStringList{DizionMsg(251), DizionMsg(251)}));
     ASSERT_EQ(orders.size(), 2);
+    // the screws are on order from the steel supplier
+    EXPECT_DOUBLE_EQ(ordered(QStringLiteral("VIT-M8X30")), screwsOrdered + 100);
     const QList<QVariantList> heads =
         rows(catalogueOf("MOVIMENT"), QStringLiteral("SELECT CODICE_CF, NOMIN_CF, NOTE, TIPO_CAUS, CODICE_CAUS, "
                                                      "DATACONS FROM tbMovOF WHERE NUMERO_DOC IN (%1, %2) ORDER BY "
@@ -168,9 +178,10 @@ TEST_F(SupplierOrderPlanningTest, EachGroupBecomesASupplierOrderWithItsRows)
 
     // nothing grouped: message 145
     production::PlanningWindow empty;
+    prompt.clear();
     prompt.answer(ui::vbOK);
     EXPECT_FALSE(production::PianiffOF2(empty, options));
-    EXPECT_EQ(prompt.texts().value(0), DizionMsg(145));
+    EXPECT_EQ(prompt.texts(), QStringList{DizionMsg(145)});
 }
 
 TEST_F(SupplierOrderPlanningTest, AGroupOfAnUnknownSupplierStopsTheGrouping)
