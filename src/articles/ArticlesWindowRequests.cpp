@@ -3,6 +3,7 @@
 #include "articles/PickerOpeners.h"
 #include "articles/frmSeekAF.h"
 #include "articles/frmSeekImg.h"
+#include "articles/frmSqlA.h"
 #include "core/WindowRequests.h"
 
 ZAVRO_WINDOW_REQUESTS(zavro_articles)
@@ -27,5 +28,15 @@ ZAVRO_WINDOW_REQUESTS(zavro_articles)
     declareWindowRequest<void(const db::RecordsetPtr &, int, bool)>(
         QStringLiteral("VisImgArt"), [](const db::RecordsetPtr &source, int mode, bool enabled) {
             VisImgArt(new frmSeekImg, source, mode, enabled);
+        });
+    // the article search conditions of a label run: the condition with its bound values
+    declareWindowRequest<bool(QWidget *, QString &, QVariantList &)>(
+        QStringLiteral("Condizioni Articoli"), [](QWidget *parent, QString &condition, QVariantList &values) {
+            BoundText chosen;
+            if (!askArticleConditions(parent, true, chosen) || chosen.isEmpty())
+                return false;
+            condition = chosen.text;
+            values = chosen.values;
+            return true;
         });
 }

@@ -21,7 +21,7 @@ bool isSingleSelect(const QString &statement)
     return !literal;
 }
 
-db::RecordsetPtr readOnlyRows(const QString &connectionString, const QString &statement)
+db::RecordsetPtr readOnlyRows(const QString &connectionString, const QString &statement, const QVariantList &params)
 {
     db::Connection c;
     c.ConnectionTimeout = GInstallation().TimeoutConn;
@@ -32,7 +32,7 @@ db::RecordsetPtr readOnlyRows(const QString &connectionString, const QString &st
     session->beginReadOnly();
     try {
         db::Recordset rs;
-        rs.Open(statement, c, db::adOpenStatic, db::adLockReadOnly);
+        rs.Open(statement, c, db::adOpenStatic, db::adLockReadOnly, params);
         db::RecordsetPtr rows = rs.detachedCopy();
         c.RollbackTrans();
         session->endReadOnly();

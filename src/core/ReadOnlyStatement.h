@@ -11,6 +11,7 @@
 // literals, but a last one.
 bool isSingleSelect(const QString &statement);
 
-// The rows of `statement` read in a read-only transaction on `connectionString`. Throws the
+// The rows of `statement`, with its bound values, read in a read-only transaction on `connectionString`. Throws the
 // data layer's errors (a write refused by the transaction among them).
-db::RecordsetPtr readOnlyRows(const QString &connectionString, const QString &statement);
+db::RecordsetPtr readOnlyRows(const QString &connectionString, const QString &statement,
+                              const QVariantList &params = {});

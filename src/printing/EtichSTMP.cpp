@@ -26,6 +26,7 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -115,13 +116,18 @@ void EtichSTMP::build()
     form->addRow(QString(), Text6);
     form->addRow(QStringLiteral("Dispositivo periferico"), Combo2);
     form->addRow(QStringLiteral("Istruzione Sql (opzionale)"), Text1);
-    form->addRow(QString(), Text3);
+    Command3 = new QPushButton(QStringLiteral("..."));
+    Command3->setObjectName(QStringLiteral("Command3"));
+    Command4 = new QPushButton(QStringLiteral("Elenco"));
+    Command4->setObjectName(QStringLiteral("Command4"));
+    form->addRow(Command3, Text3);
     form->addRow(Label6, MaskEdBox2);
     form->addRow(QString(), MaskEdBox3);
     form->addRow(QString(), Text4);
     form->addRow(QString(), Text5);
     for (QCheckBox *c : {Check1, Check2, Check3, Check4, Check5})
         form->addRow(c);
+    form->addRow(Command4);
     form->addRow(QStringLiteral("Record di database"), Label13);
     form->addRow(QStringLiteral("Numero etichette"), Label14);
     form->addRow(QStringLiteral("Numero pagine stampate"), Label15);
@@ -133,6 +139,8 @@ void EtichSTMP::build()
     StampPredefC(1, Combo2);
     connect(Combo1, &QComboBox::activated, this, [this] { Combo1_Click(); });
     connect(Combo3, &QComboBox::activated, this, [this] { Combo3_Click(); });
+    connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
+    connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
     connect(Combo2, &QComboBox::activated, this, [this] {
         atRoutineBoundary(QStringLiteral("Sect. Combo2_Click()"), [&] {
             if (!samePrinterName(Combo2->currentText(), report::currentPrinter().DeviceName()))
@@ -201,6 +209,7 @@ void EtichSTMP::Combo3_Click()
             MaskEdBox3->setVisible(false);
             Text6->clear();
             Text1->setEnabled(true);
+            Command3->setEnabled(true);
             Text2->setText(kind == 3 ? QStringLiteral("Articoli") : QStringLiteral("Clienti"));
             Check4->setEnabled(false);
             Check5->setEnabled(false);
@@ -211,6 +220,7 @@ void EtichSTMP::Combo3_Click()
             Text2->setText(file);
             Text6->setText(type_->value(QStringLiteral("TBFILE")).toString().trimmed());
             Text1->setEnabled(false);
+            Command3->setEnabled(false);
             Label6->setText(DizionMsg(1219));
             MaskEdBox2->setText(QStringLiteral("0"));
             MaskEdBox3->setVisible(true);
@@ -249,9 +259,12 @@ void EtichSTMP::onToolClick(ui::Tool *tool)
     } else if (name == QLatin1String("Uscita")) {
         ui::setMousePointerDefault();
         close();
-    } else if (name == QLatin1String("RC") || name == QLatin1String("Proprietà") ||
-               name == QLatin1String("Info Etichetta")) {
-        ui::MsgBox(DizionMsg(483), ui::vbInformation, zavroTitle);
+    } else if (name == QLatin1String("RC")) {
+        RC();
+    } else if (name == QLatin1String("Proprietà")) {
+        Proprieta();
+    } else if (name == QLatin1String("Info Etichetta")) {
+        InfoEtichetta();
     } else {
         WorkWindow::onToolClick(tool);
     }

@@ -182,6 +182,8 @@ void EtichSTMP::ElabStamp()
                 LabelSourceSelection selection;
                 selection.kind = kind;
                 selection.statement = Text1->text();
+                if (Text1->text() == boundStatement_)
+                    selection.values = boundValues_;
                 selection.partyCode = kind <= 2 ? Text3->text() : QString();
                 selection.byCode = GOptions().OrdCD == 1;
                 try {

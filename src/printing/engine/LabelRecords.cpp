@@ -42,7 +42,7 @@ QList<QVariantMap> labelSourceRecords(const QString &file, const LabelSourceSele
         QString sql = statement;
         if (selection.kind == 3 && !sql.contains(QLatin1String("ORDER BY"), Qt::CaseInsensitive))
             sql += selection.byCode ? QStringLiteral(" ORDER BY CODICE") : QStringLiteral(" ORDER BY DESCRIZION");
-        rs = readOnlyRows(connectionStringFor(file), sql);
+        rs = readOnlyRows(connectionStringFor(file), sql, selection.values);
     } else {
         db::Connection c;
         c.Open(connectionStringFor(file));

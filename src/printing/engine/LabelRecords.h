@@ -20,6 +20,7 @@ std::optional<QString> labelSourceFile(const QString &name);
 struct LabelSourceSelection {
     int kind = 1;
     QString statement;   // a typed SELECT; replaces the rest
+    QVariantList values; // the values bound to the statement's "?" (a chosen article condition)
     QString partyCode;   // kinds 1 and 2: one party
     bool byCode = false; // kind 3 without a statement: ordered by code (else by description)
 };
