@@ -18,6 +18,7 @@
 #include "platform/ui/CommandBar.h"
 #include "platform/ui/MousePointer.h"
 #include "platform/ui/Prompt.h"
+#include "printing/LabelRowAttachments.h"
 #include "printing/PdfRun.h"
 #include "printing/PrinterChoice.h"
 #include "printing/engine/LabelPhases.h"
@@ -307,6 +308,18 @@ void EtichSTMP::ElabStamp()
                                       DizionMsg(633),
                                   ui::vbYesNo | ui::vbQuestion, zavroTitle) == ui::vbYes;
             };
+            // the attachments of a job's rows behind their labels
+            std::unique_ptr<LabelRowAttachments> attachments;
+            if (jobRows && Check3->isChecked()) {
+                attachments = std::make_unique<LabelRowAttachments>(document, source->rowsTable,
+                                                                    header.value(QStringLiteral("NUMERO_DOC")),
+                                                                    Check4->isChecked(), questions.pause);
+                if (!attachments->prepare([&](const QString &s) { step = s; }))
+                    throw LabelRunRefused{};
+                questions.afterLabel = [&](const LabelRecord &r) {
+                    return attachments->printAfter(r, [&](const QString &s) { step = s; });
+                };
+            }
             step = QStringLiteral("Starting Record(s) Print ...");
             documentOpen = true;
             const LabelRunCounts counts = printLabels(

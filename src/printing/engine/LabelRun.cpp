@@ -504,6 +504,8 @@ LabelRunCounts printLabels(report::Printer &printer, const LabelPaper &paper, co
                     }
                     if (remaining > 0 && !r.skipped && !goOn())
                         throw RecordsEnded{};
+                    if (questions.afterLabel && !questions.afterLabel(r))
+                        throw RecordsEnded{};
                 }
             }
         }

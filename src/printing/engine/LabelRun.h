@@ -83,6 +83,9 @@ struct LabelRunQuestions {
     // A logo or article picture whose file is missing: true goes on without it, false ends
     // the run's records.
     std::function<bool(const QString &path)> missingPicture;
+    // After each label (or skipped record), once its place and page are settled: what follows
+    // the label (a job row's attachment); false ends the run's records.
+    std::function<bool(const LabelRecord &record)> afterLabel;
 };
 
 // Where the article rows (prices, VAT percentage) and the variant codes come from; either may
