@@ -68,7 +68,13 @@ EtichSTMP::EtichSTMP(QWidget *parent)
     build();
 }
 
-EtichSTMP::~EtichSTMP() = default;
+EtichSTMP::~EtichSTMP()
+{
+    // the printer's front and back setting goes back to what it was
+    report::Printer &printer = report::currentPrinter();
+    if (printer.Duplex != duplexAtOpen_)
+        printer.Duplex = duplexAtOpen_;
+}
 
 void EtichSTMP::build()
 {
@@ -139,6 +145,8 @@ void EtichSTMP::build()
     StampPredefC(1, Combo2);
     connect(Combo1, &QComboBox::activated, this, [this] { Combo1_Click(); });
     connect(Combo3, &QComboBox::activated, this, [this] { Combo3_Click(); });
+    duplexAtOpen_ = report::currentPrinter().Duplex;
+    connect(Check4, &QCheckBox::clicked, this, [this] { Check4_Click(); });
     connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
     connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
     connect(Combo2, &QComboBox::activated, this, [this] {

@@ -79,6 +79,8 @@ public:
     void Command3_Click();
     // "Elenco": the user's label list of the current label type.
     void Command4_Click();
+    // "Stampa Fronte/Retro": the printer's front and back setting follows the box.
+    void Check4_Click();
 
 protected:
     void onToolClick(ui::Tool *tool) override;
@@ -95,6 +97,7 @@ private:
     db::RecordsetPtr type_;  // the current tbEtEtic row
     QList<int> offeredTypes_;
     // the article condition chosen with Command3: the statement it made and its bound values
+    int duplexAtOpen_ = 1; // the printer's front and back setting when the window opened
     QString boundStatement_;
     QVariantList boundValues_;
 };

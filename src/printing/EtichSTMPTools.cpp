@@ -11,6 +11,7 @@
 #include "core/VisNote.h"
 #include "core/WindowRequests.h"
 #include "core/frmSeekX1.h"
+#include "platform/report/PdfPrinter.h"
 #include "platform/report/Printer.h"
 #include "platform/ui/CommandBar.h"
 #include "platform/ui/DataControl.h"
@@ -24,6 +25,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <memory>
 
@@ -151,4 +153,27 @@ void EtichSTMP::Command4_Click()
         }
     });
     activateWindow();
+}
+
+void EtichSTMP::Check4_Click()
+{
+    if (Check4->property("Tag").toString() == QLatin1String("X") || !type_ || !type_->hasCurrentRecord())
+        return;
+    atRoutineBoundary(QStringLiteral("Sect. Check4_Click()"), [&] {
+        report::Printer &printer = report::currentPrinter();
+        const bool front = type_->value(QStringLiteral("STMPFR")).toInt() != 0;
+        const bool ticked = Check4->isChecked();
+        if ((!ticked && !front && printer.Duplex < 2) || (ticked && front && printer.Duplex == 3))
+            return;
+        if (ticked && !report::isPdfPrinter(printer.DeviceName())) {
+            // a printer that prints one side only refuses the setting
+            const QPrinterInfo info = QPrinterInfo::printerInfo(printer.DeviceName());
+            if (info.isNull() || !info.supportedDuplexModes().contains(QPrinter::DuplexLongSide)) {
+                ui::MsgBox(DizionMsg(223) + QStringLiteral("\r\n\r\n [") + Check4->text() + u']', ui::vbInformation,
+                           zavroTitle);
+                return;
+            }
+        }
+        printer.Duplex = ticked ? 3 : 1;
+    });
 }

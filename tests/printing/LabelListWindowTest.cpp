@@ -4,6 +4,7 @@
 #include "core/GlobalSession.h"
 #include "core/frmSeekX1.h"
 #include "platform/db/HostPaths.h"
+#include "platform/report/RecordingPrinter.h"
 #include "platform/ui/CommandBar.h"
 #include "platform/ui/MaskEdBox.h"
 #include "platform/ui/TestPrompt.h"
@@ -11,6 +12,7 @@
 #include "printing/EtichSTMP.h"
 #include "support/DemoWindowFixture.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 
@@ -133,6 +135,17 @@ TEST_F(LabelListWindowTest, RcSetsTheStartPlaceWithinTheSheetOnly)
     EXPECT_EQ(prompt.texts().last(), DizionMsg(9));
     EXPECT_EQ(w->Text4->text(), QStringLiteral("3"));
     frmSeekX1::setModalRunner({});
+
+    // front and back on a printer that prints one side only: message 223 naming the box
+    w->Check4->setProperty("Tag", QString());
+    report::RecordingPrinter printers(QStringList{QStringLiteral("Ufficio")});
+    report::currentPrinter().setDeviceName(QStringLiteral("Ufficio"));
+    w->Check4->setEnabled(true);
+    w->Check4->setChecked(true);
+    prompt.answer(ui::vbOK);
+    w->Check4_Click();
+    EXPECT_EQ(prompt.texts().last(), DizionMsg(223) + QStringLiteral("\r\n\r\n [Stampa Fronte/Retro]"));
+    EXPECT_EQ(report::currentPrinter().Duplex, 1);
     w->close();
     delete w;
     EXPECT_TRUE(prompt.failures().isEmpty()) << prompt.describe().toStdString();
