@@ -4,6 +4,7 @@
 #include "articles/frmSeekAF.h"
 #include "articles/frmSeekImg.h"
 #include "articles/frmSeekSt.h"
+#include "articles/frmSqlA.h"
 #include "core/WindowRequests.h"
 
 ZAVRO_WINDOW_REQUESTS(zavro_articles)
@@ -33,4 +34,14 @@ ZAVRO_WINDOW_REQUESTS(zavro_articles)
     // warehouse suffix, for the caller's current row
     declareWindowRequest<void(const QString &, const QString &, qlonglong, const db::RecordsetPtr &)>(
         QStringLiteral("VisSituazCarico"), VisSituazCarico);
+    // the article search conditions of a label run: the condition with its bound values
+    declareWindowRequest<bool(QWidget *, QString &, QVariantList &)>(
+        QStringLiteral("Condizioni Articoli"), [](QWidget *parent, QString &condition, QVariantList &values) {
+            BoundText chosen;
+            if (!askArticleConditions(parent, true, chosen) || chosen.isEmpty())
+                return false;
+            condition = chosen.text;
+            values = chosen.values;
+            return true;
+        });
 }

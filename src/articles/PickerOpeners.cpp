@@ -1,4 +1,5 @@
 #include "articles/PickerOpeners.h"
+#include "core/GlobalSession.h"
 
 #include "articles/engine/Warehouses.h"
 #include "articles/frmSeekA.h"
@@ -313,8 +314,10 @@ void SeekAA(QWidget *caller, const QString &callerCode, const QString &suffix, c
                     }
                     if (number == 601 || number == 8000)
                         set("QUANTITA", 1);
-                    if (number == 8000)
+                    if (number == 8000) {
                         set("RUN", 1);
+                        set("UTENTE", int(GSession().NumUtente)); // the user's own label list
+                    }
                     if (number == 8000) {
                         target->Update();
                         target->MoveLast();

@@ -7,6 +7,7 @@
 #include "core/GlobalSession.h"
 #include "core/Messages.h"
 #include "core/ProgramTexts.h"
+#include "core/ReadOnlyStatement.h"
 #include "core/RecordLocks.h"
 #include "core/RoutineBoundary.h"
 #include "core/ToolbarPictures.h"
@@ -62,36 +63,6 @@ QString tableOfSource(const QString &source, bool &innerJoin)
     static const QRegularExpression word(QStringLiteral("(?:^|[\\s.])(tb[^\\s.]*)"));
     const QRegularExpressionMatch m = word.match(source);
     return m.hasMatch() ? m.captured(1) : QString();
-}
-
-// The statement of a user other than ADMIN and SERVICE: one SELECT, read in a read-only
-// transaction of a connection of its own; the grid shows the rows read.
-db::RecordsetPtr readOnlyRows(const QString &connectionString, const QString &statement)
-{
-    db::Connection c;
-    c.ConnectionTimeout = GInstallation().TimeoutConn;
-    c.CommandTimeout = GInstallation().TimeoutCmd;
-    c.Open(connectionString);
-    const std::shared_ptr<db::Session> session = c.session();
-    c.BeginTrans();
-    session->beginReadOnly();
-    try {
-        db::Recordset rs;
-        rs.Open(statement, c, db::adOpenStatic, db::adLockReadOnly);
-        db::RecordsetPtr rows = rs.detachedCopy();
-        c.RollbackTrans();
-        session->endReadOnly();
-        return rows;
-    } catch (...) {
-        // the session may go back to the pool: it leaves with its writes allowed again
-        try {
-            c.RollbackTrans();
-            session->endReadOnly();
-        } catch (const std::exception &) {
-            // the connection is closed with this call
-        }
-        throw;
-    }
 }
 
 // A word of a statement: an identifier (quotes taken off), a literal's text, or one

@@ -26,6 +26,7 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -54,10 +55,6 @@ int boxNumber(const QLineEdit *e)
 {
     return e->text().trimmed().toInt();
 }
-
-// A label run stopped by the user's answer: the document is ended, the summary is not shown.
-struct LabelRunStopped {
-};
 } // namespace
 
 EtichSTMP::EtichSTMP(QWidget *parent)
@@ -71,7 +68,13 @@ EtichSTMP::EtichSTMP(QWidget *parent)
     build();
 }
 
-EtichSTMP::~EtichSTMP() = default;
+EtichSTMP::~EtichSTMP()
+{
+    // the printer's front and back setting goes back to what it was
+    report::Printer &printer = report::currentPrinter();
+    if (printer.Duplex != duplexAtOpen_)
+        printer.Duplex = duplexAtOpen_;
+}
 
 void EtichSTMP::build()
 {
@@ -119,13 +122,18 @@ void EtichSTMP::build()
     form->addRow(QString(), Text6);
     form->addRow(QStringLiteral("Dispositivo periferico"), Combo2);
     form->addRow(QStringLiteral("Istruzione Sql (opzionale)"), Text1);
-    form->addRow(QString(), Text3);
+    Command3 = new QPushButton(QStringLiteral("..."));
+    Command3->setObjectName(QStringLiteral("Command3"));
+    Command4 = new QPushButton(QStringLiteral("Elenco"));
+    Command4->setObjectName(QStringLiteral("Command4"));
+    form->addRow(Command3, Text3);
     form->addRow(Label6, MaskEdBox2);
     form->addRow(QString(), MaskEdBox3);
     form->addRow(QString(), Text4);
     form->addRow(QString(), Text5);
     for (QCheckBox *c : {Check1, Check2, Check3, Check4, Check5})
         form->addRow(c);
+    form->addRow(Command4);
     form->addRow(QStringLiteral("Record di database"), Label13);
     form->addRow(QStringLiteral("Numero etichette"), Label14);
     form->addRow(QStringLiteral("Numero pagine stampate"), Label15);
@@ -134,11 +142,13 @@ void EtichSTMP::build()
     holder->setLayout(form);
     layout()->addWidget(holder);
 
-    // the statement box is not run until it can be run read-only
-    Text1->setEnabled(false);
     StampPredefC(1, Combo2);
     connect(Combo1, &QComboBox::activated, this, [this] { Combo1_Click(); });
     connect(Combo3, &QComboBox::activated, this, [this] { Combo3_Click(); });
+    duplexAtOpen_ = report::currentPrinter().Duplex;
+    connect(Check4, &QCheckBox::clicked, this, [this] { Check4_Click(); });
+    connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
+    connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
     connect(Combo2, &QComboBox::activated, this, [this] {
         atRoutineBoundary(QStringLiteral("Sect. Combo2_Click()"), [&] {
             if (!samePrinterName(Combo2->currentText(), report::currentPrinter().DeviceName()))
@@ -206,6 +216,8 @@ void EtichSTMP::Combo3_Click()
             MaskEdBox2->setText(QStringLiteral("1"));
             MaskEdBox3->setVisible(false);
             Text6->clear();
+            Text1->setEnabled(true);
+            Command3->setEnabled(true);
             Text2->setText(kind == 3 ? QStringLiteral("Articoli") : QStringLiteral("Clienti"));
             Check4->setEnabled(false);
             Check5->setEnabled(false);
@@ -215,6 +227,8 @@ void EtichSTMP::Combo3_Click()
                 file = GFolders().UnitaDati.left(1) + u':' + file;
             Text2->setText(file);
             Text6->setText(type_->value(QStringLiteral("TBFILE")).toString().trimmed());
+            Text1->setEnabled(false);
+            Command3->setEnabled(false);
             Label6->setText(DizionMsg(1219));
             MaskEdBox2->setText(QStringLiteral("0"));
             MaskEdBox3->setVisible(true);
@@ -253,251 +267,15 @@ void EtichSTMP::onToolClick(ui::Tool *tool)
     } else if (name == QLatin1String("Uscita")) {
         ui::setMousePointerDefault();
         close();
-    } else if (name == QLatin1String("RC") || name == QLatin1String("Proprietà") ||
-               name == QLatin1String("Info Etichetta")) {
-        ui::MsgBox(DizionMsg(483), ui::vbInformation, zavroTitle);
+    } else if (name == QLatin1String("RC")) {
+        RC();
+    } else if (name == QLatin1String("Proprietà")) {
+        Proprieta();
+    } else if (name == QLatin1String("Info Etichetta")) {
+        InfoEtichetta();
     } else {
         WorkWindow::onToolClick(tool);
     }
-}
-
-void EtichSTMP::Anteprima()
-{
-    std::unique_ptr<PdfRun> run;
-    QString printerName;
-    atRoutineBoundary(QStringLiteral("Sect. Anteprima()"), [&] {
-        PreviewDrivers drivers;
-        DriverAnteprima(drivers);
-        if (StampPredefAnt(drivers) == 0)
-            return;
-        if (ElabPrvwXX(report::pdfPrinterName(), GFolders().CartellaCondivisa + QStringLiteral("TEMP"),
-                       QStringLiteral("APPOGGIO") + QString::number(GSession().NumUtente), run, 0, printerName) != 0)
-            ElabStamp();
-    });
-    DownDriverPDF(run, printerName, -1, this);
-}
-
-void EtichSTMP::ElabStamp()
-{
-    QString step = QStringLiteral("Starting ...");
-    ui::setMousePointerHourglass();
-    report::Printer &printer = report::currentPrinter();
-    bool documentOpen = false;
-    const bool ok = atRoutineBoundary(QStringLiteral("Sect. ElabStamp()"), [&] {
-        try {
-            if (!type_ || type_->Eof() || !paper_ || paper_->Eof())
-                throw LabelRunStopped{};
-            const int kind = type_->value(QStringLiteral("TIPODB")).toInt();
-            const db::RecordsetPtr fieldRows =
-                settings().OpenRecordset(QStringLiteral("SELECT * FROM tbEtEticc WHERE TIPOCONF = ? ORDER BY SQZ"),
-                                         {type_->value(QStringLiteral("TIPOCONF"))});
-            const QList<LabelField> fields = labelFieldsOf(*fieldRows);
-            // 1. checks
-            if (kind != 4 && fields.isEmpty()) {
-                ui::MsgBox(DizionMsg(21), ui::vbInformation, zavroTitle);
-                throw LabelRunStopped{};
-            }
-            LabelPaper paper;
-            paper.ALTETIC = paper_->value(QStringLiteral("ALTETIC")).toDouble();
-            paper.LARGETIC = paper_->value(QStringLiteral("LARGETIC")).toDouble();
-            paper.NCOL = paper_->value(QStringLiteral("NCOL")).toInt();
-            paper.NRIG = paper_->value(QStringLiteral("NRIG")).toInt();
-            paper.MARGSIN = paper_->value(QStringLiteral("MARGSIN")).toDouble();
-            paper.MARGSUP = paper_->value(QStringLiteral("MARGSUP")).toDouble();
-            if (!paper.usable()) {
-                ui::MsgBox(DizionMsg(22), ui::vbExclamation, zavroTitle);
-                throw LabelRunStopped{};
-            }
-            if (kind != 4) {
-                // customers, suppliers and articles come with the record selection
-                ui::MsgBox(DizionMsg(483), ui::vbInformation, zavroTitle);
-                throw LabelRunStopped{};
-            }
-            if (type_->value(QStringLiteral("PATHFILE")).toString().trimmed().isEmpty()) {
-                ui::MsgBox(DizionMsg(23), ui::vbExclamation, zavroTitle);
-                throw LabelRunStopped{};
-            }
-            const int number = boxNumber(MaskEdBox3);
-            if (number == 0) {
-                ui::MsgBox(DizionMsg(24), ui::vbExclamation, zavroTitle);
-                MaskEdBox3->setFocus();
-                MaskEdBox3->setSelection(0, 6);
-                throw LabelRunStopped{};
-            }
-            const auto source = labelDocumentSource(type_->value(QStringLiteral("PATHFILE")).toString(),
-                                                    type_->value(QStringLiteral("TBFILE")).toString());
-            if (!source) {
-                ui::MsgBox(DizionMsg(23), ui::vbExclamation, zavroTitle);
-                throw LabelRunStopped{};
-            }
-            // 2. article data
-            bool articleData = false;
-            for (const LabelField &f : fields) {
-                const QString n = f.CAMPO.trimmed();
-                if (f.CAMPOIMGART || n == QLatin1String("> P.VENDITA <") || n == QLatin1String("> SALE PRICE <") ||
-                    n == QLatin1String("> P.VEN.RIC. <") || n == QLatin1String("> SAL.P.REL. <"))
-                    articleData = true;
-            }
-            // 3. printer
-            step = QStringLiteral("Setting Printer ...");
-            if (!Combo2->currentText().isEmpty() && !report::isPdfPrinter(printer.DeviceName()) &&
-                !samePrinterName(Combo2->currentText(), printer.DeviceName()))
-                printer.setDeviceName(Combo2->currentText());
-            // 4. the document
-            step = QStringLiteral("Opening Databases(1) ...");
-            db::Connection document;
-            document.Open(connectionStringFor(source->file));
-            // the header's columns that a label may print; a document table that lacks some of
-            // them (a job has no packages) leaves them empty
-            QStringList columns = QStringLiteral("NUMERO_DOC DATA CODICE_CF NOMIN_CF INDIRIZ_CF LOCALIT_CF PROVINC_CF "
-                                                 "CAP_CF CODICE_CF1 NOMIN_CF1 INDIRIZ_CF1 LOCALIT_CF1 PROVINC_CF1 "
-                                                 "CAP_CF1 NUMCOLLI COLLPES")
-                                      .split(u' ');
-            if (!source->keyedByNumeroDoc)
-                columns << QStringLiteral("NUMERO");
-            if (source->transportData)
-                columns << QStringLiteral("ASPETMERC VETTORE1 VETTORE2 VETTORE3 RIFVSOFF RIFVSDDT").split(u' ');
-            const db::RecordsetPtr headerRs = document.OpenRecordset(
-                QStringLiteral("SELECT * FROM ") + source->headerTable + QStringLiteral(" WHERE ") +
-                    (source->keyedByNumeroDoc ? QStringLiteral("NUMERO_DOC") : QStringLiteral("NUMERO")) +
-                    QStringLiteral(" = ?"),
-                {number});
-            if (headerRs->Eof()) {
-                ui::MsgBox(QStringLiteral("[Sect. ElabStamp()]\r\n\r\n") + DizionMsg(8), ui::vbExclamation, zavroTitle);
-                throw LabelRunStopped{};
-            }
-            const QVariantMap whole = labelRecordOf(*headerRs);
-            QVariantMap header;
-            for (const QString &c : std::as_const(columns))
-                header.insert(c, whole.value(c));
-            QString rowsSql =
-                QStringLiteral("SELECT * FROM ") + source->rowsTable + QStringLiteral(" WHERE NUMERO_DOC = ?");
-            if (Check2->isChecked())
-                rowsSql += QStringLiteral(" AND NUMERO > 0");
-            rowsSql += QStringLiteral(" ORDER BY SQZ");
-            const db::RecordsetPtr rowsRs =
-                document.OpenRecordset(rowsSql, {header.value(QStringLiteral("NUMERO_DOC"))});
-            QList<QVariantMap> rows;
-            for (; !rowsRs->Eof(); rowsRs->MoveNext())
-                rows << labelRecordOf(*rowsRs);
-            if (rows.isEmpty()) {
-                ui::MsgBox(DizionMsg(145), ui::vbInformation, zavroTitle);
-                throw LabelRunStopped{};
-            }
-            // 5. further databases
-            step = QStringLiteral("Opening Databases(2) ...");
-            db::Connection articles;
-            db::Connection variants;
-            LabelRunSources sources;
-            sources.priceDecimals = GOptions().NumDecPrz;
-            if (articleData) {
-                articles.Open(connectionStringFor(GCompanyFolder().PathDitta + QStringLiteral("ARTICOLI.mdf")));
-                variants.Open(connectionStringFor(GFolders().PathAltro + QStringLiteral("VARIE.mdf")));
-                sources.articles = &articles;
-                sources.variants = &variants;
-            }
-            // the labels: from the user's list, or every row of the document
-            QList<LabelRecord> labels;
-            const QString quantityColumn =
-                source->keyedByNumeroDoc ? QStringLiteral("QUANTITA1") : QStringLiteral("QUANTITA");
-            const int quantityBox = boxNumber(MaskEdBox2);
-            if (Check1->isChecked()) {
-                const db::RecordsetPtr list = settings().OpenRecordset(
-                    QStringLiteral("SELECT * FROM tbEtElencoA WHERE UTENTE = ? ORDER BY SQZ, ID"),
-                    {int(GSession().NumUtente)});
-                const int listRows = list->RecordCount();
-                int position = 0;
-                std::optional<QVariantMap> last;
-                for (; !list->Eof(); list->MoveNext()) {
-                    ++position;
-                    const double quantity = list->value(QStringLiteral("QUANTITA")).toDouble();
-                    if (quantity == 0 || list->value(QStringLiteral("RUN")).toInt() == 0)
-                        continue;
-                    if (quantity > 0 || !last) {
-                        last.reset();
-                        const QString code = list->value(QStringLiteral("CODICE")).toString();
-                        const QVariant sqz = list->value(QStringLiteral("SQZ1"));
-                        for (const QVariantMap &r : std::as_const(rows)) {
-                            const bool found = source->keyedByNumeroDoc
-                                                   ? r.value(QStringLiteral("SQZ")).toLongLong() == sqz.toLongLong()
-                                                   : r.value(QStringLiteral("CODICE")).toString() == code;
-                            if (found) {
-                                last = r;
-                                break;
-                            }
-                        }
-                        if (!last) {
-                            const QString search = source->keyedByNumeroDoc
-                                                       ? QStringLiteral("SQZ = ") + sqz.toString()
-                                                       : QStringLiteral("CODICE = '") + code + u'\'';
-                            if (ui::MsgBox(DizionMsg(224) + QStringLiteral("\r\n[") + search +
-                                               QStringLiteral("]\r\n\r\n") + DizionMsg(633),
-                                           ui::vbYesNo | ui::vbQuestion, zavroTitle) != ui::vbYes)
-                                break;
-                            continue;
-                        }
-                    }
-                    LabelRecord r;
-                    r.record = *last;
-                    r.copies = std::abs(labelCopies(quantity));
-                    r.position = position;
-                    r.total = quantity < 0 ? r.copies : listRows;
-                    r.runningCount = quantity < 0;
-                    labels << r;
-                }
-            } else {
-                int position = 0;
-                for (const QVariantMap &row : std::as_const(rows)) {
-                    LabelRecord r;
-                    r.record = row;
-                    r.copies = quantityBox > 0 ? quantityBox : labelCopies(row.value(quantityColumn).toDouble());
-                    r.skipped = row.value(QStringLiteral("CODICE")).toString().trimmed().isEmpty() || r.copies <= 0;
-                    r.position = ++position;
-                    r.total = int(rows.size());
-                    labels << r;
-                }
-            }
-            // 6. page set-up and the run
-            step = QStringLiteral("Setting Printer Parameters ...");
-            printer.Orientation = ActiveBarPrc->Tools(QStringLiteral("Orientamento")).Checked() ? 2 : 1;
-            step = QStringLiteral("Setting Barcode Parameters ...");
-            const db::RecordsetPtr bcRs = settings().OpenRecordset(QStringLiteral("SELECT * FROM tbEtBC ORDER BY ID"));
-            LabelBarcodeSettings barcode;
-            if (!bcRs->Eof()) {
-                barcode.STILE = bcRs->value(QStringLiteral("STILE")).toInt();
-                barcode.LARGH = bcRs->value(QStringLiteral("LARGH")).toDouble();
-                barcode.ALTEZ = bcRs->value(QStringLiteral("ALTEZ")).toDouble();
-                barcode.NOTESTO = bcRs->value(QStringLiteral("NOTESTO")).toInt() != 0;
-            }
-            step = QStringLiteral("Starting Record(s) Print ...");
-            documentOpen = true;
-            const LabelRunCounts counts = printLabels(
-                printer, paper, fields, barcode, header, labels, std::max(1, boxNumber(Text4)),
-                std::max(1, boxNumber(Text5)), Check4->isChecked(), sources, [&](const QString &s) { step = s; });
-            if (printer.Page() > 0)
-                printer.EndDoc();
-            documentOpen = false;
-            // 12. summary
-            LabelCheck->clear();
-            Label13->setText(QString::number(
-                Check1->isChecked()
-                    ? settings()
-                          .OpenRecordset(QStringLiteral("SELECT COUNT(*) AS N FROM tbEtElencoA WHERE UTENTE = ?"),
-                                         {int(GSession().NumUtente)})
-                          ->value(QStringLiteral("N"))
-                          .toInt()
-                    : int(rows.size())));
-            Label14->setText(QString::number(counts.labels));
-            Label15->setText(QString::number(counts.pages));
-        } catch (const LabelRunStopped &) {
-        } catch (const std::exception &e) {
-            throw std::runtime_error(std::string(e.what()) + " - " + step.toStdString());
-        }
-    });
-    (void)ok;
-    if (documentOpen && printer.Page() > 0)
-        printer.EndDoc();
-    ui::setMousePointerDefault();
 }
 
 bool ElabEtcStmp(EtichSTMP *window, short code, const db::RecordsetPtr &rows, const QString &caption)

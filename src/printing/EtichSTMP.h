@@ -14,6 +14,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 namespace db
 {
 class Connection;
@@ -56,6 +57,8 @@ public:
     QLabel *Label14;       // labels
     QLabel *Label15;       // pages
     QLabel *LabelCheck;    // progress
+    QPushButton *Command3; // the record selection
+    QPushButton *Command4; // "Elenco": the label list
 
     // The caller code the window was opened with (Frame1's Tag).
     short callerCode() const { return callerCode_; }
@@ -66,6 +69,18 @@ public:
     // Selections of the paper format and the label type (by number).
     void Combo1_Click();
     void Combo3_Click();
+    // "RC": the start row and column of the first sheet.
+    void RC();
+    // "Proprietà": the set-up of the chosen printer.
+    void Proprieta();
+    // "Info Etichetta": the notes of the current label type.
+    void InfoEtichetta();
+    // The record selection: one customer or supplier, or the articles of search conditions.
+    void Command3_Click();
+    // "Elenco": the user's label list of the current label type.
+    void Command4_Click();
+    // "Stampa Fronte/Retro": the printer's front and back setting follows the box.
+    void Check4_Click();
 
 protected:
     void onToolClick(ui::Tool *tool) override;
@@ -81,6 +96,10 @@ private:
     db::RecordsetPtr paper_; // the current tbEtCarta row
     db::RecordsetPtr type_;  // the current tbEtEtic row
     QList<int> offeredTypes_;
+    // the article condition chosen with Command3: the statement it made and its bound values
+    int duplexAtOpen_ = 1; // the printer's front and back setting when the window opened
+    QString boundStatement_;
+    QVariantList boundValues_;
 };
 
 // Fills the window for a caller: the label types that fit it, the user's label list from the

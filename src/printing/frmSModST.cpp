@@ -1,4 +1,5 @@
 #include "printing/frmSModST.h"
+#include "printing/PrinterSetup.h"
 
 #include "core/BoundData.h"
 #include "core/ErrorBox.h"
@@ -412,24 +413,8 @@ void frmSModST::PropPerif()
             ui::MsgBox(DizionMsg(27), ui::vbExclamation);
             return;
         }
-        report::Printer &current = report::currentPrinter();
-        const QPrinterInfo info = QPrinterInfo::printerInfo(current.DeviceName());
-        if (info.isNull()) {
-            ui::MsgBox(DizionMsg(217), ui::vbExclamation);
-            return;
-        }
-        // the printer set-up: the printer chosen there becomes current, with its orientation
-        QPrinter printer(info);
-        printer.setPageOrientation(current.Orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
-        QPrintDialog setup(&printer, this);
-        setup.setOption(QAbstractPrintDialog::PrintToFile, false);
-        setup.setOption(QAbstractPrintDialog::PrintPageRange, false);
-        if (setup.exec() != QDialog::Accepted)
-            return; // a cancel is silent
-        if (!printer.printerName().isEmpty() && !samePrinterName(printer.printerName(), current.DeviceName()))
-            StampPredef(printer.printerName(), nullptr);
-        current.Orientation = printer.pageLayout().orientation() == QPageLayout::Landscape ? 2 : 1;
-        current.PaperSize = printer.pageLayout().pageSize().id() == QPageSize::Letter ? 1 : 9;
-        Form_Activate();
+        // the printer chosen in the set-up becomes current, with its orientation
+        if (printerSetup(this))
+            Form_Activate();
     });
 }

@@ -138,3 +138,91 @@ TEST(LabelRun, PricesCopiesAndTheCounterText)
         EXPECT_EQ(labelCopies(quantity), copies) << quantity;
     EXPECT_EQ(labelCounterText(2, 12, 3), QStringLiteral("  2/ 12"));
 }
+
+TEST(LabelRun, JobRowPhasesRepeatTheFieldsFromTheFirstPhaseFieldEach960TwipsLower)
+{
+    report::RecordingPrinter recording;
+    report::Printer &printer = report::currentPrinter();
+    LabelField phaseNo = textField(QStringLiteral("> SP_FASE <"), 0, 0.5);
+    phaseNo.TIPOCAMPO = QStringLiteral("N");
+    const QList<LabelField> fields{textField(QStringLiteral("CODICE")), phaseNo,
+                                   textField(QStringLiteral("> SP_DESCRIZION <"), 1, 0.5),
+                                   textField(QStringLiteral("DESCRIZION"), 0, 0.2)};
+    LabelRecord row = article(QStringLiteral("A1"), 1);
+    row.record.insert(QStringLiteral("DESCRIZION"), QStringLiteral("Telaio"));
+    row.jobRow = true;
+    for (const char *p : {"TAGLIO", "SALDATURA", "VERNICE"})
+        row.phases << QVariantMap{{QStringLiteral("DESCRIZION"), QString::fromLatin1(p)}};
+    // a row without a product sheet ends its label at the first phase field, never printing
+    // the phases of the row before it
+    LabelRecord bare = article(QStringLiteral("A2"), 1);
+    bare.record.insert(QStringLiteral("DESCRIZION"), QStringLiteral("Vite"));
+    bare.jobRow = true;
+    printLabels(printer, LabelPaper{1.0, 2.5, 1, 2, 0, 0}, fields, {}, {}, {row, bare}, 1, 1, false, {});
+    printer.EndDoc();
+    EXPECT_EQ(
+        recording.texts(),
+        (QStringList{QStringLiteral("A1"), QStringLiteral("1"), QStringLiteral("TAGLIO"), QStringLiteral("Telaio"),
+                     QStringLiteral("2"), QStringLiteral("SALDATURA"), QStringLiteral("Telaio"), QStringLiteral("3"),
+                     QStringLiteral("VERNICE"), QStringLiteral("Telaio"), QStringLiteral("A2")}));
+    // phase names move down by 960 twips a phase, other repeated fields print at their place
+    EXPECT_DOUBLE_EQ(recording.outputs[5].y - recording.outputs[2].y, 960);
+    EXPECT_DOUBLE_EQ(recording.outputs[8].y - recording.outputs[2].y, 1920);
+    EXPECT_DOUBLE_EQ(recording.outputs[6].y, recording.outputs[3].y);
+}
+
+TEST(LabelRun, APauseAnsweredNoOrAMissingPictureAnsweredNoStopsTheRunCountingTheLabelsPrinted)
+{
+    report::Printer &printer = report::currentPrinter();
+    const QList<LabelField> code{textField(QStringLiteral("CODICE"))};
+    {
+        report::RecordingPrinter recording;
+        int asked = 0;
+        LabelRunQuestions q;
+        q.pause = [&] { return ++asked < 4; }; // the start, label 1, after it, label 2: No
+        const LabelRunCounts counts =
+            printLabels(printer, sheet3x8, code, {}, {}, {article(QStringLiteral("A1"), 5)}, 1, 1, false, {}, {}, q);
+        printer.EndDoc();
+        EXPECT_TRUE(counts.stopped);
+        EXPECT_EQ(counts.labels, 1);
+        EXPECT_EQ(recording.texts(), QStringList{QStringLiteral("A1")});
+    }
+    {
+        report::RecordingPrinter recording;
+        LabelField logo = textField(QStringLiteral("/nowhere/logo-that-is-missing.bmp"));
+        logo.CAMPOTESTO = true;
+        logo.CAMPOLOGO = true;
+        QStringList paths;
+        LabelRunQuestions q;
+        q.missingPicture = [&](const QString &path) {
+            paths << path;
+            return paths.size() < 2; // Yes for the first label, No for the second
+        };
+        const LabelRunCounts counts = printLabels(
+            printer, sheet3x8, {textField(QStringLiteral("CODICE")), logo}, {}, {},
+            {article(QStringLiteral("A1"), 1), article(QStringLiteral("A2"), 1), article(QStringLiteral("A3"), 1)}, 1,
+            1, false, {}, {}, q);
+        printer.EndDoc();
+        EXPECT_TRUE(counts.stopped);
+        EXPECT_EQ(paths.size(), 2);
+        EXPECT_EQ(recording.texts(), (QStringList{QStringLiteral("A1"), QStringLiteral("A2")}));
+        EXPECT_EQ(counts.labels, 1);
+    }
+}
+
+TEST(LabelRun, APartyAtItsOtherSitePrintsTheOtherSiteColumns)
+{
+    report::RecordingPrinter recording;
+    report::Printer &printer = report::currentPrinter();
+    LabelRecord party;
+    party.record.insert(QStringLiteral("NOMINATIVO"), QStringLiteral("ROSSI SPA"));
+    party.record.insert(QStringLiteral("NOMINATIVO1"), QStringLiteral("ROSSI MAGAZZINO"));
+    party.record.insert(QStringLiteral("CODICE"), 7);
+    LabelRecord atOther = party;
+    atOther.otherSite = true;
+    printLabels(printer, sheet3x8, {textField(QStringLiteral("NOMINATIVO")), textField(QStringLiteral("CODICE"))}, {},
+                {}, {party, atOther}, 1, 1, false, {});
+    printer.EndDoc();
+    EXPECT_EQ(recording.texts(), (QStringList{QStringLiteral("ROSSI SPA"), QStringLiteral("7"),
+                                              QStringLiteral("ROSSI MAGAZZINO"), QStringLiteral("7")}));
+}

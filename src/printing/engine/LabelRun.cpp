@@ -11,6 +11,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/report/Printer.h"
 #include "printing/engine/LabelBarcode.h"
+#include "printing/engine/LabelPhases.h"
 
 #include <QFileInfo>
 #include <QImage>
@@ -87,6 +88,24 @@ std::optional<QVariant> documentValue(const QString &n, const QString &tipoCampo
     return std::nullopt;
 }
 
+// The user ended the run's records (a missing picture answered No).
+struct RecordsEnded {
+};
+
+// Where a label is among the phases of its job row.
+struct PhaseState {
+    int counter = 1;  // the phase counter i, from 1
+    double d = 0;     // how far down the phase fields print, twips
+    qsizetype at = 0; // the current phase
+    int restart = -1; // the first phase field: where each further phase starts again
+};
+
+// The names of a party's address printed at its other site: "NOMINATIVO" → "NOMINATIVO1".
+bool isSiteColumn(const QString &n)
+{
+    return isAny(n, {"NOMINATIVO", "INDIRIZZO", "LOCALITA", "CAP", "PROVINCIA"});
+}
+
 struct FieldPrinter {
     report::Printer &printer;
     const LabelBarcodeSettings &barcode;
@@ -98,6 +117,7 @@ struct FieldPrinter {
     QVariantMap article;
     QString articleCode;
     int runningCount = 0;
+    const LabelRunQuestions *questions = nullptr;
 
     void text(double x, double y, const QString &t)
     {
@@ -172,18 +192,45 @@ struct FieldPrinter {
             text(x, y + k * 240.0, lines.at(k));
     }
 
-    void print(const LabelRecord &r, const LabelField &f, double ox, double oy,
-               const std::function<void(const QString &)> &step)
+    // The value of a phase field for the current phase: the counter, or the phase's column.
+    QVariant phaseValue(const LabelRecord &r, const QString &name, const PhaseState &ph) const
     {
-        const QString name = f.CAMPO.trimmed();
+        if (isLabelPhaseCounter(name))
+            return ph.counter;
+        if (ph.at >= r.phases.size())
+            return QVariant();
+        const QVariantMap &phase = r.phases.at(ph.at);
+        const auto it = phase.find(labelPhaseColumn(name).toUpper());
+        if (it == phase.end())
+            throw LabelRunError(("The phase has no column " + labelPhaseColumn(name)).toStdString());
+        return it.value();
+    }
+
+    // Prints field `k` of the label; false when the label ends there (its job row has no
+    // phase left for a phase field).
+    bool print(const LabelRecord &r, const LabelField &f, int k, double ox, double oy,
+               const std::function<void(const QString &)> &step, PhaseState &ph)
+    {
+        QString name = f.CAMPO.trimmed();
         if (step)
             step(QStringLiteral("Printing Label (") + name + QStringLiteral(") ..."));
+        if (r.otherSite && isSiteColumn(name))
+            name += u'1';
         if (name.isEmpty())
-            return;
+            return true;
         const bool special = name.startsWith(QLatin1String("> "));
         const bool literal = f.CAMPOTESTO || f.CAMPOIMGART;
+        const bool phase = !literal && r.jobRow && isLabelPhaseName(name);
+        if (phase) {
+            if (ph.at >= r.phases.size())
+                return false;
+            if (ph.counter == 1 && ph.restart < 0)
+                ph.restart = k;
+            if (!isLabelPhaseCounter(name) && phaseValue(r, name, ph).toString().trimmed().isEmpty())
+                return true;
+        }
         if (!literal && !special && column(r, name).toString().trimmed().isEmpty())
-            return;
+            return true;
         if (!f.FONTNAME.trimmed().isEmpty() && !f.BARCODE) {
             report::PrinterFont font;
             font.name = f.FONTNAME.trimmed();
@@ -204,17 +251,17 @@ struct FieldPrinter {
         if (literal) {
             if (!f.CAMPOIMGART && !f.CAMPOLOGO) {
                 text(x, y, name.left(f.LUNGHEZZA > 0 ? f.LUNGHEZZA : name.size()));
-                return;
+                return true;
             }
             QString path;
             if (f.CAMPOIMGART) {
                 const QString code = r.record.value(QStringLiteral("CODICE")).toString().trimmed();
                 if (code.isEmpty() || !sources.articles)
-                    return;
+                    return true;
                 const db::RecordsetPtr rs = sources.articles->OpenRecordset(
                     QStringLiteral("SELECT IMMAGINE FROM tbArticoli WHERE CODICE = ?"), {code});
                 if (rs->Eof())
-                    return;
+                    return true;
                 path = GCompanyFolder().PathDitta + QStringLiteral("Immagini\\") + code +
                        rs->value(QStringLiteral("IMMAGINE")).toString().trimmed();
             } else {
@@ -222,29 +269,37 @@ struct FieldPrinter {
                 if (path.size() < 2 || path.at(1) != u':')
                     path = GFolders().CartellaCondivisa.left(2) + path;
             }
-            const QImage picture(db::hostPath(path));
-            if (!picture.isNull())
-                printer.PaintPicture(picture, x, y, 0, 0, QFileInfo(path.section(u'\\', -1)).fileName());
-            return;
+            const QString file = db::hostPath(path);
+            if (!QFileInfo::exists(file)) {
+                if (questions && questions->missingPicture && !questions->missingPicture(path))
+                    throw RecordsEnded{};
+                return true;
+            }
+            const QImage picture(file);
+            if (picture.isNull())
+                throw LabelRunError(("The picture cannot be loaded: " + path).toStdString());
+            printer.PaintPicture(picture, x, y, 0, 0, QFileInfo(path.section(u'\\', -1)).fileName());
+            return true;
         }
 
         if (f.BARCODE) {
-            QString value = column(r, name).toString().trimmed();
+            QString value = phase ? phaseValue(r, name, ph).toString().trimmed() : column(r, name).toString().trimmed();
             if (f.VARIANTE)
                 value += variantCode(r);
             const QImage symbol = labelBarcodeImage(barcode.STILE, value);
-            printer.PaintPicture(symbol, x, y, labelTwipsPerInch * barcode.LARGH, labelTwipsPerInch * barcode.ALTEZ,
+            const double top = y + ph.d;
+            printer.PaintPicture(symbol, x, top, labelTwipsPerInch * barcode.LARGH, labelTwipsPerInch * barcode.ALTEZ,
                                  QStringLiteral("BARCODE"));
             if (!barcode.NOTESTO) {
                 printer.setFont(savedFont);
-                text(x, y + labelTwipsPerInch * barcode.ALTEZ, labelBarcodeText(barcode.STILE, value));
+                text(x, top + labelTwipsPerInch * barcode.ALTEZ, labelBarcodeText(barcode.STILE, value));
             }
-            return;
+            return true;
         }
 
         if (isSalePrice(name) || isMarkedUpPrice(name)) {
             if (!readArticle(r, f))
-                return;
+                return true;
             double v = 0;
             if (isSalePrice(name)) {
                 v = labelSalePrice(article, f.LISTINO, f.IVATO, sources.priceDecimals);
@@ -257,7 +312,7 @@ struct FieldPrinter {
             QString t = decimalText(v);
             formatLabelText(f.FORMATO, f.LUNGHEZZA, t);
             text(x, y, t);
-            return;
+            return true;
         }
 
         if (isCounter(name)) {
@@ -265,24 +320,39 @@ struct FieldPrinter {
             if (r.runningCount)
                 position = ++runningCount;
             text(x, y, labelCounterText(position, r.total, f.LUNGHEZZA));
-            return;
+            return true;
         }
 
         if (const auto value = documentValue(name, f.TIPOCAMPO, header)) {
             text(x, y, value->isNull() ? QString() : value->toString());
-            return;
+            return true;
         }
         if (isMainAddress(name) || isDestination(name)) {
             address(f, name, x, y);
-            return;
+            return true;
+        }
+        if (phase) {
+            const QVariant value = phaseValue(r, name, ph);
+            QString t;
+            if (f.TIPOCAMPO == QLatin1String("N")) {
+                t = decimalText(value.toDouble());
+                formatLabelText(f.FORMATO, f.LUNGHEZZA, t);
+            } else {
+                t = value.toString();
+                formatLabelText(f.FORMATO, f.LUNGHEZZA, t);
+                if (f.LUNGHEZZA > 0)
+                    t = t.left(f.LUNGHEZZA);
+            }
+            text(x, y + ph.d, t);
+            return true;
         }
         if (special)
-            return; // the phases of a job row's product sheet are not printed
+            return true; // a phase name outside a job row, or a name of no meaning
 
         QVariant value = column(r, name);
         if (f.VARIANTE) {
             text(x, y, value.toString().trimmed() + variantCode(r));
-            return;
+            return true;
         }
         QString t;
         if (f.TIPOCAMPO == QLatin1String("N")) {
@@ -303,6 +373,7 @@ struct FieldPrinter {
                 t = t.left(f.LUNGHEZZA);
         }
         text(x, y, t);
+        return true;
     }
 };
 } // namespace
@@ -377,10 +448,12 @@ double labelSalePrice(const QVariantMap &article, int listino, bool withVat, int
 LabelRunCounts printLabels(report::Printer &printer, const LabelPaper &paper, const QList<LabelField> &fields,
                            const LabelBarcodeSettings &barcode, const QVariantMap &header,
                            const QList<LabelRecord> &records, int startRow, int startColumn, bool duplex,
-                           const LabelRunSources &sources, const std::function<void(const QString &)> &step)
+                           const LabelRunSources &sources, const std::function<void(const QString &)> &step,
+                           const LabelRunQuestions &questions)
 {
     FieldPrinter fp{printer, barcode, header, sources, printer.font(), printer.ForeColor, false, {}, {}, 0};
     fp.document = !header.isEmpty();
+    fp.questions = &questions;
     LabelRunCounts counts;
     counts.pages = 1;
     int row = std::clamp(startRow, 1, paper.NRIG);
@@ -389,29 +462,55 @@ LabelRunCounts printLabels(report::Printer &printer, const LabelPaper &paper, co
     qsizetype remaining = 0;
     for (const LabelRecord &r : records)
         remaining += r.skipped ? 1 : std::max(0, r.copies);
+    const auto goOn = [&] { return !questions.pause || questions.pause(); };
+    const auto printLabel = [&](const LabelRecord &r, const QPointF &origin) {
+        PhaseState ph;
+        for (int k = 0; k < fields.size(); ++k)
+            if (!fp.print(r, fields.at(k), k, origin.x(), origin.y(), step, ph))
+                return;
+        // the fields from the first phase field on, once more for each further phase
+        while (r.jobRow && ph.restart >= 0 && ++ph.at < r.phases.size()) {
+            ++ph.counter;
+            ph.d += labelPhaseStep;
+            for (int k = ph.restart; k < fields.size(); ++k)
+                if (!fp.print(r, fields.at(k), k, origin.x(), origin.y(), step, ph))
+                    return;
+        }
+    };
     try {
-        for (const LabelRecord &r : records) {
-            const int copies = r.skipped ? 1 : std::max(0, r.copies);
-            for (int copy = 0; copy < copies; ++copy) {
-                const QPointF origin = labelOrigin(paper, row, col);
-                if (!r.skipped) {
-                    for (const LabelField &f : fields)
-                        fp.print(r, f, origin.x(), origin.y(), step);
-                    ++counts.labels;
-                }
-                --remaining;
-                if (++col > paper.NCOL) {
-                    col = 1;
-                    ++row;
-                }
-                if (remaining > 0 && (duplex || row > paper.NRIG)) {
-                    row = 1;
-                    col = 1;
-                    printer.NewPage();
-                    ++counts.pages;
+        if (remaining > 0 && !goOn()) {
+            counts.stopped = true;
+        } else {
+            for (const LabelRecord &r : records) {
+                const int copies = r.skipped ? 1 : std::max(0, r.copies);
+                for (int copy = 0; copy < copies; ++copy) {
+                    const QPointF origin = labelOrigin(paper, row, col);
+                    if (!r.skipped) {
+                        if (!goOn())
+                            throw RecordsEnded{};
+                        printLabel(r, origin);
+                        ++counts.labels;
+                    }
+                    --remaining;
+                    if (++col > paper.NCOL) {
+                        col = 1;
+                        ++row;
+                    }
+                    if (remaining > 0 && (duplex || row > paper.NRIG)) {
+                        row = 1;
+                        col = 1;
+                        printer.NewPage();
+                        ++counts.pages;
+                    }
+                    if (remaining > 0 && !r.skipped && !goOn())
+                        throw RecordsEnded{};
+                    if (questions.afterLabel && !questions.afterLabel(r))
+                        throw RecordsEnded{};
                 }
             }
         }
+    } catch (const RecordsEnded &) {
+        counts.stopped = true;
     } catch (...) {
         printer.setFont(fp.savedFont);
         printer.ForeColor = fp.savedColor;

@@ -71,6 +71,21 @@ struct LabelRecord {
     int position = 1;
     int total = 1;
     bool runningCount = false; // a negative list quantity: the position counts every such label
+    bool otherSite = false;    // a party of a list printed at its other site (NOMINATIVO1 …)
+    bool jobRow = false;       // a job row: its phase fields print its phases (none: the label ends there)
+    QList<QVariantMap> phases; // the phases of a job row, in their order
+};
+
+// The questions a run asks the user. Without them the run neither pauses nor asks.
+struct LabelRunQuestions {
+    // The pause before each label and after each one while labels remain: false stops the run.
+    std::function<bool()> pause;
+    // A logo or article picture whose file is missing: true goes on without it, false ends
+    // the run's records.
+    std::function<bool(const QString &path)> missingPicture;
+    // After each label (or skipped record), once its place and page are settled: what follows
+    // the label (a job row's attachment); false ends the run's records.
+    std::function<bool(const LabelRecord &record)> afterLabel;
 };
 
 // Where the article rows (prices, VAT percentage) and the variant codes come from; either may
@@ -84,6 +99,7 @@ struct LabelRunSources {
 struct LabelRunCounts {
     int labels = 0;
     int pages = 0;
+    bool stopped = false; // stopped by an answer: the labels so far are counted
 };
 
 // The column names of a record, upper-cased, with their values.
@@ -105,8 +121,9 @@ double labelSalePrice(const QVariantMap &article, int listino, bool withVat, int
 // Prints the labels of `records` on `printer`, from `startRow`, `startColumn` of the first
 // sheet; with `duplex` each label has its own page. `header` is the document header (kind 4).
 // `step` receives the step text before each field. Throws LabelRunError and the printer's and
-// bar code's errors; the document is not ended (the caller ends it).
+// bar code's errors; the document is not ended (the caller ends it, also after a stop).
 LabelRunCounts printLabels(report::Printer &printer, const LabelPaper &paper, const QList<LabelField> &fields,
                            const LabelBarcodeSettings &barcode, const QVariantMap &header,
                            const QList<LabelRecord> &records, int startRow, int startColumn, bool duplex,
-                           const LabelRunSources &sources, const std::function<void(const QString &)> &step = {});
+                           const LabelRunSources &sources, const std::function<void(const QString &)> &step = {},
+                           const LabelRunQuestions &questions = {});

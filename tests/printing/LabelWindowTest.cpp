@@ -1,0 +1,126 @@
+// The label window's runs of customers and articles on the demonstration company: the records
+// of a typed statement or of one party, printed on the recording printer; a statement that is
+// not one SELECT, or a database name that is a path, is refused and changes nothing.
+#include "core/GlobalSession.h"
+#include "platform/report/RecordingPrinter.h"
+#include "platform/ui/TestPrompt.h"
+#include "printing/EtichSTMP.h"
+#include "support/DemoWindowFixture.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace
+{
+class LabelWindowTest : public DemoWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        DemoWindowTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        GSession().NumUtente = 7;
+        printers = std::make_unique<report::RecordingPrinter>(QStringList{QStringLiteral("Ufficio")});
+        report::currentPrinter().setDeviceName(QStringLiteral("Ufficio"));
+    }
+    void TearDown() override
+    {
+        if (window)
+            window->close();
+        delete window.data();
+        printers.reset();
+        report::resetCurrentPrinter();
+        DemoWindowTest::TearDown();
+    }
+    // The window opened without a caller, on label type `type`.
+    EtichSTMP *open(int type)
+    {
+        window = new EtichSTMP;
+        ElabEtcStmp(window, 0, nullptr, QStringLiteral("Stampa Etichette"));
+        window->Combo3->setCurrentText(QString::number(type));
+        window->Combo3_Click();
+        return window;
+    }
+    QString articles() const { return companyCatalogue(QStringLiteral("ARTICOLI")); }
+
+    std::unique_ptr<report::RecordingPrinter> printers;
+    QPointer<EtichSTMP> window;
+};
+} // namespace
+
+TEST_F(LabelWindowTest, ArticlesOfATypedSelectAndOneCustomerByCodeArePrinted)
+{
+    ui::TestPrompt prompt;
+    const db::QueryResult first =
+        run(articles(), QStringLiteral("SELECT CODICE, DESCRIZION FROM tbArticoli ORDER BY CODICE"));
+    ASSERT_GT(first.rowCount, 0);
+    const QString code = first.cells.value(0).toString().trimmed();
+    const QString description = first.cells.value(1).toString().trimmed();
+
+    EtichSTMP *w = open(2);
+    ASSERT_TRUE(w->Text1->isEnabled());
+    EXPECT_EQ(w->Text2->text(), QStringLiteral("Articoli"));
+    w->Text1->setText(QStringLiteral("SELECT * FROM tbArticoli WHERE CODICE = '") + code + u'\'');
+    w->MaskEdBox2->setText(QStringLiteral("2"));
+    {
+        report::RecordingPrinter &recording = *printers;
+        recording.outputs.clear();
+        w->ElabStamp();
+        EXPECT_EQ(recording.texts().count(description.left(40)), 2) << recording.texts().join(u'|').toStdString();
+        EXPECT_EQ(w->Label13->text(), QStringLiteral("1"));
+        EXPECT_EQ(w->Label14->text(), QStringLiteral("2"));
+        EXPECT_EQ(w->Label15->text(), QStringLiteral("1"));
+    }
+
+    // one customer by its code: without a statement the user confirms a run of every record
+    const QString customers = companyCatalogue(QStringLiteral("CLIENTI"));
+    const db::QueryResult party =
+        run(customers, QStringLiteral("SELECT CODICE, NOMINATIVO FROM tbClienti ORDER BY CODICE"));
+    ASSERT_GT(party.rowCount, 0);
+    w->Combo3->setCurrentText(QStringLiteral("1"));
+    w->Combo3_Click();
+    EXPECT_EQ(w->Text2->text(), QStringLiteral("Clienti"));
+    w->Text3->setText(party.cells.value(0).toString());
+    printers->outputs.clear();
+    prompt.answer(ui::vbYes).answer(ui::vbYes);
+    w->ElabStamp();
+    EXPECT_EQ(prompt.texts(), (QStringList{DizionMsg(25), DizionMsg(3)}));
+    EXPECT_TRUE(printers->texts().contains(party.cells.value(1).toString().trimmed().left(40)))
+        << printers->texts().join(u'|').toStdString();
+    EXPECT_EQ(w->Label14->text(), QStringLiteral("1"));
+    EXPECT_TRUE(prompt.failures().isEmpty()) << prompt.describe().toStdString();
+}
+
+TEST_F(LabelWindowTest, AStatementThatIsNotOneSelectOrADatabaseNameThatIsAPathIsRefused)
+{
+    ui::TestPrompt prompt;
+    const int before = scalar(articles(), QStringLiteral("SELECT COUNT(*) FROM tbArticoli")).toInt();
+    ASSERT_GT(before, 0);
+    EtichSTMP *w = open(2);
+    struct Case {
+        const char *database, *statement;
+        int message;
+    };
+    const Case cases[] = {
+        {"Articoli", "DELETE FROM tbArticoli", 11101},
+        {"Articoli", "SELECT * FROM tbArticoli; DELETE FROM tbArticoli", 11101},
+        {"Articoli", "UPDATE tbArticoli SET DESCRIZION = 'X'", 11101},
+        {"..\\..\\ALTRO\\DITTE", "SELECT * FROM tbUtenti", 11100},
+        {"C:\\ARTICOLI", "SELECT * FROM tbArticoli", 11100},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.statement);
+        printers->outputs.clear();
+        w->Text2->setText(QString::fromLatin1(c.database));
+        w->Text1->setText(QString::fromLatin1(c.statement));
+        prompt.answer(ui::vbOK);
+        w->ElabStamp();
+        EXPECT_EQ(prompt.texts().value(prompt.texts().size() - 1), DizionMsg(c.message));
+        EXPECT_TRUE(printers->texts().isEmpty());
+    }
+    EXPECT_EQ(scalar(articles(), QStringLiteral("SELECT COUNT(*) FROM tbArticoli")).toInt(), before);
+    EXPECT_EQ(scalar(articles(), QStringLiteral("SELECT COUNT(*) FROM tbArticoli WHERE DESCRIZION = 'X'")).toInt(), 0);
+    EXPECT_TRUE(prompt.failures().isEmpty()) << prompt.describe().toStdString();
+}
