@@ -69,6 +69,9 @@ CREATE TABLE tbArticoli (
   UNITA_MIS1 NVARCHAR(10),
   CODICE_MRC INT DEFAULT 0,
   CODICE_CAT INT DEFAULT 0,
+  -- the sub-categories of the article (tbSettori codes)
+  CODICE_CATT1 INT DEFAULT 0,
+  CODICE_CATT2 INT DEFAULT 0,
   CODICE1 NVARCHAR(30),
   CODDS NVARCHAR(30),
   CODDSSP NVARCHAR(30),
@@ -102,6 +105,8 @@ CREATE TABLE tbArticoli (
   CQTAPACK FLOAT DEFAULT 0,
   PESONETTO FLOAT DEFAULT 0,
   PESOLORDO FLOAT DEFAULT 0,
+  -- pieces per pack
+  QTAPL FLOAT DEFAULT 0,
   -- 1: a costing of its bill of materials leaves the gross weight as it is
   ESCLCALCPES BIT DEFAULT 0,
   -- the unit of the weights ("KG.", "TON.", "Q.LI", "GR.") and the packaging-levy material
