@@ -69,9 +69,6 @@ CREATE TABLE tbArticoli (
   UNITA_MIS1 NVARCHAR(10),
   CODICE_MRC INT DEFAULT 0,
   CODICE_CAT INT DEFAULT 0,
-  -- the sub-categories of the article (tbSettori codes)
-  CODICE_CATT1 INT DEFAULT 0,
-  CODICE_CATT2 INT DEFAULT 0,
   CODICE1 NVARCHAR(30),
   CODDS NVARCHAR(30),
   CODDSSP NVARCHAR(30),
@@ -105,8 +102,6 @@ CREATE TABLE tbArticoli (
   CQTAPACK FLOAT DEFAULT 0,
   PESONETTO FLOAT DEFAULT 0,
   PESOLORDO FLOAT DEFAULT 0,
-  -- pieces per pack
-  QTAPL FLOAT DEFAULT 0,
   -- 1: a costing of its bill of materials leaves the gross weight as it is
   ESCLCALCPES BIT DEFAULT 0,
   -- the unit of the weights ("KG.", "TON.", "Q.LI", "GR.") and the packaging-levy material
@@ -231,7 +226,11 @@ CREATE TABLE tbArticoli (
   CODICE_CAT9 INT DEFAULT 0,
   CODICE_CAT10 INT DEFAULT 0,
   -- the suffix of the article's picture in the company's IMMAGINI folder (".JPG")
-  IMMAGINE NVARCHAR(10)
+  IMMAGINE NVARCHAR(10),
+  -- the sub-categories of the article (tbSettori codes) and the pieces per pack
+  CODICE_CATT1 INT DEFAULT 0,
+  CODICE_CATT2 INT DEFAULT 0,
+  QTAPL FLOAT DEFAULT 0
 );
 CREATE INDEX ixArticoliCodice ON tbArticoli (CODICE);
 CREATE INDEX ixArticoliDescrizion ON tbArticoli (DESCRIZION);

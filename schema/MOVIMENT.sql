@@ -123,9 +123,6 @@ CREATE TABLE tbMovOF (
   RUNDOC SMALLINT DEFAULT 0,
   TIPO NVARCHAR(1),
   CODICE_PAG INT DEFAULT 0,
-  -- the warehouse of the document and its pricing mode (1 discounts, 0 mark-up)
-  DEPOSITO INT DEFAULT 0,
-  RICARSCON SMALLINT DEFAULT 0,
   BANCAINC INT DEFAULT 0,
   VALUTA NVARCHAR(15),
   CAMBIO FLOAT DEFAULT 0,
@@ -143,7 +140,10 @@ CREATE TABLE tbMovOF (
   CAP_CF NVARCHAR(10),
   LOCALIT_CF NVARCHAR(50),
   PROVINC_CF NVARCHAR(2),
-  CNC NVARCHAR(2)
+  CNC NVARCHAR(2),
+  -- the warehouse of the document and its pricing mode (1 discounts, 0 mark-up)
+  DEPOSITO INT DEFAULT 0,
+  RICARSCON SMALLINT DEFAULT 0
 );
 -- Warehouse movements of a year (the credit exposure reads the suspended sales and purchases).
 -- A fiscal movement (FISCMG 1) mirrors a document that moves stock: FATTFORN holds the
@@ -392,9 +392,6 @@ CREATE TABLE tbMovPR (
   CODICE_CF INT,
   NOMIN_CF NVARCHAR(100),
   CODICE_PAG INT DEFAULT 0,
-  -- the warehouse of the document and its pricing mode (1 discounts, 0 mark-up)
-  DEPOSITO INT DEFAULT 0,
-  RICARSCON SMALLINT DEFAULT 0,
   BANCAINC INT DEFAULT 0,
   VALUTA NVARCHAR(15),
   CAMBIO FLOAT DEFAULT 0,
@@ -407,7 +404,10 @@ CREATE TABLE tbMovPR (
   CODICE_CAUS INT DEFAULT 0,
   DESC_CAUS NVARCHAR(50),
   TIPO_CAUS NVARCHAR(1),
-  CLFR_CAUS NVARCHAR(1)
+  CLFR_CAUS NVARCHAR(1),
+  -- the warehouse of the document and its pricing mode (1 discounts, 0 mark-up)
+  DEPOSITO INT DEFAULT 0,
+  RICARSCON SMALLINT DEFAULT 0
 );
 CREATE TABLE tbMovvPR (
   SQZ INT IDENTITY(1,1) PRIMARY KEY,
