@@ -46,6 +46,8 @@ struct BenchInstallationOptions {
     bool demo = false;
     // The stand-in main window, registered as "Zero"; engines without windows go without.
     bool mainWindow = true;
+    // The years of the per-year tables.
+    QList<int> years = {2026};
 };
 
 struct BenchInstallation {
@@ -73,7 +75,7 @@ struct BenchInstallation {
             }
             o.server = QStringLiteral("pg:dbname=") + serverDatabase;
         }
-        o.years = {2026};
+        o.years = options.years;
         o.demo = options.demo;
         o.sourceDir = QStringLiteral(ZAVRO_SOURCE_DIR);
         const QString error = createInstallation(o);

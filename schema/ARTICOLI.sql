@@ -226,7 +226,11 @@ CREATE TABLE tbArticoli (
   CODICE_CAT9 INT DEFAULT 0,
   CODICE_CAT10 INT DEFAULT 0,
   -- the suffix of the article's picture in the company's IMMAGINI folder (".JPG")
-  IMMAGINE NVARCHAR(10)
+  IMMAGINE NVARCHAR(10),
+  -- the sub-categories of the article (tbSettori codes) and the pieces per pack
+  CODICE_CATT1 INT DEFAULT 0,
+  CODICE_CATT2 INT DEFAULT 0,
+  QTAPL FLOAT DEFAULT 0
 );
 CREATE INDEX ixArticoliCodice ON tbArticoli (CODICE);
 CREATE INDEX ixArticoliDescrizion ON tbArticoli (DESCRIZION);

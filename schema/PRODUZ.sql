@@ -21,7 +21,10 @@ CREATE TABLE tbSdPrd (
   AX FLOAT DEFAULT 0,
   BX FLOAT DEFAULT 0,
   CX FLOAT DEFAULT 0,
-  PESO FLOAT DEFAULT 0
+  PESO FLOAT DEFAULT 0,
+  -- the agreed total of the batch; TOTCONC1 1 once it is settled
+  TOTCONC FLOAT DEFAULT 0,
+  TOTCONC1 SMALLINT DEFAULT 0
 );
 CREATE INDEX ixSdPrdCodice ON tbSdPrd (CODICE);
 -- The actual phases of a production launch CODLANC for the article CODICE: the schema's phase

@@ -22,6 +22,13 @@ CREATE TABLE tbSettori (
   XXX NVARCHAR(50),
   SOTTOCATEGORIA NVARCHAR(50)
 );
+-- Materials of the articles (the article's CODICE_MAT); DISATT 1 for one no longer offered.
+CREATE TABLE tbMateriali (
+  CODICE INT IDENTITY(1,1) PRIMARY KEY,
+  XXX NVARCHAR(50),
+  ORD INT DEFAULT 0,
+  DISATT SMALLINT DEFAULT 0
+);
 -- Italian provinces: the code, the name and the two-letter abbreviation (kept whole when a
 -- company's data are cleared).
 CREATE TABLE tbProvincie (

@@ -1,6 +1,7 @@
 #include "documents/DocumentPurge.h"
 
 #include "core/DataAccess.h"
+#include "core/GlobalCompanyFolder.h"
 #include "core/GlobalFolders.h"
 #include "core/GlobalLocale.h"
 #include "core/GlobalSession.h"
@@ -13,6 +14,7 @@
 #include "documents/engine/AnalyticMovementDeletion.h"
 #include "documents/engine/AttachmentFiles.h"
 #include "documents/engine/DocumentRangePurge.h"
+#include "documents/engine/ProductionQuantities.h"
 #include "platform/db/Connection.h"
 #include "platform/db/HostPaths.h"
 #include "platform/ui/DataControl.h"
@@ -123,10 +125,23 @@ void purgeAnalyticMovements(long &first, long last)
 constexpr int msgDocumentPurgeCounts = 10801;
 constexpr int msgPurgeKindRefused = 10802;
 
+// Whether the caller's current header names a warehouse other than the first (DEPOSITO above
+// 0): the production quantities rebuilt after a purge are those of the first warehouse only.
+bool otherWarehouse(const ui::DataControl *list)
+{
+    const db::RecordsetPtr rs = list ? list->Recordset() : nullptr;
+    if (!rs || rs->State() != db::adStateOpen || rs->Eof() || rs->Bof() ||
+        rs->fields().indexOf(QStringLiteral("DEPOSITO")) < 0)
+        return false;
+    return rs->value(QStringLiteral("DEPOSITO")).toInt() > 0;
+}
+
 // The documents with rows of the kinds of the table (DocumentRangePurge.h): each document
 // whole or not at all; one that its state forbids is reported (256 with its number) and
-// kept, one held by another user is kept and named at the end, and the run goes on.
-void purgeDocuments(const PurgeDocumentKind &kind, long &first, long last)
+// kept, one held by another user is kept and named at the end, and the run goes on. With
+// `commitments` the production commitments of each document go with it, and at the end the
+// production quantities of the first warehouse are rebuilt from those that remain.
+void purgeDocuments(const PurgeDocumentKind &kind, long &first, long last, bool commitments)
 {
     QStringList held;
     QStringList failedFiles;
@@ -143,15 +158,20 @@ void purgeDocuments(const PurgeDocumentKind &kind, long &first, long last)
     };
     atRoutineExitOrEarlyReturn(QStringLiteral("Sect. EseScarr()"), showListAgain, [&] {
         QWidget *caller = GWindows().Finestre.item(kind.callerKey);
-        list = caller ? caller->findChild<ui::DataControl *>(QStringLiteral("DatMov")) : nullptr;
+        list = caller ? caller->findChild<ui::DataControl *>(kind.dataControl) : nullptr;
         if (!list)
             throw db::DbException(db::adErrGeneralFailure,
                                   QStringLiteral("The window %1 is not open").arg(kind.callerKey));
         ui::setMousePointerHourglass();
+        const bool withCommitments = commitments && !kind.commitmentKind.isEmpty();
+        const bool rebuild = withCommitments && !otherWarehouse(list);
+        QString articles = QStringLiteral("ARTICOLI");
+        NomeDbDitta(articles, GCompanyFolder().PathDitta);
         db::Connection connection;
         connection.Open(list->ConnectionString());
         for (; first <= last; ++first) {
-            const PurgedDocument result = purgeDocument(connection, kind, qlonglong(first));
+            const PurgedDocument result =
+                purgeDocument(connection, kind, qlonglong(first), {}, withCommitments, articles);
             if (result.outcome == PurgeOutcome::NotFound) {
                 if (!started) {
                     ui::setMousePointerDefault();
@@ -173,6 +193,11 @@ void purgeDocuments(const PurgeDocumentKind &kind, long &first, long last)
                 failedFiles << removeOwnedAttachmentFiles(result.ownedFiles);
             }
             QCoreApplication::processEvents();
+        }
+        if (started && rebuild) {
+            db::Connection stock;
+            stock.Open(connectionStringFor(GCompanyFolder().PathDitta + QStringLiteral("ARTICOLI.mdf")));
+            rebuildProductionQuantities(stock);
         }
         return true;
     });
@@ -230,7 +255,7 @@ void SelPeriodoMov(short kind, QString &text, ui::DataControl *list)
     });
 }
 
-void EseScarr(short kind, long &first, long last, short /*commitments*/)
+void EseScarr(short kind, long &first, long last, short commitments)
 {
     if (kind == 6001) {
         purgeAnalyticMovements(first, last);
@@ -243,7 +268,7 @@ void EseScarr(short kind, long &first, long last, short /*commitments*/)
         return;
     }
     if (const PurgeDocumentKind *documents = purgeDocumentKind(kind)) {
-        purgeDocuments(*documents, first, last);
+        purgeDocuments(*documents, first, last, commitments != 0);
         return;
     }
     const std::optional<PurgeKind> purge = purgeKind(kind);

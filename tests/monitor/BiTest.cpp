@@ -575,7 +575,8 @@ TEST_F(BiTest, FromTheMainWindowAPersonSimulatesARowAndReadsTheLog)
     ui::Tool *runTool = w->ActiveBar21->findTool(QStringLiteral("Principale"), QStringLiteral("Run"));
     ASSERT_TRUE(simulation && runTool);
 
-    // before the extraction's routine is in, its run says so and does nothing
+    // an extraction without its routine says so and does nothing
+    bi::setBiRoutine(1, bi::BiRoutineEntry{});
     prompt->answer(ui::vbOK);
     runTool->Click();
     EXPECT_EQ(prompt->texts(), QStringList{DizionMsg(483)});

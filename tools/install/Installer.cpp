@@ -7,6 +7,7 @@
 #include "install/DemoBankMovements.h"
 #include "install/DemoBranches.h"
 #include "install/DemoBudgets.h"
+#include "install/DemoBusinessIntelligence.h"
 #include "install/DemoDocuments.h"
 #include "install/DemoFiscalWarehouse.h"
 #include "install/DemoForecast.h"
@@ -14,8 +15,8 @@
 #include "install/DemoInvoiceCompletion.h"
 #include "install/DemoJobCards.h"
 #include "install/DemoJobLaunches.h"
-#include "install/DemoJobRowWindows.h"
 #include "install/DemoJobLists.h"
+#include "install/DemoJobRowWindows.h"
 #include "install/DemoJobTotals.h"
 #include "install/DemoJobs.h"
 #include "install/DemoLastSales.h"
@@ -628,6 +629,9 @@ QString createInstallation(const InstallOptions &options, QMap<QString, QString>
             seedDemoJobTotals([&](const QString &file) { return openCatalogue(o, storedRoot(o) + file); }, o.years);
         if (o.demo)
             seedDemoJobLaunches([&](const QString &file) { return openCatalogue(o, storedRoot(o) + file); }, o.years);
+        if (o.demo)
+            seedDemoBusinessIntelligence([&](const QString &file) { return openCatalogue(o, storedRoot(o) + file); },
+                                         o.years);
         if (o.demo)
             seedDemoJobRowWindows([&](const QString &file) { return openCatalogue(o, storedRoot(o) + file); }, o.years);
         if (o.demo) {

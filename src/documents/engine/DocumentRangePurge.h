@@ -19,7 +19,8 @@ class Connection;
 // Which documents of a kind may go.
 enum class PurgeRule {
     Always,
-    Processed, // only with RUNDOC set
+    Processed,    // only with RUNDOC set
+    ClosedLaunch, // a production launch: only with STATO and CARCOMP set (closed, its components loaded)
 };
 
 struct PurgeDocumentKind {
@@ -28,8 +29,12 @@ struct PurgeDocumentKind {
     QString header;    // header table
     QString key;       // its key field
     PurgeRule rule = PurgeRule::Always;
-    QStringList rowTables;   // tables of its rows, by the same key
-    QString attachmentOwner; // TIPOSQL of its attachment rows (tbDocc of the same database)
+    QStringList rowTables;                          // tables of its rows, by the same key
+    QString attachmentOwner;                        // TIPOSQL of its attachment rows (tbDocc of the same database)
+    QString dataControl = QStringLiteral("DatMov"); // the caller's list data control
+    // TIPO of its production commitments (tbImpProd of ARTICOLI, RIFLANCCAR = the key), deleted
+    // with it when asked; empty for none
+    QString commitmentKind;
 };
 
 // The kind's entry; nullptr for a kind the table does not serve.
@@ -42,8 +47,10 @@ struct PurgedDocument {
     QList<QVariantList> ownedFiles; // the attachment rows deleted, their owned files to remove after the commit
 };
 
-// Deletes document `number` of the kind. `afterRows` (tests) runs after the rows are deleted,
+// Deletes document `number` of the kind, with its production commitments when `commitments`
+// (ARTICOLI's catalogue named `articles`). `afterRows` (tests) runs after the rows are deleted,
 // inside the transaction; what it throws undoes the document. Other database errors are
 // thrown after the rollback.
 PurgedDocument purgeDocument(db::Connection &connection, const PurgeDocumentKind &kind, qlonglong number,
-                             const std::function<void()> &afterRows = {});
+                             const std::function<void()> &afterRows = {}, bool commitments = false,
+                             const QString &articles = QStringLiteral("ARTICOLI"));

@@ -6,6 +6,7 @@
 #include "core/GlobalLocale.h"
 #include "core/GlobalSession.h"
 #include "core/Messages.h"
+#include "monitor/engine/BiReadOnlyConnection.h"
 #include "monitor/engine/BiRun.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DateText.h"
@@ -59,8 +60,7 @@ short ElabOpt2(BiRun &run)
         run.write(QStringLiteral("Transferring configuration data(1) ..."));
 
         // The accounts of the chart linked to a bank: every one of them goes into the register.
-        db::Connection contab;
-        contab.Open(connectionStringFor(GCompanyFolder().PathDitta + QStringLiteral("CONTAB.mdf")));
+        auto contab = std::make_unique<BiReadOnlyConnection>(QStringLiteral("CONTAB.mdf"));
         const QString accountsSql = QStringLiteral("SELECT DISTINCT DESCR1, CODCONTO, RIFBANCA FROM tbPConti"
                                                    " WHERE RIFBANCA IS NOT NULL AND RIFBANCA > 0 ORDER BY CODCONTO");
         run.logStatement(accountsSql);
@@ -68,7 +68,7 @@ short ElabOpt2(BiRun &run)
         QVariantList names;
         QVariantList codes;
         QList<QVariantList> nameCells;
-        for (db::RecordsetPtr rs = contab.OpenRecordset(accountsSql); !rs->Eof(); rs->MoveNext()) {
+        for (db::RecordsetPtr rs = contab->OpenRecordset(accountsSql); !rs->Eof(); rs->MoveNext()) {
             BankAccount a{rs->fields().Item(0).Value().toString().trimmed(),
                           rs->fields().Item(1).Value().toString().trimmed(), rs->fields().Item(2).Value().toInt()};
             names << a.name;
@@ -89,7 +89,7 @@ short ElabOpt2(BiRun &run)
                            "tbCauss.NUMERO WHERE ") +
             anyOf(QStringLiteral("RTrim(CODCONTO)"), codes.size()) + QStringLiteral(" ORDER BY tbCaus.NUMERO");
         run.logStatement(causalsSql);
-        db::RecordsetPtr causals = contab.OpenRecordset(causalsSql, codes);
+        db::RecordsetPtr causals = contab->OpenRecordset(causalsSql, codes);
         if (causals->Eof()) {
             noRowsBox(1135);
             return 0;
@@ -100,7 +100,7 @@ short ElabOpt2(BiRun &run)
             run.pasteRecordset(*causals, QStringLiteral("C4"));
         }
         causals.reset();
-        contab.Close();
+        contab.reset();
 
         // One opening row per bank: the balance at the end of the month before the working one.
         run.write(QStringLiteral("Transferring configuration data(2) ..."));
@@ -111,14 +111,13 @@ short ElabOpt2(BiRun &run)
         const QString balance = QStringLiteral("SALDO%1").arg(month <= 1 ? 12 : month - 1);
         std::optional<QDateTime> working = db::dateFromText(workingDay, us ? 1 : 3);
         const QVariant workingDate = working ? QVariant(working->date()) : QVariant();
-        db::Connection settingsDb;
-        settingsDb.Open(connectionStringFor(GCompanyFolder().PathDitta + QStringLiteral("XIMPOSTAZ.mdf")));
+        auto settingsDb = std::make_unique<BiReadOnlyConnection>(QStringLiteral("XIMPOSTAZ.mdf"));
         const QString balanceSql =
             QStringLiteral("SELECT ") + balance + QStringLiteral(" FROM tbBanche WHERE RIFBANCA = ?");
         run.logStatement(balanceSql);
         QList<QVariantList> openings;
         for (const BankAccount &a : accounts) {
-            db::RecordsetPtr rs = settingsDb.OpenRecordset(balanceSql, {a.bank});
+            db::RecordsetPtr rs = settingsDb->OpenRecordset(balanceSql, {a.bank});
             if (rs->Eof())
                 continue;
             const QVariant b = rs->fields().Item(0).Value();
@@ -132,7 +131,7 @@ short ElabOpt2(BiRun &run)
                                      known && amount >= 0 ? QVariant(amount) : QVariant(),
                                      known && amount < 0 ? QVariant(-amount) : QVariant()};
         }
-        settingsDb.Close();
+        settingsDb.reset();
         int f = 4;
         if (registerSheet && !openings.isEmpty())
             registerSheet->pasteRows(QStringLiteral("A4"), openings);
@@ -158,9 +157,8 @@ short ElabOpt2(BiRun &run)
             anyOf(QStringLiteral("RTrim(") + lines + QStringLiteral(".DESCR1)"), names.size()) +
             QStringLiteral(" ORDER BY %1.NUMREG").arg(head);
         run.logStatement(journalSql);
-        db::Connection journal;
-        journal.Open(connectionStringFor(GCompanyFolder().PathDitta + QStringLiteral("CONTABPN.mdf")));
-        db::RecordsetPtr rs = journal.OpenRecordset(journalSql, names);
+        auto journal = std::make_unique<BiReadOnlyConnection>(QStringLiteral("CONTABPN.mdf"));
+        db::RecordsetPtr rs = journal->OpenRecordset(journalSql, names);
         qsizetype journalRows = 0;
         if (registerSheet)
             journalRows = run.pasteRecordset(*rs, QStringLiteral("A%1").arg(f));

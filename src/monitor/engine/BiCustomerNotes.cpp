@@ -3,6 +3,7 @@
 #include "core/DataAccess.h"
 #include "core/ErrorBox.h"
 #include "core/GlobalCompanyFolder.h"
+#include "monitor/engine/BiReadOnlyConnection.h"
 #include "monitor/engine/BiRun.h"
 #include "monitor/engine/RtfText.h"
 #include "platform/db/Connection.h"
@@ -24,8 +25,7 @@ short ElabOpt5(BiRun &run)
             "FAX, CODICEPLUS, TIPANA, ZONA, SETTORE, NAZIONE, PREZZ_LIST, NOTE_VARIE AS NOTE "
             "FROM tbClienti WHERE SOSP_CF = 0");
         run.logStatement(sql);
-        db::Connection customers;
-        customers.Open(connectionStringFor(GCompanyFolder().PathDitta + QStringLiteral("CLIENTI.mdf")));
+        BiReadOnlyConnection customers(QStringLiteral("CLIENTI.mdf"));
         db::RecordsetPtr rs = customers.OpenRecordset(sql);
         run.write(QStringLiteral("Copying data ..."));
         qsizetype rows = 0;

@@ -1,8 +1,6 @@
 #include "monitor/engine/BiExtraction.h"
 
-#include "core/DataAccess.h"
-#include "core/GlobalCompanyFolder.h"
-#include "platform/db/Connection.h"
+#include "monitor/engine/BiReadOnlyConnection.h"
 #include "platform/office/Workbook.h"
 
 #include <QDate>
@@ -67,8 +65,7 @@ void BiRun::logStatement(const QString &statement)
 qsizetype BiRun::extractToSheet(const QString &catalogue, const QString &statement, const QVariantList &values)
 {
     logStatement(statement);
-    db::Connection connection;
-    connection.Open(connectionStringFor(GCompanyFolder().PathDitta + catalogue));
+    BiReadOnlyConnection connection(catalogue);
     db::RecordsetPtr rs = connection.OpenRecordset(statement, values);
     write(QStringLiteral("Copying data ..."));
     qsizetype rows = 0;

@@ -13,27 +13,6 @@
 namespace bi
 {
 
-namespace
-{
-
-// The stored date text of `column` as a date, Null for a blank one.
-QString biJobDate(const QString &column, int style)
-{
-    return QStringLiteral("CASE WHEN RTrim(ISNULL(%1, '')) = '' THEN NULL ELSE CONVERT(date, %1, %2) END")
-        .arg(column)
-        .arg(style);
-}
-
-std::optional<QDate> biTypedDate(const QString &text)
-{
-    const QString digits = QString(text).remove(u'-').remove(u'/').trimmed();
-    if (digits.isEmpty())
-        return std::nullopt;
-    return vb::dateFromStoredText(digits, vb::Locale::forIso(GLocale().Iso));
-}
-
-} // namespace
-
 QString refusedInJoinClauses(const QString &joins)
 {
     static const QRegularExpression token(QStringLiteral(
@@ -129,7 +108,7 @@ short ElabOpt15(BiRun &run)
         const QString order = joins.isEmpty()
                                   ? QStringLiteral("NULL, NULL, NULL, NULL")
                                   : QStringLiteral("tbMovOC.NUMERO_DOC, tbMovOC.NUMEROBIS, tbMovOC.RUNDOC, ") +
-                                        biJobDate(QStringLiteral("tbMovOC.DATACONS"), style);
+                                        biDateColumn(QStringLiteral("tbMovOC.DATACONS"), style);
         QString sql = QStringLiteral("SELECT %1.NUMERO_DOC, %1.NUMEROBIS, %3 AS DATA, %1.EVASO, %1.RUNDOC, %1.CODDES, "
                                      "%1.DESCRIZIONE, %1.CODICE_CF, %1.NOMIN_CF, %1.RIFNSORD, %1.RIFORD, %2.TIPO, "
                                      "%2.CODICE, %2.DESCRIZION, %2.UNITA_MIS1, %2.QUANTITA2, %2.QUANTITA, "
@@ -138,10 +117,10 @@ short ElabOpt15(BiRun &run)
                                      "%2.NOTE, %2.RUN, %2.CODICE_OPER, %2.CODCENTRO, %2.NUMLAV, %2.TEMPOCNS, "
                                      "%2.COSTOCNS, %2.FI, %2.QTAARTLAV, %2.RIFOF, %2.POSIZIONE, %2.RIFSP, %2.RIFOCF, "
                                      "%2.RIFSQZ, %5, %2.ORAINIZ, %6, %2.ORAFIN, %2.CODDS, %2.CODDSSP, %2.CODDSVR, ")
-                          .arg(head, lines, biJobDate(head + QStringLiteral(".DATA"), style),
-                               biJobDate(lines + QStringLiteral(".DATACONS"), style),
-                               biJobDate(lines + QStringLiteral(".DATAINIZ"), style),
-                               biJobDate(lines + QStringLiteral(".DATAFIN"), style)) +
+                          .arg(head, lines, biDateColumn(head + QStringLiteral(".DATA"), style),
+                               biDateColumn(lines + QStringLiteral(".DATACONS"), style),
+                               biDateColumn(lines + QStringLiteral(".DATAINIZ"), style),
+                               biDateColumn(lines + QStringLiteral(".DATAFIN"), style)) +
                       order + QStringLiteral(" FROM ") + head + QStringLiteral(" INNER JOIN ") + lines +
                       QStringLiteral(" ON ") + head + QStringLiteral(".NUMERO_DOC = ") + lines +
                       QStringLiteral(".NUMERO_DOC");

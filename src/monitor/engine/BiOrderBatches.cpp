@@ -10,26 +10,6 @@
 namespace bi
 {
 
-namespace
-{
-
-QString orderBatchDate(const QString &column, int style)
-{
-    return QStringLiteral("CASE WHEN RTrim(ISNULL(%1, '')) = '' THEN NULL ELSE CONVERT(date, %1, %2) END")
-        .arg(column)
-        .arg(style);
-}
-
-std::optional<QDate> orderBatchTypedDate(const QString &text)
-{
-    const QString digits = QString(text).remove(u'-').remove(u'/').trimmed();
-    if (digits.isEmpty())
-        return std::nullopt;
-    return vb::dateFromStoredText(digits, vb::Locale::forIso(GLocale().Iso));
-}
-
-} // namespace
-
 short ElabOpt14(BiRun &run)
 {
     try {
@@ -50,13 +30,13 @@ short ElabOpt14(BiRun &run)
                 "tbMovvOC.NUMERO_DOC LEFT JOIN %3.dbo.tbSdPrd ON tbMovvOC.CODICE = tbSdPrd.CODICE WHERE "
                 "(tbMovvOC.RUN = 0 AND tbMovvOC.ESCL = 0) AND tbSdPrd.LOTTO = 11 AND tbMovOC.CODICE_CF = "
                 "tbSdPrd.CODICE_CF")
-                .arg(orderBatchDate(QStringLiteral("tbMovOC.DATA"), style),
-                     orderBatchDate(QStringLiteral("tbMovvOC.DATACONS"), style), production);
+                .arg(biDateColumn(QStringLiteral("tbMovOC.DATA"), style),
+                     biDateColumn(QStringLiteral("tbMovvOC.DATACONS"), style), production);
         QVariantList values;
         // the delivery dates, bound as dates; without a from-date every open line
-        if (const std::optional<QDate> from = orderBatchTypedDate(run.parameters.fromDate)) {
+        if (const std::optional<QDate> from = biTypedDate(run.parameters.fromDate)) {
             const std::optional<QDate> to =
-                run.parameters.toDate.trimmed().isEmpty() ? from : orderBatchTypedDate(run.parameters.toDate);
+                run.parameters.toDate.trimmed().isEmpty() ? from : biTypedDate(run.parameters.toDate);
             sql += QStringLiteral(" AND CONVERT(datetime, tbMovvOC.DATACONS, %1) BETWEEN ? AND ?").arg(style);
             values << *from << to.value_or(*from);
         }

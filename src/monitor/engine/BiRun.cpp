@@ -2,6 +2,7 @@
 
 #include "core/ErrorBox.h"
 #include "core/GlobalFolders.h"
+#include "core/GlobalLocale.h"
 #include "core/Messages.h"
 #include "platform/db/HostPaths.h"
 #include "platform/office/Workbook.h"
@@ -30,6 +31,26 @@ QDate biBoxDate(const QString &text)
 }
 
 } // namespace
+
+int biDateStyle()
+{
+    return GLocale().Iso == QLatin1String("US") ? 101 : 103;
+}
+
+QString biDateColumn(const QString &column, int style)
+{
+    return QStringLiteral("CASE WHEN RTrim(ISNULL(%1, '')) = '' THEN NULL ELSE CONVERT(date, %1, %2) END")
+        .arg(column)
+        .arg(style);
+}
+
+std::optional<QDate> biTypedDate(const QString &text)
+{
+    const QString digits = QString(text).remove(u'-').remove(u'/').trimmed();
+    if (digits.isEmpty())
+        return std::nullopt;
+    return vb::dateFromStoredText(digits, vb::Locale::forIso(GLocale().Iso));
+}
 
 int checkBiParameters(const BiRow &row, const BiParameters &p)
 {

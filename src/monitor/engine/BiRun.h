@@ -6,6 +6,9 @@
 
 #include "monitor/engine/BiExtraction.h"
 
+#include <QDate>
+#include <optional>
+
 namespace bi
 {
 
@@ -37,6 +40,13 @@ QString lastCellOfRange(const QString &yy, int maxRec);
 // leaves the last sheet cleared as the run's target sheet. -1 when cleared; 0 after message
 // 10 (no SCHEDADATI1) or the error box.
 short AzzeraDati(BiRun &run);
+
+// The date style of the stored date texts for CONVERT: 101 (mmddyyyy) for "US", else 103.
+int biDateStyle();
+// A stored date text column read as a date cell: Null for a blank or missing one.
+QString biDateColumn(const QString &column, int style);
+// A date typed in a date box ("dd-mm-yy", "mm-dd-yy" for "US"); none for an empty box.
+std::optional<QDate> biTypedDate(const QString &text);
 
 // Runs the row's routine: unless simulating opens the workbook, runs the routine and, only
 // when it answered -1, writes the workbook back (a failed run leaves the file as it was).

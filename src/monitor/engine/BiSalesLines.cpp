@@ -5,8 +5,9 @@
 #include "core/GlobalCompanyFolder.h"
 #include "core/GlobalLocale.h"
 #include "core/Messages.h"
+#include "monitor/engine/BiReadOnlyConnection.h"
 #include "monitor/engine/BiRun.h"
-#include "platform/db/Connection.h"
+#include "monitor/engine/BiSalesStatements.h"
 #include "platform/ui/Prompt.h"
 
 namespace bi
@@ -35,10 +36,19 @@ QString salesLinesWithCostsStatement(const QString &s, int year, const QString &
              GLocale().Iso == QLatin1String("US") ? QStringLiteral("101") : QStringLiteral("103"));
 }
 
-short ElabOpt1_13(BiRun &run)
+namespace
+{
+
+// The year loop of the sales extractions: for each kind (the sales invoices when ticked, then
+// the accompanying ones when ticked or when the sales ones are not) and each year from Combo3
+// to Combo4, the statement of that year's tables, pasted one below the other from the row of
+// XX1. Years without rows are skipped: only when no year of any kind has rows is there
+// nothing to show (message 145).
+short salesYearLoop(BiRun &run, const QString &routine,
+                    const std::function<QString(const QString &s, int year)> &statement)
 {
     try {
-        run.write(QStringLiteral("Starting process ElabOpt1_13()"));
+        run.write(QStringLiteral("Starting process ") + routine + QStringLiteral("()"));
         run.write(QStringLiteral("Deleting Excel® data ..."));
         if (!run.simulation && AzzeraDati(run) != -1)
             return 0;
@@ -55,21 +65,16 @@ short ElabOpt1_13(BiRun &run)
             return kind + QString::number(year % 100).rightJustified(2, u'0');
         };
 
-        db::Connection fatture;
-        fatture.Open(connectionStringFor(GCompanyFolder().PathDitta + QStringLiteral("FATTURE.mdf")));
+        BiReadOnlyConnection fatture(QStringLiteral("FATTURE.mdf"));
         fatture.OpenRecordset(QStringLiteral("SELECT TOP(0) NUMERO_DOC FROM tbMov") + suffix(kinds.first(), firstYear));
-        QString articles = QStringLiteral("ARTICOLI");
-        NomeDbDitta(articles, GCompanyFolder().PathDitta);
 
         int r = run.row.XX[0].trimmed().mid(1).toInt();
         bool anyRows = false;
-        // Years without rows are skipped: only when no year of any kind has rows is there
-        // nothing to show.
         for (const QString &kind : kinds) {
             for (int y = firstYear; y <= lastYear; ++y) {
                 const QString s = suffix(kind, y);
                 run.write(QStringLiteral("Loop data ... [") + s + u']');
-                const QString sql = salesLinesWithCostsStatement(s, y, articles);
+                const QString sql = statement(s, y);
                 run.logStatement(sql);
                 db::RecordsetPtr rs = fatture.OpenRecordset(sql);
                 if (rs->Eof())
@@ -92,9 +97,39 @@ short ElabOpt1_13(BiRun &run)
         run.rowCount = r - 2;
         return -1;
     } catch (const std::exception &e) {
-        MsgErrore(PendingError::from(e), QStringLiteral("Sect. ElabOpt1_13()"));
+        MsgErrore(PendingError::from(e), QStringLiteral("Sect. ") + routine + QStringLiteral("()"));
         return 0;
     }
+}
+
+QString salesCatalogueName(const QString &base)
+{
+    QString name = base;
+    NomeDbDitta(name, GCompanyFolder().PathDitta);
+    return name;
+}
+
+} // namespace
+
+short ElabOpt1_13(BiRun &run)
+{
+    const QString articles = salesCatalogueName(QStringLiteral("ARTICOLI"));
+    if (run.row.RIFBI == 1) {
+        const QString customers = salesCatalogueName(QStringLiteral("CLIENTI"));
+        return salesYearLoop(run, QStringLiteral("ElabOpt1_13"), [&](const QString &s, int year) {
+            return salesLinesByCustomerStatement(s, year, articles, customers);
+        });
+    }
+    return salesYearLoop(run, QStringLiteral("ElabOpt1_13"),
+                         [&](const QString &s, int year) { return salesLinesWithCostsStatement(s, year, articles); });
+}
+
+short ElabOpt12(BiRun &run)
+{
+    const QString articles = salesCatalogueName(QStringLiteral("ARTICOLI"));
+    return salesYearLoop(run, QStringLiteral("ElabOpt12"), [&](const QString &s, int year) {
+        return salesLinesBySubCategoryStatement(s, year, articles);
+    });
 }
 
 } // namespace bi
