@@ -7,6 +7,9 @@
 #include "articles/engine/QuantityChecks.h"
 #include "articles/engine/SalePricing.h"
 #include "articles/frmSeekA.h"
+#include "articles/frmSeekALotChoice.h"
+#include "articles/frmSeekALotQuestions.h"
+#include "articles/frmSeekAPurchasePricing.h"
 #include "core/DataAccess.h"
 #include "core/GlobalCompanyFolder.h"
 #include "core/GlobalLocale.h"
@@ -135,6 +138,8 @@ void frmSeekA::quantityLeft()
         return quantityField(article, QString::fromLatin1(field)).toDouble();
     };
     if (code != QLatin1String("4000")) {
+        if (!batchQuestionsPassed(*this, header, quantityField(article, QStringLiteral("NUMERO")), causal, party))
+            return;
         QuantityCheckInput in;
         in.quantity = quantityNumber(MaskEdBox1->Text());
         in.loadSide = loadSide;
@@ -174,7 +179,10 @@ void frmSeekA::quantityLeft()
         MaskEdBox4->setText(QStringLiteral("1"));
     if (code != QLatin1String("4000") && !purchaseSide) {
         PrezScar(header, article);
-        supplierPriceForCustomer(header, article, causal, party);
+        const std::optional<double> batchPrice = saleBatchStep(*this, article);
+        supplierPriceForCustomer(header, article, causal, party, batchPrice);
+    } else if (code != QLatin1String("4000")) {
+        PrezCar(*this, header, article, causal, party);
     }
     CalcTot();
     Cmd1->setEnabled(true);
@@ -327,9 +335,9 @@ void frmSeekA::PrezScar(const db::RecordsetPtr &header, const db::RecordsetPtr &
 // supplier agreed for this customer (or for every customer) at the row's quantity; a price
 // whose validity (DATAF) ended before the document date is not taken.
 void frmSeekA::supplierPriceForCustomer(const db::RecordsetPtr &header, const db::RecordsetPtr &article,
-                                        const QString &causal, const QString &party)
+                                        const QString &causal, const QString &party, std::optional<double> batchPrice)
 {
-    double purchase = quantityField(article, QStringLiteral("PREZZ_VEN1")).toDouble();
+    double purchase = batchPrice.value_or(quantityField(article, QStringLiteral("PREZZ_VEN1")).toDouble());
     const bool forCustomer =
         GOptions().LstVndSpp && RicarScon &&
         (causal == QLatin1String("S") || (causal == QLatin1String("X") && party == QLatin1String("C")));
