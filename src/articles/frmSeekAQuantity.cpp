@@ -3,10 +3,12 @@
 // the customer's own price list, else from the article's list that the document's list and
 // the quantity breaks choose, with the customer's group discounts
 // (articles/engine/SalePricing); then the row totals are computed.
+#include "articles/engine/ArticleFactors.h"
 #include "articles/engine/PriceListColumns.h"
 #include "articles/engine/QuantityChecks.h"
 #include "articles/engine/SalePricing.h"
 #include "articles/frmSeekA.h"
+#include "articles/frmSeekACustomerCode.h"
 #include "articles/frmSeekALotChoice.h"
 #include "articles/frmSeekALotQuestions.h"
 #include "articles/frmSeekAPurchasePricing.h"
@@ -18,6 +20,7 @@
 #include "core/NamedControls.h"
 #include "core/ProgramTexts.h"
 #include "core/RoutineBoundary.h"
+#include "platform/db/Connection.h"
 #include "platform/db/DateText.h"
 #include "platform/ui/CommandBar.h"
 #include "platform/ui/DataControl.h"
@@ -181,6 +184,7 @@ void frmSeekA::quantityLeft()
         PrezScar(header, article);
         const std::optional<double> batchPrice = saleBatchStep(*this, article);
         supplierPriceForCustomer(header, article, causal, party, batchPrice);
+        customerArticleCode(*this, header, article);
     } else if (code != QLatin1String("4000")) {
         PrezCar(*this, header, article, causal, party);
     }
@@ -238,9 +242,9 @@ void frmSeekA::PrezScar(const db::RecordsetPtr &header, const db::RecordsetPtr &
             const QVariant q = lines.value(QStringLiteral("QUANTITA"));
             if (!q.isNull())
                 r.line.quantity = q.toDouble();
-            for (const QString &f :
-                 {QStringLiteral("LISTINO"), QStringLiteral("SCONTO"), QStringLiteral("SCONTO1"),
-                  QStringLiteral("SCONTO2"), QStringLiteral("CODICE_CAT"), QStringLiteral("FATMLT1")})
+            for (const QString &f : {QStringLiteral("LISTINO"), QStringLiteral("SCONTO"), QStringLiteral("SCONTO1"),
+                                     QStringLiteral("SCONTO2"), QStringLiteral("CODICE_CAT"), QStringLiteral("FATMLT1"),
+                                     QStringLiteral("FATMLT2"), QStringLiteral("FATMLT3")})
                 r.row.insert(f, lines.value(f));
             if (r.line.from.isValid())
                 read << r;
@@ -268,6 +272,16 @@ void frmSeekA::PrezScar(const db::RecordsetPtr &header, const db::RecordsetPtr &
             if (GOptions().NoFatMlt == 1 && !row.value(QStringLiteral("FATMLT1")).isNull() &&
                 quantityField(article, QStringLiteral("NOFATMLT")).toDouble() != 0)
                 MaskEdBox15->setText(quantityText(row.value(QStringLiteral("FATMLT1")).toDouble()));
+            if (GOptions().NoFatMlt == 2) {
+                // the line's factors become the article's and make the quantity
+                const std::array<QVariant, 3> factors{row.value(QStringLiteral("FATMLT1")),
+                                                      row.value(QStringLiteral("FATMLT2")),
+                                                      row.value(QStringLiteral("FATMLT3"))};
+                db::Connection articoli;
+                articoli.Open(quantityArticoli());
+                writeArticleFactors(articoli, articleNumber.toLongLong(), factors);
+                MaskEdBox1->setText(quantityText(quantityOfFactors(1, factors)));
+            }
             const QVariant currency = quantityField(article, QStringLiteral("VALUTA"));
             if (!currency.isNull())
                 MaskEdBox4->setText(quantityText(currency.toDouble()));

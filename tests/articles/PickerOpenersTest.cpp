@@ -5,6 +5,7 @@
 #include "articles/PickerOpeners.h"
 #include "articles/engine/PickerOpening.h"
 #include "articles/engine/VariantMatrix.h"
+#include "articles/frmSeekACustomerCode.h"
 #include "articles/frmSeekAF.h"
 #include "articles/frmSeekSt.h"
 #include "core/GlobalJobs.h"
@@ -943,6 +944,41 @@ TEST_F(PickerOpenersTest, TheChosenBatchComesBackIntoTheRow)
     frmSeekSt::setModalRunner({});
     GOptions().VarSet = 0;
     EXPECT_EQ(prompt.texts(), QStringList{DizionMsg(266)});
+}
+
+// With factors kept in the article (NoFatMlt 2) the customer's line gives the article its
+// factors and the row its quantity; the customer's own code of the article goes with the row
+// for the callers whose documents print it.
+TEST_F(PickerOpenersTest, TheCustomersLineGivesTheFactorsAndTheCustomersCodeGoesWithTheRow)
+{
+    ui::TestPrompt prompt;
+    setJobField(1, QStringLiteral("DEPOSITO"), QVariant(0));
+    setJobField(1, QStringLiteral("TIPO_CAUS"), QStringLiteral("S"));
+    GOptions().NoFatMlt = 2;
+    const QVariant customer = scalar(commesse(), QStringLiteral("SELECT CODICE_CF FROM ") + yearTable("tbCom") +
+                                                     QStringLiteral(" WHERE NUMERO = 1"));
+    run(articoli(), QStringLiteral("UPDATE tbListP SET FATMLT1 = 2, FATMLT2 = 3 WHERE CODICE_CF = ?"), {customer});
+    PickerCallerStandIn caller;
+    bindJob(caller, 1, QStringLiteral("Tremila"));
+    withPicker(QStringLiteral("3000"), QString(), [&](frmSeekA &w) {
+        w.RicarScon = true;
+        moveToCode(w, QStringLiteral("VIT-M8X30"));
+        w.MaskEdBox1->setText(QStringLiteral("12"));
+        w.MaskEdBox1_LostFocus();
+        EXPECT_EQ(w.MaskEdBox1->text(), QStringLiteral("6"));
+        EXPECT_EQ(w.vrf3->text(), QString()) << "a job prints no customer's code";
+    });
+    GOptions().NoFatMlt = 0;
+    const db::QueryResult factors =
+        run(articoli(), QStringLiteral("SELECT VALORE1, VALORE2 FROM tbArticoli WHERE CODICE = 'VIT-M8X30'"));
+    EXPECT_EQ(factors.cells.value(0).toDouble(), 2);
+    EXPECT_EQ(factors.cells.value(1).toDouble(), 3);
+    // an invoice's caller gets the code the customer uses (demo: ML-778812)
+    withPicker(QStringLiteral("5"), QString(), [&](frmSeekA &w) {
+        moveToCode(w, QStringLiteral("VIT-M8X30"));
+        customerArticleCode(w, caller.DatMov->Recordset(), w.DatSeekA->Recordset());
+        EXPECT_EQ(w.vrf3->text(), QStringLiteral("ML-778812"));
+    });
 }
 
 } // namespace
