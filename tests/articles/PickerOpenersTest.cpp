@@ -981,4 +981,74 @@ TEST_F(PickerOpenersTest, TheCustomersLineGivesTheFactorsAndTheCustomersCodeGoes
     });
 }
 
+// "Conferma" of "Elenco Fornitori" opened for a job line writes the second demo supplier of
+// the elbow fitting at its second break into the line: supplier, list price, discounts, net
+// price and totals; a line held by another workstation is refused, naming the holder, and
+// stays as it was.
+TEST_F(PickerOpenersTest, TheConfirmedSupplierPriceGoesIntoTheJobLine)
+{
+    ui::TestPrompt prompt;
+    const QString lines = yearTable("tbComm");
+    const QVariant job = scalar(commesse(), QStringLiteral("SELECT NUMERO_DOC FROM ") + yearTable("tbCom") +
+                                                QStringLiteral(" WHERE NUMERO = 1"));
+    const QVariant line = scalar(
+        commesse(), QStringLiteral("SELECT MIN(SQZ) FROM ") + lines + QStringLiteral(" WHERE NUMERO_DOC = ?"), {job});
+    ASSERT_FALSE(line.isNull());
+    run(commesse(),
+        QStringLiteral("UPDATE ") + lines +
+            QStringLiteral(" SET QUANTITA = 20, VALUTA = 1, CODICE_IVA = '22' WHERE SQZ = ?"),
+        {line});
+    const QVariant elbow =
+        scalar(articoli(), QStringLiteral("SELECT NUMERO FROM tbArticoli WHERE CODICE = 'RAC-GOM34'"));
+    const QVariant second = scalar(
+        companyCatalogue(QStringLiteral("CLIENTI")),
+        QStringLiteral("SELECT CODICE FROM tbFornitori WHERE NOMINATIVO = 'ELETTROFORNITURE ADRIATICHE S.R.L.'"));
+    const auto stored = [&] {
+        const db::QueryResult r =
+            run(commesse(),
+                QStringLiteral("SELECT CODICE_CF, PREZZ_ACQU, SCON_RICAR, PREZZ_SCONT, PREZZ_VEND, PREZZ_IVATO FROM ") +
+                    lines + QStringLiteral(" WHERE SQZ = ?"),
+                {line});
+        QStringList out;
+        for (const QVariant &v : r.cells)
+            out << QString::number(v.toDouble(), 'f', 4);
+        return out;
+    };
+    const auto confirm = [&] {
+        PickerCallerStandIn caller;
+        bindJob(caller, 1, QStringLiteral("Tremila"));
+        moveTo(caller.DatMovv, QStringLiteral("SQZ"), line);
+        frmSeekAF window;
+        ASSERT_EQ(SettaArtForn(window, QStringLiteral("3000"), QStringLiteral("P"), QString(), elbow, 0, true), 0);
+        moveTo(window.DatSeekAF, QStringLiteral("CODICE_CF"), second);
+        window.tool(QStringLiteral("Listino Acquisto")).setCBListIndex(1);
+        window.tool(QStringLiteral("Conferma Listino")).Click();
+        EXPECT_FALSE(window.isVisible());
+        window.Unload();
+        GWindows().Finestre.remove(QStringLiteral("Tremila"));
+    };
+    const QStringList before = stored();
+    // held by another workstation
+    {
+        db::Connection other;
+        other.Open(commesse());
+        other.BeginTrans();
+        db::Recordset held;
+        held.Open(QStringLiteral("SELECT * FROM ") + lines + QStringLiteral(" WHERE SQZ = ?"), other, db::adOpenKeyset,
+                  db::adLockPessimistic, {line});
+        ASSERT_FALSE(held.Eof());
+        prompt.answer(ui::vbOK);
+        confirm();
+        ASSERT_EQ(prompt.log().size(), 1);
+        EXPECT_TRUE(prompt.log()[0].text.startsWith(DizionMsg(87))) << prompt.log()[0].text.toStdString();
+        held.Close();
+        other.RollbackTrans();
+    }
+    EXPECT_EQ(stored(), before);
+    confirm();
+    // 1.55 less 15%: 1.3175 a piece, 20 pieces, VAT 22%
+    EXPECT_EQ(stored(), (QStringList{QString::number(second.toDouble(), 'f', 4), "1.5500", "15.0000", "1.3175",
+                                     "26.3500", "32.1500"}));
+}
+
 } // namespace
