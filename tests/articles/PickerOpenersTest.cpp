@@ -1051,4 +1051,52 @@ TEST_F(PickerOpenersTest, TheConfirmedSupplierPriceGoesIntoTheJobLine)
                                      "26.3500", "32.1500"}));
 }
 
+// A load from a supplier that already has a batch of the article on order asks first (242);
+// No ends the quantity entry there. A supplier's invoice that is to become the batch code
+// and is missing asks too (243).
+TEST_F(PickerOpenersTest, TheBatchQuestionsComeBeforeTheQuantityChecks)
+{
+    ui::TestPrompt prompt;
+    setJobField(1, QStringLiteral("DEPOSITO"), QVariant(0));
+    setJobField(1, QStringLiteral("TIPO_CAUS"), QStringLiteral("X"));
+    setJobField(1, QStringLiteral("CLFR_CAUS"), QStringLiteral("F"));
+    setJobField(
+        1, QStringLiteral("CODICE_CF"),
+        scalar(companyCatalogue(QStringLiteral("CLIENTI")),
+               QStringLiteral("SELECT CODICE FROM tbFornitori WHERE NOMINATIVO = 'ACCIAIERIE VALBRENTA S.P.A.'")));
+    {
+        PickerCallerStandIn caller;
+        bindJob(caller, 1, QStringLiteral("Tremila"));
+        withPicker(QStringLiteral("3000"), QString(), [&](frmSeekA &w) {
+            moveToCode(w, QStringLiteral("VIT-M8X30")); // 1 000 on order from this supplier
+            w.MaskEdBox2->setText(QStringLiteral("7"));
+            prompt.answer(ui::vbNo);
+            w.MaskEdBox1->setText(QStringLiteral("5"));
+            w.MaskEdBox1_LostFocus();
+            EXPECT_EQ(w.MaskEdBox2->text(), QStringLiteral("7")) << "not priced";
+            EXPECT_FALSE(w.Cmd1->isEnabled());
+        });
+        GWindows().Finestre.remove(QStringLiteral("Tremila"));
+    }
+    EXPECT_EQ(prompt.texts(), QStringList{DizionMsg(242)});
+    prompt.clear();
+    // a load by delivery note with batch codes from the supplier's invoice, none given
+    GOptions().VarSet = 2;
+    setJobField(1, QStringLiteral("TIPO_CAUS"), QStringLiteral("C"));
+    {
+        PickerCallerStandIn caller;
+        bindJob(caller, 1, QStringLiteral("Otto"));
+        withPicker(QStringLiteral("8"), QString(), [&](frmSeekA &w) {
+            moveToCode(w, QStringLiteral("VIT-M8X30"));
+            prompt.answer(ui::vbNo);
+            w.MaskEdBox1->setText(QStringLiteral("5"));
+            w.MaskEdBox1_LostFocus();
+            EXPECT_FALSE(w.Cmd1->isEnabled());
+        });
+        GWindows().Finestre.remove(QStringLiteral("Otto"));
+    }
+    GOptions().VarSet = 0;
+    EXPECT_EQ(prompt.texts(), QStringList{DizionMsg(243)});
+}
+
 } // namespace
