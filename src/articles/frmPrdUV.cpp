@@ -1,6 +1,7 @@
 #include "articles/frmPrdUV.h"
 
 #include "articles/engine/LastSalePrices.h"
+#include "articles/engine/LastSalesHistory.h"
 #include "articles/frmSeekA.h"
 #include "core/BoundData.h"
 #include "core/DataAccess.h"
@@ -629,11 +630,11 @@ bool SettaUltPVend(frmPrdUV &w, int mode, const QVariant &article, const QVarian
         QString file = GCompanyFolder().PathDitta + QStringLiteral("ARTICOLI.mdf");
         ConnectionPtr connection;
         db::RecordsetPtr rows;
-        if (mode == 98 || mode == 99) {
-            // the rows beyond the five newest of the customer and article go first
+        if (mode == 99) {
+            // the rows beyond the five newest of the customer and article in this pricing mode go first
             db::Connection trim;
             trim.Open(connectionStringFor(file));
-            keepNewestLastSales(trim, customer.toLongLong(), article.toLongLong());
+            trimLastSalesHistory(trim, customer.toLongLong(), article.toLongLong(), ricarScon);
         }
         QString clienti = GCompanyFolder().PathDitta + QStringLiteral("CLIENTI.mdf");
         QString varie = GFolders().PathAltro + QStringLiteral("VARIE.mdf");
@@ -661,31 +662,4 @@ bool SettaUltPVend(frmPrdUV &w, int mode, const QVariant &article, const QVarian
     }
     ui::setMousePointerDefault();
     return chosen;
-}
-
-void pickerLastSalePrices(frmSeekA &picker)
-{
-    const db::RecordsetPtr article = picker.DatSeekA->Recordset();
-    if (!article || article->State() != db::adStateOpen || article->Eof() || article->Bof())
-        return;
-    frmPrdUV window(&picker);
-    const bool chosen = SettaUltPVend(window, 99, article->value(QStringLiteral("NUMERO")),
-                                      picker.vrf7->text().trimmed().toLongLong(), picker.RicarScon);
-    const db::RecordsetPtr row = window.DatUV->Recordset();
-    if (chosen && row) {
-        const auto text = [&](const char *field) {
-            return vb::CStr(row->value(QString::fromLatin1(field)).toDouble());
-        };
-        picker.MaskEdBox1_GotFocus();
-        picker.MaskEdBox2->setText(text("PREZZ_LIST"));
-        picker.MaskEdBox3->setText(text("SCON_RICAR"));
-        if (picker.MaskEdBox9->isEnabled())
-            picker.MaskEdBox9->setText(text("SCONTO1"));
-        if (picker.MaskEdBox12->isEnabled())
-            picker.MaskEdBox12->setText(text("SCONTO2"));
-        if (picker.MaskEdBox15->isEnabled() && row->value(QStringLiteral("FATMLT1")).toDouble() > 0)
-            picker.MaskEdBox15->setText(text("FATMLT1"));
-        picker.CalcTot();
-    }
-    window.Unload();
 }

@@ -29,6 +29,7 @@
 #include <QVector>
 #include <array>
 #include <functional>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -225,7 +226,8 @@ public:
     void MaskEdBoxDT_LostFocus();
     void quantityLeft();
     void supplierPriceForCustomer(const db::RecordsetPtr &header, const db::RecordsetPtr &article,
-                                  const QString &causal, const QString &party);
+                                  const QString &causal, const QString &party,
+                                  std::optional<double> batchPrice = std::nullopt);
     void Command1_Click();
     void Command13_Click();
     // The row's totals from its price, exchange value, discounts or mark-up and quantity.

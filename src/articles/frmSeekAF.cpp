@@ -1,4 +1,5 @@
 #include "articles/frmSeekAF.h"
+#include "articles/frmSeekAFConfirmation.h"
 
 #include "articles/engine/SupplierPrices.h"
 #include "core/BoundData.h"
@@ -599,8 +600,7 @@ void frmSeekAF::GridSeekAF_DblClick()
 void frmSeekAF::ConfermaListino()
 {
     if (tool(QStringLiteral("Conferma Listino")).Caption() == QLatin1String("Ok"))
-        // the chosen break into the calling row comes with the stock periphery
-        ui::MsgBox(DizionMsg(483), ui::vbInformation, zavroTitle);
+        ConfListino(*this);
     else
         GridSeekAF_DblClick();
 }

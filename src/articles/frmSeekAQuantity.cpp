@@ -3,10 +3,15 @@
 // the customer's own price list, else from the article's list that the document's list and
 // the quantity breaks choose, with the customer's group discounts
 // (articles/engine/SalePricing); then the row totals are computed.
+#include "articles/engine/ArticleFactors.h"
 #include "articles/engine/PriceListColumns.h"
 #include "articles/engine/QuantityChecks.h"
 #include "articles/engine/SalePricing.h"
 #include "articles/frmSeekA.h"
+#include "articles/frmSeekACustomerCode.h"
+#include "articles/frmSeekALotChoice.h"
+#include "articles/frmSeekALotQuestions.h"
+#include "articles/frmSeekAPurchasePricing.h"
 #include "core/DataAccess.h"
 #include "core/GlobalCompanyFolder.h"
 #include "core/GlobalLocale.h"
@@ -15,6 +20,7 @@
 #include "core/NamedControls.h"
 #include "core/ProgramTexts.h"
 #include "core/RoutineBoundary.h"
+#include "platform/db/Connection.h"
 #include "platform/db/DateText.h"
 #include "platform/ui/CommandBar.h"
 #include "platform/ui/DataControl.h"
@@ -135,6 +141,8 @@ void frmSeekA::quantityLeft()
         return quantityField(article, QString::fromLatin1(field)).toDouble();
     };
     if (code != QLatin1String("4000")) {
+        if (!batchQuestionsPassed(*this, header, quantityField(article, QStringLiteral("NUMERO")), causal, party))
+            return;
         QuantityCheckInput in;
         in.quantity = quantityNumber(MaskEdBox1->Text());
         in.loadSide = loadSide;
@@ -174,7 +182,11 @@ void frmSeekA::quantityLeft()
         MaskEdBox4->setText(QStringLiteral("1"));
     if (code != QLatin1String("4000") && !purchaseSide) {
         PrezScar(header, article);
-        supplierPriceForCustomer(header, article, causal, party);
+        const std::optional<double> batchPrice = saleBatchStep(*this, article);
+        supplierPriceForCustomer(header, article, causal, party, batchPrice);
+        customerArticleCode(*this, header, article);
+    } else if (code != QLatin1String("4000")) {
+        PrezCar(*this, header, article, causal, party);
     }
     CalcTot();
     Cmd1->setEnabled(true);
@@ -230,9 +242,9 @@ void frmSeekA::PrezScar(const db::RecordsetPtr &header, const db::RecordsetPtr &
             const QVariant q = lines.value(QStringLiteral("QUANTITA"));
             if (!q.isNull())
                 r.line.quantity = q.toDouble();
-            for (const QString &f :
-                 {QStringLiteral("LISTINO"), QStringLiteral("SCONTO"), QStringLiteral("SCONTO1"),
-                  QStringLiteral("SCONTO2"), QStringLiteral("CODICE_CAT"), QStringLiteral("FATMLT1")})
+            for (const QString &f : {QStringLiteral("LISTINO"), QStringLiteral("SCONTO"), QStringLiteral("SCONTO1"),
+                                     QStringLiteral("SCONTO2"), QStringLiteral("CODICE_CAT"), QStringLiteral("FATMLT1"),
+                                     QStringLiteral("FATMLT2"), QStringLiteral("FATMLT3")})
                 r.row.insert(f, lines.value(f));
             if (r.line.from.isValid())
                 read << r;
@@ -260,6 +272,16 @@ void frmSeekA::PrezScar(const db::RecordsetPtr &header, const db::RecordsetPtr &
             if (GOptions().NoFatMlt == 1 && !row.value(QStringLiteral("FATMLT1")).isNull() &&
                 quantityField(article, QStringLiteral("NOFATMLT")).toDouble() != 0)
                 MaskEdBox15->setText(quantityText(row.value(QStringLiteral("FATMLT1")).toDouble()));
+            if (GOptions().NoFatMlt == 2) {
+                // the line's factors become the article's and make the quantity
+                const std::array<QVariant, 3> factors{row.value(QStringLiteral("FATMLT1")),
+                                                      row.value(QStringLiteral("FATMLT2")),
+                                                      row.value(QStringLiteral("FATMLT3"))};
+                db::Connection articoli;
+                articoli.Open(quantityArticoli());
+                writeArticleFactors(articoli, articleNumber.toLongLong(), factors);
+                MaskEdBox1->setText(quantityText(quantityOfFactors(1, factors)));
+            }
             const QVariant currency = quantityField(article, QStringLiteral("VALUTA"));
             if (!currency.isNull())
                 MaskEdBox4->setText(quantityText(currency.toDouble()));
@@ -327,9 +349,9 @@ void frmSeekA::PrezScar(const db::RecordsetPtr &header, const db::RecordsetPtr &
 // supplier agreed for this customer (or for every customer) at the row's quantity; a price
 // whose validity (DATAF) ended before the document date is not taken.
 void frmSeekA::supplierPriceForCustomer(const db::RecordsetPtr &header, const db::RecordsetPtr &article,
-                                        const QString &causal, const QString &party)
+                                        const QString &causal, const QString &party, std::optional<double> batchPrice)
 {
-    double purchase = quantityField(article, QStringLiteral("PREZZ_VEN1")).toDouble();
+    double purchase = batchPrice.value_or(quantityField(article, QStringLiteral("PREZZ_VEN1")).toDouble());
     const bool forCustomer =
         GOptions().LstVndSpp && RicarScon &&
         (causal == QLatin1String("S") || (causal == QLatin1String("X") && party == QLatin1String("C")));

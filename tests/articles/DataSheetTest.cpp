@@ -101,6 +101,14 @@ TEST_F(DataSheetTest, TheColumnsEndAtTheFirstBlankCaption)
         moveToCode(w, QStringLiteral("VIT-M8X30"));
         withSheet(w, false, [&](frmPrdDB &s) {
             EXPECT_EQ(captions(s), (QStringList{"A", "B"}));
+            // with one value per entry (NoFatMlt 6) at most one value column is laid out, and
+            // a second run starts again from the heading column
+            GOptions().NoFatMlt = 6;
+            s.DisMask();
+            EXPECT_EQ(captions(s), QStringList{"A"});
+            GOptions().NoFatMlt = 0;
+            s.DisMask();
+            EXPECT_EQ(captions(s), (QStringList{"A", "B"}));
             ui::TestPrompt prompt;
             prompt.answer(ui::vbOK);
             s.MaskEdBox1->setText(QStringLiteral("1"));

@@ -226,6 +226,8 @@ TEST_F(LastSalePricesWindowTest, ThePickerTakesAChosenPriceBack)
         picker.toolById(11).Click();
         EXPECT_NE(picker.MaskEdBox3->text(), QStringLiteral("5"));
         frmPrdUV::setModalRunner([](frmPrdUV &w) { emit w.GridUV->DblClick(); });
+        // a sale is taken over onto a row with its quantity
+        picker.MaskEdBox1->setText(QStringLiteral("1"));
         picker.toolById(11).Click();
         EXPECT_EQ(picker.MaskEdBox2->text(), QStringLiteral("149"));
         EXPECT_EQ(picker.MaskEdBox3->text(), QStringLiteral("5"));

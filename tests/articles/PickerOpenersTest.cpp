@@ -5,6 +5,9 @@
 #include "articles/PickerOpeners.h"
 #include "articles/engine/PickerOpening.h"
 #include "articles/engine/VariantMatrix.h"
+#include "articles/frmSeekACustomerCode.h"
+#include "articles/frmSeekAF.h"
+#include "articles/frmSeekSt.h"
 #include "core/GlobalJobs.h"
 #include "core/GlobalLocale.h"
 #include "core/GlobalSession.h"
@@ -610,11 +613,9 @@ TEST_F(PickerOpenersTest, TheQuantityPricesFromTheCustomersLinesAndWarnsBeyondTh
     const QVariant customer = scalar(commesse(), QStringLiteral("SELECT CODICE_CF FROM ") + yearTable("tbCom") +
                                                      QStringLiteral(" WHERE NUMERO = 1"));
     ASSERT_GT(customer.toInt(), 0);
-    for (const auto &[quantity, price] : QList<std::pair<double, double>>{{0, 2.0}, {10, 1.5}})
-        run(articoli(),
-            QStringLiteral("INSERT INTO tbListP (NUMERO, CODICE_CF, DATA1, SIMUL, QUANTITA, LISTINO, SCONTO, SCONTO1, "
-                           "SCONTO2) SELECT NUMERO, ?, '01012020', 0, ?, ?, 0, 0, 0 FROM tbArticoli WHERE CODICE = ?"),
-            {customer, quantity, price, QStringLiteral("VIT-M8X30")});
+    // the demo customer's own lines of the screws: 0.11, and 0.095 from 10 pieces
+    EXPECT_EQ(
+        scalar(articoli(), QStringLiteral("SELECT COUNT(*) FROM tbListP WHERE CODICE_CF = ?"), {customer}).toInt(), 2);
     PickerCallerStandIn caller;
     bindJob(caller, 1, QStringLiteral("Tremila"));
     withPicker(QStringLiteral("3000"), QString(), [&](frmSeekA &w) {
@@ -624,11 +625,11 @@ TEST_F(PickerOpenersTest, TheQuantityPricesFromTheCustomersLinesAndWarnsBeyondTh
         w.MaskEdBox1_LostFocus();
         EXPECT_EQ(w.Label2->text(), QString::fromUtf8("(1°) ") + DizionMsg(1118));
         EXPECT_EQ(w.Timer1->interval(), 600);
-        EXPECT_NEAR(w.MaskEdBox2->text().replace(u',', u'.').toDouble(), 1.5, 1e-9);
+        EXPECT_NEAR(w.MaskEdBox2->text().replace(u',', u'.').toDouble(), 0.095, 1e-9);
         EXPECT_TRUE(w.Cmd1->isEnabled());
         w.MaskEdBox1->setText(QStringLiteral("5"));
         w.MaskEdBox1_LostFocus();
-        EXPECT_NEAR(w.MaskEdBox2->text().replace(u',', u'.').toDouble(), 2.0, 1e-9);
+        EXPECT_NEAR(w.MaskEdBox2->text().replace(u',', u'.').toDouble(), 0.11, 1e-9);
         const double free = scalar(articoli(),
                                    QStringLiteral("SELECT a.QUANTITA - a.IMPEGNATO FROM tbArt a INNER JOIN "
                                                   "tbArticoli b ON a.NUMERO = b.NUMERO WHERE b.CODICE = ?"),
@@ -816,6 +817,286 @@ TEST_F(PickerOpenersTest, OkRefusesAQuantityNotAboveTheTare)
               QStringList{DizionMsg(10) + QStringLiteral("\r\n\r\n[") + DizionMsg(984) + QStringLiteral("]")});
     EXPECT_EQ(lines(), before);
     GOptions().PesiArt = false;
+}
+
+// A load row from a supplier is priced from that supplier's breaks of the elbow fitting (10
+// and 50 pieces), the label naming the break; without a supplier the two demo suppliers are
+// offered in "Elenco Fornitori" and nothing is priced; a load without a party kind takes the
+// article's own price.
+TEST_F(PickerOpenersTest, ALoadRowTakesTheSuppliersBreakOrOffersTheSuppliers)
+{
+    ui::TestPrompt prompt;
+    setJobField(1, QStringLiteral("DEPOSITO"), QVariant(0));
+    setJobField(1, QStringLiteral("TIPO_CAUS"), QStringLiteral("C"));
+    setJobField(1, QStringLiteral("CLFR_CAUS"), QStringLiteral("F"));
+    const QVariant supplier =
+        scalar(companyCatalogue(QStringLiteral("CLIENTI")),
+               QStringLiteral("SELECT CODICE FROM tbFornitori WHERE NOMINATIVO = 'ACCIAIERIE VALBRENTA S.P.A.'"));
+    ASSERT_GT(supplier.toInt(), 0);
+    setJobField(1, QStringLiteral("CODICE_CF"), supplier);
+    const auto number = [](const QString &text) { return QString(text).replace(u',', u'.').toDouble(); };
+    // a picker on the job as it now stands
+    const auto onJob = [&](const std::function<void(frmSeekA &)> &user) {
+        PickerCallerStandIn caller;
+        bindJob(caller, 1, QStringLiteral("Tremila"));
+        withPicker(QStringLiteral("3000"), QString(), user);
+        GWindows().Finestre.remove(QStringLiteral("Tremila"));
+    };
+    {
+        onJob([&](frmSeekA &w) {
+            w.RicarScon = true;
+            moveToCode(w, QStringLiteral("RAC-GOM34"));
+            struct Case {
+                const char *quantity;
+                int level;
+                double price, discount;
+            };
+            for (const Case &c : {Case{"5", 1, 1.6, 10}, Case{"12", 2, 1.6, 15}, Case{"60", 3, 1.6, 20}}) {
+                if (number(QString::fromLatin1(c.quantity)) < 50)
+                    prompt.answer(ui::vbYes); // below the reorder quantity: kept
+                w.MaskEdBox1->setText(QString::fromLatin1(c.quantity));
+                w.MaskEdBox1_LostFocus();
+                EXPECT_EQ(w.Label2->text(),
+                          QStringLiteral("(%1").arg(c.level) + QString::fromUtf8("°) ") + DizionMsg(1114))
+                    << c.quantity;
+                EXPECT_NEAR(number(w.MaskEdBox2->text()), c.price, 1e-9) << c.quantity;
+                EXPECT_NEAR(number(w.MaskEdBox3->text()), c.discount, 1e-9) << c.quantity;
+                EXPECT_EQ(w.vrf1->text(), supplier.toString());
+                EXPECT_EQ(w.vrf3->text(), QStringLiteral("AV-GOM34"));
+            }
+        });
+    }
+    EXPECT_EQ(prompt.texts(), QStringList(2, DizionMsg(245)));
+    prompt.clear();
+    // no supplier named: both are offered and the row keeps its price
+    setJobField(1, QStringLiteral("CODICE_CF"), 0);
+    int offered = 0;
+    ListDetailDialog::setModalRunner([&](ListDetailDialog &d) {
+        auto &window = static_cast<frmSeekAF &>(d);
+        offered = window.DatSeekAF->Recordset()->RecordCount();
+        window.hide();
+    });
+    {
+        onJob([&](frmSeekA &w) {
+            moveToCode(w, QStringLiteral("RAC-GOM34"));
+            w.MaskEdBox2->clear();
+            w.MaskEdBox1->setText(QStringLiteral("60"));
+            w.MaskEdBox1_LostFocus();
+            EXPECT_EQ(offered, 2);
+            EXPECT_EQ(number(w.MaskEdBox2->text()), 0);
+        });
+    }
+    ListDetailDialog::setModalRunner({});
+    // a load without a party kind: the article's own price, no discounts
+    setJobField(1, QStringLiteral("CLFR_CAUS"), QString());
+    {
+        onJob([&](frmSeekA &w) {
+            moveToCode(w, QStringLiteral("RAC-GOM34"));
+            w.MaskEdBox1->setText(QStringLiteral("60"));
+            w.MaskEdBox1_LostFocus();
+            EXPECT_NEAR(number(w.MaskEdBox2->text()), 1.4, 1e-9);
+            EXPECT_EQ(number(w.MaskEdBox3->text()), 0);
+        });
+    }
+}
+
+// With batch codes in use a sale row of the ball valve, which has three batches with free
+// stock, offers them in "Situazione Carico"; the chosen batch's supplier and price come
+// back, and a batch that cannot cover the row cuts the quantity to what it has free (266).
+TEST_F(PickerOpenersTest, TheChosenBatchComesBackIntoTheRow)
+{
+    ui::TestPrompt prompt;
+    setJobField(1, QStringLiteral("DEPOSITO"), QVariant(0));
+    setJobField(1, QStringLiteral("TIPO_CAUS"), QStringLiteral("S"));
+    GOptions().VarSet = 2;
+    GOptions().Messaggi = true;
+    const QVariant valve =
+        scalar(articoli(), QStringLiteral("SELECT NUMERO FROM tbArticoli WHERE CODICE = 'VAL-SFERA34'"));
+    // the newest batch carries a batch code and has 6 free
+    run(articoli(),
+        QStringLiteral("UPDATE tbSituaz SET VAR = 'L2603', QUANTITA = 8, IMPEGNATO = 2 WHERE NUMERO = ? AND "
+                       "PREZZ_ACQU > 5"),
+        {valve});
+    int offered = 0;
+    frmSeekSt::setModalRunner([&](frmSeekSt &st) {
+        const db::RecordsetPtr batches = st.DatSituaz->Recordset();
+        offered = batches->RecordCount();
+        batches->MoveLast();
+        st.tool(QStringLiteral("Conferma")).Click();
+    });
+    PickerCallerStandIn caller;
+    bindJob(caller, 1, QStringLiteral("Tremila"));
+    prompt.answer(ui::vbOK);
+    withPicker(QStringLiteral("3000"), QString(), [&](frmSeekA &w) {
+        w.RicarScon = true;
+        moveToCode(w, QStringLiteral("VAL-SFERA34"));
+        w.MaskEdBox1->setText(QStringLiteral("10"));
+        w.MaskEdBox1_LostFocus();
+        EXPECT_EQ(offered, 3);
+        EXPECT_EQ(w.MaskEdBox1->text(), QStringLiteral("6"));
+        EXPECT_EQ(w.Text1->text(), QStringLiteral("L2603"));
+        EXPECT_EQ(w.vrf1->text(),
+                  scalar(companyCatalogue(QStringLiteral("CLIENTI")),
+                         QStringLiteral("SELECT CODICE FROM tbFornitori WHERE NOMINATIVO = 'ELETTROFORNITURE "
+                                        "ADRIATICHE S.R.L.'"))
+                      .toString());
+    });
+    frmSeekSt::setModalRunner({});
+    GOptions().VarSet = 0;
+    EXPECT_EQ(prompt.texts(), QStringList{DizionMsg(266)});
+}
+
+// With factors kept in the article (NoFatMlt 2) the customer's line gives the article its
+// factors and the row its quantity; the customer's own code of the article goes with the row
+// for the callers whose documents print it.
+TEST_F(PickerOpenersTest, TheCustomersLineGivesTheFactorsAndTheCustomersCodeGoesWithTheRow)
+{
+    ui::TestPrompt prompt;
+    setJobField(1, QStringLiteral("DEPOSITO"), QVariant(0));
+    setJobField(1, QStringLiteral("TIPO_CAUS"), QStringLiteral("S"));
+    GOptions().NoFatMlt = 2;
+    const QVariant customer = scalar(commesse(), QStringLiteral("SELECT CODICE_CF FROM ") + yearTable("tbCom") +
+                                                     QStringLiteral(" WHERE NUMERO = 1"));
+    run(articoli(), QStringLiteral("UPDATE tbListP SET FATMLT1 = 2, FATMLT2 = 3 WHERE CODICE_CF = ?"), {customer});
+    PickerCallerStandIn caller;
+    bindJob(caller, 1, QStringLiteral("Tremila"));
+    withPicker(QStringLiteral("3000"), QString(), [&](frmSeekA &w) {
+        w.RicarScon = true;
+        moveToCode(w, QStringLiteral("VIT-M8X30"));
+        w.MaskEdBox1->setText(QStringLiteral("12"));
+        w.MaskEdBox1_LostFocus();
+        EXPECT_EQ(w.MaskEdBox1->text(), QStringLiteral("6"));
+        EXPECT_EQ(w.vrf3->text(), QString()) << "a job prints no customer's code";
+    });
+    GOptions().NoFatMlt = 0;
+    const db::QueryResult factors =
+        run(articoli(), QStringLiteral("SELECT VALORE1, VALORE2 FROM tbArticoli WHERE CODICE = 'VIT-M8X30'"));
+    EXPECT_EQ(factors.cells.value(0).toDouble(), 2);
+    EXPECT_EQ(factors.cells.value(1).toDouble(), 3);
+    // an invoice's caller gets the code the customer uses (demo: ML-778812)
+    withPicker(QStringLiteral("5"), QString(), [&](frmSeekA &w) {
+        moveToCode(w, QStringLiteral("VIT-M8X30"));
+        customerArticleCode(w, caller.DatMov->Recordset(), w.DatSeekA->Recordset());
+        EXPECT_EQ(w.vrf3->text(), QStringLiteral("ML-778812"));
+    });
+}
+
+// "Conferma" of "Elenco Fornitori" opened for a job line writes the second demo supplier of
+// the elbow fitting at its second break into the line: supplier, list price, discounts, net
+// price and totals; a line held by another workstation is refused, naming the holder, and
+// stays as it was.
+TEST_F(PickerOpenersTest, TheConfirmedSupplierPriceGoesIntoTheJobLine)
+{
+    ui::TestPrompt prompt;
+    const QString lines = yearTable("tbComm");
+    const QVariant job = scalar(commesse(), QStringLiteral("SELECT NUMERO_DOC FROM ") + yearTable("tbCom") +
+                                                QStringLiteral(" WHERE NUMERO = 1"));
+    const QVariant line = scalar(
+        commesse(), QStringLiteral("SELECT MIN(SQZ) FROM ") + lines + QStringLiteral(" WHERE NUMERO_DOC = ?"), {job});
+    ASSERT_FALSE(line.isNull());
+    run(commesse(),
+        QStringLiteral("UPDATE ") + lines +
+            QStringLiteral(" SET QUANTITA = 20, VALUTA = 1, CODICE_IVA = '22' WHERE SQZ = ?"),
+        {line});
+    const QVariant elbow =
+        scalar(articoli(), QStringLiteral("SELECT NUMERO FROM tbArticoli WHERE CODICE = 'RAC-GOM34'"));
+    const QVariant second = scalar(
+        companyCatalogue(QStringLiteral("CLIENTI")),
+        QStringLiteral("SELECT CODICE FROM tbFornitori WHERE NOMINATIVO = 'ELETTROFORNITURE ADRIATICHE S.R.L.'"));
+    const auto stored = [&] {
+        const db::QueryResult r =
+            run(commesse(),
+                QStringLiteral("SELECT CODICE_CF, PREZZ_ACQU, SCON_RICAR, PREZZ_SCONT, PREZZ_VEND, PREZZ_IVATO FROM ") +
+                    lines + QStringLiteral(" WHERE SQZ = ?"),
+                {line});
+        QStringList out;
+        for (const QVariant &v : r.cells)
+            out << QString::number(v.toDouble(), 'f', 4);
+        return out;
+    };
+    const auto confirm = [&] {
+        PickerCallerStandIn caller;
+        bindJob(caller, 1, QStringLiteral("Tremila"));
+        moveTo(caller.DatMovv, QStringLiteral("SQZ"), line);
+        frmSeekAF window;
+        ASSERT_EQ(SettaArtForn(window, QStringLiteral("3000"), QStringLiteral("P"), QString(), elbow, 0, true), 0);
+        moveTo(window.DatSeekAF, QStringLiteral("CODICE_CF"), second);
+        window.tool(QStringLiteral("Listino Acquisto")).setCBListIndex(1);
+        window.tool(QStringLiteral("Conferma Listino")).Click();
+        EXPECT_FALSE(window.isVisible());
+        window.Unload();
+        GWindows().Finestre.remove(QStringLiteral("Tremila"));
+    };
+    const QStringList before = stored();
+    // held by another workstation
+    {
+        db::Connection other;
+        other.Open(commesse());
+        other.BeginTrans();
+        db::Recordset held;
+        held.Open(QStringLiteral("SELECT * FROM ") + lines + QStringLiteral(" WHERE SQZ = ?"), other, db::adOpenKeyset,
+                  db::adLockPessimistic, {line});
+        ASSERT_FALSE(held.Eof());
+        prompt.answer(ui::vbOK);
+        confirm();
+        ASSERT_EQ(prompt.log().size(), 1);
+        EXPECT_TRUE(prompt.log()[0].text.startsWith(DizionMsg(87))) << prompt.log()[0].text.toStdString();
+        held.Close();
+        other.RollbackTrans();
+    }
+    EXPECT_EQ(stored(), before);
+    confirm();
+    // 1.55 less 15%: 1.3175 a piece, 20 pieces, VAT 22%
+    EXPECT_EQ(stored(), (QStringList{QString::number(second.toDouble(), 'f', 4), "1.5500", "15.0000", "1.3175",
+                                     "26.3500", "32.1500"}));
+}
+
+// A load from a supplier that already has a batch of the article on order asks first (242);
+// No ends the quantity entry there. A supplier's invoice that is to become the batch code
+// and is missing asks too (243).
+TEST_F(PickerOpenersTest, TheBatchQuestionsComeBeforeTheQuantityChecks)
+{
+    ui::TestPrompt prompt;
+    setJobField(1, QStringLiteral("DEPOSITO"), QVariant(0));
+    setJobField(1, QStringLiteral("TIPO_CAUS"), QStringLiteral("X"));
+    setJobField(1, QStringLiteral("CLFR_CAUS"), QStringLiteral("F"));
+    setJobField(
+        1, QStringLiteral("CODICE_CF"),
+        scalar(companyCatalogue(QStringLiteral("CLIENTI")),
+               QStringLiteral("SELECT CODICE FROM tbFornitori WHERE NOMINATIVO = 'ACCIAIERIE VALBRENTA S.P.A.'")));
+    {
+        PickerCallerStandIn caller;
+        bindJob(caller, 1, QStringLiteral("Tremila"));
+        withPicker(QStringLiteral("3000"), QString(), [&](frmSeekA &w) {
+            moveToCode(w, QStringLiteral("VIT-M8X30")); // 1 000 on order from this supplier
+            w.MaskEdBox2->setText(QStringLiteral("7"));
+            prompt.answer(ui::vbNo);
+            w.MaskEdBox1->setText(QStringLiteral("5"));
+            w.MaskEdBox1_LostFocus();
+            EXPECT_EQ(w.MaskEdBox2->text(), QStringLiteral("7")) << "not priced";
+            EXPECT_FALSE(w.Cmd1->isEnabled());
+        });
+        GWindows().Finestre.remove(QStringLiteral("Tremila"));
+    }
+    EXPECT_EQ(prompt.texts(), QStringList{DizionMsg(242)});
+    prompt.clear();
+    // a load by delivery note with batch codes from the supplier's invoice, none given
+    GOptions().VarSet = 2;
+    setJobField(1, QStringLiteral("TIPO_CAUS"), QStringLiteral("C"));
+    {
+        PickerCallerStandIn caller;
+        bindJob(caller, 1, QStringLiteral("Otto"));
+        withPicker(QStringLiteral("8"), QString(), [&](frmSeekA &w) {
+            moveToCode(w, QStringLiteral("VIT-M8X30"));
+            prompt.answer(ui::vbNo);
+            w.MaskEdBox1->setText(QStringLiteral("5"));
+            w.MaskEdBox1_LostFocus();
+            EXPECT_FALSE(w.Cmd1->isEnabled());
+        });
+        GWindows().Finestre.remove(QStringLiteral("Otto"));
+    }
+    GOptions().VarSet = 0;
+    EXPECT_EQ(prompt.texts(), QStringList{DizionMsg(243)});
 }
 
 } // namespace

@@ -1,4 +1,6 @@
 // The picker's quantity checks and the choices of a sale row's price, as tables of cases.
+#include "articles/engine/LotChoice.h"
+#include "articles/engine/PurchaseBreaks.h"
 #include "articles/engine/QuantityChecks.h"
 #include "articles/engine/RowPrices.h"
 #include "articles/engine/SalePricing.h"
@@ -376,6 +378,41 @@ TEST(PickerRowTotals, DiscountsMarkUpFactorsAndDiscountsOnTheTotal)
         EXPECT_NEAR(r.unit, c.unit, 1e-9) << c.name;
         EXPECT_NEAR(r.total, c.total, 1e-9) << c.name;
     }
+}
+
+TEST(PickerPurchasePricing, TheHighestBreakReachedPricesTheLoadRow)
+{
+    struct Case {
+        std::array<double, 3> thresholds;
+        double quantity;
+        int level;
+    };
+    const QList<Case> cases{
+        {{10, 50, 0}, 60, 3},    {{10, 50, 0}, 50, 3},   {{10, 50, 0}, 49, 2},   {{10, 50, 0}, 10, 2},
+        {{10, 50, 0}, 5, 1},     {{0, 50, 100}, 200, 1}, // no second break: break 1 whatever the others
+        {{10, 50, 100}, 100, 4}, {{10, 0, 100}, 60, 2},  {{10, 0, 100}, 150, 4}, {{0, 0, 0}, 1, 1},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(purchaseBreak(c.thresholds, c.quantity), c.level)
+            << c.thresholds[0] << "/" << c.thresholds[1] << "/" << c.thresholds[2] << " at " << c.quantity;
+}
+
+TEST(PickerPurchasePricing, TheSuppliersReorderQuantityRaisesASmallerOne)
+{
+    EXPECT_EQ(supplierReorderQuantity(100, 50, 20), std::optional<double>(100));
+    EXPECT_EQ(supplierReorderQuantity(100, 100, 20), std::nullopt) << "the article's own";
+    EXPECT_EQ(supplierReorderQuantity(100, 50, 120), std::nullopt) << "already above";
+    EXPECT_EQ(supplierReorderQuantity(0, 50, 20), std::nullopt);
+}
+
+TEST(PickerBatchChoice, ABatchIsShortOnlyWhenItsVariantCounts)
+{
+    EXPECT_TRUE(batchIsShort(10, 8, 2, 2, QStringLiteral("L1")));
+    EXPECT_FALSE(batchIsShort(6, 8, 2, 2, QStringLiteral("L1")));
+    EXPECT_FALSE(batchIsShort(10, 8, 2, 2, QStringLiteral("  "))) << "no variant";
+    EXPECT_FALSE(batchIsShort(10, 8, 2, 4, QStringLiteral("L1"))) << "variants not batch codes";
+    EXPECT_FALSE(batchIsShort(10, 8, 2, 1, QStringLiteral("L1")));
+    EXPECT_TRUE(batchIsShort(10, 8, 2, 5, QStringLiteral("L1")));
 }
 
 } // namespace

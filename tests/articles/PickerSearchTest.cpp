@@ -131,7 +131,7 @@ TEST_F(PickerSearchTest, EachBoxSearchesItsColumnOnTheWarehouseOfThePicker)
     };
     const QList<Case> cases = {
         {"two words of a description", "", false, 7, "VITE M8", {"VIT-M8X30", "VIT-M8X40"}, 2000},
-        {"a word anywhere in the description", "", false, 7, "SFERA", {"VAL-SFERA34"}, 30},
+        {"a word anywhere in the description", "", false, 7, "SFERA", {"VAL-SFERA34"}, 65},
         {"the whole text with RicIA", "", true, 7, "VITE M8", {}, 0},
         {"the beginning of the description with RicIA", "", true, 7, "VITE TE ZINCATA M1", {"VIT-M10X50"}, 350},
         {"the second code", "", false, 10, "800123450001", {"VIT-M8X30"}, 2000},

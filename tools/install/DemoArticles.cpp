@@ -200,12 +200,27 @@ void seedDemoArticles(db::Session &articoli, db::Session &clienti, db::Session &
             articoli.execute(
                 QStringLiteral("INSERT INTO tbArtForn (NUMERO, CODICE_CF, NOMINATIVO, CODICE_CFC, CODICE1, "
                                "CNT, PREZZ_LIST, SCONTO, PREZZ_ACQU, QUANT_RIOR, ACQ2B, PREZZ_LIS2, SCONTO2, "
-                               "PREZZ_ACQ2) VALUES (?, ?, ?, 0, ?, ?, ?, ?, ?, 1, ?, ?, ?, ?)"),
+                               "PREZZ_ACQ2, ACQ3B, PREZZ_LIS3, SCONTO3, PREZZ_ACQ3) "
+                               "VALUES (?, ?, ?, 0, ?, ?, ?, ?, ?, 1, ?, ?, ?, ?, ?, ?, ?, ?)"),
                 {numbers.value(r.value(0)), suppliers.value(r.value(1), 0), r.value(1), r.value(2),
                  first ? QStringLiteral("x") : QStringLiteral(" "), demoAmount(r.value(3)), demoAmount(r.value(4)),
                  demoAmount(r.value(5)), demoAmount(r.value(6)), demoAmount(r.value(7)), demoAmount(r.value(8)),
-                 demoAmount(r.value(9))});
+                 demoAmount(r.value(9)), demoAmount(r.value(10)), demoAmount(r.value(11)), demoAmount(r.value(12)),
+                 demoAmount(r.value(13))});
         }
+        // a customer's own price lines (a base line and a break line) and a customer's discounts
+        // on a goods group
+        for (const QStringList &r : readDemoRows(folder + QStringLiteral("/customer-prices.tsv")))
+            articoli.execute(QStringLiteral("INSERT INTO tbListP (NUMERO, CODICE, CODICE_CF, NOMINATIVO, DATA1, SIMUL, "
+                                            "QUANTITA, LISTINO, SCONTO, SCONTO1, SCONTO2) "
+                                            "VALUES (?, ?, ?, ?, ?, 0, ?, ?, ?, 0, 0)"),
+                             {numbers.value(r.value(0)), r.value(0), customers.value(r.value(1), 0), r.value(1),
+                              r.value(2), demoAmount(r.value(3)), demoAmount(r.value(4)), demoAmount(r.value(5))});
+        for (const QStringList &r : readDemoRows(folder + QStringLiteral("/group-discounts.tsv")))
+            articoli.execute(QStringLiteral("INSERT INTO tbListGrp (CODICE_CF, NOMINATIVO, TIPO, CODICE_MRC, SCONTO, "
+                                            "SCONTO1, SCONTO2) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                             {customers.value(r.value(0), 0), r.value(0), r.value(1), groups.value(r.value(1), 0),
+                              demoAmount(r.value(2)), demoAmount(r.value(3)), demoAmount(r.value(4))});
 
         // bills of materials: the head with its text in two languages, then the components
         for (const QStringList &r : readDemoRows(folder + QStringLiteral("/bills.tsv"))) {
