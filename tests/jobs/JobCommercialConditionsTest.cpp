@@ -1,0 +1,316 @@
+// The commercial conditions of a job ("Scadenz.") on the demonstration jobs "CARPENTERIA
+// CAPANNONE NORD" (its customer's usual payment term) and "DETTAGLIO RIGHE - TELAIO SU
+// MISURA" (three lines): for a job the
+// dialog binds exactly the payment, price list, last-sale-price flag, price factor, discounts,
+// surcharge, agents, product group, conformity state and annotations; mark-up or discount is
+// fixed once the job has lines, except for SERVICE; the instalments, the lock, references and
+// notes stay disabled. A change marks the job for recalculation and is saved with the job.
+
+#include "JobsFixture.h"
+
+#include "core/GlobalFolders.h"
+#include "core/GlobalSession.h"
+#include "core/Messages.h"
+#include "documents/headerdialogs/frmPrdPODP.h"
+#include "platform/db/Connection.h"
+#include "platform/ui/DataCombo.h"
+#include "platform/ui/DataControl.h"
+#include "platform/ui/MaskEdBox.h"
+#include "platform/ui/TestPrompt.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+// a job with lines; a job of a customer with its usual payment term
+const QString conditionsJob = QStringLiteral("DETTAGLIO RIGHE - TELAIO SU MISURA");
+const QString conditionsTermJob = QStringLiteral("CARPENTERIA CAPANNONE NORD");
+
+struct ConditionsRunner {
+    explicit ConditionsRunner(std::function<void(frmPrdPODP &)> runner)
+    {
+        frmPrdPODP::setModalRunner(std::move(runner));
+    }
+    ~ConditionsRunner() { frmPrdPODP::setModalRunner({}); }
+};
+
+void conditionsEscape(QWidget &w)
+{
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(&w, &press);
+}
+
+void conditionsTypeAndLeave(ui::MaskEdBox *box, const QString &text)
+{
+    QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(box, &in);
+    box->setText(text);
+    box->setDataChanged(true);
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(box, &out);
+}
+
+// The controls a job binds and enables (with the editable flag), and their fields.
+const QList<std::pair<const char *, const char *>> conditionsBoundBoxes = {{"MaskEdBox17", "FATMLT"},
+                                                                           {"MaskEdBox2", "SCONTO"},
+                                                                           {"MaskEdBox33", "SCONTO1"},
+                                                                           {"MaskEdBox1", "FATTMAGG"},
+                                                                           {"MaskEdBox4", "ANNOTAZ"}};
+// The boxes a job leaves unbound and disabled.
+const char *const conditionsUnboundBoxes[] = {"MaskEdBox5",  "MaskEdBox6",  "MaskEdBox7",  "MaskEdBox40",
+                                              "MaskEdBox41", "MaskEdBox42", "MaskEdBox3",  "MaskEdBox44",
+                                              "MaskEdBox45", "MaskEdBox19", "MaskEdBox21", "MaskEdBox35"};
+
+} // namespace
+
+class JobCommercialConditionsTest : public JobsTest
+{
+protected:
+    void TearDown() override
+    {
+        GSession().UtenteService = false;
+        JobsTest::TearDown();
+    }
+    frmComm *openJob(bool editable, const QString &job = conditionsJob)
+    {
+        frmComm *w = clickJobs();
+        if (!w)
+            return nullptr;
+        moveTo(w->DatMov, QStringLiteral("DESCRIZIONE"), job);
+        w->SSTab1->setCurrentIndex(1);
+        if (editable)
+            w->AbilitaModifica();
+        return w;
+    }
+    static ui::Tool &tool(ui::CommandBar *bar, const char *name)
+    {
+        return bar->Bands(QStringLiteral("Principale")).Tools(QLatin1String(name));
+    }
+    QVariant jobValue(const char *field, const QString &job = conditionsJob)
+    {
+        return scalar(commesse(),
+                      QStringLiteral("SELECT ") + QLatin1String(field) +
+                          QStringLiteral(" FROM tbCom26 WHERE DESCRIZIONE = ?"),
+                      {job});
+    }
+};
+
+TEST_F(JobCommercialConditionsTest, TheConditionsOfAJobAreBoundAndSavedWithIt)
+{
+    ui::TestPrompt prompt;
+    // the demonstration job carries its customer's usual payment term
+    const QVariant usualTerm = jobValue("CODICE_PAG", conditionsTermJob);
+    ASSERT_GT(usualTerm.toInt(), 0);
+    const int otherTerm = usualTerm.toInt() == 4 ? 1 : 4;
+    const QString otherType = scalar(connectionStringFor(GFolders().PathAltro + QStringLiteral("VARIE.mdf")),
+                                     QStringLiteral("SELECT TIPO FROM tbPagam WHERE CODICE_PAG = ?"), {otherTerm})
+                                  .toString()
+                                  .trimmed();
+    frmComm *w = openJob(true, conditionsTermJob);
+    ASSERT_NE(w, nullptr) << prompt.describe().toStdString();
+    ASSERT_TRUE(w->headerLocked());
+    tool(w->ActiveBar22, "Ricalcolo Mov.to").setChecked(false);
+    bool sameHeader = false, ran = false;
+    {
+        ConditionsRunner runner([&](frmPrdPODP &d) {
+            ran = true;
+            sameHeader = d.DatMov->Recordset() == w->DatMov->Recordset();
+            EXPECT_TRUE(d.windowTitle().startsWith(DizionMsg(1433)));
+            // a job in mark-up mode opens with "Ricarico" selected and the change marker set
+            EXPECT_TRUE(d.Option1->isChecked());
+            EXPECT_TRUE(d.changed());
+            for (const auto &[name, field] : conditionsBoundBoxes) {
+                SCOPED_TRACE(name);
+                EXPECT_EQ(d.box(QLatin1String(name))->DataField(), QLatin1String(field));
+                EXPECT_TRUE(d.box(QLatin1String(name))->isEnabled());
+            }
+            for (const char *name : conditionsUnboundBoxes) {
+                SCOPED_TRACE(name);
+                EXPECT_TRUE(d.box(QLatin1String(name))->DataField().isEmpty());
+                EXPECT_FALSE(d.box(QLatin1String(name))->isEnabled());
+            }
+            EXPECT_EQ(d.DBCombo2->DataField(), QStringLiteral("CODICE_PAG"));
+            EXPECT_EQ(d.DBComboAg1->DataField(), QStringLiteral("CODICE_AG"));
+            EXPECT_EQ(d.DBComboAg2->DataField(), QStringLiteral("CODICE_AG1"));
+            for (QWidget *c : std::initializer_list<QWidget *>{d.DBCombo2, d.Combo2, d.Check12, d.DBComboAg1,
+                                                               d.DBComboAg2, d.Command13, d.Combo5})
+                EXPECT_TRUE(c->isEnabled()) << c->objectName().toStdString();
+            // the instalments, their print flag and lock, and mark-up or discount on a job with lines
+            for (QWidget *c : std::initializer_list<QWidget *>{d.Frame2, d.Check1, d.Check2, d.Combo8, d.Combo9,
+                                                               d.Option1, d.Option2})
+                EXPECT_FALSE(c->isEnabled()) << c->objectName().toStdString();
+            // the close box does not close the dialog
+            d.close();
+            EXPECT_TRUE(d.isVisible());
+            // another payment type: the header takes its code and type, with the catalogue's notice
+            int row = -1;
+            const db::RecordsetPtr terms = d.DatPagam->Recordset();
+            int i = 0;
+            for (terms->MoveFirst(); !terms->Eof(); terms->MoveNext(), ++i)
+                if (terms->value(QStringLiteral("CODICE_PAG")).toInt() == otherTerm)
+                    row = i;
+            ASSERT_GE(row, 0);
+            prompt.answer(ui::vbOK);
+            d.DBCombo2->choose(row);
+            EXPECT_EQ(prompt.texts(), QStringList{DizionMsg(98)});
+            prompt.clear();
+            EXPECT_EQ(w->DatMov->Recordset()->value(QStringLiteral("CODICE_PAG")).toInt(), otherTerm);
+            EXPECT_EQ(w->DatMov->Recordset()->value(QStringLiteral("TIPO")).toString().trimmed(), otherType);
+            conditionsTypeAndLeave(d.box(QStringLiteral("MaskEdBox2")), QStringLiteral("7,5"));
+            // a wrong discount: message 223, the box back to 0
+            prompt.answer(ui::vbOK);
+            conditionsTypeAndLeave(d.box(QStringLiteral("MaskEdBox33")), QStringLiteral("abc"));
+            EXPECT_EQ(prompt.texts(), QStringList{DizionMsg(223)});
+            prompt.clear();
+            conditionsEscape(d);
+            EXPECT_FALSE(d.isVisible());
+        });
+        tool(w->ActiveBar21, "Scadenz.").Click();
+    }
+    ASSERT_TRUE(ran) << prompt.describe().toStdString();
+    EXPECT_TRUE(sameHeader);
+    EXPECT_TRUE(tool(w->ActiveBar22, "Ricalcolo Mov.to").Checked());
+    // leaving the card saves the job with its conditions
+    w->SSTab1->setCurrentIndex(0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(jobValue("CODICE_PAG", conditionsTermJob).toInt(), otherTerm);
+    EXPECT_EQ(jobValue("TIPO", conditionsTermJob).toString().trimmed(), otherType);
+    EXPECT_DOUBLE_EQ(jobValue("SCONTO", conditionsTermJob).toDouble(), 7.5);
+    EXPECT_TRUE(prompt.texts().isEmpty()) << prompt.describe().toStdString();
+}
+
+TEST_F(JobCommercialConditionsTest, WhoMayChangeWhat)
+{
+    // {editable, SERVICE}: a read-only job changes nothing; SERVICE may switch mark-up and
+    // discount on a job with lines
+    struct Case {
+        bool editable, service;
+    };
+    for (const Case &c : {Case{false, false}, Case{true, true}}) {
+        SCOPED_TRACE(testing::Message() << c.editable << " " << c.service);
+        ui::TestPrompt prompt;
+        GSession().UtenteService = c.service;
+        frmComm *w = openJob(c.editable);
+        ASSERT_NE(w, nullptr) << prompt.describe().toStdString();
+        tool(w->ActiveBar22, "Ricalcolo Mov.to").setChecked(false);
+        bool ran = false;
+        {
+            ConditionsRunner runner([&](frmPrdPODP &d) {
+                ran = true;
+                for (QWidget *x :
+                     std::initializer_list<QWidget *>{d.DBCombo2, d.Combo2, d.Check12, d.DBComboAg1, d.DBComboAg2,
+                                                      d.Command13, d.Combo5, d.Option1, d.Option2})
+                    EXPECT_EQ(x->isEnabled(), c.editable) << x->objectName().toStdString();
+                for (const auto &[name, field] : conditionsBoundBoxes)
+                    EXPECT_EQ(d.box(QLatin1String(name))->isEnabled(), c.editable) << name;
+                if (c.service) {
+                    // "Sconto" writes the discount mode
+                    d.Option2->click();
+                    EXPECT_EQ(w->DatMov->Recordset()->value(QStringLiteral("RICARSCON")).toInt(), 1);
+                }
+                d.ActiveBar31->Bands(QStringLiteral("Principale")).Tools(QStringLiteral("Uscita")).Click();
+            });
+            tool(w->ActiveBar21, "Scadenz.").Click();
+        }
+        EXPECT_TRUE(ran);
+        EXPECT_EQ(tool(w->ActiveBar22, "Ricalcolo Mov.to").Checked(), c.editable);
+        w->SSTab1->setCurrentIndex(0);
+        QCoreApplication::processEvents();
+        close(w);
+        EXPECT_TRUE(prompt.texts().isEmpty()) << prompt.describe().toStdString();
+    }
+    EXPECT_EQ(jobValue("RICARSCON").toInt(), 1);
+}
+
+TEST_F(JobCommercialConditionsTest, TurningOffTheLastSalePricesDeletesOnlyTheJobCustomers)
+{
+    ui::TestPrompt prompt;
+    const int customer = jobValue("CODICE_CF").toInt();
+    ASSERT_GT(customer, 0);
+    run(commesse(), QStringLiteral("UPDATE tbCom26 SET ULTVEND = 1 WHERE DESCRIZIONE = ?"), {conditionsJob});
+    const QString articoli = companyCatalogue(QStringLiteral("ARTICOLI"));
+    for (int party : {customer, customer, customer + 1000})
+        run(articoli, QStringLiteral("INSERT INTO tbUltVend (NUMERO, CODICE_CF, PREZZ_VEND) VALUES (1, ?, 10)"),
+            {party});
+    const auto kept = [&](int party) {
+        return scalar(articoli, QStringLiteral("SELECT COUNT(*) FROM tbUltVend WHERE CODICE_CF = ?"), {party}).toInt();
+    };
+    const int customersPrices = kept(customer), othersPrices = kept(customer + 1000);
+    ASSERT_GE(customersPrices, 2);
+    frmComm *w = openJob(true);
+    ASSERT_NE(w, nullptr) << prompt.describe().toStdString();
+    bool ran = false;
+    {
+        ConditionsRunner runner([&](frmPrdPODP &d) {
+            ran = true;
+            ASSERT_TRUE(d.Check12->isChecked());
+            // No: ticked again, nothing deleted
+            prompt.answer(ui::vbNo);
+            d.Check12->click();
+            EXPECT_TRUE(d.Check12->isChecked());
+            EXPECT_EQ(kept(customer), customersPrices);
+            EXPECT_EQ(w->DatMov->Recordset()->value(QStringLiteral("ULTVEND")).toInt(), 1);
+            // Yes: the job customer's last sale prices go, another party's stay
+            prompt.answer(ui::vbYes);
+            d.Check12->click();
+            EXPECT_EQ(prompt.texts(), (QStringList{DizionMsg(120), DizionMsg(120)}));
+            prompt.clear();
+            EXPECT_EQ(kept(customer), 0);
+            EXPECT_EQ(kept(customer + 1000), othersPrices);
+            EXPECT_EQ(w->DatMov->Recordset()->value(QStringLiteral("ULTVEND")).toInt(), 0);
+            conditionsEscape(d);
+        });
+        tool(w->ActiveBar21, "Scadenz.").Click();
+    }
+    EXPECT_TRUE(ran);
+    w->SSTab1->setCurrentIndex(0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(jobValue("ULTVEND").toInt(), 0);
+    EXPECT_TRUE(prompt.texts().isEmpty()) << prompt.describe().toStdString();
+}
+
+TEST_F(JobCommercialConditionsTest, AnExcludedMonthStoresItsNumberAndTheBlankEntryNull)
+{
+    // the month lists of a party master's conditions, on a customer of the demonstration
+    auto connection = std::make_shared<db::Connection>();
+    connection->Open(companyCatalogue(QStringLiteral("CLIENTI")));
+    auto party = std::make_shared<db::Recordset>();
+    party->Open(QStringLiteral("SELECT * FROM tbClienti ORDER BY CODICE"), *connection, db::adOpenKeyset,
+                db::adLockOptimistic);
+    ASSERT_FALSE(party->Eof());
+    frmPrdPODP d;
+    d.vrf->setText(QStringLiteral("50"));
+    d.DatMov->setRecordset(party);
+    // {list, entry, stored}: the entry's month, or Null for the blank last entry whatever the other list shows
+    struct Case {
+        int list, entry;
+        QVariant stored;
+    };
+    for (const Case &c : {Case{1, 2, 3}, Case{2, 11, 12}, Case{2, 12, QVariant()}, Case{1, 12, QVariant()}}) {
+        SCOPED_TRACE(testing::Message() << c.list << " " << c.entry);
+        QComboBox *months = c.list == 1 ? d.Combo8 : d.Combo9;
+        months->setCurrentIndex(c.entry);
+        d.ElabCombo89(c.list);
+        const QVariant value = party->value(QStringLiteral("MESIESCL") + QString::number(c.list));
+        EXPECT_EQ(value.isNull(), c.stored.isNull());
+        if (!c.stored.isNull()) {
+            EXPECT_EQ(value.toInt(), c.stored.toInt());
+        }
+    }
+    // shown again: the first list on March, the second on nothing
+    party->fields()[QStringLiteral("MESIESCL1")].setValue(3);
+    d.ElabCombo89x();
+    EXPECT_EQ(d.Combo8->currentIndex(), 2);
+    EXPECT_EQ(d.Combo9->currentIndex(), -1);
+    party->CancelUpdate();
+}
