@@ -314,3 +314,52 @@ TEST_F(JobCommercialConditionsTest, AnExcludedMonthStoresItsNumberAndTheBlankEnt
     EXPECT_EQ(d.Combo9->currentIndex(), -1);
     party->CancelUpdate();
 }
+
+TEST_F(JobCommercialConditionsTest, AnInvoicesInstalmentsEditedByHand)
+{
+    // a sales invoice of the demonstration (caller 10): its instalments are bound and editable;
+    // a stored date shows in its box, a typed date is stored as "dd/mm/yy"
+    ui::TestPrompt prompt;
+    auto connection = std::make_shared<db::Connection>();
+    connection->Open(companyCatalogue(QStringLiteral("FATTURE")));
+    auto invoice = std::make_shared<db::Recordset>();
+    invoice->Open(QStringLiteral("SELECT * FROM tbMovFV26 ORDER BY NUMERO_DOC"), *connection, db::adOpenKeyset,
+                  db::adLockOptimistic);
+    ASSERT_FALSE(invoice->Eof());
+    invoice->fields()[QStringLiteral("SCADDAT1")].setValue(QStringLiteral("10/03/26"));
+    ui::DataControl header;
+    header.setRecordset(invoice);
+    bool ran = false;
+    {
+        ConditionsRunner runner([&](frmPrdPODP &d) {
+            ran = true;
+            EXPECT_TRUE(d.Frame2->isEnabled());
+            for (int i = 1; i <= 5; ++i) {
+                const char *amounts[] = {"MaskEdBox19", "MaskEdBox21", "MaskEdBox22", "MaskEdBox27", "MaskEdBox29"};
+                EXPECT_EQ(d.box(QLatin1String(amounts[i - 1]))->DataField(), QStringLiteral("SCADTOT%1").arg(i));
+                EXPECT_TRUE(d.box(QLatin1String(amounts[i - 1]))->isEnabled());
+            }
+            // the references of a document are bound, the job's conformity state is not
+            EXPECT_EQ(d.box(QStringLiteral("MaskEdBox5"))->DataField(), QStringLiteral("RIFVSOFF"));
+            EXPECT_EQ(d.box(QStringLiteral("MaskEdBox7"))->DataField(), QStringLiteral("MRN"));
+            EXPECT_FALSE(d.Combo5->isEnabled());
+            ui::MaskEdBox *date = d.box(QStringLiteral("MaskEdBox20"));
+            EXPECT_EQ(date->ClipText(), QStringLiteral("100326"));
+            // the same date again changes nothing
+            d.VerifTTSC(2, date);
+            EXPECT_TRUE(d.Frame2->property("Tag").toString().isEmpty());
+            date->setText(QStringLiteral("150426"));
+            d.VerifTTSC(2, date);
+            EXPECT_EQ(invoice->value(QStringLiteral("SCADDAT1")).toString(), QStringLiteral("15/04/26"));
+            EXPECT_EQ(d.Frame2->property("Tag").toString(), QStringLiteral("*"));
+            conditionsTypeAndLeave(d.box(QStringLiteral("MaskEdBox21")), QStringLiteral("250"));
+            EXPECT_DOUBLE_EQ(invoice->value(QStringLiteral("SCADTOT2")).toDouble(), 250);
+            conditionsEscape(d);
+        });
+        frmPrdPODP d;
+        SettaCondComm(d, nullptr, 10, &header, nullptr, 0, true);
+    }
+    EXPECT_TRUE(ran);
+    invoice->CancelUpdate();
+    EXPECT_TRUE(prompt.texts().isEmpty()) << prompt.describe().toStdString();
+}

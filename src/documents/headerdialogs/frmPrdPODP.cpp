@@ -356,6 +356,13 @@ frmPrdPODP::frmPrdPODP(QWidget *parent) : QDialog(parent)
         });
     }
     connect(Command13, &QPushButton::clicked, this, [this] { Command13_Click(); });
+    for (int i = 0; i < 5; ++i) {
+        ui::MaskEdBox *amount = box(QString::fromLatin1(podpAmountBoxes[i]));
+        connect(amount, &ui::MaskEdBox::Validate, this, [this, amount](bool &) { VerifTTSC(1, amount); });
+        ui::MaskEdBox *date = box(QString::fromLatin1(podpDateBoxes[i]));
+        connect(date, &ui::MaskEdBox::LostFocus, this, [this, date] { VerifTTSC(2, date); });
+    }
+    box(QStringLiteral("Text7"))->installEventFilter(this);
 
     atRoutineBoundary(QStringLiteral("Sect. Form_Initialize"), [&] {
         DizionForm(0, objectName(), this);
@@ -542,8 +549,64 @@ void frmPrdPODP::Command13_Click()
     box(QStringLiteral("Text3"))->setText(field(QStringLiteral("GRUPPO_MRC")).toString().trimmed());
 }
 
+void frmPrdPODP::VerifTTSC(int kind, ui::MaskEdBox *edited)
+{
+    atRoutineBoundary(QStringLiteral("Sect. VerifTTSC()"), [&] {
+        const QString slot = QStringLiteral("SCADDAT") + edited->Tag();
+        // the date as stored: day, month and year of the box's digits, "/" between them
+        const QString digits = edited->ClipText().trimmed();
+        const QString typed =
+            digits.size() == 6 ? digits.left(2) + u'/' + digits.mid(2, 2) + u'/' + digits.mid(4) : digits;
+        if (kind == 1 && !edited->DataChanged())
+            return;
+        if (kind == 2 && typed == field(slot).toString().trimmed())
+            return;
+        Frame2->setProperty("Tag", QStringLiteral("*"));
+        if (kind == 1) {
+            if (VerifNumMask(*edited, QStringLiteral("0")) != 0)
+                return;
+        } else {
+            VerifData(*edited, 0, 0, -1);
+            const QString checked = edited->ClipText().trimmed();
+            writeField(slot, checked.size() == 6 ? checked.left(2) + u'/' + checked.mid(2, 2) + u'/' + checked.mid(4)
+                                                 : checked);
+        }
+        // a schedule edited by hand is no longer recomputed automatically
+        const db::RecordsetPtr rs = DatMov->Recordset();
+        if (Check2->isEnabled() && podpOnRow(rs) && rs->fields().indexOf(QStringLiteral("BLOC")) >= 0 &&
+            field(QStringLiteral("BLOC")).toInt() == 0) {
+            writeField(QStringLiteral("BLOC"), 1);
+            const QSignalBlocker quiet(Check2);
+            Check2->setChecked(true);
+        }
+    });
+}
+
+void frmPrdPODP::showInstalmentDates()
+{
+    for (int i = 0; i < 5; ++i) {
+        const QString stored = field(QStringLiteral("SCADDAT") + QString::number(i + 1)).toString().trimmed();
+        QString digits = stored;
+        digits.remove(u'/');
+        digits.remove(u'-');
+        box(QString::fromLatin1(podpDateBoxes[i]))->setText(digits);
+    }
+}
+
 bool frmPrdPODP::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == box(QStringLiteral("Text7")) && event->type() == QEvent::MouseButtonDblClick) {
+        // the party masters' payment code removed, after question 230
+        const db::RecordsetPtr rs = DatMov->Recordset();
+        if ((caller() == 50 || caller() == 51) && field(QStringLiteral("CODICE_PAG")).toInt() > 0 &&
+            DBCombo2->isEnabled() && podpOnRow(rs))
+            atRoutineBoundary(QStringLiteral("Sect. Text7_DblClick()"), [&] {
+                CancCampoRs(QStringLiteral("CODICE_PAG"), *rs);
+                DBCombo2->setBoundText(rs->value(QStringLiteral("CODICE_PAG")).toString());
+                box(QStringLiteral("Text7"))->setText(rs->value(QStringLiteral("CODICE_PAG")).toString());
+            });
+        return true;
+    }
     if (watched == box(QStringLiteral("Text3")) && event->type() == QEvent::MouseButtonDblClick) {
         // the product group removed, after question 230
         ui::MaskEdBox *group = box(QStringLiteral("Text3"));
@@ -797,11 +860,29 @@ bool SettaCondComm(frmPrdPODP &w, QWidget *host, int callerCode, ui::DataControl
         // first activation
         if (w.Check2->isChecked())
             w.DBCombo2->setEnabled(false);
+        if (podpIn(c, {10, 11, 13, 14, 33}) && !podpText(rs, "SCADDAT1").isEmpty())
+            w.showInstalmentDates();
         ui::setMousePointerDefault();
         shown = true;
         w.showModal();
     });
     const bool changedConditions = shown && w.changed();
+    // the hosts of the family's documents: their own tick, and their own payment list put back
+    // on the header's term; a job (3000, 3001) recomputes itself from the result
+    if (changedConditions && host && callerCode != 3000 && callerCode != 3001) {
+        atRoutineBoundary(QString(), [&] {
+            if (podpIn(callerCode, {5, 6, 7, 10, 11, 13, 14, 16, 33, 38, 4000, 4001}))
+                if (auto *tick = host->findChild<QCheckBox *>(QStringLiteral("Check2")))
+                    tick->setChecked(true);
+            if (!podpIn(callerCode, {50, 51, 60}) &&
+                !host->property("Tag").toString().startsWith(QLatin1String("Attivit")))
+                if (auto *hostTerms = host->findChild<ui::DataControl *>(QStringLiteral("DatPagam"))) {
+                    db::RecordsetPtr terms = hostTerms->Recordset();
+                    if (terms)
+                        CambioPagam(QStringLiteral("9999"), rs, terms, nullptr);
+                }
+        });
+    }
     w.DatMovv->setRecordset(nullptr);
     w.DatMov->setRecordset(nullptr);
     GWindows().Finestre.remove(podpKey);

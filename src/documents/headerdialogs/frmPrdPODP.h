@@ -71,6 +71,12 @@ public:
     // A month chosen in list 1 (Combo8) or 2 (Combo9): MESIESCL<n> takes 1 … 12, or Null for
     // the blank last entry.
     void ElabCombo89(int index);
+    // An instalment edited: kind 1 an amount box, 2 a date box (the box's Tag is the
+    // instalment). The schedule is marked for write-back (Frame2's Tag "*"), a date is written
+    // into SCADDAT<n> as "dd/mm/yy", and an unlocked schedule becomes locked (BLOC).
+    void VerifTTSC(int kind, ui::MaskEdBox *box);
+    // The stored instalment dates shown in the date boxes.
+    void showInstalmentDates();
     // A payment type chosen in the list (its row).
     void DBCombo2_Click(int row);
     // "Ultimo Prezzo Vendita" clicked.
