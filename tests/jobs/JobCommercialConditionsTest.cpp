@@ -11,6 +11,7 @@
 #include "core/GlobalFolders.h"
 #include "core/GlobalSession.h"
 #include "core/Messages.h"
+#include "core/RecordLocks.h"
 #include "documents/headerdialogs/frmPrdPODP.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/DataCombo.h"
@@ -70,6 +71,27 @@ const QList<std::pair<const char *, const char *>> conditionsBoundBoxes = {{"Mas
 const char *const conditionsUnboundBoxes[] = {"MaskEdBox5",  "MaskEdBox6",  "MaskEdBox7",  "MaskEdBox40",
                                               "MaskEdBox41", "MaskEdBox42", "MaskEdBox3",  "MaskEdBox44",
                                               "MaskEdBox45", "MaskEdBox19", "MaskEdBox21", "MaskEdBox35"};
+
+// Another workstation holding a row.
+struct ConditionsOtherWorkstation {
+    ConnectionPtr connection = std::make_shared<db::Connection>();
+    db::RecordsetPtr held;
+    short flag = 0;
+    explicit ConditionsOtherWorkstation(const QString &connectionString)
+    {
+        connection->Open(connectionString);
+        connection->Execute(QStringLiteral("SET LOCK_TIMEOUT 0"));
+    }
+    ~ConditionsOtherWorkstation()
+    {
+        if (flag != 0 && connection->inTransaction())
+            connection->RollbackTrans();
+    }
+    int hold(const QString &statement, const QVariant &key)
+    {
+        return BlockRdAdoXX(connection, held, statement, flag, {key});
+    }
+};
 
 } // namespace
 
@@ -362,4 +384,79 @@ TEST_F(JobCommercialConditionsTest, AnInvoicesInstalmentsEditedByHand)
     EXPECT_TRUE(ran);
     invoice->CancelUpdate();
     EXPECT_TRUE(prompt.texts().isEmpty()) << prompt.describe().toStdString();
+}
+
+TEST_F(JobCommercialConditionsTest, AnInvoicesEditedInstalmentsReachItsScheduleAndOpenItemsOrNone)
+{
+    // {another user holds the open item}: the schedule rows 1 and 2 and the open item take the
+    // edited instalments, the row numbered 6 is left alone; with the open item held, no row changes
+    for (const bool held : {false, true}) {
+        SCOPED_TRACE(held);
+        ui::TestPrompt prompt;
+        const QString anni = companyCatalogue(QStringLiteral("ANNI"));
+        auto connection = std::make_shared<db::Connection>();
+        connection->Open(companyCatalogue(QStringLiteral("FATTURE")));
+        auto invoice = std::make_shared<db::Recordset>();
+        invoice->Open(QStringLiteral("SELECT * FROM tbMovFV26 ORDER BY NUMERO_DOC"), *connection, db::adOpenKeyset,
+                      db::adLockOptimistic);
+        ASSERT_FALSE(invoice->Eof());
+        const QVariant number = invoice->value(QStringLiteral("NUMERO"));
+        const QVariant date = invoice->value(QStringLiteral("DATA"));
+        run(anni, QStringLiteral("DELETE FROM tbSosp WHERE NUMERO = ? AND CNT = 'V'"), {number});
+        run(anni, QStringLiteral("DELETE FROM tbPartite WHERE NUMDOC = ? AND NUMCAUS = 1"), {number});
+        for (int instalment : {1, 2, 6})
+            run(anni,
+                QStringLiteral("INSERT INTO tbSosp (CNT, NUMERO, DATA, NUMRATA, TOTXXX, TOTVALUTA, TOTSALDO, CAMBIO, "
+                               "ACCONTO) VALUES ('V', ?, ?, ?, 100, 100, 100, 1, 5)"),
+                {number, date, instalment});
+        run(anni,
+            QStringLiteral("INSERT INTO tbPartite (NUMDOC, DATADOC, NUMCAUS, NUMRATA, SOGGETTO, DARE, TOTVALUTA, "
+                           "TOTDOC, CAMBIO) VALUES (?, ?, 1, 1, 0, 100, 100, 100, 1)"),
+            {number, date});
+        const auto schedule = [&] {
+            QList<double> amounts;
+            const db::QueryResult r =
+                run(anni, QStringLiteral("SELECT TOTXXX FROM tbSosp WHERE NUMERO = ? AND CNT = 'V' ORDER BY NUMRATA"),
+                    {number});
+            for (const QVariant &v : r.cells)
+                amounts << v.toDouble();
+            amounts << scalar(anni, QStringLiteral("SELECT DARE FROM tbPartite WHERE NUMDOC = ? AND NUMCAUS = 1"),
+                              {number})
+                           .toDouble();
+            return amounts;
+        };
+        ASSERT_EQ(schedule(), (QList<double>{100, 100, 100, 100}));
+        ConditionsOtherWorkstation other(anni);
+        if (held) {
+            const QVariant item =
+                scalar(anni, QStringLiteral("SELECT SQZ FROM tbPartite WHERE NUMDOC = ? AND NUMCAUS = 1"), {number});
+            ASSERT_EQ(other.hold(QStringLiteral("SELECT * FROM tbPartite WHERE SQZ = ?"), item), 0);
+            prompt.answer(ui::vbOK); // the lock conflict
+        }
+        ui::DataControl header;
+        header.setRecordset(invoice);
+        {
+            ConditionsRunner runner([&](frmPrdPODP &d) {
+                conditionsTypeAndLeave(d.box(QStringLiteral("MaskEdBox19")), QStringLiteral("300"));
+                conditionsTypeAndLeave(d.box(QStringLiteral("MaskEdBox21")), QStringLiteral("250"));
+                conditionsEscape(d);
+            });
+            frmPrdPODP d;
+            SettaCondComm(d, nullptr, 10, &header, nullptr, 0, true);
+        }
+        invoice->CancelUpdate();
+        if (held) {
+            EXPECT_EQ(prompt.texts().size(), 1) << prompt.describe().toStdString();
+            EXPECT_EQ(schedule(), (QList<double>{100, 100, 100, 100}));
+        } else {
+            EXPECT_TRUE(prompt.texts().isEmpty()) << prompt.describe().toStdString();
+            EXPECT_EQ(schedule(), (QList<double>{300, 250, 100, 300}));
+            // the rewritten rows lose their advance, the row outside the five keeps it
+            EXPECT_EQ(
+                scalar(anni, QStringLiteral("SELECT SUM(ACCONTO) FROM tbSosp WHERE NUMERO = ? AND CNT = 'V'"), {number})
+                    .toDouble(),
+                5);
+        }
+        prompt.clear();
+    }
 }

@@ -1,5 +1,6 @@
 #include "documents/headerdialogs/frmPrdPODP.h"
 
+#include "accounting/engine/terms/InstalmentWriteBack.h"
 #include "accounting/engine/terms/PaymentTerms.h"
 #include "core/BoundData.h"
 #include "core/CommonRoutines.h"
@@ -621,9 +622,22 @@ bool frmPrdPODP::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
+void frmPrdPODP::writeBackSchedule()
+{
+    if (Frame2->property("Tag").toString() != QLatin1String("*"))
+        return;
+    ui::setMousePointerHourglass();
+    atRoutineBoundary(QStringLiteral("Sect. CalcDocScPr()"), [&] {
+        CalcDocScPr(caller(), DatMov->Recordset());
+        Frame2->setProperty("Tag", QString());
+    });
+    ui::setMousePointerDefault();
+}
+
 void frmPrdPODP::closeEvent(QCloseEvent *event)
 {
-    // the close box does not close the dialog
+    // the close box writes the pending schedule back, but does not close the dialog
+    writeBackSchedule();
     event->ignore();
 }
 
@@ -866,6 +880,8 @@ bool SettaCondComm(frmPrdPODP &w, QWidget *host, int callerCode, ui::DataControl
         shown = true;
         w.showModal();
     });
+    if (shown)
+        w.writeBackSchedule();
     const bool changedConditions = shown && w.changed();
     // the hosts of the family's documents: their own tick, and their own payment list put back
     // on the header's term; a job (3000, 3001) recomputes itself from the result

@@ -75,6 +75,9 @@ public:
     // instalment). The schedule is marked for write-back (Frame2's Tag "*"), a date is written
     // into SCADDAT<n> as "dd/mm/yy", and an unlocked schedule becomes locked (BLOC).
     void VerifTTSC(int kind, ui::MaskEdBox *box);
+    // The instalments edited by hand written into the document's schedule and open items (at
+    // unload, and from the close box), all rows or none.
+    void writeBackSchedule();
     // The stored instalment dates shown in the date boxes.
     void showInstalmentDates();
     // A payment type chosen in the list (its row).
