@@ -460,3 +460,55 @@ TEST_F(JobCommercialConditionsTest, AnInvoicesEditedInstalmentsReachItsScheduleA
         prompt.clear();
     }
 }
+
+TEST_F(JobCommercialConditionsTest, AnotherTermRecomputesAnInvoicesSchedule)
+{
+    // a sales invoice (caller 10) given a term of two instalments: its schedule is computed again
+    // into the invoice's slots, and its instalments can no longer be edited by hand
+    ui::TestPrompt prompt;
+    auto connection = std::make_shared<db::Connection>();
+    connection->Open(companyCatalogue(QStringLiteral("FATTURE")));
+    auto invoice = std::make_shared<db::Recordset>();
+    invoice->Open(QStringLiteral("SELECT * FROM tbMovFV26 WHERE TOTXXX > 0 ORDER BY NUMERO_DOC"), *connection,
+                  db::adOpenKeyset, db::adLockOptimistic);
+    ASSERT_FALSE(invoice->Eof());
+    const int twoInstalments = scalar(connectionStringFor(GFolders().PathAltro + QStringLiteral("VARIE.mdf")),
+                                      QStringLiteral("SELECT MIN(CODICE_PAG) FROM tbPagam WHERE NUMERO_RATE = 2"))
+                                   .toInt();
+    ASSERT_GT(twoInstalments, 0);
+    ui::DataControl header;
+    header.setRecordset(invoice);
+    bool ran = false;
+    {
+        ConditionsRunner runner([&](frmPrdPODP &d) {
+            ran = true;
+            int row = -1, i = 0;
+            const db::RecordsetPtr terms = d.DatPagam->Recordset();
+            for (terms->MoveFirst(); !terms->Eof(); terms->MoveNext(), ++i)
+                if (terms->value(QStringLiteral("CODICE_PAG")).toInt() == twoInstalments)
+                    row = i;
+            ASSERT_GE(row, 0);
+            ASSERT_TRUE(d.Frame2->isEnabled());
+            prompt.answer(ui::vbOK);
+            prompt.answer(ui::vbYes);
+            d.DBCombo2->choose(row);
+            EXPECT_FALSE(d.Frame2->isEnabled());
+            conditionsEscape(d);
+        });
+        frmPrdPODP d;
+        SettaCondComm(d, nullptr, 10, &header, nullptr, 0, true);
+    }
+    EXPECT_TRUE(ran);
+    // the term's notice, then the question whether to compute the missing schedule
+    ASSERT_EQ(prompt.texts().size(), 2) << prompt.describe().toStdString();
+    EXPECT_TRUE(prompt.texts().first().startsWith(DizionMsg(539)) || prompt.texts().first() == DizionMsg(98));
+    EXPECT_EQ(invoice->value(QStringLiteral("CODICE_PAG")).toInt(), twoInstalments);
+    EXPECT_GT(invoice->value(QStringLiteral("SCADTOT1")).toDouble(), 0);
+    EXPECT_GT(invoice->value(QStringLiteral("SCADTOT2")).toDouble(), 0);
+    EXPECT_NEAR(
+        invoice->value(QStringLiteral("SCADTOT1")).toDouble() + invoice->value(QStringLiteral("SCADTOT2")).toDouble(),
+        invoice->value(QStringLiteral("TOTXXX")).toDouble() + invoice->value(QStringLiteral("TOTIVA")).toDouble(),
+        0.01);
+    invoice->CancelUpdate();
+    prompt.clear();
+}

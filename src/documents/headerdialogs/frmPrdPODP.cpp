@@ -1,5 +1,6 @@
 #include "documents/headerdialogs/frmPrdPODP.h"
 
+#include "accounting/engine/terms/CalcPg.h"
 #include "accounting/engine/terms/InstalmentWriteBack.h"
 #include "accounting/engine/terms/PaymentTerms.h"
 #include "core/BoundData.h"
@@ -503,11 +504,35 @@ void frmPrdPODP::DBCombo2_Click(int row)
         if (row < 0 || !podpOnRow(header))
             return;
         db::RecordsetPtr terms = DatPagam->Recordset();
+        const qint32 oldCode = field(QStringLiteral("CODICE_PAG")).toInt();
+        const QString oldType = c == 50 || c == 51 ? QString() : field(QStringLiteral("TIPO")).toString();
         CambioPagam(QString::number(c), header, terms, DBCombo2);
         if (c != 3000 && c != 3001)
             CambioPagam(QStringLiteral("9999"), header, terms, DBCombo2);
         DBCombo2->setBoundText(field(QStringLiteral("CODICE_PAG")).toString());
         box(QStringLiteral("Text7"))->setText(field(QStringLiteral("CODICE_PAG")).toString());
+        // the documents with a schedule: it follows the new term, unless the company keeps it
+        if (podpIn(c, {10, 11, 13, 14, 33}) && !(c != 11 && GOptions().NoScPgCl) && !(c == 11 && GOptions().NoScPgFr)) {
+            QString kind = QString::number(c);
+            qint32 number = field(QStringLiteral("NUMERO")).toInt();
+            QString date = field(QStringLiteral("DATA")).toString();
+            qint32 party = field(QStringLiteral("CODICE_CF")).toInt();
+            QString name = field(QStringLiteral("NOMIN_CF")).toString();
+            qint32 newCode = field(QStringLiteral("CODICE_PAG")).toInt();
+            qint32 previousCode = oldCode;
+            QString previousType = oldType;
+            double amount = field(QStringLiteral("TOTIVA")).toDouble() + field(QStringLiteral("TOTXXX")).toDouble();
+            double vat = field(QStringLiteral("TOTIVA")).toDouble();
+            QVariant totInd = field(QStringLiteral("TOTIND"));
+            db::RecordsetPtr target = header, source = header;
+            double causal = 0;
+            QVariant protocol;
+            short noQuestions = 0, unpaid = 0, purchase = c == 11 ? 2 : 0;
+            CalcPg(kind, number, date, party, name, newCode, previousCode, previousType, amount, vat, totInd, target,
+                   source, causal, protocol, noQuestions, unpaid, purchase);
+            if (Frame2->isVisible() && Frame2->isEnabled())
+                Frame2->setEnabled(false);
+        }
     });
     markChanged();
 }
