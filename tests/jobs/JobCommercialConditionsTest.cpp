@@ -303,38 +303,57 @@ TEST_F(JobCommercialConditionsTest, TurningOffTheLastSalePricesDeletesOnlyTheJob
 
 TEST_F(JobCommercialConditionsTest, AnExcludedMonthStoresItsNumberAndTheBlankEntryNull)
 {
-    // the month lists of a party master's conditions, on a customer of the demonstration
+    // the conditions of a customer's master (caller 50), on a customer of the demonstration: the
+    // month lists and due days are editable, the instalments give way to the excluded documents
+    ui::TestPrompt prompt;
     auto connection = std::make_shared<db::Connection>();
     connection->Open(companyCatalogue(QStringLiteral("CLIENTI")));
     auto party = std::make_shared<db::Recordset>();
     party->Open(QStringLiteral("SELECT * FROM tbClienti ORDER BY CODICE"), *connection, db::adOpenKeyset,
                 db::adLockOptimistic);
     ASSERT_FALSE(party->Eof());
-    frmPrdPODP d;
-    d.vrf->setText(QStringLiteral("50"));
-    d.DatMov->setRecordset(party);
-    // {list, entry, stored}: the entry's month, or Null for the blank last entry whatever the other list shows
-    struct Case {
-        int list, entry;
-        QVariant stored;
-    };
-    for (const Case &c : {Case{1, 2, 3}, Case{2, 11, 12}, Case{2, 12, QVariant()}, Case{1, 12, QVariant()}}) {
-        SCOPED_TRACE(testing::Message() << c.list << " " << c.entry);
-        QComboBox *months = c.list == 1 ? d.Combo8 : d.Combo9;
-        months->setCurrentIndex(c.entry);
-        d.ElabCombo89(c.list);
-        const QVariant value = party->value(QStringLiteral("MESIESCL") + QString::number(c.list));
-        EXPECT_EQ(value.isNull(), c.stored.isNull());
-        if (!c.stored.isNull()) {
-            EXPECT_EQ(value.toInt(), c.stored.toInt());
-        }
+    party->fields()[QStringLiteral("MESIESCL2")].setValue(8);
+    ui::DataControl header;
+    header.setRecordset(party);
+    bool ran = false;
+    {
+        ConditionsRunner runner([&](frmPrdPODP &d) {
+            ran = true;
+            // the stored months shown: none in the first list, August in the second
+            EXPECT_EQ(d.Combo9->currentIndex(), 7);
+            for (QWidget *c : std::initializer_list<QWidget *>{d.Combo8, d.Combo9, d.box(QStringLiteral("MaskEdBox3")),
+                                                               d.box(QStringLiteral("MaskEdBox44")),
+                                                               d.box(QStringLiteral("MaskEdBox45"))})
+                EXPECT_TRUE(c->isEnabled()) << c->objectName().toStdString();
+            EXPECT_EQ(d.box(QStringLiteral("MaskEdBox3"))->DataField(), QStringLiteral("GGSCAD1"));
+            EXPECT_TRUE(d.Frame2->isHidden());
+            EXPECT_FALSE(d.Frame3->isHidden());
+            EXPECT_FALSE(d.ActiveBar31->Bands(QStringLiteral("Principale")).Tools(QStringLiteral("Annotaz")).Visible());
+            // {list, entry, stored}: the entry's month, or Null for the blank last entry whatever
+            // the other list shows
+            struct Case {
+                int list, entry;
+                QVariant stored;
+            };
+            for (const Case &c : {Case{1, 2, 3}, Case{2, 11, 12}, Case{2, 12, QVariant()}, Case{1, 12, QVariant()}}) {
+                SCOPED_TRACE(testing::Message() << c.list << " " << c.entry);
+                QComboBox *months = c.list == 1 ? d.Combo8 : d.Combo9;
+                months->setCurrentIndex(c.entry);
+                d.ElabCombo89(c.list);
+                const QVariant value = party->value(QStringLiteral("MESIESCL") + QString::number(c.list));
+                EXPECT_EQ(value.isNull(), c.stored.isNull());
+                if (!c.stored.isNull()) {
+                    EXPECT_EQ(value.toInt(), c.stored.toInt());
+                }
+            }
+            conditionsEscape(d);
+        });
+        frmPrdPODP d;
+        SettaCondComm(d, nullptr, 50, &header, nullptr, 0, true);
     }
-    // shown again: the first list on March, the second on nothing
-    party->fields()[QStringLiteral("MESIESCL1")].setValue(3);
-    d.ElabCombo89x();
-    EXPECT_EQ(d.Combo8->currentIndex(), 2);
-    EXPECT_EQ(d.Combo9->currentIndex(), -1);
+    EXPECT_TRUE(ran);
     party->CancelUpdate();
+    EXPECT_TRUE(prompt.texts().isEmpty()) << prompt.describe().toStdString();
 }
 
 TEST_F(JobCommercialConditionsTest, AnInvoicesInstalmentsEditedByHand)

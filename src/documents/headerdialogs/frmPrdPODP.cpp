@@ -552,9 +552,13 @@ void frmPrdPODP::Check12_Click()
                 Check12->setChecked(true);
                 return;
             }
-            // the last sale prices of the header's own party: a job header names its customer in
-            // CODICE_CF, and nothing is deleted when it names none
-            const QVariant party = field(QStringLiteral("CODICE_CF"));
+            // the last sale prices of the header's own party: a document or job header names its
+            // customer in CODICE_CF, a party master is the party (CODICE); nothing is deleted
+            // when the header names none
+            const db::RecordsetPtr rs = DatMov->Recordset();
+            const bool master =
+                (caller() == 50 || caller() == 51) && rs->fields().indexOf(QStringLiteral("CODICE_CF")) < 0;
+            const QVariant party = field(master ? QStringLiteral("CODICE") : QStringLiteral("CODICE_CF"));
             if (!party.isNull() && party.toInt() != 0) {
                 ConnectionPtr connection;
                 db::RecordsetPtr none;
@@ -901,6 +905,13 @@ bool SettaCondComm(frmPrdPODP &w, QWidget *host, int callerCode, ui::DataControl
             w.DBCombo2->setEnabled(false);
         if (podpIn(c, {10, 11, 13, 14, 33}) && !podpText(rs, "SCADDAT1").isEmpty())
             w.showInstalmentDates();
+        if (podpIn(c, {50, 51})) {
+            ui::Tool &notes = w.ActiveBar31->Bands(QStringLiteral("Principale")).Tools(QStringLiteral("Annotaz"));
+            if (notes.Visible()) {
+                notes.setVisible(false);
+                w.ActiveBar31->RecalcLayout();
+            }
+        }
         ui::setMousePointerDefault();
         shown = true;
         w.showModal();
