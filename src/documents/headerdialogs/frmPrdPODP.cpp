@@ -565,7 +565,8 @@ void frmPrdPODP::Check12_Click()
                 QString file = GCompanyFolder().PathDitta + QStringLiteral("ARTICOLI.mdf");
                 if (ApriDBAdo(nullptr, nullptr, file, QString(), connection, none) != 0 || !connection)
                     return;
-                connection->Execute(QStringLiteral("DELETE FROM tbUltVend WHERE CODICE_CF = ?"), {party.toInt()});
+                connection->Execute(QStringLiteral("DELETE FROM tbUltVend WITH (READPAST) WHERE CODICE_CF = ?"),
+                                    {party.toInt()});
             }
         }
         writeField(QStringLiteral("ULTVEND"), ticked);
