@@ -12,6 +12,7 @@
 #include "core/GlobalSession.h"
 #include "core/Messages.h"
 #include "core/RecordLocks.h"
+#include "documents/headerdialogs/frmPrdPODC.h"
 #include "documents/headerdialogs/frmPrdPODP.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/DataCombo.h"
@@ -530,4 +531,42 @@ TEST_F(JobCommercialConditionsTest, AnotherTermRecomputesAnInvoicesSchedule)
         0.01);
     invoice->CancelUpdate();
     prompt.clear();
+}
+
+TEST_F(JobCommercialConditionsTest, AnInvoicesAccountingDataFollowItsOwnRules)
+{
+    // the accounting data of a sales invoice (caller 10) for SERVICE: "creato da DDT" is bound to
+    // FATTRIEP and editable, the accounting causal shows NUMCAUS, the levy exemption follows the
+    // party's levy flag
+    ui::TestPrompt prompt;
+    GSession().UtenteService = true;
+    auto connection = std::make_shared<db::Connection>();
+    connection->Open(companyCatalogue(QStringLiteral("FATTURE")));
+    auto invoice = std::make_shared<db::Recordset>();
+    invoice->Open(QStringLiteral("SELECT * FROM tbMovFV26 ORDER BY NUMERO_DOC"), *connection, db::adOpenKeyset,
+                  db::adLockOptimistic);
+    ASSERT_FALSE(invoice->Eof());
+    invoice->fields()[QStringLiteral("FATTRIEP")].setValue(0);
+    invoice->fields()[QStringLiteral("SOGGCONAI")].setValue(1);
+    ui::DataControl header;
+    header.setRecordset(invoice);
+    bool ran = false;
+    frmPrdPODC::setModalRunner([&](frmPrdPODC &d) {
+        ran = true;
+        EXPECT_TRUE(d.Check2->isEnabled());
+        EXPECT_EQ(d.box(QStringLiteral("Text5"))->DataField(), QStringLiteral("NUMCAUS"));
+        EXPECT_TRUE(d.box(QStringLiteral("MaskEdBox38"))->isEnabled());
+        EXPECT_TRUE(d.Check69->isEnabled());
+        d.Check2->click();
+        EXPECT_EQ(invoice->value(QStringLiteral("FATTRIEP")).toInt(), 1);
+        d.hide();
+    });
+    {
+        frmPrdPODC d;
+        SettaDatiCont(d, nullptr, 10, &header, nullptr, 0, true, {});
+    }
+    frmPrdPODC::setModalRunner({});
+    EXPECT_TRUE(ran);
+    invoice->CancelUpdate();
+    EXPECT_TRUE(prompt.texts().isEmpty()) << prompt.describe().toStdString();
 }
