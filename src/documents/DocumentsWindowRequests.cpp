@@ -6,6 +6,7 @@
 #include "documents/RowStateTools.h"
 #include "documents/frmGestDocc.h"
 #include "documents/headerdialogs/frmPrdPODC.h"
+#include "documents/headerdialogs/frmPrdPODP.h"
 #include "documents/headerdialogs/frmPrdPODT.h"
 #include "documents/rowwindows/frmDetRig.h"
 #include "documents/rowwindows/frmDetRigBO.h"
@@ -53,6 +54,14 @@ ZAVRO_WINDOW_REQUESTS(zavro_documents)
         [](QWidget *host, const QString &caller, ui::DataControl *rows, ui::DataControl *header, bool editable) {
             const auto w = std::make_unique<frmDetRigBO>(host);
             ApriMovOF(*w, caller, rows, header, editable);
+        });
+    // the commercial conditions of a header, with the host's rows, their count and the editable
+    // flag; true when the conditions were changed (the host then recomputes its totals)
+    declareWindowRequest<bool(QWidget *, int, ui::DataControl *, ui::DataControl *, int, bool)>(
+        QStringLiteral("SettaCondComm"),
+        [](QWidget *host, int caller, ui::DataControl *header, ui::DataControl *rows, int rowCount, bool editable) {
+            const auto w = std::make_unique<frmPrdPODP>(host);
+            return SettaCondComm(*w, host, caller, header, rows, rowCount, editable);
         });
     // the transport data of a header (the host's header data control); true when a value changed
     declareWindowRequest<bool(QWidget *, int, ui::DataControl *, bool &)>(

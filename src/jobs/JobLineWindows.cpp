@@ -86,6 +86,19 @@ void openJobAccountingData(frmComm &w)
         markJobForRecompute(w);
 }
 
+void openJobCommercialConditions(frmComm &w)
+{
+    const auto show = windowRequest<bool(QWidget *, int, ui::DataControl *, ui::DataControl *, int, bool)>(
+        QStringLiteral("SettaCondComm"));
+    if (!show)
+        return;
+    const db::RecordsetPtr lines = w.DatMovv->Recordset();
+    const int rowCount = lines && lines->State() == db::adStateOpen ? int(lines->RecordCount()) : 0;
+    // every job and quote mode of the window is the job host: a change marks it for recalculation
+    if (show(&w, 3000, w.DatMov, w.DatMovv, rowCount, jobLinesEditable(w)))
+        markJobForRecompute(w);
+}
+
 bool frmComm::rewriteLinesVat(const QVariant &code, double rate, double nonDeductible)
 {
     if (!headerLocked() || !lockConnection_)

@@ -17,3 +17,5 @@ void openJobLineBackOrder(frmComm &window);
 void openJobTransportData(frmComm &window);
 // "Dati Cont.": the accounting data of the job's header; a change presses "Ricalcolo Mov.to".
 void openJobAccountingData(frmComm &window);
+// "Scadenz.": the commercial conditions of the job's header; a change presses "Ricalcolo Mov.to".
+void openJobCommercialConditions(frmComm &window);

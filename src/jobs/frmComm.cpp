@@ -485,7 +485,8 @@ frmComm::frmComm(QWidget *parent) : WorkWindow(QStringLiteral("frmComm"), QStrin
     toolsNotAvailable(ActiveBar21,
                       {QStringLiteral("Calcola"), QStringLiteral("Calcola Prezzi Acq."), QStringLiteral("Totali"),
                        QStringLiteral("Note"), QStringLiteral("Note Offerta"), QStringLiteral("Allegati"),
-                       QStringLiteral("Scadenzario"), QStringLiteral("Dati Trasp."), QStringLiteral("Dati Cont.")});
+                       QStringLiteral("Scadenzario"), QStringLiteral("Dati Trasp."), QStringLiteral("Dati Cont."),
+                       QStringLiteral("Scadenz.")});
     toolsNotAvailable(ActiveBar23, {QStringLiteral("Varie"), QStringLiteral("Scheda Prodotto")});
     // "Scheda Prodotto": the job's product, editable while an open job is held
     connect(ActiveBar23, &ui::CommandBar::ToolClick, this, [this](ui::Tool *tool) {
@@ -524,6 +525,8 @@ frmComm::frmComm(QWidget *parent) : WorkWindow(QStringLiteral("frmComm"), QStrin
             openJobTransportData(*this);
         else if (tool->Name() == QLatin1String("Dati Cont."))
             openJobAccountingData(*this);
+        else if (tool->Name() == QLatin1String("Scadenz."))
+            openJobCommercialConditions(*this);
         else
             ActiveBar21_ToolClick(tool);
     });

@@ -150,7 +150,7 @@ TEST_F(JobsTest, ToolsOfLaterWorkSayTheyAreNotAvailable)
             // JobsInversionTest, ProcessingSheetTest, JobRowWindowsTest, JobLabelsTest); the job commands,
             // "Evasione", "Stampa" and "Ricerca" (JobsCommandsTest, JobsFulfilmentTest, JobPrintsTest,
             // JobsSearchTest); on the card "Calcola", "Calcola Prezzi Acq.", "Totali", the notes,
-            // "Allegati", "Scadenzario", "Dati Trasp." and "Dati Cont." (JobsTotalsTest,
+            // "Allegati", "Scadenzario", "Dati Trasp.", "Dati Cont." and "Scadenz." (JobsTotalsTest,
             // JobsTotalsWindowTest, JobAttachmentsTest, JobsScheduleTest, JobHeaderDialogsTest); the
             // job's "Varie" and "Scheda Prodotto" (JobsMiscDataTest, ProductSheetTest).
             static const QMap<QString, QStringList> built = {
@@ -165,7 +165,8 @@ TEST_F(JobsTest, ToolsOfLaterWorkSayTheyAreNotAvailable)
                 {QStringLiteral("ActiveBar21"),
                  {QStringLiteral("Calcola"), QStringLiteral("Calcola Prezzi Acq."), QStringLiteral("Totali"),
                   QStringLiteral("Note"), QStringLiteral("Note Offerta"), QStringLiteral("Allegati"),
-                  QStringLiteral("Scadenzario"), QStringLiteral("Dati Trasp."), QStringLiteral("Dati Cont.")}},
+                  QStringLiteral("Scadenzario"), QStringLiteral("Dati Trasp."), QStringLiteral("Dati Cont."),
+                  QStringLiteral("Scadenz.")}},
                 {QStringLiteral("ActiveBar23"), {QStringLiteral("Varie"), QStringLiteral("Scheda Prodotto")}},
             };
             if (tool.ControlType() != ui::ButtonTool || !tool.Enabled() || tool.Name() == QLatin1String("Uscita") ||
@@ -193,7 +194,7 @@ TEST_F(JobsTest, ToolsOfLaterWorkSayTheyAreNotAvailable)
         prompt.clear();
         ++answered;
     }
-    EXPECT_GE(answered, 3);
+    EXPECT_GE(answered, 2);
     EXPECT_FALSE(w->unloaded());
     EXPECT_EQ(w->DatMov->Recordset()->Source(), source);
     EXPECT_EQ(w->SSTab1->currentIndex(), 1);

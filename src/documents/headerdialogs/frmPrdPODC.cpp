@@ -10,6 +10,7 @@
 #include "core/GlobalFolders.h"
 #include "core/GlobalLocale.h"
 #include "core/GlobalOptions.h"
+#include "core/GlobalSession.h"
 #include "core/Messages.h"
 #include "core/ProgramTexts.h"
 #include "core/RoutineBoundary.h"
@@ -56,6 +57,108 @@ QVariant podcField(const db::RecordsetPtr &rs, const QString &field)
 const char *const podcFields[] = {"ALIQCOD", "ALIQIVA", "PERC_IVA",  "PERC_IND",   "FORZALIQ", "PCPART",  "VALUTA",
                                   "CAMBIO",  "NUMDEC",  "ESENCONAI", "CODCAUSINT", "BOLLI",    "INCASSO", "VARIE",
                                   "SPEDIZ",  "IMBALLO", "ACCONTO",   "ABBUONO",    "CAPARRA",  "DATACAP", "NOMOVMAG"};
+
+bool podcIn(int caller, std::initializer_list<int> codes)
+{
+    for (int code : codes)
+        if (caller == code)
+            return true;
+    return false;
+}
+
+// The rules of the family's document windows and party masters (the job window, 3000, has its
+// own above): which flags, boxes and lists each binds, captions and enables.
+void applyOtherCallersRules(frmPrdPODC &w, int c, const db::RecordsetPtr &rs, int rowCount, bool editable)
+{
+    if (c == 3000)
+        return;
+    auto flagField = [&](QCheckBox *box) -> QString & {
+        for (auto &f : w.flags())
+            if (f.first == box)
+                return f.second;
+        static QString none;
+        return none;
+    };
+    const auto bindFlag = [&](QCheckBox *box, const QString &field, bool enabled) {
+        flagField(box) = field;
+        box->setEnabled(enabled && !field.isEmpty());
+    };
+    const auto bindBox = [&](const char *name, const char *field, bool enabled) {
+        w.box(QString::fromLatin1(name))->setDataField(QString::fromLatin1(field));
+        w.box(QString::fromLatin1(name))->setEnabled(enabled && field[0] != 0);
+    };
+    const bool service = GSession().UtenteService;
+    if (podcIn(c, {10, 11}))
+        bindFlag(w.Check2, QStringLiteral("FATTRIEP"), editable && service);
+    if (podcIn(c, {22, 60})) {
+        w.DBCombo4->setEnabled(false);
+        for (const char *n : {"Text1", "Text2", "Text3"})
+            bindBox(n, "", false);
+        for (QCheckBox *x : {w.Check5, w.Check1, w.Check4, w.Check7})
+            bindFlag(x, QString(), false);
+        if (c == 22)
+            bindBox("MaskEdBox25", "", false);
+        if (c == 60) {
+            bindFlag(w.Check13, QString(), false);
+            w.Check2->setText(DizionMsg(1176));
+            bindFlag(w.Check2, QStringLiteral("STAMPATO"), editable);
+            w.Check6->setText(DizionMsg(1585));
+            bindFlag(w.Check6, QStringLiteral("PAGAMELET"), editable);
+            w.Check7->setText(DizionMsg(1177));
+            bindFlag(w.Check7, QStringLiteral("RUN"), editable);
+        }
+    }
+    if (c == 4000) {
+        w.Check6->setText(DizionMsg(972));
+        bindFlag(w.Check6, QStringLiteral("INSVALART"), editable);
+    }
+    if (podcIn(c, {50, 51})) {
+        bindBox("Text24", "DICHESEN", editable);
+        bindBox("MaskEdBox1", "DATADICHESEN", editable);
+        bindBox("MaskEdBox351", "", false);
+        if (c == 50)
+            w.box(QStringLiteral("MaskEdBox38"))
+                ->setEnabled(editable && podcField(rs, QStringLiteral("SOGGCONAI")).toInt() != 0);
+        else
+            bindBox("MaskEdBox38", "", false);
+        w.Check1->setEnabled(editable);
+        w.Check4->setEnabled(editable);
+    }
+    if (podcIn(c, {11, 38, 50, 51})) {
+        const bool selfInvoices = editable && GOptions().AutoFatt && c != 38;
+        w.Check6->setText(DizionMsg(1598));
+        bindFlag(w.Check6, QStringLiteral("AUTOFATT"), selfInvoices);
+        if (c == 11)
+            w.Check9->setVisible(selfInvoices);
+    }
+    if (c == 2) {
+        w.Check6->setText(DizionMsg(1581));
+        if (GOptions().FiscMg)
+            bindFlag(w.Check6, QStringLiteral("STMPMGFS"), editable);
+    }
+    if (podcIn(c, {5, 6, 10, 12, 13, 14, 33, 36, 37}))
+        w.box(QStringLiteral("MaskEdBox38"))
+            ->setEnabled(editable && podcField(rs, QStringLiteral("SOGGCONAI")).toInt() != 0 &&
+                         (rowCount == 0 || service));
+    if (c == 16 && podcField(rs, QStringLiteral("CORRISPETT")).toInt() != 0) {
+        w.box(QStringLiteral("MaskEdBox25"))->setEnabled(editable);
+        w.Command2->setEnabled(editable);
+    }
+    if (podcIn(c, {2, 5, 6, 7, 8, 10, 11, 12, 13, 14, 16, 33, 38, 60, 4000, 4001})) {
+        w.box(QStringLiteral("Text5"))->setDataField(QStringLiteral("NUMCAUS"));
+        w.Command3->setEnabled(!podcIn(c, {2, 5, 6, 7, 4000, 4001}) && rowCount == 0 &&
+                               podcField(rs, QStringLiteral("CODICE_CF")).toInt() == 0 && editable);
+    }
+    if (podcIn(c, {50, 51})) {
+        flagField(w.Check8) = QStringLiteral("VIRT_CHECK");
+        flagField(w.Check15) = QStringLiteral("RBCUMUL");
+    }
+    if (podcIn(c, {22, 60}))
+        for (const char *n : {"MaskEdBox26", "MaskEdBox31", "MaskEdBox32"})
+            w.box(QString::fromLatin1(n))->setEnabled(false);
+    if (c == 60)
+        w.ActiveBar31->Bands(QStringLiteral("Principale")).Tools(QStringLiteral("Banca")).setVisible(false);
+}
 
 } // namespace
 
@@ -206,14 +309,25 @@ frmPrdPODC::frmPrdPODC(QWidget *parent) : QDialog(parent)
     connect(DBCombo4, &QComboBox::activated, this, [this](int index) { DBCombo4_Click(index); });
     connect(DBCombo6, &QComboBox::activated, this,
             [this](int) { writeField(QStringLiteral("CODCAUSINT"), DBCombo6->currentData()); });
-    for (const auto &[c, field] : flags_) {
-        if (field.isEmpty())
-            continue;
-        QCheckBox *box = c;
-        const QString f = field;
-        connect(box, &QCheckBox::clicked, this, [this, box, f] {
+    for (const auto &flag : flags_) {
+        QCheckBox *box = flag.first;
+        // the field the set-up bound the box to, read at the click
+        connect(box, &QCheckBox::clicked, this, [this, box] {
+            QString f;
+            for (const auto &[c, field] : flags_)
+                if (c == box)
+                    f = field;
+            if (f.isEmpty())
+                return;
             if (box == Check13 && box->isChecked() && podcField(DatMov->Recordset(), f).toInt() == 0)
                 ui::MsgBox(DizionMsg(1007) + QStringLiteral("!"), ui::vbInformation, zavroTitle);
+            // a party master's pro-forma mark goes with the open items' management
+            if (box == Check4 && box->isChecked() &&
+                (vrf->text() == QLatin1String("50") || vrf->text() == QLatin1String("51")) &&
+                podcField(DatMov->Recordset(), QStringLiteral("PREFATTURA")).toInt() != 0) {
+                ui::MsgBox(DizionMsg(157), ui::vbInformation, zavroTitle);
+                writeField(QStringLiteral("PREFATTURA"), 0);
+            }
             writeField(f, box->isChecked() ? 1 : 0);
         });
     }
@@ -369,7 +483,6 @@ void frmPrdPODC::showModal()
 bool SettaDatiCont(frmPrdPODC &w, QWidget *host, int callerCode, ui::DataControl *header, ui::DataControl *rows,
                    int rowCount, bool editable, const RowsVatRewrite &rewriteRows)
 {
-    Q_UNUSED(host);
     const db::RecordsetPtr rs = header ? header->Recordset() : db::RecordsetPtr();
     if (!podcOnRow(rs))
         return false;
@@ -439,6 +552,7 @@ bool SettaDatiCont(frmPrdPODC &w, QWidget *host, int callerCode, ui::DataControl
         w.vrf->setText(QString::number(c));
         w.Check8->setEnabled(false);
         w.Check15->setEnabled(false);
+        applyOtherCallersRules(w, c, rs, rowCount, editable);
         for (const char *n : {"MaskEdBox3", "MaskEdBox34", "MaskEdBox35", "MaskEdBox36", "MaskEdBox4", "MaskEdBox5"})
             unbind(n);
         if (c != 22 && c != 50 && c != 51 && c != 60) {
@@ -486,5 +600,10 @@ bool SettaDatiCont(frmPrdPODC &w, QWidget *host, int callerCode, ui::DataControl
     w.DatMovv->setRecordset(nullptr);
     w.DatMov->setRecordset(nullptr);
     ui::setMousePointerDefault();
-    return shown && (w.changed() || snapshot() != before);
+    const bool changedData = shown && (w.changed() || snapshot() != before);
+    // a document host ticks its own box; a job (3000) recomputes itself from the result
+    if (changedData && w.changed() && host && callerCode != 3000 && callerCode != 50 && callerCode != 51)
+        if (auto *tick = host->findChild<QCheckBox *>(QStringLiteral("Check2")))
+            tick->setChecked(true);
+    return changedData;
 }

@@ -158,6 +158,18 @@ template <typename Correct> bool underLock(const db::RecordsetPtr &rs, Correct c
 
 } // namespace
 
+void correctScheduleInstalment(const db::RecordsetPtr &row, double amount, const QString &due)
+{
+    correctScheduleRow(row, amount, due);
+    resetDeductions(row);
+}
+
+void correctOpenItemInstalment(const db::RecordsetPtr &row, double side, double amount, const QString &due)
+{
+    correctOpenItem(row, side, amount, due);
+    resetDeductions(row);
+}
+
 void CalcPartScad(int mode, QWidget *window, const QString &table, double side, const db::RecordsetPtr &row)
 {
     atRoutineBoundary(QStringLiteral("Sect. CalcPartScad()"), [&] {

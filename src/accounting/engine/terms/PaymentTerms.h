@@ -23,6 +23,13 @@ class DataCombo;
 // it is; a missing counterpart shows message 1010. Errors: "Sect. CalcPartScad()".
 void CalcPartScad(int mode, QWidget *window, const QString &table, double side, const db::RecordsetPtr &row);
 
+// The corrections of one instalment row from a document's slot SCADTOTn / SCADDATn, without
+// a lock of their own (the caller holds the row): a schedule row (mode 4 of CalcPartScad) and
+// an open item of party side `side` (mode 3). Both clear the row's advance and allowance. The
+// row is not saved.
+void correctScheduleInstalment(const db::RecordsetPtr &row, double amount, const QString &due);
+void correctOpenItemInstalment(const db::RecordsetPtr &row, double side, double amount, const QString &due);
+
 // Caller code "9999" only puts the term list `terms` on the document's CODICE_PAG (reopening
 // it on that term when it stands elsewhere); any other code applies the term chosen in `list`
 // (or the one the list stands on when `list` is null): message 98, or 539 with 1362 when the
