@@ -226,7 +226,10 @@ CREATE TABLE tbArticoli (
   CODICE_CAT9 INT DEFAULT 0,
   CODICE_CAT10 INT DEFAULT 0,
   -- the suffix of the article's picture in the company's IMMAGINI folder (".JPG")
-  IMMAGINE NVARCHAR(10)
+  IMMAGINE NVARCHAR(10),
+  -- the customs nomenclature and the non-deductible share of the article's own VAT code
+  NOMENCL NVARCHAR(15),
+  PERC_IN1 FLOAT DEFAULT 0
 );
 CREATE INDEX ixArticoliCodice ON tbArticoli (CODICE);
 CREATE INDEX ixArticoliDescrizion ON tbArticoli (DESCRIZION);
@@ -253,7 +256,9 @@ CREATE TABLE tbFass (
   COSTUNIT_CC FLOAT DEFAULT 0,
   QUANT_CC FLOAT DEFAULT 0,
   QUANT_SETUP FLOAT DEFAULT 0,
-  ORD INT DEFAULT 0
+  ORD INT DEFAULT 0,
+  -- the phase's flag carried into the job's processing line
+  FI SMALLINT DEFAULT 0
 );
 CREATE INDEX ixFassCodice ON tbFass (CODICE);
 CREATE INDEX ixFassCentre ON tbFass (CODICE_CC);
@@ -689,7 +694,9 @@ CREATE TABLE tbDist (
   STRINGA2 NTEXT,
   STRINGA3 NTEXT,
   STRINGA4 NTEXT,
-  STRINGA5 NTEXT
+  STRINGA5 NTEXT,
+  -- the pieces per hour of the product, carried to a job's product sheet
+  PEZZI FLOAT DEFAULT 0
 );
 CREATE INDEX ixDistCodice ON tbDist (CODICE);
 -- The components of bill NUMERO, in SQZ order: the component article (NUMERO1, CODICE), its
