@@ -14,6 +14,7 @@
 #include "core/RoutineBoundary.h"
 #include "core/ToolbarPictures.h"
 #include "core/WindowImagePrint.h"
+#include "jobs/ProductExplosion.h"
 #include "jobs/frmComm.h"
 #include "jobs/frmVarieCosti.h"
 #include "lookup/SeekXXX.h"
@@ -155,8 +156,8 @@ frmCommSP::frmCommSP(QWidget *parent) : QDialog(parent)
         else if (tool->Name() == QLatin1String("Uscita"))
             leave();
     });
-    // the explosion of the product is not built yet
-    connect(Command1, &QPushButton::clicked, this, [] { answerNotAvailable(); });
+    // the product among the articles with a bill of materials, exploded into the job's lines
+    connect(Command1, &QPushButton::clicked, this, [this] { EsplodiDistinta(*this); });
     // the job's miscellaneous costs
     connect(Command10, &QPushButton::clicked, this, [this] {
         frmVarieCosti costs(this);

@@ -108,6 +108,11 @@ frmVarieCosti::frmVarieCosti(QWidget *parent) : ListDetailDialog(QStringLiteral(
     });
 }
 
+bool frmVarieCosti::readOnly() const
+{
+    return !SSTab1->isTabVisible(1);
+}
+
 ui::Tool &frmVarieCosti::tool(const QString &name)
 {
     return ActiveBar21->Bands(QStringLiteral("Principale")).Tools(name);

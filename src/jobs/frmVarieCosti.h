@@ -36,7 +36,8 @@ public:
     QString yy; // the job window's year, two digits
     QVariant jobNumber;
 
-    bool readOnly() const { return !SSTab1->isTabVisible(1); }
+    // The detail tab is hidden: the costs are shown, not edited.
+    bool readOnly() const;
     ui::Tool &tool(const QString &name);
 
     // "Crea": a new row of the job, described by the company's new-record text, opened on

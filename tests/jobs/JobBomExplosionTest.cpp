@@ -1,9 +1,16 @@
 #include "jobs/engine/JobBomExplosion.h"
 #include "JobsFixture.h"
+#include "articles/frmSeekA.h"
+#include "core/Messages.h"
+#include "jobs/frmCommSP.h"
+#include "platform/ui/MaskEdBox.h"
+
 #include "jobs/engine/JobBomPricing.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/TestPrompt.h"
+#include <QLineEdit>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -215,4 +222,53 @@ TEST_F(JobBomExplosionTest, AFailureOnTheSecondComponentLeavesNoLineAndNoHeaderC
     EXPECT_DOUBLE_EQ(job->value(QStringLiteral("NUMCOLLI")).toDouble(), 0);
     EXPECT_FALSE(jobs.inTransaction());
     dropTable(table);
+}
+
+TEST_F(JobBomExplosionTest, TheProductSheetExplodesTheChosenProductIntoTheCardsLines)
+{
+    run(articoli(), QStringLiteral("UPDATE tbArticoli SET DIST = 1, NOTE = ' Telaio verniciato ' WHERE NUMERO = ?"),
+        {product});
+    frmComm *w = clickJobs();
+    ASSERT_NE(w, nullptr) << prompt.describe().toStdString();
+    moveTo(w->DatMov, QStringLiteral("DESCRIZIONE"), QStringLiteral("CONSEGNA IN SETTIMANA - PANNELLI"));
+    w->SSTab1->setCurrentIndex(1);
+    w->AbilitaModifica();
+    ASSERT_TRUE(w->headerLocked()) << prompt.describe().toStdString();
+    const db::RecordsetPtr header = w->DatMov->Recordset();
+    header->fields()[QStringLiteral("CODPROD")].setValue(QString());
+    header->fields()[QStringLiteral("RICARSCON")].setValue(1);
+    header->fields()[QStringLiteral("PREZZ_LIST")].setValue(1);
+    bool picked = false;
+    frmSeekA::setModalRunner([&](frmSeekA &picker) {
+        picked = true;
+        EXPECT_EQ(picker.vrf->text(), QStringLiteral("999"));
+        EXPECT_TRUE(picker.MaskEdBox1->isEnabled());
+        // the user searches the product by its code
+        auto found = std::make_shared<db::Recordset>();
+        found->Open(QStringLiteral("SELECT NUMERO, CODICE, DESCRIZION FROM tbArticoli WHERE CODICE = ?"), articoli(),
+                    db::adOpenStatic, db::adLockReadOnly, {QStringLiteral("BOM-PROD")});
+        picker.DatSeekA->setRecordset(found);
+        picker.MaskEdBox1->setText(QStringLiteral("3"));
+        picker.Cmd1_Click();
+    });
+    frmCommSP::setModalRunner([](frmCommSP &sheet) { sheet.Command1->click(); });
+    prompt.answer(ui::vbYes).answer(ui::vbYes);
+    w->ActiveBar23->Bands(QStringLiteral("Principale")).Tools(QStringLiteral("Scheda Prodotto")).Click();
+    frmSeekA::setModalRunner({});
+    frmCommSP::setModalRunner({});
+    ASSERT_TRUE(picked);
+    EXPECT_EQ(prompt.texts(), (QStringList{DizionMsg(670), DizionMsg(458)}));
+    EXPECT_DOUBLE_EQ(line(QStringLiteral("tbComm26"), QStringLiteral("BOM-C1"), "QUANTITA").toDouble(), 6);
+    EXPECT_DOUBLE_EQ(line(QStringLiteral("tbComm26"), QStringLiteral("Verniciatura"), "QUANTITA").toDouble(), 0.75);
+    EXPECT_EQ(header->value(QStringLiteral("CODPROD")).toString(), QStringLiteral("BOM-PROD"));
+    EXPECT_EQ(header->value(QStringLiteral("NOTEPROD")).toString(), QStringLiteral("Telaio verniciato"));
+    EXPECT_DOUBLE_EQ(header->value(QStringLiteral("QTAPROD")).toDouble(), 3);
+    EXPECT_DOUBLE_EQ(scalar(commesse(),
+                            QStringLiteral("SELECT PEZZI * PREZZ_PROD FROM tbListaNote26 WHERE NUMERO_DOC = ? AND "
+                                           "(TIPO IS NULL OR TIPO = '')"),
+                            {jobNumber})
+                         .toDouble(),
+                     12 * 900);
+    EXPECT_TRUE(
+        w->ActiveBar22->Bands(QStringLiteral("Principale")).Tools(QStringLiteral("Ricalcolo Mov.to")).Checked());
 }
