@@ -98,6 +98,13 @@ QString bomArticleColumns(db::Recordset &header)
                            bomPriceList(header.value(QStringLiteral("PREZZ_LIST"))));
 }
 
+// The company's default VAT code as the number the lines store (Null when the company has none).
+QVariant bomDefaultVatCode(const BomExplosionSettings &settings)
+{
+    const QString code = settings.defaultVatCode.trimmed();
+    return code.isEmpty() ? QVariant() : QVariant(code.toLongLong());
+}
+
 } // namespace
 
 BomPlan planBomExplosion(db::Connection &articoli, qlonglong product, const BomExplosionSettings &settings)
@@ -193,7 +200,7 @@ BomExplosionResult explodeBom(db::Connection &articoli, db::Connection &commesse
                 set("PREZZ_SCONT", unit);
                 set("PREZZ_VEND", amount);
                 double vat = settings.defaultVatPercent;
-                QVariant vatCode = settings.defaultVatCode;
+                QVariant vatCode = bomDefaultVatCode(settings);
                 if (bomIsSet(article->value(QStringLiteral("CODICE_IV1"))) &&
                     bomIsSet(article->value(QStringLiteral("PERC_IV1")))) {
                     vat = bomNum(article->value(QStringLiteral("PERC_IV1")));
@@ -252,7 +259,7 @@ BomExplosionResult explodeBom(db::Connection &articoli, db::Connection &commesse
                 set("PREZZ_ORIG", cost);
                 set("PREZZ_VEND", amount);
                 double vat = settings.defaultVatPercent;
-                QVariant vatCode = settings.defaultVatCode;
+                QVariant vatCode = bomDefaultVatCode(settings);
                 if (headerVat) {
                     vat = bomNum(header.value(QStringLiteral("PERC_IVA")));
                     vatCode = header.value(QStringLiteral("ALIQCOD"));
