@@ -230,7 +230,10 @@ CREATE TABLE tbArticoli (
   -- the sub-categories of the article (tbSettori codes) and the pieces per pack
   CODICE_CATT1 INT DEFAULT 0,
   CODICE_CATT2 INT DEFAULT 0,
-  QTAPL FLOAT DEFAULT 0
+  QTAPL FLOAT DEFAULT 0,
+  -- the customs nomenclature and the non-deductible share of the article's own VAT code
+  NOMENCL NVARCHAR(15),
+  PERC_IN1 FLOAT DEFAULT 0
 );
 CREATE INDEX ixArticoliCodice ON tbArticoli (CODICE);
 CREATE INDEX ixArticoliDescrizion ON tbArticoli (DESCRIZION);
@@ -257,7 +260,9 @@ CREATE TABLE tbFass (
   COSTUNIT_CC FLOAT DEFAULT 0,
   QUANT_CC FLOAT DEFAULT 0,
   QUANT_SETUP FLOAT DEFAULT 0,
-  ORD INT DEFAULT 0
+  ORD INT DEFAULT 0,
+  -- the phase's flag carried into the job's processing line
+  FI SMALLINT DEFAULT 0
 );
 CREATE INDEX ixFassCodice ON tbFass (CODICE);
 CREATE INDEX ixFassCentre ON tbFass (CODICE_CC);
@@ -693,7 +698,9 @@ CREATE TABLE tbDist (
   STRINGA2 NTEXT,
   STRINGA3 NTEXT,
   STRINGA4 NTEXT,
-  STRINGA5 NTEXT
+  STRINGA5 NTEXT,
+  -- the pieces per hour of the product, carried to a job's product sheet
+  PEZZI FLOAT DEFAULT 0
 );
 CREATE INDEX ixDistCodice ON tbDist (CODICE);
 -- The components of bill NUMERO, in SQZ order: the component article (NUMERO1, CODICE), its

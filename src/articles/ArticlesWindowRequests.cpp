@@ -1,5 +1,6 @@
 // The articles' windows that the windows of other subsystems open by key
 // (core/WindowRequests.h).
+#include "articles/BomProductPicker.h"
 #include "articles/PickerOpeners.h"
 #include "articles/frmSeekAF.h"
 #include "articles/frmSeekImg.h"
@@ -24,6 +25,10 @@ ZAVRO_WINDOW_REQUESTS(zavro_articles)
     // caller's fixed condition
     declareWindowRequest<void(QWidget *, const QString &, const QString &, const QString &)>(QStringLiteral("SeekAA"),
                                                                                              SeekAA);
+    // the product of a job among the articles with a bill of materials: the caller, the
+    // warehouse suffix, the job's price mode; the chosen article and quantity
+    declareWindowRequest<bool(QWidget *, const QString &, bool, QVariantMap &)>(QStringLiteral("SeekDistinta"),
+                                                                                SeekDistinta);
     // the picture of a record (kind 0: its PATHH and RETE) from another subsystem's card; with
     // `enabled` the picture can be changed
     declareWindowRequest<void(const db::RecordsetPtr &, int, bool)>(

@@ -14,7 +14,9 @@
 #include "core/RoutineBoundary.h"
 #include "core/ToolbarPictures.h"
 #include "core/WindowImagePrint.h"
+#include "jobs/ProductExplosion.h"
 #include "jobs/frmComm.h"
+#include "jobs/frmVarieCosti.h"
 #include "lookup/SeekXXX.h"
 #include "platform/db/Connection.h"
 #include "platform/db/HostPaths.h"
@@ -154,9 +156,13 @@ frmCommSP::frmCommSP(QWidget *parent) : QDialog(parent)
         else if (tool->Name() == QLatin1String("Uscita"))
             leave();
     });
-    // the explosion of the product and the miscellaneous costs are not built yet
-    for (QPushButton *button : {Command1, Command10})
-        connect(button, &QPushButton::clicked, this, [] { answerNotAvailable(); });
+    // the product among the articles with a bill of materials, exploded into the job's lines
+    connect(Command1, &QPushButton::clicked, this, [this] { EsplodiDistinta(*this); });
+    // the job's miscellaneous costs
+    connect(Command10, &QPushButton::clicked, this, [this] {
+        frmVarieCosti costs(this);
+        ApriCostiVari(costs, *this);
+    });
     connect(Command2, &QPushButton::clicked, this, &frmCommSP::SelCNC);
     connect(Command3, &QPushButton::clicked, this, [this] {
         atRoutineBoundary(

@@ -44,6 +44,8 @@ public:
     bool changed() const;
     // The required quantity left at 0 becomes 1.
     void QtaProdMinima();
+    // " +++" in the caption: the sheet changed the job.
+    void markChanged();
 
     static void setModalRunner(std::function<void(frmCommSP &)> runner);
 
@@ -52,7 +54,6 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    void markChanged();
     void leave();
     void numberLeft(ui::MaskEdBox *box);
     friend void ApriListaNote(frmCommSP &, frmComm &, const QString &, const QString &, bool);

@@ -233,6 +233,9 @@ TEST_F(ShippedReportsTest, EveryReportPrintsLikeABusinessReportInBothLanguages)
             }
             EXPECT_EQ(italian.pages.toText().toStdString(), expected(QStringLiteral("Comm1.demo.pages")));
         }
+        if (name == u"CommCostiVari.rpt") {
+            EXPECT_EQ(italian.pages.toText().toStdString(), expected(QStringLiteral("CommCostiVari.demo.pages")));
+        }
         if (name == u"ClasTes.rpt") {
             EXPECT_EQ(us.pages.toText().toStdString(), expected(QStringLiteral("ClasTes.demo-us.pages")));
         }
