@@ -1,5 +1,6 @@
 #include "jobs/frmSqlABC.h"
 
+#include "core/DatabaseServices.h"
 #include "core/FieldChecks.h"
 #include "core/Messages.h"
 #include "core/RoutineBoundary.h"

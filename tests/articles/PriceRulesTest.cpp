@@ -3,6 +3,7 @@
 #include "articles/engine/PriceListColumns.h"
 #include "articles/engine/RowPrices.h"
 
+#include <QList>
 #include <gtest/gtest.h>
 
 namespace

@@ -7,6 +7,7 @@
 #include "platform/ui/MaskEdBox.h"
 #include "platform/ui/TestPrompt.h"
 
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QTabWidget>
 #include <gtest/gtest.h>

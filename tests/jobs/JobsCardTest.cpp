@@ -13,6 +13,7 @@
 #include "platform/ui/MaskEdBox.h"
 #include "platform/ui/TestPrompt.h"
 
+#include <QKeyEvent>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFocusEvent>
