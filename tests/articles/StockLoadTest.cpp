@@ -16,6 +16,7 @@
 #include "printing/frmSttpV.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QTimer>
 

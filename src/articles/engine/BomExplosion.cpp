@@ -264,11 +264,28 @@ void BomExplosionRun::unload(const ExplosionArticle &a, double q, QString var, Q
 {
     const bool given = !var.isEmpty() || !var1.isEmpty();
     double remaining = q;
-    bool asked = false;
-    while (explosionPositive(remaining)) {
-        const QList<ExplosionLot> lots = readLots(a, var, var1);
-        if (lots.isEmpty())
-            throw std::logic_error("an unload without lots");
+    bool asked = false, first = true;
+    // the lots do not cover the quantity: the rest goes below zero only when the user says so
+    const auto shortage = [&] {
+        if (!asked && ui::MsgBox(DizionMsg(249), ui::vbYesNo | ui::vbQuestion, zavroTitle) != ui::vbYes)
+            throw PostingRefused{{}};
+        asked = true;
+    };
+    for (int guard = 0; explosionPositive(remaining); ++guard) {
+        if (guard > 10000)
+            throw std::runtime_error("the unload of a component does not end");
+        QList<ExplosionLot> lots = readLots(a, var, var1);
+        bool fresh = false;
+        if (lots.isEmpty()) {
+            // no lot (left): one is made at the article's price and takes the rest
+            if (!first)
+                shortage();
+            ExplosionLot made;
+            made.sqz = newLot(a, var, var1);
+            lots << made;
+            fresh = true;
+        }
+        first = false;
         // the first lot of the price (or of no price) and currency with stock free of commitments
         int chosen = -1, remembered = -1;
         for (int i = 0; i < lots.size(); ++i) {
@@ -284,20 +301,17 @@ void BomExplosionRun::unload(const ExplosionArticle &a, double q, QString var, Q
             }
         }
         double portion = remaining;
-        if (lots.size() >= 2 && chosen >= 0 && lots[chosen].quantity < remaining)
-            portion = lots[chosen].quantity;
-        if (chosen < 0 && lots.size() >= 2) {
-            // the lots do not cover the quantity: the rest goes below zero only when the
-            // user says so
-            if (!asked && ui::MsgBox(DizionMsg(249), ui::vbYesNo | ui::vbQuestion, zavroTitle) != ui::vbYes)
-                throw PostingRefused{{}};
-            asked = true;
+        if (chosen >= 0 && lots[chosen].quantity < remaining) {
+            if (lots.size() >= 2)
+                portion = lots[chosen].quantity; // a further portion follows
+            else
+                shortage();
+        } else if (chosen < 0) {
+            if (!fresh)
+                shortage();
             chosen = remembered >= 0 ? remembered : int(lots.size()) - 1;
-            portion = remaining;
         }
-        if (chosen < 0)
-            chosen = 0;
-        const ExplosionLot &lot = lots[chosen];
+        const ExplosionLot lot = lots[chosen];
         takeFrom(lot, portion);
         cleanUp(lot);
         writeLine(a, portion, a.supplier.toInt(), given ? QVariant(var) : lot.var, given ? QVariant(var1) : lot.var1);
@@ -350,8 +364,10 @@ void BomExplosionRun::post(const ExplosionPart &part)
         return;
     }
     const double q = part.perParent * in_.quantity;
+    const bool unloading = causal_ == QLatin1String("S") && second_.isEmpty();
     QList<ExplosionLot> lots = readLots(a, part.var, part.var1);
-    if (lots.isEmpty()) {
+    // the unload makes its own lot when it finds none
+    if (lots.isEmpty() && !unloading) {
         ExplosionLot made;
         made.sqz = newLot(a, part.var, part.var1);
         made.price = a.price;
@@ -367,7 +383,7 @@ void BomExplosionRun::post(const ExplosionPart &part)
         c_.Execute(
             QStringLiteral("UPDATE %1 SET QUANTITA = QUANTITA + ?, DATA_ULTCR = ? WHERE NUMERO = ?").arg(articleTotals),
             {q, dateValue(), qlonglong(a.number)});
-    } else if (causal_ == QLatin1String("S") && second_.isEmpty()) {
+    } else if (unloading) {
         unload(a, q, part.var, part.var1);
         c_.Execute(
             QStringLiteral("UPDATE %1 SET QUANTITA = QUANTITA - ?, DATA_ULTSC = ? WHERE NUMERO = ?").arg(articleTotals),
