@@ -263,6 +263,9 @@ public:
     // OK for a caller that takes the article into its own boxes (the work sheet 3004, the
     // companion windows): true when `code` is such a caller, whatever it found.
     bool writeBackToCaller(const QString &code);
+    // OK for a bill's editor (401: a component row in its DatDistt) or a document's rows
+    // (403: a row in its DatMovv): the blank current row is filled, else a row is added.
+    bool writeBackRow(int number);
     // The availability reads of the last confirmation (one per combination, or one for an
     // article whose stock is not kept per variant).
     int variantReads = 0;

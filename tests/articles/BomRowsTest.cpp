@@ -8,13 +8,19 @@
 #include "articles/engine/BomMaterialRows.h"
 #include "articles/engine/JobLineFromPick.h"
 #include "core/DataAccess.h"
+#include "core/GlobalLocale.h"
 #include "core/GlobalSession.h"
+#include "core/MainCommands.h"
 #include "core/Messages.h"
+#include "jobs/JobsOpeners.h"
+#include "jobs/frmComm.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Session.h"
 #include "platform/ui/CommandBar.h"
 #include "platform/ui/DataControl.h"
 
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QPushButton>
 
 namespace
@@ -478,6 +484,154 @@ TEST_F(BomRowsTest, OkWritesTheArticleBackIntoTheWorkSheet)
     EXPECT_EQ(sheet.text("MaskEdBox36"), QStringLiteral("DIS-0101"));
     EXPECT_EQ(sheet.text("MaskEdBox20"), QStringLiteral("SP-1"));
     EXPECT_EQ(sheet.text("MaskEdBox21"), QStringLiteral("kept"));
+}
+
+// From the analytic jobs window: F2, the site panel picked with "Materiali" ticked. The real
+// job lines hold the panel's line with its analytic account and class, then its components;
+// the job's launch commits the panel, and the customer's last sale is kept.
+TEST_F(BomRowsTest, FromTheAnalyticJobsWindowThePanelComesWithItsMaterials)
+{
+    ui::TestPrompt prompt;
+    GLocale().StileDataSql = 103;
+    main->commandBar()
+        ->addBand(QStringLiteral("Movimenti Analitici"), ui::BandType::Toolbar)
+        .addTool(QStringLiteral("Commesse"), ui::ButtonTool, QStringLiteral("Commesse Cliente"));
+    run(commesse(), QStringLiteral("UPDATE ") + lines("tbCom") + QStringLiteral(" SET DEPOSITO = 0 WHERE NUMERO = 1"));
+    const long panel = article("QUADRO-EL");
+    const QVariant customer = scalar(commesse(), QStringLiteral("SELECT CODICE_CF FROM ") + lines("tbCom") +
+                                                     QStringLiteral(" WHERE NUMERO = 1"));
+    ASSERT_GT(customer.toInt(), 0);
+    const auto lastSales = [&] {
+        return scalar(articoli(), QStringLiteral("SELECT COUNT(*) FROM tbUltVend WHERE CODICE_CF = ? AND NUMERO = ?"),
+                      {customer, qlonglong(panel)})
+            .toInt();
+    };
+    const auto production = [&] {
+        return scalar(articoli(), QStringLiteral("SELECT QTAPROD FROM tbArt WHERE NUMERO = ?"), {qlonglong(panel)})
+            .toDouble();
+    };
+    const int salesBefore = lastSales();
+    const double productionBefore = production();
+    jobsCommands().first().run(
+        *main, main->commandBar()->Bands(QStringLiteral("Movimenti Analitici")).Tools(QStringLiteral("Commesse")),
+        QString());
+    QCoreApplication::processEvents();
+    auto *jobs = qobject_cast<frmComm *>(GWindows().Finestre.item(QStringLiteral("Tremila")));
+    ASSERT_NE(jobs, nullptr) << prompt.describe().toStdString();
+    moveTo(jobs->DatMov, QStringLiteral("NUMERO"), 1);
+    jobs->SSTab1->setCurrentIndex(1);
+    jobs->AbilitaModifica();
+    ASSERT_TRUE(jobs->headerLocked());
+    bool confirmed = false;
+    frmSeekA::setModalRunner([&](frmSeekA &w) {
+        moveToCode(w, QStringLiteral("QUADRO-EL"));
+        w.vrf7->setText(customer.toString());
+        w.toolById(11).setEnabled(true);
+        w.MaskEdBox1->setText(QStringLiteral("2"));
+        w.MaskEdBox1_LostFocus();
+        // the panel is priced by hand: it has no sale list of its own
+        w.MaskEdBox2->setText(QStringLiteral("260"));
+        w.CalcTot();
+        w.toolById(14).setChecked(true);
+        confirmed = w.Cmd1->isEnabled();
+        w.Cmd1->click();
+        if (w.loaded())
+            w.Unload();
+    });
+    QKeyEvent f2(QEvent::KeyPress, Qt::Key_F2, Qt::NoModifier);
+    QCoreApplication::sendEvent(jobs->GridMovv, &f2);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(confirmed);
+    EXPECT_EQ(newLines(), (QStringList{QStringLiteral("QUADRO-EL/2/A/0"), QStringLiteral("INT-BIP16/4/A/1"),
+                                       QStringLiteral("CAV-FG7-3G25/20/A/1"), QStringLiteral("KIT-STAFFA/4/A/1")}));
+    const db::QueryResult line = run(commesse(),
+                                     QStringLiteral("SELECT CODCONTO, TIPOCONTO, TIPOCOSTO, SPECIFCOSTO FROM ") +
+                                         lines("tbComm") + QStringLiteral(" WHERE SQZ > ? AND NUMERO = ?"),
+                                     {mark, qlonglong(panel)});
+    const db::QueryResult chart = run(contab(), QStringLiteral("SELECT TIPOCONTO, TIPOCOSTO, SPECIFCOSTO FROM "
+                                                               "tbXPConti WHERE CODCONTO = '101003'"));
+    ASSERT_EQ(line.rowCount, 1);
+    ASSERT_EQ(chart.rowCount, 1);
+    EXPECT_EQ(line.cells.value(0).toString(), QStringLiteral("101003"));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(line.cells.value(i + 1).toInt(), chart.cells.value(i).toInt());
+    EXPECT_GT(production(), productionBefore);
+    EXPECT_EQ(lastSales(), salesBefore + 1);
+    jobs->close();
+}
+
+// A document's rows (403) take the article in their blank current row, or in a new row when
+// the current one has a price; a bill's editor (401) gets a component row of its bill.
+TEST_F(BomRowsTest, OkWritesARowIntoADocumentOrABillEditor)
+{
+    ui::TestPrompt prompt;
+    GOptions().MagOpen = false;
+    const long screws = article("VIT-M8X30"), panel = article("QUADRO-EL");
+    const auto addLine = [&](double price) {
+        run(commesse(),
+            QStringLiteral("INSERT INTO ") + lines("tbComm") +
+                QStringLiteral(" (NUMERO_DOC, DESCRIZION, PREZZ_VEND) VALUES (?, '', ?)"),
+            {qlonglong(job), price});
+        return scalar(commesse(), QStringLiteral("SELECT MAX(SQZ) FROM ") + lines("tbComm")).toLongLong();
+    };
+    const auto pick = [&](const char *caller, const char *quantity) {
+        withPicker(QString::fromLatin1(caller), QString(), [&](frmSeekA &w) {
+            moveToCode(w, QStringLiteral("VIT-M8X30"));
+            w.MaskEdBox1->setText(QString::fromLatin1(quantity));
+            w.MaskEdBox1_LostFocus();
+            w.Cmd1_Click();
+        });
+    };
+    BomCallerStandIn document;
+    struct Case {
+        const char *name;
+        double price;
+        int linesAdded;
+    };
+    for (const Case &c : {Case{"a blank row is filled", 0, 0}, Case{"a row with only a price stays", 5, 1}}) {
+        SCOPED_TRACE(c.name);
+        const qlonglong current = addLine(c.price);
+        bindJob(document, QStringLiteral("Quattroctre"));
+        moveTo(document.DatMovv, QStringLiteral("SQZ"), current);
+        pick("403", "6");
+        GWindows().Finestre.remove(QStringLiteral("Quattroctre"));
+        const db::QueryResult r = run(commesse(),
+                                      QStringLiteral("SELECT SQZ, CODICE, QUANTITA, NUMERO FROM ") + lines("tbComm") +
+                                          QStringLiteral(" WHERE SQZ >= ? ORDER BY SQZ"),
+                                      {current});
+        ASSERT_EQ(r.rowCount, 1 + c.linesAdded);
+        const int filled = c.linesAdded * 4;
+        EXPECT_EQ(r.cells[filled + 1].toString(), QStringLiteral("VIT-M8X30"));
+        EXPECT_DOUBLE_EQ(r.cells[filled + 2].toDouble(), 6);
+        EXPECT_EQ(r.cells[filled + 3].toInt(), screws);
+    }
+
+    BomCallerStandIn editor;
+    auto *head = new ui::DataControl(&editor.window);
+    head->setObjectName(QStringLiteral("DatDist"));
+    auto *components = new ui::DataControl(&editor.window);
+    components->setObjectName(QStringLiteral("DatDistt"));
+    auto bill = std::make_shared<db::Recordset>();
+    bill->Open(QStringLiteral("SELECT * FROM tbDist WHERE NUMERO = ?"), articoli(), db::adOpenKeyset,
+               db::adLockOptimistic, {qlonglong(panel)});
+    head->setRecordset(bill);
+    auto rows = std::make_shared<db::Recordset>();
+    rows->Open(QStringLiteral("SELECT * FROM tbDistt WHERE NUMERO = ? ORDER BY SQZ"), articoli(), db::adOpenKeyset,
+               db::adLockOptimistic, {qlonglong(panel)});
+    components->setRecordset(rows);
+    GWindows().Finestre.add(QStringLiteral("Quattrocento"), &editor.window);
+    const int before = rows->RecordCount();
+    pick("401", "3");
+    GWindows().Finestre.remove(QStringLiteral("Quattrocento"));
+    const db::QueryResult added = run(articoli(),
+                                      QStringLiteral("SELECT NUMERO1, CODICE, QUANTITA FROM tbDistt WHERE NUMERO = ? "
+                                                     "ORDER BY SQZ"),
+                                      {qlonglong(panel)});
+    ASSERT_EQ(added.rowCount, before + 1);
+    EXPECT_EQ(added.cells[before * 3].toInt(), screws);
+    EXPECT_EQ(added.cells[before * 3 + 1].toString(), QStringLiteral("VIT-M8X30"));
+    EXPECT_DOUBLE_EQ(added.cells[before * 3 + 2].toDouble(), 3);
+    EXPECT_TRUE(prompt.log().isEmpty());
 }
 
 } // namespace
