@@ -14,6 +14,7 @@
 #include "core/Messages.h"
 #include "jobs/JobsOpeners.h"
 #include "jobs/frmComm.h"
+#include "jobs/frmComm1.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Session.h"
 #include "platform/ui/CommandBar.h"
@@ -22,6 +23,7 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QRadioButton>
 
 namespace
 {
@@ -484,6 +486,26 @@ TEST_F(BomRowsTest, OkWritesTheArticleBackIntoTheWorkSheet)
     EXPECT_EQ(sheet.text("MaskEdBox36"), QStringLiteral("DIS-0101"));
     EXPECT_EQ(sheet.text("MaskEdBox20"), QStringLiteral("SP-1"));
     EXPECT_EQ(sheet.text("MaskEdBox21"), QStringLiteral("kept"));
+    GWindows().Finestre.remove(QStringLiteral("Tremilaquatt"));
+
+    // the sheet's own article button (F5) opens the picker that writes back into it
+    frmComm1 real;
+    GWindows().Finestre.add(QStringLiteral("Tremilaquatt"), &real);
+    frmSeekA::setModalRunner([&](frmSeekA &w) {
+        moveToCode(w, QStringLiteral("VIT-M8X30"));
+        w.MaskEdBox1->setText(QStringLiteral("5"));
+        w.MaskEdBox1_LostFocus();
+        w.Cmd1->click();
+        if (w.loaded())
+            w.Unload();
+    });
+    QKeyEvent f5(QEvent::KeyPress, Qt::Key_F5, Qt::NoModifier);
+    QCoreApplication::sendEvent(&real, &f5);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(real.Text9->text(), QStringLiteral("VIT-M8X30"));
+    EXPECT_EQ(real.Text11->text(), QString::number(screws));
+    EXPECT_EQ(real.MaskEdBox6->text(), QStringLiteral("5"));
+    EXPECT_TRUE(real.Option10->isChecked());
 }
 
 // From the analytic jobs window: F2, the site panel picked with "Materiali" ticked. The real
