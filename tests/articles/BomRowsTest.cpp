@@ -407,18 +407,27 @@ TEST_F(BomRowsTest, OkWithMaterialsOrToWorkPutsTheBillIntoTheJobAllOrNothing)
     const long panel = article("QUADRO-EL");
     BomCallerStandIn caller;
     bindJob(caller, QStringLiteral("Tremila"));
-    const auto pick = [&](int tool) {
+    const auto pick = [&](int tool, bool note = false) {
         withPicker(QStringLiteral("3000"), QString(), [&](frmSeekA &w) {
             moveToCode(w, QStringLiteral("QUADRO-EL"));
             w.MaskEdBox1->setText(QStringLiteral("2"));
             w.MaskEdBox1_LostFocus();
             w.toolById(tool).setChecked(true);
+            w.toolById(13).setChecked(note);
             w.Cmd1->click();
         });
     };
-    pick(14);
+    // with "Note" the article's note follows as a free line
+    pick(14, true);
     EXPECT_EQ(newLines(), (QStringList{QStringLiteral("QUADRO-EL/2/A/0"), QStringLiteral("INT-BIP16/4/A/1"),
-                                       QStringLiteral("CAV-FG7-3G25/20/A/1"), QStringLiteral("KIT-STAFFA/4/A/1")}));
+                                       QStringLiteral("CAV-FG7-3G25/20/A/1"), QStringLiteral("KIT-STAFFA/4/A/1"),
+                                       QStringLiteral("/0/V/0")}));
+    EXPECT_EQ(scalar(commesse(),
+                     QStringLiteral("SELECT DESCRIZION FROM ") + lines("tbComm") +
+                         QStringLiteral(" WHERE SQZ > ? AND TIPO = 'V'"),
+                     {mark})
+                  .toString(),
+              QStringLiteral("Assemblato su richiesta"));
     EXPECT_TRUE(prompt.log().isEmpty());
 
     mark = scalar(commesse(), QStringLiteral("SELECT MAX(SQZ) FROM ") + lines("tbComm")).toLongLong();
