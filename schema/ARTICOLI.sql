@@ -225,6 +225,14 @@ CREATE TABLE tbArticoli (
   CODICE_CAT8 INT DEFAULT 0,
   CODICE_CAT9 INT DEFAULT 0,
   CODICE_CAT10 INT DEFAULT 0,
+  -- what a picked article gives its line: the Intrastat nomenclature, not invoiceable, the
+  -- guarantee text (the line's note) and the pieces of a package (packages of a line)
+  NOMENCL NVARCHAR(15),
+  NOFATT SMALLINT DEFAULT 0,
+  GARANZIA NVARCHAR(100),
+  QTAPL FLOAT DEFAULT 0,
+  -- the purchase side's packaging code (PCPARTV is the sale side's)
+  PCPARTA NVARCHAR(6),
   -- the suffix of the article's picture in the company's IMMAGINI folder (".JPG")
   IMMAGINE NVARCHAR(10),
   -- the sub-categories of the article (tbSettori codes) and the pieces per pack

@@ -259,6 +259,15 @@ public:
     void Cmd1_Click();
     // "Variants": the variant choice of the current article (frmSeekCV).
     void Command2_Click();
+    // "Conto Lav." ticked: the article's bill of materials goes into the caller's lines with
+    // its stock effects (EsegueDist), in place of the article itself, in one transaction.
+    void explodeToWork();
+    // OK for a caller that takes the article into its own boxes (the work sheet 3004, the
+    // companion windows): true when `code` is such a caller, whatever it found.
+    bool writeBackToCaller(const QString &code);
+    // OK for a bill's editor (401: a component row in its DatDistt) or a document's rows
+    // (403: a row in its DatMovv): the blank current row is filled, else a row is added.
+    bool writeBackRow(int number);
     // The availability reads of the last confirmation (one per combination, or one for an
     // article whose stock is not kept per variant).
     int variantReads = 0;

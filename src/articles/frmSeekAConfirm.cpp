@@ -32,7 +32,6 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QTableWidget>
 #include <QTimer>
 
@@ -55,6 +54,22 @@ double confirmNumber(const QString &text)
         t.replace(u',', u'.');
     }
     return t.toDouble();
+}
+
+// The quantity of each column of the variant matrix (its first row), up to the first column
+// without a caption: Null for a column that holds "0".
+QVariantList confirmVariantQuantities(const QTableWidget *grid)
+{
+    QVariantList out;
+    for (int column = 1; column <= 10 && column < grid->columnCount(); ++column) {
+        const QTableWidgetItem *caption = grid->horizontalHeaderItem(column);
+        if (!caption || caption->text().trimmed().isEmpty())
+            break;
+        const QTableWidgetItem *cell = grid->rowCount() > 0 ? grid->item(0, column) : nullptr;
+        const QString text = cell ? cell->text().trimmed() : QString();
+        out << (text.isEmpty() || text == QLatin1String("0") ? QVariant() : QVariant(confirmNumber(text)));
+    }
+    return out;
 }
 
 // The article states whose causals may use it: 0 and 3 always, 1 to sell, 2 to buy.
@@ -89,8 +104,10 @@ void frmSeekA::Cmd1_Click()
             hide();
         return;
     }
-    // the job and quote windows are the posting callers of this program; the others answer
-    // that their delivery is not built
+    if (writeBackToCaller(code))
+        return;
+    // the job and quote windows are the posting callers of this program; the windows of the
+    // other posting codes are not part of it
     if (code != QLatin1String("3000") && code != QLatin1String("3001")) {
         answerNotAvailable();
         return;
@@ -100,7 +117,7 @@ void frmSeekA::Cmd1_Click()
         return;
     }
     if (toolById(16).Checked()) { // "Conto Lav.": the bill of materials into lines
-        answerNotAvailable();
+        explodeToWork();
         return;
     }
     Cmd1->setVisible(false);
@@ -185,11 +202,7 @@ void frmSeekA::Cmd1_Click()
 
                 JobLinePick pick;
                 pick.caller = code;
-                static const QRegularExpression table(QStringLiteral("\\btb(Comm|Prvv)\\d\\d\\b"),
-                                                      QRegularExpression::CaseInsensitiveOption);
-                const QRegularExpressionMatch found = table.match(lines->Source());
-                pick.linesTable = found.hasMatch() ? found.captured(0) : QString();
-                pick.linesTable.replace(0, 2, QStringLiteral("tb"));
+                pick.linesTable = jobLinesTableOf(lines->Source());
                 pick.document = in.document;
                 pick.headerDate = confirmField(header, QStringLiteral("DATA")).toString();
                 pick.headerDeliveryDate = in.deliveryDate;
@@ -206,6 +219,13 @@ void frmSeekA::Cmd1_Click()
                 pick.ricarScon = RicarScon;
                 pick.reference = vrf3->text();
                 pick.analytic = in.windowTag == QLatin1String("Gestione Commesse Analitiche");
+                pick.label2 = Label2->text();
+                pick.label2Tag = Label2->property("Tag").toString();
+                pick.factorBox = MaskEdBox15->Text();
+                pick.command1Tip = Command1->toolTip();
+                pick.materials = toolById(14).Checked();
+                if (confirmField(article, QStringLiteral("VARVARQTA")).toInt() != 0)
+                    pick.variantQuantities = confirmVariantQuantities(GridVar);
                 if (!lines->Eof() && !lines->Bof() &&
                     confirmField(lines, QStringLiteral("PREZZ_VEND")).toDouble() == 0 &&
                     confirmField(lines, QStringLiteral("DESCRIZION")).toString().trimmed().isEmpty() &&
@@ -300,6 +320,14 @@ void frmSeekA::Cmd1_Click()
         } catch (const std::exception &e) {
             MsgErrore(PendingError::from(e), QStringLiteral("Sect. Cmd1_Click()"));
         }
+    }
+    // the article's note, or the bill's text, as note lines of the job
+    if (QWidget *caller = callerWindow(); caller && (toolById(13).Checked() || toolById(15).Checked())) {
+        CallerRows rows;
+        rows.DatMov = namedDataControlRecordset(caller, QStringLiteral("DatMov"));
+        rows.DatMovv = namedDataControlRecordset(caller, QStringLiteral("DatMovv"));
+        if (rows.DatMov && rows.DatMovv && NoteDist(rows, false, code) == 0)
+            rows.DatMovv->Requery();
     }
     Cmd1->setEnabled(false);
     if (!GOptions().MagOpen)

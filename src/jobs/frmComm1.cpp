@@ -7,8 +7,10 @@
 #include "core/Messages.h"
 #include "core/NotAvailable.h"
 #include "core/RoutineBoundary.h"
+#include "core/WindowRequests.h"
 #include "jobs/ProcessingTimes.h"
 #include "jobs/WorkCentreLines.h"
+#include "lookup/SeekArtXXX.h"
 #include "lookup/SeekXXXSql.h"
 #include "platform/db/Recordset.h"
 #include "platform/ui/CommandBar.h"
@@ -376,8 +378,22 @@ void frmComm1::operators()
 
 void frmComm1::article()
 {
-    // the article picker's write-back into the sheet comes with the picker from a job
-    answerNotAvailable();
+    Option10->setEnabled(true);
+    Option10->setChecked(true);
+    if (GOptions().LimitMg) {
+        // the simple lookup: number, code and description, and one piece
+        SeekArtXXX(Text11, Text9, Text10, nullptr);
+        MaskEdBox6->setText(QStringLiteral("1"));
+        return;
+    }
+    // the picker writes the article's code, description, number, quantity and drawing codes
+    // back into the sheet (caller code 3004)
+    if (const auto pick =
+            windowRequest<void(QWidget *, const QString &, const QString &, const QString &, const QString &)>(
+                QStringLiteral("SeekA")))
+        pick(this, QStringLiteral("3004"), QStringLiteral("3004"), QString(), QString());
+    else
+        answerNotAvailable();
 }
 
 void frmComm1::keyPressEvent(QKeyEvent *event)

@@ -124,10 +124,11 @@ void seedDemoArticles(db::Session &articoli, db::Session &clienti, db::Session &
         }
 
         // the analytic accounts of the materials (the demo analytic chart's raw materials, an
-        // eight-character code whose first six name the account, and its consumables)
-        for (const auto &[code, account] :
-             {std::pair{"VIT-M8X30", "10100101"}, std::pair{"DAD-M8", "10100101"}, std::pair{"ROS-M8", "10100101"},
-              std::pair{"DIS-TAGLIO125", "101002"}, std::pair{"NAS-ADES50", "101002"}})
+        // eight-character code whose first six name the account, and its consumables) and of
+        // the site panel (its bought-in semi-finished goods)
+        for (const auto &[code, account] : {std::pair{"VIT-M8X30", "10100101"}, std::pair{"DAD-M8", "10100101"},
+                                            std::pair{"ROS-M8", "10100101"}, std::pair{"DIS-TAGLIO125", "101002"},
+                                            std::pair{"NAS-ADES50", "101002"}, std::pair{"QUADRO-EL", "10100301"}})
             articoli.execute(QStringLiteral("UPDATE tbArticoli SET ANALIT = ? WHERE CODICE = ?"),
                              {QString::fromLatin1(account), QString::fromLatin1(code)});
 

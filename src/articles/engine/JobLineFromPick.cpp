@@ -1,10 +1,13 @@
 #include "articles/engine/JobLineFromPick.h"
 
+#include "articles/engine/BomMaterialRows.h"
 #include "core/DataAccess.h"
 #include "core/GlobalCompanyFolder.h"
 #include "core/GlobalCurrency.h"
 #include "core/GlobalOptions.h"
 #include "core/Rounding.h"
+#include "documents/engine/DocumentFieldCopies.h"
+#include "documents/engine/VatAmounts.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Session.h"
@@ -17,9 +20,27 @@
 namespace
 {
 
-// The lines table names a table: only "tbComm" or "tbPrvv" and the two digits of a year.
-QString jobLinesTable(const QString &table)
+QVariant jobLineText(const QVariant &v)
 {
+    return v.isNull() ? QVariant() : QVariant(v.toString().trimmed());
+}
+
+// A box's number as typed (a decimal comma or point); 0 when blank.
+double jobLineBoxNumber(const QString &text)
+{
+    QString t = text.trimmed();
+    if (t.contains(u',')) {
+        t.remove(u'.');
+        t.replace(u',', u'.');
+    }
+    return t.toDouble();
+}
+
+} // namespace
+
+QString jobLinesTableName(const QString &table)
+{
+    // only "tbComm" or "tbPrvv" and the two digits of a year name a table here
     static const QRegularExpression shape(QStringLiteral("^tb(Comm|Prvv)\\d\\d$"));
     if (!shape.match(table).hasMatch())
         throw std::invalid_argument("not a table of job lines: " + table.toStdString());
@@ -27,21 +48,46 @@ QString jobLinesTable(const QString &table)
            table;
 }
 
-QVariant jobLineText(const QVariant &v)
+QString jobLinesTableOf(const QString &statement)
 {
-    return v.isNull() ? QVariant() : QVariant(v.toString().trimmed());
+    static const QRegularExpression table(QStringLiteral("\\btb(Comm|Prvv)\\d\\d\\b"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch found = table.match(statement);
+    if (!found.hasMatch())
+        return {};
+    const QString kind = found.captured(1).compare(QLatin1String("comm"), Qt::CaseInsensitive) == 0
+                             ? QStringLiteral("Comm")
+                             : QStringLiteral("Prvv");
+    return QStringLiteral("tb") + kind + found.captured(0).right(2);
 }
 
-} // namespace
+int jobLineListNumber(const QString &label2, const QString &label2Tag)
+{
+    if (label2Tag == QLatin1String("Lis.Cli."))
+        return 99;
+    // the digits that follow the opening bracket: "(1°)" is list 1, "(10°)" list 10
+    const QString digits = label2.mid(1, 2);
+    int n = 0;
+    for (const QChar c : digits) {
+        if (!c.isDigit())
+            break;
+        n = n * 10 + c.digitValue();
+    }
+    return n;
+}
 
 JobLinePrices jobLinePrices(double purchase, double currency, double quantity, double first, double second,
-                            double third, bool ricarScon)
+                            double third, bool ricarScon, const QVariant &factor)
 {
     const int decimals = GOptions().NumDecPrz;
-    const bool onTotal = GOptions().GestDC && GOptions().NoFatMlt != 4;
+    const short pricing = GOptions().NoFatMlt;
+    const bool onTotal = GOptions().GestDC && pricing != 4;
+    const double f = factor.isNull() ? 0 : factor.toDouble();
     double price = purchase * currency;
     if (onTotal)
         price *= quantity;
+    if (pricing == 6)
+        price = ElabFatMlt6(price, factor, quantity);
     if (ricarScon) {
         price -= price * first / 100;
         price -= price * second / 100;
@@ -49,24 +95,31 @@ JobLinePrices jobLinePrices(double purchase, double currency, double quantity, d
     } else {
         price += price * first / 100;
     }
+    if ((pricing == 1 || pricing == 4) && f > 0)
+        price *= f;
     JobLinePrices p;
     p.net = ArrotDec(price, decimals);
     p.amount = p.net;
-    if (GOptions().NoFatMlt != 4 && !GOptions().GestDC)
+    if (pricing != 4 && !GOptions().GestDC)
         p.amount = ArrotDec(p.net * quantity, decimals);
-    if (GOptions().GestDC && quantity != 0)
-        p.net = ArrotDec(p.amount / quantity, decimals);
+    if (GOptions().GestDC) {
+        const double divisor = pricing == 4 ? f : quantity;
+        if (divisor != 0)
+            p.net = ArrotDec(p.amount / divisor, decimals);
+    }
     return p;
 }
 
 qlonglong writeJobLine(db::Connection &articoli, long article, const JobLinePick &pick, const StockPostingRow &row,
                        double przzorig)
 {
-    const QString lines = jobLinesTable(pick.linesTable);
+    const QString lines = jobLinesTableName(pick.linesTable);
     const std::shared_ptr<db::Session> s = articoli.session();
     const db::QueryResult a = s->execute(
-        QStringLiteral("SELECT CODICE, CODICE1, DESCRIZION, UNITA_MIS2, PESONETTO, CODICE_IV1, PERC_IV1, PCPARTV, "
-                       "CODDS, CODDSSP, CODDSVR, ANALIT FROM tbArticoli WHERE NUMERO = ?"),
+        QStringLiteral(
+            "SELECT CODICE, CODICE1, DESCRIZION, UNITA_MIS2, PESONETTO, CODICE_IV1, PERC_IV1, PCPARTV, "
+            "CODDS, CODDSSP, CODDSVR, ANALIT, NOMENCL, NOFATT, GARANZIA, QTAPL, VALORE1, VALORE2 FROM tbArticoli "
+            "WHERE NUMERO = ?"),
         {qlonglong(article)});
     if (a.rowCount == 0)
         throw db::DbException(3021, QStringLiteral("Articolo non trovato: ") + QString::number(article),
@@ -81,9 +134,28 @@ qlonglong writeJobLine(db::Connection &articoli, long article, const JobLinePick
     QVariant unit = row.unit;
     if (row.factor != 1 && !field(3).isNull())
         unit = field(3);
+    // packages or weight: the quantity, by the net weight, in packs of QTAPL, or as typed
+    const short pricing = GOptions().NoFatMlt;
     double packages = quantity;
     if (field(4).toDouble() > 0)
         packages = quantity * field(4).toDouble();
+    if (GOptions().ColPesCnf == 1 && field(15).toDouble() > 0)
+        packages = ArrotDec(quantity / field(15).toDouble(), decimals);
+    if (pricing == 2 && !pick.factorBox.trimmed().isEmpty())
+        packages = jobLineBoxNumber(pick.factorBox);
+    // the multiplying factors: the typed one, or the article's values
+    QVariant factor1, factor2, factor3;
+    if (pricing == 1 || pricing == 4 || pricing == 6) {
+        factor1 = 0.0;
+        const double typed = jobLineBoxNumber(pick.factorBox);
+        if (!pick.factorBox.trimmed().isEmpty() && typed != 0)
+            factor1 = typed;
+    }
+    if (pricing == 2 || pricing == 3 || pricing == 5) {
+        factor1 = field(16);
+        factor2 = field(17);
+        factor3 = field(4);
+    }
     QString delivery = pick.headerDate;
     if (!pick.deliveryBox.trimmed().isEmpty())
         delivery = pick.deliveryBox.trimmed();
@@ -102,8 +174,8 @@ qlonglong writeJobLine(db::Connection &articoli, long article, const JobLinePick
 
     const double purchase = pick.ricarScon ? pick.listBox : row.listPrice;
     const double currency = row.currency == 0 ? 1 : row.currency;
-    const JobLinePrices prices =
-        jobLinePrices(purchase, currency, quantity, pick.discount1, pick.discount2, pick.discount3, pick.ricarScon);
+    const JobLinePrices prices = jobLinePrices(purchase, currency, quantity, pick.discount1, pick.discount2,
+                                               pick.discount3, pick.ricarScon, factor1);
     const double vat = vatRate.toDouble();
 
     QStringList columns{QStringLiteral("NUMERO_DOC"), QStringLiteral("NUMERO"),      QStringLiteral("CODICE"),
@@ -116,7 +188,9 @@ qlonglong writeJobLine(db::Connection &articoli, long article, const JobLinePick
                         QStringLiteral("PCPART"),     QStringLiteral("PREZZ_SCONT"), QStringLiteral("PREZZ_VEND"),
                         QStringLiteral("PREZZ_SCRC"), QStringLiteral("PREZZ_ORIG"),  QStringLiteral("PREZZ_IVATO"),
                         QStringLiteral("CODICE_CF"),  QStringLiteral("VAR"),         QStringLiteral("VAR1"),
-                        QStringLiteral("CODDS"),      QStringLiteral("CODDSSP"),     QStringLiteral("CODDSVR")};
+                        QStringLiteral("CODDS"),      QStringLiteral("CODDSSP"),     QStringLiteral("CODDSVR"),
+                        QStringLiteral("NOMENCL"),    QStringLiteral("LISTT"),       QStringLiteral("NOFATT"),
+                        QStringLiteral("FATMLT1"),    QStringLiteral("FATMLT2"),     QStringLiteral("FATMLT3")};
     QVariantList values{qlonglong(pick.document),
                         qlonglong(article),
                         field(0),
@@ -144,13 +218,34 @@ qlonglong writeJobLine(db::Connection &articoli, long article, const JobLinePick
                         GOptions().NoFatMlt != 4 ? QVariant(ArrotDec(prices.amount - quantity * purchase, decimals))
                                                  : QVariant(0.0),
                         przzorig,
-                        ArrotDec(prices.amount + prices.amount * vat / 100, decimals),
+                        CalcTotIvato(0, prices.amount, vat, decimals),
                         qlonglong(row.party),
                         row.var.isEmpty() ? QVariant() : QVariant(row.var),
                         row.var1.isEmpty() ? QVariant() : QVariant(row.var1),
                         field(8),
                         field(9),
-                        field(10)};
+                        field(10),
+                        field(12),
+                        jobLineListNumber(pick.label2, pick.label2Tag),
+                        field(13).toInt() != 0 ? 1 : 0,
+                        factor1,
+                        factor2,
+                        factor3};
+    // the note: the article's guarantee text, or the measures of a made-to-measure row
+    QVariant note;
+    if (!field(14).isNull())
+        note = field(14).toString().trimmed();
+    if (pricing == 5 && pick.command1Tip.contains(u'x'))
+        note = pick.command1Tip.left(25);
+    if (!note.isNull()) {
+        columns << QStringLiteral("NOTE");
+        values << note;
+    }
+    for (qsizetype i = 0; i < pick.variantQuantities.size() && i < 10; ++i)
+        if (!pick.variantQuantities[i].isNull()) {
+            columns << QStringLiteral("VX") + QString::number(i + 1);
+            values << pick.variantQuantities[i];
+        }
 
     // the analytic account: the first six characters of ANALIT, with the class and centre
     // that the analytic chart gives that same code
@@ -196,5 +291,15 @@ qlonglong writeJobLine(db::Connection &articoli, long article, const JobLinePick
     // a job's line commits its article to the job's open production, by its ordered quantity
     if (pick.caller == QLatin1String("3000"))
         ElabSitProdDC(articoli, QStringLiteral("C"), pick.document, article, quantity, false);
+    // "Materiali": the bill's components follow the line, in the same transaction
+    if (pick.materials) {
+        BomRowsTarget target;
+        target.caller = pick.caller;
+        target.linesTable = pick.linesTable;
+        target.document = pick.document;
+        target.headerDate = pick.headerDate;
+        target.headerDeliveryDate = pick.headerDeliveryDate;
+        MaterDist(articoli, field(0).toString(), quantity, target);
+    }
     return line;
 }

@@ -35,6 +35,15 @@ struct JobLinePick {
     // a blank line the job window stands on (no code, no description, price 0): the first
     // pass fills it instead of adding one; 0 when there is none
     qlonglong blankLine = 0;
+    // the price-list label's caption ("(1°) …") and tag ("Lis.Cli." a customer's own list)
+    QString label2, label2Tag;
+    QString factorBox;   // MaskEdBox15 as typed: the multiplying factor, or the packages
+    QString command1Tip; // the data-sheet button's tooltip (the measures of a made-to-measure row)
+    // with the article's quantities kept per variant (VARVARQTA): the quantity of each
+    // column of the variant matrix, VX1 … VX10; Null where the column holds "0" or is not used
+    QVariantList variantQuantities;
+    // "Materiali": the components of the article's bill of materials follow the line
+    bool materials = false;
 };
 
 // The prices of a line: rule of the discounts on the total (GestDC) and the mark-up.
@@ -42,8 +51,19 @@ struct JobLinePrices {
     double net = 0;    // PREZZ_SCONT
     double amount = 0; // PREZZ_VEND
 };
+// `factor` is the line's FATMLT1 (Null: none), applied by the pricing option NoFatMlt.
 JobLinePrices jobLinePrices(double purchase, double currency, double quantity, double first, double second,
-                            double third, bool ricarScon);
+                            double third, bool ricarScon, const QVariant &factor = QVariant());
+
+// The price-list number of a line: the digits after the label's "(", 99 for a customer's list.
+int jobLineListNumber(const QString &label2, const QString &label2Tag);
+
+// The job lines table `table` ("tbComm26", "tbPrvv26") by its cross-catalogue name, for a
+// statement on the ARTICOLI connection; any other name is refused (invalid_argument).
+QString jobLinesTableName(const QString &table);
+// The job lines table that a rows statement reads ("tbComm26" in "SELECT … FROM tbComm26 …");
+// empty when it reads none.
+QString jobLinesTableOf(const QString &statement);
 
 // Writes the line of `row` (SQZ of the line returned); throws the data layer's error.
 qlonglong writeJobLine(db::Connection &articoli, long article, const JobLinePick &pick, const StockPostingRow &row,

@@ -2,6 +2,7 @@
 
 #include "articles/engine/StockReservations.h"
 #include "core/ErrorBox.h"
+#include "core/GlobalCurrency.h"
 #include "core/GlobalLocale.h"
 #include "core/GlobalOptions.h"
 #include "core/GlobalSession.h"
@@ -118,6 +119,7 @@ private:
     void updateArticlePrices();
     void reserve(const QString &kind, qlonglong lot, double quantity);
     void writeRow(double stockQuantity, qlonglong lot, double lotPrice);
+    void priceNextLot();
 
     QVariant dateValue() const { return QDateTime(movementDate_, QTime(0, 0), Qt::UTC); }
     QString lotsTable() const { return QStringLiteral("tbSituaz") + suffix_; }
@@ -680,6 +682,20 @@ bool StockPostingRun::applyOnePass(bool search, double &rowQuantity, bool &finis
     return true;
 }
 
+void StockPostingRun::priceNextLot()
+{
+    // a sale marked up on the lot's price: the next lot's row takes that lot's price with the
+    // mark-up, in the row's unit (the lot's price by the unit factor), and the lot's supplier
+    if (!saleSide() || in_.ricarScon || lots_.isEmpty() || current_ < 0 || current_ >= lots_.size())
+        return;
+    const PostingLot &next = lots_[current_];
+    const int decimals = in_.caller == QLatin1String("60") ? GCurrency().NumDec : GOptions().NumDecPrz;
+    const double unitPrice = next.price * factor_;
+    netPrice_ = ArrotDec(unitPrice + unitPrice * in_.discount1 / 100, decimals) / factor_;
+    currency_ = next.currency;
+    partyCode_ = next.supplier;
+}
+
 void StockPostingRun::postQuantity(double quantity)
 {
     quantity_ = full_ = remaining_ = quantity;
@@ -719,7 +735,7 @@ void StockPostingRun::postQuantity(double quantity)
         }
         step = prefix + QStringLiteral("Article ...");
         double rowQuantity = 0;
-        applyOnePass(search, rowQuantity, finished);
+        const bool applied = applyOnePass(search, rowQuantity, finished);
         if (progress)
             progress(2);
         step = prefix + QStringLiteral("Record document ...");
@@ -727,6 +743,8 @@ void StockPostingRun::postQuantity(double quantity)
         if (!lots_.isEmpty())
             current_ = current_ + 1 >= lots_.size() ? 0 : current_ + 1;
         step = prefix + QStringLiteral("Calculate prices ...");
+        if (applied && !finished)
+            priceNextLot();
         ++pass;
         if (progress)
             progress(3);
