@@ -4,6 +4,7 @@
 #include "platform/ui/MaskEdBox.h"
 #include "platform/ui/TestPrompt.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
