@@ -6,6 +6,7 @@
 
 #include "jobs/engine/JobFulfilment.h"
 #include "core/GlobalCurrency.h"
+#include "core/GlobalLocale.h"
 #include "core/GlobalOptions.h"
 #include "core/Messages.h"
 #include "platform/db/DbError.h"
@@ -29,6 +30,7 @@ protected:
         GOptions().PNota = true;
         GOptions().NoScPgCl = false;
         GOptions().NumeroBis.clear();
+        GLocale().StileDataSql = 3; // the installation's day-first dates
         job = scalar(commesse(), QStringLiteral("SELECT MIN(c.NUMERO_DOC) FROM tbCom26 c WHERE c.RUNDOC = 0 AND "
                                                 "c.CODICE_CF > 0 AND EXISTS (SELECT 1 FROM tbComm26 r WHERE "
                                                 "r.NUMERO_DOC = c.NUMERO_DOC AND r.NUMERO > 0)"));
@@ -164,6 +166,8 @@ TEST_F(JobFulfilmentTest, EachTargetOfTheJobRoadGetsTheNextNumberAndTheJobsRows)
         {FulfilmentTarget::AccompanyingInvoice, "FATTURE", "tbMovAC26", "tbMovvAC26"},
         {FulfilmentTarget::InvoiceReceipt, "FATTURE", "tbMovRF26", "tbMovvRF26"},
         {FulfilmentTarget::FiscalReceipt, "FATTURE", "tbMovRI26", "tbMovvRI26"},
+        {FulfilmentTarget::TillReceipt, "FATTURE", "tbMovSC26", "tbMovvSC26"},
+        {FulfilmentTarget::Proforma, "DOCTRANSF", "tbMov", "tbMovv"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.head);
@@ -172,7 +176,9 @@ TEST_F(JobFulfilmentTest, EachTargetOfTheJobRoadGetsTheNextNumberAndTheJobsRows)
         run(commesse(),
             QStringLiteral("UPDATE tbComm26 SET QUANTITA1 = QUANTITA, QUANTITA2 = NULL, RUN = 0 WHERE NUMERO_DOC = ?"),
             {job});
-        const QString db = companyCatalogue(QLatin1String(c.catalogue));
+        const QString db = QLatin1String(c.catalogue) == QLatin1String("DOCTRANSF")
+                               ? connectionStringFor(GFolders().PathAltro + QStringLiteral("DOCTRANSF.mdf"))
+                               : companyCatalogue(QLatin1String(c.catalogue));
         const QVariant before = scalar(db, QStringLiteral("SELECT MAX(NUMERO) FROM ") + QLatin1String(c.head));
         ui::TestPrompt prompt;
         const JobFulfilmentResult result = runJobFulfilment(request(c.target));
@@ -189,8 +195,10 @@ TEST_F(JobFulfilmentTest, EachTargetOfTheJobRoadGetsTheNextNumberAndTheJobsRows)
                          {key})
                       .toInt(),
                   0);
-        EXPECT_NE(scalar(commesse(), QStringLiteral("SELECT RUNDOC FROM tbCom26 WHERE NUMERO_DOC = ?"), {job}).toInt(),
-                  0);
+        // a proforma invoice does not fulfil the job
+        EXPECT_EQ(
+            scalar(commesse(), QStringLiteral("SELECT RUNDOC FROM tbCom26 WHERE NUMERO_DOC = ?"), {job}).toInt() != 0,
+            c.target != FulfilmentTarget::Proforma);
     }
 }
 
@@ -291,4 +299,76 @@ TEST_F(JobFulfilmentTest, AJobWithoutNotesAndWithoutItsRowsGivesOnePricedRow)
     EXPECT_NEAR(
         scalar(fatture(), QStringLiteral("SELECT TOTXXX FROM tbMovFV26 WHERE NUMERO_DOC = ?"), {key}).toDouble(),
         1234.5, 0.005);
+}
+
+TEST_F(JobFulfilmentTest, AppendingToTheLastInvoiceRebuildsItsVatRowsAndScheduleWithoutANewEntry)
+{
+    ui::TestPrompt prompt;
+    const JobFulfilmentResult first = runJobFulfilment(request(FulfilmentTarget::SaleInvoice));
+    ASSERT_TRUE(first.done) << prompt.describe().toStdString();
+    const QString contabpn = companyCatalogue(QStringLiteral("CONTABPN"));
+    const int entries = scalar(contabpn, QStringLiteral("SELECT COUNT(*) FROM tbPNota26")).toInt();
+    const QVariant key =
+        scalar(fatture(), QStringLiteral("SELECT NUMERO_DOC FROM tbMovFV26 WHERE NUMERO = ?"), {first.number});
+    const int rowsOnce =
+        scalar(fatture(), QStringLiteral("SELECT COUNT(*) FROM tbMovvFV26 WHERE NUMERO_DOC = ?"), {key}).toInt();
+
+    // the same job's rows once more, into the invoice just made
+    run(commesse(), QStringLiteral("UPDATE tbCom26 SET RUNDOC = 0, EVASO = NULL WHERE NUMERO_DOC = ?"), {job});
+    run(commesse(),
+        QStringLiteral("UPDATE tbComm26 SET QUANTITA1 = QUANTITA, QUANTITA2 = NULL, RUN = 0 WHERE NUMERO_DOC = ?"),
+        {job});
+    JobFulfilmentRequest r = request(FulfilmentTarget::SaleInvoice);
+    r.lastDocument = true;
+    const JobFulfilmentResult second = runJobFulfilment(r);
+    ASSERT_TRUE(second.done) << prompt.describe().toStdString();
+    EXPECT_TRUE(second.appended);
+    EXPECT_EQ(second.number, first.number);
+    EXPECT_EQ(scalar(contabpn, QStringLiteral("SELECT COUNT(*) FROM tbPNota26")).toInt(), entries);
+
+    const db::QueryResult head = run(
+        fatture(), QStringLiteral("SELECT TOTXXX, TOTIVA, CODICE_CF FROM tbMovFV26 WHERE NUMERO = ?"), {first.number});
+    const double taxable = head.cells.value(0).toDouble(), vat = head.cells.value(1).toDouble();
+    EXPECT_GT(taxable, 0);
+    // the invoice holds the rows of both runs
+    EXPECT_GT(scalar(fatture(), QStringLiteral("SELECT COUNT(*) FROM tbMovvFV26 WHERE NUMERO_DOC = ?"), {key}).toInt(),
+              rowsOnce);
+    const QVariant numReg =
+        scalar(contabpn, QStringLiteral("SELECT MAX(NUMREG) FROM tbPNota26 WHERE NUMCAUS = 1 AND RTRIM(NUMDOC) = ?"),
+               {QString::number(first.number)});
+    EXPECT_NEAR(scalar(contabpn, QStringLiteral("SELECT SUM(IMPONIBILE) FROM tbRegIva26 WHERE NUMREG = ?"), {numReg})
+                    .toDouble(),
+                taxable, 0.005);
+    EXPECT_NEAR(scalar(companyCatalogue(QStringLiteral("ANNI")),
+                       QStringLiteral("SELECT SUM(TOTXXX) FROM tbSosp WHERE NUMERO = ? AND CODICE_CF = ?"),
+                       {first.number, head.cells.value(2)})
+                    .toDouble(),
+                taxable + vat, 0.005);
+}
+
+TEST_F(JobFulfilmentTest, AJobHeldByAnotherWorkstationIsRefusedNamingItsHolder)
+{
+    // another workstation edits the job
+    db::Connection other;
+    other.Open(commesse());
+    other.BeginTrans();
+    db::Recordset held;
+    held.Open(QStringLiteral("SELECT * FROM tbCom26 WHERE NUMERO_DOC = ?"), other, db::adOpenKeyset,
+              db::adLockPessimistic, {job});
+    ASSERT_FALSE(held.Eof());
+    const State before = state();
+    {
+        ui::TestPrompt prompt;
+        prompt.answer(ui::vbOK);
+        prompt.answer(ui::vbOK);
+        const JobFulfilmentResult result = runJobFulfilment(request(FulfilmentTarget::SaleInvoice));
+        EXPECT_FALSE(result.done);
+        EXPECT_EQ(result.failedStep, jobFulfilmentStep::lock);
+        ASSERT_EQ(prompt.texts().size(), 2) << prompt.describe().toStdString();
+        EXPECT_TRUE(prompt.texts().first().startsWith(DizionMsg(87))) << prompt.describe().toStdString();
+        EXPECT_TRUE(state() == before);
+    }
+    other.RollbackTrans();
+    ui::TestPrompt prompt;
+    EXPECT_TRUE(runJobFulfilment(request(FulfilmentTarget::SaleInvoice)).done) << prompt.describe().toStdString();
 }

@@ -17,6 +17,7 @@
 #include "core/ProgramTexts.h"
 #include "core/Rounding.h"
 #include "documents/engine/DocumentFieldCopies.h"
+#include "documents/engine/DocumentTotals.h"
 #include "documents/engine/fulfilment/FulfilmentRun.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/MousePointer.h"
@@ -117,6 +118,7 @@ private:
     void addNotesRows();
     void runEngine();
     void addBodyNotes();
+    void appendedTotals();
     void postJournal();
     db::RecordsetPtr addRow(bool quoteJobRoad);
 
@@ -393,6 +395,22 @@ void JobFulfilmentRun::addBodyNotes()
     }
 }
 
+// The totals of a document appended to, from all its rows, the old ones and the new.
+void JobFulfilmentRun::appendedTotals()
+{
+    auto rows = std::make_shared<db::Recordset>();
+    rows->Open(QStringLiteral("SELECT * FROM ") + tables_.rows + QStringLiteral(" WHERE NUMERO_DOC = ? ORDER BY SQZ"),
+               *connection_, db::adOpenKeyset, db::adLockOptimistic, {target_->value(QStringLiteral("NUMERO_DOC"))});
+    db::Recordset &head = *target_;
+    const auto field = [&](const char *name) { return optionalField(head, QLatin1String(name)); };
+    double first = 0, second = -1, third = 0;
+    if (!CalcTotMov1(target_, rows, first, second, third, field("BOLLI"), field("INCASSO"), field("VARIE"),
+                     field("SPEDIZ"), field("IMBALLO"), tables_.kindCode, QString()))
+        throw FulfilmentEngineFailed{step_}; // the totals have told the user
+    if (head.EditMode() != db::adEditNone)
+        head.Update();
+}
+
 void JobFulfilmentRun::postJournal()
 {
     db::Recordset &head = *target_;
@@ -500,6 +518,8 @@ JobFulfilmentResult JobFulfilmentRun::run()
         step_ = store;
         runEngine();
         addBodyNotes();
+        if (appending_)
+            appendedTotals();
         if (job_->EditMode() != db::adEditNone)
             job_->Update();
         if (target_->EditMode() != db::adEditNone)
