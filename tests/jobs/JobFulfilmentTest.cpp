@@ -29,6 +29,7 @@ protected:
         GCurrency().PercIndDef = 0;
         GOptions().PNota = true;
         GOptions().NoScPgCl = false;
+        GOptions().FiscMg = false;
         GOptions().NumeroBis.clear();
         GLocale().StileDataSql = 3; // the installation's day-first dates
         job = scalar(commesse(), QStringLiteral("SELECT MIN(c.NUMERO_DOC) FROM tbCom26 c WHERE c.RUNDOC = 0 AND "
@@ -73,7 +74,7 @@ protected:
         return out;
     }
     struct State {
-        QList<QVariantList> heads, rows, entries, entryRows, vat, schedule, job, ddt;
+        QList<QVariantList> heads, rows, entries, entryRows, vat, schedule, job, ddt, mirror;
         bool operator==(const State &) const = default;
     };
     State state()
@@ -92,6 +93,7 @@ protected:
         s.job = snapshot(QStringLiteral("COMMESSE"),
                          QStringLiteral("SELECT RUNDOC, EVASO, ANNOTAZ, CNT FROM tbCom26 ORDER BY NUMERO_DOC"));
         s.ddt = snapshot(QStringLiteral("BOLLE"), QStringLiteral("SELECT COUNT(*) FROM tbMov26"));
+        s.mirror = snapshot(QStringLiteral("MOVIMENT"), QStringLiteral("SELECT COUNT(*) FROM tbMov26"));
         return s;
     }
 
@@ -100,6 +102,7 @@ protected:
 
 TEST_F(JobFulfilmentTest, AJobBecomesASaleInvoiceWithItsEntryVatRowsAndSchedule)
 {
+    GOptions().FiscMg = true;
     ui::TestPrompt prompt;
     const int last = scalar(fatture(), QStringLiteral("SELECT MAX(NUMERO) FROM tbMovFV26")).toInt();
     const JobFulfilmentResult result = runJobFulfilment(request(FulfilmentTarget::SaleInvoice));
@@ -150,6 +153,12 @@ TEST_F(JobFulfilmentTest, AJobBecomesASaleInvoiceWithItsEntryVatRowsAndSchedule)
                 scalar(fatture(), QStringLiteral("SELECT CODICE_CF FROM tbMovFV26 WHERE NUMERO_DOC = ?"), {key})})
             .toDouble();
     EXPECT_NEAR(scheduled, taxable + vat, 0.005);
+    // the fiscal warehouse movement of the invoice
+    EXPECT_EQ(scalar(companyCatalogue(QStringLiteral("MOVIMENT")),
+                     QStringLiteral("SELECT COUNT(*) FROM tbMov26 WHERE RTRIM(FATTFORN) = ?"),
+                     {QStringLiteral("10-") + QString::number(result.number)})
+                  .toInt(),
+              1);
 }
 
 TEST_F(JobFulfilmentTest, EachTargetOfTheJobRoadGetsTheNextNumberAndTheJobsRows)
@@ -225,6 +234,7 @@ TEST_F(JobFulfilmentTest, AFailureAtAnyStepLeavesEveryTableAsItWas)
         {"afterRows", [fail](JobFulfilmentHooks &h, bool &) { h.afterRows = fail; }},
         {"beforeInstalment", [fail](JobFulfilmentHooks &h, bool &) { h.beforeInstalment = [fail](int) { fail(); }; }},
     };
+    GOptions().FiscMg = true;
     const State before = state();
     for (const Case &c : cases) {
         SCOPED_TRACE(c.where);

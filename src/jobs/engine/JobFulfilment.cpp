@@ -18,6 +18,7 @@
 #include "core/Rounding.h"
 #include "documents/engine/DocumentFieldCopies.h"
 #include "documents/engine/DocumentTotals.h"
+#include "documents/engine/FiscalWarehouse.h"
 #include "documents/engine/fulfilment/FulfilmentRun.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/MousePointer.h"
@@ -259,6 +260,18 @@ void JobFulfilmentRun::createHeader()
     if (!filled.goOn)
         throw FulfilmentRefused{};
     added->Update();
+    // the fiscal warehouse movement of a new document that moves stock (FiscMg)
+    const FT target = request_.header.target;
+    if (target == FT::Ddt || target == FT::SaleInvoice || target == FT::AccompanyingInvoice ||
+        target == FT::InvoiceReceipt || target == FT::FiscalReceipt) {
+        QString reference = tables_.kindCode + u'-' + optionalText(*added, QStringLiteral("NUMERO")).trimmed() +
+                            optionalText(*added, QStringLiteral("NUMEROBIS")).trimmed();
+        FiscalWarehouseMirror mirror(connection_);
+        if (!MagazFiscal(mirror, fiscalCreate, 5, filled.mirrorDescription,
+                         optionalText(*added, QStringLiteral("TIPO_CAUS")),
+                         optionalText(*added, QStringLiteral("CLFR_CAUS")), -1, reference, *added, rows_.get()))
+            throw FulfilmentEngineFailed{step_};
+    }
     const QVariant key = added->value(QStringLiteral("NUMERO_DOC"));
     // the target header locked from here to the commit
     target_ = std::make_shared<db::Recordset>();
