@@ -233,6 +233,13 @@ TEST_F(JobFulfilmentTest, AFailureAtAnyStepLeavesEveryTableAsItWas)
         {"journal", atStep(jobFulfilmentStep::accounting)},
         {"afterRows", [fail](JobFulfilmentHooks &h, bool &) { h.afterRows = fail; }},
         {"beforeInstalment", [fail](JobFulfilmentHooks &h, bool &) { h.beforeInstalment = [fail](int) { fail(); }; }},
+        {"completion engine",
+         [](JobFulfilmentHooks &h, bool &) {
+             h.engines.treasury = [](InvoiceEngineCall &call) {
+                 call.notices.setFailure([] { ui::MsgBox(QStringLiteral("treasury engine failed")); });
+                 return -1;
+             };
+         }},
     };
     GOptions().FiscMg = true;
     const State before = state();
