@@ -389,3 +389,31 @@ TEST_F(JobFulfilmentTest, AJobHeldByAnotherWorkstationIsRefusedNamingItsHolder)
     ui::TestPrompt prompt;
     EXPECT_TRUE(runJobFulfilment(request(FulfilmentTarget::SaleInvoice)).done) << prompt.describe().toStdString();
 }
+
+TEST_F(JobFulfilmentTest, ANumberTakenMeanwhileByAnotherWorkstationMakesTheRunTakeTheNextOne)
+{
+    GOptions().PNota = false;
+    const db::QueryResult last =
+        run(fatture(), QStringLiteral("SELECT TOP(1) NUMERO, NUMEROBIS FROM tbMovFV26 ORDER BY NUMERO DESC, "
+                                      "NUMEROBIS DESC"));
+    ASSERT_EQ(last.rowCount, 1);
+    const int number = last.cells.value(0).toInt();
+    const QString bis = last.cells.value(1).toString().trimmed();
+    // another workstation saves the next invoice between the read of the number and the write
+    bool taken = false;
+    JobFulfilmentHooks hooks;
+    hooks.afterStep = [&](const QString &step) {
+        if (step != jobFulfilmentStep::open || taken)
+            return;
+        taken = true;
+        run(fatture(),
+            QStringLiteral("INSERT INTO tbMovFV26 (NUMERO, NUMEROBIS, DATA, CODICE_CF) VALUES (?, ?, '301226', 0)"),
+            {number + 1, bis});
+    };
+    ui::TestPrompt prompt;
+    const JobFulfilmentResult result = runJobFulfilment(request(FulfilmentTarget::SaleInvoice), hooks);
+    ASSERT_TRUE(result.done) << prompt.describe().toStdString();
+    EXPECT_TRUE(taken);
+    EXPECT_EQ(result.number, number + 2);
+    EXPECT_TRUE(prompt.texts().isEmpty()) << prompt.describe().toStdString();
+}

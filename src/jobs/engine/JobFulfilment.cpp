@@ -20,6 +20,7 @@
 #include "documents/engine/DocumentTotals.h"
 #include "documents/engine/FiscalWarehouse.h"
 #include "documents/engine/fulfilment/FulfilmentRun.h"
+#include "platform/db/ConstraintErrors.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/MousePointer.h"
 #include "platform/ui/Prompt.h"
@@ -34,6 +35,9 @@ using FT = FulfilmentTarget;
 
 // A refusal the user has already been told of: the run ends, rolled back, with no more words.
 struct FulfilmentRefused {
+};
+// The new number was taken meanwhile by another workstation (the table's unique number).
+struct FulfilmentNumberTaken {
 };
 // A failure whose boxes wait in the notices (an engine's): told after the rollback.
 struct FulfilmentEngineFailed {
@@ -99,12 +103,14 @@ FulfilmentPostingFigures fulfilmentPostingFigures(FT target)
 class JobFulfilmentRun
 {
 public:
-    JobFulfilmentRun(const JobFulfilmentRequest &request, const JobFulfilmentHooks &hooks)
-        : request_(request), hooks_(hooks)
+    JobFulfilmentRun(const JobFulfilmentRequest &request, const JobFulfilmentHooks &hooks, bool lastAttempt)
+        : request_(request), hooks_(hooks), lastAttempt_(lastAttempt)
     {
     }
 
     JobFulfilmentResult run();
+    // The run met a number taken meanwhile and was rolled back without a word: run it again.
+    bool retry() const { return retry_; }
 
 private:
     void reached(const QString &step)
@@ -125,6 +131,8 @@ private:
 
     const JobFulfilmentRequest &request_;
     const JobFulfilmentHooks &hooks_;
+    const bool lastAttempt_;
+    bool retry_ = false;
     JobFulfilmentResult out_;
     QString step_ = jobFulfilmentStep::lock;
     std::shared_ptr<db::Connection> connection_;
@@ -259,7 +267,13 @@ void JobFulfilmentRun::createHeader()
     const FulfilmentHeaderResult filled = fillFulfilmentHeader(*connection_, *job_, added, choices);
     if (!filled.goOn)
         throw FulfilmentRefused{};
-    added->Update();
+    try {
+        added->Update();
+    } catch (const db::DbException &e) {
+        if (!lastAttempt_ && db::isDuplicateKey(e.error()))
+            throw FulfilmentNumberTaken{};
+        throw;
+    }
     // the fiscal warehouse movement of a new document that moves stock (FiscMg)
     const FT target = request_.header.target;
     if (target == FT::Ddt || target == FT::SaleInvoice || target == FT::AccompanyingInvoice ||
@@ -551,6 +565,9 @@ JobFulfilmentResult JobFulfilmentRun::run()
         out_.number = number_;
     } catch (const FulfilmentRefused &) {
         refused = true;
+    } catch (const FulfilmentNumberTaken &) {
+        refused = true;
+        retry_ = true;
     } catch (const FulfilmentEngineFailed &failed) {
         step_ = failed.step;
         tell = notices_.takeFailure();
@@ -666,6 +683,14 @@ JobFulfilmentTables jobFulfilmentTables(FulfilmentTarget target, const QString &
 
 JobFulfilmentResult runJobFulfilment(const JobFulfilmentRequest &request, const JobFulfilmentHooks &hooks)
 {
-    JobFulfilmentRun run(request, hooks);
-    return run.run();
+    // a number taken by another workstation between the read and the write: once more, with
+    // the next number
+    {
+        JobFulfilmentRun first(request, hooks, false);
+        JobFulfilmentResult result = first.run();
+        if (!first.retry())
+            return result;
+    }
+    JobFulfilmentRun second(request, hooks, true);
+    return second.run();
 }
