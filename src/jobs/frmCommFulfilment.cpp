@@ -2,6 +2,7 @@
 // run (jobs/engine/JobFulfilment) and the closing message.
 
 #include "core/CommonRoutines.h"
+#include "core/GridRoutines.h"
 #include "core/Messages.h"
 #include "core/NotAvailable.h"
 #include "core/ProgramTexts.h"
@@ -143,7 +144,10 @@ void frmComm::ElabEvasComm()
             request.noteLines = *lines;
         }
 
-        // the card's pending edit is saved and its lock ended: the run locks the job itself
+        // the rows grid's and the card's pending edits are saved and the card's lock ended: the
+        // run locks the job itself
+        if (SSTab1->currentIndex() == 1)
+            VerifGridEdt(*DatMovv, *GridMovv);
         releaseHeader();
         const JobFulfilmentResult result = runJobFulfilment(request);
         if (result.done)
