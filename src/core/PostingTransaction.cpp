@@ -9,10 +9,6 @@
 
 #include <optional>
 
-namespace
-{
-
-// The lock box: the record is in use, by the database, login and host that hold it.
 std::function<void()> lockConflictTold(db::Connection &connection)
 {
     std::optional<db::LockHolder> holder;
@@ -29,8 +25,6 @@ std::function<void()> lockConflictTold(db::Connection &connection)
         ui::MsgBox(DizionMsg(87) + crlf + DizionMsg(136) + lines, ui::vbOKOnly, zavroTitle);
     };
 }
-
-} // namespace
 
 void PostingNotices::showKept()
 {

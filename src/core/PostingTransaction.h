@@ -40,6 +40,10 @@ struct PostingRefused {
     std::function<void()> tell;
 };
 
+// The lock box of a record another workstation holds, naming the holder of the connection's
+// last refused lock: shown when the returned function is called.
+std::function<void()> lockConflictTold(db::Connection &connection);
+
 // Runs `body` as one posting on `connection`: begins a transaction when the connection has
 // none, commits it when the body ends and shows the kept notices; any failure rolls it back
 // and is told (error box with `section` for an unexpected error). Inside a transaction that

@@ -1,17 +1,28 @@
-// "Evasione" of the job window: the guards on the current job and the fulfilment dialog.
+// "Evasione" of the job window: the guards on the current job, the fulfilment dialog, the
+// run (jobs/engine/JobFulfilment) and the closing message.
 
 #include "core/CommonRoutines.h"
+#include "core/GridRoutines.h"
 #include "core/Messages.h"
 #include "core/NotAvailable.h"
 #include "core/ProgramTexts.h"
+#include "core/RecordLocks.h"
+#include "core/RichTextLines.h"
 #include "core/RoutineBoundary.h"
 #include "documents/engine/DocumentFieldCopies.h"
+#include "jobs/engine/JobFulfilment.h"
 #include "jobs/frmComm.h"
 #include "jobs/frmEvas.h"
 #include "platform/ui/DataControl.h"
+#include "platform/ui/MaskEdBox.h"
 #include "platform/ui/Prompt.h"
+#include "platform/ui/Twips.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
+#include <QTextEdit>
+#include <optional>
 
 namespace
 {
@@ -22,6 +33,40 @@ QString fulfilmentStateWord(int key)
     QString text, key2;
     int key1 = key;
     return ElabLingArt(10, text, key2, key1);
+}
+
+// The job's long note as the display lines of a note box 5640 twips wide, apostrophes turned
+// into backquotes; none when the splitter fails (it has told the user).
+std::optional<QStringList> fulfilmentNoteLines(const QString &note)
+{
+    QTextEdit box;
+    const int width = ui::twipsToPixels(5640);
+    box.setLineWrapMode(QTextEdit::FixedPixelWidth);
+    box.setLineWrapColumnOrWidth(width);
+    box.setPlainText(note);
+    box.document()->setTextWidth(width);
+    (void)box.document()->size(); // lays the lines out
+    QStringList lines;
+    short line = 0, position = 1, lineStart = 1;
+    for (;;) {
+        QString text;
+        if (RichTextBox_FrmTxt(&box, line, position, lineStart, text) != -1)
+            return std::nullopt;
+        if (text.isEmpty())
+            break;
+        lines << text;
+    }
+    return lines;
+}
+
+// The digits of a number box (its mask's blanks left out).
+qint32 fulfilmentTypedNumber(const ui::MaskEdBox *box)
+{
+    QString digits;
+    for (const QChar c : box->Text())
+        if (c.isDigit())
+            digits += c;
+    return digits.toInt();
 }
 
 } // namespace
@@ -62,7 +107,58 @@ void frmComm::ElabEvasComm()
         dialog.showModally();
         if (dialog.cancelled())
             return;
-        // The document's rows and their stock effects are not built yet: nothing is written.
-        answerNotAvailable();
+        if (vrf->text() == QLatin1String("3001")) {
+            // the quote's road is reached by no window yet
+            answerNotAvailable();
+            return;
+        }
+        JobFulfilmentRequest request;
+        request.job = cardJob_;
+        request.header.target = fulfilmentTargetOf(false, dialog.chosenOption());
+        request.header.documentDate = dialog.MaskEdBox16->Text();
+        request.header.registrationDate =
+            dialog.MaskEdBox2->isEnabled() ? dialog.MaskEdBox2->Text() : dialog.MaskEdBox16->Text();
+        request.header.receiptValue = dialog.Check7->isChecked();
+        if (dialog.DBCombo1->isEnabled() && !dialog.DBCombo1->currentText().trimmed().isEmpty())
+            request.header.causal = dialog.DatCaus;
+        request.targetYear = dialog.chosenYear();
+        request.booklet = dialog.bookletCode();
+        request.lastDocument = dialog.Check3->isChecked();
+        request.typedNumber = dialog.Check3->isChecked() ? 0 : fulfilmentTypedNumber(dialog.MaskEdBox19);
+        request.typedBis = dialog.MaskEdBox18->Text().trimmed();
+        request.transferNotes = dialog.Check2->isChecked();
+        request.carryRows = dialog.Check4->isChecked();
+        request.fulfilNotes = dialog.Check6->isChecked();
+        request.logFile = dialog.CheckLog->isChecked();
+        if (dialog.notesToolOn())
+            for (QCheckBox *box : dialog.Chk)
+                if (box->isChecked() && !box->property("Tag").toString().trimmed().isEmpty())
+                    request.bodyNotes.push_back({box->text().trimmed(), box->property("Tag").toString().trimmed()});
+        request.sourceTag = Tag();
+        request.sourceCaption = windowTitle();
+        if (request.transferNotes) {
+            const std::optional<QStringList> lines =
+                fulfilmentNoteLines(job->value(QStringLiteral("ANNOTAZ1")).toString());
+            if (!lines)
+                return;
+            request.noteLines = *lines;
+        }
+
+        // the rows grid's and the card's pending edits are saved and the card's lock ended: the
+        // run locks the job itself
+        if (SSTab1->currentIndex() == 1)
+            VerifGridEdt(*DatMovv, *GridMovv);
+        releaseHeader();
+        const JobFulfilmentResult result = runJobFulfilment(request);
+        if (result.done)
+            ui::MsgBox(DizionMsg(43) + crlf + crlf + DizionMsg(970) + QString::number(result.number) +
+                           QStringLiteral("]"),
+                       ui::vbInformation);
+        // the job again as the run left it, read without a lock
+        lockText_ = QStringLiteral("*");
+        BlockRdAdoTB(lockConnection_, DatMov, lockText_, headerStatement(), lockFlag_, QVariant(), {cardJob_});
+        bool editing = !CheckEvs->isChecked();
+        OnOff(editing);
+        ElabVis(QStringLiteral("*"));
     });
 }

@@ -73,6 +73,8 @@ public:
     QString chosenYear() const;
     // The dialog was unloaded (cancelled).
     bool cancelled() const { return vrf->text().isEmpty(); }
+    // The notes tool "NoteCampo" is switched on: the ticked body-note boxes go along.
+    bool notesToolOn() const { return notesShown_; }
     // The height the dialog asks for: 9400 twips with the body-note boxes shown, else 7400.
     int heightTwips() const { return notesShown_ ? 9400 : 7400; }
 

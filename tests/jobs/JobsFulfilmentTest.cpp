@@ -4,6 +4,7 @@
 #include "JobsFixture.h"
 #include "core/Messages.h"
 #include "jobs/frmEvas.h"
+#include "platform/ui/MaskEdBox.h"
 #include "platform/ui/TestPrompt.h"
 
 #include <QLineEdit>
@@ -102,11 +103,23 @@ TEST_F(JobsFulfilmentTest, AnOpenJobOpensTheDialogAndEscEndsTheRunWithoutAWord)
     EXPECT_EQ(question, QStringLiteral("Evasione Commessa?"));
     EXPECT_TRUE(prompt.texts().isEmpty()) << prompt.describe().toStdString();
 
-    // confirmed: the documents' rows are not built yet, so the run says so and writes nothing
-    frmEvas::setShowHook([&](frmEvas &d) { d.VerifConfEvas(); });
+    EXPECT_EQ(scalar(commesse(), QStringLiteral("SELECT ANNOTAZ FROM tbCom26 WHERE NUMERO_DOC = ?"), {job}), before);
+
+    // confirmed into a transport document: the closing message names its number, the job is
+    // marked fulfilled and the card shows it
+    const QString bolle = companyCatalogue(QStringLiteral("BOLLE"));
+    const int last = scalar(bolle, QStringLiteral("SELECT MAX(NUMERO) FROM tbMov26")).toInt();
+    frmEvas::setShowHook([&](frmEvas &d) {
+        d.Opt[0]->setChecked(true);
+        d.Opt_Click(1);
+        d.MaskEdBox16->setText(QStringLiteral("30-12-26")); // after the demo's last transport document
+        d.VerifConfEvas();
+    });
     prompt.answer(ui::vbOK);
     fulfilTool(*w).Click();
-    EXPECT_EQ(prompt.texts(), QStringList{DizionMsg(483)});
-    EXPECT_EQ(scalar(commesse(), QStringLiteral("SELECT ANNOTAZ FROM tbCom26 WHERE NUMERO_DOC = ?"), {job}), before);
-    EXPECT_EQ(scalar(commesse(), QStringLiteral("SELECT RUNDOC FROM tbCom26 WHERE NUMERO_DOC = ?"), {job}).toInt(), 0);
+    EXPECT_EQ(prompt.texts(), QStringList{DizionMsg(43) + QStringLiteral("\r\n\r\n") + DizionMsg(970) +
+                                          QString::number(last + 1) + QStringLiteral("]")});
+    EXPECT_NE(scalar(commesse(), QStringLiteral("SELECT RUNDOC FROM tbCom26 WHERE NUMERO_DOC = ?"), {job}).toInt(), 0);
+    EXPECT_TRUE(w->CheckEvs->isChecked());
+    EXPECT_EQ(scalar(bolle, QStringLiteral("SELECT MAX(NUMERO) FROM tbMov26")).toInt(), last + 1);
 }

@@ -118,9 +118,9 @@ void seedDemoForecast(const std::function<std::shared_ptr<db::Session>(const QSt
     auto commesse = open(company + QStringLiteral("COMMESSE.mdf"));
     const int job = insert(*commesse, QStringLiteral("tbCom") + yy,
                            QStringLiteral("NUMERO, DATA, DESCRIZIONE, CODICE_CF, NOMIN_CF, CODICE_PAG, BANCAINC, "
-                                          "VALUTA, CAMBIO, NUMDEC, RUNDOC, RUN, PERC_IVA, ALIQCOD"),
+                                          "VALUTA, CAMBIO, NUMDEC, RUNDOC, RUN, PERC_IVA, ALIQCOD, TIPO_CAUS"),
                            {9105, date(3, 4), QStringLiteral("IMPIANTO DI AERAZIONE"), customer, customerName, 6, 1,
-                            euro, 1, 2, 0, 0, 22.0, 1});
+                            euro, 1, 2, 0, 0, 22.0, 1, QStringLiteral("P")});
     // one piece each, VAT code 1 ("IVA 22%") at its rate
     const QString lineColumns = QStringLiteral("NUMERO_DOC, QUANTITA, PREZZ_VEND, PREZZ_IVATO, ALIQCOD, CODICE_IVA, "
                                                "PERC_IVA, DATACONS, ESCL, RUN, RUNDOC");

@@ -54,12 +54,22 @@ void headerSet(db::Recordset &target, const QString &field, const QVariant &valu
         target[field].setValue(value);
 }
 
-// Copies fields of the same name, Null included.
+// Copies fields of the same name, Null included. A text that is no number does not go into a
+// number column (the job keeps its mark group as a text, the documents as a number): the
+// target keeps Null.
 void headerCopy(db::Recordset &target, db::Recordset &source, std::initializer_list<const char *> fields)
 {
     for (const char *f : fields) {
         const QString field = QString::fromLatin1(f);
-        headerSet(target, field, optionalField(source, field));
+        QVariant value = optionalField(source, field);
+        if (headerHas(target, field) && value.typeId() == QMetaType::QString &&
+            db::isNumericType(target[field].Type())) {
+            bool number = false;
+            value.toString().trimmed().toDouble(&number);
+            if (!number)
+                value = QVariant();
+        }
+        headerSet(target, field, value);
     }
 }
 

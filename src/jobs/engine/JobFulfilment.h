@@ -1,0 +1,85 @@
+#pragma once
+// The fulfilment of a job ("Evasione") once the user has confirmed the dialog: the target's
+// reference row and number, the job's lock and the target header's lock, the new header, the
+// notes rows, the fulfilment engine's run over the job's rows with the stock steps, the
+// body-note lines and, for the invoices of the company that posts its documents, the journal
+// entry, its VAT register rows and the payment schedule.
+//
+// The whole run is one transaction of one connection on the company's CONTABPN (the journal
+// engines name their tables without catalogue); the job, the target document, the stock and
+// the schedule are reached by their catalogue's name from it. It commits after the last step;
+// any failure, a refused question, a failed engine status or a refused completion rolls back
+// everything (no document, entry, protocol number, stock or job change) and the user is told
+// the step that failed. The engines' boxes are shown after the commit.
+
+#include "accounting/engine/InvoiceCompletionEngines.h"
+#include "jobs/engine/FulfilmentHeader.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+#include <utility>
+
+// What the user chose in the fulfilment dialog, and what the job window hands over.
+struct JobFulfilmentRequest {
+    // The target, the dates, the warehouse causal and the fiscal receipt's "Corrispettivo"
+    // (number, suffix and document type are set by the run).
+    FulfilmentHeaderChoices header;
+    QVariant job;               // the job's NUMERO_DOC
+    QString targetYear;         // the target tables' year ("26"); AnnoTab when empty
+    QString booklet;            // the transport document's booklet code ("" for booklet 1)
+    bool lastDocument = false;  // "Ultimo Documento": append to the last document
+    qint32 typedNumber = 0;     // "Numero del documento": append to this document (0: none)
+    QString typedBis;           // its "Bis"
+    bool transferNotes = false; // "Trasferisci Note" (Check2)
+    bool carryRows = true;      // the job's rows go along (Check4); off: one priced notes row
+    bool fulfilNotes = false;   // "Evasione Note" (Check6)
+    bool logFile = false;       // "Process log file"
+    // The job's long note cut into the display lines of the job window's note box.
+    QStringList noteLines;
+    // The ticked body-note boxes: their label and the job field they show.
+    QList<std::pair<QString, QString>> bodyNotes;
+    QString sourceTag, sourceCaption;
+};
+
+// Points where a test makes the run fail; each may throw.
+struct JobFulfilmentHooks {
+    std::function<void(const QString &step)> afterStep; // after each step of the run
+    std::function<void()> afterRows;                    // the journal posting's rows written
+    std::function<void(int)> beforeInstalment;          // each instalment of the schedule
+    InvoiceCompletionEngines engines;                   // the entry's completion engines
+};
+
+struct JobFulfilmentResult {
+    bool done = false;
+    bool appended = false;
+    qint32 number = 0;  // the document created or appended to
+    QString failedStep; // the step the run failed at ("" when it was only refused)
+};
+
+// The step texts of the run.
+namespace jobFulfilmentStep
+{
+inline const QString lock = QStringLiteral("Lock record ...");
+inline const QString open = QStringLiteral("Open db(s) ...");
+inline const QString create = QStringLiteral("Create document ...");
+inline const QString other = QStringLiteral("Other operations ...");
+inline const QString store = QStringLiteral("Moviment store ...");
+inline const QString accounting = QStringLiteral("Finantial accounting ...");
+} // namespace jobFulfilmentStep
+
+// The tables and figures of a target of the job road.
+struct JobFulfilmentTables {
+    QString catalogue; // "FATTURE", "BOLLE", "MOVIMENT", "DOCTRANSF"
+    QString head, rows;
+    QString kindCode;    // the reference kind handed to the engine ("10", "12" …)
+    int mode = 5;        // the engine's mode
+    short causal = 0;    // the accounting causal (tbCaus.NUMERO), 0 for none
+    bool posted = false; // posted into the journal when the company posts its documents
+};
+JobFulfilmentTables jobFulfilmentTables(FulfilmentTarget target, const QString &yy, const QString &booklet,
+                                        bool carryRows);
+
+// Runs the fulfilment of the job; the boxes tell the user what happened.
+JobFulfilmentResult runJobFulfilment(const JobFulfilmentRequest &request, const JobFulfilmentHooks &hooks = {});

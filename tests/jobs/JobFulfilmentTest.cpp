@@ -1,0 +1,419 @@
+// A demo job fulfilled into the documents of the demonstration company, with the job's own
+// customer, rows and the company's causals and posting settings: the target's number and
+// rows, the mark on the job, the journal entry, its VAT register rows and the schedule of an
+// invoice; the refusals before anything is written; and a run failing at each of its steps
+// leaving every table as it was.
+
+#include "jobs/engine/JobFulfilment.h"
+#include "core/GlobalCurrency.h"
+#include "core/GlobalLocale.h"
+#include "core/GlobalOptions.h"
+#include "core/Messages.h"
+#include "platform/db/DbError.h"
+#include "platform/ui/TestPrompt.h"
+#include "support/DemoWindowFixture.h"
+
+#include <cmath>
+
+class JobFulfilmentTest : public DemoWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        DemoWindowTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        GCurrency().CodIvaDef = QStringLiteral("22");
+        GCurrency().PercIvaDef = 22;
+        GCurrency().TipoIvaDef = QStringLiteral("IVA 22%");
+        GCurrency().PercIndDef = 0;
+        GOptions().PNota = true;
+        GOptions().NoScPgCl = false;
+        GOptions().FiscMg = false;
+        GOptions().NumeroBis.clear();
+        GLocale().StileDataSql = 3; // the installation's day-first dates
+        job = scalar(commesse(), QStringLiteral("SELECT MIN(c.NUMERO_DOC) FROM tbCom26 c WHERE c.RUNDOC = 0 AND "
+                                                "c.CODICE_CF > 0 AND EXISTS (SELECT 1 FROM tbComm26 r WHERE "
+                                                "r.NUMERO_DOC = c.NUMERO_DOC AND r.NUMERO > 0)"));
+        ASSERT_FALSE(job.isNull());
+        // a payment term that has instalments
+        const QVariant term = scalar(connectionStringFor(GFolders().PathAltro + QStringLiteral("VARIE.mdf")),
+                                     QStringLiteral("SELECT MIN(CODICE_PAG) FROM tbPagam WHERE CODICE_PAG > 0"));
+        run(commesse(), QStringLiteral("UPDATE tbCom26 SET EVASO = NULL, CODICE_PAG = ? WHERE NUMERO_DOC = ?"),
+            {term, job});
+        // every row of the job is to be delivered whole
+        run(commesse(),
+            QStringLiteral("UPDATE tbComm26 SET QUANTITA1 = QUANTITA, QUANTITA2 = NULL, RUN = 0, ESCL = 0 WHERE "
+                           "NUMERO_DOC = ?"),
+            {job});
+    }
+
+    QString commesse() const { return companyCatalogue(QStringLiteral("COMMESSE")); }
+    QString fatture() const { return companyCatalogue(QStringLiteral("FATTURE")); }
+
+    JobFulfilmentRequest request(FulfilmentTarget target) const
+    {
+        JobFulfilmentRequest r;
+        r.job = job;
+        r.header.target = target;
+        // after the demo's last documents of the year
+        r.header.documentDate = QStringLiteral("30-12-26");
+        r.header.registrationDate = QStringLiteral("30-12-26");
+        r.sourceTag = QStringLiteral("Gestione Commesse Analitiche");
+        r.carryRows = true;
+        return r;
+    }
+
+    // Every table a run writes, row by row, and the job's marks.
+    QList<QVariantList> snapshot(const QString &catalogue, const QString &sql)
+    {
+        const db::QueryResult r = run(companyCatalogue(catalogue), sql);
+        QList<QVariantList> out;
+        for (int i = 0; i < r.rowCount; ++i)
+            out << r.cells.mid(i * r.columns.size(), r.columns.size());
+        return out;
+    }
+    struct State {
+        QList<QVariantList> heads, rows, entries, entryRows, vat, schedule, job, ddt, mirror;
+        bool operator==(const State &) const = default;
+    };
+    State state()
+    {
+        State s;
+        s.heads = snapshot(QStringLiteral("FATTURE"),
+                           QStringLiteral("SELECT NUMERO_DOC, NUMERO, TOTXXX FROM tbMovFV26 ORDER BY 1"));
+        s.rows = snapshot(QStringLiteral("FATTURE"), QStringLiteral("SELECT SQZ FROM tbMovvFV26 ORDER BY 1"));
+        s.entries = snapshot(QStringLiteral("CONTABPN"),
+                             QStringLiteral("SELECT NUMREG, DARE, NUMPROT FROM tbPNota26 ORDER BY 1"));
+        s.entryRows =
+            snapshot(QStringLiteral("CONTABPN"), QStringLiteral("SELECT COUNT(*), SUM(IMPORTO) FROM tbPNotaa26"));
+        s.vat =
+            snapshot(QStringLiteral("CONTABPN"), QStringLiteral("SELECT COUNT(*), SUM(IMPONIBILE) FROM tbRegIva26"));
+        s.schedule = snapshot(QStringLiteral("ANNI"), QStringLiteral("SELECT COUNT(*), SUM(TOTXXX) FROM tbSosp"));
+        s.job = snapshot(QStringLiteral("COMMESSE"),
+                         QStringLiteral("SELECT RUNDOC, EVASO, ANNOTAZ, CNT FROM tbCom26 ORDER BY NUMERO_DOC"));
+        s.ddt = snapshot(QStringLiteral("BOLLE"), QStringLiteral("SELECT COUNT(*) FROM tbMov26"));
+        s.mirror = snapshot(QStringLiteral("MOVIMENT"), QStringLiteral("SELECT COUNT(*) FROM tbMov26"));
+        return s;
+    }
+
+    QVariant job;
+};
+
+TEST_F(JobFulfilmentTest, AJobBecomesASaleInvoiceWithItsEntryVatRowsAndSchedule)
+{
+    GOptions().FiscMg = true;
+    ui::TestPrompt prompt;
+    const int last = scalar(fatture(), QStringLiteral("SELECT MAX(NUMERO) FROM tbMovFV26")).toInt();
+    const JobFulfilmentResult result = runJobFulfilment(request(FulfilmentTarget::SaleInvoice));
+    ASSERT_TRUE(result.done) << prompt.describe().toStdString();
+    EXPECT_EQ(result.number, last + 1);
+
+    const db::QueryResult head =
+        run(fatture(),
+            QStringLiteral("SELECT NUMERO_DOC, TOTXXX, TOTIVA, TOTIND, NUMEROPROT FROM tbMovFV26 WHERE "
+                           "NUMERO = ?"),
+            {result.number});
+    ASSERT_EQ(head.rowCount, 1);
+    const QVariant key = head.cells.value(0);
+    const double taxable = head.cells.value(1).toDouble(), vat = head.cells.value(2).toDouble();
+    EXPECT_GT(taxable, 0);
+    EXPECT_GT(scalar(fatture(), QStringLiteral("SELECT COUNT(*) FROM tbMovvFV26 WHERE NUMERO_DOC = ?"), {key}).toInt(),
+              0);
+    // the job is marked fulfilled
+    EXPECT_NE(scalar(commesse(), QStringLiteral("SELECT RUNDOC FROM tbCom26 WHERE NUMERO_DOC = ?"), {job}).toInt(), 0);
+
+    // the entry balances, its VAT rows add up to the document's totals
+    const QString contabpn = companyCatalogue(QStringLiteral("CONTABPN"));
+    const QVariant numReg =
+        scalar(contabpn, QStringLiteral("SELECT MAX(NUMREG) FROM tbPNota26 WHERE NUMCAUS = 1 AND RTRIM(NUMDOC) = ?"),
+               {QString::number(result.number)});
+    ASSERT_FALSE(numReg.isNull()) << prompt.describe().toStdString();
+    const double debit =
+        scalar(contabpn, QStringLiteral("SELECT SUM(IMPORTO) FROM tbPNotaa26 WHERE NUMREG = ? AND DAREAVERE = 'D'"),
+               {numReg})
+            .toDouble();
+    const double credit =
+        scalar(contabpn, QStringLiteral("SELECT SUM(IMPORTO1) FROM tbPNotaa26 WHERE NUMREG = ? AND DAREAVERE = 'A'"),
+               {numReg})
+            .toDouble();
+    EXPECT_NEAR(debit, credit, 0.005);
+    EXPECT_NEAR(scalar(contabpn, QStringLiteral("SELECT DARE FROM tbPNota26 WHERE NUMREG = ?"), {numReg}).toDouble(),
+                debit, 0.005);
+    EXPECT_NEAR(debit, taxable + vat, 0.005);
+    const db::QueryResult vatRows =
+        run(contabpn, QStringLiteral("SELECT SUM(IMPONIBILE), SUM(IVA) FROM tbRegIva26 WHERE NUMREG = ?"), {numReg});
+    EXPECT_NEAR(vatRows.cells.value(0).toDouble(), taxable, 0.005);
+    EXPECT_NEAR(vatRows.cells.value(1).toDouble(), vat, 0.005);
+    // the schedule: what the document's customer owes
+    const double scheduled =
+        scalar(companyCatalogue(QStringLiteral("ANNI")),
+               QStringLiteral("SELECT SUM(TOTXXX) FROM tbSosp WHERE NUMERO = ? AND CODICE_CF = ?"),
+               {result.number,
+                scalar(fatture(), QStringLiteral("SELECT CODICE_CF FROM tbMovFV26 WHERE NUMERO_DOC = ?"), {key})})
+            .toDouble();
+    EXPECT_NEAR(scheduled, taxable + vat, 0.005);
+    // the fiscal warehouse movement of the invoice
+    EXPECT_EQ(scalar(companyCatalogue(QStringLiteral("MOVIMENT")),
+                     QStringLiteral("SELECT COUNT(*) FROM tbMov26 WHERE RTRIM(FATTFORN) = ?"),
+                     {QStringLiteral("10-") + QString::number(result.number)})
+                  .toInt(),
+              1);
+}
+
+TEST_F(JobFulfilmentTest, EachTargetOfTheJobRoadGetsTheNextNumberAndTheJobsRows)
+{
+    GOptions().PNota = false; // the documents alone
+    struct Case {
+        FulfilmentTarget target;
+        const char *catalogue, *head, *rows;
+    };
+    const Case cases[] = {
+        {FulfilmentTarget::Ddt, "BOLLE", "tbMov26", "tbMovv26"},
+        {FulfilmentTarget::SaleInvoice, "FATTURE", "tbMovFV26", "tbMovvFV26"},
+        {FulfilmentTarget::SaleMovement, "MOVIMENT", "tbMov26", "tbMovv26"},
+        {FulfilmentTarget::AccompanyingInvoice, "FATTURE", "tbMovAC26", "tbMovvAC26"},
+        {FulfilmentTarget::InvoiceReceipt, "FATTURE", "tbMovRF26", "tbMovvRF26"},
+        {FulfilmentTarget::FiscalReceipt, "FATTURE", "tbMovRI26", "tbMovvRI26"},
+        {FulfilmentTarget::TillReceipt, "FATTURE", "tbMovSC26", "tbMovvSC26"},
+        {FulfilmentTarget::Proforma, "DOCTRANSF", "tbMov", "tbMovv"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.head);
+        SCOPED_TRACE(c.catalogue);
+        run(commesse(), QStringLiteral("UPDATE tbCom26 SET RUNDOC = 0, EVASO = NULL WHERE NUMERO_DOC = ?"), {job});
+        run(commesse(),
+            QStringLiteral("UPDATE tbComm26 SET QUANTITA1 = QUANTITA, QUANTITA2 = NULL, RUN = 0 WHERE NUMERO_DOC = ?"),
+            {job});
+        const QString db = QLatin1String(c.catalogue) == QLatin1String("DOCTRANSF")
+                               ? connectionStringFor(GFolders().PathAltro + QStringLiteral("DOCTRANSF.mdf"))
+                               : companyCatalogue(QLatin1String(c.catalogue));
+        const QVariant before = scalar(db, QStringLiteral("SELECT MAX(NUMERO) FROM ") + QLatin1String(c.head));
+        ui::TestPrompt prompt;
+        const JobFulfilmentResult result = runJobFulfilment(request(c.target));
+        ASSERT_TRUE(result.done) << prompt.describe().toStdString();
+        EXPECT_EQ(result.number, before.isNull() ? 1 : before.toInt() + 1);
+        const QVariant key = scalar(db,
+                                    QStringLiteral("SELECT MAX(NUMERO_DOC) FROM ") + QLatin1String(c.head) +
+                                        QStringLiteral(" WHERE NUMERO = ?"),
+                                    {result.number});
+        ASSERT_FALSE(key.isNull());
+        EXPECT_GT(scalar(db,
+                         QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(c.rows) +
+                             QStringLiteral(" WHERE NUMERO_DOC = ?"),
+                         {key})
+                      .toInt(),
+                  0);
+        // a proforma invoice does not fulfil the job
+        EXPECT_EQ(
+            scalar(commesse(), QStringLiteral("SELECT RUNDOC FROM tbCom26 WHERE NUMERO_DOC = ?"), {job}).toInt() != 0,
+            c.target != FulfilmentTarget::Proforma);
+    }
+}
+
+TEST_F(JobFulfilmentTest, AFailureAtAnyStepLeavesEveryTableAsItWas)
+{
+    struct Case {
+        const char *where;
+        std::function<void(JobFulfilmentHooks &, bool &)> arm;
+    };
+    const auto fail = [] { throw db::DbException(db::adErrGeneralFailure, QStringLiteral("injected failure")); };
+    const auto atStep = [fail](const QString &name) {
+        return [fail, name](JobFulfilmentHooks &h, bool &) {
+            h.afterStep = [fail, name](const QString &step) {
+                if (step == name)
+                    fail();
+            };
+        };
+    };
+    const Case cases[] = {
+        {"header", atStep(jobFulfilmentStep::create)},
+        {"notes", atStep(jobFulfilmentStep::other)},
+        {"stock", atStep(jobFulfilmentStep::store)},
+        {"journal", atStep(jobFulfilmentStep::accounting)},
+        {"afterRows", [fail](JobFulfilmentHooks &h, bool &) { h.afterRows = fail; }},
+        {"beforeInstalment", [fail](JobFulfilmentHooks &h, bool &) { h.beforeInstalment = [fail](int) { fail(); }; }},
+        {"completion engine",
+         [](JobFulfilmentHooks &h, bool &) {
+             h.engines.treasury = [](InvoiceEngineCall &call) {
+                 call.notices.setFailure([] { ui::MsgBox(QStringLiteral("treasury engine failed")); });
+                 return -1;
+             };
+         }},
+    };
+    GOptions().FiscMg = true;
+    const State before = state();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.where);
+        JobFulfilmentHooks hooks;
+        bool unused = false;
+        c.arm(hooks, unused);
+        ui::TestPrompt prompt;
+        for (int i = 0; i < 3; ++i)
+            prompt.answer(ui::vbOK); // the failure's boxes
+        const JobFulfilmentResult result = runJobFulfilment(request(FulfilmentTarget::SaleInvoice), hooks);
+        EXPECT_FALSE(result.done);
+        EXPECT_FALSE(result.failedStep.isEmpty());
+        EXPECT_TRUE(prompt.describe().contains(DizionMsg(11020))) << prompt.describe().toStdString();
+        EXPECT_TRUE(state() == before);
+        prompt.clear();
+    }
+    // the job is free again: the next run goes through
+    ui::TestPrompt prompt;
+    EXPECT_TRUE(runJobFulfilment(request(FulfilmentTarget::SaleInvoice)).done) << prompt.describe().toStdString();
+}
+
+TEST_F(JobFulfilmentTest, AppendingOrBackdatingIsRefusedBeforeAnythingIsWritten)
+{
+    GOptions().PNota = false;
+    // the last sale invoice is of another customer, or later than the chosen date
+    run(fatture(), QStringLiteral("INSERT INTO tbMovFV26 (NUMERO, DATA, CODICE_CF, CODICE_PAG) VALUES (9000, '311226', "
+                                  "-5, 0)"));
+    const State before = state();
+    struct Case {
+        bool last;
+        qint32 number;
+        int message;
+    };
+    const Case cases[] = {{true, 0, 666}, {false, 9000, 666}, {false, 0, 69}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.message);
+        JobFulfilmentRequest r = request(FulfilmentTarget::SaleInvoice);
+        r.lastDocument = c.last;
+        r.typedNumber = c.number;
+        ui::TestPrompt prompt;
+        prompt.answer(ui::vbOK);
+        EXPECT_FALSE(runJobFulfilment(r).done);
+        ASSERT_EQ(prompt.texts().size(), 1) << prompt.describe().toStdString();
+        EXPECT_EQ(prompt.texts().first(), DizionMsg(c.message));
+        EXPECT_TRUE(state() == before);
+    }
+}
+
+TEST_F(JobFulfilmentTest, AJobWithoutNotesAndWithoutItsRowsGivesOnePricedRow)
+{
+    GOptions().PNota = false;
+    run(commesse(),
+        QStringLiteral("UPDATE tbCom26 SET ANNOTAZ1 = NULL, PREVCONS = 0, PREVENTIVO = 1234.5, CAMBIO = 1 WHERE "
+                       "NUMERO_DOC = ?"),
+        {job});
+    JobFulfilmentRequest r = request(FulfilmentTarget::SaleInvoice);
+    r.transferNotes = true;
+    r.carryRows = false;
+    ui::TestPrompt prompt;
+    const JobFulfilmentResult result = runJobFulfilment(r);
+    ASSERT_TRUE(result.done) << prompt.describe().toStdString();
+    const QVariant key =
+        scalar(fatture(), QStringLiteral("SELECT NUMERO_DOC FROM tbMovFV26 WHERE NUMERO = ?"), {result.number});
+    const db::QueryResult rows =
+        run(fatture(), QStringLiteral("SELECT DESCRIZION, QUANTITA, PREZZ_VEND FROM tbMovvFV26 WHERE NUMERO_DOC = ?"),
+            {key});
+    ASSERT_EQ(rows.rowCount, 1);
+    EXPECT_EQ(rows.cells.value(0).toString().trimmed(), DizionMsg(880));
+    EXPECT_EQ(rows.cells.value(1).toDouble(), 1);
+    EXPECT_NEAR(rows.cells.value(2).toDouble(), 1234.5, 0.001);
+    // the header's totals come from the rows
+    EXPECT_NEAR(
+        scalar(fatture(), QStringLiteral("SELECT TOTXXX FROM tbMovFV26 WHERE NUMERO_DOC = ?"), {key}).toDouble(),
+        1234.5, 0.005);
+}
+
+TEST_F(JobFulfilmentTest, AppendingToTheLastInvoiceRebuildsItsVatRowsAndScheduleWithoutANewEntry)
+{
+    ui::TestPrompt prompt;
+    const JobFulfilmentResult first = runJobFulfilment(request(FulfilmentTarget::SaleInvoice));
+    ASSERT_TRUE(first.done) << prompt.describe().toStdString();
+    const QString contabpn = companyCatalogue(QStringLiteral("CONTABPN"));
+    const int entries = scalar(contabpn, QStringLiteral("SELECT COUNT(*) FROM tbPNota26")).toInt();
+    const QVariant key =
+        scalar(fatture(), QStringLiteral("SELECT NUMERO_DOC FROM tbMovFV26 WHERE NUMERO = ?"), {first.number});
+    const int rowsOnce =
+        scalar(fatture(), QStringLiteral("SELECT COUNT(*) FROM tbMovvFV26 WHERE NUMERO_DOC = ?"), {key}).toInt();
+
+    // the same job's rows once more, into the invoice just made
+    run(commesse(), QStringLiteral("UPDATE tbCom26 SET RUNDOC = 0, EVASO = NULL WHERE NUMERO_DOC = ?"), {job});
+    run(commesse(),
+        QStringLiteral("UPDATE tbComm26 SET QUANTITA1 = QUANTITA, QUANTITA2 = NULL, RUN = 0 WHERE NUMERO_DOC = ?"),
+        {job});
+    JobFulfilmentRequest r = request(FulfilmentTarget::SaleInvoice);
+    r.lastDocument = true;
+    const JobFulfilmentResult second = runJobFulfilment(r);
+    ASSERT_TRUE(second.done) << prompt.describe().toStdString();
+    EXPECT_TRUE(second.appended);
+    EXPECT_EQ(second.number, first.number);
+    EXPECT_EQ(scalar(contabpn, QStringLiteral("SELECT COUNT(*) FROM tbPNota26")).toInt(), entries);
+
+    const db::QueryResult head = run(
+        fatture(), QStringLiteral("SELECT TOTXXX, TOTIVA, CODICE_CF FROM tbMovFV26 WHERE NUMERO = ?"), {first.number});
+    const double taxable = head.cells.value(0).toDouble(), vat = head.cells.value(1).toDouble();
+    EXPECT_GT(taxable, 0);
+    // the invoice holds the rows of both runs
+    EXPECT_GT(scalar(fatture(), QStringLiteral("SELECT COUNT(*) FROM tbMovvFV26 WHERE NUMERO_DOC = ?"), {key}).toInt(),
+              rowsOnce);
+    const QVariant numReg =
+        scalar(contabpn, QStringLiteral("SELECT MAX(NUMREG) FROM tbPNota26 WHERE NUMCAUS = 1 AND RTRIM(NUMDOC) = ?"),
+               {QString::number(first.number)});
+    EXPECT_NEAR(scalar(contabpn, QStringLiteral("SELECT SUM(IMPONIBILE) FROM tbRegIva26 WHERE NUMREG = ?"), {numReg})
+                    .toDouble(),
+                taxable, 0.005);
+    EXPECT_NEAR(scalar(companyCatalogue(QStringLiteral("ANNI")),
+                       QStringLiteral("SELECT SUM(TOTXXX) FROM tbSosp WHERE NUMERO = ? AND CODICE_CF = ?"),
+                       {first.number, head.cells.value(2)})
+                    .toDouble(),
+                taxable + vat, 0.005);
+}
+
+TEST_F(JobFulfilmentTest, AJobHeldByAnotherWorkstationIsRefusedNamingItsHolder)
+{
+    // another workstation edits the job
+    db::Connection other;
+    other.Open(commesse());
+    other.BeginTrans();
+    db::Recordset held;
+    held.Open(QStringLiteral("SELECT * FROM tbCom26 WHERE NUMERO_DOC = ?"), other, db::adOpenKeyset,
+              db::adLockPessimistic, {job});
+    ASSERT_FALSE(held.Eof());
+    const State before = state();
+    {
+        ui::TestPrompt prompt;
+        prompt.answer(ui::vbOK);
+        prompt.answer(ui::vbOK);
+        const JobFulfilmentResult result = runJobFulfilment(request(FulfilmentTarget::SaleInvoice));
+        EXPECT_FALSE(result.done);
+        EXPECT_EQ(result.failedStep, jobFulfilmentStep::lock);
+        ASSERT_EQ(prompt.texts().size(), 2) << prompt.describe().toStdString();
+        EXPECT_TRUE(prompt.texts().first().startsWith(DizionMsg(87))) << prompt.describe().toStdString();
+        EXPECT_TRUE(state() == before);
+    }
+    other.RollbackTrans();
+    ui::TestPrompt prompt;
+    EXPECT_TRUE(runJobFulfilment(request(FulfilmentTarget::SaleInvoice)).done) << prompt.describe().toStdString();
+}
+
+TEST_F(JobFulfilmentTest, ANumberTakenMeanwhileByAnotherWorkstationMakesTheRunTakeTheNextOne)
+{
+    GOptions().PNota = false;
+    const db::QueryResult last =
+        run(fatture(), QStringLiteral("SELECT TOP(1) NUMERO, NUMEROBIS FROM tbMovFV26 ORDER BY NUMERO DESC, "
+                                      "NUMEROBIS DESC"));
+    ASSERT_EQ(last.rowCount, 1);
+    const int number = last.cells.value(0).toInt();
+    const QString bis = last.cells.value(1).toString().trimmed();
+    // another workstation saves the next invoice between the read of the number and the write
+    bool taken = false;
+    JobFulfilmentHooks hooks;
+    hooks.afterStep = [&](const QString &step) {
+        if (step != jobFulfilmentStep::open || taken)
+            return;
+        taken = true;
+        run(fatture(),
+            QStringLiteral("INSERT INTO tbMovFV26 (NUMERO, NUMEROBIS, DATA, CODICE_CF) VALUES (?, ?, '301226', 0)"),
+            {number + 1, bis});
+    };
+    ui::TestPrompt prompt;
+    const JobFulfilmentResult result = runJobFulfilment(request(FulfilmentTarget::SaleInvoice), hooks);
+    ASSERT_TRUE(result.done) << prompt.describe().toStdString();
+    EXPECT_TRUE(taken);
+    EXPECT_EQ(result.number, number + 2);
+    EXPECT_TRUE(prompt.texts().isEmpty()) << prompt.describe().toStdString();
+}
