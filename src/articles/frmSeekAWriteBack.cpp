@@ -14,6 +14,7 @@
 #include "platform/ui/DataControl.h"
 #include "platform/ui/MaskEdBox.h"
 
+#include <QTableWidget>
 #include <QAbstractButton>
 #include <QHash>
 #include <QLineEdit>

@@ -8,6 +8,7 @@
 #include "platform/ui/TestPrompt.h"
 #include "printing/EtichSTMP.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
