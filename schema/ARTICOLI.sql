@@ -235,12 +235,10 @@ CREATE TABLE tbArticoli (
   PCPARTA NVARCHAR(6),
   -- the suffix of the article's picture in the company's IMMAGINI folder (".JPG")
   IMMAGINE NVARCHAR(10),
-  -- the sub-categories of the article (tbSettori codes) and the pieces per pack
+  -- the sub-categories of the article (tbSettori codes)
   CODICE_CATT1 INT DEFAULT 0,
   CODICE_CATT2 INT DEFAULT 0,
-  QTAPL FLOAT DEFAULT 0,
-  -- the customs nomenclature and the non-deductible share of the article's own VAT code
-  NOMENCL NVARCHAR(15),
+  -- the non-deductible share of the article's own VAT code
   PERC_IN1 FLOAT DEFAULT 0
 );
 CREATE INDEX ixArticoliCodice ON tbArticoli (CODICE);
