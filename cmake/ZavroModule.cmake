@@ -92,8 +92,9 @@ endfunction()
 # default, zavro_testsupport_platform for the platform's own tests). Tests run on Qt's
 # offscreen platform; a test stuck in a modal window is stopped after 15 minutes instead of
 # holding the whole run. UNITY compiles the folder's test files in batches (zavro_unity).
+# SHARDS n runs a long suite as n processes per engine (GoogleTest's sharding), side by side.
 function(zavro_test name dir)
-  cmake_parse_arguments(ARG "UNITY" "SUPPORT" "DEPS;ENGINES" ${ARGN})
+  cmake_parse_arguments(ARG "UNITY" "SUPPORT;SHARDS" "DEPS;ENGINES" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h)
   if(NOT sources)
     return()
@@ -110,9 +111,19 @@ function(zavro_test name dir)
   set(env "QT_QPA_PLATFORM=offscreen;ZAVRO_SOURCE_DIR=${PROJECT_SOURCE_DIR};LC_ALL=C.UTF-8;TZ=UTC")
   if(ARG_ENGINES)
     foreach(engine ${ARG_ENGINES})
-      add_test(NAME ${name}.${engine} COMMAND ${name})
-      set_tests_properties(${name}.${engine} PROPERTIES ENVIRONMENT "${env};ZAVRO_TEST_ENGINE=${engine}"
-                           TIMEOUT 900)
+      if(ARG_SHARDS GREATER 1)
+        # a long suite runs as that many processes, each with its own installation, side by side
+        math(EXPR last "${ARG_SHARDS} - 1")
+        foreach(shard RANGE ${last})
+          add_test(NAME ${name}.${engine}.${shard} COMMAND ${name})
+          set_tests_properties(${name}.${engine}.${shard} PROPERTIES ENVIRONMENT
+            "${env};ZAVRO_TEST_ENGINE=${engine};GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${shard}" TIMEOUT 900)
+        endforeach()
+      else()
+        add_test(NAME ${name}.${engine} COMMAND ${name})
+        set_tests_properties(${name}.${engine} PROPERTIES ENVIRONMENT "${env};ZAVRO_TEST_ENGINE=${engine}"
+                             TIMEOUT 900)
+      endif()
     endforeach()
   else()
     add_test(NAME ${name} COMMAND ${name})

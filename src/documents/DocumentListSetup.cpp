@@ -11,6 +11,7 @@
 #include "core/Messages.h"
 #include "core/ProgramTexts.h"
 #include "core/RoutineBoundary.h"
+#include "core/ToolbarPictures.h"
 #include "core/WindowFrame.h"
 #include "core/WindowPlacement.h"
 #include "platform/ui/CommandBar.h"
@@ -208,6 +209,11 @@ void SettaDocumenti(QWidget *window, short &code, QWidget *mainWindow, QString &
         if (code == 6)
             if (ui::Tool *t = listBarTool(window, "ActiveBar21", 7))
                 t->setEnabled(true);
+        // the row grid's number formats by the company's decimals
+        if (auto *rows = listControl<ui::DataGrid>(window, "GridMovv")) {
+            QString all;
+            GestNumDecD(*rows, all);
+        }
         if (ui::Tool *t = listBarTool(window, "ActiveBarPP", 5))
             t->setChecked(GOptions().AutoArtic);
 
@@ -241,6 +247,12 @@ void SettaDocumenti(QWidget *window, short &code, QWidget *mainWindow, QString &
             code = 6;
         if (auto *vrf = listControl<QLineEdit>(window, "vrf"))
             vrf->setText(QString::number(code));
+        // the party button shows a customer, or a supplier for supplier orders and requests
+        if (auto *party = listControl<QWidget>(window, "Command2")) {
+            IconList icons{code == 7 || code == 4000 ? QStringLiteral("Supplier,Supplier")
+                                                     : QStringLiteral("Customer,Customer")};
+            ActBarIco(party, QString(), icons, 12);
+        }
 
         // translation and tool tips
         DizionForm(0, window->objectName(), window);

@@ -4,6 +4,7 @@
 #include "JobsFixture.h"
 #include "printing/frmSqlXX.h"
 
+#include "articles/frmSeekA.h"
 #include "core/Messages.h"
 #include "documents/rowwindows/frmDetRigVxx.h"
 #include "lookup/frmSeekCF.h"
@@ -104,14 +105,19 @@ TEST_F(JobsTest, TheKeysActWhereverTheFocusIs)
     moveTo(w->DatMov, QStringLiteral("DESCRIZIONE"), QStringLiteral("CONSEGNA IN SETTIMANA - PANNELLI"));
     EXPECT_EQ(variants, 1);
     frmDetRigVxx::setModalRunner({});
-    // the card made editable: F2 asks for articles, F3 opens the customer search
+    // the card made editable: F2 opens the article picker, F3 the customer search
     w->SSTab1->setCurrentIndex(1);
     w->AbilitaModifica();
     ASSERT_TRUE(w->headerLocked());
-    prompt.answer(ui::vbOK);
+    int pickers = 0;
+    frmSeekA::setModalRunner([&pickers](frmSeekA &picker) {
+        ++pickers;
+        picker.Unload();
+    });
     EXPECT_TRUE(pressJobsKey(w->GridMovv, Qt::Key_F2));
-    EXPECT_EQ(prompt.texts(), QStringList{notAvailable});
-    prompt.clear();
+    frmSeekA::setModalRunner({});
+    EXPECT_EQ(pickers, 1);
+    EXPECT_TRUE(prompt.texts().isEmpty()) << prompt.describe().toStdString();
     EXPECT_TRUE(pressJobsKey(w->Text2, Qt::Key_F3));
     EXPECT_EQ(searches, 1);
     EXPECT_TRUE(pressJobsKey(w->GridMovv, Qt::Key_Escape));
@@ -146,8 +152,9 @@ TEST_F(JobsTest, ToolsOfLaterWorkSayTheyAreNotAvailable)
         for (int t = 0; t < band.ToolCount(); ++t) {
             ui::Tool &tool = band.Tools(t);
             // The tools built so far, each tested where it is named: the line commands, "Inversione",
-            // "Lavorazioni", "Dettaglio Riga", "Back-Order" and "Etichette" (JobsLineCommandsTest,
-            // JobsInversionTest, ProcessingSheetTest, JobRowWindowsTest, JobLabelsTest); the job commands,
+            // "Lavorazioni", "Dettaglio Riga", "Back-Order", "Etichette" and the article picker "Articoli"
+            // (JobsLineCommandsTest, JobsInversionTest, ProcessingSheetTest, JobRowWindowsTest, JobLabelsTest,
+            // TheKeysActWhereverTheFocusIs); the job commands,
             // "Evasione", "Stampa" and "Ricerca" (JobsCommandsTest, JobsFulfilmentTest, JobPrintsTest,
             // JobsSearchTest); on the card "Calcola", "Calcola Prezzi Acq.", "Totali", the notes,
             // "Allegati", "Scadenzario", "Dati Trasp.", "Dati Cont." and "Scadenz." (JobsTotalsTest,
@@ -158,7 +165,8 @@ TEST_F(JobsTest, ToolsOfLaterWorkSayTheyAreNotAvailable)
                  {QStringLiteral("Spazio"), QStringLiteral("Cancella"), QStringLiteral("Dettaglio Riga"),
                   QStringLiteral("Evasa"), QStringLiteral("Esclusa"), QStringLiteral("Note"),
                   QStringLiteral("Auto Art."), QStringLiteral("BI"), QStringLiteral("Inversione"),
-                  QStringLiteral("Lavorazioni"), QStringLiteral("Back-Order"), QStringLiteral("Etichette")}},
+                  QStringLiteral("Lavorazioni"), QStringLiteral("Back-Order"), QStringLiteral("Etichette"),
+                  QStringLiteral("Articoli")}},
                 {QStringLiteral("ActiveBar22"),
                  {QStringLiteral("Calcola"), QStringLiteral("Ricalcolo Mov.to"), QStringLiteral("Evasione"),
                   QStringLiteral("Stampa"), QStringLiteral("Ricerca")}},
@@ -194,7 +202,7 @@ TEST_F(JobsTest, ToolsOfLaterWorkSayTheyAreNotAvailable)
         prompt.clear();
         ++answered;
     }
-    EXPECT_GE(answered, 2);
+    EXPECT_GE(answered, 1);
     EXPECT_FALSE(w->unloaded());
     EXPECT_EQ(w->DatMov->Recordset()->Source(), source);
     EXPECT_EQ(w->SSTab1->currentIndex(), 1);

@@ -5,10 +5,12 @@
 
 #include "JobsFixture.h"
 
+#include "articles/frmSeekA.h"
 #include "core/GlobalOptions.h"
 #include "core/Messages.h"
 #include "core/RecordLocks.h"
 #include "platform/db/Connection.h"
+#include "platform/ui/DataControl.h"
 #include "platform/ui/RecordsetModel.h"
 #include "platform/ui/TestPrompt.h"
 
@@ -184,13 +186,19 @@ TEST_F(JobsLinesGridTest, TypingOnTheEmptyLastRowCreatesOneFreeLineOfTheJob)
         scalar(commesse(), QStringLiteral("SELECT DATACONS FROM tbCom26 WHERE NUMERO_DOC = ?"), {job}).toString());
     EXPECT_DOUBLE_EQ(lineField(sqz, "QUANTITA").toDouble(), 0); // nothing else of the entry ran
 
-    // with "Auto Art." a code typed on a free line would look the article up: not available
-    // yet, the line stays free with its code
+    // with "Auto Art." a code typed on a free line opens the article picker on the articles
+    // whose code begins with it; left without a choice, the line stays free with its code
     w->ActiveBarPP->Bands(QStringLiteral("Principale")).Tools(QStringLiteral("Auto Art.")).setChecked(true);
-    prompt.answer(ui::vbOK);
+    int pickers = 0;
+    frmSeekA::setModalRunner([&](frmSeekA &picker) {
+        ++pickers;
+        EXPECT_EQ(picker.DatSeekA->Recordset()->RecordCount(), 0); // nothing begins with "VERN%'"
+        picker.Unload();
+    });
     ASSERT_TRUE(typeAt(w, rowOf(w, sqz), 1, QStringLiteral("VERN%'")));
-    EXPECT_EQ(prompt.texts(), QStringList{DizionMsg(483)});
-    prompt.clear();
+    frmSeekA::setModalRunner({});
+    EXPECT_EQ(pickers, 1);
+    EXPECT_TRUE(prompt.texts().isEmpty()) << prompt.describe().toStdString();
     EXPECT_EQ(lineField(sqz, "CODICE").toString(), QStringLiteral("VERN%'"));
     EXPECT_EQ(lineField(sqz, "NUMERO").toInt(), 0);
     w->ActiveBarPP->Bands(QStringLiteral("Principale")).Tools(QStringLiteral("Auto Art.")).setChecked(false);

@@ -2,6 +2,7 @@
 
 #include "platform/db/Session.h"
 
+#include <QSet>
 #include <QVariantList>
 
 namespace
@@ -31,7 +32,10 @@ void seedDemoBusinessIntelligence(const std::function<std::shared_ptr<db::Sessio
         return;
     const QString company = QStringLiteral("DITTE\\DITTA001\\");
     const auto articoli = open(company + QStringLiteral("ARTICOLI.mdf"));
-    if (articoli->execute(QStringLiteral("SELECT COUNT(*) FROM tbListP")).cells.value(0).toInt() > 0)
+    // seeded once: the sub-categories are given only here (other steps seed price lines of their own)
+    if (articoli->execute(QStringLiteral("SELECT COUNT(*) FROM tbArticoli WHERE CODICE_CATT1 <> 0"))
+            .cells.value(0)
+            .toInt() > 0)
         return;
     const auto varie = open(QStringLiteral("ALTRO\\VARIE.mdf"));
     const auto clienti = open(company + QStringLiteral("CLIENTI.mdf"));
@@ -82,11 +86,25 @@ void seedDemoBusinessIntelligence(const std::function<std::shared_ptr<db::Sessio
             }
         }
 
-    // special prices of the first customers: one ended with the earlier year, one open from the
-    // working year; a batch of each open price's quantity, the last one settled
-    const db::QueryResult customers =
-        clienti->execute(QStringLiteral("SELECT TOP(3) CODICE, NOMINATIVO FROM tbClienti WHERE SOSP_CF = 0 ORDER BY "
-                                        "CODICE"));
+    // special prices of the first customers that have no price lines or group discounts of their
+    // own (the picker's demo customers keep theirs): one ended with the earlier year, one open
+    // from the working year; a batch of each open price's quantity, the last one settled
+    QSet<QString> priced;
+    for (const char *table : {"tbListP", "tbListGrp"}) {
+        const db::QueryResult own = articoli->execute(QStringLiteral("SELECT DISTINCT CODICE_CF FROM ") +
+                                                      QLatin1String(table) + QStringLiteral(" WHERE CODICE_CF <> 0"));
+        for (int i = 0; i < own.rowCount; ++i)
+            priced.insert(own.cells[i].toString());
+    }
+    const db::QueryResult all =
+        clienti->execute(QStringLiteral("SELECT CODICE, NOMINATIVO FROM tbClienti WHERE SOSP_CF = 0 ORDER BY CODICE"));
+    db::QueryResult customers;
+    customers.columns = all.columns;
+    for (int i = 0; i < all.rowCount && customers.rowCount < 3; ++i)
+        if (!priced.contains(all.cells[i * 2].toString())) {
+            customers.cells << all.cells[i * 2] << all.cells[i * 2 + 1];
+            ++customers.rowCount;
+        }
     const int nc = int(customers.columns.size());
     const int working = years.last();
     const int earlier = years.size() > 1 ? years[years.size() - 2] : working - 1;
