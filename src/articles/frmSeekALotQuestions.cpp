@@ -3,6 +3,7 @@
 // variant boxes opened, or a new code of the working date and time), and the supplier's
 // invoice as batch code (243).
 #include "articles/frmSeekALotQuestions.h"
+#include "documents/engine/DocumentFieldCopies.h"
 
 #include "articles/frmSeekA.h"
 #include "core/DataAccess.h"
@@ -20,13 +21,6 @@
 
 namespace
 {
-
-QVariant headerValue(const db::RecordsetPtr &rs, const QString &field)
-{
-    if (!rs || rs->State() != db::adStateOpen || rs->Eof() || rs->Bof() || rs->fields().indexOf(field) < 0)
-        return {};
-    return rs->value(field);
-}
 
 bool askYes(int message)
 {
@@ -65,7 +59,7 @@ bool batchQuestionsPassed(frmSeekA &picker, const db::RecordsetPtr &header, cons
                          QStringLiteral(" WHERE NUMERO = ? AND ORDINATO > 0 AND CODICE_CF = ?"),
                      connectionStringFor(GCompanyFolder().PathDitta + QStringLiteral("ARTICOLI.mdf")),
                      db::adOpenForwardOnly, db::adLockReadOnly,
-                     {article, headerValue(header, QStringLiteral("CODICE_CF")).toLongLong()});
+                     {article, currentOptionalField(header, QStringLiteral("CODICE_CF")).toLongLong()});
         const bool onOrder = !ordered.Eof();
         ordered.Close();
         if (onOrder && !askYes(242)) {
@@ -88,7 +82,7 @@ bool batchQuestionsPassed(frmSeekA &picker, const db::RecordsetPtr &header, cons
         return false;
     // the supplier's invoice as batch code
     if (varSet == 2 && (code == QLatin1String("8") || code == QLatin1String("11"))) {
-        const QString invoice = headerValue(header, QStringLiteral("FATTFORN")).toString().trimmed();
+        const QString invoice = currentOptionalField(header, QStringLiteral("FATTFORN")).toString().trimmed();
         if (invoice.isEmpty()) {
             if (!askYes(243)) {
                 picker.MaskEdBox1->setFocus();

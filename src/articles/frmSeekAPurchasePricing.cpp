@@ -27,13 +27,6 @@
 namespace
 {
 
-QVariant headerField(const db::RecordsetPtr &rs, const QString &field)
-{
-    if (!rs || rs->State() != db::adStateOpen || rs->Eof() || rs->Bof() || rs->fields().indexOf(field) < 0)
-        return {};
-    return rs->value(field);
-}
-
 // A stored date: a date value as it is, a date text day first.
 QDate storedDate(const QVariant &value)
 {
@@ -104,8 +97,8 @@ void PrezCar(frmSeekA &picker, const db::RecordsetPtr &header, const db::Records
     const bool ok = atRoutineBoundary(
         [&] { return QStringLiteral("Sect. PrezCar() - ") + step; },
         [&] {
-            const QVariant number = headerField(article, QStringLiteral("NUMERO"));
-            const qlonglong party = headerField(header, QStringLiteral("CODICE_CF")).toLongLong();
+            const QVariant number = currentOptionalField(article, QStringLiteral("NUMERO"));
+            const qlonglong party = currentOptionalField(header, QStringLiteral("CODICE_CF")).toLongLong();
             const bool production = causal == QLatin1String("P");
             QString statement = QStringLiteral("SELECT * FROM tbArtForn WHERE NUMERO = ?");
             QVariantList values{number};
@@ -122,7 +115,7 @@ void PrezCar(frmSeekA &picker, const db::RecordsetPtr &header, const db::Records
             }
             statement += QStringLiteral(" ORDER BY SQZ");
             // the rows still valid on the document's date (no end date: always valid)
-            const QDate documentDate = storedDate(headerField(header, QStringLiteral("DATA")));
+            const QDate documentDate = storedDate(currentOptionalField(header, QStringLiteral("DATA")));
             QVariantList keys;
             {
                 db::Recordset rows;
@@ -143,7 +136,7 @@ void PrezCar(frmSeekA &picker, const db::RecordsetPtr &header, const db::Records
             if (causal == QLatin1String("C") && partyKind.isEmpty()) {
                 applyBreak(picker, *article, 0);
                 setListLabel(picker, 1);
-                picker.vrf1->setText(headerField(article, QStringLiteral("CODICE_CF")).toString().trimmed());
+                picker.vrf1->setText(currentOptionalField(article, QStringLiteral("CODICE_CF")).toString().trimmed());
                 return;
             }
             db::Recordset supplier;
@@ -156,7 +149,7 @@ void PrezCar(frmSeekA &picker, const db::RecordsetPtr &header, const db::Records
             if (hasSupplier) {
                 if (const std::optional<double> reorder = supplierReorderQuantity(
                         supplier.value(QStringLiteral("QUANT_RIOR")).toDouble(),
-                        headerField(article, QStringLiteral("QUANT_RIOR")).toDouble(), quantity))
+                        currentOptionalField(article, QStringLiteral("QUANT_RIOR")).toDouble(), quantity))
                     picker.MaskEdBox1->setText(pickerNumberText(*reorder));
             }
             step = QStringLiteral("Ending Up ...");
@@ -196,7 +189,7 @@ void PrezCar(frmSeekA &picker, const db::RecordsetPtr &header, const db::Records
                 if (GOptions().VarSet == 6 && !condition.isNull())
                     picker.Text1->setText(condition.toString().trimmed());
             } else {
-                picker.vrf1->setText(headerField(article, QStringLiteral("CODICE_CF")).toString().trimmed());
+                picker.vrf1->setText(currentOptionalField(article, QStringLiteral("CODICE_CF")).toString().trimmed());
                 if ((causal == QLatin1String("X") || causal == QLatin1String("C")) && partyKind == QLatin1String("F"))
                     picker.vrf1->setText(QString::number(party) + QLatin1Char('*'));
             }

@@ -20,6 +20,7 @@
 #include "core/NamedControls.h"
 #include "core/ProgramTexts.h"
 #include "core/RoutineBoundary.h"
+#include "documents/engine/DocumentFieldCopies.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DateText.h"
 #include "platform/ui/CommandBar.h"
@@ -39,13 +40,6 @@
 
 namespace
 {
-
-QVariant quantityField(const db::RecordsetPtr &rs, const QString &field)
-{
-    if (!rs || rs->State() != db::adStateOpen || rs->Eof() || rs->Bof() || rs->fields().indexOf(field) < 0)
-        return {};
-    return rs->value(field);
-}
 
 double quantityNumber(const QString &text)
 {
@@ -124,8 +118,8 @@ void frmSeekA::quantityLeft()
     if (!caller)
         return;
     const db::RecordsetPtr header = namedDataControlRecordset(caller, QStringLiteral("DatMov"));
-    const QString causal = quantityField(header, QStringLiteral("TIPO_CAUS")).toString().trimmed();
-    const QString party = quantityField(header, QStringLiteral("CLFR_CAUS")).toString().trimmed();
+    const QString causal = currentOptionalField(header, QStringLiteral("TIPO_CAUS")).toString().trimmed();
+    const QString party = currentOptionalField(header, QStringLiteral("CLFR_CAUS")).toString().trimmed();
     const bool loadSide = causal == QLatin1String("C") || (causal == QLatin1String("X") && party == QLatin1String("F"));
     const bool purchaseSide = (causal == QLatin1String("C") && party != QLatin1String("C")) ||
                               (causal == QLatin1String("X") && party == QLatin1String("F")) ||
@@ -138,10 +132,11 @@ void frmSeekA::quantityLeft()
     }
     const db::RecordsetPtr article = DatSeekA->Recordset();
     const auto number = [&](const char *field) {
-        return quantityField(article, QString::fromLatin1(field)).toDouble();
+        return currentOptionalField(article, QString::fromLatin1(field)).toDouble();
     };
     if (code != QLatin1String("4000")) {
-        if (!batchQuestionsPassed(*this, header, quantityField(article, QStringLiteral("NUMERO")), causal, party))
+        if (!batchQuestionsPassed(*this, header, currentOptionalField(article, QStringLiteral("NUMERO")), causal,
+                                  party))
             return;
         QuantityCheckInput in;
         in.quantity = quantityNumber(MaskEdBox1->Text());
@@ -196,14 +191,14 @@ void frmSeekA::PrezScar(const db::RecordsetPtr &header, const db::RecordsetPtr &
 {
     const QString code = vrf->text().trimmed();
     const double quantity = quantityNumber(MaskEdBox1->Text());
-    const QVariant articleNumber = quantityField(article, QStringLiteral("NUMERO"));
-    double customer = quantityField(header, QStringLiteral("CODICE_CF")).toDouble();
-    if (code == QLatin1String("602") && quantityField(header, QStringLiteral("CODICE_CFF")).toDouble() > 0)
-        customer = quantityField(header, QStringLiteral("CODICE_CFF")).toDouble();
+    const QVariant articleNumber = currentOptionalField(article, QStringLiteral("NUMERO"));
+    double customer = currentOptionalField(header, QStringLiteral("CODICE_CF")).toDouble();
+    if (code == QLatin1String("602") && currentOptionalField(header, QStringLiteral("CODICE_CFF")).toDouble() > 0)
+        customer = currentOptionalField(header, QStringLiteral("CODICE_CFF")).toDouble();
     const double group = code == QLatin1String("15") || code == QLatin1String("16")
                              ? 0
-                             : quantityField(header, QStringLiteral("CODICE_MRC")).toDouble();
-    const QDate documentDate = quantityStoredDate(quantityField(header, QStringLiteral("DATA")));
+                             : currentOptionalField(header, QStringLiteral("CODICE_MRC")).toDouble();
+    const QDate documentDate = quantityStoredDate(currentOptionalField(header, QStringLiteral("DATA")));
     const auto setLabel = [&](int list, int text) {
         Label2->setText(QStringLiteral("(") + QString::number(list) + QString::fromUtf8("°) ") + DizionMsg(text));
     };
@@ -270,7 +265,7 @@ void frmSeekA::PrezScar(const db::RecordsetPtr &header, const db::RecordsetPtr &
             MaskEdBox9->setText(quantityText(row.value(QStringLiteral("SCONTO1")).toDouble()));
             MaskEdBox12->setText(quantityText(row.value(QStringLiteral("SCONTO2")).toDouble()));
             if (GOptions().NoFatMlt == 1 && !row.value(QStringLiteral("FATMLT1")).isNull() &&
-                quantityField(article, QStringLiteral("NOFATMLT")).toDouble() != 0)
+                currentOptionalField(article, QStringLiteral("NOFATMLT")).toDouble() != 0)
                 MaskEdBox15->setText(quantityText(row.value(QStringLiteral("FATMLT1")).toDouble()));
             if (GOptions().NoFatMlt == 2) {
                 // the line's factors become the article's and make the quantity
@@ -282,10 +277,10 @@ void frmSeekA::PrezScar(const db::RecordsetPtr &header, const db::RecordsetPtr &
                 writeArticleFactors(articoli, articleNumber.toLongLong(), factors);
                 MaskEdBox1->setText(quantityText(quantityOfFactors(1, factors)));
             }
-            const QVariant currency = quantityField(article, QStringLiteral("VALUTA"));
+            const QVariant currency = currentOptionalField(article, QStringLiteral("VALUTA"));
             if (!currency.isNull())
                 MaskEdBox4->setText(quantityText(currency.toDouble()));
-            const QVariant category = quantityField(article, QStringLiteral("CODICE_CAT"));
+            const QVariant category = currentOptionalField(article, QStringLiteral("CODICE_CAT"));
             if (!category.isNull())
                 MaskEdBox13->setText(category.toString());
             if (row.value(QStringLiteral("CODICE_CAT")).toDouble() > 0)
@@ -294,16 +289,17 @@ void frmSeekA::PrezScar(const db::RecordsetPtr &header, const db::RecordsetPtr &
         }
     }
     // the article's lists
-    const QVariant documentList = quantityField(header, QStringLiteral("PREZZ_LIST"));
+    const QVariant documentList = currentOptionalField(header, QStringLiteral("PREZZ_LIST"));
     std::array<double, 11> breaks{};
     for (int n = 2; n <= 10; ++n)
-        breaks[std::size_t(n)] = quantityField(article, QStringLiteral("QTALIST") + QString::number(n)).toDouble();
+        breaks[std::size_t(n)] =
+            currentOptionalField(article, QStringLiteral("QTALIST") + QString::number(n)).toDouble();
     const std::optional<int> list =
         saleListNumber(documentList.isNull() ? std::nullopt : std::optional<int>(documentList.toInt()), breaks,
                        quantity, code == QLatin1String("9"));
     if (list) {
         const PriceListColumns columns = priceListColumns(*list, RicarScon, false);
-        const auto value = [&](const QString &f) { return quantityField(article, f); };
+        const auto value = [&](const QString &f) { return currentOptionalField(article, f); };
         const QVariant category = value(QStringLiteral("CODICE_CAT"));
         if (!category.isNull())
             MaskEdBox13->setText(category.toString());
@@ -325,7 +321,7 @@ void frmSeekA::PrezScar(const db::RecordsetPtr &header, const db::RecordsetPtr &
         }
     }
     // the customer's discounts for the article's product group
-    const QVariant productGroup = quantityField(article, QStringLiteral("CODICE_MRC"));
+    const QVariant productGroup = currentOptionalField(article, QStringLiteral("CODICE_MRC"));
     if (!code.startsWith(u'0') && code != QLatin1String("9") && code != QLatin1String("16") &&
         code != QLatin1String("60") && RicarScon && customer != 0 && !productGroup.isNull()) {
         db::Recordset discounts;
@@ -351,21 +347,21 @@ void frmSeekA::PrezScar(const db::RecordsetPtr &header, const db::RecordsetPtr &
 void frmSeekA::supplierPriceForCustomer(const db::RecordsetPtr &header, const db::RecordsetPtr &article,
                                         const QString &causal, const QString &party, std::optional<double> batchPrice)
 {
-    double purchase = batchPrice.value_or(quantityField(article, QStringLiteral("PREZZ_VEN1")).toDouble());
+    double purchase = batchPrice.value_or(currentOptionalField(article, QStringLiteral("PREZZ_VEN1")).toDouble());
     const bool forCustomer =
         GOptions().LstVndSpp && RicarScon &&
         (causal == QLatin1String("S") || (causal == QLatin1String("X") && party == QLatin1String("C")));
     if (forCustomer) {
         Text5->clear();
-        const QDate documentDate = quantityStoredDate(quantityField(header, QStringLiteral("DATA")));
+        const QDate documentDate = quantityStoredDate(currentOptionalField(header, QStringLiteral("DATA")));
         db::Recordset prices;
         prices.Open(
             QStringLiteral("SELECT CODICE_CF, PREZZ_ACQU, ACQ2B, PREZZ_ACQ2, ACQ3B, PREZZ_ACQ3, ACQ4B, PREZZ_ACQ4, "
                            "DLVCND, DATAF FROM tbArtForn WHERE NUMERO = ? AND (CODICE_CFC = 0 OR CODICE_CFC = ?) "
                            "ORDER BY CODICE_CFC DESC, SQZ"),
             quantityArticoli(), db::adOpenForwardOnly, db::adLockReadOnly,
-            {quantityField(article, QStringLiteral("NUMERO")),
-             quantityField(header, QStringLiteral("CODICE_CF")).toDouble()});
+            {currentOptionalField(article, QStringLiteral("NUMERO")),
+             currentOptionalField(header, QStringLiteral("CODICE_CF")).toDouble()});
         for (; !prices.Eof(); prices.MoveNext()) {
             const QDate until = quantityStoredDate(prices.value(QStringLiteral("DATAF")));
             if (until.isValid() && documentDate.isValid() && until < documentDate)

@@ -1,7 +1,8 @@
 // Entry point of every test executable: a QApplication on the offscreen platform, then
 // the GoogleTest run. A notes window that a test did not expect fails that test and is
 // closed at once, instead of waiting for a user who is not there. The template installation
-// the tests copied is dropped at the end.
+// the tests copied is dropped at the end. A long suite runs in shards (GoogleTest's
+// environment variables, set by ctest).
 #include "core/VisNote.h"
 #include "core/frmVAgend.h"
 #include "support/InstallationFixture.h"
@@ -14,6 +15,14 @@ int main(int argc, char **argv)
     // the screen test asks for a real (virtual) display
     if (qgetenv("QT_QPA_PLATFORM") != "xcb")
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // a child process a test starts names its one test: it runs whatever shard its parent is
+    bool named = false;
+    for (int i = 1; i < argc; ++i)
+        named = named || QByteArray(argv[i]).startsWith("--gtest_filter=");
+    if (named) {
+        qunsetenv("GTEST_TOTAL_SHARDS");
+        qunsetenv("GTEST_SHARD_INDEX");
+    }
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     setNotesWindowHook(

@@ -328,6 +328,11 @@ QVariant optionalField(db::Recordset &record, const QString &field)
     return record.fields().indexOf(field) < 0 ? QVariant() : record[field].Value();
 }
 
+QVariant currentOptionalField(const db::RecordsetPtr &record, const QString &field)
+{
+    return record && record->hasCurrentRecord() ? optionalField(*record, field) : QVariant();
+}
+
 double optionalNumber(db::Recordset &record, const QString &field)
 {
     return record.fields().indexOf(field) < 0 ? 0.0 : numberOf(record, field);
