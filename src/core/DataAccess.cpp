@@ -248,6 +248,11 @@ QString catalogueOfFile(const QString &fileName)
     return catalogue;
 }
 
+QString companyTables(const QString &name)
+{
+    return catalogueOfFile(GCompanyFolder().PathDitta + name + QStringLiteral(".mdf")) + QStringLiteral(".dbo.");
+}
+
 QString connectionStringFor(const QString &fileName)
 {
     if (GInstallation().Provider.isEmpty())

@@ -34,6 +34,9 @@ int ApriDBAdo(QWidget *window, ui::DataControl *dataControl, QString &fileName, 
 void NomeDbDitta(QString &catalogue, const QString &filePath);
 // The catalogue name of a database file (base name, upper case, company code appended).
 QString catalogueOfFile(const QString &fileName);
+// The prefix that names the tables of the company's catalogue `name` ("ARTICOLI") from a
+// connection on another of its catalogues: its catalogue name and ".dbo.".
+QString companyTables(const QString &name);
 
 void QueryDB2(ui::DataControl *dataControl, const QString &table, const QString &condition, const QString &order,
               const QVariantList &params = {});

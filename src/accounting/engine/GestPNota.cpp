@@ -104,7 +104,7 @@ void callAnalyticEngine(short mode, db::Connection &journal, const db::Recordset
 // connection so that they share its transaction.
 QString annualTables()
 {
-    return catalogueOfFile(GCompanyFolder().PathDitta + QStringLiteral("ANNI.mdf")) + QStringLiteral(".dbo.");
+    return companyTables(QStringLiteral("ANNI"));
 }
 
 // A document header that names its Intrastat data (a document of the fulfilment; a journal

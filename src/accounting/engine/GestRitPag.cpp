@@ -45,8 +45,7 @@ std::vector<double> spreadByShares(double total, const std::vector<double> &shar
 void GestRitPag(db::Connection &journal, const db::RecordsetPtr &header, double &amount)
 {
     auto head = [&header](const char *field) { return header->value(QLatin1String(field)); };
-    const QString anni =
-        catalogueOfFile(GCompanyFolder().PathDitta + QStringLiteral("ANNI.mdf")) + QStringLiteral(".dbo.");
+    const QString anni = companyTables(QStringLiteral("ANNI"));
     const QString invoice = head("FATTFORN").isNull() ? QString() : head("FATTFORN").toString().trimmed();
 
     const int lastSystemCausal = GLocale().Iso == QLatin1String("US") ? 34 : 37;

@@ -33,7 +33,7 @@ constexpr int discountAccountMissing = 110;
 
 QString anniTables()
 {
-    return catalogueOfFile(GCompanyFolder().PathDitta + QStringLiteral("ANNI.mdf")) + QStringLiteral(".dbo.");
+    return companyTables(QStringLiteral("ANNI"));
 }
 
 bool selfInvoice(const Completion &c)

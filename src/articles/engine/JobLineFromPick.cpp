@@ -44,8 +44,7 @@ QString jobLinesTableName(const QString &table)
     static const QRegularExpression shape(QStringLiteral("^tb(Comm|Prvv)\\d\\d$"));
     if (!shape.match(table).hasMatch())
         throw std::invalid_argument("not a table of job lines: " + table.toStdString());
-    return catalogueOfFile(GCompanyFolder().PathDitta + QStringLiteral("COMMESSE.mdf")) + QStringLiteral(".dbo.") +
-           table;
+    return companyTables(QStringLiteral("COMMESSE")) + table;
 }
 
 QString jobLinesTableOf(const QString &statement)
@@ -251,8 +250,7 @@ qlonglong writeJobLine(db::Connection &articoli, long article, const JobLinePick
     // that the analytic chart gives that same code
     if (pick.analytic && !field(11).isNull()) {
         const QString account = field(11).toString().left(6).trimmed();
-        const QString contab =
-            catalogueOfFile(GCompanyFolder().PathDitta + QStringLiteral("CONTAB.mdf")) + QStringLiteral(".dbo.");
+        const QString contab = companyTables(QStringLiteral("CONTAB"));
         const db::QueryResult chart =
             s->execute(QStringLiteral("SELECT TIPOCONTO, TIPOCOSTO, SPECIFCOSTO, CODCENTROC FROM %1tbXPConti WHERE "
                                       "CODCONTO = ?")

@@ -70,7 +70,7 @@ bool outOfDates(const QVariant &from, const QVariant &until, const std::optional
 // phases are read in the costing's own transaction.
 QString produz()
 {
-    return catalogueOfFile(GCompanyFolder().PathDitta + QStringLiteral("PRODUZ.mdf")) + QStringLiteral(".dbo.");
+    return companyTables(QStringLiteral("PRODUZ"));
 }
 
 // A failure a costing tells: a message box once the transaction has been rolled back.

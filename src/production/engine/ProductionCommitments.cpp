@@ -100,8 +100,7 @@ void ElabSitProdDC(db::Connection &articoli, const QString &kind, long document,
                                   "tbCarPP.CODICE = tbCarP.CODICE WHERE tbCarP.RUNDOC = 0 AND tbCarP.NUMERO = ? "
                                   "ORDER BY tbCarPP.SQZ"),
                    {qlonglong(document)});
-    const QString produz =
-        catalogueOfFile(GCompanyFolder().PathDitta + QStringLiteral("PRODUZ.mdf")) + QStringLiteral(".dbo.");
+    const QString produz = companyTables(QStringLiteral("PRODUZ"));
     const db::QueryResult launches = s->execute(
         QStringLiteral("SELECT l.CODLANC, r.QUANTITA FROM %1tbLancc r INNER JOIN %1tbLanc l ON r.CODLANC = l.CODLANC "
                        "WHERE l.CARCOMP = 0 AND l.%2 = ? ORDER BY r.SQZ")

@@ -25,12 +25,6 @@ QString catalogueFile(const char *file)
     return GCompanyFolder().PathDitta + QLatin1String(file);
 }
 
-// A table of another catalogue, named from the run's connection.
-QString tableOf(const char *file, const QString &table)
-{
-    return catalogueOfFile(catalogueFile(file)) + QStringLiteral(".dbo.") + table;
-}
-
 void setIfPresent(db::Recordset &rs, const QString &field, const QVariant &value)
 {
     if (rs.fields().indexOf(field) >= 0)
@@ -233,16 +227,18 @@ bool PianiffOF2(PlanningWindow &window, const PlanOrderOptions &options, QList<q
                         call.targetCode = QStringLiteral("7");
                         call.noteRows = options.notes ? 1 : 0;
                         call.notices = &notices;
-                        call.picker.articles = moviment->OpenRecordset(
-                            QStringLiteral("SELECT TOP(0) * FROM ") + tableOf("ARTICOLI.mdf", QStringLiteral("tbArt")));
+                        call.picker.articles = moviment->OpenRecordset(QStringLiteral("SELECT TOP(0) * FROM ") +
+                                                                       companyTables(QStringLiteral("ARTICOLI")) +
+                                                                       QStringLiteral("tbArt"));
                         call.picker.lots = moviment->OpenRecordset(QStringLiteral("SELECT TOP(1) NUMERO FROM ") +
-                                                                   tableOf("ARTICOLI.mdf", QStringLiteral("tbSituaz")));
-                        call.picker.reservations =
-                            moviment->OpenRecordset(QStringLiteral("SELECT TOP(1) NUMERO FROM ") +
-                                                    tableOf("ARTICOLI.mdf", QStringLiteral("tbSituaz0")));
-                        call.picker.components =
-                            moviment->OpenRecordset(QStringLiteral("SELECT TOP(0) * FROM ") +
-                                                    tableOf("ARTICOLI.mdf", QStringLiteral("tbDistt")));
+                                                                   companyTables(QStringLiteral("ARTICOLI")) +
+                                                                   QStringLiteral("tbSituaz"));
+                        call.picker.reservations = moviment->OpenRecordset(
+                            QStringLiteral("SELECT TOP(1) NUMERO FROM ") + companyTables(QStringLiteral("ARTICOLI")) +
+                            QStringLiteral("tbSituaz0"));
+                        call.picker.components = moviment->OpenRecordset(QStringLiteral("SELECT TOP(0) * FROM ") +
+                                                                         companyTables(QStringLiteral("ARTICOLI")) +
+                                                                         QStringLiteral("tbDistt"));
                         FulfilmentStockSteps steps;
                         const FulfilmentOutcome outcome = ::MovInvv(call, steps);
                         if (!outcome.ok)
