@@ -653,16 +653,20 @@ TEST_F(BomRowsTest, OkWritesARowIntoADocumentOrABillEditor)
     components->setRecordset(rows);
     GWindows().Finestre.add(QStringLiteral("Quattrocento"), &editor.window);
     const int before = rows->RecordCount();
+    run(articoli(), QStringLiteral("UPDATE tbArticoli SET CODICE_MAT = 3, REVV = 'B' WHERE NUMERO = ?"),
+        {qlonglong(screws)});
     pick("401", "3");
     GWindows().Finestre.remove(QStringLiteral("Quattrocento"));
     const db::QueryResult added = run(articoli(),
-                                      QStringLiteral("SELECT NUMERO1, CODICE, QUANTITA FROM tbDistt WHERE NUMERO = ? "
-                                                     "ORDER BY SQZ"),
+                                      QStringLiteral("SELECT NUMERO1, CODICE, QUANTITA, CODICE_MAT, REVV FROM tbDistt "
+                                                     "WHERE NUMERO = ? ORDER BY SQZ"),
                                       {qlonglong(panel)});
     ASSERT_EQ(added.rowCount, before + 1);
-    EXPECT_EQ(added.cells[before * 3].toInt(), screws);
-    EXPECT_EQ(added.cells[before * 3 + 1].toString(), QStringLiteral("VIT-M8X30"));
-    EXPECT_DOUBLE_EQ(added.cells[before * 3 + 2].toDouble(), 3);
+    EXPECT_EQ(added.cells[before * 5].toInt(), screws);
+    EXPECT_EQ(added.cells[before * 5 + 1].toString(), QStringLiteral("VIT-M8X30"));
+    EXPECT_DOUBLE_EQ(added.cells[before * 5 + 2].toDouble(), 3);
+    EXPECT_EQ(added.cells[before * 5 + 3].toInt(), 3);
+    EXPECT_EQ(added.cells[before * 5 + 4].toString(), QStringLiteral("B"));
     EXPECT_TRUE(prompt.log().isEmpty());
 }
 
