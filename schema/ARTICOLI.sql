@@ -706,7 +706,16 @@ CREATE TABLE tbDist (
   STRINGA4 NTEXT,
   STRINGA5 NTEXT,
   -- the pieces per hour of the product, carried to a job's product sheet
-  PEZZI FLOAT DEFAULT 0
+  PEZZI FLOAT DEFAULT 0,
+  -- the produced article's unit, variants, material, treatments and revision, taken from
+  -- the article picked for a new bill
+  UNITA_MIS1 NVARCHAR(10),
+  VAR NVARCHAR(15),
+  VAR1 NVARCHAR(15),
+  CODICE_MAT INT DEFAULT 0,
+  TRATT_SUP NVARCHAR(30),
+  TRATT_TER NVARCHAR(30),
+  REVV NVARCHAR(10)
 );
 CREATE INDEX ixDistCodice ON tbDist (CODICE);
 -- The components of bill NUMERO, in SQZ order: the component article (NUMERO1, CODICE), its
@@ -747,7 +756,12 @@ CREATE TABLE tbDistt (
   CODDS NVARCHAR(30),
   CODDSSP NVARCHAR(30),
   CODDSVR NVARCHAR(30),
-  ORD INT DEFAULT 0
+  ORD INT DEFAULT 0,
+  -- the component's material, treatments and revision, taken from the picked article
+  CODICE_MAT INT DEFAULT 0,
+  TRATT_SUP NVARCHAR(30),
+  TRATT_TER NVARCHAR(30),
+  REVV NVARCHAR(10)
 );
 CREATE INDEX ixDisttDistinta ON tbDistt (NUMERO, SQZ);
 -- Supplier price lists: per article and supplier (optionally reserved to a customer,
@@ -843,13 +857,25 @@ CREATE TABLE tbCarP (
   CODICE INT NOT NULL PRIMARY KEY,
   NUMERO INT DEFAULT 0,
   DATA NVARCHAR(8),
-  RUNDOC BIT DEFAULT 0
+  RUNDOC BIT DEFAULT 0,
+  -- the batch loaded (the rows' variant when they name none) and the load date
+  LOTTO NVARCHAR(15),
+  DATACAR NVARCHAR(8)
 );
 CREATE INDEX ixCarPNumero ON tbCarP (NUMERO, RUNDOC);
 CREATE TABLE tbCarPP (
   SQZ INT IDENTITY(1,1) PRIMARY KEY,
   CODICE INT NOT NULL,
   NUMERO1 INT DEFAULT 0,
-  QUANTITA FLOAT DEFAULT 0
+  QUANTITA FLOAT DEFAULT 0,
+  -- the loaded article (number, code, description, variants), marked for processing, and
+  -- its delivery date
+  NUMERO INT DEFAULT 0,
+  CODICED NVARCHAR(30),
+  DESCRIZION NVARCHAR(100),
+  VAR NVARCHAR(15),
+  VAR1 NVARCHAR(15),
+  ELAB BIT DEFAULT 0,
+  DATACONS NVARCHAR(8)
 );
 CREATE INDEX ixCarPPCodice ON tbCarPP (CODICE);

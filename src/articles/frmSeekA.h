@@ -31,6 +31,8 @@
 #include <functional>
 #include <optional>
 
+struct PendingError;
+
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -268,6 +270,19 @@ public:
     // OK for a bill's editor (401: a component row in its DatDistt) or a document's rows
     // (403: a row in its DatMovv): the blank current row is filled, else a row is added.
     bool writeBackRow(int number);
+    // OK for a bill's editor starting a new bill (400): its current DatDist record takes the
+    // article, unless the article has a bill already (message 240); the editor saves it.
+    void writeBackNewBill();
+    // OK for a production load (402): a row of the load head DatCarP added to its DatCarPP.
+    void writeBackLoadRow();
+    // Before a posting into a job: the job's header weights as they are (noteHeaderWeights).
+    // After it: the packages and weights its lines added to the header are saved with it
+    // (kept pending while the job window holds the header, which writes them with its own
+    // edit), or put back as they were when the posting was undone.
+    void noteHeaderWeights();
+    void keepHeaderWeights(bool posted, PendingError &pending);
+    bool headerWasEditing_ = false;
+    QVariantList headerWeightsBefore_;
     // The availability reads of the last confirmation (one per combination, or one for an
     // article whose stock is not kept per variant).
     int variantReads = 0;

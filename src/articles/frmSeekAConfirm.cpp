@@ -127,6 +127,7 @@ void frmSeekA::Cmd1_Click()
     short lockFlag = 0;
     bool posted = false;
     PendingError pending;
+    noteHeaderWeights();
     try {
         QWidget *caller = callerWindow();
         const db::RecordsetPtr header = caller ? namedDataControlRecordset(caller, QStringLiteral("DatMov")) : nullptr;
@@ -224,6 +225,7 @@ void frmSeekA::Cmd1_Click()
                 pick.factorBox = MaskEdBox15->Text();
                 pick.command1Tip = Command1->toolTip();
                 pick.materials = toolById(14).Checked();
+                pick.header = header.get();
                 if (confirmField(article, QStringLiteral("VARVARQTA")).toInt() != 0)
                     pick.variantQuantities = confirmVariantQuantities(GridVar);
                 if (!lines->Eof() && !lines->Bof() &&
@@ -306,6 +308,7 @@ void frmSeekA::Cmd1_Click()
     }
     if (QProgressBar *bar = mainWindowLink() ? mainWindowLink()->progressBar() : nullptr)
         bar->setValue(0);
+    keepHeaderWeights(posted, pending);
     if (pending.isSet())
         MsgErrore(pending, QStringLiteral("Sect. Cmd1_Click() - ") + step);
     Cmd1->setVisible(true);

@@ -2,7 +2,8 @@
 // (3004) gets the code, description, number, quantity and drawing codes; the companion
 // windows get the code, or the code and description, in the boxes their caller code names.
 // One table says which box takes what; the picker then closes. A bill's editor (401) and a
-// document's rows (403) get a row: the current one when it is blank, else a new one.
+// document's rows (403) get a row: the current one when it is blank, else a new one; a new
+// bill (400) and a production load (402) are served apart.
 #include "articles/frmSeekA.h"
 #include "core/ErrorBox.h"
 #include "core/GlobalOptions.h"
@@ -106,6 +107,14 @@ bool frmSeekA::writeBackToCaller(const QString &code)
     const int number = code.trimmed().toInt(&numeric);
     if (numeric && (number == 401 || number == 403))
         return writeBackRow(number);
+    if (numeric && number == 400) {
+        writeBackNewBill();
+        return true;
+    }
+    if (numeric && number == 402) {
+        writeBackLoadRow();
+        return true;
+    }
     const auto found = writeBackTable().constFind(number);
     if (!numeric || found == writeBackTable().cend())
         return false;

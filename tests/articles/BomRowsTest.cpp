@@ -7,6 +7,7 @@
 #include "articles/engine/BomExplosion.h"
 #include "articles/engine/BomMaterialRows.h"
 #include "articles/engine/JobLineFromPick.h"
+#include "articles/engine/PickedRowEffects.h"
 #include "core/DataAccess.h"
 #include "core/GlobalLocale.h"
 #include "core/GlobalSession.h"
@@ -652,17 +653,204 @@ TEST_F(BomRowsTest, OkWritesARowIntoADocumentOrABillEditor)
     components->setRecordset(rows);
     GWindows().Finestre.add(QStringLiteral("Quattrocento"), &editor.window);
     const int before = rows->RecordCount();
+    run(articoli(), QStringLiteral("UPDATE tbArticoli SET CODICE_MAT = 3, REVV = 'B' WHERE NUMERO = ?"),
+        {qlonglong(screws)});
     pick("401", "3");
     GWindows().Finestre.remove(QStringLiteral("Quattrocento"));
     const db::QueryResult added = run(articoli(),
-                                      QStringLiteral("SELECT NUMERO1, CODICE, QUANTITA FROM tbDistt WHERE NUMERO = ? "
-                                                     "ORDER BY SQZ"),
+                                      QStringLiteral("SELECT NUMERO1, CODICE, QUANTITA, CODICE_MAT, REVV FROM tbDistt "
+                                                     "WHERE NUMERO = ? ORDER BY SQZ"),
                                       {qlonglong(panel)});
     ASSERT_EQ(added.rowCount, before + 1);
-    EXPECT_EQ(added.cells[before * 3].toInt(), screws);
-    EXPECT_EQ(added.cells[before * 3 + 1].toString(), QStringLiteral("VIT-M8X30"));
-    EXPECT_DOUBLE_EQ(added.cells[before * 3 + 2].toDouble(), 3);
+    EXPECT_EQ(added.cells[before * 5].toInt(), screws);
+    EXPECT_EQ(added.cells[before * 5 + 1].toString(), QStringLiteral("VIT-M8X30"));
+    EXPECT_DOUBLE_EQ(added.cells[before * 5 + 2].toDouble(), 3);
+    EXPECT_EQ(added.cells[before * 5 + 3].toInt(), 3);
+    EXPECT_EQ(added.cells[before * 5 + 4].toString(), QStringLiteral("B"));
     EXPECT_TRUE(prompt.log().isEmpty());
+}
+
+// A bill's editor starting a bill (400): an article that has a bill is refused with 240; any
+// other fills the editor's new bill record, which the editor saves. A production load (402)
+// gets a row of the article, with the load's batch as its variant when none is typed.
+TEST_F(BomRowsTest, OkStartsABillOrAddsALoadRow)
+{
+    ui::TestPrompt prompt;
+    GOptions().MagOpen = false;
+    const long screws = article("VIT-M8X30"), panel = article("QUADRO-EL");
+    run(articoli(),
+        QStringLiteral("UPDATE tbArticoli SET CODICE_MAT = 3, TRATT_SUP = 'ZINCATURA', TRATT_TER = 'NESSUNO', "
+                       "REVV = 'B' WHERE NUMERO = ?"),
+        {qlonglong(screws)});
+    const auto pick = [&](const char *caller, const char *code, const char *quantity, const char *variant) {
+        withPicker(QString::fromLatin1(caller), QString(), [&](frmSeekA &w) {
+            moveToCode(w, QString::fromLatin1(code));
+            w.MaskEdBox1->setText(QString::fromLatin1(quantity));
+            w.Text1->setText(QString::fromLatin1(variant));
+            w.Cmd1_Click();
+        });
+    };
+
+    BomCallerStandIn editor;
+    auto *head = new ui::DataControl(&editor.window);
+    head->setObjectName(QStringLiteral("DatDist"));
+    GWindows().Finestre.add(QStringLiteral("Quattrocento"), &editor.window);
+    const auto billOf = [&](long number) {
+        auto bill = std::make_shared<db::Recordset>();
+        bill->Open(QStringLiteral("SELECT * FROM tbDist WHERE NUMERO = ?"), articoli(), db::adOpenKeyset,
+                   db::adLockOptimistic, {qlonglong(number)});
+        head->setRecordset(bill);
+        return bill;
+    };
+    billOf(panel);
+    prompt.answer(ui::vbOK);
+    pick("400", "QUADRO-EL", "", "");
+    ASSERT_EQ(prompt.log().size(), 1);
+    EXPECT_EQ(prompt.log()[0].text, DizionMsg(240));
+
+    const db::RecordsetPtr bill = billOf(-1);
+    bill->AddNew();
+    pick("400", "VIT-M8X30", "", "");
+    EXPECT_EQ(bill->value(QStringLiteral("NUMERO")).toInt(), screws);
+    EXPECT_EQ(bill->value(QStringLiteral("CODICE")).toString(), QStringLiteral("VIT-M8X30"));
+    const QString billCount = QStringLiteral("SELECT COUNT(*) FROM tbDist WHERE CODICE = 'VIT-M8X30'");
+    EXPECT_EQ(scalar(articoli(), billCount).toInt(), 0);
+    bill->Update();
+    const db::QueryResult saved = run(articoli(),
+                                      QStringLiteral("SELECT DESCRIZION, UNITA_MIS1, CODICE_MAT, TRATT_SUP, TRATT_TER, "
+                                                     "REVV FROM tbDist WHERE NUMERO = ?"),
+                                      {qlonglong(screws)});
+    ASSERT_EQ(saved.rowCount, 1);
+    EXPECT_EQ(saved.cells[0].toString(), QStringLiteral("VITE TE ZINCATA M8X30"));
+    EXPECT_FALSE(saved.cells[1].toString().trimmed().isEmpty());
+    EXPECT_EQ(saved.cells[2].toInt(), 3);
+    EXPECT_EQ(saved.cells[3].toString(), QStringLiteral("ZINCATURA"));
+    EXPECT_EQ(saved.cells[4].toString(), QStringLiteral("NESSUNO"));
+    EXPECT_EQ(saved.cells[5].toString(), QStringLiteral("B"));
+    GWindows().Finestre.remove(QStringLiteral("Quattrocento"));
+
+    run(articoli(),
+        QStringLiteral("INSERT INTO tbCarP (CODICE, NUMERO, DATA, RUNDOC, LOTTO, DATACAR) VALUES (901, ?, '15012026', "
+                       "0, ' L-26/01 ', '20012026')"),
+        {qlonglong(panel)});
+    BomCallerStandIn load;
+    auto *loadHead = new ui::DataControl(&load.window);
+    loadHead->setObjectName(QStringLiteral("DatCarP"));
+    auto *loadRows = new ui::DataControl(&load.window);
+    loadRows->setObjectName(QStringLiteral("DatCarPP"));
+    auto loadRecord = std::make_shared<db::Recordset>();
+    loadRecord->Open(QStringLiteral("SELECT * FROM tbCarP WHERE CODICE = 901"), articoli(), db::adOpenKeyset,
+                     db::adLockOptimistic);
+    loadHead->setRecordset(loadRecord);
+    auto rows = std::make_shared<db::Recordset>();
+    rows->Open(QStringLiteral("SELECT * FROM tbCarPP WHERE CODICE = 901 ORDER BY SQZ"), articoli(), db::adOpenKeyset,
+               db::adLockOptimistic);
+    loadRows->setRecordset(rows);
+    GWindows().Finestre.add(QStringLiteral("Quattrocdue"), &load.window);
+    pick("402", "VIT-M8X30", "", "");
+    pick("402", "VIT-M8X30", "4", "ROSSO");
+    GWindows().Finestre.remove(QStringLiteral("Quattrocdue"));
+    const db::QueryResult r =
+        run(articoli(), QStringLiteral("SELECT NUMERO, CODICED, DESCRIZION, QUANTITA, VAR, ELAB, DATACONS FROM "
+                                       "tbCarPP WHERE CODICE = 901 ORDER BY SQZ"));
+    ASSERT_EQ(r.rowCount, 2);
+    struct Expected {
+        double quantity;
+        const char *variant;
+    };
+    const Expected expected[] = {{1, "L-26/01"}, {4, "ROSSO"}};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        const QVariant *row = r.cells.constData() + i * 7;
+        EXPECT_EQ(row[0].toInt(), screws);
+        EXPECT_EQ(row[1].toString(), QStringLiteral("VIT-M8X30"));
+        EXPECT_EQ(row[2].toString(), QStringLiteral("VITE TE ZINCATA M8X30"));
+        EXPECT_DOUBLE_EQ(row[3].toDouble(), expected[i].quantity);
+        EXPECT_EQ(row[4].toString(), QString::fromLatin1(expected[i].variant));
+        EXPECT_EQ(row[5].toInt(), 1);
+        EXPECT_EQ(row[6].toString(), QStringLiteral("20012026"));
+    }
+    EXPECT_EQ(prompt.log().size(), 1);
+}
+
+// A job line carries the article's net weight and tare by its quantity, and with the job's
+// "Auto Colli/Peso" the job's header gains its packages and weights, saved with the line; a
+// line the table refuses leaves the header as it was. A job's header carries no levy flag:
+// the levy leaves the line alone and says nothing.
+TEST_F(BomRowsTest, OkAddsTheLinesWeightsToTheJobsHeader)
+{
+    ui::TestPrompt prompt;
+    GOptions().MagOpen = false;
+    GSession().ConfAnniOK = true;
+    const long panel = article("QUADRO-EL");
+    run(articoli(),
+        QStringLiteral("UPDATE tbArticoli SET PESONETTO = 0.5, TARA = 0.1, PESOLORDO = 0, SOGGCONAI = 1, "
+                       "CODMATCONAI = 1, UNITA_MISP = 'KG.' WHERE NUMERO = ?"),
+        {qlonglong(panel)});
+    run(commesse(),
+        QStringLiteral("UPDATE ") + lines("tbCom") +
+            QStringLiteral(" SET COLLPES1 = 1, NUMCOLLI = 1, PESO = 1, TARA = 1 WHERE NUMERO_DOC = ?"),
+        {qlonglong(job)});
+    BomCallerStandIn caller;
+    bindJob(caller, QStringLiteral("Tremila"));
+    const auto pick = [&] {
+        withPicker(QStringLiteral("3000"), QString(), [&](frmSeekA &w) {
+            moveToCode(w, QStringLiteral("QUADRO-EL"));
+            w.MaskEdBox1->setText(QStringLiteral("2"));
+            w.MaskEdBox1_LostFocus();
+            w.Cmd1->click();
+        });
+    };
+    const QString weights =
+        QStringLiteral("SELECT NUMCOLLI, PESO, TARA FROM ") + lines("tbCom") + QStringLiteral(" WHERE NUMERO_DOC = ?");
+    const auto headerWeights = [&] {
+        const db::QueryResult r = run(commesse(), weights, {qlonglong(job)});
+        return QStringLiteral("%1/%2/%3")
+            .arg(r.cells[0].toDouble())
+            .arg(r.cells[1].toDouble())
+            .arg(r.cells[2].toDouble());
+    };
+    pick();
+    EXPECT_TRUE(prompt.log().isEmpty());
+    const db::QueryResult line = run(commesse(),
+                                     QStringLiteral("SELECT PESONETTO, TARA, PREZZ_CONAI FROM ") + lines("tbComm") +
+                                         QStringLiteral(" WHERE SQZ > ? AND NUMERO = ?"),
+                                     {mark, qlonglong(panel)});
+    ASSERT_EQ(line.rowCount, 1);
+    EXPECT_DOUBLE_EQ(line.cells[0].toDouble(), 1);
+    EXPECT_DOUBLE_EQ(line.cells[1].toDouble(), 0.2);
+    EXPECT_DOUBLE_EQ(line.cells[2].toDouble(), 0);
+    // two packages, 1 kg net plus 0.2 kg tare
+    EXPECT_EQ(headerWeights(), QStringLiteral("3/2.2/2"));
+    EXPECT_EQ(caller.DatMov->Recordset()->EditMode(), db::adEditNone);
+
+    refuseLine(QStringLiteral("QUADRO-EL"));
+    prompt.answer(ui::vbOK);
+    pick();
+    EXPECT_EQ(prompt.log().size(), 1);
+    EXPECT_EQ(headerWeights(), QStringLiteral("3/2.2/2"));
+    EXPECT_EQ(caller.DatMov->Recordset()->EditMode(), db::adEditNone);
+    EXPECT_DOUBLE_EQ(caller.DatMov->Recordset()->value(QStringLiteral("PESO")).toDouble(), 2.2);
+    GSession().ConfAnniOK = false;
+}
+
+// The fiscal movement a picked row joins, by the picker's caller.
+TEST_F(BomRowsTest, ThePickedRowsFiscalCausalFollowsTheCaller)
+{
+    GOptions().AutoFatt = false;
+    GOptions().AutoFattCod = 42;
+    auto header = db::Recordset::fromRows({{QStringLiteral("CODICE_CAUS"), db::adInteger}}, {QVariantList{17}});
+    header->MoveFirst();
+    const std::pair<const char *, long> cases[] = {{"9", 5},   {"33", 5},  {"11", 3},   {"14", 3},   {"2", 17},
+                                                   {"13", 17}, {"38", 42}, {"3000", 0}, {"3001", 0}, {"0", 0}};
+    for (const auto &[caller, causal] : cases) {
+        SCOPED_TRACE(caller);
+        EXPECT_EQ(pickedRowFiscalCausal(QString::fromLatin1(caller), *header), causal);
+    }
+    GOptions().AutoFatt = true;
+    EXPECT_EQ(pickedRowFiscalCausal(QStringLiteral("38"), *header), 0);
+    GOptions().AutoFatt = false;
+    GOptions().AutoFattCod = 0;
 }
 
 } // namespace

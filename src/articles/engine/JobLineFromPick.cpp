@@ -1,6 +1,7 @@
 #include "articles/engine/JobLineFromPick.h"
 
 #include "articles/engine/BomMaterialRows.h"
+#include "articles/engine/PickedRowEffects.h"
 #include "core/DataAccess.h"
 #include "core/GlobalCompanyFolder.h"
 #include "core/GlobalCurrency.h"
@@ -10,6 +11,7 @@
 #include "documents/engine/VatAmounts.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
+#include "platform/db/Recordset.h"
 #include "platform/db/Session.h"
 #include "production/engine/ProductionCommitments.h"
 
@@ -117,7 +119,7 @@ qlonglong writeJobLine(db::Connection &articoli, long article, const JobLinePick
     const db::QueryResult a = s->execute(
         QStringLiteral(
             "SELECT CODICE, CODICE1, DESCRIZION, UNITA_MIS2, PESONETTO, CODICE_IV1, PERC_IV1, PCPARTV, "
-            "CODDS, CODDSSP, CODDSVR, ANALIT, NOMENCL, NOFATT, GARANZIA, QTAPL, VALORE1, VALORE2 FROM tbArticoli "
+            "CODDS, CODDSSP, CODDSVR, ANALIT, NOMENCL, NOFATT, GARANZIA, QTAPL, VALORE1, VALORE2, TARA FROM tbArticoli "
             "WHERE NUMERO = ?"),
         {qlonglong(article)});
     if (a.rowCount == 0)
@@ -240,6 +242,15 @@ qlonglong writeJobLine(db::Connection &articoli, long article, const JobLinePick
         columns << QStringLiteral("NOTE");
         values << note;
     }
+    // the line's weights: the article's net weight and tare by the quantity
+    if (field(4).toDouble() > 0) {
+        columns << QStringLiteral("PESONETTO");
+        values << quantity * field(4).toDouble();
+    }
+    if (!field(18).isNull()) {
+        columns << QStringLiteral("TARA");
+        values << quantity * field(18).toDouble();
+    }
     for (qsizetype i = 0; i < pick.variantQuantities.size() && i < 10; ++i)
         if (!pick.variantQuantities[i].isNull()) {
             columns << QStringLiteral("VX") + QString::number(i + 1);
@@ -285,6 +296,21 @@ qlonglong writeJobLine(db::Connection &articoli, long article, const JobLinePick
                           {qlonglong(pick.document)})
                    .cells.value(0)
                    .toLongLong();
+    }
+    // the levy on the line, then the line's weights into the header and its fiscal movement row
+    if (pick.header) {
+        db::Recordset record;
+        record.Open(QStringLiteral("SELECT * FROM tbArticoli WHERE NUMERO = ?"), articoli, db::adOpenStatic,
+                    db::adLockReadOnly, {qlonglong(article)});
+        db::Recordset written;
+        written.Open(QStringLiteral("SELECT * FROM %1 WHERE SQZ = ?").arg(lines), articoli, db::adOpenKeyset,
+                     db::adLockOptimistic, {line});
+        pickedRowLevy(pick.caller, record, *pick.header, written);
+        if (written.EditMode() != db::adEditNone)
+            written.Update();
+        // the connection is the caller's: the movement row joins its transaction
+        const std::shared_ptr<db::Connection> same(std::shared_ptr<db::Connection>(), &articoli);
+        pickedRowHeaderAndMirror(same, pick.caller, record, *pick.header, written, quantity);
     }
     // a job's line commits its article to the job's open production, by its ordered quantity
     if (pick.caller == QLatin1String("3000"))

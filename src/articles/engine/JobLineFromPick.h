@@ -14,7 +14,8 @@
 namespace db
 {
 class Connection;
-}
+class Recordset;
+} // namespace db
 
 // What the line takes from the job's header and from the picker besides the pass itself.
 struct JobLinePick {
@@ -44,6 +45,10 @@ struct JobLinePick {
     QVariantList variantQuantities;
     // "Materiali": the components of the article's bill of materials follow the line
     bool materials = false;
+    // the job's header record (the job window's DatMov): the packaging levy reads it and the
+    // line's packages and weights are added to it, for the caller to save; without it the
+    // line is written alone
+    db::Recordset *header = nullptr;
 };
 
 // The prices of a line: rule of the discounts on the total (GestDC) and the mark-up.
@@ -65,6 +70,7 @@ QString jobLinesTableName(const QString &table);
 // empty when it reads none.
 QString jobLinesTableOf(const QString &statement);
 
-// Writes the line of `row` (SQZ of the line returned); throws the data layer's error.
+// Writes the line of `row` (SQZ of the line returned), with its packaging levy, its weights
+// in the header and its fiscal movement row; throws the data layer's error.
 qlonglong writeJobLine(db::Connection &articoli, long article, const JobLinePick &pick, const StockPostingRow &row,
                        double przzorig);
