@@ -417,3 +417,125 @@ TEST_F(JobFulfilmentTest, ANumberTakenMeanwhileByAnotherWorkstationMakesTheRunTa
     EXPECT_EQ(result.number, number + 2);
     EXPECT_TRUE(prompt.texts().isEmpty()) << prompt.describe().toStdString();
 }
+
+// The demo quote into each target of the quote road: the next number, the quote's rows carried
+// over (or one notes row at the quote's price, never both), the new job's production line and
+// the quote's attachments, the quote marked fulfilled.
+TEST_F(JobFulfilmentTest, TheDemoQuoteBecomesACustomerJobOrOrder)
+{
+    GOptions().PNota = false;
+    const QVariant quote = scalar(commesse(), QStringLiteral("SELECT NUMERO_DOC FROM tbPrv26 WHERE NUMERO = 9201"));
+    ASSERT_FALSE(quote.isNull());
+    const db::QueryResult lines =
+        run(commesse(), QStringLiteral("SELECT SQZ, QUANTITA FROM tbPrvv26 WHERE NUMERO_DOC = ?"), {quote});
+    const int quoteRows = lines.rowCount;
+    ASSERT_GT(quoteRows, 0);
+    const db::QueryResult offer =
+        run(commesse(), QStringLiteral("SELECT PREVENTIVO, TOTXXX FROM tbPrv26 WHERE NUMERO_DOC = ?"), {quote});
+    const double price = offer.cells.value(0).toDouble();
+    ASSERT_GT(price, 0);
+    const QVariant drawing = scalar(
+        commesse(), QStringLiteral("SELECT PATHH FROM tbDocc WHERE TIPOSQL = 'P26' AND NUMERO_DOC = ?"), {quote});
+    ASSERT_FALSE(drawing.isNull());
+    struct Case {
+        FulfilmentTarget target;
+        const char *catalogue, *head, *rows;
+        bool carried, job;
+    };
+    const Case cases[] = {
+        {FulfilmentTarget::CustomerJob, "COMMESSE", "tbCom26", "tbComm26", true, true},
+        {FulfilmentTarget::CustomerOrder, "MOVIMENT", "tbMovOC", "tbMovvOC", true, false},
+        {FulfilmentTarget::CustomerJobNoRows, "COMMESSE", "tbCom26", "tbComm26", false, true},
+        {FulfilmentTarget::CustomerOrderNoRows, "MOVIMENT", "tbMovOC", "tbMovvOC", false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.head);
+        SCOPED_TRACE(int(c.target));
+        run(commesse(), QStringLiteral("UPDATE tbPrv26 SET RUNDOC = 0, EVASO = NULL WHERE NUMERO_DOC = ?"), {quote});
+        // the quote's rows as they were before the run before
+        for (int i = 0; i < lines.rowCount; ++i)
+            run(commesse(),
+                QStringLiteral("UPDATE tbPrvv26 SET QUANTITA = ?, QUANTITA1 = ?, QUANTITA2 = ?, RUN = 0, RUNDOC = 0 "
+                               "WHERE SQZ = ?"),
+                {lines.cells.value(i * 2 + 1), lines.cells.value(i * 2 + 1), lines.cells.value(i * 2 + 1),
+                 lines.cells.value(i * 2)});
+        const QString db = companyCatalogue(QLatin1String(c.catalogue));
+        const QVariant last = scalar(db, QStringLiteral("SELECT MAX(NUMERO_DOC) FROM ") + QLatin1String(c.head));
+        JobFulfilmentRequest r = request(c.target);
+        r.job = quote;
+        r.sourceTag = QStringLiteral("Gestione Preventivi");
+        r.carryRows = false; // the dialog's rows box is off on the quote road
+        r.transferNotes = true;
+        r.noteLines = {QStringLiteral("Fornitura e posa secondo il vostro disegno n. 12/A."),
+                       QStringLiteral("Consegna franco cantiere, montaggio compreso.")};
+        r.copyAttachments = true;
+        r.attachmentKind = QStringLiteral("P26");
+        ui::TestPrompt prompt;
+        const JobFulfilmentResult result = runJobFulfilment(r);
+        ASSERT_TRUE(result.done) << prompt.describe().toStdString();
+        EXPECT_EQ(result.number, last.isNull() ? 1 : last.toInt() + 1);
+        const QVariant key = scalar(db,
+                                    QStringLiteral("SELECT MAX(NUMERO_DOC) FROM ") + QLatin1String(c.head) +
+                                        QStringLiteral(" WHERE NUMERO = ?"),
+                                    {result.number});
+        ASSERT_FALSE(key.isNull());
+        const db::QueryResult rows = run(db,
+                                         QStringLiteral("SELECT COUNT(*), SUM(PREZZ_VEND), SUM(CASE WHEN PREZZ_VEND "
+                                                        "> 0 THEN 1 ELSE 0 END) FROM ") +
+                                             QLatin1String(c.rows) + QStringLiteral(" WHERE NUMERO_DOC = ?"),
+                                         {key});
+        // the two notes rows, then the quote's rows after a separator, or the first notes row
+        // priced with the whole quote
+        EXPECT_EQ(rows.cells.value(0).toInt(), c.carried ? 2 + 1 + quoteRows : 2);
+        EXPECT_NEAR(rows.cells.value(1).toDouble(), price, 0.005);
+        if (!c.carried) {
+            EXPECT_EQ(rows.cells.value(2).toInt(), 1);
+        }
+        EXPECT_NEAR(scalar(db,
+                           QStringLiteral("SELECT TOTXXX + COALESCE(TOTLXXX, 0) FROM ") + QLatin1String(c.head) +
+                               QStringLiteral(" WHERE NUMERO_DOC = ?"),
+                           {key})
+                        .toDouble(),
+                    price, 0.005);
+        EXPECT_NE(
+            scalar(commesse(), QStringLiteral("SELECT RUNDOC FROM tbPrv26 WHERE NUMERO_DOC = ?"), {quote}).toInt(), 0);
+        if (c.job) {
+            const db::QueryResult line =
+                run(commesse(), QStringLiteral("SELECT PEZZI, TOTXXX FROM tbListaNote26 WHERE NUMERO_DOC = ?"), {key});
+            ASSERT_EQ(line.rowCount, 1);
+            EXPECT_EQ(line.cells.value(0).toInt(), 2);
+            EXPECT_NEAR(line.cells.value(1).toDouble(), offer.cells.value(1).toDouble(), 0.005);
+        }
+        // the attachments go to the customer job only, kind "C" of the year, naming the same file
+        const db::QueryResult copies =
+            run(commesse(), QStringLiteral("SELECT PATHH FROM tbDocc WHERE TIPOSQL = 'C26' AND NUMERO_DOC = ?"), {key});
+        EXPECT_EQ(copies.rowCount, c.target == FulfilmentTarget::CustomerJob ? 1 : 0);
+        if (copies.rowCount == 1) {
+            EXPECT_EQ(copies.cells.value(0), drawing);
+        }
+    }
+}
+
+TEST_F(JobFulfilmentTest, AQuoteIsNotAppendedToAFulfilledDocument)
+{
+    const QVariant quote = scalar(commesse(), QStringLiteral("SELECT NUMERO_DOC FROM tbPrv26 WHERE NUMERO = 9201"));
+    ASSERT_FALSE(quote.isNull());
+    // the last customer order is the quote's customer's and terms', and already fulfilled
+    const QString moviment = companyCatalogue(QStringLiteral("MOVIMENT"));
+    run(moviment,
+        QStringLiteral("INSERT INTO tbMovOC (NUMERO, NUMEROBIS, DATA, CODICE_CF, CODICE_PAG, RUNDOC) SELECT 9300, '', "
+                       "'301226', ?, ?, 1"),
+        {scalar(commesse(), QStringLiteral("SELECT CODICE_CF FROM tbPrv26 WHERE NUMERO_DOC = ?"), {quote}),
+         scalar(commesse(), QStringLiteral("SELECT CODICE_PAG FROM tbPrv26 WHERE NUMERO_DOC = ?"), {quote})});
+    const int orders = scalar(moviment, QStringLiteral("SELECT COUNT(*) FROM tbMovvOC")).toInt();
+    JobFulfilmentRequest r = request(FulfilmentTarget::CustomerOrder);
+    r.job = quote;
+    r.lastDocument = true;
+    ui::TestPrompt prompt;
+    prompt.answer(ui::vbOK);
+    EXPECT_FALSE(runJobFulfilment(r).done);
+    EXPECT_EQ(prompt.texts(), QStringList{DizionMsg(666)}) << prompt.describe().toStdString();
+    EXPECT_EQ(scalar(moviment, QStringLiteral("SELECT COUNT(*) FROM tbMovvOC")).toInt(), orders);
+    EXPECT_EQ(scalar(commesse(), QStringLiteral("SELECT RUNDOC FROM tbPrv26 WHERE NUMERO_DOC = ?"), {quote}).toInt(),
+              0);
+}
