@@ -535,6 +535,10 @@ void JobFulfilmentRun::postJournal()
         double vat = head.value(QStringLiteral("TOTIVA")).toDouble();
         double amount = head.value(QStringLiteral("TOTXXX")).toDouble() + vat;
         QVariant totInd = head.value(QStringLiteral("TOTIND"));
+        // a withholding customer's document leaves its VAT out of TOTIND, for the withholding
+        // the schedule takes off; an accompanying invoice withholds nothing and is owed whole
+        if (kind == QLatin1String("13") && optionalNumber(head, QStringLiteral("RITENUTA")) != 0 && !totInd.isNull())
+            totInd = totInd.toDouble() + vat;
         db::RecordsetPtr dest = target_, source = target_;
         double numCaus = 0;
         QVariant protocol = 0;
