@@ -540,6 +540,38 @@ TEST_F(JobFulfilmentTest, AQuoteIsNotAppendedToAFulfilledDocument)
               0);
 }
 
+TEST_F(JobFulfilmentTest, AQuoteRunFailingAfterItsJobIsWrittenLeavesNothingBehind)
+{
+    const QVariant quote = scalar(commesse(), QStringLiteral("SELECT NUMERO_DOC FROM tbPrv26 WHERE NUMERO = 9201"));
+    ASSERT_FALSE(quote.isNull());
+    const auto counts = [&] {
+        return snapshot(QStringLiteral("COMMESSE"),
+                        QStringLiteral("SELECT (SELECT COUNT(*) FROM tbCom26), (SELECT COUNT(*) FROM tbComm26), "
+                                       "(SELECT COUNT(*) FROM tbListaNote26), (SELECT COUNT(*) FROM tbDocc), "
+                                       "(SELECT RUNDOC FROM tbPrv26 WHERE NUMERO = 9201), (SELECT COUNT(*) FROM "
+                                       "tbPrvv26 WHERE RUN <> 0)"));
+    };
+    const auto before = counts();
+    JobFulfilmentRequest r = request(FulfilmentTarget::CustomerJob);
+    r.job = quote;
+    r.sourceTag = QStringLiteral("Gestione Preventivi");
+    r.copyAttachments = true;
+    r.attachmentKind = QStringLiteral("P26");
+    JobFulfilmentHooks hooks;
+    // the production line and the attachments are written: the run fails after its last step
+    hooks.afterStep = [](const QString &step) {
+        if (step == jobFulfilmentStep::accounting)
+            throw db::DbException(db::adErrGeneralFailure, QStringLiteral("injected failure"));
+    };
+    ui::TestPrompt prompt;
+    prompt.answer(ui::vbOK);
+    prompt.answer(ui::vbOK);
+    const JobFulfilmentResult result = runJobFulfilment(r, hooks);
+    EXPECT_FALSE(result.done);
+    EXPECT_TRUE(prompt.describe().contains(DizionMsg(11020))) << prompt.describe().toStdString();
+    EXPECT_EQ(counts(), before);
+}
+
 // The demo job into each posted target under the cases an invoice meets: withholding with two
 // VAT codes, the VAT code 22% non-deductible at 60% (code 18 of the VAT table), stamp duty
 // with shipping, a document discount. Each posted result: the entry balances, its VAT rows add
