@@ -53,6 +53,6 @@ void seedDemoQuotes(const std::function<std::shared_ptr<db::Session>(const QStri
                           heads + QStringLiteral(" WHERE NUMERO_DOC = ?"),
                       {quote});
     commesse->execute(QStringLiteral("INSERT INTO tbDocc (TIPOSQL, NUMERO_DOC, TIPODOC, PATHH, NOTE) VALUES (?, ?, "
-                                     "'DISEGNO', 'D:\\DODERI\\CONDIVISA\\Documenti\\DISEGNO-12A.PDF', 'DISEGNO 12/A')"),
+                                     "'DISEGNO', 'D:\\CONDIVISA\\Documenti\\DISEGNO-12A.PDF', 'DISEGNO 12/A')"),
                       {QStringLiteral("P") + yy, quote});
 }
