@@ -1,10 +1,9 @@
-// "Evasione" of the job window: the guards on the current job, the fulfilment dialog, the
-// run (jobs/engine/JobFulfilment) and the closing message.
+// "Evasione" of the job window, for a job and for a quote: the guards on the current job or
+// quote, the fulfilment dialog, the run (jobs/engine/JobFulfilment) and the closing message.
 
 #include "core/CommonRoutines.h"
 #include "core/GridRoutines.h"
 #include "core/Messages.h"
-#include "core/NotAvailable.h"
 #include "core/ProgramTexts.h"
 #include "core/RecordLocks.h"
 #include "core/RichTextLines.h"
@@ -107,21 +106,24 @@ void frmComm::ElabEvasComm()
         dialog.showModally();
         if (dialog.cancelled())
             return;
-        if (vrf->text() == QLatin1String("3001")) {
-            // the quote's road is reached by no window yet
-            answerNotAvailable();
-            return;
-        }
+        const bool quote = vrf->text() == QLatin1String("3001");
         JobFulfilmentRequest request;
         request.job = cardJob_;
-        request.header.target = fulfilmentTargetOf(false, dialog.chosenOption());
+        request.header.target = fulfilmentTargetOf(quote, dialog.chosenOption());
         request.header.documentDate = dialog.MaskEdBox16->Text();
         request.header.registrationDate =
             dialog.MaskEdBox2->isEnabled() ? dialog.MaskEdBox2->Text() : dialog.MaskEdBox16->Text();
-        request.header.receiptValue = dialog.Check7->isChecked();
+        if (quote) {
+            // the quote's attachments go along to the job it becomes
+            request.copyAttachments = dialog.Check7->isEnabled() && dialog.Check7->isChecked();
+            request.attachmentKind = TBDocc;
+        } else {
+            request.header.receiptValue = dialog.Check7->isChecked();
+        }
         if (dialog.DBCombo1->isEnabled() && !dialog.DBCombo1->currentText().trimmed().isEmpty())
             request.header.causal = dialog.DatCaus;
-        request.targetYear = dialog.chosenYear();
+        if (!quote)
+            request.targetYear = dialog.chosenYear();
         request.booklet = dialog.bookletCode();
         request.lastDocument = dialog.Check3->isChecked();
         request.typedNumber = dialog.Check3->isChecked() ? 0 : fulfilmentTypedNumber(dialog.MaskEdBox19);

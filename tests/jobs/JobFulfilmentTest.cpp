@@ -417,3 +417,304 @@ TEST_F(JobFulfilmentTest, ANumberTakenMeanwhileByAnotherWorkstationMakesTheRunTa
     EXPECT_EQ(result.number, number + 2);
     EXPECT_TRUE(prompt.texts().isEmpty()) << prompt.describe().toStdString();
 }
+
+// The demo quote into each target of the quote road: the next number, the quote's rows carried
+// over (or one notes row at the quote's price, never both), the new job's production line and
+// the quote's attachments, the quote marked fulfilled.
+TEST_F(JobFulfilmentTest, TheDemoQuoteBecomesACustomerJobOrOrder)
+{
+    GOptions().PNota = false;
+    const QVariant quote = scalar(commesse(), QStringLiteral("SELECT NUMERO_DOC FROM tbPrv26 WHERE NUMERO = 9201"));
+    ASSERT_FALSE(quote.isNull());
+    const db::QueryResult lines =
+        run(commesse(), QStringLiteral("SELECT SQZ, QUANTITA FROM tbPrvv26 WHERE NUMERO_DOC = ?"), {quote});
+    const int quoteRows = lines.rowCount;
+    ASSERT_GT(quoteRows, 0);
+    const db::QueryResult offer =
+        run(commesse(), QStringLiteral("SELECT PREVENTIVO, TOTXXX FROM tbPrv26 WHERE NUMERO_DOC = ?"), {quote});
+    const double price = offer.cells.value(0).toDouble();
+    ASSERT_GT(price, 0);
+    const QVariant drawing = scalar(
+        commesse(), QStringLiteral("SELECT PATHH FROM tbDocc WHERE TIPOSQL = 'P26' AND NUMERO_DOC = ?"), {quote});
+    ASSERT_FALSE(drawing.isNull());
+    struct Case {
+        FulfilmentTarget target;
+        const char *catalogue, *head, *rows;
+        bool carried, job;
+    };
+    const Case cases[] = {
+        {FulfilmentTarget::CustomerJob, "COMMESSE", "tbCom26", "tbComm26", true, true},
+        {FulfilmentTarget::CustomerOrder, "MOVIMENT", "tbMovOC", "tbMovvOC", true, false},
+        {FulfilmentTarget::CustomerJobNoRows, "COMMESSE", "tbCom26", "tbComm26", false, true},
+        {FulfilmentTarget::CustomerOrderNoRows, "MOVIMENT", "tbMovOC", "tbMovvOC", false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.head);
+        SCOPED_TRACE(int(c.target));
+        run(commesse(), QStringLiteral("UPDATE tbPrv26 SET RUNDOC = 0, EVASO = NULL WHERE NUMERO_DOC = ?"), {quote});
+        // the quote's rows as they were before the run before
+        for (int i = 0; i < lines.rowCount; ++i)
+            run(commesse(),
+                QStringLiteral("UPDATE tbPrvv26 SET QUANTITA = ?, QUANTITA1 = ?, QUANTITA2 = ?, RUN = 0, RUNDOC = 0 "
+                               "WHERE SQZ = ?"),
+                {lines.cells.value(i * 2 + 1), lines.cells.value(i * 2 + 1), lines.cells.value(i * 2 + 1),
+                 lines.cells.value(i * 2)});
+        const QString db = companyCatalogue(QLatin1String(c.catalogue));
+        const QVariant last = scalar(db, QStringLiteral("SELECT MAX(NUMERO_DOC) FROM ") + QLatin1String(c.head));
+        JobFulfilmentRequest r = request(c.target);
+        r.job = quote;
+        r.sourceTag = QStringLiteral("Gestione Preventivi");
+        r.carryRows = false; // the dialog's rows box is off on the quote road
+        r.transferNotes = true;
+        r.noteLines = {QStringLiteral("Fornitura e posa secondo il vostro disegno n. 12/A."),
+                       QStringLiteral("Consegna franco cantiere, montaggio compreso.")};
+        r.copyAttachments = true;
+        r.attachmentKind = QStringLiteral("P26");
+        ui::TestPrompt prompt;
+        const JobFulfilmentResult result = runJobFulfilment(r);
+        ASSERT_TRUE(result.done) << prompt.describe().toStdString();
+        EXPECT_EQ(result.number, last.isNull() ? 1 : last.toInt() + 1);
+        const QVariant key = scalar(db,
+                                    QStringLiteral("SELECT MAX(NUMERO_DOC) FROM ") + QLatin1String(c.head) +
+                                        QStringLiteral(" WHERE NUMERO = ?"),
+                                    {result.number});
+        ASSERT_FALSE(key.isNull());
+        const db::QueryResult rows = run(db,
+                                         QStringLiteral("SELECT COUNT(*), SUM(PREZZ_VEND), SUM(CASE WHEN PREZZ_VEND "
+                                                        "> 0 THEN 1 ELSE 0 END) FROM ") +
+                                             QLatin1String(c.rows) + QStringLiteral(" WHERE NUMERO_DOC = ?"),
+                                         {key});
+        // the two notes rows, then the quote's rows after a separator, or the first notes row
+        // priced with the whole quote
+        EXPECT_EQ(rows.cells.value(0).toInt(), c.carried ? 2 + 1 + quoteRows : 2);
+        EXPECT_NEAR(rows.cells.value(1).toDouble(), price, 0.005);
+        if (!c.carried) {
+            EXPECT_EQ(rows.cells.value(2).toInt(), 1);
+        }
+        EXPECT_NEAR(scalar(db,
+                           QStringLiteral("SELECT TOTXXX + COALESCE(TOTLXXX, 0) FROM ") + QLatin1String(c.head) +
+                               QStringLiteral(" WHERE NUMERO_DOC = ?"),
+                           {key})
+                        .toDouble(),
+                    price, 0.005);
+        EXPECT_NE(
+            scalar(commesse(), QStringLiteral("SELECT RUNDOC FROM tbPrv26 WHERE NUMERO_DOC = ?"), {quote}).toInt(), 0);
+        if (c.job) {
+            const db::QueryResult line =
+                run(commesse(), QStringLiteral("SELECT PEZZI, TOTXXX FROM tbListaNote26 WHERE NUMERO_DOC = ?"), {key});
+            ASSERT_EQ(line.rowCount, 1);
+            EXPECT_EQ(line.cells.value(0).toInt(), 2);
+            EXPECT_NEAR(line.cells.value(1).toDouble(), offer.cells.value(1).toDouble(), 0.005);
+        }
+        // the attachments go to the customer job only, kind "C" of the year, naming the same file
+        const db::QueryResult copies =
+            run(commesse(), QStringLiteral("SELECT PATHH FROM tbDocc WHERE TIPOSQL = 'C26' AND NUMERO_DOC = ?"), {key});
+        EXPECT_EQ(copies.rowCount, c.target == FulfilmentTarget::CustomerJob ? 1 : 0);
+        if (copies.rowCount == 1) {
+            EXPECT_EQ(copies.cells.value(0), drawing);
+        }
+    }
+}
+
+TEST_F(JobFulfilmentTest, AQuoteIsNotAppendedToAFulfilledDocument)
+{
+    const QVariant quote = scalar(commesse(), QStringLiteral("SELECT NUMERO_DOC FROM tbPrv26 WHERE NUMERO = 9201"));
+    ASSERT_FALSE(quote.isNull());
+    // the last customer order is the quote's customer's and terms', and already fulfilled
+    const QString moviment = companyCatalogue(QStringLiteral("MOVIMENT"));
+    run(moviment,
+        QStringLiteral("INSERT INTO tbMovOC (NUMERO, NUMEROBIS, DATA, CODICE_CF, CODICE_PAG, RUNDOC) SELECT 9300, '', "
+                       "'301226', ?, ?, 1"),
+        {scalar(commesse(), QStringLiteral("SELECT CODICE_CF FROM tbPrv26 WHERE NUMERO_DOC = ?"), {quote}),
+         scalar(commesse(), QStringLiteral("SELECT CODICE_PAG FROM tbPrv26 WHERE NUMERO_DOC = ?"), {quote})});
+    const int orders = scalar(moviment, QStringLiteral("SELECT COUNT(*) FROM tbMovvOC")).toInt();
+    JobFulfilmentRequest r = request(FulfilmentTarget::CustomerOrder);
+    r.job = quote;
+    r.lastDocument = true;
+    ui::TestPrompt prompt;
+    prompt.answer(ui::vbOK);
+    EXPECT_FALSE(runJobFulfilment(r).done);
+    EXPECT_EQ(prompt.texts(), QStringList{DizionMsg(666)}) << prompt.describe().toStdString();
+    EXPECT_EQ(scalar(moviment, QStringLiteral("SELECT COUNT(*) FROM tbMovvOC")).toInt(), orders);
+    EXPECT_EQ(scalar(commesse(), QStringLiteral("SELECT RUNDOC FROM tbPrv26 WHERE NUMERO_DOC = ?"), {quote}).toInt(),
+              0);
+}
+
+TEST_F(JobFulfilmentTest, AQuoteRunFailingAfterItsJobIsWrittenLeavesNothingBehind)
+{
+    const QVariant quote = scalar(commesse(), QStringLiteral("SELECT NUMERO_DOC FROM tbPrv26 WHERE NUMERO = 9201"));
+    ASSERT_FALSE(quote.isNull());
+    const auto counts = [&] {
+        return snapshot(QStringLiteral("COMMESSE"),
+                        QStringLiteral("SELECT (SELECT COUNT(*) FROM tbCom26), (SELECT COUNT(*) FROM tbComm26), "
+                                       "(SELECT COUNT(*) FROM tbListaNote26), (SELECT COUNT(*) FROM tbDocc), "
+                                       "(SELECT RUNDOC FROM tbPrv26 WHERE NUMERO = 9201), (SELECT COUNT(*) FROM "
+                                       "tbPrvv26 WHERE RUN <> 0)"));
+    };
+    const auto before = counts();
+    JobFulfilmentRequest r = request(FulfilmentTarget::CustomerJob);
+    r.job = quote;
+    r.sourceTag = QStringLiteral("Gestione Preventivi");
+    r.copyAttachments = true;
+    r.attachmentKind = QStringLiteral("P26");
+    JobFulfilmentHooks hooks;
+    // the production line and the attachments are written: the run fails after its last step
+    hooks.afterStep = [](const QString &step) {
+        if (step == jobFulfilmentStep::accounting)
+            throw db::DbException(db::adErrGeneralFailure, QStringLiteral("injected failure"));
+    };
+    ui::TestPrompt prompt;
+    prompt.answer(ui::vbOK);
+    prompt.answer(ui::vbOK);
+    const JobFulfilmentResult result = runJobFulfilment(r, hooks);
+    EXPECT_FALSE(result.done);
+    EXPECT_TRUE(prompt.describe().contains(DizionMsg(11020))) << prompt.describe().toStdString();
+    EXPECT_EQ(counts(), before);
+}
+
+// The demo job into each posted target under the cases an invoice meets: withholding with two
+// VAT codes, the VAT code 22% non-deductible at 60% (code 18 of the VAT table), stamp duty
+// with shipping, a document discount. Each posted result: the entry balances, its VAT rows add
+// up to the document's taxable and VAT totals, the schedule holds what the document's
+// customer owes (its total, less the withholding) in its instalments and in the header's due
+// amounts, and a fiscal receipt has none.
+TEST_F(JobFulfilmentTest, EachPostedTargetBalancesUnderWithholdingNonDeductibleVatStampDutyAndDiscount)
+{
+    const QString contabpn = companyCatalogue(QStringLiteral("CONTABPN"));
+    const QString anni = companyCatalogue(QStringLiteral("ANNI"));
+    const QString clienti = companyCatalogue(QStringLiteral("CLIENTI"));
+    const QVariant customer =
+        scalar(commesse(), QStringLiteral("SELECT CODICE_CF FROM tbCom26 WHERE NUMERO_DOC = ?"), {job});
+    const db::QueryResult lines =
+        run(commesse(), QStringLiteral("SELECT SQZ, QUANTITA FROM tbComm26 WHERE NUMERO_DOC = ?"), {job});
+    const QVariant firstRow =
+        scalar(commesse(), QStringLiteral("SELECT MIN(SQZ) FROM tbComm26 WHERE NUMERO_DOC = ?"), {job});
+    struct Case {
+        const char *name;
+        const char *job;  // the job's header
+        const char *rows; // its rows other than the first
+        bool withholding;
+        const char *check; // what the document or its VAT rows show of the case (a count > 0)
+    };
+    const Case cases[] = {
+        {"withholding, two VAT codes", "RITENUTA = 1, BOLLI = 0, SPEDIZ = 0, SCONTO1 = 0, ALIQCOD = 1, PERC_IND = 0",
+         "ALIQCOD = 2, CODICE_IVA = '10', PERC_IVA = 10, PERC_IND = 0", true,
+         "SELECT COUNT(DISTINCT CODICE_IVA) - 1 FROM tbRegIva26 WHERE NUMREG = ?"},
+        {"non-deductible code 18", "RITENUTA = 0, BOLLI = 0, SPEDIZ = 0, SCONTO1 = 0, ALIQCOD = 18, PERC_IND = 60",
+         "ALIQCOD = 18, CODICE_IVA = '22', PERC_IVA = 22, PERC_IND = 60", false,
+         "SELECT COUNT(*) FROM tbRegIva26 WHERE NUMREG = ? AND CODICE_IVA = 18"},
+        {"stamp duty and shipping", "RITENUTA = 0, BOLLI = 2, SPEDIZ = 15.5, SCONTO1 = 0, ALIQCOD = 1, PERC_IND = 0",
+         "ALIQCOD = 1, CODICE_IVA = '22', PERC_IVA = 22, PERC_IND = 0", false,
+         "SELECT COUNT(*) FROM %1 WHERE NUMERO_DOC = ? AND BOLLI = 2 AND SPEDIZ = 15.5"},
+        {"document discount", "RITENUTA = 0, BOLLI = 0, SPEDIZ = 0, SCONTO1 = 7.5, ALIQCOD = 1, PERC_IND = 0",
+         "ALIQCOD = 1, CODICE_IVA = '22', PERC_IVA = 22, PERC_IND = 0", false,
+         "SELECT COUNT(*) FROM %1 WHERE NUMERO_DOC = ? AND SCONTO1 = 7.5"},
+    };
+
+    struct Target {
+        FulfilmentTarget target;
+        const char *head;
+        bool scheduled, withholds;
+    };
+    const Target targets[] = {
+        {FulfilmentTarget::SaleInvoice, "tbMovFV26", true, true},
+        {FulfilmentTarget::AccompanyingInvoice, "tbMovAC26", true, false},
+        {FulfilmentTarget::InvoiceReceipt, "tbMovRF26", true, true},
+        {FulfilmentTarget::FiscalReceipt, "tbMovRI26", false, false},
+    };
+    // the company withholds 20% on the whole taxable amount of a withholding customer
+    run(anni, QStringLiteral("UPDATE tbConf SET RITACC = 20, RITIMP = 100"));
+    // fiscal receipts are posted, one entry a day: each case on a day of its own
+    run(anni, QStringLiteral("UPDATE tbConf1 SET PNSCONTRINI = 1"));
+    int day = 26;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString date = QString::number(++day) + QStringLiteral("-12-26");
+        run(clienti, QStringLiteral("UPDATE tbClienti SET RITENUTA = ? WHERE CODICE = ?"),
+            {c.withholding ? 1 : 0, customer});
+        for (const Target &t : targets) {
+            SCOPED_TRACE(t.head);
+            run(commesse(),
+                QStringLiteral("UPDATE tbCom26 SET RUNDOC = 0, EVASO = NULL, ") + QLatin1String(c.job) +
+                    QStringLiteral(" WHERE NUMERO_DOC = ?"),
+                {job});
+            // the job's rows as the demo has them, all to be delivered
+            for (int i = 0; i < lines.rowCount; ++i)
+                run(commesse(),
+                    QStringLiteral("UPDATE tbComm26 SET QUANTITA = ?, QUANTITA1 = ?, QUANTITA2 = NULL, RUN = 0 "
+                                   "WHERE SQZ = ?"),
+                    {lines.cells.value(i * 2 + 1), lines.cells.value(i * 2 + 1), lines.cells.value(i * 2)});
+            run(commesse(),
+                QStringLiteral("UPDATE tbComm26 SET ") + QLatin1String(c.rows) +
+                    QStringLiteral(" WHERE NUMERO_DOC = ? AND SQZ > ?"),
+                {job, firstRow});
+            const QVariant lastEntry =
+                scalar(contabpn, QStringLiteral("SELECT COALESCE(MAX(NUMREG), 0) FROM tbPNota26"));
+            const QVariant lastInstalment = scalar(anni, QStringLiteral("SELECT COALESCE(MAX(SQZ), 0) FROM tbSosp"));
+            ui::TestPrompt prompt;
+            JobFulfilmentRequest r = request(t.target);
+            r.header.documentDate = r.header.registrationDate = date;
+            const JobFulfilmentResult result = runJobFulfilment(r);
+            ASSERT_TRUE(result.done) << prompt.describe().toStdString();
+
+            const db::QueryResult head = run(
+                fatture(),
+                QStringLiteral("SELECT TOTXXX, TOTIVA, TOTIND, COALESCE(TOTCONAI, 0), COALESCE(SCADTOT1, 0) + "
+                               "COALESCE(SCADTOT2, 0) + COALESCE(SCADTOT3, 0) + COALESCE(SCADTOT4, 0) + "
+                               "COALESCE(SCADTOT5, 0), COALESCE(RITACC, 0), COALESCE(RITIMP, 0), NUMERO_DOC FROM ") +
+                    QLatin1String(t.head) + QStringLiteral(" WHERE NUMERO = ? ORDER BY NUMERO_DOC DESC"),
+                {result.number});
+            ASSERT_GE(head.rowCount, 1);
+            const double taxable = head.cells.value(0).toDouble(), vat = head.cells.value(1).toDouble();
+            EXPECT_GT(taxable, 0);
+
+            // one new entry, balanced, whose VAT rows are the document's
+            const QVariant numReg =
+                scalar(contabpn, QStringLiteral("SELECT MAX(NUMREG) FROM tbPNota26 WHERE NUMREG > ?"), {lastEntry});
+            if (numReg.isNull()) {
+                ADD_FAILURE() << "no entry " << prompt.describe().toStdString();
+                continue;
+            }
+            const db::QueryResult entry = run(
+                contabpn,
+                QStringLiteral("SELECT DARE, AVERE, (SELECT SUM(IMPORTO) FROM tbPNotaa26 a WHERE a.NUMREG = p.NUMREG "
+                               "AND DAREAVERE = 'D'), (SELECT SUM(IMPORTO1) FROM tbPNotaa26 a WHERE a.NUMREG = "
+                               "p.NUMREG AND DAREAVERE = 'A') FROM tbPNota26 p WHERE NUMREG = ?"),
+                {numReg});
+            const double debit = entry.cells.value(2).toDouble();
+            EXPECT_GT(debit, 0);
+            EXPECT_NEAR(entry.cells.value(3).toDouble(), debit, 0.005);
+            EXPECT_NEAR(entry.cells.value(0).toDouble(), debit, 0.005);
+            EXPECT_NEAR(entry.cells.value(1).toDouble(), debit, 0.005);
+            const db::QueryResult vatRows = run(
+                contabpn, QStringLiteral("SELECT SUM(IMPONIBILE), SUM(IVA), COUNT(*) FROM tbRegIva26 WHERE NUMREG = ?"),
+                {numReg});
+            EXPECT_NEAR(vatRows.cells.value(0).toDouble(), taxable, 0.005);
+            EXPECT_NEAR(vatRows.cells.value(1).toDouble(), vat, 0.005);
+            // the case reached the document: two VAT codes, the code 18, the stamp duty and
+            // shipping, the discount
+            const QString check = QString::fromLatin1(c.check);
+            const bool onDocument = check.contains(QLatin1String("%1"));
+            EXPECT_GT(scalar(onDocument ? fatture() : contabpn, onDocument ? check.arg(QLatin1String(t.head)) : check,
+                             {onDocument ? head.cells.value(7) : numReg})
+                          .toInt(),
+                      0);
+
+            // the schedule: the total owed, less the withholding of a withholding customer
+            const db::QueryResult schedule =
+                run(anni, QStringLiteral("SELECT COUNT(*), SUM(TOTXXX) FROM tbSosp WHERE SQZ > ?"), {lastInstalment});
+            if (!t.scheduled) {
+                EXPECT_EQ(schedule.cells.value(0).toInt(), 0);
+                continue;
+            }
+            double owed = taxable + vat + head.cells.value(3).toDouble();
+            if (c.withholding && t.withholds)
+                owed -= std::round(taxable * head.cells.value(6).toDouble() / 100 * head.cells.value(5).toDouble() /
+                                   100 * 100) /
+                        100;
+            EXPECT_GT(schedule.cells.value(0).toInt(), 0);
+            EXPECT_NEAR(schedule.cells.value(1).toDouble(), owed, 0.005) << " vat " << vat << " taxable " << taxable;
+            EXPECT_NEAR(head.cells.value(4).toDouble(), owed, 0.005);
+        }
+    }
+}

@@ -238,6 +238,8 @@ TEST_F(JobsCommandsTest, ADeletionTakesTheJobWithWhatHangsOnItOrNothing)
     for (int i = 0; i < 5; ++i)
         ASSERT_GT(before[i], 0) << i;
     const qlonglong otherJobs = count(QStringLiteral("tbCom26"), QStringLiteral("NUMERO_DOC <> ?"), {job});
+    const qlonglong offers =
+        count(QStringLiteral("tbListaNote26"), QStringLiteral("NUMERO_DOC = ? AND TIPO = 'P'"), {job});
 
     db::Connection c;
     c.Open(commesse());
@@ -267,8 +269,8 @@ TEST_F(JobsCommandsTest, ADeletionTakesTheJobWithWhatHangsOnItOrNothing)
     EXPECT_TRUE(done.deleted);
     const QList<qlonglong> after = dependents(job);
     EXPECT_EQ(after.mid(0, 5), (QList<qlonglong>{0, 0, 0, 0, 0}));
-    EXPECT_EQ(after[5], 1); // the part of the other year's line stays
-    EXPECT_EQ(after[6], 1); // the offer note of a quote of that number stays
+    EXPECT_EQ(after[5], 1);      // the part of the other year's line stays
+    EXPECT_EQ(after[6], offers); // the offer notes of a quote of that number stay
     EXPECT_EQ(count(QStringLiteral("tbCom26"), QStringLiteral("NUMERO_DOC <> ?"), {job}), otherJobs);
 
     // a quote: only its lines, its header and its own notes

@@ -2,6 +2,7 @@
 // job and the fulfilment dialog it opens.
 
 #include "JobsFixture.h"
+#include "core/GlobalOptions.h"
 #include "core/Messages.h"
 #include "jobs/frmEvas.h"
 #include "platform/ui/MaskEdBox.h"
@@ -122,4 +123,156 @@ TEST_F(JobsFulfilmentTest, AnOpenJobOpensTheDialogAndEscEndsTheRunWithoutAWord)
     EXPECT_NE(scalar(commesse(), QStringLiteral("SELECT RUNDOC FROM tbCom26 WHERE NUMERO_DOC = ?"), {job}).toInt(), 0);
     EXPECT_TRUE(w->CheckEvs->isChecked());
     EXPECT_EQ(scalar(bolle, QStringLiteral("SELECT MAX(NUMERO) FROM tbMov26")).toInt(), last + 1);
+}
+
+// The quote window's "Evasione": the demo quote into a customer job, dated before the year's
+// last job (the quote road is never refused for its date), with its notes and attachments.
+TEST_F(JobsFulfilmentTest, AQuoteBecomesACustomerJobFromTheQuotesWindow)
+{
+    const QVariant quote = scalar(commesse(), QStringLiteral("SELECT NUMERO_DOC FROM tbPrv26 WHERE NUMERO = 9201"));
+    ASSERT_FALSE(quote.isNull());
+    ui::TestPrompt prompt;
+    ASSERT_TRUE(ApriGestComm(QStringLiteral("P"), 1, QStringLiteral("Preventivi"), main.get(), QString(), QString()))
+        << prompt.describe().toStdString();
+    QCoreApplication::processEvents();
+    auto *w = qobject_cast<frmComm *>(GWindows().Finestre.item(QStringLiteral("Tremilauno")));
+    ASSERT_NE(w, nullptr);
+    moveTo(w->DatMov, QStringLiteral("NUMERO_DOC"), quote);
+    w->SSTab1->setCurrentIndex(1);
+    const int last = scalar(commesse(), QStringLiteral("SELECT MAX(NUMERO_DOC) FROM tbCom26")).toInt();
+    QString question;
+    frmEvas::setShowHook([&](frmEvas &d) {
+        question = d.Label1->text();
+        EXPECT_EQ(d.Opt1->text(), QStringLiteral("Commessa Cliente"));
+        d.Opt[0]->setChecked(true);
+        d.Opt_Click(1);
+        d.MaskEdBox16->setText(QStringLiteral("02-01-26"));
+        d.Check2->setChecked(true);
+        d.Check7->setChecked(true); // "Copia documenti allegati"
+        d.VerifConfEvas();
+    });
+    prompt.answer(ui::vbOK);
+    fulfilTool(*w).Click();
+    EXPECT_EQ(question, QStringLiteral("Evasione Preventivo?"));
+    EXPECT_EQ(prompt.texts(), QStringList{DizionMsg(43) + QStringLiteral("\r\n\r\n") + DizionMsg(970) +
+                                          QString::number(last + 1) + QStringLiteral("]")})
+        << prompt.describe().toStdString();
+    const QVariant job =
+        scalar(commesse(), QStringLiteral("SELECT NUMERO_DOC FROM tbCom26 WHERE NUMERO = ?"), {last + 1});
+    ASSERT_FALSE(job.isNull());
+    EXPECT_GT(scalar(commesse(), QStringLiteral("SELECT COUNT(*) FROM tbComm26 WHERE NUMERO_DOC = ?"), {job}).toInt(),
+              2);
+    EXPECT_EQ(scalar(commesse(), QStringLiteral("SELECT COUNT(*) FROM tbDocc WHERE TIPOSQL = 'C26' AND NUMERO_DOC = ?"),
+                     {job})
+                  .toInt(),
+              1);
+    EXPECT_NE(scalar(commesse(), QStringLiteral("SELECT RUNDOC FROM tbPrv26 WHERE NUMERO_DOC = ?"), {quote}).toInt(),
+              0);
+    EXPECT_TRUE(w->CheckEvs->isChecked());
+    w->Uscita();
+    QCoreApplication::processEvents();
+}
+
+// The dialog's choices that the run refuses or numbers its own way, each through the window:
+// the first document of an empty table (number 1, no suffix even with the company's suffix
+// set), a date before the table's last document (the sale movement is exempt), a typed number
+// of another customer's invoice, the till receipt numbered after the latest by date, a job
+// whose rows stay behind (one priced row).
+TEST_F(JobsFulfilmentTest, TheDialogsChoicesAreRefusedOrNumberedAsTheTargetWants)
+{
+    const int job = demoJob();
+    ASSERT_GT(job, 0);
+    GLocale().StileDataSql = 3;
+    GOptions().NumeroBis = QStringLiteral("Z");
+    GOptions().PNota = false;
+    const QString fatture = companyCatalogue(QStringLiteral("FATTURE"));
+    const QString doctransf = connectionStringFor(GFolders().PathAltro + QStringLiteral("DOCTRANSF.mdf"));
+    ASSERT_EQ(scalar(doctransf, QStringLiteral("SELECT COUNT(*) FROM tbMov")).toInt(), 0);
+    // another customer's invoice, and two till receipts: the later one by date has the lower number
+    run(fatture, QStringLiteral("INSERT INTO tbMovFV26 (NUMERO, NUMEROBIS, DATA, CODICE_CF, CODICE_PAG) VALUES (8800, "
+                                "'', '010126', -5, 0)"));
+    run(fatture, QStringLiteral("INSERT INTO tbMovSC26 (NUMERO, DATA) VALUES (50, '010126')"));
+    run(fatture, QStringLiteral("INSERT INTO tbMovSC26 (NUMERO, DATA) VALUES (7, '291226')"));
+    struct Case {
+        const char *name;
+        int option;       // Opt1 … Opt8
+        const char *date; // "Data Doc."
+        int typed;        // "Numero del documento" (0: none)
+        bool rows;        // "........... Righe" (Check4)
+        int message;      // the box shown (43: the closing message)
+        const char *db;   // the target's catalogue and table, for a closing message
+        const char *head;
+        int number; // the number the closing message names (0: last + 1)
+    };
+    const Case cases[] = {
+        {"proforma into an empty table", 6, "30-12-26", 0, true, 43, "DOCTRANSF", "tbMov", 1},
+        {"transport document before the last", 1, "01-01-26", 0, true, 69, "", "", 0},
+        {"sale movement before the last", 3, "01-01-26", 0, true, 43, "MOVIMENT", "tbMov26", 0},
+        {"another customer's invoice", 2, "30-12-26", 8800, true, 666, "", "", 0},
+        {"till receipt after the latest by date", 7, "30-12-26", 0, true, 43, "FATTURE", "tbMovSC26", 8},
+        {"invoice without the job's rows", 2, "30-12-26", 0, false, 43, "FATTURE", "tbMovFV26", 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        run(commesse(),
+            QStringLiteral("UPDATE tbCom26 SET RUNDOC = 0, EVASO = NULL, NOMIN_CF = COALESCE(NOMIN_CF, 'X'), "
+                           "CODICE_PAG = 1 WHERE NUMERO_DOC = ?"),
+            {job});
+        run(commesse(),
+            QStringLiteral("UPDATE tbComm26 SET QUANTITA1 = QUANTITA, QUANTITA2 = NULL, RUN = 0 WHERE NUMERO_DOC = ?"),
+            {job});
+        const QString db = QLatin1String(c.db) == QLatin1String("DOCTRANSF") ? doctransf
+                           : *c.db                                           ? companyCatalogue(QLatin1String(c.db))
+                                                                             : QString();
+        const int expected =
+            c.number > 0   ? c.number
+            : db.isEmpty() ? 0
+                           : scalar(db, QStringLiteral("SELECT MAX(NUMERO) FROM ") + QLatin1String(c.head)).toInt() + 1;
+        const QVariant jobState =
+            scalar(commesse(), QStringLiteral("SELECT ANNOTAZ FROM tbCom26 WHERE NUMERO_DOC = ?"), {job});
+        ui::TestPrompt prompt;
+        frmComm *w = jobCard(prompt, job);
+        ASSERT_NE(w, nullptr);
+        frmEvas::setShowHook([&](frmEvas &d) {
+            d.Opt[size_t(c.option - 1)]->setChecked(true);
+            d.Opt_Click(c.option);
+            d.MaskEdBox16->setText(QString::fromLatin1(c.date));
+            if (d.MaskEdBox2->isEnabled())
+                d.MaskEdBox2->setText(QString::fromLatin1(c.date));
+            if (c.typed > 0) {
+                d.Check1->setChecked(true);
+                d.Check1_Click();
+                d.MaskEdBox19->setText(QString::number(c.typed));
+                d.Check3->setChecked(false);
+            }
+            d.Check2->setChecked(!c.rows);
+            d.Check4->setChecked(c.rows);
+            d.VerifConfEvas();
+        });
+        prompt.answer(ui::vbOK);
+        fulfilTool(*w).Click();
+        ASSERT_EQ(prompt.texts().size(), 1) << prompt.describe().toStdString();
+        if (c.message == 43) {
+            EXPECT_EQ(prompt.texts().first(), DizionMsg(43) + QStringLiteral("\r\n\r\n") + DizionMsg(970) +
+                                                  QString::number(expected) + QStringLiteral("]"));
+            // the new document carries no suffix: the table was empty, or it is a till receipt
+            if (c.number > 0) {
+                EXPECT_TRUE(scalar(db,
+                                   QStringLiteral("SELECT COALESCE(RTRIM(NUMEROBIS), '') FROM ") +
+                                       QLatin1String(c.head) + QStringLiteral(" WHERE NUMERO = ?"),
+                                   {expected})
+                                .toString()
+                                .isEmpty());
+            }
+        } else {
+            EXPECT_EQ(prompt.texts().first(), DizionMsg(c.message));
+            // refused: the job as it was
+            EXPECT_EQ(
+                scalar(commesse(), QStringLiteral("SELECT RUNDOC FROM tbCom26 WHERE NUMERO_DOC = ?"), {job}).toInt(),
+                0);
+            EXPECT_EQ(scalar(commesse(), QStringLiteral("SELECT ANNOTAZ FROM tbCom26 WHERE NUMERO_DOC = ?"), {job}),
+                      jobState);
+        }
+        close(w);
+    }
 }

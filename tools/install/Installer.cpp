@@ -15,6 +15,7 @@
 #include "install/DemoInvoiceCompletion.h"
 #include "install/DemoJobCards.h"
 #include "install/DemoJobLaunches.h"
+#include "install/DemoQuotes.h"
 #include "install/DemoJobLists.h"
 #include "install/DemoJobRowWindows.h"
 #include "install/DemoJobTotals.h"
@@ -629,6 +630,8 @@ QString createInstallation(const InstallOptions &options, QMap<QString, QString>
             seedDemoJobTotals([&](const QString &file) { return openCatalogue(o, storedRoot(o) + file); }, o.years);
         if (o.demo)
             seedDemoJobLaunches([&](const QString &file) { return openCatalogue(o, storedRoot(o) + file); }, o.years);
+        if (o.demo)
+            seedDemoQuotes([&](const QString &file) { return openCatalogue(o, storedRoot(o) + file); }, o.years);
         if (o.demo)
             seedDemoBusinessIntelligence([&](const QString &file) { return openCatalogue(o, storedRoot(o) + file); },
                                          o.years);

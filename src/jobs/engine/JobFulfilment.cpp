@@ -5,6 +5,7 @@
 #include "accounting/engine/terms/CalcPg.h"
 #include "articles/engine/FulfilmentStockSteps.h"
 #include "core/DataAccess.h"
+#include "core/DatabaseServices.h"
 #include "core/ErrorBox.h"
 #include "core/GlobalCompanyFolder.h"
 #include "core/GlobalFolders.h"
@@ -126,12 +127,19 @@ private:
     void runEngine();
     void addBodyNotes();
     void appendedTotals();
+    void addProductionLine();
+    void copyAttachments();
     void postJournal();
     db::RecordsetPtr addRow(bool quoteJobRoad);
 
     const JobFulfilmentRequest &request_;
     const JobFulfilmentHooks &hooks_;
     const bool lastAttempt_;
+    const bool quote_ = isQuoteTarget(request_.header.target);
+    // the source rows go along: the dialog's rows box on the job road, the target's mode on the
+    // quote road (a quote's rows are carried into "Commessa Cliente" and "Ordine Cliente")
+    const bool carryRows_ =
+        quote_ ? jobFulfilmentTables(request_.header.target, QString(), QString(), true).mode != 0 : request_.carryRows;
     bool retry_ = false;
     JobFulfilmentResult out_;
     QString step_ = jobFulfilmentStep::lock;
@@ -151,9 +159,10 @@ void JobFulfilmentRun::lockJob()
     // the job read with a lock inside the run's transaction: another workstation holding it
     // refuses the run at once, naming the holder
     const QString year = GSession().AnnoTab;
+    const QString heads = quote_ ? QStringLiteral("tbPrv") : QStringLiteral("tbCom");
+    const QString lines = quote_ ? QStringLiteral("tbPrvv") : QStringLiteral("tbComm");
     job_ = std::make_shared<db::Recordset>();
-    job_->Open(QStringLiteral("SELECT * FROM ") +
-                   fulfilmentTableOf(QStringLiteral("COMMESSE"), QStringLiteral("tbCom") + year) +
+    job_->Open(QStringLiteral("SELECT * FROM ") + fulfilmentTableOf(QStringLiteral("COMMESSE"), heads + year) +
                    QStringLiteral(" WHERE NUMERO_DOC = ?"),
                *connection_, db::adOpenKeyset, db::adLockPessimistic, {request_.job});
     if (job_->Eof()) {
@@ -161,8 +170,7 @@ void JobFulfilmentRun::lockJob()
         throw FulfilmentRefused{};
     }
     jobRows_ = std::make_shared<db::Recordset>();
-    jobRows_->Open(QStringLiteral("SELECT * FROM ") +
-                       fulfilmentTableOf(QStringLiteral("COMMESSE"), QStringLiteral("tbComm") + year) +
+    jobRows_->Open(QStringLiteral("SELECT * FROM ") + fulfilmentTableOf(QStringLiteral("COMMESSE"), lines + year) +
                        QStringLiteral(" WHERE NUMERO_DOC = ? ORDER BY SQZ"),
                    *connection_, db::adOpenKeyset, db::adLockOptimistic, {request_.job});
 }
@@ -184,6 +192,8 @@ void JobFulfilmentRun::openTarget()
                 clause += QStringLiteral(" AND (NUMEROBIS IS NULL OR RTrim(NUMEROBIS) = '')");
             }
         }
+    } else if (quote_) {
+        clause = QStringLiteral(" ORDER BY NUMERO_DOC DESC");
     } else if (target == FT::TillReceipt) {
         clause = QStringLiteral(" ORDER BY CONVERT(datetime, Substring(DATA, 1, 2) + '/' + Substring(DATA, 3, 2) + "
                                 "'/' + Substring(DATA, 5, 4), ") +
@@ -221,7 +231,8 @@ void JobFulfilmentRun::chooseDocument()
             optionalNumber(*reference_, QStringLiteral("CODICE_CF")) !=
                 optionalNumber(job, QStringLiteral("CODICE_CF")) ||
             optionalNumber(*reference_, QStringLiteral("CODICE_PAG")) !=
-                optionalNumber(job, QStringLiteral("CODICE_PAG"))) {
+                optionalNumber(job, QStringLiteral("CODICE_PAG")) ||
+            (quote_ && optionalNumber(*reference_, QStringLiteral("RUNDOC")) != 0)) {
             ui::MsgBox(DizionMsg(666), ui::vbInformation, zavroTitle);
             throw FulfilmentRefused{};
         }
@@ -230,7 +241,7 @@ void JobFulfilmentRun::chooseDocument()
         return;
     }
     const bool empty = reference_->Eof();
-    if (!empty && target != FT::SaleMovement) {
+    if (!empty && target != FT::SaleMovement && !quote_) {
         const QDate last = fulfilmentDateOf(reference_->value(QStringLiteral("DATA")).toString());
         const QDate chosen = fulfilmentDateOf(request_.header.documentDate);
         if (last.isValid() && chosen.isValid() && chosen < last) {
@@ -242,7 +253,7 @@ void JobFulfilmentRun::chooseDocument()
     if (empty) {
         number_ = 1;
     } else {
-        const QVariant last = reference_->value(QStringLiteral("NUMERO"));
+        const QVariant last = reference_->value(quote_ ? QStringLiteral("NUMERO_DOC") : QStringLiteral("NUMERO"));
         number_ = !last.isNull() && last.toInt() > 0 ? last.toInt() + 1 : 1;
     }
     if (!empty && target != FT::TillReceipt) {
@@ -322,7 +333,7 @@ void JobFulfilmentRun::addNotesRows()
     int written = 0;
     for (QString line : lines) {
         if (line.isEmpty()) {
-            if (request_.carryRows || written > 0)
+            if (carryRows_ || written > 0)
                 break;
             line = DizionMsg(880);
         }
@@ -330,7 +341,7 @@ void JobFulfilmentRun::addNotesRows()
         addRow(quoteJob);
         db::Recordset &row = *rows_;
         row[QStringLiteral("DESCRIZION")].setValue(line.left(50));
-        if (!request_.carryRows && written == 0) {
+        if (!carryRows_ && written == 0) {
             // the whole job at quantity 1 and its price; the totals come from the rows
             const double price =
                 optionalNumber(job, QStringLiteral("PREVCONS")) == 0
@@ -349,7 +360,7 @@ void JobFulfilmentRun::addNotesRows()
         row.Update();
         ++written;
     }
-    if (request_.carryRows && written > 0) {
+    if (carryRows_ && written > 0) {
         rows_->AddNew();
         (*rows_)[QStringLiteral("NUMERO_DOC")].setValue(target_->value(QStringLiteral("NUMERO_DOC")));
         if (quoteJob)
@@ -393,7 +404,7 @@ void JobFulfilmentRun::runEngine()
     picker.components = connection_->OpenRecordset(QStringLiteral("SELECT TOP(0) * FROM ") +
                                                    fulfilmentTableOf(articoli, QStringLiteral("tbDistt")));
     // the customer's last sale prices are recorded for the documents that keep them
-    if (target != FT::SaleMovement && target != FT::Proforma && target != FT::TillReceipt &&
+    if (!quote_ && target != FT::SaleMovement && target != FT::Proforma && target != FT::TillReceipt &&
         optionalNumber(*target_, QStringLiteral("ULTVEND")) != 0)
         picker.lastSaleCustomer = optionalText(*target_, QStringLiteral("CODICE_CF")).trimmed();
     FulfilmentStockSteps steps;
@@ -419,6 +430,63 @@ void JobFulfilmentRun::addBodyNotes()
                                (label + QStringLiteral(" ") + value.toString()).left(50));
         fulfilmentSetIfPresent(*rows_, QStringLiteral("QUANTITA"), 1);
         rows_->Update();
+    }
+}
+
+// The production line of the job a quote becomes: its totals and, from the quote's own
+// production line, the pieces and the production price. A job has one such line: a job
+// appended to keeps its own.
+void JobFulfilmentRun::addProductionLine()
+{
+    if (appending_)
+        return;
+    db::Recordset &quote = *job_;
+    const QString notes = fulfilmentTableOf(QStringLiteral("COMMESSE"), QStringLiteral("tbListaNote") + yy_);
+    const db::RecordsetPtr product =
+        connection_->OpenRecordset(QStringLiteral("SELECT PEZZI, PREZZ_PROD FROM ") + notes +
+                                       QStringLiteral(" WHERE NUMERO_DOC = ? AND TIPO = 'P'"),
+                                   {quote.value(QStringLiteral("NUMERO_DOC"))});
+    auto line = std::make_shared<db::Recordset>();
+    line->Open(QStringLiteral("SELECT TOP(0) * FROM ") + notes, *connection_, db::adOpenKeyset, db::adLockOptimistic);
+    line->AddNew();
+    db::Recordset &row = *line;
+    row[QStringLiteral("NUMERO_DOC")].setValue(target_->value(QStringLiteral("NUMERO_DOC")));
+    row[QStringLiteral("TOTXXX")].setValue(optionalField(quote, QStringLiteral("TOTXXX")));
+    row[QStringLiteral("TOTLXXX")].setValue(optionalField(quote, QStringLiteral("TOTLXXX")));
+    double sundry = 0;
+    for (const char *field : {"IMBALLO", "SPEDIZ", "VARIE", "INCASSO", "BOLLI"})
+        sundry += optionalNumber(quote, QLatin1String(field));
+    row[QStringLiteral("TOTSXXX")].setValue(sundry);
+    if (!product->Eof()) {
+        row[QStringLiteral("PEZZI")].setValue(product->value(QStringLiteral("PEZZI")));
+        row[QStringLiteral("PREZZ_PROD")].setValue(product->value(QStringLiteral("PREZZ_PROD")));
+    }
+    row.Update();
+}
+
+// The quote's attachment rows, copied to the job it becomes: every field but the row's own
+// number, then the job's number and the job's kind ("C" and the quote kind's year). The files
+// are not copied: the new rows name the same files.
+void JobFulfilmentRun::copyAttachments()
+{
+    const QString docc = fulfilmentTableOf(QStringLiteral("COMMESSE"), QStringLiteral("tbDocc"));
+    const QString kind = request_.attachmentKind.trimmed();
+    const db::RecordsetPtr rows = connection_->OpenRecordset(
+        QStringLiteral("SELECT * FROM ") + docc + QStringLiteral(" WHERE TIPOSQL = ? AND NUMERO_DOC = ? ORDER BY SQZ"),
+        {kind, job_->value(QStringLiteral("NUMERO_DOC"))});
+    auto copies = std::make_shared<db::Recordset>();
+    copies->Open(QStringLiteral("SELECT TOP(0) * FROM ") + docc, *connection_, db::adOpenKeyset, db::adLockOptimistic);
+    for (; !rows->Eof(); rows->MoveNext()) {
+        copies->AddNew();
+        short mode = 10; // into the new row, written below with its job
+        if (CopiaRecord(mode, copies, rows, QStringLiteral("SQZ"), 0) != 0) {
+            copies->CancelUpdate();
+            break; // a failed copy ends the copying
+        }
+        (*copies)[QStringLiteral("NUMERO_DOC")].setValue(target_->value(QStringLiteral("NUMERO_DOC")));
+        (*copies)[QStringLiteral("TIPOSQL")].setValue(QStringLiteral("C") +
+                                                      optionalText(*rows, QStringLiteral("TIPOSQL")).trimmed().mid(1));
+        copies->Update();
     }
 }
 
@@ -467,6 +535,10 @@ void JobFulfilmentRun::postJournal()
         double vat = head.value(QStringLiteral("TOTIVA")).toDouble();
         double amount = head.value(QStringLiteral("TOTXXX")).toDouble() + vat;
         QVariant totInd = head.value(QStringLiteral("TOTIND"));
+        // a withholding customer's document leaves its VAT out of TOTIND, for the withholding
+        // the schedule takes off; an accompanying invoice withholds nothing and is owed whole
+        if (kind == QLatin1String("13") && optionalNumber(head, QStringLiteral("RITENUTA")) != 0 && !totInd.isNull())
+            totInd = totInd.toDouble() + vat;
         db::RecordsetPtr dest = target_, source = target_;
         double numCaus = 0;
         QVariant protocol = 0;
@@ -544,7 +616,11 @@ JobFulfilmentResult JobFulfilmentRun::run()
 
         step_ = store;
         runEngine();
+        if (request_.header.target == FT::CustomerJob || request_.header.target == FT::CustomerJobNoRows)
+            addProductionLine();
         addBodyNotes();
+        if (request_.header.target == FT::CustomerJob && request_.copyAttachments)
+            copyAttachments();
         if (appending_)
             appendedTotals();
         if (job_->EditMode() != db::adEditNone)

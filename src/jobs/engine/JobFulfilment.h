@@ -21,7 +21,8 @@
 #include <functional>
 #include <utility>
 
-// What the user chose in the fulfilment dialog, and what the job window hands over.
+// What the user chose in the fulfilment dialog, and what the job window hands over. A quote's
+// target (Commessa Cliente, Ordine Cliente …) makes `job` a quote of tbPrv of the working year.
 struct JobFulfilmentRequest {
     // The target, the dates, the warehouse causal and the fiscal receipt's "Corrispettivo"
     // (number, suffix and document type are set by the run).
@@ -36,6 +37,10 @@ struct JobFulfilmentRequest {
     bool carryRows = true;      // the job's rows go along (Check4); off: one priced notes row
     bool fulfilNotes = false;   // "Evasione Note" (Check6)
     bool logFile = false;       // "Process log file"
+    // The quote road: "Copia documenti allegati" (Check7) and the quote's attachment kind (the
+    // window's TBDocc, "P26").
+    bool copyAttachments = false;
+    QString attachmentKind;
     // The job's long note cut into the display lines of the job window's note box.
     QStringList noteLines;
     // The ticked body-note boxes: their label and the job field they show.
@@ -81,5 +86,5 @@ struct JobFulfilmentTables {
 JobFulfilmentTables jobFulfilmentTables(FulfilmentTarget target, const QString &yy, const QString &booklet,
                                         bool carryRows);
 
-// Runs the fulfilment of the job; the boxes tell the user what happened.
+// Runs the fulfilment of the job or the quote; the boxes tell the user what happened.
 JobFulfilmentResult runJobFulfilment(const JobFulfilmentRequest &request, const JobFulfilmentHooks &hooks = {});
