@@ -162,13 +162,15 @@ int GestPNota(short apX, qint32 ap0, const QString &ap00, const QString &ap01, s
             journal->CommandTimeout = GInstallation().TimeoutCmd;
         }
 
-        // The causal, with the treasury causal it names for the treasury engine.
-        const db::QueryResult causalRows =
-            companyRows("CONTAB.mdf",
-                        QStringLiteral("SELECT tbCaus.*, ") + treasuryCausalColumns() +
-                            QStringLiteral(" FROM tbCaus LEFT JOIN tbTCaus ztc ON ztc.NUMERO = tbCaus.CAUSTES ") +
-                            treasuryCausalLineJoins() + QStringLiteral(" WHERE tbCaus.NUMERO = ?"),
-                        {ap2});
+        // The causal, with its VAT register's kind and the treasury causal it names for the
+        // treasury engine.
+        const db::QueryResult causalRows = companyRows(
+            "CONTAB.mdf",
+            QStringLiteral("SELECT tbCaus.*, zrg.REGIVA AS ZRREGIVA, zrg.TIPO AS ZRTIPO, ") + treasuryCausalColumns() +
+                QStringLiteral(" FROM tbCaus LEFT JOIN tbRegistri zrg ON zrg.REGIVA = tbCaus.REGIVA LEFT "
+                               "JOIN tbTCaus ztc ON ztc.NUMERO = tbCaus.CAUSTES ") +
+                treasuryCausalLineJoins() + QStringLiteral(" WHERE tbCaus.NUMERO = ?"),
+            {ap2});
         // the causal for ElabDatiCaus, as a recordset with no database behind it
         const db::RecordsetPtr causal = db::Recordset::fromResult(causalRows);
         const TreasuryCausal treasuryCausal =
@@ -185,13 +187,11 @@ int GestPNota(short apX, qint32 ap0, const QString &ap00, const QString &ap01, s
         const int side = causal->value(QStringLiteral("SOGGETTO")).toInt();
         QString registerType;
         if (regIva > 0) {
-            const db::QueryResult r =
-                companyRows("CONTAB.mdf", QStringLiteral("SELECT TIPO FROM tbRegistri WHERE REGIVA = ?"), {regIva});
-            if (r.rowCount == 0) {
+            if (causal->value(QStringLiteral("ZRREGIVA")).isNull()) {
                 tell(10);
                 return -1;
             }
-            registerType = r.cells[0].toString().trimmed();
+            registerType = causal->value(QStringLiteral("ZRTIPO")).toString().trimmed();
         }
 
         // The party.
