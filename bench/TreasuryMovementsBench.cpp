@@ -9,9 +9,11 @@
 #include "core/GlobalLocale.h"
 #include "core/GlobalSession.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Session.h"
 #include "platform/ui/CommandBar.h"
 #include "platform/ui/DataCombo.h"
 #include "platform/ui/DataControl.h"
+#include "treasury/MovementListFilter.h"
 #include "treasury/TreasuryOpeners.h"
 #include "treasury/frmTesMov.h"
 
@@ -154,6 +156,33 @@ void BM_RawOpenWindow(benchmark::State &state)
     rawEngine(state, ownList(QString(), "DATAV"), {});
 }
 
+// A statement of the window as the data layer translates it on the catalogue (the columns'
+// kinds known).
+QString translated(const QString &statement)
+{
+    const auto session = db::pooledSession(installation().company(QStringLiteral("CONTABPN")));
+    return db::translateSql(statement, db::EngineKind::SQLite, QStringLiteral("CONTABPN"), session->columnKinds()).sql;
+}
+
+// The third measure: the window's own statements as the data layer translates them, run by
+// the engine alone (what the translation costs apart from reading the rows into the window).
+void BM_TranslatedOpenWindow(benchmark::State &state)
+{
+    installation();
+    rawSqliteStatement(state, installation().contabpnFile,
+                       translated(openingMovementList(listFields(), QStringLiteral("26"), false, false, 3)), {});
+}
+
+void BM_TranslatedMonth(benchmark::State &state)
+{
+    installation();
+    MovementListFilter filter;
+    filter.year = QStringLiteral("26");
+    filter.month = 4;
+    const MovementListStatement s = movementListStatement(listFields(), filter, 3);
+    rawSqliteStatement(state, installation().contabpnFile, translated(s.text), s.params);
+}
+
 // One filter setting of the window, timed as the user changes it, and its raw yardstick.
 struct FilterCase {
     const char *name;
@@ -229,5 +258,7 @@ void BM_RawFilter(benchmark::State &state)
 
 BENCHMARK(BM_OpenWindow)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawOpenWindow)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TranslatedOpenWindow)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TranslatedMonth)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Filter)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawFilter)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);

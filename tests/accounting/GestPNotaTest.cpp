@@ -179,7 +179,30 @@ TEST_F(GestPNotaTest, CollectionsAndPaymentsCarryTheirAmounts)
             EXPECT_DOUBLE_EQ(r[i][2].toDouble(), c.expected[i][2].toDouble());
         }
         expectBalanced();
+        // the row on the bank's account gives its movement, on the bank that account names
+        const QVariant bank = scalar("CONTAB.mdf", QStringLiteral("SELECT RIFBANCA FROM tbPConti WHERE CODCONTO = "
+                                                                  "'410001'"));
+        const QString bankName =
+            scalar("XIMPOSTAZ.mdf", QStringLiteral("SELECT NOMINATIVO FROM tbBanche WHERE RIFBANCA = ?"), {bank})
+                .toString();
+        ASSERT_FALSE(bankName.isEmpty());
+        const QList<QVariantList> movements =
+            rows("CONTABPN.mdf", QStringLiteral("SELECT NUMCONTO, BANCA FROM tbTesor25 WHERE NUMREG = (SELECT "
+                                                "MAX(NUMREG) FROM tbPNota25)"));
+        ASSERT_EQ(movements.size(), 1);
+        EXPECT_EQ(movements[0][0].toString().trimmed(), QStringLiteral("410001"));
+        EXPECT_EQ(movements[0][1].toString().trimmed(), bankName.left(30).trimmed());
     }
+}
+
+// A causal whose VAT register is missing refuses the posting with message 10 and writes nothing.
+TEST_F(GestPNotaTest, ACausalOfAMissingRegisterPostsNothing)
+{
+    session("CONTAB.mdf")->execute(QStringLiteral("UPDATE tbCaus SET REGIVA = 99 WHERE NUMERO = 1"));
+    prompt->answer(ui::vbOK);
+    EXPECT_EQ(post(0, 5, 1, 0, document()), -1);
+    EXPECT_EQ(prompt->texts().last(), DizionMsg(10));
+    EXPECT_EQ(entries(), 0);
 }
 
 TEST_F(GestPNotaTest, RemovalTakesOnlyTheEntryOfTheDocumentsSuffix)

@@ -162,13 +162,15 @@ int GestPNota(short apX, qint32 ap0, const QString &ap00, const QString &ap01, s
             journal->CommandTimeout = GInstallation().TimeoutCmd;
         }
 
-        // The causal, with the treasury causal it names for the treasury engine.
-        const db::QueryResult causalRows =
-            companyRows("CONTAB.mdf",
-                        QStringLiteral("SELECT tbCaus.*, ") + treasuryCausalColumns() +
-                            QStringLiteral(" FROM tbCaus LEFT JOIN tbTCaus ztc ON ztc.NUMERO = tbCaus.CAUSTES ") +
-                            treasuryCausalLineJoins() + QStringLiteral(" WHERE tbCaus.NUMERO = ?"),
-                        {ap2});
+        // The causal, with its VAT register's kind and the treasury causal it names for the
+        // treasury engine.
+        const db::QueryResult causalRows = companyRows(
+            "CONTAB.mdf",
+            QStringLiteral("SELECT tbCaus.*, zrg.REGIVA AS ZRREGIVA, zrg.TIPO AS ZRTIPO, ") + treasuryCausalColumns() +
+                QStringLiteral(" FROM tbCaus LEFT JOIN tbRegistri zrg ON zrg.REGIVA = tbCaus.REGIVA LEFT "
+                               "JOIN tbTCaus ztc ON ztc.NUMERO = tbCaus.CAUSTES ") +
+                treasuryCausalLineJoins() + QStringLiteral(" WHERE tbCaus.NUMERO = ?"),
+            {ap2});
         // the causal for ElabDatiCaus, as a recordset with no database behind it
         const db::RecordsetPtr causal = db::Recordset::fromResult(causalRows);
         const TreasuryCausal treasuryCausal =
@@ -185,13 +187,11 @@ int GestPNota(short apX, qint32 ap0, const QString &ap00, const QString &ap01, s
         const int side = causal->value(QStringLiteral("SOGGETTO")).toInt();
         QString registerType;
         if (regIva > 0) {
-            const db::QueryResult r =
-                companyRows("CONTAB.mdf", QStringLiteral("SELECT TIPO FROM tbRegistri WHERE REGIVA = ?"), {regIva});
-            if (r.rowCount == 0) {
+            if (causal->value(QStringLiteral("ZRREGIVA")).isNull()) {
                 tell(10);
                 return -1;
             }
-            registerType = r.cells[0].toString().trimmed();
+            registerType = causal->value(QStringLiteral("ZRTIPO")).toString().trimmed();
         }
 
         // The party.
@@ -302,29 +302,48 @@ int GestPNota(short apX, qint32 ap0, const QString &ap00, const QString &ap01, s
                 roundingAccount = (side == 0 ? r.cells[0] : r.cells[1]).toString().trimmed();
         }
         // The causal's lines (kind 0, in order) and the chart accounts the entry can name (kind
-        // 1: the lines' accounts, the caller's counterpart account and the rounding account; the
-        // first row of a code counts), read in one statement.
+        // 1: the lines' accounts, the party's accounts, the caller's counterpart account and the
+        // rounding account; the first row of a code counts), with the bank each names for the
+        // treasury engine, read in one statement.
         const QString counterpartCode = cntrlPC.trimmed();
+        const QString partyAccountCode = QString::number(codcf).rightJustified(7, u'0');
+        const QString foreignDigit = foreign ? QStringLiteral("1") : QStringLiteral("0");
+        const QStringList partyAccounts = {QStringLiteral("30") + foreignDigit + partyAccountCode,
+                                           QStringLiteral("70") + foreignDigit + partyAccountCode};
         QList<CausalLine> lines;
         QHash<QString, ChartAccount> chart;
+        TreasuryBankLinks bankLinks;
         {
+            QString noBank;
+            for (int c = 0; c < treasuryBankLinkColumnCount; ++c)
+                noBank += QStringLiteral(", NULL");
             const db::QueryResult r = companyRows(
                 "CONTAB.mdf",
                 QStringLiteral("SELECT 0 AS KIND, SQZ, CODCONTO, DAREAVERE, NOTE, PROFESS, NULL AS DESCR1, NULL AS "
-                               "DESCR2 FROM tbCauss WHERE NUMERO = ? UNION ALL SELECT 1, SQZ, CODCONTO, NULL, NULL, "
-                               "NULL, DESCR1, DESCR2 FROM tbPConti WHERE CODCONTO IN (SELECT CODCONTO FROM tbCauss "
-                               "WHERE NUMERO = ?) OR CODCONTO = ? OR CODCONTO = ? ORDER BY 1, 2"),
-                {namedCausal, namedCausal, counterpartCode, roundingAccount});
+                               "DESCR2") +
+                    noBank +
+                    QStringLiteral(" FROM tbCauss WHERE NUMERO = ? UNION ALL SELECT 1, tbPConti.SQZ, "
+                                   "tbPConti.CODCONTO, NULL, NULL, NULL, tbPConti.DESCR1, tbPConti.DESCR2, ") +
+                    treasuryBankLinkColumns() + QStringLiteral(" FROM tbPConti") + treasuryBankLinkJoin() +
+                    QStringLiteral(" WHERE tbPConti.CODCONTO IN (SELECT CODCONTO FROM tbCauss WHERE NUMERO = ?) OR "
+                                   "tbPConti.CODCONTO IN (?, ?, ?, ?) ORDER BY 1, 2"),
+                {namedCausal, namedCausal, counterpartCode, roundingAccount, partyAccounts[0], partyAccounts[1]});
+            const int width = int(r.columns.size());
+            bankLinks.accounts << counterpartCode << roundingAccount << partyAccounts;
             for (int i = 0; i < r.rowCount; ++i) {
                 if (db::cell(r, i, 0).toInt() == 0) {
                     lines << CausalLine{db::cell(r, i, 2).toString().trimmed(), db::cell(r, i, 3).toString().trimmed(),
                                         db::cell(r, i, 4), db::cell(r, i, 5)};
+                    bankLinks.accounts << lines.last().account;
                     continue;
                 }
                 const QString code = db::cell(r, i, 2).toString().trimmed();
                 if (!chart.contains(code))
                     chart.insert(code,
                                  {true, db::cell(r, i, 6).toString().left(30), db::cell(r, i, 7).toString().left(10)});
+                QVariantList link{code};
+                link << r.cells.mid(qsizetype(i) * width + 8, treasuryBankLinkColumnCount);
+                bankLinks.rows << link;
             }
         }
         const auto chartAccount = [&chart](const QString &code) { return chart.value(code); };
@@ -428,7 +447,6 @@ int GestPNota(short apX, qint32 ap0, const QString &ap00, const QString &ap01, s
 
             // The rows, one per causal line.
             const bool amounts = bankCausal || closesItems == 2;
-            const QString partyAccountCode = QString::number(codcf).rightJustified(7, u'0');
             QList<EntryRow> rows;
             int cashRow = -1;
             QString rememberedSide;
@@ -556,6 +574,7 @@ int GestPNota(short apX, qint32 ap0, const QString &ap00, const QString &ap01, s
                 GestTesorOptions treasury{options.showWindows, &notices};
                 treasury.newEntryRows = &written;
                 treasury.causal = &treasuryCausal;
+                treasury.bankLinks = &bankLinks;
                 if (GestTesor(0, *journal, head, entryRows, 0, -1, year, treasury) != 0)
                     throw PostingRefused{notices.takeFailure()};
             }

@@ -1374,6 +1374,14 @@ private:
                 return convert(nx, out, t);
             if (up == QLatin1String("CAST"))
                 return cast(nx, out, t);
+            if (up == QLatin1String("YEAR") || up == QLatin1String("MONTH") || up == QLatin1String("DAY")) {
+                const int close = matchingParen(nx);
+                const QString digits = storedDatePart(i, nx, close, t);
+                if (!digits.isEmpty()) {
+                    out += digits;
+                    return close;
+                }
+            }
         }
         // CAT.dbo.table, CAT..table and sys.tables
         const int dot = nx;
@@ -1648,7 +1656,12 @@ private:
     // style; anything else (blanks, separators, a day the month lacks, no date) goes on to
     // zdate, so the rule still decides it and raises its error. Empty when the value is
     // neither form, or the style is no number.
-    QString columnDate(int v0, int v1, const QString &value, const QString &style, Translation &t)
+    //
+    // `datePart` (the written name of YEAR, MONTH or DAY; empty for the date itself) asks for that
+    // part of the date as a number instead, read from the digits where the engine reads the
+    // date, so that a filter by month or year costs no date made for every row.
+    QString columnDate(int v0, int v1, const QString &value, const QString &style, Translation &t,
+                       const QString &datePart = QString())
     {
         bool styleNumber = false;
         const int styleValue = style.isEmpty() ? 0 : style.toInt(&styleNumber);
@@ -1693,6 +1706,7 @@ private:
         const vb::DateOrder order = dateOrderOfStyle(styleValue);
         char layout = 0;
         size_t k = 0;
+        bool concatForm = false; // CONCAT joins a NULL column's parts into "//", which the rule refuses
         if (column(k) && k == ix.size()) {
             layout = order == vb::DateOrder::DayFirst ? 'd' : order == vb::DateOrder::MonthFirst ? 'm' : 'y';
         } else {
@@ -1700,6 +1714,7 @@ private:
             k = 0;
             bool joined = false;
             if (word(k, "CONCAT")) {
+                concatForm = true;
                 joined = word(k, "(") && part(k, "1", "2") && word(k, ",") && word(k, "'/'") && word(k, ",") &&
                          part(k, "3", "2") && word(k, ",") && word(k, "'/'") && word(k, ",") && part(k, "5", "4") &&
                          word(k, ")") && k == ix.size();
@@ -1748,8 +1763,23 @@ private:
             return u'(' + year + QStringLiteral(" || '-' || ") + sub(p.m, 2) + QStringLiteral(" || '-' || ") +
                    sub(p.d, 2) + u')';
         };
-        const QString fallback =
-            QStringLiteral("zdate(") + value + QStringLiteral(", %1)").arg(styleNumber ? styleValue : 0);
+        // the part asked for, a number read from the digits (empty: the date)
+        const QString upperPart = datePart.toUpper();
+        const auto partOf = [&](bool eight) -> QString {
+            const Places p = places(eight);
+            const QString type = pg ? QStringLiteral("integer") : QStringLiteral("INTEGER");
+            if (upperPart == QLatin1String("MONTH"))
+                return QStringLiteral("CAST(%1 AS %2)").arg(sub(p.m, 2), type);
+            if (upperPart == QLatin1String("DAY"))
+                return QStringLiteral("CAST(%1 AS %2)").arg(sub(p.d, 2), type);
+            if (eight)
+                return QStringLiteral("CAST(%1 AS %2)").arg(sub(p.y, 4), type);
+            return QStringLiteral("(CAST(%1 AS %2) + CASE WHEN %1 < '50' THEN 2000 ELSE 1900 END)")
+                .arg(sub(p.y, 2), type);
+        };
+        QString fallback = QStringLiteral("zdate(") + value + QStringLiteral(", %1)").arg(styleNumber ? styleValue : 0);
+        if (!datePart.isEmpty())
+            fallback = datePart + u'(' + fallback + u')';
         if (!pg) {
             // a day the month has, told by integer arithmetic on the digits (no text is made
             // for a row the date does not serve)
@@ -1765,16 +1795,19 @@ private:
                                 .replace(QStringLiteral("%%"), QStringLiteral("%"))
                           : QStringLiteral("(%1 %% 4 = 0)").arg(y).replace(QStringLiteral("%%"), QStringLiteral("%"));
                 return QStringLiteral(" WHEN %1 GLOB '%2' AND %3 BETWEEN 1 AND 12 AND %4 BETWEEN 1 AND CASE WHEN %3 = "
-                                      "2 THEN 28 + %5 ELSE 30 + (%3 + %3 / 8) %% 2 END%6 THEN %7 || ' 00:00:00'")
+                                      "2 THEN 28 + %5 ELSE 30 + (%3 + %3 / 8) %% 2 END%6 THEN %7")
                     .arg(c,
                          eight ? QStringLiteral("[0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9]")
                                : QStringLiteral("[0-9][0-9][0-9][0-9][0-9][0-9]"),
                          m, d, leap, eight ? QStringLiteral(" AND ") + y + QStringLiteral(" > 0") : QString(),
-                         iso(eight))
+                         datePart.isEmpty() ? iso(eight) + QStringLiteral(" || ' 00:00:00'") : partOf(eight))
                     .replace(QStringLiteral("%%"), QStringLiteral("%"));
             };
-            return QStringLiteral("coalesce(CASE") + when(true) + when(false) + QStringLiteral(" END, ") + fallback +
-                   u')';
+            // a NULL column (the column itself, or its parts joined with +) is no date: the rule
+            // is not asked
+            return QStringLiteral("CASE") + when(true) + when(false) +
+                   (concatForm ? QString() : QStringLiteral(" WHEN ") + c + QStringLiteral(" IS NULL THEN NULL")) +
+                   QStringLiteral(" ELSE ") + fallback + QStringLiteral(" END");
         }
         // PostgreSQL raises an error for a day the month lacks: the parts are checked first,
         // each step only on a text the previous one let through
@@ -1783,13 +1816,36 @@ private:
             const QString monthStart = QStringLiteral("CAST(substr(%1, 1, 8) || '01' AS date)").arg(i);
             return QStringLiteral(" WHEN %1 ~ '^[0-9]{%2}$' THEN CASE WHEN substr(%3, 6, 2) BETWEEN '01' AND '12' "
                                   "AND substr(%3, 1, 4) > '0000' THEN CASE WHEN substr(%3, 9, 2) BETWEEN '01' AND "
-                                  "to_char(%4 + interval '1 month' - interval '1 day', 'DD') THEN CAST(%3 AS "
-                                  "timestamp) END END")
+                                  "to_char(%4 + interval '1 month' - interval '1 day', 'DD') THEN %5 END END")
                 .arg(c)
                 .arg(eight ? 8 : 6)
-                .arg(i, monthStart);
+                .arg(i, monthStart,
+                     datePart.isEmpty() ? QStringLiteral("CAST(%1 AS timestamp)").arg(i) : partOf(eight));
         };
         return QStringLiteral("coalesce(CASE") + when(true) + when(false) + QStringLiteral(" END, ") + fallback + u')';
+    }
+
+    // YEAR, MONTH or DAY (the call `fn`, its parentheses `open` … `close`) of a stored date
+    // text converted to a date (CONVERT(datetime, column or its joined parts, style)): the part
+    // read from the column's digits (see columnDate). Empty for any other argument.
+    QString storedDatePart(int fn, int open, int close, Translation &t)
+    {
+        const int convertAt = next(open);
+        if (convertAt < 0 || !toks_[size_t(convertAt)].is("CONVERT"))
+            return {};
+        const int inner = next(convertAt);
+        if (inner < 0 || !toks_[size_t(inner)].isPunct(u'(') || previous(close) != matchingParen(inner))
+            return {};
+        const auto args = arguments(inner, matchingParen(inner));
+        const int type = next(inner);
+        if (args.size() < 2 || args.size() > 3 || type < 0 ||
+            !(toks_[size_t(type)].is("DATETIME") || toks_[size_t(type)].is("SMALLDATETIME")))
+            return {};
+        if (next(type) != previous(args[1].first))
+            return {}; // a type with a size
+        const QString style = args.size() == 3 ? render(args[2].first, args[2].second, t).trimmed() : QString();
+        const QString value = render(args[1].first, args[1].second, t).trimmed();
+        return columnDate(args[1].first, args[1].second, value, style, t, toks_[size_t(fn)].text);
     }
 
     // A value converted to a type of the dialect: `typeFirst` the type's first token, the

@@ -70,15 +70,15 @@ QString banksTable()
 
 // The bank account of the columns bankColumns() read, from `first` on; none when the join
 // found no bank.
-std::optional<Bank> bankOfRow(const db::QueryResult &r, int row, int first)
+std::optional<Bank> bankOfRow(const QVariantList &row, int first)
 {
-    if (db::cell(r, row, first).isNull())
+    if (row.value(first).isNull())
         return std::nullopt;
     Bank b;
-    b.name = db::cell(r, row, first + 1).toString();
-    b.cc = db::cell(r, row, first + 2);
+    b.name = row.value(first + 1).toString();
+    b.cc = row.value(first + 2);
     for (int i = 0; i < 16; ++i)
-        b.costs[i] = db::cell(r, row, first + 3 + i).toDouble();
+        b.costs[i] = row.value(first + 3 + i).toDouble();
     return b;
 }
 
@@ -113,22 +113,32 @@ public:
             marks << QStringLiteral("?");
             params << account;
         }
-        const db::QueryResult r = companyRows(
-            "CONTAB.mdf",
-            QStringLiteral("SELECT tbPConti.CODCONTO, tbPConti.RIFBANCA, ") + bankColumns(QStringLiteral("b.")) +
-                QStringLiteral(" FROM tbPConti LEFT JOIN ") + banksTable() +
-                QStringLiteral(" b ON b.RIFBANCA = tbPConti.RIFBANCA WHERE tbPConti.CODCONTO IN (") +
-                marks.join(QStringLiteral(", ")) + QStringLiteral(") ORDER BY tbPConti.SQZ"),
-            params);
+        const db::QueryResult r =
+            companyRows("CONTAB.mdf",
+                        QStringLiteral("SELECT tbPConti.CODCONTO, ") + treasuryBankLinkColumns() +
+                            QStringLiteral(" FROM tbPConti") + treasuryBankLinkJoin() +
+                            QStringLiteral(" WHERE tbPConti.CODCONTO IN (") + marks.join(QStringLiteral(", ")) +
+                            QStringLiteral(") ORDER BY tbPConti.SQZ"),
+                        params);
+        QList<QVariantList> rows;
+        const int width = int(r.columns.size());
+        for (int i = 0; i < r.rowCount; ++i)
+            rows << r.cells.mid(qsizetype(i) * width, width);
+        take({wanted, rows});
+    }
+    // Takes the bank links a caller read (see TreasuryBankLinks).
+    void take(const TreasuryBankLinks &links)
+    {
         // the first row of a code counts, as when an account is read alone
-        for (int i = r.rowCount - 1; i >= 0; --i) {
-            const QVariant rif = db::cell(r, i, 1);
+        for (qsizetype i = links.rows.size() - 1; i >= 0; --i) {
+            const QVariantList &row = links.rows[i];
+            const QVariant rif = row.value(1);
             const int bank = !rif.isNull() ? rif.toInt() : 0;
-            accounts_.insert(db::cell(r, i, 0).toString(), bank);
+            accounts_.insert(row.value(0).toString().trimmed(), bank);
             if (bank != 0)
-                banks_.insert(bank, bankOfRow(r, i, 2));
+                banks_.insert(bank, bankOfRow(row, 2));
         }
-        for (const QString &account : wanted)
+        for (const QString &account : links.accounts)
             if (!accounts_.contains(account))
                 accounts_.insert(account, 0);
     }
@@ -152,7 +162,8 @@ public:
                                               QStringLiteral("SELECT ") + bankColumns(QString()) +
                                                   QStringLiteral(" FROM tbBanche WHERE RIFBANCA = ?"),
                                               {rifBanca});
-        const std::optional<Bank> found = r.rowCount > 0 ? bankOfRow(r, 0, 0) : std::nullopt;
+        const std::optional<Bank> found =
+            r.rowCount > 0 ? bankOfRow(r.cells.mid(0, r.columns.size()), 0) : std::nullopt;
         banks_.insert(rifBanca, found);
         return found;
     }
@@ -194,6 +205,16 @@ QString treasuryCausalLineJoins()
     return QStringLiteral("LEFT JOIN tbTCauss ztl ON ztl.NUMERO = ztc.NUMERO AND ztl.SQZ = (SELECT MIN(SQZ) FROM "
                           "tbTCauss WHERE tbTCauss.NUMERO = ztc.NUMERO) LEFT JOIN tbTClas zcl ON zcl.NUMERO = (SELECT "
                           "MIN(NUMERO) FROM tbTClas WHERE tbTClas.CLASSIF = LTRIM(RTRIM(ztl.CLASSIF)))");
+}
+
+QString treasuryBankLinkColumns()
+{
+    return QStringLiteral("tbPConti.RIFBANCA AS ZBRIFBANCA, ") + bankColumns(QStringLiteral("zbk."));
+}
+
+QString treasuryBankLinkJoin()
+{
+    return QStringLiteral(" LEFT JOIN ") + banksTable() + QStringLiteral(" zbk ON zbk.RIFBANCA = tbPConti.RIFBANCA");
 }
 
 TreasuryCausal treasuryCausalOf(const QVariantList &row, int first)
@@ -256,6 +277,8 @@ int GestTesor(short mode, db::Connection &journal, const db::RecordsetPtr &heade
         };
 
         BankAccounts accounts;
+        if (options.bankLinks)
+            accounts.take(*options.bankLinks);
         // Mode 11 puts the rows back on the row that was current (its SQZ, else its place).
         QVariant currentSqz;
         int currentPlace = 0;

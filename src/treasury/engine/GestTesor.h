@@ -24,6 +24,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 // One row of an entry as the journal posting has just written it.
@@ -54,6 +55,21 @@ constexpr int treasuryCausalColumnCount = 8;
 // row.
 TreasuryCausal treasuryCausalOf(const QVariantList &row, int first);
 
+// For a statement of the caller that reads chart accounts (tbPConti) along with rows of its
+// own: the bank link of each account (treasuryBankLinkColumnCount columns: its RIFBANCA and
+// the bank account it names) and the join, after tbPConti, that they read.
+QString treasuryBankLinkColumns();
+QString treasuryBankLinkJoin();
+constexpr int treasuryBankLinkColumnCount = 20;
+
+// The bank links of chart accounts read by the caller: `accounts` were asked for; `rows` hold
+// each found account's code followed by the treasuryBankLinkColumns(), in the chart's order
+// (the first row of a code counts). An account asked for and not in `rows` is no bank account.
+struct TreasuryBankLinks {
+    QStringList accounts;
+    QList<QVariantList> rows;
+};
+
 // The bank movements window that a posting opens after its commit, on the entry's movements
 // (with the bank when given; read-only unless `editable`): a request of the treasury windows
 // (core/WindowRequests.h).
@@ -78,6 +94,9 @@ struct GestTesorOptions {
     // The treasury causal, already read by the caller (null: read here). Used only when its
     // number is the entry's CAUSTES.
     const TreasuryCausal *causal = nullptr;
+    // The bank links of the entry's accounts, already read by the caller (null: read here);
+    // an account it did not ask for is read here.
+    const TreasuryBankLinks *bankLinks = nullptr;
 };
 
 // `journal`: the connection on the company's CONTABPN; `header`: the journal header

@@ -157,14 +157,26 @@ TEST_F(DateTextOnEngine, StoredTextsGiveTheRulesAnswers)
                                     .arg(ways[w])
                                     .arg(c.style);
             SCOPED_TRACE(describe({c.text, c.style, {}}) + " as " + ways[w].toStdString());
+            // YEAR, MONTH and DAY of it read the same date's parts, or meet the same error
+            const QString parts =
+                QStringLiteral("SELECT YEAR(CONVERT(datetime, %1, %2)), MONTH(CONVERT(datetime, %1, "
+                               "%2)), Day(CONVERT(datetime, %1, %2)) FROM Articoli WHERE Codice = 'D'")
+                    .arg(ways[w])
+                    .arg(c.style);
             if (expected) {
                 try {
                     EXPECT_EQ(scalar(sql).toDateTime(), *expected);
+                    const db::RecordsetPtr rs = conn.OpenRecordset(parts);
+                    const QDate d = expected->date();
+                    EXPECT_EQ(QVariantList({rs->fields().Item(0).Value().toInt(), rs->fields().Item(1).Value().toInt(),
+                                            rs->fields().Item(2).Value().toInt()}),
+                              QVariantList({d.year(), d.month(), d.day()}));
                 } catch (const db::DbException &e) {
                     ADD_FAILURE() << e.what();
                 }
             } else {
                 dbtest::expectDbError(db::adErrStatement, [&] { scalar(sql); });
+                dbtest::expectDbError(db::adErrStatement, [&] { conn.OpenRecordset(parts); });
             }
         }
     }
@@ -172,6 +184,8 @@ TEST_F(DateTextOnEngine, StoredTextsGiveTheRulesAnswers)
     conn.Execute(QStringLiteral("UPDATE Articoli SET DataDoc = NULL WHERE Codice = 'D'"));
     EXPECT_TRUE(
         scalar(QStringLiteral("SELECT CONVERT(datetime, DataDoc, 3) FROM Articoli WHERE Codice = 'D'")).isNull());
+    EXPECT_TRUE(scalar(QStringLiteral("SELECT MONTH(CONVERT(datetime, DataDoc, 3)) FROM Articoli WHERE Codice = 'D'"))
+                    .isNull());
     conn.Execute(QStringLiteral("DELETE FROM Articoli"));
     const char *const stored[] = {"01032025", "150224", "31122024", "010324", "2/1/2024"};
     for (const char *text : stored)
