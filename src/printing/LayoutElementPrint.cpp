@@ -3,14 +3,17 @@
 #include "core/DataAccess.h"
 #include "core/GlobalCompanyFolder.h"
 #include "core/GlobalFolders.h"
+#include "core/GlobalOptions.h"
 #include "core/GlobalSession.h"
 #include "core/Messages.h"
 #include "core/RichTextLines.h"
+#include "core/Rounding.h"
 #include "core/frmVAgend.h"
 #include "platform/db/HostPaths.h"
 #include "platform/report/Printer.h"
 #include "platform/ui/Prompt.h"
 #include "platform/vb/Format.h"
+#include "printing/PurchaseDocumentOfRow.h"
 #include "printing/engine/DocumentPrintFields.h"
 #include "printing/engine/StampCalc.h"
 
@@ -84,6 +87,10 @@ QVariant columnValue(DocumentPrintState &s, const LayoutElement &col, bool &prin
     const QString field = col.CAMPO.trimmed().toUpper();
     const db::RecordsetPtr &row = s.rows;
     printedAlready = false;
+    if (field.startsWith(QLatin1String("VAR")) && s.letter == QLatin1String("D") && GOptions().VarSet == 2) {
+        const auto document = purchaseDocumentOfRow(printText(row, QStringLiteral("VAR")));
+        return document ? purchaseDocumentColumn(*document, field) : QVariant();
+    }
     if (field == QLatin1String("VAR DATA") || field == QLatin1String("VAR NOMIN"))
         return QVariant();
     if (field == QLatin1String("QTALETT")) {
@@ -160,6 +167,9 @@ QVariant columnValue(DocumentPrintState &s, const LayoutElement &col, bool &prin
             stampAt(s, col, part("SCON_RICAR") + u'+' + part("SCONTO1"), QString(), s.linesOffset);
             return QVariant();
         }
+        if (field == QLatin1String("PREZZ_ACQU") && GOptions().NoFatMlt == 6 && printNumber(row, "FATMLT1") > 0)
+            return ArrotDec(printNumber(row, QStringLiteral("PREZZ_ACQU")) * printNumber(row, "FATMLT1"),
+                            int(GOptions().NumDecPrz));
         return printField(row, col.CAMPO);
     }
     // the price rules

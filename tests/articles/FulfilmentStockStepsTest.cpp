@@ -546,6 +546,36 @@ TEST_F(FulfilmentStockStepsTest, ADemoJobMovesTheDemoLots)
     EXPECT_NEAR(t.value(0).toDouble(), t.value(1).toDouble(), 0.005);
 }
 
+// The demo quote 9106 became the customer order 9107, whose row holds a lot of the main
+// warehouse: the lot's commitment is the order's reservation, and the article's the lots'.
+TEST_F(FulfilmentStockStepsTest, TheDemoQuotesOrderHoldsItsLot)
+{
+    const QString moviment = QStringLiteral("MOVIMENT.mdf");
+    EXPECT_EQ(scalar(moviment, QStringLiteral("SELECT RUNDOC FROM tbMovPR WHERE NUMERO = 9106")).toInt(), 1);
+    const QVariantList order =
+        rows(moviment,
+             QStringLiteral("SELECT h.NUMERO_DOC, r.NUMERO, r.SQZART, r.QUANTITA FROM tbMovOC h JOIN tbMovvOC "
+                            "r ON r.NUMERO_DOC = h.NUMERO_DOC WHERE h.NUMERO = 9107 AND h.RIFOFFCLI = '9106'"))
+            .value(0);
+    ASSERT_EQ(order.size(), 4);
+    const QVariant article = order[1], lot = order[2];
+    EXPECT_EQ(scalar(art(), QStringLiteral("SELECT CODICE FROM tbArticoli WHERE NUMERO = ?"), {article}).toString(),
+              QStringLiteral("VIT-M8X40"));
+    const double lotCommitted =
+        scalar(art(), QStringLiteral("SELECT IMPEGNATO FROM tbSituaz WHERE SQZ = ? AND NUMERO = ?"), {lot, article})
+            .toDouble();
+    EXPECT_DOUBLE_EQ(lotCommitted, order[3].toDouble());
+    EXPECT_DOUBLE_EQ(scalar(art(),
+                            QStringLiteral("SELECT SUM(QUANTITA) FROM tbSituaz0 WHERE RIFMAG = '' AND NUMERO = ? AND "
+                                           "SQZ = ? AND TIPO = 'C' AND RIFORD = ?"),
+                            {article, lot, order[0]})
+                         .toDouble(),
+                     lotCommitted);
+    const Stock held = stock(article.toLongLong());
+    EXPECT_DOUBLE_EQ(held.committed, held.lotCommitted);
+    EXPECT_DOUBLE_EQ(held.reserved, held.lotCommitted);
+}
+
 // The customer's last sale price follows a written row at its unit price; a run that writes no
 // row (mode 0) records none.
 TEST_F(FulfilmentStockStepsTest, TheLastSalePriceFollowsAWrittenRow)

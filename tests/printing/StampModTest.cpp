@@ -3,6 +3,7 @@
 // delivery slips of the job's rows, the print to PDF, the refusals and the letters.
 #include "printing/StampMod.h"
 
+#include "core/GlobalOptions.h"
 #include "core/GlobalSession.h"
 #include "core/GlobalWindows.h"
 #include "platform/db/HostPaths.h"
@@ -396,4 +397,66 @@ TEST_F(StampModTest, AProductionQuotePrintsOnItsOwnLayout)
                                  "750,00", "1.500,00", "330,00", "1.830,00"})
         EXPECT_TRUE(texts.contains(QString::fromUtf8(expected))) << expected << ": " << texts.join(u'|').toStdString();
     EXPECT_EQ(printers->ended, 1);
+}
+
+TEST_F(StampModTest, ATransportDocumentNamesThePurchaseDocumentOfEachLotAndScalesItsPurchasePrice)
+{
+    ui::TestPrompt prompt;
+    const QString bolle = companyCatalogue(QStringLiteral("BOLLE"));
+    // the goods-received document B-118 and a transport document with lots from it, from a
+    // purchase invoice (none is kept here) and from a document that does not exist
+    run(bolle, QStringLiteral("INSERT INTO tbMovCar26 (NUMERO, DATA, FATTFORN, NOMIN_CF) VALUES "
+                              "(5, '12032026', 'B-118', 'FERRAMENTA ROSSI S.R.L.')"));
+    run(bolle, QStringLiteral("INSERT INTO tbMov26 (NUMERO, DATA, CODICE_CF, NOMIN_CF, NUMDEC, RICARSCON) VALUES "
+                              "(31, '20032026', 2, 'EDILNORD COSTRUZIONI S.P.A.', 2, -1)"));
+    const QVariant document = scalar(bolle, QStringLiteral("SELECT NUMERO_DOC FROM tbMov26 WHERE NUMERO = 31"));
+    for (const auto &[code, var, price, factor] :
+         {std::tuple{"VIT-01", "DB-118", 3.3333, 3.0}, std::tuple{"VIT-02", "F-77", 2.0, 0.0},
+          std::tuple{"VIT-03", "DX-999", 1.5, 2.0}})
+        run(bolle,
+            QStringLiteral("INSERT INTO tbMovv26 (NUMERO_DOC, CODICE, QUANTITA, PREZZ_ACQU, PREZZ_VEND, FATMLT1, VAR, "
+                           "ESCL) VALUES (?, ?, 1, ?, 10, ?, ?, 0)"),
+            {document, QString::fromUtf8(code), price, factor, QString::fromUtf8(var)});
+    const QString ximpostaz = companyCatalogue(QStringLiteral("XIMPOSTAZ"));
+    run(ximpostaz, QStringLiteral("INSERT INTO tbMConf (MODD, CNT1, PRVW, CNT2) VALUES (1, 'D', 0, -1)"));
+    for (const auto &[campo, column, width, format] :
+         {std::tuple{"CODICE", 2, 10, ""}, std::tuple{"VAR", 14, 10, ""}, std::tuple{"VAR DATA", 26, 10, ""},
+          std::tuple{"VAR NOMIN", 38, 24, ""}, std::tuple{"PREZZ_ACQU", 64, 12, "#,##0.00"}})
+        run(ximpostaz,
+            QStringLiteral("INSERT INTO tbModuli (MODD, CNT1, CNT0, CNT3, CNT2, CAMPO, INIZIO_RIG, INIZIO_COL, RIGHE, "
+                           "COLONNE, FORMATO, POSIZ) VALUES (1, 'D', ?, 'I', -1, ?, 20, ?, 30, ?, ?, 1)"),
+            {column, QString::fromUtf8(campo), column, width, QString::fromUtf8(format)});
+    const auto print = [&](short varSet, short factorMode) {
+        const short keptSet = GOptions().VarSet, keptMode = GOptions().NoFatMlt, keptDecimals = GOptions().NumDecPrz;
+        GOptions().VarSet = varSet;
+        GOptions().NoFatMlt = factorMode;
+        GOptions().NumDecPrz = 2;
+        printers->outputs.clear();
+        prompt.answer(ui::vbOK);
+        QString letter = QStringLiteral("D");
+        auto rs = std::make_shared<db::Recordset>();
+        rs->Open(QStringLiteral("SELECT * FROM tbMovv26 WHERE NUMERO_DOC = ? ORDER BY SQZ"), bolle, db::adOpenKeyset,
+                 db::adLockOptimistic, {document});
+        auto head = std::make_shared<db::Recordset>();
+        head->Open(QStringLiteral("SELECT * FROM tbMov26 WHERE NUMERO_DOC = ?"), bolle, db::adOpenKeyset,
+                   db::adLockOptimistic, {document});
+        StampMod(letter, QString(), nullptr, head, rs);
+        GOptions().VarSet = keptSet;
+        GOptions().NoFatMlt = keptMode;
+        GOptions().NumDecPrz = keptDecimals;
+        QStringList cells;
+        for (const auto &o : printers->outputs)
+            if (o.y >= 20 * 240 && !o.isPicture && !o.text.trimmed().isEmpty())
+                cells << QStringLiteral("%1/%2:%3").arg((o.y - 20 * 240) / 240).arg(o.x / 120).arg(o.text.trimmed());
+        return cells.join(u'|').toStdString();
+    };
+    // lots as purchase documents: the goods-received document's number, date and supplier;
+    // a purchase invoice or a document not found prints nothing; the purchase price of a row
+    // with a factor is scaled by it and rounded to the price decimals
+    EXPECT_EQ(print(2, 6), std::string("0/2:VIT-01|0/14:B-118|0/26:12032026|0/38:FERRAMENTA ROSSI "
+                                       "S.R.L.|0/64:10,00|1/2:VIT-02|1/64:2,00|2/2:VIT-03|2/64:3,00"));
+    // lots as codes: VAR prints as it stands, its date and supplier print nothing, and the
+    // purchase price is the row's own
+    EXPECT_EQ(print(1, 1), std::string("0/2:VIT-01|0/14:DB-118|0/64:3,33|1/2:VIT-02|1/14:F-77|1/64:2,00|"
+                                       "2/2:VIT-03|2/14:DX-999|2/64:1,50"));
 }

@@ -127,8 +127,13 @@ TEST_F(SupplierOrderPlanningTest, EachGroupBecomesASupplierOrderWithItsRows)
     const QVariant electrical = supplier(QStringLiteral("ELETTROFORNITURE ADRIATICHE S.R.L."));
     const QVariant steel = supplier(QStringLiteral("ACCIAIERIE VALBRENTA S.P.A."));
     addRow(QStringLiteral("INT-BIP16"), 10, electrical, QStringLiteral("01032026"));
-    addRow(QStringLiteral("VIT-M8X30"), 100, steel, QStringLiteral("02032026"));
+    const QVariant screws = addRow(QStringLiteral("VIT-M8X30"), 100, steel, QStringLiteral("02032026"));
     addRow(QStringLiteral("DAD-M8"), 200, steel, QStringLiteral("03032026"));
+    // the screws serve two customer orders
+    run(catalogueOf("MOVIMENT"),
+        QStringLiteral(
+            "INSERT INTO tbTracc1 (SQZ, CODPIAN, RIFORD, QUANTITA) VALUES (?, 7, 9101, 60), (?, 7, 9102, 40)"),
+        {screws, screws});
     db::Connection c;
     const db::RecordsetPtr plan = planRows(c);
     production::PlanningWindow window;
@@ -175,6 +180,20 @@ TEST_F(SupplierOrderPlanningTest, EachGroupBecomesASupplierOrderWithItsRows)
     EXPECT_EQ(lines[0][0].toString().trimmed(), QStringLiteral("VIT-M8X30"));
     EXPECT_DOUBLE_EQ(lines[0][1].toDouble(), 100);
     EXPECT_EQ(lines[1][0].toString().trimmed(), QStringLiteral("DAD-M8"));
+    // every planned row is marked ordered, and the screws' customer orders follow their order row
+    for (const QVariantList &r : rowsNow(QStringLiteral("ELAB")))
+        EXPECT_EQ(r[0].toInt(), 1);
+    const QList<QVariantList> traces = rows(
+        catalogueOf("MOVIMENT"),
+        QStringLiteral("SELECT t.RIFORD, t.QUANTITA, v.CODICE FROM tbTraccOrdOF t JOIN tbMovvOF v ON v.SQZ = t.SQZ "
+                       "WHERE v.NUMERO_DOC IN (%1, %2) ORDER BY t.SQZT")
+            .arg(orders[0])
+            .arg(orders[1]));
+    ASSERT_EQ(traces.size(), 2);
+    EXPECT_EQ(traces[0][0].toInt(), 9101);
+    EXPECT_DOUBLE_EQ(traces[0][1].toDouble(), 60);
+    EXPECT_EQ(traces[0][2].toString().trimmed(), QStringLiteral("VIT-M8X30"));
+    EXPECT_EQ(traces[1][0].toInt(), 9102);
 
     // nothing grouped: message 145
     production::PlanningWindow empty;

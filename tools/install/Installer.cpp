@@ -28,6 +28,7 @@
 #include "install/DemoParties.h"
 #include "install/DemoPayments.h"
 #include "install/DemoPosting.h"
+#include "install/DemoQuoteCommitment.h"
 #include "install/DemoTreasury.h"
 #include "install/DemoTreasuryAnalyses.h"
 #include "install/InstalledReports.h"
@@ -604,6 +605,9 @@ QString createInstallation(const InstallOptions &options, QMap<QString, QString>
             seedDemoMonitor(*openCatalogue(o, storedRoot(o) + QStringLiteral("DITTE\\DITTA001\\ANNI.mdf")));
         if (o.demo)
             seedDemoForecast([&](const QString &file) { return openCatalogue(o, storedRoot(o) + file); }, o.years);
+        if (o.demo && !o.years.isEmpty())
+            seedDemoQuoteCommitment([&](const QString &file) { return openCatalogue(o, storedRoot(o) + file); },
+                                    o.years.last());
         if (o.demo)
             seedDemoJobs([&](const QString &file) { return openCatalogue(o, storedRoot(o) + file); }, o.years);
         if (o.demo) {

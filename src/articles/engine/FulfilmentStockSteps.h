@@ -22,6 +22,9 @@ public:
 
     void postStock(FulfilmentRun &run, FulfilmentPass &pass) override;
     void writeTargetRow(FulfilmentRun &run, const FulfilmentPass &pass) override;
+    // The selection-field mark of the source row and its traceability rows, for the run codes
+    // that keep them.
+    void endOfRow(FulfilmentRun &run, const FulfilmentPass &pass) override;
     // The run's own totals; then the run is over and what it kept goes.
     void targetTotals(FulfilmentRun &run, int first, int second) override;
 
@@ -41,6 +44,7 @@ public:
         bool firstLot = false;
         bool singleRow = false;    // the source row was written once, whole: later passes only post stock
         QVariant lastTargetRow;    // the SQZ of the last target row written
+        QVariant rowTarget;        // the same, of the current source row only (Null: none yet)
         bool lastSaleDone = false; // the current source row's last sale price is recorded
         long articleNumber = 0;
     };

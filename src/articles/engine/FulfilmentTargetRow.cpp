@@ -328,6 +328,7 @@ void FulfilmentStockSteps::writeTargetRow(FulfilmentRun &run, const FulfilmentPa
     }
     row.Update();
     s.lastTargetRow = row.value(QStringLiteral("SQZ"));
+    s.rowTarget = s.lastTargetRow;
     if (sourceArticle) {
         double weighed = quantity;
         AggiornaPesoTara(QStringLiteral("+"), targetHead, *s.article, weighed);

@@ -22,6 +22,7 @@
 #include "platform/vb/Format.h"
 
 #include <QDate>
+#include <QHash>
 #include <optional>
 
 namespace production
@@ -85,6 +86,18 @@ struct BillCosting {
     db::Connection &articoli;
     const BomCostingChoices &choices;
     QString &step;
+    // the unit prices rounded so far: a roll-up meets the same components bill after bill
+    QHash<double, double> rounded;
+
+    double unitPrice(double value)
+    {
+        const auto known = rounded.constFind(value);
+        if (known != rounded.cend())
+            return *known;
+        const double r = prices(value);
+        rounded.insert(value, r);
+        return r;
+    }
 
     db::QueryResult query(const QString &sql, const QVariantList &params)
     {
@@ -94,12 +107,12 @@ struct BillCosting {
     double run(const QString &code, long launch, short mode, double pieces, long tolerance, db::Recordset *currentBill)
     {
         step = QStringLiteral("Starting process ...");
-        const db::RecordsetPtr article = db::Recordset::fromResult(query(
-            QStringLiteral("SELECT NUMERO, VARVAR, DIST, UNITA_MISP, ESCLCALCPES FROM tbArticoli WHERE CODICE = ?"),
-            {code}));
-        if (article->Eof())
+        const db::QueryResult article =
+            query(QStringLiteral("SELECT NUMERO, UNITA_MISP, ESCLCALCPES FROM tbArticoli WHERE CODICE = ?"), {code});
+        if (article.rowCount == 0)
             refuse(DizionMsg(463) + QStringLiteral(" [") + code + u']');
-        const QString weightUnit = article->value(QStringLiteral("UNITA_MISP")).toString().trimmed();
+        const QVariant producedNumber = db::cell(article, 0, 0);
+        const QString weightUnit = db::cell(article, 0, 1).toString().trimmed();
 
         // the bill: the caller's current row in mode 0, else read by its code
         db::RecordsetPtr read;
@@ -162,7 +175,7 @@ struct BillCosting {
                     unit = sum / free.rowCount;
                 }
             }
-            unit = prices(unit);
+            unit = unitPrice(unit);
             materials += unit * q;
             // each piece of the component weighs: its weights times the quantity
             double partNet = 0, partTare = 0;
@@ -224,7 +237,6 @@ struct BillCosting {
         }
 
         step = QStringLiteral("Data record ... (1)");
-        db::Recordset *produced = article.get();
         const double total = materials + processing;
 
         // a launch costing outside the tolerance keeps the bill and its article as they were
@@ -235,16 +247,15 @@ struct BillCosting {
             keep = total > price ? price * (1 + t) < total : price * (1 - t) > total;
         }
         if (!keep) {
-            const bool grossToo = number(*produced, QStringLiteral("ESCLCALCPES")) == 0;
+            const bool grossToo = number(db::cell(article, 0, 2)) == 0;
             articoli.Execute(
                 QStringLiteral("UPDATE tbArticoli SET PREZZ_LIST = ?, PREZZ_ACQU = ?, PREZZ_LIS2 = ?, PREZZ_ACQ2 = ?, "
                                "PREZZ_VEN1 = ?, SCONTO = 0, SCONTO200 = 0, SCONTO204 = 0, SCONTO2 = 0, SCONTO201 = 0, "
                                "SCONTO205 = 0, PESONETTO = ?, TARA = ?") +
                     (grossToo ? QStringLiteral(", PESOLORDO = ?") : QString()) + QStringLiteral(" WHERE NUMERO = ?"),
-                grossToo ? QVariantList{total, total, total, total, total, netWeight, tare, netWeight + tare,
-                                        produced->value(QStringLiteral("NUMERO"))}
-                         : QVariantList{total, total, total, total, total, netWeight, tare,
-                                        produced->value(QStringLiteral("NUMERO"))});
+                grossToo
+                    ? QVariantList{total, total, total, total, total, netWeight, tare, netWeight + tare, producedNumber}
+                    : QVariantList{total, total, total, total, total, netWeight, tare, producedNumber});
             // the bill's cost, and but in mode 0 its last-costing date, in one statement
             step = QStringLiteral("Data record ... (2)");
             if (mode != 0)
@@ -308,7 +319,7 @@ short DistBaseCalc(db::Connection &articoli, short readItems, const QString &cod
         lockFlag = 0;
     }
     QString step;
-    BillCosting costing{articoli, choices, step};
+    BillCosting costing{articoli, choices, step, {}};
     return costingTransaction(articoli, QStringLiteral("Sect. DistBaseCalc() - "), step,
                               [&] { total = costing.run(code, launch, mode, pieces, tolerance, currentBill); });
 }
@@ -412,7 +423,7 @@ short DistBaseCalcLiv(db::Connection &articoli, int startBill, const BomCostingC
 
             // every sub-bill from the deepest up, in one transaction: all or none keep new prices
             QString costingStep;
-            BillCosting costing{articoli, choices, costingStep};
+            BillCosting costing{articoli, choices, costingStep, {}};
             fieldList = bomCostingFields;
             result = costingTransaction(articoli, QStringLiteral("Sect. DistBaseCalc() - "), costingStep, [&] {
                 for (int entry = last; entry >= 1; --entry) {

@@ -135,6 +135,9 @@ struct FulfilmentCall {
     db::RecordsetPtr targetHead;
     db::RecordsetPtr targetRows;
     QString targetRowsTable; // "tbMovv26", "tbMovvFV26" …; "" when the run writes no target
+    // The target's traceability rows (run codes -1 and -11: "tbTraccOrdOF" …), on `connection`;
+    // "" when the target keeps none.
+    QString targetTracesTable;
     double coefficient = 1;
     bool exactLots = false;
     QString targetCode;                // the target window's code

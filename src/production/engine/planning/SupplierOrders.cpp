@@ -222,6 +222,7 @@ bool PianiffOF2(PlanningWindow &window, const PlanOrderOptions &options, QList<q
                         call.targetHead = header;
                         call.targetRows = std::make_shared<db::Recordset>();
                         call.targetRowsTable = QStringLiteral("tbMovv") + kind;
+                        call.targetTracesTable = QStringLiteral("tbTraccOrd") + kind;
                         call.coefficient = 1;
                         call.exactLots = !rows->Eof() && rows->value(QStringLiteral("PERFCORR")).toInt() != 0;
                         call.targetCode = QStringLiteral("7");
