@@ -301,6 +301,14 @@ public:
     bool NewArt(int mode, QString &code, const QString &description, bool billOfMaterials, const QString &codDis,
                 const QString &revis, db::Connection &articoli, const QStringList &warehouseCodes, bool simulation);
 
+    // ---- the undoing of a posted row
+    // Gives back the stock effects of the document row `row` of header `header` before the
+    // caller deletes it: the totals of the document's warehouse, the lots the posting used,
+    // the document's reservations, the header's weights; all of it or nothing, under the
+    // article's lock. True when the row may be deleted (done, nothing to undo, or the user
+    // accepted a row without causal); false when it must stay (declined, lock or save failed).
+    bool CancArtt(const QString &callerCode, const db::RecordsetPtr &header, const db::RecordsetPtr &row);
+
     // The window's life.
     void Form_Activate();
     void showModal();
