@@ -309,6 +309,12 @@ public:
     // accepted a row without causal); false when it must stay (declined, lock or save failed).
     bool CancArtt(const QString &callerCode, const db::RecordsetPtr &header, const db::RecordsetPtr &row);
 
+    // Moves the current row of the caller of `callerCode` (its DatMovv, header DatMov) from
+    // the lot of `oldSupplier` to the lot of `newSupplier` at `newPrice`, created when missing,
+    // with the document's reservation for orders, as one whole; the row's PREZZ_ORIG becomes
+    // the new price. False when nothing moved (no old lot: message 257; a failure: told).
+    bool CambForn(short callerCode, double newPrice, long oldSupplier, long newSupplier);
+
     // The window's life.
     void Form_Activate();
     void showModal();

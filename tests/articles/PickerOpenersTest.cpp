@@ -1217,3 +1217,81 @@ TEST_F(PickerOpenersTest, TheDimensionModeComputesTheQuantityFromTheMeasures)
     GOptions().NoFatMlt = 0;
     EXPECT_TRUE(prompt.texts().isEmpty()) << prompt.describe().toStdString();
 }
+
+// "Conferma" of "Elenco Fornitori" for a posted row of a document that moves stock (caller 8):
+// the row's 4 pieces leave the first supplier's lot for a new lot of the second supplier at
+// its second break, the row keeps the new purchase price; confirming the same supplier again
+// asks first, and No moves nothing.
+TEST_F(PickerOpenersTest, AnotherSuppliersPriceMovesThePostedRowToItsLot)
+{
+    ui::TestPrompt prompt;
+    setJobField(1, QStringLiteral("DEPOSITO"), QVariant(0));
+    setJobField(1, QStringLiteral("TIPO_CAUS"), QStringLiteral("S"));
+    setJobField(1, QStringLiteral("CLFR_CAUS"), QStringLiteral("C"));
+    const QString lines = yearTable("tbComm");
+    const QVariant job = scalar(commesse(), QStringLiteral("SELECT NUMERO_DOC FROM ") + yearTable("tbCom") +
+                                                QStringLiteral(" WHERE NUMERO = 1"));
+    const QVariant line = scalar(
+        commesse(), QStringLiteral("SELECT MIN(SQZ) FROM ") + lines + QStringLiteral(" WHERE NUMERO_DOC = ?"), {job});
+    const QVariant elbow =
+        scalar(articoli(), QStringLiteral("SELECT NUMERO FROM tbArticoli WHERE CODICE = 'RAC-GOM34'"));
+    const auto supplierCode = [&](const char *name) {
+        return scalar(companyCatalogue(QStringLiteral("CLIENTI")),
+                      QStringLiteral("SELECT CODICE FROM tbFornitori WHERE NOMINATIVO = ?"),
+                      {QString::fromLatin1(name)})
+            .toLongLong();
+    };
+    const qlonglong first = supplierCode("ACCIAIERIE VALBRENTA S.P.A.");
+    const qlonglong second = supplierCode("ELETTROFORNITURE ADRIATICHE S.R.L.");
+    run(commesse(),
+        QStringLiteral("UPDATE ") + lines +
+            QStringLiteral(" SET NUMERO = ?, CODICE = 'RAC-GOM34', QUANTITA = 4, VALUTA = 1, PREZZ_ACQU = 1.4, "
+                           "PREZZ_VEND = 5.6, CODICE_CF = ?, PREZZ_ORIG = 1.4 WHERE SQZ = ?"),
+        {elbow, first, line});
+    const auto lotsOfElbow = [&] {
+        const db::QueryResult r = run(articoli(),
+                                      QStringLiteral("SELECT CODICE_CF, PREZZ_ACQU, QUANTITA FROM tbSituaz WHERE "
+                                                     "NUMERO = ? ORDER BY SQZ"),
+                                      {elbow});
+        QStringList out;
+        for (int i = 0; i < r.rowCount; ++i)
+            out << QStringLiteral("%1@%2:%3")
+                       .arg(r.cells[i * 3].toLongLong() == first    ? "first"
+                            : r.cells[i * 3].toLongLong() == second ? "second"
+                                                                    : "other")
+                       .arg(r.cells[i * 3 + 1].toDouble())
+                       .arg(r.cells[i * 3 + 2].toDouble());
+        return out;
+    };
+    const double onHand =
+        scalar(articoli(), QStringLiteral("SELECT QUANTITA FROM tbArt WHERE NUMERO = ?"), {elbow}).toDouble();
+    const auto confirm = [&] {
+        PickerCallerStandIn caller;
+        bindJob(caller, 1, QStringLiteral("Otto"));
+        moveTo(caller.DatMovv, QStringLiteral("SQZ"), line);
+        frmSeekAF window;
+        ASSERT_EQ(SettaArtForn(window, QStringLiteral("8"), QStringLiteral("S"), QStringLiteral("C"), elbow, 0, true),
+                  0);
+        moveTo(window.DatSeekAF, QStringLiteral("CODICE_CF"), second);
+        window.tool(QStringLiteral("Listino Acquisto")).setCBListIndex(1);
+        window.tool(QStringLiteral("Conferma Listino")).Click();
+        window.Unload();
+        GWindows().Finestre.remove(QStringLiteral("Otto"));
+    };
+    ASSERT_EQ(lotsOfElbow(), (QStringList{"first@1.4:80", "second@1.35:40"}));
+    confirm();
+    EXPECT_TRUE(prompt.texts().isEmpty()) << prompt.describe().toStdString();
+    EXPECT_EQ(lotsOfElbow(), (QStringList{"first@1.4:84", "second@1.35:40", "second@1.3175:-4"}));
+    EXPECT_DOUBLE_EQ(
+        scalar(articoli(), QStringLiteral("SELECT QUANTITA FROM tbArt WHERE NUMERO = ?"), {elbow}).toDouble(), onHand);
+    const db::QueryResult row =
+        run(commesse(), QStringLiteral("SELECT CODICE_CF, PREZZ_ORIG FROM ") + lines + QStringLiteral(" WHERE SQZ = ?"),
+            {line});
+    EXPECT_EQ(row.cells.value(0).toLongLong(), second);
+    EXPECT_DOUBLE_EQ(row.cells.value(1).toDouble(), 1.3175);
+    // the same supplier again: the question, and No leaves the lots
+    prompt.answer(ui::vbNo);
+    confirm();
+    EXPECT_EQ(prompt.texts(), QStringList{DizionMsg(262)});
+    EXPECT_EQ(lotsOfElbow(), (QStringList{"first@1.4:84", "second@1.35:40", "second@1.3175:-4"}));
+}

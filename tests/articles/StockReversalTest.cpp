@@ -5,6 +5,7 @@
 #include "PickerFixture.h"
 
 #include "articles/engine/StockReversal.h"
+#include "articles/engine/SupplierChange.h"
 #include "core/RecordLocks.h"
 #include "platform/db/Connection.h"
 
@@ -126,6 +127,30 @@ protected:
         reverseStock(c, in, result, [] { return true; });
         c.CommitTrans();
         return result;
+    }
+
+    SupplierChangeOutcome move(const char *kind, const char *party, double quantity, double rowPrice, long from,
+                               long to, double newPrice)
+    {
+        SupplierChangeInput in;
+        in.caller = QStringLiteral("8");
+        in.article = kit;
+        in.tipoCaus = QString::fromLatin1(kind);
+        in.clfrCaus = QString::fromLatin1(party);
+        in.document = 9;
+        in.workingDate = QDate(2026, 3, 2);
+        in.quantity = quantity;
+        in.rowPrice = rowPrice;
+        in.unit = QStringLiteral("PZ");
+        in.oldSupplier = from;
+        in.newSupplier = to;
+        in.newPrice = newPrice;
+        db::Connection c;
+        c.Open(articoli());
+        c.BeginTrans();
+        const SupplierChangeOutcome outcome = moveRowToSupplier(c, in);
+        c.CommitTrans();
+        return outcome;
     }
 
     long kit = 0;
@@ -360,6 +385,89 @@ TEST_F(StockReversalTest, ThePickerUndoesARowAsOneWholeOrNotAtAll)
               0);
     bob->RollbackTrans();
     EXPECT_EQ(prompt.log().size(), 2) << prompt.describe().toStdString();
+}
+
+// A posted row moved to another supplier's lot: the old lot gives back what the row took,
+// the new lot (found by supplier and price, else added) takes it, an order's reservation moves
+// by the row's quantity, and the article's totals stay.
+TEST_F(StockReversalTest, AMovedRowLeavesTheOldSuppliersLotForTheNewOnes)
+{
+    const struct Case {
+        const char *name;
+        const char *kind, *party;
+        double quantity;
+        QList<QList<double>> lots; // supplier, price, on hand, on order, committed, reservation
+        SupplierChangeOutcome outcome;
+        QStringList after;
+        double reservedAfter;
+    } cases[] = {
+        {"an unload of 4 from supplier 10 at 2.00 to supplier 20 at 1.80",
+         "S",
+         "C",
+         4,
+         {{10, 2, 10, 0, 0, 0}},
+         SupplierChangeOutcome::Moved,
+         {"2/10/14/0/0", "1.8/20/-4/0/0"},
+         0},
+        {"to a lot without supplier at the new price",
+         "S",
+         "C",
+         4,
+         {{10, 2, 10, 0, 0, 0}, {0, 1.8, 6, 0, 0, 0}},
+         SupplierChangeOutcome::Moved,
+         {"2/10/14/0/0", "1.8/20/2/0/0"},
+         0},
+        {"a customer order of 5 moves its commitment and its reservation by 5",
+         "X",
+         "C",
+         5,
+         {{10, 2, 5, 0, 5, 5}, {20, 1.8, 3, 0, 3, 3}},
+         SupplierChangeOutcome::Moved,
+         {"2/10/5/0/0", "1.8/20/3/0/8"},
+         8},
+        {"a supplier order that empties its lot deletes it",
+         "X",
+         "F",
+         6,
+         {{10, 2, 0, 6, 0, 6}},
+         SupplierChangeOutcome::Moved,
+         {"1.8/20/0/6/0"},
+         6},
+        {"no lot of the old supplier: nothing moves",
+         "S",
+         "C",
+         4,
+         {{30, 2, 10, 0, 0, 0}},
+         SupplierChangeOutcome::NoOldLot,
+         {"2/30/10/0/0"},
+         0},
+        {"a job line is left alone",
+         "P",
+         "C",
+         4,
+         {{10, 2, 10, 0, 0, 0}},
+         SupplierChangeOutcome::Untouched,
+         {"2/10/10/0/0"},
+         0},
+    };
+    setTotals(20, 6, 8);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        run(articoli(), QStringLiteral("DELETE FROM tbSituaz WHERE NUMERO = ?"), {qlonglong(kit)});
+        run(articoli(), QStringLiteral("DELETE FROM tbSituaz0 WHERE NUMERO = ?"), {qlonglong(kit)});
+        for (const QList<double> &l : c.lots) {
+            const qlonglong sqz = addLot(l[1], long(l[0]), l[2], l[3], l[4]);
+            if (l[5] > 0)
+                addReservation(sqz, c.party, l[5]);
+        }
+        EXPECT_EQ(move(c.kind, c.party, c.quantity, 2, 10, 20, 1.8), c.outcome);
+        QStringList after = lots();
+        EXPECT_EQ(after, c.after);
+        EXPECT_DOUBLE_EQ(reserved(c.party), c.reservedAfter);
+        const Figures t = totals();
+        EXPECT_DOUBLE_EQ(t.quantity, 20);
+        EXPECT_DOUBLE_EQ(t.committed, 8);
+    }
 }
 
 } // namespace
