@@ -315,6 +315,10 @@ public:
     // the new price. False when nothing moved (no old lot: message 257; a failure: told).
     bool CambForn(short callerCode, double newPrice, long oldSupplier, long newSupplier);
 
+    // "Import": rows of the calling document from a text file, as "Importazione Articoli"
+    // sets it out, as one whole.
+    void ImportArt();
+
     // The window's life.
     void Form_Activate();
     void showModal();
