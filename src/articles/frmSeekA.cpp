@@ -198,6 +198,8 @@ frmSeekA::frmSeekA(QWidget *parent) : QDialog(parent)
     MaskEdBox4 = seekANamed<ui::MaskEdBox>(Frame1, "MaskEdBox4");
     Label15 = seekALabel(Frame1, "Label15", QStringLiteral("Fattore Mlt."));
     MaskEdBox15 = seekANamed<ui::MaskEdBox>(Frame1, "MaskEdBox15");
+    Label17 = seekALabel(Frame1, "Label17", QStringLiteral("Iva"));
+    MaskEdBox8 = seekANamed<ui::MaskEdBox>(Frame1, "MaskEdBox8");
     Label14 = seekALabel(Frame1, "Label14", QStringLiteral("Tara"));
     MaskEdBox17 = seekANamed<ui::MaskEdBox>(Frame1, "MaskEdBox17");
     Label5 = seekALabel(Frame1, "Label5", QStringLiteral("Totali"));
@@ -226,7 +228,7 @@ frmSeekA::frmSeekA(QWidget *parent) : QDialog(parent)
     Command1 = seekANamed<QPushButton>(Frame1, "Command1");
     Command1->setText(QStringLiteral("[DB]"));
     Command2 = seekANamed<QPushButton>(Frame1, "Command2");
-    Command2->setText(QStringLiteral("Varianti"));
+    Command2->setText(QStringLiteral("Variants"));
     Command13 = seekANamed<QPushButton>(Frame1, "Command13");
     Command13->setText(QStringLiteral("?"));
     Cmd1 = seekANamed<QPushButton>(Frame1, "Cmd1");
@@ -319,6 +321,7 @@ void frmSeekA::layOut()
     column = 0;
     field(1, Label5, {MaskEdBox5, Text2});
     field(1, Label13, {MaskEdBox14, Text3});
+    field(1, Label17, {MaskEdBox8});
     field(1, Label16, {Text5, MaskEdBox18});
     field(1, LabelOrd, {MaskEdBoxOrd});
     field(1, LabelDT, {MaskEdBoxDT});

@@ -128,7 +128,9 @@ public:
     ui::MaskEdBox *MaskEdBox4;
     QLabel *Label15; // "Fattore Mlt."
     ui::MaskEdBox *MaskEdBox15;
-    QLabel *Label14; // "Tara"
+    QLabel *Label17;           // "Iva"
+    ui::MaskEdBox *MaskEdBox8; // the VAT rate % of the row
+    QLabel *Label14;           // "Tara"
     ui::MaskEdBox *MaskEdBox17;
     QLabel *Label5; // "Totali"
     ui::MaskEdBox *MaskEdBox5;
@@ -230,6 +232,20 @@ public:
     void supplierPriceForCustomer(const db::RecordsetPtr &header, const db::RecordsetPtr &article,
                                   const QString &causal, const QString &party,
                                   std::optional<double> batchPrice = std::nullopt);
+    // The free stock of the row's article: QUANTITA - IMPEGNATO of its warehouse row, or of the
+    // batches of the chosen variant when one is chosen.
+    double rowFreeStock(const db::RecordsetPtr &article);
+    // The units offered in Combo1: the base unit (the purchase unit with `purchaseUnit`) and,
+    // off the load side, the second unit of an article that has its factor.
+    void fillUnits(const db::RecordsetPtr &article, bool purchaseUnit, bool loadSide);
+    // The price lists offered in Combo2: 1 to 4 on the purchase side, 1 to 9 and 0 otherwise.
+    void fillPriceLists(bool purchaseSide);
+    // The row's VAT rate (the article's purchase or sale rate, the document's forced rate) and
+    // the list in force selected in Combo2.
+    void setRowVat(const db::RecordsetPtr &header, const db::RecordsetPtr &article, bool purchaseSide);
+    // The discount and factor boxes, the dimension calculation, the totals and the focus;
+    // false when the variant grid is shown.
+    bool prepareRowBoxes(const db::RecordsetPtr &header, const db::RecordsetPtr &article, const QString &causal);
     void Command1_Click();
     void Command13_Click();
     // The row's totals from its price, exchange value, discounts or mark-up and quantity.
@@ -299,6 +315,24 @@ public:
     // description is rewritten. With `simulation` nothing is written.
     bool NewArt(int mode, QString &code, const QString &description, bool billOfMaterials, const QString &codDis,
                 const QString &revis, db::Connection &articoli, const QStringList &warehouseCodes, bool simulation);
+
+    // ---- the undoing of a posted row
+    // Gives back the stock effects of the document row `row` of header `header` before the
+    // caller deletes it: the totals of the document's warehouse, the lots the posting used,
+    // the document's reservations, the header's weights; all of it or nothing, under the
+    // article's lock. True when the row may be deleted (done, nothing to undo, or the user
+    // accepted a row without causal); false when it must stay (declined, lock or save failed).
+    bool CancArtt(const QString &callerCode, const db::RecordsetPtr &header, const db::RecordsetPtr &row);
+
+    // Moves the current row of the caller of `callerCode` (its DatMovv, header DatMov) from
+    // the lot of `oldSupplier` to the lot of `newSupplier` at `newPrice`, created when missing,
+    // with the document's reservation for orders, as one whole; the row's PREZZ_ORIG becomes
+    // the new price. False when nothing moved (no old lot: message 257; a failure: told).
+    bool CambForn(short callerCode, double newPrice, long oldSupplier, long newSupplier);
+
+    // "Import": rows of the calling document from a text file, as "Importazione Articoli"
+    // sets it out, as one whole.
+    void ImportArt();
 
     // The window's life.
     void Form_Activate();

@@ -13,6 +13,7 @@
 #include "core/GlobalSession.h"
 #include "core/GlobalWindows.h"
 #include "core/Messages.h"
+#include "core/NamedControls.h"
 #include "core/ProgramTexts.h"
 #include "core/RecordLocks.h"
 #include "core/RoutineBoundary.h"
@@ -576,11 +577,34 @@ void frmSeekAF::CancFornitore()
 
 void frmSeekAF::GridSeekAF_DblClick()
 {
-    atRoutineExit(QString(), [&] {
-        if (!onRow())
-            return;
-        const db::RecordsetPtr rs = rows();
-        const QVariant sqz = rs->value(QStringLiteral("SQZ"));
+    if (!onRow()) {
+        ui::MsgBox(DizionMsg(260), ui::vbInformation, zavroTitle);
+        return;
+    }
+    ui::setMousePointerHourglass();
+    if (tool(QStringLiteral("Conferma Listino")).Caption() == QLatin1String("Ok")) {
+        ConfListino(*this);
+        ui::setMousePointerDefault();
+        return;
+    }
+    // the article master: the chosen supplier becomes the article's current one and its prices
+    // go into the master's record; a step that reports 3426 is passed over, any other error ends
+    // the double click in the error box
+    const db::RecordsetPtr rs = rows();
+    const QVariant sqz = rs->value(QStringLiteral("SQZ"));
+    const auto step = [](const std::function<void()> &body) {
+        try {
+            body();
+            return true;
+        } catch (const std::exception &e) {
+            const PendingError pending = PendingError::from(e);
+            if (pending.Number == 3426)
+                return true;
+            MsgErrore(pending, QStringLiteral("Sect. GridSeekAF_DblClick()"));
+            return false;
+        }
+    };
+    const bool switched = step([&] {
         QString file = GCompanyFolder().PathDitta + QStringLiteral("ARTICOLI.mdf");
         ConnectionPtr connection;
         db::RecordsetPtr none;
@@ -588,13 +612,38 @@ void frmSeekAF::GridSeekAF_DblClick()
             return;
         if (setPreferredSupplier(*connection, vrf1->text().toLongLong(), sqz)) {
             RequeryArtForn();
-            const db::RecordsetPtr again = rows();
-            if (again)
+            if (const db::RecordsetPtr again = rows())
                 for (again->MoveFirst(); !again->Eof(); again->MoveNext())
                     if (again->value(QStringLiteral("SQZ")) == sqz)
                         break;
         }
     });
+    QWidget *master = GWindows().Finestre.item(QStringLiteral("Uno"));
+    const db::RecordsetPtr article = master ? namedDataControlRecordset(master, QStringLiteral("DatArticol")) : nullptr;
+    const db::RecordsetPtr chosen = rows();
+    if (switched && article && chosen && !chosen->Eof() && !chosen->Bof()) {
+        QStringList fields{QStringLiteral("CODICE_CF"), QStringLiteral("PREZZ_LIST"), QStringLiteral("SCONTO"),
+                           QStringLiteral("SCONTO200"), QStringLiteral("SCONTO204")};
+        for (int n = 2; n <= 4; ++n)
+            fields << QStringLiteral("ACQ%1B").arg(n) << QStringLiteral("PREZZ_LIS%1").arg(n)
+                   << QStringLiteral("SCONTO%1").arg(n) << QStringLiteral("SCONTO%1").arg(n + 199)
+                   << QStringLiteral("SCONTO%1").arg(n + 203);
+        bool going = true;
+        for (const QString &f : fields)
+            going = going && step([&] { (*article)[f].setValue(chosen->value(f)); });
+        if (going)
+            going = step([&] {
+                (*article)[QStringLiteral("PREZZ_VEN1")].setValue(chosen->value(QStringLiteral("PREZZ_ACQU")));
+            });
+        if (going)
+            going =
+                step([&] { (*article)[QStringLiteral("DATA_ACQUI")].setValue(chosen->value(QStringLiteral("DATA"))); });
+        if (going)
+            step([&] {
+                (*article)[QStringLiteral("PREZZ_ACQU")].setValue(chosen->value(QStringLiteral("PREZZ_ACQU")));
+            });
+    }
+    ui::setMousePointerDefault();
 }
 
 void frmSeekAF::ConfermaListino()

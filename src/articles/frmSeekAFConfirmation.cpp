@@ -1,4 +1,5 @@
 #include "articles/frmSeekAFConfirmation.h"
+#include "articles/engine/PickerOpening.h"
 
 #include "articles/PickerNumbers.h"
 #include "articles/engine/SupplierPrices.h"
@@ -31,18 +32,12 @@ bool onRecord(const db::RecordsetPtr &rs)
     return rs && rs->State() == db::adStateOpen && !rs->Eof() && !rs->Bof();
 }
 
-// The window key of a caller code, for the callers this system has.
+// The window key of a caller code: the picker itself for 101, else the picker's callers.
 QString callerKey(const QString &code)
 {
     if (code == QLatin1String("101"))
         return QStringLiteral("Cento");
-    if (code == QLatin1String("3000"))
-        return QStringLiteral("Tremila");
-    if (code == QLatin1String("3001"))
-        return QStringLiteral("Tremilauno");
-    if (code == QLatin1String("3002"))
-        return QStringLiteral("Tremiladue");
-    return QString();
+    return pickerCallerKey(code);
 }
 
 void setListLabel(frmSeekA &picker, int level)
@@ -113,6 +108,21 @@ void intoDocumentRow(frmSeekAF &window, QWidget *caller, const QString &code, db
         }
         price = total * oldFactor;
         supplier = oldSupplier;
+    }
+    // the row's stock moves to the new supplier's lot, except for the rows that never posted
+    // it; choosing the same supplier again asks first
+    static const QStringList noMove{QStringLiteral("2"),    QStringLiteral("2000"), QStringLiteral("2001"),
+                                    QStringLiteral("2002"), QStringLiteral("3000"), QStringLiteral("3001"),
+                                    QStringLiteral("3002")};
+    if (!noMove.contains(code)) {
+        const bool sameSupplier = supplier.toLongLong() == oldSupplier.toLongLong();
+        if (!(sameSupplier && level > 0 &&
+              ui::MsgBox(DizionMsg(262), ui::vbYesNo | ui::vbQuestion, zavroTitle) != ui::vbYes)) {
+            frmSeekA hidden;
+            if (!hidden.CambForn(short(code.toInt()), price, long(oldSupplier.toLongLong()),
+                                 long(supplier.toLongLong())))
+                return; // told: the row stays as it was
+        }
     }
     const bool customerDiscountSale =
         onRecord(header) && header->value(QStringLiteral("RICARSCON")).toBool() &&

@@ -376,8 +376,7 @@ void frmSeekA::ActiveBar21_ToolClick(ui::Tool *tool)
             else
                 answerNotAvailable();
         } else if (name == QLatin1String("Import")) {
-            // the row import is not built yet
-            answerNotAvailable();
+            ImportArt();
         } else if (name == QLatin1String("Note") || name == QLatin1String("Distinta Base")) {
             tool->setChecked(!tool->Checked());
             if (tool->Checked())

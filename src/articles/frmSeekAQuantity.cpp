@@ -142,7 +142,7 @@ void frmSeekA::quantityLeft()
         in.quantity = quantityNumber(MaskEdBox1->Text());
         in.loadSide = loadSide;
         in.production = causal == QLatin1String("P");
-        in.available = number("QUANTITA") - number("IMPEGNATO");
+        in.available = rowFreeStock(article);
         in.minimumStock = number("SCORTA_MIN");
         in.pack = number(loadSide ? "QTAPACKC" : "QTAPACKS");
         in.reorder = number("QUANT_RIOR");
@@ -175,15 +175,37 @@ void frmSeekA::quantityLeft()
         MaskEdBox3->setText(QStringLiteral("0"));
     if (MaskEdBox4->Text().trimmed().isEmpty())
         MaskEdBox4->setText(QStringLiteral("1"));
-    if (code != QLatin1String("4000") && !purchaseSide) {
+    if (MaskEdBox8->Text().trimmed().isEmpty())
+        MaskEdBox8->setText(QStringLiteral("0"));
+    if (loadSide && !currentOptionalField(header, QStringLiteral("CAMBIO")).isNull())
+        MaskEdBox4->setText(quantityText(currentOptionalField(header, QStringLiteral("CAMBIO")).toDouble()));
+    if (code == QLatin1String("4000")) {
+        CalcTot();
+        Cmd1->setEnabled(true);
+        return;
+    }
+    // the second unit already chosen: the row keeps its unit and its price
+    if (Combo1->isEnabled() && vrf6->text().trimmed() == QLatin1String("2") && Combo1->currentIndex() == 1) {
+        CalcTot();
+        Cmd1->setEnabled(true);
+        return;
+    }
+    fillUnits(article, (causal == QLatin1String("X") && party == QLatin1String("F")) || code == QLatin1String("40000"),
+              loadSide);
+    fillPriceLists(purchaseSide);
+    // the factor comes from the pricing, else from the document
+    MaskEdBox15->clear();
+    if (!purchaseSide) {
         PrezScar(header, article);
         const std::optional<double> batchPrice = saleBatchStep(*this, article);
         supplierPriceForCustomer(header, article, causal, party, batchPrice);
         customerArticleCode(*this, header, article);
-    } else if (code != QLatin1String("4000")) {
+    } else {
         PrezCar(*this, header, article, causal, party);
     }
-    CalcTot();
+    setRowVat(header, article, purchaseSide);
+    if (!prepareRowBoxes(header, article, causal))
+        return;
     Cmd1->setEnabled(true);
 }
 

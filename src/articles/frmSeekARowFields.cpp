@@ -11,7 +11,6 @@
 #include "core/GlobalLocale.h"
 #include "core/GlobalOptions.h"
 #include "core/Messages.h"
-#include "core/NotAvailable.h"
 #include "core/ProgramTexts.h"
 #include "core/Rounding.h"
 #include "core/RoutineBoundary.h"
@@ -351,18 +350,6 @@ void frmSeekA::MaskEdBox18_LostFocus()
             rowText(CalcTotIvato(0, rowNumber(Text5->text()), rowNumber(MaskEdBox18), GOptions().NumDecPrz)));
         CalcTot();
     });
-}
-
-// ---- the dimension calculator
-
-void frmSeekA::HScroll1_Change()
-{
-    if (HScroll1->value() == 0)
-        return;
-    // the calculator of a row's dimensions comes with the document rows
-    answerNotAvailable();
-    const QSignalBlocker quiet(HScroll1);
-    HScroll1->setValue(0);
 }
 
 // ---- order reference and the side buttons

@@ -8,6 +8,7 @@
 #include "documents/headerdialogs/frmPrdPODC.h"
 #include "documents/headerdialogs/frmPrdPODP.h"
 #include "documents/headerdialogs/frmPrdPODT.h"
+#include "documents/rowwindows/CalcQtaLst.h"
 #include "documents/rowwindows/frmDetRig.h"
 #include "documents/rowwindows/frmDetRigBO.h"
 #include "documents/rowwindows/frmDetRigLv.h"
@@ -78,5 +79,12 @@ ZAVRO_WINDOW_REQUESTS(zavro_documents)
            const std::function<bool(const QVariant &, double, double)> &rewrite) {
             const auto w = std::make_unique<frmPrdPODC>(host);
             return SettaDatiCont(*w, host, caller, header, rows, rowCount, editable, rewrite);
+        });
+    // the dimension calculator beside a row's quantity (the arrow, the quantity and price boxes,
+    // the article of the row)
+    declareWindowRequest<void(QScrollBar *, ui::MaskEdBox *, ui::MaskEdBox *, const db::RecordsetPtr &)>(
+        QStringLiteral("CalcQtaLst"),
+        [](QScrollBar *arrow, ui::MaskEdBox *quantity, ui::MaskEdBox *price, const db::RecordsetPtr &article) {
+            CalcQtaLst(arrow, quantity, price, nullptr, article);
         });
 }

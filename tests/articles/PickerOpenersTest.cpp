@@ -15,6 +15,7 @@
 #include "core/Messages.h"
 #include "core/RecordLocks.h"
 #include "core/WindowFrame.h"
+#include "core/frmSeekX1.h"
 #include "jobs/JobsOpeners.h"
 #include "jobs/frmComm.h"
 #include "platform/ui/CommandBar.h"
@@ -26,6 +27,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTimer>
 
@@ -1100,3 +1102,196 @@ TEST_F(PickerOpenersTest, TheBatchQuestionsComeBeforeTheQuantityChecks)
 }
 
 } // namespace
+
+// Leaving the quantity of a sale row offers the article's units (pieces, and boxes of 100),
+// the ten sale lists and the article's sale VAT rate; a row in boxes keeps its price and is
+// checked against the free stock in pieces; a chosen variant is checked against its batches.
+TEST_F(PickerOpenersTest, TheRowOffersUnitsListsAndVatAndChecksTheStockOfItsUnitAndVariant)
+{
+    ui::TestPrompt prompt;
+    setJobField(1, QStringLiteral("DEPOSITO"), QVariant(0));
+    setJobField(1, QStringLiteral("TIPO_CAUS"), QStringLiteral("S"));
+    GOptions().Messaggi = false;
+    const qlonglong valve =
+        scalar(articoli(), QStringLiteral("SELECT NUMERO FROM tbArticoli WHERE CODICE = 'VAL-SFERA34'")).toLongLong();
+    for (const auto &[quantity, variant] : {std::pair{30, "L1"}, std::pair{20, "L2"}, std::pair{15, "L3"}})
+        run(articoli(), QStringLiteral("UPDATE tbSituaz SET VAR = ? WHERE NUMERO = ? AND QUANTITA = ?"),
+            {QString::fromLatin1(variant), valve, quantity});
+    const double screwsFree =
+        scalar(articoli(), QStringLiteral("SELECT a.QUANTITA - a.IMPEGNATO FROM tbArt a INNER JOIN tbArticoli b ON "
+                                          "a.NUMERO = b.NUMERO WHERE b.CODICE = 'VIT-M8X30'"))
+            .toDouble();
+    ASSERT_GT(screwsFree, 1000);
+    ASSERT_LT(screwsFree, 2000);
+    frmSeekSt::setModalRunner([](frmSeekSt &) {}); // the batch choice of the valve: none taken
+    PickerCallerStandIn caller;
+    bindJob(caller, 1, QStringLiteral("Tremila"));
+    withPicker(QStringLiteral("3000"), QString(), [&](frmSeekA &w) {
+        w.RicarScon = true;
+        moveToCode(w, QStringLiteral("VIT-M8X30"));
+        w.MaskEdBox1->setText(QStringLiteral("2"));
+        w.MaskEdBox1_LostFocus();
+        ASSERT_EQ(w.Combo1->count(), 2);
+        EXPECT_EQ(w.Combo1->itemText(0), QStringLiteral("PZ"));
+        EXPECT_EQ(w.Combo1->itemText(1), QStringLiteral("CF"));
+        EXPECT_TRUE(w.Combo1->isEnabled());
+        EXPECT_EQ(w.vrf6->text(), QStringLiteral("1"));
+        EXPECT_EQ(w.Combo2->count(), 10);
+        EXPECT_EQ(w.Combo2->currentText(), QStringLiteral("1"));
+        EXPECT_EQ(w.Label17->text(), QStringLiteral("Iva"));
+        EXPECT_EQ(w.MaskEdBox8->text(), QStringLiteral("22"));
+        EXPECT_TRUE(prompt.texts().isEmpty()) << prompt.describe().toStdString();
+        // boxes of 100: the price follows the unit, and 20 boxes are 2000 pieces
+        const double piece = w.MaskEdBox2->text().replace(u',', u'.').toDouble();
+        w.Combo1->setCurrentIndex(1);
+        w.Combo1_Click();
+        EXPECT_EQ(w.vrf6->text(), QStringLiteral("2"));
+        const QString boxPrice = w.MaskEdBox2->text();
+        EXPECT_NEAR(QString(boxPrice).replace(u',', u'.').toDouble(), piece * 100, 0.01);
+        prompt.answer(ui::vbYes);
+        w.MaskEdBox1->setText(QStringLiteral("20"));
+        w.MaskEdBox1_LostFocus();
+        EXPECT_EQ(prompt.texts(), QStringList{DizionMsg(744)});
+        EXPECT_EQ(w.vrf2->text(), QStringLiteral("1"));
+        EXPECT_EQ(w.MaskEdBox2->text(), boxPrice);
+        EXPECT_EQ(w.Combo1->currentIndex(), 1);
+        w.MaskEdBox1->setText(QStringLiteral("10"));
+        w.MaskEdBox1_LostFocus();
+        EXPECT_EQ(prompt.texts().size(), 1);
+        EXPECT_EQ(w.vrf2->text(), QStringLiteral("0"));
+
+        // the valve has one unit; its variant L3 has 15 free of the article's 61, and 10 stay as
+        // the minimum stock
+        moveToCode(w, QStringLiteral("VAL-SFERA34"));
+        w.MaskEdBox1->setText(QStringLiteral("16"));
+        w.MaskEdBox1_LostFocus();
+        EXPECT_EQ(w.Combo1->count(), 1);
+        EXPECT_FALSE(w.Combo1->isEnabled());
+        EXPECT_EQ(prompt.texts().size(), 1) << prompt.describe().toStdString();
+        w.Command2->show();
+        w.Command2->setText(QStringLiteral("L3"));
+        prompt.answer(ui::vbNo);
+        w.MaskEdBox1_LostFocus();
+        EXPECT_EQ(prompt.texts().value(1), DizionMsg(744));
+        w.MaskEdBox1->setText(QStringLiteral("5"));
+        w.MaskEdBox1_LostFocus();
+        EXPECT_EQ(prompt.texts().size(), 2) << prompt.describe().toStdString();
+        EXPECT_TRUE(w.Cmd1->isEnabled());
+    });
+}
+
+// In the dimension mode the quantity of an article with dimensions is computed at once by the
+// dimension calculator (2 x 3 per piece), and the row is ready to confirm.
+TEST_F(PickerOpenersTest, TheDimensionModeComputesTheQuantityFromTheMeasures)
+{
+    ui::TestPrompt prompt;
+    setJobField(1, QStringLiteral("DEPOSITO"), QVariant(0));
+    setJobField(1, QStringLiteral("TIPO_CAUS"), QStringLiteral("S"));
+    GOptions().Messaggi = true;
+    GOptions().NoFatMlt = 3;
+    GOptions().NumDecQta = 2;
+    run(articoli(), QStringLiteral("UPDATE tbArticoli SET VALORE1 = 2 WHERE CODICE = 'VIT-M8X30'"));
+    int asked = 0;
+    frmSeekX1::setModalRunner([&](frmSeekX1 &dialog) {
+        ++asked;
+        EXPECT_EQ(dialog.windowTitle(), DizionMsg(1187));
+        dialog.MaskEdBox1->setText(QStringLiteral("2"));
+        dialog.MaskEdBox2->setText(QStringLiteral("3"));
+    });
+    PickerCallerStandIn caller;
+    bindJob(caller, 1, QStringLiteral("Tremila"));
+    withPicker(QStringLiteral("3000"), QString(), [&](frmSeekA &w) {
+        w.RicarScon = true;
+        moveToCode(w, QStringLiteral("VIT-M8X30"));
+        w.MaskEdBox1->setText(QStringLiteral("2"));
+        w.MaskEdBox1_LostFocus();
+        EXPECT_EQ(asked, 1);
+        EXPECT_DOUBLE_EQ(w.MaskEdBox1->text().replace(u',', u'.').toDouble(), 12);
+        EXPECT_EQ(w.HScroll1->value(), 0);
+        EXPECT_TRUE(w.Cmd1->isEnabled());
+        // the totals follow the computed quantity
+        const double unit = w.MaskEdBox5->text().replace(u',', u'.').toDouble();
+        EXPECT_NEAR(w.Text2->text().replace(u',', u'.').toDouble(), unit * 12, 0.011);
+    });
+    frmSeekX1::setModalRunner({});
+    GOptions().NoFatMlt = 0;
+    EXPECT_TRUE(prompt.texts().isEmpty()) << prompt.describe().toStdString();
+}
+
+// "Conferma" of "Elenco Fornitori" for a posted row of a document that moves stock (caller 8):
+// the row's 4 pieces leave the first supplier's lot for a new lot of the second supplier at
+// its second break, the row keeps the new purchase price; confirming the same supplier again
+// asks first, and No moves nothing.
+TEST_F(PickerOpenersTest, AnotherSuppliersPriceMovesThePostedRowToItsLot)
+{
+    ui::TestPrompt prompt;
+    setJobField(1, QStringLiteral("DEPOSITO"), QVariant(0));
+    setJobField(1, QStringLiteral("TIPO_CAUS"), QStringLiteral("S"));
+    setJobField(1, QStringLiteral("CLFR_CAUS"), QStringLiteral("C"));
+    const QString lines = yearTable("tbComm");
+    const QVariant job = scalar(commesse(), QStringLiteral("SELECT NUMERO_DOC FROM ") + yearTable("tbCom") +
+                                                QStringLiteral(" WHERE NUMERO = 1"));
+    const QVariant line = scalar(
+        commesse(), QStringLiteral("SELECT MIN(SQZ) FROM ") + lines + QStringLiteral(" WHERE NUMERO_DOC = ?"), {job});
+    const QVariant elbow =
+        scalar(articoli(), QStringLiteral("SELECT NUMERO FROM tbArticoli WHERE CODICE = 'RAC-GOM34'"));
+    const auto supplierCode = [&](const char *name) {
+        return scalar(companyCatalogue(QStringLiteral("CLIENTI")),
+                      QStringLiteral("SELECT CODICE FROM tbFornitori WHERE NOMINATIVO = ?"),
+                      {QString::fromLatin1(name)})
+            .toLongLong();
+    };
+    const qlonglong first = supplierCode("ACCIAIERIE VALBRENTA S.P.A.");
+    const qlonglong second = supplierCode("ELETTROFORNITURE ADRIATICHE S.R.L.");
+    run(commesse(),
+        QStringLiteral("UPDATE ") + lines +
+            QStringLiteral(" SET NUMERO = ?, CODICE = 'RAC-GOM34', QUANTITA = 4, VALUTA = 1, PREZZ_ACQU = 1.4, "
+                           "PREZZ_VEND = 5.6, CODICE_CF = ?, PREZZ_ORIG = 1.4 WHERE SQZ = ?"),
+        {elbow, first, line});
+    const auto lotsOfElbow = [&] {
+        const db::QueryResult r = run(articoli(),
+                                      QStringLiteral("SELECT CODICE_CF, PREZZ_ACQU, QUANTITA FROM tbSituaz WHERE "
+                                                     "NUMERO = ? ORDER BY SQZ"),
+                                      {elbow});
+        QStringList out;
+        for (int i = 0; i < r.rowCount; ++i)
+            out << QStringLiteral("%1@%2:%3")
+                       .arg(r.cells[i * 3].toLongLong() == first    ? "first"
+                            : r.cells[i * 3].toLongLong() == second ? "second"
+                                                                    : "other")
+                       .arg(r.cells[i * 3 + 1].toDouble())
+                       .arg(r.cells[i * 3 + 2].toDouble());
+        return out;
+    };
+    const double onHand =
+        scalar(articoli(), QStringLiteral("SELECT QUANTITA FROM tbArt WHERE NUMERO = ?"), {elbow}).toDouble();
+    const auto confirm = [&] {
+        PickerCallerStandIn caller;
+        bindJob(caller, 1, QStringLiteral("Otto"));
+        moveTo(caller.DatMovv, QStringLiteral("SQZ"), line);
+        frmSeekAF window;
+        ASSERT_EQ(SettaArtForn(window, QStringLiteral("8"), QStringLiteral("S"), QStringLiteral("C"), elbow, 0, true),
+                  0);
+        moveTo(window.DatSeekAF, QStringLiteral("CODICE_CF"), second);
+        window.tool(QStringLiteral("Listino Acquisto")).setCBListIndex(1);
+        window.tool(QStringLiteral("Conferma Listino")).Click();
+        window.Unload();
+        GWindows().Finestre.remove(QStringLiteral("Otto"));
+    };
+    ASSERT_EQ(lotsOfElbow(), (QStringList{"first@1.4:80", "second@1.35:40"}));
+    confirm();
+    EXPECT_TRUE(prompt.texts().isEmpty()) << prompt.describe().toStdString();
+    EXPECT_EQ(lotsOfElbow(), (QStringList{"first@1.4:84", "second@1.35:40", "second@1.3175:-4"}));
+    EXPECT_DOUBLE_EQ(
+        scalar(articoli(), QStringLiteral("SELECT QUANTITA FROM tbArt WHERE NUMERO = ?"), {elbow}).toDouble(), onHand);
+    const db::QueryResult row =
+        run(commesse(), QStringLiteral("SELECT CODICE_CF, PREZZ_ORIG FROM ") + lines + QStringLiteral(" WHERE SQZ = ?"),
+            {line});
+    EXPECT_EQ(row.cells.value(0).toLongLong(), second);
+    EXPECT_DOUBLE_EQ(row.cells.value(1).toDouble(), 1.3175);
+    // the same supplier again: the question, and No leaves the lots
+    prompt.answer(ui::vbNo);
+    confirm();
+    EXPECT_EQ(prompt.texts(), QStringList{DizionMsg(262)});
+    EXPECT_EQ(lotsOfElbow(), (QStringList{"first@1.4:84", "second@1.35:40", "second@1.3175:-4"}));
+}

@@ -3,6 +3,8 @@
 // the supplier's code, the search conditions and the provisional articles named in the list.
 #include "PickerFixture.h"
 
+#include "core/frmSeekX1.h"
+
 #include "core/Messages.h"
 #include "platform/ui/CommandBar.h"
 #include "platform/ui/DataControl.h"
@@ -284,19 +286,25 @@ TEST_F(PickerSearchTest, TheDefaultSearchModeChoosesTheBox)
     }
 }
 
-// The keys the window sees first: Esc leaves it, F5 and F6 the dimension calculator (not
-// built: message 483), F2 the quantity's handling.
+// The keys the window sees first: Esc leaves it, F5 and F6 the dimension calculator of the
+// quantity and of the price, F2 the quantity's handling.
 TEST_F(PickerSearchTest, TheWindowsKeys)
 {
     withPicker(QStringLiteral("5"), QString(), [&](frmSeekA &w) {
         ui::TestPrompt prompt;
-        prompt.answer(ui::vbOK).answer(ui::vbOK);
+        QStringList asked;
+        frmSeekX1::setModalRunner([&](frmSeekX1 &dialog) { asked << dialog.windowTitle(); });
+        w.MaskEdBox1->setEnabled(true);
+        w.MaskEdBox2->setEnabled(true);
+        w.MaskEdBox1->setText(QStringLiteral("2"));
         for (const Qt::Key key : {Qt::Key_F5, Qt::Key_F6}) {
             QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
             QApplication::sendEvent(w.MaskEdBox7, &press);
             EXPECT_EQ(w.HScroll1->value(), 0);
         }
-        EXPECT_EQ(prompt.texts(), (QStringList{DizionMsg(483), DizionMsg(483)}));
+        frmSeekX1::setModalRunner({});
+        EXPECT_EQ(asked, (QStringList{DizionMsg(1187), DizionMsg(1188)}));
+        EXPECT_TRUE(prompt.texts().isEmpty()) << prompt.describe().toStdString();
         QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
         QApplication::sendEvent(w.GridSeekA, &esc);
         EXPECT_FALSE(w.loaded());

@@ -484,3 +484,29 @@ TEST_F(StockLoadTest, ThePrintsShowTheWindowsArticle)
 }
 
 } // namespace
+
+// The free stock of one variant: the batches of that first variant (and second, when given),
+// their quantity less what is committed; nothing matching gives 0.
+TEST_F(StockLoadTest, TheFreeStockOfAVariantCountsOnlyItsBatches)
+{
+    const qlonglong valve = number("VAL-SFERA34");
+    // the demo's three batches of the valve (30 less 4 committed, 20, 15) get their variants
+    for (const auto &[quantity, variant] : {std::pair{30, "L1"}, std::pair{20, "L2"}, std::pair{15, "L3"}})
+        run(articoli(), QStringLiteral("UPDATE tbSituaz SET VAR = ?, VAR1 = 'ROSSO' WHERE NUMERO = ? AND QUANTITA = ?"),
+            {QString::fromLatin1(variant), valve, quantity});
+    db::Connection connection;
+    connection.Open(articoli());
+    const struct {
+        const char *variant;
+        const char *variant1;
+        double free;
+    } cases[] = {{"", "", 61},      {"L1", "", 26},   {"L3", "", 15}, {"L3 ", "ROSSO", 15},
+                 {"", "ROSSO", 61}, {"L3", "BLU", 0}, {"L9", "", 0}};
+    for (const auto &c : cases)
+        EXPECT_DOUBLE_EQ(variantFreeStock(connection, QString(), valve, QString::fromLatin1(c.variant),
+                                          QString::fromLatin1(c.variant1)),
+                         c.free)
+            << c.variant << "/" << c.variant1;
+    // a variant typed by the user is a bound value, never part of the statement
+    EXPECT_DOUBLE_EQ(variantFreeStock(connection, QString(), valve, QStringLiteral("L1' OR '1'='1"), QString()), 0);
+}

@@ -487,4 +487,45 @@ TEST_F(SupplierPricesTest, TheDiscsThreeSuppliers)
     w.Unload();
 }
 
+// The double click in the article master's list: the chosen supplier becomes the current one
+// and its prices go into the master's article record; on no row it says so.
+TEST_F(SupplierPricesTest, TheDoubleClickGivesTheMasterTheChosenSuppliersPrices)
+{
+    ui::TestPrompt prompt;
+    const QVariant disc =
+        scalar(articoli(), QStringLiteral("SELECT NUMERO FROM tbArticoli WHERE CODICE = 'DIS-TAGLIO125'"));
+    QWidget master;
+    auto *articles = new ui::DataControl(&master);
+    articles->setObjectName(QStringLiteral("DatArticol"));
+    auto article = std::make_shared<db::Recordset>();
+    article->Open(QStringLiteral("SELECT * FROM tbArticoli WHERE NUMERO = ?"), articoli(), db::adOpenKeyset,
+                  db::adLockOptimistic, {disc});
+    articles->setRecordset(article);
+    GWindows().Finestre.add(QStringLiteral("Uno"), &master);
+    frmSeekAF w;
+    ASSERT_EQ(SettaArtForn(w, QStringLiteral("1"), QString(), QString(), disc, 0, true), 0);
+    const QVariant elettro =
+        scalar(articoli(), QStringLiteral("SELECT SQZ FROM tbArtForn WHERE NUMERO = ? AND NOMINATIVO = ?"),
+               {disc, QStringLiteral("ELETTROFORNITURE ADRIATICHE S.R.L.")});
+    moveTo(w.DatSeekAF, QStringLiteral("SQZ"), elettro);
+    const QVariant supplier = field(elettro, QStringLiteral("CODICE_CF"));
+    const double price = field(elettro, QStringLiteral("PREZZ_ACQU")).toDouble();
+    w.GridSeekAF_DblClick();
+    EXPECT_EQ(field(elettro, QStringLiteral("CNT")).toString(), QStringLiteral("x"));
+    EXPECT_EQ(article->value(QStringLiteral("CODICE_CF")).toLongLong(), supplier.toLongLong());
+    EXPECT_DOUBLE_EQ(article->value(QStringLiteral("PREZZ_VEN1")).toDouble(), price);
+    EXPECT_DOUBLE_EQ(article->value(QStringLiteral("PREZZ_ACQU")).toDouble(), price);
+    EXPECT_DOUBLE_EQ(article->value(QStringLiteral("PREZZ_LIST")).toDouble(),
+                     field(elettro, QStringLiteral("PREZZ_LIST")).toDouble());
+    EXPECT_TRUE(prompt.texts().isEmpty()) << prompt.describe().toStdString();
+    // past the list's end there is no supplier to take
+    w.DatSeekAF->Recordset()->MoveLast();
+    w.DatSeekAF->Recordset()->MoveNext();
+    prompt.answer(ui::vbOK);
+    w.GridSeekAF_DblClick();
+    EXPECT_EQ(prompt.texts(), QStringList{DizionMsg(260)});
+    article->CancelUpdate();
+    GWindows().Finestre.remove(QStringLiteral("Uno"));
+}
+
 } // namespace

@@ -148,6 +148,30 @@ StockLoadTotals sumStockLoad(db::Connection &connection, const QString &suffix, 
     return t;
 }
 
+double variantFreeStock(db::Connection &connection, const QString &suffix, qlonglong article, const QString &variant,
+                        const QString &variant1)
+{
+    QString sql = QStringLiteral("SELECT SUM(QUANTITA) AS X_QUANTITA, SUM(IMPEGNATO) AS X_IMPEGNATO FROM tbSituaz%1 "
+                                 "WHERE NUMERO = ?")
+                      .arg(stockTableSuffix(suffix));
+    QVariantList binds{article};
+    if (!variant.trimmed().isEmpty()) {
+        sql += QStringLiteral(" AND RTRIM(VAR) = ?");
+        binds << variant.trimmed();
+    }
+    if (!variant1.trimmed().isEmpty()) {
+        sql += QStringLiteral(" AND RTRIM(VAR1) = ?");
+        binds << variant1.trimmed();
+    }
+    db::Recordset rs;
+    rs.Open(sql, connection, db::adOpenForwardOnly, db::adLockReadOnly, binds);
+    double free = 0;
+    if (!rs.Eof() && !rs[0].Value().isNull())
+        free = rs[0].Value().toDouble() - rs[1].Value().toDouble();
+    rs.Close();
+    return free;
+}
+
 bool writeStockTotals(db::Connection &connection, const QString &suffix, qlonglong article,
                       const StockLoadTotals &totals)
 {

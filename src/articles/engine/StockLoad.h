@@ -46,6 +46,12 @@ struct StockLoadTotals {
 // its production commitments.
 StockLoadTotals sumStockLoad(db::Connection &connection, const QString &suffix, qlonglong article, bool withProduction);
 
+// The free stock of one variant of an article in warehouse `suffix`: the sum of QUANTITA less
+// the sum of IMPEGNATO over its batches whose VAR is `variant` (when not empty) and whose VAR1
+// is `variant1` (when not empty); 0 when no batch matches.
+double variantFreeStock(db::Connection &connection, const QString &suffix, qlonglong article, const QString &variant,
+                        const QString &variant1);
+
 // Rewrites the article's row of tbArt<suffix> with `totals` when any of them differs from what
 // is stored (the production total only when given). True when it wrote; false when nothing
 // differed or the row does not exist. Throws the data layer's error.
