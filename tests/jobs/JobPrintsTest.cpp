@@ -4,7 +4,6 @@
 #include "jobs/StampaComm.h"
 
 #include "JobsFixture.h"
-#include "core/NotAvailable.h"
 #include "platform/db/HostPaths.h"
 #include "platform/report/PdfPrinter.h"
 #include "platform/report/RecordingPrinter.h"
@@ -95,13 +94,22 @@ TEST_F(JobPrintsTest, StampaDocumentoOnTheCardPrintsTheJobToPdf)
     EXPECT_FALSE(pages.contains(QStringLiteral("Commessa: 1 -")));
     closeViewers();
 
-    // a report option whose report is not shipped yet says so and prints nothing
+    // "Testata e Note": the job's notes print as typed, apostrophes included, in lines of at
+    // most 50 characters
+    w->DatMov->Recordset()->fields()[QStringLiteral("ANNOTAZ2")].setValue(
+        QStringLiteral("Verificare l'impianto prima della consegna"));
     frmSqlXX::setModalRunner([](frmSqlXX &d) {
-        d.Opt7->setChecked(true);
+        d.Opt6->setChecked(true);
         d.ActiveBar21_ToolClick(&d.tool(QStringLiteral("Anteprima")));
     });
-    prompt.answer(ui::vbOK);
     w->ActiveBar22->Bands(0).Tools(QStringLiteral("Stampa")).Click();
-    EXPECT_EQ(prompt.texts(), QStringList{DizionMsg(483)});
-    EXPECT_TRUE(openViewers().isEmpty());
+    const QList<frmSttpV *> notes = openViewers();
+    ASSERT_EQ(notes.size(), 1) << prompt.describe().toStdString();
+    const QString notePages = notes[0]->pages().toText();
+    EXPECT_TRUE(notePages.contains(QStringLiteral("\"Verificare l'impianto prima della consegna\"")))
+        << notePages.toStdString();
+    EXPECT_TRUE(notePages.contains(QStringLiteral("Commessa: 9105 - 03/04/2026")));
+    EXPECT_FALSE(notePages.contains(QStringLiteral("Commessa: 1 -")));
+    closeViewers();
+    EXPECT_TRUE(prompt.texts().isEmpty()) << prompt.describe().toStdString();
 }
