@@ -112,4 +112,18 @@ TEST_F(JobPrintsTest, StampaDocumentoOnTheCardPrintsTheJobToPdf)
     EXPECT_FALSE(notePages.contains(QStringLiteral("Commessa: 1 -")));
     closeViewers();
     EXPECT_TRUE(prompt.texts().isEmpty()) << prompt.describe().toStdString();
+
+    // "Videata + dati" on the list: the listed jobs with their quantity to produce and totals
+    w->SSTab1->setCurrentIndex(0);
+    frmSqlXX::setModalRunner([](frmSqlXX &d) {
+        d.Opt5->setChecked(true);
+        d.ActiveBar21_ToolClick(&d.tool(QStringLiteral("Anteprima")));
+    });
+    w->ActiveBar22->Bands(0).Tools(QStringLiteral("Stampa")).Click();
+    const QList<frmSttpV *> listed = openViewers();
+    ASSERT_EQ(listed.size(), 1) << prompt.describe().toStdString();
+    const QString listPages = listed[0]->pages().toText();
+    EXPECT_TRUE(listPages.contains(QStringLiteral("\"IMPIANTO DI AERAZIONE\""))) << listPages.toStdString();
+    closeViewers();
+    EXPECT_TRUE(prompt.texts().isEmpty()) << prompt.describe().toStdString();
 }
