@@ -199,7 +199,14 @@ void StampaComm(frmComm &w)
             for (int i = 0; i < choice.parameters.size() && i < 10; ++i)
                 lists.StmpParam[std::size_t(i)] = choice.parameters[i];
             if (choice.kind == JobPrintChoice::ListReport) {
-                const QString statement = QueryAttiva(header, QString(), 0);
+                // the list's rows with the fields the report shows beyond the list's own: the
+                // quotes' contacts and totals for "....... + dati anagrafici", else the quantity to
+                // produce and the totals
+                const QString extra =
+                    choice.report == QLatin1String("CommVidCompl1")
+                        ? QStringLiteral(", LOCALIT_CF, PROVINC_CF, FAX, TELEFONO, PREVENTIVO, TOTXXX, TOTLXXX")
+                        : QStringLiteral(", QTAPROD, TOTXXX, TOTLXXX");
+                const QString statement = QueryAttiva(header, extra, 0);
                 auto listed = std::make_shared<db::Recordset>();
                 listed->Open(statement, w.DatMov->ConnectionString(), db::adOpenStatic, db::adLockReadOnly,
                              header->Parameters());

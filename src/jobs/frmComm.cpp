@@ -3,6 +3,7 @@
 #include "jobs/StampaComm.h"
 #include "jobs/frmCommSP.h"
 #include "jobs/frmCommVR.h"
+#include "jobs/frmSqlComm1.h"
 #include "jobs/frmVarie.h"
 #include "printing/EtichSTMP.h"
 
@@ -487,7 +488,13 @@ frmComm::frmComm(QWidget *parent) : WorkWindow(QStringLiteral("frmComm"), QStrin
                        QStringLiteral("Note"), QStringLiteral("Note Offerta"), QStringLiteral("Allegati"),
                        QStringLiteral("Scadenzario"), QStringLiteral("Dati Trasp."), QStringLiteral("Dati Cont."),
                        QStringLiteral("Scadenz.")});
-    toolsNotAvailable(ActiveBar23, {QStringLiteral("Varie"), QStringLiteral("Scheda Prodotto")});
+    toolsNotAvailable(ActiveBar23,
+                      {QStringLiteral("Varie"), QStringLiteral("Scheda Prodotto"), QStringLiteral("Calcola Medie")});
+    // "Calcola Medie" (quotes): the average processing values of past jobs for the product
+    connect(ActiveBar23, &ui::CommandBar::ToolClick, this, [this](ui::Tool *tool) {
+        if (tool->Name() == QLatin1String("Calcola Medie") && commOnRecord(DatMov->Recordset()))
+            CalcolaMedie(*this, headerLocked());
+    });
     // "Scheda Prodotto": the job's product, editable while an open job is held
     connect(ActiveBar23, &ui::CommandBar::ToolClick, this, [this](ui::Tool *tool) {
         if (tool->Name() != QLatin1String("Scheda Prodotto") || !commOnRecord(DatMov->Recordset()))

@@ -12,6 +12,7 @@
 #include "core/WindowRequests.h"
 #include "jobs/WorkCentreLines.h"
 #include "jobs/frmComm.h"
+#include "jobs/frmVarie.h"
 #include "lookup/PartyConfirmBranches.h"
 #include "lookup/SeekArtXXX.h"
 #include "lookup/SeekCF.h"
@@ -240,8 +241,11 @@ frmSqlComm::frmSqlComm(QWidget *parent) : QDialog(parent)
     connect(Command4, &QPushButton::clicked, this, [this] { OperProduz(3, this, nullptr); });
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(true); });
     connect(Command3, &QPushButton::clicked, this, [this] { Command2_Click(false); });
-    // the lists of the job's list codes come with the lists window
-    buttonsNotAvailable({Command5});
+    // the lists button: a list code into the condition's box
+    connect(Command5, &QPushButton::clicked, this, [this] {
+        frmVarie window(this);
+        RifElenco(window, MaskEdBox11, nullptr, 1);
+    });
     for (ui::DataControl *control : {DatGrpMr, DatTC, DatNaz, DatZon})
         connect(control, &ui::DataControl::Error, this,
                 [](long number, const QString &description, bool &cancelDisplay) {

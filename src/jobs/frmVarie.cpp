@@ -7,12 +7,15 @@
 #include "core/GlobalJobs.h"
 #include "core/GlobalLocale.h"
 #include "core/GlobalOptions.h"
+#include "core/GlobalPrintLists.h"
 #include "core/GlobalSession.h"
 #include "core/Messages.h"
-#include "core/NotAvailable.h"
 #include "core/ProgramTexts.h"
+#include "core/RecordLocks.h"
 #include "core/RoutineBoundary.h"
 #include "core/ToolbarPictures.h"
+#include "core/VisNote.h"
+#include "core/WindowImagePrint.h"
 #include "jobs/engine/JobCaptions.h"
 #include "jobs/frmComm.h"
 #include "jobs/frmCommVR.h"
@@ -22,12 +25,16 @@
 #include "platform/ui/DataControl.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/MaskEdBox.h"
+#include "platform/ui/MousePointer.h"
 #include "platform/ui/Prompt.h"
+#include "printing/StampRpt.h"
 
+#include <QFormLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace
@@ -50,7 +57,8 @@ void openList(frmVarie &window, const QString &statement, const QVariantList &pa
     QString file = commesseFile();
     ConnectionPtr connection;
     db::RecordsetPtr rs;
-    ApriDBAdo(&window, window.DatMov, file, statement, connection, rs, params);
+    if (ApriDBAdo(&window, window.DatMov, file, statement, connection, rs, params) == 0 && connection)
+        window.DatMov->setConnectionString(connection->ConnectionString);
 }
 
 } // namespace
@@ -62,17 +70,18 @@ void frmVarie::setModalRunner(std::function<void(frmVarie &)> runner)
 
 void frmVarie::runModal()
 {
+    if (!loaded())
+        return;
     if (varieModalRunner())
         varieModalRunner()(*this);
     else
         exec();
 }
 
-frmVarie::frmVarie(QWidget *parent) : QDialog(parent)
+frmVarie::frmVarie(QWidget *parent) : ListDetailDialog(QStringLiteral("frmVarie"), 11400, 6000, parent)
 {
-    setObjectName(QStringLiteral("frmVarie"));
     setWindowTitle(QStringLiteral("Elenco ..."));
-    Tag = QStringLiteral("Elenco ...");
+    setTag(QStringLiteral("Elenco ..."));
 
     ActiveBar21 = new ui::CommandBar(this);
     ActiveBar21->setObjectName(QStringLiteral("ActiveBar21"));
@@ -88,8 +97,6 @@ frmVarie::frmVarie(QWidget *parent) : QDialog(parent)
     ActBarIco(ActiveBar21, QString(), icons, 0);
     IconList editIcons{QStringLiteral("Nuovo,New"), QStringLiteral("Elimina,Delete")};
     ActBarIco(ActiveBar21, QString(), editIcons, 1);
-    // new records, notes and the printed list are not built yet
-    toolsNotAvailable(ActiveBar21, {QStringLiteral("Conferma"), QStringLiteral("Elimina")});
 
     DatMov = new ui::DataControl(this);
     DatMov->setObjectName(QStringLiteral("DatMov"));
@@ -116,15 +123,27 @@ frmVarie::frmVarie(QWidget *parent) : QDialog(parent)
     MaskEdBox1 = new ui::MaskEdBox(this);
     MaskEdBox1->setObjectName(QStringLiteral("MaskEdBox1"));
 
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(ActiveBar21);
+    static_cast<QVBoxLayout *>(layout())->insertWidget(0, ActiveBar21);
     auto *search = new QHBoxLayout;
     search->addWidget(new QLabel(QStringLiteral("Ricerca per ..."), this));
     search->addWidget(MaskEdBox20);
     search->addWidget(MaskEdBox1, 1);
-    layout->addLayout(search);
-    layout->addWidget(GridMov, 1);
-    layout->addWidget(DatMov);
+    listPage()->addLayout(search);
+    listPage()->addWidget(GridMov, 1);
+    listPage()->addWidget(DatMov);
+
+    MaskEdBox2 = addDetailBox(QStringLiteral("MaskEdBox2"), QStringLiteral("Codice"), DatMov, QStringLiteral("CODDES"));
+    MaskEdBox2->setMask(QStringLiteral(">") + QString(15, u'&'));
+    MaskEdBox3 = addDetailBox(QStringLiteral("MaskEdBox3"), QStringLiteral("Descrizione"), DatMov,
+                              QStringLiteral("DESCRIZIONE"));
+    MaskEdBox3->setMaxLength(50);
+    for (int i = 0; i < 10; ++i) {
+        technical[i] = addDetailBox(QStringLiteral("MaskEdBox") + QString::number(i + 4),
+                                    i == 0 ? QStringLiteral(" Dati tecnici ... ") : QString(), DatMov,
+                                    QStringLiteral("CAMPO") + QString::number(i + 1));
+        technical[i]->setMaxLength(50);
+    }
+    setUpList(DatMov, GridMov, QStringLiteral("SQZ"), QStringLiteral("SELECT * FROM tbVarie WHERE SQZ = ?"));
 
     DizionForm(0, objectName(), this);
     ElabCampi();
@@ -165,8 +184,12 @@ void frmVarie::ElabCampi()
         const auto titles = [this](const QString &row, int firstColumn) {
             if (row.trimmed().isEmpty())
                 return;
-            for (int i = 0; i < 5; ++i)
-                GridMov->Columns(firstColumn + i).setCaption(row.mid(i * 19, 15).trimmed());
+            for (int i = 0; i < 5; ++i) {
+                const QString title = row.mid(i * 19, 15).trimmed();
+                GridMov->Columns(firstColumn + i).setCaption(title);
+                if (auto *label = qobject_cast<QLabel *>(detailForm()->labelForField(technical[firstColumn - 2 + i])))
+                    label->setText(title);
+            }
         };
         titles(cnf->value(QStringLiteral("STRINGA1")).toString(), 2);
         titles(cnf->value(QStringLiteral("STRINGA2")).toString(), 7);
@@ -211,7 +234,115 @@ void frmVarie::Conferma()
     }
     confirmed_ = true;
     hide();
-    accept();
+}
+
+void frmVarie::setSerialsMode()
+{
+    mode_ = QStringLiteral("Matricole, ...");
+    setTag(mode_);
+    setUpList(DatMov, GridMov, QStringLiteral("CODICE"), QStringLiteral("SELECT * FROM tbMatricole WHERE CODICE = ?"));
+    // the serial, the manual and the two schemes in the technical boxes 4, 7, 9 and 12, the
+    // note in the description box; the code box and the other values are not used
+    const std::pair<int, const char *> used[] = {{0, "MATRICOLA"}, {3, "MANUALE"}, {5, "SCHEMA1"}, {8, "SCHEMA2"}};
+    for (int i = 0; i < 10; ++i) {
+        technical[i]->setDataField(QString());
+        detailForm()->setRowVisible(technical[i], false);
+    }
+    const int lengths[] = {20, 20, 30, 30};
+    int n = 0;
+    for (const auto &[index, field] : used) {
+        technical[index]->setDataField(QString::fromLatin1(field));
+        technical[index]->setMaxLength(lengths[n++]);
+        detailForm()->setRowVisible(technical[index], true);
+    }
+    MaskEdBox2->setDataField(QString());
+    detailForm()->setRowVisible(MaskEdBox2, false);
+    MaskEdBox3->setDataField(QStringLiteral("XXX"));
+    MaskEdBox3->setMask(QStringLiteral(">") + QString(30, u'&'));
+    if (auto *label = qobject_cast<QLabel *>(detailForm()->labelForField(MaskEdBox3)))
+        label->setText(QStringLiteral("Note"));
+}
+
+void frmVarie::detailEntered()
+{
+    tool(QStringLiteral("Nuovo")).setEnabled(false);
+    tool(QStringLiteral("Elimina")).setEnabled(false);
+}
+
+void frmVarie::listShown()
+{
+    tool(QStringLiteral("Nuovo")).setEnabled(true);
+    tool(QStringLiteral("Elimina")).setEnabled(true);
+}
+
+void frmVarie::NuovoRecord()
+{
+    atRoutineBoundary(QString(), [&] {
+        const db::RecordsetPtr rs = DatMov->Recordset();
+        if (!rs || BlockDBAdo(BlockAppend, rs, QString(), lockFlag_) != 0)
+            return;
+        const QString code = GOptions().AutoCda.isEmpty() ? QStringLiteral("NUOVO") : GOptions().AutoCda;
+        if (serials()) {
+            (*rs)[QStringLiteral("MATRICOLA")].setValue(code);
+            (*rs)[QStringLiteral("XXX")].setValue(QString());
+        } else {
+            (*rs)[QStringLiteral("CODDES")].setValue(code);
+            (*rs)[QStringLiteral("DESCRIZIONE")].setValue(QString());
+        }
+        if (BlockDBAdo(BlockWrite, rs, QString(), lockFlag_) != 0)
+            return;
+        forgetBookmark();
+        SSTab1->setCurrentIndex(1);
+        if (!rowLocked())
+            return;
+        ui::MaskEdBox *box = MaskEdBox2->isVisibleTo(this) ? MaskEdBox2 : MaskEdBox3;
+        box->setFocus();
+        box->setSelection(0, 15);
+    });
+}
+
+void frmVarie::Note()
+{
+    if (!onRow()) {
+        ui::MsgBox(DizionMsg(5), ui::vbInformation, zavroTitle);
+        return;
+    }
+    atRoutineBoundary(QString(), [&] {
+        short mode = 3;
+        short editable = -1;
+        if (rowLocked()) {
+            // the detail holds the row: its notes are written with it
+            VisNote(mode, NoteArgument(DatMov->Recordset()), NoteArgument(), editable);
+            return;
+        }
+        // from the list the notes are shown, not written: the row is not held
+        const QString key = serials() ? QStringLiteral("CODICE") : QStringLiteral("SQZ");
+        auto notes = std::make_shared<db::Recordset>();
+        notes->Open(QStringLiteral("SELECT ") + key + QStringLiteral(", NOTE FROM ") +
+                        (serials() ? QStringLiteral("tbMatricole") : QStringLiteral("tbVarie")) +
+                        QStringLiteral(" WHERE ") + key + QStringLiteral(" = ?"),
+                    connectionStringFor(commesseFile()), db::adOpenStatic, db::adLockReadOnly,
+                    {DatMov->Recordset()->value(key)});
+        if (notes->Eof())
+            return;
+        editable = 0;
+        VisNote(mode, NoteArgument(notes), NoteArgument(), editable);
+    });
+}
+
+void frmVarie::Stampa()
+{
+    atRoutineBoundary(QString(), [&] {
+        if (SSTab1->currentIndex() == 1) {
+            askAndPrintWindowImage(this);
+            return;
+        }
+        PrintListGlobals &lists = GPrintLists();
+        lists = PrintListGlobals{};
+        // the title is a parameter: the caption is printed as it reads, apostrophes included
+        lists.StmpParam[0] = QStringLiteral("Titolo+") + windowTitle();
+        printReport(QStringLiteral("CommElenc.rpt"), 0);
+    });
 }
 
 void frmVarie::VerifCancVarie()
@@ -255,34 +386,75 @@ void frmVarie::VerifCancVarie()
 
 void frmVarie::onTool(ui::Tool *tool)
 {
-    if (tool->Name() == QLatin1String("Conferma"))
+    // the tools are told apart by their names
+    const QString name = tool->Name();
+    if (name == QLatin1String("Conferma"))
         Conferma();
-    else if (tool->Name() == QLatin1String("Elimina"))
+    else if (name == QLatin1String("Nuovo"))
+        NuovoRecord();
+    else if (name == QLatin1String("Elimina"))
         VerifCancVarie();
-    else if (tool->Name() == QLatin1String("Uscita"))
-        reject();
+    else if (name == QLatin1String("Note"))
+        Note();
+    else if (name == QLatin1String("Stampa"))
+        Stampa();
+    else if (name == QLatin1String("Uscita"))
+        Unload();
 }
 
 void frmVarie::keyPressEvent(QKeyEvent *event)
 {
-    switch (event->key()) {
-    case Qt::Key_Escape:
-        reject();
+    const int key = event->key();
+    const bool onList = SSTab1->currentIndex() == 0;
+    const auto usable = [this](const char *name) {
+        ui::Tool &t = tool(QString::fromLatin1(name));
+        return t.Visible() && t.Enabled();
+    };
+    if (key == Qt::Key_Escape) {
+        if (onList)
+            Unload();
+        else
+            SSTab1->setCurrentIndex(0);
         return;
+    }
+    if (!onList) {
+        // on the detail F2, F4 and F5 bring the list back, which writes and releases the row
+        if (key == Qt::Key_F2 || key == Qt::Key_F4 || key == Qt::Key_F5)
+            SSTab1->setCurrentIndex(0);
+        else if (key == Qt::Key_F8 && usable("Stampa"))
+            Stampa();
+        if (key >= Qt::Key_F1 && key <= Qt::Key_F12)
+            return;
+        ListDetailDialog::keyPressEvent(event);
+        return;
+    }
+    switch (key) {
     case Qt::Key_F2:
         // in the pickers F2 confirms the current row
-        if (tool(QStringLiteral("Conferma")).Visible())
+        if (usable("Conferma"))
             Conferma();
         return;
+    case Qt::Key_F3:
+        if (SSTab1->isTabVisible(1))
+            SSTab1->setCurrentIndex(1);
+        return;
+    case Qt::Key_F4:
+        if (usable("Nuovo"))
+            NuovoRecord();
+        return;
     case Qt::Key_F5:
-        if (tool(QStringLiteral("Elimina")).Visible() && tool(QStringLiteral("Elimina")).Enabled())
+        if (usable("Elimina"))
             VerifCancVarie();
         return;
+    case Qt::Key_F8:
+        if (usable("Stampa"))
+            Stampa();
+        return;
     default:
-        if (event->key() >= Qt::Key_F1 && event->key() <= Qt::Key_F12)
+        if (key >= Qt::Key_F1 && key <= Qt::Key_F12)
             return;
     }
-    QDialog::keyPressEvent(event);
+    ListDetailDialog::keyPressEvent(event);
 }
 
 void ApriElencoComm(frmVarie &window, frmComm &jobs)
@@ -295,10 +467,12 @@ void ApriElencoComm(frmVarie &window, frmComm &jobs)
         for (const char *name : {"Nuovo", "Elimina", "Stampa"})
             window.tool(QString::fromLatin1(name)).setEnabled(false);
         window.tool(QStringLiteral("Conferma")).setVisible(true);
-        openList(window, QStringLiteral("SELECT ") + (newest ? QStringLiteral("TOP(26) ") : QString()) +
-                             window.StrAdo0 + QStringLiteral(" FROM tbVarie ORDER BY CODDES") +
-                             (newest ? QStringLiteral(" DESC") : QString()) + QStringLiteral(", SQZ") +
-                             (newest ? QStringLiteral(" DESC") : QString()));
+        window.SSTab1->setTabVisible(1, false);
+        window.SqlFAD0 = QStringLiteral("SELECT ") + (newest ? QStringLiteral("TOP(26) ") : QString()) +
+                         window.StrAdo0 + QStringLiteral(" FROM tbVarie ORDER BY CODDES") +
+                         (newest ? QStringLiteral(" DESC") : QString()) + QStringLiteral(", SQZ") +
+                         (newest ? QStringLiteral(" DESC") : QString());
+        openList(window, window.SqlFAD0);
         window.runModal();
         const db::RecordsetPtr chosen = window.DatMov->Recordset();
         const db::RecordsetPtr header = jobs.DatMov->Recordset();
@@ -312,9 +486,10 @@ void ApriElencoComm(frmVarie &window, frmComm &jobs)
 void RifMatricole(frmVarie &window, frmCommVR &caller, const QString &caption, int mode)
 {
     atRoutineBoundary(QStringLiteral("Sect. RifMatricole()"), [&] {
-        window.Tag = QStringLiteral("Matricole, ...");
+        window.setSerialsMode();
         window.setWindowTitle(caption);
         if (mode == 2) {
+            window.SSTab1->setTabVisible(1, false);
             window.tool(QStringLiteral("Nuovo")).setVisible(false);
             window.tool(QStringLiteral("Elimina")).setVisible(false);
             window.tool(QStringLiteral("Conferma")).setVisible(true);
@@ -351,9 +526,11 @@ void RifMatricole(frmVarie &window, frmCommVR &caller, const QString &caption, i
         }
         window.StrAdo0 = QStringLiteral("MATRICOLA, MANUALE, SCHEMA1, SCHEMA2, XXX, CODICE");
         window.MaskEdBox20->setMask(QStringLiteral(">") + QString(20, u'&'));
-        openList(window, QStringLiteral("SELECT ") +
-                             (GOptions().FastExe && GOptions().QrySelCF ? QStringLiteral("TOP(0) ") : QString()) +
-                             window.StrAdo0 + QStringLiteral(" FROM tbMatricole ORDER BY MATRICOLA, MANUALE"));
+        window.MaskEdBox1->setMaxLength(21);
+        window.SqlFAD0 = QStringLiteral("SELECT ") +
+                         (GOptions().FastExe && GOptions().QrySelCF ? QStringLiteral("TOP(0) ") : QString()) +
+                         window.StrAdo0 + QStringLiteral(" FROM tbMatricole ORDER BY MATRICOLA, MANUALE");
+        openList(window, window.SqlFAD0);
         window.runModal();
         const db::RecordsetPtr chosen = window.DatMov->Recordset();
         const db::RecordsetPtr header = caller.DatMov->Recordset();
@@ -365,5 +542,36 @@ void RifMatricole(frmVarie &window, frmCommVR &caller, const QString &caption, i
             header->fields()[name].setValue(chosen->value(name));
         }
         caller.DatMov->setRecordset(header);
+    });
+}
+
+void RifElenco(frmVarie &window, ui::MaskEdBox *target, ui::DataControl *lines, int mode)
+{
+    atRoutineBoundary(QStringLiteral("Sect. RifElenco()"), [&] {
+        window.setWindowTitle(DizionMsg(1376) + QStringLiteral(" ..."));
+        window.StrAdo0 = QStringLiteral("CODDES, DESCRIZIONE, CAMPO1, CAMPO2, CAMPO3, CAMPO4, CAMPO5, CAMPO6, CAMPO7, "
+                                        "CAMPO8, CAMPO9, CAMPO10, SQZ");
+        for (const char *name : {"Nuovo", "Elimina", "Stampa"})
+            window.tool(QString::fromLatin1(name)).setEnabled(false);
+        window.tool(QStringLiteral("Conferma")).setVisible(true);
+        window.SSTab1->setTabVisible(1, false);
+        window.SqlFAD0 = QStringLiteral("SELECT ") +
+                         (GOptions().FastExe && GOptions().QrySelCF ? QStringLiteral("TOP(0) ") : QString()) +
+                         window.StrAdo0 + QStringLiteral(" FROM tbVarie ORDER BY CODDES, SQZ");
+        openList(window, window.SqlFAD0);
+        window.runModal();
+        const db::RecordsetPtr chosen = window.DatMov->Recordset();
+        if (!window.confirmed() || !chosen || !chosen->hasCurrentRecord())
+            return;
+        const QVariant code = chosen->value(QStringLiteral("CODDES"));
+        if (code.isNull())
+            return;
+        if (mode == 1 && target) {
+            target->setText(code.toString().trimmed());
+        } else if (mode == 2 && lines) {
+            const db::RecordsetPtr rows = lines->Recordset();
+            if (rows && rows->hasCurrentRecord())
+                AggRecAdo(1, rows, QStringLiteral("CODDES"), code.toString().trimmed());
+        }
     });
 }

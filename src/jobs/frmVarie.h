@@ -3,9 +3,13 @@
 // job list codes tbVarie ("Elenco ...", with a code, a description and ten technical values)
 // or the serial numbers tbMatricole ("Matricole, ..."). The list is searched by code or by
 // description; "Conferma" (or F2) hides the window on the chosen row, which its opener takes;
-// "Uscita" and Esc leave without a choice.
+// "Uscita" and Esc leave without a choice. The detail tab edits one row under its record lock;
+// "Nuovo" (F4) adds a row, "Note" opens the row's notes and "Stampa" (F8) prints the list
+// ("CommElenc.rpt") or, on the detail, the window. The openers of the job window use it as a
+// picker: the detail hidden and the edit tools off.
 
-#include <QDialog>
+#include "lookup/ListDetailDialog.h"
+
 #include <QString>
 #include <functional>
 
@@ -20,7 +24,7 @@ class MaskEdBox;
 class Tool;
 } // namespace ui
 
-class frmVarie : public QDialog
+class frmVarie : public ListDetailDialog
 {
     Q_OBJECT
 public:
@@ -31,11 +35,20 @@ public:
     ui::DataControl *DatMov;
     ui::MaskEdBox *MaskEdBox20; // search by code
     ui::MaskEdBox *MaskEdBox1;  // search by description
+    // The detail: the code, the description (the serial's note) and the ten technical values
+    // (MaskEdBox4 … MaskEdBox13; the serial, manual and schemes in 4, 7, 9 and 12).
+    ui::MaskEdBox *MaskEdBox2;
+    ui::MaskEdBox *MaskEdBox3;
+    ui::MaskEdBox *technical[10];
 
-    QString Tag;     // "Elenco ..." or "Matricole, ..."
     QString StrAdo0; // the list's field list
+    QString SqlFAD0; // the list's statement
 
-    bool serials() const { return Tag == QLatin1String("Matricole, ..."); }
+    // The window's mode, "Elenco ..." (the list codes) or "Matricole, ..." (the serial numbers),
+    // kept apart from `Tag`, which the unload clears.
+    bool serials() const { return mode_ == QLatin1String("Matricole, ..."); }
+    // The serial numbers' mode: the table, its key and its detail boxes.
+    void setSerialsMode();
     // The list searched by a box (1 code, 2 description); the typed text is a bound value.
     void VerSql(int kind);
     // "Conferma": without a current row message 5, else the window hides with the choice.
@@ -45,6 +58,13 @@ public:
     void VerifCancVarie();
     // The technical values' captions of tbVarieCnf as the grid's column titles.
     void ElabCampi();
+    // "Nuovo" (F4): a row coded with the company's new-record code, opened on the detail.
+    void NuovoRecord();
+    // "Note": the row's notes, editable on the detail (the row is held), shown on the list.
+    void Note();
+    // "Stampa" (F8): on the detail the window's image after message 118; on the list the
+    // report "CommElenc.rpt" titled with the window's caption.
+    void Stampa();
     bool confirmed() const { return confirmed_; }
     ui::Tool &tool(const QString &name);
 
@@ -54,10 +74,13 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void detailEntered() override;
+    void listShown() override;
 
 private:
     void onTool(ui::Tool *tool);
     bool confirmed_ = false;
+    QString mode_ = QStringLiteral("Elenco ...");
 };
 
 // The job window's lists button: the list codes; the chosen row's CODDES and DESCRIZIONE go
@@ -66,3 +89,6 @@ void ApriElencoComm(frmVarie &window, frmComm &jobs);
 // The serial-number button of the miscellaneous data window (mode 2): the chosen row's
 // MATRICOLA, MANUALE, SCHEMA1 and SCHEMA2 go into the job's header.
 void RifMatricole(frmVarie &window, frmCommVR &caller, const QString &caption, int mode);
+// The lists button of the job search (mode 1): the chosen trimmed CODDES goes into the caller's
+// `target` box; mode 2 writes it into the CODDES column of the caller's current line.
+void RifElenco(frmVarie &window, ui::MaskEdBox *target, ui::DataControl *lines, int mode);

@@ -8,9 +8,19 @@
 #include "jobs/engine/JobBomPricing.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
+#include "platform/db/HostPaths.h"
 #include "platform/ui/TestPrompt.h"
+#include "printing/ReportViewers.h"
+#include "printing/frmSqlXX.h"
+#include "printing/frmSttpV.h"
+#include <QAction>
+#include <QFileInfo>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QStandardPaths>
+#include <QToolBar>
 
 #include <gtest/gtest.h>
 
@@ -271,4 +281,73 @@ TEST_F(JobBomExplosionTest, TheProductSheetExplodesTheChosenProductIntoTheCardsL
                      12 * 900);
     EXPECT_TRUE(
         w->ActiveBar22->Bands(QStringLiteral("Principale")).Tools(QStringLiteral("Ricalcolo Mov.to")).Checked());
+}
+
+// From "Commesse": the product's bill of two components and three phases goes into a demo job's
+// lines in the year's real table, and "Dettaglio completo" of the job prints them to a PDF file.
+TEST_F(JobBomExplosionTest, TheProductExplodesIntoADemoJobAndItsDetailPrintsToPdf)
+{
+    run(articoli(), QStringLiteral("UPDATE tbArticoli SET DIST = 1 WHERE NUMERO = ?"), {product});
+    frmComm *w = clickJobs();
+    ASSERT_NE(w, nullptr) << prompt.describe().toStdString();
+    moveTo(w->DatMov, QStringLiteral("DESCRIZIONE"), QStringLiteral("CONSEGNA IN SETTIMANA - PANNELLI"));
+    w->SSTab1->setCurrentIndex(1);
+    w->AbilitaModifica();
+    ASSERT_TRUE(w->headerLocked()) << prompt.describe().toStdString();
+    const db::RecordsetPtr header = w->DatMov->Recordset();
+    header->fields()[QStringLiteral("CODPROD")].setValue(QString());
+    const int before = lines(QStringLiteral("tbComm26"));
+    frmSeekA::setModalRunner([&](frmSeekA &picker) {
+        auto found = std::make_shared<db::Recordset>();
+        found->Open(QStringLiteral("SELECT NUMERO, CODICE, DESCRIZION FROM tbArticoli WHERE CODICE = ?"), articoli(),
+                    db::adOpenStatic, db::adLockReadOnly, {QStringLiteral("BOM-PROD")});
+        ASSERT_FALSE(found->Eof());
+        picker.DatSeekA->setRecordset(found);
+        picker.MaskEdBox1->setText(QStringLiteral("2"));
+        picker.Cmd1_Click();
+    });
+    frmCommSP::setModalRunner([](frmCommSP &sheet) { sheet.Command1->click(); });
+    prompt.answer(ui::vbYes).answer(ui::vbYes);
+    w->ActiveBar23->Bands(QStringLiteral("Principale")).Tools(QStringLiteral("Scheda Prodotto")).Click();
+    frmSeekA::setModalRunner({});
+    frmCommSP::setModalRunner({});
+    EXPECT_EQ(prompt.texts(), (QStringList{DizionMsg(670), DizionMsg(458)}));
+    prompt.clear();
+    // two components and three phases, for two products
+    EXPECT_EQ(lines(QStringLiteral("tbComm26")), before + 5);
+    EXPECT_DOUBLE_EQ(line(QStringLiteral("tbComm26"), QStringLiteral("BOM-C1"), "QUANTITA").toDouble(), 4);
+    EXPECT_DOUBLE_EQ(line(QStringLiteral("tbComm26"), QStringLiteral("BOM-C2"), "QUANTITA").toDouble(), 20);
+    EXPECT_DOUBLE_EQ(line(QStringLiteral("tbComm26"), QStringLiteral("Verniciatura"), "QUANTITA").toDouble(), 0.5);
+    EXPECT_EQ(header->value(QStringLiteral("CODPROD")).toString(), QStringLiteral("BOM-PROD"));
+
+    // "Dettaglio completo" of the job, from the viewer to a PDF file
+    frmSqlXX::setModalRunner([](frmSqlXX &d) {
+        d.Opt1->setChecked(true);
+        d.ActiveBar21_ToolClick(&d.tool(QStringLiteral("Anteprima")));
+    });
+    w->ActiveBar22->Bands(0).Tools(QStringLiteral("Stampa")).Click();
+    frmSqlXX::setModalRunner({});
+    const QList<frmSttpV *> viewers = openViewers();
+    ASSERT_EQ(viewers.size(), 1) << prompt.describe().toStdString();
+    const QString pages = viewers[0]->pages().toText();
+    EXPECT_TRUE(pages.contains(QStringLiteral("\"Telaio\""))) << pages.toStdString();
+    QAction *pdf = nullptr;
+    for (QAction *action : viewers[0]->Toolbar1->actions())
+        if (action->text() == QLatin1String("PDF") || action->objectName() == QLatin1String("PDF"))
+            pdf = action;
+    ASSERT_NE(pdf, nullptr);
+    prompt.answer(ui::vbYes).answer(ui::vbOK);
+    pdf->trigger();
+    ASSERT_EQ(prompt.texts().size(), 2) << prompt.describe().toStdString();
+    const QString written = prompt.texts().last().section(u'[', -1).section(u']', 0, 0);
+    prompt.clear();
+    closeViewers();
+    ASSERT_TRUE(QFileInfo::exists(db::hostPath(written))) << written.toStdString();
+    QProcess p;
+    p.start(QStandardPaths::findExecutable(QStringLiteral("pdftotext")),
+            {QStringLiteral("-layout"), db::hostPath(written), QStringLiteral("-")});
+    p.waitForFinished(30000);
+    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    for (const char *expected : {"Telaio", "Viti", "Verniciatura"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
 }

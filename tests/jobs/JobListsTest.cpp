@@ -1,15 +1,23 @@
 #include "JobsFixture.h"
+#include "core/GlobalOptions.h"
 #include "core/GlobalSession.h"
 #include "core/Messages.h"
+#include "core/VisNote.h"
+#include "core/WindowImagePrint.h"
+#include "core/frmVAgend.h"
 #include "jobs/frmCommVR.h"
+#include "jobs/frmSqlComm.h"
 #include "jobs/frmVarie.h"
 #include "platform/ui/CommandBar.h"
 #include "platform/ui/MaskEdBox.h"
 #include "platform/ui/TestPrompt.h"
+#include "printing/ReportViewers.h"
+#include "printing/frmSttpV.h"
 
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTextEdit>
 #include <gtest/gtest.h>
 
 // The list codes and serial numbers picker, from the job window's lists button and from the
@@ -152,4 +160,117 @@ TEST_F(JobListsTest, TheSerialNumberButtonFillsTheJobsSerialManualAndSchemes)
     EXPECT_EQ(header->value(QStringLiteral("MANUALE")).toString(), QStringLiteral("M-2"));
     EXPECT_EQ(header->value(QStringLiteral("SCHEMA1")).toString(), QStringLiteral("SC-C"));
     EXPECT_EQ(header->value(QStringLiteral("SCHEMA2")).toString(), QStringLiteral("SC-D"));
+}
+
+TEST_F(JobListsTest, TheJobSearchListsButtonGivesTheChosenCodeToTheCondition)
+{
+    ui::TestPrompt prompt;
+    frmSqlComm search;
+    frmVarie::setModalRunner([](frmVarie &v) {
+        EXPECT_EQ(v.windowTitle(), DizionMsg(1376) + QStringLiteral(" ..."));
+        EXPECT_FALSE(v.SSTab1->isTabVisible(1));
+        EXPECT_FALSE(v.tool(QStringLiteral("Stampa")).Enabled());
+        v.tool(QStringLiteral("Uscita")).Click();
+    });
+    search.Command5->click();
+    EXPECT_TRUE(search.MaskEdBox11->Text().trimmed().isEmpty());
+    frmVarie::setModalRunner([](frmVarie &v) {
+        v.MaskEdBox20->setText(QStringLiteral("BETO"));
+        v.VerSql(1);
+        v.tool(QStringLiteral("Conferma")).Click();
+    });
+    search.Command5->click();
+    EXPECT_EQ(search.MaskEdBox11->Text().trimmed(), QStringLiteral("BETONE"));
+    EXPECT_TRUE(prompt.log().isEmpty()) << prompt.describe().toStdString();
+}
+
+// The window's own edit tools, as an opener that leaves them enabled finds them: a new code on
+// the detail under its lock, its notes, the printed list and the printed window.
+TEST_F(JobListsTest, ANewCodeIsEditedUnderItsLockWithItsNotesAndTheListPrints)
+{
+    ui::TestPrompt prompt;
+    frmVarie v;
+    v.setWindowTitle(QStringLiteral("Elenco dell'officina"));
+    v.StrAdo0 = QStringLiteral("CODDES, DESCRIZIONE, CAMPO1, SQZ");
+    v.SqlFAD0 = QStringLiteral("SELECT CODDES, DESCRIZIONE, CAMPO1, SQZ FROM tbVarie ORDER BY CODDES, SQZ");
+    v.VerSql(1);
+    const int before = scalar(commesse(), QStringLiteral("SELECT COUNT(*) FROM tbVarie")).toInt();
+
+    // "Nuovo": the row is written at once with the new-record code and held on the detail
+    QKeyEvent f4(QEvent::KeyPress, Qt::Key_F4, Qt::NoModifier);
+    QCoreApplication::sendEvent(&v, &f4);
+    ASSERT_EQ(v.SSTab1->currentIndex(), 1) << prompt.describe().toStdString();
+    EXPECT_TRUE(v.rowLocked());
+    EXPECT_FALSE(v.tool(QStringLiteral("Nuovo")).Enabled());
+    const QString code = GOptions().AutoCda.isEmpty() ? QStringLiteral("NUOVO") : GOptions().AutoCda;
+    EXPECT_EQ(scalar(commesse(), QStringLiteral("SELECT COUNT(*) FROM tbVarie WHERE CODDES = ?"), {code}).toInt(), 1);
+    EXPECT_EQ(v.MaskEdBox2->ClipText().trimmed(), code);
+    for (auto [box, text] : {std::pair{v.MaskEdBox3, QStringLiteral("Linea di montaggio")},
+                             std::pair{v.technical[0], QStringLiteral("400 V")}}) {
+        // typed and left, as the user does
+        QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(box, &in);
+        box->setText(text);
+        box->setDataChanged(true);
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(box, &out);
+    }
+
+    // "Note" on the detail edits the held row's notes
+    const NotesWindowHook previous = setNotesWindowHook([](frmVAgend &notes) {
+        notes.RichTextBox1->setPlainText(QStringLiteral("Verificare l'impianto"));
+        notes.close();
+    });
+    v.tool(QStringLiteral("Note")).Click();
+    setNotesWindowHook(previous);
+
+    // "Stampa" on the detail prints the window after the question
+    int printed = 0;
+    const WindowImagePrinter printer = setWindowImagePrinter([&printed](const QImage &) { ++printed; });
+    prompt.answer(ui::vbYes);
+    QKeyEvent f8(QEvent::KeyPress, Qt::Key_F8, Qt::NoModifier);
+    QCoreApplication::sendEvent(&v, &f8);
+    setWindowImagePrinter(printer);
+    EXPECT_EQ(prompt.texts(), QStringList{DizionMsg(118)});
+    EXPECT_EQ(printed, 1);
+    prompt.clear();
+
+    // Esc goes back to the list, which writes and releases the row
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(&v, &esc);
+    EXPECT_EQ(v.SSTab1->currentIndex(), 0);
+    EXPECT_FALSE(v.rowLocked());
+    EXPECT_TRUE(v.tool(QStringLiteral("Nuovo")).Enabled());
+    EXPECT_EQ(scalar(commesse(), QStringLiteral("SELECT COUNT(*) FROM tbVarie")).toInt(), before + 1);
+    EXPECT_EQ(scalar(commesse(),
+                     QStringLiteral("SELECT COUNT(*) FROM tbVarie WHERE CODDES = ? AND DESCRIZIONE = ? AND CAMPO1 = ? "
+                                    "AND NOTE LIKE ?"),
+                     {code, QStringLiteral("Linea di montaggio"), QStringLiteral("400 V"),
+                      QStringLiteral("Verificare l'impianto%")})
+                  .toInt(),
+              1);
+
+    // "Note" on the list shows the notes and writes nothing
+    QString shown;
+    const NotesWindowHook reader = setNotesWindowHook([&shown](frmVAgend &notes) {
+        shown = notes.RichTextBox1->toPlainText();
+        notes.RichTextBox1->setPlainText(QStringLiteral("cambiato"));
+        notes.close();
+    });
+    v.tool(QStringLiteral("Note")).Click();
+    setNotesWindowHook(reader);
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("Verificare l'impianto"))) << shown.toStdString();
+    EXPECT_EQ(scalar(commesse(), QStringLiteral("SELECT COUNT(*) FROM tbVarie WHERE NOTE LIKE 'cambiato%'")).toInt(),
+              0);
+
+    // "Stampa" on the list: the codes under the window's caption, apostrophe and all
+    v.tool(QStringLiteral("Stampa")).Click();
+    const QList<frmSttpV *> viewers = openViewers();
+    ASSERT_EQ(viewers.size(), 1) << prompt.describe().toStdString();
+    const QString pages = viewers[0]->pages().toText();
+    EXPECT_TRUE(pages.contains(QStringLiteral("\"Elenco dell'officina\""))) << pages.toStdString();
+    EXPECT_TRUE(pages.contains(QStringLiteral("\"Linea di montaggio\"")));
+    EXPECT_TRUE(pages.contains(QStringLiteral("\"BETONE\"")));
+    closeViewers();
+    EXPECT_TRUE(prompt.log().isEmpty()) << prompt.describe().toStdString();
 }

@@ -4,10 +4,12 @@
 #include "jobs/StampaComm.h"
 
 #include "JobsFixture.h"
-#include "core/NotAvailable.h"
+#include "core/GlobalWindows.h"
+#include "jobs/JobsOpeners.h"
 #include "platform/db/HostPaths.h"
 #include "platform/report/PdfPrinter.h"
 #include "platform/report/RecordingPrinter.h"
+#include "platform/ui/CommandBar.h"
 #include "platform/ui/MaskEdBox.h"
 #include "platform/ui/TestPrompt.h"
 #include "printing/ReportViewers.h"
@@ -95,13 +97,87 @@ TEST_F(JobPrintsTest, StampaDocumentoOnTheCardPrintsTheJobToPdf)
     EXPECT_FALSE(pages.contains(QStringLiteral("Commessa: 1 -")));
     closeViewers();
 
-    // a report option whose report is not shipped yet says so and prints nothing
+    // "Testata e Note": the job's notes print as typed, apostrophes included, in lines of at
+    // most 50 characters
+    w->DatMov->Recordset()->fields()[QStringLiteral("ANNOTAZ2")].setValue(
+        QStringLiteral("Verificare l'impianto prima della consegna"));
     frmSqlXX::setModalRunner([](frmSqlXX &d) {
-        d.Opt7->setChecked(true);
+        d.Opt6->setChecked(true);
         d.ActiveBar21_ToolClick(&d.tool(QStringLiteral("Anteprima")));
     });
-    prompt.answer(ui::vbOK);
     w->ActiveBar22->Bands(0).Tools(QStringLiteral("Stampa")).Click();
-    EXPECT_EQ(prompt.texts(), QStringList{DizionMsg(483)});
-    EXPECT_TRUE(openViewers().isEmpty());
+    const QList<frmSttpV *> notes = openViewers();
+    ASSERT_EQ(notes.size(), 1) << prompt.describe().toStdString();
+    const QString notePages = notes[0]->pages().toText();
+    EXPECT_TRUE(notePages.contains(QStringLiteral("\"Verificare l'impianto prima della consegna\"")))
+        << notePages.toStdString();
+    EXPECT_TRUE(notePages.contains(QStringLiteral("Commessa: 9105 - 03/04/2026")));
+    EXPECT_FALSE(notePages.contains(QStringLiteral("Commessa: 1 -")));
+    closeViewers();
+    EXPECT_TRUE(prompt.texts().isEmpty()) << prompt.describe().toStdString();
+
+    // "Videata + dati" on the list: the listed jobs with their quantity to produce and totals
+    w->SSTab1->setCurrentIndex(0);
+    frmSqlXX::setModalRunner([](frmSqlXX &d) {
+        d.Opt5->setChecked(true);
+        d.ActiveBar21_ToolClick(&d.tool(QStringLiteral("Anteprima")));
+    });
+    w->ActiveBar22->Bands(0).Tools(QStringLiteral("Stampa")).Click();
+    const QList<frmSttpV *> listed = openViewers();
+    ASSERT_EQ(listed.size(), 1) << prompt.describe().toStdString();
+    const QString listPages = listed[0]->pages().toText();
+    EXPECT_TRUE(listPages.contains(QStringLiteral("\"IMPIANTO DI AERAZIONE\""))) << listPages.toStdString();
+    closeViewers();
+    EXPECT_TRUE(prompt.texts().isEmpty()) << prompt.describe().toStdString();
+}
+
+// The quotes' prints: the list with the customers' contacts, the card in full detail.
+TEST_F(JobPrintsTest, TheQuotesListAndCardPrintTheirOwnReports)
+{
+    run(commesse(), QStringLiteral("INSERT INTO tbPrv26 (NUMERO, DATA, DESCRIZIONE, NOMIN_CF, LOCALIT_CF, TIPO_CAUS, "
+                                   "CLFR_CAUS, TOTXXX, TOTLXXX) VALUES (1, '020326', 'PREVENTIVO CARTER', 'CLIENTE "
+                                   "PROVA', 'BRESCIA', 'P', 'P', 300, 120)"));
+    const int quote = scalar(commesse(), QStringLiteral("SELECT MAX(NUMERO_DOC) FROM tbPrv26")).toInt();
+    run(commesse(),
+        QStringLiteral("INSERT INTO tbPrvv26 (NUMERO_DOC, TIPO, CODICE, DESCRIZION, QUANTITA, QUANTITA2, "
+                       "PREZZ_VEND) VALUES (?, 'A', 'PAN-SAND40', 'PANNELLO DEL CARTER', 2, 2, 300)"),
+        {quote});
+    ui::TestPrompt prompt;
+    ASSERT_TRUE(ApriGestComm(QStringLiteral("P"), 1, QStringLiteral("Preventivi"), main.get(), QString(), QString()))
+        << prompt.describe().toStdString();
+    QCoreApplication::processEvents();
+    auto *w = qobject_cast<frmComm *>(GWindows().Finestre.item(QStringLiteral("Tremilauno")));
+    ASSERT_NE(w, nullptr);
+    moveTo(w->DatMov, QStringLiteral("NUMERO_DOC"), quote);
+
+    // the list: "....... + dati anagrafici"
+    frmSqlXX::setModalRunner([](frmSqlXX &d) {
+        EXPECT_EQ(d.Opt4->text(), QStringLiteral("....... + dati anagrafici"));
+        d.Opt4->setChecked(true);
+        d.ActiveBar21_ToolClick(&d.tool(QStringLiteral("Anteprima")));
+    });
+    w->ActiveBar22->Bands(0).Tools(QStringLiteral("Stampa")).Click();
+    QList<frmSttpV *> viewers = openViewers();
+    ASSERT_EQ(viewers.size(), 1) << prompt.describe().toStdString();
+    QString pages = viewers[0]->pages().toText();
+    EXPECT_TRUE(pages.contains(QStringLiteral("\"PREVENTIVO CARTER\""))) << pages.toStdString();
+    EXPECT_TRUE(pages.contains(QStringLiteral("\"120,00\"")));
+    closeViewers();
+
+    // the card: "Dettaglio completo" of the quote alone
+    w->SSTab1->setCurrentIndex(1);
+    frmSqlXX::setModalRunner([](frmSqlXX &d) {
+        d.Opt1->setChecked(true);
+        d.ActiveBar21_ToolClick(&d.tool(QStringLiteral("Anteprima")));
+    });
+    w->ActiveBar22->Bands(0).Tools(QStringLiteral("Stampa")).Click();
+    viewers = openViewers();
+    ASSERT_EQ(viewers.size(), 1) << prompt.describe().toStdString();
+    pages = viewers[0]->pages().toText();
+    EXPECT_TRUE(pages.contains(QStringLiteral("\"PANNELLO DEL CARTER\""))) << pages.toStdString();
+    EXPECT_TRUE(pages.contains(QStringLiteral("\"300,00\"")));
+    closeViewers();
+    EXPECT_TRUE(prompt.texts().isEmpty()) << prompt.describe().toStdString();
+    w->Uscita();
+    QCoreApplication::processEvents();
 }

@@ -159,7 +159,8 @@ TEST_F(JobsTest, ToolsOfLaterWorkSayTheyAreNotAvailable)
             // JobsSearchTest); on the card "Calcola", "Calcola Prezzi Acq.", "Totali", the notes,
             // "Allegati", "Scadenzario", "Dati Trasp.", "Dati Cont." and "Scadenz." (JobsTotalsTest,
             // JobsTotalsWindowTest, JobAttachmentsTest, JobsScheduleTest, JobHeaderDialogsTest); the
-            // job's "Varie" and "Scheda Prodotto" (JobsMiscDataTest, ProductSheetTest).
+            // job's "Varie" and "Scheda Prodotto" (JobsMiscDataTest, ProductSheetTest); the quotes' "Calcola
+            // Medie" (ProcessingAveragesTest).
             static const QMap<QString, QStringList> built = {
                 {QStringLiteral("ActiveBarPP"),
                  {QStringLiteral("Spazio"), QStringLiteral("Cancella"), QStringLiteral("Dettaglio Riga"),
@@ -175,7 +176,8 @@ TEST_F(JobsTest, ToolsOfLaterWorkSayTheyAreNotAvailable)
                   QStringLiteral("Note"), QStringLiteral("Note Offerta"), QStringLiteral("Allegati"),
                   QStringLiteral("Scadenzario"), QStringLiteral("Dati Trasp."), QStringLiteral("Dati Cont."),
                   QStringLiteral("Scadenz.")}},
-                {QStringLiteral("ActiveBar23"), {QStringLiteral("Varie"), QStringLiteral("Scheda Prodotto")}},
+                {QStringLiteral("ActiveBar23"),
+                 {QStringLiteral("Varie"), QStringLiteral("Scheda Prodotto"), QStringLiteral("Calcola Medie")}},
             };
             if (tool.ControlType() != ui::ButtonTool || !tool.Enabled() || tool.Name() == QLatin1String("Uscita") ||
                 built.value(bar->objectName()).contains(tool.Name()))

@@ -78,6 +78,21 @@ protected:
         db::pooledSession(connectionStringFor(stored(QStringLiteral("DITTE\\DITTA001\\XIMPOSTAZ.mdf"))))
             ->execute(QStringLiteral("INSERT INTO tbMConf1 (CNT1, STRINGA1, STRINGA2) VALUES ('F', 'Fattura', "
                                      "'Invoice')"));
+        // the demonstration company has no quotes: one of the customer's, with an article and a
+        // processing line, for the quotes' reports
+        const auto commesse =
+            db::pooledSession(connectionStringFor(stored(QStringLiteral("DITTE\\DITTA001\\COMMESSE.mdf"))));
+        commesse->execute(QStringLiteral("INSERT INTO tbPrv26 (NUMERO, DATA, DESCRIZIONE, CODICE_CF, NOMIN_CF, "
+                                         "TIPO_CAUS, CLFR_CAUS, CODPROD, DESPROD, QTAPROD, TOTXXX, TOTLXXX) VALUES "
+                                         "(1, '100326', 'CARTER DI PROTEZIONE', ?, ?, 'P', 'P', 'QUADRO-EL', "
+                                         "'QUADRO ELETTRICO DI CANTIERE', 2, 520, 130)"),
+                          {customers.cells[0], customers.cells[1]});
+        const QVariant quote = commesse->execute(QStringLiteral("SELECT MAX(NUMERO_DOC) FROM tbPrv26")).cells.value(0);
+        commesse->execute(QStringLiteral("INSERT INTO tbPrvv26 (NUMERO_DOC, TIPO, CODICE, DESCRIZION, UNITA_MIS1, "
+                                         "QUANTITA, QUANTITA1, QUANTITA2, PREZZ_ACQU, PREZZ_VEND, CODCENTRO) VALUES "
+                                         "(?, 'A', 'QUADRO-EL', 'QUADRO ELETTRICO DI CANTIERE', 'PZ', 2, 0, 2, 145, "
+                                         "520, 0), (?, 'L', '1', 'TAGLIO LAMIERA', 'ORE', 2, 0, 2, 65, 130, 1)"),
+                          {quote, quote});
         // the spooled listings: a line of a run
         db::pooledSession(connectionStringFor(stored(QStringLiteral("ALTRO\\DITTE.mdf"))))
             ->execute(QStringLiteral("INSERT INTO tbStamp1 (NUMEROUT, POSTAZIONE, DATI) VALUES (1, 'PC1', ?)"),
@@ -232,6 +247,20 @@ TEST_F(ShippedReportsTest, EveryReportPrintsLikeABusinessReportInBothLanguages)
                     out.write(italian.pages.toText().toUtf8());
             }
             EXPECT_EQ(italian.pages.toText().toStdString(), expected(QStringLiteral("Comm1.demo.pages")));
+        }
+        // the job and quote reports: the head of their first page (titles, headings, the first
+        // group and rows), as laid out on the demonstration data
+        if (name.startsWith(u"Comm") || name == u"Prev1.rpt") {
+            const QString first = italian.pages.toText().section(u'\n', 0, 59) + u'\n';
+            const QString file = name.chopped(4) + QStringLiteral(".demo-page1.pages");
+            if (qEnvironmentVariableIsSet("ZAVRO_WRITE_REPORT_PAGES")) {
+                QFile out(qEnvironmentVariable("ZAVRO_WRITE_REPORT_PAGES") + u'/' + file);
+                if (out.open(QIODevice::WriteOnly | QIODevice::Text))
+                    out.write(first.toUtf8());
+            }
+            if (name != u"Comm1.rpt" && name != u"CommCostiVari.rpt") {
+                EXPECT_EQ(first.toStdString(), expected(file)) << name.toStdString();
+            }
         }
         if (name == u"CommCostiVari.rpt") {
             EXPECT_EQ(italian.pages.toText().toStdString(), expected(QStringLiteral("CommCostiVari.demo.pages")));
