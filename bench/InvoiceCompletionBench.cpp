@@ -180,7 +180,6 @@ void BM_InsertsDataLayer(benchmark::State &state)
         pn.CommitTrans();
     }
 }
-BENCHMARK(BM_RawInserts)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InsertsDataLayer)->Unit(benchmark::kMillisecond);
 
 } // namespace
