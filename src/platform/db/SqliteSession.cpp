@@ -1431,7 +1431,14 @@ void SqliteSession::preupdate(void *self, sqlite3 *db, int op, const char *schem
         s->lastTable_ = table;
         s->lastSchemaName_ = QString::fromUtf8(schema);
         s->lastTableName_ = QString::fromUtf8(table);
-        const auto known = s->keyPositions_.constFind(s->lastSchemaName_ + u'.' + s->lastTableName_);
+        const QString place = s->lastSchemaName_ + u'.' + s->lastTableName_;
+        auto known = s->keyPositions_.constFind(place);
+        if (known == s->keyPositions_.cend() && s->logicalTransaction_) {
+            // the table's description as the cache has it already (no statement may run here)
+            if (const std::optional<TableInfo> info =
+                    s->cachedTableInfoOnly(s->catalogueOfSchema(s->lastSchemaName_), s->lastTableName_))
+                known = s->keyPositions_.insert(place, keyPositionsOf(*info));
+        }
         s->lastKeyPositions_ = known != s->keyPositions_.cend() ? std::optional<QList<int>>(*known) : std::nullopt;
     }
     c.schema = s->lastSchemaName_;
@@ -1494,18 +1501,29 @@ QString SqliteSession::catalogueOfSchema(const QString &schema) const
 // The keys of the rows a change touched, as the lock registry names them: the table's key
 // columns, or the row number for a table without a key. An update that moves a row to
 // another key touches both.
+QList<int> SqliteSession::keyPositionsOf(const TableInfo &info)
+{
+    QList<int> positions;
+    for (const QString &k : info.key)
+        positions << (k.compare(info.identity, Qt::CaseInsensitive) == 0 ? -1 : int(info.columns.indexOf(k)));
+    return positions;
+}
+
 QList<QVariantList> SqliteSession::keysOf(const RowChange &change)
 {
-    const TableInfo info = tableInfo(catalogueOfSchema(change.schema), change.table);
+    // the description of the statement's last table, kept for its next rows
+    if (!keysInfo_ || change.schema != keysInfoSchema_ || change.table != keysInfoTable_) {
+        keysInfo_ = tableInfo(catalogueOfSchema(change.schema), change.table);
+        keysInfoSchema_ = change.schema;
+        keysInfoTable_ = change.table;
+    }
+    const TableInfo &info = *keysInfo_;
     if (logicalTransaction_ && !change.keyOnly && !change.newKeyOnly) {
         // from now on the transaction's changes of the table carry its key alone where they
         // need no more
         const QString place = change.schema + u'.' + change.table;
         if (!keyPositions_.contains(place)) {
-            QList<int> positions;
-            for (const QString &k : info.key)
-                positions << (k.compare(info.identity, Qt::CaseInsensitive) == 0 ? -1 : int(info.columns.indexOf(k)));
-            keyPositions_.insert(place, positions);
+            keyPositions_.insert(place, keyPositionsOf(info));
             lastSchema_.clear(); // the next change looks its table's key up again
         }
     }
@@ -1537,6 +1555,7 @@ QList<QVariantList> SqliteSession::keysOf(const RowChange &change)
 
 int SqliteSession::settleChanges()
 {
+    keysInfo_.reset(); // a statement may have changed a table's description
     std::vector<RowChange> changes;
     changes.swap(changes_);
     if (changes.empty())

@@ -91,6 +91,10 @@ private:
     // go to the undo log. Returns how many changed rows were put back.
     int settleChanges();
     QList<QVariantList> keysOf(const RowChange &change);
+    std::optional<TableInfo> keysInfo_; // the table keysOf last described, while one statement is settled
+    QString keysInfoSchema_, keysInfoTable_;
+    // The positions of a table's key columns among its columns (-1: the row number).
+    static QList<int> keyPositionsOf(const TableInfo &info);
     // Puts rows back as they were before `changes`, last change first.
     void restore(const QString &schema, const std::vector<RowChange> &changes);
     void keepUndo(const std::vector<RowChange> &changes);
