@@ -1,9 +1,11 @@
 // The analytic budget's two loops over data. "Evasione" of the contracts: 100 monthly
 // contracts of five rows each (6 000 budget rows, one transaction per contract), against
-// the same 6 000 rows inserted in one transaction. "Esegui" of the budgets: one year out of
+// the engine alone doing the same reads and writes in the same transactions (and the same
+// 6 000 rows inserted through the data layer in one transaction). "Esegui" of the budgets: one year out of
 // a table of 60 000 budget rows over five years, selected by date through the date function,
 // against reading the whole table.
 #include "BenchInstallation.h"
+#include "RawEngine.h"
 #include "analytics/engine/ContractBudget.h"
 #include "analytics/frmBudget.h"
 #include "core/GlobalLocale.h"
@@ -97,7 +99,55 @@ void BM_GenerateMarkedContracts(benchmark::State &state)
     state.counters["contracts"] = generated;
 }
 
-// The yardstick: the same number of budget rows inserted in one transaction.
+// The yardstick: the engine alone (its C interface, statements prepared once) doing what the
+// run does, with the same transaction shape: per contract one write transaction that reads
+// the contract, clears its mark, reads its rows and inserts its 60 budget rows.
+void BM_GenerateSameRowsEngineAlone(benchmark::State &state)
+{
+    Installation &inst = installation();
+    RawSqliteWriter raw(db::hostPath(GCompanyFolder().PathDitta + QStringLiteral("CONTAB.mdf")),
+                        QStringLiteral("CONTAB"));
+    sqlite3_stmt *contract =
+        raw.prepare(QStringLiteral("SELECT DATA, PERIODO, FINEMESE FROM tbXCont WHERE NUMERO = ? AND RUN <> 0"));
+    sqlite3_stmt *clear = raw.prepare(QStringLiteral("UPDATE tbXCont SET RUN = 0 WHERE NUMERO = ?"));
+    sqlite3_stmt *rows =
+        raw.prepare(QStringLiteral("SELECT DATACONS, CODCONTO, DESCR1, CODCENTROC, CENTRO, PREZZ_VEND, "
+                                   "TIPOCONTO, TIPOCOSTO, SPECIFCOSTO FROM tbXContt WHERE NUMERO = ? "
+                                   "ORDER BY SQZ"));
+    sqlite3_stmt *insert = raw.prepare(QStringLiteral("INSERT INTO tbXBudget (") + budgetRowColumns() +
+                                       QStringLiteral(") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    QList<int> numbers;
+    {
+        db::Connection c;
+        c.Open(inst.contab);
+        for (auto rs = c.OpenRecordset(QStringLiteral("SELECT NUMERO FROM tbXCont ORDER BY NUMERO")); !rs->Eof();
+             rs->MoveNext())
+            numbers << rs->fields()[0].Value().toInt();
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        inst.emptyBudget();
+        inst.markContracts();
+        state.ResumeTiming();
+        for (const int number : std::as_const(numbers)) {
+            raw.exec("BEGIN IMMEDIATE");
+            raw.run(contract, {number});
+            raw.run(clear, {number});
+            raw.run(rows, {number});
+            for (int r = 0; r < rowsPerContract; ++r)
+                for (int month = 1; month <= 12; ++month)
+                    raw.run(insert, {QStringLiteral("201001"), QStringLiteral("VOCE"), 1, QStringLiteral("CENTRO"),
+                                     100.0, 1, 0, 0, QStringLiteral("B"),
+                                     QStringLiteral("31%1").arg(month, 2, 10, QLatin1Char('0')) + QStringLiteral("26"),
+                                     QStringLiteral("NOTA")});
+            raw.exec("COMMIT");
+        }
+    }
+    state.counters["contracts"] = int(numbers.size());
+}
+
+// The data layer's own floor: the same number of budget rows inserted through it in one
+// transaction.
 void BM_InsertSameRowsAtOnce(benchmark::State &state)
 {
     Installation &inst = installation();
@@ -146,6 +196,7 @@ void BM_WholeBudgetRead(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_GenerateMarkedContracts)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GenerateSameRowsEngineAlone)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InsertSameRowsAtOnce)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ListOneYearOfBudget)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WholeBudgetRead)->Unit(benchmark::kMillisecond);

@@ -1,7 +1,9 @@
 // The range deletion of the loyalty cards ("Scarica"): 2 000 cards deleted one by one
-// through the card list's connection, as the run deletes documents, against one DELETE of
-// the whole range on the raw engine.
+// through the card list's connection, as the run deletes documents, against the engine alone
+// (its C interface) reading and deleting the same cards, each in a transaction of its own; one
+// DELETE of the whole range through the data layer stands beside them.
 #include "BenchInstallation.h"
+#include "RawEngine.h"
 #include "core/GlobalWindows.h"
 #include "documents/DocumentPurge.h"
 #include "platform/db/Connection.h"
@@ -66,6 +68,31 @@ void BM_PurgeCardsOneByOne(benchmark::State &state)
     state.counters["cards"] = cards;
 }
 
+// The yardstick: the engine alone (its C interface, statements prepared once) doing what the
+// run does card by card: the card read, then deleted in a write transaction of its own.
+void BM_PurgeCardsEngineAlone(benchmark::State &state)
+{
+    Installation &inst = installation();
+    RawSqliteWriter raw(db::hostPath(GCompanyFolder().PathDitta + QStringLiteral("CLIENTI.mdf")),
+                        QStringLiteral("CLIENTI"));
+    sqlite3_stmt *read = raw.prepare(QStringLiteral("SELECT SQZ FROM tbTess WHERE SQZ = ?"));
+    sqlite3_stmt *erase = raw.prepare(QStringLiteral("DELETE FROM tbTess WHERE SQZ = ?"));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto [first, last] = inst.refill();
+        state.ResumeTiming();
+        for (long card = first; card <= last; ++card) {
+            if (!raw.value(read, {qlonglong(card)}).isValid())
+                continue;
+            raw.exec("BEGIN IMMEDIATE");
+            raw.run(erase, {qlonglong(card)});
+            raw.exec("COMMIT");
+        }
+    }
+    state.counters["cards"] = cards;
+}
+
+// The data layer's one DELETE of the whole range: what deleting card by card costs.
 void BM_DeleteRangeInOneStatement(benchmark::State &state)
 {
     Installation &inst = installation();
@@ -81,6 +108,7 @@ void BM_DeleteRangeInOneStatement(benchmark::State &state)
 }
 
 BENCHMARK(BM_PurgeCardsOneByOne)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PurgeCardsEngineAlone)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_DeleteRangeInOneStatement)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace

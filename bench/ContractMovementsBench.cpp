@@ -1,8 +1,10 @@
 // The treasury contracts' run: 500 monthly contracts become 6 000 bank movements, on a year
 // that already holds 100 000 movements, each contract under its lock and in one transaction
-// with its movements. The yardstick is the raw engine doing the same writes: per contract one
-// transaction, its twelve INSERT statements and the UPDATE that closes it.
+// with its movements. The yardstick is the engine alone (its C interface) doing the same
+// writes: per contract one transaction, its twelve INSERT statements and the UPDATE that
+// closes it; the same statements through the data layer stand beside it.
 #include "BenchInstallation.h"
+#include "RawEngine.h"
 #include "core/GlobalLocale.h"
 #include "core/GlobalSession.h"
 #include "treasury/engine/ContractMovements.h"
@@ -64,7 +66,40 @@ void BM_ContractRun(benchmark::State &state)
     state.counters["movements"] = movements;
 }
 
+// The engine alone (its C interface, statements prepared once, the movements' catalogue
+// attached to the contracts' as the data layer attaches it): per contract one write
+// transaction of its twelve movements and its mark.
 void BM_RawContractWrites(benchmark::State &state)
+{
+    installation();
+    const QString movements =
+        catalogueOfFile(GCompanyFolder().PathDitta + QStringLiteral("CONTABPN.mdf")) + QStringLiteral(".dbo.tbTesor26");
+    RawSqliteWriter raw(db::hostPath(GCompanyFolder().PathDitta + QStringLiteral("CONTAB.mdf")),
+                        QStringLiteral("CONTAB"));
+    sqlite3_stmt *insert = raw.prepare(
+        QStringLiteral("INSERT INTO ") + movements +
+        QStringLiteral(" (DATA, DATAV, NOTE, DAREAVERE, USCITA, BANCA, CC, NUMCAUS, CAUSALE, DESCRIZION, VALUTA, "
+                       "CAMBIO, NUMDEC) VALUES ('150326', ?, ?, 'U', 1500, 'BANCA DI PROVA', '000123', 4, "
+                       "'PAGAMENTI', 'CANONE', 'EURO', 1, 2)"));
+    sqlite3_stmt *mark = raw.prepare(QStringLiteral("UPDATE tbTCont SET RUN = 0 WHERE NUMERO = ?"));
+    for (auto _ : state) {
+        state.PauseTiming();
+        resetContracts();
+        state.ResumeTiming();
+        for (int number = 1; number <= contractCount; ++number) {
+            raw.exec("BEGIN IMMEDIATE");
+            for (int month = 1; month <= 12; ++month)
+                raw.run(insert, {QStringLiteral("%1%2").arg(month, 2, 10, QLatin1Char('0')).arg(QStringLiteral("26")),
+                                 QStringLiteral("N°%1/31-01-26  (%2)").arg(number).arg(month)});
+            raw.run(mark, {number});
+            raw.exec("COMMIT");
+        }
+    }
+    state.counters["movements"] = contractCount * 12;
+}
+
+// The data layer's own floor: the same writes through it, one transaction per contract.
+void BM_ContractWritesDataLayer(benchmark::State &state)
 {
     installation();
     const QString contab = BenchInstallation::company(QStringLiteral("CONTAB"));
@@ -97,3 +132,4 @@ void BM_RawContractWrites(benchmark::State &state)
 
 BENCHMARK(BM_ContractRun)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_RawContractWrites)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ContractWritesDataLayer)->Unit(benchmark::kMillisecond)->Iterations(3);

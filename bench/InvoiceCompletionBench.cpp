@@ -1,23 +1,26 @@
 // The completion of a sales invoice's entry (twelve document rows on three VAT codes and two
 // accounts: the VAT register rows, the header, the party, VAT and revenue rows, one
-// transaction) in a year that already holds 50 000 invoice entries, against the raw engine
-// inserting the same header, rows and VAT register rows in one transaction. The completion
+// transaction) in a year that already holds 50 000 invoice entries, against the engine alone
+// (its C interface) inserting the same header, rows and VAT register rows in one transaction. The completion
 // finds its entry by the journal's document index and reads the settings once, so it should
 // stay within a few times the raw inserts. Each iteration first posts the entry at zero
 // (not timed) in the transaction that the completion and its commit (timed) then end, as the
 // fulfilment does.
 #include "BenchInstallation.h"
+#include "RawEngine.h"
 #include "accounting/engine/DocumentPostingTransaction.h"
 #include "accounting/engine/GestPNota.h"
 #include "accounting/engine/GestPNota1.h"
 #include "core/DataAccess.h"
 #include "core/GlobalCompanyFolder.h"
 #include "core/GlobalCurrency.h"
+#include "core/GlobalInstallation.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Session.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
+#include <functional>
 
 namespace
 {
@@ -116,29 +119,67 @@ void BM_CompleteInvoice(benchmark::State &state)
 BENCHMARK(BM_CompleteInvoice)->Unit(benchmark::kMillisecond);
 
 // The same entry inserted by hand in one transaction: header, party, VAT and two revenue rows,
-// three VAT register rows.
+// three VAT register rows. `write` runs a statement with its values, `lastNumber` reads the
+// number of the header just written.
+void writeEntry(const std::function<void(const QString &, const QVariantList &)> &write,
+                const std::function<QVariant()> &lastNumber)
+{
+    write(QStringLiteral("INSERT INTO tbPNota26 (DATAREG, NUMCAUS, DARE, AVERE, CODICE_CF, NUMDOC, REGIVA, "
+                         "CNTRLFATT) VALUES ('15032026', 1, 1426.6, 1426.6, 1, '1', '1', 1)"),
+          {});
+    const QVariant numReg = lastNumber();
+    for (const char *account : {"3000000001", "342", "801001", "801003"})
+        write(QStringLiteral("INSERT INTO tbPNotaa26 (NUMREG, NUMCONTO, DAREAVERE, IMPORTO) VALUES (?, ?, 'D', 100)"),
+              {numReg, QLatin1String(account)});
+    for (int code = 1; code <= 3; ++code)
+        write(QStringLiteral("INSERT INTO tbRegIva26 (NUMREG, REGIVA, CODICE_IVA, PERC_IVA, IMPONIBILE, IVA) "
+                             "VALUES (?, '1', ?, 22, 400, 88)"),
+              {numReg, code});
+}
+
+// The engine alone (its C interface, the statements prepared once), one transaction.
 void BM_RawInserts(benchmark::State &state)
+{
+    completionInstallation();
+    if (GInstallation().SqlServer.startsWith(QLatin1String("pg:"))) {
+        state.SkipWithError("the engine alone is measured on the embedded engine");
+        return;
+    }
+    const QString file = GCompanyFolder().PathDitta + QStringLiteral("CONTABPN.mdf");
+    RawSqliteWriter raw(db::hostPath(file), catalogueOfFile(file));
+    QHash<QString, sqlite3_stmt *> prepared;
+    const auto statement = [&](const QString &sql) {
+        sqlite3_stmt *&s = prepared[sql];
+        if (!s)
+            s = raw.prepare(sql);
+        return s;
+    };
+    const QString lastSql = QStringLiteral("SELECT MAX(NUMREG) FROM tbPNota26");
+    for (auto _ : state) {
+        raw.exec("BEGIN IMMEDIATE");
+        writeEntry([&](const QString &sql, const QVariantList &values) { raw.run(statement(sql), values); },
+                   [&] { return raw.value(statement(lastSql), {}); });
+        raw.exec("COMMIT");
+    }
+}
+BENCHMARK(BM_RawInserts)->Unit(benchmark::kMillisecond);
+
+// The same rows through the data layer, in one transaction: its own floor.
+void BM_InsertsDataLayer(benchmark::State &state)
 {
     completionInstallation();
     db::Connection pn;
     pn.Open(connectionStringFor(GCompanyFolder().PathDitta + QStringLiteral("CONTABPN.mdf")));
     for (auto _ : state) {
         pn.BeginTrans();
-        pn.Execute(QStringLiteral("INSERT INTO tbPNota26 (DATAREG, NUMCAUS, DARE, AVERE, CODICE_CF, NUMDOC, REGIVA, "
-                                  "CNTRLFATT) VALUES ('15032026', 1, 1426.6, 1426.6, 1, '1', '1', 1)"));
-        const db::RecordsetPtr last = pn.OpenRecordset(QStringLiteral("SELECT MAX(NUMREG) FROM tbPNota26"));
-        const QVariant numReg = last->fields().Item(0).Value();
-        for (const char *account : {"3000000001", "342", "801001", "801003"})
-            pn.Execute(QStringLiteral("INSERT INTO tbPNotaa26 (NUMREG, NUMCONTO, DAREAVERE, IMPORTO) VALUES (?, ?, "
-                                      "'D', 100)"),
-                       {numReg, QLatin1String(account)});
-        for (int code = 1; code <= 3; ++code)
-            pn.Execute(QStringLiteral("INSERT INTO tbRegIva26 (NUMREG, REGIVA, CODICE_IVA, PERC_IVA, IMPONIBILE, IVA) "
-                                      "VALUES (?, '1', ?, 22, 400, 88)"),
-                       {numReg, code});
+        writeEntry(
+            [&](const QString &sql, const QVariantList &values) { pn.Execute(sql, values); },
+            [&] {
+                return pn.OpenRecordset(QStringLiteral("SELECT MAX(NUMREG) FROM tbPNota26"))->fields().Item(0).Value();
+            });
         pn.CommitTrans();
     }
 }
-BENCHMARK(BM_RawInserts)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InsertsDataLayer)->Unit(benchmark::kMillisecond);
 
 } // namespace

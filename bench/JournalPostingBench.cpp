@@ -1,19 +1,23 @@
 // The journal posting of a collection (header, party and bank rows, the treasury movement,
-// one transaction) into a year that already holds 100 000 entries, against the raw engine
-// inserting the same header, rows and movement in one transaction. The posting reads the
+// one transaction) into a year that already holds 100 000 entries, against the engine alone
+// (its C interface, prepared statements) inserting the same header, rows and movement in one
+// transaction; the same inserts through the data layer stand beside it. The posting reads the
 // causal with its treasury causal, the causal's lines with their chart accounts, and the bank
 // accounts with their banks, one statement each; it writes the rows in one statement and
 // hands them to the treasury engine, so it should stay within four times the raw inserts.
 // Under scripts/with-test-postgres (ZAVRO_TEST_PG set) both run on the server engine.
 #include "BenchInstallation.h"
+#include "RawEngine.h"
 #include "accounting/engine/GestPNota.h"
 #include "core/DataAccess.h"
 #include "core/GlobalCompanyFolder.h"
+#include "core/GlobalInstallation.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Session.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
+#include <functional>
 
 namespace
 {
@@ -81,12 +85,11 @@ BENCHMARK(BM_PostCollection)->Unit(benchmark::kMillisecond);
 
 // The same header, two rows and one movement, inserted by hand in one transaction: every
 // column the posting writes, with the values it writes for the collection, one statement a
-// row.
-void BM_RawInserts(benchmark::State &state)
+// row. `write` runs a statement with its values, `lastNumber` reads the number of the header just
+// written.
+void writeCollection(const std::function<void(const QString &, const QVariantList &)> &write,
+                     const std::function<QVariant()> &lastNumber)
 {
-    installation();
-    db::Connection pn;
-    pn.Open(connectionStringFor(GCompanyFolder().PathDitta + QStringLiteral("CONTABPN.mdf")));
     const QVariant none;
     const QVariantList header = {QStringLiteral("15032026"),
                                  none,
@@ -129,62 +132,104 @@ void BM_RawInserts(benchmark::State &state)
                                  0,
                                  0,
                                  0};
-    for (auto _ : state) {
-        pn.BeginTrans();
-        pn.Execute(QStringLiteral(
-                       "INSERT INTO tbPNota26 (DATAREG, DATAREGCMP, NUMCAUS, CAUSALE, CAUSANA, CAUSTES, DARE, AVERE, "
-                       "SOGGETTO, CODICE_CF, NOMINATIVO, NUMDOC, FATTFORN, NOTE, CAMBIO, VALUTA, NUMDEC, IVA74TER, "
-                       "CNTRLFATT, CODICE_PAG, ESTERO, PARTCHIUSA, GESTPART, NOAPRCHIUD, NOPAGFATT, CODICE_AG, "
-                       "CODICE_AG1, NUMEROBIS, REGIVA, REGIVACEE, IVASOSP, CONTSEMPL, OPERATORE, GESTRIT, TIPOPAG0, "
-                       "NUMDOC0, NUMPROT0, AUTONUM, NOTACRED, RETTIFICA, INSOLUTO) VALUES (?, ?, ?, ?, ?, ?, ?, ?, "
-                       "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                       "?, ?)"),
-                   header);
-        const db::RecordsetPtr last = pn.OpenRecordset(QStringLiteral("SELECT MAX(NUMREG) FROM tbPNota26"));
-        const QVariant numReg = last->fields().Item(0).Value();
+    {
+        write(QStringLiteral(
+                  "INSERT INTO tbPNota26 (DATAREG, DATAREGCMP, NUMCAUS, CAUSALE, CAUSANA, CAUSTES, DARE, AVERE, "
+                  "SOGGETTO, CODICE_CF, NOMINATIVO, NUMDOC, FATTFORN, NOTE, CAMBIO, VALUTA, NUMDEC, IVA74TER, "
+                  "CNTRLFATT, CODICE_PAG, ESTERO, PARTCHIUSA, GESTPART, NOAPRCHIUD, NOPAGFATT, CODICE_AG, "
+                  "CODICE_AG1, NUMEROBIS, REGIVA, REGIVACEE, IVASOSP, CONTSEMPL, OPERATORE, GESTRIT, TIPOPAG0, "
+                  "NUMDOC0, NUMPROT0, AUTONUM, NOTACRED, RETTIFICA, INSOLUTO) VALUES (?, ?, ?, ?, ?, ?, ?, ?, "
+                  "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                  "?, ?)"),
+              header);
+        const QVariant numReg = lastNumber();
         const QString row =
             QStringLiteral("INSERT INTO tbPNotaa26 (NUMREG, NUMCONTO, DESCR1, DESCR2, DAREAVERE, IMPORTO, "
                            "IMPORTO1, NOTE, PROFESS) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
-        pn.Execute(row, {numReg, QStringLiteral("3000000001"), QStringLiteral("ROSSI SRL"), QString(),
-                         QStringLiteral("A"), none, 100, none, 0});
-        pn.Execute(row, {numReg, QStringLiteral("410001"), QStringLiteral("INTESA SANPAOLO C/C ORDINARIO"), QString(),
-                         QStringLiteral("D"), 100, none, none, 0});
-        pn.Execute(QStringLiteral(
-                       "INSERT INTO tbTesor26 (NUMREG, NUMCONTO, DATAREG, DATA, DATAV, DATADOC, NUMDOC, NUMCAUS, "
-                       "CAUSALE, NOTE, IMPSALD, PNOTA, DAREAVERE, ENTRATA, USCITA, TOTSALDO, BANCA, CC, DESCRIZION, "
-                       "CAMBIO, NUMDEC, VALUTA, CODICE_CF, NOMIN_CF, CLASSIF, CALCTAS, CALCVAL, COSTI) VALUES (?, ?, "
-                       "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                   {numReg,
-                    QStringLiteral("410001"),
-                    QStringLiteral("15032026"),
-                    QStringLiteral("15032026"),
-                    QStringLiteral("15032026"),
-                    none,
-                    0,
-                    1,
-                    QStringLiteral("INCASSI DA CLIENTI"),
-                    QString(),
-                    1,
-                    1,
-                    QStringLiteral("E"),
-                    100,
-                    none,
-                    100,
-                    QStringLiteral("INTESA SANPAOLO - FILIALE DI M"),
-                    QStringLiteral("100000012345"),
-                    QString(),
-                    1,
-                    2,
-                    QStringLiteral("EURO"),
-                    1,
-                    QStringLiteral("ROSSI SRL"),
-                    QStringLiteral("INCASSO RI.BA."),
-                    2,
-                    3,
-                    3.5});
-        pn.CommitTrans();
+        write(row, {numReg, QStringLiteral("3000000001"), QStringLiteral("ROSSI SRL"), QString(), QStringLiteral("A"),
+                    none, 100, none, 0});
+        write(row, {numReg, QStringLiteral("410001"), QStringLiteral("INTESA SANPAOLO C/C ORDINARIO"), QString(),
+                    QStringLiteral("D"), 100, none, none, 0});
+        write(QStringLiteral(
+                  "INSERT INTO tbTesor26 (NUMREG, NUMCONTO, DATAREG, DATA, DATAV, DATADOC, NUMDOC, NUMCAUS, "
+                  "CAUSALE, NOTE, IMPSALD, PNOTA, DAREAVERE, ENTRATA, USCITA, TOTSALDO, BANCA, CC, DESCRIZION, "
+                  "CAMBIO, NUMDEC, VALUTA, CODICE_CF, NOMIN_CF, CLASSIF, CALCTAS, CALCVAL, COSTI) VALUES (?, ?, "
+                  "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+              {numReg,
+               QStringLiteral("410001"),
+               QStringLiteral("15032026"),
+               QStringLiteral("15032026"),
+               QStringLiteral("15032026"),
+               none,
+               0,
+               1,
+               QStringLiteral("INCASSI DA CLIENTI"),
+               QString(),
+               1,
+               1,
+               QStringLiteral("E"),
+               100,
+               none,
+               100,
+               QStringLiteral("INTESA SANPAOLO - FILIALE DI M"),
+               QStringLiteral("100000012345"),
+               QString(),
+               1,
+               2,
+               QStringLiteral("EURO"),
+               1,
+               QStringLiteral("ROSSI SRL"),
+               QStringLiteral("INCASSO RI.BA."),
+               2,
+               3,
+               3.5});
+    }
+}
+
+// The engine alone (its C interface, the statements prepared once) writing them in one
+// transaction, as the data layer translates them for it.
+void BM_RawInserts(benchmark::State &state)
+{
+    installation();
+    if (GInstallation().SqlServer.startsWith(QLatin1String("pg:"))) {
+        state.SkipWithError("the engine alone is measured on the embedded engine");
+        return;
+    }
+    RawSqliteWriter raw(db::hostPath(GCompanyFolder().PathDitta + QStringLiteral("CONTABPN.mdf")),
+                        catalogueOfFile(GCompanyFolder().PathDitta + QStringLiteral("CONTABPN.mdf")));
+    QHash<QString, sqlite3_stmt *> prepared;
+    const auto statement = [&](const QString &sql) {
+        sqlite3_stmt *&s = prepared[sql];
+        if (!s)
+            s = raw.prepare(sql);
+        return s;
+    };
+    const QString lastSql = QStringLiteral("SELECT MAX(NUMREG) FROM tbPNota26");
+    for (auto _ : state) {
+        raw.exec("BEGIN IMMEDIATE");
+        writeCollection([&](const QString &sql, const QVariantList &values) { raw.run(statement(sql), values); },
+                        [&] { return raw.value(statement(lastSql), {}); });
+        raw.exec("COMMIT");
     }
 }
 BENCHMARK(BM_RawInserts)->Unit(benchmark::kMillisecond);
+
+// The same rows through the data layer, in one transaction: its own floor.
+void BM_InsertsDataLayer(benchmark::State &state)
+{
+    installation();
+    db::Connection pn;
+    pn.Open(connectionStringFor(GCompanyFolder().PathDitta + QStringLiteral("CONTABPN.mdf")));
+    for (auto _ : state) {
+        pn.BeginTrans();
+        writeCollection(
+            [&](const QString &sql, const QVariantList &values) { pn.Execute(sql, values); },
+            [&] {
+                return pn.OpenRecordset(QStringLiteral("SELECT MAX(NUMREG) FROM tbPNota26"))->fields().Item(0).Value();
+            });
+        pn.CommitTrans();
+    }
+}
+BENCHMARK(BM_InsertsDataLayer)->Unit(benchmark::kMillisecond);
 
 } // namespace

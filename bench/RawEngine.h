@@ -23,6 +23,8 @@ inline void rawSqliteStatement(benchmark::State &state, const QString &hostFile,
     sqlite3 *db = nullptr;
     if (sqlite3_open_v2(hostFile.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
         benchSetUpFailed(QStringLiteral("cannot open ") + hostFile);
+    // the durability the program's connections run with: a commit waits for no disk flush
+    sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
     db::SqliteSession::registerFunctions(db);
     const QByteArray sql = engineSql.toUtf8();
     sqlite3_stmt *stmt = nullptr;
@@ -84,6 +86,8 @@ public:
         if (sqlite3_open_v2(hostFile.toUtf8().constData(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
             benchSetUpFailed(QStringLiteral("cannot open ") + hostFile);
         sqlite3_busy_timeout(db_, 5000);
+        // the durability the program's connections run with: a commit waits for no disk flush
+        sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
         db::SqliteSession::registerFunctions(db_);
     }
     ~RawSqliteWriter()
@@ -118,6 +122,14 @@ public:
     }
     void run(sqlite3_stmt *stmt, const QVariantList &params)
     {
+        bind(stmt, params);
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+        }
+        if (sqlite3_reset(stmt) != SQLITE_OK)
+            benchSetUpFailed(QString::fromUtf8(sqlite3_errmsg(db_)));
+    }
+    void bind(sqlite3_stmt *stmt, const QVariantList &params)
+    {
         for (int p = 0; p < params.size(); ++p) {
             const QVariant &v = params[p];
             if (v.isNull())
@@ -131,12 +143,19 @@ public:
                 sqlite3_bind_text(stmt, p + 1, text.constData(), int(text.size()), SQLITE_TRANSIENT);
             }
         }
-        while (sqlite3_step(stmt) == SQLITE_ROW) {
-        }
-        if (sqlite3_reset(stmt) != SQLITE_OK)
-            benchSetUpFailed(QString::fromUtf8(sqlite3_errmsg(db_)));
     }
     void exec(const char *sql) { sqlite3_exec(db_, sql, nullptr, nullptr, nullptr); }
+    // The first column of the first row `stmt` returns with `params`.
+    QVariant value(sqlite3_stmt *stmt, const QVariantList &params)
+    {
+        bind(stmt, params);
+        QVariant v;
+        if (sqlite3_step(stmt) == SQLITE_ROW)
+            v = sqlite3_column_type(stmt, 0) == SQLITE_NULL ? QVariant()
+                                                            : QVariant(qlonglong(sqlite3_column_int64(stmt, 0)));
+        sqlite3_reset(stmt);
+        return v;
+    }
 
 private:
     sqlite3 *db_ = nullptr;

@@ -1,8 +1,8 @@
 // Row locks: 10 000 rows locked and released one after the other, on each engine, as the
 // lock routines take them (a transaction, a pessimistic recordset on the row, the commit)
 // and through the lock registry alone; as the yardstick, 10 000 single-row UPDATEs, each
-// committed on its own. On both engines a lock and its release, by either path, should cost
-// no more than such an UPDATE.
+// committed on its own by the engine alone (and, beside it, through the data layer). On both engines a lock and its
+// release, by either path, should cost no more than such an UPDATE.
 //
 // A long transaction (a posting, a rebuild) writes 1 000, 10 000 and 50 000 rows, through
 // statements and through a recordset: the rows per second must stay the same whatever the
@@ -104,7 +104,73 @@ void BM_LockAndReleaseRegistry(benchmark::State &state)
     perRow(state);
 }
 
-// The yardstick: a single-row UPDATE committed on its own.
+// The engine alone committing the yardstick's single-row UPDATE: a prepared statement on a
+// connection of the engine's own (libpq: one round trip each).
+class EngineUpdate
+{
+public:
+    EngineUpdate(db::EngineKind engine, const QByteArray &address)
+    {
+        if (engine == db::EngineKind::SQLite) {
+            sqlite3_open_v2(address.constData(), &lite_, SQLITE_OPEN_READWRITE, nullptr);
+            sqlite3_busy_timeout(lite_, 5000);
+            // the durability the program's connections run with: a commit waits for no disk flush
+            sqlite3_exec(lite_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+            sqlite3_prepare_v2(lite_, "UPDATE tbLock SET Qta = Qta + 1 WHERE Id = ?", -1, &update_, nullptr);
+        } else {
+            pg_ = PQconnectdb(address.constData());
+            const QByteArray sql =
+                "UPDATE " + catalogues.schema().toUtf8() + ".tblock SET qta = qta + 1 WHERE id = $1::int";
+            PQclear(PQprepare(pg_, "upd", sql.constData(), 1, nullptr));
+        }
+    }
+    ~EngineUpdate()
+    {
+        sqlite3_finalize(update_);
+        sqlite3_close_v2(lite_);
+        if (pg_)
+            PQfinish(pg_);
+    }
+    EngineUpdate(const EngineUpdate &) = delete;
+    EngineUpdate &operator=(const EngineUpdate &) = delete;
+    // false when the engine refused it
+    bool run(int id)
+    {
+        if (lite_) {
+            sqlite3_bind_int(update_, 1, id);
+            const bool done = sqlite3_step(update_) == SQLITE_DONE;
+            sqlite3_reset(update_);
+            return done;
+        }
+        const QByteArray n = QByteArray::number(id);
+        const char *values[] = {n.constData()};
+        PGresult *r = PQexecPrepared(pg_, "upd", 1, values, nullptr, nullptr, 0);
+        const bool done = PQresultStatus(r) == PGRES_COMMAND_OK;
+        PQclear(r);
+        return done;
+    }
+
+private:
+    sqlite3 *lite_ = nullptr;
+    sqlite3_stmt *update_ = nullptr;
+    PGconn *pg_ = nullptr;
+};
+
+// The yardstick: a single-row UPDATE committed on its own, by the engine alone.
+void BM_SingleRowUpdateEngineAlone(benchmark::State &state)
+{
+    db::EngineKind engine;
+    if (!engineOf(state, engine))
+        return;
+    EngineUpdate update(engine, catalogues.engineAddress(engine).toUtf8());
+    for (auto _ : state)
+        for (int id = 1; id <= lockRows; ++id)
+            if (!update.run(id))
+                state.SkipWithError("the engine refused the UPDATE");
+    perRow(state);
+}
+
+// The same UPDATE through the data layer.
 void BM_SingleRowUpdateCommitted(benchmark::State &state)
 {
     db::EngineKind engine;
@@ -118,8 +184,10 @@ void BM_SingleRowUpdateCommitted(benchmark::State &state)
 }
 
 // The ratios themselves, measured in turns of 500 rows each (recordset lock, registry lock,
-// committed UPDATE), so that a busy machine weighs on the three alike: "recordset_ratio" and
-// "registry_ratio" are the cost of a lock and its release over the cost of the UPDATE.
+// committed UPDATE through the data layer and by the engine alone), so that a busy machine
+// weighs on all alike: "recordset_ratio" and "registry_ratio" are the cost of a lock and its
+// release over the cost of the engine's own committed UPDATE; "layer_update_ratio" the data
+// layer's UPDATE over the engine's.
 void BM_LockCostOverUpdate(benchmark::State &state)
 {
     db::EngineKind engine;
@@ -131,8 +199,9 @@ void BM_LockCostOverUpdate(benchmark::State &state)
     const QString serverLock = QStringLiteral("SELECT Id FROM tbLock WHERE Id = $1 FOR UPDATE NOWAIT");
     constexpr int turn = 500;
     db::Recordset rs;
+    EngineUpdate engineUpdate(engine, catalogues.engineAddress(engine).toUtf8());
     QElapsedTimer clock;
-    qint64 byRecordset = 0, byRegistry = 0, byUpdate = 0;
+    qint64 byRecordset = 0, byRegistry = 0, byUpdate = 0, byEngine = 0;
     for (auto _ : state) {
         for (int from = 1; from <= lockRows; from += turn) {
             clock.start();
@@ -156,10 +225,16 @@ void BM_LockCostOverUpdate(benchmark::State &state)
             for (int id = from; id < from + turn; ++id)
                 c.Execute(updateStatement, {id});
             byUpdate += clock.nsecsElapsed();
+            clock.start();
+            for (int id = from; id < from + turn; ++id)
+                engineUpdate.run(id);
+            byEngine += clock.nsecsElapsed();
         }
     }
-    state.counters["recordset_ratio"] = double(byRecordset) / double(qMax<qint64>(byUpdate, 1));
-    state.counters["registry_ratio"] = double(byRegistry) / double(qMax<qint64>(byUpdate, 1));
+    state.counters["recordset_ratio"] = double(byRecordset) / double(qMax<qint64>(byEngine, 1));
+    state.counters["registry_ratio"] = double(byRegistry) / double(qMax<qint64>(byEngine, 1));
+    // the data layer's own UPDATE over the engine's
+    state.counters["layer_update_ratio"] = double(byUpdate) / double(qMax<qint64>(byEngine, 1));
 }
 
 // Arg 1: the rows of the transaction. The rows per second, which must not fall as they grow.
@@ -231,6 +306,7 @@ void BM_LongTransactionEngineAlone(benchmark::State &state)
     if (engine == db::EngineKind::SQLite) {
         sqlite3 *db = nullptr;
         sqlite3_open_v2(address.constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr); // as the program's connections
         sqlite3_stmt *insert = nullptr;
         sqlite3_prepare_v2(db, "INSERT INTO tbLong (Id, Qta) VALUES (?, ?)", -1, &insert, nullptr);
         for (auto _ : state) {
@@ -387,6 +463,7 @@ BENCHMARK(BM_LongTransactionWithAHeldRow)
     ->Iterations(1)
     ->UseRealTime();
 BENCHMARK(BM_SingleRowUpdateCommitted)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_SingleRowUpdateEngineAlone)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 int main(int argc, char **argv)
 {

@@ -94,7 +94,7 @@ PurgedDocument purgeDocument(db::Connection &connection, const PurgeDocumentKind
                              const std::function<void()> &afterRows, bool commitments, const QString &articles)
 {
     PurgedDocument result;
-    connection.BeginTrans();
+    connection.BeginEngineTrans();
     try {
         auto header = std::make_shared<db::Recordset>();
         header->Open(QStringLiteral("SELECT ") + kind.key +

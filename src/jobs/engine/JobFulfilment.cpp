@@ -591,7 +591,7 @@ JobFulfilmentResult JobFulfilmentRun::run()
         connection_ = std::make_shared<db::Connection>();
         connection_->Open(connectionStringFor(GCompanyFolder().PathDitta + QStringLiteral("CONTABPN.mdf")));
         connection_->CommandTimeout = GInstallation().TimeoutCmd;
-        connection_->BeginTrans();
+        connection_->BeginEngineTrans();
 
         step_ = lock;
         lockJob();

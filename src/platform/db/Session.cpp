@@ -110,16 +110,30 @@ InfoCache &infoCache()
 }
 } // namespace
 
-TableInfo Session::cachedTableInfo(const QString &catalogue, const QString &table,
-                                   const std::function<TableInfo()> &load)
+QString Session::tableInfoKey(const QString &catalogue, const QString &table)
 {
     // the embedded engine tells installations apart by the folder of their files
     if (cachePlace_.isEmpty())
         cachePlace_ =
             engine() == EngineKind::SQLite ? hostPath(target_.storedFile).section(u'/', 0, -2) : target_.dataSource;
-    const QString &place = cachePlace_;
-    const QString key = QString::number(int(engine())) + u'\x1f' + place + u'\x1f' +
-                        (catalogue.isEmpty() ? target_.catalogue : catalogue.toUpper()) + u'\x1f' + table.toLower();
+    return QString::number(int(engine())) + u'\x1f' + cachePlace_ + u'\x1f' +
+           (catalogue.isEmpty() ? target_.catalogue : catalogue.toUpper()) + u'\x1f' + table.toLower();
+}
+
+std::optional<TableInfo> Session::cachedTableInfoOnly(const QString &catalogue, const QString &table)
+{
+    const QString key = tableInfoKey(catalogue, table);
+    QMutexLocker lock(&infoCache().mutex);
+    auto it = infoCache().infos.constFind(key);
+    if (it == infoCache().infos.constEnd())
+        return std::nullopt;
+    return *it;
+}
+
+TableInfo Session::cachedTableInfo(const QString &catalogue, const QString &table,
+                                   const std::function<TableInfo()> &load)
+{
+    const QString key = tableInfoKey(catalogue, table);
     {
         QMutexLocker lock(&infoCache().mutex);
         auto it = infoCache().infos.constFind(key);

@@ -182,6 +182,9 @@ public:
 protected:
     // Table descriptions are cached per engine database, catalogue and table.
     TableInfo cachedTableInfo(const QString &catalogue, const QString &table, const std::function<TableInfo()> &load);
+    // The description in the cache, without reading the engine's catalogue (none when absent).
+    std::optional<TableInfo> cachedTableInfoOnly(const QString &catalogue, const QString &table);
+    QString tableInfoKey(const QString &catalogue, const QString &table);
     virtual QueryResult run(const Translation &t, const QVariantList &params, const QString &original) = 0;
     // By default the cells of run() moved into `rows`.
     virtual QueryResult runRows(const Translation &t, const QVariantList &params, const QString &original,

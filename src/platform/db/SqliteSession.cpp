@@ -830,8 +830,6 @@ QueryResult SqliteSession::step(sqlite3_stmt *stmt, const QVariantList &params, 
             if (engineWrite) {
                 runRaw(QStringLiteral("RELEASE zstatement"));
                 savepoint.open = false;
-                if (engineSchemas_.size() > 1)
-                    demoteEngineTransaction();
             }
             for (auto &c : r.columns)
                 if (c.type == adEmpty)
@@ -914,13 +912,14 @@ void SqliteSession::begin()
     // what a connection gone left half-written is undone before this one locks or writes a
     // row of it (claimRows, step)
     logicalTransaction_ = true;
+    keyPositions_.clear(); // read again per transaction: a table may have changed since
+    lastSchema_.clear();
 }
 
 void SqliteSession::beginEngine()
 {
     begin();
     engineTransaction_ = true;
-    keyPositions_.clear(); // read again per transaction: a table may have changed since
 }
 
 void SqliteSession::beginEngineWrite()
@@ -986,10 +985,8 @@ void SqliteSession::demoteSameThreadWriters()
             holder->demoteEngineTransaction();
 }
 
-void SqliteSession::demoteEngineTransaction()
+std::vector<SqliteSession::RowChange> SqliteSession::rowsBeforeEngineTransaction(const QString &exceptSchema) const
 {
-    if (!engineWriting_)
-        return;
     // the files as last committed: as they were when this transaction took the writer
     sqlite3 *before = nullptr;
     if (sqlite3_open_v2(hostFile_.toUtf8().constData(), &before, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) !=
@@ -1037,6 +1034,8 @@ void SqliteSession::demoteEngineTransaction()
         }
     } finalize{reads};
     for (const EngineChange &e : engineChanges_) {
+        if (!exceptSchema.isEmpty() && e.schema == exceptSchema)
+            continue;
         RowChange c;
         c.schema = e.schema;
         c.table = e.table;
@@ -1061,6 +1060,14 @@ void SqliteSession::demoteEngineTransaction()
         }
         changes.push_back(std::move(c));
     }
+    return changes;
+}
+
+void SqliteSession::demoteEngineTransaction()
+{
+    if (!engineWriting_)
+        return;
+    const std::vector<RowChange> changes = rowsBeforeEngineTransaction();
     try {
         keepUndo(changes);
     } catch (const DbException &) {
@@ -1082,9 +1089,15 @@ void SqliteSession::endEngineWrite(bool commit)
         --engineWriterCount;
     }
     engineTransaction_ = false;
-    engineChanges_.clear();
-    engineChanges_.shrink_to_fit();
-    engineSchemas_.clear();
+    struct Forget {
+        SqliteSession *session;
+        ~Forget()
+        {
+            session->engineChanges_.clear();
+            session->engineChanges_.shrink_to_fit();
+            session->engineSchemas_.clear();
+        }
+    } forget{this};
     if (!writing)
         return;
     if (sqlite3_get_autocommit(db_)) {
@@ -1098,6 +1111,10 @@ void SqliteSession::endEngineWrite(bool commit)
     }
     if (!commit) {
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        return;
+    }
+    if (engineSchemas_.size() > 1) {
+        commitEngineAcrossFiles();
         return;
     }
     const int rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
@@ -1169,6 +1186,59 @@ void SqliteSession::commitAcrossFiles()
         });
         inShortWrite([&] {
             runRaw(QStringLiteral("DELETE FROM %1.zcommitted WHERE owner = ?").arg(decision), {qint64(owner_)});
+        });
+    } catch (const DbException &) {
+    }
+}
+
+// The engine commits a write transaction over several files one file after another, in the
+// order of the connection's databases (its own file first, then the attached ones as they were
+// attached), each file at once: a process that dies in between leaves the first files
+// committed and the others not. So the last file written holds the transaction's decision,
+// written in the transaction itself, and every other file it wrote gets, in the same
+// transaction, the undo rows of what it changed there (the rows as they were, read from the
+// files as last committed), naming that file. A process that dies before the last file's
+// commit leaves undo rows without a decision, which whoever meets them writes back; once the
+// last file is in, the transaction is committed, and its undo rows and decision are dropped.
+void SqliteSession::commitEngineAcrossFiles()
+{
+    QString decision;
+    for (int i = 0; const char *name = sqlite3_db_name(db_, i); ++i)
+        for (const QString &written : std::as_const(engineSchemas_))
+            if (written.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+                decision = written;
+    try {
+        const std::vector<RowChange> changes = rowsBeforeEngineTransaction(decision);
+        if (owner_ == 0)
+            owner_ = QRandomGenerator::system()->generate64() >> 2 | 1;
+        lockFile(catalogueOfSchema(decision)).lockOwner(owner_);
+        undoSchemas_ = QStringList{decision};
+        keepUndo(changes);
+        runRaw(QStringLiteral("CREATE TABLE IF NOT EXISTS %1.zcommitted (owner BIGINT NOT NULL PRIMARY KEY)")
+                   .arg(quoted(decision)));
+        runRaw(QStringLiteral("INSERT INTO %1.zcommitted (owner) VALUES (?)").arg(quoted(decision)), {qint64(owner_)});
+    } catch (const DbException &) {
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+    const int rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        const DbException e = failure(rc);
+        if (!sqlite3_get_autocommit(db_))
+            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw e;
+    }
+    noteFilesRead();
+    // committed: what is left to do, a connection that meets the undo rows finishes
+    try {
+        inShortWrite([&] {
+            for (const QString &schema : std::as_const(undoSchemas_))
+                if (schema != decision)
+                    runRaw(QStringLiteral("DELETE FROM %1.zundo WHERE owner = ?").arg(quoted(schema)),
+                           {qint64(owner_)});
+        });
+        inShortWrite([&] {
+            runRaw(QStringLiteral("DELETE FROM %1.zcommitted WHERE owner = ?").arg(quoted(decision)), {qint64(owner_)});
         });
     } catch (const DbException &) {
     }
@@ -1355,12 +1425,21 @@ void SqliteSession::preupdate(void *self, sqlite3 *db, int op, const char *schem
     if (!s->watching_ || qstrcmp(schema, "temp") == 0 || isInternalTable(table))
         return;
     RowChange c;
-    // the names of the last table written, shared by its rows
+    // the names of the last table written, shared by its rows, and its key columns once known
     if (qstrcmp(schema, s->lastSchema_.constData()) != 0 || qstrcmp(table, s->lastTable_.constData()) != 0) {
         s->lastSchema_ = schema;
         s->lastTable_ = table;
         s->lastSchemaName_ = QString::fromUtf8(schema);
         s->lastTableName_ = QString::fromUtf8(table);
+        const QString place = s->lastSchemaName_ + u'.' + s->lastTableName_;
+        auto known = s->keyPositions_.constFind(place);
+        if (known == s->keyPositions_.cend() && s->logicalTransaction_) {
+            // the table's description as the cache has it already (no statement may run here)
+            if (const std::optional<TableInfo> info =
+                    s->cachedTableInfoOnly(s->catalogueOfSchema(s->lastSchemaName_), s->lastTableName_))
+                known = s->keyPositions_.insert(place, keyPositionsOf(*info));
+        }
+        s->lastKeyPositions_ = known != s->keyPositions_.cend() ? std::optional<QList<int>>(*known) : std::nullopt;
     }
     c.schema = s->lastSchemaName_;
     c.table = s->lastTableName_;
@@ -1369,23 +1448,41 @@ void SqliteSession::preupdate(void *self, sqlite3 *db, int op, const char *schem
     c.newRowid = newRowid;
     const int n = sqlite3_preupdate_count(db);
     sqlite3_value *v = nullptr;
-    if (s->engineTransaction_ && !s->skipHeld_) {
-        // no undo to keep (nor rows to put back, as reading past does): the key is all the lock registry needs, once
-        // the table's key is known
-        const auto known = s->keyPositions_.constFind(c.schema + u'.' + c.table);
-        if (known != s->keyPositions_.cend()) {
+    const auto keyValues = [&](const QList<int> &positions, bool before) {
+        QVariantList out;
+        out.reserve(positions.size());
+        for (const int at : positions) {
+            const int rc = at < 0   ? SQLITE_ERROR
+                           : before ? sqlite3_preupdate_old(db, at, &v)
+                                    : sqlite3_preupdate_new(db, at, &v);
+            out << (rc == SQLITE_OK && v ? valueOf(v) : QVariant());
+        }
+        return out;
+    };
+    // Inside a transaction, once the table's key is known, a change keeps what the lock
+    // registry and the undo log need of it: the key alone, and the whole row before an edit
+    // transaction's update or delete (its undo). An inserted row is undone by its row number.
+    // Reading past held rows keeps whole rows, to put them back.
+    if (s->logicalTransaction_ && !s->skipHeld_ && s->lastKeyPositions_) {
+        const QList<int> &positions = *s->lastKeyPositions_;
+        if (s->engineTransaction_ || op == SQLITE_INSERT) {
             c.keyOnly = true;
-            for (const int at : *known) {
-                if (op != SQLITE_INSERT)
-                    c.oldValues << (at >= 0 && sqlite3_preupdate_old(db, at, &v) == SQLITE_OK && v ? valueOf(v)
-                                                                                                   : QVariant());
-                if (op != SQLITE_DELETE)
-                    c.newValues << (at >= 0 && sqlite3_preupdate_new(db, at, &v) == SQLITE_OK && v ? valueOf(v)
-                                                                                                   : QVariant());
-            }
+            if (op != SQLITE_INSERT)
+                c.oldValues = keyValues(positions, true);
+            if (op != SQLITE_DELETE)
+                c.newValues = keyValues(positions, false);
             s->changes_.push_back(std::move(c));
             return;
         }
+        if (op == SQLITE_UPDATE) {
+            c.newKeyOnly = true;
+            c.newValues = keyValues(positions, false);
+        }
+        c.oldValues.reserve(n);
+        for (int i = 0; i < n; ++i)
+            c.oldValues << (sqlite3_preupdate_old(db, i, &v) == SQLITE_OK && v ? valueOf(v) : QVariant());
+        s->changes_.push_back(std::move(c));
+        return;
     }
     if (op != SQLITE_INSERT)
         for (int i = 0; i < n; ++i)
@@ -1404,17 +1501,33 @@ QString SqliteSession::catalogueOfSchema(const QString &schema) const
 // The keys of the rows a change touched, as the lock registry names them: the table's key
 // columns, or the row number for a table without a key. An update that moves a row to
 // another key touches both.
+QList<int> SqliteSession::keyPositionsOf(const TableInfo &info)
+{
+    QList<int> positions;
+    for (const QString &k : info.key)
+        positions << (k.compare(info.identity, Qt::CaseInsensitive) == 0 ? -1 : int(info.columns.indexOf(k)));
+    return positions;
+}
+
 QList<QVariantList> SqliteSession::keysOf(const RowChange &change)
 {
-    const TableInfo info = tableInfo(catalogueOfSchema(change.schema), change.table);
-    if (engineTransaction_ && !change.keyOnly) {
-        // from now on the engine transaction's changes of the table carry its key alone
-        QList<int> positions;
-        for (const QString &k : info.key)
-            positions << (k.compare(info.identity, Qt::CaseInsensitive) == 0 ? -1 : int(info.columns.indexOf(k)));
-        keyPositions_.insert(change.schema + u'.' + change.table, positions);
+    // the description of the statement's last table, kept for its next rows
+    if (!keysInfo_ || change.schema != keysInfoSchema_ || change.table != keysInfoTable_) {
+        keysInfo_ = tableInfo(catalogueOfSchema(change.schema), change.table);
+        keysInfoSchema_ = change.schema;
+        keysInfoTable_ = change.table;
     }
-    const auto keyOf = [&](const QVariantList &values, qint64 rowid) {
+    const TableInfo &info = *keysInfo_;
+    if (logicalTransaction_ && !change.keyOnly && !change.newKeyOnly) {
+        // from now on the transaction's changes of the table carry its key alone where they
+        // need no more
+        const QString place = change.schema + u'.' + change.table;
+        if (!keyPositions_.contains(place)) {
+            keyPositions_.insert(place, keyPositionsOf(info));
+            lastSchema_.clear(); // the next change looks its table's key up again
+        }
+    }
+    const auto keyOf = [&](const QVariantList &values, qint64 rowid, bool keyOnly) {
         if (info.key.isEmpty())
             return QVariantList{qlonglong(rowid)};
         QVariantList key;
@@ -1424,16 +1537,16 @@ QList<QVariantList> SqliteSession::keysOf(const RowChange &change)
                 key << qlonglong(rowid);
                 continue;
             }
-            const qsizetype i = change.keyOnly ? n : info.columns.indexOf(k);
+            const qsizetype i = keyOnly ? n : info.columns.indexOf(k);
             key << (i >= 0 && i < values.size() ? values[i] : QVariant());
         }
         return key;
     };
     QList<QVariantList> keys;
     if (change.op != SQLITE_INSERT)
-        keys << keyOf(change.oldValues, change.oldRowid);
+        keys << keyOf(change.oldValues, change.oldRowid, change.keyOnly);
     if (change.op != SQLITE_DELETE) {
-        const QVariantList k = keyOf(change.newValues, change.newRowid);
+        const QVariantList k = keyOf(change.newValues, change.newRowid, change.keyOnly || change.newKeyOnly);
         if (keys.isEmpty() || keys.first() != k)
             keys << k;
     }
@@ -1442,6 +1555,7 @@ QList<QVariantList> SqliteSession::keysOf(const RowChange &change)
 
 int SqliteSession::settleChanges()
 {
+    keysInfo_.reset(); // a statement may have changed a table's description
     std::vector<RowChange> changes;
     changes.swap(changes_);
     if (changes.empty())

@@ -73,14 +73,16 @@ private:
         qint64 newRowid = 0;
         QVariantList oldValues; // the row before (update, delete)
         QVariantList newValues; // the row after (insert, update)
-        // an engine transaction keeps the values of the key columns only, in key order
+        // the values of the key columns only, in key order (both rows; the row after)
         bool keyOnly = false;
+        bool newKeyOnly = false;
     };
-    // The positions of the key columns of the tables written in engine transactions, by
+    // The positions of the key columns of the tables written in the transaction, by
     // schema and table (empty: the table has none, its rows are named by row number).
     QHash<QString, QList<int>> keyPositions_;
     QByteArray lastSchema_, lastTable_;
     QString lastSchemaName_, lastTableName_;
+    std::optional<QList<int>> lastKeyPositions_; // of the last table written, once known
     static void preupdate(void *self, sqlite3 *db, int op, const char *schema, const char *table, qint64 oldRowid,
                           qint64 newRowid);
     // After a write statement, inside its write transaction: the rows it changed are checked
@@ -89,6 +91,10 @@ private:
     // go to the undo log. Returns how many changed rows were put back.
     int settleChanges();
     QList<QVariantList> keysOf(const RowChange &change);
+    std::optional<TableInfo> keysInfo_; // the table keysOf last described, while one statement is settled
+    QString keysInfoSchema_, keysInfoTable_;
+    // The positions of a table's key columns among its columns (-1: the row number).
+    static QList<int> keyPositionsOf(const TableInfo &info);
     // Puts rows back as they were before `changes`, last change first.
     void restore(const QString &schema, const std::vector<RowChange> &changes);
     void keepUndo(const std::vector<RowChange> &changes);
@@ -150,10 +156,14 @@ private:
     QStringList engineSchemas_; // the files it wrote to, in order
     // The engine transaction becomes an edit transaction: the rows as they were before it
     // (the file as last committed, read on a connection of its own) go to the undo log, and
-    // its write transaction commits. Needed before the engine attaches another catalogue,
-    // and once the transaction has written to a second file (the engine commits each file
-    // on its own; the undo log decides across files).
+    // its write transaction commits. Needed before the engine attaches another catalogue
+    // (refused inside a write transaction).
     void demoteEngineTransaction();
+    // The rows the engine transaction changed as they were before it (the files as last
+    // committed, read on a connection of its own), but those of `exceptSchema`.
+    std::vector<RowChange> rowsBeforeEngineTransaction(const QString &exceptSchema = {}) const;
+    // The commit of an engine transaction that wrote to several files, all or nothing.
+    void commitEngineAcrossFiles();
     // Another session of this thread holds the writer of a file this one reads or writes in an
     // engine transaction: it becomes an edit transaction (see engineWriters).
     void demoteSameThreadWriters();

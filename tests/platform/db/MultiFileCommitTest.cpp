@@ -6,6 +6,7 @@
 
 #include "DbTestBase.h"
 
+#include "platform/db/ConnectionString.h"
 #include "platform/db/HostPaths.h"
 
 #include <QCoreApplication>
@@ -14,7 +15,9 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <sqlite3.h>
+#include <thread>
 #include <unistd.h>
 
 namespace
@@ -293,6 +296,91 @@ TEST_F(MultiFileCommitTest, AProcessThatDiesInsideTheCommitLeavesBothCataloguesW
             runWriter(crash, "", kind);
             expectWholeOrNothing(QStringLiteral("ended at write %1 of %2").arg(crash).arg(writes));
             restoreRows();
+        }
+    }
+}
+
+} // namespace
+
+namespace
+{
+
+// A transaction that waits on nobody writing two catalogues (a fulfilment writes the document
+// and the stock): the rows it writes in both are refused at once to other connections, naming
+// it; other workstations read both catalogues as last committed until it ends; a rollback
+// leaves both as they were, a commit keeps both, and its rows are free again after either.
+TEST_F(MultiFileCommitTest, AnEngineTransactionOverTwoCataloguesIsOneTransactionOfBoth)
+{
+    const auto elsewhere = [](const std::function<void()> &work) {
+        std::thread other(work);
+        other.join();
+    };
+    const auto named = [&](const QString &application) {
+        db::ConnectionString c = db::ConnectionString::parse(cs);
+        c.set(QStringLiteral("Application Name"), application);
+        return c.toString();
+    };
+    const auto otherRows = [&] {
+        db::Connection c;
+        c.Open(cs);
+        return c.OpenRecordset(QStringLiteral("SELECT COUNT(*) FROM VARIE.dbo.tbAltro"))->fields()[0].Value().toInt();
+    };
+    for (const bool commit : {false, true}) {
+        SCOPED_TRACE(commit ? "commit" : "rollback");
+        db::Connection alice;
+        alice.Open(named(QStringLiteral("ALICE@ws-a")));
+        // the other catalogue reached before the first write, as an engine reads before it writes
+        alice.OpenRecordset(QStringLiteral("SELECT Nome FROM VARIE.dbo.tbAltro WHERE Id = 1"));
+        alice.BeginEngineTrans();
+        alice.Execute(commitcrash::writeArticle);
+        alice.Execute(commitcrash::writeOther);
+        alice.Execute(QStringLiteral("INSERT INTO VARIE.dbo.tbAltro (Id, Nome) VALUES (2, 'Nuova')"));
+        EXPECT_EQ(
+            alice.OpenRecordset(QStringLiteral("SELECT COUNT(*) FROM VARIE.dbo.tbAltro"))->fields()[0].Value().toInt(),
+            2)
+            << "the transaction sees its own rows";
+        elsewhere([&] {
+            EXPECT_EQ(rowsNow(), std::make_pair(QStringLiteral("Vite"), QStringLiteral("Prima")));
+            EXPECT_EQ(otherRows(), 1);
+            db::Connection bob;
+            bob.Open(named(QStringLiteral("BOB@ws-b")));
+            for (const char *held :
+                 {"SELECT * FROM VARIE.dbo.tbAltro WHERE Id = 1", "SELECT * FROM Articoli WHERE Id = 1"}) {
+                SCOPED_TRACE(held);
+                bob.BeginTrans();
+                try {
+                    auto rs = std::make_shared<db::Recordset>();
+                    rs->Open(QString::fromLatin1(held), bob, db::adOpenKeyset, db::adLockPessimistic);
+                    ADD_FAILURE() << "the lock request was not refused";
+                } catch (const db::DbException &e) {
+                    EXPECT_EQ(e.error().nativeError, db::nativeLockConflict) << e.what();
+                    const std::optional<db::LockHolder> holder = bob.lockHolder();
+                    ASSERT_TRUE(holder.has_value());
+                    EXPECT_EQ(holder->login, QStringLiteral("ALICE"));
+                }
+                bob.RollbackTrans();
+            }
+        });
+        if (commit)
+            alice.CommitTrans();
+        else
+            alice.RollbackTrans();
+        EXPECT_EQ(rowsNow(), commit ? std::make_pair(QStringLiteral("Cambiata"), QStringLiteral("Cambiata"))
+                                    : std::make_pair(QStringLiteral("Vite"), QStringLiteral("Prima")));
+        EXPECT_EQ(otherRows(), commit ? 2 : 1);
+        elsewhere([&] {
+            db::Connection bob;
+            bob.Open(named(QStringLiteral("BOB@ws-b")));
+            bob.BeginTrans();
+            auto rs = std::make_shared<db::Recordset>();
+            rs->Open(QStringLiteral("SELECT * FROM VARIE.dbo.tbAltro WHERE Id = 1"), bob, db::adOpenKeyset,
+                     db::adLockPessimistic);
+            EXPECT_EQ(rs->RecordCount(), 1) << "the rows are free again";
+            bob.RollbackTrans();
+        });
+        if (commit) {
+            restoreRows();
+            conn.Execute(QStringLiteral("DELETE FROM VARIE.dbo.tbAltro WHERE Id = 2"));
         }
     }
 }
