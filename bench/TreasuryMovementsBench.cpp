@@ -9,9 +9,9 @@
 #include "core/GlobalLocale.h"
 #include "core/GlobalSession.h"
 #include "platform/db/Connection.h"
-#include "platform/ui/CommandBar.h"
-#include "platform/ui/DataCombo.h"
-#include "platform/ui/DataControl.h"
+#include "platform/widgets/CommandBar.h"
+#include "platform/widgets/DataCombo.h"
+#include "platform/widgets/DataControl.h"
 #include "treasury/TreasuryOpeners.h"
 #include "treasury/frmTesMov.h"
 

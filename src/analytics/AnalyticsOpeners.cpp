@@ -6,10 +6,10 @@
 #include "core/Messages.h"
 #include "core/ProgramTexts.h"
 #include "core/RightsAreas.h"
-#include "core/WindowOpening.h"
+#include "core/windows/WindowOpening.h"
 #include "core/WindowRequests.h"
-#include "platform/ui/CommandBar.h"
-#include "platform/ui/MaskEdBox.h"
+#include "platform/widgets/CommandBar.h"
+#include "platform/widgets/MaskEdBox.h"
 #include "platform/ui/Prompt.h"
 
 #include <QComboBox>

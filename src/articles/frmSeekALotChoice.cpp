@@ -9,7 +9,7 @@
 #include "core/Messages.h"
 #include "core/ProgramTexts.h"
 #include "core/RoutineBoundary.h"
-#include "platform/ui/MaskEdBox.h"
+#include "platform/widgets/MaskEdBox.h"
 #include "platform/ui/Prompt.h"
 #include "platform/vb/Numbers.h"
 

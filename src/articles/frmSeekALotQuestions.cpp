@@ -13,7 +13,7 @@
 #include "core/Messages.h"
 #include "core/ProgramTexts.h"
 #include "platform/db/Recordset.h"
-#include "platform/ui/MaskEdBox.h"
+#include "platform/widgets/MaskEdBox.h"
 #include "platform/ui/Prompt.h"
 
 #include <QLineEdit>

@@ -5,8 +5,8 @@
 #include "core/GlobalWindows.h"
 #include "core/NamedControls.h"
 #include "core/RoutineBoundary.h"
-#include "core/WindowFrame.h"
-#include "platform/ui/DataControl.h"
+#include "core/windows/WindowFrame.h"
+#include "platform/widgets/DataControl.h"
 #include "platform/ui/MousePointer.h"
 
 #include <QCheckBox>

@@ -7,8 +7,8 @@
 #include "documents/engine/DocumentFieldCopies.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
-#include "platform/ui/CommandBar.h"
-#include "platform/ui/DataControl.h"
+#include "platform/widgets/CommandBar.h"
+#include "platform/widgets/DataControl.h"
 #include "platform/ui/Prompt.h"
 
 namespace

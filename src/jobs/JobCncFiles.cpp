@@ -1,6 +1,6 @@
 #include "jobs/JobCncFiles.h"
 
-#include "core/BoundData.h"
+#include "core/windows/BoundData.h"
 #include "core/FileDialog.h"
 #include "core/GlobalFolders.h"
 #include "core/Messages.h"

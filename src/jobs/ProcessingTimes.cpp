@@ -4,7 +4,7 @@
 #include "core/Messages.h"
 #include "core/Rounding.h"
 #include "core/RoutineBoundary.h"
-#include "platform/ui/MaskEdBox.h"
+#include "platform/widgets/MaskEdBox.h"
 #include "platform/ui/Prompt.h"
 
 #include <QDateTime>

@@ -3,7 +3,7 @@
 // document's carrier.
 
 #include "accounting/engine/ElabRitenuta.h"
-#include "core/BoundData.h"
+#include "core/windows/BoundData.h"
 #include "core/DataAccess.h"
 #include "core/GlobalCurrency.h"
 #include "core/GlobalFolders.h"
@@ -20,7 +20,7 @@
 #include "lookup/PartyData.h"
 #include "lookup/frmSeekCF.h"
 #include "platform/db/Session.h"
-#include "platform/ui/DataControl.h"
+#include "platform/widgets/DataControl.h"
 #include "platform/ui/Prompt.h"
 
 #include <QCoreApplication>

@@ -2,7 +2,7 @@
 // they keep, the record they edit (through the shared filler ElabDatiAnagr or field by
 // field), and the controls of search-condition and report dialogs.
 
-#include "core/BoundData.h"
+#include "core/windows/BoundData.h"
 #include "core/DataAccess.h"
 #include "core/GlobalLocale.h"
 #include "core/GlobalSession.h"
@@ -14,8 +14,8 @@
 #include "lookup/PartyConfirm.h"
 #include "lookup/PartyData.h"
 #include "lookup/frmSeekCF.h"
-#include "platform/ui/CommandBar.h"
-#include "platform/ui/DataControl.h"
+#include "platform/widgets/CommandBar.h"
+#include "platform/widgets/DataControl.h"
 #include "platform/ui/Prompt.h"
 #include "platform/vb/Dates.h"
 

@@ -1,11 +1,11 @@
 #include "lookup/WorkCentreWriteBack.h"
 
-#include "core/BoundData.h"
+#include "core/windows/BoundData.h"
 #include "core/DataAccess.h"
 #include "core/Messages.h"
 #include "lookup/LookupCaller.h"
-#include "platform/ui/CommandBar.h"
-#include "platform/ui/DataControl.h"
+#include "platform/widgets/CommandBar.h"
+#include "platform/widgets/DataControl.h"
 #include "platform/ui/Prompt.h"
 #include "platform/vb/Numbers.h"
 

@@ -1,6 +1,6 @@
 #include "printing/DocumentPrintDialog.h"
 
-#include "core/ControlRanges.h"
+#include "core/windows/ControlRanges.h"
 #include "core/DataAccess.h"
 #include "core/ErrorBox.h"
 #include "core/GlobalCompanyFolder.h"
@@ -12,7 +12,7 @@
 #include "platform/db/HostPaths.h"
 #include "platform/report/PdfPrinter.h"
 #include "platform/report/Printer.h"
-#include "platform/ui/CommandBar.h"
+#include "platform/widgets/CommandBar.h"
 #include "platform/ui/MousePointer.h"
 #include "platform/ui/Prompt.h"
 #include "printing/engine/MailQueue.h"

@@ -12,7 +12,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/HostPaths.h"
 #include "platform/report/Printer.h"
-#include "platform/ui/DataControl.h"
+#include "platform/widgets/DataControl.h"
 #include "platform/ui/MousePointer.h"
 #include "platform/ui/Prompt.h"
 #include "printing/DocumentPrintDialog.h"

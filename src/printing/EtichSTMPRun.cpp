@@ -15,7 +15,7 @@
 #include "platform/db/Connection.h"
 #include "platform/report/PdfPrinter.h"
 #include "platform/report/Printer.h"
-#include "platform/ui/CommandBar.h"
+#include "platform/widgets/CommandBar.h"
 #include "platform/ui/MousePointer.h"
 #include "platform/ui/Prompt.h"
 #include "printing/LabelRowAttachments.h"

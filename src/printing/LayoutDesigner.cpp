@@ -1,6 +1,6 @@
 #include "printing/LayoutDesigner.h"
 
-#include "core/BoundData.h"
+#include "core/windows/BoundData.h"
 #include "core/DataAccess.h"
 #include "core/ErrorBox.h"
 #include "core/GlobalLocale.h"
@@ -10,7 +10,7 @@
 #include "core/ProgramTexts.h"
 #include "core/RecordLocks.h"
 #include "platform/db/Connection.h"
-#include "platform/ui/DataControl.h"
+#include "platform/widgets/DataControl.h"
 #include "platform/ui/Prompt.h"
 
 #include <QRegularExpression>

@@ -7,7 +7,7 @@
 #include "core/RoutineBoundary.h"
 #include "platform/db/HostPaths.h"
 #include "platform/report/PageOutput.h"
-#include "platform/ui/DataControl.h"
+#include "platform/widgets/DataControl.h"
 #include "platform/ui/Prompt.h"
 #include "printing/StampRpt.h"
 

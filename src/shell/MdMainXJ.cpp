@@ -16,7 +16,7 @@
 #include "core/ProgramSettings.h"
 #include "core/ProgramTexts.h"
 #include "core/RoutineBoundary.h"
-#include "core/WindowFrame.h"
+#include "core/windows/WindowFrame.h"
 #include "platform/db/HostPaths.h"
 #include "platform/ui/MousePointer.h"
 #include "platform/ui/Prompt.h"

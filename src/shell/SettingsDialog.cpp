@@ -2,8 +2,8 @@
 
 #include "core/ErrorBox.h"
 #include "core/RoutineBoundary.h"
-#include "core/WindowImagePrint.h"
-#include "platform/ui/CommandBar.h"
+#include "core/windows/WindowImagePrint.h"
+#include "platform/widgets/CommandBar.h"
 #include "platform/ui/Twips.h"
 
 #include <QCloseEvent>

@@ -14,8 +14,8 @@
 #include "core/Messages.h"
 #include "lookup/frmSeekFF.h"
 #include "platform/db/Session.h"
-#include "platform/ui/DataControl.h"
-#include "platform/ui/DataGrid.h"
+#include "platform/widgets/DataControl.h"
+#include "platform/widgets/DataGrid.h"
 #include "platform/ui/TestPrompt.h"
 #include "support/StandInMainWindow.h"
 

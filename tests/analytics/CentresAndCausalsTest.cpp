@@ -5,8 +5,8 @@
 #include "analytics/frmCausAna.h"
 #include "analytics/frmCdC.h"
 #include "core/RecordLocks.h"
-#include "platform/ui/CommandBar.h"
-#include "platform/ui/MaskEdBox.h"
+#include "platform/widgets/CommandBar.h"
+#include "platform/widgets/MaskEdBox.h"
 #include "platform/ui/TestPrompt.h"
 
 #include <QCheckBox>

@@ -6,8 +6,8 @@
 
 #include "analytics/engine/ContractBudget.h"
 #include "analytics/frmContratti.h"
-#include "platform/ui/CommandBar.h"
-#include "platform/ui/MaskEdBox.h"
+#include "platform/widgets/CommandBar.h"
+#include "platform/widgets/MaskEdBox.h"
 #include "platform/ui/TestPrompt.h"
 
 #include <QCheckBox>

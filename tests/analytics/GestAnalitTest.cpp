@@ -7,7 +7,7 @@
 #include "AnalyticFixture.h"
 #include "analytics/frmMovAna.h"
 #include "core/GlobalCurrency.h"
-#include "platform/ui/CommandBar.h"
+#include "platform/widgets/CommandBar.h"
 #include "platform/ui/TestPrompt.h"
 
 #include <QMdiArea>

@@ -9,8 +9,8 @@
 #include "articles/frmSeekA.h"
 #include "articles/frmSqlA.h"
 #include "core/GlobalWindows.h"
-#include "platform/ui/DataGrid.h"
-#include "platform/ui/MaskEdBox.h"
+#include "platform/widgets/DataGrid.h"
+#include "platform/widgets/MaskEdBox.h"
 #include "platform/ui/TestPrompt.h"
 #include "support/DemoWindowFixture.h"
 

@@ -5,7 +5,7 @@
 #include "core/GlobalFolders.h"
 #include "core/GlobalLocale.h"
 #include "core/Messages.h"
-#include "platform/ui/CommandBar.h"
+#include "platform/widgets/CommandBar.h"
 #include "platform/ui/TestPrompt.h"
 
 #include <QApplication>

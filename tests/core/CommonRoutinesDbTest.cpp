@@ -5,7 +5,7 @@
 #include "core/CommonRoutines.h"
 #include "core/DataAccess.h"
 #include "core/GlobalLocale.h"
-#include "core/GridRoutines.h"
+#include "core/windows/GridRoutines.h"
 #include "core/Messages.h"
 #include "platform/db/Session.h"
 #include "platform/ui/TestPrompt.h"

@@ -11,7 +11,7 @@
 #include "core/GlobalSession.h"
 #include "platform/db/HostPaths.h"
 #include "platform/db/Session.h"
-#include "platform/ui/DataControl.h"
+#include "platform/widgets/DataControl.h"
 #include "platform/ui/MousePointer.h"
 #include "platform/ui/TestPrompt.h"
 #include "support/InstallationFixture.h"

@@ -6,7 +6,7 @@
 #include "core/RecordLocks.h"
 #include "core/DataAccess.h"
 #include "core/DatabaseServices.h"
-#include "core/DetailTabLock.h"
+#include "core/windows/DetailTabLock.h"
 #include "core/GlobalCompanyFolder.h"
 #include "core/GlobalFolders.h"
 #include "core/GlobalInstallation.h"
@@ -19,7 +19,7 @@
 #include "platform/db/CatalogueAdmin.h"
 #include "platform/db/HostPaths.h"
 #include "platform/db/Session.h"
-#include "platform/ui/DataControl.h"
+#include "platform/widgets/DataControl.h"
 #include "platform/ui/TestPrompt.h"
 #include "support/InstallationFixture.h"
 

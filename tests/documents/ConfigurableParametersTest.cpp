@@ -7,7 +7,7 @@
 #include "documents/ConfigurableParameters.h"
 #include "documents/frmPrdArtXX.h"
 #include "platform/db/Recordset.h"
-#include "platform/ui/MaskEdBox.h"
+#include "platform/widgets/MaskEdBox.h"
 #include "platform/ui/Twips.h"
 #include "support/StandInMainWindow.h"
 

@@ -12,7 +12,7 @@
 #include "platform/db/HostPaths.h"
 #include "platform/office/ZipArchive.h"
 #include "platform/shell/DesktopServices.h"
-#include "platform/ui/DataControl.h"
+#include "platform/widgets/DataControl.h"
 #include "platform/ui/TestPrompt.h"
 
 #include <QFile>

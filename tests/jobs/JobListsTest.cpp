@@ -3,8 +3,8 @@
 #include "core/Messages.h"
 #include "jobs/frmCommVR.h"
 #include "jobs/frmVarie.h"
-#include "platform/ui/CommandBar.h"
-#include "platform/ui/MaskEdBox.h"
+#include "platform/widgets/CommandBar.h"
+#include "platform/widgets/MaskEdBox.h"
 #include "platform/ui/TestPrompt.h"
 
 #include <QKeyEvent>

@@ -4,11 +4,11 @@
 #include "jobs/StampaComm.h"
 
 #include "JobsFixture.h"
-#include "core/NotAvailable.h"
+#include "core/windows/NotAvailable.h"
 #include "platform/db/HostPaths.h"
 #include "platform/report/PdfPrinter.h"
 #include "platform/report/RecordingPrinter.h"
-#include "platform/ui/MaskEdBox.h"
+#include "platform/widgets/MaskEdBox.h"
 #include "platform/ui/TestPrompt.h"
 #include "printing/ReportViewers.h"
 #include "printing/frmSModST.h"

@@ -3,7 +3,7 @@
 #include "core/Messages.h"
 #include "jobs/frmCommSP.h"
 #include "jobs/frmVarieCosti.h"
-#include "platform/ui/MaskEdBox.h"
+#include "platform/widgets/MaskEdBox.h"
 #include "platform/ui/TestPrompt.h"
 
 #include <QKeyEvent>

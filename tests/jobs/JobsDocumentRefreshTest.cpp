@@ -4,11 +4,11 @@
 // refresh flag is cleared.
 
 #include "JobsFixture.h"
-#include "platform/ui/MaskEdBox.h"
+#include "platform/widgets/MaskEdBox.h"
 #include <QLineEdit>
 
 #include "core/WindowRequests.h"
-#include "platform/ui/MaskEdBox.h"
+#include "platform/widgets/MaskEdBox.h"
 #include "platform/ui/TestPrompt.h"
 
 #include <QLineEdit>

@@ -4,7 +4,7 @@
 #include "JobsFixture.h"
 #include "core/Messages.h"
 #include "jobs/frmEvas.h"
-#include "platform/ui/MaskEdBox.h"
+#include "platform/widgets/MaskEdBox.h"
 #include "platform/ui/TestPrompt.h"
 
 #include <QLineEdit>

@@ -6,7 +6,7 @@
 #include "core/Messages.h"
 #include "jobs/JobGridLayout.h"
 #include "jobs/engine/JobGridRows.h"
-#include "platform/ui/MaskEdBox.h"
+#include "platform/widgets/MaskEdBox.h"
 #include "platform/ui/TestPrompt.h"
 
 namespace

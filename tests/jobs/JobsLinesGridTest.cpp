@@ -10,7 +10,7 @@
 #include "core/Messages.h"
 #include "core/RecordLocks.h"
 #include "platform/db/Connection.h"
-#include "platform/ui/DataControl.h"
+#include "platform/widgets/DataControl.h"
 #include "platform/ui/RecordsetModel.h"
 #include "platform/ui/TestPrompt.h"
 

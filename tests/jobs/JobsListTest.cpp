@@ -6,7 +6,7 @@
 
 #include "core/GlobalOptions.h"
 #include "core/Messages.h"
-#include "platform/ui/MaskEdBox.h"
+#include "platform/widgets/MaskEdBox.h"
 #include "platform/ui/TestPrompt.h"
 
 #include <QMdiArea>

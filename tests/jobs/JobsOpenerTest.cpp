@@ -6,7 +6,7 @@
 
 #include "core/GlobalWindows.h"
 #include "core/Messages.h"
-#include "platform/ui/MaskEdBox.h"
+#include "platform/widgets/MaskEdBox.h"
 #include "platform/ui/TestPrompt.h"
 #include "platform/ui/Twips.h"
 

@@ -10,7 +10,7 @@
 #include "jobs/engine/JobTotalsSheet.h"
 #include "jobs/frmComm0.h"
 #include "platform/db/Connection.h"
-#include "platform/ui/MaskEdBox.h"
+#include "platform/widgets/MaskEdBox.h"
 #include "platform/ui/TestPrompt.h"
 
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 #include "JobsFixture.h"
 #include "core/Messages.h"
 #include "jobs/frmCommSP.h"
-#include "platform/ui/MaskEdBox.h"
+#include "platform/widgets/MaskEdBox.h"
 #include "platform/ui/TestPrompt.h"
 
 #include <QKeyEvent>

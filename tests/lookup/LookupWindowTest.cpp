@@ -6,7 +6,7 @@
 #include "core/GlobalOptions.h"
 
 #include "core/Messages.h"
-#include "platform/ui/DataGrid.h"
+#include "platform/widgets/DataGrid.h"
 #include "platform/ui/TestPrompt.h"
 
 #include <QCoreApplication>

@@ -9,7 +9,7 @@
 #include "core/Messages.h"
 #include "monitor/MonitorOpeners.h"
 #include "monitor/frmDashboard.h"
-#include "platform/ui/CommandBar.h"
+#include "platform/widgets/CommandBar.h"
 #include "platform/ui/Prompt.h"
 #include "platform/ui/TestPrompt.h"
 #include "platform/ui/Twips.h"

@@ -7,7 +7,7 @@
 #include "platform/db/HostPaths.h"
 #include "platform/report/PdfPrinter.h"
 #include "platform/report/RecordingPrinter.h"
-#include "platform/ui/CommandBar.h"
+#include "platform/widgets/CommandBar.h"
 #include "platform/ui/TestPrompt.h"
 #include "printing/engine/MailQueue.h"
 #include "printing/frmSModST.h"

@@ -6,7 +6,7 @@
 #include "core/GlobalLocale.h"
 #include "core/GlobalOptions.h"
 #include "core/GlobalSession.h"
-#include "platform/ui/CommandBar.h"
+#include "platform/widgets/CommandBar.h"
 #include "platform/ui/TestPrompt.h"
 #include "shell/CompanyOptions.h"
 #include "shell/PrincTesor.h"

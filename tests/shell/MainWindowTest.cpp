@@ -3,7 +3,7 @@
 
 #include "core/GlobalLocale.h"
 #include "core/Messages.h"
-#include "platform/ui/CommandBar.h"
+#include "platform/widgets/CommandBar.h"
 #include "platform/ui/TestPrompt.h"
 #include "platform/ui/Twips.h"
 #include "shell/MdMainXJ.h"

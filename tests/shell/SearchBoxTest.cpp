@@ -5,7 +5,7 @@
 #include "DispatchFixture.h"
 
 #include "core/GlobalOptions.h"
-#include "platform/ui/MaskEdBox.h"
+#include "platform/widgets/MaskEdBox.h"
 #include "platform/ui/TestPrompt.h"
 
 #include <QApplication>

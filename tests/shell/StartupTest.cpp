@@ -12,7 +12,7 @@
 #include "core/GlobalSession.h"
 #include "core/GlobalWindows.h"
 #include "core/Messages.h"
-#include "platform/ui/CommandBar.h"
+#include "platform/widgets/CommandBar.h"
 #include "platform/ui/TestPrompt.h"
 #include "shell/Login.h"
 #include "shell/MdMainXJ.h"

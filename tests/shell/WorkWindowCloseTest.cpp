@@ -3,7 +3,7 @@
 // shortcuts act once per click.
 #include "DispatchFixture.h"
 
-#include "platform/ui/DataGrid.h"
+#include "platform/widgets/DataGrid.h"
 #include "platform/ui/TestPrompt.h"
 
 #include <QApplication>

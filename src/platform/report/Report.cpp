@@ -1,6 +1,6 @@
 #include "platform/report/Report.h"
 
-#include "platform/report/ReportError.h"
+#include "platform/reportdefs/ReportError.h"
 #include "platform/report/ReportLayout.h"
 #include "platform/vb/Dates.h"
 

@@ -1,6 +1,6 @@
 #include "platform/report/ReportDefinition.h"
 
-#include "platform/report/ReportError.h"
+#include "platform/reportdefs/ReportError.h"
 #include "platform/report/ReportFormula.h"
 
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "platform/report/PageOutput.h"
 #include "platform/report/Report.h"
-#include "platform/report/ReportError.h"
+#include "platform/reportdefs/ReportError.h"
 #include "platform/report/ReportExport.h"
 #include "support/PdfPages.h"
 

@@ -1,5 +1,5 @@
 #include "platform/report/Report.h"
-#include "platform/report/ReportError.h"
+#include "platform/reportdefs/ReportError.h"
 #include "platform/report/ReportFormula.h"
 #include "platform/report/ValueFormat.h"
 

@@ -1,6 +1,6 @@
 #include "DataFixture.h"
-#include "platform/ui/DataCombo.h"
-#include "platform/ui/MaskEdBox.h"
+#include "platform/widgets/DataCombo.h"
+#include "platform/widgets/MaskEdBox.h"
 #include "platform/ui/TestPrompt.h"
 
 #include <QVBoxLayout>
