@@ -3,11 +3,11 @@
 
 #include "accounting/frmCoCaus.h"
 #include "accounting/frmCoPCC.h"
-#include "core/windows/FieldChecks.h"
-#include "core/windows/GridRoutines.h"
 #include "core/MainWindowLink.h"
 #include "core/Messages.h"
 #include "core/RightsAreas.h"
+#include "core/windows/FieldChecks.h"
+#include "core/windows/GridRoutines.h"
 #include "platform/widgets/CommandBar.h"
 #include "platform/widgets/DataCombo.h"
 #include "platform/widgets/MaskEdBox.h"

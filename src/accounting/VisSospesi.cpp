@@ -6,9 +6,9 @@
 #include "core/Messages.h"
 #include "core/RoutineBoundary.h"
 #include "core/windows/WindowFrame.h"
+#include "platform/ui/MousePointer.h"
 #include "platform/widgets/DataControl.h"
 #include "platform/widgets/DataGrid.h"
-#include "platform/ui/MousePointer.h"
 
 void VisSospesi(SospesiWindow &window, const db::RecordsetPtr &party, int partyCode, const QString &subject,
                 bool editing)

@@ -1,11 +1,11 @@
 #include "analytics/frmCausAna.h"
 
-#include "core/windows/BoundData.h"
 #include "core/ErrorBox.h"
 #include "core/GlobalOptions.h"
 #include "core/Messages.h"
 #include "core/RecordLocks.h"
 #include "core/RoutineBoundary.h"
+#include "core/windows/BoundData.h"
 #include "core/windows/TabGuard.h"
 #include "platform/widgets/CommandBar.h"
 #include "platform/widgets/DataControl.h"

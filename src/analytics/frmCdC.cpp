@@ -1,16 +1,16 @@
 #include "analytics/frmCdC.h"
 
-#include "core/windows/BoundData.h"
 #include "core/ErrorBox.h"
 #include "core/GlobalOptions.h"
 #include "core/Messages.h"
 #include "core/RoutineBoundary.h"
+#include "core/windows/BoundData.h"
 #include "core/windows/TabGuard.h"
+#include "platform/ui/MousePointer.h"
 #include "platform/widgets/CommandBar.h"
 #include "platform/widgets/DataControl.h"
 #include "platform/widgets/DataGrid.h"
 #include "platform/widgets/MaskEdBox.h"
-#include "platform/ui/MousePointer.h"
 #include "printing/ListPrint.h"
 
 #include <QComboBox>

@@ -2,21 +2,21 @@
 
 #include "articles/frmPrdUV.h"
 #include "articles/frmSeekSt.h"
-#include "core/windows/BoundData.h"
-#include "core/windows/FieldChecks.h"
 #include "core/GlobalCurrency.h"
 #include "core/GlobalLocale.h"
 #include "core/GlobalOptions.h"
 #include "core/Messages.h"
-#include "core/windows/NotAvailable.h"
 #include "core/RoutineBoundary.h"
+#include "core/windows/BoundData.h"
+#include "core/windows/FieldChecks.h"
+#include "core/windows/NotAvailable.h"
 #include "core/windows/ToolbarPictures.h"
+#include "platform/ui/Prompt.h"
+#include "platform/ui/Twips.h"
 #include "platform/widgets/CommandBar.h"
 #include "platform/widgets/DataControl.h"
 #include "platform/widgets/DataGrid.h"
 #include "platform/widgets/MaskEdBox.h"
-#include "platform/ui/Prompt.h"
-#include "platform/ui/Twips.h"
 
 #include <QApplication>
 #include <QCheckBox>

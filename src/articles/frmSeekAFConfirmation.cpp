@@ -14,11 +14,11 @@
 #include "core/RoutineBoundary.h"
 #include "documents/engine/DocumentFieldCopies.h"
 #include "documents/engine/VatAmounts.h"
+#include "platform/ui/MousePointer.h"
+#include "platform/ui/Prompt.h"
 #include "platform/widgets/CommandBar.h"
 #include "platform/widgets/DataControl.h"
 #include "platform/widgets/MaskEdBox.h"
-#include "platform/ui/MousePointer.h"
-#include "platform/ui/Prompt.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -12,9 +12,9 @@
 #include "core/NamedControls.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
+#include "platform/vb/Dates.h"
 #include "platform/widgets/DataControl.h"
 #include "platform/widgets/MaskEdBox.h"
-#include "platform/vb/Dates.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -14,12 +14,12 @@
 #include "platform/widgets/DataControl.h"
 #include "platform/widgets/MaskEdBox.h"
 
-#include <QTableWidget>
 #include <QAbstractButton>
 #include <QHash>
 #include <QLineEdit>
 #include <QList>
 #include <QPushButton>
+#include <QTableWidget>
 
 namespace
 {

@@ -1,22 +1,22 @@
 #include "articles/frmSqlA.h"
 
 #include "articles/engine/ArticleConditions.h"
-#include "core/windows/BoundData.h"
 #include "core/DataAccess.h"
 #include "core/DatabaseServices.h"
 #include "core/GlobalFolders.h"
 #include "core/GlobalWindows.h"
 #include "core/Messages.h"
 #include "core/RoutineBoundary.h"
+#include "core/windows/BoundData.h"
 #include "core/windows/ToolbarPictures.h"
 #include "core/windows/WindowFrame.h"
 #include "lookup/SeekCF.h"
+#include "platform/ui/MousePointer.h"
+#include "platform/ui/Prompt.h"
 #include "platform/widgets/CommandBar.h"
 #include "platform/widgets/DataCombo.h"
 #include "platform/widgets/DataControl.h"
 #include "platform/widgets/MaskEdBox.h"
-#include "platform/ui/MousePointer.h"
-#include "platform/ui/Prompt.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -18,7 +18,6 @@
 #include "platform/vb/Locale.h"
 #include "platform/vb/VbError.h"
 
-
 namespace
 {
 
@@ -43,14 +42,16 @@ QString italianName(short category, int number)
 
 int InsCheckBox(QCheckBox &box, const QString &field, int enable, db::Recordset &rs)
 {
-    if (const auto part = windowRequest<int(QCheckBox &, const QString &, int, db::Recordset &)>(QStringLiteral("InsCheckBox")))
+    if (const auto part =
+            windowRequest<int(QCheckBox &, const QString &, int, db::Recordset &)>(QStringLiteral("InsCheckBox")))
         return part(box, field, enable, rs);
     return -1;
 }
 
 int VrfCheckBox(QCheckBox &box, const QString &field, int messageNumber, db::Recordset &rs)
 {
-    if (const auto part = windowRequest<int(QCheckBox &, const QString &, int, db::Recordset &)>(QStringLiteral("VrfCheckBox")))
+    if (const auto part =
+            windowRequest<int(QCheckBox &, const QString &, int, db::Recordset &)>(QStringLiteral("VrfCheckBox")))
         return part(box, field, messageNumber, rs);
     return 0;
 }

@@ -363,7 +363,8 @@ void QueryDB2(ui::DataControl *dataControl, const QString &table, const QString 
                                                        // string
                                                        db::Connection scratch;
                                                        scratch.Open(dataControlConnectionString(dataControl));
-                                                       setDataControlConnectionString(dataControl, scratch.ConnectionString);
+                                                       setDataControlConnectionString(dataControl,
+                                                                                      scratch.ConnectionString);
                                                    }
                                                    setDataControlRecordSource(dataControl, statement);
                                                    if (params.isEmpty()) {

@@ -9,7 +9,6 @@ MainWindowLink *mainWindowLink()
     return nullptr;
 }
 
-
 QString mainToolCaption(const QString &band, const QString &tool)
 {
     if (const auto part = windowRequest<QString(const QString &, const QString &)>(QStringLiteral("mainToolCaption")))
@@ -19,7 +18,8 @@ QString mainToolCaption(const QString &band, const QString &tool)
 
 void setMainToolEnabled(const QString &band, const QString &tool, bool enabled)
 {
-    if (const auto part = windowRequest<void(const QString &, const QString &, bool)>(QStringLiteral("setMainToolEnabled")))
+    if (const auto part =
+            windowRequest<void(const QString &, const QString &, bool)>(QStringLiteral("setMainToolEnabled")))
         part(band, tool, enabled);
 }
 

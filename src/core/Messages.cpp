@@ -69,7 +69,6 @@ db::QueryResult dictionaryQuery(const QString &sql, const QVariantList &params)
     throw ui::ControlError(438, QStringLiteral("Object doesn't support this property or method: ") + what);
 }
 
-
 // Shows a long text of the catalogue to the user: the notes window, read-only, in the mode
 // of the language column (21 to 24) on the memo's row read by `statement`.
 void showLongText(int notesMode, const QString &statement, int number)

@@ -4,14 +4,16 @@
 
 ui::DataControl *namedDataControl(QWidget *window, const QString &name)
 {
-    if (const auto part = windowRequest<ui::DataControl *(QWidget *, const QString &)>(QStringLiteral("namedDataControl")))
+    if (const auto part =
+            windowRequest<ui::DataControl *(QWidget *, const QString &)>(QStringLiteral("namedDataControl")))
         return part(window, name);
     return nullptr;
 }
 
 db::RecordsetPtr namedDataControlRecordset(QWidget *window, const QString &name)
 {
-    if (const auto part = windowRequest<db::RecordsetPtr(QWidget *, const QString &)>(QStringLiteral("namedDataControlRecordset")))
+    if (const auto part =
+            windowRequest<db::RecordsetPtr(QWidget *, const QString &)>(QStringLiteral("namedDataControlRecordset")))
         return part(window, name);
     return nullptr;
 }
@@ -31,58 +33,67 @@ QString boundTextOf(const ui::DataCombo *list)
 
 void fillToolList(ui::CommandBar *bar, const QString &band, const QString &tool, const QStringList &entries)
 {
-    if (const auto part = windowRequest<void(ui::CommandBar *, const QString &, const QString &, const QStringList &)>(QStringLiteral("fillToolList")))
+    if (const auto part = windowRequest<void(ui::CommandBar *, const QString &, const QString &, const QStringList &)>(
+            QStringLiteral("fillToolList")))
         part(bar, band, tool, entries);
 }
 
 void addToolListEntries(ui::CommandBar *bar, const QString &band, const QString &tool, const QStringList &entries)
 {
-    if (const auto part = windowRequest<void(ui::CommandBar *, const QString &, const QString &, const QStringList &)>(QStringLiteral("addToolListEntries")))
+    if (const auto part = windowRequest<void(ui::CommandBar *, const QString &, const QString &, const QStringList &)>(
+            QStringLiteral("addToolListEntries")))
         part(bar, band, tool, entries);
 }
 
 int toolListIndex(ui::CommandBar *bar, const QString &band, const QString &tool)
 {
-    if (const auto part = windowRequest<int(ui::CommandBar *, const QString &, const QString &)>(QStringLiteral("toolListIndex")))
+    if (const auto part =
+            windowRequest<int(ui::CommandBar *, const QString &, const QString &)>(QStringLiteral("toolListIndex")))
         return part(bar, band, tool);
     return -1;
 }
 
 void setToolListIndex(ui::CommandBar *bar, const QString &band, const QString &tool, int index)
 {
-    if (const auto part = windowRequest<void(ui::CommandBar *, const QString &, const QString &, int)>(QStringLiteral("setToolListIndex")))
+    if (const auto part = windowRequest<void(ui::CommandBar *, const QString &, const QString &, int)>(
+            QStringLiteral("setToolListIndex")))
         part(bar, band, tool, index);
 }
 
 void setToolEnabled(ui::CommandBar *bar, const QString &band, const QString &tool, bool enabled)
 {
-    if (const auto part = windowRequest<void(ui::CommandBar *, const QString &, const QString &, bool)>(QStringLiteral("setToolEnabled")))
+    if (const auto part = windowRequest<void(ui::CommandBar *, const QString &, const QString &, bool)>(
+            QStringLiteral("setToolEnabled")))
         part(bar, band, tool, enabled);
 }
 
 db::RecordsetPtr dataControlRecordset(const ui::DataControl *data)
 {
-    if (const auto part = windowRequest<db::RecordsetPtr(const ui::DataControl *)>(QStringLiteral("dataControlRecordset")))
+    if (const auto part =
+            windowRequest<db::RecordsetPtr(const ui::DataControl *)>(QStringLiteral("dataControlRecordset")))
         return part(data);
     return nullptr;
 }
 
 void setDataControlRecordset(ui::DataControl *data, const db::RecordsetPtr &recordset)
 {
-    if (const auto part = windowRequest<void(ui::DataControl *, const db::RecordsetPtr &)>(QStringLiteral("setDataControlRecordset")))
+    if (const auto part =
+            windowRequest<void(ui::DataControl *, const db::RecordsetPtr &)>(QStringLiteral("setDataControlRecordset")))
         part(data, recordset);
 }
 
 QString dataControlConnectionString(const ui::DataControl *data)
 {
-    if (const auto part = windowRequest<QString(const ui::DataControl *)>(QStringLiteral("dataControlConnectionString")))
+    if (const auto part =
+            windowRequest<QString(const ui::DataControl *)>(QStringLiteral("dataControlConnectionString")))
         return part(data);
     return QString();
 }
 
 void setDataControlConnectionString(ui::DataControl *data, const QString &connectionString)
 {
-    if (const auto part = windowRequest<void(ui::DataControl *, const QString &)>(QStringLiteral("setDataControlConnectionString")))
+    if (const auto part =
+            windowRequest<void(ui::DataControl *, const QString &)>(QStringLiteral("setDataControlConnectionString")))
         part(data, connectionString);
 }
 
@@ -95,7 +106,8 @@ QString dataControlRecordSource(const ui::DataControl *data)
 
 void setDataControlRecordSource(ui::DataControl *data, const QString &statement)
 {
-    if (const auto part = windowRequest<void(ui::DataControl *, const QString &)>(QStringLiteral("setDataControlRecordSource")))
+    if (const auto part =
+            windowRequest<void(ui::DataControl *, const QString &)>(QStringLiteral("setDataControlRecordSource")))
         part(data, statement);
 }
 
@@ -107,14 +119,16 @@ void refreshDataControl(ui::DataControl *data)
 
 QVariant dataControlProperty(const ui::DataControl *data, const char *name)
 {
-    if (const auto part = windowRequest<QVariant(const ui::DataControl *, const char *)>(QStringLiteral("dataControlProperty")))
+    if (const auto part =
+            windowRequest<QVariant(const ui::DataControl *, const char *)>(QStringLiteral("dataControlProperty")))
         return part(data, name);
     return QVariant();
 }
 
 void setDataControlProperty(ui::DataControl *data, const char *name, const QVariant &value)
 {
-    if (const auto part = windowRequest<void(ui::DataControl *, const char *, const QVariant &)>(QStringLiteral("setDataControlProperty")))
+    if (const auto part = windowRequest<void(ui::DataControl *, const char *, const QVariant &)>(
+            QStringLiteral("setDataControlProperty")))
         part(data, name, value);
 }
 
@@ -138,7 +152,8 @@ void addToolListItem(ui::Tool &tool, const QString &entry)
 
 void setBarToolText(ui::CommandBar &bar, const QString &band, int id, const QString &text, bool toolTip)
 {
-    if (const auto part = windowRequest<void(ui::CommandBar &, const QString &, int, const QString &, bool)>(QStringLiteral("setBarToolText")))
+    if (const auto part = windowRequest<void(ui::CommandBar &, const QString &, int, const QString &, bool)>(
+            QStringLiteral("setBarToolText")))
         part(bar, band, id, text, toolTip);
 }
 

@@ -7,8 +7,8 @@
 #include "platform/db/Recordset.h"
 
 #include <QString>
-#include <QVariant>
 #include <QStringList>
+#include <QVariant>
 
 class QWidget;
 namespace ui

@@ -41,4 +41,3 @@ void setTaskMonitorOpener(std::function<void(MainWindowLink *, int)> opener)
 {
     monitorOpener() = std::move(opener);
 }
-

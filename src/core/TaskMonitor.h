@@ -19,4 +19,3 @@ int openTaskMonitorProgram();
 // code 1) opens it without including it; nothing while none is installed.
 void openTaskMonitorFor(MainWindowLink *main, int programCode);
 void setTaskMonitorOpener(std::function<void(MainWindowLink *main, int programCode)> opener);
-

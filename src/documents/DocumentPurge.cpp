@@ -7,9 +7,9 @@
 #include "core/GlobalSession.h"
 #include "core/GlobalWindows.h"
 #include "core/Messages.h"
-#include "core/windows/NotAvailable.h"
 #include "core/RecordLocks.h"
 #include "core/RoutineBoundary.h"
+#include "core/windows/NotAvailable.h"
 #include "core/windows/frmSeekX1.h"
 #include "documents/engine/AnalyticMovementDeletion.h"
 #include "documents/engine/AttachmentFiles.h"
@@ -17,11 +17,11 @@
 #include "documents/engine/ProductionQuantities.h"
 #include "platform/db/Connection.h"
 #include "platform/db/HostPaths.h"
-#include "platform/widgets/DataControl.h"
-#include "platform/widgets/MaskEdBox.h"
 #include "platform/ui/MousePointer.h"
 #include "platform/ui/Prompt.h"
 #include "platform/vb/Numbers.h"
+#include "platform/widgets/DataControl.h"
+#include "platform/widgets/MaskEdBox.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>

@@ -6,8 +6,8 @@
 #include "core/NamedControls.h"
 #include "core/RoutineBoundary.h"
 #include "core/windows/WindowFrame.h"
-#include "platform/widgets/DataControl.h"
 #include "platform/ui/MousePointer.h"
+#include "platform/widgets/DataControl.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -2,10 +2,10 @@
 
 #include "core/windows/FieldChecks.h"
 #include "core/windows/ToolbarPictures.h"
+#include "platform/ui/Twips.h"
 #include "platform/widgets/CommandBar.h"
 #include "platform/widgets/DataControl.h"
 #include "platform/widgets/MaskEdBox.h"
-#include "platform/ui/Twips.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

@@ -2,16 +2,16 @@
 
 #include "core/DataAccess.h"
 #include "core/ErrorBox.h"
-#include "core/windows/FieldChecks.h"
 #include "core/FileDialog.h"
 #include "core/GlobalCompanyFolder.h"
 #include "core/GlobalFolders.h"
 #include "core/GlobalJobs.h"
 #include "core/GlobalLocale.h"
 #include "core/Messages.h"
-#include "core/windows/NotAvailable.h"
 #include "core/ProgramTexts.h"
 #include "core/RoutineBoundary.h"
+#include "core/windows/FieldChecks.h"
+#include "core/windows/NotAvailable.h"
 #include "core/windows/ToolbarPictures.h"
 #include "core/windows/WindowImagePrint.h"
 #include "jobs/ProductExplosion.h"
@@ -20,11 +20,11 @@
 #include "lookup/SeekXXX.h"
 #include "platform/db/Connection.h"
 #include "platform/db/HostPaths.h"
+#include "platform/ui/Prompt.h"
+#include "platform/vb/Format.h"
 #include "platform/widgets/CommandBar.h"
 #include "platform/widgets/DataControl.h"
 #include "platform/widgets/MaskEdBox.h"
-#include "platform/ui/Prompt.h"
-#include "platform/vb/Format.h"
 
 #include <QCloseEvent>
 #include <QDir>

@@ -3,15 +3,15 @@
 #include "jobs/frmCommSCD.h"
 
 #include "core/DataAccess.h"
-#include "core/windows/FieldChecks.h"
 #include "core/GlobalCompanyFolder.h"
 #include "core/GlobalCurrency.h"
 #include "core/Messages.h"
 #include "core/RoutineBoundary.h"
+#include "core/windows/FieldChecks.h"
+#include "platform/ui/MousePointer.h"
 #include "platform/widgets/CommandBar.h"
 #include "platform/widgets/DataControl.h"
 #include "platform/widgets/DataGrid.h"
-#include "platform/ui/MousePointer.h"
 
 void frmComm::VisScadenzario()
 {

@@ -12,10 +12,10 @@
 #include "core/Messages.h"
 #include "core/RoutineBoundary.h"
 #include "core/windows/WindowFrame.h"
+#include "platform/ui/MousePointer.h"
 #include "platform/widgets/CommandBar.h"
 #include "platform/widgets/DataControl.h"
 #include "platform/widgets/DataGrid.h"
-#include "platform/ui/MousePointer.h"
 
 #include <QLabel>
 #include <QLineEdit>

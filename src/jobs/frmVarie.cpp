@@ -1,6 +1,5 @@
 #include "jobs/frmVarie.h"
 
-#include "core/windows/BoundData.h"
 #include "core/DataAccess.h"
 #include "core/GlobalCompanyFolder.h"
 #include "core/GlobalFolders.h"
@@ -9,20 +8,21 @@
 #include "core/GlobalOptions.h"
 #include "core/GlobalSession.h"
 #include "core/Messages.h"
-#include "core/windows/NotAvailable.h"
 #include "core/ProgramTexts.h"
 #include "core/RoutineBoundary.h"
+#include "core/windows/BoundData.h"
+#include "core/windows/NotAvailable.h"
 #include "core/windows/ToolbarPictures.h"
 #include "jobs/engine/JobCaptions.h"
 #include "jobs/frmComm.h"
 #include "jobs/frmCommVR.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
+#include "platform/ui/Prompt.h"
 #include "platform/widgets/CommandBar.h"
 #include "platform/widgets/DataControl.h"
 #include "platform/widgets/DataGrid.h"
 #include "platform/widgets/MaskEdBox.h"
-#include "platform/ui/Prompt.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

@@ -1,6 +1,5 @@
 #include "lookup/DedicatedLists.h"
 
-#include "core/windows/BoundData.h"
 #include "core/DataAccess.h"
 #include "core/ErrorBox.h"
 #include "core/GlobalCompanyFolder.h"
@@ -12,6 +11,7 @@
 #include "core/ProgramTexts.h"
 #include "core/RecordLocks.h"
 #include "core/RoutineBoundary.h"
+#include "core/windows/BoundData.h"
 #include "core/windows/WindowFrame.h"
 #include "documents/engine/VatAmounts.h"
 #include "lookup/ListGridLayout.h"
@@ -19,12 +19,12 @@
 #include "lookup/SeekXXX.h"
 #include "lookup/frmSeekXXX.h"
 #include "platform/db/Connection.h"
-#include "platform/widgets/DataControl.h"
-#include "platform/widgets/DataGrid.h"
-#include "platform/widgets/MaskEdBox.h"
 #include "platform/ui/MousePointer.h"
 #include "platform/ui/Prompt.h"
 #include "platform/vb/Numbers.h"
+#include "platform/widgets/DataControl.h"
+#include "platform/widgets/DataGrid.h"
+#include "platform/widgets/MaskEdBox.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -2,11 +2,11 @@
 
 #include "core/RoutineBoundary.h"
 #include "core/windows/TabGuard.h"
+#include "platform/ui/MousePointer.h"
+#include "platform/ui/Twips.h"
 #include "platform/widgets/DataControl.h"
 #include "platform/widgets/DataGrid.h"
 #include "platform/widgets/MaskEdBox.h"
-#include "platform/ui/MousePointer.h"
-#include "platform/ui/Twips.h"
 
 #include <QFormLayout>
 #include <QLabel>

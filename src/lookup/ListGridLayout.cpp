@@ -4,9 +4,9 @@
 #include "core/Messages.h"
 #include "core/windows/WindowFrame.h"
 #include "lookup/frmSeekXXX.h"
+#include "platform/ui/Twips.h"
 #include "platform/widgets/DataGrid.h"
 #include "platform/widgets/MaskEdBox.h"
-#include "platform/ui/Twips.h"
 
 ListColumnLayout listColumn(int index, int caption, double width, int alignment, const char *field, const char *format)
 {

@@ -10,8 +10,8 @@
 #include "lookup/LookupCaller.h"
 #include "lookup/engine/ListDuplicateChecks.h"
 #include "platform/ui/ControlError.h"
-#include "platform/widgets/DataGrid.h"
 #include "platform/vb/Numbers.h"
+#include "platform/widgets/DataGrid.h"
 
 namespace
 {

@@ -2,11 +2,11 @@
 
 #include "core/RecordLocks.h"
 #include "core/windows/WindowFrame.h"
-#include "platform/widgets/CommandBar.h"
 #include "platform/ui/ControlError.h"
+#include "platform/ui/ValueText.h"
+#include "platform/widgets/CommandBar.h"
 #include "platform/widgets/DataControl.h"
 #include "platform/widgets/MaskEdBox.h"
-#include "platform/ui/ValueText.h"
 
 #include <QAbstractButton>
 #include <QComboBox>

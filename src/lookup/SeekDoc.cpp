@@ -10,11 +10,11 @@
 #include "core/windows/ToolbarPictures.h"
 #include "documents/engine/BookletList.h"
 #include "lookup/frmSeekFF.h"
+#include "platform/ui/MousePointer.h"
 #include "platform/widgets/CommandBar.h"
 #include "platform/widgets/DataControl.h"
 #include "platform/widgets/DataGrid.h"
 #include "platform/widgets/MaskEdBox.h"
-#include "platform/ui/MousePointer.h"
 
 #include <QLabel>
 #include <memory>

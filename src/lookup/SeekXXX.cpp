@@ -9,8 +9,8 @@
 #include "lookup/ListKinds.h"
 #include "lookup/frmSeekXXX.h"
 #include "platform/ui/ControlError.h"
-#include "platform/widgets/DataControl.h"
 #include "platform/ui/MousePointer.h"
+#include "platform/widgets/DataControl.h"
 
 #include <QCoreApplication>
 #include <QLabel>

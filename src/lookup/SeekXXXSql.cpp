@@ -9,12 +9,12 @@
 #include "core/windows/WindowFrame.h"
 #include "lookup/LookupCaller.h"
 #include "lookup/frmSeekXXX.h"
+#include "platform/ui/MousePointer.h"
+#include "platform/ui/Twips.h"
 #include "platform/widgets/CommandBar.h"
 #include "platform/widgets/DataControl.h"
 #include "platform/widgets/DataGrid.h"
 #include "platform/widgets/MaskEdBox.h"
-#include "platform/ui/MousePointer.h"
-#include "platform/ui/Twips.h"
 
 #include <QCheckBox>
 #include <QComboBox>

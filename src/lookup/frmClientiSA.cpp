@@ -1,6 +1,5 @@
 #include "lookup/frmClientiSA.h"
 
-#include "core/windows/BoundData.h"
 #include "core/DataAccess.h"
 #include "core/ErrorBox.h"
 #include "core/FiscalCodes.h"
@@ -12,6 +11,7 @@
 #include "core/ProgramTexts.h"
 #include "core/RoutineBoundary.h"
 #include "core/TextRoutines.h"
+#include "core/windows/BoundData.h"
 #include "core/windows/ToolbarPictures.h"
 #include "core/windows/WindowImagePrint.h"
 #include "lookup/DedicatedLists.h"
@@ -19,12 +19,12 @@
 #include "lookup/SeekCF.h"
 #include "lookup/TwipsPlacement.h"
 #include "platform/db/Session.h"
-#include "platform/widgets/CommandBar.h"
-#include "platform/widgets/DataControl.h"
-#include "platform/widgets/MaskEdBox.h"
 #include "platform/ui/MousePointer.h"
 #include "platform/ui/Prompt.h"
 #include "platform/ui/Twips.h"
+#include "platform/widgets/CommandBar.h"
+#include "platform/widgets/DataControl.h"
+#include "platform/widgets/MaskEdBox.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

@@ -11,9 +11,9 @@
 #include "core/Messages.h"
 #include "core/TaskMonitor.h"
 #include "core/windows/ToolbarPictures.h"
+#include "platform/ui/Prompt.h"
 #include "platform/widgets/CommandBar.h"
 #include "platform/widgets/MaskEdBox.h"
-#include "platform/ui/Prompt.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -16,9 +16,9 @@
 #include "maintenance/engine/CatalogueCopies.h"
 #include "maintenance/frmSistmz.h"
 #include "platform/shell/ProgramLauncher.h"
-#include "platform/widgets/MaskEdBox.h"
 #include "platform/ui/MousePointer.h"
 #include "platform/ui/Prompt.h"
+#include "platform/widgets/MaskEdBox.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>

@@ -25,9 +25,9 @@
 #include "maintenance/engine/StockLoadRepair.h"
 #include "maintenance/frmSistmz.h"
 #include "platform/db/Connection.h"
-#include "platform/widgets/CommandBar.h"
 #include "platform/ui/MousePointer.h"
 #include "platform/ui/Prompt.h"
+#include "platform/widgets/CommandBar.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>

@@ -15,8 +15,8 @@
 #include "monitor/frmTasks.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/ControlError.h"
-#include "platform/widgets/DataControl.h"
 #include "platform/ui/MousePointer.h"
+#include "platform/widgets/DataControl.h"
 
 #include <QCoreApplication>
 #include <QMdiArea>

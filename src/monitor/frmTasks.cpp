@@ -1,6 +1,5 @@
 #include "monitor/frmTasks.h"
 
-#include "core/windows/BoundData.h"
 #include "core/DataAccess.h"
 #include "core/DatabaseServices.h"
 #include "core/ErrorBox.h"
@@ -10,6 +9,7 @@
 #include "core/OutsideLinks.h"
 #include "core/ProgramTexts.h"
 #include "core/RoutineBoundary.h"
+#include "core/windows/BoundData.h"
 #include "core/windows/TaskMonitorPlacement.h"
 #include "core/windows/ToolbarPictures.h"
 #include "core/windows/WindowFrame.h"
@@ -19,12 +19,12 @@
 #include "monitor/engine/MonitorAddresses.h"
 #include "monitor/engine/TaskStore.h"
 #include "platform/db/Connection.h"
-#include "platform/widgets/CommandBar.h"
-#include "platform/widgets/DataControl.h"
 #include "platform/ui/MousePointer.h"
 #include "platform/ui/Prompt.h"
 #include "platform/ui/Twips.h"
 #include "platform/vb/Format.h"
+#include "platform/widgets/CommandBar.h"
+#include "platform/widgets/DataControl.h"
 
 #include <QCloseEvent>
 #include <QDateTime>

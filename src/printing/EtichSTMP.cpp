@@ -15,9 +15,9 @@
 #include "platform/db/Connection.h"
 #include "platform/report/PdfPrinter.h"
 #include "platform/report/Printer.h"
-#include "platform/widgets/CommandBar.h"
 #include "platform/ui/MousePointer.h"
 #include "platform/ui/Prompt.h"
+#include "platform/widgets/CommandBar.h"
 #include "printing/PdfRun.h"
 #include "printing/PrinterChoice.h"
 

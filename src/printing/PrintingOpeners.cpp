@@ -1,12 +1,12 @@
 // The openers of the custom prints and of the forms' layouts.
 #include "printing/PrintingOpeners.h"
 
-#include "core/windows/BoundData.h"
 #include "core/GlobalLocale.h"
-#include "core/windows/GridRoutines.h"
 #include "core/MainWindowLink.h"
 #include "core/Messages.h"
 #include "core/RightsAreas.h"
+#include "core/windows/BoundData.h"
+#include "core/windows/GridRoutines.h"
 #include "core/windows/WindowFrame.h"
 #include "platform/widgets/CommandBar.h"
 #include "platform/widgets/DataCombo.h"

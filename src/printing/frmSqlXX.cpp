@@ -2,19 +2,19 @@
 
 #include "core/DataAccess.h"
 #include "core/ErrorBox.h"
-#include "core/windows/FieldChecks.h"
 #include "core/GlobalCompanyFolder.h"
 #include "core/GlobalFolders.h"
 #include "core/GlobalSession.h"
 #include "core/Messages.h"
 #include "core/RoutineBoundary.h"
+#include "core/windows/FieldChecks.h"
 #include "core/windows/ToolbarPictures.h"
 #include "documents/engine/WarehouseList.h"
 #include "platform/db/Recordset.h"
+#include "platform/ui/Prompt.h"
 #include "platform/widgets/CommandBar.h"
 #include "platform/widgets/DataControl.h"
 #include "platform/widgets/MaskEdBox.h"
-#include "platform/ui/Prompt.h"
 #include "printing/PrintSelectionRules.h"
 
 #include <QCheckBox>

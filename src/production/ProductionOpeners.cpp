@@ -1,10 +1,10 @@
 // The openers of the production's work centres and operators.
 #include "production/ProductionOpeners.h"
 
-#include "core/windows/FieldChecks.h"
-#include "core/windows/GridRoutines.h"
 #include "core/MainWindowLink.h"
 #include "core/RightsAreas.h"
+#include "core/windows/FieldChecks.h"
+#include "core/windows/GridRoutines.h"
 #include "platform/widgets/MaskEdBox.h"
 #include "production/frmOper.h"
 #include "production/frmPrdCC.h"

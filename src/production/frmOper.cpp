@@ -1,8 +1,6 @@
 #include "production/frmOper.h"
 
-#include "core/windows/BoundData.h"
 #include "core/ErrorBox.h"
-#include "core/windows/FieldChecks.h"
 #include "core/FileDialog.h"
 #include "core/GlobalCompanyFolder.h"
 #include "core/GlobalFolders.h"
@@ -10,13 +8,15 @@
 #include "core/Messages.h"
 #include "core/RecordLocks.h"
 #include "core/RoutineBoundary.h"
+#include "core/windows/BoundData.h"
+#include "core/windows/FieldChecks.h"
 #include "core/windows/TabGuard.h"
 #include "platform/db/HostPaths.h"
+#include "platform/ui/MousePointer.h"
 #include "platform/widgets/CommandBar.h"
 #include "platform/widgets/DataControl.h"
 #include "platform/widgets/DataGrid.h"
 #include "platform/widgets/MaskEdBox.h"
-#include "platform/ui/MousePointer.h"
 #include "printing/ListPrint.h"
 
 #include <QCheckBox>

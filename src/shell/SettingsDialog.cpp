@@ -3,8 +3,8 @@
 #include "core/ErrorBox.h"
 #include "core/RoutineBoundary.h"
 #include "core/windows/WindowImagePrint.h"
-#include "platform/widgets/CommandBar.h"
 #include "platform/ui/Twips.h"
+#include "platform/widgets/CommandBar.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>

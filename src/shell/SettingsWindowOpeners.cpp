@@ -1,11 +1,11 @@
 // The openers of the users and of the configuration, and the rights check of the commands.
-#include "core/windows/BoundData.h"
 #include "core/DatabaseServices.h"
 #include "core/GlobalConnections.h"
 #include "core/GlobalFolders.h"
 #include "core/MainWindowLink.h"
 #include "core/Messages.h"
 #include "core/TaskMonitor.h"
+#include "core/windows/BoundData.h"
 #include "core/windows/WindowFrame.h"
 #include "platform/widgets/CommandBar.h"
 #include "platform/widgets/MaskEdBox.h"

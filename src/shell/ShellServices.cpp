@@ -10,8 +10,8 @@
 #include "core/windows/ToolbarPictures.h"
 #include "monitor/TasksManager.h"
 #include "platform/db/HostPaths.h"
-#include "platform/widgets/CommandBar.h"
 #include "platform/ui/Prompt.h"
+#include "platform/widgets/CommandBar.h"
 #include "shell/FileChecks.h"
 
 #include <QLabel>

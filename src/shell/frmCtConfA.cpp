@@ -10,10 +10,10 @@
 #include "platform/db/HostPaths.h"
 #include "platform/db/Session.h"
 #include "platform/shell/ProgramLauncher.h"
+#include "platform/ui/Prompt.h"
 #include "platform/widgets/CommandBar.h"
 #include "platform/widgets/DataControl.h"
 #include "platform/widgets/MaskEdBox.h"
-#include "platform/ui/Prompt.h"
 #include "shell/StoredCondition.h"
 
 #include "core/ProgramTexts.h"

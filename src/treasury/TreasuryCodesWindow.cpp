@@ -1,8 +1,8 @@
 #include "treasury/TreasuryCodesWindow.h"
 
-#include "core/windows/BoundData.h"
 #include "core/GlobalOptions.h"
 #include "core/RoutineBoundary.h"
+#include "core/windows/BoundData.h"
 #include "core/windows/TabGuard.h"
 #include "platform/widgets/DataControl.h"
 #include "platform/widgets/DataGrid.h"

@@ -1,6 +1,5 @@
 #include "treasury/frmClasTes.h"
 
-#include "core/windows/BoundData.h"
 #include "core/DataAccess.h"
 #include "core/ErrorBox.h"
 #include "core/GlobalCompanyFolder.h"
@@ -8,15 +7,16 @@
 #include "core/Messages.h"
 #include "core/RecordLocks.h"
 #include "core/RoutineBoundary.h"
+#include "core/windows/BoundData.h"
 #include "core/windows/TabGuard.h"
 #include "core/windows/ToolbarPictures.h"
 #include "platform/db/Session.h"
+#include "platform/ui/MousePointer.h"
+#include "platform/ui/Prompt.h"
 #include "platform/widgets/CommandBar.h"
 #include "platform/widgets/DataControl.h"
 #include "platform/widgets/DataGrid.h"
 #include "platform/widgets/MaskEdBox.h"
-#include "platform/ui/MousePointer.h"
-#include "platform/ui/Prompt.h"
 #include "printing/ListPrint.h"
 
 #include <QComboBox>

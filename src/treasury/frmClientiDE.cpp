@@ -1,16 +1,16 @@
 #include "treasury/frmClientiDE.h"
 
-#include "core/windows/BoundData.h"
 #include "core/ErrorBox.h"
 #include "core/Messages.h"
 #include "core/RoutineBoundary.h"
+#include "core/windows/BoundData.h"
 #include "core/windows/ToolbarPictures.h"
 #include "core/windows/WindowImagePrint.h"
+#include "platform/ui/MousePointer.h"
+#include "platform/ui/Twips.h"
 #include "platform/widgets/CommandBar.h"
 #include "platform/widgets/DataControl.h"
 #include "platform/widgets/MaskEdBox.h"
-#include "platform/ui/MousePointer.h"
-#include "platform/ui/Twips.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

@@ -1,23 +1,23 @@
 #include "treasury/frmSqlTes.h"
 
-#include "core/windows/BoundData.h"
-#include "core/windows/FieldChecks.h"
 #include "core/GlobalSession.h"
 #include "core/GlobalWindows.h"
 #include "core/Messages.h"
 #include "core/ProgramTexts.h"
 #include "core/RecordLocks.h"
 #include "core/RoutineBoundary.h"
+#include "core/windows/BoundData.h"
+#include "core/windows/FieldChecks.h"
 #include "core/windows/ToolbarPictures.h"
 #include "lookup/SeekCF.h"
 #include "platform/db/Recordset.h"
+#include "platform/ui/Prompt.h"
+#include "platform/ui/Twips.h"
+#include "platform/vb/Format.h"
 #include "platform/widgets/CommandBar.h"
 #include "platform/widgets/DataCombo.h"
 #include "platform/widgets/DataControl.h"
 #include "platform/widgets/MaskEdBox.h"
-#include "platform/ui/Prompt.h"
-#include "platform/ui/Twips.h"
-#include "platform/vb/Format.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

@@ -7,11 +7,11 @@
 #include "core/RecordLocks.h"
 #include "core/RoutineBoundary.h"
 #include "core/windows/ToolbarPictures.h"
+#include "platform/ui/MousePointer.h"
+#include "platform/ui/Prompt.h"
 #include "platform/widgets/CommandBar.h"
 #include "platform/widgets/DataControl.h"
 #include "platform/widgets/DataGrid.h"
-#include "platform/ui/MousePointer.h"
-#include "platform/ui/Prompt.h"
 
 #include <QCloseEvent>
 #include <QLineEdit>

@@ -7,10 +7,10 @@
 #include "accounting/engine/GestCausCont.h"
 #include "accounting/frmCoCaus.h"
 #include "core/windows/GridRoutines.h"
+#include "platform/ui/TestPrompt.h"
 #include "platform/widgets/CommandBar.h"
 #include "platform/widgets/DataGrid.h"
 #include "platform/widgets/MaskEdBox.h"
-#include "platform/ui/TestPrompt.h"
 
 #include <QPushButton>
 #include <QRadioButton>

@@ -4,9 +4,9 @@
 
 #include "core/windows/GridRoutines.h"
 #include "core/windows/WorkWindow.h"
+#include "platform/ui/TestPrompt.h"
 #include "platform/widgets/DataControl.h"
 #include "platform/widgets/DataGrid.h"
-#include "platform/ui/TestPrompt.h"
 #include "printing/frmSttpV.h"
 #include "support/DemoWindowFixture.h"
 

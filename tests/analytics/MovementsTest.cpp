@@ -11,9 +11,9 @@
 #include "core/windows/frmSeekX1.h"
 #include "lookup/frmSeekCF.h"
 #include "lookup/frmSeekXXX.h"
+#include "platform/ui/TestPrompt.h"
 #include "platform/widgets/CommandBar.h"
 #include "platform/widgets/MaskEdBox.h"
-#include "platform/ui/TestPrompt.h"
 
 #include <QCheckBox>
 #include <QLabel>

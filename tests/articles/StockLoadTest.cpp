@@ -5,10 +5,10 @@
 
 #include "articles/engine/StockLoad.h"
 #include "articles/frmSeekSt.h"
-#include "core/windows/FieldChecks.h"
 #include "core/GlobalLocale.h"
 #include "core/GlobalSession.h"
 #include "core/Messages.h"
+#include "core/windows/FieldChecks.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/widgets/CommandBar.h"

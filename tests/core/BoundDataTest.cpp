@@ -12,11 +12,11 @@
 #include "core/windows/WindowFrame.h"
 #include "platform/db/CatalogueAdmin.h"
 #include "platform/db/Session.h"
+#include "platform/ui/TestPrompt.h"
 #include "platform/widgets/CommandBar.h"
 #include "platform/widgets/DataControl.h"
 #include "platform/widgets/DataGrid.h"
 #include "platform/widgets/MaskEdBox.h"
-#include "platform/ui/TestPrompt.h"
 #include "support/InstallationFixture.h"
 
 #include <QCheckBox>

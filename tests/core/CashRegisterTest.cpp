@@ -4,9 +4,9 @@
 #include "core/GlobalReset.h"
 #include "core/Messages.h"
 #include "platform/shell/SerialLink.h"
+#include "platform/ui/TestPrompt.h"
 #include "platform/widgets/CommandBar.h"
 #include "platform/widgets/DataControl.h"
-#include "platform/ui/TestPrompt.h"
 
 #include <QBuffer>
 #include <QPlainTextEdit>

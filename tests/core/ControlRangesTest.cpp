@@ -2,8 +2,8 @@
 
 #include "core/windows/ControlRanges.h"
 #include "core/GlobalReset.h"
-#include "core/windows/RichTextLines.h"
 #include "core/ScreenColours.h"
+#include "core/windows/RichTextLines.h"
 #include "platform/ui/TestPrompt.h"
 
 #include <QChart>

@@ -7,10 +7,10 @@
 #include "core/GlobalSession.h"
 #include "core/Messages.h"
 #include "platform/db/DateText.h"
-#include "platform/widgets/DataGrid.h"
-#include "platform/widgets/MaskEdBox.h"
 #include "platform/ui/TestPrompt.h"
 #include "platform/vb/Dates.h"
+#include "platform/widgets/DataGrid.h"
+#include "platform/widgets/MaskEdBox.h"
 
 #include "PrintQtCore.h"
 

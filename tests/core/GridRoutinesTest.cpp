@@ -4,9 +4,9 @@
 #include "core/GlobalLocale.h"
 #include "core/GlobalOptions.h"
 #include "core/GlobalReset.h"
+#include "platform/ui/TestPrompt.h"
 #include "platform/widgets/DataControl.h"
 #include "platform/widgets/DataGrid.h"
-#include "platform/ui/TestPrompt.h"
 
 #include "PrintQtCore.h"
 

@@ -10,10 +10,10 @@
 #include "core/windows/frmVAgend.h"
 #include "platform/db/CatalogueAdmin.h"
 #include "platform/db/Session.h"
-#include "platform/widgets/CommandBar.h"
-#include "platform/widgets/DataGrid.h"
 #include "platform/ui/MousePointer.h"
 #include "platform/ui/TestPrompt.h"
+#include "platform/widgets/CommandBar.h"
+#include "platform/widgets/DataGrid.h"
 #include "support/InstallationFixture.h"
 
 #include <QCheckBox>

@@ -2,9 +2,9 @@
 // bound field of the detail holds a change that is not yet written.
 #include "core/windows/TabGuard.h"
 #include "core/GlobalReset.h"
+#include "platform/ui/TestPrompt.h"
 #include "platform/widgets/DataControl.h"
 #include "platform/widgets/MaskEdBox.h"
-#include "platform/ui/TestPrompt.h"
 
 #include "PrintQtCore.h"
 

@@ -9,9 +9,9 @@
 #include "core/Messages.h"
 #include "core/windows/frmSeekX1.h"
 #include "platform/db/Session.h"
+#include "platform/ui/TestPrompt.h"
 #include "platform/widgets/CommandBar.h"
 #include "platform/widgets/MaskEdBox.h"
-#include "platform/ui/TestPrompt.h"
 #include "support/InstallationFixture.h"
 #include "support/StandInMainWindow.h"
 

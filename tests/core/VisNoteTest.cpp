@@ -12,10 +12,10 @@
 #include "platform/db/CatalogueAdmin.h"
 #include "platform/db/HostPaths.h"
 #include "platform/db/Session.h"
-#include "platform/widgets/CommandBar.h"
-#include "platform/widgets/MaskEdBox.h"
 #include "platform/ui/TestPrompt.h"
 #include "platform/ui/Twips.h"
+#include "platform/widgets/CommandBar.h"
+#include "platform/widgets/MaskEdBox.h"
 #include "support/InstallationFixture.h"
 
 #include <QClipboard>

@@ -4,9 +4,9 @@
 #include "core/GlobalWindows.h"
 #include "core/ScreenFixture.h"
 #include "core/windows/WindowFrame.h"
-#include "platform/widgets/DataControl.h"
 #include "platform/ui/TestPrompt.h"
 #include "platform/ui/Twips.h"
+#include "platform/widgets/DataControl.h"
 
 #include <QGuiApplication>
 #include <QImage>

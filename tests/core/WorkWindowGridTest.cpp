@@ -11,10 +11,10 @@
 #include "core/windows/WorkWindow.h"
 #include "platform/db/CatalogueAdmin.h"
 #include "platform/db/Session.h"
-#include "platform/widgets/DataControl.h"
-#include "platform/widgets/DataGrid.h"
 #include "platform/ui/RecordsetModel.h"
 #include "platform/ui/TestPrompt.h"
+#include "platform/widgets/DataControl.h"
+#include "platform/widgets/DataGrid.h"
 #include "support/InstallationFixture.h"
 #include "support/StandInMainWindow.h"
 

@@ -3,9 +3,9 @@
 #include "core/Messages.h"
 #include "jobs/frmCommVR.h"
 #include "jobs/frmVarie.h"
+#include "platform/ui/TestPrompt.h"
 #include "platform/widgets/CommandBar.h"
 #include "platform/widgets/MaskEdBox.h"
-#include "platform/ui/TestPrompt.h"
 
 #include <QKeyEvent>
 #include <QPushButton>

@@ -16,9 +16,9 @@
 #include "documents/rowwindows/frmDetRigLv.h"
 #include "documents/rowwindows/frmDetRigVxx.h"
 #include "platform/db/Connection.h"
+#include "platform/ui/TestPrompt.h"
 #include "platform/widgets/DataControl.h"
 #include "platform/widgets/MaskEdBox.h"
-#include "platform/ui/TestPrompt.h"
 
 #include <QCheckBox>
 #include <QComboBox>

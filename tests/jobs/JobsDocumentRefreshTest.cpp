@@ -8,8 +8,8 @@
 #include <QLineEdit>
 
 #include "core/WindowRequests.h"
-#include "platform/widgets/MaskEdBox.h"
 #include "platform/ui/TestPrompt.h"
+#include "platform/widgets/MaskEdBox.h"
 
 #include <QLineEdit>
 #include <QTabWidget>

@@ -4,8 +4,8 @@
 #include "JobsFixture.h"
 #include "core/Messages.h"
 #include "jobs/frmEvas.h"
-#include "platform/widgets/MaskEdBox.h"
 #include "platform/ui/TestPrompt.h"
+#include "platform/widgets/MaskEdBox.h"
 
 #include <QLineEdit>
 #include <QRadioButton>

@@ -13,8 +13,8 @@
 #include "jobs/frmCommSCD.h"
 #include "jobs/frmSqlABC.h"
 #include "jobs/frmSqlComm.h"
-#include "platform/widgets/MaskEdBox.h"
 #include "platform/ui/TestPrompt.h"
+#include "platform/widgets/MaskEdBox.h"
 #include "treasury/engine/ImpFlus.h"
 
 #include <QCheckBox>

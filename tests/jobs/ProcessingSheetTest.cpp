@@ -11,8 +11,8 @@
 #include "lookup/frmSeekXXX.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
-#include "platform/widgets/MaskEdBox.h"
 #include "platform/ui/TestPrompt.h"
+#include "platform/widgets/MaskEdBox.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -15,10 +15,10 @@
 #include "lookup/frmSeekXXX.h"
 #include "platform/db/Connection.h"
 #include "platform/db/ConnectionString.h"
+#include "platform/ui/TestPrompt.h"
 #include "platform/widgets/DataControl.h"
 #include "platform/widgets/DataGrid.h"
 #include "platform/widgets/MaskEdBox.h"
-#include "platform/ui/TestPrompt.h"
 
 #include <QApplication>
 #include <QLabel>

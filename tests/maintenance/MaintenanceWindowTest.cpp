@@ -7,9 +7,9 @@
 #include "core/GlobalCompanyFolder.h"
 #include "core/GlobalFolders.h"
 #include "core/GlobalWindows.h"
-#include "core/windows/MainCommands.h"
 #include "core/Messages.h"
 #include "core/UserPasswords.h"
+#include "core/windows/MainCommands.h"
 #include "core/windows/VisNote.h"
 #include "core/windows/frmVAgend.h"
 #include "maintenance/MaintenanceOpeners.h"
@@ -19,8 +19,8 @@
 #include "platform/db/HostPaths.h"
 #include "platform/db/Recordset.h"
 #include "platform/shell/ProgramLauncher.h"
-#include "platform/widgets/CommandBar.h"
 #include "platform/ui/TestPrompt.h"
+#include "platform/widgets/CommandBar.h"
 #include "support/DemoWindowFixture.h"
 
 #include <QCheckBox>

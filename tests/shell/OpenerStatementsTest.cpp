@@ -5,9 +5,9 @@
 #include "core/GlobalLocale.h"
 #include "core/GlobalOptions.h"
 #include "core/windows/WindowOpening.h"
+#include "platform/ui/TestPrompt.h"
 #include "platform/widgets/DataControl.h"
 #include "platform/widgets/MaskEdBox.h"
-#include "platform/ui/TestPrompt.h"
 
 namespace
 {

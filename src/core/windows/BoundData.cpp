@@ -11,14 +11,14 @@
 #include "core/TextRoutines.h"
 #include "core/windows/WindowFrame.h"
 #include "core/windows/frmSQL.h"
+#include "platform/ui/MousePointer.h"
+#include "platform/ui/Prompt.h"
+#include "platform/vb/Numbers.h"
 #include "platform/widgets/CommandBar.h"
 #include "platform/widgets/DataCombo.h"
 #include "platform/widgets/DataControl.h"
 #include "platform/widgets/DataGrid.h"
 #include "platform/widgets/MaskEdBox.h"
-#include "platform/ui/MousePointer.h"
-#include "platform/ui/Prompt.h"
-#include "platform/vb/Numbers.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

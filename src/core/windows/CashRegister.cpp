@@ -6,11 +6,11 @@
 #include "core/RoutineBoundary.h"
 #include "core/windows/WindowFrame.h"
 #include "platform/shell/SerialLink.h"
-#include "platform/widgets/CommandBar.h"
 #include "platform/ui/ControlError.h"
-#include "platform/widgets/DataControl.h"
 #include "platform/ui/MousePointer.h"
 #include "platform/ui/Prompt.h"
+#include "platform/widgets/CommandBar.h"
+#include "platform/widgets/DataControl.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

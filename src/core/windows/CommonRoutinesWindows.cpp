@@ -65,7 +65,9 @@ static int translateWindowOnce(QWidget &window)
 
 void declareCommonRoutinesWindows()
 {
-    declareWindowRequest<int(QCheckBox &, const QString &, int, db::Recordset &)>(QStringLiteral("InsCheckBox"), checkBoxFromField);
-    declareWindowRequest<int(QCheckBox &, const QString &, int, db::Recordset &)>(QStringLiteral("VrfCheckBox"), checkBoxAgainstField);
+    declareWindowRequest<int(QCheckBox &, const QString &, int, db::Recordset &)>(QStringLiteral("InsCheckBox"),
+                                                                                  checkBoxFromField);
+    declareWindowRequest<int(QCheckBox &, const QString &, int, db::Recordset &)>(QStringLiteral("VrfCheckBox"),
+                                                                                  checkBoxAgainstField);
     declareWindowRequest<int(QWidget &)>(QStringLiteral("VerifUT1"), translateWindowOnce);
 }

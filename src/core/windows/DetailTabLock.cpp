@@ -4,8 +4,8 @@
 #include "core/Messages.h"
 #include "core/ProgramTexts.h"
 #include "core/RecordLocks.h"
-#include "platform/widgets/DataControl.h"
 #include "platform/ui/Prompt.h"
+#include "platform/widgets/DataControl.h"
 
 DetailTabLock::DetailTabLock(ui::DataControl *data, const QString &keyField) : data_(data), keyField_(keyField) {}
 

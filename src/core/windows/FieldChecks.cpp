@@ -7,13 +7,13 @@
 #include "core/Messages.h"
 #include "core/ProgramTexts.h"
 #include "core/RoutineBoundary.h"
-#include "platform/widgets/DataGrid.h"
-#include "platform/widgets/MaskEdBox.h"
 #include "platform/ui/Prompt.h"
 #include "platform/vb/Dates.h"
 #include "platform/vb/Format.h"
 #include "platform/vb/Numbers.h"
 #include "platform/vb/Strings.h"
+#include "platform/widgets/DataGrid.h"
+#include "platform/widgets/MaskEdBox.h"
 
 #include <QStringList>
 

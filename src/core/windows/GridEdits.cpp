@@ -7,9 +7,9 @@
 #include "core/RoutineBoundary.h"
 #include "platform/db/Connection.h"
 #include "platform/db/ConstraintErrors.h"
+#include "platform/ui/Prompt.h"
 #include "platform/widgets/DataControl.h"
 #include "platform/widgets/DataGrid.h"
-#include "platform/ui/Prompt.h"
 
 #include <QObject>
 

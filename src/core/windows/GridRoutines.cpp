@@ -5,9 +5,9 @@
 #include "core/GlobalOptions.h"
 #include "core/RoutineBoundary.h"
 #include "platform/db/DbError.h"
+#include "platform/vb/Numbers.h"
 #include "platform/widgets/DataControl.h"
 #include "platform/widgets/DataGrid.h"
-#include "platform/vb/Numbers.h"
 
 #include <QTableWidget>
 

@@ -71,8 +71,10 @@ static int valueOfMainProgress()
 void declareMainWindowLinkWindows()
 {
     declareWindowRequest<MainWindowLink *()>(QStringLiteral("mainWindowLink"), linkOfMainWindow);
-    declareWindowRequest<QString(const QString &, const QString &)>(QStringLiteral("mainToolCaption"), captionOfMainTool);
-    declareWindowRequest<void(const QString &, const QString &, bool)>(QStringLiteral("setMainToolEnabled"), enableMainTool);
+    declareWindowRequest<QString(const QString &, const QString &)>(QStringLiteral("mainToolCaption"),
+                                                                    captionOfMainTool);
+    declareWindowRequest<void(const QString &, const QString &, bool)>(QStringLiteral("setMainToolEnabled"),
+                                                                       enableMainTool);
     declareWindowRequest<bool(const QString &, const QString &)>(QStringLiteral("mainToolEnabled"), isMainToolEnabled);
     declareWindowRequest<bool()>(QStringLiteral("mainCaptionIsThisProgram"), captionIsThisProgram);
     declareWindowRequest<bool(int, int)>(QStringLiteral("setMainProgress"), moveMainProgress);

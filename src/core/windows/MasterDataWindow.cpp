@@ -1,14 +1,14 @@
 #include "core/windows/MasterDataWindow.h"
 
-#include "core/windows/BoundData.h"
 #include "core/GlobalOptions.h"
 #include "core/Messages.h"
 #include "core/RecordLocks.h"
 #include "core/RoutineBoundary.h"
+#include "core/windows/BoundData.h"
 #include "core/windows/TabGuard.h"
+#include "platform/ui/Prompt.h"
 #include "platform/widgets/DataControl.h"
 #include "platform/widgets/DataGrid.h"
-#include "platform/ui/Prompt.h"
 
 #include <QGroupBox>
 #include <QLineEdit>

@@ -1,10 +1,10 @@
 #include "core/Messages.h"
 
+#include "core/GlobalLocale.h"
 #include "core/WindowRequests.h"
 #include "core/windows/CoreWindowParts.h"
 #include "core/windows/VisNote.h"
 #include "platform/ui/ControlError.h"
-#include "core/GlobalLocale.h"
 #include "platform/widgets/CommandBar.h"
 #include "platform/widgets/DataGrid.h"
 #include "platform/widgets/MaskEdBox.h"

@@ -40,7 +40,8 @@ static void fillListOfTool(ui::CommandBar *bar, const QString &band, const QStri
         list.setCBListIndex(0);
 }
 
-static void addEntriesToToolList(ui::CommandBar *bar, const QString &band, const QString &tool, const QStringList &entries)
+static void addEntriesToToolList(ui::CommandBar *bar, const QString &band, const QString &tool,
+                                 const QStringList &entries)
 {
     ui::Tool &list = bar->Bands(band).Tools(tool);
     for (const QString &entry : entries)
@@ -138,27 +139,43 @@ static void refreshBarOfWidget(ui::CommandBar &bar)
 
 void declareNamedControlsWindows()
 {
-    declareWindowRequest<ui::DataControl *(QWidget *, const QString &)>(QStringLiteral("namedDataControl"), dataControlNamed);
-    declareWindowRequest<db::RecordsetPtr(QWidget *, const QString &)>(QStringLiteral("namedDataControlRecordset"), recordsetOfDataControlNamed);
+    declareWindowRequest<ui::DataControl *(QWidget *, const QString &)>(QStringLiteral("namedDataControl"),
+                                                                        dataControlNamed);
+    declareWindowRequest<db::RecordsetPtr(QWidget *, const QString &)>(QStringLiteral("namedDataControlRecordset"),
+                                                                       recordsetOfDataControlNamed);
     declareWindowRequest<void(QWidget *, const QString &, bool)>(QStringLiteral("setNamedCheckBox"), checkBoxNamed);
     declareWindowRequest<QString(const ui::DataCombo *)>(QStringLiteral("boundTextOf"), boundTextOfList);
-    declareWindowRequest<void(ui::CommandBar *, const QString &, const QString &, const QStringList &)>(QStringLiteral("fillToolList"), fillListOfTool);
-    declareWindowRequest<void(ui::CommandBar *, const QString &, const QString &, const QStringList &)>(QStringLiteral("addToolListEntries"), addEntriesToToolList);
-    declareWindowRequest<int(ui::CommandBar *, const QString &, const QString &)>(QStringLiteral("toolListIndex"), indexOfToolList);
-    declareWindowRequest<void(ui::CommandBar *, const QString &, const QString &, int)>(QStringLiteral("setToolListIndex"), moveToolListIndex);
-    declareWindowRequest<void(ui::CommandBar *, const QString &, const QString &, bool)>(QStringLiteral("setToolEnabled"), enableToolOfBar);
-    declareWindowRequest<db::RecordsetPtr(const ui::DataControl *)>(QStringLiteral("dataControlRecordset"), dataControlRecordsetOfWidget);
-    declareWindowRequest<void(ui::DataControl *, const db::RecordsetPtr &)>(QStringLiteral("setDataControlRecordset"), setDataControlRecordsetOfWidget);
-    declareWindowRequest<QString(const ui::DataControl *)>(QStringLiteral("dataControlConnectionString"), dataControlConnectionStringOfWidget);
-    declareWindowRequest<void(ui::DataControl *, const QString &)>(QStringLiteral("setDataControlConnectionString"), setDataControlConnectionStringOfWidget);
-    declareWindowRequest<QString(const ui::DataControl *)>(QStringLiteral("dataControlRecordSource"), dataControlRecordSourceOfWidget);
-    declareWindowRequest<void(ui::DataControl *, const QString &)>(QStringLiteral("setDataControlRecordSource"), setDataControlRecordSourceOfWidget);
+    declareWindowRequest<void(ui::CommandBar *, const QString &, const QString &, const QStringList &)>(
+        QStringLiteral("fillToolList"), fillListOfTool);
+    declareWindowRequest<void(ui::CommandBar *, const QString &, const QString &, const QStringList &)>(
+        QStringLiteral("addToolListEntries"), addEntriesToToolList);
+    declareWindowRequest<int(ui::CommandBar *, const QString &, const QString &)>(QStringLiteral("toolListIndex"),
+                                                                                  indexOfToolList);
+    declareWindowRequest<void(ui::CommandBar *, const QString &, const QString &, int)>(
+        QStringLiteral("setToolListIndex"), moveToolListIndex);
+    declareWindowRequest<void(ui::CommandBar *, const QString &, const QString &, bool)>(
+        QStringLiteral("setToolEnabled"), enableToolOfBar);
+    declareWindowRequest<db::RecordsetPtr(const ui::DataControl *)>(QStringLiteral("dataControlRecordset"),
+                                                                    dataControlRecordsetOfWidget);
+    declareWindowRequest<void(ui::DataControl *, const db::RecordsetPtr &)>(QStringLiteral("setDataControlRecordset"),
+                                                                            setDataControlRecordsetOfWidget);
+    declareWindowRequest<QString(const ui::DataControl *)>(QStringLiteral("dataControlConnectionString"),
+                                                           dataControlConnectionStringOfWidget);
+    declareWindowRequest<void(ui::DataControl *, const QString &)>(QStringLiteral("setDataControlConnectionString"),
+                                                                   setDataControlConnectionStringOfWidget);
+    declareWindowRequest<QString(const ui::DataControl *)>(QStringLiteral("dataControlRecordSource"),
+                                                           dataControlRecordSourceOfWidget);
+    declareWindowRequest<void(ui::DataControl *, const QString &)>(QStringLiteral("setDataControlRecordSource"),
+                                                                   setDataControlRecordSourceOfWidget);
     declareWindowRequest<void(ui::DataControl *)>(QStringLiteral("refreshDataControl"), refreshDataControlOfWidget);
-    declareWindowRequest<QVariant(const ui::DataControl *, const char *)>(QStringLiteral("dataControlProperty"), dataControlPropertyOfWidget);
-    declareWindowRequest<void(ui::DataControl *, const char *, const QVariant &)>(QStringLiteral("setDataControlProperty"), setDataControlPropertyOfWidget);
+    declareWindowRequest<QVariant(const ui::DataControl *, const char *)>(QStringLiteral("dataControlProperty"),
+                                                                          dataControlPropertyOfWidget);
+    declareWindowRequest<void(ui::DataControl *, const char *, const QVariant &)>(
+        QStringLiteral("setDataControlProperty"), setDataControlPropertyOfWidget);
     declareWindowRequest<void(QWidget *)>(QStringLiteral("closeWindow"), closeWindowOfWidget);
     declareWindowRequest<void(ui::Tool &)>(QStringLiteral("clearToolList"), clearToolListOfWidget);
     declareWindowRequest<void(ui::Tool &, const QString &)>(QStringLiteral("addToolListItem"), addToolListItemOfWidget);
-    declareWindowRequest<void(ui::CommandBar &, const QString &, int, const QString &, bool)>(QStringLiteral("setBarToolText"), setBarToolTextOfWidget);
+    declareWindowRequest<void(ui::CommandBar &, const QString &, int, const QString &, bool)>(
+        QStringLiteral("setBarToolText"), setBarToolTextOfWidget);
     declareWindowRequest<void(ui::CommandBar &)>(QStringLiteral("refreshBar"), refreshBarOfWidget);
 }

@@ -5,8 +5,8 @@
 #include "core/ProgramTexts.h"
 #include "core/RecordLocks.h"
 #include "core/RoutineBoundary.h"
-#include "platform/widgets/DataControl.h"
 #include "platform/ui/Prompt.h"
+#include "platform/widgets/DataControl.h"
 
 NewRecordCheck::NewRecordCheck(ui::DataControl *data, const QString &keyField, std::function<QStringList()> missing)
     : data_(data), keyField_(keyField), missing_(std::move(missing))

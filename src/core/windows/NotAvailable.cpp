@@ -2,8 +2,8 @@
 
 #include "core/Messages.h"
 #include "core/ProgramTexts.h"
-#include "platform/widgets/CommandBar.h"
 #include "platform/ui/Prompt.h"
+#include "platform/widgets/CommandBar.h"
 
 #include <QAbstractButton>
 

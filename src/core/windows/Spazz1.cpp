@@ -3,10 +3,10 @@
 #include "core/windows/Spazz1.h"
 #include "core/DatabaseServices.h"
 #include "core/GlobalCurrency.h"
-#include "core/windows/GridRoutines.h"
 #include "core/Messages.h"
 #include "core/RecordLocks.h"
 #include "core/RoutineBoundary.h"
+#include "core/windows/GridRoutines.h"
 
 #include <QCoreApplication>
 #include <QSet>

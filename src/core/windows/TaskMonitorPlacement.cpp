@@ -78,7 +78,6 @@ static short closeTaskMonitor()
     });
 }
 
-
 MonitorPlacementKeeper::MonitorPlacementKeeper(MainWindowLink *main, QObject *parent) : QObject(parent), main_(main) {}
 
 bool MonitorPlacementKeeper::eventFilter(QObject *watched, QEvent *event)

@@ -6,11 +6,11 @@
 #include "core/MainWindowLink.h"
 #include "core/RoutineBoundary.h"
 #include "core/windows/WindowFrame.h"
-#include "platform/widgets/CommandBar.h"
 #include "platform/ui/ControlError.h"
-#include "platform/widgets/DataGrid.h"
 #include "platform/vb/Dates.h"
 #include "platform/vb/Numbers.h"
+#include "platform/widgets/CommandBar.h"
+#include "platform/widgets/DataGrid.h"
 
 #include <QAbstractButton>
 #include <QComboBox>

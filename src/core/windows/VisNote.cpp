@@ -11,13 +11,13 @@
 #include "core/RoutineBoundary.h"
 #include "core/windows/frmVAgend.h"
 #include "platform/db/FieldType.h"
-#include "platform/widgets/CommandBar.h"
 #include "platform/ui/ControlError.h"
-#include "platform/widgets/DataControl.h"
 #include "platform/ui/MousePointer.h"
 #include "platform/ui/Prompt.h"
 #include "platform/ui/Twips.h"
 #include "platform/vb/Numbers.h"
+#include "platform/widgets/CommandBar.h"
+#include "platform/widgets/DataControl.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>

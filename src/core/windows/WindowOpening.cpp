@@ -8,8 +8,8 @@
 #include "core/Messages.h"
 #include "core/windows/WindowPlacement.h"
 #include "core/windows/WorkWindow.h"
-#include "platform/widgets/DataControl.h"
 #include "platform/ui/MousePointer.h"
+#include "platform/widgets/DataControl.h"
 
 #include <QCoreApplication>
 #include <QMdiSubWindow>

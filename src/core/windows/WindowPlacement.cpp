@@ -7,8 +7,8 @@
 #include "core/windows/WindowFrame.h"
 #include "platform/db/HostPaths.h"
 #include "platform/ui/ControlError.h"
-#include "platform/widgets/DataControl.h"
 #include "platform/ui/Twips.h"
+#include "platform/widgets/DataControl.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -1,22 +1,22 @@
 #include "core/windows/WorkWindow.h"
 
-#include "core/windows/BoundData.h"
 #include "core/ErrorBox.h"
-#include "core/windows/FieldChecks.h"
 #include "core/GlobalLocale.h"
 #include "core/GlobalWindows.h"
-#include "core/windows/GridEdits.h"
 #include "core/MainWindowLink.h"
 #include "core/Messages.h"
 #include "core/ProgramTexts.h"
 #include "core/RoutineBoundary.h"
+#include "core/windows/BoundData.h"
+#include "core/windows/FieldChecks.h"
+#include "core/windows/GridEdits.h"
+#include "platform/ui/MousePointer.h"
+#include "platform/ui/Prompt.h"
+#include "platform/ui/Twips.h"
 #include "platform/widgets/CommandBar.h"
 #include "platform/widgets/DataControl.h"
 #include "platform/widgets/DataGrid.h"
 #include "platform/widgets/MaskEdBox.h"
-#include "platform/ui/MousePointer.h"
-#include "platform/ui/Prompt.h"
-#include "platform/ui/Twips.h"
 
 #include <QCloseEvent>
 #include <QFontMetrics>

@@ -13,12 +13,12 @@
 #include "core/windows/ToolbarPictures.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Session.h"
-#include "platform/widgets/CommandBar.h"
-#include "platform/widgets/DataCombo.h"
-#include "platform/widgets/DataControl.h"
 #include "platform/ui/MousePointer.h"
 #include "platform/ui/Prompt.h"
 #include "platform/ui/Twips.h"
+#include "platform/widgets/CommandBar.h"
+#include "platform/widgets/DataCombo.h"
+#include "platform/widgets/DataControl.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

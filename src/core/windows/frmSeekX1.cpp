@@ -3,22 +3,22 @@
 
 #include "core/DataAccess.h"
 #include "core/ErrorBox.h"
-#include "core/windows/FieldChecks.h"
 #include "core/GlobalCompanyFolder.h"
 #include "core/GlobalLocale.h"
 #include "core/GlobalOptions.h"
 #include "core/Messages.h"
 #include "core/RecordLocks.h"
+#include "core/windows/FieldChecks.h"
 #include "core/windows/ToolbarPictures.h"
 #include "core/windows/VisNote.h"
-#include "platform/widgets/CommandBar.h"
-#include "platform/widgets/DataControl.h"
-#include "platform/widgets/MaskEdBox.h"
 #include "platform/ui/MousePointer.h"
 #include "platform/ui/Prompt.h"
 #include "platform/ui/Twips.h"
 #include "platform/vb/Dates.h"
 #include "platform/vb/Numbers.h"
+#include "platform/widgets/CommandBar.h"
+#include "platform/widgets/DataControl.h"
+#include "platform/widgets/MaskEdBox.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -4,16 +4,16 @@
 #include "core/GlobalSession.h"
 #include "core/Messages.h"
 #include "core/ProgramTexts.h"
-#include "core/windows/RichTextLines.h"
 #include "core/RoutineBoundary.h"
+#include "core/windows/RichTextLines.h"
 #include "core/windows/WindowImagePrint.h"
 #include "platform/db/HostPaths.h"
-#include "platform/widgets/CommandBar.h"
 #include "platform/ui/ControlError.h"
-#include "platform/widgets/DataControl.h"
-#include "platform/widgets/MaskEdBox.h"
 #include "platform/ui/Prompt.h"
 #include "platform/ui/Twips.h"
+#include "platform/widgets/CommandBar.h"
+#include "platform/widgets/DataControl.h"
+#include "platform/widgets/MaskEdBox.h"
 
 #include <QClipboard>
 #include <QFile>

@@ -2,9 +2,9 @@
 
 #include "core/windows/BoundData.h"
 #include "core/windows/FieldChecks.h"
+#include "platform/vb/Numbers.h"
 #include "platform/widgets/DataControl.h"
 #include "platform/widgets/MaskEdBox.h"
-#include "platform/vb/Numbers.h"
 
 #include <QCheckBox>
 #include <QSignalBlocker>

@@ -1,23 +1,23 @@
 #include "documents/rowwindows/frmDetRigBO.h"
 
-#include "core/windows/AddressText.h"
-#include "core/windows/BoundData.h"
 #include "core/DataAccess.h"
 #include "core/ErrorBox.h"
-#include "core/windows/FieldChecks.h"
 #include "core/GlobalCompanyFolder.h"
 #include "core/GlobalWindows.h"
 #include "core/Messages.h"
 #include "core/RecordLocks.h"
 #include "core/RoutineBoundary.h"
+#include "core/WindowRequests.h"
+#include "core/windows/AddressText.h"
+#include "core/windows/BoundData.h"
+#include "core/windows/FieldChecks.h"
 #include "core/windows/ToolbarPictures.h"
 #include "core/windows/WindowImagePrint.h"
-#include "core/WindowRequests.h"
 #include "lookup/SeekCF.h"
+#include "platform/ui/MousePointer.h"
 #include "platform/widgets/CommandBar.h"
 #include "platform/widgets/DataControl.h"
 #include "platform/widgets/MaskEdBox.h"
-#include "platform/ui/MousePointer.h"
 
 #include <QApplication>
 #include <QCheckBox>
