@@ -276,7 +276,7 @@ void Main()
         // The main window, not shown yet.
         setStepText(step, QStringLiteral("Pre-loading ..."));
         main = new PrincTesor;
-        GWindows().Finestre.add(QStringLiteral("Zero"), main);
+        GWindows().Finestre.add(QStringLiteral("Zero"), main.data());
 
         // Company 001's header: retry count and background choice.
         QString file = GCompanyFolder().PathDitta + QStringLiteral("CONTAB.mdf");
