@@ -11,8 +11,8 @@
 #include "core/GlobalLocale.h"
 #include "core/GlobalSession.h"
 #include "platform/db/Connection.h"
-#include "platform/ui/DataControl.h"
-#include "platform/ui/MaskEdBox.h"
+#include "platform/widgets/DataControl.h"
+#include "platform/widgets/MaskEdBox.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>

@@ -12,8 +12,8 @@
 #include "core/GlobalOptions.h"
 #include "platform/db/SqlTranslator.h"
 #include "platform/db/SqliteSession.h"
-#include "platform/ui/DataControl.h"
-#include "platform/ui/MaskEdBox.h"
+#include "platform/widgets/DataControl.h"
+#include "platform/widgets/MaskEdBox.h"
 
 #include <QDirIterator>
 #include <benchmark/benchmark.h>

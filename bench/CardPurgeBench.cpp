@@ -7,9 +7,9 @@
 #include "core/GlobalWindows.h"
 #include "documents/DocumentPurge.h"
 #include "platform/db/Connection.h"
-#include "platform/ui/DataControl.h"
 #include "platform/ui/Prompt.h"
 #include "platform/ui/ScriptedPrompt.h"
+#include "platform/widgets/DataControl.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>

@@ -9,9 +9,9 @@
 #include "jobs/JobsOpeners.h"
 #include "jobs/engine/JobListStatements.h"
 #include "jobs/frmComm.h"
-#include "platform/ui/CommandBar.h"
-#include "platform/ui/DataControl.h"
-#include "platform/ui/MaskEdBox.h"
+#include "platform/widgets/CommandBar.h"
+#include "platform/widgets/DataControl.h"
+#include "platform/widgets/MaskEdBox.h"
 
 #include <QDirIterator>
 #include <QRadioButton>

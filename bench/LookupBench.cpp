@@ -8,8 +8,8 @@
 #include "lookup/SeekXXX.h"
 #include "lookup/frmSeekXXX.h"
 #include "platform/db/Connection.h"
-#include "platform/ui/DataControl.h"
-#include "platform/ui/MaskEdBox.h"
+#include "platform/widgets/DataControl.h"
+#include "platform/widgets/MaskEdBox.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>

@@ -9,8 +9,8 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DialectFunctions.h"
 #include "platform/db/SqliteSession.h"
-#include "platform/ui/DataControl.h"
-#include "platform/ui/MaskEdBox.h"
+#include "platform/widgets/DataControl.h"
+#include "platform/widgets/MaskEdBox.h"
 
 #include <QApplication>
 #include <QDirIterator>

@@ -12,8 +12,10 @@ set(ZAVRO_PCH_core
     <vector>)
 set(ZAVRO_PCH_widgets ${ZAVRO_PCH_core} <QWidget> <QLineEdit> <QLabel> <QComboBox>)
 set(ZAVRO_PCH_tests ${ZAVRO_PCH_widgets} <gtest/gtest.h>)
+# the tests and test support linked without Qt's widgets (the engines' own)
+set(ZAVRO_PCH_enginetests ${ZAVRO_PCH_core} <gtest/gtest.h>)
 
-# Gives the target the precompiled headers of `set` (core, widgets or tests).
+# Gives the target the precompiled headers of `set` (core, widgets, tests or enginetests).
 function(zavro_precompile target set)
   if(NOT ZAVRO_PCH)
     return()

@@ -3,14 +3,14 @@
 
 #include "accounting/frmCoCaus.h"
 #include "accounting/frmCoPCC.h"
-#include "core/FieldChecks.h"
-#include "core/GridRoutines.h"
 #include "core/MainWindowLink.h"
 #include "core/Messages.h"
 #include "core/RightsAreas.h"
-#include "platform/ui/CommandBar.h"
-#include "platform/ui/DataCombo.h"
-#include "platform/ui/MaskEdBox.h"
+#include "core/windows/FieldChecks.h"
+#include "core/windows/GridRoutines.h"
+#include "platform/widgets/CommandBar.h"
+#include "platform/widgets/DataCombo.h"
+#include "platform/widgets/MaskEdBox.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>

@@ -11,9 +11,9 @@
 #include "core/WindowRequests.h"
 #include "lookup/SospesiWindow.h"
 #include "lookup/frmSeekFF.h"
-#include "platform/ui/CommandBar.h"
-#include "platform/ui/DataControl.h"
-#include "platform/ui/DataGrid.h"
+#include "platform/widgets/CommandBar.h"
+#include "platform/widgets/DataControl.h"
+#include "platform/widgets/DataGrid.h"
 
 #include <QGroupBox>
 #include <QLabel>

@@ -5,10 +5,10 @@
 #include "core/GlobalCurrency.h"
 #include "core/Messages.h"
 #include "core/RoutineBoundary.h"
-#include "core/WindowFrame.h"
-#include "platform/ui/DataControl.h"
-#include "platform/ui/DataGrid.h"
+#include "core/windows/WindowFrame.h"
 #include "platform/ui/MousePointer.h"
+#include "platform/widgets/DataControl.h"
+#include "platform/widgets/DataGrid.h"
 
 void VisSospesi(SospesiWindow &window, const db::RecordsetPtr &party, int partyCode, const QString &subject,
                 bool editing)

@@ -12,8 +12,8 @@
 // line warns (not for causals 5 and 32). A line whose account is not in the chart is still
 // shown, with a marked description.
 
-#include "core/DetailTabLock.h"
-#include "core/WorkWindow.h"
+#include "core/windows/DetailTabLock.h"
+#include "core/windows/WorkWindow.h"
 
 class QCheckBox;
 class QGroupBox;

@@ -11,8 +11,8 @@
 // (rounded to the percentage's two decimals): until they do, the window does not stay on
 // the list or on "Scheda".
 
-#include "core/DetailTabLock.h"
-#include "core/WorkWindow.h"
+#include "core/windows/DetailTabLock.h"
+#include "core/windows/WorkWindow.h"
 
 class QGroupBox;
 class QLabel;

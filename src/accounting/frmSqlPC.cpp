@@ -2,8 +2,8 @@
 
 #include "core/GlobalWindows.h"
 #include "core/Messages.h"
-#include "core/ToolbarPictures.h"
-#include "platform/ui/CommandBar.h"
+#include "core/windows/ToolbarPictures.h"
+#include "platform/widgets/CommandBar.h"
 
 #include <QGroupBox>
 #include <QKeyEvent>

@@ -6,11 +6,11 @@
 #include "core/Messages.h"
 #include "core/ProgramTexts.h"
 #include "core/RightsAreas.h"
-#include "core/WindowOpening.h"
 #include "core/WindowRequests.h"
-#include "platform/ui/CommandBar.h"
-#include "platform/ui/MaskEdBox.h"
+#include "core/windows/WindowOpening.h"
 #include "platform/ui/Prompt.h"
+#include "platform/widgets/CommandBar.h"
+#include "platform/widgets/MaskEdBox.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #pragma once
 // The analytical accounting's opener that the main window calls: the analytic analyses.
 
-#include "core/MainCommands.h"
+#include "core/windows/MainCommands.h"
 
 #include <QString>
 

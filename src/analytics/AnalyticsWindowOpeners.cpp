@@ -8,16 +8,16 @@
 #include "analytics/frmContratti.h"
 #include "analytics/frmMovAna.h"
 #include "analytics/frmMovBud.h"
-#include "core/FieldChecks.h"
 #include "core/GlobalLocale.h"
 #include "core/GlobalOptions.h"
 #include "core/GlobalSession.h"
-#include "core/GridRoutines.h"
 #include "core/MainWindowLink.h"
 #include "core/Messages.h"
 #include "core/RightsAreas.h"
-#include "platform/ui/CommandBar.h"
-#include "platform/ui/MaskEdBox.h"
+#include "core/windows/FieldChecks.h"
+#include "core/windows/GridRoutines.h"
+#include "platform/widgets/CommandBar.h"
+#include "platform/widgets/MaskEdBox.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

@@ -4,14 +4,14 @@
 #include "analytics/frmAAnalisi.h"
 #include "analytics/frmMovAna.h"
 #include "core/GlobalLocale.h"
-#include "core/GridRoutines.h"
 #include "core/Messages.h"
 #include "core/RightsAreas.h"
-#include "core/WindowOpening.h"
 #include "core/WindowRequests.h"
-#include "platform/ui/CommandBar.h"
-#include "platform/ui/DataControl.h"
-#include "platform/ui/DataGrid.h"
+#include "core/windows/GridRoutines.h"
+#include "core/windows/WindowOpening.h"
+#include "platform/widgets/CommandBar.h"
+#include "platform/widgets/DataControl.h"
+#include "platform/widgets/DataGrid.h"
 
 #include <QCoreApplication>
 #include <QTabWidget>

@@ -1,15 +1,15 @@
 #include "analytics/BudgetRowCells.h"
 
 #include "core/GlobalLocale.h"
-#include "core/GridRoutines.h"
 #include "core/Messages.h"
+#include "core/windows/GridRoutines.h"
 #include "platform/db/Recordset.h"
-#include "platform/ui/DataControl.h"
-#include "platform/ui/DataGrid.h"
 #include "platform/ui/Prompt.h"
 #include "platform/vb/Dates.h"
 #include "platform/vb/Format.h"
 #include "platform/vb/Locale.h"
+#include "platform/widgets/DataControl.h"
+#include "platform/widgets/DataGrid.h"
 
 #include <QRegularExpression>
 #include <memory>

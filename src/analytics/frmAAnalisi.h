@@ -9,7 +9,7 @@
 // viewer. "BI" opens the business-intelligence window for this program's analyses.
 
 #include "analytics/engine/AnalysisConditions.h"
-#include "core/WorkWindow.h"
+#include "core/windows/WorkWindow.h"
 
 class QCheckBox;
 class QComboBox;

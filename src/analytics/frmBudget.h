@@ -9,7 +9,7 @@
 // none. Rows generated from the analytic contracts carry `XYZ` "B"; rows entered here carry
 // no origin.
 
-#include "core/WorkWindow.h"
+#include "core/windows/WorkWindow.h"
 
 #include <QVariantList>
 

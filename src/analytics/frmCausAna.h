@@ -7,7 +7,7 @@
 // and opened locked on the detail. The built-in causals 1 to 8, and a causal that an
 // accounting causal names, cannot be deleted.
 
-#include "core/MasterDataWindow.h"
+#include "core/windows/MasterDataWindow.h"
 
 class QCheckBox;
 class QGroupBox;

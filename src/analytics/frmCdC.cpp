@@ -1,16 +1,16 @@
 #include "analytics/frmCdC.h"
 
-#include "core/BoundData.h"
 #include "core/ErrorBox.h"
 #include "core/GlobalOptions.h"
 #include "core/Messages.h"
 #include "core/RoutineBoundary.h"
-#include "core/TabGuard.h"
-#include "platform/ui/CommandBar.h"
-#include "platform/ui/DataControl.h"
-#include "platform/ui/DataGrid.h"
-#include "platform/ui/MaskEdBox.h"
+#include "core/windows/BoundData.h"
+#include "core/windows/TabGuard.h"
 #include "platform/ui/MousePointer.h"
+#include "platform/widgets/CommandBar.h"
+#include "platform/widgets/DataControl.h"
+#include "platform/widgets/DataGrid.h"
+#include "platform/widgets/MaskEdBox.h"
 #include "printing/ListPrint.h"
 
 #include <QComboBox>

@@ -8,7 +8,7 @@
 // on the detail; it shows "Fittizio" until "Reale" is chosen. A centre that an analytic
 // account names as its default centre cannot be deleted.
 
-#include "core/MasterDataWindow.h"
+#include "core/windows/MasterDataWindow.h"
 
 class QComboBox;
 class QGroupBox;

@@ -1,7 +1,6 @@
 #include "analytics/frmCoPCA.h"
 
 #include "analytics/AnalyticAccountCodes.h"
-#include "core/BoundData.h"
 #include "core/DataAccess.h"
 #include "core/ErrorBox.h"
 #include "core/GlobalCompanyFolder.h"
@@ -11,14 +10,15 @@
 #include "core/Messages.h"
 #include "core/RecordLocks.h"
 #include "core/RoutineBoundary.h"
-#include "core/TabGuard.h"
 #include "core/WindowRequests.h"
+#include "core/windows/BoundData.h"
+#include "core/windows/TabGuard.h"
 #include "lookup/SeekXXX.h"
-#include "platform/ui/CommandBar.h"
-#include "platform/ui/DataControl.h"
-#include "platform/ui/DataGrid.h"
-#include "platform/ui/MaskEdBox.h"
 #include "platform/ui/MousePointer.h"
+#include "platform/widgets/CommandBar.h"
+#include "platform/widgets/DataControl.h"
+#include "platform/widgets/DataGrid.h"
+#include "platform/widgets/MaskEdBox.h"
 #include "printing/ListPrint.h"
 
 #include <QCheckBox>

@@ -12,7 +12,7 @@
 // split row of the general chart, by an analytic line of the working year, or as a parent)
 // cannot be deleted. "Ricerca" filters the list by level in the chart search dialog.
 
-#include "core/MasterDataWindow.h"
+#include "core/windows/MasterDataWindow.h"
 
 class QCheckBox;
 class QGroupBox;

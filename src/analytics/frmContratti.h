@@ -11,7 +11,7 @@
 // the lower toolbar. Deleting a contract deletes its rows and its header together, under the
 // header's lock.
 
-#include "core/MasterDataWindow.h"
+#include "core/windows/MasterDataWindow.h"
 
 class QCheckBox;
 class QGroupBox;

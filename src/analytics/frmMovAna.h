@@ -16,7 +16,7 @@
 // and `ActiveBarPP` visible, `MaskEdBox1` enabled and `GridMovv` AllowUpdate exactly when
 // the movement may be edited (setEditable does the four).
 
-#include "core/MasterDataWindow.h"
+#include "core/windows/MasterDataWindow.h"
 
 #include <QString>
 

@@ -1,12 +1,12 @@
 #include "analytics/frmMovBud.h"
 
 #include "analytics/AnalyticsOpeners.h"
-#include "core/NotAvailable.h"
 #include "core/RoutineBoundary.h"
-#include "core/WindowImagePrint.h"
-#include "platform/ui/CommandBar.h"
-#include "platform/ui/MaskEdBox.h"
+#include "core/windows/NotAvailable.h"
+#include "core/windows/WindowImagePrint.h"
 #include "platform/ui/MousePointer.h"
+#include "platform/widgets/CommandBar.h"
+#include "platform/widgets/MaskEdBox.h"
 
 #include <QComboBox>
 #include <QLineEdit>

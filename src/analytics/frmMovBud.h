@@ -5,7 +5,7 @@
 // intelligence of the analytical accounting. Opened by the main window's "Auto-Movimenti ..."
 // (ApriMovBud); not registered.
 
-#include "core/WorkWindow.h"
+#include "core/windows/WorkWindow.h"
 
 class QComboBox;
 class QLineEdit;

@@ -1,21 +1,21 @@
 #include "analytics/frmSqlAnal.h"
 
-#include "core/BoundData.h"
-#include "core/FieldChecks.h"
 #include "core/GlobalLocale.h"
 #include "core/GlobalSession.h"
 #include "core/GlobalWindows.h"
 #include "core/Messages.h"
 #include "core/RoutineBoundary.h"
-#include "core/ToolbarPictures.h"
+#include "core/windows/BoundData.h"
+#include "core/windows/FieldChecks.h"
+#include "core/windows/ToolbarPictures.h"
 #include "lookup/DedicatedLists.h"
-#include "platform/ui/CommandBar.h"
-#include "platform/ui/MaskEdBox.h"
 #include "platform/ui/MousePointer.h"
 #include "platform/vb/Dates.h"
 #include "platform/vb/Format.h"
 #include "platform/vb/Locale.h"
 #include "platform/vb/Numbers.h"
+#include "platform/widgets/CommandBar.h"
+#include "platform/widgets/MaskEdBox.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>

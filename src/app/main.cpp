@@ -3,6 +3,7 @@
 // own DODERI folder; drivemap.ini beside the program may map single letters elsewhere.
 #include "core/GlobalWindows.h"
 #include "platform/db/HostPaths.h"
+#include "platform/widgets/QtPromptService.h"
 #include "shell/MdMainXJ.h"
 
 #include <QApplication>
@@ -13,6 +14,7 @@
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    ui::installQtPromptService();
     QCommandLineParser parser;
     parser.addHelpOption();
     parser.addOption(

@@ -8,9 +8,9 @@
 #include "core/Messages.h"
 #include "core/RoutineBoundary.h"
 #include "platform/db/Recordset.h"
-#include "platform/ui/DataControl.h"
-#include "platform/ui/MaskEdBox.h"
 #include "platform/ui/MousePointer.h"
+#include "platform/widgets/DataControl.h"
+#include "platform/widgets/MaskEdBox.h"
 
 #include <QLabel>
 #include <QLineEdit>

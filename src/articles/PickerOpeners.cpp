@@ -8,16 +8,16 @@
 #include "core/GlobalCompanyFolder.h"
 #include "core/GlobalOptions.h"
 #include "core/GlobalWindows.h"
-#include "core/GridRoutines.h"
 #include "core/Messages.h"
 #include "core/NamedControls.h"
 #include "core/RecordLocks.h"
+#include "core/windows/GridRoutines.h"
 #include "platform/db/Recordset.h"
-#include "platform/ui/CommandBar.h"
-#include "platform/ui/DataControl.h"
-#include "platform/ui/DataGrid.h"
-#include "platform/ui/MaskEdBox.h"
 #include "platform/ui/MousePointer.h"
+#include "platform/widgets/CommandBar.h"
+#include "platform/widgets/DataControl.h"
+#include "platform/widgets/DataGrid.h"
+#include "platform/widgets/MaskEdBox.h"
 
 #include <QCheckBox>
 #include <QLabel>

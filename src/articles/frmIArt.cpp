@@ -1,6 +1,5 @@
 #include "articles/frmIArt.h"
 
-#include "core/BoundData.h"
 #include "core/DataAccess.h"
 #include "core/ErrorBox.h"
 #include "core/FileDialog.h"
@@ -10,14 +9,15 @@
 #include "core/ProgramTexts.h"
 #include "core/RecordLocks.h"
 #include "core/RoutineBoundary.h"
-#include "core/ToolbarPictures.h"
+#include "core/windows/BoundData.h"
+#include "core/windows/ToolbarPictures.h"
 #include "platform/db/HostPaths.h"
-#include "platform/ui/CommandBar.h"
-#include "platform/ui/DataControl.h"
-#include "platform/ui/MaskEdBox.h"
 #include "platform/ui/MousePointer.h"
 #include "platform/ui/Prompt.h"
 #include "platform/vb/Numbers.h"
+#include "platform/widgets/CommandBar.h"
+#include "platform/widgets/DataControl.h"
+#include "platform/widgets/MaskEdBox.h"
 
 #include <QFileInfo>
 #include <QGroupBox>

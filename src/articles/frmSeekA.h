@@ -19,7 +19,7 @@
 // the list stays and is positioned on the first match. Typed texts are bound to the
 // statements.
 
-#include "core/Spazz1.h"
+#include "core/windows/Spazz1.h"
 #include "platform/db/Recordset.h"
 
 #include <QDialog>

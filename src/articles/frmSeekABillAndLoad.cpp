@@ -12,9 +12,9 @@
 #include "core/RecordLocks.h"
 #include "documents/engine/DocumentFieldCopies.h"
 #include "platform/db/Recordset.h"
-#include "platform/ui/DataControl.h"
-#include "platform/ui/MaskEdBox.h"
 #include "platform/ui/Prompt.h"
+#include "platform/widgets/DataControl.h"
+#include "platform/widgets/MaskEdBox.h"
 
 #include <QCoreApplication>
 #include <QLineEdit>

@@ -14,18 +14,18 @@
 #include "core/MainWindowLink.h"
 #include "core/Messages.h"
 #include "core/NamedControls.h"
-#include "core/NotAvailable.h"
 #include "core/PostingTransaction.h"
 #include "core/ProgramTexts.h"
 #include "core/RecordLocks.h"
 #include "core/Rounding.h"
-#include "core/WindowFrame.h"
+#include "core/windows/NotAvailable.h"
+#include "core/windows/WindowFrame.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
-#include "platform/ui/CommandBar.h"
-#include "platform/ui/DataControl.h"
-#include "platform/ui/MaskEdBox.h"
 #include "platform/ui/Prompt.h"
+#include "platform/widgets/CommandBar.h"
+#include "platform/widgets/DataControl.h"
+#include "platform/widgets/MaskEdBox.h"
 
 #include <QComboBox>
 #include <QLabel>

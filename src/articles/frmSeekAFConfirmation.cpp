@@ -15,11 +15,11 @@
 #include "core/RoutineBoundary.h"
 #include "documents/engine/DocumentFieldCopies.h"
 #include "documents/engine/VatAmounts.h"
-#include "platform/ui/CommandBar.h"
-#include "platform/ui/DataControl.h"
-#include "platform/ui/MaskEdBox.h"
 #include "platform/ui/MousePointer.h"
 #include "platform/ui/Prompt.h"
+#include "platform/widgets/CommandBar.h"
+#include "platform/widgets/DataControl.h"
+#include "platform/widgets/MaskEdBox.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -2,7 +2,7 @@
 // controls' recordsets and hands back the warehouse suffix and the state of its Tag.
 #include "articles/frmSeekA.h"
 #include "documents/engine/fulfilment/FulfilmentRun.h"
-#include "platform/ui/DataControl.h"
+#include "platform/widgets/DataControl.h"
 
 #include <QLineEdit>
 

@@ -14,10 +14,10 @@
 #include "core/ProgramTexts.h"
 #include "core/RoutineBoundary.h"
 #include "platform/db/Connection.h"
-#include "platform/ui/DataControl.h"
-#include "platform/ui/MaskEdBox.h"
 #include "platform/ui/Prompt.h"
 #include "platform/vb/Numbers.h"
+#include "platform/widgets/DataControl.h"
+#include "platform/widgets/MaskEdBox.h"
 
 #include <QLineEdit>
 

@@ -15,18 +15,18 @@
 #include "core/GlobalOptions.h"
 #include "core/GlobalWindows.h"
 #include "core/Messages.h"
-#include "core/NotAvailable.h"
 #include "core/ProgramTexts.h"
 #include "core/RoutineBoundary.h"
 #include "core/TextRoutines.h"
 #include "core/WindowRequests.h"
+#include "core/windows/NotAvailable.h"
 #include "platform/db/Recordset.h"
-#include "platform/ui/CommandBar.h"
-#include "platform/ui/DataControl.h"
-#include "platform/ui/MaskEdBox.h"
 #include "platform/ui/MousePointer.h"
 #include "platform/ui/Prompt.h"
 #include "platform/vb/Numbers.h"
+#include "platform/widgets/CommandBar.h"
+#include "platform/widgets/DataControl.h"
+#include "platform/widgets/MaskEdBox.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -9,9 +9,9 @@
 #include "core/Messages.h"
 #include "core/ProgramTexts.h"
 #include "core/RoutineBoundary.h"
-#include "platform/ui/MaskEdBox.h"
 #include "platform/ui/Prompt.h"
 #include "platform/vb/Numbers.h"
+#include "platform/widgets/MaskEdBox.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -13,8 +13,8 @@
 #include "core/Messages.h"
 #include "core/ProgramTexts.h"
 #include "platform/db/Recordset.h"
-#include "platform/ui/MaskEdBox.h"
 #include "platform/ui/Prompt.h"
+#include "platform/widgets/MaskEdBox.h"
 
 #include <QLineEdit>
 #include <QTime>

@@ -10,15 +10,15 @@
 #include "core/GlobalOptions.h"
 #include "core/Messages.h"
 #include "core/ProgramTexts.h"
-#include "core/RichTextLines.h"
 #include "core/RoutineBoundary.h"
-#include "core/Spazz1.h"
+#include "core/windows/RichTextLines.h"
+#include "core/windows/Spazz1.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
-#include "platform/ui/CommandBar.h"
-#include "platform/ui/DataControl.h"
 #include "platform/ui/MousePointer.h"
 #include "platform/ui/Prompt.h"
+#include "platform/widgets/CommandBar.h"
+#include "platform/widgets/DataControl.h"
 
 #include <QTextEdit>
 

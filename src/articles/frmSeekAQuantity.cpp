@@ -23,12 +23,12 @@
 #include "documents/engine/DocumentFieldCopies.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DateText.h"
-#include "platform/ui/CommandBar.h"
-#include "platform/ui/DataControl.h"
-#include "platform/ui/MaskEdBox.h"
 #include "platform/ui/MousePointer.h"
 #include "platform/ui/Prompt.h"
 #include "platform/vb/Numbers.h"
+#include "platform/widgets/CommandBar.h"
+#include "platform/widgets/DataControl.h"
+#include "platform/widgets/MaskEdBox.h"
 
 #include <QComboBox>
 #include <QLabel>

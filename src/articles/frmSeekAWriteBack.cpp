@@ -12,15 +12,15 @@
 #include "core/RecordLocks.h"
 #include "documents/engine/DocumentFieldCopies.h"
 #include "platform/db/Recordset.h"
-#include "platform/ui/DataControl.h"
-#include "platform/ui/MaskEdBox.h"
+#include "platform/widgets/DataControl.h"
+#include "platform/widgets/MaskEdBox.h"
 
-#include <QTableWidget>
 #include <QAbstractButton>
 #include <QHash>
 #include <QLineEdit>
 #include <QList>
 #include <QPushButton>
+#include <QTableWidget>
 
 namespace
 {

@@ -2,7 +2,6 @@
 
 #include "articles/engine/Warehouses.h"
 #include "articles/frmSeekA.h"
-#include "core/BoundData.h"
 #include "core/DataAccess.h"
 #include "core/ErrorBox.h"
 #include "core/GlobalCompanyFolder.h"
@@ -12,18 +11,19 @@
 #include "core/ProgramTexts.h"
 #include "core/RecordLocks.h"
 #include "core/RoutineBoundary.h"
-#include "core/ToolbarPictures.h"
+#include "core/windows/BoundData.h"
+#include "core/windows/ToolbarPictures.h"
 #include "lookup/SeekCF.h"
 #include "lookup/SeekXXX.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
-#include "platform/ui/CommandBar.h"
-#include "platform/ui/DataControl.h"
-#include "platform/ui/DataGrid.h"
-#include "platform/ui/MaskEdBox.h"
 #include "platform/ui/MousePointer.h"
 #include "platform/ui/Prompt.h"
 #include "platform/ui/Twips.h"
+#include "platform/widgets/CommandBar.h"
+#include "platform/widgets/DataControl.h"
+#include "platform/widgets/DataGrid.h"
+#include "platform/widgets/MaskEdBox.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

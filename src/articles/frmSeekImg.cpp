@@ -1,6 +1,5 @@
 #include "articles/frmSeekImg.h"
 
-#include "core/BoundData.h"
 #include "core/DataAccess.h"
 #include "core/ErrorBox.h"
 #include "core/FileDialog.h"
@@ -11,13 +10,14 @@
 #include "core/Messages.h"
 #include "core/ProgramTexts.h"
 #include "core/RoutineBoundary.h"
-#include "core/WindowImagePrint.h"
+#include "core/windows/BoundData.h"
+#include "core/windows/WindowImagePrint.h"
 #include "platform/db/Connection.h"
 #include "platform/db/HostPaths.h"
-#include "platform/ui/CommandBar.h"
 #include "platform/ui/MousePointer.h"
 #include "platform/ui/Prompt.h"
 #include "platform/ui/Twips.h"
+#include "platform/widgets/CommandBar.h"
 
 #include <QCheckBox>
 #include <QDesktopServices>

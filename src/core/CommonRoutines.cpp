@@ -1,5 +1,7 @@
 #include "core/CommonRoutines.h"
 
+#include "core/WindowRequests.h"
+
 #include "core/DataAccess.h"
 #include "core/ErrorBox.h"
 #include "core/GlobalFolders.h"
@@ -16,16 +18,8 @@
 #include "platform/vb/Locale.h"
 #include "platform/vb/VbError.h"
 
-#include <QCheckBox>
-
 namespace
 {
-
-bool fieldIsTrue(db::Recordset &rs, const QString &field)
-{
-    const QVariant value = rs[field].Value();
-    return !value.isNull() && value.toBool();
-}
 
 QString italianName(short category, int number)
 {
@@ -48,28 +42,18 @@ QString italianName(short category, int number)
 
 int InsCheckBox(QCheckBox &box, const QString &field, int enable, db::Recordset &rs)
 {
-    return atRoutineBoundary(QStringLiteral("Sect. InsCheckBox()"), -1, [&] {
-        if (!rs.hasCurrentRecord())
-            return 0;
-        if (enable != 0)
-            box.setEnabled(true);
-        const bool value = fieldIsTrue(rs, field);
-        if (box.isChecked() != value)
-            box.setChecked(value);
-        return 0;
-    });
+    if (const auto part =
+            windowRequest<int(QCheckBox &, const QString &, int, db::Recordset &)>(QStringLiteral("InsCheckBox")))
+        return part(box, field, enable, rs);
+    return -1;
 }
 
 int VrfCheckBox(QCheckBox &box, const QString &field, int messageNumber, db::Recordset &rs)
 {
-    return atRoutineBoundary(QStringLiteral("Sect. VrfCheckBox()"), 0, [&] {
-        if (!rs.hasCurrentRecord() || box.isChecked() == fieldIsTrue(rs, field))
-            return 0;
-        if (ui::MsgBox(DizionMsg(messageNumber), ui::vbQuestion | ui::vbYesNo, zavroTitle) == ui::vbYes)
-            return -1;
-        box.setChecked(!box.isChecked());
-        return 0;
-    });
+    if (const auto part =
+            windowRequest<int(QCheckBox &, const QString &, int, db::Recordset &)>(QStringLiteral("VrfCheckBox")))
+        return part(box, field, messageNumber, rs);
+    return 0;
 }
 
 void CancCampoRs(const QString &field, db::Recordset &rs)
@@ -123,8 +107,8 @@ QString MonthDayName(short category, int number)
 
 int VerifUT1(QWidget &window, int, int, QWidget *)
 {
-    atRoutineBoundary(QStringLiteral("Sect. VerifUT1()"),
-                      [&] { DizionForm(0, window.objectName(), &window, QString()); });
+    if (const auto part = windowRequest<int(QWidget &)>(QStringLiteral("VerifUT1")))
+        return part(window);
     return -1;
 }
 

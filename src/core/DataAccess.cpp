@@ -9,11 +9,11 @@
 #include "core/GlobalSession.h"
 #include "core/InstallationFile.h"
 #include "core/Messages.h"
+#include "core/NamedControls.h"
 #include "core/ProgramTexts.h"
 #include "core/RoutineBoundary.h"
 #include "platform/db/ConnectionString.h"
 #include "platform/db/Session.h"
-#include "platform/ui/DataControl.h"
 #include "platform/ui/MousePointer.h"
 #include "platform/ui/Prompt.h"
 
@@ -21,7 +21,6 @@
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QSysInfo>
-#include <QWidget>
 
 namespace
 {
@@ -88,7 +87,7 @@ ConnectionPtr openConnection(const QString &connectionString)
 void unloadWindow(QWidget *window)
 {
     if (window)
-        window->close();
+        closeWindow(window);
 }
 
 enum class Outcome { Retry, Fail };
@@ -318,7 +317,7 @@ int ApriDBAdo(QWidget *window, ui::DataControl *dataControl, QString &fileName, 
             recordset = rs;
         });
         if (ok && window && dataControl)
-            dataControl->setRecordset(recordset);
+            setDataControlRecordset(dataControl, recordset);
     }
     if (!ok && policy.silent && policy.restorePrefix)
         fileName = QStringLiteral("SLT") + fileName;
@@ -363,17 +362,18 @@ void QueryDB2(ui::DataControl *dataControl, const QString &table, const QString 
                                                        // the scratch connection checks the data control's connection
                                                        // string
                                                        db::Connection scratch;
-                                                       scratch.Open(dataControl->ConnectionString());
-                                                       dataControl->setConnectionString(scratch.ConnectionString);
+                                                       scratch.Open(dataControlConnectionString(dataControl));
+                                                       setDataControlConnectionString(dataControl,
+                                                                                      scratch.ConnectionString);
                                                    }
-                                                   dataControl->setRecordSource(statement);
+                                                   setDataControlRecordSource(dataControl, statement);
                                                    if (params.isEmpty()) {
-                                                       dataControl->Refresh();
+                                                       refreshDataControl(dataControl);
                                                    } else {
                                                        auto rs = std::make_shared<db::Recordset>();
-                                                       rs->Open(statement, dataControl->ConnectionString(),
+                                                       rs->Open(statement, dataControlConnectionString(dataControl),
                                                                 db::adOpenKeyset, db::adLockOptimistic, params);
-                                                       dataControl->setRecordset(rs);
+                                                       setDataControlRecordset(dataControl, rs);
                                                    }
                                                });
 }

@@ -1,38 +1,26 @@
 #include "core/MainWindowLink.h"
 
-#include "core/GlobalWindows.h"
-#include "platform/ui/CommandBar.h"
-
-#include <QProgressBar>
-#include <QWidget>
+#include "core/WindowRequests.h"
 
 MainWindowLink *mainWindowLink()
 {
-    return dynamic_cast<MainWindowLink *>(GWindows().Finestre.item(QStringLiteral("Zero")));
+    if (const auto part = windowRequest<MainWindowLink *()>(QStringLiteral("mainWindowLink")))
+        return part();
+    return nullptr;
 }
-
-namespace
-{
-
-ui::Tool *mainTool(const QString &band, const QString &tool)
-{
-    MainWindowLink *main = mainWindowLink();
-    ui::CommandBar *bar = main ? main->commandBar() : nullptr;
-    return bar ? bar->findTool(band, tool) : nullptr;
-}
-
-} // namespace
 
 QString mainToolCaption(const QString &band, const QString &tool)
 {
-    const ui::Tool *t = mainTool(band, tool);
-    return t ? t->Caption() : QString();
+    if (const auto part = windowRequest<QString(const QString &, const QString &)>(QStringLiteral("mainToolCaption")))
+        return part(band, tool);
+    return QString();
 }
 
 void setMainToolEnabled(const QString &band, const QString &tool, bool enabled)
 {
-    if (ui::Tool *t = mainTool(band, tool))
-        t->setEnabled(enabled);
+    if (const auto part =
+            windowRequest<void(const QString &, const QString &, bool)>(QStringLiteral("setMainToolEnabled")))
+        part(band, tool, enabled);
 }
 
 void setMainToolEnabled(const QStringList &bands, const QString &tool, bool enabled)
@@ -43,31 +31,28 @@ void setMainToolEnabled(const QStringList &bands, const QString &tool, bool enab
 
 bool mainToolEnabled(const QString &band, const QString &tool)
 {
-    const ui::Tool *t = mainTool(band, tool);
-    return t && t->Enabled();
+    if (const auto part = windowRequest<bool(const QString &, const QString &)>(QStringLiteral("mainToolEnabled")))
+        return part(band, tool);
+    return false;
 }
 
 bool mainCaptionIsThisProgram()
 {
-    MainWindowLink *main = mainWindowLink();
-    return main && main->frame() && main->frame()->windowTitle().left(10) == QLatin1String("@/ZAVRO XJ");
+    if (const auto part = windowRequest<bool()>(QStringLiteral("mainCaptionIsThisProgram")))
+        return part();
+    return false;
 }
 
 bool setMainProgress(int value, int maximum)
 {
-    MainWindowLink *link = mainWindowLink();
-    QProgressBar *bar = link ? link->progressBar() : nullptr;
-    if (!bar)
-        return false;
-    if (maximum >= 0)
-        bar->setRange(0, maximum);
-    bar->setValue(value);
-    return true;
+    if (const auto part = windowRequest<bool(int, int)>(QStringLiteral("setMainProgress")))
+        return part(value, maximum);
+    return false;
 }
 
 int mainProgress()
 {
-    MainWindowLink *link = mainWindowLink();
-    QProgressBar *bar = link ? link->progressBar() : nullptr;
-    return bar ? bar->value() : 0;
+    if (const auto part = windowRequest<int()>(QStringLiteral("mainProgress")))
+        return part();
+    return 0;
 }

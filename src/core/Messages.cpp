@@ -6,33 +6,19 @@
 #include "core/GlobalFolders.h"
 #include "core/GlobalLocale.h"
 #include "core/Languages.h"
+#include "core/NamedControls.h"
 #include "core/ProgramTexts.h"
 #include "core/RoutineBoundary.h"
-#include "core/VisNote.h"
+#include "core/WindowRequests.h"
 #include "platform/db/Connection.h"
 #include "platform/db/ResultCell.h"
 #include "platform/db/Session.h"
-#include "platform/ui/CommandBar.h"
 #include "platform/ui/ControlError.h"
-#include "platform/ui/DataGrid.h"
-#include "platform/ui/MaskEdBox.h"
 #include "platform/ui/MousePointer.h"
 #include "platform/ui/Prompt.h"
 
-#include <QAbstractButton>
-#include <QAction>
-#include <QComboBox>
 #include <QCoreApplication>
-#include <QGroupBox>
-#include <QLabel>
-#include <QLineEdit>
-#include <QListWidget>
-#include <QPlainTextEdit>
 #include <QRegularExpression>
-#include <QTabWidget>
-#include <QTableWidget>
-#include <QTextEdit>
-#include <QTreeWidget>
 #include <functional>
 
 namespace
@@ -83,20 +69,14 @@ db::QueryResult dictionaryQuery(const QString &sql, const QVariantList &params)
     throw ui::ControlError(438, QStringLiteral("Object doesn't support this property or method: ") + what);
 }
 
-[[noreturn]] void invalidUseOfNull()
-{
-    throw ui::ControlError(94, QStringLiteral("Invalid use of Null"));
-}
-
 // Shows a long text of the catalogue to the user: the notes window, read-only, in the mode
 // of the language column (21 to 24) on the memo's row read by `statement`.
 void showLongText(int notesMode, const QString &statement, int number)
 {
     auto memo = std::make_shared<db::Recordset>();
     memo->Open(statement, dictionaryConnectionString(), db::adOpenKeyset, db::adLockReadOnly, {number});
-    short mode = short(notesMode);
-    short editable = 0;
-    VisNote(mode, memo, 0, editable);
+    if (const auto show = windowRequest<void(short, const db::RecordsetPtr &)>(QStringLiteral("showCatalogueNote")))
+        show(short(notesMode), memo);
 }
 
 // Sets the hourglass when the pointer is the arrow; tells whether it did.
@@ -108,162 +88,16 @@ bool beginHourglass()
     return true;
 }
 
-// --- Window controls, addressed as tbForm names them ----------------------------------
-
-QObject *controlOf(QWidget *window, const QString &name)
-{
-    if (!window)
-        throw ui::ControlError(91, QStringLiteral("Object variable not set"));
-    if (window->objectName() == name)
-        return window;
-    QObject *control = window->findChild<QObject *>(name);
-    if (!control)
-        throw ui::ControlError(730, QStringLiteral("Control '%1' not found").arg(name));
-    return control;
-}
-
-void setCaption(QObject *control, const QString &text)
-{
-    if (auto *label = qobject_cast<QLabel *>(control))
-        label->setText(text);
-    else if (auto *button = qobject_cast<QAbstractButton *>(control))
-        button->setText(text);
-    else if (auto *frame = qobject_cast<QGroupBox *>(control))
-        frame->setTitle(text);
-    else if (auto *action = qobject_cast<QAction *>(control))
-        action->setText(text);
-    else if (auto *widget = qobject_cast<QWidget *>(control))
-        widget->setWindowTitle(text);
-    else
-        notSupported(QStringLiteral("Caption"));
-}
-
-void setToolTip(QObject *control, const QString &text)
-{
-    if (auto *widget = qobject_cast<QWidget *>(control))
-        widget->setToolTip(text);
-    else if (auto *action = qobject_cast<QAction *>(control))
-        action->setToolTip(text);
-    else
-        notSupported(QStringLiteral("ToolTipText"));
-}
-
-void setControlText(QObject *control, const QString &text)
-{
-    if (auto *mask = qobject_cast<ui::MaskEdBox *>(control))
-        mask->setText(text);
-    else if (auto *edit = qobject_cast<QLineEdit *>(control))
-        edit->setText(text);
-    else if (auto *plain = qobject_cast<QPlainTextEdit *>(control))
-        plain->setPlainText(text);
-    else if (auto *rich = qobject_cast<QTextEdit *>(control))
-        rich->setPlainText(text);
-    else
-        notSupported(QStringLiteral("Text"));
-}
-
-// One row of tbForm on its control, by the kind its name begins with.
-void translateControl(QObject *control, const QString &name, const QString &text, const QVariant &toolTipFlag,
+// One row of tbForm on the window's control of that name (the window part sets the text).
+void translateControl(QWidget *window, const QString &name, const QString &text, const QVariant &toolTipFlag,
                       const QVariant &rif1, const QString &rif2, const QString &rif3)
 {
-    const bool flagSet = !toolTipFlag.isNull();
-    const bool isToolTip = flagSet && toolTipFlag.toInt() != 0;
-    const bool isCaption = flagSet && !isToolTip;
-    const int index = rif1.toInt();
-
-    if (name.startsWith(QLatin1String("SSTab"))) {
-        if (!isCaption)
-            return;
-        auto *tabs = qobject_cast<QTabWidget *>(control);
-        if (!tabs)
-            notSupported(QStringLiteral("TabCaption"));
-        if (rif1.isNull())
-            invalidUseOfNull();
-        if (index < 0 || index >= tabs->count())
-            throw ui::ControlError(ui::errInvalidPropertyValue,
-                                   QStringLiteral("Invalid property value: tab %1").arg(index));
-        tabs->setTabText(index, text);
-        return;
-    }
-    if (name.startsWith(QLatin1String("Grid")) && !rif1.isNull() && index >= 0) {
-        auto *grid = qobject_cast<ui::DataGrid *>(control);
-        if (!grid)
-            notSupported(QStringLiteral("Columns"));
-        if (index < 100) {
-            grid->Columns(index).setCaption(text);
-        } else if (GLocale().Iso != QLatin1String("IT")) {
-            // the grid's number formats and yes/no words follow the locale
-            if (index < 200)
-                grid->Columns(index - 100).setNumberFormat(text);
-            else if (index < 250 && !text.isEmpty()) // a word left blank keeps the column's own
-                grid->Columns(index - 200).setFalseWord(text);
-            else if (index >= 250 && index < 300 && !text.isEmpty())
-                grid->Columns(index - 250).setTrueWord(text);
-        }
-        return;
-    }
-    if (name.startsWith(QLatin1String("ActiveBar"))) {
-        if (!flagSet)
-            return;
-        auto *bar = qobject_cast<ui::CommandBar *>(control);
-        if (!bar)
-            notSupported(QStringLiteral("Bands"));
-        ui::Tool &tool = bar->Bands(rif2).Tools(rif3);
-        if (isToolTip)
-            tool.setToolTipText(text);
-        else
-            tool.setCaption(text);
-        return;
-    }
-    if (name.startsWith(QLatin1String("ListView"))) {
-        if (!isCaption)
-            return;
-        if (rif1.isNull())
-            invalidUseOfNull();
-        // column headers are counted from 1
-        if (auto *tree = qobject_cast<QTreeWidget *>(control)) {
-            if (index < 1 || index > tree->columnCount())
-                throw ui::ControlError::outOfRange(QStringLiteral("ColumnHeaders"), index);
-            tree->headerItem()->setText(index - 1, text);
-        } else if (auto *table = qobject_cast<QTableWidget *>(control)) {
-            if (index < 1 || index > table->columnCount())
-                throw ui::ControlError::outOfRange(QStringLiteral("ColumnHeaders"), index);
-            table->setHorizontalHeaderItem(index - 1, new QTableWidgetItem(text));
-        } else {
-            notSupported(QStringLiteral("ColumnHeaders"));
-        }
-        return;
-    }
-    if (name.startsWith(QLatin1String("Text"))) {
-        if (isCaption)
-            setControlText(control, text);
-        return;
-    }
-    if (name.startsWith(QLatin1String("MSChart"))) {
-        if (isCaption)
-            control->setProperty("title", text);
-        return;
-    }
-    if (name.startsWith(QLatin1String("MSHFG"))) {
-        auto *grid = qobject_cast<QTableWidget *>(control);
-        if (!grid)
-            notSupported(QStringLiteral("TextMatrix"));
-        if (grid->rowCount() > 0) {
-            if (rif1.isNull())
-                invalidUseOfNull();
-            if (index < 0 || index >= grid->columnCount())
-                throw ui::ControlError::outOfRange(QStringLiteral("TextMatrix"), index);
-            if (QTableWidgetItem *item = grid->item(0, index))
-                item->setText(text);
-            else
-                grid->setItem(0, index, new QTableWidgetItem(text));
-        }
-        return;
-    }
-    if (isCaption)
-        setCaption(control, text);
-    else if (isToolTip)
-        setToolTip(control, text);
+    using Translate = void(QWidget *, const QString &, const QString &, const QVariant &, const QVariant &,
+                           const QString &, const QString &);
+    if (const auto translate = windowRequest<Translate>(QStringLiteral("translateWindowControl")))
+        translate(window, name, text, toolTipFlag, rif1, rif2, rif3);
+    else if (!window)
+        throw ui::ControlError(91, QStringLiteral("Object variable not set"));
 }
 
 // Fills a list from the vocabulary: the clearing and adding of the control's kind.
@@ -437,8 +271,7 @@ void DizionForm(int group, const QString &windowName, QWidget *window, const QSt
                     if (isBlank(text))
                         continue;
                     controlName = db::cell(r, i, 1).toString().trimmed();
-                    QObject *control = controlOf(window, controlName);
-                    translateControl(control, controlName, text.toString(), db::cell(r, i, 2), db::cell(r, i, 3),
+                    translateControl(window, controlName, text.toString(), db::cell(r, i, 2), db::cell(r, i, 3),
                                      db::cell(r, i, 4).toString().trimmed(), db::cell(r, i, 5).toString().trimmed());
                 }
             }))
@@ -449,25 +282,20 @@ void DizionForm(int group, const QString &windowName, QWidget *window, const QSt
 
 void DizionCmbBx(int listNumber, int mode, QWidget *control, short force)
 {
-    auto *combo = qobject_cast<QComboBox *>(control);
-    auto *list = qobject_cast<QListWidget *>(control);
+    // the window part clears and fills the combo or list box; false for another control
+    const auto clearList = windowRequest<bool(QWidget *)>(QStringLiteral("clearListControl"));
+    const auto addToList = windowRequest<void(QWidget *, const QString &)>(QStringLiteral("addListControlItem"));
     fillFromVocabulary(
         listNumber, mode, force,
         [&] {
             if (mode == 2 || mode == 20)
                 notSupported(QStringLiteral("CBClear"));
-            if (combo)
-                combo->clear();
-            else if (list)
-                list->clear();
-            else
+            if (!clearList || !clearList(control))
                 notSupported(QStringLiteral("Clear"));
         },
         [&](const QString &text) {
-            if (combo)
-                combo->addItem(text);
-            else
-                list->addItem(text);
+            if (addToList)
+                addToList(control, text);
         });
 }
 
@@ -478,9 +306,9 @@ void DizionCmbBx(int listNumber, int mode, ui::Tool &tool, short force)
         [&] {
             if (mode == 1 || mode == 10)
                 notSupported(QStringLiteral("Clear"));
-            tool.CBClear();
+            clearToolList(tool);
         },
-        [&](const QString &text) { tool.CBAddItem(text); });
+        [&](const QString &text) { addToolListItem(tool, text); });
 }
 
 void DizionTraduz(const QString &group, ui::CommandBar &bar)
@@ -511,14 +339,10 @@ void DizionTraduz(const QString &group, ui::CommandBar &bar)
                     const QVariant text = rs->value(column);
                     if (isBlank(menu) || id.isNull() || isBlank(text))
                         continue;
-                    ui::Tool &tool = bar.Bands(menu.toString().trimmed()).Tools(id.toInt());
-                    if (toolbars)
-                        tool.setToolTipText(text.toString());
-                    else
-                        tool.setCaption(text.toString());
+                    setBarToolText(bar, menu.toString().trimmed(), id.toInt(), text.toString(), toolbars);
                 }
             }
-            bar.Refresh();
+            refreshBar(bar);
             QCoreApplication::processEvents();
         }))
         return;

@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 class QWidget;
 namespace ui
@@ -15,6 +16,7 @@ namespace ui
 class CommandBar;
 class DataCombo;
 class DataControl;
+class Tool;
 } // namespace ui
 
 // The data control `name` of the window.
@@ -36,3 +38,23 @@ int toolListIndex(ui::CommandBar *bar, const QString &band, const QString &tool)
 void setToolListIndex(ui::CommandBar *bar, const QString &band, const QString &tool, int index);
 // Enables or disables the tool.
 void setToolEnabled(ui::CommandBar *bar, const QString &band, const QString &tool, bool enabled);
+
+// A data control's recordset, connection, statement and properties, and a window's closing,
+// for the routines below the windows that are handed one (the window part does them; without
+// windows there is no control to hand).
+db::RecordsetPtr dataControlRecordset(const ui::DataControl *data);
+void setDataControlRecordset(ui::DataControl *data, const db::RecordsetPtr &recordset);
+QString dataControlConnectionString(const ui::DataControl *data);
+void setDataControlConnectionString(ui::DataControl *data, const QString &connectionString);
+QString dataControlRecordSource(const ui::DataControl *data);
+void setDataControlRecordSource(ui::DataControl *data, const QString &statement);
+void refreshDataControl(ui::DataControl *data);
+QVariant dataControlProperty(const ui::DataControl *data, const char *name);
+void setDataControlProperty(ui::DataControl *data, const char *name, const QVariant &value);
+void closeWindow(QWidget *window);
+
+// A command bar's list tools and texts, for the routines that fill them from the catalogue.
+void clearToolList(ui::Tool &tool);
+void addToolListItem(ui::Tool &tool, const QString &entry);
+void setBarToolText(ui::CommandBar &bar, const QString &band, int id, const QString &text, bool toolTip);
+void refreshBar(ui::CommandBar &bar);

@@ -5,11 +5,11 @@
 #include "core/GlobalOptions.h"
 #include "core/GlobalSession.h"
 #include "core/Messages.h"
+#include "core/NamedControls.h"
 #include "core/ProgramTexts.h"
 #include "core/RoutineBoundary.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/ControlError.h"
-#include "platform/ui/DataControl.h"
 #include "platform/ui/MousePointer.h"
 #include "platform/ui/Prompt.h"
 #include "platform/vb/VbError.h"
@@ -65,15 +65,15 @@ void writePending(const db::RecordsetPtr &rs)
 
 QString statementOf(ui::DataControl *data)
 {
-    const db::RecordsetPtr rs = data->Recordset();
+    const db::RecordsetPtr rs = dataControlRecordset(data);
     if (rs && rs->State() == db::adStateOpen && !rs->Source().isEmpty())
         return rs->Source();
-    return data->RecordSource();
+    return dataControlRecordSource(data);
 }
 
 QVariantList parametersOf(ui::DataControl *data)
 {
-    const db::RecordsetPtr rs = data->Recordset();
+    const db::RecordsetPtr rs = dataControlRecordset(data);
     return rs && rs->State() == db::adStateOpen ? rs->Parameters() : QVariantList();
 }
 
@@ -330,13 +330,13 @@ int BlockRdAdoTB(ConnectionPtr &connection, ui::DataControl *data, QString &save
     const bool optimistic = savedStatement.startsWith(u'*');
     const Caught caught = attempt([&] {
         savedStatement = statementOf(data);
-        data->setProperty(savedParamsProperty, parametersOf(data));
+        setDataControlProperty(data, savedParamsProperty, parametersOf(data));
         step = QStringLiteral("Sect. Connection active");
         if (!connection || connection->State() != db::adStateOpen) {
             auto c = std::make_shared<db::Connection>();
             c->ConnectionTimeout = GInstallation().TimeoutConn;
             c->CommandTimeout = GInstallation().TimeoutCmd;
-            c->Open(data->ConnectionString());
+            c->Open(dataControlConnectionString(data));
             c->Execute(QStringLiteral("SET LOCK_TIMEOUT 0"));
             connection = c;
         }
@@ -350,7 +350,7 @@ int BlockRdAdoTB(ConnectionPtr &connection, ui::DataControl *data, QString &save
             step += crlf + u'[' + lockStatement + u']';
         rs->Open(lockStatement, *connection, db::adOpenKeyset,
                  optimistic ? db::adLockOptimistic : db::adLockPessimistic, params);
-        data->setRecordset(rs);
+        setDataControlRecordset(data, rs);
         if (rs->RecordCount() > 0)
             rs->MoveFirst();
     });
@@ -381,7 +381,7 @@ int SBlockRdAdoTB(ConnectionPtr &connection, ui::DataControl *data, QString &sav
         if (savedStatement.isEmpty() || !connection || connection->ConnectionString.isEmpty())
             return;
         QString criterion;
-        const db::RecordsetPtr shown = data->Recordset();
+        const db::RecordsetPtr shown = dataControlRecordset(data);
         if (position.startsWith(u'+')) {
             criterion = position.mid(1);
         } else if (!position.isEmpty() && shown && shown->hasCurrentRecord()) {
@@ -396,9 +396,9 @@ int SBlockRdAdoTB(ConnectionPtr &connection, ui::DataControl *data, QString &sav
         auto rs = std::make_shared<db::Recordset>();
         if (savedStatement != QLatin1String("*")) {
             step = QStringLiteral("Sect. Unlocked");
-            const QVariant kept = data->property(savedParamsProperty);
+            const QVariant kept = dataControlProperty(data, savedParamsProperty);
             rs->Open(savedStatement, *connection, db::adOpenKeyset, db::adLockOptimistic, kept.toList());
-            data->setRecordset(rs);
+            setDataControlRecordset(data, rs);
             step = QStringLiteral("Sect. Positioning ...");
         }
         const bool zeroBookmark =

@@ -4,8 +4,8 @@
 #include "core/GlobalFolders.h"
 #include "core/GlobalSession.h"
 #include "core/MainWindowLink.h"
+#include "core/WindowRequests.h"
 #include "platform/db/Session.h"
-#include "platform/ui/CommandBar.h"
 
 namespace
 {
@@ -16,11 +16,11 @@ std::function<bool(int)> &areaCheck()
     return check;
 }
 
+// True when the main window's command bar shows the band (the window part reads the bar).
 bool bandVisible(const QString &name)
 {
-    MainWindowLink *main = mainWindowLink();
-    const ui::Band *band = main && main->commandBar() ? main->commandBar()->findBand(name) : nullptr;
-    return band && band->Visible();
+    const auto visible = windowRequest<bool(const QString &)>(QStringLiteral("mainBandVisible"));
+    return visible && visible(name);
 }
 
 } // namespace

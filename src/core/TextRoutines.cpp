@@ -1,6 +1,7 @@
 #include "core/TextRoutines.h"
 
-#include "platform/ui/MaskEdBox.h"
+#include "core/WindowRequests.h"
+
 #include "platform/vb/Strings.h"
 
 QString TroncaTesto(const QString &text, const QString &suffix, int n)
@@ -26,10 +27,8 @@ QString typographicApostrophes(const QString &text)
 
 void SostApici(ui::MaskEdBox &box)
 {
-    const QString text = box.Text();
-    const QString changed = typographicApostrophes(text);
-    if (changed != text)
-        box.setText(changed);
+    if (const auto part = windowRequest<void(ui::MaskEdBox &)>(QStringLiteral("SostApici")))
+        part(box);
 }
 
 void VrfApici1(QString &text, const QString &c, const QString &r)

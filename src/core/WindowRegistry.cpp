@@ -2,14 +2,12 @@
 
 #include "platform/ui/ControlError.h"
 
-#include <QWidget>
-
 namespace
 {
 
-QWidget *widgetOf(const QPointer<QObject> &window)
+QWidget *widgetOf(const QPointer<QObject> &object, QWidget *window)
 {
-    return static_cast<QWidget *>(window.data());
+    return object ? window : nullptr;
 }
 
 } // namespace
@@ -23,12 +21,12 @@ qsizetype WindowRegistry::indexOf(const QString &key) const
     return -1;
 }
 
-void WindowRegistry::add(const QString &key, QWidget *window)
+void WindowRegistry::addEntry(const QString &key, QObject *object, QWidget *window)
 {
     if (indexOf(key) >= 0)
         throw ui::ControlError(
             errKeyInUse, QStringLiteral("This key is already associated with an element of this collection: ") + key);
-    entries_.append(Entry{key, window});
+    entries_.append(Entry{key, object, window});
 }
 
 bool WindowRegistry::remove(const QString &key)
@@ -48,7 +46,7 @@ bool WindowRegistry::contains(const QString &key) const
 QWidget *WindowRegistry::item(const QString &key) const
 {
     const qsizetype i = indexOf(key);
-    return i < 0 ? nullptr : widgetOf(entries_[i].window);
+    return i < 0 ? nullptr : widgetOf(entries_[i].object, entries_[i].window);
 }
 
 QWidget *WindowRegistry::Item(const QString &key) const
@@ -63,8 +61,18 @@ QList<QWidget *> WindowRegistry::windowsNamed(const QString &name) const
 {
     QList<QWidget *> found;
     for (const Entry &e : entries_) {
-        if (e.window && e.window->objectName() == name)
-            found << widgetOf(e.window);
+        if (e.object && e.object->objectName() == name)
+            found << e.window;
+    }
+    return found;
+}
+
+QList<QObject *> WindowRegistry::objectsNamed(const QString &name) const
+{
+    QList<QObject *> found;
+    for (const Entry &e : entries_) {
+        if (e.object && e.object->objectName() == name)
+            found << e.object.data();
     }
     return found;
 }
@@ -72,7 +80,7 @@ QList<QWidget *> WindowRegistry::windowsNamed(const QString &name) const
 qsizetype WindowRegistry::indexOfNamed(const QString &name) const
 {
     for (qsizetype i = 0; i < entries_.size(); ++i) {
-        if (entries_[i].window && entries_[i].window->objectName() == name)
+        if (entries_[i].object && entries_[i].object->objectName() == name)
             return i;
     }
     return -1;

@@ -22,8 +22,9 @@ public:
     static constexpr long errInvalidKey = 5;
 
     // Registers the window under the key; a key already present throws ui::ControlError 457
-    // and leaves the registry as it was.
-    void add(const QString &key, QWidget *window);
+    // and leaves the registry as it was. (A template, so that the registry itself needs no
+    // widget header: the caller, which holds the window, converts it.)
+    template <typename Window> void add(const QString &key, Window *window) { addEntry(key, window, window); }
     // Removes the key; false when it was not registered.
     bool remove(const QString &key);
     bool contains(const QString &key) const;
@@ -34,6 +35,8 @@ public:
     QWidget *Item(const QString &key) const;
     // The registered windows that still exist and have this `Name` (objectName).
     QList<QWidget *> windowsNamed(const QString &name) const;
+    // The same windows as objects (their properties), for the routines below the windows.
+    QList<QObject *> objectsNamed(const QString &name) const;
     // True when a registered window that still exists has this `Name` (objectName).
     bool containsWindowNamed(const QString &name) const;
     // Removes the first entry, from the first one on, whose window still exists and has this
@@ -45,8 +48,10 @@ public:
 private:
     struct Entry {
         QString key;
-        QPointer<QObject> window; // always a QWidget (kept as QObject to spare widget headers)
+        QPointer<QObject> object; // the window as an object: null once the window is gone
+        QWidget *window = nullptr;
     };
+    void addEntry(const QString &key, QObject *object, QWidget *window);
     qsizetype indexOf(const QString &key) const;
     // The first entry whose window still exists and has this `Name`; -1 when there is none.
     qsizetype indexOfNamed(const QString &name) const;

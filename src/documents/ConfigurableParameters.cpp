@@ -1,22 +1,22 @@
 #include "documents/ConfigurableParameters.h"
 
 #include "core/DataAccess.h"
-#include "core/FieldChecks.h"
 #include "core/GlobalCompanyFolder.h"
 #include "core/GlobalFolders.h"
 #include "core/Messages.h"
 #include "core/ProgramTexts.h"
 #include "core/RoutineBoundary.h"
-#include "core/WindowImagePrint.h"
+#include "core/windows/FieldChecks.h"
+#include "core/windows/WindowImagePrint.h"
 #include "documents/frmPrdArtXX.h"
 #include "platform/db/Connection.h"
 #include "platform/db/HostPaths.h"
-#include "platform/ui/CommandBar.h"
-#include "platform/ui/DataControl.h"
-#include "platform/ui/MaskEdBox.h"
 #include "platform/ui/MousePointer.h"
 #include "platform/ui/Prompt.h"
 #include "platform/ui/Twips.h"
+#include "platform/widgets/CommandBar.h"
+#include "platform/widgets/DataControl.h"
+#include "platform/widgets/MaskEdBox.h"
 
 #include <QCheckBox>
 #include <QFileInfo>

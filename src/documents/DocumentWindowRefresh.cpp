@@ -5,9 +5,9 @@
 #include "core/GlobalWindows.h"
 #include "core/NamedControls.h"
 #include "core/RoutineBoundary.h"
-#include "core/WindowFrame.h"
-#include "platform/ui/DataControl.h"
+#include "core/windows/WindowFrame.h"
 #include "platform/ui/MousePointer.h"
+#include "platform/widgets/DataControl.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,16 +1,16 @@
 #include "documents/EmailSetup.h"
 
-#include "core/BoundData.h"
 #include "core/DataAccess.h"
 #include "core/GlobalCompanyFolder.h"
 #include "core/Messages.h"
 #include "core/RoutineBoundary.h"
-#include "platform/ui/CommandBar.h"
-#include "platform/ui/DataControl.h"
-#include "platform/ui/DataGrid.h"
-#include "platform/ui/MaskEdBox.h"
+#include "core/windows/BoundData.h"
 #include "platform/ui/MousePointer.h"
 #include "platform/ui/Twips.h"
+#include "platform/widgets/CommandBar.h"
+#include "platform/widgets/DataControl.h"
+#include "platform/widgets/DataGrid.h"
+#include "platform/widgets/MaskEdBox.h"
 
 #include <QDialog>
 #include <QLabel>

@@ -7,10 +7,10 @@
 #include "core/ProgramTexts.h"
 #include "core/RoutineBoundary.h"
 #include "platform/db/HostPaths.h"
-#include "platform/ui/DataControl.h"
-#include "platform/ui/MaskEdBox.h"
 #include "platform/ui/MousePointer.h"
 #include "platform/ui/Prompt.h"
+#include "platform/widgets/DataControl.h"
+#include "platform/widgets/MaskEdBox.h"
 
 #include <QAbstractButton>
 #include <QDialog>

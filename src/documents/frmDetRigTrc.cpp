@@ -1,16 +1,16 @@
 #include "documents/frmDetRigTrc.h"
 
-#include "core/BoundData.h"
 #include "core/Messages.h"
 #include "core/ProgramTexts.h"
 #include "core/RecordLocks.h"
 #include "core/RoutineBoundary.h"
-#include "core/ToolbarPictures.h"
-#include "platform/ui/CommandBar.h"
-#include "platform/ui/DataControl.h"
-#include "platform/ui/DataGrid.h"
+#include "core/windows/BoundData.h"
+#include "core/windows/ToolbarPictures.h"
 #include "platform/ui/MousePointer.h"
 #include "platform/ui/Prompt.h"
+#include "platform/widgets/CommandBar.h"
+#include "platform/widgets/DataControl.h"
+#include "platform/widgets/DataGrid.h"
 
 #include <QKeyEvent>
 #include <QVBoxLayout>

@@ -1,11 +1,11 @@
 #include "documents/frmPrdArtXX.h"
 
-#include "core/FieldChecks.h"
-#include "core/ToolbarPictures.h"
-#include "platform/ui/CommandBar.h"
-#include "platform/ui/DataControl.h"
-#include "platform/ui/MaskEdBox.h"
+#include "core/windows/FieldChecks.h"
+#include "core/windows/ToolbarPictures.h"
 #include "platform/ui/Twips.h"
+#include "platform/widgets/CommandBar.h"
+#include "platform/widgets/DataControl.h"
+#include "platform/widgets/MaskEdBox.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

@@ -2,12 +2,12 @@
 // documents' window request (the attachments window belongs to the documents' windows).
 #include "core/GlobalCompanyFolder.h"
 #include "core/GlobalOptions.h"
-#include "core/NotAvailable.h"
 #include "core/RoutineBoundary.h"
 #include "core/WindowRequests.h"
+#include "core/windows/NotAvailable.h"
 #include "jobs/frmComm.h"
 #include "platform/db/Recordset.h"
-#include "platform/ui/DataControl.h"
+#include "platform/widgets/DataControl.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

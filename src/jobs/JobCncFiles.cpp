@@ -1,11 +1,11 @@
 #include "jobs/JobCncFiles.h"
 
-#include "core/BoundData.h"
 #include "core/FileDialog.h"
 #include "core/GlobalFolders.h"
 #include "core/Messages.h"
 #include "core/ProgramTexts.h"
 #include "core/RoutineBoundary.h"
+#include "core/windows/BoundData.h"
 #include "platform/db/HostPaths.h"
 #include "platform/ui/Prompt.h"
 

@@ -3,7 +3,7 @@
 #include "core/GlobalJobs.h"
 #include "core/Messages.h"
 #include "core/RoutineBoundary.h"
-#include "platform/ui/DataGrid.h"
+#include "platform/widgets/DataGrid.h"
 
 #include <QWidget>
 #include <algorithm>

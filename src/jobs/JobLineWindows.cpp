@@ -6,9 +6,9 @@
 #include "jobs/WorkCentreLines.h"
 #include "jobs/engine/JobLinesVat.h"
 #include "jobs/frmComm.h"
-#include "platform/ui/CommandBar.h"
-#include "platform/ui/DataControl.h"
-#include "platform/ui/DataGrid.h"
+#include "platform/widgets/CommandBar.h"
+#include "platform/widgets/DataControl.h"
+#include "platform/widgets/DataGrid.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

@@ -1,21 +1,21 @@
 #include "jobs/JobsOpeners.h"
 
-#include "core/FieldChecks.h"
 #include "core/GlobalOptions.h"
 #include "core/GlobalSession.h"
-#include "core/GridRoutines.h"
 #include "core/MainWindowLink.h"
 #include "core/Messages.h"
 #include "core/RightsAreas.h"
-#include "core/WindowOpening.h"
+#include "core/windows/FieldChecks.h"
+#include "core/windows/GridRoutines.h"
+#include "core/windows/WindowOpening.h"
 #include "jobs/JobGridLayout.h"
 #include "jobs/engine/JobListStatements.h"
 #include "jobs/frmComm.h"
-#include "platform/ui/CommandBar.h"
-#include "platform/ui/DataControl.h"
-#include "platform/ui/DataGrid.h"
-#include "platform/ui/MaskEdBox.h"
 #include "platform/ui/Twips.h"
+#include "platform/widgets/CommandBar.h"
+#include "platform/widgets/DataControl.h"
+#include "platform/widgets/DataGrid.h"
+#include "platform/widgets/MaskEdBox.h"
 
 #include <QComboBox>
 #include <QLabel>

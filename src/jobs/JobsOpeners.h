@@ -1,7 +1,7 @@
 #pragma once
 // The jobs' opener that the main window calls.
 
-#include "core/MainCommands.h"
+#include "core/windows/MainCommands.h"
 
 #include <QString>
 

@@ -4,8 +4,8 @@
 #include "core/Messages.h"
 #include "core/Rounding.h"
 #include "core/RoutineBoundary.h"
-#include "platform/ui/MaskEdBox.h"
 #include "platform/ui/Prompt.h"
+#include "platform/widgets/MaskEdBox.h"
 
 #include <QDateTime>
 #include <QRegularExpression>

@@ -8,16 +8,16 @@
 #include "core/GlobalLocale.h"
 #include "core/GlobalOptions.h"
 #include "core/Messages.h"
-#include "core/NotAvailable.h"
 #include "core/ProgramTexts.h"
 #include "core/WindowRequests.h"
+#include "core/windows/NotAvailable.h"
 #include "jobs/engine/JobBomExplosion.h"
 #include "jobs/frmCommSP.h"
 #include "platform/db/Connection.h"
-#include "platform/ui/DataControl.h"
 #include "platform/ui/MousePointer.h"
 #include "platform/ui/Prompt.h"
 #include "platform/vb/Numbers.h"
+#include "platform/widgets/DataControl.h"
 
 #include <QLineEdit>
 

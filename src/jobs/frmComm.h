@@ -37,9 +37,9 @@
 // of the current line; F4, F5 and Esc on the card go back to the list; Esc on the list closes
 // the window. Every function key ends there.
 
-#include "core/BoundData.h"
 #include "core/DataAccess.h"
-#include "core/WorkWindow.h"
+#include "core/windows/BoundData.h"
+#include "core/windows/WorkWindow.h"
 
 class QCheckBox;
 class QComboBox;

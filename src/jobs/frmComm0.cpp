@@ -1,22 +1,22 @@
 #include "jobs/frmComm0.h"
 
 #include "core/DatabaseServices.h"
-#include "core/FieldChecks.h"
 #include "core/GlobalLocale.h"
 #include "core/Messages.h"
 #include "core/RecordLocks.h"
 #include "core/RoutineBoundary.h"
-#include "core/ToolbarPictures.h"
-#include "core/WindowImagePrint.h"
+#include "core/windows/FieldChecks.h"
+#include "core/windows/ToolbarPictures.h"
+#include "core/windows/WindowImagePrint.h"
 #include "lookup/TwipsPlacement.h"
-#include "platform/ui/CommandBar.h"
-#include "platform/ui/DataControl.h"
-#include "platform/ui/MaskEdBox.h"
 #include "platform/ui/MousePointer.h"
 #include "platform/ui/Prompt.h"
 #include "platform/ui/Twips.h"
 #include "platform/vb/Format.h"
 #include "platform/vb/Locale.h"
+#include "platform/widgets/CommandBar.h"
+#include "platform/widgets/DataControl.h"
+#include "platform/widgets/MaskEdBox.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

@@ -2,20 +2,21 @@
 // quote, the fulfilment dialog, the run (jobs/engine/JobFulfilment) and the closing message.
 
 #include "core/CommonRoutines.h"
-#include "core/GridRoutines.h"
 #include "core/Messages.h"
 #include "core/ProgramTexts.h"
 #include "core/RecordLocks.h"
-#include "core/RichTextLines.h"
 #include "core/RoutineBoundary.h"
+#include "core/windows/GridRoutines.h"
+#include "core/windows/NotAvailable.h"
+#include "core/windows/RichTextLines.h"
 #include "documents/engine/DocumentFieldCopies.h"
 #include "jobs/engine/JobFulfilment.h"
 #include "jobs/frmComm.h"
 #include "jobs/frmEvas.h"
-#include "platform/ui/DataControl.h"
-#include "platform/ui/MaskEdBox.h"
 #include "platform/ui/Prompt.h"
 #include "platform/ui/Twips.h"
+#include "platform/widgets/DataControl.h"
+#include "platform/widgets/MaskEdBox.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -2,7 +2,6 @@
 // fulfilled or excluded, notes turned into lines, the automatic article search, the business
 // intelligence of the job, the line detail and the job's warehouse.
 
-#include "core/BoundData.h"
 #include "core/ErrorBox.h"
 #include "core/GlobalOptions.h"
 #include "core/MainWindowLink.h"
@@ -10,9 +9,10 @@
 #include "core/ProgramTexts.h"
 #include "core/RecordLocks.h"
 #include "core/RoutineBoundary.h"
-#include "core/Spazz1.h"
-#include "core/VisNote.h"
 #include "core/WindowRequests.h"
+#include "core/windows/BoundData.h"
+#include "core/windows/Spazz1.h"
+#include "core/windows/VisNote.h"
 #include "jobs/JobLineWindows.h"
 #include "jobs/JobRecords.h"
 #include "jobs/WorkCentreLines.h"
@@ -20,10 +20,10 @@
 #include "jobs/frmComm.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
-#include "platform/ui/CommandBar.h"
-#include "platform/ui/DataControl.h"
-#include "platform/ui/DataGrid.h"
 #include "platform/ui/Prompt.h"
+#include "platform/widgets/CommandBar.h"
+#include "platform/widgets/DataControl.h"
+#include "platform/widgets/DataGrid.h"
 
 #include <QLineEdit>
 #include <QTabWidget>

@@ -3,15 +3,15 @@
 #include "jobs/frmCommSCD.h"
 
 #include "core/DataAccess.h"
-#include "core/FieldChecks.h"
 #include "core/GlobalCompanyFolder.h"
 #include "core/GlobalCurrency.h"
 #include "core/Messages.h"
 #include "core/RoutineBoundary.h"
-#include "platform/ui/CommandBar.h"
-#include "platform/ui/DataControl.h"
-#include "platform/ui/DataGrid.h"
+#include "core/windows/FieldChecks.h"
 #include "platform/ui/MousePointer.h"
+#include "platform/widgets/CommandBar.h"
+#include "platform/widgets/DataControl.h"
+#include "platform/widgets/DataGrid.h"
 
 void frmComm::VisScadenzario()
 {

@@ -11,11 +11,11 @@
 #include "core/GlobalOptions.h"
 #include "core/Messages.h"
 #include "core/RoutineBoundary.h"
-#include "core/WindowFrame.h"
-#include "platform/ui/CommandBar.h"
-#include "platform/ui/DataControl.h"
-#include "platform/ui/DataGrid.h"
+#include "core/windows/WindowFrame.h"
 #include "platform/ui/MousePointer.h"
+#include "platform/widgets/CommandBar.h"
+#include "platform/widgets/DataControl.h"
+#include "platform/widgets/DataGrid.h"
 
 #include <QLabel>
 #include <QLineEdit>

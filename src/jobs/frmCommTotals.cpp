@@ -5,16 +5,16 @@
 #include "core/DataAccess.h"
 #include "core/DatabaseServices.h"
 #include "core/ErrorBox.h"
-#include "core/FieldChecks.h"
 #include "core/GlobalCompanyFolder.h"
 #include "core/Messages.h"
 #include "core/RecordLocks.h"
 #include "core/RoutineBoundary.h"
-#include "platform/ui/CommandBar.h"
-#include "platform/ui/DataControl.h"
-#include "platform/ui/MaskEdBox.h"
+#include "core/windows/FieldChecks.h"
 #include "platform/ui/MousePointer.h"
 #include "platform/vb/Format.h"
+#include "platform/widgets/CommandBar.h"
+#include "platform/widgets/DataControl.h"
+#include "platform/widgets/MaskEdBox.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

@@ -1,7 +1,6 @@
 #include "jobs/frmSeekComm.h"
 #include "jobs/JobRecords.h"
 
-#include "core/BoundData.h"
 #include "core/DataAccess.h"
 #include "core/DatabaseServices.h"
 #include "core/ErrorBox.h"
@@ -10,18 +9,19 @@
 #include "core/GlobalSession.h"
 #include "core/Messages.h"
 #include "core/RoutineBoundary.h"
-#include "core/ToolbarPictures.h"
+#include "core/windows/BoundData.h"
+#include "core/windows/ToolbarPictures.h"
 #include "jobs/engine/JobListStatements.h"
 #include "lookup/TwipsPlacement.h"
 #include "lookup/engine/PartySearchText.h"
-#include "platform/ui/CommandBar.h"
-#include "platform/ui/DataControl.h"
-#include "platform/ui/DataGrid.h"
-#include "platform/ui/MaskEdBox.h"
 #include "platform/ui/MousePointer.h"
 #include "platform/ui/Prompt.h"
 #include "platform/ui/Twips.h"
 #include "platform/vb/Numbers.h"
+#include "platform/widgets/CommandBar.h"
+#include "platform/widgets/DataControl.h"
+#include "platform/widgets/DataGrid.h"
+#include "platform/widgets/MaskEdBox.h"
 
 #include <QGroupBox>
 #include <QRadioButton>

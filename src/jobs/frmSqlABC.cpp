@@ -1,15 +1,15 @@
 #include "jobs/frmSqlABC.h"
 
 #include "core/DatabaseServices.h"
-#include "core/FieldChecks.h"
 #include "core/Messages.h"
 #include "core/RoutineBoundary.h"
-#include "core/ToolbarPictures.h"
-#include "core/WindowFrame.h"
+#include "core/windows/FieldChecks.h"
+#include "core/windows/ToolbarPictures.h"
+#include "core/windows/WindowFrame.h"
 #include "jobs/engine/JobSearchConditions.h"
-#include "platform/ui/CommandBar.h"
-#include "platform/ui/MaskEdBox.h"
 #include "platform/ui/Twips.h"
+#include "platform/widgets/CommandBar.h"
+#include "platform/widgets/MaskEdBox.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

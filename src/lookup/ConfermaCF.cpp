@@ -23,9 +23,9 @@
 #include "lookup/CallerKeys.h"
 #include "lookup/PartyConfirm.h"
 #include "lookup/frmSeekCF.h"
-#include "platform/ui/DataControl.h"
-#include "platform/ui/DataGrid.h"
 #include "platform/ui/Prompt.h"
+#include "platform/widgets/DataControl.h"
+#include "platform/widgets/DataGrid.h"
 
 #include <QLabel>
 

@@ -1,6 +1,5 @@
 #include "lookup/DedicatedLists.h"
 
-#include "core/BoundData.h"
 #include "core/DataAccess.h"
 #include "core/ErrorBox.h"
 #include "core/GlobalCompanyFolder.h"
@@ -12,19 +11,20 @@
 #include "core/ProgramTexts.h"
 #include "core/RecordLocks.h"
 #include "core/RoutineBoundary.h"
-#include "core/WindowFrame.h"
+#include "core/windows/BoundData.h"
+#include "core/windows/WindowFrame.h"
 #include "documents/engine/VatAmounts.h"
 #include "lookup/ListGridLayout.h"
 #include "lookup/LookupCaller.h"
 #include "lookup/SeekXXX.h"
 #include "lookup/frmSeekXXX.h"
 #include "platform/db/Connection.h"
-#include "platform/ui/DataControl.h"
-#include "platform/ui/DataGrid.h"
-#include "platform/ui/MaskEdBox.h"
 #include "platform/ui/MousePointer.h"
 #include "platform/ui/Prompt.h"
 #include "platform/vb/Numbers.h"
+#include "platform/widgets/DataControl.h"
+#include "platform/widgets/DataGrid.h"
+#include "platform/widgets/MaskEdBox.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,12 +1,12 @@
 #include "lookup/ListDetailDialog.h"
 
 #include "core/RoutineBoundary.h"
-#include "core/TabGuard.h"
-#include "platform/ui/DataControl.h"
-#include "platform/ui/DataGrid.h"
-#include "platform/ui/MaskEdBox.h"
+#include "core/windows/TabGuard.h"
 #include "platform/ui/MousePointer.h"
 #include "platform/ui/Twips.h"
+#include "platform/widgets/DataControl.h"
+#include "platform/widgets/DataGrid.h"
+#include "platform/widgets/MaskEdBox.h"
 
 #include <QFormLayout>
 #include <QLabel>

@@ -9,7 +9,7 @@
 // or it is unloaded (Esc, "Uscita"): the lock is released, the `Tag` goes back to its design
 // value (empty) and the window is hidden and marked not loaded. The opener owns the object.
 
-#include "core/DetailTabLock.h"
+#include "core/windows/DetailTabLock.h"
 #include "platform/db/Recordset.h"
 
 #include <QDialog>

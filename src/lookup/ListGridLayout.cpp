@@ -2,11 +2,11 @@
 
 #include "core/GlobalLocale.h"
 #include "core/Messages.h"
-#include "core/WindowFrame.h"
+#include "core/windows/WindowFrame.h"
 #include "lookup/frmSeekXXX.h"
-#include "platform/ui/DataGrid.h"
-#include "platform/ui/MaskEdBox.h"
 #include "platform/ui/Twips.h"
+#include "platform/widgets/DataGrid.h"
+#include "platform/widgets/MaskEdBox.h"
 
 ListColumnLayout listColumn(int index, int caption, double width, int alignment, const char *field, const char *format)
 {

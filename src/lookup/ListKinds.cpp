@@ -6,12 +6,12 @@
 #include "core/GlobalOptions.h"
 #include "core/GlobalSession.h"
 #include "core/Messages.h"
-#include "core/WindowFrame.h"
+#include "core/windows/WindowFrame.h"
 #include "lookup/LookupCaller.h"
 #include "lookup/engine/ListDuplicateChecks.h"
 #include "platform/ui/ControlError.h"
-#include "platform/ui/DataGrid.h"
 #include "platform/vb/Numbers.h"
+#include "platform/widgets/DataGrid.h"
 
 namespace
 {

@@ -1,12 +1,12 @@
 #include "lookup/LookupCaller.h"
 
 #include "core/RecordLocks.h"
-#include "core/WindowFrame.h"
-#include "platform/ui/CommandBar.h"
+#include "core/windows/WindowFrame.h"
 #include "platform/ui/ControlError.h"
-#include "platform/ui/DataControl.h"
-#include "platform/ui/MaskEdBox.h"
 #include "platform/ui/ValueText.h"
+#include "platform/widgets/CommandBar.h"
+#include "platform/widgets/DataControl.h"
+#include "platform/widgets/MaskEdBox.h"
 
 #include <QAbstractButton>
 #include <QComboBox>

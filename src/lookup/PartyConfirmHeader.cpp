@@ -3,7 +3,6 @@
 // document's carrier.
 
 #include "accounting/engine/ElabRitenuta.h"
-#include "core/BoundData.h"
 #include "core/DataAccess.h"
 #include "core/GlobalCurrency.h"
 #include "core/GlobalFolders.h"
@@ -13,6 +12,7 @@
 #include "core/ProgramTexts.h"
 #include "core/Rounding.h"
 #include "core/RoutineBoundary.h"
+#include "core/windows/BoundData.h"
 #include "documents/engine/DocumentCurrency.h"
 #include "documents/engine/DocumentHeaderServices.h"
 #include "lookup/CallerKeys.h"
@@ -20,8 +20,8 @@
 #include "lookup/PartyData.h"
 #include "lookup/frmSeekCF.h"
 #include "platform/db/Session.h"
-#include "platform/ui/DataControl.h"
 #include "platform/ui/Prompt.h"
+#include "platform/widgets/DataControl.h"
 
 #include <QCoreApplication>
 #include <QPointer>

@@ -2,22 +2,22 @@
 // they keep, the record they edit (through the shared filler ElabDatiAnagr or field by
 // field), and the controls of search-condition and report dialogs.
 
-#include "core/BoundData.h"
 #include "core/DataAccess.h"
 #include "core/GlobalLocale.h"
 #include "core/GlobalSession.h"
 #include "core/Messages.h"
 #include "core/ProgramTexts.h"
 #include "core/RecordLocks.h"
+#include "core/windows/BoundData.h"
 #include "documents/engine/DocumentHeaderServices.h"
 #include "lookup/CallerKeys.h"
 #include "lookup/PartyConfirm.h"
 #include "lookup/PartyData.h"
 #include "lookup/frmSeekCF.h"
-#include "platform/ui/CommandBar.h"
-#include "platform/ui/DataControl.h"
 #include "platform/ui/Prompt.h"
 #include "platform/vb/Dates.h"
+#include "platform/widgets/CommandBar.h"
+#include "platform/widgets/DataControl.h"
 
 #include <QDate>
 #include <QTableWidget>

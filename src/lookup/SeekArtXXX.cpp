@@ -9,8 +9,8 @@
 #include "lookup/ListGridLayout.h"
 #include "lookup/frmSeekXXX.h"
 #include "platform/db/Recordset.h"
-#include "platform/ui/DataControl.h"
 #include "platform/ui/MousePointer.h"
+#include "platform/widgets/DataControl.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -9,11 +9,11 @@
 #include "core/RoutineBoundary.h"
 #include "lookup/CallerKeys.h"
 #include "lookup/frmSeekCF.h"
-#include "platform/ui/CommandBar.h"
-#include "platform/ui/DataControl.h"
-#include "platform/ui/DataGrid.h"
 #include "platform/ui/MousePointer.h"
 #include "platform/vb/Numbers.h"
+#include "platform/widgets/CommandBar.h"
+#include "platform/widgets/DataControl.h"
+#include "platform/widgets/DataGrid.h"
 
 #include <QCoreApplication>
 #include <QLabel>

@@ -7,14 +7,14 @@
 #include "core/GlobalSession.h"
 #include "core/Messages.h"
 #include "core/RoutineBoundary.h"
-#include "core/ToolbarPictures.h"
+#include "core/windows/ToolbarPictures.h"
 #include "documents/engine/BookletList.h"
 #include "lookup/frmSeekFF.h"
-#include "platform/ui/CommandBar.h"
-#include "platform/ui/DataControl.h"
-#include "platform/ui/DataGrid.h"
-#include "platform/ui/MaskEdBox.h"
 #include "platform/ui/MousePointer.h"
+#include "platform/widgets/CommandBar.h"
+#include "platform/widgets/DataControl.h"
+#include "platform/widgets/DataGrid.h"
+#include "platform/widgets/MaskEdBox.h"
 
 #include <QLabel>
 #include <memory>

@@ -4,13 +4,13 @@
 #include "core/ErrorBox.h"
 #include "core/RecordLocks.h"
 #include "core/RoutineBoundary.h"
-#include "core/WindowFrame.h"
+#include "core/windows/WindowFrame.h"
 #include "lookup/ListGridLayout.h"
 #include "lookup/ListKinds.h"
 #include "lookup/frmSeekXXX.h"
 #include "platform/ui/ControlError.h"
-#include "platform/ui/DataControl.h"
 #include "platform/ui/MousePointer.h"
+#include "platform/widgets/DataControl.h"
 
 #include <QCoreApplication>
 #include <QLabel>

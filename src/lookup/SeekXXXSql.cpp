@@ -6,15 +6,15 @@
 #include "core/GlobalFolders.h"
 #include "core/Messages.h"
 #include "core/RoutineBoundary.h"
-#include "core/WindowFrame.h"
+#include "core/windows/WindowFrame.h"
 #include "lookup/LookupCaller.h"
 #include "lookup/frmSeekXXX.h"
-#include "platform/ui/CommandBar.h"
-#include "platform/ui/DataControl.h"
-#include "platform/ui/DataGrid.h"
-#include "platform/ui/MaskEdBox.h"
 #include "platform/ui/MousePointer.h"
 #include "platform/ui/Twips.h"
+#include "platform/widgets/CommandBar.h"
+#include "platform/widgets/DataControl.h"
+#include "platform/widgets/DataGrid.h"
+#include "platform/widgets/MaskEdBox.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,13 +1,13 @@
 #include "lookup/WorkCentreWriteBack.h"
 
-#include "core/BoundData.h"
 #include "core/DataAccess.h"
 #include "core/Messages.h"
+#include "core/windows/BoundData.h"
 #include "lookup/LookupCaller.h"
-#include "platform/ui/CommandBar.h"
-#include "platform/ui/DataControl.h"
 #include "platform/ui/Prompt.h"
 #include "platform/vb/Numbers.h"
+#include "platform/widgets/CommandBar.h"
+#include "platform/widgets/DataControl.h"
 
 #include <QComboBox>
 

@@ -1,6 +1,5 @@
 #include "lookup/frmBanche.h"
 
-#include "core/BoundData.h"
 #include "core/DataAccess.h"
 #include "core/ErrorBox.h"
 #include "core/GlobalFolders.h"
@@ -11,16 +10,17 @@
 #include "core/RecordLocks.h"
 #include "core/RoutineBoundary.h"
 #include "core/TextRoutines.h"
-#include "core/ToolbarPictures.h"
-#include "core/WindowImagePrint.h"
+#include "core/windows/BoundData.h"
+#include "core/windows/ToolbarPictures.h"
+#include "core/windows/WindowImagePrint.h"
 #include "lookup/engine/PartySearchText.h"
-#include "platform/ui/CommandBar.h"
-#include "platform/ui/DataControl.h"
-#include "platform/ui/DataGrid.h"
-#include "platform/ui/MaskEdBox.h"
 #include "platform/ui/MousePointer.h"
 #include "platform/ui/Prompt.h"
 #include "platform/vb/Numbers.h"
+#include "platform/widgets/CommandBar.h"
+#include "platform/widgets/DataControl.h"
+#include "platform/widgets/DataGrid.h"
+#include "platform/widgets/MaskEdBox.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>

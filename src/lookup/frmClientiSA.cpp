@@ -1,6 +1,5 @@
 #include "lookup/frmClientiSA.h"
 
-#include "core/BoundData.h"
 #include "core/DataAccess.h"
 #include "core/ErrorBox.h"
 #include "core/FiscalCodes.h"
@@ -12,19 +11,20 @@
 #include "core/ProgramTexts.h"
 #include "core/RoutineBoundary.h"
 #include "core/TextRoutines.h"
-#include "core/ToolbarPictures.h"
-#include "core/WindowImagePrint.h"
+#include "core/windows/BoundData.h"
+#include "core/windows/ToolbarPictures.h"
+#include "core/windows/WindowImagePrint.h"
 #include "lookup/DedicatedLists.h"
 #include "lookup/PartyConfirm.h"
 #include "lookup/SeekCF.h"
 #include "lookup/TwipsPlacement.h"
 #include "platform/db/Session.h"
-#include "platform/ui/CommandBar.h"
-#include "platform/ui/DataControl.h"
-#include "platform/ui/MaskEdBox.h"
 #include "platform/ui/MousePointer.h"
 #include "platform/ui/Prompt.h"
 #include "platform/ui/Twips.h"
+#include "platform/widgets/CommandBar.h"
+#include "platform/widgets/DataControl.h"
+#include "platform/widgets/MaskEdBox.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

@@ -7,7 +7,7 @@
 #include "core/MainWindowLink.h"
 #include "core/Messages.h"
 #include "maintenance/frmSistmz.h"
-#include "platform/ui/CommandBar.h"
+#include "platform/widgets/CommandBar.h"
 
 #include <QCheckBox>
 

@@ -1,6 +1,6 @@
 #pragma once
 // The main-window command of the maintenance: the data-repair window.
 
-#include "core/MainCommands.h"
+#include "core/windows/MainCommands.h"
 
 QList<MainCommand> maintenanceCommands();

@@ -10,10 +10,10 @@
 #include "core/MainWindowLink.h"
 #include "core/Messages.h"
 #include "core/TaskMonitor.h"
-#include "core/ToolbarPictures.h"
-#include "platform/ui/CommandBar.h"
-#include "platform/ui/MaskEdBox.h"
+#include "core/windows/ToolbarPictures.h"
 #include "platform/ui/Prompt.h"
+#include "platform/widgets/CommandBar.h"
+#include "platform/widgets/MaskEdBox.h"
 
 #include <QApplication>
 #include <QCheckBox>

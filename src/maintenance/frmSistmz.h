@@ -17,7 +17,7 @@
 // (AgganciaDBs, SganciaDBs), frmSistmzCopies.cpp (CopieSicDBs), frmSistmzLists.cpp (the
 // server lists and the console).
 
-#include "core/WorkWindow.h"
+#include "core/windows/WorkWindow.h"
 
 class QCheckBox;
 class QLabel;

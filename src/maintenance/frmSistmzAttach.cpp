@@ -10,7 +10,7 @@
 #include "core/MaintenanceServices.h"
 #include "core/Messages.h"
 #include "core/TaskMonitor.h"
-#include "core/ToolbarPictures.h"
+#include "core/windows/ToolbarPictures.h"
 #include "maintenance/MaintenanceTexts.h"
 #include "maintenance/frmSistmz.h"
 #include "platform/db/CatalogueNames.h"

@@ -11,14 +11,14 @@
 #include "core/MainWindowLink.h"
 #include "core/Messages.h"
 #include "core/TaskMonitor.h"
-#include "core/ToolbarPictures.h"
+#include "core/windows/ToolbarPictures.h"
 #include "maintenance/MaintenanceTexts.h"
 #include "maintenance/engine/CatalogueCopies.h"
 #include "maintenance/frmSistmz.h"
 #include "platform/shell/ProgramLauncher.h"
-#include "platform/ui/MaskEdBox.h"
 #include "platform/ui/MousePointer.h"
 #include "platform/ui/Prompt.h"
+#include "platform/widgets/MaskEdBox.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>

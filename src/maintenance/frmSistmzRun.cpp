@@ -11,7 +11,7 @@
 #include "core/MainWindowLink.h"
 #include "core/MaintenanceServices.h"
 #include "core/Messages.h"
-#include "core/ToolbarPictures.h"
+#include "core/windows/ToolbarPictures.h"
 #include "maintenance/MaintenanceTexts.h"
 #include "maintenance/engine/AccountingRounding.h"
 #include "maintenance/engine/CatalogueCompression.h"
@@ -25,9 +25,9 @@
 #include "maintenance/engine/StockLoadRepair.h"
 #include "maintenance/frmSistmz.h"
 #include "platform/db/Connection.h"
-#include "platform/ui/CommandBar.h"
 #include "platform/ui/MousePointer.h"
 #include "platform/ui/Prompt.h"
+#include "platform/widgets/CommandBar.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>

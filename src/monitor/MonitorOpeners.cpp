@@ -5,11 +5,11 @@
 #include "core/GlobalWindows.h"
 #include "core/MainWindowLink.h"
 #include "core/RightsAreas.h"
-#include "core/WindowFrame.h"
-#include "core/WindowOpening.h"
+#include "core/windows/WindowFrame.h"
+#include "core/windows/WindowOpening.h"
 #include "monitor/frmDashboard.h"
 #include "monitor/frmStatBI.h"
-#include "platform/ui/CommandBar.h"
+#include "platform/widgets/CommandBar.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

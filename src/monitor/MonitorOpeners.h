@@ -2,7 +2,7 @@
 // The monitor's openers that the main window calls: the business-intelligence window and
 // the dashboard.
 
-#include "core/MainCommands.h"
+#include "core/windows/MainCommands.h"
 
 #include <QString>
 

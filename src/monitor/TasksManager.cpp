@@ -9,14 +9,14 @@
 #include "core/MainWindowLink.h"
 #include "core/Messages.h"
 #include "core/RoutineBoundary.h"
-#include "core/TaskMonitor.h"
-#include "core/WindowFrame.h"
+#include "core/windows/TaskMonitorPlacement.h"
+#include "core/windows/WindowFrame.h"
 #include "monitor/engine/TaskStore.h"
 #include "monitor/frmTasks.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/ControlError.h"
-#include "platform/ui/DataControl.h"
 #include "platform/ui/MousePointer.h"
+#include "platform/widgets/DataControl.h"
 
 #include <QCoreApplication>
 #include <QMdiArea>

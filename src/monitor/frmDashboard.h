@@ -6,7 +6,7 @@
 // analyses, which it reaches through their window requests. The figures come from
 // monitor/engine/DashboardFigures.
 
-#include "core/WorkWindow.h"
+#include "core/windows/WorkWindow.h"
 
 #include <functional>
 

@@ -5,7 +5,7 @@
 // ("Simulazione"); every step goes into the log of the tab "Risultati ...". Opened only
 // through Business_Intelligence.
 
-#include "core/WorkWindow.h"
+#include "core/windows/WorkWindow.h"
 #include "monitor/engine/BiExtraction.h"
 
 #include <QPair>

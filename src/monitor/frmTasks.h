@@ -9,7 +9,7 @@
 // shows the legend and resets the store. Opened by Tasks_Manager; closed by the program
 // without questions (Tasks_Manager_Close) or by the user after two confirmations.
 
-#include "core/WorkWindow.h"
+#include "core/windows/WorkWindow.h"
 
 #include <QDateTime>
 #include <QList>

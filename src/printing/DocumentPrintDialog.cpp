@@ -1,6 +1,5 @@
 #include "printing/DocumentPrintDialog.h"
 
-#include "core/ControlRanges.h"
 #include "core/DataAccess.h"
 #include "core/ErrorBox.h"
 #include "core/GlobalCompanyFolder.h"
@@ -9,12 +8,13 @@
 #include "core/GlobalSession.h"
 #include "core/Messages.h"
 #include "core/RoutineBoundary.h"
+#include "core/windows/ControlRanges.h"
 #include "platform/db/HostPaths.h"
 #include "platform/report/PdfPrinter.h"
 #include "platform/report/Printer.h"
-#include "platform/ui/CommandBar.h"
 #include "platform/ui/MousePointer.h"
 #include "platform/ui/Prompt.h"
+#include "platform/widgets/CommandBar.h"
 #include "printing/engine/MailQueue.h"
 #include "printing/frmSModST.h"
 

@@ -11,12 +11,12 @@
 #include "core/WindowRequests.h"
 #include "platform/db/Connection.h"
 #include "platform/db/HostPaths.h"
-#include "platform/ui/CommandBar.h"
-#include "platform/ui/DataControl.h"
-#include "platform/ui/DataGrid.h"
 #include "platform/ui/MousePointer.h"
 #include "platform/ui/Prompt.h"
 #include "platform/ui/Twips.h"
+#include "platform/widgets/CommandBar.h"
+#include "platform/widgets/DataControl.h"
+#include "platform/widgets/DataGrid.h"
 #include "printing/engine/LabelModel.h"
 
 #include <QFileInfo>

@@ -4,7 +4,7 @@
 // quote window opens it through ElabEtcStmp with the rows of its document: the user's own
 // label list is filled from them and the window opens in list mode.
 
-#include "core/WorkWindow.h"
+#include "core/windows/WorkWindow.h"
 #include "platform/db/Recordset.h"
 #include "printing/engine/LabelRun.h"
 

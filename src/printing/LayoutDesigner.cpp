@@ -1,6 +1,5 @@
 #include "printing/LayoutDesigner.h"
 
-#include "core/BoundData.h"
 #include "core/DataAccess.h"
 #include "core/ErrorBox.h"
 #include "core/GlobalLocale.h"
@@ -9,9 +8,10 @@
 #include "core/PostingTransaction.h"
 #include "core/ProgramTexts.h"
 #include "core/RecordLocks.h"
+#include "core/windows/BoundData.h"
 #include "platform/db/Connection.h"
-#include "platform/ui/DataControl.h"
 #include "platform/ui/Prompt.h"
+#include "platform/widgets/DataControl.h"
 
 #include <QRegularExpression>
 

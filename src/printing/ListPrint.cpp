@@ -2,7 +2,7 @@
 
 #include "core/ErrorBox.h"
 #include "core/RoutineBoundary.h"
-#include "core/WindowImagePrint.h"
+#include "core/windows/WindowImagePrint.h"
 
 #include <QTabWidget>
 

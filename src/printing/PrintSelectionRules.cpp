@@ -3,13 +3,13 @@
 #include "core/GlobalLocale.h"
 #include "core/GlobalSession.h"
 #include "core/Messages.h"
-#include "core/NotAvailable.h"
-#include "core/ToolbarPictures.h"
 #include "core/WindowRequests.h"
+#include "core/windows/NotAvailable.h"
+#include "core/windows/ToolbarPictures.h"
 #include "platform/db/Recordset.h"
-#include "platform/ui/CommandBar.h"
-#include "platform/ui/MaskEdBox.h"
 #include "platform/ui/Prompt.h"
+#include "platform/widgets/CommandBar.h"
+#include "platform/widgets/MaskEdBox.h"
 #include "printing/frmSqlXX.h"
 
 #include <QCheckBox>

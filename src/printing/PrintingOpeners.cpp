@@ -1,16 +1,16 @@
 // The openers of the custom prints and of the forms' layouts.
 #include "printing/PrintingOpeners.h"
 
-#include "core/BoundData.h"
 #include "core/GlobalLocale.h"
-#include "core/GridRoutines.h"
 #include "core/MainWindowLink.h"
 #include "core/Messages.h"
 #include "core/RightsAreas.h"
-#include "core/WindowFrame.h"
-#include "platform/ui/CommandBar.h"
-#include "platform/ui/DataCombo.h"
-#include "platform/ui/DataGrid.h"
+#include "core/windows/BoundData.h"
+#include "core/windows/GridRoutines.h"
+#include "core/windows/WindowFrame.h"
+#include "platform/widgets/CommandBar.h"
+#include "platform/widgets/DataCombo.h"
+#include "platform/widgets/DataGrid.h"
 #include "printing/frmSModuli.h"
 #include "printing/frmSttp.h"
 

@@ -5,7 +5,7 @@
 #include "core/GlobalInstallation.h"
 #include "platform/db/HostPaths.h"
 #include "platform/db/Session.h"
-#include "platform/report/ReportError.h"
+#include "platform/reportdefs/ReportError.h"
 
 #include <QRegularExpression>
 

@@ -1,19 +1,19 @@
 #include "printing/frmSModST.h"
 #include "printing/PrinterSetup.h"
 
-#include "core/BoundData.h"
 #include "core/ErrorBox.h"
 #include "core/GlobalFolders.h"
 #include "core/GlobalSession.h"
 #include "core/Messages.h"
 #include "core/RoutineBoundary.h"
-#include "core/ToolbarPictures.h"
+#include "core/windows/BoundData.h"
+#include "core/windows/ToolbarPictures.h"
 #include "platform/db/Connection.h"
 #include "platform/db/HostPaths.h"
 #include "platform/report/PdfPrinter.h"
 #include "platform/report/Printer.h"
-#include "platform/ui/CommandBar.h"
 #include "platform/ui/Prompt.h"
+#include "platform/widgets/CommandBar.h"
 
 #include <QComboBox>
 #include <QFile>

@@ -6,7 +6,7 @@
 // with the scroll bars and sets fonts, compressed print, copies, printer, page length and
 // background; every change is stored at once (LayoutDesigner), there is no save step.
 
-#include "core/WorkWindow.h"
+#include "core/windows/WorkWindow.h"
 #include "printing/LayoutDesigner.h"
 
 #include <memory>

@@ -9,8 +9,8 @@
 // type). "Stampa" runs the definition (CustomPrintRun.h); "Cancella" and "Duplica" delete and
 // copy it with its conditions as one whole (CustomPrintStore.h).
 
-#include "core/DetailTabLock.h"
-#include "core/WorkWindow.h"
+#include "core/windows/DetailTabLock.h"
+#include "core/windows/WorkWindow.h"
 
 class QCheckBox;
 class QComboBox;

@@ -7,8 +7,8 @@
 #include "core/RoutineBoundary.h"
 #include "platform/db/HostPaths.h"
 #include "platform/report/PageOutput.h"
-#include "platform/ui/DataControl.h"
 #include "platform/ui/Prompt.h"
+#include "platform/widgets/DataControl.h"
 #include "printing/StampRpt.h"
 
 #include <QAction>

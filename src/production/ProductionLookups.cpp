@@ -9,9 +9,9 @@
 #include "documents/engine/VatAmounts.h"
 #include "lookup/frmSeekXXX.h"
 #include "platform/db/Recordset.h"
-#include "platform/ui/CommandBar.h"
-#include "platform/ui/DataControl.h"
-#include "platform/ui/DataGrid.h"
+#include "platform/widgets/CommandBar.h"
+#include "platform/widgets/DataControl.h"
+#include "platform/widgets/DataGrid.h"
 
 #include <QFile>
 #include <QLabel>

@@ -1,11 +1,11 @@
 // The openers of the production's work centres and operators.
 #include "production/ProductionOpeners.h"
 
-#include "core/FieldChecks.h"
-#include "core/GridRoutines.h"
 #include "core/MainWindowLink.h"
 #include "core/RightsAreas.h"
-#include "platform/ui/MaskEdBox.h"
+#include "core/windows/FieldChecks.h"
+#include "core/windows/GridRoutines.h"
+#include "platform/widgets/MaskEdBox.h"
 #include "production/frmOper.h"
 #include "production/frmPrdCC.h"
 

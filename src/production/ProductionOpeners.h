@@ -1,6 +1,6 @@
 #pragma once
 // The main-window commands of the production: the work centres and the operators.
 
-#include "core/MainCommands.h"
+#include "core/windows/MainCommands.h"
 
 QList<MainCommand> productionCommands();

@@ -9,7 +9,7 @@
 // operator's photo file goes only after the row's delete has committed, only when it lies in
 // the company's picture folder and when no operator or work centre names it any more.
 
-#include "core/MasterDataWindow.h"
+#include "core/windows/MasterDataWindow.h"
 
 class QCheckBox;
 class QLabel;

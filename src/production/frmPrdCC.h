@@ -11,7 +11,7 @@
 // Leaving a centre in the list warns when it lacks its first type, its first cost or its
 // unit (message 467, 468 or 469), without stopping the move.
 
-#include "core/MasterDataWindow.h"
+#include "core/windows/MasterDataWindow.h"
 
 #include <QVariant>
 

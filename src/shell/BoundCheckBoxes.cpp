@@ -1,7 +1,7 @@
 #include "shell/BoundCheckBoxes.h"
 
-#include "core/BoundData.h"
-#include "platform/ui/DataControl.h"
+#include "core/windows/BoundData.h"
+#include "platform/widgets/DataControl.h"
 
 #include <QCheckBox>
 

@@ -4,7 +4,7 @@
 #include "core/GlobalFolders.h"
 #include "core/GlobalSession.h"
 #include "core/Messages.h"
-#include "platform/ui/CommandBar.h"
+#include "platform/widgets/CommandBar.h"
 #include "shell/FileChecks.h"
 #include "shell/PrincTesor.h"
 

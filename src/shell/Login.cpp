@@ -2,7 +2,6 @@
 
 #include "articles/frmSeekImg.h"
 #include "core/ErrorBox.h"
-#include "core/FieldChecks.h"
 #include "core/GlobalCompanyFolder.h"
 #include "core/GlobalFolders.h"
 #include "core/GlobalInstallation.h"
@@ -16,14 +15,15 @@
 #include "core/RoutineBoundary.h"
 #include "core/UserNames.h"
 #include "core/UserPasswords.h"
+#include "core/windows/FieldChecks.h"
 #include "platform/db/HostPaths.h"
-#include "platform/ui/CommandBar.h"
-#include "platform/ui/DataCombo.h"
-#include "platform/ui/DataControl.h"
-#include "platform/ui/MaskEdBox.h"
 #include "platform/ui/MousePointer.h"
 #include "platform/ui/Prompt.h"
 #include "platform/vb/Dates.h"
+#include "platform/widgets/CommandBar.h"
+#include "platform/widgets/DataCombo.h"
+#include "platform/widgets/DataControl.h"
+#include "platform/widgets/MaskEdBox.h"
 #include "shell/ShellServices.h"
 
 #include <QCoreApplication>

@@ -3,8 +3,8 @@
 // commands. The subsystems declare the openers of their windows in their own folders
 // (core/MainCommands.h); the dispatch reads them all through subsystemCommands().
 
-#include "core/MainCommands.h"
 #include "core/RightsAreas.h"
+#include "core/windows/MainCommands.h"
 
 #include <QList>
 #include <QString>

@@ -16,7 +16,7 @@
 #include "core/ProgramSettings.h"
 #include "core/ProgramTexts.h"
 #include "core/RoutineBoundary.h"
-#include "core/WindowFrame.h"
+#include "core/windows/WindowFrame.h"
 #include "platform/db/HostPaths.h"
 #include "platform/ui/MousePointer.h"
 #include "platform/ui/Prompt.h"
@@ -276,7 +276,7 @@ void Main()
         // The main window, not shown yet.
         setStepText(step, QStringLiteral("Pre-loading ..."));
         main = new PrincTesor;
-        GWindows().Finestre.add(QStringLiteral("Zero"), main);
+        GWindows().Finestre.add(QStringLiteral("Zero"), main.data());
 
         // Company 001's header: retry count and background choice.
         QString file = GCompanyFolder().PathDitta + QStringLiteral("CONTAB.mdf");

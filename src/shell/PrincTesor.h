@@ -8,7 +8,7 @@
 
 #include "core/ImageLists.h"
 #include "core/MainWindowLink.h"
-#include "platform/ui/CommandBar.h"
+#include "platform/widgets/CommandBar.h"
 
 #include <QColor>
 #include <QMainWindow>

@@ -7,11 +7,11 @@
 #include "core/Messages.h"
 #include "core/OutsideLinks.h"
 #include "core/TaskMonitor.h"
-#include "core/ToolbarPictures.h"
+#include "core/windows/ToolbarPictures.h"
 #include "monitor/TasksManager.h"
 #include "platform/db/HostPaths.h"
-#include "platform/ui/CommandBar.h"
 #include "platform/ui/Prompt.h"
+#include "platform/widgets/CommandBar.h"
 #include "shell/FileChecks.h"
 
 #include <QLabel>

@@ -14,7 +14,7 @@
 // hides it, and its controls stay unbound.
 
 #include "core/DataAccess.h"
-#include "core/WorkWindow.h"
+#include "core/windows/WorkWindow.h"
 #include "platform/db/Recordset.h"
 #include "ui_frmConf.h"
 

@@ -3,11 +3,11 @@
 #include "core/ErrorBox.h"
 #include "core/Messages.h"
 #include "core/RoutineBoundary.h"
-#include "core/ToolbarPictures.h"
-#include "platform/ui/CommandBar.h"
+#include "core/windows/ToolbarPictures.h"
 #include "platform/ui/ControlError.h"
-#include "platform/ui/DataControl.h"
-#include "platform/ui/MaskEdBox.h"
+#include "platform/widgets/CommandBar.h"
+#include "platform/widgets/DataControl.h"
+#include "platform/widgets/MaskEdBox.h"
 #include "shell/BoundCheckBoxes.h"
 
 #include <QCheckBox>

@@ -11,7 +11,7 @@
 // apostrophe form, as the login compares them. ADMIN and SERVICE
 // cannot be deleted and their rights cannot be changed.
 
-#include "core/WorkWindow.h"
+#include "core/windows/WorkWindow.h"
 #include "platform/db/Recordset.h"
 #include "ui_frmSUTT.h"
 

@@ -2,10 +2,10 @@
 
 #include "core/Messages.h"
 #include "core/RoutineBoundary.h"
-#include "platform/ui/DataControl.h"
-#include "platform/ui/MaskEdBox.h"
 #include "platform/ui/Prompt.h"
 #include "platform/ui/ValueText.h"
+#include "platform/widgets/DataControl.h"
+#include "platform/widgets/MaskEdBox.h"
 
 std::optional<double> readTypedAmount(const QString &text)
 {

@@ -5,10 +5,10 @@
 #include "core/Messages.h"
 #include "lookup/ListGridLayout.h"
 #include "lookup/frmSeekXXX.h"
-#include "platform/ui/DataControl.h"
-#include "platform/ui/DataGrid.h"
 #include "platform/ui/MousePointer.h"
 #include "platform/ui/Prompt.h"
+#include "platform/widgets/DataControl.h"
+#include "platform/widgets/DataGrid.h"
 #include "treasury/MovementListFilter.h"
 #include "treasury/engine/BankCostKinds.h"
 

@@ -6,11 +6,11 @@
 #include "core/WindowRequests.h"
 #include "monitor/engine/TaskTips.h"
 #include "platform/db/Session.h"
-#include "platform/ui/CommandBar.h"
-#include "platform/ui/DataControl.h"
-#include "platform/ui/DataGrid.h"
 #include "platform/ui/MousePointer.h"
 #include "platform/ui/Prompt.h"
+#include "platform/widgets/CommandBar.h"
+#include "platform/widgets/DataControl.h"
+#include "platform/widgets/DataGrid.h"
 #include "printing/StampRpt.h"
 
 #include <QComboBox>

@@ -12,7 +12,7 @@
 // re-reads the grid; "Stampa" prints the window's report on the rows shown; "BI" opens the
 // business-intelligence window on the treasury's extractions ("SW = 3").
 
-#include "core/WorkWindow.h"
+#include "core/windows/WorkWindow.h"
 #include "platform/db/Connection.h"
 
 class QComboBox;

@@ -1,12 +1,12 @@
 #include "treasury/TreasuryCodesWindow.h"
 
-#include "core/BoundData.h"
 #include "core/GlobalOptions.h"
 #include "core/RoutineBoundary.h"
-#include "core/TabGuard.h"
-#include "platform/ui/DataControl.h"
-#include "platform/ui/DataGrid.h"
-#include "platform/ui/MaskEdBox.h"
+#include "core/windows/BoundData.h"
+#include "core/windows/TabGuard.h"
+#include "platform/widgets/DataControl.h"
+#include "platform/widgets/DataGrid.h"
+#include "platform/widgets/MaskEdBox.h"
 
 #include <QTabWidget>
 

@@ -6,8 +6,8 @@
 // placeholder text `AutoCda`, opens it locked and selects the description. The search box
 // positions the list while typing, or only when left with the option `RicTab` on.
 
-#include "core/DetailTabLock.h"
-#include "core/WorkWindow.h"
+#include "core/windows/DetailTabLock.h"
+#include "core/windows/WorkWindow.h"
 
 class QTabWidget;
 namespace ui

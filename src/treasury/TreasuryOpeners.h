@@ -2,7 +2,7 @@
 // The treasury's openers that the main window calls: the bank movements and the four
 // treasury analyses.
 
-#include "core/MainCommands.h"
+#include "core/windows/MainCommands.h"
 
 #include <QString>
 

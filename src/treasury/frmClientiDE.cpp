@@ -1,16 +1,16 @@
 #include "treasury/frmClientiDE.h"
 
-#include "core/BoundData.h"
 #include "core/ErrorBox.h"
 #include "core/Messages.h"
 #include "core/RoutineBoundary.h"
-#include "core/ToolbarPictures.h"
-#include "core/WindowImagePrint.h"
-#include "platform/ui/CommandBar.h"
-#include "platform/ui/DataControl.h"
-#include "platform/ui/MaskEdBox.h"
+#include "core/windows/BoundData.h"
+#include "core/windows/ToolbarPictures.h"
+#include "core/windows/WindowImagePrint.h"
 #include "platform/ui/MousePointer.h"
 #include "platform/ui/Twips.h"
+#include "platform/widgets/CommandBar.h"
+#include "platform/widgets/DataControl.h"
+#include "platform/widgets/MaskEdBox.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

@@ -3,9 +3,9 @@
 #include "core/DataAccess.h"
 #include "core/Messages.h"
 #include "platform/db/Session.h"
-#include "platform/ui/DataCombo.h"
-#include "platform/ui/DataControl.h"
 #include "platform/ui/Prompt.h"
+#include "platform/widgets/DataCombo.h"
+#include "platform/widgets/DataControl.h"
 #include "treasury/engine/TreasuryAnalyses.h"
 #include "treasury/frmTesGr1.h"
 

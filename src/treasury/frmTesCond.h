@@ -15,7 +15,7 @@
 // (AmountBoxes.h).
 
 #include "core/DataAccess.h"
-#include "core/WorkWindow.h"
+#include "core/windows/WorkWindow.h"
 
 #include <QList>
 #include <QVariant>

@@ -1,16 +1,16 @@
 #include "treasury/frmTesGr1.h"
 
-#include "core/ControlRanges.h"
 #include "core/GlobalLocale.h"
 #include "core/GlobalWindows.h"
 #include "core/Messages.h"
 #include "core/RoutineBoundary.h"
-#include "core/WindowImagePrint.h"
+#include "core/windows/ControlRanges.h"
+#include "core/windows/WindowImagePrint.h"
 #include "platform/db/Recordset.h"
-#include "platform/ui/CommandBar.h"
-#include "platform/ui/DataControl.h"
 #include "platform/ui/MousePointer.h"
 #include "platform/vb/Format.h"
+#include "platform/widgets/CommandBar.h"
+#include "platform/widgets/DataControl.h"
 #include "treasury/TreasuryAnalysisWindow.h"
 
 #include <QBarCategoryAxis>

@@ -14,9 +14,9 @@
 // this window stay listed (with their tick) until the window closes, so that a tick given
 // by mistake can be taken back.
 
-#include "core/DetailTabLock.h"
-#include "core/NewRecordCheck.h"
-#include "core/WorkWindow.h"
+#include "core/windows/DetailTabLock.h"
+#include "core/windows/NewRecordCheck.h"
+#include "core/windows/WorkWindow.h"
 
 #include <QList>
 #include <QString>

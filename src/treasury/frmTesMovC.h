@@ -7,8 +7,8 @@
 // returning to the list (or closing the window) writes and releases it. The column "Run" of
 // the list switches a contract on and off; only contracts switched on generate.
 
-#include "core/DetailTabLock.h"
-#include "core/WorkWindow.h"
+#include "core/windows/DetailTabLock.h"
+#include "core/windows/WorkWindow.h"
 
 #include <QVariant>
 #include <memory>

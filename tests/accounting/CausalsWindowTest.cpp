@@ -6,11 +6,11 @@
 
 #include "accounting/engine/GestCausCont.h"
 #include "accounting/frmCoCaus.h"
-#include "core/GridRoutines.h"
-#include "platform/ui/CommandBar.h"
-#include "platform/ui/DataGrid.h"
-#include "platform/ui/MaskEdBox.h"
+#include "core/windows/GridRoutines.h"
 #include "platform/ui/TestPrompt.h"
+#include "platform/widgets/CommandBar.h"
+#include "platform/widgets/DataGrid.h"
+#include "platform/widgets/MaskEdBox.h"
 
 #include <QPushButton>
 #include <QRadioButton>

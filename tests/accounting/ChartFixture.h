@@ -4,7 +4,7 @@
 // lookup.
 
 #include "lookup/frmSeekXXX.h"
-#include "platform/ui/DataControl.h"
+#include "platform/widgets/DataControl.h"
 #include "support/DemoWindowFixture.h"
 
 class ChartWindowTest : public DemoWindowTest

@@ -6,15 +6,15 @@
 
 #include "accounting/frmCoPCC.h"
 #include "accounting/frmSqlPC.h"
-#include "core/DetailTabLock.h"
-#include "core/GridRoutines.h"
 #include "core/RecordLocks.h"
+#include "core/windows/DetailTabLock.h"
+#include "core/windows/GridRoutines.h"
 #include "lookup/SeekXXX.h"
-#include "platform/ui/CommandBar.h"
-#include "platform/ui/DataCombo.h"
-#include "platform/ui/DataGrid.h"
-#include "platform/ui/MaskEdBox.h"
 #include "platform/ui/TestPrompt.h"
+#include "platform/widgets/CommandBar.h"
+#include "platform/widgets/DataCombo.h"
+#include "platform/widgets/DataGrid.h"
+#include "platform/widgets/MaskEdBox.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -8,8 +8,8 @@
 #include "platform/ui/TestPrompt.h"
 
 #include "accounting/engine/terms/PaymentTerms.h"
-#include "platform/ui/DataCombo.h"
-#include "platform/ui/DataControl.h"
+#include "platform/widgets/DataCombo.h"
+#include "platform/widgets/DataControl.h"
 
 #include <QCheckBox>
 #include <QWidget>

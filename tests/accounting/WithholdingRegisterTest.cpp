@@ -14,9 +14,9 @@
 #include "core/Messages.h"
 #include "lookup/frmSeekFF.h"
 #include "platform/db/Session.h"
-#include "platform/ui/DataControl.h"
-#include "platform/ui/DataGrid.h"
 #include "platform/ui/TestPrompt.h"
+#include "platform/widgets/DataControl.h"
+#include "platform/widgets/DataGrid.h"
 #include "support/StandInMainWindow.h"
 
 #include <QLabel>

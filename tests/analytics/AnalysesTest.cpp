@@ -8,8 +8,8 @@
 #include "analytics/engine/BudgetAgainstActual.h"
 #include "analytics/frmAAnalisi.h"
 #include "core/GlobalLocale.h"
-#include "platform/ui/CommandBar.h"
-#include "platform/ui/MaskEdBox.h"
+#include "platform/widgets/CommandBar.h"
+#include "platform/widgets/MaskEdBox.h"
 #include "printing/engine/TextSpool.h"
 
 #include <QComboBox>

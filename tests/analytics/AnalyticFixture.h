@@ -2,11 +2,11 @@
 // The analytic master-data windows on the demonstration company (the work windows' fixture),
 // with a window bound to its list as the main window's opener binds it.
 
-#include "core/GridRoutines.h"
-#include "core/WorkWindow.h"
-#include "platform/ui/DataControl.h"
-#include "platform/ui/DataGrid.h"
+#include "core/windows/GridRoutines.h"
+#include "core/windows/WorkWindow.h"
 #include "platform/ui/TestPrompt.h"
+#include "platform/widgets/DataControl.h"
+#include "platform/widgets/DataGrid.h"
 #include "printing/frmSttpV.h"
 #include "support/DemoWindowFixture.h"
 

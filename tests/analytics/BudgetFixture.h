@@ -5,7 +5,7 @@
 #include "AnalyticFixture.h"
 #include "core/GlobalLocale.h"
 
-#include "platform/ui/DataGrid.h"
+#include "platform/widgets/DataGrid.h"
 #include "printing/frmSttpV.h"
 
 #include <QStringList>

@@ -7,11 +7,11 @@
 #include "analytics/frmBudget.h"
 #include "core/RecordLocks.h"
 #include "lookup/frmSeekXXX.h"
-#include "platform/ui/CommandBar.h"
-#include "platform/ui/MaskEdBox.h"
 #include "platform/ui/TestPrompt.h"
 #include "platform/vb/Format.h"
 #include "platform/vb/Locale.h"
+#include "platform/widgets/CommandBar.h"
+#include "platform/widgets/MaskEdBox.h"
 
 #include <QComboBox>
 #include <QLineEdit>

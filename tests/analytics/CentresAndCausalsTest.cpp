@@ -5,9 +5,9 @@
 #include "analytics/frmCausAna.h"
 #include "analytics/frmCdC.h"
 #include "core/RecordLocks.h"
-#include "platform/ui/CommandBar.h"
-#include "platform/ui/MaskEdBox.h"
 #include "platform/ui/TestPrompt.h"
+#include "platform/widgets/CommandBar.h"
+#include "platform/widgets/MaskEdBox.h"
 
 #include <QCheckBox>
 #include <QComboBox>

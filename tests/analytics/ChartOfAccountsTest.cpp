@@ -8,9 +8,9 @@
 #include "analytics/AnalyticAccountCodes.h"
 #include "analytics/frmCoPCA.h"
 #include "platform/report/PageList.h"
-#include "platform/ui/CommandBar.h"
-#include "platform/ui/MaskEdBox.h"
 #include "platform/ui/TestPrompt.h"
+#include "platform/widgets/CommandBar.h"
+#include "platform/widgets/MaskEdBox.h"
 #include "printing/frmSttpV.h"
 
 #include <QCheckBox>

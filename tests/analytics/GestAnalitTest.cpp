@@ -7,8 +7,8 @@
 #include "AnalyticFixture.h"
 #include "analytics/frmMovAna.h"
 #include "core/GlobalCurrency.h"
-#include "platform/ui/CommandBar.h"
 #include "platform/ui/TestPrompt.h"
+#include "platform/widgets/CommandBar.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>

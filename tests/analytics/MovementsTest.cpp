@@ -8,12 +8,12 @@
 #include "analytics/frmMovAna.h"
 #include "analytics/frmMovBud.h"
 #include "analytics/frmSqlAnal.h"
-#include "core/frmSeekX1.h"
+#include "core/windows/frmSeekX1.h"
 #include "lookup/frmSeekCF.h"
 #include "lookup/frmSeekXXX.h"
-#include "platform/ui/CommandBar.h"
-#include "platform/ui/MaskEdBox.h"
 #include "platform/ui/TestPrompt.h"
+#include "platform/widgets/CommandBar.h"
+#include "platform/widgets/MaskEdBox.h"
 
 #include <QCheckBox>
 #include <QLabel>

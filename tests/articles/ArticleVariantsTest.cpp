@@ -3,7 +3,7 @@
 #include "PickerFixture.h"
 
 #include "articles/frmSeekCV.h"
-#include "platform/ui/CommandBar.h"
+#include "platform/widgets/CommandBar.h"
 
 #include <QCheckBox>
 #include <QHeaderView>

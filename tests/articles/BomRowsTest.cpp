@@ -11,15 +11,15 @@
 #include "core/DataAccess.h"
 #include "core/GlobalLocale.h"
 #include "core/GlobalSession.h"
-#include "core/MainCommands.h"
 #include "core/Messages.h"
+#include "core/windows/MainCommands.h"
 #include "jobs/JobsOpeners.h"
 #include "jobs/frmComm.h"
 #include "jobs/frmComm1.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Session.h"
-#include "platform/ui/CommandBar.h"
-#include "platform/ui/DataControl.h"
+#include "platform/widgets/CommandBar.h"
+#include "platform/widgets/DataControl.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>

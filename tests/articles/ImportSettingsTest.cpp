@@ -4,7 +4,7 @@
 
 #include "articles/frmIArt.h"
 #include "platform/db/HostPaths.h"
-#include "platform/ui/CommandBar.h"
+#include "platform/widgets/CommandBar.h"
 
 #include <QDir>
 #include <QFile>

@@ -9,8 +9,8 @@
 #include "core/Messages.h"
 #include "lookup/frmSeekCF.h"
 #include "platform/db/Connection.h"
-#include "platform/ui/CommandBar.h"
-#include "platform/ui/DataControl.h"
+#include "platform/widgets/CommandBar.h"
+#include "platform/widgets/DataControl.h"
 
 #include <QLineEdit>
 

@@ -10,7 +10,7 @@
 #include "core/GlobalOptions.h"
 #include "core/Messages.h"
 #include "platform/db/Connection.h"
-#include "platform/ui/DataControl.h"
+#include "platform/widgets/DataControl.h"
 
 #include <algorithm>
 

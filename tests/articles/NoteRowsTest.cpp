@@ -5,7 +5,7 @@
 #include "articles/engine/NewArticles.h"
 #include "core/GlobalCurrency.h"
 #include "platform/db/Connection.h"
-#include "platform/ui/CommandBar.h"
+#include "platform/widgets/CommandBar.h"
 
 #include <QTextEdit>
 

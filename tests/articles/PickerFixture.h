@@ -9,9 +9,9 @@
 #include "articles/frmSeekA.h"
 #include "articles/frmSqlA.h"
 #include "core/GlobalWindows.h"
-#include "platform/ui/DataGrid.h"
-#include "platform/ui/MaskEdBox.h"
 #include "platform/ui/TestPrompt.h"
+#include "platform/widgets/DataGrid.h"
+#include "platform/widgets/MaskEdBox.h"
 #include "support/DemoWindowFixture.h"
 
 #include <QLineEdit>

@@ -11,15 +11,15 @@
 #include "core/GlobalJobs.h"
 #include "core/GlobalLocale.h"
 #include "core/GlobalSession.h"
-#include "core/MainCommands.h"
 #include "core/Messages.h"
 #include "core/RecordLocks.h"
-#include "core/WindowFrame.h"
-#include "core/frmSeekX1.h"
+#include "core/windows/MainCommands.h"
+#include "core/windows/WindowFrame.h"
+#include "core/windows/frmSeekX1.h"
 #include "jobs/JobsOpeners.h"
 #include "jobs/frmComm.h"
-#include "platform/ui/CommandBar.h"
-#include "platform/ui/DataControl.h"
+#include "platform/widgets/CommandBar.h"
+#include "platform/widgets/DataControl.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

@@ -4,8 +4,8 @@
 #include "PickerFixture.h"
 
 #include "core/Messages.h"
-#include "platform/ui/CommandBar.h"
-#include "platform/ui/DataControl.h"
+#include "platform/widgets/CommandBar.h"
+#include "platform/widgets/DataControl.h"
 
 #include <QComboBox>
 #include <QLabel>

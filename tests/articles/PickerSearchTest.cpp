@@ -3,11 +3,11 @@
 // the supplier's code, the search conditions and the provisional articles named in the list.
 #include "PickerFixture.h"
 
-#include "core/frmSeekX1.h"
+#include "core/windows/frmSeekX1.h"
 
 #include "core/Messages.h"
-#include "platform/ui/CommandBar.h"
-#include "platform/ui/DataControl.h"
+#include "platform/widgets/CommandBar.h"
+#include "platform/widgets/DataControl.h"
 
 #include <QCheckBox>
 #include <QKeyEvent>

@@ -5,8 +5,8 @@
 #include "core/GlobalFolders.h"
 #include "core/GlobalLocale.h"
 #include "core/Messages.h"
-#include "platform/ui/CommandBar.h"
 #include "platform/ui/TestPrompt.h"
+#include "platform/widgets/CommandBar.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

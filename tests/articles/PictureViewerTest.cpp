@@ -4,7 +4,7 @@
 
 #include "articles/frmSeekImg.h"
 #include "platform/db/HostPaths.h"
-#include "platform/ui/CommandBar.h"
+#include "platform/widgets/CommandBar.h"
 
 #include <QCheckBox>
 #include <QDir>

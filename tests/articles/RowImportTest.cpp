@@ -10,8 +10,8 @@
 #include "core/GlobalSession.h"
 #include "core/Messages.h"
 #include "platform/db/HostPaths.h"
-#include "platform/ui/CommandBar.h"
-#include "platform/ui/DataControl.h"
+#include "platform/widgets/CommandBar.h"
+#include "platform/widgets/DataControl.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -5,14 +5,14 @@
 
 #include "articles/engine/StockLoad.h"
 #include "articles/frmSeekSt.h"
-#include "core/FieldChecks.h"
 #include "core/GlobalLocale.h"
 #include "core/GlobalSession.h"
 #include "core/Messages.h"
+#include "core/windows/FieldChecks.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
-#include "platform/ui/CommandBar.h"
-#include "platform/ui/DataControl.h"
+#include "platform/widgets/CommandBar.h"
+#include "platform/widgets/DataControl.h"
 #include "printing/frmSttpV.h"
 
 #include <QApplication>

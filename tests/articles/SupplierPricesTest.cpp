@@ -12,15 +12,15 @@
 #include "core/GlobalWindows.h"
 #include "core/Messages.h"
 #include "core/RecordLocks.h"
-#include "core/VisNote.h"
 #include "core/WindowRequests.h"
-#include "core/frmVAgend.h"
+#include "core/windows/VisNote.h"
+#include "core/windows/frmVAgend.h"
 #include "lookup/frmSeekCF.h"
 #include "platform/db/Connection.h"
-#include "platform/ui/CommandBar.h"
-#include "platform/ui/DataControl.h"
-#include "platform/ui/DataGrid.h"
-#include "platform/ui/MaskEdBox.h"
+#include "platform/widgets/CommandBar.h"
+#include "platform/widgets/DataControl.h"
+#include "platform/widgets/DataGrid.h"
+#include "platform/widgets/MaskEdBox.h"
 
 #include <QCheckBox>
 #include <QLabel>

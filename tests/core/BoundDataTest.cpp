@@ -2,21 +2,21 @@
 // activation, writing a field, rewriting the statement, the name search, the grid cursor,
 // deleting and staying near, and the search box as a filter or as word patterns.
 
-#include "core/BoundData.h"
+#include "core/windows/BoundData.h"
 #include "core/DataAccess.h"
 #include "core/GlobalLocale.h"
 #include "core/GlobalOptions.h"
 #include "core/GlobalReset.h"
 #include "core/GlobalWindows.h"
 #include "core/Messages.h"
-#include "core/WindowFrame.h"
+#include "core/windows/WindowFrame.h"
 #include "platform/db/CatalogueAdmin.h"
 #include "platform/db/Session.h"
-#include "platform/ui/CommandBar.h"
-#include "platform/ui/DataControl.h"
-#include "platform/ui/DataGrid.h"
-#include "platform/ui/MaskEdBox.h"
 #include "platform/ui/TestPrompt.h"
+#include "platform/widgets/CommandBar.h"
+#include "platform/widgets/DataControl.h"
+#include "platform/widgets/DataGrid.h"
+#include "platform/widgets/MaskEdBox.h"
 #include "support/InstallationFixture.h"
 
 #include <QCheckBox>

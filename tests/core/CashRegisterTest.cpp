@@ -1,12 +1,12 @@
 // One command exchanged with a cash register, on a scripted serial line.
 
-#include "core/CashRegister.h"
+#include "core/windows/CashRegister.h"
 #include "core/GlobalReset.h"
 #include "core/Messages.h"
 #include "platform/shell/SerialLink.h"
-#include "platform/ui/CommandBar.h"
-#include "platform/ui/DataControl.h"
 #include "platform/ui/TestPrompt.h"
+#include "platform/widgets/CommandBar.h"
+#include "platform/widgets/DataControl.h"
 
 #include <QBuffer>
 #include <QPlainTextEdit>

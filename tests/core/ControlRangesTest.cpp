@@ -1,9 +1,9 @@
 // Chart axis ends, scroll bar ranges, display lines of a memo and colour depth.
 
-#include "core/ControlRanges.h"
+#include "core/windows/ControlRanges.h"
 #include "core/GlobalReset.h"
-#include "core/RichTextLines.h"
 #include "core/ScreenColours.h"
+#include "core/windows/RichTextLines.h"
 #include "platform/ui/TestPrompt.h"
 
 #include <QChart>

@@ -11,9 +11,9 @@
 #include "core/GlobalSession.h"
 #include "platform/db/HostPaths.h"
 #include "platform/db/Session.h"
-#include "platform/ui/DataControl.h"
 #include "platform/ui/MousePointer.h"
 #include "platform/ui/TestPrompt.h"
+#include "platform/widgets/DataControl.h"
 #include "support/InstallationFixture.h"
 
 #include <QFile>

@@ -1,16 +1,16 @@
 // The date and number checks of masked edit boxes, the price and quantity patterns, and
 // the tool-tips of boxes.
-#include "core/FieldChecks.h"
+#include "core/windows/FieldChecks.h"
 #include "core/GlobalLocale.h"
 #include "core/GlobalOptions.h"
 #include "core/GlobalReset.h"
 #include "core/GlobalSession.h"
 #include "core/Messages.h"
 #include "platform/db/DateText.h"
-#include "platform/ui/DataGrid.h"
-#include "platform/ui/MaskEdBox.h"
 #include "platform/ui/TestPrompt.h"
 #include "platform/vb/Dates.h"
+#include "platform/widgets/DataGrid.h"
+#include "platform/widgets/MaskEdBox.h"
 
 #include "PrintQtCore.h"
 

@@ -4,19 +4,19 @@
 
 #include "ScreenFixture.h"
 
-#include "core/BoundData.h"
 #include "core/DataAccess.h"
 #include "core/GlobalLocale.h"
 #include "core/GlobalSession.h"
 #include "core/GlobalWindows.h"
 #include "core/Messages.h"
-#include "core/frmSQL.h"
+#include "core/windows/BoundData.h"
+#include "core/windows/frmSQL.h"
 #include "platform/db/CatalogueAdmin.h"
 #include "platform/db/Session.h"
-#include "platform/ui/CommandBar.h"
-#include "platform/ui/DataCombo.h"
-#include "platform/ui/DataControl.h"
 #include "platform/ui/TestPrompt.h"
+#include "platform/widgets/CommandBar.h"
+#include "platform/widgets/DataCombo.h"
+#include "platform/widgets/DataControl.h"
 #include "support/InstallationFixture.h"
 
 #include <QApplication>

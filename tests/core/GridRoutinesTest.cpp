@@ -1,12 +1,12 @@
 // Grid routines: the decimal key, writing a grid's edit, the field list, the scrolled-to
 // column and the condition of a flex grid's values.
-#include "core/GridRoutines.h"
+#include "core/windows/GridRoutines.h"
 #include "core/GlobalLocale.h"
 #include "core/GlobalOptions.h"
 #include "core/GlobalReset.h"
-#include "platform/ui/DataControl.h"
-#include "platform/ui/DataGrid.h"
 #include "platform/ui/TestPrompt.h"
+#include "platform/widgets/DataControl.h"
+#include "platform/widgets/DataGrid.h"
 
 #include "PrintQtCore.h"
 

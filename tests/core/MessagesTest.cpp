@@ -6,14 +6,14 @@
 #include "core/GlobalConnections.h"
 #include "core/GlobalLocale.h"
 #include "core/GlobalReset.h"
-#include "core/VisNote.h"
-#include "core/frmVAgend.h"
+#include "core/windows/VisNote.h"
+#include "core/windows/frmVAgend.h"
 #include "platform/db/CatalogueAdmin.h"
 #include "platform/db/Session.h"
-#include "platform/ui/CommandBar.h"
-#include "platform/ui/DataGrid.h"
 #include "platform/ui/MousePointer.h"
 #include "platform/ui/TestPrompt.h"
+#include "platform/widgets/CommandBar.h"
+#include "platform/widgets/DataGrid.h"
 #include "support/InstallationFixture.h"
 
 #include <QCheckBox>

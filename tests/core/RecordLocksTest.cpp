@@ -6,7 +6,6 @@
 #include "core/RecordLocks.h"
 #include "core/DataAccess.h"
 #include "core/DatabaseServices.h"
-#include "core/DetailTabLock.h"
 #include "core/GlobalCompanyFolder.h"
 #include "core/GlobalFolders.h"
 #include "core/GlobalInstallation.h"
@@ -16,11 +15,12 @@
 #include "core/GlobalSession.h"
 #include "core/MaintenanceServices.h"
 #include "core/Messages.h"
+#include "core/windows/DetailTabLock.h"
 #include "platform/db/CatalogueAdmin.h"
 #include "platform/db/HostPaths.h"
 #include "platform/db/Session.h"
-#include "platform/ui/DataControl.h"
 #include "platform/ui/TestPrompt.h"
+#include "platform/widgets/DataControl.h"
 #include "support/InstallationFixture.h"
 
 #include <QCoreApplication>

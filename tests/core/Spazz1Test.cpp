@@ -1,7 +1,7 @@
 // Row insertion in the line grids: where the blank row lands, what moves, the defaults, the
 // dependent rows and a failure that leaves everything as it was.
 
-#include "core/Spazz1.h"
+#include "core/windows/Spazz1.h"
 #include "core/DataAccess.h"
 #include "core/GlobalCurrency.h"
 #include "core/TableCatalogue.h"

@@ -1,10 +1,10 @@
 // The list-and-detail tab guard on a real tab control: the list tab stays shut while a
 // bound field of the detail holds a change that is not yet written.
-#include "core/TabGuard.h"
+#include "core/windows/TabGuard.h"
 #include "core/GlobalReset.h"
-#include "platform/ui/DataControl.h"
-#include "platform/ui/MaskEdBox.h"
 #include "platform/ui/TestPrompt.h"
+#include "platform/widgets/DataControl.h"
+#include "platform/widgets/MaskEdBox.h"
 
 #include "PrintQtCore.h"
 

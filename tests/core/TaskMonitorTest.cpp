@@ -1,14 +1,14 @@
 // The task monitor's place at the bottom right of the client area, kept on every resize of
 // the main window except while it is minimised, and its closing with the exit question.
 
-#include "core/TaskMonitor.h"
 #include "core/GlobalLocale.h"
 #include "core/GlobalOptions.h"
 #include "core/GlobalSession.h"
 #include "core/Messages.h"
 #include "core/OutsideLinks.h"
 #include "core/ScreenFixture.h"
-#include "core/WindowFrame.h"
+#include "core/windows/TaskMonitorPlacement.h"
+#include "core/windows/WindowFrame.h"
 #include "platform/ui/TestPrompt.h"
 #include "platform/ui/Twips.h"
 

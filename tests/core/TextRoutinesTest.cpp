@@ -1,7 +1,7 @@
 // Text routines of the common module and the text checksum.
 #include "core/TextRoutines.h"
 #include "core/TextChecksum.h"
-#include "platform/ui/MaskEdBox.h"
+#include "platform/widgets/MaskEdBox.h"
 
 #include "PrintQtCore.h"
 

@@ -1,7 +1,7 @@
 // Tool and control pictures (ActBarIco), year lists (ActBarAnn) and the switching off of
 // the main window (OFFSw).
 
-#include "core/ToolbarPictures.h"
+#include "core/windows/ToolbarPictures.h"
 #include "core/GlobalSession.h"
 #include "core/GlobalWindows.h"
 #include "core/ScreenFixture.h"

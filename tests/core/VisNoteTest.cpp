@@ -2,20 +2,20 @@
 // text goes back (the record, the general notes, a settings file, document rows); the
 // search, the formatting tools and the clipboard.
 
-#include "core/VisNote.h"
+#include "core/windows/VisNote.h"
 #include "core/DataAccess.h"
 #include "core/GlobalCompanyFolder.h"
 #include "core/GlobalLocale.h"
 #include "core/GlobalSession.h"
 #include "core/Messages.h"
-#include "core/frmVAgend.h"
+#include "core/windows/frmVAgend.h"
 #include "platform/db/CatalogueAdmin.h"
 #include "platform/db/HostPaths.h"
 #include "platform/db/Session.h"
-#include "platform/ui/CommandBar.h"
-#include "platform/ui/MaskEdBox.h"
 #include "platform/ui/TestPrompt.h"
 #include "platform/ui/Twips.h"
+#include "platform/widgets/CommandBar.h"
+#include "platform/widgets/MaskEdBox.h"
 #include "support/InstallationFixture.h"
 
 #include <QClipboard>

@@ -1,12 +1,12 @@
 // Placing windows (VisFinest) and fitting their parts to their size (RidimFinest).
 
-#include "core/WindowPlacement.h"
+#include "core/windows/WindowPlacement.h"
 #include "core/GlobalWindows.h"
 #include "core/ScreenFixture.h"
-#include "core/WindowFrame.h"
-#include "platform/ui/DataControl.h"
+#include "core/windows/WindowFrame.h"
 #include "platform/ui/TestPrompt.h"
 #include "platform/ui/Twips.h"
+#include "platform/widgets/DataControl.h"
 
 #include <QGuiApplication>
 #include <QImage>

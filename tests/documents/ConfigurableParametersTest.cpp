@@ -7,8 +7,8 @@
 #include "documents/ConfigurableParameters.h"
 #include "documents/frmPrdArtXX.h"
 #include "platform/db/Recordset.h"
-#include "platform/ui/MaskEdBox.h"
 #include "platform/ui/Twips.h"
+#include "platform/widgets/MaskEdBox.h"
 #include "support/StandInMainWindow.h"
 
 #include <QCheckBox>

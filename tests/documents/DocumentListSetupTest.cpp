@@ -8,8 +8,8 @@
 #include "core/GlobalWindows.h"
 #include "core/Messages.h"
 #include "documents/DocumentListSetup.h"
-#include "platform/ui/DataControl.h"
-#include "platform/ui/DataGrid.h"
+#include "platform/widgets/DataControl.h"
+#include "platform/widgets/DataGrid.h"
 
 #include <QLineEdit>
 #include <QWidget>

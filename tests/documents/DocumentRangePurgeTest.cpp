@@ -10,7 +10,7 @@
 #include "documents/DocumentPurge.h"
 #include "documents/engine/DocumentRangePurge.h"
 #include "platform/db/DbError.h"
-#include "platform/ui/DataControl.h"
+#include "platform/widgets/DataControl.h"
 
 #include <QWidget>
 

@@ -5,7 +5,7 @@
 #include "core/Messages.h"
 #include "documents/engine/DocumentHeaderServices.h"
 #include "documents/engine/WarehouseList.h"
-#include "platform/ui/CommandBar.h"
+#include "platform/widgets/CommandBar.h"
 
 namespace header_selectors_test
 {

@@ -9,7 +9,7 @@
 #include "core/Messages.h"
 #include "documents/DocumentPurge.h"
 #include "documents/engine/DocumentRangePurge.h"
-#include "platform/ui/DataControl.h"
+#include "platform/widgets/DataControl.h"
 
 #include <QWidget>
 

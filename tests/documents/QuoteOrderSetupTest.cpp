@@ -8,8 +8,8 @@
 #include "documents/QuoteOrderSetup.h"
 #include "platform/db/HostPaths.h"
 #include "platform/db/Recordset.h"
-#include "platform/ui/DataControl.h"
-#include "platform/ui/MaskEdBox.h"
+#include "platform/widgets/DataControl.h"
+#include "platform/widgets/MaskEdBox.h"
 
 #include <QCheckBox>
 #include <QDialog>

@@ -9,9 +9,9 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/Session.h"
-#include "platform/ui/CommandBar.h"
-#include "platform/ui/DataControl.h"
 #include "platform/ui/TestPrompt.h"
+#include "platform/widgets/CommandBar.h"
+#include "platform/widgets/DataControl.h"
 #include "support/InstallationFixture.h"
 
 namespace row_state_tools_test

@@ -7,9 +7,9 @@
 #include "core/Messages.h"
 #include "documents/frmDetRigTrc.h"
 #include "platform/db/Recordset.h"
-#include "platform/ui/CommandBar.h"
-#include "platform/ui/DataControl.h"
-#include "platform/ui/DataGrid.h"
+#include "platform/widgets/CommandBar.h"
+#include "platform/widgets/DataControl.h"
+#include "platform/widgets/DataGrid.h"
 #include "support/StandInMainWindow.h"
 
 namespace trace_lines_test

@@ -6,9 +6,9 @@
 #include "core/Messages.h"
 #include "jobs/engine/FulfilmentNotesFile.h"
 #include "jobs/frmEvas.h"
-#include "platform/ui/CommandBar.h"
-#include "platform/ui/MaskEdBox.h"
 #include "platform/ui/TestPrompt.h"
+#include "platform/widgets/CommandBar.h"
+#include "platform/widgets/MaskEdBox.h"
 #include "support/DemoWindowFixture.h"
 
 #include <QCheckBox>

@@ -12,8 +12,8 @@
 #include "platform/db/HostPaths.h"
 #include "platform/office/ZipArchive.h"
 #include "platform/shell/DesktopServices.h"
-#include "platform/ui/DataControl.h"
 #include "platform/ui/TestPrompt.h"
+#include "platform/widgets/DataControl.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -3,7 +3,7 @@
 #include "articles/frmSeekA.h"
 #include "core/Messages.h"
 #include "jobs/frmCommSP.h"
-#include "platform/ui/MaskEdBox.h"
+#include "platform/widgets/MaskEdBox.h"
 
 #include "jobs/engine/JobBomPricing.h"
 #include "platform/db/Connection.h"

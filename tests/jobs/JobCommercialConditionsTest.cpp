@@ -15,10 +15,10 @@
 #include "documents/headerdialogs/frmPrdPODC.h"
 #include "documents/headerdialogs/frmPrdPODP.h"
 #include "platform/db/Connection.h"
-#include "platform/ui/DataCombo.h"
-#include "platform/ui/DataControl.h"
-#include "platform/ui/MaskEdBox.h"
 #include "platform/ui/TestPrompt.h"
+#include "platform/widgets/DataCombo.h"
+#include "platform/widgets/DataControl.h"
+#include "platform/widgets/MaskEdBox.h"
 
 #include <QCheckBox>
 #include <QComboBox>

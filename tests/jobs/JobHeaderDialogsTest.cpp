@@ -16,9 +16,9 @@
 #include "documents/headerdialogs/frmPrdPODT.h"
 #include "lookup/frmSeekXXX.h"
 #include "platform/db/Connection.h"
-#include "platform/ui/DataControl.h"
-#include "platform/ui/MaskEdBox.h"
 #include "platform/ui/TestPrompt.h"
+#include "platform/widgets/DataControl.h"
+#include "platform/widgets/MaskEdBox.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -4,11 +4,11 @@
 #include "core/GlobalOptions.h"
 #include "jobs/frmSeekComm.h"
 #include "platform/db/Connection.h"
-#include "platform/ui/CommandBar.h"
-#include "platform/ui/DataControl.h"
-#include "platform/ui/DataGrid.h"
-#include "platform/ui/MaskEdBox.h"
 #include "platform/ui/TestPrompt.h"
+#include "platform/widgets/CommandBar.h"
+#include "platform/widgets/DataControl.h"
+#include "platform/widgets/DataGrid.h"
+#include "platform/widgets/MaskEdBox.h"
 #include "support/DemoWindowFixture.h"
 
 #include <QGroupBox>

@@ -9,16 +9,16 @@
 #include "core/GlobalOptions.h"
 #include "core/GlobalSession.h"
 #include "core/Messages.h"
-#include "core/frmSeekX1.h"
+#include "core/windows/frmSeekX1.h"
 #include "documents/rowwindows/CalcQtaLst.h"
 #include "documents/rowwindows/frmDetRig.h"
 #include "documents/rowwindows/frmDetRigBO.h"
 #include "documents/rowwindows/frmDetRigLv.h"
 #include "documents/rowwindows/frmDetRigVxx.h"
 #include "platform/db/Connection.h"
-#include "platform/ui/DataControl.h"
-#include "platform/ui/MaskEdBox.h"
 #include "platform/ui/TestPrompt.h"
+#include "platform/widgets/DataControl.h"
+#include "platform/widgets/MaskEdBox.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -3,8 +3,8 @@
 #include "core/Messages.h"
 #include "jobs/frmCommSP.h"
 #include "jobs/frmVarieCosti.h"
-#include "platform/ui/MaskEdBox.h"
 #include "platform/ui/TestPrompt.h"
+#include "platform/widgets/MaskEdBox.h"
 
 #include <QKeyEvent>
 #include <QPushButton>

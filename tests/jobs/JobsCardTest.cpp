@@ -4,19 +4,19 @@
 
 #include "JobsFixture.h"
 
-#include "core/AddressText.h"
 #include "core/RecordLocks.h"
-#include "core/TrafficLight.h"
+#include "core/windows/AddressText.h"
+#include "core/windows/TrafficLight.h"
 #include "lookup/frmClientiSA.h"
 #include "lookup/frmSeekCF.h"
 #include "platform/db/Connection.h"
-#include "platform/ui/MaskEdBox.h"
 #include "platform/ui/TestPrompt.h"
+#include "platform/widgets/MaskEdBox.h"
 
-#include <QKeyEvent>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>

@@ -4,14 +4,12 @@
 // refresh flag is cleared.
 
 #include "JobsFixture.h"
-#include "platform/ui/MaskEdBox.h"
+#include "platform/widgets/MaskEdBox.h"
 #include <QLineEdit>
 
 #include "core/WindowRequests.h"
-#include "platform/ui/MaskEdBox.h"
 #include "platform/ui/TestPrompt.h"
 
-#include <QLineEdit>
 #include <QTabWidget>
 #include <algorithm>
 

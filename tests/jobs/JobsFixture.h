@@ -5,12 +5,12 @@
 
 #include "core/GlobalJobs.h"
 #include "core/GlobalLocale.h"
-#include "core/MainCommands.h"
+#include "core/windows/MainCommands.h"
 #include "jobs/JobsOpeners.h"
 #include "jobs/frmComm.h"
 #include "platform/db/CatalogueAdmin.h"
-#include "platform/ui/CommandBar.h"
-#include "platform/ui/DataGrid.h"
+#include "platform/widgets/CommandBar.h"
+#include "platform/widgets/DataGrid.h"
 #include "support/DemoWindowFixture.h"
 
 #include <QCoreApplication>

@@ -5,8 +5,8 @@
 #include "core/GlobalOptions.h"
 #include "core/Messages.h"
 #include "jobs/frmEvas.h"
-#include "platform/ui/MaskEdBox.h"
 #include "platform/ui/TestPrompt.h"
+#include "platform/widgets/MaskEdBox.h"
 
 #include <QLineEdit>
 #include <QRadioButton>

@@ -6,8 +6,8 @@
 #include "core/Messages.h"
 #include "jobs/JobGridLayout.h"
 #include "jobs/engine/JobGridRows.h"
-#include "platform/ui/MaskEdBox.h"
 #include "platform/ui/TestPrompt.h"
+#include "platform/widgets/MaskEdBox.h"
 
 namespace
 {

@@ -8,8 +8,8 @@
 #include "core/Messages.h"
 #include "documents/rowwindows/frmDetRigVxx.h"
 #include "lookup/frmSeekCF.h"
-#include "platform/ui/MaskEdBox.h"
 #include "platform/ui/TestPrompt.h"
+#include "platform/widgets/MaskEdBox.h"
 
 #include <QAbstractButton>
 #include <QKeyEvent>

@@ -4,8 +4,8 @@
 #include "JobsFixture.h"
 
 #include "core/RecordLocks.h"
-#include "core/VisNote.h"
-#include "core/frmVAgend.h"
+#include "core/windows/VisNote.h"
+#include "core/windows/frmVAgend.h"
 #include "jobs/engine/JobLineDeletion.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/TestPrompt.h"

@@ -10,9 +10,9 @@
 #include "core/Messages.h"
 #include "core/RecordLocks.h"
 #include "platform/db/Connection.h"
-#include "platform/ui/DataControl.h"
 #include "platform/ui/RecordsetModel.h"
 #include "platform/ui/TestPrompt.h"
+#include "platform/widgets/DataControl.h"
 
 #include <QApplication>
 #include <QKeyEvent>

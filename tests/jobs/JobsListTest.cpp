@@ -6,8 +6,8 @@
 
 #include "core/GlobalOptions.h"
 #include "core/Messages.h"
-#include "platform/ui/MaskEdBox.h"
 #include "platform/ui/TestPrompt.h"
+#include "platform/widgets/MaskEdBox.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>

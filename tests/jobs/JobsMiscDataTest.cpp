@@ -1,9 +1,9 @@
 #include "JobsFixture.h"
 #include "core/Messages.h"
 #include "jobs/frmCommVR.h"
-#include "platform/ui/DataCombo.h"
-#include "platform/ui/MaskEdBox.h"
 #include "platform/ui/TestPrompt.h"
+#include "platform/widgets/DataCombo.h"
+#include "platform/widgets/MaskEdBox.h"
 
 #include <QCheckBox>
 #include <QLabel>

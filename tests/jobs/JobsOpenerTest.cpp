@@ -6,9 +6,9 @@
 
 #include "core/GlobalWindows.h"
 #include "core/Messages.h"
-#include "platform/ui/MaskEdBox.h"
 #include "platform/ui/TestPrompt.h"
 #include "platform/ui/Twips.h"
+#include "platform/widgets/MaskEdBox.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -7,14 +7,14 @@
 #include "platform/vb/Dates.h"
 
 #include "core/Messages.h"
-#include "core/WindowFrame.h"
+#include "core/windows/WindowFrame.h"
 #include "jobs/engine/JobSchedule.h"
 #include "jobs/engine/JobSearchConditions.h"
 #include "jobs/frmCommSCD.h"
 #include "jobs/frmSqlABC.h"
 #include "jobs/frmSqlComm.h"
-#include "platform/ui/MaskEdBox.h"
 #include "platform/ui/TestPrompt.h"
+#include "platform/widgets/MaskEdBox.h"
 #include "treasury/engine/ImpFlus.h"
 
 #include <QCheckBox>

@@ -10,8 +10,8 @@
 #include "jobs/engine/JobTotalsSheet.h"
 #include "jobs/frmComm0.h"
 #include "platform/db/Connection.h"
-#include "platform/ui/MaskEdBox.h"
 #include "platform/ui/TestPrompt.h"
+#include "platform/widgets/MaskEdBox.h"
 
 #include <QCheckBox>
 #include <QFocusEvent>

@@ -6,9 +6,9 @@
 #include "jobs/frmSqlComm1.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Session.h"
-#include "platform/ui/CommandBar.h"
-#include "platform/ui/MaskEdBox.h"
 #include "platform/ui/TestPrompt.h"
+#include "platform/widgets/CommandBar.h"
+#include "platform/widgets/MaskEdBox.h"
 
 #include <QComboBox>
 #include <QTableWidget>

@@ -3,7 +3,7 @@
 // from the work centre's analytic account), and the sheet opened by Shift+F2 on a demo job.
 #include "JobsFixture.h"
 
-#include "core/FieldChecks.h"
+#include "core/windows/FieldChecks.h"
 #include "documents/rowwindows/frmDetRigLv.h"
 #include "jobs/ProcessingTimes.h"
 #include "jobs/engine/ProcessingLines.h"
@@ -11,8 +11,8 @@
 #include "lookup/frmSeekXXX.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
-#include "platform/ui/MaskEdBox.h"
 #include "platform/ui/TestPrompt.h"
+#include "platform/widgets/MaskEdBox.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,8 +1,8 @@
 #include "JobsFixture.h"
 #include "core/Messages.h"
 #include "jobs/frmCommSP.h"
-#include "platform/ui/MaskEdBox.h"
 #include "platform/ui/TestPrompt.h"
+#include "platform/widgets/MaskEdBox.h"
 
 #include <QKeyEvent>
 #include <QLabel>

@@ -88,9 +88,16 @@ class CheckLayersTest(unittest.TestCase):
              'the engine zavro_accounting_engine includes the widget header "QWidget"'),
             ("src/accounting/engine/Posting.cpp", '#include "ui_Posting.h"',
              'the engine zavro_accounting_engine includes the widget header "ui_Posting.h"'),
-            ("src/treasury/engine/Forecast.h", '#include "core/WorkWindow.h"',
-             'the engine zavro_treasury_engine includes the widget header "core/WorkWindow.h" '
-             "(through src/platform/ui/DataGrid.h -> QTableView)"),
+            ("src/treasury/engine/Forecast.h", '#include "platform/widgets/DataGrid.h"',
+             'the engine zavro_treasury_engine includes the widget header "platform/widgets/DataGrid.h" '
+             "(through QTableView)"),
+            # the widget-free core and the platform below the engines: no widget header either
+            ("src/core/Messages.h", "#include <QWidget>",
+             'the widget-free library zavro_core includes the widget header "QWidget"'),
+            ("src/core/Messages.h", '#include "core/windows/WorkWindow.h"',
+             'includes "core/windows/WorkWindow.h" of zavro_core_windows, but zavro_core does not depend on it'),
+            ("src/platform/ui/Prompt.h", "#include <QWidget>",
+             'the widget-free library zavro_platform_ui includes the widget header "QWidget"'),
         ]
         for relative, include, fault in cases:
             with self.subTest(include=include, file=relative):
@@ -111,9 +118,29 @@ class CheckLayersTest(unittest.TestCase):
              "zavro_module(zavro_accounting_engine accounting/engine PCH core DEPS zavro_core zavro_treasury_engine\n"
              "             zavro_lookup)",
              "src/CMakeLists.txt: the engine zavro_accounting_engine depends on zavro_lookup, which is not an engine"),
-            ("zavro_module(zavro_accounting accounting DEPS zavro_core zavro_lookup",
-             "zavro_module(zavro_accounting accounting DEPS zavro_core zavro_lookup zavro_treasury",
+            ("zavro_module(zavro_accounting accounting DEPS zavro_core_windows zavro_lookup",
+             "zavro_module(zavro_accounting accounting DEPS zavro_core_windows zavro_lookup zavro_treasury",
              "src/CMakeLists.txt: the windows zavro_accounting depend on the windows zavro_treasury"),
+            # an engine on the window part of core
+            ("zavro_module(zavro_treasury_engine treasury/engine PCH core DEPS zavro_core)",
+             "zavro_module(zavro_treasury_engine treasury/engine PCH core DEPS zavro_core zavro_core_windows)",
+             "src/CMakeLists.txt: the engine zavro_treasury_engine depends on zavro_core_windows, which is not an engine"),
+            # the widget-free core, an engine or the platform below them linking Qt's widgets
+            ("zavro_module(zavro_core core DEPS zavro_platform_ui)",
+             "zavro_module(zavro_core core DEPS zavro_platform_ui Qt6::Widgets)",
+             "src/CMakeLists.txt: the widget-free library zavro_core links Qt6::Widgets"),
+            ("zavro_module(zavro_treasury_engine treasury/engine PCH core DEPS zavro_core)",
+             "zavro_module(zavro_treasury_engine treasury/engine PCH core DEPS zavro_core Qt6::Charts)",
+             "src/CMakeLists.txt: the widget-free library zavro_treasury_engine links Qt6::Charts"),
+            ("zavro_platform_library(ui DEPS Qt6::Gui)",
+             "zavro_platform_library(ui DEPS Qt6::Widgets)",
+             "src/CMakeLists.txt: the widget-free library zavro_core depends on zavro_platform_ui, "
+             "which links Qt's widgets"),
+            # the widget-free core on the platform's widgets
+            ("zavro_module(zavro_core core DEPS zavro_platform_ui)",
+             "zavro_module(zavro_core core DEPS zavro_platform_ui zavro_platform_widgets)",
+             "src/CMakeLists.txt: the widget-free library zavro_core depends on zavro_platform_widgets, "
+             "which links Qt's widgets"),
         ]
         for old, new, fault in cases:
             with self.subTest(declaration=new):
@@ -126,8 +153,8 @@ class CheckLayersTest(unittest.TestCase):
 
     def test_a_cycle_is_named_by_its_libraries(self):
         replace_text(self.path("src/CMakeLists.txt"),
-                     "zavro_module(zavro_core core DEPS zavro_platform)",
-                     "zavro_module(zavro_core core DEPS zavro_platform zavro_accounting_engine)")
+                     "zavro_module(zavro_core core DEPS zavro_platform_ui)",
+                     "zavro_module(zavro_core core DEPS zavro_platform_ui zavro_accounting_engine)")
         result = run(self.root)
         self.assertEqual(result.returncode, 1)
         self.assertIn("the library dependencies form a cycle: zavro_core -> zavro_accounting_engine -> zavro_core\n",

@@ -8,10 +8,10 @@
 #include "core/Messages.h"
 #include "lookup/SeekArtXXX.h"
 #include "lookup/frmSqlM.h"
-#include "platform/ui/DataGrid.h"
-#include "platform/ui/MaskEdBox.h"
 #include "platform/ui/Prompt.h"
 #include "platform/ui/TestPrompt.h"
+#include "platform/widgets/DataGrid.h"
+#include "platform/widgets/MaskEdBox.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>

@@ -8,7 +8,7 @@
 
 #include "core/Messages.h"
 #include "lookup/frmBanche.h"
-#include "platform/ui/DataGrid.h"
+#include "platform/widgets/DataGrid.h"
 
 #include <QApplication>
 #include <QCoreApplication>

@@ -6,7 +6,7 @@
 
 #include "core/Messages.h"
 #include "lookup/SeekXXXSql.h"
-#include "platform/ui/CommandBar.h"
+#include "platform/widgets/CommandBar.h"
 
 #include <QTableWidget>
 

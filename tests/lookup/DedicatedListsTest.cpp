@@ -9,7 +9,7 @@
 
 #include "core/Messages.h"
 #include "lookup/DedicatedLists.h"
-#include "platform/ui/DataGrid.h"
+#include "platform/widgets/DataGrid.h"
 
 #include <QCheckBox>
 

@@ -4,9 +4,9 @@
 #include "LookupFixture.h"
 #include "core/GlobalLocale.h"
 #include "core/Messages.h"
-#include "core/WindowFrame.h"
+#include "core/windows/WindowFrame.h"
 #include "lookup/frmSqlM.h"
-#include "platform/ui/DataCombo.h"
+#include "platform/widgets/DataCombo.h"
 
 namespace
 {

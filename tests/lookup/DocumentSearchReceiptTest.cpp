@@ -7,7 +7,7 @@
 #include "core/Messages.h"
 #include "lookup/SeekDoc.h"
 #include "lookup/frmSeekFF.h"
-#include "platform/ui/DataGrid.h"
+#include "platform/widgets/DataGrid.h"
 
 namespace
 {

@@ -10,15 +10,15 @@
 #include "core/GlobalLocale.h"
 #include "core/GlobalSession.h"
 #include "core/Messages.h"
-#include "core/WindowFrame.h"
+#include "core/windows/WindowFrame.h"
 #include "lookup/SeekXXX.h"
 #include "lookup/frmSeekXXX.h"
 #include "platform/db/Connection.h"
 #include "platform/db/ConnectionString.h"
-#include "platform/ui/DataControl.h"
-#include "platform/ui/DataGrid.h"
-#include "platform/ui/MaskEdBox.h"
 #include "platform/ui/TestPrompt.h"
+#include "platform/widgets/DataControl.h"
+#include "platform/widgets/DataGrid.h"
+#include "platform/widgets/MaskEdBox.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -12,10 +12,10 @@
 #include "platform/db/CatalogueAdmin.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/Session.h"
-#include "platform/ui/CommandBar.h"
-#include "platform/ui/DataControl.h"
-#include "platform/ui/MaskEdBox.h"
 #include "platform/ui/TestPrompt.h"
+#include "platform/widgets/CommandBar.h"
+#include "platform/widgets/DataControl.h"
+#include "platform/widgets/MaskEdBox.h"
 #include "support/InstallationFixture.h"
 
 #include <QApplication>

@@ -6,8 +6,8 @@
 #include "core/GlobalOptions.h"
 
 #include "core/Messages.h"
-#include "platform/ui/DataGrid.h"
 #include "platform/ui/TestPrompt.h"
+#include "platform/widgets/DataGrid.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -377,10 +377,8 @@ TEST_F(LookupWindowTest, JobNumberBoxFollowsQrySelAndFastExe)
     window->Anno = QStringLiteral("26");
 
     // the number of the second job (the table numbers on after the demonstration's jobs)
-    const QString second = session(jobs)
-                               ->execute(QStringLiteral("SELECT MIN(NUMERO_DOC) + 1 FROM tbCom26"))
-                               .cells.value(0)
-                               .toString();
+    const QString second =
+        session(jobs)->execute(QStringLiteral("SELECT MIN(NUMERO_DOC) + 1 FROM tbCom26")).cells.value(0).toString();
     window->MaskEdBox2->setText(second);
     window->VerSqlMsk2();
     EXPECT_EQ(current(QStringLiteral("NUMERO_DOC")), second);

@@ -9,7 +9,7 @@
 #include "core/GlobalWindows.h"
 
 #include "core/Messages.h"
-#include "core/frmSeekX1.h"
+#include "core/windows/frmSeekX1.h"
 #include "lookup/frmClientiTS.h"
 #include "platform/report/PageList.h"
 #include "printing/frmSqlXX.h"

@@ -13,7 +13,7 @@
 #include "lookup/SeekCF.h"
 #include "lookup/frmSeekCF.h"
 #include "platform/db/CatalogueAdmin.h"
-#include "platform/ui/DataGrid.h"
+#include "platform/widgets/DataGrid.h"
 
 namespace
 {

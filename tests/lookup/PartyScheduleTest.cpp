@@ -6,7 +6,7 @@
 #include "core/GlobalOptions.h"
 #include "core/GlobalSession.h"
 #include "core/Messages.h"
-#include "core/WindowFrame.h"
+#include "core/windows/WindowFrame.h"
 #include "lookup/frmClientiSC.h"
 #include "platform/ui/TestPrompt.h"
 

@@ -6,7 +6,7 @@
 #include "core/Messages.h"
 #include "lookup/SeekCF.h"
 #include "lookup/frmSeekCF.h"
-#include "platform/ui/DataGrid.h"
+#include "platform/widgets/DataGrid.h"
 
 namespace
 {

@@ -13,8 +13,8 @@
 #include "monitor/frmStatBI.h"
 #include "platform/db/DateText.h"
 #include "platform/office/Workbook.h"
-#include "platform/ui/CommandBar.h"
-#include "platform/ui/DataControl.h"
+#include "platform/widgets/CommandBar.h"
+#include "platform/widgets/DataControl.h"
 
 #include <QDate>
 #include <QPlainTextEdit>

@@ -14,10 +14,10 @@
 #include "platform/office/Workbook.h"
 #include "platform/office/WorkbookError.h"
 #include "platform/office/ZipArchive.h"
-#include "platform/ui/CommandBar.h"
-#include "platform/ui/DataCombo.h"
-#include "platform/ui/DataControl.h"
-#include "platform/ui/MaskEdBox.h"
+#include "platform/widgets/CommandBar.h"
+#include "platform/widgets/DataCombo.h"
+#include "platform/widgets/DataControl.h"
+#include "platform/widgets/MaskEdBox.h"
 #include "printing/StampRpt.h"
 
 #include <QCheckBox>

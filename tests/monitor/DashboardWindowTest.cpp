@@ -9,10 +9,10 @@
 #include "core/Messages.h"
 #include "monitor/MonitorOpeners.h"
 #include "monitor/frmDashboard.h"
-#include "platform/ui/CommandBar.h"
 #include "platform/ui/Prompt.h"
 #include "platform/ui/TestPrompt.h"
 #include "platform/ui/Twips.h"
+#include "platform/widgets/CommandBar.h"
 
 #include <QChart>
 #include <QChartView>

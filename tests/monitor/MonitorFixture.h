@@ -5,7 +5,7 @@
 
 #include "core/GlobalOptions.h"
 #include "core/TaskMonitor.h"
-#include "core/WindowFrame.h"
+#include "core/windows/WindowFrame.h"
 #include "monitor/engine/TaskStore.h"
 #include "platform/db/Connection.h"
 #include "platform/db/HostPaths.h"

@@ -7,9 +7,9 @@
 #include "core/Messages.h"
 #include "monitor/TasksManager.h"
 #include "monitor/frmTasks.h"
-#include "platform/ui/CommandBar.h"
-#include "platform/ui/DataControl.h"
 #include "platform/ui/Twips.h"
+#include "platform/widgets/CommandBar.h"
+#include "platform/widgets/DataControl.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -10,9 +10,9 @@
 #include "platform/db/HostPaths.h"
 #include "platform/db/Recordset.h"
 #include "platform/report/RecordingPrinter.h"
-#include "platform/ui/DataControl.h"
 #include "platform/ui/Prompt.h"
 #include "platform/ui/TestPrompt.h"
+#include "platform/widgets/DataControl.h"
 #include "support/InstallationFixture.h"
 
 #include <QComboBox>

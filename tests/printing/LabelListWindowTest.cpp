@@ -2,12 +2,12 @@
 // list, a file outside the company refused, the flag toggled, and "Azzera Tutto" emptying only
 // this user's rows of this list; the label window's start place from "RC".
 #include "core/GlobalSession.h"
-#include "core/frmSeekX1.h"
+#include "core/windows/frmSeekX1.h"
 #include "platform/db/HostPaths.h"
 #include "platform/report/RecordingPrinter.h"
-#include "platform/ui/CommandBar.h"
-#include "platform/ui/MaskEdBox.h"
 #include "platform/ui/TestPrompt.h"
+#include "platform/widgets/CommandBar.h"
+#include "platform/widgets/MaskEdBox.h"
 #include "printing/EtichElencoA.h"
 #include "printing/EtichSTMP.h"
 #include "support/DemoWindowFixture.h"

@@ -2,15 +2,15 @@
 // incomplete, the delete guard and the customer rows that go with a centre, the card lock
 // between two users, new rows, the two pages of processing types, and the operators' photo
 // files, which are deleted only when nobody shows them any more.
-#include "core/GridRoutines.h"
 #include "core/RecordLocks.h"
+#include "core/windows/GridRoutines.h"
 #include "platform/db/Connection.h"
 #include "platform/db/HostPaths.h"
-#include "platform/ui/CommandBar.h"
-#include "platform/ui/DataControl.h"
-#include "platform/ui/DataGrid.h"
-#include "platform/ui/MaskEdBox.h"
 #include "platform/ui/TestPrompt.h"
+#include "platform/widgets/CommandBar.h"
+#include "platform/widgets/DataControl.h"
+#include "platform/widgets/DataGrid.h"
+#include "platform/widgets/MaskEdBox.h"
 #include "printing/frmSttpV.h"
 #include "production/frmOper.h"
 #include "production/frmPrdCC.h"

@@ -10,9 +10,9 @@
 #include "core/WindowRegistry.h"
 #include "platform/shell/DesktopServices.h"
 #include "platform/ui/ControlError.h"
-#include "platform/ui/DataControl.h"
-#include "platform/ui/MaskEdBox.h"
 #include "platform/ui/TestPrompt.h"
+#include "platform/widgets/DataControl.h"
+#include "platform/widgets/MaskEdBox.h"
 #include "shell/CommandDispatch.h"
 
 #include <QAbstractButton>

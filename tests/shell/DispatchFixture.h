@@ -9,8 +9,8 @@
 #include "core/GlobalLocale.h"
 #include "core/GlobalSession.h"
 #include "core/Messages.h"
-#include "core/WorkWindow.h"
-#include "platform/ui/CommandBar.h"
+#include "core/windows/WorkWindow.h"
+#include "platform/widgets/CommandBar.h"
 #include "shell/PrincTesor.h"
 #include "treasury/frmTesImp.h"
 

@@ -7,10 +7,10 @@
 #include "core/GlobalOptions.h"
 #include "core/GlobalSession.h"
 #include "core/Messages.h"
-#include "platform/ui/CommandBar.h"
-#include "platform/ui/DataCombo.h"
-#include "platform/ui/MaskEdBox.h"
 #include "platform/ui/TestPrompt.h"
+#include "platform/widgets/CommandBar.h"
+#include "platform/widgets/DataCombo.h"
+#include "platform/widgets/MaskEdBox.h"
 #include "shell/Login.h"
 
 #include <QCoreApplication>

@@ -3,9 +3,9 @@
 
 #include "core/GlobalLocale.h"
 #include "core/Messages.h"
-#include "platform/ui/CommandBar.h"
 #include "platform/ui/TestPrompt.h"
 #include "platform/ui/Twips.h"
+#include "platform/widgets/CommandBar.h"
 #include "shell/MdMainXJ.h"
 #include "shell/PrincTesor.h"
 

@@ -4,10 +4,10 @@
 
 #include "core/GlobalLocale.h"
 #include "core/GlobalOptions.h"
-#include "core/WindowOpening.h"
-#include "platform/ui/DataControl.h"
-#include "platform/ui/MaskEdBox.h"
+#include "core/windows/WindowOpening.h"
 #include "platform/ui/TestPrompt.h"
+#include "platform/widgets/DataControl.h"
+#include "platform/widgets/MaskEdBox.h"
 
 namespace
 {

@@ -5,8 +5,8 @@
 #include "DispatchFixture.h"
 
 #include "core/GlobalOptions.h"
-#include "platform/ui/MaskEdBox.h"
 #include "platform/ui/TestPrompt.h"
+#include "platform/widgets/MaskEdBox.h"
 
 #include <QApplication>
 

@@ -6,9 +6,9 @@
 #include "core/GlobalSession.h"
 #include "platform/db/CatalogueAdmin.h"
 #include "platform/db/Session.h"
-#include "platform/ui/DataControl.h"
-#include "platform/ui/MaskEdBox.h"
 #include "platform/ui/TestPrompt.h"
+#include "platform/widgets/DataControl.h"
+#include "platform/widgets/MaskEdBox.h"
 #include "shell/frmConfTDL.h"
 #include "shell/frmCtConfA.h"
 

@@ -7,7 +7,7 @@
 #include "platform/db/CatalogueAdmin.h"
 #include "platform/db/HostPaths.h"
 #include "platform/db/Session.h"
-#include "platform/ui/MaskEdBox.h"
+#include "platform/widgets/MaskEdBox.h"
 #include "shell/FileChecks.h"
 #include "shell/Login.h"
 #include "shell/PrincTesor.h"

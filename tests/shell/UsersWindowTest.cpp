@@ -6,10 +6,10 @@
 #include "core/GlobalOptions.h"
 #include "core/UserPasswords.h"
 #include "platform/db/Session.h"
-#include "platform/ui/DataControl.h"
-#include "platform/ui/DataGrid.h"
-#include "platform/ui/MaskEdBox.h"
 #include "platform/ui/TestPrompt.h"
+#include "platform/widgets/DataControl.h"
+#include "platform/widgets/DataGrid.h"
+#include "platform/widgets/MaskEdBox.h"
 #include "shell/frmSUTT.h"
 
 #include <QCheckBox>

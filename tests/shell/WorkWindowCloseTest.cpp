@@ -3,8 +3,8 @@
 // shortcuts act once per click.
 #include "DispatchFixture.h"
 
-#include "platform/ui/DataGrid.h"
 #include "platform/ui/TestPrompt.h"
+#include "platform/widgets/DataGrid.h"
 
 #include <QApplication>
 #include <QDialog>

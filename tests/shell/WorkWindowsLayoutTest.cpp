@@ -3,10 +3,10 @@
 // label, its lists' columns in view when it opens, and its flags as words.
 #include "DispatchFixture.h"
 
-#include "platform/ui/DataCombo.h"
-#include "platform/ui/DataGrid.h"
-#include "platform/ui/MaskEdBox.h"
 #include "platform/ui/ScriptedPrompt.h"
+#include "platform/widgets/DataCombo.h"
+#include "platform/widgets/DataGrid.h"
+#include "platform/widgets/MaskEdBox.h"
 
 #include <QAbstractButton>
 #include <QComboBox>

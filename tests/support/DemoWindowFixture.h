@@ -11,7 +11,7 @@
 #include "core/GlobalWindows.h"
 #include "core/Messages.h"
 #include "platform/db/Session.h"
-#include "platform/ui/DataControl.h"
+#include "platform/widgets/DataControl.h"
 #include "support/InstallationFixture.h"
 #include "support/StandInMainWindow.h"
 

@@ -1,6 +1,8 @@
 // Entry point of the engines' own test executable: a Qt GUI application on the offscreen
 // platform (no widget application: the engines show no window), then the GoogleTest run. The
-// template installation the tests copied is dropped at the end.
+// template installation the tests copied is dropped at the end. A box that no test expected
+// fails the test that shows it (the engines' test prompt, in place of the boxes of the windows).
+#include "platform/ui/TestPrompt.h"
 #include "support/InstallationFixture.h"
 
 #include <QGuiApplication>
@@ -11,7 +13,11 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    const int result = RUN_ALL_TESTS();
+    int result = 0;
+    {
+        ui::TestPrompt unexpectedBoxes;
+        result = RUN_ALL_TESTS();
+    }
     dropTemplateInstallation();
     return result;
 }

@@ -1,6 +1,8 @@
 // Entry point of the platform's own test executables: a QApplication on the offscreen
 // platform, then the GoogleTest run. It knows nothing of the program above the platform, so
 // those tests link only the platform library they test.
+#include "platform/widgets/QtPromptService.h"
+
 #include <QApplication>
 #include <gtest/gtest.h>
 
@@ -8,6 +10,7 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    ui::installQtPromptService();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

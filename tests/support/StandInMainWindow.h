@@ -6,7 +6,7 @@
 
 #include "core/ImageLists.h"
 #include "core/MainWindowLink.h"
-#include "platform/ui/CommandBar.h"
+#include "platform/widgets/CommandBar.h"
 
 #include <QMainWindow>
 #include <QMdiArea>

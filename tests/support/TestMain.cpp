@@ -3,8 +3,9 @@
 // closed at once, instead of waiting for a user who is not there. The template installation
 // the tests copied is dropped at the end. A long suite runs in shards (GoogleTest's
 // environment variables, set by ctest).
-#include "core/VisNote.h"
-#include "core/frmVAgend.h"
+#include "core/windows/VisNote.h"
+#include "core/windows/frmVAgend.h"
+#include "platform/widgets/QtPromptService.h"
 #include "support/InstallationFixture.h"
 
 #include <QApplication>
@@ -24,6 +25,7 @@ int main(int argc, char **argv)
         qunsetenv("GTEST_SHARD_INDEX");
     }
     QApplication app(argc, argv);
+    ui::installQtPromptService();
     ::testing::InitGoogleTest(&argc, argv);
     setNotesWindowHook(
         [](frmVAgend &window) { ADD_FAILURE() << "unexpected notes window: " << window.windowTitle().toStdString(); });

@@ -6,10 +6,10 @@
 #include "core/GlobalLocale.h"
 #include "core/GlobalSession.h"
 
-#include "core/VisNote.h"
-#include "core/frmVAgend.h"
-#include "platform/ui/DataCombo.h"
-#include "platform/ui/MaskEdBox.h"
+#include "core/windows/VisNote.h"
+#include "core/windows/frmVAgend.h"
+#include "platform/widgets/DataCombo.h"
+#include "platform/widgets/MaskEdBox.h"
 #include "treasury/AmountBoxes.h"
 #include "treasury/frmTesCond.h"
 

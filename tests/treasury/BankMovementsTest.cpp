@@ -6,9 +6,9 @@
 
 #include "core/RecordLocks.h"
 #include "lookup/frmSeekXXX.h"
-#include "platform/ui/DataCombo.h"
-#include "platform/ui/DataGrid.h"
-#include "platform/ui/MaskEdBox.h"
+#include "platform/widgets/DataCombo.h"
+#include "platform/widgets/DataGrid.h"
+#include "platform/widgets/MaskEdBox.h"
 #include "treasury/MovementListFilter.h"
 #include "treasury/frmClientiDE.h"
 #include "treasury/frmTesAnt.h"

@@ -3,10 +3,10 @@
 #include "TreasuryFixture.h"
 #include "core/GlobalOptions.h"
 
-#include "core/WindowImagePrint.h"
+#include "core/windows/WindowImagePrint.h"
 #include "lookup/frmSeekXXX.h"
-#include "platform/ui/DataGrid.h"
-#include "platform/ui/MaskEdBox.h"
+#include "platform/widgets/DataGrid.h"
+#include "platform/widgets/MaskEdBox.h"
 #include "printing/frmSttpV.h"
 #include "treasury/frmCausTes.h"
 #include "treasury/frmClasTes.h"

@@ -7,7 +7,7 @@
 
 #include "core/RecordLocks.h"
 #include "platform/db/Session.h"
-#include "platform/ui/DataGrid.h"
+#include "platform/widgets/DataGrid.h"
 #include "treasury/engine/ContractMovements.h"
 #include "treasury/frmTesMovC.h"
 

@@ -1,7 +1,7 @@
 #include "install/InstalledReports.h"
 
-#include "platform/report/DefinitionLanguage.h"
-#include "platform/report/ReportError.h"
+#include "platform/reportdefs/DefinitionLanguage.h"
+#include "platform/reportdefs/ReportError.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "articles/engine/ArticleSearch.h"
 
 #include "articles/engine/Warehouses.h"
-#include "core/BoundData.h"
+#include "core/DescriptionSearch.h"
 #include "core/GlobalOptions.h"
 
 #include <QStringList>

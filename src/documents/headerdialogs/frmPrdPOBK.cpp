@@ -1,6 +1,5 @@
 #include "documents/headerdialogs/frmPrdPOBK.h"
 
-#include "core/BoundData.h"
 #include "core/DataAccess.h"
 #include "core/GlobalCompanyFolder.h"
 #include "core/GlobalLocale.h"
@@ -8,15 +7,16 @@
 #include "core/Messages.h"
 #include "core/ProgramTexts.h"
 #include "core/RoutineBoundary.h"
-#include "core/ToolbarPictures.h"
-#include "core/WindowImagePrint.h"
+#include "core/windows/BoundData.h"
+#include "core/windows/ToolbarPictures.h"
+#include "core/windows/WindowImagePrint.h"
 #include "lookup/SeekXXX.h"
 #include "lookup/frmBanche.h"
-#include "platform/ui/CommandBar.h"
-#include "platform/ui/DataControl.h"
-#include "platform/ui/MaskEdBox.h"
 #include "platform/ui/MousePointer.h"
 #include "platform/ui/Prompt.h"
+#include "platform/widgets/CommandBar.h"
+#include "platform/widgets/DataControl.h"
+#include "platform/widgets/MaskEdBox.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>

@@ -1,9 +1,7 @@
 #include "documents/headerdialogs/frmPrdPODT.h"
 
-#include "core/BoundData.h"
 #include "core/DataAccess.h"
 #include "core/ErrorBox.h"
-#include "core/FieldChecks.h"
 #include "core/GlobalFolders.h"
 #include "core/GlobalLocale.h"
 #include "core/GlobalOptions.h"
@@ -11,14 +9,16 @@
 #include "core/GlobalWindows.h"
 #include "core/Messages.h"
 #include "core/RoutineBoundary.h"
-#include "core/ToolbarPictures.h"
-#include "core/WindowImagePrint.h"
+#include "core/windows/BoundData.h"
+#include "core/windows/FieldChecks.h"
+#include "core/windows/ToolbarPictures.h"
+#include "core/windows/WindowImagePrint.h"
 #include "lookup/SeekCF.h"
 #include "lookup/SeekXXX.h"
-#include "platform/ui/CommandBar.h"
-#include "platform/ui/DataControl.h"
-#include "platform/ui/MaskEdBox.h"
 #include "platform/ui/MousePointer.h"
+#include "platform/widgets/CommandBar.h"
+#include "platform/widgets/DataControl.h"
+#include "platform/widgets/MaskEdBox.h"
 
 #include <QCheckBox>
 #include <QComboBox>

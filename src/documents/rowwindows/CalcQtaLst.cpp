@@ -2,7 +2,6 @@
 
 #include "core/DataAccess.h"
 #include "core/ErrorBox.h"
-#include "core/FieldChecks.h"
 #include "core/GlobalCompanyFolder.h"
 #include "core/GlobalFolders.h"
 #include "core/GlobalOptions.h"
@@ -10,16 +9,17 @@
 #include "core/ProgramTexts.h"
 #include "core/Rounding.h"
 #include "core/RoutineBoundary.h"
-#include "core/frmSeekX1.h"
+#include "core/windows/FieldChecks.h"
+#include "core/windows/frmSeekX1.h"
 #include "documents/engine/ProcessingBooking.h"
 #include "platform/db/HostPaths.h"
-#include "platform/ui/CommandBar.h"
-#include "platform/ui/DataControl.h"
-#include "platform/ui/MaskEdBox.h"
 #include "platform/ui/MousePointer.h"
 #include "platform/ui/Prompt.h"
 #include "platform/ui/ValueText.h"
 #include "platform/vb/Numbers.h"
+#include "platform/widgets/CommandBar.h"
+#include "platform/widgets/DataControl.h"
+#include "platform/widgets/MaskEdBox.h"
 
 #include <QApplication>
 #include <QComboBox>

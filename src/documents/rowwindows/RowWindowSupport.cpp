@@ -1,10 +1,10 @@
 #include "documents/rowwindows/RowWindowSupport.h"
 
-#include "core/BoundData.h"
-#include "core/FieldChecks.h"
-#include "platform/ui/DataControl.h"
-#include "platform/ui/MaskEdBox.h"
+#include "core/windows/BoundData.h"
+#include "core/windows/FieldChecks.h"
 #include "platform/vb/Numbers.h"
+#include "platform/widgets/DataControl.h"
+#include "platform/widgets/MaskEdBox.h"
 
 #include <QCheckBox>
 #include <QSignalBlocker>

@@ -1,9 +1,7 @@
 #include "documents/rowwindows/frmDetRigLv.h"
 
-#include "core/BoundData.h"
 #include "core/DataAccess.h"
 #include "core/ErrorBox.h"
-#include "core/FieldChecks.h"
 #include "core/GlobalCompanyFolder.h"
 #include "core/GlobalOptions.h"
 #include "core/Messages.h"
@@ -11,14 +9,16 @@
 #include "core/RecordLocks.h"
 #include "core/RoutineBoundary.h"
 #include "core/WindowRequests.h"
+#include "core/windows/BoundData.h"
+#include "core/windows/FieldChecks.h"
 #include "documents/engine/ProcessingBooking.h"
 #include "lookup/DedicatedLists.h"
-#include "platform/ui/DataControl.h"
-#include "platform/ui/MaskEdBox.h"
 #include "platform/ui/MousePointer.h"
 #include "platform/ui/Prompt.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/ValueText.h"
+#include "platform/widgets/DataControl.h"
+#include "platform/widgets/MaskEdBox.h"
 
 #include <QApplication>
 #include <QCheckBox>

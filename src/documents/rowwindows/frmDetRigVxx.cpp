@@ -1,21 +1,21 @@
 #include "documents/rowwindows/frmDetRigVxx.h"
 
-#include "core/BoundData.h"
 #include "core/DataAccess.h"
 #include "core/ErrorBox.h"
-#include "core/FieldChecks.h"
 #include "core/GlobalCompanyFolder.h"
 #include "core/GlobalFolders.h"
-#include "core/GridRoutines.h"
 #include "core/Messages.h"
 #include "core/ProgramTexts.h"
 #include "core/RoutineBoundary.h"
-#include "platform/ui/DataControl.h"
-#include "platform/ui/DataGrid.h"
-#include "platform/ui/MaskEdBox.h"
+#include "core/windows/BoundData.h"
+#include "core/windows/FieldChecks.h"
+#include "core/windows/GridRoutines.h"
 #include "platform/ui/MousePointer.h"
 #include "platform/ui/Prompt.h"
 #include "platform/vb/Numbers.h"
+#include "platform/widgets/DataControl.h"
+#include "platform/widgets/DataGrid.h"
+#include "platform/widgets/MaskEdBox.h"
 
 #include <QApplication>
 #include <QCloseEvent>

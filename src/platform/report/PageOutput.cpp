@@ -1,6 +1,6 @@
 #include "platform/report/PageOutput.h"
 
-#include "platform/report/ReportError.h"
+#include "platform/reportdefs/ReportError.h"
 
 #include <QFont>
 #include <QPageLayout>

@@ -1,7 +1,7 @@
 #include "platform/report/Report.h"
 
-#include "platform/report/ReportError.h"
 #include "platform/report/ReportLayout.h"
+#include "platform/reportdefs/ReportError.h"
 #include "platform/vb/Dates.h"
 
 #include <QFileInfo>

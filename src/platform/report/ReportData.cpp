@@ -1,7 +1,7 @@
 #include "platform/report/ReportData.h"
 
 #include "platform/db/Recordset.h"
-#include "platform/report/ReportError.h"
+#include "platform/reportdefs/ReportError.h"
 
 namespace report
 {

@@ -1,7 +1,7 @@
 #include "platform/report/ReportDefinition.h"
 
-#include "platform/report/ReportError.h"
 #include "platform/report/ReportFormula.h"
+#include "platform/reportdefs/ReportError.h"
 
 #include <QFile>
 #include <QFileInfo>

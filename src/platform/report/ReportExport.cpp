@@ -1,7 +1,7 @@
 #include "platform/report/ReportExport.h"
 
 #include "platform/report/ExportRows.h"
-#include "platform/report/ReportError.h"
+#include "platform/reportdefs/ReportError.h"
 
 #include <QFile>
 #include <QMap>

@@ -1,6 +1,6 @@
 #include "platform/report/ReportFormula.h"
 
-#include "platform/report/ReportError.h"
+#include "platform/reportdefs/ReportError.h"
 #include "platform/vb/Format.h"
 
 #include <QDateTime>

@@ -1,7 +1,7 @@
 #include "platform/report/ReportLayout.h"
 
-#include "platform/report/ReportError.h"
 #include "platform/report/TextFit.h"
+#include "platform/reportdefs/ReportError.h"
 
 #include <QDateTime>
 #include <algorithm>

@@ -5,7 +5,7 @@
 // mode, which keeps a workbook of any length small in memory.
 
 #include "platform/report/ExportRows.h"
-#include "platform/report/ReportError.h"
+#include "platform/reportdefs/ReportError.h"
 
 #include <QDate>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "platform/report/ZipPackage.h"
 
-#include "platform/report/ReportError.h"
+#include "platform/reportdefs/ReportError.h"
 
 #include <QFile>
 #include <array>

@@ -1,7 +1,8 @@
 #pragma once
 // The prompt service: every message box, question, input box, file, colour and font
-// dialog of the system goes through it. The program runs with the Qt implementation;
-// tests install a scripted one (ScriptedPrompt) that records each box and answers in turn.
+// dialog of the system goes through it. The program runs with the Qt implementation
+// (platform/widgets/QtPromptService.h), which it sets as the default when it starts; tests
+// install a scripted one (ScriptedPrompt) that records each box and answers in turn.
 //
 // Message boxes keep the old runtime's numeric style and answer values, so that routines
 // ask and test the values they have always used.
@@ -100,11 +101,15 @@ public:
     virtual std::optional<QFont> fontDialog(const QFont &initial, const QString &title) = 0;
 };
 
-// The service in use: the one installed last, or the Qt implementation.
+// The service in use: the one installed last, or the program's default.
 PromptService &promptService();
-// Installs a service and returns the one it replaces (nullptr stands for the Qt
-// implementation). Installing nullptr puts the Qt implementation back.
+// Installs a service and returns the one it replaces (nullptr stands for the default).
+// Installing nullptr puts the default back.
 PromptService *setPromptService(PromptService *service);
+// Sets the program's default service and returns the one it replaces: the program and the
+// window tests set the Qt implementation (platform/widgets/QtPromptService.h). Without a
+// default, a box is written to the log and answered as closed without a choice.
+PromptService *setDefaultPromptService(PromptService *service);
 
 // The system's entry points. An empty title means the application title.
 int MsgBox(const QString &prompt, int buttons = vbOKOnly, const QString &title = QString());
@@ -121,17 +126,5 @@ bool setDialogLanguage(const QString &language);
 // The language of Qt's dialogs for a user dictionary ("Default", "English", "Spanish",
 // "Arabic"); the design language, Italian, for any other.
 QString dialogLanguageOf(const QString &dictionary);
-
-// The Qt implementation: modal boxes over the active window, plain text only, the arrow
-// pointer while a box is open (an hourglass set by the caller comes back afterwards).
-class QtPromptService : public PromptService
-{
-public:
-    int messageBox(const QString &prompt, int style, const QString &title) override;
-    QString inputBox(const QString &prompt, const QString &title, const QString &defaultText) override;
-    QString fileDialog(const FileDialogRequest &request) override;
-    std::optional<QColor> colorDialog(const QColor &initial, const QString &title) override;
-    std::optional<QFont> fontDialog(const QFont &initial, const QString &title) override;
-};
 
 } // namespace ui

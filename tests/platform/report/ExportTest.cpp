@@ -1,7 +1,7 @@
 #include "platform/report/PageOutput.h"
 #include "platform/report/Report.h"
-#include "platform/report/ReportError.h"
 #include "platform/report/ReportExport.h"
+#include "platform/reportdefs/ReportError.h"
 #include "support/PdfPages.h"
 
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "platform/report/Report.h"
-#include "platform/report/ReportError.h"
 #include "platform/report/ReportFormula.h"
 #include "platform/report/ValueFormat.h"
+#include "platform/reportdefs/ReportError.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "platform/report/DefinitionLanguage.h"
 #include "platform/report/PageOutput.h"
 #include "platform/report/Report.h"
-#include "platform/report/ReportError.h"
 #include "platform/report/ReportExport.h"
 #include "platform/report/TextFit.h"
+#include "platform/reportdefs/DefinitionLanguage.h"
+#include "platform/reportdefs/ReportError.h"
 
 #include <QFile>
 #include <QProcess>

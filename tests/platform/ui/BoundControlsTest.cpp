@@ -1,7 +1,7 @@
 #include "DataFixture.h"
-#include "platform/ui/DataCombo.h"
-#include "platform/ui/MaskEdBox.h"
 #include "platform/ui/TestPrompt.h"
+#include "platform/widgets/DataCombo.h"
+#include "platform/widgets/MaskEdBox.h"
 
 #include <QVBoxLayout>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "platform/ui/CommandBar.h"
+#include "platform/widgets/CommandBar.h"
 #include "platform/ui/ControlError.h"
 
 #include <QAction>

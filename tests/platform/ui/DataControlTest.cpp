@@ -1,4 +1,4 @@
-#include "platform/ui/DataControl.h"
+#include "platform/widgets/DataControl.h"
 #include "DataFixture.h"
 #include "platform/ui/TestPrompt.h"
 

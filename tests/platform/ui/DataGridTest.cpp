@@ -1,4 +1,4 @@
-#include "platform/ui/DataGrid.h"
+#include "platform/widgets/DataGrid.h"
 #include "DataFixture.h"
 #include "platform/ui/ControlError.h"
 #include "platform/ui/RecordsetModel.h"

@@ -2,6 +2,7 @@
 #include "platform/ui/MousePointer.h"
 #include "platform/ui/ScriptedPrompt.h"
 #include "platform/ui/TestPrompt.h"
+#include "platform/widgets/QtPromptService.h"
 
 #include <QApplication>
 #include <QMessageBox>
