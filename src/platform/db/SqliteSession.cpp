@@ -1074,8 +1074,11 @@ void SqliteSession::demoteEngineTransaction()
         rollback();
         throw;
     }
-    // the undo rows and the owner mark are in place: the writes are the edit transaction's
+    // the undo rows and the owner mark are in place: the writes are the edit transaction's,
+    // committed to the files as they are (not as a transaction decided across files, whose
+    // commit would drop the undo rows just written)
     engineTransaction_ = false;
+    engineSchemas_.clear();
     endEngineWrite(true);
 }
 

@@ -385,4 +385,42 @@ TEST_F(MultiFileCommitTest, AnEngineTransactionOverTwoCataloguesIsOneTransaction
     }
 }
 
+// A catalogue first reached after the transaction wrote two others (the engine cannot join a
+// file to its write transaction then): what was written so far goes to the undo log, and the
+// transaction is still kept or undone whole.
+TEST_F(MultiFileCommitTest, AnEngineTransactionThatReachesAThirdCatalogueLateIsStillKeptOrUndoneWhole)
+{
+    engine().createCatalogue(QStringLiteral("TERZA"),
+                             {QStringLiteral("CREATE TABLE tbTerza (Id INT NOT NULL PRIMARY KEY, Nome NVARCHAR(20))")});
+    for (const bool commit : {false, true}) {
+        SCOPED_TRACE(commit ? "commit" : "rollback");
+        db::Connection alice;
+        alice.Open(cs);
+        alice.OpenRecordset(QStringLiteral("SELECT Nome FROM VARIE.dbo.tbAltro WHERE Id = 1"));
+        alice.BeginEngineTrans();
+        alice.Execute(commitcrash::writeArticle);
+        alice.Execute(commitcrash::writeOther);
+        alice.Execute(QStringLiteral("DELETE FROM VARIE.dbo.tbAltro WHERE Id = 1"));
+        alice.Execute(QStringLiteral("INSERT INTO TERZA.dbo.tbTerza (Id, Nome) VALUES (1, 'Terza')"));
+        if (commit)
+            alice.CommitTrans();
+        else
+            alice.RollbackTrans();
+        db::Connection c;
+        c.Open(cs);
+        EXPECT_EQ(
+            c.OpenRecordset(QStringLiteral("SELECT COUNT(*) FROM VARIE.dbo.tbAltro"))->fields()[0].Value().toInt(),
+            commit ? 0 : 1);
+        EXPECT_EQ(
+            c.OpenRecordset(QStringLiteral("SELECT COUNT(*) FROM TERZA.dbo.tbTerza"))->fields()[0].Value().toInt(),
+            commit ? 1 : 0);
+        EXPECT_EQ(
+            c.OpenRecordset(QStringLiteral("SELECT Descr FROM Articoli WHERE Id = 1"))->fields()[0].Value().toString(),
+            commit ? QStringLiteral("Cambiata") : QStringLiteral("Vite"));
+        if (!commit) {
+            EXPECT_EQ(rowsNow(), std::make_pair(QStringLiteral("Vite"), QStringLiteral("Prima")));
+        }
+    }
+}
+
 } // namespace
