@@ -1,5 +1,7 @@
 #include "articles/engine/StockPosting.h"
 
+#include "articles/engine/LotVariantFilter.h"
+
 #include "articles/engine/StockReservations.h"
 #include "core/ErrorBox.h"
 #include "core/GlobalCurrency.h"
@@ -180,16 +182,7 @@ void StockPostingRun::readLots()
                                  "IMPEGNATO FROM %1 WHERE NUMERO = ?")
                       .arg(lotsTable());
     QVariantList values{qlonglong(in_.article)};
-    if (GOptions().VarSet != 4 || kind_ == QLatin1String("C") || supplierOrder()) {
-        if (!var_.isEmpty()) {
-            sql += QStringLiteral(" AND RTrim(VAR) = ?");
-            values << var_;
-        }
-        if (!var1_.isEmpty() && GOptions().VarSet < 5) {
-            sql += QStringLiteral(" AND RTrim(VAR1) = ?");
-            values << var1_;
-        }
-    }
+    appendLotVariantFilter(sql, values, var_, var1_, kind_ == QLatin1String("C") || supplierOrder());
     sql += QStringLiteral(" ORDER BY SQZ");
     const db::QueryResult r = c_.session()->execute(sql, values);
     lots_.clear();

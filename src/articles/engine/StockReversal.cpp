@@ -1,5 +1,6 @@
 #include "articles/engine/StockReversal.h"
 
+#include "articles/engine/LotVariantFilter.h"
 #include "articles/engine/StockReservations.h"
 #include "core/GlobalOptions.h"
 #include "core/GlobalSession.h"
@@ -147,16 +148,7 @@ void StockReversalRun::readLots()
         sql += QStringLiteral("NUMERO = ?");
         values << qlonglong(in_.article);
         const bool supplierOrder = kind_ == QLatin1String("X") && party_ == QLatin1String("F");
-        if (GOptions().VarSet != 4 || kind_ == QLatin1String("C") || supplierOrder) {
-            if (!in_.var.isEmpty()) {
-                sql += QStringLiteral(" AND RTrim(VAR) = ?");
-                values << in_.var;
-            }
-            if (!in_.var1.isEmpty() && GOptions().VarSet < 5) {
-                sql += QStringLiteral(" AND RTrim(VAR1) = ?");
-                values << in_.var1;
-            }
-        }
+        appendLotVariantFilter(sql, values, in_.var, in_.var1, kind_ == QLatin1String("C") || supplierOrder);
     }
     sql += QStringLiteral(" ORDER BY SQZ");
     const db::QueryResult r = c_.session()->execute(sql, values);
