@@ -1,8 +1,7 @@
 #include "articles/engine/StockPosting.h"
 
+#include "articles/engine/LotStore.h"
 #include "articles/engine/LotVariantFilter.h"
-
-#include "articles/engine/StockReservations.h"
 #include "core/ErrorBox.h"
 #include "core/GlobalCurrency.h"
 #include "core/GlobalLocale.h"
@@ -20,50 +19,9 @@
 
 #include <QDateTime>
 #include <cmath>
-#include <stdexcept>
 
 namespace
 {
-
-// The suffix names tables (tbSituaz<w>, tbArt<w>): only digits may do that.
-QString postingWarehouse(const QString &suffix)
-{
-    const QString s = suffix.trimmed();
-    for (const QChar c : s)
-        if (!c.isDigit())
-            throw std::invalid_argument("warehouse suffix is not a number: " + s.toStdString());
-    return s;
-}
-
-// Lot prices match at the decimals of unit prices, currency factors at six decimals: never
-// two raw doubles.
-bool samePostingPrice(double a, double b)
-{
-    const int decimals = GOptions().NumDecPrz;
-    return ArrotDec(a, decimals) == ArrotDec(b, decimals);
-}
-bool samePostingCurrency(double a, double b)
-{
-    return std::llround(a * 1e6) == std::llround(b * 1e6);
-}
-bool postingPositive(double v)
-{
-    return v > 1e-9;
-}
-bool postingZero(double v)
-{
-    return std::abs(v) <= 1e-9;
-}
-
-struct PostingLot {
-    qlonglong sqz = 0;
-    long supplier = 0;
-    double price = 0;
-    double currency = 1;
-    QVariant var, var1;
-    double quantity = 0, ordered = 0, committed = 0;
-    double free() const { return quantity - committed; }
-};
 
 // The article's fields that the posting reads.
 struct PostingArticle {
@@ -115,16 +73,12 @@ private:
 
     // writes
     qlonglong addLot(double price, long supplier, double quantity, double ordered, double committed, bool dated);
-    void saveLot(const PostingLot &lot, bool dated);
-    void deleteLot(const PostingLot &lot);
     void moveArticle(const QString &assignments, const QVariantList &values);
     void updateArticlePrices();
-    void reserve(const QString &kind, qlonglong lot, double quantity);
     void writeRow(double stockQuantity, qlonglong lot, double lotPrice);
     void priceNextLot();
 
     QVariant dateValue() const { return QDateTime(movementDate_, QTime(0, 0), Qt::UTC); }
-    QString lotsTable() const { return QStringLiteral("tbSituaz") + suffix_; }
     bool saleSide() const { return kind_ != QLatin1String("C") && !supplierOrder(); }
     bool supplierOrder() const { return kind_ == QLatin1String("X") && party_ == QLatin1String("F"); }
 
@@ -141,7 +95,8 @@ private:
     long partyCode_ = 0;
     bool costFilter_ = false;
     double quantity_ = 0, full_ = 0, remaining_ = 0;
-    QList<PostingLot> lots_;
+    std::optional<LotStore> store_;
+    QList<StockLot> lots_;
     int current_ = 0;
     int rowsOfPosting_ = 0;
     int pass_ = 0;
@@ -178,39 +133,18 @@ void StockPostingRun::readArticle()
 
 void StockPostingRun::readLots()
 {
-    QString sql = QStringLiteral("SELECT SQZ, CODICE_CF, PREZZ_ACQU, VALUTA, VAR, VAR1, QUANTITA, ORDINATO, "
-                                 "IMPEGNATO FROM %1 WHERE NUMERO = ?")
-                      .arg(lotsTable());
+    QString conditions = QStringLiteral("NUMERO = ?");
     QVariantList values{qlonglong(in_.article)};
-    appendLotVariantFilter(sql, values, var_, var1_, kind_ == QLatin1String("C") || supplierOrder());
-    sql += QStringLiteral(" ORDER BY SQZ");
-    const db::QueryResult r = c_.session()->execute(sql, values);
-    lots_.clear();
-    lots_.reserve(r.rowCount);
-    const int width = int(r.columns.size());
-    for (int i = 0; i < r.rowCount; ++i) {
-        const auto cell = [&](int column) { return r.cells.value(i * width + column); };
-        PostingLot lot;
-        lot.sqz = cell(0).toLongLong();
-        lot.supplier = cell(1).toInt();
-        lot.price = cell(2).toDouble();
-        lot.currency = cell(3).isNull() ? 1 : cell(3).toDouble();
-        lot.var = cell(4);
-        lot.var1 = cell(5);
-        lot.quantity = cell(6).toDouble();
-        lot.ordered = cell(7).toDouble();
-        lot.committed = cell(8).toDouble();
-        // the cost taken from a lot picks the lots of that cost (and, to unload, with more
-        // free stock than asked), compared as numbers
-        if (costFilter_) {
-            if (!samePostingPrice(lot.price, *in_.costPrice))
-                continue;
-            if (kind_ == QLatin1String("S") && !(lot.free() > quantity_))
-                continue;
-        }
-        lots_.append(lot);
-    }
-    if (in_.caller == QLatin1String("60") && !postingPositive(article_.onHand - article_.committed))
+    appendLotVariantFilter(conditions, values, var_, var1_, kind_ == QLatin1String("C") || supplierOrder());
+    lots_ = store_->read(conditions, values);
+    // the cost taken from a lot picks the lots of that cost (and, to unload, with more free
+    // stock than asked), compared as numbers
+    if (costFilter_)
+        lots_.removeIf([&](const StockLot &lot) {
+            return !sameLotPrice(lot.price, *in_.costPrice) ||
+                   (kind_ == QLatin1String("S") && !(lot.free() > quantity_));
+        });
+    if (in_.caller == QLatin1String("60") && !lotQuantityPositive(article_.onHand - article_.committed))
         lots_.clear();
     current_ = 0;
 }
@@ -222,10 +156,10 @@ double StockPostingRun::referencePriceFor(double quantity) const
             return *in_.costPrice;
         return listPrice_;
     }
-    if (postingZero(article_.breaks[2]) || quantity < article_.breaks[2])
+    if (lotQuantityZero(article_.breaks[2]) || quantity < article_.breaks[2])
         return article_.prices[1];
     for (int n = 4; n >= 2; --n)
-        if (!postingZero(article_.breaks[n]) && article_.breaks[n] <= quantity)
+        if (!lotQuantityZero(article_.breaks[n]) && article_.breaks[n] <= quantity)
             return article_.prices[n];
     return article_.prices[1];
 }
@@ -233,38 +167,14 @@ double StockPostingRun::referencePriceFor(double quantity) const
 qlonglong StockPostingRun::addLot(double price, long supplier, double quantity, double ordered, double committed,
                                   bool dated)
 {
-    c_.Execute(QStringLiteral("INSERT INTO %1 (NUMERO, CODICE_CF, PREZZ_ACQU, VALUTA, UNITA_MIS1, VAR, VAR1, "
-                              "QUANTITA, ORDINATO, IMPEGNATO, DATA) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
-                   .arg(lotsTable()),
-               {qlonglong(in_.article), qlonglong(supplier), price, currency_, unit_,
-                var_.isEmpty() ? QVariant() : QVariant(var_), var1_.isEmpty() ? QVariant() : QVariant(var1_), quantity,
-                ordered, committed, dated ? dateValue() : QVariant()});
-    return c_.session()
-        ->execute(QStringLiteral("SELECT MAX(SQZ) FROM %1 WHERE NUMERO = ?").arg(lotsTable()), {qlonglong(in_.article)})
-        .cells.value(0)
-        .toLongLong();
-}
-
-void StockPostingRun::saveLot(const PostingLot &lot, bool dated)
-{
-    QString sql = QStringLiteral("UPDATE %1 SET CODICE_CF = ?, PREZZ_ACQU = ?, VALUTA = ?, QUANTITA = ?, "
-                                 "ORDINATO = ?, IMPEGNATO = ?")
-                      .arg(lotsTable());
-    QVariantList values{qlonglong(lot.supplier), lot.price, lot.currency, lot.quantity, lot.ordered, lot.committed};
-    if (dated) {
-        sql += QStringLiteral(", DATA = ?");
-        values << dateValue();
-    }
-    sql += QStringLiteral(" WHERE SQZ = ?");
-    values << lot.sqz;
-    c_.Execute(sql, values);
-}
-
-// A lot whose three quantities are 0 goes, with its reservations.
-void StockPostingRun::deleteLot(const PostingLot &lot)
-{
-    reserve(QString(), lot.sqz, 0);
-    c_.Execute(QStringLiteral("DELETE FROM %1 WHERE SQZ = ?").arg(lotsTable()), {lot.sqz});
+    StockLot lot;
+    lot.supplier = supplier;
+    lot.price = price;
+    lot.currency = currency_;
+    lot.quantity = quantity;
+    lot.ordered = ordered;
+    lot.committed = committed;
+    return store_->add(lot, unit_, var_, var1_, dated ? movementDate_ : QDate());
 }
 
 // The article's totals in the warehouse move by `assignments` ("QUANTITA = QUANTITA + ?");
@@ -282,12 +192,6 @@ void StockPostingRun::moveArticle(const QString &assignments, const QVariantList
                {qlonglong(in_.article)});
     c_.Execute(QStringLiteral("UPDATE tbArt%1 SET %2 WHERE NUMERO = ?").arg(suffix_, assignments),
                values + QVariantList{qlonglong(in_.article)});
-}
-
-void StockPostingRun::reserve(const QString &kind, qlonglong lot, double quantity)
-{
-    if (BlockDB0(suffix_, in_.article, long(lot), kind, in_.document, in_.deliveryDate, c_, quantity) != 0)
-        postingDropped();
 }
 
 // A load by the article's usual supplier (or a row marked "*") also sets its own price list.
@@ -363,13 +267,13 @@ void StockPostingRun::writeRow(double stockQuantity, qlonglong lot, double lotPr
 void StockPostingRun::loadSearch()
 {
     double matching = netPrice_;
-    if (party_ == QLatin1String("C") && postingPositive(reference_))
+    if (party_ == QLatin1String("C") && lotQuantityPositive(reference_))
         matching = reference_;
     int taken = -1, remembered = -1;
     for (int i = 0; i < lots_.size(); ++i) {
-        const PostingLot &lot = lots_[i];
-        if (!(samePostingPrice(lot.price, matching) || postingZero(lot.price)) ||
-            !samePostingCurrency(lot.currency, currency_))
+        const StockLot &lot = lots_[i];
+        if (!(sameLotPrice(lot.price, matching) || lotQuantityZero(lot.price)) ||
+            !sameLotCurrency(lot.currency, currency_))
             continue;
         if (party_ == QLatin1String("C")) {
             taken = i;
@@ -383,15 +287,13 @@ void StockPostingRun::loadSearch()
         if (lot.supplier == 0)
             remembered = i; // the last lot of no supplier counts
     }
-    PostingLot lot;
+    StockLot lot;
     if (taken >= 0) {
         lot = lots_[taken];
     } else {
         if (remembered >= 0) {
             lot = lots_[remembered];
-            c_.Execute(QStringLiteral("UPDATE %1 SET UNITA_MIS1 = ?, VAR = ?, VAR1 = ? WHERE SQZ = ?").arg(lotsTable()),
-                       {unit_, var_.isEmpty() ? QVariant() : QVariant(var_),
-                        var1_.isEmpty() ? QVariant() : QVariant(var1_), lot.sqz});
+            store_->relabel(lot.sqz, unit_, var_, var1_);
         } else {
             lot.sqz = addLot(matching, partyCode_, 0, 0, 0, false);
         }
@@ -399,15 +301,15 @@ void StockPostingRun::loadSearch()
         lot.currency = currency_;
         lot.supplier = partyCode_;
     }
-    if (postingZero(lot.price))
+    if (lotQuantityZero(lot.price))
         lot.price = matching;
     lot.quantity += quantity_;
     const bool fulfils = party_ == QLatin1String("O");
     if (fulfils)
         lot.ordered -= quantity_;
-    saveLot(lot, true);
-    if (postingZero(lot.quantity) && postingZero(lot.ordered) && postingZero(lot.committed))
-        deleteLot(lot);
+    store_->save(lot, movementDate_);
+    if (lotQuantityZero(lot.quantity) && lotQuantityZero(lot.ordered) && lotQuantityZero(lot.committed))
+        store_->remove(lot.sqz);
     moveArticle(fulfils ? QStringLiteral("QUANTITA = QUANTITA + ?, ORDINATO = ORDINATO - ?, DATA_ULTCR = ?")
                         : QStringLiteral("QUANTITA = QUANTITA + ?, DATA_ULTCR = ?"),
                 fulfils ? QVariantList{full_, full_, dateValue()} : QVariantList{full_, dateValue()});
@@ -419,20 +321,20 @@ void StockPostingRun::loadSearch()
 bool StockPostingRun::unload(bool search, double &rowQuantity, bool &finished)
 {
     if (search) {
-        const PostingLot &start = lots_[current_];
-        const double matching = postingZero(reference_) ? start.price : reference_;
+        const StockLot &start = lots_[current_];
+        const double matching = lotQuantityZero(reference_) ? start.price : reference_;
         if (in_.ricarScon && partyCode_ == 0)
             partyCode_ = start.supplier;
         int taken = -1, fallback = current_;
         bool freeFallback = false;
         for (int i = current_; i < lots_.size(); ++i) {
-            const PostingLot &lot = lots_[i];
-            if ((samePostingPrice(lot.price, matching) || postingZero(lot.price)) &&
-                samePostingCurrency(lot.currency, currency_) && lot.supplier == partyCode_) {
+            const StockLot &lot = lots_[i];
+            if ((sameLotPrice(lot.price, matching) || lotQuantityZero(lot.price)) &&
+                sameLotCurrency(lot.currency, currency_) && lot.supplier == partyCode_) {
                 taken = i;
                 break;
             }
-            if (!freeFallback && postingPositive(lot.free())) {
+            if (!freeFallback && lotQuantityPositive(lot.free())) {
                 fallback = i;
                 freeFallback = true;
                 if (in_.ricarScon && (partyCode_ == 0 || lot.supplier == 0 || lot.supplier == partyCode_)) {
@@ -449,7 +351,7 @@ bool StockPostingRun::unload(bool search, double &rowQuantity, bool &finished)
         }
         current_ = taken;
     }
-    PostingLot &lot = lots_[current_];
+    StockLot &lot = lots_[current_];
     out_.przzorig = lot.price;
     const short varSet = GOptions().VarSet;
     if (varSet >= 3 && varSet <= 5) {
@@ -463,11 +365,12 @@ bool StockPostingRun::unload(bool search, double &rowQuantity, bool &finished)
     const bool accepted = out_.vrf2 == QLatin1String("1");
     double taken = 0;
     if (accepted || free >= remaining_ - 1e-9) {
-        if (!accepted && !postingPositive(lot.quantity))
+        if (!accepted && !lotQuantityPositive(lot.quantity))
             return false;
         taken = remaining_;
         finished = true;
-    } else if (postingPositive(lot.quantity) && postingPositive(free) && !postingZero(lot.quantity - lot.committed)) {
+    } else if (lotQuantityPositive(lot.quantity) && lotQuantityPositive(free) &&
+               !lotQuantityZero(lot.quantity - lot.committed)) {
         taken = std::min(free, lot.quantity);
     } else {
         return false;
@@ -482,9 +385,9 @@ bool StockPostingRun::unload(bool search, double &rowQuantity, bool &finished)
     remaining_ -= taken;
     const qlonglong sqz = lot.sqz;
     const double lotPrice = lot.price;
-    saveLot(lot, false);
-    if (postingZero(lot.quantity) && postingZero(lot.ordered) && postingZero(lot.committed)) {
-        deleteLot(lot);
+    store_->save(lot);
+    if (lotQuantityZero(lot.quantity) && lotQuantityZero(lot.ordered) && lotQuantityZero(lot.committed)) {
+        store_->remove(lot.sqz);
         // the next lot now stands where this one stood: the pass's move must reach it
         lots_.removeAt(current_);
         current_ = current_ - 1;
@@ -499,23 +402,23 @@ bool StockPostingRun::unload(bool search, double &rowQuantity, bool &finished)
 
 void StockPostingRun::commitmentSearch()
 {
-    const double matching = postingZero(reference_) ? lots_.first().price : reference_;
+    const double matching = lotQuantityZero(reference_) ? lots_.first().price : reference_;
     if (in_.ricarScon && partyCode_ == 0)
         partyCode_ = lots_.first().supplier;
     int taken = -1;
     for (int i = 0; i < lots_.size(); ++i) {
-        const PostingLot &lot = lots_[i];
-        if (!samePostingPrice(lot.price, matching) || !samePostingCurrency(lot.currency, currency_) ||
+        const StockLot &lot = lots_[i];
+        if (!sameLotPrice(lot.price, matching) || !sameLotCurrency(lot.currency, currency_) ||
             !(lot.supplier == 0 || lot.supplier == partyCode_))
             continue;
-        if (out_.vrf2 == QLatin1String("1") || postingPositive(lot.quantity + lot.ordered - lot.committed) ||
+        if (out_.vrf2 == QLatin1String("1") || lotQuantityPositive(lot.quantity + lot.ordered - lot.committed) ||
             in_.ricarScon) {
             taken = i;
             break;
         }
         out_.vrf2 = QStringLiteral("1");
     }
-    PostingLot lot;
+    StockLot lot;
     if (taken >= 0) {
         lot = lots_[taken];
     } else {
@@ -525,8 +428,8 @@ void StockPostingRun::commitmentSearch()
         lot.supplier = partyCode_;
     }
     lot.committed += quantity_;
-    saveLot(lot, true);
-    reserve(QStringLiteral("C"), lot.sqz, quantity_);
+    store_->save(lot, movementDate_);
+    store_->reserve(QStringLiteral("C"), lot.sqz, quantity_);
     listPrice_ = lot.price;
     moveArticle(QStringLiteral("IMPEGNATO = IMPEGNATO + ?"), {full_});
     out_.przzorig = lot.price;
@@ -537,21 +440,21 @@ void StockPostingRun::orderSearch()
 {
     int taken = -1, reuse = -1;
     for (int i = 0; i < lots_.size(); ++i) {
-        const PostingLot &lot = lots_[i];
-        if (samePostingPrice(lot.price, netPrice_) && samePostingCurrency(lot.currency, currency_) &&
+        const StockLot &lot = lots_[i];
+        if (sameLotPrice(lot.price, netPrice_) && sameLotCurrency(lot.currency, currency_) &&
             (lot.supplier == 0 || lot.supplier == partyCode_)) {
             taken = i;
             break;
         }
-        if (reuse < 0 && lot.supplier == 0 && postingZero(lot.ordered) && !postingPositive(lot.free()))
+        if (reuse < 0 && lot.supplier == 0 && lotQuantityZero(lot.ordered) && !lotQuantityPositive(lot.free()))
             reuse = i;
     }
-    PostingLot lot;
+    StockLot lot;
     if (taken >= 0) {
         lot = lots_[taken];
     } else if (reuse >= 0) {
         lot = lots_[reuse];
-        if (postingZero(lot.quantity))
+        if (lotQuantityZero(lot.quantity))
             lot.price = netPrice_;
     } else {
         lot.sqz = addLot(netPrice_, 0, 0, 0, 0, false);
@@ -560,8 +463,8 @@ void StockPostingRun::orderSearch()
     }
     lot.ordered += quantity_;
     lot.supplier = partyCode_;
-    saveLot(lot, true);
-    reserve(QStringLiteral("F"), lot.sqz, quantity_);
+    store_->save(lot, movementDate_);
+    store_->reserve(QStringLiteral("F"), lot.sqz, quantity_);
     moveArticle(QStringLiteral("ORDINATO = ORDINATO + ?"), {full_});
     out_.przzorig = lot.price;
     writeRow(quantity_, lot.sqz, lot.price);
@@ -572,13 +475,13 @@ void StockPostingRun::pricingSearch()
     int taken = -1, fallback = 0;
     bool freeFallback = false;
     for (int i = 0; i < lots_.size(); ++i) {
-        const PostingLot &lot = lots_[i];
-        if (samePostingPrice(lot.price, reference_) && samePostingCurrency(lot.currency, currency_) &&
+        const StockLot &lot = lots_[i];
+        if (sameLotPrice(lot.price, reference_) && sameLotCurrency(lot.currency, currency_) &&
             lot.supplier == partyCode_) {
             taken = i;
             break;
         }
-        if (!freeFallback && postingPositive(lot.free())) {
+        if (!freeFallback && lotQuantityPositive(lot.free())) {
             fallback = i;
             freeFallback = true;
             if (in_.ricarScon && (partyCode_ == 0 || lot.supplier == 0 || lot.supplier == partyCode_)) {
@@ -614,7 +517,7 @@ void StockPostingRun::noLots(double &rowQuantity)
     if (kind_ == QLatin1String("C")) {
         price = netPrice_;
         if (party_ == QLatin1String("C")) {
-            if (postingPositive(reference_))
+            if (lotQuantityPositive(reference_))
                 price = reference_;
             partyCode_ = 0;
         }
@@ -643,7 +546,7 @@ void StockPostingRun::noLots(double &rowQuantity)
     if (kind_ == QLatin1String("C") && party_ != QLatin1String("C"))
         updateArticlePrices();
     if (kind_ == QLatin1String("X") && (party_ == QLatin1String("C") || party_ == QLatin1String("F")))
-        reserve(party_, sqz, quantity);
+        store_->reserve(party_, sqz, quantity);
     out_.przzorig = price;
     writeRow(quantity, sqz, price);
 }
@@ -681,7 +584,7 @@ void StockPostingRun::priceNextLot()
     // mark-up, in the row's unit (the lot's price by the unit factor), and the lot's supplier
     if (!saleSide() || in_.ricarScon || lots_.isEmpty() || current_ < 0 || current_ >= lots_.size())
         return;
-    const PostingLot &next = lots_[current_];
+    const StockLot &next = lots_[current_];
     const int decimals = in_.caller == QLatin1String("60") ? GCurrency().NumDec : GOptions().NumDecPrz;
     const double unitPrice = next.price * factor_;
     netPrice_ = ArrotDec(unitPrice + unitPrice * in_.discount1 / 100, decimals) / factor_;
@@ -747,7 +650,8 @@ void StockPostingRun::postQuantity(double quantity)
 void StockPostingRun::run()
 {
     step = QStringLiteral("Variables ...");
-    suffix_ = postingWarehouse(in_.suffix);
+    store_.emplace(c_, in_.suffix, in_.article, in_.document, in_.deliveryDate, QStringLiteral("EsegueMg"));
+    suffix_ = store_->suffix();
     kind_ = in_.tipoCaus.trimmed().toUpper();
     party_ = in_.clfrCaus.trimmed().toUpper();
     if (in_.caller == QLatin1String("36") || in_.caller == QLatin1String("37")) {
@@ -796,7 +700,7 @@ void StockPostingRun::run()
             if (m.columnCaptions[column].trimmed().isEmpty())
                 break;
             for (int row = 0; row < m.cells.size(); ++row)
-                if (postingPositive(cellOf(row, column))) {
+                if (lotQuantityPositive(cellOf(row, column))) {
                     matrixColumn = column;
                     matrixRow = row;
                     break;
@@ -814,7 +718,7 @@ void StockPostingRun::run()
     listPrice_ = in_.listPrice;
     netPrice_ = in_.netPrice;
     currency_ = in_.currency;
-    if (in_.vrf6 == QLatin1String("2") && in_.unitsEnabled && postingPositive(article_.factor))
+    if (in_.vrf6 == QLatin1String("2") && in_.unitsEnabled && lotQuantityPositive(article_.factor))
         factor_ = article_.factor;
     listPrice_ /= factor_;
     netPrice_ /= factor_;
@@ -822,7 +726,7 @@ void StockPostingRun::run()
         ui::MsgBox(DizionMsg(247), ui::vbInformation, zavroTitle);
         postingDropped();
     }
-    if (postingZero(netPrice_) && in_.caller != QLatin1String("4000") &&
+    if (lotQuantityZero(netPrice_) && in_.caller != QLatin1String("4000") &&
         ui::MsgBox(DizionMsg(248), ui::vbYesNo | ui::vbQuestion, zavroTitle) != ui::vbYes)
         postingDropped();
 
@@ -838,7 +742,7 @@ void StockPostingRun::run()
         int row = matrixRow + 1, column = matrixColumn;
         while (column < m.columnCaptions.size() && !m.columnCaptions[column].trimmed().isEmpty()) {
             for (; row < m.cells.size(); ++row) {
-                if (!postingPositive(cellOf(row, column)))
+                if (!lotQuantityPositive(cellOf(row, column)))
                     continue;
                 var_ = m.columnCaptions[column].trimmed();
                 var1_ = m.cells.size() > 1 ? m.rowVariants.value(row).trimmed() : QString();
