@@ -8,6 +8,10 @@
 
 #include "JobsFixture.h"
 
+#include "support/ModalRunner.h"
+#include "support/OtherWorkstation.h"
+#include "support/UserTyping.h"
+
 #include "core/GlobalFolders.h"
 #include "core/GlobalSession.h"
 #include "core/Messages.h"
@@ -38,30 +42,6 @@ namespace
 const QString conditionsJob = QStringLiteral("DETTAGLIO RIGHE - TELAIO SU MISURA");
 const QString conditionsTermJob = QStringLiteral("CARPENTERIA CAPANNONE NORD");
 
-struct ConditionsRunner {
-    explicit ConditionsRunner(std::function<void(frmPrdPODP &)> runner)
-    {
-        frmPrdPODP::setModalRunner(std::move(runner));
-    }
-    ~ConditionsRunner() { frmPrdPODP::setModalRunner({}); }
-};
-
-void conditionsEscape(QWidget &w)
-{
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-    QCoreApplication::sendEvent(&w, &press);
-}
-
-void conditionsTypeAndLeave(ui::MaskEdBox *box, const QString &text)
-{
-    QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
-    QCoreApplication::sendEvent(box, &in);
-    box->setText(text);
-    box->setDataChanged(true);
-    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
-    QCoreApplication::sendEvent(box, &out);
-}
-
 // The controls a job binds and enables (with the editable flag), and their fields.
 const QList<std::pair<const char *, const char *>> conditionsBoundBoxes = {{"MaskEdBox17", "FATMLT"},
                                                                            {"MaskEdBox2", "SCONTO"},
@@ -72,27 +52,6 @@ const QList<std::pair<const char *, const char *>> conditionsBoundBoxes = {{"Mas
 const char *const conditionsUnboundBoxes[] = {"MaskEdBox5",  "MaskEdBox6",  "MaskEdBox7",  "MaskEdBox40",
                                               "MaskEdBox41", "MaskEdBox42", "MaskEdBox3",  "MaskEdBox44",
                                               "MaskEdBox45", "MaskEdBox19", "MaskEdBox21", "MaskEdBox35"};
-
-// Another workstation holding a row.
-struct ConditionsOtherWorkstation {
-    ConnectionPtr connection = std::make_shared<db::Connection>();
-    db::RecordsetPtr held;
-    short flag = 0;
-    explicit ConditionsOtherWorkstation(const QString &connectionString)
-    {
-        connection->Open(connectionString);
-        connection->Execute(QStringLiteral("SET LOCK_TIMEOUT 0"));
-    }
-    ~ConditionsOtherWorkstation()
-    {
-        if (flag != 0 && connection->inTransaction())
-            connection->RollbackTrans();
-    }
-    int hold(const QString &statement, const QVariant &key)
-    {
-        return BlockRdAdoXX(connection, held, statement, flag, {key});
-    }
-};
 
 } // namespace
 
@@ -145,7 +104,7 @@ TEST_F(JobCommercialConditionsTest, TheConditionsOfAJobAreBoundAndSavedWithIt)
     tool(w->ActiveBar22, "Ricalcolo Mov.to").setChecked(false);
     bool sameHeader = false, ran = false;
     {
-        ConditionsRunner runner([&](frmPrdPODP &d) {
+        ModalRunner<frmPrdPODP> runner([&](frmPrdPODP &d) {
             ran = true;
             sameHeader = d.DatMov->Recordset() == w->DatMov->Recordset();
             EXPECT_TRUE(d.windowTitle().startsWith(DizionMsg(1433)));
@@ -189,13 +148,13 @@ TEST_F(JobCommercialConditionsTest, TheConditionsOfAJobAreBoundAndSavedWithIt)
             prompt.clear();
             EXPECT_EQ(w->DatMov->Recordset()->value(QStringLiteral("CODICE_PAG")).toInt(), otherTerm);
             EXPECT_EQ(w->DatMov->Recordset()->value(QStringLiteral("TIPO")).toString().trimmed(), otherType);
-            conditionsTypeAndLeave(d.box(QStringLiteral("MaskEdBox2")), QStringLiteral("7,5"));
+            typeAndLeave(d.box(QStringLiteral("MaskEdBox2")), QStringLiteral("7,5"));
             // a wrong discount: message 223, the box back to 0
             prompt.answer(ui::vbOK);
-            conditionsTypeAndLeave(d.box(QStringLiteral("MaskEdBox33")), QStringLiteral("abc"));
+            typeAndLeave(d.box(QStringLiteral("MaskEdBox33")), QStringLiteral("abc"));
             EXPECT_EQ(prompt.texts(), QStringList{DizionMsg(223)});
             prompt.clear();
-            conditionsEscape(d);
+            pressEscape(d);
             EXPECT_FALSE(d.isVisible());
         });
         tool(w->ActiveBar21, "Scadenz.").Click();
@@ -228,7 +187,7 @@ TEST_F(JobCommercialConditionsTest, WhoMayChangeWhat)
         tool(w->ActiveBar22, "Ricalcolo Mov.to").setChecked(false);
         bool ran = false;
         {
-            ConditionsRunner runner([&](frmPrdPODP &d) {
+            ModalRunner<frmPrdPODP> runner([&](frmPrdPODP &d) {
                 ran = true;
                 for (QWidget *x :
                      std::initializer_list<QWidget *>{d.DBCombo2, d.Combo2, d.Check12, d.DBComboAg1, d.DBComboAg2,
@@ -274,7 +233,7 @@ TEST_F(JobCommercialConditionsTest, TurningOffTheLastSalePricesDeletesOnlyTheJob
     ASSERT_NE(w, nullptr) << prompt.describe().toStdString();
     bool ran = false;
     {
-        ConditionsRunner runner([&](frmPrdPODP &d) {
+        ModalRunner<frmPrdPODP> runner([&](frmPrdPODP &d) {
             ran = true;
             ASSERT_TRUE(d.Check12->isChecked());
             // No: ticked again, nothing deleted
@@ -291,7 +250,7 @@ TEST_F(JobCommercialConditionsTest, TurningOffTheLastSalePricesDeletesOnlyTheJob
             EXPECT_EQ(kept(customer), 0);
             EXPECT_EQ(kept(customer + 1000), othersPrices);
             EXPECT_EQ(w->DatMov->Recordset()->value(QStringLiteral("ULTVEND")).toInt(), 0);
-            conditionsEscape(d);
+            pressEscape(d);
         });
         tool(w->ActiveBar21, "Scadenz.").Click();
     }
@@ -318,7 +277,7 @@ TEST_F(JobCommercialConditionsTest, AnExcludedMonthStoresItsNumberAndTheBlankEnt
     header.setRecordset(party);
     bool ran = false;
     {
-        ConditionsRunner runner([&](frmPrdPODP &d) {
+        ModalRunner<frmPrdPODP> runner([&](frmPrdPODP &d) {
             ran = true;
             // the stored months shown: none in the first list, August in the second
             EXPECT_EQ(d.Combo9->currentIndex(), 7);
@@ -347,7 +306,7 @@ TEST_F(JobCommercialConditionsTest, AnExcludedMonthStoresItsNumberAndTheBlankEnt
                     EXPECT_EQ(value.toInt(), c.stored.toInt());
                 }
             }
-            conditionsEscape(d);
+            pressEscape(d);
         });
         frmPrdPODP d;
         SettaCondComm(d, nullptr, 50, &header, nullptr, 0, true);
@@ -373,7 +332,7 @@ TEST_F(JobCommercialConditionsTest, AnInvoicesInstalmentsEditedByHand)
     header.setRecordset(invoice);
     bool ran = false;
     {
-        ConditionsRunner runner([&](frmPrdPODP &d) {
+        ModalRunner<frmPrdPODP> runner([&](frmPrdPODP &d) {
             ran = true;
             EXPECT_TRUE(d.Frame2->isEnabled());
             for (int i = 1; i <= 5; ++i) {
@@ -394,9 +353,9 @@ TEST_F(JobCommercialConditionsTest, AnInvoicesInstalmentsEditedByHand)
             d.VerifTTSC(2, date);
             EXPECT_EQ(invoice->value(QStringLiteral("SCADDAT1")).toString(), QStringLiteral("15/04/26"));
             EXPECT_EQ(d.Frame2->property("Tag").toString(), QStringLiteral("*"));
-            conditionsTypeAndLeave(d.box(QStringLiteral("MaskEdBox21")), QStringLiteral("250"));
+            typeAndLeave(d.box(QStringLiteral("MaskEdBox21")), QStringLiteral("250"));
             EXPECT_DOUBLE_EQ(invoice->value(QStringLiteral("SCADTOT2")).toDouble(), 250);
-            conditionsEscape(d);
+            pressEscape(d);
         });
         frmPrdPODP d;
         SettaCondComm(d, nullptr, 10, &header, nullptr, 0, true);
@@ -446,7 +405,7 @@ TEST_F(JobCommercialConditionsTest, AnInvoicesEditedInstalmentsReachItsScheduleA
             return amounts;
         };
         ASSERT_EQ(schedule(), (QList<double>{100, 100, 100, 100}));
-        ConditionsOtherWorkstation other(anni);
+        OtherWorkstation other(anni);
         if (held) {
             const QVariant item =
                 scalar(anni, QStringLiteral("SELECT SQZ FROM tbPartite WHERE NUMDOC = ? AND NUMCAUS = 1"), {number});
@@ -456,10 +415,10 @@ TEST_F(JobCommercialConditionsTest, AnInvoicesEditedInstalmentsReachItsScheduleA
         ui::DataControl header;
         header.setRecordset(invoice);
         {
-            ConditionsRunner runner([&](frmPrdPODP &d) {
-                conditionsTypeAndLeave(d.box(QStringLiteral("MaskEdBox19")), QStringLiteral("300"));
-                conditionsTypeAndLeave(d.box(QStringLiteral("MaskEdBox21")), QStringLiteral("250"));
-                conditionsEscape(d);
+            ModalRunner<frmPrdPODP> runner([&](frmPrdPODP &d) {
+                typeAndLeave(d.box(QStringLiteral("MaskEdBox19")), QStringLiteral("300"));
+                typeAndLeave(d.box(QStringLiteral("MaskEdBox21")), QStringLiteral("250"));
+                pressEscape(d);
             });
             frmPrdPODP d;
             SettaCondComm(d, nullptr, 10, &header, nullptr, 0, true);
@@ -500,7 +459,7 @@ TEST_F(JobCommercialConditionsTest, AnotherTermRecomputesAnInvoicesSchedule)
     header.setRecordset(invoice);
     bool ran = false;
     {
-        ConditionsRunner runner([&](frmPrdPODP &d) {
+        ModalRunner<frmPrdPODP> runner([&](frmPrdPODP &d) {
             ran = true;
             int row = -1, i = 0;
             const db::RecordsetPtr terms = d.DatPagam->Recordset();
@@ -513,7 +472,7 @@ TEST_F(JobCommercialConditionsTest, AnotherTermRecomputesAnInvoicesSchedule)
             prompt.answer(ui::vbYes);
             d.DBCombo2->choose(row);
             EXPECT_FALSE(d.Frame2->isEnabled());
-            conditionsEscape(d);
+            pressEscape(d);
         });
         frmPrdPODP d;
         SettaCondComm(d, nullptr, 10, &header, nullptr, 0, true);

@@ -9,6 +9,10 @@
 
 #include "JobsFixture.h"
 
+#include "support/ModalRunner.h"
+#include "support/OtherWorkstation.h"
+#include "support/UserTyping.h"
+
 #include "core/Messages.h"
 #include "core/RecordLocks.h"
 #include "documents/headerdialogs/frmPrdPOBK.h"
@@ -33,61 +37,6 @@ namespace
 {
 
 const QString headerJob = QStringLiteral("DETTAGLIO RIGHE - TELAIO SU MISURA");
-
-struct TransportRunner {
-    explicit TransportRunner(std::function<void(frmPrdPODT &)> runner)
-    {
-        frmPrdPODT::setModalRunner(std::move(runner));
-    }
-    ~TransportRunner() { frmPrdPODT::setModalRunner({}); }
-};
-
-void rowKeyEscape(QWidget &w)
-{
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-    QCoreApplication::sendEvent(&w, &press);
-}
-
-void headerTypeAndLeave(ui::MaskEdBox *box, const QString &text)
-{
-    QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
-    QCoreApplication::sendEvent(box, &in);
-    box->setText(text);
-    box->setDataChanged(true);
-    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
-    QCoreApplication::sendEvent(box, &out);
-}
-
-struct AccountingRunner {
-    explicit AccountingRunner(std::function<void(frmPrdPODC &)> runner)
-    {
-        frmPrdPODC::setModalRunner(std::move(runner));
-    }
-    ~AccountingRunner() { frmPrdPODC::setModalRunner({}); }
-};
-
-// Another workstation holding a row.
-struct HeaderOtherWorkstation {
-    ConnectionPtr connection = std::make_shared<db::Connection>();
-    db::RecordsetPtr held;
-    short flag = 0;
-    explicit HeaderOtherWorkstation(const QString &connectionString)
-    {
-        connection->Open(connectionString);
-        connection->Execute(QStringLiteral("SET LOCK_TIMEOUT 0"));
-    }
-    ~HeaderOtherWorkstation() { release(); }
-    int hold(const QString &statement, const QVariant &key)
-    {
-        return BlockRdAdoXX(connection, held, statement, flag, {key});
-    }
-    void release()
-    {
-        if (flag != 0 && connection->inTransaction())
-            connection->RollbackTrans();
-        flag = 0;
-    }
-};
 
 } // namespace
 
@@ -135,7 +84,7 @@ TEST_F(JobHeaderDialogsTest, TheTransportDataOfAJob)
     tool(w->ActiveBar22, "Ricalcolo Mov.to").setChecked(false);
     bool sameHeader = false;
     {
-        TransportRunner runner([&](frmPrdPODT &d) {
+        ModalRunner<frmPrdPODT> runner([&](frmPrdPODT &d) {
             sameHeader = d.DatMov->Recordset() == w->DatMov->Recordset();
             EXPECT_EQ(d.windowTitle(), DizionMsg(1431));
             // the boxes a job binds, and those it leaves unbound and disabled
@@ -175,7 +124,7 @@ TEST_F(JobHeaderDialogsTest, TheTransportDataOfAJob)
             emit d.box(QStringLiteral("MaskEdBox16"))->textEdited(QStringLiteral("3"));
             EXPECT_FALSE(d.Check8->isChecked());
             EXPECT_EQ(w->DatMov->Recordset()->value(QStringLiteral("COLLPES1")).toInt(), 0);
-            headerTypeAndLeave(d.box(QStringLiteral("MaskEdBox20")), QStringLiteral("12,5"));
+            typeAndLeave(d.box(QStringLiteral("MaskEdBox20")), QStringLiteral("12,5"));
             d.hide();
         });
         tool(w->ActiveBar21, "Dati Trasp.").Click();
@@ -202,7 +151,7 @@ TEST_F(JobHeaderDialogsTest, AReadOnlyJobsTransportDataCannotBeChanged)
     ASSERT_FALSE(w->headerLocked());
     bool anyEnabled = true;
     {
-        TransportRunner runner([&](frmPrdPODT &d) {
+        ModalRunner<frmPrdPODT> runner([&](frmPrdPODT &d) {
             anyEnabled = d.Combo3->isEnabled() || d.Combo4->isEnabled() || d.Check8->isEnabled();
             for (const char *name :
                  {"Text7", "Text9", "Text14", "Text10", "MaskEdBox16", "MaskEdBox1", "MaskEdBox20", "MaskEdBox27"})
@@ -226,7 +175,7 @@ TEST_F(JobHeaderDialogsTest, TheAccountingDataOfAJob)
     const QList<QVariantList> before = lineVat();
     ASSERT_EQ(before.size(), 3);
     {
-        AccountingRunner runner([&](frmPrdPODC &d) {
+        ModalRunner<frmPrdPODC> runner([&](frmPrdPODC &d) {
             EXPECT_EQ(d.windowTitle(), DizionMsg(1432));
             const QList<std::pair<const char *, const char *>> bound = {
                 {"Text1", "ALIQCOD"},         {"Text2", "PERC_IVA"},      {"Text3", "PERC_IND"},
@@ -259,7 +208,7 @@ TEST_F(JobHeaderDialogsTest, TheAccountingDataOfAJob)
             d.DBCombo4_Click(reduced);
             EXPECT_EQ(prompt.texts(), QStringList{DizionMsg(1007) + QStringLiteral("?")});
             EXPECT_TRUE(d.changed());
-            rowKeyEscape(d);
+            pressEscape(d);
         });
         tool(w->ActiveBar21, "Dati Cont.").Click();
     }
@@ -283,7 +232,7 @@ TEST_F(JobHeaderDialogsTest, AVatCodeLeavesEveryLineAsItWasWhenOneIsHeldElsewher
     ui::TestPrompt prompt;
     const QList<QVariantList> before = lineVat();
     ASSERT_EQ(before.size(), 3);
-    HeaderOtherWorkstation other(commesse());
+    OtherWorkstation other(commesse());
     ASSERT_EQ(other.hold(QStringLiteral("SELECT * FROM tbComm26 WHERE SQZ = ?"), before.last()[0]), 0);
     frmComm *w = openJob(true);
     ASSERT_NE(w, nullptr) << prompt.describe().toStdString();
@@ -291,7 +240,7 @@ TEST_F(JobHeaderDialogsTest, AVatCodeLeavesEveryLineAsItWasWhenOneIsHeldElsewher
     tool(w->ActiveBar22, "Ricalcolo Mov.to").setChecked(false);
     bool marked = true;
     {
-        AccountingRunner runner([&](frmPrdPODC &d) {
+        ModalRunner<frmPrdPODC> runner([&](frmPrdPODC &d) {
             prompt.answer(ui::vbYes);
             prompt.answer(ui::vbOK); // the lock box
             const int reduced = d.DBCombo4->findData(3);
@@ -299,7 +248,7 @@ TEST_F(JobHeaderDialogsTest, AVatCodeLeavesEveryLineAsItWasWhenOneIsHeldElsewher
             d.DBCombo4->setCurrentIndex(reduced);
             d.DBCombo4_Click(reduced);
             marked = d.changed();
-            rowKeyEscape(d);
+            pressEscape(d);
         });
         tool(w->ActiveBar21, "Dati Cont.").Click();
     }
@@ -356,9 +305,9 @@ TEST_F(JobHeaderDialogsTest, TheBankDataOfAJob)
                     EXPECT_TRUE(b.Text22->text().isEmpty());
                 }
             });
-            AccountingRunner runner([&](frmPrdPODC &d) {
+            ModalRunner<frmPrdPODC> runner([&](frmPrdPODC &d) {
                 d.ActiveBar31->Bands(QStringLiteral("Principale")).Tools(QStringLiteral("Banca")).Click();
-                rowKeyEscape(d);
+                pressEscape(d);
             });
             tool(w->ActiveBar21, "Dati Cont.").Click();
             frmPrdPOBK::setModalRunner({});

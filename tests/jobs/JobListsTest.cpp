@@ -1,4 +1,5 @@
 #include "JobsFixture.h"
+
 #include "core/GlobalOptions.h"
 #include "core/GlobalSession.h"
 #include "core/Messages.h"
@@ -13,6 +14,7 @@
 #include "platform/widgets/MaskEdBox.h"
 #include "printing/ReportViewers.h"
 #include "printing/frmSttpV.h"
+#include "support/UserTyping.h"
 
 #include <QKeyEvent>
 #include <QPushButton>
@@ -205,15 +207,10 @@ TEST_F(JobListsTest, ANewCodeIsEditedUnderItsLockWithItsNotesAndTheListPrints)
     const QString code = GOptions().AutoCda.isEmpty() ? QStringLiteral("NUOVO") : GOptions().AutoCda;
     EXPECT_EQ(scalar(commesse(), QStringLiteral("SELECT COUNT(*) FROM tbVarie WHERE CODDES = ?"), {code}).toInt(), 1);
     EXPECT_EQ(v.MaskEdBox2->ClipText().trimmed(), code);
+    // typed and left, as the user does
     for (auto [box, text] : {std::pair{v.MaskEdBox3, QStringLiteral("Linea di montaggio")},
                              std::pair{v.technical[0], QStringLiteral("400 V")}}) {
-        // typed and left, as the user does
-        QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
-        QCoreApplication::sendEvent(box, &in);
-        box->setText(text);
-        box->setDataChanged(true);
-        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
-        QCoreApplication::sendEvent(box, &out);
+        typeAndLeave(box, text);
     }
 
     // "Note" on the detail edits the held row's notes

@@ -6,6 +6,9 @@
 
 #include "JobsFixture.h"
 
+#include "support/ModalRunner.h"
+#include "support/UserTyping.h"
+
 #include "core/GlobalOptions.h"
 #include "core/GlobalSession.h"
 #include "core/Messages.h"
@@ -41,26 +44,11 @@ namespace
 const QString rowJob = QStringLiteral("DETTAGLIO RIGHE - TELAIO SU MISURA");
 
 // Types `text` into a box and leaves it, as the user does.
-void rowTypeAndLeave(ui::MaskEdBox *box, const QString &text)
-{
-    QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
-    QCoreApplication::sendEvent(box, &in);
-    box->setText(text);
-    box->setDataChanged(true);
-    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
-    QCoreApplication::sendEvent(box, &out);
-}
-
 void rowKey(QWidget *w, int key)
 {
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
     QCoreApplication::sendEvent(w, &press);
 }
-
-template <typename Window> struct RowRunner {
-    explicit RowRunner(std::function<void(Window &)> runner) { Window::setModalRunner(std::move(runner)); }
-    ~RowRunner() { Window::setModalRunner({}); }
-};
 
 double rowNumber(const db::RecordsetPtr &rs, const char *field)
 {
@@ -118,11 +106,11 @@ TEST_F(JobRowWindowsTest, TheDetailEditsTheJobsOwnLine)
     const db::RecordsetPtr lines = w->DatMovv->Recordset();
     bool sameRows = false;
     {
-        RowRunner<frmDetRig> runner([&](frmDetRig &d) {
+        ModalRunner<frmDetRig> runner([&](frmDetRig &d) {
             sameRows = d.DatMovv->Recordset() == lines;
             EXPECT_EQ(d.windowTitle(), DizionMsg(1382));
             // a typed unit price clears the discounts and becomes the purchase price
-            rowTypeAndLeave(d.box(QStringLiteral("PREZZ_SCONT")), QStringLiteral("30"));
+            typeAndLeave(d.box(QStringLiteral("PREZZ_SCONT")), QStringLiteral("30"));
             EXPECT_TRUE(d.changed());
             rowKey(&d, Qt::Key_Escape);
         });
@@ -169,8 +157,8 @@ TEST_F(JobRowWindowsTest, EveryWayOutReportsTheChange)
         recompute(w).setChecked(false);
         bool hidden = false;
         {
-            RowRunner<frmDetRig> runner([&](frmDetRig &d) {
-                rowTypeAndLeave(d.box(QStringLiteral("QUANTITA")), QString::number(quantity));
+            ModalRunner<frmDetRig> runner([&](frmDetRig &d) {
+                typeAndLeave(d.box(QStringLiteral("QUANTITA")), QString::number(quantity));
                 way.leave(d);
                 hidden = d.isHidden();
             });
@@ -188,7 +176,7 @@ TEST_F(JobRowWindowsTest, EveryWayOutReportsTheChange)
     // opened and left without a change, the job is not marked
     recompute(w).setChecked(false);
     {
-        RowRunner<frmDetRig> runner([](frmDetRig &d) { rowKey(&d, Qt::Key_Escape); });
+        ModalRunner<frmDetRig> runner([](frmDetRig &d) { rowKey(&d, Qt::Key_Escape); });
         emit w->GridMovv->DblClick();
     }
     EXPECT_FALSE(recompute(w).Checked());
@@ -206,7 +194,7 @@ TEST_F(JobRowWindowsTest, TheDetailOpensByTheCallersRules)
 
     // no current row: message 5, nothing opens
     int opened = 0;
-    RowRunner<frmDetRig> counter([&opened](frmDetRig &) { ++opened; });
+    ModalRunner<frmDetRig> counter([&opened](frmDetRig &) { ++opened; });
     rows.setTag(QStringLiteral("0"));
     {
         frmDetRig d;
@@ -362,7 +350,7 @@ TEST_F(JobRowWindowsTest, TheProcessingLineBooksAgainstItsPlan)
     lines->Update();
     recompute(w).setChecked(false);
     {
-        RowRunner<frmDetRigLv> runner([&](frmDetRigLv &d) {
+        ModalRunner<frmDetRigLv> runner([&](frmDetRigLv &d) {
             const auto book = [&](const char *value, bool add) {
                 d.MaskValore->setText(QString::fromLatin1(value));
                 (add ? d.OptPiu : d.OptMeno)->setChecked(true);
@@ -439,7 +427,7 @@ TEST_F(JobRowWindowsTest, TheVariantsOfTheLines)
     const db::RecordsetPtr lines = w->DatMovv->Recordset();
     recompute(w).setChecked(false);
     {
-        RowRunner<frmDetRigVxx> runner([&](frmDetRigVxx &d) {
+        ModalRunner<frmDetRigVxx> runner([&](frmDetRigVxx &d) {
             EXPECT_EQ(d.DatMovv->Recordset(), lines);
             const QStringList names = {"LUNGHEZZA", "LARGHEZZA", "SPESSORE", "...", "...", "...", "...", "...", "..."};
             for (int n = 1; n <= 9; ++n)
@@ -508,7 +496,7 @@ TEST_F(JobRowWindowsTest, TheBackOrderShowsTheSupplierOrder)
         QString text;
         bool descriptionRow = false, registered = false, fieldsEnabled = true;
         {
-            RowRunner<frmDetRigBO> runner([&](frmDetRigBO &d) {
+            ModalRunner<frmDetRigBO> runner([&](frmDetRigBO &d) {
                 text = d.TextFornitore->toPlainText();
                 descriptionRow = !d.LabelDescrRow->isHidden();
                 registered = GWindows().Finestre.item(QStringLiteral("Tremilaventi")) == &d;

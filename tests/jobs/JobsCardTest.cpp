@@ -4,6 +4,9 @@
 
 #include "JobsFixture.h"
 
+#include "support/OtherWorkstation.h"
+#include "support/UserTyping.h"
+
 #include "core/RecordLocks.h"
 #include "core/windows/AddressText.h"
 #include "core/windows/TrafficLight.h"
@@ -26,39 +29,6 @@ namespace
 {
 
 // Types `text` into a box and leaves it, as the user does.
-void typeAndLeave(ui::MaskEdBox *box, const QString &text)
-{
-    QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
-    QCoreApplication::sendEvent(box, &in);
-    box->setText(text);
-    box->setDataChanged(true);
-    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
-    QCoreApplication::sendEvent(box, &out);
-}
-
-// A second workstation: its own connection, holding rows the way the lock routines do.
-struct OtherWorkstation {
-    ConnectionPtr connection = std::make_shared<db::Connection>();
-    db::RecordsetPtr held;
-    short flag = 0;
-    explicit OtherWorkstation(const QString &connectionString)
-    {
-        connection->Open(connectionString);
-        connection->Execute(QStringLiteral("SET LOCK_TIMEOUT 0"));
-    }
-    ~OtherWorkstation() { release(); }
-    int hold(const QString &statement, const QVariant &key)
-    {
-        return BlockRdAdoXX(connection, held, statement, flag, {key});
-    }
-    void release()
-    {
-        if (flag != 0 && connection->inTransaction())
-            connection->RollbackTrans();
-        flag = 0;
-    }
-};
-
 } // namespace
 
 class JobsCardTest : public JobsTest

@@ -4,6 +4,8 @@
 // and the main window's way through "Commesse": a new job, its copy, its deletion.
 
 #include "JobsFixture.h"
+
+#include "support/OtherWorkstation.h"
 #include <QLineEdit>
 
 #include "core/GlobalCompanyFolder.h"
@@ -17,34 +19,6 @@
 #include "platform/ui/TestPrompt.h"
 
 #include <QTabWidget>
-
-namespace
-{
-
-// A second workstation holding rows the way the lock routines do.
-struct JobCommandsOtherDesk {
-    ConnectionPtr connection = std::make_shared<db::Connection>();
-    db::RecordsetPtr held;
-    short flag = 0;
-    explicit JobCommandsOtherDesk(const QString &connectionString)
-    {
-        connection->Open(connectionString);
-        connection->Execute(QStringLiteral("SET LOCK_TIMEOUT 0"));
-    }
-    ~JobCommandsOtherDesk() { release(); }
-    int hold(const QString &statement, const QVariant &key)
-    {
-        return BlockRdAdoXX(connection, held, statement, flag, {key});
-    }
-    void release()
-    {
-        if (flag != 0 && connection->inTransaction())
-            connection->RollbackTrans();
-        flag = 0;
-    }
-};
-
-} // namespace
 
 class JobsCommandsTest : public JobsTest
 {
@@ -245,7 +219,7 @@ TEST_F(JobsCommandsTest, ADeletionTakesTheJobWithWhatHangsOnItOrNothing)
     c.Open(commesse());
     {
         // an instalment held on another desk: the deletion fails whole and names the holder
-        JobCommandsOtherDesk other(commesse());
+        OtherWorkstation other(commesse());
         ASSERT_EQ(other.hold(QStringLiteral("SELECT * FROM tbComSosp26 WHERE SQZ = ?"),
                              scalar(commesse(), QStringLiteral("SELECT MIN(SQZ) FROM tbComSosp26 WHERE NUMERO_DOC = ?"),
                                     {job})),

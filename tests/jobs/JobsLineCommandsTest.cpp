@@ -3,6 +3,8 @@
 
 #include "JobsFixture.h"
 
+#include "support/OtherWorkstation.h"
+
 #include "core/RecordLocks.h"
 #include "core/windows/VisNote.h"
 #include "core/windows/frmVAgend.h"
@@ -11,34 +13,6 @@
 #include "platform/ui/TestPrompt.h"
 
 #include <QTabWidget>
-
-namespace
-{
-
-// A second workstation holding a row the way the lock routines do.
-struct JobLinesOtherDesk {
-    ConnectionPtr connection = std::make_shared<db::Connection>();
-    db::RecordsetPtr held;
-    short flag = 0;
-    explicit JobLinesOtherDesk(const QString &connectionString)
-    {
-        connection->Open(connectionString);
-        connection->Execute(QStringLiteral("SET LOCK_TIMEOUT 0"));
-    }
-    ~JobLinesOtherDesk() { release(); }
-    int hold(const QString &statement, const QVariant &key)
-    {
-        return BlockRdAdoXX(connection, held, statement, flag, {key});
-    }
-    void release()
-    {
-        if (flag != 0 && connection->inTransaction())
-            connection->RollbackTrans();
-        flag = 0;
-    }
-};
-
-} // namespace
 
 class JobsLineCommandsTest : public JobsTest
 {
@@ -122,7 +96,7 @@ TEST_F(JobsLineCommandsTest, TheFlagsOfALineFollowTheirToolsAndAClearedFulfilmen
     }
 
     // a line held on another desk: the save is refused and the tool shows the stored flag
-    JobLinesOtherDesk other(commesse());
+    OtherWorkstation other(commesse());
     ASSERT_EQ(other.hold(QStringLiteral("SELECT * FROM tbComm26 WHERE SQZ = ?"), sqz), 0);
     prompt.answer(ui::vbYes);
     prompt.answer(ui::vbOK);
@@ -156,7 +130,7 @@ TEST_F(JobsLineCommandsTest, DeletingAnArticleLineGivesItsCommitmentBackInTheSam
 
     // held on another desk: nothing goes, the holder is reported
     {
-        JobLinesOtherDesk other(commesse());
+        OtherWorkstation other(commesse());
         ASSERT_EQ(other.hold(QStringLiteral("SELECT * FROM tbComm26 WHERE SQZ = ?"), article), 0);
         prompt.answer(ui::vbYes);
         prompt.answer(ui::vbOK);
@@ -203,7 +177,7 @@ TEST_F(JobsLineCommandsTest, AHeaderToolFromTheListHoldsTheJobForItsCommandOnly)
     moveTo(w->DatMov, QStringLiteral("NUMERO_DOC"), job);
     ui::Tool &notes = w->ActiveBar21->Bands(QStringLiteral("Principale")).Tools(QStringLiteral("Note"));
     {
-        JobLinesOtherDesk other(commesse());
+        OtherWorkstation other(commesse());
         ASSERT_EQ(other.hold(QStringLiteral("SELECT * FROM tbCom26 WHERE NUMERO_DOC = ?"), job), 0);
         prompt.answer(ui::vbOK);
         notes.Click();
@@ -217,7 +191,7 @@ TEST_F(JobsLineCommandsTest, AHeaderToolFromTheListHoldsTheJobForItsCommandOnly)
     EXPECT_EQ(notesShown, 1);
     EXPECT_FALSE(w->headerLocked());
     EXPECT_TRUE(notes.Enabled());
-    JobLinesOtherDesk after(commesse());
+    OtherWorkstation after(commesse());
     EXPECT_EQ(after.hold(QStringLiteral("SELECT * FROM tbCom26 WHERE NUMERO_DOC = ?"), job), 0);
     setNotesWindowHook(previous);
 }

@@ -5,6 +5,8 @@
 
 #include "JobsFixture.h"
 
+#include "support/OtherWorkstation.h"
+
 #include "articles/frmSeekA.h"
 #include "core/GlobalOptions.h"
 #include "core/Messages.h"
@@ -18,32 +20,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTabWidget>
-
-namespace
-{
-
-// A second workstation holding a line the way the lock routines do.
-struct LinesGridOtherWorkstation {
-    ConnectionPtr connection = std::make_shared<db::Connection>();
-    db::RecordsetPtr held;
-    short flag = 0;
-    explicit LinesGridOtherWorkstation(const QString &connectionString)
-    {
-        connection->Open(connectionString);
-        connection->Execute(QStringLiteral("SET LOCK_TIMEOUT 0"));
-    }
-    ~LinesGridOtherWorkstation()
-    {
-        if (flag != 0 && connection->inTransaction())
-            connection->RollbackTrans();
-    }
-    int hold(const QString &statement, const QVariant &key)
-    {
-        return BlockRdAdoXX(connection, held, statement, flag, {key});
-    }
-};
-
-} // namespace
 
 class JobsLinesGridTest : public JobsTest
 {
@@ -258,7 +234,7 @@ TEST_F(JobsLinesGridTest, AFulfilledLineAWrongNumberAndAHeldLineChangeNothing)
     EXPECT_DOUBLE_EQ(lineField(open, "PREZZ_ACQU").toDouble(), 38);
 
     // a line held by a second workstation is refused at once, its holder named
-    LinesGridOtherWorkstation other(commesse());
+    OtherWorkstation other(commesse());
     ASSERT_EQ(other.hold(QStringLiteral("SELECT * FROM tbComm26 WHERE SQZ = ?"), open), 0);
     prompt.answer(ui::vbOK);
     typeAt(w, rowOf(w, open), 7, QStringLiteral("50"));

@@ -5,6 +5,8 @@
 
 #include "JobsFixture.h"
 
+#include "support/ModalRunner.h"
+
 #include "core/Messages.h"
 #include "core/RecordLocks.h"
 #include "core/Rounding.h"
@@ -16,16 +18,6 @@
 #include <QSysInfo>
 
 #include <gtest/gtest.h>
-
-namespace
-{
-
-struct ScheduleRunner {
-    explicit ScheduleRunner(std::function<void(frmCommSCD &)> runner) { frmCommSCD::setModalRunner(std::move(runner)); }
-    ~ScheduleRunner() { frmCommSCD::setModalRunner({}); }
-};
-
-} // namespace
 
 class JobsScheduleTest : public JobsTest
 {
@@ -192,7 +184,7 @@ TEST_F(JobsScheduleTest, TheScheduleWindowFromTheJobsCard)
     // read alone, the card shows the schedule without its tools
     {
         bool toolsShown = true, updates = true;
-        ScheduleRunner runner([&](frmCommSCD &s) {
+        ModalRunner<frmCommSCD> runner([&](frmCommSCD &s) {
             toolsShown = s.ActiveBar31->Bands(QStringLiteral("Principale")).Tools(4).Visible();
             updates = s.GridSosp->AllowUpdate();
         });
@@ -205,7 +197,7 @@ TEST_F(JobsScheduleTest, TheScheduleWindowFromTheJobsCard)
     w->AbilitaModifica();
     ASSERT_TRUE(w->headerLocked()) << prompt.describe().toStdString();
     {
-        ScheduleRunner runner([&](frmCommSCD &s) {
+        ModalRunner<frmCommSCD> runner([&](frmCommSCD &s) {
             ui::Band &band = s.ActiveBar31->Bands(QStringLiteral("Principale"));
             EXPECT_EQ(s.windowTitle(), DizionMsg(1436));
             EXPECT_TRUE(s.GridSosp->Columns(7).Caption().startsWith(DizionMsg(1053) + QStringLiteral(" (")));
@@ -264,7 +256,7 @@ TEST_F(JobsScheduleTest, TheScheduleWindowFromTheJobsCard)
     // without a payment term: message 208 and nothing changes
     w->DatMov->Recordset()->fields()[QStringLiteral("CODICE_PAG")].setValue(0);
     {
-        ScheduleRunner runner([&](frmCommSCD &s) {
+        ModalRunner<frmCommSCD> runner([&](frmCommSCD &s) {
             prompt.answer(ui::vbOK);
             s.ActiveBar31->Bands(QStringLiteral("Principale")).Tools(QStringLiteral("Calcola")).Click();
             EXPECT_EQ(prompt.texts().last(), DizionMsg(208));

@@ -4,7 +4,9 @@
 // company's jobs, with the payment schedule written by "Scadenzario" and read by the forecast.
 
 #include "JobsFixture.h"
+
 #include "platform/vb/Dates.h"
+#include "support/ModalRunner.h"
 
 #include "core/Messages.h"
 #include "core/windows/WindowFrame.h"
@@ -24,11 +26,6 @@
 
 namespace
 {
-
-template <typename W> struct SearchRunner {
-    explicit SearchRunner(std::function<void(W &)> runner) { W::setModalRunner(std::move(runner)); }
-    ~SearchRunner() { W::setModalRunner({}); }
-};
 
 const QString escl = QStringLiteral("ESCL = 0");
 const QString like = QStringLiteral(" LIKE ? ESCAPE '!'");
@@ -312,7 +309,7 @@ TEST_F(JobsSearchTest, FlagFiltersTheLinesAndUntickedMovesToTheFirstMatch)
     ASSERT_GT(all, 2);
     ui::Tool &search = w->ActiveBar22->Bands(QStringLiteral("Principale")).Tools(QStringLiteral("Ricerca"));
     {
-        SearchRunner<frmSqlABC> runner([](frmSqlABC &d) {
+        ModalRunner<frmSqlABC> runner([](frmSqlABC &d) {
             EXPECT_TRUE(d.filtering());
             EXPECT_TRUE(d.MaskEdBox9->isEnabled());
             d.MaskEdBox2->setText(QStringLiteral("TRASPORTO"));
@@ -327,7 +324,7 @@ TEST_F(JobsSearchTest, FlagFiltersTheLinesAndUntickedMovesToTheFirstMatch)
     ASSERT_EQ(w->DatMovv->Recordset()->RecordCount(), all);
     w->DatMovv->Recordset()->MoveFirst();
     {
-        SearchRunner<frmSqlABC> runner([](frmSqlABC &d) {
+        ModalRunner<frmSqlABC> runner([](frmSqlABC &d) {
             d.MaskEdBox2->setText(QStringLiteral("X"));
             d.Flag_Click();
             EXPECT_FALSE(d.filtering());
@@ -346,7 +343,7 @@ TEST_F(JobsSearchTest, FlagFiltersTheLinesAndUntickedMovesToTheFirstMatch)
 
     // "Not Exec." alone: the lines not invoiced
     {
-        SearchRunner<frmSqlABC> runner([](frmSqlABC &d) {
+        ModalRunner<frmSqlABC> runner([](frmSqlABC &d) {
             d.Option2->setChecked(true);
             d.ElabSqlABC();
         });
@@ -370,7 +367,7 @@ TEST_F(JobsSearchTest, ScheduleForecastAndPaymentDueSearchOnTheDemoJobs)
     w->AbilitaModifica();
     ASSERT_TRUE(w->headerLocked()) << prompt.describe().toStdString();
     {
-        SearchRunner<frmCommSCD> runner([&](frmCommSCD &s) {
+        ModalRunner<frmCommSCD> runner([&](frmCommSCD &s) {
             prompt.answer(ui::vbOK);
             s.ActiveBar31->Bands(QStringLiteral("Principale")).Tools(QStringLiteral("Calcola")).Click();
         });
@@ -403,7 +400,7 @@ TEST_F(JobsSearchTest, ScheduleForecastAndPaymentDueSearchOnTheDemoJobs)
 
     // "Ricerca" with the payment due dates of next month
     {
-        SearchRunner<frmSqlComm> runner([](frmSqlComm &d) {
+        ModalRunner<frmSqlComm> runner([](frmSqlComm &d) {
             EXPECT_EQ(d.windowTitle(), DizionMsg(1220));
             EXPECT_EQ(d.TBComm->text(), QStringLiteral("tbComm26"));
             d.Option2->setChecked(true);
@@ -427,7 +424,7 @@ TEST_F(JobsSearchTest, ScheduleForecastAndPaymentDueSearchOnTheDemoJobs)
     // cancelled: the list stays as it was
     const QList<int> before = listed(*w);
     {
-        SearchRunner<frmSqlComm> runner([](frmSqlComm &d) { d.Unload(); });
+        ModalRunner<frmSqlComm> runner([](frmSqlComm &d) { d.Unload(); });
         w->ActiveBar22->Bands(QStringLiteral("Principale")).Tools(QStringLiteral("Ricerca")).Click();
     }
     EXPECT_EQ(listed(*w), before);

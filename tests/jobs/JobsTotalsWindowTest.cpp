@@ -5,6 +5,9 @@
 
 #include "JobsFixture.h"
 
+#include "support/ModalRunner.h"
+#include "support/UserTyping.h"
+
 #include "core/Messages.h"
 #include "jobs/engine/JobTotals.h"
 #include "jobs/engine/JobTotalsSheet.h"
@@ -27,22 +30,7 @@ namespace
 {
 
 // Types `text` into a box and leaves it, as the user does.
-void totalsTypeAndLeave(ui::MaskEdBox *box, const QString &text)
-{
-    QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
-    QCoreApplication::sendEvent(box, &in);
-    box->setText(text);
-    box->setDataChanged(true);
-    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
-    QCoreApplication::sendEvent(box, &out);
-}
-
 // The totals window's modal loop replaced for one test.
-struct TotalsRunner {
-    explicit TotalsRunner(std::function<void(frmComm0 &)> runner) { frmComm0::setModalRunner(std::move(runner)); }
-    ~TotalsRunner() { frmComm0::setModalRunner({}); }
-};
-
 } // namespace
 
 class JobsTotalsWindowTest : public JobsTest
@@ -263,7 +251,7 @@ TEST_F(JobsTotalsWindowTest, TotaliOnTheDollarJobShowsFiguresThatAgreeAndCreates
     bool editable = true, details = false, consuntivo = false;
     QString frame;
     {
-        TotalsRunner runner([&](frmComm0 &t) {
+        ModalRunner<frmComm0> runner([&](frmComm0 &t) {
             shown = t.documentFigures();
             offer = t.DatMov->Recordset()->value(QStringLiteral("PREVENTIVO")).toDouble();
             editable = t.MaskEdBox3->isEnabled();
@@ -295,7 +283,7 @@ TEST_F(JobsTotalsWindowTest, TotaliOnTheDollarJobShowsFiguresThatAgreeAndCreates
 
     // a second opening finds the row
     {
-        TotalsRunner runner([](frmComm0 &) {});
+        ModalRunner<frmComm0> runner([](frmComm0 &) {});
         tool(w->ActiveBar21, "Totali").Click();
     }
     EXPECT_EQ(preventiveRows(job), 1);
@@ -322,9 +310,9 @@ TEST_F(JobsTotalsWindowTest, AnOfferTypedGivesTheDiscountAndMarksTheJobForRecalc
     QVariant discount;
     bool marked = false;
     {
-        TotalsRunner runner([&](frmComm0 &t) {
+        ModalRunner<frmComm0> runner([&](frmComm0 &t) {
             computed = t.documentFigures().inCurrency;
-            totalsTypeAndLeave(t.MaskEdBox3, QStringLiteral("90"));
+            typeAndLeave(t.MaskEdBox3, QStringLiteral("90"));
             discount = t.DatMov->Recordset()->value(QStringLiteral("SCONTO1"));
             marked = t.changed();
         });
@@ -339,7 +327,7 @@ TEST_F(JobsTotalsWindowTest, AnOfferTypedGivesTheDiscountAndMarksTheJobForRecalc
 
     // "Consuntivo" in the window makes the job final and its lines no longer valued at cost
     {
-        TotalsRunner runner([](frmComm0 &t) {
+        ModalRunner<frmComm0> runner([](frmComm0 &t) {
             t.Opt2->click();
             EXPECT_FALSE(t.Check1->isEnabled());
         });
@@ -368,7 +356,7 @@ TEST_F(JobsTotalsWindowTest, AQuotesWindowHasNoPreventiveOrDayBlockAndNoConsunti
     JobDocumentBlock shown;
     QString preventiveTotal;
     {
-        TotalsRunner runner([&](frmComm0 &t) {
+        ModalRunner<frmComm0> runner([&](frmComm0 &t) {
             details = tool(t.ActiveBar31, "Dettagli").Visible();
             consuntivo = t.Opt2->isEnabled();
             shown = t.documentFigures();
