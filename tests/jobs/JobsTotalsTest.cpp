@@ -6,6 +6,8 @@
 
 #include "JobsFixture.h"
 
+#include "support/OtherWorkstation.h"
+
 #include "core/GlobalSession.h"
 #include "core/Messages.h"
 #include "core/RecordLocks.h"
@@ -213,13 +215,8 @@ TEST_F(JobsTotalsTest, TheRecomputeLeavesAJobHeldElsewhereAndWritesTheOthers)
     };
 
     // a second workstation holds the first job
-    auto other = std::make_shared<db::Connection>();
-    other->Open(commesse());
-    other->Execute(QStringLiteral("SET LOCK_TIMEOUT 0"));
-    db::RecordsetPtr held;
-    short flag = 0;
-    ASSERT_EQ(BlockRdAdoXX(other, held, QStringLiteral("SELECT * FROM tbCom26 WHERE NUMERO_DOC = ?"), flag, {jobs[0]}),
-              0);
+    OtherWorkstation other(commesse());
+    ASSERT_EQ(other.hold(QStringLiteral("SELECT * FROM tbCom26 WHERE NUMERO_DOC = ?"), jobs[0]), 0);
 
     ui::TestPrompt prompt;
     frmComm *w = clickJobs();
@@ -228,7 +225,7 @@ TEST_F(JobsTotalsTest, TheRecomputeLeavesAJobHeldElsewhereAndWritesTheOthers)
     prompt.answer(ui::vbYes).answer(ui::vbYes).answer(ui::vbYes).answer(ui::vbOK);
     tool(w->ActiveBar22, "Calcola").Click();
     GSession().UtenteService = false;
-    other->RollbackTrans();
+    other.release();
 
     ASSERT_EQ(prompt.texts().size(), 4) << prompt.describe().toStdString();
     EXPECT_EQ(prompt.texts()[0], DizionMsg(702));
@@ -280,17 +277,11 @@ TEST_F(JobsTotalsTest, CalcolaPrezziAcqRefreshesTheArticleLinesAllOrNone)
 
     // the last article line held by a second workstation: no line changes
     {
-        auto other = std::make_shared<db::Connection>();
-        other->Open(commesse());
-        other->Execute(QStringLiteral("SET LOCK_TIMEOUT 0"));
-        db::RecordsetPtr held;
-        short flag = 0;
-        ASSERT_EQ(BlockRdAdoXX(other, held, QStringLiteral("SELECT * FROM tbComm26 WHERE SQZ = ?"), flag,
-                               {articleLines.last()}),
-                  0);
+        OtherWorkstation other(commesse());
+        ASSERT_EQ(other.hold(QStringLiteral("SELECT * FROM tbComm26 WHERE SQZ = ?"), articleLines.last()), 0);
         prompt.answer(ui::vbYes).answer(ui::vbYes).answer(ui::vbOK);
         tool(w->ActiveBar21, "Calcola Prezzi Acq.").Click();
-        other->RollbackTrans();
+        other.release();
         ASSERT_EQ(prompt.texts().size(), 3) << prompt.describe().toStdString();
         EXPECT_NE(prompt.texts()[2], DizionMsg(43));
         EXPECT_EQ(lines(), before);
