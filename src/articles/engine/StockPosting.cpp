@@ -70,6 +70,11 @@ private:
     void commitmentSearch();
     void orderSearch();
     void pricingSearch();
+    // The lot a sale takes from or is priced on, from `from` on: the first of the price
+    // `matching` (or of no price, when `unpricedMatches`), the row's currency and party; in
+    // discount mode the first with free stock of a compatible supplier; else the first with
+    // free stock (or the lot at `from`), whose price, currency and supplier the row then takes.
+    void takeSaleLot(int from, double matching, bool unpricedMatches);
 
     // writes
     qlonglong addLot(double price, long supplier, double quantity, double ordered, double committed, bool dated);
@@ -325,31 +330,7 @@ bool StockPostingRun::unload(bool search, double &rowQuantity, bool &finished)
         const double matching = lotQuantityZero(reference_) ? start.price : reference_;
         if (in_.ricarScon && partyCode_ == 0)
             partyCode_ = start.supplier;
-        int taken = -1, fallback = current_;
-        bool freeFallback = false;
-        for (int i = current_; i < lots_.size(); ++i) {
-            const StockLot &lot = lots_[i];
-            if ((sameLotPrice(lot.price, matching) || lotQuantityZero(lot.price)) &&
-                sameLotCurrency(lot.currency, currency_) && lot.supplier == partyCode_) {
-                taken = i;
-                break;
-            }
-            if (!freeFallback && lotQuantityPositive(lot.free())) {
-                fallback = i;
-                freeFallback = true;
-                if (in_.ricarScon && (partyCode_ == 0 || lot.supplier == 0 || lot.supplier == partyCode_)) {
-                    taken = i;
-                    break;
-                }
-            }
-        }
-        if (taken < 0) {
-            taken = fallback;
-            listPrice_ = lots_[taken].price;
-            currency_ = lots_[taken].currency;
-            partyCode_ = lots_[taken].supplier;
-        }
-        current_ = taken;
+        takeSaleLot(current_, matching, true);
     }
     StockLot &lot = lots_[current_];
     out_.przzorig = lot.price;
@@ -472,12 +453,19 @@ void StockPostingRun::orderSearch()
 
 void StockPostingRun::pricingSearch()
 {
-    int taken = -1, fallback = 0;
+    takeSaleLot(0, reference_, false);
+    out_.przzorig = lots_[current_].price;
+    writeRow(quantity_, lots_[current_].sqz, lots_[current_].price);
+}
+
+void StockPostingRun::takeSaleLot(int from, double matching, bool unpricedMatches)
+{
+    int taken = -1, fallback = from;
     bool freeFallback = false;
-    for (int i = 0; i < lots_.size(); ++i) {
+    for (int i = from; i < lots_.size(); ++i) {
         const StockLot &lot = lots_[i];
-        if (sameLotPrice(lot.price, reference_) && sameLotCurrency(lot.currency, currency_) &&
-            lot.supplier == partyCode_) {
+        if ((sameLotPrice(lot.price, matching) || (unpricedMatches && lotQuantityZero(lot.price))) &&
+            sameLotCurrency(lot.currency, currency_) && lot.supplier == partyCode_) {
             taken = i;
             break;
         }
@@ -497,8 +485,6 @@ void StockPostingRun::pricingSearch()
         partyCode_ = lots_[taken].supplier;
     }
     current_ = taken;
-    out_.przzorig = lots_[taken].price;
-    writeRow(quantity_, lots_[taken].sqz, lots_[taken].price);
 }
 
 void StockPostingRun::noLots(double &rowQuantity)
