@@ -152,7 +152,7 @@ TEST_F(ArticleConditionsOnDemo, TheListsFindWhatTheTermsSay)
          {QStringLiteral("DIS-TAGLIO125"), QStringLiteral("SCA-CART60")}},
         {"bills of materials",
          [](ArticleConditionInputs &in) { in.billsOfMaterialsOnly = true; },
-         {QStringLiteral("KIT-STAFFA"), QStringLiteral("QUADRO-EL")}},
+         {QStringLiteral("CARTER-PR"), QStringLiteral("KIT-STAFFA"), QStringLiteral("QUADRO-EL")}},
         {"below minimum stock",
          [](ArticleConditionInputs &in) { in.belowMinimumStock = true; },
          {QStringLiteral("CAR-FILTRO"), QStringLiteral("VER-ANTIR5")}},

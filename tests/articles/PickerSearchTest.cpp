@@ -18,7 +18,7 @@ namespace
 {
 
 // The demo company's articles: those of its catalogue and the three subject to the packaging levy.
-constexpr int demoArticleCount = 29;
+constexpr int demoArticleCount = 30;
 
 class PickerSearchTest : public PickerTest
 {
@@ -169,23 +169,24 @@ TEST_F(PickerSearchTest, TheCallerDecidesWhichArticlesItMayChoose)
         const char *caller;
         QStringList expected;
     };
-    const QList<Case> cases = {{"400", {"KIT-STAFFA", "QUADRO-EL"}},
-                               {"000", {"KIT-STAFFA", "QUADRO-EL"}},
-                               {"3000", {"QUADRO-EL"}},
-                               {"3001", {"QUADRO-EL"}},
-                               {"5", {"KIT-STAFFA", "QUADRO-EL"}}};
+    const QList<Case> cases = {{"400", {"CARTER-PR", "KIT-STAFFA", "QUADRO-EL"}},
+                               {"000", {"CARTER-PR", "KIT-STAFFA", "QUADRO-EL"}},
+                               {"3000", {"CARTER-PR", "QUADRO-EL"}},
+                               {"3001", {"CARTER-PR", "QUADRO-EL"}},
+                               {"5", {"CARTER-PR", "KIT-STAFFA", "QUADRO-EL"}}};
     for (const Case &c : cases)
         withPicker(QString::fromLatin1(c.caller), QString(), [&](frmSeekA &w) {
             type(w.MaskEdBox6, QStringLiteral("%"));
             QStringList listed = codes(w);
             QStringList bills;
             for (const QString &code : listed)
-                if (code == QLatin1String("KIT-STAFFA") || code == QLatin1String("QUADRO-EL"))
+                if (code == QLatin1String("CARTER-PR") || code == QLatin1String("KIT-STAFFA") ||
+                    code == QLatin1String("QUADRO-EL"))
                     bills << code;
             bills.sort();
             EXPECT_EQ(bills, c.expected) << c.caller;
             if (QString::fromLatin1(c.caller) == QLatin1String("400")) {
-                EXPECT_EQ(listed.size(), 2);
+                EXPECT_EQ(listed.size(), 3);
             }
         });
 }
@@ -325,8 +326,8 @@ TEST_F(PickerSearchTest, ApriDatSeekAOpensThePickerAsAChooser)
         int rows;
     };
     for (const Case &c :
-         {Case{-1, {"CAR-FILTRO", "CAV-FG7-3G25"}, demoArticleCount}, Case{-2, {"KIT-STAFFA", "QUADRO-EL"}, 2},
-          Case{-3, {"CAR-FILTRO", "CAV-FG7-3G25"}, demoArticleCount - 1}}) {
+         {Case{-1, {"CAR-FILTRO", "CARTER-PR"}, demoArticleCount}, Case{-2, {"CARTER-PR", "KIT-STAFFA"}, 3},
+          Case{-3, {"CAR-FILTRO", "CARTER-PR"}, demoArticleCount - 1}}) {
         frmSeekA picker;
         picker.vrf->setText(QStringLiteral("68"));
         ASSERT_EQ(ApriDatSeekA(picker, QString(), QStringLiteral(", NOTE, PREZZ_VEN1"), c.mode), 0);

@@ -283,11 +283,10 @@ TEST_F(JobBomExplosionTest, TheProductSheetExplodesTheChosenProductIntoTheCardsL
         w->ActiveBar22->Bands(QStringLiteral("Principale")).Tools(QStringLiteral("Ricalcolo Mov.to")).Checked());
 }
 
-// From "Commesse": the product's bill of two components and three phases goes into a demo job's
-// lines in the year's real table, and "Dettaglio completo" of the job prints them to a PDF file.
-TEST_F(JobBomExplosionTest, TheProductExplodesIntoADemoJobAndItsDetailPrintsToPdf)
+// The demonstration company's own product: its bill of two components and three phases goes
+// into a demo job's lines, and "Dettaglio completo" of the job prints them to a PDF file.
+TEST_F(JobBomExplosionTest, TheDemoProductExplodesIntoADemoJobAndItsDetailPrintsToPdf)
 {
-    run(articoli(), QStringLiteral("UPDATE tbArticoli SET DIST = 1 WHERE NUMERO = ?"), {product});
     frmComm *w = clickJobs();
     ASSERT_NE(w, nullptr) << prompt.describe().toStdString();
     moveTo(w->DatMov, QStringLiteral("DESCRIZIONE"), QStringLiteral("CONSEGNA IN SETTIMANA - PANNELLI"));
@@ -300,7 +299,7 @@ TEST_F(JobBomExplosionTest, TheProductExplodesIntoADemoJobAndItsDetailPrintsToPd
     frmSeekA::setModalRunner([&](frmSeekA &picker) {
         auto found = std::make_shared<db::Recordset>();
         found->Open(QStringLiteral("SELECT NUMERO, CODICE, DESCRIZION FROM tbArticoli WHERE CODICE = ?"), articoli(),
-                    db::adOpenStatic, db::adLockReadOnly, {QStringLiteral("BOM-PROD")});
+                    db::adOpenStatic, db::adLockReadOnly, {QStringLiteral("CARTER-PR")});
         ASSERT_FALSE(found->Eof());
         picker.DatSeekA->setRecordset(found);
         picker.MaskEdBox1->setText(QStringLiteral("2"));
@@ -315,10 +314,10 @@ TEST_F(JobBomExplosionTest, TheProductExplodesIntoADemoJobAndItsDetailPrintsToPd
     prompt.clear();
     // two components and three phases, for two products
     EXPECT_EQ(lines(QStringLiteral("tbComm26")), before + 5);
-    EXPECT_DOUBLE_EQ(line(QStringLiteral("tbComm26"), QStringLiteral("BOM-C1"), "QUANTITA").toDouble(), 4);
-    EXPECT_DOUBLE_EQ(line(QStringLiteral("tbComm26"), QStringLiteral("BOM-C2"), "QUANTITA").toDouble(), 20);
-    EXPECT_DOUBLE_EQ(line(QStringLiteral("tbComm26"), QStringLiteral("Verniciatura"), "QUANTITA").toDouble(), 0.5);
-    EXPECT_EQ(header->value(QStringLiteral("CODPROD")).toString(), QStringLiteral("BOM-PROD"));
+    EXPECT_DOUBLE_EQ(line(QStringLiteral("tbComm26"), QStringLiteral("PAN-SAND40"), "QUANTITA").toDouble(), 4);
+    EXPECT_DOUBLE_EQ(line(QStringLiteral("tbComm26"), QStringLiteral("VIT-M8X30"), "QUANTITA").toDouble(), 16);
+    EXPECT_DOUBLE_EQ(line(QStringLiteral("tbComm26"), QStringLiteral("VERNICIATURA"), "QUANTITA").toDouble(), 3);
+    EXPECT_EQ(header->value(QStringLiteral("CODPROD")).toString(), QStringLiteral("CARTER-PR"));
 
     // "Dettaglio completo" of the job, from the viewer to a PDF file
     frmSqlXX::setModalRunner([](frmSqlXX &d) {
@@ -330,7 +329,7 @@ TEST_F(JobBomExplosionTest, TheProductExplodesIntoADemoJobAndItsDetailPrintsToPd
     const QList<frmSttpV *> viewers = openViewers();
     ASSERT_EQ(viewers.size(), 1) << prompt.describe().toStdString();
     const QString pages = viewers[0]->pages().toText();
-    EXPECT_TRUE(pages.contains(QStringLiteral("\"Telaio\""))) << pages.toStdString();
+    EXPECT_TRUE(pages.contains(QStringLiteral("\"PANNELLO SANDWICH 40 MM A MISURA\""))) << pages.toStdString();
     QAction *pdf = nullptr;
     for (QAction *action : viewers[0]->Toolbar1->actions())
         if (action->text() == QLatin1String("PDF") || action->objectName() == QLatin1String("PDF"))
@@ -348,6 +347,6 @@ TEST_F(JobBomExplosionTest, TheProductExplodesIntoADemoJobAndItsDetailPrintsToPd
             {QStringLiteral("-layout"), db::hostPath(written), QStringLiteral("-")});
     p.waitForFinished(30000);
     const QString text = QString::fromUtf8(p.readAllStandardOutput());
-    for (const char *expected : {"Telaio", "Viti", "Verniciatura"})
+    for (const char *expected : {"PANNELLO SANDWICH 40 MM A MISURA", "VITE TE ZINCATA M8X30", "VERNICIATURA"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
 }

@@ -91,7 +91,7 @@ TEST_F(CodedTablesTest, EveryLookupStatementReadsItsTable)
         {company + "ARTICOLI.mdf", "SELECT * FROM tbCC ORDER BY DESCRIZION", 3},
         {company + "ARTICOLI.mdf", "SELECT CODICE, NOMINATIVO FROM tbOperat ORDER BY NOMINATIVO", 3},
         {company + "ARTICOLI.mdf", "SELECT TOP(0) CODICE, CODMP, CODMP1, DESCRIZION FROM tbArticoli", 0},
-        {company + "ARTICOLI.mdf", "SELECT * FROM tbFas", 1},
+        {company + "ARTICOLI.mdf", "SELECT * FROM tbFas", 2},
         {company + "BOLLE.mdf",
          "SELECT NUMERO, NUMEROBIS, DATA, FATTFORN, NOMIN_CF FROM tbMovCar26 ORDER BY NUMERO, NUMEROBIS", 0},
         {company + "COMMESSE.mdf", "SELECT * FROM tbTipoCh ORDER BY XXX", 3},

@@ -107,36 +107,37 @@ TEST(WorkCentreWarnings, TheLastFailingCheckGivesTheMessage)
         EXPECT_EQ(workCentreWarning(c.type, c.cost, c.unit), c.message) << c.message;
 }
 
-// A centre that a phase uses stays (the panel's schema 1 cuts on centre 1), and the message
-// names the schema; an unused centre goes with its customer rows.
+// A centre that a phase uses stays (the panel's schema 1 cuts on centre 1, the guard's schema 2
+// bends on centre 2), and the message names the schema; an unused centre goes with its customer
+// rows.
 TEST_F(ProductionTest, ACentreUsedByAPhaseStaysAndAnUnusedOneGoesWithItsCustomers)
 {
     run(articoli(), QStringLiteral("INSERT INTO tbCCSc (CODICE, CODICE_CF, SCON_RICAR) VALUES (1, 1, 5)"));
-    run(articoli(), QStringLiteral("INSERT INTO tbCCSc (CODICE, CODICE_CF, SCON_RICAR) VALUES (2, 1, 5)"));
-    run(articoli(), QStringLiteral("INSERT INTO tbCCSc (CODICE, CODICE_CF, SCON_RICAR) VALUES (2, 2, 3)"));
+    run(articoli(), QStringLiteral("INSERT INTO tbCCSc (CODICE, CODICE_CF, SCON_RICAR) VALUES (4, 1, 5)"));
+    run(articoli(), QStringLiteral("INSERT INTO tbCCSc (CODICE, CODICE_CF, SCON_RICAR) VALUES (4, 2, 3)"));
     auto w = centres();
     ASSERT_TRUE(w);
     ui::Tool &remove = w->ActiveBarPrc->Bands(QStringLiteral("Principale")).Tools(QStringLiteral("Cancella"));
-    {
+    for (const auto &[centre, schema] : {std::pair{1, " 1!"}, std::pair{2, " 2!"}}) {
         ui::TestPrompt prompt;
-        moveTo(w->DatCC, QStringLiteral("CODICE"), 1);
+        moveTo(w->DatCC, QStringLiteral("CODICE"), centre);
         prompt.clear();
         prompt.answer(ui::vbOK);
         remove.Click();
-        EXPECT_EQ(prompt.texts().last(), DizionMsg(466) + QStringLiteral(" 1!"));
+        EXPECT_EQ(prompt.texts().last(), DizionMsg(466) + QString::fromLatin1(schema));
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbCC WHERE CODICE = ?"), {centre}), 1);
     }
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbCC WHERE CODICE = 1")), 1);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbCCSc WHERE CODICE = 1")), 1);
     {
         ui::TestPrompt prompt;
-        moveTo(w->DatCC, QStringLiteral("CODICE"), 2);
+        moveTo(w->DatCC, QStringLiteral("CODICE"), 4);
         prompt.clear();
         prompt.answer(ui::vbYes);
         remove.Click();
         prompt.clear();
     }
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbCC WHERE CODICE = 2")), 0);
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbCCSc WHERE CODICE = 2")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbCC WHERE CODICE = 4")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbCCSc WHERE CODICE = 4")), 0);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbCCSc WHERE CODICE = 1")), 1);
 }
 
