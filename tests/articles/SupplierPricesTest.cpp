@@ -21,6 +21,7 @@
 #include "platform/widgets/DataControl.h"
 #include "platform/widgets/DataGrid.h"
 #include "platform/widgets/MaskEdBox.h"
+#include "support/OtherWorkstation.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -74,29 +75,6 @@ TEST(SupplierThresholds, TheyRiseWithTheBreak)
         EXPECT_EQ(supplierThresholdMessage(c.level, c.value, c.acq2, c.acq3, c.acq4), c.message)
             << "break " << c.level << " value " << c.value;
 }
-
-// Another workstation's own connection, holding a row as the detail tab does.
-struct SupplierOtherWorkstation {
-    ConnectionPtr connection = std::make_shared<db::Connection>();
-    db::RecordsetPtr held;
-    short flag = 0;
-    explicit SupplierOtherWorkstation(const QString &connectionString)
-    {
-        connection->Open(connectionString);
-        connection->Execute(QStringLiteral("SET LOCK_TIMEOUT 0"));
-    }
-    ~SupplierOtherWorkstation() { release(); }
-    int hold(const QVariant &key)
-    {
-        return BlockRdAdoXX(connection, held, QStringLiteral("SELECT * FROM tbArtForn WHERE SQZ = ?"), flag, {key});
-    }
-    void release()
-    {
-        if (connection->inTransaction())
-            connection->RollbackTrans();
-        flag = 0;
-    }
-};
 
 class SupplierPricesTest : public PickerTest
 {
@@ -375,11 +353,11 @@ TEST_F(SupplierPricesTest, ARowHeldOnTheDetailByOneWorkstationIsRefusedToAnother
     ui::TestPrompt prompt;
     frmSeekAF w;
     ASSERT_EQ(SettaArtForn(w, QStringLiteral("1"), QString(), QString(), screws, 0, true), 0);
-    SupplierOtherWorkstation other(companyCatalogue(QStringLiteral("ARTICOLI")));
+    OtherWorkstation other(companyCatalogue(QStringLiteral("ARTICOLI")));
     w.SSTab1->setCurrentIndex(1);
     ASSERT_TRUE(w.rowLocked());
     prompt.answer(ui::vbOK);
-    EXPECT_EQ(other.hold(screwsRow), -1);
+    EXPECT_EQ(other.hold(QStringLiteral("SELECT * FROM tbArtForn WHERE SQZ = ?"), screwsRow), -1);
     ASSERT_EQ(prompt.texts().size(), 1);
     for (const char *named : {"Database Name: ", "LoginName: ", "HostName: "})
         EXPECT_TRUE(prompt.texts().first().contains(QLatin1String(named))) << named;
@@ -387,7 +365,7 @@ TEST_F(SupplierPricesTest, ARowHeldOnTheDetailByOneWorkstationIsRefusedToAnother
     w.SSTab1->setCurrentIndex(0);
 
     // the other way round: the window stays on its list
-    ASSERT_EQ(other.hold(screwsRow), 0);
+    ASSERT_EQ(other.hold(QStringLiteral("SELECT * FROM tbArtForn WHERE SQZ = ?"), screwsRow), 0);
     prompt.answer(ui::vbOK);
     w.SSTab1->setCurrentIndex(1);
     EXPECT_EQ(w.SSTab1->currentIndex(), 0);
