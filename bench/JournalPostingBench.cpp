@@ -197,18 +197,11 @@ void BM_RawInserts(benchmark::State &state)
     }
     RawSqliteWriter raw(db::hostPath(GCompanyFolder().PathDitta + QStringLiteral("CONTABPN.mdf")),
                         catalogueOfFile(GCompanyFolder().PathDitta + QStringLiteral("CONTABPN.mdf")));
-    QHash<QString, sqlite3_stmt *> prepared;
-    const auto statement = [&](const QString &sql) {
-        sqlite3_stmt *&s = prepared[sql];
-        if (!s)
-            s = raw.prepare(sql);
-        return s;
-    };
     const QString lastSql = QStringLiteral("SELECT MAX(NUMREG) FROM tbPNota26");
     for (auto _ : state) {
         raw.exec("BEGIN IMMEDIATE");
-        writeCollection([&](const QString &sql, const QVariantList &values) { raw.run(statement(sql), values); },
-                        [&] { return raw.value(statement(lastSql), {}); });
+        writeCollection([&](const QString &sql, const QVariantList &values) { raw.run(raw.prepared(sql), values); },
+                        [&] { return raw.value(raw.prepared(lastSql), {}); });
         raw.exec("COMMIT");
     }
 }

@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <benchmark/benchmark.h>
 #include <functional>
 #include <sqlite3.h>
@@ -120,6 +121,14 @@ public:
         statements_.push_back(stmt);
         return stmt;
     }
+    // `statement` prepared on its first use and kept for the next ones.
+    sqlite3_stmt *prepared(const QString &statement)
+    {
+        sqlite3_stmt *&stmt = prepared_[statement];
+        if (!stmt)
+            stmt = prepare(statement);
+        return stmt;
+    }
     void run(sqlite3_stmt *stmt, const QVariantList &params)
     {
         bind(stmt, params);
@@ -163,4 +172,5 @@ private:
     QString catalogue_;
     QStringList attached_; // catalogues of the same folder
     std::vector<sqlite3_stmt *> statements_;
+    QHash<QString, sqlite3_stmt *> prepared_; // by the statement of the system's dialect
 };

@@ -63,13 +63,20 @@ QList<EntryRow> entryRows(Completion &c)
     return out;
 }
 
+// Deletes the entry's rows that `doomed` picks, in one statement.
 template <typename Predicate> void deleteRows(Completion &c, Predicate doomed)
 {
+    QString marks;
+    QVariantList doomedRows;
     for (const EntryRow &row : entryRows(c)) {
-        if (doomed(row))
-            c.journal.Execute(QStringLiteral("DELETE FROM ") + c.pnotaa() + QStringLiteral(" WHERE SQZ = ?"),
-                              {row.sqz});
+        if (!doomed(row))
+            continue;
+        marks += doomedRows.isEmpty() ? QStringLiteral("?") : QStringLiteral(", ?");
+        doomedRows << row.sqz;
     }
+    if (!doomedRows.isEmpty())
+        c.journal.Execute(
+            QStringLiteral("DELETE FROM ") + c.pnotaa() + QStringLiteral(" WHERE SQZ IN (") + marks + u')', doomedRows);
 }
 
 void setAmount(Completion &c, int sqz, const QString &side, double amount)

@@ -8,12 +8,14 @@
 #include "core/Messages.h"
 #include "core/ProgramTexts.h"
 #include "core/Rounding.h"
+#include "core/RowsInsert.h"
 #include "core/WindowRequests.h"
 #include "platform/db/Session.h"
 #include "platform/ui/Prompt.h"
 #include "platform/vb/Numbers.h"
 
 #include <QHash>
+#include <QStringView>
 #include <optional>
 
 namespace
@@ -41,88 +43,150 @@ bool isBlank(const QVariant &v)
     return v.isNull() || v.toString().trimmed().isEmpty();
 }
 
-// The split rows of the general-ledger accounts read so far (CONTAB, read outside the
-// posting's transaction: the chart is only read here). The rows are taken in SQZ order
-// until the first one stored for another account; those with a null or zero share give no
-// line and are left out.
-class AccountSplits
+// The engines' comparison of two codes: case and trailing blanks aside.
+bool sameCode(QStringView a, QStringView b)
 {
-public:
-    const QList<SplitRow> &of(const QString &account)
-    {
-        if (auto it = splits_.constFind(account); it != splits_.cend())
-            return *it;
-        const db::QueryResult r =
-            db::pooledSession(connectionStringFor(GCompanyFolder().PathDitta + QStringLiteral("CONTAB.mdf")))
-                ->execute(QStringLiteral("SELECT tbXPContiR.CODCONTO, CODCONTO1, tbXPContiR.DESCR1, "
-                                         "tbXPContiR.CODCENTROC, tbXPContiR.CENTRO, VALPERC, TIPOCONTO, TIPOCOSTO, "
-                                         "SPECIFCOSTO FROM tbXPContiR INNER JOIN tbXPConti ON tbXPContiR.CODCONTO1 = "
-                                         "tbXPConti.CODCONTO WHERE tbXPContiR.CODCONTO = ? ORDER BY tbXPContiR.SQZ"),
-                          {account});
-        const int width = int(r.columns.size());
-        QList<SplitRow> rows;
-        for (int i = 0; i < r.rowCount; ++i) {
-            const auto at = [&](int column) { return r.cells.value(i * width + column); };
-            if (at(0).toString().trimmed() != account)
-                break;
-            const QVariant share = at(5);
-            if (share.isNull() || share.toDouble() == 0)
-                continue;
-            rows.append({at(1), at(2), at(3), at(4), share.toDouble(), at(6), at(7), at(8)});
-        }
-        return *splits_.insert(account, rows);
-    }
-
-private:
-    QHash<QString, QList<SplitRow>> splits_;
-};
-
-// The lines of an entry's movement: per entry row (the debit row's IMPORTO, the credit row's
-// IMPORTO1) one line per split row: the row's rounded share spread over them by the largest
-// remainder, so that no line turns negative and the lines keep the share to the cent.
-QList<MovementLine> movementLines(const db::RecordsetPtr &rows, AccountSplits &splits)
-{
-    QList<MovementLine> lines;
-    for (; !rows->Eof(); rows->MoveNext()) {
-        const QString account = rows->value(QStringLiteral("NUMCONTO")).toString().trimmed();
-        if (account.isEmpty())
-            continue;
-        const QList<SplitRow> &split = splits.of(account);
-        if (split.isEmpty())
-            continue;
-        const bool debit = rows->value(QStringLiteral("DAREAVERE")).toString() == QLatin1String("D");
-        const double amount = rows->value(debit ? QStringLiteral("IMPORTO") : QStringLiteral("IMPORTO1")).toDouble();
-        double shares = 0;
-        QList<double> weights;
-        for (const SplitRow &s : split) {
-            shares += s.share;
-            weights << s.share;
-        }
-        const QList<double> spread = spreadAmount(shares * amount / 100, weights);
-        for (qsizetype i = 0; i < split.size(); ++i)
-            lines.append({account, split[i], spread[i]});
-    }
-    return lines;
+    while (!a.isEmpty() && a.back() == u' ')
+        a.chop(1);
+    while (!b.isEmpty() && b.back() == u' ')
+        b.chop(1);
+    return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
-// The entry's movement: NUMERO and BLOC; none when the entry has no movement.
+// One row of the entry: its account (trimmed) and the amount of its side (the debit row's
+// IMPORTO, the credit row's IMPORTO1).
+struct EntryRow {
+    QString account;
+    double amount = 0;
+};
+
+// The entry's movement: NUMERO and BLOC.
 struct ExistingMovement {
     QVariant numero;
     bool blocked = false;
 };
 
-std::optional<ExistingMovement> movementOf(db::Connection &journal, const QString &table, const QVariant &numReg)
-{
-    const db::RecordsetPtr found = journal.OpenRecordset(QStringLiteral("SELECT NUMERO, BLOC FROM ") + table +
-                                                             QStringLiteral(" WHERE NUMREG = ? ORDER BY NUMERO"),
-                                                         {numReg});
+// What the journal holds of the entry, read in one statement: its rows in SQZ order (also as
+// the recordset the callers are handed) and its movement (the first by NUMERO; none when the
+// entry has none).
+struct EntryOnJournal {
+    QList<EntryRow> rows;
+    db::RecordsetPtr rowsRecordset;
     std::optional<ExistingMovement> movement;
-    if (!found->Eof()) {
-        const QVariant bloc = found->value(QStringLiteral("BLOC"));
-        movement = ExistingMovement{found->value(QStringLiteral("NUMERO")), !bloc.isNull() && bloc.toInt() != 0};
+};
+
+EntryOnJournal readEntry(db::Session &journal, const QString &year, const QVariant &numReg)
+{
+    const db::QueryResult r = journal.execute(
+        QStringLiteral("SELECT 0 AS KIND, SQZ, NUMCONTO, DAREAVERE, IMPORTO, IMPORTO1, NOTE, NULL AS BLOC FROM "
+                       "tbPNotaa") +
+            year +
+            QStringLiteral(" WHERE NUMREG = ? UNION ALL SELECT 1, NUMERO, NULL, NULL, NULL, NULL, NULL, BLOC FROM "
+                           "tbMov") +
+            year + QStringLiteral(" WHERE NUMREG = ? ORDER BY 1, 2"),
+        {numReg, numReg});
+    const int width = int(r.columns.size());
+    EntryOnJournal entry;
+    QList<QVariantList> copied;
+    for (int i = 0; i < r.rowCount; ++i) {
+        const QVariantList row = r.cells.mid(qsizetype(i) * width, width);
+        if (row[0].toInt() == 1) {
+            if (!entry.movement)
+                entry.movement = ExistingMovement{row[1], !row[7].isNull() && row[7].toInt() != 0};
+            continue;
+        }
+        const bool debit = row[3].toString() == QLatin1String("D");
+        entry.rows.append({row[2].toString().trimmed(), (debit ? row[4] : row[5]).toDouble()});
+        copied.append(row.mid(2, 5));
     }
-    found->Close();
-    return movement;
+    entry.rowsRecordset = db::Recordset::fromRows(r.columns.mid(2, 5), copied);
+    return entry;
+}
+
+// What the chart says for the posting, read in one statement (CONTAB, outside the posting's
+// transaction: the chart is only read here): the analytic causal (NUMERO, CAUSALE, TIPOCAUS;
+// none when it is missing) and the split rows of the accounts the entry's rows name. Each
+// account takes the rows its own code names (texts compare as the engines compare them), in
+// SQZ order, until the first one stored under another spelling; those with a null or zero
+// share give no line and are left out.
+struct ChartForEntry {
+    std::optional<QVariantList> causal;
+    QHash<QString, QList<SplitRow>> splits;
+};
+
+ChartForEntry readChart(db::Session &chart, const QVariant &causAna, const QList<EntryRow> &rows)
+{
+    QStringList accounts;
+    for (const EntryRow &row : rows)
+        if (!row.account.isEmpty() && !accounts.contains(row.account))
+            accounts << row.account;
+    QString sql = QStringLiteral("SELECT 0 AS KIND, NUMERO AS SQZ, CAUSALE, TIPOCAUS, NULL AS CODCONTO, NULL AS "
+                                 "CODCONTO1, NULL AS DESCR1, NULL AS CODCENTROC, NULL AS CENTRO, NULL AS VALPERC, "
+                                 "NULL AS TIPOCONTO, NULL AS TIPOCOSTO, NULL AS SPECIFCOSTO FROM tbXCaus WHERE "
+                                 "NUMERO = ?");
+    QVariantList params = {causAna.toInt()};
+    if (!accounts.isEmpty()) {
+        sql += QStringLiteral(" UNION ALL SELECT 1, tbXPContiR.SQZ, NULL, NULL, tbXPContiR.CODCONTO, CODCONTO1, "
+                              "tbXPContiR.DESCR1, tbXPContiR.CODCENTROC, tbXPContiR.CENTRO, VALPERC, TIPOCONTO, "
+                              "TIPOCOSTO, SPECIFCOSTO FROM tbXPContiR INNER JOIN tbXPConti ON tbXPContiR.CODCONTO1 = "
+                              "tbXPConti.CODCONTO WHERE tbXPContiR.CODCONTO IN (?");
+        params << accounts.first();
+        for (qsizetype i = 1; i < accounts.size(); ++i) {
+            sql += QStringLiteral(", ?");
+            params << accounts[i];
+        }
+        sql += u')';
+    }
+    sql += QStringLiteral(" ORDER BY 1, 2");
+    const db::QueryResult r = chart.execute(sql, params);
+    const int width = int(r.columns.size());
+    const auto at = [&](int row, int column) { return r.cells.value(qsizetype(row) * width + column); };
+    ChartForEntry found;
+    int first = 0;
+    if (r.rowCount > 0 && at(0, 0).toInt() == 0) {
+        found.causal = QVariantList{at(0, 1), at(0, 2), at(0, 3)};
+        first = 1;
+    }
+    for (const QString &account : accounts) {
+        QList<SplitRow> &split = found.splits[account];
+        for (int i = first; i < r.rowCount; ++i) {
+            const QString stored = at(i, 4).toString();
+            if (!sameCode(stored, account))
+                continue;
+            if (stored.trimmed() != account)
+                break;
+            const QVariant share = at(i, 9);
+            if (share.isNull() || share.toDouble() == 0)
+                continue;
+            split.append({at(i, 5), at(i, 6), at(i, 7), at(i, 8), share.toDouble(), at(i, 10), at(i, 11), at(i, 12)});
+        }
+    }
+    return found;
+}
+
+// The lines of an entry's movement: per entry row one line per split row: the row's rounded
+// share spread over them by the largest remainder, so that no line turns negative and the
+// lines keep the share to the cent.
+QList<MovementLine> movementLines(const QList<EntryRow> &rows, const QHash<QString, QList<SplitRow>> &splits)
+{
+    QList<MovementLine> lines;
+    for (const EntryRow &row : rows) {
+        if (row.account.isEmpty())
+            continue;
+        const auto split = splits.constFind(row.account);
+        if (split == splits.cend() || split->isEmpty())
+            continue;
+        double shares = 0;
+        QList<double> weights;
+        for (const SplitRow &s : *split) {
+            shares += s.share;
+            weights << s.share;
+        }
+        const QList<double> spread = spreadAmount(shares * row.amount / 100, weights);
+        for (qsizetype i = 0; i < split->size(); ++i)
+            lines.append({row.account, (*split)[i], spread[i]});
+    }
+    return lines;
 }
 
 // Deletes the entry's movement (every one carrying its NUMREG) with its lines.
@@ -175,11 +239,15 @@ int GestAnalit(short mode, db::Connection &journal, const db::RecordsetPtr &head
         }
 
         section = engineSection + QStringLiteral("Opening db(s) ...");
-        const db::QueryResult causal =
-            db::pooledSession(connectionStringFor(GCompanyFolder().PathDitta + QStringLiteral("CONTAB.mdf")))
-                ->execute(QStringLiteral("SELECT NUMERO, CAUSALE, TIPOCAUS FROM tbXCaus WHERE NUMERO = ?"),
-                          {causAna.toInt()});
-        if (causal.rowCount == 0) {
+        const std::shared_ptr<db::Session> chartSession =
+            db::pooledSession(connectionStringFor(GCompanyFolder().PathDitta + QStringLiteral("CONTAB.mdf")));
+        // a rebuild reads the entry first, so that the chart is read once for its accounts
+        db::Session &session = *journal.session();
+        std::optional<EntryOnJournal> entry;
+        if (mode != 20)
+            entry = readEntry(session, year, numReg);
+        const ChartForEntry chart = readChart(*chartSession, causAna, entry ? entry->rows : QList<EntryRow>());
+        if (!chart.causal) {
             // the entry itself stays posted; its movement is left as it is
             if (!silent)
                 notices.afterCommit([text = DizionMsg(407) + causAna.toString().trimmed() + QStringLiteral(")!")] {
@@ -187,6 +255,7 @@ int GestAnalit(short mode, db::Connection &journal, const db::RecordsetPtr &head
                 });
             return;
         }
+        const QVariantList &causal = *chart.causal;
 
         const bool show = options.showWindow && mode != 10;
         auto showAfterCommit = [&] {
@@ -197,20 +266,14 @@ int GestAnalit(short mode, db::Connection &journal, const db::RecordsetPtr &head
             showAfterCommit();
             return;
         }
-        const std::optional<ExistingMovement> existing = movementOf(journal, mov, numReg);
+        const std::optional<ExistingMovement> &existing = entry->movement;
         if (existing && existing->blocked) {
             showAfterCommit();
             return;
         }
 
-        rows =
-            journal.OpenRecordset(QStringLiteral("SELECT NUMCONTO, DAREAVERE, IMPORTO, IMPORTO1, NOTE FROM tbPNotaa") +
-                                      year + QStringLiteral(" WHERE NUMREG = ? ORDER BY SQZ"),
-                                  {numReg});
-        AccountSplits splits;
-        const QList<MovementLine> lines = movementLines(rows, splits);
-        if (!rows->Bof() || !rows->Eof())
-            rows->MoveFirst();
+        rows = entry->rowsRecordset;
+        const QList<MovementLine> lines = movementLines(entry->rows, chart.splits);
         if (lines.isEmpty()) {
             // no row is split any more: the movement would stand for nothing of the entry
             if (existing) {
@@ -222,45 +285,55 @@ int GestAnalit(short mode, db::Connection &journal, const db::RecordsetPtr &head
 
         section = engineSection + QStringLiteral("Editing Movement ...");
         const QString dataReg = header->value(QStringLiteral("DATAREG")).toString().trimmed();
+        double total = 0;
+        for (const MovementLine &line : lines)
+            total += line.amount;
+        // the header: the entry's date, party and document, the total of its lines; a new one
+        // takes the analytic causal, an existing one keeps its own
+        const QVariantList entryValues = {dataReg,
+                                          header->value(QStringLiteral("SOGGETTO")),
+                                          header->value(QStringLiteral("CODICE_CF")),
+                                          header->value(QStringLiteral("NOMINATIVO")),
+                                          documentNumber(header->value(QStringLiteral("NUMDOC"))),
+                                          header->value(QStringLiteral("DATADOC")),
+                                          ArrotDec(total)};
         QVariant numero;
         if (existing) {
             numero = existing->numero;
+            journal.Execute(QStringLiteral("UPDATE ") + mov +
+                                QStringLiteral(" SET DATAREG = ?, SOGGETTO = ?, CODICE_CF = ?, NOMINATIVO = ?, "
+                                               "NUMDOC = ?, DATADOC = ?, TOTXXX = ? WHERE NUMERO = ?"),
+                            entryValues + QVariantList{numero});
+            journal.Execute(QStringLiteral("DELETE FROM ") + movv + QStringLiteral(" WHERE NUMERO = ?"), {numero});
         } else {
-            auto head = std::make_shared<db::Recordset>();
-            head->Open(QStringLiteral("SELECT TOP(0) * FROM ") + mov, journal, db::adOpenKeyset, db::adLockOptimistic);
-            head->AddNew();
-            head->fields().Item(QStringLiteral("NUMREG")).setValue(numReg);
-            head->fields().Item(QStringLiteral("DATA")).setValue(dataReg);
-            head->fields().Item(QStringLiteral("NUMCAUS")).setValue(causal.cells.value(0));
-            head->fields().Item(QStringLiteral("CAUSALE")).setValue(causal.cells.value(1));
-            head->fields().Item(QStringLiteral("TIPOCAUS")).setValue(causal.cells.value(2));
-            head->Update();
-            numero = head->value(QStringLiteral("NUMERO"));
-            head->Close();
+            journal.Execute(QStringLiteral("INSERT INTO ") + mov +
+                                QStringLiteral(" (NUMREG, DATA, NUMCAUS, CAUSALE, TIPOCAUS, DATAREG, SOGGETTO, "
+                                               "CODICE_CF, NOMINATIVO, NUMDOC, DATADOC, TOTXXX) VALUES (?, ?, ?, ?, "
+                                               "?, ?, ?, ?, ?, ?, ?, ?)"),
+                            QVariantList{numReg, dataReg, causal[0], causal[1], causal[2]} + entryValues);
+            // the only movement of the entry: none stood before, and no other transaction's
+            // is seen
+            numero =
+                session
+                    .execute(QStringLiteral("SELECT MAX(NUMERO) FROM ") + mov + QStringLiteral(" WHERE NUMREG = ?"),
+                             {numReg})
+                    .cells.value(0);
         }
-        journal.Execute(QStringLiteral("UPDATE ") + mov +
-                            QStringLiteral(" SET DATAREG = ?, SOGGETTO = ?, CODICE_CF = ?, NOMINATIVO = ?, NUMDOC = ?, "
-                                           "DATADOC = ? WHERE NUMERO = ?"),
-                        {dataReg, header->value(QStringLiteral("SOGGETTO")), header->value(QStringLiteral("CODICE_CF")),
-                         header->value(QStringLiteral("NOMINATIVO")),
-                         documentNumber(header->value(QStringLiteral("NUMDOC"))),
-                         header->value(QStringLiteral("DATADOC")), numero});
-        journal.Execute(QStringLiteral("DELETE FROM ") + movv + QStringLiteral(" WHERE NUMERO = ?"), {numero});
 
         section = engineSection + QStringLiteral("Editing Movement ... (") + numero.toString() + u')';
-        const QString insert =
-            QStringLiteral("INSERT INTO ") + movv +
-            QStringLiteral(" (NUMERO, NUMCONTO, CODCONTO, DESCR1, CODCENTROC, CENTRO, VALPERC, TIPOCONTO, TIPOCOSTO, "
-                           "SPECIFCOSTO, DATACONS, PREZZ_VEND) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-        double total = 0;
+        QList<QVariantList> written;
+        written.reserve(lines.size());
         for (const MovementLine &line : lines) {
             const SplitRow &s = line.split;
-            journal.Execute(insert, {numero, line.account, s.analyticAccount, s.descr1, s.centreCode, s.centre, s.share,
-                                     s.tipoConto, s.tipoCosto, s.specifCosto, dataReg, line.amount});
-            total += line.amount;
+            written.append({numero, line.account, s.analyticAccount, s.descr1, s.centreCode, s.centre, s.share,
+                            s.tipoConto, s.tipoCosto, s.specifCosto, dataReg, line.amount});
         }
-        journal.Execute(QStringLiteral("UPDATE ") + mov + QStringLiteral(" SET TOTXXX = ? WHERE NUMERO = ?"),
-                        {ArrotDec(total), numero});
+        insertRows(journal, movv,
+                   {QStringLiteral("NUMERO"), QStringLiteral("NUMCONTO"), QStringLiteral("CODCONTO"),
+                    QStringLiteral("DESCR1"), QStringLiteral("CODCENTROC"), QStringLiteral("CENTRO"),
+                    QStringLiteral("VALPERC"), QStringLiteral("TIPOCONTO"), QStringLiteral("TIPOCOSTO"),
+                    QStringLiteral("SPECIFCOSTO"), QStringLiteral("DATACONS"), QStringLiteral("PREZZ_VEND")},
+                   written);
         if (mode != 10)
             showAfterCommit();
     });
