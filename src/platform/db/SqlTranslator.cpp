@@ -1781,12 +1781,17 @@ private:
         if (!datePart.isEmpty())
             fallback = datePart + u'(' + fallback + u')';
         if (!pg) {
-            // a day the month has, told by integer arithmetic on the digits (no text is made
-            // for a row the date does not serve)
+            // a day the month has: the digits compared as texts in their own order (month 01 to
+            // 12, day 01 to 28, a year after 0000), and only a day after the 28th told by integer
+            // arithmetic on them; no text is made, and no number read, for a row the date does
+            // not serve
             const auto when = [&](bool eight) {
                 const Places p = places(eight);
                 const auto number = [&](int from, int length) {
                     return QStringLiteral("CAST(%1 AS INTEGER)").arg(sub(from, length));
+                };
+                const auto digits = [&](int from, int length) {
+                    return sub(from, length) + QStringLiteral(" COLLATE BINARY");
                 };
                 const QString d = number(p.d, 2), m = number(p.m, 2), y = number(p.y, eight ? 4 : 2);
                 const QString leap =
@@ -1794,14 +1799,19 @@ private:
                                 .arg(y)
                                 .replace(QStringLiteral("%%"), QStringLiteral("%"))
                           : QStringLiteral("(%1 %% 4 = 0)").arg(y).replace(QStringLiteral("%%"), QStringLiteral("%"));
-                return QStringLiteral(" WHEN %1 GLOB '%2' AND %3 BETWEEN 1 AND 12 AND %4 BETWEEN 1 AND CASE WHEN %3 = "
-                                      "2 THEN 28 + %5 ELSE 30 + (%3 + %3 / 8) %% 2 END%6 THEN %7")
-                    .arg(c,
-                         eight ? QStringLiteral("[0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9]")
-                               : QStringLiteral("[0-9][0-9][0-9][0-9][0-9][0-9]"),
-                         m, d, leap, eight ? QStringLiteral(" AND ") + y + QStringLiteral(" > 0") : QString(),
-                         datePart.isEmpty() ? iso(eight) + QStringLiteral(" || ' 00:00:00'") : partOf(eight))
-                    .replace(QStringLiteral("%%"), QStringLiteral("%"));
+                const QString lastDay = QStringLiteral("CASE WHEN %1 = 2 THEN 28 + %2 ELSE 30 + (%1 + %1 / 8) %% 2 END")
+                                            .arg(m, leap)
+                                            .replace(QStringLiteral("%%"), QStringLiteral("%"));
+                return QStringLiteral(" WHEN length(") + c + QStringLiteral(") = ") + QString::number(eight ? 8 : 6) +
+                       QStringLiteral(" AND ") + c + QStringLiteral(" GLOB '") +
+                       (eight ? QStringLiteral("[0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9]")
+                              : QStringLiteral("[0-9][0-9][0-9][0-9][0-9][0-9]")) +
+                       QStringLiteral("' AND ") + digits(p.m, 2) + QStringLiteral(" BETWEEN '01' AND '12' AND (") +
+                       digits(p.d, 2) + QStringLiteral(" BETWEEN '01' AND '28' OR ") + d +
+                       QStringLiteral(" BETWEEN 1 AND ") + lastDay + u')' +
+                       (eight ? QStringLiteral(" AND ") + digits(p.y, 4) + QStringLiteral(" > '0000'") : QString()) +
+                       QStringLiteral(" THEN ") +
+                       (datePart.isEmpty() ? iso(eight) + QStringLiteral(" || ' 00:00:00'") : partOf(eight));
             };
             // a NULL column (the column itself, or its parts joined with +) is no date: the rule
             // is not asked
@@ -1810,13 +1820,16 @@ private:
                    QStringLiteral(" ELSE ") + fallback + QStringLiteral(" END");
         }
         // PostgreSQL raises an error for a day the month lacks: the parts are checked first,
-        // each step only on a text the previous one let through
+        // each step only on a text the previous one let through, and the month's last day
+        // made only for a day after the 28th
         const auto when = [&](bool eight) {
             const QString i = iso(eight);
             const QString monthStart = QStringLiteral("CAST(substr(%1, 1, 8) || '01' AS date)").arg(i);
-            return QStringLiteral(" WHEN %1 ~ '^[0-9]{%2}$' THEN CASE WHEN substr(%3, 6, 2) BETWEEN '01' AND '12' "
-                                  "AND substr(%3, 1, 4) > '0000' THEN CASE WHEN substr(%3, 9, 2) BETWEEN '01' AND "
-                                  "to_char(%4 + interval '1 month' - interval '1 day', 'DD') THEN %5 END END")
+            return QStringLiteral(
+                       " WHEN %1 ~ '^[0-9]{%2}$' THEN CASE WHEN substr(%3, 6, 2) BETWEEN '01' AND '12' "
+                       "AND substr(%3, 1, 4) > '0000' THEN CASE WHEN substr(%3, 9, 2) BETWEEN '01' AND '28' OR "
+                       "substr(%3, 9, 2) BETWEEN '01' AND to_char(%4 + interval '1 month' - interval '1 day', "
+                       "'DD') THEN %5 END END")
                 .arg(c)
                 .arg(eight ? 8 : 6)
                 .arg(i, monthStart,

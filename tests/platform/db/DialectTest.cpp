@@ -230,6 +230,8 @@ TEST_F(Dialect, ASearchByTheBeginningOfATextReadsItsIndexRange)
                  {QStringLiteral("\u00c8RBA 1"), QStringLiteral("Bullone x")});
     conn.Execute(QStringLiteral("INSERT INTO Articoli (Codice, Descr) VALUES (?, ?)"),
                  {QStringLiteral("A%01"), QStringLiteral("bullone")});
+    // a code holding "_" and a row without a description, which no pattern of it finds
+    conn.Execute(QStringLiteral("INSERT INTO Articoli (Codice, Descr) VALUES (?, NULL)"), {QStringLiteral("z_9x")});
     const struct {
         const char *column; // the searched column as the statement writes it
         const char *pattern;
@@ -240,7 +242,8 @@ TEST_F(Dialect, ASearchByTheBeginningOfATextReadsItsIndexRange)
         {"Codice", "a0[0]%", nullptr, 2},     {"Codice", "A!%%", "!", 1},        {"Codice", "\u00e8rba%", nullptr, 1},
         {"Codice", "%2", nullptr, 1},         {"Codice", "b%", nullptr, 1},      {"Codice", "C%", nullptr, 0},
         {"RTrim(Codice)", "a0%", nullptr, 2}, {"Descr", "bullone%", nullptr, 3}, {"Descr", "bullone %", nullptr, 2},
-        {"Descr", "BULLONE X", nullptr, 1},
+        {"Descr", "BULLONE X", nullptr, 1},   {"Codice", "Z!_%", "!", 1},        {"Codice", "z_9%", nullptr, 1},
+        {"Codice", "Z!%%", "!", 0},
     };
     for (const auto &c : cases) {
         const QString column = QString::fromUtf8(c.column), pattern = QString::fromUtf8(c.pattern);
@@ -263,6 +266,17 @@ TEST_F(Dialect, ASearchByTheBeginningOfATextReadsItsIndexRange)
             EXPECT_EQ(found(anyExpression, bound), c.found) << (bound ? "bound" : "written");
         }
     }
+    // a NULL pattern finds nothing, on the column and on any expression
+    for (const QString &value : {QStringLiteral("Codice"), QStringLiteral("RTrim(Codice)"), QStringLiteral("Descr")})
+        EXPECT_EQ(conn.OpenRecordset(QStringLiteral("SELECT COUNT(*) FROM Articoli WHERE ") + value +
+                                         QStringLiteral(" LIKE ?"),
+                                     {QVariant()})
+                      ->fields()
+                      .Item(0)
+                      .Value()
+                      .toInt(),
+                  0)
+            << value.toStdString();
     if (engine().isPostgres())
         return;
     // the plans the embedded engine makes: the index of Codice for a beginning, bound or written
