@@ -98,6 +98,15 @@ class CheckLayersTest(unittest.TestCase):
              'includes "core/windows/WorkWindow.h" of zavro_core_windows, but zavro_core does not depend on it'),
             ("src/platform/ui/Prompt.h", "#include <QWidget>",
              'the widget-free library zavro_platform_ui includes the widget header "QWidget"'),
+            # the report engine on the printer: Qt's print support, or the printer service's
+            # Qt implementation, which the program installs above the engines
+            ("src/platform/report/Printer.h", "#include <QPrinter>",
+             'the widget-free library zavro_platform_report includes the widget header "QPrinter"'),
+            ("src/printing/engine/LabelRun.cpp", "#include <QtPrintSupport/QPrinter>",
+             'the engine zavro_printing_engine includes the widget header "QtPrintSupport/QPrinter"'),
+            ("src/platform/report/Printer.h", '#include "platform/printer/QtPrinterService.cpp"',
+             'includes "platform/printer/QtPrinterService.cpp" of zavro_platform_printer, '
+             "but zavro_platform_report does not depend on it"),
         ]
         for relative, include, fault in cases:
             with self.subTest(include=include, file=relative):
@@ -135,6 +144,16 @@ class CheckLayersTest(unittest.TestCase):
             ("zavro_platform_library(ui DEPS Qt6::Gui)",
              "zavro_platform_library(ui DEPS Qt6::Widgets)",
              "src/CMakeLists.txt: the widget-free library zavro_core depends on zavro_platform_ui, "
+             "which links Qt's widgets"),
+            # the report engine linking the print support, or on the printer service's library:
+            # the printing engine above it would reach Qt's widgets
+            ("zavro_platform_library(report DEPS zavro_platform_ui Qt6::Gui)",
+             "zavro_platform_library(report DEPS zavro_platform_ui Qt6::Gui Qt6::PrintSupport)",
+             "src/CMakeLists.txt: the widget-free library zavro_printing_engine depends on zavro_platform_report, "
+             "which links Qt's widgets"),
+            ("zavro_module(zavro_printing_engine printing/engine PCH core DEPS zavro_core zavro_platform_report)",
+             "zavro_module(zavro_printing_engine printing/engine PCH core DEPS zavro_core zavro_platform_printer)",
+             "src/CMakeLists.txt: the widget-free library zavro_printing_engine depends on zavro_platform_printer, "
              "which links Qt's widgets"),
             # the widget-free core on the platform's widgets
             ("zavro_module(zavro_core core DEPS zavro_platform_ui)",

@@ -1,10 +1,11 @@
-// Entry point of every test executable: a QApplication on the offscreen platform, then
-// the GoogleTest run. A notes window that a test did not expect fails that test and is
-// closed at once, instead of waiting for a user who is not there. The template installation
-// the tests copied is dropped at the end. A long suite runs in shards (GoogleTest's
-// environment variables, set by ctest).
+// Entry point of every test executable: a QApplication on the offscreen platform, with the
+// program's prompt and printer services, then the GoogleTest run. A notes window that a test
+// did not expect fails that test and is closed at once, instead of waiting for a user who is
+// not there. The template installation the tests copied is dropped at the end. A long suite
+// runs in shards (GoogleTest's environment variables, set by ctest).
 #include "core/windows/VisNote.h"
 #include "core/windows/frmVAgend.h"
+#include "platform/printer/QtPrinterService.h"
 #include "platform/widgets/QtPromptService.h"
 #include "support/InstallationFixture.h"
 
@@ -26,6 +27,7 @@ int main(int argc, char **argv)
     }
     QApplication app(argc, argv);
     ui::installQtPromptService();
+    report::installQtPrinterService();
     ::testing::InitGoogleTest(&argc, argv);
     setNotesWindowHook(
         [](frmVAgend &window) { ADD_FAILURE() << "unexpected notes window: " << window.windowTitle().toStdString(); });

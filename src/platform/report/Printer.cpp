@@ -3,9 +3,10 @@
 #include "platform/report/PdfPrinter.h"
 #include "platform/report/PrinterDevice.h"
 #include "platform/report/PrinterFonts.h"
+#include "platform/report/PrinterService.h"
 #include "platform/vb/VbError.h"
 
-#include <QPrinterInfo>
+#include <utility>
 
 namespace report
 {
@@ -29,7 +30,13 @@ QString defaultPrinterName()
 {
     if (installedOverride())
         return installedOverride()->value(0);
-    return QPrinterInfo::defaultPrinterName();
+    return printerService() ? printerService()->defaultPrinter() : QString();
+}
+
+PrinterService *&installedService()
+{
+    static PrinterService *service = nullptr;
+    return service;
 }
 
 } // namespace
@@ -85,9 +92,10 @@ PrinterDevice &Printer::device()
         } else if (deviceFactory()) {
             device_ = deviceFactory()(s);
         } else {
-            if (s.deviceName.isEmpty())
+            // without a printer service no printer of the system is installed
+            if (s.deviceName.isEmpty() || !printerService())
                 throw vb::VbError(printerErrorNumber, QStringLiteral("Printer error: no printer is installed"));
-            device_ = openQtPrinter(s);
+            device_ = printerService()->open(s);
         }
         page_ = 1;
     }
@@ -189,7 +197,17 @@ QStringList installedPrinters()
 {
     if (installedOverride())
         return *installedOverride();
-    return QPrinterInfo::availablePrinterNames();
+    return printerService() ? printerService()->installedPrinters() : QStringList();
+}
+
+PrinterService *printerService()
+{
+    return installedService();
+}
+
+PrinterService *setPrinterService(PrinterService *service)
+{
+    return std::exchange(installedService(), service);
 }
 
 PrinterDeviceFactory setPrinterDeviceFactory(PrinterDeviceFactory factory)

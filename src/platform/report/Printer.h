@@ -4,8 +4,9 @@
 // underline, strike-through, colour), a current position in twips from the printable
 // area's top left corner, text output, pictures drawn at a point or stretched over a
 // rectangle, orientation, paper, duplex, new page and end of document. What it prints goes
-// to a device: the Qt printer of that name by default (PrinterDevice.h), a recording device
-// in the tests (RecordingPrinter.h).
+// to a device: the system's printer of that name, opened by the installed printer service
+// (PrinterService.h), the built-in PDF printer (PdfPrinter.h), a recording device in the
+// tests (RecordingPrinter.h).
 
 #include <QImage>
 #include <QSizeF>
@@ -115,12 +116,12 @@ private:
 // The program's one current printer.
 Printer &currentPrinter();
 
-// The names of the installed printers.
+// The names of the installed printers (none without a printer service).
 QStringList installedPrinters();
 
-// Test hooks: the devices documents are printed on (an empty function puts the Qt printer
-// back), and the list of installed printers (nothing: the system's list). Each returns what
-// it replaced.
+// Test hooks: the devices documents are printed on (an empty function puts the printer
+// service's back), and the list of installed printers (nothing: the printer service's list).
+// Each returns what it replaced.
 using PrinterDeviceFactory = std::function<std::unique_ptr<PrinterDevice>(const PrinterSetup &setup)>;
 PrinterDeviceFactory setPrinterDeviceFactory(PrinterDeviceFactory factory);
 std::optional<QStringList> setInstalledPrinters(std::optional<QStringList> names);

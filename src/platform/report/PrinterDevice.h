@@ -1,8 +1,9 @@
 #pragma once
 // Where the current printer's output goes: a device receives the texts and pictures of one
 // document, page by page, at positions in twips from the printable area's top left corner.
-// The Qt printer device draws them through QPrinter and QPainter; the fonts the print
-// routines name are mapped to installed ones (PrinterFonts.h).
+// The painted device draws them through QPainter on a paged paint device (the PDF printer's
+// writer; the system's printers, of the printer service: PrinterService.h); the fonts the
+// print routines name are mapped to installed ones (PrinterFonts.h).
 
 #include "platform/report/Printer.h"
 
@@ -62,9 +63,5 @@ QPageSize paperOf(const PrinterSetup &setup);
 
 // The printable area of a paper in twips, for a setup with no device behind it.
 QSizeF paperTwips(const PrinterSetup &setup);
-
-// A document on the installed printer that `setup` names, drawn through QPainter. Throws
-// the printer error when the printer cannot be opened.
-std::unique_ptr<PrinterDevice> openQtPrinter(const PrinterSetup &setup);
 
 } // namespace report

@@ -1,6 +1,10 @@
-// The current printer on its recording device, and the fonts of the character grid.
+// The current printer on its recording device and on the printer service, and the fonts of
+// the character grid.
 #include "platform/report/Printer.h"
+#include "platform/report/PdfPrinter.h"
+#include "platform/report/PrinterDevice.h"
 #include "platform/report/PrinterFonts.h"
+#include "platform/report/PrinterService.h"
 #include "platform/report/RecordingPrinter.h"
 #include "platform/vb/VbError.h"
 
@@ -109,4 +113,89 @@ TEST_F(PrinterTest, RecordsTextsPicturesAndPagesOfEachDocument)
     EXPECT_EQ(recording.ended, 1);
     EXPECT_EQ(recording.aborted, 1);
     EXPECT_EQ(recording.outputs.last().document, 2);
+}
+
+namespace
+{
+
+// A printer service of the test: two installed printers, the second the default, and the
+// setups of the documents opened on them, each on a device that draws nothing.
+class StandInPrinterService : public report::PrinterService
+{
+public:
+    QStringList installedPrinters() const override { return {QStringLiteral("Ufficio"), QStringLiteral("Magazzino")}; }
+    QString defaultPrinter() const override { return QStringLiteral("Magazzino"); }
+    std::unique_ptr<report::PrinterDevice> open(const report::PrinterSetup &setup) override
+    {
+        opened << setup;
+        return std::make_unique<Blank>(texts);
+    }
+    QList<report::PrinterSetup> opened;
+    QStringList texts;
+
+private:
+    struct Blank : report::PrinterDevice {
+        explicit Blank(QStringList &texts) : texts_(texts) {}
+        QSizeF pageSize() const override { return {11906, 16838}; }
+        void text(double, double, const report::PrinterFont &, long, const QString &text) override { texts_ << text; }
+        void picture(const QRectF &, const QImage &, const QString &) override {}
+        void newPage() override {}
+        void endDocument() override {}
+        void abortDocument() override {}
+        QStringList &texts_;
+    };
+};
+
+} // namespace
+
+// The system's printers are the installed printer service's: its list (then the PDF printer),
+// its default, and the documents it opens; with none installed no printer is, and a print on
+// the default printer is refused with the printer error.
+TEST_F(PrinterTest, TheSystemsPrintersAreThoseOfTheInstalledPrinterService)
+{
+    // the service installed before the test comes back after it
+    const struct Restore {
+        report::PrinterService *before;
+        ~Restore() { report::setPrinterService(before); }
+    } restore{report::setPrinterService(nullptr)};
+    report::Printer &p = report::currentPrinter();
+    EXPECT_TRUE(report::installedPrinters().isEmpty());
+    EXPECT_EQ(report::printersWithPdf(), QStringList{report::pdfPrinterName()});
+    EXPECT_EQ(p.DeviceName(), QString());
+    try {
+        p.Print(QStringLiteral("Nessuna stampante"));
+        ADD_FAILURE() << "printed with no printer installed";
+    } catch (const vb::VbError &e) {
+        EXPECT_EQ(e.number(), report::printerErrorNumber);
+        EXPECT_EQ(e.description(), QStringLiteral("Printer error: no printer is installed"));
+    }
+    EXPECT_EQ(p.Page(), 0);
+
+    StandInPrinterService service;
+    EXPECT_EQ(report::setPrinterService(&service), nullptr);
+    EXPECT_EQ(report::printerService(), &service);
+    EXPECT_EQ(report::printersWithPdf(),
+              (QStringList{QStringLiteral("Ufficio"), QStringLiteral("Magazzino"), report::pdfPrinterName()}));
+    EXPECT_EQ(p.DeviceName(), QStringLiteral("Magazzino"));
+    p.Orientation = 2;
+    p.Print(QStringLiteral("Sul predefinito"));
+    p.EndDoc();
+    p.setDeviceName(QStringLiteral("ufficio"));
+    p.Print(QStringLiteral("Su Ufficio"));
+    p.EndDoc();
+    ASSERT_EQ(service.opened.size(), 2);
+    EXPECT_EQ(service.opened[0].deviceName, QStringLiteral("Magazzino"));
+    EXPECT_EQ(service.opened[0].orientation, 2);
+    EXPECT_EQ(service.opened[1].deviceName, QStringLiteral("Ufficio"));
+    EXPECT_EQ(service.texts, (QStringList{QStringLiteral("Sul predefinito"), QStringLiteral("Su Ufficio")}));
+
+    // a recording installed by a test goes before the service
+    {
+        report::RecordingPrinter recording;
+        p.Print(QStringLiteral("Registrata"));
+        p.EndDoc();
+        EXPECT_EQ(recording.texts(), QStringList{QStringLiteral("Registrata")});
+    }
+    EXPECT_EQ(service.opened.size(), 2);
+    EXPECT_EQ(report::setPrinterService(nullptr), &service);
 }
