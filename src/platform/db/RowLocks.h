@@ -86,6 +86,9 @@ public:
     {
         return held_.contains(offset) || tables_.contains(tableOf(offset)) || inPiece(offset);
     }
+    // This connection claimed the whole table (at tableLockOffset): every row of it is held
+    // here until unlockAll, so no further claim of its rows can be refused.
+    bool holdsTable(quint64 tableOffset) const { return tables_.contains(tableOffset); }
     // The byte of a transaction that keeps an undo log: locked by its connection while the
     // transaction is open; free once it ended or its process died.
     void lockOwner(quint64 owner);

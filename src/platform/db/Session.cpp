@@ -12,6 +12,7 @@
 
 #include <QMutex>
 #include <QRegularExpression>
+#include <atomic>
 
 namespace db
 {
@@ -67,13 +68,31 @@ void Session::checkValueCount(const Translation &t)
         throw tooManyValues(t.values, maxStatementValues, QStringLiteral("Zavro Data Layer"));
 }
 
+namespace
+{
+// Moves on whenever translations and table descriptions are forgotten.
+std::atomic<quint64> translationGeneration{1};
+} // namespace
+
 QueryResult Session::execute(const QString &sql, const QVariantList &params)
 {
-    const Translation t = translateSql(sql, engine(), catalogue(), columnKinds());
+    const quint64 generation = translationGeneration.load(std::memory_order_acquire);
+    std::shared_ptr<const OwnTranslation> own = translations_.value(sql);
+    if (!own || own->generation != generation) {
+        auto made = std::make_shared<OwnTranslation>();
+        made->translation = translateSql(sql, engine(), catalogue(), columnKinds());
+        made->readsPast = readsPast(sql);
+        made->generation = generation;
+        if (translations_.size() > 2000)
+            translations_.clear();
+        translations_.insert(sql, made);
+        own = std::move(made);
+    }
+    const Translation &t = own->translation;
     if (t.noop)
         return {};
     checkValueCount(t);
-    if (readsPast(sql))
+    if (own->readsPast)
         return executeSkippingLocked(t, params, sql);
     return run(t, params, sql);
 }
@@ -148,6 +167,7 @@ TableInfo Session::cachedTableInfo(const QString &catalogue, const QString &tabl
 
 void forgetTableInfo()
 {
+    translationGeneration.fetch_add(1, std::memory_order_acq_rel);
     forgetTranslations();
     forgetRecordsetStatements();
     {

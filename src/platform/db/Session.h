@@ -206,6 +206,14 @@ protected:
 
 private:
     QString cachePlace_; // what tells this session's installation apart in the table cache
+    // The translations of the statements this session ran, by their text as written: the
+    // translator's shared cache is asked once per text (forgetTableInfo drops them all).
+    struct OwnTranslation {
+        Translation translation;
+        bool readsPast = false; // an UPDATE or DELETE that reads past locked rows
+        quint64 generation = 0;
+    };
+    QHash<QString, std::shared_ptr<const OwnTranslation>> translations_;
 
 public:
     // The engine's own catalogue, names and short table work: what callers outside the

@@ -14,10 +14,12 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QStringEncoder>
 #include <QVarLengthArray>
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <cstdio>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -232,6 +234,36 @@ void appendCell(RowData &rows, sqlite3_stmt *stmt, int col, int type)
     rows.appendValue(readCell(stmt, col, type));
 }
 
+// A text bound as UTF-8 written straight into a buffer the engine takes over (no copy of a
+// copy).
+void bindText(sqlite3_stmt *stmt, int index, QStringView text)
+{
+    QStringEncoder encoder(QStringEncoder::Utf8);
+    char *buffer = static_cast<char *>(sqlite3_malloc64(sqlite3_uint64(encoder.requiredSpace(text.size())) + 1));
+    if (!buffer) {
+        sqlite3_bind_null(stmt, index);
+        throw std::bad_alloc();
+    }
+    char *end = encoder.appendToBuffer(buffer, text);
+    sqlite3_bind_text64(stmt, index, buffer, sqlite3_uint64(end - buffer), sqlite3_free, SQLITE_UTF8);
+}
+
+// A date and time as stored ("yyyy-MM-dd hh:mm:ss"), written without a format pattern.
+void bindDateTime(sqlite3_stmt *stmt, int index, const QDate &date, const QTime &time)
+{
+    if (date.year() < 1 || date.year() > 9999 || !time.isValid()) {
+        // the stored form as the format pattern writes it
+        const QByteArray text =
+            (date.toString(QStringLiteral("yyyy-MM-dd")) + u' ' + time.toString(QStringLiteral("hh:mm:ss"))).toUtf8();
+        sqlite3_bind_text(stmt, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+        return;
+    }
+    char text[20];
+    const int n = std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", date.year(), date.month(),
+                                date.day(), time.hour(), time.minute(), time.second());
+    sqlite3_bind_text(stmt, index, text, n, SQLITE_TRANSIENT);
+}
+
 void bindValue(sqlite3_stmt *stmt, int index, const QVariant &v)
 {
     if (v.isNull() || !v.isValid()) {
@@ -255,17 +287,30 @@ void bindValue(sqlite3_stmt *stmt, int index, const QVariant &v)
     case QMetaType::Float:
         sqlite3_bind_double(stmt, index, v.toDouble());
         break;
-    case QMetaType::QDateTime:
-        sqlite3_bind_text(stmt, index,
-                          v.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")).toUtf8().constData(), -1,
-                          SQLITE_TRANSIENT);
+    case QMetaType::QDateTime: {
+        const QDateTime &dt = *static_cast<const QDateTime *>(v.constData());
+        if (!dt.isValid()) {
+            sqlite3_bind_text(stmt, index, "", 0, SQLITE_STATIC);
+            break;
+        }
+        bindDateTime(stmt, index, dt.date(), dt.time());
         break;
-    case QMetaType::QDate:
-        sqlite3_bind_text(
-            stmt, index,
-            (v.toDate().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00")).toUtf8().constData(), -1,
-            SQLITE_TRANSIENT);
+    }
+    case QMetaType::QDate: {
+        const QDate &d = *static_cast<const QDate *>(v.constData());
+        if (!d.isValid()) {
+            sqlite3_bind_text(stmt, index, " 00:00:00", -1, SQLITE_STATIC);
+            break;
+        }
+        bindDateTime(stmt, index, d, QTime(0, 0));
         break;
+    }
+    case QMetaType::QString: {
+        const QString &text = *static_cast<const QString *>(v.constData());
+        checkBoundText(text);
+        bindText(stmt, index, text);
+        break;
+    }
     case QMetaType::QByteArray: {
         const QByteArray b = v.toByteArray();
         sqlite3_bind_blob(stmt, index, b.constData(), int(b.size()), SQLITE_TRANSIENT);
@@ -502,6 +547,7 @@ SqliteSession::SqliteSession(const SessionTarget &target) : Session(target)
         this);
     commandTimeout_ = target.commandTimeout;
     sqlite3_preupdate_hook(db_, &SqliteSession::preupdate, this);
+    sqlite3_set_authorizer(db_, &SqliteSession::authorize, this);
     recoverDeadTransactions(QStringLiteral("main"));
     // listed among the catalogue's connections from now on; a registry that cannot be
     // written (a read-only folder) leaves the connection unlisted, as it leaves it unlocked
@@ -612,7 +658,12 @@ sqlite3_stmt *SqliteSession::prepare(const QString &sql, const QString &original
     sqlite3_stmt *stmt = nullptr;
     const QByteArray text = sql.toUtf8();
     const char *tail = nullptr;
+    // the tables the statement writes are named to the authorizer while it is prepared
+    collectingTargets_ = true;
+    targetsUnknown_ = false;
+    collectedTargets_.clear();
     const int rc = sqlite3_prepare_v3(db_, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &stmt, &tail);
+    collectingTargets_ = false;
     if (rc != SQLITE_OK) {
         // the engine numbers at most this many values in one statement
         const int most = sqlite3_limit(db_, SQLITE_LIMIT_VARIABLE_NUMBER, -1);
@@ -629,8 +680,11 @@ sqlite3_stmt *SqliteSession::prepare(const QString &sql, const QString &original
         for (sqlite3_stmt *s : std::as_const(statements_))
             sqlite3_finalize(s);
         statements_.clear();
+        writeTargets_.clear();
     }
     statements_.insert(sql, stmt);
+    if (!targetsUnknown_ && !collectedTargets_.isEmpty())
+        writeTargets_.insert(stmt, collectedTargets_);
     return stmt;
 }
 
@@ -644,7 +698,8 @@ QueryResult SqliteSession::step(sqlite3_stmt *stmt, const QVariantList &params, 
             sqlite3_clear_bindings(s);
         }
     } reset{stmt};
-    if (engineWriterCount.load(std::memory_order_relaxed) > 0 && running_ == 0)
+    // another session's engine transaction may hold a file's writer (this one's own is no matter)
+    if (engineWriterCount.load(std::memory_order_relaxed) > (engineWriting_ ? 1 : 0) && running_ == 0)
         demoteSameThreadWriters();
     // statements run inside this one (keys, undo log) must not drop it from the cache
     ++running_;
@@ -677,8 +732,13 @@ QueryResult SqliteSession::step(sqlite3_stmt *stmt, const QVariantList &params, 
     const int ncol = sqlite3_column_count(stmt);
     // A write of an engine transaction runs in the transaction's write transaction, inside a
     // savepoint of its own, so that a write refused after it ran (a row held by another
-    // connection) leaves the transaction as it was before it.
+    // connection) leaves the transaction as it was before it. A write to tables the transaction
+    // holds whole cannot be refused, nor can a connection that dies since have changed a row of
+    // them (it held none when they were claimed, and the check after that write found no dead
+    // one): it needs no savepoint, as the engine's own statement journal takes back a statement
+    // that fails midway.
     const bool engineWrite = rowWrite && engineTransaction_;
+    const bool ownSavepoint = engineWrite && (skipHeld_ || !writesHeldTablesOnly(stmt));
     if (engineWrite && !engineWriting_)
         beginEngineWrite();
     else if (engineWrite && sqlite3_get_autocommit(db_))
@@ -687,7 +747,7 @@ QueryResult SqliteSession::step(sqlite3_stmt *stmt, const QVariantList &params, 
                           engineSource, QStringLiteral("40000"));
     for (int attempt = 0;; ++attempt) {
         const bool shortWrite = rowWrite && sqlite3_get_autocommit(db_);
-        if (engineWrite)
+        if (ownSavepoint)
             runRaw(QStringLiteral("SAVEPOINT zstatement"));
         struct Savepoint {
             SqliteSession *session;
@@ -700,7 +760,7 @@ QueryResult SqliteSession::step(sqlite3_stmt *stmt, const QVariantList &params, 
                     sqlite3_exec(session->db_, "RELEASE zstatement", nullptr, nullptr, nullptr);
                 }
             }
-        } savepoint{this, engineWrite};
+        } savepoint{this, ownSavepoint};
         if (shortWrite) {
             const int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
             if (rc == SQLITE_BUSY) {
@@ -787,13 +847,16 @@ QueryResult SqliteSession::step(sqlite3_stmt *stmt, const QVariantList &params, 
                 ownerDied = shortWrite && rc == SQLITE_DONE && ownerDiedSinceRead();
             } catch (...) {
                 changes_.clear();
-                if (shortWrite)
+                // a write with no savepoint of its own that is refused all the same (a table
+                // its statement did not name when prepared) cannot be taken back alone: the
+                // engine transaction ends, nothing of it kept
+                if (shortWrite || (engineWrite && !ownSavepoint))
                     sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
                 throw;
             }
             // the same in an engine transaction, whose write transaction undoes the dead
             // transaction's rows itself before the write is made again
-            if (engineWrite && rc == SQLITE_DONE && ownerDiedSinceRead()) {
+            if (ownSavepoint && rc == SQLITE_DONE && ownerDiedSinceRead()) {
                 sqlite3_exec(db_, "ROLLBACK TO zstatement", nullptr, nullptr, nullptr);
                 recoverAllDeadTransactions(true);
                 if (ncol == 0 && attempt < 2) {
@@ -827,7 +890,7 @@ QueryResult SqliteSession::step(sqlite3_stmt *stmt, const QVariantList &params, 
             }
             if (rc != SQLITE_DONE)
                 fail(rc, original);
-            if (engineWrite) {
+            if (ownSavepoint) {
                 runRaw(QStringLiteral("RELEASE zstatement"));
                 savepoint.open = false;
             }
@@ -1294,6 +1357,8 @@ void SqliteSession::releaseRowLocks()
     owner_ = 0;
     undoSequence_ = 0;
     undoSchemas_.clear();
+    wholeTables_.clear();
+    lastSchema_.clear(); // the next change looks its table up again
 }
 
 int SqliteSession::heldRowLocks() const
@@ -1421,6 +1486,36 @@ bool SqliteSession::isRowWrite(sqlite3_stmt *stmt)
     return false;
 }
 
+int SqliteSession::authorize(void *self, int action, const char *table, const char *, const char *schema, const char *)
+{
+    auto *s = static_cast<SqliteSession *>(self);
+    if (!s->collectingTargets_ || (action != SQLITE_INSERT && action != SQLITE_UPDATE && action != SQLITE_DELETE))
+        return SQLITE_OK;
+    if (!table || !schema) {
+        s->targetsUnknown_ = true;
+        return SQLITE_OK;
+    }
+    if (qstrcmp(schema, "temp") == 0 || isInternalTable(table))
+        return SQLITE_OK;
+    const QString place = QString::fromUtf8(schema) + u'\x1f' + QString::fromUtf8(table);
+    if (!s->collectedTargets_.contains(place))
+        s->collectedTargets_ << place;
+    return SQLITE_OK;
+}
+
+bool SqliteSession::writesHeldTablesOnly(sqlite3_stmt *stmt) const
+{
+    if (wholeTables_.isEmpty())
+        return false;
+    const auto it = writeTargets_.constFind(stmt);
+    if (it == writeTargets_.cend())
+        return false;
+    for (const QString &place : *it)
+        if (!wholeTables_.contains(place))
+            return false;
+    return true;
+}
+
 void SqliteSession::preupdate(void *self, sqlite3 *db, int op, const char *schema, const char *table, qint64 oldRowid,
                               qint64 newRowid)
 {
@@ -1443,6 +1538,8 @@ void SqliteSession::preupdate(void *self, sqlite3 *db, int op, const char *schem
                 known = s->keyPositions_.insert(place, keyPositionsOf(*info));
         }
         s->lastKeyPositions_ = known != s->keyPositions_.cend() ? std::optional<QList<int>>(*known) : std::nullopt;
+        s->lastWhole_ = s->logicalTransaction_ && !s->wholeTables_.isEmpty() &&
+                        s->wholeTables_.contains(s->lastSchemaName_ + u'\x1f' + s->lastTableName_);
     }
     c.schema = s->lastSchemaName_;
     c.table = s->lastTableName_;
@@ -1466,6 +1563,15 @@ void SqliteSession::preupdate(void *self, sqlite3 *db, int op, const char *schem
     // registry and the undo log need of it: the key alone, and the whole row before an edit
     // transaction's update or delete (its undo). An inserted row is undone by its row number.
     // Reading past held rows keeps whole rows, to put them back.
+    if (s->logicalTransaction_ && !s->skipHeld_ && s->lastWhole_) {
+        c.whole = true;
+        // an engine transaction keeps the row numbers alone (to become an edit transaction)
+        if (s->engineTransaction_) {
+            c.keyOnly = true;
+            s->changes_.push_back(std::move(c));
+            return;
+        }
+    }
     if (s->logicalTransaction_ && !s->skipHeld_ && s->lastKeyPositions_) {
         const QList<int> &positions = *s->lastKeyPositions_;
         if (s->engineTransaction_ || op == SQLITE_INSERT) {
@@ -1565,7 +1671,14 @@ int SqliteSession::settleChanges()
         return 0;
     std::vector<RowChange> kept, skipped;
     QHash<QString, bool> tableFree; // outside a transaction: no other connection holds a row of it
+    // the tables whose rows this statement claimed one by one: held whole now, perhaps
+    std::vector<std::pair<QString, QString>> claimed;
+    kept.reserve(changes.size());
     for (RowChange &c : changes) {
+        if (c.whole) {
+            kept.push_back(std::move(c));
+            continue;
+        }
         const QString catalogue = catalogueOfSchema(c.schema);
         const QList<QVariantList> keys = keysOf(c);
         if (skipHeld_) {
@@ -1590,7 +1703,17 @@ int SqliteSession::settleChanges()
             }
         }
         claimRows(catalogue, c.table, keys, logicalTransaction_ ? RowClaim::Write : RowClaim::Check);
+        if (logicalTransaction_ &&
+            (claimed.empty() || claimed.back().first != c.schema || claimed.back().second != c.table))
+            claimed.emplace_back(c.schema, c.table);
         kept.push_back(std::move(c));
+    }
+    for (const auto &[schema, table] : claimed) {
+        const QString place = schema + u'\x1f' + table;
+        if (!wholeTables_.contains(place) && lockFile(catalogueOfSchema(schema)).holdsTable(tableLockOffset(table))) {
+            wholeTables_.insert(place);
+            lastSchema_.clear(); // the next change looks its table up again
+        }
     }
     if (!skipped.empty()) {
         QHash<QString, std::vector<RowChange>> bySchema;

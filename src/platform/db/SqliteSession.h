@@ -76,6 +76,9 @@ private:
         // the values of the key columns only, in key order (both rows; the row after)
         bool keyOnly = false;
         bool newKeyOnly = false;
+        // the transaction holds the whole table in the lock registry: the row needs no claim
+        // (an engine transaction's change keeps no key either)
+        bool whole = false;
     };
     // The positions of the key columns of the tables written in the transaction, by
     // schema and table (empty: the table has none, its rows are named by row number).
@@ -83,6 +86,22 @@ private:
     QByteArray lastSchema_, lastTable_;
     QString lastSchemaName_, lastTableName_;
     std::optional<QList<int>> lastKeyPositions_; // of the last table written, once known
+    bool lastWhole_ = false;                     // the last table written is held whole
+    // The tables the open transaction holds whole in the lock registry ("schema\x1ftable"):
+    // their rows need no claim of their own, and a statement that writes none but them cannot
+    // be refused.
+    QSet<QString> wholeTables_;
+    // The tables each prepared statement writes ("schema\x1ftable", its triggers' and foreign
+    // keys' included), as the engine's authorizer named them while preparing it; absent when
+    // it writes none or they could not be told.
+    QHash<sqlite3_stmt *, QStringList> writeTargets_;
+    bool collectingTargets_ = false;
+    bool targetsUnknown_ = false;
+    QStringList collectedTargets_;
+    static int authorize(void *self, int action, const char *table, const char *column, const char *schema,
+                         const char *trigger);
+    // Every table `stmt` writes is held whole by the open transaction.
+    bool writesHeldTablesOnly(sqlite3_stmt *stmt) const;
     static void preupdate(void *self, sqlite3 *db, int op, const char *schema, const char *table, qint64 oldRowid,
                           qint64 newRowid);
     // After a write statement, inside its write transaction: the rows it changed are checked

@@ -462,6 +462,66 @@ TEST_F(RowLockTest, AnEngineTransactionHoldsWhatItWritesAndGoesOnAfterARefusal)
     bob.RollbackTrans();
 }
 
+// A transaction that waits on nobody and writes many rows of a table (past the point where
+// the lock registry holds the table whole): a statement of it that fails midway, on a key
+// taken twice or a division by zero, leaves none of its rows and the transaction goes on; its
+// end keeps, or takes back, what the statements that succeeded wrote.
+TEST_F(RowLockTest, AStatementThatFailsMidwayInAnEngineTransactionLeavesNoneOfItsRows)
+{
+    const QStringList before = articleRows(conn);
+    const QString written = QStringLiteral("SELECT COUNT(*), SUM(Qta) FROM Articoli WHERE Codice LIKE 'E%'");
+    const QList<std::pair<const char *, QString>> failing = {
+        {"an update that takes a key twice",
+         QStringLiteral("UPDATE Articoli SET Qta = Qta + 1, Codice = CASE WHEN Qta = 180 THEN 'E0001' ELSE Codice "
+                        "END WHERE Codice LIKE 'E%'")},
+        {"an update that divides by zero",
+         QStringLiteral("UPDATE Articoli SET Qta = Qta + 1000 / (Qta - 180) WHERE Codice LIKE 'E%'")},
+        {"an insert of rows that takes a key twice",
+         QStringLiteral("INSERT INTO Articoli (Codice, Qta) SELECT CASE WHEN Qta = 180 THEN 'A001' ELSE 'F' + "
+                        "Codice END, Qta FROM Articoli WHERE Codice LIKE 'E%'")},
+        {"a deletion that divides by zero",
+         QStringLiteral("DELETE FROM Articoli WHERE Codice LIKE 'E%' AND 1000 / (Qta - 180) <> 0")},
+    };
+    for (const bool keep : {false, true}) {
+        SCOPED_TRACE(keep ? "committed" : "rolled back");
+        db::Connection alice;
+        alice.Open(csOf(QStringLiteral("ALICE@ws-a")));
+        alice.BeginEngineTrans();
+        for (int i = 1; i <= 300; ++i)
+            alice.Execute(QStringLiteral("INSERT INTO Articoli (Codice, Qta) VALUES (?, ?)"),
+                          {QStringLiteral("E%1").arg(i, 4, 10, QLatin1Char('0')), i});
+        const auto counts = [&] {
+            auto rs = alice.OpenRecordset(written);
+            return QVariantList{rs->fields()[0].Value().toInt(), rs->fields()[1].Value().toInt()};
+        };
+        const QVariantList afterInserts{300, 300 * 301 / 2};
+        ASSERT_EQ(counts(), afterInserts);
+        for (const auto &[name, statement] : failing) {
+            SCOPED_TRACE(name);
+            EXPECT_THROW(alice.Execute(statement), db::DbException);
+            EXPECT_EQ(counts(), afterInserts) << "the failed statement left rows of its own";
+            EXPECT_EQ(alice.OpenRecordset(QStringLiteral("SELECT COUNT(*) FROM Articoli WHERE Codice LIKE 'F%'"))
+                          ->fields()[0]
+                          .Value()
+                          .toInt(),
+                      0);
+        }
+        // the transaction goes on
+        EXPECT_EQ(alice.Execute(QStringLiteral("UPDATE Articoli SET Qta = Qta + 1 WHERE Codice LIKE 'E%'")), 300);
+        if (keep)
+            alice.CommitTrans();
+        else
+            alice.RollbackTrans();
+        if (keep) {
+            EXPECT_EQ(count(QStringLiteral("WHERE Codice LIKE 'E%'")), 300);
+            EXPECT_EQ(scalar(QStringLiteral("SELECT SUM(Qta) FROM Articoli WHERE Codice LIKE 'E%'")).toInt(),
+                      300 * 301 / 2 + 300);
+        } else {
+            EXPECT_EQ(articleRows(conn), before);
+        }
+    }
+}
+
 // Every way a request can be refused names the holder, on both engines and whatever way the
 // holder took the row: a pessimistic recordset or a statement's write; the refused request
 // being a statement (a rebuild's deletion of its old rows), a locking recordset or a
