@@ -452,6 +452,9 @@ TEST_F(RowLockTest, AnEngineTransactionHoldsWhatItWritesAndGoesOnAfterARefusal)
             reader.OpenRecordset(QStringLiteral("SELECT Qta FROM Articoli WHERE Id = 1"))->fields()[0].Value().toInt(),
             10);
         bob.RollbackTrans();
+        // the other workstation's next round trip: its rollback has reached the server before
+        // Alice asks for the row it held
+        bob.OpenRecordset(QStringLiteral("SELECT COUNT(*) FROM Articoli"));
     });
 
     EXPECT_EQ(alice.Execute(QStringLiteral("UPDATE Articoli SET Qta = 60 WHERE Id = 2")), 1);
