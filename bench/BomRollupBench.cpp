@@ -75,16 +75,17 @@ void BM_BomRollup(benchmark::State &state)
         std::fprintf(stderr, "roll-up failed: %s\n", message.toUtf8().constData());
         std::exit(1);
     });
+    // the window's connection, open before the roll-up as the raw side's is
+    db::Connection c;
+    c.Open(inst.articoli);
     for (auto _ : state) {
         prompt.answer(ui::vbYes);
-        db::Connection c;
-        c.Open(inst.articoli);
         QString fields;
         double price = 0;
         if (production::DistBaseCalcLiv(c, inst.top, production::BomCostingChoices{}, fields, price) != -1)
             benchSetUpFailed(QStringLiteral("the roll-up did not end"));
-        c.Close();
     }
+    c.Close();
     state.counters["bills"] = subBills;
 }
 

@@ -1,5 +1,7 @@
 // The fulfilment run in mode 0 over a job of 10 000 lines, with a stock step that moves
 // nothing: what the run costs in reading, deciding and writing back the lines' bookkeeping.
+// The run goes in an engine transaction, as the program's runs do (the job fulfilment and the
+// postings that run it).
 // The yardstick is the raw embedded engine updating the same lines with the same values in
 // one transaction. Each iteration is rolled back, so that every run finds the job open.
 #include "BenchInstallation.h"
@@ -65,7 +67,7 @@ void BM_FulfilmentModeZero(benchmark::State &state)
     connection->Open(BenchInstallation::company(QStringLiteral("COMMESSE")));
     NoStock steps;
     for (auto _ : state) {
-        connection->BeginTrans();
+        connection->BeginEngineTrans();
         FulfilmentCall call;
         call.mode = 0;
         call.sourceTag = QStringLiteral("Gestione Commesse Analitiche");
@@ -88,14 +90,14 @@ void BM_FulfilmentModeZero(benchmark::State &state)
 BENCHMARK(BM_FulfilmentModeZero)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The data layer's own floor: one statement rewriting the bookkeeping columns of every line of
-// the job in one transaction, rolled back (the undo log keeps each line as it was).
+// the job in one engine transaction, rolled back.
 void BM_FulfilmentDataLayerUpdate(benchmark::State &state)
 {
     Installation &in = installation();
     auto connection = std::make_shared<db::Connection>();
     connection->Open(BenchInstallation::company(QStringLiteral("COMMESSE")));
     for (auto _ : state) {
-        connection->BeginTrans();
+        connection->BeginEngineTrans();
         connection->Execute(QStringLiteral("UPDATE tbComm26 SET QUANTITA = QUANTITA - QUANTITA1, RUN = 1, QUANTITA1 = "
                                            "QUANTITA WHERE NUMERO_DOC = ?"),
                             {in.job});
