@@ -15,7 +15,6 @@
 #include "platform/widgets/DataControl.h"
 #include "platform/widgets/MaskEdBox.h"
 
-#include <QDirIterator>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -48,11 +47,7 @@ struct Installation : BenchInstallation {
                  1.0 + i % 50});
             s.execute(QStringLiteral("INSERT INTO tbArt (NUMERO, QUANTITA) VALUES (?, ?)"), {i + 1, i % 100});
         });
-        db::clearSessionPool();
-        QDirIterator it(root.path(), {QStringLiteral("ARTICOLI.mdf")}, QDir::Files, QDirIterator::Subdirectories);
-        articoliFile = it.hasNext() ? it.next() : QString();
-        if (articoliFile.isEmpty())
-            benchSetUpFailed(QStringLiteral("no ARTICOLI file"));
+        articoliFile = catalogueFile(QStringLiteral("ARTICOLI.mdf"));
     }
 };
 

@@ -22,6 +22,7 @@
 #include "support/StandInMainWindow.h"
 
 #include <QCoreApplication>
+#include <QDirIterator>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -124,6 +125,18 @@ struct BenchInstallation {
         GCurrency().ValutaDes = QStringLiteral("EURO");
         if (DizionAC(1) != 0)
             benchSetUpFailed(QStringLiteral("the message catalogue cannot be opened"));
+    }
+
+    // The file of one of the installation's catalogues ("ARTICOLI.mdf"), which the raw engine's
+    // side opens itself: the program's sessions are closed first, so that it finds the file as
+    // they left it.
+    QString catalogueFile(const QString &fileName) const
+    {
+        db::clearSessionPool();
+        QDirIterator it(root.path(), {fileName}, QDir::Files, QDirIterator::Subdirectories);
+        if (!it.hasNext())
+            benchSetUpFailed(QStringLiteral("no ") + fileName + QStringLiteral(" in the installation"));
+        return it.next();
     }
 
     // The connection string of a company catalogue ("ARTICOLI", "CLIENTI").

@@ -8,7 +8,6 @@
 #include "platform/ui/ScriptedPrompt.h"
 #include "production/engine/BomCosting.h"
 
-#include <QDirIterator>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -53,11 +52,7 @@ struct Installation : BenchInstallation {
                   .cells.value(0)
                   .toInt();
         c.Close();
-        db::clearSessionPool();
-        QDirIterator it(root.path(), {QStringLiteral("ARTICOLI.mdf")}, QDir::Files, QDirIterator::Subdirectories);
-        articoliFile = it.hasNext() ? it.next() : QString();
-        if (articoliFile.isEmpty())
-            benchSetUpFailed(QStringLiteral("no ARTICOLI file"));
+        articoliFile = catalogueFile(QStringLiteral("ARTICOLI.mdf"));
     }
 };
 

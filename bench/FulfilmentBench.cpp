@@ -7,7 +7,6 @@
 #include "BenchInstallation.h"
 #include "documents/engine/fulfilment/FulfilmentRun.h"
 
-#include <QDirIterator>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -46,11 +45,7 @@ struct Installation : BenchInstallation {
                 {job, QStringLiteral("ART%1").arg(i % 400), QStringLiteral("RIGA %1").arg(i), 1 + i % 400, 2 + i % 5,
                  i % 4 == 0 ? 1 : 2 + i % 5});
         });
-        db::clearSessionPool();
-        QDirIterator it(root.path(), {QStringLiteral("COMMESSE.mdf")}, QDir::Files, QDirIterator::Subdirectories);
-        commesseFile = it.hasNext() ? it.next() : QString();
-        if (commesseFile.isEmpty())
-            benchSetUpFailed(QStringLiteral("no COMMESSE file"));
+        commesseFile = catalogueFile(QStringLiteral("COMMESSE.mdf"));
     }
 };
 

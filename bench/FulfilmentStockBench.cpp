@@ -7,7 +7,6 @@
 #include "articles/engine/FulfilmentStockSteps.h"
 #include "core/GlobalSession.h"
 
-#include <QDirIterator>
 #include <QRegularExpression>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -17,12 +16,6 @@ namespace
 
 constexpr int jobLines = 2000;
 constexpr int articles = 400;
-
-QString fileOf(const QString &root, const QString &name)
-{
-    QDirIterator it(root, {name}, QDir::Files, QDirIterator::Subdirectories);
-    return it.hasNext() ? it.next() : QString();
-}
 
 struct Installation : BenchInstallation {
     QString fatture, articoli, commesse;
@@ -64,12 +57,9 @@ struct Installation : BenchInstallation {
                           ->value(QStringLiteral("K"))
                           .toInt();
         });
-        db::clearSessionPool();
-        fatture = fileOf(root.path(), QStringLiteral("FATTURE.mdf"));
-        articoli = fileOf(root.path(), QStringLiteral("ARTICOLI.mdf"));
-        commesse = fileOf(root.path(), QStringLiteral("COMMESSE.mdf"));
-        if (fatture.isEmpty() || articoli.isEmpty() || commesse.isEmpty())
-            benchSetUpFailed(QStringLiteral("the company files are missing"));
+        fatture = catalogueFile(QStringLiteral("FATTURE.mdf"));
+        articoli = catalogueFile(QStringLiteral("ARTICOLI.mdf"));
+        commesse = catalogueFile(QStringLiteral("COMMESSE.mdf"));
     }
 };
 

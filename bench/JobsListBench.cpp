@@ -13,7 +13,6 @@
 #include "platform/widgets/DataControl.h"
 #include "platform/widgets/MaskEdBox.h"
 
-#include <QDirIterator>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <benchmark/benchmark.h>
@@ -61,11 +60,7 @@ struct Installation : BenchInstallation {
                        QStringLiteral("ART%1").arg(i % 400), QStringLiteral("RIGA %1").arg(i), 1 + i % 9,
                        10.0 + i % 100, date.isEmpty() ? QVariant() : QVariant(date)});
         });
-        db::clearSessionPool();
-        QDirIterator it(root.path(), {QStringLiteral("COMMESSE.mdf")}, QDir::Files, QDirIterator::Subdirectories);
-        commesseFile = it.hasNext() ? it.next() : QString();
-        if (commesseFile.isEmpty())
-            benchSetUpFailed(QStringLiteral("no COMMESSE file"));
+        commesseFile = catalogueFile(QStringLiteral("COMMESSE.mdf"));
         main->commandBar()
             ->addBand(QStringLiteral("Movimenti Analitici"), ui::BandType::Toolbar)
             .addTool(QStringLiteral("Commesse"));

@@ -8,7 +8,6 @@
 #include "platform/db/SqliteSession.h"
 #include "platform/ui/ScriptedPrompt.h"
 
-#include <QDirIterator>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -36,11 +35,7 @@ struct Installation : BenchInstallation {
                       {1 + i % articles, QStringLiteral("ALT%1").arg(i)});
         });
         refill();
-        db::clearSessionPool();
-        QDirIterator it(root.path(), {QStringLiteral("ARTICOLI.mdf")}, QDir::Files, QDirIterator::Subdirectories);
-        articoliFile = it.hasNext() ? it.next() : QString();
-        if (articoliFile.isEmpty())
-            benchSetUpFailed(QStringLiteral("no ARTICOLI file"));
+        articoliFile = catalogueFile(QStringLiteral("ARTICOLI.mdf"));
     }
 
     // The orphans written (back): codes of articles that do not exist.

@@ -13,7 +13,6 @@
 #include "platform/widgets/MaskEdBox.h"
 
 #include <QApplication>
-#include <QDirIterator>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -44,11 +43,7 @@ struct Installation : BenchInstallation {
                                    QStringLiteral("VIA ROMA %1").arg(i % 200), QStringLiteral("20121"),
                                    QStringLiteral("MILANO"), QStringLiteral("MI"), QString::number(10000000000LL + i)});
         });
-        db::clearSessionPool();
-        QDirIterator it(root.path(), {QStringLiteral("CLIENTI.mdf")}, QDir::Files, QDirIterator::Subdirectories);
-        clientiFile = it.hasNext() ? it.next() : QString();
-        if (clientiFile.isEmpty())
-            benchSetUpFailed(QStringLiteral("no CLIENTI file"));
+        clientiFile = catalogueFile(QStringLiteral("CLIENTI.mdf"));
     }
 };
 

@@ -11,7 +11,6 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 
-#include <QDirIterator>
 #include <QMap>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -79,11 +78,7 @@ struct Installation : BenchInstallation {
                            QStringLiteral("RIGA %1").arg(line), 35.0 + line});
             }
         });
-        db::clearSessionPool();
-        QDirIterator it(root.path(), {QStringLiteral("COMMESSE.mdf")}, QDir::Files, QDirIterator::Subdirectories);
-        commesseFile = it.hasNext() ? it.next() : QString();
-        if (commesseFile.isEmpty())
-            benchSetUpFailed(QStringLiteral("no COMMESSE file"));
+        commesseFile = catalogueFile(QStringLiteral("COMMESSE.mdf"));
     }
 };
 

@@ -9,7 +9,6 @@
 #include "platform/db/SqliteSession.h"
 #include "platform/ui/ScriptedPrompt.h"
 
-#include <QDirIterator>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -40,11 +39,7 @@ struct Installation : BenchInstallation {
         job = number.value(QStringLiteral("NUMERO_DOC"));
         number.Close();
         c.Close();
-        db::clearSessionPool();
-        QDirIterator it(root.path(), {QStringLiteral("COMMESSE.mdf")}, QDir::Files, QDirIterator::Subdirectories);
-        commesseFile = it.hasNext() ? it.next() : QString();
-        if (commesseFile.isEmpty())
-            benchSetUpFailed(QStringLiteral("no COMMESSE file"));
+        commesseFile = catalogueFile(QStringLiteral("COMMESSE.mdf"));
     }
 
     void clearLines() const

@@ -10,7 +10,6 @@
 #include "monitor/engine/TaskStore.h"
 #include "platform/db/Connection.h"
 
-#include <QDirIterator>
 #include <benchmark/benchmark.h>
 
 namespace
@@ -66,11 +65,7 @@ struct Installation : BenchInstallation {
                 (r[5].toInt() == 0 || r[5].toInt() == 5) && (r[1].toInt() == 3 || r[1].toInt() == 4 || expired))
                 purged << i;
         }
-        db::clearSessionPool();
-        QDirIterator it(root.path(), {QStringLiteral("DITTE.mdf")}, QDir::Files, QDirIterator::Subdirectories);
-        ditteFile = it.hasNext() ? it.next() : QString();
-        if (ditteFile.isEmpty())
-            benchSetUpFailed(QStringLiteral("no DITTE file"));
+        ditteFile = catalogueFile(QStringLiteral("DITTE.mdf"));
     }
 
     // The purged rows written back (not measured).

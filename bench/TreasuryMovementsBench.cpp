@@ -19,7 +19,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDirIterator>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QSlider>
@@ -76,11 +75,7 @@ struct Installation : BenchInstallation {
                            i % 11 == 0 ? 1 : 0});
             }
         });
-        db::clearSessionPool();
-        QDirIterator it(root.path(), {QStringLiteral("CONTABPN.mdf")}, QDir::Files, QDirIterator::Subdirectories);
-        contabpnFile = it.hasNext() ? it.next() : QString();
-        if (contabpnFile.isEmpty())
-            benchSetUpFailed(QStringLiteral("no CONTABPN file"));
+        contabpnFile = catalogueFile(QStringLiteral("CONTABPN.mdf"));
     }
 
     frmTesMov *openWindow()
