@@ -33,12 +33,6 @@ QString defaultPrinterName()
     return printerService() ? printerService()->defaultPrinter() : QString();
 }
 
-PrinterService *&installedService()
-{
-    static PrinterService *service = nullptr;
-    return service;
-}
-
 } // namespace
 
 Printer::Printer() = default;
@@ -198,16 +192,6 @@ QStringList installedPrinters()
     if (installedOverride())
         return *installedOverride();
     return printerService() ? printerService()->installedPrinters() : QStringList();
-}
-
-PrinterService *printerService()
-{
-    return installedService();
-}
-
-PrinterService *setPrinterService(PrinterService *service)
-{
-    return std::exchange(installedService(), service);
 }
 
 PrinterDeviceFactory setPrinterDeviceFactory(PrinterDeviceFactory factory)
