@@ -267,6 +267,15 @@ bool RowLockFile::lock(quint64 offset, std::optional<LockHolder> &holder, bool m
     return false;
 }
 
+bool RowLockFile::claimWholeTable(quint64 tableOffset)
+{
+    if (tables_.contains(tableOffset))
+        return true;
+    if (slot_ == 0)
+        claimSlot();
+    return claimTable(tableOffset);
+}
+
 // Claims every row of a table in one lock, which takes the place of this connection's locks of
 // its rows; false when another connection holds a row of it.
 bool RowLockFile::claimTable(quint64 table)

@@ -89,6 +89,10 @@ public:
     // This connection claimed the whole table (at tableLockOffset): every row of it is held
     // here until unlockAll, so no further claim of its rows can be refused.
     bool holdsTable(quint64 tableOffset) const { return tables_.contains(tableOffset); }
+    // Claims the whole table (at tableLockOffset) at once, in one lock, when no other
+    // connection holds a row of it; false, and nothing claimed, when one does. Held until
+    // unlockAll.
+    bool claimWholeTable(quint64 tableOffset);
     // The byte of a transaction that keeps an undo log: locked by its connection while the
     // transaction is open; free once it ended or its process died.
     void lockOwner(quint64 owner);

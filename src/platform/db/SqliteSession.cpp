@@ -784,6 +784,7 @@ QueryResult SqliteSession::step(sqlite3_stmt *stmt, const QVariantList &params, 
             }
         }
         changes_.clear();
+        startCounting();
         watching_ = rowWrite;
         struct Unwatch {
             bool &watching;
@@ -1524,7 +1525,9 @@ void SqliteSession::preupdate(void *self, sqlite3 *db, int op, const char *schem
         return;
     RowChange c;
     // the names of the last table written, shared by its rows, and its key columns once known
-    if (qstrcmp(schema, s->lastSchema_.constData()) != 0 || qstrcmp(table, s->lastTable_.constData()) != 0) {
+    const bool switched =
+        qstrcmp(schema, s->lastSchema_.constData()) != 0 || qstrcmp(table, s->lastTable_.constData()) != 0;
+    if (switched) {
         s->lastSchema_ = schema;
         s->lastTable_ = table;
         s->lastSchemaName_ = QString::fromUtf8(schema);
@@ -1541,6 +1544,12 @@ void SqliteSession::preupdate(void *self, sqlite3 *db, int op, const char *schem
         s->lastWhole_ = s->logicalTransaction_ && !s->wholeTables_.isEmpty() &&
                         s->wholeTables_.contains(s->lastSchemaName_ + u'\x1f' + s->lastTableName_);
     }
+    // Inside a transaction, a statement that changes more rows of a table than the registry
+    // claims one by one claims the table whole at once: its further rows need no key and no
+    // claim of their own. Refused (another connection holds a row of it), its rows are claimed
+    // one by one when the statement is settled, and the refusal names the holder there.
+    if (s->logicalTransaction_ && !s->skipHeld_ && !s->lastWhole_)
+        s->countRow(switched);
     c.schema = s->lastSchemaName_;
     c.table = s->lastTableName_;
     c.op = op;
@@ -1600,6 +1609,44 @@ void SqliteSession::preupdate(void *self, sqlite3 *db, int op, const char *schem
         for (int i = 0; i < n; ++i)
             c.newValues << (sqlite3_preupdate_new(db, i, &v) == SQLITE_OK && v ? valueOf(v) : QVariant());
     s->changes_.push_back(std::move(c));
+}
+
+void SqliteSession::startCounting()
+{
+    statementTables_.clear();
+    lastStatementTable_ = -1;
+}
+
+void SqliteSession::countRow(bool switched)
+{
+    if (switched || lastStatementTable_ < 0) {
+        lastStatementTable_ = -1;
+        for (size_t i = 0; i < statementTables_.size(); ++i)
+            if (statementTables_[i].schema == lastSchema_ && statementTables_[i].table == lastTable_) {
+                lastStatementTable_ = int(i);
+                break;
+            }
+        if (lastStatementTable_ < 0) {
+            statementTables_.push_back({lastSchema_, lastTable_});
+            lastStatementTable_ = int(statementTables_.size() - 1);
+        }
+        lastWhole_ = lastWhole_ || statementTables_[size_t(lastStatementTable_)].claimedWhole;
+        if (lastWhole_)
+            return;
+    }
+    StatementTable &counted = statementTables_[size_t(lastStatementTable_)];
+    if (++counted.rows < rowClaimsBeforeTableClaim || counted.tried)
+        return;
+    counted.tried = true;
+    // no exception may leave the engine's hook: a registry that cannot be asked here fails
+    // the statement when its rows are claimed one by one
+    try {
+        if (lockFile(catalogueOfSchema(lastSchemaName_)).claimWholeTable(tableLockOffset(lastTableName_))) {
+            counted.claimedWhole = true;
+            lastWhole_ = true;
+        }
+    } catch (...) {
+    }
 }
 
 QString SqliteSession::catalogueOfSchema(const QString &schema) const
@@ -1665,20 +1712,31 @@ QList<QVariantList> SqliteSession::keysOf(const RowChange &change)
 int SqliteSession::settleChanges()
 {
     keysInfo_.reset(); // a statement may have changed a table's description
+    // Statements run while the changes are settled (keys, undo log) must not touch them; the
+    // vector goes back afterwards with its capacity, for the next statement's changes.
     std::vector<RowChange> changes;
     changes.swap(changes_);
+    struct GiveBack {
+        std::vector<RowChange> &changes, &to;
+        ~GiveBack()
+        {
+            changes.clear();
+            if (to.empty())
+                to.swap(changes);
+        }
+    } giveBack{changes, changes_};
+    // the tables whose rows this statement claimed: held whole now, perhaps
+    std::vector<std::pair<QString, QString>> claimed;
+    for (const StatementTable &t : statementTables_)
+        if (t.claimedWhole)
+            claimed.emplace_back(QString::fromUtf8(t.schema), QString::fromUtf8(t.table));
     if (changes.empty())
         return 0;
-    std::vector<RowChange> kept, skipped;
+    std::vector<RowChange> skipped;
     QHash<QString, bool> tableFree; // outside a transaction: no other connection holds a row of it
-    // the tables whose rows this statement claimed one by one: held whole now, perhaps
-    std::vector<std::pair<QString, QString>> claimed;
-    kept.reserve(changes.size());
     for (RowChange &c : changes) {
-        if (c.whole) {
-            kept.push_back(std::move(c));
+        if (c.whole)
             continue;
-        }
         const QString catalogue = catalogueOfSchema(c.schema);
         const QList<QVariantList> keys = keysOf(c);
         if (skipHeld_) {
@@ -1690,6 +1748,7 @@ int SqliteSession::settleChanges()
                 held = held || !file.isFree(rowLockOffset(c.table, key), holder);
             if (held) {
                 skipped.push_back(std::move(c));
+                c.op = 0; // left out of the changes kept
                 continue;
             }
         } else if (!logicalTransaction_) {
@@ -1697,17 +1756,18 @@ int SqliteSession::settleChanges()
             auto it = tableFree.find(place);
             if (it == tableFree.end())
                 it = tableFree.insert(place, !tableLocked(catalogue, c.table));
-            if (*it) {
-                kept.push_back(std::move(c));
+            if (*it)
                 continue;
-            }
         }
         claimRows(catalogue, c.table, keys, logicalTransaction_ ? RowClaim::Write : RowClaim::Check);
         if (logicalTransaction_ &&
             (claimed.empty() || claimed.back().first != c.schema || claimed.back().second != c.table))
             claimed.emplace_back(c.schema, c.table);
-        kept.push_back(std::move(c));
     }
+    // the changes kept: all of them but those put back
+    if (!skipped.empty())
+        std::erase_if(changes, [](const RowChange &c) { return c.op == 0; });
+    const std::vector<RowChange> &kept = changes;
     for (const auto &[schema, table] : claimed) {
         const QString place = schema + u'\x1f' + table;
         if (!wholeTables_.contains(place) && lockFile(catalogueOfSchema(schema)).holdsTable(tableLockOffset(table))) {
@@ -1724,12 +1784,15 @@ int SqliteSession::settleChanges()
     }
     if (logicalTransaction_ && !engineTransaction_ && !kept.empty())
         keepUndo(kept);
-    if (engineTransaction_)
+    if (engineTransaction_) {
+        const QString *lastSchema = nullptr;
         for (const RowChange &c : kept) {
-            if (!engineSchemas_.contains(c.schema))
+            if ((!lastSchema || *lastSchema != c.schema) && !engineSchemas_.contains(c.schema))
                 engineSchemas_ << c.schema;
+            lastSchema = &c.schema;
             engineChanges_.push_back({c.schema, c.table, c.op, c.oldRowid, c.newRowid});
         }
+    }
     return int(skipped.size());
 }
 

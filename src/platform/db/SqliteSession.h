@@ -87,6 +87,24 @@ private:
     QString lastSchemaName_, lastTableName_;
     std::optional<QList<int>> lastKeyPositions_; // of the last table written, once known
     bool lastWhole_ = false;                     // the last table written is held whole
+    // The rows the running statement changed in each table it wrote so far: once they pass
+    // the registry's threshold the table is claimed whole at once (claimedWhole, not yet among
+    // wholeTables_ until the statement is settled), so that its further rows need no key and
+    // no claim of their own.
+    struct StatementTable {
+        QByteArray schema, table;
+        int rows = 0;
+        bool tried = false;        // the table was asked for, held whole or refused
+        bool claimedWhole = false; // the registry holds it whole for this transaction now
+    };
+    std::vector<StatementTable> statementTables_;
+    int lastStatementTable_ = -1; // of the last table written by the running statement
+    // A new statement is being run: its rows are counted anew.
+    void startCounting();
+    // One more row of the last table written by the running statement (`switched`: another
+    // table than the row before); claims the table whole once the statement passes the
+    // registry's threshold.
+    void countRow(bool switched);
     // The tables the open transaction holds whole in the lock registry ("schema\x1ftable"):
     // their rows need no claim of their own, and a statement that writes none but them cannot
     // be refused.
