@@ -1249,3 +1249,76 @@ TEST_F(RowLockTest, ATableWithARowOfAnotherConnectionIsClaimedAroundIt)
     bob.CommitTrans();
     EXPECT_EQ(rowlock_long::articleSum(bob), qint64(rows) * (rows - 1) / 2 + 2 * rows);
 }
+
+// One statement that changes more rows of a table than the registry claims one by one, while
+// another workstation holds one of them (before or after the point where the table would be
+// claimed whole): in an engine and in an edit transaction it is refused at once, names the
+// holder and leaves none of its rows; the transaction goes on. A statement that adds as many
+// new rows meanwhile succeeds around the held row. Once the holder has let go, the refused
+// statement succeeds and its rows are the transaction's until it ends.
+TEST_F(RowLockTest, AStatementOfManyRowsRefusedByAHeldRowLeavesNoneOfThem)
+{
+    constexpr int rows = 3 * db::rowClaimsBeforeTableClaim;
+    const qint64 sum = qint64(rows) * (rows - 1) / 2;
+    rowlock_long::addArticles(conn, rows);
+    const QString others = QStringLiteral("SELECT COUNT(*) FROM Articoli WHERE Codice NOT LIKE 'R%'");
+    const int othersBefore = scalar(others).toInt();
+    const auto elsewhere = [](const std::function<void()> &work) { std::thread(work).join(); };
+    const QList<std::pair<const char *, QString>> statements = {
+        {"an update", QStringLiteral("UPDATE Articoli SET Qta = Qta + 1 WHERE Codice LIKE 'R%'")},
+        {"a deletion", QStringLiteral("DELETE FROM Articoli WHERE Codice LIKE 'R%'")},
+    };
+    for (const bool engineTransaction : {true, false}) {
+        for (const int heldRow : {0, 2 * db::rowClaimsBeforeTableClaim}) {
+            for (const auto &[name, statement] : statements) {
+                SCOPED_TRACE(std::string(name) +
+                             (engineTransaction ? " in an engine transaction"
+                                                : " in an edit "
+                                                  "transaction") +
+                             ", held row " + std::to_string(heldRow));
+                db::Connection alice, bob;
+                alice.Open(csOf(QStringLiteral("ALICE@ws-a")));
+                const int heldId = rowlock_long::articleId(alice, heldRow);
+                elsewhere([&] {
+                    bob.Open(csOf(QStringLiteral("BOB@ws-b")));
+                    lockArticle(bob, heldId);
+                });
+                if (engineTransaction)
+                    alice.BeginEngineTrans();
+                else
+                    alice.BeginTrans();
+                expectRefusedAtOnce([&] { alice.Execute(statement); });
+                expectHolder(alice, QStringLiteral("BOB"), QStringLiteral("ws-b"));
+                EXPECT_EQ(rowlock_long::articleSum(alice), sum) << "the refused statement left rows of its own";
+                EXPECT_EQ(alice.OpenRecordset(QStringLiteral("SELECT COUNT(*) FROM Articoli WHERE Codice LIKE 'R%'"))
+                              ->fields()[0]
+                              .Value()
+                              .toInt(),
+                          rows);
+
+                // new rows past the threshold in one statement go in around the held row
+                EXPECT_EQ(alice.Execute(QStringLiteral("INSERT INTO Articoli (Codice, Descr, Qta) SELECT 'N' + "
+                                                       "Codice, Descr, Qta FROM Articoli WHERE Codice LIKE 'R%'")),
+                          rows);
+                elsewhere([&] {
+                    bob.RollbackTrans();
+                    // the other workstation's next round trip: its rollback has reached the
+                    // server before Alice asks for the row it held
+                    bob.OpenRecordset(QStringLiteral("SELECT COUNT(*) FROM Articoli"));
+                });
+
+                // the holder gone, the same statement succeeds and its rows are held
+                EXPECT_EQ(alice.Execute(statement), rows);
+                if (statement.startsWith(QLatin1String("UPDATE")))
+                    elsewhere([&] {
+                        expectRefusedAtOnce([&] { lockArticle(bob, heldId); });
+                        expectHolder(bob, QStringLiteral("ALICE"), QStringLiteral("ws-a"));
+                        bob.RollbackTrans();
+                    });
+                alice.RollbackTrans();
+                EXPECT_EQ(rowlock_long::articleSum(alice), sum);
+                EXPECT_EQ(scalar(others).toInt(), othersBefore) << "the rolled back rows are gone";
+            }
+        }
+    }
+}
