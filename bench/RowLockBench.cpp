@@ -10,7 +10,9 @@
 // connection keeps one row of the table (5 000 to 40 000 rows). The same rows are written by a
 // transaction that waits on nobody (an engine transaction: on SQLite one write transaction of
 // the engine), with the memory it holds per row, and by the engine alone (its own API,
-// prepared statement, one transaction) as the yardstick.
+// prepared statement, one transaction) as the yardstick. One statement that changes the
+// 10 000 rows of a table in an engine transaction is set beside the same statement on the
+// engine alone.
 //
 // The server engine runs when ZAVRO_TEST_PG is set (scripts/with-test-postgres), in a
 // database of its own.
@@ -350,6 +352,63 @@ void BM_LongTransactionEngineAlone(benchmark::State &state)
     rowsPerSecond(state);
 }
 
+// One statement of an engine transaction that changes every row of a 10 000-row table (as a
+// fulfilment run updates its lines): the registry claims the table whole at once, not row by
+// row; beside it the engine alone, the same statement in one transaction.
+const QString bulkUpdate = QStringLiteral("UPDATE tbLock SET Qta = Qta + 1 WHERE Id > 0");
+
+void BM_BulkUpdateEngineTransaction(benchmark::State &state)
+{
+    db::EngineKind engine;
+    db::Connection c;
+    if (!openConnection(state, engine, c))
+        return;
+    for (auto _ : state) {
+        c.BeginEngineTrans();
+        if (c.Execute(bulkUpdate) != lockRows)
+            state.SkipWithError("not every row was changed");
+        c.CommitTrans();
+    }
+    perRow(state);
+}
+
+void BM_BulkUpdateEngineAlone(benchmark::State &state)
+{
+    db::EngineKind engine;
+    if (!engineOf(state, engine))
+        return;
+    const QByteArray address = catalogues.engineAddress(engine).toUtf8();
+    if (engine == db::EngineKind::SQLite) {
+        sqlite3 *db = nullptr;
+        sqlite3_open_v2(address.constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr); // as the program's connections
+        sqlite3_stmt *update = nullptr;
+        sqlite3_prepare_v2(db, bulkUpdate.toUtf8().constData(), -1, &update, nullptr);
+        for (auto _ : state) {
+            sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+            if (sqlite3_step(update) != SQLITE_DONE || sqlite3_changes(db) != lockRows)
+                state.SkipWithError(sqlite3_errmsg(db));
+            sqlite3_reset(update);
+            sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        }
+        sqlite3_finalize(update);
+        sqlite3_close_v2(db);
+    } else {
+        PGconn *pg = PQconnectdb(address.constData());
+        const QByteArray update = "UPDATE " + catalogues.schema().toUtf8() + ".tblock SET qta = qta + 1 WHERE id > 0";
+        for (auto _ : state) {
+            PQclear(PQexec(pg, "BEGIN"));
+            PGresult *r = PQexec(pg, update.constData());
+            if (PQresultStatus(r) != PGRES_COMMAND_OK)
+                state.SkipWithError(PQerrorMessage(pg));
+            PQclear(r);
+            PQclear(PQexec(pg, "COMMIT"));
+        }
+        PQfinish(pg);
+    }
+    perRow(state);
+}
+
 // A transaction that changes every row of a table through a recordset, as a rebuild does.
 void BM_LongTransactionByRecordset(benchmark::State &state)
 {
@@ -462,6 +521,8 @@ BENCHMARK(BM_LongTransactionWithAHeldRow)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->UseRealTime();
+BENCHMARK(BM_BulkUpdateEngineTransaction)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_BulkUpdateEngineAlone)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 BENCHMARK(BM_SingleRowUpdateCommitted)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_SingleRowUpdateEngineAlone)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
