@@ -3,9 +3,9 @@
 // 20 000 entries with their analytic movements, as the postings run it (a transaction that waits
 // on nobody); against the engine alone inserting the same headers and lines (the statements as
 // the data layer translates them, prepared, in one transaction), and the same inserts through
-// the data layer. Each iteration rolls back, so each writes the movements anew. The engine
-// reads the causal and each account's split once per entry and finds the movement by the
-// NUMREG index, so it should stay within a few times the engine's own inserts.
+// the data layer. Each iteration rolls back, so each writes the movements anew. A further
+// measure runs every read and write of the posting by the engine alone (BM_EngineAloneReadsAndWrites):
+// the entry's rows, the chart's causal and split rows, the header, its number and the lines.
 #include "BenchInstallation.h"
 #include "RawEngine.h"
 #include "analytics/engine/GestAnalit.h"
@@ -96,6 +96,7 @@ void BM_PostEntries(benchmark::State &state)
     std::vector<db::RecordsetPtr> headers;
     for (int numReg = yearEntries - batch + 1; numReg <= yearEntries; ++numReg)
         headers.push_back(journal.OpenRecordset(QStringLiteral("SELECT * FROM tbPNota26 WHERE NUMREG = ?"), {numReg}));
+    int lines = 0;
     for (auto _ : state) {
         journal.BeginEngineTrans();
         for (const db::RecordsetPtr &header : headers) {
@@ -104,9 +105,13 @@ void BM_PostEntries(benchmark::State &state)
             if (GestAnalit(10, journal, header, rows, -1, 0, year, {false, nullptr}) != 0)
                 state.SkipWithError("the posting failed");
         }
+        state.PauseTiming();
+        lines = journal.session()->execute(QStringLiteral("SELECT COUNT(*) FROM tbMovv26")).cells.value(0).toInt();
+        state.ResumeTiming();
         journal.RollbackTrans();
     }
     state.counters["entries"] = batch;
+    state.counters["lines"] = lines; // of the year, the new movements' included
 }
 BENCHMARK(BM_PostEntries)->Unit(benchmark::kMillisecond);
 
@@ -145,6 +150,81 @@ void BM_EngineAlone(benchmark::State &state)
     state.counters["entries"] = batch;
 }
 BENCHMARK(BM_EngineAlone)->Unit(benchmark::kMillisecond);
+
+// Every statement of BM_PostEntries by the engine alone, prepared once: per entry the entry's
+// rows with its movement (one read in the transaction), the analytic causal with the split
+// rows of the entry's two accounts (one read on a connection of its own to the chart, outside
+// the transaction, as the posting reads it), the header, its number read back and the four
+// lines as one statement; every cell the reads return is fetched.
+void BM_EngineAloneReadsAndWrites(benchmark::State &state)
+{
+    installation();
+    const auto file = [](const QString &catalogue) {
+        QDirIterator it(db::hostPath(GCompanyFolder().PathDitta), {catalogue + QStringLiteral(".mdf")}, QDir::Files);
+        if (!it.hasNext())
+            benchSetUpFailed(QStringLiteral("no %1 file").arg(catalogue));
+        return it.next();
+    };
+    RawSqliteWriter raw(file(QStringLiteral("CONTABPN")), QStringLiteral("CONTABPN"));
+    RawSqliteWriter chart(file(QStringLiteral("CONTAB")), QStringLiteral("CONTAB"));
+    sqlite3_stmt *entry = raw.prepare(QStringLiteral(
+        "SELECT 0 AS KIND, SQZ, NUMCONTO, DAREAVERE, IMPORTO, IMPORTO1, NOTE, NULL AS BLOC FROM tbPNotaa26 WHERE "
+        "NUMREG = ? UNION ALL SELECT 1, NUMERO, NULL, NULL, NULL, NULL, NULL, BLOC FROM tbMov26 WHERE NUMREG = ? "
+        "ORDER BY 1, 2"));
+    sqlite3_stmt *splits = chart.prepare(QStringLiteral(
+        "SELECT 0 AS KIND, NUMERO AS SQZ, CAUSALE, TIPOCAUS, NULL AS CODCONTO, NULL AS CODCONTO1, NULL AS DESCR1, "
+        "NULL AS CODCENTROC, NULL AS CENTRO, NULL AS VALPERC, NULL AS TIPOCONTO, NULL AS TIPOCOSTO, NULL AS "
+        "SPECIFCOSTO FROM tbXCaus WHERE NUMERO = ? UNION ALL SELECT 1, tbXPContiR.SQZ, NULL, NULL, "
+        "tbXPContiR.CODCONTO, CODCONTO1, tbXPContiR.DESCR1, tbXPContiR.CODCENTROC, tbXPContiR.CENTRO, VALPERC, "
+        "TIPOCONTO, TIPOCOSTO, SPECIFCOSTO FROM tbXPContiR INNER JOIN tbXPConti ON tbXPContiR.CODCONTO1 = "
+        "tbXPConti.CODCONTO WHERE tbXPContiR.CODCONTO IN (?, ?) ORDER BY 1, 2"));
+    sqlite3_stmt *header = raw.prepare(QStringLiteral(
+        "INSERT INTO tbMov26 (NUMREG, DATA, NUMCAUS, CAUSALE, TIPOCAUS, DATAREG, SOGGETTO, CODICE_CF, NOMINATIVO, "
+        "NUMDOC, DATADOC, TOTXXX) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    sqlite3_stmt *number = raw.prepare(QStringLiteral("SELECT MAX(NUMERO) FROM tbMov26 WHERE NUMREG = ?"));
+    QString lines = QStringLiteral("INSERT INTO tbMovv26 (NUMERO, NUMCONTO, CODCONTO, DESCR1, CODCENTROC, CENTRO, "
+                                   "VALPERC, TIPOCONTO, TIPOCOSTO, SPECIFCOSTO, DATACONS, PREZZ_VEND) VALUES ");
+    for (int i = 0; i < 4; ++i)
+        lines += QStringLiteral("%1(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)").arg(i ? QStringLiteral(", ") : QString());
+    sqlite3_stmt *line = raw.prepare(lines);
+    sqlite3_stmt *count = raw.prepare(QStringLiteral("SELECT COUNT(*) FROM tbMovv26"));
+    int written = 0;
+    const auto fetch = [](sqlite3_stmt *stmt) {
+        while (sqlite3_step(stmt) == SQLITE_ROW)
+            for (int c = 0; c < sqlite3_column_count(stmt); ++c)
+                benchmark::DoNotOptimize(sqlite3_column_text(stmt, c));
+        sqlite3_reset(stmt);
+    };
+    const QString date = QStringLiteral("15032026");
+    for (auto _ : state) {
+        raw.exec("BEGIN IMMEDIATE");
+        for (int numReg = yearEntries - batch + 1; numReg <= yearEntries; ++numReg) {
+            raw.bind(entry, {numReg, numReg});
+            fetch(entry);
+            chart.bind(splits, {1, splitAccount(numReg), splitAccount(numReg + 7)});
+            fetch(splits);
+            raw.run(header, {numReg, date, 1, QStringLiteral("CAUSALE"), QStringLiteral("C"), date, 0, 0, QVariant(),
+                             1.0, date, 150.0});
+            const QVariant numero = raw.value(number, {numReg});
+            QVariantList values;
+            const QString accounts[] = {splitAccount(numReg), splitAccount(numReg + 7)};
+            const double amounts[] = {60.0, 40.0, 30.0, 20.0};
+            for (int i = 0; i < 4; ++i)
+                values << numero << accounts[i / 2] << (i % 2 ? QStringLiteral("T90002") : QStringLiteral("T90001"))
+                       << QVariant() << (i % 2 ? 5 : 3)
+                       << (i % 2 ? QStringLiteral("CENTRO 5") : QStringLiteral("CENTRO 3")) << (i % 2 ? 40.0 : 60.0)
+                       << QVariant() << QVariant() << QVariant() << date << amounts[i];
+            raw.run(line, values);
+        }
+        state.PauseTiming();
+        written = raw.value(count, {}).toInt();
+        state.ResumeTiming();
+        raw.exec("ROLLBACK");
+    }
+    state.counters["entries"] = batch;
+    state.counters["lines"] = written;
+}
+BENCHMARK(BM_EngineAloneReadsAndWrites)->Unit(benchmark::kMillisecond);
 
 // The same inserts through the data layer, in a transaction that waits on nobody: what the
 // data layer costs without the engine's reads.

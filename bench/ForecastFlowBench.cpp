@@ -147,6 +147,13 @@ void BM_DataLayerInsertSelect(benchmark::State &state)
     installation();
     db::Connection c;
     c.Open(BenchInstallation::company(QStringLiteral("CONTABPN")));
+    // the catalogues the statements name are attached before the measure, as the engine
+    // alone attaches them when it prepares its statements (attaching one inside an engine
+    // transaction that already wrote turns it into an edit transaction)
+    c.BeginEngineTrans();
+    c.Execute(ordersInsertSelect + QStringLiteral(" WHERE 1 = 0"));
+    c.Execute(scheduleInsertSelect + QStringLiteral(" WHERE 1 = 0"));
+    c.RollbackTrans();
     for (auto _ : state) {
         c.BeginEngineTrans();
         c.Execute(QStringLiteral("DELETE FROM tbTesor26 WHERE IMPFLUS = 1"));

@@ -41,7 +41,12 @@ QList<double> spreadAmount(double amount, const QList<double> &weights, std::opt
         ++given;
     }
     const double sign = rounded < 0 ? -1.0 : 1.0;
+    // A share of at most fifteen digits and six decimals is already what rounding its decimal
+    // text gives: the quotient of two exact numbers is the double nearest to that text.
+    const bool exact = places <= 6 && units < 1'000'000'000'000'000LL;
     for (qsizetype i = 0; i < weights.size(); ++i)
-        shares[i] = ArrotDec(sign * double(taken[i]) / unit, places);
+        shares[i] = taken[i] == 0 ? 0.0
+                    : exact       ? sign * double(taken[i]) / unit
+                                  : ArrotDec(sign * double(taken[i]) / unit, places);
     return shares;
 }

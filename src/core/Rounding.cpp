@@ -52,6 +52,13 @@ double ArrotDec(double value, std::optional<int> decimals)
     const int n = qMax(0, decimals.value_or(GCurrency().NumDec));
     if (!(std::fabs(value) >= 0.000001))
         return 0.0;
+    // A value that already is the double nearest to a number of n decimals (at most six, and
+    // at most fifteen digits) is what its rounded text reads back as: no text is made for it.
+    if (n <= 6 && std::fabs(value) < 1e9) {
+        static constexpr double units[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6};
+        if (std::nearbyint(value * units[n]) / units[n] == value)
+            return value;
+    }
     const vb::DecimalText text = vb::DecimalText::fromDouble(value, 15).rounded(textDecimals);
     return text.rounded(n).toDouble();
 }

@@ -2,8 +2,11 @@
 // the rounded amount and none has the other sign.
 #include "core/AmountSpread.h"
 #include "core/GlobalReset.h"
+#include "core/Rounding.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace
 {
@@ -34,6 +37,26 @@ TEST(AmountSpread, SharesKeepTheAmountAndItsSign)
         ASSERT_EQ(got.size(), c.shares.size());
         for (qsizetype i = 0; i < got.size(); ++i)
             EXPECT_DOUBLE_EQ(got[i], c.shares[i]) << "share " << i;
+    }
+}
+
+// Each share is exactly the number its rounded decimal text reads back as, at every size of
+// amount up to fifteen digits: the postings compare and store them as such.
+TEST(AmountSpread, EachShareIsItsOwnRoundedValue)
+{
+    resetGlobals();
+    const QList<double> weights = {60, 40, 33.3, 0.7, 12.5};
+    for (int decimals = 0; decimals <= 8; ++decimals) {
+        for (double amount : {0.07, 1.0, 10.005, 123.45, 9999.99, 1234567.891, 98765432109.87, 1234567890123.45}) {
+            if (amount * std::pow(10.0, decimals) >= 1e15)
+                continue;
+            for (double sign : {1.0, -1.0}) {
+                const QList<double> got = spreadAmount(sign * amount, weights, decimals);
+                for (qsizetype i = 0; i < got.size(); ++i)
+                    EXPECT_EQ(got[i], ArrotDec(got[i], decimals))
+                        << "amount " << sign * amount << ", " << decimals << " decimals, share " << i;
+            }
+        }
     }
 }
 

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace
 {
 
@@ -53,6 +55,27 @@ TEST_F(Rounding, ArrotDecHalfAwayFromZeroOnDecimalText)
     };
     for (const auto &c : cases)
         EXPECT_EQ(ArrotDec(c.value, c.decimals), c.expected) << c.value << " at " << c.decimals;
+}
+
+// A number already of n decimals stays itself, and one half a unit further rounds away from
+// zero, at every size up to fifteen digits.
+TEST_F(Rounding, ArrotDecKeepsANumberOfItsDecimalsAndRoundsTheHalfAway)
+{
+    for (int n = 0; n <= 6; ++n) {
+        const double unit = std::pow(10.0, n);
+        for (double k : {1.0, 7.0, 12.0, 99.0, 150.0, 12345.0, 999999.0, 123456789.0, 98765432109.0, 999999999999.0}) {
+            if (k / unit >= 1e9)
+                continue;
+            for (double sign : {1.0, -1.0}) {
+                const double exact = sign * k / unit;
+                EXPECT_EQ(ArrotDec(exact, n), exact) << exact << " at " << n;
+                if (k < 1e12) {
+                    const double half = sign * (k * 10 + 5) / (unit * 10);
+                    EXPECT_EQ(ArrotDec(half, n), sign * (k + 1) / unit) << half << " at " << n;
+                }
+            }
+        }
+    }
 }
 
 TEST_F(Rounding, ArrotDecNullDecimalsMeansNumDec)

@@ -207,6 +207,20 @@ QVariant documentNumber(const QVariant &numDoc)
     return vb::Val(numDoc.toString());
 }
 
+// The connection string of the company's chart (CONTAB), made again only when the company or
+// the journal's connection changes: the postings of a run ask for it once for each entry.
+const QString &chartConnection(const db::Connection &journal)
+{
+    thread_local QString company, journalString, chart;
+    const QString &path = GCompanyFolder().PathDitta;
+    if (chart.isEmpty() || path != company || journal.ConnectionString != journalString) {
+        chart = connectionStringFor(path + QStringLiteral("CONTAB.mdf"));
+        company = path;
+        journalString = journal.ConnectionString;
+    }
+    return chart;
+}
+
 // Opens the analytic movements window on the entry's movement through the analytic windows'
 // request (nothing in a program without them).
 void showMovement(const QVariant &numReg, const QString &year, bool editable)
@@ -239,8 +253,7 @@ int GestAnalit(short mode, db::Connection &journal, const db::RecordsetPtr &head
         }
 
         section = engineSection + QStringLiteral("Opening db(s) ...");
-        const std::shared_ptr<db::Session> chartSession =
-            db::pooledSession(connectionStringFor(GCompanyFolder().PathDitta + QStringLiteral("CONTAB.mdf")));
+        const std::shared_ptr<db::Session> chartSession = db::pooledSession(chartConnection(journal));
         // a rebuild reads the entry first, so that the chart is read once for its accounts
         db::Session &session = *journal.session();
         std::optional<EntryOnJournal> entry;

@@ -18,7 +18,8 @@ StatementRowsAppend::StatementRowsAppend(Session &session, const QString &table,
     for (qsizetype c = 1; c < columns.size(); ++c)
         marks_ += QStringLiteral(", ?");
     marks_ += u')';
-    held_.reserve(rowsPerStatement_ * width);
+    // the values held grow with the rows added: a posting's few rows take no room for a full
+    // statement's
 }
 
 void StatementRowsAppend::add(const QVariantList &row)
@@ -44,7 +45,8 @@ void StatementRowsAppend::writeHeld()
     // the rows are let go before the statement runs: a failure does not write them again
     const QVariantList values = std::exchange(held_, {});
     heldRows_ = 0;
-    held_.reserve(values.size());
+    if (values.size() == rowsPerStatement_ * columns_.size())
+        held_.reserve(values.size()); // a full statement: more rows are coming
     session_.execute(sql, values);
 }
 
