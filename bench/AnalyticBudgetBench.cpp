@@ -146,7 +146,7 @@ void BM_GenerateSameRowsEngineAlone(benchmark::State &state)
     state.counters["contracts"] = int(numbers.size());
 }
 
-// The data layer's own floor: the same number of budget rows inserted through it in one
+// The data layer's own floor: the same number of budget rows appended through it in one
 // transaction.
 void BM_InsertSameRowsAtOnce(benchmark::State &state)
 {
@@ -156,9 +156,11 @@ void BM_InsertSameRowsAtOnce(benchmark::State &state)
         inst.emptyBudget();
         state.ResumeTiming();
         Installation::fill(inst.contab, [](db::Connection &c) {
-            for (int i = 0; i < contracts * rowsPerContract * 12; ++i)
-                insertBudgetRow(c, {QStringLiteral("201001"), QStringLiteral("VOCE"), 1, QStringLiteral("CENTRO"), 100,
-                                    1, 0, 0, QStringLiteral("B"), QStringLiteral("310126"), QStringLiteral("NOTA")});
+            const QList<QVariantList> rows(contracts * rowsPerContract * 12,
+                                           {QStringLiteral("201001"), QStringLiteral("VOCE"), 1,
+                                            QStringLiteral("CENTRO"), 100, 1, 0, 0, QStringLiteral("B"),
+                                            QStringLiteral("310126"), QStringLiteral("NOTA")});
+            insertBudgetRows(c, rows);
         });
     }
 }

@@ -1,12 +1,15 @@
 // The treasury contracts' run: 500 monthly contracts become 6 000 bank movements, on a year
 // that already holds 100 000 movements, each contract under its lock and in one transaction
 // with its movements. The yardstick is the engine alone (its C interface) doing the same
-// writes: per contract one transaction, its twelve INSERT statements and the UPDATE that
-// closes it; the same statements through the data layer stand beside it.
+// reads and writes: the active contracts and the contract movements already in the year read
+// once, then per contract one transaction that reads the contract, inserts its twelve
+// movements and closes it with an UPDATE; the same writes through the data layer, in an
+// engine transaction as the run's, stand beside it.
 #include "BenchInstallation.h"
 #include "RawEngine.h"
 #include "core/GlobalLocale.h"
 #include "core/GlobalSession.h"
+#include "core/RowsInsert.h"
 #include "treasury/engine/ContractMovements.h"
 
 #include <benchmark/benchmark.h>
@@ -82,12 +85,23 @@ void BM_RawContractWrites(benchmark::State &state)
                        "CAMBIO, NUMDEC) VALUES ('150326', ?, ?, 'U', 1500, 'BANCA DI PROVA', '000123', 4, "
                        "'PAGAMENTI', 'CANONE', 'EURO', 1, 2)"));
     sqlite3_stmt *mark = raw.prepare(QStringLiteral("UPDATE tbTCont SET RUN = 0 WHERE NUMERO = ?"));
+    sqlite3_stmt *active = raw.prepare(QStringLiteral("SELECT NUMERO FROM tbTCont WHERE RUN = 1 ORDER BY NUMERO"));
+    sqlite3_stmt *written = raw.prepare(QStringLiteral("SELECT NOTE, DATAV FROM ") + movements +
+                                        QStringLiteral(" WHERE NOTE LIKE ? AND (NUMREG IS NULL OR NUMREG = 0) AND "
+                                                       "(IMPFLUS IS NULL OR IMPFLUS = 0)"));
+    sqlite3_stmt *contract = raw.prepare(
+        QStringLiteral("SELECT NUMERO, DATA, BANCA, CC, NUMCAUS, CAUSALE, CLASSIF, COSTI, CALCTAS, CALCVAL, "
+                       "CODICE_CF, NOMIN_CF, DESCRIZION, DAREAVERE, ENTRATA, USCITA, CAMBIO, VALUTA, NUMDEC, "
+                       "PERIODO, RUN, FINEMESE FROM tbTCont WHERE NUMERO = ?"));
     for (auto _ : state) {
         state.PauseTiming();
         resetContracts();
         state.ResumeTiming();
+        raw.run(active, {});
+        raw.run(written, {QStringLiteral("N°%")});
         for (int number = 1; number <= contractCount; ++number) {
             raw.exec("BEGIN IMMEDIATE");
+            raw.run(contract, {number});
             for (int month = 1; month <= 12; ++month)
                 raw.run(insert, {QStringLiteral("%1%2").arg(month, 2, 10, QLatin1Char('0')).arg(QStringLiteral("26")),
                                  QStringLiteral("N°%1/31-01-26  (%2)").arg(number).arg(month)});
@@ -98,13 +112,19 @@ void BM_RawContractWrites(benchmark::State &state)
     state.counters["movements"] = contractCount * 12;
 }
 
-// The data layer's own floor: the same writes through it, one transaction per contract.
+// The data layer's own floor: the same writes through it, one engine transaction per
+// contract, its movements appended as the run appends them.
 void BM_ContractWritesDataLayer(benchmark::State &state)
 {
     installation();
     const QString contab = BenchInstallation::company(QStringLiteral("CONTAB"));
     const QString movements =
         catalogueOfFile(GCompanyFolder().PathDitta + QStringLiteral("CONTABPN.mdf")) + QStringLiteral(".dbo.tbTesor26");
+    const QStringList columns{QStringLiteral("DATA"),       QStringLiteral("DATAV"),   QStringLiteral("NOTE"),
+                              QStringLiteral("DAREAVERE"),  QStringLiteral("USCITA"),  QStringLiteral("BANCA"),
+                              QStringLiteral("CC"),         QStringLiteral("NUMCAUS"), QStringLiteral("CAUSALE"),
+                              QStringLiteral("DESCRIZION"), QStringLiteral("VALUTA"),  QStringLiteral("CAMBIO"),
+                              QStringLiteral("NUMDEC")};
     for (auto _ : state) {
         state.PauseTiming();
         resetContracts();
@@ -112,14 +132,15 @@ void BM_ContractWritesDataLayer(benchmark::State &state)
         db::Connection c;
         c.Open(contab);
         for (int number = 1; number <= contractCount; ++number) {
-            c.BeginTrans();
+            c.BeginEngineTrans();
+            QList<QVariantList> rows;
             for (int month = 1; month <= 12; ++month)
-                c.Execute(QStringLiteral("INSERT INTO ") + movements +
-                              QStringLiteral(" (DATA, DATAV, NOTE, DAREAVERE, USCITA, BANCA, CC, NUMCAUS, CAUSALE, "
-                                             "DESCRIZION, VALUTA, CAMBIO, NUMDEC) VALUES ('150326', ?, ?, 'U', 1500, "
-                                             "'BANCA DI PROVA', '000123', 4, 'PAGAMENTI', 'CANONE', 'EURO', 1, 2)"),
-                          {QStringLiteral("%1%2").arg(month, 2, 10, QLatin1Char('0')).arg(QStringLiteral("26")),
-                           QStringLiteral("N°%1/31-01-26  (%2)").arg(number).arg(month)});
+                rows.append({QStringLiteral("150326"),
+                             QStringLiteral("%1%2").arg(month, 2, 10, QLatin1Char('0')).arg(QStringLiteral("26")),
+                             QStringLiteral("N°%1/31-01-26  (%2)").arg(number).arg(month), QStringLiteral("U"), 1500,
+                             QStringLiteral("BANCA DI PROVA"), QStringLiteral("000123"), 4, QStringLiteral("PAGAMENTI"),
+                             QStringLiteral("CANONE"), QStringLiteral("EURO"), 1, 2});
+            insertRows(c, movements, columns, rows);
             c.Execute(QStringLiteral("UPDATE tbTCont SET RUN = 0 WHERE NUMERO = ?"), {number});
             c.CommitTrans();
         }

@@ -196,11 +196,13 @@ TEST_F(ContractsTest, AFailedAppendLeavesNoRowAndKeepsTheMark)
 {
     const int failing = addContract(QStringLiteral("310124"), 12, true, QStringLiteral("310124"));
     const int next = addContract(QStringLiteral("100524"), 1, false, QStringLiteral("100524"));
-    int written = 0;
-    const BudgetRowWriter failOnFifth = [&written](db::Connection &c, const QVariantList &values) {
-        if (++written == 5)
+    int contracts = 0;
+    const BudgetRowsWriter failOnFifth = [&contracts](db::Connection &c, const QList<QVariantList> &rows) {
+        if (++contracts == 1) {
+            insertBudgetRows(c, rows.first(4)); // the first four rows are written, the fifth fails
             throw std::runtime_error("disk full");
-        insertBudgetRow(c, values);
+        }
+        insertBudgetRows(c, rows);
     };
     ui::TestPrompt prompt;
     prompt.answer(ui::vbOK); // the error box

@@ -5,11 +5,15 @@
 #include "core/GlobalLocale.h"
 #include "core/MonthSteps.h"
 #include "core/RecordLocks.h"
+#include "core/RowsInsert.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Session.h"
 #include "platform/vb/Dates.h"
 #include "platform/vb/Format.h"
 #include "platform/vb/Locale.h"
 #include "platform/vb/VbError.h"
+
+#include <QHash>
 
 namespace
 {
@@ -31,43 +35,77 @@ QDate firstDateOf(const QString &rowDate, const QString &contractDate)
     return *d;
 }
 
+// The first part of a contract's notes, "N°007/15-01-24  (", the row's number and ")"
+// following it.
+QString notePrefix(const QVariant &number, const QString &contractDate, const vb::Locale &locale)
+{
+    return QStringLiteral("N°") + vb::Format(number.toDouble(), QStringLiteral("000"), locale).left(3) + u'/' +
+           vb::Format(contractDate.trimmed(), QStringLiteral("0#-##-##"), locale) + QStringLiteral("  (");
+}
+
+// The dates of competence as the budget stores them, each formatted once in a run.
+class StoredDates
+{
+public:
+    StoredDates()
+        : format_(GLocale().FmtData.isEmpty() ? QStringLiteral("ddmmyy") : GLocale().FmtData),
+          locale_(vb::Locale::forIso(GLocale().Iso))
+    {
+    }
+    const QString &text(const QDate &date)
+    {
+        auto it = texts_.constFind(date);
+        if (it == texts_.cend())
+            it = texts_.insert(date, vb::Format(date, format_, locale_));
+        return *it;
+    }
+
+private:
+    QString format_;
+    const vb::Locale &locale_;
+    QHash<QDate, QString> texts_;
+};
+
 // One contract in one transaction: its mark cleared and its budget rows written together.
 // A failed write is passed on with the transaction still open: the caller reports it (the
 // connection's errors name a lock's holder) and rolls it back.
-Outcome generateContract(db::Connection &contab, const QVariant &number, const BudgetRowWriter &writer)
+Outcome generateContract(db::Connection &contab, const QVariant &number, const BudgetRowsWriter &writer,
+                         StoredDates &storedDates)
 {
     contab.BeginEngineTrans();
-    const db::RecordsetPtr header = contab.OpenRecordset(
+    const db::QueryResult header = contab.session()->execute(
         QStringLiteral("SELECT DATA, PERIODO, FINEMESE FROM tbXCont WHERE NUMERO = ? AND RUN <> 0"), {number});
-    if (header->Eof()) {
+    if (header.rowCount == 0) {
         contab.RollbackTrans(); // generated meanwhile by another user
         return Outcome::NotMarked;
     }
-    const std::optional<ContractPeriod> period = contractPeriod(header->value(QStringLiteral("PERIODO")).toInt());
+    const std::optional<ContractPeriod> period = contractPeriod(header.cells[1].toInt());
     if (!period) {
         contab.RollbackTrans();
         return Outcome::BadPeriod;
     }
-    const QString contractDate = header->value(QStringLiteral("DATA")).toString();
-    const bool toMonthEnd = header->value(QStringLiteral("FINEMESE")).toInt() != 0;
+    const QString contractDate = header.cells[0].toString();
+    const bool toMonthEnd = header.cells[2].toInt() != 0;
     // The mark is cleared first: a contract another user holds is refused before any row.
     contab.Execute(QStringLiteral("UPDATE tbXCont SET RUN = 0 WHERE NUMERO = ?"), {number});
-    const db::RecordsetPtr rows = contab.OpenRecordset(
+    const db::QueryResult rows = contab.session()->execute(
         QStringLiteral("SELECT DATACONS, CODCONTO, DESCR1, CODCENTROC, CENTRO, PREZZ_VEND, TIPOCONTO, TIPOCOSTO, "
                        "SPECIFCOSTO FROM tbXContt WHERE NUMERO = ? ORDER BY SQZ"),
         {number});
-    const QString dateFormat = GLocale().FmtData.isEmpty() ? QStringLiteral("ddmmyy") : GLocale().FmtData;
-    const vb::Locale &locale = vb::Locale::forIso(GLocale().Iso);
-    for (; !rows->Eof(); rows->MoveNext()) {
-        const QDate first = firstDateOf(rows->value(QStringLiteral("DATACONS")).toString(), contractDate);
+    const QString prefix = notePrefix(number, contractDate, vb::Locale::forIso(GLocale().Iso));
+    const qsizetype width = rows.columns.size();
+    QList<QVariantList> budget;
+    budget.reserve(rows.rowCount * period->rows);
+    for (int r = 0; r < rows.rowCount; ++r) {
+        const QVariant *row = rows.cells.constData() + r * width;
+        const QDate first = firstDateOf(row[0].toString(), contractDate);
         const QList<QDate> dates = contractRowDates(first, *period, toMonthEnd);
-        for (int k = 0; k < dates.size(); ++k) {
-            const auto v = [&rows](const char *field) { return rows->value(QString::fromLatin1(field)); };
-            writer(contab, {v("CODCONTO"), v("DESCR1"), v("CODCENTROC"), v("CENTRO"), v("PREZZ_VEND"), v("TIPOCONTO"),
-                            v("TIPOCOSTO"), v("SPECIFCOSTO"), QStringLiteral("B"),
-                            vb::Format(dates[k], dateFormat, locale), generationNote(number, contractDate, k + 1)});
-        }
+        for (int k = 0; k < dates.size(); ++k)
+            budget.append({row[1], row[2], row[3], row[4], row[5], row[6], row[7], row[8], QStringLiteral("B"),
+                           storedDates.text(dates[k]), prefix + QString::number(k + 1) + u')'});
     }
+    if (!budget.isEmpty())
+        writer(contab, budget);
     contab.CommitTrans();
     return Outcome::Generated;
 }
@@ -114,10 +152,7 @@ QList<QDate> contractRowDates(const QDate &first, const ContractPeriod &period, 
 
 QString generationNote(const QVariant &number, const QString &contractDate, int k)
 {
-    const vb::Locale &locale = vb::Locale::forIso(GLocale().Iso);
-    return QStringLiteral("N°") + vb::Format(number.toDouble(), QStringLiteral("000"), locale).left(3) + u'/' +
-           vb::Format(contractDate.trimmed(), QStringLiteral("0#-##-##"), locale) + QStringLiteral("  (") +
-           QString::number(k) + u')';
+    return notePrefix(number, contractDate, vb::Locale::forIso(GLocale().Iso)) + QString::number(k) + u')';
 }
 
 const QString &budgetRowColumns()
@@ -127,14 +162,13 @@ const QString &budgetRowColumns()
     return columns;
 }
 
-void insertBudgetRow(db::Connection &contab, const QVariantList &values)
+void insertBudgetRows(db::Connection &contab, const QList<QVariantList> &rows)
 {
-    static const QString statement = QStringLiteral("INSERT INTO tbXBudget (") + budgetRowColumns() +
-                                     QStringLiteral(") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-    contab.Execute(statement, values);
+    static const QStringList columns = budgetRowColumns().split(QStringLiteral(", "));
+    insertRows(contab, QStringLiteral("tbXBudget"), columns, rows);
 }
 
-ContractRun generateMarkedContracts(const QString &connectionString, int firstNumber, const BudgetRowWriter &writer)
+ContractRun generateMarkedContracts(const QString &connectionString, int firstNumber, const BudgetRowsWriter &writer)
 {
     ContractRun run;
     db::Connection contab;
@@ -146,9 +180,10 @@ ContractRun generateMarkedContracts(const QString &connectionString, int firstNu
         QList<QVariant> numbers;
         for (; !marked->Eof(); marked->MoveNext())
             numbers << marked->value(QStringLiteral("NUMERO"));
+        StoredDates storedDates;
         for (const QVariant &number : numbers) {
             try {
-                switch (generateContract(contab, number, writer)) {
+                switch (generateContract(contab, number, writer, storedDates)) {
                 case Outcome::Generated:
                     run.generated << number.toInt();
                     break;

@@ -42,12 +42,13 @@ QList<QDate> contractRowDates(const QDate &first, const ContractPeriod &period, 
 // "(k)".
 QString generationNote(const QVariant &number, const QString &contractDate, int k);
 
-// One generated budget row, in the column order of `budgetRowColumns`.
-using BudgetRowWriter = std::function<void(db::Connection &contab, const QVariantList &values)>;
+// The budget rows of one contract, each in the column order of `budgetRowColumns`.
+using BudgetRowsWriter = std::function<void(db::Connection &contab, const QList<QVariantList> &rows)>;
 // The columns a generated budget row fills, in the order of the writer's values.
 const QString &budgetRowColumns();
-// Appends the row to `tbXBudget` on the connection (in its open transaction).
-void insertBudgetRow(db::Connection &contab, const QVariantList &values);
+// Appends the rows to `tbXBudget` on the connection (in its open transaction), as many rows
+// to a statement as the engine takes.
+void insertBudgetRows(db::Connection &contab, const QList<QVariantList> &rows);
 
 // What a run did, by contract number.
 struct ContractRun {
@@ -60,4 +61,4 @@ struct ContractRun {
 // connection of its own to the company's `CONTAB` (`connectionString`). Errors of one
 // contract are shown (a lock conflict names the holder) and the run goes on with the next.
 ContractRun generateMarkedContracts(const QString &connectionString, int firstNumber,
-                                    const BudgetRowWriter &writer = insertBudgetRow);
+                                    const BudgetRowsWriter &writer = insertBudgetRows);

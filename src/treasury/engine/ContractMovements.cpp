@@ -8,6 +8,7 @@
 #include "core/GlobalSession.h"
 #include "core/Messages.h"
 #include "core/MonthSteps.h"
+#include "core/RowsInsert.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/Session.h"
@@ -75,32 +76,41 @@ QSet<QString> contractMovementsWritten(db::Connection &contracts, const QString 
     return keys;
 }
 
+// The columns of a contract movement: its dates and note, then those copied from the contract.
+const QStringList &movementColumns()
+{
+    static const QStringList columns =
+        QStringList{QStringLiteral("DATA"), QStringLiteral("DATAV"), QStringLiteral("NOTE")} + copiedColumns;
+    return columns;
+}
+
 // Writes the movements of the locked contract on `contracts`, inside the transaction that
 // holds the contract's lock (the movements' table reached by its catalogue name), so that its
-// movements and its RUN = 0 are kept or undone together. A movement in `written` (left by an
-// interrupted earlier run) is not written again. The movements written.
+// movements and its RUN = 0 are kept or undone together: one append of all of them. A
+// movement in `written` (left by an interrupted earlier run) is not written again. The
+// movements written.
 int writeMovements(db::Connection &contracts, const QString &movementsTable, db::Recordset &contract,
                    const QList<QDate> &dates, const QSet<QString> &written)
 {
-    QString insert = QStringLiteral("INSERT INTO ") + movementsTable + QStringLiteral(" (DATA, DATAV, NOTE");
-    for (const QString &column : copiedColumns)
-        insert += QStringLiteral(", ") + column;
-    insert += QStringLiteral(") VALUES (?, ?, ?") + QStringLiteral(", ?").repeated(copiedColumns.size()) + u')';
     const int number = contract.value(QStringLiteral("NUMERO")).toInt();
     const QString date = contract.value(QStringLiteral("DATA")).toString();
-    int n = 0, added = 0;
+    // what the movements copy from the contract, read once
+    QVariantList copied;
+    copied.reserve(copiedColumns.size());
+    for (const QString &column : copiedColumns)
+        copied << contract.value(column);
+    QList<QVariantList> rows;
+    rows.reserve(dates.size());
+    int n = 0;
     for (const QDate &d : dates) {
         const QString note = contractNote(number, date, ++n);
         const QString due = dueDateStoredText(d);
         if (written.contains(movementKey(note, due)))
             continue;
-        QVariantList values{GSession().DataLavoro, due, note};
-        for (const QString &column : copiedColumns)
-            values << contract.value(column);
-        contracts.Execute(insert, values);
-        ++added;
+        rows.append(QVariantList{GSession().DataLavoro, due, note} + copied);
     }
-    return added;
+    insertRows(contracts, movementsTable, movementColumns(), rows);
+    return int(rows.size());
 }
 
 bool lockConflict(const std::exception &e)
