@@ -66,6 +66,15 @@ FulfilmentStockSteps::RunState &FulfilmentStockSteps::state(FulfilmentRun &run)
         if (run.connection().catalogue().compare(articoli, Qt::CaseInsensitive) != 0)
             state_->articoli = articoli + QStringLiteral(".dbo.");
         state_->headParty = run.head().party;
+        // the steps that read a written target row back: the fiscal mirror, the last sale
+        // price, the traceability rows
+        const QString kind = call.targetCode.trimmed();
+        const bool mirror = run.inventory() && !kind.isEmpty() && kind != QLatin1String("2") &&
+                            kind != QLatin1String("60") && GOptions().FiscMg && run.movementCausal() != 0;
+        const bool lastSale = call.picker.lastSaleCustomer.trimmed().toLong() > 0 && run.mode() < 100;
+        const bool traces =
+            (run.runCode() == -1 || run.runCode() == -11) && !call.targetTracesTable.trimmed().isEmpty();
+        state_->holdRows = !mirror && !lastSale && !traces;
     }
     return *state_;
 }
@@ -173,6 +182,12 @@ void FulfilmentStockSteps::findArticle(FulfilmentRun &run, const FulfilmentPass 
         run.noteArticleCreated();
     }
     s.articleNumber = s.article->Eof() ? 0 : long(numberOf(*s.article, QStringLiteral("NUMERO")));
+}
+
+void FulfilmentStockSteps::endOfRows(FulfilmentRun &run)
+{
+    if (state_ && state_->run == &run)
+        writeHeldRows(run);
 }
 
 void FulfilmentStockSteps::targetTotals(FulfilmentRun &run, int first, int second)

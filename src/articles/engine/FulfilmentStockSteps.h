@@ -25,6 +25,8 @@ public:
     // The selection-field mark of the source row and its traceability rows, for the run codes
     // that keep them.
     void endOfRow(FulfilmentRun &run, const FulfilmentPass &pass) override;
+    // The target rows held so far are written.
+    void endOfRows(FulfilmentRun &run) override;
     // The run's own totals; then the run is over and what it kept goes.
     void targetTotals(FulfilmentRun &run, int first, int second) override;
 
@@ -47,6 +49,13 @@ public:
         QVariant rowTarget;        // the same, of the current source row only (Null: none yet)
         bool lastSaleDone = false; // the current source row's last sale price is recorded
         long articleNumber = 0;
+        // When no step reads a target row back as stored (no fiscal mirror row, no last sale
+        // price, no traceability rows), the target rows are built in a detached row and held,
+        // with the columns each set, to be appended in their order by multi-row statements.
+        bool holdRows = false;
+        db::RecordsetPtr rowBuffer;
+        QList<int> heldColumns; // the columns the held rows set, by index into rowBuffer
+        QList<QVariantList> heldRows;
     };
 
 private:
@@ -62,6 +71,7 @@ private:
     void copyRow(FulfilmentRun &run, const FulfilmentPass &pass);
     void mirrorRow(FulfilmentRun &run);
     void lastSalePrice(FulfilmentRun &run, const FulfilmentPass &pass, double startingPrice);
+    void writeHeldRows(FulfilmentRun &run);
 
     std::unique_ptr<RunState> state_;
 };

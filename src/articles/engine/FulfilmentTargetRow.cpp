@@ -12,6 +12,7 @@
 #include "core/GlobalSession.h"
 #include "core/Messages.h"
 #include "core/Rounding.h"
+#include "core/RowsInsert.h"
 #include "documents/engine/DocumentFieldCopies.h"
 #include "documents/engine/FiscalWarehouse.h"
 #include "documents/engine/VatAmounts.h"
@@ -24,6 +25,10 @@
 
 namespace
 {
+
+// The target rows held before they are written by one statement: a statement of many more
+// values costs more to prepare than it saves.
+constexpr qsizetype heldRowsPerStatement = 32;
 
 bool among(int value, std::initializer_list<int> list)
 {
@@ -81,7 +86,12 @@ void FulfilmentStockSteps::writeTargetRow(FulfilmentRun &run, const FulfilmentPa
     }
     if (!pass.firstPass && s.singleRow) {
         // the row was written whole on the first pass: it no longer names one supplier
-        if (s.lastTargetRow.isValid())
+        if (s.holdRows) {
+            const qsizetype at =
+                s.rowBuffer ? s.heldColumns.indexOf(s.rowBuffer->fields().indexOf(QStringLiteral("CODICE_CF"))) : -1;
+            if (!s.heldRows.isEmpty() && at >= 0)
+                s.heldRows.last()[at] = qlonglong(0);
+        } else if (s.lastTargetRow.isValid())
             run.connection().Execute(QStringLiteral("UPDATE ") + call.targetRowsTable +
                                          QStringLiteral(" SET CODICE_CF = 0 WHERE SQZ = ?"),
                                      {s.lastTargetRow});
@@ -105,10 +115,30 @@ void FulfilmentStockSteps::writeTargetRow(FulfilmentRun &run, const FulfilmentPa
         s.targetRows->Open(QStringLiteral("SELECT TOP(0) * FROM ") + call.targetRowsTable, run.connection(),
                            db::adOpenKeyset, db::adLockOptimistic);
     }
-    db::Recordset &row = *s.targetRows;
+    if (s.holdRows && !s.rowBuffer)
+        s.rowBuffer = db::Recordset::fromRows(s.targetRows->columns(), {});
+    db::Recordset &row = s.holdRows ? *s.rowBuffer : *s.targetRows;
     db::Recordset &targetHead = *call.targetHead;
     db::Recordset &sourceHead = *call.sourceHead;
     row.AddNew();
+    // the columns the row sets: a held row is written with these only, the others taking
+    // their defaults as in a row saved through its recordset
+    std::vector<bool> written(size_t(row.fields().Count()), false);
+    const auto mark = [&](const QString &field) {
+        if (const int at = row.fields().indexOf(field); at >= 0)
+            written[size_t(at)] = true;
+    };
+    const auto put = [&](db::Recordset &r, const char *field, const QVariant &value) {
+        ::put(r, field, value);
+        mark(QLatin1String(field));
+    };
+    const auto copy = [&](db::Recordset &r, db::Recordset &from, const char *field, const char *fromField = nullptr) {
+        const QString name = QLatin1String(field);
+        if (r.fields().indexOf(name) >= 0 && from.fields().indexOf(QLatin1String(fromField ? fromField : field)) >= 0) {
+            ::copy(r, from, field, fromField);
+            mark(name);
+        }
+    };
     const bool articleRow = optionalNumber(source, QStringLiteral("NUMERO")) > 0 && !pass.code.trimmed().isEmpty();
     // rows that post no stock (modes above 101) find their article here, without creating it
     if (articleRow &&
@@ -178,8 +208,11 @@ void FulfilmentStockSteps::writeTargetRow(FulfilmentRun &run, const FulfilmentPa
         if (factor1 > 0)
             put(row, "FATMLT1", factor1);
         if (among(o.NoFatMlt, {2, 3, 5, 6}) && row.fields().indexOf(QStringLiteral("FATMLT1")) >= 0 &&
-            source.fields().indexOf(QStringLiteral("FATMLT3")) >= 0)
+            source.fields().indexOf(QStringLiteral("FATMLT3")) >= 0) {
             ElabFatMlt(row, source, QStringLiteral("FATMLT1"), QStringLiteral("FATMLT2"), QStringLiteral("FATMLT3"));
+            for (const char *field : {"FATMLT1", "FATMLT2", "FATMLT3"})
+                mark(QLatin1String(field));
+        }
         double amount = optionalNumber(source, QStringLiteral("PREZZ_VEND")) * call.coefficient;
         if (mode == 9) {
             purchase = CalcTotIvato(0, purchase, sourceVat, o.NumDecPrz);
@@ -275,8 +308,11 @@ void FulfilmentStockSteps::writeTargetRow(FulfilmentRun &run, const FulfilmentPa
     put(row, "VAR", pass.variant);
     put(row, "VAR1", pass.variant1);
     if (!supplierCodes && row.fields().indexOf(QStringLiteral("VX10")) >= 0 &&
-        source.fields().indexOf(QStringLiteral("VX10")) >= 0)
+        source.fields().indexOf(QStringLiteral("VX10")) >= 0) {
         ElabVarVx(row, source);
+        for (int i = 0; i <= 10; ++i)
+            mark(QStringLiteral("VX") + (i == 0 ? QStringLiteral("00") : QString::number(i)));
+    }
     if (mode == 2 && code == 0)
         copy(row, source, "DIST");
     if ((call.targetRowsTable.startsWith(QLatin1String("tbComm")) &&
@@ -325,10 +361,32 @@ void FulfilmentStockSteps::writeTargetRow(FulfilmentRun &run, const FulfilmentPa
                            db::adOpenStatic, db::adLockReadOnly);
         }
         ElabConai(s.levies, *s.article, targetHead, row);
+        // the levy, when it applies, sets its four fields together
+        if (!row[QStringLiteral("CONTRIBCONAI")].isNull())
+            for (const char *field : {"PESONETTO", "CONTRIBCONAI", "QUANTITACONAI", "PREZZ_CONAI"})
+                mark(QLatin1String(field));
     }
-    row.Update();
-    s.lastTargetRow = row.value(QStringLiteral("SQZ"));
-    s.rowTarget = s.lastTargetRow;
+    if (s.holdRows) {
+        QList<int> columns;
+        QVariantList values;
+        for (int c = 0; c < int(written.size()); ++c)
+            if (written[size_t(c)]) {
+                columns << c;
+                values << row[c].Value();
+            }
+        row.CancelUpdate();
+        if (columns != s.heldColumns) {
+            writeHeldRows(run);
+            s.heldColumns = columns;
+        }
+        s.heldRows << values;
+        if (s.heldRows.size() >= heldRowsPerStatement)
+            writeHeldRows(run);
+    } else {
+        row.Update();
+        s.lastTargetRow = row.value(QStringLiteral("SQZ"));
+        s.rowTarget = s.lastTargetRow;
+    }
     if (sourceArticle) {
         double weighed = quantity;
         AggiornaPesoTara(QStringLiteral("+"), targetHead, *s.article, weighed);
@@ -336,6 +394,19 @@ void FulfilmentStockSteps::writeTargetRow(FulfilmentRun &run, const FulfilmentPa
     mirrorRow(run);
     if (sourceArticle)
         lastSalePrice(run, pass, pass.startingPrice);
+}
+
+// The target rows held so far, appended in their order.
+void FulfilmentStockSteps::writeHeldRows(FulfilmentRun &run)
+{
+    RunState &s = state(run);
+    if (s.heldRows.isEmpty())
+        return;
+    QStringList names;
+    for (const int c : std::as_const(s.heldColumns))
+        names << s.rowBuffer->fields().Item(c).Name();
+    insertRows(run.connection(), run.call().targetRowsTable, names, s.heldRows);
+    s.heldRows.clear();
 }
 
 // Modes 6 and 7: the reduced row of the movement head the run added.

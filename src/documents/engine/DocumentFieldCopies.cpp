@@ -167,25 +167,53 @@ int AggiornaPesoTara(const QString &sign, db::Recordset &destination, db::Record
         });
 }
 
+namespace
+{
+
+double numberOfValue(const QVariant &v)
+{
+    if (v.isNull())
+        return 0;
+    if (v.typeId() == QMetaType::QString)
+        return vb::Val(v.toString());
+    return v.toDouble();
+}
+
+void addWeights(const QString &unit, double &netWeight, double &tare, const QVariant &articleUnit,
+                const QVariant &articleNet, const QVariant &articleTare)
+{
+    // kilograms per unit of each weight unit
+    static const QHash<QString, double> kilograms = {{QStringLiteral("GR."), 0.001},
+                                                     {QStringLiteral("KG."), 1},
+                                                     {QStringLiteral("Q.LI"), 100},
+                                                     {QStringLiteral("TON."), 1000}};
+    const QString from = articleUnit.isNull() ? QString() : articleUnit.toString().trimmed();
+    const QString to = unit.trimmed();
+    double factor = 1;
+    if (!to.isEmpty() && !from.isEmpty() && from != to && GLocale().Iso != QLatin1String("US") &&
+        kilograms.contains(from) && kilograms.contains(to))
+        factor = kilograms.value(from) / kilograms.value(to);
+    if (!articleNet.isNull())
+        netWeight += numberOfValue(articleNet) * factor;
+    if (!articleTare.isNull())
+        tare += numberOfValue(articleTare) * factor;
+}
+
+} // namespace
+
 void CalcolaPesoTara(const QString &unit, double &netWeight, double &tare, db::Recordset &article)
 {
     atRoutineBoundary(QStringLiteral("Sect. CalcolaPesoTara()"), [&] {
-        // kilograms per unit of each weight unit
-        static const QHash<QString, double> kilograms = {{QStringLiteral("GR."), 0.001},
-                                                         {QStringLiteral("KG."), 1},
-                                                         {QStringLiteral("Q.LI"), 100},
-                                                         {QStringLiteral("TON."), 1000}};
-        const QString from = trimmedOf(article, QStringLiteral("UNITA_MISP"));
-        const QString to = unit.trimmed();
-        double factor = 1;
-        if (!to.isEmpty() && !from.isEmpty() && from != to && GLocale().Iso != QLatin1String("US") &&
-            kilograms.contains(from) && kilograms.contains(to))
-            factor = kilograms.value(from) / kilograms.value(to);
-        if (!article[QStringLiteral("PESONETTO")].isNull())
-            netWeight += numberOf(article, QStringLiteral("PESONETTO")) * factor;
-        if (!article[QStringLiteral("TARA")].isNull())
-            tare += numberOf(article, QStringLiteral("TARA")) * factor;
+        addWeights(unit, netWeight, tare, article[QStringLiteral("UNITA_MISP")].Value(),
+                   article[QStringLiteral("PESONETTO")].Value(), article[QStringLiteral("TARA")].Value());
     });
+}
+
+void CalcolaPesoTara(const QString &unit, double &netWeight, double &tare, const QVariant &articleUnit,
+                     const QVariant &articleNet, const QVariant &articleTare)
+{
+    atRoutineBoundary(QStringLiteral("Sect. CalcolaPesoTara()"),
+                      [&] { addWeights(unit, netWeight, tare, articleUnit, articleNet, articleTare); });
 }
 
 void ElabConai(const db::RecordsetPtr &levies, db::Recordset &article, db::Recordset &header, db::Recordset &row)

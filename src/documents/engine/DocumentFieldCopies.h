@@ -25,6 +25,10 @@ double AggiornaPesoTara1(db::Recordset &record, const QString &field, double qua
 // article's unit UNITA_MISP ("GR.", "KG.", "Q.LI", "TON.") to `unit` (unconverted when either is
 // blank, they are equal, or the locale is "US").
 void CalcolaPesoTara(const QString &unit, double &netWeight, double &tare, db::Recordset &article);
+// The same from the article's UNITA_MISP, PESONETTO and TARA as read (a Null weight adds
+// nothing).
+void CalcolaPesoTara(const QString &unit, double &netWeight, double &tare, const QVariant &articleUnit,
+                     const QVariant &articleNet, const QVariant &articleTare);
 
 // The packaging levy of a document row being written from `article`, when the year's options
 // are loaded and both the party (header SOGGCONAI) and the article are subject to it: the net

@@ -169,7 +169,7 @@ db::RecordsetPtr openTotalsLimits()
 bool CalcTotMov1(const db::RecordsetPtr &header, const db::RecordsetPtr &rows, double &first, double &second,
                  double &third, const QVariant &stamp, const QVariant &collection, const QVariant &sundry,
                  const QVariant &shipping, const QVariant &packing, const QString &caller, const QString &dayFilter,
-                 const db::RecordsetPtr &givenLimits)
+                 const db::RecordsetPtr &givenLimits, bool requery)
 {
     try {
         return atRoutineBoundary(QStringLiteral("Sect. CalcTotMov1()"), false, [&] {
@@ -209,7 +209,8 @@ bool CalcTotMov1(const db::RecordsetPtr &header, const db::RecordsetPtr &rows, d
             first = 0;
             second = 0;
 
-            rows->Requery();
+            if (requery)
+                rows->Requery();
             if (rows->RecordCount() <= 0)
                 return true;
 

@@ -60,13 +60,15 @@ bool CalcTotSpese(int &stampSlot, int &expenseSlot, bool &stampCodeFlag, bool he
 //   `third`.
 // - `limits`: the company's stamp-duty and expense settings (openTotalsLimits), for a caller
 //   that recomputes many documents in one run; none: read on each call.
+// - `requery`: false when the caller has just opened `rows` and written nothing since: they
+//   are counted as read, not read again.
 // A document without rows leaves the header as it was. A document whose rows, stamp duty and
 // expenses need more than nine VAT rates is refused with a message and nothing is written.
 // False when the totals were refused or failed (the user has been told); true otherwise.
 bool CalcTotMov1(const db::RecordsetPtr &header, const db::RecordsetPtr &rows, double &first, double &second,
                  double &third, const QVariant &stamp, const QVariant &collection, const QVariant &sundry,
                  const QVariant &shipping, const QVariant &packing, const QString &caller, const QString &dayFilter,
-                 const db::RecordsetPtr &limits = nullptr);
+                 const db::RecordsetPtr &limits = nullptr, bool requery = true);
 
 // The company's stamp-duty and expense settings (tbVincoli in CONTAB) that CalcTotMov1 places
 // stamp duty and expenses by, read-only; no row counts as no settings. Throws on a read error.

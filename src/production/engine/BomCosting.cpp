@@ -138,40 +138,41 @@ struct BillCosting {
         // the components with their articles, in one statement (a component whose article is
         // missing comes without one, and counts nothing)
         step = QStringLiteral("Items BOM ...");
-        const db::RecordsetPtr items = db::Recordset::fromResult(
+        const db::QueryResult items =
             query(QStringLiteral("SELECT D.QUANTITA, D.QUANTITA_SCARTO, D.AA, D.BB, D.CC, D.PESOLORDO AS FATTPESO, "
                                  "D.DATA1, D.DATA2, A.NUMERO, A.PREZZ_VEN1, A.UNITA_MISP, A.PESONETTO, A.TARA "
                                  "FROM tbDistt D LEFT JOIN tbArticoli A ON A.CODICE = D.CODICE "
                                  "WHERE D.NUMERO = ? ORDER BY D.SQZ"),
-                  {billNumber}));
+                  {billNumber});
+        // the statement's columns
+        enum { quantity, scrap, aa, bb, cc, weightFactor, from, until, part, basePrice, unitP, net, tareP };
         double materials = 0, netWeight = 0, tare = 0;
         const QString lots = QStringLiteral("SELECT PREZZ_ACQU, VALUTA FROM tbSituaz") + choices.warehouseSuffix +
                              QStringLiteral(" WHERE NUMERO = ? AND (QUANTITA - IMPEGNATO) > 0");
         step = QStringLiteral("Items BOM ... (") + code + u')';
-        for (; !items->Eof(); items->MoveNext()) {
-            if (useDates && outOfDates(items->value(QStringLiteral("DATA1")), items->value(QStringLiteral("DATA2")),
-                                       reference, check))
+        for (int r = 0; r < items.rowCount; ++r) {
+            const auto item = [&](int column) { return db::cell(items, r, column); };
+            if (useDates && outOfDates(item(from), item(until), reference, check))
                 continue;
-            if (items->value(QStringLiteral("NUMERO")).isNull())
+            if (item(part).isNull())
                 continue;
-            db::Recordset *part = items.get();
-            double q = number(*items, QStringLiteral("QUANTITA"));
+            double q = number(item(quantity));
             if (choices.scrapMode == 1)
-                q -= number(*items, QStringLiteral("QUANTITA_SCARTO"));
+                q -= number(item(scrap));
             if (choices.dimensionMode == 1)
-                for (const char *factor : {"AA", "BB", "CC", "FATTPESO"}) {
-                    const double f = number(*items, QString::fromLatin1(factor));
+                for (const int factor : {aa, bb, cc, weightFactor}) {
+                    const double f = number(item(factor));
                     if (f != 0)
                         q *= f;
                 }
             // the free lots of the component's own article, else its base price
-            double unit = number(*part, QStringLiteral("PREZZ_VEN1"));
+            double unit = number(item(basePrice));
             if (choices.lotPrices == 1) {
-                const db::QueryResult free = articoli.session()->execute(lots, {part->value(QStringLiteral("NUMERO"))});
+                const db::QueryResult free = articoli.session()->execute(lots, {item(part)});
                 if (free.rowCount > 0) {
                     double sum = 0;
-                    for (int r = 0; r < free.rowCount; ++r)
-                        sum += number(db::cell(free, r, 1)) * number(db::cell(free, r, 0));
+                    for (int f = 0; f < free.rowCount; ++f)
+                        sum += number(db::cell(free, f, 1)) * number(db::cell(free, f, 0));
                     unit = sum / free.rowCount;
                 }
             }
@@ -179,7 +180,7 @@ struct BillCosting {
             materials += unit * q;
             // each piece of the component weighs: its weights times the quantity
             double partNet = 0, partTare = 0;
-            CalcolaPesoTara(weightUnit, partNet, partTare, *part);
+            CalcolaPesoTara(weightUnit, partNet, partTare, item(unitP), item(net), item(tareP));
             netWeight += partNet * q;
             tare += partTare * q;
         }

@@ -417,6 +417,7 @@ void FulfilmentRun::rows()
     setStep(QStringLiteral("Last Operations (Phase 1) ..."));
     if (writes_)
         writes_->flush();
+    steps_.endOfRows(*this);
     if ((call_.targetCode == QLatin1String("8") || !orderSchedule_) && rows.RecordCount() > 0)
         rows.MoveFirst();
     if (call_.progress && !orderSchedule_)
@@ -801,7 +802,7 @@ void FulfilmentSteps::targetTotals(FulfilmentRun &run, int first, int second)
     double f = first, s = second, third = 0;
     const auto field = [&](const char *name) { return optionalField(target, QLatin1String(name)); };
     if (!CalcTotMov1(call.targetHead, call.targetRows, f, s, third, field("BOLLI"), field("INCASSO"), field("VARIE"),
-                     field("SPEDIZ"), field("IMBALLO"), call.targetCode, QString()))
+                     field("SPEDIZ"), field("IMBALLO"), call.targetCode, QString(), nullptr, false))
         throw FulfilmentStopped{}; // the totals have told the user
     target.Update();
 }

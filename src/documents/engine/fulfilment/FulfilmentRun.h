@@ -75,6 +75,9 @@ public:
         (void)run;
         (void)pass;
     }
+    // The end of the rows, before the run reads the target rows back for its totals: what a
+    // step holds to write together is written now. Throws on a failure.
+    virtual void endOfRows(FulfilmentRun &run) { (void)run; }
     // Recomputes the target head's totals from its rows, which the run has reopened on its
     // connection, with the first and second values of the document totals, and saves the head.
     // The run's own computation (CalcTotMov1) unless a step replaces it. Throws on a failure.

@@ -43,5 +43,7 @@ private:
     QString table_, key_;
     QHash<QString, Pending> sets_;       // by the columns they change
     QHash<QString, QString> statements_; // by columns, casts and number of rows
-    static constexpr int rowsPerStatement = 400;
+    // A row's values are picked by a CASE that compares keys one by one, so each row of a
+    // larger set costs more: 64 rows keeps both the comparisons and the statements few.
+    static constexpr int rowsPerStatement = 64;
 };
