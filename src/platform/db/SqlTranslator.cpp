@@ -1871,6 +1871,16 @@ private:
                          datePart.isEmpty() ? QStringLiteral("make_timestamp(%1, %2, %3, 0, 0, 0)").arg(y, m, d)
                                             : partOf(eight));
             };
+            // the parts joined without CONCAT, which the server does not count as immutable (a
+            // NULL part joins as an empty text, as CONCAT joins it)
+            if (concatForm) {
+                fallback = QStringLiteral("zdatekey((coalesce(%1, '') || '/' || coalesce(%2, '') || '/' || "
+                                          "coalesce(%3, '')), %4)")
+                               .arg(sub(1, 2), sub(3, 2), sub(5, 4))
+                               .arg(styleNumber ? styleValue : 0);
+                if (!datePart.isEmpty())
+                    fallback = datePart + u'(' + fallback + u')';
+            }
             return QStringLiteral("coalesce(CASE") + whenKey(true) + whenKey(false) + QStringLiteral(" END, ") +
                    fallback + u')';
         }
