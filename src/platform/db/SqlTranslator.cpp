@@ -1726,6 +1726,7 @@ private:
         char layout = 0;
         size_t k = 0;
         bool concatForm = false; // CONCAT joins a NULL column's parts into "//", which the rule refuses
+        bool joinedYearFirst = false;
         if (column(k) && k == ix.size()) {
             layout = order == vb::DateOrder::DayFirst ? 'd' : order == vb::DateOrder::MonthFirst ? 'm' : 'y';
         } else {
@@ -1746,11 +1747,22 @@ private:
             // would read a year of two digits and a day of two or four: left to the rule
             if (joined && order != vb::DateOrder::YearFirst)
                 layout = order == vb::DateOrder::DayFirst ? 'd' : 'm';
+            joinedYearFirst = joined && order == vb::DateOrder::YearFirst;
         }
-        if (!layout || cFirst < 0)
+        // after the SELECT's FROM (a filter, a sort) the date is the text's key: what the rule
+        // reads in it, or NULL where the rule finds no date (zdatekey), never an error; the
+        // schema's date indexes hold this very expression, so the engine reads their range and
+        // order, and an index never refuses a row whose text is no date
+        const bool keyForm = filtersFrom_ >= 0 && v0 > filtersFrom_;
+        if (cFirst < 0 || (!layout && !(joinedYearFirst && keyForm)))
             return {};
         if (kindOf(cFirst, cLast) != ValueKind::Text)
             return {};
+        if (!layout) {
+            // the joined parts read year first: the rule alone decides them
+            const QString ruled = QStringLiteral("zdatekey(") + value + QStringLiteral(", %1)").arg(styleValue);
+            return datePart.isEmpty() ? ruled : datePart + u'(' + ruled + u')';
+        }
         const bool pg = engine_ == EngineKind::PostgreSQL;
         const QString c = pg ? u'(' + render(cFirst, cLast + 1, t).trimmed() + QStringLiteral(" COLLATE \"C\")")
                              : render(cFirst, cLast + 1, t).trimmed();
@@ -1796,11 +1808,6 @@ private:
             return QStringLiteral("(CAST(%1 AS %2) + CASE WHEN %1 < '50' THEN 2000 ELSE 1900 END)")
                 .arg(sub(p.y, 2), type);
         };
-        // after the SELECT's FROM (a filter, a sort) the date is the text's key: what the rule
-        // reads in it, or NULL where the rule finds no date (zdatekey), never an error; the
-        // schema's date indexes hold this very expression, so the engine reads their range and
-        // order, and an index never refuses a row whose text is no date
-        const bool keyForm = filtersFrom_ >= 0 && v0 > filtersFrom_;
         QString fallback = (keyForm ? QStringLiteral("zdatekey(") : QStringLiteral("zdate(")) + value +
                            QStringLiteral(", %1)").arg(styleNumber ? styleValue : 0);
         if (!datePart.isEmpty())

@@ -165,6 +165,26 @@ TEST_F(DateTextOnEngine, StoredTextsGiveTheRulesAnswers)
                                "%2)), Day(CONVERT(datetime, %1, %2)) FROM Articoli WHERE Codice = 'D'")
                     .arg(ways[w])
                     .arg(c.style);
+            // in a filter the date is the text's key: the same date and parts, or no date
+            // (never an error) where the rule finds none
+            const QString filtered =
+                QStringLiteral("SELECT COUNT(*) FROM Articoli WHERE Codice = 'D' AND ") +
+                (expected ? QStringLiteral("CONVERT(datetime, %1, %2) = ? AND YEAR(CONVERT(datetime, %1, %2)) = ? "
+                                           "AND MONTH(CONVERT(datetime, %1, %2)) = ? AND DAY(CONVERT(datetime, %1, "
+                                           "%2)) = ?")
+                          : QStringLiteral("CONVERT(datetime, %1, %2) IS NULL AND MONTH(CONVERT(datetime, %1, %2)) "
+                                           "IS NULL"))
+                    .arg(ways[w])
+                    .arg(c.style);
+            try {
+                const QDate d = expected ? expected->date() : QDate();
+                EXPECT_EQ(
+                    scalar(filtered, expected ? QVariantList{*expected, d.year(), d.month(), d.day()} : QVariantList{})
+                        .toInt(),
+                    1);
+            } catch (const db::DbException &e) {
+                ADD_FAILURE() << "in a filter: " << e.what();
+            }
             if (expected) {
                 try {
                     EXPECT_EQ(scalar(sql).toDateTime(), *expected);
