@@ -169,14 +169,10 @@ CREATE INDEX ixPNotaaEntry{yy} ON tbPNotaa{yy} (NUMREG);
 -- A VAT register's protocol numbers are unique among the entries that have one.
 CREATE UNIQUE INDEX ixPNotaProtocol{yy} ON tbPNota{yy} (REGIVA, NUMPROT) WHERE NUMPROT > 0;
 CREATE INDEX ixTesorEntry{yy} ON tbTesor{yy} (NUMREG);
--- The bank movements list sorts by a date (value, due, processing or entry date) and then
--- bank, causal and classification, and filters the value date by month: each date is kept
--- in its index as the list reads it (day first), so the list reads the index's order and range.
+-- The bank movements list filters its value date by month and sorts by it, then by bank,
+-- causal and classification: the month and the date are kept in an index as the list reads
+-- them (day first), so the filter reads the index's range in the list's order.
 CREATE INDEX ixTesorMonthV{yy} ON tbTesor{yy} (MONTH(CONVERT(datetime, CONCAT(Substring(DATAV, 1, 2), '/', Substring(DATAV, 3, 2), '/', Substring(DATAV, 5, 4)), 3)), CONVERT(datetime, CONCAT(Substring(DATAV, 1, 2), '/', Substring(DATAV, 3, 2), '/', Substring(DATAV, 5, 4)), 3), BANCA, CAUSALE, CLASSIF);
-CREATE INDEX ixTesorDateV{yy} ON tbTesor{yy} (CONVERT(datetime, CONCAT(Substring(DATAV, 1, 2), '/', Substring(DATAV, 3, 2), '/', Substring(DATAV, 5, 4)), 3), BANCA, CAUSALE, CLASSIF);
-CREATE INDEX ixTesorDateCons{yy} ON tbTesor{yy} (CONVERT(datetime, CONCAT(Substring(DATACONS, 1, 2), '/', Substring(DATACONS, 3, 2), '/', Substring(DATACONS, 5, 4)), 3), BANCA, CAUSALE, CLASSIF);
-CREATE INDEX ixTesorDatePro{yy} ON tbTesor{yy} (CONVERT(datetime, CONCAT(Substring(DATAPRO, 1, 2), '/', Substring(DATAPRO, 3, 2), '/', Substring(DATAPRO, 5, 4)), 3), BANCA, CAUSALE, CLASSIF);
-CREATE INDEX ixTesorDate{yy} ON tbTesor{yy} (CONVERT(datetime, CONCAT(Substring(DATA, 1, 2), '/', Substring(DATA, 3, 2), '/', Substring(DATA, 5, 4)), 3), BANCA, CAUSALE, CLASSIF);
 -- VAT register rows of a year's journal entries: one per VAT group of an entry.
 CREATE TABLE tbRegIva{yy} (
   SQZ INT IDENTITY(1,1) PRIMARY KEY,

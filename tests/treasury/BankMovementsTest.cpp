@@ -320,11 +320,11 @@ TEST_F(BankMovementsTest, ANewMovementWithoutItsRequiredFieldsIsCompletedOrDropp
     EXPECT_EQ(scalar(contabpn(), QStringLiteral("SELECT COUNT(*) FROM tbTesor26")).toInt(), before);
 }
 
-// The list sorts by its date and filters the value date by month through the year table's
-// date indexes, on both engines; a stored text the date rule reads as no date is written all
-// the same (an index never refuses it), listed among the movements without a date and in no
-// month.
-TEST_F(BankMovementsTest, TheListReadsItsDatesFromTheYearsIndexes)
+// The list's month filter reads the year table's index of the value date's month and date, in
+// the list's order, on both engines; a stored text the date rule reads as no date is written
+// all the same (the index never refuses it), listed among the movements without a date and in
+// no month.
+TEST_F(BankMovementsTest, TheMonthFilterReadsTheYearsDateIndex)
 {
     for (const char *text : {"310226", "1O0126"})
         run(contabpn(),
@@ -332,7 +332,7 @@ TEST_F(BankMovementsTest, TheListReadsItsDatesFromTheYearsIndexes)
                            "ENTRATA, IMPSALD) VALUES (?, ?, ?, ?, ?, 'CASSA CONTANTI', '', 'E', 10, 1)"),
             {QStringLiteral("N") + QString::fromLatin1(text), QString::fromLatin1(text), QString::fromLatin1(text),
              QString::fromLatin1(text), QString::fromLatin1(text)});
-    run(contabpn(), QStringLiteral("UPDATE tbTesor26 SET DATAPRO = '300226' WHERE NUMERO = 'M01'"));
+    run(contabpn(), QStringLiteral("UPDATE tbTesor26 SET DATAV = '300226' WHERE NUMERO = 'M01'"));
     frmTesMov *w = openMovements();
     ASSERT_NE(w, nullptr);
     QStringList first = listed(w).mid(0, 3);
@@ -359,33 +359,15 @@ TEST_F(BankMovementsTest, TheListReadsItsDatesFromTheYearsIndexes)
             text += r.cells[i * r.columns.size() + r.columns.size() - 1].toString() + u'\n';
         return text.toLower();
     };
-    const QString fields = QStringLiteral("NUMERO");
-    struct Case {
-        const char *what;
-        int sortEntry;
-        int month; // the slider's value
-        const char *index;
-    } cases[] = {
-        {"the value date's month", 0, 3, "ixtesormonthv26"},
-        {"by value date", 0, 1, "ixtesordatev26"},
-        {"by due date", 1, 1, "ixtesordatecons26"},
-        {"by processing date", 2, 1, "ixtesordatepro26"},
-        {"by entry date", 3, 1, "ixtesordate26"},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.what);
-        MovementListFilter filter;
-        filter.year = QStringLiteral("26");
-        filter.sortEntry = c.sortEntry;
-        filter.month = c.month;
-        const MovementListStatement s = movementListStatement(fields, filter, 3);
-        const QString used = plan(s.text, s.params);
-        EXPECT_TRUE(used.contains(QLatin1String(c.index))) << used.toStdString();
-        EXPECT_FALSE(used.contains(QLatin1String("temp b-tree")) || used.contains(QLatin1String("sort")))
-            << used.toStdString();
-    }
-    const QString opening = plan(openingMovementList(fields, QStringLiteral("26"), false, false, 3), {});
-    EXPECT_TRUE(opening.contains(QLatin1String("ixtesordatev26"))) << opening.toStdString();
+    // the month filter, in the list's order by value date
+    MovementListFilter filter;
+    filter.year = QStringLiteral("26");
+    filter.month = 3;
+    const MovementListStatement s = movementListStatement(QStringLiteral("NUMERO"), filter, 3);
+    const QString used = plan(s.text, s.params);
+    EXPECT_TRUE(used.contains(QLatin1String("ixtesormonthv26"))) << used.toStdString();
+    EXPECT_FALSE(used.contains(QLatin1String("temp b-tree")) || used.contains(QLatin1String("sort")))
+        << used.toStdString();
     if (pg)
         session->executeNative(QStringLiteral("RESET enable_seqscan"));
 }
