@@ -1262,9 +1262,13 @@ private:
     }
 
     // The SELECT's own FROM (at the statement's depth), after which the statement filters and
-    // sorts its rows; -1 when it has none.
+    // sorts its rows; -1 when it has none, or when it groups or drops duplicates, where the
+    // server asks the columns read and the groups or sorts to be the same expressions.
     int topLevelFrom(int first) const
     {
+        for (int i = first; i >= 0; i = next(i))
+            if (toks_[size_t(i)].is("GROUP") || toks_[size_t(i)].is("DISTINCT"))
+                return -1;
         int depth = 0;
         for (int i = first; i >= 0; i = next(i)) {
             const Token &tk = toks_[size_t(i)];

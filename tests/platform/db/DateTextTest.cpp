@@ -216,6 +216,12 @@ TEST_F(DateTextOnEngine, StoredTextsGiveTheRulesAnswers)
     EXPECT_EQ(column(QStringLiteral("SELECT Codice FROM Articoli WHERE MONTH(CONVERT(datetime, DataDoc, 3)) IN (1, 3) "
                                     "ORDER BY CONVERT(datetime, DataDoc, 3) DESC")),
               QVariantList({QStringLiteral("01032025"), QStringLiteral("010324"), QStringLiteral("2/1/2024")}));
+    // grouped or without duplicates, the columns read and the groups or the sort are one expression
+    const QString month = QStringLiteral("MONTH(CONVERT(datetime, DataDoc, 3))");
+    for (const QString &sql :
+         {QStringLiteral("SELECT %1 AS M, COUNT(*) AS N FROM Articoli GROUP BY %1 ORDER BY %1").arg(month),
+          QStringLiteral("SELECT DISTINCT %1 AS M FROM Articoli ORDER BY %1").arg(month)})
+        EXPECT_EQ(column(sql), QVariantList({1, 2, 3, 12})) << sql.toStdString();
 }
 
 } // namespace
