@@ -105,10 +105,10 @@ ColumnInfo typeFromDecl(const char *decl)
 ColumnInfo columnFromDecl(const char *name, const char *decl)
 {
     thread_local QHash<QByteArray, ColumnInfo> known;
-    const QByteArray key(decl ? decl : "");
-    auto it = known.constFind(key);
+    const char *const text = decl ? decl : "";
+    auto it = known.constFind(QByteArray::fromRawData(text, qsizetype(qstrlen(text))));
     if (it == known.constEnd())
-        it = known.insert(key, typeFromDecl(decl));
+        it = known.insert(QByteArray(text), typeFromDecl(decl));
     ColumnInfo c = *it;
     c.name = QString::fromUtf8(name);
     return c;
