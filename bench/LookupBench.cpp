@@ -1,18 +1,22 @@
 // Opening the coded-table lookup on a list of 100 000 rows. The raw-material list
 // ("Codici Materia Prima") opens empty and reads, after the user types a beginning, only the
-// first rows that match (at most the row limit of limited searches); the yardstick is
-// reading the whole table, which the lookup never does to show its first page.
+// first rows that match (at most the row limit of limited searches). The yardstick of that first
+// page is the engine alone reading the same rows and columns through the code's index; reading
+// the whole table, which the lookup never does to show its first page, is kept beside it.
 #include "BenchInstallation.h"
 #include "core/GlobalOptions.h"
 #include "lookup/DedicatedLists.h"
 #include "lookup/SeekXXX.h"
 #include "lookup/frmSeekXXX.h"
 #include "platform/db/Connection.h"
+#include "platform/db/DialectFunctions.h"
+#include "platform/db/SqliteSession.h"
 #include "platform/widgets/DataControl.h"
 #include "platform/widgets/MaskEdBox.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 #include <functional>
 
@@ -21,10 +25,12 @@ namespace
 
 constexpr int articleRows = 100000;
 constexpr short rowLimit = 100;
+const QString typedCode = QStringLiteral("ART0"); // the beginning typed in the first page's measure
 
 // An installation on the embedded engine whose article table holds 100 000 articles.
 struct Installation : BenchInstallation {
     QString articles = company(QStringLiteral("ARTICOLI"));
+    QString articlesFile; // host path of ARTICOLI
 
     Installation()
     {
@@ -38,6 +44,7 @@ struct Installation : BenchInstallation {
                                    QStringLiteral("MP%1").arg(i % 5000, 5, 10, QLatin1Char('0')),
                                    QStringLiteral("LAMIERA %1").arg(i % 37), QStringLiteral("PZ")});
         });
+        articlesFile = catalogueFile(QStringLiteral("ARTICOLI.mdf"));
     }
 };
 
@@ -85,7 +92,7 @@ void BM_OpenRawMaterialList(benchmark::State &state)
 // The lookup opened, then the user types the beginning of a code: the first page of matches.
 void BM_FirstPageAfterTyping(benchmark::State &state)
 {
-    measureLookup(state, QStringLiteral("ART0"), false, openRawMaterialList);
+    measureLookup(state, typedCode, false, openRawMaterialList);
 }
 
 // The municipality lookup opened, the user types the first letters of a name and picks it:
@@ -102,7 +109,44 @@ void BM_MunicipalityByFirstLetters(benchmark::State &state)
     });
 }
 
-// The yardstick: the whole article table read as a list.
+// The first page's yardstick: the engine alone (SQLite C API, with the data layer's text
+// collation, which the code's index is built in) reading the page's rows, at most the row
+// limit, through the code's index as a range from the typed beginning, in the list's order;
+// every column of every row read.
+void BM_EngineIndexedFirstPage(benchmark::State &state)
+{
+    const QString file = installation().articlesFile;
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+        benchSetUpFailed(QStringLiteral("cannot open ") + file);
+    db::SqliteSession::registerFunctions(db);
+    sqlite3_stmt *stmt = nullptr;
+    if (sqlite3_prepare_v2(
+            db,
+            "SELECT CODICE, CODMP, CODMP1, DESCRIZION FROM tbArticoli WHERE CODICE >= ?1 AND CODICE < ?2 "
+            "ORDER BY CODICE LIMIT ?3",
+            -1, &stmt, nullptr) != SQLITE_OK)
+        benchSetUpFailed(QString::fromUtf8(sqlite3_errmsg(db)));
+    const QByteArray low = typedCode.toUtf8(), high = db::likeRangeEnd(typedCode).toUtf8();
+    int rows = 0;
+    for (auto _ : state) {
+        sqlite3_reset(stmt);
+        sqlite3_bind_text(stmt, 1, low.constData(), int(low.size()), SQLITE_STATIC);
+        sqlite3_bind_text(stmt, 2, high.constData(), int(high.size()), SQLITE_STATIC);
+        sqlite3_bind_int(stmt, 3, rowLimit);
+        rows = 0;
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            for (int c = 0; c < sqlite3_column_count(stmt); ++c)
+                benchmark::DoNotOptimize(sqlite3_column_text(stmt, c));
+            ++rows;
+        }
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    state.counters["rows_shown"] = rows;
+}
+
+// The whole article table read as a list.
 void BM_WholeTableRead(benchmark::State &state)
 {
     const QString cs = installation().articles;
@@ -119,5 +163,6 @@ void BM_WholeTableRead(benchmark::State &state)
 
 BENCHMARK(BM_OpenRawMaterialList)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirstPageAfterTyping)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EngineIndexedFirstPage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MunicipalityByFirstLetters)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WholeTableRead)->Unit(benchmark::kMillisecond);

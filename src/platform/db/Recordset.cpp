@@ -406,8 +406,17 @@ void Recordset::Open(const QString &source, const QString &connectionString, int
 {
     if (open_)
         Close();
-    // a password goes to the credential store, not into the recordset's connection string
-    connectionString_ = withoutPassword(connectionString);
+    // a password goes to the credential store, not into the recordset's connection string; a
+    // list read again on each keystroke opens on the same string, which holds none: the last
+    // such string is known to hold none
+    thread_local QString withoutAny;
+    if (connectionString.isEmpty() || connectionString != withoutAny) {
+        connectionString_ = withoutPassword(connectionString);
+        if (connectionString_ == connectionString)
+            withoutAny = connectionString;
+    } else {
+        connectionString_ = withoutAny;
+    }
     connectionSession_.reset();
     connectionErrors_.reset();
     activeConnection_.reset();

@@ -63,10 +63,9 @@ QString quoted(const QString &name)
 }
 
 // The data type of a column from its declared type.
-ColumnInfo columnFromDecl(const char *name, const char *decl)
+ColumnInfo typeFromDecl(const char *decl)
 {
     ColumnInfo c;
-    c.name = QString::fromUtf8(name);
     const QString d = QString::fromLatin1(decl ? decl : "").toUpper();
     static const QRegularExpression size(QStringLiteral("\\((\\d+)"));
     const auto m = size.match(d);
@@ -99,6 +98,19 @@ ColumnInfo columnFromDecl(const char *name, const char *decl)
         c.type = adLongVarWChar;
     else
         c.type = adVarWChar;
+    return c;
+}
+
+// The same with the column's name; the declared types a session meets are few, each read once.
+ColumnInfo columnFromDecl(const char *name, const char *decl)
+{
+    thread_local QHash<QByteArray, ColumnInfo> known;
+    const char *const text = decl ? decl : "";
+    auto it = known.constFind(QByteArray::fromRawData(text, qsizetype(qstrlen(text))));
+    if (it == known.constEnd())
+        it = known.insert(QByteArray(text), typeFromDecl(decl));
+    ColumnInfo c = *it;
+    c.name = QString::fromUtf8(name);
     return c;
 }
 
