@@ -1,7 +1,9 @@
 // The completion of a sales invoice's entry (twelve document rows on three VAT codes and two
 // accounts: the VAT register rows, the header, the party, VAT and revenue rows, one
 // transaction) in a year that already holds 50 000 invoice entries, against the engine alone
-// (its C interface) inserting the same header, rows and VAT register rows in one transaction. The completion
+// (its C interface) writing the same header, rows and VAT register rows in one transaction and
+// reading what the completion reads of them: the header, the entry's rows and the chart's
+// descriptions of the accounts. The completion
 // finds its entry by the journal's document index and reads the settings once, so it should
 // stay within a few times the raw inserts. Each iteration first posts the entry at zero
 // (not timed) in the transaction that the completion and its commit (timed) then end, as the
@@ -118,11 +120,13 @@ void BM_CompleteInvoice(benchmark::State &state)
 }
 BENCHMARK(BM_CompleteInvoice)->Unit(benchmark::kMillisecond);
 
-// The same entry inserted by hand in one transaction: header, party, VAT and two revenue rows,
-// three VAT register rows. `write` runs a statement with its values, `lastNumber` reads the
-// number of the header just written.
-void writeEntry(const std::function<void(const QString &, const QVariantList &)> &write,
-                const std::function<QVariant()> &lastNumber)
+// The same entry written by hand in one transaction: header, party, VAT and two revenue rows,
+// three VAT register rows; and read as the completion reads it: its header, its rows and the
+// chart's descriptions of its accounts. `write` runs a statement with its values, `read` runs
+// one and reads every value of every row it returns, `lastNumber` reads the number of the
+// header just written.
+using Statement = std::function<void(const QString &, const QVariantList &)>;
+void writeEntry(const Statement &write, const Statement &read, const std::function<QVariant()> &lastNumber)
 {
     write(QStringLiteral("INSERT INTO tbPNota26 (DATAREG, NUMCAUS, DARE, AVERE, CODICE_CF, NUMDOC, REGIVA, "
                          "CNTRLFATT) VALUES ('15032026', 1, 1426.6, 1426.6, 1, '1', '1', 1)"),
@@ -131,6 +135,13 @@ void writeEntry(const std::function<void(const QString &, const QVariantList &)>
     for (const char *account : {"3000000001", "342", "801001", "801003"})
         write(QStringLiteral("INSERT INTO tbPNotaa26 (NUMREG, NUMCONTO, DAREAVERE, IMPORTO) VALUES (?, ?, 'D', 100)"),
               {numReg, QLatin1String(account)});
+    read(QStringLiteral("SELECT * FROM tbPNota26 WHERE NUMREG = ?"), {numReg});
+    read(QStringLiteral("SELECT SQZ, NUMCONTO, DAREAVERE, IMPORTO, IMPORTO1, NOTE, PROFESS, GENERATA FROM tbPNotaa26 "
+                        "WHERE NUMREG = ? ORDER BY SQZ"),
+         {numReg});
+    read(QStringLiteral("SELECT CODCONTO, DESCR1, DESCR2 FROM ") + companyTables(QStringLiteral("CONTAB")) +
+             QStringLiteral("tbPConti WHERE CODCONTO IN (?, ?, ?, ?)"),
+         {QStringLiteral("3000000001"), QStringLiteral("342"), QStringLiteral("801001"), QStringLiteral("801003")});
     for (int code = 1; code <= 3; ++code)
         write(QStringLiteral("INSERT INTO tbRegIva26 (NUMREG, REGIVA, CODICE_IVA, PERC_IVA, IMPONIBILE, IVA) "
                              "VALUES (?, '1', ?, 22, 400, 88)"),
@@ -151,13 +162,21 @@ void BM_RawInserts(benchmark::State &state)
     for (auto _ : state) {
         raw.exec("BEGIN IMMEDIATE");
         writeEntry([&](const QString &sql, const QVariantList &values) { raw.run(raw.prepared(sql), values); },
+                   [&](const QString &sql, const QVariantList &values) {
+                       sqlite3_stmt *stmt = raw.prepared(sql);
+                       raw.bind(stmt, values);
+                       while (sqlite3_step(stmt) == SQLITE_ROW)
+                           for (int c = 0; c < sqlite3_column_count(stmt); ++c)
+                               benchmark::DoNotOptimize(sqlite3_column_text(stmt, c));
+                       sqlite3_reset(stmt);
+                   },
                    [&] { return raw.value(raw.prepared(lastSql), {}); });
         raw.exec("COMMIT");
     }
 }
 BENCHMARK(BM_RawInserts)->Unit(benchmark::kMillisecond);
 
-// The same rows through the data layer, in one transaction: its own floor.
+// The same rows and reads through the data layer, in one transaction: its own floor.
 void BM_InsertsDataLayer(benchmark::State &state)
 {
     completionInstallation();
@@ -167,6 +186,11 @@ void BM_InsertsDataLayer(benchmark::State &state)
         pn.BeginTrans();
         writeEntry(
             [&](const QString &sql, const QVariantList &values) { pn.Execute(sql, values); },
+            [&](const QString &sql, const QVariantList &values) {
+                const db::QueryResult r = pn.session()->execute(sql, values);
+                for (const QVariant &cell : r.cells)
+                    benchmark::DoNotOptimize(cell.constData());
+            },
             [&] {
                 return pn.OpenRecordset(QStringLiteral("SELECT MAX(NUMREG) FROM tbPNota26"))->fields().Item(0).Value();
             });

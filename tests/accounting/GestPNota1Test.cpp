@@ -192,6 +192,58 @@ TEST_F(GestPNota1Test, AnEnglishUserRepeatsAnItalianUsersCompletion)
     expectBalanced(numReg);
 }
 
+TEST_F(GestPNota1Test, TheRowsItAddsCarryTheChartsDescriptionsAndAMissingAccountIsTold)
+{
+    // two cost rows and the non-deductible VAT row are added; one cost account is taken out
+    // of the chart for the second completion, and put back after it
+    const Fields header = purchase();
+    const QList<Fields> lines = {docRow(10.03, 18, QStringLiteral("901002")),
+                                 docRow(10.03, 18, QStringLiteral("901003"))};
+    const auto added = [this](int numReg) {
+        return rows("CONTABPN.mdf",
+                    QStringLiteral("SELECT NUMCONTO, DESCR1, DESCR2 FROM tbPNotaa25 WHERE NUMREG = ? AND NUMCONTO IN "
+                                   "('901002', '901003', '762') ORDER BY SQZ"),
+                    {numReg});
+    };
+    const auto chart = [this](const QVariant &account) {
+        const Table r =
+            rows("CONTAB.mdf", QStringLiteral("SELECT DESCR1, DESCR2 FROM tbPConti WHERE CODCONTO = ?"), {account});
+        return r.isEmpty() ? QVariantList{} : QVariantList{r[0][0].toString().left(30), r[0][1].toString().left(10)};
+    };
+    ASSERT_EQ(postAndComplete(2, header, lines), 0);
+    const int numReg = lastEntry();
+    const Table first = added(numReg);
+    ASSERT_EQ(first.size(), 4); // the VAT row, the two cost rows, the non-deductible VAT row
+    for (const QVariantList &row : first) {
+        SCOPED_TRACE(row[0].toString().toStdString());
+        const QVariantList described = chart(row[0]);
+        ASSERT_FALSE(described.isEmpty());
+        EXPECT_EQ(row[1].toString(), described[0].toString());
+        EXPECT_EQ(row[2].toString(), described[1].toString());
+    }
+
+    const QVariantList missing = chart(QStringLiteral("901003"));
+    session("CONTAB.mdf")->execute(QStringLiteral("DELETE FROM tbPConti WHERE CODCONTO = '901003'"));
+    prompt->clear();
+    prompt->answer(ui::vbOK);
+    ASSERT_EQ(complete(2, header, lines), 0);
+    session("CONTAB.mdf")
+        ->execute(QStringLiteral("INSERT INTO tbPConti (CODCONTO, DESCR1, DESCR2) VALUES ('901003', ?, ?)"),
+                  {missing[0], missing[1]});
+    EXPECT_EQ(prompt->texts(), QStringList{DizionMsg(102) + QStringLiteral(" '901003'!")});
+    const Table again = added(numReg);
+    ASSERT_EQ(again.size(), 4);
+    for (const QVariantList &row : again) {
+        if (row[0].toString() != QLatin1String("901003")) {
+            EXPECT_EQ(row[1].toString(), chart(row[0])[0].toString());
+            continue;
+        }
+        EXPECT_TRUE(row[1].isNull());
+        EXPECT_TRUE(row[2].toString().isEmpty());
+    }
+    expectBalanced(numReg);
+}
+
 TEST_F(GestPNota1Test, RefusalsLeaveTheEntryAsItWas)
 {
     QList<Fields> tenCodes;

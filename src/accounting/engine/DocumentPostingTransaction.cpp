@@ -10,7 +10,13 @@ DocumentPostingTransaction::DocumentPostingTransaction() : journal_(std::make_sh
 {
     journal_->Open(connectionStringFor(GCompanyFolder().PathDitta + QStringLiteral("CONTABPN.mdf")));
     journal_->CommandTimeout = GInstallation().TimeoutCmd;
-    journal_->BeginTrans();
+    journal_->BeginEngineTrans();
+    // the open items the completion writes are in ANNI: reached before the first write, its
+    // file is in the transaction's one write
+    journal_
+        ->OpenRecordset(QStringLiteral("SELECT TOP(0) SQZ FROM ") + companyTables(QStringLiteral("ANNI")) +
+                        QStringLiteral("tbPartite"))
+        ->Close();
 }
 
 DocumentPostingTransaction::~DocumentPostingTransaction()

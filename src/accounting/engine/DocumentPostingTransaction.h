@@ -5,7 +5,9 @@
 // (an entry that would not balance, a missing account, a record another workstation holds)
 // thus leaves no entry behind and uses up no protocol number of the VAT register. What the
 // steps would show waits for the end: after the commit what they kept, after the rollback
-// the failure.
+// the failure. It is an engine transaction, with the catalogue of the open items reached
+// before its first write; a step that asks its user something turns it into an edit
+// transaction from there on (the data layer does).
 //
 //     DocumentPostingTransaction document;
 //     if (document.step(GestPNota(…, document.posting())) == 0)

@@ -103,7 +103,7 @@ Found findAndLockEntry(Completion &c)
     }
     const db::RecordsetPtr entry = c.journal.OpenRecordset(
         QStringLiteral("SELECT NUMREG, BLOC, REGIVA, REGIVACEE, CNTRLFATT, STAMPIVA, NUMPROT, NOTACRED, SOGGETTO, "
-                       "DATAREG FROM ") +
+                       "DATAREG, NOAPRCHIUD FROM ") +
             c.pnota() + QStringLiteral(" WHERE ") + where +
             QLatin1String(c.causal == 22 ? " ORDER BY CASE WHEN NUMCAUS = 22 THEN 0 ELSE 1 END, NUMREG"
                                          : " ORDER BY NUMREG"),
@@ -121,6 +121,7 @@ Found findAndLockEntry(Completion &c)
     c.creditNote = value("NOTACRED").toInt() != 0;
     c.soggetto = value("SOGGETTO").toInt();
     c.entryDate = value("DATAREG").toString().trimmed();
+    c.entryOpenItems = value("NOAPRCHIUD").toInt() != 0;
     if (c.entryRegister.toInt() > 0) {
         const db::QueryResult r = companyRows(
             "CONTAB.mdf", QStringLiteral("SELECT TIPO FROM tbRegistri WHERE REGIVA = ?"), {c.entryRegister.toInt()});
@@ -137,12 +138,12 @@ Found findAndLockEntry(Completion &c)
     askBeforeWriting(c);
 
     // the lock on the header, held until the transaction ends; another workstation
-    // holding it refuses the completion
+    // holding it refuses the completion. The header read with it is the one stage 2 completes.
     auto header = std::make_shared<db::Recordset>();
-    header->Open(QStringLiteral("SELECT NUMREG, NUMEROBIS FROM ") + c.pnota() + QStringLiteral(" WHERE NUMREG = ?"),
-                 c.journal, db::adOpenKeyset, db::adLockPessimistic, {c.numReg});
+    header->Open(QStringLiteral("SELECT * FROM ") + c.pnota() + QStringLiteral(" WHERE NUMREG = ?"), c.journal,
+                 db::adOpenKeyset, db::adLockPessimistic, {c.numReg});
     header->LockCurrent();
-    header->Close();
+    c.header = header;
 
     c.intraPair = c.causal != 9 && isSet(doc, "CEE") && c.entryEuRegister.toInt() > 0 &&
                   !c.settings.text("GENIVAACEE").isEmpty() && !c.settings.text("GENIVAVCEE").isEmpty();
@@ -185,9 +186,19 @@ int GestPNota1(qint32 ap0, const QString &ap00, short &ap2, qint32 codcf, const 
             takingsByAccount = true;
         }
 
-        // the switches and the posting settings, read outside the transaction
+        ConnectionPtr journal = options.journal;
+        if (!journal) {
+            QString file = GCompanyFolder().PathDitta + QStringLiteral("CONTABPN.mdf");
+            db::RecordsetPtr none;
+            if (ApriDBAdo(nullptr, nullptr, file, QString(), journal, none) != 0)
+                return -1;
+        }
+
+        // the switches, read on the journal's connection (the open items the completion
+        // writes are in the same catalogue), and the posting settings
         const db::QueryResult conf =
-            companyRows("ANNI.mdf", QStringLiteral("SELECT TOP(1) PNSCONTRINI, PNPROFESS, PNIVACONTO FROM tbConf1"));
+            journal->session()->execute(QStringLiteral("SELECT TOP(1) PNSCONTRINI, PNPROFESS, PNIVACONTO FROM ") +
+                                        companyTables(QStringLiteral("ANNI")) + QStringLiteral("tbConf1"));
         const auto confSet = [&conf](int column) {
             return conf.rowCount > 0 && !conf.cells[column].isNull() && conf.cells[column].toInt() != 0;
         };
@@ -197,14 +208,6 @@ int GestPNota1(qint32 ap0, const QString &ap00, short &ap2, qint32 codcf, const 
         settings->Open(QStringLiteral("SELECT TOP(1) * FROM tbVincoli"),
                        connectionStringFor(GCompanyFolder().PathDitta + QStringLiteral("CONTAB.mdf")), db::adOpenStatic,
                        db::adLockReadOnly);
-
-        ConnectionPtr journal = options.journal;
-        if (!journal) {
-            QString file = GCompanyFolder().PathDitta + QStringLiteral("CONTABPN.mdf");
-            db::RecordsetPtr none;
-            if (ApriDBAdo(nullptr, nullptr, file, QString(), journal, none) != 0)
-                return -1;
-        }
 
         double newTotxxx = totxxx, newTotiva = totiva;
         const int result =

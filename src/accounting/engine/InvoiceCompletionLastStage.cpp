@@ -205,11 +205,7 @@ void writePackagingRow(Completion &c)
 
 void askBeforeWriting(Completion &c)
 {
-    const db::RecordsetPtr entry = c.journal.OpenRecordset(
-        QStringLiteral("SELECT NOAPRCHIUD FROM ") + c.pnota() + QStringLiteral(" WHERE NUMREG = ?"), {c.numReg});
-    c.openItems =
-        c.causal != 9 && entry->value(QStringLiteral("NOAPRCHIUD")).toInt() != 0 && isSet(c.document, "GESTPART");
-    entry->Close();
+    c.openItems = c.causal != 9 && c.entryOpenItems && isSet(c.document, "GESTPART");
 
     if (c.openItems && !selfInvoice(c) && c.codpag > 0) {
         const std::optional<int> year = yearOf(scheduleDate(c));

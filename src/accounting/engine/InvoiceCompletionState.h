@@ -104,7 +104,9 @@ struct Completion {
     int soggetto = 0;
     QString entryDate;
     bool intraPair = false;
-    bool openItems = false; // the entry's open items are written (NOAPRCHIUD, GESTPART)
+    bool entryOpenItems = false; // the entry's NOAPRCHIUD
+    db::RecordsetPtr header;     // the entry's header, locked, until stage 2 has completed it
+    bool openItems = false;      // the entry's open items are written (NOAPRCHIUD, GESTPART)
 
     // The answers given before any write.
     bool rescheduleOpenItems = true;  // No to message 211 keeps the settled open items

@@ -13,6 +13,7 @@
 #include "core/Messages.h"
 #include "core/ProgramTexts.h"
 #include "core/Rounding.h"
+#include "core/RowsInsert.h"
 #include "platform/db/Session.h"
 #include "platform/ui/Prompt.h"
 
@@ -30,6 +31,8 @@ namespace
 constexpr int residueTooLarge = 10142;
 constexpr double residueTolerance = 0.05;
 
+// One row of the entry. `sqz` is its key; a row this stage adds has a negative one until the
+// stage writes it.
 struct EntryRow {
     int sqz = 0;
     QString account;
@@ -40,94 +43,256 @@ struct EntryRow {
     int generated = 0;
 };
 
-QList<EntryRow> entryRows(Completion &c)
+// The engines' comparison of two codes: case and trailing blanks aside.
+bool sameCode(QStringView a, QStringView b)
 {
-    const db::RecordsetPtr r = c.journal.OpenRecordset(
-        QStringLiteral("SELECT SQZ, NUMCONTO, DAREAVERE, IMPORTO, IMPORTO1, NOTE, PROFESS, GENERATA FROM ") +
-            c.pnotaa() + QStringLiteral(" WHERE NUMREG = ? ORDER BY SQZ"),
-        {c.numReg});
-    QList<EntryRow> out;
-    for (; !r->Eof(); r->MoveNext()) {
+    while (!a.isEmpty() && a.back() == u' ')
+        a.chop(1);
+    while (!b.isEmpty() && b.back() == u' ')
+        b.chop(1);
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+// The entry's rows while the stage rebuilds them: read once when it begins, removed, changed
+// and added in memory by its rules, and written when it ends (write): the rows removed in one
+// statement, each changed row in one, the rows added in one append, the chart descriptions of
+// every account they take read in one statement. Nothing is written when a rule refuses.
+class EntryRows
+{
+public:
+    explicit EntryRows(Completion &c) : c_(c)
+    {
+        const db::QueryResult r = c.journal.session()->execute(
+            QStringLiteral("SELECT SQZ, NUMCONTO, DAREAVERE, IMPORTO, IMPORTO1, NOTE, PROFESS, GENERATA FROM ") +
+                c.pnotaa() + QStringLiteral(" WHERE NUMREG = ? ORDER BY SQZ"),
+            {c.numReg});
+        const int width = int(r.columns.size());
+        for (int i = 0; i < r.rowCount; ++i) {
+            const auto cell = [&](int column) -> const QVariant & { return r.cells[i * width + column]; };
+            EntryRow row;
+            row.sqz = cell(0).toInt();
+            row.account = cell(1).toString().trimmed();
+            row.side = cell(2).toString().trimmed();
+            row.amount = (row.side == QLatin1String("D") ? cell(3) : cell(4)).toDouble();
+            row.note = cell(5).toString().trimmed();
+            row.profess = cell(6).toInt();
+            row.generated = cell(7).toInt();
+            rows_ << row;
+        }
+    }
+
+    const QList<EntryRow> &rows() const { return rows_; }
+
+    // Removes the rows that `doomed` picks.
+    template <typename Predicate> void remove(Predicate doomed)
+    {
+        for (qsizetype i = 0; i < rows_.size();) {
+            if (!doomed(rows_[i])) {
+                ++i;
+                continue;
+            }
+            const int sqz = rows_[i].sqz;
+            if (sqz > 0)
+                removed_ << sqz;
+            changes_.remove(sqz);
+            chartUses_.removeAll(sqz);
+            rows_.removeAt(i);
+        }
+    }
+
+    // The amount on the row's side (the other side's column emptied), rounded.
+    void setAmount(int sqz, double amount)
+    {
+        EntryRow &row = rowOf(sqz);
+        const bool debit = row.side == QLatin1String("D");
+        const double rounded = ArrotDec(amount);
+        row.amount = rounded;
+        Change &change = changes_[sqz];
+        change.debit = debit ? QVariant(rounded) : QVariant();
+        change.credit = debit ? QVariant() : QVariant(rounded);
+        change.columns |= debitColumn | creditColumn;
+    }
+    // The credit column alone.
+    void setCredit(int sqz, double amount)
+    {
+        EntryRow &row = rowOf(sqz);
+        if (row.side != QLatin1String("D"))
+            row.amount = amount;
+        Change &change = changes_[sqz];
+        change.credit = amount;
+        change.columns |= creditColumn;
+    }
+    void setNote(int sqz, const QVariant &note)
+    {
+        rowOf(sqz).note = note.toString().trimmed();
+        Change &change = changes_[sqz];
+        change.note = note;
+        change.columns |= noteColumn;
+    }
+    // The account with the descriptions given.
+    void setAccount(int sqz, const QString &account, const QVariant &descr1, const QVariant &descr2)
+    {
+        rowOf(sqz).account = account.trimmed();
+        Change &change = changes_[sqz];
+        change.account = account;
+        change.descr1 = descr1;
+        change.descr2 = descr2;
+        change.columns |= accountColumn;
+        chartUses_.removeAll(sqz);
+    }
+    // The account with its chart descriptions (a missing account is told after the commit).
+    void setChartAccount(int sqz, const QString &account)
+    {
+        setAccount(sqz, account, QVariant(), QVariant());
+        chartUses_ << sqz;
+    }
+    // Adds a row, described by the chart (`fallbackDescription` when the account is missing);
+    // its key until the stage writes it.
+    int add(const QString &account, const QString &side, double amount, const QVariant &note, int generated,
+            const QString &fallbackDescription = QString())
+    {
         EntryRow row;
-        row.sqz = r->value(QStringLiteral("SQZ")).toInt();
-        row.account = r->value(QStringLiteral("NUMCONTO")).toString().trimmed();
-        row.side = r->value(QStringLiteral("DAREAVERE")).toString().trimmed();
-        row.amount = r->value(row.side == QLatin1String("D") ? QStringLiteral("IMPORTO") : QStringLiteral("IMPORTO1"))
-                         .toDouble();
-        row.note = r->value(QStringLiteral("NOTE")).toString().trimmed();
-        row.profess = r->value(QStringLiteral("PROFESS")).toInt();
-        row.generated = r->value(QStringLiteral("GENERATA")).toInt();
-        out << row;
+        row.sqz = nextAdded_--;
+        row.side = side;
+        row.generated = generated;
+        rows_ << row;
+        Change &change = changes_[row.sqz];
+        change.added = true;
+        change.fallback = fallbackDescription;
+        change.generated = generated;
+        setChartAccount(row.sqz, account);
+        setAmount(row.sqz, amount);
+        setNote(row.sqz, note);
+        return row.sqz;
     }
-    r->Close();
-    return out;
-}
 
-// Deletes the entry's rows that `doomed` picks, in one statement.
-template <typename Predicate> void deleteRows(Completion &c, Predicate doomed)
-{
-    QString marks;
-    QVariantList doomedRows;
-    for (const EntryRow &row : entryRows(c)) {
-        if (!doomed(row))
-            continue;
-        marks += doomedRows.isEmpty() ? QStringLiteral("?") : QStringLiteral(", ?");
-        doomedRows << row.sqz;
+    void write()
+    {
+        describeFromChart();
+        const QString table = c_.pnotaa();
+        if (!removed_.isEmpty()) {
+            QString marks;
+            QVariantList keys;
+            for (int sqz : std::as_const(removed_)) {
+                marks += keys.isEmpty() ? QStringLiteral("?") : QStringLiteral(", ?");
+                keys << sqz;
+            }
+            c_.journal.Execute(
+                QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE SQZ IN (") + marks + u')', keys);
+        }
+        QList<QVariantList> added;
+        for (const EntryRow &row : std::as_const(rows_)) {
+            const auto it = changes_.constFind(row.sqz);
+            if (it == changes_.cend())
+                continue;
+            const Change &change = *it;
+            if (change.added) {
+                added << QVariantList{c_.numReg, change.account,  change.descr1, change.descr2,
+                                      row.side,  change.debit,    change.credit, change.note,
+                                      0,         change.generated};
+                continue;
+            }
+            QStringList sets;
+            QVariantList values;
+            if (change.columns & accountColumn) {
+                sets << QStringLiteral("NUMCONTO = ?") << QStringLiteral("DESCR1 = ?") << QStringLiteral("DESCR2 = ?");
+                values << change.account << change.descr1 << change.descr2;
+            }
+            if (change.columns & debitColumn) {
+                sets << QStringLiteral("IMPORTO = ?");
+                values << change.debit;
+            }
+            if (change.columns & creditColumn) {
+                sets << QStringLiteral("IMPORTO1 = ?");
+                values << change.credit;
+            }
+            if (change.columns & noteColumn) {
+                sets << QStringLiteral("NOTE = ?");
+                values << change.note;
+            }
+            values << row.sqz;
+            c_.journal.Execute(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") +
+                                   sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE SQZ = ?"),
+                               values);
+        }
+        insertRows(c_.journal, table,
+                   {QStringLiteral("NUMREG"), QStringLiteral("NUMCONTO"), QStringLiteral("DESCR1"),
+                    QStringLiteral("DESCR2"), QStringLiteral("DAREAVERE"), QStringLiteral("IMPORTO"),
+                    QStringLiteral("IMPORTO1"), QStringLiteral("NOTE"), QStringLiteral("PROFESS"),
+                    QStringLiteral("GENERATA")},
+                   added);
+        removed_.clear();
+        changes_.clear();
+        chartUses_.clear();
     }
-    if (!doomedRows.isEmpty())
-        c.journal.Execute(
-            QStringLiteral("DELETE FROM ") + c.pnotaa() + QStringLiteral(" WHERE SQZ IN (") + marks + u')', doomedRows);
-}
 
-void setAmount(Completion &c, int sqz, const QString &side, double amount)
-{
-    const bool debit = side == QLatin1String("D");
-    const double rounded = ArrotDec(amount);
-    c.journal.Execute(QStringLiteral("UPDATE ") + c.pnotaa() +
-                          QStringLiteral(" SET IMPORTO = ?, IMPORTO1 = ? WHERE SQZ = ?"),
-                      {debit ? QVariant(rounded) : QVariant(), debit ? QVariant() : QVariant(rounded), sqz});
-}
+private:
+    enum Column : unsigned { accountColumn = 1, debitColumn = 2, creditColumn = 4, noteColumn = 8 };
+    struct Change {
+        bool added = false;
+        unsigned columns = 0;
+        QString account;
+        QVariant descr1, descr2, debit, credit, note;
+        QString fallback; // an added row's first description when its account is missing
+        int generated = 0;
+    };
 
-void setNote(Completion &c, int sqz, const QVariant &note)
-{
-    c.journal.Execute(QStringLiteral("UPDATE ") + c.pnotaa() + QStringLiteral(" SET NOTE = ? WHERE SQZ = ?"),
-                      {note, sqz});
-}
+    EntryRow &rowOf(int sqz)
+    {
+        for (EntryRow &row : rows_)
+            if (row.sqz == sqz)
+                return row;
+        throw std::logic_error("invoice completion: no entry row " + std::to_string(sqz));
+    }
 
-// The chart's descriptions of an account; a missing account is told after the commit.
-std::pair<QVariant, QVariant> chartDescriptions(Completion &c, const QString &account, const QString &fallback)
-{
-    const db::QueryResult r =
-        db::pooledSession(connectionStringFor(GCompanyFolder().PathDitta + QStringLiteral("CONTAB.mdf")))
-            ->execute(QStringLiteral("SELECT DESCR1, DESCR2 FROM tbPConti WHERE CODCONTO = ?"), {account});
-    if (r.rowCount > 0)
-        return {r.cells[0].toString().left(30), r.cells[1].toString().left(10)};
-    c.notices.afterCommit([account] {
-        ui::MsgBox(DizionMsg(102) + QStringLiteral(" '") + account + QStringLiteral("'!"), ui::vbInformation,
-                   zavroTitle);
-    });
-    return {fallback.isNull() ? QVariant() : QVariant(fallback.left(30)), QString()};
-}
+    // The chart's descriptions of the accounts the rows took, in the order they took them;
+    // each missing account is told after the commit.
+    void describeFromChart()
+    {
+        if (chartUses_.isEmpty())
+            return;
+        QString marks;
+        QVariantList accounts;
+        for (int sqz : std::as_const(chartUses_)) {
+            const QString &account = changes_[sqz].account;
+            if (accounts.contains(account))
+                continue;
+            marks += accounts.isEmpty() ? QStringLiteral("?") : QStringLiteral(", ?");
+            accounts << account;
+        }
+        const db::QueryResult r =
+            db::pooledSession(connectionStringFor(GCompanyFolder().PathDitta + QStringLiteral("CONTAB.mdf")))
+                ->execute(QStringLiteral("SELECT CODCONTO, DESCR1, DESCR2 FROM tbPConti WHERE CODCONTO IN (") + marks +
+                              u')',
+                          accounts);
+        for (int sqz : std::as_const(chartUses_)) {
+            Change &change = changes_[sqz];
+            int found = -1;
+            for (int i = 0; i < r.rowCount && found < 0; ++i)
+                if (sameCode(r.cells[i * 3].toString(), change.account))
+                    found = i;
+            if (found >= 0) {
+                change.descr1 = r.cells[found * 3 + 1].toString().left(30);
+                change.descr2 = r.cells[found * 3 + 2].toString().left(10);
+                continue;
+            }
+            const QString account = change.account;
+            c_.notices.afterCommit([account] {
+                ui::MsgBox(DizionMsg(102) + QStringLiteral(" '") + account + QStringLiteral("'!"), ui::vbInformation,
+                           zavroTitle);
+            });
+            change.descr1 = change.fallback.isNull() ? QVariant() : QVariant(change.fallback.left(30));
+            change.descr2 = QString();
+        }
+    }
 
-// Adds a row to the entry; its SQZ.
-int insertRow(Completion &c, const QString &account, const QString &side, double amount, const QVariant &note,
-              int generated, const QString &fallbackDescription = QString())
-{
-    const auto [descr1, descr2] = chartDescriptions(c, account, fallbackDescription);
-    const bool debit = side == QLatin1String("D");
-    const double rounded = ArrotDec(amount);
-    c.journal.Execute(QStringLiteral("INSERT INTO ") + c.pnotaa() +
-                          QStringLiteral(" (NUMREG, NUMCONTO, DESCR1, DESCR2, DAREAVERE, IMPORTO, IMPORTO1, NOTE, "
-                                         "PROFESS, GENERATA) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 0, ?)"),
-                      {c.numReg, account, descr1, descr2, side, debit ? QVariant(rounded) : QVariant(),
-                       debit ? QVariant() : QVariant(rounded), note, generated});
-    const db::RecordsetPtr last = c.journal.OpenRecordset(QStringLiteral("SELECT MAX(SQZ) AS ULTIMO FROM ") +
-                                                              c.pnotaa() + QStringLiteral(" WHERE NUMREG = ?"),
-                                                          {c.numReg});
-    const int sqz = last->value(QStringLiteral("ULTIMO")).toInt();
-    last->Close();
-    return sqz;
-}
+    Completion &c_;
+    QList<EntryRow> rows_;
+    QList<int> removed_;         // keys of the read rows removed
+    QHash<int, Change> changes_; // by key: what is written for a row
+    QList<int> chartUses_;       // keys of the rows described by the chart, in order
+    int nextAdded_ = -1;
+};
 
 QString opposite(const QString &side)
 {
@@ -146,9 +311,8 @@ bool anyExpense(const Completion &c)
 void completeHeader(Completion &c)
 {
     const db::RecordsetPtr &doc = c.document;
-    auto head = std::make_shared<db::Recordset>();
-    head->Open(QStringLiteral("SELECT * FROM ") + c.pnota() + QStringLiteral(" WHERE NUMREG = ?"), c.journal,
-               db::adOpenKeyset, db::adLockOptimistic, {c.numReg});
+    // the header read and locked when the entry was found
+    const db::RecordsetPtr head = std::exchange(c.header, nullptr);
     auto set = [&head](const char *field, const QVariant &value) {
         head->fields().Item(QLatin1String(field)).setValue(value);
     };
@@ -225,7 +389,7 @@ void completeHeader(Completion &c)
 }
 
 // Causal 1: the professional's or the ordinary lines; the withholding amount.
-double keepCausalVariant(Completion &c)
+double keepCausalVariant(Completion &c, EntryRows &entry)
 {
     if (c.causal != 1)
         return 0;
@@ -233,7 +397,7 @@ double keepCausalVariant(Completion &c)
     const bool withholding = numberOf(doc, "RITACC") > 0 || numberOf(doc, "ENASARCO") > 0;
     const bool professionalEntry = (c.totxxx != 0 && isSet(doc, "RITENUTA")) || (withholding && c.professionalLines);
     if (professionalEntry) {
-        deleteRows(c, [](const EntryRow &row) { return row.profess == 0; });
+        entry.remove([](const EntryRow &row) { return row.profess == 0; });
         const double total = numberOf(doc, "TOTXXX");
         const double ritAcc = numberOf(doc, "RITACC"), ritImp = numberOf(doc, "RITIMP");
         const double enasarco = numberOf(doc, "ENASARCO");
@@ -245,27 +409,26 @@ double keepCausalVariant(Completion &c)
         return amount;
     }
     if (c.professionalLines)
-        deleteRows(c, [](const EntryRow &row) { return row.profess == 0; });
+        entry.remove([](const EntryRow &row) { return row.profess == 0; });
     else if (!isSet(doc, "RITENUTA"))
-        deleteRows(c, [](const EntryRow &row) { return row.profess == 1; });
+        entry.remove([](const EntryRow &row) { return row.profess == 1; });
     return 0;
 }
 
 // The rows an earlier completion generated.
-void removeGeneratedRows(Completion &c)
+void removeGeneratedRows(Completion &c, EntryRows &entry)
 {
     const PostingSettings &s = c.settings;
-    deleteRows(c, [](const EntryRow &row) {
-        return row.generated == nonDeductibleVatRow || row.generated == removedEveryRun;
-    });
+    entry.remove(
+        [](const EntryRow &row) { return row.generated == nonDeductibleVatRow || row.generated == removedEveryRun; });
     // the down-payment and rounding rows and their party counter-row are written again by the
     // last stage
-    deleteRows(c,
-               [](const EntryRow &row) { return row.generated == downPaymentRow || row.generated == partyCounterRow; });
+    entry.remove(
+        [](const EntryRow &row) { return row.generated == downPaymentRow || row.generated == partyCounterRow; });
     if (c.takings) {
         const QString vatPurchases = s.text("GENIVAA").left(3), vatSales = s.text("GENIVAV").left(3);
         bool vatRow = false;
-        for (const EntryRow &row : entryRows(c))
+        for (const EntryRow &row : entry.rows())
             vatRow = vatRow || (!vatPurchases.isEmpty() && row.account.left(3) == vatPurchases) ||
                      (!vatSales.isEmpty() && row.account.left(3) == vatSales);
         if (!vatRow) {
@@ -277,23 +440,23 @@ void removeGeneratedRows(Completion &c)
         const QStringList expenseAccounts = {s.side("PVBOLL", "PABOLL"), s.side("PVINCA", "PAINCA"),
                                              s.side("PVVAR", "PAVAR"), s.side("PVSPED", "PASPED"),
                                              s.side("PVIMB", "PAIMB")};
-        deleteRows(
-            c, [&](const EntryRow &row) { return !row.account.isEmpty() && expenseAccounts.contains(row.account); });
+        entry.remove(
+            [&](const EntryRow &row) { return !row.account.isEmpty() && expenseAccounts.contains(row.account); });
     }
     if (isSet(c.document, "RITENUTA") && c.purchase)
-        deleteRows(c, [](const EntryRow &row) {
+        entry.remove([](const EntryRow &row) {
             return row.generated == withholdingRow || row.generated == withholdingLineMark ||
                    row.generated == withholdingExpensesLineMark;
         });
     if (c.intraPair) {
         const QStringList intra = {s.text("GENIVAACEE"), s.text("GENIVAVCEE")};
-        deleteRows(c, [&](const EntryRow &row) { return intra.contains(row.account); });
+        entry.remove([&](const EntryRow &row) { return intra.contains(row.account); });
         const QStringList vat = {s.text("GENIVAA"), s.text("GENIVAV")};
-        deleteRows(c, [&](const EntryRow &row) { return !row.account.isEmpty() && vat.contains(row.account); });
+        entry.remove([&](const EntryRow &row) { return !row.account.isEmpty() && vat.contains(row.account); });
     }
     if (c.rowMode == 0 && textOf(c.document, "TIPO_CAUS") != QLatin1String("C") &&
         textOf(c.document, "CLFR_CAUS") != QLatin1String("F") && c.causal != 9 && !s.text("GENCONAI").isEmpty())
-        deleteRows(c, [](const EntryRow &row) { return row.generated == packagingRow; });
+        entry.remove([](const EntryRow &row) { return row.generated == packagingRow; });
     if (!textOf(c.document, "PCPART").isEmpty() && isSet(s.row, "FORZCONTRVINC"))
         c.rowMode = 2;
 }
@@ -304,10 +467,10 @@ struct RevenueRows {
     QString side;       // side of the revenue or cost rows ("" when none)
 };
 
-RevenueRows oneAccountForTheDocument(Completion &c)
+RevenueRows oneAccountForTheDocument(Completion &c, EntryRows &entry)
 {
     AccountGroup &g = c.accounts[0];
-    const QList<EntryRow> rows = entryRows(c);
+    const QList<EntryRow> rows = entry.rows();
     const EntryRow *target = nullptr;
     for (const EntryRow &row : rows)
         if (!target && (row.account.startsWith(u'8') || row.account.startsWith(u'9')))
@@ -322,18 +485,15 @@ RevenueRows oneAccountForTheDocument(Completion &c)
     g.nonDeductible = c.nonDeductibleVat;
     const double amount = g.nonDeductible + c.totxxx;
     if (!target) {
-        const int sqz = insertRow(c, g.account, newSide, amount, QVariant(), 0);
+        const int sqz = entry.add(g.account, newSide, amount, QVariant(), 0);
         return {sqz, newSide};
     }
-    const auto [descr1, descr2] = chartDescriptions(c, g.account, QString());
-    c.journal.Execute(QStringLiteral("UPDATE ") + c.pnotaa() +
-                          QStringLiteral(" SET NUMCONTO = ?, DESCR1 = ?, DESCR2 = ? WHERE SQZ = ?"),
-                      {g.account, descr1, descr2, target->sqz});
-    setAmount(c, target->sqz, target->side, amount);
+    entry.setChartAccount(target->sqz, g.account);
+    entry.setAmount(target->sqz, amount);
     return {target->sqz, target->side};
 }
 
-RevenueRows rowsByAccount(Completion &c)
+RevenueRows rowsByAccount(Completion &c, EntryRows &entry)
 {
     const PostingSettings &s = c.settings;
     const bool load = textOf(c.document, "TIPO_CAUS") == QLatin1String("C");
@@ -345,24 +505,24 @@ RevenueRows rowsByAccount(Completion &c)
     for (const AccountGroup &g : c.accounts)
         needsDefault = needsDefault || (g.account.isEmpty() && g.amount != 0);
     if (needsDefault) {
-        for (const EntryRow &row : entryRows(c)) {
+        for (const EntryRow &row : entry.rows()) {
             if (defaultRow == 0 && !row.account.isEmpty() &&
                 ((!genVen.isEmpty() && row.account[0] == genVen[0]) ||
                  (!genAcq.isEmpty() && row.account[0] == genAcq[0]))) {
                 defaultRow = row.sqz;
-                setAmount(c, row.sqz, row.side, 0);
+                entry.setAmount(row.sqz, 0);
             }
         }
         if (defaultRow == 0)
-            defaultRow = insertRow(c, load ? genAcq : genVen, load ? QStringLiteral("D") : QStringLiteral("A"), 0,
+            defaultRow = entry.add(load ? genAcq : genVen, load ? QStringLiteral("D") : QStringLiteral("A"), 0,
                                    defaultRowNote, 0);
-        setNote(c, defaultRow, defaultRowNote);
+        entry.setNote(defaultRow, defaultRowNote);
     }
 
     // every other row goes, but for the party, VAT and cash rows
     if (c.takingsByAccount) {
         const QString cash = s.text("GENCAS");
-        deleteRows(c, [&](const EntryRow &row) {
+        entry.remove([&](const EntryRow &row) {
             if (row.note == defaultRowNote)
                 return false;
             return (!cash.isEmpty() && !row.account.isEmpty() && row.account[0] == cash[0]) ||
@@ -376,7 +536,7 @@ RevenueRows rowsByAccount(Completion &c)
         QStringList kept = {s.side("GENIVAV", "GENIVAA"),         s.text("GENIVAC"), s.side("GENIVAVCEE", "GENIVAACEE"),
                             s.side("GENIVAVSOSP", "GENIVAASOSP"), s.text("GENIVAI"), s.text("GENCAS")};
         kept.removeAll(QString());
-        deleteRows(c, [&](const EntryRow &row) {
+        entry.remove([&](const EntryRow &row) {
             if (row.note == defaultRowNote)
                 return false;
             return !partyPrefixes.contains(row.account.left(3)) && !kept.contains(row.account);
@@ -481,7 +641,7 @@ RevenueRows rowsByAccount(Completion &c)
                 firstSide = walkSide;
             }
         } else {
-            const int sqz = insertRow(c, g.account, walkSide, rowAmount, QVariant(), 0);
+            const int sqz = entry.add(g.account, walkSide, rowAmount, QVariant(), 0);
             if (firstRow == 0) {
                 firstRow = sqz;
                 firstSide = walkSide;
@@ -490,11 +650,11 @@ RevenueRows rowsByAccount(Completion &c)
     }
     if (defaultRow != 0) {
         // the default row keeps its side; it loses its note once it carries an amount
-        for (const EntryRow &row : entryRows(c)) {
+        for (const EntryRow &row : entry.rows()) {
             if (row.sqz == defaultRow) {
-                setAmount(c, row.sqz, row.side, defaultAmount);
+                entry.setAmount(row.sqz, defaultAmount);
                 if (defaultUsed)
-                    setNote(c, row.sqz, QVariant());
+                    entry.setNote(row.sqz, QVariant());
                 if (firstRow == defaultRow)
                     firstSide = row.side;
             }
@@ -509,9 +669,9 @@ RevenueRows rowsByAccount(Completion &c)
         refuse(residueTooLarge, QStringLiteral(" (") + taxable + QStringLiteral(" / ") + accounts + u')');
     }
     if (residue != 0 && firstRow != 0) {
-        for (const EntryRow &row : entryRows(c))
+        for (const EntryRow &row : entry.rows())
             if (row.sqz == firstRow)
-                setAmount(c, row.sqz, row.side, row.amount + residue);
+                entry.setAmount(row.sqz, row.amount + residue);
     }
     return {firstRow, firstSide};
 }
@@ -522,14 +682,15 @@ void completeEntryHeaderAndRows(Completion &c)
 {
     const PostingSettings &s = c.settings;
     completeHeader(c);
-    const double withholding = keepCausalVariant(c);
-    removeGeneratedRows(c);
+    EntryRows entry(c);
+    const double withholding = keepCausalVariant(c, entry);
+    removeGeneratedRows(c, entry);
 
     RevenueRows revenue;
     if (c.rowMode == 1)
-        revenue = oneAccountForTheDocument(c);
+        revenue = oneAccountForTheDocument(c, entry);
     else if (c.rowMode == 2)
-        revenue = rowsByAccount(c);
+        revenue = rowsByAccount(c, entry);
 
     // the packaging contribution kept out of the revenue rows (posted on its own row later)
     double heldBack = 0;
@@ -539,7 +700,7 @@ void completeEntryHeaderAndRows(Completion &c)
 
     // amounts by the accounts' prefixes
     const bool selfInvoice = GOptions().AutoFatt && GOptions().AutoFattCod >= 1 && c.causal == GOptions().AutoFattCod;
-    const QList<EntryRow> rows = entryRows(c);
+    const QList<EntryRow> rows = entry.rows();
     if (rows.isEmpty())
         c.notices.afterCommit([] { ui::MsgBox(DizionMsg(108), ui::vbInformation, zavroTitle); });
     const bool foreign = isSet(c.document, "ESTERO");
@@ -551,35 +712,31 @@ void completeEntryHeaderAndRows(Completion &c)
             prefix == QLatin1String("701")) {
             const QString account =
                 row.account.left(2) + (foreign ? u'1' : u'0') + QString::number(c.codcf).rightJustified(7, u'0');
-            c.journal.Execute(QStringLiteral("UPDATE ") + c.pnotaa() +
-                                  QStringLiteral(" SET NUMCONTO = ?, DESCR1 = ?, DESCR2 = ? WHERE SQZ = ?"),
-                              {account, c.partyName.left(30), c.partyName.mid(30, 10), row.sqz});
+            entry.setAccount(row.sqz, account, c.partyName.left(30), c.partyName.mid(30, 10));
             double amount = c.intraPair ? c.totxxx - withholding : c.totxxx + c.totiva - withholding;
             if (selfInvoice && row.side == QLatin1String("D") && prefix.startsWith(QLatin1String("70")))
                 amount = c.totiva;
-            setAmount(c, row.sqz, row.side, amount);
+            entry.setAmount(row.sqz, amount);
             c.carry.partySide = row.side;
             c.carry.partyAmount = ArrotDec(amount);
         } else if (prefix == QLatin1String("420") || prefix == QLatin1String("421")) {
-            setAmount(c, row.sqz, row.side, c.totxxx + c.totiva);
+            entry.setAmount(row.sqz, c.totxxx + c.totiva);
         } else if (prefix == QLatin1String("762") || prefix == QLatin1String("342")) {
-            setAmount(c, row.sqz, row.side, c.totiva);
+            entry.setAmount(row.sqz, c.totiva);
         } else if (prefix == QLatin1String("341")) {
             if (withholding != 0)
-                setAmount(c, row.sqz, row.side, withholding);
+                entry.setAmount(row.sqz, withholding);
         } else if ((row.account.startsWith(u'8') || row.account.startsWith(u'9')) &&
                    !(c.takingsByAccount && c.rowAccount)) {
             if (c.rowMode == 0) {
-                setAmount(c, row.sqz, row.side, c.totxxx - heldBack);
+                entry.setAmount(row.sqz, c.totxxx - heldBack);
                 if (rememberedMode0 == 0) {
                     rememberedMode0 = row.sqz;
                     rememberedSide = row.side;
                 }
             }
             if (c.takingsByAccount)
-                c.journal.Execute(QStringLiteral("UPDATE ") + c.pnotaa() +
-                                      QStringLiteral(" SET IMPORTO1 = ? WHERE SQZ = ?"),
-                                  {ArrotDec(c.totxxx), row.sqz});
+                entry.setCredit(row.sqz, ArrotDec(c.totxxx));
         }
     }
     if (c.rowMode == 0) {
@@ -598,7 +755,7 @@ void completeEntryHeaderAndRows(Completion &c)
             side = opposite(revenue.side);
         } else {
             if (c.rowMode == 0 && revenue.remembered != 0)
-                setAmount(c, revenue.remembered, revenue.side, c.totxxx - heldBack + c.nonDeductibleVat);
+                entry.setAmount(revenue.remembered, c.totxxx - heldBack + c.nonDeductibleVat);
             side = opposite(revenue.side);
         }
         const bool debit = side == QLatin1String("D");
@@ -615,7 +772,7 @@ void completeEntryHeaderAndRows(Completion &c)
         }
         const double amount = c.intraPair ? c.totiva : c.nonDeductibleVat;
         const int note = c.intraPair ? intraVatRow : nonDeductibleVatRow;
-        insertRow(c, account, side, amount, DizionMsg(note), note, DizionMsg(374));
+        entry.add(account, side, amount, DizionMsg(note), note, DizionMsg(374));
         const double total = ArrotDec(c.totxxx + c.totiva + c.nonDeductibleVat);
         c.journal.Execute(QStringLiteral("UPDATE ") + c.pnota() +
                               QStringLiteral(" SET DARE = ?, AVERE = ? WHERE NUMREG = ?"),
@@ -632,8 +789,9 @@ void completeEntryHeaderAndRows(Completion &c)
     carry.vatLessContribution = c.totiva - c.contributionVat;
     carry.nonDeductibleVat = c.nonDeductibleVat;
     carry.packagingHeldBack = heldBack;
+    entry.write();
     carry.debitTotal = 0;
-    for (const EntryRow &row : entryRows(c))
+    for (const EntryRow &row : entry.rows())
         if (row.side == QLatin1String("D"))
             carry.debitTotal += row.amount;
     carry.debitTotal = ArrotDec(carry.debitTotal);
