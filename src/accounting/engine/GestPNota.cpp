@@ -190,13 +190,24 @@ int GestPNota(short apX, qint32 ap0, const QString &ap00, const QString &ap01, s
         QString bankColumns;
         for (int c = 0; c < treasuryBankLinkColumnCount; ++c)
             bankColumns += QStringLiteral(", zl.ZB%1").arg(c);
+        // The register's last protocol number comes with them when the posting runs a
+        // transaction of its own: the journal would read the same committed rows. Inside a
+        // transaction of the caller the journal reads it, so that the entries that transaction
+        // has written count.
+        const bool ownTransaction = !journal->session()->inTransaction();
+        const QString lastProtocol = ownTransaction
+                                         ? QStringLiteral(", (SELECT MAX(NUMPROT) FROM ") +
+                                               companyTables(QStringLiteral("CONTABPN")) + pnota +
+                                               QStringLiteral(" WHERE NUMPROT IS NOT NULL AND NUMPROT > 0 AND REGIVA = "
+                                                              "CAST(tbCaus.REGIVA AS VARCHAR(10))) AS ZPULTIMO")
+                                         : QString();
         const db::QueryResult read = companyRows(
             "CONTAB.mdf",
             QStringLiteral("SELECT tbCaus.*, zrg.REGIVA AS ZRREGIVA, zrg.TIPO AS ZRTIPO, ") + treasuryCausalColumns() +
                 QStringLiteral(", zl.KIND AS ZLKIND, zl.SQZ AS ZLSQZ, zl.CODCONTO AS ZLCODCONTO, zl.DAREAVERE AS "
                                "ZLDAREAVERE, zl.NOTE AS ZLNOTE, zl.PROFESS AS ZLPROFESS, zl.DESCR1 AS ZLDESCR1, "
                                "zl.DESCR2 AS ZLDESCR2") +
-                bankColumns +
+                bankColumns + lastProtocol +
                 QStringLiteral(" FROM tbCaus LEFT JOIN tbRegistri zrg ON zrg.REGIVA = tbCaus.REGIVA LEFT "
                                "JOIN tbTCaus ztc ON ztc.NUMERO = tbCaus.CAUSTES ") +
                 treasuryCausalLineJoins() +
@@ -213,7 +224,9 @@ int GestPNota(short apX, qint32 ap0, const QString &ap00, const QString &ap01, s
              QStringLiteral("301") + partyAccountCode, QStringLiteral("700") + partyAccountCode,
              QStringLiteral("701") + partyAccountCode, ap2});
         // the causal's columns: those before the lines'
-        const int causalWidth = int(read.columns.size()) - 8 - treasuryBankLinkColumnCount;
+        const int causalWidth = int(read.columns.size()) - 8 - treasuryBankLinkColumnCount - (ownTransaction ? 1 : 0);
+        const QVariant protocolRead =
+            ownTransaction && read.rowCount > 0 ? read.cells.value(read.columns.size() - 1) : QVariant();
         db::QueryResult causalRows;
         causalRows.columns = read.columns.mid(0, causalWidth);
         if (read.rowCount > 0) {
@@ -458,11 +471,16 @@ int GestPNota(short apX, qint32 ap0, const QString &ap00, const QString &ap01, s
             std::optional<int> protocol;
             const QString entryRegister = head->value(QStringLiteral("REGIVA")).toString().trimmed();
             if (regIva > 0 && truth(causal->value(QStringLiteral("NUMPROT")))) {
-                const db::QueryResult last = journal->session()->execute(
-                    QStringLiteral("SELECT MAX(NUMPROT) AS ULTIMO FROM ") + pnota +
-                        QStringLiteral(" WHERE NUMPROT IS NOT NULL AND NUMPROT > 0 AND REGIVA = ?"),
-                    {entryRegister});
-                const QVariant highest = last.rowCount > 0 ? last.cells[0] : QVariant();
+                QVariant highest = protocolRead;
+                // read here inside the caller's transaction (or for a register the header
+                // names otherwise than the causal)
+                if (!ownTransaction || entryRegister != QString::number(regIva)) {
+                    const db::QueryResult last = journal->session()->execute(
+                        QStringLiteral("SELECT MAX(NUMPROT) AS ULTIMO FROM ") + pnota +
+                            QStringLiteral(" WHERE NUMPROT IS NOT NULL AND NUMPROT > 0 AND REGIVA = ?"),
+                        {entryRegister});
+                    highest = last.rowCount > 0 ? last.cells[0] : QVariant();
+                }
                 protocol = highest.isNull() ? 1 : highest.toInt() + 1;
                 set("NUMPROT", *protocol);
             }
