@@ -27,7 +27,7 @@ constexpr int budgetRows = 60000;
 struct Installation : BenchInstallation {
     QString contab = company(QStringLiteral("CONTAB"));
 
-    Installation()
+    Installation() : BenchInstallation(true) // the server engine under scripts/with-test-postgres
     {
         GLocale().Iso = QStringLiteral("IT");
         GLocale().FmtData = QStringLiteral("ddmmyy");
@@ -99,23 +99,22 @@ void BM_GenerateMarkedContracts(benchmark::State &state)
     state.counters["contracts"] = generated;
 }
 
-// The yardstick: the engine alone (its C interface, statements prepared once) doing what the
+// The yardstick: the engine alone (SQLite's C interface or libpq, statements prepared once) doing what the
 // run does, with the same transaction shape: per contract one write transaction that reads
 // the contract, clears its mark, reads its rows and inserts its 60 budget rows.
 void BM_GenerateSameRowsEngineAlone(benchmark::State &state)
 {
     Installation &inst = installation();
-    RawSqliteWriter raw(db::hostPath(GCompanyFolder().PathDitta + QStringLiteral("CONTAB.mdf")),
-                        QStringLiteral("CONTAB"));
-    sqlite3_stmt *contract =
+    RawEngineWriter raw(GCompanyFolder().PathDitta + QStringLiteral("CONTAB.mdf"));
+    const RawStatement contract =
         raw.prepare(QStringLiteral("SELECT DATA, PERIODO, FINEMESE FROM tbXCont WHERE NUMERO = ? AND RUN <> 0"));
-    sqlite3_stmt *clear = raw.prepare(QStringLiteral("UPDATE tbXCont SET RUN = 0 WHERE NUMERO = ?"));
-    sqlite3_stmt *rows =
+    const RawStatement clear = raw.prepare(QStringLiteral("UPDATE tbXCont SET RUN = 0 WHERE NUMERO = ?"));
+    const RawStatement rows =
         raw.prepare(QStringLiteral("SELECT DATACONS, CODCONTO, DESCR1, CODCENTROC, CENTRO, PREZZ_VEND, "
                                    "TIPOCONTO, TIPOCOSTO, SPECIFCOSTO FROM tbXContt WHERE NUMERO = ? "
                                    "ORDER BY SQZ"));
-    sqlite3_stmt *insert = raw.prepare(QStringLiteral("INSERT INTO tbXBudget (") + budgetRowColumns() +
-                                       QStringLiteral(") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    const RawStatement insert = raw.prepare(QStringLiteral("INSERT INTO tbXBudget (") + budgetRowColumns() +
+                                            QStringLiteral(") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     QList<int> numbers;
     {
         db::Connection c;
@@ -130,7 +129,7 @@ void BM_GenerateSameRowsEngineAlone(benchmark::State &state)
         inst.markContracts();
         state.ResumeTiming();
         for (const int number : std::as_const(numbers)) {
-            raw.exec("BEGIN IMMEDIATE");
+            raw.begin();
             raw.run(contract, {number});
             raw.run(clear, {number});
             raw.run(rows, {number});
@@ -140,7 +139,7 @@ void BM_GenerateSameRowsEngineAlone(benchmark::State &state)
                                      100.0, 1, 0, 0, QStringLiteral("B"),
                                      QStringLiteral("31%1").arg(month, 2, 10, QLatin1Char('0')) + QStringLiteral("26"),
                                      QStringLiteral("NOTA")});
-            raw.exec("COMMIT");
+            raw.commit();
         }
     }
     state.counters["contracts"] = int(numbers.size());

@@ -30,7 +30,7 @@ QString splitAccount(int i)
 }
 
 struct Installation : BenchInstallation {
-    Installation()
+    Installation() : BenchInstallation(true) // the server engine under scripts/with-test-postgres
     {
         GLocale().StileDataSql = 3;
         GCurrency().NumDec = 2;
@@ -125,14 +125,11 @@ const QString lineInsert =
 void BM_EngineAlone(benchmark::State &state)
 {
     installation();
-    QDirIterator it(db::hostPath(GCompanyFolder().PathDitta), {QStringLiteral("CONTABPN.mdf")}, QDir::Files);
-    if (!it.hasNext())
-        benchSetUpFailed(QStringLiteral("no CONTABPN file"));
-    RawSqliteWriter raw(it.next(), QStringLiteral("CONTABPN"));
-    sqlite3_stmt *header = raw.prepare(headerInsert);
-    sqlite3_stmt *line = raw.prepare(lineInsert);
+    RawEngineWriter raw(GCompanyFolder().PathDitta + QStringLiteral("CONTABPN.mdf"));
+    const RawStatement header = raw.prepare(headerInsert);
+    const RawStatement line = raw.prepare(lineInsert);
     for (auto _ : state) {
-        raw.exec("BEGIN IMMEDIATE");
+        raw.begin();
         for (int numReg = yearEntries - batch + 1; numReg <= yearEntries; ++numReg) {
             raw.run(header, {numReg});
             const int numero = numReg + 100000;
@@ -145,7 +142,7 @@ void BM_EngineAlone(benchmark::State &state)
             raw.run(line, {numero, splitAccount(numReg + 7), QStringLiteral("T90002"), 5, QStringLiteral("CENTRO 5"),
                            40, 20.0});
         }
-        raw.exec("ROLLBACK");
+        raw.rollback();
     }
     state.counters["entries"] = batch;
 }

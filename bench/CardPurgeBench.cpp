@@ -24,7 +24,7 @@ struct Installation : BenchInstallation {
     QWidget host;
     ui::DataControl *list = new ui::DataControl(&host);
 
-    Installation()
+    Installation() : BenchInstallation(true) // the server engine under scripts/with-test-postgres
     {
         list->setObjectName(QStringLiteral("DatMov"));
         list->setConnectionString(clienti);
@@ -68,15 +68,14 @@ void BM_PurgeCardsOneByOne(benchmark::State &state)
     state.counters["cards"] = cards;
 }
 
-// The yardstick: the engine alone (its C interface, statements prepared once) doing what the
+// The yardstick: the engine alone (SQLite's C interface or libpq, statements prepared once) doing what the
 // run does card by card: the card read, then deleted in a write transaction of its own.
 void BM_PurgeCardsEngineAlone(benchmark::State &state)
 {
     Installation &inst = installation();
-    RawSqliteWriter raw(db::hostPath(GCompanyFolder().PathDitta + QStringLiteral("CLIENTI.mdf")),
-                        QStringLiteral("CLIENTI"));
-    sqlite3_stmt *read = raw.prepare(QStringLiteral("SELECT SQZ FROM tbTess WHERE SQZ = ?"));
-    sqlite3_stmt *erase = raw.prepare(QStringLiteral("DELETE FROM tbTess WHERE SQZ = ?"));
+    RawEngineWriter raw(GCompanyFolder().PathDitta + QStringLiteral("CLIENTI.mdf"));
+    const RawStatement read = raw.prepare(QStringLiteral("SELECT SQZ FROM tbTess WHERE SQZ = ?"));
+    const RawStatement erase = raw.prepare(QStringLiteral("DELETE FROM tbTess WHERE SQZ = ?"));
     for (auto _ : state) {
         state.PauseTiming();
         auto [first, last] = inst.refill();
@@ -84,9 +83,9 @@ void BM_PurgeCardsEngineAlone(benchmark::State &state)
         for (long card = first; card <= last; ++card) {
             if (!raw.value(read, {qlonglong(card)}).isValid())
                 continue;
-            raw.exec("BEGIN IMMEDIATE");
+            raw.begin();
             raw.run(erase, {qlonglong(card)});
-            raw.exec("COMMIT");
+            raw.commit();
         }
     }
     state.counters["cards"] = cards;

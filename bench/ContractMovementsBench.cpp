@@ -69,7 +69,7 @@ void BM_ContractRun(benchmark::State &state)
     state.counters["movements"] = movements;
 }
 
-// The engine alone (its C interface, statements prepared once, the movements' catalogue
+// The engine alone (SQLite's C interface or libpq, statements prepared once, the movements' catalogue
 // attached to the contracts' as the data layer attaches it): per contract one write
 // transaction of its twelve movements and its mark.
 void BM_RawContractWrites(benchmark::State &state)
@@ -77,19 +77,18 @@ void BM_RawContractWrites(benchmark::State &state)
     installation();
     const QString movements =
         catalogueOfFile(GCompanyFolder().PathDitta + QStringLiteral("CONTABPN.mdf")) + QStringLiteral(".dbo.tbTesor26");
-    RawSqliteWriter raw(db::hostPath(GCompanyFolder().PathDitta + QStringLiteral("CONTAB.mdf")),
-                        QStringLiteral("CONTAB"));
-    sqlite3_stmt *insert = raw.prepare(
+    RawEngineWriter raw(GCompanyFolder().PathDitta + QStringLiteral("CONTAB.mdf"));
+    const RawStatement insert = raw.prepare(
         QStringLiteral("INSERT INTO ") + movements +
         QStringLiteral(" (DATA, DATAV, NOTE, DAREAVERE, USCITA, BANCA, CC, NUMCAUS, CAUSALE, DESCRIZION, VALUTA, "
                        "CAMBIO, NUMDEC) VALUES ('150326', ?, ?, 'U', 1500, 'BANCA DI PROVA', '000123', 4, "
                        "'PAGAMENTI', 'CANONE', 'EURO', 1, 2)"));
-    sqlite3_stmt *mark = raw.prepare(QStringLiteral("UPDATE tbTCont SET RUN = 0 WHERE NUMERO = ?"));
-    sqlite3_stmt *active = raw.prepare(QStringLiteral("SELECT NUMERO FROM tbTCont WHERE RUN = 1 ORDER BY NUMERO"));
-    sqlite3_stmt *written = raw.prepare(QStringLiteral("SELECT NOTE, DATAV FROM ") + movements +
-                                        QStringLiteral(" WHERE NOTE LIKE ? AND (NUMREG IS NULL OR NUMREG = 0) AND "
-                                                       "(IMPFLUS IS NULL OR IMPFLUS = 0)"));
-    sqlite3_stmt *contract = raw.prepare(
+    const RawStatement mark = raw.prepare(QStringLiteral("UPDATE tbTCont SET RUN = 0 WHERE NUMERO = ?"));
+    const RawStatement active = raw.prepare(QStringLiteral("SELECT NUMERO FROM tbTCont WHERE RUN = 1 ORDER BY NUMERO"));
+    const RawStatement written = raw.prepare(QStringLiteral("SELECT NOTE, DATAV FROM ") + movements +
+                                             QStringLiteral(" WHERE NOTE LIKE ? AND (NUMREG IS NULL OR NUMREG = 0) AND "
+                                                            "(IMPFLUS IS NULL OR IMPFLUS = 0)"));
+    const RawStatement contract = raw.prepare(
         QStringLiteral("SELECT NUMERO, DATA, BANCA, CC, NUMCAUS, CAUSALE, CLASSIF, COSTI, CALCTAS, CALCVAL, "
                        "CODICE_CF, NOMIN_CF, DESCRIZION, DAREAVERE, ENTRATA, USCITA, CAMBIO, VALUTA, NUMDEC, "
                        "PERIODO, RUN, FINEMESE FROM tbTCont WHERE NUMERO = ?"));
@@ -100,13 +99,13 @@ void BM_RawContractWrites(benchmark::State &state)
         raw.run(active, {});
         raw.run(written, {QStringLiteral("N°%")});
         for (int number = 1; number <= contractCount; ++number) {
-            raw.exec("BEGIN IMMEDIATE");
+            raw.begin();
             raw.run(contract, {number});
             for (int month = 1; month <= 12; ++month)
                 raw.run(insert, {QStringLiteral("%1%2").arg(month, 2, 10, QLatin1Char('0')).arg(QStringLiteral("26")),
                                  QStringLiteral("N°%1/31-01-26  (%2)").arg(number).arg(month)});
             raw.run(mark, {number});
-            raw.exec("COMMIT");
+            raw.commit();
         }
     }
     state.counters["movements"] = contractCount * 12;

@@ -124,19 +124,16 @@ const QString scheduleInsertSelect = QStringLiteral(
 void BM_EngineAloneInsertSelect(benchmark::State &state)
 {
     installation();
-    QDirIterator it(db::hostPath(GCompanyFolder().PathDitta), {QStringLiteral("CONTABPN.mdf")}, QDir::Files);
-    if (!it.hasNext())
-        benchSetUpFailed(QStringLiteral("no CONTABPN file"));
-    RawSqliteWriter raw(it.next(), QStringLiteral("CONTABPN"));
-    sqlite3_stmt *purge = raw.prepare(QStringLiteral("DELETE FROM tbTesor26 WHERE IMPFLUS = 1"));
-    sqlite3_stmt *orders = raw.prepare(ordersInsertSelect);
-    sqlite3_stmt *schedule = raw.prepare(scheduleInsertSelect);
+    RawEngineWriter raw(GCompanyFolder().PathDitta + QStringLiteral("CONTABPN.mdf"));
+    const RawStatement purge = raw.prepare(QStringLiteral("DELETE FROM tbTesor26 WHERE IMPFLUS = 1"));
+    const RawStatement orders = raw.prepare(ordersInsertSelect);
+    const RawStatement schedule = raw.prepare(scheduleInsertSelect);
     for (auto _ : state) {
-        raw.exec("BEGIN IMMEDIATE");
+        raw.begin();
         raw.run(purge, {});
         raw.run(orders, {});
         raw.run(schedule, {});
-        raw.exec("COMMIT");
+        raw.commit();
     }
     state.counters["movements"] = orderRows + scheduleRows;
 }

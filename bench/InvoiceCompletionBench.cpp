@@ -31,7 +31,7 @@ constexpr int yearInvoices = 50000;
 
 struct CompletionInstallation : BenchInstallation {
     // the demonstration chart, causal lines and posting settings
-    CompletionInstallation() : BenchInstallation({.demo = true, .mainWindow = false})
+    CompletionInstallation() : BenchInstallation({.serverWhenAvailable = true, .demo = true, .mainWindow = false})
     {
         usePostingLocale();
         GCurrency().CodIvaDef = QStringLiteral("1");
@@ -148,19 +148,14 @@ void writeEntry(const Statement &write, const Statement &read, const std::functi
               {numReg, code});
 }
 
-// The engine alone (its C interface, the statements prepared once), one transaction.
+// The engine alone (SQLite's C interface or libpq, the statements prepared once), one transaction.
 void BM_RawInserts(benchmark::State &state)
 {
     completionInstallation();
-    if (GInstallation().SqlServer.startsWith(QLatin1String("pg:"))) {
-        state.SkipWithError("the engine alone is measured on the embedded engine");
-        return;
-    }
-    const QString file = GCompanyFolder().PathDitta + QStringLiteral("CONTABPN.mdf");
-    RawSqliteWriter raw(db::hostPath(file), catalogueOfFile(file));
+    RawEngineWriter raw(GCompanyFolder().PathDitta + QStringLiteral("CONTABPN.mdf"));
     const QString lastSql = QStringLiteral("SELECT MAX(NUMREG) FROM tbPNota26");
     for (auto _ : state) {
-        raw.exec("BEGIN IMMEDIATE");
+        raw.begin();
         writeEntry([&](const QString &sql, const QVariantList &values) { raw.run(raw.prepared(sql), values); },
                    [&](const QString &sql, const QVariantList &values) {
                        sqlite3_stmt *stmt = raw.prepared(sql);
@@ -171,7 +166,7 @@ void BM_RawInserts(benchmark::State &state)
                        sqlite3_reset(stmt);
                    },
                    [&] { return raw.value(raw.prepared(lastSql), {}); });
-        raw.exec("COMMIT");
+        raw.commit();
     }
 }
 BENCHMARK(BM_RawInserts)->Unit(benchmark::kMillisecond);

@@ -186,23 +186,19 @@ void writeCollection(const std::function<void(const QString &, const QVariantLis
     }
 }
 
-// The engine alone (its C interface, the statements prepared once) writing them in one
-// transaction, as the data layer translates them for it.
+// The engine alone (SQLite's C interface, or libpq on the server engine; the statements
+// prepared once) writing them in one transaction, as the data layer translates them for it.
 void BM_RawInserts(benchmark::State &state)
 {
     installation();
-    if (GInstallation().SqlServer.startsWith(QLatin1String("pg:"))) {
-        state.SkipWithError("the engine alone is measured on the embedded engine");
-        return;
-    }
-    RawSqliteWriter raw(db::hostPath(GCompanyFolder().PathDitta + QStringLiteral("CONTABPN.mdf")),
-                        catalogueOfFile(GCompanyFolder().PathDitta + QStringLiteral("CONTABPN.mdf")));
+    RawEngineWriter raw(GCompanyFolder().PathDitta + QStringLiteral("CONTABPN.mdf"));
+    state.SetLabel(raw.onServer() ? "postgresql" : "sqlite");
     const QString lastSql = QStringLiteral("SELECT MAX(NUMREG) FROM tbPNota26");
     for (auto _ : state) {
-        raw.exec("BEGIN IMMEDIATE");
+        raw.begin();
         writeCollection([&](const QString &sql, const QVariantList &values) { raw.run(raw.prepared(sql), values); },
                         [&] { return raw.value(raw.prepared(lastSql), {}); });
-        raw.exec("COMMIT");
+        raw.commit();
     }
 }
 BENCHMARK(BM_RawInserts)->Unit(benchmark::kMillisecond);

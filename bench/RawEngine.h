@@ -5,6 +5,7 @@
 // returns read. The statement is prepared once; each iteration binds, runs and reads it;
 // `between` runs unmeasured after each iteration (to put back what a DELETE removed).
 #include "BenchInstallation.h"
+#include "RawPostgres.h"
 #include "platform/db/SqlTranslator.h"
 #include "platform/db/SqliteSession.h"
 
@@ -13,6 +14,7 @@
 #include <QHash>
 #include <benchmark/benchmark.h>
 #include <functional>
+#include <memory>
 #include <sqlite3.h>
 #include <vector>
 
@@ -173,4 +175,75 @@ private:
     QStringList attached_; // catalogues of the same folder
     std::vector<sqlite3_stmt *> statements_;
     QHash<QString, sqlite3_stmt *> prepared_; // by the statement of the system's dialect
+};
+
+// A statement the engine alone prepared: on the embedded engine or on the server.
+struct RawStatement {
+    sqlite3_stmt *embedded = nullptr;
+    int server = -1;
+};
+
+// The engine alone writing rows on whichever engine the installation runs: SQLite's C
+// interface on the catalogue's file, libpq on its schema in the server's database. The same
+// statements of the system's dialect, prepared once, the same values, the same transactions.
+class RawEngineWriter
+{
+public:
+    // The catalogue of `storedFile`, as the system names it ("D:\DODERI\DITTE\DITTA001\CONTAB.mdf").
+    explicit RawEngineWriter(const QString &storedFile)
+    {
+        if (GInstallation().SqlServer.startsWith(QLatin1String("pg:")))
+            server_ = std::make_unique<RawPostgresWriter>(storedFile);
+        else
+            embedded_ = std::make_unique<RawSqliteWriter>(db::hostPath(storedFile), catalogueOfFile(storedFile));
+    }
+    bool onServer() const { return server_ != nullptr; }
+
+    RawStatement prepare(const QString &statement)
+    {
+        return server_ ? RawStatement{nullptr, server_->prepare(statement)}
+                       : RawStatement{embedded_->prepare(statement), -1};
+    }
+    RawStatement prepared(const QString &statement)
+    {
+        return server_ ? RawStatement{nullptr, server_->prepared(statement)}
+                       : RawStatement{embedded_->prepared(statement), -1};
+    }
+    void run(const RawStatement &stmt, const QVariantList &params)
+    {
+        if (server_)
+            server_->run(stmt.server, params);
+        else
+            embedded_->run(stmt.embedded, params);
+    }
+    QVariant value(const RawStatement &stmt, const QVariantList &params)
+    {
+        return server_ ? server_->value(stmt.server, params) : embedded_->value(stmt.embedded, params);
+    }
+    // A write transaction (SQLite's taken at once, as the program's engine transactions take it).
+    void begin()
+    {
+        if (server_)
+            server_->begin();
+        else
+            embedded_->exec("BEGIN IMMEDIATE");
+    }
+    void commit()
+    {
+        if (server_)
+            server_->commit();
+        else
+            embedded_->exec("COMMIT");
+    }
+    void rollback()
+    {
+        if (server_)
+            server_->rollback();
+        else
+            embedded_->exec("ROLLBACK");
+    }
+
+private:
+    std::unique_ptr<RawSqliteWriter> embedded_;
+    std::unique_ptr<RawPostgresWriter> server_;
 };

@@ -129,6 +129,29 @@ TEST_F(GestPNotaTest, ProtocolFollowsTheHighestNumberOfTheRegister)
     EXPECT_EQ(scalar("CONTABPN.mdf", QStringLiteral("SELECT NUMPROT FROM tbPNota25 WHERE NUMDOC = '8'")).toInt(), 26);
 }
 
+TEST_F(GestPNotaTest, EntriesPostedInOneTransactionOfTheCallerTakeConsecutiveProtocols)
+{
+    // the second entry counts the first, which only the caller's transaction sees yet
+    QString file = journalCompanyFile("CONTABPN.mdf");
+    ConnectionPtr journal;
+    db::RecordsetPtr none;
+    ASSERT_EQ(ApriDBAdo(nullptr, nullptr, file, QString(), journal, none), 0);
+    journal->BeginTrans();
+    GestPNotaOptions inside;
+    inside.journal = journal;
+    const db::RecordsetPtr first = document();
+    const db::RecordsetPtr second = document();
+    ASSERT_EQ(post(0, 8, 1, 0, first, 0, 1, inside), 0);
+    ASSERT_EQ(post(0, 9, 1, 0, second, 0, 1, inside), 0);
+    journal->CommitTrans();
+    EXPECT_EQ(first->value(QStringLiteral("NUMEROPROT")).toInt(), 1);
+    EXPECT_EQ(second->value(QStringLiteral("NUMEROPROT")).toInt(), 2);
+    // and a posting of its own afterwards follows them
+    const db::RecordsetPtr third = document();
+    ASSERT_EQ(post(0, 10, 1, 0, third), 0);
+    EXPECT_EQ(third->value(QStringLiteral("NUMEROPROT")).toInt(), 3);
+}
+
 TEST_F(GestPNotaTest, CollectionsAndPaymentsCarryTheirAmounts)
 {
     struct Case {

@@ -26,6 +26,7 @@
 #include "treasury/engine/GestTesor.h"
 
 #include <QHash>
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -162,20 +163,80 @@ int GestPNota(short apX, qint32 ap0, const QString &ap00, const QString &ap01, s
             journal->CommandTimeout = GInstallation().TimeoutCmd;
         }
 
-        // The causal, with its VAT register's kind and the treasury causal it names for the
-        // treasury engine.
-        const db::QueryResult causalRows = companyRows(
+        // The rounding accounts of a sale and a purchase, when there is a rounding discount:
+        // the causal's side chooses one.
+        QString saleRounding, purchaseRounding;
+        if (abbuono != 0) {
+            const db::QueryResult r =
+                companyRows("CONTAB.mdf", QStringLiteral("SELECT TOP(1) PVABB, PAABB FROM tbVincoli"));
+            if (r.rowCount > 0) {
+                saleRounding = r.cells[0].toString().trimmed();
+                purchaseRounding = r.cells[1].toString().trimmed();
+            }
+        }
+        const QString counterpartCode = cntrlPC.trimmed();
+        const QString partyAccountCode = QString::number(codcf).rightJustified(7, u'0');
+
+        // One statement reads the causal, with its VAT register's kind and the treasury causal
+        // it names for the treasury engine, together with its lines (kind 0, in order) and the
+        // chart accounts the entry can name (kind 1: the lines' accounts, the caller's
+        // counterpart account, both rounding accounts, the party's accounts at home and abroad;
+        // the first row of a code counts), each with the bank it names for the treasury engine:
+        // the causal's columns repeat on each row. The causal and the document tell below which
+        // of the rounding and party accounts the entry names.
+        QString noBank;
+        for (int c = 0; c < treasuryBankLinkColumnCount; ++c)
+            noBank += QStringLiteral(", NULL AS ZB%1").arg(c);
+        QString bankColumns;
+        for (int c = 0; c < treasuryBankLinkColumnCount; ++c)
+            bankColumns += QStringLiteral(", zl.ZB%1").arg(c);
+        // The register's last protocol number comes with them when the posting runs a
+        // transaction of its own: the journal would read the same committed rows. Inside a
+        // transaction of the caller the journal reads it, so that the entries that transaction
+        // has written count.
+        const bool ownTransaction = !journal->session()->inTransaction();
+        const QString lastProtocol = ownTransaction
+                                         ? QStringLiteral(", (SELECT MAX(NUMPROT) FROM ") +
+                                               companyTables(QStringLiteral("CONTABPN")) + pnota +
+                                               QStringLiteral(" WHERE NUMPROT IS NOT NULL AND NUMPROT > 0 AND REGIVA = "
+                                                              "CAST(tbCaus.REGIVA AS VARCHAR(10))) AS ZPULTIMO")
+                                         : QString();
+        const db::QueryResult read = companyRows(
             "CONTAB.mdf",
             QStringLiteral("SELECT tbCaus.*, zrg.REGIVA AS ZRREGIVA, zrg.TIPO AS ZRTIPO, ") + treasuryCausalColumns() +
+                QStringLiteral(", zl.KIND AS ZLKIND, zl.SQZ AS ZLSQZ, zl.CODCONTO AS ZLCODCONTO, zl.DAREAVERE AS "
+                               "ZLDAREAVERE, zl.NOTE AS ZLNOTE, zl.PROFESS AS ZLPROFESS, zl.DESCR1 AS ZLDESCR1, "
+                               "zl.DESCR2 AS ZLDESCR2") +
+                bankColumns + lastProtocol +
                 QStringLiteral(" FROM tbCaus LEFT JOIN tbRegistri zrg ON zrg.REGIVA = tbCaus.REGIVA LEFT "
                                "JOIN tbTCaus ztc ON ztc.NUMERO = tbCaus.CAUSTES ") +
-                treasuryCausalLineJoins() + QStringLiteral(" WHERE tbCaus.NUMERO = ?"),
-            {ap2});
+                treasuryCausalLineJoins() +
+                QStringLiteral(" LEFT JOIN (SELECT 0 AS KIND, SQZ, CODCONTO, DAREAVERE, NOTE, PROFESS, NULL AS "
+                               "DESCR1, NULL AS DESCR2") +
+                noBank +
+                QStringLiteral(" FROM tbCauss WHERE NUMERO = ? UNION ALL SELECT 1, tbPConti.SQZ, "
+                               "tbPConti.CODCONTO, NULL, NULL, NULL, tbPConti.DESCR1, tbPConti.DESCR2, ") +
+                treasuryBankLinkColumns() + QStringLiteral(" FROM tbPConti") + treasuryBankLinkJoin() +
+                QStringLiteral(" WHERE tbPConti.CODCONTO IN (SELECT CODCONTO FROM tbCauss WHERE NUMERO = ?) OR "
+                               "tbPConti.CODCONTO IN (?, ?, ?, ?, ?, ?, ?)) zl ON 1 = 1 WHERE tbCaus.NUMERO = ? "
+                               "ORDER BY zl.KIND, zl.SQZ"),
+            {ap2, ap2, counterpartCode, saleRounding, purchaseRounding, QStringLiteral("300") + partyAccountCode,
+             QStringLiteral("301") + partyAccountCode, QStringLiteral("700") + partyAccountCode,
+             QStringLiteral("701") + partyAccountCode, ap2});
+        // the causal's columns: those before the lines'
+        const int causalWidth = int(read.columns.size()) - 8 - treasuryBankLinkColumnCount - (ownTransaction ? 1 : 0);
+        const QVariant protocolRead =
+            ownTransaction && read.rowCount > 0 ? read.cells.value(read.columns.size() - 1) : QVariant();
+        db::QueryResult causalRows;
+        causalRows.columns = read.columns.mid(0, causalWidth);
+        if (read.rowCount > 0) {
+            causalRows.cells = read.cells.mid(0, causalWidth);
+            causalRows.rowCount = 1;
+        }
         // the causal for ElabDatiCaus, as a recordset with no database behind it
         const db::RecordsetPtr causal = db::Recordset::fromResult(causalRows);
         const TreasuryCausal treasuryCausal =
-            causalRows.rowCount > 0 ? treasuryCausalOf(causalRows.cells.mid(0, causalRows.columns.size()),
-                                                       int(causalRows.columns.size()) - treasuryCausalColumnCount)
+            causalRows.rowCount > 0 ? treasuryCausalOf(causalRows.cells, causalWidth - treasuryCausalColumnCount)
                                     : TreasuryCausal{};
         if (causal->Eof()) {
             tell(10);
@@ -206,7 +267,6 @@ int GestPNota(short apX, qint32 ap0, const QString &ap00, const QString &ap01, s
             partyWithholding = short(documentValue(MyrdO, "RITENUTA").toInt());
         }
 
-        const short namedCausal = ap2;
         if (apX == 5)
             ap2 = side != 1 ? 3 : 4;
 
@@ -294,55 +354,43 @@ int GestPNota(short apX, qint32 ap0, const QString &ap00, const QString &ap01, s
                 });
         }
 
-        QString roundingAccount;
-        if (abbuono != 0) {
-            const db::QueryResult r =
-                companyRows("CONTAB.mdf", QStringLiteral("SELECT TOP(1) PVABB, PAABB FROM tbVincoli"));
-            if (r.rowCount > 0)
-                roundingAccount = (side == 0 ? r.cells[0] : r.cells[1]).toString().trimmed();
-        }
-        // The causal's lines (kind 0, in order) and the chart accounts the entry can name (kind
-        // 1: the lines' accounts, the party's accounts, the caller's counterpart account and the
-        // rounding account; the first row of a code counts), with the bank each names for the
-        // treasury engine, read in one statement.
-        const QString counterpartCode = cntrlPC.trimmed();
-        const QString partyAccountCode = QString::number(codcf).rightJustified(7, u'0');
+        const QString roundingAccount = side == 0 ? saleRounding : purchaseRounding;
         const QString foreignDigit = foreign ? QStringLiteral("1") : QStringLiteral("0");
         const QStringList partyAccounts = {QStringLiteral("30") + foreignDigit + partyAccountCode,
                                            QStringLiteral("70") + foreignDigit + partyAccountCode};
+        // The causal's lines, and the chart accounts the entry names, out of the rows read with
+        // the causal: the lines come first.
         QList<CausalLine> lines;
         QHash<QString, ChartAccount> chart;
         TreasuryBankLinks bankLinks;
         {
-            QString noBank;
-            for (int c = 0; c < treasuryBankLinkColumnCount; ++c)
-                noBank += QStringLiteral(", NULL");
-            const db::QueryResult r = companyRows(
-                "CONTAB.mdf",
-                QStringLiteral("SELECT 0 AS KIND, SQZ, CODCONTO, DAREAVERE, NOTE, PROFESS, NULL AS DESCR1, NULL AS "
-                               "DESCR2") +
-                    noBank +
-                    QStringLiteral(" FROM tbCauss WHERE NUMERO = ? UNION ALL SELECT 1, tbPConti.SQZ, "
-                                   "tbPConti.CODCONTO, NULL, NULL, NULL, tbPConti.DESCR1, tbPConti.DESCR2, ") +
-                    treasuryBankLinkColumns() + QStringLiteral(" FROM tbPConti") + treasuryBankLinkJoin() +
-                    QStringLiteral(" WHERE tbPConti.CODCONTO IN (SELECT CODCONTO FROM tbCauss WHERE NUMERO = ?) OR "
-                                   "tbPConti.CODCONTO IN (?, ?, ?, ?) ORDER BY 1, 2"),
-                {namedCausal, namedCausal, counterpartCode, roundingAccount, partyAccounts[0], partyAccounts[1]});
-            const int width = int(r.columns.size());
+            const int width = int(read.columns.size());
+            const auto at = [&](int row, int column) { return db::cell(read, row, causalWidth + column); };
             bankLinks.accounts << counterpartCode << roundingAccount << partyAccounts;
-            for (int i = 0; i < r.rowCount; ++i) {
-                if (db::cell(r, i, 0).toInt() == 0) {
-                    lines << CausalLine{db::cell(r, i, 2).toString().trimmed(), db::cell(r, i, 3).toString().trimmed(),
-                                        db::cell(r, i, 4), db::cell(r, i, 5)};
+            // an account the entry names (codes compared as the engines compare them): not the
+            // other side's rounding account, nor the party's accounts of the other country
+            const auto named = [&](const QString &code) {
+                return std::any_of(bankLinks.accounts.cbegin(), bankLinks.accounts.cend(), [&](const QString &account) {
+                    return account.compare(code, Qt::CaseInsensitive) == 0;
+                });
+            };
+            for (int i = 0; i < read.rowCount; ++i) {
+                const QVariant kind = at(i, 0);
+                if (kind.isNull())
+                    continue; // a causal without lines or accounts
+                if (kind.toInt() == 0) {
+                    lines << CausalLine{at(i, 2).toString().trimmed(), at(i, 3).toString().trimmed(), at(i, 4),
+                                        at(i, 5)};
                     bankLinks.accounts << lines.last().account;
                     continue;
                 }
-                const QString code = db::cell(r, i, 2).toString().trimmed();
+                const QString code = at(i, 2).toString().trimmed();
+                if (!named(code))
+                    continue;
                 if (!chart.contains(code))
-                    chart.insert(code,
-                                 {true, db::cell(r, i, 6).toString().left(30), db::cell(r, i, 7).toString().left(10)});
+                    chart.insert(code, {true, at(i, 6).toString().left(30), at(i, 7).toString().left(10)});
                 QVariantList link{code};
-                link << r.cells.mid(qsizetype(i) * width + 8, treasuryBankLinkColumnCount);
+                link << read.cells.mid(qsizetype(i) * width + causalWidth + 8, treasuryBankLinkColumnCount);
                 bankLinks.rows << link;
             }
         }
@@ -423,11 +471,16 @@ int GestPNota(short apX, qint32 ap0, const QString &ap00, const QString &ap01, s
             std::optional<int> protocol;
             const QString entryRegister = head->value(QStringLiteral("REGIVA")).toString().trimmed();
             if (regIva > 0 && truth(causal->value(QStringLiteral("NUMPROT")))) {
-                const db::QueryResult last = journal->session()->execute(
-                    QStringLiteral("SELECT MAX(NUMPROT) AS ULTIMO FROM ") + pnota +
-                        QStringLiteral(" WHERE NUMPROT IS NOT NULL AND NUMPROT > 0 AND REGIVA = ?"),
-                    {entryRegister});
-                const QVariant highest = last.rowCount > 0 ? last.cells[0] : QVariant();
+                QVariant highest = protocolRead;
+                // read here inside the caller's transaction (or for a register the header
+                // names otherwise than the causal)
+                if (!ownTransaction || entryRegister != QString::number(regIva)) {
+                    const db::QueryResult last = journal->session()->execute(
+                        QStringLiteral("SELECT MAX(NUMPROT) AS ULTIMO FROM ") + pnota +
+                            QStringLiteral(" WHERE NUMPROT IS NOT NULL AND NUMPROT > 0 AND REGIVA = ?"),
+                        {entryRegister});
+                    highest = last.rowCount > 0 ? last.cells[0] : QVariant();
+                }
                 protocol = highest.isNull() ? 1 : highest.toInt() + 1;
                 set("NUMPROT", *protocol);
             }
