@@ -1,5 +1,4 @@
-// The bank movements window on a year of 200 000 movements (ZAVRO_BENCH_MOVEMENTS: another
-// number): opening it (the whole year, by
+// The bank movements window on a year of 200 000 movements: opening it (the whole year, by
 // value date, bank, causal and classification) and each change of its list filter (month,
 // bank, sort entry, actual movements). The yardstick of each is the engine alone (its C
 // interface, one prepared statement) reading the same rows in the same order, written in the
@@ -29,14 +28,7 @@
 namespace
 {
 
-// 200 000 movements, or the number ZAVRO_BENCH_MOVEMENTS gives (to see how the figures grow)
-int movementRows()
-{
-    static const int rows = qEnvironmentVariableIntValue("ZAVRO_BENCH_MOVEMENTS") > 0
-                                ? qEnvironmentVariableIntValue("ZAVRO_BENCH_MOVEMENTS")
-                                : 200000;
-    return rows;
-}
+constexpr int movementRows = 200000;
 const char *const bankNames[] = {"INTESA SANPAOLO - MILANO", "UNICREDIT - BERGAMO", "BANCO BPM - VERONA", "CASSA"};
 const char *const bankAccounts[] = {"100000012345", "000104567890", "000000998877", ""};
 
@@ -57,7 +49,7 @@ struct Installation : BenchInstallation {
                 "INSERT INTO tbTesor26 (NUMERO, DATA, DATAV, DATACONS, DAREAVERE, ENTRATA, USCITA, BANCA, CC, "
                 "NUMCAUS, CAUSALE, CLASSIF, NOMIN_CF, VALUTA, IMPSALD, RUN, IMPFLUS) "
                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'EURO', ?, ?, ?)");
-            for (int i = 1; i <= movementRows(); ++i) {
+            for (int i = 1; i <= movementRows; ++i) {
                 // a transaction per thousand rows: the year is set up, not measured
                 if (i % 1000 == 0) {
                     c.CommitTrans();

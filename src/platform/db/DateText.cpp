@@ -144,14 +144,6 @@ BEGIN
   RETURN dt + make_interval(hours => hh, mins => mi, secs => ss);
 END
 $f$;
-CREATE OR REPLACE FUNCTION public.zdatekey(txt text, style integer) RETURNS timestamp
-LANGUAGE plpgsql IMMUTABLE AS $f$
-BEGIN
-  RETURN public.zdate(txt, style);
-EXCEPTION WHEN others THEN
-  RETURN NULL;
-END
-$f$;
 CREATE OR REPLACE FUNCTION public.month(t timestamp) RETURNS integer LANGUAGE sql IMMUTABLE AS $f$ SELECT extract(month from t)::integer $f$;
 CREATE OR REPLACE FUNCTION public.year(t timestamp) RETURNS integer LANGUAGE sql IMMUTABLE AS $f$ SELECT extract(year from t)::integer $f$;
 CREATE OR REPLACE FUNCTION public.day(t timestamp) RETURNS integer LANGUAGE sql IMMUTABLE AS $f$ SELECT extract(day from t)::integer $f$;

@@ -367,8 +367,6 @@ public:
         markInsertedDates();
         markTrimmedTexts();
         analyseBaseTable(first, t);
-        if (toks_[first].is("SELECT"))
-            filtersFrom_ = topLevelFrom(first);
         QString out;
         out.reserve(sql_.size() + 16);
         emitRange(0, int(toks_.size()), out, t, true);
@@ -1261,27 +1259,6 @@ private:
         fromIndex_ = from;
     }
 
-    // The SELECT's own FROM (at the statement's depth), after which the statement filters and
-    // sorts its rows; -1 when it has none, or when it groups or drops duplicates, where the
-    // server asks the columns read and the groups or sorts to be the same expressions.
-    int topLevelFrom(int first) const
-    {
-        for (int i = first; i >= 0; i = next(i))
-            if (toks_[size_t(i)].is("GROUP") || toks_[size_t(i)].is("DISTINCT"))
-                return -1;
-        int depth = 0;
-        for (int i = first; i >= 0; i = next(i)) {
-            const Token &tk = toks_[size_t(i)];
-            if (tk.isPunct(u'('))
-                ++depth;
-            else if (tk.isPunct(u')'))
-                --depth;
-            else if (depth == 0 && tk.is("FROM"))
-                return i;
-        }
-        return -1;
-    }
-
     QString qualified(const QString &catalogue, const QString &table) const
     {
         if (engine_ == EngineKind::PostgreSQL)
@@ -1730,7 +1707,6 @@ private:
         char layout = 0;
         size_t k = 0;
         bool concatForm = false; // CONCAT joins a NULL column's parts into "//", which the rule refuses
-        bool joinedYearFirst = false;
         if (column(k) && k == ix.size()) {
             layout = order == vb::DateOrder::DayFirst ? 'd' : order == vb::DateOrder::MonthFirst ? 'm' : 'y';
         } else {
@@ -1751,22 +1727,11 @@ private:
             // would read a year of two digits and a day of two or four: left to the rule
             if (joined && order != vb::DateOrder::YearFirst)
                 layout = order == vb::DateOrder::DayFirst ? 'd' : 'm';
-            joinedYearFirst = joined && order == vb::DateOrder::YearFirst;
         }
-        // after the SELECT's FROM (a filter, a sort) the date is the text's key: what the rule
-        // reads in it, or NULL where the rule finds no date (zdatekey), never an error; the
-        // schema's date indexes hold this very expression, so the engine reads their range and
-        // order, and an index never refuses a row whose text is no date
-        const bool keyForm = filtersFrom_ >= 0 && v0 > filtersFrom_;
-        if (cFirst < 0 || (!layout && !(joinedYearFirst && keyForm)))
+        if (!layout || cFirst < 0)
             return {};
         if (kindOf(cFirst, cLast) != ValueKind::Text)
             return {};
-        if (!layout) {
-            // the joined parts read year first: the rule alone decides them
-            const QString ruled = QStringLiteral("zdatekey(") + value + QStringLiteral(", %1)").arg(styleValue);
-            return datePart.isEmpty() ? ruled : datePart + u'(' + ruled + u')';
-        }
         const bool pg = engine_ == EngineKind::PostgreSQL;
         const QString c = pg ? u'(' + render(cFirst, cLast + 1, t).trimmed() + QStringLiteral(" COLLATE \"C\")")
                              : render(cFirst, cLast + 1, t).trimmed();
@@ -1812,8 +1777,7 @@ private:
             return QStringLiteral("(CAST(%1 AS %2) + CASE WHEN %1 < '50' THEN 2000 ELSE 1900 END)")
                 .arg(sub(p.y, 2), type);
         };
-        QString fallback = (keyForm ? QStringLiteral("zdatekey(") : QStringLiteral("zdate(")) + value +
-                           QStringLiteral(", %1)").arg(styleNumber ? styleValue : 0);
+        QString fallback = QStringLiteral("zdate(") + value + QStringLiteral(", %1)").arg(styleNumber ? styleValue : 0);
         if (!datePart.isEmpty())
             fallback = datePart + u'(' + fallback + u')';
         if (!pg) {
@@ -1854,46 +1818,6 @@ private:
             return QStringLiteral("CASE") + when(true) + when(false) +
                    (concatForm ? QString() : QStringLiteral(" WHEN ") + c + QStringLiteral(" IS NULL THEN NULL")) +
                    QStringLiteral(" ELSE ") + fallback + QStringLiteral(" END");
-        }
-        if (keyForm) {
-            // the key in functions the server may keep in an index (none depends on a setting):
-            // the month's last day by integer arithmetic, the date made from its numbers
-            const auto whenKey = [&](bool eight) {
-                const Places p = places(eight);
-                const auto number = [&](int from, int length) {
-                    return QStringLiteral("CAST(%1 AS integer)").arg(sub(from, length));
-                };
-                const QString d = number(p.d, 2), m = number(p.m, 2);
-                const QString y = eight ? number(p.y, 4)
-                                        : QStringLiteral("(%1 + CASE WHEN %2 < '50' THEN 2000 ELSE 1900 END)")
-                                              .arg(number(p.y, 2), sub(p.y, 2));
-                const QString leap = QStringLiteral("(%1 % 4 = 0 AND (%1 % 100 <> 0 OR %1 % 400 = 0))").arg(y);
-                const QString lastDay =
-                    QStringLiteral(
-                        "CASE WHEN %1 = 2 THEN CASE WHEN %2 THEN 29 ELSE 28 END ELSE 30 + (%1 + %1 / 8) % 2 END")
-                        .arg(m, leap);
-                return QStringLiteral(" WHEN %1 ~ '^[0-9]{%2}$' THEN CASE WHEN %3 BETWEEN '01' AND '12'%4 AND (%5 "
-                                      "BETWEEN '01' AND '28' OR %6 BETWEEN 1 AND %7) THEN %8 END")
-                    .arg(c)
-                    .arg(eight ? 8 : 6)
-                    .arg(sub(p.m, 2),
-                         eight ? QStringLiteral(" AND ") + sub(p.y, 4) + QStringLiteral(" > '0000'") : QString(),
-                         sub(p.d, 2), d, lastDay,
-                         datePart.isEmpty() ? QStringLiteral("make_timestamp(%1, %2, %3, 0, 0, 0)").arg(y, m, d)
-                                            : partOf(eight));
-            };
-            // the parts joined without CONCAT, which the server does not count as immutable (a
-            // NULL part joins as an empty text, as CONCAT joins it)
-            if (concatForm) {
-                fallback = QStringLiteral("zdatekey((coalesce(%1, '') || '/' || coalesce(%2, '') || '/' || "
-                                          "coalesce(%3, '')), %4)")
-                               .arg(sub(1, 2), sub(3, 2), sub(5, 4))
-                               .arg(styleNumber ? styleValue : 0);
-                if (!datePart.isEmpty())
-                    fallback = datePart + u'(' + fallback + u')';
-            }
-            return QStringLiteral("coalesce(CASE") + whenKey(true) + whenKey(false) + QStringLiteral(" END, ") +
-                   fallback + u')';
         }
         // PostgreSQL raises an error for a day the month lacks: the parts are checked first,
         // each step only on a text the previous one let through, and the month's last day
@@ -2101,7 +2025,6 @@ private:
     QSet<int> chainsAt_;                // first operands of int operations already checked
     QSet<int> notLike_;                 // LIKE tokens after NOT
     int fromIndex_ = -1;
-    int filtersFrom_ = -1; // the SELECT's FROM: a stored date text after it is read by its key
 };
 
 QMutex cacheMutex;
