@@ -157,14 +157,7 @@ void BM_RawInserts(benchmark::State &state)
     for (auto _ : state) {
         raw.begin();
         writeEntry([&](const QString &sql, const QVariantList &values) { raw.run(raw.prepared(sql), values); },
-                   [&](const QString &sql, const QVariantList &values) {
-                       sqlite3_stmt *stmt = raw.prepared(sql);
-                       raw.bind(stmt, values);
-                       while (sqlite3_step(stmt) == SQLITE_ROW)
-                           for (int c = 0; c < sqlite3_column_count(stmt); ++c)
-                               benchmark::DoNotOptimize(sqlite3_column_text(stmt, c));
-                       sqlite3_reset(stmt);
-                   },
+                   [&](const QString &sql, const QVariantList &values) { raw.read(raw.prepared(sql), values); },
                    [&] { return raw.value(raw.prepared(lastSql), {}); });
         raw.commit();
     }

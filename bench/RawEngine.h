@@ -216,6 +216,19 @@ public:
         else
             embedded_->run(stmt.embedded, params);
     }
+    // Every value of every row the statement returns with `params`.
+    void read(const RawStatement &stmt, const QVariantList &params)
+    {
+        if (server_) {
+            server_->read(stmt.server, params);
+            return;
+        }
+        embedded_->bind(stmt.embedded, params);
+        while (sqlite3_step(stmt.embedded) == SQLITE_ROW)
+            for (int c = 0; c < sqlite3_column_count(stmt.embedded); ++c)
+                benchmark::DoNotOptimize(sqlite3_column_text(stmt.embedded, c));
+        sqlite3_reset(stmt.embedded);
+    }
     QVariant value(const RawStatement &stmt, const QVariantList &params)
     {
         return server_ ? server_->value(stmt.server, params) : embedded_->value(stmt.embedded, params);

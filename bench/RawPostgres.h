@@ -12,6 +12,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QLocale>
+#include <benchmark/benchmark.h>
 #include <libpq-fe.h>
 #include <memory>
 #include <vector>
@@ -69,6 +70,15 @@ public:
         return n;
     }
     void run(int statement, const QVariantList &params) { PQclear(execute(statement, params)); }
+    // Every value of every row the statement returns with `params`, read as text.
+    void read(int statement, const QVariantList &params)
+    {
+        PGresult *r = execute(statement, params);
+        for (int row = 0; row < PQntuples(r); ++row)
+            for (int c = 0; c < PQnfields(r); ++c)
+                benchmark::DoNotOptimize(PQgetvalue(r, row, c));
+        PQclear(r);
+    }
     // The first column of the first row the statement returns with `params` (a number).
     QVariant value(int statement, const QVariantList &params)
     {
