@@ -54,3 +54,12 @@ QString escapedLikeText(const QString &text)
     }
     return escaped;
 }
+
+bool sameCode(QStringView a, QStringView b)
+{
+    while (!a.isEmpty() && a.back() == u' ')
+        a.chop(1);
+    while (!b.isEmpty() && b.back() == u' ')
+        b.chop(1);
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}

@@ -3,6 +3,7 @@
 // turned typographic, and replacing every occurrence of a text.
 
 #include <QString>
+#include <QStringView>
 
 namespace ui
 {
@@ -29,3 +30,5 @@ QString SSTStrng(const QString &text, const QString &search, const QString &repl
 // The text with LIKE's wildcards and escape ("%", "_", "[" and "!") preceded by "!", so that a
 // pattern built from it and compared with "LIKE ? ESCAPE '!'" matches the text itself.
 QString escapedLikeText(const QString &text);
+// Two codes compared as the engines compare them: case and trailing blanks aside.
+bool sameCode(QStringView a, QStringView b);

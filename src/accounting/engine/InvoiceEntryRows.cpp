@@ -14,6 +14,7 @@
 #include "core/ProgramTexts.h"
 #include "core/Rounding.h"
 #include "core/RowsInsert.h"
+#include "core/TextRoutines.h"
 #include "platform/db/Session.h"
 #include "platform/ui/Prompt.h"
 
@@ -42,16 +43,6 @@ struct EntryRow {
     int profess = 0;
     int generated = 0;
 };
-
-// The engines' comparison of two codes: case and trailing blanks aside.
-bool sameCode(QStringView a, QStringView b)
-{
-    while (!a.isEmpty() && a.back() == u' ')
-        a.chop(1);
-    while (!b.isEmpty() && b.back() == u' ')
-        b.chop(1);
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
 
 // The entry's rows while the stage rebuilds them: read once when it begins, removed, changed
 // and added in memory by its rules, and written when it ends (write): the rows removed in one

@@ -9,6 +9,7 @@
 #include "core/ProgramTexts.h"
 #include "core/Rounding.h"
 #include "core/RowsInsert.h"
+#include "core/TextRoutines.h"
 #include "core/WindowRequests.h"
 #include "platform/db/Session.h"
 #include "platform/ui/Prompt.h"
@@ -41,16 +42,6 @@ struct MovementLine {
 bool isBlank(const QVariant &v)
 {
     return v.isNull() || v.toString().trimmed().isEmpty();
-}
-
-// The engines' comparison of two codes: case and trailing blanks aside.
-bool sameCode(QStringView a, QStringView b)
-{
-    while (!a.isEmpty() && a.back() == u' ')
-        a.chop(1);
-    while (!b.isEmpty() && b.back() == u' ')
-        b.chop(1);
-    return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
 // One row of the entry: its account (trimmed) and the amount of its side (the debit row's
