@@ -1832,22 +1832,10 @@ int SqliteSession::settleChanges()
 
 void SqliteSession::runRaw(const QString &sql, const QVariantList &params)
 {
-    sqlite3_stmt *stmt = prepare(sql, sql);
-    struct Reset {
-        sqlite3_stmt *s;
-        ~Reset()
-        {
-            sqlite3_reset(s);
-            sqlite3_clear_bindings(s);
-        }
-    } reset{stmt};
-    for (int i = 0; i < params.size() && i < sqlite3_bind_parameter_count(stmt); ++i)
-        bindValue(stmt, i + 1, params.at(i));
-    int rc;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-    }
-    if (rc != SQLITE_DONE)
-        fail(rc, sql);
+    runBound(sql, [&](sqlite3_stmt *stmt) {
+        for (int i = 0; i < params.size() && i < sqlite3_bind_parameter_count(stmt); ++i)
+            bindValue(stmt, i + 1, params.at(i));
+    });
 }
 
 void SqliteSession::restore(const QString &schema, const std::vector<RowChange> &changes)
@@ -1919,23 +1907,32 @@ void SqliteSession::restoreLogged(const QString &schema, const QByteArray &log)
             }
         }
         // the values are bound straight from the log
-        sqlite3_stmt *stmt = prepare(sql, sql);
-        struct Reset {
-            sqlite3_stmt *s;
-            ~Reset()
-            {
-                sqlite3_reset(s);
-                sqlite3_clear_bindings(s);
-            }
-        } reset{stmt};
-        sqlite3_bind_int64(stmt, 1, c->oldRowid);
-        undolog::Reader::bind(stmt, *c, count, 2, skip);
-        if (c->op == SQLITE_UPDATE)
-            sqlite3_bind_int64(stmt, sqlite3_bind_parameter_count(stmt), c->newRowid);
-        const int rc = sqlite3_step(stmt);
-        if (rc != SQLITE_DONE)
-            fail(rc, sql);
+        runBound(sql, [&](sqlite3_stmt *stmt) {
+            sqlite3_bind_int64(stmt, 1, c->oldRowid);
+            undolog::Reader::bind(stmt, *c, count, 2, skip);
+            if (c->op == SQLITE_UPDATE)
+                sqlite3_bind_int64(stmt, sqlite3_bind_parameter_count(stmt), c->newRowid);
+        });
     }
+}
+
+void SqliteSession::runBound(const QString &sql, const std::function<void(sqlite3_stmt *)> &bind)
+{
+    sqlite3_stmt *stmt = prepare(sql, sql);
+    struct Reset {
+        sqlite3_stmt *s;
+        ~Reset()
+        {
+            sqlite3_reset(s);
+            sqlite3_clear_bindings(s);
+        }
+    } reset{stmt};
+    bind(stmt);
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    }
+    if (rc != SQLITE_DONE)
+        fail(rc, sql);
 }
 
 namespace
@@ -1987,8 +1984,13 @@ void SqliteSession::keepUndo(const std::vector<RowChange> &changes, std::vector<
                        {qint64(owner_), decisionMark + catalogueNameOfSchema(undoSchemas_.first()).toUtf8()});
             undoSchemas_ << schema;
         }
-        runRaw(QStringLiteral("INSERT INTO %1.zundo (owner, seq, changes) VALUES (?, ?, ?)").arg(s),
-               {qint64(owner_), ++undoSequence_, b.log});
+        // the statement's log as it stands, not copied
+        runBound(QStringLiteral("INSERT INTO %1.zundo (owner, seq, changes) VALUES (?, ?, ?)").arg(s),
+                 [&](sqlite3_stmt *stmt) {
+                     sqlite3_bind_int64(stmt, 1, qint64(owner_));
+                     sqlite3_bind_int(stmt, 2, ++undoSequence_);
+                     sqlite3_bind_blob(stmt, 3, b.log.constData(), int(b.log.size()), SQLITE_STATIC);
+                 });
     }
 }
 

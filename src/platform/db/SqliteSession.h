@@ -181,6 +181,8 @@ private:
     void noteFilesRead();
     qint64 fileVersion(const QString &schema) const;
     void runRaw(const QString &sql, const QVariantList &params = {});
+    // Runs a statement to its end, its values bound by `bind` (its rows, if any, unread).
+    void runBound(const QString &sql, const std::function<void(sqlite3_stmt *)> &bind);
     QString catalogueOfSchema(const QString &schema) const;
     static bool isRowWrite(sqlite3_stmt *stmt);
 

@@ -152,35 +152,23 @@ void Writer::value(QByteArray &log, sqlite3_value *v)
 
 void Writer::value(QByteArray &log, const QVariant &v)
 {
+    // the values a row read from the engine holds: whole numbers, reals, texts and blobs
+    const int type = v.typeId();
+    bool isWhole = false;
+    const qlonglong n = type == QMetaType::QString || type == QMetaType::QByteArray ? 0 : v.toLongLong(&isWhole);
     if (v.isNull() || !v.isValid()) {
         log.append(null);
-        return;
-    }
-    switch (v.typeId()) {
-    case QMetaType::Bool:
-    case QMetaType::Int:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-        log.append(whole);
-        putWhole(log, v.toLongLong());
-        return;
-    case QMetaType::Double:
-    case QMetaType::Float:
-        putReal(log, v.toDouble());
-        return;
-    case QMetaType::QByteArray: {
+    } else if (type == QMetaType::QByteArray) {
         const QByteArray b = v.toByteArray();
         putBytes(log, blob, b.constData(), b.size());
-        return;
-    }
-    default: {
+    } else if (type == QMetaType::Double || type == QMetaType::Float) {
+        putReal(log, v.toDouble());
+    } else if (isWhole) {
+        log.append(whole);
+        putWhole(log, n);
+    } else {
         const QByteArray t = v.toString().toUtf8();
         putBytes(log, text, t.constData(), t.size());
-    }
     }
 }
 
