@@ -1919,14 +1919,11 @@ void SqliteSession::restoreLogged(const QString &schema, const QByteArray &log)
 void SqliteSession::runBound(const QString &sql, const std::function<void(sqlite3_stmt *)> &bind)
 {
     sqlite3_stmt *stmt = prepare(sql, sql);
-    struct Reset {
-        sqlite3_stmt *s;
-        ~Reset()
-        {
-            sqlite3_reset(s);
-            sqlite3_clear_bindings(s);
-        }
-    } reset{stmt};
+    // ready for its next run, its values dropped, however this one ends
+    const std::unique_ptr<sqlite3_stmt, void (*)(sqlite3_stmt *)> reset(stmt, [](sqlite3_stmt *s) {
+        sqlite3_reset(s);
+        sqlite3_clear_bindings(s);
+    });
     bind(stmt);
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
