@@ -5,7 +5,8 @@
 //
 // Writing in an edit transaction (BM_EditTransaction): 10 000 rows of the table updated and
 // 10 000 deleted, the time and the memory the program holds per row, beside the engine alone
-// running the same statements in one transaction of its own.
+// running the same statements in one transaction of its own, rolled back (the writes never
+// leave its cache) and committed (they reach the file, as the program's do at each statement).
 #include "platform/db/CatalogueAdmin.h"
 #include "platform/db/Connection.h"
 #include "platform/db/HostPaths.h"
@@ -392,6 +393,22 @@ struct RawEdit {
             Installation::fail(sqlite3_errmsg(db));
     }
     void rollback() { sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr); }
+    // The same writes kept: committed, then (not measured) the rows written put back from a copy.
+    void commit() { sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr); }
+    void putBack()
+    {
+        const QByteArray rows = QByteArray::number(2 * editRows);
+        sqlite3_exec(db, ("CREATE TEMP TABLE IF NOT EXISTS kept AS SELECT * FROM MovCon WHERE NumReg <= " + rows).constData(),
+                     nullptr, nullptr, nullptr);
+        if (sqlite3_exec(db,
+                         ("BEGIN IMMEDIATE; DELETE FROM MovCon WHERE NumReg <= " + rows +
+                          "; INSERT INTO MovCon SELECT * FROM kept; COMMIT")
+                             .constData(),
+                         nullptr, nullptr, nullptr) != SQLITE_OK)
+            Installation::fail(sqlite3_errmsg(db));
+        // the next writes fill the engine's cache again, as the program's do
+        sqlite3_db_release_memory(db);
+    }
 };
 
 // The program's edit transaction: both statements, then its rollback.
@@ -411,7 +428,8 @@ void BM_EditTransaction(benchmark::State &state)
     c.Open(installation().connectionString);
     RawEdit raw;
     const double rows = 2.0 * editRows;
-    double write = 0, undo = 0, rawWrite = 0, rawUndo = 0, peak = 0, held = 0, rawPeak = 0;
+    double write = 0, undo = 0, rawWrite = 0, rawUndo = 0, rawKept = 0, peak = 0, held = 0, rawPeak = 0;
+    raw.putBack(); // the copy taken before any write
     QElapsedTimer clock;
     for (auto _ : state) {
         heap::start();
@@ -434,11 +452,20 @@ void BM_EditTransaction(benchmark::State &state)
         clock.start();
         raw.rollback();
         rawUndo += double(clock.nsecsElapsed());
+
+        clock.start();
+        raw.write();
+        raw.commit();
+        rawKept += double(clock.nsecsElapsed());
+        raw.putBack();
     }
     const double n = double(state.iterations()) * rows;
     state.counters["write_us_row"] = write / n / 1000;
     state.counters["engine_write_us_row"] = rawWrite / n / 1000;
     state.counters["write_ratio"] = write / rawWrite;
+    // the program's writes are in the file at each statement's end: against the engine's kept ones
+    state.counters["engine_committed_us_row"] = rawKept / n / 1000;
+    state.counters["committed_ratio"] = write / rawKept;
     state.counters["rollback_us_row"] = undo / n / 1000;
     state.counters["engine_rollback_us_row"] = rawUndo / n / 1000;
     state.counters["peak_B_row"] = peak / rows;
