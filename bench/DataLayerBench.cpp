@@ -2,6 +2,11 @@
 // "SELECT * FROM …", walked with MoveNext reading every field's value) and, as the yardstick,
 // through the embedded engine's C API reading every column. The data layer should cost no
 // more than twice the raw walk.
+//
+// Writing in an edit transaction (BM_EditTransaction): 10 000 rows of the table updated and
+// 10 000 deleted, the time and the memory the program holds per row, beside the engine alone
+// running the same statements in one transaction of its own, rolled back (the writes never
+// leave its cache) and committed (they reach the file, as the program's do at each statement).
 #include "platform/db/CatalogueAdmin.h"
 #include "platform/db/Connection.h"
 #include "platform/db/HostPaths.h"
@@ -13,9 +18,111 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <QElapsedTimer>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <malloc.h>
+
+// The memory the process holds from the allocator, and its peak since the last reset: every
+// allocation of the program, of Qt and of the engine passes here while counting is on.
+extern "C" {
+void *__libc_malloc(size_t size);
+void __libc_free(void *p);
+void *__libc_realloc(void *p, size_t size);
+void *__libc_calloc(size_t count, size_t size);
+void *__libc_memalign(size_t alignment, size_t size);
+}
+
+namespace heap
+{
+
+std::atomic<bool> counting{false};
+std::atomic<long long> held{0};
+std::atomic<long long> peak{0};
+
+// `before` bytes became `after` bytes.
+inline void resized(size_t before, size_t after)
+{
+    if (!counting.load(std::memory_order_relaxed))
+        return;
+    const long long change = static_cast<long long>(after) - static_cast<long long>(before);
+    const long long now = held.fetch_add(change, std::memory_order_relaxed) + change;
+    long long seen = peak.load(std::memory_order_relaxed);
+    while (now > seen && !peak.compare_exchange_weak(seen, now, std::memory_order_relaxed)) {
+    }
+}
+
+inline void taken(void *p)
+{
+    if (p)
+        resized(0, malloc_usable_size(p));
+}
+
+inline void given(void *p)
+{
+    if (p)
+        resized(malloc_usable_size(p), 0);
+}
+
+// Counting from zero from now on.
+void start()
+{
+    held = 0;
+    peak = 0;
+    counting = true;
+}
+
+void stop()
+{
+    counting = false;
+}
+
+} // namespace heap
+
+extern "C" {
+void *malloc(size_t size)
+{
+    void *p = __libc_malloc(size);
+    heap::taken(p);
+    return p;
+}
+void free(void *p)
+{
+    heap::given(p);
+    __libc_free(p);
+}
+void *calloc(size_t count, size_t size)
+{
+    void *p = __libc_calloc(count, size);
+    heap::taken(p);
+    return p;
+}
+void *realloc(void *p, size_t size)
+{
+    const size_t before = p ? malloc_usable_size(p) : 0;
+    void *q = __libc_realloc(p, size);
+    if (q || size == 0)
+        heap::resized(before, q ? malloc_usable_size(q) : 0);
+    return q;
+}
+void *memalign(size_t alignment, size_t size)
+{
+    void *p = __libc_memalign(alignment, size);
+    heap::taken(p);
+    return p;
+}
+void *aligned_alloc(size_t alignment, size_t size)
+{
+    return memalign(alignment, size);
+}
+int posix_memalign(void **out, size_t alignment, size_t size)
+{
+    *out = memalign(alignment, size);
+    return *out ? 0 : 12; // ENOMEM
+}
+}
 
 namespace
 {
@@ -236,6 +343,141 @@ void BM_DataLayerOverRaw(benchmark::State &state)
     state.counters["layer_ms"] = layer * 1000 / double(state.iterations());
 }
 
+// The edit transaction's statements: the first rows updated, the next ones deleted.
+constexpr int editRows = 10000;
+const QString editUpdate =
+    QStringLiteral("UPDATE MovCon SET Dare = Dare + 1, Note = ?, Descr = ? WHERE NumReg BETWEEN ? AND ?");
+const QString editDelete = QStringLiteral("DELETE FROM MovCon WHERE NumReg BETWEEN ? AND ?");
+const QVariantList updateValues = {QVariant(), QStringLiteral("Rettifica n. 7 — più €"), 1, editRows};
+const QVariantList deleteValues = {editRows + 1, 2 * editRows};
+
+// The engine alone: both statements prepared, in one write transaction, rolled back.
+struct RawEdit {
+    sqlite3 *db = nullptr;
+    sqlite3_stmt *update = nullptr;
+    sqlite3_stmt *remove = nullptr;
+    QByteArray descr = updateValues[1].toString().toUtf8();
+
+    RawEdit()
+    {
+        if (sqlite3_open_v2(installation().hostFile.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) !=
+            SQLITE_OK)
+            Installation::fail("cannot open the catalogue file");
+        sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+        sqlite3_busy_timeout(db, 5000);
+        db::SqliteSession::registerFunctions(db);
+        sqlite3_prepare_v2(db, editUpdate.toUtf8().constData(), -1, &update, nullptr);
+        sqlite3_prepare_v2(db, editDelete.toUtf8().constData(), -1, &remove, nullptr);
+        if (!update || !remove)
+            Installation::fail(sqlite3_errmsg(db));
+    }
+    ~RawEdit()
+    {
+        sqlite3_finalize(update);
+        sqlite3_finalize(remove);
+        sqlite3_close_v2(db);
+    }
+    void write()
+    {
+        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        sqlite3_reset(update);
+        sqlite3_bind_null(update, 1);
+        sqlite3_bind_text(update, 2, descr.constData(), int(descr.size()), SQLITE_STATIC);
+        sqlite3_bind_int(update, 3, 1);
+        sqlite3_bind_int(update, 4, editRows);
+        sqlite3_reset(remove);
+        sqlite3_bind_int(remove, 1, editRows + 1);
+        sqlite3_bind_int(remove, 2, 2 * editRows);
+        if (sqlite3_step(update) != SQLITE_DONE || sqlite3_changes(db) != editRows || sqlite3_step(remove) != SQLITE_DONE ||
+            sqlite3_changes(db) != editRows)
+            Installation::fail(sqlite3_errmsg(db));
+    }
+    void rollback() { sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr); }
+    // The same writes kept: committed, then (not measured) the rows written put back from a copy.
+    void commit() { sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr); }
+    void putBack()
+    {
+        const QByteArray rows = QByteArray::number(2 * editRows);
+        sqlite3_exec(db, ("CREATE TEMP TABLE IF NOT EXISTS kept AS SELECT * FROM MovCon WHERE NumReg <= " + rows).constData(),
+                     nullptr, nullptr, nullptr);
+        if (sqlite3_exec(db,
+                         ("BEGIN IMMEDIATE; DELETE FROM MovCon WHERE NumReg <= " + rows +
+                          "; INSERT INTO MovCon SELECT * FROM kept; COMMIT")
+                             .constData(),
+                         nullptr, nullptr, nullptr) != SQLITE_OK)
+            Installation::fail(sqlite3_errmsg(db));
+        // the next writes fill the engine's cache again, as the program's do
+        sqlite3_db_release_memory(db);
+    }
+};
+
+// The program's edit transaction: both statements, then its rollback.
+void programEdit(db::Connection &c)
+{
+    c.BeginTrans();
+    if (c.Execute(editUpdate, updateValues) != editRows || c.Execute(editDelete, deleteValues) != editRows)
+        Installation::fail("wrong count of rows written");
+}
+
+// Per iteration: the program's two statements in an edit transaction and its rollback, then
+// the engine alone's. Figures per written row (20 000): the writes' time (program, engine,
+// ratio), the rollback's, and the memory held at the peak of the writes and at their end.
+void BM_EditTransaction(benchmark::State &state)
+{
+    db::Connection c;
+    c.Open(installation().connectionString);
+    RawEdit raw;
+    const double rows = 2.0 * editRows;
+    double write = 0, undo = 0, rawWrite = 0, rawUndo = 0, rawKept = 0, peak = 0, held = 0, rawPeak = 0;
+    raw.putBack(); // the copy taken before any write
+    QElapsedTimer clock;
+    for (auto _ : state) {
+        heap::start();
+        clock.start();
+        programEdit(c);
+        write += double(clock.nsecsElapsed());
+        peak = std::max(peak, double(heap::peak.load()));
+        held = std::max(held, double(heap::held.load()));
+        heap::stop();
+        clock.start();
+        c.RollbackTrans();
+        undo += double(clock.nsecsElapsed());
+
+        heap::start();
+        clock.start();
+        raw.write();
+        rawWrite += double(clock.nsecsElapsed());
+        rawPeak = std::max(rawPeak, double(heap::peak.load()));
+        heap::stop();
+        clock.start();
+        raw.rollback();
+        rawUndo += double(clock.nsecsElapsed());
+
+        clock.start();
+        raw.write();
+        raw.commit();
+        rawKept += double(clock.nsecsElapsed());
+        raw.putBack();
+    }
+    const double n = double(state.iterations()) * rows;
+    state.counters["write_us_row"] = write / n / 1000;
+    state.counters["engine_write_us_row"] = rawWrite / n / 1000;
+    state.counters["write_ratio"] = write / rawWrite;
+    // the program's writes are in the file at each statement's end: against the engine's kept ones
+    state.counters["engine_committed_us_row"] = rawKept / n / 1000;
+    state.counters["committed_ratio"] = write / rawKept;
+    state.counters["rollback_us_row"] = undo / n / 1000;
+    state.counters["engine_rollback_us_row"] = rawUndo / n / 1000;
+    state.counters["peak_B_row"] = peak / rows;
+    state.counters["held_B_row"] = held / rows;
+    state.counters["engine_peak_B_row"] = rawPeak / rows;
+    // the rollback put every row back
+    db::Recordset rs;
+    rs.Open(QStringLiteral("SELECT COUNT(*), SUM(Dare) FROM MovCon"), installation().connectionString);
+    if (rs.fields().Item(0).Value().toInt() != movementRows)
+        state.SkipWithError("the rollback did not put the rows back");
+}
+
 } // namespace
 
 BENCHMARK(BM_RawSqliteWalk)->Unit(benchmark::kMillisecond);
@@ -244,5 +486,6 @@ BENCHMARK(BM_RecordsetWalkReadOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RecordsetWalkByName)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RecordsetOpenOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DataLayerOverRaw)->Arg(db::adLockOptimistic)->Arg(db::adLockReadOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EditTransaction)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 BENCHMARK_MAIN();

@@ -7,9 +7,9 @@
 #include "platform/db/DialectFunctions.h"
 #include "platform/db/HostPaths.h"
 #include "platform/db/RowData.h"
+#include "platform/db/UndoLog.h"
 #include "platform/db/ValueRules.h"
 
-#include <QDataStream>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -796,6 +796,7 @@ QueryResult SqliteSession::step(sqlite3_stmt *stmt, const QVariantList &params, 
             }
         }
         changes_.clear();
+        undoBuffers_.clear();
         startCounting();
         watching_ = rowWrite;
         struct Unwatch {
@@ -1580,9 +1581,18 @@ void SqliteSession::preupdate(void *self, sqlite3 *db, int op, const char *schem
         }
         return out;
     };
+    // An edit transaction's change writes its undo record (the row before, straight from the
+    // engine's values) to the statement's undo log; what the lock registry needs of it is kept
+    // below: nothing for a table held whole, else its key.
+    const bool logged = s->logicalTransaction_ && !s->engineTransaction_ && !s->skipHeld_;
+    if (logged) {
+        s->logUndo(db, op, oldRowid, newRowid);
+        if (s->lastWhole_)
+            return;
+        c.logged = true;
+    }
     // Inside a transaction, once the table's key is known, a change keeps what the lock
-    // registry and the undo log need of it: the key alone, and the whole row before an edit
-    // transaction's update or delete (its undo). An inserted row is undone by its row number.
+    // registry needs of it: the key alone (an inserted row is undone by its row number).
     // Reading past held rows keeps whole rows, to put them back.
     if (s->logicalTransaction_ && !s->skipHeld_ && s->lastWhole_) {
         c.whole = true;
@@ -1595,7 +1605,7 @@ void SqliteSession::preupdate(void *self, sqlite3 *db, int op, const char *schem
     }
     if (s->logicalTransaction_ && !s->skipHeld_ && s->lastKeyPositions_) {
         const QList<int> &positions = *s->lastKeyPositions_;
-        if (s->engineTransaction_ || op == SQLITE_INSERT) {
+        if (s->engineTransaction_ || logged) {
             c.keyOnly = true;
             if (op != SQLITE_INSERT)
                 c.oldValues = keyValues(positions, true);
@@ -1604,15 +1614,6 @@ void SqliteSession::preupdate(void *self, sqlite3 *db, int op, const char *schem
             s->changes_.push_back(std::move(c));
             return;
         }
-        if (op == SQLITE_UPDATE) {
-            c.newKeyOnly = true;
-            c.newValues = keyValues(positions, false);
-        }
-        c.oldValues.reserve(n);
-        for (int i = 0; i < n; ++i)
-            c.oldValues << (sqlite3_preupdate_old(db, i, &v) == SQLITE_OK && v ? valueOf(v) : QVariant());
-        s->changes_.push_back(std::move(c));
-        return;
     }
     if (op != SQLITE_INSERT)
         for (int i = 0; i < n; ++i)
@@ -1621,6 +1622,24 @@ void SqliteSession::preupdate(void *self, sqlite3 *db, int op, const char *schem
         for (int i = 0; i < n; ++i)
             c.newValues << (sqlite3_preupdate_new(db, i, &v) == SQLITE_OK && v ? valueOf(v) : QVariant());
     s->changes_.push_back(std::move(c));
+}
+
+void SqliteSession::logUndo(sqlite3 *db, int op, qint64 oldRowid, qint64 newRowid)
+{
+    UndoBuffer *buffer = nullptr;
+    for (UndoBuffer &b : undoBuffers_)
+        if (b.schema == lastSchemaName_)
+            buffer = &b;
+    if (!buffer) {
+        buffer = &undoBuffers_.emplace_back();
+        buffer->schema = lastSchemaName_;
+        undolog::Writer::start(buffer->log);
+    }
+    const int n = op == SQLITE_INSERT ? 0 : sqlite3_preupdate_count(db);
+    undolog::Writer::change(buffer->log, buffer->lastTable, op, lastTable_.constData(), oldRowid, newRowid, n);
+    sqlite3_value *v = nullptr;
+    for (int i = 0; i < n; ++i)
+        undolog::Writer::value(buffer->log, sqlite3_preupdate_old(db, i, &v) == SQLITE_OK ? v : nullptr);
 }
 
 void SqliteSession::startCounting()
@@ -1737,12 +1756,15 @@ int SqliteSession::settleChanges()
                 to.swap(changes);
         }
     } giveBack{changes, changes_};
+    // the statement's undo log, likewise
+    std::vector<UndoBuffer> logged;
+    logged.swap(undoBuffers_);
     // the tables whose rows this statement claimed: held whole now, perhaps
     std::vector<std::pair<QString, QString>> claimed;
     for (const StatementTable &t : statementTables_)
         if (t.claimedWhole)
             claimed.emplace_back(QString::fromUtf8(t.schema), QString::fromUtf8(t.table));
-    if (changes.empty())
+    if (changes.empty() && logged.empty())
         return 0;
     std::vector<RowChange> skipped;
     QHash<QString, bool> tableFree; // outside a transaction: no other connection holds a row of it
@@ -1794,8 +1816,8 @@ int SqliteSession::settleChanges()
         for (auto it = bySchema.cbegin(); it != bySchema.cend(); ++it)
             restore(it.key(), it.value());
     }
-    if (logicalTransaction_ && !engineTransaction_ && !kept.empty())
-        keepUndo(kept);
+    if (logicalTransaction_ && !engineTransaction_ && (!kept.empty() || !logged.empty()))
+        keepUndo(kept, std::move(logged));
     if (engineTransaction_) {
         const QString *lastSchema = nullptr;
         for (const RowChange &c : kept) {
@@ -1810,25 +1832,27 @@ int SqliteSession::settleChanges()
 
 void SqliteSession::runRaw(const QString &sql, const QVariantList &params)
 {
-    sqlite3_stmt *stmt = prepare(sql, sql);
-    struct Reset {
-        sqlite3_stmt *s;
-        ~Reset()
-        {
-            sqlite3_reset(s);
-            sqlite3_clear_bindings(s);
-        }
-    } reset{stmt};
-    for (int i = 0; i < params.size() && i < sqlite3_bind_parameter_count(stmt); ++i)
-        bindValue(stmt, i + 1, params.at(i));
-    int rc;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-    }
-    if (rc != SQLITE_DONE)
-        fail(rc, sql);
+    runBound(sql, [&](sqlite3_stmt *stmt) {
+        for (int i = 0; i < params.size() && i < sqlite3_bind_parameter_count(stmt); ++i)
+            bindValue(stmt, i + 1, params.at(i));
+    });
 }
 
 void SqliteSession::restore(const QString &schema, const std::vector<RowChange> &changes)
+{
+    QByteArray log;
+    undolog::Writer::start(log);
+    QByteArray lastTable;
+    for (const RowChange &c : changes) {
+        const int columns = c.op == SQLITE_INSERT ? 0 : int(c.oldValues.size());
+        undolog::Writer::change(log, lastTable, c.op, c.table.toUtf8().constData(), c.oldRowid, c.newRowid, columns);
+        for (int i = 0; i < columns; ++i)
+            undolog::Writer::value(log, c.oldValues[i]);
+    }
+    restoreLogged(schema, log);
+}
+
+void SqliteSession::restoreLogged(const QString &schema, const QByteArray &log)
 {
     const bool watching = watching_;
     watching_ = false;
@@ -1837,37 +1861,75 @@ void SqliteSession::restore(const QString &schema, const std::vector<RowChange> 
         bool value;
         ~Rewatch() { flag = value; }
     } rewatch{watching_, watching};
+    undolog::Reader reader(log);
+    std::vector<undolog::Change> changes;
+    while (!reader.atEnd())
+        changes.push_back(reader.next());
+    if (!reader.ok())
+        throw DbException(adErrGeneralFailure,
+                          QStringLiteral("The undo log of database %1 is damaged.").arg(catalogueNameOfSchema(schema)),
+                          engineSource, QStringLiteral("08S01"));
     const QString s = quoted(schema);
+    // the statement that puts back the rows of the last table met, kind of change and width
+    QString lastTable, sql;
+    int lastOp = 0, lastColumns = -1, skip = -1, count = 0;
     for (auto c = changes.crbegin(); c != changes.crend(); ++c) {
         const QString table = s + u'.' + quoted(c->table);
         if (c->op == SQLITE_INSERT) {
             runRaw(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(table), {qlonglong(c->newRowid)});
             continue;
         }
-        const TableInfo info = tableInfo(catalogueOfSchema(schema), c->table);
-        QStringList columns;
-        QVariantList values{qlonglong(c->oldRowid)};
-        for (int i = 0; i < info.columns.size() && i < c->oldValues.size(); ++i) {
-            if (info.columns[i].compare(info.identity, Qt::CaseInsensitive) == 0)
-                continue; // the row number itself
-            columns << quoted(info.columns[i]);
-            values << c->oldValues[i];
+        if (c->table != lastTable || c->op != lastOp || c->columns != lastColumns) {
+            lastTable = c->table;
+            lastOp = c->op;
+            lastColumns = c->columns;
+            const TableInfo info = tableInfo(catalogueOfSchema(schema), c->table);
+            count = std::min(int(info.columns.size()), c->columns);
+            skip = -1;
+            QStringList columns;
+            for (int i = 0; i < count; ++i) {
+                if (info.columns[i].compare(info.identity, Qt::CaseInsensitive) == 0)
+                    skip = i; // the row number itself
+                else
+                    columns << quoted(info.columns[i]);
+            }
+            if (c->op == SQLITE_DELETE) {
+                QStringList marks(columns.size() + 1, QStringLiteral("?"));
+                sql = QStringLiteral("INSERT INTO %1 (rowid%2) VALUES (%3)")
+                          .arg(table,
+                               columns.isEmpty() ? QString() : QStringLiteral(", ") + columns.join(QStringLiteral(", ")),
+                               marks.join(QStringLiteral(", ")));
+            } else {
+                QStringList sets{QStringLiteral("rowid = ?")};
+                for (const QString &col : std::as_const(columns))
+                    sets << col + QStringLiteral(" = ?");
+                sql = QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(table, sets.join(QStringLiteral(", ")));
+            }
         }
-        if (c->op == SQLITE_DELETE) {
-            QStringList marks(columns.size() + 1, QStringLiteral("?"));
-            runRaw(QStringLiteral("INSERT INTO %1 (rowid%2) VALUES (%3)")
-                       .arg(table,
-                            columns.isEmpty() ? QString() : QStringLiteral(", ") + columns.join(QStringLiteral(", ")),
-                            marks.join(QStringLiteral(", "))),
-                   values);
-        } else {
-            QStringList sets{QStringLiteral("rowid = ?")};
-            for (const QString &col : std::as_const(columns))
-                sets << col + QStringLiteral(" = ?");
-            runRaw(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(table, sets.join(QStringLiteral(", "))),
-                   values + QVariantList{qlonglong(c->newRowid)});
-        }
+        // the values are bound straight from the log
+        runBound(sql, [&](sqlite3_stmt *stmt) {
+            sqlite3_bind_int64(stmt, 1, c->oldRowid);
+            undolog::Reader::bind(stmt, *c, count, 2, skip);
+            if (c->op == SQLITE_UPDATE)
+                sqlite3_bind_int64(stmt, sqlite3_bind_parameter_count(stmt), c->newRowid);
+        });
     }
+}
+
+void SqliteSession::runBound(const QString &sql, const std::function<void(sqlite3_stmt *)> &bind)
+{
+    sqlite3_stmt *stmt = prepare(sql, sql);
+    // ready for its next run, its values dropped, however this one ends
+    const std::unique_ptr<sqlite3_stmt, void (*)(sqlite3_stmt *)> reset(stmt, [](sqlite3_stmt *s) {
+        sqlite3_reset(s);
+        sqlite3_clear_bindings(s);
+    });
+    bind(stmt);
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    }
+    if (rc != SQLITE_DONE)
+        fail(rc, sql);
 }
 
 namespace
@@ -1877,33 +1939,30 @@ namespace
 // first: this text and the catalogue that holds its decision.
 const QByteArray decisionMark = QByteArrayLiteral("decided in:");
 
-// The undo log keeps each statement's changes as one value: the table, the kind of change,
-// the row numbers and the row before.
-QByteArray packChanges(const QList<std::tuple<QString, int, qint64, qint64, QVariantList>> &changes)
-{
-    QByteArray out;
-    QDataStream s(&out, QIODevice::WriteOnly);
-    s.setVersion(QDataStream::Qt_6_0);
-    s << qint32(changes.size());
-    for (const auto &[table, op, oldRowid, newRowid, values] : changes)
-        s << table << qint32(op) << oldRowid << newRowid << values;
-    return out;
-}
-
 } // namespace
 
-void SqliteSession::keepUndo(const std::vector<RowChange> &changes)
+void SqliteSession::keepUndo(const std::vector<RowChange> &changes, std::vector<UndoBuffer> logged)
 {
-    QHash<QString, QList<std::tuple<QString, int, qint64, qint64, QVariantList>>> bySchema;
-    QStringList order;
+    // the changes the engine's hook did not log (rows read past put back, an engine
+    // transaction's rows as they were before it) join the log of their schema
     for (const RowChange &c : changes) {
-        if (!bySchema.contains(c.schema))
-            order << c.schema;
-        bySchema[c.schema].append({c.table, c.op, c.oldRowid, c.newRowid, c.oldValues});
+        if (c.logged)
+            continue;
+        auto b = std::find_if(logged.begin(), logged.end(), [&](const UndoBuffer &u) { return u.schema == c.schema; });
+        if (b == logged.end()) {
+            b = logged.insert(logged.end(), UndoBuffer{c.schema, {}, {}});
+            undolog::Writer::start(b->log);
+        }
+        const int columns = c.op == SQLITE_INSERT ? 0 : int(c.oldValues.size());
+        undolog::Writer::change(b->log, b->lastTable, c.op, c.table.toUtf8().constData(), c.oldRowid, c.newRowid,
+                                columns);
+        for (int i = 0; i < columns; ++i)
+            undolog::Writer::value(b->log, c.oldValues[i]);
     }
     if (owner_ == 0)
         owner_ = QRandomGenerator::system()->generate64() >> 2 | 1;
-    for (const QString &schema : std::as_const(order)) {
+    for (const UndoBuffer &b : logged) {
+        const QString &schema = b.schema;
         const QString s = quoted(schema);
         const QString place = hostFile_ + u'\x1f' + schema;
         if (!undoTableReady_.contains(place)) {
@@ -1922,8 +1981,13 @@ void SqliteSession::keepUndo(const std::vector<RowChange> &changes)
                        {qint64(owner_), decisionMark + catalogueNameOfSchema(undoSchemas_.first()).toUtf8()});
             undoSchemas_ << schema;
         }
-        runRaw(QStringLiteral("INSERT INTO %1.zundo (owner, seq, changes) VALUES (?, ?, ?)").arg(s),
-               {qint64(owner_), ++undoSequence_, packChanges(bySchema.value(schema))});
+        // the statement's log as it stands, not copied
+        runBound(QStringLiteral("INSERT INTO %1.zundo (owner, seq, changes) VALUES (?, ?, ?)").arg(s),
+                 [&](sqlite3_stmt *stmt) {
+                     sqlite3_bind_int64(stmt, 1, qint64(owner_));
+                     sqlite3_bind_int(stmt, 2, ++undoSequence_);
+                     sqlite3_bind_blob(stmt, 3, b.log.constData(), int(b.log.size()), SQLITE_STATIC);
+                 });
     }
 }
 
@@ -1935,29 +1999,18 @@ void SqliteSession::undoTransaction(const QString &schema, quint64 owner, bool m
         runRaw(QStringLiteral("DELETE FROM %1.zundo WHERE owner = ?").arg(s), {qint64(owner)});
         return;
     }
+    // newest statement first, one undo row read at a time
     const QueryResult r = executeNative(
-        QStringLiteral("SELECT changes FROM %1.zundo WHERE owner = ? AND seq > 0 ORDER BY seq DESC").arg(s),
+        QStringLiteral("SELECT rowid FROM %1.zundo WHERE owner = ? AND seq > 0 ORDER BY seq DESC").arg(s),
         {qint64(owner)});
     for (int i = 0; i < r.rowCount; ++i) {
-        QByteArray packed = r.cells[i].toByteArray();
-        QDataStream in(&packed, QIODevice::ReadOnly);
-        in.setVersion(QDataStream::Qt_6_0);
-        qint32 n = 0;
-        in >> n;
-        std::vector<RowChange> changes;
-        for (qint32 k = 0; k < n && in.status() == QDataStream::Ok; ++k) {
-            RowChange c;
-            qint32 op = 0;
-            in >> c.table >> op >> c.oldRowid >> c.newRowid >> c.oldValues;
-            c.op = op;
-            c.schema = schema;
-            changes.push_back(std::move(c));
-        }
-        if (in.status() != QDataStream::Ok)
-            throw DbException(adErrGeneralFailure,
-                              QStringLiteral("The undo log of database %1 is damaged.").arg(catalogueOfSchema(schema)),
-                              engineSource, QStringLiteral("08S01"));
-        restore(schema, changes);
+        const QueryResult row =
+            executeNative(QStringLiteral("SELECT changes FROM %1.zundo WHERE rowid = ?").arg(s), {r.cells[i]});
+        QByteArray log = row.rowCount > 0 ? row.cells[0].toByteArray() : QByteArray();
+        // a log an earlier program left (a connection gone before the upgrade)
+        if (!undolog::isCurrentForm(log))
+            log = undolog::fromEarlierForm(log);
+        restoreLogged(schema, log);
     }
     runRaw(QStringLiteral("DELETE FROM %1.zundo WHERE owner = ?").arg(s), {qint64(owner)});
 }

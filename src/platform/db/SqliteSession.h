@@ -79,7 +79,19 @@ private:
         // the transaction holds the whole table in the lock registry: the row needs no claim
         // (an engine transaction's change keeps no key either)
         bool whole = false;
+        // an edit transaction's change whose undo record is in the statement's undo log already
+        bool logged = false;
     };
+    // The undo records of the running statement in one schema, written by the engine's hook as
+    // the rows change (UndoLog.h), and the table of the last one.
+    struct UndoBuffer {
+        QString schema;
+        QByteArray log;
+        QByteArray lastTable;
+    };
+    std::vector<UndoBuffer> undoBuffers_;
+    // The undo record of the row the engine is about to change, in an edit transaction.
+    void logUndo(sqlite3 *db, int op, qint64 oldRowid, qint64 newRowid);
     // The positions of the key columns of the tables written in the transaction, by
     // schema and table (empty: the table has none, its rows are named by row number).
     QHash<QString, QList<int>> keyPositions_;
@@ -134,7 +146,11 @@ private:
     static QList<int> keyPositionsOf(const TableInfo &info);
     // Puts rows back as they were before `changes`, last change first.
     void restore(const QString &schema, const std::vector<RowChange> &changes);
-    void keepUndo(const std::vector<RowChange> &changes);
+    // The same for the changes of one undo log (UndoLog.h).
+    void restoreLogged(const QString &schema, const QByteArray &log);
+    // The undo rows of a statement: `logged` (the undo records its rows wrote) and the changes
+    // not logged yet.
+    void keepUndo(const std::vector<RowChange> &changes, std::vector<UndoBuffer> logged = {});
     // Applies and removes the undo log of a transaction (inside a write transaction); one that
     // `mayBeCommitted` (of a connection gone) is only removed when its decision says committed.
     void undoTransaction(const QString &schema, quint64 owner, bool mayBeCommitted);
@@ -165,6 +181,8 @@ private:
     void noteFilesRead();
     qint64 fileVersion(const QString &schema) const;
     void runRaw(const QString &sql, const QVariantList &params = {});
+    // Runs a statement to its end, its values bound by `bind` (its rows, if any, unread).
+    void runBound(const QString &sql, const std::function<void(sqlite3_stmt *)> &bind);
     QString catalogueOfSchema(const QString &schema) const;
     static bool isRowWrite(sqlite3_stmt *stmt);
 
