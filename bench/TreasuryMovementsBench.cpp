@@ -45,7 +45,7 @@ const char *const bankNames[] = {"INTESA SANPAOLO - MILANO", "UNICREDIT - BERGAM
 const char *const bankAccounts[] = {"100000012345", "000104567890", "000000998877", ""};
 
 struct Installation : BenchInstallation {
-    QString contabpnFile; // host path of CONTABPN (embedded engine)
+    QString contabpnFile;                      // host path of CONTABPN (embedded engine)
     std::unique_ptr<RawPostgresWriter> server; // the engine alone on the server engine
 
     Installation() : BenchInstallation(true)

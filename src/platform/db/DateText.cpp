@@ -1,6 +1,7 @@
 #include "platform/db/DateText.h"
 
 #include "platform/vb/Dates.h"
+#include <utility>
 
 namespace db
 {
@@ -63,6 +64,19 @@ std::optional<QDateTime> dateFromText(const QString &text, int style)
     return QDateTime(parts->date.value_or(QDate(1900, 1, 1)), parts->time);
 }
 
+DigitPlaces digitPlaces(char layout, bool eight)
+{
+    DigitPlaces p;
+    if (layout == 'm')
+        std::swap(p.d, p.m);
+    if (layout == 'y') {
+        p.y = 1;
+        p.m = eight ? 5 : 3;
+        p.d = p.m + 2;
+    }
+    return p;
+}
+
 // The server's zdate and zdatekey, and the date parts of a timestamp.
 static QString postgresDateTextSql();
 
@@ -78,30 +92,20 @@ namespace
 // on it keeps only the call.
 QString postgresDateKeyFunction(char layout)
 {
-    struct Places {
-        int d = 1, m = 3, y = 5;
-    };
-    const auto places = [&](bool eight) {
-        Places p;
-        if (layout == 'm')
-            std::swap(p.d, p.m);
-        if (layout == 'y') {
-            p.y = 1;
-            p.m = eight ? 5 : 3;
-            p.d = p.m + 2;
-        }
-        return p;
-    };
+    const auto places = [&](bool eight) { return digitPlaces(layout, eight); };
     const auto sub = [](int from, int length) {
         return QStringLiteral("substr(c COLLATE \"C\", %1, %2)").arg(from).arg(length);
     };
-    const auto number = [&](int from, int length) { return QStringLiteral("CAST(%1 AS integer)").arg(sub(from, length)); };
+    const auto number = [&](int from, int length) {
+        return QStringLiteral("CAST(%1 AS integer)").arg(sub(from, length));
+    };
     const auto when = [&](bool eight) {
-        const Places p = places(eight);
+        const DigitPlaces p = places(eight);
         const QString d = number(p.d, 2), m = number(p.m, 2);
-        const QString y = eight ? number(p.y, 4)
-                                : QStringLiteral("(%1 + CASE WHEN %2 < '50' THEN 2000 ELSE 1900 END)")
-                                      .arg(number(p.y, 2), sub(p.y, 2));
+        const QString y =
+            eight
+                ? number(p.y, 4)
+                : QStringLiteral("(%1 + CASE WHEN %2 < '50' THEN 2000 ELSE 1900 END)").arg(number(p.y, 2), sub(p.y, 2));
         const QString leap = QStringLiteral("(%1 % 4 = 0 AND (%1 % 100 <> 0 OR %1 % 400 = 0))").arg(y);
         const QString lastDay =
             QStringLiteral("CASE WHEN %1 = 2 THEN CASE WHEN %2 THEN 29 ELSE 28 END ELSE 30 + (%1 + %1 / 8) % 2 END")

@@ -1774,25 +1774,10 @@ private:
         const auto sub = [&](int from, int length) {
             return QStringLiteral("substr(%1, %2, %3)").arg(c).arg(from).arg(length);
         };
-        // the ISO date of eight digits (four-digit year) or six (two-digit year)
-        // where the day, month and year stand in eight digits (four-digit year) or six
-        struct Places {
-            int d = 1, m = 3, y = 5;
-        };
-        const auto places = [&](bool eight) {
-            Places p;
-            if (layout == 'm')
-                std::swap(p.d, p.m);
-            if (layout == 'y') {
-                p.y = 1;
-                p.m = eight ? 5 : 3;
-                p.d = p.m + 2;
-            }
-            return p;
-        };
+        const auto places = [&](bool eight) { return digitPlaces(layout, eight); };
         // the ISO date of eight digits or six
         const auto iso = [&](bool eight) {
-            const Places p = places(eight);
+            const DigitPlaces p = places(eight);
             const QString year =
                 eight ? sub(p.y, 4)
                       : QStringLiteral("CASE WHEN %1 < '50' THEN '20' ELSE '19' END || %1").arg(sub(p.y, 2));
@@ -1802,7 +1787,7 @@ private:
         // the part asked for, a number read from the digits (empty: the date)
         const QString upperPart = datePart.toUpper();
         const auto partOf = [&](bool eight) -> QString {
-            const Places p = places(eight);
+            const DigitPlaces p = places(eight);
             const QString type = pg ? QStringLiteral("integer") : QStringLiteral("INTEGER");
             if (upperPart == QLatin1String("MONTH"))
                 return QStringLiteral("CAST(%1 AS %2)").arg(sub(p.m, 2), type);
@@ -1823,7 +1808,7 @@ private:
             // arithmetic on them; no text is made, and no number read, for a row the date does
             // not serve
             const auto when = [&](bool eight) {
-                const Places p = places(eight);
+                const DigitPlaces p = places(eight);
                 const auto number = [&](int from, int length) {
                     return QStringLiteral("CAST(%1 AS INTEGER)").arg(sub(from, length));
                 };
@@ -1861,10 +1846,10 @@ private:
             // the planner inlines into the same expressions: an index of a date keeps only the
             // call, and the rule reads the text itself, or its parts joined with slashes
             const QString dateKey = QStringLiteral("public.zdatekey_%1(%2, %3, %4)")
-                                    .arg(QLatin1Char(layout))
-                                    .arg(render(cFirst, cLast + 1, t).trimmed())
-                                    .arg(styleNumber ? styleValue : 0)
-                                    .arg(columnForm ? QStringLiteral("false") : QStringLiteral("true"));
+                                        .arg(QLatin1Char(layout))
+                                        .arg(render(cFirst, cLast + 1, t).trimmed())
+                                        .arg(styleNumber ? styleValue : 0)
+                                        .arg(columnForm ? QStringLiteral("false") : QStringLiteral("true"));
             return datePart.isEmpty() ? dateKey : datePart + u'(' + dateKey + u')';
         }
         // PostgreSQL raises an error for a day the month lacks: the parts are checked first,
