@@ -159,7 +159,12 @@ void rawEngine(benchmark::State &state, const QString &engineSql, const QVariant
         rawSqliteStatement(state, inst.contabpnFile, engineSql, params);
         return;
     }
-    const int statement = inst.server->prepareOwn(engineSql, int(params.size()));
+    // the server numbers its placeholders
+    QString numbered;
+    int placeholder = 0;
+    for (const QChar c : engineSql)
+        numbered += c == u'?' ? QStringLiteral("$%1").arg(++placeholder) : QString(c);
+    const int statement = inst.server->prepareOwn(numbered, int(params.size()));
     for (auto _ : state)
         inst.server->read(statement, params);
 }
