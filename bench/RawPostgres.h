@@ -59,6 +59,17 @@ public:
         statements_.push_back(s);
         return int(statements_.size()) - 1;
     }
+    // A statement in the server's own language, as it stands, taking `values` bound values;
+    // its number for run() and read().
+    int prepareOwn(const QString &engineSql, int values)
+    {
+        Statement s;
+        s.values = values;
+        s.name = "own" + QByteArray::number(statements_.size());
+        s.text = engineSql.toUtf8();
+        statements_.push_back(s);
+        return int(statements_.size()) - 1;
+    }
     // `statement` prepared on its first use and kept for the next ones.
     int prepared(const QString &statement)
     {

@@ -1,13 +1,18 @@
-// The bank movements window on a year of 200 000 movements: opening it (the whole year, by
+// The bank movements window on a year of 200 000 movements (ZAVRO_BENCH_MOVEMENTS: another
+// number): opening it (the whole year, by
 // value date, bank, causal and classification) and each change of its list filter (month,
 // bank, sort entry, actual movements). The yardstick of each is the engine alone (its C
 // interface, one prepared statement) reading the same rows in the same order, written in the
 // engine's own language: a date text of six or eight digits (ddmmyy, ddmmyyyy) turned into its
-// ISO order by the engine's text functions, the month read from its digits.
+// ISO order by the engine's text functions, the month read from its digits. On the server
+// engine under scripts/with-test-postgres, the yardstick being libpq with the statement
+// prepared once, its texts compared byte by byte.
 #include "BenchInstallation.h"
 #include "RawEngine.h"
+#include "RawPostgres.h"
 #include "core/GlobalLocale.h"
 #include "core/GlobalSession.h"
+#include "platform/db/CatalogueAdmin.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Session.h"
 #include "platform/widgets/CommandBar.h"
@@ -28,14 +33,22 @@
 namespace
 {
 
-constexpr int movementRows = 200000;
+// 200 000 movements, or the number ZAVRO_BENCH_MOVEMENTS gives (to see how the figures grow)
+int movementRows()
+{
+    static const int rows = qEnvironmentVariableIntValue("ZAVRO_BENCH_MOVEMENTS") > 0
+                                ? qEnvironmentVariableIntValue("ZAVRO_BENCH_MOVEMENTS")
+                                : 200000;
+    return rows;
+}
 const char *const bankNames[] = {"INTESA SANPAOLO - MILANO", "UNICREDIT - BERGAMO", "BANCO BPM - VERONA", "CASSA"};
 const char *const bankAccounts[] = {"100000012345", "000104567890", "000000998877", ""};
 
 struct Installation : BenchInstallation {
-    QString contabpnFile; // host path of CONTABPN
+    QString contabpnFile;                      // host path of CONTABPN (embedded engine)
+    std::unique_ptr<RawPostgresWriter> server; // the engine alone on the server engine
 
-    Installation()
+    Installation() : BenchInstallation(true)
     {
         GLocale().StileDataSql = 3;
         GSession().DataLavoro = QStringLiteral("150626");
@@ -49,7 +62,7 @@ struct Installation : BenchInstallation {
                 "INSERT INTO tbTesor26 (NUMERO, DATA, DATAV, DATACONS, DAREAVERE, ENTRATA, USCITA, BANCA, CC, "
                 "NUMCAUS, CAUSALE, CLASSIF, NOMIN_CF, VALUTA, IMPSALD, RUN, IMPFLUS) "
                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'EURO', ?, ?, ?)");
-            for (int i = 1; i <= movementRows; ++i) {
+            for (int i = 1; i <= movementRows(); ++i) {
                 // a transaction per thousand rows: the year is set up, not measured
                 if (i % 1000 == 0) {
                     c.CommitTrans();
@@ -75,8 +88,15 @@ struct Installation : BenchInstallation {
                            i % 11 == 0 ? 1 : 0});
             }
         });
-        contabpnFile = catalogueFile(QStringLiteral("CONTABPN.mdf"));
+        if (serverDatabase.isEmpty()) {
+            contabpnFile = catalogueFile(QStringLiteral("CONTABPN.mdf"));
+        } else {
+            // the planner's statistics of the loaded year, as the installer leaves them
+            db::refreshPlannerStatistics(*db::pooledSession(company(QStringLiteral("CONTABPN"))));
+            server = std::make_unique<RawPostgresWriter>(GCompanyFolder().PathDitta + QStringLiteral("CONTABPN.mdf"));
+        }
     }
+    bool onServer() const { return server != nullptr; }
 
     frmTesMov *openWindow()
     {
@@ -107,12 +127,19 @@ QString listFields()
                           "NUMCONTO, NUMERO");
 }
 
+// A column's text as the engine compares it byte by byte.
+QString bytes(const char *column)
+{
+    return installation().onServer() ? QStringLiteral("(%1 COLLATE \"C\")").arg(QLatin1String(column))
+                                     : QString::fromLatin1(column);
+}
+
 // The engine's own ordering key of a date text of six or eight digits, day first.
 QString ownDate(const char *column)
 {
     return QStringLiteral("(CASE WHEN length(%1) = 8 THEN substr(%1, 5, 4) ELSE '20' || substr(%1, 5, 2) END || "
                           "substr(%1, 3, 2) || substr(%1, 1, 2))")
-        .arg(QLatin1String(column));
+        .arg(bytes(column));
 }
 
 // The list's statement in the engine's own language: `where` (empty: every row), ordered by
@@ -127,7 +154,19 @@ QString ownList(const QString &where, const char *date)
 // Runs the engine's own statement alone, reading every row.
 void rawEngine(benchmark::State &state, const QString &engineSql, const QVariantList &params)
 {
-    rawSqliteStatement(state, installation().contabpnFile, engineSql, params);
+    Installation &inst = installation();
+    if (!inst.onServer()) {
+        rawSqliteStatement(state, inst.contabpnFile, engineSql, params);
+        return;
+    }
+    // the server numbers its placeholders
+    QString numbered;
+    int placeholder = 0;
+    for (const QChar c : engineSql)
+        numbered += c == u'?' ? QStringLiteral("$%1").arg(++placeholder) : QString(c);
+    const int statement = inst.server->prepareOwn(numbered, int(params.size()));
+    for (auto _ : state)
+        inst.server->read(statement, params);
 }
 
 // The window opened on the year and closed.
@@ -156,7 +195,7 @@ void BM_RawOpenWindow(benchmark::State &state)
 QString translated(const QString &statement)
 {
     const auto session = db::pooledSession(installation().company(QStringLiteral("CONTABPN")));
-    return db::translateSql(statement, db::EngineKind::SQLite, QStringLiteral("CONTABPN"), session->columnKinds()).sql;
+    return db::translateSql(statement, session->engine(), QStringLiteral("CONTABPN"), session->columnKinds()).sql;
 }
 
 // The third measure: the window's own statements as the data layer translates them, run by
@@ -164,8 +203,7 @@ QString translated(const QString &statement)
 void BM_TranslatedOpenWindow(benchmark::State &state)
 {
     installation();
-    rawSqliteStatement(state, installation().contabpnFile,
-                       translated(openingMovementList(listFields(), QStringLiteral("26"), false, false, 3)), {});
+    rawEngine(state, translated(openingMovementList(listFields(), QStringLiteral("26"), false, false, 3)), {});
 }
 
 void BM_TranslatedMonth(benchmark::State &state)
@@ -175,7 +213,7 @@ void BM_TranslatedMonth(benchmark::State &state)
     filter.year = QStringLiteral("26");
     filter.month = 4;
     const MovementListStatement s = movementListStatement(listFields(), filter, 3);
-    rawSqliteStatement(state, installation().contabpnFile, translated(s.text), s.params);
+    rawEngine(state, translated(s.text), s.params);
 }
 
 // One filter setting of the window, timed as the user changes it, and its raw yardstick.
@@ -196,7 +234,7 @@ QList<FilterCase> filterCases()
         {"Month",
          [](frmTesMov *w) { w->Slider1->setValue(4); },
          [](frmTesMov *w) { w->Slider1->setValue(1); },
-         ownList(QStringLiteral("substr(DATAV, 3, 2) = ?"), "DATAV"),
+         ownList(QStringLiteral("substr(%1, 3, 2) = ?").arg(bytes("DATAV")), "DATAV"),
          {QStringLiteral("03")}},
         {"Bank",
          [](frmTesMov *w) { w->DBCombo1->choose(1); },
@@ -213,7 +251,7 @@ QList<FilterCase> filterCases()
              w->Combo2->setCurrentIndex(0);
              w->ElabSqll();
          },
-         ownList(QStringLiteral("DATACONS IS NOT NULL AND rtrim(DATACONS) <> ''"), "DATACONS"),
+         ownList(QStringLiteral("DATACONS IS NOT NULL AND rtrim(%1) <> ''").arg(bytes("DATACONS")), "DATACONS"),
          {}},
         {"ActualOnly",
          [tool](frmTesMov *w) { tool(w, "ISS"); },

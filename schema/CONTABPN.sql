@@ -169,6 +169,10 @@ CREATE INDEX ixPNotaaEntry{yy} ON tbPNotaa{yy} (NUMREG);
 -- A VAT register's protocol numbers are unique among the entries that have one.
 CREATE UNIQUE INDEX ixPNotaProtocol{yy} ON tbPNota{yy} (REGIVA, NUMPROT) WHERE NUMPROT > 0;
 CREATE INDEX ixTesorEntry{yy} ON tbTesor{yy} (NUMREG);
+-- The bank movements list filters its value date by month and sorts by it, then by bank,
+-- causal and classification: the month and the date are kept in an index as the list reads
+-- them (day first), so the filter reads the index's range in the list's order.
+CREATE INDEX ixTesorMonthV{yy} ON tbTesor{yy} (MONTH(CONVERT(datetime, CONCAT(Substring(DATAV, 1, 2), '/', Substring(DATAV, 3, 2), '/', Substring(DATAV, 5, 4)), 3)), CONVERT(datetime, CONCAT(Substring(DATAV, 1, 2), '/', Substring(DATAV, 3, 2), '/', Substring(DATAV, 5, 4)), 3), BANCA, CAUSALE, CLASSIF);
 -- VAT register rows of a year's journal entries: one per VAT group of an entry.
 CREATE TABLE tbRegIva{yy} (
   SQZ INT IDENTITY(1,1) PRIMARY KEY,

@@ -103,14 +103,17 @@ TEST_F(CatalogueBackupsTest, EveryDemoCatalogueComesBackAsItWasBackedUp)
 {
     const QStringList catalogues = demoCatalogues();
     ASSERT_EQ(catalogues.size(), 16) << catalogues.join(u' ').toStdString();
-    // values the round trip must keep: nulls, apostrophes, accents, long decimals, per-year tables
+    // values the round trip must keep: nulls, apostrophes, accents, long decimals, per-year tables,
+    // a value date with separators (its key, made by the date rule, kept in the year table's month index)
     sessionOf(QStringLiteral("CLIENTI"))
         ->execute(QStringLiteral("INSERT INTO tbTess (NOMINATIVO, NUMTESS, PUNTITOT) VALUES (?, NULL, ?)"),
                   {QStringLiteral("D'Annunzio Niccolò – più €"), 1234567.8912345678});
     sessionOf(QStringLiteral("CONTABPN"))
         ->execute(
-            QStringLiteral("INSERT INTO tbTesor26 (NUMERO, DATA, ENTRATA, DESCRIZION, NOTE) VALUES (?, ?, ?, ?, NULL)"),
-            {QStringLiteral("7"), QStringLiteral("150326"), 0.1 + 0.2, QStringLiteral("l'ultima è così")});
+            QStringLiteral(
+                "INSERT INTO tbTesor26 (NUMERO, DATA, DATAV, ENTRATA, DESCRIZION, NOTE) VALUES (?, ?, ?, ?, ?, NULL)"),
+            {QStringLiteral("7"), QStringLiteral("150326"), QStringLiteral("16/3/26"), 0.1 + 0.2,
+             QStringLiteral("l'ultima è così")});
     QMap<QString, CatalogueState> before;
     for (const QString &c : catalogues) {
         before.insert(c, stateOf(c));

@@ -6,6 +6,7 @@
 
 #include "core/RecordLocks.h"
 #include "lookup/frmSeekXXX.h"
+#include "platform/db/SqlTranslator.h"
 #include "platform/widgets/DataCombo.h"
 #include "platform/widgets/DataGrid.h"
 #include "platform/widgets/MaskEdBox.h"
@@ -21,6 +22,7 @@
 #include <QRadioButton>
 #include <QSlider>
 #include <QTabWidget>
+#include <algorithm>
 
 namespace
 {
@@ -316,6 +318,58 @@ TEST_F(BankMovementsTest, ANewMovementWithoutItsRequiredFieldsIsCompletedOrDropp
     EXPECT_EQ(
         scalar(contabpn(), QStringLiteral("SELECT COUNT(*) FROM tbTesor26 WHERE NUMERO_DOC = ?"), {second}).toInt(), 0);
     EXPECT_EQ(scalar(contabpn(), QStringLiteral("SELECT COUNT(*) FROM tbTesor26")).toInt(), before);
+}
+
+// The list's month filter reads the year table's index of the value date's month and date, in
+// the list's order, on both engines; a stored text the date rule reads as no date is written
+// all the same (the index never refuses it), listed among the movements without a date and in
+// no month.
+TEST_F(BankMovementsTest, TheMonthFilterReadsTheYearsDateIndex)
+{
+    for (const char *text : {"310226", "1O0126"})
+        run(contabpn(),
+            QStringLiteral("INSERT INTO tbTesor26 (NUMERO, DATA, DATAV, DATACONS, DATAPRO, BANCA, CC, DAREAVERE, "
+                           "ENTRATA, IMPSALD) VALUES (?, ?, ?, ?, ?, 'CASSA CONTANTI', '', 'E', 10, 1)"),
+            {QStringLiteral("N") + QString::fromLatin1(text), QString::fromLatin1(text), QString::fromLatin1(text),
+             QString::fromLatin1(text), QString::fromLatin1(text)});
+    run(contabpn(), QStringLiteral("UPDATE tbTesor26 SET DATAV = '300226' WHERE NUMERO = 'M01'"));
+    frmTesMov *w = openMovements();
+    ASSERT_NE(w, nullptr);
+    QStringList first = listed(w).mid(0, 3);
+    std::sort(first.begin(), first.begin() + qMin(2, int(first.size())));
+    EXPECT_EQ(first, QString::fromLatin1("N1O0126 N310226 M01").split(u' '));
+    w->Slider1->setValue(3);
+    EXPECT_EQ(listed(w), QString::fromLatin1("M02 M08").split(u' '));
+    EXPECT_TRUE(prompt->log().isEmpty());
+    close(w);
+
+    const auto session = db::pooledSession(connectionStringFor(contabpn()));
+    const bool pg = session->engine() == db::EngineKind::PostgreSQL;
+    // the server is asked for the plan it makes when a table scan is no choice: the index it
+    // then reads is one that holds the expression the statement sorts or filters by
+    if (pg)
+        session->executeNative(QStringLiteral("SET enable_seqscan = off"));
+    const auto plan = [&](const QString &statement, const QVariantList &params) {
+        const QString sql =
+            db::translateSql(statement, session->engine(), QStringLiteral("CONTABPN"), session->columnKinds()).sql;
+        const db::QueryResult r = session->executeNative(
+            (pg ? QStringLiteral("EXPLAIN ") : QStringLiteral("EXPLAIN QUERY PLAN ")) + sql, params);
+        QString text;
+        for (int i = 0; i < r.rowCount; ++i)
+            text += r.cells[i * r.columns.size() + r.columns.size() - 1].toString() + u'\n';
+        return text.toLower();
+    };
+    // the month filter, in the list's order by value date
+    MovementListFilter filter;
+    filter.year = QStringLiteral("26");
+    filter.month = 3;
+    const MovementListStatement s = movementListStatement(QStringLiteral("NUMERO"), filter, 3);
+    const QString used = plan(s.text, s.params);
+    EXPECT_TRUE(used.contains(QLatin1String("ixtesormonthv26"))) << used.toStdString();
+    EXPECT_FALSE(used.contains(QLatin1String("temp b-tree")) || used.contains(QLatin1String("sort")))
+        << used.toStdString();
+    if (pg)
+        session->executeNative(QStringLiteral("RESET enable_seqscan"));
 }
 
 TEST_F(BankMovementsTest, ADateStoredWithItsCenturyIsShownAndWrittenBackWithIt)

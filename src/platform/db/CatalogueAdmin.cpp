@@ -149,7 +149,62 @@ QStringList splitScript(const QString &script)
     return out;
 }
 
-QStringList translateDefinition(const QString &definition, EngineKind engine, const QString &catalogue)
+namespace
+{
+
+// The items of a list written by the translator, split at its top-level commas.
+QStringList topLevelItems(const QString &list)
+{
+    QStringList items;
+    QString cur;
+    int depth = 0;
+    bool quoted = false;
+    for (const QChar c : list) {
+        if (c == u'\'')
+            quoted = !quoted;
+        else if (!quoted && c == u'(')
+            ++depth;
+        else if (!quoted && c == u')')
+            --depth;
+        if (!quoted && depth == 0 && c == u',') {
+            items << cur.trimmed();
+            cur.clear();
+            continue;
+        }
+        cur += c;
+    }
+    items << cur.trimmed();
+    return items;
+}
+
+// An index on expressions (a stored date text read as a date, its month): each key is
+// written as the translator writes the same expression where a statement sorts by it, so
+// that the engine reads the index for that sort and for a filter on its first keys.
+QString expressionIndex(const QString &name, const QString &table, const QString &keys, EngineKind engine,
+                        const QString &catalogue, const ColumnKinds &kinds)
+{
+    const Translation t = translateSql(QStringLiteral("SELECT 1 FROM ") + table + QStringLiteral(" ORDER BY ") + keys,
+                                       engine, catalogue, kinds);
+    const qsizetype at = t.sql.indexOf(QLatin1String(" ORDER BY "));
+    if (at < 0)
+        badDefinition(QStringLiteral("an index key the statements cannot sort by"), keys);
+    QStringList items = topLevelItems(t.sql.mid(at + 10));
+    for (QString &item : items) {
+        // the server sorts NULLs first in ascending order, as the index must hold them
+        const QLatin1String nulls(" NULLS FIRST");
+        const bool first = item.endsWith(nulls);
+        if (first)
+            item.chop(nulls.size());
+        item = u'(' + item + u')' + (first ? QString(nulls) : QString());
+    }
+    return QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
+        .arg(name, table, items.join(QStringLiteral(", ")));
+}
+
+} // namespace
+
+QStringList translateDefinition(const QString &definition, EngineKind engine, const QString &catalogue,
+                                const ColumnKinds &kinds)
 {
     const bool pg = engine == EngineKind::PostgreSQL;
     static const QRegularExpression index(
@@ -164,6 +219,11 @@ QStringList translateDefinition(const QString &definition, EngineKind engine, co
         return {QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2 ON %3 (%4)%5")
                     .arg(im.captured(1).toUpper(), im.captured(2), im.captured(3), im.captured(4).trimmed(), where)};
     }
+    static const QRegularExpression keyed(QStringLiteral(R"(^CREATE\s+INDEX\s+(\w+)\s+ON\s+(\w+)\s*\((.*)\)\s*$)"),
+                                          QRegularExpression::CaseInsensitiveOption |
+                                              QRegularExpression::DotMatchesEverythingOption);
+    if (const auto km = keyed.match(definition.trimmed()); km.hasMatch())
+        return {expressionIndex(km.captured(1), km.captured(2), km.captured(3), engine, catalogue, kinds)};
 
     static const QRegularExpression table(QStringLiteral(R"(^CREATE\s+TABLE\s+(\w+)\s*\((.*)\)\s*$)"),
                                           QRegularExpression::CaseInsensitiveOption |
@@ -344,7 +404,8 @@ void refreshPlannerStatistics(Session &session)
 bool createFromDefinition(Session &session, const QString &definition)
 {
     const bool pg = session.engine() == EngineKind::PostgreSQL;
-    const QStringList statements = translateDefinition(definition, session.engine(), session.catalogue());
+    const QStringList statements =
+        translateDefinition(definition, session.engine(), session.catalogue(), session.columnKinds());
     static const QRegularExpression tableName(QStringLiteral(R"(^CREATE\s+TABLE\s+(\w+))"),
                                               QRegularExpression::CaseInsensitiveOption);
     const auto m = tableName.match(statements.first());

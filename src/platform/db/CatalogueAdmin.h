@@ -39,8 +39,11 @@ bool createFromDefinition(Session &session, const QString &definition);
 // by, for every catalogue of the database (ANALYZE); the embedded engine plans by the
 // declared indexes and does nothing.
 void refreshPlannerStatistics(Session &session);
-// The engine statements of one definition (exposed for tests).
-QStringList translateDefinition(const QString &definition, EngineKind engine, const QString &catalogue);
+// The engine statements of one definition (exposed for tests). An index whose keys are
+// expressions (a date text read as a date, `MONTH` of it) has them written as the statements'
+// sorts write them, which needs the columns' `kinds`.
+QStringList translateDefinition(const QString &definition, EngineKind engine, const QString &catalogue,
+                                const ColumnKinds &kinds = {});
 
 // Server engine only: creates a database on the server named by an administrative
 // "pg:" data source; the name must be letters, digits and underscores.

@@ -1,6 +1,7 @@
 #include "platform/db/DateText.h"
 
 #include "platform/vb/Dates.h"
+#include <utility>
 
 namespace db
 {
@@ -63,7 +64,77 @@ std::optional<QDateTime> dateFromText(const QString &text, int style)
     return QDateTime(parts->date.value_or(QDate(1900, 1, 1)), parts->time);
 }
 
+DigitPlaces digitPlaces(char layout, bool eight)
+{
+    DigitPlaces p;
+    if (layout == 'm')
+        std::swap(p.d, p.m);
+    if (layout == 'y') {
+        p.y = 1;
+        p.m = eight ? 5 : 3;
+        p.d = p.m + 2;
+    }
+    return p;
+}
+
+// The server's zdate and zdatekey, and the date parts of a timestamp.
+static QString postgresDateTextSql();
+
+namespace
+{
+
+// zdatekey_<layout>(c, style, joined): the key of a stored date text whose digits stand in
+// `layout` order ('d' day, month, year; 'm' month, day, year; 'y' year, month, day): a text of
+// eight or six digits read by the server's own expressions (a two-digit year by the rule's
+// century), anything else by the rule (zdatekey on the text itself, or on its parts joined
+// with slashes when `joined`), NULL where the rule finds no date. An SQL function the planner
+// inlines: a filter or sort reads the same expressions a statement would write, and an index
+// on it keeps only the call.
+QString postgresDateKeyFunction(char layout)
+{
+    const auto places = [&](bool eight) { return digitPlaces(layout, eight); };
+    const auto sub = [](int from, int length) {
+        return QStringLiteral("substr(c COLLATE \"C\", %1, %2)").arg(from).arg(length);
+    };
+    const auto number = [&](int from, int length) {
+        return QStringLiteral("CAST(%1 AS integer)").arg(sub(from, length));
+    };
+    const auto when = [&](bool eight) {
+        const DigitPlaces p = places(eight);
+        const QString d = number(p.d, 2), m = number(p.m, 2);
+        const QString y =
+            eight
+                ? number(p.y, 4)
+                : QStringLiteral("(%1 + CASE WHEN %2 < '50' THEN 2000 ELSE 1900 END)").arg(number(p.y, 2), sub(p.y, 2));
+        const QString leap = QStringLiteral("(%1 % 4 = 0 AND (%1 % 100 <> 0 OR %1 % 400 = 0))").arg(y);
+        const QString lastDay =
+            QStringLiteral("CASE WHEN %1 = 2 THEN CASE WHEN %2 THEN 29 ELSE 28 END ELSE 30 + (%1 + %1 / 8) % 2 END")
+                .arg(m, leap);
+        return QStringLiteral(" WHEN c COLLATE \"C\" ~ '^[0-9]{%1}$' THEN CASE WHEN %2 BETWEEN '01' AND '12'%3 AND (%4 "
+                              "BETWEEN '01' AND '28' OR %5 BETWEEN 1 AND %6) THEN make_timestamp(%7, %8, %5, 0, 0, 0) "
+                              "END")
+            .arg(eight ? 8 : 6)
+            .arg(sub(p.m, 2), eight ? QStringLiteral(" AND ") + sub(p.y, 4) + QStringLiteral(" > '0000'") : QString(),
+                 sub(p.d, 2), d, lastDay, y, m);
+    };
+    return QStringLiteral("CREATE OR REPLACE FUNCTION public.zdatekey_%1(c text, style integer, joined boolean) "
+                          "RETURNS timestamp LANGUAGE sql IMMUTABLE AS $f$ SELECT coalesce(CASE%2%3 END, "
+                          "public.zdatekey(CASE WHEN joined THEN coalesce(substr(c, 1, 2), '') || '/' || "
+                          "coalesce(substr(c, 3, 2), '') || '/' || coalesce(substr(c, 5, 4), '') ELSE c END, style)) "
+                          "$f$;\n")
+        .arg(QLatin1Char(layout))
+        .arg(when(true), when(false));
+}
+
+} // namespace
+
 QString postgresDateTextFunction()
+{
+    return postgresDateTextSql() + postgresDateKeyFunction('d') + postgresDateKeyFunction('m') +
+           postgresDateKeyFunction('y');
+}
+
+static QString postgresDateTextSql()
 {
     return QStringLiteral(R"SQL(
 CREATE OR REPLACE FUNCTION public.zdate(txt text, style integer) RETURNS timestamp
@@ -142,6 +213,14 @@ BEGIN
     END IF;
   END IF;
   RETURN dt + make_interval(hours => hh, mins => mi, secs => ss);
+END
+$f$;
+CREATE OR REPLACE FUNCTION public.zdatekey(txt text, style integer) RETURNS timestamp
+LANGUAGE plpgsql IMMUTABLE AS $f$
+BEGIN
+  RETURN public.zdate(txt, style);
+EXCEPTION WHEN others THEN
+  RETURN NULL;
 END
 $f$;
 CREATE OR REPLACE FUNCTION public.month(t timestamp) RETURNS integer LANGUAGE sql IMMUTABLE AS $f$ SELECT extract(month from t)::integer $f$;

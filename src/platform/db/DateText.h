@@ -27,7 +27,16 @@ std::optional<QDateTime> dateFromText(const QString &text, int style);
 vb::DateOrder dateOrderOfStyle(int style);
 // Four-digit year of a two-digit one, by the rule above.
 int expandTwoDigitYear(int yy);
-// The PostgreSQL definition of zdate(text, integer), the same rules in the server's language.
+// Where the day, month and year stand (from 1) in a stored date text of eight digits (a
+// four-digit year) or six, its digits in `layout` order: 'd' day, month, year; 'm' month,
+// day, year; 'y' year, month, day.
+struct DigitPlaces {
+    int d = 1, m = 3, y = 5;
+};
+DigitPlaces digitPlaces(char layout, bool eight);
+// The PostgreSQL definition of zdate(text, integer), the same rules in the server's language,
+// with zdatekey (NULL where zdate raises) and the key of a stored date text by the layout of
+// its digits (zdatekey_d, zdatekey_m, zdatekey_y), which filters, sorts and indexes read.
 QString postgresDateTextFunction();
 
 } // namespace db

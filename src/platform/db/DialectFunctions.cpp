@@ -1,5 +1,8 @@
 #include "platform/db/DialectFunctions.h"
 
+#include "platform/db/DateText.h"
+
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -24,6 +27,26 @@ void divisorFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
         return;
     }
     sqlite3_result_value(ctx, v);
+}
+
+// zdatekey(text, style): the date the one date rule reads in a stored text, as the engine
+// stores dates, or NULL where the rule finds none. It never raises an error: the schema's
+// date indexes hold it, and a row whose text is no date is stored all the same.
+void dateKeyFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const QString text =
+        QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(argv[0])), sqlite3_value_bytes(argv[0]));
+    const auto date = dateFromText(text, sqlite3_value_int(argv[1]));
+    if (!date) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const QByteArray out = date->toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")).toUtf8();
+    sqlite3_result_text(ctx, out.constData(), int(out.size()), SQLITE_TRANSIENT);
 }
 
 // The text of a value for an error message, as the server quotes it.
@@ -275,6 +298,7 @@ void registerDialectFunctions(sqlite3 *db)
     sqlite3_create_function_v2(db, "zint", 2, flags, nullptr, intFunction, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "zint32", 1, flags, nullptr, int32Function, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "znum", 1, flags, nullptr, numberFunction, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "zdatekey", 2, flags, nullptr, dateKeyFunction, nullptr, nullptr, nullptr);
     static int high = 1;
     for (int args = 1; args <= 2; ++args) {
         sqlite3_create_function_v2(db, "zlike_low", args, flags, nullptr, likeRangeFunction, nullptr, nullptr, nullptr);

@@ -367,6 +367,8 @@ public:
         markInsertedDates();
         markTrimmedTexts();
         analyseBaseTable(first, t);
+        if (toks_[first].is("SELECT"))
+            filtersFrom_ = topLevelFrom(first);
         QString out;
         out.reserve(sql_.size() + 16);
         emitRange(0, int(toks_.size()), out, t, true);
@@ -1259,6 +1261,27 @@ private:
         fromIndex_ = from;
     }
 
+    // The SELECT's own FROM (at the statement's depth), after which the statement filters and
+    // sorts its rows; -1 when it has none, or when it groups or drops duplicates, where the
+    // server asks the columns read and the groups or sorts to be the same expressions.
+    int topLevelFrom(int first) const
+    {
+        for (int i = first; i >= 0; i = next(i))
+            if (toks_[size_t(i)].is("GROUP") || toks_[size_t(i)].is("DISTINCT"))
+                return -1;
+        int depth = 0;
+        for (int i = first; i >= 0; i = next(i)) {
+            const Token &tk = toks_[size_t(i)];
+            if (tk.isPunct(u'('))
+                ++depth;
+            else if (tk.isPunct(u')'))
+                --depth;
+            else if (depth == 0 && tk.is("FROM"))
+                return i;
+        }
+        return -1;
+    }
+
     QString qualified(const QString &catalogue, const QString &table) const
     {
         if (engine_ == EngineKind::PostgreSQL)
@@ -1707,7 +1730,9 @@ private:
         char layout = 0;
         size_t k = 0;
         bool concatForm = false; // CONCAT joins a NULL column's parts into "//", which the rule refuses
-        if (column(k) && k == ix.size()) {
+        bool joinedYearFirst = false;
+        const bool columnForm = column(k) && k == ix.size();
+        if (columnForm) {
             layout = order == vb::DateOrder::DayFirst ? 'd' : order == vb::DateOrder::MonthFirst ? 'm' : 'y';
         } else {
             cFirst = cLast = -1;
@@ -1727,36 +1752,32 @@ private:
             // would read a year of two digits and a day of two or four: left to the rule
             if (joined && order != vb::DateOrder::YearFirst)
                 layout = order == vb::DateOrder::DayFirst ? 'd' : 'm';
+            joinedYearFirst = joined && order == vb::DateOrder::YearFirst;
         }
-        if (!layout || cFirst < 0)
+        // after the SELECT's FROM (a filter, a sort) the date is the text's key: what the rule
+        // reads in it, or NULL where the rule finds no date (zdatekey), never an error; the
+        // schema's date indexes hold this very expression, so the engine reads their range and
+        // order, and an index never refuses a row whose text is no date
+        const bool keyForm = filtersFrom_ >= 0 && v0 > filtersFrom_;
+        if (cFirst < 0 || (!layout && !(joinedYearFirst && keyForm)))
             return {};
         if (kindOf(cFirst, cLast) != ValueKind::Text)
             return {};
+        if (!layout) {
+            // the joined parts read year first: the rule alone decides them
+            const QString ruled = QStringLiteral("zdatekey(") + value + QStringLiteral(", %1)").arg(styleValue);
+            return datePart.isEmpty() ? ruled : datePart + u'(' + ruled + u')';
+        }
         const bool pg = engine_ == EngineKind::PostgreSQL;
         const QString c = pg ? u'(' + render(cFirst, cLast + 1, t).trimmed() + QStringLiteral(" COLLATE \"C\")")
                              : render(cFirst, cLast + 1, t).trimmed();
         const auto sub = [&](int from, int length) {
             return QStringLiteral("substr(%1, %2, %3)").arg(c).arg(from).arg(length);
         };
-        // the ISO date of eight digits (four-digit year) or six (two-digit year)
-        // where the day, month and year stand in eight digits (four-digit year) or six
-        struct Places {
-            int d = 1, m = 3, y = 5;
-        };
-        const auto places = [&](bool eight) {
-            Places p;
-            if (layout == 'm')
-                std::swap(p.d, p.m);
-            if (layout == 'y') {
-                p.y = 1;
-                p.m = eight ? 5 : 3;
-                p.d = p.m + 2;
-            }
-            return p;
-        };
+        const auto places = [&](bool eight) { return digitPlaces(layout, eight); };
         // the ISO date of eight digits or six
         const auto iso = [&](bool eight) {
-            const Places p = places(eight);
+            const DigitPlaces p = places(eight);
             const QString year =
                 eight ? sub(p.y, 4)
                       : QStringLiteral("CASE WHEN %1 < '50' THEN '20' ELSE '19' END || %1").arg(sub(p.y, 2));
@@ -1766,7 +1787,7 @@ private:
         // the part asked for, a number read from the digits (empty: the date)
         const QString upperPart = datePart.toUpper();
         const auto partOf = [&](bool eight) -> QString {
-            const Places p = places(eight);
+            const DigitPlaces p = places(eight);
             const QString type = pg ? QStringLiteral("integer") : QStringLiteral("INTEGER");
             if (upperPart == QLatin1String("MONTH"))
                 return QStringLiteral("CAST(%1 AS %2)").arg(sub(p.m, 2), type);
@@ -1777,7 +1798,8 @@ private:
             return QStringLiteral("(CAST(%1 AS %2) + CASE WHEN %1 < '50' THEN 2000 ELSE 1900 END)")
                 .arg(sub(p.y, 2), type);
         };
-        QString fallback = QStringLiteral("zdate(") + value + QStringLiteral(", %1)").arg(styleNumber ? styleValue : 0);
+        QString fallback = (keyForm ? QStringLiteral("zdatekey(") : QStringLiteral("zdate(")) + value +
+                           QStringLiteral(", %1)").arg(styleNumber ? styleValue : 0);
         if (!datePart.isEmpty())
             fallback = datePart + u'(' + fallback + u')';
         if (!pg) {
@@ -1786,7 +1808,7 @@ private:
             // arithmetic on them; no text is made, and no number read, for a row the date does
             // not serve
             const auto when = [&](bool eight) {
-                const Places p = places(eight);
+                const DigitPlaces p = places(eight);
                 const auto number = [&](int from, int length) {
                     return QStringLiteral("CAST(%1 AS INTEGER)").arg(sub(from, length));
                 };
@@ -1818,6 +1840,17 @@ private:
             return QStringLiteral("CASE") + when(true) + when(false) +
                    (concatForm ? QString() : QStringLiteral(" WHEN ") + c + QStringLiteral(" IS NULL THEN NULL")) +
                    QStringLiteral(" ELSE ") + fallback + QStringLiteral(" END");
+        }
+        if (keyForm) {
+            // the key through the server's function of the layout (zdatekey_d, _m, _y), which
+            // the planner inlines into the same expressions: an index of a date keeps only the
+            // call, and the rule reads the text itself, or its parts joined with slashes
+            const QString dateKey = QStringLiteral("public.zdatekey_%1(%2, %3, %4)")
+                                        .arg(QLatin1Char(layout))
+                                        .arg(render(cFirst, cLast + 1, t).trimmed())
+                                        .arg(styleNumber ? styleValue : 0)
+                                        .arg(columnForm ? QStringLiteral("false") : QStringLiteral("true"));
+            return datePart.isEmpty() ? dateKey : datePart + u'(' + dateKey + u')';
         }
         // PostgreSQL raises an error for a day the month lacks: the parts are checked first,
         // each step only on a text the previous one let through, and the month's last day
@@ -2025,6 +2058,7 @@ private:
     QSet<int> chainsAt_;                // first operands of int operations already checked
     QSet<int> notLike_;                 // LIKE tokens after NOT
     int fromIndex_ = -1;
+    int filtersFrom_ = -1; // the SELECT's FROM: a stored date text after it is read by its key
 };
 
 QMutex cacheMutex;

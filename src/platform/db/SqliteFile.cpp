@@ -1,7 +1,7 @@
 #include "platform/db/SqliteFile.h"
 
 #include "platform/db/DbError.h"
-#include "platform/db/DialectFunctions.h"
+#include "platform/db/SqliteSession.h"
 #include "platform/db/ValueRules.h"
 
 #include <sqlite3.h>
@@ -29,9 +29,10 @@ SqliteFile::SqliteFile(const QString &hostFile, const QString &name, Mode mode, 
                           fileSource, QStringLiteral("08001"), rc);
     }
     sqlite3_busy_timeout(db_, busyMs);
-    // the text columns are declared with the data layer's collation: a check, a copy or a
-    // renumbering reads them through it
-    registerDialectFunctions(db_);
+    // the text columns are declared with the data layer's collation, and indexes keep keys
+    // made by its functions (a stored date text's key): a check, a copy, a compaction or a
+    // renumbering reads and writes them through the same functions as the program
+    SqliteSession::registerFunctions(db_);
     // a file that is no database says so at its first read
     sqlite3_stmt *stmt = nullptr;
     int check = sqlite3_prepare_v2(db_, "SELECT count(*) FROM sqlite_master", -1, &stmt, nullptr);

@@ -1,6 +1,7 @@
 #pragma once
 // One database file of the embedded engine opened for administration work alone (checks,
-// compaction, backups): no lock registry, no undo log, none of the data layer's functions.
+// compaction, backups): no lock registry, no undo log; the data layer's functions (its
+// collation, the keys its indexes hold) are registered as on every connection.
 
 #include <QString>
 #include <QStringList>

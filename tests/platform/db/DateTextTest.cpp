@@ -165,6 +165,26 @@ TEST_F(DateTextOnEngine, StoredTextsGiveTheRulesAnswers)
                                "%2)), Day(CONVERT(datetime, %1, %2)) FROM Articoli WHERE Codice = 'D'")
                     .arg(ways[w])
                     .arg(c.style);
+            // in a filter the date is the text's key: the same date and parts, or no date
+            // (never an error) where the rule finds none
+            const QString filtered =
+                QStringLiteral("SELECT COUNT(*) FROM Articoli WHERE Codice = 'D' AND ") +
+                (expected ? QStringLiteral("CONVERT(datetime, %1, %2) = ? AND YEAR(CONVERT(datetime, %1, %2)) = ? "
+                                           "AND MONTH(CONVERT(datetime, %1, %2)) = ? AND DAY(CONVERT(datetime, %1, "
+                                           "%2)) = ?")
+                          : QStringLiteral("CONVERT(datetime, %1, %2) IS NULL AND MONTH(CONVERT(datetime, %1, %2)) "
+                                           "IS NULL"))
+                    .arg(ways[w])
+                    .arg(c.style);
+            try {
+                const QDate d = expected ? expected->date() : QDate();
+                EXPECT_EQ(
+                    scalar(filtered, expected ? QVariantList{*expected, d.year(), d.month(), d.day()} : QVariantList{})
+                        .toInt(),
+                    1);
+            } catch (const db::DbException &e) {
+                ADD_FAILURE() << "in a filter: " << e.what();
+            }
             if (expected) {
                 try {
                     EXPECT_EQ(scalar(sql).toDateTime(), *expected);
@@ -196,6 +216,12 @@ TEST_F(DateTextOnEngine, StoredTextsGiveTheRulesAnswers)
     EXPECT_EQ(column(QStringLiteral("SELECT Codice FROM Articoli WHERE MONTH(CONVERT(datetime, DataDoc, 3)) IN (1, 3) "
                                     "ORDER BY CONVERT(datetime, DataDoc, 3) DESC")),
               QVariantList({QStringLiteral("01032025"), QStringLiteral("010324"), QStringLiteral("2/1/2024")}));
+    // grouped or without duplicates, the columns read and the groups or the sort are one expression
+    const QString month = QStringLiteral("MONTH(CONVERT(datetime, DataDoc, 3))");
+    for (const QString &sql :
+         {QStringLiteral("SELECT %1 AS M, COUNT(*) AS N FROM Articoli GROUP BY %1 ORDER BY %1").arg(month),
+          QStringLiteral("SELECT DISTINCT %1 AS M FROM Articoli ORDER BY %1").arg(month)})
+        EXPECT_EQ(column(sql), QVariantList({1, 2, 3, 12})) << sql.toStdString();
 }
 
 } // namespace
