@@ -10,6 +10,7 @@
 #include "articles/engine/Warehouses.h"
 #include "articles/frmSeekA.h"
 #include "core/GlobalOptions.h"
+#include "platform/db/DialectFunctions.h"
 #include "platform/widgets/DataControl.h"
 #include "platform/widgets/MaskEdBox.h"
 
@@ -84,7 +85,9 @@ void BM_RawEngineSameStatement(benchmark::State &state)
 {
     const BoundText statement = searchBoxStatement(QStringLiteral("DESCRIZION"), typedDescription, QStringLiteral("5"),
                                                    QString(), ArticleListOptions::ofCompany());
-    rawEngineStatement(state, installation().articoliFile, QStringLiteral("ARTICOLI"), statement.text,
+    // as the data layer runs it: a pattern that begins with a wildcard reads the table, not an index range
+    const QString sql = db::translateSql(statement.text, db::EngineKind::SQLite, QStringLiteral("ARTICOLI")).sql;
+    rawSqliteStatement(state, installation().articoliFile, db::withoutIdleLikeRanges(sql, statement.values),
                        statement.values);
 }
 
