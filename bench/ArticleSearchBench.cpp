@@ -4,19 +4,17 @@
 // into the picker and the list is read again with the articles that hold them. The yardstick
 // is the raw engine running the same statement, as the data layer translates it, with the
 // same bound patterns, reading every row it returns.
-#include "BenchInstallation.h"
+#include "RawEngine.h"
 #include "articles/ApriDatSeekA.h"
 #include "articles/engine/ArticleSearch.h"
 #include "articles/engine/Warehouses.h"
 #include "articles/frmSeekA.h"
 #include "core/GlobalOptions.h"
-#include "platform/db/SqlTranslator.h"
-#include "platform/db/SqliteSession.h"
+#include "platform/db/DialectFunctions.h"
 #include "platform/widgets/DataControl.h"
 #include "platform/widgets/MaskEdBox.h"
 
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
 
 namespace
 {
@@ -85,36 +83,12 @@ void BM_PickerDescriptionSearch(benchmark::State &state)
 // layer translates it, the same patterns.
 void BM_RawEngineSameStatement(benchmark::State &state)
 {
-    const QString file = installation().articoliFile;
     const BoundText statement = searchBoxStatement(QStringLiteral("DESCRIZION"), typedDescription, QStringLiteral("5"),
                                                    QString(), ArticleListOptions::ofCompany());
-    sqlite3 *db = nullptr;
-    if (sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
-        benchSetUpFailed(QStringLiteral("cannot open ") + file);
-    db::SqliteSession::registerFunctions(db);
-    const QByteArray sql =
-        db::translateSql(statement.text, db::EngineKind::SQLite, QStringLiteral("ARTICOLI")).sql.toUtf8();
-    sqlite3_stmt *stmt = nullptr;
-    if (sqlite3_prepare_v2(db, sql.constData(), -1, &stmt, nullptr) != SQLITE_OK)
-        benchSetUpFailed(QString::fromUtf8(sqlite3_errmsg(db)));
-    QList<QByteArray> patterns;
-    for (const QVariant &v : statement.values)
-        patterns << v.toString().toUtf8();
-    int rows = 0;
-    for (auto _ : state) {
-        sqlite3_reset(stmt);
-        for (int p = 0; p < patterns.size(); ++p)
-            sqlite3_bind_text(stmt, p + 1, patterns[p].constData(), int(patterns[p].size()), SQLITE_STATIC);
-        rows = 0;
-        while (sqlite3_step(stmt) == SQLITE_ROW) {
-            for (int c = 0; c < sqlite3_column_count(stmt); ++c)
-                benchmark::DoNotOptimize(sqlite3_column_text(stmt, c));
-            ++rows;
-        }
-    }
-    sqlite3_finalize(stmt);
-    sqlite3_close(db);
-    state.counters["rows_shown"] = rows;
+    // as the data layer runs it: a pattern that begins with a wildcard reads the table, not an index range
+    const QString sql = db::translateSql(statement.text, db::EngineKind::SQLite, QStringLiteral("ARTICOLI")).sql;
+    rawSqliteStatement(state, installation().articoliFile, db::withoutIdleLikeRanges(sql, statement.values),
+                       statement.values);
 }
 
 } // namespace

@@ -3,20 +3,18 @@
 // first rows that match (at most the row limit of limited searches). The yardstick of that first
 // page is the engine alone reading the same rows and columns through the code's index; reading
 // the whole table, which the lookup never does to show its first page, is kept beside it.
-#include "BenchInstallation.h"
+#include "RawEngine.h"
 #include "core/GlobalOptions.h"
 #include "lookup/DedicatedLists.h"
 #include "lookup/SeekXXX.h"
 #include "lookup/frmSeekXXX.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DialectFunctions.h"
-#include "platform/db/SqliteSession.h"
 #include "platform/widgets/DataControl.h"
 #include "platform/widgets/MaskEdBox.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
 
 #include <functional>
 
@@ -115,35 +113,10 @@ void BM_MunicipalityByFirstLetters(benchmark::State &state)
 // every column of every row read.
 void BM_EngineIndexedFirstPage(benchmark::State &state)
 {
-    const QString file = installation().articlesFile;
-    sqlite3 *db = nullptr;
-    if (sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
-        benchSetUpFailed(QStringLiteral("cannot open ") + file);
-    db::SqliteSession::registerFunctions(db);
-    sqlite3_stmt *stmt = nullptr;
-    if (sqlite3_prepare_v2(
-            db,
-            "SELECT CODICE, CODMP, CODMP1, DESCRIZION FROM tbArticoli WHERE CODICE >= ?1 AND CODICE < ?2 "
-            "ORDER BY CODICE LIMIT ?3",
-            -1, &stmt, nullptr) != SQLITE_OK)
-        benchSetUpFailed(QString::fromUtf8(sqlite3_errmsg(db)));
-    const QByteArray low = typedCode.toUtf8(), high = db::likeRangeEnd(typedCode).toUtf8();
-    int rows = 0;
-    for (auto _ : state) {
-        sqlite3_reset(stmt);
-        sqlite3_bind_text(stmt, 1, low.constData(), int(low.size()), SQLITE_STATIC);
-        sqlite3_bind_text(stmt, 2, high.constData(), int(high.size()), SQLITE_STATIC);
-        sqlite3_bind_int(stmt, 3, rowLimit);
-        rows = 0;
-        while (sqlite3_step(stmt) == SQLITE_ROW) {
-            for (int c = 0; c < sqlite3_column_count(stmt); ++c)
-                benchmark::DoNotOptimize(sqlite3_column_text(stmt, c));
-            ++rows;
-        }
-    }
-    sqlite3_finalize(stmt);
-    sqlite3_close(db);
-    state.counters["rows_shown"] = rows;
+    rawSqliteStatement(state, installation().articlesFile,
+                       QStringLiteral("SELECT CODICE, CODMP, CODMP1, DESCRIZION FROM tbArticoli WHERE CODICE >= ?1 "
+                                      "AND CODICE < ?2 ORDER BY CODICE LIMIT ?3"),
+                       {typedCode, db::likeRangeEnd(typedCode), int(rowLimit)});
 }
 
 // The whole article table read as a list.

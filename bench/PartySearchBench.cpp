@@ -2,19 +2,17 @@
 // list is read again with the parties whose name begins with it (options QrySelCF and
 // FastExe: the list opens empty), for a beginning that some names have and for one that none
 // has. The yardstick is the engine alone reading the same rows through the name's index.
-#include "BenchInstallation.h"
+#include "RawEngine.h"
 #include "core/GlobalOptions.h"
 #include "lookup/SeekCF.h"
 #include "lookup/frmSeekCF.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DialectFunctions.h"
-#include "platform/db/SqliteSession.h"
 #include "platform/widgets/DataControl.h"
 #include "platform/widgets/MaskEdBox.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
 
 namespace
 {
@@ -80,33 +78,12 @@ void BM_PartyNamePrefixSearch(benchmark::State &state)
 // range from the typed beginning, in the list's order; every column of every row read.
 void BM_EngineIndexedPrefix(benchmark::State &state)
 {
-    const QString file = installation().clientiFile;
-    sqlite3 *db = nullptr;
-    if (sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
-        benchSetUpFailed(QStringLiteral("cannot open ") + file);
-    db::SqliteSession::registerFunctions(db);
-    sqlite3_stmt *stmt = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT * FROM tbClienti WHERE NOMINATIVO >= ?1 AND NOMINATIVO < ?2 ORDER BY NOMINATIVO",
-                           -1, &stmt, nullptr) != SQLITE_OK)
-        benchSetUpFailed(QString::fromUtf8(sqlite3_errmsg(db)));
     const QString typed = state.range(0) == 0 ? typedPrefix : noneTyped;
-    const QByteArray low = typed.toUtf8(), high = db::likeRangeEnd(typed).toUtf8();
-    int rows = 0;
-    for (auto _ : state) {
-        sqlite3_reset(stmt);
-        sqlite3_bind_text(stmt, 1, low.constData(), int(low.size()), SQLITE_STATIC);
-        sqlite3_bind_text(stmt, 2, high.constData(), int(high.size()), SQLITE_STATIC);
-        rows = 0;
-        while (sqlite3_step(stmt) == SQLITE_ROW) {
-            for (int c = 0; c < sqlite3_column_count(stmt); ++c)
-                benchmark::DoNotOptimize(sqlite3_column_text(stmt, c));
-            ++rows;
-        }
-    }
-    sqlite3_finalize(stmt);
-    sqlite3_close(db);
+    rawSqliteStatement(state, installation().clientiFile,
+                       QStringLiteral("SELECT * FROM tbClienti WHERE NOMINATIVO >= ?1 AND NOMINATIVO < ?2 "
+                                      "ORDER BY NOMINATIVO"),
+                       {typed, db::likeRangeEnd(typed)});
     state.SetLabel(state.range(0) == 0 ? "a beginning some names have" : "a beginning that matches nothing");
-    state.counters["rows_shown"] = rows;
 }
 
 } // namespace

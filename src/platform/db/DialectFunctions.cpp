@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <QVariant>
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <sqlite3.h>
@@ -211,6 +212,13 @@ int compareTexts(void *, int an, const void *a, int bn, const void *b)
     }
     if (i == common && (i == an || x[i] < 0x80) && (i == bn || y[i] < 0x80))
         return an == bn ? 0 : (an < bn ? -1 : 1);
+    // the last code point (the end of a LIKE range) is above every folded character but itself
+    const auto isLast = [](const unsigned char *t, int n) {
+        return n >= 4 && t[0] == 0xF4 && t[1] == 0x8F && t[2] == 0xBF && t[3] == 0xBF;
+    };
+    const bool xLast = isLast(x + i, an - i), yLast = isLast(y + i, bn - i);
+    if (xLast != yLast)
+        return xLast ? 1 : -1;
     // the rest by its case-folded characters, from the start of the character it stopped in
     while (i > 0 && (x[i] & 0xC0) == 0x80)
         --i;
@@ -243,10 +251,36 @@ void likeRangeFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     sqlite3_result_text(ctx, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
 }
 
+// A bound LIKE pattern whose range holds every text: it begins with a wildcard or a class
+// (an escape is not looked at, so an escaped one counts as one too: its range is merely left out).
+bool beginsWithWildcard(const QVariant &pattern)
+{
+    if (pattern.isNull())
+        return false;
+    const QString text = pattern.toString();
+    return text.isEmpty() || text[0] == u'%' || text[0] == u'_' || text[0] == u'[';
+}
+
 } // namespace
 
 QString likePrefix(const QString &pattern, const QString &escape)
 {
+    // ASCII up to the first wildcard or class, without an escape: the letters folded in place
+    if (escape.isEmpty()) {
+        qsizetype n = 0;
+        for (; n < pattern.size(); ++n) {
+            const char16_t c = pattern[n].unicode();
+            if (c >= 0x80 || c == u'%' || c == u'_' || c == u'[')
+                break;
+        }
+        if (n == pattern.size() || pattern[n].unicode() < 0x80) {
+            QString prefix = pattern.left(n);
+            for (QChar &c : prefix)
+                if (c >= u'A' && c <= u'Z')
+                    c = QChar(c.unicode() + 32);
+            return prefix;
+        }
+    }
     const QList<uint> p = pattern.toCaseFolded().toUcs4();
     const QList<uint> e = escape.toCaseFolded().toUcs4();
     const bool escaping = e.size() == 1;
@@ -272,13 +306,14 @@ QString likeRangeEnd(const QString &prefix)
 
 QString withoutIdleLikeRanges(const QString &sql, const QVariantList &params)
 {
-    if (params.isEmpty() || !sql.contains(QLatin1String("/*zlike:")))
+    if (params.isEmpty() || !sql.contains(QLatin1String("/*zlike:")) ||
+        std::none_of(params.cbegin(), params.cend(), beginsWithWildcard))
         return sql;
     QString out = sql;
     const QString close = QStringLiteral("/*zlike*/");
     for (qsizetype i = 0; i < params.size(); ++i) {
         const QVariant &pattern = params[i];
-        if (pattern.isNull() || !likePrefix(pattern.toString()).isEmpty())
+        if (pattern.isNull() || !beginsWithWildcard(pattern))
             continue;
         const QString open = QStringLiteral("/*zlike:%1*/").arg(i + 1);
         for (qsizetype at = out.indexOf(open); at >= 0; at = out.indexOf(open, at)) {

@@ -463,10 +463,12 @@ void likeFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     bool match;
     if (isAscii(pattern, pn) && isAscii(value, vn) && (escapeText.isEmpty() || escapeText[0].unicode() < 0x80)) {
         QVarLengthArray<char, 256> p(pn), v(vn);
+        // ASCII letters folded in place (the C library's tolower is a call per character)
+        const auto fold = [](unsigned char c) { return char(c >= 'A' && c <= 'Z' ? c + 32 : c); };
         for (int i = 0; i < pn; ++i)
-            p[i] = char(std::tolower(pattern[i]));
+            p[i] = fold(pattern[i]);
         for (int i = 0; i < vn; ++i)
-            v[i] = char(std::tolower(value[i]));
+            v[i] = fold(value[i]);
         match =
             likeFolded<char>(p.data(), pn, v.data(), vn,
                              escapeText.isEmpty() ? std::nullopt : std::optional<char>(char(escapeText[0].unicode())));

@@ -232,6 +232,8 @@ TEST_F(Dialect, ASearchByTheBeginningOfATextReadsItsIndexRange)
                  {QStringLiteral("A%01"), QStringLiteral("bullone")});
     // a code holding "_" and a row without a description, which no pattern of it finds
     conn.Execute(QStringLiteral("INSERT INTO Articoli (Codice, Descr) VALUES (?, NULL)"), {QStringLiteral("z_9x")});
+    // a letter beyond ASCII right after the beginning: inside the range's end
+    conn.Execute(QStringLiteral("INSERT INTO Articoli (Codice, Descr) VALUES (?, NULL)"), {QStringLiteral("Z\u00e8ta")});
     const struct {
         const char *column; // the searched column as the statement writes it
         const char *pattern;
@@ -243,7 +245,7 @@ TEST_F(Dialect, ASearchByTheBeginningOfATextReadsItsIndexRange)
         {"Codice", "%2", nullptr, 1},         {"Codice", "b%", nullptr, 1},      {"Codice", "C%", nullptr, 0},
         {"RTrim(Codice)", "a0%", nullptr, 2}, {"Descr", "bullone%", nullptr, 3}, {"Descr", "bullone %", nullptr, 2},
         {"Descr", "BULLONE X", nullptr, 1},   {"Codice", "Z!_%", "!", 1},        {"Codice", "z_9%", nullptr, 1},
-        {"Codice", "Z!%%", "!", 0},
+        {"Codice", "Z!%%", "!", 0},           {"Codice", "z%", nullptr, 2},      {"Codice", "Z\u00c8%", nullptr, 1},
     };
     for (const auto &c : cases) {
         const QString column = QString::fromUtf8(c.column), pattern = QString::fromUtf8(c.pattern);
