@@ -114,6 +114,9 @@ public:
                                        .toUtf8();
             if (sqlite3_exec(db_, sql.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
                 benchSetUpFailed(QString::fromUtf8(sqlite3_errmsg(db_)));
+            // the attached file with the durability of the program's attached catalogues
+            sqlite3_exec(db_, QStringLiteral("PRAGMA \"%1\".synchronous=NORMAL").arg(other).toUtf8().constData(),
+                         nullptr, nullptr, nullptr);
             attached_ << other;
         }
         const QByteArray sql = t.sql.toUtf8();

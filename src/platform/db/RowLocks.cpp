@@ -122,18 +122,42 @@ LockHolder holderFromApplication(const QString &database, const QString &applica
     return h;
 }
 
+namespace
+{
+
+// The table's name as the registry hashes it and its lock's place, kept for the table named
+// last: a statement's rows all name the same one.
+struct TableName {
+    QString table;
+    QByteArray folded;
+    quint64 offset = 0;
+};
+
+const TableName &tableNameOf(const QString &table)
+{
+    thread_local TableName last;
+    if (last.folded.isEmpty() || last.table != table) {
+        last.table = table;
+        last.folded = table.toLower().toUtf8();
+        last.offset = rowBase + ((hashBytes(last.folded) >> 42) << 40); // 22 bits of the name
+    }
+    return last;
+}
+
+} // namespace
+
 quint64 tableLockOffset(const QString &table)
 {
-    const quint64 tableHash = hashBytes(table.toLower().toUtf8()) >> 42; // 22 bits
-    return rowBase + (tableHash << 40);
+    return tableNameOf(table).offset;
 }
 
 quint64 rowLockOffset(const QString &table, const QVariantList &key)
 {
-    QByteArray text = table.toLower().toUtf8();
+    const TableName &name = tableNameOf(table);
+    QByteArray text = name.folded;
     for (const QVariant &v : key)
         text += '\x1f' + valueText(v);
-    return tableLockOffset(table) + hashBytes(text) % keySpace;
+    return name.offset + hashBytes(text) % keySpace;
 }
 
 QString RowLockFile::lockFileOf(const QString &catalogueFile)

@@ -2,6 +2,7 @@
 
 #include "platform/db/UserWait.h"
 
+#include "platform/db/CommittedRows.h"
 #include "platform/db/DateText.h"
 #include "platform/db/DbError.h"
 #include "platform/db/DialectFunctions.h"
@@ -659,6 +660,11 @@ void SqliteSession::attach(const QString &catalogue)
     sqlite3_finalize(stmt);
     if (rc != SQLITE_DONE && rc != SQLITE_OK)
         fail(rc, QString::fromUtf8(sql));
+    // The attached file commits as the connection's own does: a transaction is final once the
+    // engine's log has it, and survives the program killed (across files too, see
+    // commitEngineAcrossFiles); only a loss of power may take the last ones back.
+    sqlite3_exec(db_, QStringLiteral("PRAGMA %1.synchronous=NORMAL").arg(quoted(catalogue)).toUtf8().constData(),
+                 nullptr, nullptr, nullptr);
     attached_ << catalogue;
     attachedFiles_ << file;
     recoverDeadTransactions(catalogue);
@@ -1064,54 +1070,32 @@ void SqliteSession::demoteSameThreadWriters()
             holder->demoteEngineTransaction();
 }
 
-std::vector<SqliteSession::RowChange> SqliteSession::rowsBeforeEngineTransaction(const QString &exceptSchema) const
+std::vector<SqliteSession::RowChange> SqliteSession::rowsBeforeEngineTransaction(const QString &exceptSchema)
 {
-    // the files as last committed: as they were when this transaction took the writer
-    sqlite3 *before = nullptr;
-    if (sqlite3_open_v2(hostFile_.toUtf8().constData(), &before, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) !=
-        SQLITE_OK) {
-        const DbException e(adErrGeneralFailure,
-                            QStringLiteral("Cannot read database \"%1\": %2")
-                                .arg(target_.catalogue, QString::fromUtf8(sqlite3_errmsg(before))),
-                            engineSource, QStringLiteral("08S01"));
-        sqlite3_close_v2(before);
-        throw e;
-    }
-    struct Close {
-        sqlite3 *db;
-        ~Close() { sqlite3_close_v2(db); }
-    } close{before};
-    sqlite3_busy_timeout(before, 5000);
-    for (const QString &alias : std::as_const(attached_)) {
-        const QByteArray sql = QStringLiteral("ATTACH DATABASE ? AS %1").arg(quoted(alias)).toUtf8();
-        const QByteArray file = hostPath(catalogueFile(alias, target_.storedFile)).toUtf8();
-        sqlite3_stmt *stmt = nullptr;
-        int rc = sqlite3_prepare_v2(before, sql.constData(), -1, &stmt, nullptr);
-        if (rc == SQLITE_OK) {
-            sqlite3_bind_text(stmt, 1, file.constData(), int(file.size()), SQLITE_TRANSIENT);
-            rc = sqlite3_step(stmt);
-        }
-        sqlite3_finalize(stmt);
-        if (rc != SQLITE_DONE)
-            throw DbException(
-                adErrGeneralFailure,
-                QStringLiteral("Cannot read database \"%1\": %2").arg(alias, QString::fromUtf8(sqlite3_errmsg(before))),
-                engineSource, QStringLiteral("08S01"));
-    }
-    sqlite3_exec(before, "BEGIN", nullptr, nullptr, nullptr); // one snapshot for every read
     // each change with the row as it was before the transaction; a row the transaction itself
     // inserted has nothing to give back but its removal, which its insert's undo does
     std::vector<RowChange> changes;
     changes.reserve(engineChanges_.size());
-    QHash<QString, sqlite3_stmt *> reads;
-    struct Finalize {
-        QHash<QString, sqlite3_stmt *> &reads;
-        ~Finalize()
+    bool readsRows = false;
+    for (const EngineChange &e : engineChanges_)
+        readsRows = readsRows || (e.op != SQLITE_INSERT && (exceptSchema.isEmpty() || e.schema != exceptSchema));
+    // the files as last committed: as they were when this transaction took the writer
+    if (readsRows) {
+        if (!committedRows_)
+            committedRows_ = std::make_unique<CommittedRows>(hostFile_);
+        QList<std::pair<QString, QString>> others;
+        for (qsizetype i = 0; i < attached_.size(); ++i)
+            others.append({attached_[i], attachedFiles_[i]});
+        committedRows_->begin(others);
+    }
+    struct End {
+        CommittedRows *rows;
+        ~End()
         {
-            for (sqlite3_stmt *s : std::as_const(reads))
-                sqlite3_finalize(s);
+            if (rows)
+                rows->end();
         }
-    } finalize{reads};
+    } end{readsRows ? committedRows_.get() : nullptr};
     for (const EngineChange &e : engineChanges_) {
         if (!exceptSchema.isEmpty() && e.schema == exceptSchema)
             continue;
@@ -1122,15 +1106,7 @@ std::vector<SqliteSession::RowChange> SqliteSession::rowsBeforeEngineTransaction
         c.oldRowid = e.oldRowid;
         c.newRowid = e.newRowid;
         if (e.op != SQLITE_INSERT) {
-            const QString place = quoted(e.schema) + u'.' + quoted(e.table);
-            sqlite3_stmt *&read = reads[place];
-            if (!read) {
-                const QByteArray sql = QStringLiteral("SELECT * FROM %1 WHERE rowid = ?").arg(place).toUtf8();
-                if (sqlite3_prepare_v2(before, sql.constData(), -1, &read, nullptr) != SQLITE_OK)
-                    throw DbException(adErrGeneralFailure, QString::fromUtf8(sqlite3_errmsg(before)), engineSource,
-                                      QStringLiteral("08S01"));
-            }
-            sqlite3_reset(read);
+            sqlite3_stmt *read = committedRows_->rowRead(e.schema, e.table);
             sqlite3_bind_int64(read, 1, e.oldRowid);
             if (sqlite3_step(read) != SQLITE_ROW)
                 continue;
@@ -1311,15 +1287,16 @@ void SqliteSession::commitEngineAcrossFiles()
         throw e;
     }
     noteFilesRead();
-    // committed: what is left to do, a connection that meets the undo rows finishes
+    // Committed: what is left to do, a connection that meets the undo rows finishes. One write
+    // transaction drops the undo rows and then the decision, as the engine commits the files
+    // in the same order as above (the decision's file last): a process that dies in between
+    // leaves a decision without undo rows, which changes nothing.
     try {
         inShortWrite([&] {
             for (const QString &schema : std::as_const(undoSchemas_))
                 if (schema != decision)
                     runRaw(QStringLiteral("DELETE FROM %1.zundo WHERE owner = ?").arg(quoted(schema)),
                            {qint64(owner_)});
-        });
-        inShortWrite([&] {
             runRaw(QStringLiteral("DELETE FROM %1.zcommitted WHERE owner = ?").arg(quoted(decision)), {qint64(owner_)});
         });
     } catch (const DbException &) {
@@ -1441,8 +1418,18 @@ bool SqliteSession::tableLocked(const QString &catalogue, const QString &table)
 qint64 SqliteSession::schemaVersion(const QString &schema)
 {
     // the engine's own count per file, which moves with every commit of another connection
-    const QueryResult r = executeNative(QStringLiteral("PRAGMA %1.data_version").arg(quoted(schema)));
-    return r.rowCount > 0 ? r.cells[0].toLongLong() : -2;
+    const QString sql = QStringLiteral("PRAGMA %1.data_version").arg(quoted(schema));
+    if (running_ == 0 && sqlite3_get_autocommit(db_)) {
+        // read as a statement of the caller's: what a transaction of a connection gone left is
+        // put back first
+        const QueryResult r = executeNative(sql);
+        return r.rowCount > 0 ? r.cells[0].toLongLong() : -2;
+    }
+    // inside a write or a statement, which put back what there was to put back already
+    sqlite3_stmt *stmt = prepare(sql, sql);
+    const qint64 version = sqlite3_step(stmt) == SQLITE_ROW ? sqlite3_column_int64(stmt, 0) : -2;
+    sqlite3_reset(stmt);
+    return version;
 }
 
 std::optional<qint64> SqliteSession::dataVersion()

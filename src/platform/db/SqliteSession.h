@@ -6,6 +6,7 @@
 
 #include <QElapsedTimer>
 #include <QSet>
+#include <memory>
 #include <vector>
 
 struct sqlite3;
@@ -14,6 +15,8 @@ struct sqlite3_value;
 
 namespace db
 {
+
+class CommittedRows;
 
 class SqliteSession final : public Session
 {
@@ -216,7 +219,9 @@ private:
     void demoteEngineTransaction();
     // The rows the engine transaction changed as they were before it (the files as last
     // committed, read on a connection of its own), but those of `exceptSchema`.
-    std::vector<RowChange> rowsBeforeEngineTransaction(const QString &exceptSchema = {}) const;
+    std::vector<RowChange> rowsBeforeEngineTransaction(const QString &exceptSchema = {});
+    // the read connection of rowsBeforeEngineTransaction, kept for the session's next ones
+    std::unique_ptr<CommittedRows> committedRows_;
     // The commit of an engine transaction that wrote to several files, all or nothing.
     void commitEngineAcrossFiles();
     // Another session of this thread holds the writer of a file this one reads or writes in an
