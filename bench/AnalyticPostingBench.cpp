@@ -5,7 +5,8 @@
 // the data layer translates them, prepared, in one transaction), and the same inserts through
 // the data layer. Each iteration rolls back, so each writes the movements anew. A further
 // measure runs every read and write of the posting by the engine alone (BM_EngineAloneReadsAndWrites):
-// the entry's rows, the chart's causal and split rows, the header, its number and the lines.
+// the entry's rows, the chart's causal and split rows, the header, its number and the lines
+// (SQLite's C interface, or libpq on the server engine).
 #include "BenchInstallation.h"
 #include "RawEngine.h"
 #include "analytics/engine/GestAnalit.h"
@@ -13,7 +14,6 @@
 #include "core/GlobalLocale.h"
 
 #include <QApplication>
-#include <QDirIterator>
 #include <benchmark/benchmark.h>
 #include <vector>
 
@@ -152,54 +152,42 @@ BENCHMARK(BM_EngineAlone)->Unit(benchmark::kMillisecond);
 // rows with its movement (one read in the transaction), the analytic causal with the split
 // rows of the entry's two accounts (one read on a connection of its own to the chart, outside
 // the transaction, as the posting reads it), the header, its number read back and the four
-// lines as one statement; every cell the reads return is fetched.
+// lines as one statement; every cell the reads return is fetched. On the server engine each
+// statement is one round trip, as each is the program's.
 void BM_EngineAloneReadsAndWrites(benchmark::State &state)
 {
     installation();
-    const auto file = [](const QString &catalogue) {
-        QDirIterator it(db::hostPath(GCompanyFolder().PathDitta), {catalogue + QStringLiteral(".mdf")}, QDir::Files);
-        if (!it.hasNext())
-            benchSetUpFailed(QStringLiteral("no %1 file").arg(catalogue));
-        return it.next();
-    };
-    RawSqliteWriter raw(file(QStringLiteral("CONTABPN")), QStringLiteral("CONTABPN"));
-    RawSqliteWriter chart(file(QStringLiteral("CONTAB")), QStringLiteral("CONTAB"));
-    sqlite3_stmt *entry = raw.prepare(QStringLiteral(
+    RawEngineWriter raw(GCompanyFolder().PathDitta + QStringLiteral("CONTABPN.mdf"));
+    RawEngineWriter chart(GCompanyFolder().PathDitta + QStringLiteral("CONTAB.mdf"));
+    state.SetLabel(raw.onServer() ? "postgresql" : "sqlite");
+    const RawStatement entry = raw.prepare(QStringLiteral(
         "SELECT 0 AS KIND, SQZ, NUMCONTO, DAREAVERE, IMPORTO, IMPORTO1, NOTE, NULL AS BLOC FROM tbPNotaa26 WHERE "
         "NUMREG = ? UNION ALL SELECT 1, NUMERO, NULL, NULL, NULL, NULL, NULL, BLOC FROM tbMov26 WHERE NUMREG = ? "
         "ORDER BY 1, 2"));
-    sqlite3_stmt *splits = chart.prepare(QStringLiteral(
+    const RawStatement splits = chart.prepare(QStringLiteral(
         "SELECT 0 AS KIND, NUMERO AS SQZ, CAUSALE, TIPOCAUS, NULL AS CODCONTO, NULL AS CODCONTO1, NULL AS DESCR1, "
         "NULL AS CODCENTROC, NULL AS CENTRO, NULL AS VALPERC, NULL AS TIPOCONTO, NULL AS TIPOCOSTO, NULL AS "
         "SPECIFCOSTO FROM tbXCaus WHERE NUMERO = ? UNION ALL SELECT 1, tbXPContiR.SQZ, NULL, NULL, "
         "tbXPContiR.CODCONTO, CODCONTO1, tbXPContiR.DESCR1, tbXPContiR.CODCENTROC, tbXPContiR.CENTRO, VALPERC, "
         "TIPOCONTO, TIPOCOSTO, SPECIFCOSTO FROM tbXPContiR INNER JOIN tbXPConti ON tbXPContiR.CODCONTO1 = "
         "tbXPConti.CODCONTO WHERE tbXPContiR.CODCONTO IN (?, ?) ORDER BY 1, 2"));
-    sqlite3_stmt *header = raw.prepare(QStringLiteral(
+    const RawStatement header = raw.prepare(QStringLiteral(
         "INSERT INTO tbMov26 (NUMREG, DATA, NUMCAUS, CAUSALE, TIPOCAUS, DATAREG, SOGGETTO, CODICE_CF, NOMINATIVO, "
         "NUMDOC, DATADOC, TOTXXX) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-    sqlite3_stmt *number = raw.prepare(QStringLiteral("SELECT MAX(NUMERO) FROM tbMov26 WHERE NUMREG = ?"));
+    const RawStatement number = raw.prepare(QStringLiteral("SELECT MAX(NUMERO) FROM tbMov26 WHERE NUMREG = ?"));
     QString lines = QStringLiteral("INSERT INTO tbMovv26 (NUMERO, NUMCONTO, CODCONTO, DESCR1, CODCENTROC, CENTRO, "
                                    "VALPERC, TIPOCONTO, TIPOCOSTO, SPECIFCOSTO, DATACONS, PREZZ_VEND) VALUES ");
     for (int i = 0; i < 4; ++i)
         lines += QStringLiteral("%1(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)").arg(i ? QStringLiteral(", ") : QString());
-    sqlite3_stmt *line = raw.prepare(lines);
-    sqlite3_stmt *count = raw.prepare(QStringLiteral("SELECT COUNT(*) FROM tbMovv26"));
+    const RawStatement line = raw.prepare(lines);
+    const RawStatement count = raw.prepare(QStringLiteral("SELECT COUNT(*) FROM tbMovv26"));
     int written = 0;
-    const auto fetch = [](sqlite3_stmt *stmt) {
-        while (sqlite3_step(stmt) == SQLITE_ROW)
-            for (int c = 0; c < sqlite3_column_count(stmt); ++c)
-                benchmark::DoNotOptimize(sqlite3_column_text(stmt, c));
-        sqlite3_reset(stmt);
-    };
     const QString date = QStringLiteral("15032026");
     for (auto _ : state) {
-        raw.exec("BEGIN IMMEDIATE");
+        raw.begin();
         for (int numReg = yearEntries - batch + 1; numReg <= yearEntries; ++numReg) {
-            raw.bind(entry, {numReg, numReg});
-            fetch(entry);
-            chart.bind(splits, {1, splitAccount(numReg), splitAccount(numReg + 7)});
-            fetch(splits);
+            raw.read(entry, {numReg, numReg});
+            chart.read(splits, {1, splitAccount(numReg), splitAccount(numReg + 7)});
             raw.run(header, {numReg, date, 1, QStringLiteral("CAUSALE"), QStringLiteral("C"), date, 0, 0, QVariant(),
                              1.0, date, 150.0});
             const QVariant numero = raw.value(number, {numReg});
@@ -216,7 +204,7 @@ void BM_EngineAloneReadsAndWrites(benchmark::State &state)
         state.PauseTiming();
         written = raw.value(count, {}).toInt();
         state.ResumeTiming();
-        raw.exec("ROLLBACK");
+        raw.rollback();
     }
     state.counters["entries"] = batch;
     state.counters["lines"] = written;

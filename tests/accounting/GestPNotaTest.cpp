@@ -62,6 +62,14 @@ protected:
             *totalOut = t;
         return result;
     }
+    // The options that hand the posting the caller's `journal`, its transaction begun.
+    static GestPNotaOptions inCallerTransaction(const ConnectionPtr &journal)
+    {
+        journal->BeginTrans();
+        GestPNotaOptions options;
+        options.journal = journal;
+        return options;
+    }
     // The rows of the latest entry: account, side, amount of its side, PROFESS.
     QList<QVariantList> latestRows()
     {
@@ -132,13 +140,9 @@ TEST_F(GestPNotaTest, ProtocolFollowsTheHighestNumberOfTheRegister)
 TEST_F(GestPNotaTest, EntriesPostedInOneTransactionOfTheCallerTakeConsecutiveProtocols)
 {
     // the second entry counts the first, which only the caller's transaction sees yet
-    QString file = journalCompanyFile("CONTABPN.mdf");
-    ConnectionPtr journal;
-    db::RecordsetPtr none;
-    ASSERT_EQ(ApriDBAdo(nullptr, nullptr, file, QString(), journal, none), 0);
-    journal->BeginTrans();
-    GestPNotaOptions inside;
-    inside.journal = journal;
+    const ConnectionPtr journal = callerJournal();
+    ASSERT_TRUE(journal);
+    const GestPNotaOptions inside = inCallerTransaction(journal);
     const db::RecordsetPtr first = document();
     const db::RecordsetPtr second = document();
     ASSERT_EQ(post(0, 8, 1, 0, first, 0, 1, inside), 0);
@@ -275,13 +279,9 @@ TEST_F(GestPNotaTest, AFailureAfterTheRowsLeavesNothing)
     EXPECT_EQ(scalar("CONTABPN.mdf", QStringLiteral("SELECT COUNT(*) FROM tbPNotaa25")).toInt(), 0);
 
     // in the caller's transaction the commit and the rollback are the caller's
-    QString file = journalCompanyFile("CONTABPN.mdf");
-    ConnectionPtr journal;
-    db::RecordsetPtr none;
-    ASSERT_EQ(ApriDBAdo(nullptr, nullptr, file, QString(), journal, none), 0);
-    journal->BeginTrans();
-    GestPNotaOptions inside;
-    inside.journal = journal;
+    const ConnectionPtr journal = callerJournal();
+    ASSERT_TRUE(journal);
+    const GestPNotaOptions inside = inCallerTransaction(journal);
     ASSERT_EQ(post(0, 9, 1, 0, document(), 0, 1, inside), 0);
     EXPECT_TRUE(journal->inTransaction());
     journal->RollbackTrans();

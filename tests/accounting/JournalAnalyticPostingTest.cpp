@@ -36,10 +36,8 @@ protected:
 
 TEST_F(JournalAnalyticPostingTest, TheAnalyticMovementIsWrittenInThePostingsTransaction)
 {
-    ConnectionPtr journal;
-    db::RecordsetPtr none;
-    QString file = journalCompanyFile("CONTABPN.mdf");
-    ASSERT_EQ(ApriDBAdo(nullptr, nullptr, file, QString(), journal, none), 0);
+    const ConnectionPtr journal = callerJournal();
+    ASSERT_TRUE(journal);
     GestPNotaOptions inside;
     inside.journal = journal;
     inside.showWindows = false;

@@ -43,6 +43,16 @@ protected:
     {
         return QStringLiteral("D:\\DODERI\\DITTE\\DITTA001\\") + QLatin1String(name);
     }
+    // Company 001's journal opened as the postings' callers open it (ApriDBAdo), for a test
+    // that hands the posting a connection of its own; null (and a failure) when it cannot open.
+    static ConnectionPtr callerJournal()
+    {
+        ConnectionPtr journal;
+        db::RecordsetPtr none;
+        QString file = journalCompanyFile("CONTABPN.mdf");
+        EXPECT_EQ(ApriDBAdo(nullptr, nullptr, file, QString(), journal, none), 0);
+        return journal;
+    }
     std::shared_ptr<db::Session> session(const char *file)
     {
         return db::pooledSession(connectionStringFor(journalCompanyFile(file)));
