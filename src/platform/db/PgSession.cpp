@@ -179,6 +179,9 @@ void appendCell(RowData &rows, const PGresult *res, int row, int col, int type)
     rows.appendValue(readValue(res, row, col, type));
 }
 
+// the server's binary column type
+constexpr unsigned int byteaType = 17;
+
 // The server type of a value, for statements that leave a parameter's type open.
 Oid paramType(const QVariant &v)
 {
@@ -484,6 +487,22 @@ void PgSession::simple(const char *sql)
     PQclear(res);
 }
 
+unsigned int PgSession::parameterType(Prepared &stmt, int index)
+{
+    if (!stmt.parameterTypesKnown) {
+        settle();
+        PGresult *res = PQdescribePrepared(conn_, stmt.name.constData());
+        if (PQresultStatus(res) == PGRES_COMMAND_OK) {
+            stmt.parameterTypes.resize(size_t(PQnparams(res)));
+            for (int i = 0; i < PQnparams(res); ++i)
+                stmt.parameterTypes[size_t(i)] = PQparamtype(res, i);
+        }
+        PQclear(res);
+        stmt.parameterTypesKnown = true;
+    }
+    return size_t(index) < stmt.parameterTypes.size() ? stmt.parameterTypes[size_t(index)] : 0;
+}
+
 QueryResult PgSession::exec(const QString &sql, const QVariantList &params, const QHash<QString, QString> *names,
                             RowData *rows)
 {
@@ -502,9 +521,18 @@ QueryResult PgSession::exec(const QString &sql, const QVariantList &params, cons
     const int nparams = stmt.parameters;
     std::vector<QByteArray> texts(nparams);
     std::vector<const char *> values(nparams);
+    std::vector<int> lengths(nparams, 0);
+    std::vector<int> formats(nparams, 0);
     for (int i = 0; i < nparams; ++i) {
         if (params[i].isNull() || !params[i].isValid()) {
             values[i] = nullptr;
+        } else if (params[i].typeId() == QMetaType::QByteArray && parameterType(stmt, i) == byteaType) {
+            // the bytes as they are: as text a NUL would end them and other bytes be read as
+            // characters
+            texts[i] = params[i].toByteArray();
+            values[i] = texts[i].constData();
+            lengths[i] = int(texts[i].size());
+            formats[i] = 1;
         } else {
             if (params[i].typeId() == QMetaType::QString)
                 checkBoundText(params[i].toString());
@@ -526,7 +554,7 @@ QueryResult PgSession::exec(const QString &sql, const QVariantList &params, cons
         command("BEGIN");
     if (guarded)
         command("SAVEPOINT zstmt");
-    PQsendQueryPrepared(conn_, stmt.name.constData(), nparams, values.data(), nullptr, nullptr, 0);
+    PQsendQueryPrepared(conn_, stmt.name.constData(), nparams, values.data(), lengths.data(), formats.data(), 0);
     if (guarded)
         command("RELEASE SAVEPOINT zstmt");
     PQpipelineSync(conn_);

@@ -112,6 +112,10 @@ private:
         int parameters = 0;
         bool plainRead = false; // a SELECT that changes nothing (isPlainRead)
         bool setsLockTimeout = false;
+        // The types the server gave its values, asked for once a byte array is bound to it: a
+        // value of a binary column goes as its bytes, not as text.
+        std::vector<unsigned int> parameterTypes;
+        bool parameterTypesKnown = false;
         // The columns of its results as last read, with the names they were read under: a
         // statement run again returns the same columns, which need not be named again.
         QList<ColumnInfo> columns;
@@ -125,6 +129,8 @@ private:
         bool columnsRead = false;
     };
     Prepared &prepare(const QString &sql, const QVariantList &params);
+    // The type the server gave the statement's value `index` (asked for once per statement).
+    unsigned int parameterType(Prepared &stmt, int index);
     // The columns of a result of `stmt`, named as the statement wrote them or as declared.
     void readColumns(Prepared &stmt, pg_result *res, const QHash<QString, QString> *names);
     [[noreturn]] void failStatement(pg_result *res, const QString &sql);

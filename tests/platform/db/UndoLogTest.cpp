@@ -114,6 +114,33 @@ TEST_F(UndoLogTest, RollbackPutsBackEveryKindOfValue)
     }
 }
 
+// What a statement binds is what is stored: the bytes of a blob as they are, a NUL or a byte
+// that is no character included.
+TEST_F(UndoLogTest, EveryValueIsStoredAsBound)
+{
+    const QList<QVariantList> kinds = valueRows();
+    auto rs = std::make_shared<db::Recordset>();
+    rs->Open(QStringLiteral("SELECT Intero, Reale, Testo, Lungo, Dati FROM Valori ORDER BY Id"), conn,
+             db::adOpenStatic, db::adLockReadOnly);
+    for (int row = 0; row < kinds.size(); ++row, rs->MoveNext()) {
+        ASSERT_FALSE(rs->Eof());
+        for (int col = 0; col < 5; ++col) {
+            SCOPED_TRACE(QStringLiteral("row %1, column %2").arg(row).arg(col).toStdString());
+            const QVariant stored = rs->fields().Item(col).Value();
+            const QVariant &bound = kinds[row][col];
+            if (!bound.isValid()) {
+                EXPECT_TRUE(stored.isNull());
+            } else if (bound.typeId() == QMetaType::QByteArray) {
+                EXPECT_EQ(stored.toByteArray().toHex().toStdString(), bound.toByteArray().toHex().toStdString());
+            } else if (bound.typeId() == QMetaType::Double) {
+                EXPECT_EQ(stored.toDouble(), bound.toDouble());
+            } else {
+                EXPECT_EQ(stored.toString(), bound.toString());
+            }
+        }
+    }
+}
+
 // An undo log in the form an earlier program kept it (a Qt data stream of each statement's
 // changes), left by a connection that died before the upgrade: the next connection puts its
 // rows back before anyone reads them.
