@@ -50,6 +50,12 @@ struct CompletionInstallation : BenchInstallation {
                                       "VALUES (?, '1', 1, 22, 100, 22)"),
                        {numReg});
         });
+        // the server plans the completion's reads on the year as filled, as after the
+        // installer's bulk loads
+        const std::shared_ptr<db::Session> journal =
+            db::pooledSession(connectionStringFor(GCompanyFolder().PathDitta + QStringLiteral("CONTABPN.mdf")));
+        if (journal->engine() == db::EngineKind::PostgreSQL)
+            journal->executeNative(QStringLiteral("ANALYZE tbpnota26, tbpnotaa26, tbregiva26"));
     }
 };
 
