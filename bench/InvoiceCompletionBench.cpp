@@ -1,9 +1,9 @@
 // The completion of a sales invoice's entry (twelve document rows on three VAT codes and two
 // accounts: the VAT register rows, the header, the party, VAT and revenue rows, one
 // transaction) in a year that already holds 50 000 invoice entries, against the engine alone
-// (its C interface) writing the same header, rows and VAT register rows in one transaction and
-// reading what the completion reads of them: the header, the entry's rows and the chart's
-// descriptions of the accounts. The completion
+// (its C interface) writing the same header, rows, VAT register rows and analytic movement in
+// one transaction and reading what the completion reads of them: the header, the entry's rows
+// and the chart's descriptions of the accounts. The completion
 // finds its entry by the journal's document index and reads the settings once, so it should
 // stay within a few times the raw inserts. Each iteration first posts the entry at zero
 // (not timed) in the transaction that the completion and its commit (timed) then end, as the
@@ -50,6 +50,12 @@ struct CompletionInstallation : BenchInstallation {
                                       "VALUES (?, '1', 1, 22, 100, 22)"),
                        {numReg});
         });
+        // the server plans the completion's reads on the year as filled, as after the
+        // installer's bulk loads
+        const std::shared_ptr<db::Session> journal =
+            db::pooledSession(connectionStringFor(GCompanyFolder().PathDitta + QStringLiteral("CONTABPN.mdf")));
+        if (journal->engine() == db::EngineKind::PostgreSQL)
+            journal->executeNative(QStringLiteral("ANALYZE tbpnota26, tbpnotaa26, tbregiva26"));
     }
 };
 
@@ -122,11 +128,13 @@ BENCHMARK(BM_CompleteInvoice)->Unit(benchmark::kMillisecond);
 
 // The same entry written by hand in one transaction: header, party, VAT and two revenue rows,
 // three VAT register rows; and read as the completion reads it: its header, its rows and the
-// chart's descriptions of its accounts. `write` runs a statement with its values, `read` runs
-// one and reads every value of every row it returns, `lastNumber` reads the number of the
-// header just written.
+// chart's descriptions of its accounts; and its analytic movement. `write` runs a statement
+// with its values, `read` runs one and reads every value of every row it returns,
+// `lastNumber` reads the number of the header just written, `lastMovement` the number of the
+// entry's movement just written.
 using Statement = std::function<void(const QString &, const QVariantList &)>;
-void writeEntry(const Statement &write, const Statement &read, const std::function<QVariant()> &lastNumber)
+void writeEntry(const Statement &write, const Statement &read, const std::function<QVariant()> &lastNumber,
+                const std::function<QVariant(const QVariant &)> &lastMovement)
 {
     write(QStringLiteral("INSERT INTO tbPNota26 (DATAREG, NUMCAUS, DARE, AVERE, CODICE_CF, NUMDOC, REGIVA, "
                          "CNTRLFATT) VALUES ('15032026', 1, 1426.6, 1426.6, 1, '1', '1', 1)"),
@@ -146,6 +154,17 @@ void writeEntry(const Statement &write, const Statement &read, const std::functi
         write(QStringLiteral("INSERT INTO tbRegIva26 (NUMREG, REGIVA, CODICE_IVA, PERC_IVA, IMPONIBILE, IVA) "
                              "VALUES (?, '1', ?, 22, 400, 88)"),
               {numReg, code});
+    // the entry's analytic movement (its causal splits the services account): header, its
+    // number, one line
+    write(QStringLiteral("INSERT INTO tbMov26 (NUMREG, DATA, NUMCAUS, CAUSALE, TIPOCAUS, DATAREG, SOGGETTO, CODICE_CF, "
+                         "NOMINATIVO, NUMDOC, DATADOC, TOTXXX) VALUES (?, '15032026', 1, 'VENDITE A CLIENTI', 'E', "
+                         "'15032026', 0, 1, 'ROSSI SRL', '1', '15032026', 630)"),
+          {numReg});
+    const QVariant movement = lastMovement(numReg);
+    write(QStringLiteral("INSERT INTO tbMovv26 (NUMERO, NUMCONTO, CODCONTO, DESCR1, CODCENTROC, CENTRO, VALPERC, "
+                         "TIPOCONTO, TIPOCOSTO, SPECIFCOSTO, DATACONS, PREZZ_VEND) VALUES (?, '801003', '301002', "
+                         "'PRESTAZIONI DI SERVIZI', 6, 'ASSISTENZA TECNICA', 100, 2, 0, 0, '15032026', 630)"),
+          {movement});
 }
 
 // The engine alone (SQLite's C interface or libpq, the statements prepared once), one transaction.
@@ -154,11 +173,13 @@ void BM_RawInserts(benchmark::State &state)
     completionInstallation();
     RawEngineWriter raw(GCompanyFolder().PathDitta + QStringLiteral("CONTABPN.mdf"));
     const QString lastSql = QStringLiteral("SELECT MAX(NUMREG) FROM tbPNota26");
+    const QString movementSql = QStringLiteral("SELECT MAX(NUMERO) FROM tbMov26 WHERE NUMREG = ?");
     for (auto _ : state) {
         raw.begin();
         writeEntry([&](const QString &sql, const QVariantList &values) { raw.run(raw.prepared(sql), values); },
                    [&](const QString &sql, const QVariantList &values) { raw.read(raw.prepared(sql), values); },
-                   [&] { return raw.value(raw.prepared(lastSql), {}); });
+                   [&] { return raw.value(raw.prepared(lastSql), {}); },
+                   [&](const QVariant &numReg) { return raw.value(raw.prepared(movementSql), {numReg}); });
         raw.commit();
     }
 }
@@ -181,6 +202,11 @@ void BM_InsertsDataLayer(benchmark::State &state)
             },
             [&] {
                 return pn.OpenRecordset(QStringLiteral("SELECT MAX(NUMREG) FROM tbPNota26"))->fields().Item(0).Value();
+            },
+            [&](const QVariant &numReg) {
+                return pn.session()
+                    ->execute(QStringLiteral("SELECT MAX(NUMERO) FROM tbMov26 WHERE NUMREG = ?"), {numReg})
+                    .cells.value(0);
             });
         pn.CommitTrans();
     }

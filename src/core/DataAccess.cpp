@@ -324,6 +324,23 @@ int ApriDBAdo(QWidget *window, ui::DataControl *dataControl, QString &fileName, 
     return ok ? 0 : -1;
 }
 
+int ApriDBAdoPooled(QString &fileName, const QString &statement, db::RecordsetPtr &recordset,
+                    const QVariantList &params)
+{
+    db::setDefaultCommandTimeout(GInstallation().TimeoutCmd);
+    FailurePolicy policy;
+    policy.statement = statement;
+    policy.fileName = fileName;
+    const QString connectionString = connectionStringFor(fileName);
+    return policy.attempt([&] {
+        auto rs = std::make_shared<db::Recordset>();
+        rs->Open(statement, connectionString, db::adOpenKeyset, db::adLockOptimistic, params);
+        recordset = rs;
+    })
+               ? 0
+               : -1;
+}
+
 namespace
 {
 QString buildSelect(const QString &table, QString condition, QString order, bool upperWhereTest)

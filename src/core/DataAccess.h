@@ -29,6 +29,11 @@ using ConnectionPtr = std::shared_ptr<db::Connection>;
 // database of another installation. 0 on success, -1 on failure.
 int ApriDBAdo(QWidget *window, ui::DataControl *dataControl, QString &fileName, const QString &statement,
               ConnectionPtr &connection, db::RecordsetPtr &recordset, const QVariantList &params = {});
+// ApriDBAdo's keyset recordset of `statement` on the catalogue of `fileName` (a plain file
+// name) without a connection of its own: it runs on a pooled session of the catalogue, with
+// the same retries and boxes. For reads inside a routine run many times in a row.
+int ApriDBAdoPooled(QString &fileName, const QString &statement, db::RecordsetPtr &recordset,
+                    const QVariantList &params = {});
 
 // Appends the company code to a catalogue name by the rule of the company folders.
 void NomeDbDitta(QString &catalogue, const QString &filePath);

@@ -4,11 +4,16 @@
 #include "core/ErrorBox.h"
 #include "core/GlobalCompanyFolder.h"
 #include "core/GlobalInstallation.h"
+#include "platform/db/Session.h"
 #include "platform/ui/MousePointer.h"
 
-DocumentPostingTransaction::DocumentPostingTransaction() : journal_(std::make_shared<db::Connection>())
+// The transaction runs on a pooled session of the journal: the statements it prepared serve
+// the next document's posting, and ending it hands the session back instead of closing the
+// file. A session goes back to the pool only with no transaction open.
+DocumentPostingTransaction::DocumentPostingTransaction()
 {
-    journal_->Open(connectionStringFor(GCompanyFolder().PathDitta + QStringLiteral("CONTABPN.mdf")));
+    const QString file = connectionStringFor(GCompanyFolder().PathDitta + QStringLiteral("CONTABPN.mdf"));
+    journal_ = db::Connection::onSession(db::pooledSession(file), file);
     journal_->CommandTimeout = GInstallation().TimeoutCmd;
     journal_->BeginEngineTrans();
     // the open items the completion writes are in ANNI: reached before the first write, its

@@ -138,11 +138,13 @@ Found findAndLockEntry(Completion &c)
     askBeforeWriting(c);
 
     // the lock on the header, held until the transaction ends; another workstation
-    // holding it refuses the completion. The header read with it is the one stage 2 completes.
+    // holding it refuses the completion. A pessimistic read inside the transaction takes the
+    // lock with the row; the header read with it is the one stage 2 completes.
     auto header = std::make_shared<db::Recordset>();
     header->Open(QStringLiteral("SELECT * FROM ") + c.pnota() + QStringLiteral(" WHERE NUMREG = ?"), c.journal,
                  db::adOpenKeyset, db::adLockPessimistic, {c.numReg});
-    header->LockCurrent();
+    if (header->Eof())
+        header->LockCurrent(); // a header gone since the lookup: fails as a lock on no record
     c.header = header;
 
     c.intraPair = c.causal != 9 && isSet(doc, "CEE") && c.entryEuRegister.toInt() > 0 &&
@@ -247,9 +249,9 @@ int GestPNota1(qint32 ap0, const QString &ap00, short &ap2, qint32 codcf, const 
                 completeOpenItemsAndRows(c);
                 checkBalance(c);
                 // the engines read the finished entry inside the transaction; their windows
-                // open after the commit
-                handToEngines(c, apAnaTes, options.showWindows, options.engines);
-                checkBalance(c);
+                // open after the commit. One that may have written the entry has it checked again.
+                if (handToEngines(c, apAnaTes, options.showWindows, options.engines))
+                    checkBalance(c);
                 newTotxxx = c.totxxx;
                 newTotiva = c.totiva;
             });

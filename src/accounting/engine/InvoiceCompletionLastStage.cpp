@@ -20,6 +20,7 @@
 #include "platform/vb/Numbers.h"
 
 #include <optional>
+#include <utility>
 
 namespace invoice_completion
 {
@@ -81,12 +82,23 @@ void addRow(Completion &c, const QString &account, const QVariant &descr1, const
                        generated});
 }
 
+// The completed entry header, read once for the open items and the engines; read again after
+// a write changed it (forgetEntryHeader).
 db::RecordsetPtr entryHeader(Completion &c)
 {
+    if (c.completedHeader && c.completedHeader->State() != 0)
+        return c.completedHeader;
     auto header = std::make_shared<db::Recordset>();
     header->Open(QStringLiteral("SELECT * FROM ") + c.pnota() + QStringLiteral(" WHERE NUMREG = ?"), c.journal,
                  db::adOpenKeyset, db::adLockOptimistic, {c.numReg});
+    c.completedHeader = header;
     return header;
+}
+
+void forgetEntryHeader(Completion &c)
+{
+    if (const db::RecordsetPtr header = std::exchange(c.completedHeader, nullptr); header && header->State() != 0)
+        header->Close();
 }
 
 // The open items of the entry through the payment-term engine (journal mode "1001").
@@ -123,15 +135,15 @@ void writeOpenItems(Completion &c)
     qint32 party = supplierSide ? -c.codcf : c.codcf;
     QString causalDescription = head("CAUSALE").toString();
     double vat = c.carry.vatLessContribution;
+    // the engine opens the entry's open items itself (an entry's kind reads nothing of the
+    // recordset it is handed) and hands them back here
     db::RecordsetPtr items = std::make_shared<db::Recordset>();
-    items->Open(QStringLiteral("SELECT TOP(0) * FROM ") + anniTables() + QStringLiteral("tbPartite"), c.journal);
     db::RecordsetPtr document = c.document;
     double causal = c.causal;
     QVariant protocol = head("NUMPROT");
     short noQuestions = -1; // asked before any write
     short unpaid = short(head("INSOLUTO").toInt());
     short purchase = c.causal == 2 ? 2 : 0;
-    header->Close();
 
     CalcPgOptions options;
     options.scheduleConnection = c.journalHandle;
@@ -186,6 +198,7 @@ void writeDownPaymentRows(Completion &c)
     c.journal.Execute(QStringLiteral("UPDATE ") + c.pnota() +
                           QStringLiteral(" SET DARE = DARE + ?, AVERE = AVERE + ? WHERE NUMREG = ?"),
                       {ArrotDec(total), ArrotDec(total), c.numReg});
+    forgetEntryHeader(c);
 }
 
 // The packaging contribution held back from the revenue rows, on GENCONAI.
@@ -221,30 +234,38 @@ void completeOpenItemsAndRows(Completion &c)
     writeOpenItems(c);
     writeDownPaymentRows(c);
     writePackagingRow(c);
-    if (selfInvoice(c))
+    if (selfInvoice(c)) {
         c.journal.Execute(QStringLiteral("UPDATE ") + c.pnota() +
                               QStringLiteral(" SET DARE = ?, AVERE = ? WHERE NUMREG = ?"),
                           {c.carry.debitTotal, c.carry.debitTotal, c.numReg});
+        forgetEntryHeader(c);
+    }
 }
 
-void handToEngines(Completion &c, short apAnaTes, bool showWindows, const InvoiceCompletionEngines &engines)
+bool handToEngines(Completion &c, short apAnaTes, bool showWindows, const InvoiceCompletionEngines &engines)
 {
+    bool entryWritten = false;
     const InvoiceCompletionEngines standard = InvoiceCompletionEngines::standard();
-    const auto run = [&](const InvoiceEngine &given, const InvoiceEngine &system) {
+    // every engine reads the one completed header; the withholding engine may write it, so the
+    // engines after it read it again
+    const auto run = [&](const InvoiceEngine &given, const InvoiceEngine &system, bool writesHeader) {
         InvoiceEngineCall call{c.journal, entryHeader(c), {},       {},          c.document, c.rows,
                                c.year,    apAnaTes,       c.causal, showWindows, c.notices,  c.replaceIntrastatRows};
         const int result = (given ? given : system)(call);
-        if (call.header && call.header->State() != 0)
-            call.header->Close();
+        if (writesHeader || given)
+            forgetEntryHeader(c);
+        entryWritten = entryWritten || writesHeader || given;
         if (result != 0)
             throw PostingRefused{c.notices.takeFailure()};
     };
     if (c.purchase && isSet(c.document, "RITENUTA"))
-        run(engines.withholding, standard.withholding);
-    run(engines.analytic, standard.analytic);
-    run(engines.treasury, standard.treasury);
+        run(engines.withholding, standard.withholding, true);
+    run(engines.analytic, standard.analytic, false);
+    run(engines.treasury, standard.treasury, false);
     if (c.causal != 9)
-        run(engines.intrastat, standard.intrastat);
+        run(engines.intrastat, standard.intrastat, false);
+    forgetEntryHeader(c);
+    return entryWritten;
 }
 
 } // namespace invoice_completion

@@ -107,6 +107,9 @@ struct Completion {
     bool entryOpenItems = false; // the entry's NOAPRCHIUD
     db::RecordsetPtr header;     // the entry's header, locked, until stage 2 has completed it
     bool openItems = false;      // the entry's open items are written (NOAPRCHIUD, GESTPART)
+    // The header as completed by stage 2, read once for the open items and the engines (null:
+    // not read yet, or changed since)
+    db::RecordsetPtr completedHeader;
 
     // The answers given before any write.
     bool rescheduleOpenItems = true;  // No to message 211 keeps the settled open items
@@ -143,7 +146,9 @@ void askBeforeWriting(Completion &c);
 // The last stage: the open items, the down-payment and rounding rows with their party
 // counter-row, the packaging row and the self-invoice totals.
 void completeOpenItemsAndRows(Completion &c);
-// The engines the entry is handed to, in their fixed order.
-void handToEngines(Completion &c, short apAnaTes, bool showWindows, const InvoiceCompletionEngines &engines);
+// The engines the entry is handed to, in their fixed order. True when one of them may have
+// changed the entry's rows or header: the withholding engine, or an engine the caller gave
+// (the system's analytic, treasury and Intrastat engines only read the entry).
+bool handToEngines(Completion &c, short apAnaTes, bool showWindows, const InvoiceCompletionEngines &engines);
 
 } // namespace invoice_completion

@@ -2,6 +2,7 @@
 // account, stamp duty and expenses placed, and the entry's VAT register rows rewritten.
 #include "accounting/engine/InvoiceCompletionState.h"
 #include "core/GlobalCurrency.h"
+#include "core/RowsInsert.h"
 #include "core/Rounding.h"
 #include "documents/engine/DocumentTotals.h"
 #include "documents/engine/VatAmounts.h"
@@ -162,9 +163,8 @@ void writeVatRegisterRows(Completion &c)
     c.vat[0].taxable += c.contribution;
     const bool takingsRegister = c.registerType == QLatin1String("C") && c.causal != 33 && c.causal != 34;
     const QString date = c.causal == 9 ? c.entryDate : textOf(c.document, "DATAREG");
-    const QString insert = QStringLiteral("INSERT INTO tbRegIva") + c.year +
-                           QStringLiteral(" (NUMREG, REGIVA, DATAREG, CODICE_IVA, PERC_IVA, PERC_IND, IMPONIBILE, IVA, "
-                                          "NOVIS, PCPART) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    // the rows in the order of their groups, written together at the end
+    QList<QVariantList> rows;
     for (int i = 0; i < int(c.vat.size()); ++i) {
         VatGroup &g = c.vat[i];
         if (g.code == 0)
@@ -208,16 +208,21 @@ void writeVatRegisterRows(Completion &c)
             vat = -vat;
         }
         const QVariant account = c.perAccountVat && !g.account.isEmpty() ? QVariant(g.account) : QVariant();
-        c.journal.Execute(insert, {c.numReg, c.entryRegister, date, g.code, g.rate, g.nonDeductiblePercent, taxable,
-                                   vat, 0, account});
+        rows << QVariantList{c.numReg, c.entryRegister, date, g.code, g.rate, g.nonDeductiblePercent, taxable,
+                             vat,      0,               account};
         if (c.intraPair)
-            c.journal.Execute(insert, {c.numReg, c.entryEuRegister, date, g.code, g.rate, g.nonDeductiblePercent,
-                                       taxable, vat, 1, account});
+            rows << QVariantList{c.numReg, c.entryEuRegister, date, g.code, g.rate, g.nonDeductiblePercent, taxable,
+                                 vat,      1,                 account};
         if (vat != 0 && g.nonDeductiblePercent > 0)
             c.nonDeductibleVat = ArrotDec(c.nonDeductibleVat + g.nonDeductiblePercent * vat / 100);
         c.totxxx += taxable;
         c.totiva += vat;
     }
+    insertRows(c.journal, QStringLiteral("tbRegIva") + c.year,
+               {QStringLiteral("NUMREG"), QStringLiteral("REGIVA"), QStringLiteral("DATAREG"),
+                QStringLiteral("CODICE_IVA"), QStringLiteral("PERC_IVA"), QStringLiteral("PERC_IND"),
+                QStringLiteral("IMPONIBILE"), QStringLiteral("IVA"), QStringLiteral("NOVIS"), QStringLiteral("PCPART")},
+               rows);
     c.totxxx = ArrotDec(c.totxxx);
     c.totiva = ArrotDec(c.totiva);
     c.takings = takingsRegister;

@@ -200,7 +200,6 @@ int CalcPg(QString &Tipo, qint32 &Numero, QString &DataDoc, qint32 &CodiceCF, QS
     const QString tipoIn = Tipo;
     ConnectionPtr schedule;      // the connection of the schedule's transaction
     bool ownTransaction = false; // begun here, ended here
-    ConnectionPtr termConnection, partyConnection;
     db::RecordsetPtr term, party;
     Slots targetSlots, sourceSlots;
     int result = 0;
@@ -260,8 +259,8 @@ int CalcPg(QString &Tipo, qint32 &Numero, QString &DataDoc, qint32 &CodiceCF, QS
         // The payment term.
         step = QStringLiteral("Opening master data database ...");
         QString varie = GFolders().PathAltro + QStringLiteral("VARIE.mdf");
-        if (ApriDBAdo(nullptr, nullptr, varie, QStringLiteral("SELECT * FROM tbPagam WHERE CODICE_PAG = ?"),
-                      termConnection, term, {CodicePag}) != 0)
+        if (ApriDBAdoPooled(varie, QStringLiteral("SELECT * FROM tbPagam WHERE CODICE_PAG = ?"), term, {CodicePag}) !=
+            0)
             throw Stop{-1};
         const bool termFound = term->RecordCount() > 0 && !term->Eof();
         if (kind.document() && !termFound) {
@@ -401,11 +400,11 @@ int CalcPg(QString &Tipo, qint32 &Numero, QString &DataDoc, qint32 &CodiceCF, QS
                 ? (Codice2 > 0 ? QStringLiteral("tbClienti") : QStringLiteral("tbFornitori"))
                 : (kind.customerDocument() || kind.job() ? QStringLiteral("tbClienti") : QStringLiteral("tbFornitori"));
         QString clienti = companyFile("CLIENTI.mdf");
-        if (ApriDBAdo(nullptr, nullptr, clienti,
-                      QStringLiteral("SELECT MESIESCL1, GGSCAD1, MESIESCL2, GGSCAD2, GGPIU, ESTERO, GESTPART, "
-                                     "RITENUTA, BANCAINC, NOMINATIVO, FIDO, CODICE FROM ") +
-                          partyTable + QStringLiteral(" WHERE CODICE = ?"),
-                      partyConnection, party, {partyCode}) != 0)
+        if (ApriDBAdoPooled(clienti,
+                            QStringLiteral("SELECT MESIESCL1, GGSCAD1, MESIESCL2, GGSCAD2, GGPIU, ESTERO, GESTPART, "
+                                           "RITENUTA, BANCAINC, NOMINATIVO, FIDO, CODICE FROM ") +
+                                partyTable + QStringLiteral(" WHERE CODICE = ?"),
+                            party, {partyCode}) != 0)
             throw Stop{-1};
         DueDateShifts shifts;
         bool partyForeign = false, partyOpenItems = false, partyWithholding = false;
@@ -703,8 +702,6 @@ int CalcPg(QString &Tipo, qint32 &Numero, QString &DataDoc, qint32 &CodiceCF, QS
         term->Close();
     if (party)
         party->Close();
-    closeIfOpen(termConnection);
-    closeIfOpen(partyConnection);
     if (reported) {
         ui::setMousePointerDefault();
         return -1;
