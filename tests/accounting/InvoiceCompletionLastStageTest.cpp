@@ -203,6 +203,20 @@ TEST_F(InvoiceLastStageTest, RemovingTheEntryTakesItsOpenItems)
               0);
 }
 
+TEST_F(InvoiceLastStageTest, CompletedAgainWithoutATermTheEntryLosesItsOpenItems)
+{
+    ASSERT_EQ(postAndComplete(1, sale(), {docRow(1000, 1)}), 0);
+    const int numReg = lastEntry();
+    ASSERT_NEAR(scheduled(numReg).toDouble(), 1220, 1e-9);
+    payment = 0;
+    ASSERT_EQ(complete(1, sale(), {docRow(1000, 1)}), 0);
+    EXPECT_EQ(lastEntry(), numReg);
+    EXPECT_EQ(scalar("ANNI.mdf", QStringLiteral("SELECT COUNT(*) FROM tbPartite WHERE NUMREG = ?"), {numReg}).toInt(),
+              0);
+    EXPECT_NEAR(dare(numReg), 1220, 1e-9);
+    expectBalanced(numReg);
+}
+
 // Records the engines' calls: their order, whether the completion's transaction was open,
 // and the windows they would open (kept for after the commit).
 struct LastStageEngineLog {

@@ -12,15 +12,21 @@
 #include "platform/ui/Prompt.h"
 
 #include <cmath>
+#include <optional>
 
 namespace invoice_completion
 {
 
 QVariant fieldOf(const db::RecordsetPtr &record, const char *field)
 {
-    if (!record || record->fields().indexOf(QLatin1String(field)) < 0 || !record->hasCurrentRecord())
+    if (!record)
         return {};
-    return record->value(QLatin1String(field));
+    // the field found once by its name, then read by its place
+    const db::Fields fields = record->fields();
+    const int index = fields.indexOf(QLatin1String(field));
+    if (index < 0 || !record->hasCurrentRecord())
+        return {};
+    return fields.Item(index).Value();
 }
 
 double numberOf(const db::RecordsetPtr &record, const char *field)
@@ -54,10 +60,16 @@ using namespace invoice_completion;
 // Message: the entry does not balance (debits, credits, the header's total).
 constexpr int entryNotBalanced = 10143;
 
-db::QueryResult companyRows(const char *file, const QString &sql, const QVariantList &params = {})
+// The journal's switches (tbConf1 of ANNI, read on the journal's connection): receipts
+// (PNSCONTRINI), professional lines (PNPROFESS), VAT rows per account (PNIVACONTO).
+QString switchesTable()
 {
-    return db::pooledSession(connectionStringFor(GCompanyFolder().PathDitta + QLatin1String(file)))
-        ->execute(sql, params);
+    return companyTables(QStringLiteral("ANNI")) + QStringLiteral("tbConf1");
+}
+
+bool switchSet(const QVariant &value)
+{
+    return !value.isNull() && value.toInt() != 0;
 }
 
 void ask(int message)
@@ -101,16 +113,27 @@ Found findAndLockEntry(Completion &c)
             params << number << c.causal;
         }
     }
-    const db::RecordsetPtr entry = c.journal.OpenRecordset(
+    // the switches not read yet come with the entry, from the one row of tbConf1
+    QString switches;
+    if (!c.switchesRead)
+        for (const char *column : {"PNPROFESS", "PNIVACONTO"})
+            switches += QStringLiteral(", (SELECT TOP(1) ") + QLatin1String(column) + QStringLiteral(" FROM ") +
+                        switchesTable() + QStringLiteral(") AS Z") + QLatin1String(column);
+    const db::RecordsetPtr entry = db::Recordset::fromResult(c.journal.session()->execute(
         QStringLiteral("SELECT NUMREG, BLOC, REGIVA, REGIVACEE, CNTRLFATT, STAMPIVA, NUMPROT, NOTACRED, SOGGETTO, "
-                       "DATAREG, NOAPRCHIUD FROM ") +
-            c.pnota() + QStringLiteral(" WHERE ") + where +
+                       "DATAREG, NOAPRCHIUD") +
+            switches + QStringLiteral(" FROM ") + c.pnota() + QStringLiteral(" WHERE ") + where +
             QLatin1String(c.causal == 22 ? " ORDER BY CASE WHEN NUMCAUS = 22 THEN 0 ELSE 1 END, NUMREG"
                                          : " ORDER BY NUMREG"),
-        params);
+        params));
     if (entry->Eof())
         refuse(105);
     const auto value = [&entry](const char *field) { return entry->value(QLatin1String(field)); };
+    if (!c.switchesRead) {
+        c.professionalLines = switchSet(value("ZPNPROFESS"));
+        c.perAccountVat = switchSet(value("ZPNIVACONTO"));
+        c.switchesRead = true;
+    }
     if (c.purchase && value("CNTRLFATT").toInt() != 0 && textOf(doc, "FATTFORN").isEmpty())
         c.notices.afterCommit([] { ask(104); });
     if (value("BLOC").toInt() != 0)
@@ -122,11 +145,27 @@ Found findAndLockEntry(Completion &c)
     c.soggetto = value("SOGGETTO").toInt();
     c.entryDate = value("DATAREG").toString().trimmed();
     c.entryOpenItems = value("NOAPRCHIUD").toInt() != 0;
-    if (c.entryRegister.toInt() > 0) {
-        const db::QueryResult r = companyRows(
-            "CONTAB.mdf", QStringLiteral("SELECT TIPO FROM tbRegistri WHERE REGIVA = ?"), {c.entryRegister.toInt()});
-        if (r.rowCount > 0)
-            c.registerType = r.cells[0].toString().trimmed();
+    // the posting settings (tbVincoli's single row) with the kind of the entry's VAT register
+    const int registerNumber = c.entryRegister.toInt();
+    const db::RecordsetPtr settings = db::Recordset::fromResult(
+        registerNumber > 0
+            ? c.chart->execute(QStringLiteral("SELECT TOP(1) *, (SELECT TIPO FROM tbRegistri WHERE REGIVA = ?) AS "
+                                              "ZTIPOREGIVA FROM tbVincoli"),
+                               {registerNumber})
+            : c.chart->execute(QStringLiteral("SELECT TOP(1) * FROM tbVincoli")));
+    c.settings = PostingSettings{settings, c.purchase};
+    if (registerNumber > 0) {
+        QVariant kind;
+        if (!settings->Eof()) {
+            kind = settings->value(QStringLiteral("ZTIPOREGIVA"));
+        } else {
+            // no settings row: the register alone
+            const db::QueryResult r =
+                c.chart->execute(QStringLiteral("SELECT TIPO FROM tbRegistri WHERE REGIVA = ?"), {registerNumber});
+            if (r.rowCount > 0)
+                kind = r.cells[0];
+        }
+        c.registerType = kind.toString().trimmed();
     }
     if (c.purchase && doc && doc->fields().indexOf(QStringLiteral("NUMEROPROT")) >= 0)
         doc->fields().Item(QStringLiteral("NUMEROPROT")).setValue(value("NUMPROT"));
@@ -134,7 +173,6 @@ Found findAndLockEntry(Completion &c)
         throw PostingRefused{[] { ask(106); }};
     if (value("STAMPIVA").toInt() != 0)
         throw PostingRefused{[] { ask(107); }};
-    entry->Close();
     askBeforeWriting(c);
 
     // the lock on the header, held until the transaction ends; another workstation
@@ -196,26 +234,25 @@ int GestPNota1(qint32 ap0, const QString &ap00, short &ap2, qint32 codcf, const 
                 return -1;
         }
 
-        // the switches, read on the journal's connection (the open items the completion
-        // writes are in the same catalogue), and the posting settings
-        const db::QueryResult conf =
-            journal->session()->execute(QStringLiteral("SELECT TOP(1) PNSCONTRINI, PNPROFESS, PNIVACONTO FROM ") +
-                                        companyTables(QStringLiteral("ANNI")) + QStringLiteral("tbConf1"));
-        const auto confSet = [&conf](int column) {
-            return conf.rowCount > 0 && !conf.cells[column].isNull() && conf.cells[column].toInt() != 0;
-        };
-        if (ap2 == 34 && !confSet(0))
-            return 0;
-        auto settings = std::make_shared<db::Recordset>();
-        settings->Open(QStringLiteral("SELECT TOP(1) * FROM tbVincoli"),
-                       connectionStringFor(GCompanyFolder().PathDitta + QStringLiteral("CONTAB.mdf")), db::adOpenStatic,
-                       db::adLockReadOnly);
+        // The switches, read on the journal's connection (the open items the completion
+        // writes are in the same catalogue): the receipts' causal 34 is completed only with
+        // receipts on, so for it they are read first; for the others they come with the
+        // entry's lookup. The posting settings are read with the entry's VAT register.
+        std::optional<db::QueryResult> conf;
+        if (ap2 == 34) {
+            conf = journal->session()->execute(QStringLiteral("SELECT TOP(1) PNSCONTRINI, PNPROFESS, PNIVACONTO FROM ") +
+                                               switchesTable());
+            if (conf->rowCount == 0 || !switchSet(conf->cells[0]))
+                return 0;
+        }
 
         double newTotxxx = totxxx, newTotiva = totiva;
         const int result =
             runPosting(*journal, options.notices, QStringLiteral("Sect. GestPNota1()"), [&](PostingNotices &notices) {
                 Completion c(*journal, notices, DtloginAnn0.isEmpty() ? GSession().AnnoTab : DtloginAnn0);
                 c.journalHandle = journal;
+                c.chart = db::pooledSession(
+                    connectionStringFor(GCompanyFolder().PathDitta + QStringLiteral("CONTAB.mdf")));
                 c.document = MyrdO;
                 c.rows = MyrdOO;
                 c.number = ap0;
@@ -225,28 +262,33 @@ int GestPNota1(qint32 ap0, const QString &ap00, short &ap2, qint32 codcf, const 
                 c.partyName = Nomcf;
                 c.codpag = codpag;
                 c.takingsByAccount = takingsByAccount;
-                c.professionalLines = confSet(1);
-                c.perAccountVat = confSet(2);
+                if (conf) {
+                    c.professionalLines = switchSet(conf->cells[1]);
+                    c.perAccountVat = switchSet(conf->cells[2]);
+                    c.switchesRead = true;
+                }
                 c.purchase = textOf(MyrdO, "CLFR_CAUS") == QLatin1String("F") &&
                              textOf(MyrdO, "TIPO_CAUS") == QLatin1String("C");
-                c.settings = PostingSettings{settings, c.purchase};
                 const double cambio = numberOf(MyrdO, "CAMBIO");
                 c.cambio = cambio > 0 ? cambio : 1.0;
                 c.professional = ap2 == 1 && (numberOf(MyrdO, "RITACC") > 0 || numberOf(MyrdO, "ENASARCO") > 0);
-                const double integrat = numberOf(MyrdO, "INTEGRAT");
-                if (c.professional && (isSet(MyrdO, "RITENUTA") || c.professionalLines) && integrat > 0) {
-                    c.contribution = ArrotDec(c.cambio * numberOf(MyrdO, "TOTXXX") * integrat / 100);
-                    c.contributionVat = ArrotDec(numberOf(MyrdO, "PERC_IVA") * c.contribution / 100);
-                }
                 c.totxxx = totxxx;
                 c.totiva = totiva;
 
                 if (findAndLockEntry(c) == Found::blocked)
                     return;
+                // the integrative contribution, by the switches read with the entry
+                const double integrat = numberOf(MyrdO, "INTEGRAT");
+                if (c.professional && (isSet(MyrdO, "RITENUTA") || c.professionalLines) && integrat > 0) {
+                    c.contribution = ArrotDec(c.cambio * numberOf(MyrdO, "TOTXXX") * integrat / 100);
+                    c.contributionVat = ArrotDec(numberOf(MyrdO, "PERC_IVA") * c.contribution / 100);
+                }
                 analyseDocumentRows(c);
                 writeVatRegisterRows(c);
                 completeEntryHeaderAndRows(c);
                 completeOpenItemsAndRows(c);
+                // the chart's session back to the pool, for the engines
+                c.chart.reset();
                 checkBalance(c);
                 // the engines read the finished entry inside the transaction; their windows
                 // open after the commit. One that may have written the entry has it checked again.

@@ -8,7 +8,6 @@
 #include "accounting/engine/GestIntra.h"
 #include "accounting/engine/InvoiceCompletionState.h"
 #include "accounting/engine/terms/CalcPg.h"
-#include "core/GlobalCompanyFolder.h"
 #include "core/GlobalLocale.h"
 #include "core/GlobalOptions.h"
 #include "core/Messages.h"
@@ -58,13 +57,12 @@ std::optional<int> yearOf(const QString &dateText)
 }
 
 // The chart's descriptions of an account; nothing when the account is not in the chart.
-std::optional<std::pair<QVariant, QVariant>> chartAccount(const QString &account)
+std::optional<std::pair<QVariant, QVariant>> chartAccount(const Completion &c, const QString &account)
 {
     if (account.isEmpty())
         return std::nullopt;
     const db::QueryResult r =
-        db::pooledSession(connectionStringFor(GCompanyFolder().PathDitta + QStringLiteral("CONTAB.mdf")))
-            ->execute(QStringLiteral("SELECT DESCR1, DESCR2 FROM tbPConti WHERE CODCONTO = ?"), {account});
+        c.chart->execute(QStringLiteral("SELECT DESCR1, DESCR2 FROM tbPConti WHERE CODCONTO = ?"), {account});
     if (r.rowCount == 0)
         return std::nullopt;
     return std::make_pair(QVariant(r.cells[0].toString().left(30)), QVariant(r.cells[1].toString().left(10)));
@@ -177,7 +175,7 @@ void writeDownPaymentRows(Completion &c)
         passes << Pass{c.settings.side("PVABB", "PAABB"), "Abbuono", abbuono, discountAccountMissing, {}};
     // both accounts are checked before any row is added: a missing one adds none
     for (Pass &pass : passes) {
-        pass.chart = chartAccount(pass.account);
+        pass.chart = chartAccount(c, pass.account);
         if (!pass.chart) {
             const int message = pass.missing;
             c.notices.afterCommit([message] { ui::MsgBox(DizionMsg(message), ui::vbInformation, zavroTitle); });
@@ -207,7 +205,7 @@ void writePackagingRow(Completion &c)
     if (c.carry.packagingHeldBack == 0)
         return;
     const QString account = c.settings.text("GENCONAI");
-    const auto chart = chartAccount(account);
+    const auto chart = chartAccount(c, account);
     if (!chart)
         return;
     addRow(c, account, chart->first, chart->second, c.creditNote, c.carry.packagingHeldBack, DizionMsg(packagingRow),

@@ -76,6 +76,9 @@ struct Completion {
 
     // Given by the caller.
     db::Connection &journal;
+    // The company's chart (CONTAB): the settings, the registers and the accounts' descriptions
+    // are read on it, outside the transaction.
+    std::shared_ptr<db::Session> chart;
     ConnectionPtr journalHandle; // the same connection, for the engines that keep it
     PostingNotices &notices;
     QString year;
@@ -89,6 +92,7 @@ struct Completion {
     bool takingsByAccount = false;
     bool professionalLines = false;
     bool perAccountVat = false;
+    bool switchesRead = false; // the two above were read (else the entry's lookup reads them)
 
     // From the document and the settings.
     PostingSettings settings;

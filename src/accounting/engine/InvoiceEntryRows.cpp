@@ -6,7 +6,6 @@
 #include "accounting/engine/GestRitPN.h"
 #include "accounting/engine/InvoiceCompletionState.h"
 #include "core/AmountSpread.h"
-#include "core/GlobalCompanyFolder.h"
 #include "core/GlobalCurrency.h"
 #include "core/GlobalOptions.h"
 #include "core/GlobalSession.h"
@@ -251,11 +250,8 @@ private:
             marks += accounts.isEmpty() ? QStringLiteral("?") : QStringLiteral(", ?");
             accounts << account;
         }
-        const db::QueryResult r =
-            db::pooledSession(connectionStringFor(GCompanyFolder().PathDitta + QStringLiteral("CONTAB.mdf")))
-                ->execute(QStringLiteral("SELECT CODCONTO, DESCR1, DESCR2 FROM tbPConti WHERE CODCONTO IN (") + marks +
-                              u')',
-                          accounts);
+        const db::QueryResult r = c_.chart->execute(
+            QStringLiteral("SELECT CODCONTO, DESCR1, DESCR2 FROM tbPConti WHERE CODCONTO IN (") + marks + u')', accounts);
         for (int sqz : std::as_const(chartUses_)) {
             Change &change = changes_[sqz];
             int found = -1;

@@ -310,18 +310,15 @@ int GestAnalit(short mode, db::Connection &journal, const db::RecordsetPtr &head
                             entryValues + QVariantList{numero});
             journal.Execute(QStringLiteral("DELETE FROM ") + movv + QStringLiteral(" WHERE NUMERO = ?"), {numero});
         } else {
-            journal.Execute(QStringLiteral("INSERT INTO ") + mov +
-                                QStringLiteral(" (NUMREG, DATA, NUMCAUS, CAUSALE, TIPOCAUS, DATAREG, SOGGETTO, "
-                                               "CODICE_CF, NOMINATIVO, NUMDOC, DATADOC, TOTXXX) VALUES (?, ?, ?, ?, "
-                                               "?, ?, ?, ?, ?, ?, ?, ?)"),
-                            QVariantList{numReg, dataReg, causal[0], causal[1], causal[2]} + entryValues);
-            // the only movement of the entry: none stood before, and no other transaction's
-            // is seen
-            numero =
-                session
-                    .execute(QStringLiteral("SELECT MAX(NUMERO) FROM ") + mov + QStringLiteral(" WHERE NUMREG = ?"),
-                             {numReg})
-                    .cells.value(0);
+            // the new movement's number comes back with its insert
+            session.setCommandTimeout(journal.CommandTimeout);
+            numero = session
+                         .execute(QStringLiteral("INSERT INTO ") + mov +
+                                      QStringLiteral(" (NUMREG, DATA, NUMCAUS, CAUSALE, TIPOCAUS, DATAREG, SOGGETTO, "
+                                                     "CODICE_CF, NOMINATIVO, NUMDOC, DATADOC, TOTXXX) VALUES (?, ?, ?, "
+                                                     "?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING NUMERO"),
+                                  QVariantList{numReg, dataReg, causal[0], causal[1], causal[2]} + entryValues)
+                         .cells.value(0);
         }
 
         section = engineSection + QStringLiteral("Editing Movement ... (") + numero.toString() + u')';

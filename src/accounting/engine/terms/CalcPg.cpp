@@ -258,11 +258,13 @@ int CalcPg(QString &Tipo, qint32 &Numero, QString &DataDoc, qint32 &CodiceCF, QS
 
         // The payment term.
         step = QStringLiteral("Opening master data database ...");
+        // an entry's open items without a term are only deleted: the term is not read
+        const bool termNeeded = !(kind.journal() && CodicePag == 0);
         QString varie = GFolders().PathAltro + QStringLiteral("VARIE.mdf");
-        if (ApriDBAdoPooled(varie, QStringLiteral("SELECT * FROM tbPagam WHERE CODICE_PAG = ?"), term, {CodicePag}) !=
-            0)
+        if (termNeeded && ApriDBAdoPooled(varie, QStringLiteral("SELECT * FROM tbPagam WHERE CODICE_PAG = ?"), term,
+                                          {CodicePag}) != 0)
             throw Stop{-1};
-        const bool termFound = term->RecordCount() > 0 && !term->Eof();
+        const bool termFound = term && term->RecordCount() > 0 && !term->Eof();
         if (kind.document() && !termFound) {
             information(208);
             CodicePag = 0;
@@ -273,7 +275,6 @@ int CalcPg(QString &Tipo, qint32 &Numero, QString &DataDoc, qint32 &CodiceCF, QS
         // The schedule's connection and transaction.
         const QString table = kind.customerDocument() ? QStringLiteral("tbSosp") : QStringLiteral("tbSospA");
         const QString tables = options.scheduleCatalogue; // before each schedule table's name
-        const QString anniString = connectionStringFor(companyFile("ANNI.mdf"));
         if (kind.job()) {
             // the job schedule rows go through the caller's recordset and its connection
             if (Dest && Dest->State() == db::adStateOpen && !Dest->ActiveConnectionString().isEmpty())
@@ -285,7 +286,7 @@ int CalcPg(QString &Tipo, qint32 &Numero, QString &DataDoc, qint32 &CodiceCF, QS
             schedule = Dest->ActiveConnection();
         } else {
             schedule = std::make_shared<db::Connection>();
-            schedule->Open(anniString);
+            schedule->Open(connectionStringFor(companyFile("ANNI.mdf")));
         }
 
         // Existing schedule of a document: the questions.
@@ -365,6 +366,9 @@ int CalcPg(QString &Tipo, qint32 &Numero, QString &DataDoc, qint32 &CodiceCF, QS
                                   entryYearFilter,
                               {Numero, year});
             Tipo = QStringLiteral("1000");
+            // without a term none is written: the deleted open items are not read back
+            if (CodicePag == 0)
+                throw Stop{0};
             rows = std::make_shared<db::Recordset>();
             rows->Open(QStringLiteral("SELECT * FROM ") + tables + QStringLiteral("tbPartite WHERE ") + entryYearFilter,
                        *schedule, db::adOpenKeyset, db::adLockOptimistic, {Numero, year});
