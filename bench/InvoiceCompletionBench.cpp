@@ -102,7 +102,10 @@ void BM_CompleteInvoice(benchmark::State &state)
     posting.showWindows = false;
     GestPNota1Options completion;
     completion.showWindows = false;
-    qint32 number = 1000000; // above the demonstration invoices and the year filled in
+    // above the demonstration invoices and the year filled in; kept across the runs of the
+    // process, so that every iteration completes the entry it has just posted (a number
+    // used again would find the first entry posted under it)
+    static qint32 number = 1000000;
     for (auto _ : state) {
         // the entry posted at zero and completed in one transaction, as the fulfilment does;
         // the completion and the commit are measured
