@@ -3,6 +3,7 @@
 #include "platform/db/CatalogueConnections.h"
 #include "platform/db/ConnectionString.h"
 #include "platform/db/DbError.h"
+#include "platform/db/DialectFunctions.h"
 #include "platform/db/RowData.h"
 #include "platform/db/ValueRules.h"
 
@@ -511,7 +512,9 @@ QueryResult PgSession::exec(const QString &sql, const QVariantList &params, cons
         throw DbException(adErrGeneralFailure, QStringLiteral("The connection to the server was lost."), engineSource,
                           QStringLiteral("08006"));
     settleOthers();
-    Prepared &stmt = prepare(sql, params);
+    // the statement for the values bound: a search's range or match left out where the value
+    // makes it idle
+    Prepared &stmt = prepare(withoutIdleLikeRanges(sql, params), params);
     if (params.size() < stmt.parameters)
         throw DbException(
             adErrStatement,
