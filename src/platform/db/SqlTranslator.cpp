@@ -1475,8 +1475,8 @@ private:
         const bool bound = p == pe && toks_[size_t(p)].kind == Tok::Param;
         // the column the value is: a text column, or RTRIM of one
         int cs = vs, ce = before;
-        const bool trimmed = toks_[size_t(vs)].is("RTRIM") && next(vs) >= 0 &&
-                             toks_[size_t(next(vs))].isPunct(u'(') && matchingParen(next(vs)) == before;
+        const bool trimmed = toks_[size_t(vs)].is("RTRIM") && next(vs) >= 0 && toks_[size_t(next(vs))].isPunct(u'(') &&
+                             matchingParen(next(vs)) == before;
         if (trimmed) {
             cs = next(next(vs));
             ce = previous(before);
@@ -1500,13 +1500,14 @@ private:
             // alone, which holds exactly the texts it matches (the marks "/*zmatch:N*/" …
             // "/*zmatch*/" around the match).
             const QString once = QStringLiteral("(SELECT ");
-            const QString match =
-                QStringLiteral("CASE WHEN (SELECT strpos(CAST(") + pattern +
-                QStringLiteral(" AS text) COLLATE \"C\", '[')) = 0 THEN ") + v + QStringLiteral(" LIKE ") + once +
-                QStringLiteral("like_escape(") + rangeArgs + QStringLiteral(")) ELSE ") + v + QStringLiteral(" ~ ") +
-                once + QStringLiteral("public.zlike_re(") + rangeArgs + QStringLiteral(")) END");
-            const QString ranged = range(once + QStringLiteral("public.zlike_low(") + rangeArgs + QStringLiteral("))"),
-                                         once + QStringLiteral("public.zlike_high(") + rangeArgs + QStringLiteral("))"));
+            const QString match = QStringLiteral("CASE WHEN (SELECT strpos(CAST(") + pattern +
+                                  QStringLiteral(" AS text) COLLATE \"C\", '[')) = 0 THEN ") + v +
+                                  QStringLiteral(" LIKE ") + once + QStringLiteral("like_escape(") + rangeArgs +
+                                  QStringLiteral(")) ELSE ") + v + QStringLiteral(" ~ ") + once +
+                                  QStringLiteral("public.zlike_re(") + rangeArgs + QStringLiteral(")) END");
+            const QString ranged =
+                range(once + QStringLiteral("public.zlike_low(") + rangeArgs + QStringLiteral("))"),
+                      once + QStringLiteral("public.zlike_high(") + rangeArgs + QStringLiteral("))"));
             const int ordinal = paramOrdinals_[size_t(p)];
             const QString open = QStringLiteral("/*zlike:%1*/").arg(ordinal);
             if (!trimmed && !escaped)
