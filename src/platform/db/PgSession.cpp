@@ -588,8 +588,10 @@ QueryResult PgSession::exec(const QString &sql, const QVariantList &params, cons
         for (qsizetype i = 0; i < qsizetype(results.size()); ++i)
             if (i != failed && results[i])
                 PQclear(results[i]);
-        undoStatement(opens, guarded);
+        // prepared when the failure came after it (noted before the undo, which forgets every
+        // statement of a connection that was lost)
         stmt.onServer = stmt.onServer || (parse && failed > opens + guarded);
+        undoStatement(opens, guarded);
         // a value whose type the statement leaves open: prepared with the bound values' types
         if (parse && failed == opens + guarded && error &&
             qstrcmp(PQresultErrorField(error, PG_DIAG_SQLSTATE), "42P18") == 0) {
