@@ -304,24 +304,58 @@ QString likeRangeEnd(const QString &prefix)
     return prefix + QString::fromUcs4(U"\U0010FFFF", 1);
 }
 
+bool isPlainLikePrefix(const QString &pattern)
+{
+    qsizetype n = 0;
+    while (n < pattern.size() && pattern[n] != u'%') {
+        if (pattern[n] == u'_' || pattern[n] == u'[')
+            return false;
+        ++n;
+    }
+    if (n == 0 || n == pattern.size())
+        return false;
+    for (qsizetype k = n; k < pattern.size(); ++k)
+        if (pattern[k] != u'%')
+            return false;
+    return true;
+}
+
+namespace
+{
+// `sql` without every span from `open` to the next `close`, both included.
+void removeSpans(QString &sql, const QString &open, const QString &close)
+{
+    for (qsizetype at = sql.indexOf(open); at >= 0; at = sql.indexOf(open, at)) {
+        const qsizetype end = sql.indexOf(close, at);
+        if (end < 0)
+            break;
+        sql.remove(at, end + close.size() - at);
+    }
+}
+
+bool isPlainBoundPrefix(const QVariant &pattern)
+{
+    return !pattern.isNull() && isPlainLikePrefix(pattern.toString());
+}
+} // namespace
+
 QString withoutIdleLikeRanges(const QString &sql, const QVariantList &params)
 {
-    if (params.isEmpty() || !sql.contains(QLatin1String("/*zlike:")) ||
-        std::none_of(params.cbegin(), params.cend(), beginsWithWildcard))
+    if (params.isEmpty() || !sql.contains(QLatin1String("/*zlike:")))
+        return sql;
+    const bool matches = sql.contains(QLatin1String("/*zmatch:"));
+    if (std::none_of(params.cbegin(), params.cend(), beginsWithWildcard) &&
+        (!matches || std::none_of(params.cbegin(), params.cend(), isPlainBoundPrefix)))
         return sql;
     QString out = sql;
-    const QString close = QStringLiteral("/*zlike*/");
     for (qsizetype i = 0; i < params.size(); ++i) {
         const QVariant &pattern = params[i];
-        if (pattern.isNull() || !beginsWithWildcard(pattern))
+        if (pattern.isNull())
             continue;
-        const QString open = QStringLiteral("/*zlike:%1*/").arg(i + 1);
-        for (qsizetype at = out.indexOf(open); at >= 0; at = out.indexOf(open, at)) {
-            const qsizetype end = out.indexOf(close, at);
-            if (end < 0)
-                break;
-            out.remove(at, end + close.size() - at);
-        }
+        if (beginsWithWildcard(pattern))
+            removeSpans(out, QStringLiteral("/*zlike:%1*/").arg(i + 1), QStringLiteral("/*zlike*/"));
+        else if (matches && isPlainLikePrefix(pattern.toString()))
+            removeSpans(out, QStringLiteral("/*zmatch:%1*/").arg(i + 1), QStringLiteral("/*zmatch*/"));
     }
     return out;
 }
@@ -348,6 +382,11 @@ QString postgresDialectFunctions()
 {
     // zlike_re reads the pattern once, character by character (an array of them), with the
     // place of the next ']' known for each: its work grows with the pattern's length alone.
+    // zlike_low and zlike_high give the range of folded texts that holds every text a folded
+    // pattern matches, as likePrefix and likeRangeEnd do on the embedded engine: the characters
+    // before the first wildcard or class, an escaped one as itself (an escape as the last
+    // character stands for itself, as in zlike_re). Without an escape zlike_low is one
+    // expression, which the server writes into the statement in place of the call.
     return QStringLiteral(R"SQL(
 CREATE OR REPLACE FUNCTION public.zlike_re(p text, esc text DEFAULT '') RETURNS text
 LANGUAGE plpgsql IMMUTABLE AS $f$
@@ -394,6 +433,32 @@ BEGIN
   RETURN array_to_string(parts, '') || '$';
 END
 $f$;
+CREATE OR REPLACE FUNCTION public.zlike_low_escaped(p text, esc text) RETURNS text
+LANGUAGE plpgsql IMMUTABLE STRICT AS $f$
+DECLARE
+  pat text COLLATE "C" := p; e text COLLATE "C" := esc; res text COLLATE "C" := '';
+  n integer := length(p); i integer := 1; c text COLLATE "C";
+BEGIN
+  WHILE i <= n LOOP
+    c := substr(pat, i, 1);
+    IF c = e AND i < n THEN
+      i := i + 1; res := res || substr(pat, i, 1);
+    ELSIF c = '%' OR c = '_' OR c = '[' THEN
+      EXIT;
+    ELSE
+      res := res || c;
+    END IF;
+    i := i + 1;
+  END LOOP;
+  RETURN res;
+END
+$f$;
+CREATE OR REPLACE FUNCTION public.zlike_low(p text, esc text DEFAULT '') RETURNS text
+LANGUAGE sql IMMUTABLE AS $f$
+SELECT CASE WHEN esc = '' THEN substring(p COLLATE "C" FROM '^[^%_[]*') ELSE public.zlike_low_escaped(p, esc) END
+$f$;
+CREATE OR REPLACE FUNCTION public.zlike_high(p text, esc text DEFAULT '') RETURNS text
+LANGUAGE sql IMMUTABLE AS $f$ SELECT public.zlike_low(p, esc) || chr(1114111) $f$;
 CREATE OR REPLACE FUNCTION public.zdate(d timestamp, style integer) RETURNS timestamp
 LANGUAGE sql IMMUTABLE AS $f$ SELECT d $f$;
 )SQL");

@@ -3,9 +3,9 @@
 // the engine's native behaviour differs from the original server's: a divisor that refuses
 // zero (zdivisor), conversions to an integer that cut and check (zint), an int operation that
 // overflows (zint32) and a text converted for arithmetic (znum) on the embedded engine; a LIKE
-// pattern, with its [classes], as a regular expression (zlike_re) and a date converted to
-// itself (zdate of a timestamp) on the server engine. The embedded engine also reads "…" as a
-// name only.
+// pattern, with its [classes], as a regular expression (zlike_re), the range of texts a LIKE
+// pattern can match (zlike_low, zlike_high) and a date converted to itself (zdate of a
+// timestamp) on the server engine. The embedded engine also reads "…" as a name only.
 
 #include <QString>
 #include <QVariantList>
@@ -26,10 +26,14 @@ inline constexpr const char *textCollation = "zci";
 // right after the prefix would fall outside). Empty when the pattern begins with a wildcard.
 QString likePrefix(const QString &pattern, const QString &escape = {});
 QString likeRangeEnd(const QString &prefix);
-// The embedded engine's statement `sql` without the index ranges of its bound LIKE patterns
-// that begin with a wildcard (written between "/*zlike:N*/" and "/*zlike*/", N the value's
-// number): a search inside the texts reads the table once instead of walking an index
-// over all of it.
+// A LIKE pattern that is a beginning (one character or more, none a wildcard or a class)
+// followed by "%" and nothing else: the texts it matches are exactly a range.
+bool isPlainLikePrefix(const QString &pattern);
+// The statement `sql` for its bound values: without the index ranges of its bound LIKE
+// patterns that begin with a wildcard (written between "/*zlike:N*/" and "/*zlike*/", N the
+// value's number), so that a search inside the texts reads the table once instead of walking
+// an index over all of it; and, on the server engine, without the match of a pattern that is
+// a plain beginning (between "/*zmatch:N*/" and "/*zmatch*/"), whose range decides alone.
 QString withoutIdleLikeRanges(const QString &sql, const QVariantList &params);
 
 // Registers the embedded engine's functions, its text collation and settings on a raw handle.

@@ -3,6 +3,7 @@
 #include "platform/db/CatalogueConnections.h"
 #include "platform/db/ConnectionString.h"
 #include "platform/db/DbError.h"
+#include "platform/db/DialectFunctions.h"
 #include "platform/db/RowData.h"
 #include "platform/db/ValueRules.h"
 
@@ -511,7 +512,17 @@ QueryResult PgSession::exec(const QString &sql, const QVariantList &params, cons
         throw DbException(adErrGeneralFailure, QStringLiteral("The connection to the server was lost."), engineSource,
                           QStringLiteral("08006"));
     settleOthers();
-    Prepared &stmt = prepare(sql, params);
+    // the statement for the values bound: a search's range or match left out where the value
+    // makes it idle
+    const QString statement = withoutIdleLikeRanges(sql, params);
+    // a statement met for the first time is prepared in the round trip that runs it, unless a
+    // byte array is bound to it (the types of its values are asked first)
+    auto known = prepared_.find(statement);
+    if (known == prepared_.end() && std::none_of(params.cbegin(), params.cend(),
+                                                 [](const QVariant &v) { return v.typeId() == QMetaType::QByteArray; }))
+        known = prepared_.insert(statement, newStatement(statement));
+    Prepared &stmt = known != prepared_.end() ? *known : prepare(statement, params);
+    const bool parse = !stmt.onServer;
     if (params.size() < stmt.parameters)
         throw DbException(
             adErrStatement,
@@ -554,11 +565,13 @@ QueryResult PgSession::exec(const QString &sql, const QVariantList &params, cons
         command("BEGIN");
     if (guarded)
         command("SAVEPOINT zstmt");
+    if (parse)
+        PQsendPrepare(conn_, stmt.name.constData(), statement.toUtf8().constData(), 0, nullptr);
     PQsendQueryPrepared(conn_, stmt.name.constData(), nparams, values.data(), lengths.data(), formats.data(), 0);
     if (guarded)
         command("RELEASE SAVEPOINT zstmt");
     PQpipelineSync(conn_);
-    const std::vector<PGresult *> results = readPipeline(opens + 2 * guarded + 1);
+    const std::vector<PGresult *> results = readPipeline(opens + 2 * guarded + parse + 1);
     PQexitPipelineMode(conn_);
     const auto ok = [](PGresult *r) {
         const auto st = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
@@ -569,18 +582,30 @@ QueryResult PgSession::exec(const QString &sql, const QVariantList &params, cons
     for (qsizetype i = 0; i < qsizetype(results.size()) && failed < 0; ++i)
         if (!ok(results[i]))
             failed = i;
-    PGresult *res = results[opens + guarded];
+    PGresult *res = results[opens + guarded + parse];
     if (failed >= 0) {
         PGresult *error = results[failed];
         for (qsizetype i = 0; i < qsizetype(results.size()); ++i)
             if (i != failed && results[i])
                 PQclear(results[i]);
+        // prepared when the failure came after it (noted before the undo, which forgets every
+        // statement of a connection that was lost)
+        stmt.onServer = stmt.onServer || (parse && failed > opens + guarded);
         undoStatement(opens, guarded);
+        // a value whose type the statement leaves open: prepared with the bound values' types
+        if (parse && failed == opens + guarded && error &&
+            qstrcmp(PQresultErrorField(error, PG_DIAG_SQLSTATE), "42P18") == 0) {
+            PQclear(error);
+            prepared_.remove(statement);
+            prepare(statement, params);
+            return exec(sql, params, names, rows);
+        }
         fail(error, sql);
     }
     for (qsizetype i = 0; i < qsizetype(results.size()); ++i)
         if (results[i] != res)
             PQclear(results[i]);
+    stmt.onServer = true;
     if (opens)
         serverTransaction_ = true;
     if (transaction_ && !stmt.plainRead)
@@ -709,6 +734,19 @@ int placeholderCount(const QString &sql)
 }
 } // namespace
 
+PgSession::Prepared PgSession::newStatement(const QString &sql)
+{
+    const int values = placeholderCount(sql);
+    if (values > maxStatementValues)
+        throw tooManyValues(values, maxStatementValues, engineSource);
+    Prepared p;
+    p.name = "z" + QByteArray::number(++statementCount_);
+    p.parameters = values;
+    p.plainRead = isPlainRead(sql);
+    p.setsLockTimeout = sql.trimmed().startsWith(QLatin1String("SET lock_timeout"), Qt::CaseInsensitive);
+    return p;
+}
+
 // The prepared statement of a text, prepared on first use with the number of values it takes
 // (counted here: the server's description of a statement of many values is longer than the
 // client library reads).
@@ -717,15 +755,12 @@ PgSession::Prepared &PgSession::prepare(const QString &sql, const QVariantList &
     auto it = prepared_.find(sql);
     if (it != prepared_.end())
         return *it;
-    const int values = placeholderCount(sql);
-    if (values > maxStatementValues)
-        throw tooManyValues(values, maxStatementValues, engineSource);
+    Prepared p = newStatement(sql);
+    const int values = p.parameters;
     settle();
     // a failure inside the server's transaction must not spoil it
     if (serverTransaction_)
         simple("SAVEPOINT zstmt");
-    Prepared p;
-    p.name = "z" + QByteArray::number(++statementCount_);
     const QByteArray text = sql.toUtf8();
     PGresult *res = PQprepare(conn_, p.name.constData(), text.constData(), 0, nullptr);
     if (PQresultStatus(res) != PGRES_COMMAND_OK && qstrcmp(PQresultErrorField(res, PG_DIAG_SQLSTATE), "42P18") == 0) {
@@ -739,16 +774,13 @@ PgSession::Prepared &PgSession::prepare(const QString &sql, const QVariantList &
             types[i] = paramType(params[i]);
         res = PQprepare(conn_, p.name.constData(), text.constData(), int(types.size()), types.data());
         p.parameters = qMax(values, int(types.size()));
-    } else {
-        p.parameters = values;
     }
     if (PQresultStatus(res) != PGRES_COMMAND_OK)
         failStatement(res, sql);
     PQclear(res);
-    p.plainRead = isPlainRead(sql);
-    p.setsLockTimeout = sql.trimmed().startsWith(QLatin1String("SET lock_timeout"), Qt::CaseInsensitive);
     if (serverTransaction_)
         simple("RELEASE SAVEPOINT zstmt");
+    p.onServer = true;
     return *prepared_.insert(sql, p);
 }
 

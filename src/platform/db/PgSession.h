@@ -112,6 +112,7 @@ private:
         int parameters = 0;
         bool plainRead = false; // a SELECT that changes nothing (isPlainRead)
         bool setsLockTimeout = false;
+        bool onServer = false; // prepared on the server (else in the round trip that runs it)
         // The types the server gave its values, asked for once a byte array is bound to it: a
         // value of a binary column goes as its bytes, not as text.
         std::vector<unsigned int> parameterTypes;
@@ -128,6 +129,8 @@ private:
         int namesGeneration = -1;
         bool columnsRead = false;
     };
+    // A statement not yet prepared on the server: its name and the number of values it takes.
+    Prepared newStatement(const QString &sql);
     Prepared &prepare(const QString &sql, const QVariantList &params);
     // The type the server gave the statement's value `index` (asked for once per statement).
     unsigned int parameterType(Prepared &stmt, int index);

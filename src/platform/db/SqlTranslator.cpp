@@ -1437,6 +1437,9 @@ private:
     // collation, for every letter) and matched character by character, by the engine's own
     // LIKE; a pattern with […] classes by the dialect's rule (zlike_re: the pattern as a
     // regular expression). A pattern known only when the statement runs is looked at then.
+    // On a text column, or RTRIM of one, the texts the pattern can match are also given as a
+    // range of the folded column (zlike_low, zlike_high), which the column's folded index
+    // serves; the range holds every text the pattern matches, so the match still decides.
     int like(int i, QString &out, Translation &t)
     {
         const bool negated = notLike_.contains(i);
@@ -1445,12 +1448,14 @@ private:
             refuse(QStringLiteral("LIKE without a pattern"));
         const int pe = expressionEnd(p);
         QString escape = QStringLiteral("''");
+        bool escaped = false;
         int last = pe;
         const int e = next(pe);
         if (e >= 0 && toks_[size_t(e)].is("ESCAPE")) {
             const int ev = next(e);
             last = operandEnd(ev);
             escape = render(ev, last + 1, t).trimmed();
+            escaped = true;
         }
         int before = previous(i);
         if (negated)
@@ -1466,10 +1471,66 @@ private:
         };
         const QString pattern = render(p, pe + 1, t).trimmed();
         const QString v = folded(value), fp = folded(pattern), fe = QStringLiteral("lower(") + escape + u')';
+        const bool literal = p == pe && toks_[size_t(p)].kind == Tok::String;
+        const bool bound = p == pe && toks_[size_t(p)].kind == Tok::Param;
+        // the column the value is: a text column, or RTRIM of one
+        int cs = vs, ce = before;
+        const bool trimmed = toks_[size_t(vs)].is("RTRIM") && next(vs) >= 0 && toks_[size_t(next(vs))].isPunct(u'(') &&
+                             matchingParen(next(vs)) == before;
+        if (trimmed) {
+            cs = next(next(vs));
+            ce = previous(before);
+        }
+        bool column = !negated && (literal || bound) && cs >= 0 && ce >= cs;
+        for (int k = cs; column && k <= ce; k = next(k))
+            column = k >= 0 && (isName(k) || toks_[size_t(k)].isPunct(u'.'));
+        column = column && kindOf(cs, ce) == ValueKind::Text;
+        const QString fc = column ? folded(render(cs, ce + 1, t).trimmed()) : QString();
+        const auto range = [&](const QString &low, const QString &high) {
+            return fc + QStringLiteral(" >= ") + low + QStringLiteral(" AND ") + fc + QStringLiteral(" < ") + high;
+        };
+        const QString rangeArgs = fp + QStringLiteral(", ") + fe;
+        if (column && bound) {
+            // Every use of the value is computed once, before the rows are read (a subquery of
+            // its own): the plans made for one value and for any value are then costed alike, so
+            // the server keeps one plan for the statement instead of planning each run. A
+            // pattern that begins with a wildcard runs without the range (withoutIdleLikeRanges:
+            // the table is read once, not the whole index); on a column (not RTRIM) searched
+            // without ESCAPE, a pattern that is a beginning followed by "%" runs with the range
+            // alone, which holds exactly the texts it matches (the marks "/*zmatch:N*/" …
+            // "/*zmatch*/" around the match).
+            const QString once = QStringLiteral("(SELECT ");
+            const QString match = QStringLiteral("CASE WHEN (SELECT strpos(CAST(") + pattern +
+                                  QStringLiteral(" AS text) COLLATE \"C\", '[')) = 0 THEN ") + v +
+                                  QStringLiteral(" LIKE ") + once + QStringLiteral("like_escape(") + rangeArgs +
+                                  QStringLiteral(")) ELSE ") + v + QStringLiteral(" ~ ") + once +
+                                  QStringLiteral("public.zlike_re(") + rangeArgs + QStringLiteral(")) END");
+            const QString ranged =
+                range(once + QStringLiteral("public.zlike_low(") + rangeArgs + QStringLiteral("))"),
+                      once + QStringLiteral("public.zlike_high(") + rangeArgs + QStringLiteral("))"));
+            const int ordinal = paramOrdinals_[size_t(p)];
+            const QString open = QStringLiteral("/*zlike:%1*/").arg(ordinal);
+            if (!trimmed && !escaped)
+                out += QStringLiteral("(/*zmatch:%1*/").arg(ordinal) + match + open +
+                       QStringLiteral(" AND /*zmatch*/") + ranged + QStringLiteral("/*zlike*/)");
+            else
+                out += u'(' + match + open + QStringLiteral(" AND ") + ranged + QStringLiteral("/*zlike*/)");
+            return last;
+        }
+        if (column && literal && !trimmed && !escaped) {
+            // a written beginning followed by "%": the range alone, computed when planned
+            const QString &q = toks_[size_t(p)].text;
+            if (isPlainLikePrefix(q.mid(1, q.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'")))) {
+                out += u'(' +
+                       range(QStringLiteral("public.zlike_low(") + rangeArgs + u')',
+                             QStringLiteral("public.zlike_high(") + rangeArgs + u')') +
+                       u')';
+                return last;
+            }
+        }
         const QString plain = v + QStringLiteral(" LIKE ") + fp + QStringLiteral(" ESCAPE ") + fe;
         const QString classes = v + QStringLiteral(" ~ public.zlike_re(") + fp + QStringLiteral(", ") + fe + u')';
         QString match;
-        const bool literal = p == pe && toks_[size_t(p)].kind == Tok::String;
         if (literal)
             match = toks_[size_t(p)].text.contains(u'[') ? classes : plain;
         else
@@ -1479,22 +1540,9 @@ private:
         // RTRIM of a text column: the column itself, blanks and all, also matches the pattern
         // followed by "%", which the index of the folded column serves (the folded column is
         // what the plain LIKE of a column reads, whose index the server finds by itself)
-        if (!negated && (literal || (p == pe && toks_[size_t(p)].kind == Tok::Param)) &&
-            toks_[size_t(vs)].is("RTRIM") && next(vs) >= 0 && toks_[size_t(next(vs))].isPunct(u'(') &&
-            matchingParen(next(vs)) == before) {
-            const int cs = next(next(vs)), ce = previous(before);
-            bool name = cs >= 0 && ce >= cs;
-            for (int k = cs; name && k <= ce; k = next(k))
-                name = k >= 0 && (isName(k) || toks_[size_t(k)].isPunct(u'.'));
-            if (name && kindOf(cs, ce) == ValueKind::Text && !(literal && toks_[size_t(p)].text.contains(u'['))) {
-                const QString wider = folded(render(cs, ce + 1, t).trimmed()) + QStringLiteral(" LIKE ") + fp +
-                                      QStringLiteral(" || '%' ESCAPE ") + fe;
-                match = u'(' + match + QStringLiteral(") AND ") +
-                        (literal ? wider
-                                 : QStringLiteral("(strpos(CAST(") + pattern +
-                                       QStringLiteral(" AS text) COLLATE \"C\", '[') <> 0 OR ") + wider + u')');
-            }
-        }
+        if (column && literal && trimmed && !toks_[size_t(p)].text.contains(u'['))
+            match = u'(' + match + QStringLiteral(") AND ") + fc + QStringLiteral(" LIKE ") + fp +
+                    QStringLiteral(" || '%' ESCAPE ") + fe;
         out += (negated ? QStringLiteral("NOT (") : QStringLiteral("(")) + match + u')';
         return last;
     }

@@ -246,6 +246,10 @@ TEST_F(Dialect, ASearchByTheBeginningOfATextReadsItsIndexRange)
         {"RTrim(Codice)", "a0%", nullptr, 2}, {"Descr", "bullone%", nullptr, 3}, {"Descr", "bullone %", nullptr, 2},
         {"Descr", "BULLONE X", nullptr, 1},   {"Codice", "Z!_%", "!", 1},        {"Codice", "z_9%", nullptr, 1},
         {"Codice", "Z!%%", "!", 0},           {"Codice", "z%", nullptr, 2},      {"Codice", "Z\u00c8%", nullptr, 1},
+        // a beginning followed by "%" alone (the range decides), and patterns that are none
+        {"Codice", "a%%", nullptr, 3},        {"Descr", "BULL%", nullptr, 3},    {"Codice", "\u00c8R%", nullptr, 1},
+        {"Codice", "A!%0%", "!", 1},          {"Codice", "a%1", nullptr, 2},     {"Codice", "%", nullptr, 7},
+        {"Codice", "", nullptr, 0},           {"RTrim(Descr)", "bullone %", nullptr, 1},
     };
     for (const auto &c : cases) {
         const QString column = QString::fromUtf8(c.column), pattern = QString::fromUtf8(c.pattern);
@@ -261,8 +265,9 @@ TEST_F(Dialect, ASearchByTheBeginningOfATextReadsItsIndexRange)
                 .Value()
                 .toInt();
         };
-        const QString anyExpression = column.startsWith(QLatin1String("RTrim")) ? QStringLiteral("RTrim(Codice + '')")
-                                                                                : column + QStringLiteral(" + ''");
+        const QString anyExpression = column.startsWith(QLatin1String("RTrim"))
+                                          ? column.chopped(1) + QStringLiteral(" + '')")
+                                          : column + QStringLiteral(" + ''");
         for (const bool bound : {false, true}) {
             EXPECT_EQ(found(column, bound), c.found) << (bound ? "bound" : "written");
             EXPECT_EQ(found(anyExpression, bound), c.found) << (bound ? "bound" : "written");
@@ -279,8 +284,36 @@ TEST_F(Dialect, ASearchByTheBeginningOfATextReadsItsIndexRange)
                       .toInt(),
                   0)
             << value.toStdString();
-    if (engine().isPostgres())
+    if (engine().isPostgres()) {
+        // the server plans a search by a beginning once and reads the folded index's range; a
+        // pattern that begins with a wildcard reads the table, never the whole index
+        const auto session = conn.session();
+        const auto serverPlan = [&](const QString &pattern, bool ranged) {
+            for (int run = 0; run < 6; ++run)
+                conn.OpenRecordset(QStringLiteral("SELECT * FROM Articoli WHERE Codice LIKE ?"), {pattern});
+            const db::QueryResult kept = session->executeNative(
+                QStringLiteral("SELECT name FROM pg_prepared_statements WHERE statement LIKE 'SELECT *%' AND "
+                               "generic_plans > 0 AND (strpos(statement, 'zlike_low') > 0) = $1"),
+                {ranged});
+            EXPECT_EQ(kept.rowCount, 1) << pattern.toStdString();
+            if (kept.rowCount != 1)
+                return QString();
+            session->executeNative(QStringLiteral("SET enable_seqscan = off"));
+            const db::QueryResult plan = session->executeNative(QStringLiteral("EXPLAIN EXECUTE %1('%2')")
+                                                                    .arg(kept.cells[0].toString(), pattern));
+            session->executeNative(QStringLiteral("RESET enable_seqscan"));
+            QString detail;
+            for (const QVariant &line : plan.cells)
+                detail += line.toString() + u';';
+            return detail;
+        };
+        const QString beginning = serverPlan(QStringLiteral("a0%"), true);
+        EXPECT_TRUE(beginning.contains(QLatin1String("articoli_codice_zfold"))) << beginning.toStdString();
+        const QString inside = serverPlan(QStringLiteral("%0%"), false);
+        EXPECT_TRUE(inside.contains(QLatin1String("Seq Scan"))) << inside.toStdString();
+        EXPECT_FALSE(inside.contains(QLatin1String("Index"))) << inside.toStdString();
         return;
+    }
     // the plans the embedded engine makes: the index of Codice for a beginning, bound or written
     const auto session = std::dynamic_pointer_cast<db::SqliteSession>(conn.session());
     ASSERT_NE(session, nullptr);
