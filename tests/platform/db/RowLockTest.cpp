@@ -1008,6 +1008,46 @@ TEST_F(RowLockTest, SessionsOpenBeforeAWriterWasKilledReadAndWriteTheRepairedRow
     EXPECT_EQ(rowsOfANewProcess(csOf(QStringLiteral("EVA@ws-e")), engine().root(), &owner), after);
 }
 
+// A session open before a writer was killed, that reads nothing after it: its transaction
+// that waits on nobody writes on the rows as before the dead transaction, which are put back
+// before its first write, and the repair and the write stay.
+TEST_F(RowLockTest, AnEngineTransactionOpenedAfterAWriterWasKilledWritesOnTheRepairedRows)
+{
+    const QStringList before = articleRows(conn);
+    db::Connection dora;
+    dora.Open(csOf(QStringLiteral("DORA@ws-d")));
+    QObject owner;
+    QProcess *writer = startChild(QStringLiteral("write"), csOf(QStringLiteral("ALICE@ws-a")), engine().root(), &owner);
+    QByteArray out;
+    while (!out.contains("WRITTEN") && writer->waitForReadyRead(20000))
+        out += writer->readAllStandardOutput();
+    ASSERT_TRUE(out.contains("WRITTEN")) << out.toStdString() << writer->readAllStandardError().toStdString();
+    writer->kill(); // SIGKILL
+    ASSERT_TRUE(writer->waitForFinished(20000));
+
+    for (int attempt = 0;; ++attempt) {
+        try {
+            dora.BeginEngineTrans();
+            EXPECT_EQ(dora.Execute(QStringLiteral("UPDATE Articoli SET Qta = Qta + 1 WHERE Id = 1")), 1);
+            dora.CommitTrans();
+            break;
+        } catch (const db::DbException &e) {
+            if (dora.inTransaction())
+                dora.RollbackTrans();
+            // the server notices the lost client a moment later
+            ASSERT_EQ(e.error().nativeError, db::nativeLockConflict) << e.what();
+            ASSERT_TRUE(engine().isPostgres() && attempt < 100) << "a write after the writer died was refused";
+            QThread::msleep(50);
+        }
+    }
+    QStringList expected = before;
+    QStringList first = expected[0].split(u'|');
+    first.last() = QString::number(first.last().toInt() + 1);
+    expected[0] = first.join(u'|');
+    EXPECT_EQ(articleRows(dora), expected);
+    EXPECT_EQ(rowsOfANewProcess(csOf(QStringLiteral("EVA@ws-e")), engine().root(), &owner), expected);
+}
+
 TEST_F(RowLockTest, ConcurrentIncrementsUnderTheLockLoseNothing)
 {
     constexpr int processes = 4, each = 75;
