@@ -859,6 +859,15 @@ QProcess *startChild(const QString &task, const QString &cs, const QString &root
     return child;
 }
 
+// The child's output up to its WRITTEN, with its error output when it never says it.
+QByteArray outputUntilWritten(QProcess *writer)
+{
+    QByteArray out;
+    while (!out.contains("WRITTEN") && writer->waitForReadyRead(20000))
+        out += writer->readAllStandardOutput();
+    return out.contains("WRITTEN") ? out : out + writer->readAllStandardError();
+}
+
 // The articles as a new process opening the catalogue reads them.
 QStringList rowsOfANewProcess(const QString &cs, const QString &root, QObject *owner)
 {
@@ -883,10 +892,8 @@ TEST_F(RowLockTest, AHolderKilledMidTransactionLeavesTheCatalogueAsBeforeAndNoLo
         SCOPED_TRACE(task);
         QProcess *writer =
             startChild(QString::fromLatin1(task), csOf(QStringLiteral("ALICE@ws-a")), engine().root(), &owner);
-        QByteArray out;
-        while (!out.contains("WRITTEN") && writer->waitForReadyRead(20000))
-            out += writer->readAllStandardOutput();
-        ASSERT_TRUE(out.contains("WRITTEN")) << out.toStdString() << writer->readAllStandardError().toStdString();
+        const QByteArray out = outputUntilWritten(writer);
+        ASSERT_TRUE(out.contains("WRITTEN")) << out.toStdString();
         writer->kill(); // SIGKILL
         ASSERT_TRUE(writer->waitForFinished(20000));
 
@@ -913,10 +920,8 @@ TEST_F(RowLockTest, ALockOnARowAKilledHolderChangedReadsItAsBeforeAndKeepsTheNew
 {
     QObject owner;
     QProcess *writer = startChild(QStringLiteral("write"), csOf(QStringLiteral("ALICE@ws-a")), engine().root(), &owner);
-    QByteArray out;
-    while (!out.contains("WRITTEN") && writer->waitForReadyRead(20000))
-        out += writer->readAllStandardOutput();
-    ASSERT_TRUE(out.contains("WRITTEN")) << out.toStdString() << writer->readAllStandardError().toStdString();
+    const QByteArray out = outputUntilWritten(writer);
+    ASSERT_TRUE(out.contains("WRITTEN")) << out.toStdString();
     db::Connection bob;
     bob.Open(csOf(QStringLiteral("BOB@ws-b")));
     bob.BeginTrans();
@@ -959,10 +964,8 @@ TEST_F(RowLockTest, SessionsOpenBeforeAWriterWasKilledReadAndWriteTheRepairedRow
     carla.Open(csOf(QStringLiteral("CARLA@ws-c")));
     QObject owner;
     QProcess *writer = startChild(QStringLiteral("write"), csOf(QStringLiteral("ALICE@ws-a")), engine().root(), &owner);
-    QByteArray out;
-    while (!out.contains("WRITTEN") && writer->waitForReadyRead(20000))
-        out += writer->readAllStandardOutput();
-    ASSERT_TRUE(out.contains("WRITTEN")) << out.toStdString() << writer->readAllStandardError().toStdString();
+    const QByteArray out = outputUntilWritten(writer);
+    ASSERT_TRUE(out.contains("WRITTEN")) << out.toStdString();
     // SQLite shows a transaction's writes to readers as they are made; the server its commits
     EXPECT_EQ(articleRows(bob) == before, engine().isPostgres());
     writer->kill(); // SIGKILL
@@ -1018,10 +1021,8 @@ TEST_F(RowLockTest, AnEngineTransactionOpenedAfterAWriterWasKilledWritesOnTheRep
     dora.Open(csOf(QStringLiteral("DORA@ws-d")));
     QObject owner;
     QProcess *writer = startChild(QStringLiteral("write"), csOf(QStringLiteral("ALICE@ws-a")), engine().root(), &owner);
-    QByteArray out;
-    while (!out.contains("WRITTEN") && writer->waitForReadyRead(20000))
-        out += writer->readAllStandardOutput();
-    ASSERT_TRUE(out.contains("WRITTEN")) << out.toStdString() << writer->readAllStandardError().toStdString();
+    const QByteArray out = outputUntilWritten(writer);
+    ASSERT_TRUE(out.contains("WRITTEN")) << out.toStdString();
     writer->kill(); // SIGKILL
     ASSERT_TRUE(writer->waitForFinished(20000));
 
