@@ -55,6 +55,18 @@ std::mutex engineWritersMutex;
 QMultiHash<QString, EngineWriter> engineWriters;
 std::atomic<int> engineWriterCount{0};
 
+// Each write of an engine transaction that can be refused runs in a savepoint, whose journal
+// of the pages it changed the engine keeps in memory up to 64 KiB and past that in a
+// temporary file it creates, writes and removes for every transaction: the twelve movements
+// of a contract, with their indexes, pass that. The engine reads this setting before it first
+// starts, so it is given while the program loads: a statement's journal up to 128 KiB stays in
+// memory (freed when its savepoint ends), a larger one still goes to a file. (The system's
+// engine fails to move a journal of more than 128 KiB from memory to its file.)
+constexpr int statementJournalInMemory = 128 * 1024;
+[[maybe_unused]] const bool statementJournalSet = [] {
+    return sqlite3_config(SQLITE_CONFIG_STMTJRNL_SPILL, statementJournalInMemory) == SQLITE_OK;
+}();
+
 // A name quoted for a statement.
 QString quoted(const QString &name)
 {
@@ -585,6 +597,8 @@ SqliteSession::~SqliteSession()
     lockFiles_.clear(); // closing the registry files drops this session's row locks
     for (sqlite3_stmt *s : std::as_const(statements_))
         sqlite3_finalize(s);
+    for (sqlite3_stmt *s : std::as_const(versionStatements_))
+        sqlite3_finalize(s);
     if (db_) {
         if (!sqlite3_get_autocommit(db_))
             sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -1013,16 +1027,29 @@ void SqliteSession::beginEngineWrite()
     // holds no one up. The file's writer is held from here to the end, which an engine
     // transaction reaches without waiting on a user. What transactions of connections gone
     // left is put back first, in a write of its own, so that the files as committed are the
-    // rows as they were before this transaction (demoteEngineTransaction reads them).
-    recoverAllDeadTransactions();
-    const int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK)
-        fail(rc, QStringLiteral("BEGIN IMMEDIATE"));
+    // rows as they were before this transaction (demoteEngineTransaction reads them): asked
+    // under the writer, which sees the files as they are; should one be found, the writer is
+    // let go, the rows put back, and the writer taken again.
+    const auto begin = [this] {
+        const int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK)
+            fail(rc, QStringLiteral("BEGIN IMMEDIATE"));
+    };
+    begin();
     try {
-        // a connection that died in the meantime
-        recoverAllDeadTransactions(true);
+        bool dead = deadOwnerIn(QStringLiteral("main"));
+        for (qsizetype i = 0; i < attached_.size() && !dead; ++i)
+            dead = deadOwnerIn(attached_[i]);
+        if (dead) {
+            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+            recoverAllDeadTransactions();
+            begin();
+            // a connection that died in the meantime
+            recoverAllDeadTransactions(true);
+        }
     } catch (const DbException &) {
-        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        if (!sqlite3_get_autocommit(db_))
+            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
         throw;
     }
     engineWriting_ = true;
@@ -1232,7 +1259,7 @@ void SqliteSession::commitAcrossFiles()
         ~Synchronous() { sqlite3_exec(db, "PRAGMA main.synchronous=NORMAL", nullptr, nullptr, nullptr); }
     } synchronous{db_};
     inShortWrite([&] {
-        runRaw(QStringLiteral("CREATE TABLE IF NOT EXISTS %1.zcommitted (owner BIGINT NOT NULL PRIMARY KEY)")
+        runRaw(QStringLiteral("CREATE TABLE IF NOT EXISTS %1.zcommitted (owner INTEGER NOT NULL PRIMARY KEY)")
                    .arg(decision));
         runRaw(QStringLiteral("INSERT INTO %1.zcommitted (owner) VALUES (?)").arg(decision), {qint64(owner_)});
     });
@@ -1272,7 +1299,9 @@ void SqliteSession::commitEngineAcrossFiles()
         lockFile(catalogueOfSchema(decision)).lockOwner(owner_);
         undoSchemas_ = QStringList{decision};
         keepUndo(changes);
-        runRaw(QStringLiteral("CREATE TABLE IF NOT EXISTS %1.zcommitted (owner BIGINT NOT NULL PRIMARY KEY)")
+        // the owner is the record's row number: one page written per record, no index beside it
+        // (a file whose table an earlier program made keeps it as it is)
+        runRaw(QStringLiteral("CREATE TABLE IF NOT EXISTS %1.zcommitted (owner INTEGER NOT NULL PRIMARY KEY)")
                    .arg(quoted(decision)));
         runRaw(QStringLiteral("INSERT INTO %1.zcommitted (owner) VALUES (?)").arg(quoted(decision)), {qint64(owner_)});
     } catch (const DbException &) {
@@ -1290,15 +1319,21 @@ void SqliteSession::commitEngineAcrossFiles()
     // Committed: what is left to do, a connection that meets the undo rows finishes. One write
     // transaction drops the undo rows and then the decision, as the engine commits the files
     // in the same order as above (the decision's file last): a process that dies in between
-    // leaves a decision without undo rows, which changes nothing.
+    // leaves a decision without undo rows, which changes nothing. When no other connection
+    // wrote to the files since the commit, the undo logs as read then are still current after
+    // it (else the next statement reads them again).
     try {
+        bool unchanged = false;
         inShortWrite([&] {
+            unchanged = filesUnchangedSinceRead();
             for (const QString &schema : std::as_const(undoSchemas_))
                 if (schema != decision)
                     runRaw(QStringLiteral("DELETE FROM %1.zundo WHERE owner = ?").arg(quoted(schema)),
                            {qint64(owner_)});
             runRaw(QStringLiteral("DELETE FROM %1.zcommitted WHERE owner = ?").arg(quoted(decision)), {qint64(owner_)});
         });
+        if (unchanged)
+            noteFilesRead();
     } catch (const DbException &) {
     }
 }
@@ -1417,18 +1452,25 @@ bool SqliteSession::tableLocked(const QString &catalogue, const QString &table)
 
 qint64 SqliteSession::schemaVersion(const QString &schema)
 {
-    // the engine's own count per file, which moves with every commit of another connection
-    const QString sql = QStringLiteral("PRAGMA %1.data_version").arg(quoted(schema));
-    if (running_ == 0 && sqlite3_get_autocommit(db_)) {
-        // read as a statement of the caller's: what a transaction of a connection gone left is
-        // put back first
-        const QueryResult r = executeNative(sql);
-        return r.rowCount > 0 ? r.cells[0].toLongLong() : -2;
+    // The engine's own count per file, which moves with every commit of another connection,
+    // read on a statement of its own: outside a write its step reads the file as it is now.
+    // It reads no rows, so what a transaction of a connection gone left needs no putting back
+    // first (the statement that reads the rows does that, and a repair moves the version).
+    sqlite3_stmt *&stmt = versionStatements_[schema];
+    if (!stmt) {
+        const QByteArray sql = QStringLiteral("PRAGMA %1.data_version").arg(quoted(schema)).toUtf8();
+        if (sqlite3_prepare_v3(db_, sql.constData(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) !=
+            SQLITE_OK) {
+            sqlite3_finalize(stmt);
+            stmt = nullptr;
+            return -2;
+        }
     }
-    // inside a write or a statement, which put back what there was to put back already
-    sqlite3_stmt *stmt = prepare(sql, sql);
-    const qint64 version = sqlite3_step(stmt) == SQLITE_ROW ? sqlite3_column_int64(stmt, 0) : -2;
+    const int rc = sqlite3_step(stmt);
+    const qint64 version = rc == SQLITE_ROW ? sqlite3_column_int64(stmt, 0) : -2;
     sqlite3_reset(stmt);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+        fail(rc, QStringLiteral("PRAGMA data_version"));
     return version;
 }
 
@@ -2180,6 +2222,20 @@ void SqliteSession::noteFilesRead()
     undoOwners_[QStringLiteral("main")].fileVersion = fileVersion(QStringLiteral("main"));
     for (const QString &schema : std::as_const(attached_))
         undoOwners_[schema].fileVersion = fileVersion(schema);
+}
+
+bool SqliteSession::filesUnchangedSinceRead()
+{
+    const auto unchanged = [this](const QString &schema) {
+        const auto it = undoOwners_.constFind(schema);
+        return it != undoOwners_.cend() && it->fileVersion >= 0 && it->fileVersion == fileVersion(schema);
+    };
+    if (!unchanged(QStringLiteral("main")))
+        return false;
+    for (const QString &schema : std::as_const(attached_))
+        if (!unchanged(schema))
+            return false;
+    return true;
 }
 
 qint64 SqliteSession::fileVersion(const QString &schema) const

@@ -182,6 +182,9 @@ private:
     bool deadOwnerSinceRead();
     // The undo logs as last read are as current as the files (after a write of this session).
     void noteFilesRead();
+    // No connection but this one wrote to the files since the undo logs were last noted as
+    // current (inside a write transaction, which read the files as they are).
+    bool filesUnchangedSinceRead();
     qint64 fileVersion(const QString &schema) const;
     void runRaw(const QString &sql, const QVariantList &params = {});
     // Runs a statement to its end, its values bound by `bind` (its rows, if any, unread).
@@ -253,6 +256,7 @@ private:
     // data versions read after the last row lock was taken; dropped by the next statement
     QHash<QString, qint64> freshVersions_;
     qint64 schemaVersion(const QString &schema);
+    QHash<QString, sqlite3_stmt *> versionStatements_; // schemaVersion's, by schema
     int running_ = 0; // statements being stepped (nested ones included)
 
 public:

@@ -859,6 +859,15 @@ QProcess *startChild(const QString &task, const QString &cs, const QString &root
     return child;
 }
 
+// The child's output up to its WRITTEN, with its error output when it never says it.
+QByteArray outputUntilWritten(QProcess *writer)
+{
+    QByteArray out;
+    while (!out.contains("WRITTEN") && writer->waitForReadyRead(20000))
+        out += writer->readAllStandardOutput();
+    return out.contains("WRITTEN") ? out : out + writer->readAllStandardError();
+}
+
 // The articles as a new process opening the catalogue reads them.
 QStringList rowsOfANewProcess(const QString &cs, const QString &root, QObject *owner)
 {
@@ -883,10 +892,8 @@ TEST_F(RowLockTest, AHolderKilledMidTransactionLeavesTheCatalogueAsBeforeAndNoLo
         SCOPED_TRACE(task);
         QProcess *writer =
             startChild(QString::fromLatin1(task), csOf(QStringLiteral("ALICE@ws-a")), engine().root(), &owner);
-        QByteArray out;
-        while (!out.contains("WRITTEN") && writer->waitForReadyRead(20000))
-            out += writer->readAllStandardOutput();
-        ASSERT_TRUE(out.contains("WRITTEN")) << out.toStdString() << writer->readAllStandardError().toStdString();
+        const QByteArray out = outputUntilWritten(writer);
+        ASSERT_TRUE(out.contains("WRITTEN")) << out.toStdString();
         writer->kill(); // SIGKILL
         ASSERT_TRUE(writer->waitForFinished(20000));
 
@@ -913,10 +920,8 @@ TEST_F(RowLockTest, ALockOnARowAKilledHolderChangedReadsItAsBeforeAndKeepsTheNew
 {
     QObject owner;
     QProcess *writer = startChild(QStringLiteral("write"), csOf(QStringLiteral("ALICE@ws-a")), engine().root(), &owner);
-    QByteArray out;
-    while (!out.contains("WRITTEN") && writer->waitForReadyRead(20000))
-        out += writer->readAllStandardOutput();
-    ASSERT_TRUE(out.contains("WRITTEN")) << out.toStdString() << writer->readAllStandardError().toStdString();
+    const QByteArray out = outputUntilWritten(writer);
+    ASSERT_TRUE(out.contains("WRITTEN")) << out.toStdString();
     db::Connection bob;
     bob.Open(csOf(QStringLiteral("BOB@ws-b")));
     bob.BeginTrans();
@@ -959,10 +964,8 @@ TEST_F(RowLockTest, SessionsOpenBeforeAWriterWasKilledReadAndWriteTheRepairedRow
     carla.Open(csOf(QStringLiteral("CARLA@ws-c")));
     QObject owner;
     QProcess *writer = startChild(QStringLiteral("write"), csOf(QStringLiteral("ALICE@ws-a")), engine().root(), &owner);
-    QByteArray out;
-    while (!out.contains("WRITTEN") && writer->waitForReadyRead(20000))
-        out += writer->readAllStandardOutput();
-    ASSERT_TRUE(out.contains("WRITTEN")) << out.toStdString() << writer->readAllStandardError().toStdString();
+    const QByteArray out = outputUntilWritten(writer);
+    ASSERT_TRUE(out.contains("WRITTEN")) << out.toStdString();
     // SQLite shows a transaction's writes to readers as they are made; the server its commits
     EXPECT_EQ(articleRows(bob) == before, engine().isPostgres());
     writer->kill(); // SIGKILL
@@ -1006,6 +1009,44 @@ TEST_F(RowLockTest, SessionsOpenBeforeAWriterWasKilledReadAndWriteTheRepairedRow
     EXPECT_TRUE(after[3].endsWith(QStringLiteral("|N002|Dopo|44"))) << after[3].toStdString();
     // and so they stay, for a process that opens the catalogue afterwards
     EXPECT_EQ(rowsOfANewProcess(csOf(QStringLiteral("EVA@ws-e")), engine().root(), &owner), after);
+}
+
+// A session open before a writer was killed, that reads nothing after it: its transaction
+// that waits on nobody writes on the rows as before the dead transaction, which are put back
+// before its first write, and the repair and the write stay.
+TEST_F(RowLockTest, AnEngineTransactionOpenedAfterAWriterWasKilledWritesOnTheRepairedRows)
+{
+    const QStringList before = articleRows(conn);
+    db::Connection dora;
+    dora.Open(csOf(QStringLiteral("DORA@ws-d")));
+    QObject owner;
+    QProcess *writer = startChild(QStringLiteral("write"), csOf(QStringLiteral("ALICE@ws-a")), engine().root(), &owner);
+    const QByteArray out = outputUntilWritten(writer);
+    ASSERT_TRUE(out.contains("WRITTEN")) << out.toStdString();
+    writer->kill(); // SIGKILL
+    ASSERT_TRUE(writer->waitForFinished(20000));
+
+    for (int attempt = 0;; ++attempt) {
+        try {
+            dora.BeginEngineTrans();
+            EXPECT_EQ(dora.Execute(QStringLiteral("UPDATE Articoli SET Qta = Qta + 1 WHERE Id = 1")), 1);
+            dora.CommitTrans();
+            break;
+        } catch (const db::DbException &e) {
+            if (dora.inTransaction())
+                dora.RollbackTrans();
+            // the server notices the lost client a moment later
+            ASSERT_EQ(e.error().nativeError, db::nativeLockConflict) << e.what();
+            ASSERT_TRUE(engine().isPostgres() && attempt < 100) << "a write after the writer died was refused";
+            QThread::msleep(50);
+        }
+    }
+    QStringList expected = before;
+    QStringList first = expected[0].split(u'|');
+    first.last() = QString::number(first.last().toInt() + 1);
+    expected[0] = first.join(u'|');
+    EXPECT_EQ(articleRows(dora), expected);
+    EXPECT_EQ(rowsOfANewProcess(csOf(QStringLiteral("EVA@ws-e")), engine().root(), &owner), expected);
 }
 
 TEST_F(RowLockTest, ConcurrentIncrementsUnderTheLockLoseNothing)
