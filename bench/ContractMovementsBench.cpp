@@ -12,6 +12,7 @@
 #include "core/RowsInsert.h"
 #include "treasury/engine/ContractMovements.h"
 
+#include <QDate>
 #include <benchmark/benchmark.h>
 
 namespace
@@ -44,6 +45,18 @@ BenchInstallation &installation()
             });
     }
     return inst;
+}
+
+// The due date (stored as the run stores it, end of each month from 31/01/26) and the note of
+// a contract's movement of `month`: the rows the run writes, so that the yardsticks write them too.
+QString movementDate(int month)
+{
+    return QDate(2026, month, 1).addMonths(1).addDays(-1).toString(QStringLiteral("ddMMyy"));
+}
+
+QString movementNote(int number, int month)
+{
+    return contractNote(number, QStringLiteral("310126"), month);
 }
 
 // Takes the run's movements away and makes the contracts active again (not measured).
@@ -102,8 +115,7 @@ void BM_RawContractWrites(benchmark::State &state)
             raw.begin();
             raw.run(contract, {number});
             for (int month = 1; month <= 12; ++month)
-                raw.run(insert, {QStringLiteral("%1%2").arg(month, 2, 10, QLatin1Char('0')).arg(QStringLiteral("26")),
-                                 QStringLiteral("N°%1/31-01-26  (%2)").arg(number).arg(month)});
+                raw.run(insert, {movementDate(month), movementNote(number, month)});
             raw.run(mark, {number});
             raw.commit();
         }
@@ -134,9 +146,8 @@ void BM_ContractWritesDataLayer(benchmark::State &state)
             c.BeginEngineTrans();
             QList<QVariantList> rows;
             for (int month = 1; month <= 12; ++month)
-                rows.append({QStringLiteral("150326"),
-                             QStringLiteral("%1%2").arg(month, 2, 10, QLatin1Char('0')).arg(QStringLiteral("26")),
-                             QStringLiteral("N°%1/31-01-26  (%2)").arg(number).arg(month), QStringLiteral("U"), 1500,
+                rows.append({QStringLiteral("150326"), movementDate(month), movementNote(number, month),
+                             QStringLiteral("U"), 1500,
                              QStringLiteral("BANCA DI PROVA"), QStringLiteral("000123"), 4, QStringLiteral("PAGAMENTI"),
                              QStringLiteral("CANONE"), QStringLiteral("EURO"), 1, 2});
             insertRows(c, movements, columns, rows);
