@@ -22,6 +22,8 @@ QVariant RowData::value(qsizetype row, int col) const
         return QVariant(c.d);
     case Cell::Bool:
         return QVariant(c.i != 0);
+    case Cell::Short:
+        return QString::fromUtf8(reinterpret_cast<const char *>(&c) + Cell::shortText, qsizetype(c.shortSize));
     case Cell::Text:
         return QString::fromUtf8(chunks_[size_t(c.i >> chunkBits)].get() + (c.i & (chunkSize - 1)), qsizetype(c.size));
     case Cell::Date:
@@ -87,6 +89,14 @@ void RowData::appendRow(const std::vector<QVariant> &row)
 void RowData::appendText(const char *utf8, qsizetype size)
 {
     Cell c{};
+    if (size <= Cell::shortMax) {
+        c.kind = Cell::Short;
+        c.shortSize = quint8(size);
+        if (size > 0)
+            memcpy(reinterpret_cast<char *>(&c) + Cell::shortText, utf8, size_t(size));
+        push(c);
+        return;
+    }
     c.kind = Cell::Text;
     c.size = quint32(size);
     if (size > chunkSize / 4) {

@@ -1,11 +1,12 @@
 #pragma once
-// The rows a recordset holds, kept compactly: numbers inline, texts as UTF-8 in one buffer,
-// dates as their digits; a value is made when it is read. Values of other kinds, and values
+// The rows a recordset holds, kept compactly: numbers inline, texts as UTF-8 (short ones in
+// their cell, the others in one buffer), dates as their digits; a value is made when it is read. Values of other kinds, and values
 // the program writes, are kept as they are. Row-major, a fixed number of columns.
 
 #include <QByteArray>
 #include <QDateTime>
 #include <QVariant>
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -14,16 +15,23 @@ namespace db
 
 namespace rowdata
 {
-// One cell: 16 bytes; Cell{} is a NULL.
+// One cell: 16 bytes; Cell{} is a NULL. A Short text's bytes are the cell's own from byte 2 on
+// (shortText), so that a short text is neither copied into the text buffer nor looked up there.
 struct Cell {
-    enum Kind : quint8 { Null, Int, Long, Double, Bool, Text, Date, Boxed };
+    enum Kind : quint8 { Null, Int, Long, Double, Bool, Text, Date, Boxed, Short };
+    static constexpr int shortText = 2;
+    static constexpr qsizetype shortMax = 14;
     Kind kind;
-    quint32 size; // bytes of a text
+    quint8 shortSize; // bytes of a Short text
+    char head[2];
+    quint32 size; // bytes of a Text
     union {
         qint64 i; // Int, Long, Bool; where a Text is; the digits of a Date; the box of Boxed
         double d;
     };
 };
+static_assert(sizeof(Cell) == 16 && offsetof(Cell, head) == Cell::shortText &&
+              offsetof(Cell, i) + sizeof(qint64) == Cell::shortText + Cell::shortMax);
 } // namespace rowdata
 
 class RowData

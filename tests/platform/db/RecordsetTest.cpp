@@ -428,6 +428,12 @@ TEST_F(RecordsetTest, LargeResultsKeepEveryValue)
             return QVariant(QString(20000 + i, QChar(u'a' + i % 26)));
         if (i % 40 == 0)
             return QVariant(QStringLiteral("nota è lunga ") + QString(9000, QChar(u'x')) + QString::number(i));
+        // texts around the length a cell holds by itself: empty, 1 to 16 bytes, a character of
+        // two bytes across the limit
+        if (i % 7 == 0)
+            return QVariant(i % 21 == 0 ? QString() : QString(i / 7 % 16 + 1, QChar(u'a' + i % 26)));
+        if (i % 11 == 0)
+            return QVariant(QString(i / 11 % 4 + 11, QChar(u'z')) + QStringLiteral("è"));
         return QVariant(QStringLiteral("nota %1 àèìòù").arg(i));
     };
     const auto when = [](int i) { return QDateTime(QDate(2020, 1, 1).addDays(i), QTime(i % 24, i % 60, i % 59)); };
