@@ -41,8 +41,15 @@ void RowData::grow(qsizetype size)
 
 const char *RowData::cellAt(qsizetype row, int col) const
 {
+    // the cells of a row are read one after the other: the walk goes on from the last one read
     const char *p = starts_[size_t(row)];
-    for (int c = 0; c < col; ++c) {
+    int c = 0;
+    if (row == lastRow_ && col >= lastColumn_) {
+        p = lastCell_;
+        c = lastColumn_;
+    }
+    lastRow_ = row;
+    for (; c < col; ++c) {
         switch (Kind(*p)) {
         case Null:
         case False:
@@ -66,6 +73,8 @@ const char *RowData::cellAt(qsizetype row, int col) const
             break;
         }
     }
+    lastColumn_ = col;
+    lastCell_ = p;
     return p;
 }
 

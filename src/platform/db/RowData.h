@@ -107,6 +107,10 @@ private:
     qsizetype capacity_ = 0;  // its size
     std::vector<QVariant> boxes_;
     QHash<qsizetype, QVariant> written_; // cells written after they were read, by row * columns + column
+    // the cell read last (a row's cells do not move once the row is whole)
+    mutable qsizetype lastRow_ = -1;
+    mutable int lastColumn_ = 0;
+    mutable const char *lastCell_ = nullptr;
 };
 
 } // namespace db
