@@ -461,6 +461,18 @@ TEST_F(RecordsetTest, LargeResultsKeepEveryValue)
         ASSERT_TRUE(rs->value(QStringLiteral("Descr")).isNull());
     }
     EXPECT_EQ(i, rows);
+    // a value written over a NULL, and a NULL over a value, read back as written
+    rs->setAbsolutePosition(97);
+    (*rs)[QStringLiteral("Note")].setValue(QStringLiteral("scritta"));
+    rs->Update();
+    rs->setAbsolutePosition(98);
+    (*rs)[QStringLiteral("Note")].setValue(QVariant());
+    rs->Update();
+    rs->setAbsolutePosition(97);
+    EXPECT_EQ(rs->value(QStringLiteral("Note")), QVariant(QStringLiteral("scritta")));
+    rs->MoveNext();
+    EXPECT_TRUE(rs->value(QStringLiteral("Note")).isNull());
+    EXPECT_EQ(rs->value(QStringLiteral("Qta")).toInt(), 98);
     // rows written back and sorted keep their values too
     rs->setAbsolutePosition(1000);
     (*rs)[QStringLiteral("Note")].setValue(QStringLiteral("cambiata"));
