@@ -173,6 +173,9 @@ void rawEngine(benchmark::State &state, const QString &engineSql, const QVariant
 void BM_OpenWindow(benchmark::State &state)
 {
     Installation &inst = installation();
+    // opened once before the timing: the sessions and prepared statements as a running program
+    // has them (the yardstick, too, connects and prepares before its timing)
+    Installation::closeWindow(inst.openWindow());
     int rows = 0;
     for (auto _ : state) {
         frmTesMov *w = inst.openWindow();

@@ -6,76 +6,155 @@
 namespace db
 {
 
-using rowdata::Cell;
+namespace
+{
+template <typename T> T load(const char *p)
+{
+    T v;
+    memcpy(&v, p, sizeof v);
+    return v;
+}
+} // namespace
+
+void RowData::startRow()
+{
+    if (starts_.capacity() == 0)
+        starts_.reserve(64);
+    starts_.push_back(current_ + used_);
+}
+
+// A new chunk for the row being appended, which moves there with what it holds so far.
+void RowData::grow(qsizetype size)
+{
+    const char *row = starts_.back();
+    const qsizetype held = current_ + used_ - row;
+    // small results (a record, a page of a list) take little; large ones chunks of chunkSize
+    capacity_ = std::max(std::min(chunkSize, std::max(firstChunkSize, 2 * capacity_)), held + size);
+    chunks_.push_back(std::make_unique_for_overwrite<char[]>(size_t(capacity_)));
+    char *fresh = chunks_.back().get();
+    if (held > 0)
+        memcpy(fresh, row, size_t(held));
+    starts_.back() = fresh;
+    current_ = fresh;
+    used_ = held;
+}
+
+const char *RowData::cellAt(qsizetype row, int col) const
+{
+    // the cells of a row are read one after the other: the walk goes on from the last one read
+    const char *p = starts_[size_t(row)];
+    int c = 0;
+    if (row == lastRow_ && col >= lastColumn_) {
+        p = lastCell_;
+        c = lastColumn_;
+    }
+    lastRow_ = row;
+    for (; c < col; ++c) {
+        switch (Kind(*p)) {
+        case Null:
+        case False:
+        case True:
+            p += 1;
+            break;
+        case Int:
+        case Boxed:
+            p += 5;
+            break;
+        case Long:
+        case Double:
+        case Date:
+            p += 9;
+            break;
+        case ShortText:
+            p += 2 + quint8(p[1]);
+            break;
+        case Text:
+            p += 5 + load<quint32>(p + 1);
+            break;
+        }
+    }
+    lastColumn_ = col;
+    lastCell_ = p;
+    return p;
+}
 
 QVariant RowData::value(qsizetype row, int col) const
 {
-    const Cell &c = at(row * columns_ + col);
-    switch (c.kind) {
-    case Cell::Null:
+    if (!written_.isEmpty()) {
+        const auto it = written_.constFind(row * columns_ + col);
+        if (it != written_.constEnd())
+            return *it;
+    }
+    const char *p = cellAt(row, col);
+    switch (Kind(*p)) {
+    case Null:
         return {};
-    case Cell::Int:
-        return QVariant(int(c.i));
-    case Cell::Long:
-        return QVariant(qlonglong(c.i));
-    case Cell::Double:
-        return QVariant(c.d);
-    case Cell::Bool:
-        return QVariant(c.i != 0);
-    case Cell::Text:
-        return QString::fromUtf8(chunks_[size_t(c.i >> chunkBits)].get() + (c.i & (chunkSize - 1)), qsizetype(c.size));
-    case Cell::Date:
-        return dateOfDigits(c.i);
-    case Cell::Boxed:
-        return boxes_[size_t(c.i)];
+    case Int:
+        return QVariant(int(load<qint32>(p + 1)));
+    case Long:
+        return QVariant(qlonglong(load<qint64>(p + 1)));
+    case Double:
+        return QVariant(load<double>(p + 1));
+    case False:
+        return QVariant(false);
+    case True:
+        return QVariant(true);
+    case ShortText:
+        return QString::fromUtf8(p + 2, quint8(p[1]));
+    case Text:
+        return QString::fromUtf8(p + 5, qsizetype(load<quint32>(p + 1)));
+    case Date:
+        return dateOfDigits(load<qint64>(p + 1));
+    case Boxed:
+        return boxes_[load<quint32>(p + 1)];
     }
     return {};
 }
 
-void RowData::setValue(qsizetype row, int col, const QVariant &v)
+bool RowData::isNull(qsizetype row, int col) const
 {
-    setCell(row * columns_ + col, v);
+    if (!written_.isEmpty()) {
+        const auto it = written_.constFind(row * columns_ + col);
+        if (it != written_.constEnd())
+            return !it->isValid();
+    }
+    return Kind(*cellAt(row, col)) == Null;
 }
 
-void RowData::setCell(qsizetype index, const QVariant &v)
+void RowData::setValue(qsizetype row, int col, const QVariant &v)
 {
-    Cell &c = at(index);
-    switch (v.isNull() ? QMetaType::UnknownType : v.typeId()) {
-    case QMetaType::UnknownType:
-        c = Cell{};
-        return;
-    case QMetaType::Int:
-        c.kind = Cell::Int;
-        c.i = v.toInt();
-        return;
-    case QMetaType::LongLong:
-        c.kind = Cell::Long;
-        c.i = v.toLongLong();
-        return;
-    case QMetaType::Double:
-        c.kind = Cell::Double;
-        c.d = v.toDouble();
-        return;
-    case QMetaType::Bool:
-        c.kind = Cell::Bool;
-        c.i = v.toBool() ? 1 : 0;
-        return;
-    default:
-        if (c.kind == Cell::Boxed) {
-            boxes_[size_t(c.i)] = v; // the cell's own box, written again
-        } else {
-            c.kind = Cell::Boxed;
-            c.i = qint64(boxes_.size());
-            boxes_.push_back(v);
-        }
-        return;
-    }
+    // a NULL of any type reads back as the NULL value
+    written_.insert(row * columns_ + col, v.isNull() ? QVariant() : v);
+}
+
+void RowData::appendBoxed(const QVariant &v)
+{
+    appendFixed(Boxed, quint32(boxes_.size()));
+    boxes_.push_back(v);
 }
 
 void RowData::appendValue(const QVariant &v)
 {
-    push(Cell{});
-    setCell(count_ - 1, v);
+    switch (v.isNull() ? QMetaType::UnknownType : v.typeId()) {
+    case QMetaType::UnknownType:
+        appendNull();
+        return;
+    case QMetaType::Int:
+        appendInt(v.toInt());
+        return;
+    case QMetaType::LongLong:
+        appendLong(v.toLongLong());
+        return;
+    case QMetaType::Double:
+        appendDouble(v.toDouble());
+        return;
+    case QMetaType::Bool:
+        appendBool(v.toBool());
+        return;
+    default:
+        appendBoxed(v);
+        return;
+    }
 }
 
 void RowData::appendRow(const std::vector<QVariant> &row)
@@ -86,25 +165,24 @@ void RowData::appendRow(const std::vector<QVariant> &row)
 
 void RowData::appendText(const char *utf8, qsizetype size)
 {
-    Cell c{};
-    c.kind = Cell::Text;
-    c.size = quint32(size);
-    if (size > chunkSize / 4) {
-        // a long text has a chunk of its own
-        chunks_.push_back(std::make_unique_for_overwrite<char[]>(size_t(size)));
-        c.i = qint64(chunks_.size() - 1) << chunkBits;
-        memcpy(chunks_.back().get(), utf8, size_t(size));
-    } else {
-        if (chunk_ < 0 || chunkUsed_ + size > chunkSize) {
-            chunks_.push_back(std::make_unique_for_overwrite<char[]>(size_t(chunkSize)));
-            chunk_ = qsizetype(chunks_.size() - 1);
-            chunkUsed_ = 0;
-        }
-        c.i = (qint64(chunk_) << chunkBits) | chunkUsed_;
-        memcpy(chunks_[size_t(chunk_)].get() + chunkUsed_, utf8, size_t(size));
-        chunkUsed_ += size;
+    if (size > textMax) {
+        appendBoxed(QString::fromUtf8(utf8, size));
+        return;
     }
-    push(c);
+    const bool isShort = size <= shortTextMax;
+    char *p = place((isShort ? 2 : 5) + size);
+    if (isShort) {
+        p[0] = char(ShortText);
+        p[1] = char(quint8(size));
+        p += 2;
+    } else {
+        p[0] = char(Text);
+        const quint32 n = quint32(size);
+        memcpy(p + 1, &n, sizeof n);
+        p += 5;
+    }
+    if (size > 0)
+        memcpy(p, utf8, size_t(size));
 }
 
 qint64 RowData::dateDigits(const char *p, qsizetype n)

@@ -1,30 +1,19 @@
 #pragma once
-// The rows a recordset holds, kept compactly: numbers inline, texts as UTF-8 in one buffer,
-// dates as their digits; a value is made when it is read. Values of other kinds, and values
-// the program writes, are kept as they are. Row-major, a fixed number of columns.
+// The rows a recordset holds, kept compactly: each row as one run of bytes, a cell being its
+// kind in one byte and then its value (numbers as they are, texts as their UTF-8 bytes, dates as
+// their digits); a value is made when it is read. Values of other kinds, and values the program
+// writes into rows already read, are kept as they are. A fixed number of columns.
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QHash>
 #include <QVariant>
+#include <cstring>
 #include <memory>
 #include <vector>
 
 namespace db
 {
-
-namespace rowdata
-{
-// One cell: 16 bytes; Cell{} is a NULL.
-struct Cell {
-    enum Kind : quint8 { Null, Int, Long, Double, Bool, Text, Date, Boxed };
-    Kind kind;
-    quint32 size; // bytes of a text
-    union {
-        qint64 i; // Int, Long, Bool; where a Text is; the digits of a Date; the box of Boxed
-        double d;
-    };
-};
-} // namespace rowdata
 
 class RowData
 {
@@ -37,27 +26,21 @@ public:
     qsizetype rowCount() const { return columns_ > 0 ? count_ / columns_ : 0; }
 
     QVariant value(qsizetype row, int col) const;
-    bool isNull(qsizetype row, int col) const { return at(row * columns_ + col).kind == rowdata::Cell::Null; }
+    bool isNull(qsizetype row, int col) const;
     void setValue(qsizetype row, int col, const QVariant &v);
     // Appends a row; missing values are NULL.
     void appendRow(const std::vector<QVariant> &row);
 
     // Appending cell by cell, row after row (the engines' readers).
-    void reserve(qsizetype rows) { blocks_.reserve(size_t((rows * columns_ >> blockBits) + 1)); }
-    void appendNull() { push(rowdata::Cell{}); }
-    void appendInt(qint64 v) { append(rowdata::Cell::Int, v); } // read back as int
-    void appendLong(qint64 v) { append(rowdata::Cell::Long, v); }
-    void appendBool(bool v) { append(rowdata::Cell::Bool, v ? 1 : 0); }
-    void appendDouble(double v)
-    {
-        rowdata::Cell c{};
-        c.kind = rowdata::Cell::Double;
-        c.d = v;
-        push(c);
-    }
+    void reserve(qsizetype rows) { starts_.reserve(size_t(rows)); }
+    void appendNull() { *place(1) = Null; }
+    void appendInt(qint64 v) { appendFixed(Int, qint32(v)); } // read back as int
+    void appendLong(qint64 v) { appendFixed(Long, v); }
+    void appendBool(bool v) { *place(1) = v ? True : False; }
+    void appendDouble(double v) { appendFixed(Double, v); }
     void appendText(const char *utf8, qsizetype size);
     // A date-time given by its digits yyyyMMddhhmmssfff; only valid ones (see dateDigits).
-    void appendDate(qint64 digits) { append(rowdata::Cell::Date, digits); }
+    void appendDate(qint64 digits) { appendFixed(Date, digits); }
     void appendValue(const QVariant &v);
 
     // The digits of a date written "yyyy-mm-dd", "yyyy-mm-dd hh:mm:ss" or with ".fff" (a "T"
@@ -67,41 +50,67 @@ public:
     static QDateTime dateOfDigits(qint64 digits);
 
 private:
-    void append(rowdata::Cell::Kind kind, qint64 v)
-    {
-        rowdata::Cell c{};
-        c.kind = kind;
-        c.i = v;
-        push(c);
-    }
-    void setCell(qsizetype index, const QVariant &v);
+    // The kind of a cell, its first byte.
+    enum Kind : quint8 {
+        Null,
+        Int,       // 4 bytes
+        Long,      // 8 bytes
+        Double,    // 8 bytes
+        False,     // a bool
+        True,      // a bool
+        ShortText, // length in 1 byte, then the bytes
+        Text,      // length in 4 bytes, then the bytes
+        Date,      // 8 bytes: the digits
+        Boxed,     // 4 bytes: the index of the value in boxes_
+    };
+    static constexpr qsizetype shortTextMax = 255;
+    // a longer text is kept as a value of its own (boxed), not in the rows' bytes
+    static constexpr qsizetype textMax = 4096;
 
-    // Cells live in blocks of a fixed size and texts in chunks: nothing is moved or copied
-    // while a large result is read, and the memory of one result serves the next.
-    static constexpr int blockBits = 12; // 4096 cells, 64 KiB
-    static constexpr qsizetype blockSize = qsizetype(1) << blockBits;
-    static constexpr int chunkBits = 16; // texts: 64 KiB chunks; a Text cell holds chunk << 16 | offset
-    static constexpr qsizetype chunkSize = qsizetype(1) << chunkBits;
+    template <typename T> void appendFixed(Kind kind, T v)
+    {
+        char *p = place(1 + qsizetype(sizeof v));
+        *p = char(kind);
+        memcpy(p + 1, &v, sizeof v);
+    }
+    // Room for `size` more bytes of the row being appended; a new row starts at the first cell.
+    char *place(qsizetype size)
+    {
+        if (column_ == 0)
+            startRow();
+        if (++column_ == columns_)
+            column_ = 0;
+        ++count_;
+        if (used_ + size > capacity_)
+            grow(size);
+        char *p = current_ + used_;
+        used_ += size;
+        return p;
+    }
+    void startRow();
+    void grow(qsizetype size);
+    const char *cellAt(qsizetype row, int col) const;
+    void appendBoxed(const QVariant &v);
 
-    rowdata::Cell &at(qsizetype index) { return blocks_[size_t(index >> blockBits)][index & (blockSize - 1)]; }
-    const rowdata::Cell &at(qsizetype index) const
-    {
-        return blocks_[size_t(index >> blockBits)][index & (blockSize - 1)];
-    }
-    void push(const rowdata::Cell &c)
-    {
-        if ((count_ & (blockSize - 1)) == 0)
-            blocks_.push_back(std::make_unique_for_overwrite<rowdata::Cell[]>(size_t(blockSize)));
-        at(count_++) = c;
-    }
+    // Rows live in chunks of bytes, each row whole in one chunk: nothing is moved or copied
+    // while a large result is read.
+    static constexpr qsizetype chunkSize = qsizetype(1) << 16;
+    static constexpr qsizetype firstChunkSize = qsizetype(1) << 12;
 
     int columns_ = 0;
-    qsizetype count_ = 0;
-    std::vector<std::unique_ptr<rowdata::Cell[]>> blocks_;
+    qsizetype count_ = 0;              // cells appended
+    int column_ = 0;                   // the column of the next cell appended
+    std::vector<const char *> starts_; // where each row begins
     std::vector<std::unique_ptr<char[]>> chunks_;
-    qsizetype chunk_ = -1;    // the chunk short texts go into
-    qsizetype chunkUsed_ = 0; // bytes of it used
+    char *current_ = nullptr; // the chunk being filled
+    qsizetype used_ = 0;      // bytes of it used
+    qsizetype capacity_ = 0;  // its size
     std::vector<QVariant> boxes_;
+    QHash<qsizetype, QVariant> written_; // cells written after they were read, by row * columns + column
+    // the cell read last (a row's cells do not move once the row is whole)
+    mutable qsizetype lastRow_ = -1;
+    mutable int lastColumn_ = 0;
+    mutable const char *lastCell_ = nullptr;
 };
 
 } // namespace db

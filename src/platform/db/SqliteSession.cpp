@@ -208,15 +208,17 @@ QVariant readCell(sqlite3_stmt *stmt, int col, int type)
 }
 
 // Reads one cell into compact rows: numbers, texts and dates as they are, anything else as
-// readCell makes it.
+// readCell makes it. The column's value is asked of the statement once and read from there (each
+// column call checks the statement again).
 void appendCell(RowData &rows, sqlite3_stmt *stmt, int col, int type)
 {
-    switch (sqlite3_column_type(stmt, col)) {
+    sqlite3_value *const value = sqlite3_column_value(stmt, col);
+    switch (sqlite3_value_type(value)) {
     case SQLITE_NULL:
         rows.appendNull();
         return;
     case SQLITE_INTEGER: {
-        const sqlite3_int64 v = sqlite3_column_int64(stmt, col);
+        const sqlite3_int64 v = sqlite3_value_int64(value);
         switch (type) {
         case adInteger:
         case adSmallInt:
@@ -237,19 +239,19 @@ void appendCell(RowData &rows, sqlite3_stmt *stmt, int col, int type)
         }
     }
     case SQLITE_FLOAT:
-        rows.appendDouble(sqlite3_column_double(stmt, col));
+        rows.appendDouble(sqlite3_value_double(value));
         return;
     case SQLITE_TEXT:
         if (type == adDBTimeStamp) {
-            const qint64 digits = RowData::dateDigits(reinterpret_cast<const char *>(sqlite3_column_text(stmt, col)),
-                                                      sqlite3_column_bytes(stmt, col));
+            const qint64 digits = RowData::dateDigits(reinterpret_cast<const char *>(sqlite3_value_text(value)),
+                                                      sqlite3_value_bytes(value));
             if (digits >= 0) {
                 rows.appendDate(digits);
                 return;
             }
         } else if (!isNumericType(type)) {
-            const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(stmt, col));
-            rows.appendText(p, sqlite3_column_bytes(stmt, col));
+            const auto *p = reinterpret_cast<const char *>(sqlite3_value_text(value));
+            rows.appendText(p, sqlite3_value_bytes(value));
             return;
         }
         break;

@@ -428,6 +428,16 @@ TEST_F(RecordsetTest, LargeResultsKeepEveryValue)
             return QVariant(QString(20000 + i, QChar(u'a' + i % 26)));
         if (i % 40 == 0)
             return QVariant(QStringLiteral("nota è lunga ") + QString(9000, QChar(u'x')) + QString::number(i));
+        // short texts: empty, 1 to 16 bytes, a character of two bytes at the end
+        if (i % 7 == 0)
+            return QVariant(i % 21 == 0 ? QString() : QString(i / 7 % 16 + 1, QChar(u'a' + i % 26)));
+        if (i % 11 == 0)
+            return QVariant(QString(i / 11 % 4 + 11, QChar(u'z')) + QStringLiteral("è"));
+        // and around the lengths whose size the store writes in more bytes, or keeps apart
+        if (i % 13 == 0)
+            return QVariant(QString(250 + i % 8, QChar(u'q')) + QStringLiteral("è"));
+        if (i % 17 == 0)
+            return QVariant(QString(4090 + i % 12, QChar(u'w')));
         return QVariant(QStringLiteral("nota %1 àèìòù").arg(i));
     };
     const auto when = [](int i) { return QDateTime(QDate(2020, 1, 1).addDays(i), QTime(i % 24, i % 60, i % 59)); };
@@ -451,6 +461,18 @@ TEST_F(RecordsetTest, LargeResultsKeepEveryValue)
         ASSERT_TRUE(rs->value(QStringLiteral("Descr")).isNull());
     }
     EXPECT_EQ(i, rows);
+    // a value written over a NULL, and a NULL over a value, read back as written
+    rs->setAbsolutePosition(97);
+    (*rs)[QStringLiteral("Note")].setValue(QStringLiteral("scritta"));
+    rs->Update();
+    rs->setAbsolutePosition(98);
+    (*rs)[QStringLiteral("Note")].setValue(QVariant());
+    rs->Update();
+    rs->setAbsolutePosition(97);
+    EXPECT_EQ(rs->value(QStringLiteral("Note")), QVariant(QStringLiteral("scritta")));
+    rs->MoveNext();
+    EXPECT_TRUE(rs->value(QStringLiteral("Note")).isNull());
+    EXPECT_EQ(rs->value(QStringLiteral("Qta")).toInt(), 98);
     // rows written back and sorted keep their values too
     rs->setAbsolutePosition(1000);
     (*rs)[QStringLiteral("Note")].setValue(QStringLiteral("cambiata"));
