@@ -872,6 +872,9 @@ QueryResult SqliteSession::step(sqlite3_stmt *stmt, const QVariantList &params, 
         clock_.invalidate();
         const long long changed = sqlite3_changes64(db_);
         watching_ = false;
+        // a write made again starts from nothing: its result is made afresh on each attempt,
+        // but rows already handed to the caller's row store cannot be taken back
+        const bool retryable = ncol == 0 || !rows;
         if (rowWrite) {
             sqlite3_reset(stmt);
             long long putBack = 0;
@@ -897,7 +900,7 @@ QueryResult SqliteSession::step(sqlite3_stmt *stmt, const QVariantList &params, 
             if (ownSavepoint && rc == SQLITE_DONE && ownerDiedSinceRead()) {
                 sqlite3_exec(db_, "ROLLBACK TO zstatement", nullptr, nullptr, nullptr);
                 recoverAllDeadTransactions(true);
-                if (ncol == 0 && attempt < 2) {
+                if (retryable && attempt < 2) {
                     sqlite3_exec(db_, "RELEASE zstatement", nullptr, nullptr, nullptr);
                     savepoint.open = false;
                     continue;
@@ -907,7 +910,7 @@ QueryResult SqliteSession::step(sqlite3_stmt *stmt, const QVariantList &params, 
             }
             if (ownerDied) {
                 sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-                if (ncol == 0 && attempt < 2)
+                if (retryable && attempt < 2)
                     continue;
                 lastHolder_.reset();
                 throw lockConflict(engineSource);
