@@ -208,8 +208,23 @@ std::shared_ptr<Session> openSession(const SessionTarget &target)
 
 std::shared_ptr<Session> pooledSession(const QString &connectionString)
 {
-    const SessionTarget target = targetOf(connectionString);
-    const QString key = target.key();
+    // the engines ask for sessions of the same few connection strings over and over: each is
+    // read once per thread (a bad one is read again, and refused, each time)
+    struct Parsed {
+        SessionTarget target;
+        QString key;
+    };
+    thread_local QHash<QString, Parsed> parsed;
+    auto known = parsed.constFind(connectionString);
+    if (known == parsed.cend()) {
+        if (parsed.size() >= 64)
+            parsed.clear();
+        SessionTarget t = targetOf(connectionString);
+        QString k = t.key();
+        known = parsed.insert(connectionString, {std::move(t), std::move(k)});
+    }
+    const SessionTarget target = known->target;
+    const QString key = known->key;
     std::shared_ptr<Session> session;
     {
         QMutexLocker lock(&pool().mutex);

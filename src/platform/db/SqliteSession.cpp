@@ -601,6 +601,12 @@ SqliteSession::~SqliteSession()
         sqlite3_finalize(s);
     for (sqlite3_stmt *s : std::as_const(versionStatements_))
         sqlite3_finalize(s);
+    for (sqlite3_stmt *s : controls_)
+        sqlite3_finalize(s);
+    for (const UndoLogRead &read : std::as_const(undoLogReads_)) {
+        sqlite3_finalize(read.owners);
+        sqlite3_finalize(read.tablesCount);
+    }
     if (db_) {
         if (!sqlite3_get_autocommit(db_))
             sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -717,11 +723,33 @@ sqlite3_stmt *SqliteSession::prepare(const QString &sql, const QString &original
             sqlite3_finalize(s);
         statements_.clear();
         writeTargets_.clear();
+        shapes_.clear();
     }
     statements_.insert(sql, stmt);
     if (!targetsUnknown_ && !collectedTargets_.isEmpty())
         writeTargets_.insert(stmt, collectedTargets_);
     return stmt;
+}
+
+const SqliteSession::StatementShape &SqliteSession::shapeOf(sqlite3_stmt *stmt)
+{
+    const int preparation = sqlite3_stmt_status(stmt, SQLITE_STMTSTATUS_REPREPARE, 0);
+    StatementShape &shape = shapes_[stmt];
+    if (shape.preparation == preparation)
+        return shape;
+    const int ncol = sqlite3_column_count(stmt);
+    shape.preparation = preparation;
+    shape.columns.clear();
+    shape.columns.reserve(ncol);
+    shape.types.assign(size_t(ncol), 0);
+    shape.untyped = 0;
+    for (int c = 0; c < ncol; ++c) {
+        shape.columns.append(columnFromDecl(sqlite3_column_name(stmt, c), sqlite3_column_decltype(stmt, c)));
+        shape.types[size_t(c)] = shape.columns[c].type;
+        shape.untyped += shape.columns[c].type == adEmpty;
+    }
+    shape.rowWrite = isRowWrite(stmt);
+    return shape;
 }
 
 QueryResult SqliteSession::step(sqlite3_stmt *stmt, const QVariantList &params, const QString &original, RowData *rows)
@@ -758,14 +786,15 @@ QueryResult SqliteSession::step(sqlite3_stmt *stmt, const QVariantList &params, 
     // registry before it commits (settleChanges), and a transaction's changes go to its undo
     // log in the same write transaction. So the file's write lock is never held while a user
     // works, and what a transaction wrote can always be undone.
-    const bool rowWrite = isRowWrite(stmt);
+    const StatementShape &shape = shapeOf(stmt);
+    const bool rowWrite = shape.rowWrite;
     // A statement the caller asked for, outside any write of the file: what a transaction of a
     // connection gone left is put back before the statement reads it.
     const bool outermost = running_ == 1 && sqlite3_get_autocommit(db_);
     if (!rowWrite && outermost && ownerDiedSinceRead())
         recoverAllDeadTransactions();
 
-    const int ncol = sqlite3_column_count(stmt);
+    const int ncol = int(shape.columns.size());
     // A write of an engine transaction runs in the transaction's write transaction, inside a
     // savepoint of its own, so that a write refused after it ran (a row held by another
     // connection) leaves the transaction as it was before it. A write to tables the transaction
@@ -783,8 +812,11 @@ QueryResult SqliteSession::step(sqlite3_stmt *stmt, const QVariantList &params, 
                           engineSource, QStringLiteral("40000"));
     for (int attempt = 0;; ++attempt) {
         const bool shortWrite = rowWrite && sqlite3_get_autocommit(db_);
-        if (ownSavepoint)
-            runRaw(QStringLiteral("SAVEPOINT zstatement"));
+        if (ownSavepoint) {
+            const int rc = control(Control::Savepoint);
+            if (rc != SQLITE_OK)
+                fail(rc, QStringLiteral("SAVEPOINT zstatement"));
+        }
         struct Savepoint {
             SqliteSession *session;
             bool open;
@@ -798,7 +830,7 @@ QueryResult SqliteSession::step(sqlite3_stmt *stmt, const QVariantList &params, 
             }
         } savepoint{this, ownSavepoint};
         if (shortWrite) {
-            const int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+            const int rc = control(Control::BeginImmediate);
             if (rc == SQLITE_BUSY) {
                 // the file's writer still busy after the wait: another connection's engine
                 // transaction, which the registry names, holds the rows; refused as a lock
@@ -829,17 +861,14 @@ QueryResult SqliteSession::step(sqlite3_stmt *stmt, const QVariantList &params, 
         } unwatch{watching_};
 
         QueryResult r;
-        r.columns.reserve(ncol);
-        for (int c = 0; c < ncol; ++c)
-            r.columns.append(columnFromDecl(sqlite3_column_name(stmt, c), sqlite3_column_decltype(stmt, c)));
-        std::vector<int> types(ncol);
-        for (int c = 0; c < ncol; ++c)
-            types[c] = r.columns[c].type;
-
-        // expression columns (no declared type) are typed by their first value that is not NULL
-        int untyped = 0;
-        for (int c = 0; c < ncol; ++c)
-            untyped += r.columns[c].type == adEmpty;
+        r.columns = shape.columns;
+        // expression columns (no declared type) are typed by their first value that is not
+        // NULL: this run's own types then
+        int untyped = shape.untyped;
+        std::vector<int> ownTypes;
+        if (untyped > 0)
+            ownTypes = shape.types;
+        const int *const types = untyped > 0 ? ownTypes.data() : shape.types.data();
 
         if (rows)
             rows->setColumnCount(ncol);
@@ -858,7 +887,7 @@ QueryResult SqliteSession::step(sqlite3_stmt *stmt, const QVariantList &params, 
                 for (int c = 0; c < ncol; ++c)
                     if (r.columns[c].type == adEmpty && sqlite3_column_type(stmt, c) != SQLITE_NULL) {
                         r.columns[c].type = typeOfValue(stmt, c);
-                        types[c] = r.columns[c].type == adInteger ? adBigInt : r.columns[c].type;
+                        ownTypes[size_t(c)] = r.columns[c].type == adInteger ? adBigInt : r.columns[c].type;
                         --untyped;
                     }
             if (rows)
@@ -917,7 +946,7 @@ QueryResult SqliteSession::step(sqlite3_stmt *stmt, const QVariantList &params, 
             }
             if (shortWrite) {
                 if (rc == SQLITE_DONE) {
-                    rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+                    rc = control(Control::Commit);
                     if (rc == SQLITE_OK)
                         rc = SQLITE_DONE;
                 }
@@ -932,20 +961,24 @@ QueryResult SqliteSession::step(sqlite3_stmt *stmt, const QVariantList &params, 
             if (rc != SQLITE_DONE)
                 fail(rc, original);
             if (ownSavepoint) {
-                runRaw(QStringLiteral("RELEASE zstatement"));
+                const int released = control(Control::Release);
+                if (released != SQLITE_OK)
+                    fail(released, QStringLiteral("RELEASE zstatement"));
                 savepoint.open = false;
             }
-            for (auto &c : r.columns)
-                if (c.type == adEmpty)
-                    c.type = adVarWChar;
+            if (untyped > 0)
+                for (auto &c : r.columns)
+                    if (c.type == adEmpty)
+                        c.type = adVarWChar;
             r.affected = ncol == 0 ? changed - putBack : 0;
             return r;
         }
         if (rc != SQLITE_DONE)
             fail(rc, original);
-        for (auto &c : r.columns)
-            if (c.type == adEmpty)
-                c.type = adVarWChar;
+        if (untyped > 0)
+            for (auto &c : r.columns)
+                if (c.type == adEmpty)
+                    c.type = adVarWChar;
         r.affected = ncol == 0 ? changed : 0;
         return r;
     }
@@ -1036,7 +1069,7 @@ void SqliteSession::beginEngineWrite()
     // under the writer, which sees the files as they are; should one be found, the writer is
     // let go, the rows put back, and the writer taken again.
     const auto begin = [this] {
-        const int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        const int rc = control(Control::BeginImmediate);
         if (rc != SQLITE_OK)
             fail(rc, QStringLiteral("BEGIN IMMEDIATE"));
     };
@@ -1207,7 +1240,7 @@ void SqliteSession::endEngineWrite(bool commit)
         commitEngineAcrossFiles();
         return;
     }
-    const int rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+    const int rc = control(Control::Commit);
     if (rc != SQLITE_OK) {
         const DbException e = failure(rc);
         if (!sqlite3_get_autocommit(db_))
@@ -1313,7 +1346,7 @@ void SqliteSession::commitEngineAcrossFiles()
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
         throw;
     }
-    const int rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+    const int rc = control(Control::Commit);
     if (rc != SQLITE_OK) {
         const DbException e = failure(rc);
         if (!sqlite3_get_autocommit(db_))
@@ -1477,6 +1510,66 @@ qint64 SqliteSession::schemaVersion(const QString &schema)
     if (rc != SQLITE_ROW && rc != SQLITE_DONE)
         fail(rc, QStringLiteral("PRAGMA data_version"));
     return version;
+}
+
+QList<quint64> SqliteSession::undoLogOwners(const QString &schema)
+{
+    UndoLogRead &read = undoLogReads_[schema];
+    // the count of changes to the file's tables (kept in its header): a file found without an
+    // undo log has none as long as it stays
+    const auto tablesCount = [&]() -> qint64 {
+        if (!read.tablesCount) {
+            const QByteArray sql = QStringLiteral("PRAGMA %1.schema_version").arg(quoted(schema)).toUtf8();
+            const int rc = sqlite3_prepare_v3(db_, sql.constData(), int(sql.size()), SQLITE_PREPARE_PERSISTENT,
+                                              &read.tablesCount, nullptr);
+            if (rc != SQLITE_OK) {
+                sqlite3_finalize(read.tablesCount);
+                read.tablesCount = nullptr;
+                fail(rc, QString::fromUtf8(sql));
+            }
+        }
+        const int rc = sqlite3_step(read.tablesCount);
+        const qint64 count = rc == SQLITE_ROW ? sqlite3_column_int64(read.tablesCount, 0) : -1;
+        sqlite3_reset(read.tablesCount);
+        if (rc != SQLITE_ROW)
+            fail(rc, QStringLiteral("PRAGMA schema_version"));
+        return count;
+    };
+    for (int attempt = 0;; ++attempt) {
+        if (!read.owners) {
+            if (read.absentAt >= 0 && read.absentAt == tablesCount())
+                return {};
+            const QByteArray sql = QStringLiteral("SELECT owner FROM %1.zundo").arg(quoted(schema)).toUtf8();
+            const int rc = sqlite3_prepare_v3(db_, sql.constData(), int(sql.size()), SQLITE_PREPARE_PERSISTENT,
+                                              &read.owners, nullptr);
+            if (rc != SQLITE_OK) {
+                sqlite3_finalize(read.owners);
+                read.owners = nullptr;
+                // no undo log in the file (none was ever written there)
+                if (qstrncmp(sqlite3_errmsg(db_), "no such table", 13) != 0)
+                    fail(rc, QString::fromUtf8(sql));
+                read.absentAt = tablesCount();
+                return {};
+            }
+            read.absentAt = -1;
+        }
+        QList<quint64> owners;
+        int rc;
+        while ((rc = sqlite3_step(read.owners)) == SQLITE_ROW) {
+            const auto owner = quint64(sqlite3_column_int64(read.owners, 0));
+            if (!owners.contains(owner))
+                owners << owner;
+        }
+        sqlite3_reset(read.owners);
+        if (rc == SQLITE_DONE)
+            return owners;
+        // the file changed under the statement (its undo log gone with a file put back from
+        // a copy): prepared again once
+        sqlite3_finalize(read.owners);
+        read.owners = nullptr;
+        if (attempt > 0)
+            fail(rc, QStringLiteral("SELECT owner FROM zundo"));
+    }
 }
 
 std::optional<qint64> SqliteSession::dataVersion()
@@ -1866,6 +1959,23 @@ int SqliteSession::settleChanges()
     return int(skipped.size());
 }
 
+int SqliteSession::control(Control which)
+{
+    static const char *const texts[] = {"BEGIN IMMEDIATE", "COMMIT", "SAVEPOINT zstatement", "RELEASE zstatement"};
+    sqlite3_stmt *&stmt = controls_[int(which)];
+    if (!stmt) {
+        const int rc = sqlite3_prepare_v3(db_, texts[int(which)], -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
+        if (rc != SQLITE_OK) {
+            sqlite3_finalize(stmt);
+            stmt = nullptr;
+            return rc;
+        }
+    }
+    const int rc = sqlite3_step(stmt);
+    sqlite3_reset(stmt);
+    return rc == SQLITE_DONE || rc == SQLITE_ROW ? SQLITE_OK : rc;
+}
+
 void SqliteSession::runRaw(const QString &sql, const QVariantList &params)
 {
     runBound(sql, [&](sqlite3_stmt *stmt) {
@@ -2123,18 +2233,10 @@ bool SqliteSession::transactionCommitted(const QString &schema, quint64 owner)
 
 bool SqliteSession::deadOwnerIn(const QString &schema)
 {
-    const QString s = quoted(schema);
     const qint64 version = schemaVersion(schema);
     UndoOwners &known = undoOwners_[schema];
     if (known.version != version) {
-        known.owners.clear();
-        const QueryResult present = executeNative(
-            QStringLiteral("SELECT 1 FROM %1.sqlite_master WHERE type = 'table' AND name = 'zundo'").arg(s));
-        if (present.rowCount > 0) {
-            const QueryResult r = executeNative(QStringLiteral("SELECT DISTINCT owner FROM %1.zundo").arg(s));
-            for (int i = 0; i < r.rowCount; ++i)
-                known.owners << quint64(r.cells[i].toLongLong());
-        }
+        known.owners = undoLogOwners(schema);
         known.version = version;
     }
     freshVersions_.insert(schema, version);
@@ -2202,15 +2304,7 @@ bool SqliteSession::deadOwnerSinceRead()
         if (version == known.fileVersion)
             continue;
         // another connection wrote to the file since: its undo log is read again
-        known.owners.clear();
-        const QString s = quoted(schema);
-        if (executeNative(
-                QStringLiteral("SELECT 1 FROM %1.sqlite_master WHERE type = 'table' AND name = 'zundo'").arg(s))
-                .rowCount > 0) {
-            const QueryResult r = executeNative(QStringLiteral("SELECT DISTINCT owner FROM %1.zundo").arg(s));
-            for (int i = 0; i < r.rowCount; ++i)
-                known.owners << quint64(r.cells[i].toLongLong());
-        }
+        known.owners = undoLogOwners(schema);
         known.fileVersion = version;
         known.version = -1;
         if (known.owners.isEmpty())
@@ -2263,7 +2357,7 @@ void SqliteSession::recoverAllDeadTransactions(bool insideWrite)
 // when it throws or the commit fails.
 void SqliteSession::inShortWrite(const std::function<void()> &body)
 {
-    int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    int rc = control(Control::BeginImmediate);
     if (rc != SQLITE_OK)
         fail(rc, QStringLiteral("BEGIN IMMEDIATE"));
     try {
@@ -2272,7 +2366,7 @@ void SqliteSession::inShortWrite(const std::function<void()> &body)
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
         throw;
     }
-    rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+    rc = control(Control::Commit);
     if (rc != SQLITE_OK) {
         const DbException e = failure(rc);
         if (!sqlite3_get_autocommit(db_))

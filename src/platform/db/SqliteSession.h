@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QSet>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 struct sqlite3;
@@ -66,6 +67,20 @@ private:
     void releaseRowLocks();
     // Runs a prepared statement; rows go into `rows` when given, else into the result's cells.
     QueryResult step(sqlite3_stmt *stmt, const QVariantList &params, const QString &original, RowData *rows = nullptr);
+    // What each run of a prepared statement needs of it, read once per preparation by the
+    // engine (which prepares a statement again after a change of the tables it names): its
+    // result's columns as declared and their types, how many of them are expressions typed by
+    // their first value, and whether it writes rows. Kept by statement until it is finalized;
+    // a statement run inside another's run adds its own without moving the other's.
+    struct StatementShape {
+        int preparation = -1; // the engine's count of the statement's preparations when read
+        QList<ColumnInfo> columns;
+        std::vector<int> types;
+        int untyped = 0;
+        bool rowWrite = false;
+    };
+    std::unordered_map<sqlite3_stmt *, StatementShape> shapes_;
+    const StatementShape &shapeOf(sqlite3_stmt *stmt);
 
     // One row a write statement changed, as the engine reported it before the change.
     struct RowChange {
@@ -187,6 +202,12 @@ private:
     bool filesUnchangedSinceRead();
     qint64 fileVersion(const QString &schema) const;
     void runRaw(const QString &sql, const QVariantList &params = {});
+    // The statements that open and end the engine's write transactions and a statement's
+    // savepoint, each prepared once per connection (as the engine's own exec returns: OK or
+    // the error).
+    enum class Control { BeginImmediate, Commit, Savepoint, Release, Count };
+    int control(Control which);
+    sqlite3_stmt *controls_[int(Control::Count)] = {};
     // Runs a statement to its end, its values bound by `bind` (its rows, if any, unread).
     void runBound(const QString &sql, const std::function<void(sqlite3_stmt *)> &bind);
     QString catalogueOfSchema(const QString &schema) const;
@@ -257,6 +278,15 @@ private:
     QHash<QString, qint64> freshVersions_;
     qint64 schemaVersion(const QString &schema);
     QHash<QString, sqlite3_stmt *> versionStatements_; // schemaVersion's, by schema
+    // The transactions that have rows in the undo log of a schema, read on a statement kept
+    // for it; none when the file has no undo log, which is asked again once its tables change.
+    QList<quint64> undoLogOwners(const QString &schema);
+    struct UndoLogRead {
+        sqlite3_stmt *owners = nullptr;      // its owners, while the file has an undo log
+        sqlite3_stmt *tablesCount = nullptr; // the file's count of changes to its tables
+        qint64 absentAt = -1;                // the count when the file was found without one
+    };
+    QHash<QString, UndoLogRead> undoLogReads_;
     int running_ = 0; // statements being stepped (nested ones included)
 
 public:
