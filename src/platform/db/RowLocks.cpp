@@ -154,9 +154,13 @@ quint64 tableLockOffset(const QString &table)
 quint64 rowLockOffset(const QString &table, const QVariantList &key)
 {
     const TableName &name = tableNameOf(table);
-    QByteArray text = name.folded;
-    for (const QVariant &v : key)
-        text += '\x1f' + valueText(v);
+    QByteArray text;
+    text.reserve(name.folded.size() + 24 * key.size());
+    text.append(name.folded);
+    for (const QVariant &v : key) {
+        text.append('\x1f');
+        text.append(valueText(v));
+    }
     return name.offset + hashBytes(text) % keySpace;
 }
 

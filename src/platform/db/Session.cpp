@@ -74,6 +74,11 @@ namespace
 std::atomic<quint64> translationGeneration{1};
 } // namespace
 
+quint64 Session::tableInfoGeneration()
+{
+    return translationGeneration.load(std::memory_order_acquire);
+}
+
 QueryResult Session::execute(const QString &sql, const QVariantList &params)
 {
     const quint64 generation = translationGeneration.load(std::memory_order_acquire);

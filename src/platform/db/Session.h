@@ -184,6 +184,9 @@ protected:
     TableInfo cachedTableInfo(const QString &catalogue, const QString &table, const std::function<TableInfo()> &load);
     // The description in the cache, without reading the engine's catalogue (none when absent).
     std::optional<TableInfo> cachedTableInfoOnly(const QString &catalogue, const QString &table);
+    // Moves on whenever the cached descriptions are forgotten (forgetTableInfo): a description
+    // taken from the cache stays what the cache holds until then.
+    static quint64 tableInfoGeneration();
     QString tableInfoKey(const QString &catalogue, const QString &table);
     virtual QueryResult run(const Translation &t, const QVariantList &params, const QString &original) = 0;
     // By default the cells of run() moved into `rows`.

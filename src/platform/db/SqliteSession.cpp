@@ -794,7 +794,7 @@ QueryResult SqliteSession::step(sqlite3_stmt *stmt, const QVariantList &params, 
     if (!rowWrite && outermost && ownerDiedSinceRead())
         recoverAllDeadTransactions();
 
-    const int ncol = int(shape.columns.size());
+    int ncol = int(shape.columns.size());
     // A write of an engine transaction runs in the transaction's write transaction, inside a
     // savepoint of its own, so that a write refused after it ran (a row held by another
     // connection) leaves the transaction as it was before it. A write to tables the transaction
@@ -861,19 +861,33 @@ QueryResult SqliteSession::step(sqlite3_stmt *stmt, const QVariantList &params, 
         } unwatch{watching_};
 
         QueryResult r;
-        r.columns = shape.columns;
         // expression columns (no declared type) are typed by their first value that is not
         // NULL: this run's own types then
-        int untyped = shape.untyped;
+        int untyped = 0;
         std::vector<int> ownTypes;
-        if (untyped > 0)
-            ownTypes = shape.types;
-        const int *const types = untyped > 0 ? ownTypes.data() : shape.types.data();
-
-        if (rows)
-            rows->setColumnCount(ncol);
+        const int *types = nullptr;
+        const auto takeShape = [&] {
+            ncol = int(shape.columns.size());
+            r.columns = shape.columns;
+            untyped = shape.untyped;
+            ownTypes.clear();
+            if (untyped > 0)
+                ownTypes = shape.types;
+            types = untyped > 0 ? ownTypes.data() : shape.types.data();
+            if (rows)
+                rows->setColumnCount(ncol);
+            else if (ncol > 0)
+                r.cells.reserve(ncol); // a row's worth at once (most reads of the engines are of one row)
+        };
+        takeShape();
         clock_.start();
         int rc = sqlite3_step(stmt);
+        // the engine prepared the statement again in its first step (the tables it reads
+        // changed since it was prepared): its columns are described anew before its rows are read
+        if (sqlite3_stmt_status(stmt, SQLITE_STMTSTATUS_REPREPARE, 0) != shape.preparation) {
+            shapeOf(stmt);
+            takeShape();
+        }
         // The first step read the files as they are now: a transaction whose connection is gone
         // found in the undo log then is put back, and the statement read again.
         if (!rowWrite && outermost && (rc == SQLITE_ROW || rc == SQLITE_DONE) && attempt == 0 && deadOwnerSinceRead()) {
@@ -1441,11 +1455,11 @@ void SqliteSession::claimRows(const QString &catalogue, const QString &table, co
     if (keys.isEmpty())
         return;
     RowLockFile &file = lockFile(catalogue);
-    const QString database = catalogue.isEmpty() ? target_.catalogue : catalogue.toUpper();
+    const auto database = [&] { return catalogue.isEmpty() ? target_.catalogue : catalogue.toUpper(); };
     std::optional<LockHolder> holder;
     const auto refuse = [&]() -> DbException {
         if (holder && holder->database.isEmpty())
-            holder->database = database;
+            holder->database = database();
         lastHolder_ = holder;
         return lockConflict(engineSource);
     };
@@ -1456,7 +1470,7 @@ void SqliteSession::claimRows(const QString &catalogue, const QString &table, co
         return;
     }
     // all of them or none: the rows taken by this call go again when one is refused
-    QList<quint64> taken;
+    QVarLengthArray<quint64, 4> taken;
     for (const QVariantList &key : keys) {
         const quint64 offset = rowLockOffset(table, key);
         if (file.holds(offset))
@@ -1466,14 +1480,15 @@ void SqliteSession::claimRows(const QString &catalogue, const QString &table, co
                 file.unlock(t);
             throw refuse();
         }
-        taken << offset;
+        taken.append(offset);
     }
     // A row is now held here: a transaction that changed it and died since is put back before
     // the row is read for the lock (a write's claims come after the check it made before it
     // ran, inside its own write transaction).
     if (claim == RowClaim::Lock && sqlite3_get_autocommit(db_)) {
         try {
-            recoverDeadTransactions(database == target_.catalogue ? QStringLiteral("main") : database);
+            const QString name = database();
+            recoverDeadTransactions(name == target_.catalogue ? QStringLiteral("main") : name);
         } catch (const DbException &) {
             for (const quint64 t : std::as_const(taken))
                 file.unlock(t);
@@ -1828,7 +1843,9 @@ QList<int> SqliteSession::keyPositionsOf(const TableInfo &info)
 QList<QVariantList> SqliteSession::keysOf(const RowChange &change)
 {
     // the description of the statement's last table, kept for its next rows
-    if (!keysInfo_ || change.schema != keysInfoSchema_ || change.table != keysInfoTable_) {
+    if (!keysInfo_ || change.schema != keysInfoSchema_ || change.table != keysInfoTable_ ||
+        keysInfoGeneration_ != tableInfoGeneration()) {
+        keysInfoGeneration_ = tableInfoGeneration();
         keysInfo_ = tableInfo(catalogueOfSchema(change.schema), change.table);
         keysInfoSchema_ = change.schema;
         keysInfoTable_ = change.table;
@@ -1871,7 +1888,6 @@ QList<QVariantList> SqliteSession::keysOf(const RowChange &change)
 
 int SqliteSession::settleChanges()
 {
-    keysInfo_.reset(); // a statement may have changed a table's description
     // Statements run while the changes are settled (keys, undo log) must not touch them; the
     // vector goes back afterwards with its capacity, for the next statement's changes.
     std::vector<RowChange> changes;

@@ -158,8 +158,10 @@ private:
     // go to the undo log. Returns how many changed rows were put back.
     int settleChanges();
     QList<QVariantList> keysOf(const RowChange &change);
-    std::optional<TableInfo> keysInfo_; // the table keysOf last described, while one statement is settled
+    // the table keysOf last described, kept until the cached descriptions are forgotten
+    std::optional<TableInfo> keysInfo_;
     QString keysInfoSchema_, keysInfoTable_;
+    quint64 keysInfoGeneration_ = 0;
     // The positions of a table's key columns among its columns (-1: the row number).
     static QList<int> keyPositionsOf(const TableInfo &info);
     // Puts rows back as they were before `changes`, last change first.

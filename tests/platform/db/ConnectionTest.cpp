@@ -155,6 +155,40 @@ TEST_F(ConnectionTest, AnErrorInsideATransactionDoesNotSpoilIt)
     }
 }
 
+// The same statement run again reads its rows as they are at that run: a column added to the
+// table meanwhile is among its columns with its declared type, and an expression column is
+// typed by the value of each run (text when the run found no row).
+TEST_F(ConnectionTest, AStatementRunAgainDescribesItsColumnsAsTheyAreAtThatRun)
+{
+    conn.Execute(QStringLiteral("INSERT INTO Articoli (Codice, Qta) VALUES ('C1', 4)"));
+    // the embedded engine's own text, run as it is (no description of the table goes into
+    // it): the engine prepares the statement it keeps again in its run
+    if (!engine().isPostgres()) {
+        const QString all = QStringLiteral("SELECT * FROM Articoli WHERE Codice = 'C1'");
+        const db::QueryResult before = conn.session()->executeNative(all);
+        conn.Execute(QStringLiteral("ALTER TABLE Articoli ADD Colli INT"));
+        conn.Execute(QStringLiteral("UPDATE Articoli SET Colli = 7 WHERE Codice = 'C1'"));
+        const db::QueryResult after = conn.session()->executeNative(all);
+        ASSERT_EQ(after.columns.size(), before.columns.size() + 1);
+        EXPECT_EQ(after.columns.last().name.toUpper(), QStringLiteral("COLLI"));
+        EXPECT_EQ(after.columns.last().type, db::adInteger);
+        ASSERT_EQ(after.rowCount, 1);
+        ASSERT_EQ(after.cells.size(), after.columns.size());
+        EXPECT_EQ(after.cells.last().toInt(), 7);
+    }
+
+    // no row, a row, no row again: the typing of the second run stays its own
+    const QString most = QStringLiteral("SELECT MAX(Qta) AS M FROM Articoli WHERE Codice = ?");
+    QList<int> types;
+    for (const char *code : {"NONE", "C1", "NONE"}) {
+        const db::QueryResult r = conn.session()->execute(most, {QString::fromLatin1(code)});
+        ASSERT_EQ(r.columns.size(), 1);
+        types << r.columns[0].type;
+    }
+    EXPECT_EQ(types[1], db::adInteger);
+    EXPECT_EQ(types[2], types[0]);
+}
+
 // A statement of thousands of values runs inside a transaction; one of more values than a
 // statement can carry is refused before it is sent, by statement and through a recordset, and
 // the transaction goes on with what it wrote before.
