@@ -67,6 +67,17 @@ constexpr int statementJournalInMemory = 128 * 1024;
     return sqlite3_config(SQLITE_CONFIG_STMTJRNL_SPILL, statementJournalInMemory) == SQLITE_OK;
 }();
 
+// Prepares a statement the connection keeps for its life; on failure none is kept.
+int prepareKept(sqlite3 *db, sqlite3_stmt *&stmt, const QByteArray &sql)
+{
+    const int rc = sqlite3_prepare_v3(db, sql.constData(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(stmt);
+        stmt = nullptr;
+    }
+    return rc;
+}
+
 // A name quoted for a statement.
 QString quoted(const QString &name)
 {
@@ -1512,12 +1523,8 @@ qint64 SqliteSession::schemaVersion(const QString &schema)
     sqlite3_stmt *&stmt = versionStatements_[schema];
     if (!stmt) {
         const QByteArray sql = QStringLiteral("PRAGMA %1.data_version").arg(quoted(schema)).toUtf8();
-        if (sqlite3_prepare_v3(db_, sql.constData(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) !=
-            SQLITE_OK) {
-            sqlite3_finalize(stmt);
-            stmt = nullptr;
+        if (prepareKept(db_, stmt, sql) != SQLITE_OK)
             return -2;
-        }
     }
     const int rc = sqlite3_step(stmt);
     const qint64 version = rc == SQLITE_ROW ? sqlite3_column_int64(stmt, 0) : -2;
@@ -1535,13 +1542,8 @@ QList<quint64> SqliteSession::undoLogOwners(const QString &schema)
     const auto tablesCount = [&]() -> qint64 {
         if (!read.tablesCount) {
             const QByteArray sql = QStringLiteral("PRAGMA %1.schema_version").arg(quoted(schema)).toUtf8();
-            const int rc = sqlite3_prepare_v3(db_, sql.constData(), int(sql.size()), SQLITE_PREPARE_PERSISTENT,
-                                              &read.tablesCount, nullptr);
-            if (rc != SQLITE_OK) {
-                sqlite3_finalize(read.tablesCount);
-                read.tablesCount = nullptr;
+            if (const int rc = prepareKept(db_, read.tablesCount, sql); rc != SQLITE_OK)
                 fail(rc, QString::fromUtf8(sql));
-            }
         }
         const int rc = sqlite3_step(read.tablesCount);
         const qint64 count = rc == SQLITE_ROW ? sqlite3_column_int64(read.tablesCount, 0) : -1;
@@ -1555,11 +1557,7 @@ QList<quint64> SqliteSession::undoLogOwners(const QString &schema)
             if (read.absentAt >= 0 && read.absentAt == tablesCount())
                 return {};
             const QByteArray sql = QStringLiteral("SELECT owner FROM %1.zundo").arg(quoted(schema)).toUtf8();
-            const int rc = sqlite3_prepare_v3(db_, sql.constData(), int(sql.size()), SQLITE_PREPARE_PERSISTENT,
-                                              &read.owners, nullptr);
-            if (rc != SQLITE_OK) {
-                sqlite3_finalize(read.owners);
-                read.owners = nullptr;
+            if (const int rc = prepareKept(db_, read.owners, sql); rc != SQLITE_OK) {
                 // no undo log in the file (none was ever written there)
                 if (qstrncmp(sqlite3_errmsg(db_), "no such table", 13) != 0)
                     fail(rc, QString::fromUtf8(sql));
@@ -1980,12 +1978,8 @@ int SqliteSession::control(Control which)
     static const char *const texts[] = {"BEGIN IMMEDIATE", "COMMIT", "SAVEPOINT zstatement", "RELEASE zstatement"};
     sqlite3_stmt *&stmt = controls_[int(which)];
     if (!stmt) {
-        const int rc = sqlite3_prepare_v3(db_, texts[int(which)], -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
-        if (rc != SQLITE_OK) {
-            sqlite3_finalize(stmt);
-            stmt = nullptr;
+        if (const int rc = prepareKept(db_, stmt, QByteArray(texts[int(which)])); rc != SQLITE_OK)
             return rc;
-        }
     }
     const int rc = sqlite3_step(stmt);
     sqlite3_reset(stmt);
