@@ -107,10 +107,14 @@ struct Installation : BenchInstallation {
                 return w;
         benchSetUpFailed(QStringLiteral("no window"));
     }
+    // Closes the window and lets it go, as the application's event loop does: a closed window
+    // is deleted later, which events processed by hand never do (each open would keep the
+    // list it read, and the next one read into fresh memory).
     static void closeWindow(frmTesMov *w)
     {
         w->Uscita();
         QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 };
 

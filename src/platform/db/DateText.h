@@ -36,7 +36,10 @@ struct DigitPlaces {
 DigitPlaces digitPlaces(char layout, bool eight);
 // The PostgreSQL definition of zdate(text, integer), the same rules in the server's language,
 // with zdatekey (NULL where zdate raises) and the key of a stored date text by the layout of
-// its digits (zdatekey_d, zdatekey_m, zdatekey_y), which filters, sorts and indexes read.
+// its digits (zdatekey_d, zdatekey_m, zdatekey_y), which filters, sorts and indexes read: one
+// statement that makes them or makes them again, and builds again the indexes on them when
+// the server held other definitions. None raises where the rule reads a date, none starts a
+// subtransaction, so the server may read a list in parallel.
 QString postgresDateTextFunction();
 
 } // namespace db

@@ -460,7 +460,7 @@ $f$;
 CREATE OR REPLACE FUNCTION public.zlike_high(p text, esc text DEFAULT '') RETURNS text
 LANGUAGE sql IMMUTABLE AS $f$ SELECT public.zlike_low(p, esc) || chr(1114111) $f$;
 CREATE OR REPLACE FUNCTION public.zdate(d timestamp, style integer) RETURNS timestamp
-LANGUAGE sql IMMUTABLE AS $f$ SELECT d $f$;
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$ SELECT d $f$;
 )SQL");
 }
 

@@ -2,7 +2,9 @@
 // function inside statements on the engine, with the same answers.
 #include "DbTestBase.h"
 
+#include "platform/db/CatalogueAdmin.h"
 #include "platform/db/DateText.h"
+#include "platform/db/SqlTranslator.h"
 
 #include <cstring>
 #include <vector>
@@ -37,6 +39,7 @@ const DateCase dateCases[] = {
     {"01/15/2024", 101, at(2024, 1, 15)},
     {"01152024", 101, at(2024, 1, 15)},
     {"2/29/2024", 101, at(2024, 2, 29)},
+    {"2/29/2000", 101, at(2000, 2, 29)},
     // year first
     {"20240115", 112, at(2024, 1, 15)},
     {"240115", 12, at(2024, 1, 15)},
@@ -70,6 +73,11 @@ const DateCase dateCases[] = {
     {"15 gennaio 2024", 103, {}},
     {"15/01/2024 25:00", 103, {}},
     {"00/01/2024", 103, {}},
+    {"29/02/1900", 103, {}},
+    {"31/04/2024", 103, {}},
+    {"01/01/0000", 103, {}},
+    {"15/01/2024 12:30 AM", 103, at(2024, 1, 15, 0, 30)},
+    {"15/01/2024 13:30 PM", 103, {}},
 };
 
 std::string describe(const DateCase &c)
@@ -140,6 +148,10 @@ TEST_F(DateTextOnEngine, StoredTextsGiveTheRulesAnswers)
         {"1501202a", 3},   {"15012024", 0},   {"15012024", 112}, {"311299", 4},   {"01012050", 3},
         {"28022023", 3},   {"280299", 103},   {"00012024", 3},   {"150024", 3},   {"15002024", 103},
         {"02282023", 1},   {"20230228", 112}, {"20230200", 112}, {"1x012024", 3}, {"1501 024", 3},
+        // signs, blanks and digits of other scripts are no digits of a date
+        {"+1501202", 3},   {"-150124", 3},    {" 150124", 3},    {"29021900", 3}, {"29022000", 3},
+        {"\xef\xbc\x91\xef\xbc\x95\xef\xbc\x90\xef\xbc\x91\xef\xbc\x92\xef\xbc\x94", 3},
+        {"\xd9\xa1\xd9\xa5\xd9\xa0\xd9\xa1\xd9\xa2\xd9\xa4", 3},
     };
     cases.insert(cases.end(), std::begin(digits), std::end(digits));
     const QString ways[] = {
@@ -222,6 +234,66 @@ TEST_F(DateTextOnEngine, StoredTextsGiveTheRulesAnswers)
          {QStringLiteral("SELECT %1 AS M, COUNT(*) AS N FROM Articoli GROUP BY %1 ORDER BY %1").arg(month),
           QStringLiteral("SELECT DISTINCT %1 AS M FROM Articoli ORDER BY %1").arg(month)})
         EXPECT_EQ(column(sql), QVariantList({1, 2, 3, 12})) << sql.toStdString();
+}
+
+// On the server the date functions are the catalogue's own, made with it. A catalogue made
+// by an earlier program, whose functions read the texts another way and whose date index was
+// built by them, gets the program's functions when it is made again (as the installer's
+// upgrade does) and its index again agrees with its rows; a list sorted by a stored date may
+// be read by the server in parallel, the texts the rule reads among them.
+TEST_F(DateTextOnEngine, AnUpgradedServerCatalogueGetsTheDateFunctionsAndItsIndexAgreesWithItsRows)
+{
+    if (!engine().isPostgres())
+        GTEST_SKIP() << "the server engine's own functions";
+    engine().runDefinitions(QStringLiteral("DIZIONARI"),
+                            {QStringLiteral("CREATE INDEX Articoli_Mese ON Articoli (MONTH(CONVERT(datetime, DataDoc, "
+                                            "3)), CONVERT(datetime, DataDoc, 3))")});
+    const char *const stored[][2] = {{"A", "150124"},     {"B", "10022024"}, {"C", "15/01/24"},
+                                     {"D", "310224"},     {"E", "01012024"}, {"F", "2/3/24"}};
+    for (const auto &row : stored)
+        conn.Execute(QStringLiteral("INSERT INTO Articoli (Codice, DataDoc) VALUES (?, ?)"),
+                     {QString::fromLatin1(row[0]), QString::fromLatin1(row[1])});
+    const auto session = db::openSession(engine().target(QStringLiteral("DIZIONARI")));
+    const auto native = [&](const QString &statement) {
+        return db::translateSql(statement, session->engine(), QStringLiteral("DIZIONARI"), session->columnKinds()).sql;
+    };
+    const auto rows = [&](const QString &statement) {
+        const db::QueryResult r = session->executeNative(native(statement));
+        QStringList out;
+        for (int i = 0; i < r.rowCount; ++i)
+            out << r.cells[i * r.columns.size()].toString();
+        return out.join(u' ');
+    };
+    const auto plan = [&](const QString &statement) {
+        QString text;
+        for (const QVariant &line : session->executeNative(QStringLiteral("EXPLAIN ") + native(statement)).cells)
+            text += line.toString() + u';';
+        return text;
+    };
+    const QString january =
+        QStringLiteral("SELECT Codice FROM Articoli WHERE MONTH(CONVERT(datetime, DataDoc, 3)) = 1 ORDER BY Codice");
+    // the earlier program's key of a day-first text: every text in January 2000
+    session->executeNative(QStringLiteral(
+        "CREATE OR REPLACE FUNCTION public.zdatekey_d(c text, style integer, joined boolean) RETURNS timestamp "
+        "LANGUAGE sql IMMUTABLE AS $f$ SELECT make_timestamp(2000, 1, 1 + octet_length(c) % 2, 0, 0, 0) $f$"));
+    session->executeNative(QStringLiteral("REINDEX TABLE articoli"));
+    session->executeNative(QStringLiteral("SET enable_seqscan = off"));
+    ASSERT_TRUE(plan(january).contains(QLatin1String("articoli_mese"))) << plan(january).toStdString();
+    ASSERT_EQ(rows(january), QStringLiteral("A B C D E F")); // the index holds the earlier keys
+
+    db::createCatalogue(engine().target(QStringLiteral("DIZIONARI")));
+    EXPECT_TRUE(plan(january).contains(QLatin1String("articoli_mese"))) << plan(january).toStdString();
+    EXPECT_EQ(rows(january), QStringLiteral("A C E"));
+    session->executeNative(QStringLiteral("RESET enable_seqscan"));
+
+    // a parallel read of the list by date: no function of it may refuse to run there
+    for (const char *setting : {"parallel_setup_cost = 0", "parallel_tuple_cost = 0",
+                                "min_parallel_table_scan_size = 0", "max_parallel_workers_per_gather = 2"})
+        session->executeNative(QStringLiteral("SET ") + QLatin1String(setting));
+    const QString byDate = QStringLiteral("SELECT Codice FROM Articoli ORDER BY CONVERT(datetime, DataDoc, 3), Codice");
+    EXPECT_TRUE(plan(byDate).contains(QLatin1String("Gather"))) << plan(byDate).toStdString();
+    EXPECT_EQ(rows(byDate), QStringLiteral("D E A C B F"));
+    session->executeNative(QStringLiteral("RESET ALL"));
 }
 
 } // namespace
