@@ -1,6 +1,7 @@
 #include "accounting/engine/GestPNota1.h"
 
 #include "accounting/engine/InvoiceCompletionState.h"
+#include "analytics/engine/GestAnalit.h"
 #include "core/GlobalCompanyFolder.h"
 #include "core/GlobalCurrency.h"
 #include "core/GlobalSession.h"
@@ -8,6 +9,7 @@
 #include "core/ProgramTexts.h"
 #include "core/Rounding.h"
 #include "core/RoutineBoundary.h"
+#include "core/RowsInsert.h"
 #include "platform/db/Session.h"
 #include "platform/ui/Prompt.h"
 
@@ -48,6 +50,39 @@ QString textOf(const db::RecordsetPtr &record, const char *field)
 void refuse(int message, const QString &more)
 {
     throw PostingRefused{[message, more] { ui::MsgBox(DizionMsg(message) + more, ui::vbInformation, zavroTitle); }};
+}
+
+void writeWithoutWaiting(Completion &c, const QString &sql, const QVariantList &values)
+{
+    const std::shared_ptr<db::Session> session = c.journal.session();
+    session->setCommandTimeout(c.journal.CommandTimeout);
+    session->executeWithoutWaiting(sql, values);
+}
+
+void insertWithoutWaiting(Completion &c, const QString &table, const QStringList &columns,
+                          const QList<QVariantList> &rows)
+{
+    if (rows.isEmpty())
+        return;
+    // the statement a row append of the data layer writes them with
+    if (rows.size() * columns.size() > db::StatementRowsAppend::maxValues) {
+        insertRows(c.journal, table, columns, rows);
+        return;
+    }
+    QString marks = QStringLiteral("(?");
+    for (qsizetype i = 1; i < columns.size(); ++i)
+        marks += QStringLiteral(", ?");
+    marks += u')';
+    QVariantList values;
+    values.reserve(rows.size() * columns.size());
+    for (const QVariantList &row : rows)
+        for (qsizetype i = 0; i < columns.size(); ++i)
+            values << row.value(i);
+    writeWithoutWaiting(c,
+                        QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") +
+                            columns.join(QStringLiteral(", ")) + QStringLiteral(") VALUES ") +
+                            QStringList(rows.size(), marks).join(QStringLiteral(", ")),
+                        values);
 }
 
 } // namespace invoice_completion
@@ -187,24 +222,22 @@ Found findAndLockEntry(Completion &c)
 
     c.intraPair = c.causal != 9 && isSet(doc, "CEE") && c.entryEuRegister.toInt() > 0 &&
                   !c.settings.text("GENIVAACEE").isEmpty() && !c.settings.text("GENIVAVCEE").isEmpty();
-    c.journal.Execute(QStringLiteral("DELETE FROM tbRegIva") + c.year + QStringLiteral(" WHERE NUMREG = ?"),
-                      {c.numReg});
+    writeWithoutWaiting(c, QStringLiteral("DELETE FROM tbRegIva") + c.year + QStringLiteral(" WHERE NUMREG = ?"),
+                        {c.numReg});
     return Found::entry;
 }
 
 // Debits, credits and the header's total agree, or the completion is refused naming them.
 void checkBalance(Completion &c)
 {
-    const db::RecordsetPtr sums = c.journal.OpenRecordset(
-        QStringLiteral("SELECT (SELECT SUM(IMPORTO) FROM ") + c.pnotaa() +
-            QStringLiteral(" WHERE NUMREG = ? AND DAREAVERE = 'D') AS DEBITS, (SELECT SUM(IMPORTO1) FROM ") +
-            c.pnotaa() + QStringLiteral(" WHERE NUMREG = ? AND DAREAVERE = 'A') AS CREDITS, DARE FROM ") + c.pnota() +
-            QStringLiteral(" WHERE NUMREG = ?"),
-        {c.numReg, c.numReg, c.numReg});
-    const double debits = ArrotDec(sums->value(QStringLiteral("DEBITS")).toDouble());
-    const double credits = ArrotDec(sums->value(QStringLiteral("CREDITS")).toDouble());
-    const double dare = ArrotDec(sums->value(QStringLiteral("DARE")).toDouble());
-    sums->Close();
+    // the sums come with the entry's rows and movement, which the analytic engine reads next
+    const std::shared_ptr<db::Session> session = c.journal.session();
+    session->setCommandTimeout(c.journal.CommandTimeout);
+    const auto entry = std::make_shared<const AnalyticEntry>(readAnalyticEntry(*session, c.year, c.numReg));
+    c.entryRead = entry;
+    const double debits = ArrotDec(entry->debits);
+    const double credits = ArrotDec(entry->credits);
+    const double dare = ArrotDec(entry->dare);
     if (std::fabs(debits - credits) > 0.001 || std::fabs(debits - dare) > 0.001) {
         const int d = GCurrency().NumDec;
         refuse(entryNotBalanced, QStringLiteral(" (") + QString::number(debits, 'f', d) + QStringLiteral(" / ") +
@@ -240,8 +273,8 @@ int GestPNota1(qint32 ap0, const QString &ap00, short &ap2, qint32 codcf, const 
         // entry's lookup. The posting settings are read with the entry's VAT register.
         std::optional<db::QueryResult> conf;
         if (ap2 == 34) {
-            conf = journal->session()->execute(QStringLiteral("SELECT TOP(1) PNSCONTRINI, PNPROFESS, PNIVACONTO FROM ") +
-                                               switchesTable());
+            conf = journal->session()->execute(
+                QStringLiteral("SELECT TOP(1) PNSCONTRINI, PNPROFESS, PNIVACONTO FROM ") + switchesTable());
             if (conf->rowCount == 0 || !switchSet(conf->cells[0]))
                 return 0;
         }
@@ -251,8 +284,8 @@ int GestPNota1(qint32 ap0, const QString &ap00, short &ap2, qint32 codcf, const 
             runPosting(*journal, options.notices, QStringLiteral("Sect. GestPNota1()"), [&](PostingNotices &notices) {
                 Completion c(*journal, notices, DtloginAnn0.isEmpty() ? GSession().AnnoTab : DtloginAnn0);
                 c.journalHandle = journal;
-                c.chart = db::pooledSession(
-                    connectionStringFor(GCompanyFolder().PathDitta + QStringLiteral("CONTAB.mdf")));
+                c.chart =
+                    db::pooledSession(connectionStringFor(GCompanyFolder().PathDitta + QStringLiteral("CONTAB.mdf")));
                 c.document = MyrdO;
                 c.rows = MyrdOO;
                 c.number = ap0;

@@ -15,7 +15,7 @@ InvoiceCompletionEngines InvoiceCompletionEngines::standard()
     };
     engines.analytic = [](InvoiceEngineCall &call) {
         return GestAnalit(call.mode, call.journal, call.header, call.rows, 0, -1, call.year,
-                          {call.showWindows, &call.notices});
+                          {call.showWindows, &call.notices, call.analyticEntry});
     };
     engines.treasury = [](InvoiceEngineCall &call) {
         return GestTesor(call.mode, call.journal, call.header, call.rows, 0, -1, call.year,

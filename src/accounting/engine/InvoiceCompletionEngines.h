@@ -14,6 +14,8 @@
 #include <QString>
 #include <functional>
 
+struct AnalyticEntry;
+
 // What an engine of the completion receives.
 struct InvoiceEngineCall {
     db::Connection &journal;          // the completion's CONTABPN connection, in its transaction
@@ -28,6 +30,8 @@ struct InvoiceEngineCall {
     bool showWindows = true;          // false: no engine window is opened
     PostingNotices &notices;          // the completion's notices
     bool replaceIntrastatRows = true; // the answer the user gave before the writes
+    // The analytic engine's: the entry as the balance check read it, when nothing wrote it since.
+    const AnalyticEntry *analyticEntry = nullptr;
 };
 
 // 0 when done, -1 when the engine failed (its failure is in the notices).

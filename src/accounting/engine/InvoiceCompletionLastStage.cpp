@@ -72,12 +72,13 @@ void addRow(Completion &c, const QString &account, const QVariant &descr1, const
             double amount, const QString &note, int generated)
 {
     const double rounded = ArrotDec(amount);
-    c.journal.Execute(QStringLiteral("INSERT INTO ") + c.pnotaa() +
-                          QStringLiteral(" (NUMREG, NUMCONTO, DESCR1, DESCR2, DAREAVERE, IMPORTO, IMPORTO1, NOTE, "
-                                         "PROFESS, GENERATA) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 0, ?)"),
-                      {c.numReg, account, descr1, descr2, debit ? QStringLiteral("D") : QStringLiteral("A"),
-                       debit ? QVariant(rounded) : QVariant(), debit ? QVariant() : QVariant(rounded), note,
-                       generated});
+    writeWithoutWaiting(c,
+                        QStringLiteral("INSERT INTO ") + c.pnotaa() +
+                            QStringLiteral(" (NUMREG, NUMCONTO, DESCR1, DESCR2, DAREAVERE, IMPORTO, IMPORTO1, NOTE, "
+                                           "PROFESS, GENERATA) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 0, ?)"),
+                        {c.numReg, account, descr1, descr2, debit ? QStringLiteral("D") : QStringLiteral("A"),
+                         debit ? QVariant(rounded) : QVariant(), debit ? QVariant() : QVariant(rounded), note,
+                         generated});
 }
 
 // The completed entry header, read once for the open items and the engines; read again after
@@ -193,9 +194,10 @@ void writeDownPaymentRows(Completion &c)
                             (c.carry.foreignParty ? u'1' : u'0') + QString::number(c.codcf).rightJustified(7, u'0');
     addRow(c, account, c.partyName.left(30), c.partyName.mid(30, 10), c.purchase, total, DizionMsg(partyCounterRow),
            partyCounterRow);
-    c.journal.Execute(QStringLiteral("UPDATE ") + c.pnota() +
-                          QStringLiteral(" SET DARE = DARE + ?, AVERE = AVERE + ? WHERE NUMREG = ?"),
-                      {ArrotDec(total), ArrotDec(total), c.numReg});
+    writeWithoutWaiting(c,
+                        QStringLiteral("UPDATE ") + c.pnota() +
+                            QStringLiteral(" SET DARE = DARE + ?, AVERE = AVERE + ? WHERE NUMREG = ?"),
+                        {ArrotDec(total), ArrotDec(total), c.numReg});
     forgetEntryHeader(c);
 }
 
@@ -233,9 +235,9 @@ void completeOpenItemsAndRows(Completion &c)
     writeDownPaymentRows(c);
     writePackagingRow(c);
     if (selfInvoice(c)) {
-        c.journal.Execute(QStringLiteral("UPDATE ") + c.pnota() +
-                              QStringLiteral(" SET DARE = ?, AVERE = ? WHERE NUMREG = ?"),
-                          {c.carry.debitTotal, c.carry.debitTotal, c.numReg});
+        writeWithoutWaiting(
+            c, QStringLiteral("UPDATE ") + c.pnota() + QStringLiteral(" SET DARE = ?, AVERE = ? WHERE NUMREG = ?"),
+            {c.carry.debitTotal, c.carry.debitTotal, c.numReg});
         forgetEntryHeader(c);
     }
 }
@@ -246,9 +248,13 @@ bool handToEngines(Completion &c, short apAnaTes, bool showWindows, const Invoic
     const InvoiceCompletionEngines standard = InvoiceCompletionEngines::standard();
     // every engine reads the one completed header; the withholding engine may write it, so the
     // engines after it read it again
-    const auto run = [&](const InvoiceEngine &given, const InvoiceEngine &system, bool writesHeader) {
+    const auto run = [&](const InvoiceEngine &given, const InvoiceEngine &system, bool writesHeader,
+                         bool readsEntry = false) {
         InvoiceEngineCall call{c.journal, entryHeader(c), {},       {},          c.document, c.rows,
                                c.year,    apAnaTes,       c.causal, showWindows, c.notices,  c.replaceIntrastatRows};
+        // the entry as the balance check read it, while no engine has written it since
+        if (readsEntry && !entryWritten)
+            call.analyticEntry = c.entryRead.get();
         const int result = (given ? given : system)(call);
         if (writesHeader || given)
             forgetEntryHeader(c);
@@ -258,7 +264,7 @@ bool handToEngines(Completion &c, short apAnaTes, bool showWindows, const Invoic
     };
     if (c.purchase && isSet(c.document, "RITENUTA"))
         run(engines.withholding, standard.withholding, true);
-    run(engines.analytic, standard.analytic, false);
+    run(engines.analytic, standard.analytic, false, true);
     run(engines.treasury, standard.treasury, false);
     if (c.causal != 9)
         run(engines.intrastat, standard.intrastat, false);

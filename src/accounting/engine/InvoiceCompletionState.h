@@ -12,6 +12,8 @@
 #include <functional>
 #include <utility>
 
+struct AnalyticEntry;
+
 namespace invoice_completion
 {
 
@@ -49,6 +51,16 @@ struct PostingSettings {
 
 // A refusal of the completion: told after the rollback.
 [[noreturn]] void refuse(int message, const QString &more = QString());
+
+struct Completion;
+// A write of the completion on the journal whose answer it does not need: the server engine
+// sends it without waiting, with the next ones, and reads its answer with the journal's next
+// request, which is always the completion's own (a read, a write it waits for, the balance
+// check), so that a failure is told as any failure of the completion is.
+void writeWithoutWaiting(Completion &c, const QString &sql, const QVariantList &values);
+// Rows added to a table of the journal the same way, in one statement.
+void insertWithoutWaiting(Completion &c, const QString &table, const QStringList &columns,
+                          const QList<QVariantList> &rows);
 
 struct VatGroup {
     qint32 code = 0; // 0: free
@@ -114,6 +126,8 @@ struct Completion {
     // The header as completed by stage 2, read once for the open items and the engines (null:
     // not read yet, or changed since)
     db::RecordsetPtr completedHeader;
+    // The entry as the balance check read it, for the analytic engine (null: not read yet)
+    std::shared_ptr<const AnalyticEntry> entryRead;
 
     // The answers given before any write.
     bool rescheduleOpenItems = true;  // No to message 211 keeps the settled open items

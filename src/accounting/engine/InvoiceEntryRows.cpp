@@ -12,7 +12,6 @@
 #include "core/Messages.h"
 #include "core/ProgramTexts.h"
 #include "core/Rounding.h"
-#include "core/RowsInsert.h"
 #include "core/TextRoutines.h"
 #include "platform/db/Session.h"
 #include "platform/ui/Prompt.h"
@@ -167,8 +166,8 @@ public:
                 marks += keys.isEmpty() ? QStringLiteral("?") : QStringLiteral(", ?");
                 keys << sqz;
             }
-            c_.journal.Execute(
-                QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE SQZ IN (") + marks + u')', keys);
+            writeWithoutWaiting(
+                c_, QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE SQZ IN (") + marks + u')', keys);
         }
         QList<QVariantList> added;
         for (const EntryRow &row : std::as_const(rows_)) {
@@ -201,16 +200,17 @@ public:
                 values << change.note;
             }
             values << row.sqz;
-            c_.journal.Execute(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") +
-                                   sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE SQZ = ?"),
-                               values);
+            writeWithoutWaiting(c_,
+                                QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") +
+                                    sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE SQZ = ?"),
+                                values);
         }
-        insertRows(c_.journal, table,
-                   {QStringLiteral("NUMREG"), QStringLiteral("NUMCONTO"), QStringLiteral("DESCR1"),
-                    QStringLiteral("DESCR2"), QStringLiteral("DAREAVERE"), QStringLiteral("IMPORTO"),
-                    QStringLiteral("IMPORTO1"), QStringLiteral("NOTE"), QStringLiteral("PROFESS"),
-                    QStringLiteral("GENERATA")},
-                   added);
+        insertWithoutWaiting(c_, table,
+                             {QStringLiteral("NUMREG"), QStringLiteral("NUMCONTO"), QStringLiteral("DESCR1"),
+                              QStringLiteral("DESCR2"), QStringLiteral("DAREAVERE"), QStringLiteral("IMPORTO"),
+                              QStringLiteral("IMPORTO1"), QStringLiteral("NOTE"), QStringLiteral("PROFESS"),
+                              QStringLiteral("GENERATA")},
+                             added);
         removed_.clear();
         changes_.clear();
         chartUses_.clear();
@@ -251,7 +251,8 @@ private:
             accounts << account;
         }
         const db::QueryResult r = c_.chart->execute(
-            QStringLiteral("SELECT CODCONTO, DESCR1, DESCR2 FROM tbPConti WHERE CODCONTO IN (") + marks + u')', accounts);
+            QStringLiteral("SELECT CODCONTO, DESCR1, DESCR2 FROM tbPConti WHERE CODCONTO IN (") + marks + u')',
+            accounts);
         for (int sqz : std::as_const(chartUses_)) {
             Change &change = changes_[sqz];
             int found = -1;
@@ -761,9 +762,9 @@ void completeEntryHeaderAndRows(Completion &c)
         const int note = c.intraPair ? intraVatRow : nonDeductibleVatRow;
         entry.add(account, side, amount, DizionMsg(note), note, DizionMsg(374));
         const double total = ArrotDec(c.totxxx + c.totiva + c.nonDeductibleVat);
-        c.journal.Execute(QStringLiteral("UPDATE ") + c.pnota() +
-                              QStringLiteral(" SET DARE = ?, AVERE = ? WHERE NUMREG = ?"),
-                          {total, total, c.numReg});
+        writeWithoutWaiting(
+            c, QStringLiteral("UPDATE ") + c.pnota() + QStringLiteral(" SET DARE = ?, AVERE = ? WHERE NUMREG = ?"),
+            {total, total, c.numReg});
     }
 
     // what the last stage needs

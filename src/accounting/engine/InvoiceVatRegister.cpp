@@ -2,7 +2,6 @@
 // account, stamp duty and expenses placed, and the entry's VAT register rows rewritten.
 #include "accounting/engine/InvoiceCompletionState.h"
 #include "core/GlobalCurrency.h"
-#include "core/RowsInsert.h"
 #include "core/Rounding.h"
 #include "documents/engine/DocumentTotals.h"
 #include "documents/engine/VatAmounts.h"
@@ -208,21 +207,22 @@ void writeVatRegisterRows(Completion &c)
             vat = -vat;
         }
         const QVariant account = c.perAccountVat && !g.account.isEmpty() ? QVariant(g.account) : QVariant();
-        rows << QVariantList{c.numReg, c.entryRegister, date, g.code, g.rate, g.nonDeductiblePercent, taxable,
-                             vat,      0,               account};
+        rows << QVariantList{c.numReg, c.entryRegister, date, g.code, g.rate, g.nonDeductiblePercent, taxable, vat,
+                             0,        account};
         if (c.intraPair)
-            rows << QVariantList{c.numReg, c.entryEuRegister, date, g.code, g.rate, g.nonDeductiblePercent, taxable,
-                                 vat,      1,                 account};
+            rows << QVariantList{
+                c.numReg, c.entryEuRegister, date, g.code, g.rate, g.nonDeductiblePercent, taxable, vat, 1, account};
         if (vat != 0 && g.nonDeductiblePercent > 0)
             c.nonDeductibleVat = ArrotDec(c.nonDeductibleVat + g.nonDeductiblePercent * vat / 100);
         c.totxxx += taxable;
         c.totiva += vat;
     }
-    insertRows(c.journal, QStringLiteral("tbRegIva") + c.year,
-               {QStringLiteral("NUMREG"), QStringLiteral("REGIVA"), QStringLiteral("DATAREG"),
-                QStringLiteral("CODICE_IVA"), QStringLiteral("PERC_IVA"), QStringLiteral("PERC_IND"),
-                QStringLiteral("IMPONIBILE"), QStringLiteral("IVA"), QStringLiteral("NOVIS"), QStringLiteral("PCPART")},
-               rows);
+    insertWithoutWaiting(c, QStringLiteral("tbRegIva") + c.year,
+                         {QStringLiteral("NUMREG"), QStringLiteral("REGIVA"), QStringLiteral("DATAREG"),
+                          QStringLiteral("CODICE_IVA"), QStringLiteral("PERC_IVA"), QStringLiteral("PERC_IND"),
+                          QStringLiteral("IMPONIBILE"), QStringLiteral("IVA"), QStringLiteral("NOVIS"),
+                          QStringLiteral("PCPART")},
+                         rows);
     c.totxxx = ArrotDec(c.totxxx);
     c.totiva = ArrotDec(c.totiva);
     c.takings = takingsRegister;

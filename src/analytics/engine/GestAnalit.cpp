@@ -66,21 +66,33 @@ struct EntryOnJournal {
     std::optional<ExistingMovement> movement;
 };
 
-EntryOnJournal readEntry(db::Session &journal, const QString &year, const QVariant &numReg)
+// The entry's rows and movement; `totals` adds the row of the entry's sums and DARE (KIND 2).
+QString entryStatement(const QString &year, bool totals)
 {
-    const db::QueryResult r = journal.execute(
+    QString sql =
         QStringLiteral("SELECT 0 AS KIND, SQZ, NUMCONTO, DAREAVERE, IMPORTO, IMPORTO1, NOTE, NULL AS BLOC FROM "
                        "tbPNotaa") +
-            year +
-            QStringLiteral(" WHERE NUMREG = ? UNION ALL SELECT 1, NUMERO, NULL, NULL, NULL, NULL, NULL, BLOC FROM "
-                           "tbMov") +
-            year + QStringLiteral(" WHERE NUMREG = ? ORDER BY 1, 2"),
-        {numReg, numReg});
+        year +
+        QStringLiteral(" WHERE NUMREG = ? UNION ALL SELECT 1, NUMERO, NULL, NULL, NULL, NULL, NULL, BLOC FROM "
+                       "tbMov") +
+        year + QStringLiteral(" WHERE NUMREG = ?");
+    if (totals)
+        sql += QStringLiteral(" UNION ALL SELECT 2, NUMREG, NULL, NULL, (SELECT SUM(IMPORTO) FROM tbPNotaa") + year +
+               QStringLiteral(" WHERE NUMREG = ? AND DAREAVERE = 'D'), (SELECT SUM(IMPORTO1) FROM tbPNotaa") + year +
+               QStringLiteral(" WHERE NUMREG = ? AND DAREAVERE = 'A'), NULL, DARE FROM tbPNota") + year +
+               QStringLiteral(" WHERE NUMREG = ?");
+    return sql + QStringLiteral(" ORDER BY 1, 2");
+}
+
+EntryOnJournal entryOf(const db::QueryResult &r)
+{
     const int width = int(r.columns.size());
     EntryOnJournal entry;
     QList<QVariantList> copied;
     for (int i = 0; i < r.rowCount; ++i) {
         const QVariantList row = r.cells.mid(qsizetype(i) * width, width);
+        if (row[0].toInt() == 2)
+            continue;
         if (row[0].toInt() == 1) {
             if (!entry.movement)
                 entry.movement = ExistingMovement{row[1], !row[7].isNull() && row[7].toInt() != 0};
@@ -92,6 +104,11 @@ EntryOnJournal readEntry(db::Session &journal, const QString &year, const QVaria
     }
     entry.rowsRecordset = db::Recordset::fromRows(r.columns.mid(2, 5), copied);
     return entry;
+}
+
+EntryOnJournal readEntry(db::Session &journal, const QString &year, const QVariant &numReg)
+{
+    return entryOf(journal.execute(entryStatement(year, false), {numReg, numReg}));
 }
 
 // What the chart says for the posting, read in one statement (CONTAB, outside the posting's
@@ -222,6 +239,23 @@ void showMovement(const QVariant &numReg, const QString &year, bool editable)
 
 } // namespace
 
+AnalyticEntry readAnalyticEntry(db::Session &journal, const QString &year, const QVariant &numReg)
+{
+    AnalyticEntry entry;
+    entry.read = journal.execute(entryStatement(year, true), {numReg, numReg, numReg, numReg, numReg});
+    const qsizetype width = entry.read.columns.size();
+    for (int i = 0; i < entry.read.rowCount; ++i) {
+        const auto cell = [&](int column) { return entry.read.cells.value(i * width + column); };
+        if (cell(0).toInt() != 2)
+            continue;
+        entry.headerFound = true;
+        entry.debits = cell(4).toDouble();
+        entry.credits = cell(5).toDouble();
+        entry.dare = cell(7).toDouble();
+    }
+    return entry;
+}
+
 int GestAnalit(short mode, db::Connection &journal, const db::RecordsetPtr &header, db::RecordsetPtr &rows,
                short silent, short editable, QString &year, const GestAnalitOptions &options)
 {
@@ -249,7 +283,7 @@ int GestAnalit(short mode, db::Connection &journal, const db::RecordsetPtr &head
         db::Session &session = *journal.session();
         std::optional<EntryOnJournal> entry;
         if (mode != 20)
-            entry = readEntry(session, year, numReg);
+            entry = options.entry ? entryOf(options.entry->read) : readEntry(session, year, numReg);
         const ChartForEntry chart = readChart(*chartSession, causAna, entry ? entry->rows : QList<EntryRow>());
         if (!chart.causal) {
             // the entry itself stays posted; its movement is left as it is

@@ -20,6 +20,7 @@
 #include "core/PostingTransaction.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/Session.h"
 
 #include <QString>
 #include <QVariant>
@@ -32,6 +33,16 @@ inline QString analyticMovementWindowKey()
     return QStringLiteral("Seimilauno");
 }
 
+// The entry on the journal as the engine reads it: its rows and its movement, read in one
+// statement with the entry's debit and credit totals and its header's DARE (readAnalyticEntry),
+// by a caller that checks the totals just before handing the entry to the engine.
+struct AnalyticEntry {
+    db::QueryResult read; // the rows (KIND 0), the movement (1), the totals (2)
+    bool headerFound = false;
+    double debits = 0, credits = 0, dare = 0; // the rows' sums on each side, the header's DARE
+};
+AnalyticEntry readAnalyticEntry(db::Session &journal, const QString &year, const QVariant &numReg);
+
 // What the callers may add to the specified arguments.
 struct GestAnalitOptions {
     // False: the analytic movements window is never opened (postings made without a user,
@@ -39,6 +50,9 @@ struct GestAnalitOptions {
     bool showWindow = true;
     // The notices of the posting that runs this one in its transaction (null: none).
     PostingNotices *notices = nullptr;
+    // The entry read by the caller in the same transaction, nothing written to it since: the
+    // engine does not read it again (null: it reads it).
+    const AnalyticEntry *entry = nullptr;
 };
 
 // `journal`: the connection on the company's CONTABPN; `header`: the journal header

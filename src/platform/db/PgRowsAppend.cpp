@@ -142,6 +142,7 @@ int PgSession::startCopy(const QByteArray &copy, const QString &original)
     endOpenCopy(true);
     settleOthers();
     settle();
+    throwWriteFailure();
     // as a statement runs (exec): the first of a transaction begins the server's, a later one
     // runs under the statement savepoint, so that its failure does not spoil the transaction
     const bool opens = transaction_ && !serverTransaction_;

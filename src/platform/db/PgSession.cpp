@@ -445,6 +445,15 @@ int PgSession::backendPid() const
 
 void PgSession::fail(PGresult *res, const QString &sql)
 {
+    DbException e = failure(res, sql);
+    // a refusal of this request: the holder is looked for by its rows
+    if (e.error().nativeError == nativeLockConflict)
+        writeRefusal_.reset();
+    throw e;
+}
+
+DbException PgSession::failure(PGresult *res, const QString &sql)
+{
     const QString state = res ? QString::fromLatin1(PQresultErrorField(res, PG_DIAG_SQLSTATE)) : QString();
     QString msg = res ? QString::fromUtf8(PQresultErrorField(res, PG_DIAG_MESSAGE_PRIMARY)) : QString();
     if (msg.isEmpty())
@@ -452,9 +461,9 @@ void PgSession::fail(PGresult *res, const QString &sql)
     if (res)
         PQclear(res);
     if (state == QLatin1String("22001"))
-        throw textTooLong();
+        return textTooLong();
     if (state == QLatin1String("XX001") || state == QLatin1String("XX002"))
-        throw damagedCatalogue(target_.catalogue, msg);
+        return damagedCatalogue(target_.catalogue, msg);
     long number = adErrStatement;
     long native = 0;
     if (!alive() || state.startsWith(QLatin1String("08")) || state == QLatin1String("57P01"))
@@ -473,7 +482,7 @@ void PgSession::fail(PGresult *res, const QString &sql)
     else if (state.startsWith(QLatin1String("28")))
         number = adErrLoginFailed;
     (void)sql;
-    throw DbException(number, msg, engineSource, state, native);
+    return DbException(number, msg, engineSource, state, native);
 }
 
 void PgSession::simple(const char *sql)
@@ -481,6 +490,7 @@ void PgSession::simple(const char *sql)
     endOpenCopy(true);
     settleOthers();
     settle();
+    throwWriteFailure();
     PGresult *res = PQexec(conn_, sql);
     const auto st = PQresultStatus(res);
     if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK)
@@ -492,6 +502,7 @@ unsigned int PgSession::parameterType(Prepared &stmt, int index)
 {
     if (!stmt.parameterTypesKnown) {
         settle();
+        throwWriteFailure();
         PGresult *res = PQdescribePrepared(conn_, stmt.name.constData());
         if (PQresultStatus(res) == PGRES_COMMAND_OK) {
             stmt.parameterTypes.resize(size_t(PQnparams(res)));
@@ -507,11 +518,13 @@ unsigned int PgSession::parameterType(Prepared &stmt, int index)
 QueryResult PgSession::exec(const QString &sql, const QVariantList &params, const QHash<QString, QString> *names,
                             RowData *rows)
 {
+    const bool withoutWaiting = std::exchange(sendWithoutWaiting_, false);
     endOpenCopy(true);
     if (!alive())
         throw DbException(adErrGeneralFailure, QStringLiteral("The connection to the server was lost."), engineSource,
                           QStringLiteral("08006"));
     settleOthers();
+    throwWriteFailure();
     // the statement for the values bound: a search's range or match left out where the value
     // makes it idle
     const QString statement = withoutIdleLikeRanges(sql, params);
@@ -567,12 +580,36 @@ QueryResult PgSession::exec(const QString &sql, const QVariantList &params, cons
         command("SAVEPOINT zstmt");
     if (parse)
         PQsendPrepare(conn_, stmt.name.constData(), statement.toUtf8().constData(), 0, nullptr);
-    PQsendQueryPrepared(conn_, stmt.name.constData(), nparams, values.data(), lengths.data(), formats.data(), 0);
+    const int sent =
+        PQsendQueryPrepared(conn_, stmt.name.constData(), nparams, values.data(), lengths.data(), formats.data(), 0);
     if (guarded)
         command("RELEASE SAVEPOINT zstmt");
+    if (withoutWaiting && transaction_ && !parse && !stmt.plainRead && !stmt.setsLockTimeout && !rows) {
+        // sent at once, so that the server writes while the program goes on; the answers are
+        // read with the next request's
+        sentWrites_.push_back(SentWrite{sql, params, opens, opens + 2 * guarded + 1});
+        noteUnreadEnds(this, true);
+        if (opens)
+            serverTransaction_ = true;
+        transactionWrote_ = true;
+        if (sent != 1 || PQflush(conn_) != 0) {
+            // the connection is broken: told now
+            settle();
+            throwWriteFailure();
+        }
+        return {};
+    }
     PQpipelineSync(conn_);
     const std::vector<PGresult *> results = readPipeline(opens + 2 * guarded + parse + 1);
     PQexitPipelineMode(conn_);
+    if (failedWrite_) {
+        // a write sent before failed: this statement did not run
+        for (PGresult *r : results)
+            if (r)
+                PQclear(r);
+        undoFailedWrite();
+        throwWriteFailure();
+    }
     const auto ok = [](PGresult *r) {
         const auto st = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
         return st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK;
@@ -866,6 +903,19 @@ QueryResult PgSession::executeNative(const QString &sql, const QVariantList &par
     return exec(sql, params, nullptr);
 }
 
+void PgSession::executeWithoutWaiting(const QString &sql, const QVariantList &params)
+{
+    // the statement's translation and run as execute() makes them, its round trip left open
+    sendWithoutWaiting_ = transaction_;
+    try {
+        execute(sql, params);
+    } catch (...) {
+        sendWithoutWaiting_ = false;
+        throw;
+    }
+    sendWithoutWaiting_ = false;
+}
+
 TableInfo PgSession::tableInfo(const QString &catalogue, const QString &table)
 {
     return cachedTableInfo(catalogue, table, [&] {
@@ -960,6 +1010,12 @@ void PgSession::relabel(const QString &application)
 
 std::optional<LockHolder> PgSession::lockHolder()
 {
+    // a refused write sent without waiting names its own rows, whatever the request that
+    // threw its refusal noted
+    if (writeRefusal_) {
+        refused_ = std::move(*writeRefusal_);
+        writeRefusal_.reset();
+    }
     const QString database = refused_.catalogue.isEmpty() ? target_.catalogue : refused_.catalogue;
     // the server keeps one picture of its activity per transaction: a fresh one
     executeNative(QStringLiteral("SELECT pg_stat_clear_snapshot()"));
@@ -1100,6 +1156,11 @@ void PgSession::commit()
                           QStringLiteral("25000"));
     // rows still being copied are part of what is committed; their failure fails the commit
     endOpenCopy(true);
+    // so are the writes sent without waiting: a failure among them is thrown before the commit
+    // is sent, the transaction still open as it was before that write
+    if (!sentWrites_.empty())
+        settle();
+    throwWriteFailure();
     transaction_ = false;
     if (!serverTransaction_)
         return; // nothing was sent in it
@@ -1119,6 +1180,10 @@ void PgSession::rollback()
         throw DbException(adErrStatement, QStringLiteral("No transaction is open on this connection."), engineSource,
                           QStringLiteral("25000"));
     endOpenCopy(false);
+    // the writes sent without waiting are undone with the rest
+    if (!sentWrites_.empty())
+        settle();
+    writeFailure_.reset();
     transaction_ = false;
     if (!serverTransaction_)
         return;
@@ -1130,6 +1195,9 @@ void PgSession::rollback()
 
 void PgSession::endWithoutWaiting(const char *command)
 {
+    // the writes sent without waiting are answered first (an end goes after every write)
+    if (!sentWrites_.empty())
+        settle();
     if (PQpipelineStatus(conn_) == PQ_PIPELINE_OFF)
         PQenterPipelineMode(conn_);
     // sent at once, so that the server ends the transaction now; its answer comes with the
@@ -1146,11 +1214,15 @@ void PgSession::endWithoutWaiting(const char *command)
 
 std::vector<PGresult *> PgSession::readPipeline(int queries)
 {
-    // the answers to the ends of transactions sent earlier come first
+    // the answers to the ends of transactions sent earlier come first, then the writes'
     const int ends = std::exchange(unreadEnds_, 0);
-    if (ends > 0)
+    const std::vector<SentWrite> writes = std::exchange(sentWrites_, {});
+    if (ends > 0 || !writes.empty())
         noteUnreadEnds(this, false);
-    const int total = ends + queries;
+    int answers = 0;
+    for (const SentWrite &write : writes)
+        answers += write.answers;
+    const int total = ends + answers + queries;
     std::vector<PGresult *> all(size_t(total), nullptr);
     int index = 0;
     int nulls = 0;
@@ -1177,18 +1249,55 @@ std::vector<PGresult *> PgSession::readPipeline(int queries)
     for (int i = 0; i < ends; ++i)
         if (all[size_t(i)])
             PQclear(all[size_t(i)]);
-    return std::vector<PGresult *>(all.begin() + ends, all.end());
+    // the first write that failed is kept with its answer; what was sent after it did not run
+    size_t at = size_t(ends);
+    for (const SentWrite &write : writes) {
+        for (int k = 0; k < write.answers; ++k, ++at) {
+            PGresult *answer = all[at];
+            const auto status = answer ? PQresultStatus(answer) : PGRES_FATAL_ERROR;
+            if (!failedWrite_ && status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
+                failedWrite_.emplace(write, answer);
+            else if (answer)
+                PQclear(answer);
+        }
+    }
+    return std::vector<PGresult *>(all.begin() + ends + answers, all.end());
+}
+
+void PgSession::undoFailedWrite()
+{
+    if (!failedWrite_)
+        return;
+    auto [write, answer] = std::move(*failedWrite_);
+    failedWrite_.reset();
+    undoStatement(write.opened, !write.opened);
+    DbException e = failure(answer, write.sql);
+    if (e.error().nativeError == nativeLockConflict) {
+        noteRefusedStatement(write.sql, write.params);
+        writeRefusal_ = refused_;
+    }
+    writeFailure_ = std::move(e);
+}
+
+void PgSession::throwWriteFailure()
+{
+    if (!writeFailure_)
+        return;
+    DbException e = std::move(*writeFailure_);
+    writeFailure_.reset();
+    throw e;
 }
 
 void PgSession::settle()
 {
     if (!conn_ || PQpipelineStatus(conn_) == PQ_PIPELINE_OFF)
         return;
-    if (unreadEnds_ > 0) {
+    if (unreadEnds_ > 0 || !sentWrites_.empty()) {
         PQpipelineSync(conn_);
         readPipeline(0);
     }
     PQexitPipelineMode(conn_);
+    undoFailedWrite();
 }
 
 void PgSession::settleOthers()

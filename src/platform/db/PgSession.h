@@ -3,7 +3,12 @@
 // catalogue's name in lower case). The data source is "pg:" followed by connection
 // keywords; login and password are passed as keywords of their own.
 
+#include "platform/db/DbError.h"
 #include "platform/db/Session.h"
+
+#include <optional>
+#include <utility>
+#include <vector>
 
 struct pg_conn;
 struct pg_result;
@@ -18,6 +23,10 @@ public:
     ~PgSession() override;
 
     QueryResult executeNative(const QString &sql, const QVariantList &params = {}) override;
+    // Inside a transaction, a statement already prepared on the server is sent with its
+    // savepoint and not waited for; the first time (or with a byte array bound) it runs as
+    // execute() does.
+    void executeWithoutWaiting(const QString &sql, const QVariantList &params = {}) override;
     TableInfo tableInfo(const QString &catalogue, const QString &table) override;
     QString rowIdColumn() const override { return QStringLiteral("ctid"); }
     void begin() override;
@@ -55,6 +64,8 @@ private:
     QueryResult exec(const QString &sql, const QVariantList &params, const QHash<QString, QString> *names,
                      RowData *rows = nullptr);
     [[noreturn]] void fail(pg_result *res, const QString &sql);
+    // The error of a failed result, as fail() throws it.
+    DbException failure(pg_result *res, const QString &sql);
     // Notes which rows a refused statement (or copy) was for: its table and condition, so that
     // lockHolder finds the holder also when no recordset named the keys.
     void noteRefusedStatement(const QString &sql, const QVariantList &params);
@@ -64,11 +75,33 @@ private:
     void simple(const char *sql);
     // Statements sent in one round trip (pipeline): the results of `queries` statements up
     // to their sync point, one per statement (null where none came); the answers to ends of
-    // transactions sent earlier without waiting come first and are dropped.
+    // transactions sent earlier without waiting come first and are dropped, then those of the
+    // writes sent without waiting (a failure among them is kept in failedWrite_).
     std::vector<pg_result *> readPipeline(int queries);
     // Reads what was sent without waiting and leaves the pipeline: the connection can run
-    // statements one by one again.
+    // statements one by one again. A write's failure is kept for the next request.
     void settle();
+    // Writes sent without waiting (executeWithoutWaiting), in the order sent, after any ends
+    // of transactions: each one's statement, values and the number of answers it takes.
+    struct SentWrite {
+        QString sql;
+        QVariantList params;
+        bool opened = false; // it began the server's transaction
+        int answers = 1;
+    };
+    std::vector<SentWrite> sentWrites_;
+    // The first sent write that failed, with its answer, read but not yet undone.
+    std::optional<std::pair<SentWrite, pg_result *>> failedWrite_;
+    // Out of the pipeline: the failed write undone (the transaction as it was before it) and its
+    // error kept in writeFailure_, which the session's next request throws.
+    void undoFailedWrite();
+    std::optional<DbException> writeFailure_;
+    void throwWriteFailure();
+    // The rows a refused sent write was for (lockHolder), kept apart from refused_: the request
+    // that threw the refusal may note its own rows.
+    std::optional<RefusedRow> writeRefusal_;
+    // The next statement exec runs is sent without waiting (executeWithoutWaiting).
+    bool sendWithoutWaiting_ = false;
     // Transaction and savepoint commands, prepared once per connection and sent by name.
     void prepareCommands();
     int sendCommand(const char *text);

@@ -93,6 +93,12 @@ public:
     // (the server engine's protocol counts them in 16 bits): one with more is refused before
     // anything of it is sent, and the transaction goes on.
     static void checkValueCount(const Translation &t);
+    // A write of the open transaction whose answer the caller does not need: the server engine
+    // sends it at once and reads its answer with the session's next request, so that several
+    // writes and the read after them cost one round trip. Its failure is thrown by this call or
+    // by that next request, which then has not run (the transaction goes on as it was before
+    // the write; the writes before it are kept). Outside a transaction it runs as execute().
+    virtual void executeWithoutWaiting(const QString &sql, const QVariantList &params = {}) { execute(sql, params); }
     // Runs a statement already in the engine's own dialect (schema work, lock queries).
     virtual QueryResult executeNative(const QString &sql, const QVariantList &params = {}) = 0;
     // Many rows written into `table` (named as a statement of the system's dialect names it)

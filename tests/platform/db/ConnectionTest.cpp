@@ -189,6 +189,71 @@ TEST_F(ConnectionTest, AStatementRunAgainDescribesItsColumnsAsTheyAreAtThatRun)
     EXPECT_EQ(types[2], types[0]);
 }
 
+// A write sent without waiting joins the transaction as a statement does; its failure is
+// thrown by the call or by the session's next request (a statement, a read, the commit), which
+// then has not run: the transaction goes on with the writes before the failed one, as after
+// any failed statement. The first write of a transaction may be sent so, and fail so.
+TEST_F(ConnectionTest, AWriteSentWithoutWaitingFailsAtTheNextRequestWhichThenHasNotRun)
+{
+    const QString insert = QStringLiteral("INSERT INTO Articoli (Codice, Descr) VALUES (?, 'w')");
+    const std::shared_ptr<db::Session> session = conn.session();
+    const auto codes = [&] {
+        QVariantList out;
+        const db::RecordsetPtr rs = conn.OpenRecordset(QStringLiteral("SELECT Codice FROM Articoli ORDER BY Codice"));
+        for (; !rs->Eof(); rs->MoveNext())
+            out << rs->fields().Item(0).Value();
+        return out;
+    };
+    const auto codesOf = [](std::initializer_list<const char *> list) {
+        QVariantList out;
+        for (const char *code : list)
+            out << QString::fromLatin1(code);
+        return out;
+    };
+    conn.BeginTrans();
+    session->executeWithoutWaiting(insert, {QStringLiteral("W1")});
+    session->executeWithoutWaiting(insert, {QStringLiteral("W2")});
+    EXPECT_EQ(codes(), codesOf({"W1", "W2"}));
+    // refused (the code is unique): what was sent after it and the request that tells it did not run
+    expectDbError(db::adErrIntegrity, [&] {
+        session->executeWithoutWaiting(insert, {QStringLiteral("W1")});
+        session->executeWithoutWaiting(insert, {QStringLiteral("W3")});
+        conn.Execute(QStringLiteral("INSERT INTO Articoli (Codice) VALUES ('W4')"));
+    });
+    EXPECT_TRUE(conn.inTransaction());
+    EXPECT_EQ(codes(), codesOf({"W1", "W2"}));
+    // told by the commit, which then has not run: the transaction is still open
+    expectDbError(db::adErrIntegrity, [&] {
+        session->executeWithoutWaiting(insert, {QStringLiteral("W5")});
+        session->executeWithoutWaiting(insert, {QStringLiteral("W2")});
+        conn.CommitTrans();
+    });
+    ASSERT_TRUE(conn.inTransaction());
+    conn.CommitTrans();
+    EXPECT_EQ(column(QStringLiteral("SELECT Codice FROM Articoli ORDER BY Codice")), codesOf({"W1", "W2", "W5"}));
+
+    // the first write of a transaction, refused: the transaction is open and still all or nothing
+    for (const bool commit : {false, true}) {
+        SCOPED_TRACE(commit ? "commit" : "rollback");
+        conn.BeginTrans();
+        expectDbError(db::adErrIntegrity, [&] {
+            session->executeWithoutWaiting(insert, {QStringLiteral("W1")});
+            codes();
+        });
+        EXPECT_TRUE(conn.inTransaction());
+        session->executeWithoutWaiting(insert, {QStringLiteral("W6")});
+        session->executeWithoutWaiting(QStringLiteral("UPDATE Articoli SET Descr = 'changed' WHERE Codice = ?"),
+                                       {QStringLiteral("W1")});
+        if (commit)
+            conn.CommitTrans();
+        else
+            conn.RollbackTrans();
+        EXPECT_EQ(
+            scalar(QStringLiteral("SELECT COUNT(*) FROM Articoli WHERE Codice = 'W6' OR Descr = 'changed'")).toInt(),
+            commit ? 2 : 0);
+    }
+}
+
 // A statement of thousands of values runs inside a transaction; one of more values than a
 // statement can carry is refused before it is sent, by statement and through a recordset, and
 // the transaction goes on with what it wrote before.

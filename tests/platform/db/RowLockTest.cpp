@@ -559,6 +559,13 @@ TEST_F(RowLockTest, EveryRefusedPathNamesTheHolder)
         {"a statement's update of the row",
          [](db::Connection &c) { c.Execute(QStringLiteral("UPDATE Articoli SET Prezzo = 3 WHERE Id = 1")); }},
         {"a locking recordset", [](db::Connection &c) { lockArticle(c, 1); }},
+        {"a write sent without waiting, told by the next request (a locking read of a free row)",
+         [](db::Connection &c) {
+             const QString update = QStringLiteral("UPDATE Articoli SET Prezzo = 3 WHERE Id = ?");
+             c.session()->executeWithoutWaiting(update, {2});
+             c.session()->executeWithoutWaiting(update, {1});
+             lockArticle(c, 3);
+         }},
         {"a recordset's write",
          [](db::Connection &c) {
              auto rs = std::make_shared<db::Recordset>();
