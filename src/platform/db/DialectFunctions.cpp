@@ -5,9 +5,12 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QVarLengthArray>
 #include <QVariant>
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <optional>
 #include <sqlite3.h>
 
@@ -240,12 +243,30 @@ void likeRangeFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
             sqlite3_result_null(ctx);
             return;
         }
+    const bool high = sqlite3_user_data(ctx) != nullptr;
+    // without an escape, ASCII up to the first wildcard or class: its bytes, letters folded
+    if (argc == 1) {
+        const auto *p = sqlite3_value_text(argv[0]);
+        const int pn = sqlite3_value_bytes(argv[0]);
+        int n = 0;
+        while (n < pn && p[n] < 0x80 && p[n] != '%' && p[n] != '_' && p[n] != '[')
+            ++n;
+        if (n == pn || p[n] < 0x80) {
+            QVarLengthArray<char, 256> out(n + (high ? 4 : 0));
+            for (int i = 0; i < n; ++i)
+                out[i] = char(p[i] >= 'A' && p[i] <= 'Z' ? p[i] + 32 : p[i]);
+            if (high)
+                memcpy(out.data() + n, "\xF4\x8F\xBF\xBF", 4); // the last code point
+            sqlite3_result_text(ctx, out.constData(), int(out.size()), SQLITE_TRANSIENT);
+            return;
+        }
+    }
     const auto text = [&](int i) {
         return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(argv[i])),
                                  sqlite3_value_bytes(argv[i]));
     };
     QString bound = likePrefix(text(0), argc > 1 ? text(1) : QString());
-    if (sqlite3_user_data(ctx) != nullptr)
+    if (high)
         bound = likeRangeEnd(bound);
     const QByteArray utf8 = bound.toUtf8();
     sqlite3_result_text(ctx, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
@@ -312,7 +333,7 @@ bool isPlainLikePrefix(const QString &pattern)
             return false;
         ++n;
     }
-    if (n == 0 || n == pattern.size())
+    if (n == 0 || n == pattern.size() || pattern[n - 1] == u' ')
         return false;
     for (qsizetype k = n; k < pattern.size(); ++k)
         if (pattern[k] != u'%')
@@ -337,11 +358,35 @@ bool isPlainBoundPrefix(const QVariant &pattern)
 {
     return !pattern.isNull() && isPlainLikePrefix(pattern.toString());
 }
+
+// A bound value that may change a statement's form: a text that begins with a wildcard or is a
+// plain beginning, or a value of another kind that is neither a number nor NULL (looked at with
+// the statement, as its text form is made).
+bool mayShapeStatement(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::UnknownType:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Bool:
+        return false;
+    case QMetaType::QString:
+        return beginsWithWildcard(value) || isPlainBoundPrefix(value);
+    default:
+        return !value.isNull();
+    }
+}
 } // namespace
 
-QString withoutIdleLikeRanges(const QString &sql, const QVariantList &params)
+namespace
 {
-    if (params.isEmpty() || !sql.contains(QLatin1String("/*zlike:")))
+// The statement's form for what its values choose (withoutIdleLikeRanges), worked out.
+QString likeForm(const QString &sql, const QVariantList &params)
+{
+    if (!sql.contains(QLatin1String("/*zlike:")))
         return sql;
     const bool matches = sql.contains(QLatin1String("/*zmatch:"));
     if (std::none_of(params.cbegin(), params.cend(), beginsWithWildcard) &&
@@ -358,6 +403,37 @@ QString withoutIdleLikeRanges(const QString &sql, const QVariantList &params)
             removeSpans(out, QStringLiteral("/*zmatch:%1*/").arg(i + 1), QStringLiteral("/*zmatch*/"));
     }
     return out;
+}
+} // namespace
+
+QString withoutIdleLikeRanges(const QString &sql, const QVariantList &params)
+{
+    // the values first: numbers, or a code typed in full, leave the statement as it is without a
+    // look through its text
+    if (std::none_of(params.cbegin(), params.cend(), mayShapeStatement))
+        return sql;
+    // A list runs its statement at each keystroke: the forms worked out last are kept, by the
+    // statement and what each of its values chooses (two bits a value).
+    constexpr qsizetype mostValues = 32;
+    if (params.size() > mostValues)
+        return likeForm(sql, params);
+    quint64 choice = 0;
+    for (qsizetype i = 0; i < params.size(); ++i)
+        if (mayShapeStatement(params[i]))
+            choice |= quint64(beginsWithWildcard(params[i]) ? 1 : isPlainBoundPrefix(params[i]) ? 2 : 3) << (2 * i);
+    struct Kept {
+        QString sql;
+        quint64 choice = 0;
+        QString form;
+    };
+    thread_local std::array<Kept, 16> kept;
+    thread_local size_t nextKept = 0;
+    for (const Kept &k : kept)
+        if (k.choice == choice && k.sql == sql)
+            return k.form;
+    Kept &k = kept[nextKept++ % kept.size()];
+    k = {sql, choice, likeForm(sql, params)};
+    return k.form;
 }
 
 void registerDialectFunctions(sqlite3 *db)

@@ -26,8 +26,10 @@ inline constexpr const char *textCollation = "zci";
 // right after the prefix would fall outside). Empty when the pattern begins with a wildcard.
 QString likePrefix(const QString &pattern, const QString &escape = {});
 QString likeRangeEnd(const QString &prefix);
-// A LIKE pattern that is a beginning (one character or more, none a wildcard or a class)
-// followed by "%" and nothing else: the texts it matches are exactly a range.
+// A LIKE pattern that is a beginning (one character or more, none a wildcard or a class, the
+// last not a blank) followed by "%" and nothing else: the texts it matches are exactly a range
+// (the text collation compares texts without their trailing blanks, so a beginning that ends
+// in one would take in the text without it).
 bool isPlainLikePrefix(const QString &pattern);
 // The statement `sql` for its bound values: without the index ranges of its bound LIKE
 // patterns that begin with a wildcard (written between "/*zlike:N*/" and "/*zlike*/", N the
