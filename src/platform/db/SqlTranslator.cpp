@@ -1552,11 +1552,14 @@ private:
     // pattern a text or a bound value, the texts the pattern can match are also given as a
     // range of the column in the text collation, which the column's index serves: a search by
     // the beginning of a code or a name reads only the rows that begin with it. The range
-    // holds every text the pattern matches, so the LIKE alone still decides; for a pattern
-    // that is a plain beginning followed by "%" (isPlainLikePrefix) the range holds exactly the
+    // holds every text the pattern matches, its last one included (likeRangeLast), so the LIKE
+    // alone still decides; for a pattern that is a plain beginning followed by "%"
+    // (isPlainLikePrefix), and for a whole text searched in RTRIM of a column (isWholeLikeText:
+    // a code typed in full, the range then the texts equal to it), the range holds exactly the
     // texts it matches, and decides alone. A bound pattern's range is written between the
     // marks "/*zlike:N*/" and "/*zlike*/" (N: the value's number) and, without ESCAPE, its
-    // match between "/*zmatch:N*/" and "/*zmatch*/", for withoutIdleLikeRanges. -1: no range.
+    // match between "/*zmatch:N*/" (RTRIM: "/*zmatchrt:N*/") and "/*zmatch*/", for
+    // withoutIdleLikeRanges. -1: no range.
     int likeRange(int i, QString &out, Translation &t)
     {
         const int before = previous(i);
@@ -1584,8 +1587,9 @@ private:
         if (vs < 0 || outAt_[size_t(vs)] < 0)
             return -1;
         int cs = vs, ce = before;
-        if (toks_[size_t(vs)].is("RTRIM") && next(vs) >= 0 && toks_[size_t(next(vs))].isPunct(u'(') &&
-            matchingParen(next(vs)) == before) {
+        const bool trimmed = toks_[size_t(vs)].is("RTRIM") && next(vs) >= 0 &&
+                             toks_[size_t(next(vs))].isPunct(u'(') && matchingParen(next(vs)) == before;
+        if (trimmed) {
             cs = next(next(vs));
             ce = previous(before);
         }
@@ -1611,8 +1615,9 @@ private:
             if (prefix.isEmpty())
                 return -1;
             low = quotedText(prefix);
-            high = quotedText(likeRangeEnd(prefix));
-            rangeAlone = escape.isEmpty() && isPlainLikePrefix(literalText(p));
+            high = quotedText(likeRangeLast(literalText(p), escapeToken < 0 ? QString() : literalText(escapeToken)));
+            rangeAlone = escape.isEmpty() && (isPlainLikePrefix(literalText(p)) ||
+                                              (trimmed && isWholeLikeText(literalText(p))));
         } else {
             const QString args = escape.isEmpty() ? pattern : pattern + QStringLiteral(", ") + escape;
             low = QStringLiteral("zlike_low(") + args + u')';
@@ -1621,13 +1626,13 @@ private:
             open = QStringLiteral("/*zlike:%1*/").arg(ordinal);
             close = QStringLiteral("/*zlike*/");
             if (escape.isEmpty()) {
-                matchOpen = QStringLiteral("/*zmatch:%1*/").arg(ordinal);
+                matchOpen = (trimmed ? QStringLiteral("/*zmatchrt:%1*/") : QStringLiteral("/*zmatch:%1*/")).arg(ordinal);
                 matchClose = QStringLiteral("/*zmatch*/");
             }
         }
         const QString collate = QStringLiteral(" COLLATE ") + QLatin1String(textCollation);
         const QString ranged = column + QStringLiteral(" >= ") + low + collate + QStringLiteral(" AND ") + column +
-                               QStringLiteral(" < ") + high + collate;
+                               QStringLiteral(" <= ") + high + collate;
         out.truncate(valueAt);
         if (rangeAlone)
             out += u'(' + ranged + u')';
