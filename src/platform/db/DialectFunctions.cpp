@@ -5,9 +5,12 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QVarLengthArray>
 #include <QVariant>
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <optional>
 #include <sqlite3.h>
 
@@ -231,8 +234,9 @@ int compareTexts(void *, int an, const void *a, int bn, const void *b)
     return p.size() == q.size() ? 0 : (p.size() < q.size() ? -1 : 1);
 }
 
-// zlike_low(pattern[, escape]) and zlike_high(pattern[, escape]): the range of texts that
-// holds every value the pattern matches (see likePrefix); NULL with a NULL argument.
+// zlike_low(pattern[, escape]) and zlike_high(pattern[, escape]): the first and the last text
+// of the range that holds every value the pattern matches (see likePrefix, likeRangeLast);
+// NULL with a NULL argument.
 void likeRangeFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
     for (int i = 0; i < argc; ++i)
@@ -240,13 +244,32 @@ void likeRangeFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
             sqlite3_result_null(ctx);
             return;
         }
+    const bool high = sqlite3_user_data(ctx) != nullptr;
+    // without an escape, ASCII up to the first wildcard or class: its bytes, letters folded
+    if (argc == 1) {
+        const auto *p = sqlite3_value_text(argv[0]);
+        const int pn = sqlite3_value_bytes(argv[0]);
+        int n = 0;
+        while (n < pn && p[n] < 0x80 && p[n] != '%' && p[n] != '_' && p[n] != '[')
+            ++n;
+        if (n == pn || p[n] < 0x80) {
+            // after a beginning that a wildcard ends, the last code point (see likeRangeLast)
+            const bool last = high && n < pn;
+            QVarLengthArray<char, 256> out(n + (last ? 4 : 0));
+            for (int i = 0; i < n; ++i)
+                out[i] = char(p[i] >= 'A' && p[i] <= 'Z' ? p[i] + 32 : p[i]);
+            if (last)
+                memcpy(out.data() + n, "\xF4\x8F\xBF\xBF", 4);
+            sqlite3_result_text(ctx, out.constData(), int(out.size()), SQLITE_TRANSIENT);
+            return;
+        }
+    }
     const auto text = [&](int i) {
         return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(argv[i])),
                                  sqlite3_value_bytes(argv[i]));
     };
-    QString bound = likePrefix(text(0), argc > 1 ? text(1) : QString());
-    if (sqlite3_user_data(ctx) != nullptr)
-        bound = likeRangeEnd(bound);
+    const QString pattern = text(0), escape = argc > 1 ? text(1) : QString();
+    const QString bound = high ? likeRangeLast(pattern, escape) : likePrefix(pattern, escape);
     const QByteArray utf8 = bound.toUtf8();
     sqlite3_result_text(ctx, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
 }
@@ -304,6 +327,32 @@ QString likeRangeEnd(const QString &prefix)
     return prefix + QString::fromUcs4(U"\U0010FFFF", 1);
 }
 
+QString likeRangeLast(const QString &pattern, const QString &escape)
+{
+    const QString prefix = likePrefix(pattern, escape);
+    bool wildcard = false;
+    if (escape.isEmpty()) {
+        wildcard = std::any_of(pattern.cbegin(), pattern.cend(),
+                               [](QChar c) { return c == u'%' || c == u'_' || c == u'['; });
+    } else {
+        const QList<uint> p = pattern.toCaseFolded().toUcs4();
+        const QList<uint> e = escape.toCaseFolded().toUcs4();
+        for (qsizetype i = 0; i < p.size() && !wildcard; ++i) {
+            if (e.size() == 1 && p[i] == e.first() && i + 1 < p.size())
+                ++i;
+            else
+                wildcard = p[i] == '%' || p[i] == '_' || p[i] == '[';
+        }
+    }
+    return wildcard ? likeRangeEnd(prefix) : prefix;
+}
+
+bool isWholeLikeText(const QString &pattern)
+{
+    return !pattern.isEmpty() && !pattern.endsWith(u' ') &&
+           std::none_of(pattern.cbegin(), pattern.cend(), [](QChar c) { return c == u'%' || c == u'_' || c == u'['; });
+}
+
 bool isPlainLikePrefix(const QString &pattern)
 {
     qsizetype n = 0;
@@ -312,7 +361,7 @@ bool isPlainLikePrefix(const QString &pattern)
             return false;
         ++n;
     }
-    if (n == 0 || n == pattern.size())
+    if (n == 0 || n == pattern.size() || pattern[n - 1] == u' ')
         return false;
     for (qsizetype k = n; k < pattern.size(); ++k)
         if (pattern[k] != u'%')
@@ -337,27 +386,94 @@ bool isPlainBoundPrefix(const QVariant &pattern)
 {
     return !pattern.isNull() && isPlainLikePrefix(pattern.toString());
 }
+
+// A bound value that may change a statement's form: a text that begins with a wildcard, is a
+// plain beginning or a whole text, or a value of another kind that is neither a number nor NULL
+// (looked at with the statement, as its text form is made).
+bool mayShapeStatement(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::UnknownType:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Bool:
+        return false;
+    case QMetaType::QString:
+        return beginsWithWildcard(value) || isPlainBoundPrefix(value) || isWholeLikeText(value.toString());
+    default:
+        return !value.isNull();
+    }
+}
 } // namespace
 
-QString withoutIdleLikeRanges(const QString &sql, const QVariantList &params)
+namespace
 {
-    if (params.isEmpty() || !sql.contains(QLatin1String("/*zlike:")))
+// The statement's form for what its values choose (withoutIdleLikeRanges), worked out.
+QString likeForm(const QString &sql, const QVariantList &params)
+{
+    if (!sql.contains(QLatin1String("/*zlike:")))
         return sql;
-    const bool matches = sql.contains(QLatin1String("/*zmatch:"));
-    if (std::none_of(params.cbegin(), params.cend(), beginsWithWildcard) &&
-        (!matches || std::none_of(params.cbegin(), params.cend(), isPlainBoundPrefix)))
-        return sql;
+    const bool matches = sql.contains(QLatin1String("/*zmatch"));
     QString out = sql;
     for (qsizetype i = 0; i < params.size(); ++i) {
         const QVariant &pattern = params[i];
         if (pattern.isNull())
             continue;
-        if (beginsWithWildcard(pattern))
-            removeSpans(out, QStringLiteral("/*zlike:%1*/").arg(i + 1), QStringLiteral("/*zlike*/"));
-        else if (matches && isPlainLikePrefix(pattern.toString()))
-            removeSpans(out, QStringLiteral("/*zmatch:%1*/").arg(i + 1), QStringLiteral("/*zmatch*/"));
+        const QString n = QString::number(i + 1);
+        const QString matchOfColumn = QStringLiteral("/*zmatch:") + n + QStringLiteral("*/"),
+                      matchOfTrimmed = QStringLiteral("/*zmatchrt:") + n + QStringLiteral("*/"),
+                      matchEnd = QStringLiteral("/*zmatch*/");
+        if (beginsWithWildcard(pattern)) {
+            removeSpans(out, QStringLiteral("/*zlike:") + n + QStringLiteral("*/"), QStringLiteral("/*zlike*/"));
+        } else if (matches && isPlainLikePrefix(pattern.toString())) {
+            removeSpans(out, matchOfColumn, matchEnd);
+            removeSpans(out, matchOfTrimmed, matchEnd);
+        } else if (matches && isWholeLikeText(pattern.toString())) {
+            removeSpans(out, matchOfTrimmed, matchEnd);
+        }
     }
     return out;
+}
+} // namespace
+
+QString withoutIdleLikeRanges(const QString &sql, const QVariantList &params)
+{
+    // the values first: numbers leave the statement as it is without a look through its text
+    if (std::none_of(params.cbegin(), params.cend(), mayShapeStatement))
+        return sql;
+    // A list runs its statement at each keystroke: the forms worked out last are kept, by the
+    // statement and what each of its values chooses (three bits a value).
+    constexpr qsizetype mostValues = 21;
+    if (params.size() > mostValues)
+        return likeForm(sql, params);
+    quint64 choice = 0;
+    for (qsizetype i = 0; i < params.size(); ++i) {
+        const QVariant &v = params[i];
+        if (!mayShapeStatement(v))
+            continue;
+        const QString text = v.toString();
+        const int chosen = beginsWithWildcard(v)       ? 1
+                           : isPlainLikePrefix(text) ? 2
+                           : isWholeLikeText(text)   ? 3
+                                                     : 4;
+        choice |= quint64(chosen) << (3 * i);
+    }
+    struct Kept {
+        QString sql;
+        quint64 choice = 0;
+        QString form;
+    };
+    thread_local std::array<Kept, 16> kept;
+    thread_local size_t nextKept = 0;
+    for (const Kept &k : kept)
+        if (k.choice == choice && k.sql == sql)
+            return k.form;
+    Kept &k = kept[nextKept++ % kept.size()];
+    k = {sql, choice, likeForm(sql, params)};
+    return k.form;
 }
 
 void registerDialectFunctions(sqlite3 *db)

@@ -26,14 +26,26 @@ inline constexpr const char *textCollation = "zci";
 // right after the prefix would fall outside). Empty when the pattern begins with a wildcard.
 QString likePrefix(const QString &pattern, const QString &escape = {});
 QString likeRangeEnd(const QString &prefix);
-// A LIKE pattern that is a beginning (one character or more, none a wildcard or a class)
-// followed by "%" and nothing else: the texts it matches are exactly a range.
+// The last text of that range, on the embedded engine (where the range holds its last text):
+// the pattern's text itself when it holds no wildcard or class (the texts equal to it in the
+// text collation), else likeRangeEnd of its beginning.
+QString likeRangeLast(const QString &pattern, const QString &escape = {});
+// A LIKE pattern that is a beginning (one character or more, none a wildcard or a class, the
+// last not a blank) followed by "%" and nothing else: the texts it matches are exactly a range
+// (the text collation compares texts without their trailing blanks, so a beginning that ends
+// in one would take in the text without it).
 bool isPlainLikePrefix(const QString &pattern);
+// A LIKE pattern that is a whole text (one character or more, none a wildcard or a class, the
+// last not a blank): RTRIM of a text matches it exactly when the text equals it in the text
+// collation, a lookup by a code typed in full.
+bool isWholeLikeText(const QString &pattern);
 // The statement `sql` for its bound values: without the index ranges of its bound LIKE
 // patterns that begin with a wildcard (written between "/*zlike:N*/" and "/*zlike*/", N the
 // value's number), so that a search inside the texts reads the table once instead of walking
-// an index over all of it; and, on the server engine, without the match of a pattern that is
-// a plain beginning (between "/*zmatch:N*/" and "/*zmatch*/"), whose range decides alone.
+// an index over all of it; and without the match of a pattern that is a plain beginning
+// (between "/*zmatch:N*/" and "/*zmatch*/"), or, for RTRIM of a column on the embedded engine,
+// a plain beginning or a whole text (between "/*zmatchrt:N*/" and "/*zmatch*/"), whose range
+// decides alone.
 QString withoutIdleLikeRanges(const QString &sql, const QVariantList &params);
 
 // Registers the embedded engine's functions, its text collation and settings on a raw handle.

@@ -1552,9 +1552,14 @@ private:
     // pattern a text or a bound value, the texts the pattern can match are also given as a
     // range of the column in the text collation, which the column's index serves: a search by
     // the beginning of a code or a name reads only the rows that begin with it. The range
-    // holds every text the pattern matches, so the LIKE alone still decides. A bound
-    // pattern's range is written between the marks "/*zlike:N*/" and "/*zlike*/" (N: the
-    // value's number), for withoutIdleLikeRanges. -1: no range.
+    // holds every text the pattern matches, its last one included (likeRangeLast), so the LIKE
+    // alone still decides; for a pattern that is a plain beginning followed by "%"
+    // (isPlainLikePrefix), and for a whole text searched in RTRIM of a column (isWholeLikeText:
+    // a code typed in full, the range then the texts equal to it), the range holds exactly the
+    // texts it matches, and decides alone. A bound pattern's range is written between the
+    // marks "/*zlike:N*/" and "/*zlike*/" (N: the value's number) and, without ESCAPE, its
+    // match between "/*zmatch:N*/" (RTRIM: "/*zmatchrt:N*/") and "/*zmatch*/", for
+    // withoutIdleLikeRanges. -1: no range.
     int likeRange(int i, QString &out, Translation &t)
     {
         const int before = previous(i);
@@ -1582,8 +1587,9 @@ private:
         if (vs < 0 || outAt_[size_t(vs)] < 0)
             return -1;
         int cs = vs, ce = before;
-        if (toks_[size_t(vs)].is("RTRIM") && next(vs) >= 0 && toks_[size_t(next(vs))].isPunct(u'(') &&
-            matchingParen(next(vs)) == before) {
+        const bool trimmed = toks_[size_t(vs)].is("RTRIM") && next(vs) >= 0 &&
+                             toks_[size_t(next(vs))].isPunct(u'(') && matchingParen(next(vs)) == before;
+        if (trimmed) {
             cs = next(next(vs));
             ce = previous(before);
         }
@@ -1602,13 +1608,16 @@ private:
         const QString column = render(cs, ce + 1, t).trimmed();
         const QString pattern = render(p, pe + 1, t).trimmed();
         const QString escape = escapeToken < 0 ? QString() : toks_[size_t(escapeToken)].text;
-        QString low, high, open, close;
+        QString low, high, open, close, matchOpen, matchClose;
+        bool rangeAlone = false;
         if (literal) {
             const QString prefix = likePrefix(literalText(p), escapeToken < 0 ? QString() : literalText(escapeToken));
             if (prefix.isEmpty())
                 return -1;
             low = quotedText(prefix);
-            high = quotedText(likeRangeEnd(prefix));
+            high = quotedText(likeRangeLast(literalText(p), escapeToken < 0 ? QString() : literalText(escapeToken)));
+            rangeAlone = escape.isEmpty() && (isPlainLikePrefix(literalText(p)) ||
+                                              (trimmed && isWholeLikeText(literalText(p))));
         } else {
             const QString args = escape.isEmpty() ? pattern : pattern + QStringLiteral(", ") + escape;
             low = QStringLiteral("zlike_low(") + args + u')';
@@ -1616,13 +1625,21 @@ private:
             const int ordinal = paramOrdinals_[size_t(p)];
             open = QStringLiteral("/*zlike:%1*/").arg(ordinal);
             close = QStringLiteral("/*zlike*/");
+            if (escape.isEmpty()) {
+                matchOpen = (trimmed ? QStringLiteral("/*zmatchrt:%1*/") : QStringLiteral("/*zmatch:%1*/")).arg(ordinal);
+                matchClose = QStringLiteral("/*zmatch*/");
+            }
         }
         const QString collate = QStringLiteral(" COLLATE ") + QLatin1String(textCollation);
+        const QString ranged = column + QStringLiteral(" >= ") + low + collate + QStringLiteral(" AND ") + column +
+                               QStringLiteral(" <= ") + high + collate;
         out.truncate(valueAt);
-        out += u'(' + value + QStringLiteral(" LIKE ") + pattern +
-               (escape.isEmpty() ? QString() : QStringLiteral(" ESCAPE ") + escape) + open + QStringLiteral(" AND ") +
-               column + QStringLiteral(" >= ") + low + collate + QStringLiteral(" AND ") + column +
-               QStringLiteral(" < ") + high + collate + close + u')';
+        if (rangeAlone)
+            out += u'(' + ranged + u')';
+        else
+            out += u'(' + matchOpen + value + QStringLiteral(" LIKE ") + pattern +
+                   (escape.isEmpty() ? QString() : QStringLiteral(" ESCAPE ") + escape) + open +
+                   QStringLiteral(" AND ") + matchClose + ranged + close + u')';
         return last;
     }
 

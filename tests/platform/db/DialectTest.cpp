@@ -234,6 +234,9 @@ TEST_F(Dialect, ASearchByTheBeginningOfATextReadsItsIndexRange)
     conn.Execute(QStringLiteral("INSERT INTO Articoli (Codice, Descr) VALUES (?, NULL)"), {QStringLiteral("z_9x")});
     // a letter beyond ASCII right after the beginning: inside the range's end
     conn.Execute(QStringLiteral("INSERT INTO Articoli (Codice, Descr) VALUES (?, NULL)"), {QStringLiteral("Z\u00e8ta")});
+    // texts with trailing blanks, which RTRIM drops
+    conn.Execute(QStringLiteral("INSERT INTO Articoli (Codice, Descr) VALUES (?, ?)"),
+                 {QStringLiteral("dado 1  "), QStringLiteral("Dado  ")});
     const struct {
         const char *column; // the searched column as the statement writes it
         const char *pattern;
@@ -248,8 +251,13 @@ TEST_F(Dialect, ASearchByTheBeginningOfATextReadsItsIndexRange)
         {"Codice", "Z!%%", "!", 0},           {"Codice", "z%", nullptr, 2},      {"Codice", "Z\u00c8%", nullptr, 1},
         // a beginning followed by "%" alone (the range decides), and patterns that are none
         {"Codice", "a%%", nullptr, 3},        {"Descr", "BULL%", nullptr, 3},    {"Codice", "\u00c8R%", nullptr, 1},
-        {"Codice", "A!%0%", "!", 1},          {"Codice", "a%1", nullptr, 2},     {"Codice", "%", nullptr, 7},
+        {"Codice", "A!%0%", "!", 1},          {"Codice", "a%1", nullptr, 2},     {"Codice", "%", nullptr, 8},
         {"Codice", "", nullptr, 0},           {"RTrim(Descr)", "bullone %", nullptr, 1},
+        // a code typed in full, on RTRIM of the column (the range decides alone) and on the column
+        {"RTrim(Codice)", "DADO 1", nullptr, 1}, {"Codice", "DADO 1", nullptr, 0}, {"RTrim(Descr)", "dado", nullptr, 1},
+        {"Descr", "dado", nullptr, 0},           {"RTrim(Descr)", "dado ", nullptr, 0},
+        {"RTrim(Codice)", "DADO 1 ", nullptr, 0}, {"RTrim(Codice)", "dado", nullptr, 0},
+        {"RTrim(Codice)", "a001", nullptr, 1},   {"RTrim(Codice)", "A!%01", "!", 1},
     };
     for (const auto &c : cases) {
         const QString column = QString::fromUtf8(c.column), pattern = QString::fromUtf8(c.pattern);
@@ -335,6 +343,8 @@ TEST_F(Dialect, ASearchByTheBeginningOfATextReadsItsIndexRange)
     EXPECT_TRUE(plan(QStringLiteral("SELECT * FROM Articoli WHERE Codice LIKE 'a0%'"), {})
                     .contains(QLatin1String("USING INDEX Articoli_Codice")));
     EXPECT_EQ(plan(bySearch, {QStringLiteral("%0%")}), QStringLiteral("SCAN Articoli;"));
+    EXPECT_TRUE(plan(QStringLiteral("SELECT * FROM Articoli WHERE RTrim(Codice) LIKE ?"), {QStringLiteral("a001")})
+                    .contains(QLatin1String("USING INDEX Articoli_Codice")));
 }
 
 TEST_F(Dialect, ConstructsOutsideTheSubsetAreRefusedByName)
