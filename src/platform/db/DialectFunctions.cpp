@@ -382,15 +382,16 @@ void removeSpans(QString &sql, const QString &open, const QString &close)
     }
 }
 
-bool isPlainBoundPrefix(const QVariant &pattern)
-{
-    return !pattern.isNull() && isPlainLikePrefix(pattern.toString());
-}
+// What a bound value chooses of its statement's form (withoutIdleLikeRanges).
+enum class LikeChoice : quint8 {
+    None,         // NULL or a number: the statement as it is
+    Wildcard,     // a text that begins with a wildcard: no range
+    Beginning,    // a plain beginning: the range alone
+    WholeText,    // a whole text: the range alone in RTRIM of a column
+    OtherPattern, // any other text: the range and the match
+};
 
-// A bound value that may change a statement's form: a text that begins with a wildcard, is a
-// plain beginning or a whole text, or a value of another kind that is neither a number nor NULL
-// (looked at with the statement, as its text form is made).
-bool mayShapeStatement(const QVariant &value)
+LikeChoice likeChoice(const QVariant &value)
 {
     switch (value.typeId()) {
     case QMetaType::UnknownType:
@@ -400,18 +401,21 @@ bool mayShapeStatement(const QVariant &value)
     case QMetaType::ULongLong:
     case QMetaType::Double:
     case QMetaType::Bool:
-        return false;
-    case QMetaType::QString:
-        return beginsWithWildcard(value) || isPlainBoundPrefix(value) || isWholeLikeText(value.toString());
+        return LikeChoice::None;
     default:
-        return !value.isNull();
+        break;
     }
+    if (value.isNull())
+        return LikeChoice::None;
+    if (beginsWithWildcard(value))
+        return LikeChoice::Wildcard;
+    const QString text = value.toString();
+    if (isPlainLikePrefix(text))
+        return LikeChoice::Beginning;
+    return isWholeLikeText(text) ? LikeChoice::WholeText : LikeChoice::OtherPattern;
 }
-} // namespace
 
-namespace
-{
-// The statement's form for what its values choose (withoutIdleLikeRanges), worked out.
+// The statement's form for what its values choose, worked out.
 QString likeForm(const QString &sql, const QVariantList &params)
 {
     if (!sql.contains(QLatin1String("/*zlike:")))
@@ -419,19 +423,17 @@ QString likeForm(const QString &sql, const QVariantList &params)
     const bool matches = sql.contains(QLatin1String("/*zmatch"));
     QString out = sql;
     for (qsizetype i = 0; i < params.size(); ++i) {
-        const QVariant &pattern = params[i];
-        if (pattern.isNull())
+        const LikeChoice choice = likeChoice(params[i]);
+        if (choice == LikeChoice::None || choice == LikeChoice::OtherPattern)
             continue;
         const QString n = QString::number(i + 1);
-        const QString matchOfColumn = QStringLiteral("/*zmatch:") + n + QStringLiteral("*/"),
-                      matchOfTrimmed = QStringLiteral("/*zmatchrt:") + n + QStringLiteral("*/"),
+        const QString matchOfTrimmed = QStringLiteral("/*zmatchrt:") + n + QStringLiteral("*/"),
                       matchEnd = QStringLiteral("/*zmatch*/");
-        if (beginsWithWildcard(pattern)) {
+        if (choice == LikeChoice::Wildcard) {
             removeSpans(out, QStringLiteral("/*zlike:") + n + QStringLiteral("*/"), QStringLiteral("/*zlike*/"));
-        } else if (matches && isPlainLikePrefix(pattern.toString())) {
-            removeSpans(out, matchOfColumn, matchEnd);
-            removeSpans(out, matchOfTrimmed, matchEnd);
-        } else if (matches && isWholeLikeText(pattern.toString())) {
+        } else if (matches) {
+            if (choice == LikeChoice::Beginning)
+                removeSpans(out, QStringLiteral("/*zmatch:") + n + QStringLiteral("*/"), matchEnd);
             removeSpans(out, matchOfTrimmed, matchEnd);
         }
     }
@@ -441,26 +443,17 @@ QString likeForm(const QString &sql, const QVariantList &params)
 
 QString withoutIdleLikeRanges(const QString &sql, const QVariantList &params)
 {
-    // the values first: numbers leave the statement as it is without a look through its text
-    if (std::none_of(params.cbegin(), params.cend(), mayShapeStatement))
-        return sql;
     // A list runs its statement at each keystroke: the forms worked out last are kept, by the
-    // statement and what each of its values chooses (three bits a value).
+    // statement and what each of its values chooses (three bits a value). Numbers alone leave
+    // the statement as it is without a look through its text.
     constexpr qsizetype mostValues = 21;
     if (params.size() > mostValues)
         return likeForm(sql, params);
     quint64 choice = 0;
-    for (qsizetype i = 0; i < params.size(); ++i) {
-        const QVariant &v = params[i];
-        if (!mayShapeStatement(v))
-            continue;
-        const QString text = v.toString();
-        const int chosen = beginsWithWildcard(v)       ? 1
-                           : isPlainLikePrefix(text) ? 2
-                           : isWholeLikeText(text)   ? 3
-                                                     : 4;
-        choice |= quint64(chosen) << (3 * i);
-    }
+    for (qsizetype i = 0; i < params.size(); ++i)
+        choice |= quint64(likeChoice(params[i])) << (3 * i);
+    if (choice == 0)
+        return sql;
     struct Kept {
         QString sql;
         quint64 choice = 0;
