@@ -10,6 +10,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
+#include <utility>
 
 namespace db
 {
@@ -410,8 +411,18 @@ void RowLockFile::unlock(quint64 offset)
     fileLock(fd_, F_OFD_SETLK, F_UNLCK, qint64(offset), slot_);
 }
 
+bool RowLockFile::lockUnseen(std::optional<LockHolder> &holder)
+{
+    const QSet<quint64> unseen = std::exchange(unseen_, {});
+    for (const quint64 offset : unseen)
+        if (!lock(offset, holder, true))
+            return false;
+    return true;
+}
+
 void RowLockFile::unlockAll()
 {
+    unseen_.clear();
     if (held_.isEmpty() && tables_.isEmpty() && pieces_.isEmpty())
         return;
     held_.clear();
@@ -499,6 +510,15 @@ bool RowLockFile::otherTransactionOpen(std::optional<LockHolder> &holder) const
     if (quint64(fl.l_start) >= rowBase)
         holder = holderOfSlot(fl.l_len > maxSlot ? fl.l_len - qint64(keySpace) : fl.l_len);
     return true;
+}
+
+bool RowLockFile::noRowsOfOthers() const
+{
+    // every row and table range lies from the first row offset on (a length of 0: to the end)
+    struct flock fl;
+    if (fileLock(fd_, F_OFD_GETLK, F_WRLCK, qint64(rowBase), 0, &fl) != 0)
+        registryFailure(QStringLiteral("Cannot read the lock registry of %1").arg(catalogue_));
+    return fl.l_type == F_UNLCK;
 }
 
 bool RowLockFile::isFree(quint64 offset, std::optional<LockHolder> &holder, quint64 span) const

@@ -82,10 +82,25 @@ public:
     void unlockAll();
     // True when no other connection holds the row (or, with `span`, any row of the range).
     bool isFree(quint64 offset, std::optional<LockHolder> &holder, quint64 span = 1) const;
+    // True when no other connection holds a row of any table, a table or a piece of one.
+    bool noRowsOfOthers() const;
     bool holds(quint64 offset) const
     {
-        return held_.contains(offset) || tables_.contains(tableOf(offset)) || inPiece(offset);
+        return held_.contains(offset) || unseen_.contains(offset) || tables_.contains(tableOf(offset)) ||
+               inPiece(offset);
     }
+    // A row this connection's transaction inserted while it holds the catalogue file's writer,
+    // into a table where no other connection held a row: until the writer is let go no other
+    // connection sees the row or writes the table, so the row is held here without a lock of
+    // its own (no call to the system per row) until lockUnseen, or unlockAll.
+    void holdUnseen(quint64 offset) { unseen_.insert(offset); }
+    // The rows held unseen are about to be seen (the transaction lets the writer go and keeps
+    // its rows): each is locked as lock() locks a row. False, and the holder when it can be
+    // told, when another connection holds one of them.
+    bool lockUnseen(std::optional<LockHolder> &holder);
+    // This connection holds a row, a table or a piece of one: a writer kept waiting by its
+    // transaction finds it named in the registry (otherTransactionOpen).
+    bool holdsAnyLock() const { return !held_.isEmpty() || !tables_.isEmpty() || !pieces_.isEmpty(); }
     // This connection claimed the whole table (at tableLockOffset): every row of it is held
     // here until unlockAll, so no further claim of its rows can be refused.
     bool holdsTable(quint64 tableOffset) const { return tables_.contains(tableOffset); }
@@ -138,6 +153,7 @@ private:
     QString catalogue_;
     QString application_;
     QSet<quint64> held_;         // rows held one by one
+    QSet<quint64> unseen_;       // rows inserted under the writer, held without a lock (holdUnseen)
     QSet<quint64> tables_;       // tables claimed whole
     QHash<quint64, int> rowsOf_; // rows held one by one, by table
     // pieces of tables claimed around others' rows: by table, each piece's end by its start

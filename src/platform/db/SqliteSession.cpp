@@ -1212,6 +1212,19 @@ void SqliteSession::demoteEngineTransaction()
 {
     if (!engineWriting_)
         return;
+    // the rows it inserted unseen are seen once its writes are committed: they are locked
+    // first, and a refusal ends the transaction as a failed write would
+    for (auto it = lockFiles_.cbegin(); it != lockFiles_.cend(); ++it) {
+        std::optional<LockHolder> holder;
+        if (!(*it)->lockUnseen(holder)) {
+            if (holder && holder->database.isEmpty())
+                holder->database = it.key();
+            rollback();
+            lastHolder_ = holder;
+            throw lockConflict(engineSource);
+        }
+    }
+    insertedTables_.clear();
     const std::vector<RowChange> changes = rowsBeforeEngineTransaction();
     try {
         keepUndo(changes);
@@ -1449,6 +1462,7 @@ void SqliteSession::releaseRowLocks()
     undoSequence_ = 0;
     undoSchemas_.clear();
     wholeTables_.clear();
+    insertedTables_.clear();
     lastSchema_.clear(); // the next change looks its table up again
 }
 
@@ -1840,15 +1854,25 @@ QList<int> SqliteSession::keyPositionsOf(const TableInfo &info)
 
 QList<QVariantList> SqliteSession::keysOf(const RowChange &change)
 {
-    // the description of the statement's last table, kept for its next rows
-    if (!keysInfo_ || change.schema != keysInfoSchema_ || change.table != keysInfoTable_ ||
-        keysInfoGeneration_ != tableInfoGeneration()) {
+    // the descriptions of the tables written, kept for their next rows
+    if (keysInfoGeneration_ != tableInfoGeneration()) {
+        keysInfos_.clear();
         keysInfoGeneration_ = tableInfoGeneration();
-        keysInfo_ = tableInfo(catalogueOfSchema(change.schema), change.table);
-        keysInfoSchema_ = change.schema;
-        keysInfoTable_ = change.table;
     }
-    const TableInfo &info = *keysInfo_;
+    const auto described = [&](const KeysInfo &k) { return k.table == change.table && k.schema == change.schema; };
+    if (lastKeysInfo_ >= keysInfos_.size() || !described(keysInfos_[lastKeysInfo_])) {
+        const auto it = std::find_if(keysInfos_.cbegin(), keysInfos_.cend(), described);
+        if (it != keysInfos_.cend()) {
+            lastKeysInfo_ = size_t(it - keysInfos_.cbegin());
+        } else {
+            TableInfo info = tableInfo(catalogueOfSchema(change.schema), change.table);
+            if (keysInfos_.size() >= 32)
+                keysInfos_.clear();
+            keysInfos_.push_back({change.schema, change.table, std::move(info)});
+            lastKeysInfo_ = keysInfos_.size() - 1;
+        }
+    }
+    const TableInfo &info = keysInfos_[lastKeysInfo_].info;
     if (logicalTransaction_ && !change.keyOnly && !change.newKeyOnly) {
         // from now on the transaction's changes of the table carry its key alone where they
         // need no more
@@ -1882,6 +1906,36 @@ QList<QVariantList> SqliteSession::keysOf(const RowChange &change)
             keys << k;
     }
     return keys;
+}
+
+bool SqliteSession::holdInsertedUnseen(const QString &catalogue, const QString &table, const QVariantList &key)
+{
+    // While the engine transaction holds the writer, no other connection sees the rows it
+    // inserts, nor writes: a lock another connection takes meanwhile is on a row it read as
+    // committed, whose key no inserted row can carry. So where no other connection held a row
+    // of the table when the transaction first inserted into it (a row it deleted and may put
+    // back, whose key a new row could take), the rows inserted there need no lock of their own
+    // until they are seen (demoteEngineTransaction locks them). The transaction's first lock
+    // in the file is taken all the same: it names the transaction to a writer kept waiting.
+    RowLockFile &file = lockFile(catalogue);
+    if (!file.holdsAnyLock())
+        return false;
+    // asked once for the whole file; where another connection holds a row of it, once per table
+    const auto othersOut = [&](quint64 tableOffset) {
+        const auto it = std::find_if(insertedTables_.cbegin(), insertedTables_.cend(), [&](const InsertedTable &t) {
+            return t.file == &file && t.table == tableOffset;
+        });
+        if (it != insertedTables_.cend())
+            return it->othersOut;
+        std::optional<LockHolder> holder;
+        const bool out = tableOffset == 0 ? file.noRowsOfOthers() : file.isFree(tableOffset, holder, tableLockSpan);
+        insertedTables_.push_back({&file, tableOffset, out});
+        return out;
+    };
+    if (!othersOut(0) && !othersOut(tableLockOffset(table)))
+        return false;
+    file.holdUnseen(rowLockOffset(table, key));
+    return true;
 }
 
 int SqliteSession::settleChanges()
@@ -1928,6 +1982,9 @@ int SqliteSession::settleChanges()
                 c.op = 0; // left out of the changes kept
                 continue;
             }
+        } else if (c.op == SQLITE_INSERT && engineWriting_ && keys.size() == 1 &&
+                   holdInsertedUnseen(catalogue, c.table, keys.first())) {
+            continue;
         } else if (!logicalTransaction_) {
             const QString place = c.schema + u'.' + c.table;
             auto it = tableFree.find(place);

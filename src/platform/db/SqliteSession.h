@@ -158,9 +158,27 @@ private:
     // go to the undo log. Returns how many changed rows were put back.
     int settleChanges();
     QList<QVariantList> keysOf(const RowChange &change);
-    // the table keysOf last described, kept until the cached descriptions are forgotten
-    std::optional<TableInfo> keysInfo_;
-    QString keysInfoSchema_, keysInfoTable_;
+    // The tables the engine transaction inserted rows into while holding the writer, by lock
+    // file and table: whether no other connection held a row of the table when it was first
+    // asked (the rows it inserts there are then held unseen, RowLockFile::holdUnseen). Table 0
+    // stands for every table of the file: no other connection held a row of the file at all.
+    struct InsertedTable {
+        const RowLockFile *file = nullptr;
+        quint64 table = 0;
+        bool othersOut = false;
+    };
+    std::vector<InsertedTable> insertedTables_;
+    // A row the engine transaction inserted, held unseen where it may be; false: it is claimed
+    // as any other row.
+    bool holdInsertedUnseen(const QString &catalogue, const QString &table, const QVariantList &key);
+    // the tables keysOf described, kept until the cached descriptions are forgotten (the last
+    // one described first asked)
+    struct KeysInfo {
+        QString schema, table;
+        TableInfo info;
+    };
+    std::vector<KeysInfo> keysInfos_;
+    size_t lastKeysInfo_ = 0;
     quint64 keysInfoGeneration_ = 0;
     // The positions of a table's key columns among its columns (-1: the row number).
     static QList<int> keyPositionsOf(const TableInfo &info);

@@ -649,6 +649,70 @@ TEST_F(RowLockTest, AQuestionInsideAnEngineTransactionHoldsNoOtherWriterUp)
     EXPECT_EQ(articleRows(conn), before);
 }
 
+// Rows a transaction that waits on nobody inserted, then a question asked inside it: while it
+// writes, a writer of another workstation is refused naming it; once the question has let the
+// file's writer go, the rows it inserted are seen by others but stay its own (each refused,
+// naming it) until it ends, and its end keeps or takes back every one of them.
+TEST_F(RowLockTest, RowsInsertedBeforeAQuestionStayHeld)
+{
+    const QStringList before = articleRows(conn);
+    const QString insert = QStringLiteral("INSERT INTO Articoli (Codice, Descr, Qta) VALUES (?, 'Nuovo', ?)");
+    const auto code = [](int i) { return QStringLiteral("N%1").arg(i, 3, 10, QLatin1Char('0')); };
+    const auto elsewhere = [&](const std::function<void(db::Connection &)> &work) {
+        std::thread([&] {
+            db::Connection bob;
+            bob.Open(csOf(QStringLiteral("BOB@ws-b")));
+            bob.Execute(QStringLiteral("SET LOCK_TIMEOUT 0"));
+            work(bob);
+        }).join();
+    };
+    for (const bool commit : {false, true}) {
+        SCOPED_TRACE(commit ? "committed" : "rolled back");
+        db::Connection alice;
+        alice.Open(csOf(QStringLiteral("ALICE@ws-a")));
+        alice.BeginEngineTrans();
+        for (int i = 1; i <= 4; ++i)
+            alice.Execute(insert, {code(i), i});
+        if (!engine().isPostgres())
+            elsewhere([&](db::Connection &bob) {
+                bob.BeginTrans();
+                expectRefusedAtOnce([&] { bob.Execute(QStringLiteral("UPDATE Articoli SET Qta = 7 WHERE Id = 1")); });
+                expectHolder(bob, QStringLiteral("ALICE"), QStringLiteral("ws-a"));
+                bob.RollbackTrans();
+            });
+        {
+            ui::ScriptedPrompt prompt;
+            prompt.answer(ui::vbYes);
+            EXPECT_EQ(ui::MsgBox(QStringLiteral("?"), ui::vbYesNo), ui::vbYes);
+        }
+        elsewhere([&](db::Connection &bob) {
+            for (int i = 1; i <= 4; ++i) {
+                SCOPED_TRACE(i);
+                bob.BeginTrans();
+                const QString update = QStringLiteral("UPDATE Articoli SET Qta = 7 WHERE Codice = ?");
+                if (engine().isPostgres()) {
+                    EXPECT_EQ(bob.Execute(update, {code(i)}), 0) << "the server shows no row before the commit";
+                } else {
+                    expectRefusedAtOnce([&] { bob.Execute(update, {code(i)}); });
+                    expectHolder(bob, QStringLiteral("ALICE"), QStringLiteral("ws-a"));
+                }
+                bob.RollbackTrans();
+            }
+        });
+        alice.Execute(insert, {code(5), 5});
+        if (commit)
+            alice.CommitTrans();
+        else
+            alice.RollbackTrans();
+        if (commit) {
+            EXPECT_EQ(column(QStringLiteral("SELECT Qta FROM Articoli WHERE Codice LIKE 'N%' ORDER BY Codice")),
+                      (QVariantList{1, 2, 3, 4, 5}));
+        } else {
+            EXPECT_EQ(articleRows(conn), before);
+        }
+    }
+}
+
 TEST_F(RowLockTest, WritesOfAnotherConnectionHonourTheLockAndReadPastSkipsIt)
 {
     db::Connection alice, bob;
