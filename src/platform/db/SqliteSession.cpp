@@ -1921,20 +1921,28 @@ bool SqliteSession::holdInsertedUnseen(const QString &catalogue, const QString &
     if (!file.holdsAnyLock())
         return false;
     // asked once for the whole file; where another connection holds a row of it, once per table
-    const auto othersOut = [&](quint64 tableOffset) {
-        const auto it = std::find_if(insertedTables_.cbegin(), insertedTables_.cend(), [&](const InsertedTable &t) {
+    const auto entry = [&](quint64 tableOffset, bool fileOut) -> InsertedTable & {
+        const auto it = std::find_if(insertedTables_.begin(), insertedTables_.end(), [&](const InsertedTable &t) {
             return t.file == &file && t.table == tableOffset;
         });
-        if (it != insertedTables_.cend())
-            return it->othersOut;
+        if (it != insertedTables_.end())
+            return *it;
         std::optional<LockHolder> holder;
-        const bool out = tableOffset == 0 ? file.noRowsOfOthers() : file.isFree(tableOffset, holder, tableLockSpan);
-        insertedTables_.push_back({&file, tableOffset, out});
-        return out;
+        const bool out = tableOffset == 0 ? file.noRowsOfOthers()
+                                          : fileOut || file.isFree(tableOffset, holder, tableLockSpan);
+        return insertedTables_.emplace_back(InsertedTable{&file, tableOffset, out});
     };
-    if (!othersOut(0) && !othersOut(tableLockOffset(table)))
+    const quint64 tableOffset = tableLockOffset(table);
+    const bool fileOut = entry(0, false).othersOut;
+    InsertedTable &t = entry(tableOffset, fileOut);
+    if (!t.othersOut)
         return false;
     file.holdUnseen(rowLockOffset(table, key));
+    // as rows claimed one by one: past the registry's threshold (and at each doubling) the table
+    // is claimed whole, so that the transaction's further statements on it need no savepoint
+    // and its rows no key (settleChanges takes it among the tables held whole)
+    if (++t.rows >= rowClaimsBeforeTableClaim && (t.rows & (t.rows - 1)) == 0)
+        file.claimWholeTable(tableOffset);
     return true;
 }
 
@@ -1982,9 +1990,6 @@ int SqliteSession::settleChanges()
                 c.op = 0; // left out of the changes kept
                 continue;
             }
-        } else if (c.op == SQLITE_INSERT && engineWriting_ && keys.size() == 1 &&
-                   holdInsertedUnseen(catalogue, c.table, keys.first())) {
-            continue;
         } else if (!logicalTransaction_) {
             const QString place = c.schema + u'.' + c.table;
             auto it = tableFree.find(place);
@@ -1993,7 +1998,9 @@ int SqliteSession::settleChanges()
             if (*it)
                 continue;
         }
-        claimRows(catalogue, c.table, keys, logicalTransaction_ ? RowClaim::Write : RowClaim::Check);
+        if (c.op != SQLITE_INSERT || !engineWriting_ || keys.size() != 1 ||
+            !holdInsertedUnseen(catalogue, c.table, keys.first()))
+            claimRows(catalogue, c.table, keys, logicalTransaction_ ? RowClaim::Write : RowClaim::Check);
         if (logicalTransaction_ &&
             (claimed.empty() || claimed.back().first != c.schema || claimed.back().second != c.table))
             claimed.emplace_back(c.schema, c.table);

@@ -166,6 +166,7 @@ private:
         const RowLockFile *file = nullptr;
         quint64 table = 0;
         bool othersOut = false;
+        int rows = 0; // held unseen
     };
     std::vector<InsertedTable> insertedTables_;
     // A row the engine transaction inserted, held unseen where it may be; false: it is claimed
