@@ -81,8 +81,8 @@ void addRow(Completion &c, const QString &account, const QVariant &descr1, const
                          generated});
 }
 
-// The completed entry header, read once for the open items and the engines; read again after
-// a write changed it (forgetEntryHeader).
+// The completed entry header as stage 2 wrote it, for the open items and the engines; read
+// again after a write changed it (forgetEntryHeader).
 db::RecordsetPtr entryHeader(Completion &c)
 {
     if (c.completedHeader && c.completedHeader->State() != 0)
@@ -92,12 +92,6 @@ db::RecordsetPtr entryHeader(Completion &c)
                  db::adOpenKeyset, db::adLockOptimistic, {c.numReg});
     c.completedHeader = header;
     return header;
-}
-
-void forgetEntryHeader(Completion &c)
-{
-    if (const db::RecordsetPtr header = std::exchange(c.completedHeader, nullptr); header && header->State() != 0)
-        header->Close();
 }
 
 // The open items of the entry through the payment-term engine (journal mode "1001").
@@ -215,6 +209,12 @@ void writePackagingRow(Completion &c)
 }
 
 } // namespace
+
+void forgetEntryHeader(Completion &c)
+{
+    if (const db::RecordsetPtr header = std::exchange(c.completedHeader, nullptr); header && header->State() != 0)
+        header->Close();
+}
 
 void askBeforeWriting(Completion &c)
 {

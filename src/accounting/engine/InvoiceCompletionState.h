@@ -123,8 +123,8 @@ struct Completion {
     bool entryOpenItems = false; // the entry's NOAPRCHIUD
     db::RecordsetPtr header;     // the entry's header, locked, until stage 2 has completed it
     bool openItems = false;      // the entry's open items are written (NOAPRCHIUD, GESTPART)
-    // The header as completed by stage 2, read once for the open items and the engines (null:
-    // not read yet, or changed since)
+    // The header as completed by stage 2 (its update hands the row back as stored), for the
+    // open items and the engines (null: changed since, read again when next needed)
     db::RecordsetPtr completedHeader;
     // The entry as the balance check read it, for the analytic engine (null: not read yet)
     std::shared_ptr<const AnalyticEntry> entryRead;
@@ -158,6 +158,8 @@ void writeVatRegisterRows(Completion &c);
 // Stage 2: the entry header, the professional variant, the removal of generated rows, the
 // revenue or cost rows by row mode, the amounts by prefix and the VAT rows.
 void completeEntryHeaderAndRows(Completion &c);
+// Drops the completed header after a write changed it: its next reader reads it again.
+void forgetEntryHeader(Completion &c);
 // The last stage, before any write: whether the open items are written, and the questions
 // that decide what is written (211 settled open items, 112 Intrastat rows).
 void askBeforeWriting(Completion &c);

@@ -372,8 +372,10 @@ void completeHeader(Completion &c)
     const bool selfInvoice = GOptions().AutoFatt && GOptions().AutoFattCod > 0 && c.causal == GOptions().AutoFattCod;
     if (c.causal == 2 || selfInvoice)
         set("FLAG5", fieldOf(doc, "AUTOFATT").toInt());
+    // the update hands back the row as stored: the open items and the engines read the header
+    // from it
     head->Update();
-    head->Close();
+    c.completedHeader = head;
 }
 
 // Causal 1: the professional's or the ordinary lines; the withholding amount.
@@ -765,6 +767,7 @@ void completeEntryHeaderAndRows(Completion &c)
         writeWithoutWaiting(
             c, QStringLiteral("UPDATE ") + c.pnota() + QStringLiteral(" SET DARE = ?, AVERE = ? WHERE NUMREG = ?"),
             {total, total, c.numReg});
+        forgetEntryHeader(c);
     }
 
     // what the last stage needs

@@ -1260,10 +1260,23 @@ void Recordset::writeUpdate(int row)
                     keys);
                 if (r.rowCount != 1)
                     rowGone();
+                // the values given equal those read: the record keeps them as read
+                for (int c = 0; c < store_->visible; ++c)
+                    if (editChanged_[size_t(c)])
+                        editBuffer_[size_t(c)] = store_->cell(row, c);
             } else {
                 QStringList returning = keyReturning(*store_);
                 if (const QString tag = writeTag(*session); !tag.isEmpty())
                     returning << tag;
+                // the written columns come back as stored (the column's type, its scale, its
+                // padding): the record then holds what a read of the row would give
+                const int storedFrom = int(returning.size());
+                QList<int> written;
+                for (int c = 0; c < store_->visible; ++c)
+                    if (editChanged_[size_t(c)]) {
+                        returning << store_->columns[c].name;
+                        written << c;
+                    }
                 const QueryResult r = writeByKey(*session,
                                                  QStringLiteral("UPDATE %1 SET %2 WHERE %3 RETURNING %4")
                                                      .arg(store_->baseTableRef, sets.join(QStringLiteral(", ")),
@@ -1274,6 +1287,8 @@ void Recordset::writeUpdate(int row)
                     rowGone();
                 for (int i = 0; i < store_->keyColumns.size(); ++i)
                     editBuffer_[size_t(store_->visible + i)] = r.cells[i];
+                for (qsizetype i = 0; i < written.size(); ++i)
+                    editBuffer_[size_t(written[i])] = r.cells[storedFrom + i];
             }
         }
     }

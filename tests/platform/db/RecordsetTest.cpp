@@ -343,6 +343,44 @@ TEST_F(RecordsetTest, UpdateCancelAndDeleteExistingRows)
     expectDbError(db::adErrRowNotFound, [&] { rs->Update(); });
 }
 
+// After an update the record holds its row as stored, as a read of it would: each written
+// column by the column's type, whatever the value it was given. The second time the values
+// equal those held: written inside a transaction, nothing changes.
+TEST_F(RecordsetTest, AnUpdatedRecordHoldsItsRowAsARead)
+{
+    for (const int lockType : {db::adLockOptimistic, db::adLockPessimistic}) {
+        SCOPED_TRACE(lockType);
+        const bool inTransaction = lockType == db::adLockPessimistic;
+        if (inTransaction)
+            conn.BeginTrans();
+        const QString row = QStringLiteral("SELECT * FROM Articoli WHERE Codice = 'B003'");
+        auto rs = std::make_shared<db::Recordset>();
+        rs->Open(row, conn, db::adOpenKeyset, lockType);
+        (*rs)[QStringLiteral("Descr")].setValue(QStringLiteral("Rondella"));
+        (*rs)[QStringLiteral("Prezzo")].setValue(4);
+        (*rs)[QStringLiteral("Qta")].setValue(qint64(7));
+        (*rs)[QStringLiteral("DataDoc")].setValue(QStringLiteral("050324"));
+        (*rs)[QStringLiteral("DataIns")].setValue(QDateTime(QDate(2024, 3, 5), QTime(8, 15, 30)));
+        (*rs)[QStringLiteral("Note")].setValue(QVariant());
+        rs->Update();
+        auto read = std::make_shared<db::Recordset>();
+        read->Open(row, conn, db::adOpenStatic, db::adLockReadOnly);
+        ASSERT_FALSE(read->Eof());
+        for (const QString &name : {QStringLiteral("Id"), QStringLiteral("Codice"), QStringLiteral("Descr"),
+                                   QStringLiteral("Prezzo"), QStringLiteral("Qta"), QStringLiteral("DataDoc"),
+                                   QStringLiteral("DataIns"), QStringLiteral("Note")}) {
+            SCOPED_TRACE(name.toStdString());
+            const QVariant held = rs->value(name);
+            const QVariant stored = read->value(name);
+            EXPECT_EQ(held.typeId(), stored.typeId()) << held.typeName() << " / " << stored.typeName();
+            EXPECT_EQ(held, stored);
+        }
+        EXPECT_EQ(rs->value(QStringLiteral("Qta")).toInt(), 7);
+        if (inTransaction)
+            conn.CommitTrans();
+    }
+}
+
 TEST_F(RecordsetTest, NoCurrentRecordAndReadOnlyErrors)
 {
     auto rs = open();
