@@ -183,7 +183,9 @@ int GestPNota(short apX, qint32 ap0, const QString &ap00, const QString &ap01, s
         // counterpart account, both rounding accounts, the party's accounts at home and abroad;
         // the first row of a code counts), each with the bank it names for the treasury engine:
         // the causal's columns repeat on each row. The causal and the document tell below which
-        // of the rounding and party accounts the entry names.
+        // of the rounding and party accounts the entry names. The codes the chart is searched
+        // for form one list, so that each chart account is looked up once in it (not compared
+        // with every code in turn).
         QString noBank;
         for (int c = 0; c < treasuryBankLinkColumnCount; ++c)
             noBank += QStringLiteral(", NULL AS ZB%1").arg(c);
@@ -217,8 +219,9 @@ int GestPNota(short apX, qint32 ap0, const QString &ap00, const QString &ap01, s
                 QStringLiteral(" FROM tbCauss WHERE NUMERO = ? UNION ALL SELECT 1, tbPConti.SQZ, "
                                "tbPConti.CODCONTO, NULL, NULL, NULL, tbPConti.DESCR1, tbPConti.DESCR2, ") +
                 treasuryBankLinkColumns() + QStringLiteral(" FROM tbPConti") + treasuryBankLinkJoin() +
-                QStringLiteral(" WHERE tbPConti.CODCONTO IN (SELECT CODCONTO FROM tbCauss WHERE NUMERO = ?) OR "
-                               "tbPConti.CODCONTO IN (?, ?, ?, ?, ?, ?, ?)) zl ON 1 = 1 WHERE tbCaus.NUMERO = ? "
+                QStringLiteral(" WHERE tbPConti.CODCONTO IN (SELECT CODCONTO FROM tbCauss WHERE NUMERO = ? UNION ALL "
+                               "SELECT ? UNION ALL SELECT ? UNION ALL SELECT ? UNION ALL SELECT ? UNION ALL SELECT ? "
+                               "UNION ALL SELECT ? UNION ALL SELECT ?)) zl ON 1 = 1 WHERE tbCaus.NUMERO = ? "
                                "ORDER BY zl.KIND, zl.SQZ"),
             {ap2, ap2, counterpartCode, saleRounding, purchaseRounding, QStringLiteral("300") + partyAccountCode,
              QStringLiteral("301") + partyAccountCode, QStringLiteral("700") + partyAccountCode,

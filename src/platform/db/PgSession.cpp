@@ -243,6 +243,18 @@ bool isPlainRead(const QString &sql)
            topLevelWord(text, QStringLiteral("INTO")) < 0;
 }
 
+// A statement that may change the columns of a table (ALTER, CREATE, DROP, …): not a read, a
+// row write or a transaction's command.
+bool changesSchema(const QString &sql)
+{
+    const QString text = sql.trimmed();
+    for (const char *word : {"SELECT", "INSERT", "UPDATE", "DELETE", "WITH", "SET", "SAVEPOINT", "RELEASE", "ROLLBACK",
+                             "BEGIN", "COMMIT", "LOCK", "VALUES", "SHOW"})
+        if (text.startsWith(QLatin1String(word), Qt::CaseInsensitive))
+            return false;
+    return true;
+}
+
 // Connections of this process that ended a transaction without waiting for the answer,
 // with the thread that uses each.
 QMutex unreadMutex;
@@ -491,6 +503,8 @@ void PgSession::simple(const char *sql)
     settleOthers();
     settle();
     throwWriteFailure();
+    if (changesSchema(QString::fromUtf8(sql)))
+        ++schemaChanges_;
     PGresult *res = PQexec(conn_, sql);
     const auto st = PQresultStatus(res);
     if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK)
@@ -541,6 +555,19 @@ QueryResult PgSession::exec(const QString &sql, const QVariantList &params, cons
             adErrStatement,
             QStringLiteral("The statement expects %1 values, %2 given").arg(stmt.parameters).arg(params.size()),
             engineSource, QStringLiteral("07002"));
+    // A read of no row (a record opened empty to add one) described on this connection since
+    // the last change of any table's columns is answered with that description: the server
+    // would return the same columns and no row. The transaction's first statement is then the
+    // next one.
+    if (stmt.readsNoRow && stmt.columnsRead && stmt.schemaChangesRead == schemaChanges_ &&
+        stmt.tableInfoRead == tableInfoGeneration() && stmt.namesGeneration == declaredNamesGeneration.loadRelaxed() &&
+        stmt.namedByStatement == (names != nullptr) && (!names || *names == stmt.columnNames)) {
+        QueryResult r;
+        r.columns = stmt.columns;
+        if (rows)
+            rows->setColumnCount(int(stmt.columns.size()));
+        return r;
+    }
     // values beyond those the statement takes are left out, as on the embedded engine
     const int nparams = stmt.parameters;
     std::vector<QByteArray> texts(nparams);
@@ -637,6 +664,20 @@ QueryResult PgSession::exec(const QString &sql, const QVariantList &params, cons
             prepare(statement, params);
             return exec(sql, params, names, rows);
         }
+        // a statement kept prepared from an earlier run whose tables changed their columns
+        // since (a column added): the server refuses the plan it keeps for it. Nothing of it
+        // ran and the undo above put the transaction back as it was before it, so it is
+        // prepared again under a new name and run once more; a statement prepared in this
+        // round trip is not tried again.
+        if (!parse && failed == opens + guarded && error &&
+            qstrcmp(PQresultErrorField(error, PG_DIAG_SQLSTATE), "0A000") == 0 && alive()) {
+            PQclear(error);
+            ++schemaChanges_;
+            const QByteArray stale = "DEALLOCATE " + stmt.name;
+            prepared_.remove(statement);
+            PQclear(PQexec(conn_, stale.constData()));
+            return exec(sql, params, names, rows);
+        }
         fail(error, sql);
     }
     for (qsizetype i = 0; i < qsizetype(results.size()); ++i)
@@ -647,6 +688,8 @@ QueryResult PgSession::exec(const QString &sql, const QVariantList &params, cons
         serverTransaction_ = true;
     if (transaction_ && !stmt.plainRead)
         transactionWrote_ = true;
+    if (changesSchema(statement))
+        ++schemaChanges_;
     if (stmt.setsLockTimeout)
         lockTimeoutSet_ = sql.trimmed() != QLatin1String(programLockTimeout);
     QueryResult r;
@@ -725,6 +768,8 @@ void PgSession::readColumns(Prepared &stmt, PGresult *res, const QHash<QString, 
     stmt.columnNames = names ? *names : QHash<QString, QString>();
     stmt.namedByStatement = names != nullptr;
     stmt.namesGeneration = generation;
+    stmt.schemaChangesRead = schemaChanges_;
+    stmt.tableInfoRead = tableInfoGeneration();
     stmt.columnsRead = true;
 }
 
@@ -780,6 +825,7 @@ PgSession::Prepared PgSession::newStatement(const QString &sql)
     p.name = "z" + QByteArray::number(++statementCount_);
     p.parameters = values;
     p.plainRead = isPlainRead(sql);
+    p.readsNoRow = p.plainRead && sql.trimmed().endsWith(QLatin1String(" LIMIT 0"), Qt::CaseInsensitive);
     p.setsLockTimeout = sql.trimmed().startsWith(QLatin1String("SET lock_timeout"), Qt::CaseInsensitive);
     return p;
 }

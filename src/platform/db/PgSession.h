@@ -144,6 +144,12 @@ private:
         QByteArray name;
         int parameters = 0;
         bool plainRead = false; // a SELECT that changes nothing (isPlainRead)
+        // a plain read that ends in LIMIT 0: it returns its columns and never a row
+        bool readsNoRow = false;
+        // the schema changes known when its columns were last read (schemaChanges_,
+        // Session::tableInfoGeneration())
+        int schemaChangesRead = -1;
+        quint64 tableInfoRead = 0;
         bool setsLockTimeout = false;
         bool onServer = false; // prepared on the server (else in the round trip that runs it)
         // The types the server gave its values, asked for once a byte array is bound to it: a
@@ -172,6 +178,10 @@ private:
     [[noreturn]] void failStatement(pg_result *res, const QString &sql);
 
     QHash<QString, Prepared> prepared_;
+    // Tables whose columns may have changed since a statement was described: a schema
+    // statement this connection ran, or a kept plan the server refused for that reason. A read
+    // of no row described before the last one asks the server again.
+    int schemaChanges_ = 0;
     int statementCount_ = 0;
     // The transaction of the connection (BeginTrans) and the server's: the server's begins
     // with the first statement sent inside it, in the same round trip.

@@ -161,21 +161,46 @@ TEST_F(ConnectionTest, AnErrorInsideATransactionDoesNotSpoilIt)
 TEST_F(ConnectionTest, AStatementRunAgainDescribesItsColumnsAsTheyAreAtThatRun)
 {
     conn.Execute(QStringLiteral("INSERT INTO Articoli (Codice, Qta) VALUES ('C1', 4)"));
-    // the embedded engine's own text, run as it is (no description of the table goes into
-    // it): the engine prepares the statement it keeps again in its run
-    if (!engine().isPostgres()) {
-        const QString all = QStringLiteral("SELECT * FROM Articoli WHERE Codice = 'C1'");
-        const db::QueryResult before = conn.session()->executeNative(all);
-        conn.Execute(QStringLiteral("ALTER TABLE Articoli ADD Colli INT"));
-        conn.Execute(QStringLiteral("UPDATE Articoli SET Colli = 7 WHERE Codice = 'C1'"));
+    // the engine's own text, run as it is (no description of the table goes into it) and kept
+    // prepared: after a column is added to its table the engine must describe it anew. Run
+    // outside a transaction, as a transaction's first statement, and after a write of the
+    // transaction (which is kept).
+    const QString all = QStringLiteral("SELECT * FROM Articoli WHERE Codice = 'C1'");
+    const qsizetype width = conn.session()->executeNative(all).columns.size();
+    // an empty record to add one, read before: it has the new column too
+    const QString none = QStringLiteral("SELECT TOP(0) * FROM Articoli");
+    ASSERT_EQ(conn.session()->execute(none).columns.size(), width);
+    const struct {
+        const char *column;
+        const char *where;
+    } runs[] = {{"Colli", "outside"}, {"Pezzi", "first"}, {"Casse", "after a write"}};
+    int added = 0;
+    for (const auto &run : runs) {
+        SCOPED_TRACE(run.where);
+        const QString column = QString::fromLatin1(run.column);
+        conn.Execute(QStringLiteral("ALTER TABLE Articoli ADD %1 INT").arg(column));
+        conn.Execute(QStringLiteral("UPDATE Articoli SET %1 = 7 WHERE Codice = 'C1'").arg(column));
+        ++added;
+        const bool inTransaction = qstrcmp(run.where, "outside") != 0;
+        if (inTransaction)
+            conn.BeginTrans();
+        if (qstrcmp(run.where, "after a write") == 0)
+            conn.Execute(QStringLiteral("INSERT INTO Articoli (Codice) VALUES ('C2')"));
+        const db::QueryResult empty = conn.session()->execute(none);
         const db::QueryResult after = conn.session()->executeNative(all);
-        ASSERT_EQ(after.columns.size(), before.columns.size() + 1);
-        EXPECT_EQ(after.columns.last().name.toUpper(), QStringLiteral("COLLI"));
+        if (inTransaction)
+            conn.CommitTrans();
+        EXPECT_EQ(empty.rowCount, 0);
+        ASSERT_EQ(empty.columns.size(), width + added);
+        EXPECT_EQ(empty.columns.last().name.toUpper(), column.toUpper());
+        ASSERT_EQ(after.columns.size(), width + added);
+        EXPECT_EQ(after.columns.last().name.toUpper(), column.toUpper());
         EXPECT_EQ(after.columns.last().type, db::adInteger);
         ASSERT_EQ(after.rowCount, 1);
         ASSERT_EQ(after.cells.size(), after.columns.size());
         EXPECT_EQ(after.cells.last().toInt(), 7);
     }
+    EXPECT_EQ(count(QStringLiteral("WHERE Codice = 'C2'")), 1);
 
     // no row, a row, no row again: the typing of the second run stays its own
     const QString most = QStringLiteral("SELECT MAX(Qta) AS M FROM Articoli WHERE Codice = ?");
