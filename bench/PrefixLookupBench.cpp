@@ -6,6 +6,7 @@
 // both sizes: a prefix or a code is an index range, never a scan.
 #include "EngineCatalogues.h"
 #include "platform/db/CatalogueAdmin.h"
+#include "platform/db/ReadMemory.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/SqliteSession.h"
 
@@ -189,12 +190,28 @@ void BM_EngineIndexed(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_ListStatement)->ArgsProduct({{0, 1}, {0, 1}, {0, 1, 2, 3}})->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_EngineIndexed)->ArgsProduct({{0, 1}, {0, 1}, {0, 1, 2, 3}})->Unit(benchmark::kMicrosecond);
+// Each case runs on the data layer and then at once on the engine alone, so that the two
+// figures of a ratio come from the same minute of the machine (a loaded or throttled machine
+// moves both together); a size's catalogue is filled before its first case.
+static void registerCases()
+{
+    for (int engine : {0, 1})
+        for (int size : {0, 1})
+            for (int typed = 0; typed < 4; ++typed) {
+                benchmark::RegisterBenchmark("BM_ListStatement", BM_ListStatement)
+                    ->Args({engine, size, typed})
+                    ->Unit(benchmark::kMicrosecond);
+                benchmark::RegisterBenchmark("BM_EngineIndexed", BM_EngineIndexed)
+                    ->Args({engine, size, typed})
+                    ->Unit(benchmark::kMicrosecond);
+            }
+}
 
 int main(int argc, char **argv)
 {
+    db::keepFreedMemoryForReads(); // as the program sets it
     QCoreApplication app(argc, argv);
+    registerCases();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

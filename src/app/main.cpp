@@ -3,6 +3,7 @@
 // own DODERI folder; drivemap.ini beside the program may map single letters elsewhere.
 #include "core/GlobalWindows.h"
 #include "platform/db/HostPaths.h"
+#include "platform/db/ReadMemory.h"
 #include "platform/printer/QtPrinterService.h"
 #include "platform/widgets/QtPromptService.h"
 #include "shell/MdMainXJ.h"
@@ -14,6 +15,7 @@
 
 int main(int argc, char **argv)
 {
+    db::keepFreedMemoryForReads();
     QApplication app(argc, argv);
     ui::installQtPromptService();
     report::installQtPrinterService();
