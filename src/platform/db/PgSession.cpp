@@ -503,8 +503,6 @@ void PgSession::simple(const char *sql)
     settleOthers();
     settle();
     throwWriteFailure();
-    if (changesSchema(QString::fromUtf8(sql)))
-        ++schemaChanges_;
     PGresult *res = PQexec(conn_, sql);
     const auto st = PQresultStatus(res);
     if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK)
@@ -688,7 +686,7 @@ QueryResult PgSession::exec(const QString &sql, const QVariantList &params, cons
         serverTransaction_ = true;
     if (transaction_ && !stmt.plainRead)
         transactionWrote_ = true;
-    if (changesSchema(statement))
+    if (stmt.changesSchema)
         ++schemaChanges_;
     if (stmt.setsLockTimeout)
         lockTimeoutSet_ = sql.trimmed() != QLatin1String(programLockTimeout);
@@ -826,6 +824,7 @@ PgSession::Prepared PgSession::newStatement(const QString &sql)
     p.parameters = values;
     p.plainRead = isPlainRead(sql);
     p.readsNoRow = p.plainRead && sql.trimmed().endsWith(QLatin1String(" LIMIT 0"), Qt::CaseInsensitive);
+    p.changesSchema = !p.plainRead && changesSchema(sql);
     p.setsLockTimeout = sql.trimmed().startsWith(QLatin1String("SET lock_timeout"), Qt::CaseInsensitive);
     return p;
 }

@@ -146,6 +146,8 @@ private:
         bool plainRead = false; // a SELECT that changes nothing (isPlainRead)
         // a plain read that ends in LIMIT 0: it returns its columns and never a row
         bool readsNoRow = false;
+        // a schema statement (ALTER, CREATE, DROP, …): it may change a table's columns
+        bool changesSchema = false;
         // the schema changes known when its columns were last read (schemaChanges_,
         // Session::tableInfoGeneration())
         int schemaChangesRead = -1;
@@ -179,7 +181,7 @@ private:
 
     QHash<QString, Prepared> prepared_;
     // Tables whose columns may have changed since a statement was described: a schema
-    // statement this connection ran, or a kept plan the server refused for that reason. A read
+    // statement this connection ran (the session's own commands in simple() never are one), or a kept plan the server refused for that reason. A read
     // of no row described before the last one asks the server again.
     int schemaChanges_ = 0;
     int statementCount_ = 0;
