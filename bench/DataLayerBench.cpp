@@ -10,6 +10,7 @@
 #include "platform/db/CatalogueAdmin.h"
 #include "platform/db/Connection.h"
 #include "platform/db/HostPaths.h"
+#include "platform/db/ReadMemory.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/SqliteSession.h"
 
@@ -488,4 +489,13 @@ BENCHMARK(BM_RecordsetOpenOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DataLayerOverRaw)->Arg(db::adLockOptimistic)->Arg(db::adLockReadOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EditTransaction)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    db::keepFreedMemoryForReads(); // as the program sets it
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -3,6 +3,7 @@
 // with and without a […] class in the pattern. The cost must grow with the pattern's length and no
 // faster: the 10 000-character search at most 12 times the 1 000-character one.
 #include "EngineCatalogues.h"
+#include "platform/db/ReadMemory.h"
 #include "platform/db/Recordset.h"
 
 namespace
@@ -64,6 +65,7 @@ BENCHMARK(BM_LikeLongSearchText)
 
 int main(int argc, char **argv)
 {
+    db::keepFreedMemoryForReads(); // as the program sets it
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -17,6 +17,7 @@
 // The server engine runs when ZAVRO_TEST_PG is set (scripts/with-test-postgres), in a
 // database of its own.
 #include "EngineCatalogues.h"
+#include "platform/db/ReadMemory.h"
 #include "platform/db/Recordset.h"
 
 #include <QElapsedTimer>
@@ -528,6 +529,7 @@ BENCHMARK(BM_SingleRowUpdateEngineAlone)->Arg(0)->Arg(1)->Unit(benchmark::kMilli
 
 int main(int argc, char **argv)
 {
+    db::keepFreedMemoryForReads(); // as the program sets it
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
