@@ -865,6 +865,8 @@ QueryResult SqliteSession::step(sqlite3_stmt *stmt, const QVariantList &params, 
         changes_.clear();
         undoBuffers_.clear();
         startCounting();
+        // a write whose rows go to the caller's row store is not made again
+        keepEveryRow_ = !(shortWrite && (ncol == 0 || !rows) && attempt == 0);
         watching_ = rowWrite;
         struct Unwatch {
             bool &watching;
@@ -934,12 +936,16 @@ QueryResult SqliteSession::step(sqlite3_stmt *stmt, const QVariantList &params, 
             long long putBack = 0;
             bool ownerDied = false;
             try {
-                if (rc == SQLITE_DONE)
+                // a row of a table whose rows were not kept, taken by another connection since
+                // the table was asked: the write is undone and made again keeping them, so that
+                // each is checked
+                const bool unkeptTaken = shortWrite && rc == SQLITE_DONE && unkeptTableTakenSince();
+                if (rc == SQLITE_DONE && !unkeptTaken)
                     putBack = settleChanges();
                 changes_.clear();
                 // a holder of a row written that died after the check above: its changes are
                 // not undone yet, so the write is undone and made again once they are
-                ownerDied = shortWrite && rc == SQLITE_DONE && ownerDiedSinceRead();
+                ownerDied = shortWrite && rc == SQLITE_DONE && (unkeptTaken || ownerDiedSinceRead());
             } catch (...) {
                 changes_.clear();
                 // a write with no savepoint of its own that is refused all the same (a table
@@ -1719,6 +1725,8 @@ void SqliteSession::preupdate(void *self, sqlite3 *db, int op, const char *schem
     // one by one when the statement is settled, and the refusal names the holder there.
     if (s->logicalTransaction_ && !s->skipHeld_ && !s->lastWhole_)
         s->countRow(switched);
+    else if (!s->logicalTransaction_ && !s->skipHeld_ && !s->keepRowOutsideTransaction(switched))
+        return;
     c.schema = s->lastSchemaName_;
     c.table = s->lastTableName_;
     c.op = op;
@@ -1804,7 +1812,7 @@ void SqliteSession::startCounting()
     lastStatementTable_ = -1;
 }
 
-void SqliteSession::countRow(bool switched)
+SqliteSession::StatementTable &SqliteSession::statementTable(bool switched)
 {
     if (switched || lastStatementTable_ < 0) {
         lastStatementTable_ = -1;
@@ -1817,11 +1825,19 @@ void SqliteSession::countRow(bool switched)
             statementTables_.push_back({lastSchema_, lastTable_});
             lastStatementTable_ = int(statementTables_.size() - 1);
         }
-        lastWhole_ = lastWhole_ || statementTables_[size_t(lastStatementTable_)].claimedWhole;
+    }
+    return statementTables_[size_t(lastStatementTable_)];
+}
+
+void SqliteSession::countRow(bool switched)
+{
+    const bool lookedUp = switched || lastStatementTable_ < 0;
+    StatementTable &counted = statementTable(switched);
+    if (lookedUp) {
+        lastWhole_ = lastWhole_ || counted.claimedWhole;
         if (lastWhole_)
             return;
     }
-    StatementTable &counted = statementTables_[size_t(lastStatementTable_)];
     if (++counted.rows < rowClaimsBeforeTableClaim || counted.tried)
         return;
     counted.tried = true;
@@ -1834,6 +1850,39 @@ void SqliteSession::countRow(bool switched)
         }
     } catch (...) {
     }
+}
+
+bool SqliteSession::keepRowOutsideTransaction(bool switched)
+{
+    if (keepEveryRow_)
+        return true;
+    StatementTable &t = statementTable(switched);
+    if (t.othersOut)
+        return false;
+    if (++t.rows < rowClaimsBeforeTableClaim || t.tried)
+        return true;
+    t.tried = true;
+    // no exception may leave the engine's hook: a registry that cannot be asked here is asked
+    // for each kept row after the statement
+    try {
+        if (tableLocked(catalogueOfSchema(lastSchemaName_), lastTableName_))
+            return true;
+    } catch (...) {
+        return true;
+    }
+    t.othersOut = true;
+    std::erase_if(changes_,
+                  [this](const RowChange &c) { return c.table == lastTableName_ && c.schema == lastSchemaName_; });
+    return false;
+}
+
+bool SqliteSession::unkeptTableTakenSince()
+{
+    for (const StatementTable &t : statementTables_)
+        if (t.othersOut &&
+            tableLocked(catalogueOfSchema(QString::fromUtf8(t.schema)), QString::fromUtf8(t.table)))
+            return true;
+    return false;
 }
 
 QString SqliteSession::catalogueOfSchema(const QString &schema) const

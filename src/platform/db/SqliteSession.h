@@ -126,6 +126,9 @@ private:
         int rows = 0;
         bool tried = false;        // the table was asked for, held whole or refused
         bool claimedWhole = false; // the registry holds it whole for this transaction now
+        // outside a transaction: no other connection held a row of it once the statement passed
+        // the registry's threshold; its rows are not kept (asked again after the statement)
+        bool othersOut = false;
     };
     std::vector<StatementTable> statementTables_;
     int lastStatementTable_ = -1; // of the last table written by the running statement
@@ -135,6 +138,20 @@ private:
     // table than the row before); claims the table whole once the statement passes the
     // registry's threshold.
     void countRow(bool switched);
+    // The running statement's entry for the last table written (looked up when `switched`).
+    StatementTable &statementTable(bool switched);
+    // Outside a transaction a write's rows are kept only to be checked against the rows other
+    // connections hold: once the statement passes the registry's threshold in a table of which
+    // no other connection holds a row, that table's rows are dropped and no more are kept, so
+    // that one statement of a million rows holds no copy of them. False: the row just changed
+    // is not kept.
+    bool keepRowOutsideTransaction(bool switched);
+    // After such a statement: another connection has taken a row of a table whose rows were
+    // not kept since it was asked (the statement is made again keeping every row).
+    bool unkeptTableTakenSince();
+    // the running write keeps every row it changes outside a transaction (it cannot be made
+    // again, or it is being made again)
+    bool keepEveryRow_ = true;
     // The tables the open transaction holds whole in the lock registry ("schema\x1ftable"):
     // their rows need no claim of their own, and a statement that writes none but them cannot
     // be refused.

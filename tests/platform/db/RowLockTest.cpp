@@ -1434,3 +1434,73 @@ TEST_F(RowLockTest, AStatementOfManyRowsRefusedByAHeldRowLeavesNoneOfThem)
         }
     }
 }
+
+namespace rowlock_long
+{
+
+// The most memory the process has held since the last call, in bytes (the system's peak of
+// the resident set, set back to what is held now at each call); -1 when it cannot be told.
+qint64 peakSinceLastAsked()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    qint64 peak = -1;
+    if (status.open(QIODevice::ReadOnly))
+        for (const QByteArray &line : status.readAll().split('\n'))
+            if (line.startsWith("VmHWM:"))
+                peak = line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (!clear.open(QIODevice::WriteOnly) || clear.write("5") != 1)
+        return -1;
+    return peak;
+}
+
+} // namespace rowlock_long
+
+// Outside a transaction a statement of many rows is still refused by a row another
+// workstation holds, past the number of rows after which the table is asked whole; with no
+// row held it writes its rows without holding a copy of each (a native INSERT … SELECT of a
+// million rows once held gigabytes).
+TEST_F(RowLockTest, AWriteOfManyRowsOutsideATransactionHonoursAHeldRowAndHoldsNoCopyOfItsRows)
+{
+    constexpr int rows = 3 * db::rowClaimsBeforeTableClaim;
+    const qint64 sum = qint64(rows) * (rows - 1) / 2;
+    rowlock_long::addArticles(conn, rows);
+    const auto elsewhere = [](const std::function<void()> &work) { std::thread(work).join(); };
+    db::Connection alice, bob;
+    alice.Open(csOf(QStringLiteral("ALICE@ws-a")));
+    const int heldId = rowlock_long::articleId(alice, 2 * db::rowClaimsBeforeTableClaim);
+    elsewhere([&] {
+        bob.Open(csOf(QStringLiteral("BOB@ws-b")));
+        lockArticle(bob, heldId);
+    });
+    for (const char *statement : {"UPDATE Articoli SET Qta = Qta + 1 WHERE Codice LIKE 'R%'",
+                                  "DELETE FROM Articoli WHERE Codice LIKE 'R%'"}) {
+        SCOPED_TRACE(statement);
+        expectRefusedAtOnce([&] { alice.Execute(QString::fromLatin1(statement)); });
+        if (const std::optional<db::LockHolder> holder = alice.lockHolder()) {
+            EXPECT_EQ(holder->login, QStringLiteral("BOB"));
+        }
+        EXPECT_EQ(rowlock_long::articleSum(alice), sum) << "the refused statement changed rows";
+        EXPECT_EQ(count(QStringLiteral("WHERE Codice LIKE 'R%'")), rows);
+    }
+    elsewhere([&] {
+        bob.RollbackTrans();
+        bob.OpenRecordset(QStringLiteral("SELECT COUNT(*) FROM Articoli"));
+    });
+
+    // every article paired with every other: rows × rows new rows in one statement
+    const qint64 written = qint64(rows) * rows;
+    ASSERT_GE(rowlock_long::peakSinceLastAsked(), 0) << "the process's peak memory cannot be read";
+    const qint64 before = rowlock_long::peakSinceLastAsked();
+    // the engine's own statement, run as the program runs it outside a transaction
+    EXPECT_EQ(alice.session()
+                  ->executeNative(QStringLiteral("INSERT INTO Articoli (Codice, Descr, Qta) SELECT 'N' || a.Codice || "
+                                                 "b.Codice, 'Riga', a.Qta FROM Articoli a, Articoli b WHERE a.Codice "
+                                                 ">= 'R' AND a.Codice < 'S' AND b.Codice >= 'R' AND b.Codice < 'S'"))
+                  .affected,
+              written);
+    const qint64 grown = rowlock_long::peakSinceLastAsked() - before;
+    EXPECT_EQ(count(QStringLiteral("WHERE Codice LIKE 'N%'")), written);
+    // a copy of each row took some 800 bytes; the engine's own pages take a few megabytes
+    EXPECT_LT(grown, written * 100) << grown / written << " bytes held per row written";
+}
