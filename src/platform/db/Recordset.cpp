@@ -11,6 +11,9 @@
 #include <QDateTime>
 #include <QRegularExpression>
 #include <algorithm>
+#include <array>
+#include <cstring>
+#include <memory>
 
 namespace db
 {
@@ -65,14 +68,42 @@ struct RowStore {
         if (it != asked.constEnd())
             return *it;
         int found = -1;
+        // names of another length never match (case is folded letter by letter)
         for (int i = 0; i < visible && found < 0; ++i)
-            if (columns[i].name.compare(name, Qt::CaseInsensitive) == 0)
+            if (columns[i].name.size() == name.size() && columns[i].name.compare(name, Qt::CaseInsensitive) == 0)
                 found = i;
         if (asked.size() < 256)
             asked.insert(name, found);
         return found;
     }
     mutable QHash<QString, int> asked;
+    // The same for a name given as Latin-1 text (the routines' literal field names): a few
+    // slots, chosen by the name's length and its first and last letters, keep the last name
+    // asked in each as written, so that a name asked again is found without being made a
+    // QString.
+    int column(QLatin1String name) const
+    {
+        if (name.isEmpty() || name.size() > LatinName::capacity)
+            return column(QString(name));
+        if (!latinNames)
+            latinNames = std::make_unique<std::array<LatinName, 16>>();
+        const auto *text = reinterpret_cast<const uchar *>(name.data());
+        LatinName &slot = (*latinNames)[(size_t(name.size()) * 31 + text[0] * 7 + text[name.size() - 1]) & 15];
+        if (slot.size == name.size() && std::memcmp(slot.text, text, size_t(name.size())) == 0)
+            return slot.column;
+        const int found = column(QString(name));
+        slot.size = int(name.size());
+        std::memcpy(slot.text, text, size_t(name.size()));
+        slot.column = found;
+        return found;
+    }
+    struct LatinName {
+        static constexpr qsizetype capacity = 40;
+        int size = -1;
+        int column = -1;
+        uchar text[capacity];
+    };
+    mutable std::unique_ptr<std::array<LatinName, 16>> latinNames;
 };
 
 // ---------------------------------------------------------------- criteria (Find/Filter)
@@ -325,6 +356,11 @@ int Fields::Count() const
 }
 
 int Fields::indexOf(const QString &name) const
+{
+    return rs_->store_ ? rs_->store_->column(name) : -1;
+}
+
+int Fields::indexOf(QLatin1String name) const
 {
     return rs_->store_ ? rs_->store_->column(name) : -1;
 }

@@ -90,6 +90,7 @@ public:
     Field operator[](int index) const { return Item(index); }
     Field operator[](const QString &name) const { return Item(name); }
     int indexOf(const QString &name) const; // -1 when absent
+    int indexOf(QLatin1String name) const;
 
 private:
     Recordset *rs_;
