@@ -7,10 +7,10 @@
 // 10 000 deleted, the time and the memory the program holds per row, beside the engine alone
 // running the same statements in one transaction of its own, rolled back (the writes never
 // leave its cache) and committed (they reach the file, as the program's do at each statement).
+#include "RunBenchmarks.h"
 #include "platform/db/CatalogueAdmin.h"
 #include "platform/db/Connection.h"
 #include "platform/db/HostPaths.h"
-#include "platform/db/ReadMemory.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/SqliteSession.h"
 
@@ -491,11 +491,5 @@ BENCHMARK(BM_EditTransaction)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char **argv)
 {
-    db::keepFreedMemoryForReads(); // as the program sets it
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runSelectedBenchmarks(argc, argv);
 }

@@ -1,7 +1,7 @@
 // The cost of translating the system's statements for each engine: the first translation
 // of a statement text (parsing and writing it out) and every later one, which the cache
 // answers. Reported per statement.
-#include "platform/db/ReadMemory.h"
+#include "RunBenchmarks.h"
 #include "platform/db/SqlTranslator.h"
 
 #include <QStringList>
@@ -72,11 +72,5 @@ BENCHMARK(translateCached)->Apply(statementArguments);
 
 int main(int argc, char **argv)
 {
-    db::keepFreedMemoryForReads(); // as the program sets it
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runSelectedBenchmarks(argc, argv);
 }
