@@ -12,6 +12,7 @@
 #include <QMutex>
 #include <QRegularExpression>
 #include <QThread>
+#include <QVarLengthArray>
 #include <algorithm>
 #include <libpq-fe.h>
 #include <utility>
@@ -273,6 +274,12 @@ void noteUnreadEnds(PgSession *session, bool unread)
 QByteArray pgValueText(const QVariant &v)
 {
     switch (v.typeId()) {
+    case QMetaType::QString:
+        return static_cast<const QString *>(v.constData())->toUtf8();
+    case QMetaType::Int:
+        return QByteArray::number(*static_cast<const int *>(v.constData()));
+    case QMetaType::LongLong:
+        return QByteArray::number(*static_cast<const qlonglong *>(v.constData()));
     case QMetaType::Bool:
         return v.toBool() ? "1" : "0";
     case QMetaType::Double:
@@ -567,11 +574,12 @@ QueryResult PgSession::exec(const QString &sql, const QVariantList &params, cons
         return r;
     }
     // values beyond those the statement takes are left out, as on the embedded engine
+    // (kept on the stack for the usual number of values: a statement runs many times a second)
     const int nparams = stmt.parameters;
-    std::vector<QByteArray> texts(nparams);
-    std::vector<const char *> values(nparams);
-    std::vector<int> lengths(nparams, 0);
-    std::vector<int> formats(nparams, 0);
+    QVarLengthArray<QByteArray, 48> texts(nparams);
+    QVarLengthArray<const char *, 48> values(nparams, nullptr);
+    QVarLengthArray<int, 48> lengths(nparams, 0);
+    QVarLengthArray<int, 48> formats(nparams, 0);
     for (int i = 0; i < nparams; ++i) {
         if (params[i].isNull() || !params[i].isValid()) {
             values[i] = nullptr;
@@ -584,7 +592,7 @@ QueryResult PgSession::exec(const QString &sql, const QVariantList &params, cons
             formats[i] = 1;
         } else {
             if (params[i].typeId() == QMetaType::QString)
-                checkBoundText(params[i].toString());
+                checkBoundText(*static_cast<const QString *>(params[i].constData()));
             texts[i] = pgValueText(params[i]);
             values[i] = texts[i].constData();
         }
@@ -710,7 +718,7 @@ QueryResult PgSession::exec(const QString &sql, const QVariantList &params, cons
     }
     r.rowCount = nrow;
     const char *affected = PQcmdTuples(res);
-    r.affected = affected && *affected ? QByteArray(affected).toLongLong() : 0;
+    r.affected = affected && *affected ? qlonglong(strtoll(affected, nullptr, 10)) : 0;
     PQclear(res);
     return r;
 }

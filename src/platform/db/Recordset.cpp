@@ -1140,6 +1140,20 @@ namespace
 {
 QString placeholder(EngineKind engine, int n)
 {
+    // the marks of a record's first values are made once: every insert and update of a record
+    // names one for each column it writes
+    constexpr int kept = 256;
+    const auto marks = [](QChar sign) {
+        QStringList list;
+        list.reserve(kept);
+        for (int i = 0; i < kept; ++i)
+            list << sign + QString::number(i);
+        return list;
+    };
+    static const QStringList dollar = marks(u'$');
+    static const QStringList question = marks(u'?');
+    if (n >= 0 && n < kept)
+        return engine == EngineKind::PostgreSQL ? dollar[n] : question[n];
     return (engine == EngineKind::PostgreSQL ? QStringLiteral("$") : QStringLiteral("?")) + QString::number(n);
 }
 
