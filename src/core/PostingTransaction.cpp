@@ -4,6 +4,7 @@
 #include "core/Messages.h"
 #include "core/ProgramTexts.h"
 #include "platform/db/DbError.h"
+#include "platform/db/Session.h"
 #include "platform/ui/MousePointer.h"
 #include "platform/ui/Prompt.h"
 
@@ -33,18 +34,41 @@ void PostingNotices::showKept()
         show();
 }
 
-void PostingNotices::handTo(PostingNotices &outer)
+void PostingNotices::handTo(PostingNotices &outer, quint64 sentAfter)
 {
     for (auto &show : kept_)
         outer.afterCommit(std::move(show));
     kept_.clear();
+    for (Writes &writes : innerWrites_)
+        outer.innerWrites_.push_back(std::move(writes));
+    innerWrites_.clear();
+    if (sentAfter > sentBefore_)
+        outer.innerWrites_.push_back({sentBefore_, sentAfter, section_});
+}
+
+QString PostingNotices::writerOf(quint64 write) const
+{
+    // the narrowest range is that of the innermost posting
+    const Writes *found = nullptr;
+    for (const Writes &writes : innerWrites_)
+        if (write > writes.from && write <= writes.to && (!found || writes.to - writes.from < found->to - found->from))
+            found = &writes;
+    if (found)
+        return found->section;
+    if (write <= sentBefore_ && outer_)
+        return outer_->writerOf(write);
+    return section_;
 }
 
 int runPosting(db::Connection &connection, PostingNotices *outer, const QString &section,
                const std::function<void(PostingNotices &)> &body)
 {
     const bool own = !connection.inTransaction();
-    PostingNotices notices;
+    // the writes sent without waiting so far, and the last of them that failed: a failure
+    // thrown later is that of the write the session names, told by the posting that sent it
+    const std::shared_ptr<db::Session> session = connection.State() != 0 ? connection.session() : nullptr;
+    const quint64 failedBefore = session ? session->lastFailedWrite() : 0;
+    PostingNotices notices(section, own ? nullptr : outer, session ? session->writesSent() : 0);
     std::function<void()> tell;
     bool failed = true;
     try {
@@ -61,7 +85,9 @@ int runPosting(db::Connection &connection, PostingNotices *outer, const QString 
             tell = lockConflictTold(connection);
         } else {
             const PendingError error = PendingError::from(e);
-            tell = [error, section] { MsgErrore(error, section); };
+            const quint64 failedWrite = session ? session->lastFailedWrite() : 0;
+            const QString writer = failedWrite != failedBefore ? notices.writerOf(failedWrite) : section;
+            tell = [error, writer] { MsgErrore(error, writer); };
         }
     } catch (const std::exception &e) {
         const PendingError error = PendingError::from(e);
@@ -72,7 +98,7 @@ int runPosting(db::Connection &connection, PostingNotices *outer, const QString 
         if (own || !outer)
             notices.showKept();
         else
-            notices.handTo(*outer);
+            notices.handTo(*outer, session ? session->writesSent() : 0);
         return 0;
     }
     notices.discardKept();

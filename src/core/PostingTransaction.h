@@ -19,6 +19,13 @@
 class PostingNotices
 {
 public:
+    PostingNotices() = default;
+    // The notices of the posting told with `section`, run inside the posting of `outer` (none:
+    // on its own) on a session that had sent `sentBefore` writes without waiting when it began.
+    PostingNotices(QString section, PostingNotices *outer, quint64 sentBefore)
+        : section_(std::move(section)), outer_(outer), sentBefore_(sentBefore)
+    {
+    }
     // Shown after the commit.
     void afterCommit(std::function<void()> show) { kept_.push_back(std::move(show)); }
     // The failure that a posting run inside this one reported: told after the rollback.
@@ -27,12 +34,28 @@ public:
 
     void showKept();
     void discardKept() { kept_.clear(); }
-    // Moves what this posting would show into the notices of the posting that runs it.
-    void handTo(PostingNotices &outer);
+    // Moves what this posting would show into the notices of the posting that runs it, with
+    // the writes it sent without waiting up to the session's count `sentAfter`.
+    void handTo(PostingNotices &outer, quint64 sentAfter = 0);
+    // The section that tells the failure of the write numbered `write` (Session::writesSent):
+    // that of the posting run inside this one that sent it, else this posting's own, else that
+    // of the posting that runs this one when it was sent before this one began.
+    QString writerOf(quint64 write) const;
 
 private:
     std::vector<std::function<void()>> kept_;
     std::function<void()> failure_;
+    QString section_;
+    PostingNotices *outer_ = nullptr;
+    quint64 sentBefore_ = 0;
+    // The writes sent without waiting by the postings run inside this one that ended: numbers
+    // after `from` up to `to`, told with `section`.
+    struct Writes {
+        quint64 from;
+        quint64 to;
+        QString section;
+    };
+    std::vector<Writes> innerWrites_;
 };
 
 // A failure a posting knows how to tell (thrown inside runPosting's body).
@@ -48,7 +71,8 @@ std::function<void()> lockConflictTold(db::Connection &connection);
 // none, commits it when the body ends and shows the kept notices; any failure rolls it back
 // and is told (error box with `section` for an unexpected error). Inside a transaction that
 // the caller began, the caller's `outer` notices receive what this posting shows, and on a
-// failure the failure to tell (told at once when there are no outer notices). 0 success, -1
-// failure.
+// failure the failure to tell (told at once when there are no outer notices). A write the
+// body sent without waiting whose failure a later request throws (at the latest the commit) is
+// told with the section of the posting that sent it. 0 success, -1 failure.
 int runPosting(db::Connection &connection, PostingNotices *outer, const QString &section,
                const std::function<void(PostingNotices &)> &body);

@@ -597,7 +597,9 @@ int GestPNota(short apX, qint32 ap0, const QString &ap00, const QString &ap01, s
                 }
             }
 
-            // The rows, written together; the treasury engine takes them as written.
+            // The rows, written together; the treasury engine takes them as written. They go
+            // without waiting for the server when the posting's commit (its own, or that of the
+            // posting it runs in) reads the answer and tells a failure as this posting's.
             QList<QVariantList> values;
             QList<TreasuryEntryRow> written;
             for (const EntryRow &row : rows) {
@@ -614,11 +616,12 @@ int GestPNota(short apX, qint32 ap0, const QString &ap00, const QString &ap01, s
                                        row.profess.isNull() ? QVariant(0) : row.profess};
                 written << TreasuryEntryRow{row.account, debit, amount, row.note};
             }
-            insertRows(*journal, pnotaa,
-                       {QStringLiteral("NUMREG"), QStringLiteral("NUMCONTO"), QStringLiteral("DESCR1"),
-                        QStringLiteral("DESCR2"), QStringLiteral("DAREAVERE"), QStringLiteral("IMPORTO"),
-                        QStringLiteral("IMPORTO1"), QStringLiteral("NOTE"), QStringLiteral("PROFESS")},
-                       values);
+            (ownTransaction || options.notices ? insertRowsWithoutWaiting : insertRows)(
+                *journal, pnotaa,
+                {QStringLiteral("NUMREG"), QStringLiteral("NUMCONTO"), QStringLiteral("DESCR1"),
+                 QStringLiteral("DESCR2"), QStringLiteral("DAREAVERE"), QStringLiteral("IMPORTO"),
+                 QStringLiteral("IMPORTO1"), QStringLiteral("NOTE"), QStringLiteral("PROFESS")},
+                values);
             if (options.afterRows)
                 options.afterRows();
 

@@ -620,7 +620,7 @@ QueryResult PgSession::exec(const QString &sql, const QVariantList &params, cons
     if (withoutWaiting && transaction_ && !parse && !stmt.plainRead && !stmt.setsLockTimeout && !rows) {
         // sent at once, so that the server writes while the program goes on; the answers are
         // read with the next request's
-        sentWrites_.push_back(SentWrite{sql, params, opens, opens + 2 * guarded + 1});
+        sentWrites_.push_back(SentWrite{sql, params, opens, opens + 2 * guarded + 1, ++writesSent_});
         noteUnreadEnds(this, true);
         if (opens)
             serverTransaction_ = true;
@@ -635,14 +635,8 @@ QueryResult PgSession::exec(const QString &sql, const QVariantList &params, cons
     PQpipelineSync(conn_);
     const std::vector<PGresult *> results = readPipeline(opens + 2 * guarded + parse + 1);
     PQexitPipelineMode(conn_);
-    if (failedWrite_) {
-        // a write sent before failed: this statement did not run
-        for (PGresult *r : results)
-            if (r)
-                PQclear(r);
-        undoFailedWrite();
-        throwWriteFailure();
-    }
+    // a write sent before failed: this statement did not run
+    throwFailedWrite(results);
     const auto ok = [](PGresult *r) {
         const auto st = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
         return st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK;
@@ -1209,8 +1203,25 @@ void PgSession::commit()
                           QStringLiteral("25000"));
     // rows still being copied are part of what is committed; their failure fails the commit
     endOpenCopy(true);
-    // so are the writes sent without waiting: a failure among them is thrown before the commit
-    // is sent, the transaction still open as it was before that write
+    // so are the writes sent without waiting: the COMMIT goes after them in the round trip that
+    // reads their answers. A failure among them stops it (the server skips what follows a
+    // failure up to the sync point) and is thrown, the transaction still open as it was before
+    // that write.
+    if (!sentWrites_.empty() && serverTransaction_ && PQpipelineStatus(conn_) != PQ_PIPELINE_OFF) {
+        settleOthers();
+        sendCommand("COMMIT");
+        PQpipelineSync(conn_);
+        const std::vector<PGresult *> results = readPipeline(1);
+        PQexitPipelineMode(conn_);
+        throwFailedWrite(results);
+        transaction_ = false;
+        serverTransaction_ = false;
+        PGresult *res = results.front();
+        if (!res || PQresultStatus(res) != PGRES_COMMAND_OK)
+            fail(res, QStringLiteral("COMMIT"));
+        PQclear(res);
+        return;
+    }
     if (!sentWrites_.empty())
         settle();
     throwWriteFailure();
@@ -1323,6 +1334,7 @@ void PgSession::undoFailedWrite()
         return;
     auto [write, answer] = std::move(*failedWrite_);
     failedWrite_.reset();
+    lastFailedWrite_ = write.number;
     undoStatement(write.opened, !write.opened);
     DbException e = failure(answer, write.sql);
     if (e.error().nativeError == nativeLockConflict) {
@@ -1330,6 +1342,17 @@ void PgSession::undoFailedWrite()
         writeRefusal_ = refused_;
     }
     writeFailure_ = std::move(e);
+}
+
+void PgSession::throwFailedWrite(const std::vector<PGresult *> &results)
+{
+    if (!failedWrite_)
+        return;
+    for (PGresult *r : results)
+        if (r)
+            PQclear(r);
+    undoFailedWrite();
+    throwWriteFailure();
 }
 
 void PgSession::throwWriteFailure()

@@ -27,6 +27,8 @@ public:
     // savepoint and not waited for; the first time (or with a byte array bound) it runs as
     // execute() does.
     void executeWithoutWaiting(const QString &sql, const QVariantList &params = {}) override;
+    quint64 writesSent() const override { return writesSent_; }
+    quint64 lastFailedWrite() const override { return lastFailedWrite_; }
     TableInfo tableInfo(const QString &catalogue, const QString &table) override;
     QString rowIdColumn() const override { return QStringLiteral("ctid"); }
     void begin() override;
@@ -88,8 +90,11 @@ private:
         QVariantList params;
         bool opened = false; // it began the server's transaction
         int answers = 1;
+        quint64 number = 0; // writesSent_ once it was sent
     };
     std::vector<SentWrite> sentWrites_;
+    quint64 writesSent_ = 0;
+    quint64 lastFailedWrite_ = 0;
     // The first sent write that failed, with its answer, read but not yet undone.
     std::optional<std::pair<SentWrite, pg_result *>> failedWrite_;
     // Out of the pipeline: the failed write undone (the transaction as it was before it) and its
@@ -97,6 +102,9 @@ private:
     void undoFailedWrite();
     std::optional<DbException> writeFailure_;
     void throwWriteFailure();
+    // After a round trip: when a write sent before its statements failed (so that they did not
+    // run), their `results` are dropped and the write, undone, is thrown.
+    void throwFailedWrite(const std::vector<pg_result *> &results);
     // The rows a refused sent write was for (lockHolder), kept apart from refused_: the request
     // that threw the refusal may note its own rows.
     std::optional<RefusedRow> writeRefusal_;

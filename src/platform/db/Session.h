@@ -99,6 +99,12 @@ public:
     // by that next request, which then has not run (the transaction goes on as it was before
     // the write; the writes before it are kept). Outside a transaction it runs as execute().
     virtual void executeWithoutWaiting(const QString &sql, const QVariantList &params = {}) { execute(sql, params); }
+    // The writes this session has sent without waiting (a write's number is the count once it
+    // is sent), and the number of the last of them that failed (0: none). A caller that sent
+    // some tells their failure, thrown by a later request, as its own. An engine that runs
+    // such a write at once counts none.
+    virtual quint64 writesSent() const { return 0; }
+    virtual quint64 lastFailedWrite() const { return 0; }
     // Runs a statement already in the engine's own dialect (schema work, lock queries).
     virtual QueryResult executeNative(const QString &sql, const QVariantList &params = {}) = 0;
     // Many rows written into `table` (named as a statement of the system's dialect names it)
