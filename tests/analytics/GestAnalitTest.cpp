@@ -13,6 +13,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTabWidget>
+#include <optional>
 
 namespace gestanalit_test
 {
@@ -99,7 +100,9 @@ protected:
         }
         return numReg;
     }
-    int post(short mode, int numReg, short editable = -1)
+    // `handed`: the engine is handed the entry as a caller read it (readAnalyticEntry, with its
+    // totals), as the invoice completion does, instead of reading it itself.
+    int post(short mode, int numReg, short editable = -1, bool handed = false)
     {
         db::Connection journal;
         journal.Open(contabpn());
@@ -107,7 +110,13 @@ protected:
             journal.OpenRecordset(QStringLiteral("SELECT * FROM tbPNota25 WHERE NUMREG = ?"), {numReg});
         db::RecordsetPtr rows;
         QString year = QStringLiteral("25");
-        const int result = GestAnalit(mode, journal, header, rows, 0, editable, year);
+        GestAnalitOptions options;
+        std::optional<AnalyticEntry> read;
+        if (handed) {
+            read = readAnalyticEntry(*journal.session(), year, numReg);
+            options.entry = &*read;
+        }
+        const int result = GestAnalit(mode, journal, header, rows, 0, editable, year, options);
         journal.Close();
         return result;
     }
@@ -192,21 +201,22 @@ TEST_F(GestAnalitTest, SplitRowsBecomeRoundedLines)
           {QStringLiteral("A00005"), QStringLiteral("T90002"), 3, 0.5, 0}},
          1},
     };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        const int numReg = add({.rows = c.rows});
-        ASSERT_EQ(post(10, numReg), 0);
-        const QList<Line> got = lines(numReg);
-        ASSERT_EQ(got.size(), c.lines.size());
-        for (qsizetype i = 0; i < got.size(); ++i) {
-            EXPECT_EQ(got[i].account, c.lines[i].account);
-            EXPECT_EQ(got[i].analytic, c.lines[i].analytic);
-            EXPECT_EQ(got[i].centre, c.lines[i].centre);
-            EXPECT_DOUBLE_EQ(got[i].share, c.lines[i].share);
-            EXPECT_DOUBLE_EQ(got[i].amount, c.lines[i].amount);
+    for (const bool handed : {false, true})
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.name + std::string(handed ? ", entry handed" : ""));
+            const int numReg = add({.rows = c.rows});
+            ASSERT_EQ(post(10, numReg, -1, handed), 0);
+            const QList<Line> got = lines(numReg);
+            ASSERT_EQ(got.size(), c.lines.size());
+            for (qsizetype i = 0; i < got.size(); ++i) {
+                EXPECT_EQ(got[i].account, c.lines[i].account);
+                EXPECT_EQ(got[i].analytic, c.lines[i].analytic);
+                EXPECT_EQ(got[i].centre, c.lines[i].centre);
+                EXPECT_DOUBLE_EQ(got[i].share, c.lines[i].share);
+                EXPECT_DOUBLE_EQ(got[i].amount, c.lines[i].amount);
+            }
+            EXPECT_DOUBLE_EQ(movementField(numReg, "TOTXXX").toDouble(), c.total);
         }
-        EXPECT_DOUBLE_EQ(movementField(numReg, "TOTXXX").toDouble(), c.total);
-    }
     // the header: the entry's date, the analytic causal, the party and document; the lines'
     // competence date is the registration date; DAANALIT and BLOC stay 0
     const int numReg = add({.rows = {splitDebit}});
@@ -304,13 +314,18 @@ TEST_F(GestAnalitTest, EntriesWithoutAnalyticCausalOrWithAMissingOne)
         EXPECT_EQ(movementCount(numReg), 1);
         EXPECT_DOUBLE_EQ(movementField(numReg, "TOTXXX").toDouble(), 5);
     }
-    // a missing analytic causal: message 407 after the commit, nothing written
-    const int numReg = add({.causAna = 999, .rows = {splitDebit}});
-    prompt->answer(ui::vbOK);
-    ASSERT_EQ(post(0, numReg), 0);
-    EXPECT_EQ(prompt->texts().value(0), DizionMsg(407) + QStringLiteral("999)!"));
-    EXPECT_EQ(movementCount(numReg), 0);
-    EXPECT_EQ(shownWindow(), nullptr);
+    // a missing analytic causal: message 407 after the commit, nothing written (also with the
+    // entry handed)
+    for (const bool handed : {false, true}) {
+        SCOPED_TRACE(handed ? "entry handed" : "entry read by the engine");
+        const int numReg = add({.causAna = 999, .rows = {splitDebit}});
+        const qsizetype told = prompt->texts().size();
+        prompt->answer(ui::vbOK);
+        ASSERT_EQ(post(0, numReg, -1, handed), 0);
+        EXPECT_EQ(prompt->texts().value(told), DizionMsg(407) + QStringLiteral("999)!"));
+        EXPECT_EQ(movementCount(numReg), 0);
+        EXPECT_EQ(shownWindow(), nullptr);
+    }
 }
 
 TEST_F(GestAnalitTest, TheMovementIsShownOnItsDetailTabAfterTheCommit)
