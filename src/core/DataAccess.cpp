@@ -44,7 +44,9 @@ struct ConnectionSettings {
 
 QString applicationName()
 {
-    return GSession().Utente.trimmed() + u'@' + QSysInfo::machineHostName();
+    // the host name is asked of the system once: every connection string carries it
+    static const QString host = QSysInfo::machineHostName();
+    return GSession().Utente.trimmed() + u'@' + host;
 }
 
 // The connection string of a catalogue: the password goes to the credential store, never

@@ -1205,9 +1205,18 @@ void Recordset::writeInsert()
         throw DbException(adErrRowNotFound, QStringLiteral("The new row was not written."), layerSource);
     std::vector<QVariant> row = editBuffer_;
     const int rcols = int(r.columns.size());
+    // The returned row lists the table's columns and then the key under its hidden names: a
+    // record opened on the whole table finds each column at its own place; any other is
+    // looked for by name (the last of equal names, the key's hidden ones, wins).
+    const int hiddenFirst = rcols - int(store_->keyColumns.size());
     for (int c = 0; c < store_->ncol; ++c) {
         const QString &name =
             c < store_->visible ? store_->columns[c].name : hiddenPrefix + QString::number(c - store_->visible);
+        const int guess = c < store_->visible ? (c < hiddenFirst ? c : -1) : hiddenFirst + (c - store_->visible);
+        if (guess >= 0 && guess < rcols && r.columns[guess].name.compare(name, Qt::CaseInsensitive) == 0) {
+            row[size_t(c)] = r.cells[guess];
+            continue;
+        }
         for (int k = rcols - 1; k >= 0; --k)
             if (r.columns[k].name.compare(name, Qt::CaseInsensitive) == 0) {
                 row[size_t(c)] = r.cells[k];
