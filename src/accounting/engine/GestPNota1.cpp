@@ -62,27 +62,7 @@ void writeWithoutWaiting(Completion &c, const QString &sql, const QVariantList &
 void insertWithoutWaiting(Completion &c, const QString &table, const QStringList &columns,
                           const QList<QVariantList> &rows)
 {
-    if (rows.isEmpty())
-        return;
-    // the statement a row append of the data layer writes them with
-    if (rows.size() * columns.size() > db::StatementRowsAppend::maxValues) {
-        insertRows(c.journal, table, columns, rows);
-        return;
-    }
-    QString marks = QStringLiteral("(?");
-    for (qsizetype i = 1; i < columns.size(); ++i)
-        marks += QStringLiteral(", ?");
-    marks += u')';
-    QVariantList values;
-    values.reserve(rows.size() * columns.size());
-    for (const QVariantList &row : rows)
-        for (qsizetype i = 0; i < columns.size(); ++i)
-            values << row.value(i);
-    writeWithoutWaiting(c,
-                        QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") +
-                            columns.join(QStringLiteral(", ")) + QStringLiteral(") VALUES ") +
-                            QStringList(rows.size(), marks).join(QStringLiteral(", ")),
-                        values);
+    insertRowsWithoutWaiting(c.journal, table, columns, rows);
 }
 
 } // namespace invoice_completion
