@@ -3,6 +3,7 @@
 #include "core/ErrorBox.h"
 #include "core/Messages.h"
 #include "core/ProgramTexts.h"
+#include "core/RowsInsert.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Session.h"
 #include "platform/ui/MousePointer.h"
@@ -68,7 +69,7 @@ int runPosting(db::Connection &connection, PostingNotices *outer, const QString 
     // thrown later is that of the write the session names, told by the posting that sent it
     const std::shared_ptr<db::Session> session = connection.State() != 0 ? connection.session() : nullptr;
     const quint64 failedBefore = session ? session->lastFailedWrite() : 0;
-    PostingNotices notices(section, own ? nullptr : outer, session ? session->writesSent() : 0);
+    PostingNotices notices(section, own ? nullptr : outer, session ? session->writesSent() : 0, own || outer);
     std::function<void()> tell;
     bool failed = true;
     try {
@@ -118,4 +119,10 @@ int runPosting(db::Connection &connection, PostingNotices *outer, const QString 
     else
         tell();
     return -1;
+}
+
+void insertPostingRows(db::Connection &connection, const PostingNotices &notices, const QString &table,
+                       const QStringList &columns, const QList<QVariantList> &rows)
+{
+    (notices.sendsWithoutWaiting() ? insertRowsWithoutWaiting : insertRows)(connection, table, columns, rows);
 }

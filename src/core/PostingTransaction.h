@@ -10,7 +10,10 @@
 
 #include "platform/db/Connection.h"
 
+#include <QList>
 #include <QString>
+#include <QStringList>
+#include <QVariant>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -21,11 +24,16 @@ class PostingNotices
 public:
     PostingNotices() = default;
     // The notices of the posting told with `section`, run inside the posting of `outer` (none:
-    // on its own) on a session that had sent `sentBefore` writes without waiting when it began.
-    PostingNotices(QString section, PostingNotices *outer, quint64 sentBefore)
-        : section_(std::move(section)), outer_(outer), sentBefore_(sentBefore)
+    // on its own) on a session that had sent `sentBefore` writes without waiting when it began;
+    // `committedByPosting`: the posting's own transaction, or that of `outer`, ends it.
+    PostingNotices(QString section, PostingNotices *outer, quint64 sentBefore, bool committedByPosting)
+        : section_(std::move(section)), outer_(outer), sentBefore_(sentBefore), committedByPosting_(committedByPosting)
     {
     }
+    // The commit that reads the answers of this posting's writes sent without waiting is a
+    // posting's (its own, or that of the posting it runs in), which tells their failure as
+    // this posting's: it may send them so.
+    bool sendsWithoutWaiting() const { return committedByPosting_; }
     // Shown after the commit.
     void afterCommit(std::function<void()> show) { kept_.push_back(std::move(show)); }
     // The failure that a posting run inside this one reported: told after the rollback.
@@ -48,6 +56,7 @@ private:
     QString section_;
     PostingNotices *outer_ = nullptr;
     quint64 sentBefore_ = 0;
+    bool committedByPosting_ = false;
     // The writes sent without waiting by the postings run inside this one that ended: numbers
     // after `from` up to `to`, told with `section`.
     struct Writes {
@@ -76,3 +85,7 @@ std::function<void()> lockConflictTold(db::Connection &connection);
 // told with the section of the posting that sent it. 0 success, -1 failure.
 int runPosting(db::Connection &connection, PostingNotices *outer, const QString &section,
                const std::function<void(PostingNotices &)> &body);
+
+// A posting's rows: sent without waiting where its `notices` allow it, else written at once.
+void insertPostingRows(db::Connection &connection, const PostingNotices &notices, const QString &table,
+                       const QStringList &columns, const QList<QVariantList> &rows);

@@ -16,7 +16,6 @@
 #include "core/ProgramTexts.h"
 #include "core/Rounding.h"
 #include "core/RoutineBoundary.h"
-#include "core/RowsInsert.h"
 #include "platform/db/ConstraintErrors.h"
 #include "platform/db/ResultCell.h"
 #include "platform/db/Session.h"
@@ -616,12 +615,11 @@ int GestPNota(short apX, qint32 ap0, const QString &ap00, const QString &ap01, s
                                        row.profess.isNull() ? QVariant(0) : row.profess};
                 written << TreasuryEntryRow{row.account, debit, amount, row.note};
             }
-            (ownTransaction || options.notices ? insertRowsWithoutWaiting : insertRows)(
-                *journal, pnotaa,
-                {QStringLiteral("NUMREG"), QStringLiteral("NUMCONTO"), QStringLiteral("DESCR1"),
-                 QStringLiteral("DESCR2"), QStringLiteral("DAREAVERE"), QStringLiteral("IMPORTO"),
-                 QStringLiteral("IMPORTO1"), QStringLiteral("NOTE"), QStringLiteral("PROFESS")},
-                values);
+            insertPostingRows(*journal, notices, pnotaa,
+                              {QStringLiteral("NUMREG"), QStringLiteral("NUMCONTO"), QStringLiteral("DESCR1"),
+                               QStringLiteral("DESCR2"), QStringLiteral("DAREAVERE"), QStringLiteral("IMPORTO"),
+                               QStringLiteral("IMPORTO1"), QStringLiteral("NOTE"), QStringLiteral("PROFESS")},
+                              values);
             if (options.afterRows)
                 options.afterRows();
 

@@ -6,7 +6,6 @@
 #include "core/Messages.h"
 #include "core/ProgramTexts.h"
 #include "core/Rounding.h"
-#include "core/RowsInsert.h"
 #include "core/WindowRequests.h"
 #include "platform/db/ResultCell.h"
 #include "platform/db/Session.h"
@@ -247,9 +246,6 @@ int GestTesor(short mode, db::Connection &journal, const db::RecordsetPtr &heade
 
     // The show step's choices, made inside the posting and carried out after its commit.
     const QString tesor = QStringLiteral("tbTesor") + year;
-    // The movements go without waiting for the server when the posting's commit (its own, or
-    // that of the posting it runs in) reads the answer and tells a failure as this posting's.
-    const auto insertMovements = !journal.inTransaction() || options.notices ? insertRowsWithoutWaiting : insertRows;
     return runPosting(journal, options.notices, section, [&](PostingNotices &notices) {
         // Un-posting: a movement held by another workstation stops it (and names the holder)
         // instead of staying behind its deleted entry.
@@ -452,18 +448,19 @@ int GestTesor(short mode, db::Connection &journal, const db::RecordsetPtr &heade
                                       applying ? applying->calcVal : QVariant(),
                                       costs};
         }
-        insertMovements(journal, tesor,
-                        {QStringLiteral("NUMREG"),     QStringLiteral("NUMCONTO"),  QStringLiteral("DATAREG"),
-                         QStringLiteral("DATA"),       QStringLiteral("DATAV"),     QStringLiteral("DATADOC"),
-                         QStringLiteral("NUMDOC"),     QStringLiteral("NUMCAUS"),   QStringLiteral("CAUSALE"),
-                         QStringLiteral("NOTE"),       QStringLiteral("IMPSALD"),   QStringLiteral("PNOTA"),
-                         QStringLiteral("DAREAVERE"),  QStringLiteral("ENTRATA"),   QStringLiteral("USCITA"),
-                         QStringLiteral("TOTSALDO"),   QStringLiteral("BANCA"),     QStringLiteral("CC"),
-                         QStringLiteral("DESCRIZION"), QStringLiteral("CAMBIO"),    QStringLiteral("NUMDEC"),
-                         QStringLiteral("VALUTA"),     QStringLiteral("CODICE_CF"), QStringLiteral("NOMIN_CF"),
-                         QStringLiteral("CLASSIF"),    QStringLiteral("CALCTAS"),   QStringLiteral("CALCVAL"),
-                         QStringLiteral("COSTI")},
-                        movements);
+        // the movements go without waiting for the server when the posting's commit reads the answer
+        insertPostingRows(journal, notices, tesor,
+                          {QStringLiteral("NUMREG"),     QStringLiteral("NUMCONTO"),  QStringLiteral("DATAREG"),
+                           QStringLiteral("DATA"),       QStringLiteral("DATAV"),     QStringLiteral("DATADOC"),
+                           QStringLiteral("NUMDOC"),     QStringLiteral("NUMCAUS"),   QStringLiteral("CAUSALE"),
+                           QStringLiteral("NOTE"),       QStringLiteral("IMPSALD"),   QStringLiteral("PNOTA"),
+                           QStringLiteral("DAREAVERE"),  QStringLiteral("ENTRATA"),   QStringLiteral("USCITA"),
+                           QStringLiteral("TOTSALDO"),   QStringLiteral("BANCA"),     QStringLiteral("CC"),
+                           QStringLiteral("DESCRIZION"), QStringLiteral("CAMBIO"),    QStringLiteral("NUMDEC"),
+                           QStringLiteral("VALUTA"),     QStringLiteral("CODICE_CF"), QStringLiteral("NOMIN_CF"),
+                           QStringLiteral("CLASSIF"),    QStringLiteral("CALCTAS"),   QStringLiteral("CALCVAL"),
+                           QStringLiteral("COSTI")},
+                          movements);
         if (movements.size() == 1 || mode == 11)
             showAfterCommit();
     });
