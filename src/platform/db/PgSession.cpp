@@ -432,6 +432,11 @@ int PgSession::sendCommand(const char *text)
 
 PgSession::~PgSession()
 {
+    // a read still in flight is answered first: its PendingRead outlives the session
+    try {
+        collectReadInFlight();
+    } catch (...) {
+    }
     endOpenCopy(false);
     // A connection that ends releases its row locks before it is gone: the ends of
     // transactions sent without waiting, and a transaction still open, are settled with the
@@ -506,6 +511,7 @@ DbException PgSession::failure(PGresult *res, const QString &sql)
 
 void PgSession::simple(const char *sql)
 {
+    collectReadInFlight();
     endOpenCopy(true);
     settleOthers();
     settle();
@@ -538,6 +544,7 @@ QueryResult PgSession::exec(const QString &sql, const QVariantList &params, cons
                             RowData *rows)
 {
     const bool withoutWaiting = std::exchange(sendWithoutWaiting_, false);
+    collectReadInFlight();
     endOpenCopy(true);
     if (!alive())
         throw DbException(adErrGeneralFailure, QStringLiteral("The connection to the server was lost."), engineSource,
@@ -574,29 +581,9 @@ QueryResult PgSession::exec(const QString &sql, const QVariantList &params, cons
         return r;
     }
     // values beyond those the statement takes are left out, as on the embedded engine
-    // (kept on the stack for the usual number of values: a statement runs many times a second)
     const int nparams = stmt.parameters;
-    QVarLengthArray<QByteArray, 48> texts(nparams);
-    QVarLengthArray<const char *, 48> values(nparams, nullptr);
-    QVarLengthArray<int, 48> lengths(nparams, 0);
-    QVarLengthArray<int, 48> formats(nparams, 0);
-    for (int i = 0; i < nparams; ++i) {
-        if (params[i].isNull() || !params[i].isValid()) {
-            values[i] = nullptr;
-        } else if (params[i].typeId() == QMetaType::QByteArray && parameterType(stmt, i) == byteaType) {
-            // the bytes as they are: as text a NUL would end them and other bytes be read as
-            // characters
-            texts[i] = params[i].toByteArray();
-            values[i] = texts[i].constData();
-            lengths[i] = int(texts[i].size());
-            formats[i] = 1;
-        } else {
-            if (params[i].typeId() == QMetaType::QString)
-                checkBoundText(*static_cast<const QString *>(params[i].constData()));
-            texts[i] = pgValueText(params[i]);
-            values[i] = texts[i].constData();
-        }
-    }
+    BoundValues bound(nparams);
+    bindValues(stmt, params, bound);
     // One round trip: the statement with what its transaction needs around it. The first
     // statement of a transaction begins the server's; a failure of it ends that again (the
     // connection's transaction stays open, as if the statement had not run). Every later one
@@ -613,8 +600,8 @@ QueryResult PgSession::exec(const QString &sql, const QVariantList &params, cons
         command("SAVEPOINT zstmt");
     if (parse)
         PQsendPrepare(conn_, stmt.name.constData(), statement.toUtf8().constData(), 0, nullptr);
-    const int sent =
-        PQsendQueryPrepared(conn_, stmt.name.constData(), nparams, values.data(), lengths.data(), formats.data(), 0);
+    const int sent = PQsendQueryPrepared(conn_, stmt.name.constData(), nparams, bound.values.data(),
+                                         bound.lengths.data(), bound.formats.data(), 0);
     if (guarded)
         command("RELEASE SAVEPOINT zstmt");
     if (withoutWaiting && transaction_ && !parse && !stmt.plainRead && !stmt.setsLockTimeout && !rows) {
@@ -692,6 +679,32 @@ QueryResult PgSession::exec(const QString &sql, const QVariantList &params, cons
         ++schemaChanges_;
     if (stmt.setsLockTimeout)
         lockTimeoutSet_ = sql.trimmed() != QLatin1String(programLockTimeout);
+    return resultOf(stmt, res, names, rows);
+}
+
+void PgSession::bindValues(Prepared &stmt, const QVariantList &params, BoundValues &bound)
+{
+    for (int i = 0; i < stmt.parameters; ++i) {
+        if (params[i].isNull() || !params[i].isValid()) {
+            bound.values[i] = nullptr;
+        } else if (params[i].typeId() == QMetaType::QByteArray && parameterType(stmt, i) == byteaType) {
+            // the bytes as they are: as text a NUL would end them and other bytes be read as
+            // characters
+            bound.texts[i] = params[i].toByteArray();
+            bound.values[i] = bound.texts[i].constData();
+            bound.lengths[i] = int(bound.texts[i].size());
+            bound.formats[i] = 1;
+        } else {
+            if (params[i].typeId() == QMetaType::QString)
+                checkBoundText(*static_cast<const QString *>(params[i].constData()));
+            bound.texts[i] = pgValueText(params[i]);
+            bound.values[i] = bound.texts[i].constData();
+        }
+    }
+}
+
+QueryResult PgSession::resultOf(Prepared &stmt, PGresult *res, const QHash<QString, QString> *names, RowData *rows)
+{
     QueryResult r;
     const int ncol = PQnfields(res);
     const int nrow = PQntuples(res);
@@ -950,6 +963,116 @@ QueryResult PgSession::executeNative(const QString &sql, const QVariantList &par
     return exec(sql, params, nullptr);
 }
 
+std::shared_ptr<PendingRead> PgSession::runLater(const Translation &t, const QVariantList &params,
+                                                 const QString &original)
+{
+    // one read in flight: another one is answered first
+    collectReadInFlight();
+    const QString statement = withoutIdleLikeRanges(t.sql, params);
+    const auto known = prepared_.constFind(statement);
+    const bool sendable =
+        alive() && !copying_ && sentWrites_.empty() && !failedWrite_ && !writeFailure_ && known != prepared_.constEnd() &&
+        known->onServer && known->plainRead && !known->readsNoRow && !known->setsLockTimeout &&
+        params.size() >= known->parameters &&
+        std::none_of(params.cbegin(), params.cend(), [](const QVariant &v) { return v.typeId() == QMetaType::QByteArray; });
+    if (!sendable) {
+        // at once, as execute(): a failure of a write sent before it is thrown here, as by any
+        // request; the read's own failure is kept for result()
+        throwWriteFailure();
+        const quint64 failedBefore = lastFailedWrite_;
+        auto read = std::make_shared<PendingRead>();
+        try {
+            read->setRows(run(t, params, original));
+        } catch (...) {
+            if (lastFailedWrite_ != failedBefore)
+                throw;
+            read->setFailure(std::current_exception());
+        }
+        return read;
+    }
+    settleOthers();
+    Prepared &stmt = prepared_[statement];
+    BoundValues bound(stmt.parameters);
+    bindValues(stmt, params, bound);
+    // as exec sends it, with its own sync point: the server runs it now; its answer waits
+    const bool opens = transaction_ && !serverTransaction_;
+    const bool guarded = transaction_ && serverTransaction_;
+    if (PQpipelineStatus(conn_) == PQ_PIPELINE_OFF)
+        PQenterPipelineMode(conn_);
+    if (opens)
+        sendCommand("BEGIN");
+    if (guarded)
+        sendCommand("SAVEPOINT zstmt");
+    PQsendQueryPrepared(conn_, stmt.name.constData(), stmt.parameters, bound.values.data(), bound.lengths.data(),
+                        bound.formats.data(), 0);
+    if (guarded)
+        sendCommand("RELEASE SAVEPOINT zstmt");
+    PQpipelineSync(conn_);
+    auto read = std::make_shared<PendingRead>();
+    read->setWaitingOn(this);
+    readInFlight_ = ReadInFlight{read.get(), t.sql, statement, params, t.names, opens, guarded};
+    // a connection that cannot take it tells so when the answer is read
+    PQflush(conn_);
+    return read;
+}
+
+void PgSession::collect(PendingRead &read)
+{
+    if (readInFlight_ && readInFlight_->read == &read)
+        collectReadInFlight();
+}
+
+void PgSession::collectReadInFlight()
+{
+    if (!readInFlight_)
+        return;
+    const ReadInFlight f = std::move(*readInFlight_);
+    readInFlight_.reset();
+    PendingRead &read = *f.read;
+    try {
+        // nothing was sent before it without waiting but ends of transactions, read first
+        const std::vector<PGresult *> results = readPipeline(f.opened + 2 * f.guarded + 1);
+        PQexitPipelineMode(conn_);
+        const auto ok = [](PGresult *r) {
+            const auto st = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
+            return st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK;
+        };
+        qsizetype failed = -1;
+        for (qsizetype i = 0; i < qsizetype(results.size()) && failed < 0; ++i)
+            if (!ok(results[i]))
+                failed = i;
+        PGresult *res = results[size_t(f.opened + f.guarded)];
+        if (failed >= 0) {
+            PGresult *error = results[size_t(failed)];
+            for (qsizetype i = 0; i < qsizetype(results.size()); ++i)
+                if (i != failed && results[size_t(i)])
+                    PQclear(results[size_t(i)]);
+            undoStatement(f.opened, f.guarded);
+            // a plan kept since its tables changed their columns: prepared again and run now
+            if (failed == f.opened + f.guarded && error &&
+                qstrcmp(PQresultErrorField(error, PG_DIAG_SQLSTATE), "0A000") == 0 && alive()) {
+                PQclear(error);
+                ++schemaChanges_;
+                const QByteArray stale = "DEALLOCATE " + prepared_.value(f.statement).name;
+                prepared_.remove(f.statement);
+                PQclear(PQexec(conn_, stale.constData()));
+                read.setRows(exec(f.sql, f.params, &f.names));
+                return;
+            }
+            read.setFailure(std::make_exception_ptr(failure(error, f.sql)));
+            return;
+        }
+        for (PGresult *r : results)
+            if (r != res)
+                PQclear(r);
+        if (f.opened)
+            serverTransaction_ = true;
+        read.setRows(resultOf(prepared_[f.statement], res, &f.names, nullptr));
+    } catch (...) {
+        read.setFailure(std::current_exception());
+    }
+}
+
 void PgSession::executeWithoutWaiting(const QString &sql, const QVariantList &params)
 {
     // the statement's translation and run as execute() makes them, its round trip left open
@@ -1201,6 +1324,7 @@ void PgSession::commit()
     if (!transaction_)
         throw DbException(adErrStatement, QStringLiteral("No transaction is open on this connection."), engineSource,
                           QStringLiteral("25000"));
+    collectReadInFlight();
     // rows still being copied are part of what is committed; their failure fails the commit
     endOpenCopy(true);
     // so are the writes sent without waiting: the COMMIT goes after them in the round trip that
@@ -1243,6 +1367,7 @@ void PgSession::rollback()
     if (!transaction_)
         throw DbException(adErrStatement, QStringLiteral("No transaction is open on this connection."), engineSource,
                           QStringLiteral("25000"));
+    collectReadInFlight();
     endOpenCopy(false);
     // the writes sent without waiting are undone with the rest
     if (!sentWrites_.empty())
@@ -1259,6 +1384,7 @@ void PgSession::rollback()
 
 void PgSession::endWithoutWaiting(const char *command)
 {
+    collectReadInFlight();
     // the writes sent without waiting are answered first (an end goes after every write)
     if (!sentWrites_.empty())
         settle();
@@ -1366,6 +1492,7 @@ void PgSession::throwWriteFailure()
 
 void PgSession::settle()
 {
+    collectReadInFlight();
     if (!conn_ || PQpipelineStatus(conn_) == PQ_PIPELINE_OFF)
         return;
     if (unreadEnds_ > 0 || !sentWrites_.empty()) {

@@ -6,6 +6,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Session.h"
 
+#include <QVarLengthArray>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -57,11 +58,41 @@ public:
 
 protected:
     QueryResult run(const Translation &t, const QVariantList &params, const QString &original) override;
+    // A plain read already prepared on the server is sent with its sync point and not waited
+    // for; its answer is read by collect() or by the session's next request. Any other read,
+    // and one behind writes sent without waiting, runs at once.
+    std::shared_ptr<PendingRead> runLater(const Translation &t, const QVariantList &params,
+                                          const QString &original) override;
+    void collect(PendingRead &read) override;
     // The cells read straight into `rows`, without a value made for each.
     QueryResult runRows(const Translation &t, const QVariantList &params, const QString &original,
                         RowData &rows) override;
 
 private:
+    // The values bound to a run of a statement, as the server takes them (kept on the stack
+    // for the usual number of values: a statement runs many times a second).
+    struct BoundValues {
+        explicit BoundValues(int n) : texts(n), values(n, nullptr), lengths(n, 0), formats(n, 0) {}
+        QVarLengthArray<QByteArray, 48> texts;
+        QVarLengthArray<const char *, 48> values;
+        QVarLengthArray<int, 48> lengths;
+        QVarLengthArray<int, 48> formats;
+    };
+    // The read sent by runLater whose answer is not read yet (one at a time), with what
+    // reading it needs. Every other request of the session reads it first.
+    struct ReadInFlight {
+        PendingRead *read = nullptr;
+        QString sql;       // as translated
+        QString statement; // as prepared (withoutIdleLikeRanges)
+        QVariantList params;
+        QHash<QString, QString> names;
+        bool opened = false;  // it began the server's transaction
+        bool guarded = false; // under the statement savepoint
+    };
+    std::optional<ReadInFlight> readInFlight_;
+    // Reads the answer of the read in flight into its PendingRead (rows or failure); the
+    // transaction goes on as if a failed read had not run.
+    void collectReadInFlight();
     // With `rows`, the cells go there and the result carries none.
     QueryResult exec(const QString &sql, const QVariantList &params, const QHash<QString, QString> *names,
                      RowData *rows = nullptr);
@@ -181,6 +212,11 @@ private:
     // A statement not yet prepared on the server: its name and the number of values it takes.
     Prepared newStatement(const QString &sql);
     Prepared &prepare(const QString &sql, const QVariantList &params);
+    // The values of a run of `stmt`, as the server takes them.
+    void bindValues(Prepared &stmt, const QVariantList &params, BoundValues &bound);
+    // The columns and rows of an answer of `stmt` (freed here); with `rows`, the cells go
+    // there and the result carries none.
+    QueryResult resultOf(Prepared &stmt, pg_result *res, const QHash<QString, QString> *names, RowData *rows);
     // The type the server gave the statement's value `index` (asked for once per statement).
     unsigned int parameterType(Prepared &stmt, int index);
     // The columns of a result of `stmt`, named as the statement wrote them or as declared.

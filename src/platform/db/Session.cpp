@@ -79,7 +79,7 @@ quint64 Session::tableInfoGeneration()
     return translationGeneration.load(std::memory_order_acquire);
 }
 
-QueryResult Session::execute(const QString &sql, const QVariantList &params)
+std::shared_ptr<const Session::OwnTranslation> Session::ownTranslation(const QString &sql)
 {
     const quint64 generation = translationGeneration.load(std::memory_order_acquire);
     std::shared_ptr<const OwnTranslation> own = translations_.value(sql);
@@ -93,6 +93,12 @@ QueryResult Session::execute(const QString &sql, const QVariantList &params)
         translations_.insert(sql, made);
         own = std::move(made);
     }
+    return own;
+}
+
+QueryResult Session::execute(const QString &sql, const QVariantList &params)
+{
+    const std::shared_ptr<const OwnTranslation> own = ownTranslation(sql);
     const Translation &t = own->translation;
     if (t.noop)
         return {};
@@ -100,6 +106,51 @@ QueryResult Session::execute(const QString &sql, const QVariantList &params)
     if (own->readsPast)
         return executeSkippingLocked(t, params, sql);
     return run(t, params, sql);
+}
+
+std::shared_ptr<PendingRead> Session::executeLater(const QString &sql, const QVariantList &params)
+{
+    const std::shared_ptr<const OwnTranslation> own = ownTranslation(sql);
+    const Translation &t = own->translation;
+    if (t.noop || own->readsPast) {
+        auto read = std::make_shared<PendingRead>();
+        read->setRows(execute(sql, params));
+        return read;
+    }
+    checkValueCount(t);
+    return runLater(t, params, sql);
+}
+
+std::shared_ptr<PendingRead> Session::runLater(const Translation &t, const QVariantList &params,
+                                               const QString &original)
+{
+    auto read = std::make_shared<PendingRead>();
+    try {
+        read->setRows(run(t, params, original));
+    } catch (...) {
+        read->setFailure(std::current_exception());
+    }
+    return read;
+}
+
+PendingRead::~PendingRead()
+{
+    // never asked for: read and dropped, so that the session stays in step with its engine
+    if (session_) {
+        try {
+            session_->collect(*this);
+        } catch (...) {
+        }
+    }
+}
+
+QueryResult PendingRead::result()
+{
+    if (session_)
+        session_->collect(*this);
+    if (failure_)
+        std::rethrow_exception(failure_);
+    return rows_;
 }
 
 void Session::claimRows(const QString &, const QString &, const QList<QVariantList> &, RowClaim) {}

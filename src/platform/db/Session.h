@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -62,6 +63,45 @@ enum class RowClaim {
 // Reads the target of a connection string; throws adErrGeneralFailure when it names none.
 SessionTarget targetOf(const QString &connectionString);
 
+class Session;
+
+// A read sent now whose rows are collected later (Session::executeLater). The server engine
+// sends it at once and reads its answer when result() asks for it, or when the session is
+// asked for anything else first; an engine that cannot runs it at once and keeps its rows.
+// Its failure is thrown by result(), not by the session's other requests. Dropped before
+// result(), it is read and forgotten, and the session goes on as if it had not been sent.
+class PendingRead
+{
+public:
+    PendingRead() = default;
+    ~PendingRead();
+    PendingRead(const PendingRead &) = delete;
+    PendingRead &operator=(const PendingRead &) = delete;
+
+    // The rows, once the engine has answered; throws the read's failure.
+    QueryResult result();
+    // The engine has not answered yet (the session still has it in flight).
+    bool waiting() const { return session_ != nullptr; }
+
+    // What the session that ran the read records (run at once, or answered later).
+    void setRows(QueryResult rows)
+    {
+        rows_ = std::move(rows);
+        session_ = nullptr;
+    }
+    void setFailure(std::exception_ptr failure)
+    {
+        failure_ = std::move(failure);
+        session_ = nullptr;
+    }
+    void setWaitingOn(Session *session) { session_ = session; }
+
+private:
+    Session *session_ = nullptr; // the session that has the read in flight
+    QueryResult rows_;
+    std::exception_ptr failure_;
+};
+
 class Session
 {
 public:
@@ -76,6 +116,14 @@ public:
 
     // Translates and runs one statement of the system's dialect.
     QueryResult execute(const QString &sql, const QVariantList &params = {});
+    // The same for a read whose rows the caller needs later: the server engine sends it now
+    // and goes on, so that a read on another session (or other work of the client) overlaps
+    // it; result() waits for its rows. One read is in flight per session: another request on
+    // the session (another read sent later included) reads its answer first. A read that
+    // cannot go that way (behind writes sent without waiting, not prepared yet, or on an
+    // engine that cannot) runs at once, as execute() does; a failure of a write sent before
+    // it is then thrown by this call, as by any next request.
+    std::shared_ptr<PendingRead> executeLater(const QString &sql, const QVariantList &params = {});
     // Runs a translated statement (the recordset adds key columns to its translation).
     QueryResult execute(const Translation &t, const QVariantList &params, const QString &original)
     {
@@ -201,6 +249,12 @@ protected:
     static quint64 tableInfoGeneration();
     QString tableInfoKey(const QString &catalogue, const QString &table);
     virtual QueryResult run(const Translation &t, const QVariantList &params, const QString &original) = 0;
+    // A read sent now and answered later (executeLater); by default run at once.
+    virtual std::shared_ptr<PendingRead> runLater(const Translation &t, const QVariantList &params,
+                                                  const QString &original);
+    // Reads the answer of `read`, which this session has in flight.
+    virtual void collect(PendingRead &read) { (void)read; }
+    friend class PendingRead;
     // By default the cells of run() moved into `rows`.
     virtual QueryResult runRows(const Translation &t, const QVariantList &params, const QString &original,
                                 RowData &rows);
@@ -229,6 +283,8 @@ private:
         quint64 generation = 0;
     };
     QHash<QString, std::shared_ptr<const OwnTranslation>> translations_;
+    // The translation of a text, made once per text.
+    std::shared_ptr<const OwnTranslation> ownTranslation(const QString &sql);
 
 public:
     // The engine's own catalogue, names and short table work: what callers outside the
