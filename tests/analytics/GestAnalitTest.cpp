@@ -100,9 +100,16 @@ protected:
         }
         return numReg;
     }
-    // `handed`: the engine is handed the entry as a caller read it (readAnalyticEntry, with its
-    // totals), as the invoice completion does, instead of reading it itself.
+    // What the engine is handed: nothing (it reads the entry itself); the entry as a caller
+    // read it (readAnalyticEntry, with its totals), as the invoice completion does; with it the
+    // chart's rows the caller sent for the entry's accounts (sendAnalyticChartRead, accounts in
+    // another order), or for other accounts (the engine must read the chart itself).
+    enum class Handed { nothing, entry, entryAndChart, entryAndOtherChart };
     int post(short mode, int numReg, short editable = -1, bool handed = false)
+    {
+        return post(mode, numReg, editable, handed ? Handed::entry : Handed::nothing);
+    }
+    int post(short mode, int numReg, short editable, Handed handed)
     {
         db::Connection journal;
         journal.Open(contabpn());
@@ -112,7 +119,21 @@ protected:
         QString year = QStringLiteral("25");
         GestAnalitOptions options;
         std::optional<AnalyticEntry> read;
-        if (handed) {
+        std::optional<AnalyticChartRead> chart;
+        if (handed == Handed::entryAndChart || handed == Handed::entryAndOtherChart) {
+            const db::QueryResult stored =
+                run(contabpn(), QStringLiteral("SELECT NUMCONTO FROM tbPNotaa25 WHERE NUMREG = ? ORDER BY SQZ DESC"),
+                    {numReg});
+            QStringList accounts;
+            for (const QVariant &account : stored.cells)
+                accounts << account.toString().trimmed();
+            if (handed == Handed::entryAndOtherChart)
+                accounts = accounts.mid(1) << QStringLiteral("A00009");
+            chart = sendAnalyticChartRead(*db::pooledSession(contab()), header->value(QStringLiteral("CAUSANA")),
+                                          accounts);
+            options.chart = &*chart;
+        }
+        if (handed != Handed::nothing) {
             read = readAnalyticEntry(*journal.session(), year, numReg);
             options.entry = &*read;
         }
@@ -201,9 +222,9 @@ TEST_F(GestAnalitTest, SplitRowsBecomeRoundedLines)
           {QStringLiteral("A00005"), QStringLiteral("T90002"), 3, 0.5, 0}},
          1},
     };
-    for (const bool handed : {false, true})
+    for (const Handed handed : {Handed::nothing, Handed::entry, Handed::entryAndChart, Handed::entryAndOtherChart})
         for (const Case &c : cases) {
-            SCOPED_TRACE(c.name + std::string(handed ? ", entry handed" : ""));
+            SCOPED_TRACE(c.name + std::string(", handed ") + std::to_string(int(handed)));
             const int numReg = add({.rows = c.rows});
             ASSERT_EQ(post(10, numReg, -1, handed), 0);
             const QList<Line> got = lines(numReg);
@@ -316,8 +337,8 @@ TEST_F(GestAnalitTest, EntriesWithoutAnalyticCausalOrWithAMissingOne)
     }
     // a missing analytic causal: message 407 after the commit, nothing written (also with the
     // entry handed)
-    for (const bool handed : {false, true}) {
-        SCOPED_TRACE(handed ? "entry handed" : "entry read by the engine");
+    for (const Handed handed : {Handed::nothing, Handed::entry, Handed::entryAndChart}) {
+        SCOPED_TRACE(int(handed));
         const int numReg = add({.causAna = 999, .rows = {splitDebit}});
         const qsizetype told = prompt->texts().size();
         prompt->answer(ui::vbOK);

@@ -160,28 +160,15 @@ Found findAndLockEntry(Completion &c)
     c.soggetto = value("SOGGETTO").toInt();
     c.entryDate = value("DATAREG").toString().trimmed();
     c.entryOpenItems = value("NOAPRCHIUD").toInt() != 0;
-    // the posting settings (tbVincoli's single row) with the kind of the entry's VAT register
+    // the posting settings (tbVincoli's single row) with the kind of the entry's VAT register,
+    // read on the chart's session while the journal's connection checks and locks the entry
     const int registerNumber = c.entryRegister.toInt();
-    const db::RecordsetPtr settings = db::Recordset::fromResult(
+    const std::shared_ptr<db::PendingRead> settingsRead =
         registerNumber > 0
-            ? c.chart->execute(QStringLiteral("SELECT TOP(1) *, (SELECT TIPO FROM tbRegistri WHERE REGIVA = ?) AS "
-                                              "ZTIPOREGIVA FROM tbVincoli"),
-                               {registerNumber})
-            : c.chart->execute(QStringLiteral("SELECT TOP(1) * FROM tbVincoli")));
-    c.settings = PostingSettings{settings, c.purchase};
-    if (registerNumber > 0) {
-        QVariant kind;
-        if (!settings->Eof()) {
-            kind = settings->value(QStringLiteral("ZTIPOREGIVA"));
-        } else {
-            // no settings row: the register alone
-            const db::QueryResult r =
-                c.chart->execute(QStringLiteral("SELECT TIPO FROM tbRegistri WHERE REGIVA = ?"), {registerNumber});
-            if (r.rowCount > 0)
-                kind = r.cells[0];
-        }
-        c.registerType = kind.toString().trimmed();
-    }
+            ? c.chart->executeLater(QStringLiteral("SELECT TOP(1) *, (SELECT TIPO FROM tbRegistri WHERE REGIVA = ?) "
+                                                   "AS ZTIPOREGIVA FROM tbVincoli"),
+                                    {registerNumber})
+            : c.chart->executeLater(QStringLiteral("SELECT TOP(1) * FROM tbVincoli"));
     if (c.purchase && doc && doc->fields().indexOf(QStringLiteral("NUMEROPROT")) >= 0)
         doc->fields().Item(QStringLiteral("NUMEROPROT")).setValue(value("NUMPROT"));
     if (value("CNTRLFATT").toInt() == 0)
@@ -200,11 +187,42 @@ Found findAndLockEntry(Completion &c)
         header->LockCurrent(); // a header gone since the lookup: fails as a lock on no record
     c.header = header;
 
+    const db::RecordsetPtr settings = db::Recordset::fromResult(settingsRead->result());
+    c.settings = PostingSettings{settings, c.purchase};
+    if (registerNumber > 0) {
+        QVariant kind;
+        if (!settings->Eof()) {
+            kind = settings->value(QStringLiteral("ZTIPOREGIVA"));
+        } else {
+            // no settings row: the register alone
+            const db::QueryResult r =
+                c.chart->execute(QStringLiteral("SELECT TIPO FROM tbRegistri WHERE REGIVA = ?"), {registerNumber});
+            if (r.rowCount > 0)
+                kind = r.cells[0];
+        }
+        c.registerType = kind.toString().trimmed();
+    }
+
     c.intraPair = c.causal != 9 && isSet(doc, "CEE") && c.entryEuRegister.toInt() > 0 &&
                   !c.settings.text("GENIVAACEE").isEmpty() && !c.settings.text("GENIVAVCEE").isEmpty();
     writeWithoutWaiting(c, QStringLiteral("DELETE FROM tbRegIva") + c.year + QStringLiteral(" WHERE NUMREG = ?"),
                         {c.numReg});
     return Found::entry;
+}
+
+// The chart's analytic rows for the entry's causal and accounts as this completion wrote
+// them, sent on the chart's session so that they come while the journal's connection reads
+// the entry back (checkBalance); the analytic engine takes them when the entry read names the
+// same causal and accounts. Not sent when the withholding engine writes the entry first, nor
+// for an entry that takes no analytic movement.
+void sendAnalyticChart(Completion &c)
+{
+    const db::RecordsetPtr header = c.completedHeader ? c.completedHeader : c.header;
+    const QVariant causAna = fieldOf(header, "CAUSANA");
+    if (causAna.isNull() || causAna.toDouble() == 0 || c.entryAccounts.isEmpty() ||
+        (c.purchase && isSet(c.document, "RITENUTA")))
+        return;
+    c.analyticChart = std::make_shared<const AnalyticChartRead>(sendAnalyticChartRead(*c.chart, causAna, c.entryAccounts));
 }
 
 // Debits, credits and the header's total agree, or the completion is refused naming them.
@@ -300,6 +318,7 @@ int GestPNota1(qint32 ap0, const QString &ap00, short &ap2, qint32 codcf, const 
                 writeVatRegisterRows(c);
                 completeEntryHeaderAndRows(c);
                 completeOpenItemsAndRows(c);
+                sendAnalyticChart(c);
                 // the chart's session back to the pool, for the engines
                 c.chart.reset();
                 checkBalance(c);

@@ -15,7 +15,7 @@ InvoiceCompletionEngines InvoiceCompletionEngines::standard()
     };
     engines.analytic = [](InvoiceEngineCall &call) {
         return GestAnalit(call.mode, call.journal, call.header, call.rows, 0, -1, call.year,
-                          {call.showWindows, &call.notices, call.analyticEntry});
+                          {call.showWindows, &call.notices, call.analyticEntry, call.analyticChart});
     };
     engines.treasury = [](InvoiceEngineCall &call) {
         return GestTesor(call.mode, call.journal, call.header, call.rows, 0, -1, call.year,

@@ -15,6 +15,7 @@
 #include <functional>
 
 struct AnalyticEntry;
+struct AnalyticChartRead;
 
 // What an engine of the completion receives.
 struct InvoiceEngineCall {
@@ -32,6 +33,7 @@ struct InvoiceEngineCall {
     bool replaceIntrastatRows = true; // the answer the user gave before the writes
     // The analytic engine's: the entry as the balance check read it, when nothing wrote it since.
     const AnalyticEntry *analyticEntry = nullptr;
+    const AnalyticChartRead *analyticChart = nullptr; // sent for analyticEntry (null: none)
 };
 
 // 0 when done, -1 when the engine failed (its failure is in the notices).

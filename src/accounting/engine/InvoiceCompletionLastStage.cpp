@@ -72,6 +72,7 @@ void addRow(Completion &c, const QString &account, const QVariant &descr1, const
             double amount, const QString &note, int generated)
 {
     const double rounded = ArrotDec(amount);
+    c.entryAccounts << account.trimmed();
     writeWithoutWaiting(c,
                         QStringLiteral("INSERT INTO ") + c.pnotaa() +
                             QStringLiteral(" (NUMREG, NUMCONTO, DESCR1, DESCR2, DAREAVERE, IMPORTO, IMPORTO1, NOTE, "
@@ -253,8 +254,10 @@ bool handToEngines(Completion &c, short apAnaTes, bool showWindows, const Invoic
         InvoiceEngineCall call{c.journal, entryHeader(c), {},       {},          c.document, c.rows,
                                c.year,    apAnaTes,       c.causal, showWindows, c.notices,  c.replaceIntrastatRows};
         // the entry as the balance check read it, while no engine has written it since
-        if (readsEntry && !entryWritten)
+        if (readsEntry && !entryWritten) {
             call.analyticEntry = c.entryRead.get();
+            call.analyticChart = c.analyticChart.get();
+        }
         const int result = (given ? given : system)(call);
         if (writesHeader || given)
             forgetEntryHeader(c);

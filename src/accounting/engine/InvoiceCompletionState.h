@@ -13,6 +13,7 @@
 #include <utility>
 
 struct AnalyticEntry;
+struct AnalyticChartRead;
 
 namespace invoice_completion
 {
@@ -128,6 +129,10 @@ struct Completion {
     db::RecordsetPtr completedHeader;
     // The entry as the balance check read it, for the analytic engine (null: not read yet)
     std::shared_ptr<const AnalyticEntry> entryRead;
+    // The accounts the entry's rows name once stages 2 and 3 have written them, and the
+    // chart's analytic rows for them, sent before the balance check reads the entry
+    QStringList entryAccounts;
+    std::shared_ptr<const AnalyticChartRead> analyticChart;
 
     // The answers given before any write.
     bool rescheduleOpenItems = true;  // No to message 211 keeps the settled open items

@@ -211,6 +211,9 @@ public:
                               QStringLiteral("IMPORTO1"), QStringLiteral("NOTE"), QStringLiteral("PROFESS"),
                               QStringLiteral("GENERATA")},
                              added);
+        for (const EntryRow &row : std::as_const(rows_))
+            if (!row.account.isEmpty())
+                c_.entryAccounts << row.account;
         removed_.clear();
         changes_.clear();
         chartUses_.clear();

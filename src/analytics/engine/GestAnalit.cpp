@@ -17,6 +17,7 @@
 
 #include <QHash>
 #include <QStringView>
+#include <algorithm>
 #include <optional>
 
 namespace
@@ -122,12 +123,19 @@ struct ChartForEntry {
     QHash<QString, QList<SplitRow>> splits;
 };
 
-ChartForEntry readChart(db::Session &chart, const QVariant &causAna, const QList<EntryRow> &rows)
+// The accounts the entry's rows name, each once, in the rows' order.
+QStringList accountsOf(const QList<EntryRow> &rows)
 {
     QStringList accounts;
     for (const EntryRow &row : rows)
         if (!row.account.isEmpty() && !accounts.contains(row.account))
             accounts << row.account;
+    return accounts;
+}
+
+// The chart's read for an analytic causal and the accounts.
+std::pair<QString, QVariantList> chartStatement(const QVariant &causAna, const QStringList &accounts)
+{
     QString sql = QStringLiteral("SELECT 0 AS KIND, NUMERO AS SQZ, CAUSALE, TIPOCAUS, NULL AS CODCONTO, NULL AS "
                                  "CODCONTO1, NULL AS DESCR1, NULL AS CODCENTROC, NULL AS CENTRO, NULL AS VALPERC, "
                                  "NULL AS TIPOCONTO, NULL AS TIPOCOSTO, NULL AS SPECIFCOSTO FROM tbXCaus WHERE "
@@ -146,7 +154,12 @@ ChartForEntry readChart(db::Session &chart, const QVariant &causAna, const QList
         sql += u')';
     }
     sql += QStringLiteral(" ORDER BY 1, 2");
-    const db::QueryResult r = chart.execute(sql, params);
+    return {sql, params};
+}
+
+// What the chart's read gave, for the accounts it was made for.
+ChartForEntry chartOf(const db::QueryResult &r, const QStringList &accounts)
+{
     const int width = int(r.columns.size());
     const auto at = [&](int row, int column) { return r.cells.value(qsizetype(row) * width + column); };
     ChartForEntry found;
@@ -170,6 +183,20 @@ ChartForEntry readChart(db::Session &chart, const QVariant &causAna, const QList
         }
     }
     return found;
+}
+
+// The chart for the entry's rows: the caller's read when it was sent for the same causal and
+// accounts (in any order), else read now.
+ChartForEntry readChart(db::Session &chart, const QVariant &causAna, const QList<EntryRow> &rows,
+                        const AnalyticChartRead *sent)
+{
+    const QStringList accounts = accountsOf(rows);
+    if (sent && sent->rows && sent->causAna.toInt() == causAna.toInt() && sent->accounts.size() == accounts.size() &&
+        std::all_of(accounts.cbegin(), accounts.cend(),
+                    [&](const QString &account) { return sent->accounts.contains(account); }))
+        return chartOf(sent->rows->result(), accounts);
+    const auto [sql, params] = chartStatement(causAna, accounts);
+    return chartOf(chart.execute(sql, params), accounts);
 }
 
 // The lines of an entry's movement: per entry row one line per split row: the row's rounded
@@ -239,6 +266,16 @@ void showMovement(const QVariant &numReg, const QString &year, bool editable)
 
 } // namespace
 
+AnalyticChartRead sendAnalyticChartRead(db::Session &chart, const QVariant &causAna, const QStringList &accounts)
+{
+    QStringList distinct;
+    for (const QString &account : accounts)
+        if (!account.isEmpty() && !distinct.contains(account))
+            distinct << account;
+    const auto [sql, params] = chartStatement(causAna, distinct);
+    return {causAna, distinct, chart.executeLater(sql, params)};
+}
+
 AnalyticEntry readAnalyticEntry(db::Session &journal, const QString &year, const QVariant &numReg)
 {
     AnalyticEntry entry;
@@ -284,7 +321,8 @@ int GestAnalit(short mode, db::Connection &journal, const db::RecordsetPtr &head
         std::optional<EntryOnJournal> entry;
         if (mode != 20)
             entry = options.entry ? entryOf(options.entry->read) : readEntry(session, year, numReg);
-        const ChartForEntry chart = readChart(*chartSession, causAna, entry ? entry->rows : QList<EntryRow>());
+        const ChartForEntry chart = readChart(*chartSession, causAna, entry ? entry->rows : QList<EntryRow>(),
+                                              mode != 20 && options.entry ? options.chart : nullptr);
         if (!chart.causal) {
             // the entry itself stays posted; its movement is left as it is
             if (!silent)

@@ -23,7 +23,9 @@
 #include "platform/db/Session.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
+#include <memory>
 
 // The analytic movements window that a posting opens after its commit, on the entry's movement
 // (read-only unless `editable`): a request of the analytic windows (core/WindowRequests.h).
@@ -43,6 +45,17 @@ struct AnalyticEntry {
 };
 AnalyticEntry readAnalyticEntry(db::Session &journal, const QString &year, const QVariant &numReg);
 
+// The chart's rows for an analytic causal and the accounts an entry's rows are expected to
+// name (the causal, the split rows of tbXPContiR), sent on the chart's session now: a caller
+// that reads the entry next has the two reads overlap. The engine takes these rows when the
+// entry handed to it names the same causal and accounts, and reads the chart itself otherwise.
+struct AnalyticChartRead {
+    QVariant causAna;
+    QStringList accounts; // each once
+    std::shared_ptr<db::PendingRead> rows;
+};
+AnalyticChartRead sendAnalyticChartRead(db::Session &chart, const QVariant &causAna, const QStringList &accounts);
+
 // What the callers may add to the specified arguments.
 struct GestAnalitOptions {
     // False: the analytic movements window is never opened (postings made without a user,
@@ -53,6 +66,8 @@ struct GestAnalitOptions {
     // The entry read by the caller in the same transaction, nothing written to it since: the
     // engine does not read it again (null: it reads it).
     const AnalyticEntry *entry = nullptr;
+    // With `entry`: the chart read the caller sent for it (sendAnalyticChartRead; null: none).
+    const AnalyticChartRead *chart = nullptr;
 };
 
 // `journal`: the connection on the company's CONTABPN; `header`: the journal header

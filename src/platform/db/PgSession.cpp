@@ -990,7 +990,9 @@ std::shared_ptr<PendingRead> PgSession::runLater(const Translation &t, const QVa
         }
         return read;
     }
-    settleOthers();
+    // What sibling connections sent without waiting is left to their next request: a plain
+    // read waits on no lock they may have released, and sees none of their transactions'
+    // writes before those commit (a commit that wrote is always waited for).
     Prepared &stmt = prepared_[statement];
     BoundValues bound(stmt.parameters);
     bindValues(stmt, params, bound);
