@@ -269,6 +269,17 @@ void noteUnreadEnds(PgSession *session, bool unread)
         sessionsWithUnreadEnds.append({session, QThread::currentThread()});
 }
 
+// The first answer of a round trip that failed (-1: none).
+qsizetype firstFailure(const std::vector<PGresult *> &results)
+{
+    for (qsizetype i = 0; i < qsizetype(results.size()); ++i) {
+        const auto st = results[size_t(i)] ? PQresultStatus(results[size_t(i)]) : PGRES_FATAL_ERROR;
+        if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK)
+            return i;
+    }
+    return -1;
+}
+
 } // namespace
 
 QByteArray pgValueText(const QVariant &v)
@@ -624,15 +635,8 @@ QueryResult PgSession::exec(const QString &sql, const QVariantList &params, cons
     PQexitPipelineMode(conn_);
     // a write sent before failed: this statement did not run
     throwFailedWrite(results);
-    const auto ok = [](PGresult *r) {
-        const auto st = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
-        return st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK;
-    };
     // the first failure of the round trip is the statement's
-    qsizetype failed = -1;
-    for (qsizetype i = 0; i < qsizetype(results.size()) && failed < 0; ++i)
-        if (!ok(results[i]))
-            failed = i;
+    const qsizetype failed = firstFailure(results);
     PGresult *res = results[opens + guarded + parse];
     if (failed >= 0) {
         PGresult *error = results[failed];
@@ -1035,14 +1039,7 @@ void PgSession::collectReadInFlight()
         // nothing was sent before it without waiting but ends of transactions, read first
         const std::vector<PGresult *> results = readPipeline(f.opened + 2 * f.guarded + 1);
         PQexitPipelineMode(conn_);
-        const auto ok = [](PGresult *r) {
-            const auto st = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
-            return st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK;
-        };
-        qsizetype failed = -1;
-        for (qsizetype i = 0; i < qsizetype(results.size()) && failed < 0; ++i)
-            if (!ok(results[i]))
-                failed = i;
+        const qsizetype failed = firstFailure(results);
         PGresult *res = results[size_t(f.opened + f.guarded)];
         if (failed >= 0) {
             PGresult *error = results[size_t(failed)];
