@@ -95,6 +95,25 @@ TEST_F(RecordsetTest, FieldsByNameAndIndexWithTypeClasses)
     EXPECT_EQ(rs->fields().indexOf(QStringLiteral("Manca")), -1);
     expectDbError(db::adErrItemNotFound, [&] { (*rs)[QStringLiteral("Manca")]; });
     expectDbError(db::adErrItemNotFound, [&] { (*rs)[8]; }); // the hidden key column is not a field
+
+    // Every spelling of every name, as text and as a Latin-1 literal, asked over and over on
+    // one store (names remembered, forgotten for others and remembered in a table once many
+    // were asked) finds its own column, and a missing one none.
+    const QList<db::ColumnInfo> columns = rs->columns();
+    for (int round = 0; round < 3; ++round) {
+        for (int c = 0; c < columns.size(); ++c) {
+            const QString &name = columns[c].name;
+            for (const QString &spelling : {name, name.toLower(), name.toUpper()}) {
+                const QByteArray latin = spelling.toLatin1();
+                EXPECT_EQ(rs->fields().indexOf(spelling), c) << spelling.toStdString();
+                EXPECT_EQ(rs->fields().indexOf(QLatin1String(latin)), c) << spelling.toStdString();
+                EXPECT_EQ(rs->fields().Item(QLatin1String(latin)).Name(), name);
+            }
+        }
+        EXPECT_EQ(rs->fields().indexOf(QLatin1String("MANCA")), -1);
+        EXPECT_EQ(rs->fields().indexOf(QStringLiteral("manca")), -1);
+    }
+    expectDbError(db::adErrItemNotFound, [&] { rs->value(QLatin1String("Manca")); });
 }
 
 TEST_F(RecordsetTest, Bookmarks)
