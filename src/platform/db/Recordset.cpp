@@ -1248,21 +1248,28 @@ void Recordset::writeInsert()
         store_->appendRow(editBuffer_);
         return;
     }
-    QStringList cols, marks;
+    // "INSERT INTO t (a, b) VALUES (?1, ?2) RETURNING *, key AS zkey__0", written in one text
+    // (a record is added many times a second)
+    QString sql = QStringLiteral("INSERT INTO ") + store_->baseTableRef;
+    QString marks;
     QVariantList values;
+    values.reserve(store_->visible);
     for (int c = 0; c < store_->visible; ++c)
         if (editChanged_[size_t(c)] && !store_->columns[c].isAutoIncrement) {
-            cols << store_->columns[c].name;
+            const bool first = values.isEmpty();
+            sql += first ? QLatin1String(" (") : QLatin1String(", ");
+            sql += store_->columns[c].name;
             values << editBuffer_[size_t(c)];
-            marks << placeholder(store_->engine, int(values.size()));
+            if (!first)
+                marks += QLatin1String(", ");
+            marks += placeholder(store_->engine, int(values.size()));
         }
-    const QStringList returning = QStringList{QStringLiteral("*")} + keyReturning(*store_);
-    const QString sql = cols.isEmpty()
-                            ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES RETURNING %2")
-                                  .arg(store_->baseTableRef, returning.join(QStringLiteral(", ")))
-                            : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING %4")
-                                  .arg(store_->baseTableRef, cols.join(QStringLiteral(", ")),
-                                       marks.join(QStringLiteral(", ")), returning.join(QStringLiteral(", ")));
+    if (values.isEmpty())
+        sql += QLatin1String(" DEFAULT VALUES RETURNING *");
+    else
+        sql += QLatin1String(") VALUES (") + marks + QLatin1String(") RETURNING *");
+    for (const QString &key : keyReturning(*store_))
+        sql += QLatin1String(", ") + key;
     const QueryResult r = session->executeNative(sql, values);
     if (r.rowCount != 1)
         throw DbException(adErrRowNotFound, QStringLiteral("The new row was not written."), layerSource);
@@ -1414,8 +1421,11 @@ void Recordset::writeUpdate(int row)
             }
         }
     }
+    // the record takes the columns written (as stored) and its key; the others hold what it
+    // held, which the edit began from
     for (int c = 0; c < store_->ncol; ++c)
-        store_->setCell(row, c, editBuffer_[size_t(c)]);
+        if (c >= store_->visible || editChanged_[size_t(c)])
+            store_->setCell(row, c, editBuffer_[size_t(c)]);
 }
 
 void Recordset::Update()

@@ -252,6 +252,17 @@ TEST_F(RecordsetTest, ClonesShareChanges)
     rs->Update();
     clone->MoveFirst();
     EXPECT_EQ(clone->value(QStringLiteral("Descr")).toString(), QStringLiteral("Vite M6"));
+    // a record written through the clone while the original edits it: the original's write
+    // changes its own field and leaves the clone's as written, in the rows as in the table
+    rs->fields().Item(QStringLiteral("Descr")).setValue(QStringLiteral("Vite M8"));
+    clone->fields().Item(QStringLiteral("Qta")).setValue(7);
+    clone->Update();
+    rs->Update();
+    for (db::Recordset *reader : {rs.get(), clone.get()}) {
+        EXPECT_EQ(reader->value(QStringLiteral("Descr")).toString(), QStringLiteral("Vite M8"));
+        EXPECT_EQ(reader->value(QStringLiteral("Qta")).toInt(), 7);
+    }
+    EXPECT_EQ(count(QStringLiteral("WHERE Codice = 'A001' AND Descr = 'Vite M8' AND Qta = 7")), 1);
     // a row deleted through the clone leaves the original too
     clone->MoveNext();
     clone->Delete();
