@@ -60,50 +60,101 @@ struct RowStore {
         data.appendRow(row);
         deleted.push_back(0);
     }
-    // The visible column of a name, without regard to case; the names asked are remembered
-    // as written, since routines ask for the same few names on every row.
+    // The visible column of a name, without regard to case (the first of equal names). A
+    // store lives for one posting as often as for a list read row by row, so the names asked
+    // are remembered as written in a few slots chosen by the name's length and its first and
+    // last letters: a name asked again is found with one comparison, and a store asked a few
+    // names only builds no table and hashes nothing. A store whose slots keep missing (many
+    // names asked over many rows) remembers them in a table as well.
     int column(const QString &name) const
     {
-        const auto it = asked.constFind(name);
-        if (it != asked.constEnd())
-            return *it;
-        int found = -1;
-        // names of another length never match (case is folded letter by letter)
-        for (int i = 0; i < visible && found < 0; ++i)
-            if (columns[i].name.size() == name.size() && columns[i].name.compare(name, Qt::CaseInsensitive) == 0)
-                found = i;
-        if (asked.size() < 256)
-            asked.insert(name, found);
+        if (name.isEmpty())
+            return columnNamed(QStringView(name));
+        TextName &slot = textNames[slotOf(name.size(), name.front().unicode(), name.back().unicode())];
+        if (slot.name == name)
+            return slot.column;
+        const int found = columnRemembered(name);
+        slot.name = name;
+        slot.column = found;
         return found;
     }
-    mutable QHash<QString, int> asked;
-    // The same for a name given as Latin-1 text (the routines' literal field names): a few
-    // slots, chosen by the name's length and its first and last letters, keep the last name
-    // asked in each as written, so that a name asked again is found without being made a
-    // QString.
+    // The same for a name given as Latin-1 text (the routines' literal field names), found
+    // again without being made a QString.
     int column(QLatin1String name) const
     {
         if (name.isEmpty() || name.size() > LatinName::capacity)
             return column(QString(name));
-        if (!latinNames)
-            latinNames = std::make_unique<std::array<LatinName, 16>>();
         const auto *text = reinterpret_cast<const uchar *>(name.data());
-        LatinName &slot = (*latinNames)[(size_t(name.size()) * 31 + text[0] * 7 + text[name.size() - 1]) & 15];
+        LatinName &slot = latinNames[slotOf(name.size(), text[0], text[name.size() - 1])];
         if (slot.size == name.size() && std::memcmp(slot.text, text, size_t(name.size())) == 0)
             return slot.column;
-        const int found = column(QString(name));
+        const int found = !manyMisses() ? (++misses, columnNamed(name)) : columnRemembered(QString(name));
         slot.size = int(name.size());
         std::memcpy(slot.text, text, size_t(name.size()));
         slot.column = found;
         return found;
     }
+
+private:
+    static size_t slotOf(qsizetype size, uint first, uint last)
+    {
+        return (size_t(size) * 31 + first * 7 + last) & (nameSlots - 1);
+    }
+    // Names of another length never match (case is folded letter by letter), nor names whose
+    // first or last letters are plain letters or digits that differ in more than case (a
+    // character beyond them may fold to one of them, and is compared in full).
+    static bool mayMatch(uint a, uint b)
+    {
+        const auto fold = [](uint c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; };
+        return a >= 128 || b >= 128 || fold(a) == fold(b);
+    }
+    template <typename Name> int columnNamed(Name name) const
+    {
+        const qsizetype size = name.size();
+        for (int i = 0; i < visible; ++i) {
+            const QString &column = columns[i].name;
+            if (column.size() == size &&
+                (size == 0 || (mayMatch(column.front().unicode(), uint(name.front().unicode())) &&
+                               mayMatch(column.back().unicode(), uint(name.back().unicode())))) &&
+                column.compare(name, Qt::CaseInsensitive) == 0)
+                return i;
+        }
+        return -1;
+    }
+    // more names missed than a store asked each of its names once would miss
+    bool manyMisses() const { return misses >= missesBeforeTable + 2 * visible; }
+    int columnRemembered(const QString &name) const
+    {
+        if (!manyMisses()) {
+            ++misses;
+            return columnNamed(QStringView(name));
+        }
+        const auto it = asked.constFind(name);
+        if (it != asked.constEnd())
+            return *it;
+        const int found = columnNamed(QStringView(name));
+        if (asked.size() < 256)
+            asked.insert(name, found);
+        return found;
+    }
+    static constexpr size_t nameSlots = 16;
+    static constexpr int missesBeforeTable = 32;
+    struct TextName {
+        QString name;
+        int column = -1;
+    };
     struct LatinName {
         static constexpr qsizetype capacity = 40;
         int size = -1;
         int column = -1;
         uchar text[capacity];
     };
-    mutable std::unique_ptr<std::array<LatinName, 16>> latinNames;
+    mutable std::array<TextName, nameSlots> textNames;
+    mutable std::array<LatinName, nameSlots> latinNames;
+    mutable int misses = 0;
+    mutable QHash<QString, int> asked;
+
+public:
 };
 
 // ---------------------------------------------------------------- criteria (Find/Filter)
@@ -365,14 +416,22 @@ int Fields::indexOf(QLatin1String name) const
     return rs_->store_ ? rs_->store_->column(name) : -1;
 }
 
+namespace
+{
+[[noreturn]] void noItem(const QString &name)
+{
+    throw DbException(adErrItemNotFound,
+                      QStringLiteral("Item cannot be found in the collection corresponding to the requested name "
+                                     "or ordinal: %1")
+                          .arg(name),
+                      layerSource);
+}
+} // namespace
+
 Field Fields::Item(int index) const
 {
     if (!rs_->store_ || index < 0 || index >= rs_->store_->visible)
-        throw DbException(adErrItemNotFound,
-                          QStringLiteral("Item cannot be found in the collection corresponding to the requested name "
-                                         "or ordinal: %1")
-                              .arg(index),
-                          layerSource);
+        noItem(QString::number(index));
     return Field(rs_, index);
 }
 
@@ -380,11 +439,15 @@ Field Fields::Item(const QString &name) const
 {
     const int i = indexOf(name);
     if (i < 0)
-        throw DbException(adErrItemNotFound,
-                          QStringLiteral("Item cannot be found in the collection corresponding to the requested name "
-                                         "or ordinal: %1")
-                              .arg(name),
-                          layerSource);
+        noItem(name);
+    return Field(rs_, i);
+}
+
+Field Fields::Item(QLatin1String name) const
+{
+    const int i = indexOf(name);
+    if (i < 0)
+        noItem(name);
     return Field(rs_, i);
 }
 
@@ -1185,21 +1248,28 @@ void Recordset::writeInsert()
         store_->appendRow(editBuffer_);
         return;
     }
-    QStringList cols, marks;
+    // "INSERT INTO t (a, b) VALUES (?1, ?2) RETURNING *, key AS zkey__0", written in one text
+    // (a record is added many times a second)
+    QString sql = QStringLiteral("INSERT INTO ") + store_->baseTableRef;
+    QString marks;
     QVariantList values;
+    values.reserve(store_->visible);
     for (int c = 0; c < store_->visible; ++c)
         if (editChanged_[size_t(c)] && !store_->columns[c].isAutoIncrement) {
-            cols << store_->columns[c].name;
+            const bool first = values.isEmpty();
+            sql += first ? QLatin1String(" (") : QLatin1String(", ");
+            sql += store_->columns[c].name;
             values << editBuffer_[size_t(c)];
-            marks << placeholder(store_->engine, int(values.size()));
+            if (!first)
+                marks += QLatin1String(", ");
+            marks += placeholder(store_->engine, int(values.size()));
         }
-    const QStringList returning = QStringList{QStringLiteral("*")} + keyReturning(*store_);
-    const QString sql = cols.isEmpty()
-                            ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES RETURNING %2")
-                                  .arg(store_->baseTableRef, returning.join(QStringLiteral(", ")))
-                            : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING %4")
-                                  .arg(store_->baseTableRef, cols.join(QStringLiteral(", ")),
-                                       marks.join(QStringLiteral(", ")), returning.join(QStringLiteral(", ")));
+    if (values.isEmpty())
+        sql += QLatin1String(" DEFAULT VALUES RETURNING *");
+    else
+        sql += QLatin1String(") VALUES (") + marks + QLatin1String(") RETURNING *");
+    for (const QString &key : keyReturning(*store_))
+        sql += QLatin1String(", ") + key;
     const QueryResult r = session->executeNative(sql, values);
     if (r.rowCount != 1)
         throw DbException(adErrRowNotFound, QStringLiteral("The new row was not written."), layerSource);
@@ -1351,8 +1421,11 @@ void Recordset::writeUpdate(int row)
             }
         }
     }
+    // the record takes the columns written (as stored) and its key; the others hold what it
+    // held, which the edit began from
     for (int c = 0; c < store_->ncol; ++c)
-        store_->setCell(row, c, editBuffer_[size_t(c)]);
+        if (c >= store_->visible || editChanged_[size_t(c)])
+            store_->setCell(row, c, editBuffer_[size_t(c)]);
 }
 
 void Recordset::Update()

@@ -87,8 +87,11 @@ public:
     int Count() const;
     Field Item(int index) const;
     Field Item(const QString &name) const;
+    // a literal name: found again without being made a QString
+    Field Item(QLatin1String name) const;
     Field operator[](int index) const { return Item(index); }
     Field operator[](const QString &name) const { return Item(name); }
+    Field operator[](QLatin1String name) const { return Item(name); }
     int indexOf(const QString &name) const; // -1 when absent
     int indexOf(QLatin1String name) const;
 
@@ -149,7 +152,9 @@ public:
     Fields fields() { return Fields(this); }
     Field operator[](const QString &name) { return Fields(this).Item(name); }
     Field operator[](int index) { return Fields(this).Item(index); }
+    Field operator[](QLatin1String name) { return Fields(this).Item(name); }
     QVariant value(const QString &name) { return Fields(this).Item(name).Value(); }
+    QVariant value(QLatin1String name) { return Fields(this).Item(name).Value(); }
 
     // The key of the current record (its table's key columns), which names the record also
     // after a Requery; empty when there is no current record or the recordset has no table.

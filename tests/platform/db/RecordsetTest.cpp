@@ -95,6 +95,25 @@ TEST_F(RecordsetTest, FieldsByNameAndIndexWithTypeClasses)
     EXPECT_EQ(rs->fields().indexOf(QStringLiteral("Manca")), -1);
     expectDbError(db::adErrItemNotFound, [&] { (*rs)[QStringLiteral("Manca")]; });
     expectDbError(db::adErrItemNotFound, [&] { (*rs)[8]; }); // the hidden key column is not a field
+
+    // Every spelling of every name, as text and as a Latin-1 literal, asked over and over on
+    // one store (names remembered, forgotten for others and remembered in a table once many
+    // were asked) finds its own column, and a missing one none.
+    const QList<db::ColumnInfo> columns = rs->columns();
+    for (int round = 0; round < 3; ++round) {
+        for (int c = 0; c < columns.size(); ++c) {
+            const QString &name = columns[c].name;
+            for (const QString &spelling : {name, name.toLower(), name.toUpper()}) {
+                const QByteArray latin = spelling.toLatin1();
+                EXPECT_EQ(rs->fields().indexOf(spelling), c) << spelling.toStdString();
+                EXPECT_EQ(rs->fields().indexOf(QLatin1String(latin)), c) << spelling.toStdString();
+                EXPECT_EQ(rs->fields().Item(QLatin1String(latin)).Name(), name);
+            }
+        }
+        EXPECT_EQ(rs->fields().indexOf(QLatin1String("MANCA")), -1);
+        EXPECT_EQ(rs->fields().indexOf(QStringLiteral("manca")), -1);
+    }
+    expectDbError(db::adErrItemNotFound, [&] { rs->value(QLatin1String("Manca")); });
 }
 
 TEST_F(RecordsetTest, Bookmarks)
@@ -233,6 +252,17 @@ TEST_F(RecordsetTest, ClonesShareChanges)
     rs->Update();
     clone->MoveFirst();
     EXPECT_EQ(clone->value(QStringLiteral("Descr")).toString(), QStringLiteral("Vite M6"));
+    // a record written through the clone while the original edits it: the original's write
+    // changes its own field and leaves the clone's as written, in the rows as in the table
+    rs->fields().Item(QStringLiteral("Descr")).setValue(QStringLiteral("Vite M8"));
+    clone->fields().Item(QStringLiteral("Qta")).setValue(7);
+    clone->Update();
+    rs->Update();
+    for (db::Recordset *reader : {rs.get(), clone.get()}) {
+        EXPECT_EQ(reader->value(QStringLiteral("Descr")).toString(), QStringLiteral("Vite M8"));
+        EXPECT_EQ(reader->value(QStringLiteral("Qta")).toInt(), 7);
+    }
+    EXPECT_EQ(count(QStringLiteral("WHERE Codice = 'A001' AND Descr = 'Vite M8' AND Qta = 7")), 1);
     // a row deleted through the clone leaves the original too
     clone->MoveNext();
     clone->Delete();
