@@ -182,9 +182,10 @@ int GestPNota(short apX, qint32 ap0, const QString &ap00, const QString &ap01, s
         // counterpart account, both rounding accounts, the party's accounts at home and abroad;
         // the first row of a code counts), each with the bank it names for the treasury engine:
         // the causal's columns repeat on each row. The causal and the document tell below which
-        // of the rounding and party accounts the entry names. The codes the chart is searched
-        // for form one list, so that each chart account is looked up once in it (not compared
-        // with every code in turn).
+        // of the rounding and party accounts the entry names. Each code the chart is searched
+        // for (once, however often it is named) is looked up in the chart's code index: the
+        // code is compared as a range of one value, which the index serves per code where an
+        // equality would be matched by hashing every account of the chart.
         QString noBank;
         for (int c = 0; c < treasuryBankLinkColumnCount; ++c)
             noBank += QStringLiteral(", NULL AS ZB%1").arg(c);
@@ -194,21 +195,36 @@ int GestPNota(short apX, qint32 ap0, const QString &ap00, const QString &ap01, s
         // The register's last protocol number comes with them when the posting runs a
         // transaction of its own: the journal would read the same committed rows. Inside a
         // transaction of the caller the journal reads it, so that the entries that transaction
-        // has written count.
+        // has written count. It is read once, for the causal's register (the causal's first
+        // row when its number repeats), not with every row.
         const bool ownTransaction = !journal->session()->inTransaction();
-        const QString lastProtocol = ownTransaction
-                                         ? QStringLiteral(", (SELECT MAX(NUMPROT) FROM ") +
-                                               companyTables(QStringLiteral("CONTABPN")) + pnota +
-                                               QStringLiteral(" WHERE NUMPROT IS NOT NULL AND NUMPROT > 0 AND REGIVA = "
-                                                              "CAST(tbCaus.REGIVA AS VARCHAR(10))) AS ZPULTIMO")
-                                         : QString();
+        QVariantList readParams{ap2,
+                                ap2,
+                                counterpartCode,
+                                saleRounding,
+                                purchaseRounding,
+                                QStringLiteral("300") + partyAccountCode,
+                                QStringLiteral("301") + partyAccountCode,
+                                QStringLiteral("700") + partyAccountCode,
+                                QStringLiteral("701") + partyAccountCode};
+        QString lastProtocolColumn, lastProtocolJoin;
+        if (ownTransaction) {
+            lastProtocolColumn = QStringLiteral(", zpu.ZPULTIMO");
+            lastProtocolJoin = QStringLiteral(" LEFT JOIN (SELECT MAX(NUMPROT) AS ZPULTIMO FROM ") +
+                               companyTables(QStringLiteral("CONTABPN")) + pnota +
+                               QStringLiteral(" WHERE NUMPROT IS NOT NULL AND NUMPROT > 0 AND REGIVA = (SELECT TOP(1) "
+                                              "CAST(REGIVA AS VARCHAR(10)) FROM tbCaus WHERE NUMERO = ? ORDER BY SQZ)) "
+                                              "zpu ON 1 = 1");
+            readParams << ap2;
+        }
+        readParams << ap2;
         const db::QueryResult read = companyRows(
             "CONTAB.mdf",
             QStringLiteral("SELECT tbCaus.*, zrg.REGIVA AS ZRREGIVA, zrg.TIPO AS ZRTIPO, ") + treasuryCausalColumns() +
                 QStringLiteral(", zl.KIND AS ZLKIND, zl.SQZ AS ZLSQZ, zl.CODCONTO AS ZLCODCONTO, zl.DAREAVERE AS "
                                "ZLDAREAVERE, zl.NOTE AS ZLNOTE, zl.PROFESS AS ZLPROFESS, zl.DESCR1 AS ZLDESCR1, "
                                "zl.DESCR2 AS ZLDESCR2") +
-                bankColumns + lastProtocol +
+                bankColumns + lastProtocolColumn +
                 QStringLiteral(" FROM tbCaus LEFT JOIN tbRegistri zrg ON zrg.REGIVA = tbCaus.REGIVA LEFT "
                                "JOIN tbTCaus ztc ON ztc.NUMERO = tbCaus.CAUSTES ") +
                 treasuryCausalLineJoins() +
@@ -217,14 +233,13 @@ int GestPNota(short apX, qint32 ap0, const QString &ap00, const QString &ap01, s
                 noBank +
                 QStringLiteral(" FROM tbCauss WHERE NUMERO = ? UNION ALL SELECT 1, tbPConti.SQZ, "
                                "tbPConti.CODCONTO, NULL, NULL, NULL, tbPConti.DESCR1, tbPConti.DESCR2, ") +
-                treasuryBankLinkColumns() + QStringLiteral(" FROM tbPConti") + treasuryBankLinkJoin() +
-                QStringLiteral(" WHERE tbPConti.CODCONTO IN (SELECT CODCONTO FROM tbCauss WHERE NUMERO = ? UNION ALL "
-                               "SELECT ? UNION ALL SELECT ? UNION ALL SELECT ? UNION ALL SELECT ? UNION ALL SELECT ? "
-                               "UNION ALL SELECT ? UNION ALL SELECT ?)) zl ON 1 = 1 WHERE tbCaus.NUMERO = ? "
-                               "ORDER BY zl.KIND, zl.SQZ"),
-            {ap2, ap2, counterpartCode, saleRounding, purchaseRounding, QStringLiteral("300") + partyAccountCode,
-             QStringLiteral("301") + partyAccountCode, QStringLiteral("700") + partyAccountCode,
-             QStringLiteral("701") + partyAccountCode, ap2});
+                treasuryBankLinkColumns() +
+                QStringLiteral(" FROM (SELECT CODCONTO AS CODE FROM tbCauss WHERE NUMERO = ? UNION SELECT ? UNION "
+                               "SELECT ? UNION SELECT ? UNION SELECT ? UNION SELECT ? UNION SELECT ? UNION SELECT ?) "
+                               "zc JOIN tbPConti ON tbPConti.CODCONTO >= zc.CODE AND tbPConti.CODCONTO <= zc.CODE") +
+                treasuryBankLinkJoin() + QStringLiteral(") zl ON 1 = 1") + lastProtocolJoin +
+                QStringLiteral(" WHERE tbCaus.NUMERO = ? ORDER BY zl.KIND, zl.SQZ"),
+            readParams);
         // the causal's columns: those before the lines'
         const int causalWidth = int(read.columns.size()) - 8 - treasuryBankLinkColumnCount - (ownTransaction ? 1 : 0);
         const QVariant protocolRead =
