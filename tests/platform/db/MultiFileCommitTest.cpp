@@ -208,6 +208,16 @@ protected:
         return {article, other};
     }
 
+    // Opens `c` on the first catalogue, reaches the other before the first write (as an engine
+    // reads before it writes), begins a transaction that waits on nobody and writes the article.
+    void beginEngineWritingArticle(db::Connection &c)
+    {
+        c.Open(cs);
+        c.OpenRecordset(QStringLiteral("SELECT Nome FROM VARIE.dbo.tbAltro WHERE Id = 1"));
+        c.BeginEngineTrans();
+        c.Execute(commitcrash::writeArticle);
+    }
+
     void restoreRows()
     {
         conn.Execute(QStringLiteral("UPDATE Articoli SET Descr = 'Vite' WHERE Id = 1"));
@@ -396,10 +406,7 @@ TEST_F(MultiFileCommitTest, ASameThreadReadOfACatalogueTheTransactionOnlyReadLea
     for (const bool commit : {false, true}) {
         SCOPED_TRACE(commit ? "commit" : "rollback");
         db::Connection alice;
-        alice.Open(cs);
-        alice.OpenRecordset(QStringLiteral("SELECT Nome FROM VARIE.dbo.tbAltro WHERE Id = 1"));
-        alice.BeginEngineTrans();
-        alice.Execute(commitcrash::writeArticle);
+        beginEngineWritingArticle(alice);
         db::Connection carol;
         carol.Open(engine().connectionString(QStringLiteral("VARIE")));
         for (int read = 0; read < 2; ++read)
@@ -433,10 +440,7 @@ TEST_F(MultiFileCommitTest, AnEngineTransactionThatReachesAThirdCatalogueLateIsS
     for (const bool commit : {false, true}) {
         SCOPED_TRACE(commit ? "commit" : "rollback");
         db::Connection alice;
-        alice.Open(cs);
-        alice.OpenRecordset(QStringLiteral("SELECT Nome FROM VARIE.dbo.tbAltro WHERE Id = 1"));
-        alice.BeginEngineTrans();
-        alice.Execute(commitcrash::writeArticle);
+        beginEngineWritingArticle(alice);
         alice.Execute(commitcrash::writeOther);
         alice.Execute(QStringLiteral("DELETE FROM VARIE.dbo.tbAltro WHERE Id = 1"));
         alice.Execute(QStringLiteral("INSERT INTO TERZA.dbo.tbTerza (Id, Nome) VALUES (1, 'Terza')"));
