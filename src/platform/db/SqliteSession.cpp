@@ -44,9 +44,13 @@ const QString engineSource = QStringLiteral("Zavro SQLite Engine");
 QVariant valueOf(sqlite3_value *v);
 
 // The engine transactions of this process that hold the writer of a file, by file, with the
-// thread they run on. Another connection of the same thread that reads or writes such a file
-// cannot wait for its end (the thread would wait on itself) and expects to see its rows, as
-// it sees an edit transaction's: that transaction becomes an edit transaction first.
+// thread they run on (the engine's write transaction takes the writer of every file of its
+// connection, also of those it only reads). Another connection of the same thread that writes
+// such a file cannot wait for its end (the thread would wait on itself), and one that reads a
+// file the transaction wrote expects to see its rows, as it sees an edit transaction's: that
+// transaction becomes an edit transaction first. A read of a file it did not write waits on
+// nobody (readers never wait for the writer) and finds the file as committed, which is what
+// the transaction holds of it: it stays an engine transaction.
 struct EngineWriter {
     SqliteSession *session;
     std::thread::id thread;
@@ -773,9 +777,18 @@ QueryResult SqliteSession::step(sqlite3_stmt *stmt, const QVariantList &params, 
             sqlite3_clear_bindings(s);
         }
     } reset{stmt};
+    const StatementShape &shape = shapeOf(stmt);
+    const bool rowWrite = shape.rowWrite;
     // another session's engine transaction may hold a file's writer (this one's own is no matter)
-    if (engineWriterCount.load(std::memory_order_relaxed) > (engineWriting_ ? 1 : 0) && running_ == 0)
-        demoteSameThreadWriters();
+    if (engineWriterCount.load(std::memory_order_relaxed) > (engineWriting_ ? 1 : 0) && running_ == 0) {
+        // a plain read (no write of any kind, rows to give) reaches only the files it reads
+        const bool read = !rowWrite && sqlite3_stmt_readonly(stmt) && !shape.columns.isEmpty();
+        demoteSameThreadWriters(read);
+    }
+    // the files an engine transaction writes, as the statement names them (a write otherwise
+    // than of rows, a table made, names none: every file of the transaction counts as written)
+    if (engineTransaction_ && !sqlite3_stmt_readonly(stmt))
+        noteEngineTargets(stmt, rowWrite);
     // statements run inside this one (keys, undo log) must not drop it from the cache
     ++running_;
     freshVersions_.clear();
@@ -797,8 +810,6 @@ QueryResult SqliteSession::step(sqlite3_stmt *stmt, const QVariantList &params, 
     // registry before it commits (settleChanges), and a transaction's changes go to its undo
     // log in the same write transaction. So the file's write lock is never held while a user
     // works, and what a transaction wrote can always be undone.
-    const StatementShape &shape = shapeOf(stmt);
-    const bool rowWrite = shape.rowWrite;
     // A statement the caller asked for, outside any write of the file: what a transaction of a
     // connection gone left is put back before the statement reads it.
     const bool outermost = running_ == 1 && sqlite3_get_autocommit(db_);
@@ -1150,20 +1161,55 @@ void beforeWaitingOnUser()
     SqliteSession::demoteThreadWriters();
 }
 
-void SqliteSession::demoteSameThreadWriters()
+void SqliteSession::demoteSameThreadWriters(bool reading)
 {
     std::vector<SqliteSession *> holders;
     {
         std::lock_guard<std::mutex> guard(engineWritersMutex);
         for (const QString &file : QStringList{hostFile_} + attachedFiles_)
             for (auto it = engineWriters.constFind(file); it != engineWriters.cend() && it.key() == file; ++it)
+                // the holder runs on this thread: asked what it wrote without a lock of its own
                 if (it->session != this && it->thread == std::this_thread::get_id() &&
+                    (!reading || it->session->engineWrote(file)) &&
                     std::find(holders.begin(), holders.end(), it->session) == holders.end())
                     holders.push_back(it->session);
     }
     for (SqliteSession *holder : holders)
         if (holder->running_ == 0) // between its statements
             holder->demoteEngineTransaction();
+}
+
+void SqliteSession::noteEngineTargets(sqlite3_stmt *stmt, bool rowWrite)
+{
+    const auto it = rowWrite ? writeTargets_.constFind(stmt) : writeTargets_.cend();
+    if (it == writeTargets_.cend()) {
+        engineWroteUntold_ = true;
+        return;
+    }
+    for (const QString &place : *it) {
+        const QStringView schema = QStringView(place).left(place.indexOf(u'\x1f'));
+        if (std::none_of(engineWroteSchemas_.cbegin(), engineWroteSchemas_.cend(), [&](const QString &known) {
+                return schema.compare(known, Qt::CaseInsensitive) == 0;
+            }))
+            engineWroteSchemas_ << schema.toString();
+    }
+}
+
+bool SqliteSession::engineWrote(const QString &file) const
+{
+    if (engineWroteUntold_)
+        return true;
+    for (const QString &schema : engineWroteSchemas_) {
+        if (schema.compare(QLatin1String("main"), Qt::CaseInsensitive) == 0) {
+            if (file == hostFile_)
+                return true;
+            continue;
+        }
+        for (qsizetype i = 0; i < attached_.size(); ++i)
+            if (attachedFiles_[i] == file && attached_[i].compare(schema, Qt::CaseInsensitive) == 0)
+                return true;
+    }
+    return false;
 }
 
 std::vector<SqliteSession::RowChange> SqliteSession::rowsBeforeEngineTransaction(const QString &exceptSchema)
@@ -1263,6 +1309,8 @@ void SqliteSession::endEngineWrite(bool commit)
             session->engineChanges_.clear();
             session->engineChanges_.shrink_to_fit();
             session->engineSchemas_.clear();
+            session->engineWroteSchemas_.clear();
+            session->engineWroteUntold_ = false;
         }
     } forget{this};
     if (!writing)
@@ -2089,6 +2137,10 @@ int SqliteSession::settleChanges()
 int SqliteSession::control(Control which)
 {
     static const char *const texts[] = {"BEGIN IMMEDIATE", "COMMIT", "SAVEPOINT zstatement", "RELEASE zstatement"};
+    // the writer of every file of this connection is taken: another session's engine
+    // transaction of this thread that holds one lets it go first (a read did not ask it to)
+    if (which == Control::BeginImmediate && engineWriterCount.load(std::memory_order_relaxed) > 0 && !engineWriting_)
+        demoteSameThreadWriters(false);
     sqlite3_stmt *&stmt = controls_[int(which)];
     if (!stmt) {
         if (const int rc = prepareKept(db_, stmt, QByteArray(texts[int(which)])); rc != SQLITE_OK)

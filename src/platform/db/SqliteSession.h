@@ -286,9 +286,18 @@ private:
     std::unique_ptr<CommittedRows> committedRows_;
     // The commit of an engine transaction that wrote to several files, all or nothing.
     void commitEngineAcrossFiles();
-    // Another session of this thread holds the writer of a file this one reads or writes in an
-    // engine transaction: it becomes an edit transaction (see engineWriters).
-    void demoteSameThreadWriters();
+    // Another session of this thread holds the writer of a file this one writes, or of a file
+    // this one reads (`reading`) that it wrote, in an engine transaction: it becomes an edit
+    // transaction (see engineWriters).
+    void demoteSameThreadWriters(bool reading = false);
+    // The engine transaction wrote to the catalogue file at host path `file`.
+    bool engineWrote(const QString &file) const;
+    // The schemas an engine transaction's write `stmt` names (its triggers' and foreign keys'
+    // included, writeTargets_), or that it writes where it cannot be told.
+    void noteEngineTargets(sqlite3_stmt *stmt, bool rowWrite);
+    QStringList engineWroteSchemas_;
+    // it ran a write whose files are not told: every file of it counts as written
+    bool engineWroteUntold_ = false;
     QStringList attachedFiles_;                              // host paths of the attached catalogues
     QHash<QString, std::shared_ptr<RowLockFile>> lockFiles_; // by catalogue
     std::optional<LockHolder> lastHolder_;

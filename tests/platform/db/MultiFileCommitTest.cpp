@@ -208,6 +208,16 @@ protected:
         return {article, other};
     }
 
+    // Opens `c` on the first catalogue, reaches the other before the first write (as an engine
+    // reads before it writes), begins a transaction that waits on nobody and writes the article.
+    void beginEngineWritingArticle(db::Connection &c)
+    {
+        c.Open(cs);
+        c.OpenRecordset(QStringLiteral("SELECT Nome FROM VARIE.dbo.tbAltro WHERE Id = 1"));
+        c.BeginEngineTrans();
+        c.Execute(commitcrash::writeArticle);
+    }
+
     void restoreRows()
     {
         conn.Execute(QStringLiteral("UPDATE Articoli SET Descr = 'Vite' WHERE Id = 1"));
@@ -385,6 +395,41 @@ TEST_F(MultiFileCommitTest, AnEngineTransactionOverTwoCataloguesIsOneTransaction
     }
 }
 
+// A transaction that waits on nobody, with a second catalogue it reached before its first
+// write and did not write (the engine's write transaction holds that file's writer too), and
+// a connection of its own thread on that catalogue (a posting reading the chart on the
+// chart's own connection): the connection's reads leave the transaction as it is, so other
+// workstations still read what it wrote as last committed; its write does not wait; the
+// transaction is still kept or undone whole.
+TEST_F(MultiFileCommitTest, ASameThreadReadOfACatalogueTheTransactionOnlyReadLeavesItWaitingOnNobody)
+{
+    for (const bool commit : {false, true}) {
+        SCOPED_TRACE(commit ? "commit" : "rollback");
+        db::Connection alice;
+        beginEngineWritingArticle(alice);
+        db::Connection carol;
+        carol.Open(engine().connectionString(QStringLiteral("VARIE")));
+        for (int read = 0; read < 2; ++read)
+            EXPECT_EQ(carol.OpenRecordset(QStringLiteral("SELECT Nome FROM tbAltro WHERE Id = 1"))
+                          ->fields()[0]
+                          .Value()
+                          .toString(),
+                      QStringLiteral("Prima"));
+        std::thread([&] {
+            EXPECT_EQ(rowsNow(), std::make_pair(QStringLiteral("Vite"), QStringLiteral("Prima")))
+                << "the transaction's row is seen before its end: it no longer waits on nobody";
+        }).join();
+        EXPECT_EQ(carol.Execute(QStringLiteral("UPDATE tbAltro SET Nome = 'Carol' WHERE Id = 1")), 1);
+        if (commit)
+            alice.CommitTrans();
+        else
+            alice.RollbackTrans();
+        EXPECT_EQ(rowsNow(), std::make_pair(commit ? QStringLiteral("Cambiata") : QStringLiteral("Vite"),
+                                            QStringLiteral("Carol")));
+        restoreRows();
+    }
+}
+
 // A catalogue first reached after the transaction wrote two others (the engine cannot join a
 // file to its write transaction then): what was written so far goes to the undo log, and the
 // transaction is still kept or undone whole.
@@ -395,10 +440,7 @@ TEST_F(MultiFileCommitTest, AnEngineTransactionThatReachesAThirdCatalogueLateIsS
     for (const bool commit : {false, true}) {
         SCOPED_TRACE(commit ? "commit" : "rollback");
         db::Connection alice;
-        alice.Open(cs);
-        alice.OpenRecordset(QStringLiteral("SELECT Nome FROM VARIE.dbo.tbAltro WHERE Id = 1"));
-        alice.BeginEngineTrans();
-        alice.Execute(commitcrash::writeArticle);
+        beginEngineWritingArticle(alice);
         alice.Execute(commitcrash::writeOther);
         alice.Execute(QStringLiteral("DELETE FROM VARIE.dbo.tbAltro WHERE Id = 1"));
         alice.Execute(QStringLiteral("INSERT INTO TERZA.dbo.tbTerza (Id, Nome) VALUES (1, 'Terza')"));
