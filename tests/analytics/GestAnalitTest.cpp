@@ -129,7 +129,7 @@ protected:
                 accounts << account.toString().trimmed();
             if (handed == Handed::entryAndOtherChart)
                 accounts = accounts.mid(1) << QStringLiteral("A00009");
-            chart = sendAnalyticChartRead(*db::pooledSession(contab()), header->value(QStringLiteral("CAUSANA")),
+            chart = sendAnalyticChartRead(db::pooledSession(contab()), header->value(QStringLiteral("CAUSANA")),
                                           accounts);
             options.chart = &*chart;
         }

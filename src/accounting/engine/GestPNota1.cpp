@@ -222,7 +222,7 @@ void sendAnalyticChart(Completion &c)
     if (causAna.isNull() || causAna.toDouble() == 0 || c.entryAccounts.isEmpty() ||
         (c.purchase && isSet(c.document, "RITENUTA")))
         return;
-    c.analyticChart = std::make_shared<const AnalyticChartRead>(sendAnalyticChartRead(*c.chart, causAna, c.entryAccounts));
+    c.analyticChart = std::make_shared<const AnalyticChartRead>(sendAnalyticChartRead(c.chart, causAna, c.entryAccounts));
 }
 
 // Debits, credits and the header's total agree, or the completion is refused naming them.
@@ -319,7 +319,8 @@ int GestPNota1(qint32 ap0, const QString &ap00, short &ap2, qint32 codcf, const 
                 completeEntryHeaderAndRows(c);
                 completeOpenItemsAndRows(c);
                 sendAnalyticChart(c);
-                // the chart's session back to the pool, for the engines
+                // the chart's session back to the pool, for the engines (held by the analytic
+                // chart's read while that is in flight)
                 c.chart.reset();
                 checkBalance(c);
                 // the engines read the finished entry inside the transaction; their windows

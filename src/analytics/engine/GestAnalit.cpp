@@ -266,14 +266,15 @@ void showMovement(const QVariant &numReg, const QString &year, bool editable)
 
 } // namespace
 
-AnalyticChartRead sendAnalyticChartRead(db::Session &chart, const QVariant &causAna, const QStringList &accounts)
+AnalyticChartRead sendAnalyticChartRead(const std::shared_ptr<db::Session> &chart, const QVariant &causAna,
+                                        const QStringList &accounts)
 {
     QStringList distinct;
     for (const QString &account : accounts)
         if (!account.isEmpty() && !distinct.contains(account))
             distinct << account;
     const auto [sql, params] = chartStatement(causAna, distinct);
-    return {causAna, distinct, chart.executeLater(sql, params)};
+    return {chart, causAna, distinct, chart->executeLater(sql, params)};
 }
 
 AnalyticEntry readAnalyticEntry(db::Session &journal, const QString &year, const QVariant &numReg)
@@ -315,14 +316,16 @@ int GestAnalit(short mode, db::Connection &journal, const db::RecordsetPtr &head
         }
 
         section = engineSection + QStringLiteral("Opening db(s) ...");
-        const std::shared_ptr<db::Session> chartSession = db::pooledSession(chartConnection(journal));
+        // the chart's session the caller's read is in flight on, else one from the pool
+        const AnalyticChartRead *sent = mode != 20 && options.entry ? options.chart : nullptr;
+        const std::shared_ptr<db::Session> chartSession =
+            sent && sent->session ? sent->session : db::pooledSession(chartConnection(journal));
         // a rebuild reads the entry first, so that the chart is read once for its accounts
         db::Session &session = *journal.session();
         std::optional<EntryOnJournal> entry;
         if (mode != 20)
             entry = options.entry ? entryOf(options.entry->read) : readEntry(session, year, numReg);
-        const ChartForEntry chart = readChart(*chartSession, causAna, entry ? entry->rows : QList<EntryRow>(),
-                                              mode != 20 && options.entry ? options.chart : nullptr);
+        const ChartForEntry chart = readChart(*chartSession, causAna, entry ? entry->rows : QList<EntryRow>(), sent);
         if (!chart.causal) {
             // the entry itself stays posted; its movement is left as it is
             if (!silent)

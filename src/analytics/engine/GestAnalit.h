@@ -50,11 +50,15 @@ AnalyticEntry readAnalyticEntry(db::Session &journal, const QString &year, const
 // that reads the entry next has the two reads overlap. The engine takes these rows when the
 // entry handed to it names the same causal and accounts, and reads the chart itself otherwise.
 struct AnalyticChartRead {
+    // the session the read is in flight on, held out of the pool (where another thread could
+    // take it) until the read is answered: declared first, so that it outlives `rows`
+    std::shared_ptr<db::Session> session;
     QVariant causAna;
     QStringList accounts; // each once
     std::shared_ptr<db::PendingRead> rows;
 };
-AnalyticChartRead sendAnalyticChartRead(db::Session &chart, const QVariant &causAna, const QStringList &accounts);
+AnalyticChartRead sendAnalyticChartRead(const std::shared_ptr<db::Session> &chart, const QVariant &causAna,
+                                        const QStringList &accounts);
 
 // What the callers may add to the specified arguments.
 struct GestAnalitOptions {
