@@ -123,14 +123,23 @@ struct ChartForEntry {
     QHash<QString, QList<SplitRow>> splits;
 };
 
+// The accounts named, each once and none empty, in their order.
+QStringList distinctAccounts(const QStringList &names)
+{
+    QStringList accounts;
+    for (const QString &account : names)
+        if (!account.isEmpty() && !accounts.contains(account))
+            accounts << account;
+    return accounts;
+}
+
 // The accounts the entry's rows name, each once, in the rows' order.
 QStringList accountsOf(const QList<EntryRow> &rows)
 {
-    QStringList accounts;
+    QStringList names;
     for (const EntryRow &row : rows)
-        if (!row.account.isEmpty() && !accounts.contains(row.account))
-            accounts << row.account;
-    return accounts;
+        names << row.account;
+    return distinctAccounts(names);
 }
 
 // The chart's read for an analytic causal and the accounts.
@@ -269,10 +278,7 @@ void showMovement(const QVariant &numReg, const QString &year, bool editable)
 AnalyticChartRead sendAnalyticChartRead(const std::shared_ptr<db::Session> &chart, const QVariant &causAna,
                                         const QStringList &accounts)
 {
-    QStringList distinct;
-    for (const QString &account : accounts)
-        if (!account.isEmpty() && !distinct.contains(account))
-            distinct << account;
+    const QStringList distinct = distinctAccounts(accounts);
     const auto [sql, params] = chartStatement(causAna, distinct);
     return {chart, causAna, distinct, chart->executeLater(sql, params)};
 }
