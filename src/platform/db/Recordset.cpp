@@ -3,6 +3,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/ConnectionString.h"
 #include "platform/db/HostPaths.h"
+#include "platform/db/InsertColumns.h"
 #include "platform/db/RecordsetStatements.h"
 #include "platform/db/RowData.h"
 #include "platform/db/RowReread.h"
@@ -50,6 +51,17 @@ struct RowStore {
     QString baseCatalogue;  // as the statement names it; empty: the session's own
     QString baseTable;      // bare name (row locks)
     QStringList keyColumns; // names of the table's key columns, one per hidden column
+    // what an insert asks back of the new row (made at the first insert; see InsertColumns)
+    struct InsertPlan {
+        bool whole = true;   // the whole row (RETURNING *)
+        bool reread = false; // the row read again after the insert (a trigger may change it)
+        // per visible column: the table's column of its name (-1: none), and whether the
+        // insert asks for it (else it is known from what is written or from the default)
+        std::vector<int> tableColumn;
+        std::vector<char> asked;
+        std::shared_ptr<const InsertColumns> table;
+    };
+    std::shared_ptr<const InsertPlan> insertPlan;
     // hidden columns: the key columns, then, in a locking read of the server engine, its lock tag
 
     int rowCount() const { return int(deleted.size()); }
@@ -1238,6 +1250,43 @@ QStringList keyReturning(const RowStore &store)
         returning << store.keyColumns[i] + QStringLiteral(" AS ") + hiddenPrefix + QString::number(i);
     return returning;
 }
+
+// How a store's inserts take back their row: each visible column joined to the table's column
+// of its name (the same rule by which the whole row asked back is taken). A table that may
+// change what an insert writes, and a store naming one column twice, ask for the whole row.
+std::shared_ptr<const RowStore::InsertPlan> makeInsertPlan(Session &session, const RowStore &store)
+{
+    auto whole = std::make_shared<RowStore::InsertPlan>();
+    std::shared_ptr<const InsertColumns> table = insertColumns(session, store.baseCatalogue, store.baseTable);
+    whole->reread = table->changedByEngine;
+    if (!table->known)
+        return whole;
+    auto plan = std::make_shared<RowStore::InsertPlan>();
+    plan->tableColumn.assign(size_t(store.visible), -1);
+    plan->asked.assign(size_t(store.visible), 0);
+    std::vector<char> taken(size_t(table->columns.size()), 0);
+    for (int c = 0; c < store.visible; ++c) {
+        const QString &name = store.columns[c].name;
+        int found = -1;
+        if (c < table->columns.size() && table->columns[c].name.compare(name, Qt::CaseInsensitive) == 0)
+            found = c;
+        for (int k = 0; found < 0 && k < table->columns.size(); ++k)
+            if (table->columns[k].name.compare(name, Qt::CaseInsensitive) == 0)
+                found = k;
+        if (found < 0)
+            continue;
+        if (taken[size_t(found)])
+            return whole; // (a table that changes no row: no reread)
+        taken[size_t(found)] = 1;
+        plan->tableColumn[size_t(c)] = found;
+        // the identity and the key are always the engine's to tell
+        plan->asked[size_t(c)] =
+            store.columns[c].isAutoIncrement || store.keyColumns.contains(name, Qt::CaseInsensitive);
+    }
+    plan->whole = false;
+    plan->table = std::move(table);
+    return plan;
+}
 } // namespace
 
 void Recordset::writeInsert()
@@ -1248,7 +1297,10 @@ void Recordset::writeInsert()
         store_->appendRow(editBuffer_);
         return;
     }
-    // "INSERT INTO t (a, b) VALUES (?1, ?2) RETURNING *, key AS zkey__0", written in one text
+    if (!store_->insertPlan)
+        store_->insertPlan = makeInsertPlan(*session, *store_);
+    const RowStore::InsertPlan &plan = *store_->insertPlan;
+    // "INSERT INTO t (a, b) VALUES (?1, ?2) RETURNING c, key AS zkey__0", written in one text
     // (a record is added many times a second)
     QString sql = QStringLiteral("INSERT INTO ") + store_->baseTableRef;
     QString marks;
@@ -1264,34 +1316,83 @@ void Recordset::writeInsert()
                 marks += QLatin1String(", ");
             marks += placeholder(store_->engine, int(values.size()));
         }
-    if (values.isEmpty())
-        sql += QLatin1String(" DEFAULT VALUES RETURNING *");
-    else
-        sql += QLatin1String(") VALUES (") + marks + QLatin1String(") RETURNING *");
-    for (const QString &key : keyReturning(*store_))
-        sql += QLatin1String(", ") + key;
-    const QueryResult r = session->executeNative(sql, values);
+    sql += values.isEmpty() ? QLatin1String(" DEFAULT VALUES RETURNING ")
+                            : QLatin1String(") VALUES (") + marks + QLatin1String(") RETURNING ");
+    std::vector<QVariant> row = editBuffer_;
+    // The new row's columns the store cannot tell (see InsertColumns) are asked back by name;
+    // the others are what was written, in the column's stored form, or the column's constant
+    // default. A column of no name of the table keeps what the record was given.
+    std::vector<int> asked;
+    if (plan.whole) {
+        sql += u'*';
+    } else {
+        for (int c = 0; c < store_->visible; ++c) {
+            const int tc = plan.tableColumn[size_t(c)];
+            if (tc < 0)
+                continue;
+            std::optional<QVariant> known;
+            if (!plan.asked[size_t(c)]) {
+                const InsertColumn &column = plan.table->columns[tc];
+                if (editChanged_[size_t(c)])
+                    known = storedValue(column, editBuffer_[size_t(c)]);
+                else if (column.defaultKnown)
+                    known = column.defaultValue;
+            }
+            if (known) {
+                row[size_t(c)] = std::move(*known);
+                continue;
+            }
+            if (!asked.empty())
+                sql += QLatin1String(", ");
+            sql += store_->columns[c].name;
+            asked.push_back(c);
+        }
+    }
+    const QStringList keys = keyReturning(*store_);
+    if (plan.reread)
+        sql.chop(1); // the key alone: the row is read once the engine's triggers have run
+    for (qsizetype k = 0; k < keys.size(); ++k)
+        sql +=
+            (k > 0 || (plan.whole && !plan.reread) || !asked.empty() ? QLatin1String(", ") : QLatin1String()) + keys[k];
+    QueryResult r = session->executeNative(sql, values);
     if (r.rowCount != 1)
         throw DbException(adErrRowNotFound, QStringLiteral("The new row was not written."), layerSource);
-    std::vector<QVariant> row = editBuffer_;
+    if (plan.reread) {
+        r = session->executeNative(
+            QStringLiteral("SELECT *, %1 FROM %2 WHERE %3")
+                .arg(keys.join(QStringLiteral(", ")), store_->baseTableRef, keyCondition(*store_, 1)),
+            r.cells.mid(0, keys.size()));
+        if (r.rowCount != 1)
+            throw DbException(adErrRowNotFound, QStringLiteral("The new row was not written."), layerSource);
+    }
     const int rcols = int(r.columns.size());
-    // The returned row lists the table's columns and then the key under its hidden names: a
-    // record opened on the whole table finds each column at its own place; any other is
-    // looked for by name (the last of equal names, the key's hidden ones, wins).
-    const int hiddenFirst = rcols - int(store_->keyColumns.size());
-    for (int c = 0; c < store_->ncol; ++c) {
-        const QString &name =
-            c < store_->visible ? store_->columns[c].name : hiddenPrefix + QString::number(c - store_->visible);
-        const int guess = c < store_->visible ? (c < hiddenFirst ? c : -1) : hiddenFirst + (c - store_->visible);
-        if (guess >= 0 && guess < rcols && r.columns[guess].name.compare(name, Qt::CaseInsensitive) == 0) {
-            row[size_t(c)] = r.cells[guess];
-            continue;
-        }
-        for (int k = rcols - 1; k >= 0; --k)
-            if (r.columns[k].name.compare(name, Qt::CaseInsensitive) == 0) {
-                row[size_t(c)] = r.cells[k];
-                break;
+    if (!plan.whole) {
+        // the columns asked, in the order asked, then the key
+        if (rcols != int(asked.size() + size_t(keys.size())))
+            throw DbException(adErrRowNotFound, QStringLiteral("The new row was not written."), layerSource);
+        for (size_t i = 0; i < asked.size(); ++i)
+            row[size_t(asked[i])] = r.cells[qsizetype(i)];
+        for (int k = 0; k < int(keys.size()); ++k)
+            row[size_t(store_->visible + k)] = r.cells[qsizetype(asked.size()) + k];
+    } else {
+        // The returned row lists the table's columns and then the key under its hidden names: a
+        // record opened on the whole table finds each column at its own place; any other is
+        // looked for by name (the last of equal names, the key's hidden ones, wins).
+        const int hiddenFirst = rcols - int(store_->keyColumns.size());
+        for (int c = 0; c < store_->ncol; ++c) {
+            const QString &name =
+                c < store_->visible ? store_->columns[c].name : hiddenPrefix + QString::number(c - store_->visible);
+            const int guess = c < store_->visible ? (c < hiddenFirst ? c : -1) : hiddenFirst + (c - store_->visible);
+            if (guess >= 0 && guess < rcols && r.columns[guess].name.compare(name, Qt::CaseInsensitive) == 0) {
+                row[size_t(c)] = r.cells[guess];
+                continue;
             }
+            for (int k = rcols - 1; k >= 0; --k)
+                if (r.columns[k].name.compare(name, Qt::CaseInsensitive) == 0) {
+                    row[size_t(c)] = r.cells[k];
+                    break;
+                }
+        }
     }
     // the new row stays locked until the transaction that wrote it ends
     if (session->inTransaction() && store_->engine == EngineKind::SQLite) {

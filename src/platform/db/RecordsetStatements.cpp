@@ -1,5 +1,7 @@
 #include "platform/db/RecordsetStatements.h"
 
+#include "platform/db/InsertColumns.h"
+
 #include <QHash>
 #include <QMutex>
 
@@ -47,6 +49,9 @@ void forgetRecordsetStatements()
     QMutexLocker lock(&store.mutex);
     store.statements.clear();
     ++store.generation;
+    lock.unlock();
+    // what an insert asks back of a table is made from the same descriptions
+    forgetInsertColumns();
 }
 
 } // namespace db

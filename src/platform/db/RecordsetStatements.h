@@ -2,7 +2,8 @@
 // The statements recordsets send, as composed for an engine, an installation and a catalogue
 // (the translation with the table's key columns added, the lock and its tag): a statement
 // opened again is sent as it was composed the first time. Forgotten with the table
-// descriptions (forgetTableInfo), from which they are made.
+// descriptions (forgetTableInfo), from which they are made, with what inserts ask back of
+// their tables (InsertColumns).
 
 #include "platform/db/SqlTranslator.h"
 
