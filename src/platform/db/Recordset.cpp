@@ -51,17 +51,17 @@ struct RowStore {
     QString baseCatalogue;  // as the statement names it; empty: the session's own
     QString baseTable;      // bare name (row locks)
     QStringList keyColumns; // names of the table's key columns, one per hidden column
-    // what an insert asks back of the new row (made at the first insert; see InsertColumns)
-    struct InsertPlan {
+    // what an insert or update asks back of the row it wrote (made at the first; see InsertColumns)
+    struct WritePlan {
         bool whole = true;   // the whole row (RETURNING *)
         bool reread = false; // the row read again after the insert (a trigger may change it)
         // per visible column: the table's column of its name (-1: none), and whether the
-        // insert asks for it (else it is known from what is written or from the default)
+        // write always asks for it (else it is known from what is written or from the default)
         std::vector<int> tableColumn;
         std::vector<char> asked;
         std::shared_ptr<const InsertColumns> table;
     };
-    std::shared_ptr<const InsertPlan> insertPlan;
+    std::shared_ptr<const WritePlan> writePlan;
     // hidden columns: the key columns, then, in a locking read of the server engine, its lock tag
 
     int rowCount() const { return int(deleted.size()); }
@@ -1251,17 +1251,18 @@ QStringList keyReturning(const RowStore &store)
     return returning;
 }
 
-// How a store's inserts take back their row: each visible column joined to the table's column
-// of its name (the same rule by which the whole row asked back is taken). A table that may
-// change what an insert writes, and a store naming one column twice, ask for the whole row.
-std::shared_ptr<const RowStore::InsertPlan> makeInsertPlan(Session &session, const RowStore &store)
+// How a store's inserts and updates take back their row: each visible column joined to the
+// table's column of its name (the same rule by which the whole row asked back is taken). A
+// table that may change what a write writes, and a store naming one column twice, ask for
+// every column written (an insert for the whole row).
+std::shared_ptr<const RowStore::WritePlan> makeWritePlan(Session &session, const RowStore &store)
 {
-    auto whole = std::make_shared<RowStore::InsertPlan>();
+    auto whole = std::make_shared<RowStore::WritePlan>();
     std::shared_ptr<const InsertColumns> table = insertColumns(session, store.baseCatalogue, store.baseTable);
     whole->reread = table->changedByEngine;
     if (!table->known)
         return whole;
-    auto plan = std::make_shared<RowStore::InsertPlan>();
+    auto plan = std::make_shared<RowStore::WritePlan>();
     plan->tableColumn.assign(size_t(store.visible), -1);
     plan->asked.assign(size_t(store.visible), 0);
     std::vector<char> taken(size_t(table->columns.size()), 0);
@@ -1297,9 +1298,9 @@ void Recordset::writeInsert()
         store_->appendRow(editBuffer_);
         return;
     }
-    if (!store_->insertPlan)
-        store_->insertPlan = makeInsertPlan(*session, *store_);
-    const RowStore::InsertPlan &plan = *store_->insertPlan;
+    if (!store_->writePlan)
+        store_->writePlan = makeWritePlan(*session, *store_);
+    const RowStore::WritePlan &plan = *store_->writePlan;
     // "INSERT INTO t (a, b) VALUES (?1, ?2) RETURNING c, key AS zkey__0", written in one text
     // (a record is added many times a second)
     QString sql = QStringLiteral("INSERT INTO ") + store_->baseTableRef;
@@ -1499,11 +1500,21 @@ void Recordset::writeUpdate(int row)
                 if (const QString tag = writeTag(*session); !tag.isEmpty())
                     returning << tag;
                 // the written columns come back as stored (the column's type, its scale, its
-                // padding): the record then holds what a read of the row would give
+                // padding): the record then holds what a read of the row would give; a value
+                // whose stored form its column fixes is taken as such (see InsertColumns)
+                if (!store_->writePlan)
+                    store_->writePlan = makeWritePlan(*session, *store_);
+                const RowStore::WritePlan &plan = *store_->writePlan;
                 const int storedFrom = int(returning.size());
                 QList<int> written;
                 for (int c = 0; c < store_->visible; ++c)
                     if (editChanged_[size_t(c)]) {
+                        if (!plan.whole && plan.tableColumn[size_t(c)] >= 0 && !plan.asked[size_t(c)])
+                            if (std::optional<QVariant> stored = storedValue(
+                                    plan.table->columns[plan.tableColumn[size_t(c)]], editBuffer_[size_t(c)])) {
+                                editBuffer_[size_t(c)] = std::move(*stored);
+                                continue;
+                            }
                         returning << store_->columns[c].name;
                         written << c;
                     }
