@@ -10,6 +10,7 @@
 #include "platform/db/Session.h"
 
 #include <QDateTime>
+#include <QMutex>
 #include <QRegularExpression>
 #include <algorithm>
 #include <array>
@@ -33,6 +34,97 @@ const QString hiddenPrefix = QStringLiteral("zkey__");
 }
 } // namespace
 
+// What an insert or update of a store asks back of the row it wrote (see InsertColumns).
+struct WritePlan {
+    bool whole = true;   // the whole row (RETURNING *)
+    bool reread = false; // the row read again after the insert (a trigger may change it)
+    // per visible column: the table's column of its name (-1: none), and whether the write
+    // always asks for it (else it is known from what is written or from the default)
+    std::vector<int> tableColumn;
+    std::vector<char> asked;
+    std::shared_ptr<const InsertColumns> table;
+};
+
+// The columns of a statement's rows as its stores mark them (visible, hidden, identity), with
+// an index of the visible names, kept with the statement (RecordsetStatement) for the stores
+// opened on it while its columns stay the same: a store opened afresh for every posting finds
+// each name it asks with one probe, without scanning the names. Names that are all plain
+// ASCII are indexed (case folded letter by letter); a statement with any other name has no
+// index, and its stores look for names as before.
+struct StatementColumns {
+    QList<ColumnInfo> columns;
+    int visible = 0;
+    bool indexed = false;
+    std::vector<qint16> places; // column + 1 at the place of its folded name; 0: free
+    // how a write of these columns takes its row back, made at the first write
+    mutable QMutex mutex;
+    mutable std::shared_ptr<const WritePlan> writePlan;
+
+    static constexpr int notIndexed = -2;
+    StatementColumns(QList<ColumnInfo> cols, int visibleCount) : columns(std::move(cols)), visible(visibleCount)
+    {
+        for (int c = 0; c < visible; ++c)
+            for (const QChar ch : columns[c].name)
+                if (ch.unicode() >= 128 || ch.unicode() == 0)
+                    return;
+        size_t size = 16;
+        while (size < size_t(2 * visible))
+            size *= 2;
+        places.assign(size, 0);
+        for (int c = 0; c < visible; ++c) {
+            const QString &name = columns[c].name;
+            size_t i = hashOf(name.utf16(), name.size()) & (size - 1);
+            bool known = false; // the first of equal names is the one found
+            for (; places[i] != 0; i = (i + 1) & (size - 1))
+                if (columns[places[i] - 1].name.compare(name, Qt::CaseInsensitive) == 0) {
+                    known = true;
+                    break;
+                }
+            if (!known)
+                places[i] = qint16(c + 1);
+        }
+        indexed = visible < 32000;
+    }
+    // The column of a name (-1 when none), or notIndexed when the name cannot be looked up here.
+    template <typename Ch, typename Name> int find(const Ch *text, qsizetype size, Name name) const
+    {
+        if (!indexed)
+            return notIndexed;
+        for (qsizetype k = 0; k < size; ++k)
+            if (uint(text[k]) >= 128 || text[k] == 0)
+                return notIndexed;
+        const size_t mask = places.size() - 1;
+        for (size_t i = hashOf(text, size) & mask; places[i] != 0; i = (i + 1) & mask) {
+            const QString &column = columns[places[i] - 1].name;
+            if (column.size() == size && column.compare(name, Qt::CaseInsensitive) == 0)
+                return places[i] - 1;
+        }
+        return -1;
+    }
+    // The same columns, read again: the same names, kinds and sizes in the same order.
+    bool sameAs(const QList<ColumnInfo> &read) const
+    {
+        if (read.size() != columns.size())
+            return false;
+        for (qsizetype c = 0; c < read.size(); ++c)
+            if (read[c].type != columns[c].type || read[c].definedSize != columns[c].definedSize ||
+                read[c].name != columns[c].name)
+                return false;
+        return true;
+    }
+
+private:
+    template <typename Ch> static size_t hashOf(const Ch *text, qsizetype size)
+    {
+        size_t h = size_t(size);
+        for (qsizetype k = 0; k < size; ++k) {
+            const uint c = uint(text[k]);
+            h = h * 31 + (c >= 'A' && c <= 'Z' ? c + 32 : c);
+        }
+        return h ^ (h >> 7);
+    }
+};
+
 // The rows of a recordset, shared by its clones.
 struct RowStore {
     QList<ColumnInfo> columns; // visible columns first, then hidden key columns
@@ -52,16 +144,9 @@ struct RowStore {
     QString baseTable;      // bare name (row locks)
     QStringList keyColumns; // names of the table's key columns, one per hidden column
     // what an insert or update asks back of the row it wrote (made at the first; see InsertColumns)
-    struct WritePlan {
-        bool whole = true;   // the whole row (RETURNING *)
-        bool reread = false; // the row read again after the insert (a trigger may change it)
-        // per visible column: the table's column of its name (-1: none), and whether the
-        // write always asks for it (else it is known from what is written or from the default)
-        std::vector<int> tableColumn;
-        std::vector<char> asked;
-        std::shared_ptr<const InsertColumns> table;
-    };
     std::shared_ptr<const WritePlan> writePlan;
+    // the columns as the statement's earlier stores marked them, with their names' index
+    std::shared_ptr<const StatementColumns> named;
     // hidden columns: the key columns, then, in a locking read of the server engine, its lock tag
 
     int rowCount() const { return int(deleted.size()); }
@@ -80,6 +165,10 @@ struct RowStore {
     // names asked over many rows) remembers them in a table as well.
     int column(const QString &name) const
     {
+        if (named)
+            if (const int found = named->find(name.utf16(), name.size(), QStringView(name));
+                found != StatementColumns::notIndexed)
+                return found;
         if (name.isEmpty())
             return columnNamed(QStringView(name));
         TextName &slot = textNames[slotOf(name.size(), name.front().unicode(), name.back().unicode())];
@@ -94,6 +183,10 @@ struct RowStore {
     // again without being made a QString.
     int column(QLatin1String name) const
     {
+        if (named)
+            if (const int found = named->find(reinterpret_cast<const uchar *>(name.data()), name.size(), name);
+                found != StatementColumns::notIndexed)
+                return found;
         if (name.isEmpty() || name.size() > LatinName::capacity)
             return column(QString(name));
         const auto *text = reinterpret_cast<const uchar *>(name.data());
@@ -700,15 +793,30 @@ void Recordset::openOn(const std::shared_ptr<Session> &session, const QString &s
                     keysOfStatement(*session, statement->plain, params, source, int(keyColumns.size())));
             throw;
         }
-        store->columns = r.columns;
         store->ncol = int(r.columns.size());
-        store->visible = store->ncol - int(keyColumns.size()) - (statement->tagged ? 1 : 0);
-        const QString &identity = statement->identity;
-        for (int i = 0; i < store->visible; ++i)
-            store->columns[i].isAutoIncrement =
-                !identity.isEmpty() && store->columns[i].name.compare(identity, Qt::CaseInsensitive) == 0;
-        for (int i = store->visible; i < store->ncol; ++i)
-            store->columns[i].hidden = true;
+        // the columns as an earlier store of the statement marked them, when they are the same
+        std::shared_ptr<const StatementColumns> learned;
+        {
+            QMutexLocker lock(&statement->learnedMutex);
+            learned = statement->learned;
+        }
+        if (learned && learned->sameAs(r.columns)) {
+            store->columns = learned->columns;
+            store->visible = learned->visible;
+        } else {
+            store->columns = r.columns;
+            store->visible = store->ncol - int(keyColumns.size()) - (statement->tagged ? 1 : 0);
+            const QString &identity = statement->identity;
+            for (int i = 0; i < store->visible; ++i)
+                store->columns[i].isAutoIncrement =
+                    !identity.isEmpty() && store->columns[i].name.compare(identity, Qt::CaseInsensitive) == 0;
+            for (int i = store->visible; i < store->ncol; ++i)
+                store->columns[i].hidden = true;
+            learned = std::make_shared<const StatementColumns>(store->columns, store->visible);
+            QMutexLocker lock(&statement->learnedMutex);
+            statement->learned = learned;
+        }
+        store->named = std::move(learned);
         store->deleted.assign(size_t(r.rowCount), 0);
     } else {
         // rows that cannot be named by a key of one table (a join, DISTINCT, a grouping) cannot
@@ -1255,14 +1363,14 @@ QStringList keyReturning(const RowStore &store)
 // table's column of its name (the same rule by which the whole row asked back is taken). A
 // table that may change what a write writes, and a store naming one column twice, ask for
 // every column written (an insert for the whole row).
-std::shared_ptr<const RowStore::WritePlan> makeWritePlan(Session &session, const RowStore &store)
+std::shared_ptr<const WritePlan> makeWritePlan(Session &session, const RowStore &store)
 {
-    auto whole = std::make_shared<RowStore::WritePlan>();
+    auto whole = std::make_shared<WritePlan>();
     std::shared_ptr<const InsertColumns> table = insertColumns(session, store.baseCatalogue, store.baseTable);
     whole->reread = table->changedByEngine;
     if (!table->known)
         return whole;
-    auto plan = std::make_shared<RowStore::WritePlan>();
+    auto plan = std::make_shared<WritePlan>();
     plan->tableColumn.assign(size_t(store.visible), -1);
     plan->asked.assign(size_t(store.visible), 0);
     std::vector<char> taken(size_t(table->columns.size()), 0);
@@ -1288,6 +1396,25 @@ std::shared_ptr<const RowStore::WritePlan> makeWritePlan(Session &session, const
     plan->table = std::move(table);
     return plan;
 }
+
+// The store's write plan: made at its first write, or kept with its statement's columns.
+const WritePlan &writePlanOf(Session &session, RowStore &store)
+{
+    if (store.writePlan)
+        return *store.writePlan;
+    if (store.named) {
+        QMutexLocker lock(&store.named->mutex);
+        store.writePlan = store.named->writePlan;
+    }
+    if (!store.writePlan) {
+        store.writePlan = makeWritePlan(session, store);
+        if (store.named) {
+            QMutexLocker lock(&store.named->mutex);
+            store.named->writePlan = store.writePlan;
+        }
+    }
+    return *store.writePlan;
+}
 } // namespace
 
 void Recordset::writeInsert()
@@ -1298,9 +1425,7 @@ void Recordset::writeInsert()
         store_->appendRow(editBuffer_);
         return;
     }
-    if (!store_->writePlan)
-        store_->writePlan = makeWritePlan(*session, *store_);
-    const RowStore::WritePlan &plan = *store_->writePlan;
+    const WritePlan &plan = writePlanOf(*session, *store_);
     // "INSERT INTO t (a, b) VALUES (?1, ?2) RETURNING c, key AS zkey__0", written in one text
     // (a record is added many times a second)
     QString sql = QStringLiteral("INSERT INTO ") + store_->baseTableRef;
@@ -1502,9 +1627,7 @@ void Recordset::writeUpdate(int row)
                 // the written columns come back as stored (the column's type, its scale, its
                 // padding): the record then holds what a read of the row would give; a value
                 // whose stored form its column fixes is taken as such (see InsertColumns)
-                if (!store_->writePlan)
-                    store_->writePlan = makeWritePlan(*session, *store_);
-                const RowStore::WritePlan &plan = *store_->writePlan;
+                const WritePlan &plan = writePlanOf(*session, *store_);
                 const int storedFrom = int(returning.size());
                 QList<int> written;
                 for (int c = 0; c < store_->visible; ++c)

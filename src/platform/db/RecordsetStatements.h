@@ -7,12 +7,15 @@
 
 #include "platform/db/SqlTranslator.h"
 
+#include <QMutex>
 #include <QString>
 #include <QStringList>
 #include <memory>
 
 namespace db
 {
+
+struct StatementColumns;
 
 struct RecordsetStatement {
     Translation t;                // as sent: the key columns added, and the lock where it locks
@@ -22,6 +25,10 @@ struct RecordsetStatement {
     bool claimsAfterRead = false; // the embedded engine claims the rows read, then checks them
     QStringList keyColumns;
     QString identity;
+    // what the recordsets opened on it learnt of its rows' columns (their marks, their names'
+    // index, how a write takes its row back), kept for the next one whose columns are the same
+    mutable QMutex learnedMutex;
+    mutable std::shared_ptr<const StatementColumns> learned;
 };
 
 // The statement kept under `key`, and the age of what is kept, to hand to keepRecordsetStatement.
