@@ -1,10 +1,9 @@
 #include "platform/db/InsertColumns.h"
 
 #include "platform/db/HostPaths.h"
+#include "platform/db/RecordsetStatements.h"
 #include "platform/db/Session.h"
 
-#include <QHash>
-#include <QMutex>
 #include <QRegularExpression>
 #include <cmath>
 #include <limits>
@@ -14,18 +13,6 @@ namespace db
 
 namespace
 {
-
-struct InsertColumnsStore {
-    QMutex mutex;
-    QHash<QString, std::shared_ptr<const InsertColumns>> tables;
-    int generation = 0; // grows each time they are forgotten
-};
-
-InsertColumnsStore &insertColumnsStore()
-{
-    static InsertColumnsStore store;
-    return store;
-}
 
 // The text of a default as the engine gives it, without its enclosing parentheses and the
 // server engine's casts ("('M'::character varying)" → "'M'").
@@ -70,21 +57,17 @@ std::optional<QVariant> constantDefault(const QString &expression, const InsertC
     case StoredKind::BigInt: {
         if (!whole.match(text).hasMatch())
             return std::nullopt;
-        const qlonglong v = text.toLongLong();
-        if (column.kind == StoredKind::BigInt)
-            return QVariant(v);
-        if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
-            return std::nullopt;
-        return QVariant(int(v));
+        // stored as the number written into the column would be
+        return storedValue(column, QVariant(text.toLongLong()));
     }
     case StoredKind::Double: {
         if (!number.match(text).hasMatch())
             return std::nullopt;
         bool ok = false;
         const double v = text.toDouble(&ok);
-        if (!ok || !std::isfinite(v))
+        if (!ok)
             return std::nullopt;
-        return QVariant(v);
+        return storedValue(column, QVariant(v));
     }
     case StoredKind::Text:
         if (!quoted)
@@ -140,6 +123,20 @@ StoredKind postgresKind(int type, int modifier, int &size)
     }
 }
 
+// A column of its kind with its name and, unless the engine gives its value (an identity, a
+// generated column), its default when that is a constant.
+InsertColumn described(InsertColumn column, const QVariant &name, bool enginesValue, const QVariant &defaultText)
+{
+    column.name = name.toString();
+    if (!enginesValue)
+        if (const std::optional<QVariant> v =
+                constantDefault(defaultText.isNull() ? QString() : defaultText.toString(), column)) {
+            column.defaultKnown = true;
+            column.defaultValue = *v;
+        }
+    return column;
+}
+
 InsertColumns readSqlite(Session &session, const QString &catalogue, const QString &table)
 {
     const QString schema = catalogue.isEmpty() || catalogue.toUpper() == session.catalogue() ? QStringLiteral("main")
@@ -161,15 +158,9 @@ InsertColumns readSqlite(Session &session, const QString &catalogue, const QStri
     for (int i = 0; i < r.rowCount; ++i) {
         const QVariant *row = r.cells.constData() + qsizetype(i) * 5;
         InsertColumn c;
-        c.name = row[0].toString();
         c.kind = sqliteKind(row[1].toString(), c.size);
         // a key column (the row number) and a generated column are the engine's
-        if (row[3].toInt() == 0 && row[4].toInt() == 0)
-            if (const std::optional<QVariant> v = constantDefault(row[2].isNull() ? QString() : row[2].toString(), c)) {
-                c.defaultKnown = true;
-                c.defaultValue = *v;
-            }
-        out.columns << c;
+        out.columns << described(c, row[0], row[3].toInt() != 0 || row[4].toInt() != 0, row[2]);
     }
     out.known = !out.columns.isEmpty();
     return out;
@@ -196,14 +187,8 @@ InsertColumns readPostgres(Session &session, const QString &catalogue, const QSt
             return changed;
         }
         InsertColumn c;
-        c.name = row[0].toString();
         c.kind = postgresKind(row[1].toInt(), row[2].toInt(), c.size);
-        if (row[3].toInt() == 0)
-            if (const std::optional<QVariant> v = constantDefault(row[4].isNull() ? QString() : row[4].toString(), c)) {
-                c.defaultKnown = true;
-                c.defaultValue = *v;
-            }
-        out.columns << c;
+        out.columns << described(c, row[0], row[3].toInt() != 0, row[4]);
     }
     out.known = !out.columns.isEmpty();
     return out;
@@ -282,32 +267,14 @@ std::shared_ptr<const InsertColumns> insertColumns(Session &session, const QStri
         target.engine == EngineKind::SQLite ? installationRoot() + u'\x1f' + target.storedFile : target.dataSource;
     const QString key = QString::number(int(target.engine)) + u'\x1f' + place + u'\x1f' + target.catalogue + u'\x1f' +
                         catalogue.toUpper() + u'\x1f' + table.toLower();
-    InsertColumnsStore &store = insertColumnsStore();
     int generation = 0;
-    {
-        QMutexLocker lock(&store.mutex);
-        if (auto it = store.tables.constFind(key); it != store.tables.constEnd())
-            return *it;
-        generation = store.generation;
-    }
+    if (std::shared_ptr<const InsertColumns> kept = keptInsertColumns(key, generation))
+        return kept;
     auto read = std::make_shared<const InsertColumns>(target.engine == EngineKind::PostgreSQL
                                                           ? readPostgres(session, catalogue, table)
                                                           : readSqlite(session, catalogue, table));
-    QMutexLocker lock(&store.mutex);
-    if (generation == store.generation) {
-        if (store.tables.size() >= 2000)
-            store.tables.clear();
-        store.tables.insert(key, read);
-    }
+    keepInsertColumns(key, generation, read);
     return read;
-}
-
-void forgetInsertColumns()
-{
-    InsertColumnsStore &store = insertColumnsStore();
-    QMutexLocker lock(&store.mutex);
-    store.tables.clear();
-    ++store.generation;
 }
 
 } // namespace db

@@ -53,9 +53,7 @@ struct InsertColumns {
 std::optional<QVariant> storedValue(const InsertColumn &column, const QVariant &value);
 
 // The columns of `table` (in `catalogue`, empty: the session's own), read from the engine's
-// catalogue the first time and kept.
+// catalogue the first time and kept with the recordsets' statements (RecordsetStatements).
 std::shared_ptr<const InsertColumns> insertColumns(Session &session, const QString &catalogue, const QString &table);
-// Forgets what was read (with the table descriptions).
-void forgetInsertColumns();
 
 } // namespace db

@@ -48,7 +48,7 @@ struct WritePlan {
 // The columns of a statement's rows as its stores mark them (visible, hidden, identity), with
 // an index of the visible names, kept with the statement (RecordsetStatement) for the stores
 // opened on it while its columns stay the same: a store opened afresh for every posting finds
-// each name it asks with one probe, without scanning the names. Names that are all plain
+// a name it asks the first time with one probe, without scanning the names. Names that are all plain
 // ASCII are indexed (case folded letter by letter); a statement with any other name has no
 // index, and its stores look for names as before.
 struct StatementColumns {
@@ -161,14 +161,11 @@ struct RowStore {
     // store lives for one posting as often as for a list read row by row, so the names asked
     // are remembered as written in a few slots chosen by the name's length and its first and
     // last letters: a name asked again is found with one comparison, and a store asked a few
-    // names only builds no table and hashes nothing. A store whose slots keep missing (many
-    // names asked over many rows) remembers them in a table as well.
+    // names only builds no table and hashes nothing. A name not in its slot is looked up in
+    // the statement's index of names (StatementColumns), or else among the names. A store
+    // whose slots keep missing (many names asked over many rows) remembers them in a table.
     int column(const QString &name) const
     {
-        if (named)
-            if (const int found = named->find(name.utf16(), name.size(), QStringView(name));
-                found != StatementColumns::notIndexed)
-                return found;
         if (name.isEmpty())
             return columnNamed(QStringView(name));
         TextName &slot = textNames[slotOf(name.size(), name.front().unicode(), name.back().unicode())];
@@ -183,10 +180,6 @@ struct RowStore {
     // again without being made a QString.
     int column(QLatin1String name) const
     {
-        if (named)
-            if (const int found = named->find(reinterpret_cast<const uchar *>(name.data()), name.size(), name);
-                found != StatementColumns::notIndexed)
-                return found;
         if (name.isEmpty() || name.size() > LatinName::capacity)
             return column(QString(name));
         const auto *text = reinterpret_cast<const uchar *>(name.data());
@@ -213,8 +206,17 @@ private:
         const auto fold = [](uint c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; };
         return a >= 128 || b >= 128 || fold(a) == fold(b);
     }
+    // a name asked the first time: looked up in the statement's index of names, else scanned
+    int indexed(QStringView name) const { return named->find(name.utf16(), name.size(), name); }
+    int indexed(QLatin1String name) const
+    {
+        return named->find(reinterpret_cast<const uchar *>(name.data()), name.size(), name);
+    }
     template <typename Name> int columnNamed(Name name) const
     {
+        if (named)
+            if (const int found = indexed(name); found != StatementColumns::notIndexed)
+                return found;
         const qsizetype size = name.size();
         for (int i = 0; i < visible; ++i) {
             const QString &column = columns[i].name;

@@ -16,6 +16,7 @@ namespace db
 {
 
 struct StatementColumns;
+struct InsertColumns;
 
 struct RecordsetStatement {
     Translation t;                // as sent: the key columns added, and the lock where it locks
@@ -36,5 +37,8 @@ std::shared_ptr<const RecordsetStatement> keptRecordsetStatement(const QString &
 // Keeps a statement composed from what was known at `generation` (unless forgotten since).
 void keepRecordsetStatement(const QString &key, int generation, std::shared_ptr<const RecordsetStatement> statement);
 void forgetRecordsetStatements();
+// The same for what inserts ask back of a table (InsertColumns), by the table's key.
+std::shared_ptr<const InsertColumns> keptInsertColumns(const QString &key, int &generation);
+void keepInsertColumns(const QString &key, int generation, std::shared_ptr<const InsertColumns> columns);
 
 } // namespace db
