@@ -3,12 +3,14 @@
 #include "platform/db/Connection.h"
 #include "platform/db/ConnectionString.h"
 #include "platform/db/HostPaths.h"
+#include "platform/db/InsertColumns.h"
 #include "platform/db/RecordsetStatements.h"
 #include "platform/db/RowData.h"
 #include "platform/db/RowReread.h"
 #include "platform/db/Session.h"
 
 #include <QDateTime>
+#include <QMutex>
 #include <QRegularExpression>
 #include <algorithm>
 #include <array>
@@ -32,6 +34,97 @@ const QString hiddenPrefix = QStringLiteral("zkey__");
 }
 } // namespace
 
+// What an insert or update of a store asks back of the row it wrote (see InsertColumns).
+struct WritePlan {
+    bool whole = true;   // the whole row (RETURNING *)
+    bool reread = false; // the row read again after the insert (a trigger may change it)
+    // per visible column: the table's column of its name (-1: none), and whether the write
+    // always asks for it (else it is known from what is written or from the default)
+    std::vector<int> tableColumn;
+    std::vector<char> asked;
+    std::shared_ptr<const InsertColumns> table;
+};
+
+// The columns of a statement's rows as its stores mark them (visible, hidden, identity), with
+// an index of the visible names, kept with the statement (RecordsetStatement) for the stores
+// opened on it while its columns stay the same: a store opened afresh for every posting finds
+// a name it asks the first time with one probe, without scanning the names. Names that are all plain
+// ASCII are indexed (case folded letter by letter); a statement with any other name has no
+// index, and its stores look for names as before.
+struct StatementColumns {
+    QList<ColumnInfo> columns;
+    int visible = 0;
+    bool indexed = false;
+    std::vector<qint16> places; // column + 1 at the place of its folded name; 0: free
+    // how a write of these columns takes its row back, made at the first write
+    mutable QMutex mutex;
+    mutable std::shared_ptr<const WritePlan> writePlan;
+
+    static constexpr int notIndexed = -2;
+    StatementColumns(QList<ColumnInfo> cols, int visibleCount) : columns(std::move(cols)), visible(visibleCount)
+    {
+        for (int c = 0; c < visible; ++c)
+            for (const QChar ch : columns[c].name)
+                if (ch.unicode() >= 128 || ch.unicode() == 0)
+                    return;
+        size_t size = 16;
+        while (size < size_t(2 * visible))
+            size *= 2;
+        places.assign(size, 0);
+        for (int c = 0; c < visible; ++c) {
+            const QString &name = columns[c].name;
+            size_t i = hashOf(name.utf16(), name.size()) & (size - 1);
+            bool known = false; // the first of equal names is the one found
+            for (; places[i] != 0; i = (i + 1) & (size - 1))
+                if (columns[places[i] - 1].name.compare(name, Qt::CaseInsensitive) == 0) {
+                    known = true;
+                    break;
+                }
+            if (!known)
+                places[i] = qint16(c + 1);
+        }
+        indexed = visible < 32000;
+    }
+    // The column of a name (-1 when none), or notIndexed when the name cannot be looked up here.
+    template <typename Ch, typename Name> int find(const Ch *text, qsizetype size, Name name) const
+    {
+        if (!indexed)
+            return notIndexed;
+        for (qsizetype k = 0; k < size; ++k)
+            if (uint(text[k]) >= 128 || text[k] == 0)
+                return notIndexed;
+        const size_t mask = places.size() - 1;
+        for (size_t i = hashOf(text, size) & mask; places[i] != 0; i = (i + 1) & mask) {
+            const QString &column = columns[places[i] - 1].name;
+            if (column.size() == size && column.compare(name, Qt::CaseInsensitive) == 0)
+                return places[i] - 1;
+        }
+        return -1;
+    }
+    // The same columns, read again: the same names, kinds and sizes in the same order.
+    bool sameAs(const QList<ColumnInfo> &read) const
+    {
+        if (read.size() != columns.size())
+            return false;
+        for (qsizetype c = 0; c < read.size(); ++c)
+            if (read[c].type != columns[c].type || read[c].definedSize != columns[c].definedSize ||
+                read[c].name != columns[c].name)
+                return false;
+        return true;
+    }
+
+private:
+    template <typename Ch> static size_t hashOf(const Ch *text, qsizetype size)
+    {
+        size_t h = size_t(size);
+        for (qsizetype k = 0; k < size; ++k) {
+            const uint c = uint(text[k]);
+            h = h * 31 + (c >= 'A' && c <= 'Z' ? c + 32 : c);
+        }
+        return h ^ (h >> 7);
+    }
+};
+
 // The rows of a recordset, shared by its clones.
 struct RowStore {
     QList<ColumnInfo> columns; // visible columns first, then hidden key columns
@@ -50,6 +143,10 @@ struct RowStore {
     QString baseCatalogue;  // as the statement names it; empty: the session's own
     QString baseTable;      // bare name (row locks)
     QStringList keyColumns; // names of the table's key columns, one per hidden column
+    // what an insert or update asks back of the row it wrote (made at the first; see InsertColumns)
+    std::shared_ptr<const WritePlan> writePlan;
+    // the columns as the statement's earlier stores marked them, with their names' index
+    std::shared_ptr<const StatementColumns> named;
     // hidden columns: the key columns, then, in a locking read of the server engine, its lock tag
 
     int rowCount() const { return int(deleted.size()); }
@@ -64,8 +161,9 @@ struct RowStore {
     // store lives for one posting as often as for a list read row by row, so the names asked
     // are remembered as written in a few slots chosen by the name's length and its first and
     // last letters: a name asked again is found with one comparison, and a store asked a few
-    // names only builds no table and hashes nothing. A store whose slots keep missing (many
-    // names asked over many rows) remembers them in a table as well.
+    // names only builds no table and hashes nothing. A name not in its slot is looked up in
+    // the statement's index of names (StatementColumns), or else among the names. A store
+    // whose slots keep missing (many names asked over many rows) remembers them in a table.
     int column(const QString &name) const
     {
         if (name.isEmpty())
@@ -108,8 +206,17 @@ private:
         const auto fold = [](uint c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; };
         return a >= 128 || b >= 128 || fold(a) == fold(b);
     }
+    // a name asked the first time: looked up in the statement's index of names, else scanned
+    int indexed(QStringView name) const { return named->find(name.utf16(), name.size(), name); }
+    int indexed(QLatin1String name) const
+    {
+        return named->find(reinterpret_cast<const uchar *>(name.data()), name.size(), name);
+    }
     template <typename Name> int columnNamed(Name name) const
     {
+        if (named)
+            if (const int found = indexed(name); found != StatementColumns::notIndexed)
+                return found;
         const qsizetype size = name.size();
         for (int i = 0; i < visible; ++i) {
             const QString &column = columns[i].name;
@@ -688,15 +795,30 @@ void Recordset::openOn(const std::shared_ptr<Session> &session, const QString &s
                     keysOfStatement(*session, statement->plain, params, source, int(keyColumns.size())));
             throw;
         }
-        store->columns = r.columns;
         store->ncol = int(r.columns.size());
-        store->visible = store->ncol - int(keyColumns.size()) - (statement->tagged ? 1 : 0);
-        const QString &identity = statement->identity;
-        for (int i = 0; i < store->visible; ++i)
-            store->columns[i].isAutoIncrement =
-                !identity.isEmpty() && store->columns[i].name.compare(identity, Qt::CaseInsensitive) == 0;
-        for (int i = store->visible; i < store->ncol; ++i)
-            store->columns[i].hidden = true;
+        // the columns as an earlier store of the statement marked them, when they are the same
+        std::shared_ptr<const StatementColumns> learned;
+        {
+            QMutexLocker lock(&statement->learnedMutex);
+            learned = statement->learned;
+        }
+        if (learned && learned->sameAs(r.columns)) {
+            store->columns = learned->columns;
+            store->visible = learned->visible;
+        } else {
+            store->columns = r.columns;
+            store->visible = store->ncol - int(keyColumns.size()) - (statement->tagged ? 1 : 0);
+            const QString &identity = statement->identity;
+            for (int i = 0; i < store->visible; ++i)
+                store->columns[i].isAutoIncrement =
+                    !identity.isEmpty() && store->columns[i].name.compare(identity, Qt::CaseInsensitive) == 0;
+            for (int i = store->visible; i < store->ncol; ++i)
+                store->columns[i].hidden = true;
+            learned = std::make_shared<const StatementColumns>(store->columns, store->visible);
+            QMutexLocker lock(&statement->learnedMutex);
+            statement->learned = learned;
+        }
+        store->named = std::move(learned);
         store->deleted.assign(size_t(r.rowCount), 0);
     } else {
         // rows that cannot be named by a key of one table (a join, DISTINCT, a grouping) cannot
@@ -1238,6 +1360,63 @@ QStringList keyReturning(const RowStore &store)
         returning << store.keyColumns[i] + QStringLiteral(" AS ") + hiddenPrefix + QString::number(i);
     return returning;
 }
+
+// How a store's inserts and updates take back their row: each visible column joined to the
+// table's column of its name (the same rule by which the whole row asked back is taken). A
+// table that may change what a write writes, and a store naming one column twice, ask for
+// every column written (an insert for the whole row).
+std::shared_ptr<const WritePlan> makeWritePlan(Session &session, const RowStore &store)
+{
+    auto whole = std::make_shared<WritePlan>();
+    std::shared_ptr<const InsertColumns> table = insertColumns(session, store.baseCatalogue, store.baseTable);
+    whole->reread = table->changedByEngine;
+    if (!table->known)
+        return whole;
+    auto plan = std::make_shared<WritePlan>();
+    plan->tableColumn.assign(size_t(store.visible), -1);
+    plan->asked.assign(size_t(store.visible), 0);
+    std::vector<char> taken(size_t(table->columns.size()), 0);
+    for (int c = 0; c < store.visible; ++c) {
+        const QString &name = store.columns[c].name;
+        int found = -1;
+        if (c < table->columns.size() && table->columns[c].name.compare(name, Qt::CaseInsensitive) == 0)
+            found = c;
+        for (int k = 0; found < 0 && k < table->columns.size(); ++k)
+            if (table->columns[k].name.compare(name, Qt::CaseInsensitive) == 0)
+                found = k;
+        if (found < 0)
+            continue;
+        if (taken[size_t(found)])
+            return whole; // (a table that changes no row: no reread)
+        taken[size_t(found)] = 1;
+        plan->tableColumn[size_t(c)] = found;
+        // the identity and the key are always the engine's to tell
+        plan->asked[size_t(c)] =
+            store.columns[c].isAutoIncrement || store.keyColumns.contains(name, Qt::CaseInsensitive);
+    }
+    plan->whole = false;
+    plan->table = std::move(table);
+    return plan;
+}
+
+// The store's write plan: made at its first write, or kept with its statement's columns.
+const WritePlan &writePlanOf(Session &session, RowStore &store)
+{
+    if (store.writePlan)
+        return *store.writePlan;
+    if (store.named) {
+        QMutexLocker lock(&store.named->mutex);
+        store.writePlan = store.named->writePlan;
+    }
+    if (!store.writePlan) {
+        store.writePlan = makeWritePlan(session, store);
+        if (store.named) {
+            QMutexLocker lock(&store.named->mutex);
+            store.named->writePlan = store.writePlan;
+        }
+    }
+    return *store.writePlan;
+}
 } // namespace
 
 void Recordset::writeInsert()
@@ -1248,7 +1427,8 @@ void Recordset::writeInsert()
         store_->appendRow(editBuffer_);
         return;
     }
-    // "INSERT INTO t (a, b) VALUES (?1, ?2) RETURNING *, key AS zkey__0", written in one text
+    const WritePlan &plan = writePlanOf(*session, *store_);
+    // "INSERT INTO t (a, b) VALUES (?1, ?2) RETURNING c, key AS zkey__0", written in one text
     // (a record is added many times a second)
     QString sql = QStringLiteral("INSERT INTO ") + store_->baseTableRef;
     QString marks;
@@ -1264,34 +1444,83 @@ void Recordset::writeInsert()
                 marks += QLatin1String(", ");
             marks += placeholder(store_->engine, int(values.size()));
         }
-    if (values.isEmpty())
-        sql += QLatin1String(" DEFAULT VALUES RETURNING *");
-    else
-        sql += QLatin1String(") VALUES (") + marks + QLatin1String(") RETURNING *");
-    for (const QString &key : keyReturning(*store_))
-        sql += QLatin1String(", ") + key;
-    const QueryResult r = session->executeNative(sql, values);
+    sql += values.isEmpty() ? QLatin1String(" DEFAULT VALUES RETURNING ")
+                            : QLatin1String(") VALUES (") + marks + QLatin1String(") RETURNING ");
+    std::vector<QVariant> row = editBuffer_;
+    // The new row's columns the store cannot tell (see InsertColumns) are asked back by name;
+    // the others are what was written, in the column's stored form, or the column's constant
+    // default. A column of no name of the table keeps what the record was given.
+    std::vector<int> asked;
+    if (plan.whole) {
+        sql += u'*';
+    } else {
+        for (int c = 0; c < store_->visible; ++c) {
+            const int tc = plan.tableColumn[size_t(c)];
+            if (tc < 0)
+                continue;
+            std::optional<QVariant> known;
+            if (!plan.asked[size_t(c)]) {
+                const InsertColumn &column = plan.table->columns[tc];
+                if (editChanged_[size_t(c)])
+                    known = storedValue(column, editBuffer_[size_t(c)]);
+                else if (column.defaultKnown)
+                    known = column.defaultValue;
+            }
+            if (known) {
+                row[size_t(c)] = std::move(*known);
+                continue;
+            }
+            if (!asked.empty())
+                sql += QLatin1String(", ");
+            sql += store_->columns[c].name;
+            asked.push_back(c);
+        }
+    }
+    const QStringList keys = keyReturning(*store_);
+    if (plan.reread)
+        sql.chop(1); // the key alone: the row is read once the engine's triggers have run
+    for (qsizetype k = 0; k < keys.size(); ++k)
+        sql +=
+            (k > 0 || (plan.whole && !plan.reread) || !asked.empty() ? QLatin1String(", ") : QLatin1String()) + keys[k];
+    QueryResult r = session->executeNative(sql, values);
     if (r.rowCount != 1)
         throw DbException(adErrRowNotFound, QStringLiteral("The new row was not written."), layerSource);
-    std::vector<QVariant> row = editBuffer_;
+    if (plan.reread) {
+        r = session->executeNative(
+            QStringLiteral("SELECT *, %1 FROM %2 WHERE %3")
+                .arg(keys.join(QStringLiteral(", ")), store_->baseTableRef, keyCondition(*store_, 1)),
+            r.cells.mid(0, keys.size()));
+        if (r.rowCount != 1)
+            throw DbException(adErrRowNotFound, QStringLiteral("The new row was not written."), layerSource);
+    }
     const int rcols = int(r.columns.size());
-    // The returned row lists the table's columns and then the key under its hidden names: a
-    // record opened on the whole table finds each column at its own place; any other is
-    // looked for by name (the last of equal names, the key's hidden ones, wins).
-    const int hiddenFirst = rcols - int(store_->keyColumns.size());
-    for (int c = 0; c < store_->ncol; ++c) {
-        const QString &name =
-            c < store_->visible ? store_->columns[c].name : hiddenPrefix + QString::number(c - store_->visible);
-        const int guess = c < store_->visible ? (c < hiddenFirst ? c : -1) : hiddenFirst + (c - store_->visible);
-        if (guess >= 0 && guess < rcols && r.columns[guess].name.compare(name, Qt::CaseInsensitive) == 0) {
-            row[size_t(c)] = r.cells[guess];
-            continue;
-        }
-        for (int k = rcols - 1; k >= 0; --k)
-            if (r.columns[k].name.compare(name, Qt::CaseInsensitive) == 0) {
-                row[size_t(c)] = r.cells[k];
-                break;
+    if (!plan.whole) {
+        // the columns asked, in the order asked, then the key
+        if (rcols != int(asked.size() + size_t(keys.size())))
+            throw DbException(adErrRowNotFound, QStringLiteral("The new row was not written."), layerSource);
+        for (size_t i = 0; i < asked.size(); ++i)
+            row[size_t(asked[i])] = r.cells[qsizetype(i)];
+        for (int k = 0; k < int(keys.size()); ++k)
+            row[size_t(store_->visible + k)] = r.cells[qsizetype(asked.size()) + k];
+    } else {
+        // The returned row lists the table's columns and then the key under its hidden names: a
+        // record opened on the whole table finds each column at its own place; any other is
+        // looked for by name (the last of equal names, the key's hidden ones, wins).
+        const int hiddenFirst = rcols - int(store_->keyColumns.size());
+        for (int c = 0; c < store_->ncol; ++c) {
+            const QString &name =
+                c < store_->visible ? store_->columns[c].name : hiddenPrefix + QString::number(c - store_->visible);
+            const int guess = c < store_->visible ? (c < hiddenFirst ? c : -1) : hiddenFirst + (c - store_->visible);
+            if (guess >= 0 && guess < rcols && r.columns[guess].name.compare(name, Qt::CaseInsensitive) == 0) {
+                row[size_t(c)] = r.cells[guess];
+                continue;
             }
+            for (int k = rcols - 1; k >= 0; --k)
+                if (r.columns[k].name.compare(name, Qt::CaseInsensitive) == 0) {
+                    row[size_t(c)] = r.cells[k];
+                    break;
+                }
+        }
     }
     // the new row stays locked until the transaction that wrote it ends
     if (session->inTransaction() && store_->engine == EngineKind::SQLite) {
@@ -1398,11 +1627,19 @@ void Recordset::writeUpdate(int row)
                 if (const QString tag = writeTag(*session); !tag.isEmpty())
                     returning << tag;
                 // the written columns come back as stored (the column's type, its scale, its
-                // padding): the record then holds what a read of the row would give
+                // padding): the record then holds what a read of the row would give; a value
+                // whose stored form its column fixes is taken as such (see InsertColumns)
+                const WritePlan &plan = writePlanOf(*session, *store_);
                 const int storedFrom = int(returning.size());
                 QList<int> written;
                 for (int c = 0; c < store_->visible; ++c)
                     if (editChanged_[size_t(c)]) {
+                        if (!plan.whole && plan.tableColumn[size_t(c)] >= 0 && !plan.asked[size_t(c)])
+                            if (std::optional<QVariant> stored = storedValue(
+                                    plan.table->columns[plan.tableColumn[size_t(c)]], editBuffer_[size_t(c)])) {
+                                editBuffer_[size_t(c)] = std::move(*stored);
+                                continue;
+                            }
                         returning << store_->columns[c].name;
                         written << c;
                     }

@@ -11,7 +11,8 @@ namespace
 struct RecordsetStatementStore {
     QMutex mutex;
     QHash<QString, std::shared_ptr<const RecordsetStatement>> statements;
-    int generation = 0; // grows each time they are forgotten
+    QHash<QString, std::shared_ptr<const InsertColumns>> tables; // what inserts ask back of a table
+    int generation = 0;                                          // grows each time they are forgotten
 };
 
 RecordsetStatementStore &recordsetStatementStore()
@@ -46,7 +47,27 @@ void forgetRecordsetStatements()
     RecordsetStatementStore &store = recordsetStatementStore();
     QMutexLocker lock(&store.mutex);
     store.statements.clear();
+    store.tables.clear();
     ++store.generation;
+}
+
+std::shared_ptr<const InsertColumns> keptInsertColumns(const QString &key, int &generation)
+{
+    RecordsetStatementStore &store = recordsetStatementStore();
+    QMutexLocker lock(&store.mutex);
+    generation = store.generation;
+    return store.tables.value(key);
+}
+
+void keepInsertColumns(const QString &key, int generation, std::shared_ptr<const InsertColumns> columns)
+{
+    RecordsetStatementStore &store = recordsetStatementStore();
+    QMutexLocker lock(&store.mutex);
+    if (generation != store.generation)
+        return;
+    if (store.tables.size() >= 2000)
+        store.tables.clear();
+    store.tables.insert(key, std::move(columns));
 }
 
 } // namespace db

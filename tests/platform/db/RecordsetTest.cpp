@@ -396,9 +396,9 @@ TEST_F(RecordsetTest, AnUpdatedRecordHoldsItsRowAsARead)
         auto read = std::make_shared<db::Recordset>();
         read->Open(row, conn, db::adOpenStatic, db::adLockReadOnly);
         ASSERT_FALSE(read->Eof());
-        for (const QString &name : {QStringLiteral("Id"), QStringLiteral("Codice"), QStringLiteral("Descr"),
-                                   QStringLiteral("Prezzo"), QStringLiteral("Qta"), QStringLiteral("DataDoc"),
-                                   QStringLiteral("DataIns"), QStringLiteral("Note")}) {
+        for (const QString &name :
+             {QStringLiteral("Id"), QStringLiteral("Codice"), QStringLiteral("Descr"), QStringLiteral("Prezzo"),
+              QStringLiteral("Qta"), QStringLiteral("DataDoc"), QStringLiteral("DataIns"), QStringLiteral("Note")}) {
             SCOPED_TRACE(name.toStdString());
             const QVariant held = rs->value(name);
             const QVariant stored = read->value(name);
@@ -406,6 +406,75 @@ TEST_F(RecordsetTest, AnUpdatedRecordHoldsItsRowAsARead)
             EXPECT_EQ(held, stored);
         }
         EXPECT_EQ(rs->value(QStringLiteral("Qta")).toInt(), 7);
+        if (inTransaction)
+            conn.CommitTrans();
+    }
+}
+
+// After an insert the record holds its new row as a read of it would, over the column kinds:
+// each written value in its column's stored form (an int in a FLOAT column is a double, a
+// whole double in an INT column an int, a text as written), each column left to the table as
+// its default made it (constants, the time, a row version), whatever the record asks back of
+// the engine. A table whose inserts a trigger of the engine changes is taken whole.
+TEST_F(RecordsetTest, AnAddedRecordHoldsItsRowAsARead)
+{
+    engine().runDefinitions(
+        QStringLiteral("DIZIONARI"),
+        {QStringLiteral("CREATE TABLE Valori (Id INT IDENTITY(1,1) PRIMARY KEY, I INT DEFAULT 7, S SMALLINT DEFAULT "
+                        "-1, B BIGINT DEFAULT 5, F FLOAT DEFAULT 0, R REAL DEFAULT 1.5, T NVARCHAR(4) DEFAULT 'M''a', "
+                        "L NTEXT, N INT, DT DATETIME DEFAULT GETDATE(), DS NVARCHAR(8))"),
+         QStringLiteral("CREATE TABLE Versioni (Id INT IDENTITY(1,1) PRIMARY KEY, X INT DEFAULT 0, F FLOAT DEFAULT "
+                        "0, V ROWVERSION)")});
+    using Values = QList<QPair<QString, QVariant>>;
+    const QList<QPair<QString, Values>> cases = {
+        {QStringLiteral("Valori"), {}},
+        {QStringLiteral("Valori"),
+         {{QStringLiteral("I"), 2.0},
+          {QStringLiteral("S"), true},
+          {QStringLiteral("B"), qint64(1) << 40},
+          {QStringLiteral("F"), 4},
+          {QStringLiteral("R"), qint64(3)},
+          {QStringLiteral("T"), QStringLiteral("ab  ")},
+          {QStringLiteral("L"), QString(300, u'x')},
+          {QStringLiteral("N"), QVariant()},
+          {QStringLiteral("DS"), QString()}}},
+        {QStringLiteral("Valori"),
+         {{QStringLiteral("I"), QStringLiteral("12")},
+          {QStringLiteral("F"), 0.1 + 0.2},
+          {QStringLiteral("R"), -0.0},
+          {QStringLiteral("T"), 42},
+          {QStringLiteral("N"), qint64(-5)},
+          {QStringLiteral("DT"), QDateTime(QDate(2024, 3, 5), QTime(8, 15, 30))},
+          {QStringLiteral("DS"), QStringLiteral("àè€𝄞")}}},
+        {QStringLiteral("Versioni"), {}},
+        {QStringLiteral("Versioni"), {{QStringLiteral("X"), 3}, {QStringLiteral("F"), 2}}},
+    };
+    for (const bool inTransaction : {false, true}) {
+        if (inTransaction)
+            conn.BeginTrans();
+        for (qsizetype i = 0; i < cases.size(); ++i) {
+            SCOPED_TRACE(QStringLiteral("case %1 %2").arg(i).arg(inTransaction).toStdString());
+            const QString &table = cases[i].first;
+            auto rs = std::make_shared<db::Recordset>();
+            rs->Open(QStringLiteral("SELECT * FROM %1 WHERE Id < 0").arg(table), conn);
+            rs->AddNew();
+            for (const auto &[name, value] : cases[i].second)
+                (*rs)[name].setValue(value);
+            rs->Update();
+            auto read = std::make_shared<db::Recordset>();
+            read->Open(QStringLiteral("SELECT * FROM %1 WHERE Id = ?").arg(table), conn, db::adOpenStatic,
+                       db::adLockReadOnly, {rs->value(QStringLiteral("Id"))});
+            ASSERT_FALSE(read->Eof());
+            ASSERT_EQ(rs->fields().Count(), read->fields().Count());
+            for (int c = 0; c < read->fields().Count(); ++c) {
+                const QString name = read->fields().Item(c).Name();
+                SCOPED_TRACE(name.toStdString());
+                const QVariant held = rs->value(name);
+                const QVariant stored = read->value(name);
+                EXPECT_EQ(held.typeId(), stored.typeId()) << held.typeName() << " / " << stored.typeName();
+                EXPECT_EQ(held, stored);
+            }
+        }
         if (inTransaction)
             conn.CommitTrans();
     }
