@@ -132,6 +132,60 @@ std::optional<int> openItemsYear(const db::RecordsetPtr &header)
     return std::nullopt;
 }
 
+// The statement that reads the causal with its lines and the chart accounts (see GestPNota);
+// with `lastProtocol` also the register's last protocol number in `journalTable`. Its text
+// names the company's catalogues and the year's table only: it is made once and made again
+// when the company folder or the table changes.
+QString causalReadStatement(const QString &journalTable, bool lastProtocol)
+{
+    struct Made {
+        QString folder, table, text;
+    };
+    thread_local Made made[2];
+    Made &m = made[lastProtocol ? 1 : 0];
+    const QString &folder = GCompanyFolder().PathDitta;
+    if (!m.text.isEmpty() && m.folder == folder && m.table == journalTable)
+        return m.text;
+    QString noBank;
+    for (int c = 0; c < treasuryBankLinkColumnCount; ++c)
+        noBank += QStringLiteral(", NULL AS ZB%1").arg(c);
+    QString bankColumns;
+    for (int c = 0; c < treasuryBankLinkColumnCount; ++c)
+        bankColumns += QStringLiteral(", zl.ZB%1").arg(c);
+    QString lastProtocolColumn, lastProtocolJoin;
+    if (lastProtocol) {
+        lastProtocolColumn = QStringLiteral(", zpu.ZPULTIMO");
+        lastProtocolJoin = QStringLiteral(" LEFT JOIN (SELECT MAX(NUMPROT) AS ZPULTIMO FROM ") +
+                           companyTables(QStringLiteral("CONTABPN")) + journalTable +
+                           QStringLiteral(" WHERE NUMPROT IS NOT NULL AND NUMPROT > 0 AND REGIVA = (SELECT TOP(1) "
+                                          "CAST(REGIVA AS VARCHAR(10)) FROM tbCaus WHERE NUMERO = ? ORDER BY SQZ)) "
+                                          "zpu ON 1 = 1");
+    }
+    m.text =
+        QStringLiteral("SELECT tbCaus.*, zrg.REGIVA AS ZRREGIVA, zrg.TIPO AS ZRTIPO, ") + treasuryCausalColumns() +
+        QStringLiteral(", zl.KIND AS ZLKIND, zl.SQZ AS ZLSQZ, zl.CODCONTO AS ZLCODCONTO, zl.DAREAVERE AS "
+                       "ZLDAREAVERE, zl.NOTE AS ZLNOTE, zl.PROFESS AS ZLPROFESS, zl.DESCR1 AS ZLDESCR1, "
+                       "zl.DESCR2 AS ZLDESCR2") +
+        bankColumns + lastProtocolColumn +
+        QStringLiteral(" FROM tbCaus LEFT JOIN tbRegistri zrg ON zrg.REGIVA = tbCaus.REGIVA LEFT "
+                       "JOIN tbTCaus ztc ON ztc.NUMERO = tbCaus.CAUSTES ") +
+        treasuryCausalLineJoins() +
+        QStringLiteral(" LEFT JOIN (SELECT 0 AS KIND, SQZ, CODCONTO, DAREAVERE, NOTE, PROFESS, NULL AS "
+                       "DESCR1, NULL AS DESCR2") +
+        noBank +
+        QStringLiteral(" FROM tbCauss WHERE NUMERO = ? UNION ALL SELECT 1, tbPConti.SQZ, "
+                       "tbPConti.CODCONTO, NULL, NULL, NULL, tbPConti.DESCR1, tbPConti.DESCR2, ") +
+        treasuryBankLinkColumns() +
+        QStringLiteral(" FROM (SELECT CODCONTO AS CODE FROM tbCauss WHERE NUMERO = ? UNION SELECT ? UNION "
+                       "SELECT ? UNION SELECT ? UNION SELECT ? UNION SELECT ? UNION SELECT ? UNION SELECT ?) "
+                       "zc JOIN tbPConti ON tbPConti.CODCONTO >= zc.CODE AND tbPConti.CODCONTO <= zc.CODE") +
+        treasuryBankLinkJoin() + QStringLiteral(") zl ON 1 = 1") + lastProtocolJoin +
+        QStringLiteral(" WHERE tbCaus.NUMERO = ? ORDER BY zl.KIND, zl.SQZ");
+    m.folder = folder;
+    m.table = journalTable;
+    return m.text;
+}
+
 } // namespace
 
 int GestPNota(short apX, qint32 ap0, const QString &ap00, const QString &ap01, short &ap2, qint32 codcf, qint32 codpag,
@@ -186,12 +240,6 @@ int GestPNota(short apX, qint32 ap0, const QString &ap00, const QString &ap01, s
         // for (once, however often it is named) is looked up in the chart's code index: the
         // code is compared as a range of one value, which the index serves per code where an
         // equality would be matched by hashing every account of the chart.
-        QString noBank;
-        for (int c = 0; c < treasuryBankLinkColumnCount; ++c)
-            noBank += QStringLiteral(", NULL AS ZB%1").arg(c);
-        QString bankColumns;
-        for (int c = 0; c < treasuryBankLinkColumnCount; ++c)
-            bankColumns += QStringLiteral(", zl.ZB%1").arg(c);
         // The register's last protocol number comes with them when the posting runs a
         // transaction of its own: the journal would read the same committed rows. Inside a
         // transaction of the caller the journal reads it, so that the entries that transaction
@@ -207,39 +255,10 @@ int GestPNota(short apX, qint32 ap0, const QString &ap00, const QString &ap01, s
                                 QStringLiteral("301") + partyAccountCode,
                                 QStringLiteral("700") + partyAccountCode,
                                 QStringLiteral("701") + partyAccountCode};
-        QString lastProtocolColumn, lastProtocolJoin;
-        if (ownTransaction) {
-            lastProtocolColumn = QStringLiteral(", zpu.ZPULTIMO");
-            lastProtocolJoin = QStringLiteral(" LEFT JOIN (SELECT MAX(NUMPROT) AS ZPULTIMO FROM ") +
-                               companyTables(QStringLiteral("CONTABPN")) + pnota +
-                               QStringLiteral(" WHERE NUMPROT IS NOT NULL AND NUMPROT > 0 AND REGIVA = (SELECT TOP(1) "
-                                              "CAST(REGIVA AS VARCHAR(10)) FROM tbCaus WHERE NUMERO = ? ORDER BY SQZ)) "
-                                              "zpu ON 1 = 1");
+        if (ownTransaction)
             readParams << ap2;
-        }
         readParams << ap2;
-        const db::QueryResult read = companyRows(
-            "CONTAB.mdf",
-            QStringLiteral("SELECT tbCaus.*, zrg.REGIVA AS ZRREGIVA, zrg.TIPO AS ZRTIPO, ") + treasuryCausalColumns() +
-                QStringLiteral(", zl.KIND AS ZLKIND, zl.SQZ AS ZLSQZ, zl.CODCONTO AS ZLCODCONTO, zl.DAREAVERE AS "
-                               "ZLDAREAVERE, zl.NOTE AS ZLNOTE, zl.PROFESS AS ZLPROFESS, zl.DESCR1 AS ZLDESCR1, "
-                               "zl.DESCR2 AS ZLDESCR2") +
-                bankColumns + lastProtocolColumn +
-                QStringLiteral(" FROM tbCaus LEFT JOIN tbRegistri zrg ON zrg.REGIVA = tbCaus.REGIVA LEFT "
-                               "JOIN tbTCaus ztc ON ztc.NUMERO = tbCaus.CAUSTES ") +
-                treasuryCausalLineJoins() +
-                QStringLiteral(" LEFT JOIN (SELECT 0 AS KIND, SQZ, CODCONTO, DAREAVERE, NOTE, PROFESS, NULL AS "
-                               "DESCR1, NULL AS DESCR2") +
-                noBank +
-                QStringLiteral(" FROM tbCauss WHERE NUMERO = ? UNION ALL SELECT 1, tbPConti.SQZ, "
-                               "tbPConti.CODCONTO, NULL, NULL, NULL, tbPConti.DESCR1, tbPConti.DESCR2, ") +
-                treasuryBankLinkColumns() +
-                QStringLiteral(" FROM (SELECT CODCONTO AS CODE FROM tbCauss WHERE NUMERO = ? UNION SELECT ? UNION "
-                               "SELECT ? UNION SELECT ? UNION SELECT ? UNION SELECT ? UNION SELECT ? UNION SELECT ?) "
-                               "zc JOIN tbPConti ON tbPConti.CODCONTO >= zc.CODE AND tbPConti.CODCONTO <= zc.CODE") +
-                treasuryBankLinkJoin() + QStringLiteral(") zl ON 1 = 1") + lastProtocolJoin +
-                QStringLiteral(" WHERE tbCaus.NUMERO = ? ORDER BY zl.KIND, zl.SQZ"),
-            readParams);
+        const db::QueryResult read = companyRows("CONTAB.mdf", causalReadStatement(pnota, ownTransaction), readParams);
         // the causal's columns: those before the lines'
         const int causalWidth = int(read.columns.size()) - 8 - treasuryBankLinkColumnCount - (ownTransaction ? 1 : 0);
         const QVariant protocolRead =
