@@ -254,10 +254,23 @@ QString companyTables(const QString &name)
     return catalogueOfFile(GCompanyFolder().PathDitta + name + QStringLiteral(".mdf")) + QStringLiteral(".dbo.");
 }
 
-QString connectionStringFor(const QString &fileName)
+namespace
 {
-    if (GInstallation().Provider.isEmpty())
-        GInstallation().Provider = defaultProvider;
+// What a catalogue's connection string is made of besides its file: the installation's
+// provider, server, login kind, login and passwords, and the user's name that labels it.
+struct StringSources {
+    QString provider, server, tipoAut, login, password, passwordSa1, user;
+    bool operator==(const StringSources &) const = default;
+};
+
+StringSources currentSources()
+{
+    const auto &i = GInstallation();
+    return {i.Provider, i.SqlServer, i.TipoAut, i.UtenteDB, i.PasswordDB, i.PasswordSa1, GSession().Utente};
+}
+
+QString makeConnectionString(const QString &fileName)
+{
     ConnectionSettings s{GInstallation().SqlServer, GInstallation().TipoAut, GInstallation().UtenteDB,
                          GInstallation().PasswordDB, GFolders().UnitaDati};
     const QString catalogue = catalogueOfFile(fileName);
@@ -267,6 +280,34 @@ QString connectionStringFor(const QString &fileName)
         s.password = GInstallation().PasswordSa1;
     }
     return buildConnectionString(GInstallation().Provider, s, fileName.trimmed(), catalogue);
+}
+} // namespace
+
+QString connectionStringFor(const QString &fileName)
+{
+    if (GInstallation().Provider.isEmpty())
+        GInstallation().Provider = defaultProvider;
+    // The engines ask for the strings of the same few files at every call: each is made once
+    // per thread and made again when the installation's settings or the user change, or when
+    // the password it put in the credential store may have been replaced there.
+    struct Known {
+        StringSources sources;
+        quint64 credentials = 0;
+        QString text;
+    };
+    thread_local QHash<QString, Known> known;
+    StringSources sources = currentSources();
+    if (const auto it = known.constFind(fileName);
+        it != known.cend() && it->sources == sources && it->credentials == db::credentialsGeneration())
+        return it->text;
+    QString text = makeConnectionString(fileName);
+    // no file at all names the current company's folder: not kept
+    if (!fileName.trimmed().isEmpty()) {
+        if (known.size() >= 64)
+            known.clear();
+        known.insert(fileName, {std::move(sources), db::credentialsGeneration(), text});
+    }
+    return text;
 }
 
 int ApriDBAdo(QWidget *window, ui::DataControl *dataControl, QString &fileName, const QString &statement,

@@ -122,6 +122,25 @@ TEST_F(GestPNotaTest, SalesInvoiceStoresEveryCausalLineAtZeroWithTheFirstProtoco
     expectBalanced();
 }
 
+// A causal number written twice: the first row (by SQZ) is the causal, its lines are posted
+// once each.
+TEST_F(GestPNotaTest, ARepeatedCausalNumberPostsItsFirstRowsLinesOnce)
+{
+    const QString name =
+        scalar("CONTAB.mdf", QStringLiteral("SELECT CAUSALE FROM tbCaus WHERE NUMERO = 1")).toString().trimmed();
+    session("CONTAB.mdf")
+        ->execute(QStringLiteral("INSERT INTO tbCaus (NUMERO, CAUSALE, REGIVA) VALUES (1, 'COPIA', 2)"));
+    const db::RecordsetPtr doc = document();
+    ASSERT_EQ(post(0, 7, 1, 1220, doc), 0);
+    EXPECT_EQ(latestRows().size(), 7);
+    const QList<QVariantList> head =
+        rows("CONTABPN.mdf", QStringLiteral("SELECT CAUSALE, REGIVA, NUMPROT FROM tbPNota25"));
+    ASSERT_EQ(head.size(), 1);
+    EXPECT_EQ(head[0][0].toString().trimmed(), name);
+    EXPECT_EQ(head[0][1].toString().trimmed(), QStringLiteral("1"));
+    EXPECT_EQ(head[0][2].toInt(), 1);
+}
+
 TEST_F(GestPNotaTest, ProtocolFollowsTheHighestNumberOfTheRegister)
 {
     // an older entry with 25, the latest with 17: the next is 26, not 18

@@ -9,6 +9,7 @@
 #include "core/GlobalLocale.h"
 #include "core/GlobalReset.h"
 #include "core/GlobalSession.h"
+#include "platform/db/ConnectionString.h"
 #include "platform/db/HostPaths.h"
 #include "platform/db/Session.h"
 #include "platform/ui/MousePointer.h"
@@ -69,6 +70,59 @@ TEST(NomeDbDitta, AppliesTheCompanyCodeRule)
         NomeDbDitta(catalogue, QString::fromLatin1(c.path));
         EXPECT_EQ(catalogue, QString::fromLatin1(c.expected)) << c.catalogue << " " << c.path;
     }
+}
+
+// A catalogue's connection string follows every setting it is made of, however often it is
+// asked for, and the installation's password is what the credential store holds after each
+// call, also when another string put a different password there for the same login.
+TEST(ConnectionStringFor, FollowsTheSettingsAndKeepsThePasswordInTheStore)
+{
+    resetGlobals();
+    GInstallation().SqlServer = QStringLiteral("SRV1");
+    GInstallation().TipoAut = QStringLiteral("S");
+    GInstallation().UtenteDB = QStringLiteral("contab");
+    GInstallation().PasswordDB = QStringLiteral("first");
+    GSession().Utente = QStringLiteral("ADMIN").leftJustified(15);
+    const QString file = QStringLiteral("D:\\DODERI\\DITTE\\DITTA002\\CONTAB.mdf");
+    const auto target = [&] { return db::targetOf(connectionStringFor(file)); };
+    for (int round = 0; round < 2; ++round) {
+        const db::SessionTarget t = target();
+        EXPECT_EQ(t.dataSource, QStringLiteral("SRV1"));
+        EXPECT_EQ(t.login, QStringLiteral("contab"));
+        EXPECT_EQ(t.catalogue, QStringLiteral("CONTAB002"));
+        EXPECT_TRUE(t.application.startsWith(QStringLiteral("ADMIN@")));
+        EXPECT_EQ(db::credential(QStringLiteral("SRV1"), QStringLiteral("contab")), QStringLiteral("first"));
+    }
+    EXPECT_FALSE(connectionStringFor(file).contains(QStringLiteral("first")));
+
+    // another string names the same login with another password
+    db::withoutPassword(QStringLiteral("Data Source=SRV1;User ID=contab;Password=other"));
+    ASSERT_EQ(db::credential(QStringLiteral("SRV1"), QStringLiteral("contab")), QStringLiteral("other"));
+    target();
+    EXPECT_EQ(db::credential(QStringLiteral("SRV1"), QStringLiteral("contab")), QStringLiteral("first"));
+
+    GInstallation().PasswordDB = QStringLiteral("second");
+    target();
+    EXPECT_EQ(db::credential(QStringLiteral("SRV1"), QStringLiteral("contab")), QStringLiteral("second"));
+    db::clearCredentials();
+    target();
+    EXPECT_EQ(db::credential(QStringLiteral("SRV1"), QStringLiteral("contab")), QStringLiteral("second"));
+
+    GInstallation().SqlServer = QStringLiteral("SRV2");
+    GInstallation().UtenteDB = QStringLiteral("uff");
+    GSession().Utente = QStringLiteral("MARIO").leftJustified(15);
+    const db::SessionTarget changed = target();
+    EXPECT_EQ(changed.dataSource, QStringLiteral("SRV2"));
+    EXPECT_EQ(changed.login, QStringLiteral("uff"));
+    EXPECT_TRUE(changed.application.startsWith(QStringLiteral("MARIO@")));
+    EXPECT_EQ(db::credential(QStringLiteral("SRV2"), QStringLiteral("uff")), QStringLiteral("second"));
+
+    GInstallation().TipoAut = QStringLiteral("W");
+    const db::ConnectionString integrated = db::ConnectionString::parse(connectionStringFor(file));
+    EXPECT_EQ(integrated.value(QStringLiteral("Integrated Security")), QStringLiteral("SSPI"));
+    EXPECT_FALSE(integrated.contains(QStringLiteral("User ID")));
+    db::clearCredentials();
+    resetGlobals();
 }
 
 TEST_F(DataAccessTest, OpensConnectionsAndRecordsetsOnSharedAndCompanyCatalogues)

@@ -132,6 +132,71 @@ std::optional<int> openItemsYear(const db::RecordsetPtr &header)
     return std::nullopt;
 }
 
+// The statement that reads the causal with its VAT register's kind and the treasury causal it
+// names (see GestPNota); with `lastProtocol` also the register's last protocol number in
+// `journalTable`. Its text names the company's catalogues and the year's table only: it is
+// made once and made again when the company folder or the table changes.
+QString causalReadStatement(const QString &journalTable, bool lastProtocol)
+{
+    struct Made {
+        QString folder, table, text;
+    };
+    thread_local Made made[2];
+    Made &m = made[lastProtocol ? 1 : 0];
+    const QString &folder = GCompanyFolder().PathDitta;
+    if (!m.text.isEmpty() && m.folder == folder && m.table == journalTable)
+        return m.text;
+    QString lastProtocolColumn, lastProtocolJoin;
+    if (lastProtocol) {
+        lastProtocolColumn = QStringLiteral(", zpu.ZPULTIMO");
+        lastProtocolJoin = QStringLiteral(" LEFT JOIN (SELECT MAX(NUMPROT) AS ZPULTIMO FROM ") +
+                           companyTables(QStringLiteral("CONTABPN")) + journalTable +
+                           QStringLiteral(" WHERE NUMPROT IS NOT NULL AND NUMPROT > 0 AND REGIVA = (SELECT TOP(1) "
+                                          "CAST(REGIVA AS VARCHAR(10)) FROM tbCaus WHERE NUMERO = ? ORDER BY SQZ)) "
+                                          "zpu ON 1 = 1");
+    }
+    m.text = QStringLiteral("SELECT tbCaus.*, zrg.REGIVA AS ZRREGIVA, zrg.TIPO AS ZRTIPO, ") +
+             treasuryCausalColumns() + lastProtocolColumn +
+             QStringLiteral(" FROM tbCaus LEFT JOIN tbRegistri zrg ON zrg.REGIVA = tbCaus.REGIVA LEFT "
+                            "JOIN tbTCaus ztc ON ztc.NUMERO = tbCaus.CAUSTES ") +
+             treasuryCausalLineJoins() + lastProtocolJoin +
+             QStringLiteral(" WHERE tbCaus.NUMERO = ? ORDER BY tbCaus.SQZ");
+    m.folder = folder;
+    m.table = journalTable;
+    return m.text;
+}
+
+// The statement that reads a causal's lines (kind 0, in order) and the chart accounts an entry
+// can name (kind 1; see GestPNota), each with the bank it names for the treasury engine. Its
+// text names the company's bank table: made once and again when the company folder changes.
+QString linesReadStatement()
+{
+    thread_local QString folder, text;
+    if (!text.isEmpty() && folder == GCompanyFolder().PathDitta)
+        return text;
+    QString noBank;
+    for (int c = 0; c < treasuryBankLinkColumnCount; ++c)
+        noBank += QStringLiteral(", NULL AS ZB%1").arg(c);
+    QString bankColumns;
+    for (int c = 0; c < treasuryBankLinkColumnCount; ++c)
+        bankColumns += QStringLiteral(", zl.ZB%1").arg(c);
+    text = QStringLiteral("SELECT zl.KIND, zl.SQZ, zl.CODCONTO, zl.DAREAVERE, zl.NOTE, zl.PROFESS, zl.DESCR1, "
+                          "zl.DESCR2") +
+           bankColumns +
+           QStringLiteral(" FROM (SELECT 0 AS KIND, SQZ, CODCONTO, DAREAVERE, NOTE, PROFESS, NULL AS DESCR1, NULL AS "
+                          "DESCR2") +
+           noBank +
+           QStringLiteral(" FROM tbCauss WHERE NUMERO = ? UNION ALL SELECT 1, tbPConti.SQZ, tbPConti.CODCONTO, NULL, "
+                          "NULL, NULL, tbPConti.DESCR1, tbPConti.DESCR2, ") +
+           treasuryBankLinkColumns() +
+           QStringLiteral(" FROM (SELECT CODCONTO AS CODE FROM tbCauss WHERE NUMERO = ? UNION SELECT ? UNION SELECT ? "
+                          "UNION SELECT ? UNION SELECT ? UNION SELECT ? UNION SELECT ? UNION SELECT ?) zc JOIN "
+                          "tbPConti ON tbPConti.CODCONTO >= zc.CODE AND tbPConti.CODCONTO <= zc.CODE") +
+           treasuryBankLinkJoin() + QStringLiteral(") zl ORDER BY zl.KIND, zl.SQZ");
+    folder = GCompanyFolder().PathDitta;
+    return text;
+}
+
 } // namespace
 
 int GestPNota(short apX, qint32 ap0, const QString &ap00, const QString &ap01, short &ap2, qint32 codcf, qint32 codpag,
@@ -176,72 +241,39 @@ int GestPNota(short apX, qint32 ap0, const QString &ap00, const QString &ap01, s
         const QString counterpartCode = cntrlPC.trimmed();
         const QString partyAccountCode = QString::number(codcf).rightJustified(7, u'0');
 
-        // One statement reads the causal, with its VAT register's kind and the treasury causal
-        // it names for the treasury engine, together with its lines (kind 0, in order) and the
-        // chart accounts the entry can name (kind 1: the lines' accounts, the caller's
-        // counterpart account, both rounding accounts, the party's accounts at home and abroad;
-        // the first row of a code counts), each with the bank it names for the treasury engine:
-        // the causal's columns repeat on each row. The causal and the document tell below which
-        // of the rounding and party accounts the entry names. Each code the chart is searched
-        // for (once, however often it is named) is looked up in the chart's code index: the
-        // code is compared as a range of one value, which the index serves per code where an
-        // equality would be matched by hashing every account of the chart.
-        QString noBank;
-        for (int c = 0; c < treasuryBankLinkColumnCount; ++c)
-            noBank += QStringLiteral(", NULL AS ZB%1").arg(c);
-        QString bankColumns;
-        for (int c = 0; c < treasuryBankLinkColumnCount; ++c)
-            bankColumns += QStringLiteral(", zl.ZB%1").arg(c);
-        // The register's last protocol number comes with them when the posting runs a
+        // Two statements read what the posting needs of the chart's catalogue. One reads the
+        // causal's lines (kind 0, in order) and the chart accounts the entry can name (kind 1:
+        // the lines' accounts, the caller's counterpart account, both rounding accounts, the
+        // party's accounts at home and abroad; the first row of a code counts), each with the
+        // bank it names for the treasury engine. Each code the chart is searched for (once,
+        // however often it is named) is looked up in the chart's code index: the code is
+        // compared as a range of one value, which the index serves per code where an equality
+        // would be matched by hashing every account of the chart. It is sent first and its
+        // rows are collected after the other's, so that on the server engine the two run side
+        // by side on two sessions. The other reads the causal (its first row when its number
+        // repeats), with its VAT register's kind and the treasury causal it names for the
+        // treasury engine. The causal and the document tell below which of the rounding and
+        // party accounts the entry names.
+        // The register's last protocol number comes with the causal when the posting runs a
         // transaction of its own: the journal would read the same committed rows. Inside a
         // transaction of the caller the journal reads it, so that the entries that transaction
-        // has written count. It is read once, for the causal's register (the causal's first
-        // row when its number repeats), not with every row.
+        // has written count.
         const bool ownTransaction = !journal->session()->inTransaction();
-        QVariantList readParams{ap2,
-                                ap2,
-                                counterpartCode,
-                                saleRounding,
-                                purchaseRounding,
-                                QStringLiteral("300") + partyAccountCode,
-                                QStringLiteral("301") + partyAccountCode,
-                                QStringLiteral("700") + partyAccountCode,
-                                QStringLiteral("701") + partyAccountCode};
-        QString lastProtocolColumn, lastProtocolJoin;
-        if (ownTransaction) {
-            lastProtocolColumn = QStringLiteral(", zpu.ZPULTIMO");
-            lastProtocolJoin = QStringLiteral(" LEFT JOIN (SELECT MAX(NUMPROT) AS ZPULTIMO FROM ") +
-                               companyTables(QStringLiteral("CONTABPN")) + pnota +
-                               QStringLiteral(" WHERE NUMPROT IS NOT NULL AND NUMPROT > 0 AND REGIVA = (SELECT TOP(1) "
-                                              "CAST(REGIVA AS VARCHAR(10)) FROM tbCaus WHERE NUMERO = ? ORDER BY SQZ)) "
-                                              "zpu ON 1 = 1");
-            readParams << ap2;
-        }
-        readParams << ap2;
-        const db::QueryResult read = companyRows(
-            "CONTAB.mdf",
-            QStringLiteral("SELECT tbCaus.*, zrg.REGIVA AS ZRREGIVA, zrg.TIPO AS ZRTIPO, ") + treasuryCausalColumns() +
-                QStringLiteral(", zl.KIND AS ZLKIND, zl.SQZ AS ZLSQZ, zl.CODCONTO AS ZLCODCONTO, zl.DAREAVERE AS "
-                               "ZLDAREAVERE, zl.NOTE AS ZLNOTE, zl.PROFESS AS ZLPROFESS, zl.DESCR1 AS ZLDESCR1, "
-                               "zl.DESCR2 AS ZLDESCR2") +
-                bankColumns + lastProtocolColumn +
-                QStringLiteral(" FROM tbCaus LEFT JOIN tbRegistri zrg ON zrg.REGIVA = tbCaus.REGIVA LEFT "
-                               "JOIN tbTCaus ztc ON ztc.NUMERO = tbCaus.CAUSTES ") +
-                treasuryCausalLineJoins() +
-                QStringLiteral(" LEFT JOIN (SELECT 0 AS KIND, SQZ, CODCONTO, DAREAVERE, NOTE, PROFESS, NULL AS "
-                               "DESCR1, NULL AS DESCR2") +
-                noBank +
-                QStringLiteral(" FROM tbCauss WHERE NUMERO = ? UNION ALL SELECT 1, tbPConti.SQZ, "
-                               "tbPConti.CODCONTO, NULL, NULL, NULL, tbPConti.DESCR1, tbPConti.DESCR2, ") +
-                treasuryBankLinkColumns() +
-                QStringLiteral(" FROM (SELECT CODCONTO AS CODE FROM tbCauss WHERE NUMERO = ? UNION SELECT ? UNION "
-                               "SELECT ? UNION SELECT ? UNION SELECT ? UNION SELECT ? UNION SELECT ? UNION SELECT ?) "
-                               "zc JOIN tbPConti ON tbPConti.CODCONTO >= zc.CODE AND tbPConti.CODCONTO <= zc.CODE") +
-                treasuryBankLinkJoin() + QStringLiteral(") zl ON 1 = 1") + lastProtocolJoin +
-                QStringLiteral(" WHERE tbCaus.NUMERO = ? ORDER BY zl.KIND, zl.SQZ"),
-            readParams);
-        // the causal's columns: those before the lines'
-        const int causalWidth = int(read.columns.size()) - 8 - treasuryBankLinkColumnCount - (ownTransaction ? 1 : 0);
+        const QString contab = connectionStringFor(GCompanyFolder().PathDitta + QStringLiteral("CONTAB.mdf"));
+        // the lines' session stays out of the pool while their read is in flight
+        const std::shared_ptr<db::Session> linesSession = db::pooledSession(contab);
+        const std::shared_ptr<db::PendingRead> linesRead = linesSession->executeLater(
+            linesReadStatement(), {ap2, ap2, counterpartCode, saleRounding, purchaseRounding,
+                                   QStringLiteral("300") + partyAccountCode, QStringLiteral("301") + partyAccountCode,
+                                   QStringLiteral("700") + partyAccountCode, QStringLiteral("701") + partyAccountCode});
+        QVariantList causalParams{ap2};
+        if (ownTransaction)
+            causalParams << ap2;
+        const db::QueryResult read =
+            db::pooledSession(contab)->execute(causalReadStatement(pnota, ownTransaction), causalParams);
+        const db::QueryResult linesRows = linesRead->result();
+        // the causal's columns: all but the protocol number
+        const int causalWidth = int(read.columns.size()) - (ownTransaction ? 1 : 0);
         const QVariant protocolRead =
             ownTransaction && read.rowCount > 0 ? read.cells.value(read.columns.size() - 1) : QVariant();
         db::QueryResult causalRows;
@@ -381,8 +413,8 @@ int GestPNota(short apX, qint32 ap0, const QString &ap00, const QString &ap01, s
         QHash<QString, ChartAccount> chart;
         TreasuryBankLinks bankLinks;
         {
-            const int width = int(read.columns.size());
-            const auto at = [&](int row, int column) { return db::cell(read, row, causalWidth + column); };
+            const int width = int(linesRows.columns.size());
+            const auto at = [&](int row, int column) { return db::cell(linesRows, row, column); };
             bankLinks.accounts << counterpartCode << roundingAccount << partyAccounts;
             // an account the entry names (codes compared as the engines compare them): not the
             // other side's rounding account, nor the party's accounts of the other country
@@ -391,11 +423,8 @@ int GestPNota(short apX, qint32 ap0, const QString &ap00, const QString &ap01, s
                     return account.compare(code, Qt::CaseInsensitive) == 0;
                 });
             };
-            for (int i = 0; i < read.rowCount; ++i) {
-                const QVariant kind = at(i, 0);
-                if (kind.isNull())
-                    continue; // a causal without lines or accounts
-                if (kind.toInt() == 0) {
+            for (int i = 0; i < linesRows.rowCount; ++i) {
+                if (at(i, 0).toInt() == 0) {
                     lines << CausalLine{at(i, 2).toString().trimmed(), at(i, 3).toString().trimmed(), at(i, 4),
                                         at(i, 5)};
                     bankLinks.accounts << lines.last().account;
@@ -407,7 +436,7 @@ int GestPNota(short apX, qint32 ap0, const QString &ap00, const QString &ap01, s
                 if (!chart.contains(code))
                     chart.insert(code, {true, at(i, 6).toString().left(30), at(i, 7).toString().left(10)});
                 QVariantList link{code};
-                link << read.cells.mid(qsizetype(i) * width + causalWidth + 8, treasuryBankLinkColumnCount);
+                link << linesRows.cells.mid(qsizetype(i) * width + 8, treasuryBankLinkColumnCount);
                 bankLinks.rows << link;
             }
         }

@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QMutex>
+#include <atomic>
 
 namespace db
 {
@@ -100,6 +101,7 @@ namespace
 struct Store {
     QMutex mutex;
     QHash<QString, QString> passwords;
+    std::atomic<quint64> generation{1};
 };
 Store &store()
 {
@@ -114,8 +116,13 @@ QString credentialKey(const QString &dataSource, const QString &login)
 
 void setCredential(const QString &dataSource, const QString &login, const QString &password)
 {
+    const QString key = credentialKey(dataSource, login);
     QMutexLocker lock(&store().mutex);
-    store().passwords.insert(credentialKey(dataSource, login), password);
+    auto kept = store().passwords.find(key);
+    if (kept != store().passwords.end() && *kept == password)
+        return;
+    store().passwords.insert(key, password);
+    store().generation.fetch_add(1, std::memory_order_release);
 }
 
 QString credential(const QString &dataSource, const QString &login)
@@ -128,6 +135,12 @@ void clearCredentials()
 {
     QMutexLocker lock(&store().mutex);
     store().passwords.clear();
+    store().generation.fetch_add(1, std::memory_order_release);
+}
+
+quint64 credentialsGeneration()
+{
+    return store().generation.load(std::memory_order_acquire);
 }
 
 QString withoutPassword(const QString &connectionString)

@@ -31,6 +31,9 @@ private:
 void setCredential(const QString &dataSource, const QString &login, const QString &password);
 QString credential(const QString &dataSource, const QString &login);
 void clearCredentials();
+// Moves on whenever a password in the store changes or the store is cleared: a caller that
+// put a password there and sees the same generation knows it is still the one kept.
+quint64 credentialsGeneration();
 // Moves the password ("Password" or "Pwd") of a connection string into the credential store,
 // under its data source and login; returns the string without it (unchanged when it has none).
 QString withoutPassword(const QString &connectionString);
