@@ -205,8 +205,8 @@ Found findAndLockEntry(Completion &c)
 
     c.intraPair = c.causal != 9 && isSet(doc, "CEE") && c.entryEuRegister.toInt() > 0 &&
                   !c.settings.text("GENIVAACEE").isEmpty() && !c.settings.text("GENIVAVCEE").isEmpty();
-    writeWithoutWaiting(c, QStringLiteral("DELETE FROM tbRegIva") + c.year + QStringLiteral(" WHERE NUMREG = ?"),
-                        {c.numReg});
+    // the entry's rows, read on the locked entry: their answer comes with the header's update
+    sendEntryRowsRead(c);
     return Found::entry;
 }
 
@@ -222,7 +222,8 @@ void sendAnalyticChart(Completion &c)
     if (causAna.isNull() || causAna.toDouble() == 0 || c.entryAccounts.isEmpty() ||
         (c.purchase && isSet(c.document, "RITENUTA")))
         return;
-    c.analyticChart = std::make_shared<const AnalyticChartRead>(sendAnalyticChartRead(c.chart, causAna, c.entryAccounts));
+    c.analyticChart =
+        std::make_shared<const AnalyticChartRead>(sendAnalyticChartRead(c.chart, causAna, c.entryAccounts));
 }
 
 // Debits, credits and the header's total agree, or the completion is refused naming them.
@@ -315,6 +316,7 @@ int GestPNota1(qint32 ap0, const QString &ap00, short &ap2, qint32 codcf, const 
                     c.contributionVat = ArrotDec(numberOf(MyrdO, "PERC_IVA") * c.contribution / 100);
                 }
                 analyseDocumentRows(c);
+                sendChartDescriptions(c);
                 writeVatRegisterRows(c);
                 completeEntryHeaderAndRows(c);
                 completeOpenItemsAndRows(c);

@@ -14,6 +14,10 @@
 
 struct AnalyticEntry;
 struct AnalyticChartRead;
+namespace db
+{
+class PendingRead;
+}
 
 namespace invoice_completion
 {
@@ -92,6 +96,14 @@ struct Completion {
     // The company's chart (CONTAB): the settings, the registers and the accounts' descriptions
     // are read on it, outside the transaction.
     std::shared_ptr<db::Session> chart;
+    // The chart's descriptions of the accounts the entry's rows may take, sent on `chart` while
+    // the journal's connection writes the VAT register rows and the header and reads the rows
+    // (sendChartDescriptions); declared after `chart`, so that an answer never taken is read on
+    // it. The rows stage takes it when it holds every account the stage describes.
+    struct SentDescriptions {
+        QStringList accounts;
+        std::shared_ptr<db::PendingRead> rows;
+    } chartDescriptions;
     ConnectionPtr journalHandle; // the same connection, for the engines that keep it
     PostingNotices &notices;
     QString year;
@@ -123,7 +135,12 @@ struct Completion {
     bool intraPair = false;
     bool entryOpenItems = false; // the entry's NOAPRCHIUD
     db::RecordsetPtr header;     // the entry's header, locked, until stage 2 has completed it
-    bool openItems = false;      // the entry's open items are written (NOAPRCHIUD, GESTPART)
+    // The entry's rows, read once the header is locked and answered with the header's update
+    // (stage 2 takes them; null once taken)
+    std::shared_ptr<db::PendingRead> entryRowsRead;
+    // The entry's VAT register rows (stage 1), sent after the header's update
+    QList<QVariantList> vatRegisterRows;
+    bool openItems = false; // the entry's open items are written (NOAPRCHIUD, GESTPART)
     // The header as completed by stage 2 (its update hands the row back as stored), for the
     // open items and the engines (null: changed since, read again when next needed)
     db::RecordsetPtr completedHeader;
@@ -157,9 +174,16 @@ struct Completion {
     QString pnotaa() const { return QStringLiteral("tbPNotaa") + year; }
 };
 
-// Stage 1: the VAT groups and account groups of the rows and the entry's tbRegIva rows.
+// Stage 1: the VAT groups and account groups of the rows and the entry's tbRegIva rows
+// (vatRegisterRows), which sendVatRegisterRows writes in place of the entry's earlier ones.
 void analyseDocumentRows(Completion &c);
 void writeVatRegisterRows(Completion &c);
+void sendVatRegisterRows(Completion &c);
+// The entry's rows as stage 2 reads them, sent once the header is locked (entryRowsRead).
+void sendEntryRowsRead(Completion &c);
+// Before stage 2: the chart's descriptions of the accounts its rows may take (the document's
+// groups and the settings' general accounts), sent on the chart's session.
+void sendChartDescriptions(Completion &c);
 // Stage 2: the entry header, the professional variant, the removal of generated rows, the
 // revenue or cost rows by row mode, the amounts by prefix and the VAT rows.
 void completeEntryHeaderAndRows(Completion &c);

@@ -17,7 +17,9 @@
 #include "platform/ui/Prompt.h"
 
 #include <QDateTime>
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace invoice_completion
 {
@@ -42,6 +44,20 @@ struct EntryRow {
     int generated = 0;
 };
 
+// The settings' accounts of the five expenses (sales, purchases), in the order the account walk
+// opens them.
+constexpr const char *expenseColumns[expenseCount][2] = {
+    {"PVBOLL", "PABOLL"}, {"PVINCA", "PAINCA"}, {"PVVAR", "PAVAR"}, {"PVSPED", "PASPED"}, {"PVIMB", "PAIMB"}};
+
+// The chart's descriptions of `count` accounts (bound values), in one statement.
+QString chartDescriptionsStatement(qsizetype count)
+{
+    QString marks = QStringLiteral("?");
+    for (qsizetype i = 1; i < count; ++i)
+        marks += QStringLiteral(", ?");
+    return QStringLiteral("SELECT CODCONTO, DESCR1, DESCR2 FROM tbPConti WHERE CODCONTO IN (") + marks + u')';
+}
+
 // The entry's rows while the stage rebuilds them: read once when it begins, removed, changed
 // and added in memory by its rules, and written when it ends (write): the rows removed in one
 // statement, each changed row in one, the rows added in one append, the chart descriptions of
@@ -49,12 +65,10 @@ struct EntryRow {
 class EntryRows
 {
 public:
+    // The rows of the read sent when the entry was locked (sendEntryRowsRead).
     explicit EntryRows(Completion &c) : c_(c)
     {
-        const db::QueryResult r = c.journal.session()->execute(
-            QStringLiteral("SELECT SQZ, NUMCONTO, DAREAVERE, IMPORTO, IMPORTO1, NOTE, PROFESS, GENERATA FROM ") +
-                c.pnotaa() + QStringLiteral(" WHERE NUMREG = ? ORDER BY SQZ"),
-            {c.numReg});
+        const db::QueryResult r = std::exchange(c.entryRowsRead, nullptr)->result();
         const int width = int(r.columns.size());
         for (int i = 0; i < r.rowCount; ++i) {
             const auto cell = [&](int column) -> const QVariant & { return r.cells[i * width + column]; };
@@ -242,20 +256,23 @@ private:
     // each missing account is told after the commit.
     void describeFromChart()
     {
+        // the descriptions sent ahead serve when they hold every account described; else they
+        // are dropped and the accounts read now
+        const std::shared_ptr<db::PendingRead> sent = std::exchange(c_.chartDescriptions.rows, nullptr);
         if (chartUses_.isEmpty())
             return;
-        QString marks;
-        QVariantList accounts;
+        QStringList accounts;
         for (int sqz : std::as_const(chartUses_)) {
             const QString &account = changes_[sqz].account;
-            if (accounts.contains(account))
-                continue;
-            marks += accounts.isEmpty() ? QStringLiteral("?") : QStringLiteral(", ?");
-            accounts << account;
+            if (!accounts.contains(account))
+                accounts << account;
         }
-        const db::QueryResult r = c_.chart->execute(
-            QStringLiteral("SELECT CODCONTO, DESCR1, DESCR2 FROM tbPConti WHERE CODCONTO IN (") + marks + u')',
-            accounts);
+        const bool sentServes = sent && std::all_of(accounts.cbegin(), accounts.cend(), [this](const QString &a) {
+                                    return c_.chartDescriptions.accounts.contains(a);
+                                });
+        const db::QueryResult r = sentServes ? sent->result()
+                                             : c_.chart->execute(chartDescriptionsStatement(accounts.size()),
+                                                                 QVariantList(accounts.cbegin(), accounts.cend()));
         for (int sqz : std::as_const(chartUses_)) {
             Change &change = changes_[sqz];
             int found = -1;
@@ -537,8 +554,6 @@ RevenueRows rowsByAccount(Completion &c, EntryRows &entry)
     }
 
     // the walk over the account groups
-    const char *expenseColumns[expenseCount][2] = {
-        {"PVBOLL", "PABOLL"}, {"PVINCA", "PAINCA"}, {"PVVAR", "PAVAR"}, {"PVSPED", "PASPED"}, {"PVIMB", "PAIMB"}};
     std::array<bool, expenseCount> used{};
     for (int e = 0; e < expenseCount; ++e)
         used[e] = c.expenses[e] == 0;
@@ -671,10 +686,40 @@ RevenueRows rowsByAccount(Completion &c, EntryRows &entry)
 
 } // namespace
 
+void sendEntryRowsRead(Completion &c)
+{
+    c.entryRowsRead = c.journal.session()->executeLater(
+        QStringLiteral("SELECT SQZ, NUMCONTO, DAREAVERE, IMPORTO, IMPORTO1, NOTE, PROFESS, GENERATA FROM ") +
+            c.pnotaa() + QStringLiteral(" WHERE NUMREG = ? ORDER BY SQZ"),
+        {c.numReg});
+}
+
+void sendChartDescriptions(Completion &c)
+{
+    const PostingSettings &s = c.settings;
+    QStringList accounts;
+    const auto take = [&accounts](const QString &account) {
+        if (!account.isEmpty() && !accounts.contains(account))
+            accounts << account;
+    };
+    for (const AccountGroup &g : c.accounts)
+        take(g.account);
+    for (const char *general : {"GENVEN", "GENACQ", "GENIVAV", "GENIVAA", "GENIVAACEE", "GENIVAVCEE", "GENCONAI"})
+        take(s.text(general));
+    for (const auto &[sale, purchase] : expenseColumns)
+        take(s.side(sale, purchase));
+    if (accounts.isEmpty())
+        return;
+    c.chartDescriptions.accounts = accounts;
+    c.chartDescriptions.rows = c.chart->executeLater(chartDescriptionsStatement(accounts.size()),
+                                                     QVariantList(accounts.cbegin(), accounts.cend()));
+}
+
 void completeEntryHeaderAndRows(Completion &c)
 {
     const PostingSettings &s = c.settings;
     completeHeader(c);
+    sendVatRegisterRows(c);
     EntryRows entry(c);
     const double withholding = keepCausalVariant(c, entry);
     removeGeneratedRows(c, entry);

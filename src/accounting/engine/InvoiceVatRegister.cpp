@@ -6,6 +6,8 @@
 #include "documents/engine/DocumentTotals.h"
 #include "documents/engine/VatAmounts.h"
 
+#include <utility>
+
 namespace invoice_completion
 {
 
@@ -217,15 +219,22 @@ void writeVatRegisterRows(Completion &c)
         c.totxxx += taxable;
         c.totiva += vat;
     }
+    c.vatRegisterRows = rows;
+    c.totxxx = ArrotDec(c.totxxx);
+    c.totiva = ArrotDec(c.totiva);
+    c.takings = takingsRegister;
+}
+
+void sendVatRegisterRows(Completion &c)
+{
+    writeWithoutWaiting(c, QStringLiteral("DELETE FROM tbRegIva") + c.year + QStringLiteral(" WHERE NUMREG = ?"),
+                        {c.numReg});
     insertWithoutWaiting(c, QStringLiteral("tbRegIva") + c.year,
                          {QStringLiteral("NUMREG"), QStringLiteral("REGIVA"), QStringLiteral("DATAREG"),
                           QStringLiteral("CODICE_IVA"), QStringLiteral("PERC_IVA"), QStringLiteral("PERC_IND"),
                           QStringLiteral("IMPONIBILE"), QStringLiteral("IVA"), QStringLiteral("NOVIS"),
                           QStringLiteral("PCPART")},
-                         rows);
-    c.totxxx = ArrotDec(c.totxxx);
-    c.totiva = ArrotDec(c.totiva);
-    c.takings = takingsRegister;
+                         std::exchange(c.vatRegisterRows, {}));
 }
 
 } // namespace invoice_completion

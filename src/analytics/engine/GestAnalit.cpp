@@ -382,40 +382,65 @@ int GestAnalit(short mode, db::Connection &journal, const db::RecordsetPtr &head
                                           documentNumber(header->value(QStringLiteral("NUMDOC"))),
                                           header->value(QStringLiteral("DATADOC")),
                                           ArrotDec(total)};
-        QVariant numero;
+        // the lines' columns; a line's values are those of `lineValues`, after its movement's number
+        const QStringList lineColumns = {
+            QStringLiteral("NUMERO"),      QStringLiteral("NUMCONTO"),   QStringLiteral("CODCONTO"),
+            QStringLiteral("DESCR1"),      QStringLiteral("CODCENTROC"), QStringLiteral("CENTRO"),
+            QStringLiteral("VALPERC"),     QStringLiteral("TIPOCONTO"),  QStringLiteral("TIPOCOSTO"),
+            QStringLiteral("SPECIFCOSTO"), QStringLiteral("DATACONS"),   QStringLiteral("PREZZ_VEND")};
+        const auto lineValues = [&](const MovementLine &line) {
+            const SplitRow &s = line.split;
+            return QVariantList{line.account, s.analyticAccount, s.descr1,      s.centreCode, s.centre,   s.share,
+                                s.tipoConto,  s.tipoCosto,       s.specifCosto, dataReg,      line.amount};
+        };
+        session.setCommandTimeout(journal.CommandTimeout);
         if (existing) {
-            numero = existing->numero;
+            const QVariant numero = existing->numero;
             journal.Execute(QStringLiteral("UPDATE ") + mov +
                                 QStringLiteral(" SET DATAREG = ?, SOGGETTO = ?, CODICE_CF = ?, NOMINATIVO = ?, "
                                                "NUMDOC = ?, DATADOC = ?, TOTXXX = ? WHERE NUMERO = ?"),
                             entryValues + QVariantList{numero});
             journal.Execute(QStringLiteral("DELETE FROM ") + movv + QStringLiteral(" WHERE NUMERO = ?"), {numero});
+            section = engineSection + QStringLiteral("Editing Movement ... (") + numero.toString() + u')';
+            QList<QVariantList> written;
+            written.reserve(lines.size());
+            for (const MovementLine &line : lines)
+                written.append(QVariantList{numero} + lineValues(line));
+            insertRows(journal, movv, lineColumns, written);
         } else {
-            // the new movement's number comes back with its insert
-            session.setCommandTimeout(journal.CommandTimeout);
-            numero = session
-                         .execute(QStringLiteral("INSERT INTO ") + mov +
-                                      QStringLiteral(" (NUMREG, DATA, NUMCAUS, CAUSALE, TIPOCAUS, DATAREG, SOGGETTO, "
-                                                     "CODICE_CF, NOMINATIVO, NUMDOC, DATADOC, TOTXXX) VALUES (?, ?, ?, "
-                                                     "?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING NUMERO"),
-                                  QVariantList{numReg, dataReg, causal[0], causal[1], causal[2]} + entryValues)
-                         .cells.value(0);
+            // A new movement and its lines go without waiting for the number the header is
+            // given: each line takes it as the highest number of the entry's movements, which
+            // is the new one (the entry had none when this transaction read it). The posting's
+            // commit reads their answers and tells a failure as this posting's.
+            const auto write = [&](const QString &sql, const QVariantList &values) {
+                if (notices.sendsWithoutWaiting())
+                    session.executeWithoutWaiting(sql, values);
+                else
+                    session.execute(sql, values);
+            };
+            write(
+                QStringLiteral("INSERT INTO ") + mov +
+                    QStringLiteral(" (NUMREG, DATA, NUMCAUS, CAUSALE, TIPOCAUS, DATAREG, SOGGETTO, CODICE_CF, "
+                                   "NOMINATIVO, NUMDOC, DATADOC, TOTXXX) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                QVariantList{numReg, dataReg, causal[0], causal[1], causal[2]} + entryValues);
+            QString row = QStringLiteral("((SELECT MAX(NUMERO) FROM ") + mov + QStringLiteral(" WHERE NUMREG = ?)");
+            for (qsizetype c = 1; c < lineColumns.size(); ++c)
+                row += QStringLiteral(", ?");
+            row += u')';
+            const QString insert = QStringLiteral("INSERT INTO ") + movv + QStringLiteral(" (") +
+                                   lineColumns.join(QStringLiteral(", ")) + QStringLiteral(") VALUES ");
+            // as many lines in one statement as it carries values
+            const qsizetype perStatement =
+                std::max<qsizetype>(1, db::StatementRowsAppend::maxValues / lineColumns.size());
+            for (qsizetype from = 0; from < lines.size(); from += perStatement) {
+                const qsizetype count = std::min(perStatement, lines.size() - from);
+                QVariantList values;
+                values.reserve(count * lineColumns.size());
+                for (qsizetype i = from; i < from + count; ++i)
+                    values << numReg << lineValues(lines[i]);
+                write(insert + QStringList(count, row).join(QStringLiteral(", ")), values);
+            }
         }
-
-        section = engineSection + QStringLiteral("Editing Movement ... (") + numero.toString() + u')';
-        QList<QVariantList> written;
-        written.reserve(lines.size());
-        for (const MovementLine &line : lines) {
-            const SplitRow &s = line.split;
-            written.append({numero, line.account, s.analyticAccount, s.descr1, s.centreCode, s.centre, s.share,
-                            s.tipoConto, s.tipoCosto, s.specifCosto, dataReg, line.amount});
-        }
-        insertRows(journal, movv,
-                   {QStringLiteral("NUMERO"), QStringLiteral("NUMCONTO"), QStringLiteral("CODCONTO"),
-                    QStringLiteral("DESCR1"), QStringLiteral("CODCENTROC"), QStringLiteral("CENTRO"),
-                    QStringLiteral("VALPERC"), QStringLiteral("TIPOCONTO"), QStringLiteral("TIPOCOSTO"),
-                    QStringLiteral("SPECIFCOSTO"), QStringLiteral("DATACONS"), QStringLiteral("PREZZ_VEND")},
-                   written);
         if (mode != 10)
             showAfterCommit();
     });

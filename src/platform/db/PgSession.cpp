@@ -555,7 +555,16 @@ QueryResult PgSession::exec(const QString &sql, const QVariantList &params, cons
                             RowData *rows)
 {
     const bool withoutWaiting = std::exchange(sendWithoutWaiting_, false);
-    collectReadInFlight();
+    // A statement that waits for its answer goes behind a read in flight inside the server's
+    // transaction, in the same round trip: the read's answer is read first, then its own. Had
+    // the read failed, nothing sent behind it ran: the read is undone and the statement runs
+    // again on its own. Any other request reads the read's answer before it is sent.
+    const bool behindRead = readInFlight_ && readInFlight_->guarded && transaction_ && serverTransaction_ &&
+                            !withoutWaiting && std::none_of(params.cbegin(), params.cend(), [](const QVariant &v) {
+                                return v.typeId() == QMetaType::QByteArray;
+                            });
+    if (!behindRead)
+        collectReadInFlight();
     endOpenCopy(true);
     if (!alive())
         throw DbException(adErrGeneralFailure, QStringLiteral("The connection to the server was lost."), engineSource,
@@ -631,8 +640,14 @@ QueryResult PgSession::exec(const QString &sql, const QVariantList &params, cons
         return {};
     }
     PQpipelineSync(conn_);
-    const std::vector<PGresult *> results = readPipeline(opens + 2 * guarded + parse + 1);
-    PQexitPipelineMode(conn_);
+    std::vector<PGresult *> results;
+    if (behindRead) {
+        if (!collectReadInFlight(opens + 2 * guarded + parse + 1, &results))
+            return exec(sql, params, names, rows);
+    } else {
+        results = readPipeline(opens + 2 * guarded + parse + 1);
+        PQexitPipelineMode(conn_);
+    }
     // a write sent before failed: this statement did not run
     throwFailedWrite(results);
     // the first failure of the round trip is the statement's
@@ -1028,18 +1043,29 @@ void PgSession::collect(PendingRead &read)
         collectReadInFlight();
 }
 
-void PgSession::collectReadInFlight()
+bool PgSession::collectReadInFlight(int behind, std::vector<PGresult *> *behindResults)
 {
     if (!readInFlight_)
-        return;
+        return true;
     const ReadInFlight f = std::move(*readInFlight_);
     readInFlight_.reset();
     PendingRead &read = *f.read;
     try {
-        // nothing was sent before it without waiting but ends of transactions, read first
+        // nothing was sent before it without waiting but ends of transactions, read first;
+        // then the round trip sent behind it, before the connection leaves the pipeline
         const std::vector<PGresult *> results = readPipeline(f.opened + 2 * f.guarded + 1);
-        PQexitPipelineMode(conn_);
         const qsizetype failed = firstFailure(results);
+        if (behind >= 0) {
+            *behindResults = readPipeline(behind);
+            // behind a failed read, the transaction was spoilt: nothing of it ran
+            if (failed >= 0) {
+                for (PGresult *r : *behindResults)
+                    if (r)
+                        PQclear(r);
+                behindResults->clear();
+            }
+        }
+        PQexitPipelineMode(conn_);
         PGresult *res = results[size_t(f.opened + f.guarded)];
         if (failed >= 0) {
             PGresult *error = results[size_t(failed)];
@@ -1056,10 +1082,10 @@ void PgSession::collectReadInFlight()
                 prepared_.remove(f.statement);
                 PQclear(PQexec(conn_, stale.constData()));
                 read.setRows(exec(f.sql, f.params, &f.names));
-                return;
+                return behind < 0;
             }
             read.setFailure(std::make_exception_ptr(failure(error, f.sql)));
-            return;
+            return behind < 0;
         }
         for (PGresult *r : results)
             if (r != res)
@@ -1070,6 +1096,7 @@ void PgSession::collectReadInFlight()
     } catch (...) {
         read.setFailure(std::current_exception());
     }
+    return behind < 0 || !behindResults->empty();
 }
 
 void PgSession::executeWithoutWaiting(const QString &sql, const QVariantList &params)

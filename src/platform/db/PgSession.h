@@ -91,8 +91,11 @@ private:
     };
     std::optional<ReadInFlight> readInFlight_;
     // Reads the answer of the read in flight into its PendingRead (rows or failure); the
-    // transaction goes on as if a failed read had not run.
-    void collectReadInFlight();
+    // transaction goes on as if a failed read had not run. With `behind` (>= 0), a round trip
+    // of that many answers was sent after the read: its answers are read too, into
+    // `behindResults`, out of the pipeline; false when the read failed (nothing sent behind it
+    // ran: its answers are dropped).
+    bool collectReadInFlight(int behind = -1, std::vector<pg_result *> *behindResults = nullptr);
     // With `rows`, the cells go there and the result carries none.
     QueryResult exec(const QString &sql, const QVariantList &params, const QHash<QString, QString> *names,
                      RowData *rows = nullptr);
@@ -225,8 +228,8 @@ private:
 
     QHash<QString, Prepared> prepared_;
     // Tables whose columns may have changed since a statement was described: a schema
-    // statement this connection ran (the session's own commands in simple() never are one), or a kept plan the server refused for that reason. A read
-    // of no row described before the last one asks the server again.
+    // statement this connection ran (the session's own commands in simple() never are one), or a kept plan the server
+    // refused for that reason. A read of no row described before the last one asks the server again.
     int schemaChanges_ = 0;
     int statementCount_ = 0;
     // The transaction of the connection (BeginTrans) and the server's: the server's begins

@@ -32,10 +32,7 @@ protected:
         for (const QString &sql : reads)
             session->execute(sql, {1});
     }
-    int codeCount(const QString &code)
-    {
-        return count(QStringLiteral("WHERE Codice = ?"), {code});
-    }
+    int codeCount(const QString &code) { return count(QStringLiteral("WHERE Codice = ?"), {code}); }
 };
 
 // The rows come as execute() gives them, while this session and another one run requests in
@@ -73,8 +70,8 @@ TEST_F(PendingReadTest, ARowsReadLaterAreTheReadsOwnWhateverRunsInBetween)
     // a read sent in a transaction that is then rolled back
     conn.BeginTrans();
     conn.Execute(QStringLiteral("INSERT INTO Articoli (Codice) VALUES ('T2')"));
-    auto inside = session->executeLater(QStringLiteral("SELECT COUNT(*) FROM Articoli WHERE Codice = ?"),
-                                        {QStringLiteral("T2")});
+    auto inside =
+        session->executeLater(QStringLiteral("SELECT COUNT(*) FROM Articoli WHERE Codice = ?"), {QStringLiteral("T2")});
     conn.RollbackTrans();
     EXPECT_EQ(inside->result().cells.value(0).toInt(), 1);
     EXPECT_EQ(codeCount(QStringLiteral("T2")), 0);
@@ -115,6 +112,41 @@ TEST_F(PendingReadTest, AReadsFailureIsToldWhereItIsCollectedAndTheTransactionGo
     }
     // the session is in step: a read sent now gives its rows
     EXPECT_EQ(texts(session->executeLater(codeOf, {2})->result()), QStringList{QStringLiteral("a002")});
+}
+
+// A statement that waits for its answer, sent while a read of the transaction is in flight,
+// gets its own rows (the server engine sends it behind the read, in the same round trip); behind
+// a read that fails, it and the write after it run once, the read's failure is told by its
+// result() alone, and the transaction commits what it wrote.
+TEST_F(PendingReadTest, AStatementBehindAReadInFlightGetsItsOwnAnswerAlsoWhenTheReadFails)
+{
+    const std::shared_ptr<db::Session> session = conn.session();
+    engine().runDefinitions(QStringLiteral("DIZIONARI"),
+                            {QStringLiteral("CREATE TABLE Scarti (Id INT PRIMARY KEY, Codice NVARCHAR(20))")});
+    const QString scarti = QStringLiteral("SELECT Codice FROM Scarti WHERE Id = ?");
+    prepareReads(session, {codeOf, codes, scarti});
+    session->executeNative(QStringLiteral("DROP TABLE Scarti"));
+
+    conn.BeginTrans();
+    conn.Execute(QStringLiteral("INSERT INTO Articoli (Codice) VALUES ('R1')"));
+    for (const bool fails : {false, true}) {
+        SCOPED_TRACE(fails ? "the read fails" : "the read gives its rows");
+        auto read = session->executeLater(fails ? scarti : codes, {2});
+        EXPECT_EQ(read->waiting(), engine().isPostgres());
+        EXPECT_EQ(texts(session->execute(codeOf, {3})), QStringList{QStringLiteral("B003")});
+        conn.Execute(QStringLiteral("INSERT INTO Articoli (Codice) VALUES (?)"),
+                     {fails ? QStringLiteral("R3") : QStringLiteral("R2")});
+        if (fails) {
+            EXPECT_THROW(read->result(), db::DbException);
+        } else {
+            EXPECT_EQ(texts(read->result()),
+                      QStringList({QStringLiteral("a002"), QStringLiteral("B003"), QStringLiteral("R1")}));
+        }
+    }
+    EXPECT_TRUE(conn.inTransaction());
+    conn.CommitTrans();
+    for (const char *code : {"R1", "R2", "R3"})
+        EXPECT_EQ(codeCount(QLatin1String(code)), 1) << code;
 }
 
 // A write sent without waiting that fails is told by the request that finds it, as before: the
