@@ -28,26 +28,23 @@
 namespace
 {
 
-// The years of the company's ANNI database, newest first (only `year` when above 0).
+// The years of the company's ANNI database, newest first (only `year` when above 0). A read
+// and nothing else: it runs on a pooled session of the catalogue, with no connection of its
+// own to open (on the server engine a new connection costs more than the read).
 QStringList companyYears(int year)
 {
     QString file = GCompanyFolder().PathDitta + QStringLiteral("ANNI.mdf");
-    ConnectionPtr connection;
     db::RecordsetPtr years;
     QStringList list;
-    const int result = year > 0
-                           ? ApriDBAdo(nullptr, nullptr, file,
-                                       QStringLiteral("SELECT ANNO FROM tbAnni WHERE ANNO = ? ORDER BY ANNO DESC"),
-                                       connection, years, {QString::number(year)})
-                           : ApriDBAdo(nullptr, nullptr, file,
-                                       QStringLiteral("SELECT ANNO FROM tbAnni ORDER BY ANNO DESC"), connection, years);
+    const int result =
+        year > 0 ? ApriDBAdoPooled(file, QStringLiteral("SELECT ANNO FROM tbAnni WHERE ANNO = ? ORDER BY ANNO DESC"),
+                                   years, {QString::number(year)})
+                 : ApriDBAdoPooled(file, QStringLiteral("SELECT ANNO FROM tbAnni ORDER BY ANNO DESC"), years);
     if (result == 0) {
         for (; !years->Eof(); years->MoveNext())
             list << years->value(QStringLiteral("ANNO")).toString().trimmed();
         years->Close();
     }
-    if (connection)
-        connection->Close();
     return list;
 }
 

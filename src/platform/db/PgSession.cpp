@@ -14,6 +14,9 @@
 #include <QThread>
 #include <QVarLengthArray>
 #include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
 #include <libpq-fe.h>
 #include <utility>
 
@@ -99,6 +102,22 @@ qint64 timestampDigits(const char *v, int len)
     return RowData::dateDigits(v, len > 19 ? 19 : len);
 }
 
+// A number as the server writes it (digits, a sign, a fraction, an exponent, "NaN",
+// "Infinity"), read without the C library's locale: the same value strtoll and strtod give.
+qint64 integerOf(const char *v, int len)
+{
+    qint64 n = 0;
+    std::from_chars(v, v + len, n);
+    return n;
+}
+double doubleOf(const char *v, int len)
+{
+    double d = 0;
+    if (std::from_chars(v, v + len, d).ec != std::errc())
+        d = strtod(v, nullptr); // out of range: strtod's infinity or zero
+    return d;
+}
+
 QVariant readValue(const PGresult *res, int row, int col, int type)
 {
     if (PQgetisnull(res, row, col))
@@ -110,12 +129,12 @@ QVariant readValue(const PGresult *res, int row, int col, int type)
         return QVariant(v[0] == 't');
     case adSmallInt:
     case adInteger:
-        return QVariant(int(strtol(v, nullptr, 10)));
+        return QVariant(int(integerOf(v, len)));
     case adBigInt:
-        return QVariant(qlonglong(strtoll(v, nullptr, 10)));
+        return QVariant(qlonglong(integerOf(v, len)));
     case adDouble:
     case adCurrency:
-        return QVariant(strtod(v, nullptr));
+        return QVariant(doubleOf(v, len));
     case adDBTimeStamp: {
         const qint64 digits = timestampDigits(v, len);
         if (digits >= 0)
@@ -154,14 +173,14 @@ void appendCell(RowData &rows, const PGresult *res, int row, int col, int type)
         return;
     case adSmallInt:
     case adInteger:
-        rows.appendInt(int(strtol(v, nullptr, 10)));
+        rows.appendInt(int(integerOf(v, len)));
         return;
     case adBigInt:
-        rows.appendLong(qint64(strtoll(v, nullptr, 10)));
+        rows.appendLong(integerOf(v, len));
         return;
     case adDouble:
     case adCurrency:
-        rows.appendDouble(strtod(v, nullptr));
+        rows.appendDouble(doubleOf(v, len));
         return;
     case adDBTimeStamp: {
         const qint64 digits = timestampDigits(v, len);
@@ -280,6 +299,74 @@ qsizetype firstFailure(const std::vector<PGresult *> &results)
     return -1;
 }
 
+// A double as its shortest text that reads back as the same number: the digits of the
+// shortest round trip, written as a decimal or with an exponent, whichever is shorter (the
+// decimal on a tie, padded with zeros past the digits), "0" for either zero, "inf", "-inf"
+// and "nan". The same bytes as QByteArray::number(v, 'g', QLocale::FloatingPointShortest),
+// made without its general formatter.
+QByteArray shortestDoubleText(double v)
+{
+    if (std::isnan(v))
+        return QByteArrayLiteral("nan");
+    if (std::isinf(v))
+        return v < 0 ? QByteArrayLiteral("-inf") : QByteArrayLiteral("inf");
+    if (v == 0)
+        return QByteArrayLiteral("0");
+    // the shortest digits and their exponent, as d.ddde±x
+    char scientific[32];
+    const char *end = std::to_chars(scientific, scientific + sizeof scientific, v, std::chars_format::scientific).ptr;
+    const char *p = scientific;
+    const bool negative = *p == '-';
+    if (negative)
+        ++p;
+    char digits[24];
+    int n = 0;
+    for (; *p != 'e'; ++p)
+        if (*p != '.')
+            digits[n++] = *p;
+    const bool negativeExponent = p[1] == '-';
+    int exponent = 0;
+    std::from_chars(p + 2, end, exponent);
+    if (negativeExponent)
+        exponent = -exponent;
+    const int point = exponent + 1; // digits before the decimal point
+    const int decimalLength = point <= 0 ? 2 - point + n : (n > point ? n + 1 : point);
+    const int exponentLength = n + (n > 1 ? 1 : 0) + 2 + (std::abs(exponent) < 100 ? 2 : 3);
+    char out[48];
+    int o = 0;
+    if (negative)
+        out[o++] = '-';
+    if (decimalLength <= exponentLength) {
+        if (point <= 0) {
+            out[o++] = '0';
+            out[o++] = '.';
+            for (int i = 0; i < -point; ++i)
+                out[o++] = '0';
+            for (int i = 0; i < n; ++i)
+                out[o++] = digits[i];
+        } else {
+            for (int i = 0; i < std::max(n, point); ++i) {
+                if (i == point)
+                    out[o++] = '.';
+                out[o++] = i < n ? digits[i] : '0';
+            }
+        }
+    } else {
+        out[o++] = digits[0];
+        if (n > 1) {
+            out[o++] = '.';
+            for (int i = 1; i < n; ++i)
+                out[o++] = digits[i];
+        }
+        out[o++] = 'e';
+        out[o++] = exponent < 0 ? '-' : '+';
+        if (std::abs(exponent) < 10)
+            out[o++] = '0';
+        o = int(std::to_chars(out + o, out + sizeof out, std::abs(exponent)).ptr - out);
+    }
+    return QByteArray(out, o);
+}
+
 } // namespace
 
 QByteArray pgValueText(const QVariant &v)
@@ -294,8 +381,9 @@ QByteArray pgValueText(const QVariant &v)
     case QMetaType::Bool:
         return v.toBool() ? "1" : "0";
     case QMetaType::Double:
+        return shortestDoubleText(*static_cast<const double *>(v.constData()));
     case QMetaType::Float:
-        return QByteArray::number(v.toDouble(), 'g', QLocale::FloatingPointShortest);
+        return shortestDoubleText(v.toDouble());
     case QMetaType::QDateTime:
         return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")).toUtf8();
     case QMetaType::QDate:
