@@ -132,69 +132,73 @@ std::optional<int> openItemsYear(const db::RecordsetPtr &header)
     return std::nullopt;
 }
 
+// A statement's text kept per thread with what it was made from (the company folder, the
+// year's table): made again only when that changes.
+struct KeptText {
+    QString madeFrom, text;
+};
+
+template <typename Make> const QString &keptText(KeptText &kept, const QString &madeFrom, Make make)
+{
+    if (kept.text.isEmpty() || kept.madeFrom != madeFrom) {
+        kept.text = make();
+        kept.madeFrom = madeFrom;
+    }
+    return kept.text;
+}
+
 // The statement that reads the causal with its VAT register's kind and the treasury causal it
 // names (see GestPNota); with `lastProtocol` also the register's last protocol number in
-// `journalTable`. Its text names the company's catalogues and the year's table only: it is
-// made once and made again when the company folder or the table changes.
+// `journalTable`. Its text names the company's catalogues and the year's table only.
 QString causalReadStatement(const QString &journalTable, bool lastProtocol)
 {
-    struct Made {
-        QString folder, table, text;
-    };
-    thread_local Made made[2];
-    Made &m = made[lastProtocol ? 1 : 0];
-    const QString &folder = GCompanyFolder().PathDitta;
-    if (!m.text.isEmpty() && m.folder == folder && m.table == journalTable)
-        return m.text;
-    QString lastProtocolColumn, lastProtocolJoin;
-    if (lastProtocol) {
-        lastProtocolColumn = QStringLiteral(", zpu.ZPULTIMO");
-        lastProtocolJoin = QStringLiteral(" LEFT JOIN (SELECT MAX(NUMPROT) AS ZPULTIMO FROM ") +
-                           companyTables(QStringLiteral("CONTABPN")) + journalTable +
-                           QStringLiteral(" WHERE NUMPROT IS NOT NULL AND NUMPROT > 0 AND REGIVA = (SELECT TOP(1) "
-                                          "CAST(REGIVA AS VARCHAR(10)) FROM tbCaus WHERE NUMERO = ? ORDER BY SQZ)) "
-                                          "zpu ON 1 = 1");
-    }
-    m.text = QStringLiteral("SELECT tbCaus.*, zrg.REGIVA AS ZRREGIVA, zrg.TIPO AS ZRTIPO, ") +
-             treasuryCausalColumns() + lastProtocolColumn +
-             QStringLiteral(" FROM tbCaus LEFT JOIN tbRegistri zrg ON zrg.REGIVA = tbCaus.REGIVA LEFT "
-                            "JOIN tbTCaus ztc ON ztc.NUMERO = tbCaus.CAUSTES ") +
-             treasuryCausalLineJoins() + lastProtocolJoin +
-             QStringLiteral(" WHERE tbCaus.NUMERO = ? ORDER BY tbCaus.SQZ");
-    m.folder = folder;
-    m.table = journalTable;
-    return m.text;
+    thread_local KeptText kept[2];
+    return keptText(kept[lastProtocol ? 1 : 0], GCompanyFolder().PathDitta + u'\n' + journalTable, [&] {
+        QString lastProtocolColumn, lastProtocolJoin;
+        if (lastProtocol) {
+            lastProtocolColumn = QStringLiteral(", zpu.ZPULTIMO");
+            lastProtocolJoin = QStringLiteral(" LEFT JOIN (SELECT MAX(NUMPROT) AS ZPULTIMO FROM ") +
+                               companyTables(QStringLiteral("CONTABPN")) + journalTable +
+                               QStringLiteral(" WHERE NUMPROT IS NOT NULL AND NUMPROT > 0 AND REGIVA = (SELECT TOP(1) "
+                                              "CAST(REGIVA AS VARCHAR(10)) FROM tbCaus WHERE NUMERO = ? ORDER BY SQZ)) "
+                                              "zpu ON 1 = 1");
+        }
+        return QStringLiteral("SELECT tbCaus.*, zrg.REGIVA AS ZRREGIVA, zrg.TIPO AS ZRTIPO, ") +
+               treasuryCausalColumns() + lastProtocolColumn +
+               QStringLiteral(" FROM tbCaus LEFT JOIN tbRegistri zrg ON zrg.REGIVA = tbCaus.REGIVA LEFT "
+                              "JOIN tbTCaus ztc ON ztc.NUMERO = tbCaus.CAUSTES ") +
+               treasuryCausalLineJoins() + lastProtocolJoin +
+               QStringLiteral(" WHERE tbCaus.NUMERO = ? ORDER BY tbCaus.SQZ");
+    });
 }
 
 // The statement that reads a causal's lines (kind 0, in order) and the chart accounts an entry
 // can name (kind 1; see GestPNota), each with the bank it names for the treasury engine. Its
-// text names the company's bank table: made once and again when the company folder changes.
+// text names the company's bank table.
 QString linesReadStatement()
 {
-    thread_local QString folder, text;
-    if (!text.isEmpty() && folder == GCompanyFolder().PathDitta)
-        return text;
-    QString noBank;
-    for (int c = 0; c < treasuryBankLinkColumnCount; ++c)
-        noBank += QStringLiteral(", NULL AS ZB%1").arg(c);
-    QString bankColumns;
-    for (int c = 0; c < treasuryBankLinkColumnCount; ++c)
-        bankColumns += QStringLiteral(", zl.ZB%1").arg(c);
-    text = QStringLiteral("SELECT zl.KIND, zl.SQZ, zl.CODCONTO, zl.DAREAVERE, zl.NOTE, zl.PROFESS, zl.DESCR1, "
-                          "zl.DESCR2") +
-           bankColumns +
-           QStringLiteral(" FROM (SELECT 0 AS KIND, SQZ, CODCONTO, DAREAVERE, NOTE, PROFESS, NULL AS DESCR1, NULL AS "
-                          "DESCR2") +
-           noBank +
-           QStringLiteral(" FROM tbCauss WHERE NUMERO = ? UNION ALL SELECT 1, tbPConti.SQZ, tbPConti.CODCONTO, NULL, "
-                          "NULL, NULL, tbPConti.DESCR1, tbPConti.DESCR2, ") +
-           treasuryBankLinkColumns() +
-           QStringLiteral(" FROM (SELECT CODCONTO AS CODE FROM tbCauss WHERE NUMERO = ? UNION SELECT ? UNION SELECT ? "
-                          "UNION SELECT ? UNION SELECT ? UNION SELECT ? UNION SELECT ? UNION SELECT ?) zc JOIN "
-                          "tbPConti ON tbPConti.CODCONTO >= zc.CODE AND tbPConti.CODCONTO <= zc.CODE") +
-           treasuryBankLinkJoin() + QStringLiteral(") zl ORDER BY zl.KIND, zl.SQZ");
-    folder = GCompanyFolder().PathDitta;
-    return text;
+    thread_local KeptText kept;
+    return keptText(kept, GCompanyFolder().PathDitta, [] {
+        QString noBank;
+        for (int c = 0; c < treasuryBankLinkColumnCount; ++c)
+            noBank += QStringLiteral(", NULL AS ZB%1").arg(c);
+        QString bankColumns;
+        for (int c = 0; c < treasuryBankLinkColumnCount; ++c)
+            bankColumns += QStringLiteral(", zl.ZB%1").arg(c);
+        return QStringLiteral("SELECT zl.KIND, zl.SQZ, zl.CODCONTO, zl.DAREAVERE, zl.NOTE, zl.PROFESS, zl.DESCR1, "
+                              "zl.DESCR2") +
+               bankColumns +
+               QStringLiteral(" FROM (SELECT 0 AS KIND, SQZ, CODCONTO, DAREAVERE, NOTE, PROFESS, NULL AS DESCR1, "
+                              "NULL AS DESCR2") +
+               noBank +
+               QStringLiteral(" FROM tbCauss WHERE NUMERO = ? UNION ALL SELECT 1, tbPConti.SQZ, tbPConti.CODCONTO, "
+                              "NULL, NULL, NULL, tbPConti.DESCR1, tbPConti.DESCR2, ") +
+               treasuryBankLinkColumns() +
+               QStringLiteral(" FROM (SELECT CODCONTO AS CODE FROM tbCauss WHERE NUMERO = ? UNION SELECT ? UNION "
+                              "SELECT ? UNION SELECT ? UNION SELECT ? UNION SELECT ? UNION SELECT ? UNION SELECT ?) "
+                              "zc JOIN tbPConti ON tbPConti.CODCONTO >= zc.CODE AND tbPConti.CODCONTO <= zc.CODE") +
+               treasuryBankLinkJoin() + QStringLiteral(") zl ORDER BY zl.KIND, zl.SQZ");
+    });
 }
 
 } // namespace
