@@ -7,6 +7,7 @@
 #include "platform/report/RecordingPrinter.h"
 #include "platform/ui/TestPrompt.h"
 #include "printing/EtichSTMP.h"
+#include "support/PdfPages.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -120,6 +121,11 @@ TEST_F(JobLabelsTest, EtichetteListsTheJobRowsAndPreviewsTheirLabelsToPdf)
     const QString text = pdfText(pdf);
     for (const QString &code : std::as_const(codes))
         EXPECT_TRUE(text.contains(code)) << code.toStdString() << "\n" << text.toStdString();
+    // every label's bar code reads back from a rendering at 150 dots an inch
+    const QStringList read = pdfBarcodes(pdf, 150);
+    EXPECT_EQ(read.size(), labelsExpected) << read.join(u'|').toStdString();
+    for (const QString &code : read)
+        EXPECT_TRUE(codes.contains(code)) << code.toStdString();
     EXPECT_EQ(labels->Label14->text().toInt(), labelsExpected);
     EXPECT_GE(labels->Label15->text().toInt(), 1);
     EXPECT_TRUE(prompt.failures().isEmpty()) << prompt.describe().toStdString();

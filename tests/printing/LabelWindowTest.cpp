@@ -5,9 +5,15 @@
 #include "platform/report/RecordingPrinter.h"
 #include "platform/ui/TestPrompt.h"
 #include "printing/EtichSTMP.h"
+#include "platform/db/HostPaths.h"
+#include "platform/report/PrinterFonts.h"
+#include "printing/engine/LabelModel.h"
 #include "support/DemoWindowFixture.h"
+#include "support/PdfPages.h"
 
 #include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -122,5 +128,63 @@ TEST_F(LabelWindowTest, AStatementThatIsNotOneSelectOrADatabaseNameThatIsAPathIs
     }
     EXPECT_EQ(scalar(articles(), QStringLiteral("SELECT COUNT(*) FROM tbArticoli")).toInt(), before);
     EXPECT_EQ(scalar(articles(), QStringLiteral("SELECT COUNT(*) FROM tbArticoli WHERE DESCRIZION = 'X'")).toInt(), 0);
+    EXPECT_TRUE(prompt.failures().isEmpty()) << prompt.describe().toStdString();
+}
+
+// Labels of the shipped types, customers (1) and articles (2), with the longest texts the
+// demonstration holds: printed, every text stays inside its own label; previewed to PDF, every
+// label's bar code reads back from a rendering at 150 dots an inch.
+TEST_F(LabelWindowTest, EveryShippedLabelTypeKeepsItsTextsInsideAndItsBarCodeReadsAt150Dpi)
+{
+    ui::TestPrompt prompt;
+    GSession().NumUtente = 7;
+    struct Kind {
+        int type;
+        QString catalogue, statement;
+    };
+    const QList<Kind> kinds{
+        {1, QStringLiteral("CLIENTI"), QStringLiteral("SELECT TOP(3) %1 FROM tbClienti ORDER BY LEN(NOMINATIVO) DESC, CODICE")},
+        {2, QStringLiteral("ARTICOLI"),
+         QStringLiteral("SELECT TOP(3) %1 FROM tbArticoli ORDER BY LEN(DESCRIZION) DESC, LEN(CODICE) DESC, CODICE")},
+    };
+    for (const Kind &k : kinds) {
+        const db::QueryResult records = run(companyCatalogue(k.catalogue), k.statement.arg(QStringLiteral("CODICE")));
+        ASSERT_EQ(records.rowCount, 3);
+        QStringList codes;
+        for (const QVariant &c : records.cells)
+            codes << c.toString().trimmed();
+        EtichSTMP *w = open(k.type);
+        w->Text1->setText(k.statement.arg(u'*'));
+        w->MaskEdBox2->setText(QStringLiteral("1"));
+
+        // printed: no text crosses into the next label
+        printers->outputs.clear();
+        w->ElabStamp();
+        const db::QueryResult sheet = run(companyCatalogue(QStringLiteral("XIMPOSTAZ")),
+                                          QStringLiteral("SELECT LARGETIC, MARGSIN FROM tbEtCarta WHERE TIPOCONF = ?"),
+                                          {w->Combo1->currentText().toInt()});
+        ASSERT_EQ(sheet.rowCount, 1);
+        LabelPaper paper;
+        paper.LARGETIC = sheet.cells[0].toDouble();
+        paper.MARGSIN = sheet.cells[1].toDouble();
+        for (const report::RecordingPrinter::Output &o : printers->outputs) {
+            if (o.isBox || o.isPicture || o.text.trimmed().isEmpty())
+                continue;
+            const double left = 1440 * std::max(0.0, paper.MARGSIN);
+            const int column = int((o.x - left) / (1440 * paper.LARGETIC));
+            const double end = o.x + report::textWidthTwips(o.font, o.text.trimmed());
+            EXPECT_LE(end, left + 1440 * paper.LARGETIC * (column + 1))
+                << k.type << " \"" << o.text.toStdString() << '"';
+        }
+
+        // previewed: the codes read back, label by label
+        w->ActiveBarPrc->Tools(QStringLiteral("Anteprima")).Click();
+        const QString pdf = db::hostPath(QStringLiteral("D:\\CONDIVISA\\TEMP\\APPOGGIO7.PDF"));
+        ASSERT_TRUE(QFileInfo::exists(pdf)) << prompt.describe().toStdString();
+        EXPECT_EQ(pdfBarcodes(pdf, 150), codes) << k.type;
+        QFile::remove(pdf);
+        window->close();
+        delete window.data();
+    }
     EXPECT_TRUE(prompt.failures().isEmpty()) << prompt.describe().toStdString();
 }

@@ -45,6 +45,19 @@ public:
         recording_.outputs << o;
     }
 
+    void box(const QRectF &area, long colour) override
+    {
+        RecordingPrinter::Output o;
+        o.document = document_;
+        o.page = page_;
+        o.x = area.x();
+        o.y = area.y();
+        o.isBox = true;
+        o.area = area;
+        o.colour = colour;
+        recording_.outputs << o;
+    }
+
     void newPage() override { ++page_; }
     void endDocument() override { ++recording_.ended; }
     void abortDocument() override { ++recording_.aborted; }
@@ -81,7 +94,7 @@ QStringList RecordingPrinter::texts() const
 {
     QStringList out;
     for (const Output &o : outputs)
-        if (!o.isPicture)
+        if (!o.isPicture && !o.isBox)
             out << o.text;
     return out;
 }
@@ -91,6 +104,11 @@ QString RecordingPrinter::toText() const
     QString out;
     for (const Output &o : outputs) {
         out += QStringLiteral("page ") + QString::number(o.page) + u' ';
+        if (o.isBox) {
+            out += QStringLiteral("box ") + twips(o.area.x()) + u' ' + twips(o.area.y()) + u' ' +
+                   twips(o.area.width()) + u' ' + twips(o.area.height()) + u'\n';
+            continue;
+        }
         if (o.isPicture) {
             out += QStringLiteral("picture \"") + o.text + QStringLiteral("\" ") + twips(o.area.x()) + u' ' +
                    twips(o.area.y()) + u' ' + twips(o.area.width()) + u' ' + twips(o.area.height()) + u'\n';
