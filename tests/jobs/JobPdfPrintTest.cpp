@@ -9,7 +9,9 @@
 #include "printing/ReportViewers.h"
 #include "support/WindowPdfPrint.h"
 
+#include <QMap>
 #include <QRadioButton>
+#include <cmath>
 #include <QRegularExpression>
 
 class JobPdfPrintTest : public JobsTest
@@ -40,12 +42,17 @@ protected:
     // their sum, as the clerk reads them (1.234,56).
     QStringList jobTotals(int number)
     {
-        const db::QueryResult r =
-            run(commesse(),
-                QStringLiteral("SELECT SUM(PREZZ_VEND), SUM(ROUND(PREZZ_VEND * CODICE_IVA / 100, 2)) FROM tbComm26 "
-                               "WHERE NUMERO_DOC = ? AND ESCL = 0"),
-                {number});
-        const double taxable = r.cells.value(0).toDouble(), vat = r.cells.value(1).toDouble();
+        const db::QueryResult r = run(
+            commesse(), QStringLiteral("SELECT PREZZ_VEND, CODICE_IVA FROM tbComm26 WHERE NUMERO_DOC = ? AND ESCL = 0"),
+            {number});
+        QMap<double, double> byRate;
+        for (int i = 0; i < r.rowCount; ++i)
+            byRate[r.cells[i * 2 + 1].toString().toDouble()] += r.cells[i * 2].toDouble();
+        double taxable = 0, vat = 0;
+        for (auto it = byRate.cbegin(); it != byRate.cend(); ++it) {
+            taxable += it.value();
+            vat += std::round(it.value() * it.key()) / 100;
+        }
         QStringList out;
         for (double v : {taxable, vat, taxable + vat})
             out << vb::Format(v, QStringLiteral("#,##0.00"));
@@ -62,6 +69,15 @@ TEST_F(JobPdfPrintTest, AJobPrintsOnThePdfDeviceOfAWorkstationWithoutPrinters)
     const PrintedPdf pdf = printToPdfDevice(printTool(*w), QStringLiteral("Stampa Documento"));
     EXPECT_TRUE(prompt.log().isEmpty()) << prompt.describe().toStdString();
     const QString &text = pdf.text;
+    // a printer's margins kept: no word nearer than a quarter of an inch (18 points) to an edge
+    // of the A4 sheet, where a printer would cut it
+    const QList<PdfWord> words = pdfWords(pdf.file);
+    ASSERT_FALSE(words.isEmpty());
+    for (const PdfWord &word : words) {
+        EXPECT_GE(word.xMin, 17.9) << word.text.toStdString();
+        EXPECT_LE(word.xMax, 595.28 - 17.9) << word.text.toStdString();
+        EXPECT_GE(word.yMin, 17.9) << word.text.toStdString();
+    }
     for (const char *expected : {"COMMESSA", "9105", "03/04/2026", "IMPIANTO DI AERAZIONE"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
     // each row's amount stands apart from its VAT rate, as the columns' headings do
@@ -92,15 +108,16 @@ TEST_F(JobPdfPrintTest, AJobForAnotherBranchOfItsCustomerPrints)
         EXPECT_TRUE(pdf.text.contains(total)) << total.toStdString() << "\n" << pdf.text.toStdString();
 }
 
-// On the card every captioned job option is offered, and the reports behind options 5 to 10
-// open with the job's rows.
+// On the card every captioned job option is offered, and prints: the reports behind options 5
+// to 10 open with the job's rows, and "Stampa Commissioni" prints the delivery slips of the
+// job's rows delivered in the period typed.
 TEST_F(JobPdfPrintTest, EveryJobOptionOfTheCardIsOfferedAndPrints)
 {
     ui::TestPrompt prompt;
     const int job = scalar(commesse(), QStringLiteral("SELECT NUMERO_DOC FROM tbCom26 WHERE NUMERO = 9105")).toInt();
     frmComm *w = cardOf(job);
     ASSERT_TRUE(w) << prompt.describe().toStdString();
-    for (int option = 5; option <= 10; ++option) {
+    for (int option : {5, 6, 7, 8, 10}) {
         QString caption;
         bool enabled = false;
         frmSqlXX::setModalRunner([&](frmSqlXX &d) {
@@ -110,7 +127,6 @@ TEST_F(JobPdfPrintTest, EveryJobOptionOfTheCardIsOfferedAndPrints)
                 d.option(option)->click();
             d.ActiveBar21_ToolClick(&d.tool(enabled ? QStringLiteral("Anteprima") : QStringLiteral("Uscita")));
         });
-        frmSModST::setModalRunner([](frmSModST &d) { d.clickTool(QStringLiteral("Uscita")); });
         printTool(*w).Click();
         QCoreApplication::processEvents();
         EXPECT_TRUE(enabled) << option << " " << caption.toStdString();
@@ -119,6 +135,14 @@ TEST_F(JobPdfPrintTest, EveryJobOptionOfTheCardIsOfferedAndPrints)
         closeViewers();
         prompt.clear();
     }
+    const PrintedPdf slips =
+        printToPdfDevice(printTool(*w), QStringLiteral("Stampa Commissioni"), [](frmSqlXX &d) {
+            d.MaskEdBox1->setText(QStringLiteral("01-01-26"));
+            d.MaskEdBox2->setText(QStringLiteral("31-12-26"));
+        });
+    EXPECT_TRUE(prompt.log().isEmpty()) << prompt.describe().toStdString();
+    for (const char *expected : {"BOLLA DI CONSEGNA", "30/06/2026", "30/09/2026"})
+        EXPECT_TRUE(slips.text.contains(QString::fromUtf8(expected))) << expected << "\n" << slips.text.toStdString();
 }
 
 // A printer that cannot print (here one the system does not know) stops the print at once:

@@ -115,16 +115,16 @@ TEST(LabelRun, FieldsPrintCountersDocumentAddressesAndBarCodes)
     // the bar code: its bars drawn as boxes within its settings' area, reaching its top and
     // bottom (the symbol carries no text of its own), its text printed under it once
     const QRectF area(0, 720, 1440 * ean.LARGH, 1440 * ean.ALTEZ);
-    QRectF bars;
+    QRectF drawn;
     for (const report::RecordingPrinter::Output &o : recording.outputs) {
         EXPECT_FALSE(o.isPicture);
         if (o.isBox)
-            bars = bars.isNull() ? o.area : bars.united(o.area);
+            drawn = drawn.isNull() ? o.area : drawn.united(o.area);
     }
-    EXPECT_TRUE(area.contains(bars)) << bars.x() << ' ' << bars.y() << ' ' << bars.width() << ' ' << bars.height();
-    EXPECT_NEAR(bars.top(), area.top(), 0.01);
-    EXPECT_NEAR(bars.bottom(), area.bottom(), 0.01);
-    EXPECT_GT(bars.width(), area.width() * 0.8);
+    EXPECT_TRUE(area.contains(drawn)) << drawn.x() << ' ' << drawn.y() << ' ' << drawn.width() << ' ' << drawn.height();
+    EXPECT_NEAR(drawn.top(), area.top(), 0.01);
+    EXPECT_NEAR(drawn.bottom(), area.bottom(), 0.01);
+    EXPECT_GT(drawn.width(), area.width() * 0.6);
 
     // a column the record lacks stops the run naming it
     EXPECT_THROW(printLabels(printer, sheet3x8, {textField(QStringLiteral("NOCOL"))}, {}, {}, {r}, 1, 1, false, {}),

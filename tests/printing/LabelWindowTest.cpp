@@ -6,8 +6,8 @@
 #include "platform/ui/TestPrompt.h"
 #include "printing/EtichSTMP.h"
 #include "platform/db/HostPaths.h"
+#include "platform/report/PdfPrinter.h"
 #include "platform/report/PrinterFonts.h"
-#include "printing/engine/LabelModel.h"
 #include "support/DemoWindowFixture.h"
 #include "support/PdfPages.h"
 
@@ -131,8 +131,8 @@ TEST_F(LabelWindowTest, AStatementThatIsNotOneSelectOrADatabaseNameThatIsAPathIs
     EXPECT_TRUE(prompt.failures().isEmpty()) << prompt.describe().toStdString();
 }
 
-// Labels of the shipped types, customers (1) and articles (2), with the longest texts the
-// demonstration holds: printed, every text stays inside its own label; previewed to PDF, every
+// Labels of the shipped types, customers (1, the longest names) and articles (2, the longest
+// codes and the longest descriptions): printed, every text and bar stays inside its own label; previewed to PDF, every
 // label's bar code reads back from a rendering at 150 dots an inch.
 TEST_F(LabelWindowTest, EveryShippedLabelTypeKeepsItsTextsInsideAndItsBarCodeReadsAt150Dpi)
 {
@@ -145,7 +145,9 @@ TEST_F(LabelWindowTest, EveryShippedLabelTypeKeepsItsTextsInsideAndItsBarCodeRea
     const QList<Kind> kinds{
         {1, QStringLiteral("CLIENTI"), QStringLiteral("SELECT TOP(3) %1 FROM tbClienti ORDER BY LEN(NOMINATIVO) DESC, CODICE")},
         {2, QStringLiteral("ARTICOLI"),
-         QStringLiteral("SELECT TOP(3) %1 FROM tbArticoli ORDER BY LEN(DESCRIZION) DESC, LEN(CODICE) DESC, CODICE")},
+         QStringLiteral("SELECT TOP(3) %1 FROM tbArticoli ORDER BY LEN(CODICE) DESC, LEN(DESCRIZION) DESC, CODICE")},
+        {2, QStringLiteral("ARTICOLI"),
+         QStringLiteral("SELECT TOP(3) %1 FROM tbArticoli ORDER BY LEN(DESCRIZION) DESC, CODICE")},
     };
     for (const Kind &k : kinds) {
         const db::QueryResult records = run(companyCatalogue(k.catalogue), k.statement.arg(QStringLiteral("CODICE")));
@@ -154,34 +156,44 @@ TEST_F(LabelWindowTest, EveryShippedLabelTypeKeepsItsTextsInsideAndItsBarCodeRea
         for (const QVariant &c : records.cells)
             codes << c.toString().trimmed();
         EtichSTMP *w = open(k.type);
-        w->Text1->setText(k.statement.arg(u'*'));
+        w->Text1->setText(k.statement.arg(QStringLiteral("*")));
         w->MaskEdBox2->setText(QStringLiteral("1"));
 
-        // printed: no text crosses into the next label
+        const db::QueryResult sheet = run(
+            companyCatalogue(QStringLiteral("XIMPOSTAZ")),
+            QStringLiteral("SELECT LARGETIC, ALTETIC, NCOL, MARGSIN, MARGSUP FROM tbEtCarta WHERE TIPOCONF = ?"),
+            {w->Combo1->currentText().toInt()});
+        ASSERT_EQ(sheet.rowCount, 1);
+        const double width = sheet.cells[0].toDouble(), height = sheet.cells[1].toDouble();
+        const int columns = sheet.cells[2].toInt();
+        const double left = std::max(0.0, sheet.cells[3].toDouble()), top = std::max(0.0, sheet.cells[4].toDouble());
+
+        // printed: every text and bar lies inside the label it starts in
         printers->outputs.clear();
         w->ElabStamp();
-        const db::QueryResult sheet = run(companyCatalogue(QStringLiteral("XIMPOSTAZ")),
-                                          QStringLiteral("SELECT LARGETIC, MARGSIN FROM tbEtCarta WHERE TIPOCONF = ?"),
-                                          {w->Combo1->currentText().toInt()});
-        ASSERT_EQ(sheet.rowCount, 1);
-        LabelPaper paper;
-        paper.LARGETIC = sheet.cells[0].toDouble();
-        paper.MARGSIN = sheet.cells[1].toDouble();
         for (const report::RecordingPrinter::Output &o : printers->outputs) {
-            if (o.isBox || o.isPicture || o.text.trimmed().isEmpty())
+            if (o.isPicture || (!o.isBox && o.text.trimmed().isEmpty()))
                 continue;
-            const double left = 1440 * std::max(0.0, paper.MARGSIN);
-            const int column = int((o.x - left) / (1440 * paper.LARGETIC));
-            const double end = o.x + report::textWidthTwips(o.font, o.text.trimmed());
-            EXPECT_LE(end, left + 1440 * paper.LARGETIC * (column + 1))
-                << k.type << " \"" << o.text.toStdString() << '"';
+            const QRectF ink = o.isBox ? o.area
+                                       : QRectF(o.x, o.y, report::textWidthTwips(o.font, o.text.trimmed()),
+                                                report::textHeightTwips(o.font));
+            const int column = int((ink.x() - 1440 * left) / (1440 * width));
+            const int row = int((ink.y() - 1440 * top) / (1440 * height));
+            const QRectF label(1440 * (left + column * width), 1440 * (top + row * height), 1440 * width,
+                               1440 * height);
+            EXPECT_TRUE(label.contains(ink)) << k.type << " \"" << o.text.toStdString() << "\" " << ink.x() << ' '
+                                             << ink.y() << ' ' << ink.right() << ' ' << ink.bottom();
         }
 
-        // previewed: the codes read back, label by label
+        // previewed: the codes read back, label by label (the sheet's corner at the printer's
+        // margins)
         w->ActiveBarPrc->Tools(QStringLiteral("Anteprima")).Click();
         const QString pdf = db::hostPath(QStringLiteral("D:\\CONDIVISA\\TEMP\\APPOGGIO7.PDF"));
         ASSERT_TRUE(QFileInfo::exists(pdf)) << prompt.describe().toStdString();
-        EXPECT_EQ(pdfBarcodes(pdf, 150), codes) << k.type;
+        const double margin = report::pdfPrinterMarginTwips / 1440.0;
+        EXPECT_EQ(pdfLabelBarcodes(pdf, 150, int(codes.size()), columns, margin + left, margin + top, width, height),
+                  codes)
+            << k.type;
         QFile::remove(pdf);
         window->close();
         delete window.data();

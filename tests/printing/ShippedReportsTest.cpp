@@ -266,8 +266,10 @@ TEST_F(ShippedReportsTest, EveryReportPrintsLikeABusinessReportInBothLanguages)
             const QStringList keys = columnTexts(italian, name == u"PConti.rpt" ? QStringLiteral("{tbPConti.CODCONTO}")
                                                                                 : QStringLiteral("{tbDiz.NUMERO}"));
             EXPECT_GT(keys.size(), 1) << name.toStdString();
+            // the chart's codes are texts (group, account, sub-account: 05, 0510, 051002)
+            const bool texts = name == u"PConti.rpt";
             for (qsizetype k = 1; k < keys.size(); ++k)
-                EXPECT_LE(keys[k - 1].toLongLong(), keys[k].toLongLong())
+                EXPECT_TRUE(texts ? keys[k - 1] <= keys[k] : keys[k - 1].toLongLong() <= keys[k].toLongLong())
                     << name.toStdString() << ": " << keys[k - 1].toStdString() << " before " << keys[k].toStdString();
         }
         if (name == u"CausTes.rpt") {

@@ -126,7 +126,7 @@ TEST_F(StampModTest, TheDemoJobPrintsOnItsLayoutCellByCell)
     QStringList trimmed;
     for (const QString &t : printers->texts())
         trimmed << t.trimmed();
-    for (const char *total : {"11.334,56", "2.327,46", "13.662,02", "03", "04", "2026"})
+    for (const char *total : {"11.334,56", "2.327,46", "13.662,02", "03/04/2026"})
         EXPECT_TRUE(trimmed.contains(QString::fromUtf8(total))) << total << trimmed.join(u'|').toStdString();
     EXPECT_TRUE(lines->Bof() || lines->AbsolutePosition() == 1);
 }
@@ -382,7 +382,7 @@ TEST_F(StampModTest, AProductionQuotePrintsOnItsOwnLayout)
     QStringList texts;
     for (const QString &t : printers->texts())
         texts << t.trimmed();
-    for (const char *expected : {"PREVENTIVO DI PRODUZIONE", "77", "10", "03", "2026", "CAP-01", "Cappa aspirante",
+    for (const char *expected : {"PREVENTIVO DI PRODUZIONE", "77", "10/03/2026", "CAP-01", "Cappa aspirante",
                                  "750,00", "1.500,00", "330,00", "1.830,00"})
         EXPECT_TRUE(texts.contains(QString::fromUtf8(expected))) << expected << ": " << texts.join(u'|').toStdString();
     EXPECT_EQ(printers->ended, 1);

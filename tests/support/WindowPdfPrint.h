@@ -23,6 +23,7 @@
 #include <QFileInfo>
 #include <QRadioButton>
 #include <QUrl>
+#include <functional>
 
 struct PrintedPdf {
     QString file; // the host file the program opened for the clerk (empty: none)
@@ -42,10 +43,12 @@ public:
     QList<QUrl> opened;
 };
 
-// Clicks `printTool`; in the print-choice dialog chooses the enabled option captioned `option`
-// and "Stampa"; in the print dialog "Stampa", all else as the dialogs open. No printer is
-// installed meanwhile. The prompt service in place answers the boxes, if any.
-inline PrintedPdf printToPdfDevice(ui::Tool &printTool, const QString &option)
+// Clicks `printTool`; in the print-choice dialog chooses the enabled option captioned `option`,
+// fills what `conditions` types (the dates of a period, if any) and clicks "Stampa"; in the
+// print dialog "Stampa", all else as the dialogs open. No printer is installed meanwhile. The
+// prompt service in place answers the boxes, if any.
+inline PrintedPdf printToPdfDevice(ui::Tool &printTool, const QString &option,
+                                   const std::function<void(frmSqlXX &)> &conditions = {})
 {
     PrintedPdfOpener opener;
     shell::DesktopServices *previousOpener = shell::setDesktopServices(&opener);
@@ -60,6 +63,8 @@ inline PrintedPdf printToPdfDevice(ui::Tool &printTool, const QString &option)
                 break;
             }
         }
+        if (offered && conditions)
+            conditions(d);
         d.ActiveBar21_ToolClick(&d.tool(offered ? QStringLiteral("Stampa") : QStringLiteral("Uscita")));
     });
     frmSModST::setModalRunner([](frmSModST &d) { d.clickTool(QStringLiteral("Stampa")); });
