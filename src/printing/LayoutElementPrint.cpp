@@ -663,8 +663,7 @@ void printLayoutPage(DocumentPrintState &s)
         else if (kind == QLatin1String("T")) {
             if (!captionsTotal(e) || totalsPage(s))
                 commonOutput(s, e, fixedText(e));
-        }
-        else if (kind == QLatin1String("D"))
+        } else if (kind == QLatin1String("D"))
             printLongText(s, e);
         else if (kind == QLatin1String("C"))
             printTotal(s, e);

@@ -84,17 +84,16 @@ public:
         if (!folder_.isValid())
             return QStringLiteral("no temporary folder");
         // the backend runs as the scheduler's own user: it reads the spooled jobs in here
-        QFile::setPermissions(folder_.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                  QFileDevice::ExeOwner | QFileDevice::ReadGroup |
-                                                  QFileDevice::ExeGroup | QFileDevice::ReadOther |
-                                                  QFileDevice::ExeOther);
+        QFile::setPermissions(folder_.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                                  QFileDevice::ReadGroup | QFileDevice::ExeGroup |
+                                                  QFileDevice::ReadOther | QFileDevice::ExeOther);
         const QString root = folder_.path();
         for (const char *sub : {"spool", "cache", "state", "log"})
             QDir(root).mkpath(QString::fromLatin1(sub));
         write(QStringLiteral("cupsd.conf"), QStringLiteral("Listen %1\nBrowsing Off\nWebInterface No\nLogLevel warn\n"
-                                                          "DefaultAuthType None\n<Location />\nOrder allow,deny\n"
-                                                          "Allow all\n</Location>\n<Policy default>\n<Limit All>\n"
-                                                          "Order allow,deny\nAllow all\n</Limit>\n</Policy>\n")
+                                                           "DefaultAuthType None\n<Location />\nOrder allow,deny\n"
+                                                           "Allow all\n</Location>\n<Policy default>\n<Limit All>\n"
+                                                           "Order allow,deny\nAllow all\n</Limit>\n</Policy>\n")
                                                 .arg(socket()));
         write(QStringLiteral("cups-files.conf"),
               QStringLiteral("ServerRoot %1\nRequestRoot %1/spool\nCacheDir %1/cache\nStateDir %1/state\n"
@@ -214,9 +213,8 @@ TEST_F(JobCupsPrintChild, PrintsTheDemoJobOnTheDefaultPrinterAndPreparesItForMai
         GTEST_SKIP() << "run by JobCupsQueue.AJobReachesThePrinterOnceAndAMailedOneOnlyTheMailQueue";
     const QString queue = qEnvironmentVariable("ZAVRO_CUPS_QUEUE");
     // the program's printers are the system's
-    ASSERT_TRUE(QPrinterInfo::availablePrinterNames().contains(queue)) << QPrinterInfo::availablePrinterNames()
-                                                                              .join(u',')
-                                                                              .toStdString();
+    ASSERT_TRUE(QPrinterInfo::availablePrinterNames().contains(queue))
+        << QPrinterInfo::availablePrinterNames().join(u',').toStdString();
     EXPECT_EQ(report::currentPrinter().DeviceName(), queue);
     GSession().NumUtente = 7;
     ui::TestPrompt prompt;
@@ -256,8 +254,8 @@ TEST_F(JobCupsPrintChild, PrintsTheDemoJobOnTheDefaultPrinterAndPreparesItForMai
     frmSqlXX::setModalRunner({});
     frmSModST::setModalRunner({});
     EXPECT_TRUE(prompt.log().isEmpty()) << prompt.describe().toStdString();
-    const db::QueryResult queued = run(companyCatalogue(QStringLiteral("XIMPOSTAZ")),
-                                       QStringLiteral("SELECT EMAIL, NOMIN_CF FROM tbMail"));
+    const db::QueryResult queued =
+        run(companyCatalogue(QStringLiteral("XIMPOSTAZ")), QStringLiteral("SELECT EMAIL, NOMIN_CF FROM tbMail"));
     ASSERT_EQ(queued.rowCount, 1);
     EXPECT_EQ(queued.cells[0].toString().trimmed(), QStringLiteral("acquisti@edilnord.example"));
     const QString mailed = db::hostPath(GFolders().CartellaCondivisa + QStringLiteral("TEMP\\APPOGGIO7.PDF"));
@@ -290,9 +288,9 @@ TEST(JobCupsQueue, AJobReachesThePrinterOnceAndAMailedOneOnlyTheMailQueue)
     env.insert(QStringLiteral("ZAVRO_CUPS_QUEUE"), cupsQueueName);
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral(
-                    "--gtest_filter=JobCupsPrintChild.PrintsTheDemoJobOnTheDefaultPrinterAndPreparesItForMail")});
+    child.start(
+        QCoreApplication::applicationFilePath(),
+        {QStringLiteral("--gtest_filter=JobCupsPrintChild.PrintsTheDemoJobOnTheDefaultPrinterAndPreparesItForMail")});
     QByteArray childOutput;
     for (QDeadlineTimer deadline(300000); child.state() != QProcess::NotRunning && !deadline.hasExpired();) {
         child.waitForFinished(100);

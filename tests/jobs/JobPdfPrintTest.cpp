@@ -11,8 +11,8 @@
 
 #include <QMap>
 #include <QRadioButton>
-#include <cmath>
 #include <QRegularExpression>
+#include <cmath>
 
 class JobPdfPrintTest : public JobsTest
 {
@@ -85,11 +85,12 @@ TEST_F(JobPdfPrintTest, AJobPrintsOnThePdfDeviceOfAWorkstationWithoutPrinters)
         EXPECT_TRUE(text.contains(QRegularExpression(QString::fromUtf8(row)))) << row << "\n" << text.toStdString();
     // the totals under their captions, equal to the job's rows
     const QStringList totals = jobTotals(job);
-    EXPECT_EQ(totals, (QStringList{QStringLiteral("10.000,00"), QStringLiteral("2.200,00"), QStringLiteral("12.200,00")}));
+    EXPECT_EQ(totals,
+              (QStringList{QStringLiteral("10.000,00"), QStringLiteral("2.200,00"), QStringLiteral("12.200,00")}));
     const QStringList captions{QStringLiteral("Imponibile"), QStringLiteral("IVA"), QStringLiteral("Totale")};
     for (int i = 0; i < 3; ++i)
-        EXPECT_TRUE(text.contains(QRegularExpression(captions[i] + QStringLiteral(" +") +
-                                                     QRegularExpression::escape(totals[i]) + u'\n')))
+        EXPECT_TRUE(text.contains(
+            QRegularExpression(captions[i] + QStringLiteral(" +") + QRegularExpression::escape(totals[i]) + u'\n')))
             << totals[i].toStdString() << "\n"
             << text.toStdString();
 }
@@ -98,7 +99,8 @@ TEST_F(JobPdfPrintTest, AJobPrintsOnThePdfDeviceOfAWorkstationWithoutPrinters)
 TEST_F(JobPdfPrintTest, AJobForAnotherBranchOfItsCustomerPrints)
 {
     ui::TestPrompt prompt;
-    const int job = scalar(commesse(), QStringLiteral("SELECT MIN(NUMERO_DOC) FROM tbCom26 WHERE SEDEALTRA = 1")).toInt();
+    const int job =
+        scalar(commesse(), QStringLiteral("SELECT MIN(NUMERO_DOC) FROM tbCom26 WHERE SEDEALTRA = 1")).toInt();
     ASSERT_GT(job, 0) << "the demo has a job for another branch";
     frmComm *w = cardOf(job);
     ASSERT_TRUE(w) << prompt.describe().toStdString();
@@ -131,15 +133,15 @@ TEST_F(JobPdfPrintTest, EveryJobOptionOfTheCardIsOfferedAndPrints)
         QCoreApplication::processEvents();
         EXPECT_TRUE(enabled) << option << " " << caption.toStdString();
         const QList<frmSttpV *> viewers = openViewers();
-        EXPECT_EQ(viewers.size(), 1) << option << " " << caption.toStdString() << "\n" << prompt.describe().toStdString();
+        EXPECT_EQ(viewers.size(), 1) << option << " " << caption.toStdString() << "\n"
+                                     << prompt.describe().toStdString();
         closeViewers();
         prompt.clear();
     }
-    const PrintedPdf slips =
-        printToPdfDevice(printTool(*w), QStringLiteral("Stampa Commissioni"), [](frmSqlXX &d) {
-            d.MaskEdBox1->setText(QStringLiteral("01-01-26"));
-            d.MaskEdBox2->setText(QStringLiteral("31-12-26"));
-        });
+    const PrintedPdf slips = printToPdfDevice(printTool(*w), QStringLiteral("Stampa Commissioni"), [](frmSqlXX &d) {
+        d.MaskEdBox1->setText(QStringLiteral("01-01-26"));
+        d.MaskEdBox2->setText(QStringLiteral("31-12-26"));
+    });
     EXPECT_TRUE(prompt.log().isEmpty()) << prompt.describe().toStdString();
     for (const char *expected : {"BOLLA DI CONSEGNA", "30/06/2026", "30/09/2026"})
         EXPECT_TRUE(slips.text.contains(QString::fromUtf8(expected))) << expected << "\n" << slips.text.toStdString();

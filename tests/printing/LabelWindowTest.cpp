@@ -2,12 +2,12 @@
 // of a typed statement or of one party, printed on the recording printer; a statement that is
 // not one SELECT, or a database name that is a path, is refused and changes nothing.
 #include "core/GlobalSession.h"
-#include "platform/report/RecordingPrinter.h"
-#include "platform/ui/TestPrompt.h"
-#include "printing/EtichSTMP.h"
 #include "platform/db/HostPaths.h"
 #include "platform/report/PdfPrinter.h"
 #include "platform/report/PrinterFonts.h"
+#include "platform/report/RecordingPrinter.h"
+#include "platform/ui/TestPrompt.h"
+#include "printing/EtichSTMP.h"
 #include "support/DemoWindowFixture.h"
 #include "support/PdfPages.h"
 
@@ -143,7 +143,8 @@ TEST_F(LabelWindowTest, EveryShippedLabelTypeKeepsItsTextsInsideAndItsBarCodeRea
         QString catalogue, statement;
     };
     const QList<Kind> kinds{
-        {1, QStringLiteral("CLIENTI"), QStringLiteral("SELECT TOP(3) %1 FROM tbClienti ORDER BY LEN(NOMINATIVO) DESC, CODICE")},
+        {1, QStringLiteral("CLIENTI"),
+         QStringLiteral("SELECT TOP(3) %1 FROM tbClienti ORDER BY LEN(NOMINATIVO) DESC, CODICE")},
         {2, QStringLiteral("ARTICOLI"),
          QStringLiteral("SELECT TOP(3) %1 FROM tbArticoli ORDER BY LEN(CODICE) DESC, LEN(DESCRIZION) DESC, CODICE")},
         {2, QStringLiteral("ARTICOLI"),
@@ -159,10 +160,10 @@ TEST_F(LabelWindowTest, EveryShippedLabelTypeKeepsItsTextsInsideAndItsBarCodeRea
         w->Text1->setText(k.statement.arg(QStringLiteral("*")));
         w->MaskEdBox2->setText(QStringLiteral("1"));
 
-        const db::QueryResult sheet = run(
-            companyCatalogue(QStringLiteral("XIMPOSTAZ")),
-            QStringLiteral("SELECT LARGETIC, ALTETIC, NCOL, MARGSIN, MARGSUP FROM tbEtCarta WHERE TIPOCONF = ?"),
-            {w->Combo1->currentText().toInt()});
+        const db::QueryResult sheet =
+            run(companyCatalogue(QStringLiteral("XIMPOSTAZ")),
+                QStringLiteral("SELECT LARGETIC, ALTETIC, NCOL, MARGSIN, MARGSUP FROM tbEtCarta WHERE TIPOCONF = ?"),
+                {w->Combo1->currentText().toInt()});
         ASSERT_EQ(sheet.rowCount, 1);
         const double width = sheet.cells[0].toDouble(), height = sheet.cells[1].toDouble();
         const int columns = sheet.cells[2].toInt();

@@ -45,8 +45,10 @@ inline QStringList crowdedFields(const report::RecordingPrinter &printer, double
             const Ink &b = inks[j];
             if (a.document == b.document && a.page == b.page && a.line == b.line && b.from < a.to + blank &&
                 a.from < b.to + blank)
-                crowded << QStringLiteral("page %1 line %2: \"%3\" and \"%4\" touch").arg(a.page).arg(a.line).arg(
-                    a.text, b.text);
+                crowded << QStringLiteral("page %1 line %2: \"%3\" and \"%4\" touch")
+                               .arg(a.page)
+                               .arg(a.line)
+                               .arg(a.text, b.text);
         }
     }
     return crowded;

@@ -30,7 +30,7 @@ struct StampCase {
     QString iso = QStringLiteral("IT");
     // what is expected
     std::optional<QString> printed{}; // no value: nothing printed
-    double x = 1200;                // twips
+    double x = 1200;                  // twips
     QString font = QStringLiteral("Courier New");
     double size = 10;
     bool bold = true;

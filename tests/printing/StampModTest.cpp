@@ -3,6 +3,7 @@
 // delivery slips of the job's rows, the print to PDF, the refusals and the letters.
 #include "printing/StampMod.h"
 
+#include "PrintedFields.h"
 #include "core/GlobalLocale.h"
 #include "core/GlobalOptions.h"
 #include "core/GlobalSession.h"
@@ -14,7 +15,6 @@
 #include "printing/LayoutElementPrint.h"
 #include "printing/engine/DocumentLayouts.h"
 #include "printing/frmSModST.h"
-#include "PrintedFields.h"
 #include "support/DemoWindowFixture.h"
 #include "support/PdfPages.h"
 
@@ -382,8 +382,8 @@ TEST_F(StampModTest, AProductionQuotePrintsOnItsOwnLayout)
     QStringList texts;
     for (const QString &t : printers->texts())
         texts << t.trimmed();
-    for (const char *expected : {"PREVENTIVO DI PRODUZIONE", "77", "10/03/2026", "CAP-01", "Cappa aspirante",
-                                 "750,00", "1.500,00", "330,00", "1.830,00"})
+    for (const char *expected : {"PREVENTIVO DI PRODUZIONE", "77", "10/03/2026", "CAP-01", "Cappa aspirante", "750,00",
+                                 "1.500,00", "330,00", "1.830,00"})
         EXPECT_TRUE(texts.contains(QString::fromUtf8(expected))) << expected << ": " << texts.join(u'|').toStdString();
     EXPECT_EQ(printers->ended, 1);
 }
@@ -473,7 +473,8 @@ TEST_F(StampModTest, EveryShippedLayoutLaysItsFieldsApart)
                        "ALIQCOD, CODICE_IVA, ESCL, RUN) VALUES (?, 'CAP-INOX-1200-X', "
                        "'CAPPA ASPIRANTE INOX CON FILTRI A LABIRINTO E LUCI LED', 'nr', 2, 234567.89, 1, '22', 0, 0)"),
         {quote});
-    const QString slips = QStringLiteral(" AND RUN = 0 AND ESCL = 0 AND DATACONS IS NOT NULL AND RTrim(DATACONS) <> ''");
+    const QString slips =
+        QStringLiteral(" AND RUN = 0 AND ESCL = 0 AND DATACONS IS NOT NULL AND RTrim(DATACONS) <> ''");
     struct Printed {
         const char *letter;
         std::function<void(QString &)> print;
@@ -482,7 +483,8 @@ TEST_F(StampModTest, EveryShippedLayoutLaysItsFieldsApart)
         {"C", [&](QString &l) { StampMod(l, QString(), nullptr, header(), rows()); }},
         {"M",
          [&](QString &l) {
-             StampMod(l, QString(), nullptr, open(QStringLiteral("SELECT * FROM tbPrv26 WHERE NUMERO_DOC = ?"), {quote}),
+             StampMod(l, QString(), nullptr,
+                      open(QStringLiteral("SELECT * FROM tbPrv26 WHERE NUMERO_DOC = ?"), {quote}),
                       open(QStringLiteral("SELECT * FROM tbPrvv26 WHERE NUMERO_DOC = ? ORDER BY SQZ"), {quote}));
          }},
         {"U", [&](QString &l) { StampMod(l, slips, nullptr, header(), rows()); }},
@@ -493,8 +495,8 @@ TEST_F(StampModTest, EveryShippedLayoutLaysItsFieldsApart)
         QString letter = QString::fromLatin1(p.letter);
         p.print(letter);
         ASSERT_FALSE(printers->outputs.isEmpty()) << p.letter << "\n" << prompt.describe().toStdString();
-        EXPECT_EQ(crowdedFields(*printers, printable), QStringList()) << p.letter << "\n"
-                                                                      << printers->toText().toStdString();
+        const QStringList crowded = crowdedFields(*printers, printable);
+        EXPECT_TRUE(crowded.isEmpty()) << p.letter << "\n" << crowded.join(u'\n').toStdString();
     }
 
     // 45 rows: two pages, the totals and their captions on the second alone
@@ -515,7 +517,8 @@ TEST_F(StampModTest, EveryShippedLayoutLaysItsFieldsApart)
         EXPECT_FALSE(pages[1].contains(caption)) << caption.toStdString();
         EXPECT_TRUE(pages[2].contains(caption)) << caption.toStdString();
     }
-    EXPECT_EQ(crowdedFields(*printers, printable), QStringList());
+    const QStringList crowded = crowdedFields(*printers, printable);
+    EXPECT_TRUE(crowded.isEmpty()) << crowded.join(u'\n').toStdString();
 }
 
 // The shipped layouts print their headings, title and captions in the user's language: a US

@@ -106,8 +106,8 @@ inline QList<PdfWord> pdfWords(const QString &file)
     p.start(tool, {QStringLiteral("-bbox"), file, QStringLiteral("-")});
     p.waitForFinished(30000);
     const QString html = QString::fromUtf8(p.readAllStandardOutput());
-    static const QRegularExpression item(
-        QStringLiteral("<page |<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
+    static const QRegularExpression item(QStringLiteral(
+        "<page |<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
     QList<PdfWord> words;
     int page = 0;
     for (auto it = item.globalMatch(html); it.hasNext();) {
@@ -116,8 +116,12 @@ inline QList<PdfWord> pdfWords(const QString &file)
             ++page;
             continue;
         }
-        words << PdfWord{page, m.captured(5), m.captured(1).toDouble(), m.captured(2).toDouble(),
-                         m.captured(3).toDouble(), m.captured(4).toDouble()};
+        words << PdfWord{page,
+                         m.captured(5),
+                         m.captured(1).toDouble(),
+                         m.captured(2).toDouble(),
+                         m.captured(3).toDouble(),
+                         m.captured(4).toDouble()};
     }
     return words;
 }

@@ -213,7 +213,7 @@ QString formatStampText(QVariant &value, QString &format, short &blankIfZero, co
             if (const auto date = vb::dateFromStoredText(value.toString().trimmed(), locale)) {
                 const QString sep = m.captured(2);
                 const QString dayMonth = GLocale().Iso == QLatin1String("US") ? QStringLiteral("mm") + sep + "dd"
-                                                                               : QStringLiteral("dd") + sep + "mm";
+                                                                              : QStringLiteral("dd") + sep + "mm";
                 value = vb::Format(*date, dayMonth + sep + m.captured(4).toLower(), locale);
                 format.clear();
             }
