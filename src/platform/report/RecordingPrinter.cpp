@@ -21,11 +21,7 @@ public:
 
     void text(double x, double y, const PrinterFont &font, long colour, const QString &text) override
     {
-        RecordingPrinter::Output o;
-        o.document = document_;
-        o.page = page_;
-        o.x = x;
-        o.y = y;
+        RecordingPrinter::Output o = at(x, y);
         o.font = font;
         o.colour = colour;
         o.text = text;
@@ -34,11 +30,7 @@ public:
 
     void picture(const QRectF &area, const QImage &, const QString &source) override
     {
-        RecordingPrinter::Output o;
-        o.document = document_;
-        o.page = page_;
-        o.x = area.x();
-        o.y = area.y();
+        RecordingPrinter::Output o = at(area.x(), area.y());
         o.isPicture = true;
         o.area = area;
         o.text = source;
@@ -47,11 +39,7 @@ public:
 
     void box(const QRectF &area, long colour) override
     {
-        RecordingPrinter::Output o;
-        o.document = document_;
-        o.page = page_;
-        o.x = area.x();
-        o.y = area.y();
+        RecordingPrinter::Output o = at(area.x(), area.y());
         o.isBox = true;
         o.area = area;
         o.colour = colour;
@@ -63,6 +51,17 @@ public:
     void abortDocument() override { ++recording_.aborted; }
 
 private:
+    // An output of the current page at (x, y).
+    RecordingPrinter::Output at(double x, double y) const
+    {
+        RecordingPrinter::Output o;
+        o.document = document_;
+        o.page = page_;
+        o.x = x;
+        o.y = y;
+        return o;
+    }
+
     RecordingPrinter &recording_;
     PrinterSetup setup_;
     int document_;
