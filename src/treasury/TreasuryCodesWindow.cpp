@@ -53,8 +53,13 @@ void TreasuryCodesWindow::SSTab1_Click(int tab)
         detailEntered();
         return;
     }
-    if (lock_.leave())
+    if (lock_.leave()) {
         listShown();
+    } else if (lock_.held()) {
+        // the database refused the row: the detail stays with what was typed
+        const QSignalBlocker quiet(SSTab1);
+        SSTab1->setCurrentIndex(1);
+    }
 }
 
 void TreasuryCodesWindow::Crea()

@@ -261,6 +261,8 @@ void frmTesMovC::SSTab1_Click(int previousTab)
             if (lock_->leave())
                 for (const char *tool : {"Crea", "Cancella", "Evasione"})
                     band.Tools(QString::fromLatin1(tool)).setEnabled(true);
+            else if (lock_->held())
+                showTab(previousTab); // the database refused the row: the card stays with what was typed
         }
     });
 }

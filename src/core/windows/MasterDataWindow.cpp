@@ -80,6 +80,8 @@ void MasterDataWindow::SSTab1_Click(int previousTab)
             }
             if (lock_->leave())
                 listShown();
+            else if (lock_->held())
+                showTab(previousTab); // the database refused the row: the detail stays with what was typed
         }
     });
 }
