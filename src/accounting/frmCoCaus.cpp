@@ -338,7 +338,7 @@ bool frmCoCaus::lineToolsAllowed() const
 void frmCoCaus::showTab(int index)
 {
     switching_ = true;
-    SSTab1->setCurrentIndex(index);
+    returnToPage(SSTab1, index);
     switching_ = false;
     shownTab_ = index;
 }

@@ -283,7 +283,7 @@ bool frmCoPCC::splitTabShown() const
 void frmCoPCC::showTab(int index)
 {
     switching_ = true;
-    SSTab1->setCurrentIndex(index);
+    returnToPage(SSTab1, index);
     switching_ = false;
     shownTab_ = index;
 }

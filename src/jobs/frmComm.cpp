@@ -1064,7 +1064,7 @@ void frmComm::leaveCard()
     atRoutineBoundary(QStringLiteral("Sect. SSTab1_Click()"), [&] {
         if (!releaseHeader()) {
             // the database refused the header: the card stays with what was typed
-            SSTab1->setCurrentIndex(1);
+            returnToPage(SSTab1, 1);
             return;
         }
         cardShown_ = false;

@@ -441,7 +441,7 @@ void frmTesMov::searchTyped()
 void frmTesMov::showTab(int index)
 {
     switching_ = true;
-    SSTab1->setCurrentIndex(index);
+    returnToPage(SSTab1, index);
     switching_ = false;
     shownTab_ = index;
 }

@@ -227,7 +227,7 @@ bool frmTesMovC::onRow() const
 void frmTesMovC::showTab(int index)
 {
     switching_ = true;
-    SSTab1->setCurrentIndex(index);
+    returnToPage(SSTab1, index);
     switching_ = false;
     shownTab_ = index;
 }

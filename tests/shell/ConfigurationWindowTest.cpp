@@ -633,6 +633,10 @@ TEST_F(CompanySwitchTest, TheCurrencyAndDefaultVatFollowTheCompanyAndTheYear)
     click(QStringLiteral("Movimenti Analitici"), QStringLiteral("Commesse"));
     auto *jobs = qobject_cast<frmComm *>(openWindow(QStringLiteral("frmComm")));
     ASSERT_NE(jobs, nullptr) << prompt.describe().toStdString();
+    // for a customer of its own (a job without customer takes no line)
+    const QString clienti2 = stored(QStringLiteral("DITTE\\DITTA002\\CLIENTI.mdf"));
+    run(clienti2, QStringLiteral("INSERT INTO tbClienti (NOMINATIVO) VALUES ('CLIENTE DELLA SECONDA')"));
+    jobs->RifCli->setText(storedValue(clienti2, QStringLiteral("SELECT MAX(CODICE) FROM tbClienti")).toString());
     jobs->ActiveBar22->Bands(QStringLiteral("Principale")).Tools(QStringLiteral("Nuova")).Click();
     ASSERT_TRUE(jobs->headerLocked()) << prompt.describe().toStdString();
     const qlonglong job = jobs->DatMov->Recordset()->value(QStringLiteral("NUMERO_DOC")).toLongLong();
@@ -659,7 +663,8 @@ TEST_F(CompanySwitchTest, TheCurrencyAndDefaultVatFollowTheCompanyAndTheYear)
     // a new article of the second company
     db::Connection articoli;
     articoli.Open(connectionStringFor(stored(QStringLiteral("DITTE\\DITTA002\\ARTICOLI.mdf"))));
-    const long article = createArticle(articoli, NewArticle{QStringLiteral("NUOVO-2"), QStringLiteral("NUOVO")}, {});
+    const long article = createArticle(
+        articoli, NewArticle{QStringLiteral("NUOVO-2"), QStringLiteral("NUOVO"), false, QString(), QString()}, {});
     const db::QueryResult stored2 =
         db::pooledSession(articoli.ConnectionString)
             ->execute(QStringLiteral("SELECT CODICE_IVA, PERC_IVA, VALUTA_TIP FROM tbArticoli WHERE NUMERO = ?"),
@@ -668,7 +673,7 @@ TEST_F(CompanySwitchTest, TheCurrencyAndDefaultVatFollowTheCompanyAndTheYear)
     ASSERT_EQ(stored2.rowCount, 1);
     EXPECT_EQ(stored2.cells[0].toInt(), 2);
     EXPECT_EQ(stored2.cells[1].toDouble(), 10);
-    EXPECT_EQ(stored2.cells[2].toString().trimmed(), QStringLiteral("DINARO GIORDANO"));
+    EXPECT_EQ(stored2.cells[2].toString().trimmed(), QStringLiteral("DINARO GIORD")); // its 12 characters
 
     // back: the demo company's own again; a year in another currency and back
     choose(w, company1);

@@ -50,7 +50,7 @@ bool MasterDataWindow::onRow() const
 void MasterDataWindow::showTab(int index)
 {
     switching_ = true;
-    SSTab1->setCurrentIndex(index);
+    returnToPage(SSTab1, index);
     switching_ = false;
     shownTab_ = index;
 }
