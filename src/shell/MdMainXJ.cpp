@@ -439,7 +439,7 @@ protected:
             return false;
         if (event->type() == QEvent::Close) {
             closing_ = true;
-        } else if (event->type() == QEvent::Hide && closing_ && !ended_ && !window_->isMinimized()) {
+        } else if (event->type() == QEvent::Hide && closing_ && !ended_ && !window_->isMinimized() && unloaded()) {
             ended_ = true;
             end_();
         } else if (event->type() == QEvent::Show) {
@@ -449,6 +449,14 @@ protected:
     }
 
 private:
+    // A close the main window refused (a child kept its work, the user cancelled) is no end:
+    // a later hide (another desktop) ends the program only once the window has unloaded.
+    bool unloaded() const
+    {
+        const auto *main = qobject_cast<const PrincTesor *>(window_.data());
+        return !main || main->unloaded();
+    }
+
     QPointer<QWidget> window_;
     std::function<void()> end_;
     bool closing_ = false;
