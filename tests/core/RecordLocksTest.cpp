@@ -85,6 +85,15 @@ protected:
 
     std::shared_ptr<db::Session> session() { return db::pooledSession(connectionStringFor(clientiFile())); }
 
+    // tbNn: records 1 "Uno" and 2 "Due" whose DESCR the database refuses to leave empty.
+    void createRecordsWithRequiredDescription()
+    {
+        db::createFromDefinition(*session(), QStringLiteral("CREATE TABLE tbNn (NUMERO INT NOT NULL PRIMARY KEY, "
+                                                            "DESCR NVARCHAR(40) NOT NULL, NOTE NVARCHAR(40))"));
+        session()->execute(QStringLiteral("INSERT INTO tbNn (NUMERO, DESCR) VALUES (1, 'Uno')"));
+        session()->execute(QStringLiteral("INSERT INTO tbNn (NUMERO, DESCR) VALUES (2, 'Due')"));
+    }
+
     QVariant scalar(const QString &sql, const QVariantList &params = {})
     {
         const db::QueryResult r = db::pooledSession(connectionStringFor(clientiFile()))->execute(sql, params);
@@ -390,10 +399,7 @@ TEST_F(RecordLocksTest, DetailTabLockFindsTheEditedRowByItsShownKeyWhereverTheOr
 // with what was typed and nothing is written.
 TEST_F(RecordLocksTest, AWriteTheDatabaseRefusesFailsAndKeepsTheTypedValue)
 {
-    db::createFromDefinition(*session(), QStringLiteral("CREATE TABLE tbNn (NUMERO INT NOT NULL PRIMARY KEY, "
-                                                        "DESCR NVARCHAR(40) NOT NULL)"));
-    session()->execute(QStringLiteral("INSERT INTO tbNn (NUMERO, DESCR) VALUES (1, 'Uno')"));
-    session()->execute(QStringLiteral("INSERT INTO tbNn (NUMERO, DESCR) VALUES (2, 'Due')"));
+    createRecordsWithRequiredDescription();
     ConnectionPtr c = openAs(QStringLiteral("ALICE"));
     db::RecordsetPtr list = c->OpenRecordset(QStringLiteral("SELECT * FROM tbNn ORDER BY NUMERO"));
     struct Case {
@@ -441,10 +447,7 @@ TEST_F(RecordLocksTest, AWriteTheDatabaseRefusesFailsAndKeepsTheTypedValue)
 // the same transaction; corrected, it is written and released.
 TEST_F(RecordLocksTest, ADetailWhoseRowIsRefusedKeepsItsLockAndItsEditUntilCorrected)
 {
-    db::createFromDefinition(*session(), QStringLiteral("CREATE TABLE tbNn (NUMERO INT NOT NULL PRIMARY KEY, "
-                                                        "DESCR NVARCHAR(40) NOT NULL, NOTE NVARCHAR(40))"));
-    session()->execute(QStringLiteral("INSERT INTO tbNn (NUMERO, DESCR) VALUES (1, 'Uno')"));
-    session()->execute(QStringLiteral("INSERT INTO tbNn (NUMERO, DESCR) VALUES (2, 'Due')"));
+    createRecordsWithRequiredDescription();
     ui::TestPrompt prompt;
     ui::DataControl data;
     data.setConnectionString(connectionStringFor(clientiFile()));

@@ -43,12 +43,8 @@ TEST_F(JobCardRefusedSaveTest, TheCardStaysWithTheTypedTextAndWritesNothing)
                        "FROM tbCom26 WHERE NUMERO_DOC = ?"),
         {job});
     ui::TestPrompt prompt;
-    frmComm *w = clickJobs();
-    ASSERT_NE(w, nullptr) << prompt.describe().toStdString();
-    moveTo(w->DatMov, QStringLiteral("NUMERO_DOC"), job);
-    w->SSTab1->setCurrentIndex(1);
-    w->AbilitaModifica();
-    ASSERT_TRUE(w->headerLocked());
+    frmComm *w = editCard(prompt, job);
+    ASSERT_NE(w, nullptr);
     typeAndLeave(w->MaskEdBox6, QStringLiteral("PANNELLI RIVISTI"));
     typeAndLeave(w->MaskEdBox41, QStringLiteral("B"));
 
