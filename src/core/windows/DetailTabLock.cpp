@@ -93,7 +93,7 @@ void DetailTabLock::releaseOnUnload()
     if (flag_ == 0)
         return;
     try {
-        // an edit the database refuses goes with the window (the window asked first)
+        // an edit the database refuses goes with the window, once its refusal has been shown
         if (!writeEdit())
             dropEdit();
         leave();
