@@ -283,7 +283,7 @@ bool frmCoPCC::splitTabShown() const
 void frmCoPCC::showTab(int index)
 {
     switching_ = true;
-    SSTab1->setCurrentIndex(index);
+    returnToPage(SSTab1, index);
     switching_ = false;
     shownTab_ = index;
 }
@@ -347,7 +347,10 @@ void frmCoPCC::SSTab1_Click(int previousTab)
             }
         }
         if (now == 0 && previousTab != 0) {
-            lock_.leave();
+            if (!lock_.leave() && lock_.held()) {
+                showTab(previousTab); // the database refused the account: the card stays with what was typed
+                return;
+            }
             setListTools(true);
             DatPC_MoveComplete();
         }

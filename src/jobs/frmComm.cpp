@@ -1039,24 +1039,36 @@ void frmComm::enterCard()
     });
 }
 
-void frmComm::releaseHeader()
+bool frmComm::releaseHeader()
 {
     if (lockFlag_ == 0)
-        return;
-    // the pending edit is written and the lock's transaction committed; a refused write is
-    // reported and undone, and the lock ends all the same
+        return true;
+    // the pending edit is written inside the lock first: one the database refuses keeps the
+    // lock and what the user typed, and the caller stops where it is
+    const db::RecordsetPtr header = DatMov->Recordset();
+    short noLock = 0;
+    if (header && header->State() == db::adStateOpen && header->EditMode() != db::adEditNone &&
+        BlockDBAdo(BlockWrite, header, QString(), noLock) != 0)
+        return false;
+    // the lock's transaction committed; a refused commit is reported and undone, and the lock
+    // ends all the same
     QString commitOnly = QStringLiteral("*");
     QString position;
     SBlockRdAdoTB(lockConnection_, DatMov, commitOnly, lockFlag_, position, QVariant());
     lockFlag_ = 0;
+    return true;
 }
 
 void frmComm::leaveCard()
 {
-    cardShown_ = false;
-    Stoplight->hide();
     atRoutineBoundary(QStringLiteral("Sect. SSTab1_Click()"), [&] {
-        releaseHeader();
+        if (!releaseHeader()) {
+            // the database refused the header: the card stays with what was typed
+            returnToPage(SSTab1, 1);
+            return;
+        }
+        cardShown_ = false;
+        Stoplight->hide();
         lockText_.clear();
         // the list again, on the same job
         if (!listStatement_.isEmpty()) {
@@ -1514,7 +1526,12 @@ void frmComm::Form_Unload()
     // a header held for editing is written and released
     if (lockFlag_ != 0) {
         try {
-            releaseHeader();
+            if (!releaseHeader()) {
+                // the window closes: the header the database refused goes with it
+                if (const db::RecordsetPtr header = DatMov->Recordset(); header && header->State() == db::adStateOpen)
+                    header->CancelUpdate();
+                releaseHeader();
+            }
         } catch (const std::exception &) {
             // the close goes on: the lock routine has reported what it could
         }

@@ -263,7 +263,8 @@ private:
     void enterCard();
     void leaveCard();
     bool lockHeader();
-    void releaseHeader();
+    // False when the database refused the header's pending edit: the lock and the edit stay.
+    bool releaseHeader();
     void showHeaderChoices();
     void setCardControls(bool enabled);
     void setCardTools(bool card);

@@ -149,9 +149,8 @@ void frmComm::ElabEvasComm()
 
         // the rows grid's and the card's pending edits are saved and the card's lock ended: the
         // run locks the job itself
-        if (SSTab1->currentIndex() == 1)
-            VerifGridEdt(*DatMovv, *GridMovv);
-        releaseHeader();
+        if ((SSTab1->currentIndex() == 1 && !VerifGridEdt(*DatMovv, *GridMovv)) || !releaseHeader())
+            return; // a row or the header the database refused: the card stays as typed
         const JobFulfilmentResult result = runJobFulfilment(request);
         if (result.done)
             ui::MsgBox(DizionMsg(43) + crlf + crlf + DizionMsg(970) + QString::number(result.number) +

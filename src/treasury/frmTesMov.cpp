@@ -441,7 +441,7 @@ void frmTesMov::searchTyped()
 void frmTesMov::showTab(int index)
 {
     switching_ = true;
-    SSTab1->setCurrentIndex(index);
+    returnToPage(SSTab1, index);
     switching_ = false;
     shownTab_ = index;
 }
@@ -478,12 +478,21 @@ void frmTesMov::SSTab1_Click(int previousTab)
                 showTab(previousTab);
                 return;
             }
-            // edits made after a pick (which released the lock) are written here
+            // edits made after a pick (which released the lock) are written here; a movement
+            // the database refuses stays on the card with what was typed
             const db::RecordsetPtr rs = DatMov->Recordset();
-            if (!lock_->held() && rs && rs->State() == db::adStateOpen && rs->EditMode() != db::adEditNone)
-                rs->Update();
-            if (lock_->leave())
+            short noLock = 0;
+            if (!lock_->held() && rs && rs->State() == db::adStateOpen && rs->EditMode() != db::adEditNone &&
+                BlockDBAdo(BlockWrite, rs, QString(), noLock) != 0) {
+                showTab(previousTab);
+                return;
+            }
+            if (lock_->leave()) {
                 setListTools(true);
+            } else if (lock_->held()) {
+                showTab(previousTab);
+                return;
+            }
             newMovement_->dropIfDiscarded();
         }
     });

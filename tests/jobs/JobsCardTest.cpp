@@ -40,17 +40,7 @@ protected:
             .toInt();
     }
     // The window on the card of the job, read-only.
-    frmComm *openCard(ui::TestPrompt &prompt, int job)
-    {
-        frmComm *w = clickJobs();
-        if (!w) {
-            ADD_FAILURE() << prompt.describe().toStdString();
-            return nullptr;
-        }
-        moveTo(w->DatMov, QStringLiteral("NUMERO_DOC"), job);
-        w->SSTab1->setCurrentIndex(1);
-        return w;
-    }
+    frmComm *openCard(ui::TestPrompt &prompt, int job) { return showCard(prompt, job); }
     QString header(int job, const char *field)
     {
         return scalar(commesse(),

@@ -9,6 +9,7 @@
 #include "jobs/JobsOpeners.h"
 #include "jobs/frmComm.h"
 #include "platform/db/CatalogueAdmin.h"
+#include "platform/ui/TestPrompt.h"
 #include "platform/widgets/CommandBar.h"
 #include "platform/widgets/DataGrid.h"
 #include "support/DemoWindowFixture.h"
@@ -50,6 +51,33 @@ protected:
         command.run(*main, mainTool(QStringLiteral("Movimenti Analitici")), QString());
         QCoreApplication::processEvents();
         return jobsWindow();
+    }
+    // The jobs window on the card of `job`, read-only; nullptr (the test failed) when the
+    // window did not open.
+    frmComm *showCard(ui::TestPrompt &prompt, qlonglong job)
+    {
+        frmComm *w = clickJobs();
+        if (!w) {
+            ADD_FAILURE() << prompt.describe().toStdString();
+            return nullptr;
+        }
+        moveTo(w->DatMov, QStringLiteral("NUMERO_DOC"), job);
+        w->SSTab1->setCurrentIndex(1);
+        return w;
+    }
+    // The card made editable as a double-click does; nullptr (the test failed) when the
+    // header's lock could not be had.
+    frmComm *editCard(ui::TestPrompt &prompt, qlonglong job)
+    {
+        frmComm *w = showCard(prompt, job);
+        if (!w)
+            return nullptr;
+        w->AbilitaModifica();
+        if (!w->headerLocked()) {
+            ADD_FAILURE() << "the job's header was not locked: " << prompt.describe().toStdString();
+            return nullptr;
+        }
+        return w;
     }
     static frmComm *jobsWindow()
     {

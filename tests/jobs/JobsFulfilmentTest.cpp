@@ -20,17 +20,7 @@ protected:
         JobsTest::TearDown();
     }
     // The window on the card of a demo job whose state and customer are set as given.
-    frmComm *jobCard(ui::TestPrompt &prompt, int job)
-    {
-        frmComm *w = clickJobs();
-        if (!w) {
-            ADD_FAILURE() << prompt.describe().toStdString();
-            return nullptr;
-        }
-        moveTo(w->DatMov, QStringLiteral("NUMERO_DOC"), job);
-        w->SSTab1->setCurrentIndex(1);
-        return w;
-    }
+    frmComm *jobCard(ui::TestPrompt &prompt, int job) { return showCard(prompt, job); }
     ui::Tool &fulfilTool(frmComm &w)
     {
         return w.ActiveBar22->Bands(QStringLiteral("Principale")).Tools(QStringLiteral("Evasione"));

@@ -53,9 +53,9 @@ void VerifGrid(ui::DataGrid &grid, int &keyAscii)
     });
 }
 
-void VerifGridEdt(ui::DataControl &data, ui::DataGrid &grid)
+bool VerifGridEdt(ui::DataControl &data, ui::DataGrid &grid)
 {
-    atRoutineBoundaryPassingOver(
+    return atRoutineBoundaryPassingOver(
         QStringLiteral("Sect. VerifGridEdt() - ") + grid.objectName(),
         [](const PendingError &error) { return error.Number == generalFailure; },
         [&] {
