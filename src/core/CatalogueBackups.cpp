@@ -38,20 +38,32 @@ QString backupFileOf(const QString &catalogue)
     return folder + QStringLiteral("TEMP\\") + catalogue.toUpper() + QStringLiteral(".bak");
 }
 
+QString resetCopyFileOf(const QString &catalogue)
+{
+    const QString file = backupFileOf(catalogue);
+    const qsizetype folder = file.lastIndexOf(u'\\') + 1;
+    return file.left(folder) + QStringLiteral("AZZERA-") + file.mid(folder);
+}
+
 namespace
 {
-// The backup file on this machine, its folder made when missing.
-QString hostBackupFile(const QString &catalogue)
+// A stored file on this machine, its folder made when missing.
+QString hostFileIn(const QString &stored)
 {
-    const QString file = db::hostPath(backupFileOf(catalogue));
+    const QString file = db::hostPath(stored);
     QDir().mkpath(QFileInfo(file).path());
     return file;
 }
+QString hostBackupFile(const QString &catalogue)
+{
+    return hostFileIn(backupFileOf(catalogue));
+}
 } // namespace
 
-void backupProgramCatalogue(const QString &catalogue)
+void backupProgramCatalogue(const QString &catalogue, const QString &storedFile)
 {
-    db::backupCatalogue(programCatalogueTarget(catalogue), hostBackupFile(catalogue));
+    const db::SessionTarget target = programCatalogueTarget(catalogue);
+    db::backupCatalogue(target, storedFile.isEmpty() ? hostBackupFile(catalogue) : hostFileIn(storedFile));
 }
 
 void restoreProgramCatalogue(const QString &catalogue, const QString &source)

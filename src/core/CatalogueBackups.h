@@ -19,9 +19,14 @@ db::SessionTarget programCatalogueTarget(const QString &catalogue);
 // shared folder or the name is none of the program's.
 QString backupFileOf(const QString &catalogue);
 
-// Backs up one of the program's catalogues into its backup file, in place of the previous
-// one only once the new one is written and checked. Throws on failure.
-void backupProgramCatalogue(const QString &catalogue);
+// The stored path of the copy the company reset takes of a catalogue before it clears it:
+// "AZZERA-<CATALOGUE>.bak" beside the backup files, never one of the users' backups.
+QString resetCopyFileOf(const QString &catalogue);
+
+// Backs up one of the program's catalogues into its backup file (or the stored file
+// `storedFile` when given), in place of the previous one only once the new one is written and
+// checked. Throws on failure.
+void backupProgramCatalogue(const QString &catalogue, const QString &storedFile = {});
 
 // Restores one of the program's catalogues from the backup file of `source` (its own when
 // empty): whole or not at all. Throws on failure (a lock conflict while it is in use).

@@ -91,7 +91,9 @@ void reportUnremovedFiles(const QStringList &files);
 
 // Deletes the attachments of one record: the rows of `table` in the database file whose
 // owner kind, number (or text key for caller codes "5000"/"5001") and party (caller "204")
-// match, in one transaction, then the owned files of the deleted rows. Refused (message
-// 10902, -1) when neither a number, a party nor an owner kind is given. 0 when nothing failed.
+// match, in one transaction, then the owned files of the rows it deleted: a row another
+// workstation holds is passed over and keeps its file. Refused (message 10902, -1) without a
+// record number above 0 (or the text key that stands for it): never every attachment of a
+// kind. 0 when nothing failed.
 short DocCmdCancC(const QString &callerCode, const QString &databaseFile, const QString &table,
                   const QString &ownerKind, long number, const QString &partyCode);
