@@ -72,3 +72,34 @@ void restoreProgramCatalogue(const QString &catalogue, const QString &source)
     db::requireProgramCatalogue(from);
     db::restoreCatalogue(programCatalogueTarget(catalogue), hostBackupFile(from), from);
 }
+
+QString backupSetMarkOf(const QString &companyFolder)
+{
+    const QString file = backupFileOf(QStringLiteral("DITTE"));
+    const QString code = catalogueNameIn(QStringLiteral("ANNI"), companyFolder).mid(4);
+    return file.left(file.lastIndexOf(u'\\') + 1) + QStringLiteral("DITTA") +
+           (code.isEmpty() ? QStringLiteral("001") : code) + QStringLiteral(".set");
+}
+
+namespace
+{
+QList<db::BackupSetMember> setMembers(const QStringList &catalogues)
+{
+    QList<db::BackupSetMember> members;
+    for (const QString &c : catalogues)
+        members << db::BackupSetMember{programCatalogueTarget(c), hostBackupFile(c)};
+    return members;
+}
+} // namespace
+
+void backupProgramCatalogueSet(const QStringList &catalogues, const QString &companyFolder,
+                               const std::function<void(const QString &catalogue)> &step)
+{
+    db::backupCatalogueSet(setMembers(catalogues), hostFileIn(backupSetMarkOf(companyFolder)), step);
+}
+
+void restoreProgramCatalogueSet(const QStringList &catalogues, const QString &companyFolder, bool &begun,
+                                const std::function<void(const QString &catalogue)> &step)
+{
+    db::restoreCatalogueSet(setMembers(catalogues), hostFileIn(backupSetMarkOf(companyFolder)), begun, step);
+}

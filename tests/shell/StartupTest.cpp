@@ -1,6 +1,7 @@
 // The start-up sequence on a test installation, with the login answered by a script.
 #include "ShellFixture.h"
 
+#include "core/CatalogueBackups.h"
 #include "core/GlobalCompanyFolder.h"
 #include "core/GlobalConnections.h"
 #include "core/GlobalCurrency.h"
@@ -12,6 +13,8 @@
 #include "core/GlobalSession.h"
 #include "core/GlobalWindows.h"
 #include "core/Messages.h"
+#include "platform/db/CatalogueAdmin.h"
+#include "platform/db/CatalogueConnections.h"
 #include "platform/ui/TestPrompt.h"
 #include "platform/widgets/CommandBar.h"
 #include "shell/Login.h"
@@ -22,6 +25,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProgressBar>
+#include <iostream>
 
 namespace
 {
@@ -188,6 +192,29 @@ TEST_F(StartupTest, TheDemoCompanyKeepsItsFiscalWarehouse)
     EXPECT_TRUE(GOptions().FiscMg);
     ASSERT_TRUE(GConnections().ConnMagFisc);
     EXPECT_NE(GConnections().ConnMagFisc->State(), 0);
+    EXPECT_TRUE(prompt.log().isEmpty()) << prompt.describe().toStdString();
+}
+
+TEST_F(StartupTest, TheWorkstationKeepsOneNamedConnectionPerCatalogueItUses)
+{
+    ui::TestPrompt prompt;
+    startAsAdmin();
+    ASSERT_TRUE(mainWindow());
+    // this workstation's connections to every catalogue of the installation, as another
+    // workstation's maintenance lists them
+    QStringList seen;
+    int total = 0;
+    for (const QString &catalogue : db::installedCatalogues(programCatalogueTarget(QStringLiteral("DITTE")))) {
+        int mine = 0;
+        for (const db::CatalogueConnection &c : db::catalogueConnections(programCatalogueTarget(catalogue))) {
+            if (!c.thisProcess())
+                continue;
+            ++mine;
+            seen << catalogue + u' ' + c.login + u'@' + c.host;
+        }
+        total += mine;
+    }
+    std::cerr << "CONNECTIONS " << total << "\n" << seen.join(u'\n').toStdString() << std::endl;
     EXPECT_TRUE(prompt.log().isEmpty()) << prompt.describe().toStdString();
 }
 

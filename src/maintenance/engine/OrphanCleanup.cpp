@@ -103,7 +103,7 @@ void articles(Cleanup &c, const QString &folder)
     const QString n = QStringLiteral("NUMERO");
     QList<Delete> deletes;
     for (const char *child : {"tbCodAlt", "tbCodici"})
-        deletes << Delete{QString::fromLatin1(child), n, a, n, {}, {}};
+        deletes << Delete{QString::fromLatin1(child), n, a, n, {}, {}, {}};
     // an attachment is deleted by its own row, of its own kind: an article and a supplier price
     // of the same number each keep theirs
     const QString attachment = QStringLiteral("SQZ");
@@ -115,7 +115,7 @@ void articles(Cleanup &c, const QString &folder)
                       {},
                       attachment};
     for (const char *child : {"tbArtForn", "tbLingArt", "tbListP", "tbVarianti", "tbImpProd"})
-        deletes << Delete{QString::fromLatin1(child), n, a, n, {}, {}};
+        deletes << Delete{QString::fromLatin1(child), n, a, n, {}, {}, {}};
     deletes << Delete{QStringLiteral("tbDocc"),
                       QStringLiteral("NUMERO_DOC"),
                       QStringLiteral("tbArtForn"),
@@ -139,7 +139,7 @@ void articles(Cleanup &c, const QString &folder)
     QList<Delete> stock;
     for (const QString &w : std::as_const(warehouses))
         for (const char *table : {"tbArt", "tbSituaz"})
-            stock << Delete{QString::fromLatin1(table) + w, n, a, n, {}, {}};
+            stock << Delete{QString::fromLatin1(table) + w, n, a, n, {}, {}, {}};
     c.run(file, stock);
 }
 
@@ -147,12 +147,12 @@ void parties(Cleanup &c, const QString &folder)
 {
     const QString file = folder + QStringLiteral("CLIENTI.mdf");
     const QString code = QStringLiteral("CODICE");
-    c.run(file, {{QStringLiteral("tbSediC"), code, QStringLiteral("tbClienti"), code, {}, {}},
+    c.run(file, {{QStringLiteral("tbSediC"), code, QStringLiteral("tbClienti"), code, {}, {}, {}},
                  // a customer's addresses belong to it by CODICE, as every reader and the
                  // addresses' window take them
-                 {QStringLiteral("tbEmailC"), code, QStringLiteral("tbClienti"), code, {}, {}},
-                 {QStringLiteral("tbSediF"), code, QStringLiteral("tbFornitori"), code, {}, {}},
-                 {QStringLiteral("tbEmailF"), code, QStringLiteral("tbFornitori"), code, {}, {}}});
+                 {QStringLiteral("tbEmailC"), code, QStringLiteral("tbClienti"), code, {}, {}, {}},
+                 {QStringLiteral("tbSediF"), code, QStringLiteral("tbFornitori"), code, {}, {}, {}},
+                 {QStringLiteral("tbEmailF"), code, QStringLiteral("tbFornitori"), code, {}, {}, {}}});
 
     // the last sale prices of vanished customers, across the article and party catalogues
     const QString connection = c.open(file);
@@ -179,7 +179,7 @@ void documents(Cleanup &c, const QString &folder)
     QList<Delete> deletes;
     for (const QString &s :
          {GSession().AnnoTab, QStringLiteral("OC"), QStringLiteral("OF"), QStringLiteral("PR"), QStringLiteral("RC")})
-        deletes << Delete{QStringLiteral("tbMovv") + s, doc, QStringLiteral("tbMov") + s, doc, {}, {}};
+        deletes << Delete{QStringLiteral("tbMovv") + s, doc, QStringLiteral("tbMov") + s, doc, {}, {}, {}};
     c.run(folder + QStringLiteral("MOVIMENT.mdf"), deletes);
 }
 

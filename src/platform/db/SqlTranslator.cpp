@@ -1,5 +1,6 @@
 #include "platform/db/SqlTranslator.h"
 
+#include "platform/db/CatalogueNames.h"
 #include "platform/db/DateText.h"
 #include "platform/db/DbError.h"
 #include "platform/db/DialectFunctions.h"
@@ -362,6 +363,7 @@ public:
             return t;
         t.returnsRows = toks_[first].is("SELECT") || toks_[first].is("WITH");
         checkCallsAndNames();
+        collectQualifiers(t);
         collectScope();
         markDateTexts();
         markInsertedDates();
@@ -487,6 +489,22 @@ private:
                  (allowedFunctions().contains(up) && !(pv >= 0 && toks_[size_t(pv)].isPunct(u'.')))))
                 continue;
             refuse(QStringLiteral("function ") + tk.text);
+        }
+    }
+
+    // The first part of every dotted name (a catalogue, a schema, a table or an alias).
+    void collectQualifiers(Translation &t) const
+    {
+        for (int i = 0; i < int(toks_.size()); ++i) {
+            if (!isName(i))
+                continue;
+            const int dot = next(i);
+            const int before = previous(i);
+            if (dot < 0 || !toks_[size_t(dot)].isPunct(u'.') || (before >= 0 && toks_[size_t(before)].isPunct(u'.')))
+                continue;
+            const QString part = toks_[size_t(i)].text.toUpper();
+            if (part != own_ && !t.qualifiers.contains(part))
+                t.qualifiers << part;
         }
     }
 
@@ -2146,6 +2164,16 @@ Translation translateSql(const QString &sql, EngineKind engine, const QString &o
         translationCache.clear();
     translationCache.insert(key, t);
     return t;
+}
+
+QStringList otherCataloguesNamed(const QString &sql, EngineKind engine, const QString &ownCatalogue)
+{
+    const Translation t = translateSql(sql, engine, ownCatalogue);
+    QStringList out;
+    for (const QString &name : t.catalogues + t.qualifiers)
+        if (isProgramCatalogue(name) && name != ownCatalogue.toUpper() && !out.contains(name))
+            out << name;
+    return out;
 }
 
 void forgetTranslations()
