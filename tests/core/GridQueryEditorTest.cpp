@@ -12,6 +12,7 @@
 #include "core/windows/BoundData.h"
 #include "core/windows/frmSQL.h"
 #include "platform/db/CatalogueAdmin.h"
+#include "platform/db/DbError.h"
 #include "platform/db/Session.h"
 #include "platform/ui/TestPrompt.h"
 #include "platform/widgets/CommandBar.h"
@@ -257,8 +258,7 @@ TEST_F(GridQueryEditorTest, AdminTooRunsOneReadOnlySelect)
         click(w, "Run");
     });
     EXPECT_EQ(prompt.log().size(), 1);
-    EXPECT_TRUE(db::pooledSession(cs)->tableInfo(QString(), QStringLiteral("tbzzcopia")).columns.isEmpty())
-        << "the SELECT made a table";
+    EXPECT_THROW(scalar(QStringLiteral("SELECT COUNT(*) FROM tbzzcopia")), db::DbException) << "the SELECT made a table";
 
     // a SELECT becomes the grid's statement
     prompt.clear();
@@ -298,8 +298,8 @@ TEST_F(GridQueryEditorTest, TheStatementReadsOnlyTheCataloguesOfTheCompanyLogged
         // the company's own catalogues and the shared ones are read
         ui::TestPrompt prompt;
         runEditor([](frmSQL &w) {
-            w.Text1->setPlainText(QStringLiteral("* FROM tbGq WHERE NUMERO <= (SELECT COUNT(*) FROM "
-                                                 "CONTAB.dbo.tbTConf) + (SELECT COUNT(*) FROM DITTE.dbo.tbDitte)"));
+            w.Text1->setPlainText(QStringLiteral("* FROM tbGq WHERE NUMERO IN (SELECT COUNT(*) FROM CONTAB.dbo.tbTConf) "
+                                                 "OR NUMERO IN (SELECT COUNT(*) FROM DITTE.dbo.tbDitte)"));
             click(w, "Run");
         });
         EXPECT_TRUE(prompt.log().isEmpty()) << prompt.describe().toStdString();

@@ -15,6 +15,7 @@
 #include "core/Messages.h"
 #include "platform/db/CatalogueAdmin.h"
 #include "platform/db/CatalogueConnections.h"
+#include "platform/db/SessionPool.h"
 #include "platform/ui/TestPrompt.h"
 #include "platform/widgets/CommandBar.h"
 #include "shell/Login.h"
@@ -195,15 +196,21 @@ TEST_F(StartupTest, TheDemoCompanyKeepsItsFiscalWarehouse)
     EXPECT_TRUE(prompt.log().isEmpty()) << prompt.describe().toStdString();
 }
 
+// What a workstation keeps of the server once started, as another workstation lists it: one
+// connection per catalogue it has used, besides the program's long-lived ones (the companies,
+// the message catalogue, the fiscal warehouse), each named with the user who logged in.
 TEST_F(StartupTest, TheWorkstationKeepsOneNamedConnectionPerCatalogueItUses)
 {
+    // the further sessions of a busy moment are let go at once, not after half a minute
+    db::setIdleSessionLifetime(0);
     ui::TestPrompt prompt;
     startAsAdmin();
     ASSERT_TRUE(mainWindow());
-    // this workstation's connections to every catalogue of the installation, as another
-    // workstation's maintenance lists them
+    QHash<QString, int> longLived;
+    for (const auto &c : {GConnections().ConnDitte, GConnections().ConnDizion, GConnections().ConnMagFisc})
+        if (c && c->State() == db::adStateOpen)
+            ++longLived[c->catalogue()];
     QStringList seen;
-    int total = 0;
     for (const QString &catalogue : db::installedCatalogues(programCatalogueTarget(QStringLiteral("DITTE")))) {
         int mine = 0;
         for (const db::CatalogueConnection &c : db::catalogueConnections(programCatalogueTarget(catalogue))) {
@@ -211,11 +218,14 @@ TEST_F(StartupTest, TheWorkstationKeepsOneNamedConnectionPerCatalogueItUses)
                 continue;
             ++mine;
             seen << catalogue + u' ' + c.login + u'@' + c.host;
+            EXPECT_EQ(c.login, QStringLiteral("ADMIN")) << catalogue.toStdString() << ": a connection named for nobody";
         }
-        total += mine;
+        EXPECT_LE(mine, 1 + longLived.value(catalogue)) << catalogue.toStdString();
     }
-    std::cerr << "CONNECTIONS " << total << "\n" << seen.join(u'\n').toStdString() << std::endl;
+    EXPECT_FALSE(seen.isEmpty());
+    db::setIdleSessionLifetime(30000);
     EXPECT_TRUE(prompt.log().isEmpty()) << prompt.describe().toStdString();
+    std::cerr << seen.join(u'\n').toStdString() << std::endl;
 }
 
 TEST_F(StartupTest, FiscalWarehouseIsSwitchedOffWithoutTheYearsTable)
