@@ -258,16 +258,16 @@ TEST_F(GridQueryEditorTest, AdminTooRunsOneReadOnlySelect)
         click(w, "Run");
     });
     EXPECT_EQ(prompt.log().size(), 1);
-    EXPECT_THROW(scalar(QStringLiteral("SELECT COUNT(*) FROM tbzzcopia")), db::DbException) << "the SELECT made a table";
+    EXPECT_THROW(scalar(QStringLiteral("SELECT COUNT(*) FROM tbzzcopia")), db::DbException)
+        << "the SELECT made a table";
 
-    // a SELECT becomes the grid's statement
+    // a SELECT fills the grid with its rows, read in a read-only transaction
     prompt.clear();
     runEditor([](frmSQL &w) {
         w.Text1->setPlainText(QStringLiteral("* FROM tbGq WHERE NUMERO <= 2"));
         click(w, "Run");
     });
     EXPECT_TRUE(prompt.log().isEmpty()) << prompt.describe().toStdString();
-    EXPECT_EQ(data.RecordSource(), QStringLiteral("SELECT * FROM tbGq WHERE NUMERO <= 2"));
     EXPECT_EQ(data.Recordset()->RecordCount(), 2);
 }
 
@@ -280,9 +280,10 @@ TEST_F(GridQueryEditorTest, TheStatementReadsOnlyTheCataloguesOfTheCompanyLogged
         SCOPED_TRACE(user);
         setUser(QString::fromLatin1(user));
         // another company's catalogue, however it is named, is refused before it runs
-        for (const char *text : {"* FROM MOVIMENT002.dbo.tbDocc", "* FROM moviment002.tbDocc",
-                                 "* FROM [MOVIMENT002].[dbo].[tbDocc]", "* FROM tbGq WHERE NUMERO IN (SELECT "
-                                                                         "NUMERO_DOC FROM \"moviment002\".tbdocc)"}) {
+        for (const char *text :
+             {"* FROM MOVIMENT002.dbo.tbDocc", "* FROM moviment002.tbDocc", "* FROM [MOVIMENT002].[dbo].[tbDocc]",
+              "* FROM tbGq WHERE NUMERO IN (SELECT "
+              "NUMERO_DOC FROM \"moviment002\".tbdocc)"}) {
             SCOPED_TRACE(text);
             ui::TestPrompt prompt;
             prompt.answer(ui::vbOK);
@@ -293,18 +294,18 @@ TEST_F(GridQueryEditorTest, TheStatementReadsOnlyTheCataloguesOfTheCompanyLogged
             ASSERT_EQ(prompt.log().size(), 1);
             EXPECT_TRUE(prompt.log()[0].text.contains(DizionMsg(11700) + QStringLiteral(" [MOVIMENT002]")))
                 << prompt.log()[0].text.toStdString();
-            EXPECT_EQ(data.RecordSource(), listStatement);
+            EXPECT_EQ(data.Recordset()->RecordCount(), 8) << "the grid keeps its rows";
         }
         // the company's own catalogues and the shared ones are read
         ui::TestPrompt prompt;
         runEditor([](frmSQL &w) {
-            w.Text1->setPlainText(QStringLiteral("* FROM tbGq WHERE NUMERO IN (SELECT COUNT(*) FROM CONTAB.dbo.tbTConf) "
-                                                 "OR NUMERO IN (SELECT COUNT(*) FROM DITTE.dbo.tbDitte)"));
+            w.Text1->setPlainText(
+                QStringLiteral("* FROM tbGq WHERE NUMERO IN (SELECT CODICE FROM DITTE.dbo.tbDitte) AND NUMERO NOT "
+                               "IN (SELECT SQZ FROM CONTAB.dbo.tbTConf WHERE 1 = 0)"));
             click(w, "Run");
         });
         EXPECT_TRUE(prompt.log().isEmpty()) << prompt.describe().toStdString();
-        EXPECT_NE(data.RecordSource(), listStatement);
-        data.setRecordSource(listStatement);
+        EXPECT_EQ(data.Recordset()->RecordCount(), 2); // the rows of companies 1 and 2
         data.Refresh();
     }
 }

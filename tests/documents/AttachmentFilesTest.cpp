@@ -194,8 +194,8 @@ TEST_F(AttachmentFilesTest, DeletingARecordsAttachmentsRemovesOnlyTheFilesThePro
     for (const QString &kind : {QStringLiteral("C26"), QString()}) {
         prompt->clear();
         prompt->answer(ui::vbOK);
-        EXPECT_EQ(DocCmdCancC(QString(), companyFile(QStringLiteral("COMMESSE.mdf")), QStringLiteral("tbDocc"), kind,
-                              0, QString()),
+        EXPECT_EQ(DocCmdCancC(QString(), companyFile(QStringLiteral("COMMESSE.mdf")), QStringLiteral("tbDocc"), kind, 0,
+                              QString()),
                   -1);
         EXPECT_EQ(prompt->texts(), QStringList{DizionMsg(10902)});
         EXPECT_EQ(attachmentRows(QStringLiteral("C26"), 41), 1);
@@ -210,8 +210,8 @@ TEST_F(AttachmentFilesTest, ARowAnotherWorkstationHoldsStaysWithItsFile)
     ASSERT_EQ(makeAttachmentCopy(QStringLiteral("3000"), 42, AttachmentDocument, second), LocalCopy::Made);
     addRow(QStringLiteral("C26"), 42, QString(), first, 1);
     addRow(QStringLiteral("C26"), 42, QString(), second, 1);
-    const QVariant held = scalar(QStringLiteral("COMMESSE.mdf"), QStringLiteral("SELECT SQZ FROM tbDocc WHERE PATHH = ?"),
-                                 {second});
+    const QVariant held =
+        scalar(QStringLiteral("COMMESSE.mdf"), QStringLiteral("SELECT SQZ FROM tbDocc WHERE PATHH = ?"), {second});
     OtherWorkstation other(connectionStringFor(companyFile(QStringLiteral("COMMESSE.mdf"))));
     ASSERT_EQ(other.hold(QStringLiteral("SELECT * FROM tbDocc WHERE SQZ = ?"), held), 0);
 

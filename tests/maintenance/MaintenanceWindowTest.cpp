@@ -17,10 +17,10 @@
 #include "maintenance/engine/ProvisionalArticles.h"
 #include "maintenance/frmSistmz.h"
 #include "platform/db/Connection.h"
-#include "platform/db/PgAdminConnection.h"
-#include "platform/db/SqliteFile.h"
 #include "platform/db/HostPaths.h"
+#include "platform/db/PgAdminConnection.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/SqliteFile.h"
 #include "platform/shell/ProgramLauncher.h"
 #include "platform/ui/TestPrompt.h"
 #include "platform/widgets/CommandBar.h"
@@ -457,12 +457,27 @@ TEST_F(MaintenanceWindowTest, TheBackupOfEveryCatalogueIsOneMomentAndItsRestoreA
     EXPECT_NE(main->Tag(), QStringLiteral("END")) << "a restore that changed nothing switches nothing off";
     EXPECT_TRUE(w->tool(QStringLiteral("Conferma")).Enabled());
 
-    // the file as it was written: the set comes back whole, of one moment
+    // the file as it was written, and another workstation still at work: the server's sessions
+    // of the other process are ended; SQLite cannot end them, names the process and restores
+    // nothing until it has gone
     ASSERT_TRUE(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
     damaged.write(whole);
     damaged.close();
+    PairWriter other(companyCatalogue(QStringLiteral("CLIENTI")), hostRoot(), temp + QStringLiteral("/stop-other"));
+    ASSERT_TRUE(other.waitFor(1));
     prompt.clear();
     restoreEverything(*w, prompt, true);
+    if (!onPostgres()) {
+        ASSERT_EQ(prompt.log().size(), 4) << prompt.describe().toStdString();
+        EXPECT_TRUE(prompt.log()[3].text.contains(QStringLiteral("in use by other workstations")))
+            << prompt.describe().toStdString();
+        EXPECT_NE(main->Tag(), QStringLiteral("END"));
+        other.stop();
+        prompt.clear();
+        restoreEverything(*w, prompt, true);
+    }
+    other.stop();
+    // the set comes back whole, of one moment
     EXPECT_EQ(texts(prompt),
               (QStringList{DizionMsg(144), DizionMsg(35),
                            DizionMsg(827) + QStringLiteral("\n[Ditte.mdf, Dizionari.mdf, DocTransf.mdf, Varie.mdf]"),
@@ -508,9 +523,9 @@ TEST_F(MaintenanceWindowTest, ARestoreThatFailsHalfwayPutsEveryCatalogueBackAndS
     ASSERT_EQ(prompt.log().size(), 4) << prompt.describe().toStdString();
     EXPECT_NE(prompt.log()[3].text, DizionMsg(43)) << prompt.describe().toStdString();
     // every catalogue as it was before the restore, and the program off
-    EXPECT_EQ(scalar(clienti, QStringLiteral("SELECT COUNT(*) FROM tbClienti WHERE NOMINATIVO = 'DOPO LA COPIA'"))
-                  .toInt(),
-              1);
+    EXPECT_EQ(
+        scalar(clienti, QStringLiteral("SELECT COUNT(*) FROM tbClienti WHERE NOMINATIVO = 'DOPO LA COPIA'")).toInt(),
+        1);
     EXPECT_EQ(scalar(ximpostaz, QStringLiteral("SELECT COUNT(*) FROM tbQuery WHERE NOME = 'DOPO'")).toInt(), 1);
     EXPECT_EQ(main->Tag(), QStringLiteral("END"));
     ui::Band &principal = main->commandBar()->Bands(QStringLiteral("zPrincipale"));

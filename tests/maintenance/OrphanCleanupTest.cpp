@@ -69,9 +69,9 @@ protected:
                        QString::number(count(QStringLiteral("ARTICOLI"), QString::fromLatin1(t)));
         for (const char *kind : {"A", "F"})
             out << QStringLiteral("tbDocc/") + QLatin1String(kind) + u'=' +
-                       QString::number(count(QStringLiteral("ARTICOLI"), QStringLiteral("tbDocc"),
-                                             QStringLiteral(" WHERE TIPOSQL = '") + QLatin1String(kind) +
-                                                 QStringLiteral("'")));
+                       QString::number(
+                           count(QStringLiteral("ARTICOLI"), QStringLiteral("tbDocc"),
+                                 QStringLiteral(" WHERE TIPOSQL = '") + QLatin1String(kind) + QStringLiteral("'")));
         for (const char *t : {"tbSediC", "tbEmailC", "tbSediF"})
             out << QString::fromLatin1(t) + u'=' +
                        QString::number(count(QStringLiteral("CLIENTI"), QString::fromLatin1(t)));

@@ -208,8 +208,8 @@ TEST_F(MonitorWindowTest, AMessageGoesToTheUserAndCompanyChosenAndTheAddresseeDe
     const db::QueryResult sent = run(ditte(), QStringLiteral("SELECT DESCRIZION, DITTA, RIF_UT, BLOC, SW, PRIORITY, "
                                                              "MITTENTE FROM tbTasks WHERE TIPO = 5 ORDER BY SQZ"));
     ASSERT_EQ(sent.rowCount, 2);
-    EXPECT_EQ(sent.cells.mid(0, 7), (QVariantList{QStringLiteral("Chiamami domani, grazie"), 5, lucia, 1, 0, 2,
-                                                  QStringLiteral("MARIO")}));
+    EXPECT_EQ(sent.cells.mid(0, 7),
+              (QVariantList{QStringLiteral("Chiamami domani, grazie"), 5, lucia, 1, 0, 2, QStringLiteral("MARIO")}));
     EXPECT_EQ(sent.cells.mid(7, 3), (QVariantList{QStringLiteral("Riunione alle 15"), 1, lucia}));
     EXPECT_EQ(sent.cells.value(13), QVariant(QStringLiteral("MARIO")));
 

@@ -229,8 +229,7 @@ bool hasAttachmentTable(db::Connection &connection)
     }
 }
 
-QList<QVariantList> deleteAttachmentRows(db::Connection &connection, const QString &ownerKind,
-                                         const QVariant &number)
+QList<QVariantList> deleteAttachmentRows(db::Connection &connection, const QString &ownerKind, const QVariant &number)
 {
     QList<QVariantList> rows;
     const db::QueryResult read = connection.session()->execute(

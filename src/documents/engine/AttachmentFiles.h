@@ -84,8 +84,7 @@ bool hasAttachmentTable(db::Connection &connection);
 // The attachment rows (RETE, PATHH, PROPRIO) of one record by owner kind and number, deleted in
 // the connection's transaction: their owned files are for removeOwnedAttachmentFiles once the
 // deletion is committed.
-QList<QVariantList> deleteAttachmentRows(db::Connection &connection, const QString &ownerKind,
-                                         const QVariant &number);
+QList<QVariantList> deleteAttachmentRows(db::Connection &connection, const QString &ownerKind, const QVariant &number);
 // Names the files left behind in a box (message 10901); nothing when the list is empty.
 void reportUnremovedFiles(const QStringList &files);
 

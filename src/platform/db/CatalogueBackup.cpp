@@ -500,8 +500,8 @@ void checkAgainstMark(const QList<BackupSetMember> &members, const QString &mark
 }
 
 // The set's temporary files take the places of the backups, the mark last.
-void putSetInPlace(const QList<BackupSetMember> &members, const std::vector<std::unique_ptr<TemporaryFile>> &temporaries,
-                   const QString &markFile)
+void putSetInPlace(const QList<BackupSetMember> &members,
+                   const std::vector<std::unique_ptr<TemporaryFile>> &temporaries, const QString &markFile)
 {
     QStringList written;
     for (const auto &t : temporaries)
@@ -688,7 +688,8 @@ void postgresRestoreSet(const QList<BackupSetMember> &members, bool &begun, cons
         tables << row.value(0).toString();
     QStringList args = psqlTransactionArguments(first);
     if (!tables.isEmpty())
-        args << QStringLiteral("--command=LOCK TABLE %1 IN ACCESS EXCLUSIVE MODE").arg(tables.join(QStringLiteral(", ")));
+        args << QStringLiteral("--command=LOCK TABLE %1 IN ACCESS EXCLUSIVE MODE")
+                    .arg(tables.join(QStringLiteral(", ")));
     QStringList after;
     for (qsizetype i = 0; i < members.size(); ++i) {
         const PgRestoreSteps steps = postgresRestoreSteps(server, members[i].target, members[i].target.catalogue);

@@ -51,8 +51,7 @@ using BackupSetStep = std::function<void(const QString &catalogue)>;
 // Writes the backup of every member into its file, and the mark `markFile` (host path). Each
 // file is written under a temporary name; none takes the place of the previous one until all
 // are written and checked.
-void backupCatalogueSet(const QList<BackupSetMember> &members, const QString &markFile,
-                        const BackupSetStep &step = {});
+void backupCatalogueSet(const QList<BackupSetMember> &members, const QString &markFile, const BackupSetStep &step = {});
 
 // Restores every member's catalogue from its file, all or none. Before anything changes: every
 // file is checked whole and, when the mark exists, against it (a set without a mark, written by

@@ -326,19 +326,17 @@ std::shared_ptr<Session> pooledSessionKeyed(const SessionTarget &target, const Q
     // The handle given out returns the session to the pool when the last user lets go, under
     // the name it carries then (a connection may have been named anew meanwhile).
     Session *raw = session.get();
-    return std::shared_ptr<Session>(
-        raw, [session, key, application = target.application](Session *) mutable {
-            if (session->inTransaction() || !session->alive())
-                return;
-            const QString returned =
-                session->target().application == application ? key : session->target().key();
-            std::vector<std::shared_ptr<Session>> closed;
-            QMutexLocker lock(&pool().mutex);
-            auto &list = pool().idle[returned];
-            if (list.size() < 4)
-                list.push_back({std::move(session), steadyMs()});
-            sweepIdle(closed);
-        });
+    return std::shared_ptr<Session>(raw, [session, key, application = target.application](Session *) mutable {
+        if (session->inTransaction() || !session->alive())
+            return;
+        const QString returned = session->target().application == application ? key : session->target().key();
+        std::vector<std::shared_ptr<Session>> closed;
+        QMutexLocker lock(&pool().mutex);
+        auto &list = pool().idle[returned];
+        if (list.size() < 4)
+            list.push_back({std::move(session), steadyMs()});
+        sweepIdle(closed);
+    });
 }
 } // namespace
 

@@ -1605,8 +1605,8 @@ private:
         if (vs < 0 || outAt_[size_t(vs)] < 0)
             return -1;
         int cs = vs, ce = before;
-        const bool trimmed = toks_[size_t(vs)].is("RTRIM") && next(vs) >= 0 &&
-                             toks_[size_t(next(vs))].isPunct(u'(') && matchingParen(next(vs)) == before;
+        const bool trimmed = toks_[size_t(vs)].is("RTRIM") && next(vs) >= 0 && toks_[size_t(next(vs))].isPunct(u'(') &&
+                             matchingParen(next(vs)) == before;
         if (trimmed) {
             cs = next(next(vs));
             ce = previous(before);
@@ -1634,8 +1634,8 @@ private:
                 return -1;
             low = quotedText(prefix);
             high = quotedText(likeRangeLast(literalText(p), escapeToken < 0 ? QString() : literalText(escapeToken)));
-            rangeAlone = escape.isEmpty() && (isPlainLikePrefix(literalText(p)) ||
-                                              (trimmed && isWholeLikeText(literalText(p))));
+            rangeAlone =
+                escape.isEmpty() && (isPlainLikePrefix(literalText(p)) || (trimmed && isWholeLikeText(literalText(p))));
         } else {
             const QString args = escape.isEmpty() ? pattern : pattern + QStringLiteral(", ") + escape;
             low = QStringLiteral("zlike_low(") + args + u')';
@@ -1644,7 +1644,8 @@ private:
             open = QStringLiteral("/*zlike:%1*/").arg(ordinal);
             close = QStringLiteral("/*zlike*/");
             if (escape.isEmpty()) {
-                matchOpen = (trimmed ? QStringLiteral("/*zmatchrt:%1*/") : QStringLiteral("/*zmatch:%1*/")).arg(ordinal);
+                matchOpen =
+                    (trimmed ? QStringLiteral("/*zmatchrt:%1*/") : QStringLiteral("/*zmatch:%1*/")).arg(ordinal);
                 matchClose = QStringLiteral("/*zmatch*/");
             }
         }
