@@ -130,7 +130,6 @@ void frmSistmz::CopieSicDBs(short mode)
                 }
                 reopenShared();
             }
-            current.clear();
         } else {
             for (const QString &catalogue : set) {
                 reached(catalogue);
