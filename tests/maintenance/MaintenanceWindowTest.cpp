@@ -489,7 +489,7 @@ TEST_F(MaintenanceWindowTest, TheBackupOfEveryCatalogueIsOneMomentAndItsRestoreA
     EXPECT_EQ(main->Tag(), QStringLiteral("END"));
 }
 
-TEST_F(MaintenanceWindowTest, ARestoreThatFailsHalfwayPutsEveryCatalogueBackAndSwitchesTheProgramOff)
+TEST_F(MaintenanceWindowTest, ABackupOrARestoreThatFailsHalfwayLeavesThePreviousSetAndEveryCatalogueAsTheyWere)
 {
     ui::TestPrompt prompt;
     frmSistmz *w = open();
@@ -501,6 +501,27 @@ TEST_F(MaintenanceWindowTest, ARestoreThatFailsHalfwayPutsEveryCatalogueBackAndS
     run(clienti, QStringLiteral("INSERT INTO tbClienti (NOMINATIVO) VALUES ('DOPO LA COPIA')"));
     const QString ximpostaz = companyCatalogue(QStringLiteral("XIMPOSTAZ"));
     run(ximpostaz, QStringLiteral("INSERT INTO tbQuery (NOME, QUERY, TABELLA) VALUES ('DOPO', 'SELECT 1', 'tbX')"));
+
+    // a backup that fails at the last catalogue of the company (its file cannot be written)
+    // leaves the previous set whole and marked
+    const auto bytesOf = [](const QString &file) {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QString mark = db::hostPath(backupSetMarkOf(GCompanyFolder().PathDitta));
+    const QByteArray markBefore = bytesOf(mark);
+    const QByteArray clientiBefore = bytesOf(hostBackup(catalogue(QStringLiteral("CLIENTI"))));
+    ASSERT_FALSE(markBefore.isEmpty());
+    const QString blocked = hostBackup(catalogue(QStringLiteral("XIMPOSTAZ"))) + QStringLiteral(".tmp");
+    ASSERT_TRUE(QDir().mkpath(blocked + QStringLiteral("/in-the-way")));
+    prompt.clear();
+    backUpEverything(*w, prompt);
+    ASSERT_EQ(prompt.log().size(), 2) << prompt.describe().toStdString();
+    EXPECT_NE(prompt.log()[1].text, DizionMsg(43));
+    EXPECT_TRUE(bytesOf(mark) == markBefore) << "the failed backup changed the set's mark";
+    EXPECT_TRUE(bytesOf(hostBackup(catalogue(QStringLiteral("CLIENTI")))) == clientiBefore)
+        << "the failed backup replaced an earlier file of the set";
+    QDir(blocked).removeRecursively();
 
     // the last catalogue is held by a writer outside the program's lock layer: its replacement
     // waits for it in vain, after the earlier catalogues were replaced

@@ -26,7 +26,6 @@
 #include <QDir>
 #include <QFile>
 #include <QProgressBar>
-#include <iostream>
 
 namespace
 {
@@ -225,7 +224,6 @@ TEST_F(StartupTest, TheWorkstationKeepsOneNamedConnectionPerCatalogueItUses)
     EXPECT_FALSE(seen.isEmpty());
     db::setIdleSessionLifetime(30000);
     EXPECT_TRUE(prompt.log().isEmpty()) << prompt.describe().toStdString();
-    std::cerr << seen.join(u'\n').toStdString() << std::endl;
 }
 
 TEST_F(StartupTest, FiscalWarehouseIsSwitchedOffWithoutTheYearsTable)
