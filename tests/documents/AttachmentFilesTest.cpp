@@ -13,6 +13,7 @@
 #include "platform/office/ZipArchive.h"
 #include "platform/shell/DesktopServices.h"
 #include "platform/shell/ProgramLauncher.h"
+#include "support/OtherWorkstation.h"
 
 #include <QDir>
 #include <QFile>
@@ -189,13 +190,40 @@ TEST_F(AttachmentFilesTest, DeletingARecordsAttachmentsRemovesOnlyTheFilesThePro
     EXPECT_TRUE(QFileInfo(sheet).isFile());
     EXPECT_TRUE(QFileInfo(foreign).isFile());
 
-    // no number, party or owner kind: refused, nothing deleted
-    prompt->answer(ui::vbOK);
-    EXPECT_EQ(DocCmdCancC(QString(), companyFile(QStringLiteral("COMMESSE.mdf")), QStringLiteral("tbDocc"), QString(),
-                          0, QString()),
-              -1);
-    EXPECT_EQ(prompt->texts(), QStringList{DizionMsg(10902)});
-    EXPECT_EQ(attachmentRows(QStringLiteral("C26"), 41), 1);
+    // no record number, with or without an owner kind: refused, nothing of the kind deleted
+    for (const QString &kind : {QStringLiteral("C26"), QString()}) {
+        prompt->clear();
+        prompt->answer(ui::vbOK);
+        EXPECT_EQ(DocCmdCancC(QString(), companyFile(QStringLiteral("COMMESSE.mdf")), QStringLiteral("tbDocc"), kind, 0,
+                              QString()),
+                  -1);
+        EXPECT_EQ(prompt->texts(), QStringList{DizionMsg(10902)});
+        EXPECT_EQ(attachmentRows(QStringLiteral("C26"), 41), 1);
+    }
+}
+
+TEST_F(AttachmentFilesTest, ARowAnotherWorkstationHoldsStaysWithItsFile)
+{
+    QString first;
+    QString second;
+    ASSERT_EQ(makeAttachmentCopy(QStringLiteral("3000"), 42, AttachmentDocument, first), LocalCopy::Made);
+    ASSERT_EQ(makeAttachmentCopy(QStringLiteral("3000"), 42, AttachmentDocument, second), LocalCopy::Made);
+    addRow(QStringLiteral("C26"), 42, QString(), first, 1);
+    addRow(QStringLiteral("C26"), 42, QString(), second, 1);
+    const QVariant held =
+        scalar(QStringLiteral("COMMESSE.mdf"), QStringLiteral("SELECT SQZ FROM tbDocc WHERE PATHH = ?"), {second});
+    OtherWorkstation other(connectionStringFor(companyFile(QStringLiteral("COMMESSE.mdf"))));
+    ASSERT_EQ(other.hold(QStringLiteral("SELECT * FROM tbDocc WHERE SQZ = ?"), held), 0);
+
+    EXPECT_EQ(DocCmdCancC(QString(), companyFile(QStringLiteral("COMMESSE.mdf")), QStringLiteral("tbDocc"),
+                          QStringLiteral("C26"), 42, QString()),
+              0);
+    other.release();
+    // the free row and its file went; the held row stays, and the file it names with it
+    EXPECT_EQ(attachmentRows(QStringLiteral("C26"), 42), 1);
+    EXPECT_FALSE(QFileInfo(host(QStringLiteral("D:") + first)).exists());
+    EXPECT_TRUE(QFileInfo(host(QStringLiteral("D:") + second)).isFile());
+    EXPECT_TRUE(prompt->log().isEmpty()) << prompt->describe().toStdString();
 }
 
 TEST_F(AttachmentFilesTest, DocumentsOpenWithTheirConfiguredProgramOrTheDesktopAndArchivesNot)

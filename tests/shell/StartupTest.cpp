@@ -1,6 +1,7 @@
 // The start-up sequence on a test installation, with the login answered by a script.
 #include "ShellFixture.h"
 
+#include "core/CatalogueBackups.h"
 #include "core/GlobalCompanyFolder.h"
 #include "core/GlobalConnections.h"
 #include "core/GlobalCurrency.h"
@@ -12,6 +13,9 @@
 #include "core/GlobalSession.h"
 #include "core/GlobalWindows.h"
 #include "core/Messages.h"
+#include "platform/db/CatalogueAdmin.h"
+#include "platform/db/CatalogueConnections.h"
+#include "platform/db/SessionPool.h"
 #include "platform/ui/TestPrompt.h"
 #include "platform/widgets/CommandBar.h"
 #include "shell/Login.h"
@@ -188,6 +192,37 @@ TEST_F(StartupTest, TheDemoCompanyKeepsItsFiscalWarehouse)
     EXPECT_TRUE(GOptions().FiscMg);
     ASSERT_TRUE(GConnections().ConnMagFisc);
     EXPECT_NE(GConnections().ConnMagFisc->State(), 0);
+    EXPECT_TRUE(prompt.log().isEmpty()) << prompt.describe().toStdString();
+}
+
+// What a workstation keeps of the server once started, as another workstation lists it: one
+// connection per catalogue it has used, besides the program's long-lived ones (the companies,
+// the message catalogue, the fiscal warehouse), each named with the user who logged in.
+TEST_F(StartupTest, TheWorkstationKeepsOneNamedConnectionPerCatalogueItUses)
+{
+    // the further sessions of a busy moment are let go at once, not after half a minute
+    db::setIdleSessionLifetime(0);
+    ui::TestPrompt prompt;
+    startAsAdmin();
+    ASSERT_TRUE(mainWindow());
+    QHash<QString, int> longLived;
+    for (const auto &c : {GConnections().ConnDitte, GConnections().ConnDizion, GConnections().ConnMagFisc})
+        if (c && c->State() == db::adStateOpen)
+            ++longLived[c->catalogue()];
+    QStringList seen;
+    for (const QString &catalogue : db::installedCatalogues(programCatalogueTarget(QStringLiteral("DITTE")))) {
+        int mine = 0;
+        for (const db::CatalogueConnection &c : db::catalogueConnections(programCatalogueTarget(catalogue))) {
+            if (!c.thisProcess())
+                continue;
+            ++mine;
+            seen << catalogue + u' ' + c.login + u'@' + c.host;
+            EXPECT_EQ(c.login, QStringLiteral("ADMIN")) << catalogue.toStdString() << ": a connection named for nobody";
+        }
+        EXPECT_LE(mine, 1 + longLived.value(catalogue)) << catalogue.toStdString();
+    }
+    EXPECT_FALSE(seen.isEmpty());
+    db::setIdleSessionLifetime(30000);
     EXPECT_TRUE(prompt.log().isEmpty()) << prompt.describe().toStdString();
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/db/ConnectionString.h"
 #include "platform/db/Session.h"
+#include "platform/db/SessionPool.h"
 
 namespace db
 {
@@ -63,7 +64,8 @@ void Connection::Open(const QString &connectionString)
         SessionTarget target = targetOf(ConnectionString);
         target.connectTimeout = ConnectionTimeout;
         target.commandTimeout = CommandTimeout;
-        session_ = openSession(target);
+        // the catalogue's session of the pool: opened when none is idle, given back on Close
+        session_ = pooledSessionFor(target);
         session_->setCommandTimeout(CommandTimeout);
         return 0;
     });

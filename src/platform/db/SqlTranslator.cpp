@@ -1,5 +1,6 @@
 #include "platform/db/SqlTranslator.h"
 
+#include "platform/db/CatalogueNames.h"
 #include "platform/db/DateText.h"
 #include "platform/db/DbError.h"
 #include "platform/db/DialectFunctions.h"
@@ -362,6 +363,7 @@ public:
             return t;
         t.returnsRows = toks_[first].is("SELECT") || toks_[first].is("WITH");
         checkCallsAndNames();
+        collectQualifiers(t);
         collectScope();
         markDateTexts();
         markInsertedDates();
@@ -487,6 +489,22 @@ private:
                  (allowedFunctions().contains(up) && !(pv >= 0 && toks_[size_t(pv)].isPunct(u'.')))))
                 continue;
             refuse(QStringLiteral("function ") + tk.text);
+        }
+    }
+
+    // The first part of every dotted name (a catalogue, a schema, a table or an alias).
+    void collectQualifiers(Translation &t) const
+    {
+        for (int i = 0; i < int(toks_.size()); ++i) {
+            if (!isName(i))
+                continue;
+            const int dot = next(i);
+            const int before = previous(i);
+            if (dot < 0 || !toks_[size_t(dot)].isPunct(u'.') || (before >= 0 && toks_[size_t(before)].isPunct(u'.')))
+                continue;
+            const QString part = toks_[size_t(i)].text.toUpper();
+            if (part != own_ && !t.qualifiers.contains(part))
+                t.qualifiers << part;
         }
     }
 
@@ -1587,8 +1605,8 @@ private:
         if (vs < 0 || outAt_[size_t(vs)] < 0)
             return -1;
         int cs = vs, ce = before;
-        const bool trimmed = toks_[size_t(vs)].is("RTRIM") && next(vs) >= 0 &&
-                             toks_[size_t(next(vs))].isPunct(u'(') && matchingParen(next(vs)) == before;
+        const bool trimmed = toks_[size_t(vs)].is("RTRIM") && next(vs) >= 0 && toks_[size_t(next(vs))].isPunct(u'(') &&
+                             matchingParen(next(vs)) == before;
         if (trimmed) {
             cs = next(next(vs));
             ce = previous(before);
@@ -1616,8 +1634,8 @@ private:
                 return -1;
             low = quotedText(prefix);
             high = quotedText(likeRangeLast(literalText(p), escapeToken < 0 ? QString() : literalText(escapeToken)));
-            rangeAlone = escape.isEmpty() && (isPlainLikePrefix(literalText(p)) ||
-                                              (trimmed && isWholeLikeText(literalText(p))));
+            rangeAlone =
+                escape.isEmpty() && (isPlainLikePrefix(literalText(p)) || (trimmed && isWholeLikeText(literalText(p))));
         } else {
             const QString args = escape.isEmpty() ? pattern : pattern + QStringLiteral(", ") + escape;
             low = QStringLiteral("zlike_low(") + args + u')';
@@ -1626,7 +1644,8 @@ private:
             open = QStringLiteral("/*zlike:%1*/").arg(ordinal);
             close = QStringLiteral("/*zlike*/");
             if (escape.isEmpty()) {
-                matchOpen = (trimmed ? QStringLiteral("/*zmatchrt:%1*/") : QStringLiteral("/*zmatch:%1*/")).arg(ordinal);
+                matchOpen =
+                    (trimmed ? QStringLiteral("/*zmatchrt:%1*/") : QStringLiteral("/*zmatch:%1*/")).arg(ordinal);
                 matchClose = QStringLiteral("/*zmatch*/");
             }
         }
@@ -2146,6 +2165,16 @@ Translation translateSql(const QString &sql, EngineKind engine, const QString &o
         translationCache.clear();
     translationCache.insert(key, t);
     return t;
+}
+
+QStringList otherCataloguesNamed(const QString &sql, EngineKind engine, const QString &ownCatalogue)
+{
+    const Translation t = translateSql(sql, engine, ownCatalogue);
+    QStringList out;
+    for (const QString &name : t.catalogues + t.qualifiers)
+        if (isProgramCatalogue(name) && name != ownCatalogue.toUpper() && !out.contains(name))
+            out << name;
+    return out;
 }
 
 void forgetTranslations()
