@@ -27,6 +27,7 @@
 #include "platform/db/DbError.h"
 #include "platform/ui/MousePointer.h"
 #include "platform/ui/Prompt.h"
+#include "platform/ui/ValueText.h"
 #include "platform/vb/Dates.h"
 #include "platform/vb/Format.h"
 #include "platform/vb/Numbers.h"
@@ -526,7 +527,8 @@ void frmSeekAF::ListinoAcquisto_Change(ui::Tool *changed)
         if (ApriDBAdo(nullptr, nullptr, file, QStringLiteral("SELECT PREZZ_VEN1 FROM tbArticoli WHERE NUMERO = ?"),
                       connection, article, {vrf1->text().toLongLong()}) == 0 &&
             !article->Eof()) {
-            Label5->setText(vb::Format(article->value(QStringLiteral("PREZZ_VEN1")), QStringLiteral("#,###.###0")));
+            Label5->setText(
+                ui::displayText(article->value(QStringLiteral("PREZZ_VEN1")), QStringLiteral("#,###.###0")));
             Label5->show();
         }
     });

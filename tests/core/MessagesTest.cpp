@@ -360,6 +360,9 @@ TEST_F(MessagesTest, ListsAreFilledFromTheVocabulary)
 
 TEST_F(MessagesTest, MenusAndToolbarsOfTheMainWindowAreTranslated)
 {
+    // the rows of this small bar alone (the shipped rows name the main window's bands)
+    dictionary(QStringLiteral("DELETE FROM tbMenu"));
+    dictionary(QStringLiteral("DELETE FROM tbToolbar"));
     dictionary(QStringLiteral("INSERT INTO tbMenu (SW, MENU, ID, STRINGA1, STRINGA2) VALUES (3, 'zPrincipale', 1, "
                               "'Tesoreria', 'Treasury')"));
     dictionary(QStringLiteral("INSERT INTO tbMenu (SW, MENU, ID, STRINGA1, STRINGA2) VALUES (4, 'zPrincipale', 0, "
