@@ -13,15 +13,22 @@
 #include "core/StoredDateOrder.h"
 #include "jobs/frmComm.h"
 #include "lookup/frmSeekXXX.h"
+#include "monitor/frmDashboard.h"
 #include "platform/db/Session.h"
 #include "platform/ui/TestPrompt.h"
+#include "platform/vb/Dates.h"
+#include "platform/vb/Locale.h"
+#include "platform/vb/Numbers.h"
 #include "platform/widgets/CommandBar.h"
 #include "platform/widgets/DataControl.h"
 #include "platform/widgets/DataGrid.h"
+#include "printing/ReportViewers.h"
+#include "printing/frmSqlXX.h"
 #include "shell/Login.h"
 #include "shell/MdMainXJ.h"
 #include "shell/PrincTesor.h"
 #include "support/UserTyping.h"
+#include "treasury/frmTesAnD.h"
 #include "treasury/frmTesMov.h"
 
 #include "core/DataAccess.h"
@@ -29,10 +36,13 @@
 #include "core/GlobalReset.h"
 
 #include <QApplication>
+#include <QChartView>
 #include <QFile>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QTabWidget>
 
 namespace
@@ -316,6 +326,99 @@ TEST_P(CountryInstallationTest, AProgramAskingForTheOtherDateOrderDoesNotOpenThe
                           (us ? QStringLiteral(" (IT): ") : QStringLiteral(" (US): ")) + (us ? dayFirst : monthFirst)});
     EXPECT_NE(dayFirst, monthFirst);
     DizionAC(0);
+}
+
+// The figures a text shows, read as the country writes them ("1,336.30" or "1.336,30").
+QList<double> amountsIn(const QString &text, const vb::Locale &locale)
+{
+    static const QRegularExpression amount(QStringLiteral(R"(-?\d{1,3}([.,]\d{3})*[.,]\d\d\b)"));
+    QList<double> out;
+    for (auto it = amount.globalMatch(text); it.hasNext();)
+        out << vb::toNumber(it.next().captured(), locale).value_or(-1);
+    return out;
+}
+
+TEST_P(CountryInstallationTest, TheAnalysesTheDashboardAndTheMovementPrintsGiveTheSameFigures)
+{
+    const Country &c = *GetParam();
+    const vb::Locale &locale = vb::Locale::forIso(QLatin1String(c.code));
+    ui::TestPrompt prompt;
+    PrincTesor *main = start();
+    ASSERT_NE(main, nullptr) << prompt.describe().toStdString();
+
+    // the availability of 2026: the opening balance and its seven months with movements
+    auto *d = click<frmTesAnD>(main, QStringLiteral("zToolbarT"), QStringLiteral("Disponibilità"));
+    ASSERT_NE(d, nullptr) << prompt.describe().toStdString();
+    d->Combo3->setCurrentIndex(d->Combo3->findText(QStringLiteral("2026")));
+    d->Combo4->setCurrentIndex(d->Combo4->findText(QStringLiteral("2026")));
+    prompt.answer(ui::vbYes);
+    d->ActiveBar21->click(QStringLiteral("Principale"), QStringLiteral("Elabora"));
+    QCoreApplication::processEvents();
+    QStringList rows;
+    const db::RecordsetPtr rs = d->DatAn->Recordset();
+    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
+        QStringList figures;
+        for (const char *field : {"ENTRATA", "USCITA", "SALDO", "DISPONIB"})
+            figures << QString::number(rs->value(QLatin1String(field)).toDouble(), 'f', 2);
+        rows << figures.join(u' ');
+    }
+    EXPECT_EQ(rows, (QStringList{"0.00 0.00 0.00 58825.60", "15700.00 6329.00 9371.00 68196.60",
+                                 "8300.00 2145.90 6154.10 74350.70", "8870.00 22837.80 -13967.80 60382.90",
+                                 "2162.35 2475.40 -313.05 60069.85", "2820.00 9800.00 -6980.00 53089.85",
+                                 "23200.00 760.00 22440.00 75529.85", "0.00 2600.00 -2600.00 72929.85"}));
+    EXPECT_EQ(d->GridAn->Columns(4).Caption(), QLatin1String(c.code) == QLatin1String("US")
+                                                   ? QStringLiteral("Availability")
+                                                   : QStringLiteral("Disponibilità"));
+
+    // the dashboard: every figure, with the amounts written as the country writes them
+    main->ActiveBarPrc->click(QStringLiteral("zToolbarT"), QStringLiteral("Dashboard"));
+    QCoreApplication::processEvents();
+    frmDashboard *dashboard = nullptr;
+    for (QWidget *w : QApplication::allWidgets())
+        if (auto *x = qobject_cast<frmDashboard *>(w))
+            dashboard = x;
+    ASSERT_NE(dashboard, nullptr) << prompt.describe().toStdString();
+    EXPECT_EQ(amountsIn(dashboard->MSChart1->toolTip(), locale), (QList<double>{1336.30, 1220.00}));
+    EXPECT_EQ(amountsIn(dashboard->MSChart2->toolTip(), locale), (QList<double>{732.00, 610.00}));
+    EXPECT_EQ(amountsIn(dashboard->MSChart3->toolTip(), locale), (QList<double>{1215.00, 1074.10}));
+    EXPECT_EQ(amountsIn(dashboard->Text1->toPlainText(), locale).value(0), 859.10);
+    delete dashboard;
+
+    // the bank movements list printed: the same movements, dates and amounts
+    frmTesMov *w = click<frmTesMov>(main, QStringLiteral("zToolbarT"), QStringLiteral("Movimenti Tesoreria"));
+    ASSERT_NE(w, nullptr) << prompt.describe().toStdString();
+    frmSqlXX::setModalRunner([](frmSqlXX &dialog) {
+        dialog.option(1)->setChecked(true);
+        dialog.Anteprima();
+    });
+    w->ActiveBar21->Bands(QStringLiteral("Principale")).Tools(QStringLiteral("Stampa")).Click();
+    QCoreApplication::processEvents();
+    frmSqlXX::setModalRunner({});
+    QStringList dates;
+    double total = 0;
+    int amounts = 0;
+    for (frmSttpV *v : openViewers())
+        for (const report::Page &page : v->pages().pages)
+            for (const report::PageItem &item : page.items) {
+                if (item.kind != report::PageItem::Text || item.band != report::Band::Detail)
+                    continue;
+                if (const std::optional<QDate> date = vb::parseDate(item.text, locale); date && item.text.size() == 10)
+                    dates << date->toString(Qt::ISODate);
+                for (double a : amountsIn(item.text, locale)) {
+                    total += a;
+                    ++amounts;
+                }
+            }
+    closeViewers();
+    EXPECT_EQ(dates.join(u' '),
+              QStringLiteral("2026-01-10 2026-01-20 2026-01-28 2026-01-31 2026-01-31 2026-01-31 2026-02-14 "
+                             "2026-02-15 2026-02-25 2026-02-28 2026-03-10 2026-03-10 2026-03-10 2026-03-10 "
+                             "2026-03-12 2026-03-12 2026-03-16 2026-03-18 2026-03-31 2026-03-31 2026-04-02 "
+                             "2026-04-09 2026-04-22 2026-04-30 2026-05-12 2026-05-15 2026-05-27 2026-06-10 "
+                             "2026-06-15 2026-06-30 2026-06-30 2026-12-15"));
+    EXPECT_EQ(amounts, 28);
+    EXPECT_NEAR(total, 108000.45, 0.005);
+    EXPECT_EQ(prompt.texts(), QStringList{DizionMsg(126)}) << prompt.describe().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Countries, CountryInstallationTest, ::testing::Values(&unitedStates, &italy), countryName);
