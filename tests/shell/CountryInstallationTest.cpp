@@ -12,6 +12,7 @@
 #include "core/Messages.h"
 #include "core/StoredDateOrder.h"
 #include "jobs/frmComm.h"
+#include "jobs/frmEvas.h"
 #include "lookup/frmSeekXXX.h"
 #include "monitor/frmDashboard.h"
 #include "platform/db/Session.h"
@@ -28,7 +29,9 @@
 #include "shell/MdMainXJ.h"
 #include "shell/PrincTesor.h"
 #include "support/UserTyping.h"
+#include "treasury/TreasuryAnalysisWindow.h"
 #include "treasury/frmTesAnD.h"
+#include "treasury/frmTesGr1.h"
 #include "treasury/frmTesMov.h"
 
 #include "core/DataAccess.h"
@@ -38,6 +41,7 @@
 #include <QApplication>
 #include <QChartView>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -419,6 +423,96 @@ TEST_P(CountryInstallationTest, TheAnalysesTheDashboardAndTheMovementPrintsGiveT
     EXPECT_EQ(amounts, 28);
     EXPECT_NEAR(total, 108000.45, 0.005);
     EXPECT_EQ(prompt.texts(), QStringList{DizionMsg(126)}) << prompt.describe().toStdString();
+}
+
+// The texts of the main road in the user's language: the login, the menus, the bank movements
+// window, the analyses and their chart, the jobs window, its fulfilment dialog; an Italian user
+// reads the design texts, a US user the English ones, and no window's translation fails.
+TEST_P(CountryInstallationTest, TheMainRoadSpeaksTheLanguageOfItsUsers)
+{
+    const bool us = QLatin1String(GetParam()->code) == QLatin1String("US");
+    const auto text = [us](const char *italian, const char *english) {
+        return QString::fromUtf8(us ? english : italian);
+    };
+    ui::TestPrompt prompt;
+    QStringList login;
+    GConnections().ConnDizion.reset();
+    GConnections().ConnDitte.reset();
+    resetGlobals();
+    GSession().DataLavoro = QString::fromLatin1(GetParam()->workingDate);
+    {
+        LoginScript script([&](Login &l) {
+            login << l.Label1->text() << l.Label3->text() << l.lblWarning->text();
+            typeLogin(l, QStringLiteral("ADMIN"), QStringLiteral("segreto-lungo"));
+        });
+        Main();
+    }
+    PrincTesor *main = mainWindow();
+    ASSERT_NE(main, nullptr) << prompt.describe().toStdString();
+    EXPECT_EQ(login, (QStringList{
+                         text("Utente", "User"), text("Data di lavoro", "Working date"),
+                         text("Accesso riservato agli utenti autorizzati.", "Access reserved to authorised users.")}));
+
+    ui::CommandBar &bar = *main->ActiveBarPrc;
+    EXPECT_EQ(bar.Bands(QStringLiteral("zPrincipale")).Tools(QStringLiteral("Impostazioni")).Caption(),
+              text("Impostazioni", "Settings"));
+    EXPECT_EQ(bar.Bands(QStringLiteral("Movimenti Bancari")).Tools(QStringLiteral("Movimenti Tesoreria")).Caption(),
+              text("Movimenti Tesoreria", "Bank Movements"));
+    EXPECT_EQ(bar.Bands(QStringLiteral("Zavro Contabilità Analitica")).Tools(QStringLiteral("Operatori")).Caption(),
+              text("Operatori", "Operators"));
+
+    frmTesMov *w = click<frmTesMov>(main, QStringLiteral("zToolbarT"), QStringLiteral("Movimenti Tesoreria"));
+    ASSERT_NE(w, nullptr) << prompt.describe().toStdString();
+    EXPECT_EQ(w->windowTitle(), text("Movimenti Tesoreria  '26", "Bank Movements  '26"));
+    EXPECT_EQ(w->SSTab1->tabText(1), text("Scheda", "Card"));
+    EXPECT_EQ(w->findChild<QLabel *>(QStringLiteral("LabelMaskEdBox3"))->text(),
+              text("Importo in valuta", "Amount in currency"));
+    EXPECT_EQ(w->GridMov->Columns(6).Caption(), text("Entrata", "Receipt"));
+    EXPECT_EQ(w->Label1->text().left(12), text("Gen  Feb  Ma", "Jan  Feb  Ma"));
+    EXPECT_EQ(w->Combo2->itemText(0), text("... per Data Valuta", "... by value date"));
+    EXPECT_EQ(w->ActiveBar21->Bands(QStringLiteral("Principale")).Tools(QStringLiteral("Crea")).Caption(),
+              text("Crea", "New"));
+
+    // the analyses and their chart
+    frmTesGr1::setModalRunner([&](frmTesGr1 &chart) {
+        EXPECT_EQ(chart.ActiveBar21->Bands(QStringLiteral("Principale")).Tools(QStringLiteral("Uscita")).Caption(),
+                  text("Uscita", "Exit"));
+    });
+    for (const char *tool :
+         {"Disponibilità", "Consuntivi/Budget", "Riepiloghi per Soggetto", "Ripartizioni per Causale"}) {
+        SCOPED_TRACE(tool);
+        auto *a = click<TreasuryAnalysisWindow>(main, QStringLiteral("zToolbarT"), QString::fromUtf8(tool));
+        ASSERT_NE(a, nullptr) << prompt.describe().toStdString();
+        EXPECT_EQ(a->ActiveBar21->Bands(QStringLiteral("Principale")).Tools(QStringLiteral("Elabora")).Caption(),
+                  text("Elabora", "Run"));
+        ui::Band &tools = a->ActiveBar21->Bands(QStringLiteral("Principale"));
+        for (int i = 0; i < tools.ToolCount(); ++i)
+            if (tools.Tools(i).Name() == QLatin1String("Statistica")) {
+                prompt.answer(ui::vbYes);
+                tools.Tools(QStringLiteral("Elabora")).Click();
+                tools.Tools(i).Click();
+            }
+        a->Uscita();
+        QCoreApplication::processEvents();
+    }
+    frmTesGr1::setModalRunner({});
+
+    // the jobs window and its fulfilment dialog
+    frmComm *jobs = click<frmComm>(main, QStringLiteral("zToolbarC"), QStringLiteral("Commesse"));
+    ASSERT_NE(jobs, nullptr) << prompt.describe().toStdString();
+    EXPECT_EQ(jobs->GridMovv->Columns(3).Caption(), text("Q.tà-Ord", "Qty Ord."));
+    EXPECT_EQ(jobs->GridMovv->Columns(14).Caption(), text("Totale Ivato", "Total incl. VAT"));
+    EXPECT_EQ(jobs->SSTab2->tabText(0), text("Generale", "General"));
+    frmEvas fulfilment;
+    ASSERT_TRUE(fulfilment.openCausals());
+    fulfilment.prepareJob(QVariant(3));
+    fulfilment.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(fulfilment.Label4->text(), text("Causale di evasione", "Fulfilment transaction type"));
+    EXPECT_EQ(fulfilment.ActiveBarPrc->Bands(QStringLiteral("Principale")).Tools(QStringLiteral("Conferma")).Caption(),
+              text("Conferma", "Confirm"));
+    // the two questions of the runs before the charts, and no other box
+    EXPECT_EQ(prompt.texts(), (QStringList{DizionMsg(126), DizionMsg(126)})) << prompt.describe().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Countries, CountryInstallationTest, ::testing::Values(&unitedStates, &italy), countryName);
