@@ -38,6 +38,7 @@
 #include "core/GlobalConnections.h"
 #include "core/GlobalReset.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QChartView>
 #include <QFile>
@@ -304,6 +305,27 @@ TEST_P(CountryInstallationTest, AProgramAskingForTheOtherDateOrderDoesNotOpenThe
     const QString recorded =
         storedDateOrder(*db::pooledSession(connectionStringFor(stored(QStringLiteral("ALTRO\\DITTE.mdf")))));
     EXPECT_EQ(recorded, us ? QStringLiteral("mmddyy") : QStringLiteral("ddmmyy"));
+    // the demonstration data are stored in that order: every date text of the bank movements,
+    // the sales invoices and the open items reads as a date in it, days above 12 included
+    const vb::Locale &locale = vb::Locale::forIso(QLatin1String(c.code));
+    int late = 0;
+    for (const auto &[file, sql] :
+         {std::pair{contabpn(), "SELECT DATA FROM tbTesor26 UNION ALL SELECT DATAV FROM tbTesor26"},
+          std::pair{stored(QStringLiteral("DITTE\\DITTA001\\FATTURE.mdf")), "SELECT DATA FROM tbMovFV26"},
+          std::pair{stored(QStringLiteral("DITTE\\DITTA001\\ANNI.mdf")),
+                    "SELECT DATADOC FROM tbPartite UNION ALL SELECT DATA_SCAD FROM tbPartite"}}) {
+        const db::QueryResult r = db::pooledSession(connectionStringFor(file))->execute(QString::fromLatin1(sql));
+        ASSERT_GT(r.rowCount, 0) << sql;
+        for (const QVariant &cell : r.cells) {
+            const QString text = cell.toString().trimmed();
+            if (text.isEmpty())
+                continue;
+            const std::optional<QDate> date = vb::dateFromStoredText(text, locale);
+            EXPECT_TRUE(date) << sql << ": " << text.toStdString();
+            late += date && date->day() > 12;
+        }
+    }
+    EXPECT_GT(late, 10);
 
     // line 8 of the installation file asks for the other country's order
     QFile ini(hostRoot() + QStringLiteral("/DODERI/ALTRO/Zavro.ini"));
@@ -391,13 +413,22 @@ TEST_P(CountryInstallationTest, TheAnalysesTheDashboardAndTheMovementPrintsGiveT
     // the bank movements list printed: the same movements, dates and amounts
     frmTesMov *w = click<frmTesMov>(main, QStringLiteral("zToolbarT"), QStringLiteral("Movimenti Tesoreria"));
     ASSERT_NE(w, nullptr) << prompt.describe().toStdString();
-    frmSqlXX::setModalRunner([](frmSqlXX &dialog) {
+    const bool us = QLatin1String(c.code) == QLatin1String("US");
+    frmSqlXX::setModalRunner([us](frmSqlXX &dialog) {
+        // the choices and tools of the print dialog in the user's language
+        EXPECT_EQ(dialog.Opt2->text(), us ? QStringLiteral("..... by resource") : QStringLiteral("..... per Risorsa"));
+        EXPECT_EQ(dialog.ActiveBar21->Bands(QStringLiteral("Principale")).Tools(QStringLiteral("Anteprima")).Caption(),
+                  us ? QStringLiteral("Preview") : QStringLiteral("Anteprima"));
         dialog.option(1)->setChecked(true);
         dialog.Anteprima();
     });
     w->ActiveBar21->Bands(QStringLiteral("Principale")).Tools(QStringLiteral("Stampa")).Click();
     QCoreApplication::processEvents();
     frmSqlXX::setModalRunner({});
+    ASSERT_EQ(openViewers().size(), 1);
+    const auto *exit = openViewers().first()->findChild<QAction *>(QStringLiteral("Uscita"));
+    ASSERT_NE(exit, nullptr);
+    EXPECT_EQ(exit->text(), us ? QStringLiteral("Exit") : QStringLiteral("Uscita"));
     QStringList dates;
     double total = 0;
     int amounts = 0;

@@ -12,7 +12,7 @@ bool isDateTextColumn(const db::ColumnDeclaration &column)
     static const QRegularExpression shortText(QStringLiteral(R"(^NVARCHAR\((6|7|8|9|10)\)$)"),
                                               QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression dateName(
-        QStringLiteral(R"(^(DATA\w*|DAT(PAG|FATT|VERS)|\w+_DATA|SCADDAT\d|DTAPERT)$)"),
+        QStringLiteral(R"(^(DATA\w*|DAT(PAG|FATT|VERS)|\w+_DATA|SCADDAT\d|DTAPERT|SALVDATA)$)"),
         QRegularExpression::CaseInsensitiveOption);
     return shortText.match(column.type.trimmed()).hasMatch() && dateName.match(column.name).hasMatch();
 }

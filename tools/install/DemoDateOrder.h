@@ -11,5 +11,5 @@ class Session;
 // exchanged: six or eight digits ("160326" → "031626", "16032026" → "03162026") and the
 // texts with separators ("16/03/26" → "03/16/26"). A date column is a short text column
 // (six to ten characters) named as the system names its dates (DATA…, …_DATA, SCADDAT…,
-// DTAPERT); a text of another form is left as it is.
+// DTAPERT, SALVDATA); a text of another form is left as it is.
 void storeDemoDatesMonthFirst(db::Session &catalogue);
