@@ -147,7 +147,7 @@ TEST_F(MessagesTest, NumbersReadTheirTableAndKeyAndAmpersandsBreakLines)
         {9998, QStringLiteral(">Messagge not found - Ref.9998<")}, // blank and Null texts
         {9997, QStringLiteral(">Messagge not found - Ref.9997<")},
         {125, QStringLiteral(">Messagge not found - Ref.125<")}, // 125 is not 10125
-        {232, QStringLiteral("Network Unit not available, do I try the connection?")},
+        {232, QStringLiteral("Network unit not available: try to connect again?")},
     };
     for (const auto &c : cases)
         EXPECT_EQ(DizionMsg(c.number), c.expected) << c.number;

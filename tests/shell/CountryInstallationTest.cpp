@@ -38,8 +38,10 @@
 #include "core/GlobalConnections.h"
 #include "core/GlobalReset.h"
 
+#include <QAbstractAxis>
 #include <QAction>
 #include <QApplication>
+#include <QChart>
 #include <QChartView>
 #include <QFile>
 #include <QLabel>
@@ -505,9 +507,15 @@ TEST_P(CountryInstallationTest, TheMainRoadSpeaksTheLanguageOfItsUsers)
               text("Crea", "New"));
 
     // the analyses and their chart
+    int charts = 0;
     frmTesGr1::setModalRunner([&](frmTesGr1 &chart) {
+        ++charts;
         EXPECT_EQ(chart.ActiveBar21->Bands(QStringLiteral("Principale")).Tools(QStringLiteral("Uscita")).Caption(),
                   text("Uscita", "Exit"));
+        // the amounts' axis names the company's currency, whatever the user's country
+        const QList<QAbstractAxis *> axes = chart.MSChart1->axes(Qt::Vertical);
+        ASSERT_EQ(axes.size(), 1);
+        EXPECT_EQ(axes.first()->titleText(), QStringLiteral("E u r o"));
     });
     for (const char *tool :
          {"Disponibilità", "Consuntivi/Budget", "Riepiloghi per Soggetto", "Ripartizioni per Causale"}) {
@@ -527,6 +535,7 @@ TEST_P(CountryInstallationTest, TheMainRoadSpeaksTheLanguageOfItsUsers)
         QCoreApplication::processEvents();
     }
     frmTesGr1::setModalRunner({});
+    EXPECT_EQ(charts, 2);
 
     // the jobs window and its fulfilment dialog
     frmComm *jobs = click<frmComm>(main, QStringLiteral("zToolbarC"), QStringLiteral("Commesse"));
