@@ -11,6 +11,7 @@
 #include "core/GlobalWindows.h"
 #include "core/Messages.h"
 #include "core/StoredDateOrder.h"
+#include "install/Installer.h"
 #include "jobs/frmComm.h"
 #include "jobs/frmEvas.h"
 #include "lookup/frmSeekXXX.h"
@@ -28,6 +29,7 @@
 #include "shell/Login.h"
 #include "shell/MdMainXJ.h"
 #include "shell/PrincTesor.h"
+#include "support/LookupChoice.h"
 #include "support/UserTyping.h"
 #include "treasury/TreasuryAnalysisWindow.h"
 #include "treasury/frmTesAnD.h"
@@ -159,26 +161,15 @@ protected:
                 return w;
         return nullptr;
     }
-    // The next coded-table lookup confirms the row of the criterion.
-    static void chooseInLookup(const QString &criterion)
-    {
-        frmSeekXXX::setModalRunner([criterion](frmSeekXXX &lookup) {
-            db::RecordsetPtr rs = lookup.DatXXX->Recordset();
-            rs->MoveFirst();
-            rs->Find(criterion);
-            ASSERT_FALSE(rs->Eof()) << criterion.toStdString();
-            lookup.ConfermaXXX();
-        });
-    }
     // A new movement of the bank movements window, with its causal and bank picked: what is
     // left to type are the amount and the dates.
     int newMovement(frmTesMov *w)
     {
         w->ActiveBar21->Bands(QStringLiteral("Principale")).Tools(QStringLiteral("Crea")).Click();
         const int number = w->DatMov->Recordset()->value(QStringLiteral("NUMERO_DOC")).toInt();
-        chooseInLookup(QStringLiteral("NUMERO = 1"));
+        chooseInNextLookup(QStringLiteral("NUMERO = 1"));
         w->Command1->click();
-        chooseInLookup(QStringLiteral("NOMINATIVO = 'INTESA SANPAOLO - FILIALE DI MILANO'"));
+        chooseInNextLookup(QStringLiteral("NOMINATIVO = 'INTESA SANPAOLO - FILIALE DI MILANO'"));
         w->Command2->click();
         frmSeekXXX::setModalRunner({});
         w->SSTab1->setCurrentIndex(1);
@@ -264,6 +255,9 @@ TEST_P(CountryInstallationTest, AmountsAndDatesTypedAsTheCountryWritesThemAreSto
     EXPECT_DOUBLE_EQ(
         scalar(commesse(), QStringLiteral("SELECT PREZZ_ACQU FROM tbComm26 WHERE SQZ = ?"), {line}).toDouble(),
         1234.56);
+    // the cell shows the price as the country writes it
+    jobs->GridMovv->setCurrentIndex(jobs->GridMovv->model()->index(rowOf(), 6));
+    EXPECT_EQ(jobs->GridMovv->Columns(6).Text(), QString::fromUtf8(c.amounts[0].shown));
     EXPECT_TRUE(prompt.log().isEmpty()) << prompt.describe().toStdString();
 }
 
@@ -553,6 +547,37 @@ TEST_P(CountryInstallationTest, TheMainRoadSpeaksTheLanguageOfItsUsers)
               text("Conferma", "Confirm"));
     // the two questions of the runs before the charts, and no other box
     EXPECT_EQ(prompt.texts(), (QStringList{DizionMsg(126), DizionMsg(126)})) << prompt.describe().toStdString();
+}
+
+// An installation made before the order was recorded: the upgrade keeps its country (the
+// installation file's line 8, whatever the option says) and records the order of its dates.
+TEST_P(CountryInstallationTest, AnUpgradeKeepsTheCountryAndRecordsTheOrderOfItsDates)
+{
+    const bool us = QLatin1String(GetParam()->code) == QLatin1String("US");
+    const auto ditte = db::pooledSession(connectionStringFor(stored(QStringLiteral("ALTRO\\DITTE.mdf"))));
+    ditte->execute(QStringLiteral("DROP TABLE tbInstallazione"));
+    db::forgetTableInfo();
+    EXPECT_EQ(storedDateOrder(*ditte), QString());
+
+    InstallOptions o;
+    o.root = hostRoot();
+    o.server = onPostgres() ? dataSource() : QString();
+    o.years = {2025, 2026};
+    o.sourceDir = qEnvironmentVariable("ZAVRO_SOURCE_DIR");
+    o.upgrade = true;
+    o.country = us ? QStringLiteral("IT") : QStringLiteral("US");
+    QStringList changes;
+    ASSERT_EQ(createInstallation(o, nullptr, &changes), QString());
+    db::forgetTableInfo();
+    const QString order = us ? QStringLiteral("mmddyy") : QStringLiteral("ddmmyy");
+    EXPECT_EQ(storedDateOrder(*db::pooledSession(connectionStringFor(stored(QStringLiteral("ALTRO\\DITTE.mdf"))))),
+              order);
+    EXPECT_TRUE(changes.contains(QStringLiteral("Order of the stored dates recorded: ") + order))
+        << changes.join(u'\n').toStdString();
+    QFile ini(hostRoot() + QStringLiteral("/DODERI/ALTRO/Zavro.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    EXPECT_EQ(::installationCountry(QString::fromUtf8(ini.readAll())),
+              us ? QStringLiteral("US") : QStringLiteral("IT"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Countries, CountryInstallationTest, ::testing::Values(&unitedStates, &italy), countryName);
