@@ -123,7 +123,7 @@ QString displayText(const QVariant &value, const QString &pattern)
 
 std::optional<double> typedNumber(const QString &text, const vb::Locale &locale)
 {
-    if (locale.decimalSeparator != u'.' && text.count(u'.') == 1 && !text.contains(locale.decimalSeparator)) {
+    if (locale.decimalSeparator != u'.' && text.contains(u'.') && !text.contains(locale.decimalSeparator)) {
         vb::Locale point = locale;
         point.decimalSeparator = u'.';
         point.thousandsSeparator = QChar();

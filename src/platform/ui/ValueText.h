@@ -40,9 +40,9 @@ QString sixDigitDateText(const QString &stored);
 QString storedDateTextLike(const QString &typed, const QString &stored);
 
 // The number a user typed, read in `locale`; where the locale's decimal separator is ","
-// (Italian), a single "." typed with no "," beside it is the decimal point (a number pad types
-// "."): "12.50" is twelve and a half there, as "12,50" is, and "1.234,50" and "1.234.567"
-// group thousands. Nothing when the text is no number.
+// (Italian), a "." typed with no "," beside it is the decimal point (a number pad types "."):
+// "12.50" is twelve and a half there, as "12,50" is, "1.234,50" groups thousands as the
+// boxes show amounts, and "1.234.567" is no number. Nothing when the text is no number.
 std::optional<double> typedNumber(const QString &text, const vb::Locale &locale);
 
 // The field value of a typed text, by the field's data type (FieldType.h): numbers read

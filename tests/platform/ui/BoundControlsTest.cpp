@@ -153,9 +153,9 @@ TEST(ValueText, ATypedNumberIsReadAsTheInstallationsLocaleWritesIt)
         const char *typed;
         std::optional<double> number;
     } cases[] = {
-        {false, "1234,56", 1234.56},      {false, "1.234,56", 1234.56},  {false, "12.50", 12.5},
-        {false, "12,50", 12.5},           {false, "1.234.567", 1234567}, {false, "12a", std::nullopt},
-        {true, "1,234.56", 1234.56},      {true, "1234.56", 1234.56},    {true, "12.50", 12.5},
+        {false, "1234,56", 1234.56},      {false, "1.234,56", 1234.56},       {false, "12.50", 12.5},
+        {false, "12,50", 12.5},           {false, "1.234.567", std::nullopt}, {false, "12a", std::nullopt},
+        {true, "1,234.56", 1234.56},      {true, "1234.56", 1234.56},         {true, "12.50", 12.5},
         {true, "1.234,56", std::nullopt},
     };
     for (const auto &c : cases) {
