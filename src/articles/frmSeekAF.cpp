@@ -235,8 +235,8 @@ frmSeekAF::frmSeekAF(QWidget *parent) : ListDetailDialog(QStringLiteral("frmSeek
         });
     connect(MaskEdBox34, &ui::MaskEdBox::Validate, this, [this](bool &) {
         if (MaskEdBox34->DataChanged())
-            VerifNumMask(*MaskEdBox34,
-                         vb::CStr(DatSeekAF->Recordset()->value(QStringLiteral("QUANT_RIOR")).toDouble()));
+            VerifNumMask(*MaskEdBox34, vb::CStr(DatSeekAF->Recordset()->value(QStringLiteral("QUANT_RIOR")).toDouble(),
+                                                ui::displayLocale()));
     });
 
     setUpList(DatSeekAF, GridSeekAF, QStringLiteral("SQZ"), QStringLiteral("SELECT * FROM tbArtForn WHERE SQZ = ?"));
@@ -423,7 +423,7 @@ void frmSeekAF::breakBoxLeft(ui::MaskEdBox *box, int level)
         for (ui::MaskEdBox *shown :
              {MaskEdBox4, MaskEdBox91, MaskEdBox92, MaskEdBox93, MaskEdBox3, MaskEdBox85, MaskEdBox86, MaskEdBox87})
             if (shown != box)
-                shown->setText(vb::CStr(rs->value(shown->DataField()).toDouble()));
+                shown->setText(vb::CStr(rs->value(shown->DataField()).toDouble(), ui::displayLocale()));
     });
 }
 

@@ -45,6 +45,7 @@
 #include <QApplication>
 #include <QChart>
 #include <QChartView>
+#include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -219,6 +220,15 @@ TEST_P(CountryInstallationTest, AmountsAndDatesTypedAsTheCountryWritesThemAreSto
         first = false;
     }
     EXPECT_EQ(movementField(number, "DATACONS").toString(), QLatin1String(c.dueStored));
+    // the receipt made a payment: the payment's box shows the moved amount as the country writes it
+    const Country::Amount &last = c.amounts[2];
+    w->SSTab1->setCurrentIndex(1);
+    w->Option2->click();
+    EXPECT_EQ(w->MaskEdBox5->text(), QString::fromUtf8(last.shown));
+    EXPECT_EQ(w->MaskEdBox3->text(), QString());
+    w->SSTab1->setCurrentIndex(0);
+    EXPECT_DOUBLE_EQ(movementField(number, "USCITA").toDouble(), last.stored);
+    EXPECT_TRUE(movementField(number, "ENTRATA").isNull());
     EXPECT_TRUE(prompt.log().isEmpty()) << prompt.describe().toStdString();
 
     // a job line: six and a half ordered at a purchase price of 1234.56
@@ -400,6 +410,12 @@ TEST_P(CountryInstallationTest, TheAnalysesTheDashboardAndTheMovementPrintsGiveT
         if (auto *x = qobject_cast<frmDashboard *>(w))
             dashboard = x;
     ASSERT_NE(dashboard, nullptr) << prompt.describe().toStdString();
+    // its month lists in the user's language (a US user's dictionary is "English")
+    const bool us = QLatin1String(c.code) == QLatin1String("US");
+    for (const QComboBox *months : {dashboard->Combo3, dashboard->Combo1}) {
+        ASSERT_EQ(months->count(), 12);
+        EXPECT_EQ(months->itemText(2), us ? QStringLiteral("March") : QStringLiteral("Marzo"));
+    }
     EXPECT_EQ(amountsIn(dashboard->MSChart1->toolTip(), locale), (QList<double>{1336.30, 1220.00}));
     EXPECT_EQ(amountsIn(dashboard->MSChart2->toolTip(), locale), (QList<double>{732.00, 610.00}));
     EXPECT_EQ(amountsIn(dashboard->MSChart3->toolTip(), locale), (QList<double>{1215.00, 1074.10}));
@@ -409,7 +425,6 @@ TEST_P(CountryInstallationTest, TheAnalysesTheDashboardAndTheMovementPrintsGiveT
     // the bank movements list printed: the same movements, dates and amounts
     frmTesMov *w = click<frmTesMov>(main, QStringLiteral("zToolbarT"), QStringLiteral("Movimenti Tesoreria"));
     ASSERT_NE(w, nullptr) << prompt.describe().toStdString();
-    const bool us = QLatin1String(c.code) == QLatin1String("US");
     frmSqlXX::setModalRunner([us](frmSqlXX &dialog) {
         // the choices and tools of the print dialog in the user's language
         EXPECT_EQ(dialog.Opt2->text(), us ? QStringLiteral("..... by resource") : QStringLiteral("..... per Risorsa"));
@@ -422,9 +437,12 @@ TEST_P(CountryInstallationTest, TheAnalysesTheDashboardAndTheMovementPrintsGiveT
     QCoreApplication::processEvents();
     frmSqlXX::setModalRunner({});
     ASSERT_EQ(openViewers().size(), 1);
-    const auto *exit = openViewers().first()->findChild<QAction *>(QStringLiteral("Uscita"));
-    ASSERT_NE(exit, nullptr);
-    EXPECT_EQ(exit->text(), us ? QStringLiteral("Exit") : QStringLiteral("Uscita"));
+    // the preview's own tools in the user's language
+    for (const auto &[tool, english] : {std::pair{"Stampa", "Print"}, std::pair{"Uscita", "Exit"}}) {
+        const auto *action = openViewers().first()->findChild<QAction *>(QLatin1String(tool));
+        ASSERT_NE(action, nullptr) << tool;
+        EXPECT_EQ(action->text(), QLatin1String(us ? english : tool));
+    }
     QStringList dates;
     double total = 0;
     int amounts = 0;
