@@ -422,9 +422,21 @@ TEST_P(CountryInstallationTest, TheAnalysesTheDashboardAndTheMovementPrintsGiveT
     EXPECT_EQ(amountsIn(dashboard->Text1->toPlainText(), locale).value(0), 859.10);
     delete dashboard;
 
-    // the bank movements list printed: the same movements, dates and amounts
+    // the bank movements list on the month slider's March: the movements of March, by value date
     frmTesMov *w = click<frmTesMov>(main, QStringLiteral("zToolbarT"), QStringLiteral("Movimenti Tesoreria"));
     ASSERT_NE(w, nullptr) << prompt.describe().toStdString();
+    w->Slider1->setValue(4);
+    QStringList march;
+    const db::RecordsetPtr listed = w->DatMov->Recordset();
+    for (listed->MoveFirst(); !listed->Eof(); listed->MoveNext())
+        march << vb::dateFromStoredText(listed->value(QStringLiteral("DATAV")).toString().trimmed(), locale)
+                     .value_or(QDate())
+                     .toString(Qt::ISODate);
+    EXPECT_EQ(march.join(u' '),
+              QStringLiteral("2026-03-10 2026-03-10 2026-03-10 2026-03-12 2026-03-16 2026-03-18 2026-03-31"));
+    w->Slider1->setValue(1);
+
+    // the bank movements list printed: the same movements, dates and amounts
     frmSqlXX::setModalRunner([us](frmSqlXX &dialog) {
         // the choices and tools of the print dialog in the user's language
         EXPECT_EQ(dialog.Opt2->text(), us ? QStringLiteral("..... by resource") : QStringLiteral("..... per Risorsa"));
