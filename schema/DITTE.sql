@@ -114,3 +114,10 @@ CREATE TABLE tbTasks (
   MITTENTE NVARCHAR(15)
 );
 CREATE INDEX ixTasksList ON tbTasks (TIPO_0, SW, DITTA, RIF_UT);
+-- The conventions the installation's stored data depend on, one row written when it is made:
+-- FMTDATA is the order of the date texts it stores ("ddmmyy" day first, "mmddyy" month first
+-- for a "US" installation); a program whose installation file asks for the other order does
+-- not open it.
+CREATE TABLE tbInstallazione (
+  FMTDATA NVARCHAR(6) NOT NULL
+);

@@ -15,6 +15,7 @@
 #include "core/ProgramSettings.h"
 #include "core/ProgramTexts.h"
 #include "core/RoutineBoundary.h"
+#include "core/StoredDateOrder.h"
 #include "core/windows/WindowFrame.h"
 #include "platform/db/HostPaths.h"
 #include "platform/ui/MousePointer.h"
@@ -216,6 +217,10 @@ void Main()
         if (dictionaryOpenClose(1) != 0)
             return end();
         dictionaryOpen = true;
+        // The installation's dates are stored in one order: a program that would write the
+        // other one does not open it.
+        if (!checkStoredDateOrder())
+            return end();
         // Qt's own dialogs speak the catalogue's language: Italian until the login names the user's.
         ui::setDialogLanguage(QStringLiteral("it"));
 

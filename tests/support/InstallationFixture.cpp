@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <map>
 
 namespace
 {
@@ -46,7 +47,7 @@ struct TemplateInstallation {
         database.clear();
     }
 
-    void build(bool postgres)
+    void build(bool postgres, const QString &country)
     {
         built = true;
         dir = std::make_unique<QTemporaryDir>();
@@ -59,6 +60,7 @@ struct TemplateInstallation {
         }
         o.years = {2025, 2026};
         o.demo = true; // the tests work on the demonstration company
+        o.country = country;
         o.sourceDir = qEnvironmentVariable("ZAVRO_SOURCE_DIR");
         error = createInstallation(o);
         db::clearSessionPool(); // a template database must have no open connection
@@ -66,9 +68,10 @@ struct TemplateInstallation {
     }
 };
 
-TemplateInstallation &templateInstallation()
+// One template per country the tests of this process ask for.
+std::map<QString, TemplateInstallation> &templateInstallations()
 {
-    static TemplateInstallation t;
+    static std::map<QString, TemplateInstallation> t;
     return t;
 }
 
@@ -105,7 +108,8 @@ void pointInstallationFileAt(const QString &root, const QString &from, const QSt
 
 void dropTemplateInstallation()
 {
-    templateInstallation().drop();
+    for (auto &[country, t] : templateInstallations())
+        t.drop();
 }
 
 void InstallationTest::SetUp()
@@ -118,9 +122,9 @@ void InstallationTest::SetUp()
     db::clearSessionPool();
     db::clearCredentials();
     db::forgetTableInfo();
-    TemplateInstallation &tpl = templateInstallation();
+    TemplateInstallation &tpl = templateInstallations()[installationCountry()];
     if (!tpl.built)
-        tpl.build(postgres_);
+        tpl.build(postgres_, installationCountry());
     ASSERT_TRUE(tpl.error.isEmpty()) << tpl.error.toStdString();
     dir_ = std::make_unique<QTemporaryDir>();
     ASSERT_TRUE(dir_->isValid());

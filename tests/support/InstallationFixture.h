@@ -16,6 +16,10 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    // The country of the installation the test gets ("IT", or "US": made with the installer's
+    // US option); a fixture of a US installation overrides it.
+    virtual QString installationCountry() const { return QStringLiteral("IT"); }
+
     bool onPostgres() const { return postgres_; }
     // The stored path of a file of the installation ("D:\DODERI\ALTRO\DIZIONARI.mdf").
     QString stored(const QString &relative) const { return QStringLiteral("D:\\DODERI\\") + relative; }
@@ -37,6 +41,6 @@ private:
     bool postgres_ = false;
 };
 
-// Drops the template installation's server database that the tests of this process copied;
+// Drops the template installations' server databases that the tests of this process copied;
 // the test entry point calls it once every test has run.
 void dropTemplateInstallation();

@@ -8,6 +8,7 @@
 #include "install/DemoBranches.h"
 #include "install/DemoBudgets.h"
 #include "install/DemoBusinessIntelligence.h"
+#include "install/DemoDateOrder.h"
 #include "install/DemoDocuments.h"
 #include "install/DemoFiscalWarehouse.h"
 #include "install/DemoForecast.h"
@@ -15,7 +16,6 @@
 #include "install/DemoInvoiceCompletion.h"
 #include "install/DemoJobCards.h"
 #include "install/DemoJobLaunches.h"
-#include "install/DemoQuotes.h"
 #include "install/DemoJobLists.h"
 #include "install/DemoJobRowWindows.h"
 #include "install/DemoJobTotals.h"
@@ -29,6 +29,7 @@
 #include "install/DemoPayments.h"
 #include "install/DemoPosting.h"
 #include "install/DemoQuoteCommitment.h"
+#include "install/DemoQuotes.h"
 #include "install/DemoTreasury.h"
 #include "install/DemoTreasuryAnalyses.h"
 #include "install/InstalledReports.h"
@@ -39,6 +40,7 @@
 #include "articles/engine/Warehouses.h"
 #include "core/DataAccess.h"
 #include "core/Messages.h"
+#include "core/StoredDateOrder.h"
 #include "core/UserPasswords.h"
 #include "platform/db/CatalogueAdmin.h"
 #include "platform/db/ConnectionString.h"
@@ -215,6 +217,12 @@ void seedCatalogue(db::Session &s, const InstallOptions &o, const QString &catal
 // also on a user that is already there; otherwise a user created now, or found without a
 // password, gets a random one when the caller asks for them (and is told it once), and
 // stays without one (so that it cannot log in) when not.
+// A US installation's users read its texts in English.
+bool unitedStates(const InstallOptions &o)
+{
+    return o.country.compare(QLatin1String("US"), Qt::CaseInsensitive) == 0;
+}
+
 void setUpUsers(db::Session &s, const InstallOptions &o, QMap<QString, QString> *generated)
 {
     const QList<QPair<QString, QString>> users = {{QStringLiteral("ADMIN"), o.adminPassword},
@@ -238,9 +246,9 @@ void setUpUsers(db::Session &s, const InstallOptions &o, QMap<QString, QString> 
         if (!exists)
             s.execute(
                 QStringLiteral("INSERT INTO tbUtenti (NOMINATIVO, PASSWORD, DIZIONARIO, STAMPE, SW, A1, A2, C1, C2, "
-                               "C3, C4, C5, C6, C7, C8, C9, C10) VALUES (?, ?, 'Default', 'Default', 3, -1, -1, "
+                               "C3, C4, C5, C6, C7, C8, C9, C10) VALUES (?, ?, ?, 'Default', 3, -1, -1, "
                                "-1, -1, -1, -1, -1, -1, -1, -1, -1, -1)"),
-                {user, hash});
+                {user, hash, unitedStates(o) ? QStringLiteral("English") : QStringLiteral("Default")});
         else if (!hash.isNull())
             s.execute(QStringLiteral("UPDATE tbUtenti SET PASSWORD = ? WHERE NOMINATIVO = ? AND SW = 3"), {hash, user});
     }
@@ -292,7 +300,12 @@ void createCompanyCatalogues(const InstallOptions &o, const QString &code, int *
         const QString stored =
             storedRoot(o) + QStringLiteral("DITTE\\DITTA") + code + u'\\' + cat + QStringLiteral(".mdf");
         auto s = openCatalogue(o, stored);
-        const QString script = readText(schemaDir + cat + QStringLiteral(".sql"));
+        QString script = readText(schemaDir + cat + QStringLiteral(".sql"));
+        // the bank movements list of a US installation reads its value dates month first
+        // (style 1): the index keeps them in the form the list reads
+        if (unitedStates(o))
+            script.replace(QStringLiteral("Substring(DATAV, 5, 4)), 3)"),
+                           QStringLiteral("Substring(DATAV, 5, 4)), 1)"));
         if (cat == QLatin1String("CONTAB"))
             dropAnalysisTablesWithoutUser(*s);
         createTables(*s, script, o.years, createdTables);
@@ -396,21 +409,35 @@ QString installationFileText(const InstallOptions &o)
     QStringList l;
     l << QStringLiteral("# Installation file: 15 counted lines; lines beginning with # are comments.")
       << QStringLiteral("# Passwords stay empty: the server engine takes its credentials from its own mechanisms.")
-      << QSysInfo::machineHostName()                           // 1 server computer
-      << dataSourceOf(o)                                       // 2 server
-      << QStringLiteral("W")                                   // 3 login kind
-      << QString()                                             // 4 login
-      << QString()                                             // 5 password
-      << o.dataDrive                                           // 6 data drive
-      << shared + QStringLiteral(":\\CONDIVISA")               // 7 shared folder
-      << QStringLiteral("IT103")                               // 8 locale and date style
-      << QStringLiteral("15")                                  // 9 connection time-out
-      << QStringLiteral("30")                                  // 10 command time-out
-      << shared + QStringLiteral(":\\CONDIVISA\\Documenti\\1") // 11-13 attachment folders
+      << QSysInfo::machineHostName()                                           // 1 server computer
+      << dataSourceOf(o)                                                       // 2 server
+      << QStringLiteral("W")                                                   // 3 login kind
+      << QString()                                                             // 4 login
+      << QString()                                                             // 5 password
+      << o.dataDrive                                                           // 6 data drive
+      << shared + QStringLiteral(":\\CONDIVISA")                               // 7 shared folder
+      << (unitedStates(o) ? QStringLiteral("US101") : QStringLiteral("IT103")) // 8 locale and date style
+      << QStringLiteral("15")                                                  // 9 connection time-out
+      << QStringLiteral("30")                                                  // 10 command time-out
+      << shared + QStringLiteral(":\\CONDIVISA\\Documenti\\1")                 // 11-13 attachment folders
       << shared + QStringLiteral(":\\CONDIVISA\\Documenti\\2") << shared + QStringLiteral(":\\CONDIVISA\\Documenti\\3")
       << QString()  // 14 report login
       << QString(); // 15 report password
     return l.join(u'\n') + u'\n';
+}
+
+QString installationCountry(const QString &iniText)
+{
+    int counted = 0;
+    for (const QString &line : iniText.split(u'\n')) {
+        if (line.startsWith(u'#'))
+            continue;
+        if (++counted == 8) {
+            const QString country = line.trimmed().left(2).toUpper();
+            return country.isEmpty() ? QStringLiteral("IT") : country;
+        }
+    }
+    return QStringLiteral("IT");
 }
 
 QString installationServerLine(const QString &iniText)
@@ -457,6 +484,17 @@ QString createInstallation(const InstallOptions &options, QMap<QString, QString>
     if (o.server.isEmpty() && storedServer.startsWith(QLatin1String("pg:"), Qt::CaseInsensitive))
         o.server = storedServer;
     // The server answers, to the program's role, before anything is made.
+    if (!unitedStates(o) && o.country.compare(QLatin1String("IT"), Qt::CaseInsensitive) != 0)
+        return QStringLiteral("Unknown country \"%1\": an installation is \"IT\" or \"US\". Nothing was created.")
+            .arg(o.country);
+    // An installation keeps its country, which the date texts it stores follow.
+    if (fileThere) {
+        const QString stored = installationCountry(readText(ini));
+        if (stored.compare(o.country, Qt::CaseInsensitive) != 0 && options.upgrade &&
+            options.country != QLatin1String("IT"))
+            tell(QStringLiteral("The installation stays \"%1\": its country is not changed.").arg(stored));
+        o.country = stored;
+    }
     const ServerCheck server = checkServer(o.server);
     if (!server.problem.isEmpty())
         return server.problem;
@@ -531,8 +569,13 @@ QString createInstallation(const InstallOptions &options, QMap<QString, QString>
                 if (const int added = seedMessages(*s, readText(o.sourceDir + QStringLiteral("/data/messages.tsv")));
                     added > 0 && existing)
                     tell(QStringLiteral("Messages added: %1").arg(added));
-            if (cat == QLatin1String("DITTE"))
+            if (cat == QLatin1String("DITTE")) {
                 setUpUsers(*s, o, generatedPasswords);
+                const QString order = unitedStates(o) ? QStringLiteral("mmddyy") : QStringLiteral("ddmmyy");
+                if (storedDateOrder(*s).isEmpty())
+                    tell(QStringLiteral("Order of the stored dates recorded: %1").arg(order));
+                recordStoredDateOrder(*s, order);
+            }
         }
         createCompanyCatalogues(o, QStringLiteral("001"), &createdTables);
         tell(QStringLiteral("Tables created: %1").arg(createdTables));
@@ -656,6 +699,15 @@ QString createInstallation(const InstallOptions &options, QMap<QString, QString>
                                  *openCatalogue(o, storedRoot(o) + QStringLiteral("DITTE\\DITTA001\\CONTAB.mdf")),
                                  *openCatalogue(o, storedRoot(o) + QStringLiteral("DITTE\\DITTA001\\COMMESSE.mdf")),
                                  o.sourceDir + QStringLiteral("/data/demo/analytics"), o.years);
+        // a US installation stores its dates month first: the demonstration rows' too
+        if (o.demo && unitedStates(o)) {
+            for (const QString &cat : sharedCatalogues())
+                storeDemoDatesMonthFirst(
+                    *openCatalogue(o, storedRoot(o) + QStringLiteral("ALTRO\\") + cat + QStringLiteral(".mdf")));
+            for (const QString &cat : companyCatalogues())
+                storeDemoDatesMonthFirst(*openCatalogue(o, storedRoot(o) + QStringLiteral("DITTE\\DITTA001\\") + cat +
+                                                               QStringLiteral(".mdf")));
+        }
         db::refreshPlannerStatistics(*openCatalogue(o, storedRoot(o) + QStringLiteral("ALTRO\\DITTE.mdf")));
         db::clearSessionPool();
         return {};
