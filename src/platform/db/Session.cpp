@@ -320,6 +320,21 @@ void setDefaultCommandTimeout(int seconds)
     pool().defaultTimeout = seconds;
 }
 
+namespace
+{
+std::atomic<int> engineLockWaitSeconds{defaultEngineLockWait};
+} // namespace
+
+void setEngineLockWait(int seconds)
+{
+    engineLockWaitSeconds.store(seconds > 0 ? seconds : defaultEngineLockWait, std::memory_order_relaxed);
+}
+
+int engineLockWait()
+{
+    return engineLockWaitSeconds.load(std::memory_order_relaxed);
+}
+
 void clearSessionPool()
 {
     QMutexLocker lock(&pool().mutex);

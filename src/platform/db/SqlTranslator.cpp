@@ -1354,19 +1354,24 @@ private:
                 out += QStringLiteral("substr");
                 return i;
             }
-            if (up == QLatin1String("REPLACE") && engine_ == EngineKind::PostgreSQL) {
-                // the server engine searches texts of the columns' collation for nothing: the
-                // search is made on the characters, the result compares as the columns do
+            if (up == QLatin1String("REPLACE")) {
+                // the search text is found without regard to case, as the original server's
+                // collation finds it (the engines' own replace regards case); the result
+                // compares as the columns do
                 const int close = matchingParen(nx);
                 const auto args = arguments(nx, close);
                 if (args.size() != 3)
                     refuse(QStringLiteral("REPLACE with other than three arguments"));
-                out += QStringLiteral("(replace(CAST(") + render(args[0].first, args[0].second, t).trimmed() +
-                       QStringLiteral(" AS text) COLLATE \"C\", ") +
-                       render(args[1].first, args[1].second, t).trimmed() + QStringLiteral(", ") +
-                       render(args[2].first, args[2].second, t).trimmed() + QStringLiteral(") COLLATE public.") +
-                       QLatin1String(textCollation) + u')';
-                return close;
+                if (engine_ == EngineKind::PostgreSQL) {
+                    out += QStringLiteral("(public.zreplace(CAST(") +
+                           render(args[0].first, args[0].second, t).trimmed() + QStringLiteral(" AS text), ") +
+                           render(args[1].first, args[1].second, t).trimmed() + QStringLiteral(", ") +
+                           render(args[2].first, args[2].second, t).trimmed() + QStringLiteral(") COLLATE public.") +
+                           QLatin1String(textCollation) + u')';
+                    return close;
+                }
+                out += QStringLiteral("zreplace");
+                return i;
             }
             if (up == QLatin1String("ROUND") && engine_ == EngineKind::PostgreSQL) {
                 // the server engine rounds decimals only: the value is rounded as a decimal,
@@ -1587,8 +1592,8 @@ private:
         if (vs < 0 || outAt_[size_t(vs)] < 0)
             return -1;
         int cs = vs, ce = before;
-        const bool trimmed = toks_[size_t(vs)].is("RTRIM") && next(vs) >= 0 &&
-                             toks_[size_t(next(vs))].isPunct(u'(') && matchingParen(next(vs)) == before;
+        const bool trimmed = toks_[size_t(vs)].is("RTRIM") && next(vs) >= 0 && toks_[size_t(next(vs))].isPunct(u'(') &&
+                             matchingParen(next(vs)) == before;
         if (trimmed) {
             cs = next(next(vs));
             ce = previous(before);
@@ -1616,8 +1621,8 @@ private:
                 return -1;
             low = quotedText(prefix);
             high = quotedText(likeRangeLast(literalText(p), escapeToken < 0 ? QString() : literalText(escapeToken)));
-            rangeAlone = escape.isEmpty() && (isPlainLikePrefix(literalText(p)) ||
-                                              (trimmed && isWholeLikeText(literalText(p))));
+            rangeAlone =
+                escape.isEmpty() && (isPlainLikePrefix(literalText(p)) || (trimmed && isWholeLikeText(literalText(p))));
         } else {
             const QString args = escape.isEmpty() ? pattern : pattern + QStringLiteral(", ") + escape;
             low = QStringLiteral("zlike_low(") + args + u')';
@@ -1626,7 +1631,8 @@ private:
             open = QStringLiteral("/*zlike:%1*/").arg(ordinal);
             close = QStringLiteral("/*zlike*/");
             if (escape.isEmpty()) {
-                matchOpen = (trimmed ? QStringLiteral("/*zmatchrt:%1*/") : QStringLiteral("/*zmatch:%1*/")).arg(ordinal);
+                matchOpen =
+                    (trimmed ? QStringLiteral("/*zmatchrt:%1*/") : QStringLiteral("/*zmatch:%1*/")).arg(ordinal);
                 matchClose = QStringLiteral("/*zmatch*/");
             }
         }
