@@ -439,9 +439,10 @@ bool RowLockFile::lockUnseen(std::optional<LockHolder> &holder)
 void RowLockFile::unlockAll()
 {
     unseen_.clear();
-    markWaitsOnNobody(false);
-    if (held_.isEmpty() && tables_.isEmpty() && pieces_.isEmpty())
+    if (held_.isEmpty() && tables_.isEmpty() && pieces_.isEmpty()) {
+        markWaitsOnNobody(false);
         return;
+    }
     held_.clear();
     tables_.clear();
     rowsOf_.clear();
@@ -451,6 +452,8 @@ void RowLockFile::unlockAll()
     for (auto it = pieces_.cbegin(); it != pieces_.cend(); ++it)
         fileLock(fd_, F_OFD_SETLK, F_UNLCK, qint64(pieceNameOffset(it.key()) + quint64(slot_)), 1);
     pieces_.clear();
+    // the mark goes after the rows, so that a held row never stands unmarked
+    markWaitsOnNobody(false);
 }
 
 void RowLockFile::lockOwner(quint64 owner)

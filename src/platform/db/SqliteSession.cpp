@@ -1035,16 +1035,24 @@ template <typename F> auto SqliteSession::waitingForHolders(F &&attempt) -> decl
     if (running_ > 0 || !waitsOnNobody_)
         return attempt();
     QElapsedTimer waited;
+    bool askedAgain = false;
     for (int pause = 1;; pause = std::min(pause * 2, 5)) {
         try {
             return attempt();
         } catch (const DbException &e) {
             // a row held by another transaction that waits on nobody: the statement (undone)
             // is made again once that transaction has ended
-            const bool waitable = e.error().nativeError == nativeLockConflict && waitsOnNobody_ && lastHolder_ &&
-                                  lastHolder_->waitsOnNobody && lastHolder_->waitedSeconds == 0 && logicalTransaction_;
-            if (!waitable)
+            const bool refused = e.error().nativeError == nativeLockConflict && waitsOnNobody_ && lastHolder_ &&
+                                 lastHolder_->waitedSeconds == 0 && logicalTransaction_;
+            if (!refused)
                 throw;
+            // a holder found unmarked may have ended its transaction between the refusal and
+            // the question about it: the statement is made once more before it is refused
+            if (!lastHolder_->waitsOnNobody) {
+                if (std::exchange(askedAgain, true))
+                    throw;
+                continue;
+            }
             if (!waited.isValid())
                 waited.start();
             if (waited.elapsed() >= qint64(engineLockWait()) * 1000) {
@@ -1177,8 +1185,19 @@ void SqliteSession::markThreadWaitingOnUser()
 
 bool SqliteSession::waitForLock(RowLockFile &file, quint64 offset, std::optional<LockHolder> &holder)
 {
-    if (!waitsOnNobody_ || running_ > 0 || !holder || !holder->waitsOnNobody)
+    if (!waitsOnNobody_ || running_ > 0 || !holder)
         return false;
+    if (!holder->waitsOnNobody) {
+        // a holder that ended its transaction between the request and the question about it
+        // is unmarked already: the row is asked for once more before the refusal
+        std::optional<LockHolder> now;
+        if (file.lock(offset, now, true))
+            return true;
+        if (now)
+            holder = now;
+        if (!holder->waitsOnNobody)
+            return false;
+    }
     // the holder may need the file's writer to end: a transaction holding it lets it go
     if (engineWriting_)
         demoteEngineTransaction();
@@ -1637,7 +1656,6 @@ RowLockFile &SqliteSession::lockFile(const QString &catalogue)
 
 void SqliteSession::releaseRowLocks()
 {
-    setWaitsOnNobody(false);
     // the transaction's rows left the undo logs with its end
     if (owner_ != 0)
         for (UndoOwners &known : undoOwners_)
@@ -1653,6 +1671,9 @@ void SqliteSession::releaseRowLocks()
     wholeTables_.clear();
     insertedTables_.clear();
     lastSchema_.clear(); // the next change looks its table up again
+    // unmarked once its rows are free: a request its rows refused until now never finds it
+    // holding them unmarked, as if a user held them
+    setWaitsOnNobody(false);
 }
 
 int SqliteSession::heldRowLocks() const
