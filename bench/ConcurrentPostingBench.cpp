@@ -60,7 +60,7 @@ double runWorkers(benchmark::State &state, int workers, const char *task)
         env.insert(QString::fromLatin1(workerServer), inst.serverDatabase);
         p->setProcessEnvironment(env);
         p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        p->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--benchmark_filter=^BM_Worker$")});
+        p->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--benchmark_filter=^BM_Worker/")});
         processes << p;
     }
     for (QProcess *p : std::as_const(processes)) {

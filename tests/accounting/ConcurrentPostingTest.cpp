@@ -25,7 +25,7 @@ namespace concurrent_posting_test
 using Values = QMap<QString, QVariant>;
 
 constexpr int workstations = 4;
-constexpr int postingsEach = 64;
+constexpr int postingsEach = 100;
 const QString yy = QStringLiteral("25");
 const QString date = QStringLiteral("15032025");
 
