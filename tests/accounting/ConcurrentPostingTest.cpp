@@ -6,6 +6,7 @@
 // every document is posted, every entry balances and carries its VAT register rows, and the
 // journal numbers, the protocol numbers of each VAT register and the numbers of the stored
 // documents follow each other without a gap or a double.
+#include "DocumentFixture.h"
 #include "JournalFixture.h"
 #include "accounting/engine/DocumentPostingTransaction.h"
 #include "accounting/engine/terms/CalcPg.h"
@@ -29,14 +30,7 @@ constexpr int postingsEach = 100;
 const QString yy = QStringLiteral("25");
 const QString date = QStringLiteral("15032025");
 
-struct DocRow {
-    double amount;
-    int code;
-    double rate;
-    double nonDeductible = 0;
-    QString account{};
-    QString nomenclature{};
-};
+using DocRow = document_fixture::DocumentRow;
 
 // A kind of document: its causal; a customer's document numbered among the year's invoices of
 // `table`, or a supplier's held in memory (table ""), or a bank causal's entry (no rows); what
@@ -149,48 +143,11 @@ protected:
                                     {party})
                                  .toString()
                                  .trimmed();
-        Values h{{QStringLiteral("NUMERO"), number},
-                 {QStringLiteral("NUMEROBIS"), QString()},
-                 {QStringLiteral("DATA"), date},
-                 {QStringLiteral("DATAREG"), date},
-                 {QStringLiteral("TIPO_CAUS"), k.supplier ? QStringLiteral("C") : QStringLiteral("S")},
-                 {QStringLiteral("CLFR_CAUS"), k.supplier ? QStringLiteral("F") : QStringLiteral("C")},
-                 {QStringLiteral("CODICE_CF"), party},
-                 {QStringLiteral("NOMIN_CF"), name},
-                 {QStringLiteral("NOMINATIVO"), name},
-                 {QStringLiteral("GESTPART"), -1},
-                 {QStringLiteral("CODICE_PAG"), k.supplier ? 4 : 3},
-                 {QStringLiteral("VALUTA"), QStringLiteral("EURO")},
-                 {QStringLiteral("CAMBIO"), 1},
-                 {QStringLiteral("NUMDEC"), 2},
-                 {QStringLiteral("ALIQCOD"), 1},
-                 {QStringLiteral("PERC_IVA"), 22},
-                 {QStringLiteral("FATTFORN"), k.supplier ? QVariant(QString::number(number)) : QVariant()}};
-        for (auto it = k.header.cbegin(); it != k.header.cend(); ++it)
-            h[it.key()] = it.value();
-        double total = 0;
-        for (const DocRow &r : k.rows)
-            total += r.amount;
-        h[QStringLiteral("TOTXXX")] = total;
-        h[QStringLiteral("TOTXXX1")] = total;
+        Values h = document_fixture::documentHeader(number, date, k.supplier, party, name, k.header, k.rows);
+        h[QStringLiteral("NUMEROBIS")] = QString();
         return h;
     }
-    static QList<Values> rowsOf(const Kind &k)
-    {
-        QList<Values> out;
-        int n = 0;
-        for (const DocRow &r : k.rows)
-            out << Values{{QStringLiteral("NUMERO"), ++n},
-                          {QStringLiteral("PREZZ_VEND"), r.amount},
-                          {QStringLiteral("ALIQCOD"), r.code},
-                          {QStringLiteral("CODICE_IVA"), r.rate},
-                          {QStringLiteral("PERC_IND"), r.nonDeductible},
-                          {QStringLiteral("PCPART"), r.account.isEmpty() ? QVariant() : QVariant(r.account)},
-                          {QStringLiteral("NOMENCL"), r.nomenclature.isEmpty() ? QVariant() : QVariant(r.nomenclature)},
-                          {QStringLiteral("COLLPES"), 1.5},
-                          {QStringLiteral("ESCL"), 0}};
-        return out;
-    }
+    static QList<Values> rowsOf(const Kind &k) { return document_fixture::documentRows(k.rows); }
 
     // Posts one document of kind `k` in one posting transaction, as the program's callers do: a
     // customer's document takes the next number of its table, is written and posted, its
