@@ -173,6 +173,9 @@ QProcess *InstallationTest::startWorkstation(const QString &test, const QProcess
 {
     auto *child = new QProcess(parent);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    // the workstation runs its one test whatever share of the suite this process runs
+    for (const char *shard : {"GTEST_TOTAL_SHARDS", "GTEST_SHARD_INDEX", "GTEST_SHARD_STATUS_FILE"})
+        env.remove(QString::fromLatin1(shard));
     env.insert(environment);
     env.insert(QString::fromLatin1(workstationRoot), hostRoot());
     env.insert(QString::fromLatin1(workstationServer), dataSource_);
