@@ -41,6 +41,19 @@ std::optional<LockHolder> Connection::lockHolder()
     return session()->lockHolder();
 }
 
+void Connection::holdNumbering(const QString &table)
+{
+    guarded([&] {
+        // "CAT.dbo.table" or "CAT..table" names another catalogue's table
+        const QStringList parts = table.split(u'.');
+        if (parts.size() == 3)
+            session()->holdNumbering(parts.first(), parts.last());
+        else
+            session()->holdNumbering(QString(), table);
+        return 0;
+    });
+}
+
 template <typename F> auto Connection::guarded(F &&f) -> decltype(f())
 {
     errors_->Clear();

@@ -1,5 +1,6 @@
 #include "platform/db/Session.h"
 
+#include "platform/db/CatalogueAdmin.h"
 #include "platform/db/ConnectionString.h"
 #include "platform/db/DbError.h"
 #include "platform/db/FieldType.h"
@@ -98,8 +99,23 @@ std::shared_ptr<const Session::OwnTranslation> Session::ownTranslation(const QSt
     return own;
 }
 
+namespace
+{
+// The statement begins with `word` (a schema statement of the dialect: ALTER, DROP).
+bool beginsWith(const QString &sql, QLatin1String word)
+{
+    const QStringView text = QStringView(sql).trimmed();
+    return text.startsWith(word, Qt::CaseInsensitive) && (text.size() == word.size() || text.at(word.size()).isSpace());
+}
+} // namespace
+
 QueryResult Session::execute(const QString &sql, const QVariantList &params)
 {
+    // columns added as the table definitions add them (types, text collation, length check)
+    const bool alters = beginsWith(sql, QLatin1String("ALTER"));
+    if (alters)
+        if (std::optional<QueryResult> added = addColumns(*this, sql))
+            return *added;
     const std::shared_ptr<const OwnTranslation> own = ownTranslation(sql);
     const Translation &t = own->translation;
     if (t.noop)
@@ -107,7 +123,11 @@ QueryResult Session::execute(const QString &sql, const QVariantList &params)
     checkValueCount(t);
     if (own->readsPast)
         return executeSkippingLocked(t, params, sql);
-    return run(t, params, sql);
+    QueryResult r = run(t, params, sql);
+    // a table's columns changed or the table went: the statements read them anew
+    if (alters || beginsWith(sql, QLatin1String("DROP")))
+        forgetTableInfo();
+    return r;
 }
 
 std::shared_ptr<PendingRead> Session::executeLater(const QString &sql, const QVariantList &params)
@@ -412,6 +432,21 @@ void setDefaultCommandTimeout(int seconds)
 {
     QMutexLocker lock(&pool().mutex);
     pool().defaultTimeout = seconds;
+}
+
+namespace
+{
+std::atomic<int> engineLockWaitSeconds{defaultEngineLockWait};
+} // namespace
+
+void setEngineLockWait(int seconds)
+{
+    engineLockWaitSeconds.store(seconds > 0 ? seconds : defaultEngineLockWait, std::memory_order_relaxed);
+}
+
+int engineLockWait()
+{
+    return engineLockWaitSeconds.load(std::memory_order_relaxed);
 }
 
 void clearSessionPool()
