@@ -12,6 +12,7 @@
 #include "documents/rowwindows/frmDetRig.h"
 #include "documents/rowwindows/frmDetRigBO.h"
 #include "documents/rowwindows/frmDetRigLv.h"
+#include "documents/rowwindows/frmDetRigSL.h"
 #include "documents/rowwindows/frmDetRigVxx.h"
 
 #include <memory>
@@ -55,6 +56,14 @@ ZAVRO_WINDOW_REQUESTS(zavro_documents)
         [](QWidget *host, const QString &caller, ui::DataControl *rows, ui::DataControl *header, bool editable) {
             const auto w = std::make_unique<frmDetRigBO>(host);
             ApriMovOF(*w, caller, rows, header, editable);
+        });
+    // the delivery note and processing state of a row of the family's document windows, on the
+    // host's rows, by its caller code and the editable flag
+    declareWindowRequest<void(QWidget *, const QString &, ui::DataControl *, bool)>(
+        QStringLiteral("SettaStatoLav"),
+        [](QWidget *host, const QString &caller, ui::DataControl *rows, bool editable) {
+            const auto w = std::make_unique<frmDetRigSL>(host);
+            SettaStatoLav(*w, host, caller, rows, editable);
         });
     // the commercial conditions of a header, with the host's rows, their count and the editable
     // flag; true when the conditions were changed (the host then recomputes its totals)

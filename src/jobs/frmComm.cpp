@@ -56,6 +56,7 @@
 #include "platform/widgets/DataControl.h"
 #include "platform/widgets/DataGrid.h"
 #include "platform/widgets/MaskEdBox.h"
+#include "production/engine/NonConformity.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -537,8 +538,16 @@ frmComm::frmComm(QWidget *parent) : WorkWindow(QStringLiteral("frmComm"), QStrin
         else
             ActiveBar21_ToolClick(tool);
     });
-    // The destinations list and the non-conformity registration are not built yet.
-    buttonsNotAvailable({Command1});
+    // the non-conformity of the current line, in the register of the job's year
+    connect(Command1, &QPushButton::clicked, this, [this] {
+        const db::RecordsetPtr header = DatMov->Recordset();
+        if (!commOnRecord(header))
+            return;
+        const db::RecordsetPtr lines = DatMovv->Recordset();
+        const QString year = ActiveBar22->Bands(commBand).Tools(QStringLiteral("Anno")).Text();
+        if (production::RegistraNC(9, nullptr, *header, lines.get(), year, Command1->toolTip()) == -1)
+            activateWindow();
+    });
     // the lists button: a list code for the job
     connect(Command8, &QPushButton::clicked, this, [this] {
         if (!commOnRecord(DatMov->Recordset()))
