@@ -489,8 +489,13 @@ frmComm::frmComm(QWidget *parent) : WorkWindow(QStringLiteral("frmComm"), QStrin
                        QStringLiteral("Note"), QStringLiteral("Note Offerta"), QStringLiteral("Allegati"),
                        QStringLiteral("Scadenzario"), QStringLiteral("Dati Trasp."), QStringLiteral("Dati Cont."),
                        QStringLiteral("Scadenz.")});
-    toolsNotAvailable(ActiveBar23,
-                      {QStringLiteral("Varie"), QStringLiteral("Scheda Prodotto"), QStringLiteral("Calcola Medie")});
+    toolsNotAvailable(ActiveBar23, {QStringLiteral("Varie"), QStringLiteral("Scheda Prodotto"),
+                                    QStringLiteral("Calcola Medie"), QStringLiteral("Lista Prelievo")});
+    // "Lista Prelievo": the picking lists of the job, read-only
+    connect(ActiveBar23, &ui::CommandBar::ToolClick, this, [this](ui::Tool *tool) {
+        if (tool->Name() == QLatin1String("Lista Prelievo"))
+            ListaPrelievo();
+    });
     // "Calcola Medie" (quotes): the average processing values of past jobs for the product
     connect(ActiveBar23, &ui::CommandBar::ToolClick, this, [this](ui::Tool *tool) {
         if (tool->Name() == QLatin1String("Calcola Medie") && commOnRecord(DatMov->Recordset()))

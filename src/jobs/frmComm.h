@@ -202,6 +202,8 @@ public:
     // "Scadenzario" on the card: the payment schedule of the job (jobs/frmCommSCD), editable
     // on a job held for editing that is not fulfilled.
     void VisScadenzario();
+    // "Lista Prelievo": the picking lists of the current job (jobs/frmLista), read-only.
+    void ListaPrelievo();
     // "Ricerca" on the list: the search conditions (jobs/frmSqlComm) and the toolbar's filters
     // re-read the list, by number or by delivery date.
     void RicercaComm();

@@ -68,17 +68,7 @@ frmDetRigSL::frmDetRigSL(QWidget *parent) : QDialog(parent)
 
 void frmDetRigSL::leave()
 {
-    // the box being left writes its text into the row first
-    if (auto *b = qobject_cast<ui::MaskEdBox *>(QApplication::focusWidget()); b && isAncestorOf(b))
-        ActiveBarPrc->setFocus(Qt::TabFocusReason);
-    QApplication::processEvents();
-    const db::RecordsetPtr rs = DatMovv->Recordset();
-    if (rowWindowOnRow(rs) && rs->EditMode() != db::adEditNone) {
-        short noLock = 0;
-        if (BlockDBAdo(BlockWrite, rs, QString(), noLock) != 0)
-            return;
-    }
-    hide();
+    leaveRowWindow(*this, ActiveBarPrc, DatMovv);
 }
 
 void frmDetRigSL::closeEvent(QCloseEvent *event)
