@@ -300,7 +300,7 @@ frmComm::frmComm(QWidget *parent) : WorkWindow(QStringLiteral("frmComm"), QStrin
     Label33->setObjectName(QStringLiteral("Label33"));
     customer->addWidget(Label41, 5, 0);
     customer->addWidget(Label33, 5, 1);
-    customer->setRowStretch(6, 1);
+    setUpTransferableNotes(customer);
     // the header and job tools and the light beside the header
     auto *tools = new QVBoxLayout;
     topLayout->addLayout(tools);
@@ -1180,6 +1180,7 @@ void frmComm::setCardControls(bool enabled)
         w->setEnabled(enabled);
     for (QWidget *w : std::initializer_list<QWidget *>{Text2, Text5, TextNom, TextNom1})
         w->setEnabled(true);
+    RichTextBox1->setReadOnly(!enabled);
 }
 
 void frmComm::showHeaderChoices()
