@@ -44,6 +44,7 @@
 #include "jobs/engine/JobListStatements.h"
 #include "jobs/engine/JobPurchasePrices.h"
 #include "jobs/engine/JobTotals.h"
+#include "jobs/frmListS.h"
 #include "lookup/DedicatedLists.h"
 #include "lookup/PartyConfirmBranches.h"
 #include "lookup/SeekCF.h"
@@ -488,7 +489,7 @@ frmComm::frmComm(QWidget *parent) : WorkWindow(QStringLiteral("frmComm"), QStrin
                       {QStringLiteral("Calcola"), QStringLiteral("Calcola Prezzi Acq."), QStringLiteral("Totali"),
                        QStringLiteral("Note"), QStringLiteral("Note Offerta"), QStringLiteral("Allegati"),
                        QStringLiteral("Scadenzario"), QStringLiteral("Dati Trasp."), QStringLiteral("Dati Cont."),
-                       QStringLiteral("Scadenz.")});
+                       QStringLiteral("Scadenz."), QStringLiteral("L.S.")});
     toolsNotAvailable(ActiveBar23, {QStringLiteral("Varie"), QStringLiteral("Scheda Prodotto"),
                                     QStringLiteral("Calcola Medie"), QStringLiteral("Lista Prelievo")});
     // "Lista Prelievo": the picking lists of the job, read-only
@@ -540,7 +541,10 @@ frmComm::frmComm(QWidget *parent) : WorkWindow(QStringLiteral("frmComm"), QStrin
             openJobAccountingData(*this);
         else if (tool->Name() == QLatin1String("Scadenz."))
             openJobCommercialConditions(*this);
-        else
+        else if (tool->Name() == QLatin1String("L.S.") && commOnRecord(DatMov->Recordset())) {
+            frmListS lists(this);
+            ListiniSpeciali(lists, *this, jobLinesEditable(*this));
+        } else
             ActiveBar21_ToolClick(tool);
     });
     // the non-conformity of the current line, in the register of the job's year

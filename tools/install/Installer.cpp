@@ -15,7 +15,6 @@
 #include "install/DemoInvoiceCompletion.h"
 #include "install/DemoJobCards.h"
 #include "install/DemoJobLaunches.h"
-#include "install/DemoQuotes.h"
 #include "install/DemoJobLists.h"
 #include "install/DemoJobRowWindows.h"
 #include "install/DemoJobTotals.h"
@@ -29,6 +28,8 @@
 #include "install/DemoPayments.h"
 #include "install/DemoPosting.h"
 #include "install/DemoQuoteCommitment.h"
+#include "install/DemoQuotes.h"
+#include "install/DemoSpecialPriceLists.h"
 #include "install/DemoTreasury.h"
 #include "install/DemoTreasuryAnalyses.h"
 #include "install/InstalledReports.h"
@@ -627,6 +628,9 @@ QString createInstallation(const InstallOptions &options, QMap<QString, QString>
             seedDemoJobCards([&](const QString &file) { return openCatalogue(o, storedRoot(o) + file); }, o.years);
         if (o.demo)
             seedDemoJobLists(*openCatalogue(o, storedRoot(o) + QStringLiteral("DITTE\\DITTA001\\COMMESSE.mdf")));
+        if (o.demo)
+            seedDemoSpecialPriceLists(
+                *openCatalogue(o, storedRoot(o) + QStringLiteral("DITTE\\DITTA001\\COMMESSE.mdf")));
         if (o.demo)
             seedDemoFulfilment(*openCatalogue(o, storedRoot(o) + QStringLiteral("DITTE\\DITTA001\\CLIENTI.mdf")),
                                root + QStringLiteral("/CONDIVISA/DITTA001"), o.years.isEmpty() ? 0 : o.years.last());
