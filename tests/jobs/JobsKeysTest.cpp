@@ -193,9 +193,9 @@ TEST_F(JobsTest, ToolsOfLaterWorkSayTheyAreNotAvailable)
         }
     }
     for (QAbstractButton *button : w->findChildren<QAbstractButton *>()) {
-        // the customer, its destinations and the lists button are built
+        // the customer, its destinations, the lists button and the line's non-conformity are built
         if (!button->objectName().startsWith(QLatin1String("Command")) || !button->isEnabled() ||
-            button == w->Command3 || button == w->Command6 || button == w->Command8)
+            button == w->Command1 || button == w->Command3 || button == w->Command6 || button == w->Command8)
             continue;
         SCOPED_TRACE(button->objectName().toStdString());
         prompt.answer(ui::vbOK);
