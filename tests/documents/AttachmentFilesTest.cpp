@@ -63,6 +63,21 @@ QString bookmarked(int id, const QString &name, const QString &placeholder)
         .arg(name, placeholder);
 }
 
+// An OpenDocument text with the paragraphs given, as the program's own text exports package it.
+QByteArray odfTextPackage(const QString &paragraphs)
+{
+    office::ZipArchive archive;
+    archive.setData(QStringLiteral("mimetype"), "application/vnd.oasis.opendocument.text");
+    archive.setData(QStringLiteral("content.xml"),
+                    (QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><office:document-content "
+                                    "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+                                    "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\"><office:body>"
+                                    "<office:text>") +
+                     paragraphs + QStringLiteral("</office:text></office:body></office:document-content>"))
+                        .toUtf8());
+    return archive.toBytes();
+}
+
 } // namespace
 
 class AttachmentFilesTest : public DocumentsTest
@@ -323,4 +338,37 @@ TEST_F(AttachmentFilesTest, ProductSheetsAreFoundByGroupFolderAndCode)
     EXPECT_EQ(productSheetCode(QStringLiteral(" X1 "), QStringLiteral("Vite Art. 1234/B"), none, none, none,
                                productSheetSetting(QStringLiteral("D:\\Schede"))),
               QStringLiteral("X1"));
+}
+
+// The same fill on an OpenDocument text: a bookmark spanning a styled run keeps its run, the
+// value cut to the placeholder; a point bookmark takes nothing and goes.
+TEST_F(AttachmentFilesTest, AnOpenDocumentTextsBookmarksAreFilledTheSameWay)
+{
+    DocumentBookmarks document(odfTextPackage(
+        QStringLiteral("<text:p>Cliente: <text:bookmark-start text:name=\"CODICE_CF\"/>01234<text:span "
+                       "text:style-name=\"T1\">56789</text:span><text:bookmark-end text:name=\"CODICE_CF\"/></text:p>"
+                       "<text:p><text:bookmark-start text:name=\"NOMIN_CF\"/>xxxxx<text:bookmark-end "
+                       "text:name=\"NOMIN_CF\"/></text:p>"
+                       "<text:p>Data <text:bookmark text:name=\"DATA\"/>fine</text:p>")));
+    EXPECT_EQ(document.names(),
+              (QStringList{QStringLiteral("CODICE_CF"), QStringLiteral("NOMIN_CF"), QStringLiteral("DATA")}));
+    EXPECT_EQ(document.length(QStringLiteral("CODICE_CF")), 10);
+    EXPECT_EQ(document.length(QStringLiteral("DATA")), 0);
+    const QHash<QString, QVariant> header{{QStringLiteral("CODICE_CF"), 4711},
+                                          {QStringLiteral("NOMIN_CF"), QStringLiteral("ROSSI & FIGLI")},
+                                          {QStringLiteral("DATA"), QStringLiteral("010224")}};
+    EXPECT_EQ(fillDocumentBookmarks(document,
+                                    {QStringLiteral("CODICE_CF"), QStringLiteral("NOMIN_CF"), QStringLiteral("DATA")},
+                                    [&](const QString &column) { return header.value(column); }),
+              3);
+    EXPECT_TRUE(document.names().isEmpty());
+    const office::ZipArchive package = office::ZipArchive::fromBytes(document.toBytes());
+    QXmlStreamReader xml(package.data(QStringLiteral("content.xml")));
+    QStringList paragraphs;
+    while (!xml.atEnd())
+        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("p"))
+            paragraphs << xml.readElementText(QXmlStreamReader::IncludeChildElements);
+    ASSERT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    EXPECT_EQ(paragraphs,
+              (QStringList{QStringLiteral("Cliente: 4711"), QStringLiteral("ROSSI"), QStringLiteral("Data fine")}));
 }

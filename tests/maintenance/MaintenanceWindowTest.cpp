@@ -7,6 +7,7 @@
 #include "core/CatalogueBackups.h"
 #include "core/GlobalCompanyFolder.h"
 #include "core/GlobalFolders.h"
+#include "core/GlobalOptions.h"
 #include "core/GlobalWindows.h"
 #include "core/Messages.h"
 #include "core/UserPasswords.h"
@@ -656,4 +657,48 @@ TEST_F(MaintenanceWindowTest,
     }
     EXPECT_EQ(prompt.log()[4].text, DizionMsg(146));
     EXPECT_EQ(window(), nullptr) << "the window closes after the reset";
+}
+
+// The backup loop of the family's order and stock repairs: the catalogues the list condition
+// keeps, one backup file each and, with Check3 on the embedded engine, an attachable copy of the
+// catalogue that opens with its rows; with the articles limited, ARTICOLI last.
+TEST_F(MaintenanceWindowTest, TheBackupLoopWritesTheCataloguesTheConditionKeeps)
+{
+    ui::TestPrompt prompt;
+    frmSistmz *w = open();
+    ASSERT_NE(w, nullptr);
+    const QString temp = db::hostPath(GFolders().CartellaCondivisa + QStringLiteral("TEMP\\"));
+    const QString contab = catalogue(QStringLiteral("CONTAB"));
+    w->Check3->setChecked(true);
+    w->CopiaScrz_SP(QStringLiteral(" AND Name <> 'master' AND Name <> 'model' AND Name <> 'msdb' AND Name = '") +
+                    contab + u'\'');
+    EXPECT_TRUE(prompt.log().isEmpty()) << prompt.describe().toStdString();
+    EXPECT_TRUE(QFileInfo::exists(hostBackup(contab)));
+    EXPECT_FALSE(QFileInfo::exists(hostBackup(catalogue(QStringLiteral("ANNI")))));
+    const QString copy = temp + u'/' + contab + QStringLiteral(".mdf");
+    if (onPostgres()) {
+        EXPECT_FALSE(QFileInfo::exists(copy));
+    } else {
+        ASSERT_TRUE(QFileInfo::exists(copy));
+        const int causals = scalar(this->contab(), QStringLiteral("SELECT COUNT(*) FROM tbTCaus")).toInt();
+        ASSERT_GT(causals, 0);
+        db::Connection attached;
+        attached.Open(QStringLiteral("Provider=SQLNCLI10.1;Data Source=(local);Initial File Name=") +
+                      GFolders().CartellaCondivisa + QStringLiteral("TEMP\\") + contab +
+                      QStringLiteral(".mdf;Initial Catalog=") + contab);
+        db::Recordset rows;
+        rows.Open(QStringLiteral("SELECT COUNT(*) FROM tbTCaus"), attached, db::adOpenForwardOnly, db::adLockReadOnly);
+        EXPECT_EQ(rows.fields()[0].Value().toInt(), causals);
+    }
+    // every catalogue but the articles, and with the articles limited, the articles last
+    w->Check3->setChecked(false);
+    w->Text1->clear();
+    GOptions().LimitMg = true;
+    w->CopiaScrz_SP(QStringLiteral(" AND Name <> 'ARTICOLI'"));
+    GOptions().LimitMg = false;
+    EXPECT_TRUE(prompt.log().isEmpty()) << prompt.describe().toStdString();
+    for (const QString &name : {catalogue(QStringLiteral("ANNI")), catalogue(QStringLiteral("ARTICOLI")),
+                                QStringLiteral("DITTE"), QStringLiteral("DIZIONARI")})
+        EXPECT_TRUE(QFileInfo::exists(hostBackup(name))) << name.toStdString();
+    EXPECT_FALSE(w->LabelSez->isVisible());
 }

@@ -30,6 +30,7 @@
 #include "install/DemoPosting.h"
 #include "install/DemoQuoteCommitment.h"
 #include "install/DemoQuotes.h"
+#include "install/DemoSpecialPriceLists.h"
 #include "install/DemoTreasury.h"
 #include "install/DemoTreasuryAnalyses.h"
 #include "install/InstalledReports.h"
@@ -670,6 +671,9 @@ QString createInstallation(const InstallOptions &options, QMap<QString, QString>
             seedDemoJobCards([&](const QString &file) { return openCatalogue(o, storedRoot(o) + file); }, o.years);
         if (o.demo)
             seedDemoJobLists(*openCatalogue(o, storedRoot(o) + QStringLiteral("DITTE\\DITTA001\\COMMESSE.mdf")));
+        if (o.demo)
+            seedDemoSpecialPriceLists(
+                *openCatalogue(o, storedRoot(o) + QStringLiteral("DITTE\\DITTA001\\COMMESSE.mdf")));
         if (o.demo)
             seedDemoFulfilment(*openCatalogue(o, storedRoot(o) + QStringLiteral("DITTE\\DITTA001\\CLIENTI.mdf")),
                                root + QStringLiteral("/CONDIVISA/DITTA001"), o.years.isEmpty() ? 0 : o.years.last());
