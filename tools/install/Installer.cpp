@@ -15,7 +15,6 @@
 #include "install/DemoInvoiceCompletion.h"
 #include "install/DemoJobCards.h"
 #include "install/DemoJobLaunches.h"
-#include "install/DemoQuotes.h"
 #include "install/DemoJobLists.h"
 #include "install/DemoJobRowWindows.h"
 #include "install/DemoJobTotals.h"
@@ -29,11 +28,14 @@
 #include "install/DemoPayments.h"
 #include "install/DemoPosting.h"
 #include "install/DemoQuoteCommitment.h"
+#include "install/DemoQuotes.h"
 #include "install/DemoTreasury.h"
 #include "install/DemoTreasuryAnalyses.h"
+#include "install/InstalledCatalogueUpgrade.h"
 #include "install/InstalledReports.h"
 #include "install/InstalledTemplates.h"
 #include "install/InstalledWorkbooks.h"
+#include "install/SchemaVersion.h"
 #include "install/ServerCheck.h"
 
 #include "articles/engine/Warehouses.h"
@@ -41,6 +43,7 @@
 #include "core/Messages.h"
 #include "core/UserPasswords.h"
 #include "platform/db/CatalogueAdmin.h"
+#include "platform/db/CatalogueVersion.h"
 #include "platform/db/ConnectionString.h"
 #include "platform/db/HostPaths.h"
 #include "platform/db/Session.h"
@@ -74,13 +77,18 @@ QString dataSourceOf(const InstallOptions &o)
     return o.server.isEmpty() ? QStringLiteral("(local)") : o.server;
 }
 
-std::shared_ptr<db::Session> openCatalogue(const InstallOptions &o, const QString &storedFile)
+QString catalogueConnectionString(const InstallOptions &o, const QString &storedFile)
 {
     db::ConnectionString cs;
     cs.set(QStringLiteral("Data Source"), dataSourceOf(o));
     cs.set(QStringLiteral("Initial File Name"), storedFile);
     cs.set(QStringLiteral("Initial Catalog"), catalogueOfFile(storedFile));
-    const db::SessionTarget target = db::targetOf(cs.toString());
+    return cs.toString();
+}
+
+std::shared_ptr<db::Session> openCatalogue(const InstallOptions &o, const QString &storedFile)
+{
+    const db::SessionTarget target = db::targetOf(catalogueConnectionString(o, storedFile));
     db::createCatalogue(target);
     return db::openSession(target);
 }
@@ -101,9 +109,22 @@ bool runDefinition(db::Session &session, const QString &definition)
 
 // Runs the table definitions of schema/<base>.sql, per-year ones once per year. Per-warehouse
 // ones wait for the catalogue's warehouses (createWarehouseTables).
-// `created` counts the tables made (those already there are left as they are).
-void createTables(db::Session &session, const QString &script, const QList<int> &years, int *created = nullptr)
+// `created` counts the tables made (those already there are left as they are). A catalogue
+// made by an earlier version (one that holds tables and another version than `version`) is
+// upgraded instead, keeping its rows, and `changes` receives what the upgrade changed; a
+// catalogue made now carries `version`.
+void createTables(db::Session &session, const QString &script, const QList<int> &years, int version,
+                  int *created = nullptr, QStringList *changes = nullptr)
 {
+    const int stamped = db::catalogueVersion(session);
+    if (stamped != version && !session.tableNames().isEmpty()) {
+        const QStringList made = upgradeInstalledCatalogue(session, script, years, version);
+        if (created)
+            *created += int(made.filter(QRegularExpression(QStringLiteral(": table \\w+ created$"))).size());
+        if (changes)
+            *changes << made;
+        return;
+    }
     static const QRegularExpression table(QStringLiteral(R"(^\s*CREATE\s+TABLE)"),
                                           QRegularExpression::CaseInsensitiveOption);
     const auto count = [&](const QString &definition, bool made) {
@@ -123,6 +144,8 @@ void createTables(db::Session &session, const QString &script, const QList<int> 
             count(definition, runDefinition(session, definition));
         }
     }
+    if (stamped != version)
+        db::setCatalogueVersion(session, version);
 }
 
 bool rowExists(db::Session &s, const QString &sql, const QVariantList &params)
@@ -256,17 +279,26 @@ void copyPictures(const QString &from, const QString &to)
             QFile::copy(dir.filePath(name), to + u'/' + name);
 }
 
-// The program itself goes into the DODERI folder, where its start-up looks for it.
-void installProgram(const QString &programFile, const QString &doderi)
+// The program itself goes into the DODERI folder, where its start-up looks for it: written when
+// it is missing or another than the one given, and said so.
+QString installProgram(const QString &programFile, const QString &doderi)
 {
     if (programFile.isEmpty() || !QFileInfo::exists(programFile))
-        return;
+        return {};
     const QString target = doderi + QStringLiteral("/VoradOV.Exe");
     if (QFileInfo(programFile).canonicalFilePath() == QFileInfo(target).canonicalFilePath())
-        return;
+        return {};
+    const bool there = QFileInfo::exists(target);
+    if (there && QFileInfo(target).size() == QFileInfo(programFile).size()) {
+        QFile a(programFile), b(target);
+        if (a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly) && a.readAll() == b.readAll())
+            return {};
+    }
     QFile::remove(target);
     QFile::copy(programFile, target);
     QFile::setPermissions(target, QFile::permissions(programFile));
+    return (there ? QStringLiteral("Program replaced: %1") : QStringLiteral("Program installed: %1"))
+        .arg(QDir(doderi).absoluteFilePath(QStringLiteral("VoradOV.Exe")));
 }
 
 // Every catalogue of the company folder DITTA<code> with its tables, seed rows and years.
@@ -285,7 +317,8 @@ void dropAnalysisTablesWithoutUser(db::Session &contab)
     }
 }
 
-void createCompanyCatalogues(const InstallOptions &o, const QString &code, int *createdTables = nullptr)
+void createCompanyCatalogues(const InstallOptions &o, const QString &code, int *createdTables = nullptr,
+                             QStringList *changes = nullptr)
 {
     const QString schemaDir = o.sourceDir + QStringLiteral("/schema/");
     for (const QString &cat : companyCatalogues()) {
@@ -295,7 +328,7 @@ void createCompanyCatalogues(const InstallOptions &o, const QString &code, int *
         const QString script = readText(schemaDir + cat + QStringLiteral(".sql"));
         if (cat == QLatin1String("CONTAB"))
             dropAnalysisTablesWithoutUser(*s);
-        createTables(*s, script, o.years, createdTables);
+        createTables(*s, script, o.years, declaredSchemaVersion(o.sourceDir).number, createdTables, changes);
         seedCatalogue(*s, o, cat);
         createWarehouseTables(*s, script);
         if (cat == QLatin1String("ANNI"))
@@ -478,8 +511,16 @@ QString createInstallation(const InstallOptions &options, QMap<QString, QString>
     if (existing)
         o.demo = false;
     int createdTables = 0;
+    const int version = declaredSchemaVersion(o.sourceDir).number;
     try {
         db::setInstallationRoot(o.root);
+        // catalogues a newer program made or upgraded are left to that program's installer
+        if (existing)
+            if (const QString newer = newerCatalogues(
+                    db::targetOf(catalogueConnectionString(o, storedRoot(o) + QStringLiteral("ALTRO\\DITTE.mdf"))),
+                    version);
+                !newer.isEmpty())
+                return newer;
         for (const QString &d :
              {QStringLiteral("DODERI/ALTRO"), QStringLiteral("DODERI/DITTE/DITTA001"),
               QStringLiteral("DODERI/IMMAGINI"), QStringLiteral("DODERI/CONDIVISA/TEMP"),
@@ -490,12 +531,22 @@ QString createInstallation(const InstallOptions &options, QMap<QString, QString>
                 return QStringLiteral("Cannot create the folder %1/%2").arg(root, d);
 
         copyPictures(o.sourceDir + QStringLiteral("/data/images"), root + QStringLiteral("/DODERI/IMMAGINI"));
-        installProgram(o.programFile, root + QStringLiteral("/DODERI"));
-        if (const QString failed =
-                installReports(o.sourceDir + QStringLiteral("/data/reports"),
-                               o.sourceDir + QStringLiteral("/data/messages.tsv"), root + QStringLiteral("/CONDIVISA"));
+        if (const QString program = installProgram(o.programFile, root + QStringLiteral("/DODERI")); !program.isEmpty())
+            tell(program);
+        QStringList reports;
+        if (const QString failed = installReports(o.sourceDir + QStringLiteral("/data/reports"),
+                                                  o.sourceDir + QStringLiteral("/data/messages.tsv"),
+                                                  root + QStringLiteral("/CONDIVISA"), &reports);
             !failed.isEmpty())
             return failed;
+        // a new installation's reports in one line; an upgrade names each file it wrote
+        if (existing)
+            for (const QString &report : std::as_const(reports))
+                tell(report);
+        else
+            tell(QStringLiteral("Reports written: %1 in %2/CONDIVISA/STAMPE and STAMPE-US")
+                     .arg(reports.size())
+                     .arg(root));
 
         if (const QString failed = installBiWorkbooks(o.sourceDir + QStringLiteral("/data/seed/DITTE/tbBI.tsv"),
                                                       root + QStringLiteral("/CONDIVISA"));
@@ -525,7 +576,8 @@ QString createInstallation(const InstallOptions &options, QMap<QString, QString>
         for (const QString &cat : sharedCatalogues()) {
             const QString stored = storedRoot(o) + QStringLiteral("ALTRO\\") + cat + QStringLiteral(".mdf");
             auto s = openCatalogue(o, stored);
-            createTables(*s, readText(schemaDir + cat + QStringLiteral(".sql")), o.years, &createdTables);
+            createTables(*s, readText(schemaDir + cat + QStringLiteral(".sql")), o.years, version, &createdTables,
+                         changes);
             seedCatalogue(*s, o, cat);
             if (cat == QLatin1String("DIZIONARI"))
                 if (const int added = seedMessages(*s, readText(o.sourceDir + QStringLiteral("/data/messages.tsv")));
@@ -534,7 +586,7 @@ QString createInstallation(const InstallOptions &options, QMap<QString, QString>
             if (cat == QLatin1String("DITTE"))
                 setUpUsers(*s, o, generatedPasswords);
         }
-        createCompanyCatalogues(o, QStringLiteral("001"), &createdTables);
+        createCompanyCatalogues(o, QStringLiteral("001"), &createdTables, changes);
         tell(QStringLiteral("Tables created: %1").arg(createdTables));
         if (o.demo)
             tell(QStringLiteral("Demonstration company filled"));
@@ -665,8 +717,8 @@ QString createInstallation(const InstallOptions &options, QMap<QString, QString>
     }
 }
 
-void installProgramFiles(const InstallOptions &o, const QString &root)
+QString installProgramFiles(const InstallOptions &o, const QString &root)
 {
     copyPictures(o.sourceDir + QStringLiteral("/data/images"), root + QStringLiteral("/DODERI/IMMAGINI"));
-    installProgram(o.programFile, root + QStringLiteral("/DODERI"));
+    return installProgram(o.programFile, root + QStringLiteral("/DODERI"));
 }

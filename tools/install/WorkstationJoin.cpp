@@ -100,18 +100,19 @@ QString joinInstallation(const InstallOptions &options, const QString &share, QS
             if (!QDir().mkpath(root + u'/' + d))
                 return QStringLiteral("Cannot create the folder %1/%2").arg(root, d);
 
-        const bool programThere = QFileInfo::exists(root + QStringLiteral("/DODERI/VoradOV.Exe"));
-        installProgramFiles(o, root);
+        if (const QString program = installProgramFiles(o, root); !program.isEmpty())
+            tell(program);
         if (!QFileInfo::exists(root + QStringLiteral("/DODERI/VoradOV.Exe")))
             return QStringLiteral("Cannot install the program into %1/DODERI").arg(root);
-        tell(programThere ? QStringLiteral("Program replaced: %1/DODERI/VoradOV.Exe").arg(root)
-                          : QStringLiteral("Program installed: %1/DODERI/VoradOV.Exe").arg(root));
         if (shareDir.isEmpty()) {
+            QStringList reports;
             if (const QString failed = installReports(o.sourceDir + QStringLiteral("/data/reports"),
                                                       o.sourceDir + QStringLiteral("/data/messages.tsv"),
-                                                      root + QStringLiteral("/CONDIVISA"));
+                                                      root + QStringLiteral("/CONDIVISA"), &reports);
                 !failed.isEmpty())
                 return failed;
+            for (const QString &report : std::as_const(reports))
+                tell(report);
         }
         if (!QFileInfo::exists(root + QStringLiteral("/DODERI/ALTRO/Monitor.ini")))
             writeMonitorSettings(root + QStringLiteral("/DODERI/ALTRO"));
