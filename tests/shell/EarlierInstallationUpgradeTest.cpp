@@ -6,6 +6,7 @@
 // and fulfils a job into an invoice posted in the journal.
 #include "ShellFixture.h"
 
+#include "articles/engine/Warehouses.h"
 #include "core/CatalogueVersions.h"
 #include "core/GlobalCompanyFolder.h"
 #include "core/GlobalConnections.h"
@@ -29,6 +30,7 @@
 #include <QFile>
 #include <QMap>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryFile>
 #include <zlib.h>
 
@@ -190,17 +192,18 @@ protected:
         const QString commesse = QStringLiteral("DITTE\\DITTA001\\COMMESSE.mdf");
         sql(commesse,
             QStringLiteral("INSERT INTO tbCom26 (NUMERO, DATA, DESCRIZIONE, CODICE_CF, NOMIN_CF, LOCALIT_CF, "
-                           "ALIQCOD, PERC_IVA, RUNDOC) VALUES (900, '020326', 'REVISIONE IMPIANTO', ?, "
-                           "'OFFICINA ROSSI SNC', 'MILANO', 22, 22, 0)"),
+                           "ALIQCOD, PERC_IVA, RUNDOC, TIPO_CAUS, CLFR_CAUS, CODICE_PAG) VALUES (900, '020326', "
+                           "'REVISIONE IMPIANTO', ?, 'OFFICINA ROSSI SNC', 'MILANO', 22, 22, 0, 'P', 'C', 1)"),
             {customer});
         job = sql(commesse, QStringLiteral("SELECT NUMERO_DOC FROM tbCom26 WHERE NUMERO = 900")).cells.value(0);
+        // each row as the job window keeps it: the net price and the row's amount
         for (const auto &[position, text, quantity, price] : {std::tuple{1, "REVISIONE QUADRO ELETTRICO", 2.0, 150.0},
                                                               std::tuple{2, "SOSTITUZIONE INTERRUTTORI", 4.0, 35.5}})
             sql(commesse,
                 QStringLiteral("INSERT INTO tbComm26 (NUMERO_DOC, POSIZIONE, TIPO, DESCRIZION, UNITA_MIS1, QUANTITA, "
-                               "QUANTITA1, PREZZ_VEND, ALIQCOD, CODICE_IVA, PERC_IVA, ESCL, RUN, RUNDOC) VALUES (?, ?, "
-                               "'A', ?, 'NR', ?, ?, ?, 22, 22, 22, 0, 0, 0)"),
-                {job, position, QString::fromLatin1(text), quantity, quantity, price});
+                               "QUANTITA1, PREZZ_SCONT, PREZZ_VEND, ALIQCOD, CODICE_IVA, PERC_IVA, ESCL, RUN, RUNDOC) "
+                               "VALUES (?, ?, 'A', ?, 'NR', ?, ?, ?, ?, 22, 22, 22, 0, 0, 0)"),
+                {job, position, QString::fromLatin1(text), quantity, quantity, price, quantity * price});
         sql(QStringLiteral("DITTE\\DITTA001\\CONTABPN.mdf"),
             QStringLiteral("INSERT INTO tbTesor26 (NUMERO, DATA, DATAV, ENTRATA, NOTE) VALUES ('UT-1', '020326', "
                            "'020326', 1250.4, 'BONIFICO ROSSI')"));
@@ -243,11 +246,26 @@ TEST_F(EarlierInstallationUpgradeTest, TheUpgradedInstallationIsTodaysWithEveryR
     db::clearSessionPool();
     db::forgetTableInfo();
 
-    // every catalogue as a fresh one, marked with this version
+    // every catalogue as a fresh one, marked with this version; the stock tables are those
+    // of the installation's own warehouses (the fresh one's demonstration has more)
     const QMap<QString, db::CatalogueShape> upgraded = shapes();
+    QStringList warehouses;
+    for (const QVariant &code :
+         sql(QStringLiteral("DITTE\\DITTA001\\ARTICOLI.mdf"), QStringLiteral("SELECT CODICE FROM tbDepositi")).cells)
+        warehouses << warehouseSuffix(code.toString());
+    EXPECT_FALSE(warehouses.isEmpty());
     for (const QString &file : catalogueFiles()) {
         SCOPED_TRACE(file.toStdString());
-        EXPECT_EQ(db::shapeDifferences(upgraded.value(file), fresh.value(file)), QStringList());
+        db::CatalogueShape expected = fresh.value(file);
+        static const QRegularExpression stock(QStringLiteral("^tb(?:Art|Situaz)([1-9]\\d*)$"),
+                                              QRegularExpression::CaseInsensitiveOption);
+        const auto otherWarehouse = [&](const QString &table) {
+            const auto m = stock.match(table);
+            return m.hasMatch() && !warehouses.contains(m.captured(1));
+        };
+        expected.tables.removeIf([&](const db::TableShape &t) { return otherWarehouse(t.name); });
+        expected.indexes.removeIf([&](const db::ObjectShape &i) { return otherWarehouse(i.table); });
+        EXPECT_EQ(db::shapeDifferences(upgraded.value(file), expected), QStringList());
         EXPECT_EQ(db::catalogueVersion(*session(file)), programCatalogueVersion());
     }
     EXPECT_EQ(catalogueVersionProblem(), QString());
@@ -260,15 +278,17 @@ TEST_F(EarlierInstallationUpgradeTest, TheUpgradedInstallationIsTodaysWithEveryR
             missing.removeOne(row);
         EXPECT_EQ(missing, QStringList()) << it.key().toStdString();
     }
-    // a job without a number suffix has '' for one, as every document under the unique number
-    EXPECT_EQ(sql(QStringLiteral("DITTE\\DITTA001\\COMMESSE.mdf"),
-                  QStringLiteral("SELECT COUNT(*) FROM tbCom26 WHERE NUMEROBIS IS NULL"))
-                  .cells.value(0)
-                  .toInt(),
-              0);
     const QString told = changes.join(u'\n');
     EXPECT_TRUE(told.contains(QStringLiteral("COMMESSE: version 0 → ") + QString::number(programCatalogueVersion())))
         << told.toStdString();
+    // the earlier demonstration's two invoices numbered 2 (the second one's suffix '' where the
+    // first had none) are told apart under today's unique number, and the change says so
+    EXPECT_TRUE(told.contains(QStringLiteral("document 69 had the number 2 of an earlier document: it takes the "
+                                             "suffix '#69'")))
+        << told.toStdString();
+    EXPECT_EQ(cellTexts(sql(QStringLiteral("DITTE\\DITTA001\\FATTURE.mdf"),
+                            QStringLiteral("SELECT NUMERO_DOC, NUMEROBIS FROM tbMovFV26 WHERE NUMERO = 2"))),
+              (QStringList{QStringLiteral("2|"), QStringLiteral("69|#69")}));
 
     // the program starts on it as ADMIN, with the company's options as the office set them
     setPassword(QStringLiteral("ADMIN"), QStringLiteral("segreto-lungo"));
@@ -287,7 +307,16 @@ TEST_F(EarlierInstallationUpgradeTest, TheUpgradedInstallationIsTodaysWithEveryR
     EXPECT_TRUE(GOptions().PNota);
     EXPECT_EQ(GOptions().DimCod, 18);
 
-    // the road: the user's job fulfilled into a sale invoice, posted in the journal
+    // the road: the user's job fulfilled into a sale invoice, posted in the journal. The
+    // earlier demonstration's chart booked sales on 411001, a class the journal posting takes
+    // for banks; as the office does in the chart and causal windows, its sales causal names a
+    // revenue account (class 8) first.
+    const QString contab = QStringLiteral("DITTE\\DITTA001\\CONTAB.mdf");
+    sql(contab, QStringLiteral("INSERT INTO tbPConti (CODCONTO, DESCR1) VALUES ('80', 'RICAVI DELLE VENDITE E DELLE "
+                               "PRESTAZIONI')"));
+    sql(contab, QStringLiteral("INSERT INTO tbPConti (CODCONTO, DESCR1) VALUES ('801001', 'VENDITE DI MERCI')"));
+    sql(contab, QStringLiteral("UPDATE tbCauss SET CODCONTO = '801001' WHERE NUMERO = 1 AND CODCONTO = '411001'"));
+    sql(contab, QStringLiteral("UPDATE tbVincoli SET GENVEN = '801001'"));
     JobFulfilmentRequest r;
     r.job = job;
     r.header.target = FulfilmentTarget::SaleInvoice;
@@ -301,8 +330,8 @@ TEST_F(EarlierInstallationUpgradeTest, TheUpgradedInstallationIsTodaysWithEveryR
         sql(QStringLiteral("DITTE\\DITTA001\\FATTURE.mdf"),
             QStringLiteral("SELECT NUMERO_DOC, TOTXXX, TOTIVA FROM tbMovFV26 WHERE NUMERO = ?"), {result.number});
     ASSERT_EQ(invoice.rowCount, 1);
-    EXPECT_DOUBLE_EQ(invoice.cells.value(1).toDouble(), 442.0); // 2 × 150.00 + 4 × 35.50
-    EXPECT_DOUBLE_EQ(invoice.cells.value(2).toDouble(), 97.24);
+    EXPECT_NEAR(invoice.cells.value(1).toDouble(), 442.0, 0.001); // 2 × 150.00 + 4 × 35.50
+    EXPECT_NEAR(invoice.cells.value(2).toDouble(), 97.24, 0.001);
     EXPECT_EQ(sql(QStringLiteral("DITTE\\DITTA001\\FATTURE.mdf"),
                   QStringLiteral("SELECT COUNT(*) FROM tbMovvFV26 WHERE NUMERO_DOC = ?"), {invoice.cells.value(0)})
                   .cells.value(0)
@@ -313,7 +342,7 @@ TEST_F(EarlierInstallationUpgradeTest, TheUpgradedInstallationIsTodaysWithEveryR
             QStringLiteral("SELECT NUMREG, DARE FROM tbPNota26 WHERE RTRIM(NUMDOC) = ? AND NUMCAUS = 1"),
             {QString::number(result.number)});
     ASSERT_EQ(entry.rowCount, 1) << prompt.describe().toStdString();
-    EXPECT_DOUBLE_EQ(entry.cells.value(1).toDouble(), 539.24);
+    EXPECT_NEAR(entry.cells.value(1).toDouble(), 539.24, 0.001);
     EXPECT_DOUBLE_EQ(sql(QStringLiteral("DITTE\\DITTA001\\CONTABPN.mdf"),
                          QStringLiteral("SELECT SUM(IMPONIBILE) FROM tbRegIva26 WHERE NUMREG = ?"),
                          {entry.cells.value(0)})

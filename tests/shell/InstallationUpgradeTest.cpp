@@ -3,14 +3,18 @@
 // afterwards exactly the rows it held before, the users' changes included.
 #include "support/InstallationFixture.h"
 
+#include "core/CatalogueVersions.h"
 #include "core/DataAccess.h"
 #include "install/Installer.h"
+#include "install/SchemaVersion.h"
 #include "install/WorkstationJoin.h"
 #include "platform/db/CatalogueAdmin.h"
+#include "platform/db/CatalogueVersion.h"
 #include "platform/db/EngineCatalogue.h"
 #include "platform/db/Session.h"
 #include "support/EngineFixture.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QMap>
@@ -246,10 +250,114 @@ TEST_F(InstallationUpgradeTest, AnOfficeServerIsCheckedFirstAndJoinedWithoutWrit
     ASSERT_TRUE(map.open(QIODevice::ReadOnly | QIODevice::Text));
     EXPECT_EQ(QString::fromUtf8(map.readAll()), QStringLiteral("S=") + QDir(hostRoot()).absolutePath() + u'\n');
     EXPECT_EQ(tables(), before) << "joining writes nothing into the database";
-    // joined again: nothing to change but the program
+    // joined again: nothing to change; with a new program, the program alone
     changes.clear();
     ASSERT_EQ(joinInstallation(join, hostRoot(), &changes), QString());
-    EXPECT_EQ(changes.size(), 1) << changes.join(u'\n').toStdString();
+    EXPECT_EQ(changes, QStringList());
+    ASSERT_TRUE(programFile.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    programFile.write("program, next version");
+    programFile.close();
+    ASSERT_EQ(joinInstallation(join, hostRoot(), &changes), QString());
+    EXPECT_EQ(changes, QStringList{QStringLiteral("Program replaced: ") +
+                                   QDir(second.path()).absoluteFilePath(QStringLiteral("DODERI/VoradOV.Exe"))});
+}
+
+// Every `make run` upgrades the installation: a report the office changed stays as it is and
+// the shipped one goes beside it; a report still as shipped is written again only when the
+// shipped one changed; the program file only when it is another; each file written is named.
+TEST_F(InstallationUpgradeTest, AnUpgradeKeepsTheReportsTheOfficeChangedAndNamesEachFileItWrites)
+{
+    const QString stampe = hostRoot() + QStringLiteral("/CONDIVISA/STAMPE/");
+    const auto read = [](const QString &path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    };
+    const auto write = [](const QString &path, const QByteArray &bytes) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    };
+    const QByteArray shippedCausali = read(stampe + QStringLiteral("Causali.rpt"));
+    const QByteArray shippedBudget = read(stampe + QStringLiteral("Budget.rpt"));
+    // the office retitles its causals' list
+    QByteArray office = shippedCausali;
+    office.replace("Causali", "Causali dell'ufficio");
+    ASSERT_NE(office, shippedCausali);
+    write(stampe + QStringLiteral("Causali.rpt"), office);
+    // the budget report as an earlier version shipped it: the installation's list names it
+    QFile list(stampe + QStringLiteral(".shipped"));
+    ASSERT_TRUE(list.open(QIODevice::ReadOnly | QIODevice::Text));
+    QString shipped = QString::fromUtf8(list.readAll());
+    list.close();
+    const QByteArray earlierBudget = shippedBudget + "\n";
+    shipped.replace(QString::fromLatin1(QCryptographicHash::hash(shippedBudget, QCryptographicHash::Sha256).toHex()),
+                    QString::fromLatin1(QCryptographicHash::hash(earlierBudget, QCryptographicHash::Sha256).toHex()));
+    ASSERT_TRUE(list.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text));
+    list.write(shipped.toUtf8());
+    list.close();
+    write(stampe + QStringLiteral("Budget.rpt"), earlierBudget);
+    // the new program
+    QTemporaryDir program;
+    const QString programFile = program.filePath(QStringLiteral("VoradOV"));
+    write(programFile, "program, next version");
+
+    InstallOptions o = demoOptions();
+    o.upgrade = true;
+    o.demo = false;
+    o.programFile = programFile;
+    QStringList changes;
+    ASSERT_EQ(createInstallation(o, nullptr, &changes), QString());
+    EXPECT_EQ(read(stampe + QStringLiteral("Causali.rpt")), office);
+    EXPECT_EQ(read(stampe + QStringLiteral("Causali.rpt.new")), shippedCausali);
+    EXPECT_EQ(read(stampe + QStringLiteral("Budget.rpt")), shippedBudget);
+    const QString root = QDir(hostRoot()).absolutePath();
+    const QStringList files = changes.filter(QRegularExpression(QStringLiteral("^(Report|Program) ")));
+    EXPECT_EQ(files, (QStringList{QStringLiteral("Program installed: %1/DODERI/VoradOV.Exe").arg(root),
+                                  QStringLiteral("Report replaced: %1/CONDIVISA/STAMPE/Budget.rpt").arg(root),
+                                  QStringLiteral("Report %1/CONDIVISA/STAMPE/Causali.rpt kept as the office changed "
+                                                 "it; the shipped version written beside it: "
+                                                 "%1/CONDIVISA/STAMPE/Causali.rpt.new")
+                                      .arg(root)}))
+        << changes.join(u'\n').toStdString();
+
+    // the next run writes nothing
+    changes.clear();
+    ASSERT_EQ(createInstallation(o, nullptr, &changes), QString());
+    EXPECT_EQ(changes.filter(QRegularExpression(QStringLiteral("^(Report|Program) "))), QStringList());
+    EXPECT_EQ(read(stampe + QStringLiteral("Causali.rpt")), office);
+}
+
+// The installer of an earlier version leaves catalogues a newer program upgraded as they are.
+TEST_F(InstallationUpgradeTest, CataloguesOfANewerProgramAreLeftToItsInstaller)
+{
+    const QString file = stored(QStringLiteral("DITTE\\DITTA001\\CONTAB.mdf"));
+    const int version = declaredSchemaVersion(qEnvironmentVariable("ZAVRO_SOURCE_DIR")).number;
+    db::setCatalogueVersion(*db::pooledSession(connectionStringFor(file)), version + 1);
+    db::clearSessionPool();
+    const QMap<QString, QStringList> before = tables();
+    InstallOptions o = demoOptions();
+    o.upgrade = true;
+    const QString refused = createInstallation(o);
+    EXPECT_EQ(refused, QStringLiteral("The catalogues CONTAB are at version %1, newer than this installer's version "
+                                      "%2: a newer program made or upgraded them, and its own installer upgrades "
+                                      "them. Nothing was changed.")
+                           .arg(version + 1)
+                           .arg(version));
+    EXPECT_EQ(tables(), before);
+}
+
+// schema/VERSION names what schema/ holds: a change of a table, a column or an index without
+// a new version (which tells the installations made before that they need the upgrade) fails
+// here, naming the line to write.
+TEST(SchemaVersionTest, TheVersionFileNamesWhatTheSchemaHolds)
+{
+    const QString source = qEnvironmentVariable("ZAVRO_SOURCE_DIR");
+    const SchemaVersion declared = declaredSchemaVersion(source);
+    const QString fingerprint = schemaFingerprint(source);
+    EXPECT_EQ(declared.fingerprint, fingerprint)
+        << "schema/ changed since version " << declared.number << ": write \"" << declared.number + 1 << ' '
+        << fingerprint.toStdString() << "\" in schema/VERSION";
+    EXPECT_EQ(programCatalogueVersion(), declared.number) << "the program is built with another schema/VERSION";
 }
 
 } // namespace

@@ -36,6 +36,46 @@ QStringList warehouseSuffixes(db::Session &session, const QString &script)
     return suffixes;
 }
 
+// Documents numbered alike: before a document's number suffix was '' for none, a document
+// could be saved with a Null suffix beside another of the same number with '' (or, without
+// the unique number, a second one the same), which the upgrade's empty suffix for a Null makes
+// equal. The unique number of today's document tables takes them only apart: each further
+// document of a number takes the suffix "#" and its own key, which no other has, and the
+// upgrade names it, for the office to see.
+db::UpgradeStep documentsNumberedAlike(const QStringList &definitions)
+{
+    static const QRegularExpression unique(
+        QStringLiteral(R"(^\s*CREATE\s+UNIQUE\s+INDEX\s+\w+\s+ON\s+(\w+)\s*\(\s*NUMERO\s*,\s*NUMEROBIS\s*\))"),
+        QRegularExpression::CaseInsensitiveOption);
+    QStringList tables;
+    for (const QString &d : definitions)
+        if (const auto m = unique.match(d); m.hasMatch())
+            tables << m.captured(1);
+    if (tables.isEmpty())
+        return {};
+    return [tables](const db::UpgradeStatement &run, const std::function<void(const QString &)> &tell) {
+        for (const QString &table : tables) {
+            const QList<QVariantList> alike = run(
+                QStringLiteral("SELECT d.NUMERO_DOC, d.NUMERO, d.NUMEROBIS FROM %1 d WHERE EXISTS (SELECT 1 FROM %1 o "
+                               "WHERE o.NUMERO = d.NUMERO AND o.NUMEROBIS = d.NUMEROBIS AND o.NUMERO_DOC < "
+                               "d.NUMERO_DOC) ORDER BY d.NUMERO_DOC")
+                    .arg(table));
+            for (const QVariantList &document : alike) {
+                const qlonglong key = document.value(0).toLongLong();
+                const QString suffix = QStringLiteral("#%1").arg(key);
+                run(QStringLiteral("UPDATE %1 SET NUMEROBIS = '%2' WHERE NUMERO_DOC = %3").arg(table, suffix).arg(key));
+                tell(QStringLiteral("%1: document %2 had the number %3%4 of an earlier document: it takes the suffix "
+                                    "'%5'")
+                         .arg(table)
+                         .arg(key)
+                         .arg(document.value(1).toString(),
+                              document.value(2).toString().isEmpty() ? QString() : u'/' + document.value(2).toString(),
+                              suffix));
+            }
+        }
+    };
+}
+
 } // namespace
 
 QStringList catalogueDefinitions(const QString &script, const QList<int> &years, const QStringList &warehouses)
@@ -83,8 +123,8 @@ QStringList upgradeInstalledCatalogue(db::Session &session, const QString &scrip
         if (!all.contains(year))
             all << year;
     std::sort(all.begin(), all.end());
-    return db::upgradeCatalogue(session, catalogueDefinitions(script, all, warehouseSuffixes(session, script)),
-                                version);
+    const QStringList definitions = catalogueDefinitions(script, all, warehouseSuffixes(session, script));
+    return db::upgradeCatalogue(session, definitions, version, documentsNumberedAlike(definitions));
 }
 
 QString newerCatalogues(const db::SessionTarget &anyCatalogue, int version)

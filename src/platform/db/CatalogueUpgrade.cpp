@@ -149,6 +149,13 @@ void tellDropped(Plan &plan, const CatalogueShape &live)
         }
 }
 
+void runStepBeforeIndexes(Plan &plan, const CatalogueQuery &query)
+{
+    if (plan.beforeIndexes)
+        plan.beforeIndexes([&](const QString &sql) { return query(sql, {}); },
+                           [&](const QString &change) { plan.tell(change); });
+}
+
 void verifyAgainstFresh(const Plan &plan, const CatalogueShape &upgraded)
 {
     const QStringList left = shapeDifferences(upgraded, plan.fresh, false);
@@ -259,7 +266,8 @@ void refuseWhileInUse(const SessionTarget &target)
 
 } // namespace
 
-QStringList upgradeCatalogue(Session &session, const QStringList &definitions, int version)
+QStringList upgradeCatalogue(Session &session, const QStringList &definitions, int version,
+                             const UpgradeStep &beforeIndexes)
 {
     const int before = catalogueVersion(session);
     if (before > version)
@@ -272,6 +280,7 @@ QStringList upgradeCatalogue(Session &session, const QStringList &definitions, i
                               .arg(version),
                           QStringLiteral("Zavro Data Layer"));
     upgrade::Plan plan = planOf(session, definitions, version);
+    plan.beforeIndexes = beforeIndexes;
     if (shapeDifferences(liveShape(session), plan.fresh, false).isEmpty()) {
         if (before != version) {
             setCatalogueVersion(session, version);

@@ -23,16 +23,27 @@
 
 #include "platform/db/Session.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
+#include <functional>
 
 namespace db
 {
+
+// Work a caller declares beside the definitions, done inside the upgrade's transaction once the
+// tables are today's and before their indexes are made (data an index of today's would
+// refuse): `run` runs one statement in the engine's own words and gives its rows, `tell`
+// adds a change.
+using UpgradeStatement = std::function<QList<QVariantList>(const QString &sql)>;
+using UpgradeStep = std::function<void(const UpgradeStatement &run, const std::function<void(const QString &)> &tell)>;
 
 // Brings the session's catalogue to `definitions` (table and index definitions in the
 // neutral table language of CatalogueAdmin.h, placeholders filled) and marks it `version`.
 // Returns one line per change made (none when the catalogue already held what the
 // definitions make); throws DbException, having changed nothing, when it cannot.
-QStringList upgradeCatalogue(Session &session, const QStringList &definitions, int version);
+QStringList upgradeCatalogue(Session &session, const QStringList &definitions, int version,
+                             const UpgradeStep &beforeIndexes = {});
 
 } // namespace db

@@ -4,6 +4,7 @@
 // of another type. For the data layer's own files only.
 
 #include "platform/db/CatalogueShape.h"
+#include "platform/db/CatalogueUpgrade.h"
 #include "platform/db/Session.h"
 
 #include <QHash>
@@ -18,6 +19,7 @@ struct Plan {
     CatalogueShape fresh;                    // what a catalogue made from the definitions holds
     QHash<QString, QString> tableDefinition; // lower-case table name → its definition
     int version = 0;
+    UpgradeStep beforeIndexes;
     QStringList changes;
 
     void tell(const QString &change) { changes << catalogue + QStringLiteral(": ") + change; }
@@ -42,6 +44,8 @@ void refuseDroppedColumns(const Plan &plan, const TableShape &live, const TableS
 // Tells the indexes and triggers of `live` on the fresh catalogue's tables that it no longer
 // declares: the work drops them (with their table, when it is rebuilt).
 void tellDropped(Plan &plan, const CatalogueShape &live);
+// The caller's step before the indexes, its statements run by `query`.
+void runStepBeforeIndexes(Plan &plan, const CatalogueQuery &query);
 // Throws when what the catalogue holds after the work differs from the fresh catalogue.
 void verifyAgainstFresh(const Plan &plan, const CatalogueShape &upgraded);
 // "A, B, C" of the columns of `fresh` that `live` lacks, and of those it holds otherwise.

@@ -283,6 +283,7 @@ void upgradePostgres(Session &session, Plan &plan)
             }
         }
         live = catalogueShape(session);
+        runStepBeforeIndexes(plan, query);
         bringObjects(session, QStringLiteral("index"), live.indexes, plan.fresh.indexes, plan.fresh, plan);
         bringObjects(session, QStringLiteral("trigger"), live.triggers, plan.fresh.triggers, plan.fresh, plan);
         verifyAgainstFresh(plan, catalogueShape(session));

@@ -156,6 +156,7 @@ void upgradeSqlite(Session &session, Plan &plan)
             }
         }
         live = catalogueShape(EngineKind::SQLite, {}, query);
+        runStepBeforeIndexes(plan, query);
         bringObjects(file, QStringLiteral("index"), live.indexes, plan.fresh.indexes, plan.fresh, plan);
         bringObjects(file, QStringLiteral("trigger"), live.triggers, plan.fresh.triggers, plan.fresh, plan);
         verifyAgainstFresh(plan, catalogueShape(EngineKind::SQLite, {}, query));
