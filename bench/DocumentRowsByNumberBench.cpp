@@ -1,5 +1,5 @@
-// The time of one document as the year grows: the totals of a 100-row invoice (its rows read
-// by the document's number) while the year holds 1 000, 10 000 and 100 000 other invoices of
+// The time of one document as the year grows: a 100-row invoice opened (its header and its rows
+// read by the document's number) and totalled while the year holds 1 000, 10 000 and 100 000 other invoices of
 // 10 rows each, against the raw embedded engine reading the same 100 rows by the same number
 // (every column, as the rows recordset holds them). With the rows' index on the document's
 // number both stay flat; the last pair runs once the index is dropped, which is how a year's
@@ -32,18 +32,19 @@ struct GrowingYear : BenchInstallation {
         fill(company(QStringLiteral("FATTURE")), [&](db::Connection &c) {
             c.Execute(QStringLiteral("INSERT INTO tbMovFV26 (NUMERO, DATA, CODICE_CF, NUMDEC, CAMBIO, ALIQCOD) VALUES "
                                      "(1, '150326', 1, 2, 1, 1)"));
-            document = c.OpenRecordset(QStringLiteral("SELECT MAX(NUMERO_DOC) FROM tbMovFV26"))->fields().Item(0).Value();
+            document =
+                c.OpenRecordset(QStringLiteral("SELECT MAX(NUMERO_DOC) FROM tbMovFV26"))->fields().Item(0).Value();
             appendRows(c, document.toInt(), documentRows);
         });
     }
 
     static void appendRows(db::Connection &c, int key, int count)
     {
-        const auto append = c.appendRows(QStringLiteral("tbMovvFV26"),
-                                         {QStringLiteral("NUMERO_DOC"), QStringLiteral("NUMERO"), QStringLiteral("TIPO"),
-                                          QStringLiteral("QUANTITA"), QStringLiteral("PREZZ_VEND"),
-                                          QStringLiteral("VALUTA"), QStringLiteral("ALIQCOD"),
-                                          QStringLiteral("CODICE_IVA")});
+        const auto append =
+            c.appendRows(QStringLiteral("tbMovvFV26"),
+                         {QStringLiteral("NUMERO_DOC"), QStringLiteral("NUMERO"), QStringLiteral("TIPO"),
+                          QStringLiteral("QUANTITA"), QStringLiteral("PREZZ_VEND"), QStringLiteral("VALUTA"),
+                          QStringLiteral("ALIQCOD"), QStringLiteral("CODICE_IVA")});
         for (int i = 0; i < count; ++i)
             append->add({key, i + 1, QStringLiteral("A"), 1.0 + i % 7, 10.0 + i % 13, 1, 1, 22});
         append->finish();
@@ -55,9 +56,9 @@ struct GrowingYear : BenchInstallation {
         while (others < count) {
             const int batch = std::min(1000, count - others);
             fill(company(QStringLiteral("FATTURE")), [&](db::Connection &c) {
-                const auto heads = c.appendRows(QStringLiteral("tbMovFV26"),
-                                                {QStringLiteral("NUMERO_DOC"), QStringLiteral("NUMERO"),
-                                                 QStringLiteral("DATA"), QStringLiteral("CODICE_CF")});
+                const auto heads =
+                    c.appendRows(QStringLiteral("tbMovFV26"), {QStringLiteral("NUMERO_DOC"), QStringLiteral("NUMERO"),
+                                                               QStringLiteral("DATA"), QStringLiteral("CODICE_CF")});
                 // after the measured document's key, one key each
                 const int first = document.toInt() + 1 + others;
                 for (int i = 0; i < batch; ++i)
@@ -80,10 +81,12 @@ GrowingYear &growingYear()
 
 void dropRowsIndex()
 {
-    BenchInstallation::fill(BenchInstallation::company(QStringLiteral("FATTURE")), [](db::Connection &c) {
-        c.Execute(QStringLiteral("DROP INDEX ixMovvFV26Document"));
-    });
-    db::clearSessionPool();
+    const QString file = growingYear().catalogueFile(QStringLiteral("FATTURE.mdf"));
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
+        sqlite3_exec(db, "DROP INDEX ixMovvFV26Document", nullptr, nullptr, nullptr) != SQLITE_OK)
+        benchSetUpFailed(QString::fromUtf8(sqlite3_errmsg(db)));
+    sqlite3_close(db);
     db::forgetTableInfo();
 }
 
@@ -92,19 +95,22 @@ void documentTotals(benchmark::State &state)
     GrowingYear &year = growingYear();
     year.growTo(int(state.range(0)));
     const QString fatture = BenchInstallation::company(QStringLiteral("FATTURE"));
-    auto header = std::make_shared<db::Recordset>();
-    header->Open(QStringLiteral("SELECT * FROM tbMovFV26 WHERE NUMERO_DOC = ?"), fatture, db::adOpenKeyset,
-                 db::adLockOptimistic, {year.document});
-    auto rows = std::make_shared<db::Recordset>();
-    rows->Open(rowsStatement, fatture, db::adOpenKeyset, db::adLockOptimistic, {year.document});
+    // the document opened (its header and its rows, read by its number) and totalled
+    qsizetype count = 0;
     for (auto _ : state) {
+        auto header = std::make_shared<db::Recordset>();
+        header->Open(QStringLiteral("SELECT * FROM tbMovFV26 WHERE NUMERO_DOC = ?"), fatture, db::adOpenKeyset,
+                     db::adLockOptimistic, {year.document});
+        auto rows = std::make_shared<db::Recordset>();
+        rows->Open(rowsStatement, fatture, db::adOpenKeyset, db::adLockOptimistic, {year.document});
         double first = 0, second = 0, third = 0;
         if (!CalcTotMov1(header, rows, first, second, third, QVariant(), QVariant(), QVariant(), QVariant(),
                          QVariant(), QStringLiteral("10"), QString()))
             state.SkipWithError("the totals failed");
         benchmark::DoNotOptimize(second);
+        count = rows->RecordCount();
     }
-    state.counters["rows"] = rows->RecordCount();
+    state.counters["rows"] = double(count);
     state.counters["documents"] = year.others + 1;
 }
 

@@ -210,16 +210,21 @@ CatalogueShape catalogueShape(EngineKind engine, const QString &schema, const Ca
     return engine == EngineKind::SQLite ? sqliteShape(query) : postgresShape(schema, query);
 }
 
-CatalogueShape catalogueShape(Session &session)
+CatalogueQuery sessionQuery(Session &session)
 {
-    return catalogueShape(session.engine(), session.catalogue(), [&](const QString &sql, const QVariantList &params) {
+    return [&session](const QString &sql, const QVariantList &params) {
         const QueryResult r = session.executeNative(sql, params);
         QList<QVariantList> rows;
         const qsizetype width = r.columns.size();
         for (int i = 0; i < r.rowCount; ++i)
             rows << QVariantList(r.cells.begin() + i * width, r.cells.begin() + (i + 1) * width);
         return rows;
-    });
+    };
+}
+
+CatalogueShape catalogueShape(Session &session)
+{
+    return catalogueShape(session.engine(), session.catalogue(), sessionQuery(session));
 }
 
 QStringList shapeDifferences(const CatalogueShape &actual, const CatalogueShape &expected, bool everyTable)

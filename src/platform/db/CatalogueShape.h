@@ -58,6 +58,9 @@ struct CatalogueShape {
 // Runs a read on the catalogue: its rows, each cell a text, a number or a Null.
 using CatalogueQuery = std::function<QList<QVariantList>(const QString &sql, const QVariantList &params)>;
 
+// The reads of a session's catalogue (its statements in the engine's own words).
+CatalogueQuery sessionQuery(Session &session);
+
 // The shape of the catalogue `query` reads: on the server engine the schema `schema`.
 CatalogueShape catalogueShape(EngineKind engine, const QString &schema, const CatalogueQuery &query);
 // The shape of the session's catalogue.

@@ -167,6 +167,10 @@ void verifyAgainstFresh(const Plan &plan, const CatalogueShape &upgraded)
                           upgradeSource);
 }
 
+namespace
+{
+
+// "A, B, C" of the columns of `fresh` that `live` lacks, and of those it holds otherwise.
 QString addedColumns(const TableShape &live, const TableShape &fresh)
 {
     QStringList names;
@@ -184,6 +188,50 @@ QString changedColumns(const TableShape &live, const TableShape &fresh)
             names << QStringLiteral("%1 (%2 → %3)")
                          .arg(c.name, l->describe().mid(l->name.size() + 1), c.describe().mid(c.name.size() + 1));
     return names.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+RowsCopy rowsCopy(EngineKind engine, const CatalogueQuery &query, const QString &table, const TableShape &live,
+                  const TableShape &fresh, const std::function<QString(const QString &)> &quote)
+{
+    RowsCopy copy;
+    for (const ColumnShape &c : fresh.columns) {
+        const ColumnShape *from = live.column(c.name);
+        if (!from)
+            continue;
+        const ValueCopy value = valueCopy(engine, *from, c, quote(from->name));
+        if (const QString unfit = unfitValues(query, table, quote(from->name), value.unfit, c); !unfit.isEmpty())
+            copy.notes << QStringLiteral("%1.%2: %3").arg(fresh.name, c.name, unfit);
+        if (c.notNull && !from->notNull && !c.defaultValue.isEmpty()) {
+            const qlonglong nulls =
+                query(QStringLiteral("SELECT count(*) FROM %1 WHERE %2 IS NULL").arg(table, quote(from->name)), {})
+                    .value(0)
+                    .value(0)
+                    .toLongLong();
+            if (nulls > 0)
+                copy.notes << QStringLiteral("%1.%2: %3 Nulls became %4")
+                                  .arg(fresh.name, c.name)
+                                  .arg(nulls)
+                                  .arg(c.defaultValue);
+        }
+        copy.targets << quote(c.name);
+        copy.sources << value.expression;
+    }
+    return copy;
+}
+
+void tellTableChange(Plan &plan, const QString &what, const TableShape &live, const TableShape &fresh,
+                     const QStringList &notes)
+{
+    QString change = QStringLiteral("table %1 %2").arg(fresh.name, what);
+    if (const QString added = addedColumns(live, fresh); !added.isEmpty())
+        change += QStringLiteral("; columns added: ") + added;
+    if (const QString changed = changedColumns(live, fresh); !changed.isEmpty())
+        change += QStringLiteral("; columns changed: ") + changed;
+    plan.tell(change);
+    for (const QString &note : notes)
+        plan.tell(note);
 }
 
 } // namespace upgrade

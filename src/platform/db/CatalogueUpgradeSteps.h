@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace db::upgrade
 {
@@ -48,9 +49,19 @@ void tellDropped(Plan &plan, const CatalogueShape &live);
 void runStepBeforeIndexes(Plan &plan, const CatalogueQuery &query);
 // Throws when what the catalogue holds after the work differs from the fresh catalogue.
 void verifyAgainstFresh(const Plan &plan, const CatalogueShape &upgraded);
-// "A, B, C" of the columns of `fresh` that `live` lacks, and of those it holds otherwise.
-QString addedColumns(const TableShape &live, const TableShape &fresh);
-QString changedColumns(const TableShape &live, const TableShape &fresh);
+// The copy of a table's rows into its fresh form: each fresh column the live table has, with
+// the value it takes from the live column (read from `table`, named through `quote`), and
+// what the copy changes in the rows (values a column cannot hold, Nulls a column refuses).
+struct RowsCopy {
+    QStringList targets;
+    QStringList sources;
+    QStringList notes;
+};
+RowsCopy rowsCopy(EngineKind engine, const CatalogueQuery &query, const QString &table, const TableShape &live,
+                  const TableShape &fresh, const std::function<QString(const QString &)> &quote);
+// Tells "table X <what>; columns added: …; columns changed: …", then the copy's notes.
+void tellTableChange(Plan &plan, const QString &what, const TableShape &live, const TableShape &fresh,
+                     const QStringList &notes = {});
 
 // The whole work on each engine, once the catalogue is known to differ from the fresh one.
 void upgradeSqlite(Session &session, Plan &plan);

@@ -13,12 +13,7 @@ namespace
 
 QList<QVariantList> rowsOf(Session &session, const QString &sql, const QVariantList &params = {})
 {
-    const QueryResult r = session.executeNative(sql, params);
-    QList<QVariantList> rows;
-    const qsizetype width = r.columns.size();
-    for (int i = 0; i < r.rowCount; ++i)
-        rows << QVariantList(r.cells.begin() + i * width, r.cells.begin() + (i + 1) * width);
-    return rows;
+    return sessionQuery(session)(sql, params);
 }
 
 QString quoted(const QString &name)
@@ -142,16 +137,11 @@ void alter(Session &session, const CatalogueQuery &query, const TableShape &live
         }
     }
     setOptions(session, live, fresh);
-    QString change = QStringLiteral("table %1 altered").arg(fresh.name);
-    if (const QString added = addedColumns(live, fresh); !added.isEmpty())
-        change += QStringLiteral("; columns added: ") + added;
-    if (const QString changed = changedColumns(live, fresh); !changed.isEmpty())
-        change += QStringLiteral("; columns changed: ") + changed;
-    if (optionsOf(live) != optionsOf(fresh))
-        change += QStringLiteral("; storage options: ") + optionsOf(fresh);
-    plan.tell(change);
-    for (const QString &note : std::as_const(notes))
-        plan.tell(note);
+    tellTableChange(plan,
+                    optionsOf(live) != optionsOf(fresh)
+                        ? QStringLiteral("altered; storage options: ") + optionsOf(fresh)
+                        : QStringLiteral("altered"),
+                    live, fresh, notes);
 }
 
 // The identity counter of `table`'s identity column: its last number and whether it was given.
@@ -170,43 +160,22 @@ void rebuild(Session &session, const CatalogueQuery &query, const TableShape &li
     refuseDroppedColumns(plan, live, fresh);
     const QString table = quoted(fresh.name);
     const QString kept = quoted(QStringLiteral("zkeep_") + fresh.name);
-    QStringList targets, sources, notes;
     QString identity;
     QVariantList counter;
     for (const ColumnShape &c : live.columns)
         if (c.identity)
             counter = identityCounter(session, table, c.name);
-    for (const ColumnShape &c : fresh.columns) {
+    for (const ColumnShape &c : fresh.columns)
         if (c.identity)
             identity = c.name;
-        const ColumnShape *from = live.column(c.name);
-        if (!from)
-            continue;
-        const ValueCopy copy = valueCopy(EngineKind::PostgreSQL, *from, c, quoted(from->name));
-        if (const QString unfit = unfitValues(query, table, quoted(from->name), copy.unfit, c); !unfit.isEmpty())
-            notes << QStringLiteral("%1.%2: %3").arg(fresh.name, c.name, unfit);
-        if (c.notNull && !from->notNull && !c.defaultValue.isEmpty()) {
-            const qlonglong nulls =
-                query(QStringLiteral("SELECT count(*) FROM %1 WHERE %2 IS NULL").arg(table, quoted(from->name)), {})
-                    .value(0)
-                    .value(0)
-                    .toLongLong();
-            if (nulls > 0)
-                notes << QStringLiteral("%1.%2: %3 Nulls became %4")
-                             .arg(fresh.name, c.name)
-                             .arg(nulls)
-                             .arg(c.defaultValue);
-        }
-        targets << quoted(c.name);
-        sources << copy.expression;
-    }
+    const RowsCopy copy = rowsCopy(EngineKind::PostgreSQL, query, table, live, fresh, quoted);
     session.executeNative(QStringLiteral("CREATE TEMP TABLE %1 ON COMMIT DROP AS SELECT * FROM %2").arg(kept, table));
     session.executeNative(QStringLiteral("DROP TABLE %1").arg(table));
     createFromDefinition(session, plan.definitionOf(fresh.name));
     waitForTables(session);
     const QueryResult copied = session.executeNative(
         QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4")
-            .arg(table, targets.join(QStringLiteral(", ")), sources.join(QStringLiteral(", ")), kept));
+            .arg(table, copy.targets.join(QStringLiteral(", ")), copy.sources.join(QStringLiteral(", ")), kept));
     // a number once given is never given again
     if (!identity.isEmpty()) {
         const qlonglong highest =
@@ -220,14 +189,7 @@ void rebuild(Session &session, const CatalogueQuery &query, const TableShape &li
                    {table, identity, std::max(highest, last)});
     }
     session.executeNative(QStringLiteral("DROP TABLE %1").arg(kept));
-    QString change = QStringLiteral("table %1 rebuilt, its %2 rows kept").arg(fresh.name).arg(copied.affected);
-    if (const QString added = addedColumns(live, fresh); !added.isEmpty())
-        change += QStringLiteral("; columns added: ") + added;
-    if (const QString changed = changedColumns(live, fresh); !changed.isEmpty())
-        change += QStringLiteral("; columns changed: ") + changed;
-    plan.tell(change);
-    for (const QString &note : std::as_const(notes))
-        plan.tell(note);
+    tellTableChange(plan, QStringLiteral("rebuilt, its %1 rows kept").arg(copied.affected), live, fresh, copy.notes);
 }
 
 void bringObjects(Session &session, const QString &kind, const QList<ObjectShape> &live,
@@ -261,9 +223,7 @@ void bringObjects(Session &session, const QString &kind, const QList<ObjectShape
 
 void upgradePostgres(Session &session, Plan &plan)
 {
-    const CatalogueQuery query = [&](const QString &sql, const QVariantList &params) {
-        return rowsOf(session, sql, params);
-    };
+    const CatalogueQuery query = sessionQuery(session);
     session.begin();
     try {
         waitForTables(session);

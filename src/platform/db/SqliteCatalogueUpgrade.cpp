@@ -41,59 +41,28 @@ void rebuild(SqliteFile &file, const CatalogueQuery &query, const TableShape &li
     const QString old = live.name + QStringLiteral("_zold");
     file.exec(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(quoted(live.name), quoted(old)));
     file.exec(fresh.definition);
-    QStringList targets, sources, notes;
+    RowsCopy copy = rowsCopy(EngineKind::SQLite, query, quoted(old), live, fresh, quoted);
     const ColumnShape *identity = nullptr;
-    for (const ColumnShape &c : fresh.columns) {
+    for (const ColumnShape &c : fresh.columns)
         if (c.identity)
             identity = &c;
-        const ColumnShape *from = live.column(c.name);
-        if (!from) {
-            // an identity the table did not have takes the rows' own numbers
-            if (c.identity) {
-                targets << quoted(c.name);
-                sources << QStringLiteral("rowid");
-            }
-            continue;
-        }
-        const ValueCopy copy = valueCopy(EngineKind::SQLite, *from, c, quoted(from->name));
-        if (const QString unfit = unfitValues(query, quoted(old), quoted(from->name), copy.unfit, c); !unfit.isEmpty())
-            notes << QStringLiteral("%1.%2: %3").arg(fresh.name, c.name, unfit);
-        if (c.notNull && !from->notNull && !c.defaultValue.isEmpty()) {
-            const qlonglong nulls =
-                query(QStringLiteral("SELECT count(*) FROM %1 WHERE %2 IS NULL").arg(quoted(old), quoted(from->name)),
-                      {})
-                    .value(0)
-                    .value(0)
-                    .toLongLong();
-            if (nulls > 0)
-                notes << QStringLiteral("%1.%2: %3 Nulls became %4")
-                             .arg(fresh.name, c.name)
-                             .arg(nulls)
-                             .arg(c.defaultValue);
-        }
-        targets << quoted(c.name);
-        sources << copy.expression;
-    }
-    // rows keep their row numbers, which the lock registry and the undo log name them by
-    if (!identity) {
-        targets.prepend(QStringLiteral("rowid"));
-        sources.prepend(QStringLiteral("rowid"));
+    if (identity && !live.column(identity->name)) {
+        // an identity the table did not have takes the rows' own numbers
+        copy.targets << quoted(identity->name);
+        copy.sources << QStringLiteral("rowid");
+    } else if (!identity) {
+        // rows keep their row numbers, which the lock registry and the undo log name them by
+        copy.targets.prepend(QStringLiteral("rowid"));
+        copy.sources.prepend(QStringLiteral("rowid"));
     }
     file.exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4")
-                  .arg(quoted(fresh.name), targets.join(QStringLiteral(", ")), sources.join(QStringLiteral(", ")),
-                       quoted(old)));
+                  .arg(quoted(fresh.name), copy.targets.join(QStringLiteral(", ")),
+                       copy.sources.join(QStringLiteral(", ")), quoted(old)));
     const qlonglong rows = sqlite3_changes64(file.handle());
     if (identity)
         keepRowNumberCounter(file, old, fresh.name);
     file.exec(QStringLiteral("DROP TABLE %1").arg(quoted(old)));
-    QString change = QStringLiteral("table %1 rebuilt, its %2 rows kept").arg(fresh.name).arg(rows);
-    if (const QString added = addedColumns(live, fresh); !added.isEmpty())
-        change += QStringLiteral("; columns added: ") + added;
-    if (const QString changed = changedColumns(live, fresh); !changed.isEmpty())
-        change += QStringLiteral("; columns changed: ") + changed;
-    plan.tell(change);
-    for (const QString &note : std::as_const(notes))
-        plan.tell(note);
+    tellTableChange(plan, QStringLiteral("rebuilt, its %1 rows kept").arg(rows), live, fresh, copy.notes);
 }
 
 // Indexes or triggers: each made as the fresh catalogue has it, those its tables no longer
