@@ -270,20 +270,20 @@ TEST_F(InstallationUpgradeTest, AnUpgradeKeepsTheReportsTheOfficeChangedAndNames
     const QString stampe = hostRoot() + QStringLiteral("/CONDIVISA/STAMPE/");
     const auto read = [](const QString &path) {
         QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+        return QString::fromUtf8(f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>"));
     };
     const auto write = [](const QString &path, const QByteArray &bytes) {
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(bytes);
     };
-    const QByteArray shippedCausali = read(stampe + QStringLiteral("Causali.rpt"));
-    const QByteArray shippedBudget = read(stampe + QStringLiteral("Budget.rpt"));
+    const QString shippedCausali = read(stampe + QStringLiteral("Causali.rpt"));
+    const QByteArray shippedBudget = read(stampe + QStringLiteral("Budget.rpt")).toUtf8();
     // the office retitles its causals' list
-    QByteArray office = shippedCausali;
-    office.replace("Causali", "Causali dell'ufficio");
+    QString office = shippedCausali;
+    office.replace(QStringLiteral("Causali"), QStringLiteral("Causali dell'ufficio"));
     ASSERT_NE(office, shippedCausali);
-    write(stampe + QStringLiteral("Causali.rpt"), office);
+    write(stampe + QStringLiteral("Causali.rpt"), office.toUtf8());
     // the budget report as an earlier version shipped it: the installation's list names it
     QFile list(stampe + QStringLiteral(".shipped"));
     ASSERT_TRUE(list.open(QIODevice::ReadOnly | QIODevice::Text));
@@ -296,6 +296,8 @@ TEST_F(InstallationUpgradeTest, AnUpgradeKeepsTheReportsTheOfficeChangedAndNames
     list.write(shipped.toUtf8());
     list.close();
     write(stampe + QStringLiteral("Budget.rpt"), earlierBudget);
+    // a template the office removed
+    ASSERT_TRUE(QFile::remove(hostRoot() + QStringLiteral("/DOCUMENTI/MODELLO.XLSX")));
     // the new program
     QTemporaryDir program;
     const QString programFile = program.filePath(QStringLiteral("VoradOV"));
@@ -309,21 +311,24 @@ TEST_F(InstallationUpgradeTest, AnUpgradeKeepsTheReportsTheOfficeChangedAndNames
     ASSERT_EQ(createInstallation(o, nullptr, &changes), QString());
     EXPECT_EQ(read(stampe + QStringLiteral("Causali.rpt")), office);
     EXPECT_EQ(read(stampe + QStringLiteral("Causali.rpt.new")), shippedCausali);
-    EXPECT_EQ(read(stampe + QStringLiteral("Budget.rpt")), shippedBudget);
+    EXPECT_EQ(read(stampe + QStringLiteral("Budget.rpt")), QString::fromUtf8(shippedBudget));
     const QString root = QDir(hostRoot()).absolutePath();
-    const QStringList files = changes.filter(QRegularExpression(QStringLiteral("^(Report|Program) ")));
-    EXPECT_EQ(files, (QStringList{QStringLiteral("Program installed: %1/DODERI/VoradOV.Exe").arg(root),
-                                  QStringLiteral("Report replaced: %1/CONDIVISA/STAMPE/Budget.rpt").arg(root),
-                                  QStringLiteral("Report %1/CONDIVISA/STAMPE/Causali.rpt kept as the office changed "
-                                                 "it; the shipped version written beside it: "
-                                                 "%1/CONDIVISA/STAMPE/Causali.rpt.new")
-                                      .arg(root)}))
+    const QStringList files = changes.filter(QRegularExpression(QStringLiteral("^(Report|Program|File) ")));
+    EXPECT_EQ(files,
+              (QStringList{QStringLiteral("Program installed: %1/DODERI/VoradOV.Exe").arg(root),
+                           QStringLiteral("Report replaced: %1/CONDIVISA/STAMPE/Budget.rpt").arg(root),
+                           QStringLiteral("Report %1/CONDIVISA/STAMPE/Causali.rpt kept: it is not the version the "
+                                          "installation wrote (changed by the office, or written before the "
+                                          "installation kept a list); the shipped version written beside it: "
+                                          "%1/CONDIVISA/STAMPE/Causali.rpt.new")
+                               .arg(root),
+                           QStringLiteral("File written: %1/DOCUMENTI/MODELLO.XLSX").arg(root)}))
         << changes.join(u'\n').toStdString();
 
     // the next run writes nothing
     changes.clear();
     ASSERT_EQ(createInstallation(o, nullptr, &changes), QString());
-    EXPECT_EQ(changes.filter(QRegularExpression(QStringLiteral("^(Report|Program) "))), QStringList());
+    EXPECT_EQ(changes.filter(QRegularExpression(QStringLiteral("^(Report|Program|File) "))), QStringList());
     EXPECT_EQ(read(stampe + QStringLiteral("Causali.rpt")), office);
 }
 

@@ -134,7 +134,9 @@ QString installReports(const QString &from, const QString &messagesFile, const Q
                 continue;
             if (!writeBytes(beside, bytes))
                 return QStringLiteral("Cannot write %1").arg(beside);
-            tell(QStringLiteral("Report %1 kept as the office changed it; the shipped version written beside it: %2")
+            tell(QStringLiteral("Report %1 kept: it is not the version the installation wrote (changed by the "
+                                "office, or written before the installation kept a list); the shipped version "
+                                "written beside it: %2")
                      .arg(path, beside));
         }
         if (shipped != before && !writeShipped(to, shipped))

@@ -271,12 +271,15 @@ void setUpUsers(db::Session &s, const InstallOptions &o, QMap<QString, QString> 
 
 // The pictures the program shows (background, login logos, showcase previews), copied into
 // the installation's picture folder where they are missing.
-void copyPictures(const QString &from, const QString &to)
+QStringList copyPictures(const QString &from, const QString &to)
 {
+    QStringList copied;
     const QDir dir(from);
     for (const QString &name : dir.entryList(QDir::Files))
-        if (!name.endsWith(QLatin1String(".md")) && !QFileInfo::exists(to + u'/' + name))
-            QFile::copy(dir.filePath(name), to + u'/' + name);
+        if (!name.endsWith(QLatin1String(".md")) && !QFileInfo::exists(to + u'/' + name) &&
+            QFile::copy(dir.filePath(name), to + u'/' + name))
+            copied << to + u'/' + name;
+    return copied;
 }
 
 // The program itself goes into the DODERI folder, where its start-up looks for it: written when
@@ -304,7 +307,7 @@ QString installProgram(const QString &programFile, const QString &doderi)
 // Every catalogue of the company folder DITTA<code> with its tables, seed rows and years.
 // The treasury analyses' work tables hold each user's last result (NUMEROUT): one made before
 // that holds only a result of the whole company, and gives way to the new form.
-void dropAnalysisTablesWithoutUser(db::Session &contab)
+void dropAnalysisTablesWithoutUser(db::Session &contab, QStringList *changes)
 {
     for (const char *table : {"tbTDisp", "tbTConsBud", "tbTRiep", "tbTRipart"}) {
         const QList<db::ColumnDeclaration> columns = contab.columnDeclarations(QString::fromLatin1(table));
@@ -312,8 +315,13 @@ void dropAnalysisTablesWithoutUser(db::Session &contab)
             continue;
         if (std::none_of(columns.begin(), columns.end(), [](const db::ColumnDeclaration &c) {
                 return c.name.compare(QLatin1String("NUMEROUT"), Qt::CaseInsensitive) == 0;
-            }))
-            contab.execute(QStringLiteral("DROP TABLE ") + QString::fromLatin1(table));
+            })) {
+            db::dropTable(contab, QString::fromLatin1(table));
+            if (changes)
+                *changes << QStringLiteral("%1: table %2 dropped: it held results of the whole company, made "
+                                           "again per user on demand")
+                                .arg(contab.catalogue(), QString::fromLatin1(table));
+        }
     }
 }
 
@@ -327,7 +335,7 @@ void createCompanyCatalogues(const InstallOptions &o, const QString &code, int *
         auto s = openCatalogue(o, stored);
         const QString script = readText(schemaDir + cat + QStringLiteral(".sql"));
         if (cat == QLatin1String("CONTAB"))
-            dropAnalysisTablesWithoutUser(*s);
+            dropAnalysisTablesWithoutUser(*s, changes);
         createTables(*s, script, o.years, declaredSchemaVersion(o.sourceDir).number, createdTables, changes);
         seedCatalogue(*s, o, cat);
         createWarehouseTables(*s, script);
@@ -530,7 +538,9 @@ QString createInstallation(const InstallOptions &options, QMap<QString, QString>
             if (!QDir().mkpath(root + u'/' + d))
                 return QStringLiteral("Cannot create the folder %1/%2").arg(root, d);
 
-        copyPictures(o.sourceDir + QStringLiteral("/data/images"), root + QStringLiteral("/DODERI/IMMAGINI"));
+        // an upgrade names each file it writes (those it lacked), a new installation them all at once
+        QStringList files =
+            copyPictures(o.sourceDir + QStringLiteral("/data/images"), root + QStringLiteral("/DODERI/IMMAGINI"));
         if (const QString program = installProgram(o.programFile, root + QStringLiteral("/DODERI")); !program.isEmpty())
             tell(program);
         QStringList reports;
@@ -549,13 +559,18 @@ QString createInstallation(const InstallOptions &options, QMap<QString, QString>
                      .arg(root));
 
         if (const QString failed = installBiWorkbooks(o.sourceDir + QStringLiteral("/data/seed/DITTE/tbBI.tsv"),
-                                                      root + QStringLiteral("/CONDIVISA"));
+                                                      root + QStringLiteral("/CONDIVISA"), &files);
             !failed.isEmpty())
             return failed;
         // the attached documents' templates, in the documents folder on the shared folder's drive
-        if (const QString failed = installDocumentTemplates(root + QStringLiteral("/DOCUMENTI")); !failed.isEmpty())
+        if (const QString failed = installDocumentTemplates(root + QStringLiteral("/DOCUMENTI"), &files);
+            !failed.isEmpty())
             return failed;
-        writeMonitorSettings(root + QStringLiteral("/DODERI/ALTRO"));
+        if (writeMonitorSettings(root + QStringLiteral("/DODERI/ALTRO")))
+            files << root + QStringLiteral("/DODERI/ALTRO/Monitor.ini");
+        if (existing)
+            for (const QString &file : std::as_const(files))
+                tell(QStringLiteral("File written: %1").arg(file));
         if (!QFileInfo::exists(ini)) {
             QFile f(ini);
             if (!f.open(QIODevice::WriteOnly | QIODevice::Text))

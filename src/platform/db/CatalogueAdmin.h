@@ -35,6 +35,9 @@ QStringList splitScript(const QString &script);
 // Translates one table or index definition for the session's engine and runs it; returns
 // false (and does nothing) when the table or index already exists.
 bool createFromDefinition(Session &session, const QString &definition);
+// Drops a table of the session's catalogue, waiting as table creation does for a table the
+// server's maintenance holds a moment; nothing when it does not exist.
+void dropTable(Session &session, const QString &table);
 // After a bulk load: the server engine gathers the statistics its planner chooses indexes
 // by, for every catalogue of the database (ANALYZE); the embedded engine plans by the
 // declared indexes and does nothing.

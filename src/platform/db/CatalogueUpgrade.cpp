@@ -182,12 +182,28 @@ QString addedColumns(const TableShape &live, const TableShape &fresh)
 
 QString changedColumns(const TableShape &live, const TableShape &fresh)
 {
-    QStringList names;
-    for (const ColumnShape &c : fresh.columns)
-        if (const ColumnShape *l = live.column(c.name); l && !(*l == c))
-            names << QStringLiteral("%1 (%2 → %3)")
-                         .arg(c.name, l->describe().mid(l->name.size() + 1), c.describe().mid(c.name.size() + 1));
-    return names.join(QStringLiteral(", "));
+    QStringList names, collated;
+    QString collation;
+    for (const ColumnShape &c : fresh.columns) {
+        const ColumnShape *l = live.column(c.name);
+        if (!l || *l == c)
+            continue;
+        ColumnShape same = *l;
+        same.collation = c.collation;
+        if (same == c) {
+            // the text comparison alone: named once for all such columns
+            collated << c.name;
+            collation = c.collation;
+            continue;
+        }
+        names << QStringLiteral("%1 (%2 → %3)")
+                     .arg(c.name, l->describe().mid(l->name.size() + 1), c.describe().mid(c.name.size() + 1));
+    }
+    QString text = names.join(QStringLiteral(", "));
+    if (!collated.isEmpty())
+        text += (text.isEmpty() ? QString() : QStringLiteral("; ")) +
+                QStringLiteral("collation %1 for %2").arg(collation, collated.join(QStringLiteral(", ")));
+    return text;
 }
 
 } // namespace
