@@ -9,9 +9,12 @@
 #include "install/SchemaVersion.h"
 #include "install/WorkstationJoin.h"
 #include "platform/db/CatalogueAdmin.h"
+#include "platform/db/CatalogueShape.h"
 #include "platform/db/CatalogueVersion.h"
+#include "platform/db/ConnectionString.h"
 #include "platform/db/EngineCatalogue.h"
 #include "platform/db/Session.h"
+#include "support/CatalogueHolder.h"
 #include "support/EngineFixture.h"
 
 #include <QCryptographicHash>
@@ -330,6 +333,65 @@ TEST_F(InstallationUpgradeTest, AnUpgradeKeepsTheReportsTheOfficeChangedAndNames
     ASSERT_EQ(createInstallation(o, nullptr, &changes), QString());
     EXPECT_EQ(changes.filter(QRegularExpression(QStringLiteral("^(Report|Program|File) "))), QStringList());
     EXPECT_EQ(read(stampe + QStringLiteral("Causali.rpt")), office);
+}
+
+TEST(InstallationUpgradeChild, KeepsACatalogueOpen)
+{
+    if (!holdCatalogueWhenAsked())
+        GTEST_SKIP() << "run by the tests that need another process of the program";
+}
+
+// The office upgrades while another workstation still works in the program: a catalogue the
+// other workstation has open and the upgrade must change stays as it is, and the upgrade says
+// who holds it; once that workstation has closed the program, the upgrade goes through.
+TEST_F(InstallationUpgradeTest, ACatalogueAnotherWorkstationHoldsWaitsUntilItIsClosed)
+{
+    const QString file = stored(QStringLiteral("DITTE\\DITTA001\\CLIENTI.mdf"));
+    const int version = declaredSchemaVersion(qEnvironmentVariable("ZAVRO_SOURCE_DIR")).number;
+    {
+        // CLIENTI as the version before made it: without the index on the customers' names
+        const auto session = db::pooledSession(connectionStringFor(file));
+        session->executeNative(QStringLiteral("DROP INDEX ixClientiNominativo"));
+        db::setCatalogueVersion(*session, version - 1);
+    }
+    db::clearSessionPool();
+    db::forgetTableInfo();
+    const auto nameIndex = [&] {
+        const bool there = db::catalogueShape(*db::pooledSession(connectionStringFor(file)))
+                               .index(QStringLiteral("ixClientiNominativo"));
+        db::clearSessionPool();
+        return there;
+    };
+    ASSERT_FALSE(nameIndex());
+    const QMap<QString, QStringList> before = tables();
+    InstallOptions o = demoOptions();
+    o.upgrade = true;
+    o.demo = false;
+    {
+        db::ConnectionString cs = db::ConnectionString::parse(connectionStringFor(file));
+        cs.set(QStringLiteral("Application Name"), QStringLiteral("ROSSI@ALTROPC"));
+        CatalogueHolder other(QStringLiteral("InstallationUpgradeChild.KeepsACatalogueOpen"), cs.toString(), hostRoot(),
+                              QStringLiteral("SELECT COUNT(*) FROM tbClienti"));
+        ASSERT_TRUE(other.open());
+        const QString refused = createInstallation(o);
+        EXPECT_TRUE(refused.startsWith(QStringLiteral("CLIENTI is in use by ROSSI@ALTROPC (%1)").arg(other.pid())))
+            << refused.toStdString();
+        EXPECT_TRUE(refused.endsWith(QStringLiteral("Nothing was changed."))) << refused.toStdString();
+        db::forgetTableInfo();
+        EXPECT_FALSE(nameIndex());
+        EXPECT_EQ(db::catalogueVersion(*db::pooledSession(connectionStringFor(file))), version - 1);
+        db::clearSessionPool();
+        EXPECT_EQ(tables(), before);
+    }
+    QStringList changes;
+    ASSERT_EQ(createInstallation(o, nullptr, &changes), QString());
+    db::forgetTableInfo();
+    EXPECT_TRUE(nameIndex());
+    EXPECT_EQ(db::catalogueVersion(*db::pooledSession(connectionStringFor(file))), version);
+    db::clearSessionPool();
+    EXPECT_EQ(tables(), before);
+    EXPECT_TRUE(changes.join(u'\n').contains(QStringLiteral("CLIENTI: version %1 → %2").arg(version - 1).arg(version)))
+        << changes.join(u'\n').toStdString();
 }
 
 // The installer of an earlier version leaves catalogues a newer program upgraded as they are.
