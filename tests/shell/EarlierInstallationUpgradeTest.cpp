@@ -25,6 +25,7 @@
 #include "platform/ui/TestPrompt.h"
 #include "shell/Login.h"
 #include "shell/MdMainXJ.h"
+#include "support/RowTexts.h"
 
 #include <QDir>
 #include <QFile>
@@ -58,16 +59,7 @@ QByteArray gunzip(const QString &file)
 
 QStringList cellTexts(const db::QueryResult &r)
 {
-    QStringList rows;
-    const qsizetype width = r.columns.size();
-    for (int i = 0; i < r.rowCount; ++i) {
-        QStringList cells;
-        for (qsizetype c = 0; c < width; ++c) {
-            const QVariant v = r.cells[i * width + c];
-            cells << (v.isNull() ? QStringLiteral("<null>") : v.toString());
-        }
-        rows << cells.join(u'|');
-    }
+    QStringList rows = rowTexts(r);
     rows.sort();
     return rows;
 }
@@ -84,15 +76,6 @@ bool analysisWorkTable(const QString &table)
 class EarlierInstallationUpgradeTest : public ShellTest
 {
 protected:
-    QStringList catalogueFiles() const
-    {
-        QStringList files;
-        for (const QString &c : sharedCatalogues())
-            files << stored(QStringLiteral("ALTRO\\") + c + QStringLiteral(".mdf"));
-        for (const QString &c : companyCatalogues())
-            files << stored(QStringLiteral("DITTE\\DITTA001\\") + c + QStringLiteral(".mdf"));
-        return files;
-    }
     std::shared_ptr<db::Session> session(const QString &file) { return db::pooledSession(connectionStringFor(file)); }
     db::QueryResult sql(const QString &file, const QString &statement, const QVariantList &params = {})
     {

@@ -16,6 +16,7 @@
 #include "platform/db/Session.h"
 #include "support/CatalogueHolder.h"
 #include "support/EngineFixture.h"
+#include "support/RowTexts.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -39,16 +40,6 @@ protected:
         openDemoWorkingDay();
     }
 
-    QStringList catalogueFiles() const
-    {
-        QStringList files;
-        for (const QString &c : sharedCatalogues())
-            files << stored(QStringLiteral("ALTRO\\") + c + QStringLiteral(".mdf"));
-        for (const QString &c : companyCatalogues())
-            files << stored(QStringLiteral("DITTE\\DITTA001\\") + c + QStringLiteral(".mdf"));
-        return files;
-    }
-
     // Every row of every table, one text per row, sorted, by catalogue and table.
     QMap<QString, QStringList> tables()
     {
@@ -56,18 +47,8 @@ protected:
         for (const QString &file : catalogueFiles()) {
             const auto session = db::pooledSession(connectionStringFor(file));
             for (const db::CatalogueTable &t : session->tableNames()) {
-                const db::QueryResult r =
-                    session->executeNative(QStringLiteral("SELECT * FROM ") + session->quoteIdentifier(t.engineName));
-                QStringList rows;
-                const qsizetype width = r.columns.size();
-                for (int row = 0; row < r.rowCount; ++row) {
-                    QStringList cells;
-                    for (qsizetype c = 0; c < width; ++c) {
-                        const QVariant v = r.cells[row * width + c];
-                        cells << (v.isNull() ? QStringLiteral("<null>") : v.toString());
-                    }
-                    rows << cells.join(u'|');
-                }
+                QStringList rows = rowTexts(
+                    session->executeNative(QStringLiteral("SELECT * FROM ") + session->quoteIdentifier(t.engineName)));
                 rows.sort();
                 all.insert(file + u'/' + t.name, rows);
             }

@@ -9,6 +9,7 @@
 #include "platform/db/CatalogueShape.h"
 #include "platform/db/CatalogueUpgrade.h"
 #include "platform/db/CatalogueVersion.h"
+#include "support/RowTexts.h"
 
 namespace
 {
@@ -57,20 +58,7 @@ protected:
     db::QueryResult run(const QString &sql) { return session()->execute(sql); }
 
     // Every row of a table, one text per row.
-    QStringList rows(const QString &sql)
-    {
-        const db::QueryResult r = run(sql);
-        QStringList out;
-        for (int i = 0; i < r.rowCount; ++i) {
-            QStringList cells;
-            for (qsizetype c = 0; c < r.columns.size(); ++c) {
-                const QVariant v = r.cells[i * r.columns.size() + c];
-                cells << (v.isNull() ? QStringLiteral("<null>") : v.toString());
-            }
-            out << cells.join(u'|');
-        }
-        return out;
-    }
+    QStringList rows(const QString &sql) { return rowTexts(run(sql)); }
 
     // The shape of a catalogue made fresh from today's definitions.
     db::CatalogueShape freshShape()
