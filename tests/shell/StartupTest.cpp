@@ -285,7 +285,12 @@ TEST_F(StartupTest, CataloguesOfAnotherVersionStopTheStartWithWhatToRun)
         ui::TestPrompt prompt;
         prompt.answer(ui::vbOK);
         freshStart();
-        Main(); // no login: the program ends before it
+        {
+            // no login: the program ends before it (were it shown, it is left at once)
+            LoginScript script([](Login &login) { login.Uscita(); });
+            Main();
+            EXPECT_FALSE(script.ran());
+        }
         ASSERT_EQ(prompt.log().size(), 1);
         EXPECT_TRUE(prompt.log()[0].text.startsWith(c.told)) << prompt.log()[0].text.toStdString();
         EXPECT_EQ(prompt.log()[0].icon, ui::vbCritical);
