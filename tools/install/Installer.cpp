@@ -37,6 +37,7 @@
 #include "install/InstalledWorkbooks.h"
 #include "install/SchemaVersion.h"
 #include "install/ServerCheck.h"
+#include "install/TextFile.h"
 
 #include "articles/engine/Warehouses.h"
 #include "core/DataAccess.h"
@@ -58,14 +59,6 @@
 
 namespace
 {
-
-QString readText(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
-        return {};
-    return QString::fromUtf8(f.readAll());
-}
 
 QString storedRoot(const InstallOptions &o)
 {
@@ -184,7 +177,7 @@ void seedTables(db::Session &s, const QString &catalogueDir)
     const QDir dir(catalogueDir);
     for (const QString &name : dir.entryList({QStringLiteral("*.tsv")}, QDir::Files, QDir::Name)) {
         const QString table = name.chopped(4);
-        const QStringList lines = readText(dir.filePath(name)).split(u'\n');
+        const QStringList lines = readTextFile(dir.filePath(name)).split(u'\n');
         if (lines.isEmpty() || rowExists(s, QStringLiteral("SELECT TOP(1) * FROM ") + table, {}))
             continue;
         const QStringList columns = lines.first().trimmed().split(u'\t');
@@ -333,7 +326,7 @@ void createCompanyCatalogues(const InstallOptions &o, const QString &code, int *
         const QString stored =
             storedRoot(o) + QStringLiteral("DITTE\\DITTA") + code + u'\\' + cat + QStringLiteral(".mdf");
         auto s = openCatalogue(o, stored);
-        const QString script = readText(schemaDir + cat + QStringLiteral(".sql"));
+        const QString script = readTextFile(schemaDir + cat + QStringLiteral(".sql"));
         if (cat == QLatin1String("CONTAB"))
             dropAnalysisTablesWithoutUser(*s, changes);
         createTables(*s, script, o.years, declaredSchemaVersion(o.sourceDir).number, createdTables, changes);
@@ -494,7 +487,7 @@ QString createInstallation(const InstallOptions &options, QMap<QString, QString>
     InstallOptions o = options;
     // An installation keeps its engine: completed without a server line, a server
     // installation stays on its server.
-    const QString storedServer = fileThere ? installationServerLine(readText(ini)) : QString();
+    const QString storedServer = fileThere ? installationServerLine(readTextFile(ini)) : QString();
     if (o.server.isEmpty() && storedServer.startsWith(QLatin1String("pg:"), Qt::CaseInsensitive))
         o.server = storedServer;
     // The server answers, to the program's role, before anything is made.
@@ -580,7 +573,7 @@ QString createInstallation(const InstallOptions &options, QMap<QString, QString>
         } else if (storedServer != dataSourceOf(o)) {
             // a corrected server line replaces the one the file holds; the rest stays
             QFile f(ini);
-            const QString text = readText(ini);
+            const QString text = readTextFile(ini);
             if (!f.open(QIODevice::WriteOnly | QIODevice::Text | QIODevice::Truncate))
                 return QStringLiteral("Cannot write %1").arg(ini);
             f.write(withInstallationServerLine(text, dataSourceOf(o)).toUtf8());
@@ -591,11 +584,12 @@ QString createInstallation(const InstallOptions &options, QMap<QString, QString>
         for (const QString &cat : sharedCatalogues()) {
             const QString stored = storedRoot(o) + QStringLiteral("ALTRO\\") + cat + QStringLiteral(".mdf");
             auto s = openCatalogue(o, stored);
-            createTables(*s, readText(schemaDir + cat + QStringLiteral(".sql")), o.years, version, &createdTables,
+            createTables(*s, readTextFile(schemaDir + cat + QStringLiteral(".sql")), o.years, version, &createdTables,
                          changes);
             seedCatalogue(*s, o, cat);
             if (cat == QLatin1String("DIZIONARI"))
-                if (const int added = seedMessages(*s, readText(o.sourceDir + QStringLiteral("/data/messages.tsv")));
+                if (const int added =
+                        seedMessages(*s, readTextFile(o.sourceDir + QStringLiteral("/data/messages.tsv")));
                     added > 0 && existing)
                     tell(QStringLiteral("Messages added: %1").arg(added));
             if (cat == QLatin1String("DITTE"))
@@ -616,7 +610,7 @@ QString createInstallation(const InstallOptions &options, QMap<QString, QString>
                              *openCatalogue(o, company + QStringLiteral("CLIENTI.mdf")),
                              *openCatalogue(o, storedRoot(o) + QStringLiteral("ALTRO\\VARIE.mdf")),
                              o.sourceDir + QStringLiteral("/data/demo/articles"),
-                             readText(schemaDir + QStringLiteral("ARTICOLI.sql")));
+                             readTextFile(schemaDir + QStringLiteral("ARTICOLI.sql")));
             seedDemoArticleVariants(*openCatalogue(o, company + QStringLiteral("ARTICOLI.mdf")),
                                     o.sourceDir + QStringLiteral("/data/demo/articles"),
                                     root + QStringLiteral("/CONDIVISA/DITTA001/IMMAGINI"));
@@ -632,7 +626,7 @@ QString createInstallation(const InstallOptions &options, QMap<QString, QString>
                                     *openCatalogue(o, company + QStringLiteral("ARTICOLI.mdf")),
                                     *openCatalogue(o, company + QStringLiteral("BOLLE.mdf")),
                                     *openCatalogue(o, company + QStringLiteral("CLIENTI.mdf")),
-                                    readText(schemaDir + QStringLiteral("ARTICOLI.sql")), o.years);
+                                    readTextFile(schemaDir + QStringLiteral("ARTICOLI.sql")), o.years);
         }
         if (o.demo)
             seedDemoPackagingLevy(*openCatalogue(o, storedRoot(o) + QStringLiteral("DITTE\\DITTA001\\ARTICOLI.mdf")),

@@ -1,5 +1,7 @@
 #include "install/SchemaVersion.h"
 
+#include "install/TextFile.h"
+
 #include "platform/db/CatalogueAdmin.h"
 #include "platform/db/DateText.h"
 #include "platform/db/DbError.h"
@@ -7,26 +9,17 @@
 
 #include <QCryptographicHash>
 #include <QDir>
-#include <QFile>
 #include <QRegularExpression>
 
 namespace
 {
-
-QString readSchemaText(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
-        return {};
-    return QString::fromUtf8(f.readAll());
-}
 
 } // namespace
 
 SchemaVersion declaredSchemaVersion(const QString &sourceDir)
 {
     SchemaVersion version;
-    for (const QString &line : readSchemaText(sourceDir + QStringLiteral("/schema/VERSION")).split(u'\n')) {
+    for (const QString &line : readTextFile(sourceDir + QStringLiteral("/schema/VERSION")).split(u'\n')) {
         const QString text = line.trimmed();
         if (text.isEmpty() || text.startsWith(u'#'))
             continue;
@@ -45,7 +38,7 @@ QString schemaFingerprint(const QString &sourceDir)
     const QDir schema(sourceDir + QStringLiteral("/schema"));
     for (const QString &name : schema.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name)) {
         hash.addData(name.toUtf8());
-        for (QString definition : db::splitScript(readSchemaText(schema.filePath(name)))) {
+        for (QString definition : db::splitScript(readTextFile(schema.filePath(name)))) {
             definition.replace(blanks, QStringLiteral(" "));
             hash.addData(definition.toUtf8());
             // as the engines run it: a per-year table as that of a year, a warehouse's as the first's

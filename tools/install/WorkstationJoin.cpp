@@ -3,6 +3,7 @@
 #include "install/DemoMonitor.h"
 #include "install/InstalledReports.h"
 #include "install/ServerCheck.h"
+#include "install/TextFile.h"
 
 #include "platform/db/DbError.h"
 #include "platform/db/PgAdminConnection.h"
@@ -13,14 +14,6 @@
 
 namespace
 {
-
-QString readWholeText(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
-        return {};
-    return QString::fromUtf8(f.readAll());
-}
 
 bool writeWholeText(const QString &path, const QString &text)
 {
@@ -126,7 +119,7 @@ QString joinInstallation(const InstallOptions &options, const QString &share, QS
                 return QStringLiteral("Cannot write %1").arg(ini);
             tell(QStringLiteral("Installation file written: %1").arg(ini));
         } else {
-            const QString text = readWholeText(ini);
+            const QString text = readTextFile(ini);
             QStringList lines = text.split(u'\n');
             const QStringList target = wanted.split(u'\n');
             QStringList counted;
@@ -152,7 +145,7 @@ QString joinInstallation(const InstallOptions &options, const QString &share, QS
         // The office's share under its letter, beside the program.
         if (!shareDir.isEmpty()) {
             const QString mapFile = root + QStringLiteral("/DODERI/drivemap.ini");
-            const QString before = readWholeText(mapFile);
+            const QString before = readTextFile(mapFile);
             const QString after = withDriveLine(before, QChar(officeShareDrive), shareDir);
             if (after != before) {
                 if (!writeWholeText(mapFile, after))
