@@ -6,6 +6,7 @@
 #include "platform/db/DateText.h"
 #include "platform/db/DbError.h"
 #include "platform/db/DialectFunctions.h"
+#include "platform/db/Session.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -34,6 +35,9 @@ SchemaVersion declaredSchemaVersion(const QString &sourceDir)
 QString schemaFingerprint(const QString &sourceDir)
 {
     static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    // the definitions as the data layer writes them without a live catalogue's column kinds:
+    // translations cached with them are set aside first, these are not kept after
+    db::forgetTableInfo();
     QCryptographicHash hash(QCryptographicHash::Sha256);
     const QDir schema(sourceDir + QStringLiteral("/schema"));
     for (const QString &name : schema.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name)) {
@@ -56,5 +60,6 @@ QString schemaFingerprint(const QString &sourceDir)
     }
     hash.addData(db::postgresDialectFunctions().toUtf8());
     hash.addData(db::postgresDateTextFunction().toUtf8());
+    db::forgetTableInfo();
     return QString::fromLatin1(hash.result().toHex().left(16));
 }
