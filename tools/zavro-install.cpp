@@ -3,8 +3,9 @@
 //                 [--country IT|US] [--passwords FILE|-] [--program FILE] [--upgrade]
 //   zavro-install --root DIR --join --server pg:dbname=NAME --program FILE [--share DIR]
 // A folder that already holds an installation is refused unless --upgrade is given: the
-// upgrade installs the program and adds the tables, years and reference rows that are
-// missing, and writes no demonstration row again. With a server line the database is checked
+// upgrade installs the program, brings every catalogue made by an earlier version to today's
+// tables (keeping its rows), adds the years and reference rows that are missing, prints what
+// it changed, and writes no demonstration row again. With a server line the database is checked
 // first (it answers, to the program's role, which may create schemas in it): nothing is made
 // before. --join makes a further workstation of a server installation: program, pictures,
 // installation file and the shared folder on the office's share (--share, mapped in
@@ -111,12 +112,14 @@ int main(int argc, char **argv)
         return 0;
     }
     const QString error = createInstallation(o, &generated, &changes);
+    // what was changed before a failure too (each catalogue is upgraded whole or not at all)
+    for (const QString &change : std::as_const(changes))
+        std::printf("%s\n", qPrintable(change));
     if (!error.isEmpty()) {
+        std::fflush(stdout);
         std::fprintf(stderr, "Installation failed: %s\n", qPrintable(error));
         return 1;
     }
-    for (const QString &change : std::as_const(changes))
-        std::printf("%s\n", qPrintable(change));
     std::printf("Installation ready in %s\n", qPrintable(QDir(o.root).absolutePath()));
     for (auto it = generated.cbegin(); it != generated.cend(); ++it)
         std::printf("Password of %s (shown only now): %s\n", qPrintable(it.key()), qPrintable(it.value()));

@@ -1,5 +1,6 @@
 #include "shell/MdMainXJ.h"
 
+#include "core/CatalogueVersions.h"
 #include "core/ErrorBox.h"
 #include "core/GlobalCompanyFolder.h"
 #include "core/GlobalConnections.h"
@@ -212,6 +213,13 @@ void Main()
         GCompanyFolder().PathDitta = GFolders().UnitaDati + QStringLiteral(":\\DODERI\\DITTE\\DITTA001\\");
         GFolders().PathImmagini = GFolders().UnitaProg + QStringLiteral(":\\DODERI\\IMMAGINI\\");
         GSession().MultiUtente = true;
+
+        // Catalogues of another version than the program's are not read: the box says which
+        // upgrade or which program they need.
+        if (const QString problem = catalogueVersionProblem(); !problem.isEmpty()) {
+            ui::MsgBox(problem, ui::vbCritical, zavroTitle);
+            return end();
+        }
 
         // The message catalogue.
         if (dictionaryOpenClose(1) != 0)

@@ -2,6 +2,8 @@
 #include "ShellFixture.h"
 
 #include "core/CatalogueBackups.h"
+#include "core/CatalogueVersions.h"
+#include "core/DataAccess.h"
 #include "core/GlobalCompanyFolder.h"
 #include "core/GlobalConnections.h"
 #include "core/GlobalCurrency.h"
@@ -15,6 +17,8 @@
 #include "core/Messages.h"
 #include "platform/db/CatalogueAdmin.h"
 #include "platform/db/CatalogueConnections.h"
+#include "platform/db/CatalogueVersion.h"
+#include "platform/db/Session.h"
 #include "platform/db/SessionPool.h"
 #include "platform/ui/TestPrompt.h"
 #include "platform/widgets/CommandBar.h"
@@ -282,6 +286,57 @@ TEST_F(StartupTest, AMissingProgramFileEnds)
     EXPECT_EQ(prompt.texts(), QStringList{QStringLiteral("Programma non trovato nella cartella '\\DoderI'!")});
     EXPECT_EQ(prompt.log().value(0).title, QStringLiteral("Zavro"));
     EXPECT_FALSE(GWindows().Finestre.contains(QStringLiteral("Zero")));
+}
+
+// Catalogues another version of the program made are not opened: an earlier one's need the
+// installation's upgrade, a newer one's the newer program; the box names both versions.
+TEST_F(StartupTest, CataloguesOfAnotherVersionStopTheStartWithWhatToRun)
+{
+    const int own = programCatalogueVersion();
+    struct Case {
+        const char *what;
+        QString file;
+        int version;
+        QString told;
+    };
+    const Case cases[] = {
+        {"a company's catalogue of the earlier version", stored(QStringLiteral("DITTE\\DITTA001\\FATTURE.mdf")),
+         own - 1,
+         QStringLiteral("Gli archivi FATTURE sono alla versione %1, questo programma richiede la versione %2: "
+                        "aggiornare l'installazione con zavro-install --root %3 --upgrade")
+             .arg(own - 1)
+             .arg(own)
+             .arg(QDir::toNativeSeparators(hostRoot()))},
+        {"a shared catalogue of a newer program", ditte(), own + 1,
+         QStringLiteral("Gli archivi DITTE sono alla versione %1, più recente della versione %2 di questo "
+                        "programma")
+             .arg(own + 1)
+             .arg(own)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        db::setCatalogueVersion(*db::pooledSession(connectionStringFor(c.file)), c.version);
+        db::clearSessionPool();
+        ui::TestPrompt prompt;
+        prompt.answer(ui::vbOK);
+        freshStart();
+        {
+            // no login: the program ends before it (were it shown, it is left at once)
+            LoginScript script([](Login &login) { login.Uscita(); });
+            Main();
+            EXPECT_FALSE(script.ran());
+        }
+        ASSERT_EQ(prompt.log().size(), 1);
+        EXPECT_TRUE(prompt.log()[0].text.startsWith(c.told)) << prompt.log()[0].text.toStdString();
+        EXPECT_EQ(prompt.log()[0].icon, ui::vbCritical);
+        EXPECT_FALSE(GWindows().Finestre.contains(QStringLiteral("Zero")));
+        EXPECT_FALSE(GLocale().DizionAperto);
+        db::setCatalogueVersion(*db::pooledSession(connectionStringFor(c.file)), own);
+        db::clearSessionPool();
+    }
+    ui::TestPrompt prompt;
+    startAsAdmin();
+    EXPECT_TRUE(mainWindow());
 }
 
 } // namespace

@@ -202,6 +202,16 @@ void InstallationTest::installCompany(int code, const QString &name, const QList
     ASSERT_TRUE(error.isEmpty()) << error.toStdString();
 }
 
+QStringList InstallationTest::catalogueFiles() const
+{
+    QStringList files;
+    for (const QString &c : sharedCatalogues())
+        files << stored(QStringLiteral("ALTRO\\") + c + QStringLiteral(".mdf"));
+    for (const QString &c : companyCatalogues())
+        files << stored(QStringLiteral("DITTE\\DITTA001\\") + c + QStringLiteral(".mdf"));
+    return files;
+}
+
 void InstallationTest::TearDown()
 {
     GConnections().ConnDizion.reset();

@@ -12,6 +12,7 @@
 #include <QList>
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
@@ -30,6 +31,9 @@ protected:
     // The stored path of a file of the installation ("D:\DODERI\ALTRO\DIZIONARI.mdf").
     QString stored(const QString &relative) const { return QStringLiteral("D:\\DODERI\\") + relative; }
     QString hostRoot() const { return root_; }
+    // The stored path of every catalogue file of the installation: the shared ones, then the
+    // first company's.
+    QStringList catalogueFiles() const;
     QString dataSource() const { return dataSource_; }
     // Adds company `code` (folder DITTAnnn, every company catalogue, the given years and its
     // tbDitte row named `name`, reference data without the demonstration company's parties)

@@ -33,10 +33,13 @@
 #include "install/DemoSpecialPriceLists.h"
 #include "install/DemoTreasury.h"
 #include "install/DemoTreasuryAnalyses.h"
+#include "install/InstalledCatalogueUpgrade.h"
 #include "install/InstalledReports.h"
 #include "install/InstalledTemplates.h"
 #include "install/InstalledWorkbooks.h"
+#include "install/SchemaVersion.h"
 #include "install/ServerCheck.h"
+#include "install/TextFile.h"
 
 #include "articles/engine/Warehouses.h"
 #include "core/DataAccess.h"
@@ -44,6 +47,7 @@
 #include "core/StoredDateOrder.h"
 #include "core/UserPasswords.h"
 #include "platform/db/CatalogueAdmin.h"
+#include "platform/db/CatalogueVersion.h"
 #include "platform/db/ConnectionString.h"
 #include "platform/db/HostPaths.h"
 #include "platform/db/Session.h"
@@ -59,14 +63,6 @@
 namespace
 {
 
-QString readText(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
-        return {};
-    return QString::fromUtf8(f.readAll());
-}
-
 QString storedRoot(const InstallOptions &o)
 {
     return o.dataDrive + QStringLiteral(":\\DODERI\\");
@@ -77,13 +73,18 @@ QString dataSourceOf(const InstallOptions &o)
     return o.server.isEmpty() ? QStringLiteral("(local)") : o.server;
 }
 
-std::shared_ptr<db::Session> openCatalogue(const InstallOptions &o, const QString &storedFile)
+QString catalogueConnectionString(const InstallOptions &o, const QString &storedFile)
 {
     db::ConnectionString cs;
     cs.set(QStringLiteral("Data Source"), dataSourceOf(o));
     cs.set(QStringLiteral("Initial File Name"), storedFile);
     cs.set(QStringLiteral("Initial Catalog"), catalogueOfFile(storedFile));
-    const db::SessionTarget target = db::targetOf(cs.toString());
+    return cs.toString();
+}
+
+std::shared_ptr<db::Session> openCatalogue(const InstallOptions &o, const QString &storedFile)
+{
+    const db::SessionTarget target = db::targetOf(catalogueConnectionString(o, storedFile));
     db::createCatalogue(target);
     return db::openSession(target);
 }
@@ -104,9 +105,22 @@ bool runDefinition(db::Session &session, const QString &definition)
 
 // Runs the table definitions of schema/<base>.sql, per-year ones once per year. Per-warehouse
 // ones wait for the catalogue's warehouses (createWarehouseTables).
-// `created` counts the tables made (those already there are left as they are).
-void createTables(db::Session &session, const QString &script, const QList<int> &years, int *created = nullptr)
+// `created` counts the tables made (those already there are left as they are). A catalogue
+// made by an earlier version (one that holds tables and another version than `version`) is
+// upgraded instead, keeping its rows, and `changes` receives what the upgrade changed; a
+// catalogue made now carries `version`.
+void createTables(db::Session &session, const QString &script, const QList<int> &years, int version,
+                  int *created = nullptr, QStringList *changes = nullptr)
 {
+    const int stamped = db::catalogueVersion(session);
+    if (stamped != version && !session.tableNames().isEmpty()) {
+        const QStringList made = upgradeInstalledCatalogue(session, script, years, version);
+        if (created)
+            *created += int(made.filter(QRegularExpression(QStringLiteral(": table \\w+ created$"))).size());
+        if (changes)
+            *changes << made;
+        return;
+    }
     static const QRegularExpression table(QStringLiteral(R"(^\s*CREATE\s+TABLE)"),
                                           QRegularExpression::CaseInsensitiveOption);
     const auto count = [&](const QString &definition, bool made) {
@@ -126,6 +140,8 @@ void createTables(db::Session &session, const QString &script, const QList<int> 
             count(definition, runDefinition(session, definition));
         }
     }
+    if (stamped != version)
+        db::setCatalogueVersion(session, version);
 }
 
 bool rowExists(db::Session &s, const QString &sql, const QVariantList &params)
@@ -164,7 +180,7 @@ void seedTables(db::Session &s, const QString &catalogueDir)
     const QDir dir(catalogueDir);
     for (const QString &name : dir.entryList({QStringLiteral("*.tsv")}, QDir::Files, QDir::Name)) {
         const QString table = name.chopped(4);
-        const QStringList lines = readText(dir.filePath(name)).split(u'\n');
+        const QStringList lines = readTextFile(dir.filePath(name)).split(u'\n');
         if (lines.isEmpty() || rowExists(s, QStringLiteral("SELECT TOP(1) * FROM ") + table, {}))
             continue;
         const QStringList columns = lines.first().trimmed().split(u'\t');
@@ -257,31 +273,43 @@ void setUpUsers(db::Session &s, const InstallOptions &o, QMap<QString, QString> 
 
 // The pictures the program shows (background, login logos, showcase previews), copied into
 // the installation's picture folder where they are missing.
-void copyPictures(const QString &from, const QString &to)
+QStringList copyPictures(const QString &from, const QString &to)
 {
+    QStringList copied;
     const QDir dir(from);
     for (const QString &name : dir.entryList(QDir::Files))
-        if (!name.endsWith(QLatin1String(".md")) && !QFileInfo::exists(to + u'/' + name))
-            QFile::copy(dir.filePath(name), to + u'/' + name);
+        if (!name.endsWith(QLatin1String(".md")) && !QFileInfo::exists(to + u'/' + name) &&
+            QFile::copy(dir.filePath(name), to + u'/' + name))
+            copied << to + u'/' + name;
+    return copied;
 }
 
-// The program itself goes into the DODERI folder, where its start-up looks for it.
-void installProgram(const QString &programFile, const QString &doderi)
+// The program itself goes into the DODERI folder, where its start-up looks for it: written when
+// it is missing or another than the one given, and said so.
+QString installProgram(const QString &programFile, const QString &doderi)
 {
     if (programFile.isEmpty() || !QFileInfo::exists(programFile))
-        return;
+        return {};
     const QString target = doderi + QStringLiteral("/VoradOV.Exe");
     if (QFileInfo(programFile).canonicalFilePath() == QFileInfo(target).canonicalFilePath())
-        return;
+        return {};
+    const bool there = QFileInfo::exists(target);
+    if (there && QFileInfo(target).size() == QFileInfo(programFile).size()) {
+        QFile a(programFile), b(target);
+        if (a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly) && a.readAll() == b.readAll())
+            return {};
+    }
     QFile::remove(target);
     QFile::copy(programFile, target);
     QFile::setPermissions(target, QFile::permissions(programFile));
+    return (there ? QStringLiteral("Program replaced: %1") : QStringLiteral("Program installed: %1"))
+        .arg(QDir(doderi).absoluteFilePath(QStringLiteral("VoradOV.Exe")));
 }
 
 // Every catalogue of the company folder DITTA<code> with its tables, seed rows and years.
 // The treasury analyses' work tables hold each user's last result (NUMEROUT): one made before
 // that holds only a result of the whole company, and gives way to the new form.
-void dropAnalysisTablesWithoutUser(db::Session &contab)
+void dropAnalysisTablesWithoutUser(db::Session &contab, QStringList *changes)
 {
     for (const char *table : {"tbTDisp", "tbTConsBud", "tbTRiep", "tbTRipart"}) {
         const QList<db::ColumnDeclaration> columns = contab.columnDeclarations(QString::fromLatin1(table));
@@ -289,27 +317,33 @@ void dropAnalysisTablesWithoutUser(db::Session &contab)
             continue;
         if (std::none_of(columns.begin(), columns.end(), [](const db::ColumnDeclaration &c) {
                 return c.name.compare(QLatin1String("NUMEROUT"), Qt::CaseInsensitive) == 0;
-            }))
-            contab.execute(QStringLiteral("DROP TABLE ") + QString::fromLatin1(table));
+            })) {
+            db::dropTable(contab, QString::fromLatin1(table));
+            if (changes)
+                *changes << QStringLiteral("%1: table %2 dropped: it held results of the whole company, made "
+                                           "again per user on demand")
+                                .arg(contab.catalogue(), QString::fromLatin1(table));
+        }
     }
 }
 
-void createCompanyCatalogues(const InstallOptions &o, const QString &code, int *createdTables = nullptr)
+void createCompanyCatalogues(const InstallOptions &o, const QString &code, int *createdTables = nullptr,
+                             QStringList *changes = nullptr)
 {
     const QString schemaDir = o.sourceDir + QStringLiteral("/schema/");
     for (const QString &cat : companyCatalogues()) {
         const QString stored =
             storedRoot(o) + QStringLiteral("DITTE\\DITTA") + code + u'\\' + cat + QStringLiteral(".mdf");
         auto s = openCatalogue(o, stored);
-        QString script = readText(schemaDir + cat + QStringLiteral(".sql"));
+        QString script = readTextFile(schemaDir + cat + QStringLiteral(".sql"));
         // the bank movements list of a US installation reads its value dates month first
         // (style 1): the index keeps them in the form the list reads
         if (unitedStates(o))
             script.replace(QStringLiteral("Substring(DATAV, 5, 4)), 3)"),
                            QStringLiteral("Substring(DATAV, 5, 4)), 1)"));
         if (cat == QLatin1String("CONTAB"))
-            dropAnalysisTablesWithoutUser(*s);
-        createTables(*s, script, o.years, createdTables);
+            dropAnalysisTablesWithoutUser(*s, changes);
+        createTables(*s, script, o.years, declaredSchemaVersion(o.sourceDir).number, createdTables, changes);
         seedCatalogue(*s, o, cat);
         createWarehouseTables(*s, script);
         if (cat == QLatin1String("ANNI"))
@@ -481,7 +515,7 @@ QString createInstallation(const InstallOptions &options, QMap<QString, QString>
     InstallOptions o = options;
     // An installation keeps its engine: completed without a server line, a server
     // installation stays on its server.
-    const QString storedServer = fileThere ? installationServerLine(readText(ini)) : QString();
+    const QString storedServer = fileThere ? installationServerLine(readTextFile(ini)) : QString();
     if (o.server.isEmpty() && storedServer.startsWith(QLatin1String("pg:"), Qt::CaseInsensitive))
         o.server = storedServer;
     // The server answers, to the program's role, before anything is made.
@@ -490,7 +524,7 @@ QString createInstallation(const InstallOptions &options, QMap<QString, QString>
             .arg(o.country);
     // An installation keeps its country, which the date texts it stores follow.
     if (fileThere) {
-        const QString stored = installationCountry(readText(ini));
+        const QString stored = installationCountry(readTextFile(ini));
         if (stored.compare(o.country, Qt::CaseInsensitive) != 0 && options.upgrade &&
             options.country != QLatin1String("IT"))
             tell(QStringLiteral("The installation stays \"%1\": its country is not changed.").arg(stored));
@@ -517,8 +551,16 @@ QString createInstallation(const InstallOptions &options, QMap<QString, QString>
     if (existing)
         o.demo = false;
     int createdTables = 0;
+    const int version = declaredSchemaVersion(o.sourceDir).number;
     try {
         db::setInstallationRoot(o.root);
+        // catalogues a newer program made or upgraded are left to that program's installer
+        if (existing)
+            if (const QString newer = newerCatalogues(
+                    db::targetOf(catalogueConnectionString(o, storedRoot(o) + QStringLiteral("ALTRO\\DITTE.mdf"))),
+                    version);
+                !newer.isEmpty())
+                return newer;
         for (const QString &d :
              {QStringLiteral("DODERI/ALTRO"), QStringLiteral("DODERI/DITTE/DITTA001"),
               QStringLiteral("DODERI/IMMAGINI"), QStringLiteral("DODERI/CONDIVISA/TEMP"),
@@ -528,22 +570,39 @@ QString createInstallation(const InstallOptions &options, QMap<QString, QString>
             if (!QDir().mkpath(root + u'/' + d))
                 return QStringLiteral("Cannot create the folder %1/%2").arg(root, d);
 
-        copyPictures(o.sourceDir + QStringLiteral("/data/images"), root + QStringLiteral("/DODERI/IMMAGINI"));
-        installProgram(o.programFile, root + QStringLiteral("/DODERI"));
-        if (const QString failed =
-                installReports(o.sourceDir + QStringLiteral("/data/reports"),
-                               o.sourceDir + QStringLiteral("/data/messages.tsv"), root + QStringLiteral("/CONDIVISA"));
+        // an upgrade names each file it writes (those it lacked), a new installation them all at once
+        QStringList files =
+            copyPictures(o.sourceDir + QStringLiteral("/data/images"), root + QStringLiteral("/DODERI/IMMAGINI"));
+        if (const QString program = installProgram(o.programFile, root + QStringLiteral("/DODERI")); !program.isEmpty())
+            tell(program);
+        QStringList reports;
+        if (const QString failed = installReports(o.sourceDir + QStringLiteral("/data/reports"),
+                                                  o.sourceDir + QStringLiteral("/data/messages.tsv"),
+                                                  root + QStringLiteral("/CONDIVISA"), &reports);
             !failed.isEmpty())
             return failed;
+        // a new installation's reports in one line; an upgrade names each file it wrote
+        if (existing)
+            for (const QString &report : std::as_const(reports))
+                tell(report);
+        else
+            tell(QStringLiteral("Reports written: %1 in %2/CONDIVISA/STAMPE and STAMPE-US")
+                     .arg(reports.size())
+                     .arg(root));
 
         if (const QString failed = installBiWorkbooks(o.sourceDir + QStringLiteral("/data/seed/DITTE/tbBI.tsv"),
-                                                      root + QStringLiteral("/CONDIVISA"));
+                                                      root + QStringLiteral("/CONDIVISA"), &files);
             !failed.isEmpty())
             return failed;
         // the attached documents' templates, in the documents folder on the shared folder's drive
-        if (const QString failed = installDocumentTemplates(root + QStringLiteral("/DOCUMENTI")); !failed.isEmpty())
+        if (const QString failed = installDocumentTemplates(root + QStringLiteral("/DOCUMENTI"), &files);
+            !failed.isEmpty())
             return failed;
-        writeMonitorSettings(root + QStringLiteral("/DODERI/ALTRO"));
+        if (writeMonitorSettings(root + QStringLiteral("/DODERI/ALTRO")))
+            files << root + QStringLiteral("/DODERI/ALTRO/Monitor.ini");
+        if (existing)
+            for (const QString &file : std::as_const(files))
+                tell(QStringLiteral("File written: %1").arg(file));
         if (!QFileInfo::exists(ini)) {
             QFile f(ini);
             if (!f.open(QIODevice::WriteOnly | QIODevice::Text))
@@ -553,7 +612,7 @@ QString createInstallation(const InstallOptions &options, QMap<QString, QString>
         } else if (storedServer != dataSourceOf(o)) {
             // a corrected server line replaces the one the file holds; the rest stays
             QFile f(ini);
-            const QString text = readText(ini);
+            const QString text = readTextFile(ini);
             if (!f.open(QIODevice::WriteOnly | QIODevice::Text | QIODevice::Truncate))
                 return QStringLiteral("Cannot write %1").arg(ini);
             f.write(withInstallationServerLine(text, dataSourceOf(o)).toUtf8());
@@ -564,10 +623,12 @@ QString createInstallation(const InstallOptions &options, QMap<QString, QString>
         for (const QString &cat : sharedCatalogues()) {
             const QString stored = storedRoot(o) + QStringLiteral("ALTRO\\") + cat + QStringLiteral(".mdf");
             auto s = openCatalogue(o, stored);
-            createTables(*s, readText(schemaDir + cat + QStringLiteral(".sql")), o.years, &createdTables);
+            createTables(*s, readTextFile(schemaDir + cat + QStringLiteral(".sql")), o.years, version, &createdTables,
+                         changes);
             seedCatalogue(*s, o, cat);
             if (cat == QLatin1String("DIZIONARI"))
-                if (const int added = seedMessages(*s, readText(o.sourceDir + QStringLiteral("/data/messages.tsv")));
+                if (const int added =
+                        seedMessages(*s, readTextFile(o.sourceDir + QStringLiteral("/data/messages.tsv")));
                     added > 0 && existing)
                     tell(QStringLiteral("Messages added: %1").arg(added));
             if (cat == QLatin1String("DITTE")) {
@@ -578,7 +639,7 @@ QString createInstallation(const InstallOptions &options, QMap<QString, QString>
                 recordStoredDateOrder(*s, order);
             }
         }
-        createCompanyCatalogues(o, QStringLiteral("001"), &createdTables);
+        createCompanyCatalogues(o, QStringLiteral("001"), &createdTables, changes);
         tell(QStringLiteral("Tables created: %1").arg(createdTables));
         if (o.demo)
             tell(QStringLiteral("Demonstration company filled"));
@@ -593,7 +654,7 @@ QString createInstallation(const InstallOptions &options, QMap<QString, QString>
                              *openCatalogue(o, company + QStringLiteral("CLIENTI.mdf")),
                              *openCatalogue(o, storedRoot(o) + QStringLiteral("ALTRO\\VARIE.mdf")),
                              o.sourceDir + QStringLiteral("/data/demo/articles"),
-                             readText(schemaDir + QStringLiteral("ARTICOLI.sql")));
+                             readTextFile(schemaDir + QStringLiteral("ARTICOLI.sql")));
             seedDemoArticleVariants(*openCatalogue(o, company + QStringLiteral("ARTICOLI.mdf")),
                                     o.sourceDir + QStringLiteral("/data/demo/articles"),
                                     root + QStringLiteral("/CONDIVISA/DITTA001/IMMAGINI"));
@@ -609,7 +670,7 @@ QString createInstallation(const InstallOptions &options, QMap<QString, QString>
                                     *openCatalogue(o, company + QStringLiteral("ARTICOLI.mdf")),
                                     *openCatalogue(o, company + QStringLiteral("BOLLE.mdf")),
                                     *openCatalogue(o, company + QStringLiteral("CLIENTI.mdf")),
-                                    readText(schemaDir + QStringLiteral("ARTICOLI.sql")), o.years);
+                                    readTextFile(schemaDir + QStringLiteral("ARTICOLI.sql")), o.years);
         }
         if (o.demo)
             seedDemoPackagingLevy(*openCatalogue(o, storedRoot(o) + QStringLiteral("DITTE\\DITTA001\\ARTICOLI.mdf")),
@@ -721,8 +782,8 @@ QString createInstallation(const InstallOptions &options, QMap<QString, QString>
     }
 }
 
-void installProgramFiles(const InstallOptions &o, const QString &root)
+QString installProgramFiles(const InstallOptions &o, const QString &root)
 {
     copyPictures(o.sourceDir + QStringLiteral("/data/images"), root + QStringLiteral("/DODERI/IMMAGINI"));
-    installProgram(o.programFile, root + QStringLiteral("/DODERI"));
+    return installProgram(o.programFile, root + QStringLiteral("/DODERI"));
 }

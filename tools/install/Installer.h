@@ -76,5 +76,6 @@ QString installationServerLine(const QString &iniText);
 QString withInstallationServerLine(const QString &iniText, const QString &server);
 
 // The pictures and the program file of the options, installed into the DODERI folder of
-// `root` where they are missing (the program replaces an older copy).
-void installProgramFiles(const InstallOptions &options, const QString &root);
+// `root` where they are missing (the program replaces another copy). Returns a line naming the
+// program file when it was written, else an empty text.
+QString installProgramFiles(const InstallOptions &options, const QString &root);

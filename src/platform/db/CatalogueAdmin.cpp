@@ -478,6 +478,17 @@ void refreshPlannerStatistics(Session &session)
     session.executeNative(QStringLiteral("ANALYZE"));
 }
 
+void dropTable(Session &session, const QString &table)
+{
+    if (!validName(table))
+        throw DbException(adErrStatement, QStringLiteral("Invalid table name: %1").arg(table), adminSource);
+    {
+        CatalogueStatementWait wait(session);
+        session.executeNative(QStringLiteral("DROP TABLE IF EXISTS ") + session.quoteIdentifier(table));
+    }
+    forgetTableInfo();
+}
+
 bool createFromDefinition(Session &session, const QString &definition)
 {
     const bool pg = session.engine() == EngineKind::PostgreSQL;

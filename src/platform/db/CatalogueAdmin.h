@@ -42,6 +42,9 @@ bool createFromDefinition(Session &session, const QString &definition);
 // when the statement is no such one; refused, naming the construct, for an identity, a row
 // version, a key or a constraint.
 std::optional<QueryResult> addColumns(Session &session, const QString &sql);
+// Drops a table of the session's catalogue, waiting as table creation does for a table the
+// server's maintenance holds a moment; nothing when it does not exist.
+void dropTable(Session &session, const QString &table);
 // After a bulk load: the server engine gathers the statistics its planner chooses indexes
 // by, for every catalogue of the database (ANALYZE); the embedded engine plans by the
 // declared indexes and does nothing.
