@@ -10,9 +10,39 @@
 #include "platform/ui/Prompt.h"
 #include "platform/vb/VbError.h"
 
+namespace
+{
+// The catalogue message that says, in the user's language, what a data error of the engines
+// means, by its SQL state (0: none, the engine's text stands).
+int dataErrorMessage(const QString &state)
+{
+    static const std::pair<const char *, int> exact[] = {
+        {"22001", 11202},                                                       // a text longer than its column
+        {"22021", 11203},                                                       // a text with a NUL character
+        {"22003", 11205},                                                       // a number out of the column's range
+        {"22012", 11206},                                                       // a division by zero
+        {"22018", 11207},                                                       // a value that does not convert
+        {"22P02", 11207}, {"22007", 11207}, {"22008", 11207}, {"40001", 11209}, // a conflict with another workstation
+        {"40P01", 11209}, {"57P01", 11208},
+    };
+    for (const auto &[code, message] : exact)
+        if (state == QLatin1String(code))
+            return message;
+    if (state.startsWith(QLatin1String("23")))
+        return 11204; // a constraint of the table (a key already there, a value missing)
+    if (state.startsWith(QLatin1String("08")))
+        return 11208; // the connection lost
+    return 0;
+}
+} // namespace
+
 PendingError PendingError::from(const db::DbException &e)
 {
-    return PendingError{e.error().number, e.error().source, e.error().description};
+    QString description = e.error().description;
+    // the engines speak English: what they mean is told in the user's language
+    if (const int message = dataErrorMessage(e.error().sqlState); message != 0 && GLocale().DizionAperto)
+        description = DizionMsg(message);
+    return PendingError{e.error().number, e.error().source, description};
 }
 
 PendingError PendingError::from(const std::exception &e)

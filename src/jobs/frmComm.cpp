@@ -1051,11 +1051,19 @@ void frmComm::releaseHeader()
     lockFlag_ = 0;
 }
 
+// A pending recompute of the totals ("Ricalcolo Mov.to" checked) of the job the card holds.
+void frmComm::recomputePendingTotals()
+{
+    if (lockFlag_ != 0 && ActiveBar22->Bands(commBand).Tools(QStringLiteral("Ricalcolo Mov.to")).Checked())
+        CalcTot();
+}
+
 void frmComm::leaveCard()
 {
     cardShown_ = false;
     Stoplight->hide();
     atRoutineBoundary(QStringLiteral("Sect. SSTab1_Click()"), [&] {
+        recomputePendingTotals();
         releaseHeader();
         lockText_.clear();
         // the list again, on the same job
@@ -1511,9 +1519,10 @@ bool frmComm::eventFilter(QObject *watched, QEvent *event)
 
 void frmComm::Form_Unload()
 {
-    // a header held for editing is written and released
+    // a header held for editing is written and released, its pending totals recomputed first
     if (lockFlag_ != 0) {
         try {
+            atRoutineBoundary(QStringLiteral("Sect. Form_Unload()"), [&] { recomputePendingTotals(); });
             releaseHeader();
         } catch (const std::exception &) {
             // the close goes on: the lock routine has reported what it could

@@ -262,6 +262,7 @@ private:
     void SSTab1_Click();
     void enterCard();
     void leaveCard();
+    void recomputePendingTotals();
     bool lockHeader();
     void releaseHeader();
     void showHeaderChoices();

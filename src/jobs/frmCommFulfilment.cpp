@@ -151,6 +151,8 @@ void frmComm::ElabEvasComm()
         // run locks the job itself
         if (SSTab1->currentIndex() == 1)
             VerifGridEdt(*DatMovv, *GridMovv);
+        recomputePendingTotals();
+        const bool wasEditing = lockFlag_ != 0;
         releaseHeader();
         const JobFulfilmentResult result = runJobFulfilment(request);
         if (result.done)
@@ -160,7 +162,9 @@ void frmComm::ElabEvasComm()
         // the job again as the run left it, read without a lock
         lockText_ = QStringLiteral("*");
         BlockRdAdoTB(lockConnection_, DatMov, lockText_, headerStatement(), lockFlag_, QVariant(), {cardJob_});
-        bool editing = !CheckEvs->isChecked();
+        // the card goes back to editing only when it was editing before the run: a card that
+        // was only shown takes no lock of the job behind the user's back
+        bool editing = wasEditing && !CheckEvs->isChecked();
         OnOff(editing);
         ElabVis(QStringLiteral("*"));
     });

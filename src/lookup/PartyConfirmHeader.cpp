@@ -168,7 +168,10 @@ PartyConfirmEnd confirmIntoHeader(const PartyChoice &c)
     if (!code600) {
         d.set(QStringLiteral("ABI"), d.party(QStringLiteral("VAR2")).toString().left(5));
         d.set(QStringLiteral("CAB"), d.party(QStringLiteral("VAR22")).toString().left(5));
-        d.copy({"BANCAINC", "LINGUART", "ALIQCOD", "ALIQIVA", "PERC_IVA", "PERC_IND"});
+        d.copy({"BANCAINC", "LINGUART"});
+        // a party without a VAT code of its own leaves the document's (the company's default)
+        if (partyHasVatCode(c))
+            d.copy({"ALIQCOD", "ALIQIVA", "PERC_IVA", "PERC_IND"});
     }
     // 8. currency
     d.copy({"VALUTA"});

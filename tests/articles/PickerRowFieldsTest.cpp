@@ -8,8 +8,12 @@
 #include "platform/widgets/DataControl.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTimer>
 
@@ -59,6 +63,29 @@ TEST_F(PickerRowFieldsTest, TheQuantityNeedsAnArticle)
     withPicker(QStringLiteral("5"), QString(), [&](frmSeekA &w) {
         ui::TestPrompt prompt;
         moveToCode(w, QStringLiteral("DAD-M8"));
+        // the user clicks into the empty box, which proposes 1, and types 2: the box reads 2
+        {
+            QFocusEvent in(QEvent::FocusIn, Qt::MouseFocusReason);
+            QCoreApplication::sendEvent(w.MaskEdBox1, &in);
+            EXPECT_EQ(w.MaskEdBox1->text(), QStringLiteral("1"));
+            const QPointF at(w.MaskEdBox1->width() - 4, w.MaskEdBox1->height() / 2);
+            QMouseEvent press(QEvent::MouseButtonPress, at, w.MaskEdBox1->mapToGlobal(at), Qt::LeftButton,
+                              Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(w.MaskEdBox1, &press);
+            QMouseEvent release(QEvent::MouseButtonRelease, at, w.MaskEdBox1->mapToGlobal(at), Qt::LeftButton,
+                                Qt::NoButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(w.MaskEdBox1, &release);
+            QKeyEvent two(QEvent::KeyPress, Qt::Key_2, Qt::NoModifier, QStringLiteral("2"));
+            QCoreApplication::sendEvent(w.MaskEdBox1, &two);
+            EXPECT_EQ(w.MaskEdBox1->text(), QStringLiteral("2"));
+            // a second click, with the focus already there, places the cursor as usual
+            QCoreApplication::sendEvent(w.MaskEdBox1, &press);
+            QCoreApplication::sendEvent(w.MaskEdBox1, &release);
+            QKeyEvent five(QEvent::KeyPress, Qt::Key_5, Qt::NoModifier, QStringLiteral("5"));
+            QCoreApplication::sendEvent(w.MaskEdBox1, &five);
+            EXPECT_EQ(w.MaskEdBox1->text(), QStringLiteral("25"));
+        }
+        w.MaskEdBox1->clear();
         w.MaskEdBox1_GotFocus();
         EXPECT_EQ(w.MaskEdBox1->text(), QStringLiteral("1"));
         w.MaskEdBox6->setText(QStringLiteral("ZZZ")); // the list is now empty

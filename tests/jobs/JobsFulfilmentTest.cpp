@@ -1,5 +1,6 @@
 // "Evasione" of the job window, from the main window's "Commesse": the guards on the current
-// job and the fulfilment dialog it opens.
+// job and the fulfilment dialog it opens, the runs that write nothing (no row to copy, a value
+// too long for its column, a job held elsewhere) and the payment type the invoice takes.
 
 #include "JobsFixture.h"
 #include "core/GlobalOptions.h"
@@ -7,6 +8,7 @@
 #include "jobs/frmEvas.h"
 #include "platform/ui/TestPrompt.h"
 #include "platform/widgets/MaskEdBox.h"
+#include "support/OtherWorkstation.h"
 
 #include <QLineEdit>
 #include <QRadioButton>
@@ -38,6 +40,16 @@ protected:
     int demoJob()
     {
         return scalar(commesse(), QStringLiteral("SELECT MIN(NUMERO_DOC) FROM tbCom26 WHERE RUNDOC = 0")).toInt();
+    }
+    // The job open again after a case fulfilled it, each row with the quantity the run closed
+    // (kept in its QUANTITA1), to be delivered whole.
+    void reopenJob(int job)
+    {
+        run(commesse(), QStringLiteral("UPDATE tbComm26 SET QUANTITA = QUANTITA1 WHERE NUMERO_DOC = ? AND RUN = 1"),
+            {job});
+        run(commesse(),
+            QStringLiteral("UPDATE tbComm26 SET QUANTITA1 = QUANTITA, QUANTITA2 = NULL, RUN = 0 WHERE NUMERO_DOC = ?"),
+            {job});
     }
     QString stateWord(int key)
     {
@@ -106,10 +118,32 @@ TEST_F(JobsFulfilmentTest, AnOpenJobOpensTheDialogAndEscEndsTheRunWithoutAWord)
 
     EXPECT_EQ(scalar(commesse(), QStringLiteral("SELECT ANNOTAZ FROM tbCom26 WHERE NUMERO_DOC = ?"), {job}), before);
 
-    // confirmed into a transport document: the closing message names its number, the job is
-    // marked fulfilled and the card shows it
+    // confirmed into a transport document: a demo job whose rows, as shipped, all wait for
+    // their quantity to fulfil: the first run sets them and says so, and writes no document;
+    // the second run writes it, its closing message names its number, the job is marked
+    // fulfilled and the card shows it
+    close(w);
+    const QString awaiting =
+        QStringLiteral("SELECT COUNT(*) FROM tbComm26 WHERE NUMERO_DOC = ? AND QUANTITA > 0 AND QUANTITA1 = 0 AND "
+                       "QUANTITA2 > 0");
+    const int waiting =
+        scalar(commesse(), QStringLiteral("SELECT MIN(c.NUMERO_DOC) FROM tbCom26 c WHERE c.RUNDOC = 0 AND EXISTS "
+                                          "(SELECT 1 FROM tbComm26 r WHERE r.NUMERO_DOC = c.NUMERO_DOC AND r.NUMERO "
+                                          "> 0) AND NOT EXISTS (SELECT 1 FROM tbComm26 r WHERE r.NUMERO_DOC = "
+                                          "c.NUMERO_DOC AND r.ESCL = 0 AND r.RUN = 0 AND NOT (r.QUANTITA > 0 AND "
+                                          "r.QUANTITA1 = 0 AND r.QUANTITA2 > 0))"))
+            .toInt();
+    ASSERT_GT(waiting, 0);
+    run(commesse(),
+        QStringLiteral("UPDATE tbCom26 SET NOMIN_CF = COALESCE(NOMIN_CF, 'X'), CODICE_PAG = 1, EVASO = NULL WHERE "
+                       "NUMERO_DOC = ?"),
+        {waiting});
+    const int job2 = waiting;
+    w = jobCard(prompt, job2);
+    ASSERT_NE(w, nullptr);
     const QString bolle = companyCatalogue(QStringLiteral("BOLLE"));
     const int last = scalar(bolle, QStringLiteral("SELECT MAX(NUMERO) FROM tbMov26")).toInt();
+    ASSERT_GT(scalar(commesse(), awaiting, {job2}).toInt(), 0);
     frmEvas::setShowHook([&](frmEvas &d) {
         d.Opt[0]->setChecked(true);
         d.Opt_Click(1);
@@ -118,9 +152,22 @@ TEST_F(JobsFulfilmentTest, AnOpenJobOpensTheDialogAndEscEndsTheRunWithoutAWord)
     });
     prompt.answer(ui::vbOK);
     fulfilTool(*w).Click();
+    EXPECT_EQ(prompt.texts(), QStringList{DizionMsg(11200)}) << prompt.describe().toStdString();
+    EXPECT_EQ(scalar(bolle, QStringLiteral("SELECT MAX(NUMERO) FROM tbMov26")).toInt(), last);
+    EXPECT_EQ(scalar(commesse(), awaiting, {job2}).toInt(), 0);
+    EXPECT_EQ(scalar(commesse(), QStringLiteral("SELECT RUNDOC FROM tbCom26 WHERE NUMERO_DOC = ?"), {job2}).toInt(), 0);
+    prompt.clear();
+    prompt.answer(ui::vbOK);
+    fulfilTool(*w).Click();
     EXPECT_EQ(prompt.texts(), QStringList{DizionMsg(43) + QStringLiteral("\r\n\r\n") + DizionMsg(970) +
                                           QString::number(last + 1) + QStringLiteral("]")});
-    EXPECT_NE(scalar(commesse(), QStringLiteral("SELECT RUNDOC FROM tbCom26 WHERE NUMERO_DOC = ?"), {job}).toInt(), 0);
+    EXPECT_GT(scalar(bolle,
+                     QStringLiteral("SELECT COUNT(*) FROM tbMovv26 WHERE NUMERO_DOC = (SELECT NUMERO_DOC FROM "
+                                    "tbMov26 WHERE NUMERO = ?)"),
+                     {last + 1})
+                  .toInt(),
+              0);
+    EXPECT_NE(scalar(commesse(), QStringLiteral("SELECT RUNDOC FROM tbCom26 WHERE NUMERO_DOC = ?"), {job2}).toInt(), 0);
     EXPECT_TRUE(w->CheckEvs->isChecked());
     EXPECT_EQ(scalar(bolle, QStringLiteral("SELECT MAX(NUMERO) FROM tbMov26")).toInt(), last + 1);
 }
@@ -218,9 +265,7 @@ TEST_F(JobsFulfilmentTest, TheDialogsChoicesAreRefusedOrNumberedAsTheTargetWants
             QStringLiteral("UPDATE tbCom26 SET RUNDOC = 0, EVASO = NULL, NOMIN_CF = COALESCE(NOMIN_CF, 'X'), "
                            "CODICE_PAG = 1 WHERE NUMERO_DOC = ?"),
             {job});
-        run(commesse(),
-            QStringLiteral("UPDATE tbComm26 SET QUANTITA1 = QUANTITA, QUANTITA2 = NULL, RUN = 0 WHERE NUMERO_DOC = ?"),
-            {job});
+        reopenJob(job);
         const QString db = QLatin1String(c.db) == QLatin1String("DOCTRANSF") ? doctransf
                            : *c.db                                           ? companyCatalogue(QLatin1String(c.db))
                                                                              : QString();
@@ -275,4 +320,109 @@ TEST_F(JobsFulfilmentTest, TheDialogsChoicesAreRefusedOrNumberedAsTheTargetWants
         }
         close(w);
     }
+}
+
+// The payment type the job carries ("RB", as "Condizioni Commerciali" writes it) goes into the
+// invoice; a type too long for the invoice's column refuses the run before anything is
+// written, and the user reads why in the catalogue's words, not the data layer's English.
+TEST_F(JobsFulfilmentTest, TheJobsPaymentTypeGoesIntoTheInvoiceOrTheRunIsRefusedSayingWhy)
+{
+    const int job = demoJob();
+    ASSERT_GT(job, 0);
+    const QString fatture = companyCatalogue(QStringLiteral("FATTURE"));
+    struct Case {
+        const char *type;
+        bool written;
+    };
+    for (const Case &c : {Case{"RB", true}, Case{"RIBA 30-60-90", false}}) {
+        SCOPED_TRACE(c.type);
+        run(commesse(),
+            QStringLiteral("UPDATE tbCom26 SET RUNDOC = 0, EVASO = NULL, NOMIN_CF = COALESCE(NOMIN_CF, 'X'), "
+                           "CODICE_PAG = 1, TIPO = ? WHERE NUMERO_DOC = ?"),
+            {QString::fromLatin1(c.type), job});
+        reopenJob(job);
+        const int last = scalar(fatture, QStringLiteral("SELECT MAX(NUMERO) FROM tbMovFV26")).toInt();
+        ui::TestPrompt prompt;
+        frmComm *w = jobCard(prompt, job);
+        ASSERT_NE(w, nullptr);
+        frmEvas::setShowHook([&](frmEvas &d) {
+            d.Opt[1]->setChecked(true);
+            d.Opt_Click(2);
+            d.MaskEdBox16->setText(QStringLiteral("30-12-26"));
+            d.MaskEdBox2->setText(QStringLiteral("30-12-26"));
+            d.VerifConfEvas();
+        });
+        for (int i = 0; i < 6; ++i)
+            prompt.answer(ui::vbOK);
+        fulfilTool(*w).Click();
+        const QStringList told = prompt.texts();
+        if (c.written) {
+            EXPECT_EQ(told, QStringList{DizionMsg(43) + QStringLiteral("\r\n\r\n") + DizionMsg(970) +
+                                        QString::number(last + 1) + QStringLiteral("]")})
+                << prompt.describe().toStdString();
+            EXPECT_EQ(
+                scalar(fatture, QStringLiteral("SELECT TIPO FROM tbMovFV26 WHERE NUMERO = ?"), {last + 1}).toString(),
+                QStringLiteral("RB"));
+        } else {
+            ASSERT_EQ(told.size(), 2) << prompt.describe().toStdString();
+            EXPECT_TRUE(told[0].contains(DizionMsg(11202))) << told[0].toStdString();
+            EXPECT_FALSE(told[0].contains(QStringLiteral("truncated"))) << told[0].toStdString();
+            EXPECT_TRUE(told[1].startsWith(DizionMsg(11020))) << told[1].toStdString();
+            EXPECT_EQ(scalar(fatture, QStringLiteral("SELECT MAX(NUMERO) FROM tbMovFV26")).toInt(), last);
+            EXPECT_EQ(
+                scalar(commesse(), QStringLiteral("SELECT RUNDOC FROM tbCom26 WHERE NUMERO_DOC = ?"), {job}).toInt(),
+                0);
+        }
+        close(w);
+    }
+}
+
+// A job another workstation holds: "Evasione" is refused naming the holder and leaves nothing
+// behind; once the holder lets go the next "Evasione" runs at once. The card, shown but not
+// being edited, holds the job neither after the refusal nor after the run.
+TEST_F(JobsFulfilmentTest, AJobHeldElsewhereIsRefusedOnceAndTheNextClickRunsLeavingTheJobFree)
+{
+    const int job = demoJob();
+    ASSERT_GT(job, 0);
+    run(commesse(),
+        QStringLiteral(
+            "UPDATE tbCom26 SET RUNDOC = 0, EVASO = NULL, NOMIN_CF = COALESCE(NOMIN_CF, 'X'), CODICE_PAG = 1 "
+            "WHERE NUMERO_DOC = ?"),
+        {job});
+    reopenJob(job);
+    const QString header = QStringLiteral("SELECT * FROM tbCom26 WHERE NUMERO_DOC = ?");
+    const QString bolle = companyCatalogue(QStringLiteral("BOLLE"));
+    const int last = scalar(bolle, QStringLiteral("SELECT MAX(NUMERO) FROM tbMov26")).toInt();
+    ui::TestPrompt prompt;
+    frmComm *w = jobCard(prompt, job);
+    ASSERT_NE(w, nullptr);
+    frmEvas::setShowHook([&](frmEvas &d) {
+        d.Opt[0]->setChecked(true);
+        d.Opt_Click(1);
+        d.MaskEdBox16->setText(QStringLiteral("30-12-26"));
+        d.VerifConfEvas();
+    });
+    {
+        OtherWorkstation other(commesse());
+        ASSERT_EQ(other.hold(header, job), 0);
+        prompt.answer(ui::vbOK).answer(ui::vbOK).answer(ui::vbOK);
+        fulfilTool(*w).Click();
+        ASSERT_FALSE(prompt.texts().isEmpty());
+        EXPECT_TRUE(prompt.texts().first().startsWith(DizionMsg(87))) << prompt.describe().toStdString();
+        EXPECT_FALSE(prompt.texts().join(u'\n').contains(DizionMsg(43))) << prompt.describe().toStdString();
+        EXPECT_EQ(scalar(bolle, QStringLiteral("SELECT MAX(NUMERO) FROM tbMov26")).toInt(), last);
+        EXPECT_FALSE(w->headerLocked());
+    }
+    // the holder is gone: the next click runs, with no word of a lock
+    prompt.clear();
+    prompt.answer(ui::vbOK);
+    fulfilTool(*w).Click();
+    EXPECT_EQ(prompt.texts(), QStringList{DizionMsg(43) + QStringLiteral("\r\n\r\n") + DizionMsg(970) +
+                                          QString::number(last + 1) + QStringLiteral("]")})
+        << prompt.describe().toStdString();
+    // and the card keeps no hold on the job: another workstation takes it at once
+    EXPECT_FALSE(w->headerLocked());
+    OtherWorkstation after(commesse());
+    EXPECT_EQ(after.hold(header, job), 0) << prompt.describe().toStdString();
+    close(w);
 }

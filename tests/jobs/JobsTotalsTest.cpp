@@ -203,6 +203,42 @@ TEST_F(JobsTotalsTest, CalcolaOnTheCardWritesTheFinalOfferInTheOffersCurrency)
         offer);
 }
 
+// Totals left pending ("Ricalcolo Mov.to" checked, as every change of a line leaves it) are
+// recomputed and saved when the user leaves the card, and when he closes the window on it.
+TEST_F(JobsTotalsTest, PendingTotalsAreRecomputedWhenTheCardIsLeftOrTheWindowClosed)
+{
+    const int job = jobNamed(QStringLiteral("CONSEGNA SCADUTA - LINEA VERNICIATURA"));
+    ASSERT_GT(job, 0);
+    const QString lineSums =
+        QStringLiteral("SELECT SUM(PREZZ_VEND) FROM tbComm26 WHERE NUMERO_DOC = ? AND (TIPO IS NULL OR TIPO <> 'L')");
+    for (const bool closing : {false, true}) {
+        SCOPED_TRACE(closing ? "closing the window" : "leaving the card");
+        setJobs(QStringLiteral("PREVCONS = 0, TOTXXX = 0, TOTIVA = 0"), {job}, QStringLiteral(" WHERE NUMERO_DOC = ?"));
+        ui::TestPrompt prompt;
+        frmComm *w = clickJobs();
+        ASSERT_NE(w, nullptr) << prompt.describe().toStdString();
+        moveTo(w->DatMov, QStringLiteral("NUMERO_DOC"), job);
+        w->SSTab1->setCurrentIndex(1);
+        w->AbilitaModifica();
+        ASSERT_TRUE(w->headerLocked()) << prompt.describe().toStdString();
+        tool(w->ActiveBar22, "Ricalcolo Mov.to").setChecked(true);
+        if (closing)
+            close(w);
+        else
+            w->SSTab1->setCurrentIndex(0);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(prompt.texts().isEmpty()) << prompt.describe().toStdString();
+        const double goods = scalar(commesse(), lineSums, {job}).toDouble();
+        ASSERT_GT(goods, 0);
+        const db::QueryResult totals =
+            run(commesse(), QStringLiteral("SELECT TOTXXX, TOTIVA FROM tbCom26 WHERE NUMERO_DOC = ?"), {job});
+        EXPECT_NEAR(totals.cells.value(0).toDouble(), goods, 0.005);
+        EXPECT_GT(totals.cells.value(1).toDouble(), 0);
+        if (!closing)
+            close(w);
+    }
+}
+
 TEST_F(JobsTotalsTest, TheRecomputeLeavesAJobHeldElsewhereAndWritesTheOthers)
 {
     // every job's totals marked with a figure no recompute gives

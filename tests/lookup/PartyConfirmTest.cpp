@@ -395,6 +395,15 @@ TEST_F(PartyConfirmTest, HeaderTakesEachGroupOfFields)
             EXPECT_EQ(invoice[e.field].toString(), e.value.toString()) << e.field;
     }
     EXPECT_TRUE(invoice["NOMIN_CF1"].toString().isEmpty());
+    invoice.window.reset();
+
+    // a customer without a VAT code of its own leaves the document's, the company's default
+    DocumentWindow other(QStringLiteral("Dieci"),
+                         {{"DATA", "15032026"}, {"ALIQCOD", 22}, {"ALIQIVA", "IVA 22%"}, {"PERC_IVA", 22}});
+    ASSERT_EQ(confirm("C", "10", "BIANCHI SPA"), Outcome::Unloaded);
+    EXPECT_EQ(other["ALIQCOD"].toInt(), 22);
+    EXPECT_EQ(other["ALIQIVA"].toString(), QStringLiteral("IVA 22%"));
+    EXPECT_DOUBLE_EQ(other["PERC_IVA"].toDouble(), 22);
 }
 
 // Cumulative bank receipts: a month already charged takes no collection cost; the month
