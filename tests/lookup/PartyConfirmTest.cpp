@@ -397,10 +397,13 @@ TEST_F(PartyConfirmTest, HeaderTakesEachGroupOfFields)
     EXPECT_TRUE(invoice["NOMIN_CF1"].toString().isEmpty());
     invoice.window.reset();
 
-    // a customer without a VAT code of its own leaves the document's, the company's default
-    DocumentWindow other(QStringLiteral("Dieci"),
-                         {{"DATA", "15032026"}, {"ALIQCOD", 22}, {"ALIQIVA", "IVA 22%"}, {"PERC_IVA", 22}});
+    // a customer without a VAT code or a currency of its own leaves the document's, the
+    // company's defaults
+    DocumentWindow other(
+        QStringLiteral("Dieci"),
+        {{"DATA", "15032026"}, {"ALIQCOD", 22}, {"ALIQIVA", "IVA 22%"}, {"PERC_IVA", 22}, {"VALUTA", "EURO"}});
     ASSERT_EQ(confirm("C", "10", "BIANCHI SPA"), Outcome::Unloaded);
+    EXPECT_EQ(other["VALUTA"].toString(), QStringLiteral("EURO"));
     EXPECT_EQ(other["ALIQCOD"].toInt(), 22);
     EXPECT_EQ(other["ALIQIVA"].toString(), QStringLiteral("IVA 22%"));
     EXPECT_DOUBLE_EQ(other["PERC_IVA"].toDouble(), 22);

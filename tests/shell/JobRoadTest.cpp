@@ -11,7 +11,6 @@
 #include "ShellFixture.h"
 
 #include "articles/frmSeekA.h"
-#include "platform/widgets/DataGrid.h"
 #include "core/DataAccess.h"
 #include "core/GlobalConnections.h"
 #include "core/GlobalCurrency.h"
@@ -31,6 +30,7 @@
 #include "platform/widgets/CommandBar.h"
 #include "platform/widgets/DataCombo.h"
 #include "platform/widgets/DataControl.h"
+#include "platform/widgets/DataGrid.h"
 #include "platform/widgets/MaskEdBox.h"
 #include "shell/Login.h"
 #include "shell/MdMainXJ.h"
@@ -147,7 +147,8 @@ protected:
         return bar->Bands(QStringLiteral("Principale")).Tools(QLatin1String(name));
     }
 
-    // "Evasione" with the dialog as it opens, the target option clicked; the boxes it gave.
+    // "Evasione" with the dialog as it opens, the target option clicked; the boxes it gave
+    // (each answered with OK).
     QStringList fulfil(frmComm &w, int option, ui::TestPrompt &prompt)
     {
         prompt.clear();
@@ -159,7 +160,12 @@ protected:
         tool(w.ActiveBar22, "Evasione").Click();
         frmEvas::setShowHook({});
         QCoreApplication::processEvents();
-        return prompt.texts();
+        // the stock's notices come before the closing box (a service has no stock to unload);
+        // the answers queued for boxes that did not come go
+        QStringList told = prompt.texts();
+        prompt.clear();
+        told.removeAll(DizionMsg(252));
+        return told;
     }
 
     // The documents of a header table with no row in its rows table.
@@ -219,17 +225,18 @@ TEST_F(JobRoadTest, AJobTypedOnTheCardBecomesAPostedInvoiceAndADemoJobATransport
     ASSERT_TRUE(searched);
     ASSERT_TRUE(prompt.texts().isEmpty()) << prompt.describe().toStdString();
 
-    // two lines through the article picker: a good and a service
+    // two lines through the article picker, each picked in its own opening: a good and a
+    // service
     const QList<std::pair<QString, QString>> picks = {{QStringLiteral("CARTER-PR"), QStringLiteral("4")},
                                                       {QStringLiteral("SRV-MONTAGGIO"), QStringLiteral("8")}};
     int picked = 0;
-    frmSeekA::setModalRunner([&](frmSeekA &picker) {
-        // the code and description columns show their texts, not "…"
-        const QFontMetrics metrics(picker.GridSeekA->font());
-        EXPECT_GE(picker.GridSeekA->columnWidth(0), metrics.horizontalAdvance(QStringLiteral("SRV-MONTAGGIO")));
-        EXPECT_GE(picker.GridSeekA->columnWidth(1),
-                  metrics.horizontalAdvance(QStringLiteral("CARTER DI PROTEZIONE VERNICIATO")));
-        for (const auto &[code, quantity] : picks) {
+    for (const auto &[code, quantity] : picks) {
+        frmSeekA::setModalRunner([&, code = code, quantity = quantity](frmSeekA &picker) {
+            // the code and description columns show their texts, not "…"
+            const QFontMetrics metrics(picker.GridSeekA->font());
+            EXPECT_GE(picker.GridSeekA->columnWidth(0), metrics.horizontalAdvance(QStringLiteral("SRV-MONTAGGIO")));
+            EXPECT_GE(picker.GridSeekA->columnWidth(1),
+                      metrics.horizontalAdvance(QStringLiteral("CARTER DI PROTEZIONE VERNICIATO")));
             typeAndLeave(picker.MaskEdBox6, code);
             const db::RecordsetPtr list = picker.DatSeekA->Recordset();
             ASSERT_TRUE(list && !list->Eof()) << code.toStdString();
@@ -244,10 +251,11 @@ TEST_F(JobRoadTest, AJobTypedOnTheCardBecomesAPostedInvoiceAndADemoJobATransport
                 << code.toStdString() << ": " << picker.MaskEdBox5->Text().toStdString();
             picker.Cmd1_Click();
             ++picked;
-        }
-        picker.Unload();
-    });
-    tool(w->ActiveBarPP, "Articoli").Click();
+            if (picker.loaded())
+                picker.Unload();
+        });
+        tool(w->ActiveBarPP, "Articoli").Click();
+    }
     frmSeekA::setModalRunner({});
     ASSERT_EQ(picked, 2) << prompt.describe().toStdString();
     ASSERT_TRUE(prompt.texts().isEmpty()) << prompt.describe().toStdString();
@@ -297,9 +305,11 @@ TEST_F(JobRoadTest, AJobTypedOnTheCardBecomesAPostedInvoiceAndADemoJobATransport
         jobAmount += l.value(2).toDouble();
     }
     const QVariantList jobTotals =
-        rowsOf(commesse, QStringLiteral("SELECT TOTXXX, TOTIVA, TIPO, CODICE_PAG FROM tbCom26 WHERE NUMERO_DOC = ?"),
+        rowsOf(commesse,
+               QStringLiteral("SELECT TOTXXX, TOTIVA, TIPO, CODICE_PAG, VALUTA FROM tbCom26 WHERE NUMERO_DOC = ?"),
                {job})
             .value(0);
+    EXPECT_EQ(jobTotals.value(4).toString().trimmed(), GCurrency().ValutaDes.trimmed());
     EXPECT_NEAR(jobTotals.value(0).toDouble(), jobAmount, 0.005);
     EXPECT_NEAR(jobTotals.value(1).toDouble(), jobAmount * 0.22, 0.011);
     EXPECT_EQ(jobTotals.value(2).toString().trimmed(), QStringLiteral("RB"));
@@ -366,16 +376,43 @@ TEST_F(JobRoadTest, AJobTypedOnTheCardBecomesAPostedInvoiceAndADemoJobATransport
               {lastInvoice + 1, customer});
     EXPECT_GT(instalments.cells.value(0).toInt(), 1);
     EXPECT_NEAR(instalments.cells.value(1).toDouble(), taxable + vat, 0.005);
-    EXPECT_GT(value(contabpn, QStringLiteral("SELECT COUNT(*) FROM tbMov26 WHERE NUMREG = ?"), {entry}).toInt(), 0);
+    EXPECT_GT(value(contabpn, QStringLiteral("SELECT COUNT(*) FROM tbMov26 WHERE NUMREG = ?"), {entry}).toInt(), 0)
+        << "the entry's accounts: " << [&] {
+               QStringList accounts;
+               for (const QVariantList &r : rowsOf(contabpn,
+                                                   QStringLiteral("SELECT NUMCONTO, DAREAVERE FROM tbPNotaa26 WHERE "
+                                                                  "NUMREG = ?"),
+                                                   {entry}))
+                   accounts << r.value(0).toString().trimmed() + r.value(1).toString();
+               return accounts.join(u' ').toStdString();
+           }();
     // the job is fulfilled
     EXPECT_NE(value(commesse, QStringLiteral("SELECT RUNDOC FROM tbCom26 WHERE NUMERO_DOC = ?"), {job}).toInt(), 0);
 
-    // a demo job into a transport document
-    const QVariant demoJob =
-        value(commesse, QStringLiteral("SELECT MIN(c.NUMERO_DOC) FROM tbCom26 c WHERE c.RUNDOC = 0 AND c.CODICE_CF > "
-                                       "0 AND c.CODICE_PAG > 0 AND EXISTS (SELECT 1 FROM tbComm26 r WHERE "
-                                       "r.NUMERO_DOC = c.NUMERO_DOC AND r.NUMERO > 0 AND r.RUN = 0 AND r.ESCL = 0)"));
-    ASSERT_FALSE(demoJob.isNull());
+    // a demo job into a transport document: the first the list shows that is open, has a
+    // customer, a payment and article rows still to deliver
+    QList<qlonglong> candidates;
+    for (const QVariantList &r :
+         rowsOf(commesse, QStringLiteral("SELECT c.NUMERO_DOC FROM tbCom26 c WHERE c.RUNDOC = 0 AND c.CODICE_CF > 0 "
+                                         "AND c.CODICE_PAG > 0 AND EXISTS (SELECT 1 FROM tbComm26 r WHERE "
+                                         "r.NUMERO_DOC = c.NUMERO_DOC AND r.NUMERO > 0 AND r.RUN = 0 AND r.ESCL = 0)")))
+        candidates << r.value(0).toLongLong();
+    w->SSTab1->setCurrentIndex(0); // back to the list
+    QCoreApplication::processEvents();
+    QVariant demoJob;
+    {
+        const db::RecordsetPtr list = w->DatMov->Recordset();
+        for (list->MoveFirst(); !list->Eof() && demoJob.isNull(); list->MoveNext())
+            if (candidates.contains(list->value(QStringLiteral("NUMERO_DOC")).toLongLong()))
+                demoJob = list->value(QStringLiteral("NUMERO_DOC"));
+    }
+    ASSERT_FALSE(demoJob.isNull()) << [&] {
+        QStringList listed;
+        const db::RecordsetPtr list = w->DatMov->Recordset();
+        for (list->MoveFirst(); !list->Eof(); list->MoveNext())
+            listed << list->value(QStringLiteral("NUMERO_DOC")).toString();
+        return (listed.join(u' ') + QStringLiteral(" / ") + QString::number(candidates.size())).toStdString();
+    }();
     moveToJob(*w, demoJob.toLongLong());
     w->SSTab1->setCurrentIndex(1);
     told = fulfil(*w, 1, prompt);
