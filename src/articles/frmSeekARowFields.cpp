@@ -432,11 +432,16 @@ void frmSeekA::CalcTot()
         if (MaskEdBox18->isVisible())
             MaskEdBox18->setText(rowText(markupOverPurchase(price, rowNumber(Text5->text()), decimals)));
         // the prices as their boxes show amounts, with the configured decimals ("165,00"),
-        // unless the user is typing in one
-        for (ui::MaskEdBox *box : {MaskEdBox2, MaskEdBox5, MaskEdBox14})
-            if (!box->Format().isEmpty() && !box->hasFocus() && !rowBlank(box->Text())) {
+        // unless the user is typing in one or the price has more decimals than the box shows
+        for (ui::MaskEdBox *box : {MaskEdBox2, MaskEdBox5, MaskEdBox14}) {
+            if (box->Format().isEmpty() || box->hasFocus() || rowBlank(box->Text()))
+                continue;
+            const double value = rowNumber(box);
+            const QString shown = ui::displayText(value, box->Format());
+            if (rowNumber(shown) == value) {
                 const QSignalBlocker quiet(box);
-                box->setText(ui::displayText(rowNumber(box), box->Format()));
+                box->setText(shown);
             }
+        }
     });
 }

@@ -199,6 +199,13 @@ TEST_F(JobFulfilmentTest, EachTargetOfTheJobRoadGetsTheNextNumberAndTheJobsRows)
                                ? connectionStringFor(GFolders().PathAltro + QStringLiteral("DOCTRANSF.mdf"))
                                : companyCatalogue(QLatin1String(c.catalogue));
         const QVariant before = scalar(db, QStringLiteral("SELECT MAX(NUMERO) FROM ") + QLatin1String(c.head));
+        // the job's rows to deliver, by code and quantity: the document carries each of them
+        const QList<QVariantList> jobRows =
+            snapshot(QStringLiteral("COMMESSE"),
+                     QStringLiteral("SELECT COALESCE(RTRIM(CODICE), ''), QUANTITA FROM tbComm26 WHERE NUMERO_DOC = ? "
+                                    "AND QUANTITA > 0 AND ESCL = 0 ORDER BY SQZ"),
+                     {job});
+        ASSERT_GE(jobRows.size(), 2);
         ui::TestPrompt prompt;
         const JobFulfilmentResult result = runJobFulfilment(request(c.target));
         ASSERT_TRUE(result.done) << prompt.describe().toStdString();
@@ -208,12 +215,18 @@ TEST_F(JobFulfilmentTest, EachTargetOfTheJobRoadGetsTheNextNumberAndTheJobsRows)
                                         QStringLiteral(" WHERE NUMERO = ?"),
                                     {result.number});
         ASSERT_FALSE(key.isNull());
-        EXPECT_GT(scalar(db,
-                         QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(c.rows) +
-                             QStringLiteral(" WHERE NUMERO_DOC = ?"),
-                         {key})
-                      .toInt(),
-                  0);
+        const db::QueryResult written =
+            run(db,
+                QStringLiteral("SELECT COALESCE(RTRIM(CODICE), ''), QUANTITA FROM ") + QLatin1String(c.rows) +
+                    QStringLiteral(" WHERE NUMERO_DOC = ? AND QUANTITA > 0 ORDER BY SQZ"),
+                {key});
+        QList<QVariantList> documentRows;
+        for (int i = 0; i < written.rowCount; ++i)
+            documentRows << QVariantList{written.cells[i * 2].toString(), written.cells[i * 2 + 1].toDouble()};
+        QList<QVariantList> expectedRows;
+        for (const QVariantList &r : jobRows)
+            expectedRows << QVariantList{r.value(0).toString(), r.value(1).toDouble()};
+        EXPECT_EQ(documentRows, expectedRows);
         // a proforma invoice does not fulfil the job
         EXPECT_EQ(
             scalar(commesse(), QStringLiteral("SELECT RUNDOC FROM tbCom26 WHERE NUMERO_DOC = ?"), {job}).toInt() != 0,

@@ -41,6 +41,19 @@ protected:
     {
         return scalar(commesse(), QStringLiteral("SELECT MIN(NUMERO_DOC) FROM tbCom26 WHERE RUNDOC = 0")).toInt();
     }
+    // "Evasione" confirmed into option `option` (1-based) on `date`, the dialog's other choices
+    // as it opens.
+    static void confirmInto(int option, const QString &date = QStringLiteral("30-12-26"))
+    {
+        frmEvas::setShowHook([option, date](frmEvas &d) {
+            d.Opt[size_t(option - 1)]->setChecked(true);
+            d.Opt_Click(option);
+            d.MaskEdBox16->setText(date);
+            if (d.MaskEdBox2->isEnabled())
+                d.MaskEdBox2->setText(date);
+            d.VerifConfEvas();
+        });
+    }
     // The job open again after a case fulfilled it, each row with the quantity the run closed
     // (kept in its QUANTITA1), to be delivered whole.
     void reopenJob(int job)
@@ -144,12 +157,7 @@ TEST_F(JobsFulfilmentTest, AnOpenJobOpensTheDialogAndEscEndsTheRunWithoutAWord)
     const QString bolle = companyCatalogue(QStringLiteral("BOLLE"));
     const int last = scalar(bolle, QStringLiteral("SELECT MAX(NUMERO) FROM tbMov26")).toInt();
     ASSERT_GT(scalar(commesse(), awaiting, {job2}).toInt(), 0);
-    frmEvas::setShowHook([&](frmEvas &d) {
-        d.Opt[0]->setChecked(true);
-        d.Opt_Click(1);
-        d.MaskEdBox16->setText(QStringLiteral("30-12-26")); // after the demo's last transport document
-        d.VerifConfEvas();
-    });
+    confirmInto(1); // after the demo's last transport document
     prompt.answer(ui::vbOK);
     fulfilTool(*w).Click();
     EXPECT_EQ(prompt.texts(), QStringList{DizionMsg(11200)}) << prompt.describe().toStdString();
@@ -345,14 +353,9 @@ TEST_F(JobsFulfilmentTest, TheJobsPaymentTypeGoesIntoTheInvoiceOrTheRunIsRefused
         ui::TestPrompt prompt;
         frmComm *w = jobCard(prompt, job);
         ASSERT_NE(w, nullptr);
-        frmEvas::setShowHook([&](frmEvas &d) {
-            d.Opt[1]->setChecked(true);
-            d.Opt_Click(2);
-            d.MaskEdBox16->setText(QStringLiteral("30-12-26"));
-            d.MaskEdBox2->setText(QStringLiteral("30-12-26"));
-            d.VerifConfEvas();
-        });
-        for (int i = 0; i < 6; ++i)
+        confirmInto(2);
+        prompt.answer(ui::vbOK); // the closing box, or the error box and the refusal
+        if (!c.written)
             prompt.answer(ui::vbOK);
         fulfilTool(*w).Click();
         const QStringList told = prompt.texts();
@@ -396,12 +399,7 @@ TEST_F(JobsFulfilmentTest, AJobHeldElsewhereIsRefusedOnceAndTheNextClickRunsLeav
     ui::TestPrompt prompt;
     frmComm *w = jobCard(prompt, job);
     ASSERT_NE(w, nullptr);
-    frmEvas::setShowHook([&](frmEvas &d) {
-        d.Opt[0]->setChecked(true);
-        d.Opt_Click(1);
-        d.MaskEdBox16->setText(QStringLiteral("30-12-26"));
-        d.VerifConfEvas();
-    });
+    confirmInto(1);
     {
         OtherWorkstation other(commesse());
         ASSERT_EQ(other.hold(header, job), 0);

@@ -141,6 +141,24 @@ protected:
     {
         return bar->Bands(QStringLiteral("Principale")).Tools(QLatin1String(name));
     }
+    // The window from the main window's "Commesse", on the card of `job` held for editing;
+    // nullptr (a failure added) when it cannot be.
+    frmComm *editableCard(ui::TestPrompt &prompt, int job)
+    {
+        frmComm *w = clickJobs();
+        if (!w) {
+            ADD_FAILURE() << prompt.describe().toStdString();
+            return nullptr;
+        }
+        moveTo(w->DatMov, QStringLiteral("NUMERO_DOC"), job);
+        w->SSTab1->setCurrentIndex(1);
+        w->AbilitaModifica();
+        if (!w->headerLocked()) {
+            ADD_FAILURE() << "the card does not hold the job: " << prompt.describe().toStdString();
+            return nullptr;
+        }
+        return w;
+    }
 };
 
 TEST_F(JobsTotalsTest, CalcolaSumsTheListedJobsInCompanyCurrency)
@@ -209,18 +227,15 @@ TEST_F(JobsTotalsTest, PendingTotalsAreRecomputedWhenTheCardIsLeftOrTheWindowClo
 {
     const int job = jobNamed(QStringLiteral("CONSEGNA SCADUTA - LINEA VERNICIATURA"));
     ASSERT_GT(job, 0);
-    const QString lineSums =
-        QStringLiteral("SELECT SUM(PREZZ_VEND) FROM tbComm26 WHERE NUMERO_DOC = ? AND (TIPO IS NULL OR TIPO <> 'L')");
+    // what the lines add up to: every line the delivery does not exclude, goods and processing
+    const QString lineSums = QStringLiteral("SELECT SUM(PREZZ_VEND) FROM tbComm26 WHERE NUMERO_DOC = ? AND ESCL = 0");
     for (const bool closing : {false, true}) {
         SCOPED_TRACE(closing ? "closing the window" : "leaving the card");
-        setJobs(QStringLiteral("PREVCONS = 0, TOTXXX = 0, TOTIVA = 0"), {job}, QStringLiteral(" WHERE NUMERO_DOC = ?"));
+        setJobs(QStringLiteral("PREVCONS = 0, TOTXXX = 0, TOTLXXX = 0, TOTIVA = 0"), {job},
+                QStringLiteral(" WHERE NUMERO_DOC = ?"));
         ui::TestPrompt prompt;
-        frmComm *w = clickJobs();
-        ASSERT_NE(w, nullptr) << prompt.describe().toStdString();
-        moveTo(w->DatMov, QStringLiteral("NUMERO_DOC"), job);
-        w->SSTab1->setCurrentIndex(1);
-        w->AbilitaModifica();
-        ASSERT_TRUE(w->headerLocked()) << prompt.describe().toStdString();
+        frmComm *w = editableCard(prompt, job);
+        ASSERT_NE(w, nullptr);
         tool(w->ActiveBar22, "Ricalcolo Mov.to").setChecked(true);
         if (closing)
             close(w);
@@ -231,9 +246,9 @@ TEST_F(JobsTotalsTest, PendingTotalsAreRecomputedWhenTheCardIsLeftOrTheWindowClo
         const double goods = scalar(commesse(), lineSums, {job}).toDouble();
         ASSERT_GT(goods, 0);
         const db::QueryResult totals =
-            run(commesse(), QStringLiteral("SELECT TOTXXX, TOTIVA FROM tbCom26 WHERE NUMERO_DOC = ?"), {job});
+            run(commesse(), QStringLiteral("SELECT TOTXXX + TOTLXXX, TOTIVA FROM tbCom26 WHERE NUMERO_DOC = ?"), {job});
         EXPECT_NEAR(totals.cells.value(0).toDouble(), goods, 0.005);
-        EXPECT_GT(totals.cells.value(1).toDouble(), 0);
+        EXPECT_NEAR(totals.cells.value(1).toDouble(), ArrotDec(goods * 0.22), 0.011); // every line at 22 %
         if (!closing)
             close(w);
     }
@@ -304,12 +319,8 @@ TEST_F(JobsTotalsTest, CalcolaPrezziAcqRefreshesTheArticleLinesAllOrNone)
     const QVariantList before = lines();
 
     ui::TestPrompt prompt;
-    frmComm *w = clickJobs();
-    ASSERT_NE(w, nullptr) << prompt.describe().toStdString();
-    moveTo(w->DatMov, QStringLiteral("NUMERO_DOC"), job);
-    w->SSTab1->setCurrentIndex(1);
-    w->AbilitaModifica();
-    ASSERT_TRUE(w->headerLocked()) << prompt.describe().toStdString();
+    frmComm *w = editableCard(prompt, job);
+    ASSERT_NE(w, nullptr);
 
     // the last article line held by a second workstation: no line changes
     {

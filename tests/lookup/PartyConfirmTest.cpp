@@ -514,13 +514,25 @@ TEST_F(PartyConfirmTest, CarrierCostIsAddedOnce)
 TEST_F(PartyConfirmTest, RechoiceChecksOfADocumentWithAParty)
 {
     const int rossi = codeOf("tbClienti", "ROSSI COSTRUZIONI SRL");
+    const int bianchi = codeOf("tbClienti", "BIANCHI SPA");
     {
+        // a party of another VAT code is told of (1007), one without a code of its own is not:
+        // it leaves the document's
         ui::TestPrompt prompt;
         prompt.answer(ui::vbOK).answer(ui::vbYes).answer(ui::vbOK);
         DocumentWindow invoice(QStringLiteral("Dieci"),
+                               {{"DATA", "15032026"}, {"CODICE_CF", bianchi}, {"GESTPART", 0}, {"ALIQCOD", 10}}, 2);
+        EXPECT_EQ(confirm("C", "10", "ROSSI COSTRUZIONI SRL"), Outcome::Stayed);
+        EXPECT_EQ(prompt.texts(), (QStringList{DizionMsg(1007) + u'!', DizionMsg(197), DizionMsg(199)}));
+        EXPECT_EQ(invoice["CODICE_CF"].toInt(), bianchi);
+    }
+    {
+        ui::TestPrompt prompt;
+        prompt.answer(ui::vbYes).answer(ui::vbOK);
+        DocumentWindow invoice(QStringLiteral("Dieci"),
                                {{"DATA", "15032026"}, {"CODICE_CF", rossi}, {"GESTPART", 1}, {"ALIQCOD", 22}}, 2);
         EXPECT_EQ(confirm("C", "10", "BIANCHI SPA"), Outcome::Stayed);
-        EXPECT_EQ(prompt.texts(), (QStringList{DizionMsg(1007) + u'!', DizionMsg(197), DizionMsg(199)}));
+        EXPECT_EQ(prompt.texts(), (QStringList{DizionMsg(197), DizionMsg(199)}));
         EXPECT_EQ(invoice["CODICE_CF"].toInt(), rossi);
     }
     {

@@ -45,7 +45,6 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpression>
 #include <QTabWidget>
 
 namespace
@@ -111,27 +110,6 @@ protected:
         return out;
     }
 
-    // A masked box clicked into and typed over, then left, as a user does.
-    static void clickAndType(ui::MaskEdBox *box, const QString &text)
-    {
-        QFocusEvent in(QEvent::FocusIn, Qt::MouseFocusReason);
-        QCoreApplication::sendEvent(box, &in);
-        const QPointF at(box->width() - 4, box->height() / 2);
-        QMouseEvent press(QEvent::MouseButtonPress, at, box->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
-                          Qt::NoModifier);
-        QCoreApplication::sendEvent(box, &press);
-        QMouseEvent release(QEvent::MouseButtonRelease, at, box->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
-                            Qt::NoModifier);
-        QCoreApplication::sendEvent(box, &release);
-        for (const QChar c : text) {
-            QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-            QCoreApplication::sendEvent(box, &key);
-        }
-        box->setDataChanged(true);
-        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
-        QCoreApplication::sendEvent(box, &out);
-    }
-
     // The jobs list moved to a job.
     static void moveToJob(frmComm &w, qlonglong job)
     {
@@ -178,10 +156,10 @@ protected:
     }
 };
 
-// The closing box of a fulfilment that wrote document `number`.
+// The closing box of a fulfilment that wrote document `number`, as the clerk reads it.
 QString fulfilledInto(int number)
 {
-    return DizionMsg(43) + QStringLiteral("\r\n\r\n") + DizionMsg(970) + QString::number(number) + u']';
+    return QStringLiteral("Salvataggio eseguito.\r\n\r\n[N. %1]").arg(number);
 }
 
 } // namespace
@@ -227,11 +205,16 @@ TEST_F(JobRoadTest, AJobTypedOnTheCardBecomesAPostedInvoiceAndADemoJobATransport
 
     // two lines through the article picker, each picked in its own opening: a good and a
     // service
-    const QList<std::pair<QString, QString>> picks = {{QStringLiteral("CARTER-PR"), QStringLiteral("4")},
-                                                      {QStringLiteral("SRV-MONTAGGIO"), QStringLiteral("8")}};
+    struct Pick {
+        QString code, quantity;
+        QString price; // the customer's list, the articles' first sale list
+    };
+    const QList<Pick> picks = {{QStringLiteral("CARTER-PR"), QStringLiteral("4"), QStringLiteral("165,00")},
+                               {QStringLiteral("SRV-MONTAGGIO"), QStringLiteral("8"), QStringLiteral("38,00")}};
     int picked = 0;
-    for (const auto &[code, quantity] : picks) {
-        frmSeekA::setModalRunner([&, code = code, quantity = quantity](frmSeekA &picker) {
+    for (const Pick &pick : picks) {
+        frmSeekA::setModalRunner([&](frmSeekA &picker) {
+            const QString &code = pick.code, &quantity = pick.quantity;
             // the code and description columns show their texts, not "…"
             const QFontMetrics metrics(picker.GridSeekA->font());
             EXPECT_GE(picker.GridSeekA->columnWidth(0), metrics.horizontalAdvance(QStringLiteral("SRV-MONTAGGIO")));
@@ -244,11 +227,8 @@ TEST_F(JobRoadTest, AJobTypedOnTheCardBecomesAPostedInvoiceAndADemoJobATransport
             clickAndType(picker.MaskEdBox1, quantity);
             EXPECT_EQ(picker.MaskEdBox1->Text().trimmed(), quantity);
             // the price the customer's list gives, with its decimals
-            static const QRegularExpression amount(QStringLiteral("^[1-9][0-9.]*,[0-9]{2}$"));
-            EXPECT_TRUE(amount.match(picker.MaskEdBox2->Text().trimmed()).hasMatch())
-                << code.toStdString() << ": " << picker.MaskEdBox2->Text().toStdString();
-            EXPECT_TRUE(amount.match(picker.MaskEdBox5->Text().trimmed()).hasMatch())
-                << code.toStdString() << ": " << picker.MaskEdBox5->Text().toStdString();
+            EXPECT_EQ(picker.MaskEdBox2->Text().trimmed(), pick.price) << code.toStdString();
+            EXPECT_EQ(picker.MaskEdBox5->Text().trimmed(), pick.price) << code.toStdString();
             picker.Cmd1_Click();
             ++picked;
             if (picker.loaded())
@@ -296,9 +276,11 @@ TEST_F(JobRoadTest, AJobTypedOnTheCardBecomesAPostedInvoiceAndADemoJobATransport
                {job});
     ASSERT_EQ(jobLines.size(), 2);
     double jobAmount = 0;
-    for (const QVariantList &l : jobLines) {
+    for (qsizetype i = 0; i < jobLines.size(); ++i) {
+        const QVariantList &l = jobLines[i];
         SCOPED_TRACE(l.value(0).toString().toStdString());
-        EXPECT_GT(l.value(2).toDouble(), 0);
+        EXPECT_NEAR(l.value(2).toDouble(),
+                    picks[i].quantity.toDouble() * QString(picks[i].price).replace(u',', u'.').toDouble(), 0.005);
         EXPECT_DOUBLE_EQ(l.value(3).toString().toDouble(), 22);
         EXPECT_EQ(l.value(4).toString(), GCurrency().CodIvaDef.trimmed());
         EXPECT_EQ(l.value(5).toString(), GSession().DataLavoro); // the stored six digits
