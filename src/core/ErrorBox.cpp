@@ -10,12 +10,15 @@
 #include "platform/ui/Prompt.h"
 #include "platform/vb/VbError.h"
 
+#include <QRegularExpression>
+
 namespace
 {
 // The catalogue message that says, in the user's language, what a data error of the engines
 // means, by its SQL state (0: none, the engine's text stands).
-int dataErrorMessage(const QString &state)
+int dataErrorMessage(const db::DbError &error)
 {
+    const QString &state = error.sqlState;
     static const std::pair<const char *, int> exact[] = {
         {"22001", 11202},                                                       // a text longer than its column
         {"22021", 11203},                                                       // a text with a NUL character
@@ -28,11 +31,34 @@ int dataErrorMessage(const QString &state)
     for (const auto &[code, message] : exact)
         if (state == QLatin1String(code))
             return message;
-    if (state.startsWith(QLatin1String("23")))
-        return 11204; // a constraint of the table (a key already there, a value missing)
+    // a constraint of the table (a key already there, a value missing); the file engine tells
+    // it by the data layer's number alone
+    if (state.startsWith(QLatin1String("23")) || error.number == db::adErrIntegrity)
+        return 11204;
     if (state.startsWith(QLatin1String("08")))
         return 11208; // the connection lost
     return 0;
+}
+
+// The printers' error: the printer or the file a print goes to cannot take it.
+constexpr long printerError = 482;
+
+// What the printer's error means, in the user's language, with the printer or file it names.
+QString printerErrorText(const QString &description)
+{
+    static const QRegularExpression named(QStringLiteral("'([^']*)'"));
+    QString text = DizionMsg(11211);
+    if (const QRegularExpressionMatch m = named.match(description); m.hasMatch())
+        text += QStringLiteral(" [") + m.captured(1) + u']';
+    return text;
+}
+
+// A runtime or control error as the user reads it: the printer's in the catalogue's words.
+PendingError toldError(long number, const QString &source, const QString &description)
+{
+    if (number == printerError && GLocale().DizionAperto)
+        return PendingError{number, source, printerErrorText(description)};
+    return PendingError{number, source, description};
 }
 } // namespace
 
@@ -40,7 +66,7 @@ PendingError PendingError::from(const db::DbException &e)
 {
     QString description = e.error().description;
     // the engines speak English: what they mean is told in the user's language
-    if (const int message = dataErrorMessage(e.error().sqlState); message != 0 && GLocale().DizionAperto)
+    if (const int message = dataErrorMessage(e.error()); message != 0 && GLocale().DizionAperto)
         description = DizionMsg(message);
     return PendingError{e.error().number, e.error().source, description};
 }
@@ -51,9 +77,9 @@ PendingError PendingError::from(const std::exception &e)
         return from(*d);
     // The runtime's value rules and the controls raise errors with their own numbers.
     if (const auto *v = dynamic_cast<const vb::VbError *>(&e))
-        return PendingError{v->number(), v->source(), v->description()};
+        return toldError(v->number(), v->source(), v->description());
     if (const auto *c = dynamic_cast<const ui::ControlError *>(&e))
-        return PendingError{c->number(), c->source(), c->description()};
+        return toldError(c->number(), c->source(), c->description());
     return PendingError{5, zavroTitle, QString::fromUtf8(e.what())};
 }
 

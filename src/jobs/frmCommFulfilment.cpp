@@ -156,7 +156,7 @@ void frmComm::ElabEvasComm()
         releaseHeader();
         const JobFulfilmentResult result = runJobFulfilment(request);
         if (result.done)
-            ui::MsgBox(DizionMsg(43) + crlf + crlf + DizionMsg(970) + QString::number(result.number) +
+            ui::MsgBox(DizionMsg(43) + crlf + crlf + DizionMsg(11210) + QString::number(result.number) +
                            QStringLiteral("]"),
                        ui::vbInformation);
         // the job again as the run left it, read without a lock

@@ -3,15 +3,27 @@
 // too long for its column, a job held elsewhere) and the payment type the invoice takes.
 
 #include "JobsFixture.h"
+#include "core/DataAccess.h"
+#include "core/GlobalCompanyFolder.h"
+#include "core/GlobalFolders.h"
+#include "core/GlobalInstallation.h"
 #include "core/GlobalOptions.h"
+#include "core/GlobalReset.h"
+#include "core/GlobalSession.h"
 #include "core/Messages.h"
+#include "core/RecordLocks.h"
 #include "jobs/frmEvas.h"
+#include "platform/db/HostPaths.h"
 #include "platform/ui/TestPrompt.h"
 #include "platform/widgets/MaskEdBox.h"
-#include "support/OtherWorkstation.h"
 
+#include <QCoreApplication>
 #include <QLineEdit>
+#include <QProcess>
 #include <QRadioButton>
+#include <cstdio>
+#include <iostream>
+#include <string>
 
 class JobsFulfilmentTest : public JobsTest
 {
@@ -167,7 +179,7 @@ TEST_F(JobsFulfilmentTest, AnOpenJobOpensTheDialogAndEscEndsTheRunWithoutAWord)
     prompt.clear();
     prompt.answer(ui::vbOK);
     fulfilTool(*w).Click();
-    EXPECT_EQ(prompt.texts(), QStringList{DizionMsg(43) + QStringLiteral("\r\n\r\n") + DizionMsg(970) +
+    EXPECT_EQ(prompt.texts(), QStringList{DizionMsg(43) + QStringLiteral("\r\n\r\n") + DizionMsg(11210) +
                                           QString::number(last + 1) + QStringLiteral("]")});
     EXPECT_GT(scalar(bolle,
                      QStringLiteral("SELECT COUNT(*) FROM tbMovv26 WHERE NUMERO_DOC = (SELECT NUMERO_DOC FROM "
@@ -209,7 +221,7 @@ TEST_F(JobsFulfilmentTest, AQuoteBecomesACustomerJobFromTheQuotesWindow)
     prompt.answer(ui::vbOK);
     fulfilTool(*w).Click();
     EXPECT_EQ(question, QStringLiteral("Evasione Preventivo?"));
-    EXPECT_EQ(prompt.texts(), QStringList{DizionMsg(43) + QStringLiteral("\r\n\r\n") + DizionMsg(970) +
+    EXPECT_EQ(prompt.texts(), QStringList{DizionMsg(43) + QStringLiteral("\r\n\r\n") + DizionMsg(11210) +
                                           QString::number(last + 1) + QStringLiteral("]")})
         << prompt.describe().toStdString();
     const QVariant job =
@@ -306,7 +318,7 @@ TEST_F(JobsFulfilmentTest, TheDialogsChoicesAreRefusedOrNumberedAsTheTargetWants
         fulfilTool(*w).Click();
         ASSERT_EQ(prompt.texts().size(), 1) << prompt.describe().toStdString();
         if (c.message == 43) {
-            EXPECT_EQ(prompt.texts().first(), DizionMsg(43) + QStringLiteral("\r\n\r\n") + DizionMsg(970) +
+            EXPECT_EQ(prompt.texts().first(), DizionMsg(43) + QStringLiteral("\r\n\r\n") + DizionMsg(11210) +
                                                   QString::number(expected) + QStringLiteral("]"));
             // the new document carries no suffix: the table was empty, or it is a till receipt
             if (c.number > 0) {
@@ -360,7 +372,7 @@ TEST_F(JobsFulfilmentTest, TheJobsPaymentTypeGoesIntoTheInvoiceOrTheRunIsRefused
         fulfilTool(*w).Click();
         const QStringList told = prompt.texts();
         if (c.written) {
-            EXPECT_EQ(told, QStringList{DizionMsg(43) + QStringLiteral("\r\n\r\n") + DizionMsg(970) +
+            EXPECT_EQ(told, QStringList{DizionMsg(43) + QStringLiteral("\r\n\r\n") + DizionMsg(11210) +
                                         QString::number(last + 1) + QStringLiteral("]")})
                 << prompt.describe().toStdString();
             EXPECT_EQ(
@@ -380,9 +392,85 @@ TEST_F(JobsFulfilmentTest, TheJobsPaymentTypeGoesIntoTheInvoiceOrTheRunIsRefused
     }
 }
 
+namespace
+{
+
+const QString jobHeader = QStringLiteral("SELECT * FROM tbCom26 WHERE NUMERO_DOC = ?");
+
+// Another workstation, a process of its own, in which MARIO takes the job as the card takes
+// it for editing; it says whether it got it and holds it until its input ends.
+class JobHolder
+{
+public:
+    JobHolder(const QString &root, int job)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("ZAVRO_JOB_HOLD_ROOT"), root);
+        env.insert(QStringLiteral("ZAVRO_JOB_HOLD_SERVER"), GInstallation().SqlServer);
+        env.insert(QStringLiteral("ZAVRO_JOB_HOLD_COMPANY"), GCompanyFolder().PathDitta);
+        env.insert(QStringLiteral("ZAVRO_JOB_HOLD_JOB"), QString::number(job));
+        process_.setProcessEnvironment(env);
+        process_.start(QCoreApplication::applicationFilePath(),
+                       {QStringLiteral("--gtest_filter=JobsFulfilmentChild.MarioTakesTheJobUntilHisInputEnds")});
+    }
+    ~JobHolder() { release(); }
+    // "LOCKED" or "REFUSED", as the holder's lock routine answered.
+    QByteArray answer()
+    {
+        while (!out_.contains("LOCKED") && !out_.contains("REFUSED") && process_.waitForReadyRead(30000))
+            out_ += process_.readAllStandardOutput();
+        return out_.contains("LOCKED") ? QByteArray("LOCKED") : out_.contains("REFUSED") ? "REFUSED" : out_;
+    }
+    void release()
+    {
+        if (process_.state() == QProcess::NotRunning)
+            return;
+        process_.closeWriteChannel();
+        EXPECT_TRUE(process_.waitForFinished(30000));
+        EXPECT_EQ(process_.exitCode(), 0) << process_.readAllStandardOutput().toStdString();
+    }
+
+private:
+    QProcess process_;
+    QByteArray out_;
+};
+
+} // namespace
+
+// The holder's process of the test below.
+TEST(JobsFulfilmentChild, MarioTakesTheJobUntilHisInputEnds)
+{
+    const QString root = qEnvironmentVariable("ZAVRO_JOB_HOLD_ROOT");
+    if (root.isEmpty())
+        GTEST_SKIP() << "run by JobsFulfilmentTest.AJobHeldElsewhereIsRefusedOnceAndTheNextClickRunsLeavingTheJobFree";
+    resetGlobals();
+    db::setInstallationRoot(root);
+    GInstallation().SqlServer = qEnvironmentVariable("ZAVRO_JOB_HOLD_SERVER");
+    GInstallation().TipoAut = QStringLiteral("W");
+    GFolders().UnitaDati = QStringLiteral("D");
+    GCompanyFolder().PathDitta = qEnvironmentVariable("ZAVRO_JOB_HOLD_COMPANY");
+    GSession().Utente = QStringLiteral("MARIO").leftJustified(15);
+    ui::TestPrompt prompt;
+    prompt.answer(ui::vbOK); // the box of a refusal
+    ConnectionPtr mario;
+    db::RecordsetPtr none, held;
+    QString file = GCompanyFolder().PathDitta + QStringLiteral("COMMESSE.mdf");
+    ASSERT_EQ(ApriDBAdo(nullptr, nullptr, file, QString(), mario, none), 0);
+    short flag = 0;
+    const int got = BlockRdAdoXX(mario, held, jobHeader, flag, {qEnvironmentVariableIntValue("ZAVRO_JOB_HOLD_JOB")});
+    prompt.clear(); // a refusal's box, when it came, was answered
+    std::fputs(got == 0 ? "LOCKED\n" : "REFUSED\n", stdout);
+    std::fflush(stdout);
+    std::string line;
+    std::getline(std::cin, line);
+    if (flag != 0)
+        mario->RollbackTrans();
+}
+
 // A job another workstation holds: "Evasione" is refused naming the holder and leaves nothing
-// behind; once the holder lets go the next "Evasione" runs at once. The card, shown but not
-// being edited, holds the job neither after the refusal nor after the run.
+// behind; once the holder lets go the next "Evasione" runs at once, with no word of a lock.
+// The card, shown but not being edited, holds the job neither after the refusal nor after the
+// run: another workstation takes it at once.
 TEST_F(JobsFulfilmentTest, AJobHeldElsewhereIsRefusedOnceAndTheNextClickRunsLeavingTheJobFree)
 {
     const int job = demoJob();
@@ -393,7 +481,6 @@ TEST_F(JobsFulfilmentTest, AJobHeldElsewhereIsRefusedOnceAndTheNextClickRunsLeav
             "WHERE NUMERO_DOC = ?"),
         {job});
     reopenJob(job);
-    const QString header = QStringLiteral("SELECT * FROM tbCom26 WHERE NUMERO_DOC = ?");
     const QString bolle = companyCatalogue(QStringLiteral("BOLLE"));
     const int last = scalar(bolle, QStringLiteral("SELECT MAX(NUMERO) FROM tbMov26")).toInt();
     ui::TestPrompt prompt;
@@ -401,12 +488,16 @@ TEST_F(JobsFulfilmentTest, AJobHeldElsewhereIsRefusedOnceAndTheNextClickRunsLeav
     ASSERT_NE(w, nullptr);
     confirmInto(1);
     {
-        OtherWorkstation other(commesse());
-        ASSERT_EQ(other.hold(header, job), 0);
+        JobHolder mario(hostRoot(), job);
+        ASSERT_EQ(mario.answer(), QByteArray("LOCKED"));
         prompt.answer(ui::vbOK).answer(ui::vbOK).answer(ui::vbOK);
         fulfilTool(*w).Click();
-        ASSERT_FALSE(prompt.texts().isEmpty());
+        // one box naming the holder, one saying the run wrote nothing
+        ASSERT_EQ(prompt.texts().size(), 2) << prompt.describe().toStdString();
         EXPECT_TRUE(prompt.texts().first().startsWith(DizionMsg(87))) << prompt.describe().toStdString();
+        EXPECT_TRUE(prompt.texts().last().startsWith(DizionMsg(11020))) << prompt.describe().toStdString();
+        EXPECT_TRUE(prompt.texts().first().contains(QStringLiteral("LoginName: MARIO")))
+            << prompt.describe().toStdString();
         EXPECT_FALSE(prompt.texts().join(u'\n').contains(DizionMsg(43))) << prompt.describe().toStdString();
         EXPECT_EQ(scalar(bolle, QStringLiteral("SELECT MAX(NUMERO) FROM tbMov26")).toInt(), last);
         EXPECT_FALSE(w->headerLocked());
@@ -415,12 +506,13 @@ TEST_F(JobsFulfilmentTest, AJobHeldElsewhereIsRefusedOnceAndTheNextClickRunsLeav
     prompt.clear();
     prompt.answer(ui::vbOK);
     fulfilTool(*w).Click();
-    EXPECT_EQ(prompt.texts(), QStringList{DizionMsg(43) + QStringLiteral("\r\n\r\n") + DizionMsg(970) +
+    EXPECT_EQ(prompt.texts(), QStringList{DizionMsg(43) + QStringLiteral("\r\n\r\n") + DizionMsg(11210) +
                                           QString::number(last + 1) + QStringLiteral("]")})
         << prompt.describe().toStdString();
     // and the card keeps no hold on the job: another workstation takes it at once
     EXPECT_FALSE(w->headerLocked());
-    OtherWorkstation after(commesse());
-    EXPECT_EQ(after.hold(header, job), 0) << prompt.describe().toStdString();
+    JobHolder after(hostRoot(), job);
+    EXPECT_EQ(after.answer(), QByteArray("LOCKED")) << prompt.describe().toStdString();
+    after.release();
     close(w);
 }
