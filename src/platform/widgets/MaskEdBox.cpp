@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMouseEvent>
 
 namespace ui
 {
@@ -221,6 +222,21 @@ void MaskEdBox::focusInEvent(QFocusEvent *event)
     focused_ = true;
     digitsPastDateBox_.clear();
     emit GotFocus();
+    clickSelectionStart_ = -1;
+    if (event->reason() == Qt::MouseFocusReason && hasSelectedText()) {
+        clickSelectionStart_ = selectionStart();
+        clickSelectionLength_ = selectedText().size();
+    }
+}
+
+void MaskEdBox::mousePressEvent(QMouseEvent *event)
+{
+    QLineEdit::mousePressEvent(event);
+    // the click that gave the focus keeps what the box selected then: typing replaces it
+    if (clickSelectionStart_ >= 0) {
+        setSelection(clickSelectionStart_, clickSelectionLength_);
+        clickSelectionStart_ = -1;
+    }
 }
 
 void MaskEdBox::keyPressEvent(QKeyEvent *event)

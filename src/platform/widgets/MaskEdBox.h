@@ -86,6 +86,7 @@ protected:
     void focusOutEvent(QFocusEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
 
 private:
     // A digit typed past the end of a six-digit date box (see above).
@@ -110,6 +111,9 @@ private:
     bool dataChanged_ = false;
     bool focused_ = false;
     QString digitsPastDateBox_;
+    // The text the box selected as a click gave it the focus (its GotFocus routine selects
+    // what the user is to type over): the click keeps it instead of placing the cursor.
+    int clickSelectionStart_ = -1, clickSelectionLength_ = 0;
 };
 
 } // namespace ui
