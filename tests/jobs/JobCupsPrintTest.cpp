@@ -15,6 +15,7 @@
 #include "support/PdfPages.h"
 #include "support/WindowPdfPrint.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
