@@ -29,6 +29,7 @@
 #include "shell/Login.h"
 #include "shell/MdMainXJ.h"
 #include "shell/PrincTesor.h"
+#include "shell/StepText.h"
 #include "support/LookupChoice.h"
 #include "support/UserTyping.h"
 #include "treasury/TreasuryAnalysisWindow.h"
@@ -127,7 +128,7 @@ protected:
         return qobject_cast<PrincTesor *>(GWindows().Finestre.item(QStringLiteral("Zero")));
     }
     // The program started on the installation file and ADMIN logged in on the working date.
-    PrincTesor *start()
+    PrincTesor *start(bool opens = true)
     {
         GConnections().ConnDizion.reset();
         GConnections().ConnDitte.reset();
@@ -135,7 +136,14 @@ protected:
         GSession().DataLavoro = QString::fromLatin1(GetParam()->workingDate);
         LoginScript script(
             [](Login &login) { typeLogin(login, QStringLiteral("ADMIN"), QStringLiteral("segreto-lungo")); });
+        QStringList steps;
+        setStepObserver([&steps](const QString &text) { steps << text; });
         Main();
+        setStepObserver({});
+        // A start-up that ends without its main window says where it stopped.
+        if (opens && !mainWindow())
+            ADD_FAILURE() << "the program did not open; login shown: " << script.ran()
+                          << "; steps: " << steps.join(QStringLiteral(" | ")).toStdString();
         return mainWindow();
     }
     QString contabpn() const { return stored(QStringLiteral("DITTE\\DITTA001\\CONTABPN.mdf")); }
@@ -347,7 +355,7 @@ TEST_P(CountryInstallationTest, AProgramAskingForTheOtherDateOrderDoesNotOpenThe
 
     ui::TestPrompt prompt;
     prompt.answer(ui::vbOK);
-    EXPECT_EQ(start(), nullptr);
+    EXPECT_EQ(start(false), nullptr);
     // the box speaks the language of the program that asked: line 8's
     GLocale().LinguaCol = us ? QStringLiteral("1") : QStringLiteral("2");
     ASSERT_EQ(DizionAC(1), 0);

@@ -135,8 +135,12 @@ TEST_F(MainWindowExitTest, AfterTheInformationAndARefusedOrCancelledExitTheWindo
         EXPECT_FALSE(monitorShown());
         EXPECT_TRUE(prompt.log().size() == 1) << prompt.describe().toStdString();
     });
-    // a program that does not end fails here instead of waiting for ever
-    QTimer::singleShot(60000, qApp, [] { QCoreApplication::exit(2); });
+    // a program that does not end fails here instead of waiting for ever; the guard goes with
+    // the test, so that it cannot end the event loops of the tests that follow
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, qApp, [] { QCoreApplication::exit(2); });
+    guard.start(60000);
     EXPECT_EQ(QApplication::exec(), 0);
     EXPECT_EQ(ended, 1);
 }
