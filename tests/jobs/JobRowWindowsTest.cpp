@@ -24,6 +24,7 @@
 #include "platform/widgets/DataControl.h"
 #include "platform/widgets/MaskEdBox.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFocusEvent>
@@ -36,6 +37,8 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTabWidget>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -562,4 +565,78 @@ TEST_F(JobRowWindowsTest, TheBackOrderShowsTheSupplierOrder)
     }
     EXPECT_EQ(GWindows().Finestre.item(QStringLiteral("Tremilaventi")), nullptr);
     EXPECT_TRUE(prompt.texts().isEmpty()) << prompt.describe().toStdString();
+}
+
+// The back-order window (frmDetRigBO) and the processing line's window (frmDetRigLv) leave as
+// the variants do: while another workstation holds the line, the change the database refuses is
+// told and the window stays open with it; once the line is free, leaving writes it and closes.
+TEST_F(JobRowWindowsTest, TheBackOrderAndProcessingWindowsStayOpenWithTheChangeWhileTheLineIsRefused)
+{
+    ui::TestPrompt prompt;
+    frmComm *w = openJob();
+    ASSERT_NE(w, nullptr) << prompt.describe().toStdString();
+    recompute(w).setChecked(false);
+    const db::RecordsetPtr lines = w->DatMovv->Recordset();
+
+    // Holds the shown line elsewhere, runs the change, leaves twice: refused, then written.
+    int windowsLeft = 0;
+    const auto leaveWhileHeld = [&](QDialog &d, const std::function<void()> &change,
+                                    const std::function<bool()> &changeStored) {
+        OtherWorkstation other(commesse());
+        ASSERT_EQ(
+            other.hold(QStringLiteral("SELECT * FROM tbComm26 WHERE SQZ = ?"), lines->value(QStringLiteral("SQZ"))), 0);
+        for (int i = 0; i < 4; ++i)
+            prompt.answer(ui::vbOK);
+        change();
+        rowKey(&d, Qt::Key_Escape);
+        EXPECT_FALSE(prompt.log().isEmpty()) << "the refusal is told";
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_FALSE(changeStored());
+        other.release();
+        prompt.clear();
+        rowKey(&d, Qt::Key_Escape);
+        EXPECT_TRUE(prompt.log().isEmpty()) << prompt.describe().toStdString();
+        EXPECT_FALSE(d.isVisible());
+        EXPECT_TRUE(changeStored());
+        ++windowsLeft;
+    };
+
+    // the back-order's note, typed into its box
+    toLine(w, 1);
+    {
+        ModalRunner<frmDetRigBO> runner([&](frmDetRigBO &d) {
+            leaveWhileHeld(
+                d,
+                [&] {
+                    ui::MaskEdBox *note = d.box(QStringLiteral("NOTE"));
+                    d.activateWindow();
+                    note->setFocus(Qt::MouseFocusReason);
+                    QCoreApplication::processEvents();
+                    ASSERT_EQ(QApplication::focusWidget(), note);
+                    note->end(false);
+                    typeKeys(note, QStringLiteral(" RITIRO IN SEDE"));
+                },
+                [&] { return stored("NOTE", 1).toString().trimmed().endsWith(QStringLiteral("RITIRO IN SEDE")); });
+        });
+        w->ActiveBarPP->Bands(QStringLiteral("Principale")).Tools(QStringLiteral("Back-Order")).Click();
+    }
+
+    // two hours booked on the processing line
+    toLine(w, 2);
+    const double costBefore = stored("COSTOCNS", 2).toDouble();
+    {
+        ModalRunner<frmDetRigLv> runner([&](frmDetRigLv &d) {
+            leaveWhileHeld(
+                d,
+                [&] {
+                    d.MaskValore->setText(QStringLiteral("2"));
+                    d.OptPiu->setChecked(true);
+                    d.CmdBook->click();
+                },
+                [&] { return stored("COSTOCNS", 2).toDouble() == costBefore + 60; });
+        });
+        emit w->GridMovv->DblClick();
+    }
+    EXPECT_EQ(windowsLeft, 2);
+    EXPECT_TRUE(recompute(w).Checked());
 }
