@@ -166,6 +166,38 @@ void InstallationTest::TearDown()
     resetGlobals();
 }
 
+QProcessEnvironment InstallationTest::environmentForChild() const
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ZAVRO_PARENT_ROOT"), hostRoot());
+    env.insert(QStringLiteral("ZAVRO_PARENT_SERVER"), GInstallation().SqlServer);
+    return env;
+}
+
+bool InstallationTest::joinInstallationOfParent()
+{
+    const QString root = qEnvironmentVariable("ZAVRO_PARENT_ROOT");
+    if (root.isEmpty())
+        return false;
+    resetGlobals();
+    db::setInstallationRoot(root);
+    GInstallation().SqlServer = qEnvironmentVariable("ZAVRO_PARENT_SERVER");
+    GInstallation().TipoAut = QStringLiteral("W");
+    GFolders().UnitaDati = QStringLiteral("D");
+    GFolders().PathZavro = QStringLiteral("D:\\DODERI\\");
+    GFolders().PathAltro = QStringLiteral("D:\\DODERI\\ALTRO\\");
+    GCompanyFolder().PathDitta = QStringLiteral("D:\\DODERI\\DITTE\\DITTA001\\");
+    GInstallation().TimeoutCmd = 0;
+    GSession().Utente = QStringLiteral("BOB").leftJustified(15);
+    if (DizionAC(1) != 0)
+        return false;
+    GLocale().Iso = QStringLiteral("IT");
+    GLocale().Dizionario = QStringLiteral("Default");
+    GSession().DataLavoro = QStringLiteral("150326");
+    GSession().AnnoTab = QStringLiteral("26");
+    return true;
+}
+
 void InstallationTest::openDemoWorkingDay(const QString &yearTables)
 {
     ASSERT_EQ(DizionAC(1), 0);

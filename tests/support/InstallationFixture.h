@@ -5,6 +5,7 @@
 // no test server is available (ZAVRO_TEST_PG unset) the test is skipped.
 
 #include <QList>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -12,6 +13,12 @@
 
 class InstallationTest : public ::testing::Test
 {
+public:
+    // In a second workstation's process started by a test (environmentForChild): the globals
+    // as SetUp and openDemoWorkingDay leave them, on the parent test's installation; false
+    // when the process was not started by a test.
+    static bool joinInstallationOfParent();
+
 protected:
     void SetUp() override;
     void TearDown() override;
@@ -29,6 +36,9 @@ protected:
     // the working date 15-03-26 and, unless `yearTables` is empty, the year tables it names.
     // Fails the test when the catalogue cannot be opened.
     void openDemoWorkingDay(const QString &yearTables = QStringLiteral("26"));
+    // The environment of a second workstation's process that this test starts on its own
+    // installation (a test of the same executable, which calls joinInstallationOfParent).
+    QProcessEnvironment environmentForChild() const;
 
 private:
     std::unique_ptr<QTemporaryDir> dir_;

@@ -332,8 +332,8 @@ QString likeRangeLast(const QString &pattern, const QString &escape)
     const QString prefix = likePrefix(pattern, escape);
     bool wildcard = false;
     if (escape.isEmpty()) {
-        wildcard = std::any_of(pattern.cbegin(), pattern.cend(),
-                               [](QChar c) { return c == u'%' || c == u'_' || c == u'['; });
+        wildcard =
+            std::any_of(pattern.cbegin(), pattern.cend(), [](QChar c) { return c == u'%' || c == u'_' || c == u'['; });
     } else {
         const QList<uint> p = pattern.toCaseFolded().toUcs4();
         const QList<uint> e = escape.toCaseFolded().toUcs4();
@@ -443,6 +443,10 @@ QString likeForm(const QString &sql, const QVariantList &params)
 
 QString withoutIdleLikeRanges(const QString &sql, const QVariantList &params)
 {
+    // A statement without a LIKE range has one form whatever its values: none of them is
+    // looked at (a date or a text would be made into a text to be told apart).
+    if (params.isEmpty() || !sql.contains(QLatin1String("/*zlike:")))
+        return sql;
     // A list runs its statement at each keystroke: the forms worked out last are kept, by the
     // statement and what each of its values chooses (three bits a value). Numbers alone leave
     // the statement as it is without a look through its text.

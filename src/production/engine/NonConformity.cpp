@@ -209,17 +209,14 @@ short RegistraNC(short context, db::Recordset &header, db::Recordset *rows, cons
         }
         produz.BeginTrans();
         try {
-            produz.Execute(QStringLiteral("INSERT INTO ") + register_ + QStringLiteral(" (") +
-                               names.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
-                               marks.join(QStringLiteral(", ")) + u')',
-                           values);
-            const db::QueryResult made = produz.session()->execute(
-                QStringLiteral("SELECT MAX(NUMREG) FROM ") + register_ + QStringLiteral(" WHERE ") + ref.condition +
-                    QStringLiteral(" AND DTAPERT = ?"),
-                lookup);
+            // the register's number of this row, from its own insert
+            const QVariant made = produz.ExecuteInsert(
+                QStringLiteral("INSERT INTO ") + register_ + QStringLiteral(" (") + names.join(QStringLiteral(", ")) +
+                    QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + u')',
+                values, QStringLiteral("NUMREG"));
             produz.CommitTrans();
             if (registered)
-                *registered = made.cells.value(0);
+                *registered = made;
         } catch (...) {
             produz.RollbackTrans();
             throw;
