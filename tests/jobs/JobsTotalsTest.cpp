@@ -19,6 +19,7 @@
 #include <QTabWidget>
 
 #include <QList>
+#include <QMap>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -205,14 +206,29 @@ TEST_F(JobsTotalsTest, CalcolaOnTheCardWritesTheFinalOfferInTheOffersCurrency)
 
 TEST_F(JobsTotalsTest, TheRecomputeLeavesAJobHeldElsewhereAndWritesTheOthers)
 {
-    // every job's totals marked with a figure no recompute gives
-    setJobs(QStringLiteral("TOTXXX = -1"));
+    // the demo jobs' figures as the demo holds them: each line priced on what was delivered,
+    // or with the total typed on it, and each job's totals the sums of its lines
+    const auto lineTotals = [&] {
+        QMap<qlonglong, double> totals;
+        const db::QueryResult r = run(commesse(), QStringLiteral("SELECT SQZ, PREZZ_VEND FROM tbComm26"));
+        for (int i = 0; i < r.rowCount; ++i)
+            totals.insert(r.cells[i * 2].toLongLong(), r.cells[i * 2 + 1].toDouble());
+        return totals;
+    };
+    const auto jobTotals = [&](int job) {
+        const db::QueryResult r =
+            run(commesse(), QStringLiteral("SELECT TOTXXX, TOTLXXX FROM tbCom26 WHERE NUMERO_DOC = ?"), {job});
+        return std::pair{r.cells.value(0).toDouble(), r.cells.value(1).toDouble()};
+    };
+    const QMap<qlonglong, double> linesBefore = lineTotals();
     const QList<int> jobs = jobNumbers(QStringLiteral(
         "SELECT NUMERO_DOC FROM tbCom26 WHERE NUMERO_DOC IN (SELECT NUMERO_DOC FROM tbComm26) ORDER BY NUMERO_DOC"));
     ASSERT_GE(jobs.size(), 2);
-    const auto totals = [&](int job) {
-        return scalar(commesse(), QStringLiteral("SELECT TOTXXX FROM tbCom26 WHERE NUMERO_DOC = ?"), {job}).toDouble();
-    };
+    QMap<int, std::pair<double, double>> jobsBefore;
+    for (const int job : jobs)
+        jobsBefore.insert(job, jobTotals(job));
+    // every job's totals marked with a figure no recompute gives
+    setJobs(QStringLiteral("TOTXXX = -1"));
 
     // a second workstation holds the first job
     OtherWorkstation other(commesse());
@@ -233,14 +249,21 @@ TEST_F(JobsTotalsTest, TheRecomputeLeavesAJobHeldElsewhereAndWritesTheOthers)
     EXPECT_EQ(prompt.texts()[2], DizionMsg(531));
     EXPECT_TRUE(prompt.texts()[3].endsWith(DizionMsg(136) + QStringLiteral(" ") + QString::number(jobs[0])))
         << prompt.texts()[3].toStdString();
-    EXPECT_DOUBLE_EQ(totals(jobs[0]), -1);
-    // every other job was written, the last one too, its lines priced on what is still to deliver
-    bool priced = false;
+    EXPECT_DOUBLE_EQ(jobTotals(jobs[0]).first, -1);
+    // every other job was written, the last one too, with the totals its lines give: a line
+    // delivered in full and a line whose total was typed keep their totals
+    const QMap<qlonglong, double> linesAfter = lineTotals();
+    for (auto it = linesBefore.cbegin(); it != linesBefore.cend(); ++it)
+        EXPECT_NEAR(linesAfter.value(it.key()), it.value(), 0.005) << "line " << it.key();
+    double total = 0, totalBefore = 0;
     for (int i = 1; i < jobs.size(); ++i) {
-        EXPECT_NE(totals(jobs[i]), -1) << jobs[i];
-        priced = priced || totals(jobs[i]) > 0;
+        const auto [materials, processing] = jobTotals(jobs[i]);
+        EXPECT_NEAR(materials, jobsBefore[jobs[i]].first, 0.005) << jobs[i];
+        EXPECT_NEAR(processing, jobsBefore[jobs[i]].second, 0.005) << jobs[i];
+        total += materials + processing;
+        totalBefore += jobsBefore[jobs[i]].first + jobsBefore[jobs[i]].second;
     }
-    EXPECT_TRUE(priced) << "the demo jobs' lines not yet delivered keep their totals";
+    EXPECT_NEAR(total, totalBefore, 0.005);
 }
 
 TEST_F(JobsTotalsTest, CalcolaPrezziAcqRefreshesTheArticleLinesAllOrNone)
