@@ -6,8 +6,8 @@
 #include "BenchInstallation.h"
 #include "articles/engine/FulfilmentStockSteps.h"
 #include "core/GlobalSession.h"
+#include "platform/db/SqliteSession.h"
 
-#include <QRegularExpression>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -150,15 +150,6 @@ void BM_FulfilmentStockDataLayer(benchmark::State &state)
 }
 BENCHMARK(BM_FulfilmentStockDataLayer)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The catalogue's text comparison: case-insensitive, trailing blanks ignored.
-int compareText(void *, int n1, const void *a, int n2, const void *b)
-{
-    const QString x = QString::fromUtf8(static_cast<const char *>(a), n1);
-    const QString y = QString::fromUtf8(static_cast<const char *>(b), n2);
-    static const QRegularExpression trailing(QStringLiteral(" +$"));
-    return QString(x).remove(trailing).compare(QString(y).remove(trailing), Qt::CaseInsensitive);
-}
-
 sqlite3_stmt *prepare(sqlite3 *db, const char *sql)
 {
     sqlite3_stmt *s = nullptr;
@@ -175,7 +166,9 @@ void BM_FulfilmentStockRawEngine(benchmark::State &state)
     sqlite3 *db = nullptr;
     if (sqlite3_open_v2(in.fatture.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
         benchSetUpFailed(QStringLiteral("cannot open FATTURE"));
-    sqlite3_create_collation(db, "zci", SQLITE_UTF8, nullptr, compareText);
+    // the program's own text comparison and functions, as its connections register them
+    db::SqliteSession::registerFunctions(db);
+    sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
     for (const auto &[file, alias] : {std::pair{in.articoli, "ARTICOLI"}, std::pair{in.commesse, "COMMESSE"}})
         sqlite3_exec(db, QStringLiteral("ATTACH DATABASE '%1' AS %2").arg(file, QLatin1String(alias)).toUtf8(), nullptr,
                      nullptr, nullptr);
@@ -204,9 +197,17 @@ void BM_FulfilmentStockRawEngine(benchmark::State &state)
         else if (name == "CODICE")
             codeColumn = c;
     }
+    // every value of a row, each read as the engine holds it
     const auto all = [](sqlite3_stmt *s) {
-        for (int c = 0; c < sqlite3_column_count(s); ++c)
-            benchmark::DoNotOptimize(sqlite3_column_text(s, c));
+        for (int c = 0; c < sqlite3_column_count(s); ++c) {
+            const int type = sqlite3_column_type(s, c);
+            if (type == SQLITE_INTEGER)
+                benchmark::DoNotOptimize(sqlite3_column_int64(s, c));
+            else if (type == SQLITE_FLOAT)
+                benchmark::DoNotOptimize(sqlite3_column_double(s, c));
+            else if (type != SQLITE_NULL)
+                benchmark::DoNotOptimize(sqlite3_column_text(s, c));
+        }
     };
     for (auto _ : state) {
         sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
