@@ -94,7 +94,8 @@ TEST_F(PickedLineKeysTest, TwoWorkstationsPickingIntoOneJobEachKeepTheirOwnLines
     child.write("GO\n");
     child.closeWriteChannel();
     const int wrong = picksOnAnotherLine(job, screws, QStringLiteral("A"), picksEach);
-    ASSERT_TRUE(child.waitForFinished(300000));
+    // a child that ended before the picks here did is not waited for
+    ASSERT_TRUE(child.state() == QProcess::NotRunning || child.waitForFinished(300000));
     out += child.readAllStandardOutput();
     EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
 
