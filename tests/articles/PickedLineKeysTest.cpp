@@ -35,7 +35,8 @@ int picksOnAnotherLine(long job, long article, const QString &tag, int count)
         pick.reference = tag + QString::number(i);
         StockPostingRow row;
         row.quantity = 1;
-        articoli.BeginTrans();
+        // an engine transaction, as the picker's posting runs it
+        articoli.BeginEngineTrans();
         const qlonglong line = writeJobLine(articoli, article, pick, row);
         articoli.CommitTrans();
         const db::QueryResult written =
