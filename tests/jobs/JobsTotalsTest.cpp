@@ -20,6 +20,7 @@
 
 #include <QList>
 #include <QMap>
+#include <QSet>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -206,24 +207,41 @@ TEST_F(JobsTotalsTest, CalcolaOnTheCardWritesTheFinalOfferInTheOffersCurrency)
 
 TEST_F(JobsTotalsTest, TheRecomputeLeavesAJobHeldElsewhereAndWritesTheOthers)
 {
-    // the demo jobs' figures as the demo holds them: each line priced on what was delivered,
-    // or with the total typed on it, and each job's totals the sums of its lines
-    const auto lineTotals = [&] {
-        QMap<qlonglong, double> totals;
-        const db::QueryResult r = run(commesse(), QStringLiteral("SELECT SQZ, PREZZ_VEND FROM tbComm26"));
-        for (int i = 0; i < r.rowCount; ++i)
-            totals.insert(r.cells[i * 2].toLongLong(), r.cells[i * 2 + 1].toDouble());
-        return totals;
+    // each line is priced on its delivered quantity: a line delivered in full keeps the total
+    // the demo gives it, and so does a line whose total was typed (no purchase price)
+    struct Line {
+        int job = 0;
+        double total = 0;
+        bool keeps = false;
+    };
+    const auto lines = [&] {
+        QMap<qlonglong, Line> found;
+        const db::QueryResult r = run(commesse(), QStringLiteral("SELECT SQZ, NUMERO_DOC, PREZZ_VEND, PREZZ_ACQU, "
+                                                                 "QUANTITA1, QUANTITA2 FROM tbComm26"));
+        for (int i = 0; i < r.rowCount; ++i) {
+            const auto cell = [&](int c) { return r.cells[i * 6 + c]; };
+            found.insert(cell(0).toLongLong(), {cell(1).toInt(), cell(2).toDouble(),
+                                                cell(3).toDouble() == 0 || cell(4).toDouble() == cell(5).toDouble()});
+        }
+        return found;
     };
     const auto jobTotals = [&](int job) {
         const db::QueryResult r =
             run(commesse(), QStringLiteral("SELECT TOTXXX, TOTLXXX FROM tbCom26 WHERE NUMERO_DOC = ?"), {job});
         return std::pair{r.cells.value(0).toDouble(), r.cells.value(1).toDouble()};
     };
-    const QMap<qlonglong, double> linesBefore = lineTotals();
     const QList<int> jobs = jobNumbers(QStringLiteral(
         "SELECT NUMERO_DOC FROM tbCom26 WHERE NUMERO_DOC IN (SELECT NUMERO_DOC FROM tbComm26) ORDER BY NUMERO_DOC"));
     ASSERT_GE(jobs.size(), 2);
+    // a total typed on the free line of the last job
+    const qlonglong typed = scalar(commesse(),
+                                   QStringLiteral("SELECT MAX(SQZ) FROM tbComm26 WHERE NUMERO_DOC = ? "
+                                                  "AND TIPO = 'V'"),
+                                   {jobs.last()})
+                                .toLongLong();
+    ASSERT_GT(typed, 0);
+    run(commesse(), QStringLiteral("UPDATE tbComm26 SET PREZZ_ACQU = 0, PREZZ_VEND = 321.5 WHERE SQZ = ?"), {typed});
+    const QMap<qlonglong, Line> linesBefore = lines();
     QMap<int, std::pair<double, double>> jobsBefore;
     for (const int job : jobs)
         jobsBefore.insert(job, jobTotals(job));
@@ -250,20 +268,32 @@ TEST_F(JobsTotalsTest, TheRecomputeLeavesAJobHeldElsewhereAndWritesTheOthers)
     EXPECT_TRUE(prompt.texts()[3].endsWith(DizionMsg(136) + QStringLiteral(" ") + QString::number(jobs[0])))
         << prompt.texts()[3].toStdString();
     EXPECT_DOUBLE_EQ(jobTotals(jobs[0]).first, -1);
-    // every other job was written, the last one too, with the totals its lines give: a line
-    // delivered in full and a line whose total was typed keep their totals
-    const QMap<qlonglong, double> linesAfter = lineTotals();
-    for (auto it = linesBefore.cbegin(); it != linesBefore.cend(); ++it)
-        EXPECT_NEAR(linesAfter.value(it.key()), it.value(), 0.005) << "line " << it.key();
-    double total = 0, totalBefore = 0;
+    EXPECT_DOUBLE_EQ(lines().value(typed).total, 321.5);
+    // the lines that keep their totals keep them; a job all of whose lines keep them has the
+    // demo's totals again, and every other job but the held one was written, the last one too
+    const QMap<qlonglong, Line> linesAfter = lines();
+    QSet<int> moved;
+    int kept = 0;
+    for (auto it = linesBefore.cbegin(); it != linesBefore.cend(); ++it) {
+        if (!it->keeps) {
+            moved.insert(it->job);
+            continue;
+        }
+        ++kept;
+        EXPECT_NEAR(linesAfter.value(it.key()).total, it->total, 0.005) << "line " << it.key();
+    }
+    EXPECT_GE(kept, 10);
+    int whole = 0;
     for (int i = 1; i < jobs.size(); ++i) {
         const auto [materials, processing] = jobTotals(jobs[i]);
+        EXPECT_NE(materials, -1) << jobs[i];
+        if (moved.contains(jobs[i]) || jobs[i] == jobs.last())
+            continue;
+        ++whole;
         EXPECT_NEAR(materials, jobsBefore[jobs[i]].first, 0.005) << jobs[i];
         EXPECT_NEAR(processing, jobsBefore[jobs[i]].second, 0.005) << jobs[i];
-        total += materials + processing;
-        totalBefore += jobsBefore[jobs[i]].first + jobsBefore[jobs[i]].second;
     }
-    EXPECT_NEAR(total, totalBefore, 0.005);
+    EXPECT_GE(whole, 3);
 }
 
 TEST_F(JobsTotalsTest, CalcolaPrezziAcqRefreshesTheArticleLinesAllOrNone)
