@@ -38,10 +38,11 @@ struct MirrorInstallation : BenchInstallation {
             c.Execute(QStringLiteral("INSERT INTO tbSituaz (NUMERO, PREZZ_ACQU, VALUTA, UNITA_MIS1, QUANTITA) SELECT "
                                      "NUMERO, 5, 1, 'PZ', 100000 FROM tbArticoli WHERE CODICE LIKE 'MIR%'"));
         });
-        // the job sold by the sale causal, which keeps the inventory
+        // the job, without a causal of its own: the sale invoice moves its stock by the sale
+        // causal, which keeps the inventory
         fill(company(QStringLiteral("COMMESSE")), [this](db::Connection &c) {
-            c.Execute(QStringLiteral("INSERT INTO tbCom26 (NUMERO, DATA, TIPO_CAUS, CLFR_CAUS, CODICE_CAUS, "
-                                     "CODICE_CF) VALUES (1, '150326', 'P', '', 5, 3)"));
+            c.Execute(QStringLiteral("INSERT INTO tbCom26 (NUMERO, DATA, TIPO_CAUS, CLFR_CAUS, CODICE_CF) VALUES (1, "
+                                     "'150326', 'P', '', 3)"));
             job = c.OpenRecordset(QStringLiteral("SELECT MAX(NUMERO_DOC) AS K FROM tbCom26"))
                       ->value(QStringLiteral("K"))
                       .toInt();
