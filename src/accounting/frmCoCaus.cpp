@@ -338,7 +338,7 @@ bool frmCoCaus::lineToolsAllowed() const
 void frmCoCaus::showTab(int index)
 {
     switching_ = true;
-    SSTab1->setCurrentIndex(index);
+    returnToPage(SSTab1, index);
     switching_ = false;
     shownTab_ = index;
 }
@@ -430,8 +430,12 @@ void frmCoCaus::SSTab1_Click(int previousTab)
             endLineLock();
             // the list read again and put back on the causal is no move of the user's
             switching_ = true;
-            lock_.leave();
+            const bool left = lock_.leave();
             switching_ = false;
+            if (!left && lock_.held()) {
+                showTab(previousTab); // the database refused the causal: the card stays with what was typed
+                return;
+            }
             setDetailTools(false);
             lastListed_ = onCausal() ? causalNumber() : -1;
         }

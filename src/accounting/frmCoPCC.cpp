@@ -23,7 +23,7 @@
 #include "platform/db/Session.h"
 #include "platform/ui/MousePointer.h"
 #include "platform/ui/Prompt.h"
-#include "platform/vb/Format.h"
+#include "platform/ui/ValueText.h"
 #include "platform/widgets/CommandBar.h"
 #include "platform/widgets/DataCombo.h"
 #include "platform/widgets/DataControl.h"
@@ -283,7 +283,7 @@ bool frmCoPCC::splitTabShown() const
 void frmCoPCC::showTab(int index)
 {
     switching_ = true;
-    SSTab1->setCurrentIndex(index);
+    returnToPage(SSTab1, index);
     switching_ = false;
     shownTab_ = index;
 }
@@ -347,7 +347,10 @@ void frmCoPCC::SSTab1_Click(int previousTab)
             }
         }
         if (now == 0 && previousTab != 0) {
-            lock_.leave();
+            if (!lock_.leave() && lock_.held()) {
+                showTab(previousTab); // the database refused the account: the card stays with what was typed
+                return;
+            }
             setListTools(true);
             DatPC_MoveComplete();
         }
@@ -458,9 +461,9 @@ void frmCoPCC::CalcTot(bool save)
         if (rounded == 0)
             Text1->setText(QStringLiteral("0"));
         else if (rounded == std::floor(rounded))
-            Text1->setText(vb::Format(rounded, QStringLiteral("###")));
+            Text1->setText(ui::displayText(rounded, QStringLiteral("###")));
         else
-            Text1->setText(vb::Format(rounded, QStringLiteral("##0.0#")));
+            Text1->setText(ui::displayText(rounded, QStringLiteral("##0.0#")));
         ui::setMousePointerDefault();
     });
     ui::setMousePointerDefault();

@@ -8,7 +8,6 @@
 #include "core/Messages.h"
 #include "core/ProgramTexts.h"
 #include "core/RoutineBoundary.h"
-#include "core/TaskMonitor.h"
 #include "platform/db/HostPaths.h"
 #include "platform/shell/DesktopServices.h"
 #include "platform/ui/MousePointer.h"
@@ -185,7 +184,6 @@ short UscitaProgramma(const QString &callerTag)
         question = DizionMsg(129);
     if (ui::MsgBox(question, ui::vbQuestion | ui::vbOKCancel, zavroTitle) != ui::vbOK)
         return 0;
-    Tasks_Manager_Close();
     AttesaRnd(2, 0);
     return -1;
 }

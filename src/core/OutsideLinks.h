@@ -33,5 +33,7 @@ void Email(const QString &recipient, const QString &subject, const QString &html
 shell::SmtpAccount companyMailAccount();
 
 // Asks whether to leave the program (message 129, or the fixed text when the caller's `Tag`
-// is "END"); on OK closes the task monitor and answers -1, else 0.
+// is "END"); on OK answers -1, else 0. The task monitor stays: the main window's unload
+// closes it once every other window has closed, so that a window that refuses to close
+// leaves the program running with its monitor.
 short UscitaProgramma(const QString &callerTag);

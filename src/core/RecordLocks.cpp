@@ -226,7 +226,12 @@ int SBlockDBAdo(const db::RecordsetPtr &recordset, short keepPosition, short &lo
     return report == -1 || refused ? -1 : 0;
 }
 
-int BlockDBAdo(int mode, const db::RecordsetPtr &recordset, const QString &field, short &lockFlag)
+namespace
+{
+
+// BlockDBAdo's work. `report`: errors are told through ElencoBlocchiDB; without it nothing
+// is shown and the connection's error list is cleared (AggRecAdo's silent mode).
+int blockDBAdo(int mode, const db::RecordsetPtr &recordset, const QString &field, short &lockFlag, bool report)
 {
     QString criterion;
     QString fieldName = field;
@@ -287,11 +292,21 @@ int BlockDBAdo(int mode, const db::RecordsetPtr &recordset, const QString &field
     });
     int result = 0;
     if (caught.number != 0) {
-        // a refused lock leaves no pending edit behind
+        // a refused lock leaves no pending edit behind; a refused write keeps it, so that what
+        // the user typed is still there
         if (lockTried && recordset && recordset->State() == db::adStateOpen)
             recordset->CancelUpdate();
         QString section = QStringLiteral("BlockDBAdo()");
-        if (ElencoBlocchiDB(connection.get(), caught.number, lockFlag, section, caught.description) == -1)
+        if (report) {
+            if (ElencoBlocchiDB(connection.get(), caught.number, lockFlag, section, caught.description) == -1)
+                result = -1;
+        } else if (connection) {
+            connection->errors().Clear();
+        }
+        // Whatever the report says of the error, a write, append or delete the database
+        // refused did not happen: the caller stops where it is. A record that is no longer
+        // there is no failure.
+        if (caught.number != db::adErrNoCurrentRecord)
             result = -1;
     }
     if (mode == BlockWriteRefind && lockTried && lockFlag == 0) {
@@ -319,6 +334,19 @@ int BlockDBAdo(int mode, const db::RecordsetPtr &recordset, const QString &field
             result = -1;
     }
     return result;
+}
+
+} // namespace
+
+int BlockDBAdo(int mode, const db::RecordsetPtr &recordset, const QString &field, short &lockFlag)
+{
+    return blockDBAdo(mode, recordset, field, lockFlag, true);
+}
+
+int saveRecordSilently(const db::RecordsetPtr &recordset)
+{
+    short noLock = 0;
+    return blockDBAdo(BlockWrite, recordset, QString(), noLock, false);
 }
 
 int BlockRdAdoTB(ConnectionPtr &connection, ui::DataControl *data, QString &savedStatement,

@@ -35,8 +35,15 @@ enum : int { BlockWrite = 1, BlockWriteRefind = 100, BlockAppend = 2, BlockDelet
 // Mode 1 writes a pending edit and, with a field, locks the current record; mode 100 as 1,
 // `field` being criterion + "+" + field ("NUMERO_DOC = 12+NUMEROBIS"), and re-finds the
 // record by the criterion when the lock is not obtained; mode 2 appends a record (the
-// caller fills and writes it); mode 3 deletes the current record.
+// caller fills and writes it); mode 3 deletes the current record. Every write, append or
+// delete that fails (refused by the database, a lock conflict) returns -1 after the report;
+// a refused write leaves its edit pending. A record that is no longer there (3021) is told
+// (message 8) and is no failure.
 int BlockDBAdo(int mode, const db::RecordsetPtr &recordset, const QString &field, short &lockFlag);
+// Writes the pending edit of the current record as BlockDBAdo mode 1 without a field does,
+// without any box: -1 when the database refused it (the edit stays pending, the connection's
+// error list is cleared). AggRecAdo's mode 10.
+int saveRecordSilently(const db::RecordsetPtr &recordset);
 // Ends a BlockDBAdo lock: writes, commits, re-reads the recordset and, unless
 // `keepPosition` is -1, goes back to the record it stood on.
 int SBlockDBAdo(const db::RecordsetPtr &recordset, short keepPosition, short &lockFlag);

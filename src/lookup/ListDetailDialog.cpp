@@ -156,6 +156,8 @@ void ListDetailDialog::SSTab1_Click(int previousTab)
         } else if (now == 0 && previousTab != 0) {
             if (lock_->leave())
                 listShown();
+            else if (lock_->held())
+                showTab(previousTab); // the database refused the row: the detail stays with what was typed
         }
     });
 }

@@ -130,6 +130,7 @@ CompanyState CompanyState::current(PrincTesor *main)
     state.nomeDitta_ = GSession().NomeDitta;
     state.elencoAnni_ = GSession().ElencoAnni;
     state.options_ = CompanyOptionValues::current();
+    state.currency_ = GCurrency();
     if (ui::Band *band = statusBand(main))
         for (const QString &panel : statusPanels)
             state.panels_ << (band->findTool(panel) ? band->findTool(panel)->Caption() : QString());
@@ -146,6 +147,7 @@ void CompanyState::restore(PrincTesor *main) const
     GSession().NomeDitta = nomeDitta_;
     GSession().ElencoAnni = elencoAnni_;
     options_.restore();
+    GCurrency() = currency_;
     if (ui::Band *band = statusBand(main))
         for (int i = 0; i < statusPanels.size() && i < panels_.size(); ++i)
             if (ui::Tool *tool = band->findTool(statusPanels[i]))

@@ -6,6 +6,7 @@
 // globals change only once the new company's databases opened (all or nothing).
 
 #include "core/DataAccess.h"
+#include "core/GlobalCurrency.h"
 #include "shell/CompanyOptions.h"
 
 #include <QColor>
@@ -75,6 +76,7 @@ private:
     QString nomeDitta_;
     std::array<QString, 10> elencoAnni_;
     CompanyOptionValues options_;
+    CurrencyGlobals currency_;
     QStringList panels_; // the captions of SB1 to SB4
     QColor backColor_;
 };

@@ -1,9 +1,9 @@
 #include "shell/MdMainXJ.h"
 
+#include "core/CatalogueVersions.h"
 #include "core/ErrorBox.h"
 #include "core/GlobalCompanyFolder.h"
 #include "core/GlobalConnections.h"
-#include "core/GlobalCurrency.h"
 #include "core/GlobalFolders.h"
 #include "core/GlobalInstallation.h"
 #include "core/GlobalLocale.h"
@@ -16,6 +16,7 @@
 #include "core/ProgramSettings.h"
 #include "core/ProgramTexts.h"
 #include "core/RoutineBoundary.h"
+#include "core/StoredDateOrder.h"
 #include "core/windows/WindowFrame.h"
 #include "platform/db/HostPaths.h"
 #include "platform/ui/MousePointer.h"
@@ -27,6 +28,7 @@
 #include "shell/PrincTesor.h"
 #include "shell/ShellServices.h"
 #include "shell/StepText.h"
+#include "shell/WorkingYearCurrency.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -59,50 +61,6 @@ void setBandPictures(PrincTesor &main, const QString &bandName)
             continue;
         setToolPicture(*main.ActiveBarPrc, bandName, tool.Name(), tag.left(at), tag.mid(at + 2).toInt());
     }
-}
-
-// The currency, its decimals and the default VAT rate of the working year.
-void loadCurrencyAndVat(ConnectionPtr &connection, db::RecordsetPtr &recordset)
-{
-    const QString year = QString::number(vb::fourDigitYear(GSession().DataLavoro.right(2).toInt()));
-    QString anni = GCompanyFolder().PathDitta + QStringLiteral("ANNI.mdf");
-    if (ApriDBAdo(nullptr, nullptr, anni, QStringLiteral("SELECT VALUTACOD, VALUTAPRDF FROM tbAnni WHERE ANNO = ?"),
-                  connection, recordset, {year}) != 0)
-        return;
-    GCurrency().ValutaCod = 6;
-    GCurrency().NumDec = 2;
-    GCurrency().ValutaDes = QStringLiteral("EURO");
-    if (recordset->Eof()) {
-        ui::MsgBox(DizionMsg(135), ui::vbInformation, zavroTitle);
-    } else {
-        if (!recordset->value(QStringLiteral("VALUTACOD")).isNull())
-            GCurrency().ValutaCod = int(vb::Fix(numberOf(recordset->value(QStringLiteral("VALUTACOD")))));
-        if (!recordset->value(QStringLiteral("VALUTAPRDF")).isNull())
-            GCurrency().ValutaDes = recordset->value(QStringLiteral("VALUTAPRDF")).toString();
-    }
-    closeIfOpen(connection);
-
-    QString varie = GFolders().PathAltro + QStringLiteral("VARIE.mdf");
-    if (GCurrency().ValutaCod > 0) {
-        if (ApriDBAdo(nullptr, nullptr, varie, QStringLiteral("SELECT DECIMALI FROM tbValute WHERE CODICE = ?"),
-                      connection, recordset, {GCurrency().ValutaCod}) != 0)
-            return;
-        if (!recordset->Eof() && !recordset->value(QStringLiteral("DECIMALI")).isNull())
-            GCurrency().NumDec = shortOf(recordset->value(QStringLiteral("DECIMALI")));
-        closeIfOpen(connection);
-    }
-
-    if (ApriDBAdo(nullptr, nullptr, varie,
-                  QStringLiteral("SELECT TIPO, PERC_IVA, PERC_IND FROM tbAlqIva WHERE CODICE_IVA = ?"), connection,
-                  recordset, {GCurrency().CodIvaDef.trimmed().toInt()}) != 0)
-        return;
-    if (!recordset->Eof()) {
-        GCurrency().TipoIvaDef = recordset->value(QStringLiteral("TIPO")).toString().left(30).leftJustified(30);
-        GCurrency().PercIvaDef = numberOf(recordset->value(QStringLiteral("PERC_IVA")));
-        GCurrency().PercIndDef = float(numberOf(recordset->value(QStringLiteral("PERC_IND"))));
-    }
-    closeIfOpen(connection);
-    QCoreApplication::processEvents();
 }
 
 // The connections that stay open while the program runs. An error is reported
@@ -256,10 +214,21 @@ void Main()
         GFolders().PathImmagini = GFolders().UnitaProg + QStringLiteral(":\\DODERI\\IMMAGINI\\");
         GSession().MultiUtente = true;
 
+        // Catalogues of another version than the program's are not read: the box says which
+        // upgrade or which program they need.
+        if (const QString problem = catalogueVersionProblem(); !problem.isEmpty()) {
+            ui::MsgBox(problem, ui::vbCritical, zavroTitle);
+            return end();
+        }
+
         // The message catalogue.
         if (dictionaryOpenClose(1) != 0)
             return end();
         dictionaryOpen = true;
+        // The installation's dates are stored in one order: a program that would write the
+        // other one does not open it.
+        if (!checkStoredDateOrder())
+            return end();
         // Qt's own dialogs speak the catalogue's language: Italian until the login names the user's.
         ui::setDialogLanguage(QStringLiteral("it"));
 
@@ -404,8 +373,8 @@ void Main()
         main->ActiveBarPrc->RecalcLayout();
 
         // Currency and VAT of the working year.
-        loadCurrencyAndVat(connection, recordset);
         closeIfOpen(connection);
+        loadCurrencyAndVat();
 
         // Long-lived connections.
         openLongLivedConnections();
@@ -483,7 +452,7 @@ protected:
             return false;
         if (event->type() == QEvent::Close) {
             closing_ = true;
-        } else if (event->type() == QEvent::Hide && closing_ && !ended_ && !window_->isMinimized()) {
+        } else if (event->type() == QEvent::Hide && closing_ && !ended_ && !window_->isMinimized() && unloaded()) {
             ended_ = true;
             end_();
         } else if (event->type() == QEvent::Show) {
@@ -493,6 +462,14 @@ protected:
     }
 
 private:
+    // A close the main window refused (a child kept its work, the user cancelled) is no end:
+    // a later hide (another desktop) ends the program only once the window has unloaded.
+    bool unloaded() const
+    {
+        const auto *main = qobject_cast<const PrincTesor *>(window_.data());
+        return !main || main->unloaded();
+    }
+
     QPointer<QWidget> window_;
     std::function<void()> end_;
     bool closing_ = false;

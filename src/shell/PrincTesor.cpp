@@ -16,7 +16,9 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QIcon>
+#include <QMdiSubWindow>
 #include <QPainter>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProgressBar>
@@ -343,11 +345,20 @@ void PrincTesor::closeEvent(QCloseEvent *e)
         e->ignore();
         return;
     }
-    // Every child closes first; one that refuses keeps the program running. The task monitor
-    // is closed by the program, without its own questions.
-    Tasks_Manager_Close();
-    mdi_->closeAllSubWindows();
-    if (!mdi_->subWindowList().isEmpty()) {
+    // Every child closes first; one that refuses keeps the program running, with its task
+    // monitor. Only then is the monitor closed, by the program, without its own questions.
+    QWidget *monitor = findTaskMonitor(mdi_);
+    bool refused = false;
+    QList<QPointer<QMdiSubWindow>> children;
+    for (QMdiSubWindow *child : mdi_->subWindowList())
+        children << child;
+    for (const QPointer<QMdiSubWindow> &child : children) {
+        if (child && child->widget() != monitor && !child->close())
+            refused = true;
+    }
+    if (!refused)
+        Tasks_Manager_Close();
+    if (refused || !mdi_->subWindowList().isEmpty()) {
         e->ignore();
         return;
     }

@@ -75,6 +75,8 @@ public:
 
     // The frame was found minimised by a resize and has not been activated since.
     bool minimizedFlag() const;
+    // True once the unload has run (the program is leaving).
+    bool unloaded() const { return unloaded_; }
 
     // Asks before the user closes the frame (catalogue message 129); sets cancel to 1 when
     // the user chooses Cancel. A close by the program asks nothing.

@@ -38,6 +38,7 @@
 #include "shell/PrincTesor.h"
 #include "shell/ShellServices.h"
 #include "shell/StepText.h"
+#include "shell/WorkingYearCurrency.h"
 #include "shell/frmConfTDL.h"
 #include "shell/frmCtConfA.h"
 
@@ -351,6 +352,8 @@ void frmConf::VScroll1_Change()
             setWorkingDate(workingDateInYear(GSession().DataLavoro, year.toInt(), monthFirst()));
             MaskEdBox104->setText(GSession().DataLavoro);
             showWorkingDateInStatusBar();
+            // the new year's currency, and the company's default VAT rate with it
+            loadCurrencyAndVat();
             if (PrincTesor *main = mainWindow())
                 main->ActiveBarPrc->RecalcLayout();
         }
@@ -692,6 +695,8 @@ bool frmConf::switchTo(const CompanyFolders &target, const QString &name, QStrin
             putBack();
             return false;
         }
+        // the new company's working year: its currency, and the rate of its default VAT code
+        loadCurrencyAndVat();
         GSession().NomeDitta = name;
         if (main) {
             ui::Tool &panel = main->ActiveBarPrc->Bands(QStringLiteral("zStatusBar")).Tools(QStringLiteral("SB2"));

@@ -44,6 +44,8 @@ void TreasuryCodesWindow::setUpList(ui::DataControl *list, ui::MaskEdBox *descri
 void TreasuryCodesWindow::SSTab1_Click(int tab)
 {
     if (tab == 1) {
+        if (lock_.held())
+            return; // back on the row it holds
         const db::RecordsetPtr rs = list_->Recordset();
         const bool onRecord = rs && rs->State() == db::adStateOpen && !rs->Bof() && !rs->Eof();
         if (!onRecord || !lock_.enter(lockStatement_)) {
@@ -53,8 +55,11 @@ void TreasuryCodesWindow::SSTab1_Click(int tab)
         detailEntered();
         return;
     }
-    if (lock_.leave())
+    if (lock_.leave()) {
         listShown();
+    } else if (lock_.held()) {
+        returnToPage(SSTab1, 1); // the database refused the row: the detail stays with what was typed
+    }
 }
 
 void TreasuryCodesWindow::Crea()

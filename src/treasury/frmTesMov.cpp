@@ -23,6 +23,7 @@
 #include "lookup/SeekXXX.h"
 #include "platform/ui/MousePointer.h"
 #include "platform/ui/Prompt.h"
+#include "platform/ui/ValueText.h"
 #include "platform/widgets/CommandBar.h"
 #include "platform/widgets/DataCombo.h"
 #include "platform/widgets/DataControl.h"
@@ -441,7 +442,7 @@ void frmTesMov::searchTyped()
 void frmTesMov::showTab(int index)
 {
     switching_ = true;
-    SSTab1->setCurrentIndex(index);
+    returnToPage(SSTab1, index);
     switching_ = false;
     shownTab_ = index;
 }
@@ -478,12 +479,21 @@ void frmTesMov::SSTab1_Click(int previousTab)
                 showTab(previousTab);
                 return;
             }
-            // edits made after a pick (which released the lock) are written here
+            // edits made after a pick (which released the lock) are written here; a movement
+            // the database refuses stays on the card with what was typed
             const db::RecordsetPtr rs = DatMov->Recordset();
-            if (!lock_->held() && rs && rs->State() == db::adStateOpen && rs->EditMode() != db::adEditNone)
-                rs->Update();
-            if (lock_->leave())
+            short noLock = 0;
+            if (!lock_->held() && rs && rs->State() == db::adStateOpen && rs->EditMode() != db::adEditNone &&
+                BlockDBAdo(BlockWrite, rs, QString(), noLock) != 0) {
+                showTab(previousTab);
+                return;
+            }
+            if (lock_->leave()) {
                 setListTools(true);
+            } else if (lock_->held()) {
+                showTab(previousTab);
+                return;
+            }
             newMovement_->dropIfDiscarded();
         }
     });
@@ -703,7 +713,7 @@ void frmTesMov::ElabOpt(int option)
         }
         // the boxes show the moved amounts; the values are written with the row
         for (ui::MaskEdBox *a : {MaskEdBox3, MaskEdBox5})
-            a->setText(rs->value(a->DataField()).isNull() ? QString() : rs->value(a->DataField()).toString());
+            a->setText(ui::displayText(rs->value(a->DataField()), a->Format()));
     });
 }
 

@@ -227,7 +227,7 @@ bool frmTesMovC::onRow() const
 void frmTesMovC::showTab(int index)
 {
     switching_ = true;
-    SSTab1->setCurrentIndex(index);
+    returnToPage(SSTab1, index);
     switching_ = false;
     shownTab_ = index;
 }
@@ -261,6 +261,8 @@ void frmTesMovC::SSTab1_Click(int previousTab)
             if (lock_->leave())
                 for (const char *tool : {"Crea", "Cancella", "Evasione"})
                     band.Tools(QString::fromLatin1(tool)).setEnabled(true);
+            else if (lock_->held())
+                showTab(previousTab); // the database refused the row: the card stays with what was typed
         }
     });
 }

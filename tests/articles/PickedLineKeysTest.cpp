@@ -6,7 +6,6 @@
 #include "articles/engine/JobLineFromPick.h"
 #include "platform/db/Connection.h"
 
-#include <QCoreApplication>
 #include <QProcess>
 #include <cstdio>
 #include <iostream>
@@ -54,10 +53,8 @@ class PickedLineKeysTest : public PickerTest
 } // namespace
 
 // The second workstation of the test below: its picks, once the first says go.
-TEST(PickedLineKeysChild, PicksIntoTheJobOfItsParent)
+TEST_F(PickedLineKeysTest, WorkstationPicksIntoTheJob)
 {
-    if (!InstallationTest::joinInstallationOfParent())
-        GTEST_SKIP() << "run by PickedLineKeysTest.TwoWorkstationsPickingIntoOneJobEachKeepTheirOwnLines";
     std::fputs("READY\n", stdout);
     std::fflush(stdout);
     std::string go;
@@ -81,17 +78,15 @@ TEST_F(PickedLineKeysTest, TwoWorkstationsPickingIntoOneJobEachKeepTheirOwnLines
     ASSERT_GT(job, 0);
     ASSERT_GT(screws, 0);
 
-    QProcess child;
-    QProcessEnvironment env = environmentForChild();
+    QObject owner;
+    QProcessEnvironment env;
     env.insert(QStringLiteral("ZAVRO_PICK_JOB"), QString::number(job));
     env.insert(QStringLiteral("ZAVRO_PICK_ARTICLE"), QString::number(screws));
-    child.setProcessEnvironment(env);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=PickedLineKeysChild.PicksIntoTheJobOfItsParent")});
+    QProcess &child = *startWorkstation(QStringLiteral("PickedLineKeysTest.WorkstationPicksIntoTheJob"), env, &owner);
     QByteArray out;
     while (!out.contains("READY") && child.waitForReadyRead(60000))
         out += child.readAllStandardOutput();
-    ASSERT_TRUE(out.contains("READY")) << out.toStdString() << child.readAllStandardError().toStdString();
+    ASSERT_TRUE(out.contains("READY")) << out.toStdString();
     child.write("GO\n");
     child.closeWriteChannel();
     const int wrong = picksOnAnotherLine(job, screws, QStringLiteral("A"), picksEach);

@@ -366,11 +366,11 @@ TEST_F(BoundDataTest, AggRecAdoWritesOnlyAChangedValue)
     EXPECT_EQ(AggRecAdo(2, rs, QStringLiteral("NUMERO"), 20), 0);
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM tbBd WHERE NUMERO = 20")).toInt(), 1);
 
-    // a field the record lacks: the error box, except in mode 10; the result stays 0
+    // a field the record lacks: the error box, except in mode 10; nothing was written
     ui::TestPrompt prompt;
-    EXPECT_EQ(AggRecAdo(10, rs, QStringLiteral("NESSUNO"), 1), 0);
+    EXPECT_EQ(AggRecAdo(10, rs, QStringLiteral("NESSUNO"), 1), -1);
     prompt.answer(ui::vbOK);
-    EXPECT_EQ(AggRecAdo(1, rs, QStringLiteral("NESSUNO"), 1), 0);
+    EXPECT_EQ(AggRecAdo(1, rs, QStringLiteral("NESSUNO"), 1), -1);
     ASSERT_EQ(prompt.log().size(), 1);
     EXPECT_TRUE(prompt.log()[0].text.endsWith(QStringLiteral("Sect. AggRecAdo() - [NESSUNO/1]")))
         << prompt.log()[0].text.toStdString();

@@ -15,6 +15,7 @@
 #include "core/GlobalSession.h"
 #include "core/MaintenanceServices.h"
 #include "core/Messages.h"
+#include "core/windows/BoundData.h"
 #include "core/windows/DetailTabLock.h"
 #include "platform/db/CatalogueAdmin.h"
 #include "platform/db/HostPaths.h"
@@ -83,6 +84,15 @@ protected:
     }
 
     std::shared_ptr<db::Session> session() { return db::pooledSession(connectionStringFor(clientiFile())); }
+
+    // tbNn: records 1 "Uno" and 2 "Due" whose DESCR the database refuses to leave empty.
+    void createRecordsWithRequiredDescription()
+    {
+        db::createFromDefinition(*session(), QStringLiteral("CREATE TABLE tbNn (NUMERO INT NOT NULL PRIMARY KEY, "
+                                                            "DESCR NVARCHAR(40) NOT NULL, NOTE NVARCHAR(40))"));
+        session()->execute(QStringLiteral("INSERT INTO tbNn (NUMERO, DESCR) VALUES (1, 'Uno')"));
+        session()->execute(QStringLiteral("INSERT INTO tbNn (NUMERO, DESCR) VALUES (2, 'Due')"));
+    }
 
     QVariant scalar(const QString &sql, const QVariantList &params = {})
     {
@@ -382,6 +392,97 @@ TEST_F(RecordLocksTest, DetailTabLockFindsTheEditedRowByItsShownKeyWhereverTheOr
     EXPECT_EQ(data.Recordset()->RecordCount(), 10);
     EXPECT_EQ(data.Recordset()->value(QStringLiteral("NUMERO")).toInt(), 3);
     EXPECT_EQ(scalar(QStringLiteral("SELECT DESCR FROM tbLk WHERE NUMERO = 3")).toString(), QStringLiteral("Zeta"));
+}
+
+// A write the database refuses (a NOT NULL column left empty, a key already used) is a
+// failure of BlockDBAdo, with the database's error list shown once: the edit stays pending
+// with what was typed and nothing is written.
+TEST_F(RecordLocksTest, AWriteTheDatabaseRefusesFailsAndKeepsTheTypedValue)
+{
+    createRecordsWithRequiredDescription();
+    ConnectionPtr c = openAs(QStringLiteral("ALICE"));
+    db::RecordsetPtr list = c->OpenRecordset(QStringLiteral("SELECT * FROM tbNn ORDER BY NUMERO"));
+    struct Case {
+        const char *refusal;
+        const char *field;
+        QVariant typed;
+    };
+    for (const Case &k : {Case{"not null", "DESCR", QVariant()}, Case{"duplicate key", "NUMERO", 2}}) {
+        SCOPED_TRACE(k.refusal);
+        ui::TestPrompt prompt;
+        prompt.answer(ui::vbOK);
+        list->MoveFirst();
+        list->fields()[QLatin1String(k.field)].setValue(k.typed);
+        short flag = 0;
+        EXPECT_EQ(BlockDBAdo(BlockWrite, list, QString(), flag), -1);
+        ASSERT_EQ(prompt.log().size(), 1);
+        EXPECT_TRUE(prompt.log()[0].text.startsWith(DizionMsg(227))) << prompt.log()[0].text.toStdString();
+        EXPECT_EQ(list->EditMode(), db::adEditInProgress);
+        EXPECT_EQ(list->value(QLatin1String(k.field)), k.typed);
+        EXPECT_EQ(scalar(QStringLiteral("SELECT DESCR FROM tbNn WHERE NUMERO = 1")).toString(), QStringLiteral("Uno"));
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM tbNn")).toInt(), 2);
+        list->CancelUpdate();
+    }
+
+    // AggRecAdo: mode 1 tells why, mode 10 says nothing; both fail and keep the value
+    for (const int mode : {1, 10}) {
+        SCOPED_TRACE(mode);
+        ui::TestPrompt prompt;
+        if (mode == 1)
+            prompt.answer(ui::vbOK);
+        list->MoveFirst();
+        EXPECT_EQ(AggRecAdo(mode, list, QStringLiteral("DESCR"), QVariant()), -1);
+        EXPECT_EQ(prompt.log().size(), mode == 1 ? 1 : 0) << prompt.describe().toStdString();
+        EXPECT_TRUE(c->errors().isEmpty());
+        EXPECT_TRUE(list->value(QStringLiteral("DESCR")).isNull());
+        EXPECT_EQ(scalar(QStringLiteral("SELECT DESCR FROM tbNn WHERE NUMERO = 1")).toString(), QStringLiteral("Uno"));
+        list->CancelUpdate();
+    }
+    // the same record, corrected, is written
+    EXPECT_EQ(AggRecAdo(10, list, QStringLiteral("DESCR"), QStringLiteral("Primo")), 0);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT DESCR FROM tbNn WHERE NUMERO = 1")).toString(), QStringLiteral("Primo"));
+}
+
+// Leaving a detail whose row the database refuses keeps the row locked with its edit, inside
+// the same transaction; corrected, it is written and released.
+TEST_F(RecordLocksTest, ADetailWhoseRowIsRefusedKeepsItsLockAndItsEditUntilCorrected)
+{
+    createRecordsWithRequiredDescription();
+    ui::TestPrompt prompt;
+    ui::DataControl data;
+    data.setConnectionString(connectionStringFor(clientiFile()));
+    data.setRecordSource(QStringLiteral("SELECT * FROM tbNn ORDER BY NUMERO"));
+    data.Refresh();
+    data.Recordset()->Find(QStringLiteral("NUMERO = 2"));
+    DetailTabLock lock(&data, QStringLiteral("NUMERO"));
+    ASSERT_TRUE(lock.enter(QStringLiteral("SELECT * FROM tbNn WHERE NUMERO = ?")));
+    data.Recordset()->fields()[QStringLiteral("NOTE")].setValue(QStringLiteral("Scritta"));
+    data.Recordset()->fields()[QStringLiteral("DESCR")].setValue(QVariant());
+
+    prompt.answer(ui::vbOK);
+    EXPECT_FALSE(lock.leave());
+    EXPECT_EQ(prompt.log().size(), 1);
+    EXPECT_TRUE(lock.held());
+    EXPECT_EQ(data.Recordset()->RecordCount(), 1); // still the locked row, not the list
+    EXPECT_EQ(data.Recordset()->value(QStringLiteral("NOTE")).toString(), QStringLiteral("Scritta"));
+    EXPECT_TRUE(data.Recordset()->value(QStringLiteral("DESCR")).isNull());
+    EXPECT_TRUE(scalar(QStringLiteral("SELECT NOTE FROM tbNn WHERE NUMERO = 2")).isNull());
+    // another workstation still finds the row held
+    ConnectionPtr bob = openAs(QStringLiteral("BOB"));
+    db::RecordsetPtr bobs;
+    short bobFlag = 0;
+    prompt.answer(ui::vbOK);
+    EXPECT_EQ(BlockRdAdoXX(bob, bobs, QStringLiteral("SELECT * FROM tbNn WHERE NUMERO = ?"), bobFlag, {2}), -1);
+
+    prompt.clear();
+    data.Recordset()->fields()[QStringLiteral("DESCR")].setValue(QStringLiteral("Seconda"));
+    ASSERT_TRUE(lock.leave()) << prompt.describe().toStdString();
+    EXPECT_FALSE(lock.held());
+    EXPECT_EQ(data.Recordset()->RecordCount(), 2);
+    EXPECT_EQ(data.Recordset()->value(QStringLiteral("NUMERO")).toInt(), 2);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT DESCR FROM tbNn WHERE NUMERO = 2")).toString(), QStringLiteral("Seconda"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT NOTE FROM tbNn WHERE NUMERO = 2")).toString(), QStringLiteral("Scritta"));
+    EXPECT_TRUE(prompt.log().isEmpty()) << prompt.describe().toStdString();
 }
 
 TEST_F(RecordLocksTest, BlockRdAdoTBRefusedPutsTheListBack)

@@ -122,7 +122,9 @@ TEST(TaskMonitorPlace, SmallClientAreaKeepsTheMonitorsLeftAndTop)
     EXPECT_EQ(sub->pos(), QPoint(3, 4));
 }
 
-TEST_F(TaskMonitorTest, ExitQuestionClosesTheMonitorOnOk)
+// The exit question only asks: the monitor is closed by the main window's unload, once no
+// other window refuses to close.
+TEST_F(TaskMonitorTest, ExitQuestionAsksAndLeavesTheMonitorToTheMainWindowsUnload)
 {
     struct Case {
         QString tag;
@@ -147,7 +149,7 @@ TEST_F(TaskMonitorTest, ExitQuestionClosesTheMonitorOnOk)
         EXPECT_EQ(prompt.log()[0].text, c.question.isEmpty() ? DizionMsg(129) : c.question);
         EXPECT_EQ(prompt.log()[0].buttons, ui::vbQuestion | ui::vbOKCancel);
         EXPECT_EQ(prompt.log()[0].title, QStringLiteral("Zavro"));
-        EXPECT_EQ(frame->isVisible(), c.result == 0);
+        EXPECT_TRUE(frame->isVisible());
     }
-    EXPECT_EQ(windowTag(monitor), QStringLiteral("END"));
+    EXPECT_NE(windowTag(monitor), QStringLiteral("END"));
 }

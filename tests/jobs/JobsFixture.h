@@ -9,6 +9,7 @@
 #include "jobs/JobsOpeners.h"
 #include "jobs/frmComm.h"
 #include "platform/db/CatalogueAdmin.h"
+#include "platform/ui/TestPrompt.h"
 #include "platform/widgets/CommandBar.h"
 #include "platform/widgets/DataGrid.h"
 #include "support/DemoWindowFixture.h"
@@ -51,6 +52,33 @@ protected:
         QCoreApplication::processEvents();
         return jobsWindow();
     }
+    // The jobs window on the card of `job`, read-only; nullptr (the test failed) when the
+    // window did not open.
+    frmComm *showCard(ui::TestPrompt &prompt, qlonglong job)
+    {
+        frmComm *w = clickJobs();
+        if (!w) {
+            ADD_FAILURE() << prompt.describe().toStdString();
+            return nullptr;
+        }
+        moveTo(w->DatMov, QStringLiteral("NUMERO_DOC"), job);
+        w->SSTab1->setCurrentIndex(1);
+        return w;
+    }
+    // The card made editable as a double-click does; nullptr (the test failed) when the
+    // header's lock could not be had.
+    frmComm *editCard(ui::TestPrompt &prompt, qlonglong job)
+    {
+        frmComm *w = showCard(prompt, job);
+        if (!w)
+            return nullptr;
+        w->AbilitaModifica();
+        if (!w->headerLocked()) {
+            ADD_FAILURE() << "the job's header was not locked: " << prompt.describe().toStdString();
+            return nullptr;
+        }
+        return w;
+    }
     static frmComm *jobsWindow()
     {
         return qobject_cast<frmComm *>(GWindows().Finestre.item(QStringLiteral("Tremila")));
@@ -61,6 +89,24 @@ protected:
         QCoreApplication::processEvents();
     }
 
+    // The window from the main window's "Commesse", on the card of `job` held for editing;
+    // nullptr (a failure added) when it cannot be.
+    frmComm *editableCard(ui::TestPrompt &prompt, int job)
+    {
+        frmComm *w = clickJobs();
+        if (!w) {
+            ADD_FAILURE() << prompt.describe().toStdString();
+            return nullptr;
+        }
+        moveTo(w->DatMov, QStringLiteral("NUMERO_DOC"), job);
+        w->SSTab1->setCurrentIndex(1);
+        w->AbilitaModifica();
+        if (!w->headerLocked()) {
+            ADD_FAILURE() << "the card does not hold the job: " << prompt.describe().toStdString();
+            return nullptr;
+        }
+        return w;
+    }
     // The numbers of the jobs the list shows, in its order.
     static QList<int> listed(frmComm &w)
     {

@@ -25,19 +25,8 @@ protected:
     // The job's card, editable, on the line `sqz`.
     frmComm *editLine(ui::TestPrompt &prompt, qlonglong job, const QVariant &sqz)
     {
-        frmComm *w = clickJobs();
-        if (!w) {
-            ADD_FAILURE() << prompt.describe().toStdString();
-            return nullptr;
-        }
-        moveTo(w->DatMov, QStringLiteral("NUMERO_DOC"), job);
-        w->SSTab1->setCurrentIndex(1);
-        w->AbilitaModifica();
-        if (!w->headerLocked()) {
-            ADD_FAILURE() << "card not editable " << prompt.describe().toStdString();
-            return nullptr;
-        }
-        if (sqz.isValid())
+        frmComm *w = editCard(prompt, job);
+        if (w && sqz.isValid())
             moveTo(w->DatMovv, QStringLiteral("SQZ"), sqz);
         return w;
     }

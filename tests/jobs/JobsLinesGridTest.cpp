@@ -57,15 +57,10 @@ protected:
     // The card of the job, locked for editing.
     frmComm *openEditable(ui::TestPrompt &prompt, int job)
     {
-        frmComm *w = clickJobs();
-        if (!w) {
-            ADD_FAILURE() << prompt.describe().toStdString();
+        frmComm *w = editCard(prompt, job);
+        if (!w)
             return nullptr;
-        }
-        moveTo(w->DatMov, QStringLiteral("NUMERO_DOC"), job);
-        w->SSTab1->setCurrentIndex(1);
-        w->AbilitaModifica();
-        if (!w->headerLocked() || !w->GridMovv->AllowUpdate()) {
+        if (!w->GridMovv->AllowUpdate()) {
             ADD_FAILURE() << "the card is not editable: " << prompt.describe().toStdString();
             return nullptr;
         }

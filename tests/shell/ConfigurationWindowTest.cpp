@@ -3,22 +3,28 @@
 // company switch on a test installation with a second company.
 #include "DispatchFixture.h"
 
+#include "articles/engine/NewArticles.h"
 #include "core/DataAccess.h"
 #include "core/GlobalCompanyFolder.h"
+#include "core/GlobalCurrency.h"
 #include "core/GlobalFolders.h"
 #include "core/GlobalOptions.h"
 #include "core/GlobalSession.h"
 #include "core/windows/VisNote.h"
 #include "core/windows/WindowImagePrint.h"
 #include "core/windows/frmVAgend.h"
+#include "jobs/frmComm.h"
+#include "platform/db/Connection.h"
 #include "platform/db/HostPaths.h"
 #include "platform/db/Session.h"
 #include "platform/ui/TestPrompt.h"
 #include "platform/widgets/DataCombo.h"
 #include "platform/widgets/DataControl.h"
 #include "platform/widgets/MaskEdBox.h"
+#include "shell/CompanyOptions.h"
 #include "shell/CompanySwitch.h"
 #include "shell/SettingsDialog.h"
+#include "shell/WorkingYearCurrency.h"
 #include "shell/frmConf.h"
 #include "shell/frmConfTDL.h"
 #include "shell/frmCtConfA.h"
@@ -507,7 +513,7 @@ TEST_F(CompanySwitchTest, SwitchesToAnotherCompanyAndBack)
     EXPECT_EQ(GCompanyFolder().PathDitta, company1Folder);
     EXPECT_EQ(GOptions().NumDecPrz, 2);
     EXPECT_EQ(GOptions().NumDecQta, 3);
-    EXPECT_FALSE(GOptions().PNota);
+    EXPECT_TRUE(GOptions().PNota); // the demonstration company posts its documents
     EXPECT_EQ(GSession().DataLavoro, QStringLiteral("150326"));
     EXPECT_EQ(GSession().ElencoAnni[0], QStringLiteral("2026"));
     EXPECT_EQ(GSession().NomeDitta, company1);
@@ -574,5 +580,111 @@ TEST_F(CompanySwitchTest, ASwitchThatCannotOpenTheNewCompanyLeavesTheOldOneInFor
         EXPECT_EQ(w->MaskEdBox104->ClipText(), QStringLiteral("150326"));
         EXPECT_EQ(main->ProgressBar1->value(), 0);
     }
+    close(w);
+}
+
+// The working year's currency and the rate of the company's default VAT code follow every
+// change of company and of year: a new job, its new line and a new article of the second
+// company (VAT code 2, 10 %; its 2024 in Jordanian dinars, three decimals) carry its rate,
+// code and currency, not those of the company the program started in.
+TEST_F(CompanySwitchTest, TheCurrencyAndDefaultVatFollowTheCompanyAndTheYear)
+{
+    const QString anni2 = stored(QStringLiteral("DITTE\\DITTA002\\ANNI.mdf"));
+    run(anni2, QStringLiteral("UPDATE tbConf SET IVACOD = 2"));
+    run(anni2, QStringLiteral("UPDATE tbAnni SET VALUTACOD = 66, VALUTAPRDF = 'DINARO GIORDANO' WHERE ANNO = '2024'"));
+    run(anni(), QStringLiteral("UPDATE tbAnni SET VALUTACOD = 32, VALUTAPRDF = 'PESO CILENO' WHERE ANNO = '2025'"));
+    // the demo company as start-up leaves it: its options, then its currency and VAT
+    {
+        QString step;
+        int state = 0;
+        ConnectionPtr connection;
+        db::RecordsetPtr options, options1;
+        RicavaVariabXX(2, main, step, state, connection, options, options1);
+        closeIfOpen(connection);
+        loadCurrencyAndVat();
+    }
+    struct Expected {
+        int code;
+        short decimals;
+        QString currency;
+        QString vatCode;
+        double rate;
+        QString vatType;
+    };
+    const auto expectCurrency = [](const Expected &e) {
+        EXPECT_EQ(GCurrency().ValutaCod, e.code);
+        EXPECT_EQ(GCurrency().NumDec, e.decimals);
+        EXPECT_EQ(GCurrency().ValutaDes, e.currency);
+        EXPECT_EQ(GCurrency().CodIvaDef.trimmed(), e.vatCode);
+        EXPECT_EQ(GCurrency().PercIvaDef, e.rate);
+        EXPECT_EQ(GCurrency().TipoIvaDef.trimmed(), e.vatType);
+    };
+    const Expected demo{6, 2, QStringLiteral("EURO"), QStringLiteral("1"), 22, QStringLiteral("IVA 22%")};
+    expectCurrency(demo);
+
+    ui::TestPrompt prompt;
+    frmConf *w = open();
+    ASSERT_NE(w, nullptr);
+    choose(w, company2);
+    ASSERT_EQ(GCompanyFolder().PathDitta, company2Folder) << prompt.describe().toStdString();
+    expectCurrency({66, 3, QStringLiteral("DINARO GIORDANO"), QStringLiteral("2"), 10, QStringLiteral("IVA 10%")});
+
+    // a new job of the second company, and a new line on it, from the main window's command
+    click(QStringLiteral("Movimenti Analitici"), QStringLiteral("Commesse"));
+    auto *jobs = qobject_cast<frmComm *>(openWindow(QStringLiteral("frmComm")));
+    ASSERT_NE(jobs, nullptr) << prompt.describe().toStdString();
+    // for a customer of its own (a job without customer takes no line)
+    const QString clienti2 = stored(QStringLiteral("DITTE\\DITTA002\\CLIENTI.mdf"));
+    run(clienti2, QStringLiteral("INSERT INTO tbClienti (NOMINATIVO) VALUES ('CLIENTE DELLA SECONDA')"));
+    jobs->RifCli->setText(storedValue(clienti2, QStringLiteral("SELECT MAX(CODICE) FROM tbClienti")).toString());
+    jobs->ActiveBar22->Bands(QStringLiteral("Principale")).Tools(QStringLiteral("Nuova")).Click();
+    ASSERT_TRUE(jobs->headerLocked()) << prompt.describe().toStdString();
+    const qlonglong job = jobs->DatMov->Recordset()->value(QStringLiteral("NUMERO_DOC")).toLongLong();
+    jobs->ActiveBarPP->Bands(QStringLiteral("Principale")).Tools(QStringLiteral("Spazio")).Click();
+    jobs->SSTab1->setCurrentIndex(0);
+    const QString commesse2 = stored(QStringLiteral("DITTE\\DITTA002\\COMMESSE.mdf"));
+    const db::QueryResult header =
+        db::pooledSession(connectionStringFor(commesse2))
+            ->execute(QStringLiteral("SELECT ALIQCOD, PERC_IVA, NUMDEC, VALUTA FROM tbCom24 WHERE NUMERO_DOC = ?"),
+                      {job});
+    ASSERT_EQ(header.rowCount, 1);
+    EXPECT_EQ(header.cells[0].toInt(), 2);
+    EXPECT_EQ(header.cells[1].toDouble(), 10);
+    EXPECT_EQ(header.cells[2].toInt(), 3);
+    EXPECT_EQ(header.cells[3].toString().trimmed(), QStringLiteral("DINARO GIORDANO"));
+    const db::QueryResult line =
+        db::pooledSession(connectionStringFor(commesse2))
+            ->execute(QStringLiteral("SELECT ALIQCOD, CODICE_IVA FROM tbComm24 WHERE NUMERO_DOC = ?"), {job});
+    ASSERT_EQ(line.rowCount, 1);
+    EXPECT_EQ(line.cells[0].toInt(), 2);
+    EXPECT_EQ(line.cells[1].toDouble(), 10);
+    close(jobs);
+
+    // a new article of the second company
+    db::Connection articoli;
+    articoli.Open(connectionStringFor(stored(QStringLiteral("DITTE\\DITTA002\\ARTICOLI.mdf"))));
+    const long article = createArticle(
+        articoli, NewArticle{QStringLiteral("NUOVO-2"), QStringLiteral("NUOVO"), false, QString(), QString()}, {});
+    const db::QueryResult stored2 =
+        db::pooledSession(articoli.ConnectionString)
+            ->execute(QStringLiteral("SELECT CODICE_IVA, PERC_IVA, VALUTA_TIP FROM tbArticoli WHERE NUMERO = ?"),
+                      {qlonglong(article)});
+    articoli.Close();
+    ASSERT_EQ(stored2.rowCount, 1);
+    EXPECT_EQ(stored2.cells[0].toInt(), 2);
+    EXPECT_EQ(stored2.cells[1].toDouble(), 10);
+    EXPECT_EQ(stored2.cells[2].toString().trimmed(), QStringLiteral("DINARO GIORD")); // its 12 characters
+
+    // back: the demo company's own again; a year in another currency and back
+    choose(w, company1);
+    expectCurrency(demo);
+    w->VScroll1->setValue(2025);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(GSession().AnnoTab, QStringLiteral("25"));
+    expectCurrency({32, 0, QStringLiteral("PESO CILENO"), QStringLiteral("1"), 22, QStringLiteral("IVA 22%")});
+    w->VScroll1->setValue(2026);
+    QCoreApplication::processEvents();
+    expectCurrency(demo);
+    EXPECT_TRUE(prompt.log().isEmpty()) << prompt.describe().toStdString();
     close(w);
 }

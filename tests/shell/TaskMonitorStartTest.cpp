@@ -66,11 +66,14 @@ TEST_F(TaskMonitorStartTest, LoggingInWithTheOptionOpensTheMonitorDockedAndTheEx
     EXPECT_EQ(frame->x() + frame->width(), ui::twipsToPixels(ui::pixelsToTwips(client.width()) - 200));
     EXPECT_TRUE(prompt.log().isEmpty()) << prompt.describe().toStdString();
 
-    // the exit's question, and the monitor goes without its own
+    // the exit's question, and the monitor goes with the main window, without its own
+    const QString question = DizionMsg(129); // read before the unload closes the catalogue
     prompt.answer(ui::vbOK);
     EXPECT_EQ(UscitaProgramma(QString()), -1);
+    EXPECT_TRUE(monitor->isVisible());
+    main->close();
     QApplication::processEvents();
-    EXPECT_EQ(prompt.texts(), QStringList{DizionMsg(129)});
+    EXPECT_EQ(prompt.texts(), QStringList{question});
     EXPECT_EQ(findTaskMonitor(main->mdiArea()), nullptr);
     EXPECT_FALSE(GWindows().Finestre.contains(QStringLiteral("ZeroZero")));
 }

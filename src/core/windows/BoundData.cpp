@@ -191,10 +191,13 @@ void connectGridShortcuts(ui::DataGrid *grid)
 
 int AggRecAdo(int mode, const db::RecordsetPtr &recordset, const QString &field, const QVariant &value)
 {
-    // Mode 10 writes without telling the user of a failure.
+    // Mode 10 writes without telling the user of a failure, neither in the error box nor in
+    // the database's error list. A write that failed is a failure in every mode: the caller
+    // stops, and the value stays assigned as the pending edit.
+    const bool silent = mode == 10;
     return atRoutineBoundaryPassingOver(
-        [&] { return QStringLiteral("Sect. AggRecAdo() - [") + field + u'/' + value.toString() + u']'; }, 0,
-        [mode](const PendingError &) { return mode == 10; },
+        [&] { return QStringLiteral("Sect. AggRecAdo() - [") + field + u'/' + value.toString() + u']'; }, -1,
+        [silent](const PendingError &) { return silent; },
         [&] {
             short noLock = 0;
             if (mode == 2) {
@@ -206,9 +209,11 @@ int AggRecAdo(int mode, const db::RecordsetPtr &recordset, const QString &field,
                     return 0;
             }
             recordset->fields()[field].setValue(value);
-            if (mode != 11 && BlockDBAdo(BlockWrite, recordset, QString(), noLock) != 0)
-                return -1;
-            return 0;
+            if (mode == 11)
+                return 0;
+            const int saved =
+                silent ? saveRecordSilently(recordset) : BlockDBAdo(BlockWrite, recordset, QString(), noLock);
+            return saved != 0 ? -1 : 0;
         });
 }
 

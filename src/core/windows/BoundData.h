@@ -46,8 +46,9 @@ void AdoGCMouse(ui::DataControl *data, int shift, int button);
 void connectGridShortcuts(ui::DataGrid *grid);
 
 // Writes one field. Mode 2 appends a record first; 11 assigns without saving; 10 as 1
-// without the error box; any other mode assigns and saves. A field that already holds the
-// value is not written. -1 when the append or the save failed, else 0.
+// without any box; any other mode assigns and saves. A field that already holds the value is
+// not written. -1 when the append, the assignment or the save failed (the database's refusal
+// included; the value then stays as the record's pending edit), else 0.
 int AggRecAdo(int mode, const db::RecordsetPtr &recordset, const QString &field, const QVariant &value);
 
 // The recordset's statement with another select list: "*" replaces it, another list (", A,

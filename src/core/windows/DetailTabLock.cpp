@@ -50,10 +50,32 @@ void DetailTabLock::showChosenRow()
     rs->MoveFirst();
 }
 
+bool DetailTabLock::writeEdit()
+{
+    if (flag_ == 0)
+        return true;
+    const db::RecordsetPtr rs = data_->Recordset();
+    if (!rs || rs->State() != db::adStateOpen || rs->EditMode() == db::adEditNone)
+        return true;
+    short noLock = 0;
+    return BlockDBAdo(BlockWrite, rs, QString(), noLock) == 0;
+}
+
+void DetailTabLock::dropEdit()
+{
+    const db::RecordsetPtr rs = data_->Recordset();
+    if (flag_ != 0 && rs && rs->State() == db::adStateOpen && rs->EditMode() != db::adEditNone)
+        rs->CancelUpdate();
+}
+
 bool DetailTabLock::leave()
 {
     if (savedStatement_.isEmpty())
         return true;
+    // The row's edit is written inside the lock first: one the database refuses keeps the
+    // lock and stays pending, so that the window can stay on the row with what was typed.
+    if (!writeEdit())
+        return false;
     // Without a bookmark the row is found again by its key: a new row, or one whose place
     // in the list is not known.
     QString position = byShownKey_ ? keyField_
@@ -71,6 +93,9 @@ void DetailTabLock::releaseOnUnload()
     if (flag_ == 0)
         return;
     try {
+        // an edit the database refuses goes with the window, once its refusal has been shown
+        if (!writeEdit())
+            dropEdit();
         leave();
     } catch (const std::exception &) {
         // the close goes on: the data layer has reported what it could

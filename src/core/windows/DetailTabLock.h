@@ -37,9 +37,17 @@ public:
     // refused (the list is shown again).
     bool enter(const QString &lockStatement);
     // Writes and releases the row and reopens the list on it. False when the write failed
-    // (reported by the data layer); the lock is then released all the same.
+    // (reported by the data layer): a write the database refused keeps the lock and the
+    // edit (held() stays true, the window stays on the row); a release that failed otherwise
+    // has ended the lock all the same.
     bool leave();
-    // The window closes: the row is written and released; a failure does not stop the close.
+    // Writes the row's pending edit inside the lock, without releasing it. False when the
+    // database refused it (reported by the data layer); the edit stays pending.
+    bool writeEdit();
+    // Drops the row's pending edit (the user chose to lose it).
+    void dropEdit();
+    // The window closes: the row is written and released; a failure does not stop the close
+    // (an edit the database refuses is dropped).
     void releaseOnUnload();
 
     bool held() const { return flag_ != 0; }

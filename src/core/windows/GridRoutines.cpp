@@ -42,9 +42,9 @@ QVariant unquotedValue(const QString &text)
 void VerifGrid(ui::DataGrid &grid, int &keyAscii)
 {
     atRoutineBoundary(QStringLiteral("Sect. VerifGrid() ") + grid.objectName(), [&] {
-        const QString dictionary = GLocale().Dizionario;
-        if (dictionary == QLatin1String("English") || dictionary == QLatin1String("Spanish") ||
-            dictionary == QLatin1String("Arabic"))
+        // the grid reads its cells in the installation's locale, whatever the user's
+        // dictionary: only where "," is the decimal separator does a "." become one
+        if (vb::Locale::forIso(GLocale().Iso).decimalSeparator != u',')
             return;
         if (keyAscii != 46 || grid.Col() < 0)
             return;
@@ -53,9 +53,9 @@ void VerifGrid(ui::DataGrid &grid, int &keyAscii)
     });
 }
 
-void VerifGridEdt(ui::DataControl &data, ui::DataGrid &grid)
+bool VerifGridEdt(ui::DataControl &data, ui::DataGrid &grid)
 {
-    atRoutineBoundaryPassingOver(
+    return atRoutineBoundaryPassingOver(
         QStringLiteral("Sect. VerifGridEdt() - ") + grid.objectName(),
         [](const PendingError &error) { return error.Number == generalFailure; },
         [&] {

@@ -14,13 +14,15 @@ class DataGrid;
 } // namespace ui
 
 // A grid's KeyPress: a "." (46) typed in a column whose NumberFormat begins with "#"
-// becomes "," (44), unless the user's dictionary is "English", "Spanish" or "Arabic".
+// becomes "," (44) where the installation's locale writes "," as its decimal separator (the
+// grid reads its cells in that locale, whatever the user's dictionary).
 void VerifGrid(ui::DataGrid &grid, int &keyAscii);
 
 // Writes the data control's current record when its Tag reads a number above 0, it is on a
 // record and the record is being edited or the grid holds a change. The provider's general
-// failure is passed over; other errors go to the error box.
-void VerifGridEdt(ui::DataControl &data, ui::DataGrid &grid);
+// failure is passed over; other errors go to the error box. False when the write failed (the
+// edit stays pending), so that the caller stops where it is.
+bool VerifGridEdt(ui::DataControl &data, ui::DataGrid &grid);
 
 // The DataField of each column that has one, in column order, joined by ", ".
 QString CampiGrid(ui::DataGrid &grid);

@@ -50,7 +50,7 @@ bool MasterDataWindow::onRow() const
 void MasterDataWindow::showTab(int index)
 {
     switching_ = true;
-    SSTab1->setCurrentIndex(index);
+    returnToPage(SSTab1, index);
     switching_ = false;
     shownTab_ = index;
 }
@@ -80,6 +80,8 @@ void MasterDataWindow::SSTab1_Click(int previousTab)
             }
             if (lock_->leave())
                 listShown();
+            else if (lock_->held())
+                showTab(previousTab); // the database refused the row: the detail stays with what was typed
         }
     });
 }

@@ -223,7 +223,7 @@ QTabWidget *WorkWindow::addTabs(const QString &name, const QStringList &captions
     connect(tabs, &QTabWidget::currentChanged, this, [this, tabs, previous](int index) {
         const int left = *previous;
         *previous = index;
-        if (left < 0 || left == index || leaveGridEdits(tabs->widget(left)))
+        if (returningToPage_ || left < 0 || left == index || leaveGridEdits(tabs->widget(left)))
             return;
         const QSignalBlocker quiet(tabs);
         tabs->setCurrentIndex(left);
@@ -231,6 +231,13 @@ QTabWidget *WorkWindow::addTabs(const QString &name, const QStringList &captions
     });
     place(tabs);
     return tabs;
+}
+
+void WorkWindow::returnToPage(QTabWidget *tabs, int index)
+{
+    returningToPage_ = true;
+    tabs->setCurrentIndex(index);
+    returningToPage_ = false;
 }
 
 void WorkWindow::setPage(QTabWidget *tabs, int index)

@@ -131,6 +131,10 @@ protected:
     // whose edit cannot be written asks whether to drop it. False when the user keeps an
     // edit or a write was refused: the way of leaving then stops.
     bool leaveGridEdits(QWidget *page = nullptr);
+    // Shows a page of the window's tab control again, as the window itself does when it
+    // stays where it was (a detail kept because its row cannot be written yet): the page
+    // left for it does not write its grids' edits, which are the kept row's own.
+    void returnToPage(QTabWidget *tabs, int index);
 
 private:
     void place(QWidget *control);
@@ -145,5 +149,6 @@ private:
     QWidget *page_ = nullptr;
     QObject *frameWatched_ = nullptr;
     bool unloaded_ = false;
+    bool returningToPage_ = false;
     bool dateBoxesChecked_ = false;
 };
