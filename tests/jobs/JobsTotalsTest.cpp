@@ -240,46 +240,39 @@ TEST_F(JobsTotalsTest, PendingTotalsAreRecomputedWhenTheCardIsLeftOrTheWindowClo
 
 TEST_F(JobsTotalsTest, TheRecomputeLeavesAJobHeldElsewhereAndWritesTheOthers)
 {
-    // each line is priced on its delivered quantity: a line delivered in full keeps the total
-    // the demo gives it, and so does a line whose total was typed (no purchase price)
-    struct Line {
-        int job = 0;
-        double total = 0;
-        bool keeps = false;
-    };
-    const auto lines = [&] {
-        QMap<qlonglong, Line> found;
-        const db::QueryResult r = run(commesse(), QStringLiteral("SELECT SQZ, NUMERO_DOC, PREZZ_VEND, PREZZ_ACQU, "
-                                                                 "QUANTITA1, QUANTITA2 FROM tbComm26"));
-        for (int i = 0; i < r.rowCount; ++i) {
-            const auto cell = [&](int c) { return r.cells[i * 6 + c]; };
-            found.insert(cell(0).toLongLong(), {cell(1).toInt(), cell(2).toDouble(),
-                                                cell(3).toDouble() == 0 || cell(4).toDouble() == cell(5).toDouble()});
-        }
+    // each line is priced on its quantity to fulfil, which the demo's lines carry as the program
+    // writes them: every line keeps the total the demo gives it, and so does a line whose total
+    // was typed (no purchase price)
+    const auto lineTotals = [&] {
+        QMap<qlonglong, std::pair<int, double>> found; // by SQZ: the job and the line's total
+        for (const QVariantList &r : rowsOf(commesse(), QStringLiteral("SELECT SQZ, NUMERO_DOC, PREZZ_VEND FROM "
+                                                                       "tbComm26")))
+            found.insert(r[0].toLongLong(), {r[1].toInt(), r[2].toDouble()});
         return found;
     };
     const auto jobTotals = [&](int job) {
-        const db::QueryResult r =
-            run(commesse(), QStringLiteral("SELECT TOTXXX, TOTLXXX FROM tbCom26 WHERE NUMERO_DOC = ?"), {job});
-        return std::pair{r.cells.value(0).toDouble(), r.cells.value(1).toDouble()};
+        const QVariantList r =
+            rowsOf(commesse(), QStringLiteral("SELECT TOTXXX, TOTLXXX FROM tbCom26 WHERE NUMERO_DOC = ?"), {job})
+                .value(0);
+        return std::pair{r.value(0).toDouble(), r.value(1).toDouble()};
     };
     const QList<int> jobs = jobNumbers(QStringLiteral(
         "SELECT NUMERO_DOC FROM tbCom26 WHERE NUMERO_DOC IN (SELECT NUMERO_DOC FROM tbComm26) ORDER BY NUMERO_DOC"));
-    ASSERT_GE(jobs.size(), 2);
-    // a total typed on the free line of the last job
+    ASSERT_GE(jobs.size(), 3);
+    const QMap<qlonglong, std::pair<int, double>> demoLines = lineTotals();
+    QMap<int, std::pair<double, double>> demoJobs;
+    for (const int job : jobs)
+        demoJobs.insert(job, jobTotals(job));
+    // a total typed on the free line of the last job, in place of the demo's
     const qlonglong typed = scalar(commesse(),
                                    QStringLiteral("SELECT MAX(SQZ) FROM tbComm26 WHERE NUMERO_DOC = ? "
-                                                  "AND TIPO = 'V'"),
+                                                  "AND TIPO = 'V' AND ESCL = 0"),
                                    {jobs.last()})
                                 .toLongLong();
     ASSERT_GT(typed, 0);
     run(commesse(), QStringLiteral("UPDATE tbComm26 SET PREZZ_ACQU = 0, PREZZ_VEND = 321.5 WHERE SQZ = ?"), {typed});
-    const QMap<qlonglong, Line> linesBefore = lines();
-    QMap<int, std::pair<double, double>> jobsBefore;
-    for (const int job : jobs)
-        jobsBefore.insert(job, jobTotals(job));
     // every job's totals marked with a figure no recompute gives
-    setJobs(QStringLiteral("TOTXXX = -1"));
+    setJobs(QStringLiteral("TOTXXX = -1, TOTLXXX = -1"));
 
     // a second workstation holds the first job
     OtherWorkstation other(commesse());
@@ -300,33 +293,23 @@ TEST_F(JobsTotalsTest, TheRecomputeLeavesAJobHeldElsewhereAndWritesTheOthers)
     EXPECT_EQ(prompt.texts()[2], DizionMsg(531));
     EXPECT_TRUE(prompt.texts()[3].endsWith(DizionMsg(136) + QStringLiteral(" ") + QString::number(jobs[0])))
         << prompt.texts()[3].toStdString();
-    EXPECT_DOUBLE_EQ(jobTotals(jobs[0]).first, -1);
-    EXPECT_DOUBLE_EQ(lines().value(typed).total, 321.5);
-    // the lines that keep their totals keep them; a job all of whose lines keep them has the
-    // demo's totals again, and every other job but the held one was written, the last one too
-    const QMap<qlonglong, Line> linesAfter = lines();
-    QSet<int> moved;
-    int kept = 0;
-    for (auto it = linesBefore.cbegin(); it != linesBefore.cend(); ++it) {
-        if (!it->keeps) {
-            moved.insert(it->job);
-            continue;
-        }
-        ++kept;
-        EXPECT_NEAR(linesAfter.value(it.key()).total, it->total, 0.005) << "line " << it.key();
-    }
-    EXPECT_GE(kept, 10);
-    int whole = 0;
+    EXPECT_EQ(jobTotals(jobs[0]), std::pair(-1.0, -1.0));
+    const QMap<qlonglong, std::pair<int, double>> after = lineTotals();
+    ASSERT_EQ(after.keys(), demoLines.keys());
+    for (auto it = demoLines.cbegin(); it != demoLines.cend(); ++it)
+        EXPECT_NEAR(after[it.key()].second, it.key() == typed ? 321.5 : it->second, 0.005)
+            << "line " << it.key() << " of job " << it->first;
+    // every other job written with the demo's totals again; the last one's by the typed total
     for (int i = 1; i < jobs.size(); ++i) {
         const auto [materials, processing] = jobTotals(jobs[i]);
-        EXPECT_NE(materials, -1) << jobs[i];
-        if (moved.contains(jobs[i]) || jobs[i] == jobs.last())
-            continue;
-        ++whole;
-        EXPECT_NEAR(materials, jobsBefore[jobs[i]].first, 0.005) << jobs[i];
-        EXPECT_NEAR(processing, jobsBefore[jobs[i]].second, 0.005) << jobs[i];
+        const auto [demoMaterials, demoProcessing] = demoJobs[jobs[i]];
+        const double typedChange = jobs[i] == jobs.last() ? 321.5 - demoLines[typed].second : 0;
+        EXPECT_NEAR(materials + processing, demoMaterials + demoProcessing + typedChange, 0.005) << jobs[i];
+        if (typedChange == 0) {
+            EXPECT_NEAR(materials, demoMaterials, 0.005) << jobs[i];
+            EXPECT_NEAR(processing, demoProcessing, 0.005) << jobs[i];
+        }
     }
-    EXPECT_GE(whole, 3);
 }
 
 TEST_F(JobsTotalsTest, CalcolaPrezziAcqRefreshesTheArticleLinesAllOrNone)
