@@ -83,7 +83,8 @@ void BM_MaterialsIntoLines(benchmark::State &state)
         db::Connection c;
         c.Open(BenchInstallation::company(QStringLiteral("ARTICOLI")));
         for (int b = 0; b < bills; ++b) {
-            c.BeginTrans();
+            // in the engine transaction of the picker's posting, whose line the materials follow
+            c.BeginEngineTrans();
             lines += MaterDist(c, QStringLiteral("BX%1").arg(bills * componentsPerBill + b, 6, 10, QLatin1Char('0')), 1,
                                jobTarget());
             c.CommitTrans();
