@@ -143,31 +143,14 @@ void BM_EngineAloneMaterialsIntoLines(benchmark::State &state)
             raw.read(parts, {number.toLongLong()});
             for (int c = 0; c < componentsPerBill; ++c) {
                 const int component = b * componentsPerBill + c + 1;
-                raw.run(line, {qlonglong(1),
-                               articleCode(component),
-                               QString(),
-                               QStringLiteral("COMPONENTE"),
-                               QStringLiteral("PZ"),
-                               15.0,
-                               none,
-                               none,
-                               none,
-                               none,
-                               none,
-                               none,
-                               none,
-                               none,
-                               none,
-                               none,
-                               none,
-                               none,
-                               none,
-                               none,
-                               none,
-                               none,
-                               QStringLiteral("150326"),
-                               1,
-                               QStringLiteral("A")});
+                // the code, description, unit and quantity of the component; no variants, no
+                // extra values; the delivery date, closed, an article line
+                QVariantList values{
+                    qlonglong(1), articleCode(component), QString(), QStringLiteral("COMPONENTE"), QStringLiteral("PZ"),
+                    15.0};
+                values << QVariantList(16, QVariant());
+                values << QStringLiteral("150326") << 1 << QStringLiteral("A");
+                raw.run(line, values);
                 ++lines;
             }
             raw.commit();

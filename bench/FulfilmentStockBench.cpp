@@ -4,6 +4,7 @@
 // is the raw embedded engine doing the same reads, inserts and updates in one transaction.
 // Each iteration is rolled back, so that every run finds the job open and the lots as they were.
 #include "BenchInstallation.h"
+#include "JobIntoInvoiceCall.h"
 #include "articles/engine/FulfilmentStockSteps.h"
 #include "core/GlobalSession.h"
 #include "platform/db/SqliteSession.h"
@@ -77,24 +78,8 @@ void BM_FulfilmentIntoInvoice(benchmark::State &state)
     for (auto _ : state) {
         connection->BeginEngineTrans();
         FulfilmentStockSteps steps;
-        FulfilmentCall call;
-        call.mode = 5;
-        call.sourceTag = QStringLiteral("Gestione Commesse Analitiche");
-        call.connection = connection;
-        call.sourceHead = std::make_shared<db::Recordset>();
-        call.sourceHead->Open(QStringLiteral("SELECT * FROM COMMESSE.dbo.tbCom26 WHERE NUMERO_DOC = ?"), *connection,
-                              db::adOpenKeyset, db::adLockOptimistic, {in.job});
-        call.sourceRows = std::make_shared<db::Recordset>();
-        call.sourceRows->Open(QStringLiteral("SELECT * FROM COMMESSE.dbo.tbComm26 WHERE NUMERO_DOC = ? ORDER BY SQZ"),
-                              *connection, db::adOpenKeyset, db::adLockOptimistic, {in.job});
-        call.targetHead = std::make_shared<db::Recordset>();
-        call.targetHead->Open(QStringLiteral("SELECT * FROM tbMovFV26 WHERE NUMERO_DOC = ?"), *connection,
-                              db::adOpenKeyset, db::adLockOptimistic, {in.invoice});
-        call.targetRows = std::make_shared<db::Recordset>();
-        call.targetRowsTable = QStringLiteral("tbMovvFV26");
-        call.targetCode = QStringLiteral("10");
         PostingNotices notices;
-        call.notices = &notices;
+        FulfilmentCall call = jobIntoInvoiceCall(connection, in.job, in.invoice, notices);
         const FulfilmentOutcome outcome = MovInvv(call, steps);
         if (!outcome.ok)
             benchSetUpFailed(QStringLiteral("the run failed at ") + outcome.failedStep);
