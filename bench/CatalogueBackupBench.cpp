@@ -100,6 +100,8 @@ void BM_EngineBackupAlone(benchmark::State &state)
             sqlite3_open_v2(db::hostPath(inst.clienti.storedFile).toUtf8().constData(), &source, SQLITE_OPEN_READONLY,
                             nullptr);
             sqlite3_open(raw.toUtf8().constData(), &copy);
+            // the program's copy goes to the disk once, when it is whole: no sync per page here either
+            sqlite3_exec(copy, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
             sqlite3_backup *b = sqlite3_backup_init(copy, "main", source, "main");
             const int rc = sqlite3_backup_step(b, -1);
             sqlite3_backup_finish(b);

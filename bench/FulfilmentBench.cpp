@@ -15,6 +15,28 @@ namespace
 
 constexpr int jobLines = 10000;
 
+// A value of a row read as the engine holds it: a number as a number, a text as its bytes.
+void readByType(sqlite3_stmt *s, int column)
+{
+    switch (sqlite3_column_type(s, column)) {
+    case SQLITE_INTEGER:
+        benchmark::DoNotOptimize(sqlite3_column_int64(s, column));
+        break;
+    case SQLITE_FLOAT:
+        benchmark::DoNotOptimize(sqlite3_column_double(s, column));
+        break;
+    case SQLITE_TEXT:
+        benchmark::DoNotOptimize(sqlite3_column_text(s, column));
+        benchmark::DoNotOptimize(sqlite3_column_bytes(s, column));
+        break;
+    case SQLITE_BLOB:
+        benchmark::DoNotOptimize(sqlite3_column_blob(s, column));
+        break;
+    default:
+        break;
+    }
+}
+
 class NoStock : public FulfilmentSteps
 {
 public:
@@ -104,8 +126,8 @@ void BM_FulfilmentDataLayerUpdate(benchmark::State &state)
 }
 BENCHMARK(BM_FulfilmentDataLayerUpdate)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// The raw engine reading the job's lines and writing back the same bookkeeping, one
-// transaction, rolled back.
+// The raw engine reading the job's lines (each value by its type) and writing back the same
+// bookkeeping, one transaction, rolled back.
 void BM_FulfilmentRawEngine(benchmark::State &state)
 {
     Installation &in = installation();
@@ -133,7 +155,7 @@ void BM_FulfilmentRawEngine(benchmark::State &state)
         sqlite3_bind_int(read, 1, in.job);
         while (sqlite3_step(read) == SQLITE_ROW) {
             for (int c = 0; c < sqlite3_column_count(read); ++c)
-                benchmark::DoNotOptimize(sqlite3_column_text(read, c));
+                readByType(read, c);
             const double q = sqlite3_column_double(read, quantity), f = sqlite3_column_double(read, fulfil);
             sqlite3_stmt *write = q <= f ? full : part;
             sqlite3_reset(write);

@@ -4,10 +4,11 @@
 // is the raw embedded engine doing the same reads, inserts and updates in one transaction.
 // Each iteration is rolled back, so that every run finds the job open and the lots as they were.
 #include "BenchInstallation.h"
+#include "JobIntoInvoiceCall.h"
 #include "articles/engine/FulfilmentStockSteps.h"
 #include "core/GlobalSession.h"
+#include "platform/db/SqliteSession.h"
 
-#include <QRegularExpression>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -77,24 +78,8 @@ void BM_FulfilmentIntoInvoice(benchmark::State &state)
     for (auto _ : state) {
         connection->BeginEngineTrans();
         FulfilmentStockSteps steps;
-        FulfilmentCall call;
-        call.mode = 5;
-        call.sourceTag = QStringLiteral("Gestione Commesse Analitiche");
-        call.connection = connection;
-        call.sourceHead = std::make_shared<db::Recordset>();
-        call.sourceHead->Open(QStringLiteral("SELECT * FROM COMMESSE.dbo.tbCom26 WHERE NUMERO_DOC = ?"), *connection,
-                              db::adOpenKeyset, db::adLockOptimistic, {in.job});
-        call.sourceRows = std::make_shared<db::Recordset>();
-        call.sourceRows->Open(QStringLiteral("SELECT * FROM COMMESSE.dbo.tbComm26 WHERE NUMERO_DOC = ? ORDER BY SQZ"),
-                              *connection, db::adOpenKeyset, db::adLockOptimistic, {in.job});
-        call.targetHead = std::make_shared<db::Recordset>();
-        call.targetHead->Open(QStringLiteral("SELECT * FROM tbMovFV26 WHERE NUMERO_DOC = ?"), *connection,
-                              db::adOpenKeyset, db::adLockOptimistic, {in.invoice});
-        call.targetRows = std::make_shared<db::Recordset>();
-        call.targetRowsTable = QStringLiteral("tbMovvFV26");
-        call.targetCode = QStringLiteral("10");
         PostingNotices notices;
-        call.notices = &notices;
+        FulfilmentCall call = jobIntoInvoiceCall(connection, in.job, in.invoice, notices);
         const FulfilmentOutcome outcome = MovInvv(call, steps);
         if (!outcome.ok)
             benchSetUpFailed(QStringLiteral("the run failed at ") + outcome.failedStep);
@@ -150,15 +135,6 @@ void BM_FulfilmentStockDataLayer(benchmark::State &state)
 }
 BENCHMARK(BM_FulfilmentStockDataLayer)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The catalogue's text comparison: case-insensitive, trailing blanks ignored.
-int compareText(void *, int n1, const void *a, int n2, const void *b)
-{
-    const QString x = QString::fromUtf8(static_cast<const char *>(a), n1);
-    const QString y = QString::fromUtf8(static_cast<const char *>(b), n2);
-    static const QRegularExpression trailing(QStringLiteral(" +$"));
-    return QString(x).remove(trailing).compare(QString(y).remove(trailing), Qt::CaseInsensitive);
-}
-
 sqlite3_stmt *prepare(sqlite3 *db, const char *sql)
 {
     sqlite3_stmt *s = nullptr;
@@ -175,7 +151,9 @@ void BM_FulfilmentStockRawEngine(benchmark::State &state)
     sqlite3 *db = nullptr;
     if (sqlite3_open_v2(in.fatture.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
         benchSetUpFailed(QStringLiteral("cannot open FATTURE"));
-    sqlite3_create_collation(db, "zci", SQLITE_UTF8, nullptr, compareText);
+    // the program's own text comparison and functions, as its connections register them
+    db::SqliteSession::registerFunctions(db);
+    sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
     for (const auto &[file, alias] : {std::pair{in.articoli, "ARTICOLI"}, std::pair{in.commesse, "COMMESSE"}})
         sqlite3_exec(db, QStringLiteral("ATTACH DATABASE '%1' AS %2").arg(file, QLatin1String(alias)).toUtf8(), nullptr,
                      nullptr, nullptr);
@@ -204,9 +182,17 @@ void BM_FulfilmentStockRawEngine(benchmark::State &state)
         else if (name == "CODICE")
             codeColumn = c;
     }
+    // every value of a row, each read as the engine holds it
     const auto all = [](sqlite3_stmt *s) {
-        for (int c = 0; c < sqlite3_column_count(s); ++c)
-            benchmark::DoNotOptimize(sqlite3_column_text(s, c));
+        for (int c = 0; c < sqlite3_column_count(s); ++c) {
+            const int type = sqlite3_column_type(s, c);
+            if (type == SQLITE_INTEGER)
+                benchmark::DoNotOptimize(sqlite3_column_int64(s, c));
+            else if (type == SQLITE_FLOAT)
+                benchmark::DoNotOptimize(sqlite3_column_double(s, c));
+            else if (type != SQLITE_NULL)
+                benchmark::DoNotOptimize(sqlite3_column_text(s, c));
+        }
     };
     for (auto _ : state) {
         sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);

@@ -153,7 +153,10 @@ public:
             else if (v.typeId() == QMetaType::Double)
                 sqlite3_bind_double(stmt, p + 1, v.toDouble());
             else {
-                const QByteArray text = v.toString().toUtf8();
+                // a date and time as the data layer stores it
+                const QByteArray text = v.typeId() == QMetaType::QDateTime
+                                            ? v.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")).toUtf8()
+                                            : v.toString().toUtf8();
                 sqlite3_bind_text(stmt, p + 1, text.constData(), int(text.size()), SQLITE_TRANSIENT);
             }
         }
@@ -235,6 +238,22 @@ public:
     QVariant value(const RawStatement &stmt, const QVariantList &params)
     {
         return server_ ? server_->value(stmt.server, params) : embedded_->value(stmt.embedded, params);
+    }
+    // Every row the statement returns with `params`, each value read as a number.
+    QList<QList<double>> numbers(const RawStatement &stmt, const QVariantList &params)
+    {
+        if (server_)
+            return server_->numbers(stmt.server, params);
+        embedded_->bind(stmt.embedded, params);
+        QList<QList<double>> rows;
+        while (sqlite3_step(stmt.embedded) == SQLITE_ROW) {
+            QList<double> values;
+            for (int c = 0; c < sqlite3_column_count(stmt.embedded); ++c)
+                values << sqlite3_column_double(stmt.embedded, c);
+            rows << values;
+        }
+        sqlite3_reset(stmt.embedded);
+        return rows;
     }
     // A write transaction (SQLite's taken at once, as the program's engine transactions take it).
     void begin()

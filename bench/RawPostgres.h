@@ -90,6 +90,20 @@ public:
                 benchmark::DoNotOptimize(PQgetvalue(r, row, c));
         PQclear(r);
     }
+    // Every row the statement returns with `params`, each value read as a number.
+    QList<QList<double>> numbers(int statement, const QVariantList &params)
+    {
+        PGresult *r = execute(statement, params);
+        QList<QList<double>> rows;
+        for (int row = 0; row < PQntuples(r); ++row) {
+            QList<double> values;
+            for (int c = 0; c < PQnfields(r); ++c)
+                values << QByteArray(PQgetvalue(r, row, c)).toDouble();
+            rows << values;
+        }
+        PQclear(r);
+        return rows;
+    }
     // The first column of the first row the statement returns with `params` (a number).
     QVariant value(int statement, const QVariantList &params)
     {
@@ -125,6 +139,8 @@ private:
             return QByteArray::number(v.toDouble(), 'g', QLocale::FloatingPointShortest);
         if (v.typeId() == QMetaType::Bool)
             return v.toBool() ? "1" : "0";
+        if (v.typeId() == QMetaType::QDateTime)
+            return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")).toUtf8();
         return v.toString().toUtf8();
     }
     static Oid typeOf(const QVariant &v)
@@ -136,6 +152,8 @@ private:
             return 20; // int8
         case QMetaType::Double:
             return 701; // float8
+        case QMetaType::QDateTime:
+            return 1114; // timestamp
         default:
             return 25; // text
         }

@@ -247,8 +247,7 @@ void frmSeekA::Cmd1_Click()
                 StockPostingResult result;
                 in.przzorig = 0;
                 const int done = EsegueMg(
-                    *connection, in,
-                    [&](const StockPostingRow &row) { writeJobLine(*connection, number, pick, row, result.przzorig); },
+                    *connection, in, [&](const StockPostingRow &row) { writeJobLine(*connection, number, pick, row); },
                     result, &notices,
                     [bar](int value) {
                         if (bar) {

@@ -376,8 +376,9 @@ TEST_F(BomRowsTest, TheLineTakesTheArticlesRowFields)
         pick.variantQuantities = {QVariant(), QVariant(3.0)};
         StockPostingRow row;
         row.quantity = 30;
+        row.przzorig = 0.058;
         connection->BeginTrans();
-        const qlonglong line = writeJobLine(*connection, screws, pick, row, 0.058);
+        const qlonglong line = writeJobLine(*connection, screws, pick, row);
         connection->CommitTrans();
         const db::QueryResult r = run(commesse(),
                                       QStringLiteral("SELECT NOMENCL, NOFATT, NOTE, LISTT, COLLPES, FATMLT1, "

@@ -767,13 +767,23 @@ TEST_F(PickerOpenersTest, OkPostsTheArticleAsAJobLineWithItsProductionCommitment
     EXPECT_EQ(lineCount(), linesBefore + 2);
     const db::QueryResult line =
         run(commesse(),
-            QStringLiteral("SELECT TIPO, QUANTITA, QUANTITA1, QUANTITA2 FROM ") + yearTable("tbComm") +
+            QStringLiteral("SELECT TIPO, QUANTITA, QUANTITA1, QUANTITA2, PREZZ_ORIG FROM ") + yearTable("tbComm") +
                 QStringLiteral(" WHERE NUMERO_DOC = ? AND NUMERO = ? ORDER BY SQZ DESC"),
             {job, screws});
     ASSERT_GT(line.rowCount, 0);
     EXPECT_EQ(line.cells.value(0).toString(), QStringLiteral("A"));
     for (int i = 1; i <= 3; ++i)
         EXPECT_DOUBLE_EQ(line.cells.value(i).toDouble(), 4);
+    // each line records the cost of the lot that priced it, the oldest screws' 0.058, as the
+    // customer's last sale does
+    EXPECT_DOUBLE_EQ(line.cells.value(4).toDouble(), 0.058);
+    EXPECT_DOUBLE_EQ(line.cells.value(9).toDouble(), 0.058);
+    EXPECT_DOUBLE_EQ(scalar(articoli(),
+                            QStringLiteral("SELECT PREZZ_ORIG FROM tbUltVend WHERE CODICE_CF = ? AND "
+                                           "NUMERO = ?"),
+                            {customer, screws})
+                         .toDouble(),
+                     0.058);
     // launch 14 of job 1 (a row of 1) commits each line's 4 screws; a job line moves no stock
     EXPECT_DOUBLE_EQ(launched(), launchedBefore + 8);
     EXPECT_DOUBLE_EQ(

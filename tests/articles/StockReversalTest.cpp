@@ -315,6 +315,58 @@ TEST_F(StockReversalTest, EachKindGivesItsQuantityBackToTheLotsTheTotalsAndTheRe
     }
 }
 
+// Whatever the walk meets, the reversal ends with the lots holding what the totals say: a load
+// reversed on an article short of stock, whose lots give nothing more back, puts the rest on a
+// new lot without asking on and on; a walk the user stops at the question puts it there too.
+TEST_F(StockReversalTest, AReversalEndsWithItsLotsInStepWithTheTotals)
+{
+    const auto walk = [&](const StockReversalInput &in, int goOnAnswers, int &asked) {
+        db::Connection c;
+        c.Open(articoli());
+        c.BeginTrans();
+        StockReversalResult result;
+        asked = 0;
+        reverseStock(c, in, result, [&] { return ++asked <= goOnAnswers; });
+        c.CommitTrans();
+        return result;
+    };
+    const auto inStep = [&] {
+        const Figures t = totals(), l = lotSums();
+        EXPECT_DOUBLE_EQ(t.quantity, l.quantity);
+        EXPECT_DOUBLE_EQ(t.ordered, l.ordered);
+        EXPECT_DOUBLE_EQ(t.committed, l.committed);
+    };
+
+    // a load of 8 reversed with 2 free: the committed lot gives nothing, the other is in another
+    // currency
+    setTotals(7, 0, 5);
+    addLot(2.4, 0, 5, 0, 5);
+    run(articoli(),
+        QStringLiteral("INSERT INTO tbSituaz (NUMERO, CODICE_CF, PREZZ_ACQU, VALUTA, UNITA_MIS1, QUANTITA, ORDINATO, "
+                       "IMPEGNATO) VALUES (?, 0, 2.4, 2, 'PZ', 2, 0, 0)"),
+        {qlonglong(kit)});
+    int asked = 0;
+    StockReversalResult r = walk(input("C", "F", 8, 2.4), 3, asked);
+    EXPECT_EQ(asked, 0);
+    EXPECT_TRUE(r.articleShort);
+    EXPECT_TRUE(r.lotsMissing);
+    EXPECT_EQ(lots(), (QStringList{"2.4/0/5/0/5", "2.4/0/2/0/0", "2.4/0/-8/0/0"}));
+    EXPECT_DOUBLE_EQ(totals().quantity, -1);
+    inStep();
+
+    // a supplier order of 10 over six lots of 1: after five lots the user stops the walk
+    run(articoli(), QStringLiteral("DELETE FROM tbSituaz WHERE NUMERO = ?"), {qlonglong(kit)});
+    setTotals(0, 6, 0);
+    for (int i = 0; i < 6; ++i)
+        addLot(2.4, 0, 0, 1, 0);
+    r = walk(input("X", "F", 10, 2.4), 0, asked);
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(r.lotsMissing);
+    EXPECT_EQ(lots(), (QStringList{"2.4/0/0/1/0", "2.4/0/0/-5/0"}));
+    EXPECT_DOUBLE_EQ(totals().ordered, -4);
+    inStep();
+}
+
 // The picker's CancArtt on a document row: a row without causal asks first and moves nothing;
 // a note row passes; a lot held by another workstation on the second turn rolls every change
 // back, names the holder and keeps the row; free again, the reversal is done and the article

@@ -49,14 +49,6 @@ protected:
     }
     QString fatture() const { return companyCatalogue(QStringLiteral("FATTURE")); }
     QString contabpn() const { return companyCatalogue(QStringLiteral("CONTABPN")); }
-    QList<QVariantList> rowsOf(const QString &connection, const QString &sql, const QVariantList &params = {})
-    {
-        const db::QueryResult r = run(connection, sql, params);
-        QList<QVariantList> out;
-        for (int i = 0; i < r.rowCount; ++i)
-            out << r.cells.mid(i * r.columns.size(), r.columns.size());
-        return out;
-    }
 
     // `count` open jobs like the demo's first open job with a customer and rows, whose rows are
     // to be delivered whole and whose payment term has instalments: their NUMERO_DOC.

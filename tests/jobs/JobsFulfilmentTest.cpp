@@ -155,53 +155,82 @@ TEST_F(JobsFulfilmentTest, AnOpenJobOpensTheDialogAndEscEndsTheRunWithoutAWord)
 
     EXPECT_EQ(scalar(commesse(), QStringLiteral("SELECT ANNOTAZ FROM tbCom26 WHERE NUMERO_DOC = ?"), {job}), before);
 
-    // confirmed into a transport document: a demo job whose rows, as shipped, all wait for
-    // their quantity to fulfil: the first run sets them and says so, and writes no document;
-    // the second run writes it, its closing message names its number, the job is marked
-    // fulfilled and the card shows it
+    // confirmed into a transport document: a demo job as shipped (one piece to produce, so its
+    // lines go as they are), its open lines with their quantity to fulfil as the program writes
+    // a new line, is delivered at once: the closing message names the document's number, its
+    // rows are the job's article lines with their quantities, the job is marked fulfilled and
+    // the card shows it
     close(w);
-    const QString awaiting =
-        QStringLiteral("SELECT COUNT(*) FROM tbComm26 WHERE NUMERO_DOC = ? AND QUANTITA > 0 AND QUANTITA1 = 0 AND "
-                       "QUANTITA2 > 0");
-    const int waiting =
-        scalar(commesse(), QStringLiteral("SELECT MIN(c.NUMERO_DOC) FROM tbCom26 c WHERE c.RUNDOC = 0 AND EXISTS "
-                                          "(SELECT 1 FROM tbComm26 r WHERE r.NUMERO_DOC = c.NUMERO_DOC AND r.NUMERO "
-                                          "> 0) AND NOT EXISTS (SELECT 1 FROM tbComm26 r WHERE r.NUMERO_DOC = "
-                                          "c.NUMERO_DOC AND r.ESCL = 0 AND r.RUN = 0 AND NOT (r.QUANTITA > 0 AND "
-                                          "r.QUANTITA1 = 0 AND r.QUANTITA2 > 0))"))
-            .toInt();
-    ASSERT_GT(waiting, 0);
-    run(commesse(),
-        QStringLiteral("UPDATE tbCom26 SET NOMIN_CF = COALESCE(NOMIN_CF, 'X'), CODICE_PAG = 1, EVASO = NULL WHERE "
-                       "NUMERO_DOC = ?"),
-        {waiting});
-    const int job2 = waiting;
+    const QString open = QStringLiteral(
+        "SELECT MIN(c.NUMERO_DOC) FROM tbCom26 c WHERE c.RUNDOC = 0 AND c.NUMERO_DOC > ? AND "
+        "COALESCE(c.QTAPROD, 0) <= 1 AND EXISTS (SELECT 1 FROM "
+        "tbComm26 r WHERE r.NUMERO_DOC = c.NUMERO_DOC AND r.NUMERO > 0 AND r.ESCL = 0 AND r.RUN = 0) AND NOT EXISTS "
+        "(SELECT 1 FROM tbComm26 r WHERE r.NUMERO_DOC = c.NUMERO_DOC AND r.RUN = 0 AND r.QUANTITA1 <> r.QUANTITA)");
+    const int job2 = scalar(commesse(), open, {0}).toInt();
+    ASSERT_GT(job2, 0);
+    const auto readyForFulfilment = [&](int card) {
+        run(commesse(),
+            QStringLiteral("UPDATE tbCom26 SET NOMIN_CF = COALESCE(NOMIN_CF, 'X'), CODICE_PAG = 1, EVASO = NULL "
+                           "WHERE NUMERO_DOC = ?"),
+            {card});
+    };
+    readyForFulfilment(job2);
+    const QString articleLines = QStringLiteral("SELECT NUMERO, QUANTITA FROM %1 WHERE NUMERO_DOC = ? AND NUMERO > 0 "
+                                                "%2 ORDER BY NUMERO, QUANTITA");
+    const QList<QVariantList> delivering = rowsOf(
+        commesse(), articleLines.arg(QStringLiteral("tbComm26"), QStringLiteral("AND ESCL = 0 AND RUN = 0")), {job2});
+    ASSERT_FALSE(delivering.isEmpty());
     w = jobCard(prompt, job2);
     ASSERT_NE(w, nullptr);
     const QString bolle = companyCatalogue(QStringLiteral("BOLLE"));
     const int last = scalar(bolle, QStringLiteral("SELECT MAX(NUMERO) FROM tbMov26")).toInt();
-    ASSERT_GT(scalar(commesse(), awaiting, {job2}).toInt(), 0);
+    const auto fulfilled = [&](int number) {
+        return QStringList{DizionMsg(43) + QStringLiteral("\r\n\r\n") + DizionMsg(11210) + QString::number(number) +
+                           QStringLiteral("]")};
+    };
+    const auto ddtRows = [&](int number) {
+        return rowsOf(bolle, articleLines.arg(QStringLiteral("tbMovv26"), QString()),
+                      {scalar(bolle, QStringLiteral("SELECT NUMERO_DOC FROM tbMov26 WHERE NUMERO = ?"), {number})});
+    };
     confirmInto(1); // after the demo's last transport document
     prompt.answer(ui::vbOK);
     fulfilTool(*w).Click();
+    EXPECT_EQ(prompt.texts(), fulfilled(last + 1)) << prompt.describe().toStdString();
+    EXPECT_EQ(ddtRows(last + 1), delivering);
+    EXPECT_NE(scalar(commesse(), QStringLiteral("SELECT RUNDOC FROM tbCom26 WHERE NUMERO_DOC = ?"), {job2}).toInt(), 0);
+    EXPECT_TRUE(w->CheckEvs->isChecked());
+    close(w);
+
+    // a job whose open lines have no quantity to fulfil, as the card's "Inversione" leaves them
+    // when the clerk flips them to none: the first run sets them and says so, and writes no
+    // document; the second run writes it
+    const int job3 = scalar(commesse(), open, {job2}).toInt();
+    ASSERT_GT(job3, 0);
+    readyForFulfilment(job3);
+    run(commesse(), QStringLiteral("UPDATE tbComm26 SET QUANTITA1 = 0 WHERE NUMERO_DOC = ? AND RUN = 0"), {job3});
+    const QList<QVariantList> awaited = rowsOf(
+        commesse(), articleLines.arg(QStringLiteral("tbComm26"), QStringLiteral("AND ESCL = 0 AND RUN = 0")), {job3});
+    const QString awaiting =
+        QStringLiteral("SELECT COUNT(*) FROM tbComm26 WHERE NUMERO_DOC = ? AND QUANTITA > 0 AND QUANTITA1 = 0 AND "
+                       "QUANTITA2 > 0");
+    ASSERT_GT(scalar(commesse(), awaiting, {job3}).toInt(), 0);
+    prompt.clear();
+    w = jobCard(prompt, job3);
+    ASSERT_NE(w, nullptr);
+    prompt.answer(ui::vbOK);
+    fulfilTool(*w).Click();
     EXPECT_EQ(prompt.texts(), QStringList{DizionMsg(11200)}) << prompt.describe().toStdString();
-    EXPECT_EQ(scalar(bolle, QStringLiteral("SELECT MAX(NUMERO) FROM tbMov26")).toInt(), last);
-    EXPECT_EQ(scalar(commesse(), awaiting, {job2}).toInt(), 0);
-    EXPECT_EQ(scalar(commesse(), QStringLiteral("SELECT RUNDOC FROM tbCom26 WHERE NUMERO_DOC = ?"), {job2}).toInt(), 0);
+    EXPECT_EQ(scalar(bolle, QStringLiteral("SELECT MAX(NUMERO) FROM tbMov26")).toInt(), last + 1);
+    EXPECT_EQ(scalar(commesse(), awaiting, {job3}).toInt(), 0);
+    EXPECT_EQ(scalar(commesse(), QStringLiteral("SELECT RUNDOC FROM tbCom26 WHERE NUMERO_DOC = ?"), {job3}).toInt(), 0);
     prompt.clear();
     prompt.answer(ui::vbOK);
     fulfilTool(*w).Click();
-    EXPECT_EQ(prompt.texts(), QStringList{DizionMsg(43) + QStringLiteral("\r\n\r\n") + DizionMsg(11210) +
-                                          QString::number(last + 1) + QStringLiteral("]")});
-    EXPECT_GT(scalar(bolle,
-                     QStringLiteral("SELECT COUNT(*) FROM tbMovv26 WHERE NUMERO_DOC = (SELECT NUMERO_DOC FROM "
-                                    "tbMov26 WHERE NUMERO = ?)"),
-                     {last + 1})
-                  .toInt(),
-              0);
-    EXPECT_NE(scalar(commesse(), QStringLiteral("SELECT RUNDOC FROM tbCom26 WHERE NUMERO_DOC = ?"), {job2}).toInt(), 0);
+    EXPECT_EQ(prompt.texts(), fulfilled(last + 2)) << prompt.describe().toStdString();
+    EXPECT_EQ(ddtRows(last + 2), awaited);
+    EXPECT_NE(scalar(commesse(), QStringLiteral("SELECT RUNDOC FROM tbCom26 WHERE NUMERO_DOC = ?"), {job3}).toInt(), 0);
     EXPECT_TRUE(w->CheckEvs->isChecked());
-    EXPECT_EQ(scalar(bolle, QStringLiteral("SELECT MAX(NUMERO) FROM tbMov26")).toInt(), last + 1);
+    EXPECT_EQ(scalar(bolle, QStringLiteral("SELECT MAX(NUMERO) FROM tbMov26")).toInt(), last + 2);
 }
 
 // The quote window's "Evasione": the demo quote into a customer job, dated before the year's

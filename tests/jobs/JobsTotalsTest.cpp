@@ -19,6 +19,8 @@
 #include <QTabWidget>
 
 #include <QList>
+#include <QMap>
+#include <QSet>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -238,14 +240,39 @@ TEST_F(JobsTotalsTest, PendingTotalsAreRecomputedWhenTheCardIsLeftOrTheWindowClo
 
 TEST_F(JobsTotalsTest, TheRecomputeLeavesAJobHeldElsewhereAndWritesTheOthers)
 {
-    // every job's totals marked with a figure no recompute gives
-    setJobs(QStringLiteral("TOTXXX = -1"));
+    // each line is priced on its quantity to fulfil, which the demo's lines carry as the program
+    // writes them: every line keeps the total the demo gives it, and so does a line whose total
+    // was typed (no purchase price)
+    const auto lineTotals = [&] {
+        QMap<qlonglong, std::pair<int, double>> found; // by SQZ: the job and the line's total
+        for (const QVariantList &r : rowsOf(commesse(), QStringLiteral("SELECT SQZ, NUMERO_DOC, PREZZ_VEND FROM "
+                                                                       "tbComm26")))
+            found.insert(r[0].toLongLong(), {r[1].toInt(), r[2].toDouble()});
+        return found;
+    };
+    const auto jobTotals = [&](int job) {
+        const QVariantList r =
+            rowsOf(commesse(), QStringLiteral("SELECT TOTXXX, TOTLXXX FROM tbCom26 WHERE NUMERO_DOC = ?"), {job})
+                .value(0);
+        return std::pair{r.value(0).toDouble(), r.value(1).toDouble()};
+    };
     const QList<int> jobs = jobNumbers(QStringLiteral(
         "SELECT NUMERO_DOC FROM tbCom26 WHERE NUMERO_DOC IN (SELECT NUMERO_DOC FROM tbComm26) ORDER BY NUMERO_DOC"));
-    ASSERT_GE(jobs.size(), 2);
-    const auto totals = [&](int job) {
-        return scalar(commesse(), QStringLiteral("SELECT TOTXXX FROM tbCom26 WHERE NUMERO_DOC = ?"), {job}).toDouble();
-    };
+    ASSERT_GE(jobs.size(), 3);
+    const QMap<qlonglong, std::pair<int, double>> demoLines = lineTotals();
+    QMap<int, std::pair<double, double>> demoJobs;
+    for (const int job : jobs)
+        demoJobs.insert(job, jobTotals(job));
+    // a total typed on the free line of the last job, in place of the demo's
+    const qlonglong typed = scalar(commesse(),
+                                   QStringLiteral("SELECT MAX(SQZ) FROM tbComm26 WHERE NUMERO_DOC = ? "
+                                                  "AND TIPO = 'V' AND ESCL = 0"),
+                                   {jobs.last()})
+                                .toLongLong();
+    ASSERT_GT(typed, 0);
+    run(commesse(), QStringLiteral("UPDATE tbComm26 SET PREZZ_ACQU = 0, PREZZ_VEND = 321.5 WHERE SQZ = ?"), {typed});
+    // every job's totals marked with a figure no recompute gives
+    setJobs(QStringLiteral("TOTXXX = -1, TOTLXXX = -1"));
 
     // a second workstation holds the first job
     OtherWorkstation other(commesse());
@@ -266,14 +293,23 @@ TEST_F(JobsTotalsTest, TheRecomputeLeavesAJobHeldElsewhereAndWritesTheOthers)
     EXPECT_EQ(prompt.texts()[2], DizionMsg(531));
     EXPECT_TRUE(prompt.texts()[3].endsWith(DizionMsg(136) + QStringLiteral(" ") + QString::number(jobs[0])))
         << prompt.texts()[3].toStdString();
-    EXPECT_DOUBLE_EQ(totals(jobs[0]), -1);
-    // every other job was written, the last one too, its lines priced on what is still to deliver
-    bool priced = false;
+    EXPECT_EQ(jobTotals(jobs[0]), std::pair(-1.0, -1.0));
+    const QMap<qlonglong, std::pair<int, double>> after = lineTotals();
+    ASSERT_EQ(after.keys(), demoLines.keys());
+    for (auto it = demoLines.cbegin(); it != demoLines.cend(); ++it)
+        EXPECT_NEAR(after[it.key()].second, it.key() == typed ? 321.5 : it->second, 0.005)
+            << "line " << it.key() << " of job " << it->first;
+    // every other job written with the demo's totals again; the last one's by the typed total
     for (int i = 1; i < jobs.size(); ++i) {
-        EXPECT_NE(totals(jobs[i]), -1) << jobs[i];
-        priced = priced || totals(jobs[i]) > 0;
+        const auto [materials, processing] = jobTotals(jobs[i]);
+        const auto [demoMaterials, demoProcessing] = demoJobs[jobs[i]];
+        const double typedChange = jobs[i] == jobs.last() ? 321.5 - demoLines[typed].second : 0;
+        EXPECT_NEAR(materials + processing, demoMaterials + demoProcessing + typedChange, 0.005) << jobs[i];
+        if (typedChange == 0) {
+            EXPECT_NEAR(materials, demoMaterials, 0.005) << jobs[i];
+            EXPECT_NEAR(processing, demoProcessing, 0.005) << jobs[i];
+        }
     }
-    EXPECT_TRUE(priced) << "the demo jobs' lines not yet delivered keep their totals";
 }
 
 TEST_F(JobsTotalsTest, CalcolaPrezziAcqRefreshesTheArticleLinesAllOrNone)

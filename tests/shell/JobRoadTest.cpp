@@ -299,12 +299,11 @@ TEST_F(JobRoadTest, AJobTypedOnTheCardBecomesAPostedInvoiceAndADemoJobATransport
     EXPECT_EQ(jobTotals.value(2).toString().trimmed(), QStringLiteral("RB"));
     EXPECT_EQ(jobTotals.value(3), term);
 
-    // "Evasione" into a sale invoice, again when the first run only set the quantities
+    // "Evasione" into a sale invoice: the picked lines carry their quantity to fulfil, so the
+    // first run writes it
     moveToJob(*w, job);
     w->SSTab1->setCurrentIndex(1);
     QStringList told = fulfil(*w, 2, prompt);
-    if (told == QStringList{DizionMsg(11200)})
-        told = fulfil(*w, 2, prompt);
     ASSERT_EQ(told, QStringList{fulfilledInto(lastInvoice + 1)}) << prompt.describe().toStdString();
 
     const db::QueryResult head = query(
@@ -408,17 +407,16 @@ TEST_F(JobRoadTest, AJobTypedOnTheCardBecomesAPostedInvoiceAndADemoJobATransport
     }();
     moveToJob(*w, demoJob.toLongLong());
     w->SSTab1->setCurrentIndex(1);
+    // its open lines carry their quantity to fulfil: the first run writes the document, its
+    // article rows the job's still to deliver, each with its quantity
+    const QString articleRows = QStringLiteral("SELECT NUMERO, QUANTITA FROM %1 WHERE NUMERO_DOC = ? AND NUMERO > 0 "
+                                               "%2 ORDER BY NUMERO, QUANTITA");
+    const QList<QVariantList> delivering = rowsOf(
+        commesse, articleRows.arg(QStringLiteral("tbComm26"), QStringLiteral("AND RUN = 0 AND ESCL = 0")), {demoJob});
     told = fulfil(*w, 1, prompt);
-    if (told == QStringList{DizionMsg(11200)}) {
-        // the first run set the quantities to fulfil and wrote nothing else
-        EXPECT_EQ(value(bolle, QStringLiteral("SELECT MAX(NUMERO) FROM tbMov26")).toInt(), lastDdt);
-        told = fulfil(*w, 1, prompt);
-    }
     ASSERT_EQ(told, QStringList{fulfilledInto(lastDdt + 1)}) << prompt.describe().toStdString();
     const QVariant ddt = value(bolle, QStringLiteral("SELECT NUMERO_DOC FROM tbMov26 WHERE NUMERO = ?"), {lastDdt + 1});
-    EXPECT_GT(value(bolle, QStringLiteral("SELECT COUNT(*) FROM tbMovv26 WHERE NUMERO_DOC = ? AND NUMERO > 0"), {ddt})
-                  .toInt(),
-              0);
+    EXPECT_EQ(rowsOf(bolle, articleRows.arg(QStringLiteral("tbMovv26"), QString()), {ddt}), delivering);
     EXPECT_NE(value(commesse, QStringLiteral("SELECT RUNDOC FROM tbCom26 WHERE NUMERO_DOC = ?"), {demoJob}).toInt(), 0);
 
     // no document without rows was written, and no number was skipped

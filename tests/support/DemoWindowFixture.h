@@ -61,6 +61,15 @@ protected:
         const db::QueryResult r = run(connection, sql, params);
         return r.rowCount > 0 ? r.cells.value(0) : QVariant();
     }
+    // The rows of a query, each its cells.
+    QList<QVariantList> rowsOf(const QString &connection, const QString &sql, const QVariantList &params = {})
+    {
+        const db::QueryResult r = run(connection, sql, params);
+        QList<QVariantList> out;
+        for (int i = 0; i < r.rowCount; ++i)
+            out << r.cells.mid(i * r.columns.size(), r.columns.size());
+        return out;
+    }
     // Moves a list to the row where `field` = `value`.
     static void moveTo(ui::DataControl *list, const QString &field, const QVariant &value)
     {

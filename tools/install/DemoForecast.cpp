@@ -121,13 +121,16 @@ void seedDemoForecast(const std::function<std::shared_ptr<db::Session>(const QSt
                                           "VALUTA, CAMBIO, NUMDEC, RUNDOC, RUN, PERC_IVA, ALIQCOD, TIPO_CAUS"),
                            {9105, date(3, 4), QStringLiteral("IMPIANTO DI AERAZIONE"), customer, customerName, 6, 1,
                             euro, 1, 2, 0, 0, 22.0, 1, QStringLiteral("P")});
-    // one piece each, VAT code 1 ("IVA 22%") at its rate
-    const QString lineColumns = QStringLiteral("NUMERO_DOC, QUANTITA, PREZZ_VEND, PREZZ_IVATO, ALIQCOD, CODICE_IVA, "
-                                               "PERC_IVA, DATACONS, ESCL, RUN, RUNDOC");
+    // one piece each (ordered, left and to fulfil), VAT code 1 ("IVA 22%") at its rate
+    const QString lineColumns =
+        QStringLiteral("NUMERO_DOC, QUANTITA, QUANTITA1, QUANTITA2, PREZZ_VEND, PREZZ_IVATO, ALIQCOD, CODICE_IVA, "
+                       "PERC_IVA, DATACONS, ESCL, RUN, RUNDOC");
     insert(*commesse, QStringLiteral("tbComm") + yy, lineColumns,
-           {job, 1.0, 8000.0, 9760.0, 1, QStringLiteral("22"), 22.0, date(30, 6), 0, 0, 0}, QStringLiteral("SQZ"));
+           {job, 1.0, 1.0, 1.0, 8000.0, 9760.0, 1, QStringLiteral("22"), 22.0, date(30, 6), 0, 0, 0},
+           QStringLiteral("SQZ"));
     insert(*commesse, QStringLiteral("tbComm") + yy, lineColumns,
-           {job, 1.0, 2000.0, 2440.0, 1, QStringLiteral("22"), 22.0, date(30, 9), 0, 0, 0}, QStringLiteral("SQZ"));
+           {job, 1.0, 1.0, 1.0, 2000.0, 2440.0, 1, QStringLiteral("22"), 22.0, date(30, 9), 0, 0, 0},
+           QStringLiteral("SQZ"));
     const QString instalment = QStringLiteral("NUMERO_DOC, NUMERO, DATA, CODICE_PAG, TP, NUMRATA, TOTSALDO, PERC_IVA, "
                                               "DATA_SCAD, CAMBIO, VALUTA, CONTROLLO");
     insert(*commesse, QStringLiteral("tbComSosp") + yy, instalment,

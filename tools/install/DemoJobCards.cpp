@@ -154,14 +154,15 @@ void seedDemoJobCards(const std::function<std::shared_ptr<db::Session>(const QSt
                           values);
         const QVariant job = install::demoFirstCell(*commesse, QStringLiteral("SELECT MAX(NUMERO_DOC) FROM ") + heads);
         int position = 0;
-        double total = 0, purchases = 0;
+        double materials = 0, processing = 0, purchases = 0;
         for (const JobCardLine &l : card.lines) {
             // mark-up mode: cost plus mark-up; discount mode: list price less the discount
             const double unit =
                 install::demoCents(card.discountMode ? l.cost * (1 - l.percent / 100) : l.cost * (1 + l.percent / 100));
             const double amount = install::demoCents(unit * l.ordered);
+            // a line excluded from the delivery counts in no total
             if (!l.excluded)
-                total += amount;
+                (QString::fromLatin1(l.kind) == QLatin1String("L") ? processing : materials) += amount;
             purchases += l.cost * l.ordered;
             commesse->execute(
                 QStringLiteral("INSERT INTO ") + lines +
@@ -172,13 +173,15 @@ void seedDemoJobCards(const std::function<std::shared_ptr<db::Session>(const QSt
                                    "?, ?, 1)"),
                 {job, ++position, QString::fromLatin1(l.kind), QString::fromUtf8(l.description),
                  QString::fromLatin1(l.kind) == QLatin1String("L") ? QStringLiteral("ORE") : QStringLiteral("PZ."),
-                 l.ordered, l.residual, l.ordered - l.residual, l.cost, l.percent, unit, amount,
-                 install::demoCents(amount * 1.22), install::demoCents(amount - l.cost * l.ordered),
+                 l.ordered, l.residual, l.ordered, l.cost, l.percent, unit, amount, install::demoCents(amount * 1.22),
+                 install::demoCents(amount - l.cost * l.ordered),
                  *l.due ? QVariant(QString::fromLatin1(l.due)) : QVariant(), l.excluded ? 1 : 0, l.fulfilled ? 1 : 0});
         }
+        // the materials and the processing apart, as the job's totals keep them
         commesse->execute(
             QStringLiteral("UPDATE ") + heads +
-                QStringLiteral(" SET TOTXXX = ?, TOTACQ = ?, TOTIVA = ? WHERE NUMERO_DOC = ?"),
-            {install::demoCents(total), install::demoCents(purchases), install::demoCents(total * 0.22), job});
+                QStringLiteral(" SET TOTXXX = ?, TOTLXXX = ?, TOTACQ = ?, TOTIVA = ? WHERE NUMERO_DOC = ?"),
+            {install::demoCents(materials), install::demoCents(processing), install::demoCents(purchases),
+             install::demoCents((materials + processing) * 0.22), job});
     }
 }

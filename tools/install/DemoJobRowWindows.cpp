@@ -81,17 +81,74 @@ void seedDemoJobRowWindows(const std::function<std::shared_ptr<db::Session>(cons
                            QStringLiteral(" (NUMERO_DOC, POSIZIONE, TIPO, CODICE, DESCRIZION, NUMERO, UNITA_MIS1, "
                                           "QUANTITA, QUANTITA1, QUANTITA2, PREZZ_ACQU, PREZZ_SCONT, PREZZ_VEND, "
                                           "PREZZ_IVATO, CODICE_IVA, ALIQCOD, VALUTA, CODCENTRO, RIFOF, VX1, VX2, VX3, "
-                                          "STATO, COSTOCNS, TEMPOCNS) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                                          "?, '22', 1, 1, ?, ?, ?, ?, ?, 0, 0, 0)");
-    // the article line: 4 pieces at 25, its variants' values and its back-order
-    commesse->execute(insert, {job, 1, QStringLiteral("A"), a.cells[1], a.cells[2], article, a.cells[3], 4.0, 0.0, 4.0,
-                               20.0, 25.0, 100.0, 122.0, 0, order.isNull() ? QVariant(0) : order, 1200.0, 800.0, 3.0});
+                                          "STATO, COSTOCNS, TEMPOCNS, SCON_RICAR) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                                          "?, ?, ?, ?, ?, '22', 1, 1, ?, ?, ?, ?, ?, 0, 0, 0, ?)");
+    // the article line: 4 pieces at 25 (a cost of 20 marked up by 25 %), its variants' values
+    // and its back-order
+    commesse->execute(insert, {job,
+                               1,
+                               QStringLiteral("A"),
+                               a.cells[1],
+                               a.cells[2],
+                               article,
+                               a.cells[3],
+                               4.0,
+                               4.0,
+                               4.0,
+                               20.0,
+                               25.0,
+                               100.0,
+                               122.0,
+                               0,
+                               order.isNull() ? QVariant(0) : order,
+                               1200.0,
+                               800.0,
+                               3.0,
+                               25.0});
     // the processing line: 8 hours planned at 30 an hour
-    commesse->execute(insert, {job, 2, QStringLiteral("L"), QStringLiteral("SALD"), QStringLiteral("SALDATURA TELAIO"),
-                               0, QStringLiteral("ORE"), 8.0, 8.0, 8.0, 30.0, 30.0, 240.0, 292.8, 1, 0, QVariant(),
-                               QVariant(), QVariant()});
+    commesse->execute(insert, {job,
+                               2,
+                               QStringLiteral("L"),
+                               QStringLiteral("SALD"),
+                               QStringLiteral("SALDATURA TELAIO"),
+                               0,
+                               QStringLiteral("ORE"),
+                               8.0,
+                               8.0,
+                               8.0,
+                               30.0,
+                               30.0,
+                               240.0,
+                               292.8,
+                               1,
+                               0,
+                               QVariant(),
+                               QVariant(),
+                               QVariant(),
+                               0.0});
     // a free description line
-    commesse->execute(insert, {job, 3, QStringLiteral("V"), QString(), QStringLiteral("TRASPORTO IN CANTIERE"), 0,
-                               QStringLiteral("N."), 1.0, 0.0, 1.0, 0.0, 50.0, 50.0, 61.0, 0, 0, QVariant(), QVariant(),
-                               QVariant()});
+    commesse->execute(insert, {job,
+                               3,
+                               QStringLiteral("V"),
+                               QString(),
+                               QStringLiteral("TRASPORTO IN CANTIERE"),
+                               0,
+                               QStringLiteral("N."),
+                               1.0,
+                               1.0,
+                               1.0,
+                               0.0,
+                               50.0,
+                               50.0,
+                               61.0,
+                               0,
+                               0,
+                               QVariant(),
+                               QVariant(),
+                               QVariant(),
+                               0.0});
+    // the job's totals as its lines give them: the article and the free line, the processing
+    commesse->execute(QStringLiteral("UPDATE ") + heads +
+                          QStringLiteral(" SET TOTXXX = 150, TOTLXXX = 240, TOTIVA = 85.8 WHERE NUMERO_DOC = ?"),
+                      {job});
 }

@@ -157,12 +157,12 @@ void seedDemoJobTotals(const std::function<std::shared_ptr<db::Session>(const QS
                         " (NUMERO_DOC, POSIZIONE, TIPO, DESCRIZION, NUMERO, UNITA_MIS1, QUANTITA2, "
                         "QUANTITA, QUANTITA1, PREZZ_ACQU, SCON_RICAR, PREZZ_SCONT, PREZZ_VEND, CODICE_IVA, "
                         "PERC_IVA, ALIQCOD, PERC_IND, PREZZ_IVATO, PREZZ_SCRC, DATACONS, ESCL, RUN, "
-                        "VALUTA, COSTOCNS, QTAARTLAV) VALUES (?, ?, ?, ?, 0, ?, ?, ?, 0, ?, ?, ?, ?, '22', 22, 1, "
+                        "VALUTA, COSTOCNS, QTAARTLAV) VALUES (?, ?, ?, ?, 0, ?, ?, ?, ?, ?, ?, ?, ?, '22', 22, 1, "
                         "0, ?, ?, ?, 0, 0, 1, ?, ?)"),
                 {job, ++position, QString::fromLatin1(l.kind), QString::fromUtf8(l.description),
-                 worked ? QStringLiteral("ORE") : QStringLiteral("PZ."), l.quantity, l.quantity, l.cost, l.markUp, unit,
-                 amount, install::demoCents(amount * 1.22), install::demoCents(amount - l.cost * l.quantity), l.day,
-                 l.finalCost, l.pieces});
+                 worked ? QStringLiteral("ORE") : QStringLiteral("PZ."), l.quantity, l.quantity, l.quantity, l.cost,
+                 l.markUp, unit, amount, install::demoCents(amount * 1.22),
+                 install::demoCents(amount - l.cost * l.quantity), l.day, l.finalCost, l.pieces});
         }
         // the sale expenses count with the materials, at the lines' VAT
         const double goods = install::demoCents(materials + j.shipping);

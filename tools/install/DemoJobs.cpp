@@ -217,6 +217,8 @@ void seedDemoJobs(const std::function<std::shared_ptr<db::Session>(const QString
                                   bool excluded = false) {
                 const double unitTotal = install::demoCents(cost * (1 + markUp / 100));
                 const double total = install::demoCents(unitTotal * quantity);
+                // what is left to deliver; the quantity to fulfil is the ordered one, as the
+                // program writes a new line, and the one delivered once the job is done
                 const double residual = done ? 0 : quantity;
                 // a line excluded from the delivery counts in no total
                 if (!excluded) {
@@ -233,7 +235,7 @@ void seedDemoJobs(const std::function<std::shared_ptr<db::Session>(const QString
                                   unit,
                                   quantity,
                                   residual,
-                                  quantity - residual,
+                                  quantity,
                                   cost,
                                   markUp,
                                   unitTotal,

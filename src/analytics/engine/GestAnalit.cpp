@@ -82,11 +82,39 @@ QString entryStatement(const QString &year, bool totals)
                QStringLiteral(" WHERE NUMREG = ? AND DAREAVERE = 'D'), (SELECT SUM(IMPORTO1) FROM tbPNotaa") + year +
                QStringLiteral(" WHERE NUMREG = ? AND DAREAVERE = 'A'), NULL, DARE FROM tbPNota") + year +
                QStringLiteral(" WHERE NUMREG = ?");
-    return sql + QStringLiteral(" ORDER BY 1, 2");
+    // unsorted: each part reads its rows by the entry's number, the rows are put in order here
+    return sql;
 }
 
-EntryOnJournal entryOf(const db::QueryResult &r)
+// The rows of a read of several parts (UNION ALL) by their first two columns, the part's kind
+// and its key, as an ORDER BY 1, 2 would give them: the engine would sort them through a
+// temporary table at each entry.
+db::QueryResult inKindAndKeyOrder(const db::QueryResult &r)
 {
+    const qsizetype width = r.columns.size();
+    if (r.rowCount < 2 || width < 2)
+        return r;
+    QList<int> order(r.rowCount);
+    for (int i = 0; i < r.rowCount; ++i)
+        order[i] = i;
+    const auto cell = [&](int row, int column) { return r.cells.value(row * width + column); };
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        const int kindA = cell(a, 0).toInt(), kindB = cell(b, 0).toInt();
+        if (kindA != kindB)
+            return kindA < kindB;
+        return cell(a, 1).toDouble() < cell(b, 1).toDouble();
+    });
+    db::QueryResult sorted = r;
+    sorted.cells.clear();
+    sorted.cells.reserve(r.cells.size());
+    for (const int i : order)
+        sorted.cells.append(r.cells.mid(i * width, width));
+    return sorted;
+}
+
+EntryOnJournal entryOf(const db::QueryResult &read)
+{
+    const db::QueryResult r = inKindAndKeyOrder(read);
     const int width = int(r.columns.size());
     EntryOnJournal entry;
     QList<QVariantList> copied;
@@ -162,13 +190,14 @@ std::pair<QString, QVariantList> chartStatement(const QVariant &causAna, const Q
         }
         sql += u')';
     }
-    sql += QStringLiteral(" ORDER BY 1, 2");
+    // unsorted, as the entry's read: chartOf puts the rows in order
     return {sql, params};
 }
 
 // What the chart's read gave, for the accounts it was made for.
-ChartForEntry chartOf(const db::QueryResult &r, const QStringList &accounts)
+ChartForEntry chartOf(const db::QueryResult &read, const QStringList &accounts)
 {
+    const db::QueryResult r = inKindAndKeyOrder(read);
     const int width = int(r.columns.size());
     const auto at = [&](int row, int column) { return r.cells.value(qsizetype(row) * width + column); };
     ChartForEntry found;

@@ -60,13 +60,21 @@ public:
 private:
     QList<ExplosionPart> components(const QString &bill, bool assembliesExpanded);
     bool findArticle(const QString &code, ExplosionArticle &a);
-    QList<ExplosionLot> readLots(const ExplosionArticle &a, const QString &var, const QString &var1);
-    qlonglong newLot(const ExplosionArticle &a, const QString &var, const QString &var1);
+    // The component's lots are read once, with every variant; the posting keeps them as it
+    // changes them.
+    QList<ExplosionLot> readLots(const ExplosionArticle &a);
+    // The positions in `lots` of the lots of the variants (blank: any), oldest first.
+    static QList<int> ofVariants(const QList<ExplosionLot> &lots, const QString &var, const QString &var1);
+    // A new lot at the article's price, empty, added to `lots`; its position.
+    int newLot(const ExplosionArticle &a, const QString &var, const QString &var1, QList<ExplosionLot> &lots);
     void post(const ExplosionPart &part);
-    void unload(const ExplosionArticle &a, double q, QString var, QString var1);
-    void release(const ExplosionArticle &a, double perParent, double q, const QString &var, const QString &var1);
-    void takeFrom(const ExplosionLot &lot, double portion);
-    void cleanUp(const ExplosionLot &lot);
+    void unload(const ExplosionArticle &a, double q, QString var, QString var1, QList<ExplosionLot> &lots);
+    void release(const ExplosionArticle &a, double perParent, double q, const QString &var, const QString &var1,
+                 QList<ExplosionLot> &lots);
+    void takeFrom(ExplosionLot &lot, double portion);
+    // A lot left with nothing on hand, ordered or committed goes, with its reservations, and
+    // leaves `lots`.
+    void cleanUp(QList<ExplosionLot> &lots, int at, long article);
     void writeLine(const ExplosionArticle &a, double quantity, long supplier, const QVariant &var,
                    const QVariant &var1);
     QVariant dateValue() const { return QDateTime(date_, QTime(0, 0), Qt::UTC); }
@@ -140,24 +148,14 @@ bool BomExplosionRun::findArticle(const QString &code, ExplosionArticle &a)
     return true;
 }
 
-QList<ExplosionLot> BomExplosionRun::readLots(const ExplosionArticle &a, const QString &var, const QString &var1)
+QList<ExplosionLot> BomExplosionRun::readLots(const ExplosionArticle &a)
 {
-    QString filter;
-    QVariantList binds{qlonglong(a.number)};
-    if (!var.isEmpty()) {
-        filter += QStringLiteral(" AND RTRIM(VAR) = ?");
-        binds << var;
-    }
-    if (!var1.isEmpty()) {
-        filter += QStringLiteral(" AND RTRIM(VAR1) = ?");
-        binds << var1;
-    }
     const db::QueryResult r = c_.session()->execute(
         QStringLiteral(
             "SELECT SQZ, PREZZ_ACQU, VALUTA, QUANTITA, ORDINATO, IMPEGNATO, VAR, VAR1 FROM %1 WHERE NUMERO = "
-            "?%2 ORDER BY SQZ")
-            .arg(lotsTable(), filter),
-        binds);
+            "? ORDER BY SQZ")
+            .arg(lotsTable()),
+        {qlonglong(a.number)});
     QList<ExplosionLot> lots;
     for (int i = 0; i < r.rowCount; ++i) {
         const auto cell = [&](int col) { return r.cells.value(i * 8 + col); };
@@ -173,36 +171,60 @@ QList<ExplosionLot> BomExplosionRun::readLots(const ExplosionArticle &a, const Q
     return lots;
 }
 
-qlonglong BomExplosionRun::newLot(const ExplosionArticle &a, const QString &var, const QString &var1)
+QList<int> BomExplosionRun::ofVariants(const QList<ExplosionLot> &lots, const QString &var, const QString &var1)
 {
-    c_.Execute(QStringLiteral("INSERT INTO %1 (NUMERO, PREZZ_ACQU, VALUTA, UNITA_MIS1, DATA, CODICE_CF, VAR, VAR1, "
-                              "QUANTITA, ORDINATO, IMPEGNATO) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 0, 0, 0)")
-                   .arg(lotsTable()),
-               {qlonglong(a.number), a.price, a.currency, a.unit, dateValue(), a.supplier.toLongLong(),
-                var.isEmpty() ? QVariant() : QVariant(var), var1.isEmpty() ? QVariant() : QVariant(var1)});
-    return c_.session()
-        ->execute(QStringLiteral("SELECT MAX(SQZ) FROM %1 WHERE NUMERO = ?").arg(lotsTable()), {qlonglong(a.number)})
-        .cells.value(0)
-        .toLongLong();
+    // a variant compares as the catalogue's texts do: without regard to case or trailing blanks
+    const auto same = [](const QVariant &stored, const QString &wanted) {
+        return wanted.isEmpty() || stored.toString().trimmed().compare(wanted, Qt::CaseInsensitive) == 0;
+    };
+    QList<int> found;
+    for (int i = 0; i < lots.size(); ++i)
+        if (same(lots[i].var, var) && same(lots[i].var1, var1))
+            found << i;
+    return found;
 }
 
-void BomExplosionRun::takeFrom(const ExplosionLot &lot, double portion)
+int BomExplosionRun::newLot(const ExplosionArticle &a, const QString &var, const QString &var1,
+                            QList<ExplosionLot> &lots)
+{
+    ExplosionLot made;
+    made.sqz =
+        c_.ExecuteInsert(QStringLiteral("INSERT INTO %1 (NUMERO, PREZZ_ACQU, VALUTA, UNITA_MIS1, DATA, CODICE_CF, VAR, "
+                                        "VAR1, QUANTITA, ORDINATO, IMPEGNATO) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 0, 0, 0)")
+                             .arg(lotsTable()),
+                         {qlonglong(a.number), a.price, a.currency, a.unit, dateValue(), a.supplier.toLongLong(),
+                          var.isEmpty() ? QVariant() : QVariant(var), var1.isEmpty() ? QVariant() : QVariant(var1)},
+                         QStringLiteral("SQZ"))
+            .toLongLong();
+    made.price = a.price;
+    made.currency = a.currency;
+    made.var = var.isEmpty() ? QVariant() : QVariant(var);
+    made.var1 = var1.isEmpty() ? QVariant() : QVariant(var1);
+    lots << made;
+    return int(lots.size()) - 1;
+}
+
+void BomExplosionRun::takeFrom(ExplosionLot &lot, double portion)
 {
     c_.Execute(QStringLiteral("UPDATE %1 SET QUANTITA = QUANTITA - ? WHERE SQZ = ?").arg(lotsTable()),
                {portion, lot.sqz});
+    lot.quantity -= portion;
 }
 
-void BomExplosionRun::cleanUp(const ExplosionLot &lot)
+void BomExplosionRun::cleanUp(QList<ExplosionLot> &lots, int at, long article)
 {
-    const db::QueryResult r = c_.session()->execute(
-        QStringLiteral("SELECT NUMERO, QUANTITA, ORDINATO, IMPEGNATO FROM %1 WHERE SQZ = ?").arg(lotsTable()),
-        {lot.sqz});
-    if (r.rowCount == 0 || !explosionZero(r.cells.value(1).toDouble()) || !explosionZero(r.cells.value(2).toDouble()) ||
-        !explosionZero(r.cells.value(3).toDouble()))
+    const ExplosionLot &lot = lots[at];
+    if (!explosionZero(lot.quantity) || !explosionZero(lot.ordered) || !explosionZero(lot.committed))
         return;
-    if (BlockDB0(suffix_, r.cells.value(0).toInt(), long(lot.sqz), QString(), 0, QString(), c_, 0) != 0)
+    // empty as stored too: what another workstation moved into it meanwhile keeps it
+    const long long gone = c_.Execute(
+        QStringLiteral("DELETE FROM %1 WHERE SQZ = ? AND ABS(ISNULL(QUANTITA, 0)) <= 0.000000001 AND "
+                       "ABS(ISNULL(ORDINATO, 0)) <= 0.000000001 AND ABS(ISNULL(IMPEGNATO, 0)) <= 0.000000001")
+            .arg(lotsTable()),
+        {lot.sqz});
+    if (gone > 0 && BlockDB0(suffix_, article, long(lot.sqz), QString(), 0, QString(), c_, 0) != 0)
         throw std::runtime_error("the reservations of an emptied lot were not deleted");
-    c_.Execute(QStringLiteral("DELETE FROM %1 WHERE SQZ = ?").arg(lotsTable()), {lot.sqz});
+    lots.removeAt(at);
 }
 
 void BomExplosionRun::writeLine(const ExplosionArticle &a, double quantity, long supplier, const QVariant &var,
@@ -260,7 +282,7 @@ void BomExplosionRun::writeLine(const ExplosionArticle &a, double quantity, long
     ++written_;
 }
 
-void BomExplosionRun::unload(const ExplosionArticle &a, double q, QString var, QString var1)
+void BomExplosionRun::unload(const ExplosionArticle &a, double q, QString var, QString var1, QList<ExplosionLot> &all)
 {
     const bool given = !var.isEmpty() || !var1.isEmpty();
     double remaining = q;
@@ -274,22 +296,20 @@ void BomExplosionRun::unload(const ExplosionArticle &a, double q, QString var, Q
     for (int guard = 0; explosionPositive(remaining); ++guard) {
         if (guard > 10000)
             throw std::runtime_error("the unload of a component does not end");
-        QList<ExplosionLot> lots = readLots(a, var, var1);
+        QList<int> lots = ofVariants(all, var, var1);
         bool fresh = false;
         if (lots.isEmpty()) {
             // no lot (left): one is made at the article's price and takes the rest
             if (!first)
                 shortage();
-            ExplosionLot made;
-            made.sqz = newLot(a, var, var1);
-            lots << made;
+            lots << newLot(a, var, var1, all);
             fresh = true;
         }
         first = false;
         // the first lot of the price (or of no price) and currency with stock free of commitments
         int chosen = -1, remembered = -1;
         for (int i = 0; i < lots.size(); ++i) {
-            const ExplosionLot &lot = lots[i];
+            const ExplosionLot &lot = all[lots[i]];
             if (explosionPositive(lot.quantity))
                 remembered = i;
             if ((ArrotDec(lot.price, GOptions().NumDecPrz) == ArrotDec(a.price, GOptions().NumDecPrz) ||
@@ -301,9 +321,9 @@ void BomExplosionRun::unload(const ExplosionArticle &a, double q, QString var, Q
             }
         }
         double portion = remaining;
-        if (chosen >= 0 && lots[chosen].quantity < remaining) {
+        if (chosen >= 0 && all[lots[chosen]].quantity < remaining) {
             if (lots.size() >= 2)
-                portion = lots[chosen].quantity; // a further portion follows
+                portion = all[lots[chosen]].quantity; // a further portion follows
             else
                 shortage();
         } else if (chosen < 0) {
@@ -311,9 +331,10 @@ void BomExplosionRun::unload(const ExplosionArticle &a, double q, QString var, Q
                 shortage();
             chosen = remembered >= 0 ? remembered : int(lots.size()) - 1;
         }
-        const ExplosionLot lot = lots[chosen];
-        takeFrom(lot, portion);
-        cleanUp(lot);
+        const int at = lots[chosen];
+        takeFrom(all[at], portion);
+        const ExplosionLot lot = all[at];
+        cleanUp(all, at, a.number);
         writeLine(a, portion, a.supplier.toInt(), given ? QVariant(var) : lot.var, given ? QVariant(var1) : lot.var1);
         remaining -= portion;
         var.clear();
@@ -322,32 +343,33 @@ void BomExplosionRun::unload(const ExplosionArticle &a, double q, QString var, Q
 }
 
 void BomExplosionRun::release(const ExplosionArticle &a, double perParent, double q, const QString &var,
-                              const QString &var1)
+                              const QString &var1, QList<ExplosionLot> &all)
 {
-    const QList<ExplosionLot> lots = readLots(a, var, var1);
+    const QList<int> lots = ofVariants(all, var, var1);
     int chosen = -1;
     bool priced = false;
     for (int i = 0; i < lots.size(); ++i) {
-        const bool samePrice = ArrotDec(lots[i].price, GOptions().NumDecPrz) == ArrotDec(a.price, GOptions().NumDecPrz);
+        const ExplosionLot &lot = all[lots[i]];
+        const bool samePrice = ArrotDec(lot.price, GOptions().NumDecPrz) == ArrotDec(a.price, GOptions().NumDecPrz);
         priced = priced || samePrice;
-        if (samePrice && lots[i].committed >= perParent) {
+        if (samePrice && lot.committed >= perParent) {
             chosen = i;
             break;
         }
     }
-    qlonglong sqz = 0;
+    int at = -1;
     if (chosen >= 0)
-        sqz = lots[chosen].sqz;
+        at = lots[chosen];
     else if (lots.size() == 1 && priced)
-        sqz = lots[0].sqz;
+        at = lots[0];
     else
-        sqz = newLot(a, var, var1);
+        at = newLot(a, var, var1, all);
+    const qlonglong sqz = all[at].sqz;
     c_.Execute(QStringLiteral("UPDATE %1 SET IMPEGNATO = IMPEGNATO - ? WHERE SQZ = ?").arg(lotsTable()), {q, sqz});
+    all[at].committed -= q;
     if (BlockDB0(suffix_, a.number, long(sqz), QStringLiteral("C"), in_.target.document, QString(), c_, -q) != 0)
         throw std::runtime_error("the commitment's reservation was not released");
-    ExplosionLot lot;
-    lot.sqz = sqz;
-    cleanUp(lot);
+    cleanUp(all, at, a.number);
     writeLine(a, q, a.supplier.toInt(), var, var1);
 }
 
@@ -365,37 +387,37 @@ void BomExplosionRun::post(const ExplosionPart &part)
     }
     const double q = part.perParent * in_.quantity;
     const bool unloading = causal_ == QLatin1String("S") && second_.isEmpty();
-    QList<ExplosionLot> lots = readLots(a, part.var, part.var1);
-    // the unload makes its own lot when it finds none
-    if (lots.isEmpty() && !unloading) {
-        ExplosionLot made;
-        made.sqz = newLot(a, part.var, part.var1);
-        made.price = a.price;
-        made.currency = a.currency;
-        lots << made;
-    }
+    QList<ExplosionLot> all = readLots(a);
     const QString articleTotals = QStringLiteral("tbArt") + suffix_;
+    if (unloading) {
+        unload(a, q, part.var, part.var1, all);
+        c_.Execute(
+            QStringLiteral("UPDATE %1 SET QUANTITA = QUANTITA - ?, DATA_ULTSC = ? WHERE NUMERO = ?").arg(articleTotals),
+            {q, dateValue(), qlonglong(a.number)});
+        return;
+    }
+    if (causal_ == QLatin1String("S")) {
+        release(a, part.perParent, q, part.var, part.var1, all);
+        c_.Execute(QStringLiteral("UPDATE %1 SET IMPEGNATO = IMPEGNATO - ?, DATA_ULTSC = ? WHERE NUMERO = ?")
+                       .arg(articleTotals),
+                   {q, dateValue(), qlonglong(a.number)});
+        return;
+    }
+    // the first lot of the variants, or one made for the line
+    const QList<int> lots = ofVariants(all, part.var, part.var1);
+    const int first = lots.isEmpty() ? newLot(a, part.var, part.var1, all) : lots.first();
     if (causal_ == QLatin1String("C")) {
         c_.Execute(QStringLiteral("UPDATE %1 SET QUANTITA = QUANTITA + ?, DATA = ? WHERE SQZ = ?").arg(lotsTable()),
-                   {q, dateValue(), lots[0].sqz});
-        cleanUp(lots[0]);
+                   {q, dateValue(), all[first].sqz});
+        all[first].quantity += q;
+        cleanUp(all, first, a.number);
         writeLine(a, q, a.supplier.toInt(), part.var, part.var1);
         c_.Execute(
             QStringLiteral("UPDATE %1 SET QUANTITA = QUANTITA + ?, DATA_ULTCR = ? WHERE NUMERO = ?").arg(articleTotals),
             {q, dateValue(), qlonglong(a.number)});
-    } else if (unloading) {
-        unload(a, q, part.var, part.var1);
-        c_.Execute(
-            QStringLiteral("UPDATE %1 SET QUANTITA = QUANTITA - ?, DATA_ULTSC = ? WHERE NUMERO = ?").arg(articleTotals),
-            {q, dateValue(), qlonglong(a.number)});
-    } else if (causal_ == QLatin1String("S")) {
-        release(a, part.perParent, q, part.var, part.var1);
-        c_.Execute(QStringLiteral("UPDATE %1 SET IMPEGNATO = IMPEGNATO - ?, DATA_ULTSC = ? WHERE NUMERO = ?")
-                       .arg(articleTotals),
-                   {q, dateValue(), qlonglong(a.number)});
     } else {
         // no stock effect: a lot made for the line and left empty goes again
-        cleanUp(lots[0]);
+        cleanUp(all, first, a.number);
         writeLine(a, q, a.supplier.toInt(), part.var, part.var1);
     }
 }

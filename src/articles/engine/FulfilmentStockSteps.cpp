@@ -69,12 +69,12 @@ FulfilmentStockSteps::RunState &FulfilmentStockSteps::state(FulfilmentRun &run)
         // the steps that read a written target row back: the fiscal mirror, the last sale
         // price, the traceability rows
         const QString kind = call.targetCode.trimmed();
-        const bool mirror = run.inventory() && !kind.isEmpty() && kind != QLatin1String("2") &&
-                            kind != QLatin1String("60") && GOptions().FiscMg && run.movementCausal() != 0;
+        state_->mirrored = run.inventory() && !kind.isEmpty() && kind != QLatin1String("2") &&
+                           kind != QLatin1String("60") && GOptions().FiscMg && run.movementCausal() != 0;
         const bool lastSale = call.picker.lastSaleCustomer.trimmed().toLong() > 0 && run.mode() < 100;
         const bool traces =
             (run.runCode() == -1 || run.runCode() == -11) && !call.targetTracesTable.trimmed().isEmpty();
-        state_->holdRows = !mirror && !lastSale && !traces;
+        state_->holdRows = !lastSale && !traces;
     }
     return *state_;
 }

@@ -11,6 +11,7 @@
 #include "documents/engine/fulfilment/FulfilmentRun.h"
 
 #include <memory>
+#include <vector>
 
 class FiscalWarehouseMirror;
 
@@ -49,13 +50,20 @@ public:
         QVariant rowTarget;        // the same, of the current source row only (Null: none yet)
         bool lastSaleDone = false; // the current source row's last sale price is recorded
         long articleNumber = 0;
-        // When no step reads a target row back as stored (no fiscal mirror row, no last sale
-        // price, no traceability rows), the target rows are built in a detached row and held,
-        // with the columns each set, to be appended in their order by multi-row statements.
+        // When no step reads a target row back as stored (no last sale price, no traceability
+        // rows), the target rows are built in a detached row and held, with the columns each
+        // set, to be appended in their order by multi-row statements; their fiscal mirror rows
+        // are made from the row as the table will hold it and held alike.
         bool holdRows = false;
+        bool mirrored = false; // the target rows have their fiscal mirror rows
         db::RecordsetPtr rowBuffer;
         QList<int> heldColumns; // the columns the held rows set, by index into rowBuffer
         QList<QVariantList> heldRows;
+        QStringList heldMirrorColumns;
+        QList<QVariantList> heldMirrorRows;
+        // the target rows table's constant defaults, by column index into rowBuffer (Null
+        // where the table gives none or the engine computes it)
+        QVariantList targetDefaults;
     };
 
 private:
@@ -70,6 +78,7 @@ private:
     void cleanUpLots(FulfilmentRun &run, const FulfilmentPass &pass);
     void copyRow(FulfilmentRun &run, const FulfilmentPass &pass);
     void mirrorRow(FulfilmentRun &run);
+    void holdMirrorRow(FulfilmentRun &run, db::Recordset &row, const std::vector<bool> &written);
     void lastSalePrice(FulfilmentRun &run, const FulfilmentPass &pass, double startingPrice);
     void writeHeldRows(FulfilmentRun &run);
 

@@ -18,7 +18,9 @@
 #include "documents/engine/VatAmounts.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
+#include "platform/db/InsertColumns.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/Session.h"
 
 #include <QDate>
 #include <optional>
@@ -383,12 +385,14 @@ void FulfilmentStockSteps::writeTargetRow(FulfilmentRun &run, const FulfilmentPa
                 columns << c;
                 values << row[c].Value();
             }
-        row.CancelUpdate();
         if (columns != s.heldColumns) {
             writeHeldRows(run);
             s.heldColumns = columns;
         }
         s.heldRows << values;
+        if (s.mirrored)
+            holdMirrorRow(run, row, written);
+        row.CancelUpdate();
         if (s.heldRows.size() >= heldRowsPerStatement)
             writeHeldRows(run);
     } else {
@@ -400,22 +404,74 @@ void FulfilmentStockSteps::writeTargetRow(FulfilmentRun &run, const FulfilmentPa
         double weighed = quantity;
         AggiornaPesoTara(QStringLiteral("+"), targetHead, *s.article, weighed);
     }
-    mirrorRow(run);
+    if (!s.holdRows)
+        mirrorRow(run);
     if (sourceArticle)
         lastSalePrice(run, pass, pass.startingPrice);
 }
 
-// The target rows held so far, appended in their order.
+// The target rows held so far, appended in their order, then their fiscal mirror rows.
 void FulfilmentStockSteps::writeHeldRows(FulfilmentRun &run)
 {
     RunState &s = state(run);
-    if (s.heldRows.isEmpty())
+    if (!s.heldRows.isEmpty()) {
+        QStringList names;
+        for (const int c : std::as_const(s.heldColumns))
+            names << s.rowBuffer->fields().Item(c).Name();
+        insertRows(run.connection(), run.call().targetRowsTable, names, s.heldRows);
+        s.heldRows.clear();
+    }
+    if (!s.heldMirrorRows.isEmpty()) {
+        insertRows(run.connection(), s.mirror->rowsTable(), s.heldMirrorColumns, s.heldMirrorRows);
+        s.heldMirrorRows.clear();
+    }
+}
+
+// The fiscal mirror row of a held target row (`row`, the record being added, with the columns
+// it sets marked in `written`): made from the row as the table will hold it, the columns it
+// leaves at their constant defaults, and held to be written after the target rows.
+void FulfilmentStockSteps::holdMirrorRow(FulfilmentRun &run, db::Recordset &row, const std::vector<bool> &written)
+{
+    RunState &s = state(run);
+    const FulfilmentCall &call = run.call();
+    if (s.targetDefaults.isEmpty()) {
+        // the target rows table, named with or without its catalogue
+        QString catalogue, table = call.targetRowsTable;
+        if (const qsizetype dot = table.indexOf(QLatin1String(".dbo."), 0, Qt::CaseInsensitive); dot >= 0) {
+            catalogue = table.left(dot);
+            table = table.mid(dot + 5);
+        }
+        const std::shared_ptr<const db::InsertColumns> columns =
+            db::insertColumns(*run.connection().session(), catalogue, table);
+        for (int c = 0; c < row.fields().Count(); ++c) {
+            QVariant fallback;
+            const QString name = row.fields().Item(c).Name();
+            for (const db::InsertColumn &column : columns->columns)
+                if (column.defaultKnown && column.name.compare(name, Qt::CaseInsensitive) == 0)
+                    fallback = column.defaultValue;
+            s.targetDefaults << fallback;
+        }
+    }
+    for (int c = 0; c < int(written.size()); ++c)
+        if (!written[size_t(c)])
+            row[c].setValue(s.targetDefaults.value(c));
+    if (!s.mirror)
+        s.mirror = std::make_unique<FiscalWarehouseMirror>(call.connection);
+    db::Recordset &head = *call.targetHead;
+    QString reference = call.targetCode.trimmed() + u'-' + optionalText(head, QStringLiteral("NUMERO")).trimmed() +
+                        optionalText(head, QStringLiteral("NUMEROBIS")).trimmed();
+    FiscalMirrorRow mirrored;
+    if (!fiscalMirrorRow(*s.mirror, run.movementCausal(), reference, head, row, mirrored))
+        throw db::DbException(db::adErrGeneralFailure, QStringLiteral("MagazFiscal"), QStringLiteral("MovInvv()"));
+    if (mirrored.columns.isEmpty())
         return;
-    QStringList names;
-    for (const int c : std::as_const(s.heldColumns))
-        names << s.rowBuffer->fields().Item(c).Name();
-    insertRows(run.connection(), run.call().targetRowsTable, names, s.heldRows);
-    s.heldRows.clear();
+    if (mirrored.columns != s.heldMirrorColumns) {
+        // rows of other columns go first, in their order
+        if (!s.heldMirrorRows.isEmpty())
+            writeHeldRows(run);
+        s.heldMirrorColumns = mirrored.columns;
+    }
+    s.heldMirrorRows << mirrored.values;
 }
 
 // Modes 6 and 7: the reduced row of the movement head the run added.

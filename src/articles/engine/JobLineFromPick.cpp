@@ -112,8 +112,7 @@ JobLinePrices jobLinePrices(double purchase, double currency, double quantity, d
     return p;
 }
 
-qlonglong writeJobLine(db::Connection &articoli, long article, const JobLinePick &pick, const StockPostingRow &row,
-                       double przzorig)
+qlonglong writeJobLine(db::Connection &articoli, long article, const JobLinePick &pick, const StockPostingRow &row)
 {
     const QString lines = jobLinesTableName(pick.linesTable);
     const std::shared_ptr<db::Session> s = articoli.session();
@@ -220,7 +219,7 @@ qlonglong writeJobLine(db::Connection &articoli, long article, const JobLinePick
                         prices.amount,
                         GOptions().NoFatMlt != 4 ? QVariant(ArrotDec(prices.amount - quantity * purchase, decimals))
                                                  : QVariant(0.0),
-                        przzorig,
+                        row.przzorig,
                         CalcTotIvato(0, prices.amount, vat, decimals),
                         qlonglong(row.party),
                         row.var.isEmpty() ? QVariant() : QVariant(row.var),
@@ -291,12 +290,11 @@ qlonglong writeJobLine(db::Connection &articoli, long article, const JobLinePick
         QStringList marks;
         for (qsizetype i = 0; i < columns.size(); ++i)
             marks << QStringLiteral("?");
-        articoli.Execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                             .arg(lines, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
-                         values);
-        line = s->execute(QStringLiteral("SELECT MAX(SQZ) FROM %1 WHERE NUMERO_DOC = ?").arg(lines),
-                          {qlonglong(pick.document)})
-                   .cells.value(0)
+        // the line's key from its own insert: another clerk's line may follow it at once
+        line = articoli
+                   .ExecuteInsert(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                      .arg(lines, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+                                  values, QStringLiteral("SQZ"))
                    .toLongLong();
     }
     // the levy on the line, then the line's weights into the header and its fiscal movement row

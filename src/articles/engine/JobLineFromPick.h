@@ -70,7 +70,7 @@ QString jobLinesTableName(const QString &table);
 // empty when it reads none.
 QString jobLinesTableOf(const QString &statement);
 
-// Writes the line of `row` (SQZ of the line returned), with its packaging levy, its weights
-// in the header and its fiscal movement row; throws the data layer's error.
-qlonglong writeJobLine(db::Connection &articoli, long article, const JobLinePick &pick, const StockPostingRow &row,
-                       double przzorig);
+// Writes the line of `row` (SQZ of the line returned), its cost `PREZZ_ORIG` the row's
+// przzorig, with its packaging levy, its weights in the header and its fiscal movement row;
+// throws the data layer's error.
+qlonglong writeJobLine(db::Connection &articoli, long article, const JobLinePick &pick, const StockPostingRow &row);

@@ -53,9 +53,9 @@ QList<StockLot> LotStore::read(const QString &conditions, const QVariantList &va
         lot.currency = cell(3).isNull() ? 1 : cell(3).toDouble();
         lot.var = cell(4);
         lot.var1 = cell(5);
-        lot.quantity = cell(6).toDouble();
-        lot.ordered = cell(7).toDouble();
-        lot.committed = cell(8).toDouble();
+        lot.quantity = lot.storedQuantity = cell(6).toDouble();
+        lot.ordered = lot.storedOrdered = cell(7).toDouble();
+        lot.committed = lot.storedCommitted = cell(8).toDouble();
         lots.append(lot);
     }
     return lots;
@@ -64,41 +64,47 @@ QList<StockLot> LotStore::read(const QString &conditions, const QVariantList &va
 qlonglong LotStore::add(const StockLot &lot, const QString &unit, const QString &var, const QString &var1,
                         const QDate &date)
 {
-    c_.Execute(QStringLiteral("INSERT INTO %1 (NUMERO, CODICE_CF, PREZZ_ACQU, VALUTA, UNITA_MIS1, VAR, VAR1, "
-                              "QUANTITA, ORDINATO, IMPEGNATO, DATA) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
-                   .arg(table()),
-               {qlonglong(article_), qlonglong(lot.supplier), lot.price, lot.currency, unit, lotText(var),
-                lotText(var1), lot.quantity, lot.ordered, lot.committed, lotDate(date)});
-    return c_.session()
-        ->execute(QStringLiteral("SELECT MAX(SQZ) FROM %1 WHERE NUMERO = ?").arg(table()), {qlonglong(article_)})
-        .cells.value(0)
+    return c_
+        .ExecuteInsert(QStringLiteral("INSERT INTO %1 (NUMERO, CODICE_CF, PREZZ_ACQU, VALUTA, UNITA_MIS1, VAR, VAR1, "
+                                      "QUANTITA, ORDINATO, IMPEGNATO, DATA) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                           .arg(table()),
+                       {qlonglong(article_), qlonglong(lot.supplier), lot.price, lot.currency, unit, lotText(var),
+                        lotText(var1), lot.quantity, lot.ordered, lot.committed, lotDate(date)},
+                       QStringLiteral("SQZ"))
         .toLongLong();
 }
 
-void LotStore::saveWith(const QString &assignments, QVariantList values, qlonglong sqz, const QDate &date)
+void LotStore::saveWith(QString assignments, QVariantList values, StockLot &lot, const QDate &date)
 {
+    // the quantities by what this transaction changed of them; ISNULL: a lot added elsewhere
+    // without a quantity holds none
+    assignments += QStringLiteral("QUANTITA = ISNULL(QUANTITA, 0) + ?, ORDINATO = ISNULL(ORDINATO, 0) + ?, "
+                                  "IMPEGNATO = ISNULL(IMPEGNATO, 0) + ?");
+    values << lot.quantity - lot.storedQuantity << lot.ordered - lot.storedOrdered
+           << lot.committed - lot.storedCommitted;
     QString sql = QStringLiteral("UPDATE %1 SET %2").arg(table(), assignments);
     if (date.isValid()) {
         sql += QStringLiteral(", DATA = ?");
         values << lotDate(date);
     }
     sql += QStringLiteral(" WHERE SQZ = ?");
-    values << sqz;
+    values << lot.sqz;
     if (c_.Execute(sql, values) != 1)
-        throw db::DbException(3021, QStringLiteral("tbSituaz: ") + QString::number(sqz), section_);
+        throw db::DbException(3021, QStringLiteral("tbSituaz: ") + QString::number(lot.sqz), section_);
+    lot.storedQuantity = lot.quantity;
+    lot.storedOrdered = lot.ordered;
+    lot.storedCommitted = lot.committed;
 }
 
-void LotStore::save(const StockLot &lot, const QDate &date)
+void LotStore::save(StockLot &lot, const QDate &date)
 {
-    saveWith(QStringLiteral("CODICE_CF = ?, PREZZ_ACQU = ?, VALUTA = ?, QUANTITA = ?, ORDINATO = ?, IMPEGNATO = ?"),
-             {qlonglong(lot.supplier), lot.price, lot.currency, lot.quantity, lot.ordered, lot.committed}, lot.sqz,
-             date);
+    saveWith(QStringLiteral("CODICE_CF = ?, PREZZ_ACQU = ?, VALUTA = ?, "),
+             {qlonglong(lot.supplier), lot.price, lot.currency}, lot, date);
 }
 
-void LotStore::saveQuantities(const StockLot &lot, const QDate &date)
+void LotStore::saveQuantities(StockLot &lot, const QDate &date)
 {
-    saveWith(QStringLiteral("QUANTITA = ?, ORDINATO = ?, IMPEGNATO = ?"), {lot.quantity, lot.ordered, lot.committed},
-             lot.sqz, date);
+    saveWith(QString(), {}, lot, date);
 }
 
 void LotStore::relabel(qlonglong sqz, const QString &unit, const QString &var, const QString &var1)
@@ -109,8 +115,14 @@ void LotStore::relabel(qlonglong sqz, const QString &unit, const QString &var, c
 
 void LotStore::remove(qlonglong sqz)
 {
-    reserve(QString(), sqz, 0);
-    c_.Execute(QStringLiteral("DELETE FROM %1 WHERE SQZ = ?").arg(table()), {sqz});
+    // empty as stored, within the stock steps' tolerance
+    const long long gone = c_.Execute(
+        QStringLiteral("DELETE FROM %1 WHERE SQZ = ? AND ABS(ISNULL(QUANTITA, 0)) <= 0.000000001 AND "
+                       "ABS(ISNULL(ORDINATO, 0)) <= 0.000000001 AND ABS(ISNULL(IMPEGNATO, 0)) <= 0.000000001")
+            .arg(table()),
+        {sqz});
+    if (gone > 0)
+        reserve(QString(), sqz, 0);
 }
 
 void LotStore::reserve(const QString &kind, qlonglong sqz, double quantity)

@@ -35,15 +35,19 @@ public:
 
     // Adds a lot of the article with `lot`'s supplier, price, currency and quantities, the
     // unit and variants given (blank ones are stored null) and `date` (none when invalid);
-    // returns its SQZ.
+    // returns its SQZ, taken from the insert itself.
     qlonglong add(const StockLot &lot, const QString &unit, const QString &var, const QString &var1, const QDate &date);
-    // Writes the lot's supplier, price, currency and quantities, and `date` when valid.
-    void save(const StockLot &lot, const QDate &date = {});
-    // Writes only the lot's quantities and `date`.
-    void saveQuantities(const StockLot &lot, const QDate &date);
+    // Writes the lot's supplier, price and currency, moves its quantities by what they changed
+    // since they were read or last saved, and writes `date` when valid. The quantities move as
+    // the article's totals do, by increments: what another workstation committed on the lot
+    // meanwhile stays.
+    void save(StockLot &lot, const QDate &date = {});
+    // Moves only the lot's quantities, as save does, and writes `date`.
+    void saveQuantities(StockLot &lot, const QDate &date);
     // Gives the lot the unit and variants of the row that now loads it.
     void relabel(qlonglong sqz, const QString &unit, const QString &var, const QString &var1);
-    // Deletes the lot with every reservation of it.
+    // Deletes the lot with every reservation of it, when the lot as stored holds nothing on
+    // hand, on order or committed (another workstation may have moved something into it).
     void remove(qlonglong sqz);
 
     // Adds `quantity` (signed; 0 deletes them all) to the document's reservation of kind `kind`
@@ -51,7 +55,7 @@ public:
     void reserve(const QString &kind, qlonglong sqz, double quantity);
 
 private:
-    void saveWith(const QString &assignments, QVariantList values, qlonglong sqz, const QDate &date);
+    void saveWith(QString assignments, QVariantList values, StockLot &lot, const QDate &date);
 
     db::Connection &c_;
     QString suffix_;

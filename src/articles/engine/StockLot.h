@@ -38,6 +38,9 @@ struct StockLot {
     double currency = 1; // VALUTA, 1 when blank
     QVariant var, var1;  // as stored: null when blank
     double quantity = 0, ordered = 0, committed = 0;
+    // the quantities as this transaction last read or wrote them: a save writes only the
+    // difference, onto whatever the row holds by then (another workstation may have moved it)
+    double storedQuantity = 0, storedOrdered = 0, storedCommitted = 0;
 
     double free() const { return quantity - committed; }
     bool empty() const { return lotQuantityZero(quantity) && lotQuantityZero(ordered) && lotQuantityZero(committed); }

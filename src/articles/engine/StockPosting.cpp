@@ -263,6 +263,7 @@ void StockPostingRun::writeRow(double stockQuantity, qlonglong lot, double lotPr
     row.unit = unit_;
     row.lot = lot;
     row.lotPrice = lotPrice;
+    row.przzorig = out_.przzorig;
     ++rowsOfPosting_;
     ++out_.rows;
     if (writer_)

@@ -87,6 +87,8 @@ struct StockPostingRow {
     QString unit;        // the unit of the stock movement
     long long lot = 0;   // the lot used, 0 when none
     double lotPrice = 0; // its PREZZ_ACQU
+    // the posting's przzorig when the row is handed over: the cost the row records (PREZZ_ORIG)
+    double przzorig = 0;
 };
 
 // What the posting leaves behind for the picker.

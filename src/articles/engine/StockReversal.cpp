@@ -241,13 +241,19 @@ void StockReversalRun::run()
         return;
     }
     double remaining = in_.quantity;
+    // The article's totals moved by the whole quantity: whatever the lots do not take back goes
+    // on a new lot, so that the lots always add up to the totals.
+    const auto restOnANewLot = [&] {
+        if (changesLots())
+            addReversedLot(remaining, kind_ == QLatin1String("C") ? 0 : in_.party);
+        out_.lotsMissing = true;
+    };
     int turns = 0;
     int from = 0;
-    int fallback = -1;
+    // turns in a row that gave nothing back: once every lot had its turn, none will
+    int idle = 0;
     while (lotQuantityPositive(remaining)) {
-        const int chosen = from >= lots_.size() && fallback >= 0
-                               ? fallback
-                               : chooseLot(std::min<int>(from, int(lots_.size())), remaining);
+        const int chosen = chooseLot(std::min<int>(from, int(lots_.size())), remaining);
         if (chosen < 0) {
             // no lot takes it back: a new lot does, and the user is told
             if (changesLots())
@@ -260,6 +266,7 @@ void StockReversalRun::run()
         const double given = change(lot, remaining);
         // what is left is what the lot did not take back
         remaining -= given;
+        idle = lotQuantityPositive(given) ? 0 : idle + 1;
         if (lot.empty()) {
             store_.remove(lot.sqz);
             readLots();
@@ -269,18 +276,17 @@ void StockReversalRun::run()
         }
         if (!lotQuantityPositive(remaining))
             break;
-        if (from >= lots_.size() && !lotQuantityPositive(given)) {
+        if ((from >= lots_.size() && !lotQuantityPositive(given)) || idle > lots_.size()) {
             // a whole pass gave nothing more back: the rest goes on a new lot
-            if (changesLots())
-                addReversedLot(remaining, kind_ == QLatin1String("C") ? 0 : in_.party);
-            out_.lotsMissing = true;
+            restOnANewLot();
             return;
         }
         if (from >= lots_.size())
             from = 0;
         if (++turns >= 5) {
             if (goOn_ && !goOn_()) {
-                out_.lotsMissing = true;
+                // stopped by the user: the rest still leaves the lots, on a new one
+                restOnANewLot();
                 return;
             }
             turns = 0;

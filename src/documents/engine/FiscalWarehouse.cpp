@@ -217,10 +217,18 @@ bool MagazFiscal(FiscalWarehouseMirror &mirror, int mode, long causal, const QVa
             }
 
             step = QStringLiteral("Adding record ...");
-            db::Recordset &target = *mirror.row_;
-            target.Open(QStringLiteral("SELECT TOP(0) ") + mirrorRowFields + QStringLiteral(" FROM ") +
-                            mirror.table(QStringLiteral("tbMovv")),
-                        connection);
+            // the rows table's columns, read once for the mirror's rows
+            if (!mirror.adder_ || mirror.adder_->State() == 0) {
+                mirror.adder_ = std::make_shared<db::Recordset>();
+                mirror.adder_->Open(QStringLiteral("SELECT TOP(0) ") + mirrorRowFields + QStringLiteral(" FROM ") +
+                                        mirror.table(QStringLiteral("tbMovv")),
+                                    connection);
+            }
+            // a row the caller writes with the document's other rows is made in a detached
+            // record and handed over
+            if (mirror.held_ && !mirror.rowBuffer_)
+                mirror.rowBuffer_ = db::Recordset::fromRows(mirror.adder_->columns(), {});
+            db::Recordset &target = mirror.held_ ? *mirror.rowBuffer_ : *mirror.adder_;
             db::Recordset &source = *row;
             target.AddNew();
             target[QStringLiteral("NUMERO_DOC")].setValue(movementKey);
@@ -247,6 +255,18 @@ bool MagazFiscal(FiscalWarehouseMirror &mirror, int mode, long causal, const QVa
             target[QStringLiteral("PREZZ_VEND")].setValue(amount);
             target[QStringLiteral("PREZZ_IVATO")].setValue(
                 CalcTotIvato(0, amount, optionalNumber(source, QStringLiteral("CODICE_IVA")), GCurrency().NumDec));
+            if (mirror.held_) {
+                // every column but the factors of a till receipt's row, which it leaves to the table
+                for (int c = 0; c < target.fields().Count(); ++c) {
+                    const QString name = target.fields().Item(c).Name();
+                    if (!brand && name.startsWith(QLatin1String("FATMLT")))
+                        continue;
+                    mirror.held_->columns << name;
+                    mirror.held_->values << target[c].Value();
+                }
+                target.CancelUpdate();
+                return;
+            }
             target.Update();
             return;
         }
@@ -297,4 +317,17 @@ bool MagazFiscal(FiscalWarehouseMirror &mirror, int mode, long causal, const QVa
         movement.Update();
     });
     return ended && deleted;
+}
+
+bool fiscalMirrorRow(FiscalWarehouseMirror &mirror, long causal, QString &reference, db::Recordset &header,
+                     db::Recordset &row, FiscalMirrorRow &out)
+{
+    out = {};
+    mirror.held_ = &out;
+    const bool done =
+        MagazFiscal(mirror, fiscalAddRow, causal, QString(), QString(), QString(), -1, reference, header, &row);
+    mirror.held_ = nullptr;
+    if (!done)
+        out = {};
+    return done;
 }

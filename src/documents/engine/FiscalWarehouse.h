@@ -11,8 +11,12 @@
 #include "platform/db/Recordset.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
+#include <QVariantList>
 #include <memory>
+
+struct FiscalMirrorRow;
 
 // The mirror's connection and the movement it handled last. The rows of one document are
 // added one call at a time; while the current movement is the document's, a call finds it
@@ -32,6 +36,9 @@ public:
     int searches() const { return searches_; }
     // The current movement (RsMovMag): the last one created or found.
     const db::RecordsetPtr &movement() const { return movement_; }
+    // The movement rows table of the working year, as a statement on the mirror's connection
+    // names it ("MOVIMENT.dbo.tbMovv26" from another catalogue).
+    QString rowsTable() const { return table(QStringLiteral("tbMovv")); }
 
 private:
     // A movement table of the working year ("tbMov", "tbMovv"), with MOVIMENT's name when the
@@ -43,11 +50,16 @@ private:
     std::shared_ptr<db::Connection> connection_;
     db::RecordsetPtr movement_;
     db::RecordsetPtr row_;
+    db::RecordsetPtr adder_;     // the rows table, for the rows mode 4 adds
+    db::RecordsetPtr rowBuffer_; // a detached row of its columns, for the rows handed over
+    FiscalMirrorRow *held_ = nullptr;
     QString prefix_;
     int searches_ = 0;
 
     friend bool MagazFiscal(FiscalWarehouseMirror &, int, long, const QVariant &, const QString &, const QString &, int,
                             QString &, db::Recordset &, db::Recordset *);
+    friend bool fiscalMirrorRow(FiscalWarehouseMirror &, long, QString &, db::Recordset &, db::Recordset &,
+                                FiscalMirrorRow &);
 };
 
 // The kinds of call of MagazFiscal.
@@ -70,6 +82,21 @@ enum FiscalMirrorMode : int {
 bool MagazFiscal(FiscalWarehouseMirror &mirror, int mode, long causal, const QVariant &description,
                  const QString &causalType, const QString &partyKind, int goAhead, QString &reference,
                  db::Recordset &header, db::Recordset *row);
+
+// The movement row of one document row, as columns and values.
+struct FiscalMirrorRow {
+    QStringList columns;
+    QVariantList values;
+};
+
+// Mode 4 for a document whose rows are written together: the movement found and its header
+// brought in line with the document as mode 4 does (with its messages), and the row `row` adds
+// to it handed over in `out`, for the caller to write into `mirror.rowsTable()` with the
+// document's other rows. `row` is the document row as stored, on its current record (a record
+// being added counts). As MagazFiscal, false when the call failed or was refused; `out` is
+// empty when nothing is mirrored (FiscMg off, no causal, no article).
+bool fiscalMirrorRow(FiscalWarehouseMirror &mirror, long causal, QString &reference, db::Recordset &header,
+                     db::Recordset &row, FiscalMirrorRow &out);
 
 // The reference of a movement: kind, "-", number and suffix, with a leading blank when the
 // third character is not "-".

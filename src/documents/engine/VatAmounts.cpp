@@ -2,11 +2,16 @@
 
 #include "core/Rounding.h"
 
+#include <cmath>
+
 double CalcScorp(double vatRate, double grossAmount)
 {
-    // A rate of -100 % or less has no amount without VAT.
-    const double divisor = 1 + vatRate / 100;
-    if (divisor <= 0)
+    // Only the rates of the table hold VAT to take out; any other rate gives 0.
+    double divisor = 0;
+    for (const double rate : {22.0, 21.0, 20.0, 10.0, 5.0, 4.0})
+        if (std::abs(vatRate - rate) < 1e-6)
+            divisor = 1 + rate / 100;
+    if (divisor == 0)
         return 0;
     const double net = ArrotDec(grossAmount / divisor);
     return ArrotDec(grossAmount - net);

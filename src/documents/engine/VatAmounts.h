@@ -3,7 +3,8 @@
 // with its VAT added or taken off.
 
 // The VAT contained in a VAT-inclusive amount: the amount less the amount divided by 1 plus
-// the rate in percent (rounded to `NumDec` decimals), for any rate; a rate of 0 gives 0.
+// the rate in percent (rounded to `NumDec` decimals), for the rates 22, 21, 20, 10, 5 and 4;
+// any other rate gives 0.
 double CalcScorp(double vatRate, double grossAmount);
 
 // Mode 0: the amount plus the rate in percent of it; mode 1: the amount less it; any other

@@ -148,7 +148,8 @@ BomExplosionResult explodeBom(db::Connection &articoli, db::Connection &commesse
     // the articles whose weights go to the header once the lines are in, with their quantities
     std::vector<std::pair<db::RecordsetPtr, double>> weights;
 
-    commesse.BeginTrans();
+    // one engine transaction: the explosion waits on nobody, its lines go in one write
+    commesse.BeginEngineTrans();
     try {
         auto lines = std::make_shared<db::Recordset>();
         lines->Open(QStringLiteral("SELECT * FROM ") + linesTable + QStringLiteral(" WHERE SQZ IS NULL"), commesse);

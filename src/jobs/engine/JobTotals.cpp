@@ -156,9 +156,11 @@ QList<qlonglong> recomputeJobs(db::Connection &connection, const QString &header
             if (!header->Eof()) {
                 const bool discountMode = jobTotalsFlag(header, "RICARSCON");
                 for (; !lines->Eof(); lines->MoveNext()) {
-                    // priced on the residual quantity, as the lines grid prices a line: a line not yet
-                    // delivered keeps its total
-                    CalcTotMovRR(0, lines, jobTotalsNumber(lines, "QUANTITA"), discountMode);
+                    // priced on its delivered quantity; a line without a purchase price has the
+                    // total typed on it, which no price gives back: it keeps it
+                    if (jobTotalsNumber(lines, "PREZZ_ACQU") == 0)
+                        continue;
+                    CalcTotMovRR(0, lines, jobTotalsNumber(lines, "QUANTITA1"), discountMode);
                     lines->Update();
                 }
                 const bool final = jobTotalsFlag(header, "PREVCONS");

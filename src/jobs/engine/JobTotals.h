@@ -82,7 +82,8 @@ class Connection;
 }
 
 // Recomputes the jobs `jobs` of `headerTable` (caller "3000" jobs, "3001" quotes): each line
-// of `linesTable` repriced from its delivered quantity by the job's pricing mode, then the
+// of `linesTable` with a purchase price repriced from its delivered quantity (`QUANTITA1`) by
+// the job's pricing mode (a line without one keeps the total typed on it), then the
 // job's totals as CalcTot does (without the final offer), each job in one transaction of
 // `connection`, its header and lines held while it is written. A job whose header or a line
 // is held by another connection, or whose totals fail, is left as it was and goes on with

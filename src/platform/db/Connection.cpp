@@ -122,6 +122,15 @@ long long Connection::Execute(const QString &sql, const QVariantList &params)
     });
 }
 
+QVariant Connection::ExecuteInsert(const QString &sql, const QVariantList &params, const QString &column)
+{
+    return guarded([&] {
+        auto s = session();
+        s->setCommandTimeout(CommandTimeout);
+        return s->executeInsert(sql, params, column);
+    });
+}
+
 namespace
 {
 // The session's append, kept alive with its session, reporting into the connection's errors.

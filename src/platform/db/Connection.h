@@ -49,6 +49,9 @@ public:
     // Runs a statement; rows it returns are dropped unless `rows` is given.
     long long Execute(const QString &sql, const QVariantList &params = {});
     RecordsetPtr OpenRecordset(const QString &sql, const QVariantList &params = {});
+    // Runs an INSERT of one row and gives what the engine put in `column` of it (its identity):
+    // the key of the row this connection added, whatever others add (Session::executeInsert).
+    QVariant ExecuteInsert(const QString &sql, const QVariantList &params, const QString &column);
     // Many rows written into one table the engine's fastest way (Session::appendRows), in the
     // connection's transaction when it has one; failures land in Errors as a statement's do.
     std::unique_ptr<RowsAppend> appendRows(const QString &table, const QStringList &columns);

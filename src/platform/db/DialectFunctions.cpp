@@ -443,6 +443,10 @@ QString likeForm(const QString &sql, const QVariantList &params)
 
 QString withoutIdleLikeRanges(const QString &sql, const QVariantList &params)
 {
+    // A statement without a LIKE range has one form whatever its values: none of them is
+    // looked at (a date or a text would be made into a text to be told apart).
+    if (params.isEmpty() || !sql.contains(QLatin1String("/*zlike:")))
+        return sql;
     // A list runs its statement at each keystroke: the forms worked out last are kept, by the
     // statement and what each of its values chooses (three bits a value). Numbers alone leave
     // the statement as it is without a look through its text.

@@ -143,6 +143,25 @@ std::shared_ptr<PendingRead> Session::executeLater(const QString &sql, const QVa
     return runLater(t, params, sql);
 }
 
+QVariant Session::executeInsert(const QString &sql, const QVariantList &params, const QString &column)
+{
+    static const QRegularExpression plainName(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    static const QRegularExpression insert(QStringLiteral("^\\s*INSERT\\s"), QRegularExpression::CaseInsensitiveOption);
+    if (!plainName.match(column).hasMatch() || !insert.match(sql).hasMatch())
+        throw DbException(adErrStatement, QStringLiteral("Only an INSERT gives back a column of its new row."),
+                          QStringLiteral("Zavro Data Layer"), QStringLiteral("42000"));
+    const std::shared_ptr<const OwnTranslation> own = ownTranslation(sql);
+    Translation t = own->translation;
+    checkValueCount(t);
+    // both engines give the inserted row's values back with the statement
+    t.sql += QStringLiteral(" RETURNING ") + column;
+    const QueryResult r = run(t, params, sql);
+    if (r.rowCount != 1)
+        throw DbException(adErrRowNotFound, QStringLiteral("The new row was not written."),
+                          QStringLiteral("Zavro Data Layer"));
+    return r.cells.value(0);
+}
+
 std::shared_ptr<PendingRead> Session::runLater(const Translation &t, const QVariantList &params,
                                                const QString &original)
 {

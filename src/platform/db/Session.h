@@ -124,6 +124,11 @@ public:
     // engine that cannot) runs at once, as execute() does; a failure of a write sent before
     // it is then thrown by this call, as by any next request.
     std::shared_ptr<PendingRead> executeLater(const QString &sql, const QVariantList &params = {});
+    // Runs an INSERT of one row of the system's dialect and gives what the engine put in
+    // `column` (a plain column name: the identity, a default) of the row it added, taken from
+    // the insert itself: a later read (the highest key of the document) could meet another
+    // connection's row added meanwhile.
+    QVariant executeInsert(const QString &sql, const QVariantList &params, const QString &column);
     // Runs a translated statement (the recordset adds key columns to its translation).
     QueryResult execute(const Translation &t, const QVariantList &params, const QString &original)
     {

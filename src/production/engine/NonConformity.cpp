@@ -210,16 +210,13 @@ short RegistraNC(short context, QObject *host, db::Recordset &header, db::Record
         }
         produz.BeginTrans();
         try {
-            produz.Execute(QStringLiteral("INSERT INTO ") + register_ + QStringLiteral(" (") +
-                               names.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
-                               marks.join(QStringLiteral(", ")) + u')',
-                           values);
-            const db::QueryResult made = produz.session()->execute(
-                QStringLiteral("SELECT MAX(NUMREG) FROM ") + register_ + QStringLiteral(" WHERE ") + ref.condition +
-                    QStringLiteral(" AND DTAPERT = ?"),
-                lookup);
+            // the register's number of this row, from its own insert
+            const QVariant made = produz.ExecuteInsert(
+                QStringLiteral("INSERT INTO ") + register_ + QStringLiteral(" (") + names.join(QStringLiteral(", ")) +
+                    QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + u')',
+                values, QStringLiteral("NUMREG"));
             produz.CommitTrans();
-            numReg = made.cells.value(0);
+            numReg = made;
         } catch (...) {
             produz.RollbackTrans();
             throw;
