@@ -297,19 +297,23 @@ bool RowLockFile::lock(quint64 offset, std::optional<LockHolder> &holder, bool m
         return true;
     if (slot_ == 0)
         claimSlot();
-    if (fileLock(fd_, F_OFD_SETLK, F_WRLCK, qint64(offset), slot_) == 0) {
-        held_.insert(offset);
-        const int rows = ++rowsOf_[table];
-        // tried again at each doubling of the rows, so that the tries on a table another
-        // connection keeps a row of cost no more than the rows claimed meanwhile
-        if (mayClaimTable && rows >= rowClaimsBeforeTableClaim && (rows & (rows - 1)) == 0 && !claimTable(table))
-            claimAround(table);
-        return true;
+    // a holder that lets the row go between the refusal and the question about it leaves it
+    // free: the row is asked for again, a few times at most, so that a refusal names the holder
+    for (int ask = 0;; ++ask) {
+        if (fileLock(fd_, F_OFD_SETLK, F_WRLCK, qint64(offset), slot_) == 0) {
+            held_.insert(offset);
+            const int rows = ++rowsOf_[table];
+            // tried again at each doubling of the rows, so that the tries on a table another
+            // connection keeps a row of cost no more than the rows claimed meanwhile
+            if (mayClaimTable && rows >= rowClaimsBeforeTableClaim && (rows & (rows - 1)) == 0 && !claimTable(table))
+                claimAround(table);
+            return true;
+        }
+        if (!refusedByOther(errno))
+            registryFailure(QStringLiteral("Cannot take a row lock in the registry of %1").arg(catalogue_));
+        if (!isFree(offset, holder) || ask == 2)
+            return false;
     }
-    if (!refusedByOther(errno))
-        registryFailure(QStringLiteral("Cannot take a row lock in the registry of %1").arg(catalogue_));
-    isFree(offset, holder);
-    return false;
 }
 
 bool RowLockFile::claimWholeTable(quint64 tableOffset)

@@ -1047,12 +1047,14 @@ template <typename F> auto SqliteSession::waitingForHolders(F &&attempt) -> decl
             if (!refused)
                 throw;
             // a holder found unmarked may have ended its transaction between the refusal and
-            // the question about it: the statement is made once more before it is refused
+            // the question about it: the statement is made once more at once, and refused
+            // when its holder is seen unmarked again
             if (!lastHolder_->waitsOnNobody) {
                 if (std::exchange(askedAgain, true))
                     throw;
                 continue;
             }
+            askedAgain = false;
             if (!waited.isValid())
                 waited.start();
             if (waited.elapsed() >= qint64(engineLockWait()) * 1000) {
@@ -1187,37 +1189,37 @@ bool SqliteSession::waitForLock(RowLockFile &file, quint64 offset, std::optional
 {
     if (!waitsOnNobody_ || running_ > 0 || !holder)
         return false;
-    if (!holder->waitsOnNobody) {
-        // a holder that ended its transaction between the request and the question about it
-        // is unmarked already: the row is asked for once more before the refusal
+    // A holder found unmarked may be a transaction that ended between the refusal and the
+    // question about it (it lets its rows go, then its mark): the row is asked for once more
+    // at once, and refused only when the holder is seen unmarked again, holding it still. So
+    // a user's transaction is refused at once, and an engine transaction's end, met at any
+    // moment of the wait, is never taken for one.
+    bool unmarkedSeen = false;
+    QElapsedTimer waited;
+    for (int pause = 1;;) {
+        if (holder && !holder->waitsOnNobody) {
+            if (std::exchange(unmarkedSeen, true))
+                return false;
+        } else {
+            unmarkedSeen = false;
+            if (!waited.isValid()) {
+                // the holder may need the file's writer to end: a transaction holding it lets it go
+                if (engineWriting_)
+                    demoteEngineTransaction();
+                waited.start();
+            }
+            if (waited.elapsed() >= qint64(engineLockWait()) * 1000) {
+                holder->waitedSeconds = int((waited.elapsed() + 999) / 1000);
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(pause));
+            pause = std::min(pause * 2, 5);
+        }
         std::optional<LockHolder> now;
         if (file.lock(offset, now, true))
             return true;
         if (now)
             holder = now;
-        if (!holder->waitsOnNobody)
-            return false;
-    }
-    // the holder may need the file's writer to end: a transaction holding it lets it go
-    if (engineWriting_)
-        demoteEngineTransaction();
-    QElapsedTimer waited;
-    waited.start();
-    for (int pause = 1;; pause = std::min(pause * 2, 5)) {
-        if (waited.elapsed() >= qint64(engineLockWait()) * 1000) {
-            holder->waitedSeconds = int((waited.elapsed() + 999) / 1000);
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(pause));
-        std::optional<LockHolder> now;
-        if (file.lock(offset, now, true))
-            return true;
-        if (now) {
-            holder = now;
-            // a user's transaction took it meanwhile: refused at once
-            if (!holder->waitsOnNobody)
-                return false;
-        }
     }
 }
 

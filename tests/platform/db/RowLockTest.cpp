@@ -891,6 +891,30 @@ TEST(RowLockChild, RunsItsTask)
     }
     const int n = parts.value(1).toInt();
     const QString me = parts.value(2);
+    if (parts.value(0) == QLatin1String("turns")) {
+        // transactions that wait on nobody, one after another: this process's own article
+        // written, the catalogue read on another connection of the thread, the numbering taken
+        db::Connection reader;
+        reader.Open(cs);
+        int refused = 0;
+        for (int i = 0; i < n; ++i) {
+            c.BeginEngineTrans();
+            try {
+                c.Execute(QStringLiteral("UPDATE Articoli SET Qta = Qta + 1 WHERE Id = ?"), {me.toInt()});
+                reader.Execute(QStringLiteral("SELECT COUNT(*) FROM Articoli"));
+                c.holdNumbering(QStringLiteral("Articoli"));
+                c.CommitTrans();
+            } catch (const db::DbException &e) {
+                ASSERT_EQ(e.error().nativeError, db::nativeLockConflict) << e.what();
+                ++refused;
+                c.RollbackTrans();
+                if (refused <= n)
+                    --i; // made again, so that every process writes its share
+            }
+        }
+        std::fputs(QStringLiteral("DONE %1\n").arg(refused).toUtf8().constData(), stdout);
+        return;
+    }
     if (parts.value(0) == QLatin1String("compete")) {
         int wrong = 0, granted = 0;
         for (int i = 0; i < n; ++i) {
@@ -1245,6 +1269,36 @@ TEST_F(RowLockTest, AnEngineTransactionWaitsForAnotherNotForAUser)
             EXPECT_EQ(holder->exitCode(), 0) << holder->readAllStandardOutput().toStdString();
         }
     }
+}
+
+// Workstations posting in turn: each of three processes runs short transactions that wait on
+// nobody, one after another, each writing its own article and then taking the table's
+// numbering after another connection of its thread has read the catalogue (so that, on the
+// embedded engine, the transaction holds rows without the file's writer, as a posting does
+// once it has let the writer go). However the end of one meets another's request, and its
+// question about the holder, no transaction is refused: each waits for the one before it, and
+// every write is kept.
+TEST_F(RowLockTest, EngineTransactionsTakingTheNumberingInTurnNeverRefuseEachOther)
+{
+    constexpr int processes = 3, each = 400;
+    const QVariantList before = column(QStringLiteral("SELECT Qta FROM Articoli ORDER BY Id"));
+    ASSERT_EQ(before.size(), processes);
+    QObject owner;
+    QList<QProcess *> children;
+    for (int p = 0; p < processes; ++p)
+        children << startChild(QStringLiteral("turns:%1:%2").arg(each).arg(p + 1),
+                               csOf(QStringLiteral("P%1@ws").arg(p)), engine().root(), &owner);
+    for (QProcess *child : std::as_const(children)) {
+        ASSERT_TRUE(child->waitForFinished(300000));
+        const QByteArray text = child->readAllStandardOutput();
+        const qsizetype at = text.indexOf("DONE ");
+        ASSERT_GE(at, 0) << text.toStdString() << child->readAllStandardError().toStdString();
+        EXPECT_EQ(text.mid(at + 5, text.indexOf('\n', at) - at - 5).toInt(), 0) << "transactions refused";
+    }
+    const QVariantList after = column(QStringLiteral("SELECT Qta FROM Articoli ORDER BY Id"));
+    ASSERT_EQ(after.size(), processes);
+    for (int p = 0; p < processes; ++p)
+        EXPECT_EQ(after[p].toInt(), before[p].toInt() + each) << "article " << p + 1;
 }
 
 // One connection keeps a row while two processes ask for it, over and over: every refusal
