@@ -10,12 +10,16 @@
 #include "core/GlobalSession.h"
 #include "core/GlobalWindows.h"
 #include "core/Messages.h"
+#include "core/windows/MainCommands.h"
+#include "core/windows/WorkWindow.h"
 #include "platform/db/Session.h"
 #include "platform/widgets/DataControl.h"
 #include "support/InstallationFixture.h"
 #include "support/StandInMainWindow.h"
 
 #include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QVariant>
 #include <memory>
 
@@ -61,6 +65,33 @@ protected:
         const db::QueryResult r = run(connection, sql, params);
         return r.rowCount > 0 ? r.cells.value(0) : QVariant();
     }
+    // The main window's tool `tool` in its band `band` clicked, as the dispatch runs its command
+    // among `commands` (a subsystem's declared commands): the window of class W it opened, or
+    // nullptr when none was shown.
+    template <typename W>
+    W *openFromMainTool(const QList<MainCommand> &commands, const QString &band, const QString &tool)
+    {
+        ui::CommandBar *bar = main->commandBar();
+        ui::Band &toolbar = bar->findBand(band) ? bar->Bands(band) : bar->addBand(band, ui::BandType::Toolbar);
+        ui::Tool *clicked = toolbar.findTool(tool);
+        if (!clicked)
+            clicked = &toolbar.addTool(tool);
+        for (const MainCommand &command : commands)
+            if (command.tool == tool)
+                command.run(*main, *clicked, tool);
+        QCoreApplication::processEvents();
+        for (QMdiSubWindow *sub : main->clientArea()->subWindowList())
+            if (auto *w = qobject_cast<W *>(sub->widget()); w && !w->unloaded())
+                return w;
+        return nullptr;
+    }
+    // Closes a work window as its "Uscita" does and lets its frame go.
+    static void closeWindow(WorkWindow *w)
+    {
+        w->Uscita();
+        QCoreApplication::processEvents();
+    }
+
     // Moves a list to the row where `field` = `value`.
     static void moveTo(ui::DataControl *list, const QString &field, const QVariant &value)
     {
