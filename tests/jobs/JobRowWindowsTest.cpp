@@ -144,7 +144,8 @@ protected:
 
 // The VAT rate emptied and left: after the box that tells it is no number, it falls back to
 // the company's default rate written as the installation writes numbers, and the job's line
-// takes that rate and its VAT-inclusive total, and keeps them when the job is saved.
+// takes that rate and its VAT-inclusive total, and keeps them when the job is saved: the rate
+// as the lines keep it whatever the installation's form.
 TEST_P(JobRowDetailByCountry, AnEmptiedVatRateFallsBackToTheDefaultRateInTheCountrysForm)
 {
     const bool us = QLatin1String(GetParam()) == QLatin1String("US");
@@ -172,7 +173,8 @@ TEST_P(JobRowDetailByCountry, AnEmptiedVatRateFallsBackToTheDefaultRateInTheCoun
     EXPECT_NEAR(rowNumber(lines, "PREZZ_IVATO"), rowNumber(lines, "PREZZ_VEND") * 1.075, 0.01);
     w->SSTab1->setCurrentIndex(0);
     QCoreApplication::processEvents();
-    EXPECT_DOUBLE_EQ(stored("CODICE_IVA", 1).toDouble(), 7.5);
+    // the line keeps its rate as the engines that total and fulfil it read it
+    EXPECT_EQ(stored("CODICE_IVA", 1).toString().trimmed(), QStringLiteral("7.5"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Countries, JobRowDetailByCountry, ::testing::Values("IT", "US"));
