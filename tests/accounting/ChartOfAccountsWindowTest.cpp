@@ -378,6 +378,9 @@ TEST_P(ChartOfAccountsWindowByCountry, TheSplitTotalInTheCountrysFormAndARefused
     closeWindow(c);
 }
 
-INSTANTIATE_TEST_SUITE_P(Countries, ChartOfAccountsWindowByCountry, ::testing::Values("IT", "US"));
+INSTANTIATE_TEST_SUITE_P(Countries, ChartOfAccountsWindowByCountry, ::testing::Values("IT", "US"),
+                         [](const ::testing::TestParamInfo<const char *> &country) {
+                             return std::string(country.param);
+                         });
 
 } // namespace

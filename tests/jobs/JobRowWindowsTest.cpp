@@ -177,7 +177,10 @@ TEST_P(JobRowDetailByCountry, AnEmptiedVatRateFallsBackToTheDefaultRateInTheCoun
     EXPECT_EQ(stored("CODICE_IVA", 1).toString().trimmed(), QStringLiteral("7.5"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Countries, JobRowDetailByCountry, ::testing::Values("IT", "US"));
+INSTANTIATE_TEST_SUITE_P(Countries, JobRowDetailByCountry, ::testing::Values("IT", "US"),
+                         [](const ::testing::TestParamInfo<const char *> &country) {
+                             return std::string(country.param);
+                         });
 
 TEST_F(JobRowWindowsTest, EveryWayOutReportsTheChange)
 {

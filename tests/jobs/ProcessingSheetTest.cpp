@@ -342,6 +342,9 @@ TEST_P(ProcessingSheetByCountry, TheTotalIsWrittenAsTheInstallationWritesNumbers
     EXPECT_DOUBLE_EQ(r.cells[1].toDouble(), 12.5);
 }
 
-INSTANTIATE_TEST_SUITE_P(Countries, ProcessingSheetByCountry, ::testing::Values("IT", "US"));
+INSTANTIATE_TEST_SUITE_P(Countries, ProcessingSheetByCountry, ::testing::Values("IT", "US"),
+                         [](const ::testing::TestParamInfo<const char *> &country) {
+                             return std::string(country.param);
+                         });
 
 } // namespace
