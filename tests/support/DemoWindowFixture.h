@@ -10,16 +10,13 @@
 #include "core/GlobalSession.h"
 #include "core/GlobalWindows.h"
 #include "core/Messages.h"
-#include "core/windows/MainCommands.h"
-#include "core/windows/WorkWindow.h"
 #include "platform/db/Session.h"
 #include "platform/widgets/DataControl.h"
 #include "support/InstallationFixture.h"
+#include "support/MainToolClick.h"
 #include "support/StandInMainWindow.h"
 
 #include <QApplication>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QVariant>
 #include <memory>
 
@@ -71,19 +68,7 @@ protected:
     template <typename W>
     W *openFromMainTool(const QList<MainCommand> &commands, const QString &band, const QString &tool)
     {
-        ui::CommandBar *bar = main->commandBar();
-        ui::Band &toolbar = bar->findBand(band) ? bar->Bands(band) : bar->addBand(band, ui::BandType::Toolbar);
-        ui::Tool *clicked = toolbar.findTool(tool);
-        if (!clicked)
-            clicked = &toolbar.addTool(tool);
-        for (const MainCommand &command : commands)
-            if (command.tool == tool)
-                command.run(*main, *clicked, tool);
-        QCoreApplication::processEvents();
-        for (QMdiSubWindow *sub : main->clientArea()->subWindowList())
-            if (auto *w = qobject_cast<W *>(sub->widget()); w && !w->unloaded())
-                return w;
-        return nullptr;
+        return clickMainTool<W>(*main, commands, band, tool);
     }
     // Closes a work window as its "Uscita" does and lets its frame go.
     static void closeWindow(WorkWindow *w)
