@@ -11,6 +11,8 @@
 #include "platform/widgets/CommandBar.h"
 #include "platform/widgets/DataGrid.h"
 #include "platform/widgets/MaskEdBox.h"
+#include "support/OtherWorkstation.h"
+#include "support/UserTyping.h"
 
 #include <QPushButton>
 #include <QRadioButton>
@@ -219,6 +221,51 @@ TEST_F(CausalsWindow, TheSearchBoxesFilterTheList)
     EXPECT_EQ(listed(), QStringList{QStringLiteral("91")});
     w->MaskEdBox1->setText(QStringLiteral("100%"));
     EXPECT_TRUE(listed().isEmpty());
+}
+
+// A causal the database refuses to write, from the main window's "Causali Contabili": back to
+// the list the box tells the refusal once and the card stays on the causal, held, with what
+// was typed; nothing is written, also not by the list's grid. Typed again as the database
+// takes it, the causal is written and released, and the list comes back.
+TEST_F(CausalsWindow, ACausalTheDatabaseRefusesStaysOnTheCardWithWhatWasTyped)
+{
+    refuseRowsWith(QStringLiteral("tbCaus"), QStringLiteral("TIPODOC"), QStringLiteral("ZZ"));
+    ui::TestPrompt prompt;
+    auto *c = openTool<frmCoCaus>(QStringLiteral("Piano dei Conti + Causali"), QStringLiteral("Causali Contabili"));
+    ASSERT_NE(c, nullptr) << prompt.describe().toStdString();
+    const auto typeOf = [this] {
+        return scalar(contab(), QStringLiteral("SELECT TIPODOC FROM tbCaus WHERE NUMERO = 90"));
+    };
+    typeAndLeave(c->MaskEdBox11, QStringLiteral("90"));
+    c->SSTab1->setCurrentIndex(1);
+    ASSERT_TRUE(c->causalLocked()) << prompt.describe().toStdString();
+    ASSERT_EQ(c->Text4->text().trimmed(), QStringLiteral("90"));
+    typeAndLeave(c->MaskEdBox7, QStringLiteral("ZZ"));
+
+    prompt.answer(ui::vbOK);
+    c->SSTab1->setCurrentIndex(0);
+    ASSERT_EQ(prompt.log().size(), 1) << prompt.describe().toStdString();
+    EXPECT_TRUE(prompt.log()[0].text.startsWith(DizionMsg(227))) << prompt.log()[0].text.toStdString();
+    EXPECT_EQ(c->SSTab1->currentIndex(), 1);
+    EXPECT_TRUE(c->causalLocked());
+    EXPECT_EQ(c->MaskEdBox7->text(), QStringLiteral("ZZ"));
+    EXPECT_TRUE(typeOf().isNull());
+    {
+        // still held for this card
+        OtherWorkstation other(contab());
+        prompt.answer(ui::vbOK);
+        EXPECT_EQ(other.hold(QStringLiteral("SELECT * FROM tbCaus WHERE NUMERO = ?"), 90), -1);
+    }
+    prompt.clear();
+
+    typeAndLeave(c->MaskEdBox7, QStringLiteral("FV"));
+    c->SSTab1->setCurrentIndex(0);
+    EXPECT_TRUE(prompt.log().isEmpty()) << prompt.describe().toStdString();
+    EXPECT_EQ(c->SSTab1->currentIndex(), 0);
+    EXPECT_FALSE(c->causalLocked());
+    EXPECT_EQ(typeOf().toString().trimmed(), QStringLiteral("FV"));
+    EXPECT_EQ(c->DatCaus->Recordset()->value(QStringLiteral("NUMERO")).toInt(), 90);
+    closeWindow(c);
 }
 
 // A document window's causal list holds the default causal of its kind; a kind without one

@@ -15,6 +15,7 @@
 #include "platform/widgets/DataCombo.h"
 #include "platform/widgets/DataGrid.h"
 #include "platform/widgets/MaskEdBox.h"
+#include "support/UserTyping.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -325,5 +326,61 @@ TEST_F(ChartOfAccountsWindow, TheBalanceSheetLookupWritesIntoTheWindow)
     EXPECT_EQ(w->Label9->text(), DizionMsg(926));
     tab(0);
 }
+
+// The chart on an Italian and on a US installation.
+class ChartOfAccountsWindowByCountry : public ChartOfAccountsWindow, public ::testing::WithParamInterface<const char *>
+{
+protected:
+    QString installationCountry() const override { return QString::fromLatin1(GetParam()); }
+};
+
+// From the main window's "Contabile": the split's total is written as the installation writes
+// numbers, and an account the database refuses to write stays on its card, held, with what
+// was typed and nothing written, also not by the list's grid; typed again as the database
+// takes it, the account is written and the list comes back.
+TEST_P(ChartOfAccountsWindowByCountry, TheSplitTotalInTheCountrysFormAndARefusedAccountStaysOnItsCard)
+{
+    const bool us = QLatin1String(GetParam()) == QLatin1String("US");
+    refuseRowsWith(QStringLiteral("tbPConti"), QStringLiteral("DESCR1"), QStringLiteral("CONTO RIFIUTATO"));
+    split({50, 49.6});
+    ui::TestPrompt prompt;
+    auto *c = openTool<frmCoPCC>(QStringLiteral("Piani dei Conti + Causali"), QStringLiteral("Contabile"));
+    ASSERT_NE(c, nullptr) << prompt.describe().toStdString();
+    moveTo(c->DatPC, QStringLiteral("CODCONTO"), splitAccount);
+    prompt.answer(ui::vbOK);
+    c->SSTab1->setCurrentIndex(1);
+    ASSERT_TRUE(c->rowLocked()) << prompt.describe().toStdString();
+    EXPECT_EQ(c->SSTab1->currentIndex(), 2);
+    EXPECT_EQ(c->Text1->text(), us ? QStringLiteral("99.6") : QStringLiteral("99,6"));
+    EXPECT_EQ(prompt.texts(), QStringList{DizionMsg(654)});
+    prompt.clear();
+    split({100});
+    c->SSTab1->setCurrentIndex(1);
+    EXPECT_EQ(c->Text1->text(), QStringLiteral("100"));
+
+    typeAndLeave(c->MaskEdBox3, QStringLiteral("CONTO RIFIUTATO"));
+    prompt.answer(ui::vbOK);
+    c->SSTab1->setCurrentIndex(0);
+    ASSERT_EQ(prompt.log().size(), 1) << prompt.describe().toStdString();
+    EXPECT_TRUE(prompt.log()[0].text.startsWith(DizionMsg(227))) << prompt.log()[0].text.toStdString();
+    EXPECT_EQ(c->SSTab1->currentIndex(), 1);
+    EXPECT_TRUE(c->rowLocked());
+    EXPECT_EQ(c->MaskEdBox3->text(), QStringLiteral("CONTO RIFIUTATO"));
+    EXPECT_EQ(stored(QStringLiteral("DESCR1")).toString(), QStringLiteral("CONTO DI PROVA"));
+    prompt.clear();
+
+    typeAndLeave(c->MaskEdBox3, QStringLiteral("CONTO RIVISTO"));
+    c->SSTab1->setCurrentIndex(0);
+    EXPECT_TRUE(prompt.log().isEmpty()) << prompt.describe().toStdString();
+    EXPECT_EQ(c->SSTab1->currentIndex(), 0);
+    EXPECT_FALSE(c->rowLocked());
+    EXPECT_EQ(stored(QStringLiteral("DESCR1")).toString(), QStringLiteral("CONTO RIVISTO"));
+    closeWindow(c);
+}
+
+INSTANTIATE_TEST_SUITE_P(Countries, ChartOfAccountsWindowByCountry, ::testing::Values("IT", "US"),
+                         [](const ::testing::TestParamInfo<const char *> &country) {
+                             return std::string(country.param);
+                         });
 
 } // namespace

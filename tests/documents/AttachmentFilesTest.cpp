@@ -13,6 +13,7 @@
 #include "platform/office/ZipArchive.h"
 #include "platform/shell/DesktopServices.h"
 #include "platform/shell/ProgramLauncher.h"
+#include "support/OpenDocumentText.h"
 #include "support/OtherWorkstation.h"
 
 #include <QDir>
@@ -61,21 +62,6 @@ QString bookmarked(int id, const QString &name, const QString &placeholder)
                           "<w:bookmarkEnd w:id=\"%1\"/></w:p>")
         .arg(id)
         .arg(name, placeholder);
-}
-
-// An OpenDocument text with the paragraphs given, as the program's own text exports package it.
-QByteArray odfTextPackage(const QString &paragraphs)
-{
-    office::ZipArchive archive;
-    archive.setData(QStringLiteral("mimetype"), "application/vnd.oasis.opendocument.text");
-    archive.setData(QStringLiteral("content.xml"),
-                    (QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><office:document-content "
-                                    "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
-                                    "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\"><office:body>"
-                                    "<office:text>") +
-                     paragraphs + QStringLiteral("</office:text></office:body></office:document-content>"))
-                        .toUtf8());
-    return archive.toBytes();
 }
 
 } // namespace
@@ -362,13 +348,6 @@ TEST_F(AttachmentFilesTest, AnOpenDocumentTextsBookmarksAreFilledTheSameWay)
                                     [&](const QString &column) { return header.value(column); }),
               3);
     EXPECT_TRUE(document.names().isEmpty());
-    const office::ZipArchive package = office::ZipArchive::fromBytes(document.toBytes());
-    QXmlStreamReader xml(package.data(QStringLiteral("content.xml")));
-    QStringList paragraphs;
-    while (!xml.atEnd())
-        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("p"))
-            paragraphs << xml.readElementText(QXmlStreamReader::IncludeChildElements);
-    ASSERT_FALSE(xml.hasError()) << xml.errorString().toStdString();
-    EXPECT_EQ(paragraphs,
+    EXPECT_EQ(odfTextParagraphs(document.toBytes()),
               (QStringList{QStringLiteral("Cliente: 4711"), QStringLiteral("ROSSI"), QStringLiteral("Data fine")}));
 }

@@ -1,7 +1,8 @@
 // The job card's "Allegati" on the demonstration company: a product sheet of the sheet tree
 // linked, a document made from the template, filled from the job's header, opened and
-// deleted, the product sheets of the job's articles attached, and the job's attachments
-// deleted as the job's deletion does, keeping the linked sheets.
+// deleted, an OpenDocument text linked and filled the same way, the product sheets of the
+// job's articles attached, and the job's attachments deleted as the job's deletion does,
+// keeping the linked sheets.
 #include "JobsFixture.h"
 #include "core/GlobalFolders.h"
 #include "core/GlobalOptions.h"
@@ -14,7 +15,9 @@
 #include "platform/shell/DesktopServices.h"
 #include "platform/ui/TestPrompt.h"
 #include "platform/widgets/DataControl.h"
+#include "support/OpenDocumentText.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -137,6 +140,31 @@ TEST_F(JobAttachmentsTest, AJobsDocumentsAreLinkedMadeFilledOpenedAndDeletedKeep
         EXPECT_EQ(d.DatDocc->Recordset()->RecordCount(), 1);
         EXPECT_FALSE(QFileInfo::exists(filled.fileName()));
 
+        // an OpenDocument text linked, then filled the same way: its bookmark takes the
+        // customer's code
+        const QString text = db::hostPath(QStringLiteral("D:\\CONDIVISA\\Documenti\\OFFERTA.odt"));
+        {
+            QDir().mkpath(QFileInfo(text).path());
+            QFile made(text);
+            ASSERT_TRUE(made.open(QIODevice::WriteOnly));
+            made.write(
+                odfTextPackage(QStringLiteral("<text:p>Cliente: <text:bookmark-start text:name=\"CODICE_CF\"/>"
+                                              "xxxxxxxxxx<text:bookmark-end text:name=\"CODICE_CF\"/></text:p>")));
+        }
+        band.Tools(QStringLiteral("Tipo Doc.")).chooseItem(AttachmentOther);
+        prompt.answerFile(text);
+        band.Tools(QStringLiteral("Allega Doc.")).Click();
+        ASSERT_EQ(d.DatDocc->Recordset()->RecordCount(), 2) << prompt.describe().toStdString();
+        EXPECT_EQ(d.DatDocc->Recordset()->value(QStringLiteral("PATHH")).toString(),
+                  QStringLiteral("\\CONDIVISA\\Documenti\\OFFERTA.odt"));
+        prompt.answer(ui::vbYes);
+        band.Tools(QStringLiteral("Compila Dati")).Click();
+        QFile filledText(text);
+        ASSERT_TRUE(filledText.open(QIODevice::ReadOnly));
+        EXPECT_EQ(odfTextParagraphs(filledText.readAll()),
+                  QStringList{QStringLiteral("Cliente: ") + customer.trimmed()})
+            << prompt.describe().toStdString();
+
         // "Stampa" asks first, about the chosen document or, with "Sommatoria", about all of them
         prompt.answer(ui::vbNo);
         band.Tools(QStringLiteral("Stampa")).Click();
@@ -157,9 +185,10 @@ TEST_F(JobAttachmentsTest, AJobsDocumentsAreLinkedMadeFilledOpenedAndDeletedKeep
     EXPECT_FALSE(GWindows().Finestre.contains(QStringLiteral("Duecento")));
 
     const QList<QVariantList> rows = attachments(job);
-    ASSERT_EQ(rows.size(), 1 + articleLines);
+    ASSERT_EQ(rows.size(), 2 + articleLines);
     EXPECT_EQ(rows.first().value(0).toString(), QStringLiteral("D:"));
     EXPECT_EQ(rows.first().value(1).toString(), QStringLiteral("\\CONDIVISA\\Documenti\\3\\SCHEDE\\VIT-M8X30.pdf"));
+    EXPECT_EQ(rows.value(1).value(1).toString(), QStringLiteral("\\CONDIVISA\\Documenti\\OFFERTA.odt"));
     for (const QVariantList &row : rows)
         EXPECT_EQ(row.value(2).toInt(), 0); // links are never the program's own
 

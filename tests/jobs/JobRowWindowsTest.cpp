@@ -10,6 +10,7 @@
 #include "support/OtherWorkstation.h"
 #include "support/UserTyping.h"
 
+#include "core/GlobalCurrency.h"
 #include "core/GlobalOptions.h"
 #include "core/GlobalSession.h"
 #include "core/Messages.h"
@@ -136,6 +137,53 @@ TEST_F(JobRowWindowsTest, TheDetailEditsTheJobsOwnLine)
     EXPECT_DOUBLE_EQ(stored("PREZZ_VEND", 1).toDouble(), 120);
     EXPECT_DOUBLE_EQ(stored("PREZZ_ACQU", 1).toDouble(), 30);
 }
+
+// The detail on an Italian and on a US installation.
+class JobRowDetailByCountry : public JobRowWindowsTest, public ::testing::WithParamInterface<const char *>
+{
+protected:
+    QString installationCountry() const override { return QString::fromLatin1(GetParam()); }
+};
+
+// The VAT rate emptied and left: after the box that tells it is no number, it falls back to
+// the company's default rate written as the installation writes numbers, and the job's line
+// takes that rate and its VAT-inclusive total, and keeps them when the job is saved: the rate
+// as the lines keep it whatever the installation's form.
+TEST_P(JobRowDetailByCountry, AnEmptiedVatRateFallsBackToTheDefaultRateInTheCountrysForm)
+{
+    const bool us = QLatin1String(GetParam()) == QLatin1String("US");
+    // the rate of the company's default VAT code, as the start-up loads it: one with decimals
+    GCurrency().PercIvaDef = 7.5;
+    ui::TestPrompt prompt;
+    frmComm *w = openJob();
+    ASSERT_NE(w, nullptr) << prompt.describe().toStdString();
+    ASSERT_TRUE(w->headerLocked());
+    toLine(w, 1);
+    QString shown;
+    {
+        ModalRunner<frmDetRig> runner([&](frmDetRig &d) {
+            prompt.answer(ui::vbOK);
+            typeAndLeave(d.box(QStringLiteral("CODICE_IVA")), QString());
+            shown = d.box(QStringLiteral("CODICE_IVA"))->text();
+            rowKey(&d, Qt::Key_Escape);
+        });
+        emit w->GridMovv->DblClick();
+    }
+    EXPECT_EQ(shown, us ? QStringLiteral("7.5") : QStringLiteral("7,5"));
+    EXPECT_EQ(prompt.texts(), QStringList{DizionMsg(223)});
+    const db::RecordsetPtr lines = w->DatMovv->Recordset();
+    EXPECT_DOUBLE_EQ(rowNumber(lines, "CODICE_IVA"), 7.5);
+    EXPECT_NEAR(rowNumber(lines, "PREZZ_IVATO"), rowNumber(lines, "PREZZ_VEND") * 1.075, 0.01);
+    w->SSTab1->setCurrentIndex(0);
+    QCoreApplication::processEvents();
+    // the line keeps its rate as the engines that total and fulfil it read it
+    EXPECT_EQ(stored("CODICE_IVA", 1).toString().trimmed(), QStringLiteral("7.5"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Countries, JobRowDetailByCountry, ::testing::Values("IT", "US"),
+                         [](const ::testing::TestParamInfo<const char *> &country) {
+                             return std::string(country.param);
+                         });
 
 TEST_F(JobRowWindowsTest, EveryWayOutReportsTheChange)
 {

@@ -13,10 +13,13 @@
 #include "platform/db/DbError.h"
 #include "platform/ui/TestPrompt.h"
 #include "platform/widgets/MaskEdBox.h"
+#include "support/LookupChoice.h"
+#include "support/UserTyping.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QPushButton>
 #include <QTableWidget>
 
 namespace
@@ -295,5 +298,53 @@ TEST_F(ProcessingLinesTest, TheSheetIsCheckedBeforeItIsConfirmed)
     EXPECT_TRUE(sheet.Conferma());
     EXPECT_TRUE(sheet.confirmed());
 }
+
+// The sheet on an Italian and on a US installation.
+class ProcessingSheetByCountry : public ProcessingLinesTest, public ::testing::WithParamInterface<const char *>
+{
+protected:
+    QString installationCountry() const override { return QString::fromLatin1(GetParam()); }
+};
+
+// The unit amount and the quantity typed key by key as the country writes them: the sheet's
+// total is written in the same form, and the processing line stores what was typed.
+TEST_P(ProcessingSheetByCountry, TheTotalIsWrittenAsTheInstallationWritesNumbers)
+{
+    const bool us = QLatin1String(GetParam()) == QLatin1String("US");
+    const int job = demoJob();
+    ASSERT_GT(job, 0);
+    const int before = lineCount(job);
+    ui::TestPrompt prompt;
+    frmComm *w = editableCard(prompt, job);
+    ASSERT_NE(w, nullptr);
+    QString total;
+    frmComm1::setModalRunner([&](frmComm1 &sheet) {
+        chooseInNextLookup(QStringLiteral("DESCRIZION = 'PIEGATURA'"));
+        sheet.Command4->click();
+        frmSeekXXX::setModalRunner({});
+        keyInAndLeave(sheet.MaskEdBox4, us ? QStringLiteral("12.50") : QStringLiteral("12,50"));
+        keyInAndLeave(sheet.MaskEdBox2, QStringLiteral("100"));
+        total = sheet.Text1->text();
+        EXPECT_TRUE(sheet.Conferma());
+    });
+    QKeyEvent shiftF2(QEvent::KeyPress, Qt::Key_F2, Qt::ShiftModifier);
+    QCoreApplication::sendEvent(w->GridMovv, &shiftF2);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(total, us ? QStringLiteral("1,250.00") : QStringLiteral("1.250,00"));
+    EXPECT_TRUE(prompt.texts().isEmpty()) << prompt.describe().toStdString();
+    ASSERT_EQ(lineCount(job), before + 1);
+    const db::QueryResult r = run(commesse(),
+                                  QStringLiteral("SELECT QUANTITA, PREZZ_ACQU FROM tbComm26 WHERE NUMERO_DOC = ? AND "
+                                                 "TIPO = 'L' ORDER BY SQZ DESC"),
+                                  {job});
+    ASSERT_GT(r.rowCount, 0);
+    EXPECT_DOUBLE_EQ(r.cells[0].toDouble(), 100);
+    EXPECT_DOUBLE_EQ(r.cells[1].toDouble(), 12.5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Countries, ProcessingSheetByCountry, ::testing::Values("IT", "US"),
+                         [](const ::testing::TestParamInfo<const char *> &country) {
+                             return std::string(country.param);
+                         });
 
 } // namespace

@@ -12,9 +12,11 @@
 #include "platform/widgets/DataGrid.h"
 #include "platform/widgets/MaskEdBox.h"
 #include "printing/frmSttpV.h"
+#include "production/ProductionOpeners.h"
 #include "production/frmOper.h"
 #include "production/frmPrdCC.h"
 #include "support/DemoWindowFixture.h"
+#include "support/UserTyping.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -189,6 +191,31 @@ TEST_F(ProductionTest, TheSecondUserOfACardIsRefusedNamingTheHolder)
         refused(other->SSTab1);
         holder->SSTab1->setCurrentIndex(0);
     }
+}
+
+// A centre left without its first cost, from the main window's "Centri di Lavoro": it is
+// written as left, and moving on in the list warns naming it: the warning, a blank line and
+// the centre's number in brackets.
+TEST_F(ProductionTest, ACentreLeftWithoutItsFirstCostIsNamedInTheWarning)
+{
+    ui::TestPrompt prompt;
+    auto *w = openFromMainTool<frmPrdCC>(productionCommands(), QStringLiteral("Zavro Contabilità Analitica"),
+                                         QStringLiteral("Centri di Lavoro"));
+    ASSERT_NE(w, nullptr) << prompt.describe().toStdString();
+    moveTo(w->DatCC, QStringLiteral("CODICE"), 4);
+    w->SSTab1->setCurrentIndex(1);
+    ASSERT_TRUE(w->rowLocked()) << prompt.describe().toStdString();
+    EXPECT_EQ(w->MaskEdBox1->text().trimmed(), QStringLiteral("TORNITURA"));
+    typeAndLeave(w->MaskEdBox6, QStringLiteral("0"));
+    w->SSTab1->setCurrentIndex(0);
+    EXPECT_FALSE(w->rowLocked());
+    EXPECT_TRUE(prompt.texts().isEmpty()) << prompt.describe().toStdString();
+    EXPECT_EQ(scalar(articoli(), QStringLiteral("SELECT COSTOL1 FROM tbCC WHERE CODICE = 4")).toDouble(), 0);
+
+    prompt.answer(ui::vbOK);
+    moveTo(w->DatCC, QStringLiteral("CODICE"), 1);
+    EXPECT_EQ(prompt.texts(), QStringList{DizionMsg(468) + QStringLiteral("\n\n[N. 4]")});
+    closeWindow(w);
 }
 
 // New rows are written at once: a centre with the first hour unit, an operator with the

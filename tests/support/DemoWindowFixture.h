@@ -13,6 +13,7 @@
 #include "platform/db/Session.h"
 #include "platform/widgets/DataControl.h"
 #include "support/InstallationFixture.h"
+#include "support/MainToolClick.h"
 #include "support/StandInMainWindow.h"
 
 #include <QApplication>
@@ -70,6 +71,21 @@ protected:
             out << r.cells.mid(i * r.columns.size(), r.columns.size());
         return out;
     }
+    // The main window's tool `tool` in its band `band` clicked, as the dispatch runs its command
+    // among `commands` (a subsystem's declared commands): the window of class W it opened, or
+    // nullptr when none was shown.
+    template <typename W>
+    W *openFromMainTool(const QList<MainCommand> &commands, const QString &band, const QString &tool)
+    {
+        return clickMainTool<W>(*main, commands, band, tool);
+    }
+    // Closes a work window as its "Uscita" does and lets its frame go.
+    static void closeWindow(WorkWindow *w)
+    {
+        w->Uscita();
+        QCoreApplication::processEvents();
+    }
+
     // Moves a list to the row where `field` = `value`.
     static void moveTo(ui::DataControl *list, const QString &field, const QVariant &value)
     {

@@ -226,9 +226,12 @@ void InstallationTest::TearDown()
 void InstallationTest::openDemoWorkingDay(const QString &yearTables)
 {
     ASSERT_EQ(DizionAC(1), 0);
-    GLocale().Iso = QStringLiteral("IT");
+    // the installation's country gives the number and date forms; a US installation writes
+    // its working date month first
+    const bool us = installationCountry() == QLatin1String("US");
+    GLocale().Iso = installationCountry();
     GLocale().Dizionario = QStringLiteral("Default");
-    GSession().DataLavoro = QStringLiteral("150326");
+    GSession().DataLavoro = us ? QStringLiteral("031526") : QStringLiteral("150326");
     if (!yearTables.isEmpty())
         GSession().AnnoTab = yearTables;
 }

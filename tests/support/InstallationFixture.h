@@ -39,8 +39,9 @@ protected:
     // tbDitte row named `name`, reference data without the demonstration company's parties)
     // to this test's installation; fails the test when it cannot.
     void installCompany(int code, const QString &name, const QList<int> &years);
-    // The demonstration company's working day: the message catalogue open, the Italian locale,
-    // the working date 15-03-26 and, unless `yearTables` is empty, the year tables it names.
+    // The demonstration company's working day: the message catalogue open, the installation
+    // country's locale, the working date 15 March 2026 in the country's order ("150326",
+    // "031526" for "US") and, unless `yearTables` is empty, the year tables it names.
     // Fails the test when the catalogue cannot be opened.
     void openDemoWorkingDay(const QString &yearTables = QStringLiteral("26"));
     // Another workstation on this test's installation: this executable running the test

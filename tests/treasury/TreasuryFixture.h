@@ -18,6 +18,7 @@
 #include "platform/widgets/DataControl.h"
 #include "support/InstallationFixture.h"
 #include "support/LookupChoice.h"
+#include "support/MainToolClick.h"
 #include "support/StandInMainWindow.h"
 #include "treasury/TreasuryOpeners.h"
 
@@ -66,21 +67,7 @@ protected:
     // "Condizioni"); null when none was shown.
     template <typename W> W *open(const QString &toolName)
     {
-        ui::CommandBar *bar = main->commandBar();
-        ui::Band &band = bar->findBand(QStringLiteral("zToolbarT"))
-                             ? bar->Bands(QStringLiteral("zToolbarT"))
-                             : bar->addBand(QStringLiteral("zToolbarT"), ui::BandType::Toolbar);
-        ui::Tool *tool = band.findTool(toolName);
-        if (!tool)
-            tool = &band.addTool(toolName);
-        for (const MainCommand &command : treasuryCommands())
-            if (command.tool == toolName)
-                command.run(*main, *tool, toolName);
-        QCoreApplication::processEvents();
-        for (QMdiSubWindow *sub : main->clientArea()->subWindowList())
-            if (auto *w = qobject_cast<W *>(sub->widget()); w && !w->unloaded())
-                return w;
-        return nullptr;
+        return clickMainTool<W>(*main, treasuryCommands(), QStringLiteral("zToolbarT"), toolName);
     }
     void close(WorkWindow *w)
     {

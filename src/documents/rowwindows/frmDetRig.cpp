@@ -19,6 +19,7 @@
 #include "documents/rowwindows/CalcQtaLst.h"
 #include "lookup/DedicatedLists.h"
 #include "lookup/SeekXXX.h"
+#include "platform/db/FieldType.h"
 #include "platform/ui/MousePointer.h"
 #include "platform/ui/Prompt.h"
 #include "platform/ui/Twips.h"
@@ -460,6 +461,32 @@ void frmDetRig::afterLeave(ui::MaskEdBox *b)
     const int mode = it.value();
     pendingMode_.erase(it);
     CalcTot(mode);
+    if (b == box(QStringLiteral("CODICE_IVA")))
+        keepVatRate();
+}
+
+// A line's CODICE_IVA is a text that holds its VAT percentage as the lines keep it ("7.5"),
+// whatever the installation's number form: the engines that total, fulfil and import lines
+// read it so. The box shows and reads the rate in the installation's form ("7,5" in Italy),
+// which is not what the line keeps.
+void frmDetRig::keepVatRate()
+{
+    atRoutineBoundary(QStringLiteral("Sect. keepVatRate()"), [&] {
+        const db::RecordsetPtr rs = DatMovv->Recordset();
+        ui::MaskEdBox *rateBox = box(QStringLiteral("CODICE_IVA"));
+        if (!rowWindowOnRow(rs))
+            return;
+        db::Field field = rs->fields().Item(QStringLiteral("CODICE_IVA"));
+        if (!db::isTextType(field.Type()))
+            return;
+        const std::optional<double> rate = rowWindowNumber(rateBox);
+        if (!rate)
+            return;
+        const QVariant kept = QString::number(*rate);
+        if (field.Value() != kept)
+            field.setValue(kept);
+        rateBox->setText(vb::CStr(*rate, ui::displayLocale()));
+    });
 }
 
 void frmDetRig::CalcTot(int mode)

@@ -106,6 +106,7 @@ private:
     ui::MaskEdBox *addBox(QWidget *parent, const QString &field, const QString &mask = QString());
     void numberLeft(ui::MaskEdBox *b, const QString &fallback, int mode, bool marks, bool &cancel);
     void afterLeave(ui::MaskEdBox *b);
+    void keepVatRate();
     void ActiveBarPrc_ToolClick(ui::Tool *tool);
     void CmdFornitore_Click();
     void CmdConto_Click();
