@@ -55,7 +55,6 @@ protected:
         JournalTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        GCurrency().CodIvaDef = QStringLiteral("1");
         // the company posts its fiscal receipts
         session("ANNI.mdf")->execute(QStringLiteral("UPDATE tbConf1 SET PNSCONTRINI = -1"));
         customer = scalar("CLIENTI.mdf", QStringLiteral("SELECT MIN(CODICE) FROM tbClienti")).toInt();

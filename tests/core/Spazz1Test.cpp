@@ -21,8 +21,9 @@ protected:
         InstallationTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        GCurrency().PercIvaDef = 22;
-        GCurrency().CodIvaDef = QStringLiteral("22");
+        openDemoWorkingDay();
+        if (HasFatalFailure())
+            return;
         create(QStringLiteral("CREATE TABLE tbTesta (NUMERO_DOC INT, DATA DATETIME, DATACONS DATETIME)"));
         create(QStringLiteral("CREATE TABLE tbRighe (SQZ INT IDENTITY, NUMERO_DOC INT, DESCR NVARCHAR(30), "
                               "CODICE_IVA FLOAT, ALIQCOD NVARCHAR(5), UNITA_MIS1 NVARCHAR(5), DATACONS DATETIME)"));

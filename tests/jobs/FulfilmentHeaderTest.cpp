@@ -18,10 +18,6 @@ protected:
         DemoWindowTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        GCurrency().CodIvaDef = QStringLiteral("22");
-        GCurrency().PercIvaDef = 22;
-        GCurrency().TipoIvaDef = QStringLiteral("IVA 22%");
-        GCurrency().PercIndDef = 0;
         job = scalar(commesse(), QStringLiteral("SELECT MIN(NUMERO_DOC) FROM tbCom26"));
         ASSERT_FALSE(job.isNull());
     }

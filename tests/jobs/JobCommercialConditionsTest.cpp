@@ -16,6 +16,7 @@
 #include "core/GlobalSession.h"
 #include "core/Messages.h"
 #include "core/RecordLocks.h"
+#include "core/UserNames.h"
 #include "documents/headerdialogs/frmPrdPODC.h"
 #include "documents/headerdialogs/frmPrdPODP.h"
 #include "platform/db/Connection.h"
@@ -60,7 +61,7 @@ class JobCommercialConditionsTest : public JobsTest
 protected:
     void TearDown() override
     {
-        GSession().UtenteService = false;
+        setSessionUser(QStringLiteral("ADMIN"));
         JobsTest::TearDown();
     }
     frmComm *openJob(bool editable, const QString &job = conditionsJob)
@@ -181,7 +182,7 @@ TEST_F(JobCommercialConditionsTest, WhoMayChangeWhat)
     for (const Case &c : {Case{false, false}, Case{true, true}}) {
         SCOPED_TRACE(testing::Message() << c.editable << " " << c.service);
         ui::TestPrompt prompt;
-        GSession().UtenteService = c.service;
+        setSessionUser(c.service ? QStringLiteral("SERVICE") : QStringLiteral("ADMIN"));
         frmComm *w = openJob(c.editable);
         ASSERT_NE(w, nullptr) << prompt.describe().toStdString();
         tool(w->ActiveBar22, "Ricalcolo Mov.to").setChecked(false);
@@ -498,7 +499,7 @@ TEST_F(JobCommercialConditionsTest, AnInvoicesAccountingDataFollowItsOwnRules)
     // FATTRIEP and editable, the accounting causal shows NUMCAUS, the levy exemption follows the
     // party's levy flag
     ui::TestPrompt prompt;
-    GSession().UtenteService = true;
+    setSessionUser(QStringLiteral("SERVICE"));
     auto connection = std::make_shared<db::Connection>();
     connection->Open(companyCatalogue(QStringLiteral("FATTURE")));
     auto invoice = std::make_shared<db::Recordset>();

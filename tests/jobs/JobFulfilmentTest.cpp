@@ -23,14 +23,6 @@ protected:
         DemoWindowTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        GCurrency().CodIvaDef = QStringLiteral("22");
-        GCurrency().PercIvaDef = 22;
-        GCurrency().TipoIvaDef = QStringLiteral("IVA 22%");
-        GCurrency().PercIndDef = 0;
-        GOptions().PNota = true;
-        GOptions().NoScPgCl = false;
-        GOptions().FiscMg = false;
-        GOptions().NumeroBis.clear();
         GLocale().StileDataSql = 3; // the installation's day-first dates
         job = scalar(commesse(), QStringLiteral("SELECT MIN(c.NUMERO_DOC) FROM tbCom26 c WHERE c.RUNDOC = 0 AND "
                                                 "c.CODICE_CF > 0 AND EXISTS (SELECT 1 FROM tbComm26 r WHERE "

@@ -12,6 +12,7 @@
 #include "core/Messages.h"
 #include "core/RecordLocks.h"
 #include "core/Rounding.h"
+#include "core/UserNames.h"
 #include "jobs/engine/JobTotals.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/TestPrompt.h"
@@ -221,10 +222,10 @@ TEST_F(JobsTotalsTest, TheRecomputeLeavesAJobHeldElsewhereAndWritesTheOthers)
     ui::TestPrompt prompt;
     frmComm *w = clickJobs();
     ASSERT_NE(w, nullptr) << prompt.describe().toStdString();
-    GSession().UtenteService = true;
+    setSessionUser(QStringLiteral("SERVICE"));
     prompt.answer(ui::vbYes).answer(ui::vbYes).answer(ui::vbYes).answer(ui::vbOK);
     tool(w->ActiveBar22, "Calcola").Click();
-    GSession().UtenteService = false;
+    setSessionUser(QStringLiteral("ADMIN"));
     other.release();
 
     ASSERT_EQ(prompt.texts().size(), 4) << prompt.describe().toStdString();

@@ -8,6 +8,7 @@
 #include "core/GlobalFolders.h"
 #include "core/GlobalWindows.h"
 #include "core/Messages.h"
+#include "core/UserNames.h"
 #include "core/UserPasswords.h"
 #include "core/windows/MainCommands.h"
 #include "core/windows/VisNote.h"
@@ -76,15 +77,11 @@ protected:
         if (frmSistmz *w = window())
             w->Uscita();
         QCoreApplication::processEvents();
-        GSession().UtenteService = false;
+        setSessionUser(QStringLiteral("ADMIN"));
         DemoWindowTest::TearDown();
     }
 
-    static void setUser(const QString &user)
-    {
-        GSession().Utente = user.leftJustified(15);
-        GSession().UtenteService = user == QLatin1String("SERVICE");
-    }
+    static void setUser(const QString &user) { setSessionUser(user); }
     // The main window's "Sistemazioni" as the dispatch runs it.
     frmSistmz *open()
     {

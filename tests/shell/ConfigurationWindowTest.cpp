@@ -10,6 +10,8 @@
 #include "core/GlobalFolders.h"
 #include "core/GlobalOptions.h"
 #include "core/GlobalSession.h"
+#include "core/UserNames.h"
+#include "core/WorkingYearCurrency.h"
 #include "core/windows/VisNote.h"
 #include "core/windows/WindowImagePrint.h"
 #include "core/windows/frmVAgend.h"
@@ -21,10 +23,9 @@
 #include "platform/widgets/DataCombo.h"
 #include "platform/widgets/DataControl.h"
 #include "platform/widgets/MaskEdBox.h"
-#include "shell/CompanyOptions.h"
 #include "shell/CompanySwitch.h"
+#include "shell/RicavaVariabXX.h"
 #include "shell/SettingsDialog.h"
-#include "shell/WorkingYearCurrency.h"
 #include "shell/frmConf.h"
 #include "shell/frmConfTDL.h"
 #include "shell/frmCtConfA.h"
@@ -261,7 +262,7 @@ TEST_F(ConfigurationTest, TheWorkingDateMustLieInTheShownYear)
     EXPECT_EQ(prompt.log().size(), 1);
 
     // The SERVICE user passes any date.
-    GSession().UtenteService = true;
+    setSessionUser(QStringLiteral("SERVICE"));
     type(w->MaskEdBox104, QStringLiteral("010425"));
     w->MaskEdBox104_Validate(cancel);
     EXPECT_EQ(GSession().DataLavoro, QStringLiteral("010425"));

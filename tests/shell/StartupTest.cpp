@@ -12,12 +12,12 @@
 #include "core/GlobalSession.h"
 #include "core/GlobalWindows.h"
 #include "core/Messages.h"
+#include "core/StepText.h"
 #include "platform/ui/TestPrompt.h"
 #include "platform/widgets/CommandBar.h"
 #include "shell/Login.h"
 #include "shell/MdMainXJ.h"
 #include "shell/PrincTesor.h"
-#include "shell/StepText.h"
 
 #include <QDir>
 #include <QFile>

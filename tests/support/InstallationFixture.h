@@ -26,9 +26,13 @@ protected:
     // to this test's installation; fails the test when it cannot.
     void installCompany(int code, const QString &name, const QList<int> &years);
     // The demonstration company's working day: the message catalogue open, the Italian locale,
-    // the working date 15-03-26 and, unless `yearTables` is empty, the year tables it names.
+    // the working date 15-03-26, unless `yearTables` is empty the year tables it names, and
+    // the company's options as the login loads them.
     // Fails the test when the catalogue cannot be opened.
     void openDemoWorkingDay(const QString &yearTables = QStringLiteral("26"));
+    // The demonstration company's options and its working year's currency and VAT, loaded as
+    // the login loads them (openDemoWorkingDay does it).
+    void loadDemoCompanyOptions();
 
 private:
     std::unique_ptr<QTemporaryDir> dir_;
