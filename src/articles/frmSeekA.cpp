@@ -498,6 +498,9 @@ void frmSeekA::Form_Load()
 void frmSeekA::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
+    // the amounts' decimals and the code and description widths hold from the first show,
+    // also for a caller whose OK is enabled from the start (the activation then stops early)
+    atRoutineBoundary(QStringLiteral("Sect. Form_Activate()"), [&] { setDecimalsAndWidths(); });
     Form_Activate();
 }
 
@@ -520,22 +523,29 @@ void frmSeekA::Form_Activate()
         if ((pricing == 3 || pricing == 5) && !HScroll1->isEnabled())
             return false;
         FocusSeekBox();
-        QString pattern;
-        for (ui::MaskEdBox *box : {MaskEdBox1, MaskEdBox2, MaskEdBox5, MaskEdBox4, MaskEdBox14})
-            GestNumDecD(*box, pattern);
-        GestNumDecD(*GridSeekA, pattern);
-        if (code == QLatin1String("60") && GCurrency().NumDec < GOptions().NumDecPrz)
-            for (ui::MaskEdBox *box : {MaskEdBox5, MaskEdBox14})
-                box->setFormat(QStringLiteral("#,###.#0"));
-        if (const short width = GOptions().DimCod; width > 0) {
-            GridSeekA->Columns(0).setWidth(width);
-            for (ui::MaskEdBox *box : {MaskEdBox10, MaskEdBox6})
-                box->setFixedWidth(ui::twipsToPixels(width));
-        }
-        if (const short width = GOptions().DimDes; width > 0)
-            GridSeekA->Columns(1).setWidth(width);
+        setDecimalsAndWidths();
         return true;
     });
+}
+
+// The quantity, price, totals and exchange boxes and the list's amounts with the configured
+// decimals; the code and description columns (and the code boxes) as wide as the company set.
+void frmSeekA::setDecimalsAndWidths()
+{
+    QString pattern;
+    for (ui::MaskEdBox *box : {MaskEdBox1, MaskEdBox2, MaskEdBox5, MaskEdBox4, MaskEdBox14})
+        GestNumDecD(*box, pattern);
+    GestNumDecD(*GridSeekA, pattern);
+    if (vrf->text() == QLatin1String("60") && GCurrency().NumDec < GOptions().NumDecPrz)
+        for (ui::MaskEdBox *box : {MaskEdBox5, MaskEdBox14})
+            box->setFormat(QStringLiteral("#,###.#0"));
+    if (const short width = GOptions().DimCod; width > 0) {
+        GridSeekA->Columns(0).setWidth(width);
+        for (ui::MaskEdBox *box : {MaskEdBox10, MaskEdBox6})
+            box->setFixedWidth(ui::twipsToPixels(width));
+    }
+    if (const short width = GOptions().DimDes; width > 0)
+        GridSeekA->Columns(1).setWidth(width);
 }
 
 void frmSeekA::FocusSeekBox()

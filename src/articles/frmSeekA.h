@@ -336,6 +336,7 @@ public:
 
     // The window's life.
     void Form_Activate();
+    void setDecimalsAndWidths();
     void showModal();
     // Esc, "Uscita": the window leaves the registry and hides; its openers delete it.
     void Unload();

@@ -49,6 +49,14 @@ QVariant confirmField(const db::RecordsetPtr &rs, const QString &field)
 double confirmNumber(const QString &text)
 {
     QString t = text.trimmed();
+    // an amount the box shows with both separators ("1.650,00", "1,650.00"): the last one
+    // is the decimal separator
+    const qsizetype comma = t.lastIndexOf(u','), point = t.lastIndexOf(u'.');
+    if (comma >= 0 && point >= 0) {
+        t.remove(comma > point ? u'.' : u',');
+        t.replace(u',', u'.');
+        return t.toDouble();
+    }
     if (t.contains(u',')) {
         t.remove(u'.');
         t.replace(u',', u'.');

@@ -18,6 +18,7 @@
 #include "documents/engine/DocumentFieldCopies.h"
 #include "documents/engine/VatAmounts.h"
 #include "platform/ui/Prompt.h"
+#include "platform/ui/ValueText.h"
 #include "platform/vb/Format.h"
 #include "platform/vb/Numbers.h"
 #include "platform/widgets/CommandBar.h"
@@ -30,6 +31,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <memory>
 
 namespace
@@ -429,5 +431,17 @@ void frmSeekA::CalcTot()
         Text3->setText(rowText(ArrotDec(rowNumber(MaskEdBox14) * quantity, decimals)));
         if (MaskEdBox18->isVisible())
             MaskEdBox18->setText(rowText(markupOverPurchase(price, rowNumber(Text5->text()), decimals)));
+        // the prices as their boxes show amounts, with the configured decimals ("165,00"),
+        // unless the user is typing in one or the price has more decimals than the box shows
+        for (ui::MaskEdBox *box : {MaskEdBox2, MaskEdBox5, MaskEdBox14}) {
+            if (box->Format().isEmpty() || box->hasFocus() || rowBlank(box->Text()))
+                continue;
+            const double value = rowNumber(box);
+            const QString shown = ui::displayText(value, box->Format());
+            if (rowNumber(shown) == value) {
+                const QSignalBlocker quiet(box);
+                box->setText(shown);
+            }
+        }
     });
 }

@@ -66,8 +66,8 @@ QString LogFile_Path()
 void LogFile_Open(short processNumber, const QVariant &processName, QString &status, short fileNumber)
 {
     const QString path = LogFile_Path();
-    status = QStringLiteral("Opening log-file ...\n") + inBrackets(path);
-    atRoutineBoundary(QStringLiteral("Sect. LogFile_Open()\n\n") + inBrackets(path), [&] {
+    status = QStringLiteral("Opening log-file ...\n") + inBrackets(db::hostPath(path));
+    atRoutineBoundary(QStringLiteral("Sect. LogFile_Open()\n\n") + inBrackets(db::hostPath(path)), [&] {
         openLogs().remove(fileNumber);
         const QString file = db::hostPath(path);
         if (QFileInfo::exists(file) && !QFile::remove(file))
@@ -108,8 +108,9 @@ void LogFile_Close(short showMessage, short fileNumber)
         writeLine(*log, QStringLiteral("End Process!"));
         QCoreApplication::processEvents();
         log->close();
+        // the user is shown where the log is on this machine, not the stored drive letter
         if (showMessage != 0)
-            ui::MsgBox(DizionMsg(552) + QStringLiteral("!\n\n") + inBrackets(path), ui::vbInformation,
+            ui::MsgBox(DizionMsg(552) + QStringLiteral("!\n\n") + inBrackets(db::hostPath(path)), ui::vbInformation,
                        QStringLiteral("Zavro"));
     });
 }

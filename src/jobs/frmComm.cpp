@@ -1059,9 +1059,17 @@ bool frmComm::releaseHeader()
     return true;
 }
 
+// A pending recompute of the totals ("Ricalcolo Mov.to" checked) of the job the card holds.
+void frmComm::recomputePendingTotals()
+{
+    if (lockFlag_ != 0 && ActiveBar22->Bands(commBand).Tools(QStringLiteral("Ricalcolo Mov.to")).Checked())
+        CalcTot();
+}
+
 void frmComm::leaveCard()
 {
     atRoutineBoundary(QStringLiteral("Sect. SSTab1_Click()"), [&] {
+        recomputePendingTotals();
         if (!releaseHeader()) {
             // the database refused the header: the card stays with what was typed
             returnToPage(SSTab1, 1);
@@ -1523,9 +1531,10 @@ bool frmComm::eventFilter(QObject *watched, QEvent *event)
 
 void frmComm::Form_Unload()
 {
-    // a header held for editing is written and released
+    // a header held for editing is written and released, its pending totals recomputed first
     if (lockFlag_ != 0) {
         try {
+            atRoutineBoundary(QStringLiteral("Sect. Form_Unload()"), [&] { recomputePendingTotals(); });
             if (!releaseHeader()) {
                 // the window closes: the header the database refused goes with it
                 if (const db::RecordsetPtr header = DatMov->Recordset(); header && header->State() == db::adStateOpen)

@@ -262,6 +262,7 @@ private:
     void SSTab1_Click();
     void enterCard();
     void leaveCard();
+    void recomputePendingTotals();
     bool lockHeader();
     // False when the database refused the header's pending edit: the lock and the edit stay.
     bool releaseHeader();

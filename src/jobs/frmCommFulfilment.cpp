@@ -149,17 +149,23 @@ void frmComm::ElabEvasComm()
 
         // the rows grid's and the card's pending edits are saved and the card's lock ended: the
         // run locks the job itself
-        if ((SSTab1->currentIndex() == 1 && !VerifGridEdt(*DatMovv, *GridMovv)) || !releaseHeader())
-            return; // a row or the header the database refused: the card stays as typed
+        if (SSTab1->currentIndex() == 1 && !VerifGridEdt(*DatMovv, *GridMovv))
+            return; // a row the database refused: the card stays as typed
+        recomputePendingTotals();
+        const bool wasEditing = lockFlag_ != 0;
+        if (!releaseHeader())
+            return; // the header the database refused: the card stays as typed
         const JobFulfilmentResult result = runJobFulfilment(request);
         if (result.done)
-            ui::MsgBox(DizionMsg(43) + crlf + crlf + DizionMsg(970) + QString::number(result.number) +
+            ui::MsgBox(DizionMsg(43) + crlf + crlf + DizionMsg(11210) + QString::number(result.number) +
                            QStringLiteral("]"),
                        ui::vbInformation);
         // the job again as the run left it, read without a lock
         lockText_ = QStringLiteral("*");
         BlockRdAdoTB(lockConnection_, DatMov, lockText_, headerStatement(), lockFlag_, QVariant(), {cardJob_});
-        bool editing = !CheckEvs->isChecked();
+        // the card goes back to editing only when it was editing before the run: a card that
+        // was only shown takes no lock of the job behind the user's back
+        bool editing = wasEditing && !CheckEvs->isChecked();
         OnOff(editing);
         ElabVis(QStringLiteral("*"));
     });

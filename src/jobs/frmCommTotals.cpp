@@ -36,7 +36,7 @@ void frmComm::VisTotali(bool editable)
         w->setWindowTitle(windowTitle());
         w->vrf->setText(vrf->text());
         const QVariant number = header->value(QStringLiteral("NUMERO_DOC"));
-        w->Frame1->setTitle(w->Frame1->title() + QStringLiteral(" ") + DizionMsg(970) + number.toString() +
+        w->Frame1->setTitle(w->Frame1->title() + QStringLiteral(" ") + DizionMsg(11210) + number.toString() +
                             QStringLiteral(" - ") +
                             vb::Format(header->value(QStringLiteral("DATA")).toString().trimmed().toDouble(),
                                        QStringLiteral("0#-##-##")) +

@@ -80,7 +80,7 @@ bool passesRechoiceChecks(const PartyChoice &c)
     const bool hasRows = lines->RecordCount() > 0;
     const bool hasParty = head->value(QStringLiteral("CODICE_CF")).toDouble() > 0;
 
-    if (!code600 && hasRows && hasParty &&
+    if (!code600 && hasRows && hasParty && partyHasVatCode(c) &&
         differs(c.field(QStringLiteral("ALIQCOD")), head->value(QStringLiteral("ALIQCOD"))))
         ui::MsgBox(DizionMsg(1007) + u'!', ui::vbExclamation, zavroTitle);
     if (c.field(QStringLiteral("ISO")).toString().trimmed() == QLatin1String("IT") &&
@@ -160,6 +160,11 @@ bool partyFlag(const QVariant &value)
 bool blankField(const QVariant &value)
 {
     return value.isNull() || value.toString().trimmed().isEmpty();
+}
+
+bool partyHasVatCode(const PartyChoice &choice)
+{
+    return choice.field(QStringLiteral("ALIQCOD")).toDouble() > 0;
 }
 
 QString PartyChoice::column(int index) const

@@ -97,3 +97,6 @@ PartyConfirmEnd confirmNameOrRow(const PartyChoice &choice);               // 50
 bool partyFlag(const QVariant &value);
 // A field that is Null or holds only blanks.
 bool blankField(const QVariant &value);
+// The party has a VAT code of its own (ALIQCOD above 0): a party without one leaves a
+// document's VAT code and rates as they are.
+bool partyHasVatCode(const PartyChoice &choice);

@@ -168,16 +168,21 @@ PartyConfirmEnd confirmIntoHeader(const PartyChoice &c)
     if (!code600) {
         d.set(QStringLiteral("ABI"), d.party(QStringLiteral("VAR2")).toString().left(5));
         d.set(QStringLiteral("CAB"), d.party(QStringLiteral("VAR22")).toString().left(5));
-        d.copy({"BANCAINC", "LINGUART", "ALIQCOD", "ALIQIVA", "PERC_IVA", "PERC_IND"});
+        d.copy({"BANCAINC", "LINGUART"});
+        // a party without a VAT code of its own leaves the document's (the company's default)
+        if (partyHasVatCode(c))
+            d.copy({"ALIQCOD", "ALIQIVA", "PERC_IVA", "PERC_IND"});
     }
-    // 8. currency
-    d.copy({"VALUTA"});
+    // 8. currency: a party without a currency of its own leaves the document's
+    const QVariant currency = blankField(d.party(QStringLiteral("VALUTA"))) ? d.get(QStringLiteral("VALUTA"))
+                                                                            : d.party(QStringLiteral("VALUTA"));
+    d.set(QStringLiteral("VALUTA"), currency);
     d.set(QStringLiteral("NUMDEC"), GCurrency().NumDec);
     d.set(QStringLiteral("CAMBIO"), 1);
     QString currencies = c.search.DatValut->ConnectionString();
     if (const db::RecordsetPtr rs = c.search.DatValut->Recordset(); currencies.isEmpty() && rs)
         currencies = rs->ActiveConnectionString();
-    if (GestValuteDoc(d.party(QStringLiteral("VALUTA")), headerRs, currencies) != 0)
+    if (GestValuteDoc(currency, headerRs, currencies) != 0)
         return PartyConfirmEnd::Unload;
     // 9. payment terms and the number of instalments that bear a collection cost
     const QVariant terms = d.party(QStringLiteral("CODICE_PAG"));

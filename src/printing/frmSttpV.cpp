@@ -217,7 +217,8 @@ void frmSttpV::onTool(const QString &name)
                                    QStringLiteral(" ]"),
                                ui::vbYesNo | ui::vbDefaultButton2 | ui::vbExclamation) == ui::vbYes) {
                     const QString written = writeExportFile(pages_, Text1->text(), mode);
-                    ui::MsgBox(DizionMsg(9751) + QStringLiteral("\r\n\r\n[") + written + u']', ui::vbInformation);
+                    ui::MsgBox(DizionMsg(9751) + QStringLiteral("\r\n\r\n[") + db::hostPath(written) + u']',
+                               ui::vbInformation);
                 }
             } else if (name == QLatin1String("Zoom +")) {
                 CARViewer1->zoomIn();

@@ -321,7 +321,7 @@ void frmPrdCC::checkLeftCentre()
     if (left.isNull() || left == shownKey_)
         return;
     if (const int message = workCentreWarning(type, cost, unit))
-        informUser(DizionMsg(message) + QStringLiteral("\n\n") + DizionMsg(970) + left.toString() +
+        informUser(DizionMsg(message) + QStringLiteral("\n\n") + DizionMsg(11210) + left.toString() +
                    QStringLiteral("]"));
 }
 

@@ -68,7 +68,7 @@ TEST_F(DataSheetTest, TheChosenCellBecomesTheRowsPrice)
         EXPECT_EQ(w.MaskEdBox2->text(), QStringLiteral("171,00"));
         EXPECT_EQ(w.MaskEdBox3->text(), QStringLiteral("0"));
         EXPECT_EQ(w.MaskEdBox1->text(), QStringLiteral("1"));
-        EXPECT_EQ(w.MaskEdBox5->text(), QStringLiteral("171"));
+        EXPECT_EQ(w.MaskEdBox5->text(), QStringLiteral("171,00")); // an amount, with its decimals
     });
 }
 

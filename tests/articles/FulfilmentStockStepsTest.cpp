@@ -378,6 +378,41 @@ TEST_F(FulfilmentStockStepsTest, TheTargetRowTakesQuantityAndPrices)
         EXPECT_DOUBLE_EQ(r[0][5].toDouble(), 61);
         EXPECT_DOUBLE_EQ(r[0][6].toDouble(), 0); // not written in mode 9
     }
+    // a job in mark-up mode billed from lots whose cost is not the line's: the customer pays
+    // the price the job agreed, whatever the lot cost; a line fulfilled in part is priced at
+    // its net price rounded first, then multiplied
+    const struct {
+        const char *name;
+        const char *code;
+        double lotCost;
+        Line line;
+        double fulfil;           // QUANTITA1 (the line's quantity when 0)
+        double amount, net, buy; // PREZZ_VEND, PREZZ_SCONT, PREZZ_ACQU of the target row
+    } cases[] = {
+        {"a lot dearer than the price", "FUL-DEAR", 89, {QString(), 12, 657.48, 40, 54.79}, 0, 657.48, 54.79, 89},
+        {"a lot at the price", "FUL-EVEN", 54.79, {QString(), 12, 657.48, 40, 54.79}, 0, 657.48, 54.79, 54.79},
+        {"a lot cheaper than the price", "FUL-LOW", 30, {QString(), 12, 657.48, 40, 54.79}, 0, 657.48, 54.79, 30},
+        {"a lot without a cost", "FUL-FREE", 0, {QString(), 12, 657.48, 40, 54.79}, 0, 657.48, 54.79, 0},
+        // 12,345 + 35 % = 16,66575: 16,67 × 4, not 66,663 rounded
+        {"part of a line", "FUL-PART", 12.345, {QString(), 10, 166.66, 12.345, 16.67, {}, 35}, 4, 66.68, 16.67, 12.345},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        article(QLatin1String(c.code), {{100, 0, 0, c.lotCost}});
+        Line line = c.line;
+        line.code = QLatin1String(c.code);
+        const QVariant key = job({line});
+        if (c.fulfil > 0)
+            execute(QStringLiteral("COMMESSE.mdf"),
+                    QStringLiteral("UPDATE tbComm26 SET QUANTITA1 = ? WHERE NUMERO_DOC = ?"), {c.fulfil, key});
+        FulfilmentStockSteps steps;
+        ASSERT_TRUE(run(key, steps).ok);
+        const QList<QVariantList> r = targetRows();
+        ASSERT_EQ(r.size(), 1);
+        EXPECT_DOUBLE_EQ(r[0][1].toDouble(), c.amount);
+        EXPECT_DOUBLE_EQ(r[0][5].toDouble(), c.net);
+        EXPECT_DOUBLE_EQ(r[0][4].toDouble(), c.buy);
+    }
 }
 
 // With the fiscal warehouse on, each target row has its mirror row; the target's total is the

@@ -229,7 +229,7 @@ TEST_F(LastSalePricesWindowTest, ThePickerTakesAChosenPriceBack)
         // a sale is taken over onto a row with its quantity
         picker.MaskEdBox1->setText(QStringLiteral("1"));
         picker.toolById(11).Click();
-        EXPECT_EQ(picker.MaskEdBox2->text(), QStringLiteral("149"));
+        EXPECT_EQ(picker.MaskEdBox2->text(), QStringLiteral("149,00"));
         EXPECT_EQ(picker.MaskEdBox3->text(), QStringLiteral("5"));
     });
     EXPECT_TRUE(prompt.log().isEmpty()) << prompt.describe().toStdString();

@@ -139,7 +139,7 @@ TEST_F(LastSalesHistoryTest, AChosenSaleIsTakenOverWithItsFactors)
         frmPrdUV::setModalRunner([](frmPrdUV &w) { emit w.GridUV->DblClick(); });
         pickerLastSalePrices(picker);
         EXPECT_EQ(picker.MaskEdBox1->text(), QStringLiteral("30"));
-        EXPECT_EQ(picker.MaskEdBox2->text(), QStringLiteral("12,5"));
+        EXPECT_EQ(picker.MaskEdBox2->text(), QStringLiteral("12,50"));
         EXPECT_EQ(picker.MaskEdBox3->text(), QStringLiteral("10"));
     });
     const db::QueryResult article =

@@ -6,10 +6,15 @@
 #include "core/Messages.h"
 #include "platform/widgets/CommandBar.h"
 #include "platform/widgets/DataControl.h"
+#include "support/UserTyping.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTimer>
 
@@ -59,6 +64,18 @@ TEST_F(PickerRowFieldsTest, TheQuantityNeedsAnArticle)
     withPicker(QStringLiteral("5"), QString(), [&](frmSeekA &w) {
         ui::TestPrompt prompt;
         moveToCode(w, QStringLiteral("DAD-M8"));
+        // the user clicks into the empty box, which proposes 1, and types 2: the box reads 2;
+        // a second click, with the focus already there, places the cursor as usual
+        clickAndTypeKeys(w.MaskEdBox1, QStringLiteral("2"));
+        EXPECT_EQ(w.MaskEdBox1->text(), QStringLiteral("2"));
+        const QPointF at(w.MaskEdBox1->width() - 4, w.MaskEdBox1->height() / 2);
+        QMouseEvent press(QEvent::MouseButtonPress, at, w.MaskEdBox1->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(w.MaskEdBox1, &press);
+        QKeyEvent five(QEvent::KeyPress, Qt::Key_5, Qt::NoModifier, QStringLiteral("5"));
+        QCoreApplication::sendEvent(w.MaskEdBox1, &five);
+        EXPECT_EQ(w.MaskEdBox1->text(), QStringLiteral("25"));
+        w.MaskEdBox1->clear();
         w.MaskEdBox1_GotFocus();
         EXPECT_EQ(w.MaskEdBox1->text(), QStringLiteral("1"));
         w.MaskEdBox6->setText(QStringLiteral("ZZZ")); // the list is now empty
@@ -115,7 +132,8 @@ TEST_F(PickerRowFieldsTest, TheUnitOfMeasureConvertsThePrice)
             const char *price, *quantity;
             bool listChoice;
         };
-        for (const Step &s : {Step{1, "26,4", "1", true}, Step{1, "26,4", "1", true}, Step{0, "2,2", "1", false}}) {
+        // the prices show as amounts, with the price decimals
+        for (const Step &s : {Step{1, "26,40", "1", true}, Step{1, "26,40", "1", true}, Step{0, "2,20", "1", false}}) {
             w.Combo1->setCurrentIndex(s.unit);
             w.Combo1_Click();
             EXPECT_EQ(w.MaskEdBox2->text(), QString::fromLatin1(s.price)) << s.unit;
@@ -124,7 +142,7 @@ TEST_F(PickerRowFieldsTest, TheUnitOfMeasureConvertsThePrice)
             EXPECT_EQ(w.Combo2->isEnabled(), s.listChoice) << s.unit;
         }
         // the row's totals follow: one box of twelve pairs at 2,2 less nothing
-        EXPECT_EQ(w.MaskEdBox5->text(), QStringLiteral("2,2"));
+        EXPECT_EQ(w.MaskEdBox5->text(), QStringLiteral("2,20"));
     });
 }
 
@@ -252,8 +270,9 @@ TEST_F(PickerRowFieldsTest, TheRowsTotals)
         const char *price, *exchange, *first, *second, *quantity;
         const char *net, *total, *vatTotal;
     };
-    for (const Case &c : {Case{true, "10", "1", "10", "10", "3", "8,1", "24,3", "29,64"},
-                          Case{false, "10", "2", "50", "", "2", "30", "60", "73,2"}})
+    // the net price shows as the amount it is, with the price decimals
+    for (const Case &c : {Case{true, "10", "1", "10", "10", "3", "8,10", "24,3", "29,64"},
+                          Case{false, "10", "2", "50", "", "2", "30,00", "60", "73,2"}})
         withPicker(QStringLiteral("5"), QString(), [&](frmSeekA &w) {
             moveToCode(w, QStringLiteral("VIT-M8X30"));
             w.RicarScon = c.discounts;

@@ -75,8 +75,10 @@ TEST_F(ProcessLogTest, ASecondRunReplacesTheFirstAndTheCloseCanTellWhereTheLogIs
     prompt.answer(ui::vbOK);
     LogFile_Close(1, 3);
     ASSERT_EQ(prompt.log().size(), 1);
-    EXPECT_TRUE(prompt.log()[0].text.endsWith(QStringLiteral("!\n\n[") + LogFile_Path() + u']'))
+    // the folder where the log is on this machine, not the stored drive letter
+    EXPECT_TRUE(prompt.log()[0].text.endsWith(QStringLiteral("!\n\n[") + db::hostPath(LogFile_Path()) + u']'))
         << prompt.describe().toStdString();
+    EXPECT_FALSE(prompt.log()[0].text.contains(QStringLiteral("D:\\"))) << prompt.describe().toStdString();
     // a successful run says so: the box speaks of the finished run, not of a missing folder
     EXPECT_TRUE(prompt.log()[0].text.startsWith(QStringLiteral("Elaborazione terminata")))
         << prompt.describe().toStdString();

@@ -281,7 +281,17 @@ TEST_F(FulfilmentRunTest, EachRowIsTakenAndKeptAsTheQuantitiesSay)
          36,
          1,
          true},
-        {"excluded row closed", {c, QStringLiteral("A"), 3, 3, {}, 1}, 1, 0, 0, 0, -1, 0, 0, 1, true},
+        {"excluded row closed with its quantity done",
+         {c, QStringLiteral("A"), 3, 3, {}, 1},
+         1,
+         0,
+         0,
+         0,
+         -1,
+         0,
+         3,
+         1,
+         true},
     };
     for (const auto &k : cases) {
         SCOPED_TRACE(k.name);

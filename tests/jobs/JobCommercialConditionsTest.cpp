@@ -33,6 +33,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTableView>
 
 #include <gtest/gtest.h>
 
@@ -143,6 +144,18 @@ TEST_F(JobCommercialConditionsTest, TheConditionsOfAJobAreBoundAndSavedWithIt)
                 if (terms->value(QStringLiteral("CODICE_PAG")).toInt() == otherTerm)
                     row = i;
             ASSERT_GE(row, 0);
+            // each payment type of the list says what it is, as the terms' table describes it
+            const QString description =
+                scalar(connectionStringFor(GFolders().PathAltro + QStringLiteral("VARIE.mdf")),
+                       QStringLiteral("SELECT XXX FROM tbPagam WHERE CODICE_PAG = ?"), {otherTerm})
+                    .toString()
+                    .trimmed();
+            EXPECT_FALSE(description.isEmpty());
+            EXPECT_EQ(d.DBCombo2->descriptionOf(row), description);
+            const auto *list = qobject_cast<QTableView *>(d.DBCombo2->view());
+            ASSERT_NE(list, nullptr);
+            EXPECT_EQ(list->model()->index(row, 2).data().toString().trimmed(), description);
+            EXPECT_FALSE(list->isColumnHidden(2));
             prompt.answer(ui::vbOK);
             d.DBCombo2->choose(row);
             EXPECT_EQ(prompt.texts(), QStringList{DizionMsg(98)});

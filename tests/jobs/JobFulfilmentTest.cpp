@@ -43,6 +43,19 @@ protected:
     QString commesse() const { return companyCatalogue(QStringLiteral("COMMESSE")); }
     QString fatture() const { return companyCatalogue(QStringLiteral("FATTURE")); }
 
+    // The job open again after a run fulfilled it, each row with the quantity the run closed
+    // (kept in its QUANTITA1), to be delivered whole.
+    void reopenJob()
+    {
+        run(commesse(), QStringLiteral("UPDATE tbCom26 SET RUNDOC = 0, EVASO = NULL WHERE NUMERO_DOC = ?"), {job});
+        run(commesse(), QStringLiteral("UPDATE tbComm26 SET QUANTITA = QUANTITA1 WHERE NUMERO_DOC = ? AND RUN = 1"),
+            {job});
+        run(commesse(),
+            QStringLiteral("UPDATE tbComm26 SET QUANTITA1 = QUANTITA, QUANTITA2 = NULL, RUN = 0, ESCL = 0 WHERE "
+                           "NUMERO_DOC = ?"),
+            {job});
+    }
+
     JobFulfilmentRequest request(FulfilmentTarget target) const
     {
         JobFulfilmentRequest r;
@@ -57,9 +70,9 @@ protected:
     }
 
     // Every table a run writes, row by row, and the job's marks.
-    QList<QVariantList> snapshot(const QString &catalogue, const QString &sql)
+    QList<QVariantList> snapshot(const QString &catalogue, const QString &sql, const QVariantList &params = {})
     {
-        const db::QueryResult r = run(companyCatalogue(catalogue), sql);
+        const db::QueryResult r = run(companyCatalogue(catalogue), sql, params);
         QList<QVariantList> out;
         for (int i = 0; i < r.rowCount; ++i)
             out << r.cells.mid(i * r.columns.size(), r.columns.size());
@@ -173,14 +186,18 @@ TEST_F(JobFulfilmentTest, EachTargetOfTheJobRoadGetsTheNextNumberAndTheJobsRows)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.head);
         SCOPED_TRACE(c.catalogue);
-        run(commesse(), QStringLiteral("UPDATE tbCom26 SET RUNDOC = 0, EVASO = NULL WHERE NUMERO_DOC = ?"), {job});
-        run(commesse(),
-            QStringLiteral("UPDATE tbComm26 SET QUANTITA1 = QUANTITA, QUANTITA2 = NULL, RUN = 0 WHERE NUMERO_DOC = ?"),
-            {job});
+        reopenJob();
         const QString db = QLatin1String(c.catalogue) == QLatin1String("DOCTRANSF")
                                ? connectionStringFor(GFolders().PathAltro + QStringLiteral("DOCTRANSF.mdf"))
                                : companyCatalogue(QLatin1String(c.catalogue));
         const QVariant before = scalar(db, QStringLiteral("SELECT MAX(NUMERO) FROM ") + QLatin1String(c.head));
+        // the job's rows to deliver, by code and quantity: the document carries each of them
+        const QList<QVariantList> jobRows =
+            snapshot(QStringLiteral("COMMESSE"),
+                     QStringLiteral("SELECT COALESCE(RTRIM(CODICE), ''), QUANTITA FROM tbComm26 WHERE NUMERO_DOC = ? "
+                                    "AND QUANTITA > 0 AND ESCL = 0 ORDER BY SQZ"),
+                     {job});
+        ASSERT_GE(jobRows.size(), 2);
         ui::TestPrompt prompt;
         const JobFulfilmentResult result = runJobFulfilment(request(c.target));
         ASSERT_TRUE(result.done) << prompt.describe().toStdString();
@@ -190,12 +207,18 @@ TEST_F(JobFulfilmentTest, EachTargetOfTheJobRoadGetsTheNextNumberAndTheJobsRows)
                                         QStringLiteral(" WHERE NUMERO = ?"),
                                     {result.number});
         ASSERT_FALSE(key.isNull());
-        EXPECT_GT(scalar(db,
-                         QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(c.rows) +
-                             QStringLiteral(" WHERE NUMERO_DOC = ?"),
-                         {key})
-                      .toInt(),
-                  0);
+        const db::QueryResult written =
+            run(db,
+                QStringLiteral("SELECT COALESCE(RTRIM(CODICE), ''), QUANTITA FROM ") + QLatin1String(c.rows) +
+                    QStringLiteral(" WHERE NUMERO_DOC = ? AND QUANTITA > 0 ORDER BY SQZ"),
+                {key});
+        QList<QVariantList> documentRows;
+        for (int i = 0; i < written.rowCount; ++i)
+            documentRows << QVariantList{written.cells[i * 2].toString(), written.cells[i * 2 + 1].toDouble()};
+        QList<QVariantList> expectedRows;
+        for (const QVariantList &r : jobRows)
+            expectedRows << QVariantList{r.value(0).toString(), r.value(1).toDouble()};
+        EXPECT_EQ(documentRows, expectedRows);
         // a proforma invoice does not fulfil the job
         EXPECT_EQ(
             scalar(commesse(), QStringLiteral("SELECT RUNDOC FROM tbCom26 WHERE NUMERO_DOC = ?"), {job}).toInt() != 0,
@@ -282,6 +305,69 @@ TEST_F(JobFulfilmentTest, AppendingOrBackdatingIsRefusedBeforeAnythingIsWritten)
     }
 }
 
+// A run that would copy no row of the job writes no document and uses no number, into every
+// target that carries the rows: a job whose rows are all excluded is refused and stays as it
+// was; one whose rows only lack their quantity to fulfil gets those quantities, and the user
+// is told to check them and run again, which then writes the document with the next number.
+TEST_F(JobFulfilmentTest, ARunThatWouldCopyNoRowOfTheJobWritesNoDocumentAndUsesNoNumber)
+{
+    struct Case {
+        const char *name;
+        const char *rows; // the job's rows
+        FulfilmentTarget target;
+        int message;
+        bool quantitiesSet;
+    };
+    const Case cases[] = {
+        {"every row excluded, into an invoice", "ESCL = 1", FulfilmentTarget::SaleInvoice, 11201, false},
+        {"every row excluded, into a transport document", "ESCL = 1", FulfilmentTarget::Ddt, 11201, false},
+        {"no quantity to fulfil, into an invoice", "QUANTITA1 = 0, QUANTITA2 = QUANTITA", FulfilmentTarget::SaleInvoice,
+         11200, true},
+        {"no quantity to fulfil, into a transport document", "QUANTITA1 = 0, QUANTITA2 = QUANTITA",
+         FulfilmentTarget::Ddt, 11200, true},
+    };
+    const QString lines =
+        QStringLiteral("SELECT SQZ, QUANTITA, QUANTITA1, RUN, ESCL FROM tbComm26 WHERE NUMERO_DOC = ? "
+                       "ORDER BY SQZ");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        reopenJob();
+        run(commesse(),
+            QStringLiteral("UPDATE tbComm26 SET ") + QLatin1String(c.rows) + QStringLiteral(" WHERE NUMERO_DOC = ?"),
+            {job});
+        const State before = state();
+        const QList<QVariantList> rowsBefore = snapshot(QStringLiteral("COMMESSE"), lines, {job});
+        ui::TestPrompt prompt;
+        prompt.answer(ui::vbOK);
+        const JobFulfilmentResult result = runJobFulfilment(request(c.target));
+        EXPECT_FALSE(result.done);
+        EXPECT_TRUE(result.failedStep.isEmpty());
+        EXPECT_EQ(prompt.texts(), QStringList{DizionMsg(c.message)}) << prompt.describe().toStdString();
+        EXPECT_TRUE(state() == before);
+        const QList<QVariantList> rowsAfter = snapshot(QStringLiteral("COMMESSE"), lines, {job});
+        if (!c.quantitiesSet) {
+            EXPECT_EQ(rowsAfter, rowsBefore);
+            continue;
+        }
+        // each row's quantity to fulfil is now its quantity, and nothing else of it changed
+        ASSERT_EQ(rowsAfter.size(), rowsBefore.size());
+        for (qsizetype i = 0; i < rowsAfter.size(); ++i) {
+            EXPECT_EQ(rowsAfter[i].value(1), rowsBefore[i].value(1));
+            EXPECT_DOUBLE_EQ(rowsAfter[i].value(2).toDouble(), rowsBefore[i].value(1).toDouble());
+            EXPECT_EQ(rowsAfter[i].value(3).toInt(), 0);
+        }
+        // the run again writes the document, with the number the first one did not use
+        const bool invoice = c.target == FulfilmentTarget::SaleInvoice;
+        const QString catalogue = invoice ? fatture() : companyCatalogue(QStringLiteral("BOLLE"));
+        const QString heads = invoice ? QStringLiteral("tbMovFV26") : QStringLiteral("tbMov26");
+        const int last = scalar(catalogue, QStringLiteral("SELECT MAX(NUMERO) FROM ") + heads).toInt();
+        prompt.clear();
+        const JobFulfilmentResult again = runJobFulfilment(request(c.target));
+        ASSERT_TRUE(again.done) << prompt.describe().toStdString();
+        EXPECT_EQ(again.number, last + 1);
+    }
+}
+
 TEST_F(JobFulfilmentTest, AJobWithoutNotesAndWithoutItsRowsGivesOnePricedRow)
 {
     GOptions().PNota = false;
@@ -323,10 +409,7 @@ TEST_F(JobFulfilmentTest, AppendingToTheLastInvoiceRebuildsItsVatRowsAndSchedule
         scalar(fatture(), QStringLiteral("SELECT COUNT(*) FROM tbMovvFV26 WHERE NUMERO_DOC = ?"), {key}).toInt();
 
     // the same job's rows once more, into the invoice just made
-    run(commesse(), QStringLiteral("UPDATE tbCom26 SET RUNDOC = 0, EVASO = NULL WHERE NUMERO_DOC = ?"), {job});
-    run(commesse(),
-        QStringLiteral("UPDATE tbComm26 SET QUANTITA1 = QUANTITA, QUANTITA2 = NULL, RUN = 0 WHERE NUMERO_DOC = ?"),
-        {job});
+    reopenJob();
     JobFulfilmentRequest r = request(FulfilmentTarget::SaleInvoice);
     r.lastDocument = true;
     const JobFulfilmentResult second = runJobFulfilment(r);

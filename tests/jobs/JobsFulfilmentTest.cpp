@@ -1,15 +1,29 @@
 // "Evasione" of the job window, from the main window's "Commesse": the guards on the current
-// job and the fulfilment dialog it opens.
+// job and the fulfilment dialog it opens, the runs that write nothing (no row to copy, a value
+// too long for its column, a job held elsewhere) and the payment type the invoice takes.
 
 #include "JobsFixture.h"
+#include "core/DataAccess.h"
+#include "core/GlobalCompanyFolder.h"
+#include "core/GlobalFolders.h"
+#include "core/GlobalInstallation.h"
 #include "core/GlobalOptions.h"
+#include "core/GlobalReset.h"
+#include "core/GlobalSession.h"
 #include "core/Messages.h"
+#include "core/RecordLocks.h"
 #include "jobs/frmEvas.h"
+#include "platform/db/HostPaths.h"
 #include "platform/ui/TestPrompt.h"
 #include "platform/widgets/MaskEdBox.h"
 
+#include <QCoreApplication>
 #include <QLineEdit>
+#include <QProcess>
 #include <QRadioButton>
+#include <cstdio>
+#include <iostream>
+#include <string>
 
 class JobsFulfilmentTest : public JobsTest
 {
@@ -28,6 +42,29 @@ protected:
     int demoJob()
     {
         return scalar(commesse(), QStringLiteral("SELECT MIN(NUMERO_DOC) FROM tbCom26 WHERE RUNDOC = 0")).toInt();
+    }
+    // "Evasione" confirmed into option `option` (1-based) on `date`, the dialog's other choices
+    // as it opens.
+    static void confirmInto(int option, const QString &date = QStringLiteral("30-12-26"))
+    {
+        frmEvas::setShowHook([option, date](frmEvas &d) {
+            d.Opt[size_t(option - 1)]->setChecked(true);
+            d.Opt_Click(option);
+            d.MaskEdBox16->setText(date);
+            if (d.MaskEdBox2->isEnabled())
+                d.MaskEdBox2->setText(date);
+            d.VerifConfEvas();
+        });
+    }
+    // The job open again after a case fulfilled it, each row with the quantity the run closed
+    // (kept in its QUANTITA1), to be delivered whole.
+    void reopenJob(int job)
+    {
+        run(commesse(), QStringLiteral("UPDATE tbComm26 SET QUANTITA = QUANTITA1 WHERE NUMERO_DOC = ? AND RUN = 1"),
+            {job});
+        run(commesse(),
+            QStringLiteral("UPDATE tbComm26 SET QUANTITA1 = QUANTITA, QUANTITA2 = NULL, RUN = 0 WHERE NUMERO_DOC = ?"),
+            {job});
     }
     QString stateWord(int key)
     {
@@ -96,21 +133,51 @@ TEST_F(JobsFulfilmentTest, AnOpenJobOpensTheDialogAndEscEndsTheRunWithoutAWord)
 
     EXPECT_EQ(scalar(commesse(), QStringLiteral("SELECT ANNOTAZ FROM tbCom26 WHERE NUMERO_DOC = ?"), {job}), before);
 
-    // confirmed into a transport document: the closing message names its number, the job is
-    // marked fulfilled and the card shows it
+    // confirmed into a transport document: a demo job whose rows, as shipped, all wait for
+    // their quantity to fulfil: the first run sets them and says so, and writes no document;
+    // the second run writes it, its closing message names its number, the job is marked
+    // fulfilled and the card shows it
+    close(w);
+    const QString awaiting =
+        QStringLiteral("SELECT COUNT(*) FROM tbComm26 WHERE NUMERO_DOC = ? AND QUANTITA > 0 AND QUANTITA1 = 0 AND "
+                       "QUANTITA2 > 0");
+    const int waiting =
+        scalar(commesse(), QStringLiteral("SELECT MIN(c.NUMERO_DOC) FROM tbCom26 c WHERE c.RUNDOC = 0 AND EXISTS "
+                                          "(SELECT 1 FROM tbComm26 r WHERE r.NUMERO_DOC = c.NUMERO_DOC AND r.NUMERO "
+                                          "> 0) AND NOT EXISTS (SELECT 1 FROM tbComm26 r WHERE r.NUMERO_DOC = "
+                                          "c.NUMERO_DOC AND r.ESCL = 0 AND r.RUN = 0 AND NOT (r.QUANTITA > 0 AND "
+                                          "r.QUANTITA1 = 0 AND r.QUANTITA2 > 0))"))
+            .toInt();
+    ASSERT_GT(waiting, 0);
+    run(commesse(),
+        QStringLiteral("UPDATE tbCom26 SET NOMIN_CF = COALESCE(NOMIN_CF, 'X'), CODICE_PAG = 1, EVASO = NULL WHERE "
+                       "NUMERO_DOC = ?"),
+        {waiting});
+    const int job2 = waiting;
+    w = jobCard(prompt, job2);
+    ASSERT_NE(w, nullptr);
     const QString bolle = companyCatalogue(QStringLiteral("BOLLE"));
     const int last = scalar(bolle, QStringLiteral("SELECT MAX(NUMERO) FROM tbMov26")).toInt();
-    frmEvas::setShowHook([&](frmEvas &d) {
-        d.Opt[0]->setChecked(true);
-        d.Opt_Click(1);
-        d.MaskEdBox16->setText(QStringLiteral("30-12-26")); // after the demo's last transport document
-        d.VerifConfEvas();
-    });
+    ASSERT_GT(scalar(commesse(), awaiting, {job2}).toInt(), 0);
+    confirmInto(1); // after the demo's last transport document
     prompt.answer(ui::vbOK);
     fulfilTool(*w).Click();
-    EXPECT_EQ(prompt.texts(), QStringList{DizionMsg(43) + QStringLiteral("\r\n\r\n") + DizionMsg(970) +
+    EXPECT_EQ(prompt.texts(), QStringList{DizionMsg(11200)}) << prompt.describe().toStdString();
+    EXPECT_EQ(scalar(bolle, QStringLiteral("SELECT MAX(NUMERO) FROM tbMov26")).toInt(), last);
+    EXPECT_EQ(scalar(commesse(), awaiting, {job2}).toInt(), 0);
+    EXPECT_EQ(scalar(commesse(), QStringLiteral("SELECT RUNDOC FROM tbCom26 WHERE NUMERO_DOC = ?"), {job2}).toInt(), 0);
+    prompt.clear();
+    prompt.answer(ui::vbOK);
+    fulfilTool(*w).Click();
+    EXPECT_EQ(prompt.texts(), QStringList{DizionMsg(43) + QStringLiteral("\r\n\r\n") + DizionMsg(11210) +
                                           QString::number(last + 1) + QStringLiteral("]")});
-    EXPECT_NE(scalar(commesse(), QStringLiteral("SELECT RUNDOC FROM tbCom26 WHERE NUMERO_DOC = ?"), {job}).toInt(), 0);
+    EXPECT_GT(scalar(bolle,
+                     QStringLiteral("SELECT COUNT(*) FROM tbMovv26 WHERE NUMERO_DOC = (SELECT NUMERO_DOC FROM "
+                                    "tbMov26 WHERE NUMERO = ?)"),
+                     {last + 1})
+                  .toInt(),
+              0);
+    EXPECT_NE(scalar(commesse(), QStringLiteral("SELECT RUNDOC FROM tbCom26 WHERE NUMERO_DOC = ?"), {job2}).toInt(), 0);
     EXPECT_TRUE(w->CheckEvs->isChecked());
     EXPECT_EQ(scalar(bolle, QStringLiteral("SELECT MAX(NUMERO) FROM tbMov26")).toInt(), last + 1);
 }
@@ -144,7 +211,7 @@ TEST_F(JobsFulfilmentTest, AQuoteBecomesACustomerJobFromTheQuotesWindow)
     prompt.answer(ui::vbOK);
     fulfilTool(*w).Click();
     EXPECT_EQ(question, QStringLiteral("Evasione Preventivo?"));
-    EXPECT_EQ(prompt.texts(), QStringList{DizionMsg(43) + QStringLiteral("\r\n\r\n") + DizionMsg(970) +
+    EXPECT_EQ(prompt.texts(), QStringList{DizionMsg(43) + QStringLiteral("\r\n\r\n") + DizionMsg(11210) +
                                           QString::number(last + 1) + QStringLiteral("]")})
         << prompt.describe().toStdString();
     const QVariant job =
@@ -208,9 +275,7 @@ TEST_F(JobsFulfilmentTest, TheDialogsChoicesAreRefusedOrNumberedAsTheTargetWants
             QStringLiteral("UPDATE tbCom26 SET RUNDOC = 0, EVASO = NULL, NOMIN_CF = COALESCE(NOMIN_CF, 'X'), "
                            "CODICE_PAG = 1 WHERE NUMERO_DOC = ?"),
             {job});
-        run(commesse(),
-            QStringLiteral("UPDATE tbComm26 SET QUANTITA1 = QUANTITA, QUANTITA2 = NULL, RUN = 0 WHERE NUMERO_DOC = ?"),
-            {job});
+        reopenJob(job);
         const QString db = QLatin1String(c.db) == QLatin1String("DOCTRANSF") ? doctransf
                            : *c.db                                           ? companyCatalogue(QLatin1String(c.db))
                                                                              : QString();
@@ -243,7 +308,7 @@ TEST_F(JobsFulfilmentTest, TheDialogsChoicesAreRefusedOrNumberedAsTheTargetWants
         fulfilTool(*w).Click();
         ASSERT_EQ(prompt.texts().size(), 1) << prompt.describe().toStdString();
         if (c.message == 43) {
-            EXPECT_EQ(prompt.texts().first(), DizionMsg(43) + QStringLiteral("\r\n\r\n") + DizionMsg(970) +
+            EXPECT_EQ(prompt.texts().first(), DizionMsg(43) + QStringLiteral("\r\n\r\n") + DizionMsg(11210) +
                                                   QString::number(expected) + QStringLiteral("]"));
             // the new document carries no suffix: the table was empty, or it is a till receipt
             if (c.number > 0) {
@@ -265,4 +330,179 @@ TEST_F(JobsFulfilmentTest, TheDialogsChoicesAreRefusedOrNumberedAsTheTargetWants
         }
         close(w);
     }
+}
+
+// The payment type the job carries ("RB", as "Condizioni Commerciali" writes it) goes into the
+// invoice; a type too long for the invoice's column refuses the run before anything is
+// written, and the user reads why in the catalogue's words, not the data layer's English.
+TEST_F(JobsFulfilmentTest, TheJobsPaymentTypeGoesIntoTheInvoiceOrTheRunIsRefusedSayingWhy)
+{
+    const int job = demoJob();
+    ASSERT_GT(job, 0);
+    const QString fatture = companyCatalogue(QStringLiteral("FATTURE"));
+    struct Case {
+        const char *type;
+        bool written;
+    };
+    for (const Case &c : {Case{"RB", true}, Case{"RIBA 30-60-90", false}}) {
+        SCOPED_TRACE(c.type);
+        run(commesse(),
+            QStringLiteral("UPDATE tbCom26 SET RUNDOC = 0, EVASO = NULL, NOMIN_CF = COALESCE(NOMIN_CF, 'X'), "
+                           "CODICE_PAG = 1, TIPO = ? WHERE NUMERO_DOC = ?"),
+            {QString::fromLatin1(c.type), job});
+        reopenJob(job);
+        const int last = scalar(fatture, QStringLiteral("SELECT MAX(NUMERO) FROM tbMovFV26")).toInt();
+        ui::TestPrompt prompt;
+        frmComm *w = jobCard(prompt, job);
+        ASSERT_NE(w, nullptr);
+        confirmInto(2);
+        prompt.answer(ui::vbOK); // the closing box, or the error box and the refusal
+        if (!c.written)
+            prompt.answer(ui::vbOK);
+        fulfilTool(*w).Click();
+        const QStringList told = prompt.texts();
+        if (c.written) {
+            EXPECT_EQ(told, QStringList{DizionMsg(43) + QStringLiteral("\r\n\r\n") + DizionMsg(11210) +
+                                        QString::number(last + 1) + QStringLiteral("]")})
+                << prompt.describe().toStdString();
+            EXPECT_EQ(
+                scalar(fatture, QStringLiteral("SELECT TIPO FROM tbMovFV26 WHERE NUMERO = ?"), {last + 1}).toString(),
+                QStringLiteral("RB"));
+        } else {
+            ASSERT_EQ(told.size(), 2) << prompt.describe().toStdString();
+            EXPECT_TRUE(told[0].contains(DizionMsg(11202))) << told[0].toStdString();
+            EXPECT_FALSE(told[0].contains(QStringLiteral("truncated"))) << told[0].toStdString();
+            EXPECT_TRUE(told[1].startsWith(DizionMsg(11020))) << told[1].toStdString();
+            EXPECT_EQ(scalar(fatture, QStringLiteral("SELECT MAX(NUMERO) FROM tbMovFV26")).toInt(), last);
+            EXPECT_EQ(
+                scalar(commesse(), QStringLiteral("SELECT RUNDOC FROM tbCom26 WHERE NUMERO_DOC = ?"), {job}).toInt(),
+                0);
+        }
+        close(w);
+    }
+}
+
+namespace
+{
+
+const QString jobHeader = QStringLiteral("SELECT * FROM tbCom26 WHERE NUMERO_DOC = ?");
+
+// Another workstation, a process of its own, in which MARIO takes the job as the card takes
+// it for editing; it says whether it got it and holds it until its input ends.
+class JobHolder
+{
+public:
+    JobHolder(const QString &root, int job)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("ZAVRO_JOB_HOLD_ROOT"), root);
+        env.insert(QStringLiteral("ZAVRO_JOB_HOLD_SERVER"), GInstallation().SqlServer);
+        env.insert(QStringLiteral("ZAVRO_JOB_HOLD_COMPANY"), GCompanyFolder().PathDitta);
+        env.insert(QStringLiteral("ZAVRO_JOB_HOLD_JOB"), QString::number(job));
+        process_.setProcessEnvironment(env);
+        process_.start(QCoreApplication::applicationFilePath(),
+                       {QStringLiteral("--gtest_filter=JobsFulfilmentChild.MarioTakesTheJobUntilHisInputEnds")});
+    }
+    ~JobHolder() { release(); }
+    // "LOCKED" or "REFUSED", as the holder's lock routine answered.
+    QByteArray answer()
+    {
+        while (!out_.contains("LOCKED") && !out_.contains("REFUSED") && process_.waitForReadyRead(30000))
+            out_ += process_.readAllStandardOutput();
+        return out_.contains("LOCKED") ? QByteArray("LOCKED") : out_.contains("REFUSED") ? "REFUSED" : out_;
+    }
+    void release()
+    {
+        if (process_.state() == QProcess::NotRunning)
+            return;
+        process_.closeWriteChannel();
+        EXPECT_TRUE(process_.waitForFinished(30000));
+        EXPECT_EQ(process_.exitCode(), 0) << process_.readAllStandardOutput().toStdString();
+    }
+
+private:
+    QProcess process_;
+    QByteArray out_;
+};
+
+} // namespace
+
+// The holder's process of the test below.
+TEST(JobsFulfilmentChild, MarioTakesTheJobUntilHisInputEnds)
+{
+    const QString root = qEnvironmentVariable("ZAVRO_JOB_HOLD_ROOT");
+    if (root.isEmpty())
+        GTEST_SKIP() << "run by JobsFulfilmentTest.AJobHeldElsewhereIsRefusedOnceAndTheNextClickRunsLeavingTheJobFree";
+    resetGlobals();
+    db::setInstallationRoot(root);
+    GInstallation().SqlServer = qEnvironmentVariable("ZAVRO_JOB_HOLD_SERVER");
+    GInstallation().TipoAut = QStringLiteral("W");
+    GFolders().UnitaDati = QStringLiteral("D");
+    GCompanyFolder().PathDitta = qEnvironmentVariable("ZAVRO_JOB_HOLD_COMPANY");
+    GSession().Utente = QStringLiteral("MARIO").leftJustified(15);
+    ui::TestPrompt prompt;
+    prompt.answer(ui::vbOK); // the box of a refusal
+    ConnectionPtr mario;
+    db::RecordsetPtr none, held;
+    QString file = GCompanyFolder().PathDitta + QStringLiteral("COMMESSE.mdf");
+    ASSERT_EQ(ApriDBAdo(nullptr, nullptr, file, QString(), mario, none), 0);
+    short flag = 0;
+    const int got = BlockRdAdoXX(mario, held, jobHeader, flag, {qEnvironmentVariableIntValue("ZAVRO_JOB_HOLD_JOB")});
+    prompt.clear(); // a refusal's box, when it came, was answered
+    std::fputs(got == 0 ? "LOCKED\n" : "REFUSED\n", stdout);
+    std::fflush(stdout);
+    std::string line;
+    std::getline(std::cin, line);
+    if (flag != 0)
+        mario->RollbackTrans();
+}
+
+// A job another workstation holds: "Evasione" is refused naming the holder and leaves nothing
+// behind; once the holder lets go the next "Evasione" runs at once, with no word of a lock.
+// The card, shown but not being edited, holds the job neither after the refusal nor after the
+// run: another workstation takes it at once.
+TEST_F(JobsFulfilmentTest, AJobHeldElsewhereIsRefusedOnceAndTheNextClickRunsLeavingTheJobFree)
+{
+    const int job = demoJob();
+    ASSERT_GT(job, 0);
+    run(commesse(),
+        QStringLiteral(
+            "UPDATE tbCom26 SET RUNDOC = 0, EVASO = NULL, NOMIN_CF = COALESCE(NOMIN_CF, 'X'), CODICE_PAG = 1 "
+            "WHERE NUMERO_DOC = ?"),
+        {job});
+    reopenJob(job);
+    const QString bolle = companyCatalogue(QStringLiteral("BOLLE"));
+    const int last = scalar(bolle, QStringLiteral("SELECT MAX(NUMERO) FROM tbMov26")).toInt();
+    ui::TestPrompt prompt;
+    frmComm *w = jobCard(prompt, job);
+    ASSERT_NE(w, nullptr);
+    confirmInto(1);
+    {
+        JobHolder mario(hostRoot(), job);
+        ASSERT_EQ(mario.answer(), QByteArray("LOCKED"));
+        prompt.answer(ui::vbOK).answer(ui::vbOK).answer(ui::vbOK);
+        fulfilTool(*w).Click();
+        // one box naming the holder, one saying the run wrote nothing
+        ASSERT_EQ(prompt.texts().size(), 2) << prompt.describe().toStdString();
+        EXPECT_TRUE(prompt.texts().first().startsWith(DizionMsg(87))) << prompt.describe().toStdString();
+        EXPECT_TRUE(prompt.texts().last().startsWith(DizionMsg(11020))) << prompt.describe().toStdString();
+        EXPECT_TRUE(prompt.texts().first().contains(QStringLiteral("LoginName: MARIO")))
+            << prompt.describe().toStdString();
+        EXPECT_FALSE(prompt.texts().join(u'\n').contains(DizionMsg(43))) << prompt.describe().toStdString();
+        EXPECT_EQ(scalar(bolle, QStringLiteral("SELECT MAX(NUMERO) FROM tbMov26")).toInt(), last);
+        EXPECT_FALSE(w->headerLocked());
+    }
+    // the holder is gone: the next click runs, with no word of a lock
+    prompt.clear();
+    prompt.answer(ui::vbOK);
+    fulfilTool(*w).Click();
+    EXPECT_EQ(prompt.texts(), QStringList{DizionMsg(43) + QStringLiteral("\r\n\r\n") + DizionMsg(11210) +
+                                          QString::number(last + 1) + QStringLiteral("]")})
+        << prompt.describe().toStdString();
+    // and the card keeps no hold on the job: another workstation takes it at once
+    EXPECT_FALSE(w->headerLocked());
+    JobHolder after(hostRoot(), job);
+    EXPECT_EQ(after.answer(), QByteArray("LOCKED")) << prompt.describe().toStdString();
+    after.release();
+    close(w);
 }

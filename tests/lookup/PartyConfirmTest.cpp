@@ -396,6 +396,18 @@ TEST_F(PartyConfirmTest, HeaderTakesEachGroupOfFields)
             EXPECT_EQ(invoice[e.field].toString(), e.value.toString()) << e.field;
     }
     EXPECT_TRUE(invoice["NOMIN_CF1"].toString().isEmpty());
+    invoice.window.reset();
+
+    // a customer without a VAT code or a currency of its own leaves the document's, the
+    // company's defaults
+    DocumentWindow other(
+        QStringLiteral("Dieci"),
+        {{"DATA", "15032026"}, {"ALIQCOD", 22}, {"ALIQIVA", "IVA 22%"}, {"PERC_IVA", 22}, {"VALUTA", "EURO"}});
+    ASSERT_EQ(confirm("C", "10", "BIANCHI SPA"), Outcome::Unloaded);
+    EXPECT_EQ(other["VALUTA"].toString(), QStringLiteral("EURO"));
+    EXPECT_EQ(other["ALIQCOD"].toInt(), 22);
+    EXPECT_EQ(other["ALIQIVA"].toString(), QStringLiteral("IVA 22%"));
+    EXPECT_DOUBLE_EQ(other["PERC_IVA"].toDouble(), 22);
 }
 
 // Cumulative bank receipts: a month already charged takes no collection cost; the month
@@ -503,13 +515,25 @@ TEST_F(PartyConfirmTest, CarrierCostIsAddedOnce)
 TEST_F(PartyConfirmTest, RechoiceChecksOfADocumentWithAParty)
 {
     const int rossi = codeOf("tbClienti", "ROSSI COSTRUZIONI SRL");
+    const int bianchi = codeOf("tbClienti", "BIANCHI SPA");
     {
+        // a party of another VAT code is told of (1007), one without a code of its own is not:
+        // it leaves the document's
         ui::TestPrompt prompt;
         prompt.answer(ui::vbOK).answer(ui::vbYes).answer(ui::vbOK);
         DocumentWindow invoice(QStringLiteral("Dieci"),
+                               {{"DATA", "15032026"}, {"CODICE_CF", bianchi}, {"GESTPART", 0}, {"ALIQCOD", 10}}, 2);
+        EXPECT_EQ(confirm("C", "10", "ROSSI COSTRUZIONI SRL"), Outcome::Stayed);
+        EXPECT_EQ(prompt.texts(), (QStringList{DizionMsg(1007) + u'!', DizionMsg(197), DizionMsg(199)}));
+        EXPECT_EQ(invoice["CODICE_CF"].toInt(), bianchi);
+    }
+    {
+        ui::TestPrompt prompt;
+        prompt.answer(ui::vbYes).answer(ui::vbOK);
+        DocumentWindow invoice(QStringLiteral("Dieci"),
                                {{"DATA", "15032026"}, {"CODICE_CF", rossi}, {"GESTPART", 1}, {"ALIQCOD", 22}}, 2);
         EXPECT_EQ(confirm("C", "10", "BIANCHI SPA"), Outcome::Stayed);
-        EXPECT_EQ(prompt.texts(), (QStringList{DizionMsg(1007) + u'!', DizionMsg(197), DizionMsg(199)}));
+        EXPECT_EQ(prompt.texts(), (QStringList{DizionMsg(197), DizionMsg(199)}));
         EXPECT_EQ(invoice["CODICE_CF"].toInt(), rossi);
     }
     {

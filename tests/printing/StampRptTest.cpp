@@ -18,6 +18,7 @@
 #include "support/InstallationFixture.h"
 #include "treasury/frmCausTes.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -285,6 +286,17 @@ TEST_F(StampRptTest, TheTreasuryCausalsListPrintsFromTheCompanysDatabase)
     EXPECT_GE(viewers[0]->pages().pages.size(), 1);
     EXPECT_TRUE(texts.contains(QStringLiteral("Causale")));
     EXPECT_GT(texts.size(), 8) << "the seeded causals are listed";
+    // the viewer's "PDF" writes the file and names where it is on this machine, not the
+    // stored drive letter
+    prompt.answer(ui::vbYes).answer(ui::vbOK);
+    QAction *pdf = viewers[0]->findChild<QAction *>(QStringLiteral("PDF"));
+    ASSERT_NE(pdf, nullptr);
+    pdf->trigger();
+    ASSERT_EQ(prompt.texts().size(), 2) << prompt.describe().toStdString();
+    EXPECT_EQ(prompt.texts()[1], DizionMsg(9751) + QStringLiteral("\r\n\r\n[") +
+                                     db::hostPath(QStringLiteral("D:\\CONDIVISA\\Documenti\\CausTes.pdf")) + u']');
+    EXPECT_FALSE(prompt.texts()[1].contains(QStringLiteral("D:\\"))) << prompt.texts()[1].toStdString();
+    prompt.clear();
 
     // mode 20 writes the PDF file of the report
     short modal = 0, mode = 20, printFlag = 1;

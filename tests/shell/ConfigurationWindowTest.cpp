@@ -514,7 +514,7 @@ TEST_F(CompanySwitchTest, SwitchesToAnotherCompanyAndBack)
     EXPECT_EQ(GCompanyFolder().PathDitta, company1Folder);
     EXPECT_EQ(GOptions().NumDecPrz, 2);
     EXPECT_EQ(GOptions().NumDecQta, 3);
-    EXPECT_FALSE(GOptions().PNota);
+    EXPECT_TRUE(GOptions().PNota); // the demonstration company posts its documents
     EXPECT_EQ(GSession().DataLavoro, QStringLiteral("150326"));
     EXPECT_EQ(GSession().ElencoAnni[0], QStringLiteral("2026"));
     EXPECT_EQ(GSession().NomeDitta, company1);

@@ -100,7 +100,7 @@ TEST_F(StartupTest, StartsWithTheLoginAndShowsTheMainWindow)
     EXPECT_EQ(GSession().ElencoAnni[0], QStringLiteral("2026"));
     EXPECT_EQ(GSession().ElencoAnni[1], QStringLiteral("2025"));
     EXPECT_EQ(GInstallation().RetiTentativi, 3);
-    EXPECT_EQ(GOptions().DimCod, 20);
+    EXPECT_EQ(GOptions().DimCod, 1800); // twips: a code column of about twenty characters
     EXPECT_TRUE(GSession().ConfAnniOK);
     EXPECT_TRUE(GOptions().ConfDittaOK);
     EXPECT_EQ(GCurrency().ValutaCod, 6);

@@ -217,14 +217,15 @@ TEST_F(ForecastRebuildTest, EverySourceAndSkipGivesItsMovements)
                           {QStringLiteral("130326"), 901, supplier, QStringLiteral("FORNITORE PROVA"),
                            QStringLiteral("C"), 1, QStringLiteral("EURO"), 2, 0, 50.0, 11.0, 0});
     run(bolle(), QStringLiteral("INSERT INTO tbMovvCar26 (NUMERO_DOC, ESCL) VALUES (?, 0)"), {dc});
-    // a job row
+    // a job row, its delivery date kept in the form a masked box shows it: the movement is
+    // dated in the stored digits all the same
     const int job = header(commesse(), QStringLiteral("tbCom26"),
                            QStringLiteral("DATA, CODICE_PAG, CODICE_CF, NOMIN_CF, CAMBIO, VALUTA, NUMDEC, RUNDOC, RUN"),
                            {QStringLiteral("010326"), 901, customerB, QStringLiteral("CLIENTE SENZA ESCLUSIONI"), 1,
                             QStringLiteral("EURO"), 2, 0, 0});
     run(commesse(),
         QStringLiteral("INSERT INTO tbComm26 (NUMERO_DOC, PREZZ_VEND, PREZZ_IVATO, DATACONS, ESCL, RUN, RUNDOC) "
-                       "VALUES (?, 200, 244, '300426', 0, 0, 0)"),
+                       "VALUES (?, 200, 244, '30/04/26', 0, 0, 0)"),
         {job});
     // a movement entered by hand and an old forecast one
     run(contabpn(), QStringLiteral("INSERT INTO tbTesor26 (IMPFLUS, DAREAVERE, ENTRATA, NOTE) VALUES (0, 'E', 5, "

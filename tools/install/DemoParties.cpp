@@ -206,8 +206,9 @@ void seedDemoParties(const DemoPartySessions &s, const QString &municipalitiesFi
 
     const QString partyColumns = QStringLiteral(
         "NOMINATIVO, INDIRIZZO, CAP, LOCALITA, PROVINCIA, PROVINTRA, NAZIONE, NAZIONE1, ISO, ESTERO, CEE, PART_IVA, "
-        "COD_FISC, PRIVATO, CODICE_PAG, VALUTA, FIDO, TOTINSOL, NUMINSOL, CODICEPLUS, GESTPART, RITENUTA, VETTORE");
-    const QString marks = QStringLiteral("?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?");
+        "COD_FISC, PRIVATO, CODICE_PAG, VALUTA, FIDO, TOTINSOL, NUMINSOL, CODICEPLUS, GESTPART, RITENUTA, VETTORE, "
+        "RICARSCON, PREZZ_LIST");
+    const QString marks = QStringLiteral("?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?");
 
     for (const bool customer : {true, false}) {
         const QString table = customer ? QStringLiteral("tbClienti") : QStringLiteral("tbFornitori");
@@ -222,29 +223,17 @@ void seedDemoParties(const DemoPartySessions &s, const QString &municipalitiesFi
             const bool withholding = !customer && n % 9 == 5;
             s.clienti->execute(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + partyColumns +
                                    QStringLiteral(") VALUES (") + marks + u')',
-                               {p.name,
-                                p.street,
-                                p.town.postcode,
-                                p.town.name,
-                                p.town.province,
-                                p.town.province,
-                                QStringLiteral("ITALIA"),
-                                QStringLiteral("ITALY"),
-                                QStringLiteral("IT"),
-                                0,
-                                0,
-                                p.vat.isEmpty() ? QVariant() : QVariant(p.vat),
-                                p.fiscalCode,
-                                p.person ? 1 : 0,
-                                term,
-                                QStringLiteral("EURO"),
-                                credit,
-                                unpaid ? 350.0 * (1 + n % 3) : 0.0,
+                               {p.name, p.street, p.town.postcode, p.town.name, p.town.province, p.town.province,
+                                QStringLiteral("ITALIA"), QStringLiteral("ITALY"), QStringLiteral("IT"), 0, 0,
+                                p.vat.isEmpty() ? QVariant() : QVariant(p.vat), p.fiscalCode, p.person ? 1 : 0, term,
+                                QStringLiteral("EURO"), credit, unpaid ? 350.0 * (1 + n % 3) : 0.0,
                                 unpaid ? 1 + n % 3 : 0,
                                 QStringLiteral("P%1%2").arg(customer ? u'C' : u'F').arg(n + 1, 4, 10, QLatin1Char('0')),
-                                customer ? 0 : 1,
-                                withholding ? 1 : 0,
-                                carrier ? 1 : 0});
+                                customer ? 0 : 1, withholding ? 1 : 0, carrier ? 1 : 0,
+                                // customers buy at the articles' first sale list (its price less its
+                                // discounts), which prices goods and services alike; suppliers keep
+                                // the master's defaults
+                                customer ? 1 : 0, customer ? 1 : 0});
         }
     }
 

@@ -21,7 +21,7 @@
 #include "platform/db/Recordset.h"
 
 #include <QDate>
-#include <cmath>
+#include <optional>
 
 namespace
 {
@@ -174,21 +174,26 @@ void FulfilmentStockSteps::writeTargetRow(FulfilmentRun &run, const FulfilmentPa
     bool partial = pass.partialRow;
     const double sourceVat = optionalNumber(source, QStringLiteral("CODICE_IVA"));
     const bool priced = mode != 100 && mode != 101 && code != -9 && code != -89;
+    // the job's agreed unit price, kept when the lot's cost differs from the row's
+    std::optional<double> agreed;
     if (priced) {
         double purchase = cost;
         if (!run.markUp() && type != QLatin1String("C") && !supplierOrder) {
             if (ArrotDec(cost - pass.purchasePrice, 6) != 0) {
-                // the lot's cost differs from the row's: the mark-up keeps the row's price, both
-                // taken in the unit of the cost
+                // the lot's cost differs from the row's: the row keeps the price the customer
+                // was offered, and the mark-up says what that price is on the lot's cost (below
+                // zero when the lot costs more than the price), both taken in the unit of the cost
                 double unitPrice = pass.unitPrice;
                 if (f >= 1)
                     unitPrice /= f;
                 else if (f > 0)
                     unitPrice *= f;
-                if (cost >= unitPrice || cost == 0 || quantity == 0 || pass.exchange == 0)
+                if (cost == 0 || quantity == 0 || pass.exchange == 0)
                     markUp = 0;
                 else
-                    markUp = std::fabs(unitPrice / (cost * pass.exchange) * 100 - 100);
+                    markUp = unitPrice / (cost * pass.exchange) * 100 - 100;
+                // a company that prices whole rows (GestDC) keeps the row's amount
+                agreed = o.GestDC && o.NoFatMlt != 4 ? unitPrice * quantity : unitPrice;
                 partial = true;
                 discount1 = discount2 = factor1 = 0;
             }
@@ -243,10 +248,14 @@ void FulfilmentStockSteps::writeTargetRow(FulfilmentRun &run, const FulfilmentPa
                 net -= net * discount2 / 100;
         }
         if (partial) {
+            if (agreed)
+                net = *agreed;
             if (factor1 > 0 && (o.NoFatMlt == 1 || o.NoFatMlt == 4))
                 net *= factor1;
             const int d = mode == 9 ? GCurrency().NumDec : o.NumDecPrz;
-            amount = ArrotDec(net, d);
+            // the net price rounded first, then multiplied, as a row's price is made
+            net = ArrotDec(net, d);
+            amount = net;
             if (!(o.NoFatMlt == 4 || o.GestDC))
                 amount = ArrotDec(net * quantity, d);
             put(row, "PREZZ_VEND", amount);

@@ -3,6 +3,7 @@
 #include "articles/engine/BomMaterialRows.h"
 #include "articles/engine/PickedRowEffects.h"
 #include "core/DataAccess.h"
+#include "core/DateTexts.h"
 #include "core/GlobalCompanyFolder.h"
 #include "core/GlobalCurrency.h"
 #include "core/GlobalOptions.h"
@@ -157,9 +158,10 @@ qlonglong writeJobLine(db::Connection &articoli, long article, const JobLinePick
         factor2 = field(17);
         factor3 = field(4);
     }
+    // the delivery date in the lines' stored form, whatever form the box shows it in
     QString delivery = pick.headerDate;
-    if (!pick.deliveryBox.trimmed().isEmpty())
-        delivery = pick.deliveryBox.trimmed();
+    if (const QString typed = storedDateTextOf(pick.deliveryBox); !typed.isEmpty())
+        delivery = typed;
 
     // VAT: the company's rate, the article's sale rate with IvaArt, the header's when forced
     QVariant vatRate = GCurrency().PercIvaDef, vatCode = GCurrency().CodIvaDef, nonDeductible;

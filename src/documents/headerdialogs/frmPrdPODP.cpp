@@ -156,6 +156,7 @@ frmPrdPODP::frmPrdPODP(QWidget *parent) : QDialog(parent)
     label(g, nullptr, "Tipo Pagamento", r, 0);
     addBox(g, this, "Text7", QString(), r, 1);
     DBCombo2 = dataCombo("DBCombo2", DatPagam, "TIPO", "CODICE_PAG");
+    DBCombo2->setDescriptionField(QStringLiteral("XXX"));
     g->addWidget(DBCombo2, r, 2, 1, 2);
     Check2 = check(g, "Check2", "BLOCCATO", r, 4);
     Check2->setToolTip(QStringLiteral("Se attivo non aggiorna (automaticamente) ..."));
@@ -876,8 +877,9 @@ bool SettaCondComm(frmPrdPODP &w, QWidget *host, int callerCode, ui::DataControl
         ConnectionPtr varieConnection, clientiConnection;
         db::RecordsetPtr terms, agents;
         QString varie = GFolders().PathAltro + QStringLiteral("VARIE.mdf");
-        const QString termsStatement = QStringLiteral("SELECT CODICE_PAG, TIPO, NUMERO_RATE, SPESE, TP, PCPART FROM "
-                                                      "tbPagam") +
+        // the terms' descriptions (XXX) go with their types: the list says what each term is
+        const QString termsStatement = QStringLiteral("SELECT CODICE_PAG, TIPO, NUMERO_RATE, SPESE, TP, PCPART, XXX "
+                                                      "FROM tbPagam") +
                                        (c == 60 ? QStringLiteral(" WHERE SOLOSCON = 1") : QString()) +
                                        QStringLiteral(" ORDER BY TIPO");
         if (ApriDBAdo(&w, w.DatPagam, varie, termsStatement, varieConnection, terms) != 0)

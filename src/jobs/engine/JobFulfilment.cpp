@@ -44,6 +44,21 @@ struct FulfilmentNumberTaken {
 struct FulfilmentEngineFailed {
     QString step;
 };
+// No row of the job would go into the document, and some lack only their quantity to fulfil:
+// the document is not written, and the run sets those quantities for the next run. The target
+// head as it would have been, for the rules that read it.
+struct FulfilmentAwaitsQuantities {
+    db::RecordsetPtr targetHead;
+};
+
+// A detached copy of the current row of a recordset (a row being added included).
+db::RecordsetPtr fulfilmentRowCopy(db::Recordset &rs)
+{
+    QVariantList values;
+    for (int i = 0; i < rs.fields().Count(); ++i)
+        values << rs[i].Value();
+    return db::Recordset::fromRows(rs.columns(), {values});
+}
 
 QString fulfilmentCatalogueFile(const QString &catalogue)
 {
@@ -130,6 +145,9 @@ private:
     void addProductionLine();
     void copyAttachments();
     void postJournal();
+    FulfilmentCall engineCall(const db::RecordsetPtr &targetHead);
+    void surveyRows(const db::RecordsetPtr &targetHead);
+    void setAwaitedQuantities(const db::RecordsetPtr &targetHead);
     db::RecordsetPtr addRow(bool quoteJobRoad);
 
     const JobFulfilmentRequest &request_;
@@ -278,6 +296,8 @@ void JobFulfilmentRun::createHeader()
     const FulfilmentHeaderResult filled = fillFulfilmentHeader(*connection_, *job_, added, choices);
     if (!filled.goOn)
         throw FulfilmentRefused{};
+    // a document that would get no row of the job is not written: no number is used
+    surveyRows(added);
     try {
         added->Update();
     } catch (const db::DbException &e) {
@@ -371,9 +391,9 @@ void JobFulfilmentRun::addNotesRows()
     }
 }
 
-void JobFulfilmentRun::runEngine()
+// The engine's call on the job's rows (requeried) into `targetHead`.
+FulfilmentCall JobFulfilmentRun::engineCall(const db::RecordsetPtr &targetHead)
 {
-    const FT target = request_.header.target;
     FulfilmentCall call;
     call.mode = tables_.mode;
     call.sourceTag = request_.sourceTag;
@@ -382,7 +402,7 @@ void JobFulfilmentRun::runEngine()
     jobRows_->Requery();
     call.sourceRows = jobRows_;
     call.connection = connection_;
-    call.targetHead = target_;
+    call.targetHead = targetHead;
     call.targetRows = std::make_shared<db::Recordset>();
     call.targetRowsTable = tables_.rows;
     const double produced = optionalNumber(*job_, QStringLiteral("QTAPROD"));
@@ -392,6 +412,43 @@ void JobFulfilmentRun::runEngine()
     call.excludeRows = 0;
     call.logFile = request_.logFile ? 1 : 0;
     call.notices = &notices_;
+    return call;
+}
+
+// Before the document is written (or appended to): when the engine would copy no row of the
+// job with a code or a quantity, the run writes nothing. Rows that lack only their quantity to
+// fulfil get it (the engine's own bookkeeping, in a run of its own); otherwise the user is told
+// that nothing is left to fulfil. A run without the job's rows writes its one priced row.
+void JobFulfilmentRun::surveyRows(const db::RecordsetPtr &targetHead)
+{
+    if (tables_.mode == 0)
+        return;
+    FulfilmentCall call = engineCall(targetHead);
+    const FulfilmentSurvey survey = surveyFulfilment(call);
+    if (!survey.known || survey.copied > 0)
+        return;
+    if (survey.awaiting > 0)
+        throw FulfilmentAwaitsQuantities{fulfilmentRowCopy(*targetHead)};
+    ui::MsgBox(DizionMsg(11201), ui::vbInformation, zavroTitle);
+    throw FulfilmentRefused{};
+}
+
+// The quantities to fulfil of the rows that lacked them, in a transaction of their own on the
+// job, locked again.
+void JobFulfilmentRun::setAwaitedQuantities(const db::RecordsetPtr &targetHead)
+{
+    connection_->BeginEngineTrans();
+    step_ = jobFulfilmentStep::lock;
+    lockJob();
+    FulfilmentCall call = engineCall(targetHead);
+    setQuantitiesToFulfil(call);
+    connection_->CommitTrans();
+}
+
+void JobFulfilmentRun::runEngine()
+{
+    const FT target = request_.header.target;
+    FulfilmentCall call = engineCall(target_);
     // the picker's article, lot, reservation and component sources, on the run's connection
     const QString articoli = QStringLiteral("ARTICOLI");
     FulfilmentPicker &picker = call.picker;
@@ -582,6 +639,7 @@ JobFulfilmentResult JobFulfilmentRun::run()
     yy_ = request_.targetYear.isEmpty() ? GSession().AnnoTab : request_.targetYear;
     std::function<void()> tell;
     bool refused = false;
+    db::RecordsetPtr awaitedHead;
     try {
         const JobFulfilmentTables t =
             jobFulfilmentTables(request_.header.target, yy_, request_.booklet, request_.carryRows);
@@ -605,6 +663,8 @@ JobFulfilmentResult JobFulfilmentRun::run()
         step_ = create;
         if (!appending_)
             createHeader();
+        else
+            surveyRows(target_);
         reached(step_);
 
         step_ = other;
@@ -641,6 +701,9 @@ JobFulfilmentResult JobFulfilmentRun::run()
         out_.number = number_;
     } catch (const FulfilmentRefused &) {
         refused = true;
+    } catch (const FulfilmentAwaitsQuantities &awaits) {
+        refused = true;
+        awaitedHead = awaits.targetHead;
     } catch (const FulfilmentNumberTaken &) {
         refused = true;
         retry_ = true;
@@ -670,6 +733,29 @@ JobFulfilmentResult JobFulfilmentRun::run()
             connection_->RollbackTrans();
     } catch (const std::exception &) {
         // the transaction went with the connection
+    }
+    if (awaitedHead) {
+        try {
+            setAwaitedQuantities(awaitedHead);
+            ui::setMousePointerDefault();
+            ui::MsgBox(DizionMsg(11200), ui::vbInformation, zavroTitle);
+            return out_;
+        } catch (const db::DbException &e) {
+            refused = false;
+            if (e.error().nativeError == db::nativeLockConflict) {
+                tell = lockConflictTold(*connection_);
+            } else {
+                const PendingError error = PendingError::from(e);
+                const QString section = QStringLiteral("Sect. ") + step_;
+                tell = [error, section] { MsgErrore(error, section); };
+            }
+        }
+        try {
+            if (connection_->inTransaction())
+                connection_->RollbackTrans();
+        } catch (const std::exception &) {
+            // the transaction went with the connection
+        }
     }
     ui::setMousePointerDefault();
     if (!refused) {

@@ -3,7 +3,9 @@
 #include "platform/ui/RecordsetModel.h"
 
 #include <QEvent>
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QTableView>
 
 namespace ui
 {
@@ -17,6 +19,7 @@ DataCombo::DataCombo(QWidget *parent) : QComboBox(parent), model_(new RecordsetM
     connect(this, &QComboBox::currentTextChanged, this, [this] { emit Change(); });
     // The list follows the row source's records; the choice stays on its value.
     connect(model_, &QAbstractItemModel::modelReset, this, &DataCombo::selectBoundText);
+    connect(model_, &QAbstractItemModel::modelReset, this, &DataCombo::layOutList);
 }
 
 void DataCombo::setRowSource(DataControl *rowSource)
@@ -45,9 +48,46 @@ void DataCombo::setBoundColumn(const QString &field)
     syncFields();
 }
 
+void DataCombo::setDescriptionField(const QString &field)
+{
+    descriptionField_ = field;
+    if (!field.isEmpty() && !qobject_cast<QTableView *>(view())) {
+        // the open list as a table: the entry, then what it is
+        auto *table = new QTableView(this);
+        table->horizontalHeader()->hide();
+        table->verticalHeader()->hide();
+        table->setShowGrid(false);
+        table->setSelectionBehavior(QAbstractItemView::SelectRows);
+        table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        table->horizontalHeader()->setStretchLastSection(true);
+        setView(table);
+    }
+    syncFields();
+    layOutList();
+}
+
+QString DataCombo::descriptionOf(int row) const
+{
+    return descriptionField_.isEmpty() ? QString() : model_->value(row, 2).toString().trimmed();
+}
+
 void DataCombo::syncFields()
 {
-    model_->setFields({listField_, boundColumn_.isEmpty() ? listField_ : boundColumn_});
+    QStringList fields{listField_, boundColumn_.isEmpty() ? listField_ : boundColumn_};
+    if (!descriptionField_.isEmpty())
+        fields << descriptionField_;
+    model_->setFields(fields);
+}
+
+void DataCombo::layOutList()
+{
+    auto *table = qobject_cast<QTableView *>(view());
+    if (!table || descriptionField_.isEmpty())
+        return;
+    table->setColumnHidden(1, true);
+    table->resizeColumnToContents(0);
+    table->resizeColumnToContents(2);
+    table->setMinimumWidth(table->columnWidth(0) + table->columnWidth(2) + 24);
 }
 
 void DataCombo::reloadList()

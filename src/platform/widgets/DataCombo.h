@@ -29,6 +29,12 @@ public:
     void setListField(const QString &field);
     QString BoundColumn() const { return boundColumn_; }
     void setBoundColumn(const QString &field);
+    // A field that says what each entry is ("RB" is "RI.BA. 30-60-90"): the open list shows it
+    // beside the entry; the box shows the entry alone.
+    QString DescriptionField() const { return descriptionField_; }
+    void setDescriptionField(const QString &field);
+    // The description of an entry ("" without a description field).
+    QString descriptionOf(int row) const;
     // The value of the chosen entry as text; setting it chooses the entry with that value
     // (leading and trailing blanks aside), or none.
     QString BoundText() const { return boundText_; }
@@ -62,6 +68,7 @@ protected:
 
 private:
     void syncFields();
+    void layOutList();
     void reloadList();
     void loadFromField();
     void selectBoundText();
@@ -74,6 +81,7 @@ private:
     QList<QMetaObject::Connection> dataConnections_;
     QString listField_;
     QString boundColumn_;
+    QString descriptionField_;
     QString dataField_;
     QString boundText_;
     QString tag_;

@@ -3,6 +3,7 @@
 #include "platform/ui/ValueText.h"
 
 #include <QFocusEvent>
+#include <QMouseEvent>
 
 namespace ui
 {
@@ -213,6 +214,21 @@ void MaskEdBox::focusInEvent(QFocusEvent *event)
     QLineEdit::focusInEvent(event);
     focused_ = true;
     emit GotFocus();
+    clickSelectionStart_ = -1;
+    if (event->reason() == Qt::MouseFocusReason && hasSelectedText()) {
+        clickSelectionStart_ = selectionStart();
+        clickSelectionLength_ = selectedText().size();
+    }
+}
+
+void MaskEdBox::mousePressEvent(QMouseEvent *event)
+{
+    QLineEdit::mousePressEvent(event);
+    // the click that gave the focus keeps what the box selected then: typing replaces it
+    if (clickSelectionStart_ >= 0) {
+        setSelection(clickSelectionStart_, clickSelectionLength_);
+        clickSelectionStart_ = -1;
+    }
 }
 
 void MaskEdBox::focusOutEvent(QFocusEvent *event)

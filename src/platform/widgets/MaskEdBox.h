@@ -76,6 +76,7 @@ signals:
 protected:
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
 
 private:
     void loadFromField();
@@ -92,6 +93,9 @@ private:
     QString dataField_;
     bool dataChanged_ = false;
     bool focused_ = false;
+    // The text the box selected as a click gave it the focus (its GotFocus routine selects
+    // what the user is to type over): the click keeps it instead of placing the cursor.
+    int clickSelectionStart_ = -1, clickSelectionLength_ = 0;
 };
 
 } // namespace ui

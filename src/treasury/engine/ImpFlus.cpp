@@ -532,7 +532,10 @@ void ForecastRebuild::documentRows(const ResultRows &rows, const DocumentSource 
                            shifts.extraDays);
             Movement m;
             m.direction = QString::fromLatin1(kind.direction);
-            m.DATA = movementDate;
+            // a date kept in another form than the stored digits is written in their form
+            const bool digits =
+                std::all_of(movementDate.cbegin(), movementDate.cend(), [](QChar c) { return c.isDigit(); });
+            m.DATA = digits ? movementDate : dueDateText(*base);
             m.DATADOC = documentDate;
             m.NUMDOC = journal ? QVariant(vb::Val(document.toString())) : document;
             m.TOTSALDO = total;

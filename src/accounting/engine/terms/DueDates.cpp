@@ -1,5 +1,6 @@
 #include "accounting/engine/terms/DueDates.h"
 
+#include "core/DateTexts.h"
 #include "core/GlobalLocale.h"
 #include "core/MonthSteps.h"
 #include "core/RoutineBoundary.h"
@@ -186,8 +187,7 @@ namespace
 
 bool monthFirst()
 {
-    return GLocale().FmtData.trimmed().startsWith(QLatin1String("mm"), Qt::CaseInsensitive) ||
-           (GLocale().FmtData.trimmed().isEmpty() && GLocale().Iso == QLatin1String("US"));
+    return storedDatesMonthFirst();
 }
 
 } // namespace
@@ -199,5 +199,5 @@ QString dueDateSlotText(const QDate &date)
 
 QString dueDateStoredText(const QDate &date)
 {
-    return date.toString(monthFirst() ? QStringLiteral("MMddyy") : QStringLiteral("ddMMyy"));
+    return storedDateText(date);
 }

@@ -64,7 +64,7 @@ FulfilmentRun::~FulfilmentRun() = default;
 
 void FulfilmentRun::log(const QString &line)
 {
-    if (call_.logFile == 1)
+    if (call_.logFile == 1 && !surveying_)
         LogFile_Write(call_.logFile, line);
 }
 
@@ -87,6 +87,87 @@ FulfilmentOutcome MovInvv(FulfilmentCall &call, FulfilmentSteps &steps)
     return run.run();
 }
 
+namespace
+{
+// The steps of a survey: it posts and writes nothing.
+class SurveySteps : public FulfilmentSteps
+{
+public:
+    void postStock(FulfilmentRun &, FulfilmentPass &) override {}
+    void writeTargetRow(FulfilmentRun &, const FulfilmentPass &) override {}
+};
+} // namespace
+
+FulfilmentSurvey surveyFulfilment(FulfilmentCall &call)
+{
+    SurveySteps steps;
+    FulfilmentRun run(call, steps);
+    return run.survey(false);
+}
+
+FulfilmentSurvey setQuantitiesToFulfil(FulfilmentCall &call)
+{
+    SurveySteps steps;
+    FulfilmentRun run(call, steps);
+    return run.survey(true);
+}
+
+FulfilmentSurvey FulfilmentRun::survey(bool settle)
+{
+    FulfilmentSurvey out;
+    surveying_ = true;
+    if (createsHead(call_.mode) || !call_.sourceHead || !call_.sourceRows)
+        return out;
+    try {
+        setUp({});
+    } catch (const FulfilmentStopped &) {
+        return out;
+    } catch (const FulfilmentRefused &) {
+        return out;
+    }
+    if (orderSchedule_)
+        return out;
+    out.known = true;
+    db::Recordset &rows = *call_.sourceRows;
+    findSourceColumns();
+    if (const QString table = SourceRowWrites::tableOf(rows.Source());
+        settle && !table.isEmpty() && !rows.baseTable().isEmpty() && sourceHas(colSqz))
+        writes_ = std::make_unique<SourceRowWrites>(connection(), table, QStringLiteral("SQZ"));
+    const bool target = writesTarget();
+    if (rows.RecordCount() > 0)
+        rows.MoveFirst();
+    for (; rows.RecordCount() > 0 && !rows.Eof(); rows.MoveNext()) {
+        FulfilmentPass pass;
+        if (readRow(pass)) {
+            if (!target || sourceNumber(colNofatt) != 0)
+                continue;
+            if (pass.code.trimmed().isEmpty() && sourceNumber(colQuantita) == 0)
+                ++out.notes;
+            else
+                ++out.copied;
+        } else if (awaitingQuantity_ && booksRow(pass)) {
+            ++out.awaiting;
+            if (settle) {
+                pass.baseQuantity = pass.quantity;
+                pass.baseExcess = pass.excess;
+                bookkeeping(pass);
+            }
+        }
+    }
+    if (writes_)
+        writes_->flush();
+    if (rows.RecordCount() > 0)
+        rows.MoveFirst();
+    return out;
+}
+
+bool FulfilmentRun::writesTarget() const
+{
+    return mode_ == 6 || mode_ == 7 ||
+           (!call_.targetRowsTable.isEmpty() && call_.mode != 0 && call_.mode != 1 &&
+            !((call_.mode == 4 || call_.mode == 41) && mode_ != 2));
+}
+
 FulfilmentOutcome FulfilmentRun::run()
 {
     FulfilmentOutcome outcome;
@@ -101,60 +182,7 @@ FulfilmentOutcome FulfilmentRun::run()
     };
     call_.picker.tag = QStringLiteral("0");
     try {
-        prepare();
-        progress(30);
-        if (!guard())
-            throw FulfilmentStopped{};
-        setStep(QStringLiteral("Variables definition ... (1)"), true);
-        db::Recordset &head = *call_.sourceHead;
-        FulfilmentHeads heads;
-        heads.mode = call_.mode;
-        heads.sourceCausal = long(optionalNumber(head, QStringLiteral("CODICE_CAUS")));
-        heads.sourceType = optionalText(head, QStringLiteral("TIPO_CAUS"));
-        heads.sourceParty = optionalText(head, QStringLiteral("CLFR_CAUS"));
-        if (call_.targetHead) {
-            db::Recordset &target = *call_.targetHead;
-            heads.targetCausal = long(optionalNumber(target, QStringLiteral("CODICE_CAUS")));
-            heads.targetType = optionalText(target, QStringLiteral("TIPO_CAUS"));
-            heads.targetParty = optionalText(target, QStringLiteral("CLFR_CAUS"));
-        }
-        const FulfilmentRunCode code = fulfilmentRunCode(heads);
-        runCode_ = code.code;
-        if (call_.mode == 4 || call_.mode == 41)
-            mode_ = code.mode;
-        sourceType_ = heads.sourceType.trimmed();
-        if (mode_ != 100 && mode_ != 101 && mode_ != 200 && mode_ != 201) {
-            markUp_ = optionalNumber(head, QStringLiteral("RICARSCON")) != 0;
-            head_.party = long(optionalNumber(head, QStringLiteral("CODICE_CF")));
-            head_.partyName = optionalText(head, QStringLiteral("NOMIN_CF"));
-        }
-        prevCons_ = optionalNumber(head, QStringLiteral("PREVCONS")) != 0;
-        workingDate_ = vb::Format(GSession().DataLavoro, QStringLiteral("0#-##-##"));
-        head_.number = optionalText(head, QStringLiteral("NUMERO")).trimmed();
-        head_.vatCode = long(optionalNumber(head, QStringLiteral("ALIQCOD")));
-        head_.vatText = optionalText(head, QStringLiteral("ALIQIVA"));
-        head_.vatRate = optionalNumber(head, QStringLiteral("PERC_IVA"));
-        head_.nonDeductible = optionalNumber(head, QStringLiteral("PERC_IND"));
-        setStep(QStringLiteral("Variables definition ... (2)"), true);
-        priceListMark_ = optionalText(head, QStringLiteral("PREZZ_LIST")).trimmed().isEmpty() ? QStringLiteral("F")
-                                                                                              : QStringLiteral("C");
-        if (QList<int>{10, 25, 0, -2, -4, -5, -55}.contains(runCode_) && mode_ < 100 && GSession().ConfAnniOK) {
-            head_.levySubject = optionalField(head, QStringLiteral("SOGGCONAI"));
-            head_.levyExempt = optionalField(head, QStringLiteral("ESENCONAI"));
-        }
-        bool described = true;
-        causal_ = fulfilmentMovementCausal(runCode_, heads.targetCausal, &described);
-        if (!described) {
-            movementType_ = QStringLiteral("P");
-        } else {
-            movementParty_ = heads.sourceParty.trimmed();
-        }
-        setStep(QStringLiteral("Opening DB(s) ..."), true);
-        openCausal();
-        if (mode_ == 106 || mode_ == 107)
-            fulfilField_ = QStringLiteral("QUANTITA3");
-        else if (mode_ == 200 || mode_ == 201)
-            fulfilField_ = QStringLiteral("QTA_SCAR");
+        setUp(progress);
         setStep(QStringLiteral("Creating Movement Head ..."), true);
         log(QString());
         if (createsHead(mode_))
@@ -192,6 +220,68 @@ FulfilmentOutcome FulfilmentRun::run()
         call_.sourceRows.reset();
     }
     return outcome;
+}
+
+// The run's values from the call and the heads: mode, run code, the source head's values, the
+// movement causal (read with its row, except when only surveying) and the fulfil field.
+void FulfilmentRun::setUp(const std::function<void(int)> &progress)
+{
+    prepare();
+    if (progress)
+        progress(30);
+    if (!guard())
+        throw FulfilmentStopped{};
+    setStep(QStringLiteral("Variables definition ... (1)"), true);
+    db::Recordset &head = *call_.sourceHead;
+    FulfilmentHeads heads;
+    heads.mode = call_.mode;
+    heads.sourceCausal = long(optionalNumber(head, QStringLiteral("CODICE_CAUS")));
+    heads.sourceType = optionalText(head, QStringLiteral("TIPO_CAUS"));
+    heads.sourceParty = optionalText(head, QStringLiteral("CLFR_CAUS"));
+    if (call_.targetHead) {
+        db::Recordset &target = *call_.targetHead;
+        heads.targetCausal = long(optionalNumber(target, QStringLiteral("CODICE_CAUS")));
+        heads.targetType = optionalText(target, QStringLiteral("TIPO_CAUS"));
+        heads.targetParty = optionalText(target, QStringLiteral("CLFR_CAUS"));
+    }
+    const FulfilmentRunCode code = fulfilmentRunCode(heads);
+    runCode_ = code.code;
+    if (call_.mode == 4 || call_.mode == 41)
+        mode_ = code.mode;
+    sourceType_ = heads.sourceType.trimmed();
+    if (mode_ != 100 && mode_ != 101 && mode_ != 200 && mode_ != 201) {
+        markUp_ = optionalNumber(head, QStringLiteral("RICARSCON")) != 0;
+        head_.party = long(optionalNumber(head, QStringLiteral("CODICE_CF")));
+        head_.partyName = optionalText(head, QStringLiteral("NOMIN_CF"));
+    }
+    prevCons_ = optionalNumber(head, QStringLiteral("PREVCONS")) != 0;
+    workingDate_ = vb::Format(GSession().DataLavoro, QStringLiteral("0#-##-##"));
+    head_.number = optionalText(head, QStringLiteral("NUMERO")).trimmed();
+    head_.vatCode = long(optionalNumber(head, QStringLiteral("ALIQCOD")));
+    head_.vatText = optionalText(head, QStringLiteral("ALIQIVA"));
+    head_.vatRate = optionalNumber(head, QStringLiteral("PERC_IVA"));
+    head_.nonDeductible = optionalNumber(head, QStringLiteral("PERC_IND"));
+    setStep(QStringLiteral("Variables definition ... (2)"), true);
+    priceListMark_ = optionalText(head, QStringLiteral("PREZZ_LIST")).trimmed().isEmpty() ? QStringLiteral("F")
+                                                                                          : QStringLiteral("C");
+    if (QList<int>{10, 25, 0, -2, -4, -5, -55}.contains(runCode_) && mode_ < 100 && GSession().ConfAnniOK) {
+        head_.levySubject = optionalField(head, QStringLiteral("SOGGCONAI"));
+        head_.levyExempt = optionalField(head, QStringLiteral("ESENCONAI"));
+    }
+    bool described = true;
+    causal_ = fulfilmentMovementCausal(runCode_, heads.targetCausal, &described);
+    if (!described) {
+        movementType_ = QStringLiteral("P");
+    } else {
+        movementParty_ = heads.sourceParty.trimmed();
+    }
+    setStep(QStringLiteral("Opening DB(s) ..."), true);
+    if (!surveying_)
+        openCausal();
+    if (mode_ == 106 || mode_ == 107)
+        fulfilField_ = QStringLiteral("QUANTITA3");
+    else if (mode_ == 200 || mode_ == 201)
+        fulfilField_ = QStringLiteral("QTA_SCAR");
 }
 
 void FulfilmentRun::prepare()
@@ -239,7 +329,7 @@ bool FulfilmentRun::guard()
     const bool refused = type.isEmpty() || (type != QLatin1String("P") && noCausal &&
                                             call_.sourceTag != QLatin1String("Documenti Sospesi") &&
                                             call_.sourceTag != QLatin1String("Fatture Proforma"));
-    if (refused)
+    if (refused && !surveying_)
         ui::MsgBox(DizionMsg(60) + crlf + DizionMsg(254), ui::vbExclamation, zavroTitle);
     return !refused;
 }
@@ -428,6 +518,7 @@ void FulfilmentRun::rows()
 bool FulfilmentRun::readRow(FulfilmentPass &p)
 {
     db::Recordset &r = *call_.sourceRows;
+    awaitingQuantity_ = false;
     const bool ordersCodes = runCode_ >= -9 && runCode_ <= -6;
     const bool supplierCodes = ordersCodes || runCode_ == -89 || runCode_ == -88;
     p.code = sourceText(colCodice).toUpper();
@@ -515,6 +606,7 @@ bool FulfilmentRun::readRow(FulfilmentPass &p)
         if (fulfil == 0 && delivered > 0 && quantity > 0 && mode_ != 105 && mode_ != 106 && mode_ != 107) {
             partial_ = true;
             ++openRows_;
+            awaitingQuantity_ = true;
             return false;
         }
         if (run) {
@@ -587,9 +679,7 @@ void FulfilmentRun::row()
                 pass.unitPrice /= f;
             }
         }
-        const bool writesTarget = mode_ == 6 || mode_ == 7 ||
-                                  (!call_.targetRowsTable.isEmpty() && call_.mode != 0 && call_.mode != 1 &&
-                                   !((call_.mode == 4 || call_.mode == 41) && mode_ != 2));
+        const bool target = writesTarget();
         const bool article = pass.article != 0 && !pass.code.trimmed().isEmpty();
         for (;;) {
             if (!notInvoiceable_) {
@@ -601,7 +691,7 @@ void FulfilmentRun::row()
                     }
                     steps_.postStock(*this, pass);
                 }
-                if (writesTarget) {
+                if (target) {
                     steps_.writeTargetRow(*this, pass);
                     rowWritten_ = true;
                 }
@@ -630,6 +720,10 @@ void FulfilmentRun::row()
             pass.firstPass = false;
         }
     } else {
+        // a skipped row is kept with the quantities read so far: an excluded row that its fulfil
+        // quantity covers is closed with that quantity done
+        pass.baseQuantity = pass.quantity;
+        pass.baseExcess = pass.excess;
         setStep(QStringLiteral("Processing record [") + code + QStringLiteral("/End Phase(2)] ..."));
         bookkeeping(pass);
         setStep(QStringLiteral("Processing record [") + code + QStringLiteral("/Next Loop] ..."));
@@ -637,21 +731,27 @@ void FulfilmentRun::row()
     }
 }
 
+// The row's bookkeeping is written: the run code marks rows, the mode keeps them, and the row
+// is neither fulfilled already nor one the run leaves alone.
+bool FulfilmentRun::booksRow(const FulfilmentPass &pass) const
+{
+    const QString type = sourceText(colTipo).trimmed();
+    if (jobFulfilment_ && prevCons_ && type != QLatin1String("A") && call_.mode > 0)
+        return false;
+    const bool noteRow = sourceNumber(colQuantita) == 0 && sourceText(colCodice).trimmed().isEmpty();
+    if ((noteRow && call_.noteRows == 0) ||
+        ((runCode_ == 9 || runCode_ == 25) && call_.targetCode == QLatin1String("2")))
+        return false;
+    return marksRows(runCode_) && (mode_ < 100 || mode_ == 200 || mode_ == 201 || mode_ == 300) && !copyOnly_ &&
+           pass.firstPass && sourceNumber(colRun) == 0;
+}
+
 void FulfilmentRun::bookkeeping(FulfilmentPass &pass)
 {
     db::Recordset &r = *call_.sourceRows;
-    const QString type = sourceText(colTipo).trimmed();
-    if (jobFulfilment_ && prevCons_ && type != QLatin1String("A") && call_.mode > 0)
+    if (!booksRow(pass))
         return;
     const double quantity = sourceNumber(colQuantita);
-    const bool noteRow = quantity == 0 && sourceText(colCodice).trimmed().isEmpty();
-    if ((noteRow && call_.noteRows == 0) ||
-        ((runCode_ == 9 || runCode_ == 25) && call_.targetCode == QLatin1String("2")))
-        return;
-    const bool updated = marksRows(runCode_) && (mode_ < 100 || mode_ == 200 || mode_ == 201 || mode_ == 300) &&
-                         !copyOnly_ && pass.firstPass && sourceNumber(colRun) == 0;
-    if (!updated)
-        return;
     const double fulfil = sourceNumber(colFulfil);
     const double delivered = sourceNumber(colQuantita2);
     double done = 0;

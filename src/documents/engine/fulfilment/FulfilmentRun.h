@@ -160,6 +160,18 @@ struct FulfilmentOutcome {
     QString failedStep; // the step text the run had reached when it failed
 };
 
+// What a run of a call would do with the source rows, found by the run's own rules without
+// writing anything (the target head is read for the run code only, and may be a row not yet
+// saved).
+struct FulfilmentSurvey {
+    bool known = false; // false: the run would stop before its rows, and will say why itself
+    int copied = 0;     // rows that would write a target row with a code or a quantity
+    int notes = 0;      // note rows (no code, no quantity) that would write a target row
+    // rows the run would leave for want of a quantity to fulfil, whose quantity its
+    // bookkeeping would set for the next run
+    int awaiting = 0;
+};
+
 class FulfilmentRun
 {
 public:
@@ -167,6 +179,10 @@ public:
     ~FulfilmentRun();
 
     FulfilmentOutcome run();
+    // The survey of the call's rows; with `settle` the rows left for want of a quantity to
+    // fulfil get it, as the run's bookkeeping would give it, and nothing else is written
+    // (throws on a data error).
+    FulfilmentSurvey survey(bool settle);
 
     // Run state the steps read.
     const FulfilmentCall &call() const { return call_; }
@@ -263,8 +279,11 @@ private:
 
     void log(const QString &line);
     void setStep(const QString &step, bool logged = false);
+    void setUp(const std::function<void(int)> &progress);
     void prepare();
     bool guard();
+    bool writesTarget() const;
+    bool booksRow(const FulfilmentPass &pass) const;
     void openCausal();
     void takeMovementWindow();
     void createMovementHead();
@@ -299,6 +318,8 @@ private:
     int openRows_ = 0;
     bool partial_ = false, split_ = false, rowWritten_ = false, notInvoiceable_ = false;
     bool articleCreated_ = false, lotNotice_ = false, unloadAboveStock_ = false;
+    bool surveying_ = false;        // a survey: no box, no log, no causal row
+    bool awaitingQuantity_ = false; // the row read last lacks a quantity to fulfil
     double openCost_ = 0, openAmount_ = 0, openVat_ = 0;
     QVariant newHeadKey_;
     long newHeadNumber_ = 0;
@@ -310,3 +331,8 @@ private:
 
 // The run as the callers call it.
 FulfilmentOutcome MovInvv(FulfilmentCall &call, FulfilmentSteps &steps);
+// What MovInvv would do with the call's rows, without writing.
+FulfilmentSurvey surveyFulfilment(FulfilmentCall &call);
+// Sets the quantity to fulfil of the rows MovInvv would leave for want of one, as its
+// bookkeeping does, and writes nothing else; the survey. Throws on a data error.
+FulfilmentSurvey setQuantitiesToFulfil(FulfilmentCall &call);
