@@ -82,18 +82,7 @@ struct BenchInstallation {
         const QString error = createInstallation(o);
         if (!error.isEmpty())
             benchSetUpFailed(error);
-        db::clearSessionPool();
-        db::setInstallationRoot(root.path());
-        resetGlobals();
-        GInstallation().SqlServer =
-            serverDatabase.isEmpty() ? QStringLiteral("(local)") : QStringLiteral("pg:dbname=") + serverDatabase;
-        GInstallation().TipoAut = QStringLiteral("W");
-        GFolders().UnitaDati = QStringLiteral("D");
-        GFolders().PathZavro = QStringLiteral("D:\\DODERI\\");
-        GFolders().PathAltro = QStringLiteral("D:\\DODERI\\ALTRO\\");
-        GCompanyFolder().PathDitta = QStringLiteral("D:\\DODERI\\DITTE\\DITTA001\\");
-        GSession().Utente = QStringLiteral("ADMIN").leftJustified(15);
-        GSession().AnnoTab = QStringLiteral("26");
+        useInstallation(root.path(), serverDatabase);
         if (options.mainWindow) {
             main = std::make_unique<StandInMainWindow>();
             GWindows().Finestre.add(QStringLiteral("Zero"), main.get());
@@ -107,6 +96,24 @@ struct BenchInstallation {
         }
     }
     ~BenchInstallation() { std::erase(windowsToClose(), this); }
+
+    // The globals of user ADMIN logged in on the installation at `rootPath` (on the server
+    // engine, in `serverDatabase`), as a workstation starts: also a benchmark's other process.
+    static void useInstallation(const QString &rootPath, const QString &serverDatabase)
+    {
+        db::clearSessionPool();
+        db::setInstallationRoot(rootPath);
+        resetGlobals();
+        GInstallation().SqlServer =
+            serverDatabase.isEmpty() ? QStringLiteral("(local)") : QStringLiteral("pg:dbname=") + serverDatabase;
+        GInstallation().TipoAut = QStringLiteral("W");
+        GFolders().UnitaDati = QStringLiteral("D");
+        GFolders().PathZavro = QStringLiteral("D:\\DODERI\\");
+        GFolders().PathAltro = QStringLiteral("D:\\DODERI\\ALTRO\\");
+        GCompanyFolder().PathDitta = QStringLiteral("D:\\DODERI\\DITTE\\DITTA001\\");
+        GSession().Utente = QStringLiteral("ADMIN").leftJustified(15);
+        GSession().AnnoTab = QStringLiteral("26");
+    }
 
     static std::vector<BenchInstallation *> &windowsToClose()
     {

@@ -255,6 +255,7 @@ CREATE TABLE tbPartite (
 );
 CREATE INDEX ixPartiteEntry ON tbPartite (NUMREG);
 CREATE INDEX ixPartiteDocument ON tbPartite (CODICE_CF, NUMDOC);
+CREATE INDEX ixPartiteNumber ON tbPartite (NUMDOC);
 -- Intrastat causals (reference data): nature of the transaction, delivery terms and
 -- transport mode of the Intrastat rows; LAVORAZ marks a processing causal, whose rows carry
 -- the statistical amount.

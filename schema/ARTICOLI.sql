@@ -239,7 +239,9 @@ CREATE TABLE tbArticoli (
   CODICE_CATT1 INT DEFAULT 0,
   CODICE_CATT2 INT DEFAULT 0,
   -- the non-deductible share of the article's own VAT code
-  PERC_IN1 FLOAT DEFAULT 0
+  PERC_IN1 FLOAT DEFAULT 0,
+  -- the goods group's name, as its look-up writes it beside the code
+  CODICE_MRC1 NVARCHAR(30)
 );
 CREATE INDEX ixArticoliCodice ON tbArticoli (CODICE);
 CREATE INDEX ixArticoliDescrizion ON tbArticoli (DESCRIZION);

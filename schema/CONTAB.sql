@@ -123,6 +123,7 @@ CREATE TABLE tbCaus (
   CAUSANA INT DEFAULT 0,
   CAUSTES INT DEFAULT 0
 );
+CREATE INDEX ixCausNumber ON tbCaus (NUMERO);
 CREATE TABLE tbCauss (
   SQZ INT IDENTITY(1,1) PRIMARY KEY,
   NUMERO INT NOT NULL,
@@ -131,6 +132,7 @@ CREATE TABLE tbCauss (
   PROFESS SMALLINT DEFAULT 0,
   NOTE NVARCHAR(40)
 );
+CREATE INDEX ixCaussCausal ON tbCauss (NUMERO, SQZ);
 -- Treasury causals, the classifications allowed with each, and the classifications.
 CREATE TABLE tbTCaus (
   NUMERO INT IDENTITY(1,1) PRIMARY KEY,
@@ -144,6 +146,7 @@ CREATE TABLE tbTCauss (
   NUMCLAS INT,
   CLASSIF NVARCHAR(20)
 );
+CREATE INDEX ixTCaussCausal ON tbTCauss (NUMERO, SQZ);
 CREATE TABLE tbTClas (
   NUMERO INT IDENTITY(1,1) PRIMARY KEY,
   CLASSIF NVARCHAR(20),
@@ -321,6 +324,7 @@ CREATE TABLE tbXContt (
   PREZZ_VEND FLOAT,
   NOTE NVARCHAR(10)
 );
+CREATE INDEX ixXConttContract ON tbXContt (NUMERO, SQZ);
 -- Posting settings: one row of accounts and VAT codes the journal postings use.
 CREATE TABLE tbVincoli (
   ID INT IDENTITY(1,1) PRIMARY KEY,

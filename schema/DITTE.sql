@@ -93,7 +93,8 @@ CREATE INDEX ixStamp1Run ON tbStamp1 (NUMEROUT, POSTAZIONE, SQZ);
 -- 0 every user). A row with TIPO_0 above 0 is a template of the tips, never listed. DATA and
 -- DATAEXP are six-digit date texts in the installation's order (ddmmyy, mmddyy for "US").
 -- Several writers leave ONOFF, BLOC and FRZORD unset: the defaults list the row, let the
--- purges remove it and give it no forced order.
+-- purges remove it and give it no forced order. MITTENTE is the user who wrote a message to
+-- another (TIPO 5), as the program knows him at that moment; the program's own rows leave it empty.
 CREATE TABLE tbTasks (
   SQZ INT IDENTITY(1,1) PRIMARY KEY,
   SW SMALLINT NOT NULL DEFAULT 0,
@@ -109,6 +110,14 @@ CREATE TABLE tbTasks (
   DATAEXP NVARCHAR(8),
   BLOC SMALLINT NOT NULL DEFAULT 0,
   FRZORD SMALLINT NOT NULL DEFAULT 0,
-  ONOFF SMALLINT NOT NULL DEFAULT 1
+  ONOFF SMALLINT NOT NULL DEFAULT 1,
+  MITTENTE NVARCHAR(15)
 );
 CREATE INDEX ixTasksList ON tbTasks (TIPO_0, SW, DITTA, RIF_UT);
+-- The conventions the installation's stored data depend on, one row written when it is made:
+-- FMTDATA is the order of the date texts it stores ("ddmmyy" day first, "mmddyy" month first
+-- for a "US" installation); a program whose installation file asks for the other order does
+-- not open it.
+CREATE TABLE tbInstallazione (
+  FMTDATA NVARCHAR(6) NOT NULL
+);

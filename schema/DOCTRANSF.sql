@@ -216,3 +216,5 @@ CREATE TABLE tbMovv (
   QTAARTLAV FLOAT DEFAULT 0,
   COSTOCNS FLOAT DEFAULT 0
 );
+-- a document's rows are read by its number
+CREATE INDEX ixMovvDocument ON tbMovv (NUMERO_DOC, SQZ);

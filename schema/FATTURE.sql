@@ -221,6 +221,8 @@ CREATE TABLE tbMovvFV{yy} (
   TARA FLOAT,
   SQZART INT DEFAULT 0
 );
+-- a document's rows are read by its number
+CREATE INDEX ixMovvFV{yy}Document ON tbMovvFV{yy} (NUMERO_DOC, SQZ);
 
 CREATE TABLE tbMovAC{yy} (
   NUMERO_DOC INT IDENTITY(1,1) PRIMARY KEY,
@@ -437,6 +439,8 @@ CREATE TABLE tbMovvAC{yy} (
   QTAARTLAV FLOAT DEFAULT 0,
   COSTOCNS FLOAT DEFAULT 0
 );
+-- a document's rows are read by its number
+CREATE INDEX ixMovvAC{yy}Document ON tbMovvAC{yy} (NUMERO_DOC, SQZ);
 
 CREATE TABLE tbMovNA{yy} (
   NUMERO_DOC INT IDENTITY(1,1) PRIMARY KEY,
@@ -623,6 +627,8 @@ CREATE TABLE tbMovvNA{yy} (
   QTAARTLAV FLOAT DEFAULT 0,
   COSTOCNS FLOAT DEFAULT 0
 );
+-- a document's rows are read by its number
+CREATE INDEX ixMovvNA{yy}Document ON tbMovvNA{yy} (NUMERO_DOC, SQZ);
 
 -- Invoice receipts (RF), till receipts (SC) and fiscal receipts (RI) of a year, with their
 -- rows: the columns of the sale invoices.
@@ -841,6 +847,8 @@ CREATE TABLE tbMovvRF{yy} (
   QTAARTLAV FLOAT DEFAULT 0,
   COSTOCNS FLOAT DEFAULT 0
 );
+-- a document's rows are read by its number
+CREATE INDEX ixMovvRF{yy}Document ON tbMovvRF{yy} (NUMERO_DOC, SQZ);
 CREATE TABLE tbMovSC{yy} (
   NUMERO_DOC INT IDENTITY(1,1) PRIMARY KEY,
   NUMERO INT,
@@ -1058,6 +1066,8 @@ CREATE TABLE tbMovvSC{yy} (
   QTAARTLAV FLOAT DEFAULT 0,
   COSTOCNS FLOAT DEFAULT 0
 );
+-- a document's rows are read by its number
+CREATE INDEX ixMovvSC{yy}Document ON tbMovvSC{yy} (NUMERO_DOC, SQZ);
 CREATE TABLE tbMovRI{yy} (
   NUMERO_DOC INT IDENTITY(1,1) PRIMARY KEY,
   NUMERO INT,
@@ -1273,3 +1283,5 @@ CREATE TABLE tbMovvRI{yy} (
   QTAARTLAV FLOAT DEFAULT 0,
   COSTOCNS FLOAT DEFAULT 0
 );
+-- a document's rows are read by its number
+CREATE INDEX ixMovvRI{yy}Document ON tbMovvRI{yy} (NUMERO_DOC, SQZ);

@@ -400,7 +400,9 @@ CREATE TABLE tbMovvOC (
   CODICE_OPER INT DEFAULT 0,
   CODCENTRO INT DEFAULT 0,
   NUMLAV INT DEFAULT 0,
-  FI SMALLINT DEFAULT 0
+  FI SMALLINT DEFAULT 0,
+  -- the row's processing state, recorded on the row's state window
+  STATOLAV NVARCHAR(30)
 );
 -- The forecast rebuild and the order windows reach an order's rows by its number.
 CREATE INDEX ixMovvOCDocument ON tbMovvOC (NUMERO_DOC);
@@ -421,7 +423,9 @@ CREATE TABLE tbMovvOF (
   CODICE_CF INT,
   ESCL SMALLINT DEFAULT 0,
   RUN SMALLINT DEFAULT 0,
-  DATACONS NVARCHAR(8)
+  DATACONS NVARCHAR(8),
+  -- the row's processing state, recorded on the row's state window
+  STATOLAV NVARCHAR(30)
 );
 CREATE INDEX ixMovvOFDocument ON tbMovvOF (NUMERO_DOC);
 -- Quotes: the header with its totals, and its rows.

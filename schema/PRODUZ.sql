@@ -24,9 +24,33 @@ CREATE TABLE tbSdPrd (
   PESO FLOAT DEFAULT 0,
   -- the agreed total of the batch; TOTCONC1 1 once it is settled
   TOTCONC FLOAT DEFAULT 0,
-  TOTCONC1 SMALLINT DEFAULT 0
+  TOTCONC1 SMALLINT DEFAULT 0,
+  -- 1 once the sheet is confirmed for its customer; the sheet's marks (SPPR, ESCL excluded)
+  CONFIRM SMALLINT DEFAULT 0,
+  SPPR SMALLINT DEFAULT 0,
+  ESCL SMALLINT DEFAULT 0,
+  -- the batch's costs per piece: materials, other, and two further costs
+  COSTOMAT FLOAT DEFAULT 0,
+  COSTOVER FLOAT DEFAULT 0,
+  COSTO1 FLOAT DEFAULT 0,
+  COSTO2 FLOAT DEFAULT 0
 );
 CREATE INDEX ixSdPrdCodice ON tbSdPrd (CODICE);
+-- The work rows of a production sheet: a work centre with its processing, unit, quantity per
+-- piece and unit cost; ESCL 1 leaves the row out.
+CREATE TABLE tbSdPrdd (
+  SQZ INT IDENTITY(1,1) PRIMARY KEY,
+  NUMERO_DOC INT NOT NULL,
+  CODICE_CC INT DEFAULT 0,
+  NUMLAV_CC SMALLINT DEFAULT 0,
+  DESCRIZ_CC NVARCHAR(50),
+  UNITA_MIS1 NVARCHAR(10),
+  QUANT_CC FLOAT DEFAULT 0,
+  COSTUNIT_CC FLOAT DEFAULT 0,
+  FI SMALLINT DEFAULT 0,
+  ESCL SMALLINT DEFAULT 0
+);
+CREATE INDEX ixSdPrddSheet ON tbSdPrdd (NUMERO_DOC, SQZ);
 -- The actual phases of a production launch CODLANC for the article CODICE: the schema's phase
 -- fields, the planned time per piece and what the launch really cost and took.
 CREATE TABLE tbLancf (

@@ -159,3 +159,8 @@ CREATE TABLE tbTipAll (
   CODICE INT IDENTITY(1,1) PRIMARY KEY,
   XXX NVARCHAR(50)
 );
+-- The lots that production sheets are made in, by code.
+CREATE TABLE tbLotti (
+  CODICE NVARCHAR(30) NOT NULL PRIMARY KEY,
+  XXX NVARCHAR(50)
+);

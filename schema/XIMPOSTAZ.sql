@@ -87,6 +87,7 @@ CREATE TABLE tbStampp (
   VALORE1 NVARCHAR(20),
   TIPO1 NVARCHAR(1)
 );
+CREATE INDEX ixStamppPrint ON tbStampp (NUMERO, SQZ);
 -- Print layouts: the families, their layouts, the layouts' elements and the digit code.
 CREATE TABLE tbMConf1 (
   CNT1 NVARCHAR(1) NOT NULL PRIMARY KEY,

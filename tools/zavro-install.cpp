@@ -1,14 +1,17 @@
 // Creates an installation in a folder:
 //   zavro-install --root DIR [--server pg:dbname=NAME] [--years 2025,2026] [--source DIR] [--demo]
-//                 [--passwords FILE|-] [--program FILE] [--upgrade]
+//                 [--country IT|US] [--passwords FILE|-] [--program FILE] [--upgrade]
 //   zavro-install --root DIR --join --server pg:dbname=NAME --program FILE [--share DIR]
 // A folder that already holds an installation is refused unless --upgrade is given: the
-// upgrade installs the program and adds the tables, years and reference rows that are
-// missing, and writes no demonstration row again. With a server line the database is checked
+// upgrade installs the program, brings every catalogue made by an earlier version to today's
+// tables (keeping its rows), adds the years and reference rows that are missing, prints what
+// it changed, and writes no demonstration row again. With a server line the database is checked
 // first (it answers, to the program's role, which may create schemas in it): nothing is made
 // before. --join makes a further workstation of a server installation: program, pictures,
 // installation file and the shared folder on the office's share (--share, mapped in
-// drivemap.ini), and writes nothing into the database.
+// drivemap.ini), and writes nothing into the database. --country US makes a US installation:
+// English texts for its users, amounts 1,234.56, dates month first, also in the demonstration
+// data.
 // ADMIN and SERVICE get the passwords given in FILE (readable only by its owner) or on
 // standard input ("-"), as lines "ADMIN=text" and "SERVICE=text"; when created without one
 // they get a random password, printed once here.
@@ -44,6 +47,10 @@ int main(int argc, char **argv)
     parser.addOption(
         {QStringLiteral("source"), QStringLiteral("Folder holding schema/ and data/."), QStringLiteral("dir")});
     parser.addOption({QStringLiteral("demo"), QStringLiteral("Also fill the demo company.")});
+    parser.addOption({QStringLiteral("country"),
+                      QStringLiteral("IT (the default) or US: a US installation reads and shows amounts as 1,234.56, "
+                                     "stores and shows its dates month first and speaks English to its users."),
+                      QStringLiteral("code"), QStringLiteral("IT")});
     parser.addOption({QStringLiteral("passwords"),
                       QStringLiteral("Passwords of ADMIN and SERVICE, lines USER=password, from a file only its "
                                      "owner may read, or from standard input (-)."),
@@ -71,6 +78,7 @@ int main(int argc, char **argv)
     }
     o.server = parser.value(QStringLiteral("server"));
     o.demo = parser.isSet(QStringLiteral("demo"));
+    o.country = parser.value(QStringLiteral("country")).trimmed().toUpper();
     o.upgrade = parser.isSet(QStringLiteral("upgrade"));
     if (parser.isSet(QStringLiteral("passwords"))) {
         QFile standardInput;
@@ -104,12 +112,14 @@ int main(int argc, char **argv)
         return 0;
     }
     const QString error = createInstallation(o, &generated, &changes);
+    // what was changed before a failure too (each catalogue is upgraded whole or not at all)
+    for (const QString &change : std::as_const(changes))
+        std::printf("%s\n", qPrintable(change));
     if (!error.isEmpty()) {
+        std::fflush(stdout);
         std::fprintf(stderr, "Installation failed: %s\n", qPrintable(error));
         return 1;
     }
-    for (const QString &change : std::as_const(changes))
-        std::printf("%s\n", qPrintable(change));
     std::printf("Installation ready in %s\n", qPrintable(QDir(o.root).absolutePath()));
     for (auto it = generated.cbegin(); it != generated.cend(); ++it)
         std::printf("Password of %s (shown only now): %s\n", qPrintable(it.key()), qPrintable(it.value()));

@@ -23,7 +23,7 @@
 #include "platform/db/Session.h"
 #include "platform/ui/MousePointer.h"
 #include "platform/ui/Prompt.h"
-#include "platform/vb/Format.h"
+#include "platform/ui/ValueText.h"
 #include "platform/widgets/CommandBar.h"
 #include "platform/widgets/DataCombo.h"
 #include "platform/widgets/DataControl.h"
@@ -461,9 +461,9 @@ void frmCoPCC::CalcTot(bool save)
         if (rounded == 0)
             Text1->setText(QStringLiteral("0"));
         else if (rounded == std::floor(rounded))
-            Text1->setText(vb::Format(rounded, QStringLiteral("###")));
+            Text1->setText(ui::displayText(rounded, QStringLiteral("###")));
         else
-            Text1->setText(vb::Format(rounded, QStringLiteral("##0.0#")));
+            Text1->setText(ui::displayText(rounded, QStringLiteral("##0.0#")));
         ui::setMousePointerDefault();
     });
     ui::setMousePointerDefault();

@@ -579,9 +579,23 @@ void frmPrdUV::Unload()
 
 // ---- the set-up
 
-bool SettaUltPVend(frmPrdUV &w, int mode, const QVariant &article, const QVariant &customer, bool ricarScon)
+void ElabArtMgUPV(frmPrdUV &w, int mode, QWidget *caller, bool ricarScon, short lockFlag)
 {
-    bool chosen = false;
+    // the article and customer of the caller: the picker's current article and customer, or
+    // the article of a data sheet's DatArticol
+    QVariant article, customer;
+    auto *picker = qobject_cast<frmSeekA *>(caller);
+    if (mode == 99 && picker) {
+        const db::RecordsetPtr list = picker->DatSeekA->Recordset();
+        if (list && list->State() == db::adStateOpen && !list->Eof() && !list->Bof())
+            article = list->value(QStringLiteral("NUMERO"));
+        customer = picker->vrf7->text().trimmed().toLongLong();
+    } else if (mode == 98 && caller) {
+        const auto *sheet = caller->findChild<ui::DataControl *>(QStringLiteral("DatArticol"));
+        const db::RecordsetPtr rs = sheet ? sheet->Recordset() : db::RecordsetPtr();
+        if (rs && rs->State() == db::adStateOpen && !rs->Eof() && !rs->Bof())
+            article = rs->value(QStringLiteral("NUMERO"));
+    }
     try {
         ui::setMousePointerHourglass();
         w.registryKey_ = mode == 0 ? QStringLiteral("Cinquecento") : QStringLiteral("Centocinqua");
@@ -612,6 +626,9 @@ bool SettaUltPVend(frmPrdUV &w, int mode, const QVariant &article, const QVarian
             band.Tools(QStringLiteral("Cancella")).setCaption(DizionMsg(953));
             for (const char *hidden : {"Scarica", "Scarica Corrisp.", "Ins. Nomin.", "Nomin. Cli.", "Stampa"})
                 band.Tools(QString::fromLatin1(hidden)).setVisible(false);
+            // nothing to pick for a data sheet, nor for a picker without a quantity
+            if (mode == 98 || (picker && picker->MaskEdBox1->Text().trimmed().isEmpty()))
+                band.Tools(QStringLiteral("Cancella")).setVisible(false);
         }
         w.ActiveBarPrc->RecalcLayout();
         grid.ReBind();
@@ -654,12 +671,13 @@ bool SettaUltPVend(frmPrdUV &w, int mode, const QVariant &article, const QVarian
             w.GridUV->ReBind();
             ui::setMousePointerDefault();
             w.showModal();
-            const db::RecordsetPtr list = w.DatUV->Recordset();
-            chosen = mode == 99 && w.loaded() && !w.Tag.isEmpty() && list && !list->Eof() && !list->Bof();
+            if (picker && w.loaded() && w.Tag == QLatin1String("Ultimi Prezzi di Vendita (Articoli)"))
+                takeLastSaleIntoPicker(w, *picker, lockFlag);
         }
     } catch (const std::exception &e) {
         MsgErrore0(PendingError::from(e));
     }
     ui::setMousePointerDefault();
-    return chosen;
+    if (mode != 0)
+        w.Unload();
 }

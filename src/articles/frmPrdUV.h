@@ -105,17 +105,21 @@ private:
     bool loaded_ = true;
     bool running_ = false;
     QString registryKey_; // "Cinquecento" for the general window, else "Centocinqua"
-    friend bool SettaUltPVend(frmPrdUV &, int, const QVariant &, const QVariant &, bool);
+    friend void ElabArtMgUPV(frmPrdUV &, int, QWidget *, bool, short);
 };
 
-// Sets the window up in `mode` (0 the general list, 98 one article, 99 one customer and
-// article) and shows it modally; for 98 and 99 the rows of one customer and article beyond the
-// five newest are purged first. Returns whether a row was chosen (the window hidden by the
-// list or "Cancella" in mode 99), leaving the window on it; the caller unloads the window.
-bool SettaUltPVend(frmPrdUV &window, int mode, const QVariant &article, const QVariant &customer, bool ricarScon);
+// Sets the window up in `mode` and shows it (modally in modes 98 and 99): 0 the general list
+// of every customer and article; 98 the sales of the article of the caller's `DatArticol` (an
+// article's data sheet); 99 the sales of the picker's current article to its customer (`vrf7`),
+// whose rows beyond the five newest in the caller's pricing mode (`ricarScon`) are purged
+// first. In mode 99 a row chosen in the window (the list's double click or "Cancella", which
+// picks) goes into the picker's row: its factors into the article (through the caller's
+// connection when `lockFlag` is -1, the caller holding the article's lock), the row's whole
+// quantity entry and pricing, then the sale's list price, discounts or mark-up, variants and
+// factor, and the total; no row chosen shows message 5. The window is unloaded at the end in
+// modes other than 0.
+void ElabArtMgUPV(frmPrdUV &window, int mode, QWidget *caller, bool ricarScon, short lockFlag);
 
 class frmSeekA;
-// The picker's "Ultimi P. Vend.": the last sale prices of the picker's customer (`vrf7`) and
-// current article, in the picker's pricing mode; a chosen row's list price, discounts or
-// mark-up and factor go into the picker's row, whose total follows.
-void pickerLastSalePrices(frmSeekA &picker);
+// Mode 99's hand-back: the current row of `window` into the picker's row (see above).
+void takeLastSaleIntoPicker(frmPrdUV &window, frmSeekA &picker, short lockFlag);

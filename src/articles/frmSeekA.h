@@ -329,6 +329,12 @@ public:
     // with the document's reservation for orders, as one whole; the row's PREZZ_ORIG becomes
     // the new price. False when nothing moved (no old lot: message 257; a failure: told).
     bool CambForn(short callerCode, double newPrice, long oldSupplier, long newSupplier);
+    // The head of a produced article's stock movements (articles/engine/BomMovementHeads):
+    // `frmMn` a window whose RichTextBox1 shows the run's progress, or none. True when the head
+    // could not be written.
+    bool EsegueDistMv(long codcaus, const QString &descaus, const QString &DataMv, const db::RecordsetPtr &MyrdM1,
+                      const QVariant &Deposito, const QString &rifLotto, const QString &RifMv, const QString &RifCL,
+                      QWidget *frmMn);
 
     // "Import": rows of the calling document from a text file, as "Importazione Articoli"
     // sets it out, as one whole.

@@ -27,6 +27,7 @@
 #include "platform/db/DbError.h"
 #include "platform/ui/MousePointer.h"
 #include "platform/ui/Prompt.h"
+#include "platform/ui/ValueText.h"
 #include "platform/vb/Dates.h"
 #include "platform/vb/Format.h"
 #include "platform/vb/Numbers.h"
@@ -234,8 +235,8 @@ frmSeekAF::frmSeekAF(QWidget *parent) : ListDetailDialog(QStringLiteral("frmSeek
         });
     connect(MaskEdBox34, &ui::MaskEdBox::Validate, this, [this](bool &) {
         if (MaskEdBox34->DataChanged())
-            VerifNumMask(*MaskEdBox34,
-                         vb::CStr(DatSeekAF->Recordset()->value(QStringLiteral("QUANT_RIOR")).toDouble()));
+            VerifNumMask(*MaskEdBox34, vb::CStr(DatSeekAF->Recordset()->value(QStringLiteral("QUANT_RIOR")).toDouble(),
+                                                ui::displayLocale()));
     });
 
     setUpList(DatSeekAF, GridSeekAF, QStringLiteral("SQZ"), QStringLiteral("SELECT * FROM tbArtForn WHERE SQZ = ?"));
@@ -422,7 +423,7 @@ void frmSeekAF::breakBoxLeft(ui::MaskEdBox *box, int level)
         for (ui::MaskEdBox *shown :
              {MaskEdBox4, MaskEdBox91, MaskEdBox92, MaskEdBox93, MaskEdBox3, MaskEdBox85, MaskEdBox86, MaskEdBox87})
             if (shown != box)
-                shown->setText(vb::CStr(rs->value(shown->DataField()).toDouble()));
+                shown->setText(vb::CStr(rs->value(shown->DataField()).toDouble(), ui::displayLocale()));
     });
 }
 
@@ -526,7 +527,8 @@ void frmSeekAF::ListinoAcquisto_Change(ui::Tool *changed)
         if (ApriDBAdo(nullptr, nullptr, file, QStringLiteral("SELECT PREZZ_VEN1 FROM tbArticoli WHERE NUMERO = ?"),
                       connection, article, {vrf1->text().toLongLong()}) == 0 &&
             !article->Eof()) {
-            Label5->setText(vb::Format(article->value(QStringLiteral("PREZZ_VEN1")), QStringLiteral("#,###.###0")));
+            Label5->setText(
+                ui::displayText(article->value(QStringLiteral("PREZZ_VEN1")), QStringLiteral("#,###.###0")));
             Label5->show();
         }
     });

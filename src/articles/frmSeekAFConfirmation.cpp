@@ -14,6 +14,7 @@
 #include "core/Rounding.h"
 #include "core/RoutineBoundary.h"
 #include "documents/engine/DocumentFieldCopies.h"
+#include "documents/engine/DocumentTotalBoxes.h"
 #include "documents/engine/VatAmounts.h"
 #include "platform/ui/MousePointer.h"
 #include "platform/ui/Prompt.h"
@@ -21,8 +22,12 @@
 #include "platform/widgets/DataControl.h"
 #include "platform/widgets/MaskEdBox.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+
+#include <algorithm>
+#include <array>
 
 namespace
 {
@@ -72,6 +77,58 @@ void intoPicker(frmSeekAF &window, frmSeekA &picker, db::Recordset &record, int 
     const QVariant condition = record.value(QStringLiteral("DLVCND"));
     if (GOptions().VarSet == 6 && !condition.isNull())
         window.Text1->setText(condition.toString().trimmed());
+}
+
+// The host's four total boxes (purchase cost, taxable, VAT, document total): the boxes it binds
+// to the header's TOTACQ, TOTXXX, TOTIVA and TOTIND; nullptr where it has none.
+std::array<ui::MaskEdBox *, 4> totalBoxesOf(QWidget *host)
+{
+    std::array<ui::MaskEdBox *, 4> boxes{};
+    static const char *const fields[] = {"TOTACQ", "TOTXXX", "TOTIVA", "TOTIND"};
+    for (ui::MaskEdBox *box : host->findChildren<ui::MaskEdBox *>())
+        for (std::size_t i = 0; i < boxes.size(); ++i)
+            if (box->DataField().compare(QLatin1String(fields[i]), Qt::CaseInsensitive) == 0)
+                boxes[i] = box;
+    return boxes;
+}
+
+// A document window of the family: its total boxes follow the row's change (CalcTotMov) and
+// its Check2 marks the document as changed. The grid shows the price columns one position
+// further right for the callers 0, 5, 6, 7, 2000, 2001 and 2002: the unit price at 6 + s, the
+// amount at 13 - t and the VAT percentage at 14 - t.
+void totalsOfHost(QWidget *host, const QString &code, db::Recordset &header, db::Recordset &row, double oldQuantity,
+                  double oldPrice, double oldAmount)
+{
+    static const QStringList shifted{QStringLiteral("0"),   QStringLiteral("5"),    QStringLiteral("6"),
+                                     QStringLiteral("7"),   QStringLiteral("2000"), QStringLiteral("2001"),
+                                     QStringLiteral("2002")};
+    const int s = shifted.contains(code) ? 1 : 0;
+    const int t = code == QLatin1String("0") ? 2 : 1 - s;
+    const int priceColumn = 6 + s, amountColumn = 13 - t, vatColumn = 14 - t;
+    const auto grid = [&](int column) {
+        const auto number = [&](const char *field) { return row.value(QString::fromLatin1(field)).toDouble(); };
+        if (column == 5)
+            return number("QUANTITA");
+        if (column == priceColumn)
+            return number("PREZZ_ACQU");
+        if (column == amountColumn)
+            return number("PREZZ_VEND");
+        if (column == vatColumn)
+            return pickerBoxNumber(row.value(QStringLiteral("CODICE_IVA")).toString());
+        return 0.0;
+    };
+    const std::array<ui::MaskEdBox *, 4> boxes = totalBoxesOf(host);
+    if (std::all_of(boxes.begin(), boxes.end(), [](ui::MaskEdBox *b) { return b != nullptr; })) {
+        std::array<double, 4> totals{};
+        for (std::size_t i = 0; i < boxes.size(); ++i)
+            totals[i] = pickerBoxNumber(boxes[i]->Text());
+        CalcTotMov(amountColumn, priceColumn, vatColumn, oldQuantity, oldPrice, oldAmount, grid, header, row, totals[0],
+                   totals[1], totals[2], totals[3]);
+        for (std::size_t i = 0; i < boxes.size(); ++i)
+            boxes[i]->setText(pickerNumberText(totals[i]));
+    }
+    if (auto *changed = host->findChild<QCheckBox *>(QStringLiteral("Check2")))
+        changed->setChecked(true);
 }
 
 // A job or quote line: the supplier and the prices, under the line's lock.
@@ -124,6 +181,9 @@ void intoDocumentRow(frmSeekAF &window, QWidget *caller, const QString &code, db
                 return; // told: the row stays as it was
         }
     }
+    const double oldQuantity = row->value(QStringLiteral("QUANTITA")).toDouble();
+    const double oldPrice = row->value(QStringLiteral("PREZZ_ACQU")).toDouble();
+    const double oldAmount = row->value(QStringLiteral("PREZZ_VEND")).toDouble();
     const bool customerDiscountSale =
         onRecord(header) && header->value(QStringLiteral("RICARSCON")).toBool() &&
         headerText("CLFR_CAUS") == QLatin1String("C") &&
@@ -173,6 +233,13 @@ void intoDocumentRow(frmSeekAF &window, QWidget *caller, const QString &code, db
         set("PREZZ_IVATO", ArrotDec(CalcTotIvato(0, amount, rate, 0), GOptions().NumDecPrz));
     }
     SBlockDBAdo(row, 0, lockFlag);
+    // a document window of the family (not a job, a quote, a picking list or caller 0) brings
+    // its totals up to date
+    static const QStringList ownTotals{QStringLiteral("0"),    QStringLiteral("3000"), QStringLiteral("3001"),
+                                       QStringLiteral("3002"), QStringLiteral("2000"), QStringLiteral("2001"),
+                                       QStringLiteral("2002")};
+    if (!customerDiscountSale && !ownTotals.contains(code) && onRecord(header))
+        totalsOfHost(caller, code, *header, *row, oldQuantity, oldPrice, oldAmount);
 }
 
 } // namespace

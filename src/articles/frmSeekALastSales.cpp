@@ -1,7 +1,6 @@
-// The picker's "Ultimi P. Vend.": the last sales of the current article to the document's
-// customer in the picker's pricing mode; the chosen sale is taken over into the row: its
-// factors (also into the article), then the row's whole quantity entry and pricing, then the
-// sale's list price, discounts or mark-up, variants and factor.
+// The hand-back of "Ultimi P. Vend." to the picker: the chosen sale is taken over into the
+// row: its factors (also into the article), then the row's whole quantity entry and pricing,
+// then the sale's list price, discounts or mark-up, variants and factor.
 #include "articles/PickerNumbers.h"
 #include "articles/engine/ArticleFactors.h"
 #include "articles/frmPrdUV.h"
@@ -35,7 +34,7 @@ QVariant factorOf(db::Recordset &row, const char *field)
 
 // The quantity of the chosen sale's factors; the factors go into the article. False when the
 // row ends here (no quantity, or the article could not be written).
-bool takeFactors(frmSeekA &picker, db::Recordset &sale, const db::RecordsetPtr &article)
+bool takeFactors(frmSeekA &picker, db::Recordset &sale, const db::RecordsetPtr &article, short lockFlag)
 {
     if (picker.MaskEdBox1->Text().trimmed().isEmpty())
         return false;
@@ -46,9 +45,15 @@ bool takeFactors(frmSeekA &picker, db::Recordset &sale, const db::RecordsetPtr &
                                           factorOf(sale, "FATMLT3")};
     if (!factors[0].isNull() || !factors[1].isNull() || !factors[2].isNull()) {
         const bool written = atRoutineBoundary(QString(), [&] {
+            const qlonglong number = article->value(QStringLiteral("NUMERO")).toLongLong();
+            // a caller holding the article's lock writes it on its own connection
+            if (lockFlag == -1 && article->ActiveConnection()) {
+                writeArticleFactors(*article->ActiveConnection(), number, factors);
+                return;
+            }
             db::Connection connection;
             connection.Open(connectionStringFor(GCompanyFolder().PathDitta + QStringLiteral("ARTICOLI.mdf")));
-            writeArticleFactors(connection, article->value(QStringLiteral("NUMERO")).toLongLong(), factors);
+            writeArticleFactors(connection, number, factors);
         });
         if (!written)
             return false;
@@ -62,19 +67,16 @@ bool takeFactors(frmSeekA &picker, db::Recordset &sale, const db::RecordsetPtr &
 
 } // namespace
 
-void pickerLastSalePrices(frmSeekA &picker)
+void takeLastSaleIntoPicker(frmPrdUV &window, frmSeekA &picker, short lockFlag)
 {
     const db::RecordsetPtr article = picker.DatSeekA->Recordset();
-    if (!article || article->State() != db::adStateOpen || article->Eof() || article->Bof())
-        return;
-    frmPrdUV window(&picker);
-    const bool chosen = SettaUltPVend(window, 99, article->value(QStringLiteral("NUMERO")),
-                                      picker.vrf7->text().trimmed().toLongLong(), picker.RicarScon);
     const db::RecordsetPtr row = window.DatUV->Recordset();
-    if (window.Tag == QLatin1String("Ultimi Prezzi di Vendita (Articoli)")) {
-        if (!chosen || !row) {
+    const bool chosen = row && row->State() == db::adStateOpen && !row->Eof() && !row->Bof() && article &&
+                        !article->Eof() && !article->Bof();
+    {
+        if (!chosen) {
             ui::MsgBox(DizionMsg(5), ui::vbInformation, zavroTitle);
-        } else if (GOptions().NoFatMlt >= 2 || takeFactors(picker, *row, article)) {
+        } else if (GOptions().NoFatMlt >= 2 || takeFactors(picker, *row, article, lockFlag)) {
             const auto number = [&](const char *field) { return row->value(QString::fromLatin1(field)).toDouble(); };
             // the row's whole quantity entry and pricing, then the sale's own prices over it
             picker.MaskEdBox1_GotFocus();
@@ -103,5 +105,4 @@ void pickerLastSalePrices(frmSeekA &picker)
             picker.CalcTot();
         }
     }
-    window.Unload();
 }

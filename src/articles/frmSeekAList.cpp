@@ -362,7 +362,10 @@ void frmSeekA::ActiveBar21_ToolClick(ui::Tool *tool)
             pickerSupplierOrders(*this);
             activateWindow();
         } else if (name == QLatin1String("Ultimi P. Vend.")) {
-            pickerLastSalePrices(*this);
+            if (listOpen && !list->Eof() && !list->Bof()) {
+                frmPrdUV window(this);
+                ElabArtMgUPV(window, 99, this, RicarScon, rowLock);
+            }
         } else if (name == QLatin1String("Immagine")) {
             if (listOpen)
                 VisImgArt(new frmSeekImg(this), list, 1, false);

@@ -38,20 +38,32 @@ QString backupFileOf(const QString &catalogue)
     return folder + QStringLiteral("TEMP\\") + catalogue.toUpper() + QStringLiteral(".bak");
 }
 
+QString resetCopyFileOf(const QString &catalogue)
+{
+    const QString file = backupFileOf(catalogue);
+    const qsizetype folder = file.lastIndexOf(u'\\') + 1;
+    return file.left(folder) + QStringLiteral("AZZERA-") + file.mid(folder);
+}
+
 namespace
 {
-// The backup file on this machine, its folder made when missing.
-QString hostBackupFile(const QString &catalogue)
+// A stored file on this machine, its folder made when missing.
+QString hostFileIn(const QString &stored)
 {
-    const QString file = db::hostPath(backupFileOf(catalogue));
+    const QString file = db::hostPath(stored);
     QDir().mkpath(QFileInfo(file).path());
     return file;
 }
+QString hostBackupFile(const QString &catalogue)
+{
+    return hostFileIn(backupFileOf(catalogue));
+}
 } // namespace
 
-void backupProgramCatalogue(const QString &catalogue)
+void backupProgramCatalogue(const QString &catalogue, const QString &storedFile)
 {
-    db::backupCatalogue(programCatalogueTarget(catalogue), hostBackupFile(catalogue));
+    const db::SessionTarget target = programCatalogueTarget(catalogue);
+    db::backupCatalogue(target, storedFile.isEmpty() ? hostBackupFile(catalogue) : hostFileIn(storedFile));
 }
 
 void restoreProgramCatalogue(const QString &catalogue, const QString &source)
@@ -59,4 +71,35 @@ void restoreProgramCatalogue(const QString &catalogue, const QString &source)
     const QString from = source.isEmpty() ? catalogue.toUpper() : source.toUpper();
     db::requireProgramCatalogue(from);
     db::restoreCatalogue(programCatalogueTarget(catalogue), hostBackupFile(from), from);
+}
+
+QString backupSetMarkOf(const QString &companyFolder)
+{
+    const QString file = backupFileOf(QStringLiteral("DITTE"));
+    const QString code = catalogueNameIn(QStringLiteral("ANNI"), companyFolder).mid(4);
+    return file.left(file.lastIndexOf(u'\\') + 1) + QStringLiteral("DITTA") +
+           (code.isEmpty() ? QStringLiteral("001") : code) + QStringLiteral(".set");
+}
+
+namespace
+{
+QList<db::BackupSetMember> setMembers(const QStringList &catalogues)
+{
+    QList<db::BackupSetMember> members;
+    for (const QString &c : catalogues)
+        members << db::BackupSetMember{programCatalogueTarget(c), hostBackupFile(c)};
+    return members;
+}
+} // namespace
+
+void backupProgramCatalogueSet(const QStringList &catalogues, const QString &companyFolder,
+                               const std::function<void(const QString &catalogue)> &step)
+{
+    db::backupCatalogueSet(setMembers(catalogues), hostFileIn(backupSetMarkOf(companyFolder)), step);
+}
+
+void restoreProgramCatalogueSet(const QStringList &catalogues, const QString &companyFolder, bool &begun,
+                                const std::function<void(const QString &catalogue)> &step)
+{
+    db::restoreCatalogueSet(setMembers(catalogues), hostFileIn(backupSetMarkOf(companyFolder)), begun, step);
 }

@@ -14,6 +14,7 @@
 #include "core/RoutineBoundary.h"
 #include "platform/db/ConnectionString.h"
 #include "platform/db/Session.h"
+#include "platform/db/SessionPool.h"
 #include "platform/ui/MousePointer.h"
 #include "platform/ui/Prompt.h"
 
@@ -584,4 +585,6 @@ void labelConnectionsWithUser()
                 // a connection that cannot be renamed goes on under its former name
             }
         }
+    // the sessions opened before the login are the user's from now on, shared with the rest
+    db::relabelIdleSessions(applicationName());
 }

@@ -66,8 +66,14 @@ PendingError PendingError::from(const db::DbException &e)
 {
     QString description = e.error().description;
     // the engines speak English: what they mean is told in the user's language
-    if (const int message = dataErrorMessage(e.error()); message != 0 && GLocale().DizionAperto)
+    if (const int message = dataErrorMessage(e.error()); message != 0 && GLocale().DizionAperto) {
         description = DizionMsg(message);
+        // a database or file that cannot be reached or written is named, as the data layer named it
+        static const QRegularExpression named(QStringLiteral("\"([^\"]+)\""));
+        if (message == 11208)
+            if (const QRegularExpressionMatch m = named.match(e.error().description); m.hasMatch())
+                description += QStringLiteral(" [") + m.captured(1) + u']';
+    }
     return PendingError{e.error().number, e.error().source, description};
 }
 

@@ -16,6 +16,9 @@ struct InstallationGlobals {
     QString PasswordSa1;
     int TimeoutConn = 0;
     int TimeoutCmd = 0;
+    // How long a posting (or another engine transaction) waits for a record another posting
+    // holds before it is refused, in seconds (line 16 of the installation file).
+    int TimeoutLock = 10;
     QString UtenteReport;
     QString PasswordReport;
 

@@ -1,10 +1,25 @@
 #include "core/Globals.h"
 
+#include "platform/ui/ValueText.h"
+#include "platform/vb/Locale.h"
+
 namespace
 {
+Globals &instance();
+
+// The bound controls read and show numbers and dates in the installation's locale (`Iso`),
+// whatever set it: the installation file, a change of installation, a test.
+const vb::Locale &installationLocale()
+{
+    return vb::Locale::forIso(instance().Iso);
+}
+
 Globals &instance()
 {
-    static Globals g;
+    static Globals g = [] {
+        ui::setDisplayLocaleSource(&installationLocale);
+        return Globals();
+    }();
     return g;
 }
 } // namespace

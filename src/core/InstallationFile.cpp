@@ -7,6 +7,7 @@
 #include "core/ProgramSettings.h"
 #include "core/ProgramTexts.h"
 #include "platform/db/HostPaths.h"
+#include "platform/db/Session.h"
 #include "platform/ui/Prompt.h"
 
 #include <QFile>
@@ -123,7 +124,7 @@ short VerifFileConf(const QString &altPath, QString &serverPC, QString &sqlServe
         checkTextOnly(bytes);
         QTextStream in(bytes);
         QStringList lines; // counted lines, from line 1
-        const int wanted = client ? 6 : 15;
+        const int wanted = client ? 6 : 16;
         while (!in.atEnd() && lines.size() < wanted) {
             const QString line = in.readLine();
             if (line.startsWith(u'#'))
@@ -172,6 +173,10 @@ short VerifFileConf(const QString &altPath, QString &serverPC, QString &sqlServe
                 GInstallation().UtenteReport = line(14).trimmed();
             if (has(15))
                 GInstallation().PasswordReport = line(15).trimmed();
+            // the wait of a posting for a record another posting holds (none given: the default)
+            if (has(16) && !line(16).trimmed().isEmpty())
+                GInstallation().TimeoutLock = numberOfLine(line(16), 16);
+            db::setEngineLockWait(GInstallation().TimeoutLock);
 
             step = QStringLiteral("Defining variables ...");
             GFolders().CartellaCondivisa += u'\\';

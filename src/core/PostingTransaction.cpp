@@ -21,10 +21,12 @@ std::function<void()> lockConflictTold(db::Connection &connection)
     }
     return [holder] {
         QString lines;
-        if (holder)
+        if (holder && !(holder->database.isEmpty() && holder->login.isEmpty() && holder->host.isEmpty()))
             lines = crlf + crlf + QStringLiteral("Database Name: ") + holder->database + crlf +
                     QStringLiteral("LoginName: ") + holder->login + crlf + QStringLiteral("HostName: ") + holder->host;
-        ui::MsgBox(DizionMsg(87) + crlf + DizionMsg(136) + lines, ui::vbOKOnly, zavroTitle);
+        // a record another posting kept for longer than the wait for it, or one a user holds
+        const int what = holder && holder->waitedSeconds > 0 ? 11500 : 136;
+        ui::MsgBox(DizionMsg(87) + crlf + DizionMsg(what) + lines, ui::vbOKOnly, zavroTitle);
     };
 }
 

@@ -73,7 +73,8 @@ struct PostingRefused {
 };
 
 // The lock box of a record another workstation holds, naming the holder of the connection's
-// last refused lock: shown when the returned function is called.
+// last refused lock (message 136), or of a record another posting kept for the whole wait for
+// it (message 11500): shown when the returned function is called.
 std::function<void()> lockConflictTold(db::Connection &connection);
 
 // Runs `body` as one posting on `connection`: begins a transaction when the connection has

@@ -1,8 +1,30 @@
 #include "core/ReadOnlyStatement.h"
 
+#include "core/CatalogueBackups.h"
+#include "core/GlobalCompanyFolder.h"
 #include "core/GlobalInstallation.h"
+#include "core/Messages.h"
+#include "platform/db/CatalogueNames.h"
 #include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
 #include "platform/db/Session.h"
+#include "platform/db/SqlTranslator.h"
+
+namespace
+{
+// Refuses a statement that reaches a catalogue of another company: the shared catalogues and
+// the company's own are the ones a user's statement may read.
+void requireCompanyReach(const db::Session &session, const QString &statement)
+{
+    QStringList reach = db::sharedCatalogueNames();
+    for (const QString &base : db::companyCatalogueNames())
+        reach << catalogueNameIn(base, GCompanyFolder().PathDitta);
+    for (const QString &named : db::otherCataloguesNamed(statement, session.engine(), session.catalogue()))
+        if (!reach.contains(named))
+            throw db::DbException(db::adErrStatement, DizionMsg(11700) + QStringLiteral(" [") + named + u']',
+                                  QStringLiteral("Zavro"), QStringLiteral("42000"));
+}
+} // namespace
 
 bool isSingleSelect(const QString &statement)
 {
@@ -28,6 +50,7 @@ db::RecordsetPtr readOnlyRows(const QString &connectionString, const QString &st
     c.CommandTimeout = GInstallation().TimeoutCmd;
     c.Open(connectionString);
     const std::shared_ptr<db::Session> session = c.session();
+    requireCompanyReach(*session, statement);
     c.BeginTrans();
     session->beginReadOnly();
     try {

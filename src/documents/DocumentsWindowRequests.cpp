@@ -11,8 +11,14 @@
 #include "documents/rowwindows/CalcQtaLst.h"
 #include "documents/rowwindows/frmDetRig.h"
 #include "documents/rowwindows/frmDetRigBO.h"
+#include "documents/rowwindows/frmDetRigLP.h"
 #include "documents/rowwindows/frmDetRigLv.h"
+#include "documents/rowwindows/frmDetRigLvLst.h"
+#include "documents/rowwindows/frmDetRigSL.h"
 #include "documents/rowwindows/frmDetRigVxx.h"
+#include "platform/widgets/DataControl.h"
+
+#include <QCheckBox>
 
 #include <memory>
 
@@ -55,6 +61,33 @@ ZAVRO_WINDOW_REQUESTS(zavro_documents)
         [](QWidget *host, const QString &caller, ui::DataControl *rows, ui::DataControl *header, bool editable) {
             const auto w = std::make_unique<frmDetRigBO>(host);
             ApriMovOF(*w, caller, rows, header, editable);
+        });
+    // the picking-list window's row windows, on its rows (and its header): the row's detail,
+    // and its processing at the work centres with the job's year
+    declareWindowRequest<void(QWidget *, ui::DataControl *, ui::DataControl *)>(
+        QStringLiteral("DetRigLP"), [](QWidget *host, ui::DataControl *header, ui::DataControl *rows) {
+            const auto w = std::make_unique<frmDetRigLP>(host);
+            w->DatMov->setRecordset(header ? header->Recordset() : db::RecordsetPtr());
+            w->DatMovv->setRecordset(rows->Recordset());
+            w->DatMovv->setTag(rows->Tag());
+            w->showModal();
+        });
+    declareWindowRequest<void(QWidget *, ui::DataControl *, const QString &)>(
+        QStringLiteral("DetRigLvLst"), [](QWidget *host, ui::DataControl *rows, const QString &year) {
+            const auto w = std::make_unique<frmDetRigLvLst>(host);
+            w->CheckAnno->setText(year);
+            w->DatMovv->setRecordset(rows->Recordset());
+            w->DatMovv->setTag(rows->Tag());
+            w->DisMask();
+            w->showModal();
+        });
+    // the delivery note and processing state of a row of the family's document windows, on the
+    // host's rows, by its caller code and the editable flag
+    declareWindowRequest<void(QWidget *, const QString &, ui::DataControl *, bool)>(
+        QStringLiteral("SettaStatoLav"),
+        [](QWidget *host, const QString &caller, ui::DataControl *rows, bool editable) {
+            const auto w = std::make_unique<frmDetRigSL>(host);
+            SettaStatoLav(*w, host, caller, rows, editable);
         });
     // the commercial conditions of a header, with the host's rows, their count and the editable
     // flag; true when the conditions were changed (the host then recomputes its totals)

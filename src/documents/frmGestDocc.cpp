@@ -783,9 +783,10 @@ void frmGestDocc::CompilaDati()
         const db::RecordsetPtr rs = DatDocc->Recordset();
         if (doccOnRow(rs) && rs->value(QStringLiteral("PATHH")).toString().trimmed().isEmpty())
             return;
-        // only word-processor documents in the package format carry bookmarks this program fills
-        if (!doccOnRow(rs) ||
-            !rs->value(QStringLiteral("PATHH")).toString().trimmed().toUpper().endsWith(QLatin1String(".DOCX"))) {
+        // only word-processor documents in the package formats carry bookmarks this program fills
+        const QString kind =
+            doccOnRow(rs) ? rs->value(QStringLiteral("PATHH")).toString().trimmed().toUpper() : QString();
+        if (!doccOnRow(rs) || !(kind.endsWith(QLatin1String(".DOCX")) || kind.endsWith(QLatin1String(".ODT")))) {
             ui::MsgBox(DizionMsg(60), ui::vbInformation, zavroTitle);
             return;
         }

@@ -72,7 +72,9 @@ void StampaComm(frmComm &w)
         for (int i = 1; i <= 10; ++i) {
             QRadioButton *option = dialog->option(i);
             if (i <= captions.size()) {
+                // every captioned option is offered: the dialog enables the first four alone
                 option->setText(captions[i - 1]);
+                option->setEnabled(true);
             } else {
                 option->setText(QString());
                 option->setEnabled(false);

@@ -44,6 +44,7 @@
 #include "jobs/engine/JobListStatements.h"
 #include "jobs/engine/JobPurchasePrices.h"
 #include "jobs/engine/JobTotals.h"
+#include "jobs/frmListS.h"
 #include "lookup/DedicatedLists.h"
 #include "lookup/PartyConfirmBranches.h"
 #include "lookup/SeekCF.h"
@@ -56,6 +57,7 @@
 #include "platform/widgets/DataControl.h"
 #include "platform/widgets/DataGrid.h"
 #include "platform/widgets/MaskEdBox.h"
+#include "production/engine/NonConformity.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -299,7 +301,7 @@ frmComm::frmComm(QWidget *parent) : WorkWindow(QStringLiteral("frmComm"), QStrin
     Label33->setObjectName(QStringLiteral("Label33"));
     customer->addWidget(Label41, 5, 0);
     customer->addWidget(Label33, 5, 1);
-    customer->setRowStretch(6, 1);
+    setUpTransferableNotes(customer);
     // the header and job tools and the light beside the header
     auto *tools = new QVBoxLayout;
     topLayout->addLayout(tools);
@@ -487,9 +489,14 @@ frmComm::frmComm(QWidget *parent) : WorkWindow(QStringLiteral("frmComm"), QStrin
                       {QStringLiteral("Calcola"), QStringLiteral("Calcola Prezzi Acq."), QStringLiteral("Totali"),
                        QStringLiteral("Note"), QStringLiteral("Note Offerta"), QStringLiteral("Allegati"),
                        QStringLiteral("Scadenzario"), QStringLiteral("Dati Trasp."), QStringLiteral("Dati Cont."),
-                       QStringLiteral("Scadenz.")});
-    toolsNotAvailable(ActiveBar23,
-                      {QStringLiteral("Varie"), QStringLiteral("Scheda Prodotto"), QStringLiteral("Calcola Medie")});
+                       QStringLiteral("Scadenz."), QStringLiteral("L.S.")});
+    toolsNotAvailable(ActiveBar23, {QStringLiteral("Varie"), QStringLiteral("Scheda Prodotto"),
+                                    QStringLiteral("Calcola Medie"), QStringLiteral("Lista Prelievo")});
+    // "Lista Prelievo": the picking lists of the job, read-only
+    connect(ActiveBar23, &ui::CommandBar::ToolClick, this, [this](ui::Tool *tool) {
+        if (tool->Name() == QLatin1String("Lista Prelievo"))
+            ListaPrelievo();
+    });
     // "Calcola Medie" (quotes): the average processing values of past jobs for the product
     connect(ActiveBar23, &ui::CommandBar::ToolClick, this, [this](ui::Tool *tool) {
         if (tool->Name() == QLatin1String("Calcola Medie") && commOnRecord(DatMov->Recordset()))
@@ -534,11 +541,22 @@ frmComm::frmComm(QWidget *parent) : WorkWindow(QStringLiteral("frmComm"), QStrin
             openJobAccountingData(*this);
         else if (tool->Name() == QLatin1String("Scadenz."))
             openJobCommercialConditions(*this);
-        else
+        else if (tool->Name() == QLatin1String("L.S.") && commOnRecord(DatMov->Recordset())) {
+            frmListS lists(this);
+            ListiniSpeciali(lists, *this, jobLinesEditable(*this));
+        } else
             ActiveBar21_ToolClick(tool);
     });
-    // The destinations list and the non-conformity registration are not built yet.
-    buttonsNotAvailable({Command1});
+    // the non-conformity of the current line, in the register of the job's year
+    connect(Command1, &QPushButton::clicked, this, [this] {
+        const db::RecordsetPtr header = DatMov->Recordset();
+        if (!commOnRecord(header))
+            return;
+        const db::RecordsetPtr lines = DatMovv->Recordset();
+        const QString year = ActiveBar22->Bands(commBand).Tools(QStringLiteral("Anno")).Text();
+        if (production::RegistraNC(9, nullptr, *header, lines.get(), year, Command1->toolTip()) == -1)
+            activateWindow();
+    });
     // the lists button: a list code for the job
     connect(Command8, &QPushButton::clicked, this, [this] {
         if (!commOnRecord(DatMov->Recordset()))
@@ -1186,6 +1204,7 @@ void frmComm::setCardControls(bool enabled)
         w->setEnabled(enabled);
     for (QWidget *w : std::initializer_list<QWidget *>{Text2, Text5, TextNom, TextNom1})
         w->setEnabled(true);
+    RichTextBox1->setReadOnly(!enabled);
 }
 
 void frmComm::showHeaderChoices()

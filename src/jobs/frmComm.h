@@ -46,7 +46,9 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QGridLayout;
 class QPlainTextEdit;
+class QTextEdit;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
@@ -109,11 +111,13 @@ public:
     QCheckBox *CheckEvs;        // RUNDOC, "Evaso"
     QPlainTextEdit *TextNom;    // the customer's legal seat
     QPlainTextEdit *TextNom1;   // the destination
-    QPushButton *Command1;      // "Non Conformità"
-    QPushButton *Command8;      // "Elenco ..."
-    QPushButton *Command3;      // the customer
-    QPushButton *Command6;      // the customer's legal seat
-    QLabel *Stoplight;          // the traffic light of the job's lines
+    // The notes carried over by the fulfilment (ANNOTAZ), edited with the job.
+    QTextEdit *RichTextBox1 = nullptr;
+    QPushButton *Command1; // "Non Conformità"
+    QPushButton *Command8; // "Elenco ..."
+    QPushButton *Command3; // the customer
+    QPushButton *Command6; // the customer's legal seat
+    QLabel *Stoplight;     // the traffic light of the job's lines
     // The lines: filter (Option3 all, Option2 processing, Option1 articles) and order
     // (Option4 natural, Option5 by delivery date, Option6 by position).
     QRadioButton *Option1;
@@ -202,6 +206,11 @@ public:
     // "Scadenzario" on the card: the payment schedule of the job (jobs/frmCommSCD), editable
     // on a job held for editing that is not fulfilled.
     void VisScadenzario();
+    // "Lista Prelievo": the picking lists of the current job (jobs/frmLista), read-only.
+    void ListaPrelievo();
+    // The notes box of the card (jobs/frmCommNotes): shown with each job, written into the
+    // header while the job is held for editing.
+    void setUpTransferableNotes(QGridLayout *page);
     // "Ricerca" on the list: the search conditions (jobs/frmSqlComm) and the toolbar's filters
     // re-read the list, by number or by delivery date.
     void RicercaComm();

@@ -15,7 +15,6 @@
 #include "platform/db/Recordset.h"
 #include "platform/ui/Prompt.h"
 #include "platform/ui/ValueText.h"
-#include "platform/vb/Format.h"
 #include "platform/widgets/CommandBar.h"
 #include "platform/widgets/DataControl.h"
 #include "platform/widgets/MaskEdBox.h"
@@ -263,7 +262,7 @@ int frmComm1::chosenTypeSlot() const
 void frmComm1::CalcTot()
 {
     atRoutineBoundary(QStringLiteral("Sect. CalcTot()"), [&] {
-        Text1->setText(vb::Format(sheetNumber(MaskEdBox4) * sheetNumber(MaskEdBox2), sheetTotalPattern()));
+        Text1->setText(ui::displayText(sheetNumber(MaskEdBox4) * sheetNumber(MaskEdBox2), sheetTotalPattern()));
     });
 }
 

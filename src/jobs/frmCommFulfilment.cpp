@@ -13,6 +13,8 @@
 #include "jobs/engine/JobFulfilment.h"
 #include "jobs/frmComm.h"
 #include "jobs/frmEvas.h"
+#include "platform/db/DbError.h"
+#include "platform/db/RowReread.h"
 #include "platform/ui/Prompt.h"
 #include "platform/ui/Twips.h"
 #include "platform/widgets/DataControl.h"
@@ -26,14 +28,6 @@
 
 namespace
 {
-
-// A word of the job states (vocabulary 10) by its first key.
-QString fulfilmentStateWord(int key)
-{
-    QString text, key2;
-    int key1 = key;
-    return ElabLingArt(10, text, key2, key1);
-}
 
 // The job's long note as the display lines of a note box 5640 twips wide, apostrophes turned
 // into backquotes; none when the splitter fails (it has told the user).
@@ -79,11 +73,22 @@ void frmComm::ElabEvasComm()
             ui::MsgBox(DizionMsg(5), ui::vbInformation, zavroTitle);
             return;
         }
+        // the job as stored now: another workstation may have fulfilled it since the list was read
+        try {
+            db::resyncCurrent(*job);
+        } catch (const db::DbException &e) {
+            // a list that cannot be read again keeps the record as read: the run reads it
+            // again under its lock
+            if (e.error().number == db::adErrRowNotFound) {
+                ui::MsgBox(DizionMsg(5), ui::vbInformation, zavroTitle);
+                return;
+            }
+            if (e.error().number != db::adErrNotSupported)
+                throw;
+        }
         // a closed job (fulfilled, or in a closing state) and a job without customer go no further
         int noted = 0;
-        const QString state = trimmedOf(*job, QStringLiteral("EVASO"));
-        if (numberOf(*job, QStringLiteral("RUNDOC")) != 0 ||
-            (!state.isEmpty() && (state == fulfilmentStateWord(2) || state == fulfilmentStateWord(3))))
+        if (jobClosedToFulfilment(*job))
             noted = 664;
         if (trimmedOf(*job, QStringLiteral("NOMIN_CF")).isEmpty())
             noted = 89;

@@ -77,6 +77,11 @@ public:
     void SganciaDBs();
     // 1 backup, 2 restore: of every catalogue, or of the one of Text1.
     void CopieSicDBs(short mode);
+    // The backup loop of the family's order and stock repairs (Check2, Check3): every catalogue
+    // of the installation that `condition` keeps (" AND Name <> 'X'", " AND Name = 'X'"), one
+    // backup file each, with Check3 an attachable copy beside it; with Text1 empty and the
+    // option LimitMg on, ARTICOLI last, after five times the pause.
+    void CopiaScrz_SP(const QString &condition);
     // The server lists in the notes window: connections (Command1), catalogues (mode 0) and
     // their files (mode 1).
     void processList();

@@ -62,6 +62,9 @@ void frmSistmz::CopieSicDBs(short mode)
     const bool backup = mode == 1;
     QString current;
     PendingError error;
+    // a restore that began to replace catalogues: whatever its outcome, the program's
+    // connections to them are gone, and one that failed may have left them otherwise
+    bool replacing = false;
     try {
         const QString text = Text1->text().trimmed();
         QString base = text.mid(text.lastIndexOf(u'\\') + 1).toUpper();
@@ -96,21 +99,50 @@ void frmSistmz::CopieSicDBs(short mode)
             throw std::runtime_error("A window of the program could not be closed: nothing was copied.");
         const QStringList set = catalogueCopySet(company, base, withShared);
         LabelSez->setVisible(true);
-        for (const QString &catalogue : set) {
+        const auto reached = [&](const QString &catalogue) {
             current = catalogue;
             LabelSez->setText(QStringLiteral("[") + catalogue + QStringLiteral(".mdf ...]"));
             QCoreApplication::processEvents();
+        };
+        const auto reopenShared = [&set] {
+            if (set.contains(QStringLiteral("DIZIONARI")))
+                reopen(GConnections().ConnDizion, QStringLiteral("DIZIONARI.mdf"));
+            if (set.contains(QStringLiteral("DITTE")))
+                reopen(GConnections().ConnDitte, QStringLiteral("DITTE.mdf"));
+        };
+        if (base.isEmpty()) {
+            // every catalogue of the company, as one set: one copy of one moment, restored all or
+            // none with the other workstations kept out
             if (backup) {
-                // written beside the previous file, which it replaces only once it is whole
-                backupProgramCatalogue(catalogue);
+                backupProgramCatalogueSet(set, company, reached);
             } else {
-                restoreProgramCatalogue(catalogue);
-                if (catalogue == QLatin1String("DIZIONARI"))
-                    reopen(GConnections().ConnDizion, QStringLiteral("DIZIONARI.mdf"));
-                else if (catalogue == QLatin1String("DITTE"))
-                    reopen(GConnections().ConnDitte, QStringLiteral("DITTE.mdf"));
+                try {
+                    restoreProgramCatalogueSet(set, company, replacing, reached);
+                } catch (...) {
+                    if (replacing) {
+                        try {
+                            reopenShared();
+                        } catch (const std::exception &) {
+                            // the program is switched off below: the error at hand is the one told
+                        }
+                    }
+                    throw;
+                }
+                reopenShared();
             }
-            pauseFor(MaskEdBox1->text());
+        } else {
+            for (const QString &catalogue : set) {
+                reached(catalogue);
+                if (backup) {
+                    // written beside the previous file, which it replaces only once it is whole
+                    backupProgramCatalogue(catalogue);
+                } else {
+                    // one catalogue is replaced whole or not at all
+                    restoreProgramCatalogue(catalogue);
+                    reopenShared();
+                }
+                pauseFor(MaskEdBox1->text());
+            }
         }
         current.clear();
         ui::setMousePointerDefault();
@@ -137,6 +169,10 @@ void frmSistmz::CopieSicDBs(short mode)
     ui::setMousePointerDefault();
     MsgErrore(error, QStringLiteral("[") + current + u']');
     LabelSez->setVisible(false);
-    if (backup)
+    if (backup || (error.isSet() && !replacing))
         setRunTools(true);
+    // a restore that failed once it had begun: the program is switched off, as after one that
+    // succeeded, and is started again on the catalogues as they now are
+    if (error.isSet() && replacing)
+        OFFSw(QStringLiteral("END"), Tag());
 }

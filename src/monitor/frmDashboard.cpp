@@ -1,5 +1,6 @@
 #include "monitor/frmDashboard.h"
 
+#include "core/CurrencyAxisTitle.h"
 #include "core/DataAccess.h"
 #include "core/GlobalCompanyFolder.h"
 #include "core/GlobalLocale.h"
@@ -19,7 +20,7 @@
 #include "platform/ui/MousePointer.h"
 #include "platform/ui/Prompt.h"
 #include "platform/ui/Twips.h"
-#include "platform/vb/Format.h"
+#include "platform/ui/ValueText.h"
 #include "platform/widgets/CommandBar.h"
 
 #include <QBarCategoryAxis>
@@ -72,7 +73,7 @@ std::shared_ptr<db::Session> company(const char *catalogue)
 
 QString amount(double value)
 {
-    return vb::Format(value, QStringLiteral("#,###.#0"));
+    return ui::displayText(value, QStringLiteral("#,###.#0"));
 }
 
 // The two shares as two series, the amounts in the tool tip.
@@ -272,9 +273,11 @@ frmDashboard::frmDashboard(QWidget *parent)
                               Combo3->addItem(name.left(1).toUpper() + name.mid(1));
                               Combo1->addItem(name.left(1).toUpper() + name.mid(1));
                           }
+                          // the two month lists are plain combo boxes: their vocabulary is
+                          // filled as a list box's is (mode 1), not as a toolbar combo's
                           if (GLocale().Dizionario != QLatin1String("Default")) {
-                              DizionCmbBx(95, 2, Combo3);
-                              DizionCmbBx(95, 2, Combo1);
+                              DizionCmbBx(95, 1, Combo3);
+                              DizionCmbBx(95, 1, Combo1);
                           }
                           Combo3->setCurrentIndex(-1);
                           Combo1->setCurrentIndex(-1);
@@ -425,8 +428,7 @@ void frmDashboard::ProcessCashFlow()
             values[3] << p.availability / 1000;
         }
         auto *axis = new QValueAxis;
-        axis->setTitleText(GLocale().Iso == QLatin1String("US") ? QStringLiteral("D o l l a r")
-                                                                : QStringLiteral("E u r o"));
+        axis->setTitleText(currencyAxisTitle());
         showColumns(MSChart5->chart(), labels, {DizionMsg(930), DizionMsg(931), DizionMsg(932), DizionMsg(933)}, values,
                     lineOrBar() == 1, axis);
         const AxisRange range = cashFlowRange(periods);

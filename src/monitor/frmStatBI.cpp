@@ -441,7 +441,7 @@ void frmStatBI::ElabProces()
         return;
     }
     // an extraction whose routine is not built yet runs nothing
-    if (bi::isSpecifiedExtraction(row.RIFBI) && !bi::biRoutine(row.RIFBI)) {
+    if (bi::isProgramExtraction(row.RIFBI) && !bi::biRoutine(row.RIFBI)) {
         ui::MsgBox(DizionMsg(483), ui::vbInformation, zavroTitle);
         return;
     }

@@ -1,9 +1,11 @@
 #include "monitor/frmTasks.h"
 
+#include "core/CatalogueBackups.h"
 #include "core/DataAccess.h"
 #include "core/DatabaseServices.h"
 #include "core/ErrorBox.h"
 #include "core/GlobalFolders.h"
+#include "core/GlobalSession.h"
 #include "core/MainWindowLink.h"
 #include "core/Messages.h"
 #include "core/OutsideLinks.h"
@@ -18,6 +20,7 @@
 #include "monitor/engine/InfoFeed.h"
 #include "monitor/engine/MonitorAddresses.h"
 #include "monitor/engine/TaskStore.h"
+#include "platform/db/CatalogueAdmin.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/MousePointer.h"
 #include "platform/ui/Prompt.h"
@@ -240,6 +243,36 @@ ui::Tool &frmTasks::tool(const QString &name) const
     return ActiveBar31->Bands(QStringLiteral("Principale")).Tools(name);
 }
 
+namespace
+{
+// A company whose catalogues the installation holds, as the login opens it (its years' catalogue).
+bool companyOpens(int code)
+{
+    try {
+        const QString folder = QStringLiteral("\\DITTA") + QString::number(code).rightJustified(3, u'0') + u'\\';
+        return db::catalogueExists(programCatalogueTarget(catalogueNameIn(QStringLiteral("ANNI"), folder)));
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+// A message between users as the list shows it: its writer first.
+QString shownMessage(const QString &sender, const QString &text)
+{
+    return sender.isEmpty() ? text : DizionMsg(11701) + u' ' + sender + QStringLiteral(": ") + text;
+}
+
+// The writer of a task row: empty for the program's own rows (and for an installation whose
+// list does not keep writers yet).
+QString senderOf(const db::RecordsetPtr &rs)
+{
+    if (rs->fields().indexOf(QStringLiteral("MITTENTE")) < 0)
+        return QString();
+    const QVariant sender = rs->value(QStringLiteral("MITTENTE"));
+    return sender.isNull() ? QString() : sender.toString().trimmed();
+}
+} // namespace
+
 QString frmTasks::section(const char *routine) const
 {
     return QStringLiteral("(AI) ") + QLatin1String(routine) + QStringLiteral("()");
@@ -264,8 +297,12 @@ void frmTasks::fillLists()
     list.Open(QStringLiteral("SELECT CODICE, TIPO FROM tbDitte ORDER BY CODICE"), ditte, db::adOpenForwardOnly,
               db::adLockReadOnly);
     for (; !list.Eof(); list.MoveNext()) {
+        const int code = list.value(QStringLiteral("CODICE")).toInt();
+        // a company the user can open: one whose catalogues the installation holds
+        if (!companyOpens(code))
+            continue;
         companies.CBAddItem(list.value(QStringLiteral("TIPO")).toString().trimmed());
-        companyCodes_ << list.value(QStringLiteral("CODICE")).toInt();
+        companyCodes_ << code;
     }
     // the users of the program: 5 gives 4, 4 gives 3, 3 gives 1, any other 0
     const int usersProgram = SW_SW == 5 ? 4 : SW_SW == 4 ? 3 : SW_SW == 3 ? 1 : 0;
@@ -421,8 +458,9 @@ bool frmTasks::FGridTsk_Update()
             FGridTsk->insertRow(row);
             const int kind = rs->value(QStringLiteral("TIPO")).toInt();
             const int priority = rs->value(QStringLiteral("PRIORITY")).toInt();
+            const QString description = rs->value(QStringLiteral("DESCRIZION")).toString().trimmed();
             const QString cells[] = {QString(),
-                                     rs->value(QStringLiteral("DESCRIZION")).toString().trimmed(),
+                                     kind == KindMessage ? shownMessage(senderOf(rs), description) : description,
                                      shownDate(rs->value(QStringLiteral("DATA"))),
                                      rs->value(QStringLiteral("PRIORITY1")).toString().trimmed(),
                                      rs->value(QStringLiteral("BLOC")).toString(),
@@ -526,13 +564,17 @@ void frmTasks::Messaggio()
         rs->fields()[QStringLiteral("DATAEXP")].setValue(scope.workingDate);
         rs->fields()[QStringLiteral("BLOC")].setValue(0);
         rs->fields()[QStringLiteral("FRZORD")].setValue(2);
+        // the writer, as the program knows him: no one writes in another's name
+        const QString sender = GSession().Utente.trimmed();
+        if (rs->fields().indexOf(QStringLiteral("MITTENTE")) >= 0)
+            rs->fields()[QStringLiteral("MITTENTE")].setValue(sender);
         rs->Update();
         rs->MoveLast();
 
         const int row = FGridTsk->rowCount();
         FGridTsk->insertRow(row);
         const QString cells[] = {QString(),
-                                 description,
+                                 shownMessage(sender, description),
                                  shownDate(scope.workingDate),
                                  priorityWord(2),
                                  QStringLiteral("0"),
@@ -566,7 +608,7 @@ void frmTasks::MaskEdBox1_LostFocus()
             rs->Update();
         }
         if (QTableWidgetItem *cell = FGridTsk->item(FGridTsk->currentRow(), ColDescription); cell && !text.isEmpty())
-            cell->setText(text);
+            cell->setText(rs && rs->hasCurrentRecord() ? shownMessage(senderOf(rs), text) : text);
         if (QTableWidgetItem *cell = FGridTsk->item(FGridTsk->currentRow(), ColBlocked))
             cell->setText(QStringLiteral("1"));
     });

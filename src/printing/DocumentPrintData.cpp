@@ -140,10 +140,9 @@ DocumentPrintData gatherDocumentPrintData(const QString &letter, const db::Recor
         const QString destinationText = printText(header, QStringLiteral("NOMIN_CF1"));
         db::RecordsetPtr found;
         if (printFlag(header, QStringLiteral("SEDEALTRA")))
-            found = printLookup(companyFile("CLIENTI"),
-                                QStringLiteral("SELECT NOMINATIVOO FROM tbSedi") + suffix +
-                                    QStringLiteral(" WHERE SQZ = ?"),
-                                {destination});
+            // another branch of the party (tbSediC/tbSediF): the header holds its name, and a
+            // branch has no second name line, so the party's own destination line is not its
+            d.destinationName.clear();
         else if (printNumberOf(destination) == 0 && !destinationText.isEmpty() &&
                  destinationText != printText(header, QStringLiteral("NOMIN_CF")))
             found = printLookup(companyFile("CLIENTI"),

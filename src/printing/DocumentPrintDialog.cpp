@@ -129,8 +129,11 @@ int ElabPrvw(const QString &letter, int layoutCount, int &layoutNumber, const Pr
             const bool emailOn = dialog->tool(QStringLiteral("E-mail")).Checked();
             const QString address = emailOn ? dialog->Combo4->currentText().trimmed() : QString();
             bool preview = dialog->Tag().endsWith(QLatin1String("Anteprima"));
-            // printing on the built-in PDF printer is a preview: it prints only into a file
-            if (!preview && report::isPdfPrinter(report::currentPrinter().DeviceName()))
+            // printing on the built-in PDF printer is a preview: it prints only into a file. The
+            // device is the one the dialog shows, which on a workstation without printers is the
+            // PDF printer alone, while the current printer is still none.
+            if (!preview && (report::isPdfPrinter(report::currentPrinter().DeviceName()) ||
+                             report::isPdfPrinter(dialog->Combo2->currentText())))
                 preview = true;
 
             QString folder = GFolders().CartellaCondivisa + QStringLiteral("TEMP");

@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QRegularExpression>
 #include <QTextEdit>
 #include <QTextStream>
 
@@ -528,9 +529,33 @@ void printLongText(DocumentPrintState &s, const LayoutElement &e)
     }
 }
 
+// True on the page where the totals print: the one the last row is printed on.
+bool totalsPage(const DocumentPrintState &s)
+{
+    return s.rowCount > 0 && (s.rowsDone || s.rowCount == s.linesPerPage);
+}
+
+// The text of a fixed text element: its CAMPO, or, for "[[n]]", catalogue message n in the
+// user's language (the shipped layouts' headings, so that they read in every language).
+QVariant fixedText(const LayoutElement &e)
+{
+    const QString text = e.CAMPO.trimmed();
+    static const QRegularExpression message(QStringLiteral("^\\[\\[(\\d+)\\]\\]$"));
+    if (const QRegularExpressionMatch m = message.match(text); m.hasMatch())
+        return DizionMsg(m.captured(1).toInt());
+    return text.isEmpty() ? QVariant() : QVariant(text);
+}
+
+// A fixed text that captions a total ("Dicitura " and the total's caption, "Dicitura XTotale"):
+// it prints with the totals, not over empty totals on the pages before.
+bool captionsTotal(const LayoutElement &e)
+{
+    return e.STRINGA1.startsWith(QLatin1String("Dicitura "));
+}
+
 void printTotal(DocumentPrintState &s, const LayoutElement &e)
 {
-    const bool last = s.rowCount > 0 && (s.rowsDone || s.rowCount == s.linesPerPage);
+    const bool last = totalsPage(s);
     const QString format = e.FORMATO.trimmed();
     if (!last) {
         // an earlier page: nothing, or a zero for a format that prints zeros
@@ -635,9 +660,10 @@ void printLayoutPage(DocumentPrintState &s)
             printPicture(s, e);
         else if (kind == QLatin1String("V"))
             commonOutput(s, e, valueByCaption(s, e));
-        else if (kind == QLatin1String("T"))
-            commonOutput(s, e, e.CAMPO.trimmed().isEmpty() ? QVariant() : QVariant(e.CAMPO.trimmed()));
-        else if (kind == QLatin1String("D"))
+        else if (kind == QLatin1String("T")) {
+            if (!captionsTotal(e) || totalsPage(s))
+                commonOutput(s, e, fixedText(e));
+        } else if (kind == QLatin1String("D"))
             printLongText(s, e);
         else if (kind == QLatin1String("C"))
             printTotal(s, e);

@@ -199,6 +199,8 @@ void StampRpt(short &modal, short &mode, short &printFlag, QString &reportPath, 
         ui::setMousePointerHourglass();
         viewer = new frmSttpV;
         viewer->setWindowTitle(DizionMsg(1195));
+        // the viewer's own tools speak the user's language, as the system's dialogs do
+        DizionForm(0, viewer->objectName(), viewer);
         viewer->Text1->setText(reportPath.toLower());
 
         step = QStringLiteral("2. Open file .Rpt (CRAXDRT.Report)");

@@ -17,7 +17,7 @@
 #include "platform/ui/MousePointer.h"
 #include "platform/ui/Prompt.h"
 #include "platform/ui/Twips.h"
-#include "platform/vb/Format.h"
+#include "platform/ui/ValueText.h"
 #include "platform/widgets/CommandBar.h"
 #include "platform/widgets/DataCombo.h"
 #include "platform/widgets/DataControl.h"
@@ -316,9 +316,9 @@ void frmScadOrd1::DatSO_MoveComplete()
             const double price = row->value(QStringLiteral("PREZZ_SCONT")).toDouble();
             const double delivered =
                 has(QStringLiteral("QUANTITA1")) ? row->value(QStringLiteral("QUANTITA1")).toDouble() : 0;
-            LabelPrice->setText(vb::Format(price, QStringLiteral("#,###.###0")));
-            LabelDelivered->setText(vb::Format(delivered, QStringLiteral("#,###.#0")));
-            LabelTotal->setText(vb::Format(price * delivered, QStringLiteral("#,###.###0")));
+            LabelPrice->setText(ui::displayText(price, QStringLiteral("#,###.###0")));
+            LabelDelivered->setText(ui::displayText(delivered, QStringLiteral("#,###.#0")));
+            LabelTotal->setText(ui::displayText(price * delivered, QStringLiteral("#,###.###0")));
         }
         const QString articleField =
             production && has(QStringLiteral("X_NUMERO")) ? QStringLiteral("X_NUMERO") : QStringLiteral("NUMERO");

@@ -1,5 +1,6 @@
 #include "shell/MdMainXJ.h"
 
+#include "core/CatalogueVersions.h"
 #include "core/ErrorBox.h"
 #include "core/GlobalCompanyFolder.h"
 #include "core/GlobalConnections.h"
@@ -15,6 +16,7 @@
 #include "core/ProgramSettings.h"
 #include "core/ProgramTexts.h"
 #include "core/RoutineBoundary.h"
+#include "core/StoredDateOrder.h"
 #include "core/windows/WindowFrame.h"
 #include "platform/db/HostPaths.h"
 #include "platform/ui/MousePointer.h"
@@ -212,10 +214,21 @@ void Main()
         GFolders().PathImmagini = GFolders().UnitaProg + QStringLiteral(":\\DODERI\\IMMAGINI\\");
         GSession().MultiUtente = true;
 
+        // Catalogues of another version than the program's are not read: the box says which
+        // upgrade or which program they need.
+        if (const QString problem = catalogueVersionProblem(); !problem.isEmpty()) {
+            ui::MsgBox(problem, ui::vbCritical, zavroTitle);
+            return end();
+        }
+
         // The message catalogue.
         if (dictionaryOpenClose(1) != 0)
             return end();
         dictionaryOpen = true;
+        // The installation's dates are stored in one order: a program that would write the
+        // other one does not open it.
+        if (!checkStoredDateOrder())
+            return end();
         // Qt's own dialogs speak the catalogue's language: Italian until the login names the user's.
         ui::setDialogLanguage(QStringLiteral("it"));
 

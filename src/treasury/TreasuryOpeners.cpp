@@ -115,6 +115,8 @@ bool ApriMovBanc(short rights, short mode, MainWindowLink *, const QString &capt
 
         if (!opening.show(mainPlacementOption()))
             return false;
+        // the window's texts in the user's language, as every window's initialisation gives them
+        DizionForm(3, w->objectName(), w);
         if (mode != 1 && editable) {
             if (mode == 2)
                 w->ImpFlus(rights);

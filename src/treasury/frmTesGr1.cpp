@@ -1,6 +1,6 @@
 #include "treasury/frmTesGr1.h"
 
-#include "core/GlobalLocale.h"
+#include "core/CurrencyAxisTitle.h"
 #include "core/GlobalWindows.h"
 #include "core/Messages.h"
 #include "core/RoutineBoundary.h"
@@ -8,7 +8,7 @@
 #include "core/windows/WindowImagePrint.h"
 #include "platform/db/Recordset.h"
 #include "platform/ui/MousePointer.h"
-#include "platform/vb/Format.h"
+#include "platform/ui/ValueText.h"
 #include "platform/widgets/CommandBar.h"
 #include "platform/widgets/DataControl.h"
 #include "treasury/TreasuryAnalysisWindow.h"
@@ -212,8 +212,7 @@ void frmTesGr1::ElabTipoGraf()
         }
         categories->append(shownLabels);
         auto *axis = new QValueAxis;
-        axis->setTitleText(GLocale().Iso == QLatin1String("US") ? QStringLiteral("D o l l a r")
-                                                                : QStringLiteral("E u r o"));
+        axis->setTitleText(currencyAxisTitle());
         MSChart1->addAxis(categories, Qt::AlignBottom);
         MSChart1->addAxis(axis, Qt::AlignLeft);
         double low = 0, high = 0;
@@ -277,7 +276,7 @@ void frmTesGr1::GestioneDati(bool show)
         for (int s = 0; s < series; ++s) {
             put(3 + s, points + 1, columnLabels[s].left(8) + QStringLiteral("  "), Qt::AlignLeft | Qt::AlignVCenter);
             for (int p = 0; p < points; ++p)
-                put(3 + s, p + 1, vb::Format(values[p][s] * factor, QStringLiteral("#,##0")),
+                put(3 + s, p + 1, ui::displayText(values[p][s] * factor, QStringLiteral("#,##0")),
                     Qt::AlignRight | Qt::AlignVCenter);
         }
         FlexGrid1->setFocus();

@@ -23,6 +23,7 @@
 #include "lookup/SeekXXX.h"
 #include "platform/ui/MousePointer.h"
 #include "platform/ui/Prompt.h"
+#include "platform/ui/ValueText.h"
 #include "platform/widgets/CommandBar.h"
 #include "platform/widgets/DataCombo.h"
 #include "platform/widgets/DataControl.h"
@@ -712,7 +713,7 @@ void frmTesMov::ElabOpt(int option)
         }
         // the boxes show the moved amounts; the values are written with the row
         for (ui::MaskEdBox *a : {MaskEdBox3, MaskEdBox5})
-            a->setText(rs->value(a->DataField()).isNull() ? QString() : rs->value(a->DataField()).toString());
+            a->setText(ui::displayText(rs->value(a->DataField()), a->Format()));
     });
 }
 

@@ -4,6 +4,7 @@
 // rows add up to the document's taxable and VAT, its open items to what the party owes; the
 // bank causals post their amounts and bank movements; a refused document leaves nothing, and
 // removing the documents' entries leaves nothing of them behind.
+#include "DocumentFixture.h"
 #include "JournalFixture.h"
 #include "accounting/frmCtFV.h"
 #include "core/DataAccess.h"
@@ -24,14 +25,7 @@ using Values = QMap<QString, QVariant>;
 
 // A document row: amount, VAT code of the demonstration's VAT table with its rate and
 // non-deductible share, account, nomenclature code.
-struct DocRow {
-    double amount;
-    int code;
-    double rate;
-    double nonDeductible = 0;
-    QString account{};
-    QString nomenclature{};
-};
+using DocRow = document_fixture::DocumentRow;
 
 struct DocCase {
     const char *name;
@@ -79,43 +73,8 @@ protected:
                                     {party})
                                  .toString()
                                  .trimmed();
-        Values h{{QStringLiteral("NUMERO"), number},
-                 {QStringLiteral("DATA"), date},
-                 {QStringLiteral("DATAREG"), date},
-                 {QStringLiteral("TIPO_CAUS"), c.purchase ? QStringLiteral("C") : QStringLiteral("S")},
-                 {QStringLiteral("CLFR_CAUS"), c.purchase ? QStringLiteral("F") : QStringLiteral("C")},
-                 {QStringLiteral("CODICE_CF"), party},
-                 {QStringLiteral("NOMIN_CF"), name},
-                 {QStringLiteral("NOMINATIVO"), name},
-                 {QStringLiteral("GESTPART"), -1},
-                 {QStringLiteral("CODICE_PAG"), c.purchase ? 4 : 3},
-                 {QStringLiteral("VALUTA"), QStringLiteral("EURO")},
-                 {QStringLiteral("CAMBIO"), 1},
-                 {QStringLiteral("NUMDEC"), 2},
-                 {QStringLiteral("ALIQCOD"), 1},
-                 {QStringLiteral("PERC_IVA"), 22},
-                 {QStringLiteral("FATTFORN"), c.purchase ? QVariant(QString::number(number)) : QVariant()}};
-        for (auto it = c.header.cbegin(); it != c.header.cend(); ++it)
-            h[it.key()] = it.value();
-        double total = 0;
-        for (const DocRow &r : c.rows)
-            total += r.amount;
-        h[QStringLiteral("TOTXXX")] = total;
-        h[QStringLiteral("TOTXXX1")] = total;
-
-        QList<Values> rowValues;
-        int n = 0;
-        for (const DocRow &r : c.rows)
-            rowValues << Values{
-                {QStringLiteral("NUMERO"), ++n},
-                {QStringLiteral("PREZZ_VEND"), r.amount},
-                {QStringLiteral("ALIQCOD"), r.code},
-                {QStringLiteral("CODICE_IVA"), r.rate},
-                {QStringLiteral("PERC_IND"), r.nonDeductible},
-                {QStringLiteral("PCPART"), r.account.isEmpty() ? QVariant() : QVariant(r.account)},
-                {QStringLiteral("NOMENCL"), r.nomenclature.isEmpty() ? QVariant() : QVariant(r.nomenclature)},
-                {QStringLiteral("COLLPES"), 1.5},
-                {QStringLiteral("ESCL"), 0}};
+        const Values h = document_fixture::documentHeader(number, date, c.purchase, party, name, c.header, c.rows);
+        const QList<Values> rowValues = document_fixture::documentRows(c.rows);
 
         const auto fatture = session("FATTURE.mdf");
         if (stored) {

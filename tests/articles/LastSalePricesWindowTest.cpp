@@ -5,12 +5,14 @@
 
 #include "articles/engine/LastSalePrices.h"
 #include "articles/frmPrdUV.h"
+#include "core/DataAccess.h"
 #include "core/GlobalOptions.h"
 #include "core/Messages.h"
 #include "lookup/frmSeekCF.h"
 #include "platform/db/Connection.h"
 #include "platform/widgets/CommandBar.h"
 #include "platform/widgets/DataControl.h"
+#include "platform/widgets/DataGrid.h"
 
 #include <QLineEdit>
 
@@ -42,7 +44,7 @@ protected:
     {
         frmPrdUV::setModalRunner(user);
         frmPrdUV w;
-        SettaUltPVend(w, 0, QVariant(), QVariant(), true);
+        ElabArtMgUPV(w, 0, nullptr, true, 0);
         w.Unload();
     }
     // The codes and dates the list shows, in its order.
@@ -232,6 +234,38 @@ TEST_F(LastSalePricesWindowTest, ThePickerTakesAChosenPriceBack)
         EXPECT_EQ(picker.MaskEdBox2->text(), QStringLiteral("149,00"));
         EXPECT_EQ(picker.MaskEdBox3->text(), QStringLiteral("5"));
     });
+    EXPECT_TRUE(prompt.log().isEmpty()) << prompt.describe().toStdString();
+}
+
+TEST_F(LastSalePricesWindowTest, AnArticleSheetListsTheArticlesSalesToEveryCustomerWithoutPicking)
+{
+    ui::TestPrompt prompt;
+    // the article's data sheet of the family: its DatArticol on the article
+    QWidget sheet;
+    auto *article = new ui::DataControl(&sheet);
+    article->setObjectName(QStringLiteral("DatArticol"));
+    article->setConnectionString(articoli());
+    article->setRecordSource(QStringLiteral("SELECT NUMERO, CODICE FROM tbArticoli WHERE CODICE = 'TRA-BOSCH18'"));
+    article->Refresh();
+    ASSERT_FALSE(article->Recordset()->Eof());
+    const int sales =
+        scalar(articoli(), QStringLiteral("SELECT COUNT(*) FROM tbUltVend WHERE NUMERO = ? AND RICARSCON = 1"),
+               {article->Recordset()->value(QStringLiteral("NUMERO"))})
+            .toInt();
+    ASSERT_GT(sales, 0);
+    bool shown = false;
+    frmPrdUV::setModalRunner([&](frmPrdUV &w) {
+        shown = true;
+        EXPECT_EQ(w.Tag, QStringLiteral("Ultimi Prezzi di Vendita (Magazzino)"));
+        EXPECT_EQ(w.DatUV->Recordset()->RecordCount(), sales);
+        // a data sheet picks nothing
+        EXPECT_FALSE(w.tool(QStringLiteral("Cancella")).Visible());
+        w.hide();
+    });
+    frmPrdUV w;
+    ElabArtMgUPV(w, 98, &sheet, true, 0);
+    EXPECT_TRUE(shown);
+    EXPECT_FALSE(w.loaded());
     EXPECT_TRUE(prompt.log().isEmpty()) << prompt.describe().toStdString();
 }
 

@@ -132,12 +132,12 @@ TEST_F(LastSalesHistoryTest, AChosenSaleIsTakenOverWithItsFactors)
             w.hide();
         });
         prompt.answer(ui::vbOK);
-        pickerLastSalePrices(picker);
+        picker.toolById(11).Click();
         EXPECT_EQ(prompt.texts(), QStringList{DizionMsg(5)});
         EXPECT_EQ(picker.MaskEdBox2->text(), QStringLiteral("14"));
         EXPECT_EQ(picker.MaskEdBox1->text(), QStringLiteral("5"));
         frmPrdUV::setModalRunner([](frmPrdUV &w) { emit w.GridUV->DblClick(); });
-        pickerLastSalePrices(picker);
+        picker.toolById(11).Click();
         EXPECT_EQ(picker.MaskEdBox1->text(), QStringLiteral("30"));
         EXPECT_EQ(picker.MaskEdBox2->text(), QStringLiteral("12,50"));
         EXPECT_EQ(picker.MaskEdBox3->text(), QStringLiteral("10"));

@@ -21,6 +21,7 @@
 #include "platform/widgets/CommandBar.h"
 #include "platform/widgets/DataControl.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QGroupBox>
@@ -30,6 +31,8 @@
 #include <QScrollBar>
 #include <QTableWidget>
 #include <QTimer>
+
+#include <array>
 
 namespace
 {
@@ -1294,4 +1297,72 @@ TEST_F(PickerOpenersTest, AnotherSuppliersPriceMovesThePostedRowToItsLot)
     confirm();
     EXPECT_EQ(prompt.texts(), QStringList{DizionMsg(262)});
     EXPECT_EQ(lotsOfElbow(), (QStringList{"first@1.4:84", "second@1.35:40", "second@1.3175:-4"}));
+}
+
+// "Conferma" of "Elenco Fornitori" for a row of a document window of the family that moves no
+// stock (caller 2): the row takes the second supplier's first break, and the window's four total
+// boxes follow the row's change (its old cost, amount and VAT out, the new ones in), the
+// document total being the rounded VAT and taxable; the window's Check2 marks the change.
+TEST_F(PickerOpenersTest, ADocumentWindowsTotalBoxesFollowTheConfirmedPrice)
+{
+    ui::TestPrompt prompt;
+    for (const char *field : {"SCONTO1", "SCONTO", "FATTMAGG"})
+        setJobField(1, QString::fromLatin1(field), QVariant());
+    setJobField(1, QStringLiteral("TOTXXX1"), 0);
+    setJobField(1, QStringLiteral("RICARSCON"), 0);
+    setJobField(1, QStringLiteral("NUMDEC"), 2);
+    const QString lines = yearTable("tbComm");
+    const QVariant job = scalar(commesse(), QStringLiteral("SELECT NUMERO_DOC FROM ") + yearTable("tbCom") +
+                                                QStringLiteral(" WHERE NUMERO = 1"));
+    const QVariant line = scalar(
+        commesse(), QStringLiteral("SELECT MIN(SQZ) FROM ") + lines + QStringLiteral(" WHERE NUMERO_DOC = ?"), {job});
+    const QVariant elbow =
+        scalar(articoli(), QStringLiteral("SELECT NUMERO FROM tbArticoli WHERE CODICE = 'RAC-GOM34'"));
+    const qlonglong second = scalar(companyCatalogue(QStringLiteral("CLIENTI")),
+                                    QStringLiteral("SELECT CODICE FROM tbFornitori WHERE NOMINATIVO = ?"),
+                                    {QStringLiteral("ELETTROFORNITURE ADRIATICHE S.R.L.")})
+                                 .toLongLong();
+    run(commesse(),
+        QStringLiteral("UPDATE ") + lines +
+            QStringLiteral(" SET NUMERO = ?, CODICE = 'RAC-GOM34', QUANTITA = 4, VALUTA = 1, PREZZ_ACQU = 1.4, "
+                           "PREZZ_VEND = 5.6, CODICE_IVA = 22, SCON_RICAR = 0, ESCL = 0 WHERE SQZ = ?"),
+        {elbow, line});
+    PickerCallerStandIn caller;
+    std::array<ui::MaskEdBox *, 4> totals{};
+    const char *const totalFields[] = {"TOTACQ", "TOTXXX", "TOTIVA", "TOTIND"};
+    const char *const before[] = {"100", "200", "44", "244"};
+    for (int i = 0; i < 4; ++i) {
+        totals[i] = new ui::MaskEdBox(&caller.window);
+        totals[i]->setDataField(QString::fromLatin1(totalFields[i]));
+        totals[i]->setText(QString::fromLatin1(before[i]));
+    }
+    auto *changed = new QCheckBox(&caller.window);
+    changed->setObjectName(QStringLiteral("Check2"));
+    bindJob(caller, 1, QStringLiteral("Due"));
+    moveTo(caller.DatMovv, QStringLiteral("SQZ"), line);
+    {
+        frmSeekAF window;
+        ASSERT_EQ(SettaArtForn(window, QStringLiteral("2"), QStringLiteral("S"), QStringLiteral("C"), elbow, 0, true),
+                  0);
+        moveTo(window.DatSeekAF, QStringLiteral("CODICE_CF"), second);
+        window.tool(QStringLiteral("Listino Acquisto")).setCBListIndex(1);
+        window.tool(QStringLiteral("Conferma Listino")).Click();
+        window.Unload();
+    }
+    GWindows().Finestre.remove(QStringLiteral("Due"));
+    EXPECT_TRUE(prompt.texts().isEmpty()) << prompt.describe().toStdString();
+    const db::QueryResult row =
+        run(commesse(),
+            QStringLiteral("SELECT PREZZ_ACQU, PREZZ_VEND FROM ") + lines + QStringLiteral(" WHERE SQZ = ?"), {line});
+    const double price = row.cells.value(0).toDouble(), amount = row.cells.value(1).toDouble();
+    ASSERT_DOUBLE_EQ(price, 1.55);
+    ASSERT_DOUBLE_EQ(amount, 5.27); // 4 pieces at 1.55 less 15%
+    const auto number = [](ui::MaskEdBox *box) {
+        return box->Text().replace(u'.', QString()).replace(u',', u'.').toDouble();
+    };
+    EXPECT_NEAR(number(totals[0]), 100 - 1.4 * 4 + 4 * 1.55, 1e-9);
+    EXPECT_NEAR(number(totals[1]), 200 - 5.6 + 5.27, 1e-9);
+    EXPECT_NEAR(number(totals[2]), 44 - 22 * 5.6 / 100 + 22 * 5.27 / 100, 1e-9);
+    EXPECT_NEAR(number(totals[3]), 43.93 + 199.67, 1e-9);
+    EXPECT_TRUE(changed->isChecked());
 }

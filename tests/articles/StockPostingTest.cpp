@@ -829,4 +829,76 @@ TEST(JobLinePricesTest, DiscountsMarkUpAndDiscountsOnTheTotal)
     GOptions().GestDC = false;
 }
 
+// The source rows of the family's order and launch windows (kinds 1 to 8): a receipt's or a
+// launch's commitment added or taken back for the row's NUMERO1 and QUANTITA (6 and 8 its own
+// NUMERO and QUANTITA2), an addition with a customer order kept apart by that order, and an
+// assembly committing its components.
+TEST_F(StockPostingTest, OrderAndLaunchRowsMoveTheCommitmentsByTheirKind)
+{
+    ui::TestPrompt prompt;
+    const long screws = article("VIT-M8X30"), kit = article("KIT-STAFFA");
+    run(articoli(), QStringLiteral("DELETE FROM tbImpProd"));
+    run(articoli(), QStringLiteral("UPDATE tbArt SET QTAPROD = 0"));
+    const auto rowsOf = [&](long number) {
+        const db::QueryResult r = run(
+            articoli(),
+            QStringLiteral("SELECT TIPO, RIFLANCCAR, RIFORDCLI, QTAPROD FROM tbImpProd WHERE NUMERO = ? ORDER BY SQZ"),
+            {qlonglong(number)});
+        QStringList out;
+        for (int i = 0; i < r.rowCount; ++i)
+            out << QStringLiteral("%1/%2/%3/%4")
+                       .arg(r.cells[i * 4].toString(), r.cells[i * 4 + 1].toString(), r.cells[i * 4 + 2].toString())
+                       .arg(r.cells[i * 4 + 3].toDouble());
+        return out;
+    };
+    // an order row of 4 screws, or of 1 kit, whose own article row asks for 3
+    const auto sourceRow = [](long component, bool assembly) {
+        return db::Recordset::fromRows(
+            {{QStringLiteral("NUMERO1"), db::adInteger},
+             {QStringLiteral("QUANTITA"), db::adDouble},
+             {QStringLiteral("ASSIEME"), db::adInteger},
+             {QStringLiteral("NUMERO"), db::adInteger},
+             {QStringLiteral("QUANTITA2"), db::adDouble}},
+            {{qlonglong(component), assembly ? 1.0 : 4.0, assembly ? 1 : 0, qlonglong(component), 3.0}});
+    };
+    struct Case {
+        const char *name;
+        int kind;
+        long reference, customerOrder;
+        QStringList rows;
+    };
+    const Case cases[] = {
+        {"a receipt's row adds 4 for the customer order", 2, 15, 55, {"C/15/55/4"}},
+        {"another customer order's row is kept apart", 2, 15, 56, {"C/15/55/4", "C/15/56/4"}},
+        {"a receipt's row takes back from the first of them", 1, 15, 0, {"C/15/56/4"}},
+        {"a launch's row adds its own article's second quantity", 6, 14, 0, {"C/15/56/4", "L/14/0/3"}},
+        {"and a launch's component row adds 4 more", 5, 14, 0, {"C/15/56/4", "L/14/0/7"}},
+        {"a launch's component row takes 4 back", 7, 14, 0, {"C/15/56/4", "L/14/0/3"}},
+        {"a launch's own row takes back what is left", 8, 14, 0, {"C/15/56/4"}},
+        {"taking back more than is held empties the row", 3, 15, 0, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const db::RecordsetPtr row = sourceRow(screws, false);
+        connection->BeginTrans();
+        ElabPIP(*connection, c.kind, *row, c.reference, c.customerOrder, 1);
+        connection->CommitTrans();
+        EXPECT_EQ(rowsOf(screws), c.rows);
+        EXPECT_NEAR(totals(screws, QString()).production, committedToProduction(screws), 1e-9);
+    }
+    // an assembly's row commits its components by their quantity per unit, not itself
+    const db::RecordsetPtr kitRow = sourceRow(kit, true);
+    connection->BeginTrans();
+    ElabPIP(*connection, 2, *kitRow, 15, 0, 2);
+    connection->CommitTrans();
+    EXPECT_TRUE(rowsOf(kit).isEmpty());
+    const double perKit =
+        scalar(articoli(), QStringLiteral("SELECT QUANTITA FROM tbDistt WHERE NUMERO = ? AND NUMERO1 = ?"),
+               {qlonglong(kit), qlonglong(screws)})
+            .toDouble();
+    ASSERT_GT(perKit, 0);
+    EXPECT_EQ(rowsOf(screws), QStringList{QStringLiteral("C/15/0/%1").arg(2 * perKit)});
+    EXPECT_TRUE(prompt.log().isEmpty()) << prompt.describe().toStdString();
+}
+
 } // namespace

@@ -145,7 +145,7 @@ TEST_F(DataAccessTest, OpensConnectionsAndRecordsetsOnSharedAndCompanyCatalogues
     ASSERT_TRUE(rs);
     ASSERT_FALSE(rs->Eof());
     EXPECT_EQ(rs->value(QStringLiteral("STRINGA2")).toString(),
-              QStringLiteral("Network Unit not available, do I try the connection?"));
+              QStringLiteral("Network unit not available: try to connect again?"));
 
     ConnectionPtr company;
     QString contab = GCompanyFolder().PathDitta + QStringLiteral("CONTAB.mdf");

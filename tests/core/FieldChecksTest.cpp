@@ -180,7 +180,7 @@ TEST_F(FieldChecks, VerifNumMask)
         const char *after;
     } cases[] = {
         {"IT", "12.5", 0, "12,5"},      {"IT", "12,5", 0, "12,5"},
-        {"IT", " -3 ", 0, "-3"},        {"IT", "1.234,5", -1, "7"}, // "." read as the decimal point: no number
+        {"IT", " -3 ", 0, "-3"},        {"IT", "1.234,5", 0, "1234,5"}, // as the box shows an amount
         {"IT", "abc", -1, "7"},         {"IT", "", -1, "7"},
         {"IT", "12.5.1", -1, "7"},      {"US", "12.5", 0, "12.5"},
         {"US", "1,234.5", 0, "1234.5"}, {"US", "12,5x", -1, "7"},

@@ -1,6 +1,6 @@
 // The grid query editor: the statement offered for the grid's table, saved queries in
-// XIMPOSTAZ.tbQuery, "Run" and Escape, and the rights: only ADMIN and SERVICE run anything
-// but one read-only SELECT, checked when the statement runs.
+// XIMPOSTAZ.tbQuery, "Run" and Escape, and the rights: every user, ADMIN too, runs one
+// read-only SELECT on the catalogues of the company he logged into, checked when it runs.
 
 #include "ScreenFixture.h"
 
@@ -12,6 +12,7 @@
 #include "core/windows/BoundData.h"
 #include "core/windows/frmSQL.h"
 #include "platform/db/CatalogueAdmin.h"
+#include "platform/db/DbError.h"
 #include "platform/db/Session.h"
 #include "platform/ui/TestPrompt.h"
 #include "platform/widgets/CommandBar.h"
@@ -234,36 +235,79 @@ TEST_F(GridQueryEditorTest, NoUserReadsThePasswordHashes)
     }
 }
 
-TEST_F(GridQueryEditorTest, AdminRunsAnUpdateWithoutReReadingTheGrid)
+TEST_F(GridQueryEditorTest, AdminTooRunsOneReadOnlySelect)
 {
     setUser(QStringLiteral("ADMIN"));
     ui::TestPrompt prompt;
+    // a saved UPDATE shows in the list, which no one can change, and is refused when it runs
+    prompt.answer(ui::vbOK);
     runEditor([](frmSQL &w) {
-        EXPECT_TRUE(w.Combo1->isEnabled());
+        EXPECT_FALSE(w.Combo1->isEnabled());
         w.Combo1->setCurrentText(QStringLiteral("UPDATE"));
-        w.Combo1_Click();
-        EXPECT_TRUE(w.Text1->toPlainText().isEmpty());
         w.Text1->setPlainText(QStringLiteral("tbGq SET DESCR = 'Aggiornata' WHERE NUMERO = 2"));
         click(w, "Run");
     });
-    EXPECT_EQ(scalar(QStringLiteral("SELECT DESCR FROM tbGq WHERE NUMERO = 2")).toString(),
-              QStringLiteral("Aggiornata"));
-    data.Recordset()->MoveFirst();
-    data.Recordset()->MoveNext();
-    EXPECT_EQ(data.Recordset()->value(QStringLiteral("DESCR")).toString(), QStringLiteral("Riga 2"));
-    // Shift and the left button re-read it
-    AdoGCMouse(&data, 1, 1);
-    data.Recordset()->MoveFirst();
-    data.Recordset()->MoveNext();
-    EXPECT_EQ(data.Recordset()->value(QStringLiteral("DESCR")).toString(), QStringLiteral("Aggiornata"));
+    EXPECT_EQ(prompt.texts(), QStringList{DizionMsg(140)});
+    EXPECT_EQ(scalar(QStringLiteral("SELECT DESCR FROM tbGq WHERE NUMERO = 2")).toString(), QStringLiteral("Riga 2"));
 
-    // a SELECT becomes the grid's statement
+    // a SELECT that would write (a table made from the rows) is refused, and nothing is made
+    prompt.clear();
+    prompt.answer(ui::vbOK);
+    runEditor([](frmSQL &w) {
+        w.Text1->setPlainText(QStringLiteral("* INTO tbzzcopia FROM tbGq"));
+        click(w, "Run");
+    });
+    EXPECT_EQ(prompt.log().size(), 1);
+    EXPECT_THROW(scalar(QStringLiteral("SELECT COUNT(*) FROM tbzzcopia")), db::DbException)
+        << "the SELECT made a table";
+
+    // a SELECT fills the grid with its rows, read in a read-only transaction
+    prompt.clear();
     runEditor([](frmSQL &w) {
         w.Text1->setPlainText(QStringLiteral("* FROM tbGq WHERE NUMERO <= 2"));
         click(w, "Run");
     });
-    EXPECT_EQ(data.RecordSource(), QStringLiteral("SELECT * FROM tbGq WHERE NUMERO <= 2"));
+    EXPECT_TRUE(prompt.log().isEmpty()) << prompt.describe().toStdString();
     EXPECT_EQ(data.Recordset()->RecordCount(), 2);
+}
+
+TEST_F(GridQueryEditorTest, TheStatementReadsOnlyTheCataloguesOfTheCompanyLoggedInto)
+{
+    installCompany(2, QStringLiteral("SECONDA DITTA"), {2026});
+    if (HasFatalFailure())
+        return;
+    for (const char *user : {"ROSSI", "ADMIN"}) {
+        SCOPED_TRACE(user);
+        setUser(QString::fromLatin1(user));
+        // another company's catalogue, however it is named, is refused before it runs
+        for (const char *text :
+             {"* FROM MOVIMENT002.dbo.tbDocc", "* FROM moviment002.tbDocc", "* FROM [MOVIMENT002].[dbo].[tbDocc]",
+              "* FROM tbGq WHERE NUMERO IN (SELECT "
+              "NUMERO_DOC FROM \"moviment002\".tbdocc)"}) {
+            SCOPED_TRACE(text);
+            ui::TestPrompt prompt;
+            prompt.answer(ui::vbOK);
+            runEditor([text](frmSQL &w) {
+                w.Text1->setPlainText(QString::fromUtf8(text));
+                click(w, "Run");
+            });
+            ASSERT_EQ(prompt.log().size(), 1);
+            EXPECT_TRUE(prompt.log()[0].text.contains(DizionMsg(11700) + QStringLiteral(" [MOVIMENT002]")))
+                << prompt.log()[0].text.toStdString();
+            EXPECT_EQ(data.Recordset()->RecordCount(), 8) << "the grid keeps its rows";
+        }
+        // the company's own catalogues and the shared ones are read
+        ui::TestPrompt prompt;
+        runEditor([](frmSQL &w) {
+            w.Text1->setPlainText(
+                QStringLiteral("* FROM tbGq WHERE NUMERO IN (SELECT CODICE FROM DITTE.dbo.tbDitte) AND NUMERO NOT "
+                               "IN (SELECT SQZ FROM CONTAB.dbo.tbTConf WHERE 1 = 0)"));
+            click(w, "Run");
+        });
+        EXPECT_TRUE(prompt.log().isEmpty()) << prompt.describe().toStdString();
+        EXPECT_EQ(data.Recordset()->RecordCount(), 2); // the rows of companies 1 and 2
+        data.Refresh();
+    }
 }
 
 TEST_F(GridQueryEditorTest, SavesChoosesAndDeletesNamedQueries)

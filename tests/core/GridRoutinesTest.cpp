@@ -41,25 +41,32 @@ TEST_F(GridRoutines, VerifGridTurnsTheDecimalKeyInNumberColumns)
     grid.Columns(1).setNumberFormat(QStringLiteral("#,##0.00"));
     grid.Columns(2).setNumberFormat(QStringLiteral("0.00"));
 
+    // the installation's locale decides, not the user's dictionary: an English-speaking user
+    // of an Italian installation types "6.5" into a cell that reads "6,5"
     const struct {
+        const char *iso;
         const char *dictionary;
         int col;
         int key;
         int expected;
     } cases[] = {
-        {"Default", 1, 46, 44}, {"Italiano", 1, 46, 44}, {"Default", 2, 46, 46}, // pattern not beginning with "#"
-        {"Default", 0, 46, 46},                                                  // no pattern
-        {"Default", 1, 48, 48},                                                  // another key
-        {"English", 1, 46, 46}, {"Spanish", 1, 46, 46},  {"Arabic", 1, 46, 46},
+        {"IT", "Default", 1, 46, 44}, {"", "Default", 1, 46, 44},
+        {"IT", "Default", 2, 46, 46}, // pattern not beginning with "#"
+        {"IT", "Default", 0, 46, 46}, // no pattern
+        {"IT", "Default", 1, 48, 48}, // another key
+        {"IT", "English", 1, 46, 44}, {"IT", "Spanish", 1, 46, 44},
+        {"US", "English", 1, 46, 46}, {"US", "Default", 1, 46, 46},
     };
     ui::TestPrompt prompt;
     for (const auto &c : cases) {
+        GLocale().Iso = QString::fromLatin1(c.iso);
         GLocale().Dizionario = QString::fromLatin1(c.dictionary);
         grid.setCol(c.col);
         int key = c.key;
         VerifGrid(grid, key);
-        EXPECT_EQ(key, c.expected) << c.dictionary << " col " << c.col << " key " << c.key;
+        EXPECT_EQ(key, c.expected) << c.iso << " " << c.dictionary << " col " << c.col << " key " << c.key;
     }
+    GLocale().Iso = QStringLiteral("IT");
     grid.setCurrentIndex(QModelIndex());
     ASSERT_EQ(grid.Col(), -1);
     int key = 46;

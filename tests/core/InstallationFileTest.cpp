@@ -6,6 +6,7 @@
 #include "core/GlobalLocale.h"
 #include "core/GlobalReset.h"
 #include "platform/db/HostPaths.h"
+#include "platform/db/Session.h"
 #include "platform/ui/TestPrompt.h"
 
 #include <QDir>
@@ -56,7 +57,8 @@ const char *fullFile = "# comment\n"
                        "A3\n"
                        "report\n"
                        "rpw\n"
-                       "ignored line 16\n";
+                       "7\n"
+                       "ignored line 17\n";
 
 } // namespace
 
@@ -85,6 +87,10 @@ TEST_F(InstallationFileTest, ReadsEveryLineAndDerivesTheLocale)
     EXPECT_EQ(GFolders().PathAllegati3, QStringLiteral("A3"));
     EXPECT_EQ(GInstallation().UtenteReport, QStringLiteral("report"));
     EXPECT_EQ(GInstallation().PasswordReport, QStringLiteral("rpw")); // "W": nothing is unscrambled
+    // a posting's wait for a record another posting holds, given to the sessions opened next
+    EXPECT_EQ(GInstallation().TimeoutLock, 7);
+    EXPECT_EQ(db::engineLockWait(), 7);
+    db::setEngineLockWait(db::defaultEngineLockWait);
     EXPECT_TRUE(prompt.log().isEmpty());
 }
 

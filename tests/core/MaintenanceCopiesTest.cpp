@@ -1,19 +1,24 @@
 // The further administration routines, on both engines: copying a catalogue under another
-// name through its backup file, dropping one after its backup.
+// name through its backup file, copying one to another installation's server, dropping one
+// after its backup.
 
 #include "core/CatalogueBackups.h"
+#include "core/CatalogueServerCopy.h"
 #include "core/DataAccess.h"
 #include "core/GlobalFolders.h"
 #include "core/GlobalLocale.h"
 #include "core/MaintenanceServices.h"
 #include "core/Messages.h"
 #include "platform/db/CatalogueAdmin.h"
+#include "platform/db/Connection.h"
 #include "platform/db/HostPaths.h"
 #include "platform/db/Session.h"
 #include "platform/ui/TestPrompt.h"
 #include "support/InstallationFixture.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 namespace
 {
@@ -121,4 +126,69 @@ TEST_F(MaintenanceCopiesTest, ACatalogueIsDroppedAfterItsBackup)
     restoreProgramCatalogue(QStringLiteral("CLIENTI002"));
     EXPECT_EQ(names(QStringLiteral("CLIENTI002")), QStringList{QStringLiteral("ALTRA")});
     EXPECT_EQ(names(QStringLiteral("CLIENTI")), QStringList{QStringLiteral("ROSSI")});
+}
+
+// A catalogue copied to another installation's server: its backup here, the file in the other
+// installation's shared folder, and the catalogue restored there under its name, with this
+// installation's rows, the same rows still here.
+TEST_F(MaintenanceCopiesTest, ACatalogueIsCopiedToAnotherServer)
+{
+    ui::TestPrompt prompt;
+    // the other installation: its server (another database on the server engine) and a
+    // catalogue of it to connect to
+    const QString otherDatabase = QStringLiteral("zavro_other_%1").arg(QCoreApplication::applicationPid());
+    const QString otherServer = onPostgres() ? QStringLiteral("pg:dbname=") + otherDatabase : QStringLiteral("(local)");
+    if (onPostgres())
+        db::createPostgresDatabase(QStringLiteral("pg:dbname=postgres"), otherDatabase);
+    const auto dropOther = qScopeGuard([&] {
+        db::clearSessionPool();
+        if (onPostgres())
+            db::dropPostgresDatabase(QStringLiteral("pg:dbname=postgres"), otherDatabase);
+    });
+    const auto connectionTo = [&](const QString &catalogue, const QString &file) {
+        return QStringLiteral("Provider=SQLNCLI10.1;Data Source=") + otherServer +
+               QStringLiteral(";Initial File Name=") + file + QStringLiteral(";Initial Catalog=") + catalogue;
+    };
+    db::createCatalogue(
+        db::targetOf(connectionTo(QStringLiteral("DITTE"), QStringLiteral("D:\\SERVER2\\ALTRO\\DITTE.mdf"))));
+    db::Connection server;
+    server.Open(connectionTo(QStringLiteral("DITTE"), QStringLiteral("D:\\SERVER2\\ALTRO\\DITTE.mdf")));
+
+    EXPECT_EQ(CopiaDBsSS(QStringLiteral("CLIENTI"), QStringLiteral("CLIENTI"), server,
+                         QStringLiteral("D:\\SERVER2\\CONDIVISA"), QStringLiteral("D:\\SERVER2\\DITTE\\DITTA001\\"), 0,
+                         0, 0),
+              0);
+    EXPECT_TRUE(prompt.log().isEmpty()) << prompt.describe().toStdString();
+    EXPECT_TRUE(QFileInfo::exists(db::hostPath(QStringLiteral("D:\\SERVER2\\CONDIVISA\\TEMP\\CLIENTI.bak"))));
+    const db::QueryResult copied =
+        db::pooledSession(
+            connectionTo(QStringLiteral("CLIENTI"), QStringLiteral("D:\\SERVER2\\DITTE\\DITTA001\\CLIENTI.mdf")))
+            ->execute(QStringLiteral("SELECT NOMINATIVO FROM tbTess ORDER BY SQZ"));
+    ASSERT_EQ(copied.rowCount, 1);
+    EXPECT_EQ(copied.cells.value(0).toString(), QStringLiteral("ROSSI"));
+    EXPECT_EQ(names(QStringLiteral("CLIENTI")), QStringList{QStringLiteral("ROSSI")});
+
+    // again, in the mode that first ends the other connections to the target: replaced whole
+    cards(QStringLiteral("CLIENTI"))->execute(QStringLiteral("INSERT INTO tbTess (NOMINATIVO) VALUES ('BIANCHI')"));
+    EXPECT_EQ(CopiaDBsSS(QStringLiteral("CLIENTI"), QStringLiteral("CLIENTI"), server,
+                         QStringLiteral("D:\\SERVER2\\CONDIVISA"), QStringLiteral("D:\\SERVER2\\DITTE\\DITTA001\\"), 0,
+                         1, 0),
+              0);
+    db::clearSessionPool();
+    const db::QueryResult again =
+        db::pooledSession(
+            connectionTo(QStringLiteral("CLIENTI"), QStringLiteral("D:\\SERVER2\\DITTE\\DITTA001\\CLIENTI.mdf")))
+            ->execute(QStringLiteral("SELECT COUNT(*) FROM tbTess"));
+    EXPECT_EQ(again.cells.value(0).toInt(), 2);
+    server.Close();
+
+    // without a connection to the other server: the step named, nothing copied
+    prompt.answer(ui::vbOK);
+    db::Connection closed;
+    EXPECT_EQ(CopiaDBsSS(QStringLiteral("CLIENTI"), QStringLiteral("CLIENTI"), closed,
+                         QStringLiteral("D:\\SERVER2\\CONDIVISA"), QStringLiteral("D:\\SERVER2\\DITTE\\DITTA001\\"), 0,
+                         0, 0),
+              -1);
+    ASSERT_EQ(prompt.log().size(), 1);
+    EXPECT_TRUE(prompt.log()[0].text.contains(QStringLiteral("CopiaDBsSS"))) << prompt.describe().toStdString();
 }

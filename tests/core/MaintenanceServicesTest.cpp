@@ -19,14 +19,11 @@
 #include "platform/db/PgAdminConnection.h"
 #include "platform/db/Session.h"
 #include "platform/ui/TestPrompt.h"
+#include "support/CatalogueHolder.h"
 #include "support/InstallationFixture.h"
 
-#include <QCoreApplication>
 #include <QFile>
-#include <QProcess>
 #include <QSysInfo>
-#include <iostream>
-#include <string>
 
 namespace
 {
@@ -84,54 +81,12 @@ protected:
     }
 };
 
-// Another process of the program that keeps a connection to a catalogue open until its input
-// ends (or it is ended): the child of the tests below.
-class CatalogueHolder
-{
-public:
-    CatalogueHolder(const QString &connectionString, const QString &root)
-    {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("ZAVRO_HOLDER_CS"), connectionString);
-        env.insert(QStringLiteral("ZAVRO_HOLDER_ROOT"), root);
-        child_.setProcessEnvironment(env);
-        child_.start(QCoreApplication::applicationFilePath(),
-                     {QStringLiteral("--gtest_filter=MaintenanceHolderChild.KeepsTheCatalogueOpen")});
-        QByteArray out;
-        while (!out.contains("OPEN") && child_.waitForReadyRead(30000))
-            out += child_.readAllStandardOutput();
-        open_ = out.contains("OPEN");
-        pid_ = child_.processId();
-    }
-    ~CatalogueHolder()
-    {
-        child_.closeWriteChannel();
-        if (!child_.waitForFinished(30000))
-            child_.kill();
-    }
-    bool open() const { return open_; }
-    qint64 pid() const { return pid_; }
-
-private:
-    QProcess child_;
-    bool open_ = false;
-    qint64 pid_ = 0;
-};
-
 } // namespace
 
 TEST(MaintenanceHolderChild, KeepsTheCatalogueOpen)
 {
-    const QString cs = qEnvironmentVariable("ZAVRO_HOLDER_CS");
-    if (cs.isEmpty())
+    if (!holdCatalogueWhenAsked())
         GTEST_SKIP() << "run by the tests that need another process of the program";
-    db::setInstallationRoot(qEnvironmentVariable("ZAVRO_HOLDER_ROOT"));
-    db::Connection c;
-    c.Open(cs);
-    c.Execute(QStringLiteral("SELECT COUNT(*) FROM tbTess"));
-    std::cout << "OPEN" << std::endl;
-    std::string line;
-    std::getline(std::cin, line);
 }
 
 TEST_F(MaintenanceServicesTest, CatalogueIsCheckedOrMadeAvailable)
@@ -439,7 +394,9 @@ TEST_F(MaintenanceServicesTest, OnlyAnotherWorkstationsConnectionCounts)
 
 TEST_F(MaintenanceServicesTest, ForcingEndsTheProgramsOtherConnectionsOrNamesThem)
 {
-    CatalogueHolder holder(clientiAs(QStringLiteral("ROSSI@ALTROPC")), hostRoot());
+    CatalogueHolder holder(QStringLiteral("MaintenanceHolderChild.KeepsTheCatalogueOpen"),
+                           clientiAs(QStringLiteral("ROSSI@ALTROPC")), hostRoot(),
+                           QStringLiteral("SELECT COUNT(*) FROM tbTess"));
     ASSERT_TRUE(holder.open());
     ui::TestPrompt prompt;
     QString name = QStringLiteral("CLIENTI");

@@ -147,7 +147,7 @@ TEST_F(MessagesTest, NumbersReadTheirTableAndKeyAndAmpersandsBreakLines)
         {9998, QStringLiteral(">Messagge not found - Ref.9998<")}, // blank and Null texts
         {9997, QStringLiteral(">Messagge not found - Ref.9997<")},
         {125, QStringLiteral(">Messagge not found - Ref.125<")}, // 125 is not 10125
-        {232, QStringLiteral("Network Unit not available, do I try the connection?")},
+        {232, QStringLiteral("Network unit not available: try to connect again?")},
     };
     for (const auto &c : cases)
         EXPECT_EQ(DizionMsg(c.number), c.expected) << c.number;
@@ -360,6 +360,9 @@ TEST_F(MessagesTest, ListsAreFilledFromTheVocabulary)
 
 TEST_F(MessagesTest, MenusAndToolbarsOfTheMainWindowAreTranslated)
 {
+    // the rows of this small bar alone (the shipped rows name the main window's bands)
+    dictionary(QStringLiteral("DELETE FROM tbMenu"));
+    dictionary(QStringLiteral("DELETE FROM tbToolbar"));
     dictionary(QStringLiteral("INSERT INTO tbMenu (SW, MENU, ID, STRINGA1, STRINGA2) VALUES (3, 'zPrincipale', 1, "
                               "'Tesoreria', 'Treasury')"));
     dictionary(QStringLiteral("INSERT INTO tbMenu (SW, MENU, ID, STRINGA1, STRINGA2) VALUES (4, 'zPrincipale', 0, "

@@ -13,6 +13,7 @@
 #include "platform/office/ZipArchive.h"
 #include "platform/shell/DesktopServices.h"
 #include "platform/shell/ProgramLauncher.h"
+#include "support/OtherWorkstation.h"
 
 #include <QDir>
 #include <QFile>
@@ -60,6 +61,21 @@ QString bookmarked(int id, const QString &name, const QString &placeholder)
                           "<w:bookmarkEnd w:id=\"%1\"/></w:p>")
         .arg(id)
         .arg(name, placeholder);
+}
+
+// An OpenDocument text with the paragraphs given, as the program's own text exports package it.
+QByteArray odfTextPackage(const QString &paragraphs)
+{
+    office::ZipArchive archive;
+    archive.setData(QStringLiteral("mimetype"), "application/vnd.oasis.opendocument.text");
+    archive.setData(QStringLiteral("content.xml"),
+                    (QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><office:document-content "
+                                    "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+                                    "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\"><office:body>"
+                                    "<office:text>") +
+                     paragraphs + QStringLiteral("</office:text></office:body></office:document-content>"))
+                        .toUtf8());
+    return archive.toBytes();
 }
 
 } // namespace
@@ -189,13 +205,40 @@ TEST_F(AttachmentFilesTest, DeletingARecordsAttachmentsRemovesOnlyTheFilesThePro
     EXPECT_TRUE(QFileInfo(sheet).isFile());
     EXPECT_TRUE(QFileInfo(foreign).isFile());
 
-    // no number, party or owner kind: refused, nothing deleted
-    prompt->answer(ui::vbOK);
-    EXPECT_EQ(DocCmdCancC(QString(), companyFile(QStringLiteral("COMMESSE.mdf")), QStringLiteral("tbDocc"), QString(),
-                          0, QString()),
-              -1);
-    EXPECT_EQ(prompt->texts(), QStringList{DizionMsg(10902)});
-    EXPECT_EQ(attachmentRows(QStringLiteral("C26"), 41), 1);
+    // no record number, with or without an owner kind: refused, nothing of the kind deleted
+    for (const QString &kind : {QStringLiteral("C26"), QString()}) {
+        prompt->clear();
+        prompt->answer(ui::vbOK);
+        EXPECT_EQ(DocCmdCancC(QString(), companyFile(QStringLiteral("COMMESSE.mdf")), QStringLiteral("tbDocc"), kind, 0,
+                              QString()),
+                  -1);
+        EXPECT_EQ(prompt->texts(), QStringList{DizionMsg(10902)});
+        EXPECT_EQ(attachmentRows(QStringLiteral("C26"), 41), 1);
+    }
+}
+
+TEST_F(AttachmentFilesTest, ARowAnotherWorkstationHoldsStaysWithItsFile)
+{
+    QString first;
+    QString second;
+    ASSERT_EQ(makeAttachmentCopy(QStringLiteral("3000"), 42, AttachmentDocument, first), LocalCopy::Made);
+    ASSERT_EQ(makeAttachmentCopy(QStringLiteral("3000"), 42, AttachmentDocument, second), LocalCopy::Made);
+    addRow(QStringLiteral("C26"), 42, QString(), first, 1);
+    addRow(QStringLiteral("C26"), 42, QString(), second, 1);
+    const QVariant held =
+        scalar(QStringLiteral("COMMESSE.mdf"), QStringLiteral("SELECT SQZ FROM tbDocc WHERE PATHH = ?"), {second});
+    OtherWorkstation other(connectionStringFor(companyFile(QStringLiteral("COMMESSE.mdf"))));
+    ASSERT_EQ(other.hold(QStringLiteral("SELECT * FROM tbDocc WHERE SQZ = ?"), held), 0);
+
+    EXPECT_EQ(DocCmdCancC(QString(), companyFile(QStringLiteral("COMMESSE.mdf")), QStringLiteral("tbDocc"),
+                          QStringLiteral("C26"), 42, QString()),
+              0);
+    other.release();
+    // the free row and its file went; the held row stays, and the file it names with it
+    EXPECT_EQ(attachmentRows(QStringLiteral("C26"), 42), 1);
+    EXPECT_FALSE(QFileInfo(host(QStringLiteral("D:") + first)).exists());
+    EXPECT_TRUE(QFileInfo(host(QStringLiteral("D:") + second)).isFile());
+    EXPECT_TRUE(prompt->log().isEmpty()) << prompt->describe().toStdString();
 }
 
 TEST_F(AttachmentFilesTest, DocumentsOpenWithTheirConfiguredProgramOrTheDesktopAndArchivesNot)
@@ -295,4 +338,37 @@ TEST_F(AttachmentFilesTest, ProductSheetsAreFoundByGroupFolderAndCode)
     EXPECT_EQ(productSheetCode(QStringLiteral(" X1 "), QStringLiteral("Vite Art. 1234/B"), none, none, none,
                                productSheetSetting(QStringLiteral("D:\\Schede"))),
               QStringLiteral("X1"));
+}
+
+// The same fill on an OpenDocument text: a bookmark spanning a styled run keeps its run, the
+// value cut to the placeholder; a point bookmark takes nothing and goes.
+TEST_F(AttachmentFilesTest, AnOpenDocumentTextsBookmarksAreFilledTheSameWay)
+{
+    DocumentBookmarks document(odfTextPackage(
+        QStringLiteral("<text:p>Cliente: <text:bookmark-start text:name=\"CODICE_CF\"/>01234<text:span "
+                       "text:style-name=\"T1\">56789</text:span><text:bookmark-end text:name=\"CODICE_CF\"/></text:p>"
+                       "<text:p><text:bookmark-start text:name=\"NOMIN_CF\"/>xxxxx<text:bookmark-end "
+                       "text:name=\"NOMIN_CF\"/></text:p>"
+                       "<text:p>Data <text:bookmark text:name=\"DATA\"/>fine</text:p>")));
+    EXPECT_EQ(document.names(),
+              (QStringList{QStringLiteral("CODICE_CF"), QStringLiteral("NOMIN_CF"), QStringLiteral("DATA")}));
+    EXPECT_EQ(document.length(QStringLiteral("CODICE_CF")), 10);
+    EXPECT_EQ(document.length(QStringLiteral("DATA")), 0);
+    const QHash<QString, QVariant> header{{QStringLiteral("CODICE_CF"), 4711},
+                                          {QStringLiteral("NOMIN_CF"), QStringLiteral("ROSSI & FIGLI")},
+                                          {QStringLiteral("DATA"), QStringLiteral("010224")}};
+    EXPECT_EQ(fillDocumentBookmarks(document,
+                                    {QStringLiteral("CODICE_CF"), QStringLiteral("NOMIN_CF"), QStringLiteral("DATA")},
+                                    [&](const QString &column) { return header.value(column); }),
+              3);
+    EXPECT_TRUE(document.names().isEmpty());
+    const office::ZipArchive package = office::ZipArchive::fromBytes(document.toBytes());
+    QXmlStreamReader xml(package.data(QStringLiteral("content.xml")));
+    QStringList paragraphs;
+    while (!xml.atEnd())
+        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("p"))
+            paragraphs << xml.readElementText(QXmlStreamReader::IncludeChildElements);
+    ASSERT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    EXPECT_EQ(paragraphs,
+              (QStringList{QStringLiteral("Cliente: 4711"), QStringLiteral("ROSSI"), QStringLiteral("Data fine")}));
 }

@@ -4,6 +4,7 @@
 #include "DocumentsFixture.h"
 #include "core/GlobalLocale.h"
 #include "core/Messages.h"
+#include "platform/db/DbError.h"
 
 namespace document_numbering_test
 {
@@ -79,9 +80,11 @@ TEST_F(DocumentNumberingTest, AnOrderDocumentRestartsWithTheYear)
     }
 }
 
-// Two workstations write the next invoice at once: each reads the number inside its own
-// transaction; the one that comes second meets the first's number in the unique index (or
-// sees it already) and takes the next one. Two invoices, two numbers.
+// Two workstations write the next invoice at once. The table's numbers are taken one
+// transaction at a time: while the second holds the numbering (it read its number and is
+// writing), the first, whose transaction a user holds, is refused as by a held record and
+// writes nothing; once the second has committed, the first's retry takes the next number.
+// Two invoices, two numbers, none taken twice.
 TEST_F(DocumentNumberingTest, TwoWorkstationsGetTwoNumbers)
 {
     const long last =
@@ -96,20 +99,31 @@ TEST_F(DocumentNumberingTest, TwoWorkstationsGetTwoNumbers)
     first->BeginTrans();
     second->BeginTrans();
     std::optional<long> a, b;
+    bool refusedAsHeld = false;
     b = writeNumberedDocument(*second, QStringLiteral("tbMovFV26"), QString(), [&](long number) {
-        // the first workstation writes and commits between the second's reading and writing
-        if (!a) {
+        // the first workstation asks for a number between the second's reading and writing
+        try {
             a = writeNumberedDocument(*first, QStringLiteral("tbMovFV26"), QString(),
                                       [&](long n) { insert(*first, n); });
-            first->CommitTrans();
+        } catch (const db::DbException &e) {
+            refusedAsHeld = e.error().nativeError == db::nativeLockConflict;
         }
         insert(*second, number);
     });
+    EXPECT_FALSE(a);
+    EXPECT_TRUE(refusedAsHeld);
+    first->RollbackTrans();
     second->CommitTrans();
-    ASSERT_TRUE(a);
     ASSERT_TRUE(b);
-    EXPECT_EQ(*a, last + 1);
-    EXPECT_EQ(*b, last + 2);
+    EXPECT_EQ(*b, last + 1);
+    // the first workstation tries again
+    prompt->clear();
+    first->BeginTrans();
+    a = writeNumberedDocument(*first, QStringLiteral("tbMovFV26"), QString(), [&](long n) { insert(*first, n); });
+    first->CommitTrans();
+    ASSERT_TRUE(a);
+    EXPECT_EQ(*a, last + 2);
+    EXPECT_TRUE(prompt->texts().isEmpty());
     EXPECT_EQ(scalar(QStringLiteral("FATTURE.mdf"),
                      QStringLiteral("SELECT COUNT(*) FROM tbMovFV26 WHERE NUMERO IN (?, ?)"),
                      {qlonglong(last + 1), qlonglong(last + 2)})

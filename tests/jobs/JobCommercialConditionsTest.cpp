@@ -13,7 +13,9 @@
 #include "support/UserTyping.h"
 
 #include "core/GlobalFolders.h"
+#include "core/GlobalOptions.h"
 #include "core/GlobalSession.h"
+#include "core/GlobalWindows.h"
 #include "core/Messages.h"
 #include "core/RecordLocks.h"
 #include "core/UserNames.h"
@@ -539,6 +541,63 @@ TEST_F(JobCommercialConditionsTest, AnInvoicesAccountingDataFollowItsOwnRules)
         SettaDatiCont(d, nullptr, 10, &header, nullptr, 0, true, {});
     }
     frmPrdPODC::setModalRunner({});
+    EXPECT_TRUE(ran);
+    invoice->CancelUpdate();
+    EXPECT_TRUE(prompt.texts().isEmpty()) << prompt.describe().toStdString();
+}
+
+TEST_F(JobCommercialConditionsTest, AnInvoicesCausalIsNamedAndItsSelfInvoiceMarkReachesTheInvoiceWindow)
+{
+    // a purchase invoice (caller 11) posted with a causal of the company: the dialog names the
+    // causal; with self-invoices in use, ticking the self-invoice box marks the invoice window
+    // ("Undici") as a self-invoice while it has rows, and unticking it clears the mark
+    ui::TestPrompt prompt;
+    GOptions().AutoFatt = true;
+    const db::QueryResult causal = run(companyCatalogue(QStringLiteral("CONTAB")),
+                                       QStringLiteral("SELECT NUMERO, CAUSALE FROM tbCaus ORDER BY NUMERO"));
+    ASSERT_GT(causal.rowCount, 1);
+    const int number = causal.cells.value(2).toInt();
+    auto connection = std::make_shared<db::Connection>();
+    connection->Open(companyCatalogue(QStringLiteral("FATTURE")));
+    auto invoice = std::make_shared<db::Recordset>();
+    invoice->Open(QStringLiteral("SELECT * FROM tbMovFV26 ORDER BY NUMERO_DOC"), *connection, db::adOpenKeyset,
+                  db::adLockOptimistic);
+    ASSERT_FALSE(invoice->Eof());
+    invoice->fields()[QStringLiteral("NUMCAUS")].setValue(number);
+    ui::DataControl header;
+    header.setRecordset(invoice);
+    // the family's invoice window, with its rows
+    QWidget invoiceWindow;
+    auto *rows = new ui::DataControl(&invoiceWindow);
+    rows->setObjectName(QStringLiteral("DatMovv"));
+    auto lines = std::make_shared<db::Recordset>();
+    lines->Open(QStringLiteral("SELECT * FROM tbMovvFV26 WHERE NUMERO_DOC = ?"), *connection, db::adOpenKeyset,
+                db::adLockOptimistic, {invoice->value(QStringLiteral("NUMERO_DOC"))});
+    ASSERT_GT(lines->RecordCount(), 0);
+    rows->setRecordset(lines);
+    GWindows().Finestre.add(QStringLiteral("Undici"), &invoiceWindow);
+    bool ran = false;
+    frmPrdPODC::setModalRunner([&](frmPrdPODC &d) {
+        ran = true;
+        EXPECT_EQ(d.box(QStringLiteral("Text6"))->text(), causal.cells.value(3).toString().trimmed());
+        ASSERT_TRUE(d.Check9->isVisibleTo(&d));
+        d.Check6->click();
+        EXPECT_TRUE(invoiceWindow.property("Auto_Fattura").toBool());
+        d.Check6->click();
+        EXPECT_FALSE(invoiceWindow.property("Auto_Fattura").toBool());
+        // a causal number that names none leaves the name empty
+        d.box(QStringLiteral("Text5"))->setText(QStringLiteral("999999"));
+        d.ElabCausCont();
+        EXPECT_EQ(d.box(QStringLiteral("Text6"))->text(), QString());
+        d.hide();
+    });
+    {
+        frmPrdPODC d;
+        SettaDatiCont(d, nullptr, 11, &header, rows, lines->RecordCount(), true, {});
+    }
+    frmPrdPODC::setModalRunner({});
+    GWindows().Finestre.remove(QStringLiteral("Undici"));
+    GOptions().AutoFatt = false;
     EXPECT_TRUE(ran);
     invoice->CancelUpdate();
     EXPECT_TRUE(prompt.texts().isEmpty()) << prompt.describe().toStdString();

@@ -465,6 +465,37 @@ TEST_F(JobFulfilmentTest, AJobHeldByAnotherWorkstationIsRefusedNamingItsHolder)
     EXPECT_TRUE(runJobFulfilment(request(FulfilmentTarget::SaleInvoice)).done) << prompt.describe().toStdString();
 }
 
+// The window read the job open; another workstation fulfilled it (or closed it) since: the run
+// reads the job again under its lock and refuses it as closed, writing nothing.
+TEST_F(JobFulfilmentTest, AJobClosedMeanwhileByAnotherWorkstationIsRefusedAsClosed)
+{
+    const auto stateWord = [](int key) {
+        QString text, key2;
+        int key1 = key;
+        return ElabLingArt(10, text, key2, key1);
+    };
+    const QList<std::pair<const char *, QVariantList>> closings = {
+        {"RUNDOC = -1, EVASO = NULL", {}},
+        {"RUNDOC = 0, EVASO = ?", {stateWord(2)}},
+        {"RUNDOC = 0, EVASO = ?", {stateWord(3)}},
+    };
+    for (const auto &[assignments, values] : closings) {
+        SCOPED_TRACE(assignments);
+        run(commesse(),
+            QStringLiteral("UPDATE tbCom26 SET ") + QLatin1String(assignments) +
+                QStringLiteral(" WHERE NUMERO_DOC = ?"),
+            QVariantList(values) << job);
+        const State before = state();
+        ui::TestPrompt prompt;
+        prompt.answer(ui::vbOK);
+        const JobFulfilmentResult result = runJobFulfilment(request(FulfilmentTarget::SaleInvoice));
+        EXPECT_FALSE(result.done);
+        EXPECT_TRUE(result.failedStep.isEmpty());
+        EXPECT_EQ(prompt.texts(), QStringList{DizionMsg(664)}) << prompt.describe().toStdString();
+        EXPECT_TRUE(state() == before);
+    }
+}
+
 TEST_F(JobFulfilmentTest, ANumberTakenMeanwhileByAnotherWorkstationMakesTheRunTakeTheNextOne)
 {
     GOptions().PNota = false;

@@ -7,6 +7,7 @@
 #include "platform/report/RecordingPrinter.h"
 #include "platform/ui/TestPrompt.h"
 #include "printing/EtichSTMP.h"
+#include "support/PdfPages.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -76,7 +77,7 @@ TEST_F(JobLabelsTest, EtichetteListsTheJobRowsAndPreviewsTheirLabelsToPdf)
     ASSERT_TRUE(w) << prompt.describe().toStdString();
     moveTo(w->DatMov, QStringLiteral("NUMERO_DOC"), job);
     w->SSTab1->setCurrentIndex(1);
-    QStringList codes;
+    QStringList codes, perLabel;
     int labelsExpected = 0;
     {
         const db::RecordsetPtr lines = w->DatMovv->Recordset()->Clone();
@@ -86,7 +87,10 @@ TEST_F(JobLabelsTest, EtichetteListsTheJobRowsAndPreviewsTheirLabelsToPdf)
                 lines->value(QStringLiteral("QUANTITA1")).toDouble() != 0 &&
                 !lines->value(QStringLiteral("CODICE")).toString().trimmed().isEmpty()) {
                 codes << lines->value(QStringLiteral("CODICE")).toString().trimmed();
-                labelsExpected += int(std::nearbyint(std::abs(lines->value(QStringLiteral("QUANTITA1")).toDouble())));
+                const int count = int(std::nearbyint(std::abs(lines->value(QStringLiteral("QUANTITA1")).toDouble())));
+                labelsExpected += count;
+                for (int i = 0; i < count; ++i)
+                    perLabel << codes.last();
             }
     }
     ASSERT_FALSE(codes.isEmpty());
@@ -120,6 +124,19 @@ TEST_F(JobLabelsTest, EtichetteListsTheJobRowsAndPreviewsTheirLabelsToPdf)
     const QString text = pdfText(pdf);
     for (const QString &code : std::as_const(codes))
         EXPECT_TRUE(text.contains(code)) << code.toStdString() << "\n" << text.toStdString();
+    // every label's bar code reads back from a rendering at 150 dots an inch, label by label on
+    // the sheet (whose corner lies at the printer's margins)
+    const db::QueryResult sheet =
+        run(companyCatalogue(QStringLiteral("XIMPOSTAZ")),
+            QStringLiteral("SELECT ALTETIC, LARGETIC, NCOL, MARGSIN, MARGSUP FROM tbEtCarta WHERE TIPOCONF = ?"),
+            {labels->Combo1->currentText().toInt()});
+    ASSERT_EQ(sheet.rowCount, 1);
+    const double margin = report::pdfPrinterMarginTwips / 1440.0;
+    EXPECT_EQ(pdfLabelBarcodes(pdf, 150, labelsExpected, sheet.cells[2].toInt(),
+                               margin + std::max(0.0, sheet.cells[3].toDouble()),
+                               margin + std::max(0.0, sheet.cells[4].toDouble()), sheet.cells[1].toDouble(),
+                               sheet.cells[0].toDouble()),
+              perLabel);
     EXPECT_EQ(labels->Label14->text().toInt(), labelsExpected);
     EXPECT_GE(labels->Label15->text().toInt(), 1);
     EXPECT_TRUE(prompt.failures().isEmpty()) << prompt.describe().toStdString();

@@ -7,6 +7,7 @@
 #include "JobsFixture.h"
 
 #include "support/ModalRunner.h"
+#include "support/OtherWorkstation.h"
 #include "support/UserTyping.h"
 
 #include "core/GlobalOptions.h"
@@ -470,6 +471,52 @@ TEST_F(JobRowWindowsTest, TheVariantsOfTheLines)
     EXPECT_FALSE(editable);
     EXPECT_FALSE(updatable);
     EXPECT_TRUE(prompt.texts().isEmpty()) << prompt.describe().toStdString();
+}
+
+// A variant typed while another workstation holds the line: the database refuses it, and
+// leaving the window keeps it open with the typed value; once the line is free, leaving
+// writes it and closes.
+TEST_F(JobRowWindowsTest, TheVariantsStayOpenWithTheTypedValueWhileTheLineIsRefused)
+{
+    ui::TestPrompt prompt;
+    frmComm *w = openJob();
+    ASSERT_NE(w, nullptr) << prompt.describe().toStdString();
+    toLine(w, 1);
+    const db::RecordsetPtr lines = w->DatMovv->Recordset();
+    const QVariant line = lines->value(QStringLiteral("SQZ"));
+    const double before = stored("VX2", 1).toDouble();
+    ASSERT_NE(before, 640);
+    recompute(w).setChecked(false);
+    bool ran = false;
+    {
+        ModalRunner<frmDetRigVxx> runner([&](frmDetRigVxx &d) {
+            ran = true;
+            OtherWorkstation other(commesse());
+            ASSERT_EQ(other.hold(QStringLiteral("SELECT * FROM tbComm26 WHERE SQZ = ?"), line), 0);
+            // the cell, then Escape: each time the database's refusal is told (spare answers
+            // are dropped below), and the window stays with the typed value
+            for (int i = 0; i < 4; ++i)
+                prompt.answer(ui::vbOK);
+            EXPECT_TRUE(d.GridMovv->commitCellText(d.GridMovv->Row(), 2, QStringLiteral("640")));
+            const qsizetype told = prompt.log().size();
+            EXPECT_GE(told, 1);
+            rowKey(&d, Qt::Key_Escape);
+            ASSERT_GT(prompt.log().size(), told);
+            EXPECT_TRUE(prompt.log().last().text.endsWith(QStringLiteral("Sect. VerifGridEdt() - GridMovv")))
+                << prompt.describe().toStdString();
+            EXPECT_TRUE(d.isVisible());
+            EXPECT_DOUBLE_EQ(rowNumber(lines, "VX2"), 640);
+            EXPECT_DOUBLE_EQ(stored("VX2", 1).toDouble(), before);
+            other.release();
+            prompt.clear();
+            rowKey(&d, Qt::Key_Escape);
+            EXPECT_TRUE(prompt.log().isEmpty()) << prompt.describe().toStdString();
+            EXPECT_FALSE(d.isVisible());
+        });
+        EXPECT_TRUE(w->Form_KeyDown(Qt::Key_F9, Qt::NoModifier));
+    }
+    EXPECT_TRUE(ran);
+    EXPECT_DOUBLE_EQ(stored("VX2", 1).toDouble(), 640);
 }
 
 TEST_F(JobRowWindowsTest, TheBackOrderShowsTheSupplierOrder)

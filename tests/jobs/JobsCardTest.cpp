@@ -24,6 +24,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTextEdit>
 
 namespace
 {
@@ -434,4 +435,24 @@ TEST_F(JobsCardTest, TheTrafficLightColoursByTheEarliestOpenLine)
     EXPECT_EQ(light.toolTip(), QStringLiteral("as it was"));
     EXPECT_TRUE(light.isHidden());
     run(commesse(), QStringLiteral("DELETE FROM tbComm26 WHERE NUMERO_DOC = ?"), {job});
+}
+
+// The notes carried over by the fulfilment: shown with the job, read-only until the job is held,
+// typed while it is held and written with the job when the card is left.
+TEST_F(JobsCardTest, TheTransferableNotesAreEditedWithTheJob)
+{
+    ui::TestPrompt prompt;
+    const int job = jobNamed(QStringLiteral("CONSEGNE A FINE APRILE - PORTONI"));
+    run(commesse(), QStringLiteral("UPDATE tbCom26 SET ANNOTAZ = ? WHERE NUMERO_DOC = ?"),
+        {QStringLiteral("Consegna al piano terra"), job});
+    frmComm *w = openCard(prompt, job);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->RichTextBox1->toPlainText(), QStringLiteral("Consegna al piano terra"));
+    EXPECT_TRUE(w->RichTextBox1->isReadOnly());
+    w->AbilitaModifica();
+    ASSERT_FALSE(w->RichTextBox1->isReadOnly());
+    w->RichTextBox1->setPlainText(QStringLiteral("Consegna al piano terra\nChiamare prima"));
+    w->SSTab1->setCurrentIndex(0);
+    EXPECT_EQ(header(job, "ANNOTAZ"), QStringLiteral("Consegna al piano terra\r\nChiamare prima"));
+    EXPECT_TRUE(prompt.log().isEmpty()) << prompt.describe().toStdString();
 }

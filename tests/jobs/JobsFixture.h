@@ -89,6 +89,24 @@ protected:
         QCoreApplication::processEvents();
     }
 
+    // The window from the main window's "Commesse", on the card of `job` held for editing;
+    // nullptr (a failure added) when it cannot be.
+    frmComm *editableCard(ui::TestPrompt &prompt, int job)
+    {
+        frmComm *w = clickJobs();
+        if (!w) {
+            ADD_FAILURE() << prompt.describe().toStdString();
+            return nullptr;
+        }
+        moveTo(w->DatMov, QStringLiteral("NUMERO_DOC"), job);
+        w->SSTab1->setCurrentIndex(1);
+        w->AbilitaModifica();
+        if (!w->headerLocked()) {
+            ADD_FAILURE() << "the card does not hold the job: " << prompt.describe().toStdString();
+            return nullptr;
+        }
+        return w;
+    }
     // The numbers of the jobs the list shows, in its order.
     static QList<int> listed(frmComm &w)
     {

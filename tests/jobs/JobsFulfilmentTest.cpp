@@ -111,6 +111,28 @@ TEST_F(JobsFulfilmentTest, TheGuardsStopAClosedJobAJobWithoutCustomerAndOneWitho
     EXPECT_EQ(shown, 0);
 }
 
+// The window read the job open; another workstation fulfilled it since: "Evasione" reads the
+// job again and stops at the closed-job guard, before the dialog.
+TEST_F(JobsFulfilmentTest, AJobFulfilledSinceTheListWasReadStopsAtTheGuard)
+{
+    const int job = demoJob();
+    run(commesse(),
+        QStringLiteral("UPDATE tbCom26 SET NOMIN_CF = 'X', CODICE_PAG = 1, EVASO = NULL WHERE NUMERO_DOC = ?"), {job});
+    ui::TestPrompt prompt;
+    frmComm *w = jobCard(prompt, job);
+    ASSERT_NE(w, nullptr);
+    run(commesse(), QStringLiteral("UPDATE tbCom26 SET RUNDOC = -1 WHERE NUMERO_DOC = ?"), {job});
+    int shown = 0;
+    frmEvas::setShowHook([&](frmEvas &d) {
+        ++shown;
+        d.unload();
+    });
+    prompt.answer(ui::vbOK);
+    fulfilTool(*w).Click();
+    EXPECT_EQ(shown, 0);
+    EXPECT_EQ(prompt.texts(), QStringList{DizionMsg(664)}) << prompt.describe().toStdString();
+}
+
 TEST_F(JobsFulfilmentTest, AnOpenJobOpensTheDialogAndEscEndsTheRunWithoutAWord)
 {
     const int job = demoJob();

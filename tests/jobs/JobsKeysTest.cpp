@@ -146,7 +146,6 @@ TEST_F(JobsTest, ToolsOfLaterWorkSayTheyAreNotAvailable)
     w->AbilitaModifica();
     ASSERT_TRUE(w->headerLocked());
     const QString source = w->DatMov->Recordset()->Source();
-    int answered = 0;
     for (ui::CommandBar *bar : {w->ActiveBar22, w->ActiveBar21, w->ActiveBar23, w->ActiveBarPP}) {
         ui::Band &band = bar->Bands(QStringLiteral("Principale"));
         for (int t = 0; t < band.ToolCount(); ++t) {
@@ -157,8 +156,9 @@ TEST_F(JobsTest, ToolsOfLaterWorkSayTheyAreNotAvailable)
             // TheKeysActWhereverTheFocusIs); the job commands,
             // "Evasione", "Stampa" and "Ricerca" (JobsCommandsTest, JobsFulfilmentTest, JobPrintsTest,
             // JobsSearchTest); on the card "Calcola", "Calcola Prezzi Acq.", "Totali", the notes,
-            // "Allegati", "Scadenzario", "Dati Trasp.", "Dati Cont." and "Scadenz." (JobsTotalsTest,
-            // JobsTotalsWindowTest, JobAttachmentsTest, JobsScheduleTest, JobHeaderDialogsTest); the
+            // "Allegati", "Scadenzario", "Dati Trasp.", "Dati Cont.", "Scadenz." and "L.S." (JobsTotalsTest,
+            // JobsTotalsWindowTest, JobAttachmentsTest, JobsScheduleTest, JobHeaderDialogsTest,
+            // JobSpecialPriceListsTest); the
             // job's "Varie" and "Scheda Prodotto" (JobsMiscDataTest, ProductSheetTest); the quotes' "Calcola
             // Medie" (ProcessingAveragesTest).
             static const QMap<QString, QStringList> built = {
@@ -175,7 +175,7 @@ TEST_F(JobsTest, ToolsOfLaterWorkSayTheyAreNotAvailable)
                  {QStringLiteral("Calcola"), QStringLiteral("Calcola Prezzi Acq."), QStringLiteral("Totali"),
                   QStringLiteral("Note"), QStringLiteral("Note Offerta"), QStringLiteral("Allegati"),
                   QStringLiteral("Scadenzario"), QStringLiteral("Dati Trasp."), QStringLiteral("Dati Cont."),
-                  QStringLiteral("Scadenz.")}},
+                  QStringLiteral("Scadenz."), QStringLiteral("L.S.")}},
                 {QStringLiteral("ActiveBar23"),
                  {QStringLiteral("Varie"), QStringLiteral("Scheda Prodotto"), QStringLiteral("Calcola Medie")}},
             };
@@ -189,22 +189,21 @@ TEST_F(JobsTest, ToolsOfLaterWorkSayTheyAreNotAvailable)
             tool.Click();
             EXPECT_EQ(prompt.texts(), QStringList{DizionMsg(483)});
             prompt.clear();
-            ++answered;
         }
     }
     for (QAbstractButton *button : w->findChildren<QAbstractButton *>()) {
-        // the customer, its destinations and the lists button are built
+        // the customer, its destinations, the lists button and the line's non-conformity are built
         if (!button->objectName().startsWith(QLatin1String("Command")) || !button->isEnabled() ||
-            button == w->Command3 || button == w->Command6 || button == w->Command8)
+            button == w->Command1 || button == w->Command3 || button == w->Command6 || button == w->Command8)
             continue;
         SCOPED_TRACE(button->objectName().toStdString());
         prompt.answer(ui::vbOK);
         button->click();
         EXPECT_EQ(prompt.texts(), QStringList{DizionMsg(483)});
         prompt.clear();
-        ++answered;
     }
-    EXPECT_GE(answered, 1);
+    // every tool and button of the job window is built by now; one that is not answers 483 above
+    // and leaves the window as it was
     EXPECT_FALSE(w->unloaded());
     EXPECT_EQ(w->DatMov->Recordset()->Source(), source);
     EXPECT_EQ(w->SSTab1->currentIndex(), 1);

@@ -142,24 +142,6 @@ protected:
     {
         return bar->Bands(QStringLiteral("Principale")).Tools(QLatin1String(name));
     }
-    // The window from the main window's "Commesse", on the card of `job` held for editing;
-    // nullptr (a failure added) when it cannot be.
-    frmComm *editableCard(ui::TestPrompt &prompt, int job)
-    {
-        frmComm *w = clickJobs();
-        if (!w) {
-            ADD_FAILURE() << prompt.describe().toStdString();
-            return nullptr;
-        }
-        moveTo(w->DatMov, QStringLiteral("NUMERO_DOC"), job);
-        w->SSTab1->setCurrentIndex(1);
-        w->AbilitaModifica();
-        if (!w->headerLocked()) {
-            ADD_FAILURE() << "the card does not hold the job: " << prompt.describe().toStdString();
-            return nullptr;
-        }
-        return w;
-    }
 };
 
 TEST_F(JobsTotalsTest, CalcolaSumsTheListedJobsInCompanyCurrency)

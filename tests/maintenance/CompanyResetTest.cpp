@@ -13,6 +13,7 @@
 #include "platform/ui/TestPrompt.h"
 
 #include <QFile>
+#include <QHash>
 
 namespace
 {
@@ -69,6 +70,17 @@ TEST_F(CompanyResetTest, TheSetUpGoesBackToItsBuiltInRowsAndTheJournalStays)
     ASSERT_EQ(count(QStringLiteral("CONTAB"), QStringLiteral("tbTCaus"), QStringLiteral(" WHERE NUMERO > 9")), 2);
     ASSERT_EQ(count(QStringLiteral("CONTAB"), QStringLiteral("tbXCaus"), QStringLiteral(" WHERE NUMERO > 8")), 1);
 
+    // the user's own backups of the three catalogues, taken before the reset
+    QHash<QString, QByteArray> userBackups;
+    for (const char *catalogue : {"CONTAB", "CONTABPN", "DITTE"}) {
+        const QString name = QString::fromLatin1(catalogue);
+        backupProgramCatalogue(name);
+        QFile file(db::hostPath(backupFileOf(name)));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << catalogue;
+        userBackups.insert(name, file.readAll());
+    }
+    run(QStringLiteral("CONTAB"), QStringLiteral("INSERT INTO tbTSeek (RICERCA) VALUES ('DOPO LA COPIA')"));
+
     ui::TestPrompt prompt;
     ASSERT_TRUE(AzzeraDBXJ(companyFolder(), 1, 1));
 
@@ -105,9 +117,15 @@ TEST_F(CompanyResetTest, TheSetUpGoesBackToItsBuiltInRowsAndTheJournalStays)
     EXPECT_EQ(column(QStringLiteral("ALTRO\\DITTE"),
                      QStringLiteral("SELECT NOMINATIVO FROM tbUtenti WHERE SW = 3 ORDER BY NOMINATIVO")),
               (QStringList{QStringLiteral("ADMIN"), QStringLiteral("SERVICE")}));
-    // the copies taken before it
-    for (const char *catalogue : {"CONTAB", "CONTABPN", "DITTE"})
-        EXPECT_TRUE(QFile::exists(db::hostPath(backupFileOf(QString::fromLatin1(catalogue))))) << catalogue;
+    // the copies taken before it, under names of their own; the user's backups are untouched
+    for (const char *catalogue : {"CONTAB", "CONTABPN", "DITTE"}) {
+        const QString name = QString::fromLatin1(catalogue);
+        EXPECT_TRUE(QFile::exists(db::hostPath(resetCopyFileOf(name)))) << catalogue;
+        QFile file(db::hostPath(backupFileOf(name)));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << catalogue;
+        EXPECT_TRUE(file.readAll() == userBackups.value(name)) << catalogue << " backup was overwritten";
+    }
+    EXPECT_EQ(resetCopyFileOf(QStringLiteral("CONTAB")), QStringLiteral("D:\\CONDIVISA\\TEMP\\AZZERA-CONTAB.bak"));
     EXPECT_TRUE(prompt.log().isEmpty()) << prompt.describe().toStdString();
 }
 

@@ -1,11 +1,13 @@
 // The maintenance window opened from the main window's "Sistemazioni" on the demonstration
 // installation: who opens it, how its option boxes exclude each other, the run of
 // "Conferma" (compression, a refused file, the reset and its failure), the backups with the
-// follow-up program, the restore, the attach of one file and the lists.
+// follow-up program, the restore, the backup of every catalogue as one moment while another
+// process writes, its restore all or none, the attach of one file and the lists.
 
 #include "core/CatalogueBackups.h"
 #include "core/GlobalCompanyFolder.h"
 #include "core/GlobalFolders.h"
+#include "core/GlobalOptions.h"
 #include "core/GlobalWindows.h"
 #include "core/Messages.h"
 #include "core/UserNames.h"
@@ -18,7 +20,9 @@
 #include "maintenance/frmSistmz.h"
 #include "platform/db/Connection.h"
 #include "platform/db/HostPaths.h"
+#include "platform/db/PgAdminConnection.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/SqliteFile.h"
 #include "platform/shell/ProgramLauncher.h"
 #include "platform/ui/TestPrompt.h"
 #include "platform/widgets/CommandBar.h"
@@ -33,6 +37,9 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
+#include <QProcess>
+#include <QThread>
+#include <iostream>
 
 namespace
 {
@@ -51,7 +58,78 @@ public:
     QList<QStringList> started;
 };
 
+// Another process of the program that writes pairs, each a customer's card in CLIENTI and a
+// treasury movement in CONTABPN named alike, in one transaction, until the file `stop` exists.
+class PairWriter
+{
+public:
+    PairWriter(const QString &connectionString, const QString &root, const QString &stop) : stop_(stop)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("ZAVRO_PAIRS_CS"), connectionString);
+        env.insert(QStringLiteral("ZAVRO_PAIRS_ROOT"), root);
+        env.insert(QStringLiteral("ZAVRO_PAIRS_STOP"), stop);
+        child_.setProcessEnvironment(env);
+        child_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child_.start(QCoreApplication::applicationFilePath(),
+                     {QStringLiteral("--gtest_filter=MaintenancePairWriterChild.WritesPairsUntilToldToStop")});
+    }
+    ~PairWriter() { stop(); }
+    // Waits until the writer has committed `pairs` pairs in all; false when it ended first.
+    bool waitFor(int pairs)
+    {
+        while (written_ < pairs) {
+            if (!child_.canReadLine() && !child_.waitForReadyRead(30000))
+                return false;
+            while (child_.canReadLine())
+                if (const QByteArray line = child_.readLine().trimmed(); line.startsWith("PAIR "))
+                    written_ = line.mid(5).toInt();
+        }
+        return true;
+    }
+    int written() const { return written_; }
+    void stop()
+    {
+        if (child_.state() == QProcess::NotRunning)
+            return;
+        QFile(stop_).open(QIODevice::WriteOnly);
+        if (!child_.waitForFinished(60000))
+            child_.kill();
+        while (child_.canReadLine())
+            if (const QByteArray line = child_.readLine().trimmed(); line.startsWith("PAIR "))
+                written_ = line.mid(5).toInt();
+    }
+
+private:
+    QProcess child_;
+    QString stop_;
+    int written_ = 0;
+};
+
 } // namespace
+
+TEST(MaintenancePairWriterChild, WritesPairsUntilToldToStop)
+{
+    const QString cs = qEnvironmentVariable("ZAVRO_PAIRS_CS");
+    if (cs.isEmpty())
+        GTEST_SKIP() << "run by the tests that need another process writing";
+    db::setInstallationRoot(qEnvironmentVariable("ZAVRO_PAIRS_ROOT"));
+    const QString stop = qEnvironmentVariable("ZAVRO_PAIRS_STOP");
+    db::Connection c;
+    c.Open(cs);
+    for (int n = 1; n <= 100000 && !QFileInfo::exists(stop); ++n) {
+        // both kinds of the program's transactions: a user's edit and an engine's run
+        if (n % 2 == 0)
+            c.BeginTrans();
+        else
+            c.BeginEngineTrans();
+        const QString name = QStringLiteral("COPPIA %1").arg(n, 6, 10, QChar(u'0'));
+        c.Execute(QStringLiteral("INSERT INTO CONTABPN.dbo.tbTesor26 (DESCRIZION, DATA) VALUES (?, '150326')"), {name});
+        c.Execute(QStringLiteral("INSERT INTO tbClienti (NOMINATIVO) VALUES (?)"), {name});
+        c.CommitTrans();
+        std::cout << "PAIR " << n << std::endl;
+    }
+}
 
 class MaintenanceWindowTest : public DemoWindowTest
 {
@@ -103,6 +181,41 @@ protected:
     QString catalogue(const QString &base) const { return catalogueNameIn(base, GCompanyFolder().PathDitta); }
     QString hostBackup(const QString &name) const { return db::hostPath(backupFileOf(name)); }
     static QStringList texts(const ui::TestPrompt &prompt) { return prompt.texts(); }
+    // The names of the pairs' cards and of their movements, in order.
+    QStringList pairCards()
+    {
+        return names(companyCatalogue(QStringLiteral("CLIENTI")),
+                     QStringLiteral("SELECT NOMINATIVO FROM tbClienti WHERE NOMINATIVO LIKE 'COPPIA %' ORDER BY 1"));
+    }
+    QStringList pairMovements()
+    {
+        return names(companyCatalogue(QStringLiteral("CONTABPN")),
+                     QStringLiteral("SELECT DESCRIZION FROM tbTesor26 WHERE DESCRIZION LIKE 'COPPIA %' ORDER BY 1"));
+    }
+    QStringList names(const QString &connection, const QString &sql)
+    {
+        const db::QueryResult r = db::pooledSession(connection)->execute(sql);
+        QStringList out;
+        for (int k = 0; k < r.rowCount; ++k)
+            out << r.cells.value(k).toString().trimmed();
+        return out;
+    }
+    // Backs up every catalogue from the window, as a user does.
+    void backUpEverything(frmSistmz &w, ui::TestPrompt &prompt)
+    {
+        if (!w.Check7->isChecked())
+            w.Check7->click();
+        prompt.answer(ui::vbYes).answer(ui::vbOK);
+        click(w, QStringLiteral("Conferma"));
+    }
+    // Restores every catalogue from the window, the shared ones too when `withShared`.
+    void restoreEverything(frmSistmz &w, ui::TestPrompt &prompt, bool withShared)
+    {
+        if (!w.Check8->isChecked())
+            w.Check8->click();
+        prompt.answer(ui::vbYes).answer(ui::vbYes).answer(withShared ? ui::vbYes : ui::vbNo).answer(ui::vbOK);
+        click(w, QStringLiteral("Conferma"));
+    }
 };
 
 TEST_F(MaintenanceWindowTest, OnlyAdminAndServiceOpenItAndOnlyServiceGetsTheResetAndTheForce)
@@ -303,6 +416,141 @@ TEST_F(MaintenanceWindowTest, ABackupWritesEveryCatalogueSetsTheDateAndStartsThe
     EXPECT_EQ(scalar(ditte, QStringLiteral("SELECT COUNT(*) FROM tbUtenti")).toInt(), users);
 }
 
+TEST_F(MaintenanceWindowTest, TheBackupOfEveryCatalogueIsOneMomentAndItsRestoreAllOrNone)
+{
+    const QString temp = db::hostPath(GFolders().CartellaCondivisa + QStringLiteral("TEMP\\"));
+    QDir().mkpath(temp);
+    // another workstation writes pairs, a card and a movement in one transaction, all along
+    PairWriter writer(companyCatalogue(QStringLiteral("CLIENTI")), hostRoot(), temp + QStringLiteral("/stop-pairs"));
+    ASSERT_TRUE(writer.waitFor(20));
+    ui::TestPrompt prompt;
+    frmSistmz *w = open();
+    ASSERT_NE(w, nullptr);
+    backUpEverything(*w, prompt);
+    EXPECT_EQ(prompt.log().size(), 2) << prompt.describe().toStdString();
+    EXPECT_EQ(prompt.log().value(1).text, DizionMsg(43));
+    const int atBackup = writer.written();
+    ASSERT_TRUE(writer.waitFor(atBackup + 20)) << "the writer stopped";
+    writer.stop();
+    const QStringList cardsNow = pairCards();
+    ASSERT_EQ(cardsNow, pairMovements());
+    ASSERT_GE(cardsNow.size(), atBackup + 20);
+    EXPECT_TRUE(QFileInfo::exists(db::hostPath(backupSetMarkOf(GCompanyFolder().PathDitta))));
+
+    // a later file of the set damaged: the restore checks the whole set first and changes nothing
+    const QString later = hostBackup(catalogue(QStringLiteral("XIMPOSTAZ")));
+    QFile damaged(later);
+    ASSERT_TRUE(damaged.open(QIODevice::ReadWrite));
+    const QByteArray whole = damaged.readAll();
+    ASSERT_GT(whole.size(), 8192);
+    damaged.seek(whole.size() / 2);
+    damaged.write(QByteArray(512, '\x5a'));
+    damaged.close();
+    prompt.clear();
+    restoreEverything(*w, prompt, true);
+    ASSERT_EQ(prompt.log().size(), 4) << prompt.describe().toStdString();
+    EXPECT_TRUE(prompt.log()[3].text.contains(QDir::toNativeSeparators(later))) << prompt.describe().toStdString();
+    EXPECT_EQ(pairCards(), cardsNow) << "a refused restore changed the customers";
+    EXPECT_EQ(pairMovements(), cardsNow) << "a refused restore changed the movements";
+    EXPECT_NE(main->Tag(), QStringLiteral("END")) << "a restore that changed nothing switches nothing off";
+    EXPECT_TRUE(w->tool(QStringLiteral("Conferma")).Enabled());
+
+    // the file as it was written, and another workstation still at work: the server's sessions
+    // of the other process are ended; SQLite cannot end them, names the process and restores
+    // nothing until it has gone
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    damaged.write(whole);
+    damaged.close();
+    PairWriter other(companyCatalogue(QStringLiteral("CLIENTI")), hostRoot(), temp + QStringLiteral("/stop-other"));
+    ASSERT_TRUE(other.waitFor(1));
+    prompt.clear();
+    restoreEverything(*w, prompt, true);
+    if (!onPostgres()) {
+        ASSERT_EQ(prompt.log().size(), 4) << prompt.describe().toStdString();
+        EXPECT_TRUE(prompt.log()[3].text.contains(QStringLiteral("in use by other workstations")))
+            << prompt.describe().toStdString();
+        EXPECT_NE(main->Tag(), QStringLiteral("END"));
+        other.stop();
+        prompt.clear();
+        restoreEverything(*w, prompt, true);
+    }
+    other.stop();
+    // the set comes back whole, of one moment
+    EXPECT_EQ(texts(prompt),
+              (QStringList{DizionMsg(144), DizionMsg(35),
+                           DizionMsg(827) + QStringLiteral("\n[Ditte.mdf, Dizionari.mdf, DocTransf.mdf, Varie.mdf]"),
+                           DizionMsg(43)}));
+    const QStringList restored = pairCards();
+    EXPECT_EQ(restored, pairMovements()) << "a card without its movement, or a movement without its card";
+    EXPECT_GE(restored.size(), 20);
+    EXPECT_LT(restored.size(), cardsNow.size());
+    EXPECT_EQ(main->Tag(), QStringLiteral("END"));
+}
+
+TEST_F(MaintenanceWindowTest, ABackupOrARestoreThatFailsHalfwayLeavesThePreviousSetAndEveryCatalogueAsTheyWere)
+{
+    ui::TestPrompt prompt;
+    frmSistmz *w = open();
+    ASSERT_NE(w, nullptr);
+    backUpEverything(*w, prompt);
+    ASSERT_EQ(prompt.log().value(1).text, DizionMsg(43)) << prompt.describe().toStdString();
+    // rows written after the backup, in an early and in the last catalogue of the company
+    const QString clienti = companyCatalogue(QStringLiteral("CLIENTI"));
+    run(clienti, QStringLiteral("INSERT INTO tbClienti (NOMINATIVO) VALUES ('DOPO LA COPIA')"));
+    const QString ximpostaz = companyCatalogue(QStringLiteral("XIMPOSTAZ"));
+    run(ximpostaz, QStringLiteral("INSERT INTO tbQuery (NOME, QUERY, TABELLA) VALUES ('DOPO', 'SELECT 1', 'tbX')"));
+
+    // a backup that fails at the last catalogue of the company (its file cannot be written)
+    // leaves the previous set whole and marked
+    const auto bytesOf = [](const QString &file) {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QString mark = db::hostPath(backupSetMarkOf(GCompanyFolder().PathDitta));
+    const QByteArray markBefore = bytesOf(mark);
+    const QByteArray clientiBefore = bytesOf(hostBackup(catalogue(QStringLiteral("CLIENTI"))));
+    ASSERT_FALSE(markBefore.isEmpty());
+    const QString blocked = hostBackup(catalogue(QStringLiteral("XIMPOSTAZ"))) + QStringLiteral(".tmp");
+    ASSERT_TRUE(QDir().mkpath(blocked + QStringLiteral("/in-the-way")));
+    prompt.clear();
+    backUpEverything(*w, prompt);
+    ASSERT_EQ(prompt.log().size(), 2) << prompt.describe().toStdString();
+    EXPECT_NE(prompt.log()[1].text, DizionMsg(43));
+    EXPECT_TRUE(bytesOf(mark) == markBefore) << "the failed backup changed the set's mark";
+    EXPECT_TRUE(bytesOf(hostBackup(catalogue(QStringLiteral("CLIENTI")))) == clientiBefore)
+        << "the failed backup replaced an earlier file of the set";
+    QDir(blocked).removeRecursively();
+
+    // the last catalogue is held by a writer outside the program's lock layer: its replacement
+    // waits for it in vain, after the earlier catalogues were replaced
+    std::unique_ptr<db::SqliteFile> fileWriter;
+    std::unique_ptr<db::PgAdminConnection> serverReader;
+    if (onPostgres()) {
+        serverReader = std::make_unique<db::PgAdminConnection>(dataSource());
+        serverReader->exec(QStringLiteral("BEGIN"));
+        serverReader->exec(QStringLiteral("LOCK TABLE ") + catalogue(QStringLiteral("XIMPOSTAZ")).toLower() +
+                           QStringLiteral(".tbquery IN ACCESS SHARE MODE"));
+    } else {
+        const QString file = db::hostPath(GCompanyFolder().PathDitta + QStringLiteral("XIMPOSTAZ.mdf"));
+        fileWriter = std::make_unique<db::SqliteFile>(file, file, db::SqliteFile::Mode::ReadWrite);
+        fileWriter->exec(QStringLiteral("BEGIN IMMEDIATE"));
+    }
+    prompt.clear();
+    restoreEverything(*w, prompt, false);
+    fileWriter.reset();
+    serverReader.reset();
+    ASSERT_EQ(prompt.log().size(), 4) << prompt.describe().toStdString();
+    EXPECT_NE(prompt.log()[3].text, DizionMsg(43)) << prompt.describe().toStdString();
+    // every catalogue as it was before the restore, and the program off
+    EXPECT_EQ(
+        scalar(clienti, QStringLiteral("SELECT COUNT(*) FROM tbClienti WHERE NOMINATIVO = 'DOPO LA COPIA'")).toInt(),
+        1);
+    EXPECT_EQ(scalar(ximpostaz, QStringLiteral("SELECT COUNT(*) FROM tbQuery WHERE NOME = 'DOPO'")).toInt(), 1);
+    EXPECT_EQ(main->Tag(), QStringLiteral("END"));
+    ui::Band &principal = main->commandBar()->Bands(QStringLiteral("zPrincipale"));
+    EXPECT_FALSE(principal.Tools(QStringLiteral("Tesoreria")).Enabled());
+}
+
 TEST_F(MaintenanceWindowTest, AttachOfOneFileRefusesAnotherFolderAndTheListsNameTheCatalogues)
 {
     ui::TestPrompt prompt;
@@ -406,4 +654,48 @@ TEST_F(MaintenanceWindowTest,
     }
     EXPECT_EQ(prompt.log()[4].text, DizionMsg(146));
     EXPECT_EQ(window(), nullptr) << "the window closes after the reset";
+}
+
+// The backup loop of the family's order and stock repairs: the catalogues the list condition
+// keeps, one backup file each and, with Check3 on the embedded engine, an attachable copy of the
+// catalogue that opens with its rows; with the articles limited, ARTICOLI last.
+TEST_F(MaintenanceWindowTest, TheBackupLoopWritesTheCataloguesTheConditionKeeps)
+{
+    ui::TestPrompt prompt;
+    frmSistmz *w = open();
+    ASSERT_NE(w, nullptr);
+    const QString temp = db::hostPath(GFolders().CartellaCondivisa + QStringLiteral("TEMP\\"));
+    const QString contab = catalogue(QStringLiteral("CONTAB"));
+    w->Check3->setChecked(true);
+    w->CopiaScrz_SP(QStringLiteral(" AND Name <> 'master' AND Name <> 'model' AND Name <> 'msdb' AND Name = '") +
+                    contab + u'\'');
+    EXPECT_TRUE(prompt.log().isEmpty()) << prompt.describe().toStdString();
+    EXPECT_TRUE(QFileInfo::exists(hostBackup(contab)));
+    EXPECT_FALSE(QFileInfo::exists(hostBackup(catalogue(QStringLiteral("ANNI")))));
+    const QString copy = temp + u'/' + contab + QStringLiteral(".mdf");
+    if (onPostgres()) {
+        EXPECT_FALSE(QFileInfo::exists(copy));
+    } else {
+        ASSERT_TRUE(QFileInfo::exists(copy));
+        const int causals = scalar(this->contab(), QStringLiteral("SELECT COUNT(*) FROM tbTCaus")).toInt();
+        ASSERT_GT(causals, 0);
+        db::Connection attached;
+        attached.Open(QStringLiteral("Provider=SQLNCLI10.1;Data Source=(local);Initial File Name=") +
+                      GFolders().CartellaCondivisa + QStringLiteral("TEMP\\") + contab +
+                      QStringLiteral(".mdf;Initial Catalog=") + contab);
+        db::Recordset rows;
+        rows.Open(QStringLiteral("SELECT COUNT(*) FROM tbTCaus"), attached, db::adOpenForwardOnly, db::adLockReadOnly);
+        EXPECT_EQ(rows.fields()[0].Value().toInt(), causals);
+    }
+    // every catalogue but the articles, and with the articles limited, the articles last
+    w->Check3->setChecked(false);
+    w->Text1->clear();
+    GOptions().LimitMg = true;
+    w->CopiaScrz_SP(QStringLiteral(" AND Name <> 'ARTICOLI'"));
+    GOptions().LimitMg = false;
+    EXPECT_TRUE(prompt.log().isEmpty()) << prompt.describe().toStdString();
+    for (const QString &name : {catalogue(QStringLiteral("ANNI")), catalogue(QStringLiteral("ARTICOLI")),
+                                QStringLiteral("DITTE"), QStringLiteral("DIZIONARI")})
+        EXPECT_TRUE(QFileInfo::exists(hostBackup(name))) << name.toStdString();
+    EXPECT_FALSE(w->LabelSez->isVisible());
 }

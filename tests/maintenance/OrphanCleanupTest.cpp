@@ -1,6 +1,8 @@
-// The orphan clean-up on the demonstration company with planted orphans: one run removes
-// exactly them; a scope naming one catalogue runs its section alone; a scope that names no
-// file deletes nothing.
+// The orphan clean-up on the demonstration company with planted orphans, written the way the
+// program writes such rows: one run removes exactly them, an attachment of one kind never
+// taking another kind's of the same number with it, and a customer's e-mail addresses kept by
+// the customer they name; a scope naming one catalogue runs its section alone; a scope that
+// names no file deletes nothing.
 
 #include "maintenance/engine/OrphanCleanup.h"
 
@@ -33,8 +35,24 @@ protected:
         run(QStringLiteral("ARTICOLI"), QStringLiteral("INSERT INTO tbArt (NUMERO) VALUES (99999)"));
         run(QStringLiteral("ARTICOLI"), QStringLiteral("INSERT INTO tbSituaz2 (NUMERO) VALUES (99999)"));
         run(QStringLiteral("CLIENTI"), QStringLiteral("INSERT INTO tbSediC (CODICE, NOMINATIVO) VALUES (99999, 'X')"));
-        run(QStringLiteral("CLIENTI"),
-            QStringLiteral("INSERT INTO tbEmailC (CODICE_CF, EMAIL) VALUES (99999, 'x@x.it')"));
+        // the addresses' window and every reader take a customer's addresses by CODICE
+        const QString customer =
+            column(QStringLiteral("CLIENTI"), QStringLiteral("SELECT MIN(CODICE) FROM tbClienti")).value(0);
+        run(QStringLiteral("CLIENTI"), QStringLiteral("INSERT INTO tbEmailC (CODICE, EMAIL, SENDFATMAIL) VALUES "
+                                                      "(99999, 'x@x.it', 1)"));
+        run(QStringLiteral("CLIENTI"), QStringLiteral("INSERT INTO tbEmailC (CODICE, EMAIL, SENDFATMAIL) VALUES (") +
+                                           customer + QStringLiteral(", 'fatture@cliente.it', 1)"));
+        // an article with no supplier price keeps its own attachment ('A'), while an attachment
+        // of a supplier price ('F') under the same number has lost its price
+        const QString bare = column(QStringLiteral("ARTICOLI"),
+                                    QStringLiteral("SELECT MIN(NUMERO) FROM tbArticoli WHERE NUMERO NOT IN "
+                                                   "(SELECT NUMERO FROM tbArtForn WHERE NUMERO IS NOT NULL)"))
+                                 .value(0);
+        ASSERT_FALSE(bare.isEmpty());
+        for (const char *kind : {"A", "F"})
+            run(QStringLiteral("ARTICOLI"),
+                QStringLiteral("INSERT INTO tbDocc (TIPOSQL, NUMERO_DOC, PATHH) VALUES (?, ?, 'scheda.pdf')"),
+                {QString::fromLatin1(kind), bare.toInt()});
         run(QStringLiteral("CLIENTI"), QStringLiteral("INSERT INTO tbSediF (CODICE, NOMINATIVO) VALUES (99999, 'X')"));
         run(QStringLiteral("MOVIMENT"), QStringLiteral("INSERT INTO tbMovvOC (NUMERO_DOC) VALUES (99999)"));
         // a last sale price of a customer that is gone, in the article catalogue
@@ -49,6 +67,11 @@ protected:
         for (const char *t : {"tbCodAlt", "tbVarianti", "tbListP", "tbArt", "tbSituaz2", "tbUltVend"})
             out << QString::fromLatin1(t) + u'=' +
                        QString::number(count(QStringLiteral("ARTICOLI"), QString::fromLatin1(t)));
+        for (const char *kind : {"A", "F"})
+            out << QStringLiteral("tbDocc/") + QLatin1String(kind) + u'=' +
+                       QString::number(
+                           count(QStringLiteral("ARTICOLI"), QStringLiteral("tbDocc"),
+                                 QStringLiteral(" WHERE TIPOSQL = '") + QLatin1String(kind) + QStringLiteral("'")));
         for (const char *t : {"tbSediC", "tbEmailC", "tbSediF"})
             out << QString::fromLatin1(t) + u'=' +
                        QString::number(count(QStringLiteral("CLIENTI"), QString::fromLatin1(t)));
@@ -64,7 +87,8 @@ protected:
             const QString table = c.section(u'=', 0, 0);
             const int n = c.section(u'=', 1).toInt();
             const bool planted = table == QLatin1String("tbCodAlt") || table == QLatin1String("tbVarianti") ||
-                                 table == QLatin1String("tbListP");
+                                 table == QLatin1String("tbListP") || table == QLatin1String("tbDocc/A") ||
+                                 table == QLatin1String("tbEmailC");
             out << table + u'=' + QString::number(n + (planted ? 1 : 0));
         }
         return out;

@@ -7,6 +7,8 @@
 #include "monitor/engine/DailyRefresh.h"
 #include "monitor/engine/InfoFeed.h"
 
+#include <QFileInfo>
+
 namespace
 {
 
@@ -161,10 +163,14 @@ TEST_F(InfoFeedTest, TheDownloadGoesThroughOurLayerIntoThePrivateLocalFile)
     EXPECT_EQ(Info_Center(false, false, scope, addresses, at), 0);
     EXPECT_FALSE(QFile::exists(infoCenterFile(scope)));
     EXPECT_FALSE(at.has_value());
-    // no server address set up: nothing is asked for
+    // no server address set up: nothing is asked for, and the copy on disk (ADMIN's file for
+    // the simulation) stays
     downloader.requested.clear();
+    writeFile(infoCenterFile(scope), feed({QStringLiteral("Simulata;;0;0;1;0;311226")}));
     EXPECT_EQ(Info_Center(false, false, scope, MonitorAddresses{}, at), 0);
     EXPECT_TRUE(downloader.requested.isEmpty());
+    EXPECT_TRUE(QFileInfo(infoCenterFile(scope)).isFile());
+    EXPECT_TRUE(simulationAllowed(scope));
     // the day done: the copy on disk is read again, without a download
     writeFile(infoCenterFile(scope), feed({QStringLiteral("Su disco;;0;0;1;0;311226")}));
     EXPECT_EQ(Info_Center(true, false, scope, addresses, at), -1);

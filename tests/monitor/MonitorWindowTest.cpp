@@ -171,6 +171,9 @@ TEST_F(MonitorWindowTest, RowsShowTheirKindsPictureAndColourAndTheListBlinksWhen
 TEST_F(MonitorWindowTest, AMessageGoesToTheUserAndCompanyChosenAndTheAddresseeDeletesIt)
 {
     installCompany(5, QStringLiteral("SECONDA DITTA"), {2026});
+    // a company named in the list of companies whose catalogues the installation does not hold:
+    // no one can open it, and no one writes to it
+    run(ditte(), QStringLiteral("INSERT INTO tbDitte (CODICE, TIPO, RAGSOC) VALUES (7, 'SENZA ARCHIVI', 'X')"));
     const int lucia = addUser(QStringLiteral("LUCIA"));
     addUser(QStringLiteral("MARIO"));
     logIn(QStringLiteral("MARIO"));
@@ -202,22 +205,25 @@ TEST_F(MonitorWindowTest, AMessageGoesToTheUserAndCompanyChosenAndTheAddresseeDe
         EXPECT_FALSE(w->MaskEdBox1->isVisible());
         EXPECT_FALSE(w->editing());
     }
-    const db::QueryResult sent = run(ditte(), QStringLiteral("SELECT DESCRIZION, DITTA, RIF_UT, BLOC, SW, PRIORITY "
-                                                             "FROM tbTasks WHERE TIPO = 5 ORDER BY SQZ"));
+    const db::QueryResult sent = run(ditte(), QStringLiteral("SELECT DESCRIZION, DITTA, RIF_UT, BLOC, SW, PRIORITY, "
+                                                             "MITTENTE FROM tbTasks WHERE TIPO = 5 ORDER BY SQZ"));
     ASSERT_EQ(sent.rowCount, 2);
-    EXPECT_EQ(sent.cells.mid(0, 6), (QVariantList{QStringLiteral("Chiamami domani, grazie"), 5, lucia, 1, 0, 2}));
-    EXPECT_EQ(sent.cells.mid(6, 3), (QVariantList{QStringLiteral("Riunione alle 15"), 1, lucia}));
+    EXPECT_EQ(sent.cells.mid(0, 7),
+              (QVariantList{QStringLiteral("Chiamami domani, grazie"), 5, lucia, 1, 0, 2, QStringLiteral("MARIO")}));
+    EXPECT_EQ(sent.cells.mid(7, 3), (QVariantList{QStringLiteral("Riunione alle 15"), 1, lucia}));
+    EXPECT_EQ(sent.cells.value(13), QVariant(QStringLiteral("MARIO")));
 
-    // the message reaches LUCIA in company 1, and she deletes it
+    // the message reaches LUCIA in company 1 under its writer's name, and she deletes it
     logIn(QStringLiteral("LUCIA"));
     w->Form_Activate();
-    EXPECT_TRUE(rows(w).contains(QStringLiteral("Riunione alle 15")));
-    EXPECT_FALSE(rows(w).contains(QStringLiteral("Chiamami domani, grazie")));
+    const QString shown = DizionMsg(11701) + QStringLiteral(" MARIO: Riunione alle 15");
+    EXPECT_TRUE(rows(w).contains(shown)) << rows(w).join(u'|').toStdString();
+    EXPECT_FALSE(rows(w).filter(QStringLiteral("Chiamami domani")).size());
     prompt->answer(ui::vbYes);
-    doubleClick(w, QStringLiteral("Riunione alle 15"));
+    doubleClick(w, shown);
     EXPECT_EQ(prompt->log().last().text, DizionMsg(3) + QStringLiteral("\r\n\r\n[Riunione alle 15]"));
     EXPECT_EQ(count(QStringLiteral("TIPO = 5")), 1);
-    EXPECT_FALSE(rows(w).contains(QStringLiteral("Riunione alle 15")));
+    EXPECT_FALSE(rows(w).contains(shown));
 }
 
 TEST_F(MonitorWindowTest, DoubleClickOpensOnlyWebPagesAndLeavesAlarmsAndOthersMessagesAlone)

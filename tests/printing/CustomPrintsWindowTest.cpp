@@ -24,6 +24,7 @@
 #include "support/StandInMainWindow.h"
 
 #include <QCoreApplication>
+#include <QDate>
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -145,6 +146,28 @@ TEST_F(CustomPrintsWindowTest, TheDemoTreasuryPrintsRunOverTheYearsBankMovements
         EXPECT_GE(dates, movements) << texts.join(u'|').toStdString();
         EXPECT_GT(amounts, 0) << texts.join(u'|').toStdString();
         EXPECT_GT(thousands, 0) << texts.join(u'|').toStdString();
+        // the movements in the order of their dates (of value, by bank, in the year's print), not
+        // of the dates' texts (01/02 before 15/01)
+        const int sortColumn = name == yearPrint ? 1 : 0;
+        QDate previous;
+        int ordered = 0;
+        for (frmSttpV *v : openViewers())
+            for (const report::Page &page : v->pages().pages)
+                for (const report::PageItem &item : page.items) {
+                    if (item.band == report::Band::GroupHeader)
+                        previous = QDate();
+                    if (item.band != report::Band::Detail || item.column != sortColumn)
+                        continue;
+                    const QDate d = QDate::fromString(item.text, QStringLiteral("dd/MM/yyyy"));
+                    if (!d.isValid())
+                        continue;
+                    EXPECT_TRUE(!previous.isValid() || previous <= d)
+                        << name.toStdString() << ": " << item.text.toStdString() << " after "
+                        << previous.toString(QStringLiteral("dd/MM/yyyy")).toStdString();
+                    previous = d;
+                    ++ordered;
+                }
+        EXPECT_GT(ordered, 1) << name.toStdString();
         if (name == yearPrint)
             EXPECT_TRUE(texts.contains(QStringLiteral("Movimenti per banca"))) << texts.join(u'|').toStdString();
         else

@@ -56,6 +56,19 @@ TEST(LabelBarcode, EachStyleIsDrawnAndReadBack)
             read = read.mid(1);
         EXPECT_EQ(read, QString::fromUtf8(c.read));
     }
+    // the symbol carries no text of its own: every bar of a Code 128 runs its whole height, and
+    // a quiet zone of 10 modules (20 units) lies on either side
+    const LabelBarcodeShape code128 = labelBarcodeShape(2, QStringLiteral("PAN-SAND40"));
+    ASSERT_FALSE(code128.bars.isEmpty());
+    double left = code128.size.width(), right = 0;
+    for (const QRectF &bar : code128.bars) {
+        EXPECT_DOUBLE_EQ(bar.top(), 0);
+        EXPECT_DOUBLE_EQ(bar.bottom(), code128.size.height());
+        left = std::min(left, bar.left());
+        right = std::max(right, bar.right());
+    }
+    EXPECT_DOUBLE_EQ(left, 20);
+    EXPECT_DOUBLE_EQ(code128.size.width() - right, 20);
     // EAN-13 of 400638133393 gets the check digit 1
     EXPECT_EQ(labelBarcodeText(3, QStringLiteral("400638133393")), QStringLiteral("4006381333931"));
     // Data Matrix, which this reader does not read: drawn, square, with its quiet zone

@@ -112,11 +112,19 @@ TEST(LabelRun, FieldsPrintCountersDocumentAddressesAndBarCodes)
     // the destination falls back to the main address, three lines 240 twips apart
     EXPECT_DOUBLE_EQ(recording.outputs[3].y - recording.outputs[2].y, 240);
     EXPECT_DOUBLE_EQ(recording.outputs[4].x, 1440);
-    // the bar code fills its settings' area, its text printed under it
-    const auto picture = std::find_if(recording.outputs.begin(), recording.outputs.end(),
-                                      [](const report::RecordingPrinter::Output &o) { return o.isPicture; });
-    ASSERT_NE(picture, recording.outputs.end());
-    EXPECT_EQ(picture->area, QRectF(0, 720, 1440 * ean.LARGH, 1440 * ean.ALTEZ));
+    // the bar code: its bars drawn as boxes within its settings' area, reaching its top and
+    // bottom (the symbol carries no text of its own), its text printed under it once
+    const QRectF area(0, 720, 1440 * ean.LARGH, 1440 * ean.ALTEZ);
+    QRectF drawn;
+    for (const report::RecordingPrinter::Output &o : recording.outputs) {
+        EXPECT_FALSE(o.isPicture);
+        if (o.isBox)
+            drawn = drawn.isNull() ? o.area : drawn.united(o.area);
+    }
+    EXPECT_TRUE(area.contains(drawn)) << drawn.x() << ' ' << drawn.y() << ' ' << drawn.width() << ' ' << drawn.height();
+    EXPECT_NEAR(drawn.top(), area.top(), 0.01);
+    EXPECT_NEAR(drawn.bottom(), area.bottom(), 0.01);
+    EXPECT_GT(drawn.width(), area.width() * 0.6);
 
     // a column the record lacks stops the run naming it
     EXPECT_THROW(printLabels(printer, sheet3x8, {textField(QStringLiteral("NOCOL"))}, {}, {}, {r}, 1, 1, false, {}),

@@ -2,12 +2,18 @@
 // of a typed statement or of one party, printed on the recording printer; a statement that is
 // not one SELECT, or a database name that is a path, is refused and changes nothing.
 #include "core/GlobalSession.h"
+#include "platform/db/HostPaths.h"
+#include "platform/report/PdfPrinter.h"
+#include "platform/report/PrinterFonts.h"
 #include "platform/report/RecordingPrinter.h"
 #include "platform/ui/TestPrompt.h"
 #include "printing/EtichSTMP.h"
 #include "support/DemoWindowFixture.h"
+#include "support/PdfPages.h"
 
 #include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -122,5 +128,76 @@ TEST_F(LabelWindowTest, AStatementThatIsNotOneSelectOrADatabaseNameThatIsAPathIs
     }
     EXPECT_EQ(scalar(articles(), QStringLiteral("SELECT COUNT(*) FROM tbArticoli")).toInt(), before);
     EXPECT_EQ(scalar(articles(), QStringLiteral("SELECT COUNT(*) FROM tbArticoli WHERE DESCRIZION = 'X'")).toInt(), 0);
+    EXPECT_TRUE(prompt.failures().isEmpty()) << prompt.describe().toStdString();
+}
+
+// Labels of the shipped types, customers (1, the longest names) and articles (2, the longest
+// codes and the longest descriptions): printed, every text and bar stays inside its own label; previewed to PDF, every
+// label's bar code reads back from a rendering at 150 dots an inch.
+TEST_F(LabelWindowTest, EveryShippedLabelTypeKeepsItsTextsInsideAndItsBarCodeReadsAt150Dpi)
+{
+    ui::TestPrompt prompt;
+    GSession().NumUtente = 7;
+    struct Kind {
+        int type;
+        QString catalogue, statement;
+    };
+    const QList<Kind> kinds{
+        {1, QStringLiteral("CLIENTI"),
+         QStringLiteral("SELECT TOP(3) %1 FROM tbClienti ORDER BY LEN(NOMINATIVO) DESC, CODICE")},
+        {2, QStringLiteral("ARTICOLI"),
+         QStringLiteral("SELECT TOP(3) %1 FROM tbArticoli ORDER BY LEN(CODICE) DESC, LEN(DESCRIZION) DESC, CODICE")},
+        {2, QStringLiteral("ARTICOLI"),
+         QStringLiteral("SELECT TOP(3) %1 FROM tbArticoli ORDER BY LEN(DESCRIZION) DESC, CODICE")},
+    };
+    for (const Kind &k : kinds) {
+        const db::QueryResult records = run(companyCatalogue(k.catalogue), k.statement.arg(QStringLiteral("CODICE")));
+        ASSERT_EQ(records.rowCount, 3);
+        QStringList codes;
+        for (const QVariant &c : records.cells)
+            codes << c.toString().trimmed();
+        EtichSTMP *w = open(k.type);
+        w->Text1->setText(k.statement.arg(QStringLiteral("*")));
+        w->MaskEdBox2->setText(QStringLiteral("1"));
+
+        const db::QueryResult sheet =
+            run(companyCatalogue(QStringLiteral("XIMPOSTAZ")),
+                QStringLiteral("SELECT LARGETIC, ALTETIC, NCOL, MARGSIN, MARGSUP FROM tbEtCarta WHERE TIPOCONF = ?"),
+                {w->Combo1->currentText().toInt()});
+        ASSERT_EQ(sheet.rowCount, 1);
+        const double width = sheet.cells[0].toDouble(), height = sheet.cells[1].toDouble();
+        const int columns = sheet.cells[2].toInt();
+        const double left = std::max(0.0, sheet.cells[3].toDouble()), top = std::max(0.0, sheet.cells[4].toDouble());
+
+        // printed: every text and bar lies inside the label it starts in
+        printers->outputs.clear();
+        w->ElabStamp();
+        for (const report::RecordingPrinter::Output &o : printers->outputs) {
+            if (o.isPicture || (!o.isBox && o.text.trimmed().isEmpty()))
+                continue;
+            const QRectF ink = o.isBox ? o.area
+                                       : QRectF(o.x, o.y, report::textWidthTwips(o.font, o.text.trimmed()),
+                                                report::textHeightTwips(o.font));
+            const int column = int((ink.x() - 1440 * left) / (1440 * width));
+            const int row = int((ink.y() - 1440 * top) / (1440 * height));
+            const QRectF label(1440 * (left + column * width), 1440 * (top + row * height), 1440 * width,
+                               1440 * height);
+            EXPECT_TRUE(label.contains(ink)) << k.type << " \"" << o.text.toStdString() << "\" " << ink.x() << ' '
+                                             << ink.y() << ' ' << ink.right() << ' ' << ink.bottom();
+        }
+
+        // previewed: the codes read back, label by label (the sheet's corner at the printer's
+        // margins)
+        w->ActiveBarPrc->Tools(QStringLiteral("Anteprima")).Click();
+        const QString pdf = db::hostPath(QStringLiteral("D:\\CONDIVISA\\TEMP\\APPOGGIO7.PDF"));
+        ASSERT_TRUE(QFileInfo::exists(pdf)) << prompt.describe().toStdString();
+        const double margin = report::pdfPrinterMarginTwips / 1440.0;
+        EXPECT_EQ(pdfLabelBarcodes(pdf, 150, int(codes.size()), columns, margin + left, margin + top, width, height),
+                  codes)
+            << k.type;
+        QFile::remove(pdf);
+        window->close();
+        delete window.data();
+    }
     EXPECT_TRUE(prompt.failures().isEmpty()) << prompt.describe().toStdString();
 }

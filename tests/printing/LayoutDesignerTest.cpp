@@ -221,12 +221,12 @@ TEST_F(LayoutDesignerTest, AMoveOfTheJobLayoutIsStoredAtOnceEvenPastTheEdge)
     const auto box =
         std::find_if(w->Page->boxes().begin(), w->Page->boxes().end(), [](const LayoutBox &b) { return b.CNT0 == 2; });
     ASSERT_NE(box, w->Page->boxes().end());
-    EXPECT_EQ(box->twips, QRect(6000 + 20 * 45, 1000 + 6 * 87, 10 * 45, 87));
+    EXPECT_EQ(box->twips, QRect(6000 + 20 * 45, 1000 + 6 * 87, 8 * 45, 87));
 
     // past the edge: told, and stored all the same; a move to the left that still ends beyond
     // the last column says nothing
     prompt->answer(ui::vbOK);
-    w->HScroll1->setValue(90); // 90 + 10 - 1 > 96
+    w->HScroll1->setValue(90); // 90 + 8 - 1 > 96
     prompt->answer(ui::vbOK);
     w->VScroll1->setValue(69); // a one-row element ends on the last row: no message
     EXPECT_EQ(prompt->texts(), QStringList{DizionMsg(279)});
@@ -460,7 +460,7 @@ TEST_F(LayoutDesignerTest, TheJobLayoutsPageImageAndItsElementList)
     frmSModuli *w = open();
     ASSERT_NE(w, nullptr);
     chooseFamily(w, QStringLiteral("C"));
-    selectElement(w, QStringLiteral("COMMESSA"));
+    selectElement(w, QStringLiteral("[[11301]]"));
     w->GridModuli_RowColChange();
     const QImage image = w->Page->grab().toImage().convertToFormat(QImage::Format_RGB32);
     const QString expectedFile =
@@ -482,6 +482,6 @@ TEST_F(LayoutDesignerTest, TheJobLayoutsPageImageAndItsElementList)
                 texts << i.text;
     EXPECT_TRUE(texts.contains(DizionMsg(10880)));
     EXPECT_TRUE(texts.contains(QStringLiteral("Commessa - (C) - Modulo 1"))) << texts.join(u'|').toStdString();
-    EXPECT_TRUE(texts.contains(QStringLiteral("COMMESSA")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("[[11301]]"))); // the title, the catalogue's message
     EXPECT_TRUE(texts.contains(QStringLiteral("Numero")));
 }

@@ -206,6 +206,19 @@ protected:
         EXPECT_TRUE(counter);
     }
 
+    // The texts a column of the detail rows prints (the column that shows `expression`), in order.
+    static QStringList columnTexts(const Rendered &r, const QString &expression)
+    {
+        QStringList texts;
+        for (qsizetype c = 0; c < r.definition.columns.size(); ++c)
+            if (r.definition.columns[c].expression == expression)
+                for (const report::Page &page : r.pages.pages)
+                    for (const report::PageItem &i : page.items)
+                        if (i.band == report::Band::Detail && i.column == c && i.kind == report::PageItem::Text)
+                            texts << i.text;
+        return texts;
+    }
+
     // The stored expected page list; a missing file fails.
     static std::string expected(const QString &name)
     {
@@ -236,6 +249,28 @@ TEST_F(ShippedReportsTest, EveryReportPrintsLikeABusinessReportInBothLanguages)
             EXPECT_NE(italian.definition.columns.first().heading + italian.definition.title,
                       us.definition.columns.first().heading + us.definition.title)
                 << name.toStdString();
+        }
+        // the value date is headed as a date, not as the currency
+        for (qsizetype c = 0; c < us.definition.columns.size(); ++c)
+            if (us.definition.columns[c].expression == QLatin1String("{tbTesor.DATAV}")) {
+                EXPECT_EQ(us.definition.columns[c].heading, QStringLiteral("Value date")) << name.toStdString();
+                EXPECT_EQ(italian.definition.columns[c].heading, QStringLiteral("Valuta")) << name.toStdString();
+            }
+        // a movement without a registration shows no registration number
+        for (const QString &column : {QStringLiteral("{tbTesor.NUMREG}")})
+            for (const QString &text : columnTexts(italian, column))
+                EXPECT_NE(text, QStringLiteral("0")) << name.toStdString();
+        // the chart by its codes and the dictionary by its numbers, whatever order the engine
+        // reads the rows in
+        if (name == u"PConti.rpt" || name == u"Dizionari.rpt") {
+            const QStringList keys = columnTexts(italian, name == u"PConti.rpt" ? QStringLiteral("{tbPConti.CODCONTO}")
+                                                                                : QStringLiteral("{tbDiz.NUMERO}"));
+            EXPECT_GT(keys.size(), 1) << name.toStdString();
+            // the chart's codes are texts (group, account, sub-account: 05, 0510, 051002)
+            const bool texts = name == u"PConti.rpt";
+            for (qsizetype k = 1; k < keys.size(); ++k)
+                EXPECT_TRUE(texts ? keys[k - 1] <= keys[k] : keys[k - 1].toLongLong() <= keys[k].toLongLong())
+                    << name.toStdString() << ": " << keys[k - 1].toStdString() << " before " << keys[k].toStdString();
         }
         if (name == u"CausTes.rpt") {
             EXPECT_EQ(italian.pages.toText().toStdString(), expected(QStringLiteral("CausTes.demo.pages")));

@@ -30,7 +30,7 @@ struct StampCase {
     QString iso = QStringLiteral("IT");
     // what is expected
     std::optional<QString> printed{}; // no value: nothing printed
-    double x = 1200;                // twips
+    double x = 1200;                  // twips
     QString font = QStringLiteral("Courier New");
     double size = 10;
     bool bold = true;
@@ -98,6 +98,17 @@ TEST_F(StampCalcTest, PrintsAndSpoolsEachValueInItsCell)
          .format = QStringLiteral("YYYY"),
          .dataField = QStringLiteral("DATA"),
          .printed = QStringLiteral("2026")},
+        {.name = "whole date of a DATA field, day first",
+         .value = QStringLiteral("150326"),
+         .format = QStringLiteral("DD/MM/YYYY"),
+         .dataField = QStringLiteral("DATA"),
+         .printed = QStringLiteral("15/03/2026")},
+        {.name = "whole date of a DATA field for a US user: month first, as stored there",
+         .value = QStringLiteral("031526"),
+         .format = QStringLiteral("DD/MM/YYYY"),
+         .dataField = QStringLiteral("DATACONS"),
+         .iso = QStringLiteral("US"),
+         .printed = QStringLiteral("03/15/2026")},
         {.name = "page outside the range",
          .value = 1234.5,
          .format = QStringLiteral("#,##0.00"),

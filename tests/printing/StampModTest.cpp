@@ -3,6 +3,8 @@
 // delivery slips of the job's rows, the print to PDF, the refusals and the letters.
 #include "printing/StampMod.h"
 
+#include "PrintedFields.h"
+#include "core/GlobalLocale.h"
 #include "core/GlobalOptions.h"
 #include "core/GlobalSession.h"
 #include "core/GlobalWindows.h"
@@ -35,19 +37,6 @@ QString readStampFixture(const QString &name)
         return QString();
     }
     return QString::fromUtf8(f.readAll());
-}
-
-QString pdfText(const QString &file)
-{
-    const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
-    if (tool.isEmpty()) {
-        ADD_FAILURE() << "pdftotext (Debian poppler-utils) is needed";
-        return QString();
-    }
-    QProcess p;
-    p.start(tool, {QStringLiteral("-layout"), file, QStringLiteral("-")});
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 } // namespace
@@ -137,7 +126,7 @@ TEST_F(StampModTest, TheDemoJobPrintsOnItsLayoutCellByCell)
     QStringList trimmed;
     for (const QString &t : printers->texts())
         trimmed << t.trimmed();
-    for (const char *total : {"11.334,56", "2.327,46", "13.662,02", "03", "04", "2026"})
+    for (const char *total : {"11.334,56", "2.327,46", "13.662,02", "03/04/2026"})
         EXPECT_TRUE(trimmed.contains(QString::fromUtf8(total))) << total << trimmed.join(u'|').toStdString();
     EXPECT_TRUE(lines->Bof() || lines->AbsolutePosition() == 1);
 }
@@ -393,8 +382,8 @@ TEST_F(StampModTest, AProductionQuotePrintsOnItsOwnLayout)
     QStringList texts;
     for (const QString &t : printers->texts())
         texts << t.trimmed();
-    for (const char *expected : {"PREVENTIVO DI PRODUZIONE", "77", "10", "03", "2026", "CAP-01", "Cappa aspirante",
-                                 "750,00", "1.500,00", "330,00", "1.830,00"})
+    for (const char *expected : {"PREVENTIVO DI PRODUZIONE", "77", "10/03/2026", "CAP-01", "Cappa aspirante", "750,00",
+                                 "1.500,00", "330,00", "1.830,00"})
         EXPECT_TRUE(texts.contains(QString::fromUtf8(expected))) << expected << ": " << texts.join(u'|').toStdString();
     EXPECT_EQ(printers->ended, 1);
 }
@@ -459,4 +448,95 @@ TEST_F(StampModTest, ATransportDocumentNamesThePurchaseDocumentOfEachLotAndScale
     // purchase price is the row's own
     EXPECT_EQ(print(1, 1), std::string("0/2:VIT-01|0/14:DB-118|0/64:3,33|1/2:VIT-02|1/14:F-77|1/64:2,00|"
                                        "2/2:VIT-03|2/14:DX-999|2/64:1,50"));
+}
+
+// Every shipped layout, printed with a row that fills its columns (the longest code, a
+// description longer than its column, six-figure amounts) and with a job that runs over two
+// pages, lays its fields apart: no two texts of a line overlap or touch, and every one lies
+// within the printable width of an A4 sheet in a printer (the PDF device's margins). The
+// captions of the totals print with the totals, on the last page alone.
+TEST_F(StampModTest, EveryShippedLayoutLaysItsFieldsApart)
+{
+    ui::TestPrompt prompt;
+    const double printable = 8.27 * 1440 - 2 * report::pdfPrinterMarginTwips;
+    run(jobs,
+        QStringLiteral("INSERT INTO tbComm26 (NUMERO_DOC, TIPO, CODICE, DESCRIZION, UNITA_MIS1, QUANTITA, PREZZ_VEND, "
+                       "ALIQCOD, CODICE_IVA, DATACONS, ESCL, RUN) VALUES (?, 'A', 'PAN-SAND40-XL-9', "
+                       "'PANNELLO SANDWICH COIBENTATO 40MM RAL 9010 FINITURA GOFFRATA', 'kg', 1234.5, 123456.78, 1, "
+                       "'22', '301026', 0, 0)"),
+        {job});
+    run(jobs, QStringLiteral("INSERT INTO tbPrv26 (NUMERO, DATA, DESCRIZIONE, CODICE_CF, NOMIN_CF, NUMDEC, ALIQCOD) "
+                             "VALUES (78, '100326', 'OFFERTA CAPPE', 2, 'EDILNORD COSTRUZIONI S.P.A.', 2, 1)"));
+    const QVariant quote = scalar(jobs, QStringLiteral("SELECT NUMERO_DOC FROM tbPrv26 WHERE NUMERO = 78"));
+    run(jobs,
+        QStringLiteral("INSERT INTO tbPrvv26 (NUMERO_DOC, CODICE, DESCRIZION, UNITA_MIS1, QUANTITA, PREZZ_VEND, "
+                       "ALIQCOD, CODICE_IVA, ESCL, RUN) VALUES (?, 'CAP-INOX-1200-X', "
+                       "'CAPPA ASPIRANTE INOX CON FILTRI A LABIRINTO E LUCI LED', 'nr', 2, 234567.89, 1, '22', 0, 0)"),
+        {quote});
+    const QString slips =
+        QStringLiteral(" AND RUN = 0 AND ESCL = 0 AND DATACONS IS NOT NULL AND RTrim(DATACONS) <> ''");
+    struct Printed {
+        const char *letter;
+        std::function<void(QString &)> print;
+    };
+    const QList<Printed> layouts{
+        {"C", [&](QString &l) { StampMod(l, QString(), nullptr, header(), rows()); }},
+        {"M",
+         [&](QString &l) {
+             StampMod(l, QString(), nullptr,
+                      open(QStringLiteral("SELECT * FROM tbPrv26 WHERE NUMERO_DOC = ?"), {quote}),
+                      open(QStringLiteral("SELECT * FROM tbPrvv26 WHERE NUMERO_DOC = ? ORDER BY SQZ"), {quote}));
+         }},
+        {"U", [&](QString &l) { StampMod(l, slips, nullptr, header(), rows()); }},
+    };
+    for (const Printed &p : layouts) {
+        printers->outputs.clear();
+        prompt.answer(ui::vbOK);
+        QString letter = QString::fromLatin1(p.letter);
+        p.print(letter);
+        ASSERT_FALSE(printers->outputs.isEmpty()) << p.letter << "\n" << prompt.describe().toStdString();
+        const QStringList crowded = crowdedFields(*printers, printable);
+        EXPECT_TRUE(crowded.isEmpty()) << p.letter << "\n" << crowded.join(u'\n').toStdString();
+    }
+
+    // 45 rows: two pages, the totals and their captions on the second alone
+    for (int i = 0; i < 41; ++i)
+        run(jobs,
+            QStringLiteral("INSERT INTO tbComm26 (NUMERO_DOC, TIPO, CODICE, DESCRIZION, QUANTITA, PREZZ_VEND, ALIQCOD, "
+                           "CODICE_IVA, ESCL, RUN) VALUES (?, 'A', 'VITE-M8', 'VITE M8', 1, 1, 1, '22', 0, 0)"),
+            {job});
+    printers->outputs.clear();
+    prompt.answer(ui::vbOK);
+    QString letter = QStringLiteral("C");
+    StampMod(letter, QString(), nullptr, header(), rows());
+    QMap<int, QStringList> pages;
+    for (const auto &o : printers->outputs)
+        pages[o.page] << o.text.trimmed();
+    ASSERT_EQ(pages.size(), 2) << printers->toText().toStdString();
+    for (const QString &caption : {DizionMsg(10269), DizionMsg(10755)}) {
+        EXPECT_FALSE(pages[1].contains(caption)) << caption.toStdString();
+        EXPECT_TRUE(pages[2].contains(caption)) << caption.toStdString();
+    }
+    const QStringList crowded = crowdedFields(*printers, printable);
+    EXPECT_TRUE(crowded.isEmpty()) << crowded.join(u'\n').toStdString();
+}
+
+// The shipped layouts print their headings, title and captions in the user's language: a US
+// user reads them in English, with the US number convention.
+TEST_F(StampModTest, TheShippedJobLayoutReadsInTheUsersLanguage)
+{
+    ui::TestPrompt prompt;
+    GLocale().Iso = QStringLiteral("US");
+    GLocale().LinguaCol = QStringLiteral("2");
+    prompt.answer(ui::vbOK);
+    QString letter = QStringLiteral("C");
+    StampMod(letter, QString(), nullptr, header(), rows());
+    QStringList texts;
+    for (const QString &t : printers->texts())
+        texts << t.trimmed();
+    for (const char *expected : {"JOB ORDER", "Code", "Description", "Unit", "Quantity", "Price", "Amount", "VAT",
+                                 "Taxable", "Total", "Page", "8,000.00", "13,662.02"})
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(expected))) << expected << ": " << texts.join(u'|').toStdString();
+    for (const char *italian : {"COMMESSA", "Codice", "Descrizione", "Quantità", "Importo", "Imponibile", "Totale"})
+        EXPECT_FALSE(texts.contains(QString::fromUtf8(italian))) << italian;
 }

@@ -3,14 +3,22 @@
 // afterwards exactly the rows it held before, the users' changes included.
 #include "support/InstallationFixture.h"
 
+#include "core/CatalogueVersions.h"
 #include "core/DataAccess.h"
 #include "install/Installer.h"
+#include "install/SchemaVersion.h"
 #include "install/WorkstationJoin.h"
 #include "platform/db/CatalogueAdmin.h"
+#include "platform/db/CatalogueShape.h"
+#include "platform/db/CatalogueVersion.h"
+#include "platform/db/ConnectionString.h"
 #include "platform/db/EngineCatalogue.h"
 #include "platform/db/Session.h"
+#include "support/CatalogueHolder.h"
 #include "support/EngineFixture.h"
+#include "support/RowTexts.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QMap>
@@ -32,16 +40,6 @@ protected:
         openDemoWorkingDay();
     }
 
-    QStringList catalogueFiles() const
-    {
-        QStringList files;
-        for (const QString &c : sharedCatalogues())
-            files << stored(QStringLiteral("ALTRO\\") + c + QStringLiteral(".mdf"));
-        for (const QString &c : companyCatalogues())
-            files << stored(QStringLiteral("DITTE\\DITTA001\\") + c + QStringLiteral(".mdf"));
-        return files;
-    }
-
     // Every row of every table, one text per row, sorted, by catalogue and table.
     QMap<QString, QStringList> tables()
     {
@@ -49,18 +47,8 @@ protected:
         for (const QString &file : catalogueFiles()) {
             const auto session = db::pooledSession(connectionStringFor(file));
             for (const db::CatalogueTable &t : session->tableNames()) {
-                const db::QueryResult r =
-                    session->executeNative(QStringLiteral("SELECT * FROM ") + session->quoteIdentifier(t.engineName));
-                QStringList rows;
-                const qsizetype width = r.columns.size();
-                for (int row = 0; row < r.rowCount; ++row) {
-                    QStringList cells;
-                    for (qsizetype c = 0; c < width; ++c) {
-                        const QVariant v = r.cells[row * width + c];
-                        cells << (v.isNull() ? QStringLiteral("<null>") : v.toString());
-                    }
-                    rows << cells.join(u'|');
-                }
+                QStringList rows = rowTexts(
+                    session->executeNative(QStringLiteral("SELECT * FROM ") + session->quoteIdentifier(t.engineName)));
                 rows.sort();
                 all.insert(file + u'/' + t.name, rows);
             }
@@ -246,10 +234,178 @@ TEST_F(InstallationUpgradeTest, AnOfficeServerIsCheckedFirstAndJoinedWithoutWrit
     ASSERT_TRUE(map.open(QIODevice::ReadOnly | QIODevice::Text));
     EXPECT_EQ(QString::fromUtf8(map.readAll()), QStringLiteral("S=") + QDir(hostRoot()).absolutePath() + u'\n');
     EXPECT_EQ(tables(), before) << "joining writes nothing into the database";
-    // joined again: nothing to change but the program
+    // joined again: nothing to change; with a new program, the program alone
     changes.clear();
     ASSERT_EQ(joinInstallation(join, hostRoot(), &changes), QString());
-    EXPECT_EQ(changes.size(), 1) << changes.join(u'\n').toStdString();
+    EXPECT_EQ(changes, QStringList());
+    ASSERT_TRUE(programFile.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    programFile.write("program, next version");
+    programFile.close();
+    ASSERT_EQ(joinInstallation(join, hostRoot(), &changes), QString());
+    EXPECT_EQ(changes, QStringList{QStringLiteral("Program replaced: ") +
+                                   QDir(second.path()).absoluteFilePath(QStringLiteral("DODERI/VoradOV.Exe"))});
+}
+
+// Every `make run` upgrades the installation: a report the office changed stays as it is and
+// the shipped one goes beside it; a report still as shipped is written again only when the
+// shipped one changed; the program file only when it is another; each file written is named.
+TEST_F(InstallationUpgradeTest, AnUpgradeKeepsTheReportsTheOfficeChangedAndNamesEachFileItWrites)
+{
+    const QString stampe = hostRoot() + QStringLiteral("/CONDIVISA/STAMPE/");
+    const auto read = [](const QString &path) {
+        QFile f(path);
+        return QString::fromUtf8(f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>"));
+    };
+    const auto write = [](const QString &path, const QByteArray &bytes) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    };
+    const QString shippedCausali = read(stampe + QStringLiteral("Causali.rpt"));
+    const QByteArray shippedBudget = read(stampe + QStringLiteral("Budget.rpt")).toUtf8();
+    // the office retitles its causals' list
+    QString office = shippedCausali;
+    office.replace(QStringLiteral("Causali"), QStringLiteral("Causali dell'ufficio"));
+    ASSERT_NE(office, shippedCausali);
+    write(stampe + QStringLiteral("Causali.rpt"), office.toUtf8());
+    // the budget report as an earlier version shipped it: the installation's list names it
+    QFile list(stampe + QStringLiteral(".shipped"));
+    ASSERT_TRUE(list.open(QIODevice::ReadOnly | QIODevice::Text));
+    QString shipped = QString::fromUtf8(list.readAll());
+    list.close();
+    const QByteArray earlierBudget = shippedBudget + "\n";
+    shipped.replace(QString::fromLatin1(QCryptographicHash::hash(shippedBudget, QCryptographicHash::Sha256).toHex()),
+                    QString::fromLatin1(QCryptographicHash::hash(earlierBudget, QCryptographicHash::Sha256).toHex()));
+    ASSERT_TRUE(list.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text));
+    list.write(shipped.toUtf8());
+    list.close();
+    write(stampe + QStringLiteral("Budget.rpt"), earlierBudget);
+    // a template the office removed
+    ASSERT_TRUE(QFile::remove(hostRoot() + QStringLiteral("/DOCUMENTI/MODELLO.XLSX")));
+    // the new program
+    QTemporaryDir program;
+    const QString programFile = program.filePath(QStringLiteral("VoradOV"));
+    write(programFile, "program, next version");
+
+    InstallOptions o = demoOptions();
+    o.upgrade = true;
+    o.demo = false;
+    o.programFile = programFile;
+    QStringList changes;
+    ASSERT_EQ(createInstallation(o, nullptr, &changes), QString());
+    EXPECT_EQ(read(stampe + QStringLiteral("Causali.rpt")), office);
+    EXPECT_EQ(read(stampe + QStringLiteral("Causali.rpt.new")), shippedCausali);
+    EXPECT_EQ(read(stampe + QStringLiteral("Budget.rpt")), QString::fromUtf8(shippedBudget));
+    const QString root = QDir(hostRoot()).absolutePath();
+    const QStringList files = changes.filter(QRegularExpression(QStringLiteral("^(Report|Program|File) ")));
+    EXPECT_EQ(files,
+              (QStringList{QStringLiteral("Program installed: %1/DODERI/VoradOV.Exe").arg(root),
+                           QStringLiteral("Report replaced: %1/CONDIVISA/STAMPE/Budget.rpt").arg(root),
+                           QStringLiteral("Report %1/CONDIVISA/STAMPE/Causali.rpt kept: it is not the version the "
+                                          "installation wrote (changed by the office, or written before the "
+                                          "installation kept a list); the shipped version written beside it: "
+                                          "%1/CONDIVISA/STAMPE/Causali.rpt.new")
+                               .arg(root),
+                           QStringLiteral("File written: %1/DOCUMENTI/MODELLO.XLSX").arg(root)}))
+        << changes.join(u'\n').toStdString();
+
+    // the next run writes nothing
+    changes.clear();
+    ASSERT_EQ(createInstallation(o, nullptr, &changes), QString());
+    EXPECT_EQ(changes.filter(QRegularExpression(QStringLiteral("^(Report|Program|File) "))), QStringList());
+    EXPECT_EQ(read(stampe + QStringLiteral("Causali.rpt")), office);
+}
+
+TEST(InstallationUpgradeChild, KeepsACatalogueOpen)
+{
+    if (!holdCatalogueWhenAsked())
+        GTEST_SKIP() << "run by the tests that need another process of the program";
+}
+
+// The office upgrades while another workstation still works in the program: a catalogue the
+// other workstation has open and the upgrade must change stays as it is, and the upgrade says
+// who holds it; once that workstation has closed the program, the upgrade goes through.
+TEST_F(InstallationUpgradeTest, ACatalogueAnotherWorkstationHoldsWaitsUntilItIsClosed)
+{
+    const QString file = stored(QStringLiteral("DITTE\\DITTA001\\CLIENTI.mdf"));
+    const int version = declaredSchemaVersion(qEnvironmentVariable("ZAVRO_SOURCE_DIR")).number;
+    {
+        // CLIENTI as the version before made it: without the index on the customers' names
+        const auto session = db::pooledSession(connectionStringFor(file));
+        session->executeNative(QStringLiteral("DROP INDEX ixClientiNominativo"));
+        db::setCatalogueVersion(*session, version - 1);
+    }
+    db::clearSessionPool();
+    db::forgetTableInfo();
+    const auto nameIndex = [&] {
+        const bool there = db::catalogueShape(*db::pooledSession(connectionStringFor(file)))
+                               .index(QStringLiteral("ixClientiNominativo"));
+        db::clearSessionPool();
+        return there;
+    };
+    ASSERT_FALSE(nameIndex());
+    const QMap<QString, QStringList> before = tables();
+    InstallOptions o = demoOptions();
+    o.upgrade = true;
+    o.demo = false;
+    {
+        db::ConnectionString cs = db::ConnectionString::parse(connectionStringFor(file));
+        cs.set(QStringLiteral("Application Name"), QStringLiteral("ROSSI@ALTROPC"));
+        CatalogueHolder other(QStringLiteral("InstallationUpgradeChild.KeepsACatalogueOpen"), cs.toString(), hostRoot(),
+                              QStringLiteral("SELECT COUNT(*) FROM tbClienti"));
+        ASSERT_TRUE(other.open());
+        const QString refused = createInstallation(o);
+        EXPECT_TRUE(refused.startsWith(QStringLiteral("CLIENTI is in use by ROSSI@ALTROPC (%1)").arg(other.pid())))
+            << refused.toStdString();
+        EXPECT_TRUE(refused.endsWith(QStringLiteral("Nothing was changed."))) << refused.toStdString();
+        db::forgetTableInfo();
+        EXPECT_FALSE(nameIndex());
+        EXPECT_EQ(db::catalogueVersion(*db::pooledSession(connectionStringFor(file))), version - 1);
+        db::clearSessionPool();
+        EXPECT_EQ(tables(), before);
+    }
+    QStringList changes;
+    ASSERT_EQ(createInstallation(o, nullptr, &changes), QString());
+    db::forgetTableInfo();
+    EXPECT_TRUE(nameIndex());
+    EXPECT_EQ(db::catalogueVersion(*db::pooledSession(connectionStringFor(file))), version);
+    db::clearSessionPool();
+    EXPECT_EQ(tables(), before);
+    EXPECT_TRUE(changes.join(u'\n').contains(QStringLiteral("CLIENTI: version %1 → %2").arg(version - 1).arg(version)))
+        << changes.join(u'\n').toStdString();
+}
+
+// The installer of an earlier version leaves catalogues a newer program upgraded as they are.
+TEST_F(InstallationUpgradeTest, CataloguesOfANewerProgramAreLeftToItsInstaller)
+{
+    const QString file = stored(QStringLiteral("DITTE\\DITTA001\\CONTAB.mdf"));
+    const int version = declaredSchemaVersion(qEnvironmentVariable("ZAVRO_SOURCE_DIR")).number;
+    db::setCatalogueVersion(*db::pooledSession(connectionStringFor(file)), version + 1);
+    db::clearSessionPool();
+    const QMap<QString, QStringList> before = tables();
+    InstallOptions o = demoOptions();
+    o.upgrade = true;
+    const QString refused = createInstallation(o);
+    EXPECT_EQ(refused, QStringLiteral("The catalogues CONTAB are at version %1, newer than this installer's version "
+                                      "%2: a newer program made or upgraded them, and its own installer upgrades "
+                                      "them. Nothing was changed.")
+                           .arg(version + 1)
+                           .arg(version));
+    EXPECT_EQ(tables(), before);
+}
+
+// schema/VERSION names what schema/ holds: a change of a table, a column or an index without
+// a new version (which tells the installations made before that they need the upgrade) fails
+// here, naming the line to write.
+TEST(SchemaVersionTest, TheVersionFileNamesWhatTheSchemaHolds)
+{
+    const QString source = qEnvironmentVariable("ZAVRO_SOURCE_DIR");
+    const SchemaVersion declared = declaredSchemaVersion(source);
+    const QString fingerprint = schemaFingerprint(source);
+    EXPECT_EQ(declared.fingerprint, fingerprint)
+        << "schema/ changed since version " << declared.number << ": write \"" << declared.number + 1 << ' '
+        << fingerprint.toStdString() << "\" in schema/VERSION";
+    EXPECT_EQ(programCatalogueVersion(), declared.number) << "the program is built with another schema/VERSION";
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 
 #include "articles/frmSeekA.h"
 #include "core/DataAccess.h"
+#include "core/GlobalCompanyFolder.h"
 #include "core/GlobalConnections.h"
 #include "core/GlobalCurrency.h"
 #include "core/GlobalFolders.h"
@@ -37,6 +38,7 @@
 #include "shell/PrincTesor.h"
 #include "support/ModalRunner.h"
 #include "support/UserTyping.h"
+#include "support/WindowPdfPrint.h"
 
 #include <QCoreApplication>
 #include <QFontMetrics>
@@ -370,6 +372,15 @@ TEST_F(JobRoadTest, AJobTypedOnTheCardBecomesAPostedInvoiceAndADemoJobATransport
            }();
     // the job is fulfilled
     EXPECT_NE(value(commesse, QStringLiteral("SELECT RUNDOC FROM tbCom26 WHERE NUMERO_DOC = ?"), {job}).toInt(), 0);
+
+    // the job printed from its card as the clerk hands it on, on the program's PDF device: its
+    // lines' amounts and its totals as the clerk reads them
+    prompt.clear();
+    const PrintedPdf printed =
+        printToPdfDevice(w->ActiveBar22->Bands(0).Tools(QStringLiteral("Stampa")), QStringLiteral("Stampa Documento"));
+    EXPECT_TRUE(prompt.log().isEmpty()) << prompt.describe().toStdString();
+    for (const char *amount : {"660,00", "304,00", "964,00", "212,08", "1.176,08"})
+        EXPECT_TRUE(printed.text.contains(QLatin1String(amount))) << amount << "\n" << printed.text.toStdString();
 
     // a demo job into a transport document: the first the list shows that is open, has a
     // customer, a payment and article rows still to deliver

@@ -17,6 +17,7 @@
 #include <QDeadlineTimer>
 #include <QKeyEvent>
 #include <QTimer>
+#include <QWindow>
 
 namespace
 {
@@ -66,13 +67,17 @@ TEST_F(MainWindowExitTest, AfterTheInformationAndARefusedOrCancelledExitTheWindo
         // "Info su Zavro ...": the box closes with Escape, wherever its focus is
         bool escaped = false;
         LoginScript info([&escaped](Login &login) {
-            // the box as the user sees it: open and in front, then Escape where the focus is
+            // the box as the user sees it: open and in front, then Escape to the window that
+            // has the keyboard, as the desktop delivers it
             const QDeadlineTimer shown(5000);
-            while (QApplication::activeWindow() != &login && !shown.hasExpired())
+            while (QGuiApplication::focusWindow() != login.windowHandle() && !shown.hasExpired())
                 QApplication::processEvents(QEventLoop::AllEvents, 20);
-            QWidget *focus = QApplication::focusWidget();
+            QWindow *keyboard = QGuiApplication::focusWindow();
+            EXPECT_EQ(keyboard, login.windowHandle());
+            if (!keyboard)
+                return;
             QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-            QCoreApplication::sendEvent(focus ? focus : static_cast<QWidget *>(&login), &esc);
+            QCoreApplication::sendEvent(keyboard, &esc);
             escaped = !login.isVisible();
         });
         click(QStringLiteral("?"), QStringLiteral("Info su Zavro ..."));

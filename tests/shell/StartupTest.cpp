@@ -1,6 +1,9 @@
 // The start-up sequence on a test installation, with the login answered by a script.
 #include "ShellFixture.h"
 
+#include "core/CatalogueBackups.h"
+#include "core/CatalogueVersions.h"
+#include "core/DataAccess.h"
 #include "core/GlobalCompanyFolder.h"
 #include "core/GlobalConnections.h"
 #include "core/GlobalCurrency.h"
@@ -13,6 +16,11 @@
 #include "core/GlobalWindows.h"
 #include "core/Messages.h"
 #include "core/StepText.h"
+#include "platform/db/CatalogueAdmin.h"
+#include "platform/db/CatalogueConnections.h"
+#include "platform/db/CatalogueVersion.h"
+#include "platform/db/Session.h"
+#include "platform/db/SessionPool.h"
 #include "platform/ui/TestPrompt.h"
 #include "platform/widgets/CommandBar.h"
 #include "shell/Login.h"
@@ -191,6 +199,37 @@ TEST_F(StartupTest, TheDemoCompanyKeepsItsFiscalWarehouse)
     EXPECT_TRUE(prompt.log().isEmpty()) << prompt.describe().toStdString();
 }
 
+// What a workstation keeps of the server once started, as another workstation lists it: one
+// connection per catalogue it has used, besides the program's long-lived ones (the companies,
+// the message catalogue, the fiscal warehouse), each named with the user who logged in.
+TEST_F(StartupTest, TheWorkstationKeepsOneNamedConnectionPerCatalogueItUses)
+{
+    // the further sessions of a busy moment are let go at once, not after half a minute
+    db::setIdleSessionLifetime(0);
+    ui::TestPrompt prompt;
+    startAsAdmin();
+    ASSERT_TRUE(mainWindow());
+    QHash<QString, int> longLived;
+    for (const auto &c : {GConnections().ConnDitte, GConnections().ConnDizion, GConnections().ConnMagFisc})
+        if (c && c->State() == db::adStateOpen)
+            ++longLived[c->catalogue()];
+    QStringList seen;
+    for (const QString &catalogue : db::installedCatalogues(programCatalogueTarget(QStringLiteral("DITTE")))) {
+        int mine = 0;
+        for (const db::CatalogueConnection &c : db::catalogueConnections(programCatalogueTarget(catalogue))) {
+            if (!c.thisProcess())
+                continue;
+            ++mine;
+            seen << catalogue + u' ' + c.login + u'@' + c.host;
+            EXPECT_EQ(c.login, QStringLiteral("ADMIN")) << catalogue.toStdString() << ": a connection named for nobody";
+        }
+        EXPECT_LE(mine, 1 + longLived.value(catalogue)) << catalogue.toStdString();
+    }
+    EXPECT_FALSE(seen.isEmpty());
+    db::setIdleSessionLifetime(30000);
+    EXPECT_TRUE(prompt.log().isEmpty()) << prompt.describe().toStdString();
+}
+
 TEST_F(StartupTest, FiscalWarehouseIsSwitchedOffWithoutTheYearsTable)
 {
     run(anni(), QStringLiteral("UPDATE tbConf SET FISCMG = -1"));
@@ -247,6 +286,57 @@ TEST_F(StartupTest, AMissingProgramFileEnds)
     EXPECT_EQ(prompt.texts(), QStringList{QStringLiteral("Programma non trovato nella cartella '\\DoderI'!")});
     EXPECT_EQ(prompt.log().value(0).title, QStringLiteral("Zavro"));
     EXPECT_FALSE(GWindows().Finestre.contains(QStringLiteral("Zero")));
+}
+
+// Catalogues another version of the program made are not opened: an earlier one's need the
+// installation's upgrade, a newer one's the newer program; the box names both versions.
+TEST_F(StartupTest, CataloguesOfAnotherVersionStopTheStartWithWhatToRun)
+{
+    const int own = programCatalogueVersion();
+    struct Case {
+        const char *what;
+        QString file;
+        int version;
+        QString told;
+    };
+    const Case cases[] = {
+        {"a company's catalogue of the earlier version", stored(QStringLiteral("DITTE\\DITTA001\\FATTURE.mdf")),
+         own - 1,
+         QStringLiteral("Gli archivi FATTURE sono alla versione %1, questo programma richiede la versione %2: "
+                        "aggiornare l'installazione con zavro-install --root %3 --upgrade")
+             .arg(own - 1)
+             .arg(own)
+             .arg(QDir::toNativeSeparators(hostRoot()))},
+        {"a shared catalogue of a newer program", ditte(), own + 1,
+         QStringLiteral("Gli archivi DITTE sono alla versione %1, più recente della versione %2 di questo "
+                        "programma")
+             .arg(own + 1)
+             .arg(own)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        db::setCatalogueVersion(*db::pooledSession(connectionStringFor(c.file)), c.version);
+        db::clearSessionPool();
+        ui::TestPrompt prompt;
+        prompt.answer(ui::vbOK);
+        freshStart();
+        {
+            // no login: the program ends before it (were it shown, it is left at once)
+            LoginScript script([](Login &login) { login.Uscita(); });
+            Main();
+            EXPECT_FALSE(script.ran());
+        }
+        ASSERT_EQ(prompt.log().size(), 1);
+        EXPECT_TRUE(prompt.log()[0].text.startsWith(c.told)) << prompt.log()[0].text.toStdString();
+        EXPECT_EQ(prompt.log()[0].icon, ui::vbCritical);
+        EXPECT_FALSE(GWindows().Finestre.contains(QStringLiteral("Zero")));
+        EXPECT_FALSE(GLocale().DizionAperto);
+        db::setCatalogueVersion(*db::pooledSession(connectionStringFor(c.file)), own);
+        db::clearSessionPool();
+    }
+    ui::TestPrompt prompt;
+    startAsAdmin();
+    EXPECT_TRUE(mainWindow());
 }
 
 } // namespace

@@ -18,9 +18,11 @@
 #include "platform/db/HostPaths.h"
 #include "platform/db/Session.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <map>
 
 namespace
 {
@@ -48,7 +50,7 @@ struct TemplateInstallation {
         database.clear();
     }
 
-    void build(bool postgres)
+    void build(bool postgres, const QString &country)
     {
         built = true;
         dir = std::make_unique<QTemporaryDir>();
@@ -61,6 +63,7 @@ struct TemplateInstallation {
         }
         o.years = {2025, 2026};
         o.demo = true; // the tests work on the demonstration company
+        o.country = country;
         o.sourceDir = qEnvironmentVariable("ZAVRO_SOURCE_DIR");
         error = createInstallation(o);
         db::clearSessionPool(); // a template database must have no open connection
@@ -68,9 +71,10 @@ struct TemplateInstallation {
     }
 };
 
-TemplateInstallation &templateInstallation()
+// One template per country the tests of this process ask for.
+std::map<QString, TemplateInstallation> &templateInstallations()
 {
-    static TemplateInstallation t;
+    static std::map<QString, TemplateInstallation> t;
     return t;
 }
 
@@ -107,8 +111,15 @@ void pointInstallationFileAt(const QString &root, const QString &from, const QSt
 
 void dropTemplateInstallation()
 {
-    templateInstallation().drop();
+    for (auto &[country, t] : templateInstallations())
+        t.drop();
 }
+
+namespace
+{
+const char *const workstationRoot = "ZAVRO_WORKSTATION_ROOT";
+const char *const workstationServer = "ZAVRO_WORKSTATION_SERVER";
+} // namespace
 
 void InstallationTest::SetUp()
 {
@@ -116,25 +127,43 @@ void InstallationTest::SetUp()
     if (!unavailable.isEmpty())
         GTEST_SKIP() << unavailable.toStdString();
     postgres_ = testsupport::TestEngine::requestedEngine() == db::EngineKind::PostgreSQL;
+    const QString joinedRoot = qEnvironmentVariable(workstationRoot);
+    const bool workstation =
+        QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name()).startsWith(u"Workstation");
+    if (workstation && joinedRoot.isEmpty())
+        GTEST_SKIP() << "another workstation: run by the test that starts it";
     resetGlobals();
     db::clearSessionPool();
     db::clearCredentials();
     db::forgetTableInfo();
-    TemplateInstallation &tpl = templateInstallation();
+    if (workstation) {
+        joined_ = true;
+        root_ = joinedRoot;
+        db::setInstallationRoot(joinedRoot);
+        dataSource_ = qEnvironmentVariable(workstationServer);
+        setInstallationGlobals();
+        return;
+    }
+    TemplateInstallation &tpl = templateInstallations()[installationCountry()];
     if (!tpl.built)
-        tpl.build(postgres_);
+        tpl.build(postgres_, installationCountry());
     ASSERT_TRUE(tpl.error.isEmpty()) << tpl.error.toStdString();
     dir_ = std::make_unique<QTemporaryDir>();
     ASSERT_TRUE(dir_->isValid());
     ASSERT_TRUE(copyTree(tpl.dir->path(), dir_->path()));
-    db::setInstallationRoot(dir_->path());
+    root_ = dir_->path();
+    db::setInstallationRoot(root_);
     if (postgres_) {
         database_ = testsupport::uniqueDatabaseName(QStringLiteral("zt"));
         db::createPostgresDatabaseFrom(QStringLiteral("pg:dbname=postgres"), database_, tpl.database);
         dataSource_ = QStringLiteral("pg:dbname=") + database_;
         pointInstallationFileAt(dir_->path(), QStringLiteral("pg:dbname=") + tpl.database, dataSource_);
     }
+    setInstallationGlobals();
+}
 
+void InstallationTest::setInstallationGlobals()
+{
     GInstallation().SqlServer = postgres_ ? dataSource_ : QStringLiteral("(local)");
     GInstallation().TipoAut = QStringLiteral("W");
     GFolders().UnitaDati = QStringLiteral("D");
@@ -143,6 +172,24 @@ void InstallationTest::SetUp()
     GCompanyFolder().PathDitta = QStringLiteral("D:\\DODERI\\DITTE\\DITTA001\\");
     GInstallation().TimeoutCmd = 0;
     GSession().Utente = QStringLiteral("ADMIN").leftJustified(15);
+}
+
+QProcess *InstallationTest::startWorkstation(const QString &test, const QProcessEnvironment &environment,
+                                             QObject *parent) const
+{
+    auto *child = new QProcess(parent);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    // the workstation runs its one test whatever share of the suite this process runs
+    for (const char *shard : {"GTEST_TOTAL_SHARDS", "GTEST_SHARD_INDEX", "GTEST_SHARD_STATUS_FILE"})
+        env.remove(QString::fromLatin1(shard));
+    env.insert(environment);
+    env.insert(QString::fromLatin1(workstationRoot), hostRoot());
+    env.insert(QString::fromLatin1(workstationServer), dataSource_);
+    child->setProcessEnvironment(env);
+    // what goes wrong there is told here
+    child->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + test});
+    return child;
 }
 
 void InstallationTest::installCompany(int code, const QString &name, const QList<int> &years)
@@ -157,13 +204,23 @@ void InstallationTest::installCompany(int code, const QString &name, const QList
     ASSERT_TRUE(error.isEmpty()) << error.toStdString();
 }
 
+QStringList InstallationTest::catalogueFiles() const
+{
+    QStringList files;
+    for (const QString &c : sharedCatalogues())
+        files << stored(QStringLiteral("ALTRO\\") + c + QStringLiteral(".mdf"));
+    for (const QString &c : companyCatalogues())
+        files << stored(QStringLiteral("DITTE\\DITTA001\\") + c + QStringLiteral(".mdf"));
+    return files;
+}
+
 void InstallationTest::TearDown()
 {
     GConnections().ConnDizion.reset();
     GConnections().ConnDitte.reset();
     db::clearSessionPool();
     db::setSessionOpener(nullptr);
-    if (postgres_ && !database_.isEmpty())
+    if (postgres_ && !database_.isEmpty() && !joined_)
         db::dropPostgresDatabase(QStringLiteral("pg:dbname=postgres"), database_);
     resetGlobals();
 }

@@ -53,3 +53,28 @@ inline void pressEscape(QWidget &w)
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QCoreApplication::sendEvent(&w, &press);
 }
+
+// The keys of a text, one key press each, as typed on the keyboard into the widget that has
+// them (a box, a grid's cell editor).
+inline void typeKeys(QWidget *w, const QString &text)
+{
+    for (const QChar c : text) {
+        const int key = c.unicode() < 128 ? int(c.toUpper().unicode()) : int(Qt::Key_unknown);
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(w, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(w, &release);
+    }
+}
+
+// A box entered, what it shows selected and typed over key by key, and the box left with Tab
+// (its focus-in, validation and focus-out routines run).
+inline void keyInAndLeave(ui::MaskEdBox *box, const QString &text)
+{
+    QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(box, &in);
+    box->selectAll();
+    typeKeys(box, text);
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(box, &out);
+}

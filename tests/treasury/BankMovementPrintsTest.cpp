@@ -5,6 +5,7 @@
 // is offered.
 #include "TreasuryFixture.h"
 #include "core/GlobalLocale.h"
+#include "platform/widgets/MaskEdBox.h"
 #include "printing/ReportViewers.h"
 #include "printing/frmSqlXX.h"
 #include "treasury/MovementPrints.h"

@@ -17,6 +17,7 @@
 #include "platform/widgets/CommandBar.h"
 #include "platform/widgets/DataControl.h"
 #include "support/InstallationFixture.h"
+#include "support/LookupChoice.h"
 #include "support/StandInMainWindow.h"
 #include "treasury/TreasuryOpeners.h"
 
@@ -59,16 +60,7 @@ protected:
     }
 
     // The next coded-table lookup confirms the row that matches the criterion.
-    static void chooseInLookup(const QString &criterion)
-    {
-        frmSeekXXX::setModalRunner([criterion](frmSeekXXX &lookup) {
-            db::RecordsetPtr rs = lookup.DatXXX->Recordset();
-            rs->MoveFirst();
-            rs->Find(criterion);
-            ASSERT_FALSE(rs->Eof()) << criterion.toStdString();
-            lookup.ConfermaXXX();
-        });
-    }
+    static void chooseInLookup(const QString &criterion) { chooseInNextLookup(criterion); }
 
     // Opens the window of a main-window tool ("Causali Tesoreria", "Classificazioni",
     // "Condizioni"); null when none was shown.

@@ -5,14 +5,14 @@
 #include <QFile>
 #include <QFileInfo>
 
-void writeMonitorSettings(const QString &altroFolder)
+bool writeMonitorSettings(const QString &altroFolder)
 {
     const QString file = altroFolder + QStringLiteral("/Monitor.ini");
     if (QFileInfo::exists(file))
-        return;
+        return false;
     QFile f(file);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Text))
-        return;
+        return false;
     f.write("; The web addresses of the task monitor. Only https addresses are downloaded and opened.\n"
             "; InfoServer: the information file; the others: the pages the monitor's rows open.\n"
             "[Addresses]\n"
@@ -20,6 +20,7 @@ void writeMonitorSettings(const QString &altroFolder)
             "Updates=\nUpdatesEnglish=\nUpdatesSpanish=\n"
             "Weekend=\nWeekendEnglish=\nWeekendSpanish=\n"
             "BIGuide=\nBIGuideEnglish=\n");
+    return true;
 }
 
 void seedDemoMonitor(db::Session &anni)

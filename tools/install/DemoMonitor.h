@@ -13,7 +13,7 @@ class Session;
 }
 
 // Writes `altroFolder`/Monitor.ini when there is none.
-void writeMonitorSettings(const QString &altroFolder);
+bool writeMonitorSettings(const QString &altroFolder);
 
 // The demonstration company's monitor: on, with its tips.
 void seedDemoMonitor(db::Session &anni);

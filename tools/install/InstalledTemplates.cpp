@@ -75,11 +75,16 @@ QByteArray documentPackage(const QString &bodyXml)
     return archive.toBytes();
 }
 
-QString installDocumentTemplates(const QString &documentsFolder)
+QString installDocumentTemplates(const QString &documentsFolder, QStringList *written)
 {
     if (!QDir().mkpath(documentsFolder))
         return QStringLiteral("Cannot create the folder %1").arg(documentsFolder);
     const QString document = documentsFolder + QStringLiteral("/MODELLO.DOCX");
+    const QString workbook = documentsFolder + QStringLiteral("/MODELLO.XLSX");
+    if (written)
+        for (const QString &file : {document, workbook})
+            if (!QFileInfo::exists(file))
+                *written << file;
     if (!QFileInfo::exists(document) &&
         !templateWrite(document,
                        documentPackage(templateBookmark(0, QStringLiteral("Cliente"), QStringLiteral("CODICE_CF"),
@@ -89,7 +94,6 @@ QString installDocumentTemplates(const QString &documentsFolder)
                                        templateBookmark(2, QStringLiteral("Data"), QStringLiteral("DATA"),
                                                         QStringLiteral("00-00-00")))))
         return QStringLiteral("Cannot write %1").arg(document);
-    const QString workbook = documentsFolder + QStringLiteral("/MODELLO.XLSX");
     if (!QFileInfo::exists(workbook)) {
         lxw_workbook *book = workbook_new(QFile::encodeName(workbook).constData());
         if (!book || !workbook_add_worksheet(book, nullptr) || workbook_close(book) != LXW_NO_ERROR)

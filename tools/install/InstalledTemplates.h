@@ -9,8 +9,8 @@
 #include <QString>
 #include <QStringList>
 
-// Returns an empty text, or what could not be written.
-QString installDocumentTemplates(const QString &documentsFolder);
+// Returns an empty text, or what could not be written; `written` receives each file written.
+QString installDocumentTemplates(const QString &documentsFolder, QStringList *written = nullptr);
 QString installDemoProductSheets(const QString &sheetFolder, const QStringList &articleCodes);
 
 // The bytes of a word-processor package whose body is `bodyXml` (the content of w:body).

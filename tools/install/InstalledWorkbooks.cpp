@@ -110,7 +110,7 @@ QString writeBiWorkbook(const QString &path, const QString &title, const QString
 
 } // namespace
 
-QString installBiWorkbooks(const QString &seedFile, const QString &shared)
+QString installBiWorkbooks(const QString &seedFile, const QString &shared, QStringList *written)
 {
     QFile seed(seedFile);
     if (!seed.open(QIODevice::ReadOnly | QIODevice::Text))
@@ -146,6 +146,8 @@ QString installBiWorkbooks(const QString &seedFile, const QString &shared)
                                                field(cells, "MAXREC").toInt(), field(cells, "RIFBI").toInt());
         if (!failed.isEmpty())
             return failed;
+        if (written)
+            *written << path;
     }
     return {};
 }

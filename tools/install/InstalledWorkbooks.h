@@ -5,6 +5,7 @@
 // A workbook already there is the user's and is left as it is.
 
 #include <QString>
+#include <QStringList>
 
-// Returns an empty text, or what could not be written.
-QString installBiWorkbooks(const QString &seedFile, const QString &shared);
+// Returns an empty text, or what could not be written; `written` receives each file written.
+QString installBiWorkbooks(const QString &seedFile, const QString &shared, QStringList *written = nullptr);

@@ -8,6 +8,7 @@
 #include "install/DemoBranches.h"
 #include "install/DemoBudgets.h"
 #include "install/DemoBusinessIntelligence.h"
+#include "install/DemoDateOrder.h"
 #include "install/DemoDocuments.h"
 #include "install/DemoFiscalWarehouse.h"
 #include "install/DemoForecast.h"
@@ -15,7 +16,6 @@
 #include "install/DemoInvoiceCompletion.h"
 #include "install/DemoJobCards.h"
 #include "install/DemoJobLaunches.h"
-#include "install/DemoQuotes.h"
 #include "install/DemoJobLists.h"
 #include "install/DemoJobRowWindows.h"
 #include "install/DemoJobTotals.h"
@@ -29,18 +29,25 @@
 #include "install/DemoPayments.h"
 #include "install/DemoPosting.h"
 #include "install/DemoQuoteCommitment.h"
+#include "install/DemoQuotes.h"
+#include "install/DemoSpecialPriceLists.h"
 #include "install/DemoTreasury.h"
 #include "install/DemoTreasuryAnalyses.h"
+#include "install/InstalledCatalogueUpgrade.h"
 #include "install/InstalledReports.h"
 #include "install/InstalledTemplates.h"
 #include "install/InstalledWorkbooks.h"
+#include "install/SchemaVersion.h"
 #include "install/ServerCheck.h"
+#include "install/TextFile.h"
 
 #include "articles/engine/Warehouses.h"
 #include "core/DataAccess.h"
 #include "core/Messages.h"
+#include "core/StoredDateOrder.h"
 #include "core/UserPasswords.h"
 #include "platform/db/CatalogueAdmin.h"
+#include "platform/db/CatalogueVersion.h"
 #include "platform/db/ConnectionString.h"
 #include "platform/db/HostPaths.h"
 #include "platform/db/Session.h"
@@ -56,14 +63,6 @@
 namespace
 {
 
-QString readText(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
-        return {};
-    return QString::fromUtf8(f.readAll());
-}
-
 QString storedRoot(const InstallOptions &o)
 {
     return o.dataDrive + QStringLiteral(":\\DODERI\\");
@@ -74,13 +73,18 @@ QString dataSourceOf(const InstallOptions &o)
     return o.server.isEmpty() ? QStringLiteral("(local)") : o.server;
 }
 
-std::shared_ptr<db::Session> openCatalogue(const InstallOptions &o, const QString &storedFile)
+QString catalogueConnectionString(const InstallOptions &o, const QString &storedFile)
 {
     db::ConnectionString cs;
     cs.set(QStringLiteral("Data Source"), dataSourceOf(o));
     cs.set(QStringLiteral("Initial File Name"), storedFile);
     cs.set(QStringLiteral("Initial Catalog"), catalogueOfFile(storedFile));
-    const db::SessionTarget target = db::targetOf(cs.toString());
+    return cs.toString();
+}
+
+std::shared_ptr<db::Session> openCatalogue(const InstallOptions &o, const QString &storedFile)
+{
+    const db::SessionTarget target = db::targetOf(catalogueConnectionString(o, storedFile));
     db::createCatalogue(target);
     return db::openSession(target);
 }
@@ -101,9 +105,22 @@ bool runDefinition(db::Session &session, const QString &definition)
 
 // Runs the table definitions of schema/<base>.sql, per-year ones once per year. Per-warehouse
 // ones wait for the catalogue's warehouses (createWarehouseTables).
-// `created` counts the tables made (those already there are left as they are).
-void createTables(db::Session &session, const QString &script, const QList<int> &years, int *created = nullptr)
+// `created` counts the tables made (those already there are left as they are). A catalogue
+// made by an earlier version (one that holds tables and another version than `version`) is
+// upgraded instead, keeping its rows, and `changes` receives what the upgrade changed; a
+// catalogue made now carries `version`.
+void createTables(db::Session &session, const QString &script, const QList<int> &years, int version,
+                  int *created = nullptr, QStringList *changes = nullptr)
 {
+    const int stamped = db::catalogueVersion(session);
+    if (stamped != version && !session.tableNames().isEmpty()) {
+        const QStringList made = upgradeInstalledCatalogue(session, script, years, version);
+        if (created)
+            *created += int(made.filter(QRegularExpression(QStringLiteral(": table \\w+ created$"))).size());
+        if (changes)
+            *changes << made;
+        return;
+    }
     static const QRegularExpression table(QStringLiteral(R"(^\s*CREATE\s+TABLE)"),
                                           QRegularExpression::CaseInsensitiveOption);
     const auto count = [&](const QString &definition, bool made) {
@@ -123,6 +140,8 @@ void createTables(db::Session &session, const QString &script, const QList<int> 
             count(definition, runDefinition(session, definition));
         }
     }
+    if (stamped != version)
+        db::setCatalogueVersion(session, version);
 }
 
 bool rowExists(db::Session &s, const QString &sql, const QVariantList &params)
@@ -161,7 +180,7 @@ void seedTables(db::Session &s, const QString &catalogueDir)
     const QDir dir(catalogueDir);
     for (const QString &name : dir.entryList({QStringLiteral("*.tsv")}, QDir::Files, QDir::Name)) {
         const QString table = name.chopped(4);
-        const QStringList lines = readText(dir.filePath(name)).split(u'\n');
+        const QStringList lines = readTextFile(dir.filePath(name)).split(u'\n');
         if (lines.isEmpty() || rowExists(s, QStringLiteral("SELECT TOP(1) * FROM ") + table, {}))
             continue;
         const QStringList columns = lines.first().trimmed().split(u'\t');
@@ -215,6 +234,12 @@ void seedCatalogue(db::Session &s, const InstallOptions &o, const QString &catal
 // also on a user that is already there; otherwise a user created now, or found without a
 // password, gets a random one when the caller asks for them (and is told it once), and
 // stays without one (so that it cannot log in) when not.
+// A US installation's users read its texts in English.
+bool unitedStates(const InstallOptions &o)
+{
+    return o.country.compare(QLatin1String("US"), Qt::CaseInsensitive) == 0;
+}
+
 void setUpUsers(db::Session &s, const InstallOptions &o, QMap<QString, QString> *generated)
 {
     const QList<QPair<QString, QString>> users = {{QStringLiteral("ADMIN"), o.adminPassword},
@@ -238,9 +263,9 @@ void setUpUsers(db::Session &s, const InstallOptions &o, QMap<QString, QString> 
         if (!exists)
             s.execute(
                 QStringLiteral("INSERT INTO tbUtenti (NOMINATIVO, PASSWORD, DIZIONARIO, STAMPE, SW, A1, A2, C1, C2, "
-                               "C3, C4, C5, C6, C7, C8, C9, C10) VALUES (?, ?, 'Default', 'Default', 3, -1, -1, "
+                               "C3, C4, C5, C6, C7, C8, C9, C10) VALUES (?, ?, ?, 'Default', 3, -1, -1, "
                                "-1, -1, -1, -1, -1, -1, -1, -1, -1, -1)"),
-                {user, hash});
+                {user, hash, unitedStates(o) ? QStringLiteral("English") : QStringLiteral("Default")});
         else if (!hash.isNull())
             s.execute(QStringLiteral("UPDATE tbUtenti SET PASSWORD = ? WHERE NOMINATIVO = ? AND SW = 3"), {hash, user});
     }
@@ -248,31 +273,43 @@ void setUpUsers(db::Session &s, const InstallOptions &o, QMap<QString, QString> 
 
 // The pictures the program shows (background, login logos, showcase previews), copied into
 // the installation's picture folder where they are missing.
-void copyPictures(const QString &from, const QString &to)
+QStringList copyPictures(const QString &from, const QString &to)
 {
+    QStringList copied;
     const QDir dir(from);
     for (const QString &name : dir.entryList(QDir::Files))
-        if (!name.endsWith(QLatin1String(".md")) && !QFileInfo::exists(to + u'/' + name))
-            QFile::copy(dir.filePath(name), to + u'/' + name);
+        if (!name.endsWith(QLatin1String(".md")) && !QFileInfo::exists(to + u'/' + name) &&
+            QFile::copy(dir.filePath(name), to + u'/' + name))
+            copied << to + u'/' + name;
+    return copied;
 }
 
-// The program itself goes into the DODERI folder, where its start-up looks for it.
-void installProgram(const QString &programFile, const QString &doderi)
+// The program itself goes into the DODERI folder, where its start-up looks for it: written when
+// it is missing or another than the one given, and said so.
+QString installProgram(const QString &programFile, const QString &doderi)
 {
     if (programFile.isEmpty() || !QFileInfo::exists(programFile))
-        return;
+        return {};
     const QString target = doderi + QStringLiteral("/VoradOV.Exe");
     if (QFileInfo(programFile).canonicalFilePath() == QFileInfo(target).canonicalFilePath())
-        return;
+        return {};
+    const bool there = QFileInfo::exists(target);
+    if (there && QFileInfo(target).size() == QFileInfo(programFile).size()) {
+        QFile a(programFile), b(target);
+        if (a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly) && a.readAll() == b.readAll())
+            return {};
+    }
     QFile::remove(target);
     QFile::copy(programFile, target);
     QFile::setPermissions(target, QFile::permissions(programFile));
+    return (there ? QStringLiteral("Program replaced: %1") : QStringLiteral("Program installed: %1"))
+        .arg(QDir(doderi).absoluteFilePath(QStringLiteral("VoradOV.Exe")));
 }
 
 // Every catalogue of the company folder DITTA<code> with its tables, seed rows and years.
 // The treasury analyses' work tables hold each user's last result (NUMEROUT): one made before
 // that holds only a result of the whole company, and gives way to the new form.
-void dropAnalysisTablesWithoutUser(db::Session &contab)
+void dropAnalysisTablesWithoutUser(db::Session &contab, QStringList *changes)
 {
     for (const char *table : {"tbTDisp", "tbTConsBud", "tbTRiep", "tbTRipart"}) {
         const QList<db::ColumnDeclaration> columns = contab.columnDeclarations(QString::fromLatin1(table));
@@ -280,22 +317,33 @@ void dropAnalysisTablesWithoutUser(db::Session &contab)
             continue;
         if (std::none_of(columns.begin(), columns.end(), [](const db::ColumnDeclaration &c) {
                 return c.name.compare(QLatin1String("NUMEROUT"), Qt::CaseInsensitive) == 0;
-            }))
-            contab.execute(QStringLiteral("DROP TABLE ") + QString::fromLatin1(table));
+            })) {
+            db::dropTable(contab, QString::fromLatin1(table));
+            if (changes)
+                *changes << QStringLiteral("%1: table %2 dropped: it held results of the whole company, made "
+                                           "again per user on demand")
+                                .arg(contab.catalogue(), QString::fromLatin1(table));
+        }
     }
 }
 
-void createCompanyCatalogues(const InstallOptions &o, const QString &code, int *createdTables = nullptr)
+void createCompanyCatalogues(const InstallOptions &o, const QString &code, int *createdTables = nullptr,
+                             QStringList *changes = nullptr)
 {
     const QString schemaDir = o.sourceDir + QStringLiteral("/schema/");
     for (const QString &cat : companyCatalogues()) {
         const QString stored =
             storedRoot(o) + QStringLiteral("DITTE\\DITTA") + code + u'\\' + cat + QStringLiteral(".mdf");
         auto s = openCatalogue(o, stored);
-        const QString script = readText(schemaDir + cat + QStringLiteral(".sql"));
+        QString script = readTextFile(schemaDir + cat + QStringLiteral(".sql"));
+        // the bank movements list of a US installation reads its value dates month first
+        // (style 1): the index keeps them in the form the list reads
+        if (unitedStates(o))
+            script.replace(QStringLiteral("Substring(DATAV, 5, 4)), 3)"),
+                           QStringLiteral("Substring(DATAV, 5, 4)), 1)"));
         if (cat == QLatin1String("CONTAB"))
-            dropAnalysisTablesWithoutUser(*s);
-        createTables(*s, script, o.years, createdTables);
+            dropAnalysisTablesWithoutUser(*s, changes);
+        createTables(*s, script, o.years, declaredSchemaVersion(o.sourceDir).number, createdTables, changes);
         seedCatalogue(*s, o, cat);
         createWarehouseTables(*s, script);
         if (cat == QLatin1String("ANNI"))
@@ -396,21 +444,35 @@ QString installationFileText(const InstallOptions &o)
     QStringList l;
     l << QStringLiteral("# Installation file: 15 counted lines; lines beginning with # are comments.")
       << QStringLiteral("# Passwords stay empty: the server engine takes its credentials from its own mechanisms.")
-      << QSysInfo::machineHostName()                           // 1 server computer
-      << dataSourceOf(o)                                       // 2 server
-      << QStringLiteral("W")                                   // 3 login kind
-      << QString()                                             // 4 login
-      << QString()                                             // 5 password
-      << o.dataDrive                                           // 6 data drive
-      << shared + QStringLiteral(":\\CONDIVISA")               // 7 shared folder
-      << QStringLiteral("IT103")                               // 8 locale and date style
-      << QStringLiteral("15")                                  // 9 connection time-out
-      << QStringLiteral("30")                                  // 10 command time-out
-      << shared + QStringLiteral(":\\CONDIVISA\\Documenti\\1") // 11-13 attachment folders
+      << QSysInfo::machineHostName()                                           // 1 server computer
+      << dataSourceOf(o)                                                       // 2 server
+      << QStringLiteral("W")                                                   // 3 login kind
+      << QString()                                                             // 4 login
+      << QString()                                                             // 5 password
+      << o.dataDrive                                                           // 6 data drive
+      << shared + QStringLiteral(":\\CONDIVISA")                               // 7 shared folder
+      << (unitedStates(o) ? QStringLiteral("US101") : QStringLiteral("IT103")) // 8 locale and date style
+      << QStringLiteral("15")                                                  // 9 connection time-out
+      << QStringLiteral("30")                                                  // 10 command time-out
+      << shared + QStringLiteral(":\\CONDIVISA\\Documenti\\1")                 // 11-13 attachment folders
       << shared + QStringLiteral(":\\CONDIVISA\\Documenti\\2") << shared + QStringLiteral(":\\CONDIVISA\\Documenti\\3")
       << QString()  // 14 report login
       << QString(); // 15 report password
     return l.join(u'\n') + u'\n';
+}
+
+QString installationCountry(const QString &iniText)
+{
+    int counted = 0;
+    for (const QString &line : iniText.split(u'\n')) {
+        if (line.startsWith(u'#'))
+            continue;
+        if (++counted == 8) {
+            const QString country = line.trimmed().left(2).toUpper();
+            return country.isEmpty() ? QStringLiteral("IT") : country;
+        }
+    }
+    return QStringLiteral("IT");
 }
 
 QString installationServerLine(const QString &iniText)
@@ -453,10 +515,21 @@ QString createInstallation(const InstallOptions &options, QMap<QString, QString>
     InstallOptions o = options;
     // An installation keeps its engine: completed without a server line, a server
     // installation stays on its server.
-    const QString storedServer = fileThere ? installationServerLine(readText(ini)) : QString();
+    const QString storedServer = fileThere ? installationServerLine(readTextFile(ini)) : QString();
     if (o.server.isEmpty() && storedServer.startsWith(QLatin1String("pg:"), Qt::CaseInsensitive))
         o.server = storedServer;
     // The server answers, to the program's role, before anything is made.
+    if (!unitedStates(o) && o.country.compare(QLatin1String("IT"), Qt::CaseInsensitive) != 0)
+        return QStringLiteral("Unknown country \"%1\": an installation is \"IT\" or \"US\". Nothing was created.")
+            .arg(o.country);
+    // An installation keeps its country, which the date texts it stores follow.
+    if (fileThere) {
+        const QString stored = installationCountry(readTextFile(ini));
+        if (stored.compare(o.country, Qt::CaseInsensitive) != 0 && options.upgrade &&
+            options.country != QLatin1String("IT"))
+            tell(QStringLiteral("The installation stays \"%1\": its country is not changed.").arg(stored));
+        o.country = stored;
+    }
     const ServerCheck server = checkServer(o.server);
     if (!server.problem.isEmpty())
         return server.problem;
@@ -478,8 +551,16 @@ QString createInstallation(const InstallOptions &options, QMap<QString, QString>
     if (existing)
         o.demo = false;
     int createdTables = 0;
+    const int version = declaredSchemaVersion(o.sourceDir).number;
     try {
         db::setInstallationRoot(o.root);
+        // catalogues a newer program made or upgraded are left to that program's installer
+        if (existing)
+            if (const QString newer = newerCatalogues(
+                    db::targetOf(catalogueConnectionString(o, storedRoot(o) + QStringLiteral("ALTRO\\DITTE.mdf"))),
+                    version);
+                !newer.isEmpty())
+                return newer;
         for (const QString &d :
              {QStringLiteral("DODERI/ALTRO"), QStringLiteral("DODERI/DITTE/DITTA001"),
               QStringLiteral("DODERI/IMMAGINI"), QStringLiteral("DODERI/CONDIVISA/TEMP"),
@@ -489,22 +570,39 @@ QString createInstallation(const InstallOptions &options, QMap<QString, QString>
             if (!QDir().mkpath(root + u'/' + d))
                 return QStringLiteral("Cannot create the folder %1/%2").arg(root, d);
 
-        copyPictures(o.sourceDir + QStringLiteral("/data/images"), root + QStringLiteral("/DODERI/IMMAGINI"));
-        installProgram(o.programFile, root + QStringLiteral("/DODERI"));
-        if (const QString failed =
-                installReports(o.sourceDir + QStringLiteral("/data/reports"),
-                               o.sourceDir + QStringLiteral("/data/messages.tsv"), root + QStringLiteral("/CONDIVISA"));
+        // an upgrade names each file it writes (those it lacked), a new installation them all at once
+        QStringList files =
+            copyPictures(o.sourceDir + QStringLiteral("/data/images"), root + QStringLiteral("/DODERI/IMMAGINI"));
+        if (const QString program = installProgram(o.programFile, root + QStringLiteral("/DODERI")); !program.isEmpty())
+            tell(program);
+        QStringList reports;
+        if (const QString failed = installReports(o.sourceDir + QStringLiteral("/data/reports"),
+                                                  o.sourceDir + QStringLiteral("/data/messages.tsv"),
+                                                  root + QStringLiteral("/CONDIVISA"), &reports);
             !failed.isEmpty())
             return failed;
+        // a new installation's reports in one line; an upgrade names each file it wrote
+        if (existing)
+            for (const QString &report : std::as_const(reports))
+                tell(report);
+        else
+            tell(QStringLiteral("Reports written: %1 in %2/CONDIVISA/STAMPE and STAMPE-US")
+                     .arg(reports.size())
+                     .arg(root));
 
         if (const QString failed = installBiWorkbooks(o.sourceDir + QStringLiteral("/data/seed/DITTE/tbBI.tsv"),
-                                                      root + QStringLiteral("/CONDIVISA"));
+                                                      root + QStringLiteral("/CONDIVISA"), &files);
             !failed.isEmpty())
             return failed;
         // the attached documents' templates, in the documents folder on the shared folder's drive
-        if (const QString failed = installDocumentTemplates(root + QStringLiteral("/DOCUMENTI")); !failed.isEmpty())
+        if (const QString failed = installDocumentTemplates(root + QStringLiteral("/DOCUMENTI"), &files);
+            !failed.isEmpty())
             return failed;
-        writeMonitorSettings(root + QStringLiteral("/DODERI/ALTRO"));
+        if (writeMonitorSettings(root + QStringLiteral("/DODERI/ALTRO")))
+            files << root + QStringLiteral("/DODERI/ALTRO/Monitor.ini");
+        if (existing)
+            for (const QString &file : std::as_const(files))
+                tell(QStringLiteral("File written: %1").arg(file));
         if (!QFileInfo::exists(ini)) {
             QFile f(ini);
             if (!f.open(QIODevice::WriteOnly | QIODevice::Text))
@@ -514,7 +612,7 @@ QString createInstallation(const InstallOptions &options, QMap<QString, QString>
         } else if (storedServer != dataSourceOf(o)) {
             // a corrected server line replaces the one the file holds; the rest stays
             QFile f(ini);
-            const QString text = readText(ini);
+            const QString text = readTextFile(ini);
             if (!f.open(QIODevice::WriteOnly | QIODevice::Text | QIODevice::Truncate))
                 return QStringLiteral("Cannot write %1").arg(ini);
             f.write(withInstallationServerLine(text, dataSourceOf(o)).toUtf8());
@@ -525,16 +623,23 @@ QString createInstallation(const InstallOptions &options, QMap<QString, QString>
         for (const QString &cat : sharedCatalogues()) {
             const QString stored = storedRoot(o) + QStringLiteral("ALTRO\\") + cat + QStringLiteral(".mdf");
             auto s = openCatalogue(o, stored);
-            createTables(*s, readText(schemaDir + cat + QStringLiteral(".sql")), o.years, &createdTables);
+            createTables(*s, readTextFile(schemaDir + cat + QStringLiteral(".sql")), o.years, version, &createdTables,
+                         changes);
             seedCatalogue(*s, o, cat);
             if (cat == QLatin1String("DIZIONARI"))
-                if (const int added = seedMessages(*s, readText(o.sourceDir + QStringLiteral("/data/messages.tsv")));
+                if (const int added =
+                        seedMessages(*s, readTextFile(o.sourceDir + QStringLiteral("/data/messages.tsv")));
                     added > 0 && existing)
                     tell(QStringLiteral("Messages added: %1").arg(added));
-            if (cat == QLatin1String("DITTE"))
+            if (cat == QLatin1String("DITTE")) {
                 setUpUsers(*s, o, generatedPasswords);
+                const QString order = unitedStates(o) ? QStringLiteral("mmddyy") : QStringLiteral("ddmmyy");
+                if (storedDateOrder(*s).isEmpty())
+                    tell(QStringLiteral("Order of the stored dates recorded: %1").arg(order));
+                recordStoredDateOrder(*s, order);
+            }
         }
-        createCompanyCatalogues(o, QStringLiteral("001"), &createdTables);
+        createCompanyCatalogues(o, QStringLiteral("001"), &createdTables, changes);
         tell(QStringLiteral("Tables created: %1").arg(createdTables));
         if (o.demo)
             tell(QStringLiteral("Demonstration company filled"));
@@ -549,7 +654,7 @@ QString createInstallation(const InstallOptions &options, QMap<QString, QString>
                              *openCatalogue(o, company + QStringLiteral("CLIENTI.mdf")),
                              *openCatalogue(o, storedRoot(o) + QStringLiteral("ALTRO\\VARIE.mdf")),
                              o.sourceDir + QStringLiteral("/data/demo/articles"),
-                             readText(schemaDir + QStringLiteral("ARTICOLI.sql")));
+                             readTextFile(schemaDir + QStringLiteral("ARTICOLI.sql")));
             seedDemoArticleVariants(*openCatalogue(o, company + QStringLiteral("ARTICOLI.mdf")),
                                     o.sourceDir + QStringLiteral("/data/demo/articles"),
                                     root + QStringLiteral("/CONDIVISA/DITTA001/IMMAGINI"));
@@ -565,7 +670,7 @@ QString createInstallation(const InstallOptions &options, QMap<QString, QString>
                                     *openCatalogue(o, company + QStringLiteral("ARTICOLI.mdf")),
                                     *openCatalogue(o, company + QStringLiteral("BOLLE.mdf")),
                                     *openCatalogue(o, company + QStringLiteral("CLIENTI.mdf")),
-                                    readText(schemaDir + QStringLiteral("ARTICOLI.sql")), o.years);
+                                    readTextFile(schemaDir + QStringLiteral("ARTICOLI.sql")), o.years);
         }
         if (o.demo)
             seedDemoPackagingLevy(*openCatalogue(o, storedRoot(o) + QStringLiteral("DITTE\\DITTA001\\ARTICOLI.mdf")),
@@ -628,6 +733,9 @@ QString createInstallation(const InstallOptions &options, QMap<QString, QString>
         if (o.demo)
             seedDemoJobLists(*openCatalogue(o, storedRoot(o) + QStringLiteral("DITTE\\DITTA001\\COMMESSE.mdf")));
         if (o.demo)
+            seedDemoSpecialPriceLists(
+                *openCatalogue(o, storedRoot(o) + QStringLiteral("DITTE\\DITTA001\\COMMESSE.mdf")));
+        if (o.demo)
             seedDemoFulfilment(*openCatalogue(o, storedRoot(o) + QStringLiteral("DITTE\\DITTA001\\CLIENTI.mdf")),
                                root + QStringLiteral("/CONDIVISA/DITTA001"), o.years.isEmpty() ? 0 : o.years.last());
         if (o.demo)
@@ -656,6 +764,15 @@ QString createInstallation(const InstallOptions &options, QMap<QString, QString>
                                  *openCatalogue(o, storedRoot(o) + QStringLiteral("DITTE\\DITTA001\\CONTAB.mdf")),
                                  *openCatalogue(o, storedRoot(o) + QStringLiteral("DITTE\\DITTA001\\COMMESSE.mdf")),
                                  o.sourceDir + QStringLiteral("/data/demo/analytics"), o.years);
+        // a US installation stores its dates month first: the demonstration rows' too
+        if (o.demo && unitedStates(o)) {
+            for (const QString &cat : sharedCatalogues())
+                storeDemoDatesMonthFirst(
+                    *openCatalogue(o, storedRoot(o) + QStringLiteral("ALTRO\\") + cat + QStringLiteral(".mdf")));
+            for (const QString &cat : companyCatalogues())
+                storeDemoDatesMonthFirst(*openCatalogue(o, storedRoot(o) + QStringLiteral("DITTE\\DITTA001\\") + cat +
+                                                               QStringLiteral(".mdf")));
+        }
         db::refreshPlannerStatistics(*openCatalogue(o, storedRoot(o) + QStringLiteral("ALTRO\\DITTE.mdf")));
         db::clearSessionPool();
         return {};
@@ -665,8 +782,8 @@ QString createInstallation(const InstallOptions &options, QMap<QString, QString>
     }
 }
 
-void installProgramFiles(const InstallOptions &o, const QString &root)
+QString installProgramFiles(const InstallOptions &o, const QString &root)
 {
     copyPictures(o.sourceDir + QStringLiteral("/data/images"), root + QStringLiteral("/DODERI/IMMAGINI"));
-    installProgram(o.programFile, root + QStringLiteral("/DODERI"));
+    return installProgram(o.programFile, root + QStringLiteral("/DODERI"));
 }

@@ -25,6 +25,10 @@ struct InstallOptions {
     // from the data drive: the office's share, mapped in drivemap.ini ("" = the data drive).
     QString sharedDrive;
     bool demo = false; // also fill the demo company's data
+    // The installation's country: "IT", or "US" (line 8 "US101": English texts for its users,
+    // amounts read and shown 1,234.56, and every date text stored month first, the
+    // demonstration data's too). An upgrade keeps the country the installation file names.
+    QString country = QStringLiteral("IT");
     // The folder may already hold an installation: complete it instead of refusing it.
     bool upgrade = false;
     // Passwords of ADMIN and SERVICE: a given one is set, also on a user already there.
@@ -63,11 +67,15 @@ void createWarehouseTables(db::Session &session, const QString &script);
 
 // The installation file written for an installation (exposed for tests).
 QString installationFileText(const InstallOptions &options);
+// The country of an installation file's text: the first two characters of its eighth counted
+// line, "IT" when it names none.
+QString installationCountry(const QString &iniText);
 // The server line (the second counted line) of an installation file's text, and the text with
 // another server line.
 QString installationServerLine(const QString &iniText);
 QString withInstallationServerLine(const QString &iniText, const QString &server);
 
 // The pictures and the program file of the options, installed into the DODERI folder of
-// `root` where they are missing (the program replaces an older copy).
-void installProgramFiles(const InstallOptions &options, const QString &root);
+// `root` where they are missing (the program replaces another copy). Returns a line naming the
+// program file when it was written, else an empty text.
+QString installProgramFiles(const InstallOptions &options, const QString &root);

@@ -3,6 +3,7 @@
 #include "install/DemoMonitor.h"
 #include "install/InstalledReports.h"
 #include "install/ServerCheck.h"
+#include "install/TextFile.h"
 
 #include "platform/db/DbError.h"
 #include "platform/db/PgAdminConnection.h"
@@ -13,14 +14,6 @@
 
 namespace
 {
-
-QString readWholeText(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
-        return {};
-    return QString::fromUtf8(f.readAll());
-}
 
 bool writeWholeText(const QString &path, const QString &text)
 {
@@ -100,18 +93,19 @@ QString joinInstallation(const InstallOptions &options, const QString &share, QS
             if (!QDir().mkpath(root + u'/' + d))
                 return QStringLiteral("Cannot create the folder %1/%2").arg(root, d);
 
-        const bool programThere = QFileInfo::exists(root + QStringLiteral("/DODERI/VoradOV.Exe"));
-        installProgramFiles(o, root);
+        if (const QString program = installProgramFiles(o, root); !program.isEmpty())
+            tell(program);
         if (!QFileInfo::exists(root + QStringLiteral("/DODERI/VoradOV.Exe")))
             return QStringLiteral("Cannot install the program into %1/DODERI").arg(root);
-        tell(programThere ? QStringLiteral("Program replaced: %1/DODERI/VoradOV.Exe").arg(root)
-                          : QStringLiteral("Program installed: %1/DODERI/VoradOV.Exe").arg(root));
         if (shareDir.isEmpty()) {
+            QStringList reports;
             if (const QString failed = installReports(o.sourceDir + QStringLiteral("/data/reports"),
                                                       o.sourceDir + QStringLiteral("/data/messages.tsv"),
-                                                      root + QStringLiteral("/CONDIVISA"));
+                                                      root + QStringLiteral("/CONDIVISA"), &reports);
                 !failed.isEmpty())
                 return failed;
+            for (const QString &report : std::as_const(reports))
+                tell(report);
         }
         if (!QFileInfo::exists(root + QStringLiteral("/DODERI/ALTRO/Monitor.ini")))
             writeMonitorSettings(root + QStringLiteral("/DODERI/ALTRO"));
@@ -125,7 +119,7 @@ QString joinInstallation(const InstallOptions &options, const QString &share, QS
                 return QStringLiteral("Cannot write %1").arg(ini);
             tell(QStringLiteral("Installation file written: %1").arg(ini));
         } else {
-            const QString text = readWholeText(ini);
+            const QString text = readTextFile(ini);
             QStringList lines = text.split(u'\n');
             const QStringList target = wanted.split(u'\n');
             QStringList counted;
@@ -151,7 +145,7 @@ QString joinInstallation(const InstallOptions &options, const QString &share, QS
         // The office's share under its letter, beside the program.
         if (!shareDir.isEmpty()) {
             const QString mapFile = root + QStringLiteral("/DODERI/drivemap.ini");
-            const QString before = readWholeText(mapFile);
+            const QString before = readTextFile(mapFile);
             const QString after = withDriveLine(before, QChar(officeShareDrive), shareDir);
             if (after != before) {
                 if (!writeWholeText(mapFile, after))

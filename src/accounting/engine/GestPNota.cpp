@@ -148,27 +148,16 @@ template <typename Make> const QString &keptText(KeptText &kept, const QString &
 }
 
 // The statement that reads the causal with its VAT register's kind and the treasury causal it
-// names (see GestPNota); with `lastProtocol` also the register's last protocol number in
-// `journalTable`. Its text names the company's catalogues and the year's table only.
-QString causalReadStatement(const QString &journalTable, bool lastProtocol)
+// names (see GestPNota). Its text names the company's catalogues only.
+QString causalReadStatement()
 {
-    thread_local KeptText kept[2];
-    return keptText(kept[lastProtocol ? 1 : 0], GCompanyFolder().PathDitta + u'\n' + journalTable, [&] {
-        QString lastProtocolColumn, lastProtocolJoin;
-        if (lastProtocol) {
-            lastProtocolColumn = QStringLiteral(", zpu.ZPULTIMO");
-            lastProtocolJoin = QStringLiteral(" LEFT JOIN (SELECT MAX(NUMPROT) AS ZPULTIMO FROM ") +
-                               companyTables(QStringLiteral("CONTABPN")) + journalTable +
-                               QStringLiteral(" WHERE NUMPROT IS NOT NULL AND NUMPROT > 0 AND REGIVA = (SELECT TOP(1) "
-                                              "CAST(REGIVA AS VARCHAR(10)) FROM tbCaus WHERE NUMERO = ? ORDER BY SQZ)) "
-                                              "zpu ON 1 = 1");
-        }
+    thread_local KeptText kept;
+    return keptText(kept, GCompanyFolder().PathDitta, [&] {
         return QStringLiteral("SELECT tbCaus.*, zrg.REGIVA AS ZRREGIVA, zrg.TIPO AS ZRTIPO, ") +
-               treasuryCausalColumns() + lastProtocolColumn +
+               treasuryCausalColumns() +
                QStringLiteral(" FROM tbCaus LEFT JOIN tbRegistri zrg ON zrg.REGIVA = tbCaus.REGIVA LEFT "
                               "JOIN tbTCaus ztc ON ztc.NUMERO = tbCaus.CAUSTES ") +
-               treasuryCausalLineJoins() + lastProtocolJoin +
-               QStringLiteral(" WHERE tbCaus.NUMERO = ? ORDER BY tbCaus.SQZ");
+               treasuryCausalLineJoins() + QStringLiteral(" WHERE tbCaus.NUMERO = ? ORDER BY tbCaus.SQZ");
     });
 }
 
@@ -258,11 +247,6 @@ int GestPNota(short apX, qint32 ap0, const QString &ap00, const QString &ap01, s
         // repeats), with its VAT register's kind and the treasury causal it names for the
         // treasury engine. The causal and the document tell below which of the rounding and
         // party accounts the entry names.
-        // The register's last protocol number comes with the causal when the posting runs a
-        // transaction of its own: the journal would read the same committed rows. Inside a
-        // transaction of the caller the journal reads it, so that the entries that transaction
-        // has written count.
-        const bool ownTransaction = !journal->session()->inTransaction();
         const QString contab = connectionStringFor(GCompanyFolder().PathDitta + QStringLiteral("CONTAB.mdf"));
         // the lines' session stays out of the pool while their read is in flight
         const std::shared_ptr<db::Session> linesSession = db::pooledSession(contab);
@@ -270,18 +254,11 @@ int GestPNota(short apX, qint32 ap0, const QString &ap00, const QString &ap01, s
             linesReadStatement(), {ap2, ap2, counterpartCode, saleRounding, purchaseRounding,
                                    QStringLiteral("300") + partyAccountCode, QStringLiteral("301") + partyAccountCode,
                                    QStringLiteral("700") + partyAccountCode, QStringLiteral("701") + partyAccountCode});
-        QVariantList causalParams{ap2};
-        if (ownTransaction)
-            causalParams << ap2;
-        const db::QueryResult read =
-            db::pooledSession(contab)->execute(causalReadStatement(pnota, ownTransaction), causalParams);
+        const db::QueryResult read = db::pooledSession(contab)->execute(causalReadStatement(), {ap2});
         const db::QueryResult linesRows = linesRead->result();
-        // the causal's columns: all but the protocol number
-        const int causalWidth = int(read.columns.size()) - (ownTransaction ? 1 : 0);
-        const QVariant protocolRead =
-            ownTransaction && read.rowCount > 0 ? read.cells.value(read.columns.size() - 1) : QVariant();
+        const int causalWidth = int(read.columns.size());
         db::QueryResult causalRows;
-        causalRows.columns = read.columns.mid(0, causalWidth);
+        causalRows.columns = read.columns;
         if (read.rowCount > 0) {
             causalRows.cells = read.cells.mid(0, causalWidth);
             causalRows.rowCount = 1;
@@ -516,21 +493,21 @@ int GestPNota(short apX, qint32 ap0, const QString &ap00, const QString &ap01, s
                 if (!fromDocument.isEmpty())
                     set("TIPODOC", fromDocument);
             }
+            // The journal's numbers, taken inside the posting's transaction: other postings
+            // into this year's journal wait from here to its end, so that two never take one
+            // registration or protocol number, and a rolled-back posting gives its numbers to the
+            // next one.
+            journal->holdNumbering(pnota);
             // The protocol number: the register's highest + 1, unique within the register; it
             // goes into the header as it is written.
             std::optional<int> protocol;
             const QString entryRegister = head->value(QStringLiteral("REGIVA")).toString().trimmed();
             if (regIva > 0 && truth(causal->value(QStringLiteral("NUMPROT")))) {
-                QVariant highest = protocolRead;
-                // read here inside the caller's transaction (or for a register the header
-                // names otherwise than the causal)
-                if (!ownTransaction || entryRegister != QString::number(regIva)) {
-                    const db::QueryResult last = journal->session()->execute(
-                        QStringLiteral("SELECT MAX(NUMPROT) AS ULTIMO FROM ") + pnota +
-                            QStringLiteral(" WHERE NUMPROT IS NOT NULL AND NUMPROT > 0 AND REGIVA = ?"),
-                        {entryRegister});
-                    highest = last.rowCount > 0 ? last.cells[0] : QVariant();
-                }
+                const db::QueryResult last = journal->session()->execute(
+                    QStringLiteral("SELECT MAX(NUMPROT) AS ULTIMO FROM ") + pnota +
+                        QStringLiteral(" WHERE NUMPROT IS NOT NULL AND NUMPROT > 0 AND REGIVA = ?"),
+                    {entryRegister});
+                const QVariant highest = last.rowCount > 0 ? last.cells[0] : QVariant();
                 protocol = highest.isNull() ? 1 : highest.toInt() + 1;
                 set("NUMPROT", *protocol);
             }

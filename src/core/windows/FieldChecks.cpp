@@ -8,6 +8,7 @@
 #include "core/ProgramTexts.h"
 #include "core/RoutineBoundary.h"
 #include "platform/ui/Prompt.h"
+#include "platform/ui/ValueText.h"
 #include "platform/vb/Dates.h"
 #include "platform/vb/Format.h"
 #include "platform/vb/Numbers.h"
@@ -131,16 +132,7 @@ int VerifData(ui::MaskEdBox &box, int yearCheck, int year, int force)
 
 std::optional<double> readTypedNumber(const QString &text)
 {
-    const vb::Locale &locale = installationLocale();
-    if (text.contains(u'.') && locale.decimalSeparator != u'.' && !text.contains(locale.decimalSeparator)) {
-        // A "." typed on an Italian keyboard's number pad, with no "," beside it, is the
-        // decimal point.
-        vb::Locale point = locale;
-        point.decimalSeparator = u'.';
-        point.thousandsSeparator = QChar();
-        return vb::toNumber(text, point);
-    }
-    return vb::toNumber(text, locale);
+    return ui::typedNumber(text, installationLocale());
 }
 
 int VerifNumMask(ui::MaskEdBox &box, const QString &restore)
@@ -148,20 +140,10 @@ int VerifNumMask(ui::MaskEdBox &box, const QString &restore)
     return atRoutineBoundary(QStringLiteral("Sect. VerifNumMask()"), -1, [&] {
         if (!box.DataField().isEmpty() && !box.DataChanged())
             return 0;
-        const vb::Locale &locale = installationLocale();
-        const QString text = box.Text();
-        std::optional<double> number;
-        if (text.contains(u'.') && locale.decimalSeparator != u'.') {
-            // A "." typed on an Italian keyboard's number pad is the decimal point.
-            vb::Locale point = locale;
-            point.decimalSeparator = u'.';
-            point.thousandsSeparator = QChar();
-            number = vb::toNumber(text, point);
-        } else {
-            number = vb::toNumber(text, locale);
-        }
-        if (number) {
-            box.setText(vb::CStr(*number, locale));
+        // the box's text becomes the number in the installation's form, which the bound box
+        // reads back into its field in the same locale
+        if (const std::optional<double> number = readTypedNumber(box.Text())) {
+            box.setText(vb::CStr(*number, installationLocale()));
             return 0;
         }
         ui::MsgBox(DizionMsg(223), ui::vbInformation, zavroTitle);

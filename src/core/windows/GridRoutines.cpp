@@ -42,9 +42,9 @@ QVariant unquotedValue(const QString &text)
 void VerifGrid(ui::DataGrid &grid, int &keyAscii)
 {
     atRoutineBoundary(QStringLiteral("Sect. VerifGrid() ") + grid.objectName(), [&] {
-        const QString dictionary = GLocale().Dizionario;
-        if (dictionary == QLatin1String("English") || dictionary == QLatin1String("Spanish") ||
-            dictionary == QLatin1String("Arabic"))
+        // the grid reads its cells in the installation's locale, whatever the user's
+        // dictionary: only where "," is the decimal separator does a "." become one
+        if (vb::Locale::forIso(GLocale().Iso).decimalSeparator != u',')
             return;
         if (keyAscii != 46 || grid.Col() < 0)
             return;

@@ -14,7 +14,8 @@ class DataGrid;
 } // namespace ui
 
 // A grid's KeyPress: a "." (46) typed in a column whose NumberFormat begins with "#"
-// becomes "," (44), unless the user's dictionary is "English", "Spanish" or "Arabic".
+// becomes "," (44) where the installation's locale writes "," as its decimal separator (the
+// grid reads its cells in that locale, whatever the user's dictionary).
 void VerifGrid(ui::DataGrid &grid, int &keyAscii);
 
 // Writes the data control's current record when its Tag reads a number above 0, it is on a

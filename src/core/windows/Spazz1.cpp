@@ -63,7 +63,9 @@ QString dependentTable(const QString &callerCode)
     return QString();
 }
 
-// The defaults the calling window gives a new row (step 4 of the insertion).
+// The defaults the calling window gives the blank row at the insertion point, once the rows
+// below it have moved down: the link to the header and, by its caller code, the line kind,
+// the unit of measure and the VAT.
 void giveDefaults(const QString &code, const QString &linkField, const db::RecordsetPtr &header,
                   const db::RecordsetPtr &rows, const QString &umTool)
 {

@@ -4,7 +4,6 @@
 #include "core/ErrorBox.h"
 #include "core/GlobalCompanyFolder.h"
 #include "core/GlobalInstallation.h"
-#include "core/GlobalSession.h"
 #include "core/Messages.h"
 #include "core/ProgramTexts.h"
 #include "core/ReadOnlyStatement.h"
@@ -40,12 +39,6 @@ constexpr int nameToolIndex = 4;
 constexpr int maxNameLength = 20;
 // The message of a statement that would read a column no one may read.
 constexpr int msgUnreadableColumn = 9711;
-
-bool privilegedUser()
-{
-    const QString user = GSession().Utente.trimmed();
-    return user == QLatin1String("ADMIN") || user == QLatin1String("SERVICE");
-}
 
 void information(int message)
 {
@@ -424,8 +417,8 @@ void QueryDB(ui::DataControl *data)
         if (ApriDBAdo(window, window->DatQuery, file, QStringLiteral("SELECT * FROM tbQuery WHERE RTrim(Tabella) = ?"),
                       connection, saved, {table}) == 0) {
             window->Combo1->setCurrentText(QStringLiteral("SELECT"));
-            if (!privilegedUser())
-                window->Combo1->setEnabled(false);
+            // every user, ADMIN and SERVICE too, reads: the statement's kind stays SELECT
+            window->Combo1->setEnabled(false);
             window->DBCombo1->setCurrentIndex(-1);
             ui::setMousePointerDefault();
             window->exec();
@@ -442,18 +435,12 @@ void QueryDB(ui::DataControl *data)
                     ui::MsgBox(DizionMsg(msgUnreadableColumn) + QStringLiteral(" ") + unreadable +
                                    QStringLiteral(" (tbUtenti)"),
                                ui::vbInformation, zavroTitle);
-                } else if (privilegedUser()) {
-                    if (kind != QLatin1String("UPDATE")) {
-                        QueryDB2(data, QString(), statement, QString());
-                    } else {
-                        QString label = QStringLiteral("QueryDB()");
-                        EsegueExcRst(data->ConnectionString(), statement, nullptr, label);
-                    }
                 } else if (kind != QLatin1String("SELECT")) {
-                    // the right is checked when the statement runs, not only on the list
+                    // a saved statement of another kind: refused when it runs, for every user
                     ui::setMousePointerDefault();
                     ui::MsgBox(DizionMsg(140), ui::vbInformation, zavroTitle);
                 } else {
+                    // one SELECT, in a read-only transaction, on the company's catalogues alone
                     atRoutineBoundary(QStringLiteral("Sect. QueryDB() - ") + statement,
                                       [&] { data->setRecordset(readOnlyRows(data->ConnectionString(), statement)); });
                 }

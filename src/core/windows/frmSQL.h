@@ -62,7 +62,10 @@ private:
     void remove();
 };
 
-// Runs the grid query editor for the data control of a grid.
+// Runs the grid query editor for the data control of a grid. Every user, ADMIN and SERVICE
+// too, runs one SELECT in a read-only transaction on the catalogues of the company he logged
+// into (and the shared ones), which becomes the grid's statement; a statement of another kind
+// is refused (message 140).
 void QueryDB(ui::DataControl *data);
 
 // The users' passwords are never readable through the editor, for any user: the column a

@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
 
 namespace
 {
@@ -228,8 +229,7 @@ bool hasAttachmentTable(db::Connection &connection)
     }
 }
 
-QList<QVariantList> deleteAttachmentRows(db::Connection &connection, const QString &ownerKind,
-                                         const QVariant &number)
+QList<QVariantList> deleteAttachmentRows(db::Connection &connection, const QString &ownerKind, const QVariant &number)
 {
     QList<QVariantList> rows;
     const db::QueryResult read = connection.session()->execute(
@@ -264,7 +264,8 @@ short DocCmdCancC(const QString &callerCode, const QString &databaseFile, const 
         QVariantList values;
         const QString code = callerCode.trimmed();
         const QString party = partyCode.trimmed();
-        if (!party.isEmpty() && (code == QLatin1String("5000") || code == QLatin1String("5001"))) {
+        const bool byParty = !party.isEmpty() && (code == QLatin1String("5000") || code == QLatin1String("5001"));
+        if (byParty) {
             conditions << QStringLiteral("NUMERO_DOC1 = ?");
             values << party;
         } else {
@@ -277,15 +278,16 @@ short DocCmdCancC(const QString &callerCode, const QString &databaseFile, const 
                 values << party.toLongLong();
             }
         }
-        if (!ownerKind.isEmpty()) {
-            conditions.prepend(QStringLiteral("TIPOSQL = ?"));
-            values.prepend(ownerKind);
-        }
-        // without an owner the statement would address every row of the table
-        if (conditions.isEmpty()) {
+        // one record's attachments only: without its number (or the party that stands for it)
+        // the statement would address every attachment of the kind, or of the table
+        if (!byParty && number <= 0) {
             ui::setMousePointerDefault();
             ui::MsgBox(DizionMsg(10902), ui::vbInformation, zavroTitle);
             return short(-1);
+        }
+        if (!ownerKind.isEmpty()) {
+            conditions.prepend(QStringLiteral("TIPOSQL = ?"));
+            values.prepend(ownerKind);
         }
         const QString where = QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
         db::Connection connection;
@@ -293,16 +295,30 @@ short DocCmdCancC(const QString &callerCode, const QString &databaseFile, const 
         QList<QVariantList> rows;
         connection.BeginTrans();
         try {
-            db::RecordsetPtr rs =
-                connection.OpenRecordset(QStringLiteral("SELECT RETE, PATHH, PROPRIO FROM ") + table + where, values);
-            while (!rs->Eof()) {
-                rows << QVariantList{rs->value(QStringLiteral("RETE")), rs->value(QStringLiteral("PATHH")),
-                                     rs->value(QStringLiteral("PROPRIO"))};
-                rs->MoveNext();
-            }
-            rs->Close();
+            const auto read = [&] {
+                QHash<qlonglong, QVariantList> found;
+                db::RecordsetPtr rs = connection.OpenRecordset(
+                    QStringLiteral("SELECT SQZ, RETE, PATHH, PROPRIO FROM ") + table + where, values);
+                for (; !rs->Eof(); rs->MoveNext())
+                    found.insert(rs->value(QStringLiteral("SQZ")).toLongLong(),
+                                 QVariantList{rs->value(QStringLiteral("RETE")), rs->value(QStringLiteral("PATHH")),
+                                              rs->value(QStringLiteral("PROPRIO"))});
+                rs->Close();
+                return found;
+            };
+            const QHash<qlonglong, QVariantList> before = read();
             connection.Execute(QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WITH (READPAST)") + where,
                                values);
+            // a row another workstation holds was passed over and stays: its file stays with it,
+            // as does any file a row still there names
+            const QHash<qlonglong, QVariantList> kept = read();
+            QSet<QString> keptFiles;
+            for (const QVariantList &row : kept)
+                keptFiles.insert(attachmentStoredPath(row.at(0), row.at(1)).toUpper());
+            for (auto it = before.cbegin(); it != before.cend(); ++it)
+                if (!kept.contains(it.key()) &&
+                    !keptFiles.contains(attachmentStoredPath(it.value().at(0), it.value().at(1)).toUpper()))
+                    rows << it.value();
             connection.CommitTrans();
         } catch (...) {
             if (connection.inTransaction())

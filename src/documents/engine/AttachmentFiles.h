@@ -84,14 +84,15 @@ bool hasAttachmentTable(db::Connection &connection);
 // The attachment rows (RETE, PATHH, PROPRIO) of one record by owner kind and number, deleted in
 // the connection's transaction: their owned files are for removeOwnedAttachmentFiles once the
 // deletion is committed.
-QList<QVariantList> deleteAttachmentRows(db::Connection &connection, const QString &ownerKind,
-                                         const QVariant &number);
+QList<QVariantList> deleteAttachmentRows(db::Connection &connection, const QString &ownerKind, const QVariant &number);
 // Names the files left behind in a box (message 10901); nothing when the list is empty.
 void reportUnremovedFiles(const QStringList &files);
 
 // Deletes the attachments of one record: the rows of `table` in the database file whose
 // owner kind, number (or text key for caller codes "5000"/"5001") and party (caller "204")
-// match, in one transaction, then the owned files of the deleted rows. Refused (message
-// 10902, -1) when neither a number, a party nor an owner kind is given. 0 when nothing failed.
+// match, in one transaction, then the owned files of the rows it deleted: a row another
+// workstation holds is passed over and keeps its file. Refused (message 10902, -1) without a
+// record number above 0 (or the text key that stands for it): never every attachment of a
+// kind. 0 when nothing failed.
 short DocCmdCancC(const QString &callerCode, const QString &databaseFile, const QString &table,
                   const QString &ownerKind, long number, const QString &partyCode);

@@ -10,10 +10,21 @@ namespace
 {
 
 const QString bookmarkDocumentPart = QStringLiteral("word/document.xml");
+const QString bookmarkOdfPart = QStringLiteral("content.xml");
 
-const QRegularExpression &bookmarkStartPattern()
+const QRegularExpression &bookmarkStartPattern(bool odf)
 {
-    static const QRegularExpression re(QStringLiteral("<w:bookmarkStart\\b[^>]*>"));
+    static const QRegularExpression docx(QStringLiteral("<w:bookmarkStart\\b[^>]*>"));
+    // a bookmark's start, or a point bookmark (which spans no text)
+    static const QRegularExpression odt(QStringLiteral("<text:bookmark(?:-start)?\\b[^>]*>"));
+    return odf ? odt : docx;
+}
+
+// The text between tags of an OpenDocument region, and the spans of its character data.
+const QRegularExpression &odfTextPattern()
+{
+    // the region starts right after a tag: text runs from there, or from the end of a tag
+    static const QRegularExpression re(QStringLiteral("(?:^|(?<=>))[^<]+"));
     return re;
 }
 
@@ -52,18 +63,23 @@ QString bookmarkEscape(const QString &text)
 DocumentBookmarks::DocumentBookmarks(const QByteArray &package) : package_(package)
 {
     const office::ZipArchive archive = office::ZipArchive::fromBytes(package);
-    if (!archive.contains(bookmarkDocumentPart))
+    odf_ = !archive.contains(bookmarkDocumentPart) && archive.contains(bookmarkOdfPart) &&
+           archive.contains(QStringLiteral("mimetype")) &&
+           archive.data(QStringLiteral("mimetype")).trimmed() == "application/vnd.oasis.opendocument.text";
+    part_ = odf_ ? bookmarkOdfPart : bookmarkDocumentPart;
+    if (!archive.contains(part_))
         throw office::WorkbookError(QStringLiteral("The file is no word-processor document: ") + bookmarkDocumentPart +
                                     QStringLiteral(" is missing"));
-    document_ = QString::fromUtf8(archive.data(bookmarkDocumentPart));
+    document_ = QString::fromUtf8(archive.data(part_));
 }
 
 QStringList DocumentBookmarks::names() const
 {
     QStringList out;
-    auto it = bookmarkStartPattern().globalMatch(document_);
+    auto it = bookmarkStartPattern(odf_).globalMatch(document_);
     while (it.hasNext()) {
-        const QString name = bookmarkAttribute(it.next().captured(0), QStringLiteral("w:name"));
+        const QString name =
+            bookmarkAttribute(it.next().captured(0), odf_ ? QStringLiteral("text:name") : QStringLiteral("w:name"));
         if (!name.isEmpty() && !out.contains(name))
             out << name;
     }
@@ -73,11 +89,33 @@ QStringList DocumentBookmarks::names() const
 DocumentBookmarks::Span DocumentBookmarks::find(const QString &name) const
 {
     Span span;
-    auto it = bookmarkStartPattern().globalMatch(document_);
+    auto it = bookmarkStartPattern(odf_).globalMatch(document_);
     while (it.hasNext()) {
         const QRegularExpressionMatch m = it.next();
-        if (bookmarkAttribute(m.captured(0), QStringLiteral("w:name")).compare(name, Qt::CaseInsensitive) != 0)
+        if (bookmarkAttribute(m.captured(0), odf_ ? QStringLiteral("text:name") : QStringLiteral("w:name"))
+                .compare(name, Qt::CaseInsensitive) != 0)
             continue;
+        if (odf_) {
+            span.startTag = m.capturedStart(0);
+            span.startTagEnd = m.capturedEnd(0);
+            if (!m.captured(0).startsWith(QLatin1String("<text:bookmark-start"))) {
+                // a point bookmark: no text, nothing after it to remove
+                span.endTag = span.endTagEnd = span.startTagEnd;
+                break;
+            }
+            const QRegularExpression end(
+                QStringLiteral("<text:bookmark-end\\b[^>]*\\btext:name\\s*=\\s*\"") +
+                QRegularExpression::escape(bookmarkAttribute(m.captured(0), QStringLiteral("text:name"))) +
+                QStringLiteral("\"[^>]*>"));
+            const QRegularExpressionMatch e = end.match(document_, m.capturedEnd(0));
+            if (!e.hasMatch()) {
+                span = Span();
+                continue;
+            }
+            span.endTag = e.capturedStart(0);
+            span.endTagEnd = e.capturedEnd(0);
+            break;
+        }
         const QString id = bookmarkAttribute(m.captured(0), QStringLiteral("w:id"));
         const QRegularExpression end(QStringLiteral("<w:bookmarkEnd\\b[^>]*\\bw:id\\s*=\\s*\"") +
                                      QRegularExpression::escape(id) + QStringLiteral("\"[^>]*>"));
@@ -105,9 +143,9 @@ QString DocumentBookmarks::text(const QString &name) const
         return QString();
     QString out;
     const QString region = document_.mid(span.startTagEnd, span.endTag - span.startTagEnd);
-    auto it = bookmarkTextPattern().globalMatch(region);
+    auto it = (odf_ ? odfTextPattern() : bookmarkTextPattern()).globalMatch(region);
     while (it.hasNext())
-        out += bookmarkUnescape(it.next().captured(1));
+        out += bookmarkUnescape(it.next().captured(odf_ ? 0 : 1));
     return out;
 }
 
@@ -127,17 +165,17 @@ void DocumentBookmarks::DocBookmark(const QString &name, const QVariant &value)
     const int room = length(name);
     if (!typed.isEmpty() && typed.size() > room)
         typed = typed.left(room);
-    // the first text element of the bookmark takes the value, the others are emptied
+    // the first text of the bookmark takes the value, the others are emptied
     const QString region = document_.mid(span.startTagEnd, span.endTag - span.startTagEnd);
     QString filled;
     qsizetype at = 0;
     bool first = true;
-    auto it = bookmarkTextPattern().globalMatch(region);
+    auto it = (odf_ ? odfTextPattern() : bookmarkTextPattern()).globalMatch(region);
     while (it.hasNext()) {
         const QRegularExpressionMatch m = it.next();
         filled += region.mid(at, m.capturedStart(0) - at);
-        filled += QStringLiteral("<w:t xml:space=\"preserve\">") + (first ? bookmarkEscape(typed) : QString()) +
-                  QStringLiteral("</w:t>");
+        const QString text = first ? bookmarkEscape(typed) : QString();
+        filled += odf_ ? text : QStringLiteral("<w:t xml:space=\"preserve\">") + text + QStringLiteral("</w:t>");
         first = false;
         at = m.capturedEnd(0);
     }
@@ -149,7 +187,7 @@ void DocumentBookmarks::DocBookmark(const QString &name, const QVariant &value)
 QByteArray DocumentBookmarks::toBytes() const
 {
     office::ZipArchive archive = office::ZipArchive::fromBytes(package_);
-    archive.setData(bookmarkDocumentPart, document_.toUtf8());
+    archive.setData(part_, document_.toUtf8());
     return archive.toBytes();
 }
 

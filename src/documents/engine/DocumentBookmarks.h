@@ -1,6 +1,7 @@
 #pragma once
-// The bookmarks of a word-processor document (.DOCX, an Office Open XML package): their
-// names, and the text typed over one of them. A filled bookmark's placeholder text is
+// The bookmarks of a word-processor document (.DOCX, an Office Open XML package, or .ODT, an
+// OpenDocument text as the program's own exports write them): their names, and the text typed
+// over one of them. A filled bookmark's placeholder text is
 // replaced by the value, cut to the placeholder's length, and the bookmark is removed, as
 // typing over a selected bookmark does. The package is read and written with the zip
 // container of the workbooks (platform/office); every other part of it stays as it was.
@@ -33,8 +34,12 @@ public:
     QByteArray toBytes() const;
 
 private:
+    // The package's kind: the part that holds the text and how bookmarks and text are written.
+    bool odf_ = false;
+    QString part_;
+
     struct Span {
-        qsizetype startTag = -1; // the bookmarkStart element
+        qsizetype startTag = -1; // the bookmarkStart element (an OpenDocument point bookmark too)
         qsizetype startTagEnd = -1;
         qsizetype endTag = -1; // the bookmarkEnd element
         qsizetype endTagEnd = -1;

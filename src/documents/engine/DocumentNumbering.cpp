@@ -168,6 +168,10 @@ long RifRec00(const QString &connectionString, const QString &table, QString &ke
 std::optional<long> writeNumberedDocument(db::Connection &connection, const QString &table, const QString &bis,
                                           const std::function<void(long number)> &write)
 {
+    // the table's numbers are taken one transaction at a time: a number read here is not
+    // read by another writer before this transaction ends, and one a rollback gives back is
+    // read again
+    connection.holdNumbering(table);
     for (int attempt = 0; attempt < 2; ++attempt) {
         const db::RecordsetPtr last = connection.OpenRecordset(QStringLiteral("SELECT MAX(NUMERO) AS ULTIMO FROM ") +
                                                                    table + QStringLiteral(" WHERE NUMEROBIS = ?"),

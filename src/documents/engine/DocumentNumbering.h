@@ -45,7 +45,8 @@ long RifRec00(const QString &connectionString, const QString &table, QString &ke
               int &packages, QVariant &date, int gapSearch, int suffixFilter);
 
 // Writes a new document under the next number of `table` (NUMERO, within the suffix `bis`):
-// reads the number on `connection` inside its transaction (begun by the caller) and calls
+// holds the table's numbering (another writer's waits until this transaction ends), reads the
+// number on `connection` inside its transaction (begun by the caller) and calls
 // `write(number)`. When the unique index refuses it, or another workstation's unfinished
 // document holds it, the number is read again and written once more; a second refusal shows
 // message 9561 and gives nothing, the caller then rolls back. Other errors are thrown.

@@ -9,6 +9,7 @@
 #include "core/GlobalLocale.h"
 #include "core/GlobalOptions.h"
 #include "core/GlobalSession.h"
+#include "core/GlobalWindows.h"
 #include "core/Messages.h"
 #include "core/ProgramTexts.h"
 #include "core/RoutineBoundary.h"
@@ -184,6 +185,9 @@ frmPrdPODC::frmPrdPODC(QWidget *parent) : QDialog(parent)
     DatMovv = new ui::DataControl(this);
     DatMovv->setObjectName(QStringLiteral("DatMovv"));
     DatMovv->hide();
+    DatCaus = new ui::DataControl(this);
+    DatCaus->setObjectName(QStringLiteral("DatCaus"));
+    DatCaus->hide();
 
     auto *g = new QGridLayout;
     outer->addLayout(g);
@@ -309,6 +313,13 @@ frmPrdPODC::frmPrdPODC(QWidget *parent) : QDialog(parent)
     connect(DBCombo4, &QComboBox::activated, this, [this](int index) { DBCombo4_Click(index); });
     connect(DBCombo6, &QComboBox::activated, this,
             [this](int) { writeField(QStringLiteral("CODCAUSINT"), DBCombo6->currentData()); });
+    // a self-invoice mark changed on an invoice whose text box is shown: the invoice follows
+    connect(Check6, &QCheckBox::clicked, this, [this] {
+        if (Check9->isVisibleTo(this) &&
+            Check6->isChecked() != (podcField(DatMov->Recordset(), QStringLiteral("AUTOFATT")).toInt() != 0))
+            Check9_Click();
+    });
+    connect(Check9, &QCheckBox::clicked, this, [this] { Check9_Click(); });
     for (const auto &flag : flags_) {
         QCheckBox *box = flag.first;
         // the field the set-up bound the box to, read at the click
@@ -370,7 +381,7 @@ frmPrdPODC::frmPrdPODC(QWidget *parent) : QDialog(parent)
         SeekPConti(box(QStringLiteral("MaskEdBox25")), cls, field);
     });
     connect(Command1, &QPushButton::clicked, this, [this] { SeekValute(this, vrf->text()); });
-    for (ui::DataControl *d : {DatMov, DatMovv})
+    for (ui::DataControl *d : {DatMov, DatMovv, DatCaus})
         connect(d, &ui::DataControl::Error, this, [](long number, const QString &, bool &cancelDisplay) {
             if (number == 383)
                 cancelDisplay = true;
@@ -389,6 +400,36 @@ frmPrdPODC::frmPrdPODC(QWidget *parent) : QDialog(parent)
             Check3->hide();
         }
     });
+}
+
+void frmPrdPODC::ElabCausCont()
+{
+    ui::MaskEdBox *name = box(QStringLiteral("Text6"));
+    name->setText(QString());
+    const qlonglong number = box(QStringLiteral("Text5"))->Text().trimmed().toLongLong();
+    if (number == 0)
+        return;
+    atRoutineBoundary(QString(), [&] {
+        QueryDB2(DatCaus, QString(), QStringLiteral("SELECT CAUSALE FROM tbCaus WHERE NUMERO = ?"), QString(),
+                 {number});
+        const db::RecordsetPtr found = DatCaus->Recordset();
+        if (found && !found->Eof() && !found->Bof())
+            name->setText(found->value(QStringLiteral("CAUSALE")).toString().trimmed());
+    });
+}
+
+void frmPrdPODC::Check9_Click()
+{
+    if (vrf->text() != QLatin1String("11"))
+        return;
+    QWidget *invoice = GWindows().Finestre.item(QStringLiteral("Undici"));
+    if (!invoice)
+        return;
+    invoice->setProperty("Auto_Fattura", false);
+    const auto *rows = invoice->findChild<ui::DataControl *>(QStringLiteral("DatMovv"));
+    const db::RecordsetPtr rs = rows ? rows->Recordset() : db::RecordsetPtr();
+    if (rs && rs->State() == db::adStateOpen && rs->RecordCount() > 0 && Check6->isChecked())
+        invoice->setProperty("Auto_Fattura", true);
 }
 
 bool frmPrdPODC::changed() const
@@ -586,10 +627,16 @@ bool SettaDatiCont(frmPrdPODC &w, QWidget *host, int callerCode, ui::DataControl
         for (; list && !list->Eof(); list->MoveNext())
             w.DBCombo6->addItem(list->value(QStringLiteral("XXX")).toString().trimmed(),
                                 list->value(QStringLiteral("CODICE")));
+        QString contab = GCompanyFolder().PathDitta + QStringLiteral("CONTAB.mdf");
+        ConnectionPtr causals;
+        if (ApriDBAdo(&w, w.DatCaus, contab, QStringLiteral("SELECT TOP(0) NUMERO FROM tbCaus"), causals, list) != 0)
+            return;
+        w.DatCaus->setConnectionString(w.DatCaus->Recordset()->ActiveConnectionString());
         w.DatMov->setRecordset(rs);
         if (c != 22 && c != 50 && c != 51 && rows)
             w.DatMovv->setRecordset(rows->Recordset());
         w.refresh();
+        w.ElabCausCont();
         // the Intrastat causal only for an EU document
         w.DBCombo6->setEnabled(c != 22 && c != 50 && c != 51 && c != 60 && editable &&
                                podcField(rs, QStringLiteral("CEE")).toInt() != 0);
@@ -599,6 +646,7 @@ bool SettaDatiCont(frmPrdPODC &w, QWidget *host, int callerCode, ui::DataControl
     });
     w.DatMovv->setRecordset(nullptr);
     w.DatMov->setRecordset(nullptr);
+    w.DatCaus->setRecordset(nullptr);
     ui::setMousePointerDefault();
     const bool changedData = shown && (w.changed() || snapshot() != before);
     // a document host ticks its own box; a job (3000) recomputes itself from the result

@@ -36,6 +36,7 @@ public:
     ui::CommandBar *ActiveBar31; // "Banca", "Stampa", "Uscita"
     ui::DataControl *DatMov;
     ui::DataControl *DatMovv;
+    ui::DataControl *DatCaus; // the accounting causal of Text5 (CONTAB)
     QLineEdit *vrf;
     QComboBox *DBCombo4; // the VAT codes (ALIQCOD)
     QComboBox *DBCombo6; // the Intrastat causals (CODCAUSINT)
@@ -50,6 +51,13 @@ public:
     ui::MaskEdBox *box(const QString &name) const { return boxes_.value(name); }
     // The flag boxes and the fields they show.
     QList<std::pair<QCheckBox *, QString>> &flags() { return flags_; }
+
+    // The name of the accounting causal whose number Text5 holds, into Text6 (empty for none).
+    void ElabCausCont();
+    // The self-invoice flag of the family's invoice window ("Undici", caller 11): its
+    // `Auto_Fattura` property becomes true when its rows recordset has rows and Check6 is
+    // ticked, false otherwise.
+    void Check9_Click();
 
     // A VAT code chosen in the list (its index).
     void DBCombo4_Click(int index);

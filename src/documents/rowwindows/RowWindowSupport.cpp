@@ -1,11 +1,13 @@
 #include "documents/rowwindows/RowWindowSupport.h"
 
+#include "core/RecordLocks.h"
 #include "core/windows/BoundData.h"
 #include "core/windows/FieldChecks.h"
 #include "platform/vb/Numbers.h"
 #include "platform/widgets/DataControl.h"
 #include "platform/widgets/MaskEdBox.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QSignalBlocker>
 
@@ -52,4 +54,19 @@ void writeRowFlag(const RowFlagBinding &flag, const db::RecordsetPtr &rs)
     if (flag.field.isEmpty() || !rowWindowOnRow(rs) || rs->fields().indexOf(flag.field) < 0)
         return;
     AggRecAdo(11, rs, flag.field, flag.box->isChecked() ? 1 : 0);
+}
+
+bool leaveRowWindow(QDialog &window, QWidget *focusTarget, const ui::DataControl *rows)
+{
+    if (auto *b = qobject_cast<ui::MaskEdBox *>(QApplication::focusWidget()); b && window.isAncestorOf(b))
+        focusTarget->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    const db::RecordsetPtr rs = rows->Recordset();
+    if (rowWindowOnRow(rs) && rs->EditMode() != db::adEditNone) {
+        short noLock = 0;
+        if (BlockDBAdo(BlockWrite, rs, QString(), noLock) != 0)
+            return false;
+    }
+    window.hide();
+    return true;
 }

@@ -26,6 +26,11 @@ std::optional<double> rowWindowNumber(const ui::MaskEdBox *box);
 // A number field of the current row; 0 for Null, blank or no row.
 double rowWindowField(const db::RecordsetPtr &rs, const QString &field);
 
+// Leaving a row window: the box being left writes its text into the row (the focus goes to
+// `focusTarget`), a pending edit of the row is written, and the window hides. False, the window
+// staying, when the row could not be written (the lock routine said why).
+bool leaveRowWindow(QDialog &window, QWidget *focusTarget, const ui::DataControl *rows);
+
 // A tick bound to a flag of the row: shown from the row, written into it (1 or 0, without
 // saving: the row is saved with the next recalculation or by the host).
 struct RowFlagBinding {

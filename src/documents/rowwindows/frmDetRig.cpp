@@ -331,7 +331,8 @@ frmDetRig::frmDetRig(QWidget *parent) : QDialog(parent)
         const int mode = n.mode;
         const bool marks = n.marks;
         connect(b, &ui::MaskEdBox::Validate, this, [this, b, fallback, mode, marks](bool &cancel) {
-            numberLeft(b, fallback.isEmpty() ? vb::CStr(GCurrency().PercIvaDef) : fallback, mode, marks, cancel);
+            numberLeft(b, fallback.isEmpty() ? vb::CStr(GCurrency().PercIvaDef, ui::displayLocale()) : fallback, mode,
+                       marks, cancel);
         });
         connect(b, &ui::MaskEdBox::LostFocus, this, [this, b] { afterLeave(b); });
     }

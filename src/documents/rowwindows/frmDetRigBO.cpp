@@ -277,16 +277,7 @@ void frmDetRigBO::CmdFornitore_Click()
 
 void frmDetRigBO::leave()
 {
-    if (auto *b = qobject_cast<ui::MaskEdBox *>(QApplication::focusWidget()); b && isAncestorOf(b))
-        ActiveBar1->setFocus(Qt::TabFocusReason);
-    QApplication::processEvents();
-    const db::RecordsetPtr rs = DatMovv->Recordset();
-    if (rowWindowOnRow(rs) && rs->EditMode() != db::adEditNone) {
-        short noLock = 0;
-        if (BlockDBAdo(BlockWrite, rs, QString(), noLock) != 0)
-            return;
-    }
-    hide();
+    leaveRowWindow(*this, ActiveBar1, DatMovv);
 }
 
 void frmDetRigBO::closeEvent(QCloseEvent *event)

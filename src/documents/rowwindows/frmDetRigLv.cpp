@@ -461,16 +461,7 @@ void frmDetRigLv::LabelMode_DblClick()
 
 void frmDetRigLv::leave()
 {
-    if (auto *b = qobject_cast<ui::MaskEdBox *>(QApplication::focusWidget()); b && isAncestorOf(b))
-        CmdBook->setFocus(Qt::TabFocusReason);
-    QApplication::processEvents();
-    const db::RecordsetPtr rs = DatMovv->Recordset();
-    if (rowWindowOnRow(rs) && rs->EditMode() != db::adEditNone) {
-        short noLock = 0;
-        if (BlockDBAdo(BlockWrite, rs, QString(), noLock) != 0)
-            return;
-    }
-    hide();
+    leaveRowWindow(*this, CmdBook, DatMovv);
 }
 
 void frmDetRigLv::closeEvent(QCloseEvent *event)

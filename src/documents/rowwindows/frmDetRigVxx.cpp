@@ -171,8 +171,9 @@ void frmDetRigVxx::leave()
     if (GridMovv->hasPendingEdit())
         GridMovv->writePendingEdit();
     const db::RecordsetPtr rs = DatMovv->Recordset();
-    if (rowWindowOnRow(rs) && rs->EditMode() != db::adEditNone)
-        atRoutineBoundary(QString(), [&] { VerifGridEdt(*DatMovv, *GridMovv); });
+    // a row the database refuses keeps the window open with what was typed
+    if (rowWindowOnRow(rs) && rs->EditMode() != db::adEditNone && !VerifGridEdt(*DatMovv, *GridMovv))
+        return;
     hide();
 }
 

@@ -187,10 +187,27 @@ void JobFulfilmentRun::lockJob()
         ui::MsgBox(DizionMsg(5), ui::vbInformation, zavroTitle);
         throw FulfilmentRefused{};
     }
+    // the job as stored now, read under its lock: another workstation may have fulfilled it
+    // since the window read it
+    if (jobClosedToFulfilment(*job_)) {
+        ui::MsgBox(DizionMsg(664), ui::vbInformation, zavroTitle);
+        throw FulfilmentRefused{};
+    }
     jobRows_ = std::make_shared<db::Recordset>();
     jobRows_->Open(QStringLiteral("SELECT * FROM ") + fulfilmentTableOf(QStringLiteral("COMMESSE"), lines + year) +
                        QStringLiteral(" WHERE NUMERO_DOC = ? ORDER BY SQZ"),
                    *connection_, db::adOpenKeyset, db::adLockOptimistic, {request_.job});
+    // The catalogues the run reads and writes later (the causal, the header's party and
+    // causals, the stock, the fiscal warehouse, the schedule) are reached now, before its first
+    // write: the run stays one write transaction that waits on nobody (a catalogue first
+    // reached after it would make it an edit transaction).
+    for (const QString &table : {fulfilmentTableOf(QStringLiteral("CONTAB"), QStringLiteral("tbCaus")),
+                                 fulfilmentTableOf(QStringLiteral("CLIENTI"), QStringLiteral("tbClienti")),
+                                 QStringLiteral("VARIE.dbo.tbCausaliMg"),
+                                 fulfilmentTableOf(QStringLiteral("ARTICOLI"), QStringLiteral("tbArticoli")),
+                                 fulfilmentTableOf(QStringLiteral("MOVIMENT"), QStringLiteral("tbMovOC")),
+                                 fulfilmentTableOf(QStringLiteral("ANNI"), QStringLiteral("tbPartite"))})
+        connection_->OpenRecordset(QStringLiteral("SELECT TOP(0) * FROM ") + table)->Close();
 }
 
 void JobFulfilmentRun::openTarget()
@@ -220,6 +237,10 @@ void JobFulfilmentRun::openTarget()
         clause = QStringLiteral(" ORDER BY NUMERO DESC, NUMEROBIS DESC");
     }
     appending_ = request_.lastDocument || request_.typedNumber > 0;
+    // a new document's number is taken one run at a time: the last document is read once the
+    // run holds the table's numbering, which it keeps to its end
+    if (!appending_)
+        connection_->holdNumbering(tables_.head);
     // appending: the document is the target header, locked as the reference row is read
     reference_ = std::make_shared<db::Recordset>();
     reference_->Open(QStringLiteral("SELECT TOP(1) * FROM ") + tables_.head + clause, *connection_, db::adOpenKeyset,
@@ -768,6 +789,22 @@ JobFulfilmentResult JobFulfilmentRun::run()
 }
 
 } // namespace
+
+bool jobClosedToFulfilment(db::Recordset &job)
+{
+    if (numberOf(job, QStringLiteral("RUNDOC")) != 0)
+        return true;
+    const QString state = trimmedOf(job, QStringLiteral("EVASO"));
+    if (state.isEmpty())
+        return false;
+    for (int key : {2, 3}) {
+        QString text, key2;
+        int key1 = key;
+        if (state == ElabLingArt(10, text, key2, key1))
+            return true;
+    }
+    return false;
+}
 
 JobFulfilmentTables jobFulfilmentTables(FulfilmentTarget target, const QString &yy, const QString &booklet,
                                         bool carryRows)

@@ -86,5 +86,9 @@ struct JobFulfilmentTables {
 JobFulfilmentTables jobFulfilmentTables(FulfilmentTarget target, const QString &yy, const QString &booklet,
                                         bool carryRows);
 
+// The job or quote is closed to fulfilment: fulfilled (RUNDOC), or in a closing state (EVASO is
+// the state word of vocabulary 10 with key 2 or 3).
+bool jobClosedToFulfilment(db::Recordset &job);
+
 // Runs the fulfilment of the job or the quote; the boxes tell the user what happened.
 JobFulfilmentResult runJobFulfilment(const JobFulfilmentRequest &request, const JobFulfilmentHooks &hooks = {});

@@ -6,7 +6,7 @@
 #include "documents/engine/DocumentTotals.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
-#include "platform/vb/Format.h"
+#include "platform/ui/ValueText.h"
 
 namespace
 {
@@ -124,8 +124,9 @@ void JobListSums::add(const JobSumFigures &job)
 QString jobListSumsText(const JobListSums &sums)
 {
     const QString pattern = QStringLiteral("#,###");
-    return DizionMsg(667) + QStringLiteral("\r\n(1) ") + vb::Format(sums.offers, pattern) + QStringLiteral("   (2) ") +
-           vb::Format(sums.costs, pattern) + QStringLiteral("   (3) ") + vb::Format(sums.profit(), pattern);
+    return DizionMsg(667) + QStringLiteral("\r\n(1) ") + ui::displayText(sums.offers, pattern) +
+           QStringLiteral("   (2) ") + ui::displayText(sums.costs, pattern) + QStringLiteral("   (3) ") +
+           ui::displayText(sums.profit(), pattern);
 }
 
 QList<qlonglong> recomputeJobs(db::Connection &connection, const QString &headerTable, const QString &linesTable,

@@ -73,9 +73,10 @@ bool AzzeraDBXJ(const QString &companyFolder, short mode, short force)
                             catalogueNameIn(QStringLiteral("CONTABPN"), companyFolder)};
         if (mode == 1)
             touched << catalogueNameIn(QStringLiteral("DITTE"), altro);
-        // a copy of each catalogue the reset changes, kept in its backup file
+        // a copy of each catalogue the reset changes, under a name of its own: the users'
+        // backups of the catalogues stay as they are
         for (const QString &name : std::as_const(touched))
-            backupProgramCatalogue(name);
+            backupProgramCatalogue(name, resetCopyFileOf(name));
 
         db::Connection movements;
         movements.Open(connectionStringFor(companyFolder + QStringLiteral("CONTABPN.mdf")));

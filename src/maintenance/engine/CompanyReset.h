@@ -9,7 +9,8 @@
 inline const QString resetReference = QStringLiteral("By  Zavrotech, LLC");
 
 // `mode` 0 only compacts CONTAB and CONTABPN; 1 is the full reset; 2 the full reset without
-// the users. The catalogues it changes are backed up first (their backup files stay), then
+// the users. The catalogues it changes are copied first, into files of their own
+// (resetCopyFileOf: the users' backups stay as they are), then
 // every delete and update runs in one transaction: a failure, a row another workstation
 // holds included, leaves every catalogue as it was and ends in the error box "Sect.
 // AzzeraDBXJ()". The transaction takes every table it empties whole, so `force` (an exclusive

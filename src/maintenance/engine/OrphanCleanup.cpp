@@ -26,12 +26,16 @@ QSet<QString> orphanTables(const QString &connectionString)
     return names;
 }
 
-// The delete of the rows of `child` whose `key` has no `masterKey` in `master`.
+// The delete of the rows of `child` whose `key` has no `masterKey` in `master`. The rows are
+// picked by `rowKey` (the key itself when empty): a table that keeps rows of several kinds
+// under one number (the attachments) picks them by their own row key, so that the extra
+// condition on the kind holds for the rows deleted too, not only for the numbers looked for.
 QString orphanDelete(const QString &child, const QString &key, const QString &master, const QString &masterKey,
-                     const QString &extra = {})
+                     const QString &extra = {}, const QString &rowKey = {})
 {
-    return QStringLiteral("DELETE FROM ") + child + QStringLiteral(" WHERE ") + child + u'.' + key +
-           QStringLiteral(" IN (SELECT ") + child + u'.' + key + QStringLiteral(" FROM ") + master +
+    const QString picked = rowKey.isEmpty() ? key : rowKey;
+    return QStringLiteral("DELETE FROM ") + child + QStringLiteral(" WHERE ") + child + u'.' + picked +
+           QStringLiteral(" IN (SELECT ") + child + u'.' + picked + QStringLiteral(" FROM ") + master +
            QStringLiteral(" RIGHT JOIN ") + child + QStringLiteral(" ON ") + master + u'.' + masterKey +
            QStringLiteral(" = ") + child + u'.' + key + QStringLiteral(" WHERE ") + master + u'.' + masterKey +
            QStringLiteral(" IS NULL") + extra + u')';
@@ -43,7 +47,8 @@ struct Delete {
     QString master;
     QString masterKey;
     QString extra;
-    QString label; // the section text's table, when not the child's name
+    QString label;  // the section text's table, when not the child's name
+    QString rowKey; // the column the rows are deleted by, when not the key
 };
 
 class Cleanup
@@ -62,7 +67,8 @@ public:
                 continue; // a table this catalogue does not have yet
             section(file, d.label.isEmpty() ? d.child : d.label);
             QString label = QStringLiteral("VerifOrfani()");
-            EsegueExcRst(connection, orphanDelete(d.child, d.key, d.master, d.masterKey, d.extra), nullptr, label);
+            EsegueExcRst(connection, orphanDelete(d.child, d.key, d.master, d.masterKey, d.extra, d.rowKey), nullptr,
+                         label);
             QCoreApplication::processEvents();
         }
     }
@@ -97,17 +103,26 @@ void articles(Cleanup &c, const QString &folder)
     const QString n = QStringLiteral("NUMERO");
     QList<Delete> deletes;
     for (const char *child : {"tbCodAlt", "tbCodici"})
-        deletes << Delete{QString::fromLatin1(child), n, a, n, {}, {}};
-    deletes << Delete{
-        QStringLiteral("tbDocc"), QStringLiteral("NUMERO_DOC"), a, n, QStringLiteral(" AND tbDocc.TIPOSQL = 'A'"), {}};
+        deletes << Delete{QString::fromLatin1(child), n, a, n, {}, {}, {}};
+    // an attachment is deleted by its own row, of its own kind: an article and a supplier price
+    // of the same number each keep theirs
+    const QString attachment = QStringLiteral("SQZ");
+    deletes << Delete{QStringLiteral("tbDocc"),
+                      QStringLiteral("NUMERO_DOC"),
+                      a,
+                      n,
+                      QStringLiteral(" AND tbDocc.TIPOSQL = 'A'"),
+                      {},
+                      attachment};
     for (const char *child : {"tbArtForn", "tbLingArt", "tbListP", "tbVarianti", "tbImpProd"})
-        deletes << Delete{QString::fromLatin1(child), n, a, n, {}, {}};
+        deletes << Delete{QString::fromLatin1(child), n, a, n, {}, {}, {}};
     deletes << Delete{QStringLiteral("tbDocc"),
                       QStringLiteral("NUMERO_DOC"),
                       QStringLiteral("tbArtForn"),
                       n,
                       QStringLiteral(" AND tbDocc.TIPOSQL = 'F'"),
-                      QStringLiteral("tbDocc/F")};
+                      QStringLiteral("tbDocc/F"),
+                      attachment};
     c.run(file, deletes);
 
     // the stock tables of every warehouse
@@ -124,7 +139,7 @@ void articles(Cleanup &c, const QString &folder)
     QList<Delete> stock;
     for (const QString &w : std::as_const(warehouses))
         for (const char *table : {"tbArt", "tbSituaz"})
-            stock << Delete{QString::fromLatin1(table) + w, n, a, n, {}, {}};
+            stock << Delete{QString::fromLatin1(table) + w, n, a, n, {}, {}, {}};
     c.run(file, stock);
 }
 
@@ -132,11 +147,12 @@ void parties(Cleanup &c, const QString &folder)
 {
     const QString file = folder + QStringLiteral("CLIENTI.mdf");
     const QString code = QStringLiteral("CODICE");
-    c.run(file, {{QStringLiteral("tbSediC"), code, QStringLiteral("tbClienti"), code, {}, {}},
-                 // the catalogue keys a customer's addresses by CODICE_CF
-                 {QStringLiteral("tbEmailC"), QStringLiteral("CODICE_CF"), QStringLiteral("tbClienti"), code, {}, {}},
-                 {QStringLiteral("tbSediF"), code, QStringLiteral("tbFornitori"), code, {}, {}},
-                 {QStringLiteral("tbEmailF"), code, QStringLiteral("tbFornitori"), code, {}, {}}});
+    c.run(file, {{QStringLiteral("tbSediC"), code, QStringLiteral("tbClienti"), code, {}, {}, {}},
+                 // a customer's addresses belong to it by CODICE, as every reader and the
+                 // addresses' window take them
+                 {QStringLiteral("tbEmailC"), code, QStringLiteral("tbClienti"), code, {}, {}, {}},
+                 {QStringLiteral("tbSediF"), code, QStringLiteral("tbFornitori"), code, {}, {}, {}},
+                 {QStringLiteral("tbEmailF"), code, QStringLiteral("tbFornitori"), code, {}, {}, {}}});
 
     // the last sale prices of vanished customers, across the article and party catalogues
     const QString connection = c.open(file);
@@ -163,7 +179,7 @@ void documents(Cleanup &c, const QString &folder)
     QList<Delete> deletes;
     for (const QString &s :
          {GSession().AnnoTab, QStringLiteral("OC"), QStringLiteral("OF"), QStringLiteral("PR"), QStringLiteral("RC")})
-        deletes << Delete{QStringLiteral("tbMovv") + s, doc, QStringLiteral("tbMov") + s, doc, {}, {}};
+        deletes << Delete{QStringLiteral("tbMovv") + s, doc, QStringLiteral("tbMov") + s, doc, {}, {}, {}};
     c.run(folder + QStringLiteral("MOVIMENT.mdf"), deletes);
 }
 

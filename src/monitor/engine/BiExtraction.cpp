@@ -117,7 +117,7 @@ void resetBiRoutines()
     biRoutineTable() = builtInBiRoutines();
 }
 
-bool isSpecifiedExtraction(int rifbi)
+bool isProgramExtraction(int rifbi)
 {
     return (rifbi >= 1 && rifbi <= 15) || rifbi == 100;
 }

@@ -131,7 +131,8 @@ const BiRoutineEntry *biRoutine(int rifbi);
 // Installs a routine in place of the built-in one (an empty routine removes it); tests use it.
 void setBiRoutine(int rifbi, const BiRoutineEntry &entry);
 void resetBiRoutines();
-// Whether RIFBI names one of the specified extractions (1 to 15 and 100).
-bool isSpecifiedExtraction(int rifbi);
+// Whether RIFBI names one of the program's own extractions (1 to 15 and 100), as against a
+// row the office added to the list with a number of its own.
+bool isProgramExtraction(int rifbi);
 
 } // namespace bi

@@ -6,7 +6,7 @@
 #include "core/GlobalSession.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Session.h"
-#include "platform/vb/Format.h"
+#include "platform/ui/ValueText.h"
 #include "treasury/engine/TreasuryAnalyses.h"
 
 #include <QLocale>
@@ -145,7 +145,7 @@ QString bankBalancesText(db::Session &contabpn, const QString &yy)
         const QString description = r.cells.value(i * columns + 1).toString();
         text += account + u' ' + description.leftJustified(20, u' ', true) + QStringLiteral("\r\n") +
                 QStringLiteral("Bank Balance: ") +
-                vb::Format(cell(r, i, 2) - cell(r, i, 3), QStringLiteral("#,###.#0")).rightJustified(11) +
+                ui::displayText(cell(r, i, 2) - cell(r, i, 3), QStringLiteral("#,###.#0")).rightJustified(11) +
                 QStringLiteral("\r\n\r\n");
     }
     return text;

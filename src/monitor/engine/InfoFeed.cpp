@@ -191,10 +191,12 @@ short Info_Center(bool dayDone, bool simulation, const TaskScope &scope, const M
     const bool downloaded = atRoutineBoundary(QStringLiteral("(AI) Info_Center()"), false, [&] {
         if (dayDone || simulation)
             return true;
+        // no information server set up: nothing is downloaded, and the copy on disk (the
+        // administrator's file for the simulation among them) stays as it is
+        if (addresses.infoServer.isEmpty())
+            return false;
         if (QFileInfo::exists(local) && !QFile::remove(local))
             throw std::runtime_error(("Cannot replace the file " + local).toStdString());
-        if (addresses.infoServer.isEmpty())
-            return false; // no information server set up: nothing to download
         if (!shell::fileDownloader().download(addresses.infoServer, local).isEmpty())
             return false;
         AttesaRnd(2, 0);

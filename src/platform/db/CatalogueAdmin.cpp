@@ -203,6 +203,100 @@ QString expressionIndex(const QString &name, const QString &table, const QString
 
 } // namespace
 
+namespace
+{
+
+// A column that is neither an identity nor a row version, in the engine's terms: its type,
+// the text collation of a text (which compares as on the original server, case and trailing
+// blanks aside, in its indexes too) and, on the embedded engine, which keeps any length, the
+// check that refuses a text longer than its declaration. `engineRest`: what follows the type,
+// defaults already in the engine's terms.
+QString plainColumn(const QString &col, const QString &type, const QString &engineRest, EngineKind engine,
+                    const QString &definition)
+{
+    const bool pg = engine == EngineKind::PostgreSQL;
+    const QString engineColumnType = engineType(type, engine, definition);
+    const bool text =
+        engineColumnType.startsWith(QLatin1String("NVARCHAR")) || engineColumnType == QLatin1String("NTEXT") ||
+        engineColumnType.startsWith(QLatin1String("varchar")) || engineColumnType == QLatin1String("text");
+    const QString collation = !text ? QString()
+                              : pg  ? QStringLiteral(" COLLATE public.%1").arg(QLatin1String(textCollation))
+                                    : QStringLiteral(" COLLATE %1").arg(QLatin1String(textCollation));
+    QString colDef = QStringLiteral("%1 %2%3 %4").arg(col, engineColumnType, collation, engineRest.trimmed()).trimmed();
+    static const QRegularExpression sized(QStringLiteral(R"(^NVARCHAR\((\d+)\)$)"));
+    const auto sm = sized.match(engineColumnType);
+    if (!pg && sm.hasMatch())
+        colDef +=
+            QStringLiteral(" CONSTRAINT %1 CHECK (length(%2) <= %3)").arg(lengthCheckName(col), col, sm.captured(1));
+    return colDef;
+}
+
+} // namespace
+
+std::optional<QueryResult> addColumns(Session &session, const QString &sql)
+{
+    static const QRegularExpression alter(
+        QStringLiteral(R"(^\s*ALTER\s+TABLE\s+(\[[^\]]+\]|[\w.]+)\s+ADD\s+(.*?)\s*;?\s*$)"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    const auto m = alter.match(sql);
+    if (!m.hasMatch() || m.captured(2).startsWith(QLatin1String("CONSTRAINT"), Qt::CaseInsensitive))
+        return std::nullopt;
+    const bool pg = session.engine() == EngineKind::PostgreSQL;
+    QString table = m.captured(1);
+    if (table.startsWith(u'['))
+        table = table.mid(1, table.size() - 2);
+    const auto refuse = [&](const QString &construct) {
+        throw DbException(adErrStatement,
+                          QStringLiteral("Construct not supported by the data layer: %1\n[%2]").arg(construct, sql),
+                          QStringLiteral("Zavro Data Layer"), QStringLiteral("42000"));
+    };
+    if (table.contains(u'.'))
+        refuse(QStringLiteral("ALTER TABLE … ADD on a table of another catalogue"));
+    static const QRegularExpression column(
+        QStringLiteral(R"(^(?:COLUMN\s+)?(\[[^\]]+\]|\w+)\s+(\w+(?:\s*\([^)]*\))?)\s*(.*)$)"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression kept(QStringLiteral(R"(\b(IDENTITY|PRIMARY|UNIQUE|REFERENCES|CHECK)\b)"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression deflt(QStringLiteral(R"(\bDEFAULT\s+(\([^)]*\)\)?|'(?:[^']|'')*'|[^\s,]+))"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    QStringList added, names;
+    for (const QString &part : splitTopLevel(m.captured(2))) {
+        const auto cm = column.match(part.trimmed());
+        if (!cm.hasMatch())
+            refuse(QStringLiteral("column definition ") + part.trimmed());
+        QString col = cm.captured(1);
+        if (col.startsWith(u'['))
+            col = col.mid(1, col.size() - 2);
+        const QString type = cm.captured(2);
+        QString rest = cm.captured(3);
+        if (type.compare(QLatin1String("ROWVERSION"), Qt::CaseInsensitive) == 0 ||
+            type.compare(QLatin1String("TIMESTAMP"), Qt::CaseInsensitive) == 0)
+            refuse(QStringLiteral("ALTER TABLE … ADD of a row version column"));
+        if (const auto km = kept.match(rest); km.hasMatch())
+            refuse(QStringLiteral("ALTER TABLE … ADD with ") + km.captured(1).toUpper());
+        if (const auto dm = deflt.match(rest); dm.hasMatch())
+            rest.replace(dm.capturedStart(1), dm.capturedLength(1), engineDefault(dm.captured(1), session.engine()));
+        added << plainColumn(col, type, rest, session.engine(), sql);
+        names << col;
+    }
+    if (added.isEmpty())
+        refuse(QStringLiteral("ALTER TABLE … ADD without a column"));
+    // the embedded engine adds one column a statement
+    if (pg)
+        session.executeNative(
+            QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(table, added.join(QStringLiteral(", ADD COLUMN "))));
+    else
+        for (const QString &def : std::as_const(added))
+            session.executeNative(QStringLiteral("ALTER TABLE \"%1\" ADD COLUMN %2").arg(table, def));
+    if (pg)
+        for (const QString &col : std::as_const(names))
+            session.executeNative(QStringLiteral("INSERT INTO public.zcolumns (lname, name) VALUES ($1, $2) ON "
+                                                 "CONFLICT (lname) DO NOTHING"),
+                                  {col.toLower(), col});
+    forgetTableInfo();
+    return QueryResult{};
+}
+
 QStringList translateDefinition(const QString &definition, EngineKind engine, const QString &catalogue,
                                 const ColumnKinds &kinds)
 {
@@ -278,24 +372,7 @@ QStringList translateDefinition(const QString &definition, EngineKind engine, co
                            .arg(col, engineRest.trimmed())
                            .trimmed();
         } else {
-            const QString engineColumnType = engineType(type, engine, definition);
-            // texts compare as on the original server (case and trailing blanks aside), in
-            // their indexes too
-            const bool text =
-                engineColumnType.startsWith(QLatin1String("NVARCHAR")) || engineColumnType == QLatin1String("NTEXT") ||
-                engineColumnType.startsWith(QLatin1String("varchar")) || engineColumnType == QLatin1String("text");
-            const QString collation = !text ? QString()
-                                      : pg  ? QStringLiteral(" COLLATE public.%1").arg(QLatin1String(textCollation))
-                                            : QStringLiteral(" COLLATE %1").arg(QLatin1String(textCollation));
-            QString colDef =
-                QStringLiteral("%1 %2%3 %4").arg(col, engineColumnType, collation, engineRest.trimmed()).trimmed();
-            // the embedded engine keeps any length: its tables refuse what the declaration does not take
-            static const QRegularExpression sized(QStringLiteral(R"(^NVARCHAR\((\d+)\)$)"));
-            const auto sm = sized.match(engineColumnType);
-            if (!pg && sm.hasMatch())
-                colDef += QStringLiteral(" CONSTRAINT %1 CHECK (length(%2) <= %3)")
-                              .arg(lengthCheckName(col), col, sm.captured(1));
-            columns << colDef;
+            columns << plainColumn(col, type, engineRest, engine, definition);
         }
     }
     // On the server a vacuum never truncates a table's empty tail pages: the truncation takes
@@ -399,6 +476,17 @@ void refreshPlannerStatistics(Session &session)
         return;
     CatalogueStatementWait wait(session);
     session.executeNative(QStringLiteral("ANALYZE"));
+}
+
+void dropTable(Session &session, const QString &table)
+{
+    if (!validName(table))
+        throw DbException(adErrStatement, QStringLiteral("Invalid table name: %1").arg(table), adminSource);
+    {
+        CatalogueStatementWait wait(session);
+        session.executeNative(QStringLiteral("DROP TABLE IF EXISTS ") + session.quoteIdentifier(table));
+    }
+    forgetTableInfo();
 }
 
 bool createFromDefinition(Session &session, const QString &definition)

@@ -14,6 +14,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace db
 {
@@ -35,6 +36,15 @@ QStringList splitScript(const QString &script);
 // Translates one table or index definition for the session's engine and runs it; returns
 // false (and does nothing) when the table or index already exists.
 bool createFromDefinition(Session &session, const QString &definition);
+// "ALTER TABLE t ADD c type … [, …]" of the dialect (a table of the session's catalogue), run
+// as the definitions add such columns: the engine's types, the text collation and the length
+// check; the columns and their kinds are known to the statements at once. Nothing (nullopt)
+// when the statement is no such one; refused, naming the construct, for an identity, a row
+// version, a key or a constraint.
+std::optional<QueryResult> addColumns(Session &session, const QString &sql);
+// Drops a table of the session's catalogue, waiting as table creation does for a table the
+// server's maintenance holds a moment; nothing when it does not exist.
+void dropTable(Session &session, const QString &table);
 // After a bulk load: the server engine gathers the statistics its planner chooses indexes
 // by, for every catalogue of the database (ANALYZE); the embedded engine plans by the
 // declared indexes and does nothing.

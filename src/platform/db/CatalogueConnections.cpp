@@ -1,5 +1,6 @@
 #include "platform/db/CatalogueConnections.h"
 
+#include "platform/db/DbError.h"
 #include "platform/db/HostPaths.h"
 #include "platform/db/PgAdminConnection.h"
 
@@ -74,11 +75,16 @@ QList<CatalogueConnection> endOtherProgramConnections(const SessionTarget &targe
     for (const CatalogueConnection &c : postgresConnections(server, target.catalogue)) {
         if (c.thisProcess())
             continue;
-        // waits (at most five seconds) until the server process has ended
-        const QList<QVariantList> r =
-            server.query(QStringLiteral("SELECT pg_terminate_backend($1::int, 5000)"), {c.serverProcess});
-        if (r.value(0).value(0).toString() != QLatin1String("t"))
+        // waits (at most five seconds) until the server process has ended; a session of
+        // another workstation's role that this role may not end stays, named
+        try {
+            const QList<QVariantList> r =
+                server.query(QStringLiteral("SELECT pg_terminate_backend($1::int, 5000)"), {c.serverProcess});
+            if (r.value(0).value(0).toString() != QLatin1String("t"))
+                left << c;
+        } catch (const DbException &) {
             left << c;
+        }
     }
     return left;
 }

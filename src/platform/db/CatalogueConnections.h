@@ -30,7 +30,8 @@ QList<CatalogueConnection> catalogueConnections(const SessionTarget &target);
 
 // Ends the program's connections to the catalogue that belong to other processes, never
 // another application's nor this process's. The embedded engine cannot end another
-// process's connection: it returns them as they are. Returns the connections still there.
+// process's connection: it returns them as they are; nor can the server engine end a session
+// of another role where this role has not been allowed to. Returns the connections still there.
 QList<CatalogueConnection> endOtherProgramConnections(const SessionTarget &target);
 
 // Another connection (this process's too) has a transaction of the lock layer open on the

@@ -2,6 +2,7 @@
 
 #include "platform/db/ConnectionString.h"
 #include "platform/db/Session.h"
+#include "platform/db/SessionPool.h"
 
 namespace db
 {
@@ -40,6 +41,19 @@ std::optional<LockHolder> Connection::lockHolder()
     return session()->lockHolder();
 }
 
+void Connection::holdNumbering(const QString &table)
+{
+    guarded([&] {
+        // "CAT.dbo.table" or "CAT..table" names another catalogue's table
+        const QStringList parts = table.split(u'.');
+        if (parts.size() == 3)
+            session()->holdNumbering(parts.first(), parts.last());
+        else
+            session()->holdNumbering(QString(), table);
+        return 0;
+    });
+}
+
 template <typename F> auto Connection::guarded(F &&f) -> decltype(f())
 {
     errors_->Clear();
@@ -63,7 +77,8 @@ void Connection::Open(const QString &connectionString)
         SessionTarget target = targetOf(ConnectionString);
         target.connectTimeout = ConnectionTimeout;
         target.commandTimeout = CommandTimeout;
-        session_ = openSession(target);
+        // the catalogue's session of the pool: opened when none is idle, given back on Close
+        session_ = pooledSessionFor(target);
         session_->setCommandTimeout(CommandTimeout);
         return 0;
     });

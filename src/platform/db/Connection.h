@@ -74,6 +74,10 @@ public:
     // The connection that holds the lock which refused this connection's last request: its
     // database, login and host (empty when it cannot be told). Runs the engine's query.
     std::optional<LockHolder> lockHolder();
+    // Before the open transaction takes the next number of `table` ("tbPNota26", or
+    // "CAT.dbo.table" of another catalogue) and writes it: the table's numbering is held to the
+    // transaction's end (Session::holdNumbering).
+    void holdNumbering(const QString &table);
 
 private:
     template <typename F> auto guarded(F &&f) -> decltype(f());

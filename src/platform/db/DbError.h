@@ -67,6 +67,17 @@ inline DbException lockConflict(const QString &source)
                        QStringLiteral("HYT00"), nativeLockConflict);
 }
 
+// The error of a request that waited for a row another transaction holds (both wait on
+// nobody) until the engine lock wait ran out: a lock conflict still, which the lock box tells
+// apart from a user's held record by the holder's waitedSeconds.
+inline DbException lockWaitRanOut(const QString &source)
+{
+    return DbException(adErrTimeout,
+                       QStringLiteral("Lock request time out period exceeded: the row stayed held by another "
+                                      "transaction for as long as it was waited for."),
+                       source, QStringLiteral("HYT00"), nativeLockConflict);
+}
+
 // The Errors collection of a connection: the errors of the last failed operation.
 class Errors
 {

@@ -332,8 +332,8 @@ QString likeRangeLast(const QString &pattern, const QString &escape)
     const QString prefix = likePrefix(pattern, escape);
     bool wildcard = false;
     if (escape.isEmpty()) {
-        wildcard = std::any_of(pattern.cbegin(), pattern.cend(),
-                               [](QChar c) { return c == u'%' || c == u'_' || c == u'['; });
+        wildcard =
+            std::any_of(pattern.cbegin(), pattern.cend(), [](QChar c) { return c == u'%' || c == u'_' || c == u'['; });
     } else {
         const QList<uint> p = pattern.toCaseFolded().toUcs4();
         const QList<uint> e = escape.toCaseFolded().toUcs4();
@@ -469,6 +469,38 @@ QString withoutIdleLikeRanges(const QString &sql, const QVariantList &params)
     return k.form;
 }
 
+// zreplace(text, search, replacement): REPLACE as the original server's default collation
+// makes it, finding the search text without regard to case (for every letter); NULL with a
+// NULL argument, the text as it is for an empty search.
+void replaceFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    for (int i = 0; i < 3; ++i)
+        if (sqlite3_value_type(argv[i]) == SQLITE_NULL) {
+            sqlite3_result_null(ctx);
+            return;
+        }
+    const QString text =
+        QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(argv[0])), sqlite3_value_bytes(argv[0]));
+    const QString search =
+        QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(argv[1])), sqlite3_value_bytes(argv[1]));
+    const QString replacement =
+        QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(argv[2])), sqlite3_value_bytes(argv[2]));
+    QString out;
+    if (search.isEmpty()) {
+        out = text;
+    } else {
+        out.reserve(text.size());
+        qsizetype from = 0;
+        for (qsizetype at; (at = text.indexOf(search, from, Qt::CaseInsensitive)) >= 0; from = at + search.size()) {
+            out += QStringView(text).mid(from, at - from);
+            out += replacement;
+        }
+        out += QStringView(text).mid(from);
+    }
+    const QByteArray bytes = out.toUtf8();
+    sqlite3_result_text(ctx, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+}
+
 void registerDialectFunctions(sqlite3 *db)
 {
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
@@ -477,6 +509,7 @@ void registerDialectFunctions(sqlite3 *db)
     sqlite3_create_function_v2(db, "zint32", 1, flags, nullptr, int32Function, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "znum", 1, flags, nullptr, numberFunction, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "zdatekey", 2, flags, nullptr, dateKeyFunction, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "zreplace", 3, flags, nullptr, replaceFunction, nullptr, nullptr, nullptr);
     static int high = 1;
     for (int args = 1; args <= 2; ++args) {
         sqlite3_create_function_v2(db, "zlike_low", args, flags, nullptr, likeRangeFunction, nullptr, nullptr, nullptr);
@@ -570,6 +603,35 @@ CREATE OR REPLACE FUNCTION public.zlike_high(p text, esc text DEFAULT '') RETURN
 LANGUAGE sql IMMUTABLE AS $f$ SELECT public.zlike_low(p, esc) || chr(1114111) $f$;
 CREATE OR REPLACE FUNCTION public.zdate(d timestamp, style integer) RETURNS timestamp
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$ SELECT d $f$;
+CREATE OR REPLACE FUNCTION public.zreplace_ci(s text, f text, r text) RETURNS text
+LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE AS $f$
+DECLARE
+  ls text := lower(s COLLATE public.zci);
+  lf text := lower(f COLLATE public.zci);
+  n integer := length(f);
+  p integer;
+  done text := '';
+BEGIN
+  IF length(ls) <> length(s) OR length(lf) <> n THEN
+    RETURN replace(s COLLATE "C", f COLLATE "C", r);
+  END IF;
+  LOOP
+    p := strpos(ls COLLATE "C", lf COLLATE "C");
+    EXIT WHEN p = 0;
+    done := done || substr(s, 1, p - 1) || r;
+    s := substr(s, p + n);
+    ls := substr(ls, p + n);
+  END LOOP;
+  RETURN done || s;
+END
+$f$;
+CREATE OR REPLACE FUNCTION public.zreplace(s text, f text, r text) RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$
+SELECT CASE WHEN f = '' THEN s
+            WHEN lower(f COLLATE public.zci) COLLATE "C" = upper(f COLLATE public.zci) COLLATE "C"
+            THEN replace(s COLLATE "C", f COLLATE "C", r)
+            ELSE public.zreplace_ci(s, f, r) END
+$f$;
 )SQL");
 }
 

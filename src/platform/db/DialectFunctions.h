@@ -5,7 +5,8 @@
 // overflows (zint32) and a text converted for arithmetic (znum) on the embedded engine; a LIKE
 // pattern, with its [classes], as a regular expression (zlike_re), the range of texts a LIKE
 // pattern can match (zlike_low, zlike_high) and a date converted to itself (zdate of a
-// timestamp) on the server engine. The embedded engine also reads "…" as a name only.
+// timestamp) on the server engine; REPLACE finding its search text without regard to case
+// (zreplace) on both. The embedded engine also reads "…" as a name only.
 
 #include <QString>
 #include <QVariantList>

@@ -8,6 +8,7 @@
 #include "platform/db/ValueRules.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QLocale>
 #include <QMutex>
 #include <QRegularExpression>
@@ -29,6 +30,53 @@ namespace
 const QString engineSource = QStringLiteral("Zavro PostgreSQL Engine");
 // The program's lock time-out: a lock another connection holds is refused at once.
 const QByteArray programLockTimeout = QByteArrayLiteral("SET lock_timeout = 1");
+// The mark of a transaction that waits on nobody (an engine transaction), sent with its
+// beginning: a shared advisory lock of the transaction under a pair of keys of its own, which
+// conflicts with nothing and which a transaction refused by it finds in the server's lock view
+// (engineMarked, over the holder's process a.pid).
+const char *const engineMarkCommand = "SELECT pg_advisory_xact_lock_shared(1518096981, 12)";
+const QString engineMarked = QStringLiteral(
+    "EXISTS (SELECT 1 FROM pg_locks m WHERE m.pid = a.pid AND m.locktype = 'advisory' AND m.objsubid = 2 AND "
+    "m.granted AND m.classid::int8 = 1518096981 AND m.objid::int8 = 12)");
+// How long one wait for a lock lasts on the server, before the holder is looked at again (a
+// user may have taken the row meanwhile, or the engine lock wait run out).
+constexpr qint64 lockWaitSlice = 250;
+
+// The wait of an engine transaction for a lock, by what the holder is each time it is refused.
+// A user's transaction refuses it at once, naming it; it is looked at twice, and the request
+// made once more in between, as an engine transaction that ends while it is looked at may be
+// seen holding the lock without its mark (the server's lock view is read twice for it). Any
+// other holder is waited for on the server a slice at a time (the length of the next one),
+// up to the engine lock wait; then the wait runs out, naming the holder last seen.
+class LockWait
+{
+public:
+    LockWait() { clock_.start(); }
+    // 0: ask again at once; else the milliseconds of the next wait. Throws the refusal.
+    qint64 next(const std::optional<LockHolder> &holder, std::optional<LockHolder> &known)
+    {
+        if (holder && !holder->waitsOnNobody) {
+            if (++userSightings_ > 1) {
+                known = holder;
+                throw lockConflict(engineSource);
+            }
+            return 0;
+        }
+        userSightings_ = 0;
+        const qint64 left = qint64(engineLockWait()) * 1000 - clock_.elapsed();
+        if (left <= 0) {
+            LockHolder ranOut = holder.value_or(LockHolder{});
+            ranOut.waitedSeconds = int((clock_.elapsed() + 999) / 1000);
+            known = ranOut;
+            throw lockWaitRanOut(engineSource);
+        }
+        return std::min(left, lockWaitSlice);
+    }
+
+private:
+    QElapsedTimer clock_;
+    int userSightings_ = 0;
+};
 
 // Declared column names by their lower-case form, for every catalogue of a database:
 // the server folds unquoted names to lower case, the system reads them as declared.
@@ -500,6 +548,7 @@ const std::pair<const char *, const char *> transactionCommands[] = {
     {"zrollback", "ROLLBACK"},
     {"zsave", "SAVEPOINT zstmt"},
     {"zrelease", "RELEASE SAVEPOINT zstmt"},
+    {"zengine", engineMarkCommand},
 };
 } // namespace
 
@@ -599,6 +648,7 @@ DbException PgSession::failure(PGresult *res, const QString &sql)
         number = adErrTimeout;
         native = nativeLockConflict;
         refused_ = RefusedRow{};
+        knownHolder_.reset();
         noteRefusedStatement(sql, {});
     } else if (state.startsWith(QLatin1String("23")))
         number = adErrIntegrity;
@@ -699,11 +749,15 @@ QueryResult PgSession::exec(const QString &sql, const QVariantList &params, cons
     // not spoil the transaction.
     const bool opens = transaction_ && !serverTransaction_;
     const bool guarded = transaction_ && serverTransaction_;
+    // an engine transaction's beginning carries its mark
+    const int marked = opens && engine_ ? 1 : 0;
     if (PQpipelineStatus(conn_) == PQ_PIPELINE_OFF)
         PQenterPipelineMode(conn_);
     const auto command = [&](const char *text) { sendCommand(text); };
     if (opens)
         command("BEGIN");
+    if (marked)
+        command(engineMarkCommand);
     if (guarded)
         command("SAVEPOINT zstmt");
     if (parse)
@@ -715,7 +769,7 @@ QueryResult PgSession::exec(const QString &sql, const QVariantList &params, cons
     if (withoutWaiting && transaction_ && !parse && !stmt.plainRead && !stmt.setsLockTimeout && !rows) {
         // sent at once, so that the server writes while the program goes on; the answers are
         // read with the next request's
-        sentWrites_.push_back(SentWrite{sql, params, opens, opens + 2 * guarded + 1, ++writesSent_});
+        sentWrites_.push_back(SentWrite{sql, params, opens, opens + marked + 2 * guarded + 1, ++writesSent_});
         noteUnreadEnds(this, true);
         if (opens)
             serverTransaction_ = true;
@@ -730,17 +784,18 @@ QueryResult PgSession::exec(const QString &sql, const QVariantList &params, cons
     PQpipelineSync(conn_);
     std::vector<PGresult *> results;
     if (behindRead) {
-        if (!collectReadInFlight(opens + 2 * guarded + parse + 1, &results))
+        if (!collectReadInFlight(opens + marked + 2 * guarded + parse + 1, &results))
             return exec(sql, params, names, rows);
     } else {
-        results = readPipeline(opens + 2 * guarded + parse + 1);
+        results = readPipeline(opens + marked + 2 * guarded + parse + 1);
         PQexitPipelineMode(conn_);
     }
     // a write sent before failed: this statement did not run
     throwFailedWrite(results);
     // the first failure of the round trip is the statement's
     const qsizetype failed = firstFailure(results);
-    PGresult *res = results[opens + guarded + parse];
+    const int before = opens + marked + guarded; // the answers before the statement's own
+    PGresult *res = results[before + parse];
     if (failed >= 0) {
         PGresult *error = results[failed];
         for (qsizetype i = 0; i < qsizetype(results.size()); ++i)
@@ -748,11 +803,10 @@ QueryResult PgSession::exec(const QString &sql, const QVariantList &params, cons
                 PQclear(results[i]);
         // prepared when the failure came after it (noted before the undo, which forgets every
         // statement of a connection that was lost)
-        stmt.onServer = stmt.onServer || (parse && failed > opens + guarded);
+        stmt.onServer = stmt.onServer || (parse && failed > before);
         undoStatement(opens, guarded);
         // a value whose type the statement leaves open: prepared with the bound values' types
-        if (parse && failed == opens + guarded && error &&
-            qstrcmp(PQresultErrorField(error, PG_DIAG_SQLSTATE), "42P18") == 0) {
+        if (parse && failed == before && error && qstrcmp(PQresultErrorField(error, PG_DIAG_SQLSTATE), "42P18") == 0) {
             PQclear(error);
             prepared_.remove(statement);
             prepare(statement, params);
@@ -763,8 +817,8 @@ QueryResult PgSession::exec(const QString &sql, const QVariantList &params, cons
         // ran and the undo above put the transaction back as it was before it, so it is
         // prepared again under a new name and run once more; a statement prepared in this
         // round trip is not tried again.
-        if (!parse && failed == opens + guarded && error &&
-            qstrcmp(PQresultErrorField(error, PG_DIAG_SQLSTATE), "0A000") == 0 && alive()) {
+        if (!parse && failed == before && error && qstrcmp(PQresultErrorField(error, PG_DIAG_SQLSTATE), "0A000") == 0 &&
+            alive()) {
             PQclear(error);
             ++schemaChanges_;
             const QByteArray stale = "DEALLOCATE " + stmt.name;
@@ -991,13 +1045,52 @@ PgSession::Prepared &PgSession::prepare(const QString &sql, const QVariantList &
 QueryResult PgSession::run(const Translation &t, const QVariantList &params, const QString &original)
 {
     (void)original;
+    return waitingForHolders(t.sql, params, [&](const QString &sql) { return exec(sql, params, &t.names); });
+}
+
+template <typename Run>
+QueryResult PgSession::waitingForHolders(const QString &sql, const QVariantList &params, Run &&run)
+{
     try {
-        return exec(t.sql, params, &t.names);
+        return run(sql);
     } catch (const DbException &e) {
+        if (e.error().nativeError != nativeLockConflict)
+            throw;
         // the condition's values too, which the failure itself does not carry
-        if (e.error().nativeError == nativeLockConflict)
-            noteRefusedStatement(t.sql, params);
-        throw;
+        noteRefusedStatement(sql, params);
+        // a write sent without waiting that failed is told by this request: not made again
+        if (!engine_ || !transaction_ || writeRefusal_)
+            throw;
+    }
+    // An engine transaction refused by a lock: a user's transaction holding it refuses it at
+    // once, naming it; another engine transaction's (or one that cannot be told) is waited for
+    // on the server, a while at a time, up to the engine lock wait. A locking read waits too.
+    QString waiting = sql;
+    waiting.replace(QStringLiteral(" FOR UPDATE NOWAIT"), QStringLiteral(" FOR UPDATE"));
+    const RefusedRow refused = refused_;
+    LockWait wait;
+    for (;;) {
+        refused_ = refused;
+        std::optional<LockHolder> holder;
+        try {
+            holder = lockHolder();
+        } catch (const DbException &) {
+            // without the holder query the wait goes on for whoever it is
+        }
+        const qint64 slice = wait.next(holder, knownHolder_);
+        if (slice > 0)
+            simple(("SET lock_timeout = " + QByteArray::number(slice)).constData());
+        try {
+            QueryResult r = run(slice > 0 ? waiting : sql);
+            if (slice > 0)
+                simple(programLockTimeout.constData());
+            return r;
+        } catch (const DbException &e) {
+            if (slice > 0 && alive())
+                simple(programLockTimeout.constData());
+            if (e.error().nativeError != nativeLockConflict)
+                throw;
+        }
     }
 }
 
@@ -1013,10 +1106,41 @@ void PgSession::noteRefusedStatement(const QString &sql, const QVariantList &par
         QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression bare(QStringLiteral(R"(^[A-Za-z_][\w.\"]*$)"));
     QString tableRef;
-    if (const auto m = target.match(text); m.hasMatch())
+    // a locking read: SELECT … FROM t WHERE … [ORDER BY …] [LIMIT …] FOR UPDATE [NOWAIT]
+    bool lockingRead = false;
+    if (const auto m = target.match(text); m.hasMatch()) {
         tableRef = m.captured(1);
-    else if (bare.match(text).hasMatch())
+    } else if (bare.match(text).hasMatch()) {
         tableRef = text;
+    } else if (text.startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive)) {
+        // the locking read inside the read that tags its rows (SELECT *, tag FROM (…) AS zlocked)
+        const qsizetype outerFrom = topLevelWord(text, QStringLiteral("FROM"));
+        if (outerFrom >= 0 && text.mid(outerFrom + 4).trimmed().startsWith(u'(') &&
+            text.endsWith(QLatin1String(") AS zlocked"))) {
+            const qsizetype open = text.indexOf(u'(', outerFrom);
+            noteRefusedStatement(text.mid(open + 1, text.size() - open - 1 - qsizetype(qstrlen(") AS zlocked"))),
+                                 params);
+            return;
+        }
+        const qsizetype forUpdate = topLevelWord(text, QStringLiteral("FOR"));
+        const qsizetype from = outerFrom;
+        if (forUpdate < 0 || from < 0 || from > forUpdate)
+            return;
+        const QStringList words = text.mid(from + 4, forUpdate - from - 4).simplified().split(u' ');
+        if (words.isEmpty() || !bare.match(words.first()).hasMatch())
+            return;
+        // a table read under another name is not looked up by its rows
+        if (words.size() > 1 && words[1].compare(QLatin1String("WHERE"), Qt::CaseInsensitive) != 0 &&
+            words[1].compare(QLatin1String("ORDER"), Qt::CaseInsensitive) != 0 &&
+            words[1].compare(QLatin1String("LIMIT"), Qt::CaseInsensitive) != 0)
+            return;
+        tableRef = words.first();
+        lockingRead = true;
+        text = text.left(forUpdate).trimmed();
+        for (const char *tail : {"LIMIT", "ORDER"})
+            if (const qsizetype at = topLevelWord(text, QLatin1String(tail), from); at >= 0)
+                text = text.left(at).trimmed();
+    }
     if (tableRef.isEmpty())
         return;
     QStringList parts = QString(tableRef).remove(u'"').split(u'.');
@@ -1025,7 +1149,7 @@ void PgSession::noteRefusedStatement(const QString &sql, const QVariantList &par
     if (!parts.isEmpty() && parts.last().compare(schema_, Qt::CaseInsensitive) != 0)
         refused.catalogue = parts.last().toUpper();
     refused.tableRef = tableRef;
-    const bool writesRows = text.startsWith(QLatin1String("DELETE"), Qt::CaseInsensitive) ||
+    const bool writesRows = lockingRead || text.startsWith(QLatin1String("DELETE"), Qt::CaseInsensitive) ||
                             text.startsWith(QLatin1String("UPDATE"), Qt::CaseInsensitive);
     if (const qsizetype where = writesRows ? topLevelWord(text, QStringLiteral("WHERE")) : -1; where >= 0) {
         // the condition's placeholders follow those of the SET list: numbered again from 1
@@ -1062,12 +1186,16 @@ void PgSession::noteRefusedStatement(const QString &sql, const QVariantList &par
 QueryResult PgSession::runRows(const Translation &t, const QVariantList &params, const QString &original, RowData &rows)
 {
     (void)original;
-    return exec(t.sql, params, &t.names, &rows);
+    return waitingForHolders(t.sql, params, [&](const QString &sql) {
+        rows = RowData();
+        return exec(sql, params, &t.names, &rows);
+    });
 }
 
 QueryResult PgSession::executeNative(const QString &sql, const QVariantList &params)
 {
-    return exec(sql, params, nullptr);
+    // the recordsets' writes by key come this way
+    return waitingForHolders(sql, params, [&](const QString &statement) { return exec(statement, params, nullptr); });
 }
 
 std::shared_ptr<PendingRead> PgSession::runLater(const Translation &t, const QVariantList &params,
@@ -1077,11 +1205,11 @@ std::shared_ptr<PendingRead> PgSession::runLater(const Translation &t, const QVa
     collectReadInFlight();
     const QString statement = withoutIdleLikeRanges(t.sql, params);
     const auto known = prepared_.constFind(statement);
-    const bool sendable =
-        alive() && !copying_ && sentWrites_.empty() && !failedWrite_ && !writeFailure_ && known != prepared_.constEnd() &&
-        known->onServer && known->plainRead && !known->readsNoRow && !known->setsLockTimeout &&
-        params.size() >= known->parameters &&
-        std::none_of(params.cbegin(), params.cend(), [](const QVariant &v) { return v.typeId() == QMetaType::QByteArray; });
+    const bool sendable = alive() && !copying_ && sentWrites_.empty() && !failedWrite_ && !writeFailure_ &&
+                          known != prepared_.constEnd() && known->onServer && known->plainRead && !known->readsNoRow &&
+                          !known->setsLockTimeout && params.size() >= known->parameters &&
+                          std::none_of(params.cbegin(), params.cend(),
+                                       [](const QVariant &v) { return v.typeId() == QMetaType::QByteArray; });
     if (!sendable) {
         // at once, as execute(): a failure of a write sent before it is thrown here, as by any
         // request; the read's own failure is kept for result()
@@ -1238,13 +1366,19 @@ namespace
 // connections (programApplicationName), else the server login and the client's address.
 LockHolder holderOfActivity(const QString &database, const QueryResult &r)
 {
+    LockHolder holder;
     if (const auto program = readProgramApplicationName(r.cells[0].toString()))
-        return holderFromApplication(database, program->application);
-    return LockHolder{database, r.cells[1].toString(), r.cells[2].toString()};
+        holder = holderFromApplication(database, program->application);
+    else
+        holder = LockHolder{database, r.cells[1].toString(), r.cells[2].toString()};
+    holder.waitsOnNobody = r.cells.value(3).toBool();
+    return holder;
 }
 
 const QString activityColumns =
-    QStringLiteral("a.application_name::text, a.usename::text, COALESCE(a.client_hostname, a.client_addr::text, '')");
+    QStringLiteral(
+        "a.application_name::text, a.usename::text, COALESCE(a.client_hostname, a.client_addr::text, ''), ") +
+    engineMarked;
 
 QString tableNameLiteral(const QString &table)
 {
@@ -1294,6 +1428,9 @@ void PgSession::relabel(const QString &application)
 
 std::optional<LockHolder> PgSession::lockHolder()
 {
+    // the holder a wait for the lock met
+    if (knownHolder_)
+        return knownHolder_;
     // a refused write sent without waiting names its own rows, whatever the request that
     // threw its refusal noted
     if (writeRefusal_) {
@@ -1430,7 +1567,67 @@ void PgSession::begin()
     transaction_ = true;
     serverTransaction_ = false;
     transactionWrote_ = false;
+    engine_ = false;
+    knownHolder_.reset();
     taggedWrites_.clear();
+}
+
+void PgSession::beginEngine()
+{
+    begin();
+    engine_ = true;
+}
+
+void PgSession::holdNumbering(const QString &catalogue, const QString &table)
+{
+    if (!transaction_)
+        return;
+    // the numbering's lock: an advisory lock of the transaction named by the table, whose
+    // holder the server's lock view tells
+    const QString schema = catalogue.isEmpty() ? schema_ : catalogue.toLower();
+    const QString name = QStringLiteral("znumbering") + QChar(31) + schema + u'.' + table.toLower();
+    const QString finder =
+        QStringLiteral("SELECT ") + activityColumns +
+        QStringLiteral(" FROM pg_locks l JOIN pg_stat_activity a ON a.pid = l.pid WHERE l.locktype = 'advisory' AND "
+                       "l.objsubid = 1 AND l.granted AND l.pid <> pg_backend_pid() AND ((l.classid::int8 << 32) | "
+                       "l.objid::int8) = hashtextextended($1, 0) LIMIT 1");
+    LockWait wait;
+    for (qint64 timeout = 0;;) {
+        try {
+            if (timeout > 0)
+                simple(("SET lock_timeout = " + QByteArray::number(timeout)).constData());
+            exec(QStringLiteral("SELECT pg_advisory_xact_lock(hashtextextended($1, 0))"), {name}, nullptr);
+            if (timeout > 0)
+                simple(programLockTimeout.constData());
+            break;
+        } catch (const DbException &e) {
+            if (timeout > 0 && alive())
+                simple(programLockTimeout.constData());
+            if (e.error().nativeError != nativeLockConflict)
+                throw;
+        }
+        // held by another transaction: a user's refuses this one at once, another engine
+        // transaction's is waited for
+        const QueryResult r = executeNative(finder, {name});
+        std::optional<LockHolder> holder;
+        if (r.rowCount > 0)
+            holder = holderOfActivity(catalogue.isEmpty() ? target_.catalogue : catalogue.toUpper(), r);
+        if (!engine_) {
+            knownHolder_ = holder;
+            throw lockConflict(engineSource);
+        }
+        timeout = wait.next(holder, knownHolder_);
+    }
+    // the table's identity goes on from its highest row: a number a rollback gave back is
+    // taken again
+    const TableInfo info = tableInfo(catalogue, table);
+    if (!info.identity.isEmpty()) {
+        const QString qualified = schema + u'.' + table.toLower();
+        executeNative(QStringLiteral("SELECT setval(pg_get_serial_sequence($1, $2), COALESCE((SELECT MAX(%1) FROM %2), "
+                                     "0) + 1, false)")
+                          .arg(info.identity.toLower(), qualified),
+                      {qualified, info.identity.toLower()});
+    }
 }
 
 void PgSession::commit()

@@ -33,6 +33,7 @@ public:
     TableInfo tableInfo(const QString &catalogue, const QString &table) override;
     QString rowIdColumn() const override { return QStringLiteral("ctid"); }
     void begin() override;
+    void beginEngine() override;
     void commit() override;
     void rollback() override;
     bool inTransaction() const override { return transaction_; }
@@ -40,6 +41,7 @@ public:
     void resetLockTimeout() override;
     bool alive() const override;
     std::optional<LockHolder> lockHolder() override;
+    void holdNumbering(const QString &catalogue, const QString &table) override;
     void relabel(const QString &application) override;
     bool tableLocked(const QString &catalogue, const QString &table) override;
     QString lockTagExpression(const QString &table, const QStringList &keyColumns) const override;
@@ -236,6 +238,15 @@ private:
     // with the first statement sent inside it, in the same round trip.
     bool transaction_ = false;
     bool serverTransaction_ = false;
+    // The transaction waits on nobody (an engine transaction): its beginning carries the mark
+    // that tells other transactions so, and it waits a while for a lock another such
+    // transaction holds (waitingForHolders).
+    bool engine_ = false;
+    // Runs a statement (`run` on its text); an engine transaction refused by a lock that is no
+    // user's waits for it on the server, a slice at a time, and runs it again, up to the engine
+    // lock wait; a user's lock refuses it at once. The holder it met is kept for lockHolder().
+    template <typename Run> QueryResult waitingForHolders(const QString &sql, const QVariantList &params, Run &&run);
+    std::optional<LockHolder> knownHolder_;
     // A statement of the transaction may have changed data (not a plain SELECT): its commit
     // waits for the server's answer. A transaction that only read and locked rows has nothing
     // to lose at its end, which is sent without waiting.

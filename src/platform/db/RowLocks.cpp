@@ -26,6 +26,7 @@ constexpr qint64 slotClaimBase = qint64(1) << 32;
 constexpr quint64 rowBase = quint64(1) << 40;
 constexpr quint64 ownerBase = quint64(1) << 34;
 constexpr quint64 ownerSpan = quint64(1) << 30;
+constexpr quint64 waitsOnNobodyBase = quint64(1) << 35;   // one byte per slot
 constexpr quint64 keySpace = tableLockSpan - 2 * maxSlot; // a lock never runs into the next table
 constexpr quint64 pieceNameBase = quint64(1) << 36;
 constexpr quint64 pieceNameSpan = 4096; // one byte per slot, per table
@@ -237,7 +238,22 @@ std::optional<LockHolder> RowLockFile::holderOfSlot(qint64 slot) const
     const QList<QByteArray> parts = record.split('\t');
     if (parts.size() < 4 || parts[0] != recordMagic)
         return std::nullopt;
-    return holderFromApplication(QString::fromUtf8(parts[2]), QString::fromUtf8(parts[3]));
+    LockHolder holder = holderFromApplication(QString::fromUtf8(parts[2]), QString::fromUtf8(parts[3]));
+    struct flock fl;
+    holder.waitsOnNobody =
+        fileLock(fd_, F_OFD_GETLK, F_WRLCK, qint64(waitsOnNobodyBase) + slot, 1, &fl) == 0 && fl.l_type != F_UNLCK;
+    return holder;
+}
+
+void RowLockFile::markWaitsOnNobody(bool on)
+{
+    if (on == waitsOnNobody_)
+        return;
+    if (on && slot_ == 0)
+        claimSlot();
+    if (fileLock(fd_, F_OFD_SETLK, on ? F_WRLCK : F_UNLCK, qint64(waitsOnNobodyBase) + slot_, 1) != 0 && on)
+        registryFailure(QStringLiteral("Cannot mark a transaction in the lock registry of %1").arg(catalogue_));
+    waitsOnNobody_ = on;
 }
 
 quint64 RowLockFile::tableOf(quint64 offset)
@@ -423,8 +439,10 @@ bool RowLockFile::lockUnseen(std::optional<LockHolder> &holder)
 void RowLockFile::unlockAll()
 {
     unseen_.clear();
-    if (held_.isEmpty() && tables_.isEmpty() && pieces_.isEmpty())
+    if (held_.isEmpty() && tables_.isEmpty() && pieces_.isEmpty()) {
+        markWaitsOnNobody(false);
         return;
+    }
     held_.clear();
     tables_.clear();
     rowsOf_.clear();
@@ -434,6 +452,8 @@ void RowLockFile::unlockAll()
     for (auto it = pieces_.cbegin(); it != pieces_.cend(); ++it)
         fileLock(fd_, F_OFD_SETLK, F_UNLCK, qint64(pieceNameOffset(it.key()) + quint64(slot_)), 1);
     pieces_.clear();
+    // the mark goes after the rows, so that a held row never stands unmarked
+    markWaitsOnNobody(false);
 }
 
 void RowLockFile::lockOwner(quint64 owner)
@@ -509,6 +529,8 @@ bool RowLockFile::otherTransactionOpen(std::optional<LockHolder> &holder) const
         return false;
     if (quint64(fl.l_start) >= rowBase)
         holder = holderOfSlot(fl.l_len > maxSlot ? fl.l_len - qint64(keySpace) : fl.l_len);
+    else if (quint64(fl.l_start) >= waitsOnNobodyBase && quint64(fl.l_start) <= waitsOnNobodyBase + maxSlot)
+        holder = holderOfSlot(qint64(quint64(fl.l_start) - waitsOnNobodyBase));
     return true;
 }
 

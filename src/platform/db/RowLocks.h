@@ -14,6 +14,9 @@
 //   - slot claims: one byte at 2^32 + slot, locked for as long as the connection lives;
 //   - transactions that wrote under the undo log: one byte at 2^34 + (owner mod 2^30),
 //     locked for as long as the transaction is open, so that a dead one can be told;
+//   - transactions that wait on nobody (engine transactions): one byte at 2^35 + slot, locked
+//     while the connection's transaction that holds locks here waits on no user, so that a
+//     request its locks refuse can tell whether to wait for it;
 //   - rows: the range [row offset, row offset + slot) of the holder; the row offset is
 //     2^40 + (table hash << 40) + key hash, so that every row of a table lies in one
 //     2^40-byte range (a table-wide question is one range) and the length of the lock that
@@ -45,6 +48,13 @@ struct LockHolder {
     QString database;
     QString login;
     QString host;
+    // Its transaction waits on nobody (a posting, a rebuild: an engine transaction), so that
+    // another engine transaction may wait for it; a user's edit transaction may last as long
+    // as the user takes, and is met with a refusal at once.
+    bool waitsOnNobody = false;
+    // The refused request waited this many seconds for the holder before it gave up (0:
+    // refused at once). A holder that cannot be told has empty names.
+    int waitedSeconds = 0;
 };
 
 // "login@host" (the application name the data layer gives its connections) split in two.
@@ -98,6 +108,9 @@ public:
     // its rows): each is locked as lock() locks a row. False, and the holder when it can be
     // told, when another connection holds one of them.
     bool lockUnseen(std::optional<LockHolder> &holder);
+    // Marks (or unmarks) this connection's transaction as one that waits on nobody: a request
+    // its locks refuse may wait for it (LockHolder::waitsOnNobody). Dropped with unlockAll.
+    void markWaitsOnNobody(bool on);
     // This connection holds a row, a table or a piece of one: a writer kept waiting by its
     // transaction finds it named in the registry (otherTransactionOpen).
     bool holdsAnyLock() const { return !held_.isEmpty() || !tables_.isEmpty() || !pieces_.isEmpty(); }
@@ -150,6 +163,7 @@ private:
 
     int fd_ = -1;
     int slot_ = 0; // 0: none claimed yet
+    bool waitsOnNobody_ = false;
     QString catalogue_;
     QString application_;
     QSet<quint64> held_;         // rows held one by one

@@ -1,5 +1,6 @@
 #include "platform/db/Session.h"
 
+#include "platform/db/CatalogueAdmin.h"
 #include "platform/db/ConnectionString.h"
 #include "platform/db/DbError.h"
 #include "platform/db/FieldType.h"
@@ -7,12 +8,14 @@
 #include "platform/db/PgSession.h"
 #include "platform/db/RecordsetStatements.h"
 #include "platform/db/RowData.h"
+#include "platform/db/SessionPool.h"
 #include "platform/db/SqliteSession.h"
 #include "platform/db/ValueRules.h"
 
 #include <QMutex>
 #include <QRegularExpression>
 #include <atomic>
+#include <chrono>
 
 namespace db
 {
@@ -96,8 +99,23 @@ std::shared_ptr<const Session::OwnTranslation> Session::ownTranslation(const QSt
     return own;
 }
 
+namespace
+{
+// The statement begins with `word` (a schema statement of the dialect: ALTER, DROP).
+bool beginsWith(const QString &sql, QLatin1String word)
+{
+    const QStringView text = QStringView(sql).trimmed();
+    return text.startsWith(word, Qt::CaseInsensitive) && (text.size() == word.size() || text.at(word.size()).isSpace());
+}
+} // namespace
+
 QueryResult Session::execute(const QString &sql, const QVariantList &params)
 {
+    // columns added as the table definitions add them (types, text collation, length check)
+    const bool alters = beginsWith(sql, QLatin1String("ALTER"));
+    if (alters)
+        if (std::optional<QueryResult> added = addColumns(*this, sql))
+            return *added;
     const std::shared_ptr<const OwnTranslation> own = ownTranslation(sql);
     const Translation &t = own->translation;
     if (t.noop)
@@ -105,7 +123,11 @@ QueryResult Session::execute(const QString &sql, const QVariantList &params)
     checkValueCount(t);
     if (own->readsPast)
         return executeSkippingLocked(t, params, sql);
-    return run(t, params, sql);
+    QueryResult r = run(t, params, sql);
+    // a table's columns changed or the table went: the statements read them anew
+    if (alters || beginsWith(sql, QLatin1String("DROP")))
+        forgetTableInfo();
+    return r;
 }
 
 std::shared_ptr<PendingRead> Session::executeLater(const QString &sql, const QVariantList &params)
@@ -235,16 +257,48 @@ void forgetTableInfo()
 
 namespace
 {
+struct IdleSession {
+    std::shared_ptr<Session> session;
+    qint64 since = 0; // when it was given back (ms of the steady clock)
+};
 struct Pool {
     QMutex mutex;
-    QHash<QString, std::vector<std::shared_ptr<Session>>> idle;
+    QHash<QString, std::vector<IdleSession>> idle;
     SessionOpener opener;
     int defaultTimeout = 0;
+    qint64 idleLifetime = 30000;
+    qint64 lastSweep = 0;
 };
 Pool &pool()
 {
     static Pool p;
     return p;
+}
+qint64 steadyMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+// With the pool's mutex held: the sessions that stayed idle longer than the pool's lifetime,
+// other than the one given back last for each catalogue, move to `closed` (closed by the
+// caller once the mutex is let go). A burst of work that needed several sessions of a
+// catalogue at once leaves one of them.
+void sweepIdle(std::vector<std::shared_ptr<Session>> &closed)
+{
+    Pool &p = pool();
+    const qint64 now = steadyMs();
+    if (p.idleLifetime > 0 && now - p.lastSweep < 1000)
+        return;
+    p.lastSweep = now;
+    for (auto &list : p.idle) {
+        if (list.size() < 2)
+            continue;
+        for (size_t i = list.size() - 1; i-- > 0;)
+            if (now - list[i].since >= p.idleLifetime) {
+                closed.push_back(std::move(list[i].session));
+                list.erase(list.begin() + qsizetype(i));
+            }
+    }
 }
 } // namespace
 
@@ -261,6 +315,50 @@ std::shared_ptr<Session> openSession(const SessionTarget &target)
         return std::make_shared<PgSession>(target);
     return std::make_shared<SqliteSession>(target);
 }
+
+namespace
+{
+std::shared_ptr<Session> pooledSessionKeyed(const SessionTarget &target, const QString &key)
+{
+    std::shared_ptr<Session> session;
+    {
+        std::vector<std::shared_ptr<Session>> closed;
+        QMutexLocker lock(&pool().mutex);
+        auto &list = pool().idle[key];
+        while (!list.empty() && !session) {
+            session = std::move(list.back().session);
+            list.pop_back();
+            if (!session->alive())
+                session.reset();
+        }
+        sweepIdle(closed);
+    }
+    if (session)
+        session->resetLockTimeout();
+    else
+        session = openSession(target);
+    int timeout = target.commandTimeout;
+    if (timeout <= 0) {
+        QMutexLocker lock(&pool().mutex);
+        timeout = pool().defaultTimeout;
+    }
+    session->setCommandTimeout(timeout);
+    // The handle given out returns the session to the pool when the last user lets go, under
+    // the name it carries then (a connection may have been named anew meanwhile).
+    Session *raw = session.get();
+    return std::shared_ptr<Session>(raw, [session, key, application = target.application](Session *) mutable {
+        if (session->inTransaction() || !session->alive())
+            return;
+        const QString returned = session->target().application == application ? key : session->target().key();
+        std::vector<std::shared_ptr<Session>> closed;
+        QMutexLocker lock(&pool().mutex);
+        auto &list = pool().idle[returned];
+        if (list.size() < 4)
+            list.push_back({std::move(session), steadyMs()});
+        sweepIdle(closed);
+    });
+}
+} // namespace
 
 std::shared_ptr<Session> pooledSession(const QString &connectionString)
 {
@@ -279,45 +377,76 @@ std::shared_ptr<Session> pooledSession(const QString &connectionString)
         QString k = t.key();
         known = parsed.insert(connectionString, {std::move(t), std::move(k)});
     }
-    const SessionTarget target = known->target;
-    const QString key = known->key;
-    std::shared_ptr<Session> session;
+    return pooledSessionKeyed(known->target, known->key);
+}
+
+std::shared_ptr<Session> pooledSessionFor(const SessionTarget &target)
+{
+    return pooledSessionKeyed(target, target.key());
+}
+
+void relabelIdleSessions(const QString &application)
+{
+    const qsizetype at = application.lastIndexOf(u'@');
+    const QString host = at < 0 ? QString() : application.mid(at);
+    std::vector<std::shared_ptr<Session>> renamed;
     {
         QMutexLocker lock(&pool().mutex);
-        auto &list = pool().idle[key];
-        while (!list.empty() && !session) {
-            session = list.back();
-            list.pop_back();
-            if (!session->alive())
-                session.reset();
+        for (auto &list : pool().idle) {
+            for (auto s = list.begin(); s != list.end();) {
+                const QString current = s->session->target().application;
+                if (current != application && current.endsWith(host) && (host.isEmpty() || current.contains(u'@'))) {
+                    renamed.push_back(std::move(s->session));
+                    s = list.erase(s);
+                } else {
+                    ++s;
+                }
+            }
         }
     }
-    if (session)
-        session->resetLockTimeout();
-    else
-        session = openSession(target);
-    int timeout = target.commandTimeout;
-    if (timeout <= 0) {
-        QMutexLocker lock(&pool().mutex);
-        timeout = pool().defaultTimeout;
+    std::vector<std::shared_ptr<Session>> kept;
+    for (std::shared_ptr<Session> &s : renamed) {
+        try {
+            s->relabel(application);
+            kept.push_back(std::move(s));
+        } catch (const DbException &) {
+            // a session that cannot be named anew is closed: the next holder opens another
+        }
     }
-    session->setCommandTimeout(timeout);
-    // The handle given out returns the session to the pool when the last user lets go.
-    Session *raw = session.get();
-    return std::shared_ptr<Session>(raw, [session, key](Session *) mutable {
-        if (session->inTransaction() || !session->alive())
-            return;
-        QMutexLocker lock(&pool().mutex);
-        auto &list = pool().idle[key];
+    QMutexLocker lock(&pool().mutex);
+    for (std::shared_ptr<Session> &s : kept) {
+        auto &list = pool().idle[s->target().key()];
         if (list.size() < 4)
-            list.push_back(std::move(session));
-    });
+            list.push_back({std::move(s), steadyMs()});
+    }
+}
+
+void setIdleSessionLifetime(int milliseconds)
+{
+    QMutexLocker lock(&pool().mutex);
+    pool().idleLifetime = qMax(0, milliseconds);
+    pool().lastSweep = 0;
 }
 
 void setDefaultCommandTimeout(int seconds)
 {
     QMutexLocker lock(&pool().mutex);
     pool().defaultTimeout = seconds;
+}
+
+namespace
+{
+std::atomic<int> engineLockWaitSeconds{defaultEngineLockWait};
+} // namespace
+
+void setEngineLockWait(int seconds)
+{
+    engineLockWaitSeconds.store(seconds > 0 ? seconds : defaultEngineLockWait, std::memory_order_relaxed);
+}
+
+int engineLockWait()
+{
+    return engineLockWaitSeconds.load(std::memory_order_relaxed);
 }
 
 void clearSessionPool()

@@ -190,12 +190,27 @@ public:
     virtual bool alive() const = 0;
 
     // Row locks (the lock routines' records). A row held by another connection throws the
-    // lock conflict (adErrTimeout, native 1222) at once; nothing waits. The embedded engine
+    // lock conflict (adErrTimeout, native 1222) at once, unless both transactions wait on
+    // nobody (engine transactions): then the request waits for the row up to the engine lock
+    // wait (engineLockWait), and is refused when that runs out (lockWaitRanOut). The embedded engine
     // keeps them in its lock registry and drops them at commit and rollback; the server
     // engine takes them itself (FOR UPDATE NOWAIT, and the rows its writes change), so the
     // default does nothing. An empty catalogue is the session's own.
     virtual void claimRows(const QString &catalogue, const QString &table, const QList<QVariantList> &keys,
                            RowClaim claim);
+    // The caller is about to take the next number of `table` (the highest + 1 of a column of
+    // it: a document's number, a register's protocol, a journal's registration number) inside
+    // the open transaction, and to write it there: from here to the end of the transaction
+    // other transactions taking numbers of that table wait for this one (refused at once when
+    // it waits on a user, naming it), so that two never take one number and a number given
+    // back by a rollback is taken by the next. On the server engine the table's identity goes
+    // on from its highest row, which a rollback does not give back by itself. Outside a
+    // transaction it does nothing. An empty catalogue is the session's own.
+    virtual void holdNumbering(const QString &catalogue, const QString &table)
+    {
+        (void)catalogue;
+        (void)table;
+    }
     // Names the session anew (login@host, once the user has logged in), for the holder of the
     // locks it takes from now on.
     virtual void relabel(const QString &application) { target_.application = application; }
@@ -319,6 +334,12 @@ std::shared_ptr<Session> openSession(const SessionTarget &target);
 std::shared_ptr<Session> pooledSession(const QString &connectionString);
 // The command time-out of pooled sessions whose connection string names none.
 void setDefaultCommandTimeout(int seconds);
+// How long a transaction that waits on nobody (an engine transaction) waits for a row, or a
+// table's numbering, that another such transaction holds, before it is refused (seconds; the
+// installation's setting). Sessions opened afterwards take it.
+void setEngineLockWait(int seconds);
+int engineLockWait();
+inline constexpr int defaultEngineLockWait = 10;
 // Empties the pool (tests, change of installation).
 void clearSessionPool();
 

@@ -1,5 +1,6 @@
 #include "platform/db/SqlTranslator.h"
 
+#include "platform/db/CatalogueNames.h"
 #include "platform/db/DateText.h"
 #include "platform/db/DbError.h"
 #include "platform/db/DialectFunctions.h"
@@ -362,10 +363,12 @@ public:
             return t;
         t.returnsRows = toks_[first].is("SELECT") || toks_[first].is("WITH");
         checkCallsAndNames();
+        collectQualifiers(t);
         collectScope();
         markDateTexts();
         markInsertedDates();
         markTrimmedTexts();
+        markInCollations();
         analyseBaseTable(first, t);
         if (toks_[first].is("SELECT"))
             filtersFrom_ = topLevelFrom(first);
@@ -490,6 +493,22 @@ private:
         }
     }
 
+    // The first part of every dotted name (a catalogue, a schema, a table or an alias).
+    void collectQualifiers(Translation &t) const
+    {
+        for (int i = 0; i < int(toks_.size()); ++i) {
+            if (!isName(i))
+                continue;
+            const int dot = next(i);
+            const int before = previous(i);
+            if (dot < 0 || !toks_[size_t(dot)].isPunct(u'.') || (before >= 0 && toks_[size_t(before)].isPunct(u'.')))
+                continue;
+            const QString part = toks_[size_t(i)].text.toUpper();
+            if (part != own_ && !t.qualifiers.contains(part))
+                t.qualifiers << part;
+        }
+    }
+
     // ---- the tables a statement names, for the kinds of its columns ----
 
     struct ScopeTable {
@@ -500,6 +519,75 @@ private:
 
     bool isName(int i) const { return i >= 0 && (toks_[i].kind == Tok::Word || toks_[i].kind == Tok::Quoted); }
 
+    // A table made by a SELECT in the FROM of another ("FROM (SELECT …) AS x"): its alias and
+    // its columns by the names they go by, each with the tokens of its expression.
+    struct DerivedColumn {
+        QString name;
+        int first, last;
+    };
+    struct DerivedTable {
+        QString alias;
+        QList<DerivedColumn> columns;
+    };
+
+    // The derived table whose SELECT opens at `open` (its parenthesis), when an alias follows.
+    void collectDerived(int open)
+    {
+        const int select = next(open);
+        const int close = matchingParen(open);
+        if (select < 0 || !toks_[size_t(select)].is("SELECT") || close < 0)
+            return;
+        int a = next(close);
+        if (a >= 0 && toks_[size_t(a)].is("AS"))
+            a = next(a);
+        if (!isName(a) || isKeyword(toks_[size_t(a)]))
+            return;
+        DerivedTable d;
+        d.alias = toks_[size_t(a)].text;
+        // the select list: after DISTINCT, ALL, TOP n, up to the SELECT's own FROM
+        int k = next(select);
+        while (k >= 0 && (toks_[size_t(k)].is("DISTINCT") || toks_[size_t(k)].is("ALL")))
+            k = next(k);
+        if (k >= 0 && toks_[size_t(k)].is("TOP")) {
+            k = next(k);
+            k = k >= 0 && toks_[size_t(k)].isPunct(u'(') ? next(matchingParen(k)) : next(k);
+        }
+        int depth = 0, itemStart = k, end = -1;
+        QList<std::pair<int, int>> items;
+        for (int j = k; j >= 0 && j < close; j = next(j)) {
+            const Token &tk = toks_[size_t(j)];
+            if (tk.isPunct(u'('))
+                ++depth;
+            else if (tk.isPunct(u')'))
+                --depth;
+            else if (depth == 0 && (tk.isPunct(u',') || tk.is("FROM"))) {
+                items.append({itemStart, previous(j)});
+                itemStart = next(j);
+                if (tk.is("FROM")) {
+                    end = j;
+                    break;
+                }
+            }
+        }
+        if (end < 0)
+            return;
+        for (const auto &[first, last] : items) {
+            if (first < 0 || last < first)
+                continue;
+            const int before = previous(last);
+            if (isName(last) && before >= first && toks_[size_t(before)].is("AS")) {
+                d.columns.append({toks_[size_t(last)].text, first, previous(before)});
+            } else if (isName(last) && (last == first || toks_[size_t(before)].isPunct(u'.'))) {
+                d.columns.append({toks_[size_t(last)].text, first, last}); // a column by its own name
+            } else if (isName(last) && !isKeyword(toks_[size_t(last)]) && !isArithmetic(toks_[size_t(before)]) &&
+                       !toks_[size_t(before)].isPunct(u'.') && !toks_[size_t(before)].isPunct(u'(') &&
+                       !toks_[size_t(before)].isPunct(u',')) {
+                d.columns.append({toks_[size_t(last)].text, first, before}); // "expression alias"
+            }
+        }
+        derived_.push_back(d);
+    }
+
     void collectScope()
     {
         for (int i = 0; i < int(toks_.size()); ++i) {
@@ -507,6 +595,8 @@ private:
             if (!(tk.is("FROM") || tk.is("JOIN") || tk.is("UPDATE") || tk.is("INTO")))
                 continue;
             int k = next(i);
+            if (k >= 0 && toks_[size_t(k)].isPunct(u'(') && (tk.is("FROM") || tk.is("JOIN")))
+                collectDerived(k);
             while (isName(k)) {
                 QStringList parts{toks_[k].text};
                 int last = k;
@@ -557,6 +647,20 @@ private:
             if (*it != ValueKind::Unknown)
                 return *it;
         }
+        // a column of a derived table: the kind of its expression
+        if (derivedDepth_ < 8)
+            for (const DerivedTable &d : derived_) {
+                if (!qualifier.isEmpty() && qualifier.compare(d.alias, Qt::CaseInsensitive) != 0)
+                    continue;
+                for (const DerivedColumn &c : d.columns)
+                    if (c.name.compare(column, Qt::CaseInsensitive) == 0) {
+                        ++derivedDepth_;
+                        const ValueKind k = expressionKind(c.first, c.last);
+                        --derivedDepth_;
+                        if (k != ValueKind::Unknown)
+                            return k;
+                    }
+            }
         return ValueKind::Unknown;
     }
 
@@ -771,8 +875,8 @@ private:
             int column = 0;
             for (const auto &[a, b] : arguments(row, end)) {
                 const int value = next(a - 1);
-                if (column < columns.size() && columns[column] == ValueKind::Date && value >= 0 &&
-                    toks_[size_t(value)].kind == Tok::String && next(value) == b)
+                if (column < columns.size() && columns[column] == ValueKind::Date && readsAsDate(value) &&
+                    next(value) == b)
                     dateTexts_.insert(value);
                 ++column;
             }
@@ -792,13 +896,37 @@ private:
             return i >= 0 && (toks_[size_t(i)].kind == Tok::String || toks_[size_t(i)].kind == Tok::Param) &&
                    operandEnd(i) == i;
         };
+        // an UPDATE's assignments, which compare nothing
+        int setFrom = -1, setTo = int(toks_.size());
+        if (const int first = next(-1); first >= 0 && toks_[size_t(first)].is("UPDATE")) {
+            int depth = 0;
+            for (int k = first; k < int(toks_.size()); ++k) {
+                if (toks_[size_t(k)].isPunct(u'('))
+                    ++depth;
+                else if (toks_[size_t(k)].isPunct(u')'))
+                    --depth;
+                else if (depth == 0 && setFrom < 0 && toks_[size_t(k)].is("SET"))
+                    setFrom = k;
+                else if (depth == 0 && setFrom >= 0 && (toks_[size_t(k)].is("WHERE") || toks_[size_t(k)].is("FROM"))) {
+                    setTo = k;
+                    break;
+                }
+            }
+        }
         for (int k = 0; k < int(toks_.size()); ++k) {
             if (isComparison(toks_[size_t(k)])) {
                 const int l = previous(k), r = next(k);
                 if (l < 0 || r < 0)
                     continue;
-                if (bare(r) && kindOf(operandStart(l), l) == ValueKind::Text)
+                if (bare(r) && kindOf(operandStart(l), l) == ValueKind::Text) {
                     trimmedTexts_.insert(r);
+                    // the stored text's trailing blanks are not regarded either: the texts
+                    // equal to a value are those from it up to it followed by blanks
+                    const QString &op = toks_[size_t(k)].text;
+                    if ((setFrom < 0 || k < setFrom || k > setTo) && op != QLatin1String("<") &&
+                        op != QLatin1String(">="))
+                        paddedAt_.insert(k, r);
+                }
                 if (bare(l) && kindOf(r, operandEnd(r)) == ValueKind::Text)
                     trimmedTexts_.insert(l);
                 continue;
@@ -818,13 +946,89 @@ private:
                 for (const int v : {lo, hi})
                     if (bare(v))
                         trimmedTexts_.insert(v);
+                if (bare(hi))
+                    suffixAt_.insert(hi, paddingOfStoredTexts);
             } else if (const int open = next(k); open >= 0 && toks_[size_t(open)].isPunct(u'(')) {
-                for (const auto &[a, b] : arguments(open, matchingParen(open))) {
+                const int close = matchingParen(open);
+                InList list{operandStart(l), next(l), previous(k) != l, {}};
+                for (const auto &[a, b] : arguments(open, close)) {
                     const int v = next(a - 1);
-                    if (bare(v) && next(v) == b)
+                    if (bare(v) && next(v) == b) {
                         trimmedTexts_.insert(v);
+                        list.values << v;
+                    } else {
+                        list.values.clear();
+                        break;
+                    }
                 }
+                if (!list.values.isEmpty())
+                    inListsAt_.insert(close, list);
             }
+        }
+    }
+
+    // The server engine's comparison of a text with a value, its stored trailing blanks not
+    // regarded (see markTrimmedTexts): the operator at `op` as written, the value's range made
+    // after the value at `value`.
+    static inline const QString paddingOfStoredTexts = QStringLiteral(" || repeat(' ', 4000)");
+    QString renderedValue(int v) const
+    {
+        return toks_[size_t(v)].kind == Tok::String ? withoutTrailingBlanks(toks_[size_t(v)].text)
+                                                    : QStringLiteral("rtrim(") + param(v) + u')';
+    }
+    QString paddedOperator(int op)
+    {
+        const QString &text = toks_[size_t(op)].text;
+        const int value = paddedAt_.value(op);
+        const bool equal = text == QLatin1String("="),
+                   unequal = text == QLatin1String("<>") || text == QLatin1String("!=");
+        if (!equal && !unequal) { // ">" and "<=": beyond, or up to, the value followed by blanks
+            suffixAt_.insert(value, paddingOfStoredTexts);
+            return text;
+        }
+        suffixAt_.insert(value, QStringLiteral(" AND ") + renderedValue(value) + paddingOfStoredTexts);
+        return equal ? QStringLiteral("BETWEEN") : QStringLiteral("NOT BETWEEN");
+    }
+    // "x [NOT] IN (a, b …)" written out, at the list's closing parenthesis, as the ranges of
+    // its values.
+    struct InList {
+        int operand; // the first token of the value compared
+        int keyword; // NOT or IN after it
+        bool negated;
+        QList<int> values;
+    };
+    void rangesOfInList(const InList &list, QString &out) const
+    {
+        const int at = outAt_[size_t(list.operand)];
+        const QString operand = out.mid(at, outAt_[size_t(list.keyword)] - at).trimmed();
+        QStringList ranges;
+        for (const int v : list.values) {
+            const QString value = out.mid(outAt_[size_t(v)], outEnd_[size_t(v)] - outAt_[size_t(v)]);
+            ranges << operand + QStringLiteral(" BETWEEN ") + value + QStringLiteral(" AND ") + value +
+                          paddingOfStoredTexts;
+        }
+        out.truncate(at);
+        out +=
+            (list.negated ? QStringLiteral("NOT (") : QStringLiteral("(")) + ranges.join(QStringLiteral(" OR ")) + u')';
+    }
+
+    // On the embedded engine, "x IN (…)" compares by x's collation alone: a text that is no
+    // column ('rossi' IN (NOME, …)) is given the text collation, so that the list's texts
+    // compare as on the original server.
+    void markInCollations()
+    {
+        if (engine_ != EngineKind::SQLite)
+            return;
+        for (int k = 0; k < int(toks_.size()); ++k) {
+            if (!toks_[size_t(k)].is("IN"))
+                continue;
+            int l = previous(k);
+            if (l >= 0 && toks_[size_t(l)].is("NOT"))
+                l = previous(l);
+            const int first = l >= 0 ? operandStart(l) : -1;
+            if (first >= 0 && (toks_[size_t(l)].kind == Tok::String || toks_[size_t(l)].kind == Tok::Param) &&
+                first == l)
+                suffixAt_.insert(l, QStringLiteral(" COLLATE ") + QLatin1String(textCollation));
         }
     }
 
@@ -836,10 +1040,17 @@ private:
         return literal.left(end) + u'\'';
     }
 
-    // Texts compared with a date are read as dates by the server's rule: marks them.
+    // Texts compared with a date are read as dates by the server's rule: marks them. On the
+    // embedded engine, which keeps a date as its text, so are the values bound there (the
+    // server engine reads a bound value as the type of what it is compared with).
+    bool readsAsDate(int i) const
+    {
+        return i >= 0 && (toks_[size_t(i)].kind == Tok::String ||
+                          (toks_[size_t(i)].kind == Tok::Param && engine_ == EngineKind::SQLite));
+    }
     void markDateTexts()
     {
-        const auto single = [&](int i) { return i >= 0 && toks_[i].kind == Tok::String && operandEnd(i) == i; };
+        const auto single = [&](int i) { return readsAsDate(i) && operandEnd(i) == i; };
         for (int k = 0; k < int(toks_.size()); ++k) {
             if (isComparison(toks_[k])) {
                 const int l = previous(k), r = next(k);
@@ -955,7 +1166,10 @@ private:
                     out += tk.text;
                 break;
             case Tok::Param:
-                out += trimmedTexts_.contains(i) ? QStringLiteral("rtrim(") + param(i) + u')' : param(i);
+                if (dateTexts_.contains(i))
+                    out += QStringLiteral("zdate(") + param(i) + QStringLiteral(", 0)");
+                else
+                    out += trimmedTexts_.contains(i) ? QStringLiteral("rtrim(") + param(i) + u')' : param(i);
                 break;
             case Tok::Quoted:
                 out += quoteName(tk.text);
@@ -971,6 +1185,8 @@ private:
                     out += tk.text;
                 } else if (tk.text == QLatin1String("||")) {
                     refuse(QStringLiteral("||"));
+                } else if (paddedAt_.contains(i)) {
+                    out += paddedOperator(i);
                 } else {
                     i = punct(i, to, out, t);
                 }
@@ -991,6 +1207,10 @@ private:
             for (auto it = suffixAt_.constFind(i); it != suffixAt_.cend() && it.key() == i; ++it)
                 out += it.value();
             outEnd_[size_t(i)] = int(out.size());
+            if (const auto list = inListsAt_.constFind(i); list != inListsAt_.cend()) {
+                rangesOfInList(*list, out);
+                outEnd_[size_t(i)] = int(out.size());
+            }
             if (!orders.empty() && orders.back().depth == depth && tk.kind != Tok::Space && !tk.isPunct(u',') &&
                 !tk.isPunct(u';') && !tk.is("ORDER") && !tk.is("BY"))
                 orders.back().lastToken = i;
@@ -1048,6 +1268,16 @@ private:
                     numberOfTextOperand(r, re, lk == ValueKind::Integer, out, at);
                     return re;
                 }
+                // a text that reads as a number added to a value whose kind is not known: the
+                // original server added or joined them by that value's type
+                const auto numberText = [&](int a, int b, ValueKind other) {
+                    static const QRegularExpression number(QStringLiteral(R"(^'\s*[+-]?(\d+\.?\d*|\.\d+)\s*'$)"));
+                    return a == b && other == ValueKind::Unknown && toks_[size_t(a)].kind == Tok::String &&
+                           number.match(toks_[size_t(a)].text).hasMatch();
+                };
+                if (numberText(ls, l, rk) || numberText(r, re, lk))
+                    refuse(QStringLiteral("+ between a text that reads as a number and a value of unknown kind (") +
+                           operandText(ls, l) + QStringLiteral(" + ") + operandText(r, re) + u')');
                 if (lText || rText) {
                     out += QStringLiteral("||");
                     return i;
@@ -1354,19 +1584,24 @@ private:
                 out += QStringLiteral("substr");
                 return i;
             }
-            if (up == QLatin1String("REPLACE") && engine_ == EngineKind::PostgreSQL) {
-                // the server engine searches texts of the columns' collation for nothing: the
-                // search is made on the characters, the result compares as the columns do
+            if (up == QLatin1String("REPLACE")) {
+                // the search text is found without regard to case, as the original server's
+                // collation finds it (the engines' own replace regards case); the result
+                // compares as the columns do
                 const int close = matchingParen(nx);
                 const auto args = arguments(nx, close);
                 if (args.size() != 3)
                     refuse(QStringLiteral("REPLACE with other than three arguments"));
-                out += QStringLiteral("(replace(CAST(") + render(args[0].first, args[0].second, t).trimmed() +
-                       QStringLiteral(" AS text) COLLATE \"C\", ") +
-                       render(args[1].first, args[1].second, t).trimmed() + QStringLiteral(", ") +
-                       render(args[2].first, args[2].second, t).trimmed() + QStringLiteral(") COLLATE public.") +
-                       QLatin1String(textCollation) + u')';
-                return close;
+                if (engine_ == EngineKind::PostgreSQL) {
+                    out += QStringLiteral("(public.zreplace(CAST(") +
+                           render(args[0].first, args[0].second, t).trimmed() + QStringLiteral(" AS text), ") +
+                           render(args[1].first, args[1].second, t).trimmed() + QStringLiteral(", ") +
+                           render(args[2].first, args[2].second, t).trimmed() + QStringLiteral(") COLLATE public.") +
+                           QLatin1String(textCollation) + u')';
+                    return close;
+                }
+                out += QStringLiteral("zreplace");
+                return i;
             }
             if (up == QLatin1String("ROUND") && engine_ == EngineKind::PostgreSQL) {
                 // the server engine rounds decimals only: the value is rounded as a decimal,
@@ -1587,8 +1822,8 @@ private:
         if (vs < 0 || outAt_[size_t(vs)] < 0)
             return -1;
         int cs = vs, ce = before;
-        const bool trimmed = toks_[size_t(vs)].is("RTRIM") && next(vs) >= 0 &&
-                             toks_[size_t(next(vs))].isPunct(u'(') && matchingParen(next(vs)) == before;
+        const bool trimmed = toks_[size_t(vs)].is("RTRIM") && next(vs) >= 0 && toks_[size_t(next(vs))].isPunct(u'(') &&
+                             matchingParen(next(vs)) == before;
         if (trimmed) {
             cs = next(next(vs));
             ce = previous(before);
@@ -1616,8 +1851,8 @@ private:
                 return -1;
             low = quotedText(prefix);
             high = quotedText(likeRangeLast(literalText(p), escapeToken < 0 ? QString() : literalText(escapeToken)));
-            rangeAlone = escape.isEmpty() && (isPlainLikePrefix(literalText(p)) ||
-                                              (trimmed && isWholeLikeText(literalText(p))));
+            rangeAlone =
+                escape.isEmpty() && (isPlainLikePrefix(literalText(p)) || (trimmed && isWholeLikeText(literalText(p))));
         } else {
             const QString args = escape.isEmpty() ? pattern : pattern + QStringLiteral(", ") + escape;
             low = QStringLiteral("zlike_low(") + args + u')';
@@ -1626,7 +1861,8 @@ private:
             open = QStringLiteral("/*zlike:%1*/").arg(ordinal);
             close = QStringLiteral("/*zlike*/");
             if (escape.isEmpty()) {
-                matchOpen = (trimmed ? QStringLiteral("/*zmatchrt:%1*/") : QStringLiteral("/*zmatch:%1*/")).arg(ordinal);
+                matchOpen =
+                    (trimmed ? QStringLiteral("/*zmatchrt:%1*/") : QStringLiteral("/*zmatch:%1*/")).arg(ordinal);
                 matchClose = QStringLiteral("/*zmatch*/");
             }
         }
@@ -2116,6 +2352,10 @@ private:
     std::vector<int> outAt_;  // where each token's translation starts in its output
     std::vector<int> outEnd_; // and where it ends
     std::vector<ScopeTable> scope_;
+    std::vector<DerivedTable> derived_;
+    QHash<int, int> paddedAt_;     // comparisons of texts, by operator: the value compared with
+    QHash<int, InList> inListsAt_; // IN lists of texts, by closing parenthesis
+    int derivedDepth_ = 0;         // derived columns looked up within each other
     QHash<QString, ValueKind> columnKinds_;
     QSet<int> dateTexts_;               // texts read as dates
     QSet<int> trimmedTexts_;            // texts and values compared without their trailing blanks
@@ -2146,6 +2386,16 @@ Translation translateSql(const QString &sql, EngineKind engine, const QString &o
         translationCache.clear();
     translationCache.insert(key, t);
     return t;
+}
+
+QStringList otherCataloguesNamed(const QString &sql, EngineKind engine, const QString &ownCatalogue)
+{
+    const Translation t = translateSql(sql, engine, ownCatalogue);
+    QStringList out;
+    for (const QString &name : t.catalogues + t.qualifiers)
+        if (isProgramCatalogue(name) && name != ownCatalogue.toUpper() && !out.contains(name))
+            out << name;
+    return out;
 }
 
 void forgetTranslations()

@@ -25,6 +25,7 @@ enum class EngineKind { SQLite, PostgreSQL };
 struct Translation {
     QString sql;                   // the statement for the engine
     QStringList catalogues;        // other catalogues the statement names (upper case)
+    QStringList qualifiers;        // the first parts of its dotted names but its own catalogue (upper case)
     QHash<QString, QString> names; // identifiers as written, by their lower-case form
     bool returnsRows = false;      // a SELECT
     int values = 0;                // the values the statement takes (its ? placeholders)
@@ -57,6 +58,10 @@ using ColumnKinds = std::function<ValueKind(const QString &catalogue, const QStr
 // (adErrStatement) naming a construct outside the list.
 Translation translateSql(const QString &sql, EngineKind engine, const QString &ownCatalogue,
                          const ColumnKinds &kinds = {});
+// The program's catalogues other than `ownCatalogue` that a statement reaches: named as
+// CAT.dbo.table, or as the first part of a two-part name (a schema of the server engine, a
+// catalogue attached to the embedded engine's connection). Throws as translateSql does.
+QStringList otherCataloguesNamed(const QString &sql, EngineKind engine, const QString &ownCatalogue);
 // Drops the cached translations (after tables were created, dropped or altered).
 void forgetTranslations();
 

@@ -3,8 +3,10 @@
 // compaction, backups): no lock registry, no undo log; the data layer's functions (its
 // collation, the keys its indexes hold) are registered as on every connection.
 
+#include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 struct sqlite3;
 
@@ -26,6 +28,8 @@ public:
     void exec(const QString &sql);
     // The first column of every row of a query, as text.
     QStringList column(const QString &sql);
+    // Every row of a query with its bound values (?1, ?2 …): texts, numbers and Nulls.
+    QList<QVariantList> rows(const QString &sql, const QVariantList &params = {});
     // What the engine's own check finds wrong (at most `limit` lines); empty when whole. The
     // quick check reads every page and row but does not compare each index with its table.
     enum class Check { Full, Quick };

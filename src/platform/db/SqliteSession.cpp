@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <chrono>
 #include <cstdio>
 #include <mutex>
 #include <optional>
@@ -578,7 +579,9 @@ SqliteSession::SqliteSession(const SessionTarget &target) : Session(target)
                           QStringLiteral("Cannot open database \"%1\": %2").arg(target.catalogue, msg), engineSource,
                           QStringLiteral("08001"));
     }
-    sqlite3_busy_timeout(db_, 5000);
+    // a file's writer held by another connection's transaction is waited for as long as an
+    // engine transaction waits for a row
+    sqlite3_busy_timeout(db_, engineLockWait() * 1000);
     sqlite3_exec(db_, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr, nullptr);
     checkReadable();
     registerFunctions(db_);
@@ -855,12 +858,13 @@ QueryResult SqliteSession::step(sqlite3_stmt *stmt, const QVariantList &params, 
             const int rc = control(Control::BeginImmediate);
             if (rc == SQLITE_BUSY) {
                 // the file's writer still busy after the wait: another connection's engine
-                // transaction, which the registry names, holds the rows; refused as a lock
-                // conflict naming it
+                // transaction, which the registry names, holds the rows; refused as a wait for
+                // it that ran out, naming it
                 std::optional<LockHolder> holder;
                 if (lockFile({}).otherTransactionOpen(holder) && holder) {
+                    holder->waitedSeconds = engineLockWait();
                     lastHolder_ = holder;
-                    throw lockConflict(engineSource);
+                    throw lockWaitRanOut(engineSource);
                 }
             }
             if (rc != SQLITE_OK)
@@ -1026,11 +1030,49 @@ QueryResult SqliteSession::step(sqlite3_stmt *stmt, const QVariantList &params, 
     }
 }
 
+template <typename F> auto SqliteSession::waitingForHolders(F &&attempt) -> decltype(attempt())
+{
+    if (running_ > 0 || !waitsOnNobody_)
+        return attempt();
+    QElapsedTimer waited;
+    bool askedAgain = false;
+    for (int pause = 1;; pause = std::min(pause * 2, 5)) {
+        try {
+            return attempt();
+        } catch (const DbException &e) {
+            // a row held by another transaction that waits on nobody: the statement (undone)
+            // is made again once that transaction has ended
+            const bool refused = e.error().nativeError == nativeLockConflict && waitsOnNobody_ && lastHolder_ &&
+                                 lastHolder_->waitedSeconds == 0 && logicalTransaction_;
+            if (!refused)
+                throw;
+            // a holder found unmarked may have ended its transaction between the refusal and
+            // the question about it: the statement is made once more before it is refused
+            if (!lastHolder_->waitsOnNobody) {
+                if (std::exchange(askedAgain, true))
+                    throw;
+                continue;
+            }
+            if (!waited.isValid())
+                waited.start();
+            if (waited.elapsed() >= qint64(engineLockWait()) * 1000) {
+                lastHolder_->waitedSeconds = int((waited.elapsed() + 999) / 1000);
+                throw lockWaitRanOut(engineSource);
+            }
+            // the holder may need the file's writer to end: a transaction holding it lets it go
+            if (engineWriting_)
+                demoteEngineTransaction();
+            std::this_thread::sleep_for(std::chrono::milliseconds(pause));
+        }
+    }
+}
+
 QueryResult SqliteSession::run(const Translation &t, const QVariantList &params, const QString &original)
 {
     for (const QString &cat : t.catalogues)
         attach(cat);
-    return step(prepare(withoutIdleLikeRanges(t.sql, params), original), params, original);
+    return waitingForHolders(
+        [&] { return step(prepare(withoutIdleLikeRanges(t.sql, params), original), params, original); });
 }
 
 QueryResult SqliteSession::runRows(const Translation &t, const QVariantList &params, const QString &original,
@@ -1099,6 +1141,101 @@ void SqliteSession::beginEngine()
 {
     begin();
     engineTransaction_ = true;
+    setWaitsOnNobody(true);
+}
+
+namespace
+{
+// The sessions whose transactions wait on nobody, with their threads (markThreadWaitingOnUser).
+std::mutex waitingOnNobodyMutex;
+std::vector<std::pair<SqliteSession *, std::thread::id>> waitingOnNobody;
+// The registry's name of the numbering of tables (holdNumbering): a row per table.
+const QString numberingRows = QStringLiteral("znumbering");
+} // namespace
+
+void SqliteSession::setWaitsOnNobody(bool on)
+{
+    if (on == waitsOnNobody_)
+        return;
+    waitsOnNobody_ = on;
+    {
+        std::lock_guard<std::mutex> guard(waitingOnNobodyMutex);
+        if (on)
+            waitingOnNobody.emplace_back(this, std::this_thread::get_id());
+        else
+            std::erase_if(waitingOnNobody, [this](const auto &entry) { return entry.first == this; });
+    }
+    if (!on)
+        for (const auto &f : std::as_const(lockFiles_))
+            f->markWaitsOnNobody(false);
+}
+
+void SqliteSession::markThreadWaitingOnUser()
+{
+    std::vector<SqliteSession *> sessions;
+    {
+        std::lock_guard<std::mutex> guard(waitingOnNobodyMutex);
+        for (const auto &[session, thread] : waitingOnNobody)
+            if (thread == std::this_thread::get_id())
+                sessions.push_back(session);
+    }
+    for (SqliteSession *session : sessions)
+        session->setWaitsOnNobody(false);
+}
+
+bool SqliteSession::waitForLock(RowLockFile &file, quint64 offset, std::optional<LockHolder> &holder)
+{
+    if (!waitsOnNobody_ || running_ > 0 || !holder)
+        return false;
+    if (!holder->waitsOnNobody) {
+        // a holder that ended its transaction between the request and the question about it
+        // is unmarked already: the row is asked for once more before the refusal
+        std::optional<LockHolder> now;
+        if (file.lock(offset, now, true))
+            return true;
+        if (now)
+            holder = now;
+        if (!holder->waitsOnNobody)
+            return false;
+    }
+    // the holder may need the file's writer to end: a transaction holding it lets it go
+    if (engineWriting_)
+        demoteEngineTransaction();
+    QElapsedTimer waited;
+    waited.start();
+    for (int pause = 1;; pause = std::min(pause * 2, 5)) {
+        if (waited.elapsed() >= qint64(engineLockWait()) * 1000) {
+            holder->waitedSeconds = int((waited.elapsed() + 999) / 1000);
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(pause));
+        std::optional<LockHolder> now;
+        if (file.lock(offset, now, true))
+            return true;
+        if (now) {
+            holder = now;
+            // a user's transaction took it meanwhile: refused at once
+            if (!holder->waitsOnNobody)
+                return false;
+        }
+    }
+}
+
+void SqliteSession::holdNumbering(const QString &catalogue, const QString &table)
+{
+    if (!logicalTransaction_)
+        return;
+    const QString cat =
+        catalogue.isEmpty() || catalogue.compare(target_.catalogue, Qt::CaseInsensitive) == 0 ? QString() : catalogue;
+    if (!cat.isEmpty())
+        attach(cat.toUpper());
+    // An engine transaction takes the file's writer first, then the numbering: the numbers it
+    // reads are those the last writer committed, and a transaction that holds a numbering
+    // holds the writer too, so that it never waits for a numbering that one waiting for its
+    // writer holds.
+    if (engineTransaction_ && !engineWriting_)
+        beginEngineWrite();
+    claimRows(cat, numberingRows, {{table.toLower()}}, RowClaim::Lock);
 }
 
 void SqliteSession::beginEngineWrite()
@@ -1112,6 +1249,18 @@ void SqliteSession::beginEngineWrite()
     // let go, the rows put back, and the writer taken again.
     const auto begin = [this] {
         const int rc = control(Control::BeginImmediate);
+        if (rc == SQLITE_BUSY) {
+            // another connection's transaction kept a file's writer for the whole wait: refused
+            // naming it, when the registry tells who
+            std::optional<LockHolder> holder;
+            for (qsizetype i = -1; i < attached_.size() && !holder; ++i)
+                lockFile(i < 0 ? QString() : attached_[i]).otherTransactionOpen(holder);
+            if (holder) {
+                holder->waitedSeconds = engineLockWait();
+                lastHolder_ = holder;
+                throw lockWaitRanOut(engineSource);
+            }
+        }
         if (rc != SQLITE_OK)
             fail(rc, QStringLiteral("BEGIN IMMEDIATE"));
     };
@@ -1133,6 +1282,10 @@ void SqliteSession::beginEngineWrite()
         throw;
     }
     engineWriting_ = true;
+    // a writer kept waiting by this transaction finds it named, as one that waits on nobody
+    if (waitsOnNobody_)
+        for (qsizetype i = -1; i < attached_.size(); ++i)
+            lockFile(i < 0 ? QString() : attached_[i]).markWaitsOnNobody(true);
     std::lock_guard<std::mutex> guard(engineWritersMutex);
     for (const QString &file : QStringList{hostFile_} + attachedFiles_)
         engineWriters.insert(file, {this, std::this_thread::get_id()});
@@ -1159,6 +1312,7 @@ void SqliteSession::demoteThreadWriters()
 void beforeWaitingOnUser()
 {
     SqliteSession::demoteThreadWriters();
+    SqliteSession::markThreadWaitingOnUser();
 }
 
 void SqliteSession::demoteSameThreadWriters(bool reading)
@@ -1188,9 +1342,8 @@ void SqliteSession::noteEngineTargets(sqlite3_stmt *stmt, bool rowWrite)
     }
     for (const QString &place : *it) {
         const QStringView schema = QStringView(place).left(place.indexOf(u'\x1f'));
-        if (std::none_of(engineWroteSchemas_.cbegin(), engineWroteSchemas_.cend(), [&](const QString &known) {
-                return schema.compare(known, Qt::CaseInsensitive) == 0;
-            }))
+        if (std::none_of(engineWroteSchemas_.cbegin(), engineWroteSchemas_.cend(),
+                         [&](const QString &known) { return schema.compare(known, Qt::CaseInsensitive) == 0; }))
             engineWroteSchemas_ << schema.toString();
     }
 }
@@ -1518,6 +1671,9 @@ void SqliteSession::releaseRowLocks()
     wholeTables_.clear();
     insertedTables_.clear();
     lastSchema_.clear(); // the next change looks its table up again
+    // unmarked once its rows are free: a request its rows refused until now never finds it
+    // holding them unmarked, as if a user held them
+    setWaitsOnNobody(false);
 }
 
 int SqliteSession::heldRowLocks() const
@@ -1540,7 +1696,7 @@ void SqliteSession::claimRows(const QString &catalogue, const QString &table, co
         if (holder && holder->database.isEmpty())
             holder->database = database();
         lastHolder_ = holder;
-        return lockConflict(engineSource);
+        return holder && holder->waitedSeconds > 0 ? lockWaitRanOut(engineSource) : lockConflict(engineSource);
     };
     if (claim == RowClaim::Check || !logicalTransaction_) {
         for (const QVariantList &key : keys)
@@ -1548,13 +1704,15 @@ void SqliteSession::claimRows(const QString &catalogue, const QString &table, co
                 throw refuse();
         return;
     }
+    if (waitsOnNobody_)
+        file.markWaitsOnNobody(true);
     // all of them or none: the rows taken by this call go again when one is refused
     QVarLengthArray<quint64, 4> taken;
     for (const QVariantList &key : keys) {
         const quint64 offset = rowLockOffset(table, key);
         if (file.holds(offset))
             continue;
-        if (!file.lock(offset, holder, true)) {
+        if (!file.lock(offset, holder, true) && !waitForLock(file, offset, holder)) {
             for (const quint64 t : std::as_const(taken))
                 file.unlock(t);
             throw refuse();
@@ -1927,8 +2085,7 @@ bool SqliteSession::keepRowOutsideTransaction(bool switched)
 bool SqliteSession::unkeptTableTakenSince()
 {
     for (const StatementTable &t : statementTables_)
-        if (t.othersOut &&
-            tableLocked(catalogueOfSchema(QString::fromUtf8(t.schema)), QString::fromUtf8(t.table)))
+        if (t.othersOut && tableLocked(catalogueOfSchema(QString::fromUtf8(t.schema)), QString::fromUtf8(t.table)))
             return true;
     return false;
 }
@@ -2019,14 +2176,13 @@ bool SqliteSession::holdInsertedUnseen(const QString &catalogue, const QString &
         return false;
     // asked once for the whole file; where another connection holds a row of it, once per table
     const auto entry = [&](quint64 tableOffset, bool fileOut) -> InsertedTable & {
-        const auto it = std::find_if(insertedTables_.begin(), insertedTables_.end(), [&](const InsertedTable &t) {
-            return t.file == &file && t.table == tableOffset;
-        });
+        const auto it = std::find_if(insertedTables_.begin(), insertedTables_.end(),
+                                     [&](const InsertedTable &t) { return t.file == &file && t.table == tableOffset; });
         if (it != insertedTables_.end())
             return *it;
         std::optional<LockHolder> holder;
-        const bool out = tableOffset == 0 ? file.noRowsOfOthers()
-                                          : fileOut || file.isFree(tableOffset, holder, tableLockSpan);
+        const bool out =
+            tableOffset == 0 ? file.noRowsOfOthers() : fileOut || file.isFree(tableOffset, holder, tableLockSpan);
         return insertedTables_.emplace_back(InsertedTable{&file, tableOffset, out});
     };
     const quint64 tableOffset = tableLockOffset(table);
@@ -2216,10 +2372,11 @@ void SqliteSession::restoreLogged(const QString &schema, const QByteArray &log)
             }
             if (c->op == SQLITE_DELETE) {
                 QStringList marks(columns.size() + 1, QStringLiteral("?"));
-                sql = QStringLiteral("INSERT INTO %1 (rowid%2) VALUES (%3)")
-                          .arg(table,
-                               columns.isEmpty() ? QString() : QStringLiteral(", ") + columns.join(QStringLiteral(", ")),
-                               marks.join(QStringLiteral(", ")));
+                sql =
+                    QStringLiteral("INSERT INTO %1 (rowid%2) VALUES (%3)")
+                        .arg(table,
+                             columns.isEmpty() ? QString() : QStringLiteral(", ") + columns.join(QStringLiteral(", ")),
+                             marks.join(QStringLiteral(", ")));
             } else {
                 QStringList sets{QStringLiteral("rowid = ?")};
                 for (const QString &col : std::as_const(columns))
@@ -2321,9 +2478,9 @@ void SqliteSession::undoTransaction(const QString &schema, quint64 owner, bool m
         return;
     }
     // newest statement first, one undo row read at a time
-    const QueryResult r = executeNative(
-        QStringLiteral("SELECT rowid FROM %1.zundo WHERE owner = ? AND seq > 0 ORDER BY seq DESC").arg(s),
-        {qint64(owner)});
+    const QueryResult r =
+        executeNative(QStringLiteral("SELECT rowid FROM %1.zundo WHERE owner = ? AND seq > 0 ORDER BY seq DESC").arg(s),
+                      {qint64(owner)});
     for (int i = 0; i < r.rowCount; ++i) {
         const QueryResult row =
             executeNative(QStringLiteral("SELECT changes FROM %1.zundo WHERE rowid = ?").arg(s), {r.cells[i]});

@@ -40,6 +40,7 @@ public:
     void claimRows(const QString &catalogue, const QString &table, const QList<QVariantList> &keys,
                    RowClaim claim) override;
     std::optional<LockHolder> lockHolder() override { return lastHolder_; }
+    void holdNumbering(const QString &catalogue, const QString &table) override;
     void relabel(const QString &application) override;
     bool tableLocked(const QString &catalogue, const QString &table) override;
     std::optional<qint64> dataVersion() override;
@@ -49,6 +50,9 @@ public:
     sqlite3 *handle() const { return db_; }
     // The engine transactions of this thread that hold a file's writer become edit transactions.
     static void demoteThreadWriters();
+    // The transactions of this thread that waited on nobody are about to wait on a user: the
+    // requests their locks refuse are refused at once from now on.
+    static void markThreadWaitingOnUser();
     // Registers zdate, concat, month, year and day on a raw handle (also used by tools).
     static void registerFunctions(sqlite3 *db);
 
@@ -260,6 +264,20 @@ private:
     // write (engineWriting_) to its end, without undo log
     bool engineTransaction_ = false;
     bool engineWriting_ = false;
+    // The open transaction waits on nobody (begun as an engine transaction, also after it
+    // became an edit transaction, until it asks its user something): it waits a while for a
+    // row another such transaction holds, and marks the locks it holds so that others wait
+    // for it (RowLockFile::markWaitsOnNobody).
+    bool waitsOnNobody_ = false;
+    void setWaitsOnNobody(bool on);
+    // The lock at `offset` of `file`, refused to this transaction by `holder`, waited for while
+    // the holder waits on nobody, up to the engine lock wait: true once taken. Between
+    // statements only (a transaction that holds the writer lets it go first, as the holder may
+    // need it to end); false, with the holder as last seen, when it gives up.
+    bool waitForLock(RowLockFile &file, quint64 offset, std::optional<LockHolder> &holder);
+    // Runs a statement; one refused by a row another transaction that waits on nobody holds is
+    // run again once the row is free, up to the engine lock wait.
+    template <typename F> auto waitingForHolders(F &&attempt) -> decltype(attempt());
     // The engine transaction's write transaction, begun before its first write.
     void beginEngineWrite();
     void endEngineWrite(bool commit);

@@ -35,9 +35,12 @@ public:
         PrinterSetup paper = setup;
         if (target.letter)
             paper.paperSize = 1;
+        // a printer's printable area: what is printed at its origin does not touch the paper's
+        // edge, which a printer clips when the PDF is printed
+        const double margin = pdfPrinterMarginTwips / 20.0;
         writer_->setPageLayout(QPageLayout(paperOf(paper),
                                            setup.orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait,
-                                           QMarginsF(0, 0, 0, 0)));
+                                           QMarginsF(margin, margin, margin, margin), QPageLayout::Point));
         begin(*writer_, pdfPrinterName());
     }
 

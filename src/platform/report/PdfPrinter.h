@@ -17,6 +17,11 @@ namespace report
 
 class PrinterDevice;
 
+// The margins of the built-in PDF printer's printable area on every side of the paper, in
+// twips (a quarter of an inch, as an office printer keeps them): positions on the printer are
+// measured from the printable area's corner, as on a printer of the system.
+constexpr double pdfPrinterMarginTwips = 360;
+
 // The built-in PDF printer's name.
 QString pdfPrinterName();
 // True when a printer name names the built-in PDF printer (its name, or a name beginning with

@@ -96,14 +96,28 @@ PrinterDevice &Printer::device()
     return *device_;
 }
 
+namespace
+{
+
+// The printable area of a setup before its document is open: the paper, less the built-in PDF
+// printer's margins on it.
+QSizeF printableTwips(const PrinterSetup &setup)
+{
+    const QSizeF paper = paperTwips(setup);
+    const double margins = isPdfPrinter(setup.deviceName) ? 2 * pdfPrinterMarginTwips : 0;
+    return QSizeF(paper.width() - margins, paper.height() - margins);
+}
+
+} // namespace
+
 double Printer::ScaleWidth() const
 {
-    return device_ ? device_->pageSize().width() : paperTwips(setup()).width();
+    return device_ ? device_->pageSize().width() : printableTwips(setup()).width();
 }
 
 double Printer::ScaleHeight() const
 {
-    return device_ ? device_->pageSize().height() : paperTwips(setup()).height();
+    return device_ ? device_->pageSize().height() : printableTwips(setup()).height();
 }
 
 double Printer::TextWidth(const QString &text) const
@@ -135,6 +149,11 @@ void Printer::PaintPicture(const QImage &picture, double x, double y, double wid
         size = QSizeF(picture.width() * 1440.0 / dpiX, picture.height() * 1440.0 / dpiY);
     }
     device().picture(QRectF(QPointF(x, y), size), picture, source);
+}
+
+void Printer::Box(double x, double y, double width, double height, long colour)
+{
+    device().box(QRectF(x, y, width, height), colour);
 }
 
 void Printer::NewPage()

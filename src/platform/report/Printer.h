@@ -95,6 +95,10 @@ public:
     // width × height when both are above 0. `source` names it in the recordings.
     void PaintPicture(const QImage &picture, double x, double y, double width = 0, double height = 0,
                       const QString &source = QString());
+    // Fills a box of width × height twips with its top left corner at (x, y) in a colour (the
+    // old runtime's colour value, black by default), as a line drawn with the "BF" option: a
+    // shape every device draws sharp at its own resolution (a bar of a bar code).
+    void Box(double x, double y, double width, double height, long colour = 0);
     // Ends the page; the next output goes on a new page (nothing happens before the first
     // output of a document).
     void NewPage();

@@ -56,6 +56,12 @@ void PaintedDevice::picture(const QRectF &area, const QImage &image, const QStri
                        image);
 }
 
+void PaintedDevice::box(const QRectF &area, long colour)
+{
+    painter_.fillRect(QRectF(area.x() * scale_, area.y() * scale_, area.width() * scale_, area.height() * scale_),
+                      colourOf(colour));
+}
+
 void PaintedDevice::newPage()
 {
     device_->newPage();

@@ -29,6 +29,8 @@ public:
     virtual void text(double x, double y, const PrinterFont &font, long colour, const QString &text) = 0;
     // A picture drawn over `area`.
     virtual void picture(const QRectF &area, const QImage &image, const QString &source) = 0;
+    // A box filled with a colour.
+    virtual void box(const QRectF &area, long colour) = 0;
     // The next output goes on a new page.
     virtual void newPage() = 0;
     // The document is complete / dropped.
@@ -43,6 +45,7 @@ class PaintedDevice : public PrinterDevice
 public:
     void text(double x, double y, const PrinterFont &font, long colour, const QString &text) override;
     void picture(const QRectF &area, const QImage &image, const QString &source) override;
+    void box(const QRectF &area, long colour) override;
     void newPage() override;
     void endDocument() override;
 

@@ -21,11 +21,7 @@ public:
 
     void text(double x, double y, const PrinterFont &font, long colour, const QString &text) override
     {
-        RecordingPrinter::Output o;
-        o.document = document_;
-        o.page = page_;
-        o.x = x;
-        o.y = y;
+        RecordingPrinter::Output o = at(x, y);
         o.font = font;
         o.colour = colour;
         o.text = text;
@@ -34,14 +30,19 @@ public:
 
     void picture(const QRectF &area, const QImage &, const QString &source) override
     {
-        RecordingPrinter::Output o;
-        o.document = document_;
-        o.page = page_;
-        o.x = area.x();
-        o.y = area.y();
+        RecordingPrinter::Output o = at(area.x(), area.y());
         o.isPicture = true;
         o.area = area;
         o.text = source;
+        recording_.outputs << o;
+    }
+
+    void box(const QRectF &area, long colour) override
+    {
+        RecordingPrinter::Output o = at(area.x(), area.y());
+        o.isBox = true;
+        o.area = area;
+        o.colour = colour;
         recording_.outputs << o;
     }
 
@@ -50,6 +51,17 @@ public:
     void abortDocument() override { ++recording_.aborted; }
 
 private:
+    // An output of the current page at (x, y).
+    RecordingPrinter::Output at(double x, double y) const
+    {
+        RecordingPrinter::Output o;
+        o.document = document_;
+        o.page = page_;
+        o.x = x;
+        o.y = y;
+        return o;
+    }
+
     RecordingPrinter &recording_;
     PrinterSetup setup_;
     int document_;
@@ -81,7 +93,7 @@ QStringList RecordingPrinter::texts() const
 {
     QStringList out;
     for (const Output &o : outputs)
-        if (!o.isPicture)
+        if (!o.isPicture && !o.isBox)
             out << o.text;
     return out;
 }
@@ -91,6 +103,11 @@ QString RecordingPrinter::toText() const
     QString out;
     for (const Output &o : outputs) {
         out += QStringLiteral("page ") + QString::number(o.page) + u' ';
+        if (o.isBox) {
+            out += QStringLiteral("box ") + twips(o.area.x()) + u' ' + twips(o.area.y()) + u' ' +
+                   twips(o.area.width()) + u' ' + twips(o.area.height()) + u'\n';
+            continue;
+        }
         if (o.isPicture) {
             out += QStringLiteral("picture \"") + o.text + QStringLiteral("\" ") + twips(o.area.x()) + u' ' +
                    twips(o.area.y()) + u' ' + twips(o.area.width()) + u' ' + twips(o.area.height()) + u'\n';

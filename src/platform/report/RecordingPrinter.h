@@ -24,7 +24,8 @@ public:
         long colour = 0;
         QString text;
         bool isPicture = false;
-        QRectF area; // pictures: the area drawn over, in twips
+        bool isBox = false; // a filled box (Printer::Box) in `colour`
+        QRectF area;        // pictures and boxes: the area drawn over, in twips
     };
 
     // Installs the recording as the printer's device (and the printers that the list names
@@ -39,11 +40,11 @@ public:
     int ended = 0;                 // documents ended (EndDoc)
     int aborted = 0;               // documents dropped (KillDoc)
 
-    // The texts in output order.
+    // The texts in output order (no picture, no box).
     QStringList texts() const;
     // One line per output: "page P x X y Y "font" size [bold] [italic] [underline] [strike]
-    // [colour C] "text"" or "page P picture "source" x y width height", positions in twips
-    // with two decimals.
+    // [colour C] "text"", "page P picture "source" x y width height" or "page P box x y width
+    // height", positions in twips with two decimals.
     QString toText() const;
 
 private:

@@ -129,7 +129,9 @@ PageList Report::layOut(Records records) const
         groupShown.push_back(compile(g.shown));
     }
     std::vector<Formula> sortKeys;
-    for (const QString &s : d.sorts + sorts_)
+    for (const QString &s : d.sorts)
+        sortKeys.push_back(compile(s));
+    for (const QString &s : sorts_)
         sortKeys.push_back(compile(u'{' + s + u'}'));
     if (!groupKeys.empty() || !sortKeys.empty()) {
         QList<QVariantList> keyValues;

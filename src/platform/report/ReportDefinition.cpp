@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <cmath>
 #include <optional>
+#include <utility>
 
 namespace report
 {
@@ -187,7 +188,12 @@ ReportDefinition ReportDefinition::parse(const QString &text, const QString &sou
         } else if (keyword == u"selection") {
             d.selection = rest.startsWith(QLatin1String("//")) ? rest : formula(rest, Chooses);
         } else if (keyword == u"sort") {
-            d.sorts << tableField(takeWord(rest));
+            // a field, or a formula of the record (a date kept as text sorts by its date)
+            const QStringList parts = rest.split(u'.');
+            if (parts.size() == 2 && isName(parts[0]) && isName(parts[1]))
+                d.sorts << u'{' + tableField(takeWord(rest)) + u'}';
+            else
+                d.sorts << formula(std::exchange(rest, QString()), Chooses);
         } else if (keyword == u"group") {
             GroupDefinition g;
             if (rest.startsWith(QLatin1String("newpage"), Qt::CaseInsensitive) &&

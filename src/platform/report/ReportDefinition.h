@@ -56,7 +56,7 @@ struct ReportDefinition {
     QList<QPair<QString, QString>> formulas;   // name, default text
     QList<QPair<QString, QString>> parameters; // name, default value
     QString selection;
-    QStringList sorts;             // "TABLE.FIELD", ascending
+    QStringList sorts;             // formulas ("{TABLE.FIELD}", "DateFromText({t.DATA})"), ascending
     QList<GroupDefinition> groups; // outermost first
     QString title;
     QList<BandItem> header;

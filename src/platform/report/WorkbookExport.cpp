@@ -65,6 +65,12 @@ private:
     QHash<int, lxw_format *> numbers_;
 };
 
+// A number rounded to `decimals` places, half away from zero, decided on its decimal text.
+double roundedTo(double value, int decimals)
+{
+    return QString::number(value, 'f', decimals).toDouble();
+}
+
 void check(lxw_error error, const QString &file)
 {
     if (error != LXW_NO_ERROR)
@@ -117,10 +123,15 @@ void writeWorkbook(const PageList &pages, const QString &hostFile, const QString
             const bool bold = i.band != Band::Detail;
             const QVariant &v = i.value;
             switch (heading ? QMetaType::UnknownType : v.typeId()) {
-            case QMetaType::Double:
-                worksheet_write_number(sheet, row, column, v.toDouble(),
+            case QMetaType::Double: {
+                double number = v.toDouble();
+                // a total is the sum the report prints, not the sum's binary rest (0,1 + 0,2)
+                if (i.decimals >= 0 && (i.band == Band::GroupTotal || i.band == Band::GrandTotal))
+                    number = xlsx::roundedTo(number, i.decimals);
+                worksheet_write_number(sheet, row, column, number,
                                        formats.number(i.decimals, i.valueKind == ValueKind::Number, bold));
                 break;
+            }
             case QMetaType::QDate: {
                 const QDate d = v.toDate();
                 lxw_datetime when{d.year(), d.month(), d.day(), 0, 0, 0};

@@ -19,6 +19,13 @@ vb::Locale &localeSetting()
     return locale;
 }
 
+using LocaleSource = const vb::Locale &(*)();
+LocaleSource &localeSource()
+{
+    static LocaleSource source = nullptr;
+    return source;
+}
+
 bool isIntegerType(int t)
 {
     return t == db::adSmallInt || t == db::adInteger || t == db::adTinyInt || t == db::adBigInt;
@@ -27,12 +34,19 @@ bool isIntegerType(int t)
 
 const vb::Locale &displayLocale()
 {
+    if (const LocaleSource source = localeSource())
+        return source();
     return localeSetting();
 }
 
 void setDisplayLocale(const vb::Locale &locale)
 {
     localeSetting() = locale;
+}
+
+void setDisplayLocaleSource(const vb::Locale &(*source)())
+{
+    localeSource() = source;
 }
 
 namespace
@@ -107,6 +121,17 @@ QString displayText(const QVariant &value, const QString &pattern)
     return text;
 }
 
+std::optional<double> typedNumber(const QString &text, const vb::Locale &locale)
+{
+    if (locale.decimalSeparator != u'.' && text.contains(u'.') && !text.contains(locale.decimalSeparator)) {
+        vb::Locale point = locale;
+        point.decimalSeparator = u'.';
+        point.thousandsSeparator = QChar();
+        return vb::toNumber(text, point);
+    }
+    return vb::toNumber(text, locale);
+}
+
 std::optional<QVariant> valueFromText(const QString &text, int fieldType)
 {
     const QString trimmed = text.trimmed();
@@ -125,7 +150,7 @@ std::optional<QVariant> valueFromText(const QString &text, int fieldType)
         return QVariant(*n != 0);
     }
     if (db::isNumericType(fieldType)) {
-        const auto n = vb::toNumber(trimmed, displayLocale());
+        const auto n = typedNumber(trimmed, displayLocale());
         if (!n)
             return std::nullopt;
         if (isIntegerType(fieldType)) {

@@ -2,7 +2,7 @@
 // How bound controls turn field values into the texts they show and typed texts back
 // into field values. Display patterns (a grid column's NumberFormat, a masked box's Format)
 // are the old runtime's Format patterns; numbers and dates are read and written in the
-// display locale, Italian unless the program sets another (the installation's locale).
+// display locale: the installation's, which the program names as the locale's source.
 
 #include "platform/vb/Locale.h"
 
@@ -13,8 +13,12 @@
 namespace ui
 {
 
+// The locale of every bound control: the source's answer at each use when the program named
+// a source (the installation's locale, which a change of installation changes with it), else
+// the locale set by setDisplayLocale (Italian until one is set).
 const vb::Locale &displayLocale();
 void setDisplayLocale(const vb::Locale &locale);
+void setDisplayLocaleSource(const vb::Locale &(*source)());
 
 // The text of a value through a display pattern: Null is empty; without a pattern numbers
 // are written as the runtime's CStr writes them, dates as dd/mm/yyyy, texts as they are.
@@ -35,8 +39,14 @@ QString sixDigitDateText(const QString &stored);
 // year is unchanged, otherwise the two-digit-year rule gives it). Other texts as typed.
 QString storedDateTextLike(const QString &typed, const QString &stored);
 
+// The number a user typed, read in `locale`; where the locale's decimal separator is ","
+// (Italian), a "." typed with no "," beside it is the decimal point (a number pad types "."):
+// "12.50" is twelve and a half there, as "12,50" is, "1.234,50" groups thousands as the
+// boxes show amounts, and "1.234.567" is no number. Nothing when the text is no number.
+std::optional<double> typedNumber(const QString &text, const vb::Locale &locale);
+
 // The field value of a typed text, by the field's data type (FieldType.h): numbers read
-// in the display locale, truth values from -1/0 or the words True/False, dates from a date
+// in the display locale by typedNumber, truth values from -1/0 or the words True/False, dates from a date
 // text; an empty text is Null for every type but text. Nothing when the text does not fit
 // the type (the old controls' type mismatch).
 std::optional<QVariant> valueFromText(const QString &text, int fieldType);

@@ -1,8 +1,15 @@
 #include "platform/widgets/MaskEdBox.h"
 
 #include "platform/ui/ValueText.h"
+#include "platform/vb/Dates.h"
 
+#include <QAction>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QFocusEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 
 namespace ui
@@ -213,6 +220,7 @@ void MaskEdBox::focusInEvent(QFocusEvent *event)
 {
     QLineEdit::focusInEvent(event);
     focused_ = true;
+    digitsPastDateBox_.clear();
     emit GotFocus();
     clickSelectionStart_ = -1;
     if (event->reason() == Qt::MouseFocusReason && hasSelectedText()) {
@@ -231,6 +239,81 @@ void MaskEdBox::mousePressEvent(QMouseEvent *event)
     }
 }
 
+void MaskEdBox::keyPressEvent(QKeyEvent *event)
+{
+    if (!isDateTextPattern(mask_)) {
+        QLineEdit::keyPressEvent(event);
+        return;
+    }
+    if (event->matches(QKeySequence::Paste)) {
+        pasteIntoDateBox();
+        event->accept();
+        return;
+    }
+    const QString typed = event->text();
+    if (typed.size() == 1 && typed.at(0).isDigit() && !hasSelectedText() && cursorPosition() >= displayText().size()) {
+        typePastDateBox(typed.at(0));
+        event->accept();
+        return;
+    }
+    // any other key (a digit inside the box, a correction) starts the year's digits afresh
+    if (!typed.isEmpty() || event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete)
+        digitsPastDateBox_.clear();
+    QLineEdit::keyPressEvent(event);
+}
+
+void MaskEdBox::typePastDateBox(QChar digit)
+{
+    digitsPastDateBox_ += digit;
+    if (digitsPastDateBox_.size() < 2)
+        return;
+    const QString shown = displayText();
+    const QString year = shown.right(2) + digitsPastDateBox_;
+    digitsPastDateBox_.clear();
+    const bool fourDigits = year.size() == 4 && !year.contains(promptChar_);
+    if (fourDigits && vb::fourDigitYear(year.right(2).toInt()) == year.toInt()) {
+        setText(shown.left(shown.size() - 2) + year.right(2));
+        setCursorPosition(displayText().size());
+        dataChanged_ = true;
+        return;
+    }
+    refuseYearTypedPast();
+}
+
+void MaskEdBox::refuseYearTypedPast()
+{
+    digitsPastDateBox_.clear();
+    const QString shown = displayText();
+    setText(shown.left(shown.size() - 2));
+    dataChanged_ = true;
+}
+
+void MaskEdBox::pasteIntoDateBox()
+{
+    const QString pasted = QGuiApplication::clipboard()->text();
+    for (const QChar c : pasted) {
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        keyPressEvent(&key);
+    }
+}
+
+void MaskEdBox::contextMenuEvent(QContextMenuEvent *event)
+{
+    if (!isDateTextPattern(mask_)) {
+        QLineEdit::contextMenuEvent(event);
+        return;
+    }
+    // the menu's paste goes in as typed, as Ctrl+V does
+    QMenu *menu = createStandardContextMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    for (QAction *action : menu->actions())
+        if (action->objectName() == QLatin1String("edit-paste")) {
+            disconnect(action, &QAction::triggered, nullptr, nullptr);
+            connect(action, &QAction::triggered, this, &MaskEdBox::pasteIntoDateBox);
+        }
+    menu->popup(event->globalPos());
+}
+
 void MaskEdBox::focusOutEvent(QFocusEvent *event)
 {
     // A box that never had the focus in (the focus was taken back before it arrived) has
@@ -238,6 +321,9 @@ void MaskEdBox::focusOutEvent(QFocusEvent *event)
     const bool leaving = focused_ && event->reason() != Qt::ActiveWindowFocusReason &&
                          event->reason() != Qt::PopupFocusReason && event->reason() != Qt::MenuBarFocusReason;
     if (leaving) {
+        // a year begun past the end of a date box and not finished is no year the box keeps
+        if (!digitsPastDateBox_.isEmpty())
+            refuseYearTypedPast();
         bool cancel = false;
         emit Validate(cancel);
         if (cancel) {

@@ -18,6 +18,14 @@
 //
 // Leaving the box raises Validate: a handler that sets cancel keeps the focus in the box
 // (nothing is written then). GotFocus and LostFocus follow the focus.
+//
+// A six-digit date box ("##-##-##", "0#-##-##") holds a two-digit year; a user who types or
+// pastes the year in four digits ("12/16/2026") goes on typing past the box's end. Those
+// digits are not dropped: two of them after the box's year make the four-digit year, which
+// the box keeps as its two digits when the two-digit-year rule gives that year back ("26"
+// for 2026); any other year typed so (1926, or one, three or more digits past the end) empties
+// the box's year, so that the box holds no date and its check refuses it. A box never keeps
+// a year other than the one typed.
 
 #include "platform/widgets/DataControl.h"
 
@@ -76,9 +84,18 @@ signals:
 protected:
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
 
 private:
+    // A digit typed past the end of a six-digit date box (see above).
+    void typePastDateBox(QChar digit);
+    // Empties the year of a date box that was typed past its end with no year the box keeps.
+    void refuseYearTypedPast();
+    // Pasted text on a six-digit date box goes in as if typed, character by character.
+    void pasteIntoDateBox();
+
     void loadFromField();
     void writeToField();
     void applyFormat();
@@ -93,6 +110,7 @@ private:
     QString dataField_;
     bool dataChanged_ = false;
     bool focused_ = false;
+    QString digitsPastDateBox_;
     // The text the box selected as a click gave it the focus (its GotFocus routine selects
     // what the user is to type over): the click keeps it instead of placing the cursor.
     int clickSelectionStart_ = -1, clickSelectionLength_ = 0;

@@ -1,6 +1,7 @@
 #include "printing/engine/LabelBarcode.h"
 
 #include <QPainter>
+#include <QtMath>
 #include <memory>
 #include <zint.h>
 
@@ -12,22 +13,32 @@ struct SymbolDeleter {
 };
 using Symbol = std::unique_ptr<zint_symbol, SymbolDeleter>;
 
-Symbol encoded(int stile, const QString &data, int scale)
+Symbol encoded(int stile, const QString &data)
 {
     const std::optional<int> symbology = labelBarcodeSymbology(stile);
     if (!symbology)
         throw LabelBarcodeError(QStringLiteral("Bar-code style %1 is not known").arg(stile).toStdString());
+    if ((stile == 3 && data.size() != 12 && data.size() != 13) || (stile == 4 && data.size() != 7 && data.size() != 8))
+        throw LabelBarcodeError(
+            QStringLiteral("Bar-code style %1, \"%2\": wrong number of digits").arg(stile).arg(data).toStdString());
     Symbol symbol(ZBarcode_Create());
     if (!symbol)
         throw LabelBarcodeError("The bar-code library cannot create a symbol");
     symbol->symbology = *symbology;
-    symbol->scale = float(scale) / 2.0f; // libzint draws a module 2 pixels wide at scale 1
+    // the label prints the text itself, under the symbol: the symbol carries none
+    symbol->show_hrt = 0;
+    // the quiet zone every reader needs: 10 modules beside a linear code, around a matrix
+    symbol->whitespace_width = 10;
+    if (stile == 9 || stile == 10)
+        symbol->whitespace_height = 10;
     if (*symbology == BARCODE_GS1_128)
         symbol->input_mode = GS1_MODE;
     const QByteArray bytes = data.toUtf8();
-    const int result = ZBarcode_Encode_and_Buffer(
-        symbol.get(), reinterpret_cast<const unsigned char *>(bytes.constData()), int(bytes.size()), 0);
-    if (result >= ZINT_ERROR)
+    const int result =
+        ZBarcode_Encode(symbol.get(), reinterpret_cast<const unsigned char *>(bytes.constData()), int(bytes.size()));
+    if (result < ZINT_ERROR)
+        ZBarcode_Buffer_Vector(symbol.get(), 0);
+    if (result >= ZINT_ERROR || !symbol->vector)
         throw LabelBarcodeError(QStringLiteral("Bar-code style %1, \"%2\": %3")
                                     .arg(stile)
                                     .arg(data, QString::fromLatin1(symbol->errtxt))
@@ -64,33 +75,32 @@ std::optional<int> labelBarcodeSymbology(int stile)
     }
 }
 
+LabelBarcodeShape labelBarcodeShape(int stile, const QString &data)
+{
+    Symbol symbol = encoded(stile, data);
+    LabelBarcodeShape shape;
+    shape.size = QSizeF(symbol->vector->width, symbol->vector->height);
+    for (const zint_vector_rect *r = symbol->vector->rectangles; r; r = r->next)
+        if (r->colour == -1 || r->colour == 7) // the foreground, or black
+            shape.bars << QRectF(r->x, r->y, r->width, r->height);
+    return shape;
+}
+
 QImage labelBarcodeImage(int stile, const QString &data, int scale)
 {
-    if ((stile == 3 && data.size() != 12 && data.size() != 13) || (stile == 4 && data.size() != 7 && data.size() != 8))
-        throw LabelBarcodeError(
-            QStringLiteral("Bar-code style %1, \"%2\": wrong number of digits").arg(stile).arg(data).toStdString());
-    Symbol symbol = encoded(stile, data, std::max(1, scale));
-    const int width = symbol->bitmap_width;
-    const int height = symbol->bitmap_height;
-    QImage drawn(width, height, QImage::Format_RGB32);
-    const unsigned char *pixel = symbol->bitmap;
-    for (int y = 0; y < height; ++y) {
-        auto *line = reinterpret_cast<QRgb *>(drawn.scanLine(y));
-        for (int x = 0; x < width; ++x, pixel += 3)
-            line[x] = qRgb(pixel[0], pixel[1], pixel[2]);
-    }
-    // the quiet zone every reader needs around the symbol
-    const int margin = 10 * std::max(1, scale);
-    QImage image(width + 2 * margin, height + 2 * margin, QImage::Format_RGB32);
+    const LabelBarcodeShape shape = labelBarcodeShape(stile, data);
+    const double s = std::max(1, scale) / 2.0; // a module is 2 units wide
+    QImage image(QSize(qCeil(shape.size.width() * s), qCeil(shape.size.height() * s)), QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
-    painter.drawImage(margin, margin, drawn);
+    for (const QRectF &bar : shape.bars)
+        painter.fillRect(QRectF(bar.x() * s, bar.y() * s, bar.width() * s, bar.height() * s), Qt::black);
     painter.end();
     return image;
 }
 
 QString labelBarcodeText(int stile, const QString &data)
 {
-    Symbol symbol = encoded(stile, data, 1);
+    Symbol symbol = encoded(stile, data);
     return QString::fromUtf8(reinterpret_cast<const char *>(symbol->text));
 }

@@ -7,6 +7,9 @@
 // check digit, which the symbol adds; GS1-128 takes its application identifiers in brackets.
 
 #include <QImage>
+#include <QList>
+#include <QRectF>
+#include <QSizeF>
 #include <QString>
 #include <optional>
 #include <stdexcept>
@@ -19,8 +22,17 @@ struct LabelBarcodeError : std::runtime_error {
 // libzint's symbology of a style number; none outside the table.
 std::optional<int> labelBarcodeSymbology(int stile);
 
-// The symbol of `data` in the style's symbology, black on white with a quiet zone of 10
-// modules around it, each module `scale` pixels wide. Throws LabelBarcodeError.
+// The dark modules of the symbol of `data` in the style's symbology, as boxes in the symbol's
+// units (a module is 2 units wide) within `size`, which holds a quiet zone of 10 modules beside
+// the symbol (around a matrix symbol). The symbol carries no text of its own: the label prints
+// it. Drawn as boxes, the bars stay sharp at any device's resolution. Throws LabelBarcodeError.
+struct LabelBarcodeShape {
+    QSizeF size;
+    QList<QRectF> bars;
+};
+LabelBarcodeShape labelBarcodeShape(int stile, const QString &data);
+
+// The shape drawn black on white, each module `scale` pixels wide.
 QImage labelBarcodeImage(int stile, const QString &data, int scale = 2);
 
 // The text the symbol carries (the check digit added), as a reader gives it back.

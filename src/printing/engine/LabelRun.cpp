@@ -118,12 +118,48 @@ struct FieldPrinter {
     QString articleCode;
     int runningCount = 0;
     const LabelRunQuestions *questions = nullptr;
+    // where the current label's texts must end (its right edge, within the page), twips
+    double right = 0;
 
+    // A text at (x, y): within the label, wrapped at blanks into lines one under the other (a
+    // word wider than the label broken between two letters), never over the next label.
     void text(double x, double y, const QString &t)
     {
-        printer.CurrentX = x;
-        printer.CurrentY = y;
-        printer.Print(t);
+        const QStringList lines = labelTextLines(t, right - x);
+        for (qsizetype k = 0; k < lines.size(); ++k) {
+            printer.CurrentX = x;
+            printer.CurrentY = y + k * printer.TextHeight();
+            printer.Print(lines[k]);
+        }
+    }
+
+    QStringList labelTextLines(const QString &t, double room) const
+    {
+        if (room <= 0 || printer.TextWidth(t) <= room)
+            return {t};
+        QStringList lines;
+        QString line;
+        for (const QString &word : t.split(u' ', Qt::SkipEmptyParts)) {
+            const QString joined = line.isEmpty() ? word : line + u' ' + word;
+            if (printer.TextWidth(joined) <= room) {
+                line = joined;
+                continue;
+            }
+            if (!line.isEmpty())
+                lines << line;
+            line = word;
+            // a word wider than the label: broken between two letters
+            while (printer.TextWidth(line) > room && line.size() > 1) {
+                qsizetype n = line.size() - 1;
+                while (n > 1 && printer.TextWidth(line.left(n)) > room)
+                    --n;
+                lines << line.left(n);
+                line = line.mid(n);
+            }
+        }
+        if (!line.isEmpty())
+            lines << line;
+        return lines;
     }
 
     QVariant column(const LabelRecord &r, const QString &name) const
@@ -286,10 +322,13 @@ struct FieldPrinter {
             QString value = phase ? phaseValue(r, name, ph).toString().trimmed() : column(r, name).toString().trimmed();
             if (f.VARIANTE)
                 value += variantCode(r);
-            const QImage symbol = labelBarcodeImage(barcode.STILE, value);
+            // the bars as boxes over the bar code's width and height: sharp on every device
+            const LabelBarcodeShape symbol = labelBarcodeShape(barcode.STILE, value);
             const double top = y + ph.d;
-            printer.PaintPicture(symbol, x, top, labelTwipsPerInch * barcode.LARGH, labelTwipsPerInch * barcode.ALTEZ,
-                                 QStringLiteral("BARCODE"));
+            const double sx = labelTwipsPerInch * barcode.LARGH / symbol.size.width();
+            const double sy = labelTwipsPerInch * barcode.ALTEZ / symbol.size.height();
+            for (const QRectF &bar : symbol.bars)
+                printer.Box(x + bar.x() * sx, top + bar.y() * sy, bar.width() * sx, bar.height() * sy);
             if (!barcode.NOTESTO) {
                 printer.setFont(savedFont);
                 text(x, top + labelTwipsPerInch * barcode.ALTEZ, labelBarcodeText(barcode.STILE, value));
@@ -464,6 +503,8 @@ LabelRunCounts printLabels(report::Printer &printer, const LabelPaper &paper, co
         remaining += r.skipped ? 1 : std::max(0, r.copies);
     const auto goOn = [&] { return !questions.pause || questions.pause(); };
     const auto printLabel = [&](const LabelRecord &r, const QPointF &origin) {
+        // texts end a twentieth of an inch inside the label, and inside the page
+        fp.right = std::min(origin.x() + labelTwipsPerInch * paper.LARGETIC, printer.ScaleWidth()) - 72;
         PhaseState ph;
         for (int k = 0; k < fields.size(); ++k)
             if (!fp.print(r, fields.at(k), k, origin.x(), origin.y(), step, ph))

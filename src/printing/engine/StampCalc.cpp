@@ -6,9 +6,11 @@
 #include "platform/report/Printer.h"
 #include "platform/vb/Dates.h"
 #include "platform/vb/Format.h"
+#include "platform/vb/VbError.h"
 #include "printing/engine/DocumentLayouts.h"
 #include "printing/engine/TextSpool.h"
 
+#include <QRegularExpression>
 #include <exception>
 
 namespace
@@ -201,6 +203,21 @@ QString formatStampText(QVariant &value, QString &format, short &blankIfZero, co
         const QDate date = vb::CDate(vb::Format(value.toString(), QStringLiteral("0#-##-##"), locale), locale);
         value = vb::Format(date, format, locale);
         format.clear();
+    } else if (element && element->CAMPO.trimmed().toUpper().startsWith(QLatin1String("DATA")) &&
+               value.typeId() == QMetaType::QString && !value.toString().trimmed().isEmpty()) {
+        // the whole date with a picture of day, month and year ("DD/MM/YYYY"): printed in the
+        // user's order (month first for "US") with the picture's separator and year
+        static const QRegularExpression wholeDate(QStringLiteral("^(DD|MM)([/.-])(DD|MM)\\2(YYYY|YY)$"));
+        const QRegularExpressionMatch m = wholeDate.match(part);
+        if (m.hasMatch() && m.captured(1) != m.captured(3)) {
+            if (const auto date = vb::dateFromStoredText(value.toString().trimmed(), locale)) {
+                const QString sep = m.captured(2);
+                const QString dayMonth = GLocale().Iso == QLatin1String("US") ? QStringLiteral("mm") + sep + "dd"
+                                                                              : QStringLiteral("dd") + sep + "mm";
+                value = vb::Format(*date, dayMonth + sep + m.captured(4).toLower(), locale);
+                format.clear();
+            }
+        }
     }
 
     QString text;
@@ -273,6 +290,9 @@ void StampCalc(QVariant &value, QString &format, double column, double row, shor
                short lastPage, const LayoutElement *element)
 {
     QString section = QStringLiteral("Sect.1");
+    // a printer that cannot print is no fault of the field: the print run stops and says so
+    // once, instead of a box for every field of every page
+    std::exception_ptr printerFailure;
     atRoutineBoundary([&] { return QStringLiteral("Sect. StampCalc() - ") + section; },
                       [&] {
                           if (page < firstPage || page > lastPage)
@@ -291,7 +311,14 @@ void StampCalc(QVariant &value, QString &format, double column, double row, shor
                                   p.CurrentX = x;
                                   p.CurrentY = y;
                               }
-                              p.Print(text);
+                              try {
+                                  p.Print(text);
+                              } catch (const vb::VbError &e) {
+                                  if (e.number() != report::printerErrorNumber)
+                                      throw;
+                                  printerFailure = std::current_exception();
+                                  return;
+                              }
                           }
                           if (mode != stampPrintOnly) {
                               if (!spool)
@@ -299,4 +326,6 @@ void StampCalc(QVariant &value, QString &format, double column, double row, shor
                               spool->addCell(page, int(row), int(column), text);
                           }
                       });
+    if (printerFailure)
+        std::rethrow_exception(printerFailure);
 }

@@ -26,7 +26,9 @@ constexpr short stampSpoolOnly = -1;
 // date part of a DATA… field), `format` trimmed and without its prefix, `blankIfZero` off
 // after a "Z" prefix. `decimals`: the document's decimals for "Max" (Null: the company's).
 // `element`: the layout element whose font and field name apply, or none. Errors show the
-// error box with the step reached; the field is then left out.
+// error box with the step reached; the field is then left out. The printer error (a printer
+// that is not installed or cannot be opened) is not the field's: it is thrown on to the print
+// run, which stops and reports it once.
 void StampCalc(QVariant &value, QString &format, double column, double row, short offset, bool compressed,
                short &blankIfZero, short mode, TextSpool *spool, short page, const QVariant &decimals, short firstPage,
                short lastPage, const LayoutElement *element);

@@ -18,6 +18,7 @@
 #include "platform/db/ResultCell.h"
 #include "platform/db/Session.h"
 #include "platform/ui/Prompt.h"
+#include "platform/ui/ValueText.h"
 #include "platform/vb/Dates.h"
 #include "platform/vb/Format.h"
 
@@ -431,7 +432,7 @@ short DistBaseCalcLiv(db::Connection &articoli, int startBill, const BomCostingC
                     const QString code = levels.at(entry).mid(levels.at(entry).indexOf(u'-') + 1);
                     price = costing.run(code, 0, 5, 1, 0, nullptr);
                     line.add(QStringLiteral(" >") + code.leftJustified(15, u' ', true) + u' ' + DizionMsg(1053) +
-                             QStringLiteral(": ") + vb::Format(price, QStringLiteral("#,###.#0")));
+                             QStringLiteral(": ") + ui::displayText(price, QStringLiteral("#,###.#0")));
                     if (bar)
                         setMainProgress(mainProgress() + 1);
                 }

@@ -6,6 +6,7 @@
 #include "core/Messages.h"
 #include "core/ProgramTexts.h"
 #include "core/RoutineBoundary.h"
+#include "core/WindowRequests.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Session.h"
 #include "platform/ui/Prompt.h"
@@ -65,10 +66,11 @@ struct Reference {
 
 } // namespace
 
-short RegistraNC(short context, db::Recordset &header, db::Recordset *rows, const QString &yearText,
+short RegistraNC(short context, QObject *host, db::Recordset &header, db::Recordset *rows, const QString &yearText,
                  const QString &commandText, QVariant *registered)
 {
-    return atRoutineBoundary(QStringLiteral("Sect. RegistraNC()"), short(0), [&]() -> short {
+    QVariant numReg;
+    const short result = atRoutineBoundary(QStringLiteral("Sect. RegistraNC()"), short(0), [&]() -> short {
         const bool customer = context == 3 || context == 15;
         const bool launch = context == 4 || context == 5;
         const bool jobLine = context == 9 || context == 10 || context == 16;
@@ -167,8 +169,7 @@ short RegistraNC(short context, db::Recordset &header, db::Recordset *rows, cons
             }
         }
         if (today.rowCount > 0) {
-            if (registered)
-                *registered = today.cells.value(0);
+            numReg = today.cells.value(0);
             return -1;
         }
         if (ui::MsgBox(DizionMsg(126) + crlf + crlf + commandText + ref.label + u'!', ui::vbYesNo | ui::vbQuestion,
@@ -218,14 +219,25 @@ short RegistraNC(short context, db::Recordset &header, db::Recordset *rows, cons
                     QStringLiteral(" AND DTAPERT = ?"),
                 lookup);
             produz.CommitTrans();
-            if (registered)
-                *registered = made.cells.value(0);
+            numReg = made.cells.value(0);
         } catch (...) {
             produz.RollbackTrans();
             throw;
         }
         return -1;
     });
+    if (registered)
+        *registered = numReg;
+    // the register window, on the row found or made
+    if (result == -1)
+        if (const auto show = windowRequest<NonConformityRegisterRequest>(nonConformityRegisterKey()))
+            show(context, yearText, host, numReg);
+    return result;
+}
+
+QString nonConformityRegisterKey()
+{
+    return QStringLiteral("SettaFormNC");
 }
 
 } // namespace production

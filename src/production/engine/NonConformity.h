@@ -12,16 +12,24 @@
 
 #include <QString>
 
+class QObject;
+
 namespace production
 {
 
 // Registers a non-conformity for the caller's `header` and current row of `rows` (may be
-// null where the context needs none). `yearText` is the caller's year, whose last two
-// characters choose the register; `commandText` the tool tip of the caller's command, shown in
-// the question asked before a new row is made. -1 when the row of today was found or made, 0
-// when a check refused (the message told), the user answered No, or a read failed. The row is
-// the caller's to show: the register window is not part of this program.
-short RegistraNC(short context, db::Recordset &header, db::Recordset *rows, const QString &yearText,
+// null where the context needs none). `host` is the registering window (may be null), handed
+// to the register window; `yearText` the caller's year, whose last two characters choose the
+// register; `commandText` the tool tip of the caller's command, shown in the question asked
+// before a new row is made. -1 when the row of today was found or made (the register window
+// then shows it: the request of nonConformityRegisterKey()), 0 when a check refused (the
+// message told), the user answered No, or a read failed.
+short RegistraNC(short context, QObject *host, db::Recordset &header, db::Recordset *rows, const QString &yearText,
                  const QString &commandText, QVariant *registered = nullptr);
+
+// The register window on a row (SettaFormNC): the context (in/out), the year text, the
+// registering window and the row's NUMREG.
+using NonConformityRegisterRequest = void(short &, const QString &, QObject *, const QVariant &);
+QString nonConformityRegisterKey();
 
 } // namespace production

@@ -14,7 +14,8 @@
 namespace db
 {
 class Connection;
-}
+class Recordset;
+} // namespace db
 
 // The commitments of one document line: for every open receipt (tbCarP of document
 // `document`, RUNDOC 0) and open launch (tbLanc, CARCOMP 0, of job `document` when `kind` is
@@ -30,4 +31,14 @@ void ElabSitProdDC(db::Connection &articoli, const QString &kind, long document,
 // `quantity` (an increase when ≥ 0, else a decrease). A decrease never takes more from the
 // article's total than the commitment row held.
 void ElabPIP(db::Connection &articoli, int kind, double rowQuantity, long reference, long customerOrder,
+             double quantity);
+
+// One source row of the family's order and launch windows applied to the commitments, by kind:
+// 1, 3 and 4 take back a receipt's commitment ("C"), 2 adds one, 5 adds a launch's ("L") and 7
+// takes it back, each for the row's NUMERO1 and QUANTITA (an assembly, ASSIEME, commits its
+// valid components instead); 6 adds and 8 takes back a launch's commitment for the row's own
+// NUMERO and QUANTITA2. `customerOrder` is recorded on a new row, and an addition with a
+// customer order above 0 looks only at the rows of that order. `quantity` multiplies the base
+// quantity; a take-back never takes more than the commitment row held.
+void ElabPIP(db::Connection &articoli, int kind, db::Recordset &sourceRow, long reference, long customerOrder,
              double quantity);

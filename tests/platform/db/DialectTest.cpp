@@ -186,6 +186,60 @@ TEST_F(Dialect, TheOriginalServersAnswersAtTheEdges)
     EXPECT_EQ(conn.Execute(QStringLiteral("UPDATE Articoli SET Qta = 7 WHERE Descr = 'Rossi'")), 1);
 }
 
+// The answers that differed silently: columns added by ALTER TABLE compare as the table's own
+// (text collation, dates read as dates, numbers added to as numbers); so do the columns of a
+// table a SELECT makes in the FROM, values bound where a date is compared or written, a text
+// that is no column searched in a list of columns, a stored text's trailing blanks and the
+// search text of REPLACE; what cannot be told is refused, naming the construct.
+TEST_F(Dialect, TheLastSilentDifferencesGiveTheOriginalServersAnswers)
+{
+    conn.Execute(QStringLiteral("ALTER TABLE Articoli ADD NOME NVARCHAR(50), D DATETIME, N INT"));
+    conn.Execute(QStringLiteral("UPDATE Articoli SET NOME = 'ROSSI', D = '20240105', N = 1 WHERE Id = 1"));
+    conn.Execute(QStringLiteral("UPDATE Articoli SET D = ? WHERE Id = 2"), {QStringLiteral("2024-07-31")});
+    conn.Execute(QStringLiteral("INSERT INTO Articoli (Codice, Descr) VALUES ('T1  ', 'Rossi Mario')"));
+    const struct {
+        const char *sql;
+        QVariant expected;
+    } cases[] = {
+        {"SELECT COUNT(*) FROM Articoli WHERE NOME IN ('rossi')", 1},
+        {"SELECT COUNT(*) FROM Articoli WHERE NOME = 'Rossi'", 1},
+        {"SELECT COUNT(*) FROM Articoli WHERE D = '2024-01-05'", 1},
+        {"SELECT COUNT(*) FROM Articoli WHERE D BETWEEN '20240101' AND '20240630'", 1},
+        {"SELECT N + '1' FROM Articoli WHERE Id = 1", 2},
+        {"SELECT COUNT(*) FROM (SELECT DataIns AS DI FROM Articoli) x WHERE DI BETWEEN '20240101' AND '20241231'", 2},
+        {"SELECT COUNT(*) FROM (SELECT DataIns AS DI FROM Articoli) x WHERE x.DI = '2024-02-01'", 1},
+        {"SELECT x.Q + '1' FROM (SELECT Qta AS Q FROM Articoli WHERE Id = 1) x", 11},
+        {"SELECT COUNT(*) FROM (SELECT Descr AS NM FROM Articoli) x WHERE NM IN ('rossi mario')", 1},
+        {"SELECT COUNT(*) FROM Articoli WHERE 'rossi' IN (NOME, Codice)", 1},
+        {"SELECT COUNT(*) FROM Articoli WHERE Codice = 'T1'", 1},
+        {"SELECT COUNT(*) FROM Articoli WHERE Codice IN ('t1', 'x')", 1},
+        {"SELECT COUNT(*) FROM Articoli WHERE Codice <> 'T1' AND Codice LIKE 'T%'", 0},
+        {"SELECT COUNT(*) FROM Articoli WHERE Codice > 'T1' AND Codice LIKE 'T%'", 0},
+        {"SELECT COUNT(*) FROM Articoli WHERE Codice <= 'T1' AND Codice LIKE 'T%'", 1},
+        {"SELECT COUNT(*) FROM Articoli WHERE Codice BETWEEN 'S' AND 't1'", 1},
+        {"SELECT REPLACE('Rossi Mario', 'ROSSI', 'X')", QStringLiteral("X Mario")},
+        {"SELECT REPLACE(Descr, 'mario', 'Carlo') FROM Articoli WHERE Codice = 'T1'", QStringLiteral("Rossi Carlo")},
+        {"SELECT REPLACE('a.b.c', '.', '')", QStringLiteral("abc")},
+    };
+    for (const auto &c : cases)
+        expectAnswer(c.sql, c.expected);
+    // values bound where a date column is compared
+    EXPECT_EQ(count(QStringLiteral("WHERE DataIns BETWEEN ? AND ?"),
+                    {QStringLiteral("20240101"), QStringLiteral("20241231")}),
+              2);
+    EXPECT_EQ(count(QStringLiteral("WHERE D = ?"), {QStringLiteral("2024-07-31")}), 1);
+    EXPECT_EQ(count(QStringLiteral("WHERE Codice = ?"), {QStringLiteral("t1")}), 1);
+    // a text that reads as a number added to a value whose kind cannot be told
+    const QString refused = expectDbError(db::adErrStatement, [&] {
+        scalar(QStringLiteral("SELECT CASE WHEN Id = 1 THEN Qta END + '1' FROM Articoli WHERE Id = 1"));
+    });
+    EXPECT_TRUE(refused.contains(QLatin1String("unknown kind"))) << refused.toStdString();
+    // a column added with a constraint of its own is refused, naming it
+    EXPECT_TRUE(expectDbError(db::adErrStatement, [&] {
+                    conn.Execute(QStringLiteral("ALTER TABLE Articoli ADD K INT IDENTITY(1,1)"));
+                }).contains(QLatin1String("IDENTITY")));
+}
+
 // Long search texts cost as much as their length, no more: a search of tens of thousands of
 // characters gives its answer within the command time-out, written in the statement or bound,
 // with and without classes.

@@ -835,7 +835,10 @@ TEST_F(RowLockTest, ADamagedRegistryIsAnErrorNotAFreeRow)
 //   "rows": opens the catalogue and prints its rows;
 //   "count:N:P": adds 1 to Qta of article 1 + (i mod 3) N times under the lock, retrying refusals;
 //   "compete:N:P": asks N times for article 1, which another connection keeps, and counts the
-//   refusals that named another holder than KEEPER.
+//   refusals that named another holder than KEEPER;
+//   "hold:K:MS": in a transaction of kind K ("engine", which waits on nobody, or "user", an edit
+//   transaction) holds the articles' numbering and article 1, which it changes (Qta + 1), says
+//   HELD, and commits after MS milliseconds (0: rolls back once its input ends).
 TEST(RowLockChild, RunsItsTask)
 {
     const QString task = qEnvironmentVariable("ZAVRO_LOCK_CHILD_TASK");
@@ -864,6 +867,28 @@ TEST(RowLockChild, RunsItsTask)
         return;
     }
     const QStringList parts = task.split(u':');
+    if (parts.value(0) == QLatin1String("hold")) {
+        if (parts.value(1) == QLatin1String("engine"))
+            c.BeginEngineTrans();
+        else
+            c.BeginTrans();
+        c.holdNumbering(QStringLiteral("Articoli"));
+        auto held = std::make_shared<db::Recordset>();
+        held->Open(QStringLiteral("SELECT * FROM Articoli WHERE Id = 1"), c, db::adOpenKeyset, db::adLockPessimistic);
+        held->fields()[QStringLiteral("Qta")].setValue(held->value(QStringLiteral("Qta")).toInt() + 1);
+        held->Update();
+        std::fputs("HELD\n", stdout);
+        std::fflush(stdout);
+        if (const int ms = parts.value(2).toInt(); ms > 0) {
+            QThread::msleep(ulong(ms));
+            c.CommitTrans();
+            return;
+        }
+        std::string line;
+        std::getline(std::cin, line);
+        c.RollbackTrans();
+        return;
+    }
     const int n = parts.value(1).toInt();
     const QString me = parts.value(2);
     if (parts.value(0) == QLatin1String("compete")) {
@@ -1141,6 +1166,85 @@ TEST_F(RowLockTest, ConcurrentIncrementsUnderTheLockLoseNothing)
     }
     EXPECT_EQ(scalar(QStringLiteral("SELECT SUM(Qta) FROM Articoli")).toInt(), before + processes * each)
         << refusals << " refusals";
+}
+
+// A transaction that waits on nobody (a posting) meets the numbering or a row another such
+// transaction of another workstation holds: it waits, and goes on once that one has ended, with
+// the row as that one left it (nothing lost); a holder that keeps them longer than the engine
+// lock wait refuses it when the wait runs out, naming the holder. A user's transaction holding
+// them (a card being edited) refuses it at once, naming the user, and so does any holder a
+// user's own transaction meets.
+TEST_F(RowLockTest, AnEngineTransactionWaitsForAnotherNotForAUser)
+{
+    db::setEngineLockWait(2);
+    struct Restore {
+        ~Restore() { db::setEngineLockWait(db::defaultEngineLockWait); }
+    } restore;
+    const struct {
+        const char *request;
+        std::function<void(db::Connection &)> run;
+    } requests[] = {
+        {"numbering", [](db::Connection &c) { c.holdNumbering(QStringLiteral("Articoli")); }},
+        {"lock", [](db::Connection &c) { lockArticle(c, 1); }},
+        {"write",
+         [](db::Connection &c) { c.Execute(QStringLiteral("UPDATE Articoli SET Qta = Qta + 10 WHERE Id = 1")); }},
+    };
+    enum Outcome { Goes, RefusedAtOnce, WaitRanOut };
+    const struct {
+        const char *holder; // the child's task
+        bool engine;        // this side's transaction waits on nobody
+        Outcome outcome;
+    } cases[] = {
+        {"hold:engine:400", true, Goes},
+        {"hold:user:0", true, RefusedAtOnce},
+        {"hold:engine:0", true, WaitRanOut},
+        {"hold:engine:0", false, RefusedAtOnce},
+    };
+    QObject owner;
+    for (const auto &c : cases) {
+        for (const auto &r : requests) {
+            // a user's write waits for the embedded engine's file, whose writer the holder keeps
+            if (!c.engine && QLatin1String(r.request) == QLatin1String("write"))
+                continue;
+            SCOPED_TRACE(std::string(c.holder) + (c.engine ? " engine " : " user ") + r.request);
+            const int before = scalar(QStringLiteral("SELECT Qta FROM Articoli WHERE Id = 1")).toInt();
+            QProcess *holder =
+                startChild(QLatin1String(c.holder), csOf(QStringLiteral("ALICE@ws-a")), engine().root(), &owner);
+            QByteArray out;
+            while (!out.contains("HELD") && holder->waitForReadyRead(20000))
+                out += holder->readAllStandardOutput();
+            ASSERT_TRUE(out.contains("HELD")) << out.toStdString() << holder->readAllStandardError().toStdString();
+            db::Connection bob;
+            bob.Open(csOf(QStringLiteral("BOB@ws-b")));
+            if (c.engine)
+                bob.BeginEngineTrans();
+            else
+                bob.BeginTrans();
+            try {
+                r.run(bob);
+                EXPECT_EQ(c.outcome, Goes) << "not refused";
+                bob.CommitTrans();
+                // the holder's change kept, this one's made on the row as the holder left it
+                const int added = QLatin1String(r.request) == QLatin1String("write") ? 11 : 1;
+                EXPECT_EQ(scalar(QStringLiteral("SELECT Qta FROM Articoli WHERE Id = 1")).toInt(), before + added);
+            } catch (const db::DbException &e) {
+                EXPECT_NE(c.outcome, Goes) << e.what();
+                EXPECT_EQ(e.error().nativeError, db::nativeLockConflict) << e.what();
+                const std::optional<db::LockHolder> named = bob.lockHolder();
+                ASSERT_TRUE(named.has_value());
+                EXPECT_EQ(named->login, QStringLiteral("ALICE"));
+                EXPECT_EQ(named->waitsOnNobody, QByteArray(c.holder).contains("engine"));
+                if (c.outcome == WaitRanOut)
+                    EXPECT_GE(named->waitedSeconds, 2);
+                else
+                    EXPECT_EQ(named->waitedSeconds, 0);
+                bob.RollbackTrans();
+            }
+            holder->closeWriteChannel();
+            ASSERT_TRUE(holder->waitForFinished(20000));
+            EXPECT_EQ(holder->exitCode(), 0) << holder->readAllStandardOutput().toStdString();
+        }
+    }
 }
 
 // One connection keeps a row while two processes ask for it, over and over: every refusal
@@ -1473,8 +1577,8 @@ TEST_F(RowLockTest, AWriteOfManyRowsOutsideATransactionHonoursAHeldRowAndHoldsNo
         bob.Open(csOf(QStringLiteral("BOB@ws-b")));
         lockArticle(bob, heldId);
     });
-    for (const char *statement : {"UPDATE Articoli SET Qta = Qta + 1 WHERE Codice LIKE 'R%'",
-                                  "DELETE FROM Articoli WHERE Codice LIKE 'R%'"}) {
+    for (const char *statement :
+         {"UPDATE Articoli SET Qta = Qta + 1 WHERE Codice LIKE 'R%'", "DELETE FROM Articoli WHERE Codice LIKE 'R%'"}) {
         SCOPED_TRACE(statement);
         expectRefusedAtOnce([&] { alice.Execute(QString::fromLatin1(statement)); });
         if (const std::optional<db::LockHolder> holder = alice.lockHolder()) {

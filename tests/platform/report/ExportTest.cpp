@@ -180,3 +180,25 @@ TEST(ReportExports, TheWebPageShowsWhatThePreviewShows)
                                      dir.filePath(QStringLiteral("no/such/x.odt")), QString()),
                  report::ReportError);
 }
+
+// A total in the workbook is the sum the print shows: ten amounts of 0,10 add up to 1, not to
+// the binary sum's 0,9999999999999999.
+TEST(ReportExports, TheWorkbooksTotalsAreTheSumsThePrintShows)
+{
+    const report::ReportDefinition d = report::ReportDefinition::parse(
+        QStringLiteral("table tbM CONTABPN tbM\ncolumn 200 left 'Descrizione' {tbM.DESCR}\n"
+                       "column 90 right total decimals 2 'Importo' {tbM.IMPORTO}\n"));
+    report::Report r(d, QStringLiteral("Centesimi.rpt"));
+    report::TableRows rows{{QStringLiteral("DESCR"), QStringLiteral("IMPORTO")}, {}};
+    for (int i = 1; i <= 10; ++i)
+        rows.rows << QVariantList{QStringLiteral("Movimento %1").arg(i), 0.1};
+    r.bindTable(1, rows);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("Centesimi.xlsx"));
+    report::exportPages(r.render({}), report::ExportFormat::Excel, file, QStringLiteral("Centesimi"));
+    const QString sheet = zipPart(file, QStringLiteral("xl/worksheets/sheet1.xml"));
+    const QRegularExpression last(QStringLiteral("<row r=\"12\"[^>]*>(.*?)</row>"));
+    const QString total = last.match(sheet).captured(1);
+    EXPECT_TRUE(total.contains(QStringLiteral("<v>1</v>"))) << sheet.toStdString();
+    EXPECT_EQ(sheet.count(QStringLiteral("<v>0.1</v>")), 10);
+}

@@ -139,6 +139,7 @@ private:
         QSizeF pageSize() const override { return {11906, 16838}; }
         void text(double, double, const report::PrinterFont &, long, const QString &text) override { texts_ << text; }
         void picture(const QRectF &, const QImage &, const QString &) override {}
+        void box(const QRectF &, long) override {}
         void newPage() override {}
         void endDocument() override {}
         void abortDocument() override {}

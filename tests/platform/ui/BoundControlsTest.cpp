@@ -1,7 +1,13 @@
 #include "DataFixture.h"
+#include "platform/db/FieldType.h"
 #include "platform/ui/TestPrompt.h"
+#include "platform/ui/ValueText.h"
 #include "platform/widgets/DataCombo.h"
 #include "platform/widgets/MaskEdBox.h"
+#include "support/UserTyping.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
 
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -135,6 +141,64 @@ TEST(MaskEdBox, MaskShowsPlaceholdersAndClipTextLeavesOutLiterals)
     box.setText(QStringLiteral("plain"));
     EXPECT_EQ(box.Text(), QStringLiteral("plain"));
     EXPECT_EQ(box.ClipText(), QStringLiteral("plain"));
+}
+
+// A number typed into a box or a cell, read in the locale of the installation: a grouped and
+// a plain amount in each country's form, the number pad's "." of an Italian keyboard, and
+// what is no number there.
+TEST(ValueText, ATypedNumberIsReadAsTheInstallationsLocaleWritesIt)
+{
+    const struct {
+        bool us;
+        const char *typed;
+        std::optional<double> number;
+    } cases[] = {
+        {false, "1234,56", 1234.56},      {false, "1.234,56", 1234.56},       {false, "12.50", 12.5},
+        {false, "12,50", 12.5},           {false, "1.234.567", std::nullopt}, {false, "12a", std::nullopt},
+        {true, "1,234.56", 1234.56},      {true, "1234.56", 1234.56},         {true, "12.50", 12.5},
+        {true, "1.234,56", std::nullopt},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        const vb::Locale &locale = c.us ? vb::Locale::us() : vb::Locale::italian();
+        EXPECT_EQ(typedNumber(QString::fromLatin1(c.typed), locale), c.number);
+        setDisplayLocale(locale);
+        const std::optional<QVariant> value = valueFromText(QString::fromLatin1(c.typed), db::adDouble);
+        EXPECT_EQ(value ? std::optional<double>(value->toDouble()) : std::nullopt, c.number);
+    }
+    setDisplayLocale(vb::Locale::italian());
+}
+
+// A year typed or pasted in four digits into a six-digit date box: the box keeps it in two
+// digits when they give that year back, and otherwise holds no year (its check refuses it);
+// it never keeps the first two digits as the year.
+TEST(MaskEdBox, AFourDigitYearIsKeptInTwoDigitsOrTheBoxHoldsNoYear)
+{
+    const struct {
+        const char *typed;
+        const char *clip;
+    } cases[] = {
+        {"12162026", "121626"}, {"12/16/2026", "121626"}, {"16.12.2026", "161226"},
+        {"12/16/26", "121626"}, {"31/12/1999", "311299"}, // years the two digits give back
+        {"12/16/1926", "1216"}, {"31/12/2099", "3112"},   // years they cannot give back
+        {"12/16/202", "1216"},  {"12/16/20267", "1216"},  // a year left unfinished, or too long
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        MaskEdBox box;
+        box.setMask(QStringLiteral("##-##-##"));
+        keyInAndLeave(&box, QString::fromLatin1(c.typed));
+        EXPECT_EQ(box.ClipText(), QString::fromLatin1(c.clip));
+    }
+    // pasted, with Ctrl+V, the year is read as if typed
+    MaskEdBox box;
+    box.setMask(QStringLiteral("##-##-##"));
+    QGuiApplication::clipboard()->setText(QStringLiteral("03/16/2026"));
+    QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(&box, &in);
+    QKeyEvent paste(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier);
+    QCoreApplication::sendEvent(&box, &paste);
+    EXPECT_EQ(box.ClipText(), QStringLiteral("031626"));
 }
 
 TEST(MaskEdBox, BoundBoxShowsTheFieldAndWritesItBackWhenLeft)

@@ -1,0 +1,47 @@
+#include "maintenance/engine/ServerBackupLoop.h"
+
+#include "core/CatalogueBackups.h"
+#include "platform/db/CatalogueAdmin.h"
+#include "platform/db/DbError.h"
+#include "platform/db/HostPaths.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+QStringList backupLoopCatalogues(const QString &condition)
+{
+    QStringList excluded, only;
+    static const QRegularExpression part(QStringLiteral("\\bName\\s*(<>|=)\\s*'([^']*)'"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    for (auto it = part.globalMatch(condition); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        (m.captured(1) == QLatin1String("=") ? only : excluded) << m.captured(2).trimmed().toUpper();
+    }
+    QStringList out;
+    for (const QString &catalogue : db::installedCatalogues(programCatalogueTarget(QStringLiteral("DITTE")))) {
+        const QString name = catalogue.toUpper();
+        if (excluded.contains(name) || (!only.isEmpty() && !only.contains(name)))
+            continue;
+        out << name;
+    }
+    return out;
+}
+
+bool backupLoopCatalogue(const QString &catalogue, bool attachableCopy)
+{
+    backupProgramCatalogue(catalogue);
+    if (!attachableCopy)
+        return true;
+    if (programCatalogueTarget(catalogue).engine != db::EngineKind::SQLite)
+        return false;
+    // the embedded engine's backup is the catalogue's database file itself, taken whole
+    const QString backup = db::hostPath(backupFileOf(catalogue));
+    const QString copy = QFileInfo(backup).absolutePath() + u'/' + catalogue + QStringLiteral(".mdf");
+    QFile::remove(copy + QStringLiteral(".part"));
+    if (!QFile::copy(backup, copy + QStringLiteral(".part")) || (QFile::exists(copy) && !QFile::remove(copy)) ||
+        !QFile::rename(copy + QStringLiteral(".part"), copy))
+        throw db::DbException(db::adErrGeneralFailure,
+                              QStringLiteral("The copy of the catalogue %1 could not be written.").arg(catalogue));
+    return true;
+}

@@ -1,0 +1,230 @@
+// The picking lists of the demonstration jobs: "Lista Prelievo" of the job window (its
+// production mode) opens them read-only on the job; over every job of the year (as the family's
+// main window opens them) a row's detail takes a warehouse article with its supplier and the
+// work centres of its cycle and works out the quantity from the dimensions; the row's
+// processing books time at a centre into the row and the job's processing line of the centre.
+#include "JobsFixture.h"
+
+#include "articles/frmSeekA.h"
+#include "core/GlobalSession.h"
+#include "core/GlobalWindows.h"
+#include "core/Messages.h"
+#include "documents/rowwindows/frmDetRigLP.h"
+#include "documents/rowwindows/frmDetRigLvLst.h"
+#include "jobs/frmLista.h"
+#include "platform/ui/TestPrompt.h"
+#include "platform/widgets/DataControl.h"
+#include "platform/widgets/MaskEdBox.h"
+#include "support/UserTyping.h"
+
+#include <QCheckBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+
+namespace
+{
+
+class PickingListTest : public JobsTest
+{
+protected:
+    void SetUp() override
+    {
+        JobsTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        // a processing line of a demonstration job and its centre: the job the list is about
+        const db::QueryResult line =
+            run(commesse(), QStringLiteral("SELECT NUMERO_DOC, CODCENTRO, SQZ FROM tbComm26 WHERE CODCENTRO > 0 "
+                                           "ORDER BY SQZ"));
+        ASSERT_GT(line.rowCount, 0);
+        job = line.cells.value(0);
+        centre = line.cells.value(1);
+        jobLine = line.cells.value(2);
+        for (const char *drawing : {"T-100", "T-200"})
+            run(commesse(),
+                QStringLiteral(
+                    "INSERT INTO tbLista26 (NUMERO_DOC, CODICE1, QUANTITA, CODCENTROC1) VALUES (?, ?, 0, ?)"),
+                {job, QString::fromLatin1(drawing), centre});
+    }
+    void TearDown() override
+    {
+        frmDetRigLP::setModalRunner({});
+        frmDetRigLvLst::setModalRunner({});
+        frmSeekA::setModalRunner({});
+        if (auto *lists = qobject_cast<frmLista *>(GWindows().Finestre.item(QStringLiteral("Tremiladue"))))
+            lists->Uscita();
+        JobsTest::TearDown();
+    }
+    // The lists over every job of 2026, standing on the demonstration job.
+    frmLista *openAll()
+    {
+        auto *lists = new frmLista;
+        if (!ElabListaPrel(*lists, main.get(), nullptr, QStringLiteral("2026"), QString(), QVariant())) {
+            lists->Uscita();
+            return nullptr;
+        }
+        moveTo(lists->DatMov, QStringLiteral("NUMERO_DOC"), job);
+        moveTo(lists->DatMovv, QStringLiteral("CODICE1"), QStringLiteral("T-100"));
+        return lists;
+    }
+    QVariantList stored(const QString &columns)
+    {
+        const db::QueryResult r = run(commesse(),
+                                      QStringLiteral("SELECT ") + columns +
+                                          QStringLiteral(" FROM tbLista26 WHERE NUMERO_DOC = ? AND CODICE1 = 'T-100'"),
+                                      {job});
+        return r.cells;
+    }
+    static ui::Tool &rowTool(frmLista &w, const char *name)
+    {
+        return w.ActiveBarPP->Bands(QStringLiteral("Principale")).Tools(QString::fromLatin1(name));
+    }
+
+    QString articoli() const { return companyCatalogue(QStringLiteral("ARTICOLI")); }
+    static void moveToCode(frmSeekA &picker, const QString &code)
+    {
+        moveTo(picker.DatSeekA, QStringLiteral("CODICE"), code);
+    }
+
+    QVariant job, centre, jobLine;
+};
+
+TEST_F(PickingListTest, TheJobWindowShowsItsJobsListsReadOnly)
+{
+    ui::TestPrompt prompt;
+    ASSERT_TRUE(ApriGestComm(QStringLiteral("C"), 0, QStringLiteral("Commesse"), main.get(), QString(), QString()))
+        << prompt.describe().toStdString();
+    frmComm *w = jobsWindow();
+    ASSERT_NE(w, nullptr);
+    moveTo(w->DatMov, QStringLiteral("NUMERO_DOC"), job);
+    ui::Tool &lists = w->ActiveBar23->Bands(QStringLiteral("Principale")).Tools(QStringLiteral("Lista Prelievo"));
+    ASSERT_TRUE(lists.Enabled());
+    lists.Click();
+    auto *l = qobject_cast<frmLista *>(GWindows().Finestre.item(QStringLiteral("Tremiladue")));
+    ASSERT_NE(l, nullptr) << prompt.describe().toStdString();
+    EXPECT_EQ(l->windowTitle(), DizionMsg(796));
+    EXPECT_EQ(l->DatMov->Recordset(), w->DatMov->Recordset());
+    EXPECT_EQ(l->DatMovv->Recordset()->RecordCount(), 2);
+    EXPECT_FALSE(l->SSTab1->isTabVisible(0));
+    EXPECT_FALSE(rowTool(*l, "Nuova Riga").Enabled());
+    EXPECT_FALSE(rowTool(*l, "Inverti").Enabled());
+    EXPECT_FALSE(l->ActiveBar22->Bands(QStringLiteral("Principale")).Tools(0).Enabled());
+    EXPECT_TRUE(prompt.log().isEmpty()) << prompt.describe().toStdString();
+}
+
+TEST_F(PickingListTest, ARowTakesAWarehouseArticleAndItsQuantityFromTheDimensions)
+{
+    ui::TestPrompt prompt;
+    frmLista *lists = openAll();
+    ASSERT_NE(lists, nullptr) << prompt.describe().toStdString();
+    const db::QueryResult article =
+        run(articoli(), QStringLiteral("SELECT NUMERO, PREZZ_VEN1, DESCRIZION, CODICE_CF FROM tbArticoli WHERE "
+                                       "CODICE = 'CARTER-PR'"));
+    ASSERT_EQ(article.rowCount, 1);
+    int shown = 0;
+    frmDetRigLP::setModalRunner([&](frmDetRigLP &w) {
+        ++shown;
+        // the warehouse article, chosen in the picker
+        frmSeekA::setModalRunner([](frmSeekA &picker) {
+            moveToCode(picker, QStringLiteral("CARTER-PR"));
+            picker.Cmd1->click();
+        });
+        w.CmdArticolo->click();
+        // the dimensions: 2 x 3 x 4, five pieces, no specific weight
+        typeAndLeave(w.box(QStringLiteral("AX")), QStringLiteral("2"));
+        typeAndLeave(w.box(QStringLiteral("BX")), QStringLiteral("3"));
+        typeAndLeave(w.box(QStringLiteral("PEZZI")), QStringLiteral("5"));
+        typeAndLeave(w.box(QStringLiteral("PESOSP")), QStringLiteral("0"));
+        typeAndLeave(w.box(QStringLiteral("CX")), QStringLiteral("4"));
+        w.leave();
+    });
+    rowTool(*lists, "Dettaglio Riga").Click();
+    ASSERT_EQ(shown, 1);
+    EXPECT_TRUE(prompt.log().isEmpty()) << prompt.describe().toStdString();
+    const QVariantList row = stored(QStringLiteral(
+        "NUMERO, CODICE, NOTE, CODICE_CF, PREZZ_ACQU, PREZZ_ORIG, DIST, CODCENTROC1, CODCENTROC2, CODCENTROC3, "
+        "CODCENTROC4, QUANTITA, PREZZ_VEND"));
+    ASSERT_EQ(row.size(), 13);
+    EXPECT_EQ(row[0].toLongLong(), article.cells.value(0).toLongLong());
+    EXPECT_EQ(row[1].toString(), QStringLiteral("CARTER-PR"));
+    EXPECT_EQ(row[2].toString(), article.cells.value(2).toString().left(50));
+    EXPECT_EQ(row[3].toLongLong(), article.cells.value(3).toLongLong());
+    EXPECT_DOUBLE_EQ(row[4].toDouble(), 95);
+    EXPECT_DOUBLE_EQ(row[5].toDouble(), 95);
+    EXPECT_EQ(row[6].toInt(), 1);
+    // the work cycle of its bill: cutting, bending, painting
+    EXPECT_EQ((QList<int>{row[7].toInt(), row[8].toInt(), row[9].toInt(), row[10].toInt()}), (QList<int>{1, 2, 6, 0}));
+    EXPECT_DOUBLE_EQ(row[11].toDouble(), 120);
+    EXPECT_DOUBLE_EQ(row[12].toDouble(), 95 * 120);
+
+    // a specific weight with dimensions in centimetres: the volume over 100000
+    lists->ActiveBar22->Bands(QStringLiteral("Principale")).Tools(QStringLiteral("UM")).setText(QStringLiteral("cm"));
+    frmDetRigLP::setModalRunner([&](frmDetRigLP &w) {
+        typeAndLeave(w.box(QStringLiteral("PEZZI")), QStringLiteral("1"));
+        typeAndLeave(w.box(QStringLiteral("AX")), QStringLiteral("100"));
+        typeAndLeave(w.box(QStringLiteral("BX")), QStringLiteral("50"));
+        typeAndLeave(w.box(QStringLiteral("CX")), QStringLiteral("20"));
+        typeAndLeave(w.box(QStringLiteral("PESOSP")), QStringLiteral("7,85"));
+        w.leave();
+    });
+    rowTool(*lists, "Dettaglio Riga").Click();
+    EXPECT_DOUBLE_EQ(stored(QStringLiteral("QUANTITA")).value(0).toDouble(), 7.85);
+    EXPECT_TRUE(prompt.log().isEmpty()) << prompt.describe().toStdString();
+}
+
+TEST_F(PickingListTest, ProcessingTimeIsBookedIntoTheRowAndTheJobsLine)
+{
+    ui::TestPrompt prompt;
+    frmLista *lists = openAll();
+    ASSERT_NE(lists, nullptr) << prompt.describe().toStdString();
+    const double rate =
+        scalar(articoli(), QStringLiteral("SELECT COSTOL1 FROM tbCC WHERE CODICE = ?"), {centre}).toDouble();
+    const db::QueryResult before =
+        run(commesse(), QStringLiteral("SELECT TEMPOCNS, COSTOCNS FROM tbComm26 WHERE SQZ = ?"), {jobLine});
+    const double time0 = before.cells.value(0).toDouble(), cost0 = before.cells.value(1).toDouble();
+    int shown = 0;
+    frmDetRigLvLst::setModalRunner([&](frmDetRigLvLst &w) {
+        ++shown;
+        EXPECT_EQ(w.CheckAnno->text(), QStringLiteral("2026"));
+        EXPECT_TRUE(w.Option[0]->isChecked());
+        EXPECT_FALSE(w.Option[1]->isEnabled());
+        EXPECT_NE(w.Description[0]->text(), QStringLiteral("..."));
+        // nothing booked yet: nothing to confirm
+        prompt.answer(ui::vbOK);
+        w.tool(QStringLiteral("Conferma")).Click();
+        // two hours, then half an hour taken back
+        w.MaskValore->setText(QStringLiteral("2"));
+        w.CmdBook->click();
+        w.OptMeno->setChecked(true);
+        w.MaskValore->setText(QStringLiteral("0,5"));
+        w.CmdBook->click();
+        EXPECT_TRUE(w.booked(1));
+        w.CheckAggiorna->setChecked(true);
+        prompt.answer(ui::vbYes);
+        w.tool(QStringLiteral("Conferma")).Click();
+    });
+    rowTool(*lists, "Lavorazione").Click();
+    ASSERT_EQ(shown, 1);
+    EXPECT_EQ(prompt.texts(), (QStringList{DizionMsg(673), DizionMsg(3)}));
+    const QVariantList row = stored(QStringLiteral("TEMPOCNS1, COSTOCNS1"));
+    EXPECT_DOUBLE_EQ(row.value(0).toDouble(), 1.5);
+    EXPECT_DOUBLE_EQ(row.value(1).toDouble(), 1.5 * rate);
+    const db::QueryResult after =
+        run(commesse(), QStringLiteral("SELECT STATO, TEMPOCNS, COSTOCNS FROM tbComm26 WHERE SQZ = ?"), {jobLine});
+    EXPECT_EQ(after.cells.value(0).toInt(), 1);
+    EXPECT_DOUBLE_EQ(after.cells.value(1).toDouble(), time0 + 1.5);
+    EXPECT_DOUBLE_EQ(after.cells.value(2).toDouble(), cost0 + 1.5 * rate);
+
+    // the third centre's look-up with no second centre before it: message 696
+    frmDetRigLvLst::setModalRunner([&](frmDetRigLvLst &w) {
+        prompt.clear();
+        prompt.answer(ui::vbOK);
+        w.ElabCentt(3);
+        EXPECT_EQ(prompt.texts(), QStringList{DizionMsg(696)});
+        w.hide();
+    });
+    rowTool(*lists, "Lavorazione").Click();
+}
+
+} // namespace

@@ -1,0 +1,615 @@
+// A US installation made by the installer, beside an Italian one, as their users meet them:
+// the program started on the installation file, ADMIN logging in, amounts and dates typed key
+// by key into the bank movement card and a job line and saved through the windows, the value
+// read back from the tables and the text the box shows; a four-digit year typed into a date
+// box; a program whose installation file asks for the other date order.
+
+#include "ShellFixture.h"
+
+#include "core/GlobalLocale.h"
+#include "core/GlobalSession.h"
+#include "core/GlobalWindows.h"
+#include "core/Messages.h"
+#include "core/StoredDateOrder.h"
+#include "install/Installer.h"
+#include "jobs/frmComm.h"
+#include "jobs/frmEvas.h"
+#include "lookup/frmSeekXXX.h"
+#include "monitor/frmDashboard.h"
+#include "platform/db/Session.h"
+#include "platform/ui/TestPrompt.h"
+#include "platform/vb/Dates.h"
+#include "platform/vb/Locale.h"
+#include "platform/vb/Numbers.h"
+#include "platform/widgets/CommandBar.h"
+#include "platform/widgets/DataControl.h"
+#include "platform/widgets/DataGrid.h"
+#include "printing/ReportViewers.h"
+#include "printing/frmSqlXX.h"
+#include "shell/Login.h"
+#include "shell/MdMainXJ.h"
+#include "shell/PrincTesor.h"
+#include "support/LookupChoice.h"
+#include "support/UserTyping.h"
+#include "treasury/TreasuryAnalysisWindow.h"
+#include "treasury/frmTesAnD.h"
+#include "treasury/frmTesGr1.h"
+#include "treasury/frmTesMov.h"
+
+#include "core/DataAccess.h"
+#include "core/GlobalConnections.h"
+#include "core/GlobalReset.h"
+
+#include <QAbstractAxis>
+#include <QAction>
+#include <QApplication>
+#include <QChart>
+#include <QChartView>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QTabWidget>
+
+namespace
+{
+
+// What a user of each country types, and what the tables must hold afterwards.
+struct Country {
+    const char *code;
+    const char *workingDate; // 15 March 2026 in the country's order
+    // amounts typed into the movement card, each with the amount stored and the text shown
+    struct Amount {
+        const char *typed;
+        double stored;
+        const char *shown;
+    } amounts[3];
+    const char *dueTyped;     // 16 December 2026
+    const char *dueStored;    // ... in the installation's stored order
+    const char *fullYear;     // 16 December 2026 with its four-digit year
+    const char *otherCentury; // 16 December 1926: a year the box cannot keep
+    const char *quantity;     // six and a half, in a job line
+    const char *price;        // 1234.56, in a job line
+};
+
+const Country unitedStates = {
+    "US",
+    "031526",
+    {{"1,234.56", 1234.56, "1,234.56"}, {"1234.56", 1234.56, "1,234.56"}, {"12.50", 12.5, "12.50"}},
+    "12-16-26",
+    "121626",
+    "12/16/2026",
+    "12/16/1926",
+    "6.5",
+    "1,234.56"};
+const Country italy = {"IT",
+                       "150326",
+                       {{"1234,56", 1234.56, "1.234,56"}, {"1.234,56", 1234.56, "1.234,56"}, {"12,50", 12.5, "12,50"}},
+                       "16-12-26",
+                       "161226",
+                       "16/12/2026",
+                       "16/12/1926",
+                       "6,5",
+                       "1234,56"};
+
+std::string countryName(const ::testing::TestParamInfo<const Country *> &info)
+{
+    return info.param->code;
+}
+
+class CountryInstallationTest : public ShellTest, public ::testing::WithParamInterface<const Country *>
+{
+protected:
+    QString installationCountry() const override { return QString::fromLatin1(GetParam()->code); }
+
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        setPassword(QStringLiteral("ADMIN"), QStringLiteral("segreto-lungo"));
+    }
+    void TearDown() override
+    {
+        frmSeekXXX::setModalRunner({});
+        if (PrincTesor *main = mainWindow())
+            for (QMdiSubWindow *sub : main->mdiArea()->subWindowList())
+                delete sub;
+        ShellTest::TearDown();
+    }
+
+    static PrincTesor *mainWindow()
+    {
+        return qobject_cast<PrincTesor *>(GWindows().Finestre.item(QStringLiteral("Zero")));
+    }
+    // The program started on the installation file and ADMIN logged in on the working date.
+    PrincTesor *start()
+    {
+        GConnections().ConnDizion.reset();
+        GConnections().ConnDitte.reset();
+        resetGlobals();
+        GSession().DataLavoro = QString::fromLatin1(GetParam()->workingDate);
+        LoginScript script(
+            [](Login &login) { typeLogin(login, QStringLiteral("ADMIN"), QStringLiteral("segreto-lungo")); });
+        Main();
+        return mainWindow();
+    }
+    QString contabpn() const { return stored(QStringLiteral("DITTE\\DITTA001\\CONTABPN.mdf")); }
+    QString commesse() const { return stored(QStringLiteral("DITTE\\DITTA001\\COMMESSE.mdf")); }
+    QVariant scalar(const QString &file, const QString &sql, const QVariantList &params = {})
+    {
+        const db::QueryResult r = db::pooledSession(connectionStringFor(file))->execute(sql, params);
+        return r.rowCount > 0 ? r.cells[0] : QVariant();
+    }
+    QVariant movementField(int number, const char *field)
+    {
+        return scalar(contabpn(),
+                      QStringLiteral("SELECT %1 FROM tbTesor26 WHERE NUMERO_DOC = ?").arg(QLatin1String(field)),
+                      {number});
+    }
+
+    // The window a main-window tool opened.
+    template <typename W> W *click(PrincTesor *main, const QString &band, const QString &tool)
+    {
+        main->ActiveBarPrc->click(band, tool);
+        QCoreApplication::processEvents();
+        for (QMdiSubWindow *sub : main->mdiArea()->subWindowList())
+            if (auto *w = qobject_cast<W *>(sub->widget()))
+                return w;
+        return nullptr;
+    }
+    // A new movement of the bank movements window, with its causal and bank picked: what is
+    // left to type are the amount and the dates.
+    int newMovement(frmTesMov *w)
+    {
+        w->ActiveBar21->Bands(QStringLiteral("Principale")).Tools(QStringLiteral("Crea")).Click();
+        const int number = w->DatMov->Recordset()->value(QStringLiteral("NUMERO_DOC")).toInt();
+        chooseInNextLookup(QStringLiteral("NUMERO = 1"));
+        w->Command1->click();
+        chooseInNextLookup(QStringLiteral("NOMINATIVO = 'INTESA SANPAOLO - FILIALE DI MILANO'"));
+        w->Command2->click();
+        frmSeekXXX::setModalRunner({});
+        w->SSTab1->setCurrentIndex(1);
+        return number;
+    }
+    // The cell typed into key by key after a click on it, and Enter.
+    static void typeIntoCell(ui::DataGrid *grid, int row, int column, const QString &text)
+    {
+        const QModelIndex index = grid->model()->index(row, column);
+        grid->setCurrentIndex(index);
+        grid->edit(index);
+        auto *editor = grid->viewport()->findChild<QLineEdit *>();
+        ASSERT_NE(editor, nullptr);
+        editor->selectAll();
+        typeKeys(editor, text);
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(editor, &enter);
+        QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+};
+
+TEST_P(CountryInstallationTest, AmountsAndDatesTypedAsTheCountryWritesThemAreStoredAsTyped)
+{
+    const Country &c = *GetParam();
+    ui::TestPrompt prompt;
+    PrincTesor *main = start();
+    ASSERT_NE(main, nullptr) << prompt.describe().toStdString();
+    EXPECT_EQ(GLocale().Iso, QLatin1String(c.code));
+
+    frmTesMov *w = click<frmTesMov>(main, QStringLiteral("zToolbarT"), QStringLiteral("Movimenti Tesoreria"));
+    ASSERT_NE(w, nullptr) << prompt.describe().toStdString();
+    const int number = newMovement(w);
+    ASSERT_GT(number, 0);
+    bool first = true;
+    for (const Country::Amount &amount : c.amounts) {
+        SCOPED_TRACE(amount.typed);
+        if (!first)
+            w->SSTab1->setCurrentIndex(1); // the movement again, under its lock
+        keyInAndLeave(w->MaskEdBox3, QString::fromUtf8(amount.typed));
+        EXPECT_EQ(w->MaskEdBox3->text(), QString::fromUtf8(amount.shown));
+        if (first)
+            keyInAndLeave(w->MaskEdBox8, QString::fromLatin1(c.dueTyped));
+        w->SSTab1->setCurrentIndex(0); // back to the list: the movement is saved
+        EXPECT_EQ(w->SSTab1->currentIndex(), 0) << prompt.describe().toStdString();
+        EXPECT_DOUBLE_EQ(movementField(number, "ENTRATA").toDouble(), amount.stored);
+        first = false;
+    }
+    EXPECT_EQ(movementField(number, "DATACONS").toString(), QLatin1String(c.dueStored));
+    // the receipt made a payment: the payment's box shows the moved amount as the country writes it
+    const Country::Amount &last = c.amounts[2];
+    w->SSTab1->setCurrentIndex(1);
+    w->Option2->click();
+    EXPECT_EQ(w->MaskEdBox5->text(), QString::fromUtf8(last.shown));
+    EXPECT_EQ(w->MaskEdBox3->text(), QString());
+    w->SSTab1->setCurrentIndex(0);
+    EXPECT_DOUBLE_EQ(movementField(number, "USCITA").toDouble(), last.stored);
+    EXPECT_TRUE(movementField(number, "ENTRATA").isNull());
+    EXPECT_TRUE(prompt.log().isEmpty()) << prompt.describe().toStdString();
+
+    // a job line: six and a half ordered at a purchase price of 1234.56
+    const int job = scalar(commesse(), QStringLiteral("SELECT NUMERO_DOC FROM tbCom26 WHERE DESCRIZIONE = ?"),
+                           {QStringLiteral("CONSEGNA SCADUTA - LINEA VERNICIATURA")})
+                        .toInt();
+    const int line =
+        scalar(commesse(), QStringLiteral("SELECT SQZ FROM tbComm26 WHERE NUMERO_DOC = ? AND DESCRIZION = ?"),
+               {job, QStringLiteral("SALDATURA TELAI")})
+            .toInt();
+    ASSERT_GT(line, 0);
+    frmComm *jobs = click<frmComm>(main, QStringLiteral("zToolbarC"), QStringLiteral("Commesse"));
+    ASSERT_NE(jobs, nullptr) << prompt.describe().toStdString();
+    const db::RecordsetPtr heads = jobs->DatMov->Recordset();
+    for (heads->MoveFirst(); !heads->Eof(); heads->MoveNext())
+        if (heads->value(QStringLiteral("NUMERO_DOC")).toInt() == job)
+            break;
+    ASSERT_FALSE(heads->Eof());
+    jobs->SSTab1->setCurrentIndex(1);
+    jobs->AbilitaModifica();
+    ASSERT_TRUE(jobs->headerLocked()) << prompt.describe().toStdString();
+    const auto rowOf = [&] {
+        const db::RecordsetPtr rs = jobs->DatMovv->Recordset();
+        int row = 0;
+        for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext(), ++row)
+            if (rs->value(QStringLiteral("SQZ")).toInt() == line)
+                return row;
+        return -1;
+    };
+    typeIntoCell(jobs->GridMovv, rowOf(), 3, QString::fromLatin1(c.quantity));
+    typeIntoCell(jobs->GridMovv, rowOf(), 6, QString::fromLatin1(c.price));
+    EXPECT_DOUBLE_EQ(
+        scalar(commesse(), QStringLiteral("SELECT QUANTITA2 FROM tbComm26 WHERE SQZ = ?"), {line}).toDouble(), 6.5);
+    EXPECT_DOUBLE_EQ(
+        scalar(commesse(), QStringLiteral("SELECT PREZZ_ACQU FROM tbComm26 WHERE SQZ = ?"), {line}).toDouble(),
+        1234.56);
+    // the cell shows the price as the country writes it
+    jobs->GridMovv->setCurrentIndex(jobs->GridMovv->model()->index(rowOf(), 6));
+    EXPECT_EQ(jobs->GridMovv->Columns(6).Text(), QString::fromUtf8(c.amounts[0].shown));
+    EXPECT_TRUE(prompt.log().isEmpty()) << prompt.describe().toStdString();
+}
+
+TEST_P(CountryInstallationTest, ADateBoxKeepsAFourDigitYearOrRefusesIt)
+{
+    const Country &c = *GetParam();
+    ui::TestPrompt prompt;
+    PrincTesor *main = start();
+    ASSERT_NE(main, nullptr) << prompt.describe().toStdString();
+    frmTesMov *w = click<frmTesMov>(main, QStringLiteral("zToolbarT"), QStringLiteral("Movimenti Tesoreria"));
+    ASSERT_NE(w, nullptr);
+    const int number = newMovement(w);
+    keyInAndLeave(w->MaskEdBox3, QStringLiteral("10"));
+
+    // the year typed in full is the year the box keeps
+    keyInAndLeave(w->MaskEdBox8, QString::fromLatin1(c.fullYear));
+    EXPECT_EQ(w->MaskEdBox8->ClipText(), QLatin1String(c.dueStored));
+    w->SSTab1->setCurrentIndex(0);
+    EXPECT_EQ(movementField(number, "DATACONS").toString(), QLatin1String(c.dueStored));
+    EXPECT_TRUE(prompt.log().isEmpty()) << prompt.describe().toStdString();
+
+    // a year the two digits cannot hold is refused: the box keeps the focus, nothing is stored
+    w->SSTab1->setCurrentIndex(1);
+    prompt.answer(ui::vbOK);
+    keyInAndLeave(w->MaskEdBox8, QString::fromLatin1(c.otherCentury));
+    EXPECT_EQ(prompt.texts(), QStringList{DizionMsg(222)});
+    EXPECT_EQ(w->DatMov->Recordset()->value(QStringLiteral("DATACONS")).toString(), QLatin1String(c.dueStored));
+    EXPECT_EQ(movementField(number, "DATACONS").toString(), QLatin1String(c.dueStored));
+    // a year begun in four digits and left unfinished is no year either
+    prompt.clear();
+    prompt.answer(ui::vbOK);
+    keyInAndLeave(w->MaskEdBox8, QString::fromLatin1(c.fullYear).chopped(1));
+    EXPECT_EQ(prompt.texts(), QStringList{DizionMsg(222)});
+    EXPECT_EQ(movementField(number, "DATACONS").toString(), QLatin1String(c.dueStored));
+}
+
+TEST_P(CountryInstallationTest, AProgramAskingForTheOtherDateOrderDoesNotOpenTheInstallation)
+{
+    const Country &c = *GetParam();
+    const bool us = QLatin1String(c.code) == QLatin1String("US");
+    const QString recorded =
+        storedDateOrder(*db::pooledSession(connectionStringFor(stored(QStringLiteral("ALTRO\\DITTE.mdf")))));
+    EXPECT_EQ(recorded, us ? QStringLiteral("mmddyy") : QStringLiteral("ddmmyy"));
+    // the demonstration data are stored in that order: every date text of the bank movements,
+    // the sales invoices and the open items reads as a date in it, days above 12 included
+    const vb::Locale &locale = vb::Locale::forIso(QLatin1String(c.code));
+    int late = 0;
+    for (const auto &[file, sql] :
+         {std::pair{contabpn(), "SELECT DATA FROM tbTesor26 UNION ALL SELECT DATAV FROM tbTesor26"},
+          std::pair{stored(QStringLiteral("DITTE\\DITTA001\\FATTURE.mdf")), "SELECT DATA FROM tbMovFV26"},
+          std::pair{stored(QStringLiteral("DITTE\\DITTA001\\ANNI.mdf")),
+                    "SELECT DATADOC FROM tbPartite UNION ALL SELECT DATA_SCAD FROM tbPartite"}}) {
+        const db::QueryResult r = db::pooledSession(connectionStringFor(file))->execute(QString::fromLatin1(sql));
+        ASSERT_GT(r.rowCount, 0) << sql;
+        for (const QVariant &cell : r.cells) {
+            const QString text = cell.toString().trimmed();
+            if (text.isEmpty())
+                continue;
+            const std::optional<QDate> date = vb::dateFromStoredText(text, locale);
+            EXPECT_TRUE(date) << sql << ": " << text.toStdString();
+            late += date && date->day() > 12;
+        }
+    }
+    EXPECT_GT(late, 10);
+
+    // line 8 of the installation file asks for the other country's order
+    QFile ini(hostRoot() + QStringLiteral("/DODERI/ALTRO/Zavro.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    QString text = QString::fromUtf8(ini.readAll());
+    ini.close();
+    const QString ours = us ? QStringLiteral("\nUS101\n") : QStringLiteral("\nIT103\n");
+    ASSERT_TRUE(text.contains(ours));
+    text.replace(ours, us ? QStringLiteral("\nIT103\n") : QStringLiteral("\nUS101\n"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ini.write(text.toUtf8());
+    ini.close();
+
+    ui::TestPrompt prompt;
+    prompt.answer(ui::vbOK);
+    EXPECT_EQ(start(), nullptr);
+    // the box speaks the language of the program that asked: line 8's
+    GLocale().LinguaCol = us ? QStringLiteral("1") : QStringLiteral("2");
+    ASSERT_EQ(DizionAC(1), 0);
+    const QString dayFirst = DizionMsg(11803), monthFirst = DizionMsg(11804);
+    EXPECT_EQ(prompt.texts(),
+              QStringList{DizionMsg(11800) + QStringLiteral("\r\n\r\n") + DizionMsg(11801) + u' ' +
+                          (us ? monthFirst : dayFirst) + QStringLiteral("\r\n") + DizionMsg(11802) +
+                          (us ? QStringLiteral(" (IT): ") : QStringLiteral(" (US): ")) + (us ? dayFirst : monthFirst)});
+    EXPECT_NE(dayFirst, monthFirst);
+    DizionAC(0);
+}
+
+// The figures a text shows, read as the country writes them ("1,336.30" or "1.336,30").
+QList<double> amountsIn(const QString &text, const vb::Locale &locale)
+{
+    static const QRegularExpression amount(QStringLiteral(R"(-?\d{1,3}([.,]\d{3})*[.,]\d\d\b)"));
+    QList<double> out;
+    for (auto it = amount.globalMatch(text); it.hasNext();)
+        out << vb::toNumber(it.next().captured(), locale).value_or(-1);
+    return out;
+}
+
+TEST_P(CountryInstallationTest, TheAnalysesTheDashboardAndTheMovementPrintsGiveTheSameFigures)
+{
+    const Country &c = *GetParam();
+    const vb::Locale &locale = vb::Locale::forIso(QLatin1String(c.code));
+    ui::TestPrompt prompt;
+    PrincTesor *main = start();
+    ASSERT_NE(main, nullptr) << prompt.describe().toStdString();
+
+    // the availability of 2026: the opening balance and its seven months with movements
+    auto *d = click<frmTesAnD>(main, QStringLiteral("zToolbarT"), QStringLiteral("Disponibilità"));
+    ASSERT_NE(d, nullptr) << prompt.describe().toStdString();
+    d->Combo3->setCurrentIndex(d->Combo3->findText(QStringLiteral("2026")));
+    d->Combo4->setCurrentIndex(d->Combo4->findText(QStringLiteral("2026")));
+    prompt.answer(ui::vbYes);
+    d->ActiveBar21->click(QStringLiteral("Principale"), QStringLiteral("Elabora"));
+    QCoreApplication::processEvents();
+    QStringList rows;
+    const db::RecordsetPtr rs = d->DatAn->Recordset();
+    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
+        QStringList figures;
+        for (const char *field : {"ENTRATA", "USCITA", "SALDO", "DISPONIB"})
+            figures << QString::number(rs->value(QLatin1String(field)).toDouble(), 'f', 2);
+        rows << figures.join(u' ');
+    }
+    EXPECT_EQ(rows, (QStringList{"0.00 0.00 0.00 58825.60", "15700.00 6329.00 9371.00 68196.60",
+                                 "8300.00 2145.90 6154.10 74350.70", "8870.00 22837.80 -13967.80 60382.90",
+                                 "2162.35 2475.40 -313.05 60069.85", "2820.00 9800.00 -6980.00 53089.85",
+                                 "23200.00 760.00 22440.00 75529.85", "0.00 2600.00 -2600.00 72929.85"}));
+    EXPECT_EQ(d->GridAn->Columns(4).Caption(), QLatin1String(c.code) == QLatin1String("US")
+                                                   ? QStringLiteral("Availability")
+                                                   : QStringLiteral("Disponibilità"));
+
+    // the dashboard: every figure, with the amounts written as the country writes them
+    main->ActiveBarPrc->click(QStringLiteral("zToolbarT"), QStringLiteral("Dashboard"));
+    QCoreApplication::processEvents();
+    frmDashboard *dashboard = nullptr;
+    for (QWidget *w : QApplication::allWidgets())
+        if (auto *x = qobject_cast<frmDashboard *>(w))
+            dashboard = x;
+    ASSERT_NE(dashboard, nullptr) << prompt.describe().toStdString();
+    // its month lists in the user's language (a US user's dictionary is "English")
+    const bool us = QLatin1String(c.code) == QLatin1String("US");
+    for (const QComboBox *months : {dashboard->Combo3, dashboard->Combo1}) {
+        ASSERT_EQ(months->count(), 12);
+        EXPECT_EQ(months->itemText(2), us ? QStringLiteral("March") : QStringLiteral("Marzo"));
+    }
+    EXPECT_EQ(amountsIn(dashboard->MSChart1->toolTip(), locale), (QList<double>{1336.30, 1220.00}));
+    EXPECT_EQ(amountsIn(dashboard->MSChart2->toolTip(), locale), (QList<double>{732.00, 610.00}));
+    EXPECT_EQ(amountsIn(dashboard->MSChart3->toolTip(), locale), (QList<double>{1215.00, 1074.10}));
+    EXPECT_EQ(amountsIn(dashboard->Text1->toPlainText(), locale).value(0), 859.10);
+    delete dashboard;
+
+    // the bank movements list on the month slider's March: the movements of March, by value date
+    frmTesMov *w = click<frmTesMov>(main, QStringLiteral("zToolbarT"), QStringLiteral("Movimenti Tesoreria"));
+    ASSERT_NE(w, nullptr) << prompt.describe().toStdString();
+    w->Slider1->setValue(4);
+    QStringList march;
+    const db::RecordsetPtr listed = w->DatMov->Recordset();
+    for (listed->MoveFirst(); !listed->Eof(); listed->MoveNext())
+        march << vb::dateFromStoredText(listed->value(QStringLiteral("DATAV")).toString().trimmed(), locale)
+                     .value_or(QDate())
+                     .toString(Qt::ISODate);
+    EXPECT_EQ(march.join(u' '),
+              QStringLiteral("2026-03-10 2026-03-10 2026-03-10 2026-03-12 2026-03-16 2026-03-18 2026-03-31"));
+    w->Slider1->setValue(1);
+
+    // the bank movements list printed: the same movements, dates and amounts
+    frmSqlXX::setModalRunner([us](frmSqlXX &dialog) {
+        // the choices and tools of the print dialog in the user's language
+        EXPECT_EQ(dialog.Opt2->text(), us ? QStringLiteral("..... by resource") : QStringLiteral("..... per Risorsa"));
+        EXPECT_EQ(dialog.ActiveBar21->Bands(QStringLiteral("Principale")).Tools(QStringLiteral("Anteprima")).Caption(),
+                  us ? QStringLiteral("Preview") : QStringLiteral("Anteprima"));
+        dialog.option(1)->setChecked(true);
+        dialog.Anteprima();
+    });
+    w->ActiveBar21->Bands(QStringLiteral("Principale")).Tools(QStringLiteral("Stampa")).Click();
+    QCoreApplication::processEvents();
+    frmSqlXX::setModalRunner({});
+    ASSERT_EQ(openViewers().size(), 1);
+    // the preview's own tools in the user's language
+    for (const auto &[tool, english] : {std::pair{"Stampa", "Print"}, std::pair{"Uscita", "Exit"}}) {
+        const auto *action = openViewers().first()->findChild<QAction *>(QLatin1String(tool));
+        ASSERT_NE(action, nullptr) << tool;
+        EXPECT_EQ(action->text(), QLatin1String(us ? english : tool));
+    }
+    QStringList dates;
+    double total = 0;
+    int amounts = 0;
+    for (frmSttpV *v : openViewers())
+        for (const report::Page &page : v->pages().pages)
+            for (const report::PageItem &item : page.items) {
+                if (item.kind != report::PageItem::Text || item.band != report::Band::Detail)
+                    continue;
+                if (const std::optional<QDate> date = vb::parseDate(item.text, locale); date && item.text.size() == 10)
+                    dates << date->toString(Qt::ISODate);
+                for (double a : amountsIn(item.text, locale)) {
+                    total += a;
+                    ++amounts;
+                }
+            }
+    closeViewers();
+    EXPECT_EQ(dates.join(u' '),
+              QStringLiteral("2026-01-10 2026-01-20 2026-01-28 2026-01-31 2026-01-31 2026-01-31 2026-02-14 "
+                             "2026-02-15 2026-02-25 2026-02-28 2026-03-10 2026-03-10 2026-03-10 2026-03-10 "
+                             "2026-03-12 2026-03-12 2026-03-16 2026-03-18 2026-03-31 2026-03-31 2026-04-02 "
+                             "2026-04-09 2026-04-22 2026-04-30 2026-05-12 2026-05-15 2026-05-27 2026-06-10 "
+                             "2026-06-15 2026-06-30 2026-06-30 2026-12-15"));
+    EXPECT_EQ(amounts, 28);
+    EXPECT_NEAR(total, 108000.45, 0.005);
+    EXPECT_EQ(prompt.texts(), QStringList{DizionMsg(126)}) << prompt.describe().toStdString();
+}
+
+// The texts of the main road in the user's language: the login, the menus, the bank movements
+// window, the analyses and their chart, the jobs window, its fulfilment dialog; an Italian user
+// reads the design texts, a US user the English ones, and no window's translation fails.
+TEST_P(CountryInstallationTest, TheMainRoadSpeaksTheLanguageOfItsUsers)
+{
+    const bool us = QLatin1String(GetParam()->code) == QLatin1String("US");
+    const auto text = [us](const char *italian, const char *english) {
+        return QString::fromUtf8(us ? english : italian);
+    };
+    ui::TestPrompt prompt;
+    QStringList login;
+    GConnections().ConnDizion.reset();
+    GConnections().ConnDitte.reset();
+    resetGlobals();
+    GSession().DataLavoro = QString::fromLatin1(GetParam()->workingDate);
+    {
+        LoginScript script([&](Login &l) {
+            login << l.Label1->text() << l.Label3->text() << l.lblWarning->text();
+            typeLogin(l, QStringLiteral("ADMIN"), QStringLiteral("segreto-lungo"));
+        });
+        Main();
+    }
+    PrincTesor *main = mainWindow();
+    ASSERT_NE(main, nullptr) << prompt.describe().toStdString();
+    EXPECT_EQ(login, (QStringList{
+                         text("Utente", "User"), text("Data di lavoro", "Working date"),
+                         text("Accesso riservato agli utenti autorizzati.", "Access reserved to authorised users.")}));
+
+    ui::CommandBar &bar = *main->ActiveBarPrc;
+    EXPECT_EQ(bar.Bands(QStringLiteral("zPrincipale")).Tools(QStringLiteral("Impostazioni")).Caption(),
+              text("Impostazioni", "Settings"));
+    EXPECT_EQ(bar.Bands(QStringLiteral("Movimenti Bancari")).Tools(QStringLiteral("Movimenti Tesoreria")).Caption(),
+              text("Movimenti Tesoreria", "Bank Movements"));
+    EXPECT_EQ(bar.Bands(QStringLiteral("Zavro Contabilità Analitica")).Tools(QStringLiteral("Operatori")).Caption(),
+              text("Operatori", "Operators"));
+
+    frmTesMov *w = click<frmTesMov>(main, QStringLiteral("zToolbarT"), QStringLiteral("Movimenti Tesoreria"));
+    ASSERT_NE(w, nullptr) << prompt.describe().toStdString();
+    EXPECT_EQ(w->windowTitle(), text("Movimenti Tesoreria  '26", "Bank Movements  '26"));
+    EXPECT_EQ(w->SSTab1->tabText(1), text("Scheda", "Card"));
+    EXPECT_EQ(w->findChild<QLabel *>(QStringLiteral("LabelMaskEdBox3"))->text(),
+              text("Importo in valuta", "Amount in currency"));
+    EXPECT_EQ(w->GridMov->Columns(6).Caption(), text("Entrata", "Receipt"));
+    EXPECT_EQ(w->Label1->text().left(12), text("Gen  Feb  Ma", "Jan  Feb  Ma"));
+    EXPECT_EQ(w->Combo2->itemText(0), text("... per Data Valuta", "... by value date"));
+    EXPECT_EQ(w->ActiveBar21->Bands(QStringLiteral("Principale")).Tools(QStringLiteral("Crea")).Caption(),
+              text("Crea", "New"));
+
+    // the analyses and their chart
+    int charts = 0;
+    frmTesGr1::setModalRunner([&](frmTesGr1 &chart) {
+        ++charts;
+        EXPECT_EQ(chart.ActiveBar21->Bands(QStringLiteral("Principale")).Tools(QStringLiteral("Uscita")).Caption(),
+                  text("Uscita", "Exit"));
+        // the amounts' axis names the company's currency, whatever the user's country
+        const QList<QAbstractAxis *> axes = chart.MSChart1->axes(Qt::Vertical);
+        ASSERT_EQ(axes.size(), 1);
+        EXPECT_EQ(axes.first()->titleText(), QStringLiteral("E u r o"));
+    });
+    for (const char *tool :
+         {"Disponibilità", "Consuntivi/Budget", "Riepiloghi per Soggetto", "Ripartizioni per Causale"}) {
+        SCOPED_TRACE(tool);
+        auto *a = click<TreasuryAnalysisWindow>(main, QStringLiteral("zToolbarT"), QString::fromUtf8(tool));
+        ASSERT_NE(a, nullptr) << prompt.describe().toStdString();
+        EXPECT_EQ(a->ActiveBar21->Bands(QStringLiteral("Principale")).Tools(QStringLiteral("Elabora")).Caption(),
+                  text("Elabora", "Run"));
+        ui::Band &tools = a->ActiveBar21->Bands(QStringLiteral("Principale"));
+        for (int i = 0; i < tools.ToolCount(); ++i)
+            if (tools.Tools(i).Name() == QLatin1String("Statistica")) {
+                prompt.answer(ui::vbYes);
+                tools.Tools(QStringLiteral("Elabora")).Click();
+                tools.Tools(i).Click();
+            }
+        a->Uscita();
+        QCoreApplication::processEvents();
+    }
+    frmTesGr1::setModalRunner({});
+    EXPECT_EQ(charts, 2);
+
+    // the jobs window and its fulfilment dialog
+    frmComm *jobs = click<frmComm>(main, QStringLiteral("zToolbarC"), QStringLiteral("Commesse"));
+    ASSERT_NE(jobs, nullptr) << prompt.describe().toStdString();
+    EXPECT_EQ(jobs->GridMovv->Columns(3).Caption(), text("Q.tà-Ord", "Qty Ord."));
+    EXPECT_EQ(jobs->GridMovv->Columns(14).Caption(), text("Totale Ivato", "Total incl. VAT"));
+    EXPECT_EQ(jobs->SSTab2->tabText(0), text("Generale", "General"));
+    frmEvas fulfilment;
+    ASSERT_TRUE(fulfilment.openCausals());
+    fulfilment.prepareJob(QVariant(3));
+    fulfilment.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(fulfilment.Label4->text(), text("Causale di evasione", "Fulfilment transaction type"));
+    EXPECT_EQ(fulfilment.ActiveBarPrc->Bands(QStringLiteral("Principale")).Tools(QStringLiteral("Conferma")).Caption(),
+              text("Conferma", "Confirm"));
+    // the two questions of the runs before the charts, and no other box
+    EXPECT_EQ(prompt.texts(), (QStringList{DizionMsg(126), DizionMsg(126)})) << prompt.describe().toStdString();
+}
+
+// An installation made before the order was recorded: the upgrade keeps its country (the
+// installation file's line 8, whatever the option says) and records the order of its dates.
+TEST_P(CountryInstallationTest, AnUpgradeKeepsTheCountryAndRecordsTheOrderOfItsDates)
+{
+    const bool us = QLatin1String(GetParam()->code) == QLatin1String("US");
+    const auto ditte = db::pooledSession(connectionStringFor(stored(QStringLiteral("ALTRO\\DITTE.mdf"))));
+    ditte->execute(QStringLiteral("DROP TABLE tbInstallazione"));
+    db::forgetTableInfo();
+    EXPECT_EQ(storedDateOrder(*ditte), QString());
+
+    InstallOptions o;
+    o.root = hostRoot();
+    o.server = onPostgres() ? dataSource() : QString();
+    o.years = {2025, 2026};
+    o.sourceDir = qEnvironmentVariable("ZAVRO_SOURCE_DIR");
+    o.upgrade = true;
+    o.country = us ? QStringLiteral("IT") : QStringLiteral("US");
+    QStringList changes;
+    ASSERT_EQ(createInstallation(o, nullptr, &changes), QString());
+    db::forgetTableInfo();
+    const QString order = us ? QStringLiteral("mmddyy") : QStringLiteral("ddmmyy");
+    EXPECT_EQ(storedDateOrder(*db::pooledSession(connectionStringFor(stored(QStringLiteral("ALTRO\\DITTE.mdf"))))),
+              order);
+    EXPECT_TRUE(changes.contains(QStringLiteral("Order of the stored dates recorded: ") + order))
+        << changes.join(u'\n').toStdString();
+    QFile ini(hostRoot() + QStringLiteral("/DODERI/ALTRO/Zavro.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    EXPECT_EQ(::installationCountry(QString::fromUtf8(ini.readAll())),
+              us ? QStringLiteral("US") : QStringLiteral("IT"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Countries, CountryInstallationTest, ::testing::Values(&unitedStates, &italy), countryName);
+
+} // namespace
