@@ -57,7 +57,10 @@ protected:
         });
     }
     // The job open again after a case fulfilled it, each row with the quantity the run closed
-    // (kept in its QUANTITA1), to be delivered whole.
+    // (kept in its QUANTITA1), to be delivered whole: the rows as a clerk leaves them who typed
+    // each row's quantity to fulfil on the card, or as the first "Evasione" on a demo job sets
+    // them (AnOpenJobOpensTheDialogAndEscEndsTheRunWithoutAWord runs the demo job as shipped,
+    // its rows waiting with no quantity to fulfil, through the two clicks a clerk makes).
     void reopenJob(int job)
     {
         run(commesse(), QStringLiteral("UPDATE tbComm26 SET QUANTITA = QUANTITA1 WHERE NUMERO_DOC = ? AND RUN = 1"),
@@ -181,6 +184,20 @@ TEST_F(JobsFulfilmentTest, AnOpenJobOpensTheDialogAndEscEndsTheRunWithoutAWord)
     const QString bolle = companyCatalogue(QStringLiteral("BOLLE"));
     const int last = scalar(bolle, QStringLiteral("SELECT MAX(NUMERO) FROM tbMov26")).toInt();
     ASSERT_GT(scalar(commesse(), awaiting, {job2}).toInt(), 0);
+    // the job's lines to deliver, by code and quantity, as the card lists them
+    const auto rowsOf = [this](const QString &catalogue, const QString &sql, const QVariantList &params) {
+        const db::QueryResult r = run(catalogue, sql, params);
+        QList<std::pair<QString, double>> out;
+        for (int i = 0; i < r.rowCount; ++i)
+            out << std::pair{r.cells[i * 2].toString().trimmed(), r.cells[i * 2 + 1].toDouble()};
+        return out;
+    };
+    const auto jobLines =
+        rowsOf(commesse(),
+               QStringLiteral("SELECT COALESCE(CODICE, ''), QUANTITA FROM tbComm26 WHERE NUMERO_DOC = "
+                              "? AND ESCL = 0 AND QUANTITA > 0 ORDER BY SQZ"),
+               {job2});
+    ASSERT_GE(jobLines.size(), 2);
     confirmInto(1); // after the demo's last transport document
     prompt.answer(ui::vbOK);
     fulfilTool(*w).Click();
@@ -193,12 +210,12 @@ TEST_F(JobsFulfilmentTest, AnOpenJobOpensTheDialogAndEscEndsTheRunWithoutAWord)
     fulfilTool(*w).Click();
     EXPECT_EQ(prompt.texts(), QStringList{DizionMsg(43) + QStringLiteral("\r\n\r\n") + DizionMsg(11210) +
                                           QString::number(last + 1) + QStringLiteral("]")});
-    EXPECT_GT(scalar(bolle,
-                     QStringLiteral("SELECT COUNT(*) FROM tbMovv26 WHERE NUMERO_DOC = (SELECT NUMERO_DOC FROM "
-                                    "tbMov26 WHERE NUMERO = ?)"),
-                     {last + 1})
-                  .toInt(),
-              0);
+    // the document's rows are the job's lines
+    EXPECT_EQ(rowsOf(bolle,
+                     QStringLiteral("SELECT COALESCE(CODICE, ''), QUANTITA FROM tbMovv26 WHERE NUMERO_DOC = (SELECT "
+                                    "NUMERO_DOC FROM tbMov26 WHERE NUMERO = ?) AND QUANTITA > 0 ORDER BY SQZ"),
+                     {last + 1}),
+              jobLines);
     EXPECT_NE(scalar(commesse(), QStringLiteral("SELECT RUNDOC FROM tbCom26 WHERE NUMERO_DOC = ?"), {job2}).toInt(), 0);
     EXPECT_TRUE(w->CheckEvs->isChecked());
     EXPECT_EQ(scalar(bolle, QStringLiteral("SELECT MAX(NUMERO) FROM tbMov26")).toInt(), last + 1);

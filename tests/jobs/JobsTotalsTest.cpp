@@ -20,6 +20,7 @@
 #include <QTabWidget>
 
 #include <QList>
+#include <QMap>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -192,7 +193,13 @@ TEST_F(JobsTotalsTest, CalcolaOnTheCardWritesTheFinalOfferInTheOffersCurrency)
     const db::RecordsetPtr header = w->DatMov->Recordset();
     const double t =
         header->value(QStringLiteral("TOTXXX")).toDouble() + header->value(QStringLiteral("TOTLXXX")).toDouble();
-    ASSERT_GT(t, 0); // the totals came from the job's lines
+    // the totals came from the job's lines, every line the delivery does not exclude
+    EXPECT_NEAR(t,
+                scalar(commesse(),
+                       QStringLiteral("SELECT SUM(PREZZ_VEND) FROM tbComm26 WHERE NUMERO_DOC = ? AND ESCL = 0"), {job})
+                    .toDouble(),
+                0.005);
+    ASSERT_GT(t, 0);
     const double offer = ArrotDec((t + t * 0.10) * 1.1 * 0.95);
     EXPECT_DOUBLE_EQ(header->value(QStringLiteral("PREVENTIVO")).toDouble(), offer);
 
@@ -247,6 +254,21 @@ TEST_F(JobsTotalsTest, TheRecomputeLeavesAJobHeldElsewhereAndWritesTheOthers)
     const auto totals = [&](int job) {
         return scalar(commesse(), QStringLiteral("SELECT TOTXXX FROM tbCom26 WHERE NUMERO_DOC = ?"), {job}).toDouble();
     };
+    // each open job's goods and processing as its lines add them up, the delivery's exclusions
+    // left out
+    const auto lineSums = [&](int job) {
+        return run(commesse(),
+                   QStringLiteral("SELECT SUM(CASE WHEN TIPO = 'L' THEN 0 ELSE PREZZ_VEND END), SUM(CASE WHEN TIPO = "
+                                  "'L' THEN PREZZ_VEND ELSE 0 END) FROM tbComm26 WHERE NUMERO_DOC = ? AND ESCL = 0"),
+                   {job})
+            .cells;
+    };
+    const QList<int> open = jobNumbers(QStringLiteral("SELECT NUMERO_DOC FROM tbCom26 WHERE RUNDOC = 0 AND NUMERO_DOC "
+                                                      "IN (SELECT NUMERO_DOC FROM tbComm26) ORDER BY NUMERO_DOC"));
+    ASSERT_GE(open.size(), 2);
+    QMap<int, QVariantList> openLines;
+    for (int job : open)
+        openLines.insert(job, lineSums(job));
 
     // a second workstation holds the first job
     OtherWorkstation other(commesse());
@@ -268,13 +290,19 @@ TEST_F(JobsTotalsTest, TheRecomputeLeavesAJobHeldElsewhereAndWritesTheOthers)
     EXPECT_TRUE(prompt.texts()[3].endsWith(DizionMsg(136) + QStringLiteral(" ") + QString::number(jobs[0])))
         << prompt.texts()[3].toStdString();
     EXPECT_DOUBLE_EQ(totals(jobs[0]), -1);
-    // every other job was written, the last one too, its lines priced on what is still to deliver
-    bool priced = false;
-    for (int i = 1; i < jobs.size(); ++i) {
+    // every other job was written, the last one too
+    for (int i = 1; i < jobs.size(); ++i)
         EXPECT_NE(totals(jobs[i]), -1) << jobs[i];
-        priced = priced || totals(jobs[i]) > 0;
+    // an open job's totals are its lines': goods, and processing
+    for (int job : open) {
+        if (job == jobs[0])
+            continue;
+        SCOPED_TRACE(job);
+        const db::QueryResult head =
+            run(commesse(), QStringLiteral("SELECT TOTXXX, TOTLXXX FROM tbCom26 WHERE NUMERO_DOC = ?"), {job});
+        EXPECT_NEAR(head.cells.value(0).toDouble(), openLines[job].value(0).toDouble(), 0.005);
+        EXPECT_NEAR(head.cells.value(1).toDouble(), openLines[job].value(1).toDouble(), 0.005);
     }
-    EXPECT_TRUE(priced) << "the demo jobs' lines not yet delivered keep their totals";
 }
 
 TEST_F(JobsTotalsTest, CalcolaPrezziAcqRefreshesTheArticleLinesAllOrNone)
@@ -326,13 +354,22 @@ TEST_F(JobsTotalsTest, CalcolaPrezziAcqRefreshesTheArticleLinesAllOrNone)
     prompt.clear();
     EXPECT_TRUE(tool(w->ActiveBar22, "Ricalcolo Mov.to").Checked());
     const QVariantList after = lines();
+    const double articlePrice = scalar(companyCatalogue(QStringLiteral("ARTICOLI")),
+                                       QStringLiteral("SELECT PREZZ_VEN1 FROM tbArticoli WHERE NUMERO = ?"), {article})
+                                    .toDouble();
     for (int i = 0; i < after.size(); i += 7) {
         const QString kind = after[i + 1].toString().trimmed();
         SCOPED_TRACE(after[i].toInt());
-        if (kind == QLatin1String("A"))
-            EXPECT_NE(after[i + 2].toDouble(), 0.123);
-        else
+        if (kind == QLatin1String("A")) {
+            EXPECT_DOUBLE_EQ(after[i + 2].toDouble(), articlePrice);
+            // the line's total is its open quantity at its new net price
+            const double quantity =
+                scalar(commesse(), QStringLiteral("SELECT QUANTITA FROM tbComm26 WHERE SQZ = ?"), {after[i]})
+                    .toDouble();
+            EXPECT_NEAR(after[i + 3].toDouble(), ArrotDec(after[i + 4].toDouble() * quantity), 0.005);
+        } else {
             EXPECT_DOUBLE_EQ(after[i + 2].toDouble(), 0.123);
+        }
     }
 
     // a second run changes nothing
