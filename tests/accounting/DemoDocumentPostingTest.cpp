@@ -338,11 +338,11 @@ TEST_F(DemoDocumentPostingTest, EveryBankCausalPostsItsAmountsAndBankMovements)
             c.total, 1e-9);
         // each movement: the whole amount, into the bank account's bank, in when the entry
         // debits the account and out when it credits it
-        const QList<QVariantList> movements =
-            rows("CONTABPN.mdf",
-                 QStringLiteral("SELECT NUMCONTO, DAREAVERE, COALESCE(ENTRATA, 0), COALESCE(USCITA, 0), BANCA FROM "
-                                "tbTesor25 WHERE NUMREG = ? ORDER BY NUMERO_DOC"),
-                 {numReg});
+        const QList<QVariantList> movements = this->rows(
+            "CONTABPN.mdf",
+            QStringLiteral("SELECT NUMCONTO, DAREAVERE, COALESCE(ENTRATA, 0), COALESCE(USCITA, 0), BANCA FROM "
+                           "tbTesor25 WHERE NUMREG = ? ORDER BY NUMERO_DOC"),
+            {numReg});
         ASSERT_EQ(movements.size(), c.movements);
         for (const QVariantList &m : movements) {
             const QString account = m[0].toString().trimmed();
@@ -363,8 +363,9 @@ TEST_F(DemoDocumentPostingTest, EveryBankCausalPostsItsAmountsAndBankMovements)
             EXPECT_NEAR(m[3].toDouble(), side == QLatin1String("D") ? 0 : c.total, 1e-9);
             EXPECT_EQ(m[4].toString().trimmed(), bank.toString().trimmed().left(30));
         }
-        if (c.movements == 2)
+        if (c.movements == 2) {
             EXPECT_NE(movements[0][1], movements[1][1]) << "a transfer goes out of one bank and into the other";
+        }
     }
     EXPECT_TRUE(prompt->texts().isEmpty()) << prompt->describe().toStdString();
 }

@@ -23,9 +23,6 @@ protected:
 TEST_F(BomMovementHeadsTest, AHeadTakesTheNextNumberAndTheReferencesOfItsCausal)
 {
     ui::TestPrompt prompt;
-    GCurrency().CodIvaDef = QStringLiteral("22");
-    GCurrency().PercIvaDef = 22;
-    GCurrency().ValutaDes = QStringLiteral("EURO");
     auto connection = std::make_shared<db::Connection>();
     connection->Open(moviment());
     auto heads = std::make_shared<db::Recordset>();

@@ -726,9 +726,9 @@ TEST_F(JobFulfilmentTest, EachPostedTargetBalancesUnderWithholdingNonDeductibleV
     const QVariant firstRow =
         scalar(commesse(), QStringLiteral("SELECT MIN(SQZ) FROM tbComm26 WHERE NUMERO_DOC = ?"), {job});
     // the job's lines, in euro: the first, and the others
-    const double lines = jobLines(), first = firstJobLine();
+    const double lineAmount = jobLines(), first = firstJobLine();
     ASSERT_GT(first, 0);
-    ASSERT_GT(lines - first, 0);
+    ASSERT_GT(lineAmount - first, 0);
     enum class Kind { TwoCodes, NonDeductible, Expenses, Discount };
     struct Case {
         const char *name;
@@ -828,8 +828,8 @@ TEST_F(JobFulfilmentTest, EachPostedTargetBalancesUnderWithholdingNonDeductibleV
             EXPECT_NEAR(vatRows.cells.value(0).toDouble(), taxable, 0.005);
             EXPECT_NEAR(vatRows.cells.value(1).toDouble(), vat, 0.005);
             // the case as the VAT register shows it, from the job's lines: the first line at
-            // 22 % and the others at 10 %; the whole at code 18, 22 % of which 60 % is not
-            // deductible; the shipping taxed at 22 % beside the lines; the lines less 7.5 %
+            // 22 % and the others at 10 %, or at code 18, 22 % of which 60 % is not deductible;
+            // the shipping taxed at 22 % beside the lines; the lines less 7.5 %
             const db::QueryResult register_ =
                 run(contabpn,
                     QStringLiteral("SELECT CODICE_IVA, PERC_IND, SUM(IMPONIBILE), SUM(IVA) FROM tbRegIva26 WHERE "
@@ -844,23 +844,27 @@ TEST_F(JobFulfilmentTest, EachPostedTargetBalancesUnderWithholdingNonDeductibleV
             switch (c.kind) {
             case Kind::TwoCodes:
                 expected = {{1, 0.0, cents(first), cents(first * 22 / 100)},
-                            {2, 0.0, cents(lines - first), cents((lines - first) * 10 / 100)}};
+                            {2, 0.0, cents(lineAmount - first), cents((lineAmount - first) * 10 / 100)}};
                 break;
             case Kind::NonDeductible:
-                expected = {{18, 60.0, cents(lines), cents(lines * 22 / 100)}};
+                expected = {{1, 0.0, cents(first), cents(first * 22 / 100)},
+                            {18, 60.0, cents(lineAmount - first), cents((lineAmount - first) * 22 / 100)}};
                 break;
             case Kind::Expenses:
-                expected = {{1, 0.0, cents(lines + 15.5), cents((lines + 15.5) * 22 / 100)}};
+                // the stamp duty under the company's exempt stamp code 7
+                expected = {{1, 0.0, cents(lineAmount + 15.5), cents((lineAmount + 15.5) * 22 / 100)},
+                            {7, 0.0, 2.0, 0.0}};
                 break;
             case Kind::Discount: {
-                const double discounted = cents(lines - lines * 7.5 / 100);
+                const double discounted = cents(lineAmount - lineAmount * 7.5 / 100);
                 expected = {{1, 0.0, discounted, cents(discounted * 22 / 100)}};
                 break;
             }
             }
-            if (t.target != FulfilmentTarget::FiscalReceipt)
+            if (t.target != FulfilmentTarget::FiscalReceipt) {
                 EXPECT_EQ(registerRows, expected);
-            if (c.kind == Kind::Expenses)
+            }
+            if (c.kind == Kind::Expenses) {
                 EXPECT_EQ(scalar(fatture(),
                                  QStringLiteral("SELECT COUNT(*) FROM %1 WHERE NUMERO_DOC = ? AND BOLLI = 2 AND "
                                                 "SPEDIZ = 15.5")
@@ -868,6 +872,7 @@ TEST_F(JobFulfilmentTest, EachPostedTargetBalancesUnderWithholdingNonDeductibleV
                                  {head.cells.value(7)})
                               .toInt(),
                           1);
+            }
 
             // the schedule: the total owed, less the withholding of a withholding customer
             const db::QueryResult schedule =

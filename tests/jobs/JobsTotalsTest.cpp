@@ -255,7 +255,8 @@ TEST_F(JobsTotalsTest, TheRecomputeLeavesAJobHeldElsewhereAndWritesTheOthers)
         return scalar(commesse(), QStringLiteral("SELECT TOTXXX FROM tbCom26 WHERE NUMERO_DOC = ?"), {job}).toDouble();
     };
     // each open job's goods and processing as its lines add them up, the delivery's exclusions
-    // left out
+    // left out: the jobs whose every line is priced on what is still to deliver (the
+    // installation's open jobs, nothing delivered yet)
     const auto lineSums = [&](int job) {
         return run(commesse(),
                    QStringLiteral("SELECT SUM(CASE WHEN TIPO = 'L' THEN 0 ELSE PREZZ_VEND END), SUM(CASE WHEN TIPO = "
@@ -263,8 +264,11 @@ TEST_F(JobsTotalsTest, TheRecomputeLeavesAJobHeldElsewhereAndWritesTheOthers)
                    {job})
             .cells;
     };
-    const QList<int> open = jobNumbers(QStringLiteral("SELECT NUMERO_DOC FROM tbCom26 WHERE RUNDOC = 0 AND NUMERO_DOC "
-                                                      "IN (SELECT NUMERO_DOC FROM tbComm26) ORDER BY NUMERO_DOC"));
+    const QList<int> open = jobNumbers(
+        QStringLiteral("SELECT NUMERO_DOC FROM tbCom26 c WHERE RUNDOC = 0 AND NUMERO_DOC IN (SELECT NUMERO_DOC FROM "
+                       "tbComm26) AND NOT EXISTS (SELECT 1 FROM tbComm26 r WHERE r.NUMERO_DOC = c.NUMERO_DOC AND "
+                       "(r.QUANTITA <> r.QUANTITA2 OR ABS(r.PREZZ_VEND - r.PREZZ_SCONT * r.QUANTITA) > 0.005)) "
+                       "ORDER BY NUMERO_DOC"));
     ASSERT_GE(open.size(), 2);
     QMap<int, QVariantList> openLines;
     for (int job : open)

@@ -8,6 +8,7 @@
 #include "core/GlobalFolders.h"
 #include "core/GlobalInstallation.h"
 #include "core/GlobalLocale.h"
+#include "core/GlobalOptions.h"
 #include "core/GlobalReset.h"
 #include "core/GlobalSession.h"
 #include "core/Messages.h"

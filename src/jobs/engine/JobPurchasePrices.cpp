@@ -34,7 +34,9 @@ int refreshJobPurchasePrices(db::Connection &connection, const QString &articles
             if (!stored.isNull() && stored.toDouble() == price)
                 continue;
             (*lines)[QStringLiteral("PREZZ_ACQU")].setValue(price);
-            CalcTotMovRR(0, lines, lines->value(QStringLiteral("QUANTITA1")).toDouble(), discountMode);
+            // priced on the residual quantity, as the recompute of the totals prices a line: a line
+            // not yet delivered keeps its total (its quantity to fulfil may still be 0)
+            CalcTotMovRR(0, lines, lines->value(QStringLiteral("QUANTITA")).toDouble(), discountMode);
             lines->Update();
             ++changed;
         }
