@@ -465,17 +465,21 @@ TEST_F(GestAnalitTest, TheCompletedDemonstrationSaleInvoiceHasItsAnalyticMovemen
                                        "m.NUMREG WHERE p.NUMCAUS = 1 AND p.DARE > 0"));
     ASSERT_EQ(r.rowCount, 1);
     EXPECT_DOUBLE_EQ(r.cells[1].toDouble(), 1200);
-    const db::QueryResult split = run(contabpn(),
-                                      QStringLiteral("SELECT NUMCONTO, CENTRO, VALPERC, PREZZ_VEND FROM tbMovv26 WHERE "
-                                                     "NUMERO = ? ORDER BY NUMCONTO"),
-                                      {r.cells[0]});
+    const db::QueryResult split = run(
+        contabpn(),
+        QStringLiteral("SELECT NUMCONTO, CODCONTO, CENTRO, VALPERC, PREZZ_VEND FROM tbMovv26 WHERE NUMERO = ? ORDER "
+                       "BY NUMCONTO"),
+        {r.cells[0]});
     QList<QVariantList> lines;
     for (int i = 0; i < split.rowCount; ++i)
-        lines << QVariantList{split.cells[i * 4].toString().trimmed(), split.cells[i * 4 + 1].toString().trimmed(),
-                              split.cells[i * 4 + 2].toDouble(), split.cells[i * 4 + 3].toDouble()};
-    EXPECT_EQ(lines,
-              (QList<QVariantList>{{QStringLiteral("301001"), QStringLiteral("COMMERCIALE"), 100.0, 1000.0},
-                                   {QStringLiteral("301002"), QStringLiteral("ASSISTENZA TECNICA"), 100.0, 200.0}}));
+        lines << QVariantList{split.cells[i * 5].toString().trimmed(), split.cells[i * 5 + 1].toString().trimmed(),
+                              split.cells[i * 5 + 2].toString().trimmed(), split.cells[i * 5 + 3].toDouble(),
+                              split.cells[i * 5 + 4].toDouble()};
+    // the revenue account, its analytic account, the centre, the share and the amount
+    EXPECT_EQ(lines, (QList<QVariantList>{{QStringLiteral("801001"), QStringLiteral("301001"),
+                                           QStringLiteral("COMMERCIALE"), 100.0, 1000.0},
+                                          {QStringLiteral("801003"), QStringLiteral("301002"),
+                                           QStringLiteral("ASSISTENZA TECNICA"), 100.0, 200.0}}));
 }
 
 } // namespace gestanalit_test

@@ -90,12 +90,8 @@ TEST_F(JobsTest, InversioneOnAJobAsShippedFlipsEachOpenLine)
         flipped << (shipped[i] == 0 ? open[i] : 0);
 
     ui::TestPrompt prompt;
-    frmComm *w = clickJobs();
-    ASSERT_NE(w, nullptr) << prompt.describe().toStdString();
-    moveTo(w->DatMov, QStringLiteral("NUMERO_DOC"), job);
-    w->SSTab1->setCurrentIndex(1);
-    w->AbilitaModifica();
-    ASSERT_TRUE(w->headerLocked());
+    frmComm *w = editableCard(prompt, job);
+    ASSERT_NE(w, nullptr);
     w->ActiveBarPP->Tools(QStringLiteral("Inversione")).Click();
     EXPECT_EQ(quantities("QUANTITA1"), flipped);
     w->ActiveBarPP->Tools(QStringLiteral("Inversione")).Click();

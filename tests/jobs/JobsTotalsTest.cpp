@@ -256,7 +256,8 @@ TEST_F(JobsTotalsTest, TheRecomputeLeavesAJobHeldElsewhereAndWritesTheOthers)
     };
     // each open job's goods and processing as its lines add them up, the delivery's exclusions
     // left out: the jobs whose every line is priced on what is still to deliver (the
-    // installation's open jobs, nothing delivered yet)
+    // installation's open jobs, nothing delivered yet, each line at its cost plus its mark-up), without sale expenses
+    // (which count with the goods) and not final (whose processing counts at its final cost)
     const auto lineSums = [&](int job) {
         return run(commesse(),
                    QStringLiteral("SELECT SUM(CASE WHEN TIPO = 'L' THEN 0 ELSE PREZZ_VEND END), SUM(CASE WHEN TIPO = "
@@ -265,9 +266,12 @@ TEST_F(JobsTotalsTest, TheRecomputeLeavesAJobHeldElsewhereAndWritesTheOthers)
             .cells;
     };
     const QList<int> open = jobNumbers(
-        QStringLiteral("SELECT NUMERO_DOC FROM tbCom26 c WHERE RUNDOC = 0 AND NUMERO_DOC IN (SELECT NUMERO_DOC FROM "
-                       "tbComm26) AND NOT EXISTS (SELECT 1 FROM tbComm26 r WHERE r.NUMERO_DOC = c.NUMERO_DOC AND "
-                       "(r.QUANTITA <> r.QUANTITA2 OR ABS(r.PREZZ_VEND - r.PREZZ_SCONT * r.QUANTITA) > 0.005)) "
+        QStringLiteral("SELECT NUMERO_DOC FROM tbCom26 c WHERE RUNDOC = 0 AND COALESCE(PREVCONS, 0) = 0 AND "
+                       "COALESCE(SPEDIZ, 0) + COALESCE(IMBALLO, 0) + COALESCE(VARIE, 0) + COALESCE(INCASSO, 0) + "
+                       "COALESCE(BOLLI, 0) = 0 AND NUMERO_DOC IN (SELECT NUMERO_DOC FROM tbComm26) AND NOT EXISTS "
+                       "(SELECT 1 FROM tbComm26 r WHERE r.NUMERO_DOC = c.NUMERO_DOC AND "
+                       "(r.QUANTITA <> r.QUANTITA2 OR ABS(r.PREZZ_VEND - r.PREZZ_SCONT * r.QUANTITA) > 0.005 OR "
+                       "ABS(r.PREZZ_SCONT - r.PREZZ_ACQU * (1 + COALESCE(r.SCON_RICAR, 0) / 100)) > 0.005)) "
                        "ORDER BY NUMERO_DOC"));
     ASSERT_GE(open.size(), 2);
     QMap<int, QVariantList> openLines;

@@ -152,30 +152,33 @@ TEST_F(BankMovementPrintsTest, TheListPrintsShowTheMovementsListedInTheListsOrde
         EXPECT_GE(amounts, rows) << texts.join(u'|').toStdString();
         if (option == 4 || option == 6) {
             EXPECT_EQ(numbersShown, numbers);
-            // each movement's row shows its amount, in the column of its side
-            QMap<QString, std::pair<QString, bool>> shownAmounts; // number: the amount's text, in
+            // each movement's row, in the list's order, shows its amount in the column of its side
+            struct Shown {
+                QString number, amount;
+                bool entry;
+            };
+            QList<Shown> movements;
             db::RecordsetPtr rs = w->DatMov->Recordset();
             for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
                 const QVariant in = rs->value(QStringLiteral("ENTRATA"));
                 const bool entry = !in.isNull() && in.toDouble() != 0;
-                shownAmounts.insert(
-                    rs->value(QStringLiteral("NUMERO")).toString(),
-                    {italianAmount(entry ? in.toDouble() : rs->value(QStringLiteral("USCITA")).toDouble()), entry});
+                if (const QString number = rs->value(QStringLiteral("NUMERO")).toString(); !number.isEmpty())
+                    movements << Shown{
+                        number, italianAmount(entry ? in.toDouble() : rs->value(QStringLiteral("USCITA")).toDouble()),
+                        entry};
             }
             QSet<int> inColumns, outColumns;
-            int checked = 0;
+            qsizetype checked = 0;
             for (const QMap<int, QString> &row : detailRows()) {
-                const auto number = std::find_if(row.cbegin(), row.cend(), [&](const QString &t) {
-                    return !t.isEmpty() && shownAmounts.contains(t);
-                });
-                if (number == row.cend())
+                if (checked >= movements.size() || !QStringList(row.values()).contains(movements[checked].number))
                     continue;
-                const auto [text, entry] = shownAmounts.value(*number);
-                SCOPED_TRACE(number->toStdString());
-                const int column = row.key(text, -1);
-                EXPECT_GE(column, 0) << QStringList(row.values()).join(u'|').toStdString();
-                (entry ? inColumns : outColumns) << column;
-                ++checked;
+                const Shown &m = movements[checked++];
+                SCOPED_TRACE(m.number.toStdString());
+                const int column = row.key(m.amount, -1);
+                EXPECT_GE(column, 0) << m.amount.toStdString() << " in "
+                                     << QStringList(row.values()).join(u'|').toStdString();
+                if (column >= 0)
+                    (m.entry ? inColumns : outColumns) << column;
             }
             EXPECT_EQ(checked, numbers.size());
             EXPECT_LE(inColumns.size(), 1);
