@@ -100,7 +100,8 @@ TEST_F(Spazz1Test, InsertionOnTheFirstOfFiveRowsMovesThemAllWithTheirTraceRows)
     auto blank = openRows();
     EXPECT_EQ(blank->value(QStringLiteral("NUMERO_DOC")).toInt(), 12);
     EXPECT_DOUBLE_EQ(blank->value(QStringLiteral("CODICE_IVA")).toDouble(), 22);
-    EXPECT_EQ(blank->value(QStringLiteral("ALIQCOD")).toString(), QStringLiteral("22"));
+    // the company's default VAT as the login loads it: code 1 at 22 %
+    EXPECT_EQ(blank->value(QStringLiteral("ALIQCOD")).toString(), QStringLiteral("1"));
     EXPECT_EQ(blank->value(QStringLiteral("DATACONS")).toDateTime().date(), QDate(2025, 3, 10));
 
     // each trace row follows its row's content

@@ -553,6 +553,8 @@ TEST_F(CompanySwitchTest, ASwitchThatCannotOpenTheNewCompanyLeavesTheOldOneInFor
     frmConf *w = open();
     ASSERT_NE(w, nullptr);
     const db::RecordsetPtr settingsRow = w->DatConf->Recordset();
+    // the company in use posts its documents, as the login loaded its options
+    const bool posts = GOptions().PNota;
     const QString panelBefore = panel(QStringLiteral("SB2"));
     for (const Case &c : cases) {
         SCOPED_TRACE(c.trace);
@@ -567,7 +569,7 @@ TEST_F(CompanySwitchTest, ASwitchThatCannotOpenTheNewCompanyLeavesTheOldOneInFor
         EXPECT_EQ(GFolders().PathAltro, QStringLiteral("D:\\DODERI\\ALTRO\\"));
         EXPECT_EQ(GOptions().NumDecPrz, 2);
         EXPECT_EQ(GOptions().FindA, 2);
-        EXPECT_FALSE(GOptions().PNota);
+        EXPECT_EQ(GOptions().PNota, posts);
         EXPECT_EQ(GSession().DataLavoro, QStringLiteral("150326"));
         EXPECT_EQ(GSession().AnnoTab, QStringLiteral("26"));
         EXPECT_EQ(GSession().ElencoAnni[0], QStringLiteral("2026"));
