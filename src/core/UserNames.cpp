@@ -1,5 +1,7 @@
 #include "core/UserNames.h"
 
+#include "core/GlobalSession.h"
+
 #include <QChar>
 
 QString comparableUserName(const QString &name)
@@ -12,4 +14,10 @@ QString comparableUserName(const QString &name)
 bool sameUserName(const QString &a, const QString &b)
 {
     return comparableUserName(a) == comparableUserName(b);
+}
+
+void setSessionUser(const QString &name)
+{
+    GSession().Utente = name.left(15).leftJustified(15);
+    GSession().UtenteService = GSession().Utente.trimmed().toUpper() == QLatin1String("SERVICE");
 }

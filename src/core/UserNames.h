@@ -12,3 +12,7 @@
 QString comparableUserName(const QString &name);
 // True when the two names are the same user.
 bool sameUserName(const QString &a, const QString &b);
+
+// The session's user from here on: `name` cut to 15 characters and blank-padded, and the
+// service user's flag, which only the user named SERVICE has.
+void setSessionUser(const QString &name);

@@ -7,7 +7,7 @@
 
 #include "core/DataAccess.h"
 #include "core/GlobalCurrency.h"
-#include "shell/CompanyOptions.h"
+#include "shell/RicavaVariabXX.h"
 
 #include <QColor>
 #include <QString>

@@ -434,12 +434,11 @@ void Login::ElabOK()
             step = QStringLiteral("Starting ...");
             OK = false;
             GSession().UtenteService = false;
-            GSession().Utente = txtUserName->Text().left(15).leftJustified(15);
+            setSessionUser(txtUserName->Text());
             // The typed password is compared and dropped: it is never kept.
             const QString typed = txtPassword->text().left(15);
             bool found = false;
             if (!(GSession().Utente.trimmed().isEmpty() && typed.trimmed().isEmpty())) {
-                GSession().UtenteService = GSession().Utente.trimmed().toUpper() == QLatin1String("SERVICE");
                 step = QStringLiteral("Opening db ...");
                 db::RecordsetPtr users = DatUT->Recordset();
                 if (users) {
@@ -450,9 +449,7 @@ void Login::ElabOK()
                         step = QStringLiteral("Setting variables ...");
                         // The user is known from here on by the name as stored, which the rights
                         // checks and the users window look for.
-                        GSession().Utente =
-                            users->value(QStringLiteral("NOMINATIVO")).toString().trimmed().left(15).leftJustified(15);
-                        GSession().UtenteService = GSession().Utente.trimmed().toUpper() == QLatin1String("SERVICE");
+                        setSessionUser(users->value(QStringLiteral("NOMINATIVO")).toString().trimmed());
                         GSession().NumUtente = users->value(QStringLiteral("NUMERO")).toInt();
                         GLocale().Dizionario = userDictionary(
                             users->value(QStringLiteral("DIZIONARIO")).toString().trimmed(), GLocale().Iso);

@@ -22,13 +22,13 @@
 #include "platform/ui/MousePointer.h"
 #include "platform/ui/Prompt.h"
 #include "platform/vb/Dates.h"
-#include "shell/CompanyOptions.h"
-#include "shell/FieldValues.h"
+#include "shell/RicavaVariabXX.h"
+#include "core/FieldValues.h"
 #include "shell/Login.h"
 #include "shell/PrincTesor.h"
 #include "shell/ShellServices.h"
-#include "shell/StepText.h"
-#include "shell/WorkingYearCurrency.h"
+#include "core/StepText.h"
+#include "core/WorkingYearCurrency.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -42,7 +42,7 @@
 #include <QProgressBar>
 #include <QTextStream>
 
-using namespace shellvalues;
+using namespace fieldvalues;
 
 namespace
 {

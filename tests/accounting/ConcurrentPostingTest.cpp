@@ -102,7 +102,6 @@ protected:
         JournalTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        GCurrency().CodIvaDef = QStringLiteral("1");
         customer = scalar("CLIENTI.mdf", QStringLiteral("SELECT MIN(CODICE) FROM tbClienti")).toInt();
         supplier = scalar("CLIENTI.mdf", QStringLiteral("SELECT MIN(CODICE) FROM tbFornitori")).toInt();
         euCustomer = scalar("CLIENTI.mdf", QStringLiteral("SELECT CODICE FROM tbClienti WHERE ISO = 'DE'")).toInt();

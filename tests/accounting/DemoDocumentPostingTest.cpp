@@ -49,7 +49,6 @@ protected:
         JournalTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        GCurrency().CodIvaDef = QStringLiteral("1");
         // the company posts its fiscal receipts
         session("ANNI.mdf")->execute(QStringLiteral("UPDATE tbConf1 SET PNSCONTRINI = -1"));
         customer = scalar("CLIENTI.mdf", QStringLiteral("SELECT MIN(CODICE) FROM tbClienti")).toInt();
@@ -337,9 +336,36 @@ TEST_F(DemoDocumentPostingTest, EveryBankCausalPostsItsAmountsAndBankMovements)
         EXPECT_NEAR(
             scalar("CONTABPN.mdf", QStringLiteral("SELECT DARE FROM tbPNota25 WHERE NUMREG = ?"), {numReg}).toDouble(),
             c.total, 1e-9);
-        EXPECT_EQ(
-            scalar("CONTABPN.mdf", QStringLiteral("SELECT COUNT(*) FROM tbTesor25 WHERE NUMREG = ?"), {numReg}).toInt(),
-            c.movements);
+        // each movement: the whole amount, into the bank account's bank, in when the entry
+        // debits the account and out when it credits it
+        const QList<QVariantList> movements = this->rows(
+            "CONTABPN.mdf",
+            QStringLiteral("SELECT NUMCONTO, DAREAVERE, COALESCE(ENTRATA, 0), COALESCE(USCITA, 0), BANCA FROM "
+                           "tbTesor25 WHERE NUMREG = ? ORDER BY NUMERO_DOC"),
+            {numReg});
+        ASSERT_EQ(movements.size(), c.movements);
+        for (const QVariantList &m : movements) {
+            const QString account = m[0].toString().trimmed();
+            SCOPED_TRACE(account.toStdString());
+            const QString side = scalar("CONTABPN.mdf",
+                                        QStringLiteral("SELECT MIN(DAREAVERE) FROM tbPNotaa25 WHERE NUMREG = ? AND "
+                                                       "RTRIM(NUMCONTO) = ?"),
+                                        {numReg, account})
+                                     .toString();
+            const QVariant bank =
+                scalar("XIMPOSTAZ.mdf",
+                       QStringLiteral("SELECT NOMINATIVO FROM tbBanche WHERE RIFBANCA = (SELECT RIFBANCA FROM "
+                                      "CONTAB.dbo.tbPConti WHERE RTRIM(CODCONTO) = ?)"),
+                       {account});
+            ASSERT_FALSE(bank.isNull());
+            EXPECT_EQ(m[1].toString(), side == QLatin1String("D") ? QStringLiteral("E") : QStringLiteral("U"));
+            EXPECT_NEAR(m[2].toDouble(), side == QLatin1String("D") ? c.total : 0, 1e-9);
+            EXPECT_NEAR(m[3].toDouble(), side == QLatin1String("D") ? 0 : c.total, 1e-9);
+            EXPECT_EQ(m[4].toString().trimmed(), bank.toString().trimmed().left(30));
+        }
+        if (c.movements == 2) {
+            EXPECT_NE(movements[0][1], movements[1][1]) << "a transfer goes out of one bank and into the other";
+        }
     }
     EXPECT_TRUE(prompt->texts().isEmpty()) << prompt->describe().toStdString();
 }

@@ -333,13 +333,11 @@ TEST_F(GestPNotaTest, TwoConnectionsNeverShareAProtocolNumber)
 
     const QList<QVariantList> protocols =
         rows("CONTABPN.mdf", QStringLiteral("SELECT NUMPROT FROM tbPNota25 WHERE NUMPROT > 0 ORDER BY NUMPROT"));
-    if (result == 0) {
-        EXPECT_EQ(protocols, (QList<QVariantList>{{1}, {2}}));
-    } else {
-        // refused: the second entry is not there at all
-        EXPECT_EQ(protocols, (QList<QVariantList>{{1}}));
-        EXPECT_EQ(entries(), 1);
-    }
+    // the register's numbering is held by the first workstation until it commits: the second
+    // is refused, and its entry is not there at all
+    EXPECT_NE(result, 0);
+    EXPECT_EQ(protocols, (QList<QVariantList>{{1}}));
+    EXPECT_EQ(entries(), 1);
     first->Close();
     second->Close();
 }

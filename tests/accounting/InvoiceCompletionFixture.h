@@ -85,15 +85,6 @@ class GestPNota1Test : public JournalTest
 protected:
     const QString yy = QStringLiteral("25");
 
-    void SetUp() override
-    {
-        JournalTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        // the demonstration company's chart, causals and posting settings, as installed; its
-        // default VAT code is "IVA 22%"
-        GCurrency().CodIvaDef = QStringLiteral("1");
-    }
     // A sale document (customer, unload) with the given header fields.
     static Fields sale(Fields more = {})
     {

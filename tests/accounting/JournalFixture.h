@@ -26,10 +26,10 @@ protected:
         GLocale().StileDataSql = 3;
         GSession().AnnoTab = QStringLiteral("26");
         GSession().DataLavoro = QStringLiteral("150325");
-        GCurrency().NumDec = 2;
-        GSession().Utente = QStringLiteral("ADMIN");
-        GCurrency().ValutaDes = QStringLiteral("EURO");
         ASSERT_EQ(DizionAC(1), 0);
+        loadDemoCompanyOptions();
+        if (HasFatalFailure())
+            return;
         prompt = std::make_unique<ui::TestPrompt>();
     }
     void TearDown() override

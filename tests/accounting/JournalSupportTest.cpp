@@ -2,6 +2,7 @@
 // already printed in a fiscal register, a journal row's side and amount, an account's name.
 #include "PaymentFixture.h"
 #include "core/GlobalSession.h"
+#include "core/UserNames.h"
 
 #include "accounting/engine/ElabRitenuta.h"
 #include "accounting/engine/JournalSupport.h"
@@ -55,9 +56,9 @@ TEST_F(JournalSupportTest, PrintedEntries)
     }
     EXPECT_EQ(VrfCntb(holder, 1, "9", QString("C")), 0);
 
-    GSession().UtenteService = true;
+    setSessionUser(QStringLiteral("SERVICE"));
     EXPECT_EQ(VrfCntb(holder, 2, "F1", QVariant()), 0);
-    GSession().UtenteService = false;
+    setSessionUser(QStringLiteral("ADMIN"));
 
     // a journal that cannot be read counts as printed
     GSession().AnnoTab = QStringLiteral("19");

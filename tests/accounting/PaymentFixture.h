@@ -37,7 +37,10 @@ protected:
         GLocale().FmtData = QStringLiteral("ddmmyy");
         GLocale().StileDataSql = 3;
         GSession().AnnoTab = QStringLiteral("26");
-        GCurrency().NumDec = 2;
+        GSession().DataLavoro = QStringLiteral("150326");
+        loadDemoCompanyOptions();
+        if (HasFatalFailure())
+            return;
         // parties without exclusions unless a test sets them
         for (const char *table : {"tbClienti", "tbFornitori"})
             execute(companyFile("CLIENTI.mdf"),

@@ -3,6 +3,7 @@
 #include "AnalyticFixture.h"
 #include "core/GlobalSession.h"
 #include "core/GlobalWindows.h"
+#include "core/UserNames.h"
 
 #include "accounting/frmSqlPC.h"
 #include "analytics/AnalyticAccountCodes.h"
@@ -342,7 +343,7 @@ TEST_F(ChartOfAccountsTest, DeletionGuards)
         w->CancXPConti();
         EXPECT_EQ(prompt.texts(), QStringList{DizionMsg(87)});
     }
-    GSession().UtenteService = true;
+    setSessionUser(QStringLiteral("SERVICE"));
     ui::TestPrompt prompt;
     prompt.answer(ui::vbYes);
     w->CancXPConti();

@@ -129,8 +129,8 @@ protected:
                 accounts << account.toString().trimmed();
             if (handed == Handed::entryAndOtherChart)
                 accounts = accounts.mid(1) << QStringLiteral("A00009");
-            chart = sendAnalyticChartRead(db::pooledSession(contab()), header->value(QStringLiteral("CAUSANA")),
-                                          accounts);
+            chart =
+                sendAnalyticChartRead(db::pooledSession(contab()), header->value(QStringLiteral("CAUSANA")), accounts);
             options.chart = &*chart;
         }
         if (handed != Handed::nothing) {
@@ -456,14 +456,30 @@ TEST_F(GestAnalitTest, TheDemonstrationBankChargesAreSplitOverTwoCentres)
 }
 
 // The demonstration sale invoice, posted and completed by the installation, reaches the
-// analytic movements through its row on a split revenue account.
+// analytic movements through its rows on split revenue accounts: the goods (1000 on 801001)
+// to the commercial centre, the service (200 on 801003) to the technical assistance.
 TEST_F(GestAnalitTest, TheCompletedDemonstrationSaleInvoiceHasItsAnalyticMovement)
 {
     const db::QueryResult r =
-        run(contabpn(), QStringLiteral("SELECT m.TOTXXX FROM tbMov26 m INNER JOIN tbPNota26 p ON p.NUMREG = m.NUMREG "
-                                       "WHERE p.NUMCAUS = 1 AND p.DARE > 0"));
+        run(contabpn(), QStringLiteral("SELECT m.NUMERO, m.TOTXXX FROM tbMov26 m INNER JOIN tbPNota26 p ON p.NUMREG = "
+                                       "m.NUMREG WHERE p.NUMCAUS = 1 AND p.DARE > 0"));
     ASSERT_EQ(r.rowCount, 1);
-    EXPECT_GT(r.cells[0].toDouble(), 0);
+    EXPECT_DOUBLE_EQ(r.cells[1].toDouble(), 1200);
+    const db::QueryResult split = run(
+        contabpn(),
+        QStringLiteral("SELECT NUMCONTO, CODCONTO, CENTRO, VALPERC, PREZZ_VEND FROM tbMovv26 WHERE NUMERO = ? ORDER "
+                       "BY NUMCONTO"),
+        {r.cells[0]});
+    QList<QVariantList> lines;
+    for (int i = 0; i < split.rowCount; ++i)
+        lines << QVariantList{split.cells[i * 5].toString().trimmed(), split.cells[i * 5 + 1].toString().trimmed(),
+                              split.cells[i * 5 + 2].toString().trimmed(), split.cells[i * 5 + 3].toDouble(),
+                              split.cells[i * 5 + 4].toDouble()};
+    // the revenue account, its analytic account, the centre, the share and the amount
+    EXPECT_EQ(lines, (QList<QVariantList>{{QStringLiteral("801001"), QStringLiteral("301001"),
+                                           QStringLiteral("COMMERCIALE"), 100.0, 1000.0},
+                                          {QStringLiteral("801003"), QStringLiteral("301002"),
+                                           QStringLiteral("ASSISTENZA TECNICA"), 100.0, 200.0}}));
 }
 
 } // namespace gestanalit_test

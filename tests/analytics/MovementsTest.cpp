@@ -8,6 +8,7 @@
 #include "analytics/frmMovAna.h"
 #include "analytics/frmMovBud.h"
 #include "analytics/frmSqlAnal.h"
+#include "core/UserNames.h"
 #include "core/windows/frmSeekX1.h"
 #include "lookup/frmSeekCF.h"
 #include "lookup/frmSeekXXX.h"
@@ -132,7 +133,7 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         GOptions().NumDecPrz = 2;
-        GSession().UtenteService = false;
+        setSessionUser(QStringLiteral("ADMIN"));
         run(contabpn(), QStringLiteral("DELETE FROM tbMovv26"));
         run(contabpn(), QStringLiteral("DELETE FROM tbMov26"));
     }
@@ -145,7 +146,7 @@ protected:
         for (auto &window : windows)
             window.reset();
         GWindows().Finestre.remove(QStringLiteral("Seimilauno"));
-        GSession().UtenteService = false;
+        setSessionUser(QStringLiteral("ADMIN"));
         BudgetTest::TearDown();
     }
 
@@ -406,7 +407,7 @@ TEST_F(MovementsTest, APostedMovementIsDeletedOnlyByTheServiceUser)
         EXPECT_EQ(prompt.texts(), QStringList{DizionMsg(681)});
     }
     EXPECT_TRUE(exists(posted));
-    GSession().UtenteService = true;
+    setSessionUser(QStringLiteral("SERVICE"));
     {
         ui::TestPrompt prompt;
         prompt.answer(ui::vbNo);

@@ -23,9 +23,6 @@ protected:
 TEST_F(BomMovementHeadsTest, AHeadTakesTheNextNumberAndTheReferencesOfItsCausal)
 {
     ui::TestPrompt prompt;
-    GCurrency().CodIvaDef = QStringLiteral("22");
-    GCurrency().PercIvaDef = 22;
-    GCurrency().ValutaDes = QStringLiteral("EURO");
     auto connection = std::make_shared<db::Connection>();
     connection->Open(moviment());
     auto heads = std::make_shared<db::Recordset>();
@@ -46,7 +43,8 @@ TEST_F(BomMovementHeadsTest, AHeadTakesTheNextNumberAndTheReferencesOfItsCausal)
     EXPECT_EQ(heads->value(QStringLiteral("NOTE")).toString(), QStringLiteral("FW-DOC. PL"));
     EXPECT_EQ(heads->value(QStringLiteral("TIPO_CAUS")).toString(), QStringLiteral("C"));
     EXPECT_EQ(heads->value(QStringLiteral("DEPOSITO")).toInt(), 2);
-    EXPECT_EQ(heads->value(QStringLiteral("ALIQCOD")).toString(), QStringLiteral("22"));
+    // the company's default VAT code, as the login loads it: code 1 of the demo's VAT table
+    EXPECT_EQ(heads->value(QStringLiteral("ALIQCOD")).toString(), QStringLiteral("1"));
     EXPECT_EQ(log->toPlainText(), QStringLiteral("\n  Warehouse Mov.: CARICO DA PRODUZIONE"));
     // the heads recordset left on a head numbered 7: the next is 8; an order's unload with a
     // batch: the document and the batch as references, the planning note

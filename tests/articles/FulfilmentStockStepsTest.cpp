@@ -402,6 +402,7 @@ TEST_F(FulfilmentStockStepsTest, TheTargetRowTakesQuantityAndPrices)
         Line line = c.line;
         line.code = QLatin1String(c.code);
         const QVariant key = job({line});
+        // part of a line: the clerk typed on the card a quantity to fulfil below the line's
         if (c.fulfil > 0)
             execute(QStringLiteral("COMMESSE.mdf"),
                     QStringLiteral("UPDATE tbComm26 SET QUANTITA1 = ? WHERE NUMERO_DOC = ?"), {c.fulfil, key});
@@ -541,6 +542,9 @@ TEST_F(FulfilmentStockStepsTest, ADemoJobMovesTheDemoLots)
     const QVariant key = scalar(commesse, QStringLiteral("SELECT NUMERO_DOC FROM tbCom26 WHERE NUMERO = 1"));
     ASSERT_FALSE(key.isNull());
     execute(commesse, QStringLiteral("UPDATE tbCom26 SET DEPOSITO = 0, RUNDOC = 0 WHERE NUMERO_DOC = ?"), {key});
+    // each line to be delivered whole, as the card leaves them after the clerk's "Inversione"
+    // (the demo ships its open lines with no quantity to fulfil: the first "Evasione" of the
+    // window sets them, JobsFulfilmentTest runs those two clicks)
     execute(commesse, QStringLiteral("UPDATE tbComm26 SET QUANTITA1 = QUANTITA WHERE NUMERO_DOC = ?"), {key});
     QMap<qlonglong, Stock> before;
     for (const QVariantList &l : rows(commesse,

@@ -21,9 +21,6 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         GOptions().UmArt = QStringLiteral("PZ");
-        GCurrency().CodIvaDef = QStringLiteral("1");
-        GCurrency().PercIvaDef = 22;
-        GCurrency().ValutaDes = QStringLiteral("EURO");
         run(commesse(),
             QStringLiteral("INSERT INTO tbCom26 (NUMERO, DATA, DATACONS) VALUES (9001, '150326', '300426')"));
         job = scalar(commesse(), QStringLiteral("SELECT NUMERO_DOC FROM tbCom26 WHERE NUMERO = 9001")).toLongLong();

@@ -35,6 +35,8 @@ TEST_F(PickerFulfilmentTest, TheHiddenPickerHostsTheRun)
     const QVariant job = scalar(commesse, QStringLiteral("SELECT NUMERO_DOC FROM tbCom26 WHERE NUMERO = 1"));
     ASSERT_FALSE(job.isNull());
     run(commesse, QStringLiteral("UPDATE tbCom26 SET DEPOSITO = 2 WHERE NUMERO_DOC = ?"), {job});
+    // each line to be delivered whole, as the card leaves them after the clerk's "Inversione"
+    // (the window's own road, from the demo's lines as shipped, is JobsFulfilmentTest's)
     run(commesse, QStringLiteral("UPDATE tbComm26 SET QUANTITA1 = QUANTITA WHERE NUMERO_DOC = ?"), {job});
 
     ui::TestPrompt prompt;

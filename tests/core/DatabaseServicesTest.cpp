@@ -9,6 +9,7 @@
 #include "core/GlobalSession.h"
 #include "core/Messages.h"
 #include "core/TableCatalogue.h"
+#include "core/UserNames.h"
 #include "platform/db/CatalogueAdmin.h"
 #include "platform/db/HostPaths.h"
 #include "platform/db/Session.h"
@@ -308,25 +309,23 @@ TEST_F(DatabaseServicesTest, AdministrativeCheckByUserAndWorkstation)
     struct Case {
         int mode;
         QString user;
-        bool service;
         QString serverPC;
         bool withConnection;
         int result;
         QString box; // empty: no box
     };
     const Case cases[] = {
-        {1, QStringLiteral("ADMIN"), false, QStringLiteral("ALTRO-PC"), true, 0, {}},
-        {1, QStringLiteral("SERVICE"), false, QStringLiteral("ALTRO-PC"), true, 0, {}},
-        {1, QStringLiteral("ROSSI"), false, host, true, -1, refused + u']'},
-        {2, QStringLiteral("SERVICE"), true, QStringLiteral("ALTRO-PC"), false, 0, {}}, // no server query
-        {2, QStringLiteral("ROSSI"), false, host.toLower(), true, 0, {}},
-        {2, QStringLiteral("ADMIN"), false, QStringLiteral("ALTRO-PC"), true, -1,
+        {1, QStringLiteral("ADMIN"), QStringLiteral("ALTRO-PC"), true, 0, {}},
+        {1, QStringLiteral("SERVICE"), QStringLiteral("ALTRO-PC"), true, 0, {}},
+        {1, QStringLiteral("ROSSI"), host, true, -1, refused + u']'},
+        {2, QStringLiteral("SERVICE"), QStringLiteral("ALTRO-PC"), false, 0, {}}, // no server query
+        {2, QStringLiteral("ROSSI"), host.toLower(), true, 0, {}},
+        {2, QStringLiteral("ADMIN"), QStringLiteral("ALTRO-PC"), true, -1,
          refused + u' ' + host + QStringLiteral("/ALTRO-PC]")},
-        {3, QStringLiteral("ADMIN"), false, QStringLiteral("ALTRO-PC"), true, -1, {}},
+        {3, QStringLiteral("ADMIN"), QStringLiteral("ALTRO-PC"), true, -1, {}},
     };
     for (const Case &c : cases) {
-        GSession().Utente = c.user.leftJustified(15);
-        GSession().UtenteService = c.service;
+        setSessionUser(c.user);
         GInstallation().ServerPC = c.serverPC;
         prompt.clear();
         if (!c.box.isEmpty())
@@ -337,8 +336,7 @@ TEST_F(DatabaseServicesTest, AdministrativeCheckByUserAndWorkstation)
             << c.mode << " " << c.user.toStdString();
     }
     // a check that cannot be made refuses
-    GSession().Utente = QStringLiteral("ROSSI").leftJustified(15);
-    GSession().UtenteService = false;
+    setSessionUser(QStringLiteral("ROSSI"));
     GInstallation().ServerPC = host;
     prompt.clear();
     prompt.answer(ui::vbOK);

@@ -6,6 +6,7 @@
 #include "core/GlobalReset.h"
 #include "core/GlobalSession.h"
 #include "core/Messages.h"
+#include "core/UserNames.h"
 #include "platform/db/DateText.h"
 #include "platform/ui/TestPrompt.h"
 #include "platform/vb/Dates.h"
@@ -136,7 +137,7 @@ TEST_F(FieldChecks, VerifDataServiceUserAndUsLocale)
 {
     ui::TestPrompt prompt;
     {
-        GSession().UtenteService = true;
+        setSessionUser(QStringLiteral("SERVICE"));
         ui::MaskEdBox box;
         box.setText(QStringLiteral("01/01/1900"));
         box.setDataChanged(true);
@@ -144,7 +145,7 @@ TEST_F(FieldChecks, VerifDataServiceUserAndUsLocale)
         box.setText(QStringLiteral("311326"));
         prompt.answer(ui::vbOK);
         EXPECT_EQ(VerifData(box, 0, 0, 0), 0); // but it must read as one
-        GSession().UtenteService = false;
+        setSessionUser(QStringLiteral("ADMIN"));
     }
     {
         GLocale().Iso = QStringLiteral("US");

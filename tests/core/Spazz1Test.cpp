@@ -21,8 +21,9 @@ protected:
         InstallationTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        GCurrency().PercIvaDef = 22;
-        GCurrency().CodIvaDef = QStringLiteral("22");
+        openDemoWorkingDay();
+        if (HasFatalFailure())
+            return;
         create(QStringLiteral("CREATE TABLE tbTesta (NUMERO_DOC INT, DATA DATETIME, DATACONS DATETIME)"));
         create(QStringLiteral("CREATE TABLE tbRighe (SQZ INT IDENTITY, NUMERO_DOC INT, DESCR NVARCHAR(30), "
                               "CODICE_IVA FLOAT, ALIQCOD NVARCHAR(5), UNITA_MIS1 NVARCHAR(5), DATACONS DATETIME)"));
@@ -99,7 +100,8 @@ TEST_F(Spazz1Test, InsertionOnTheFirstOfFiveRowsMovesThemAllWithTheirTraceRows)
     auto blank = openRows();
     EXPECT_EQ(blank->value(QStringLiteral("NUMERO_DOC")).toInt(), 12);
     EXPECT_DOUBLE_EQ(blank->value(QStringLiteral("CODICE_IVA")).toDouble(), 22);
-    EXPECT_EQ(blank->value(QStringLiteral("ALIQCOD")).toString(), QStringLiteral("22"));
+    // the company's default VAT as the login loads it: code 1 at 22 %
+    EXPECT_EQ(blank->value(QStringLiteral("ALIQCOD")).toString(), QStringLiteral("1"));
     EXPECT_EQ(blank->value(QStringLiteral("DATACONS")).toDateTime().date(), QDate(2025, 3, 10));
 
     // each trace row follows its row's content

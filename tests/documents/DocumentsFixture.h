@@ -23,12 +23,6 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         openDemoWorkingDay();
-        GCurrency().NumDec = 2;
-        GCurrency().ValutaDes = QStringLiteral("EURO");
-        GCurrency().CodIvaDef = QStringLiteral("22");
-        GCurrency().PercIvaDef = 22;
-        GCurrency().TipoIvaDef = QStringLiteral("IVA 22%");
-        GOptions().FiscMg = true;
         prompt = std::make_unique<ui::TestPrompt>();
     }
     void TearDown() override

@@ -722,6 +722,9 @@ TEST_F(FulfilmentRunTest, TheDemoJobsAreFulfilledInModeZero)
         return scalar(QStringLiteral("COMMESSE.mdf"),
                       QStringLiteral("SELECT NUMERO_DOC FROM tbCom26 WHERE NUMERO = ? AND RUNDOC = 0"), {number});
     };
+    // each line to deliver its whole open quantity: as the card's "Inversione" sets them, the
+    // clerk's step before "Evasione" on a demo job whose lines wait with none (the window's road
+    // from the job as shipped is JobsFulfilmentTest's and JobsInversionTest's)
     const auto deliverOpen = [&](const QVariant &job) {
         execute(QStringLiteral("COMMESSE.mdf"),
                 QStringLiteral("UPDATE tbComm26 SET QUANTITA1 = QUANTITA WHERE NUMERO_DOC = ?"), {job});
@@ -748,6 +751,7 @@ TEST_F(FulfilmentRunTest, TheDemoJobsAreFulfilledInModeZero)
     const double quantity =
         scalar(QStringLiteral("COMMESSE.mdf"), QStringLiteral("SELECT QUANTITA FROM tbComm26 WHERE SQZ = ?"), {sqz})
             .toDouble();
+    // the clerk typed 1 on the card as the quantity to fulfil of the line's open quantity
     execute(QStringLiteral("COMMESSE.mdf"), QStringLiteral("UPDATE tbComm26 SET QUANTITA1 = 1 WHERE SQZ = ?"), {sqz});
     StubSteps partial;
     ASSERT_TRUE(runJob(second, partial, 0).ok);

@@ -83,14 +83,19 @@ TEST_F(ProductionPurgeTest, SchemasLoadsAndLaunchesGoWithTheirRowsAndCommitments
 
     // the demo's production load 15 is not posted yet: 256 with its number, kept whole
     ASSERT_EQ(count(articles, QStringLiteral("SELECT COUNT(*) FROM tbCarP WHERE CODICE = 15 AND RUNDOC = 0")), 1);
-    ASSERT_GT(commitments("C", 15), 0);
+    const qlonglong loadCommitments = commitments("C", 15);
+    const qlonglong launchCommitments = commitments("L", 14);
+    const qlonglong loadLines = count(articles, QStringLiteral("SELECT COUNT(*) FROM tbCarPP WHERE CODICE = 15"));
+    ASSERT_GT(loadCommitments, 0);
+    ASSERT_GT(launchCommitments, 0);
     first = 15;
     prompt->answer(ui::vbOK).answer(ui::vbOK);
     EseScarr(402, first, 15, 1);
     ASSERT_GE(prompt->texts().size(), 1);
     EXPECT_EQ(prompt->texts()[0], DizionMsg(256) + QStringLiteral(" (15)!"));
-    EXPECT_EQ(count(articles, QStringLiteral("SELECT COUNT(*) FROM tbCarPP WHERE CODICE = 15")), 1);
-    EXPECT_GT(commitments("C", 15), 0);
+    EXPECT_EQ(count(articles, QStringLiteral("SELECT COUNT(*) FROM tbCarP WHERE CODICE = 15")), 1);
+    EXPECT_EQ(count(articles, QStringLiteral("SELECT COUNT(*) FROM tbCarPP WHERE CODICE = 15")), loadLines);
+    EXPECT_EQ(commitments("C", 15), loadCommitments);
     prompt->clear();
 
     // posted: it goes with its lines and, with the box, its commitments; the quantities in
@@ -106,7 +111,7 @@ TEST_F(ProductionPurgeTest, SchemasLoadsAndLaunchesGoWithTheirRowsAndCommitments
     EXPECT_EQ(count(articles, QStringLiteral("SELECT COUNT(*) FROM tbCarP WHERE CODICE = 15")), 0);
     EXPECT_EQ(count(articles, QStringLiteral("SELECT COUNT(*) FROM tbCarPP WHERE CODICE = 15")), 0);
     EXPECT_EQ(commitments("C", 15), 0);
-    EXPECT_GT(commitments("L", 14), 0) << "a launch's commitment is not the load's";
+    EXPECT_EQ(commitments("L", 14), launchCommitments) << "a launch's commitment is not the load's";
     EXPECT_EQ(productionMismatches(), 0);
     prompt->clear();
 

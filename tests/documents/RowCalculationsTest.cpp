@@ -202,7 +202,9 @@ TEST_F(RowCalculationsTest, TheLevyOfARowIsWeighedInKilogramsLessTheExemption)
         ElabConai(levies, *a, *header, *row);
         EXPECT_DOUBLE_EQ(row->value(QStringLiteral("QUANTITACONAI")).toDouble(), c.kilos);
         EXPECT_DOUBLE_EQ(row->value(QStringLiteral("PREZZ_CONAI")).toDouble(), c.levy);
-        EXPECT_GT(row->value(QStringLiteral("CONTRIBCONAI")).toDouble(), 0);
+        // the material's levy per tonne, as the demo's table has it
+        const double perTonne = c.material == 3 ? 65 : c.material == 4 ? 9 : 790;
+        EXPECT_DOUBLE_EQ(row->value(QStringLiteral("CONTRIBCONAI")).toDouble(), perTonne);
     }
 
     // no levy without the year's options, nor for an article weighed in grams without a weight

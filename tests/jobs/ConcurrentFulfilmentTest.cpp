@@ -32,15 +32,9 @@ protected:
         JobsTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        // the company posts its invoices, with their schedules
-        GCurrency().CodIvaDef = QStringLiteral("22");
-        GCurrency().PercIvaDef = 22;
-        GCurrency().TipoIvaDef = QStringLiteral("IVA 22%");
-        GCurrency().PercIndDef = 0;
-        GOptions().PNota = true;
-        GOptions().NoScPgCl = false;
-        GOptions().FiscMg = false;
-        GOptions().NumeroBis.clear();
+        // the demonstration company posts its invoices, with their schedules, on the options
+        // the login loads
+        ASSERT_TRUE(GOptions().PNota);
     }
     void TearDown() override
     {

@@ -18,10 +18,6 @@ protected:
         DemoWindowTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        GCurrency().CodIvaDef = QStringLiteral("22");
-        GCurrency().PercIvaDef = 22;
-        GCurrency().TipoIvaDef = QStringLiteral("IVA 22%");
-        GCurrency().PercIndDef = 0;
         job = scalar(commesse(), QStringLiteral("SELECT MIN(NUMERO_DOC) FROM tbCom26"));
         ASSERT_FALSE(job.isNull());
     }
@@ -298,7 +294,8 @@ TEST_F(FulfilmentHeaderTest, ACustomerIsFoundByItsNameCreatedOnRequestOrTheRunSt
                                                  "FROM tbClienti WHERE CODICE = ?"),
                                   {created});
     ASSERT_EQ(c.rowCount, 1);
-    EXPECT_EQ(c.cells[0].toInt(), 22);
+    // the demonstration company's default VAT: code 1, "IVA 22%" at 22 %
+    EXPECT_EQ(c.cells[0].toInt(), 1);
     EXPECT_EQ(c.cells[1].toString().trimmed(), QStringLiteral("IVA 22%"));
     EXPECT_EQ(c.cells[2].toDouble(), 22);
     EXPECT_EQ(c.cells[3].toInt(), 1);

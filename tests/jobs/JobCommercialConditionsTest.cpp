@@ -18,6 +18,7 @@
 #include "core/GlobalWindows.h"
 #include "core/Messages.h"
 #include "core/RecordLocks.h"
+#include "core/UserNames.h"
 #include "documents/headerdialogs/frmPrdPODC.h"
 #include "documents/headerdialogs/frmPrdPODP.h"
 #include "platform/db/Connection.h"
@@ -63,7 +64,7 @@ class JobCommercialConditionsTest : public JobsTest
 protected:
     void TearDown() override
     {
-        GSession().UtenteService = false;
+        setSessionUser(QStringLiteral("ADMIN"));
         JobsTest::TearDown();
     }
     frmComm *openJob(bool editable, const QString &job = conditionsJob)
@@ -196,7 +197,7 @@ TEST_F(JobCommercialConditionsTest, WhoMayChangeWhat)
     for (const Case &c : {Case{false, false}, Case{true, true}}) {
         SCOPED_TRACE(testing::Message() << c.editable << " " << c.service);
         ui::TestPrompt prompt;
-        GSession().UtenteService = c.service;
+        setSessionUser(c.service ? QStringLiteral("SERVICE") : QStringLiteral("ADMIN"));
         frmComm *w = openJob(c.editable);
         ASSERT_NE(w, nullptr) << prompt.describe().toStdString();
         tool(w->ActiveBar22, "Ricalcolo Mov.to").setChecked(false);
@@ -495,7 +496,12 @@ TEST_F(JobCommercialConditionsTest, AnotherTermRecomputesAnInvoicesSchedule)
     EXPECT_TRUE(ran);
     // the term's notice, then the question whether to compute the missing schedule
     ASSERT_EQ(prompt.texts().size(), 2) << prompt.describe().toStdString();
-    EXPECT_TRUE(prompt.texts().first().startsWith(DizionMsg(539)) || prompt.texts().first() == DizionMsg(98));
+    // the term's notice: 539 with its collection charges when the term has them (SPESE 2), else 98
+    const int charges = scalar(connectionStringFor(GFolders().PathAltro + QStringLiteral("VARIE.mdf")),
+                               QStringLiteral("SELECT SPESE FROM tbPagam WHERE CODICE_PAG = ?"), {twoInstalments})
+                            .toInt();
+    EXPECT_EQ(prompt.texts().first(),
+              charges == 2 ? DizionMsg(539) + QStringLiteral(" (") + DizionMsg(1362) + u')' : DizionMsg(98));
     EXPECT_EQ(invoice->value(QStringLiteral("CODICE_PAG")).toInt(), twoInstalments);
     EXPECT_GT(invoice->value(QStringLiteral("SCADTOT1")).toDouble(), 0);
     EXPECT_GT(invoice->value(QStringLiteral("SCADTOT2")).toDouble(), 0);
@@ -513,7 +519,7 @@ TEST_F(JobCommercialConditionsTest, AnInvoicesAccountingDataFollowItsOwnRules)
     // FATTRIEP and editable, the accounting causal shows NUMCAUS, the levy exemption follows the
     // party's levy flag
     ui::TestPrompt prompt;
-    GSession().UtenteService = true;
+    setSessionUser(QStringLiteral("SERVICE"));
     auto connection = std::make_shared<db::Connection>();
     connection->Open(companyCatalogue(QStringLiteral("FATTURE")));
     auto invoice = std::make_shared<db::Recordset>();

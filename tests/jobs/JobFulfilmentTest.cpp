@@ -23,14 +23,6 @@ protected:
         DemoWindowTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        GCurrency().CodIvaDef = QStringLiteral("22");
-        GCurrency().PercIvaDef = 22;
-        GCurrency().TipoIvaDef = QStringLiteral("IVA 22%");
-        GCurrency().PercIndDef = 0;
-        GOptions().PNota = true;
-        GOptions().NoScPgCl = false;
-        GOptions().FiscMg = false;
-        GOptions().NumeroBis.clear();
         GLocale().StileDataSql = 3; // the installation's day-first dates
         job = scalar(commesse(), QStringLiteral("SELECT MIN(c.NUMERO_DOC) FROM tbCom26 c WHERE c.RUNDOC = 0 AND "
                                                 "c.CODICE_CF > 0 AND EXISTS (SELECT 1 FROM tbComm26 r WHERE "
@@ -41,7 +33,10 @@ protected:
                                      QStringLiteral("SELECT MIN(CODICE_PAG) FROM tbPagam WHERE CODICE_PAG > 0"));
         run(commesse(), QStringLiteral("UPDATE tbCom26 SET EVASO = NULL, CODICE_PAG = ? WHERE NUMERO_DOC = ?"),
             {term, job});
-        // every row of the job is to be delivered whole
+        // every row of the job is to be delivered whole: the clerk typed each row's quantity to
+        // fulfil on the card (or a first "Evasione" set them, as it does on a demo job whose
+        // rows wait with QUANTITA1 = 0: ARunThatWouldCopyNoRowOfTheJobWritesNoDocumentAndUsesNoNumber
+        // runs that case, and the window test of "Evasione" the two clicks a clerk makes)
         run(commesse(),
             QStringLiteral("UPDATE tbComm26 SET QUANTITA1 = QUANTITA, QUANTITA2 = NULL, RUN = 0, ESCL = 0 WHERE "
                            "NUMERO_DOC = ?"),
@@ -51,8 +46,27 @@ protected:
     QString commesse() const { return companyCatalogue(QStringLiteral("COMMESSE")); }
     QString fatture() const { return companyCatalogue(QStringLiteral("FATTURE")); }
 
+    // The amount of the job's lines to deliver, in euro (each line's total as the card shows
+    // it), and of its first line alone; read before a run closes them.
+    double jobLines()
+    {
+        return scalar(commesse(),
+                      QStringLiteral("SELECT SUM(PREZZ_VEND) FROM tbComm26 WHERE NUMERO_DOC = ? AND ESCL = 0"), {job})
+            .toDouble();
+    }
+    double firstJobLine()
+    {
+        return scalar(commesse(),
+                      QStringLiteral("SELECT PREZZ_VEND FROM tbComm26 WHERE SQZ = (SELECT MIN(SQZ) FROM "
+                                     "tbComm26 WHERE NUMERO_DOC = ?)"),
+                      {job})
+            .toDouble();
+    }
+    static double cents(double amount) { return std::round(amount * 100) / 100; }
+
     // The job open again after a run fulfilled it, each row with the quantity the run closed
-    // (kept in its QUANTITA1), to be delivered whole.
+    // (kept in its QUANTITA1), to be delivered whole: the job as the fixture set it up, so that
+    // each case of a test starts from the same rows.
     void reopenJob()
     {
         run(commesse(), QStringLiteral("UPDATE tbCom26 SET RUNDOC = 0, EVASO = NULL WHERE NUMERO_DOC = ?"), {job});
@@ -117,6 +131,8 @@ TEST_F(JobFulfilmentTest, AJobBecomesASaleInvoiceWithItsEntryVatRowsAndSchedule)
 {
     GOptions().FiscMg = true;
     ui::TestPrompt prompt;
+    const double lines = jobLines();
+    ASSERT_GT(lines, 0);
     const int last = scalar(fatture(), QStringLiteral("SELECT MAX(NUMERO) FROM tbMovFV26")).toInt();
     const JobFulfilmentResult result = runJobFulfilment(request(FulfilmentTarget::SaleInvoice));
     ASSERT_TRUE(result.done) << prompt.describe().toStdString();
@@ -130,9 +146,12 @@ TEST_F(JobFulfilmentTest, AJobBecomesASaleInvoiceWithItsEntryVatRowsAndSchedule)
     ASSERT_EQ(head.rowCount, 1);
     const QVariant key = head.cells.value(0);
     const double taxable = head.cells.value(1).toDouble(), vat = head.cells.value(2).toDouble();
-    EXPECT_GT(taxable, 0);
-    EXPECT_GT(scalar(fatture(), QStringLiteral("SELECT COUNT(*) FROM tbMovvFV26 WHERE NUMERO_DOC = ?"), {key}).toInt(),
-              0);
+    // the invoice is the job's lines, every one at the company's VAT of 22 %
+    EXPECT_NEAR(taxable, lines, 0.005);
+    EXPECT_NEAR(vat, cents(lines * 22 / 100), 0.005);
+    EXPECT_NEAR(scalar(fatture(), QStringLiteral("SELECT SUM(PREZZ_VEND) FROM tbMovvFV26 WHERE NUMERO_DOC = ?"), {key})
+                    .toDouble(),
+                lines, 0.005);
     // the job is marked fulfilled
     EXPECT_NE(scalar(commesse(), QStringLiteral("SELECT RUNDOC FROM tbCom26 WHERE NUMERO_DOC = ?"), {job}).toInt(), 0);
 
@@ -406,6 +425,7 @@ TEST_F(JobFulfilmentTest, AJobWithoutNotesAndWithoutItsRowsGivesOnePricedRow)
 
 TEST_F(JobFulfilmentTest, AppendingToTheLastInvoiceRebuildsItsVatRowsAndScheduleWithoutANewEntry)
 {
+    const double lines = jobLines();
     ui::TestPrompt prompt;
     const JobFulfilmentResult first = runJobFulfilment(request(FulfilmentTarget::SaleInvoice));
     ASSERT_TRUE(first.done) << prompt.describe().toStdString();
@@ -429,7 +449,9 @@ TEST_F(JobFulfilmentTest, AppendingToTheLastInvoiceRebuildsItsVatRowsAndSchedule
     const db::QueryResult head = run(
         fatture(), QStringLiteral("SELECT TOTXXX, TOTIVA, CODICE_CF FROM tbMovFV26 WHERE NUMERO = ?"), {first.number});
     const double taxable = head.cells.value(0).toDouble(), vat = head.cells.value(1).toDouble();
-    EXPECT_GT(taxable, 0);
+    // the job's lines twice, at 22 %
+    EXPECT_NEAR(taxable, 2 * lines, 0.005);
+    EXPECT_NEAR(vat, cents(2 * lines * 22 / 100), 0.005);
     // the invoice holds the rows of both runs
     EXPECT_GT(scalar(fatture(), QStringLiteral("SELECT COUNT(*) FROM tbMovvFV26 WHERE NUMERO_DOC = ?"), {key}).toInt(),
               rowsOnce);
@@ -703,26 +725,27 @@ TEST_F(JobFulfilmentTest, EachPostedTargetBalancesUnderWithholdingNonDeductibleV
         run(commesse(), QStringLiteral("SELECT SQZ, QUANTITA FROM tbComm26 WHERE NUMERO_DOC = ?"), {job});
     const QVariant firstRow =
         scalar(commesse(), QStringLiteral("SELECT MIN(SQZ) FROM tbComm26 WHERE NUMERO_DOC = ?"), {job});
+    // the job's lines, in euro: the first, and the others
+    const double lineAmount = jobLines(), first = firstJobLine();
+    ASSERT_GT(first, 0);
+    ASSERT_GT(lineAmount - first, 0);
+    enum class Kind { TwoCodes, NonDeductible, Expenses, Discount };
     struct Case {
         const char *name;
         const char *job;  // the job's header
         const char *rows; // its rows other than the first
         bool withholding;
-        const char *check; // what the document or its VAT rows show of the case (a count > 0)
+        Kind kind;
     };
     const Case cases[] = {
         {"withholding, two VAT codes", "RITENUTA = 1, BOLLI = 0, SPEDIZ = 0, SCONTO1 = 0, ALIQCOD = 1, PERC_IND = 0",
-         "ALIQCOD = 2, CODICE_IVA = '10', PERC_IVA = 10, PERC_IND = 0", true,
-         "SELECT COUNT(DISTINCT CODICE_IVA) - 1 FROM tbRegIva26 WHERE NUMREG = ?"},
+         "ALIQCOD = 2, CODICE_IVA = '10', PERC_IVA = 10, PERC_IND = 0", true, Kind::TwoCodes},
         {"non-deductible code 18", "RITENUTA = 0, BOLLI = 0, SPEDIZ = 0, SCONTO1 = 0, ALIQCOD = 18, PERC_IND = 60",
-         "ALIQCOD = 18, CODICE_IVA = '22', PERC_IVA = 22, PERC_IND = 60", false,
-         "SELECT COUNT(*) FROM tbRegIva26 WHERE NUMREG = ? AND CODICE_IVA = 18"},
+         "ALIQCOD = 18, CODICE_IVA = '22', PERC_IVA = 22, PERC_IND = 60", false, Kind::NonDeductible},
         {"stamp duty and shipping", "RITENUTA = 0, BOLLI = 2, SPEDIZ = 15.5, SCONTO1 = 0, ALIQCOD = 1, PERC_IND = 0",
-         "ALIQCOD = 1, CODICE_IVA = '22', PERC_IVA = 22, PERC_IND = 0", false,
-         "SELECT COUNT(*) FROM %1 WHERE NUMERO_DOC = ? AND BOLLI = 2 AND SPEDIZ = 15.5"},
+         "ALIQCOD = 1, CODICE_IVA = '22', PERC_IVA = 22, PERC_IND = 0", false, Kind::Expenses},
         {"document discount", "RITENUTA = 0, BOLLI = 0, SPEDIZ = 0, SCONTO1 = 7.5, ALIQCOD = 1, PERC_IND = 0",
-         "ALIQCOD = 1, CODICE_IVA = '22', PERC_IVA = 22, PERC_IND = 0", false,
-         "SELECT COUNT(*) FROM %1 WHERE NUMERO_DOC = ? AND SCONTO1 = 7.5"},
+         "ALIQCOD = 1, CODICE_IVA = '22', PERC_IVA = 22, PERC_IND = 0", false, Kind::Discount},
     };
 
     struct Target {
@@ -752,7 +775,7 @@ TEST_F(JobFulfilmentTest, EachPostedTargetBalancesUnderWithholdingNonDeductibleV
                 QStringLiteral("UPDATE tbCom26 SET RUNDOC = 0, EVASO = NULL, ") + QLatin1String(c.job) +
                     QStringLiteral(" WHERE NUMERO_DOC = ?"),
                 {job});
-            // the job's rows as the demo has them, all to be delivered
+            // the job's rows as the demo has them, all to be delivered (as SetUp says why)
             for (int i = 0; i < lines.rowCount; ++i)
                 run(commesse(),
                     QStringLiteral("UPDATE tbComm26 SET QUANTITA = ?, QUANTITA1 = ?, QUANTITA2 = NULL, RUN = 0 "
@@ -780,7 +803,6 @@ TEST_F(JobFulfilmentTest, EachPostedTargetBalancesUnderWithholdingNonDeductibleV
                 {result.number});
             ASSERT_GE(head.rowCount, 1);
             const double taxable = head.cells.value(0).toDouble(), vat = head.cells.value(1).toDouble();
-            EXPECT_GT(taxable, 0);
 
             // one new entry, balanced, whose VAT rows are the document's
             const QVariant numReg =
@@ -805,14 +827,52 @@ TEST_F(JobFulfilmentTest, EachPostedTargetBalancesUnderWithholdingNonDeductibleV
                 {numReg});
             EXPECT_NEAR(vatRows.cells.value(0).toDouble(), taxable, 0.005);
             EXPECT_NEAR(vatRows.cells.value(1).toDouble(), vat, 0.005);
-            // the case reached the document: two VAT codes, the code 18, the stamp duty and
-            // shipping, the discount
-            const QString check = QString::fromLatin1(c.check);
-            const bool onDocument = check.contains(QLatin1String("%1"));
-            EXPECT_GT(scalar(onDocument ? fatture() : contabpn, onDocument ? check.arg(QLatin1String(t.head)) : check,
-                             {onDocument ? head.cells.value(7) : numReg})
-                          .toInt(),
-                      0);
+            // the case as the VAT register shows it, from the job's lines: the first line at
+            // 22 % and the others at 10 %, or at code 18, 22 % of which 60 % is not deductible;
+            // the shipping taxed at 22 % beside the lines; the lines less 7.5 %
+            const db::QueryResult register_ =
+                run(contabpn,
+                    QStringLiteral("SELECT CODICE_IVA, PERC_IND, SUM(IMPONIBILE), SUM(IVA) FROM tbRegIva26 WHERE "
+                                   "NUMREG = ? GROUP BY CODICE_IVA, PERC_IND ORDER BY CODICE_IVA"),
+                    {numReg});
+            QList<QVariantList> registerRows;
+            for (int i = 0; i < register_.rowCount; ++i)
+                registerRows << QVariantList{register_.cells[i * 4].toInt(), register_.cells[i * 4 + 1].toDouble(),
+                                             cents(register_.cells[i * 4 + 2].toDouble()),
+                                             cents(register_.cells[i * 4 + 3].toDouble())};
+            QList<QVariantList> expected;
+            switch (c.kind) {
+            case Kind::TwoCodes:
+                expected = {{1, 0.0, cents(first), cents(first * 22 / 100)},
+                            {2, 0.0, cents(lineAmount - first), cents((lineAmount - first) * 10 / 100)}};
+                break;
+            case Kind::NonDeductible:
+                expected = {{1, 0.0, cents(first), cents(first * 22 / 100)},
+                            {18, 60.0, cents(lineAmount - first), cents((lineAmount - first) * 22 / 100)}};
+                break;
+            case Kind::Expenses:
+                // the stamp duty under the company's exempt stamp code 7
+                expected = {{1, 0.0, cents(lineAmount + 15.5), cents((lineAmount + 15.5) * 22 / 100)},
+                            {7, 0.0, 2.0, 0.0}};
+                break;
+            case Kind::Discount: {
+                const double discounted = cents(lineAmount - lineAmount * 7.5 / 100);
+                expected = {{1, 0.0, discounted, cents(discounted * 22 / 100)}};
+                break;
+            }
+            }
+            if (t.target != FulfilmentTarget::FiscalReceipt) {
+                EXPECT_EQ(registerRows, expected);
+            }
+            if (c.kind == Kind::Expenses) {
+                EXPECT_EQ(scalar(fatture(),
+                                 QStringLiteral("SELECT COUNT(*) FROM %1 WHERE NUMERO_DOC = ? AND BOLLI = 2 AND "
+                                                "SPEDIZ = 15.5")
+                                     .arg(QLatin1String(t.head)),
+                                 {head.cells.value(7)})
+                              .toInt(),
+                          1);
+            }
 
             // the schedule: the total owed, less the withholding of a withholding customer
             const db::QueryResult schedule =
@@ -822,10 +882,9 @@ TEST_F(JobFulfilmentTest, EachPostedTargetBalancesUnderWithholdingNonDeductibleV
                 continue;
             }
             double owed = taxable + vat + head.cells.value(3).toDouble();
+            // the company's 20 % on the whole (100 %) taxable amount
             if (c.withholding && t.withholds)
-                owed -= std::round(taxable * head.cells.value(6).toDouble() / 100 * head.cells.value(5).toDouble() /
-                                   100 * 100) /
-                        100;
+                owed -= cents(taxable * 100 / 100 * 20 / 100);
             EXPECT_GT(schedule.cells.value(0).toInt(), 0);
             EXPECT_NEAR(schedule.cells.value(1).toDouble(), owed, 0.005) << " vat " << vat << " taxable " << taxable;
             EXPECT_NEAR(head.cells.value(4).toDouble(), owed, 0.005);

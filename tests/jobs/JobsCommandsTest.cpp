@@ -94,7 +94,8 @@ TEST_F(JobsCommandsTest, NewJobsFollowTheNewestHeaderOrTheDefaultSuffixAndTwoDes
     const NewJob mine = appendNumberedJob(c, QStringLiteral("tbCom27"), QString(), true, {});
     other.CommitTrans();
     EXPECT_EQ(mine.number.numeroBis, QStringLiteral("B"));
-    EXPECT_GE(mine.number.numero, 5);
+    // the number after the other desk's, neither its own nor one left unused
+    EXPECT_EQ(mine.number.numero, 5);
     EXPECT_EQ(count(QStringLiteral("tbCom27"), QStringLiteral("NUMERO = 4 AND NUMEROBIS = 'B'"), {}), 1);
     other.Close();
     c.Close();

@@ -57,7 +57,8 @@ protected:
         });
     }
     // The job open again after a case fulfilled it, each row with the quantity the run closed
-    // (kept in its QUANTITA1), to be delivered whole.
+    // (kept in its QUANTITA1), to be delivered whole: the rows as a clerk leaves them who typed
+    // each row's quantity to fulfil on the card, as a new line is written.
     void reopenJob(int job)
     {
         run(commesse(), QStringLiteral("UPDATE tbComm26 SET QUANTITA = QUANTITA1 WHERE NUMERO_DOC = ? AND RUN = 1"),

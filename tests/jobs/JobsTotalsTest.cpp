@@ -12,6 +12,7 @@
 #include "core/Messages.h"
 #include "core/RecordLocks.h"
 #include "core/Rounding.h"
+#include "core/UserNames.h"
 #include "jobs/engine/JobTotals.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/TestPrompt.h"
@@ -193,7 +194,13 @@ TEST_F(JobsTotalsTest, CalcolaOnTheCardWritesTheFinalOfferInTheOffersCurrency)
     const db::RecordsetPtr header = w->DatMov->Recordset();
     const double t =
         header->value(QStringLiteral("TOTXXX")).toDouble() + header->value(QStringLiteral("TOTLXXX")).toDouble();
-    ASSERT_GT(t, 0); // the totals came from the job's lines
+    // the totals came from the job's lines, every line the delivery does not exclude
+    EXPECT_NEAR(t,
+                scalar(commesse(),
+                       QStringLiteral("SELECT SUM(PREZZ_VEND) FROM tbComm26 WHERE NUMERO_DOC = ? AND ESCL = 0"), {job})
+                    .toDouble(),
+                0.005);
+    ASSERT_GT(t, 0);
     const double offer = ArrotDec((t + t * 0.10) * 1.1 * 0.95);
     EXPECT_DOUBLE_EQ(header->value(QStringLiteral("PREVENTIVO")).toDouble(), offer);
 
@@ -281,10 +288,10 @@ TEST_F(JobsTotalsTest, TheRecomputeLeavesAJobHeldElsewhereAndWritesTheOthers)
     ui::TestPrompt prompt;
     frmComm *w = clickJobs();
     ASSERT_NE(w, nullptr) << prompt.describe().toStdString();
-    GSession().UtenteService = true;
+    setSessionUser(QStringLiteral("SERVICE"));
     prompt.answer(ui::vbYes).answer(ui::vbYes).answer(ui::vbYes).answer(ui::vbOK);
     tool(w->ActiveBar22, "Calcola").Click();
-    GSession().UtenteService = false;
+    setSessionUser(QStringLiteral("ADMIN"));
     other.release();
 
     ASSERT_EQ(prompt.texts().size(), 4) << prompt.describe().toStdString();
@@ -361,13 +368,22 @@ TEST_F(JobsTotalsTest, CalcolaPrezziAcqRefreshesTheArticleLinesAllOrNone)
     prompt.clear();
     EXPECT_TRUE(tool(w->ActiveBar22, "Ricalcolo Mov.to").Checked());
     const QVariantList after = lines();
+    const double articlePrice = scalar(companyCatalogue(QStringLiteral("ARTICOLI")),
+                                       QStringLiteral("SELECT PREZZ_VEN1 FROM tbArticoli WHERE NUMERO = ?"), {article})
+                                    .toDouble();
     for (int i = 0; i < after.size(); i += 7) {
         const QString kind = after[i + 1].toString().trimmed();
         SCOPED_TRACE(after[i].toInt());
-        if (kind == QLatin1String("A"))
-            EXPECT_NE(after[i + 2].toDouble(), 0.123);
-        else
+        if (kind == QLatin1String("A")) {
+            EXPECT_DOUBLE_EQ(after[i + 2].toDouble(), articlePrice);
+            // the line's total is its quantity to fulfil at its new net price
+            const double quantity =
+                scalar(commesse(), QStringLiteral("SELECT QUANTITA1 FROM tbComm26 WHERE SQZ = ?"), {after[i]})
+                    .toDouble();
+            EXPECT_NEAR(after[i + 3].toDouble(), ArrotDec(after[i + 4].toDouble() * quantity), 0.005);
+        } else {
             EXPECT_DOUBLE_EQ(after[i + 2].toDouble(), 0.123);
+        }
     }
 
     // a second run changes nothing

@@ -98,8 +98,11 @@ protected:
         InstallationTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        // the message texts the windows show come from the installation's catalogue
-        ASSERT_EQ(DizionAC(1), 0);
+        // the message texts the windows show come from the installation's catalogue, the
+        // company's options as the login loads them
+        openDemoWorkingDay();
+        if (HasFatalFailure())
+            return;
         // a box that no test expects fails the test instead of waiting for a user
         unexpectedBoxes = std::make_unique<ui::TestPrompt>();
         main = std::make_unique<TestMainWindow>();

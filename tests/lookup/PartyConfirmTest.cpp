@@ -6,6 +6,7 @@
 
 #include "LookupFixture.h"
 #include "core/GlobalSession.h"
+#include "core/UserNames.h"
 
 #include "core/Messages.h"
 #include "lookup/CallerKeys.h"
@@ -536,12 +537,12 @@ TEST_F(PartyConfirmTest, RechoiceChecksOfADocumentWithAParty)
         EXPECT_EQ(invoice["CODICE_CF"].toInt(), rossi);
     }
     {
-        GSession().UtenteService = true;
+        setSessionUser(QStringLiteral("SERVICE"));
         DocumentWindow invoice(QStringLiteral("Dieci"),
                                {{"DATA", "15032026"}, {"CODICE_CF", rossi}, {"GESTPART", 1}, {"ALIQCOD", 22}}, 2);
         EXPECT_EQ(confirm("C", "10", "BIANCHI SPA"), Outcome::Unloaded);
         EXPECT_EQ(invoice["NOMIN_CF"].toString(), QStringLiteral("BIANCHI SPA"));
-        GSession().UtenteService = false;
+        setSessionUser(QStringLiteral("ADMIN"));
     }
     {
         // an invoice without rows takes the party at once

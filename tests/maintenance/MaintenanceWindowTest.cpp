@@ -10,6 +10,7 @@
 #include "core/GlobalOptions.h"
 #include "core/GlobalWindows.h"
 #include "core/Messages.h"
+#include "core/UserNames.h"
 #include "core/UserPasswords.h"
 #include "core/windows/MainCommands.h"
 #include "core/windows/VisNote.h"
@@ -154,15 +155,11 @@ protected:
         if (frmSistmz *w = window())
             w->Uscita();
         QCoreApplication::processEvents();
-        GSession().UtenteService = false;
+        setSessionUser(QStringLiteral("ADMIN"));
         DemoWindowTest::TearDown();
     }
 
-    static void setUser(const QString &user)
-    {
-        GSession().Utente = user.leftJustified(15);
-        GSession().UtenteService = user == QLatin1String("SERVICE");
-    }
+    static void setUser(const QString &user) { setSessionUser(user); }
     // The main window's "Sistemazioni" as the dispatch runs it.
     frmSistmz *open()
     {
@@ -287,6 +284,18 @@ TEST_F(MaintenanceWindowTest, RepairBoxesExcludeEverythingAndAskTwiceTheAdminist
 
 TEST_F(MaintenanceWindowTest, ConfermaCompressesEverythingOrRefusesATextThatIsNoCatalogueFile)
 {
+    // the rows of the treasury, the journal and the customers, which the compression keeps
+    const auto rowCounts = [this] {
+        return QList<int>{
+            scalar(companyCatalogue(QStringLiteral("CONTABPN")), QStringLiteral("SELECT COUNT(*) FROM tbTesor26"))
+                .toInt(),
+            scalar(companyCatalogue(QStringLiteral("CONTABPN")), QStringLiteral("SELECT COUNT(*) FROM tbPNotaa26"))
+                .toInt(),
+            scalar(companyCatalogue(QStringLiteral("CLIENTI")), QStringLiteral("SELECT COUNT(*) FROM tbClienti"))
+                .toInt()};
+    };
+    const QList<int> before = rowCounts();
+    ASSERT_GT(before.value(0), 0);
     ui::TestPrompt prompt;
     frmSistmz *w = open();
     ASSERT_NE(w, nullptr);
@@ -294,6 +303,7 @@ TEST_F(MaintenanceWindowTest, ConfermaCompressesEverythingOrRefusesATextThatIsNo
     prompt.answer(ui::vbYes).answer(ui::vbOK);
     click(*w, QStringLiteral("Conferma"));
     EXPECT_EQ(texts(prompt), (QStringList{DizionMsg(35), DizionMsg(43)}));
+    EXPECT_EQ(rowCounts(), before);
     EXPECT_FALSE(w->tool(QStringLiteral("Conferma")).Enabled()) << "enabled again only when a file is named";
     click(*w, QStringLiteral("Identity"));
     EXPECT_TRUE(w->tool(QStringLiteral("Conferma")).Enabled());
@@ -312,13 +322,15 @@ TEST_F(MaintenanceWindowTest, ConfermaCompressesEverythingOrRefusesATextThatIsNo
     click(*w, QStringLiteral("Conferma"));
     EXPECT_EQ(texts(prompt), (QStringList{DizionMsg(35), DizionMsg(168), DizionMsg(43)}));
     EXPECT_TRUE(w->tool(QStringLiteral("Conferma")).Enabled());
+    EXPECT_EQ(rowCounts(), before);
 }
 
 TEST_F(MaintenanceWindowTest, TheResetSwitchesTheProgramOffAndAFailedResetLeavesTheWindowUsable)
 {
     setUser(QStringLiteral("SERVICE"));
     const QString contabpn = companyCatalogue(QStringLiteral("CONTABPN"));
-    ASSERT_GT(scalar(contabpn, QStringLiteral("SELECT COUNT(*) FROM tbTesor26")).toInt(), 0);
+    const int treasuryRows = scalar(contabpn, QStringLiteral("SELECT COUNT(*) FROM tbTesor26")).toInt();
+    ASSERT_GT(treasuryRows, 0);
     {
         // another workstation holds a treasury causal: the reset fails whole
         db::Connection other;
@@ -338,7 +350,7 @@ TEST_F(MaintenanceWindowTest, TheResetSwitchesTheProgramOffAndAFailedResetLeaves
         ASSERT_EQ(prompt.log().size(), 2) << prompt.describe().toStdString();
         EXPECT_TRUE(prompt.log()[1].text.contains(QStringLiteral("Sect. AzzeraDBXJ()")));
         EXPECT_EQ(window(), w) << "a failed reset leaves the window open";
-        EXPECT_GT(scalar(contabpn, QStringLiteral("SELECT COUNT(*) FROM tbTesor26")).toInt(), 0);
+        EXPECT_EQ(scalar(contabpn, QStringLiteral("SELECT COUNT(*) FROM tbTesor26")).toInt(), treasuryRows);
         held.Close();
         other.RollbackTrans();
     }

@@ -65,14 +65,22 @@ TEST_F(BiExtractionsTest, TheRegisterHoldsEachBanksOpeningBalanceItsJournalLines
     const QString firstCode = linked.cells[0].toString().trimmed();
     const QString oldName = linked.cells[1].toString().trimmed();
     const QString name = QStringLiteral("Banca dell'Adriatico");
+    // the clerk renames the bank's account in the chart: its lines, posted under the old name,
+    // stay in the register under the new one
     run(contab(), QStringLiteral("UPDATE tbPConti SET DESCR1 = ? WHERE CODCONTO = ?"), {name, firstCode});
-    run(journal, QStringLiteral("UPDATE tbPNotaa%1 SET DESCR1 = ? WHERE RTRIM(DESCR1) = ?").arg(yy), {name, oldName});
+    const int renamedLines = scalar(journal,
+                                    QStringLiteral("SELECT COUNT(*) FROM tbPNotaa%1 WHERE RTRIM(NUMCONTO) = ? "
+                                                   "AND RTRIM(DESCR1) = ?")
+                                        .arg(yy),
+                                    {firstCode, oldName})
+                                 .toInt();
+    ASSERT_GT(renamedLines, 0) << "the demo journal moves the first bank";
     run(ximpostaz, QStringLiteral("UPDATE tbBanche SET SALDO2 = ? WHERE RIFBANCA = ?"), {-1500.5, linked.cells[2]});
     run(ximpostaz, QStringLiteral("UPDATE tbBanche SET SALDO2 = ? WHERE RIFBANCA = ?"), {2000.25, linked.cells[5]});
 
     const int expectedLines =
-        scalar(journal, QStringLiteral("SELECT COUNT(*) FROM tbPNotaa%1 WHERE DESCR1 IN (SELECT DESCR1 FROM "
-                                       "CONTAB.dbo.tbPConti WHERE RIFBANCA > 0)")
+        scalar(journal, QStringLiteral("SELECT COUNT(*) FROM tbPNotaa%1 WHERE RTRIM(NUMCONTO) IN (SELECT "
+                                       "RTRIM(CODCONTO) FROM CONTAB.dbo.tbPConti WHERE RIFBANCA > 0)")
                             .arg(yy))
             .toInt();
     ASSERT_GT(expectedLines, 0) << "the demo journal moves the banks";
@@ -104,7 +112,10 @@ TEST_F(BiExtractionsTest, TheRegisterHoldsEachBanksOpeningBalanceItsJournalLines
     // the journal lines: account, date cell, amounts as numbers in debit or credit
     const int first = 4 + banks;
     const int t = first + expectedLines;
+    int underNewName = 0;
     for (int row = first; row < t; ++row) {
+        underNewName += reg.value(QStringLiteral("A%1").arg(row)) == QVariant(name);
+        EXPECT_NE(reg.value(QStringLiteral("A%1").arg(row)), QVariant(oldName)) << row;
         const QVariant date = reg.value(QStringLiteral("B%1").arg(row));
         EXPECT_EQ(date.typeId(), QMetaType::QDate) << row;
         EXPECT_EQ(date.toDate().year(), working.year()) << row;
@@ -112,6 +123,7 @@ TEST_F(BiExtractionsTest, TheRegisterHoldsEachBanksOpeningBalanceItsJournalLines
         const QVariant credit = reg.value(QStringLiteral("G%1").arg(row));
         EXPECT_TRUE(debit.typeId() == QMetaType::Double || credit.typeId() == QMetaType::Double) << row;
     }
+    EXPECT_EQ(underNewName, renamedLines);
     EXPECT_EQ(reg.formula(QStringLiteral("F%1").arg(t)), QStringLiteral("SUBTOTAL(109,F4:F%1)").arg(t - 1));
     EXPECT_EQ(reg.formula(QStringLiteral("G%1").arg(t)), QStringLiteral("SUBTOTAL(109,G4:G%1)").arg(t - 1));
     EXPECT_EQ(reg.formula(QStringLiteral("I%1").arg(t)), QStringLiteral("F%1-G%1").arg(t));

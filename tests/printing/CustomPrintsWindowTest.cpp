@@ -26,10 +26,12 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QKeyEvent>
+#include <QMap>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QRegularExpression>
 #include <QTabWidget>
+#include <cmath>
 
 namespace
 {
@@ -168,6 +170,29 @@ TEST_F(CustomPrintsWindowTest, TheDemoTreasuryPrintsRunOverTheYearsBankMovements
                     ++ordered;
                 }
         EXPECT_GT(ordered, 1) << name.toStdString();
+        // the amounts in their columns: the detail rows' amounts of one column add up to the
+        // year's income, of another to its payments
+        QMap<int, double> columnSums;
+        for (frmSttpV *v : openViewers())
+            for (const report::Page &page : v->pages().pages)
+                for (const report::PageItem &item : page.items)
+                    if (item.kind == report::PageItem::Text && item.band == report::Band::Detail &&
+                        item.valueKind == report::ValueKind::Number && item.column >= 0)
+                        columnSums[item.column] += item.value.toDouble();
+        const db::QueryResult year =
+            db::pooledSession(connectionStringFor(GCompanyFolder().PathDitta + QStringLiteral("CONTABPN.mdf")))
+                ->execute(QStringLiteral("SELECT SUM(COALESCE(ENTRATA, 0)), SUM(COALESCE(USCITA, 0)) FROM tbTesor26"));
+        const auto columnOf = [&](double total) {
+            for (auto it = columnSums.cbegin(); it != columnSums.cend(); ++it)
+                if (std::abs(it.value() - total) < 0.005)
+                    return it.key();
+            return -1;
+        };
+        const int income = columnOf(year.cells.value(0).toDouble());
+        const int payments = columnOf(year.cells.value(1).toDouble());
+        EXPECT_GE(income, 0) << name.toStdString() << " " << year.cells.value(0).toDouble();
+        EXPECT_GE(payments, 0) << name.toStdString() << " " << year.cells.value(1).toDouble();
+        EXPECT_NE(income, payments);
         if (name == yearPrint)
             EXPECT_TRUE(texts.contains(QStringLiteral("Movimenti per banca"))) << texts.join(u'|').toStdString();
         else

@@ -6,11 +6,11 @@
 #include "core/GlobalLocale.h"
 #include "core/GlobalOptions.h"
 #include "core/GlobalSession.h"
+#include "core/StepText.h"
 #include "platform/ui/TestPrompt.h"
 #include "platform/widgets/CommandBar.h"
-#include "shell/CompanyOptions.h"
 #include "shell/PrincTesor.h"
-#include "shell/StepText.h"
+#include "shell/RicavaVariabXX.h"
 
 #include <QRegularExpression>
 

@@ -10,6 +10,8 @@
 #include "core/GlobalFolders.h"
 #include "core/GlobalOptions.h"
 #include "core/GlobalSession.h"
+#include "core/UserNames.h"
+#include "core/WorkingYearCurrency.h"
 #include "core/windows/VisNote.h"
 #include "core/windows/WindowImagePrint.h"
 #include "core/windows/frmVAgend.h"
@@ -21,10 +23,9 @@
 #include "platform/widgets/DataCombo.h"
 #include "platform/widgets/DataControl.h"
 #include "platform/widgets/MaskEdBox.h"
-#include "shell/CompanyOptions.h"
 #include "shell/CompanySwitch.h"
+#include "shell/RicavaVariabXX.h"
 #include "shell/SettingsDialog.h"
-#include "shell/WorkingYearCurrency.h"
 #include "shell/frmConf.h"
 #include "shell/frmConfTDL.h"
 #include "shell/frmCtConfA.h"
@@ -261,7 +262,7 @@ TEST_F(ConfigurationTest, TheWorkingDateMustLieInTheShownYear)
     EXPECT_EQ(prompt.log().size(), 1);
 
     // The SERVICE user passes any date.
-    GSession().UtenteService = true;
+    setSessionUser(QStringLiteral("SERVICE"));
     type(w->MaskEdBox104, QStringLiteral("010425"));
     w->MaskEdBox104_Validate(cancel);
     EXPECT_EQ(GSession().DataLavoro, QStringLiteral("010425"));
@@ -552,6 +553,8 @@ TEST_F(CompanySwitchTest, ASwitchThatCannotOpenTheNewCompanyLeavesTheOldOneInFor
     frmConf *w = open();
     ASSERT_NE(w, nullptr);
     const db::RecordsetPtr settingsRow = w->DatConf->Recordset();
+    // the company in use posts its documents, as the login loaded its options
+    const bool posts = GOptions().PNota;
     const QString panelBefore = panel(QStringLiteral("SB2"));
     for (const Case &c : cases) {
         SCOPED_TRACE(c.trace);
@@ -566,7 +569,7 @@ TEST_F(CompanySwitchTest, ASwitchThatCannotOpenTheNewCompanyLeavesTheOldOneInFor
         EXPECT_EQ(GFolders().PathAltro, QStringLiteral("D:\\DODERI\\ALTRO\\"));
         EXPECT_EQ(GOptions().NumDecPrz, 2);
         EXPECT_EQ(GOptions().FindA, 2);
-        EXPECT_FALSE(GOptions().PNota);
+        EXPECT_EQ(GOptions().PNota, posts);
         EXPECT_EQ(GSession().DataLavoro, QStringLiteral("150326"));
         EXPECT_EQ(GSession().AnnoTab, QStringLiteral("26"));
         EXPECT_EQ(GSession().ElencoAnni[0], QStringLiteral("2026"));

@@ -3,6 +3,7 @@
 #include "core/DataAccess.h"
 #include "core/GlobalConnections.h"
 #include "core/GlobalWindows.h"
+#include "core/StepText.h"
 #include "core/UserPasswords.h"
 #include "platform/db/CatalogueAdmin.h"
 #include "platform/db/HostPaths.h"
@@ -11,7 +12,6 @@
 #include "shell/FileChecks.h"
 #include "shell/Login.h"
 #include "shell/PrincTesor.h"
-#include "shell/StepText.h"
 
 #include <QApplication>
 #include <QDir>

@@ -15,6 +15,7 @@
 #include "core/GlobalSession.h"
 #include "core/GlobalWindows.h"
 #include "core/Messages.h"
+#include "core/StepText.h"
 #include "platform/db/CatalogueAdmin.h"
 #include "platform/db/CatalogueConnections.h"
 #include "platform/db/CatalogueVersion.h"
@@ -25,7 +26,6 @@
 #include "shell/Login.h"
 #include "shell/MdMainXJ.h"
 #include "shell/PrincTesor.h"
-#include "shell/StepText.h"
 
 #include <QDir>
 #include <QFile>

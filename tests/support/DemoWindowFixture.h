@@ -31,7 +31,6 @@ protected:
         openDemoWorkingDay();
         if (HasFatalFailure())
             return;
-        GOptions().AutoCda = QStringLiteral("NUOVO");
         GFolders().CartellaCondivisa = QStringLiteral("D:\\CONDIVISA\\");
         GFolders().CartellaStampe = QStringLiteral("D:\\CONDIVISA\\STAMPE\\");
         main = std::make_unique<StandInMainWindow>();

@@ -2,14 +2,17 @@
 
 #include "EngineFixture.h"
 
+#include "core/CompanyOptions.h"
 #include "core/GlobalCompanyFolder.h"
 #include "core/GlobalConnections.h"
 #include "core/GlobalFolders.h"
 #include "core/GlobalInstallation.h"
 #include "core/GlobalLocale.h"
+#include "core/GlobalOptions.h"
 #include "core/GlobalReset.h"
 #include "core/GlobalSession.h"
 #include "core/Messages.h"
+#include "core/WorkingYearCurrency.h"
 #include "install/Installer.h"
 #include "platform/db/CatalogueAdmin.h"
 #include "platform/db/ConnectionString.h"
@@ -234,4 +237,22 @@ void InstallationTest::openDemoWorkingDay(const QString &yearTables)
     GSession().DataLavoro = us ? QStringLiteral("031526") : QStringLiteral("150326");
     if (!yearTables.isEmpty())
         GSession().AnnoTab = yearTables;
+    loadDemoCompanyOptions();
+}
+
+void InstallationTest::loadDemoCompanyOptions()
+{
+    // The company's options and the working year's currency and VAT, by the loaders the login
+    // runs once the company is chosen.
+    QString step;
+    int state = 0;
+    ConnectionPtr connection;
+    db::RecordsetPtr options;
+    db::RecordsetPtr options1;
+    loadCompanyOptions(step, state, connection, options, options1);
+    options.reset();
+    options1.reset();
+    closeIfOpen(connection);
+    ASSERT_TRUE(GOptions().ConfDittaOK) << "the company's options did not load: " << step.toStdString();
+    loadCurrencyAndVat();
 }

@@ -41,9 +41,13 @@ protected:
     void installCompany(int code, const QString &name, const QList<int> &years);
     // The demonstration company's working day: the message catalogue open, the installation
     // country's locale, the working date 15 March 2026 in the country's order ("150326",
-    // "031526" for "US") and, unless `yearTables` is empty, the year tables it names.
+    // "031526" for "US"), unless `yearTables` is empty the year tables it names, and the
+    // company's options as the login loads them.
     // Fails the test when the catalogue cannot be opened.
     void openDemoWorkingDay(const QString &yearTables = QStringLiteral("26"));
+    // The demonstration company's options and its working year's currency and VAT, loaded as
+    // the login loads them (openDemoWorkingDay does it).
+    void loadDemoCompanyOptions();
     // Another workstation on this test's installation: this executable running the test
     // `test` ("Suite.WorkstationPosts") with `environment` added to this process's own.
     QProcess *startWorkstation(const QString &test, const QProcessEnvironment &environment, QObject *parent) const;

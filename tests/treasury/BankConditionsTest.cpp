@@ -74,7 +74,17 @@ TEST(TypedAmounts, PointAndCommaReadTheSameInAnyLocale)
 
 TEST_F(BankConditionsTest, ModifyLocksTheSecondPressWritesAndAmountsReadTheSameInEitherLocale)
 {
-    for (const QString &iso : {QStringLiteral("IT"), QStringLiteral("US")}) {
+    // each user types as his country writes amounts
+    struct Typing {
+        QString iso;
+        QString rate, charge, credit;
+    };
+    const Typing typings[] = {
+        {QStringLiteral("IT"), QStringLiteral("1,5"), QStringLiteral("4,25"), QStringLiteral("75.000,00")},
+        {QStringLiteral("US"), QStringLiteral("1.5"), QStringLiteral("4.25"), QStringLiteral("75,000.00")},
+    };
+    for (const Typing &typing : typings) {
+        const QString &iso = typing.iso;
         SCOPED_TRACE(iso.toStdString());
         GLocale().Iso = iso;
         prompt->clear();
@@ -91,9 +101,9 @@ TEST_F(BankConditionsTest, ModifyLocksTheSecondPressWritesAndAmountsReadTheSameI
         EXPECT_FALSE(w->DBCombo1->isEnabled());
         EXPECT_TRUE(w->ActiveBar21->Bands(QStringLiteral("Principale")).Tools(QStringLiteral("Modify")).Checked());
 
-        EXPECT_EQ(typeInto(w, QStringLiteral("TASCRDORD"), QStringLiteral("1.5")), 0);
-        EXPECT_EQ(typeInto(w, QStringLiteral("CSTRB"), QStringLiteral("4,25")), 0);
-        EXPECT_EQ(typeInto(w, QStringLiteral("FIDO"), QStringLiteral("75.000,00")), 0);
+        EXPECT_EQ(typeInto(w, QStringLiteral("TASCRDORD"), typing.rate), 0);
+        EXPECT_EQ(typeInto(w, QStringLiteral("CSTRB"), typing.charge), 0);
+        EXPECT_EQ(typeInto(w, QStringLiteral("FIDO"), typing.credit), 0);
         prompt->answer(ui::vbOK);
         EXPECT_EQ(typeInto(w, QStringLiteral("CSTSW"), QStringLiteral("dodici")), -1);
         EXPECT_EQ(prompt->texts().last(), DizionMsg(223));

@@ -13,10 +13,14 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QLocale>
+#include <QMap>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSlider>
 #include <QTabWidget>
+#include <algorithm>
 
 namespace
 {
@@ -65,6 +69,22 @@ protected:
                         texts << item.text;
         return texts;
     }
+    // The printed rows of the detail band, each row's texts by report column.
+    static QList<QMap<int, QString>> detailRows()
+    {
+        QList<QMap<int, QString>> rows;
+        for (frmSttpV *v : openViewers())
+            for (const report::Page &page : v->pages().pages) {
+                QMap<int, QMap<int, QString>> byRow;
+                for (const report::PageItem &item : page.items)
+                    if (item.kind == report::PageItem::Text && item.band == report::Band::Detail && item.row >= 0)
+                        byRow[item.row].insert(item.column, item.text);
+                for (const auto &row : std::as_const(byRow))
+                    rows << row;
+            }
+        return rows;
+    }
+    static QString italianAmount(double value) { return QLocale(QLocale::Italian).toString(value, 'f', 2); }
     static QStringList listed(frmTesMov *w, const char *column)
     {
         QStringList values;
@@ -132,6 +152,40 @@ TEST_F(BankMovementPrintsTest, TheListPrintsShowTheMovementsListedInTheListsOrde
         EXPECT_GE(amounts, rows) << texts.join(u'|').toStdString();
         if (option == 4 || option == 6) {
             EXPECT_EQ(numbersShown, numbers);
+            // each movement's row, in the list's order, shows its amount in the column of its side
+            struct Shown {
+                QString number, amount;
+                bool entry;
+            };
+            QList<Shown> movements;
+            db::RecordsetPtr rs = w->DatMov->Recordset();
+            for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
+                const QVariant in = rs->value(QStringLiteral("ENTRATA"));
+                const bool entry = !in.isNull() && in.toDouble() != 0;
+                if (const QString number = rs->value(QStringLiteral("NUMERO")).toString(); !number.isEmpty())
+                    movements << Shown{
+                        number, italianAmount(entry ? in.toDouble() : rs->value(QStringLiteral("USCITA")).toDouble()),
+                        entry};
+            }
+            QSet<int> inColumns, outColumns;
+            qsizetype checked = 0;
+            for (const QMap<int, QString> &row : detailRows()) {
+                if (checked >= movements.size() || !QStringList(row.values()).contains(movements[checked].number))
+                    continue;
+                const Shown &m = movements[checked++];
+                SCOPED_TRACE(m.number.toStdString());
+                const int column = row.key(m.amount, -1);
+                EXPECT_GE(column, 0) << m.amount.toStdString() << " in "
+                                     << QStringList(row.values()).join(u'|').toStdString();
+                if (column >= 0)
+                    (m.entry ? inColumns : outColumns) << column;
+            }
+            EXPECT_EQ(checked, numbers.size());
+            EXPECT_LE(inColumns.size(), 1);
+            EXPECT_LE(outColumns.size(), 1);
+            if (!inColumns.isEmpty() && !outColumns.isEmpty()) {
+                EXPECT_NE(*inColumns.cbegin(), *outColumns.cbegin()) << "income and payments in columns of their own";
+            }
         }
         closeViewers();
     }

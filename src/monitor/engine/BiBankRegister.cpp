@@ -65,13 +65,11 @@ short ElabOpt2(BiRun &run)
                                                    " WHERE RIFBANCA IS NOT NULL AND RIFBANCA > 0 ORDER BY CODCONTO");
         run.logStatement(accountsSql);
         std::vector<BankAccount> accounts;
-        QVariantList names;
         QVariantList codes;
         QList<QVariantList> nameCells;
         for (db::RecordsetPtr rs = contab->OpenRecordset(accountsSql); !rs->Eof(); rs->MoveNext()) {
             BankAccount a{rs->fields().Item(0).Value().toString().trimmed(),
                           rs->fields().Item(1).Value().toString().trimmed(), rs->fields().Item(2).Value().toInt()};
-            names << a.name;
             codes << a.code;
             nameCells << QVariantList{a.name};
             accounts.push_back(a);
@@ -147,18 +145,29 @@ short ElabOpt2(BiRun &run)
         const QString head = QStringLiteral("tbPNota") + yy;
         const QString lines = QStringLiteral("tbPNotaa") + yy;
         const int style = us ? 101 : 103;
-        const QString journalSql =
-            QStringLiteral("SELECT %2.DESCR1, CONVERT(date, %1.DATAREG, %3), %1.NOTE, %1.CAUSALE, '', "
-                           "CASE WHEN %2.DAREAVERE = 'D' THEN %2.IMPORTO ELSE NULL END, "
-                           "CASE WHEN %2.DAREAVERE = 'A' THEN %2.IMPORTO1 ELSE NULL END "
-                           "FROM %1 INNER JOIN %2 ON %1.NUMREG = %2.NUMREG WHERE ")
-                .arg(head, lines)
-                .arg(style) +
-            anyOf(QStringLiteral("RTrim(") + lines + QStringLiteral(".DESCR1)"), names.size()) +
-            QStringLiteral(" ORDER BY %1.NUMREG").arg(head);
+        // The lines of the bank accounts by their codes, each named as the chart names its
+        // account now: a bank renamed in the chart keeps the lines posted under its old name
+        // (the lines' own DESCR1 is the name at posting).
+        const QString lineCode = QStringLiteral("RTrim(") + lines + QStringLiteral(".NUMCONTO)");
+        QString accountName = QStringLiteral("CASE");
+        QVariantList parameters;
+        for (const BankAccount &a : accounts) {
+            accountName += QStringLiteral(" WHEN ") + lineCode + QStringLiteral(" = ? THEN ?");
+            parameters << a.code << a.name;
+        }
+        accountName += QStringLiteral(" END");
+        parameters << codes;
+        const QString journalSql = QStringLiteral("SELECT %4, CONVERT(date, %1.DATAREG, %3), %1.NOTE, %1.CAUSALE, '', "
+                                                  "CASE WHEN %2.DAREAVERE = 'D' THEN %2.IMPORTO ELSE NULL END, "
+                                                  "CASE WHEN %2.DAREAVERE = 'A' THEN %2.IMPORTO1 ELSE NULL END "
+                                                  "FROM %1 INNER JOIN %2 ON %1.NUMREG = %2.NUMREG WHERE ")
+                                       .arg(head, lines)
+                                       .arg(style)
+                                       .arg(accountName) +
+                                   anyOf(lineCode, codes.size()) + QStringLiteral(" ORDER BY %1.NUMREG").arg(head);
         run.logStatement(journalSql);
         auto journal = std::make_unique<BiReadOnlyConnection>(QStringLiteral("CONTABPN.mdf"));
-        db::RecordsetPtr rs = journal->OpenRecordset(journalSql, names);
+        db::RecordsetPtr rs = journal->OpenRecordset(journalSql, parameters);
         qsizetype journalRows = 0;
         if (registerSheet)
             journalRows = run.pasteRecordset(*rs, QStringLiteral("A%1").arg(f));

@@ -1,4 +1,4 @@
-#include "shell/WorkingYearCurrency.h"
+#include "core/WorkingYearCurrency.h"
 
 #include "core/DataAccess.h"
 #include "core/GlobalCompanyFolder.h"
@@ -9,11 +9,11 @@
 #include "core/ProgramTexts.h"
 #include "platform/ui/Prompt.h"
 #include "platform/vb/Dates.h"
-#include "shell/FieldValues.h"
+#include "core/FieldValues.h"
 
 #include <QCoreApplication>
 
-using namespace shellvalues;
+using namespace fieldvalues;
 
 void loadCurrencyAndVat()
 {

@@ -1,18 +1,14 @@
-#include "shell/CompanyOptions.h"
+#include "core/CompanyOptions.h"
 
 #include "core/ErrorBox.h"
+#include "core/FieldValues.h"
 #include "core/Globals.h"
+#include "core/StepText.h"
 #include "platform/ui/Prompt.h"
-#include "platform/vb/Format.h"
-#include "shell/FieldValues.h"
-#include "shell/PrincTesor.h"
-#include "shell/StepText.h"
 
-#include <QColor>
 #include <QCoreApplication>
-#include <QTime>
 
-using namespace shellvalues;
+using namespace fieldvalues;
 
 namespace
 {
@@ -39,11 +35,6 @@ void textOption(const QVariant &value, QString &target, bool trimmed = false)
 }
 
 } // namespace
-
-QColor colorOfStoredNumber(long number)
-{
-    return QColor(int(number & 0xFF), int((number >> 8) & 0xFF), int((number >> 16) & 0xFF));
-}
 
 namespace
 {
@@ -144,8 +135,9 @@ void CompanyOptionValues::restore() const
         copyCompanyOptions(*values_, G());
 }
 
-void RicavaVariabXX(int /*mode*/, PrincTesor *window, QString &stepText, int &connectionState,
-                    ConnectionPtr &connection, db::RecordsetPtr &recordset, db::RecordsetPtr &recordset1)
+void loadCompanyOptions(QString &stepText, int &connectionState, ConnectionPtr &connection, db::RecordsetPtr &recordset,
+                        db::RecordsetPtr &recordset1,
+                        const std::function<void(db::Recordset &companyHeader)> &dressMainWindow)
 {
     Globals &g = G();
     resetCompanyOptions();
@@ -253,26 +245,13 @@ void RicavaVariabXX(int /*mode*/, PrincTesor *window, QString &stepText, int &co
         g.NumDecQta = shortOf(vt("NUMDECQ"));
         g.FindA = shortOf(vt("FINDA"));
         g.PrdfCod = shortOf(vt("PRDFCOD"));
-        if (!vt("BACKCOLOR").isNull() && longOf(vt("BACKCOLOR")) != 0 && window)
-            window->setBackColor(colorOfStoredNumber(longOf(vt("BACKCOLOR"))));
         g.Messaggi = flagOf(vt("MESSAGGI"));
         g.PrevCons = flagOf(vt("PREVCONS"));
         g.CalcOF = flagOf(vt("CALCOF"));
 
-        setStepText(stepText, QStringLiteral("Loading StatusBar ..."));
-        if (window) {
-            ui::Band &status = window->ActiveBarPrc->Bands(QStringLiteral("zStatusBar"));
-            status.Tools(QStringLiteral("SB1"))
-                .setCaption(QStringLiteral("   ") + vt("RIFRIVEND").toString().trimmed().left(30));
-            status.Tools(QStringLiteral("SB2"))
-                .setCaption(QStringLiteral("[ Server ") + g.SqlServer + QStringLiteral("  Unit ") +
-                            g.UnitaDati.trimmed() + QStringLiteral(": - User ") + g.Utente.trimmed() +
-                            QStringLiteral(" ]   ") + g.NomeDitta);
-            const bool us = g.Iso == QLatin1String("US");
-            status.Tools(QStringLiteral("SB3"))
-                .setCaption(
-                    vb::Format(QTime::currentTime(), us ? QStringLiteral("hh:mm AM/PM") : QStringLiteral("hh:mm")));
-            status.Tools(QStringLiteral("SB4")).setCaption(vb::Format(g.DataLavoro, QStringLiteral("0#-##-##")));
+        if (dressMainWindow) {
+            setStepText(stepText, QStringLiteral("Loading StatusBar ..."));
+            dressMainWindow(t);
         }
         setStepText(stepText, QStringLiteral("Loading Variables completed ..."));
     } catch (const std::exception &e) {

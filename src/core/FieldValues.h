@@ -8,7 +8,7 @@
 
 #include <QVariant>
 
-namespace shellvalues
+namespace fieldvalues
 {
 
 inline constexpr int errInvalidUseOfNull = 94;
@@ -53,4 +53,4 @@ inline int longOf(const QVariant &v)
     return vb::CLng(numberOf(v));
 }
 
-} // namespace shellvalues
+} // namespace fieldvalues

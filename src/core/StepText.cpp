@@ -1,4 +1,4 @@
-#include "shell/StepText.h"
+#include "core/StepText.h"
 
 namespace
 {
