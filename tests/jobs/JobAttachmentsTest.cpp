@@ -140,8 +140,8 @@ TEST_F(JobAttachmentsTest, AJobsDocumentsAreLinkedMadeFilledOpenedAndDeletedKeep
         EXPECT_EQ(d.DatDocc->Recordset()->RecordCount(), 1);
         EXPECT_FALSE(QFileInfo::exists(filled.fileName()));
 
-        // an OpenDocument text linked, then filled the same way: its bookmark takes the
-        // customer's code
+        // an OpenDocument text linked, then filled the same way by the attachments window
+        // (frmGestDocc): its bookmark takes the customer's code
         const QString text = db::hostPath(QStringLiteral("D:\\CONDIVISA\\Documenti\\OFFERTA.odt"));
         {
             QDir().mkpath(QFileInfo(text).path());
