@@ -15,6 +15,7 @@
 
 #include "PrintQtCore.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <gtest/gtest.h>
@@ -201,6 +202,47 @@ TEST_F(FieldChecks, VerifNumMask)
             EXPECT_EQ(prompt.log()[0].icon, ui::vbInformation);
         }
     }
+}
+
+TEST_F(FieldChecks, AnUsUserTypesAnAmountAndADateTheUsWayAndTheRecordHoldsThem)
+{
+    GLocale().Iso = QStringLiteral("US");
+    GSession().DataLavoro = QStringLiteral("031526");
+    QWidget form;
+    ui::DataControl data(&form);
+    data.setRecordset(db::Recordset::fromRows({db::ColumnInfo{QStringLiteral("IMPORTO"), db::adDouble},
+                                               db::ColumnInfo{QStringLiteral("DATA"), db::adVarWChar, 6}},
+                                              {{0.0, QStringLiteral("031526")}}));
+    auto *amount = new ui::MaskEdBox(&form);
+    amount->setDataSource(&data);
+    amount->setDataField(QStringLiteral("IMPORTO"));
+    QObject::connect(amount, &ui::MaskEdBox::Validate, amount,
+                     [amount](bool &cancel) { cancel = VerifNumMask(*amount, QStringLiteral("0")) != 0; });
+    auto *date = new ui::MaskEdBox(&form);
+    date->setMask(QStringLiteral("##-##-##"));
+    date->setDataSource(&data);
+    date->setDataField(QStringLiteral("DATA"));
+    QObject::connect(date, &ui::MaskEdBox::Validate, date,
+                     [date](bool &cancel) { cancel = VerifData(*date, 0, 26, 0) != -1; });
+    form.show();
+    form.activateWindow();
+    QApplication::setActiveWindow(&form);
+    const auto type = [](ui::MaskEdBox *box, const QString &text) {
+        box->setFocus();
+        QCoreApplication::processEvents();
+        box->setText(text);
+        box->setDataChanged(true);
+        box->clearFocus();
+        QCoreApplication::processEvents();
+    };
+    ui::TestPrompt prompt;
+    type(amount, QStringLiteral("1,234.56"));
+    type(date, QStringLiteral("12-16-26"));
+    EXPECT_DOUBLE_EQ(data.Recordset()->value(QStringLiteral("IMPORTO")).toDouble(), 1234.56);
+    EXPECT_EQ(data.Recordset()->value(QStringLiteral("DATA")).toString(), QStringLiteral("121626"));
+    EXPECT_EQ(amount->Text(), QStringLiteral("1234.56"));
+    EXPECT_TRUE(prompt.texts().isEmpty()) << prompt.describe().toStdString();
+    GLocale().Iso = QStringLiteral("IT");
 }
 
 TEST_F(FieldChecks, VerifNumMaskLeavesAnUnchangedBoundBox)
