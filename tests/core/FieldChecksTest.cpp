@@ -14,8 +14,8 @@
 #include "platform/widgets/MaskEdBox.h"
 
 #include "PrintQtCore.h"
+#include "support/UserTyping.h"
 
-#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <gtest/gtest.h>
@@ -224,20 +224,9 @@ TEST_F(FieldChecks, AnUsUserTypesAnAmountAndADateTheUsWayAndTheRecordHoldsThem)
     date->setDataField(QStringLiteral("DATA"));
     QObject::connect(date, &ui::MaskEdBox::Validate, date,
                      [date](bool &cancel) { cancel = VerifData(*date, 0, 26, 0) != -1; });
-    form.show();
-    form.activateWindow();
-    QApplication::setActiveWindow(&form);
-    const auto type = [](ui::MaskEdBox *box, const QString &text) {
-        box->setFocus();
-        QCoreApplication::processEvents();
-        box->setText(text);
-        box->setDataChanged(true);
-        box->clearFocus();
-        QCoreApplication::processEvents();
-    };
     ui::TestPrompt prompt;
-    type(amount, QStringLiteral("1,234.56"));
-    type(date, QStringLiteral("12-16-26"));
+    typeAndLeave(amount, QStringLiteral("1,234.56"));
+    typeAndLeave(date, QStringLiteral("12-16-26"));
     EXPECT_DOUBLE_EQ(data.Recordset()->value(QStringLiteral("IMPORTO")).toDouble(), 1234.56);
     EXPECT_EQ(data.Recordset()->value(QStringLiteral("DATA")).toString(), QStringLiteral("121626"));
     EXPECT_EQ(amount->Text(), QStringLiteral("1234.56"));
