@@ -14,6 +14,7 @@
 #include "platform/widgets/MaskEdBox.h"
 
 #include "PrintQtCore.h"
+#include "support/UserTyping.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -201,6 +202,36 @@ TEST_F(FieldChecks, VerifNumMask)
             EXPECT_EQ(prompt.log()[0].icon, ui::vbInformation);
         }
     }
+}
+
+TEST_F(FieldChecks, AnUsUserTypesAnAmountAndADateTheUsWayAndTheRecordHoldsThem)
+{
+    GLocale().Iso = QStringLiteral("US");
+    GSession().DataLavoro = QStringLiteral("031526");
+    QWidget form;
+    ui::DataControl data(&form);
+    data.setRecordset(db::Recordset::fromRows({db::ColumnInfo{QStringLiteral("IMPORTO"), db::adDouble},
+                                               db::ColumnInfo{QStringLiteral("DATA"), db::adVarWChar, 6}},
+                                              {{0.0, QStringLiteral("031526")}}));
+    auto *amount = new ui::MaskEdBox(&form);
+    amount->setDataSource(&data);
+    amount->setDataField(QStringLiteral("IMPORTO"));
+    QObject::connect(amount, &ui::MaskEdBox::Validate, amount,
+                     [amount](bool &cancel) { cancel = VerifNumMask(*amount, QStringLiteral("0")) != 0; });
+    auto *date = new ui::MaskEdBox(&form);
+    date->setMask(QStringLiteral("##-##-##"));
+    date->setDataSource(&data);
+    date->setDataField(QStringLiteral("DATA"));
+    QObject::connect(date, &ui::MaskEdBox::Validate, date,
+                     [date](bool &cancel) { cancel = VerifData(*date, 0, 26, 0) != -1; });
+    ui::TestPrompt prompt;
+    typeAndLeave(amount, QStringLiteral("1,234.56"));
+    typeAndLeave(date, QStringLiteral("12-16-26"));
+    EXPECT_DOUBLE_EQ(data.Recordset()->value(QStringLiteral("IMPORTO")).toDouble(), 1234.56);
+    EXPECT_EQ(data.Recordset()->value(QStringLiteral("DATA")).toString(), QStringLiteral("121626"));
+    EXPECT_EQ(amount->Text(), QStringLiteral("1234.56"));
+    EXPECT_TRUE(prompt.texts().isEmpty()) << prompt.describe().toStdString();
+    GLocale().Iso = QStringLiteral("IT");
 }
 
 TEST_F(FieldChecks, VerifNumMaskLeavesAnUnchangedBoundBox)

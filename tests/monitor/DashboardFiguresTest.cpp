@@ -6,6 +6,8 @@
 #include "monitor/engine/DashboardFigures.h"
 #include "platform/db/Session.h"
 
+#include <array>
+
 using namespace dashboard;
 
 class DashboardFiguresTest : public MonitorTest
@@ -55,16 +57,44 @@ TEST_F(DashboardFiguresTest, TheDemoYearHasReceivablesIncomeExpensesSalesAndBank
     EXPECT_NEAR(april.first, 732, 1e-9);
     EXPECT_NEAR(april.second, 0, 1e-9);
 
+    // income is what the year's entries credit to the revenue (8) and extraordinary (9)
+    // accounts, expenses what they debit to them; sales the revenue accounts' credits by the
+    // month of registration. The journal lines are added up here one by one.
+    const db::QueryResult lines = journal().execute(
+        QStringLiteral("SELECT h.DATAREG, l.NUMCONTO, l.IMPORTO, l.IMPORTO1 FROM tbPNota26 h, tbPNotaa26 l "
+                       "WHERE h.NUMREG = l.NUMREG"));
+    const int columns = int(lines.columns.size());
+    double income = 0, expenses = 0, salesYear = 0;
+    std::array<double, 12> salesMonth{};
+    for (int i = 0; i < lines.rowCount; ++i) {
+        const QString date = lines.cells.value(i * columns).toString();
+        const QString account = lines.cells.value(i * columns + 1).toString();
+        const double debit = lines.cells.value(i * columns + 2).toDouble();
+        const double credit = lines.cells.value(i * columns + 3).toDouble();
+        if (account.startsWith(u'8') || account.startsWith(u'9')) {
+            income += credit;
+            expenses += debit;
+        }
+        if (account.startsWith(u'8')) {
+            salesYear += credit;
+            salesMonth[size_t(date.mid(2, 2).toInt() - 1)] += credit; // DDMMYYYY
+        }
+    }
+    ASSERT_GT(income, 0);
+    ASSERT_GT(expenses, 0);
     const Split ie = incomeExpenses(journal(), QStringLiteral("26"));
-    EXPECT_GT(ie.first, 0);
-    EXPECT_GT(ie.second, 0);
+    EXPECT_NEAR(ie.first, income, 1e-6);
+    EXPECT_NEAR(ie.second, expenses, 1e-6);
+    EXPECT_NEAR(ie.firstShare, 100 * income / (income + expenses), 1e-9);
     EXPECT_NEAR(ie.firstShare + ie.secondShare, 100, 1e-9);
 
     const Sales sales = salesByMonth(journal(), QStringLiteral("26"));
-    EXPECT_GT(sales.year, 0);
+    EXPECT_NEAR(sales.year, salesYear, 1e-6);
     double shares = 0;
-    for (double s : sales.shares)
-        shares += s;
+    for (size_t m = 0; m < 12; ++m) {
+        EXPECT_NEAR(sales.amounts[m], salesMonth[m], 1e-6) << "month " << m + 1;
+        shares += sales.shares[m];
+    }
     EXPECT_NEAR(shares, 100, 1e-9);
 
     const QString banks = bankBalancesText(journal(), QStringLiteral("26"));

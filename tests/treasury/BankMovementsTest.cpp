@@ -123,6 +123,46 @@ protected:
     }
 };
 
+TEST_F(BankMovementsTest, AmountAndDueDateTypedAsTheInstallationWritesThemAreStored)
+{
+    const struct {
+        const char *iso;
+        const char *workingDay;
+        const char *amount;
+        const char *due;
+        const char *dueStored;
+    } typings[] = {
+        {"IT", "150326", "1.234,56", "16-12-26", "161226"},
+        {"US", "031526", "1,234.56", "12-16-26", "121626"},
+    };
+    for (const auto &t : typings) {
+        SCOPED_TRACE(t.iso);
+        GLocale().Iso = QString::fromLatin1(t.iso);
+        GSession().DataLavoro = QString::fromLatin1(t.workingDay);
+        frmTesMov *w = openMovements();
+        ASSERT_NE(w, nullptr);
+        w->CreaMovTes();
+        ASSERT_TRUE(w->lockHeld());
+        const int number = w->DatMov->Recordset()->value(QStringLiteral("NUMERO_DOC")).toInt();
+        // a causal and a resource, which every movement needs
+        chooseInLookup(QStringLiteral("NUMERO = 1"));
+        w->Command1->click();
+        chooseInLookup(QStringLiteral("NOMINATIVO = '") + intesa + u'\'');
+        w->Command2->click();
+        frmSeekXXX::setModalRunner({});
+        type(w->MaskEdBox3, QString::fromLatin1(t.amount));
+        type(w->MaskEdBox8, QString::fromLatin1(t.due));
+        w->SSTab1->setCurrentIndex(0); // back to the list: the movement is written
+        EXPECT_FALSE(w->lockHeld());
+        EXPECT_DOUBLE_EQ(field(number, "ENTRATA").toDouble(), 1234.56);
+        EXPECT_EQ(field(number, "DATACONS"), QString::fromLatin1(t.dueStored));
+        EXPECT_EQ(field(number, "DATA"), QString::fromLatin1(t.workingDay));
+        EXPECT_TRUE(prompt->log().isEmpty()) << prompt->describe().toStdString();
+        close(w);
+    }
+    GLocale().Iso = QStringLiteral("IT");
+}
+
 TEST_F(BankMovementsTest, FilterSettingsGiveTheExpectedMovements)
 {
     frmTesMov *w = openMovements();
