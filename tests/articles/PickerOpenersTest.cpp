@@ -774,8 +774,8 @@ TEST_F(PickerOpenersTest, OkPostsTheArticleAsAJobLineWithItsProductionCommitment
     EXPECT_EQ(line.cells.value(0).toString(), QStringLiteral("A"));
     for (int i = 1; i <= 3; ++i)
         EXPECT_DOUBLE_EQ(line.cells.value(i).toDouble(), 4);
-    // each line records the cost of the lot that priced it, the oldest screws' 0.058, as the
-    // customer's last sale does
+    // each line the picker's OK (frmSeekA) writes records the cost of the lot that priced it,
+    // the oldest screws' 0.058, as the customer's last sale does
     EXPECT_DOUBLE_EQ(line.cells.value(4).toDouble(), 0.058);
     EXPECT_DOUBLE_EQ(line.cells.value(9).toDouble(), 0.058);
     EXPECT_DOUBLE_EQ(scalar(articoli(),
