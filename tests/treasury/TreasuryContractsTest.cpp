@@ -11,6 +11,9 @@
 #include "treasury/engine/ContractMovements.h"
 #include "treasury/frmTesMovC.h"
 
+#include "support/OtherWorkstation.h"
+#include "support/UserTyping.h"
+
 #include <QCheckBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -380,6 +383,59 @@ TEST_F(TreasuryContractsTest, ANewContractIsYearlyAndInactive)
     EXPECT_EQ(r.cells[2].toString(), GSession().DataLavoro);
     EXPECT_EQ(r.cells[3].toString(), QStringLiteral("U"));
     EXPECT_EQ(r.cells[4].toDouble(), 1.0);
+    close(w);
+}
+
+// A contract whose save the database refuses (a description another contract already has,
+// under a unique index): one box with the database's reason, the card stays held on its detail
+// tab with what was typed and nothing is written; corrected, it is written and released.
+TEST_F(TreasuryContractsTest, ARefusedSaveKeepsTheCardAsTypedAndWritesNothing)
+{
+    contract(QStringLiteral("310126"), 12, false, 0, QStringLiteral("AFFITTO UFFICIO"));
+    const int number = contract(QStringLiteral("150326"), 4, false, 0, QStringLiteral("LEASING"));
+    auto s = db::pooledSession(connectionStringFor(contab()));
+    s->executeNative(onPostgres() ? QStringLiteral("CREATE UNIQUE INDEX uxTContDescr ON ") + s->catalogue().toLower() +
+                                        QStringLiteral(".tbtcont (descrizion)")
+                                  : QStringLiteral("CREATE UNIQUE INDEX uxTContDescr ON tbTCont (DESCRIZION)"));
+    const auto description = [&] {
+        return scalar(contab(), QStringLiteral("SELECT DESCRIZION FROM tbTCont WHERE NUMERO = ?"), {number}).toString();
+    };
+
+    auto *w = open<frmTesMovC>(QStringLiteral("Contratti"));
+    ASSERT_NE(w, nullptr);
+    moveTo(w->DatMov, QStringLiteral("NUMERO = ") + QString::number(number));
+    w->SSTab1->setCurrentIndex(1);
+    ASSERT_TRUE(w->contractLocked());
+    typeAndLeave(w->Text1, QStringLiteral("AFFITTO UFFICIO"));
+    typeAndLeave(w->MaskEdBox7, QStringLiteral("NOTA BATTUTA"));
+
+    prompt->answer(ui::vbOK);
+    w->SSTab1->setCurrentIndex(0);
+    ASSERT_EQ(prompt->log().size(), 1) << prompt->describe().toStdString();
+    EXPECT_TRUE(prompt->log()[0].text.startsWith(DizionMsg(227))) << prompt->log()[0].text.toStdString();
+    EXPECT_EQ(w->SSTab1->currentIndex(), 1);
+    EXPECT_TRUE(w->contractLocked());
+    EXPECT_EQ(w->Text1->text().trimmed(), QStringLiteral("AFFITTO UFFICIO"));
+    EXPECT_EQ(w->MaskEdBox7->text().trimmed(), QStringLiteral("NOTA BATTUTA"));
+    EXPECT_EQ(description(), QStringLiteral("LEASING"));
+    EXPECT_TRUE(
+        scalar(contab(), QStringLiteral("SELECT NOTE FROM tbTCont WHERE NUMERO = ?"), {number}).toString().isEmpty());
+    // still held for this card
+    OtherWorkstation other(connectionStringFor(contab()));
+    prompt->answer(ui::vbOK);
+    EXPECT_EQ(other.hold(QStringLiteral("SELECT * FROM tbTCont WHERE NUMERO = ?"), number), -1);
+    prompt->clear();
+
+    typeAndLeave(w->Text1, QStringLiteral("LEASING FURGONE"));
+    w->SSTab1->setCurrentIndex(0);
+    EXPECT_TRUE(prompt->log().isEmpty()) << prompt->describe().toStdString();
+    EXPECT_EQ(w->SSTab1->currentIndex(), 0);
+    EXPECT_FALSE(w->contractLocked());
+    EXPECT_EQ(description(), QStringLiteral("LEASING FURGONE"));
+    EXPECT_EQ(scalar(contab(), QStringLiteral("SELECT NOTE FROM tbTCont WHERE NUMERO = ?"), {number}).toString(),
+              QStringLiteral("NOTA BATTUTA"));
+    EXPECT_EQ(other.hold(QStringLiteral("SELECT * FROM tbTCont WHERE NUMERO = ?"), number), 0);
+    other.release();
     close(w);
 }
 
