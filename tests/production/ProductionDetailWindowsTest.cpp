@@ -4,8 +4,10 @@
 #include "lookup/frmSeekXXX.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/TestPrompt.h"
+#include "platform/widgets/DataCombo.h"
 #include "platform/widgets/DataControl.h"
 #include "platform/widgets/DataGrid.h"
+#include "platform/widgets/MaskEdBox.h"
 #include "production/ProductionLookups.h"
 #include "production/frmDetPnf.h"
 #include "production/frmScadOrd1.h"
@@ -13,6 +15,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QTreeWidget>
 
 namespace
@@ -62,6 +65,54 @@ TEST_F(ProductionDetailWindowsTest, TheRowDetailListsTheBillAndAsksBeforeAVarian
     DetDistComm(window, row, nullptr, QStringLiteral("0"), true);
     EXPECT_EQ(codes, (QStringList{QStringLiteral("VIT-M8X30"), QStringLiteral("DAD-M8"), QStringLiteral("ROS-M8")}));
     EXPECT_EQ(seen, (QStringList{DizionMsg(1382), QStringLiteral("12"), QStringLiteral("3"), QStringLiteral("1")}));
+}
+
+// A production row (the caller's lines given, "Stato Lav." shown): the row's date and
+// quantity to deliver in their boxes, the unit price, the delivered quantity and their product
+// in the installation's number form (Italian: 18.132,2500), from a demo customer order's row.
+TEST_F(ProductionDetailWindowsTest, AProductionRowShowsItsFiguresInTheInstallationsNumberForm)
+{
+    const QString moviment = catalogueOf("MOVIMENT");
+    const QVariant sqz =
+        scalar(moviment, QStringLiteral("SELECT TOP(1) SQZ FROM tbMovvOC ORDER BY PREZZ_SCONT DESC, SQZ"));
+    ASSERT_FALSE(sqz.isNull());
+    // part of the row delivered
+    run(moviment,
+        QStringLiteral("UPDATE tbMovvOC SET QUANTITA = 2000, QUANTITA1 = 1250.5, QUANTITA2 = 749.5 WHERE SQZ = ?"),
+        {sqz});
+    const double price =
+        scalar(moviment, QStringLiteral("SELECT PREZZ_SCONT FROM tbMovvOC WHERE SQZ = ?"), {sqz}).toDouble();
+    ASSERT_GT(price, 1);
+    const QString date = scalar(moviment, QStringLiteral("SELECT DATA FROM tbMovvOC WHERE SQZ = ?"), {sqz}).toString();
+
+    db::Connection c;
+    c.Open(moviment);
+    const db::RecordsetPtr rows = c.OpenRecordset(
+        QStringLiteral("SELECT * FROM tbMovvOC WHERE NUMERO_DOC = (SELECT NUMERO_DOC FROM tbMovvOC WHERE SQZ = ?) "
+                       "ORDER BY SQZ"),
+        {sqz});
+    for (rows->MoveFirst(); !rows->Eof() && rows->value(QStringLiteral("SQZ")) != sqz; rows->MoveNext()) {
+    }
+    ASSERT_FALSE(rows->Eof());
+    ui::DataControl lines;
+    lines.setRecordset(rows);
+
+    QStringList shown;
+    bool productionRow = false, editable = false;
+    frmScadOrd1::setModalRunner([&](frmScadOrd1 &w) {
+        productionRow = !w.Label14->isHidden() && !w.LabelPrice->isHidden();
+        editable = w.MaskEdBox7->isEnabled() && w.DBCombo2->isEnabled();
+        shown << w.LabelPrice->text() << w.LabelDelivered->text() << w.LabelTotal->text() << w.MaskEdBox7->text()
+              << w.MaskEdBox2->text();
+    });
+    ui::TestPrompt unexpected;
+    frmScadOrd1 window;
+    DetDistComm(window, rows, &lines, QStringLiteral("0"), true);
+    EXPECT_TRUE(productionRow);
+    EXPECT_TRUE(editable);
+    const QLocale italian(QLocale::Italian, QLocale::Italy);
+    EXPECT_EQ(shown, (QStringList{italian.toString(price, 'f', 4), QStringLiteral("1.250,50"),
+                                  italian.toString(price * 1250.5, 'f', 4), QStringLiteral("749,50"), date}));
 }
 
 TEST_F(ProductionDetailWindowsTest, ThePlanningDetailListsTheOrdersOfAPlanRowUntilOneIsMissing)
