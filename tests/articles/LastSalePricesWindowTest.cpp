@@ -212,7 +212,8 @@ TEST_F(LastSalePricesWindowTest, DeletingARowAndPurgingRepeatedPrices)
 }
 
 // From the picker, for its customer and article: a double-click on a row hands its price and
-// discount to the row; "Uscita" hands nothing.
+// discount to the picker's row (the hand-back, frmSeekALastSales), in the installation's number
+// form; "Uscita" hands nothing.
 TEST_F(LastSalePricesWindowTest, ThePickerTakesAChosenPriceBack)
 {
     ui::TestPrompt prompt;

@@ -1066,6 +1066,53 @@ TEST_F(PickerOpenersTest, TheConfirmedSupplierPriceGoesIntoTheJobLine)
                                      "26.3500", "32.1500"}));
 }
 
+// A load whose supplier is not named yet, of an article two demo suppliers sell: the picker's
+// quantity opens "Elenco Fornitori" for the choice, and its "Conferma" (frmSeekAFConfirmation)
+// takes the chosen supplier's second break into the picker's row: price and discount in the
+// installation's number form, the supplier, its own code and the break's label.
+TEST_F(PickerOpenersTest, TheSupplierChosenForALoadGivesThePickersRowItsBreak)
+{
+    ui::TestPrompt prompt;
+    setJobField(1, QStringLiteral("DEPOSITO"), QVariant(0));
+    setJobField(1, QStringLiteral("TIPO_CAUS"), QStringLiteral("C"));
+    setJobField(1, QStringLiteral("CLFR_CAUS"), QStringLiteral("F"));
+    setJobField(1, QStringLiteral("CODICE_CF"), 0);
+    const QVariant second = scalar(
+        companyCatalogue(QStringLiteral("CLIENTI")),
+        QStringLiteral("SELECT CODICE FROM tbFornitori WHERE NOMINATIVO = 'ELETTROFORNITURE ADRIATICHE S.R.L.'"));
+    ASSERT_FALSE(second.isNull());
+    QStringList listed;
+    ListDetailDialog::setModalRunner([&](ListDetailDialog &d) {
+        auto *window = qobject_cast<frmSeekAF *>(&d);
+        ASSERT_NE(window, nullptr);
+        const db::RecordsetPtr rows = window->DatSeekAF->Recordset()->Clone();
+        for (rows->MoveFirst(); !rows->Eof(); rows->MoveNext())
+            listed << rows->value(QStringLiteral("NOMINATIVO")).toString().trimmed();
+        moveTo(window->DatSeekAF, QStringLiteral("CODICE_CF"), second);
+        window->tool(QStringLiteral("Listino Acquisto")).setCBListIndex(1);
+        window->tool(QStringLiteral("Conferma Listino")).Click();
+        EXPECT_FALSE(window->isVisible());
+    });
+    PickerCallerStandIn caller;
+    bindJob(caller, 1, QStringLiteral("Tremila"));
+    withPicker(QStringLiteral("3000"), QString(), [&](frmSeekA &w) {
+        moveToCode(w, QStringLiteral("RAC-GOM34"));
+        // below the article's reorder quantity: confirmed as typed
+        prompt.answer(ui::vbYes);
+        w.MaskEdBox1->setText(QStringLiteral("20"));
+        w.MaskEdBox1_LostFocus();
+        EXPECT_EQ(w.MaskEdBox2->text(), QStringLiteral("1,55"));
+        EXPECT_EQ(w.MaskEdBox3->text(), QStringLiteral("15"));
+        EXPECT_EQ(w.vrf1->text(), second.toString());
+        EXPECT_EQ(w.vrf3->text(), QStringLiteral("EA-GOM34"));
+        EXPECT_EQ(w.Label2->text(), QString::fromUtf8("(2°) ") + DizionMsg(1114));
+    });
+    ListDetailDialog::setModalRunner({});
+    EXPECT_EQ(listed, (QStringList{QStringLiteral("ACCIAIERIE VALBRENTA S.P.A."),
+                                   QStringLiteral("ELETTROFORNITURE ADRIATICHE S.R.L.")}));
+    EXPECT_EQ(prompt.texts(), QStringList{DizionMsg(245)});
+}
+
 // A load from a supplier that already has a batch of the article on order asks first (242);
 // No ends the quantity entry there. A supplier's invoice that is to become the batch code
 // and is missing asks too (243).
