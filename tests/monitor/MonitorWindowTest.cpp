@@ -10,11 +10,16 @@
 #include "platform/ui/Twips.h"
 #include "platform/widgets/CommandBar.h"
 #include "platform/widgets/DataControl.h"
+#include "support/OtherWorkstation.h"
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QTableWidget>
 #include <QTimer>
+
+#include <cstdio>
+#include <iostream>
+#include <string>
 
 namespace
 {
@@ -335,6 +340,73 @@ TEST_F(MonitorWindowTest, PurgeResetAndSimulationAskAndRefuseAsTheyShould)
                                                               QStringLiteral(" ADMIN)")}));
     EXPECT_EQ(count(), 0);
     EXPECT_TRUE(w->connectRequest());
+}
+
+// The second workstation of the test below: LUCIA deleting a message on her monitor holds
+// its row until the first workstation says go.
+TEST_F(MonitorWindowTest, WorkstationHoldsAMessageWhileDeletingIt)
+{
+    OtherWorkstation lucia(ditte());
+    const int held = lucia.hold(QStringLiteral("SELECT * FROM tbTasks WHERE SQZ = ?"),
+                                qEnvironmentVariable("ZAVRO_TASK_ROW").toLongLong());
+    std::printf("HELD %d\n", held);
+    std::fflush(stdout);
+    std::string go;
+    std::getline(std::cin, go);
+    lucia.release();
+}
+
+// The administrator's reset from the monitor while another workstation holds a message: the
+// reset does not wait for it, passes over the held row and writes the three welcome rows; once
+// released, the next reset takes it too.
+TEST_F(MonitorWindowTest, TheResetPassesOverAMessageAnotherWorkstationHolds)
+{
+    const int lucia = addUser(QStringLiteral("LUCIA"));
+    TaskRow message;
+    message.kind = 5;
+    message.priority = 2;
+    message.company = 1;
+    message.user = lucia;
+    message.description = QStringLiteral("Riunione alle 15");
+    message.date = QStringLiteral("150326");
+    message.expiry = QStringLiteral("150326");
+    message.blocked = 1;
+    add(message);
+    const QVariant row = scalar(ditte(), QStringLiteral("SELECT MAX(SQZ) FROM tbTasks WHERE TIPO = 5"));
+    ASSERT_FALSE(row.isNull());
+
+    QObject owner;
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("ZAVRO_TASK_ROW"), row.toString());
+    QProcess &child =
+        *startWorkstation(QStringLiteral("MonitorWindowTest.WorkstationHoldsAMessageWhileDeletingIt"), env, &owner);
+    QByteArray out;
+    while (!out.contains("HELD") && child.waitForReadyRead(60000))
+        out += child.readAllStandardOutput();
+    ASSERT_TRUE(out.contains("HELD 0")) << out.toStdString();
+
+    frmTasks *w = open();
+    ASSERT_TRUE(w);
+    tool(w, QStringLiteral("Connesso")).setChecked(false);
+    w->Form_Activate();
+    prompt->clear();
+    prompt->answer(ui::vbYes).answer(ui::vbYes).answer(ui::vbOK);
+    tool(w, QStringLiteral("AI")).Click();
+    EXPECT_EQ(prompt->texts(), (QStringList{DizionMsg(50), DizionMsg(625), DizionMsg(43)}));
+    EXPECT_EQ(descriptions(), (QStringList{QStringLiteral("Riunione alle 15"), QStringLiteral("Benvenuto!"),
+                                           QStringLiteral("Sito @/Zavro"), QStringLiteral("Assistenza tecnica")}));
+
+    child.write("GO\n");
+    child.closeWriteChannel();
+    ASSERT_TRUE(child.state() == QProcess::NotRunning || child.waitForFinished(120000));
+    out += child.readAllStandardOutput();
+    EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
+
+    prompt->clear();
+    prompt->answer(ui::vbYes).answer(ui::vbYes).answer(ui::vbOK);
+    tool(w, QStringLiteral("AI")).Click();
+    EXPECT_EQ(descriptions(), (QStringList{QStringLiteral("Benvenuto!"), QStringLiteral("Sito @/Zavro"),
+                                           QStringLiteral("Assistenza tecnica")}));
 }
 
 TEST_F(MonitorWindowTest, ClosingAsksTwiceUnlessTheProgramClosesIt)
