@@ -198,6 +198,8 @@ TEST_F(ConfigurationTest, NumericFieldsKeepTheirRangesAndSetTheirGlobals)
     close(w);
 }
 
+// The settings window (frmConf): what the user changes is written into the company's row
+// when the window closes, and the window opened again reads it back.
 TEST_F(ConfigurationTest, ChangedSettingsReachTheRowWhenTheWindowCloses)
 {
     ui::TestPrompt prompt;
@@ -227,6 +229,8 @@ TEST_F(ConfigurationTest, ChangedSettingsReachTheRowWhenTheWindowCloses)
     w = open();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->Check1->isChecked());
+    EXPECT_TRUE(w->Check9->isChecked());
+    EXPECT_EQ(w->MaskEdBox2->text().trimmed(), QStringLiteral("4"));
     w->Check1->click();
     EXPECT_FALSE(GOptions().CalcOF);
     close(w);
