@@ -8,6 +8,7 @@
 #include "support/OtherWorkstation.h"
 
 #include "articles/frmSeekA.h"
+#include "core/GlobalFolders.h"
 #include "core/GlobalOptions.h"
 #include "core/Messages.h"
 #include "core/RecordLocks.h"
@@ -133,6 +134,44 @@ TEST_F(JobsLinesGridTest, ATypedMarkUpAndTotalArePricedIntoTheLineWhenItIsLeft)
     EXPECT_DOUBLE_EQ(lineField(sqz, "PREZZ_VEND").toDouble(), 220);
     EXPECT_DOUBLE_EQ(lineField(sqz, "PREZZ_IVATO").toDouble(), 268.4);
     EXPECT_DOUBLE_EQ(lineField(sqz, "PREZZ_SCRC").toDouble(), 36);
+    EXPECT_TRUE(prompt.texts().isEmpty()) << prompt.describe().toStdString();
+}
+
+// A VAT rate typed on an Italian installation ("10,5") is kept as the lines keep it ("10.5"),
+// and the job's VAT total, recomputed when the card is left, counts it at 10.5%: the line
+// stands alone under a VAT code of its own, whose rate is the line's.
+TEST_F(JobsLinesGridTest, ATypedVatRateIsKeptAsTheLinesKeepItAndCountsInTheTotals)
+{
+    ui::TestPrompt prompt;
+    const int job = jobNamed(QStringLiteral("CONSEGNA SCADUTA - LINEA VERNICIATURA"));
+    const int sqz = lineNamed(job, QStringLiteral("LAMIERA ZINCATA 20/10"));
+    ASSERT_GT(sqz, 0);
+    QStringList used;
+    for (const QVariant &code :
+         run(commesse(), QStringLiteral("SELECT DISTINCT ALIQCOD FROM tbComm26 WHERE NUMERO_DOC = ?"), {job}).cells)
+        used << QString::number(code.toInt());
+    const QVariant ownCode = scalar(connectionStringFor(GFolders().PathAltro + QStringLiteral("VARIE.mdf")),
+                                    QStringLiteral("SELECT MIN(CODICE_IVA) FROM tbAlqIva WHERE CODICE_IVA NOT IN (") +
+                                        used.join(u',') + u')');
+    ASSERT_FALSE(ownCode.isNull());
+    run(commesse(), QStringLiteral("UPDATE tbComm26 SET ALIQCOD = ? WHERE SQZ = ?"), {ownCode, sqz});
+    const double amount = lineField(sqz, "PREZZ_VEND").toDouble();
+    const double oldRate = lineField(sqz, "CODICE_IVA").toString().toDouble();
+    ASSERT_GT(amount, 0);
+    const auto vatTotal = [&] {
+        return scalar(commesse(), QStringLiteral("SELECT TOTIVA FROM tbCom26 WHERE NUMERO_DOC = ?"), {job}).toDouble();
+    };
+    frmComm *w = openEditable(prompt, job);
+    ASSERT_NE(w, nullptr);
+    // the VAT total as the card computes it before the change
+    w->CalcTot();
+    const double before = w->DatMov->Recordset()->value(QStringLiteral("TOTIVA")).toDouble();
+
+    ASSERT_TRUE(typeAt(w, rowOf(w, sqz), 13, QStringLiteral("10,5")));
+    EXPECT_EQ(lineField(sqz, "CODICE_IVA").toString(), QStringLiteral("10.5"));
+    EXPECT_DOUBLE_EQ(lineField(sqz, "PREZZ_VEND").toDouble(), amount);
+    w->SSTab1->setCurrentIndex(0);
+    EXPECT_NEAR(vatTotal() - before, amount * (10.5 - oldRate) / 100, 0.011);
     EXPECT_TRUE(prompt.texts().isEmpty()) << prompt.describe().toStdString();
 }
 

@@ -67,6 +67,20 @@ public:
 
     static QString formatRate(double rate) { return QString::number(rate, 'g', 15); }
 
+    // A rate typed in the installation's number form ("10,5" in Italy) is kept as the lines
+    // keep it ("10.5"): the totals, the fulfilment and the imports read it so. A code that is
+    // no number (an exemption) stays as typed.
+    void keepTypedRate()
+    {
+        const QVariant typed = line_.cells[vatCode];
+        if (typed.typeId() != QMetaType::QString || lineEmpty(typed))
+            return;
+        bool ok = false;
+        const double rate = typed.toString().trimmed().replace(u',', u'.').toDouble(&ok);
+        if (ok)
+            set(vatCode, formatRate(rate));
+    }
+
     void grossFromTotal() { set(grossTotal, CalcTotIvato(0, value(total), value(vatCode), pricing_.priceDecimals)); }
 
     // From the purchase price, mark-up or discounts and factor to the unit total and total.
@@ -208,6 +222,9 @@ JobLineChange jobLineCellChanged(int column, const QVariant &oldValue, const Job
         break;
     case grossTotal:
         rules.fromGross();
+        break;
+    case vatCode:
+        rules.keepTypedRate();
         break;
     default:
         break;
