@@ -4,6 +4,7 @@
 #include "core/ErrorBox.h"
 #include "core/GlobalCompanyFolder.h"
 #include "core/Messages.h"
+#include "core/windows/ModalShow.h"
 #include "core/windows/NotAvailable.h"
 #include "core/windows/ToolbarPictures.h"
 #include "platform/ui/MousePointer.h"
@@ -17,17 +18,6 @@
 #include <QLineEdit>
 #include <QTabBar>
 #include <QVBoxLayout>
-
-namespace
-{
-
-std::function<void(frmListGrp &)> &listGrpRunner()
-{
-    static std::function<void(frmListGrp &)> r;
-    return r;
-}
-
-} // namespace
 
 frmListGrp::frmListGrp(QWidget *parent) : QDialog(parent)
 {
@@ -92,18 +82,12 @@ void frmListGrp::keyPressEvent(QKeyEvent *event)
 
 void frmListGrp::setModalRunner(std::function<void(frmListGrp &)> runner)
 {
-    listGrpRunner() = std::move(runner);
+    ModalShow<frmListGrp>::runner() = std::move(runner);
 }
 
 void frmListGrp::showModal()
 {
-    if (const auto &r = listGrpRunner()) {
-        show();
-        r(*this);
-        hide();
-        return;
-    }
-    exec();
+    ModalShow<frmListGrp>::show(*this);
 }
 
 void SettaListGrp(frmListGrp &w, ui::DataControl *customers)

@@ -6,6 +6,7 @@
 #include "core/GlobalOptions.h"
 #include "core/GlobalWindows.h"
 #include "core/Messages.h"
+#include "core/windows/ModalShow.h"
 #include "core/windows/NotAvailable.h"
 #include "core/windows/ToolbarPictures.h"
 #include "platform/ui/MousePointer.h"
@@ -21,12 +22,6 @@
 
 namespace
 {
-
-std::function<void(frmListP &)> &listPRunner()
-{
-    static std::function<void(frmListP &)> r;
-    return r;
-}
 
 // Catalogue message 434 turned around its "!": what follows it (after five more characters)
 // first, then a blank and what comes before it.
@@ -110,18 +105,12 @@ void frmListP::keyPressEvent(QKeyEvent *event)
 
 void frmListP::setModalRunner(std::function<void(frmListP &)> runner)
 {
-    listPRunner() = std::move(runner);
+    ModalShow<frmListP>::runner() = std::move(runner);
 }
 
 void frmListP::showModal()
 {
-    if (const auto &r = listPRunner()) {
-        show();
-        r(*this);
-        hide();
-        return;
-    }
-    exec();
+    ModalShow<frmListP>::show(*this);
 }
 
 void SettaListP(int mode, frmListP &w, const db::RecordsetPtr &article, bool updatable)

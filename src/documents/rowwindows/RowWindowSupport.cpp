@@ -9,6 +9,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
+#include <QKeyEvent>
 #include <QSignalBlocker>
 
 bool rowWindowOnRow(const db::RecordsetPtr &rs)
@@ -69,4 +71,19 @@ bool leaveRowWindow(QDialog &window, QWidget *focusTarget, const ui::DataControl
     }
     window.hide();
     return true;
+}
+
+void RowWindow::closeEvent(QCloseEvent *event)
+{
+    event->ignore();
+    leave();
+}
+
+void RowWindow::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_F2) {
+        leave();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }

@@ -1,8 +1,9 @@
 #pragma once
 // What the row windows of a document or job share: whether the host's rows stand on a row,
-// the numbers their boxes show, the ticks bound to a row's flags, and the modal loop that
-// tests replace by a runner that works the window while it shows.
+// the numbers their boxes show, the ticks bound to a row's flags, the way out of the window,
+// and the modal loop that tests replace by a runner that works the window while it shows.
 
+#include "core/windows/ModalShow.h"
 #include "platform/db/Recordset.h"
 
 #include <QDialog>
@@ -40,22 +41,21 @@ struct RowFlagBinding {
 void showRowFlags(const QList<RowFlagBinding> &flags, const db::RecordsetPtr &rs);
 void writeRowFlag(const RowFlagBinding &flag, const db::RecordsetPtr &rs);
 
+// A row window's way out, the same for each: the close box, Escape and F2 leave the row
+// (leave(): the row is written and the window hides, or stays when the row could not be
+// written). A window with another way out overrides the event it handles otherwise.
+class RowWindow : public QDialog
+{
+    Q_OBJECT
+public:
+    using QDialog::QDialog;
+    virtual void leave() = 0;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+};
+
 // The modal show of a row window: the runner a test set for the window's class, else the
 // dialog's own loop.
-template <typename Window> struct RowWindowModal {
-    static std::function<void(Window &)> &runner()
-    {
-        static std::function<void(Window &)> r;
-        return r;
-    }
-    static void show(Window &w)
-    {
-        if (const auto &r = runner()) {
-            w.show();
-            r(w);
-            w.hide();
-            return;
-        }
-        w.exec();
-    }
-};
+template <typename Window> using RowWindowModal = ModalShow<Window>;

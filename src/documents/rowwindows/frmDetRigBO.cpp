@@ -40,7 +40,7 @@ const QString boKey = QStringLiteral("Tremilaventi");
 
 } // namespace
 
-frmDetRigBO::frmDetRigBO(QWidget *parent) : QDialog(parent)
+frmDetRigBO::frmDetRigBO(QWidget *parent) : RowWindow(parent)
 {
     setObjectName(QStringLiteral("frmDetRigBO"));
     setWindowTitle(QStringLiteral("Back-Order"));
@@ -287,15 +287,6 @@ void frmDetRigBO::closeEvent(QCloseEvent *event)
         hide();
     else
         leave();
-}
-
-void frmDetRigBO::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_F2) {
-        leave();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 void frmDetRigBO::setModalRunner(std::function<void(frmDetRigBO &)> runner)

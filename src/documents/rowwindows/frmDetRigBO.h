@@ -24,7 +24,7 @@ class MaskEdBox;
 class Tool;
 } // namespace ui
 
-class frmDetRigBO : public QDialog
+class frmDetRigBO : public RowWindow
 {
     Q_OBJECT
 public:
@@ -50,14 +50,13 @@ public:
 
     // The order part for the current line: its supplier when the line names an order.
     void DisMask();
-    void leave();
+    void leave() override;
 
     static void setModalRunner(std::function<void(frmDetRigBO &)> runner);
     void showModal();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void CmdFornitore_Click();

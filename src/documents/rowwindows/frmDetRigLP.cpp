@@ -83,7 +83,7 @@ void setPickingField(const db::RecordsetPtr &rs, const char *field, const QVaria
 
 } // namespace
 
-frmDetRigLP::frmDetRigLP(QWidget *parent) : QDialog(parent)
+frmDetRigLP::frmDetRigLP(QWidget *parent) : RowWindow(parent)
 {
     setObjectName(QStringLiteral("frmDetRigLP"));
     setWindowTitle(QStringLiteral("Dettaglio riga (Lista Prelievo)"));
@@ -420,21 +420,6 @@ void frmDetRigLP::supplierList()
 void frmDetRigLP::leave()
 {
     leaveRowWindow(*this, ActiveBarPrc, DatMovv);
-}
-
-void frmDetRigLP::closeEvent(QCloseEvent *event)
-{
-    event->ignore();
-    leave();
-}
-
-void frmDetRigLP::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_F2) {
-        leave();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 void frmDetRigLP::setModalRunner(std::function<void(frmDetRigLP &)> runner)

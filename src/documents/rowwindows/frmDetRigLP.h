@@ -23,7 +23,7 @@ class DataControl;
 class MaskEdBox;
 } // namespace ui
 
-class frmDetRigLP : public QDialog
+class frmDetRigLP : public RowWindow
 {
     Q_OBJECT
 public:
@@ -56,14 +56,10 @@ public:
     void clearArticle();
     // The supplier button: the article's suppliers; choosing the row's own again clears it.
     void supplierList();
-    void leave();
+    void leave() override;
 
     static void setModalRunner(std::function<void(frmDetRigLP &)> runner);
     void showModal();
-
-protected:
-    void closeEvent(QCloseEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     // The row is already ordered, processed or has booked time: question 688. False on No.

@@ -64,7 +64,7 @@ protected:
 
 } // namespace
 
-frmDetRigLv::frmDetRigLv(QWidget *parent) : QDialog(parent)
+frmDetRigLv::frmDetRigLv(QWidget *parent) : RowWindow(parent)
 {
     setObjectName(QStringLiteral("frmDetRigLv"));
     setWindowTitle(QStringLiteral("Dettaglio riga ... Lavorazione"));
@@ -462,21 +462,6 @@ void frmDetRigLv::LabelMode_DblClick()
 void frmDetRigLv::leave()
 {
     leaveRowWindow(*this, CmdBook, DatMovv);
-}
-
-void frmDetRigLv::closeEvent(QCloseEvent *event)
-{
-    event->ignore();
-    leave();
-}
-
-void frmDetRigLv::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_F2) {
-        leave();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 void frmDetRigLv::showEvent(QShowEvent *event)

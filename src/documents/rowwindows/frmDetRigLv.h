@@ -27,7 +27,7 @@ class DataControl;
 class MaskEdBox;
 } // namespace ui
 
-class frmDetRigLv : public QDialog
+class frmDetRigLv : public RowWindow
 {
     Q_OBJECT
 public:
@@ -78,14 +78,12 @@ public:
     // The booked mark.
     bool booked() const;
     // Every way out: a pending edit of the row is written, the window hides.
-    void leave();
+    void leave() override;
 
     static void setModalRunner(std::function<void(frmDetRigLv &)> runner);
     void showModal();
 
 protected:
-    void closeEvent(QCloseEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:

@@ -19,7 +19,7 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-frmDetRigSL::frmDetRigSL(QWidget *parent) : QDialog(parent)
+frmDetRigSL::frmDetRigSL(QWidget *parent) : RowWindow(parent)
 {
     setObjectName(QStringLiteral("frmDetRigSL"));
     setWindowTitle(QStringLiteral("Dettaglio riga"));
@@ -69,21 +69,6 @@ frmDetRigSL::frmDetRigSL(QWidget *parent) : QDialog(parent)
 void frmDetRigSL::leave()
 {
     leaveRowWindow(*this, ActiveBarPrc, DatMovv);
-}
-
-void frmDetRigSL::closeEvent(QCloseEvent *event)
-{
-    event->ignore();
-    leave();
-}
-
-void frmDetRigSL::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_F2) {
-        leave();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 void frmDetRigSL::setModalRunner(std::function<void(frmDetRigSL &)> runner)

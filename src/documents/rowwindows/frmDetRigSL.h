@@ -16,7 +16,7 @@ class DataControl;
 class MaskEdBox;
 } // namespace ui
 
-class frmDetRigSL : public QDialog
+class frmDetRigSL : public RowWindow
 {
     Q_OBJECT
 public:
@@ -33,14 +33,10 @@ public:
     ui::MaskEdBox *MaskEdBox8;    // the processing state (STATOLAV)
 
     // Writes a pending edit of the row and hides the window.
-    void leave();
+    void leave() override;
 
     static void setModalRunner(std::function<void(frmDetRigSL &)> runner);
     void showModal();
-
-protected:
-    void closeEvent(QCloseEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
 };
 
 // SettaStatoLav: the host's rows (`rows`, standing on the row: its Tag the record number) and
