@@ -50,6 +50,7 @@ public:
         QVariant rowTarget;        // the same, of the current source row only (Null: none yet)
         bool lastSaleDone = false; // the current source row's last sale price is recorded
         long articleNumber = 0;
+        QVariant stockDate; // the working date as the stock tables store it
         // When no step reads a target row back as stored (no last sale price, no traceability
         // rows), the target rows are built in a detached row and held, with the columns each
         // set, to be appended in their order by multi-row statements; their fiscal mirror rows

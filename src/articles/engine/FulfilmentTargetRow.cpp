@@ -130,16 +130,27 @@ void FulfilmentStockSteps::writeTargetRow(FulfilmentRun &run, const FulfilmentPa
         if (const int at = row.fields().indexOf(field); at >= 0)
             written[size_t(at)] = true;
     };
+    // each column found once by its name: set, then marked
     const auto put = [&](db::Recordset &r, const char *field, const QVariant &value) {
-        ::put(r, field, value);
-        mark(QLatin1String(field));
+        const int at = r.fields().indexOf(QLatin1String(field));
+        if (at < 0)
+            return;
+        r[at].setValue(value);
+        if (&r == &row)
+            written[size_t(at)] = true;
+        else
+            mark(QLatin1String(field));
     };
     const auto copy = [&](db::Recordset &r, db::Recordset &from, const char *field, const char *fromField = nullptr) {
-        const QString name = QLatin1String(field);
-        if (r.fields().indexOf(name) >= 0 && from.fields().indexOf(QLatin1String(fromField ? fromField : field)) >= 0) {
-            ::copy(r, from, field, fromField);
-            mark(name);
-        }
+        const int at = r.fields().indexOf(QLatin1String(field));
+        const int given = at < 0 ? -1 : from.fields().indexOf(QLatin1String(fromField ? fromField : field));
+        if (given < 0)
+            return;
+        r[at].setValue(from[given].Value());
+        if (&r == &row)
+            written[size_t(at)] = true;
+        else
+            mark(QLatin1String(field));
     };
     const bool articleRow = optionalNumber(source, QStringLiteral("NUMERO")) > 0 && !pass.code.trimmed().isEmpty();
     // rows that post no stock (modes above 101) find their article here, without creating it

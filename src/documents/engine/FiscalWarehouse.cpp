@@ -256,14 +256,19 @@ bool MagazFiscal(FiscalWarehouseMirror &mirror, int mode, long causal, const QVa
             target[QStringLiteral("PREZZ_IVATO")].setValue(
                 CalcTotIvato(0, amount, optionalNumber(source, QStringLiteral("CODICE_IVA")), GCurrency().NumDec));
             if (mirror.held_) {
-                // every column but the factors of a till receipt's row, which it leaves to the table
+                // every column but the factors of a till receipt's row, which it leaves to the
+                // table; the names made once and shared by every row handed over
+                QStringList &names = mirror.heldNames_[brand ? 1 : 0];
+                const bool named = !names.isEmpty();
+                mirror.held_->values.reserve(target.fields().Count());
                 for (int c = 0; c < target.fields().Count(); ++c) {
-                    const QString name = target.fields().Item(c).Name();
-                    if (!brand && name.startsWith(QLatin1String("FATMLT")))
+                    if (!brand && target.fields().Item(c).Name().startsWith(QLatin1String("FATMLT")))
                         continue;
-                    mirror.held_->columns << name;
+                    if (!named)
+                        names << target.fields().Item(c).Name();
                     mirror.held_->values << target[c].Value();
                 }
+                mirror.held_->columns = names;
                 target.CancelUpdate();
                 return;
             }

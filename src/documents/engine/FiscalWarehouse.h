@@ -52,6 +52,7 @@ private:
     db::RecordsetPtr row_;
     db::RecordsetPtr adder_;     // the rows table, for the rows mode 4 adds
     db::RecordsetPtr rowBuffer_; // a detached row of its columns, for the rows handed over
+    QStringList heldNames_[2];   // the columns of the rows handed over: a till receipt's, the others'
     FiscalMirrorRow *held_ = nullptr;
     QString prefix_;
     int searches_ = 0;
