@@ -4,8 +4,8 @@
 // postings that run it).
 // The yardstick is the raw embedded engine updating the same lines with the same values in
 // one transaction. Each iteration is rolled back, so that every run finds the job open.
-#include "BenchInstallation.h"
-#include "documents/engine/fulfilment/FulfilmentRun.h"
+#include "FulfilmentRuns.h"
+#include "support/JobFulfilmentCall.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -80,29 +80,10 @@ Installation &installation()
 void BM_FulfilmentModeZero(benchmark::State &state)
 {
     Installation &in = installation();
-    auto connection = std::make_shared<db::Connection>();
-    connection->Open(BenchInstallation::company(QStringLiteral("COMMESSE")));
-    NoStock steps;
-    for (auto _ : state) {
-        connection->BeginEngineTrans();
-        FulfilmentCall call;
-        call.mode = 0;
-        call.sourceTag = QStringLiteral("Gestione Commesse Analitiche");
-        call.connection = connection;
-        call.sourceHead = std::make_shared<db::Recordset>();
-        call.sourceHead->Open(QStringLiteral("SELECT * FROM tbCom26 WHERE NUMERO_DOC = ?"), *connection,
-                              db::adOpenKeyset, db::adLockOptimistic, {in.job});
-        call.sourceRows = std::make_shared<db::Recordset>();
-        call.sourceRows->Open(QStringLiteral("SELECT * FROM tbComm26 WHERE NUMERO_DOC = ? ORDER BY SQZ"), *connection,
-                              db::adOpenKeyset, db::adLockOptimistic, {in.job});
-        const FulfilmentOutcome outcome = MovInvv(call, steps);
-        if (!outcome.ok)
-            benchSetUpFailed(QStringLiteral("the run failed at ") + outcome.failedStep);
-        state.PauseTiming();
-        connection->RollbackTrans();
-        state.ResumeTiming();
-    }
-    state.counters["rows/s"] = benchmark::Counter(double(jobLines), benchmark::Counter::kIsIterationInvariantRate);
+    fulfilmentRuns<NoStock>(state, QStringLiteral("COMMESSE"), jobLines,
+                            [&](const std::shared_ptr<db::Connection> &connection, PostingNotices &) {
+                                return jobFulfilmentCall(connection, in.job, 0);
+                            });
 }
 BENCHMARK(BM_FulfilmentModeZero)->Unit(benchmark::kMillisecond)->Iterations(5);
 
