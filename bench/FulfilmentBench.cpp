@@ -5,6 +5,7 @@
 // The yardstick is the raw embedded engine updating the same lines with the same values in
 // one transaction. Each iteration is rolled back, so that every run finds the job open.
 #include "FulfilmentRuns.h"
+#include "RawEngine.h"
 #include "support/JobFulfilmentCall.h"
 
 #include <benchmark/benchmark.h>
@@ -120,16 +121,8 @@ void BM_FulfilmentRawEngine(benchmark::State &state)
     sqlite3_prepare_v2(db, "UPDATE tbComm26 SET QUANTITA = 0, RUN = 1, QUANTITA1 = ? WHERE SQZ = ?", -1, &full,
                        nullptr);
     sqlite3_prepare_v2(db, "UPDATE tbComm26 SET QUANTITA = ?, QUANTITA1 = ? WHERE SQZ = ?", -1, &part, nullptr);
-    int sqz = -1, quantity = -1, fulfil = -1;
-    for (int c = 0; c < sqlite3_column_count(read); ++c) {
-        const QByteArray name = sqlite3_column_name(read, c);
-        if (name == "SQZ")
-            sqz = c;
-        else if (name == "QUANTITA")
-            quantity = c;
-        else if (name == "QUANTITA1")
-            fulfil = c;
-    }
+    const int sqz = sqliteColumn(read, "SQZ"), quantity = sqliteColumn(read, "QUANTITA"),
+              fulfil = sqliteColumn(read, "QUANTITA1");
     for (auto _ : state) {
         sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
         sqlite3_reset(read);

@@ -14,7 +14,7 @@
 //   prepared once.
 #include "BenchInstallation.h"
 #include "FulfilmentRuns.h"
-#include "RawPostgres.h"
+#include "RawEngine.h"
 #include "articles/engine/FulfilmentStockSteps.h"
 #include "core/GlobalSession.h"
 #include "platform/db/SqliteSession.h"
@@ -192,15 +192,9 @@ public:
         mirror_ = prepare(mirrorSql);
         line_ = prepare(lineSql);
         rows_ = prepare(rowsSql);
-        for (int c = 0; c < sqlite3_column_count(lines_); ++c) {
-            const QByteArray name = sqlite3_column_name(lines_, c);
-            if (name == "SQZ")
-                sqzColumn_ = c;
-            else if (name == "QUANTITA")
-                quantityColumn_ = c;
-            else if (name == "CODICE")
-                codeColumn_ = c;
-        }
+        sqzColumn_ = sqliteColumn(lines_, "SQZ");
+        quantityColumn_ = sqliteColumn(lines_, "QUANTITA");
+        codeColumn_ = sqliteColumn(lines_, "CODICE");
     }
     ~Embedded() override
     {
@@ -263,28 +257,11 @@ public:
     }
     void addRow(long long article, const char *code, double quantity) override
     {
-        sqlite3_reset(row_);
-        sqlite3_bind_int(row_, 1, invoice_);
-        sqlite3_bind_int64(row_, 2, article);
-        sqlite3_bind_text(row_, 3, code, -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(row_, 4, "RIGA", -1, SQLITE_STATIC);
-        sqlite3_bind_double(row_, 5, quantity);
-        sqlite3_bind_double(row_, 6, 20 * quantity);
-        sqlite3_bind_double(row_, 7, 24.4 * quantity);
-        sqlite3_bind_double(row_, 8, 15 * quantity);
-        sqlite3_step(row_);
+        addTo(row_, invoice_, article, code, quantity, {20 * quantity, 24.4 * quantity, 15 * quantity});
     }
     void addMirrorRow(long long article, const char *code, double quantity) override
     {
-        sqlite3_reset(mirror_);
-        sqlite3_bind_int(mirror_, 1, movement_);
-        sqlite3_bind_int64(mirror_, 2, article);
-        sqlite3_bind_text(mirror_, 3, code, -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(mirror_, 4, "RIGA", -1, SQLITE_STATIC);
-        sqlite3_bind_double(mirror_, 5, quantity);
-        sqlite3_bind_double(mirror_, 6, 5 * quantity);
-        sqlite3_bind_double(mirror_, 7, 6.1 * quantity);
-        sqlite3_step(mirror_);
+        addTo(mirror_, movement_, article, code, quantity, {5 * quantity, 6.1 * quantity});
     }
     void closeLine(long long sqz, double quantity) override
     {
@@ -302,6 +279,22 @@ public:
     }
 
 private:
+    // a row of the document `document`: its article, code, description and quantity, then its
+    // amounts
+    static void addTo(sqlite3_stmt *s, int document, long long article, const char *code, double quantity,
+                      std::initializer_list<double> amounts)
+    {
+        sqlite3_reset(s);
+        sqlite3_bind_int(s, 1, document);
+        sqlite3_bind_int64(s, 2, article);
+        sqlite3_bind_text(s, 3, code, -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(s, 4, "RIGA", -1, SQLITE_STATIC);
+        sqlite3_bind_double(s, 5, quantity);
+        int at = 6;
+        for (const double amount : amounts)
+            sqlite3_bind_double(s, at++, amount);
+        sqlite3_step(s);
+    }
     // every value of the current row, each read as the engine holds it
     static void readRow(sqlite3_stmt *s)
     {
