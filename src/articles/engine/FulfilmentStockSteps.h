@@ -8,6 +8,7 @@
 // stock tables of ARTICOLI are reached by the catalogue's name. The closing boxes go to the
 // run's notices.
 
+#include "documents/engine/RowColumns.h"
 #include "documents/engine/fulfilment/FulfilmentRun.h"
 
 #include <memory>
@@ -65,6 +66,10 @@ public:
         // the target rows table's constant defaults, by column index into rowBuffer (Null
         // where the table gives none or the engine computes it)
         QVariantList targetDefaults;
+        // the columns of rowBuffer the fiscal mirror reads
+        QList<int> mirrorReads;
+        // the columns the target rows are filled by, in the rows and their sources
+        RowColumns columns;
     };
 
 private:

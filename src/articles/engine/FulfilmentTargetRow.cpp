@@ -130,9 +130,9 @@ void FulfilmentStockSteps::writeTargetRow(FulfilmentRun &run, const FulfilmentPa
         if (const int at = row.fields().indexOf(field); at >= 0)
             written[size_t(at)] = true;
     };
-    // each column found once by its name: set, then marked
+    // each column found once a run by its name: set, then marked
     const auto put = [&](db::Recordset &r, const char *field, const QVariant &value) {
-        const int at = r.fields().indexOf(QLatin1String(field));
+        const int at = s.columns.of(r, field);
         if (at < 0)
             return;
         r[at].setValue(value);
@@ -142,8 +142,8 @@ void FulfilmentStockSteps::writeTargetRow(FulfilmentRun &run, const FulfilmentPa
             mark(QLatin1String(field));
     };
     const auto copy = [&](db::Recordset &r, db::Recordset &from, const char *field, const char *fromField = nullptr) {
-        const int at = r.fields().indexOf(QLatin1String(field));
-        const int given = at < 0 ? -1 : from.fields().indexOf(QLatin1String(fromField ? fromField : field));
+        const int at = s.columns.of(r, field);
+        const int given = at < 0 ? -1 : s.columns.of(from, fromField ? fromField : field);
         if (given < 0)
             return;
         r[at].setValue(from[given].Value());
@@ -439,8 +439,9 @@ void FulfilmentStockSteps::writeHeldRows(FulfilmentRun &run)
 }
 
 // The fiscal mirror row of a held target row (`row`, the record being added, with the columns
-// it sets marked in `written`): made from the row as the table will hold it, the columns it
-// leaves at their constant defaults, and held to be written after the target rows.
+// it sets marked in `written`): made from the row as the table will hold it (the columns it
+// leaves and the mirror reads at their constant defaults), and held to be written after the
+// target rows.
 void FulfilmentStockSteps::holdMirrorRow(FulfilmentRun &run, db::Recordset &row, const std::vector<bool> &written)
 {
     RunState &s = state(run);
@@ -461,9 +462,12 @@ void FulfilmentStockSteps::holdMirrorRow(FulfilmentRun &run, db::Recordset &row,
                 if (column.defaultKnown && column.name.compare(name, Qt::CaseInsensitive) == 0)
                     fallback = column.defaultValue;
             s.targetDefaults << fallback;
+            if (fiscalMirrorRowColumns().contains(name, Qt::CaseInsensitive))
+                s.mirrorReads << c;
         }
     }
-    for (int c = 0; c < int(written.size()); ++c)
+    // what the row leaves to the table, in the columns the mirror reads
+    for (const int c : std::as_const(s.mirrorReads))
         if (!written[size_t(c)])
             row[c].setValue(s.targetDefaults.value(c));
     if (!s.mirror)
