@@ -329,11 +329,18 @@ void FulfilmentStockSteps::writeTargetRow(FulfilmentRun &run, const FulfilmentPa
     copy(row, source, "OMAG");
     put(row, "VAR", pass.variant);
     put(row, "VAR1", pass.variant1);
-    if (!supplierCodes && row.fields().indexOf(QStringLiteral("VX10")) >= 0 &&
-        source.fields().indexOf(QStringLiteral("VX10")) >= 0) {
-        ElabVarVx(row, source);
-        for (int i = 0; i <= 10; ++i)
-            mark(QStringLiteral("VX") + (i == 0 ? QStringLiteral("00") : QString::number(i)));
+    if (!supplierCodes && s.columns.of(row, "VX10") >= 0 && s.columns.of(source, "VX10") >= 0) {
+        // the variant quantities, as ElabVarVx copies them: each a field both rows must have
+        for (const char *field : {"VX00", "VX1", "VX2", "VX3", "VX4", "VX5", "VX6", "VX7", "VX8", "VX9", "VX10"}) {
+            const int at = s.columns.of(row, field), given = s.columns.of(source, field);
+            if (at < 0 || given < 0) {
+                // a field one of the rows lacks: refused by its name, as ElabVarVx refuses it
+                row[QLatin1String(field)].setValue(source[QLatin1String(field)].Value());
+                continue;
+            }
+            row[at].setValue(source[given].Value());
+            written[size_t(at)] = true;
+        }
     }
     if (mode == 2 && code == 0)
         copy(row, source, "DIST");

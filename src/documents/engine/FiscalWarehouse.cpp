@@ -32,6 +32,9 @@ const QString mirrorTillReceipt = QStringLiteral("60");
 // Two stored values differ: texts trimmed, numbers by value, Null as empty.
 bool mirrorDiffers(const QVariant &a, const QVariant &b)
 {
+    // the same value of the same type differs by none of the rules
+    if (a.typeId() == b.typeId() && a == b)
+        return false;
     bool na = false, nb = false;
     const double da = a.toDouble(&na), db_ = b.toDouble(&nb);
     if (na && nb)
