@@ -53,13 +53,7 @@ struct Installation : BenchInstallation {
     Installation() : BenchInstallation(BenchInstallationOptions{.mainWindow = false})
     {
         usePostingLocale();
-        fill(company(QStringLiteral("COMMESSE")), [this](db::Connection &c) {
-            c.Execute(QStringLiteral("INSERT INTO tbCom26 (NUMERO, DATA, TIPO_CAUS, CLFR_CAUS, CODICE_CF) VALUES (1, "
-                                     "'150326', 'P', '', 3)"));
-            job = c.OpenRecordset(QStringLiteral("SELECT MAX(NUMERO_DOC) AS K FROM tbCom26"))
-                      ->value(QStringLiteral("K"))
-                      .toInt();
-        });
+        job = addJob();
         fillInBatches(company(QStringLiteral("COMMESSE")), jobLines, [this](db::Session &s, int i) {
             s.execute(
                 QStringLiteral("INSERT INTO tbComm26 (NUMERO_DOC, TIPO, CODICE, DESCRIZION, NUMERO, QUANTITA, "

@@ -49,13 +49,7 @@ struct JobInvoiceInstallation : BenchInstallation {
         });
         // the job, without a causal of its own: the sale invoice moves its stock by the sale
         // causal
-        fill(company(QStringLiteral("COMMESSE")), [this](db::Connection &c) {
-            c.Execute(QStringLiteral("INSERT INTO tbCom26 (NUMERO, DATA, TIPO_CAUS, CLFR_CAUS, CODICE_CF) VALUES (1, "
-                                     "'150326', 'P', '', 3)"));
-            job = c.OpenRecordset(QStringLiteral("SELECT MAX(NUMERO_DOC) AS K FROM tbCom26"))
-                      ->value(QStringLiteral("K"))
-                      .toInt();
-        });
+        job = addJob();
         fillInBatches(company(QStringLiteral("COMMESSE")), jobLines, [&](db::Session &s, int i) {
             s.execute(QStringLiteral("INSERT INTO tbComm26 (NUMERO_DOC, TIPO, CODICE, DESCRIZION, NUMERO, QUANTITA, "
                                      "QUANTITA1, PREZZ_ACQU, SCON_RICAR, PREZZ_VEND, PREZZ_SCONT, CODICE_IVA, "
@@ -231,14 +225,7 @@ public:
         readRow(article_);
         return sqlite3_column_int64(article_, 0);
     }
-    void moveTotals(long long article, double quantity) override
-    {
-        sqlite3_reset(totals_);
-        sqlite3_bind_double(totals_, 1, quantity);
-        sqlite3_bind_text(totals_, 2, "2026-03-15", -1, SQLITE_STATIC);
-        sqlite3_bind_int64(totals_, 3, article);
-        sqlite3_step(totals_);
-    }
+    void moveTotals(long long article, double quantity) override { moveBy(totals_, quantity, article); }
     long long firstLot(long long article) override
     {
         sqlite3_reset(lots_);
@@ -247,14 +234,7 @@ public:
         readRow(lots_);
         return sqlite3_column_int64(lots_, 0);
     }
-    void moveLot(long long lot, double quantity) override
-    {
-        sqlite3_reset(lot_);
-        sqlite3_bind_double(lot_, 1, quantity);
-        sqlite3_bind_text(lot_, 2, "2026-03-15", -1, SQLITE_STATIC);
-        sqlite3_bind_int64(lot_, 3, lot);
-        sqlite3_step(lot_);
-    }
+    void moveLot(long long lot, double quantity) override { moveBy(lot_, quantity, lot); }
     void addRow(long long article, const char *code, double quantity) override
     {
         addTo(row_, invoice_, article, code, quantity, {20 * quantity, 24.4 * quantity, 15 * quantity});
@@ -279,6 +259,15 @@ public:
     }
 
 private:
+    // the quantity of the row of `key` moved on the working date
+    static void moveBy(sqlite3_stmt *s, double quantity, long long key)
+    {
+        sqlite3_reset(s);
+        sqlite3_bind_double(s, 1, quantity);
+        sqlite3_bind_text(s, 2, "2026-03-15", -1, SQLITE_STATIC);
+        sqlite3_bind_int64(s, 3, key);
+        sqlite3_step(s);
+    }
     // a row of the document `document`: its article, code, description and quantity, then its
     // amounts
     static void addTo(sqlite3_stmt *s, int document, long long article, const char *code, double quantity,

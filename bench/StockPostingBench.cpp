@@ -43,13 +43,7 @@ struct StockInstallation : BenchInstallation {
                                      "QUANTITA, ORDINATO, IMPEGNATO) VALUES (?, 1, ?, 1, 'PZ', 10, 0, 0)"),
                       {i / lotsPerArticle + 1, 1.0 + (i % lotsPerArticle) * 0.01});
         });
-        fill(company(QStringLiteral("COMMESSE")), [this](db::Connection &c) {
-            c.Execute(QStringLiteral("INSERT INTO tbCom26 (NUMERO, DATA, DATACONS, TIPO_CAUS, CLFR_CAUS, CODICE_CF) "
-                                     "VALUES (1, '150326', '310326', 'P', '', 3)"));
-            job = c.OpenRecordset(QStringLiteral("SELECT MAX(NUMERO_DOC) AS K FROM tbCom26"))
-                      ->value(QStringLiteral("K"))
-                      .toInt();
-        });
+        job = addJob(QStringLiteral("310326"));
     }
 };
 
