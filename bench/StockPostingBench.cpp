@@ -116,9 +116,16 @@ JobLinePick jobLinePick(db::Recordset &header)
 void BM_StockPostings(benchmark::State &state)
 {
     StockInstallation &installation = programInstallation();
-    int rows = 0, runs = 0;
+    int rows = 0;
+    // the job's lines as they stand (other runs of the benchmark added theirs)
+    const auto jobLines = [&](db::Connection &jobs) {
+        return jobs
+            .OpenRecordset(QStringLiteral("SELECT COUNT(*) AS N FROM tbComm26 WHERE NUMERO_DOC = ?"),
+                           {installation.job})
+            ->value(QStringLiteral("N"))
+            .toInt();
+    };
     for (auto _ : state) {
-        ++runs;
         db::Connection c;
         c.Open(BenchInstallation::company(QStringLiteral("ARTICOLI")));
         // the job's header as its card holds it: the lines' weights are added to it
@@ -128,6 +135,9 @@ void BM_StockPostings(benchmark::State &state)
         header.Open(QStringLiteral("SELECT * FROM tbCom26 WHERE NUMERO_DOC = ?"), jobs, db::adOpenKeyset,
                     db::adLockOptimistic, {installation.job});
         const JobLinePick pick = jobLinePick(header);
+        state.PauseTiming();
+        const int linesBefore = jobLines(jobs);
+        state.ResumeTiming();
         for (int n = 1; n <= postingArticles; ++n) {
             StockPostingResult result;
             StockPostingInput in = postingOf(n);
@@ -143,11 +153,8 @@ void BM_StockPostings(benchmark::State &state)
         }
         state.PauseTiming();
         // every job-line posting wrote its line
-        const int lines = jobs.OpenRecordset(QStringLiteral("SELECT COUNT(*) AS N FROM tbComm26 WHERE NUMERO_DOC = ?"),
-                                             {installation.job})
-                              ->value(QStringLiteral("N"))
-                              .toInt();
-        if (lines != postingArticles / 4 * runs)
+        const int lines = jobLines(jobs) - linesBefore;
+        if (lines != postingArticles / 4)
             benchSetUpFailed(QStringLiteral("%1 job lines written").arg(lines));
         state.ResumeTiming();
     }
