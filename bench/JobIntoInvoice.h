@@ -137,6 +137,28 @@ const char *const mirrorSql =
 const char *const lineSql = "UPDATE %2tbComm26 SET QUANTITA = 0, RUN = 1, QUANTITA1 = ? WHERE SQZ = ?";
 const char *const rowsSql = "SELECT * FROM %3tbMovvFV26 WHERE NUMERO_DOC = ? ORDER BY SQZ";
 
+// The statements by what they do, each engine's handles made from them in this order.
+enum Statement {
+    linesOf,
+    movementOf,
+    articleOf,
+    totalsMoved,
+    lotsOf,
+    lotMoved,
+    rowAdded,
+    mirrorAdded,
+    lineClosed,
+    rowsOf,
+    statements
+};
+const char *const statementSql[statements] = {linesSql, movementSql, articleSql, totalsSql, lotsSql,
+                                              lotSql,   rowSql,      mirrorSql,  lineSql,   rowsSql};
+template <typename Handle, typename Prepare> void prepareAll(Handle (&handles)[statements], const Prepare &prepare)
+{
+    for (int i = 0; i < statements; ++i)
+        handles[i] = prepare(statementSql[i]);
+}
+
 inline QString named(const char *sql, const QString &articoli, const QString &commesse, const QString &fatture,
                      const QString &moviment)
 {
@@ -176,19 +198,10 @@ public:
             statements_.push_back(s);
             return s;
         };
-        lines_ = prepare(linesSql);
-        movement_s = prepare(movementSql);
-        article_ = prepare(articleSql);
-        totals_ = prepare(totalsSql);
-        lots_ = prepare(lotsSql);
-        lot_ = prepare(lotSql);
-        row_ = prepare(rowSql);
-        mirror_ = prepare(mirrorSql);
-        line_ = prepare(lineSql);
-        rows_ = prepare(rowsSql);
-        sqzColumn_ = sqliteColumn(lines_, "SQZ");
-        quantityColumn_ = sqliteColumn(lines_, "QUANTITA");
-        codeColumn_ = sqliteColumn(lines_, "CODICE");
+        prepareAll(s_, prepare);
+        sqzColumn_ = sqliteColumn(s_[linesOf], "SQZ");
+        quantityColumn_ = sqliteColumn(s_[linesOf], "QUANTITA");
+        codeColumn_ = sqliteColumn(s_[linesOf], "CODICE");
     }
     ~Embedded() override
     {
@@ -201,61 +214,61 @@ public:
     void rollback() override { sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr); }
     void readMovement() override
     {
-        sqlite3_reset(movement_s);
-        if (sqlite3_step(movement_s) != SQLITE_ROW)
+        sqlite3_reset(s_[movementOf]);
+        if (sqlite3_step(s_[movementOf]) != SQLITE_ROW)
             benchSetUpFailed(QStringLiteral("no fiscal movement"));
-        readRow(movement_s);
+        readRow(s_[movementOf]);
     }
     void lines(const std::function<void(long long, double, const char *)> &line) override
     {
-        sqlite3_reset(lines_);
-        sqlite3_bind_int(lines_, 1, job_);
-        while (sqlite3_step(lines_) == SQLITE_ROW) {
-            readRow(lines_);
-            line(sqlite3_column_int64(lines_, sqzColumn_), sqlite3_column_double(lines_, quantityColumn_),
-                 reinterpret_cast<const char *>(sqlite3_column_text(lines_, codeColumn_)));
+        sqlite3_reset(s_[linesOf]);
+        sqlite3_bind_int(s_[linesOf], 1, job_);
+        while (sqlite3_step(s_[linesOf]) == SQLITE_ROW) {
+            readRow(s_[linesOf]);
+            line(sqlite3_column_int64(s_[linesOf], sqzColumn_), sqlite3_column_double(s_[linesOf], quantityColumn_),
+                 reinterpret_cast<const char *>(sqlite3_column_text(s_[linesOf], codeColumn_)));
         }
     }
     long long article(const char *code) override
     {
-        sqlite3_reset(article_);
-        sqlite3_bind_text(article_, 1, code, -1, SQLITE_TRANSIENT);
-        if (sqlite3_step(article_) != SQLITE_ROW)
+        sqlite3_reset(s_[articleOf]);
+        sqlite3_bind_text(s_[articleOf], 1, code, -1, SQLITE_TRANSIENT);
+        if (sqlite3_step(s_[articleOf]) != SQLITE_ROW)
             benchSetUpFailed(QStringLiteral("no article"));
-        readRow(article_);
-        return sqlite3_column_int64(article_, 0);
+        readRow(s_[articleOf]);
+        return sqlite3_column_int64(s_[articleOf], 0);
     }
-    void moveTotals(long long article, double quantity) override { moveBy(totals_, quantity, article); }
+    void moveTotals(long long article, double quantity) override { moveBy(s_[totalsMoved], quantity, article); }
     long long firstLot(long long article) override
     {
-        sqlite3_reset(lots_);
-        sqlite3_bind_int64(lots_, 1, article);
-        sqlite3_step(lots_);
-        readRow(lots_);
-        return sqlite3_column_int64(lots_, 0);
+        sqlite3_reset(s_[lotsOf]);
+        sqlite3_bind_int64(s_[lotsOf], 1, article);
+        sqlite3_step(s_[lotsOf]);
+        readRow(s_[lotsOf]);
+        return sqlite3_column_int64(s_[lotsOf], 0);
     }
-    void moveLot(long long lot, double quantity) override { moveBy(lot_, quantity, lot); }
+    void moveLot(long long lot, double quantity) override { moveBy(s_[lotMoved], quantity, lot); }
     void addRow(long long article, const char *code, double quantity) override
     {
-        addTo(row_, invoice_, article, code, quantity, {20 * quantity, 24.4 * quantity, 15 * quantity});
+        addTo(s_[rowAdded], invoice_, article, code, quantity, {20 * quantity, 24.4 * quantity, 15 * quantity});
     }
     void addMirrorRow(long long article, const char *code, double quantity) override
     {
-        addTo(mirror_, movement_, article, code, quantity, {5 * quantity, 6.1 * quantity});
+        addTo(s_[mirrorAdded], movement_, article, code, quantity, {5 * quantity, 6.1 * quantity});
     }
     void closeLine(long long sqz, double quantity) override
     {
-        sqlite3_reset(line_);
-        sqlite3_bind_double(line_, 1, quantity);
-        sqlite3_bind_int64(line_, 2, sqz);
-        sqlite3_step(line_);
+        sqlite3_reset(s_[lineClosed]);
+        sqlite3_bind_double(s_[lineClosed], 1, quantity);
+        sqlite3_bind_int64(s_[lineClosed], 2, sqz);
+        sqlite3_step(s_[lineClosed]);
     }
     void readRows() override
     {
-        sqlite3_reset(rows_);
-        sqlite3_bind_int(rows_, 1, invoice_);
-        while (sqlite3_step(rows_) == SQLITE_ROW)
-            readRow(rows_);
+        sqlite3_reset(s_[rowsOf]);
+        sqlite3_bind_int(s_[rowsOf], 1, invoice_);
+        while (sqlite3_step(s_[rowsOf]) == SQLITE_ROW)
+            readRow(s_[rowsOf]);
     }
 
 private:
@@ -301,7 +314,7 @@ private:
     sqlite3 *db_ = nullptr;
     int job_, invoice_, movement_;
     std::vector<sqlite3_stmt *> statements_;
-    sqlite3_stmt *lines_, *movement_s, *article_, *totals_, *lots_, *lot_, *row_, *mirror_, *line_, *rows_;
+    sqlite3_stmt *s_[statements] = {};
     int sqzColumn_ = 0, quantityColumn_ = 0, codeColumn_ = 0;
 };
 
@@ -318,23 +331,14 @@ public:
             return raw_.prepare(named(sql, QStringLiteral("ARTICOLI.dbo."), QStringLiteral("COMMESSE.dbo."), QString(),
                                       QStringLiteral("MOVIMENT.dbo.")));
         };
-        lines_ = prepare(linesSql);
-        movementS_ = prepare(movementSql);
-        article_ = prepare(articleSql);
-        totals_ = prepare(totalsSql);
-        lots_ = prepare(lotsSql);
-        lot_ = prepare(lotSql);
-        row_ = prepare(rowSql);
-        mirror_ = prepare(mirrorSql);
-        line_ = prepare(lineSql);
-        rows_ = prepare(rowsSql);
+        prepareAll(s_, prepare);
     }
 
     void begin() override { raw_.begin(); }
     void rollback() override { raw_.rollback(); }
     void readMovement() override
     {
-        PGresult *r = raw_.result(movementS_, {});
+        PGresult *r = raw_.result(s_[movementOf], {});
         if (PQntuples(r) == 0)
             benchSetUpFailed(QStringLiteral("no fiscal movement"));
         readAll(r);
@@ -342,7 +346,7 @@ public:
     }
     void lines(const std::function<void(long long, double, const char *)> &line) override
     {
-        PGresult *r = raw_.result(lines_, {job_});
+        PGresult *r = raw_.result(s_[linesOf], {job_});
         readAll(r);
         const int sqz = PQfnumber(r, "sqz"), quantity = PQfnumber(r, "quantita"), code = PQfnumber(r, "codice");
         for (int i = 0; i < PQntuples(r); ++i)
@@ -351,7 +355,7 @@ public:
     }
     long long article(const char *code) override
     {
-        PGresult *r = raw_.result(article_, {QString::fromUtf8(code)});
+        PGresult *r = raw_.result(s_[articleOf], {QString::fromUtf8(code)});
         if (PQntuples(r) == 0)
             benchSetUpFailed(QStringLiteral("no article"));
         readAll(r);
@@ -361,11 +365,11 @@ public:
     }
     void moveTotals(long long article, double quantity) override
     {
-        raw_.run(totals_, {quantity, QStringLiteral("2026-03-15"), article});
+        raw_.run(s_[totalsMoved], {quantity, QStringLiteral("2026-03-15"), article});
     }
     long long firstLot(long long article) override
     {
-        PGresult *r = raw_.result(lots_, {article});
+        PGresult *r = raw_.result(s_[lotsOf], {article});
         readAll(r);
         const long long lot = std::atoll(PQgetvalue(r, 0, PQfnumber(r, "sqz")));
         PQclear(r);
@@ -373,22 +377,22 @@ public:
     }
     void moveLot(long long lot, double quantity) override
     {
-        raw_.run(lot_, {quantity, QStringLiteral("2026-03-15"), lot});
+        raw_.run(s_[lotMoved], {quantity, QStringLiteral("2026-03-15"), lot});
     }
     void addRow(long long article, const char *code, double quantity) override
     {
-        raw_.run(row_, {invoice_, article, QString::fromUtf8(code), QStringLiteral("RIGA"), quantity, 20 * quantity,
-                        24.4 * quantity, 15 * quantity});
+        raw_.run(s_[rowAdded], {invoice_, article, QString::fromUtf8(code), QStringLiteral("RIGA"), quantity,
+                                20 * quantity, 24.4 * quantity, 15 * quantity});
     }
     void addMirrorRow(long long article, const char *code, double quantity) override
     {
-        raw_.run(mirror_, {movement_, article, QString::fromUtf8(code), QStringLiteral("RIGA"), quantity, 5 * quantity,
-                           6.1 * quantity});
+        raw_.run(s_[mirrorAdded], {movement_, article, QString::fromUtf8(code), QStringLiteral("RIGA"), quantity,
+                                   5 * quantity, 6.1 * quantity});
     }
-    void closeLine(long long sqz, double quantity) override { raw_.run(line_, {quantity, sqz}); }
+    void closeLine(long long sqz, double quantity) override { raw_.run(s_[lineClosed], {quantity, sqz}); }
     void readRows() override
     {
-        PGresult *r = raw_.result(rows_, {invoice_});
+        PGresult *r = raw_.result(s_[rowsOf], {invoice_});
         readAll(r);
         PQclear(r);
     }
@@ -403,7 +407,7 @@ private:
 
     RawPostgresWriter raw_;
     int job_, invoice_, movement_;
-    int lines_, movementS_, article_, totals_, lots_, lot_, row_, mirror_, line_, rows_;
+    int s_[statements] = {};
 };
 
 } // namespace jobintoinvoice
