@@ -152,6 +152,22 @@ struct BenchInstallation {
         return connectionStringFor(GCompanyFolder().PathDitta + catalogue + QStringLiteral(".mdf"));
     }
 
+    // A job of the year (COMMESSE tbCom26) for customer 3, with no causal of its own and
+    // `deliveryDate` as its delivery date; its NUMERO_DOC.
+    static int addJob(const QVariant &deliveryDate = {})
+    {
+        int job = 0;
+        fill(company(QStringLiteral("COMMESSE")), [&](db::Connection &c) {
+            c.Execute(QStringLiteral("INSERT INTO tbCom26 (NUMERO, DATA, DATACONS, TIPO_CAUS, CLFR_CAUS, CODICE_CF) "
+                                     "VALUES (1, '150326', ?, 'P', '', 3)"),
+                      {deliveryDate});
+            job = c.OpenRecordset(QStringLiteral("SELECT MAX(NUMERO_DOC) AS K FROM tbCom26"))
+                      ->value(QStringLiteral("K"))
+                      .toInt();
+        });
+        return job;
+    }
+
     // Runs `insertRows` on the catalogue in one transaction; any error ends the benchmark.
     static void fill(const QString &connectionString, const std::function<void(db::Connection &)> &insertRows)
     {

@@ -4,8 +4,9 @@
 // postings that run it).
 // The yardstick is the raw embedded engine updating the same lines with the same values in
 // one transaction. Each iteration is rolled back, so that every run finds the job open.
-#include "BenchInstallation.h"
-#include "documents/engine/fulfilment/FulfilmentRun.h"
+#include "FulfilmentRuns.h"
+#include "RawEngine.h"
+#include "support/JobFulfilmentCall.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -52,13 +53,7 @@ struct Installation : BenchInstallation {
     Installation() : BenchInstallation(BenchInstallationOptions{.mainWindow = false})
     {
         usePostingLocale();
-        fill(company(QStringLiteral("COMMESSE")), [this](db::Connection &c) {
-            c.Execute(QStringLiteral("INSERT INTO tbCom26 (NUMERO, DATA, TIPO_CAUS, CLFR_CAUS, CODICE_CF) VALUES (1, "
-                                     "'150326', 'P', '', 3)"));
-            job = c.OpenRecordset(QStringLiteral("SELECT MAX(NUMERO_DOC) AS K FROM tbCom26"))
-                      ->value(QStringLiteral("K"))
-                      .toInt();
-        });
+        job = addJob();
         fillInBatches(company(QStringLiteral("COMMESSE")), jobLines, [this](db::Session &s, int i) {
             s.execute(
                 QStringLiteral("INSERT INTO tbComm26 (NUMERO_DOC, TIPO, CODICE, DESCRIZION, NUMERO, QUANTITA, "
@@ -80,29 +75,10 @@ Installation &installation()
 void BM_FulfilmentModeZero(benchmark::State &state)
 {
     Installation &in = installation();
-    auto connection = std::make_shared<db::Connection>();
-    connection->Open(BenchInstallation::company(QStringLiteral("COMMESSE")));
-    NoStock steps;
-    for (auto _ : state) {
-        connection->BeginEngineTrans();
-        FulfilmentCall call;
-        call.mode = 0;
-        call.sourceTag = QStringLiteral("Gestione Commesse Analitiche");
-        call.connection = connection;
-        call.sourceHead = std::make_shared<db::Recordset>();
-        call.sourceHead->Open(QStringLiteral("SELECT * FROM tbCom26 WHERE NUMERO_DOC = ?"), *connection,
-                              db::adOpenKeyset, db::adLockOptimistic, {in.job});
-        call.sourceRows = std::make_shared<db::Recordset>();
-        call.sourceRows->Open(QStringLiteral("SELECT * FROM tbComm26 WHERE NUMERO_DOC = ? ORDER BY SQZ"), *connection,
-                              db::adOpenKeyset, db::adLockOptimistic, {in.job});
-        const FulfilmentOutcome outcome = MovInvv(call, steps);
-        if (!outcome.ok)
-            benchSetUpFailed(QStringLiteral("the run failed at ") + outcome.failedStep);
-        state.PauseTiming();
-        connection->RollbackTrans();
-        state.ResumeTiming();
-    }
-    state.counters["rows/s"] = benchmark::Counter(double(jobLines), benchmark::Counter::kIsIterationInvariantRate);
+    fulfilmentRuns<NoStock>(state, QStringLiteral("COMMESSE"), jobLines,
+                            [&](const std::shared_ptr<db::Connection> &connection, PostingNotices &) {
+                                return jobFulfilmentCall(connection, in.job, 0);
+                            });
 }
 BENCHMARK(BM_FulfilmentModeZero)->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -139,16 +115,8 @@ void BM_FulfilmentRawEngine(benchmark::State &state)
     sqlite3_prepare_v2(db, "UPDATE tbComm26 SET QUANTITA = 0, RUN = 1, QUANTITA1 = ? WHERE SQZ = ?", -1, &full,
                        nullptr);
     sqlite3_prepare_v2(db, "UPDATE tbComm26 SET QUANTITA = ?, QUANTITA1 = ? WHERE SQZ = ?", -1, &part, nullptr);
-    int sqz = -1, quantity = -1, fulfil = -1;
-    for (int c = 0; c < sqlite3_column_count(read); ++c) {
-        const QByteArray name = sqlite3_column_name(read, c);
-        if (name == "SQZ")
-            sqz = c;
-        else if (name == "QUANTITA")
-            quantity = c;
-        else if (name == "QUANTITA1")
-            fulfil = c;
-    }
+    const int sqz = sqliteColumn(read, "SQZ"), quantity = sqliteColumn(read, "QUANTITA"),
+              fulfil = sqliteColumn(read, "QUANTITA1");
     for (auto _ : state) {
         sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
         sqlite3_reset(read);

@@ -18,6 +18,15 @@
 #include <sqlite3.h>
 #include <vector>
 
+// The column of a prepared statement's rows named `name`; -1 when it has none.
+inline int sqliteColumn(sqlite3_stmt *stmt, const char *name)
+{
+    for (int c = 0; c < sqlite3_column_count(stmt); ++c)
+        if (qstrcmp(sqlite3_column_name(stmt, c), name) == 0)
+            return c;
+    return -1;
+}
+
 // The engine alone running `engineSql`, a statement in the engine's own language (the
 // data layer's collation and functions registered, as the file's columns name them).
 inline void rawSqliteStatement(benchmark::State &state, const QString &hostFile, const QString &engineSql,

@@ -104,6 +104,8 @@ public:
         PQclear(r);
         return rows;
     }
+    // The result of the statement with `params`, for the caller to read and clear (PQclear).
+    PGresult *result(int statement, const QVariantList &params) { return execute(statement, params); }
     // The first column of the first row the statement returns with `params` (a number).
     QVariant value(int statement, const QVariantList &params)
     {

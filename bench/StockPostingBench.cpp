@@ -2,11 +2,15 @@
 // unloads spread over three lots, customer orders and job lines, on 1 000 articles of a
 // warehouse of 100 000 lots, each posting its own transaction; against the embedded engine
 // alone running the same reads and writes as prepared statements, one transaction per
-// posting.
+// posting. A job line is written as the picker writes it into a job (writeJobLine: the line
+// with its levy, its weights in the job's header, its fiscal movement row and the job's
+// production commitment).
 #include "BenchInstallation.h"
 #include "RawEngine.h"
+#include "articles/engine/JobLineFromPick.h"
 #include "articles/engine/StockPosting.h"
 #include "core/GlobalOptions.h"
+#include "platform/db/Recordset.h"
 
 #include <QDirIterator>
 #include <benchmark/benchmark.h>
@@ -18,6 +22,8 @@ constexpr int postingArticles = 1000;
 constexpr int lotsPerArticle = 100;
 
 struct StockInstallation : BenchInstallation {
+    int job = 0; // the job the job lines go into
+
     StockInstallation() : BenchInstallation(BenchInstallationOptions{.mainWindow = false})
     {
         usePostingLocale();
@@ -37,6 +43,7 @@ struct StockInstallation : BenchInstallation {
                                      "QUANTITA, ORDINATO, IMPEGNATO) VALUES (?, 1, ?, 1, 'PZ', 10, 0, 0)"),
                       {i / lotsPerArticle + 1, 1.0 + (i % lotsPerArticle) * 0.01});
         });
+        job = addJob(QStringLiteral("310326"));
     }
 };
 
@@ -87,19 +94,69 @@ StockPostingInput postingOf(int n)
     return in;
 }
 
+// The job lines' picks as the picker makes them on the job's card: the job's header, its
+// lines table, no price typed beyond the list price.
+JobLinePick jobLinePick(db::Recordset &header)
+{
+    JobLinePick pick;
+    pick.caller = QStringLiteral("3000");
+    pick.linesTable = QStringLiteral("tbComm26");
+    pick.document = header.value(QStringLiteral("NUMERO_DOC")).toInt();
+    pick.headerDate = header.value(QStringLiteral("DATA")).toString();
+    pick.headerDeliveryDate = header.value(QStringLiteral("DATACONS")).toString();
+    pick.headerVatRate = header.value(QStringLiteral("PERC_IVA"));
+    pick.headerVatCode = header.value(QStringLiteral("ALIQCOD"));
+    pick.headerNonDeductible = header.value(QStringLiteral("PERC_IND"));
+    pick.listBox = 1.5;
+    pick.ricarScon = true;
+    pick.header = &header;
+    return pick;
+}
+
 void BM_StockPostings(benchmark::State &state)
 {
-    programInstallation();
+    StockInstallation &installation = programInstallation();
     int rows = 0;
+    // the job's lines as they stand (other runs of the benchmark added theirs)
+    const auto jobLines = [&](db::Connection &jobs) {
+        return jobs
+            .OpenRecordset(QStringLiteral("SELECT COUNT(*) AS N FROM tbComm26 WHERE NUMERO_DOC = ?"),
+                           {installation.job})
+            ->value(QStringLiteral("N"))
+            .toInt();
+    };
     for (auto _ : state) {
         db::Connection c;
         c.Open(BenchInstallation::company(QStringLiteral("ARTICOLI")));
+        // the job's header as its card holds it: the lines' weights are added to it
+        db::Connection jobs;
+        jobs.Open(BenchInstallation::company(QStringLiteral("COMMESSE")));
+        db::Recordset header;
+        header.Open(QStringLiteral("SELECT * FROM tbCom26 WHERE NUMERO_DOC = ?"), jobs, db::adOpenKeyset,
+                    db::adLockOptimistic, {installation.job});
+        const JobLinePick pick = jobLinePick(header);
+        state.PauseTiming();
+        const int linesBefore = jobLines(jobs);
+        state.ResumeTiming();
         for (int n = 1; n <= postingArticles; ++n) {
             StockPostingResult result;
-            if (EsegueMg(c, postingOf(n), {}, result) != 0)
+            StockPostingInput in = postingOf(n);
+            StockRowWriter writer;
+            if (postingKind(n) == 3) {
+                in.document = installation.job;
+                in.deliveryDate = pick.headerDeliveryDate;
+                writer = [&](const StockPostingRow &row) { writeJobLine(c, n, pick, row); };
+            }
+            if (EsegueMg(c, in, writer, result) != 0)
                 benchSetUpFailed(QStringLiteral("posting %1 failed").arg(n));
             rows += result.rows;
         }
+        state.PauseTiming();
+        // every job-line posting wrote its line
+        const int lines = jobLines(jobs) - linesBefore;
+        if (lines != postingArticles / 4)
+            benchSetUpFailed(QStringLiteral("%1 job lines written").arg(lines));
+        state.ResumeTiming();
     }
     state.counters["postings"] = postingArticles;
     state.counters["rows"] = rows;
@@ -217,6 +274,36 @@ void BM_EngineAlone(benchmark::State &state)
         "SELECT * FROM tbSituaz0 WHERE RIFMAG = ? AND NUMERO = ? AND SQZ = ? AND TIPO = ? AND RIFORD = ?"));
     sqlite3_stmt *reserve = raw.prepare(QStringLiteral(
         "INSERT INTO tbSituaz0 (RIFMAG, NUMERO, SQZ, TIPO, RIFORD, DATA, QUANTITA) VALUES (?, ?, ?, ?, ?, ?, ?)"));
+    // the job line: the article's fields it takes, the line, the job's production to commit
+    // the article to (none open here); the levy and the fiscal row have nothing to write for
+    // a job, the weights go to the header held in memory
+    for (const char *catalogue : {"COMMESSE", "PRODUZ"}) {
+        raw.exec(QStringLiteral("ATTACH DATABASE '%1' AS %2")
+                     .arg(rawInstallation().catalogueFile(QLatin1String(catalogue) + QStringLiteral(".mdf")),
+                          QLatin1String(catalogue))
+                     .toUtf8()
+                     .constData());
+        // with the durability of the data layer's attached catalogues
+        raw.exec(QStringLiteral("PRAGMA %1.synchronous=NORMAL").arg(QLatin1String(catalogue)).toUtf8().constData());
+    }
+    sqlite3_stmt *lineArticle = raw.prepare(QStringLiteral(
+        "SELECT CODICE, CODICE1, DESCRIZION, UNITA_MIS2, PESONETTO, CODICE_IV1, PERC_IV1, PCPARTV, CODDS, CODDSSP, "
+        "CODDSVR, ANALIT, NOMENCL, NOFATT, GARANZIA, QTAPL, VALORE1, VALORE2, TARA, PESOLORDO FROM tbArticoli "
+        "WHERE NUMERO = ?"));
+    sqlite3_stmt *line = raw.prepare(QStringLiteral(
+        "INSERT INTO COMMESSE.tbComm26 (NUMERO_DOC, NUMERO, CODICE, CODICE1, DESCRIZION, UNITA_MIS1, UNITA_MIS2, "
+        "COLLPES, QUANTITA, QUANTITA1, QUANTITA2, DATACONS, TIPO, VALUTA, SCON_RICAR, SCONTO1, SCONTO2, PREZZ_ACQU, "
+        "CODICE_IVA, ALIQCOD, PERC_IND, PCPART, PREZZ_SCONT, PREZZ_VEND, PREZZ_SCRC, PREZZ_ORIG, PREZZ_IVATO, "
+        "CODICE_CF, VAR, VAR1, CODDS, CODDSSP, CODDSVR, NOMENCL, LISTT, NOFATT, FATMLT1, FATMLT2, FATMLT3) VALUES "
+        "(?, ?, ?, '', ?, 'PZ', '1', 5, 5, 5, 5, '150326', 'A', 1, 0, 0, 0, 1.5, '22', 22, 0, NULL, 1.5, 7.5, 0, "
+        "?, 9.15, 1, NULL, NULL, NULL, NULL, NULL, NULL, 0, 0, NULL, NULL, NULL) RETURNING SQZ"));
+    sqlite3_stmt *receipts = raw.prepare(QStringLiteral(
+        "SELECT tbCarP.CODICE, tbCarPP.QUANTITA FROM tbCarPP INNER JOIN tbCarP ON tbCarPP.CODICE = tbCarP.CODICE "
+        "WHERE tbCarP.RUNDOC = 0 AND tbCarP.NUMERO = ? ORDER BY tbCarPP.SQZ"));
+    sqlite3_stmt *launches = raw.prepare(
+        QStringLiteral("SELECT l.CODLANC, r.QUANTITA FROM PRODUZ.tbLancc r INNER JOIN PRODUZ.tbLanc l ON r.CODLANC = "
+                       "l.CODLANC WHERE l.CARCOMP = 0 AND l.RIFCOMM = ? ORDER BY r.SQZ"));
+    const int job = rawInstallation().job;
     const QString day = QStringLiteral("2026-03-15 00:00:00");
     for (auto _ : state) {
         for (int n = 1; n <= postingArticles; ++n) {
@@ -247,7 +334,12 @@ void BM_EngineAlone(benchmark::State &state)
                 raw.run(reserve, {QString(), n, sqz(0), QStringLiteral("C"), n, day, 5.0});
                 raw.run(committed, {5.0, n});
                 break;
-            default:
+            default: // the job line, at the first lot's price
+                readRows(lineArticle, {n});
+                raw.run(line, {job, n, QStringLiteral("B%1").arg(n - 1, 5, 10, QLatin1Char('0')),
+                               QStringLiteral("ARTICOLO %1").arg(n - 1), found.value(0).value(2)});
+                readRows(receipts, {job});
+                readRows(launches, {job});
                 break;
             }
             raw.exec("COMMIT");

@@ -9,6 +9,7 @@
 #include "core/PostingTransaction.h"
 #include "documents/DocumentsFixture.h"
 #include "documents/engine/FiscalWarehouse.h"
+#include "support/JobFulfilmentCall.h"
 
 namespace fulfilment_stock_steps_test
 {
@@ -179,22 +180,10 @@ protected:
                        QStringLiteral(" (NUMERO, DATA, CODICE_CAUS, TIPO_CAUS, CLFR_CAUS, CODICE_CF, DATACONS) "
                                       "VALUES (?, '150326', ?, ?, 'C', 3, '050426')"),
                    {900 + ++documents, order ? 25 : 5, order ? QStringLiteral("X") : QStringLiteral("S")});
-        FulfilmentCall call;
-        call.mode = mode;
-        call.sourceTag = QStringLiteral("Gestione Commesse Analitiche");
-        call.connection = c;
-        call.sourceHead = std::make_shared<db::Recordset>();
-        call.sourceHead->Open(QStringLiteral("SELECT * FROM COMMESSE.dbo.tbCom26 WHERE NUMERO_DOC = ?"), *c,
-                              db::adOpenKeyset, db::adLockOptimistic, {key});
-        call.sourceRows = std::make_shared<db::Recordset>();
-        call.sourceRows->Open(QStringLiteral("SELECT * FROM COMMESSE.dbo.tbComm26 WHERE NUMERO_DOC = ? ORDER BY SQZ"),
-                              *c, db::adOpenKeyset, db::adLockOptimistic, {key});
-        call.targetHead = std::make_shared<db::Recordset>();
-        call.targetHead->Open(QStringLiteral("SELECT * FROM ") + heads + QStringLiteral(" WHERE NUMERO = ?"), *c,
-                              db::adOpenKeyset, db::adLockOptimistic, {900 + documents});
+        FulfilmentCall call = jobFulfilmentCall(
+            c, key, mode, QStringLiteral("SELECT * FROM ") + heads + QStringLiteral(" WHERE NUMERO = ?"),
+            900 + documents, order ? QStringLiteral("tbMovvOC") : QStringLiteral("tbMovv26"));
         target = call.targetHead->value(QStringLiteral("NUMERO_DOC"));
-        call.targetRows = std::make_shared<db::Recordset>();
-        call.targetRowsTable = order ? QStringLiteral("tbMovvOC") : QStringLiteral("tbMovv26");
         call.targetCode = order ? QStringLiteral("6") : QStringLiteral("12");
         call.coefficient = coefficient;
         call.picker.lastSaleCustomer = QStringLiteral("3");

@@ -11,6 +11,7 @@
 #include "core/ProgramTexts.h"
 #include "documents/engine/fulfilment/FulfilmentRunCode.h"
 #include "platform/db/HostPaths.h"
+#include "support/JobFulfilmentCall.h"
 
 #include <QDir>
 #include <QFile>
@@ -150,22 +151,10 @@ protected:
         connection->Execute(QStringLiteral("INSERT INTO tbMov26 (NUMERO, DATA, CODICE_CAUS, TIPO_CAUS, CLFR_CAUS, "
                                            "CODICE_CF) VALUES (?, '150326', 5, 'S', 'C', 3)"),
                             {900 + ++documents});
-        FulfilmentCall call;
-        call.mode = mode;
-        call.sourceTag = QStringLiteral("Gestione Commesse Analitiche");
+        FulfilmentCall call =
+            jobFulfilmentCall(connection, job, mode, QStringLiteral("SELECT * FROM tbMov26 WHERE NUMERO = ?"),
+                              900 + documents, mode == 0 ? QString() : QStringLiteral("tbMovv26"));
         call.sourceCaption = QStringLiteral("Commesse");
-        call.connection = connection;
-        call.sourceHead = std::make_shared<db::Recordset>();
-        call.sourceHead->Open(QStringLiteral("SELECT * FROM COMMESSE.dbo.tbCom26 WHERE NUMERO_DOC = ?"), *connection,
-                              db::adOpenKeyset, db::adLockOptimistic, {job});
-        call.sourceRows = std::make_shared<db::Recordset>();
-        call.sourceRows->Open(QStringLiteral("SELECT * FROM COMMESSE.dbo.tbComm26 WHERE NUMERO_DOC = ? ORDER BY SQZ"),
-                              *connection, db::adOpenKeyset, db::adLockOptimistic, {job});
-        call.targetHead = std::make_shared<db::Recordset>();
-        call.targetHead->Open(QStringLiteral("SELECT * FROM tbMov26 WHERE NUMERO = ?"), *connection, db::adOpenKeyset,
-                              db::adLockOptimistic, {900 + documents});
-        call.targetRows = std::make_shared<db::Recordset>();
-        call.targetRowsTable = mode == 0 ? QString() : QStringLiteral("tbMovv26");
         call.coefficient = coefficient;
         call.noteRows = noteRows;
         call.logFile = logFile;

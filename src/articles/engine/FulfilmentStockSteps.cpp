@@ -66,6 +66,7 @@ FulfilmentStockSteps::RunState &FulfilmentStockSteps::state(FulfilmentRun &run)
         if (run.connection().catalogue().compare(articoli, Qt::CaseInsensitive) != 0)
             state_->articoli = articoli + QStringLiteral(".dbo.");
         state_->headParty = run.head().party;
+        state_->stockDate = stockDate();
         // the steps that read a written target row back: the fiscal mirror, the last sale
         // price, the traceability rows
         const QString kind = call.targetCode.trimmed();
@@ -205,7 +206,7 @@ void FulfilmentStockSteps::articleTotals(FulfilmentRun &run, FulfilmentPass &pas
     const double q = pass.quantity, moved = pass.quantity + pass.excess;
     const double onHand = numberOf(a, QStringLiteral("QUANTITA"));
     const QString totals = s.articoli + QStringLiteral("tbArt") + run.warehouseSuffix();
-    const QVariant number = qlonglong(s.articleNumber), date = stockDate();
+    const QVariant number = qlonglong(s.articleNumber), date = s.stockDate;
     db::Connection &c = run.connection();
     const auto update = [&](const QString &set, const QVariantList &values) {
         c.Execute(QStringLiteral("UPDATE ") + totals + QStringLiteral(" SET ") + set +
@@ -435,7 +436,7 @@ void FulfilmentStockSteps::newLot(FulfilmentRun &run, const FulfilmentPass &pass
     lots.AddNew();
     const auto set = [&](const char *f, const QVariant &v) { lots[QLatin1String(f)].setValue(v); };
     set("NUMERO", qlonglong(s.articleNumber));
-    set("DATA", stockDate());
+    set("DATA", s.stockDate);
     set("PREZZ_ACQU", pass.rowCost);
     set("VALUTA", pass.exchange);
     set("UNITA_MIS1", pass.unit);
@@ -513,7 +514,7 @@ void FulfilmentStockSteps::updateLot(FulfilmentRun &run, FulfilmentPass &pass)
                 lots[QStringLiteral("CODICE_CF")].setValue(qlonglong(s.headParty));
         }
     }
-    lots[QStringLiteral("DATA")].setValue(stockDate());
+    lots[QStringLiteral("DATA")].setValue(s.stockDate);
     lots.Update();
     s.firstLot = false;
     if (const double cost = lotNumber(lots, "PREZZ_ACQU"); cost > 0)

@@ -8,6 +8,7 @@
 // stock tables of ARTICOLI are reached by the catalogue's name. The closing boxes go to the
 // run's notices.
 
+#include "documents/engine/RowColumns.h"
 #include "documents/engine/fulfilment/FulfilmentRun.h"
 
 #include <memory>
@@ -50,6 +51,7 @@ public:
         QVariant rowTarget;        // the same, of the current source row only (Null: none yet)
         bool lastSaleDone = false; // the current source row's last sale price is recorded
         long articleNumber = 0;
+        QVariant stockDate; // the working date as the stock tables store it
         // When no step reads a target row back as stored (no last sale price, no traceability
         // rows), the target rows are built in a detached row and held, with the columns each
         // set, to be appended in their order by multi-row statements; their fiscal mirror rows
@@ -64,6 +66,10 @@ public:
         // the target rows table's constant defaults, by column index into rowBuffer (Null
         // where the table gives none or the engine computes it)
         QVariantList targetDefaults;
+        // the columns of rowBuffer the fiscal mirror reads
+        QList<int> mirrorReads;
+        // the columns the target rows are filled by, in the rows and their sources
+        RowColumns columns;
     };
 
 private:

@@ -130,16 +130,27 @@ void FulfilmentStockSteps::writeTargetRow(FulfilmentRun &run, const FulfilmentPa
         if (const int at = row.fields().indexOf(field); at >= 0)
             written[size_t(at)] = true;
     };
+    // each column found once a run by its name: set, then marked
     const auto put = [&](db::Recordset &r, const char *field, const QVariant &value) {
-        ::put(r, field, value);
-        mark(QLatin1String(field));
+        const int at = s.columns.of(r, field);
+        if (at < 0)
+            return;
+        r[at].setValue(value);
+        if (&r == &row)
+            written[size_t(at)] = true;
+        else
+            mark(QLatin1String(field));
     };
     const auto copy = [&](db::Recordset &r, db::Recordset &from, const char *field, const char *fromField = nullptr) {
-        const QString name = QLatin1String(field);
-        if (r.fields().indexOf(name) >= 0 && from.fields().indexOf(QLatin1String(fromField ? fromField : field)) >= 0) {
-            ::copy(r, from, field, fromField);
-            mark(name);
-        }
+        const int at = s.columns.of(r, field);
+        const int given = at < 0 ? -1 : s.columns.of(from, fromField ? fromField : field);
+        if (given < 0)
+            return;
+        r[at].setValue(from[given].Value());
+        if (&r == &row)
+            written[size_t(at)] = true;
+        else
+            mark(QLatin1String(field));
     };
     const bool articleRow = optionalNumber(source, QStringLiteral("NUMERO")) > 0 && !pass.code.trimmed().isEmpty();
     // rows that post no stock (modes above 101) find their article here, without creating it
@@ -318,11 +329,18 @@ void FulfilmentStockSteps::writeTargetRow(FulfilmentRun &run, const FulfilmentPa
     copy(row, source, "OMAG");
     put(row, "VAR", pass.variant);
     put(row, "VAR1", pass.variant1);
-    if (!supplierCodes && row.fields().indexOf(QStringLiteral("VX10")) >= 0 &&
-        source.fields().indexOf(QStringLiteral("VX10")) >= 0) {
-        ElabVarVx(row, source);
-        for (int i = 0; i <= 10; ++i)
-            mark(QStringLiteral("VX") + (i == 0 ? QStringLiteral("00") : QString::number(i)));
+    if (!supplierCodes && s.columns.of(row, "VX10") >= 0 && s.columns.of(source, "VX10") >= 0) {
+        // the variant quantities, as ElabVarVx copies them: each a field both rows must have
+        for (const char *field : {"VX00", "VX1", "VX2", "VX3", "VX4", "VX5", "VX6", "VX7", "VX8", "VX9", "VX10"}) {
+            const int at = s.columns.of(row, field), given = s.columns.of(source, field);
+            if (at < 0 || given < 0) {
+                // a field one of the rows lacks: refused by its name, as ElabVarVx refuses it
+                row[QLatin1String(field)].setValue(source[QLatin1String(field)].Value());
+                continue;
+            }
+            row[at].setValue(source[given].Value());
+            written[size_t(at)] = true;
+        }
     }
     if (mode == 2 && code == 0)
         copy(row, source, "DIST");
@@ -428,8 +446,9 @@ void FulfilmentStockSteps::writeHeldRows(FulfilmentRun &run)
 }
 
 // The fiscal mirror row of a held target row (`row`, the record being added, with the columns
-// it sets marked in `written`): made from the row as the table will hold it, the columns it
-// leaves at their constant defaults, and held to be written after the target rows.
+// it sets marked in `written`): made from the row as the table will hold it (the columns it
+// leaves and the mirror reads at their constant defaults), and held to be written after the
+// target rows.
 void FulfilmentStockSteps::holdMirrorRow(FulfilmentRun &run, db::Recordset &row, const std::vector<bool> &written)
 {
     RunState &s = state(run);
@@ -450,9 +469,12 @@ void FulfilmentStockSteps::holdMirrorRow(FulfilmentRun &run, db::Recordset &row,
                 if (column.defaultKnown && column.name.compare(name, Qt::CaseInsensitive) == 0)
                     fallback = column.defaultValue;
             s.targetDefaults << fallback;
+            if (fiscalMirrorRowColumns().contains(name, Qt::CaseInsensitive))
+                s.mirrorReads << c;
         }
     }
-    for (int c = 0; c < int(written.size()); ++c)
+    // what the row leaves to the table, in the columns the mirror reads
+    for (const int c : std::as_const(s.mirrorReads))
         if (!written[size_t(c)])
             row[c].setValue(s.targetDefaults.value(c));
     if (!s.mirror)

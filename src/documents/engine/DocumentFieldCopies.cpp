@@ -301,11 +301,8 @@ double ElabFatMlt6(double value, const QVariant &factor, double)
 
 void ElabVarVx(db::Recordset &row, db::Recordset &source)
 {
-    row[QStringLiteral("VX00")].setValue(source[QStringLiteral("VX00")].Value());
-    for (int i = 1; i <= 10; ++i) {
-        const QString field = QStringLiteral("VX") + QString::number(i);
-        row[field].setValue(source[field].Value());
-    }
+    for (const char *field : {"VX00", "VX1", "VX2", "VX3", "VX4", "VX5", "VX6", "VX7", "VX8", "VX9", "VX10"})
+        row[QLatin1String(field)].setValue(source[QLatin1String(field)].Value());
 }
 
 void Command2ElabVar(const QString &caption, db::Recordset &target)
@@ -353,7 +350,14 @@ PriceListBoxes GestScont(db::Recordset &prices, int list)
 
 QVariant optionalField(db::Recordset &record, const QString &field)
 {
-    return record.fields().indexOf(field) < 0 ? QVariant() : record[field].Value();
+    const int at = record.fields().indexOf(field);
+    return at < 0 ? QVariant() : record[at].Value();
+}
+
+QVariant optionalField(db::Recordset &record, QLatin1String field)
+{
+    const int at = record.fields().indexOf(field);
+    return at < 0 ? QVariant() : record[at].Value();
 }
 
 QVariant currentOptionalField(const db::RecordsetPtr &record, const QString &field)

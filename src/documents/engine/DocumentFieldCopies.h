@@ -74,6 +74,7 @@ QString trimmedOf(db::Recordset &record, const QString &field);
 // A field that the record's table may lack (document tables differ in their columns): Null,
 // 0 or empty when it has no such column.
 QVariant optionalField(db::Recordset &record, const QString &field);
+QVariant optionalField(db::Recordset &record, QLatin1String field);
 // The same on the current record of `record`; Null without one (no recordset, closed, or
 // standing before its first or after its last record).
 QVariant currentOptionalField(const db::RecordsetPtr &record, const QString &field);

@@ -32,6 +32,9 @@ const QString mirrorTillReceipt = QStringLiteral("60");
 // Two stored values differ: texts trimmed, numbers by value, Null as empty.
 bool mirrorDiffers(const QVariant &a, const QVariant &b)
 {
+    // the same value of the same type differs by none of the rules
+    if (a.typeId() == b.typeId() && a == b)
+        return false;
     bool na = false, nb = false;
     const double da = a.toDouble(&na), db_ = b.toDouble(&nb);
     if (na && nb)
@@ -57,6 +60,12 @@ bool mirrorOnRecord(const db::RecordsetPtr &rs)
 }
 
 } // namespace
+
+const QStringList &fiscalMirrorRowColumns()
+{
+    static const QStringList columns = mirrorRowFields.split(QStringLiteral(", "));
+    return columns;
+}
 
 QString fiscalReference(const QString &reference)
 {
@@ -232,38 +241,68 @@ bool MagazFiscal(FiscalWarehouseMirror &mirror, int mode, long causal, const QVa
             db::Recordset &source = *row;
             target.AddNew();
             target[QStringLiteral("NUMERO_DOC")].setValue(movementKey);
+            // a field of the row, or Null where the row's table lacks it; the columns of the rows
+            // handed over are found once
+            RowColumns &columns = mirror.columns_;
+            const auto copied = [&](const char *field) {
+                const int at = mirror.held_ ? columns.of(source, field) : source.fields().indexOf(QLatin1String(field));
+                return at < 0 ? QVariant() : source[at].Value();
+            };
+            const auto set = [&](const char *field, const QVariant &value) {
+                if (!mirror.held_) {
+                    target[QLatin1String(field)].setValue(value);
+                    return;
+                }
+                const int at = columns.of(target, field);
+                if (at < 0)
+                    target[QLatin1String(field)].setValue(value); // refused as the named field is
+                else
+                    target[at].setValue(value);
+            };
             for (const char *field :
                  {"NUMERO", "CODICE", "CODICE1",    "DESCRIZION", "UNITA_MIS1", "UNITA_MIS2", "QUANTITA",
                   "PCPART", "ESCL",   "CODICE_IVA", "ALIQCOD",    "PERC_IND",   "NOTE",       "CODICE_CF",
                   "OMAG",   "VAR",    "VAR1",       "CODDS",      "CODDSSP",    "CODDSVR"})
-                target[QLatin1String(field)].setValue(optionalField(source, QLatin1String(field)));
-            ElabVarVx(target, source);
+                set(field, copied(field));
+            // the variant quantities and, but for a till receipt, the factors: as ElabVarVx and
+            // ElabFatMlt copy them, each field the row must have
+            const auto required = [&](const char *field) {
+                const int at = mirror.held_ ? columns.of(source, field) : -1;
+                return at < 0 ? source[QLatin1String(field)].Value() : source[at].Value();
+            };
+            for (const char *field : {"VX00", "VX1", "VX2", "VX3", "VX4", "VX5", "VX6", "VX7", "VX8", "VX9", "VX10"})
+                set(field, required(field));
             if (brand)
-                ElabFatMlt(target, source, QStringLiteral("FATMLT1"), QStringLiteral("FATMLT2"),
-                           QStringLiteral("FATMLT3"));
-            target[QStringLiteral("VALUTA")].setValue(1);
+                for (const char *field : {"FATMLT1", "FATMLT2", "FATMLT3"})
+                    set(field, required(field));
+            set("VALUTA", 1);
             for (const char *zero : {"SCON_RICAR", "SCONTO1", "SCONTO2", "PREZZ_SCRC"})
-                target[QLatin1String(zero)].setValue(0);
+                set(zero, 0);
             // valued at cost; a mark-up document and a till receipt at the original price
             const bool original = optionalNumber(header, QStringLiteral("RICARSCON")) != 0 || !brand;
             const double unit =
                 optionalNumber(source, original ? QStringLiteral("PREZZ_ORIG") : QStringLiteral("PREZZ_ACQU"));
             const double amount = optionalNumber(source, QStringLiteral("QUANTITA")) * unit;
-            target[QStringLiteral("PREZZ_ACQU")].setValue(unit);
-            target[QStringLiteral("PREZZ_SCONT")].setValue(unit);
-            target[QStringLiteral("PREZZ_ORIG")].setValue(unit);
-            target[QStringLiteral("PREZZ_VEND")].setValue(amount);
-            target[QStringLiteral("PREZZ_IVATO")].setValue(
+            set("PREZZ_ACQU", unit);
+            set("PREZZ_SCONT", unit);
+            set("PREZZ_ORIG", unit);
+            set("PREZZ_VEND", amount);
+            set("PREZZ_IVATO",
                 CalcTotIvato(0, amount, optionalNumber(source, QStringLiteral("CODICE_IVA")), GCurrency().NumDec));
             if (mirror.held_) {
-                // every column but the factors of a till receipt's row, which it leaves to the table
+                // every column but the factors of a till receipt's row, which it leaves to the
+                // table; the names made once and shared by every row handed over
+                QStringList &names = mirror.heldNames_[brand ? 1 : 0];
+                const bool named = !names.isEmpty();
+                mirror.held_->values.reserve(target.fields().Count());
                 for (int c = 0; c < target.fields().Count(); ++c) {
-                    const QString name = target.fields().Item(c).Name();
-                    if (!brand && name.startsWith(QLatin1String("FATMLT")))
+                    if (!brand && target.fields().Item(c).Name().startsWith(QLatin1String("FATMLT")))
                         continue;
-                    mirror.held_->columns << name;
+                    if (!named)
+                        names << target.fields().Item(c).Name();
                     mirror.held_->values << target[c].Value();
                 }
+                mirror.held_->columns = names;
                 target.CancelUpdate();
                 return;
             }

@@ -10,8 +10,10 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 
+#include "documents/engine/RowColumns.h"
 #include <QString>
 #include <QStringList>
+
 #include <QVariant>
 #include <QVariantList>
 #include <memory>
@@ -52,6 +54,8 @@ private:
     db::RecordsetPtr row_;
     db::RecordsetPtr adder_;     // the rows table, for the rows mode 4 adds
     db::RecordsetPtr rowBuffer_; // a detached row of its columns, for the rows handed over
+    QStringList heldNames_[2];   // the columns of the rows handed over: a till receipt's, the others'
+    RowColumns columns_;         // the columns of the rows handed over and of the rows they are made from
     FiscalMirrorRow *held_ = nullptr;
     QString prefix_;
     int searches_ = 0;
@@ -82,6 +86,9 @@ enum FiscalMirrorMode : int {
 bool MagazFiscal(FiscalWarehouseMirror &mirror, int mode, long causal, const QVariant &description,
                  const QString &causalType, const QString &partyKind, int goAhead, QString &reference,
                  db::Recordset &header, db::Recordset *row);
+
+// The columns of a movement row; the document row's fields the mirror reads bear the same names.
+const QStringList &fiscalMirrorRowColumns();
 
 // The movement row of one document row, as columns and values.
 struct FiscalMirrorRow {
