@@ -1647,7 +1647,7 @@ void PgSession::commit()
 {
     commitTransaction();
     // the statistics of the tables that grew in it are taken now, outside any transaction
-    if (!analysesDue_.isEmpty() || !staleStatements_.isEmpty())
+    if (growthDue_ || !analysesDue_.isEmpty() || !staleStatements_.isEmpty())
         keepPlansRight();
 }
 

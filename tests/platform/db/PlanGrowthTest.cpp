@@ -31,12 +31,12 @@ protected:
         EXPECT_GT(conn.session()->execute(lastOfEntry, {numReg}).cells.value(0).toInt(), 0) << numReg;
     }
 
-    // The plan the session uses for `sql` with the value 7: on the server the plan of its own
-    // prepared statement (the one it keeps, after the runs that have the server keep one), on
-    // the embedded engine the plan of the statement as translated.
-    QString planOf(const QString &sql)
+    // The plan `session` uses for `sql` with the value 7: on the server the plan of its own
+    // prepared statement, after the runs that have the server keep one plan for it (`kept`: the
+    // session's next runs plan nothing), on the embedded engine the plan of the statement as
+    // translated.
+    QString planOf(const std::shared_ptr<db::Session> &session, const QString &sql, bool kept)
     {
-        const std::shared_ptr<db::Session> session = conn.session();
         QString plan;
         if (!engine().isPostgres()) {
             const db::Translation t =
@@ -50,30 +50,33 @@ protected:
             session->execute(sql, {7});
         const QString marker = sql.contains(QLatin1String("MAX(")) ? QStringLiteral("%max(numero)%movimenti%")
                                                                    : QStringLiteral("select *%movimenti%");
-        const db::QueryResult kept = session->executeNative(
+        const db::QueryResult prepared = session->executeNative(
             QStringLiteral("SELECT name, generic_plans FROM pg_prepared_statements WHERE lower(statement) LIKE $1 "
                            "ORDER BY prepare_time DESC LIMIT 1"),
             {marker});
-        EXPECT_EQ(kept.rowCount, 1) << sql.toStdString();
-        if (kept.rowCount != 1)
+        EXPECT_EQ(prepared.rowCount, 1) << sql.toStdString();
+        if (prepared.rowCount != 1)
             return {};
-        // planned once for any value, as a statement run often is: its next runs plan nothing
-        for (int run = 0; run < 3; ++run)
-            session->execute(sql, {7});
-        const db::QueryResult runs = session->executeNative(
-            QStringLiteral("SELECT generic_plans FROM pg_prepared_statements WHERE name = $1"), {kept.cells[0]});
-        EXPECT_EQ(runs.cells.value(0).toInt() - kept.cells[1].toInt(), 3) << sql.toStdString();
+        if (kept) {
+            // planned once for any value, as a statement run often is: its next runs plan nothing
+            for (int run = 0; run < 3; ++run)
+                session->execute(sql, {7});
+            const db::QueryResult runs = session->executeNative(
+                QStringLiteral("SELECT generic_plans FROM pg_prepared_statements WHERE name = $1"),
+                {prepared.cells[0]});
+            EXPECT_EQ(runs.cells.value(0).toInt() - prepared.cells[1].toInt(), 3) << sql.toStdString();
+        }
         const db::QueryResult r =
-            session->executeNative(QStringLiteral("EXPLAIN EXECUTE %1(7)").arg(kept.cells[0].toString()));
+            session->executeNative(QStringLiteral("EXPLAIN EXECUTE %1(7)").arg(prepared.cells[0].toString()));
         for (const QVariant &line : r.cells)
             plan += line.toString() + u';';
         return plan;
     }
 
-    void expectIndexRead(const char *when)
+    void expectIndexRead(const std::shared_ptr<db::Session> &session, bool kept, const char *when)
     {
         for (const QString &sql : {entryRead, lastOfEntry}) {
-            const QString plan = planOf(sql);
+            const QString plan = planOf(session, sql, kept);
             EXPECT_TRUE(plan.contains(QLatin1String("INDEX"), Qt::CaseInsensitive))
                 << when << ": " << sql.toStdString() << " → " << plan.toStdString();
             EXPECT_FALSE(plan.contains(QLatin1String("Seq Scan")) || plan.startsWith(QLatin1String("SCAN ")))
@@ -84,18 +87,23 @@ protected:
 
 // Four thousand movements added to a table counted empty, while the session reads entries by
 // their number: 40 documents of 100 rows each committed on their own, or one run that writes
-// them all in one transaction (read before its commit).
+// them all in one transaction (read before its commit). Another session that read the table
+// while it was empty plans its reads on the rows once they are committed.
 TEST_F(PlanGrowthTest, KeyedReadsUseTheIndexOnceTheTableHasGrown)
 {
+    db::Connection other;
+    other.Open(cs);
+    ASSERT_NE(other.session(), conn.session());
     for (const bool oneTransaction : {false, true}) {
         SCOPED_TRACE(oneTransaction ? "one transaction" : "a transaction per document");
         engine().runDefinitions(QStringLiteral("DIZIONARI"), {movementsDefinition});
         // the installer's statistics, taken while the table is empty
         db::refreshPlannerStatistics(*conn.session());
-        for (int run = 0; run < 8; ++run) {
-            conn.session()->execute(entryRead, {run});
-            conn.session()->execute(lastOfEntry, {run});
-        }
+        for (const db::Connection *reader : {&conn, &other})
+            for (int run = 0; run < 8; ++run) {
+                reader->session()->execute(entryRead, {run});
+                reader->session()->execute(lastOfEntry, {run});
+            }
         if (oneTransaction)
             conn.BeginTrans();
         for (int document = 1; document <= 40; ++document) {
@@ -107,10 +115,11 @@ TEST_F(PlanGrowthTest, KeyedReadsUseTheIndexOnceTheTableHasGrown)
             if (!oneTransaction)
                 conn.CommitTrans();
         }
-        expectIndexRead("grown");
+        expectIndexRead(conn.session(), true, "grown");
         if (oneTransaction)
             conn.CommitTrans();
-        EXPECT_EQ(conn.session()->execute(QStringLiteral("SELECT COUNT(*) FROM Movimenti")).cells.value(0).toInt(),
+        expectIndexRead(other.session(), false, "another session");
+        EXPECT_EQ(other.session()->execute(QStringLiteral("SELECT COUNT(*) FROM Movimenti")).cells.value(0).toInt(),
                   4000);
         conn.Execute(QStringLiteral("DROP TABLE Movimenti"));
     }
