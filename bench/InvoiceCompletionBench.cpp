@@ -21,6 +21,7 @@
 #include "platform/db/Session.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <functional>
@@ -29,9 +30,10 @@
 namespace
 {
 
-// The time of each document of a run, reported as the mean per document of its first and its
-// last third (first_third_ms, last_third_ms): the year's movement tables fill during the run,
-// and the last documents must take no longer than the first.
+// The time of each document of a run, reported as the median time per document of its first
+// and of its last third (first_third_ms, last_third_ms; the median, so that a moment the
+// machine spends on other work does not count): the year's movement tables fill during the
+// run, and the last documents must take no longer than the first.
 class DocumentTimes
 {
 public:
@@ -46,14 +48,13 @@ public:
         const size_t third = times_.size() / 3;
         if (third == 0)
             return;
-        const auto mean = [&](size_t from) {
-            double sum = 0;
-            for (size_t i = from; i < from + third; ++i)
-                sum += times_[i];
-            return sum / double(third);
+        const auto median = [&](size_t from) {
+            std::vector<double> part(times_.begin() + qsizetype(from), times_.begin() + qsizetype(from + third));
+            std::nth_element(part.begin(), part.begin() + qsizetype(third / 2), part.end());
+            return part[third / 2];
         };
-        state.counters["first_third_ms"] = mean(0);
-        state.counters["last_third_ms"] = mean(times_.size() - third);
+        state.counters["first_third_ms"] = median(0);
+        state.counters["last_third_ms"] = median(times_.size() - third);
     }
 
 private:
