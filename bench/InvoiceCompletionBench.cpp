@@ -21,11 +21,46 @@
 #include "platform/db/Session.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <functional>
+#include <vector>
 
 namespace
 {
+
+// The time of each document of a run, reported as the median time per document of its first
+// and of its last third (first_third_ms, last_third_ms; the median, so that a moment the
+// machine spends on other work does not count): the year's movement tables fill during the
+// run, and the last documents must take no longer than the first.
+class DocumentTimes
+{
+public:
+    void start() { started_ = std::chrono::steady_clock::now(); }
+    void stop()
+    {
+        times_.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started_).count());
+    }
+    void report(benchmark::State &state) const
+    {
+        const size_t third = times_.size() / 3;
+        if (third == 0)
+            return;
+        const auto median = [&](size_t from) {
+            std::vector<double> part(times_.begin() + qsizetype(from), times_.begin() + qsizetype(from + third));
+            std::nth_element(part.begin(), part.begin() + qsizetype(third / 2), part.end());
+            return part[third / 2];
+        };
+        state.counters["first_third_ms"] = median(0);
+        state.counters["last_third_ms"] = median(times_.size() - third);
+    }
+
+private:
+    std::chrono::steady_clock::time_point started_;
+    std::vector<double> times_;
+};
 
 constexpr int yearInvoices = 50000;
 
@@ -106,6 +141,7 @@ void BM_CompleteInvoice(benchmark::State &state)
     // process, so that every iteration completes the entry it has just posted (a number
     // used again would find the first entry posted under it)
     static qint32 number = 1000000;
+    DocumentTimes times;
     for (auto _ : state) {
         // the entry posted at zero and completed in one transaction, as the fulfilment does;
         // the completion and the commit are measured
@@ -119,13 +155,16 @@ void BM_CompleteInvoice(benchmark::State &state)
                                     document.posting(posting))) != 0)
             state.SkipWithError("the posting failed");
         state.ResumeTiming();
+        times.start();
         causal = 1;
         double totxxx = 0, totiva = 0;
         document.step(GestPNota1(number, QStringLiteral("15032026"), causal, 1, QStringLiteral("ROSSI SRL"), 0, totxxx,
                                  totiva, header, rows, 0, QString(), document.completion(completion)));
         if (document.end() != 0)
             state.SkipWithError("the completion failed");
+        times.stop();
     }
+    times.report(state);
 }
 BENCHMARK(BM_CompleteInvoice)->Unit(benchmark::kMillisecond);
 
@@ -177,14 +216,18 @@ void BM_RawInserts(benchmark::State &state)
     RawEngineWriter raw(GCompanyFolder().PathDitta + QStringLiteral("CONTABPN.mdf"));
     const QString lastSql = QStringLiteral("SELECT MAX(NUMREG) FROM tbPNota26");
     const QString movementSql = QStringLiteral("SELECT MAX(NUMERO) FROM tbMov26 WHERE NUMREG = ?");
+    DocumentTimes times;
     for (auto _ : state) {
+        times.start();
         raw.begin();
         writeEntry([&](const QString &sql, const QVariantList &values) { raw.run(raw.prepared(sql), values); },
                    [&](const QString &sql, const QVariantList &values) { raw.read(raw.prepared(sql), values); },
                    [&] { return raw.value(raw.prepared(lastSql), {}); },
                    [&](const QVariant &numReg) { return raw.value(raw.prepared(movementSql), {numReg}); });
         raw.commit();
+        times.stop();
     }
+    times.report(state);
 }
 BENCHMARK(BM_RawInserts)->Unit(benchmark::kMillisecond);
 
@@ -194,7 +237,9 @@ void BM_InsertsDataLayer(benchmark::State &state)
     completionInstallation();
     db::Connection pn;
     pn.Open(connectionStringFor(GCompanyFolder().PathDitta + QStringLiteral("CONTABPN.mdf")));
+    DocumentTimes times;
     for (auto _ : state) {
+        times.start();
         pn.BeginTrans();
         writeEntry(
             [&](const QString &sql, const QVariantList &values) { pn.Execute(sql, values); },
@@ -212,7 +257,9 @@ void BM_InsertsDataLayer(benchmark::State &state)
                     .cells.value(0);
             });
         pn.CommitTrans();
+        times.stop();
     }
+    times.report(state);
 }
 BENCHMARK(BM_InsertsDataLayer)->Unit(benchmark::kMillisecond);
 

@@ -6,6 +6,7 @@
 #include "platform/db/ValueRules.h"
 
 #include <QStringEncoder>
+#include <cstdlib>
 #include <libpq-fe.h>
 #include <utility>
 
@@ -167,6 +168,7 @@ int PgSession::startCopy(const QByteArray &copy, const QString &original)
     copyGuarded_ = guarded;
     copyTimed_ = timed;
     copyOriginal_ = original;
+    copyTable_ = tableRowsAreAddedTo(QString::fromUtf8(copy));
     copyBuffer_.clear();
     copyBuffer_.reserve(copyChunk + 4096);
     return ++copyNumber_;
@@ -232,6 +234,8 @@ void PgSession::endCopy(bool keep)
         PQclear(more);
     const QByteArray timeout = copyTimed_ ? statementTimeoutCommand() : QByteArray();
     if (written) {
+        if (!copyTable_.isEmpty())
+            noteAdded(copyTable_, qint64(strtoll(PQcmdTuples(res), nullptr, 10)));
         PQclear(res);
         const QByteArray after =
             copyGuarded_ ? "RELEASE SAVEPOINT zstmt" + (timeout.isEmpty() ? QByteArray() : "; " + timeout) : timeout;

@@ -770,6 +770,9 @@ QueryResult PgSession::exec(const QString &sql, const QVariantList &params, cons
         // sent at once, so that the server writes while the program goes on; the answers are
         // read with the next request's
         sentWrites_.push_back(SentWrite{sql, params, opens, opens + marked + 2 * guarded + 1, ++writesSent_});
+        // its rows are not told back: counted as one
+        if (!stmt.growsTable.isEmpty())
+            noteAdded(stmt.growsTable, 1);
         noteUnreadEnds(this, true);
         if (opens)
             serverTransaction_ = true;
@@ -836,11 +839,19 @@ QueryResult PgSession::exec(const QString &sql, const QVariantList &params, cons
         serverTransaction_ = true;
     if (transaction_ && !stmt.plainRead)
         transactionWrote_ = true;
-    if (stmt.changesSchema)
+    if (stmt.changesSchema) {
         ++schemaChanges_;
+        // a table made anew starts empty: its rows are asked again
+        growth_.clear();
+    }
     if (stmt.setsLockTimeout)
         lockTimeoutSet_ = sql.trimmed() != QLatin1String(programLockTimeout);
-    return resultOf(stmt, res, names, rows);
+    QueryResult result = resultOf(stmt, res, names, rows);
+    if (!stmt.growsTable.isEmpty())
+        noteAdded(stmt.growsTable, result.affected);
+    if (growthDue_)
+        keepPlansRight();
+    return result;
 }
 
 void PgSession::bindValues(Prepared &stmt, const QVariantList &params, BoundValues &bound)
@@ -1002,6 +1013,8 @@ PgSession::Prepared PgSession::newStatement(const QString &sql)
     p.readsNoRow = p.plainRead && sql.trimmed().endsWith(QLatin1String(" LIMIT 0"), Qt::CaseInsensitive);
     p.changesSchema = !p.plainRead && changesSchema(sql);
     p.setsLockTimeout = sql.trimmed().startsWith(QLatin1String("SET lock_timeout"), Qt::CaseInsensitive);
+    if (!p.plainRead)
+        p.growsTable = tableRowsAreAddedTo(sql);
     return p;
 }
 
@@ -1631,6 +1644,14 @@ void PgSession::holdNumbering(const QString &catalogue, const QString &table)
 }
 
 void PgSession::commit()
+{
+    commitTransaction();
+    // the statistics of the tables that grew in it are taken now, outside any transaction
+    if (growthDue_ || !analysesDue_.isEmpty() || !staleStatements_.isEmpty())
+        keepPlansRight();
+}
+
+void PgSession::commitTransaction()
 {
     if (!transaction_)
         throw DbException(adErrStatement, QStringLiteral("No transaction is open on this connection."), engineSource,

@@ -181,6 +181,7 @@ private:
     // The statement that gives the server the command time-out.
     QByteArray statementTimeoutCommand() const;
     QString copyOriginal_;
+    QString copyTable_;     // the table the copy adds rows to, as it names it
     QByteArray copyBuffer_; // rows not yet handed to the client library
 
     pg_conn *conn_ = nullptr;
@@ -198,6 +199,8 @@ private:
         quint64 tableInfoRead = 0;
         bool setsLockTimeout = false;
         bool onServer = false; // prepared on the server (else in the round trip that runs it)
+        // an INSERT: the table it adds rows to, as the statement names it (else empty)
+        QString growsTable;
         // The types the server gave its values, asked for once a byte array is bound to it: a
         // value of a binary column goes as its bytes, not as text.
         std::vector<unsigned int> parameterTypes;
@@ -229,6 +232,37 @@ private:
     [[noreturn]] void failStatement(pg_result *res, const QString &sql);
 
     QHash<QString, Prepared> prepared_;
+
+    // Plans kept right as tables grow (PgPlanGrowth.cpp). The server keeps one plan for a
+    // statement run often, made for the table as it was then: a plan made while a table was
+    // nearly empty reads it whole, and keeps doing so while the table grows. Each session
+    // counts the rows it adds to a table; once they reach the rows the table's statistics
+    // counted (or a floor, for a table counted nearly empty), the statements that read the
+    // table are planned again, and the table's statistics are taken again as soon as no
+    // transaction is open, so that every session's plans follow.
+    struct TableGrowth {
+        qint64 added = 0;       // rows added by this session since the table's plans were made again
+        qint64 checkAt = 0;     // `added` at which the table is looked at again
+        double counted = -1;    // rows the table held when its plans were made again (-1: not asked yet)
+        QByteArray analyzed;    // the table's name for ANALYZE, quoted
+        QString relation;       // the table's name as the server keeps it
+        bool notATable = false; // the server knows no table of that name
+    };
+    QHash<QString, TableGrowth> growth_; // by the name the INSERT gives
+    bool growthDue_ = false;             // a table reached the rows at which it is looked at again
+    bool keepingPlans_ = false;
+    // tables whose statistics are taken once no transaction is open: (quoted name, relation)
+    QList<std::pair<QByteArray, QString>> analysesDue_;
+    QList<QByteArray> staleStatements_; // statements forgotten, to be deallocated on the server
+    // `rows` added to `table` (as an INSERT names it) by a statement of this session.
+    void noteAdded(const QString &table, qint64 rows);
+    // Plans the statements of the tables that grew again; takes the statistics due when no
+    // transaction is open. Never throws.
+    void keepPlansRight();
+    // Forgets the statements whose text names `relation`: the next run prepares them anew.
+    void forgetPlansOf(const QString &relation);
+    // The commit itself (commit() then takes the statistics due).
+    void commitTransaction();
     // Tables whose columns may have changed since a statement was described: a schema
     // statement this connection ran (the session's own commands in simple() never are one), or a kept plan the server
     // refused for that reason. A read of no row described before the last one asks the server again.
@@ -268,6 +302,10 @@ public:
     bool beginTableWork(const QString &table, bool exclusive) override;
     void endTableWork(bool commit) override;
 };
+
+// The table a statement adds rows to, as it names it ("INSERT INTO t …", "COPY t … FROM
+// STDIN"); empty for any other statement.
+QString tableRowsAreAddedTo(const QString &statement);
 
 // The text a value is sent to the server as (bound values, copied rows); not for Null.
 QByteArray pgValueText(const QVariant &v);
