@@ -29,7 +29,9 @@ constexpr quint64 ownerSpan = quint64(1) << 30;
 constexpr quint64 waitsOnNobodyBase = quint64(1) << 35;   // one byte per slot
 constexpr quint64 keySpace = tableLockSpan - 2 * maxSlot; // a lock never runs into the next table
 constexpr quint64 pieceNameBase = quint64(1) << 36;
-constexpr quint64 pieceNameSpan = 4096; // one byte per slot, per table
+constexpr quint64 wantsWriterBase = quint64(1) << 37; // one byte per slot
+constexpr quint64 groupOpenBase = quint64(1) << 38;   // one byte per slot
+constexpr quint64 pieceNameSpan = 4096;               // one byte per slot, per table
 // Other connections' rows a table may hold for a transaction to claim the ranges around them.
 constexpr int maxPieceHoles = 32;
 const QByteArray recordMagic = QByteArrayLiteral("ZLK1");
@@ -254,6 +256,45 @@ void RowLockFile::markWaitsOnNobody(bool on)
     if (fileLock(fd_, F_OFD_SETLK, on ? F_WRLCK : F_UNLCK, qint64(waitsOnNobodyBase) + slot_, 1) != 0 && on)
         registryFailure(QStringLiteral("Cannot mark a transaction in the lock registry of %1").arg(catalogue_));
     waitsOnNobody_ = on;
+}
+
+void RowLockFile::markWantsWriter(bool on)
+{
+    if (on == wantsWriter_)
+        return;
+    if (on && slot_ == 0)
+        claimSlot();
+    if (fileLock(fd_, F_OFD_SETLK, on ? F_WRLCK : F_UNLCK, qint64(wantsWriterBase) + slot_, 1) != 0 && on)
+        registryFailure(QStringLiteral("Cannot mark a connection in the lock registry of %1").arg(catalogue_));
+    wantsWriter_ = on;
+}
+
+bool RowLockFile::writerWanted() const
+{
+    // this connection's own mark does not conflict with its own question
+    struct flock fl;
+    if (fileLock(fd_, F_OFD_GETLK, F_WRLCK, qint64(wantsWriterBase), maxSlot + 1, &fl) != 0)
+        registryFailure(QStringLiteral("Cannot read the lock registry of %1").arg(catalogue_));
+    return fl.l_type != F_UNLCK;
+}
+
+void RowLockFile::markGroupOpen(bool on)
+{
+    if (on == groupOpen_)
+        return;
+    if (on && slot_ == 0)
+        claimSlot();
+    if (fileLock(fd_, F_OFD_SETLK, on ? F_WRLCK : F_UNLCK, qint64(groupOpenBase) + slot_, 1) != 0 && on)
+        registryFailure(QStringLiteral("Cannot mark a connection in the lock registry of %1").arg(catalogue_));
+    groupOpen_ = on;
+}
+
+bool RowLockFile::groupOpenElsewhere() const
+{
+    struct flock fl;
+    if (fileLock(fd_, F_OFD_GETLK, F_WRLCK, qint64(groupOpenBase), maxSlot + 1, &fl) != 0)
+        registryFailure(QStringLiteral("Cannot read the lock registry of %1").arg(catalogue_));
+    return fl.l_type != F_UNLCK;
 }
 
 quint64 RowLockFile::tableOf(quint64 offset)
