@@ -2806,8 +2806,6 @@ void SqliteSession::recoverAllDeadTransactions(bool insideWrite)
         recoverDeadTransactions(cat, insideWrite);
 }
 
-// Runs `body` in one short write transaction of the file: committed when it ends, rolled back
-// when it throws or the commit fails.
 bool SqliteSession::groupAlive()
 {
     if (!grouped_)
@@ -2946,6 +2944,8 @@ void SqliteSession::stopWantingWriter()
         f->markWantsWriter(false);
 }
 
+// Runs `body` in one short write transaction of the file: committed when it ends, rolled back
+// when it throws or the commit fails.
 void SqliteSession::inShortWrite(const std::function<void()> &body)
 {
     int rc = control(Control::BeginImmediate);
