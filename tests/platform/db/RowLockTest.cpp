@@ -1727,7 +1727,9 @@ TEST_F(RowLockTest, ALongEditTransactionLetsOtherWritersThroughShowsItsRowsAndDi
             // its rows so far, and later more of them: the transaction goes on meanwhile
             const int first = theirRows();
             int later = first;
-            for (int attempt = 0; attempt < 2000 && later == first; ++attempt) {
+            QElapsedTimer polled;
+            polled.start();
+            while (later == first && polled.elapsed() < 20000) {
                 QThread::msleep(10);
                 later = theirRows();
             }
@@ -1746,7 +1748,9 @@ TEST_F(RowLockTest, ALongEditTransactionLetsOtherWritersThroughShowsItsRowsAndDi
             const int written = out.mid(at + 8, out.indexOf('\n', at) - at - 8).toInt();
             // idle: every row it wrote is shown (or none, on the server), and it keeps no writer
             int seen = theirRows();
-            for (int attempt = 0; attempt < 2000 && !engine().isPostgres() && seen != written; ++attempt) {
+            QElapsedTimer polled;
+            polled.start();
+            while (!engine().isPostgres() && seen != written && polled.elapsed() < 20000) {
                 QThread::msleep(10);
                 seen = theirRows();
             }
