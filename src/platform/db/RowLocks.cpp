@@ -310,14 +310,33 @@ std::optional<LockHolder> RowLockFile::holderOfSlot(qint64 slot) const
     return holder;
 }
 
+namespace
+{
+// Locks (or lets go) the byte of `slot` among the marks at `base`.
+void markSlot(int fd, quint64 base, int slot, bool on, const QString &catalogue)
+{
+    if (fileLock(fd, F_OFD_SETLK, on ? F_WRLCK : F_UNLCK, qint64(base) + slot, 1) != 0 && on)
+        registryFailure(QStringLiteral("Cannot mark a connection in the lock registry of %1").arg(catalogue));
+}
+
+// Another connection holds a mark at `base` (this connection's own marks conflict with none
+// of its own questions).
+bool otherSlotMarked(int fd, quint64 base, const QString &catalogue)
+{
+    struct flock fl;
+    if (fileLock(fd, F_OFD_GETLK, F_WRLCK, qint64(base), maxSlot + 1, &fl) != 0)
+        registryFailure(QStringLiteral("Cannot read the lock registry of %1").arg(catalogue));
+    return fl.l_type != F_UNLCK;
+}
+} // namespace
+
 void RowLockFile::markWaitsOnNobody(bool on)
 {
     if (on == waitsOnNobody_)
         return;
     if (on && slot_ == 0)
         claimSlot();
-    if (fileLock(fd_, F_OFD_SETLK, on ? F_WRLCK : F_UNLCK, qint64(waitsOnNobodyBase) + slot_, 1) != 0 && on)
-        registryFailure(QStringLiteral("Cannot mark a transaction in the lock registry of %1").arg(catalogue_));
+    markSlot(fd_, waitsOnNobodyBase, slot_, on, catalogue_);
     waitsOnNobody_ = on;
 }
 
@@ -327,18 +346,13 @@ void RowLockFile::markWantsWriter(bool on)
         return;
     if (on && slot_ == 0)
         claimSlot();
-    if (fileLock(fd_, F_OFD_SETLK, on ? F_WRLCK : F_UNLCK, qint64(wantsWriterBase) + slot_, 1) != 0 && on)
-        registryFailure(QStringLiteral("Cannot mark a connection in the lock registry of %1").arg(catalogue_));
+    markSlot(fd_, wantsWriterBase, slot_, on, catalogue_);
     wantsWriter_ = on;
 }
 
 bool RowLockFile::writerWanted() const
 {
-    // this connection's own mark does not conflict with its own question
-    struct flock fl;
-    if (fileLock(fd_, F_OFD_GETLK, F_WRLCK, qint64(wantsWriterBase), maxSlot + 1, &fl) != 0)
-        registryFailure(QStringLiteral("Cannot read the lock registry of %1").arg(catalogue_));
-    return fl.l_type != F_UNLCK;
+    return otherSlotMarked(fd_, wantsWriterBase, catalogue_);
 }
 
 void RowLockFile::markGroupOpen(bool on)
@@ -347,8 +361,7 @@ void RowLockFile::markGroupOpen(bool on)
         return;
     if (on && slot_ == 0)
         claimSlot();
-    if (fileLock(fd_, F_OFD_SETLK, on ? F_WRLCK : F_UNLCK, qint64(groupOpenBase) + slot_, 1) != 0 && on)
-        registryFailure(QStringLiteral("Cannot mark a connection in the lock registry of %1").arg(catalogue_));
+    markSlot(fd_, groupOpenBase, slot_, on, catalogue_);
     groupOpen_ = on;
     // counted after the mark is taken, and no more once it is let go
     if (std::atomic<quint32> *count = groupCountOf(this)) {
@@ -363,10 +376,7 @@ bool RowLockFile::groupOpenElsewhere() const
 {
     if (const std::atomic<quint32> *count = groupCountOf(this); count && count->load() == (groupOpen_ ? 1U : 0U))
         return false;
-    struct flock fl;
-    if (fileLock(fd_, F_OFD_GETLK, F_WRLCK, qint64(groupOpenBase), maxSlot + 1, &fl) != 0)
-        registryFailure(QStringLiteral("Cannot read the lock registry of %1").arg(catalogue_));
-    return fl.l_type != F_UNLCK;
+    return otherSlotMarked(fd_, groupOpenBase, catalogue_);
 }
 
 quint64 RowLockFile::tableOf(quint64 offset)

@@ -1030,6 +1030,21 @@ QStringList rowsOfANewProcess(const QString &cs, const QString &root, QObject *o
     const QByteArray line = text.mid(at + 5);
     return QString::fromUtf8(line.left(line.indexOf('\n')).trimmed()).split(u';');
 }
+// The articles as a new process reads them once a killed writer is gone: at once on the
+// embedded engine; the server notices the lost client a moment later, so its rows are read
+// again until they are `expected` (or a while has passed).
+QStringList rowsOnceTheWriterIsGone(const QString &cs, const QString &root, QObject *owner, bool server,
+                                    const QStringList &expected)
+{
+    QStringList seen;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        seen = rowsOfANewProcess(cs, root, owner);
+        if (seen == expected || !server)
+            break;
+        QThread::msleep(50);
+    }
+    return seen;
+}
 } // namespace
 
 TEST_F(RowLockTest, AHolderKilledMidTransactionLeavesTheCatalogueAsBeforeAndNoLock)
@@ -1047,14 +1062,9 @@ TEST_F(RowLockTest, AHolderKilledMidTransactionLeavesTheCatalogueAsBeforeAndNoLo
         ASSERT_TRUE(writer->waitForFinished(20000));
 
         // a new process opening the catalogue finds it as before
-        QStringList seen;
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            seen = rowsOfANewProcess(csOf(QStringLiteral("CARLA@ws-c")), engine().root(), &owner);
-            if (seen == before || !engine().isPostgres())
-                break;
-            QThread::msleep(50); // the server notices the lost client a moment later
-        }
-        EXPECT_EQ(seen, before);
+        EXPECT_EQ(rowsOnceTheWriterIsGone(csOf(QStringLiteral("CARLA@ws-c")), engine().root(), &owner,
+                                          engine().isPostgres(), before),
+                  before);
         db::Connection bob;
         bob.Open(csOf(QStringLiteral("BOB@ws-b")));
         expectLockedOnceReleased(bob, 1);
@@ -1760,14 +1770,9 @@ TEST_F(RowLockTest, ALongEditTransactionLetsOtherWritersThroughShowsItsRowsAndDi
         ASSERT_EQ(writer->state(), QProcess::Running) << "the long transaction ended before it was killed";
         writer->kill(); // SIGKILL
         ASSERT_TRUE(writer->waitForFinished(20000));
-        QStringList seen;
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            seen = rowsOfANewProcess(csOf(QStringLiteral("CARLA@ws-c")), engine().root(), &owner);
-            if (seen == before || !engine().isPostgres())
-                break;
-            QThread::msleep(50); // the server notices the lost client a moment later
-        }
-        EXPECT_EQ(seen, before);
+        EXPECT_EQ(rowsOnceTheWriterIsGone(csOf(QStringLiteral("CARLA@ws-c")), engine().root(), &owner,
+                                          engine().isPostgres(), before),
+                  before);
         EXPECT_EQ(theirRows(), 0);
     }
     QFile::remove(stop);
