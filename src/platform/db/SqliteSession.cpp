@@ -2843,6 +2843,8 @@ bool SqliteSession::groupGoesOn(bool write)
 
 void SqliteSession::endWriteGroup()
 {
+    // another thread's request may find the group while the keeper commits it
+    const std::lock_guard<std::recursive_mutex> use(use_);
     if (!grouped_)
         return;
     if (!groupAlive())
