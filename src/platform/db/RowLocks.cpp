@@ -4,11 +4,15 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QHash>
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <mutex>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
@@ -29,7 +33,9 @@ constexpr quint64 ownerSpan = quint64(1) << 30;
 constexpr quint64 waitsOnNobodyBase = quint64(1) << 35;   // one byte per slot
 constexpr quint64 keySpace = tableLockSpan - 2 * maxSlot; // a lock never runs into the next table
 constexpr quint64 pieceNameBase = quint64(1) << 36;
-constexpr quint64 pieceNameSpan = 4096; // one byte per slot, per table
+constexpr quint64 wantsWriterBase = quint64(1) << 37; // one byte per slot
+constexpr quint64 groupOpenBase = quint64(1) << 38;   // one byte per slot
+constexpr quint64 pieceNameSpan = 4096;               // one byte per slot, per table
 // Other connections' rows a table may hold for a transaction to claim the ranges around them.
 constexpr int maxPieceHoles = 32;
 const QByteArray recordMagic = QByteArrayLiteral("ZLK1");
@@ -171,6 +177,33 @@ QString RowLockFile::lockFileOf(const QString &catalogueFile)
     return catalogueFile + QStringLiteral(".locks");
 }
 
+namespace
+{
+// How many groups of writes are open on a lock file's catalogue, shared by every process that
+// maps the file: the first four bytes of the file (the record area of slot 0, which no
+// connection claims). A reader asks the registry whether a group is open only when the count
+// is not 0; a count left by a process killed with a group open only makes its readers ask.
+// Each lock file is mapped once per process, through an open file of its own (the mapping
+// keeps its file open, which must not be the one whose locks go when the registry is closed).
+struct GroupCounts {
+    std::mutex mutex;
+    QHash<QPair<quint64, quint64>, std::atomic<quint32> *> byInode; // a file made anew is mapped anew
+    QHash<const RowLockFile *, std::atomic<quint32> *> byFile;
+};
+GroupCounts &groupCounts()
+{
+    static GroupCounts *const counts = new GroupCounts; // mappings live as long as the process
+    return *counts;
+}
+std::atomic<quint32> *groupCountOf(const RowLockFile *file)
+{
+    GroupCounts &counts = groupCounts();
+    std::lock_guard<std::mutex> guard(counts.mutex);
+    return counts.byFile.value(file);
+}
+static_assert(std::atomic<quint32>::is_always_lock_free);
+} // namespace
+
 RowLockFile::RowLockFile(const QString &catalogueFile, const QString &catalogue, const QString &application)
     : catalogue_(catalogue), application_(application)
 {
@@ -178,10 +211,42 @@ RowLockFile::RowLockFile(const QString &catalogueFile, const QString &catalogue,
     fd_ = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
     if (fd_ < 0)
         registryFailure(QStringLiteral("Cannot open the lock registry of %1").arg(catalogue));
+    struct stat st;
+    if (::fstat(fd_, &st) != 0)
+        return; // the registry is asked at every read
+    const QPair<quint64, quint64> inode{quint64(st.st_dev), quint64(st.st_ino)};
+    GroupCounts &counts = groupCounts();
+    std::lock_guard<std::mutex> guard(counts.mutex);
+    std::atomic<quint32> *count = counts.byInode.value(inode);
+    if (!count) {
+        // the very file of fd_, opened anew (its own description)
+        const QByteArray same = QByteArrayLiteral("/proc/self/fd/") + QByteArray::number(fd_);
+        const int fd = ::open(same.constData(), O_RDWR | O_CLOEXEC);
+        // the file only grows (its records lie further on)
+        if (fd >= 0 && ::posix_fallocate(fd, 0, recordSize) == 0) {
+            void *map = ::mmap(nullptr, size_t(recordSize), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+            if (map != MAP_FAILED)
+                count = counts.byInode.insert(inode, static_cast<std::atomic<quint32> *>(map)).value();
+        }
+        if (fd >= 0)
+            ::close(fd);
+    }
+    // none: the registry is asked at every read
+    if (count)
+        counts.byFile.insert(this, count);
 }
 
 RowLockFile::~RowLockFile()
 {
+    if (groupOpen_) {
+        if (std::atomic<quint32> *count = groupCountOf(this))
+            count->fetch_sub(1);
+    }
+    {
+        GroupCounts &counts = groupCounts();
+        std::lock_guard<std::mutex> guard(counts.mutex);
+        counts.byFile.remove(this);
+    }
     if (fd_ >= 0)
         ::close(fd_); // the system drops every lock of this description with it
 }
@@ -245,15 +310,73 @@ std::optional<LockHolder> RowLockFile::holderOfSlot(qint64 slot) const
     return holder;
 }
 
+namespace
+{
+// Locks (or lets go) the byte of `slot` among the marks at `base`.
+void markSlot(int fd, quint64 base, int slot, bool on, const QString &catalogue)
+{
+    if (fileLock(fd, F_OFD_SETLK, on ? F_WRLCK : F_UNLCK, qint64(base) + slot, 1) != 0 && on)
+        registryFailure(QStringLiteral("Cannot mark a connection in the lock registry of %1").arg(catalogue));
+}
+
+// Another connection holds a mark at `base` (this connection's own marks conflict with none
+// of its own questions).
+bool otherSlotMarked(int fd, quint64 base, const QString &catalogue)
+{
+    struct flock fl;
+    if (fileLock(fd, F_OFD_GETLK, F_WRLCK, qint64(base), maxSlot + 1, &fl) != 0)
+        registryFailure(QStringLiteral("Cannot read the lock registry of %1").arg(catalogue));
+    return fl.l_type != F_UNLCK;
+}
+} // namespace
+
 void RowLockFile::markWaitsOnNobody(bool on)
 {
     if (on == waitsOnNobody_)
         return;
     if (on && slot_ == 0)
         claimSlot();
-    if (fileLock(fd_, F_OFD_SETLK, on ? F_WRLCK : F_UNLCK, qint64(waitsOnNobodyBase) + slot_, 1) != 0 && on)
-        registryFailure(QStringLiteral("Cannot mark a transaction in the lock registry of %1").arg(catalogue_));
+    markSlot(fd_, waitsOnNobodyBase, slot_, on, catalogue_);
     waitsOnNobody_ = on;
+}
+
+void RowLockFile::markWantsWriter(bool on)
+{
+    if (on == wantsWriter_)
+        return;
+    if (on && slot_ == 0)
+        claimSlot();
+    markSlot(fd_, wantsWriterBase, slot_, on, catalogue_);
+    wantsWriter_ = on;
+}
+
+bool RowLockFile::writerWanted() const
+{
+    return otherSlotMarked(fd_, wantsWriterBase, catalogue_);
+}
+
+void RowLockFile::markGroupOpen(bool on)
+{
+    if (on == groupOpen_)
+        return;
+    if (on && slot_ == 0)
+        claimSlot();
+    markSlot(fd_, groupOpenBase, slot_, on, catalogue_);
+    groupOpen_ = on;
+    // counted after the mark is taken, and no more once it is let go
+    if (std::atomic<quint32> *count = groupCountOf(this)) {
+        if (on)
+            count->fetch_add(1);
+        else
+            count->fetch_sub(1);
+    }
+}
+
+bool RowLockFile::groupOpenElsewhere() const
+{
+    if (const std::atomic<quint32> *count = groupCountOf(this); count && count->load() == (groupOpen_ ? 1U : 0U))
+        return false;
+    return otherSlotMarked(fd_, groupOpenBase, catalogue_);
 }
 
 quint64 RowLockFile::tableOf(quint64 offset)

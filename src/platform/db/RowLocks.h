@@ -17,6 +17,12 @@
 //   - transactions that wait on nobody (engine transactions): one byte at 2^35 + slot, locked
 //     while the connection's transaction that holds locks here waits on no user, so that a
 //     request its locks refuse can tell whether to wait for it;
+//   - connections waiting for the catalogue file's writer: one byte at 2^37 + slot, locked while
+//     the connection waits, so that a transaction that keeps the writer across its statements
+//     lets it go at once (writerWanted);
+//   - open groups of writes: one byte at 2^38 + slot, locked while the connection's edit
+//     transaction keeps uncommitted writes in the file's write transaction, so that a reader
+//     of another connection waits for them (groupOpenElsewhere) and reads them committed;
 //   - rows: the range [row offset, row offset + slot) of the holder; the row offset is
 //     2^40 + (table hash << 40) + key hash, so that every row of a table lies in one
 //     2^40-byte range (a table-wide question is one range) and the length of the lock that
@@ -111,6 +117,14 @@ public:
     // Marks (or unmarks) this connection's transaction as one that waits on nobody: a request
     // its locks refuse may wait for it (LockHolder::waitsOnNobody). Dropped with unlockAll.
     void markWaitsOnNobody(bool on);
+    // Marks (or unmarks) this connection as waiting for the catalogue file's writer.
+    void markWantsWriter(bool on);
+    // Another connection waits for the catalogue file's writer (markWantsWriter).
+    bool writerWanted() const;
+    // Marks (or unmarks) this connection as keeping uncommitted writes in the file.
+    void markGroupOpen(bool on);
+    // Another connection keeps uncommitted writes in the file (markGroupOpen).
+    bool groupOpenElsewhere() const;
     // This connection holds a row, a table or a piece of one: a writer kept waiting by its
     // transaction finds it named in the registry (otherTransactionOpen).
     bool holdsAnyLock() const { return !held_.isEmpty() || !tables_.isEmpty() || !pieces_.isEmpty(); }
@@ -164,6 +178,8 @@ private:
     int fd_ = -1;
     int slot_ = 0; // 0: none claimed yet
     bool waitsOnNobody_ = false;
+    bool wantsWriter_ = false;
+    bool groupOpen_ = false;
     QString catalogue_;
     QString application_;
     QSet<quint64> held_;         // rows held one by one

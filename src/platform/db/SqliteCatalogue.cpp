@@ -86,12 +86,13 @@ bool SqliteSession::beginTableWork(const QString &table, bool exclusive)
     try {
         executeNative(QStringLiteral("BEGIN IMMEDIATE"));
     } catch (const DbException &e) {
-        executeNative(QStringLiteral("PRAGMA busy_timeout = 5000"));
+        sqlite3_busy_handler(db_, &SqliteSession::waitForWriter, this);
         if (e.number() == adErrTimeout)
             return false;
         throw;
     }
-    executeNative(QStringLiteral("PRAGMA busy_timeout = 5000"));
+    // the connection waits for a busy file again as it did
+    sqlite3_busy_handler(db_, &SqliteSession::waitForWriter, this);
     // records of the table held under the lock routines (the lock registry)
     if (tableLocked(QString(), table)) {
         executeNative(QStringLiteral("ROLLBACK"));

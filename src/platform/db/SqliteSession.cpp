@@ -1,4 +1,5 @@
 #include "platform/db/SqliteSession.h"
+#include "platform/db/WriteGroupKeeper.h"
 
 #include "platform/db/UserWait.h"
 
@@ -59,6 +60,19 @@ struct EngineWriter {
 std::mutex engineWritersMutex;
 QMultiHash<QString, EngineWriter> engineWriters;
 std::atomic<int> engineWriterCount{0};
+
+// An edit transaction's group of writes commits at the latest this long after its first write,
+// or after this many writes: other workstations read its rows that much later at most.
+constexpr int writeGroupMilliseconds = 5;
+constexpr int writeGroupStatements = 1000;
+
+// A transaction the engine ended by itself, or whose writes a failed commit lost.
+DbException rolledBackAfterError()
+{
+    return DbException(adErrGeneralFailure,
+                       QStringLiteral("The transaction was rolled back after an error: nothing of it was kept."),
+                       QStringLiteral("Zavro SQLite Engine"), QStringLiteral("40000"));
+}
 
 // Each write of an engine transaction that can be refused runs in a savepoint, whose journal
 // of the pages it changed the engine keeps in memory up to 64 KiB and past that in a
@@ -580,8 +594,8 @@ SqliteSession::SqliteSession(const SessionTarget &target) : Session(target)
                           QStringLiteral("08001"));
     }
     // a file's writer held by another connection's transaction is waited for as long as an
-    // engine transaction waits for a row
-    sqlite3_busy_timeout(db_, engineLockWait() * 1000);
+    // engine transaction waits for a row, the wait marked in the lock registry
+    sqlite3_busy_handler(db_, &SqliteSession::waitForWriter, this);
     sqlite3_exec(db_, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr, nullptr);
     checkReadable();
     registerFunctions(db_);
@@ -608,12 +622,15 @@ SqliteSession::~SqliteSession()
 {
     // a transaction left open ends as if rolled back; should that fail, the next connection
     // to open the catalogue undoes it (its owner mark goes with the registry files)
+    const std::lock_guard<std::recursive_mutex> use(use_);
     if (logicalTransaction_) {
         try {
             rollback();
         } catch (const std::exception &) {
         }
     }
+    if (std::exchange(grouped_, false))
+        WriteGroupKeeper::closed(this);
     lockFiles_.clear(); // closing the registry files drops this session's row locks
     for (sqlite3_stmt *s : std::as_const(statements_))
         sqlite3_finalize(s);
@@ -679,6 +696,9 @@ void SqliteSession::attach(const QString &catalogue)
 {
     if (attached_.contains(catalogue) || catalogue == target_.catalogue)
         return;
+    const std::lock_guard<std::recursive_mutex> use(use_);
+    // nor inside the group's
+    endWriteGroup();
     // the engine attaches a file only outside a write transaction of its own
     if (engineWriting_)
         demoteEngineTransaction();
@@ -772,6 +792,7 @@ const SqliteSession::StatementShape &SqliteSession::shapeOf(sqlite3_stmt *stmt)
 
 QueryResult SqliteSession::step(sqlite3_stmt *stmt, const QVariantList &params, const QString &original, RowData *rows)
 {
+    const std::lock_guard<std::recursive_mutex> use(use_);
     struct Reset {
         sqlite3_stmt *s;
         ~Reset()
@@ -788,6 +809,24 @@ QueryResult SqliteSession::step(sqlite3_stmt *stmt, const QVariantList &params, 
         const bool read = !rowWrite && sqlite3_stmt_readonly(stmt) && !shape.columns.isEmpty();
         demoteSameThreadWriters(read);
     }
+    // another session of this thread keeps a group open: it commits, so that this statement
+    // reads its rows and a write does not wait for its own thread
+    if (running_ == 0 && WriteGroupKeeper::open() > (grouped_ ? 1 : 0))
+        endThreadWriteGroups(this);
+    // A write of an edit transaction joins the group its earlier writes opened, while the
+    // group may take it; any other statement ends the group first, but a read of its files,
+    // which sees the group's rows as they are.
+    const bool groupable = rowWrite && logicalTransaction_ && !engineTransaction_ && running_ == 0;
+    if (grouped_ && running_ == 0) {
+        const bool keep = (groupable || (!rowWrite && sqlite3_stmt_readonly(stmt))) && groupGoesOn(groupable);
+        if (!keep)
+            endWriteGroup();
+    }
+    if (groupLost_ && groupable)
+        throw rolledBackAfterError();
+    // a read outside a group of its own shows what other connections' groups wrote so far
+    if (!rowWrite && running_ == 0 && !grouped_ && sqlite3_stmt_readonly(stmt))
+        waitForOtherGroups();
     // the files an engine transaction writes, as the statement names them (a write otherwise
     // than of rows, a table made, names none: every file of the transaction counts as written)
     if (engineTransaction_ && !sqlite3_stmt_readonly(stmt))
@@ -818,6 +857,9 @@ QueryResult SqliteSession::step(sqlite3_stmt *stmt, const QVariantList &params, 
     const bool outermost = running_ == 1 && sqlite3_get_autocommit(db_);
     if (!rowWrite && outermost && ownerDiedSinceRead())
         recoverAllDeadTransactions();
+    // the same for a read inside the group, whose write transaction holds the files as they are
+    else if (!rowWrite && running_ == 1 && grouped_ && ownerDiedSinceRead())
+        recoverAllDeadTransactions(true);
 
     int ncol = int(shape.columns.size());
     // A write of an engine transaction runs in the transaction's write transaction, inside a
@@ -837,7 +879,11 @@ QueryResult SqliteSession::step(sqlite3_stmt *stmt, const QVariantList &params, 
                           engineSource, QStringLiteral("40000"));
     for (int attempt = 0;; ++attempt) {
         const bool shortWrite = rowWrite && sqlite3_get_autocommit(db_);
-        if (ownSavepoint) {
+        // the write joins the open group, inside a savepoint of its own: refused, it is taken
+        // back alone and the group's earlier writes stay
+        const bool joined = groupable && grouped_ && !shortWrite;
+        const bool statementSavepoint = ownSavepoint || joined;
+        if (statementSavepoint) {
             const int rc = control(Control::Savepoint);
             if (rc != SQLITE_OK)
                 fail(rc, QStringLiteral("SAVEPOINT zstatement"));
@@ -853,7 +899,7 @@ QueryResult SqliteSession::step(sqlite3_stmt *stmt, const QVariantList &params, 
                     sqlite3_exec(session->db_, "RELEASE zstatement", nullptr, nullptr, nullptr);
                 }
             }
-        } savepoint{this, ownSavepoint};
+        } savepoint{this, statementSavepoint};
         if (shortWrite) {
             const int rc = control(Control::BeginImmediate);
             if (rc == SQLITE_BUSY) {
@@ -876,12 +922,16 @@ QueryResult SqliteSession::step(sqlite3_stmt *stmt, const QVariantList &params, 
                 sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
                 throw;
             }
+        } else if (joined) {
+            // the same inside the group: the group holds the writer, so only a transaction whose
+            // connection died since can have left rows to put back
+            recoverAllDeadTransactions(true);
         }
         changes_.clear();
         undoBuffers_.clear();
         startCounting();
         // a write whose rows go to the caller's row store is not made again
-        keepEveryRow_ = !(shortWrite && (ncol == 0 || !rows) && attempt == 0);
+        keepEveryRow_ = !((shortWrite || joined) && (ncol == 0 || !rows) && attempt == 0);
         watching_ = rowWrite;
         struct Unwatch {
             bool &watching;
@@ -941,6 +991,7 @@ QueryResult SqliteSession::step(sqlite3_stmt *stmt, const QVariantList &params, 
             ++r.rowCount;
         }
         clock_.invalidate();
+        stopWantingWriter();
         const long long changed = sqlite3_changes64(db_);
         watching_ = false;
         // a write made again starts from nothing: its result is made afresh on each attempt,
@@ -954,13 +1005,13 @@ QueryResult SqliteSession::step(sqlite3_stmt *stmt, const QVariantList &params, 
                 // a row of a table whose rows were not kept, taken by another connection since
                 // the table was asked: the write is undone and made again keeping them, so that
                 // each is checked
-                const bool unkeptTaken = shortWrite && rc == SQLITE_DONE && unkeptTableTakenSince();
+                const bool unkeptTaken = (shortWrite || joined) && rc == SQLITE_DONE && unkeptTableTakenSince();
                 if (rc == SQLITE_DONE && !unkeptTaken)
                     putBack = settleChanges();
                 changes_.clear();
                 // a holder of a row written that died after the check above: its changes are
                 // not undone yet, so the write is undone and made again once they are
-                ownerDied = shortWrite && rc == SQLITE_DONE && (unkeptTaken || ownerDiedSinceRead());
+                ownerDied = (shortWrite || joined) && rc == SQLITE_DONE && (unkeptTaken || ownerDiedSinceRead());
             } catch (...) {
                 changes_.clear();
                 // a write with no savepoint of its own that is refused all the same (a table
@@ -984,13 +1035,37 @@ QueryResult SqliteSession::step(sqlite3_stmt *stmt, const QVariantList &params, 
                 throw lockConflict(engineSource);
             }
             if (ownerDied) {
-                sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+                if (joined) {
+                    sqlite3_exec(db_, "ROLLBACK TO zstatement", nullptr, nullptr, nullptr);
+                    sqlite3_exec(db_, "RELEASE zstatement", nullptr, nullptr, nullptr);
+                    savepoint.open = false;
+                } else {
+                    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+                }
                 if (retryable && attempt < 2)
                     continue;
                 lastHolder_.reset();
                 throw lockConflict(engineSource);
             }
-            if (shortWrite) {
+            // the first write of an edit transaction's group keeps the write transaction open
+            // for the writes that follow, unless another connection waits for the writer
+            const bool opensGroup = shortWrite && groupable && rc == SQLITE_DONE && !writerWanted();
+            if (opensGroup) {
+                try {
+                    markGroup(true);
+                } catch (const DbException &) {
+                    markGroup(false);
+                    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+                    throw;
+                }
+                grouped_ = true;
+                groupStatements_ = 1;
+                groupClock_.start();
+                WriteGroupKeeper::opened(this, writeGroupMilliseconds);
+            } else if (joined && rc == SQLITE_DONE) {
+                ++groupStatements_;
+            }
+            if (shortWrite && !opensGroup) {
                 if (rc == SQLITE_DONE) {
                     rc = control(Control::Commit);
                     if (rc == SQLITE_OK)
@@ -1006,7 +1081,7 @@ QueryResult SqliteSession::step(sqlite3_stmt *stmt, const QVariantList &params, 
             }
             if (rc != SQLITE_DONE)
                 fail(rc, original);
-            if (ownSavepoint) {
+            if (statementSavepoint) {
                 const int released = control(Control::Release);
                 if (released != SQLITE_OK)
                     fail(released, QStringLiteral("RELEASE zstatement"));
@@ -1071,6 +1146,7 @@ template <typename F> auto SqliteSession::waitingForHolders(F &&attempt) -> decl
 
 QueryResult SqliteSession::run(const Translation &t, const QVariantList &params, const QString &original)
 {
+    const std::lock_guard<std::recursive_mutex> use(use_);
     for (const QString &cat : t.catalogues)
         attach(cat);
     return waitingForHolders(
@@ -1080,6 +1156,7 @@ QueryResult SqliteSession::run(const Translation &t, const QVariantList &params,
 QueryResult SqliteSession::runRows(const Translation &t, const QVariantList &params, const QString &original,
                                    RowData &rows)
 {
+    const std::lock_guard<std::recursive_mutex> use(use_);
     for (const QString &cat : t.catalogues)
         attach(cat);
     return step(prepare(withoutIdleLikeRanges(t.sql, params), original), params, original, &rows);
@@ -1087,6 +1164,7 @@ QueryResult SqliteSession::runRows(const Translation &t, const QVariantList &par
 
 QueryResult SqliteSession::executeNative(const QString &sql, const QVariantList &params)
 {
+    const std::lock_guard<std::recursive_mutex> use(use_);
     return step(prepare(sql, sql), params, sql);
 }
 
@@ -1227,6 +1305,7 @@ void SqliteSession::holdNumbering(const QString &catalogue, const QString &table
 {
     if (!logicalTransaction_)
         return;
+    const std::lock_guard<std::recursive_mutex> use(use_);
     const QString cat =
         catalogue.isEmpty() || catalogue.compare(target_.catalogue, Qt::CaseInsensitive) == 0 ? QString() : catalogue;
     if (!cat.isEmpty())
@@ -1313,6 +1392,7 @@ void SqliteSession::demoteThreadWriters()
 
 void beforeWaitingOnUser()
 {
+    SqliteSession::endThreadWriteGroups();
     SqliteSession::demoteThreadWriters();
     SqliteSession::markThreadWaitingOnUser();
 }
@@ -1515,6 +1595,22 @@ void SqliteSession::commit()
         endEngineWrite(true);
         return;
     }
+    // the group's writes are committed first: a transaction that lost some cannot commit, and
+    // what it kept is undone
+    const std::lock_guard<std::recursive_mutex> use(use_);
+    bool lost = std::exchange(groupLost_, false);
+    if (!lost) {
+        try {
+            endWriteGroup();
+        } catch (const DbException &) {
+            lost = true;
+            groupLost_ = false;
+        }
+    }
+    if (lost) {
+        rollback();
+        throw rolledBackAfterError();
+    }
     // the writes are in the files already: dropping the undo log makes them final
     if (undoSchemas_.size() == 1) {
         inShortWrite([&] {
@@ -1634,6 +1730,15 @@ void SqliteSession::rollback()
         releaseRowLocks();
         return;
     }
+    // the group's writes are committed first, with their undo rows, and then undone with the
+    // rest (a group the engine ended itself left nothing of its writes to undo)
+    const std::lock_guard<std::recursive_mutex> use(use_);
+    groupLost_ = false;
+    try {
+        endWriteGroup();
+    } catch (const DbException &) {
+        groupLost_ = false;
+    }
     // each catalogue written to gets its rows back, newest change first; the locks stay until
     // every one of them is back
     if (!undoSchemas_.isEmpty())
@@ -1691,6 +1796,7 @@ void SqliteSession::claimRows(const QString &catalogue, const QString &table, co
 {
     if (keys.isEmpty())
         return;
+    const std::lock_guard<std::recursive_mutex> use(use_);
     RowLockFile &file = lockFile(catalogue);
     const auto database = [&] { return catalogue.isEmpty() ? target_.catalogue : catalogue.toUpper(); };
     std::optional<LockHolder> holder;
@@ -1724,10 +1830,16 @@ void SqliteSession::claimRows(const QString &catalogue, const QString &table, co
     // A row is now held here: a transaction that changed it and died since is put back before
     // the row is read for the lock (a write's claims come after the check it made before it
     // ran, inside its own write transaction).
-    if (claim == RowClaim::Lock && sqlite3_get_autocommit(db_)) {
+    // Inside a group of writes, which holds the files' writer, only a transaction whose
+    // connection died since the group began can have left such rows: put back in the group.
+    const bool inGroup = running_ == 0 && groupAlive();
+    if (claim == RowClaim::Lock && (sqlite3_get_autocommit(db_) || inGroup)) {
         try {
             const QString name = database();
-            recoverDeadTransactions(name == target_.catalogue ? QStringLiteral("main") : name);
+            if (!inGroup)
+                recoverDeadTransactions(name == target_.catalogue ? QStringLiteral("main") : name);
+            else if (ownerDiedSinceRead())
+                recoverAllDeadTransactions(true);
         } catch (const DbException &) {
             for (const quint64 t : std::as_const(taken))
                 file.unlock(t);
@@ -1738,6 +1850,7 @@ void SqliteSession::claimRows(const QString &catalogue, const QString &table, co
 
 bool SqliteSession::tableLocked(const QString &catalogue, const QString &table)
 {
+    const std::lock_guard<std::recursive_mutex> use(use_);
     std::optional<LockHolder> holder;
     return !lockFile(catalogue).isFree(tableLockOffset(table), holder, tableLockSpan);
 }
@@ -1815,6 +1928,7 @@ QList<quint64> SqliteSession::undoLogOwners(const QString &schema)
 
 std::optional<qint64> SqliteSession::dataVersion()
 {
+    const std::lock_guard<std::recursive_mutex> use(use_);
     // versions read just after a lock was taken, with no statement since, serve as read now
     const QHash<QString, qint64> fresh = std::exchange(freshVersions_, {});
     qint64 version = repairs_;
@@ -2299,6 +2413,10 @@ int SqliteSession::control(Control which)
     // transaction of this thread that holds one lets it go first (a read did not ask it to)
     if (which == Control::BeginImmediate && engineWriterCount.load(std::memory_order_relaxed) > 0 && !engineWriting_)
         demoteSameThreadWriters(false);
+    // nor does a group of another session of this thread keep it
+    if (which == Control::BeginImmediate && WriteGroupKeeper::open() > 0)
+        endThreadWriteGroups(this);
+    const std::lock_guard<std::recursive_mutex> use(use_);
     sqlite3_stmt *&stmt = controls_[int(which)];
     if (!stmt) {
         if (const int rc = prepareKept(db_, stmt, QByteArray(texts[int(which)])); rc != SQLITE_OK)
@@ -2306,6 +2424,7 @@ int SqliteSession::control(Control which)
     }
     const int rc = sqlite3_step(stmt);
     sqlite3_reset(stmt);
+    stopWantingWriter();
     return rc == SQLITE_DONE || rc == SQLITE_ROW ? SQLITE_OK : rc;
 }
 
@@ -2685,6 +2804,146 @@ void SqliteSession::recoverAllDeadTransactions(bool insideWrite)
     recoverDeadTransactions(QStringLiteral("main"), insideWrite);
     for (const QString &cat : std::as_const(attached_))
         recoverDeadTransactions(cat, insideWrite);
+}
+
+bool SqliteSession::groupAlive()
+{
+    if (!grouped_)
+        return false;
+    if (!sqlite3_get_autocommit(db_))
+        return true;
+    // the engine ended the write transaction itself: the group's writes are gone
+    grouped_ = false;
+    groupLost_ = true;
+    WriteGroupKeeper::closed(this);
+    markGroup(false);
+    return false;
+}
+
+bool SqliteSession::writerWanted()
+{
+    try {
+        for (qsizetype i = -1; i < attached_.size(); ++i)
+            if (lockFile(i < 0 ? QString() : attached_[i]).writerWanted())
+                return true;
+    } catch (const DbException &) {
+        return true; // a registry that cannot be read: the writer is let go, as when wanted
+    }
+    return false;
+}
+
+bool SqliteSession::groupGoesOn(bool write)
+{
+    if (!groupAlive())
+        return false;
+    if (groupClock_.elapsed() >= writeGroupMilliseconds || (write && groupStatements_ >= writeGroupStatements))
+        return false;
+    return !writerWanted();
+}
+
+void SqliteSession::endWriteGroup()
+{
+    // another thread's request may find the group while the keeper commits it
+    const std::lock_guard<std::recursive_mutex> use(use_);
+    if (!grouped_)
+        return;
+    if (!groupAlive())
+        throw rolledBackAfterError();
+    grouped_ = false;
+    WriteGroupKeeper::closed(this);
+    const int rc = control(Control::Commit);
+    if (rc != SQLITE_OK) {
+        const DbException e = failure(rc);
+        if (!sqlite3_get_autocommit(db_))
+            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        groupLost_ = true;
+        markGroup(false);
+        throw e;
+    }
+    // readers waiting for the group read it committed
+    markGroup(false);
+    // the undo logs were read under the write lock: as current as the files now
+    noteFilesRead();
+}
+
+void SqliteSession::endThreadWriteGroups(const SqliteSession *except)
+{
+    for (SqliteSession *session : WriteGroupKeeper::ofThisThread(except)) {
+        if (session->running_ > 0)
+            continue;
+        // a commit that fails loses the group, which that session's next request reports
+        try {
+            session->endWriteGroup();
+        } catch (const DbException &) {
+        }
+    }
+}
+
+int SqliteSession::waitForWriter(void *self, int count)
+{
+    auto *s = static_cast<SqliteSession *>(self);
+    static thread_local QElapsedTimer waited;
+    if (count == 0) {
+        waited.start();
+        // a transaction that keeps the writer across its statements lets it go for this one
+        try {
+            for (qsizetype i = -1; i < s->attached_.size(); ++i)
+                s->lockFile(i < 0 ? QString() : s->attached_[i]).markWantsWriter(true);
+            s->wantsWriter_ = true;
+        } catch (const DbException &) {
+        }
+    }
+    if (waited.elapsed() >= qint64(engineLockWait()) * 1000)
+        return 0;
+    std::this_thread::sleep_for(std::chrono::microseconds(count < 20 ? 500 : 2000));
+    return 1;
+}
+
+void SqliteSession::markGroup(bool open)
+{
+    if (open) {
+        for (qsizetype i = -1; i < attached_.size(); ++i)
+            lockFile(i < 0 ? QString() : attached_[i]).markGroupOpen(true);
+        return;
+    }
+    for (const auto &f : std::as_const(lockFiles_))
+        f->markGroupOpen(false);
+}
+
+void SqliteSession::waitForOtherGroups()
+{
+    const auto open = [this] {
+        try {
+            for (qsizetype i = -1; i < attached_.size(); ++i)
+                if (lockFile(i < 0 ? QString() : attached_[i]).groupOpenElsewhere())
+                    return true;
+        } catch (const DbException &) {
+        }
+        return false;
+    };
+    // a group of this thread (one whose statement is running) would never end meanwhile
+    if (!open() || !WriteGroupKeeper::ofThisThread(this).empty())
+        return;
+    QElapsedTimer waited;
+    waited.start();
+    try {
+        for (qsizetype i = -1; i < attached_.size(); ++i)
+            lockFile(i < 0 ? QString() : attached_[i]).markWantsWriter(true);
+        wantsWriter_ = true;
+    } catch (const DbException &) {
+    }
+    do
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    while (open() && waited.elapsed() < qint64(engineLockWait()) * 1000);
+    stopWantingWriter();
+}
+
+void SqliteSession::stopWantingWriter()
+{
+    if (!std::exchange(wantsWriter_, false))
+        return;
+    for (const auto &f : std::as_const(lockFiles_))
+        f->markWantsWriter(false);
 }
 
 // Runs `body` in one short write transaction of the file: committed when it ends, rolled back

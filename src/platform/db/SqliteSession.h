@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QSet>
 #include <memory>
+#include <mutex>
 #include <unordered_map>
 #include <vector>
 
@@ -53,6 +54,10 @@ public:
     // The transactions of this thread that waited on nobody are about to wait on a user: the
     // requests their locks refuse are refused at once from now on.
     static void markThreadWaitingOnUser();
+    // The edit transactions of this thread (but `except`'s) that keep a file's writer across
+    // their statements commit what they wrote: another connection of the thread is about to
+    // read or write, or the thread is about to wait on its user.
+    static void endThreadWriteGroups(const SqliteSession *except = nullptr);
     // Registers zdate, concat, month, year and day on a raw handle (also used by tools).
     static void registerFunctions(sqlite3 *db);
 
@@ -353,6 +358,42 @@ private:
     };
     QHash<QString, UndoLogRead> undoLogReads_;
     int running_ = 0; // statements being stepped (nested ones included)
+
+    // An edit transaction's writes that follow one another quickly share one write
+    // transaction of the engine (a group), each inside a savepoint of its own, instead of each
+    // committing on its own: the group commits when another connection wants the file's
+    // writer, when another connection of this thread reads or writes, before the thread waits
+    // on its user, when the transaction ends, and at the latest a few milliseconds after the
+    // group's first write (the group keeper commits it when the session is idle by then).
+    bool grouped_ = false;
+    // the engine ended the group's write transaction itself (a statement interrupted, a full
+    // disk): writes of the transaction were lost, which it cannot commit
+    bool groupLost_ = false;
+    int groupStatements_ = 0;
+    QElapsedTimer groupClock_;
+    // held by the thread that uses the connection (and by the group keeper while it commits a
+    // group), so that the keeper never commits while the connection is in use
+    std::recursive_mutex use_;
+    // The group may take one more statement (`write`) or be kept across a read.
+    bool groupGoesOn(bool write);
+    // The group's write transaction commits (on failure the group is lost and the error thrown).
+    void endWriteGroup();
+    // The group's write transaction is still open (else it is lost, see groupLost_).
+    bool groupAlive();
+    // Another connection waits for the writer of a file of this connection.
+    bool writerWanted();
+    // Waits, up to the engine lock wait, for a file's writer held by another connection; marks
+    // this connection as waiting in the lock registry meanwhile (RowLockFile::markWantsWriter).
+    static int waitForWriter(void *self, int count);
+    bool wantsWriter_ = false;
+    void stopWantingWriter();
+    // Marks (or unmarks) the group in the registries of this connection's files, for readers.
+    void markGroup(bool open);
+    // Before a read: another connection's group of uncommitted writes in a file of this
+    // connection is waited for (asked to commit at once), so that the read shows every
+    // statement made before it, as it would without groups.
+    void waitForOtherGroups();
+    friend class WriteGroupKeeper;
 
 public:
     // Catalogue, names and short table work (SqliteCatalogue.cpp).

@@ -4,6 +4,7 @@
 
 #include "DbTestBase.h"
 
+#include "platform/db/CatalogueAdmin.h"
 #include "platform/db/ConnectionString.h"
 #include "platform/db/HostPaths.h"
 #include "platform/db/RowReread.h"
@@ -866,6 +867,29 @@ TEST(RowLockChild, RunsItsTask)
         std::getline(std::cin, line);
         return;
     }
+    if (task == QLatin1String("stream")) {
+        // one edit transaction inserting rows one statement each, as long as the starting test
+        // lets it (its stop file), then idle until its input ends or it is killed
+        const QString stop = qEnvironmentVariable("ZAVRO_LOCK_CHILD_ROOT") + QStringLiteral("/stop-stream");
+        c.BeginTrans();
+        int n = 0;
+        QElapsedTimer writing;
+        writing.start();
+        while (!QFile::exists(stop) && writing.elapsed() < 120000) {
+            ++n;
+            c.Execute(QStringLiteral("INSERT INTO Articoli (Codice, Descr, Qta) VALUES (?, ?, ?)"),
+                      {QStringLiteral("L%1").arg(n), QStringLiteral("long"), n});
+            if (n == 200) {
+                std::fputs("WRITING\n", stdout);
+                std::fflush(stdout);
+            }
+        }
+        std::fputs(QStringLiteral("STOPPED %1\n").arg(n).toUtf8().constData(), stdout);
+        std::fflush(stdout);
+        std::string line;
+        std::getline(std::cin, line);
+        return;
+    }
     const QStringList parts = task.split(u':');
     if (parts.value(0) == QLatin1String("hold")) {
         if (parts.value(1) == QLatin1String("engine"))
@@ -979,13 +1003,18 @@ QProcess *startChild(const QString &task, const QString &cs, const QString &root
     return child;
 }
 
-// The child's output up to its WRITTEN, with its error output when it never says it.
-QByteArray outputUntilWritten(QProcess *writer)
+// The child's output up to `word`, with its error output when it never says it.
+QByteArray outputUntil(QProcess *writer, const QByteArray &word)
 {
     QByteArray out;
-    while (!out.contains("WRITTEN") && writer->waitForReadyRead(20000))
+    while (!out.contains(word) && writer->waitForReadyRead(20000))
         out += writer->readAllStandardOutput();
-    return out.contains("WRITTEN") ? out : out + writer->readAllStandardError();
+    return out.contains(word) ? out : out + writer->readAllStandardError();
+}
+
+QByteArray outputUntilWritten(QProcess *writer)
+{
+    return outputUntil(writer, "WRITTEN");
 }
 
 // The articles as a new process opening the catalogue reads them.
@@ -1000,6 +1029,21 @@ QStringList rowsOfANewProcess(const QString &cs, const QString &root, QObject *o
         return {};
     const QByteArray line = text.mid(at + 5);
     return QString::fromUtf8(line.left(line.indexOf('\n')).trimmed()).split(u';');
+}
+// The articles as a new process reads them once a killed writer is gone: at once on the
+// embedded engine; the server notices the lost client a moment later, so its rows are read
+// again until they are `expected` (or a while has passed).
+QStringList rowsOnceTheWriterIsGone(const QString &cs, const QString &root, QObject *owner, bool server,
+                                    const QStringList &expected)
+{
+    QStringList seen;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        seen = rowsOfANewProcess(cs, root, owner);
+        if (seen == expected || !server)
+            break;
+        QThread::msleep(50);
+    }
+    return seen;
 }
 } // namespace
 
@@ -1018,14 +1062,9 @@ TEST_F(RowLockTest, AHolderKilledMidTransactionLeavesTheCatalogueAsBeforeAndNoLo
         ASSERT_TRUE(writer->waitForFinished(20000));
 
         // a new process opening the catalogue finds it as before
-        QStringList seen;
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            seen = rowsOfANewProcess(csOf(QStringLiteral("CARLA@ws-c")), engine().root(), &owner);
-            if (seen == before || !engine().isPostgres())
-                break;
-            QThread::msleep(50); // the server notices the lost client a moment later
-        }
-        EXPECT_EQ(seen, before);
+        EXPECT_EQ(rowsOnceTheWriterIsGone(csOf(QStringLiteral("CARLA@ws-c")), engine().root(), &owner,
+                                          engine().isPostgres(), before),
+                  before);
         db::Connection bob;
         bob.Open(csOf(QStringLiteral("BOB@ws-b")));
         expectLockedOnceReleased(bob, 1);
@@ -1661,4 +1700,80 @@ TEST_F(RowLockTest, AWriteOfManyRowsOutsideATransactionHonoursAHeldRowAndHoldsNo
     EXPECT_EQ(count(QStringLiteral("WHERE Codice LIKE 'N%'")), written);
     // a copy of each row took some 800 bytes; the engine's own pages take a few megabytes
     EXPECT_LT(grown, written * 100) << grown / written << " bytes held per row written";
+}
+
+// Another process's long edit transaction, inserting row after row: while it writes, this
+// workstation's writes get the file's writer each time (none waits for its end), and its reads
+// show the rows as the layer shows them — on the embedded engine those written so far, all of
+// them once the transaction is left idle, on the server none before the commit. Killed while
+// it writes, or while idle, it leaves the catalogue as it was.
+TEST_F(RowLockTest, ALongEditTransactionLetsOtherWritersThroughShowsItsRowsAndDiesWhole)
+{
+    const QStringList before = articleRows(conn);
+    const QString stop = engine().root() + QStringLiteral("/stop-stream");
+    db::Connection bob;
+    bob.Open(csOf(QStringLiteral("BOB@ws-b")));
+    const auto theirRows = [&] {
+        auto rs = bob.OpenRecordset(QStringLiteral("SELECT COUNT(*) AS n FROM Articoli WHERE Codice LIKE 'L%'"));
+        return rs->value(QStringLiteral("n")).toInt();
+    };
+    // this workstation writes another table of the file (the long transaction soon holds
+    // every row of the articles)
+    ASSERT_TRUE(db::createFromDefinition(*conn.session(), QStringLiteral("CREATE TABLE Contatori (Id INT NOT NULL "
+                                                                         "PRIMARY KEY, Qta INT DEFAULT 0)")));
+    conn.Execute(QStringLiteral("INSERT INTO Contatori (Id, Qta) VALUES (1, 0)"));
+    const QString touch = QStringLiteral("UPDATE Contatori SET Qta = Qta + 1 WHERE Id = 1");
+    QObject owner;
+    for (const bool killWhileWriting : {true, false}) {
+        SCOPED_TRACE(killWhileWriting ? "killed while writing" : "killed while idle");
+        QFile::remove(stop);
+        QProcess *writer =
+            startChild(QStringLiteral("stream"), csOf(QStringLiteral("ALICE@ws-a")), engine().root(), &owner);
+        QByteArray out = outputUntil(writer, "WRITING");
+        ASSERT_TRUE(out.contains("WRITING")) << out.toStdString();
+        for (int i = 0; i < 20; ++i)
+            ASSERT_EQ(bob.Execute(touch), 1);
+        if (!engine().isPostgres()) {
+            // its rows so far, and later more of them: the transaction goes on meanwhile
+            const int first = theirRows();
+            int later = first;
+            QElapsedTimer polled;
+            polled.start();
+            while (later == first && polled.elapsed() < 20000) {
+                QThread::msleep(10);
+                later = theirRows();
+            }
+            EXPECT_GE(first, 200);
+            EXPECT_GT(later, first);
+        } else {
+            EXPECT_EQ(theirRows(), 0);
+        }
+        if (!killWhileWriting) {
+            QFile file(stop);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.close();
+            out += outputUntil(writer, "STOPPED");
+            const qsizetype at = out.indexOf("STOPPED ");
+            ASSERT_GE(at, 0) << out.toStdString();
+            const int written = out.mid(at + 8, out.indexOf('\n', at) - at - 8).toInt();
+            // idle: every row it wrote is shown (or none, on the server), and it keeps no writer
+            int seen = theirRows();
+            QElapsedTimer polled;
+            polled.start();
+            while (!engine().isPostgres() && seen != written && polled.elapsed() < 20000) {
+                QThread::msleep(10);
+                seen = theirRows();
+            }
+            EXPECT_EQ(seen, engine().isPostgres() ? 0 : written);
+            EXPECT_EQ(bob.Execute(touch), 1);
+        }
+        ASSERT_EQ(writer->state(), QProcess::Running) << "the long transaction ended before it was killed";
+        writer->kill(); // SIGKILL
+        ASSERT_TRUE(writer->waitForFinished(20000));
+        EXPECT_EQ(rowsOnceTheWriterIsGone(csOf(QStringLiteral("CARLA@ws-c")), engine().root(), &owner,
+                                          engine().isPostgres(), before),
+                  before);
+        EXPECT_EQ(theirRows(), 0);
+    }
+    QFile::remove(stop);
 }
