@@ -35,17 +35,17 @@ const QByteArray programLockTimeout = QByteArrayLiteral("SET lock_timeout = 1");
 // conflicts with nothing and which a transaction refused by it finds in the server's lock view
 // (engineMarked, over the holder's process a.pid).
 const char *const engineMarkCommand = "SELECT pg_advisory_xact_lock_shared(1518096981, 12)";
-const QString engineMarked = QStringLiteral(
-    "EXISTS (SELECT 1 FROM pg_locks m WHERE m.pid = a.pid AND m.locktype = 'advisory' AND m.objsubid = 2 AND "
-    "m.granted AND m.classid::int8 = 1518096981 AND m.objid::int8 = 12)");
+const QString engineMarked =
+    QStringLiteral("EXISTS (SELECT 1 FROM zlk m WHERE m.pid = a.pid AND m.locktype = 'advisory' AND m.objsubid = 2 AND "
+                   "m.granted AND m.classid::int8 = 1518096981 AND m.objid::int8 = 12)");
 // How long one wait for a lock lasts on the server, before the holder is looked at again (a
 // user may have taken the row meanwhile, or the engine lock wait run out).
 constexpr qint64 lockWaitSlice = 250;
 
 // The wait of an engine transaction for a lock, by what the holder is each time it is refused.
-// A user's transaction refuses it at once, naming it; it is looked at twice, and the request
-// made once more in between, as an engine transaction that ends while it is looked at may be
-// seen holding the lock without its mark (the server's lock view is read twice for it). Any
+// A user's transaction refuses it at once, naming it, once it is seen twice with the request
+// made once more in between (the holder is read with its mark in one picture of the server's
+// locks, activityFinder). Any
 // other holder is waited for on the server a slice at a time (the length of the next one),
 // up to the engine lock wait; then the wait runs out, naming the holder last seen.
 class LockWait
@@ -1388,10 +1388,21 @@ LockHolder holderOfActivity(const QString &database, const QueryResult &r)
     return holder;
 }
 
+// The server's lock view, read once for a whole question (zlk): each read of pg_locks is a
+// picture of its own, so a holder and its engine mark looked for in two of them could be seen
+// apart when the holder ends and begins again between them (a waiting engine transaction
+// would then take another engine transaction for a user's and be refused).
 const QString activityColumns =
     QStringLiteral(
         "a.application_name::text, a.usename::text, COALESCE(a.client_hostname, a.client_addr::text, ''), ") +
     engineMarked;
+// A finder is activityFinder, its FROM and WHERE, and activityFinderEnd (a read as a whole, so
+// that the session treats it as one).
+const QString activityFinder =
+    QStringLiteral("SELECT * FROM (WITH zlk AS MATERIALIZED (SELECT locktype, objsubid, granted, classid, objid, pid, "
+                   "relation, mode FROM pg_locks) SELECT ") +
+    activityColumns;
+const QString activityFinderEnd = QStringLiteral(") zfound");
 
 QString tableNameLiteral(const QString &table)
 {
@@ -1459,13 +1470,13 @@ std::optional<LockHolder> PgSession::lockHolder()
         for (int i = 0; i < refused_.keyColumns.size(); ++i)
             where << refused_.keyColumns[i] + QStringLiteral(" = $") + QString::number(i + 1);
         const QString sql =
-            QStringLiteral("SELECT ") + activityColumns +
-            QStringLiteral(" FROM pg_locks l JOIN pg_stat_activity a ON a.pid = l.pid "
+            activityFinder +
+            QStringLiteral(" FROM zlk l JOIN pg_stat_activity a ON a.pid = l.pid "
                            "WHERE l.locktype = 'advisory' AND l.objsubid = 1 AND l.granted "
                            "AND l.pid <> pg_backend_pid() AND ((l.classid::int8 << 32) | l.objid::int8) = (SELECT ") +
             rowTagHash(refused_.table, refused_.keyColumns) + QStringLiteral(" FROM ") + refused_.tableRef +
             QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")) +
-            QStringLiteral(" LIMIT 1) ORDER BY l.pid LIMIT 1");
+            QStringLiteral(" LIMIT 1) ORDER BY l.pid LIMIT 1") + activityFinderEnd;
         for (const QVariantList &key : std::as_const(refused_.keys)) {
             if (key.size() != refused_.keyColumns.size())
                 continue;
@@ -1480,13 +1491,13 @@ std::optional<LockHolder> PgSession::lockHolder()
         if (keyColumns.isEmpty())
             keyColumns << rowIdColumn();
         const QueryResult r = executeNative(
-            QStringLiteral("SELECT ") + activityColumns +
-                QStringLiteral(" FROM pg_locks l JOIN pg_stat_activity a ON a.pid = l.pid "
+            activityFinder +
+                QStringLiteral(" FROM zlk l JOIN pg_stat_activity a ON a.pid = l.pid "
                                "WHERE l.locktype = 'advisory' AND l.objsubid = 1 AND l.granted "
                                "AND l.pid <> pg_backend_pid() AND ((l.classid::int8 << 32) | l.objid::int8) IN "
                                "(SELECT ") +
                 rowTagHash(refused_.table, keyColumns) + QStringLiteral(" FROM ") + refused_.tableRef + u' ' +
-                refused_.condition + QStringLiteral(") ORDER BY l.pid LIMIT 1"),
+                refused_.condition + QStringLiteral(") ORDER BY l.pid LIMIT 1") + activityFinderEnd,
             refused_.conditionValues);
         if (r.rowCount > 0)
             return holderOfActivity(database, r);
@@ -1496,14 +1507,15 @@ std::optional<LockHolder> PgSession::lockHolder()
     // bystander.
     if (!refused_.tableRef.isEmpty()) {
         const QueryResult r =
-            executeNative(QStringLiteral("SELECT ") + activityColumns +
-                              QStringLiteral(" FROM pg_locks l JOIN pg_stat_activity a ON a.pid = l.pid "
+            executeNative(activityFinder +
+                              QStringLiteral(" FROM zlk l JOIN pg_stat_activity a ON a.pid = l.pid "
                                              "WHERE l.locktype = 'advisory' AND l.objsubid = 1 AND l.granted "
                                              "AND l.pid <> pg_backend_pid() "
                                              "AND ((l.classid::int8 << 32) | l.objid::int8) = hashtextextended($1, 1) "
-                                             "AND NOT EXISTS (SELECT 1 FROM pg_locks o WHERE o.locktype = 'relation' "
+                                             "AND NOT EXISTS (SELECT 1 FROM zlk o WHERE o.locktype = 'relation' "
                                              "AND o.relation = to_regclass($2::text) AND o.pid <> l.pid "
-                                             "AND o.pid <> pg_backend_pid() AND o.mode <> 'AccessShareLock') LIMIT 2"),
+                                             "AND o.pid <> pg_backend_pid() AND o.mode <> 'AccessShareLock') LIMIT 2") +
+                              activityFinderEnd,
                           {refused_.table.toLower(), refused_.tableRef});
         if (r.rowCount == 1)
             return holderOfActivity(database, r);
@@ -1515,10 +1527,11 @@ std::optional<LockHolder> PgSession::lockHolder()
     // holds this row, so nobody is named.
     if (!refused_.tableRef.isEmpty()) {
         const QueryResult r = executeNative(
-            QStringLiteral("SELECT ") + activityColumns +
-                QStringLiteral(" FROM pg_stat_activity a WHERE a.pid IN (SELECT o.pid FROM pg_locks o "
+            activityFinder +
+                QStringLiteral(" FROM pg_stat_activity a WHERE a.pid IN (SELECT o.pid FROM zlk o "
                                "WHERE o.locktype = 'relation' AND o.relation = to_regclass($1::text) AND o.granted "
-                               "AND o.pid <> pg_backend_pid() AND o.mode <> 'AccessShareLock') LIMIT 2"),
+                               "AND o.pid <> pg_backend_pid() AND o.mode <> 'AccessShareLock') LIMIT 2") +
+                activityFinderEnd,
             {refused_.tableRef});
         if (r.rowCount == 1)
             return holderOfActivity(database, r);
@@ -1600,10 +1613,11 @@ void PgSession::holdNumbering(const QString &catalogue, const QString &table)
     const QString schema = catalogue.isEmpty() ? schema_ : catalogue.toLower();
     const QString name = QStringLiteral("znumbering") + QChar(31) + schema + u'.' + table.toLower();
     const QString finder =
-        QStringLiteral("SELECT ") + activityColumns +
-        QStringLiteral(" FROM pg_locks l JOIN pg_stat_activity a ON a.pid = l.pid WHERE l.locktype = 'advisory' AND "
+        activityFinder +
+        QStringLiteral(" FROM zlk l JOIN pg_stat_activity a ON a.pid = l.pid WHERE l.locktype = 'advisory' AND "
                        "l.objsubid = 1 AND l.granted AND l.pid <> pg_backend_pid() AND ((l.classid::int8 << 32) | "
-                       "l.objid::int8) = hashtextextended($1, 0) LIMIT 1");
+                       "l.objid::int8) = hashtextextended($1, 0) LIMIT 1") +
+        activityFinderEnd;
     LockWait wait;
     for (qint64 timeout = 0;;) {
         try {
