@@ -281,27 +281,30 @@ void appendCell(RowData &rows, sqlite3_stmt *stmt, int col, int type)
 // copy).
 void bindText(sqlite3_stmt *stmt, int index, QStringView text)
 {
-    // a short text of ASCII characters (codes, numbers, dates) is its own UTF-8: copied by
-    // the engine from a buffer on the stack, without an encoder or an allocation of ours
-    constexpr qsizetype shortText = 256;
-    if (text.size() <= shortText) {
-        char ascii[shortText];
-        const char16_t *chars = text.utf16();
-        qsizetype i = 0;
+    // at most three bytes a UTF-16 unit
+    const sqlite3_uint64 space = sqlite3_uint64(text.size()) * 3 + 1;
+    char *buffer = static_cast<char *>(sqlite3_malloc64(space));
+    // a text of ASCII characters (codes, numbers, dates) is its own UTF-8, copied as it stands
+    const char16_t *chars = text.utf16();
+    qsizetype i = 0;
+    if (buffer)
         for (; i < text.size() && chars[i] < 0x80; ++i)
-            ascii[i] = char(chars[i]);
-        if (i == text.size()) {
-            sqlite3_bind_text64(stmt, index, ascii, sqlite3_uint64(i), SQLITE_TRANSIENT, SQLITE_UTF8);
-            return;
+            buffer[i] = char(chars[i]);
+    char *end = buffer + i;
+    if (buffer && i < text.size()) {
+        QStringEncoder encoder(QStringEncoder::Utf8);
+        if (const auto needed = sqlite3_uint64(encoder.requiredSpace(text.size())) + 1; needed > space) {
+            char *grown = static_cast<char *>(sqlite3_realloc64(buffer, needed));
+            if (!grown)
+                sqlite3_free(buffer);
+            buffer = grown;
         }
+        end = buffer ? encoder.appendToBuffer(buffer, text) : nullptr;
     }
-    QStringEncoder encoder(QStringEncoder::Utf8);
-    char *buffer = static_cast<char *>(sqlite3_malloc64(sqlite3_uint64(encoder.requiredSpace(text.size())) + 1));
     if (!buffer) {
         sqlite3_bind_null(stmt, index);
         throw std::bad_alloc();
     }
-    char *end = encoder.appendToBuffer(buffer, text);
     sqlite3_bind_text64(stmt, index, buffer, sqlite3_uint64(end - buffer), sqlite3_free, SQLITE_UTF8);
 }
 
