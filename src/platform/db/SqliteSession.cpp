@@ -295,13 +295,30 @@ void appendCell(RowData &rows, sqlite3_stmt *stmt, int col, int type)
 // copy).
 void bindText(sqlite3_stmt *stmt, int index, QStringView text)
 {
-    QStringEncoder encoder(QStringEncoder::Utf8);
-    char *buffer = static_cast<char *>(sqlite3_malloc64(sqlite3_uint64(encoder.requiredSpace(text.size())) + 1));
+    // at most three bytes a UTF-16 unit
+    const sqlite3_uint64 space = sqlite3_uint64(text.size()) * 3 + 1;
+    char *buffer = static_cast<char *>(sqlite3_malloc64(space));
+    // a text of ASCII characters (codes, numbers, dates) is its own UTF-8, copied as it stands
+    const char16_t *chars = text.utf16();
+    qsizetype i = 0;
+    if (buffer)
+        for (; i < text.size() && chars[i] < 0x80; ++i)
+            buffer[i] = char(chars[i]);
+    char *end = buffer + i;
+    if (buffer && i < text.size()) {
+        QStringEncoder encoder(QStringEncoder::Utf8);
+        if (const auto needed = sqlite3_uint64(encoder.requiredSpace(text.size())) + 1; needed > space) {
+            char *grown = static_cast<char *>(sqlite3_realloc64(buffer, needed));
+            if (!grown)
+                sqlite3_free(buffer);
+            buffer = grown;
+        }
+        end = buffer ? encoder.appendToBuffer(buffer, text) : nullptr;
+    }
     if (!buffer) {
         sqlite3_bind_null(stmt, index);
         throw std::bad_alloc();
     }
-    char *end = encoder.appendToBuffer(buffer, text);
     sqlite3_bind_text64(stmt, index, buffer, sqlite3_uint64(end - buffer), sqlite3_free, SQLITE_UTF8);
 }
 
@@ -315,10 +332,19 @@ void bindDateTime(sqlite3_stmt *stmt, int index, const QDate &date, const QTime 
         sqlite3_bind_text(stmt, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
         return;
     }
-    char text[20];
-    const int n = std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", date.year(), date.month(),
-                                date.day(), time.hour(), time.minute(), time.second());
-    sqlite3_bind_text(stmt, index, text, n, SQLITE_TRANSIENT);
+    // "yyyy-MM-dd hh:mm:ss", each part's digits written in place
+    char text[20] = "0000-00-00 00:00:00";
+    const auto put = [&text](int at, int width, int value) {
+        for (int i = at + width - 1; i >= at; --i, value /= 10)
+            text[i] = char('0' + value % 10);
+    };
+    put(0, 4, date.year());
+    put(5, 2, date.month());
+    put(8, 2, date.day());
+    put(11, 2, time.hour());
+    put(14, 2, time.minute());
+    put(17, 2, time.second());
+    sqlite3_bind_text(stmt, index, text, 19, SQLITE_TRANSIENT);
 }
 
 void bindValue(sqlite3_stmt *stmt, int index, const QVariant &v)
@@ -332,15 +358,21 @@ void bindValue(sqlite3_stmt *stmt, int index, const QVariant &v)
         sqlite3_bind_int(stmt, index, v.toBool() ? 1 : 0);
         break;
     case QMetaType::Int:
+        sqlite3_bind_int64(stmt, index, *static_cast<const int *>(v.constData()));
+        break;
+    case QMetaType::LongLong:
+        sqlite3_bind_int64(stmt, index, *static_cast<const qlonglong *>(v.constData()));
+        break;
     case QMetaType::Short:
     case QMetaType::UShort:
     case QMetaType::UInt:
     case QMetaType::Long:
-    case QMetaType::LongLong:
     case QMetaType::ULongLong:
         sqlite3_bind_int64(stmt, index, v.toLongLong());
         break;
     case QMetaType::Double:
+        sqlite3_bind_double(stmt, index, *static_cast<const double *>(v.constData()));
+        break;
     case QMetaType::Float:
         sqlite3_bind_double(stmt, index, v.toDouble());
         break;
@@ -383,10 +415,35 @@ void bindValue(sqlite3_stmt *stmt, int index, const QVariant &v)
     }
 }
 
+// A text already in the stored form "yyyy-MM-dd hh:mm:ss" holding a valid date and time:
+// every style reads a four-digit first group as year, month, day, so the date is the text
+// itself, written again the same way.
+bool isStoredDateTimeText(const unsigned char *p, int n)
+{
+    if (n != 19 || p[4] != '-' || p[7] != '-' || p[10] != ' ' || p[13] != ':' || p[16] != ':')
+        return false;
+    int v[6] = {0, 0, 0, 0, 0, 0};
+    const int starts[6] = {0, 5, 8, 11, 14, 17};
+    for (int f = 0; f < 6; ++f) {
+        const int end = f == 0 ? 4 : starts[f] + 2;
+        for (int i = starts[f]; i < end; ++i) {
+            if (p[i] < '0' || p[i] > '9')
+                return false;
+            v[f] = v[f] * 10 + (p[i] - '0');
+        }
+    }
+    return QDate::isValid(v[0], v[1], v[2]) && QTime::isValid(v[3], v[4], v[5]);
+}
+
 void zdateFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
         sqlite3_result_null(ctx);
+        return;
+    }
+    const unsigned char *raw = sqlite3_value_text(argv[0]);
+    if (raw && isStoredDateTimeText(raw, sqlite3_value_bytes(argv[0]))) {
+        sqlite3_result_text(ctx, reinterpret_cast<const char *>(raw), 19, SQLITE_TRANSIENT);
         return;
     }
     const QString text = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(argv[0])));

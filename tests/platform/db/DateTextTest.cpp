@@ -128,6 +128,50 @@ TEST_F(DateTextOnEngine, StatementsGiveTheSameAnswers)
     EXPECT_TRUE(scalar(QStringLiteral("SELECT CONVERT(datetime, ?, 103)"), {QVariant()}).isNull());
 }
 
+// A text in the stored form ("yyyy-MM-dd hh:mm:ss") reads as year, month, day by every style;
+// the statement gives the rule's date and writes it back in that form, or meets the rule's
+// error, for the stored form's edges and the texts next to it.
+TEST_F(DateTextOnEngine, StoredFormTextsGiveTheRulesAnswersByEveryStyle)
+{
+    const char *const texts[] = {
+        "2026-12-17 07:05:00",    "2026-12-17",           "2026-12-17 07:05",     "0000-01-01 00:00:00",
+        "0001-01-01 00:00:00",    "9999-12-31 23:59:59",  "2023-02-29 00:00:00",  "2024-02-29 23:59:59",
+        "1900-02-29 00:00:00",    "2000-02-29 12:00:00",  "2026-12-17 24:00:00",  "2026-12-17 23:60:00",
+        "2026-12-17 23:59:60",    "2026-13-01 00:00:00",  "2026-00-10 00:00:00",  "2026-12-00 00:00:00",
+        "2026-04-31 00:00:00",    "2026-12-17T07:05:00",  "2026/12/17 07:05:00",  "2026-12-17  07:05:0",
+        "2026-12-17 7:05:00",     " 2026-12-17 07:05:00", "2026-12-17 07:05:00 ", "2026-1a-17 07:05:00",
+        "2026-12-17 07:05:00 PM", "2026-12-17 07.05.00",  "2026-12-17 07:05:0a",  "20261217 07:05:00",
+    };
+    const int styles[] = {0,   1,   2,   3,   4,   5,   10,  11,  12,  13,  20,  21,  23,
+                          101, 102, 103, 104, 105, 110, 111, 112, 113, 120, 121, 126, 7};
+    const auto session = db::openSession(engine().target(QStringLiteral("DIZIONARI")));
+    for (const char *raw : texts) {
+        const QString text = QString::fromUtf8(raw);
+        for (const int style : styles) {
+            SCOPED_TRACE(describe({raw, style, {}}));
+            const auto expected = db::dateFromText(text, style);
+            const QString sql = QStringLiteral("SELECT CONVERT(datetime, ?, %1) AS D").arg(style);
+            if (!expected) {
+                dbtest::expectDbError(db::adErrStatement, [&] { scalar(sql, {text}); });
+                continue;
+            }
+            try {
+                EXPECT_EQ(scalar(sql, {text}).toDateTime(), *expected);
+                // the text the engine writes into a column (bracketed, so that it is read as text)
+                if (!engine().isPostgres()) {
+                    EXPECT_EQ(
+                        session->executeNative(QStringLiteral("SELECT '[' || zdate(?, %1) || ']'").arg(style), {text})
+                            .cells.value(0)
+                            .toString(),
+                        u'[' + expected->toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) + u']');
+                }
+            } catch (const db::DbException &e) {
+                ADD_FAILURE() << e.what();
+            }
+        }
+    }
+}
+
 // Stored date texts: the statements read a text column as a date by the column itself or by
 // its parts joined with slashes; the engine reads six and eight digits with its own
 // expressions and leaves the rest to the rule, so every stored text gives the rule's answer.

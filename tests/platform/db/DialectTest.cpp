@@ -468,6 +468,8 @@ TEST_F(Dialect, ValuesArriveWholeOrNotAtAll)
         {"1 MiB", QString(1 << 20, u'y'), true, "truncated"},
         {"the full length", QString(60, u'z'), false, ""},
         {"accented letters at the full length", QString(60, QChar(0xE8)), false, ""},
+        {"plain letters, then accented ones and a euro sign", QStringLiteral(u"Rif. 12/A: perché costa 5 € in più"),
+         false, ""},
     };
     int code = 0;
     for (const auto &c : cases) {
