@@ -85,6 +85,9 @@ constexpr int statementJournalInMemory = 128 * 1024;
 [[maybe_unused]] const bool statementJournalSet = [] {
     return sqlite3_config(SQLITE_CONFIG_STMTJRNL_SPILL, statementJournalInMemory) == SQLITE_OK;
 }();
+// The engine's count of the memory it holds is read by nothing in the program: kept off, each of
+// the engine's allocations (several a bound text or a row) goes without the count's lock.
+[[maybe_unused]] const bool memoryCountOff = [] { return sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK; }();
 
 // Prepares a statement the connection keeps for its life; on failure none is kept.
 int prepareKept(sqlite3 *db, sqlite3_stmt *&stmt, const QByteArray &sql)
