@@ -14,6 +14,7 @@
 #include "support/UserTyping.h"
 
 #include <QLabel>
+#include <functional>
 
 namespace
 {
@@ -110,6 +111,41 @@ TEST_F(RowStateWindowTest, AnInvoiceRowTakesItsDeliveryNoteAndAnOrderRowItsState
     });
     open(order, QStringLiteral("6"), false);
     EXPECT_EQ(shown, 2);
+    EXPECT_TRUE(prompt->log().isEmpty()) << prompt->describe().toStdString();
+}
+
+// Escape, F2 and the close box each leave the window with the typed delivery note written.
+TEST_F(RowStateWindowTest, EscapeF2AndTheCloseBoxEachWriteTheTypedDeliveryNote)
+{
+    const QVariant invoice =
+        scalar(QStringLiteral("FATTURE.mdf"), QStringLiteral("SELECT MIN(NUMERO_DOC) FROM tbMovFV26"));
+    ASSERT_FALSE(invoice.isNull());
+    const QVariant row = scalar(QStringLiteral("FATTURE.mdf"),
+                                QStringLiteral("SELECT MIN(SQZ) FROM tbMovvFV26 WHERE NUMERO_DOC = ?"), {invoice});
+    ASSERT_FALSE(row.isNull());
+    const QList<std::pair<QString, std::function<void(frmDetRigSL &)>>> ways = {
+        {QStringLiteral("201/E"), [](frmDetRigSL &w) { pressEscape(w); }},
+        {QStringLiteral("202/F"), [](frmDetRigSL &w) { pressKey(w, Qt::Key_F2); }},
+        {QStringLiteral("203/C"), [](frmDetRigSL &w) { w.close(); }},
+    };
+    for (const auto &[number, leave] : ways) {
+        SCOPED_TRACE(number.toStdString());
+        RowStateHost host;
+        bind(host, QStringLiteral("FATTURE.mdf"), QStringLiteral("SELECT * FROM tbMovvFV26 WHERE SQZ = ?"), {row});
+        bool hidden = false;
+        frmDetRigSL::setModalRunner([&](frmDetRigSL &w) {
+            typeAndLeave(w.MaskEdBox6, number);
+            leave(w);
+            hidden = !w.isVisible();
+        });
+        open(host, QStringLiteral("10"), true);
+        EXPECT_TRUE(hidden);
+        EXPECT_EQ(scalar(QStringLiteral("FATTURE.mdf"),
+                         QStringLiteral("SELECT DDT_NUMDOC FROM tbMovvFV26 WHERE SQZ = ?"), {row})
+                      .toString()
+                      .trimmed(),
+                  number);
+    }
     EXPECT_TRUE(prompt->log().isEmpty()) << prompt->describe().toStdString();
 }
 

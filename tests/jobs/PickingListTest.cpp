@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <functional>
 
 namespace
 {
@@ -170,6 +171,40 @@ TEST_F(PickingListTest, ARowTakesAWarehouseArticleAndItsQuantityFromTheDimension
     });
     rowTool(*lists, "Dettaglio Riga").Click();
     EXPECT_DOUBLE_EQ(stored(QStringLiteral("QUANTITA")).value(0).toDouble(), 7.85);
+    EXPECT_TRUE(prompt.log().isEmpty()) << prompt.describe().toStdString();
+}
+
+// The row window's ways out, each as a clerk takes it: Escape, F2 and the close box each write
+// the typed pieces into the row (a specific weight in centimetres: 7,85 a piece of 100 x 50 x 20).
+TEST_F(PickingListTest, EscapeF2AndTheCloseBoxEachLeaveTheRowWritten)
+{
+    ui::TestPrompt prompt;
+    frmLista *lists = openAll();
+    ASSERT_NE(lists, nullptr) << prompt.describe().toStdString();
+    lists->ActiveBar22->Bands(QStringLiteral("Principale")).Tools(QStringLiteral("UM")).setText(QStringLiteral("cm"));
+    const QList<std::pair<const char *, std::function<void(frmDetRigLP &)>>> ways = {
+        {"Escape", [](frmDetRigLP &w) { pressEscape(w); }},
+        {"F2", [](frmDetRigLP &w) { pressKey(w, Qt::Key_F2); }},
+        {"close box", [](frmDetRigLP &w) { w.close(); }},
+    };
+    int pieces = 0;
+    for (const auto &[way, leave] : ways) {
+        SCOPED_TRACE(way);
+        ++pieces;
+        bool hidden = false;
+        frmDetRigLP::setModalRunner([&](frmDetRigLP &w) {
+            typeAndLeave(w.box(QStringLiteral("PEZZI")), QString::number(pieces));
+            typeAndLeave(w.box(QStringLiteral("AX")), QStringLiteral("100"));
+            typeAndLeave(w.box(QStringLiteral("BX")), QStringLiteral("50"));
+            typeAndLeave(w.box(QStringLiteral("CX")), QStringLiteral("20"));
+            typeAndLeave(w.box(QStringLiteral("PESOSP")), QStringLiteral("7,85"));
+            leave(w);
+            hidden = !w.isVisible();
+        });
+        rowTool(*lists, "Dettaglio Riga").Click();
+        EXPECT_TRUE(hidden);
+        EXPECT_DOUBLE_EQ(stored(QStringLiteral("QUANTITA")).value(0).toDouble(), 7.85 * pieces);
+    }
     EXPECT_TRUE(prompt.log().isEmpty()) << prompt.describe().toStdString();
 }
 

@@ -48,10 +48,15 @@ inline void clickAndType(ui::MaskEdBox *box, const QString &text)
     QCoreApplication::sendEvent(box, &out);
 }
 
+inline void pressKey(QWidget &w, int key)
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QCoreApplication::sendEvent(&w, &press);
+}
+
 inline void pressEscape(QWidget &w)
 {
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-    QCoreApplication::sendEvent(&w, &press);
+    pressKey(w, Qt::Key_Escape);
 }
 
 // The keys of a text, one key press each, as typed on the keyboard into the widget that has
