@@ -194,7 +194,7 @@ TEST_F(ArticleMasterSetupsTest, ThePriceListsOfAnArticleAndTheGroupDiscountsOfAC
         EXPECT_FALSE(w.tool(0).Enabled());
         EXPECT_FALSE(w.tool(6).Enabled());
         EXPECT_TRUE(w.tool(2).Enabled());
-        // shown while it is worked, Escape puts it away
+        // frmListP: shown while it is worked, Escape puts it away
         EXPECT_TRUE(w.isVisible());
         pressEscape(w);
         EXPECT_FALSE(w.isVisible());
@@ -241,6 +241,7 @@ TEST_F(ArticleMasterSetupsTest, ThePriceListsOfAnArticleAndTheGroupDiscountsOfAC
         EXPECT_EQ(w.tool(4).Caption(), QStringLiteral("Client Groups"));
         for (int c = 0; c < 8; ++c)
             EXPECT_EQ(w.GridSedi->Columns(c).Locked(), c < 4 || c > 6) << c;
+        // frmListGrp alike
         EXPECT_TRUE(w.isVisible());
         pressEscape(w);
         EXPECT_FALSE(w.isVisible());

@@ -401,6 +401,7 @@ TEST_F(JobRowWindowsTest, TheProcessingLineBooksAgainstItsPlan)
     lines->fields()[QStringLiteral("QUANTITA1")].setValue(100.0);
     lines->Update();
     recompute(w).setChecked(false);
+    bool processingLeft = false;
     {
         ModalRunner<frmDetRigLv> runner([&](frmDetRigLv &d) {
             const auto book = [&](const char *value, bool add) {
@@ -441,10 +442,13 @@ TEST_F(JobRowWindowsTest, TheProcessingLineBooksAgainstItsPlan)
             book("5", true);
             EXPECT_EQ(lines->value(QStringLiteral("STATO")).toInt(), 2);
             EXPECT_FALSE(d.CmdBook->isEnabled());
+            // frmDetRigLv leaves on Escape with the line written
             rowKey(&d, Qt::Key_Escape);
+            processingLeft = d.isHidden();
         });
         emit w->GridMovv->DblClick();
     }
+    EXPECT_TRUE(processingLeft);
     EXPECT_TRUE(recompute(w).Checked());
     w->SSTab1->setCurrentIndex(0);
     QCoreApplication::processEvents();
@@ -583,26 +587,30 @@ TEST_F(JobRowWindowsTest, TheBackOrderShowsTheSupplierOrder)
                                  .trimmed();
     ASSERT_FALSE(supplier.isEmpty());
     ui::Tool &backOrder = w->ActiveBarPP->Bands(QStringLiteral("Principale")).Tools(QStringLiteral("Back-Order"));
+    // frmDetRigBO is left by Escape and by F2 alike
     struct Case {
         int position;
         bool shows;
         bool descriptionRow;
+        Qt::Key way;
     };
-    for (const Case c : {Case{1, true, false}, Case{3, false, true}}) {
+    for (const Case c : {Case{1, true, false, Qt::Key_Escape}, Case{3, false, true, Qt::Key_F2}}) {
         SCOPED_TRACE(c.position);
         toLine(w, c.position);
         QString text;
-        bool descriptionRow = false, registered = false, fieldsEnabled = true;
+        bool descriptionRow = false, registered = false, fieldsEnabled = true, left = false;
         {
             ModalRunner<frmDetRigBO> runner([&](frmDetRigBO &d) {
                 text = d.TextFornitore->toPlainText();
                 descriptionRow = !d.LabelDescrRow->isHidden();
                 registered = GWindows().Finestre.item(QStringLiteral("Tremilaventi")) == &d;
                 fieldsEnabled = d.box(QStringLiteral("RIFOF"))->isEnabled();
-                rowKey(&d, Qt::Key_Escape);
+                rowKey(&d, c.way);
+                left = d.isHidden();
             });
             backOrder.Click();
         }
+        EXPECT_TRUE(left);
         EXPECT_EQ(text.contains(supplier), c.shows) << text.toStdString();
         if (!c.shows) {
             EXPECT_TRUE(text.isEmpty());
