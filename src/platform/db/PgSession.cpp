@@ -311,6 +311,15 @@ bool isPlainRead(const QString &sql)
            topLevelWord(text, QStringLiteral("INTO")) < 0;
 }
 
+// A plain read that locks no row (no locking read inside it, no advisory lock): the only
+// locks it can meet are those of whole tables, never a workstation's record.
+bool waitsOnNoRow(const QString &sql)
+{
+    static const QRegularExpression rowLocking(QStringLiteral(R"(\bFOR\s+(?:UPDATE|SHARE|NO\s+KEY|KEY)\b|pg_advisory)"),
+                                               QRegularExpression::CaseInsensitiveOption);
+    return isPlainRead(sql) && !rowLocking.match(sql).hasMatch();
+}
+
 // A statement that may change the columns of a table (ALTER, CREATE, DROP, …): not a read, a
 // row write or a transaction's command.
 bool changesSchema(const QString &sql)
@@ -1064,16 +1073,26 @@ QueryResult PgSession::run(const Translation &t, const QVariantList &params, con
 template <typename Run>
 QueryResult PgSession::waitingForHolders(const QString &sql, const QVariantList &params, Run &&run)
 {
+    bool plainRead = false;
     try {
         return run(sql);
     } catch (const DbException &e) {
         if (e.error().nativeError != nativeLockConflict)
             throw;
-        // the condition's values too, which the failure itself does not carry
-        noteRefusedStatement(sql, params);
         // a write sent without waiting that failed is told by this request: not made again
-        if (!engine_ || !transaction_ || writeRefusal_)
+        if (writeRefusal_)
             throw;
+        // A plain read waits for no row: what refused it is a lock of a whole table (the
+        // server's maintenance of one of its own catalogues, another connection changing a
+        // table's columns), held for a moment and waited for as below, whoever holds it.
+        if (!waitsOnNoRow(sql)) {
+            // the condition's values too, which the failure itself does not carry
+            noteRefusedStatement(sql, params);
+            if (!engine_ || !transaction_)
+                throw;
+        } else {
+            plainRead = true;
+        }
     }
     // An engine transaction refused by a lock: a user's transaction holding it refuses it at
     // once, naming it; another engine transaction's (or one that cannot be told) is waited for
@@ -1086,7 +1105,8 @@ QueryResult PgSession::waitingForHolders(const QString &sql, const QVariantList 
         refused_ = refused;
         std::optional<LockHolder> holder;
         try {
-            holder = lockHolder();
+            if (!plainRead)
+                holder = lockHolder();
         } catch (const DbException &) {
             // without the holder query the wait goes on for whoever it is
         }
@@ -1313,7 +1333,14 @@ bool PgSession::collectReadInFlight(int behind, std::vector<PGresult *> *behindR
                 read.setRows(exec(f.sql, f.params, &f.names));
                 return behind < 0;
             }
-            read.setFailure(std::make_exception_ptr(failure(error, f.sql)));
+            DbException e = failure(error, f.sql);
+            // refused by a whole table's lock: waited for as a read made at once waits for it
+            if (e.error().nativeError == nativeLockConflict && alive() && waitsOnNoRow(f.sql)) {
+                read.setRows(waitingForHolders(
+                    f.sql, f.params, [&](const QString &sql) { return exec(sql, f.params, &f.names); }));
+                return behind < 0;
+            }
+            read.setFailure(std::make_exception_ptr(e));
             return behind < 0;
         }
         for (PGresult *r : results)

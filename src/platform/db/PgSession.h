@@ -278,7 +278,9 @@ private:
     bool engine_ = false;
     // Runs a statement (`run` on its text); an engine transaction refused by a lock that is no
     // user's waits for it on the server, a slice at a time, and runs it again, up to the engine
-    // lock wait; a user's lock refuses it at once. The holder it met is kept for lockHolder().
+    // lock wait; a user's lock refuses it at once. A plain read, which waits on no row, waits
+    // so for the lock of a whole table that refused it, whoever holds it. The holder it met is
+    // kept for lockHolder().
     template <typename Run> QueryResult waitingForHolders(const QString &sql, const QVariantList &params, Run &&run);
     std::optional<LockHolder> knownHolder_;
     // A statement of the transaction may have changed data (not a plain SELECT): its commit

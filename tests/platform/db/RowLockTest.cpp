@@ -837,6 +837,8 @@ TEST_F(RowLockTest, ADamagedRegistryIsAnErrorNotAFreeRow)
 //   "count:N:P": adds 1 to Qta of article 1 + (i mod 3) N times under the lock, retrying refusals;
 //   "compete:N:P": asks N times for article 1, which another connection keeps, and counts the
 //   refusals that named another holder than KEEPER;
+//   "alter:MS:C": adds the column C to the articles in a transaction, says ALTERED, and ends
+//   the transaction without committing after MS milliseconds;
 //   "hold:K:MS": in a transaction of kind K ("engine", which waits on nobody, or "user", an edit
 //   transaction) holds the articles' numbering and article 1, which it changes (Qta + 1), says
 //   HELD, and commits after MS milliseconds (0: rolls back once its input ends).
@@ -910,6 +912,17 @@ TEST(RowLockChild, RunsItsTask)
         }
         std::string line;
         std::getline(std::cin, line);
+        c.RollbackTrans();
+        return;
+    }
+    if (parts.value(0) == QLatin1String("alter")) {
+        // another workstation changing the articles' columns: the whole table held for MS
+        // milliseconds, then the change given up
+        c.BeginTrans();
+        c.Execute(QStringLiteral("ALTER TABLE Articoli ADD %1 NVARCHAR(10)").arg(parts.value(2)));
+        std::fputs("ALTERED\n", stdout);
+        std::fflush(stdout);
+        QThread::msleep(ulong(parts.value(1).toInt()));
         c.RollbackTrans();
         return;
     }
@@ -1776,4 +1789,40 @@ TEST_F(RowLockTest, ALongEditTransactionLetsOtherWritersThroughShowsItsRowsAndDi
         EXPECT_EQ(theirRows(), 0);
     }
     QFile::remove(stop);
+}
+
+// A read waits on no record, so a lock of a whole table that it meets (another workstation
+// changing the table's columns, the server's maintenance of its own catalogues) is waited for,
+// never taken for a held record: the read gives the rows once the lock is gone, whether made
+// at once, sent ahead and collected later, or opened as a list.
+TEST_F(RowLockTest, AReadMeetingALockOfTheWholeTableWaitsForItInsteadOfBeingRefused)
+{
+    db::Connection bob;
+    bob.Open(csOf(QStringLiteral("BOB@ws-b")));
+    const QStringList before = articleRows(bob);
+    ASSERT_EQ(before.size(), 3);
+    const QString count = QStringLiteral("SELECT COUNT(*) FROM Articoli WHERE Qta >= ?");
+    // prepared once, as a read sent ahead is
+    ASSERT_EQ(bob.session()->execute(count, {0}).cells.value(0).toInt(), 3);
+    // each with a column of its own: the embedded engine keeps a column added in a transaction
+    for (const auto &[kind, column] : {std::pair{"at once", "Nota1"}, std::pair{"ahead", "Nota2"},
+                                       std::pair{"list", "Nota3"}}) {
+        SCOPED_TRACE(kind);
+        std::unique_ptr<QProcess> alter(
+            startChild(QStringLiteral("alter:600:") + QLatin1String(column), csOf(QStringLiteral("ALICE@ws-a")), engine().root(), nullptr));
+        const QByteArray said = outputUntil(alter.get(), "ALTERED");
+        ASSERT_TRUE(said.contains("ALTERED")) << said.toStdString();
+        try {
+            if (qstrcmp(kind, "list") == 0)
+                EXPECT_EQ(articleRows(bob), before);
+            else if (qstrcmp(kind, "ahead") == 0)
+                EXPECT_EQ(bob.session()->executeLater(count, {0})->result().cells.value(0).toInt(), 3);
+            else
+                EXPECT_EQ(bob.session()->execute(count, {0}).cells.value(0).toInt(), 3);
+        } catch (const db::DbException &e) {
+            ADD_FAILURE() << "the read was refused: " << e.what();
+        }
+        ASSERT_TRUE(alter->waitForFinished(20000));
+        EXPECT_EQ(alter->exitCode(), 0) << alter->readAllStandardError().toStdString();
+    }
 }
