@@ -824,6 +824,17 @@ QueryResult PgSession::exec(const QString &sql, const QVariantList &params, cons
             prepare(statement, params);
             return exec(sql, params, names, rows);
         }
+        // Refused while it was prepared: preparing locks no record, so what refused it was a
+        // lock of a whole table held for a moment (the server's maintenance of its own
+        // catalogues, another connection changing the table's columns). Prepared again,
+        // waiting for that lock as a plain read waits, then run.
+        if (parse && failed == before && error && qstrcmp(PQresultErrorField(error, PG_DIAG_SQLSTATE), "55P03") == 0 &&
+            alive() && !lockTimeoutSet_) {
+            PQclear(error);
+            prepared_.remove(statement);
+            preparePastTableLock(statement, params);
+            return exec(sql, params, names, rows);
+        }
         // a statement kept prepared from an earlier run whose tables changed their columns
         // since (a column added): the server refuses the plan it keeps for it. Nothing of it
         // ran and the undo above put the transaction back as it was before it, so it is
@@ -1064,6 +1075,24 @@ PgSession::Prepared &PgSession::prepare(const QString &sql, const QVariantList &
     return *prepared_.insert(sql, p);
 }
 
+void PgSession::preparePastTableLock(const QString &statement, const QVariantList &params)
+{
+    LockWait wait;
+    for (;;) {
+        simple(("SET lock_timeout = " + QByteArray::number(wait.next(std::nullopt, knownHolder_))).constData());
+        try {
+            prepare(statement, params);
+            simple(programLockTimeout.constData());
+            return;
+        } catch (const DbException &e) {
+            if (alive())
+                simple(programLockTimeout.constData());
+            if (e.error().nativeError != nativeLockConflict)
+                throw;
+        }
+    }
+}
+
 QueryResult PgSession::run(const Translation &t, const QVariantList &params, const QString &original)
 {
     (void)original;
@@ -1085,7 +1114,7 @@ QueryResult PgSession::waitingForHolders(const QString &sql, const QVariantList 
         // A plain read waits for no row: what refused it is a lock of a whole table (the
         // server's maintenance of one of its own catalogues, another connection changing a
         // table's columns), held for a moment and waited for as below, whoever holds it.
-        if (!waitsOnNoRow(sql)) {
+        if (!waitsOnNoRow(sql) || lockTimeoutSet_) {
             // the condition's values too, which the failure itself does not carry
             noteRefusedStatement(sql, params);
             if (!engine_ || !transaction_)
@@ -1335,7 +1364,7 @@ bool PgSession::collectReadInFlight(int behind, std::vector<PGresult *> *behindR
             }
             DbException e = failure(error, f.sql);
             // refused by a whole table's lock: waited for as a read made at once waits for it
-            if (e.error().nativeError == nativeLockConflict && alive() && waitsOnNoRow(f.sql)) {
+            if (e.error().nativeError == nativeLockConflict && alive() && !lockTimeoutSet_ && waitsOnNoRow(f.sql)) {
                 read.setRows(waitingForHolders(
                     f.sql, f.params, [&](const QString &sql) { return exec(sql, f.params, &f.names); }));
                 return behind < 0;

@@ -279,9 +279,13 @@ private:
     // Runs a statement (`run` on its text); an engine transaction refused by a lock that is no
     // user's waits for it on the server, a slice at a time, and runs it again, up to the engine
     // lock wait; a user's lock refuses it at once. A plain read, which waits on no row, waits
-    // so for the lock of a whole table that refused it, whoever holds it. The holder it met is
+    // so for the lock of a whole table that refused it, whoever holds it (unless a statement
+    // set a lock time-out of its own). The holder it met is
     // kept for lockHolder().
     template <typename Run> QueryResult waitingForHolders(const QString &sql, const QVariantList &params, Run &&run);
+    // Prepares `statement` (a request refused while it was prepared), waiting for the lock of a
+    // whole table that refused it as a plain read waits.
+    void preparePastTableLock(const QString &statement, const QVariantList &params);
     std::optional<LockHolder> knownHolder_;
     // A statement of the transaction may have changed data (not a plain SELECT): its commit
     // waits for the server's answer. A transaction that only read and locked rows has nothing

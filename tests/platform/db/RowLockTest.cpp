@@ -1791,11 +1791,12 @@ TEST_F(RowLockTest, ALongEditTransactionLetsOtherWritersThroughShowsItsRowsAndDi
     QFile::remove(stop);
 }
 
-// A read waits on no record, so a lock of a whole table that it meets (another workstation
-// changing the table's columns, the server's maintenance of its own catalogues) is waited for,
-// never taken for a held record: the read gives the rows once the lock is gone, whether made
-// at once, sent ahead and collected later, or opened as a list.
-TEST_F(RowLockTest, AReadMeetingALockOfTheWholeTableWaitsForItInsteadOfBeingRefused)
+// A read waits on no record, and a statement being prepared takes none, so a lock of a whole
+// table that they meet (another workstation changing the table's columns, the server's
+// maintenance of its own catalogues) is waited for, never taken for a held record: the read
+// gives the rows once the lock is gone, whether made at once, sent ahead and collected later,
+// or opened as a list, and a statement the connection has not run before writes its row.
+TEST_F(RowLockTest, AReadOrANewStatementMeetingALockOfTheWholeTableWaitsForItInsteadOfBeingRefused)
 {
     db::Connection bob;
     bob.Open(csOf(QStringLiteral("BOB@ws-b")));
@@ -1806,10 +1807,10 @@ TEST_F(RowLockTest, AReadMeetingALockOfTheWholeTableWaitsForItInsteadOfBeingRefu
     ASSERT_EQ(bob.session()->execute(count, {0}).cells.value(0).toInt(), 3);
     // each with a column of its own: the embedded engine keeps a column added in a transaction
     for (const auto &[kind, column] : {std::pair{"at once", "Nota1"}, std::pair{"ahead", "Nota2"},
-                                       std::pair{"list", "Nota3"}}) {
+                                       std::pair{"list", "Nota3"}, std::pair{"new write", "Nota4"}}) {
         SCOPED_TRACE(kind);
-        std::unique_ptr<QProcess> alter(
-            startChild(QStringLiteral("alter:600:") + QLatin1String(column), csOf(QStringLiteral("ALICE@ws-a")), engine().root(), nullptr));
+        std::unique_ptr<QProcess> alter(startChild(QStringLiteral("alter:600:") + QLatin1String(column),
+                                                   csOf(QStringLiteral("ALICE@ws-a")), engine().root(), nullptr));
         const QByteArray said = outputUntil(alter.get(), "ALTERED");
         ASSERT_TRUE(said.contains("ALTERED")) << said.toStdString();
         try {
@@ -1817,12 +1818,16 @@ TEST_F(RowLockTest, AReadMeetingALockOfTheWholeTableWaitsForItInsteadOfBeingRefu
                 EXPECT_EQ(articleRows(bob), before);
             else if (qstrcmp(kind, "ahead") == 0)
                 EXPECT_EQ(bob.session()->executeLater(count, {0})->result().cells.value(0).toInt(), 3);
-            else
+            else if (qstrcmp(kind, "at once") == 0)
                 EXPECT_EQ(bob.session()->execute(count, {0}).cells.value(0).toInt(), 3);
+            else
+                bob.Execute(QStringLiteral("INSERT INTO Articoli (Codice, Descr, Qta) VALUES (?, ?, ?)"),
+                            {QStringLiteral("C004"), QStringLiteral("Dado"), 7});
         } catch (const db::DbException &e) {
-            ADD_FAILURE() << "the read was refused: " << e.what();
+            ADD_FAILURE() << "refused: " << e.what();
         }
         ASSERT_TRUE(alter->waitForFinished(20000));
         EXPECT_EQ(alter->exitCode(), 0) << alter->readAllStandardError().toStdString();
     }
+    EXPECT_EQ(articleRows(bob).size(), 4);
 }
