@@ -311,15 +311,6 @@ bool isPlainRead(const QString &sql)
            topLevelWord(text, QStringLiteral("INTO")) < 0;
 }
 
-// A plain read that locks no row (no locking read inside it, no advisory lock): the only
-// locks it can meet are those of whole tables, never a workstation's record.
-bool waitsOnNoRow(const QString &sql)
-{
-    static const QRegularExpression rowLocking(QStringLiteral(R"(\bFOR\s+(?:UPDATE|SHARE|NO\s+KEY|KEY)\b|pg_advisory)"),
-                                               QRegularExpression::CaseInsensitiveOption);
-    return isPlainRead(sql) && !rowLocking.match(sql).hasMatch();
-}
-
 // A statement that may change the columns of a table (ALTER, CREATE, DROP, …): not a read, a
 // row write or a transaction's command.
 bool changesSchema(const QString &sql)
@@ -1075,18 +1066,41 @@ PgSession::Prepared &PgSession::prepare(const QString &sql, const QVariantList &
     return *prepared_.insert(sql, p);
 }
 
+bool PgSession::waitsForTableLocks(const QString &sql) const
+{
+    // a plain read that locks no row (no locking read inside it, no advisory lock)
+    static const QRegularExpression rowLocking(QStringLiteral(R"(\bFOR\s+(?:UPDATE|SHARE|NO\s+KEY|KEY)\b|pg_advisory)"),
+                                               QRegularExpression::CaseInsensitiveOption);
+    return !lockTimeoutSet_ && isPlainRead(sql) && !rowLocking.match(sql).hasMatch();
+}
+
+template <typename Request> QueryResult PgSession::waitingUpTo(qint64 ms, Request &&request)
+{
+    if (ms <= 0)
+        return request();
+    simple(("SET lock_timeout = " + QByteArray::number(ms)).constData());
+    try {
+        QueryResult r = request();
+        simple(programLockTimeout.constData());
+        return r;
+    } catch (const DbException &) {
+        if (alive())
+            simple(programLockTimeout.constData());
+        throw;
+    }
+}
+
 void PgSession::preparePastTableLock(const QString &statement, const QVariantList &params)
 {
     LockWait wait;
     for (;;) {
-        simple(("SET lock_timeout = " + QByteArray::number(wait.next(std::nullopt, knownHolder_))).constData());
         try {
-            prepare(statement, params);
-            simple(programLockTimeout.constData());
+            waitingUpTo(wait.next(std::nullopt, knownHolder_), [&] {
+                prepare(statement, params);
+                return QueryResult();
+            });
             return;
         } catch (const DbException &e) {
-            if (alive())
-                simple(programLockTimeout.constData());
             if (e.error().nativeError != nativeLockConflict)
                 throw;
         }
@@ -1102,7 +1116,7 @@ QueryResult PgSession::run(const Translation &t, const QVariantList &params, con
 template <typename Run>
 QueryResult PgSession::waitingForHolders(const QString &sql, const QVariantList &params, Run &&run)
 {
-    bool plainRead = false;
+    bool tableLock = false; // refused by a whole table's lock: nobody to name
     try {
         return run(sql);
     } catch (const DbException &e) {
@@ -1111,16 +1125,14 @@ QueryResult PgSession::waitingForHolders(const QString &sql, const QVariantList 
         // a write sent without waiting that failed is told by this request: not made again
         if (writeRefusal_)
             throw;
-        // A plain read waits for no row: what refused it is a lock of a whole table (the
-        // server's maintenance of one of its own catalogues, another connection changing a
-        // table's columns), held for a moment and waited for as below, whoever holds it.
-        if (!waitsOnNoRow(sql) || lockTimeoutSet_) {
+        // a plain read waits for no row: the lock of a whole table that refused it is waited
+        // for as below, whoever holds it
+        tableLock = waitsForTableLocks(sql);
+        if (!tableLock) {
             // the condition's values too, which the failure itself does not carry
             noteRefusedStatement(sql, params);
             if (!engine_ || !transaction_)
                 throw;
-        } else {
-            plainRead = true;
         }
     }
     // An engine transaction refused by a lock: a user's transaction holding it refuses it at
@@ -1134,22 +1146,15 @@ QueryResult PgSession::waitingForHolders(const QString &sql, const QVariantList 
         refused_ = refused;
         std::optional<LockHolder> holder;
         try {
-            if (!plainRead)
+            if (!tableLock)
                 holder = lockHolder();
         } catch (const DbException &) {
             // without the holder query the wait goes on for whoever it is
         }
         const qint64 slice = wait.next(holder, knownHolder_);
-        if (slice > 0)
-            simple(("SET lock_timeout = " + QByteArray::number(slice)).constData());
         try {
-            QueryResult r = run(slice > 0 ? waiting : sql);
-            if (slice > 0)
-                simple(programLockTimeout.constData());
-            return r;
+            return waitingUpTo(slice, [&] { return run(slice > 0 ? waiting : sql); });
         } catch (const DbException &e) {
-            if (slice > 0 && alive())
-                simple(programLockTimeout.constData());
             if (e.error().nativeError != nativeLockConflict)
                 throw;
         }
@@ -1364,7 +1369,7 @@ bool PgSession::collectReadInFlight(int behind, std::vector<PGresult *> *behindR
             }
             DbException e = failure(error, f.sql);
             // refused by a whole table's lock: waited for as a read made at once waits for it
-            if (e.error().nativeError == nativeLockConflict && alive() && !lockTimeoutSet_ && waitsOnNoRow(f.sql)) {
+            if (e.error().nativeError == nativeLockConflict && alive() && waitsForTableLocks(f.sql)) {
                 read.setRows(waitingForHolders(
                     f.sql, f.params, [&](const QString &sql) { return exec(sql, f.params, &f.names); }));
                 return behind < 0;
@@ -1677,15 +1682,11 @@ void PgSession::holdNumbering(const QString &catalogue, const QString &table)
     LockWait wait;
     for (qint64 timeout = 0;;) {
         try {
-            if (timeout > 0)
-                simple(("SET lock_timeout = " + QByteArray::number(timeout)).constData());
-            exec(QStringLiteral("SELECT pg_advisory_xact_lock(hashtextextended($1, 0))"), {name}, nullptr);
-            if (timeout > 0)
-                simple(programLockTimeout.constData());
+            waitingUpTo(timeout, [&] {
+                return exec(QStringLiteral("SELECT pg_advisory_xact_lock(hashtextextended($1, 0))"), {name}, nullptr);
+            });
             break;
         } catch (const DbException &e) {
-            if (timeout > 0 && alive())
-                simple(programLockTimeout.constData());
             if (e.error().nativeError != nativeLockConflict)
                 throw;
         }

@@ -278,11 +278,18 @@ private:
     bool engine_ = false;
     // Runs a statement (`run` on its text); an engine transaction refused by a lock that is no
     // user's waits for it on the server, a slice at a time, and runs it again, up to the engine
-    // lock wait; a user's lock refuses it at once. A plain read, which waits on no row, waits
-    // so for the lock of a whole table that refused it, whoever holds it (unless a statement
-    // set a lock time-out of its own). The holder it met is
-    // kept for lockHolder().
+    // lock wait; a user's lock refuses it at once. A statement that waits for table locks
+    // (waitsForTableLocks) waits so for the lock that refused it, whoever holds it. The holder
+    // it met is kept for lockHolder().
     template <typename Run> QueryResult waitingForHolders(const QString &sql, const QVariantList &params, Run &&run);
+    // The statement can meet no workstation's record, only the lock of a whole table held for a
+    // moment (the server's maintenance of its own catalogues, another connection changing a
+    // table's columns): a plain read that locks no row, while the program's lock time-out is in
+    // force (a statement that set one of its own keeps it).
+    bool waitsForTableLocks(const QString &sql) const;
+    // Runs `request` with the server waiting up to `ms` for a lock (0 or less: the time-out as
+    // it is), then gives the program's time-out back, whether the request ran or failed.
+    template <typename Request> QueryResult waitingUpTo(qint64 ms, Request &&request);
     // Prepares `statement` (a request refused while it was prepared), waiting for the lock of a
     // whole table that refused it as a plain read waits.
     void preparePastTableLock(const QString &statement, const QVariantList &params);
