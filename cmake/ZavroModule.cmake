@@ -146,5 +146,8 @@ function(zavro_test_code target)
     set(set ${ARGV1})
   endif()
   target_compile_options(${target} PRIVATE -Og $<$<CONFIG:RelWithDebInfo,Debug>:-g1>)
+  # a failing assertion shows Qt's texts, variants and dates as text (tests/support/QtValuePrinters.h)
+  target_compile_options(${target} PRIVATE
+    "SHELL:-include ${PROJECT_SOURCE_DIR}/tests/support/QtValuePrinters.h")
   zavro_precompile(${target} ${set})
 endfunction()

@@ -3,7 +3,6 @@
 #include "core/GlobalLocale.h"
 #include "core/GlobalReset.h"
 
-#include "PrintQtCore.h"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,6 @@
 #include "platform/ui/TestPrompt.h"
 #include "support/InstallationFixture.h"
 
-#include "PrintQtCore.h"
 
 #include <QLabel>
 #include <QTableWidget>

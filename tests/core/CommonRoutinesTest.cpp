@@ -13,7 +13,6 @@
 #include "platform/ui/TestPrompt.h"
 #include "platform/vb/VbError.h"
 
-#include "PrintQtCore.h"
 
 #include <QCheckBox>
 #include <gtest/gtest.h>

@@ -13,7 +13,6 @@
 #include "platform/widgets/DataGrid.h"
 #include "platform/widgets/MaskEdBox.h"
 
-#include "PrintQtCore.h"
 #include "support/UserTyping.h"
 
 #include <QLabel>

@@ -5,7 +5,6 @@
 // invoices, and forms of them with one character changed, dropped or added.
 #include "core/FiscalCodes.h"
 
-#include "PrintQtCore.h"
 
 #include <gtest/gtest.h>
 

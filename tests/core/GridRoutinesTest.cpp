@@ -8,7 +8,6 @@
 #include "platform/widgets/DataControl.h"
 #include "platform/widgets/DataGrid.h"
 
-#include "PrintQtCore.h"
 
 #include <QApplication>
 #include <QTableWidget>

@@ -6,7 +6,6 @@
 #include "platform/ui/TestPrompt.h"
 #include "platform/vb/VbError.h"
 
-#include "PrintQtCore.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,6 @@
 #include "core/GlobalReset.h"
 #include "platform/vb/VbError.h"
 
-#include "PrintQtCore.h"
 
 #include <gtest/gtest.h>
 

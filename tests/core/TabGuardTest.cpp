@@ -6,7 +6,6 @@
 #include "platform/widgets/DataControl.h"
 #include "platform/widgets/MaskEdBox.h"
 
-#include "PrintQtCore.h"
 
 #include <QApplication>
 #include <QKeyEvent>

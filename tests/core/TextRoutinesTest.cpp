@@ -3,7 +3,6 @@
 #include "core/TextChecksum.h"
 #include "platform/widgets/MaskEdBox.h"
 
-#include "PrintQtCore.h"
 
 #include <gtest/gtest.h>
 

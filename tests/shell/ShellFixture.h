@@ -14,11 +14,6 @@
 class Login;
 class PrincTesor;
 
-inline void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-
 class ShellTest : public InstallationTest
 {
 protected:

@@ -12,21 +12,6 @@
 #include <gtest/gtest.h>
 #include <ostream>
 
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-inline void PrintTo(const QVariant &v, std::ostream *os)
-{
-    *os << (v.isNull() ? std::string("NULL") : v.toString().toStdString()) << " (" << v.typeName() << ')';
-}
-inline void PrintTo(const QDateTime &d, std::ostream *os)
-{
-    *os << d.toString(Qt::ISODate).toStdString();
-}
-QT_END_NAMESPACE
-
 namespace dbtest
 {
 

@@ -41,13 +41,3 @@ inline void typeText(QWidget *widget, const QString &text)
 
 } // namespace uitest
 
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-inline void PrintTo(const QVariant &v, std::ostream *os)
-{
-    *os << (v.isNull() ? std::string("NULL") : v.toString().toStdString()) << " (" << v.typeName() << ')';
-}
-QT_END_NAMESPACE

@@ -2,7 +2,6 @@
 #include "platform/vb/Dates.h"
 #include "platform/vb/VbError.h"
 
-#include "PrintQt.h"
 
 #include <gtest/gtest.h>
 

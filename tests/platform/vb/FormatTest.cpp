@@ -1,7 +1,6 @@
 // Format patterns of the old runtime: the numbers, masks, dates and texts the system writes.
 #include "platform/vb/Format.h"
 
-#include "PrintQt.h"
 
 #include <gtest/gtest.h>
 

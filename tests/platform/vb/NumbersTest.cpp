@@ -4,7 +4,6 @@
 #include "platform/vb/DecimalText.h"
 #include "platform/vb/VbError.h"
 
-#include "PrintQt.h"
 
 #include <gtest/gtest.h>
 

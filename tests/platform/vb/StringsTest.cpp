@@ -3,7 +3,6 @@
 #include "platform/vb/Strings.h"
 #include "platform/vb/VbError.h"
 
-#include "PrintQt.h"
 
 #include <gtest/gtest.h>
 
