@@ -15,6 +15,7 @@
 // ADMIN and SERVICE get the passwords given in FILE (readable only by its owner) or on
 // standard input ("-"), as lines "ADMIN=text" and "SERVICE=text"; when created without one
 // they get a random password, printed once here.
+#include "core/DataAccess.h"
 #include "install/GivenPasswords.h"
 #include "install/Installer.h"
 #include "install/WorkstationJoin.h"
@@ -33,6 +34,10 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    // however the run ends, the connections it opened end before the application
+    struct ConnectionsEnd {
+        ~ConnectionsEnd() { closeProgramConnections(); }
+    } connectionsEnd;
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Creates an installation: folders, installation file and databases."));

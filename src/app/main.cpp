@@ -1,6 +1,7 @@
 // The program: only wiring. The installation root (the folder that holds DODERI, which
 // every drive letter of the stored paths maps to) is --root, or the parent of the program's
 // own DODERI folder; drivemap.ini beside the program may map single letters elsewhere.
+#include "core/DataAccess.h"
 #include "core/GlobalWindows.h"
 #include "platform/db/HostPaths.h"
 #include "platform/db/ReadMemory.h"
@@ -38,9 +39,14 @@ int main(int argc, char **argv)
     // The program ends when its main window unloads, not when a dialog closes.
     app.setQuitOnLastWindowClosed(false);
     Main();
+    int status = 0;
     QWidget *mainWindow = GWindows().Finestre.item(QStringLiteral("Zero"));
-    if (!mainWindow || !mainWindow->isVisible())
-        return 0;
-    endWithMainWindow(mainWindow);
-    return app.exec();
+    if (mainWindow && mainWindow->isVisible()) {
+        endWithMainWindow(mainWindow);
+        status = app.exec();
+    }
+    // The program's connections end here, in one order, before the application and the
+    // program's shared state are torn down.
+    closeProgramConnections();
+    return status;
 }

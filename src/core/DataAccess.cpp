@@ -575,6 +575,22 @@ void closeIfOpen(const ConnectionPtr &connection)
         connection->Close();
 }
 
+void closeProgramConnections()
+{
+    ConnectionGlobals &held = GConnections();
+    held.RsMovMag.reset();
+    held.RsMovvMag.reset();
+    for (ConnectionPtr *connection : {&held.ConnMagFisc, &held.ConnDizion, &held.ConnDitte}) {
+        try {
+            closeIfOpen(*connection);
+        } catch (const std::exception &) {
+            // a connection the server has already dropped has nothing left to close
+        }
+        connection->reset();
+    }
+    db::clearSessionPool();
+}
+
 void labelConnectionsWithUser()
 {
     for (const ConnectionPtr &c : {GConnections().ConnDitte, GConnections().ConnDizion, GConnections().ConnMagFisc})

@@ -73,5 +73,11 @@ void closeIfOpen(const ConnectionPtr &connection);
 // through one of them names the user; connections opened later carry it from the start.
 void labelConnectionsWithUser();
 
+// The end of the program (or of a tool built on these routines): the long-lived recordsets
+// and connections (fiscal warehouse, message catalogue, companies) are closed, then every idle
+// session of the pool, in that order, while the application still stands, so that nothing of
+// the data layer is left to the teardown of the process.
+void closeProgramConnections();
+
 // Test hook: observes each pause of AttesaRnd (its length in milliseconds).
 void setPauseObserver(std::function<void(int)> observer);

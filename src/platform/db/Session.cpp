@@ -288,10 +288,14 @@ struct Pool {
     qint64 idleLifetime = 30000;
     qint64 lastSweep = 0;
 };
+// The pool outlives every session it hands out: a handle let go while the process ends (a
+// connection of the program's shared state torn down at exit) still finds it, whatever was
+// torn down before. It is never destroyed; the program closes its sessions (clearSessionPool)
+// before it ends.
 Pool &pool()
 {
-    static Pool p;
-    return p;
+    static Pool *const p = new Pool;
+    return *p;
 }
 qint64 steadyMs()
 {

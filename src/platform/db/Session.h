@@ -345,7 +345,8 @@ void setDefaultCommandTimeout(int seconds);
 void setEngineLockWait(int seconds);
 int engineLockWait();
 inline constexpr int defaultEngineLockWait = 10;
-// Empties the pool (tests, change of installation).
+// Empties the pool, closing its idle sessions (tests, change of installation, the end of the
+// program).
 void clearSessionPool();
 
 // Test hook: replaces how sessions are opened (nullptr restores the engines).
