@@ -1117,6 +1117,7 @@ template <typename Run>
 QueryResult PgSession::waitingForHolders(const QString &sql, const QVariantList &params, Run &&run)
 {
     bool tableLock = false; // refused by a whole table's lock: nobody to name
+    std::exception_ptr userRefusal;
     try {
         return run(sql);
     } catch (const DbException &e) {
@@ -1132,9 +1133,11 @@ QueryResult PgSession::waitingForHolders(const QString &sql, const QVariantList 
             // the condition's values too, which the failure itself does not carry
             noteRefusedStatement(sql, params);
             if (!engine_ || !transaction_)
-                throw;
+                userRefusal = std::current_exception();
         }
     }
+    if (userRefusal)
+        return namingTheRowsHolder(sql, params, run, userRefusal);
     // An engine transaction refused by a lock: a user's transaction holding it refuses it at
     // once, naming it; another engine transaction's (or one that cannot be told) is waited for
     // on the server, a while at a time, up to the engine lock wait. A locking read waits too.
@@ -1157,6 +1160,48 @@ QueryResult PgSession::waitingForHolders(const QString &sql, const QVariantList 
         } catch (const DbException &e) {
             if (e.error().nativeError != nativeLockConflict)
                 throw;
+        }
+    }
+}
+
+namespace
+{
+// How many times a user's request refused by a row whose holder is no longer there is made again
+// before the refusal is left to name whom lockHolder finds: the row changes hands between two
+// connections' transactions in a moment, and each time it is held again its new holder's tag
+// names it.
+constexpr int rowHolderRetries = 10;
+} // namespace
+
+template <typename Run>
+QueryResult PgSession::namingTheRowsHolder(const QString &sql, const QVariantList &params, Run &&run,
+                                           std::exception_ptr refusal)
+{
+    for (int attempt = 0;; ++attempt) {
+        const RefusedRow refused = refused_;
+        // the rows the request was for, named by its condition (a statement over a whole table
+        // is left to lockHolder, which looks once, when asked)
+        const bool rowsNamed = !refused.tableRef.isEmpty() && !refused.condition.trimmed().isEmpty();
+        std::optional<LockHolder> holder;
+        if (rowsNamed) {
+            try {
+                holder = rowTagHolder();
+            } catch (const DbException &) {
+                // without the holder query the refusal names whom lockHolder finds later
+            }
+        }
+        refused_ = refused;
+        if (holder || !rowsNamed || attempt == rowHolderRetries) {
+            knownHolder_ = holder;
+            std::rethrow_exception(refusal);
+        }
+        try {
+            return run(sql);
+        } catch (const DbException &e) {
+            if (e.error().nativeError != nativeLockConflict || writeRefusal_)
+                throw;
+            noteRefusedStatement(sql, params);
+            refusal = std::current_exception();
         }
     }
 }
@@ -1370,8 +1415,8 @@ bool PgSession::collectReadInFlight(int behind, std::vector<PGresult *> *behindR
             DbException e = failure(error, f.sql);
             // refused by a whole table's lock: waited for as a read made at once waits for it
             if (e.error().nativeError == nativeLockConflict && alive() && waitsForTableLocks(f.sql)) {
-                read.setRows(waitingForHolders(
-                    f.sql, f.params, [&](const QString &sql) { return exec(sql, f.params, &f.names); }));
+                read.setRows(waitingForHolders(f.sql, f.params,
+                                               [&](const QString &sql) { return exec(sql, f.params, &f.names); }));
                 return behind < 0;
             }
             read.setFailure(std::make_exception_ptr(e));
@@ -1511,22 +1556,15 @@ void PgSession::relabel(const QString &application)
                   {programApplicationName(target_.catalogue, application)});
 }
 
-std::optional<LockHolder> PgSession::lockHolder()
+std::optional<LockHolder> PgSession::rowTagHolder()
 {
-    // the holder a wait for the lock met
-    if (knownHolder_)
-        return knownHolder_;
-    // a refused write sent without waiting names its own rows, whatever the request that
-    // threw its refusal noted
-    if (writeRefusal_) {
-        refused_ = std::move(*writeRefusal_);
-        writeRefusal_.reset();
-    }
+    if (refused_.tableRef.isEmpty())
+        return std::nullopt;
     const QString database = refused_.catalogue.isEmpty() ? target_.catalogue : refused_.catalogue;
     // the server keeps one picture of its activity per transaction: a fresh one
     executeNative(QStringLiteral("SELECT pg_stat_clear_snapshot()"));
     // The row's holder: the transaction that tagged the row when it locked it.
-    if (!refused_.tableRef.isEmpty() && !refused_.keyColumns.isEmpty()) {
+    if (!refused_.keyColumns.isEmpty()) {
         QStringList where;
         for (int i = 0; i < refused_.keyColumns.size(); ++i)
             where << refused_.keyColumns[i] + QStringLiteral(" = $") + QString::number(i + 1);
@@ -1547,7 +1585,7 @@ std::optional<LockHolder> PgSession::lockHolder()
         }
     }
     // A refused statement: the tags of the rows its condition reaches.
-    if (!refused_.tableRef.isEmpty() && refused_.keys.isEmpty() && !refused_.condition.isEmpty()) {
+    if (refused_.keys.isEmpty() && !refused_.condition.isEmpty()) {
         QStringList keyColumns = tableInfo(refused_.catalogue, refused_.table).key;
         if (keyColumns.isEmpty())
             keyColumns << rowIdColumn();
@@ -1563,6 +1601,24 @@ std::optional<LockHolder> PgSession::lockHolder()
         if (r.rowCount > 0)
             return holderOfActivity(database, r);
     }
+    return std::nullopt;
+}
+
+std::optional<LockHolder> PgSession::lockHolder()
+{
+    // the holder a wait for the lock met, or the holder of the rows named at the refusal
+    if (knownHolder_)
+        return knownHolder_;
+    // a refused write sent without waiting names its own rows, whatever the request that
+    // threw its refusal noted
+    if (writeRefusal_) {
+        refused_ = std::move(*writeRefusal_);
+        writeRefusal_.reset();
+    }
+    // the rows' own holder, else the table's
+    if (std::optional<LockHolder> holder = rowTagHolder())
+        return holder;
+    const QString database = refused_.catalogue.isEmpty() ? target_.catalogue : refused_.catalogue;
     // The table's tag, of a transaction that wrote many rows of it, names the holder only when
     // no third connection holds the table in a mode that locks rows: else it could be a
     // bystander.

@@ -7,6 +7,7 @@
 #include "platform/db/Session.h"
 
 #include <QVarLengthArray>
+#include <exception>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -280,8 +281,21 @@ private:
     // user's waits for it on the server, a slice at a time, and runs it again, up to the engine
     // lock wait; a user's lock refuses it at once. A statement that waits for table locks
     // (waitsForTableLocks) waits so for the lock that refused it, whoever holds it. The holder
-    // it met is kept for lockHolder().
+    // it met is kept for lockHolder(). A request outside an engine transaction is refused at
+    // once, naming the holder of the rows it asked for (namingTheRowsHolder).
     template <typename Run> QueryResult waitingForHolders(const QString &sql, const QVariantList &params, Run &&run);
+    // A refused request of a user (`refusal`, its rows noted in refused_): the holder of those
+    // very rows is read at once, from the tag the holder took on them, and kept for
+    // lockHolder(); when no connection holds their tag, the holder has ended since the refusal
+    // (or is taking the row this moment), and the request is made again, up to a few times,
+    // instead of naming nobody. Returns what the request gives once granted; else throws the
+    // last refusal.
+    template <typename Run>
+    QueryResult namingTheRowsHolder(const QString &sql, const QVariantList &params, Run &&run,
+                                    std::exception_ptr refusal);
+    // The connection that holds the tag of the rows refused_ names (by their keys, else by the
+    // refused statement's condition); none when no other connection does.
+    std::optional<LockHolder> rowTagHolder();
     // The statement can meet no workstation's record, only the lock of a whole table held for a
     // moment (the server's maintenance of its own catalogues, another connection changing a
     // table's columns): a plain read that locks no row, while the program's lock time-out is in

@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QThread>
+#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <iostream>
@@ -952,6 +953,48 @@ TEST(RowLockChild, RunsItsTask)
         std::fputs(QStringLiteral("DONE %1\n").arg(refused).toUtf8().constData(), stdout);
         return;
     }
+    if (parts.value(0) == QLatin1String("contend")) {
+        // "contend:N:ME:ROWS": N locked increments spread over the first ROWS articles, each made
+        // again until it is granted. Told line by line, with the moments of the machine's
+        // steady clock (nanoseconds, the same for every process): "HOLD row from to" for each
+        // increment made, from its lock request to its commit, and "REFUSED row from to holder"
+        // for each refusal, from the request to the moment its holder was named (after the
+        // rollback, as the lock box asks), holder empty when it named nobody.
+        const int rows = parts.value(3).toInt();
+        const auto now = [] { return std::chrono::steady_clock::now().time_since_epoch().count(); };
+        QByteArray told;
+        for (int i = 0; i < n; ++i) {
+            const int id = 1 + (i * 7 + me.mid(1).toInt() * 3) % rows;
+            for (;;) {
+                const qint64 from = now();
+                c.BeginTrans();
+                try {
+                    db::Recordset rs;
+                    rs.Open(QStringLiteral("SELECT * FROM Articoli WHERE Id = ?"), c, db::adOpenKeyset,
+                            db::adLockPessimistic, {id});
+                    rs.fields()[QStringLiteral("Qta")].setValue(rs.value(QStringLiteral("Qta")).toInt() + 1);
+                    rs.Update();
+                    c.CommitTrans();
+                    told += "HOLD " + QByteArray::number(id) + ' ' + QByteArray::number(from) + ' ' +
+                            QByteArray::number(now()) + '\n';
+                    break;
+                } catch (const db::DbException &e) {
+                    ASSERT_EQ(e.error().nativeError, db::nativeLockConflict) << e.what();
+                    c.RollbackTrans();
+                    QString named;
+                    try {
+                        if (const std::optional<db::LockHolder> holder = c.lockHolder())
+                            named = holder->login;
+                    } catch (const db::DbException &) {
+                    }
+                    told += "REFUSED " + QByteArray::number(id) + ' ' + QByteArray::number(from) + ' ' +
+                            QByteArray::number(now()) + ' ' + named.toUtf8() + '\n';
+                }
+            }
+        }
+        std::fputs((told + "DONE\n").constData(), stdout);
+        return;
+    }
     if (parts.value(0) == QLatin1String("compete")) {
         int wrong = 0, granted = 0;
         for (int i = 0; i < n; ++i) {
@@ -1242,6 +1285,63 @@ TEST_F(RowLockTest, ConcurrentIncrementsUnderTheLockLoseNothing)
     }
     EXPECT_EQ(scalar(QStringLiteral("SELECT SUM(Qta) FROM Articoli")).toInt(), before + processes * each)
         << refusals << " refusals";
+}
+
+// Eight workstations taking locked increments (lock, read, + 1, write, commit; the refused one
+// asks again) on ten shared rows: no increment is lost, and every refusal names the workstation
+// that held that very row at that moment (one whose increment of the row, from its request to
+// its commit, overlaps the refusal, from its request to the naming), never nobody and never a
+// workstation busy with another row.
+TEST_F(RowLockTest, UnderContentionEveryRefusalNamesTheHolderOfThatRow)
+{
+    constexpr int processes = 8, each = 150, rows = 10;
+    for (int id = 4; id <= rows; ++id)
+        conn.Execute(QStringLiteral("INSERT INTO Articoli (Codice, Descr, Qta) VALUES (?, ?, 0)"),
+                     {QStringLiteral("C%1").arg(id), QStringLiteral("conteso")});
+    ASSERT_EQ(scalar(QStringLiteral("SELECT MAX(Id) FROM Articoli")).toInt(), rows);
+    const int before = scalar(QStringLiteral("SELECT SUM(Qta) FROM Articoli")).toInt();
+    QObject owner;
+    QList<QProcess *> children;
+    for (int p = 0; p < processes; ++p)
+        children << startChild(QStringLiteral("contend:%1:P%2:%3").arg(each).arg(p).arg(rows),
+                               csOf(QStringLiteral("P%1@ws").arg(p)), engine().root(), &owner);
+    struct Hold {
+        qint64 from, to;
+    };
+    QHash<QString, QMultiHash<int, Hold>> holds; // by workstation and row
+    struct Refusal {
+        QString who;
+        int row;
+        qint64 from, to;
+        QString named;
+    };
+    QList<Refusal> refusals;
+    for (int p = 0; p < processes; ++p) {
+        QProcess *child = children[p];
+        ASSERT_TRUE(child->waitForFinished(120000));
+        const QByteArray text = child->readAllStandardOutput();
+        ASSERT_TRUE(text.contains("DONE")) << text.toStdString() << child->readAllStandardError().toStdString();
+        const QString who = QStringLiteral("P%1").arg(p);
+        for (const QByteArray &line : text.split('\n')) {
+            const QList<QByteArray> f = line.trimmed().split(' ');
+            if (f.value(0) == "HOLD")
+                holds[who].insert(f.value(1).toInt(), {f.value(2).toLongLong(), f.value(3).toLongLong()});
+            else if (f.value(0) == "REFUSED")
+                refusals << Refusal{who, f.value(1).toInt(), f.value(2).toLongLong(), f.value(3).toLongLong(),
+                                    QString::fromUtf8(f.value(4))};
+        }
+    }
+    EXPECT_EQ(scalar(QStringLiteral("SELECT SUM(Qta) FROM Articoli")).toInt(), before + processes * each);
+    ASSERT_FALSE(refusals.isEmpty()) << "the workstations never met on a row: nothing was asked of the refusals";
+    QStringList wrong;
+    for (const Refusal &r : std::as_const(refusals)) {
+        bool held = false;
+        for (const Hold &h : holds.value(r.named).values(r.row))
+            held = held || (h.from <= r.to && r.from <= h.to);
+        if (!held)
+            wrong << QStringLiteral("%1 refused on row %2 named \"%3\"").arg(r.who).arg(r.row).arg(r.named);
+    }
+    EXPECT_EQ(wrong.mid(0, 10), QStringList()) << wrong.size() << " of " << refusals.size() << " refusals";
 }
 
 // A transaction that waits on nobody (a posting) meets the numbering or a row another such
