@@ -761,7 +761,8 @@ TEST_F(JobFulfilmentTest, AQuoteRunFailingAfterItsJobIsWrittenLeavesNothingBehin
 // The demo job into each posted target under the cases an invoice meets: withholding with two
 // VAT codes, the VAT code 22% non-deductible at 60% (code 18 of the VAT table), stamp duty
 // with shipping, a document discount. Each posted result: the entry balances, its VAT rows add
-// up to the document's taxable and VAT totals, the schedule holds what the document's
+// up to the document's taxable and VAT totals, its non-deductible VAT row holds 60 % of the
+// code's VAT, the schedule holds what the document's
 // customer owes (its total, less the withholding) in its instalments and in the header's due
 // amounts, and a fiscal receipt has none.
 TEST_F(JobFulfilmentTest, EachPostedTargetBalancesUnderWithholdingNonDeductibleVatStampDutyAndDiscount)
@@ -913,6 +914,17 @@ TEST_F(JobFulfilmentTest, EachPostedTargetBalancesUnderWithholdingNonDeductibleV
             }
             if (t.target != FulfilmentTarget::FiscalReceipt) {
                 EXPECT_EQ(registerRows, expected);
+                // the VAT not deductible on a row of its own: 60 % of the code 18 VAT
+                const double nonDeductible =
+                    scalar(contabpn,
+                           QStringLiteral("SELECT COALESCE(SUM(CASE WHEN DAREAVERE = 'D' THEN IMPORTO ELSE IMPORTO1 "
+                                          "END), 0) FROM tbPNotaa26 WHERE NUMREG = ? AND GENERATA = 1202"),
+                           {numReg})
+                        .toDouble();
+                EXPECT_NEAR(nonDeductible,
+                            c.kind == Kind::NonDeductible ? cents(cents((lineAmount - first) * 22 / 100) * 60 / 100)
+                                                          : 0.0,
+                            0.005);
             }
             if (c.kind == Kind::Expenses) {
                 EXPECT_EQ(scalar(fatture(),
