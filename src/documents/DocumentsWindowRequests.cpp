@@ -104,7 +104,7 @@ ZAVRO_WINDOW_REQUESTS(zavro_documents)
             return SettaDatiTrasp(*w, caller, header, editable);
         });
     // the accounting data of a header, with the host's rows, their count, the editable flag and
-    // how the host rewrites its rows' VAT; true when the header or the rows changed
+    // how the host rewrites its rows' VAT; true when the dialog closed with its change marker
     declareWindowRequest<bool(QWidget *, int, ui::DataControl *, ui::DataControl *, int, bool,
                               const std::function<bool(const QVariant &, double, double)> &)>(
         QStringLiteral("SettaDatiCont"),

@@ -23,6 +23,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QTextEdit>
 #include <optional>
 
@@ -61,6 +62,17 @@ qint32 fulfilmentTypedNumber(const ui::MaskEdBox *box)
         if (c.isDigit())
             digits += c;
     return digits.toInt();
+}
+
+// The job's rows as the card shows them: the rows grid's as read, with the clerk's own edits;
+// a grid that lists one kind of rows only (articles or processing) leaves the others as stored.
+JobRowsSeen fulfilmentRowsSeen(frmComm &w, bool quote, const QVariant &job)
+{
+    const db::RecordsetPtr lines = w.DatMovv->Recordset();
+    JobRowsSeen seen = lines ? jobRowsSeen(*lines) : JobRowsSeen();
+    if (!lines || lines->State() != db::adStateOpen || w.Option1->isChecked() || w.Option2->isChecked())
+        seen = withRowsNotShown(seen, storedJobRows(quote, job));
+    return seen;
 }
 
 } // namespace
@@ -160,6 +172,8 @@ void frmComm::ElabEvasComm()
         const bool wasEditing = lockFlag_ != 0;
         if (!releaseHeader())
             return; // the header the database refused: the card stays as typed
+        // the rows as the card shows them, its own edits saved: what the run may fulfil
+        request.seenRows = fulfilmentRowsSeen(*this, quote, request.job);
         const JobFulfilmentResult result = runJobFulfilment(request);
         if (result.done)
             ui::MsgBox(DizionMsg(43) + crlf + crlf + DizionMsg(11210) + QString::number(result.number) +

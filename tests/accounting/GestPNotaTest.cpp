@@ -12,6 +12,9 @@
 #include "platform/db/Session.h"
 #include "platform/ui/TestPrompt.h"
 
+#include <QProcess>
+#include <QThread>
+#include <cstdio>
 #include <stdexcept>
 
 namespace
@@ -340,6 +343,47 @@ TEST_F(GestPNotaTest, TwoConnectionsNeverShareAProtocolNumber)
     EXPECT_EQ(entries(), 1);
     first->Close();
     second->Close();
+}
+
+// Another workstation's posting, in a transaction that waits on nobody (a fulfilment's), takes
+// the register's first protocol number, says HELD and commits a moment later.
+TEST_F(GestPNotaTest, WorkstationHoldsAProtocolNumberForAMoment)
+{
+    const ConnectionPtr journal = callerJournal();
+    ASSERT_TRUE(journal);
+    journal->BeginEngineTrans();
+    GestPNotaOptions held;
+    held.journal = journal;
+    ASSERT_EQ(post(0, 1, 1, 0, document(), 0, 1, held), 0) << prompt->describe().toStdString();
+    std::fputs("HELD\n", stdout);
+    std::fflush(stdout);
+    QThread::msleep(1500);
+    journal->CommitTrans();
+}
+
+// While another workstation's posting holds the register's numbering, a posting waits for it
+// and, once that one has committed, takes the next protocol number: two entries, protocols 1
+// and 2, neither refused.
+TEST_F(GestPNotaTest, APostingWaitsForTheNumberingAnotherHoldsAndTakesTheNextProtocol)
+{
+    QObject owner;
+    QProcess *other =
+        startWorkstation(QStringLiteral("GestPNotaTest.WorkstationHoldsAProtocolNumberForAMoment"), {}, &owner);
+    QByteArray out;
+    while (!out.contains("HELD") && other->waitForReadyRead(60000))
+        out += other->readAllStandardOutput();
+    ASSERT_TRUE(out.contains("HELD")) << out.toStdString();
+    // posted while the other has not committed
+    const int result = post(0, 2, 1, 0, document(), 0, 1);
+    ASSERT_TRUE(other->waitForFinished(60000));
+    EXPECT_EQ(other->exitCode(), 0) << other->readAllStandardOutput().toStdString();
+    EXPECT_EQ(result, 0) << prompt->describe().toStdString();
+    // the other's document 1 with protocol 1, this one's document 2 with protocol 2
+    QStringList protocols;
+    for (const QVariantList &r :
+         rows("CONTABPN.mdf", QStringLiteral("SELECT NUMDOC, NUMPROT FROM tbPNota25 ORDER BY NUMREG")))
+        protocols << r[0].toString().trimmed() + QStringLiteral(":") + r[1].toString();
+    EXPECT_EQ(protocols, (QStringList{QStringLiteral("1:1"), QStringLiteral("2:2")}));
 }
 
 } // namespace

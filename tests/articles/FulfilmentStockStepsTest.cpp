@@ -384,6 +384,16 @@ TEST_F(FulfilmentStockStepsTest, TheTargetRowTakesQuantityAndPrices)
         {"a lot without a cost", "FUL-FREE", 0, {QString(), 12, 657.48, 40, 54.79}, 0, 657.48, 54.79, 0},
         // 12,345 + 35 % = 16,66575: 16,67 × 4, not 66,663 rounded
         {"part of a line", "FUL-PART", 12.345, {QString(), 10, 166.66, 12.345, 16.67, {}, 35}, 4, 66.68, 16.67, 12.345},
+        // the same part from a lot dearer than the line's cost: the agreed 16,67 × 4, where the
+        // lot's cost with the line's mark-up would bill 20 + 35 % = 27 × 4
+        {"part of a line from a dearer lot",
+         "FUL-PART-DEAR",
+         20,
+         {QString(), 10, 166.66, 12.345, 16.67, {}, 35},
+         4,
+         66.68,
+         16.67,
+         20},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

@@ -8,6 +8,7 @@
 #include "core/Messages.h"
 #include "core/WindowRequests.h"
 #include "documents/rowwindows/frmDetRigSL.h"
+#include "platform/widgets/CommandBar.h"
 #include "platform/widgets/DataControl.h"
 #include "platform/widgets/DataGrid.h"
 #include "platform/widgets/MaskEdBox.h"

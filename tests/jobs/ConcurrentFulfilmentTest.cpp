@@ -2,7 +2,10 @@
 // own job window ("Evasione", the dialog's sale invoice dated after the year's last
 // document), each from a list it read before the other fulfilled anything: every job is
 // fulfilled once (the other workstation is told it is closed), and the invoices, their journal
-// entries and their protocol numbers follow each other without a gap.
+// entries and their protocol numbers follow each other without a gap. Jobs set to deliver
+// part of a row, which a fulfilment leaves open: each workstation shows the job's card, then
+// both click "Evasione" together; one invoice a job, the stock moved once by the part asked
+// for, and the other workstation told that the job was changed meanwhile.
 
 #include "JobsFixture.h"
 #include "core/DatabaseServices.h"
@@ -16,8 +19,11 @@
 #include <QMap>
 #include <QProcess>
 #include <QRadioButton>
+#include <QThread>
 #include <algorithm>
 #include <cstdio>
+#include <iostream>
+#include <string>
 
 namespace concurrent_fulfilment_test
 {
@@ -88,19 +94,31 @@ protected:
     }
 };
 
+// The dialog as the workstations confirm it: a sale invoice after the year's last documents,
+// the rest as it opens.
+void confirmSaleInvoice(frmEvas &d)
+{
+    d.Opt[1]->setChecked(true); // "Fattura Vendita"
+    d.Opt_Click(2);
+    d.MaskEdBox16->setText(QStringLiteral("30-12-26"));
+    d.MaskEdBox2->setText(QStringLiteral("30-12-26"));
+    d.VerifConfEvas();
+}
+
+// What a window told, on one line of the workstation's output.
+void tellResult(const QString &job, const QStringList &told)
+{
+    const QString line = QStringLiteral("RESULT %1 %2").arg(job, told.join(QStringLiteral(" | ")));
+    std::fputs((QString(line).replace(u'\r', u' ').replace(u'\n', u' ') + u'\n').toUtf8().constData(), stdout);
+    std::fflush(stdout);
+}
+
 // One of the workstations: fulfils each job of its list through the job window, and tells
 // on its output what the window told it.
 TEST_F(ConcurrentFulfilmentTest, WorkstationFulfilsTheJobs)
 {
     const QStringList jobs = qEnvironmentVariable("ZAVRO_FULFIL_JOBS").split(u',');
-    frmEvas::setShowHook([](frmEvas &d) {
-        d.Opt[1]->setChecked(true); // "Fattura Vendita"
-        d.Opt_Click(2);
-        // after the year's last documents
-        d.MaskEdBox16->setText(QStringLiteral("30-12-26"));
-        d.MaskEdBox2->setText(QStringLiteral("30-12-26"));
-        d.VerifConfEvas();
-    });
+    frmEvas::setShowHook(confirmSaleInvoice);
     for (const QString &job : jobs) {
         // the other workstation's user may hold the job's card for a moment (its window holds
         // the card of a job it has not fulfilled): told so, the user tries again
@@ -117,9 +135,29 @@ TEST_F(ConcurrentFulfilmentTest, WorkstationFulfilsTheJobs)
             if (told.isEmpty() || !told.first().startsWith(DizionMsg(87)))
                 break;
         }
-        const QString line = QStringLiteral("RESULT %1 %2").arg(job, told.join(QStringLiteral(" | ")));
-        std::fputs((QString(line).replace(u'\r', u' ').replace(u'\n', u' ') + u'\n').toUtf8().constData(), stdout);
+        tellResult(job, told);
+    }
+}
+
+// One of the workstations: shows each job of its list on the card of its job window, says
+// READY, and clicks "Evasione" once it reads its go.
+TEST_F(ConcurrentFulfilmentTest, WorkstationFulfilsEachJobOnTheGo)
+{
+    const QStringList jobs = qEnvironmentVariable("ZAVRO_FULFIL_JOBS").split(u',');
+    frmEvas::setShowHook(confirmSaleInvoice);
+    for (const QString &job : jobs) {
+        ui::ScriptedPrompt prompt([](const QString &) {});
+        frmComm *w = clickJobs();
+        ASSERT_NE(w, nullptr) << prompt.describe().toStdString();
+        moveTo(w->DatMov, QStringLiteral("NUMERO_DOC"), job.toInt());
+        w->SSTab1->setCurrentIndex(1);
+        std::fputs(QStringLiteral("READY %1\n").arg(job).toUtf8().constData(), stdout);
         std::fflush(stdout);
+        std::string go;
+        ASSERT_TRUE(std::getline(std::cin, go));
+        w->ActiveBar22->Bands(QStringLiteral("Principale")).Tools(QStringLiteral("Evasione")).Click();
+        close(w);
+        tellResult(job, prompt.texts());
     }
 }
 
@@ -192,6 +230,117 @@ TEST_F(ConcurrentFulfilmentTest, TwoWorkstationsFulfilTheSameJobsOnceEachWithout
         EXPECT_EQ(protocols[i], protocols[i - 1] + 1);
     for (int i = 0; i < jobCount; ++i)
         EXPECT_EQ(numbers[i], lastInvoice + 1 + i);
+}
+
+// Two workstations on jobs whose first article row is to be delivered in part: the run that
+// comes second, having waited for the first to end, finds the job changed since its clerk saw
+// it and writes nothing.
+TEST_F(ConcurrentFulfilmentTest, TwoWorkstationsFulfilAJobSetToPartOfItsRowsOnce)
+{
+    constexpr int partJobs = 4;
+    constexpr double part = 1;
+    const QList<int> jobs = openJobs(partJobs);
+    ASSERT_EQ(jobs.size(), partJobs);
+    const QString articoli = companyCatalogue(QStringLiteral("ARTICOLI"));
+    QList<QVariant> partRows;
+    for (const int job : jobs) {
+        partRows << scalar(commesse(),
+                           QStringLiteral("SELECT MIN(SQZ) FROM tbComm26 WHERE NUMERO_DOC = ? AND NUMERO > 0"), {job});
+        run(commesse(), QStringLiteral("UPDATE tbComm26 SET QUANTITA1 = ? WHERE SQZ = ?"), {part, partRows.last()});
+    }
+    const QVariantList row =
+        rowsOf(commesse(), QStringLiteral("SELECT NUMERO, QUANTITA FROM tbComm26 WHERE SQZ = ?"), {partRows.first()})
+            .value(0);
+    const QVariant article = row.value(0);
+    const double ordered = row.value(1).toDouble();
+    ASSERT_GT(ordered, part);
+    const auto stock = [&] {
+        return scalar(articoli, QStringLiteral("SELECT QUANTITA FROM tbArt WHERE NUMERO = ?"), {article}).toDouble();
+    };
+    const double stockBefore = stock();
+    const int lastInvoice = scalar(fatture(), QStringLiteral("SELECT MAX(NUMERO) FROM tbMovFV26")).toInt();
+
+    QStringList list;
+    for (const int job : jobs)
+        list << QString::number(job);
+    QObject owner;
+    QList<QProcess *> stations;
+    for (int w = 0; w < 2; ++w) {
+        QProcessEnvironment env;
+        env.insert(QStringLiteral("ZAVRO_FULFIL_JOBS"), list.join(u','));
+        stations << startWorkstation(QStringLiteral("ConcurrentFulfilmentTest.WorkstationFulfilsEachJobOnTheGo"), env,
+                                     &owner);
+    }
+    // the next line of a workstation's output that begins with `prefix`
+    const auto lineOf = [](QProcess *station, const char *prefix) {
+        for (;;) {
+            while (station->canReadLine()) {
+                const QString line = QString::fromUtf8(station->readLine()).trimmed();
+                if (line.startsWith(QLatin1String(prefix)))
+                    return line;
+            }
+            if (!station->waitForReadyRead(5 * 60 * 1000))
+                return QString();
+        }
+    };
+    QMap<int, QStringList> told; // by job: the first box of each workstation
+    for (const int job : jobs) {
+        // both show the job's card before either fulfils it, then both go
+        for (QProcess *station : std::as_const(stations))
+            ASSERT_EQ(lineOf(station, "READY "), QStringLiteral("READY %1").arg(job))
+                << station->readAllStandardOutput().toStdString();
+        {
+            // a third workstation's posting holds the invoices' numbering for a moment: the run
+            // that takes the job first waits for it holding the job, so that the other run
+            // waits for the job
+            db::Connection posting;
+            posting.Open(fatture());
+            posting.BeginEngineTrans();
+            posting.holdNumbering(QStringLiteral("tbMovFV26"));
+            for (QProcess *station : std::as_const(stations))
+                station->write("GO\n");
+            for (QProcess *station : std::as_const(stations))
+                station->waitForBytesWritten();
+            QThread::msleep(1500);
+            posting.RollbackTrans();
+        }
+        for (QProcess *station : std::as_const(stations)) {
+            const QString result = lineOf(station, "RESULT ");
+            ASSERT_TRUE(result.startsWith(QStringLiteral("RESULT %1 ").arg(job))) << result.toStdString();
+            told[job] << result.section(u' ', 2).split(QStringLiteral(" | ")).first();
+        }
+    }
+    for (QProcess *station : std::as_const(stations)) {
+        station->closeWriteChannel();
+        ASSERT_TRUE(station->waitForFinished(60 * 1000));
+        EXPECT_EQ(station->exitCode(), 0) << station->readAllStandardOutput().toStdString();
+    }
+    const QString done = DizionMsg(43), changed = DizionMsg(11260);
+    for (int i = 0; i < partJobs; ++i) {
+        const int job = jobs[i];
+        const QStringList boxes = told.value(job);
+        ASSERT_EQ(boxes.size(), 2);
+        // one workstation fulfilled the job, the other was told it had changed
+        const int fulfilled =
+            int(std::count_if(boxes.begin(), boxes.end(), [&](const QString &box) { return box.startsWith(done); }));
+        EXPECT_EQ(fulfilled, 1) << "job " << job << ": " << boxes.join(QStringLiteral(" / ")).toStdString();
+        EXPECT_TRUE(boxes.contains(changed))
+            << "job " << job << ": " << boxes.join(QStringLiteral(" / ")).toStdString();
+        // the row's part delivered once: the rest of it still to deliver and to fulfil
+        const QVariantList after = rowsOf(commesse(),
+                                          QStringLiteral("SELECT QUANTITA, QUANTITA1, RUN FROM tbComm26 "
+                                                         "WHERE SQZ = ?"),
+                                          {partRows[i]})
+                                       .value(0);
+        EXPECT_DOUBLE_EQ(after.value(0).toDouble(), ordered - part) << "job " << job;
+        EXPECT_DOUBLE_EQ(after.value(1).toDouble(), ordered - part) << "job " << job;
+        EXPECT_EQ(after.value(2).toInt(), 0) << "job " << job;
+    }
+    // one invoice a job, and the stock moved by the parts asked for, once each
+    EXPECT_EQ(
+        scalar(fatture(), QStringLiteral("SELECT COUNT(*) FROM tbMovFV26 WHERE NUMERO > ?"), {lastInvoice}).toInt(),
+        partJobs);
+    EXPECT_DOUBLE_EQ(stock(), stockBefore - partJobs * part);
 }
 
 } // namespace concurrent_fulfilment_test

@@ -78,6 +78,13 @@ protected:
             {job});
     }
 
+    // The run, asked by a requester who saw the job's rows as they are stored now.
+    static JobFulfilmentResult fulfil(JobFulfilmentRequest r, const JobFulfilmentHooks &hooks = {})
+    {
+        r.seenRows = storedJobRows(isQuoteTarget(r.header.target), r.job);
+        return runJobFulfilment(r, hooks);
+    }
+
     JobFulfilmentRequest request(FulfilmentTarget target) const
     {
         JobFulfilmentRequest r;
@@ -134,7 +141,7 @@ TEST_F(JobFulfilmentTest, AJobBecomesASaleInvoiceWithItsEntryVatRowsAndSchedule)
     const double lines = jobLines();
     ASSERT_GT(lines, 0);
     const int last = scalar(fatture(), QStringLiteral("SELECT MAX(NUMERO) FROM tbMovFV26")).toInt();
-    const JobFulfilmentResult result = runJobFulfilment(request(FulfilmentTarget::SaleInvoice));
+    const JobFulfilmentResult result = fulfil(request(FulfilmentTarget::SaleInvoice));
     ASSERT_TRUE(result.done) << prompt.describe().toStdString();
     EXPECT_EQ(result.number, last + 1);
 
@@ -226,7 +233,7 @@ TEST_F(JobFulfilmentTest, EachTargetOfTheJobRoadGetsTheNextNumberAndTheJobsRows)
                      {job});
         ASSERT_GE(jobRows.size(), 2);
         ui::TestPrompt prompt;
-        const JobFulfilmentResult result = runJobFulfilment(request(c.target));
+        const JobFulfilmentResult result = fulfil(request(c.target));
         ASSERT_TRUE(result.done) << prompt.describe().toStdString();
         EXPECT_EQ(result.number, before.isNull() ? 1 : before.toInt() + 1);
         const QVariant key = scalar(db,
@@ -293,7 +300,7 @@ TEST_F(JobFulfilmentTest, AFailureAtAnyStepLeavesEveryTableAsItWas)
         ui::TestPrompt prompt;
         for (int i = 0; i < 3; ++i)
             prompt.answer(ui::vbOK); // the failure's boxes
-        const JobFulfilmentResult result = runJobFulfilment(request(FulfilmentTarget::SaleInvoice), hooks);
+        const JobFulfilmentResult result = fulfil(request(FulfilmentTarget::SaleInvoice), hooks);
         EXPECT_FALSE(result.done);
         EXPECT_FALSE(result.failedStep.isEmpty());
         EXPECT_TRUE(prompt.describe().contains(DizionMsg(11020))) << prompt.describe().toStdString();
@@ -302,7 +309,7 @@ TEST_F(JobFulfilmentTest, AFailureAtAnyStepLeavesEveryTableAsItWas)
     }
     // the job is free again: the next run goes through
     ui::TestPrompt prompt;
-    EXPECT_TRUE(runJobFulfilment(request(FulfilmentTarget::SaleInvoice)).done) << prompt.describe().toStdString();
+    EXPECT_TRUE(fulfil(request(FulfilmentTarget::SaleInvoice)).done) << prompt.describe().toStdString();
 }
 
 TEST_F(JobFulfilmentTest, AppendingOrBackdatingIsRefusedBeforeAnythingIsWritten)
@@ -325,11 +332,54 @@ TEST_F(JobFulfilmentTest, AppendingOrBackdatingIsRefusedBeforeAnythingIsWritten)
         r.typedNumber = c.number;
         ui::TestPrompt prompt;
         prompt.answer(ui::vbOK);
-        EXPECT_FALSE(runJobFulfilment(r).done);
+        EXPECT_FALSE(fulfil(r).done);
         ASSERT_EQ(prompt.texts().size(), 1) << prompt.describe().toStdString();
         EXPECT_EQ(prompt.texts().first(), DizionMsg(c.message));
         EXPECT_TRUE(state() == before);
     }
+}
+
+// The run holds the job and finds its rows other than its requester saw them (another
+// fulfilment delivered part of them, the clerk of another workstation changed a quantity to
+// fulfil, added a row): it writes nothing, uses no number and says the job was changed
+// meanwhile; asked again on the job as it is now, it fulfils it with the next number.
+TEST_F(JobFulfilmentTest, ARunOnAJobChangedSinceItsRequestWritesNothing)
+{
+    const QVariant firstRow =
+        scalar(commesse(), QStringLiteral("SELECT MIN(SQZ) FROM tbComm26 WHERE NUMERO_DOC = ?"), {job});
+    const struct {
+        const char *name;
+        QString change;
+        QVariantList params;
+    } cases[] = {
+        {"a part delivered",
+         QStringLiteral("UPDATE tbComm26 SET QUANTITA = QUANTITA - 1, QUANTITA1 = QUANTITA - 1, "
+                        "QUANTITA2 = 1 WHERE SQZ = ?"),
+         {firstRow}},
+        {"another quantity to fulfil", QStringLiteral("UPDATE tbComm26 SET QUANTITA1 = 1 WHERE SQZ = ?"), {firstRow}},
+        {"a row added",
+         QStringLiteral("INSERT INTO tbComm26 (NUMERO_DOC, TIPO, DESCRIZION, QUANTITA, QUANTITA1) "
+                        "VALUES (?, 'V', 'POSA AGGIUNTA', 1, 1)"),
+         {job}},
+    };
+    const int last = scalar(fatture(), QStringLiteral("SELECT MAX(NUMERO) FROM tbMovFV26")).toInt();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        JobFulfilmentRequest r = request(FulfilmentTarget::SaleInvoice);
+        r.seenRows = storedJobRows(false, job);
+        run(commesse(), c.change, c.params);
+        const State before = state();
+        ui::TestPrompt prompt;
+        prompt.answer(ui::vbOK);
+        EXPECT_FALSE(runJobFulfilment(r).done);
+        EXPECT_EQ(prompt.texts(), QStringList{DizionMsg(11260)});
+        EXPECT_TRUE(state() == before);
+        EXPECT_EQ(scalar(fatture(), QStringLiteral("SELECT MAX(NUMERO) FROM tbMovFV26")).toInt(), last);
+    }
+    ui::TestPrompt prompt;
+    const JobFulfilmentResult again = fulfil(request(FulfilmentTarget::SaleInvoice));
+    ASSERT_TRUE(again.done) << prompt.describe().toStdString();
+    EXPECT_EQ(again.number, last + 1);
 }
 
 // A run that would copy no row of the job writes no document and uses no number, into every
@@ -366,7 +416,7 @@ TEST_F(JobFulfilmentTest, ARunThatWouldCopyNoRowOfTheJobWritesNoDocumentAndUsesN
         const QList<QVariantList> rowsBefore = snapshot(QStringLiteral("COMMESSE"), lines, {job});
         ui::TestPrompt prompt;
         prompt.answer(ui::vbOK);
-        const JobFulfilmentResult result = runJobFulfilment(request(c.target));
+        const JobFulfilmentResult result = fulfil(request(c.target));
         EXPECT_FALSE(result.done);
         EXPECT_TRUE(result.failedStep.isEmpty());
         EXPECT_EQ(prompt.texts(), QStringList{DizionMsg(c.message)}) << prompt.describe().toStdString();
@@ -389,7 +439,7 @@ TEST_F(JobFulfilmentTest, ARunThatWouldCopyNoRowOfTheJobWritesNoDocumentAndUsesN
         const QString heads = invoice ? QStringLiteral("tbMovFV26") : QStringLiteral("tbMov26");
         const int last = scalar(catalogue, QStringLiteral("SELECT MAX(NUMERO) FROM ") + heads).toInt();
         prompt.clear();
-        const JobFulfilmentResult again = runJobFulfilment(request(c.target));
+        const JobFulfilmentResult again = fulfil(request(c.target));
         ASSERT_TRUE(again.done) << prompt.describe().toStdString();
         EXPECT_EQ(again.number, last + 1);
     }
@@ -406,7 +456,7 @@ TEST_F(JobFulfilmentTest, AJobWithoutNotesAndWithoutItsRowsGivesOnePricedRow)
     r.transferNotes = true;
     r.carryRows = false;
     ui::TestPrompt prompt;
-    const JobFulfilmentResult result = runJobFulfilment(r);
+    const JobFulfilmentResult result = fulfil(r);
     ASSERT_TRUE(result.done) << prompt.describe().toStdString();
     const QVariant key =
         scalar(fatture(), QStringLiteral("SELECT NUMERO_DOC FROM tbMovFV26 WHERE NUMERO = ?"), {result.number});
@@ -427,7 +477,7 @@ TEST_F(JobFulfilmentTest, AppendingToTheLastInvoiceRebuildsItsVatRowsAndSchedule
 {
     const double lines = jobLines();
     ui::TestPrompt prompt;
-    const JobFulfilmentResult first = runJobFulfilment(request(FulfilmentTarget::SaleInvoice));
+    const JobFulfilmentResult first = fulfil(request(FulfilmentTarget::SaleInvoice));
     ASSERT_TRUE(first.done) << prompt.describe().toStdString();
     const QString contabpn = companyCatalogue(QStringLiteral("CONTABPN"));
     const int entries = scalar(contabpn, QStringLiteral("SELECT COUNT(*) FROM tbPNota26")).toInt();
@@ -440,7 +490,7 @@ TEST_F(JobFulfilmentTest, AppendingToTheLastInvoiceRebuildsItsVatRowsAndSchedule
     reopenJob();
     JobFulfilmentRequest r = request(FulfilmentTarget::SaleInvoice);
     r.lastDocument = true;
-    const JobFulfilmentResult second = runJobFulfilment(r);
+    const JobFulfilmentResult second = fulfil(r);
     ASSERT_TRUE(second.done) << prompt.describe().toStdString();
     EXPECT_TRUE(second.appended);
     EXPECT_EQ(second.number, first.number);
@@ -483,7 +533,7 @@ TEST_F(JobFulfilmentTest, AJobHeldByAnotherWorkstationIsRefusedNamingItsHolder)
         ui::TestPrompt prompt;
         prompt.answer(ui::vbOK);
         prompt.answer(ui::vbOK);
-        const JobFulfilmentResult result = runJobFulfilment(request(FulfilmentTarget::SaleInvoice));
+        const JobFulfilmentResult result = fulfil(request(FulfilmentTarget::SaleInvoice));
         EXPECT_FALSE(result.done);
         EXPECT_EQ(result.failedStep, jobFulfilmentStep::lock);
         ASSERT_EQ(prompt.texts().size(), 2) << prompt.describe().toStdString();
@@ -492,7 +542,7 @@ TEST_F(JobFulfilmentTest, AJobHeldByAnotherWorkstationIsRefusedNamingItsHolder)
     }
     other.RollbackTrans();
     ui::TestPrompt prompt;
-    EXPECT_TRUE(runJobFulfilment(request(FulfilmentTarget::SaleInvoice)).done) << prompt.describe().toStdString();
+    EXPECT_TRUE(fulfil(request(FulfilmentTarget::SaleInvoice)).done) << prompt.describe().toStdString();
 }
 
 // The window read the job open; another workstation fulfilled it (or closed it) since: the run
@@ -518,7 +568,7 @@ TEST_F(JobFulfilmentTest, AJobClosedMeanwhileByAnotherWorkstationIsRefusedAsClos
         const State before = state();
         ui::TestPrompt prompt;
         prompt.answer(ui::vbOK);
-        const JobFulfilmentResult result = runJobFulfilment(request(FulfilmentTarget::SaleInvoice));
+        const JobFulfilmentResult result = fulfil(request(FulfilmentTarget::SaleInvoice));
         EXPECT_FALSE(result.done);
         EXPECT_TRUE(result.failedStep.isEmpty());
         EXPECT_EQ(prompt.texts(), QStringList{DizionMsg(664)}) << prompt.describe().toStdString();
@@ -547,7 +597,7 @@ TEST_F(JobFulfilmentTest, ANumberTakenMeanwhileByAnotherWorkstationMakesTheRunTa
             {number + 1, bis});
     };
     ui::TestPrompt prompt;
-    const JobFulfilmentResult result = runJobFulfilment(request(FulfilmentTarget::SaleInvoice), hooks);
+    const JobFulfilmentResult result = fulfil(request(FulfilmentTarget::SaleInvoice), hooks);
     ASSERT_TRUE(result.done) << prompt.describe().toStdString();
     EXPECT_TRUE(taken);
     EXPECT_EQ(result.number, number + 2);
@@ -607,7 +657,7 @@ TEST_F(JobFulfilmentTest, TheDemoQuoteBecomesACustomerJobOrOrder)
         r.copyAttachments = true;
         r.attachmentKind = QStringLiteral("P26");
         ui::TestPrompt prompt;
-        const JobFulfilmentResult result = runJobFulfilment(r);
+        const JobFulfilmentResult result = fulfil(r);
         ASSERT_TRUE(result.done) << prompt.describe().toStdString();
         EXPECT_EQ(result.number, last.isNull() ? 1 : last.toInt() + 1);
         const QVariant key = scalar(db,
@@ -669,7 +719,7 @@ TEST_F(JobFulfilmentTest, AQuoteIsNotAppendedToAFulfilledDocument)
     r.lastDocument = true;
     ui::TestPrompt prompt;
     prompt.answer(ui::vbOK);
-    EXPECT_FALSE(runJobFulfilment(r).done);
+    EXPECT_FALSE(fulfil(r).done);
     EXPECT_EQ(prompt.texts(), QStringList{DizionMsg(666)}) << prompt.describe().toStdString();
     EXPECT_EQ(scalar(moviment, QStringLiteral("SELECT COUNT(*) FROM tbMovvOC")).toInt(), orders);
     EXPECT_EQ(scalar(commesse(), QStringLiteral("SELECT RUNDOC FROM tbPrv26 WHERE NUMERO_DOC = ?"), {quote}).toInt(),
@@ -702,7 +752,7 @@ TEST_F(JobFulfilmentTest, AQuoteRunFailingAfterItsJobIsWrittenLeavesNothingBehin
     ui::TestPrompt prompt;
     prompt.answer(ui::vbOK);
     prompt.answer(ui::vbOK);
-    const JobFulfilmentResult result = runJobFulfilment(r, hooks);
+    const JobFulfilmentResult result = fulfil(r, hooks);
     EXPECT_FALSE(result.done);
     EXPECT_TRUE(prompt.describe().contains(DizionMsg(11020))) << prompt.describe().toStdString();
     EXPECT_EQ(counts(), before);
@@ -711,7 +761,8 @@ TEST_F(JobFulfilmentTest, AQuoteRunFailingAfterItsJobIsWrittenLeavesNothingBehin
 // The demo job into each posted target under the cases an invoice meets: withholding with two
 // VAT codes, the VAT code 22% non-deductible at 60% (code 18 of the VAT table), stamp duty
 // with shipping, a document discount. Each posted result: the entry balances, its VAT rows add
-// up to the document's taxable and VAT totals, the schedule holds what the document's
+// up to the document's taxable and VAT totals, its non-deductible VAT row holds 60 % of the
+// code's VAT, the schedule holds what the document's
 // customer owes (its total, less the withholding) in its instalments and in the header's due
 // amounts, and a fiscal receipt has none.
 TEST_F(JobFulfilmentTest, EachPostedTargetBalancesUnderWithholdingNonDeductibleVatStampDutyAndDiscount)
@@ -791,7 +842,7 @@ TEST_F(JobFulfilmentTest, EachPostedTargetBalancesUnderWithholdingNonDeductibleV
             ui::TestPrompt prompt;
             JobFulfilmentRequest r = request(t.target);
             r.header.documentDate = r.header.registrationDate = date;
-            const JobFulfilmentResult result = runJobFulfilment(r);
+            const JobFulfilmentResult result = fulfil(r);
             ASSERT_TRUE(result.done) << prompt.describe().toStdString();
 
             const db::QueryResult head = run(
@@ -863,6 +914,17 @@ TEST_F(JobFulfilmentTest, EachPostedTargetBalancesUnderWithholdingNonDeductibleV
             }
             if (t.target != FulfilmentTarget::FiscalReceipt) {
                 EXPECT_EQ(registerRows, expected);
+                // the VAT not deductible on a row of its own: 60 % of the code 18 VAT
+                const double nonDeductible =
+                    scalar(contabpn,
+                           QStringLiteral("SELECT COALESCE(SUM(CASE WHEN DAREAVERE = 'D' THEN IMPORTO ELSE IMPORTO1 "
+                                          "END), 0) FROM tbPNotaa26 WHERE NUMREG = ? AND GENERATA = 1202"),
+                           {numReg})
+                        .toDouble();
+                EXPECT_NEAR(nonDeductible,
+                            c.kind == Kind::NonDeductible ? cents(cents((lineAmount - first) * 22 / 100) * 60 / 100)
+                                                          : 0.0,
+                            0.005);
             }
             if (c.kind == Kind::Expenses) {
                 EXPECT_EQ(scalar(fatture(),

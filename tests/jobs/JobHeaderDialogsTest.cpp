@@ -27,7 +27,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFocusEvent>
+#include <QGridLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
 
@@ -226,6 +228,122 @@ TEST_F(JobHeaderDialogsTest, TheAccountingDataOfAJob)
         EXPECT_EQ(line[2].toInt(), 2);
     }
 }
+
+// Only the dialog's change marker marks the job for recalculation: an amount typed sets it, an
+// exchange rate or an Intrastat causal does not (its value still lands in the job).
+TEST_F(JobHeaderDialogsTest, OnlyTheChangeMarkerMarksTheJobForRecalculation)
+{
+    ui::TestPrompt prompt;
+    run(commesse(),
+        QStringLiteral("UPDATE tbCom26 SET CEE = 1, CAMBIO = 1, SPEDIZ = 0, CODCAUSINT = NULL WHERE "
+                       "DESCRIZIONE = ?"),
+        {headerJob});
+    const struct {
+        const char *name;
+        std::function<void(frmPrdPODC &)> change;
+        const char *field;
+        double stored;
+        bool marked;
+    } cases[] = {
+        {"the shipping amount", [](frmPrdPODC &d) { typeAndLeave(d.box(QStringLiteral("MaskEdBox3")), "15,5"); },
+         "SPEDIZ", 15.5, true},
+        {"the exchange rate", [](frmPrdPODC &d) { typeAndLeave(d.box(QStringLiteral("MaskEdBox351")), "1,25"); },
+         "CAMBIO", 1.25, false},
+        {"the Intrastat causal",
+         [](frmPrdPODC &d) {
+             ASSERT_GT(d.DBCombo6->count(), 1);
+             d.DBCombo6->setCurrentIndex(1);
+             emit d.DBCombo6->activated(1);
+         },
+         "CODCAUSINT", -1, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        frmComm *w = openJob(true);
+        ASSERT_NE(w, nullptr) << prompt.describe().toStdString();
+        ASSERT_TRUE(w->headerLocked());
+        tool(w->ActiveBar22, "Ricalcolo Mov.to").setChecked(false);
+        bool marked = !c.marked;
+        QVariant chosen;
+        {
+            ModalRunner<frmPrdPODC> runner([&](frmPrdPODC &d) {
+                c.change(d);
+                marked = d.changed();
+                chosen = d.DBCombo6->currentData();
+                pressEscape(d);
+            });
+            tool(w->ActiveBar21, "Dati Cont.").Click();
+        }
+        EXPECT_EQ(marked, c.marked);
+        EXPECT_EQ(tool(w->ActiveBar22, "Ricalcolo Mov.to").Checked(), c.marked);
+        w->SSTab1->setCurrentIndex(0);
+        QCoreApplication::processEvents();
+        const QVariant stored = scalar(commesse(),
+                                       QStringLiteral("SELECT ") + QLatin1String(c.field) +
+                                           QStringLiteral(" FROM tbCom26 WHERE DESCRIZIONE = ?"),
+                                       {headerJob});
+        EXPECT_DOUBLE_EQ(stored.toDouble(), c.stored >= 0 ? c.stored : chosen.toDouble());
+        close(w);
+    }
+    EXPECT_TRUE(prompt.texts().isEmpty()) << prompt.describe().toStdString();
+}
+
+// The accounting data on an Italian and on a US installation.
+class JobAccountingDataByCountry : public JobHeaderDialogsTest, public ::testing::WithParamInterface<const char *>
+{
+protected:
+    QString installationCountry() const override { return QString::fromLatin1(GetParam()); }
+};
+
+// For a US user the packaging levy, the Intrastat causal and "Ratei/Risconti" are not shown,
+// labels and boxes alike; an Italian user sees them.
+TEST_P(JobAccountingDataByCountry, AUsUserSeesNoLevyNorIntrastatCausal)
+{
+    const bool us = QLatin1String(GetParam()) == QLatin1String("US");
+    ui::TestPrompt prompt;
+    frmComm *w = openJob(false);
+    ASSERT_NE(w, nullptr) << prompt.describe().toStdString();
+    QStringList shown;
+    {
+        ModalRunner<frmPrdPODC> runner([&](frmPrdPODC &d) {
+            // the label of a box: the first column of the box's row
+            const auto labelOf = [&](QWidget *box) -> QWidget * {
+                for (QGridLayout *grid : d.findChildren<QGridLayout *>()) {
+                    const int at = grid->indexOf(box);
+                    if (at < 0)
+                        continue;
+                    int row = 0, column = 0, rows = 0, columns = 0;
+                    grid->getItemPosition(at, &row, &column, &rows, &columns);
+                    QLayoutItem *item = grid->itemAtPosition(row, 0);
+                    return item ? item->widget() : nullptr;
+                }
+                return nullptr;
+            };
+            for (QWidget *box : std::initializer_list<QWidget *>{d.box(QStringLiteral("MaskEdBox38")), d.DBCombo6}) {
+                QWidget *label = labelOf(box);
+                ASSERT_NE(qobject_cast<QLabel *>(label), nullptr) << box->objectName().toStdString();
+                if (label->isVisible())
+                    shown << QStringLiteral("label of ") + box->objectName();
+                if (box->isVisible())
+                    shown << box->objectName();
+            }
+            if (d.Check3->isVisible())
+                shown << d.Check3->objectName();
+            pressEscape(d);
+        });
+        tool(w->ActiveBar21, "Dati Cont.").Click();
+    }
+    const QStringList expected =
+        us ? QStringList()
+           : QStringList{"label of MaskEdBox38", "MaskEdBox38", "label of DBCombo6", "DBCombo6", "Check3"};
+    EXPECT_EQ(shown, expected);
+    EXPECT_TRUE(prompt.texts().isEmpty()) << prompt.describe().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Countries, JobAccountingDataByCountry, ::testing::Values("IT", "US"),
+                         [](const ::testing::TestParamInfo<const char *> &country) {
+                             return std::string(country.param);
+                         });
 
 TEST_F(JobHeaderDialogsTest, AVatCodeLeavesEveryLineAsItWasWhenOneIsHeldElsewhere)
 {

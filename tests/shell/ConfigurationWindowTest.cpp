@@ -590,14 +590,15 @@ TEST_F(CompanySwitchTest, ASwitchThatCannotOpenTheNewCompanyLeavesTheOldOneInFor
     close(w);
 }
 
-// The working year's currency and the rate of the company's default VAT code follow every
-// change of company and of year: a new job, its new line and a new article of the second
-// company (VAT code 2, 10 %; its 2024 in Jordanian dinars, three decimals) carry its rate,
-// code and currency, not those of the company the program started in.
+// The working year's currency and the rate and non-deductible share of the company's default
+// VAT code follow every change of company and of year: a new job, its new line and a new
+// article of the second company (VAT code 19, 10 % not deductible at all; its 2024 in
+// Jordanian dinars, three decimals) carry its rate, share, code and currency, not those of the
+// company the program started in.
 TEST_F(CompanySwitchTest, TheCurrencyAndDefaultVatFollowTheCompanyAndTheYear)
 {
     const QString anni2 = stored(QStringLiteral("DITTE\\DITTA002\\ANNI.mdf"));
-    run(anni2, QStringLiteral("UPDATE tbConf SET IVACOD = 2"));
+    run(anni2, QStringLiteral("UPDATE tbConf SET IVACOD = 19"));
     run(anni2, QStringLiteral("UPDATE tbAnni SET VALUTACOD = 66, VALUTAPRDF = 'DINARO GIORDANO' WHERE ANNO = '2024'"));
     run(anni(), QStringLiteral("UPDATE tbAnni SET VALUTACOD = 32, VALUTAPRDF = 'PESO CILENO' WHERE ANNO = '2025'"));
     // the demo company as start-up leaves it: its options, then its currency and VAT
@@ -617,6 +618,7 @@ TEST_F(CompanySwitchTest, TheCurrencyAndDefaultVatFollowTheCompanyAndTheYear)
         QString vatCode;
         double rate;
         QString vatType;
+        double share; // not deductible, %
     };
     const auto expectCurrency = [](const Expected &e) {
         EXPECT_EQ(GCurrency().ValutaCod, e.code);
@@ -625,8 +627,9 @@ TEST_F(CompanySwitchTest, TheCurrencyAndDefaultVatFollowTheCompanyAndTheYear)
         EXPECT_EQ(GCurrency().CodIvaDef.trimmed(), e.vatCode);
         EXPECT_EQ(GCurrency().PercIvaDef, e.rate);
         EXPECT_EQ(GCurrency().TipoIvaDef.trimmed(), e.vatType);
+        EXPECT_EQ(GCurrency().PercIndDef, e.share);
     };
-    const Expected demo{6, 2, QStringLiteral("EURO"), QStringLiteral("1"), 22, QStringLiteral("IVA 22%")};
+    const Expected demo{6, 2, QStringLiteral("EURO"), QStringLiteral("1"), 22, QStringLiteral("IVA 22%"), 0};
     expectCurrency(demo);
 
     ui::TestPrompt prompt;
@@ -634,7 +637,8 @@ TEST_F(CompanySwitchTest, TheCurrencyAndDefaultVatFollowTheCompanyAndTheYear)
     ASSERT_NE(w, nullptr);
     choose(w, company2);
     ASSERT_EQ(GCompanyFolder().PathDitta, company2Folder) << prompt.describe().toStdString();
-    expectCurrency({66, 3, QStringLiteral("DINARO GIORDANO"), QStringLiteral("2"), 10, QStringLiteral("IVA 10%")});
+    expectCurrency({66, 3, QStringLiteral("DINARO GIORDANO"), QStringLiteral("19"), 10,
+                    QStringLiteral("IVA 10% INDETRAIBILE"), 100});
 
     // a new job of the second company, and a new line on it, from the main window's command
     click(QStringLiteral("Movimenti Analitici"), QStringLiteral("Commesse"));
@@ -652,19 +656,22 @@ TEST_F(CompanySwitchTest, TheCurrencyAndDefaultVatFollowTheCompanyAndTheYear)
     const QString commesse2 = stored(QStringLiteral("DITTE\\DITTA002\\COMMESSE.mdf"));
     const db::QueryResult header =
         db::pooledSession(connectionStringFor(commesse2))
-            ->execute(QStringLiteral("SELECT ALIQCOD, PERC_IVA, NUMDEC, VALUTA FROM tbCom24 WHERE NUMERO_DOC = ?"),
+            ->execute(QStringLiteral("SELECT ALIQCOD, PERC_IVA, NUMDEC, VALUTA, PERC_IND FROM tbCom24 WHERE "
+                                     "NUMERO_DOC = ?"),
                       {job});
     ASSERT_EQ(header.rowCount, 1);
-    EXPECT_EQ(header.cells[0].toInt(), 2);
+    EXPECT_EQ(header.cells[0].toInt(), 19);
     EXPECT_EQ(header.cells[1].toDouble(), 10);
     EXPECT_EQ(header.cells[2].toInt(), 3);
     EXPECT_EQ(header.cells[3].toString().trimmed(), QStringLiteral("DINARO GIORDANO"));
+    EXPECT_EQ(header.cells[4].toDouble(), 100);
     const db::QueryResult line =
         db::pooledSession(connectionStringFor(commesse2))
-            ->execute(QStringLiteral("SELECT ALIQCOD, CODICE_IVA FROM tbComm24 WHERE NUMERO_DOC = ?"), {job});
+            ->execute(QStringLiteral("SELECT ALIQCOD, CODICE_IVA, PERC_IND FROM tbComm24 WHERE NUMERO_DOC = ?"), {job});
     ASSERT_EQ(line.rowCount, 1);
-    EXPECT_EQ(line.cells[0].toInt(), 2);
+    EXPECT_EQ(line.cells[0].toInt(), 19);
     EXPECT_EQ(line.cells[1].toDouble(), 10);
+    EXPECT_EQ(line.cells[2].toDouble(), 100);
     close(jobs);
 
     // a new article of the second company
@@ -678,7 +685,7 @@ TEST_F(CompanySwitchTest, TheCurrencyAndDefaultVatFollowTheCompanyAndTheYear)
                       {qlonglong(article)});
     articoli.Close();
     ASSERT_EQ(stored2.rowCount, 1);
-    EXPECT_EQ(stored2.cells[0].toInt(), 2);
+    EXPECT_EQ(stored2.cells[0].toInt(), 19);
     EXPECT_EQ(stored2.cells[1].toDouble(), 10);
     EXPECT_EQ(stored2.cells[2].toString().trimmed(), QStringLiteral("DINARO GIORD")); // its 12 characters
 
@@ -688,7 +695,7 @@ TEST_F(CompanySwitchTest, TheCurrencyAndDefaultVatFollowTheCompanyAndTheYear)
     w->VScroll1->setValue(2025);
     QCoreApplication::processEvents();
     ASSERT_EQ(GSession().AnnoTab, QStringLiteral("25"));
-    expectCurrency({32, 0, QStringLiteral("PESO CILENO"), QStringLiteral("1"), 22, QStringLiteral("IVA 22%")});
+    expectCurrency({32, 0, QStringLiteral("PESO CILENO"), QStringLiteral("1"), 22, QStringLiteral("IVA 22%"), 0});
     w->VScroll1->setValue(2026);
     QCoreApplication::processEvents();
     expectCurrency(demo);

@@ -307,6 +307,7 @@ TEST_F(EarlierInstallationUpgradeTest, TheUpgradedInstallationIsTodaysWithEveryR
     r.header.registrationDate = QStringLiteral("30-12-26");
     r.sourceTag = QStringLiteral("Gestione Commesse Analitiche");
     r.carryRows = true;
+    r.seenRows = storedJobRows(false, job);
     const JobFulfilmentResult result = runJobFulfilment(r);
     ASSERT_TRUE(result.done) << prompt.describe().toStdString();
     const db::QueryResult invoice =

@@ -55,10 +55,6 @@ QVariant podcField(const db::RecordsetPtr &rs, const QString &field)
     return podcOnRow(rs) && rs->fields().indexOf(field) >= 0 ? rs->value(field) : QVariant();
 }
 
-const char *const podcFields[] = {"ALIQCOD", "ALIQIVA", "PERC_IVA",  "PERC_IND",   "FORZALIQ", "PCPART",  "VALUTA",
-                                  "CAMBIO",  "NUMDEC",  "ESENCONAI", "CODCAUSINT", "BOLLI",    "INCASSO", "VARIE",
-                                  "SPEDIZ",  "IMBALLO", "ACCONTO",   "ABBUONO",    "CAPARRA",  "DATACAP", "NOMOVMAG"};
-
 bool podcIn(int caller, std::initializer_list<int> codes)
 {
     for (int code : codes)
@@ -233,7 +229,9 @@ frmPrdPODC::frmPrdPODC(QWidget *parent) : QDialog(parent)
     Command3->setToolTip(QStringLiteral("Inserisce Causale Contabile"));
     g->addWidget(Command3, r, 3);
     ++r;
-    label(g, "Causale Intra", r, 0);
+    auto *intraLabel = new QLabel(QStringLiteral("Causale Intra"));
+    intraLabel->setObjectName(QStringLiteral("Label6"));
+    g->addWidget(intraLabel, r, 0);
     DBCombo6 = new QComboBox;
     DBCombo6->setObjectName(QStringLiteral("DBCombo6"));
     g->addWidget(DBCombo6, r, 1, 1, 3);
@@ -396,6 +394,7 @@ frmPrdPODC::frmPrdPODC(QWidget *parent) : QDialog(parent)
         if (GLocale().Iso == QLatin1String("US")) {
             levyLabel->hide();
             box(QStringLiteral("MaskEdBox38"))->hide();
+            intraLabel->hide();
             DBCombo6->hide();
             Check3->hide();
         }
@@ -527,13 +526,6 @@ bool SettaDatiCont(frmPrdPODC &w, QWidget *host, int callerCode, ui::DataControl
     const db::RecordsetPtr rs = header ? header->Recordset() : db::RecordsetPtr();
     if (!podcOnRow(rs))
         return false;
-    const auto snapshot = [&] {
-        QVariantList values;
-        for (const char *f : podcFields)
-            values << podcField(rs, QLatin1String(f));
-        return values;
-    };
-    const QVariantList before = snapshot();
     bool shown = false;
     atRoutineBoundary(QString(), [&] {
         ui::setMousePointerHourglass();
@@ -648,9 +640,10 @@ bool SettaDatiCont(frmPrdPODC &w, QWidget *host, int callerCode, ui::DataControl
     w.DatMov->setRecordset(nullptr);
     w.DatCaus->setRecordset(nullptr);
     ui::setMousePointerDefault();
-    const bool changedData = shown && (w.changed() || snapshot() != before);
-    // a document host ticks its own box; a job (3000) recomputes itself from the result
-    if (changedData && w.changed() && host && callerCode != 3000 && callerCode != 50 && callerCode != 51)
+    // the change marker (" +++" on the caption), and only it, asks the host to recompute: a
+    // document host ticks its own box; a job (3000) recomputes itself from the result
+    const bool changedData = shown && w.changed();
+    if (changedData && host && callerCode != 3000 && callerCode != 50 && callerCode != 51)
         if (auto *tick = host->findChild<QCheckBox *>(QStringLiteral("Check2")))
             tick->setChecked(true);
     return changedData;

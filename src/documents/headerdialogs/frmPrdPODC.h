@@ -82,7 +82,8 @@ private:
 
 // Sets the dialog up for the host's header and rows, shows it modally and unloads it. Caller
 // code 3000 for jobs and quotes (the family's other codes keep the rules their hosts need);
-// `rowCount` the host's rows; `rewriteRows` applies a VAT code to them. True when the header
-// or the rows were changed.
+// `rowCount` the host's rows; `rewriteRows` applies a VAT code to them. True when the dialog
+// closed with its change marker (a VAT code applied to the rows, an amount changed): the host
+// then recomputes its totals. Other edits land in the host's record without a recompute.
 bool SettaDatiCont(frmPrdPODC &dialog, QWidget *host, int callerCode, ui::DataControl *header, ui::DataControl *rows,
                    int rowCount, bool editable, const RowsVatRewrite &rewriteRows);

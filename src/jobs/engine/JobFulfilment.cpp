@@ -27,6 +27,7 @@
 #include "platform/ui/Prompt.h"
 
 #include <QDate>
+#include <algorithm>
 #include <optional>
 
 namespace
@@ -197,6 +198,12 @@ void JobFulfilmentRun::lockJob()
     jobRows_->Open(QStringLiteral("SELECT * FROM ") + fulfilmentTableOf(QStringLiteral("COMMESSE"), lines + year) +
                        QStringLiteral(" WHERE NUMERO_DOC = ? ORDER BY SQZ"),
                    *connection_, db::adOpenKeyset, db::adLockOptimistic, {request_.job});
+    // the rows as stored now, under the job's lock (which this run may have waited for while
+    // another fulfilment of the job ran): a run fulfils what its requester saw or nothing
+    if (jobRowsSeen(*jobRows_) != request_.seenRows) {
+        ui::MsgBox(DizionMsg(11260), ui::vbInformation, zavroTitle);
+        throw FulfilmentRefused{};
+    }
     // The catalogues the run reads and writes later (the causal, the header's party and
     // causals, the stock, the fiscal warehouse, the schedule) are reached now, before its first
     // write: the run stays one write transaction that waits on nobody (a catalogue first
@@ -761,6 +768,9 @@ JobFulfilmentResult JobFulfilmentRun::run()
             ui::setMousePointerDefault();
             ui::MsgBox(DizionMsg(11200), ui::vbInformation, zavroTitle);
             return out_;
+        } catch (const FulfilmentRefused &) {
+            // the job found again under its lock was not the one asked for: the user was told
+            refused = true;
         } catch (const db::DbException &e) {
             refused = false;
             if (e.error().nativeError == db::nativeLockConflict) {
@@ -789,6 +799,53 @@ JobFulfilmentResult JobFulfilmentRun::run()
 }
 
 } // namespace
+
+JobRowsSeen jobRowsSeen(db::Recordset &rows)
+{
+    JobRowsSeen seen;
+    if (rows.State() != db::adStateOpen)
+        return seen;
+    // a clone: the caller's recordset (a window's grid) stays where it is
+    const db::RecordsetPtr read = rows.Clone();
+    // the figures as the fulfilment compares them: a float column's noise is no change
+    const auto figure = [&](const char *field) { return ArrotDec(optionalNumber(*read, QLatin1String(field)), 6); };
+    for (; !read->Eof(); read->MoveNext()) {
+        JobRowSeen row;
+        row.key = read->value(QStringLiteral("SQZ")).toLongLong();
+        row.quantity = figure("QUANTITA");
+        row.toFulfil = figure("QUANTITA1");
+        row.delivered = figure("QUANTITA2");
+        row.fulfilled = figure("RUN") != 0;
+        row.excluded = figure("ESCL") != 0;
+        seen << row;
+    }
+    std::sort(seen.begin(), seen.end(), [](const JobRowSeen &a, const JobRowSeen &b) { return a.key < b.key; });
+    return seen;
+}
+
+JobRowsSeen storedJobRows(bool quote, const QVariant &job)
+{
+    db::Connection connection;
+    connection.Open(connectionStringFor(GCompanyFolder().PathDitta + QStringLiteral("COMMESSE.mdf")));
+    const db::RecordsetPtr rows =
+        connection.OpenRecordset(QStringLiteral("SELECT SQZ, QUANTITA, QUANTITA1, QUANTITA2, RUN, ESCL FROM ") +
+                                     (quote ? QStringLiteral("tbPrvv") : QStringLiteral("tbComm")) +
+                                     GSession().AnnoTab + QStringLiteral(" WHERE NUMERO_DOC = ?"),
+                                 {job});
+    JobRowsSeen stored = jobRowsSeen(*rows);
+    rows->Close();
+    connection.Close();
+    return stored;
+}
+
+JobRowsSeen withRowsNotShown(JobRowsSeen seen, const JobRowsSeen &stored)
+{
+    for (const JobRowSeen &row : stored)
+        if (std::none_of(seen.begin(), seen.end(), [&](const JobRowSeen &s) { return s.key == row.key; }))
+            seen << row;
+    std::sort(seen.begin(), seen.end(), [](const JobRowSeen &a, const JobRowSeen &b) { return a.key < b.key; });
+    return seen;
+}
 
 bool jobClosedToFulfilment(db::Recordset &job)
 {

@@ -7,7 +7,10 @@
 //
 // The whole run is one transaction of one connection on the company's CONTABPN (the journal
 // engines name their tables without catalogue); the job, the target document, the stock and
-// the schedule are reached by their catalogue's name from it. It commits after the last step;
+// the schedule are reached by their catalogue's name from it. Once it holds the job (waiting,
+// when another workstation's fulfilment holds it, for that one to end) it goes on only with the
+// job's rows as the request saw them; otherwise it writes nothing and says that the job was
+// changed meanwhile. It commits after the last step;
 // any failure, a refused question, a failed engine status or a refused completion rolls back
 // everything (no document, entry, protocol number, stock or job change) and the user is told
 // the step that failed. The engines' boxes are shown after the commit.
@@ -15,11 +18,34 @@
 #include "accounting/engine/InvoiceCompletionEngines.h"
 #include "jobs/engine/FulfilmentHeader.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <functional>
 #include <utility>
+
+// A row of the job (or quote) as its requester saw it: its key and the figures that decide what
+// a fulfilment delivers of it.
+struct JobRowSeen {
+    qlonglong key = 0;      // SQZ
+    double quantity = 0;    // QUANTITA, still to deliver
+    double toFulfil = 0;    // QUANTITA1, the quantity to fulfil
+    double delivered = 0;   // QUANTITA2
+    bool fulfilled = false; // RUN
+    bool excluded = false;  // ESCL
+    bool operator==(const JobRowSeen &) const = default;
+};
+// The rows of a job in the order of their keys.
+using JobRowsSeen = QList<JobRowSeen>;
+
+// The rows a recordset on a job's (or quote's) rows table holds, as read (the recordset is not
+// moved).
+JobRowsSeen jobRowsSeen(db::Recordset &rows);
+// The rows of job `job` (of quote `job` with `quote`) of the working year, as stored now.
+JobRowsSeen storedJobRows(bool quote, const QVariant &job);
+// `seen` with the stored rows it does not hold added (a view that listed some of the rows).
+JobRowsSeen withRowsNotShown(JobRowsSeen seen, const JobRowsSeen &stored);
 
 // What the user chose in the fulfilment dialog, and what the job window hands over. A quote's
 // target (Commessa Cliente, Ordine Cliente …) makes `job` a quote of tbPrv of the working year.
@@ -46,6 +72,10 @@ struct JobFulfilmentRequest {
     // The ticked body-note boxes: their label and the job field they show.
     QList<std::pair<QString, QString>> bodyNotes;
     QString sourceTag, sourceCaption;
+    // The job's rows as the requester saw them when the dialog was confirmed: the run, once it
+    // holds the job, writes nothing unless it finds them so (another fulfilment, or a change of
+    // the rows, may have come first while it waited for the job).
+    JobRowsSeen seenRows;
 };
 
 // Points where a test makes the run fail; each may throw.
