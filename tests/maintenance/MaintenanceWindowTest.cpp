@@ -579,6 +579,7 @@ TEST_F(MaintenanceWindowTest, ABackupOrARestoreThatFailsHalfwayLeavesThePrevious
         scalar(clienti, QStringLiteral("SELECT COUNT(*) FROM tbClienti WHERE NOMINATIVO = 'DOPO LA COPIA'")).toInt(),
         1);
     EXPECT_EQ(scalar(ximpostaz, QStringLiteral("SELECT COUNT(*) FROM tbQuery WHERE NOME = 'DOPO'")).toInt(), 1);
+    EXPECT_FALSE(QFileInfo::exists(mark + QStringLiteral(".restore"))) << "a restore put back whole left its work";
     EXPECT_EQ(main->Tag(), QStringLiteral("END"));
     ui::Band &principal = main->commandBar()->Bands(QStringLiteral("zPrincipale"));
     EXPECT_FALSE(principal.Tools(QStringLiteral("Tesoreria")).Enabled());

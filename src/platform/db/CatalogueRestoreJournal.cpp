@@ -62,6 +62,13 @@ bool stillThere(int fd, const QString &path)
            open.st_ino == named.st_ino && open.st_dev == named.st_dev;
 }
 
+// Writes this process into the held file `holder`, for those it keeps out to name it.
+bool nameHolder(int fd)
+{
+    const QByteArray pid = QByteArray::number(QCoreApplication::applicationPid()) + '\n';
+    return ::ftruncate(fd, 0) == 0 && ::pwrite(fd, pid.constData(), size_t(pid.size()), 0) == pid.size();
+}
+
 qint64 holderProcess(const QString &holder)
 {
     QFile f(holder);
@@ -236,8 +243,7 @@ RestoreWork::RestoreWork(const QString &path) : path_(path)
                             .arg(process);
         throw DbException(e);
     }
-    const QByteArray pid = QByteArray::number(QCoreApplication::applicationPid()) + '\n';
-    if (::ftruncate(holder_, 0) != 0 || ::pwrite(holder_, pid.constData(), size_t(pid.size()), 0) != pid.size()) {
+    if (!nameHolder(holder_)) {
         ::close(holder_);
         refuse(QStringLiteral("Cannot write \"%1\".").arg(native(holder)));
     }
@@ -341,6 +347,7 @@ QList<InterruptedRestore> settleInterruptedRestores(const QString &folder)
             ::close(fd);
             continue;
         }
+        nameHolder(fd);
         const QString journalFile = work + u'/' + journalName;
         if (!QFileInfo::exists(journalFile)) {
             QDir(work).removeRecursively();
