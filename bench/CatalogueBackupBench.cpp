@@ -58,20 +58,26 @@ void reportSize(benchmark::State &state, const QString &file)
     state.counters["MB"] = double(QFileInfo(file).size()) / (1024.0 * 1024.0);
 }
 
-// The program's backup: the engine's backup into a temporary file, checked, put in place.
-void BM_BackupCatalogue(benchmark::State &state)
+// Runs the program's `work` once per iteration, then reports the size of the catalogue's backup;
+// a failure ends the benchmark with its text.
+template <typename Work> void eachIteration(benchmark::State &state, Work work)
 {
-    Installation &inst = installation();
     for (auto _ : state) {
         try {
-            backupProgramCatalogue(QStringLiteral("CLIENTI"));
+            work();
         } catch (const std::exception &e) {
             state.SkipWithError(e.what());
             return;
         }
     }
     reportSize(state, db::hostPath(backupFileOf(QStringLiteral("CLIENTI"))));
-    (void)inst;
+}
+
+// The program's backup: the engine's backup into a temporary file, checked, put in place.
+void BM_BackupCatalogue(benchmark::State &state)
+{
+    installation();
+    eachIteration(state, [] { backupProgramCatalogue(QStringLiteral("CLIENTI")); });
 }
 
 // The engine alone: SQLite's online backup of the file in one step; the server's dump
@@ -132,7 +138,7 @@ void BM_EngineBackupAlone(benchmark::State &state)
 // then the catalogue replaced.
 void BM_RestoreCatalogueSet(benchmark::State &state)
 {
-    Installation &inst = installation();
+    installation();
     const QStringList set{QStringLiteral("CLIENTI")};
     try {
         backupProgramCatalogueSet(set);
@@ -140,17 +146,10 @@ void BM_RestoreCatalogueSet(benchmark::State &state)
         state.SkipWithError(e.what());
         return;
     }
-    for (auto _ : state) {
-        try {
-            bool begun = false;
-            restoreProgramCatalogueSet(set, begun);
-        } catch (const std::exception &e) {
-            state.SkipWithError(e.what());
-            return;
-        }
-    }
-    reportSize(state, db::hostPath(backupFileOf(QStringLiteral("CLIENTI"))));
-    (void)inst;
+    eachIteration(state, [&set] {
+        bool begun = false;
+        restoreProgramCatalogueSet(set, begun);
+    });
 }
 
 // The engine alone putting the same backup in place: SQLite's online backup from the backup

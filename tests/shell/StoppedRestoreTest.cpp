@@ -170,6 +170,17 @@ protected:
         GFolders().CartellaCondivisa = sharedFolder;
         return told;
     }
+    // The rows changed after the backup, then a restore of every catalogue killed while it
+    // waits before replacing the `stopAt`-th; the catalogues as they were before it.
+    QMap<QString, QByteArray> killedBeforeReplacing(int stopAt)
+    {
+        changeAfterTheBackup();
+        const QMap<QString, QByteArray> before = contents();
+        QObject owner;
+        kill(startRestore(stopAt, true, &owner));
+        return before;
+    }
+
     // What a start tells of a settled restore of the set.
     QString told(int message) const
     {
@@ -250,10 +261,7 @@ TEST_F(StoppedRestoreTest, ARestoreKilledWhileItReplacesTheCataloguesIsFinishedA
 
 TEST_F(StoppedRestoreTest, ARestoreKilledHalfwayWhoseCopiesAreGoneIsUndoneAtTheNextStart)
 {
-    changeAfterTheBackup();
-    const QMap<QString, QByteArray> before = contents();
-    QObject owner;
-    kill(startRestore(9, true, &owner));
+    const QMap<QString, QByteArray> before = killedBeforeReplacing(9);
     // a copy of the backups the journal names is gone: the restore cannot be finished
     const QStringList copies =
         QDir(workFolder() + QStringLiteral("/copies/DODERI/DITTE/DITTA001")).entryList({QStringLiteral("*.mdf")});
@@ -267,10 +275,7 @@ TEST_F(StoppedRestoreTest, ARestoreKilledHalfwayWhoseCopiesAreGoneIsUndoneAtTheN
 
 TEST_F(StoppedRestoreTest, TheInstallerFinishesARestoreKilledHalfwayBeforeItOpensACatalogue)
 {
-    changeAfterTheBackup();
-    const QMap<QString, QByteArray> before = contents();
-    QObject owner;
-    kill(startRestore(5, true, &owner));
+    const QMap<QString, QByteArray> before = killedBeforeReplacing(5);
 
     InstallOptions o;
     o.root = hostRoot();
