@@ -58,6 +58,24 @@ void reportSize(benchmark::State &state, const QString &file)
     state.counters["MB"] = double(QFileInfo(file).size()) / (1024.0 * 1024.0);
 }
 
+// SQLite's online backup alone: every page of the file `from` into the file `to` in one step,
+// without a sync per page when `unsynced`; false when it failed.
+bool enginePageCopy(const QString &from, const QString &to, bool unsynced)
+{
+    sqlite3 *source = nullptr;
+    sqlite3 *target = nullptr;
+    sqlite3_open_v2(from.toUtf8().constData(), &source, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_open(to.toUtf8().constData(), &target);
+    if (unsynced)
+        sqlite3_exec(target, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
+    sqlite3_backup *b = sqlite3_backup_init(target, "main", source, "main");
+    const int rc = sqlite3_backup_step(b, -1);
+    sqlite3_backup_finish(b);
+    sqlite3_close(target);
+    sqlite3_close(source);
+    return rc == SQLITE_DONE;
+}
+
 // Runs the program's `work` once per iteration, then reports the size of the catalogue's backup;
 // a failure ends the benchmark with its text.
 template <typename Work> void eachIteration(benchmark::State &state, Work work)
@@ -101,19 +119,8 @@ void BM_EngineBackupAlone(benchmark::State &state)
     for (auto _ : state) {
         QFile::remove(raw);
         if (inst.clienti.engine == db::EngineKind::SQLite) {
-            sqlite3 *source = nullptr;
-            sqlite3 *copy = nullptr;
-            sqlite3_open_v2(db::hostPath(inst.clienti.storedFile).toUtf8().constData(), &source, SQLITE_OPEN_READONLY,
-                            nullptr);
-            sqlite3_open(raw.toUtf8().constData(), &copy);
             // the program's copy goes to the disk once, when it is whole: no sync per page here either
-            sqlite3_exec(copy, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
-            sqlite3_backup *b = sqlite3_backup_init(copy, "main", source, "main");
-            const int rc = sqlite3_backup_step(b, -1);
-            sqlite3_backup_finish(b);
-            sqlite3_close(copy);
-            sqlite3_close(source);
-            if (rc != SQLITE_DONE) {
+            if (!enginePageCopy(db::hostPath(inst.clienti.storedFile), raw, true)) {
                 state.SkipWithError("the engine's backup failed");
                 return;
             }
@@ -173,16 +180,7 @@ void BM_EngineRestoreAlone(benchmark::State &state)
     }
     for (auto _ : state) {
         if (inst.clienti.engine == db::EngineKind::SQLite) {
-            sqlite3 *source = nullptr;
-            sqlite3 *live = nullptr;
-            sqlite3_open_v2(backup.toUtf8().constData(), &source, SQLITE_OPEN_READONLY, nullptr);
-            sqlite3_open(db::hostPath(inst.clienti.storedFile).toUtf8().constData(), &live);
-            sqlite3_backup *b = sqlite3_backup_init(live, "main", source, "main");
-            const int rc = sqlite3_backup_step(b, -1);
-            sqlite3_backup_finish(b);
-            sqlite3_close(live);
-            sqlite3_close(source);
-            if (rc != SQLITE_DONE) {
+            if (!enginePageCopy(backup, db::hostPath(inst.clienti.storedFile), false)) {
                 state.SkipWithError("the engine's restore failed");
                 return;
             }
