@@ -2,8 +2,11 @@
 
 #include "core/DataAccess.h"
 #include "core/GlobalFolders.h"
+#include "core/GlobalLocale.h"
+#include "core/Messages.h"
 #include "platform/db/CatalogueBackup.h"
 #include "platform/db/CatalogueNames.h"
+#include "platform/db/CatalogueRestoreJournal.h"
 #include "platform/db/DbError.h"
 #include "platform/db/HostPaths.h"
 
@@ -73,12 +76,15 @@ void restoreProgramCatalogue(const QString &catalogue, const QString &source)
     db::restoreCatalogue(programCatalogueTarget(catalogue), hostBackupFile(from), from);
 }
 
-QString backupSetMarkOf(const QString &companyFolder)
+void backupCatalogueAs(const db::SessionTarget &target, const QString &catalogue)
+{
+    db::backupCatalogue(target, hostBackupFile(catalogue));
+}
+
+QString backupSetMarkOf()
 {
     const QString file = backupFileOf(QStringLiteral("DITTE"));
-    const QString code = catalogueNameIn(QStringLiteral("ANNI"), companyFolder).mid(4);
-    return file.left(file.lastIndexOf(u'\\') + 1) + QStringLiteral("DITTA") +
-           (code.isEmpty() ? QStringLiteral("001") : code) + QStringLiteral(".set");
+    return file.left(file.lastIndexOf(u'\\') + 1) + QStringLiteral("ARCHIVI.set");
 }
 
 namespace
@@ -92,14 +98,59 @@ QList<db::BackupSetMember> setMembers(const QStringList &catalogues)
 }
 } // namespace
 
-void backupProgramCatalogueSet(const QStringList &catalogues, const QString &companyFolder,
-                               const std::function<void(const QString &catalogue)> &step)
+void backupProgramCatalogueSet(const QStringList &catalogues, const std::function<void(const QString &catalogue)> &step)
 {
-    db::backupCatalogueSet(setMembers(catalogues), hostFileIn(backupSetMarkOf(companyFolder)), step);
+    db::backupCatalogueSet(setMembers(catalogues), hostFileIn(backupSetMarkOf()), step);
 }
 
-void restoreProgramCatalogueSet(const QStringList &catalogues, const QString &companyFolder, bool &begun,
+void restoreProgramCatalogueSet(const QStringList &catalogues, bool &begun,
                                 const std::function<void(const QString &catalogue)> &step)
 {
-    db::restoreCatalogueSet(setMembers(catalogues), hostFileIn(backupSetMarkOf(companyFolder)), begun, step);
+    db::restoreCatalogueSet(setMembers(catalogues), hostFileIn(backupSetMarkOf()), begun, step);
+}
+
+StoppedRestores settleStoppedRestores()
+{
+    StoppedRestores out;
+    QString folder;
+    try {
+        const QString mark = db::hostPath(backupSetMarkOf());
+        folder = QFileInfo(mark).absolutePath();
+    } catch (const db::DbException &) {
+        return out; // no shared folder: no backups, and no restore of them
+    }
+    // the texts are the program's own: the message catalogue may be one of the catalogues
+    const bool italian = GLocale().Iso.isEmpty() || GLocale().Iso == QLatin1String("IT");
+    for (const db::InterruptedRestore &r : db::settleInterruptedRestores(folder)) {
+        switch (r.outcome) {
+        case db::RestoreOutcome::Finished:
+        case db::RestoreOutcome::Undone:
+            out.settled << SettledRestore{r.outcome == db::RestoreOutcome::Finished ? 11240 : 11241, r.catalogues};
+            break;
+        case db::RestoreOutcome::InProgress:
+            out.refusal = (italian ? QStringLiteral("Gli archivi sono in corso di ripristino dalle copie di sicurezza "
+                                                    "(processo %1): avviare il programma quando il ripristino è "
+                                                    "terminato.")
+                                   : QStringLiteral("The catalogues are being restored from their backups (process "
+                                                    "%1): start the program once the restore has ended."))
+                              .arg(r.process);
+            return out;
+        case db::RestoreOutcome::Failed:
+            out.refusal =
+                (italian ? QStringLiteral("Un ripristino degli archivi interrotto non può essere né completato né "
+                                          "annullato: %1\nLa cartella \"%2\" ne conserva le copie; il programma non "
+                                          "apre gli archivi finché c'è.")
+                         : QStringLiteral("A restore of the catalogues that stopped halfway can be neither finished "
+                                          "nor undone: %1\nThe folder \"%2\" keeps its copies; the program does not "
+                                          "open the catalogues while it is there."))
+                    .arg(r.problem, QDir::toNativeSeparators(r.workFolder));
+            return out;
+        }
+    }
+    return out;
+}
+
+QString settledRestoreText(const SettledRestore &restore)
+{
+    return DizionMsg(restore.message) + QStringLiteral("\n[") + restore.catalogues.join(QStringLiteral(", ")) + u']';
 }

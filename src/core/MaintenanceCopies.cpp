@@ -4,6 +4,7 @@
 
 #include "core/AdministrationRun.h"
 #include "core/CatalogueBackups.h"
+#include "core/DataAccess.h"
 #include "core/GlobalConnections.h"
 #include "core/MaintenanceServices.h"
 #include "core/Messages.h"
@@ -54,9 +55,20 @@ int CancellaDBs(QString &connectionString, QString &name, const QString &file, s
         if (connectionString.isEmpty() && GConnections().ConnDitte)
             connectionString = GConnections().ConnDitte->ConnectionString;
         step = administrationStep(QStringLiteral("CancellaDBs"), QStringLiteral("Find file"), name);
-        const db::SessionTarget target = programCatalogueTarget(name);
-        if (!db::catalogueExists(target))
-            return -1; // nothing to drop
+        db::SessionTarget target = programCatalogueTarget(name);
+        if (!db::catalogueExists(target)) {
+            // one the installation does not keep in its place: its file, opened silently, is
+            // the catalogue dropped, in forcing mode; no file that opens, nothing to drop
+            QString silent = QStringLiteral("SLT") + path;
+            ConnectionPtr opened;
+            db::RecordsetPtr none;
+            if (ApriDBAdo(nullptr, nullptr, silent, QString(), opened, none) != 0)
+                return -1;
+            target = db::targetOf(opened->ConnectionString);
+            closeIfOpen(opened);
+            force = -1;
+            QCoreApplication::processEvents();
+        }
         step =
             administrationStep(QStringLiteral("CancellaDBs"),
                                force != 0 ? QStringLiteral("Set Single_User") : QStringLiteral("2-Limited Use"), name);
@@ -64,7 +76,7 @@ int CancellaDBs(QString &connectionString, QString &name, const QString &file, s
             return -1;
         // the catalogue's own backup, in place of the server's master database
         step = administrationStep(QStringLiteral("CancellaDBs"), QStringLiteral("Backup"), name);
-        backupProgramCatalogue(name);
+        backupCatalogueAs(target, name);
         QCoreApplication::processEvents();
         step = administrationStep(QStringLiteral("CancellaDBs"), QStringLiteral("3-Store Procedure"), name);
         closeOwnConnections({name});

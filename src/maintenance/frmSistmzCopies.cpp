@@ -15,6 +15,7 @@
 #include "maintenance/MaintenanceTexts.h"
 #include "maintenance/engine/CatalogueCopies.h"
 #include "maintenance/frmSistmz.h"
+#include "platform/db/CatalogueNames.h"
 #include "platform/shell/ProgramLauncher.h"
 #include "platform/ui/MousePointer.h"
 #include "platform/ui/Prompt.h"
@@ -85,7 +86,12 @@ void frmSistmz::CopieSicDBs(short mode)
         if (ui::MsgBox(question, ui::vbYesNo | ui::vbQuestion, boxTitle) != ui::vbYes)
             return;
         bool withShared = backup;
-        if (!backup) {
+        if (backup) {
+            // the server's own databases: none of the engines keeps one the program could back
+            // up, so the answer leaves the set as it is (every catalogue of the installation)
+            if (base.isEmpty() && !Check3->isChecked())
+                ui::MsgBox(DizionMsg(827) + QStringLiteral("\n[Master ...]"), ui::vbYesNo | ui::vbQuestion, boxTitle);
+        } else {
             if (ui::MsgBox(DizionMsg(35), ui::vbYesNo | ui::vbQuestion, boxTitle) != ui::vbYes)
                 return;
             if (base.isEmpty())
@@ -97,7 +103,12 @@ void frmSistmz::CopieSicDBs(short mode)
         setRunTools(false);
         if (!closeOtherWindows({QStringLiteral("Copie Sicurezza"), QStringLiteral("Sistemazioni")}))
             throw std::runtime_error("A window of the program could not be closed: nothing was copied.");
-        const QStringList set = catalogueCopySet(company, base, withShared);
+        // no file named: every catalogue of the installation. A restore of one file leaves the
+        // shared catalogues alone: only a restore of everything brings them back, on the
+        // scope question's Yes
+        QStringList set = base.isEmpty() ? installationCopySet(withShared) : catalogueCopySet(company, base, false);
+        if (!backup && !base.isEmpty())
+            set.removeIf([](const QString &c) { return db::sharedCatalogueNames().contains(c); });
         LabelSez->setVisible(true);
         const auto reached = [&](const QString &catalogue) {
             current = catalogue;
@@ -111,13 +122,13 @@ void frmSistmz::CopieSicDBs(short mode)
                 reopen(GConnections().ConnDitte, QStringLiteral("DITTE.mdf"));
         };
         if (base.isEmpty()) {
-            // every catalogue of the company, as one set: one copy of one moment, restored all or
-            // none with the other workstations kept out
+            // every catalogue, as one set: one copy of one moment, restored all or none with the
+            // other workstations kept out
             if (backup) {
-                backupProgramCatalogueSet(set, company, reached);
+                backupProgramCatalogueSet(set, reached);
             } else {
                 try {
-                    restoreProgramCatalogueSet(set, company, replacing, reached);
+                    restoreProgramCatalogueSet(set, replacing, reached);
                 } catch (...) {
                     if (replacing) {
                         try {

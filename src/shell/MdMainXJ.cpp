@@ -1,7 +1,9 @@
 #include "shell/MdMainXJ.h"
 
+#include "core/CatalogueBackups.h"
 #include "core/CatalogueVersions.h"
 #include "core/ErrorBox.h"
+#include "core/FieldValues.h"
 #include "core/GlobalCompanyFolder.h"
 #include "core/GlobalConnections.h"
 #include "core/GlobalFolders.h"
@@ -16,19 +18,18 @@
 #include "core/ProgramSettings.h"
 #include "core/ProgramTexts.h"
 #include "core/RoutineBoundary.h"
+#include "core/StepText.h"
 #include "core/StoredDateOrder.h"
+#include "core/WorkingYearCurrency.h"
 #include "core/windows/WindowFrame.h"
 #include "platform/db/HostPaths.h"
 #include "platform/ui/MousePointer.h"
 #include "platform/ui/Prompt.h"
 #include "platform/vb/Dates.h"
-#include "shell/RicavaVariabXX.h"
-#include "core/FieldValues.h"
 #include "shell/Login.h"
 #include "shell/PrincTesor.h"
+#include "shell/RicavaVariabXX.h"
 #include "shell/ShellServices.h"
-#include "core/StepText.h"
-#include "core/WorkingYearCurrency.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -214,6 +215,14 @@ void Main()
         GFolders().PathImmagini = GFolders().UnitaProg + QStringLiteral(":\\DODERI\\IMMAGINI\\");
         GSession().MultiUtente = true;
 
+        // A restore of several catalogues that stopped halfway is finished or undone before any
+        // catalogue is read, and none is read while another process is replacing them.
+        const StoppedRestores restores = settleStoppedRestores();
+        if (!restores.refusal.isEmpty()) {
+            ui::MsgBox(restores.refusal, ui::vbCritical, zavroTitle);
+            return end();
+        }
+
         // Catalogues of another version than the program's are not read: the box says which
         // upgrade or which program they need.
         if (const QString problem = catalogueVersionProblem(); !problem.isEmpty()) {
@@ -225,6 +234,9 @@ void Main()
         if (dictionaryOpenClose(1) != 0)
             return end();
         dictionaryOpen = true;
+        // what became of a restore that had stopped, in the catalogue's words now it is whole
+        for (const SettledRestore &restore : restores.settled)
+            ui::MsgBox(settledRestoreText(restore), ui::vbInformation, zavroTitle);
         // The installation's dates are stored in one order: a program that would write the
         // other one does not open it.
         if (!checkStoredDateOrder())

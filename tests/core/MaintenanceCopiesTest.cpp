@@ -17,6 +17,8 @@
 #include "support/InstallationFixture.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
 
@@ -118,10 +120,30 @@ TEST_F(MaintenanceCopiesTest, ACatalogueIsDroppedAfterItsBackup)
     EXPECT_EQ(name, QStringLiteral("CLIENTI002"));
     EXPECT_FALSE(db::catalogueExists(programCatalogueTarget(QStringLiteral("CLIENTI002"))));
     EXPECT_TRUE(backupExists(QStringLiteral("CLIENTI002")));
-    // a catalogue no longer there: nothing to drop
+    // a catalogue no longer there, and no file of it that opens: its opening says why, and
+    // nothing is dropped
     name = QStringLiteral("CLIENTI");
+    prompt.answer(ui::vbOK);
     EXPECT_EQ(CancellaDBs(cs, name, file, force), -1);
-    EXPECT_TRUE(prompt.log().isEmpty()) << prompt.describe().toStdString();
+    EXPECT_EQ(force, 0);
+    ASSERT_EQ(prompt.log().size(), 1);
+    EXPECT_TRUE(prompt.log()[0].text.contains(QStringLiteral("Cannot open database \"CLIENTI002\"")))
+        << prompt.describe().toStdString();
+    prompt.clear();
+    if (!onPostgres()) {
+        // a file of it that the installation does not keep in its place: opened, then dropped
+        // in forcing mode after its own backup
+        const QString archived = stored(QStringLiteral("ARCHIVIO\\DITTA002\\CLIENTI.mdf"));
+        QDir().mkpath(QFileInfo(db::hostPath(archived)).path());
+        ASSERT_TRUE(QFile::copy(db::hostPath(backupFileOf(QStringLiteral("CLIENTI002"))), db::hostPath(archived)));
+        ASSERT_TRUE(QFile::remove(db::hostPath(backupFileOf(QStringLiteral("CLIENTI002")))));
+        name = QStringLiteral("CLIENTI");
+        EXPECT_EQ(CancellaDBs(cs, name, archived, force), 0);
+        EXPECT_EQ(force, -1);
+        EXPECT_FALSE(QFileInfo::exists(db::hostPath(archived)));
+        EXPECT_FALSE(db::catalogueExists(programCatalogueTarget(QStringLiteral("CLIENTI002"))));
+        EXPECT_TRUE(prompt.log().isEmpty()) << prompt.describe().toStdString();
+    }
     // the backup brings it back
     restoreProgramCatalogue(QStringLiteral("CLIENTI002"));
     EXPECT_EQ(names(QStringLiteral("CLIENTI002")), QStringList{QStringLiteral("ALTRA")});

@@ -200,12 +200,13 @@ protected:
             out << r.cells.value(k).toString().trimmed();
         return out;
     }
-    // Backs up every catalogue from the window, as a user does.
+    // Backs up every catalogue from the window, as a user does (Yes to the server's own
+    // databases, which change nothing here).
     void backUpEverything(frmSistmz &w, ui::TestPrompt &prompt)
     {
         if (!w.Check7->isChecked())
             w.Check7->click();
-        prompt.answer(ui::vbYes).answer(ui::vbOK);
+        prompt.answer(ui::vbYes).answer(ui::vbYes).answer(ui::vbOK);
         click(w, QStringLiteral("Conferma"));
     }
     // Restores every catalogue from the window, the shared ones too when `withShared`.
@@ -374,8 +375,12 @@ TEST_F(MaintenanceWindowTest, TheResetSwitchesTheProgramOffAndAFailedResetLeaves
     EXPECT_TRUE(principal.Tools(QStringLiteral("Uscita")).Enabled());
 }
 
+// A backup with no file named asks about the server's own databases and takes every catalogue
+// of the installation, the other companies' too; the restore of everything brings back every
+// company's rows; a shared catalogue named alone is restored by nothing.
 TEST_F(MaintenanceWindowTest, ABackupWritesEveryCatalogueSetsTheDateAndStartsTheFollowUpAndARestoreBringsRowsBack)
 {
+    installCompany(2, QStringLiteral("SECONDA SRL"), {2026});
     const QString temp = db::hostPath(GFolders().CartellaCondivisa + QStringLiteral("TEMP\\"));
     QDir().mkpath(temp);
     {
@@ -392,22 +397,33 @@ TEST_F(MaintenanceWindowTest, ABackupWritesEveryCatalogueSetsTheDateAndStartsThe
     frmSistmz *w = open();
     ASSERT_NE(w, nullptr);
     w->Check7->click();
-    prompt.answer(ui::vbYes).answer(ui::vbOK);
+    prompt.answer(ui::vbYes).answer(ui::vbNo).answer(ui::vbOK);
     click(*w, QStringLiteral("Conferma"));
     shell::setProgramLauncher(before);
-    EXPECT_EQ(prompt.log().size(), 2) << prompt.describe().toStdString();
-    for (const QString &name : {catalogue(QStringLiteral("CONTAB")), catalogue(QStringLiteral("ANNI")),
-                                QStringLiteral("DITTE"), QStringLiteral("DIZIONARI")})
+    EXPECT_EQ(texts(prompt), (QStringList{DizionMsg(580) + QStringLiteral("\n\n[") + GFolders().PathZavro +
+                                              QStringLiteral("CONDIVISA\\TEMP\\...]"),
+                                          DizionMsg(827) + QStringLiteral("\n[Master ...]"), DizionMsg(43)}));
+    for (const QString &name :
+         {catalogue(QStringLiteral("CONTAB")), catalogue(QStringLiteral("ANNI")), QStringLiteral("CLIENTI002"),
+          QStringLiteral("CONTAB002"), QStringLiteral("DITTE"), QStringLiteral("DIZIONARI")})
         EXPECT_TRUE(QFileInfo::exists(hostBackup(name))) << name.toStdString();
     EXPECT_TRUE(QFileInfo::exists(temp + QStringLiteral("/ALTRO_PROGRAMMA.bak")));
     EXPECT_EQ(scalar(anni, QStringLiteral("SELECT SALVDATA FROM tbConf1")).toString(), QStringLiteral("15-03-26"));
     ASSERT_EQ(launcher.started.size(), 1);
     EXPECT_EQ(launcher.started[0], (QStringList{"C:\\Copie\\sync.exe", "/all"}));
 
-    // a change, then the restore of the company's catalogues: the row is back and the program off
+    // a change in each company, then the restore of the companies' catalogues: the rows are
+    // back and the program off
     const QString contab = this->contab();
     const int causals = scalar(contab, QStringLiteral("SELECT COUNT(*) FROM tbTCaus")).toInt();
     run(contab, QStringLiteral("DELETE FROM tbTCaus WHERE NUMERO = 11"));
+    const QString second = connectionStringFor(QStringLiteral("D:\\DODERI\\DITTE\\DITTA002\\CLIENTI.mdf"));
+    run(second, QStringLiteral("INSERT INTO tbClienti (NOMINATIVO) VALUES ('DOPO LA COPIA')"));
+    const auto secondCards = [&] {
+        return scalar(second, QStringLiteral("SELECT COUNT(*) FROM tbClienti WHERE NOMINATIVO = 'DOPO LA COPIA'"))
+            .toInt();
+    };
+    ASSERT_EQ(secondCards(), 1);
     prompt.clear();
     w->Check8->click();
     prompt.answer(ui::vbYes).answer(ui::vbYes).answer(ui::vbNo).answer(ui::vbOK);
@@ -417,9 +433,10 @@ TEST_F(MaintenanceWindowTest, ABackupWritesEveryCatalogueSetsTheDateAndStartsThe
                            DizionMsg(827) + QStringLiteral("\n[Ditte.mdf, Dizionari.mdf, DocTransf.mdf, Varie.mdf]"),
                            DizionMsg(43)}));
     EXPECT_EQ(scalar(contab, QStringLiteral("SELECT COUNT(*) FROM tbTCaus")).toInt(), causals);
+    EXPECT_EQ(secondCards(), 0) << "the other company's catalogues were not restored";
     EXPECT_EQ(main->Tag(), QStringLiteral("END"));
 
-    // a shared catalogue named alone is restored too
+    // a shared catalogue named alone is restored by nothing: the run ends as one that restored
     const QString ditte = connectionStringFor(GFolders().PathAltro + QStringLiteral("DITTE.mdf"));
     const int users = scalar(ditte, QStringLiteral("SELECT COUNT(*) FROM tbUtenti")).toInt();
     run(ditte, QStringLiteral("INSERT INTO tbUtenti (NOMINATIVO, PASSWORD, SW) VALUES ('VERDI', '', 3)"));
@@ -428,7 +445,8 @@ TEST_F(MaintenanceWindowTest, ABackupWritesEveryCatalogueSetsTheDateAndStartsThe
     prompt.answer(ui::vbYes).answer(ui::vbYes).answer(ui::vbOK);
     w->CopieSicDBs(2);
     EXPECT_EQ(texts(prompt), (QStringList{DizionMsg(144), DizionMsg(35), DizionMsg(43)}));
-    EXPECT_EQ(scalar(ditte, QStringLiteral("SELECT COUNT(*) FROM tbUtenti")).toInt(), users);
+    EXPECT_EQ(scalar(ditte, QStringLiteral("SELECT COUNT(*) FROM tbUtenti")).toInt(), users + 1);
+    EXPECT_EQ(main->Tag(), QStringLiteral("END"));
 }
 
 TEST_F(MaintenanceWindowTest, TheBackupOfEveryCatalogueIsOneMomentAndItsRestoreAllOrNone)
@@ -442,15 +460,15 @@ TEST_F(MaintenanceWindowTest, TheBackupOfEveryCatalogueIsOneMomentAndItsRestoreA
     frmSistmz *w = open();
     ASSERT_NE(w, nullptr);
     backUpEverything(*w, prompt);
-    EXPECT_EQ(prompt.log().size(), 2) << prompt.describe().toStdString();
-    EXPECT_EQ(prompt.log().value(1).text, DizionMsg(43));
+    EXPECT_EQ(prompt.log().size(), 3) << prompt.describe().toStdString();
+    EXPECT_EQ(prompt.log().value(2).text, DizionMsg(43));
     const int atBackup = writer.written();
     ASSERT_TRUE(writer.waitFor(atBackup + 20)) << "the writer stopped";
     writer.stop();
     const QStringList cardsNow = pairCards();
     ASSERT_EQ(cardsNow, pairMovements());
     ASSERT_GE(cardsNow.size(), atBackup + 20);
-    EXPECT_TRUE(QFileInfo::exists(db::hostPath(backupSetMarkOf(GCompanyFolder().PathDitta))));
+    EXPECT_TRUE(QFileInfo::exists(db::hostPath(backupSetMarkOf())));
 
     // a later file of the set damaged: the restore checks the whole set first and changes nothing
     const QString later = hostBackup(catalogue(QStringLiteral("XIMPOSTAZ")));
@@ -508,7 +526,7 @@ TEST_F(MaintenanceWindowTest, ABackupOrARestoreThatFailsHalfwayLeavesThePrevious
     frmSistmz *w = open();
     ASSERT_NE(w, nullptr);
     backUpEverything(*w, prompt);
-    ASSERT_EQ(prompt.log().value(1).text, DizionMsg(43)) << prompt.describe().toStdString();
+    ASSERT_EQ(prompt.log().value(2).text, DizionMsg(43)) << prompt.describe().toStdString();
     // rows written after the backup, in an early and in the last catalogue of the company
     const QString clienti = companyCatalogue(QStringLiteral("CLIENTI"));
     run(clienti, QStringLiteral("INSERT INTO tbClienti (NOMINATIVO) VALUES ('DOPO LA COPIA')"));
@@ -521,7 +539,7 @@ TEST_F(MaintenanceWindowTest, ABackupOrARestoreThatFailsHalfwayLeavesThePrevious
         QFile f(file);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     };
-    const QString mark = db::hostPath(backupSetMarkOf(GCompanyFolder().PathDitta));
+    const QString mark = db::hostPath(backupSetMarkOf());
     const QByteArray markBefore = bytesOf(mark);
     const QByteArray clientiBefore = bytesOf(hostBackup(catalogue(QStringLiteral("CLIENTI"))));
     ASSERT_FALSE(markBefore.isEmpty());
@@ -529,8 +547,8 @@ TEST_F(MaintenanceWindowTest, ABackupOrARestoreThatFailsHalfwayLeavesThePrevious
     ASSERT_TRUE(QDir().mkpath(blocked + QStringLiteral("/in-the-way")));
     prompt.clear();
     backUpEverything(*w, prompt);
-    ASSERT_EQ(prompt.log().size(), 2) << prompt.describe().toStdString();
-    EXPECT_NE(prompt.log()[1].text, DizionMsg(43));
+    ASSERT_EQ(prompt.log().size(), 3) << prompt.describe().toStdString();
+    EXPECT_NE(prompt.log()[2].text, DizionMsg(43));
     EXPECT_TRUE(bytesOf(mark) == markBefore) << "the failed backup changed the set's mark";
     EXPECT_TRUE(bytesOf(hostBackup(catalogue(QStringLiteral("CLIENTI")))) == clientiBefore)
         << "the failed backup replaced an earlier file of the set";
@@ -561,6 +579,7 @@ TEST_F(MaintenanceWindowTest, ABackupOrARestoreThatFailsHalfwayLeavesThePrevious
         scalar(clienti, QStringLiteral("SELECT COUNT(*) FROM tbClienti WHERE NOMINATIVO = 'DOPO LA COPIA'")).toInt(),
         1);
     EXPECT_EQ(scalar(ximpostaz, QStringLiteral("SELECT COUNT(*) FROM tbQuery WHERE NOME = 'DOPO'")).toInt(), 1);
+    EXPECT_FALSE(QFileInfo::exists(mark + QStringLiteral(".restore"))) << "a restore put back whole left its work";
     EXPECT_EQ(main->Tag(), QStringLiteral("END"));
     ui::Band &principal = main->commandBar()->Bands(QStringLiteral("zPrincipale"));
     EXPECT_FALSE(principal.Tools(QStringLiteral("Tesoreria")).Enabled());

@@ -1,5 +1,6 @@
 #include "install/InstalledReports.h"
 
+#include "install/CatalogueTexts.h"
 #include "platform/reportdefs/DefinitionLanguage.h"
 #include "platform/reportdefs/ReportError.h"
 
@@ -11,30 +12,6 @@
 
 namespace
 {
-
-// The catalogue's texts by number, Italian and English, from data/messages.tsv.
-struct ReportTexts {
-    QHash<int, QString> italian, english;
-};
-
-ReportTexts readTexts(const QString &messagesFile)
-{
-    ReportTexts out;
-    QFile f(messagesFile);
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
-        return out;
-    const QStringList lines = QString::fromUtf8(f.readAll()).split(u'\n');
-    for (qsizetype i = 1; i < lines.size(); ++i) {
-        const QStringList fields = lines[i].split(u'\t');
-        bool ok = false;
-        const int number = fields.value(0).trimmed().toInt(&ok);
-        if (!ok || fields.size() < 3)
-            continue;
-        out.italian.insert(number, fields[1]);
-        out.english.insert(number, fields[2].trimmed());
-    }
-    return out;
-}
 
 QString fingerprintOf(const QByteArray &bytes)
 {
@@ -89,7 +66,7 @@ QString installReports(const QString &from, const QString &messagesFile, const Q
         if (written)
             *written << line;
     };
-    const ReportTexts texts = readTexts(messagesFile);
+    const CatalogueTexts texts = readCatalogueTexts(messagesFile);
     const struct {
         const char *folder;
         const QHash<int, QString> *language;

@@ -39,6 +39,7 @@
 #include "install/InstalledWorkbooks.h"
 #include "install/SchemaVersion.h"
 #include "install/ServerCheck.h"
+#include "install/StoppedRestores.h"
 #include "install/TextFile.h"
 
 #include "articles/engine/Warehouses.h"
@@ -461,30 +462,31 @@ QString installationFileText(const InstallOptions &o)
     return l.join(u'\n') + u'\n';
 }
 
-QString installationCountry(const QString &iniText)
+namespace
+{
+// The counted line `n` of an installation file (comment lines do not count), trimmed.
+QString installationFileLine(const QString &iniText, int n)
 {
     int counted = 0;
     for (const QString &line : iniText.split(u'\n')) {
         if (line.startsWith(u'#'))
             continue;
-        if (++counted == 8) {
-            const QString country = line.trimmed().left(2).toUpper();
-            return country.isEmpty() ? QStringLiteral("IT") : country;
-        }
+        if (++counted == n)
+            return line.trimmed();
     }
-    return QStringLiteral("IT");
+    return {};
+}
+} // namespace
+
+QString installationCountry(const QString &iniText)
+{
+    const QString country = installationFileLine(iniText, 8).left(2).toUpper();
+    return country.isEmpty() ? QStringLiteral("IT") : country;
 }
 
 QString installationServerLine(const QString &iniText)
 {
-    int counted = 0;
-    for (const QString &line : iniText.split(u'\n')) {
-        if (line.startsWith(u'#'))
-            continue;
-        if (++counted == 2)
-            return line.trimmed();
-    }
-    return {};
+    return installationFileLine(iniText, 2);
 }
 
 QString withInstallationServerLine(const QString &iniText, const QString &server)
@@ -554,6 +556,14 @@ QString createInstallation(const InstallOptions &options, QMap<QString, QString>
     const int version = declaredSchemaVersion(o.sourceDir).number;
     try {
         db::setInstallationRoot(o.root);
+        // a restore of several catalogues that stopped halfway is finished or undone before any
+        // catalogue is opened, as the program does when it starts
+        if (fileThere)
+            if (const QString stopped =
+                    settleStoppedRestoresOf(installationFileLine(readTextFile(ini), 7),
+                                            o.sourceDir + QStringLiteral("/data/messages.tsv"), changes);
+                !stopped.isEmpty())
+                return stopped;
         // catalogues a newer program made or upgraded are left to that program's installer
         if (existing)
             if (const QString newer = newerCatalogues(

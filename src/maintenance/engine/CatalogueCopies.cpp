@@ -48,6 +48,29 @@ QStringList catalogueCopySet(const QString &companyFolder, const QString &baseNa
     return set;
 }
 
+QStringList installationCopySet(bool withShared)
+{
+    const QStringList installed = db::installedCatalogues(programCatalogueTarget(QStringLiteral("DITTE")));
+    // the companies by their code ("" for company 001, then "002" …), as the names carry it
+    QStringList codes;
+    for (const QString &name : installed) {
+        const QString base = db::programCatalogueBase(name);
+        if (!base.isEmpty() && !db::sharedCatalogueNames().contains(base) && !codes.contains(name.mid(base.size())))
+            codes << name.mid(base.size());
+    }
+    codes.sort();
+    QStringList set;
+    for (const QString &code : std::as_const(codes))
+        for (const QString &c : db::companyCatalogueNames())
+            if (installed.contains(c + code))
+                set << c + code;
+    if (withShared)
+        for (const QString &s : sharedOrder)
+            if (installed.contains(s))
+                set << s;
+    return set;
+}
+
 bool catalogueBackupExists(const QString &catalogue)
 {
     return QFileInfo::exists(db::hostPath(backupFileOf(catalogue)));

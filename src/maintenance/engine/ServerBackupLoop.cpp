@@ -2,10 +2,9 @@
 
 #include "core/CatalogueBackups.h"
 #include "platform/db/CatalogueAdmin.h"
-#include "platform/db/DbError.h"
+#include "platform/db/CatalogueBackup.h"
 #include "platform/db/HostPaths.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -33,15 +32,7 @@ bool backupLoopCatalogue(const QString &catalogue, bool attachableCopy)
     backupProgramCatalogue(catalogue);
     if (!attachableCopy)
         return true;
-    if (programCatalogueTarget(catalogue).engine != db::EngineKind::SQLite)
-        return false;
-    // the embedded engine's backup is the catalogue's database file itself, taken whole
     const QString backup = db::hostPath(backupFileOf(catalogue));
-    const QString copy = QFileInfo(backup).absolutePath() + u'/' + catalogue + QStringLiteral(".mdf");
-    QFile::remove(copy + QStringLiteral(".part"));
-    if (!QFile::copy(backup, copy + QStringLiteral(".part")) || (QFile::exists(copy) && !QFile::remove(copy)) ||
-        !QFile::rename(copy + QStringLiteral(".part"), copy))
-        throw db::DbException(db::adErrGeneralFailure,
-                              QStringLiteral("The copy of the catalogue %1 could not be written.").arg(catalogue));
-    return true;
+    return db::writeAttachableCopy(programCatalogueTarget(catalogue), backup,
+                                   QFileInfo(backup).absolutePath() + u'/' + catalogue + QStringLiteral(".mdf"));
 }

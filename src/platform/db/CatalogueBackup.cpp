@@ -2,6 +2,8 @@
 
 #include "platform/db/CatalogueAdmin.h"
 #include "platform/db/CatalogueConnections.h"
+#include "platform/db/CatalogueFiles.h"
+#include "platform/db/CatalogueRestoreJournal.h"
 #include "platform/db/DbError.h"
 #include "platform/db/HostPaths.h"
 #include "platform/db/PgAdminConnection.h"
@@ -10,7 +12,6 @@
 #include "platform/db/SqliteSession.h"
 #include "platform/db/ValueRules.h"
 
-#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
@@ -21,10 +22,8 @@
 #include <QRegularExpression>
 #include <QThread>
 #include <cstdio>
-#include <fcntl.h>
 #include <memory>
 #include <sqlite3.h>
-#include <unistd.h>
 #include <vector>
 
 namespace db
@@ -46,34 +45,13 @@ void requireBackupFile(const QString &file)
         refuse(QStringLiteral("The backup file \"%1\" does not exist.").arg(QDir::toNativeSeparators(file)));
 }
 
-void removeDatabaseFile(const QString &file)
-{
-    for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal"),
-                                  QStringLiteral(".locks")})
-        QFile::remove(file + suffix);
-}
-
-// Writes what the system still holds of the file (or folder) to the disk.
-void syncToDisk(const QString &path, bool folder)
-{
-    const int fd = ::open(path.toLocal8Bit().constData(), (folder ? O_RDONLY | O_DIRECTORY : O_RDWR) | O_CLOEXEC);
-    if (fd < 0 || ::fsync(fd) != 0) {
-        if (fd >= 0)
-            ::close(fd);
-        if (!folder) // a folder that cannot be synced still holds the file
-            refuse(QStringLiteral("Cannot write the backup file \"%1\" to disk.").arg(path));
-        return;
-    }
-    ::close(fd);
-}
-
 // The checked temporary file takes the place of the backup in one step.
 void putInPlace(const QString &temporary, const QString &file)
 {
-    syncToDisk(temporary, false);
+    syncFileToDisk(temporary);
     if (::rename(temporary.toLocal8Bit().constData(), file.toLocal8Bit().constData()) != 0)
         refuse(QStringLiteral("Cannot put the backup file \"%1\" in place.").arg(file));
-    syncToDisk(QFileInfo(file).absolutePath(), true);
+    syncFolderToDisk(QFileInfo(file).absolutePath());
 }
 
 // Removes a temporary file when the work that made it ends, whatever way.
@@ -103,19 +81,6 @@ int backupMark(const QString &catalogue)
         h *= 16777619U;
     }
     return int(h & 0x7fffffff) | 1;
-}
-
-// Copies every page of `from` into `to` in one step: one read transaction of the source, one
-// write transaction of the target, which is left as it was when the copy fails.
-void copyPages(SqliteFile &to, SqliteFile &from)
-{
-    sqlite3_backup *b = sqlite3_backup_init(to.handle(), "main", from.handle(), "main");
-    if (!b)
-        to.fail(sqlite3_errcode(to.handle()));
-    const int rc = sqlite3_backup_step(b, -1);
-    sqlite3_backup_finish(b);
-    if (rc != SQLITE_DONE)
-        to.fail(rc);
 }
 
 QString liveFileOf(const SessionTarget &target)
@@ -251,7 +216,8 @@ void sqlitePrepareCopy(const QString &file, const QString &source, const QString
 // Undoes, in the copy `work`, the transactions that were open when the backup was taken (none
 // of their connections lives in the copy's lock registry; a transaction over several
 // catalogues finds its decision in the copy of the catalogue that keeps it, beside this one in
-// a set), then checks the copy whole.
+// a set), gives it the undo log's table where the catalogue has one, then checks the copy whole
+// and leaves it one file alone, ready to be put in place as it is.
 void sqliteSettleCopy(const SessionTarget &target, const QString &file, const QString &source, const QString &work)
 {
     {
@@ -261,32 +227,31 @@ void sqliteSettleCopy(const SessionTarget &target, const QString &file, const QS
         SqliteSession undo(copyTarget);
     }
     SqliteFile copy(work, file, SqliteFile::Mode::ReadWrite);
+    // connections that keep an undo log beside the data find its table where it was
+    const QString live = hostPath(target.storedFile);
+    if (QFileInfo(live).isFile()) {
+        SqliteFile catalogue(live, target.storedFile, SqliteFile::Mode::ReadOnly);
+        const QStringList undoTable =
+            catalogue.column(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = 'zundo'"));
+        if (!undoTable.isEmpty() &&
+            copy.column(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'zundo'"))
+                .isEmpty())
+            copy.exec(undoTable.first());
+    }
     const QStringList problems = copy.integrityProblems();
     if (!problems.isEmpty())
         throw damagedCatalogue(file, problems.join(u'\n'));
+    copy.exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
 }
 
 // Puts the checked copy `work` in place of the catalogue's content, in one step.
-void sqliteApplyCopy(const SessionTarget &target, const QString &work, const QString &name)
+void sqliteApplyCopy(const SessionTarget &target, const QString &work)
 {
-    const QString live = hostPath(target.storedFile);
-    if (!QFileInfo(live).isFile())
-        createCatalogue(target);
     // the program's own idle connections go before the catalogue changes under them
     clearSessionPool();
-    SqliteFile copy(work, name, SqliteFile::Mode::ReadWrite);
-    SqliteFile catalogue(live, target.storedFile, SqliteFile::Mode::ReadWrite);
-    // connections that keep an undo log beside the data find its table where it was
-    const QStringList undoTable =
-        catalogue.column(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = 'zundo'"));
-    if (!undoTable.isEmpty() &&
-        copy.column(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'zundo'")).isEmpty())
-        copy.exec(undoTable.first());
     // asked again at the last moment: the checks before took a while
     refuseWhileInTransaction(target);
-    copyPages(catalogue, copy);
-    if (catalogue.column(QStringLiteral("PRAGMA journal_mode")).value(0) != QLatin1String("wal"))
-        catalogue.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+    replaceCatalogueContent(target, work);
     forgetTableInfo();
 }
 
@@ -297,7 +262,7 @@ void sqliteRestore(const SessionTarget &target, const QString &file, const QStri
     TemporaryFile work{file + QStringLiteral(".restore.tmp"), true};
     sqlitePrepareCopy(file, source, work.path);
     sqliteSettleCopy(target, file, source, work.path);
-    sqliteApplyCopy(target, work.path, file);
+    sqliteApplyCopy(target, work.path);
 }
 
 // ---------------------------------------------------------------- server engine
@@ -442,17 +407,6 @@ void postgresRestore(const SessionTarget &target, const QString &file, const QSt
 
 // ---------------------------------------------------------------- sets
 
-QByteArray fileDigest(const QString &file)
-{
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly))
-        refuse(QStringLiteral("Cannot read the backup file \"%1\".").arg(QDir::toNativeSeparators(file)));
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (!hash.addData(&f))
-        refuse(QStringLiteral("Cannot read the backup file \"%1\".").arg(QDir::toNativeSeparators(file)));
-    return hash.result().toHex();
-}
-
 const QByteArray setMarkHeader = "ZAVRO BACKUP SET 1";
 
 // The mark of a set: its header, the moment it was taken, then one line per file: its name in
@@ -582,80 +536,87 @@ QString workFileOf(const QString &root, const QString &catalogue)
     return hostPath(catalogueFile(catalogue, root + QStringLiteral("\\DODERI\\ALTRO\\DITTE.mdf")));
 }
 
-struct WorkFolder {
-    QString path;
-    ~WorkFolder() { QDir(path).removeRecursively(); }
-};
-
 void sqliteRestoreSet(const QList<BackupSetMember> &members, const QString &markFile, bool &begun,
                       const BackupSetStep &step)
 {
-    WorkFolder work{markFile + QStringLiteral(".restore")};
-    QDir(work.path).removeRecursively();
-    const QString copies = work.path + QStringLiteral("/copies");
-    const QString kept = work.path + QStringLiteral("/kept");
-    QStringList copy;
-    QStringList before;
-    for (const BackupSetMember &m : members) {
-        copy << workFileOf(copies, m.target.catalogue);
-        before << workFileOf(kept, m.target.catalogue);
-    }
+    // the work folder, held while the restore runs: a workstation that starts meanwhile is
+    // refused, and a restore stopped halfway is finished or undone as a unit at the next start
+    RestoreWork work(markFile + QStringLiteral(".restore"));
+    const QString copies = work.path() + QStringLiteral("/copies");
+    const QString kept = work.path() + QStringLiteral("/kept");
+    QList<RestoreJournalEntry> entries;
+    for (const BackupSetMember &m : members)
+        entries << RestoreJournalEntry{m.target, true, workFileOf(copies, m.target.catalogue),
+                                       workFileOf(kept, m.target.catalogue)};
     // every copy made and checked before anything changes
     for (qsizetype i = 0; i < members.size(); ++i)
-        sqlitePrepareCopy(members[i].file, members[i].target.catalogue, copy[i]);
+        sqlitePrepareCopy(members[i].file, members[i].target.catalogue, entries[i].copy);
     for (qsizetype i = 0; i < members.size(); ++i) {
         if (step)
             step(members[i].target.catalogue);
-        sqliteSettleCopy(members[i].target, members[i].file, members[i].target.catalogue, copy[i]);
+        sqliteSettleCopy(members[i].target, members[i].file, members[i].target.catalogue, entries[i].copy);
     }
     keepOthersOut(members);
     for (const BackupSetMember &m : members)
         refuseWhileInTransaction(m.target);
     // the catalogues as they are, kept aside to be put back
-    QList<bool> existed;
-    for (qsizetype i = 0; i < members.size(); ++i) {
-        const QString live = hostPath(members[i].target.storedFile);
-        existed << QFileInfo(live).isFile();
-        if (!existed.last())
+    for (RestoreJournalEntry &e : entries) {
+        const QString live = hostPath(e.target.storedFile);
+        e.existed = QFileInfo(live).isFile();
+        if (!e.existed)
             continue;
-        QDir().mkpath(QFileInfo(before[i]).path());
-        SqliteFile source(live, members[i].target.storedFile, SqliteFile::Mode::ReadOnly);
-        SqliteFile keep(before[i], before[i], SqliteFile::Mode::Create);
+        QDir().mkpath(QFileInfo(e.kept).path());
+        SqliteFile source(live, e.target.storedFile, SqliteFile::Mode::ReadOnly);
+        SqliteFile keep(e.kept, e.kept, SqliteFile::Mode::Create);
         keep.exec(QStringLiteral("PRAGMA synchronous=OFF"));
         copyPages(keep, source);
+        keep.exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
     }
+    work.begin(entries);
     begun = true;
     qsizetype done = 0;
-    const auto putBack = [&] {
+    try {
+        for (; done < members.size(); ++done) {
+            if (step)
+                step(members[done].target.catalogue);
+            sqliteApplyCopy(members[done].target, entries[done].copy);
+        }
+    } catch (const std::exception &failure) {
+        // every catalogue put back as it was; what cannot be is settled at the next start, the
+        // journal deciding (undo, unless it could not even be told so)
+        try {
+            work.decideUndo();
+        } catch (const std::exception &) {
+        }
         QStringList notBack;
         for (qsizetype i = 0; i < done; ++i) {
             try {
-                if (existed[i])
-                    sqliteApplyCopy(members[i].target, before[i], members[i].target.catalogue);
+                clearSessionPool();
+                if (entries[i].existed)
+                    replaceCatalogueContent(entries[i].target, entries[i].kept);
+                else
+                    dropCatalogue(entries[i].target);
             } catch (const std::exception &) {
                 notBack << members[i].target.catalogue;
             }
         }
-        return notBack;
-    };
-    try {
-        for (; done < members.size(); ++done)
-            sqliteApplyCopy(members[done].target, copy[done], members[done].file);
-    } catch (const DbException &e) {
-        const QStringList notBack = putBack();
-        DbError error = e.error();
+        forgetTableInfo();
+        if (notBack.isEmpty())
+            work.end();
+        const auto *dbFailure = dynamic_cast<const DbException *>(&failure);
+        DbError error = dbFailure ? dbFailure->error() : DbError{adErrGeneralFailure, backupSource, {}, {}, 0};
+        const QString why = dbFailure ? dbFailure->error().description : QString::fromUtf8(failure.what());
         error.description =
             notBack.isEmpty()
                 ? QStringLiteral("The database %1 could not be restored: %2\nEvery database was put back as it was.")
-                      .arg(members[done].target.catalogue, e.error().description)
+                      .arg(members[done].target.catalogue, why)
                 : QStringLiteral("The database %1 could not be restored: %2\nThe databases %3 could not be put back "
-                                 "as they were and hold the backup's rows.")
-                      .arg(members[done].target.catalogue, e.error().description, notBack.join(QStringLiteral(", ")));
+                                 "as they were: when the program starts again it puts every database back as it "
+                                 "was, or as the backup.")
+                      .arg(members[done].target.catalogue, why, notBack.join(QStringLiteral(", ")));
         throw DbException(error);
-    } catch (...) {
-        putBack();
-        throw;
     }
+    work.end();
 }
 
 void postgresRestoreSet(const QList<BackupSetMember> &members, bool &begun, const BackupSetStep &step)
@@ -711,6 +672,22 @@ void backupCatalogue(const SessionTarget &target, const QString &file)
         sqliteBackup(target, file);
     else
         postgresBackup(target, file);
+}
+
+bool writeAttachableCopy(const SessionTarget &target, const QString &backupFile, const QString &copyFile)
+{
+    if (target.engine != EngineKind::SQLite)
+        return false;
+    // the embedded engine's backup is the catalogue's database file itself, taken whole
+    requireBackupFile(backupFile);
+    const QString part = copyFile + QStringLiteral(".part");
+    QFile::remove(part);
+    if (!QFile::copy(backupFile, part) || (QFile::exists(copyFile) && !QFile::remove(copyFile)) ||
+        !QFile::rename(part, copyFile)) {
+        QFile::remove(part);
+        refuse(QStringLiteral("The copy of the database %1 could not be written.").arg(target.catalogue));
+    }
+    return true;
 }
 
 void restoreCatalogue(const SessionTarget &target, const QString &file, const QString &source)

@@ -24,6 +24,11 @@ namespace db
 // Writes the backup of the catalogue into `file` (a host path).
 void backupCatalogue(const SessionTarget &target, const QString &file);
 
+// Writes `copyFile` (a host path) beside the catalogue's backup `backupFile`: a database file
+// of the catalogue that the embedded engine opens as it is. False, writing nothing, on the
+// server engine, which keeps no catalogue as a file of its own.
+bool writeAttachableCopy(const SessionTarget &target, const QString &backupFile, const QString &copyFile);
+
 // Replaces the content of the catalogue with the backup in `file` (a host path), taken of
 // the catalogue `source` (the target's own when empty): the backup must be whole and be one
 // of that catalogue. On the embedded engine it is refused while a transaction of the lock
@@ -59,9 +64,12 @@ void backupCatalogueSet(const QList<BackupSetMember> &members, const QString &ma
 // the catalogues are ended (the server engine) or name the processes that use them and refuse
 // (the embedded engine, which cannot end them). Then the catalogues are replaced: the server
 // engine in one transaction, which first takes every table of them for itself; the embedded
-// engine file by file, the catalogues as they were kept aside and put back when one fails.
-// `begun` is set once the catalogues began to be replaced (the program's own connections to
-// them are gone by then, whatever the outcome). Throws on failure.
+// engine file by file as one unit (CatalogueRestoreJournal.h): the catalogues as they were
+// kept aside and put back when one fails, and a restore stopped halfway finished or undone
+// whole at the next start. `step` is told each catalogue as it is checked and, on the embedded
+// engine, as it is replaced. `begun` is set once the catalogues began to be replaced (the
+// program's own connections to them are gone by then, whatever the outcome). Throws on
+// failure.
 void restoreCatalogueSet(const QList<BackupSetMember> &members, const QString &markFile, bool &begun,
                          const BackupSetStep &step = {});
 
