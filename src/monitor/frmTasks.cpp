@@ -157,6 +157,22 @@ frmTasks::frmTasks(QWidget *parent) : WorkWindow(QStringLiteral("frmTasks"), QSt
                               QStringLiteral("Purge"), QStringLiteral("Messaggio"), QStringLiteral("Simulazione"),
                               QStringLiteral("BI"), QStringLiteral("Aiuto"), QStringLiteral("AI")});
     ui::Band &band = ActiveBar31->Bands(QStringLiteral("Principale"));
+    // The tools keep their names; what the bar shows is Italian (the dictionary's window
+    // texts give the other languages).
+    const char *const captions[][3] = {{"Zoom", "Ingrandisci", "Allarga o restringe il monitor"},
+                                       {"Update", "Aggiorna", "Aggiorna l'elenco"},
+                                       {"Connesso", "Connesso", "Collegamento al Centro Informazioni"},
+                                       {"Purge", "Pulizia", "Elimina le righe scadute"},
+                                       {"Messaggio", "Messaggio", "Scrive un messaggio a un altro utente"},
+                                       {"Simulazione", "Simulazione", "Simulazione"},
+                                       {"BI", "BI", "Business Intelligence"},
+                                       {"Aiuto", "Aiuto", "Legenda"},
+                                       {"AI", "AI", "Azzera il monitor"}};
+    for (const auto &[name, caption, tip] : captions) {
+        ui::Tool &t = band.Tools(QString::fromLatin1(name));
+        t.setCaption(QString::fromUtf8(caption));
+        t.setToolTipText(QString::fromUtf8(tip));
+    }
     band.addTool(QStringLiteral("Priorità"), ui::ComboBoxTool);
     band.addTool(QStringLiteral("Aziende"), ui::ComboBoxTool).setVisible(false);
     band.addTool(QStringLiteral("Utenti"), ui::ComboBoxTool).setVisible(false);

@@ -1,0 +1,287 @@
+// What a clerk reads on the windows, on an Italian and on a US installation: the program
+// started on its installation file and ADMIN logged in, each window opened as the program
+// opens it, every text it shows collected (captions, labels, buttons, tool tips, tabs, grid
+// headers, list entries, tool captions) and held against the words of the other language.
+
+#include "ShellFixture.h"
+
+#include "analytics/engine/GestAnalit.h"
+#include "core/GlobalConnections.h"
+#include "core/GlobalLocale.h"
+#include "core/GlobalReset.h"
+#include "core/GlobalSession.h"
+#include "core/GlobalWindows.h"
+#include "core/Messages.h"
+#include "core/WindowRequests.h"
+#include "documents/rowwindows/frmDetRig.h"
+#include "jobs/frmComm.h"
+#include "jobs/frmEvas.h"
+#include "jobs/frmSeekComm.h"
+#include "lookup/frmSeekCF.h"
+#include "lookup/frmSeekXXX.h"
+#include "monitor/TasksManager.h"
+#include "monitor/frmDashboard.h"
+#include "monitor/frmTasks.h"
+#include "platform/db/Session.h"
+#include "platform/ui/TestPrompt.h"
+#include "platform/widgets/CommandBar.h"
+#include "platform/widgets/DataControl.h"
+#include "platform/widgets/DataGrid.h"
+#include "printing/frmSqlXX.h"
+#include "shell/Login.h"
+#include "shell/MdMainXJ.h"
+#include "shell/PrincTesor.h"
+#include "support/LookupChoice.h"
+#include "support/ModalRunner.h"
+#include "treasury/frmTesMov.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QChart>
+#include <QChartView>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLegend>
+#include <QLegendMarker>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QRegularExpression>
+#include <QTabWidget>
+#include <QTableView>
+
+namespace
+{
+
+QString plainText(QString text)
+{
+    return text.remove(u'&').simplified();
+}
+
+// Every text `window` shows: its caption, the texts and tool tips of its visible controls,
+// tab captions, grid and list headers, list entries, and the captions and tips of its tools.
+QStringList shownTexts(QWidget *window)
+{
+    QStringList texts{window->windowTitle()};
+    const auto add = [&texts](const QString &text) {
+        if (!plainText(text).isEmpty())
+            texts << plainText(text);
+    };
+    const auto shown = [window](QWidget *w) { return w == window || w->isVisibleTo(window); };
+    for (QWidget *w : window->findChildren<QWidget *>()) {
+        if (!shown(w))
+            continue;
+        add(w->toolTip());
+        if (auto *label = qobject_cast<QLabel *>(w))
+            add(label->text());
+        else if (auto *button = qobject_cast<QAbstractButton *>(w))
+            add(button->text());
+        else if (auto *frame = qobject_cast<QGroupBox *>(w))
+            add(frame->title());
+        else if (auto *tabs = qobject_cast<QTabWidget *>(w))
+            for (int i = 0; i < tabs->count(); ++i)
+                add(tabs->tabText(i));
+        else if (auto *combo = qobject_cast<QComboBox *>(w))
+            for (int i = 0; i < combo->count(); ++i)
+                add(combo->itemText(i));
+        else if (auto *view = qobject_cast<QTableView *>(w))
+            if (view->model() && !view->horizontalHeader()->isHidden())
+                for (int c = 0; c < view->model()->columnCount(); ++c)
+                    if (!view->isColumnHidden(c))
+                        add(view->model()->headerData(c, Qt::Horizontal).toString());
+    }
+    for (ui::CommandBar *bar : window->findChildren<ui::CommandBar *>()) {
+        if (!shown(bar))
+            continue;
+        for (int b = 0; b < bar->BandCount(); ++b) {
+            if (!bar->Bands(b).Visible())
+                continue;
+            for (ui::Tool *tool : bar->Bands(b).tools()) {
+                if (!tool->Visible())
+                    continue;
+                add(tool->Caption());
+                add(tool->ToolTipText());
+                for (int i = 0; i < tool->CBListCount(); ++i)
+                    add(tool->CBList(i));
+            }
+        }
+    }
+    return texts;
+}
+
+// Capitalised Italian words of the program's windows that no English window shows (data is
+// written in capitals and stays out of it).
+const QStringList italianWords = {
+    QStringLiteral("Descrizione"), QStringLiteral("Codice"),     QStringLiteral("Cliente"),
+    QStringLiteral("Nominativo"),  QStringLiteral("Indirizzo"),  QStringLiteral("Causale"),
+    QStringLiteral("Stampa"),      QStringLiteral("Uscita"),     QStringLiteral("Messaggio"),
+    QStringLiteral("Simulazione"), QStringLiteral("Aiuto"),      QStringLiteral("Importo"),
+    QStringLiteral("Quantità"),    QStringLiteral("Scadenza"),   QStringLiteral("Conferma"),
+    QStringLiteral("Fattura"),     QStringLiteral("Ricerca"),    QStringLiteral("Elenco"),
+    QStringLiteral("Totale"),      QStringLiteral("Risorsa"),    QStringLiteral("Banca"),
+    QStringLiteral("Prezzo"),      QStringLiteral("Sconto"),     QStringLiteral("Articolo"),
+    QStringLiteral("Aggiorna"),    QStringLiteral("Visualizza"), QStringLiteral("Ordinamento"),
+    QStringLiteral("Commessa"),    QStringLiteral("Movimento"),  QStringLiteral("Seleziona"),
+    QStringLiteral("Anteprima"),   QStringLiteral("Inserisce"),  QStringLiteral("Documento")};
+
+// The Italian words of `texts` that `italianWords` lists.
+QStringList italianIn(const QStringList &texts)
+{
+    QStringList found;
+    for (const QString &text : texts)
+        for (const QString &word : italianWords)
+            if (text.contains(QRegularExpression(QStringLiteral("\\b") + word + QStringLiteral("\\b"))))
+                found << text;
+    found.removeDuplicates();
+    return found;
+}
+
+// The entries of `forbidden` that `texts` holds whole.
+QStringList foundIn(const QStringList &texts, const QStringList &forbidden)
+{
+    QStringList found;
+    for (const QString &text : forbidden)
+        if (texts.contains(plainText(text)))
+            found << text;
+    return found;
+}
+
+class WindowWordsTest : public ShellTest, public ::testing::WithParamInterface<const char *>
+{
+protected:
+    QString installationCountry() const override { return QString::fromLatin1(GetParam()); }
+    bool us() const { return installationCountry() == QLatin1String("US"); }
+
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        setPassword(QStringLiteral("ADMIN"), QStringLiteral("segreto-lungo"));
+    }
+    void TearDown() override
+    {
+        frmSeekXXX::setModalRunner({});
+        if (PrincTesor *main = mainWindow())
+            for (QMdiSubWindow *sub : main->mdiArea()->subWindowList())
+                delete sub;
+        ShellTest::TearDown();
+    }
+
+    static PrincTesor *mainWindow()
+    {
+        return qobject_cast<PrincTesor *>(GWindows().Finestre.item(QStringLiteral("Zero")));
+    }
+    // The program started and ADMIN logged in on 15 March 2026; `onLogin` reads the login.
+    PrincTesor *start(const std::function<void(Login &)> &onLogin = {})
+    {
+        GConnections().ConnDizion.reset();
+        GConnections().ConnDitte.reset();
+        resetGlobals();
+        GSession().DataLavoro = us() ? QStringLiteral("031526") : QStringLiteral("150326");
+        LoginScript script([&](Login &login) {
+            if (onLogin)
+                onLogin(login);
+            typeLogin(login, QStringLiteral("ADMIN"), QStringLiteral("segreto-lungo"));
+        });
+        Main();
+        return mainWindow();
+    }
+    template <typename W> W *click(PrincTesor *main, const QString &band, const QString &tool)
+    {
+        main->ActiveBarPrc->click(band, tool);
+        QCoreApplication::processEvents();
+        for (QMdiSubWindow *sub : main->mdiArea()->subWindowList())
+            if (auto *w = qobject_cast<W *>(sub->widget()))
+                return w;
+        return nullptr;
+    }
+
+    // Holds a window's texts against the other language: an Italian installation shows none
+    // of `english`, a US one none of `italian` nor any Italian word of the list above; each
+    // of `wanted` (Italian, English) shows in the installation's language.
+    void expectWords(const char *window, const QStringList &texts, const QStringList &italian,
+                     const QStringList &english, const QList<std::pair<const char *, const char *>> &wanted = {})
+    {
+        SCOPED_TRACE(window);
+        if (us()) {
+            EXPECT_EQ(foundIn(texts, italian), QStringList()) << texts.join(u'|').toStdString();
+            EXPECT_EQ(italianIn(texts), QStringList()) << texts.join(u'|').toStdString();
+        } else {
+            EXPECT_EQ(foundIn(texts, english), QStringList()) << texts.join(u'|').toStdString();
+        }
+        for (const auto &[it, en] : wanted) {
+            const QString text = plainText(QString::fromUtf8(us() ? en : it));
+            EXPECT_TRUE(texts.contains(text)) << text.toStdString() << " in " << texts.join(u'|').toStdString();
+        }
+        if (qEnvironmentVariableIsSet("ZAVRO_WORDS_DUMP"))
+            std::cout << window << ": " << texts.join(QStringLiteral(" | ")).toStdString() << "\n";
+    }
+};
+
+std::string countryName(const ::testing::TestParamInfo<const char *> &info)
+{
+    return info.param;
+}
+
+} // namespace
+
+TEST_P(WindowWordsTest, TheLoginTheMainWindowAndTheMonitor)
+{
+    ui::TestPrompt prompt;
+    QStringList login;
+    PrincTesor *main = start([&](Login &l) { login = shownTexts(&l); });
+    ASSERT_NE(main, nullptr) << prompt.describe().toStdString();
+    expectWords("Login", login, {QStringLiteral("Utente"), QStringLiteral("Azienda")}, {},
+                {{"Utente", "User"}});
+    // the main window's caption names the program in the user's language
+    EXPECT_TRUE(main->windowTitle().contains(us() ? QStringLiteral("Treasury and Analytical Accounting")
+                                                  : QStringLiteral("Tesoreria e Contabilità Analitica")))
+        << main->windowTitle().toStdString();
+
+    // the monitor, as the start-up opened it
+    auto *monitor = qobject_cast<frmTasks *>(GWindows().Finestre.item(QStringLiteral("ZeroZero")));
+    ASSERT_NE(monitor, nullptr) << prompt.describe().toStdString();
+    expectWords("Monitor", shownTexts(monitor),
+                {QStringLiteral("Messaggio"), QStringLiteral("Simulazione"), QStringLiteral("Aiuto")},
+                {QStringLiteral("Update"), QStringLiteral("Zoom")}, {{"Aggiorna", "Update"}});
+}
+
+TEST_P(WindowWordsTest, TheBankMovementsAndTheirPickers)
+{
+    ui::TestPrompt prompt;
+    PrincTesor *main = start();
+    ASSERT_NE(main, nullptr) << prompt.describe().toStdString();
+    frmTesMov *w = click<frmTesMov>(main, QStringLiteral("zToolbarT"), QStringLiteral("Movimenti Tesoreria"));
+    ASSERT_NE(w, nullptr) << prompt.describe().toStdString();
+    // the month bar under the slider
+    EXPECT_EQ(w->Label1->text().simplified(), us() ? QStringLiteral("Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec")
+                                                   : QStringLiteral("Gen Feb Mar Apr Mag Giu Lug Ago Set Ott Nov Dic"));
+    // the pickers of the bank and of the causal
+    QStringList banks;
+    QStringList causals;
+    frmSeekXXX::setModalRunner([&](frmSeekXXX &lookup) {
+        if (lookup.Tag() == QLatin1String("Risorse Tesoreria"))
+            banks = shownTexts(&lookup);
+        else
+            causals = shownTexts(&lookup);
+    });
+    w->ActiveBar21->Bands(QStringLiteral("Principale")).Tools(QStringLiteral("Crea")).Click();
+    w->Command2->click();
+    w->Command1->click();
+    frmSeekXXX::setModalRunner({});
+    w->SSTab1->setCurrentIndex(1);
+    QCoreApplication::processEvents();
+    expectWords("frmTesMov", shownTexts(w), {}, {}, {{"Entrata", "Receipt"}, {"Uscita", "Payment"}});
+    // the two amount boxes say which amount each holds
+    EXPECT_EQ(w->findChild<QLabel *>(QStringLiteral("LabelMaskEdBox3"))->text(),
+              us() ? QStringLiteral("Receipt in currency") : QStringLiteral("Entrata in valuta"));
+    EXPECT_EQ(w->findChild<QLabel *>(QStringLiteral("LabelMaskEdBox5"))->text(),
+              us() ? QStringLiteral("Payment in currency") : QStringLiteral("Uscita in valuta"));
+    expectWords("Bank picker", banks, {QStringLiteral("Nominativo Risorsa/Banca")}, {},
+                {{"Nominativo Risorsa/Banca", "Resource/Bank name"}});
+    expectWords("Causal picker", causals, {QStringLiteral("Causale")}, {}, {{"Causale", "Transaction type"}});
+}
+
+INSTANTIATE_TEST_SUITE_P(Countries, WindowWordsTest, ::testing::Values("IT", "US"), countryName);
