@@ -158,6 +158,7 @@ frmComm::frmComm(QWidget *parent) : WorkWindow(QStringLiteral("frmComm"), QStrin
         layout->setContentsMargins(0, 0, 0, 0);
         const auto box = [&](const char *name, const char *caption, const char *toolTip, int width) {
             auto *label = new QLabel(QString::fromUtf8(caption), row);
+            label->setObjectName(QStringLiteral("Label") + QString::fromLatin1(name));
             auto *b = new ui::MaskEdBox(row);
             b->setObjectName(QString::fromLatin1(name));
             b->setToolTipText(QString::fromUtf8(toolTip));
@@ -328,6 +329,26 @@ frmComm::frmComm(QWidget *parent) : WorkWindow(QStringLiteral("frmComm"), QStrin
     ActiveBar23 = addPageToolbar(QStringLiteral("ActiveBar23"),
                                  {QStringLiteral("Lista Prelievo"), QStringLiteral("Scheda Prodotto"),
                                   QStringLiteral("Calcola Medie"), QStringLiteral("Varie")});
+    // what each header and job tool does, in its tip
+    const char *const headerTips[][2] = {{"Allegati", "Documenti allegati alla commessa"},
+                                         {"Note", "Note della commessa"},
+                                         {"Note Offerta", "Note dell'offerta"},
+                                         {"Calcola", "Calcola i totali della commessa"},
+                                         {"Dati Trasp.", "Dati di trasporto"},
+                                         {"Dati Cont.", "Dati contabili e pagamento"},
+                                         {"Totali", "Totali della commessa"},
+                                         {"L.S.", "Listini speciali"},
+                                         {"Scadenz.", "Scadenze della commessa"},
+                                         {"Scadenzario", "Scadenzario del cliente"},
+                                         {"Calcola Prezzi Acq.", "Calcola i prezzi di acquisto delle righe"}};
+    for (const auto &[tool, tip] : headerTips)
+        commTip(ActiveBar21->Bands(commBand), tool, tip);
+    const char *const jobTips[][2] = {{"Lista Prelievo", "Liste di prelievo della commessa"},
+                                      {"Scheda Prodotto", "Scheda del prodotto"},
+                                      {"Calcola Medie", "Calcola i tempi e i costi medi"},
+                                      {"Varie", "Costi e lavorazioni varie"}};
+    for (const auto &[tool, tip] : jobTips)
+        commTip(ActiveBar23->Bands(commBand), tool, tip);
     Stoplight = new QLabel;
     Stoplight->setObjectName(QStringLiteral("Stoplight"));
     tools->addWidget(Stoplight, 0, Qt::AlignRight);

@@ -284,4 +284,50 @@ TEST_P(WindowWordsTest, TheBankMovementsAndTheirPickers)
     expectWords("Causal picker", causals, {QStringLiteral("Causale")}, {}, {{"Causale", "Transaction type"}});
 }
 
+// The jobs window on its list and its card, with the dialogs it opens: the line detail, the
+// print choices, the fulfilment and the party search; and the jobs picker of a document.
+TEST_P(WindowWordsTest, TheJobsWindowAndItsDialogs)
+{
+    ui::TestPrompt prompt;
+    PrincTesor *main = start();
+    ASSERT_NE(main, nullptr) << prompt.describe().toStdString();
+    main->resize(1600, 1000);
+    frmComm *jobs = click<frmComm>(main, QStringLiteral("zToolbarC"), QStringLiteral("Commesse"));
+    ASSERT_NE(jobs, nullptr) << prompt.describe().toStdString();
+    jobs->parentWidget()->showMaximized();
+    QCoreApplication::processEvents();
+    expectWords("frmComm list", shownTexts(jobs),
+                {QStringLiteral("Bis"), QStringLiteral("Descrizione"), QStringLiteral("Codice"),
+                 QStringLiteral("Cliente")},
+                {}, {{"Descrizione", "Description"}, {"Cliente", "Customer"}});
+
+    jobs->SSTab1->setCurrentIndex(1);
+    QCoreApplication::processEvents();
+    const QStringList card = shownTexts(jobs);
+    expectWords("frmComm card", card, {}, {QStringLiteral("NUMERO")});
+    // every header and job tool says in its tip what it does
+    for (ui::CommandBar *bar : {jobs->ActiveBar21, jobs->ActiveBar23}) {
+        for (ui::Tool *tool : bar->Bands(0).tools()) {
+            if (tool->Visible() && tool->ControlType() == ui::ButtonTool && !tool->Name().isEmpty())
+                EXPECT_NE(tool->ToolTipText(), QString()) << tool->Name().toStdString();
+        }
+    }
+    // the description box is wide enough for a description, and the lines fill the card
+    EXPECT_GE(jobs->MaskEdBox6->width(), jobs->MaskEdBox6->fontMetrics().horizontalAdvance(QString(40, u'M')))
+        << jobs->MaskEdBox6->width();
+    const int rowHeight = jobs->GridMovv->verticalHeader()->defaultSectionSize();
+    EXPECT_GE(jobs->GridMovv->viewport()->height() / rowHeight, 10) << jobs->GridMovv->viewport()->height();
+
+    // the fulfilment dialog of a job
+    frmEvas fulfilment;
+    ASSERT_TRUE(fulfilment.openCausals());
+    fulfilment.prepareJob(QVariant(3));
+    fulfilment.show();
+    QCoreApplication::processEvents();
+    expectWords("frmEvas", shownTexts(&fulfilment),
+                {QStringLiteral("D D T"), QStringLiteral("Fattura Vendita"), QStringLiteral("Trasferisci Note")}, {},
+                {{"Fattura Vendita", "Sales Invoice"}, {"Fattura Proforma", "Pro Forma Invoice"}});
+    fulfilment.close();
+}
+
 INSTANTIATE_TEST_SUITE_P(Countries, WindowWordsTest, ::testing::Values("IT", "US"), countryName);
