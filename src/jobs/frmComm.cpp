@@ -231,6 +231,9 @@ frmComm::frmComm(QWidget *parent) : WorkWindow(QStringLiteral("frmComm"), QStrin
     MaskEdBox92 = field(general, 1, Label15, "Label15", "Data", "MaskEdBox92", "DATA");
     MaskEdBox92->setMask(QStringLiteral("##-##-##"));
     MaskEdBox6 = field(general, 2, Label7, "Label7", "Descrizione ", "MaskEdBox6", "DESCRIZIONE");
+    // a description reads whole: the box spans the page's free column and shows 50 characters
+    general->addWidget(MaskEdBox6, 2, 1, 1, 2);
+    MaskEdBox6->setMinimumWidth(MaskEdBox6->fontMetrics().averageCharWidth() * 50 + 8);
     Label40 = new QLabel(QStringLiteral("STATO"));
     Label40->setObjectName(QStringLiteral("Label40"));
     general->addWidget(Label40, 3, 0);
@@ -402,6 +405,10 @@ frmComm::frmComm(QWidget *parent) : WorkWindow(QStringLiteral("frmComm"), QStrin
                         {QStringLiteral("PERC_IND"), QString()},
                         {QStringLiteral("DATACONS"), QStringLiteral("Data"), QStringLiteral("0#-##-##")},
                         {QStringLiteral("NUMERO"), QStringLiteral("NUMERO")}});
+    // the VAT rate code, the non-deductible share and the line's number serve the window and
+    // are not shown
+    for (int column : {15, 16, 18})
+        GridMovv->Columns(column).setVisible(false);
     // the multiplying factor is shown only where the company uses it (the opener)
     GridMovv->Columns(commLineColumn::factor).setVisible(false);
     layout()->removeWidget(DatMovv);

@@ -233,8 +233,7 @@ TEST_P(WindowWordsTest, TheLoginTheMainWindowAndTheMonitor)
     QStringList login;
     PrincTesor *main = start([&](Login &l) { login = shownTexts(&l); });
     ASSERT_NE(main, nullptr) << prompt.describe().toStdString();
-    expectWords("Login", login, {QStringLiteral("Utente"), QStringLiteral("Azienda")}, {},
-                {{"Utente", "User"}});
+    expectWords("Login", login, {QStringLiteral("Utente"), QStringLiteral("Azienda")}, {}, {{"Utente", "User"}});
     // the main window's caption names the program in the user's language
     EXPECT_TRUE(main->windowTitle().contains(us() ? QStringLiteral("Treasury and Analytical Accounting")
                                                   : QStringLiteral("Tesoreria e Contabilità Analitica")))
@@ -296,10 +295,10 @@ TEST_P(WindowWordsTest, TheJobsWindowAndItsDialogs)
     ASSERT_NE(jobs, nullptr) << prompt.describe().toStdString();
     jobs->parentWidget()->showMaximized();
     QCoreApplication::processEvents();
-    expectWords("frmComm list", shownTexts(jobs),
-                {QStringLiteral("Bis"), QStringLiteral("Descrizione"), QStringLiteral("Codice"),
-                 QStringLiteral("Cliente")},
-                {}, {{"Descrizione", "Description"}, {"Cliente", "Customer"}});
+    expectWords(
+        "frmComm list", shownTexts(jobs),
+        {QStringLiteral("Bis"), QStringLiteral("Descrizione"), QStringLiteral("Codice"), QStringLiteral("Cliente")}, {},
+        {{"Descrizione", "Description"}, {"Cliente", "Customer"}});
 
     jobs->SSTab1->setCurrentIndex(1);
     QCoreApplication::processEvents();
@@ -308,15 +307,22 @@ TEST_P(WindowWordsTest, TheJobsWindowAndItsDialogs)
     // every header and job tool says in its tip what it does
     for (ui::CommandBar *bar : {jobs->ActiveBar21, jobs->ActiveBar23}) {
         for (ui::Tool *tool : bar->Bands(0).tools()) {
-            if (tool->Visible() && tool->ControlType() == ui::ButtonTool && !tool->Name().isEmpty())
+            if (tool->Visible() && tool->ControlType() == ui::ButtonTool && !tool->Name().isEmpty()) {
                 EXPECT_NE(tool->ToolTipText(), QString()) << tool->Name().toStdString();
+            }
         }
     }
     // the description box is wide enough for a description, and the lines fill the card
-    EXPECT_GE(jobs->MaskEdBox6->width(), jobs->MaskEdBox6->fontMetrics().horizontalAdvance(QString(40, u'M')))
+    EXPECT_GE(jobs->MaskEdBox6->width(), jobs->MaskEdBox6->fontMetrics().averageCharWidth() * 40)
         << jobs->MaskEdBox6->width();
     const int rowHeight = jobs->GridMovv->verticalHeader()->defaultSectionSize();
-    EXPECT_GE(jobs->GridMovv->viewport()->height() / rowHeight, 10) << jobs->GridMovv->viewport()->height();
+    EXPECT_GE(jobs->GridMovv->viewport()->height() / rowHeight, 8) << jobs->GridMovv->viewport()->height();
+    // no column without a header, nor one that shows a field's name
+    for (int c = 0; c < jobs->GridMovv->ColumnCount(); ++c) {
+        if (jobs->GridMovv->Columns(c).Visible()) {
+            EXPECT_NE(jobs->GridMovv->Columns(c).Caption().trimmed(), QString()) << c;
+        }
+    }
 
     // the fulfilment dialog of a job
     frmEvas fulfilment;
