@@ -336,4 +336,29 @@ TEST_P(WindowWordsTest, TheJobsWindowAndItsDialogs)
     fulfilment.close();
 }
 
+// The dashboard: its tools, the bank accounts' caption and the legend of revenues and expenses.
+TEST_P(WindowWordsTest, TheDashboard)
+{
+    ui::TestPrompt prompt;
+    PrincTesor *main = start();
+    ASSERT_NE(main, nullptr) << prompt.describe().toStdString();
+    main->ActiveBarPrc->click(QStringLiteral("zToolbarT"), QStringLiteral("Dashboard"));
+    QCoreApplication::processEvents();
+    frmDashboard *dashboard = nullptr;
+    for (QWidget *w : QApplication::allWidgets())
+        if (auto *x = qobject_cast<frmDashboard *>(w))
+            dashboard = x;
+    ASSERT_NE(dashboard, nullptr) << prompt.describe().toStdString();
+    expectWords("frmDashboard", shownTexts(dashboard),
+                {QStringLiteral("Stampa"), QStringLiteral("Uscita"), QStringLiteral("CONTI CORRENTI BANCARI")}, {},
+                {{"CONTI CORRENTI BANCARI", "BANK CURRENT ACCOUNTS"}, {"Uscita", "Exit"}});
+    // the revenues and the expenses side by side, in the chart's legend and its tip
+    QStringList legend;
+    for (QLegendMarker *marker : dashboard->MSChart3->chart()->legend()->markers())
+        legend << marker->label();
+    EXPECT_EQ(legend, us() ? (QStringList{QStringLiteral("Revenues"), QStringLiteral("Expenses")})
+                           : (QStringList{QStringLiteral("Ricavi"), QStringLiteral("Costi")}));
+    delete dashboard;
+}
+
 INSTANTIATE_TEST_SUITE_P(Countries, WindowWordsTest, ::testing::Values("IT", "US"), countryName);
