@@ -883,6 +883,11 @@ void frmComm::applyCaptions()
 
 void frmComm::showEvent(QShowEvent *event)
 {
+    // the header takes the height its fields need and the lines every row of height left: the
+    // header's pages do not grow with their largest text box (the customer reference's notes)
+    if (auto *header = findChild<QWidget *>(QStringLiteral("FrameTestata"));
+        header && header->maximumHeight() == QWIDGETSIZE_MAX)
+        header->setMaximumHeight(header->minimumSizeHint().height());
     WorkWindow::showEvent(event);
     // the window comes back to the front when its frame becomes the active one of the main
     // window's client area

@@ -218,24 +218,31 @@ frmTasks::frmTasks(QWidget *parent) : WorkWindow(QStringLiteral("frmTasks"), QSt
     Image2->setObjectName(QStringLiteral("Image2"));
     Image3 = new QLabel;
     Image3->setObjectName(QStringLiteral("Image3"));
+    // the legend's texts are named Label1 ... Label15, in the order they show, so that the
+    // dictionary's window texts reach them
+    int labelNumber = 0;
+    const auto named = [&labelNumber](QLabel *label) {
+        label->setObjectName(QStringLiteral("Label") + QString::number(++labelNumber));
+        return label;
+    };
     legend->addWidget(Image2, 0, 0);
-    legend->addWidget(new QLabel(QStringLiteral("Allarmi")), 0, 1);
+    legend->addWidget(named(new QLabel(QStringLiteral("Allarmi"))), 0, 1);
     legend->addWidget(Image3, 1, 0);
-    legend->addWidget(new QLabel(QStringLiteral("Area Tecnica, Messaggi")), 1, 1);
-    legend->addWidget(new QLabel(QStringLiteral("Descrizione:")), 2, 0, 1, 2);
-    legend->addWidget(legendSwatch(QStringLiteral("Area Commerciale"), rgb(255, 224, 192)), 3, 0, 1, 2);
-    legend->addWidget(legendSwatch(QStringLiteral("Area Tecnica"), rgb(230, 237, 255)), 4, 0, 1, 2);
-    legend->addWidget(legendSwatch(QStringLiteral("Pagina Web"), rgb(192, 192, 255)), 5, 0, 1, 2);
-    legend->addWidget(legendSwatch(QStringLiteral("Allarme"), rgb(255, 192, 192)), 6, 0, 1, 2);
-    legend->addWidget(legendSwatch(QStringLiteral("Messaggio"), rgb(192, 255, 192)), 7, 0, 1, 2);
-    legend->addWidget(legendSwatch(QStringLiteral("Consiglio"), rgb(255, 192, 255)), 8, 0, 1, 2);
-    legend->addWidget(legendSwatch(QStringLiteral("AI"), rgb(230, 237, 255)), 9, 0, 1, 2);
-    legend->addWidget(new QLabel(QStringLiteral("Priorità:")), 10, 0, 1, 2);
-    legend->addWidget(legendSwatch(QStringLiteral("Bassa"), priorityColour(0)), 11, 0, 1, 2);
-    legend->addWidget(legendSwatch(QStringLiteral("Media"), priorityColour(1)), 12, 0, 1, 2);
-    legend->addWidget(legendSwatch(QStringLiteral("Alta"), priorityColour(2)), 13, 0, 1, 2);
-    auto *about = new QLabel(QStringLiteral("Il Centro Informazioni e Supporto Vi \nmantiene aggiornati sulle "
-                                            "novità, \nnelle diverse aree di competenza."));
+    legend->addWidget(named(new QLabel(QStringLiteral("Area Tecnica, Messaggi"))), 1, 1);
+    legend->addWidget(named(new QLabel(QStringLiteral("Descrizione:"))), 2, 0, 1, 2);
+    legend->addWidget(named(legendSwatch(QStringLiteral("Area Commerciale"), rgb(255, 224, 192))), 3, 0, 1, 2);
+    legend->addWidget(named(legendSwatch(QStringLiteral("Area Tecnica"), rgb(230, 237, 255))), 4, 0, 1, 2);
+    legend->addWidget(named(legendSwatch(QStringLiteral("Pagina Web"), rgb(192, 192, 255))), 5, 0, 1, 2);
+    legend->addWidget(named(legendSwatch(QStringLiteral("Allarme"), rgb(255, 192, 192))), 6, 0, 1, 2);
+    legend->addWidget(named(legendSwatch(QStringLiteral("Messaggio"), rgb(192, 255, 192))), 7, 0, 1, 2);
+    legend->addWidget(named(legendSwatch(QStringLiteral("Consiglio"), rgb(255, 192, 255))), 8, 0, 1, 2);
+    legend->addWidget(named(legendSwatch(QStringLiteral("AI"), rgb(230, 237, 255))), 9, 0, 1, 2);
+    legend->addWidget(named(new QLabel(QStringLiteral("Priorità:"))), 10, 0, 1, 2);
+    legend->addWidget(named(legendSwatch(QStringLiteral("Bassa"), priorityColour(0))), 11, 0, 1, 2);
+    legend->addWidget(named(legendSwatch(QStringLiteral("Media"), priorityColour(1))), 12, 0, 1, 2);
+    legend->addWidget(named(legendSwatch(QStringLiteral("Alta"), priorityColour(2))), 13, 0, 1, 2);
+    auto *about = named(new QLabel(QStringLiteral("Il Centro Informazioni e Supporto Vi \nmantiene aggiornati sulle "
+                                                  "novità, \nnelle diverse aree di competenza.")));
     about->setWordWrap(true);
     legend->addWidget(about, 14, 0, 1, 2);
     Frame1->hide();
