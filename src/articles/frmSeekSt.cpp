@@ -72,8 +72,13 @@ struct SeekStColumn {
 
 void seekStColumns(ui::DataGrid *grid, std::initializer_list<SeekStColumn> columns)
 {
-    for (const SeekStColumn &c : columns)
-        grid->addColumn(QString::fromLatin1(c.field), QString::fromUtf8(c.caption)).setWidth(c.width);
+    for (const SeekStColumn &c : columns) {
+        ui::DataGridColumn &column = grid->addColumn(QString::fromLatin1(c.field), QString::fromUtf8(c.caption));
+        column.setWidth(c.width);
+        // a date column (DATA, DATAIMP, DATACONS) takes the width its dates need, whole
+        if (QLatin1String(c.field).startsWith(QLatin1String("DATA")))
+            column.setFitsContent(true);
+    }
     grid->setHoldLayout(true);
     grid->setAllowUpdate(false);
 }

@@ -87,7 +87,9 @@ void StampaComm(frmComm &w)
         dialog->Label3->setText(QStringLiteral("............."));
         if (card) {
             dialog->Label3->setText(DizionMsg(1371));
-            DizionCmbBx(11, 0, dialog->Combo1);
+            // the words No, Yes, All in every dictionary, "Default" included: the choice's
+            // entries are read by their place (No, Yes, every line)
+            DizionCmbBx(11, 1, dialog->Combo1, -1);
         }
         dialog->Text1->setText(w.ActiveBar22->Bands(0).Tools(QStringLiteral("Anno")).Text());
         dialog->ElabStmpPrs(2, 4, card ? 1 : 0);

@@ -158,6 +158,7 @@ frmComm::frmComm(QWidget *parent) : WorkWindow(QStringLiteral("frmComm"), QStrin
         layout->setContentsMargins(0, 0, 0, 0);
         const auto box = [&](const char *name, const char *caption, const char *toolTip, int width) {
             auto *label = new QLabel(QString::fromUtf8(caption), row);
+            label->setObjectName(QStringLiteral("Label") + QString::fromLatin1(name));
             auto *b = new ui::MaskEdBox(row);
             b->setObjectName(QString::fromLatin1(name));
             b->setToolTipText(QString::fromUtf8(toolTip));
@@ -230,6 +231,9 @@ frmComm::frmComm(QWidget *parent) : WorkWindow(QStringLiteral("frmComm"), QStrin
     MaskEdBox92 = field(general, 1, Label15, "Label15", "Data", "MaskEdBox92", "DATA");
     MaskEdBox92->setMask(QStringLiteral("##-##-##"));
     MaskEdBox6 = field(general, 2, Label7, "Label7", "Descrizione ", "MaskEdBox6", "DESCRIZIONE");
+    // a description reads whole: the box spans the page's free column and shows 50 characters
+    general->addWidget(MaskEdBox6, 2, 1, 1, 2);
+    MaskEdBox6->setMinimumWidth(MaskEdBox6->fontMetrics().averageCharWidth() * 50 + 8);
     Label40 = new QLabel(QStringLiteral("STATO"));
     Label40->setObjectName(QStringLiteral("Label40"));
     general->addWidget(Label40, 3, 0);
@@ -328,6 +332,26 @@ frmComm::frmComm(QWidget *parent) : WorkWindow(QStringLiteral("frmComm"), QStrin
     ActiveBar23 = addPageToolbar(QStringLiteral("ActiveBar23"),
                                  {QStringLiteral("Lista Prelievo"), QStringLiteral("Scheda Prodotto"),
                                   QStringLiteral("Calcola Medie"), QStringLiteral("Varie")});
+    // what each header and job tool does, in its tip
+    const char *const headerTips[][2] = {{"Allegati", "Documenti allegati alla commessa"},
+                                         {"Note", "Note della commessa"},
+                                         {"Note Offerta", "Note dell'offerta"},
+                                         {"Calcola", "Calcola i totali della commessa"},
+                                         {"Dati Trasp.", "Dati di trasporto"},
+                                         {"Dati Cont.", "Dati contabili e pagamento"},
+                                         {"Totali", "Totali della commessa"},
+                                         {"L.S.", "Listini speciali"},
+                                         {"Scadenz.", "Scadenze della commessa"},
+                                         {"Scadenzario", "Scadenzario del cliente"},
+                                         {"Calcola Prezzi Acq.", "Calcola i prezzi di acquisto delle righe"}};
+    for (const auto &[tool, tip] : headerTips)
+        commTip(ActiveBar21->Bands(commBand), tool, tip);
+    const char *const jobTips[][2] = {{"Lista Prelievo", "Liste di prelievo della commessa"},
+                                      {"Scheda Prodotto", "Scheda del prodotto"},
+                                      {"Calcola Medie", "Calcola i tempi e i costi medi"},
+                                      {"Varie", "Costi e lavorazioni varie"}};
+    for (const auto &[tool, tip] : jobTips)
+        commTip(ActiveBar23->Bands(commBand), tool, tip);
     Stoplight = new QLabel;
     Stoplight->setObjectName(QStringLiteral("Stoplight"));
     tools->addWidget(Stoplight, 0, Qt::AlignRight);
@@ -381,6 +405,10 @@ frmComm::frmComm(QWidget *parent) : WorkWindow(QStringLiteral("frmComm"), QStrin
                         {QStringLiteral("PERC_IND"), QString()},
                         {QStringLiteral("DATACONS"), QStringLiteral("Data"), QStringLiteral("0#-##-##")},
                         {QStringLiteral("NUMERO"), QStringLiteral("NUMERO")}});
+    // the VAT rate code, the non-deductible share and the line's number serve the window and
+    // are not shown
+    for (int column : {15, 16, 18})
+        GridMovv->Columns(column).setVisible(false);
     // the multiplying factor is shown only where the company uses it (the opener)
     GridMovv->Columns(commLineColumn::factor).setVisible(false);
     layout()->removeWidget(DatMovv);
@@ -855,6 +883,11 @@ void frmComm::applyCaptions()
 
 void frmComm::showEvent(QShowEvent *event)
 {
+    // the header takes the height its fields need and the lines every row of height left: the
+    // header's pages do not grow with their largest text box (the customer reference's notes)
+    if (auto *header = findChild<QWidget *>(QStringLiteral("FrameTestata"));
+        header && header->maximumHeight() == QWIDGETSIZE_MAX)
+        header->setMaximumHeight(header->minimumSizeHint().height());
     WorkWindow::showEvent(event);
     // the window comes back to the front when its frame becomes the active one of the main
     // window's client area

@@ -99,12 +99,16 @@ frmSeekComm::frmSeekComm(QWidget *parent) : KeyPreviewDialog(parent)
     GridCom->setObjectName(QStringLiteral("GridCom"));
     GridCom->setAllowUpdate(false);
     GridCom->setDataSource(DatCom);
-    GridCom->addColumn(QStringLiteral("NUMERO_DOC"), QStringLiteral("Num."));
-    GridCom->addColumn(QStringLiteral("DATA"), QStringLiteral("Data")).setNumberFormat(QStringLiteral("0#-##-##"));
-    GridCom->addColumn(QStringLiteral("DESCRIZIONE"), QStringLiteral("Descrizione"));
-    GridCom->addColumn(QStringLiteral("CODPROD"), QStringLiteral("Codice Prodotto"));
-    GridCom->addColumn(QStringLiteral("DATACONS"), QStringLiteral("Dt. Cons."))
-        .setNumberFormat(QStringLiteral("0#-##-##"));
+    // the columns named here stay whatever the list's statement reads besides (the quantity,
+    // the VAT), each wide enough for its texts
+    GridCom->addColumn(QStringLiteral("NUMERO_DOC"), QStringLiteral("Num.")).setWidth(700);
+    GridCom->addColumn(QStringLiteral("DATA"), QStringLiteral("Data")).setWidth(1000);
+    GridCom->Columns(1).setNumberFormat(QStringLiteral("0#-##-##"));
+    GridCom->addColumn(QStringLiteral("DESCRIZIONE"), QStringLiteral("Descrizione")).setWidth(5000);
+    GridCom->addColumn(QStringLiteral("CODPROD"), QStringLiteral("Codice Prodotto")).setWidth(2000);
+    GridCom->addColumn(QStringLiteral("DATACONS"), QStringLiteral("Dt. Cons.")).setWidth(1000);
+    GridCom->Columns(4).setNumberFormat(QStringLiteral("0#-##-##"));
+    GridCom->setHoldLayout(true);
     placeInTwips(GridCom, 120, 1440, 11700 - 450, 3000);
 
     DatComm = new ui::DataControl(this);
@@ -125,6 +129,7 @@ frmSeekComm::frmSeekComm(QWidget *parent) : KeyPreviewDialog(parent)
     GridComm->addColumn(QStringLiteral("PREZZ_IVATO"), QStringLiteral("Totale Ivato"))
         .setNumberFormat(QStringLiteral("#,###.#0"));
     GridComm->addColumn(QStringLiteral("DATACONS"), QStringLiteral("Data")).setNumberFormat(QStringLiteral("0#-##-##"));
+    GridComm->setHoldLayout(true);
     placeInTwips(GridComm, 120, 4500, 11700 - 450, 2400);
     GridComm->hide();
     DatMovv = new ui::DataControl(this);

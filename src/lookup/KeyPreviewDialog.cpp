@@ -9,7 +9,12 @@ void KeyPreviewDialog::previewKeysOf(std::initializer_list<QWidget *> controls)
         control->installEventFilter(this);
 }
 
-bool KeyPreviewDialog::previewKey(int key)
+bool KeyPreviewDialog::enterKey(QWidget *)
+{
+    return false;
+}
+
+bool KeyPreviewDialog::previewKey(int key, QObject *from)
 {
     if (key == Qt::Key_F2) {
         confirmByKey();
@@ -19,19 +24,21 @@ bool KeyPreviewDialog::previewKey(int key)
         leaveByKey();
         return true;
     }
+    if (key == Qt::Key_Return || key == Qt::Key_Enter)
+        return enterKey(qobject_cast<QWidget *>(from));
     return false;
 }
 
 bool KeyPreviewDialog::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::KeyPress && previewKey(static_cast<QKeyEvent *>(event)->key()))
+    if (event->type() == QEvent::KeyPress && previewKey(static_cast<QKeyEvent *>(event)->key(), watched))
         return true;
     return QDialog::eventFilter(watched, event);
 }
 
 void KeyPreviewDialog::keyPressEvent(QKeyEvent *event)
 {
-    if (!previewKey(event->key()))
+    if (!previewKey(event->key(), this))
         QDialog::keyPressEvent(event);
 }
 

@@ -33,6 +33,8 @@ namespace
 {
 
 const QString designText = QStringLiteral("Text1");
+// The window's width in twips (its columns' widths, the list's borders and its scroll bar).
+constexpr double seekCFWidth = 12000;
 const QString altraSedeTool = QStringLiteral("Altra Sede");
 
 std::function<void(frmSeekCF &)> &seekCFModalRunner()
@@ -65,7 +67,8 @@ frmSeekCF::frmSeekCF(QWidget *parent) : KeyPreviewDialog(parent)
     setObjectName(QStringLiteral("frmSeekCF"));
     setWindowTitle(QStringLiteral("Ricerca Nominativo"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFixedSize(ui::twipsToPixelsSize(5730, 7845));
+    // wide enough for its columns: a party's name, address and town read whole
+    setFixedSize(ui::twipsToPixelsSize(seekCFWidth, 7845));
 
     ActiveBar21 = new ui::CommandBar(this);
     ActiveBar21->setObjectName(QStringLiteral("ActiveBar21"));
@@ -78,7 +81,7 @@ frmSeekCF::frmSeekCF(QWidget *parent) : KeyPreviewDialog(parent)
         .setToolTipText(QStringLiteral("Conferma (F2)"));
     band.addTool(QStringLiteral("Uscita"), ui::ButtonTool, QStringLiteral("Exit"))
         .setToolTipText(QStringLiteral("Uscita (Esc)"));
-    placeInTwips(ActiveBar21, 0, 0, 5730, 650);
+    placeInTwips(ActiveBar21, 0, 0, seekCFWidth, 650);
 
     MaskEdBox5 =
         searchBox(this, QStringLiteral("MaskEdBox5"), QStringLiteral("Ricerca per Codice Plus"), 585, 840, 1560);
@@ -103,15 +106,18 @@ frmSeekCF::frmSeekCF(QWidget *parent) : KeyPreviewDialog(parent)
     GridSeekCF->setObjectName(QStringLiteral("GridSeekCF"));
     GridSeekCF->setAllowUpdate(false);
     GridSeekCF->setDataSource(DatSeekCF);
-    GridSeekCF->addColumn(QStringLiteral("CODICE"), QStringLiteral("Cod."));
-    GridSeekCF->addColumn(QStringLiteral("NOMINATIVO"), QStringLiteral("Nominativo"));
-    GridSeekCF->addColumn(QStringLiteral("INDIRIZZO"), QStringLiteral("Indirizzo"));
-    GridSeekCF->addColumn(QStringLiteral("CAP"), QStringLiteral("Cap"));
-    GridSeekCF->addColumn(QStringLiteral("LOCALITA"), QStringLiteral("Città"));
-    GridSeekCF->addColumn(QStringLiteral("PROVINCIA"), QStringLiteral("Prov."));
-    GridSeekCF->addColumn(QStringLiteral("CODICEPLUS"), QStringLiteral("Cod. Plus"));
+    const struct {
+        const char *field;
+        const char *caption;
+        int width;
+    } columns[] = {{"CODICE", "Cod.", 800},          {"NOMINATIVO", "Nominativo", 3400},
+                   {"INDIRIZZO", "Indirizzo", 2700}, {"CAP", "Cap", 700},
+                   {"LOCALITA", "Città", 2100},      {"PROVINCIA", "Prov.", 600},
+                   {"CODICEPLUS", "Cod. Plus", 1000}};
+    for (const auto &c : columns)
+        GridSeekCF->addColumn(QString::fromLatin1(c.field), QString::fromUtf8(c.caption)).setWidth(c.width);
     GridSeekCF->setHoldLayout(true);
-    placeInTwips(GridSeekCF, 120, 1395, 5475, 5985);
+    placeInTwips(GridSeekCF, 120, 1395, seekCFWidth - 255, 5985);
 
     vrf = new QLabel(designText, this);
     vrf->setObjectName(QStringLiteral("vrf"));
@@ -208,6 +214,18 @@ void frmSeekCF::confirmByKey()
 void frmSeekCF::leaveByKey()
 {
     Unload();
+}
+
+bool frmSeekCF::enterKey(QWidget *from)
+{
+    const bool searchesOnLeaving =
+        from == MaskEdBox3 || from == MaskEdBox4 ||
+        (GOptions().RicTab && (from == MaskEdBox1 || from == MaskEdBox2 || from == MaskEdBox5));
+    if (searchesOnLeaving)
+        GridSeekCF->setFocus();
+    else
+        ConfermaCF();
+    return true;
 }
 
 bool frmSeekCF::altraSede() const

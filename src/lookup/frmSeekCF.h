@@ -81,6 +81,10 @@ protected:
     // F2 confirms; Esc, or closing the window, leaves.
     void confirmByKey() override;
     void leaveByKey() override;
+    // Enter confirms the current row, as F2 does; in a box that searches when it is left (the
+    // VAT number, the fiscal code, and every box with the option RicTab) it moves to the list,
+    // which runs that search, and the next Enter confirms the row found.
+    bool enterKey(QWidget *from) override;
 
 private:
     bool altraSede() const;

@@ -153,6 +153,9 @@ protected:
 };
 
 constexpr int panelHeightTwips = 13900;
+// The expenses' legend beside the revenues' (message 1361): message 1362, which the payment
+// terms' box also reads, names the collection expenses of an instalment instead.
+constexpr int expensesMessage = 11310;
 constexpr int hidingScrollValue = 4625;
 
 ui::Tool *mainTool(const QString &band, const QString &tool)
@@ -258,6 +261,7 @@ frmDashboard::frmDashboard(QWidget *parent)
     QString phase = QStringLiteral("Phase 1 -> DizionForm()");
     atRoutineBoundary([&] { return QStringLiteral("Sect. Form_Load() - ") + phase; },
                       [&] {
+                          DizionForm(3, objectName(), this);
                           const int mainWidth = QSettings(ui::applicationTitle(), ui::applicationTitle())
                                                     .value(QStringLiteral("Settings/MainWidth"), 6500)
                                                     .toInt();
@@ -375,7 +379,7 @@ void frmDashboard::ElabSql(bool cashFlow)
         AttesaRnd(3, 0);
         status = QStringLiteral("Income, Expenses ... ElabSql()");
         std::shared_ptr<db::Session> journal = company("CONTABPN");
-        showSplit(MSChart3, incomeExpenses(*journal, yearSuffix_, Combo1->currentIndex() + 1), 1361, 1362);
+        showSplit(MSChart3, incomeExpenses(*journal, yearSuffix_, Combo1->currentIndex() + 1), 1361, expensesMessage);
         MSChart3->chart()->setTitle(titleWithYear(MSChart3->chart()->title(), chosenYear()));
         progress(70);
         AttesaRnd(3, 0);

@@ -157,6 +157,22 @@ frmTasks::frmTasks(QWidget *parent) : WorkWindow(QStringLiteral("frmTasks"), QSt
                               QStringLiteral("Purge"), QStringLiteral("Messaggio"), QStringLiteral("Simulazione"),
                               QStringLiteral("BI"), QStringLiteral("Aiuto"), QStringLiteral("AI")});
     ui::Band &band = ActiveBar31->Bands(QStringLiteral("Principale"));
+    // The tools keep their names; what the bar shows is Italian (the dictionary's window
+    // texts give the other languages).
+    const char *const captions[][3] = {{"Zoom", "Ingrandisci", "Allarga o restringe il monitor"},
+                                       {"Update", "Aggiorna", "Aggiorna l'elenco"},
+                                       {"Connesso", "Connesso", "Collegamento al Centro Informazioni"},
+                                       {"Purge", "Pulizia", "Elimina le righe scadute"},
+                                       {"Messaggio", "Messaggio", "Scrive un messaggio a un altro utente"},
+                                       {"Simulazione", "Simulazione", "Simulazione"},
+                                       {"BI", "BI", "Business Intelligence"},
+                                       {"Aiuto", "Aiuto", "Legenda"},
+                                       {"AI", "AI", "Azzera il monitor"}};
+    for (const auto &[name, caption, tip] : captions) {
+        ui::Tool &t = band.Tools(QString::fromLatin1(name));
+        t.setCaption(QString::fromUtf8(caption));
+        t.setToolTipText(QString::fromUtf8(tip));
+    }
     band.addTool(QStringLiteral("Priorità"), ui::ComboBoxTool);
     band.addTool(QStringLiteral("Aziende"), ui::ComboBoxTool).setVisible(false);
     band.addTool(QStringLiteral("Utenti"), ui::ComboBoxTool).setVisible(false);
@@ -202,24 +218,31 @@ frmTasks::frmTasks(QWidget *parent) : WorkWindow(QStringLiteral("frmTasks"), QSt
     Image2->setObjectName(QStringLiteral("Image2"));
     Image3 = new QLabel;
     Image3->setObjectName(QStringLiteral("Image3"));
+    // the legend's texts are named Label1 ... Label15, in the order they show, so that the
+    // dictionary's window texts reach them
+    int labelNumber = 0;
+    const auto named = [&labelNumber](QLabel *label) {
+        label->setObjectName(QStringLiteral("Label") + QString::number(++labelNumber));
+        return label;
+    };
     legend->addWidget(Image2, 0, 0);
-    legend->addWidget(new QLabel(QStringLiteral("Allarmi")), 0, 1);
+    legend->addWidget(named(new QLabel(QStringLiteral("Allarmi"))), 0, 1);
     legend->addWidget(Image3, 1, 0);
-    legend->addWidget(new QLabel(QStringLiteral("Area Tecnica, Messaggi")), 1, 1);
-    legend->addWidget(new QLabel(QStringLiteral("Descrizione:")), 2, 0, 1, 2);
-    legend->addWidget(legendSwatch(QStringLiteral("Area Commerciale"), rgb(255, 224, 192)), 3, 0, 1, 2);
-    legend->addWidget(legendSwatch(QStringLiteral("Area Tecnica"), rgb(230, 237, 255)), 4, 0, 1, 2);
-    legend->addWidget(legendSwatch(QStringLiteral("Pagina Web"), rgb(192, 192, 255)), 5, 0, 1, 2);
-    legend->addWidget(legendSwatch(QStringLiteral("Allarme"), rgb(255, 192, 192)), 6, 0, 1, 2);
-    legend->addWidget(legendSwatch(QStringLiteral("Messaggio"), rgb(192, 255, 192)), 7, 0, 1, 2);
-    legend->addWidget(legendSwatch(QStringLiteral("Consiglio"), rgb(255, 192, 255)), 8, 0, 1, 2);
-    legend->addWidget(legendSwatch(QStringLiteral("AI"), rgb(230, 237, 255)), 9, 0, 1, 2);
-    legend->addWidget(new QLabel(QStringLiteral("Priorità:")), 10, 0, 1, 2);
-    legend->addWidget(legendSwatch(QStringLiteral("Bassa"), priorityColour(0)), 11, 0, 1, 2);
-    legend->addWidget(legendSwatch(QStringLiteral("Media"), priorityColour(1)), 12, 0, 1, 2);
-    legend->addWidget(legendSwatch(QStringLiteral("Alta"), priorityColour(2)), 13, 0, 1, 2);
-    auto *about = new QLabel(QStringLiteral("Il Centro Informazioni e Supporto Vi \nmantiene aggiornati sulle "
-                                            "novità, \nnelle diverse aree di competenza."));
+    legend->addWidget(named(new QLabel(QStringLiteral("Area Tecnica, Messaggi"))), 1, 1);
+    legend->addWidget(named(new QLabel(QStringLiteral("Descrizione:"))), 2, 0, 1, 2);
+    legend->addWidget(named(legendSwatch(QStringLiteral("Area Commerciale"), rgb(255, 224, 192))), 3, 0, 1, 2);
+    legend->addWidget(named(legendSwatch(QStringLiteral("Area Tecnica"), rgb(230, 237, 255))), 4, 0, 1, 2);
+    legend->addWidget(named(legendSwatch(QStringLiteral("Pagina Web"), rgb(192, 192, 255))), 5, 0, 1, 2);
+    legend->addWidget(named(legendSwatch(QStringLiteral("Allarme"), rgb(255, 192, 192))), 6, 0, 1, 2);
+    legend->addWidget(named(legendSwatch(QStringLiteral("Messaggio"), rgb(192, 255, 192))), 7, 0, 1, 2);
+    legend->addWidget(named(legendSwatch(QStringLiteral("Consiglio"), rgb(255, 192, 255))), 8, 0, 1, 2);
+    legend->addWidget(named(legendSwatch(QStringLiteral("AI"), rgb(230, 237, 255))), 9, 0, 1, 2);
+    legend->addWidget(named(new QLabel(QStringLiteral("Priorità:"))), 10, 0, 1, 2);
+    legend->addWidget(named(legendSwatch(QStringLiteral("Bassa"), priorityColour(0))), 11, 0, 1, 2);
+    legend->addWidget(named(legendSwatch(QStringLiteral("Media"), priorityColour(1))), 12, 0, 1, 2);
+    legend->addWidget(named(legendSwatch(QStringLiteral("Alta"), priorityColour(2))), 13, 0, 1, 2);
+    auto *about = named(new QLabel(QStringLiteral("Il Centro Informazioni e Supporto Vi \nmantiene aggiornati sulle "
+                                                  "novità, \nnelle diverse aree di competenza.")));
     about->setWordWrap(true);
     legend->addWidget(about, 14, 0, 1, 2);
     Frame1->hide();

@@ -137,7 +137,7 @@ frmTesMov::frmTesMov(QWidget *parent)
     Slider1->setPageStep(1);
     Slider1->setValue(1);
     Label1 = addControl<QLabel>(QStringLiteral("Label1"));
-    Label1->setText(QStringLiteral("Gen  Feb  Mar  Apr  May  Jun  Jul  Aug  Sep  Oct  Nov  Dec"));
+    Label1->setText(QStringLiteral("Gen  Feb  Mar  Apr  Mag  Giu  Lug  Ago  Set  Ott  Nov  Dic"));
 
     setPage(SSTab1, 1);
     const auto box = [this](const char *name, const char *field, const char *label) {
@@ -186,11 +186,14 @@ frmTesMov::frmTesMov(QWidget *parent)
     Frame1 = addControl<QGroupBox>(QStringLiteral("Frame1"));
     Option1 = addOption(Frame1, QStringLiteral("Option1"), QStringLiteral("Entrata"));
     Option2 = addOption(Frame1, QStringLiteral("Option2"), QStringLiteral("Uscita"));
-    MaskEdBox3 = box("MaskEdBox3", "ENTRATA", "Importo in valuta");
-    MaskEdBox5 = box("MaskEdBox5", "USCITA", "Importo in valuta");
+    // each amount box says which of the two amounts it holds; the tip names the currency
+    MaskEdBox3 = box("MaskEdBox3", "ENTRATA", "Entrata in valuta");
+    MaskEdBox5 = box("MaskEdBox5", "USCITA", "Uscita in valuta");
     MaskEdBox4 = box("MaskEdBox4", "COSTI", "Costi");
     for (ui::MaskEdBox *a : {MaskEdBox3, MaskEdBox5, MaskEdBox4})
         a->setFormat(amount);
+    for (ui::MaskEdBox *a : {MaskEdBox3, MaskEdBox5})
+        a->setToolTipText(QStringLiteral("Importo in valuta"));
     MaskEdBox351 = box("MaskEdBox351", "CAMBIO", "Valore di cambio corrente");
     MaskEdBox351->setFormat(QStringLiteral("#,###.######0"));
     Label13 = addControl<QLabel>(QStringLiteral("Label13"));

@@ -16,6 +16,7 @@
 #include "printing/frmSttpV.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTimer>
@@ -421,6 +422,38 @@ TEST_F(StockLoadTest, ThePickerChoosesABatchWithFreeStock)
     w.reset();
     EXPECT_EQ(GWindows().Finestre.item(QStringLiteral("Duecento")), nullptr);
     EXPECT_EQ(prompt.texts().size(), 1) << prompt.describe().toStdString();
+}
+
+// The batches of an article as the lot picker shows them: every date reads whole in its column
+// ("28/01/2026", never "28/01/2...").
+TEST_F(StockLoadTest, TheBatchDatesReadWhole)
+{
+    const qlonglong boxes = number("SCA-CART60");
+    auto article = std::make_shared<db::Recordset>();
+    article->Open(QStringLiteral("SELECT NUMERO, UNITA_MIS1, 10 AS QUANTITA FROM tbArticoli WHERE NUMERO = ?"),
+                  articoli(), db::adOpenKeyset, db::adLockReadOnly, {boxes});
+    ui::TestPrompt prompt;
+    std::unique_ptr<frmSeekSt> w = VisSituazCaricoArticolo(QString(), boxes, article, true);
+    ASSERT_NE(w, nullptr);
+    QStringList dates;
+    QStringList cut;
+    frmSeekSt::setModalRunner([&](frmSeekSt &viewer) {
+        const db::RecordsetPtr batches = viewer.DatSituaz->Recordset();
+        ASSERT_GT(batches->RecordCount(), 0);
+        const QFontMetrics cells(viewer.GridSeekST->font());
+        const int shown = viewer.GridSeekST->horizontalHeader()->sectionSize(10);
+        for (batches->MoveFirst(); !batches->Eof(); batches->MoveNext()) {
+            const QString text = viewer.GridSeekST->Columns(10).Text();
+            dates << text;
+            if (cells.horizontalAdvance(text) + 8 > shown)
+                cut << text + QStringLiteral(" in ") + QString::number(shown) + QStringLiteral(" px");
+        }
+        viewer.tool(QStringLiteral("Uscita")).Click();
+    });
+    w->showModal();
+    EXPECT_TRUE(dates.contains(QStringLiteral("28/01/2026"))) << dates.join(u'|').toStdString();
+    EXPECT_EQ(cut, QStringList());
+    EXPECT_TRUE(prompt.texts().isEmpty()) << prompt.describe().toStdString();
 }
 
 // On activation the price and quantity columns take the company's decimals and, for a US

@@ -7,6 +7,10 @@
 #include "lookup/SeekCF.h"
 #include "lookup/frmSeekCF.h"
 #include "platform/widgets/DataGrid.h"
+#include "platform/widgets/MaskEdBox.h"
+
+#include <QApplication>
+#include <QKeyEvent>
 
 namespace
 {
@@ -153,6 +157,49 @@ TEST_F(PartySearchTest, BoxesPositionTheListWithoutReadingItAgain)
     EXPECT_FALSE(foreign.contains(QStringLiteral("ROSSINI ITALIA SRL")));
     EXPECT_FALSE(foreign.contains(QStringLiteral("ROSSINI SERVIZI SRL")));
     EXPECT_EQ(current, QStringLiteral("ROSSINI EXPORT GMBH"));
+}
+
+// Enter confirms the row the list stands on, as F2 and a double click do; in a box that
+// searches only when it is left (the VAT number, and every box with the option RicTab) Enter
+// moves to the list, which runs that search, and the next Enter confirms the row found.
+TEST_F(PartySearchTest, EnterConfirmsTheRowFoundAndRunsTheSearchOfABoxLeftFirst)
+{
+    GOptions().QrySelCF = false;
+    const auto enter = [](QWidget *w) {
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(w, &key);
+    };
+    for (const bool ricTab : {false, true}) {
+        SCOPED_TRACE(ricTab ? "RicTab" : "searching as typed");
+        GOptions().RicTab = ricTab;
+        QStringList seen;
+        QString confirmed;
+        frmSeekCF::setModalRunner([&](frmSeekCF &w) {
+            w.activateWindow();
+            QApplication::setActiveWindow(&w);
+            w.MaskEdBox2->setFocus();
+            typeName(w, QStringLiteral("INI ITAL"));
+            enter(w.MaskEdBox2);
+            const db::RecordsetPtr rs = w.DatSeekCF->Recordset();
+            seen << (w.isVisible() ? QStringLiteral("open on ") : QStringLiteral("closed on ")) +
+                        rs->value(QStringLiteral("NOMINATIVO")).toString();
+            if (w.isVisible()) {
+                EXPECT_TRUE(w.GridSeekCF->hasFocus());
+                enter(w.GridSeekCF);
+            }
+            seen << (w.isVisible() ? QStringLiteral("open") : QStringLiteral("closed"));
+            // confirmed for caller "0": hidden, its row current and its caller code kept
+            if (!w.isVisible() && w.vrf->text() == QLatin1String("0"))
+                confirmed = rs->value(QStringLiteral("NOMINATIVO")).toString();
+            w.Unload();
+        });
+        SeekCF(QStringLiteral("C"), QStringLiteral("0"));
+        EXPECT_EQ(seen, ricTab
+                            ? (QStringList{QStringLiteral("open on ROSSINI ITALIA SRL"), QStringLiteral("closed")})
+                            : (QStringList{QStringLiteral("closed on ROSSINI ITALIA SRL"), QStringLiteral("closed")}));
+        EXPECT_EQ(confirmed, QStringLiteral("ROSSINI ITALIA SRL"));
+    }
+    GOptions().RicTab = false;
 }
 
 // A name typed with either apostrophe finds the names stored with either; "%" and "_" typed

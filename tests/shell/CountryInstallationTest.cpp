@@ -531,7 +531,7 @@ TEST_P(CountryInstallationTest, TheMainRoadSpeaksTheLanguageOfItsUsers)
     EXPECT_EQ(w->windowTitle(), text("Movimenti Tesoreria  '26", "Bank Movements  '26"));
     EXPECT_EQ(w->SSTab1->tabText(1), text("Scheda", "Card"));
     EXPECT_EQ(w->findChild<QLabel *>(QStringLiteral("LabelMaskEdBox3"))->text(),
-              text("Importo in valuta", "Amount in currency"));
+              text("Entrata in valuta", "Receipt in currency"));
     EXPECT_EQ(w->GridMov->Columns(6).Caption(), text("Entrata", "Receipt"));
     EXPECT_EQ(w->Label1->text().left(12), text("Gen  Feb  Ma", "Jan  Feb  Ma"));
     EXPECT_EQ(w->Combo2->itemText(0), text("... per Data Valuta", "... by value date"));

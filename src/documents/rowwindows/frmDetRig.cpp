@@ -52,9 +52,12 @@ const QString detRigBand = QStringLiteral("Principale");
 constexpr double detRigCompact = 8100;
 constexpr double detRigFull = 15000;
 
-QLabel *detRigLabel(QGridLayout *grid, const QString &text, int row, int column = 0)
+// A label of the grid, named after the box it stands for ("LabelQUANTITA"), so that the
+// dictionary's window texts reach it.
+QLabel *detRigLabel(QGridLayout *grid, const char *field, const QString &text, int row, int column = 0)
 {
     auto *label = new QLabel(text);
+    label->setObjectName(QStringLiteral("Label") + QLatin1String(field));
     grid->addWidget(label, row, column);
     return label;
 }
@@ -142,9 +145,9 @@ frmDetRig::frmDetRig(QWidget *parent) : QDialog(parent)
 
     // ---- the row fields
     int r = 0;
-    detRigLabel(lg, QStringLiteral("U.M."), r);
+    detRigLabel(lg, "UNITA_MIS1", QStringLiteral("U.M."), r);
     lg->addWidget(addBox(left, QStringLiteral("UNITA_MIS1"), QStringLiteral(">&&&&")), r, 1);
-    detRigLabel(lg, QStringLiteral("Quantità"), r, 2);
+    detRigLabel(lg, "QUANTITA", QStringLiteral("Quantità"), r, 2);
     auto *qty = new QHBoxLayout;
     qty->addWidget(addBox(left, QStringLiteral("QUANTITA")));
     HScroll1 = new QScrollBar(Qt::Horizontal);
@@ -156,57 +159,57 @@ frmDetRig::frmDetRig(QWidget *parent) : QDialog(parent)
     qty->addWidget(HScroll1);
     lg->addLayout(qty, r, 3);
     ++r;
-    detRigLabel(lg, QStringLiteral("Colli/Peso"), r);
+    detRigLabel(lg, "COLLPES", QStringLiteral("Colli/Peso"), r);
     lg->addWidget(addBox(left, QStringLiteral("COLLPES")), r, 1);
-    detRigLabel(lg, QStringLiteral("Data Consegna"), r, 2);
+    detRigLabel(lg, "DATACONS", QStringLiteral("Data Consegna"), r, 2);
     lg->addWidget(addBox(left, QStringLiteral("DATACONS"), QStringLiteral("##-##-##")), r, 3);
     ++r;
-    LabelFattori = detRigLabel(lg, QStringLiteral("Fattore moltiplicativo 1-2-3"), r);
+    LabelFattori = detRigLabel(lg, "FATMLT1", QStringLiteral("Fattore moltiplicativo 1-2-3"), r);
     auto *factors = new QHBoxLayout;
     for (const char *f : {"FATMLT1", "FATMLT2", "FATMLT3"})
         factors->addWidget(addBox(left, QString::fromLatin1(f)));
     lg->addLayout(factors, r, 1, 1, 3);
     ++r;
-    detRigLabel(lg, QStringLiteral("Stato"), r);
+    detRigLabel(lg, "ACTN", QStringLiteral("Stato"), r);
     Combo1 = new QComboBox;
     Combo1->setObjectName(QStringLiteral("Combo1"));
     Combo1->addItems({QStringLiteral("Added"), QStringLiteral("Changed"), QStringLiteral("Cancelled")});
     lg->addWidget(Combo1, r, 1);
-    LabelPadre = detRigLabel(lg, QStringLiteral("Codice Padre"), r, 2);
+    LabelPadre = detRigLabel(lg, "CODICE1", QStringLiteral("Codice Padre"), r, 2);
     lg->addWidget(addBox(left, QStringLiteral("CODICE1")), r, 3);
     ++r;
-    detRigLabel(lg, QStringLiteral("Fornitore"), r);
+    detRigLabel(lg, "CODICE_CF", QStringLiteral("Fornitore"), r);
     auto *supplier = new QHBoxLayout;
     supplier->addWidget(addBox(left, QStringLiteral("CODICE_CF")));
     CmdFornitore = detRigButton(QStringLiteral("CmdFornitore"), QStringLiteral("Fornitori dell'articolo"));
     supplier->addWidget(CmdFornitore);
     lg->addLayout(supplier, r, 1);
-    detRigLabel(lg, QStringLiteral("Rif. Offerta (Numero, Bis)"), r, 2);
+    detRigLabel(lg, "NOTE1", QStringLiteral("Rif. Offerta (Numero, Bis)"), r, 2);
     auto *offer = new QHBoxLayout;
     offer->addWidget(addBox(left, QStringLiteral("NOTE1")));
     offer->addWidget(addBox(left, QStringLiteral("NOTE2")));
     lg->addLayout(offer, r, 3);
     ++r;
-    detRigLabel(lg, QStringLiteral("Rif. Ord. / Rif. Evas."), r);
+    detRigLabel(lg, "RIFOCF", QStringLiteral("Rif. Ord. / Rif. Evas."), r);
     lg->addWidget(addBox(left, QStringLiteral("RIFOCF")), r, 1);
     lg->addWidget(addBox(left, QStringLiteral("SQZART"), QStringLiteral("########")), r, 3);
     box(QStringLiteral("SQZART"))->setToolTipText(QStringLiteral("Solo per ordini cliente, ordini fornitore (SQZART)"));
     ++r;
-    LabelDisegno = detRigLabel(lg, QStringLiteral("Codice Disegno, Speciale, Variante"), r);
+    LabelDisegno = detRigLabel(lg, "CODDS", QStringLiteral("Codice Disegno, Speciale, Variante"), r);
     auto *drawing = new QHBoxLayout;
     drawing->addWidget(addBox(left, QStringLiteral("CODDS"), QStringLiteral(">") + QString(15, u'&')));
     drawing->addWidget(addBox(left, QStringLiteral("CODDSSP"), QStringLiteral(">&&&&&")));
     drawing->addWidget(addBox(left, QStringLiteral("CODDSVR"), QStringLiteral(">&&&&&")));
     lg->addLayout(drawing, r, 1, 1, 3);
     ++r;
-    detRigLabel(lg, QStringLiteral("R.M.N"), r);
+    detRigLabel(lg, "RMA", QStringLiteral("R.M.N"), r);
     lg->addWidget(addBox(left, QStringLiteral("RMA"), QStringLiteral(">") + QString(15, u'&')), r, 1);
     box(QStringLiteral("RMA"))->setToolTipText(QStringLiteral("(RMA)"));
-    detRigLabel(lg, QStringLiteral("Note"), r, 2);
+    detRigLabel(lg, "NOTE", QStringLiteral("Note"), r, 2);
     lg->addWidget(addBox(left, QStringLiteral("NOTE")), r, 3);
     box(QStringLiteral("NOTE"))->setMaxLength(25);
     ++r;
-    detRigLabel(lg, QStringLiteral("Variante 1-2, S/N, ..."), r);
+    detRigLabel(lg, "VAR", QStringLiteral("Variante 1-2, S/N, ..."), r);
     auto *variants = new QHBoxLayout;
     variants->addWidget(addBox(left, QStringLiteral("VAR")));
     CmdVar1 = detRigButton(QStringLiteral("CmdVar1"), QStringLiteral("Varianti Distinta"));
@@ -239,34 +242,34 @@ frmDetRig::frmDetRig(QWidget *parent) : QDialog(parent)
 
     // ---- VAT, accounts and prices
     r = 0;
-    detRigLabel(rg, QStringLiteral("Aliquota / % / Indetr.%"), r);
+    detRigLabel(rg, "ALIQCOD", QStringLiteral("Aliquota / % / Indetr.%"), r);
     auto *vat = new QHBoxLayout;
     for (const char *f : {"ALIQCOD", "CODICE_IVA", "PERC_IND"})
         vat->addWidget(addBox(RightBlock, QString::fromLatin1(f)));
     rg->addLayout(vat, r, 1);
     ++r;
-    detRigLabel(rg, QStringLiteral("Contropartita"), r);
+    detRigLabel(rg, "PCPART", QStringLiteral("Contropartita"), r);
     auto *account = new QHBoxLayout;
     account->addWidget(addBox(RightBlock, QStringLiteral("PCPART"), QStringLiteral("######")));
     CmdConto = detRigButton(QStringLiteral("CmdConto"), QStringLiteral("Piano dei Conti"));
     account->addWidget(CmdConto);
     rg->addLayout(account, r, 1);
     ++r;
-    detRigLabel(rg, QStringLiteral("Nomenclatura"), r);
+    detRigLabel(rg, "NOMENCL", QStringLiteral("Nomenclatura"), r);
     rg->addWidget(addBox(RightBlock, QStringLiteral("NOMENCL"), QString(15, u'#')), r, 1);
     box(QStringLiteral("NOMENCL"))->setToolTipText(QStringLiteral("Codice di Nomenclatura prodotto (per Intrastat)"));
     ++r;
-    detRigLabel(rg, QStringLiteral("Categoria"), r);
+    detRigLabel(rg, "CODICE_CAT", QStringLiteral("Categoria"), r);
     auto *category = new QHBoxLayout;
     category->addWidget(addBox(RightBlock, QStringLiteral("CODICE_CAT")));
     CmdCategoria = detRigButton(QStringLiteral("CmdCategoria"), QStringLiteral("Categorie"));
     category->addWidget(CmdCategoria);
     rg->addLayout(category, r, 1);
     ++r;
-    detRigLabel(rg, QStringLiteral("Valuta"), r);
+    detRigLabel(rg, "VALUTA", QStringLiteral("Valuta"), r);
     rg->addWidget(addBox(RightBlock, QStringLiteral("VALUTA")), r, 1);
     ++r;
-    detRigLabel(rg, QStringLiteral("Listino / Flag Stampa"), r);
+    detRigLabel(rg, "LISTT", QStringLiteral("Listino / Flag Stampa"), r);
     auto *list = new QHBoxLayout;
     list->addWidget(addBox(RightBlock, QStringLiteral("LISTT")));
     list->addWidget(addBox(RightBlock, QStringLiteral("TIPP")));
@@ -279,27 +282,29 @@ frmDetRig::frmDetRig(QWidget *parent) : QDialog(parent)
     const char *const conai[][2] = {
         {"QUANTITACONAI", "Q.tà Co.Na.I."}, {"CONTRIBCONAI", "Contrib. Co.Na.I."}, {"PREZZ_CONAI", "Totale Co.Na.I."}};
     for (int i = 0; i < 3; ++i) {
-        cg->addWidget(new QLabel(QString::fromUtf8(conai[i][1])), 0, i);
+        auto *label = new QLabel(QString::fromUtf8(conai[i][1]));
+        label->setObjectName(QStringLiteral("Label") + QLatin1String(conai[i][0]));
+        cg->addWidget(label, 0, i);
         cg->addWidget(addBox(FrameConai, QString::fromLatin1(conai[i][0])), 1, i);
     }
     rg->addWidget(FrameConai, r, 0, 1, 2);
     ++r;
-    LabelPrezzo = detRigLabel(rg, QStringLiteral("Totale Unit. Scontato"), r);
+    LabelPrezzo = detRigLabel(rg, "PREZZ_SCONT", QStringLiteral("Totale Unit. Scontato"), r);
     rg->addWidget(addBox(RightBlock, QStringLiteral("PREZZ_SCONT")), r, 1);
     ++r;
-    detRigLabel(rg, QStringLiteral("Totale"), r);
+    detRigLabel(rg, "PREZZ_VEND", QStringLiteral("Totale"), r);
     rg->addWidget(addBox(RightBlock, QStringLiteral("PREZZ_VEND")), r, 1);
     ++r;
-    detRigLabel(rg, QStringLiteral("Totale Ivato"), r);
+    detRigLabel(rg, "PREZZ_IVATO", QStringLiteral("Totale Ivato"), r);
     rg->addWidget(addBox(RightBlock, QStringLiteral("PREZZ_IVATO")), r, 1);
     ++r;
-    LabelAggio = detRigLabel(rg, QStringLiteral("Aggio"), r);
+    LabelAggio = detRigLabel(rg, "PREZZ_SCRC", QStringLiteral("Aggio"), r);
     rg->addWidget(addBox(RightBlock, QStringLiteral("PREZZ_SCRC")), r, 1);
     ++r;
-    detRigLabel(rg, QStringLiteral("Acquisto Unit."), r);
+    detRigLabel(rg, "PREZZ_ORIG", QStringLiteral("Acquisto Unit."), r);
     rg->addWidget(addBox(RightBlock, QStringLiteral("PREZZ_ORIG")), r, 1);
     ++r;
-    detRigLabel(rg, QStringLiteral("Margine, Margine %"), r);
+    detRigLabel(rg, "Margine", QStringLiteral("Margine, Margine %"), r);
     auto *margin = new QHBoxLayout;
     TextMargine = new QLineEdit;
     TextMargine->setObjectName(QStringLiteral("TextMargine"));

@@ -5,7 +5,9 @@
 #include <QEvent>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QStylePainter>
 #include <QTableView>
+#include <algorithm>
 
 namespace ui
 {
@@ -71,6 +73,26 @@ QString DataCombo::descriptionOf(int row) const
     return descriptionField_.isEmpty() ? QString() : model_->value(row, 2).toString().trimmed();
 }
 
+QString DataCombo::shownText() const
+{
+    const QString description = currentIndex() >= 0 ? descriptionOf(currentIndex()) : QString();
+    return description.isEmpty() ? currentText() : currentText() + QStringLiteral(" - ") + description;
+}
+
+void DataCombo::paintEvent(QPaintEvent *event)
+{
+    if (descriptionField_.isEmpty() || isEditable()) {
+        QComboBox::paintEvent(event);
+        return;
+    }
+    QStylePainter painter(this);
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    option.currentText = shownText();
+    painter.drawComplexControl(QStyle::CC_ComboBox, option);
+    painter.drawControl(QStyle::CE_ComboBoxLabel, option);
+}
+
 void DataCombo::syncFields()
 {
     QStringList fields{listField_, boundColumn_.isEmpty() ? listField_ : boundColumn_};
@@ -88,6 +110,12 @@ void DataCombo::layOutList()
     table->resizeColumnToContents(0);
     table->resizeColumnToContents(2);
     table->setMinimumWidth(table->columnWidth(0) + table->columnWidth(2) + 24);
+    // the box is wide enough for the entry and its description
+    int widest = 0;
+    for (int row = 0; row < model_->rowCount(); ++row)
+        widest = std::max(widest, fontMetrics().horizontalAdvance(model_->value(row, 0).toString().trimmed() +
+                                                                  QStringLiteral(" - ") + descriptionOf(row)));
+    setMinimumWidth(std::max(minimumWidth(), widest + 40));
 }
 
 void DataCombo::reloadList()

@@ -30,11 +30,14 @@ public:
     QString BoundColumn() const { return boundColumn_; }
     void setBoundColumn(const QString &field);
     // A field that says what each entry is ("RB" is "RI.BA. 30-60-90"): the open list shows it
-    // beside the entry; the box shows the entry alone.
+    // beside the entry, and the box shows the chosen entry with it ("RB - RI.BA. 30-60-90"),
+    // so that entries alike are told apart; Text() stays the entry alone.
     QString DescriptionField() const { return descriptionField_; }
     void setDescriptionField(const QString &field);
     // The description of an entry ("" without a description field).
     QString descriptionOf(int row) const;
+    // What the box shows of the chosen entry: the entry, with its description after it.
+    QString shownText() const;
     // The value of the chosen entry as text; setting it chooses the entry with that value
     // (leading and trailing blanks aside), or none.
     QString BoundText() const { return boundText_; }
@@ -64,6 +67,7 @@ signals:
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

@@ -1,0 +1,573 @@
+// What a clerk reads on the windows, on an Italian and on a US installation: the program
+// started on its installation file and ADMIN logged in, each window opened as the program
+// opens it, every text it shows collected (captions, labels, buttons, tool tips, tabs, grid
+// headers, list entries, tool captions) and held against the words of the other language.
+
+#include "ShellFixture.h"
+
+#include "analytics/engine/GestAnalit.h"
+#include "analytics/frmMovAna.h"
+#include "core/DataAccess.h"
+#include "core/GlobalConnections.h"
+#include "core/GlobalLocale.h"
+#include "core/GlobalReset.h"
+#include "core/GlobalSession.h"
+#include "core/GlobalWindows.h"
+#include "core/Messages.h"
+#include "core/WindowRequests.h"
+#include "documents/headerdialogs/frmPrdPODP.h"
+#include "documents/rowwindows/frmDetRig.h"
+#include "jobs/frmComm.h"
+#include "jobs/frmEvas.h"
+#include "jobs/frmSeekComm.h"
+#include "lookup/frmSeekCF.h"
+#include "lookup/frmSeekXXX.h"
+#include "monitor/TasksManager.h"
+#include "monitor/frmDashboard.h"
+#include "monitor/frmTasks.h"
+#include "platform/db/Session.h"
+#include "platform/ui/TestPrompt.h"
+#include "platform/widgets/CommandBar.h"
+#include "platform/widgets/DataCombo.h"
+#include "platform/widgets/DataControl.h"
+#include "platform/widgets/DataGrid.h"
+#include "platform/widgets/MaskEdBox.h"
+#include "printing/frmSqlXX.h"
+#include "shell/Login.h"
+#include "shell/MdMainXJ.h"
+#include "shell/PrincTesor.h"
+#include "support/LookupChoice.h"
+#include "support/ModalRunner.h"
+#include "treasury/frmTesMov.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QChart>
+#include <QChartView>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLegend>
+#include <QLegendMarker>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QRegularExpression>
+#include <QTabWidget>
+#include <QTableView>
+
+namespace
+{
+
+QString plainText(QString text)
+{
+    return text.remove(u'&').simplified();
+}
+
+// Every text `window` shows: its caption, the texts and tool tips of its visible controls,
+// tab captions, grid and list headers, list entries, and the captions and tips of its tools.
+QStringList shownTexts(QWidget *window)
+{
+    QStringList texts{window->windowTitle()};
+    const auto add = [&texts](const QString &text) {
+        if (!plainText(text).isEmpty())
+            texts << plainText(text);
+    };
+    const auto shown = [window](QWidget *w) { return w == window || w->isVisibleTo(window); };
+    for (QWidget *w : window->findChildren<QWidget *>()) {
+        if (!shown(w))
+            continue;
+        add(w->toolTip());
+        if (auto *label = qobject_cast<QLabel *>(w))
+            add(label->text());
+        else if (auto *button = qobject_cast<QAbstractButton *>(w))
+            add(button->text());
+        else if (auto *frame = qobject_cast<QGroupBox *>(w))
+            add(frame->title());
+        else if (auto *tabs = qobject_cast<QTabWidget *>(w))
+            for (int i = 0; i < tabs->count(); ++i)
+                add(tabs->tabText(i));
+        else if (auto *combo = qobject_cast<QComboBox *>(w))
+            for (int i = 0; i < combo->count(); ++i)
+                add(combo->itemText(i));
+        else if (auto *view = qobject_cast<QTableView *>(w))
+            if (view->model() && !view->horizontalHeader()->isHidden())
+                for (int c = 0; c < view->model()->columnCount(); ++c)
+                    if (!view->isColumnHidden(c))
+                        add(view->model()->headerData(c, Qt::Horizontal).toString());
+    }
+    for (ui::CommandBar *bar : window->findChildren<ui::CommandBar *>()) {
+        if (!shown(bar))
+            continue;
+        for (int b = 0; b < bar->BandCount(); ++b) {
+            if (!bar->Bands(b).Visible())
+                continue;
+            for (ui::Tool *tool : bar->Bands(b).tools()) {
+                if (!tool->Visible())
+                    continue;
+                if (tool->ControlType() != ui::ComboBoxTool) // a list shows its entries, not its caption
+                    add(tool->Caption());
+                add(tool->ToolTipText());
+                for (int i = 0; i < tool->CBListCount(); ++i)
+                    add(tool->CBList(i));
+            }
+        }
+    }
+    return texts;
+}
+
+// Capitalised Italian words of the program's windows that no English window shows (data is
+// written in capitals and stays out of it).
+const QStringList italianWords = {
+    QStringLiteral("Descrizione"), QStringLiteral("Codice"),     QStringLiteral("Cliente"),
+    QStringLiteral("Nominativo"),  QStringLiteral("Indirizzo"),  QStringLiteral("Causale"),
+    QStringLiteral("Stampa"),      QStringLiteral("Uscita"),     QStringLiteral("Messaggio"),
+    QStringLiteral("Simulazione"), QStringLiteral("Aiuto"),      QStringLiteral("Importo"),
+    QStringLiteral("Quantità"),    QStringLiteral("Scadenza"),   QStringLiteral("Conferma"),
+    QStringLiteral("Fattura"),     QStringLiteral("Ricerca"),    QStringLiteral("Elenco"),
+    QStringLiteral("Totale"),      QStringLiteral("Risorsa"),    QStringLiteral("Banca"),
+    QStringLiteral("Prezzo"),      QStringLiteral("Sconto"),     QStringLiteral("Articolo"),
+    QStringLiteral("Aggiorna"),    QStringLiteral("Visualizza"), QStringLiteral("Ordinamento"),
+    QStringLiteral("Commessa"),    QStringLiteral("Movimento"),  QStringLiteral("Seleziona"),
+    QStringLiteral("Anteprima"),   QStringLiteral("Inserisce"),  QStringLiteral("Documento"),
+    QStringLiteral("Spazio"),      QStringLiteral("Inversione"), QStringLiteral("Deposito"),
+    QStringLiteral("Fornitore"),   QStringLiteral("Variante"),   QStringLiteral("Numero"),
+    QStringLiteral("Allarmi"),     QStringLiteral("Priorità"),   QStringLiteral("Consiglio"),
+    QStringLiteral("Centro"),      QStringLiteral("Voce"),       QStringLiteral("Scarica"),
+    QStringLiteral("Crea"),        QStringLiteral("Cancella"),   QStringLiteral("Dettaglio"),
+    QStringLiteral("Solo"),        QStringLiteral("Colli"),      QStringLiteral("Omaggio"),
+    QStringLiteral("Escluso"),     QStringLiteral("Stato"),      QStringLiteral("Riga"),
+    QStringLiteral("Lavorazioni"), QStringLiteral("Anno"),       QStringLiteral("Reparto"),
+    QStringLiteral("Prodotto"),    QStringLiteral("Città"),      QStringLiteral("Testata")};
+
+// The Italian words of `texts` that `italianWords` lists.
+QStringList italianIn(const QStringList &texts)
+{
+    QStringList found;
+    for (const QString &text : texts)
+        for (const QString &word : italianWords)
+            if (text.contains(QRegularExpression(QStringLiteral("\\b") + word + QStringLiteral("\\b"),
+                                                 QRegularExpression::UseUnicodePropertiesOption)))
+                found << text;
+    found.removeDuplicates();
+    return found;
+}
+
+// The entries of `forbidden` that `texts` holds whole.
+QStringList foundIn(const QStringList &texts, const QStringList &forbidden)
+{
+    QStringList found;
+    for (const QString &text : forbidden)
+        if (texts.contains(plainText(text)))
+            found << text;
+    return found;
+}
+
+class WindowWordsTest : public ShellTest, public ::testing::WithParamInterface<const char *>
+{
+protected:
+    QString installationCountry() const override { return QString::fromLatin1(GetParam()); }
+    bool us() const { return installationCountry() == QLatin1String("US"); }
+
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        setPassword(QStringLiteral("ADMIN"), QStringLiteral("segreto-lungo"));
+    }
+    void TearDown() override
+    {
+        frmSeekXXX::setModalRunner({});
+        if (PrincTesor *main = mainWindow())
+            for (QMdiSubWindow *sub : main->mdiArea()->subWindowList())
+                delete sub;
+        ShellTest::TearDown();
+    }
+
+    static PrincTesor *mainWindow()
+    {
+        return qobject_cast<PrincTesor *>(GWindows().Finestre.item(QStringLiteral("Zero")));
+    }
+    // The program started and ADMIN logged in on 15 March 2026; `onLogin` reads the login.
+    PrincTesor *start(const std::function<void(Login &)> &onLogin = {})
+    {
+        GConnections().ConnDizion.reset();
+        GConnections().ConnDitte.reset();
+        resetGlobals();
+        GSession().DataLavoro = us() ? QStringLiteral("031526") : QStringLiteral("150326");
+        LoginScript script([&](Login &login) {
+            if (onLogin)
+                onLogin(login);
+            typeLogin(login, QStringLiteral("ADMIN"), QStringLiteral("segreto-lungo"));
+        });
+        Main();
+        return mainWindow();
+    }
+    template <typename W> W *click(PrincTesor *main, const QString &band, const QString &tool)
+    {
+        main->ActiveBarPrc->click(band, tool);
+        QCoreApplication::processEvents();
+        for (QMdiSubWindow *sub : main->mdiArea()->subWindowList())
+            if (auto *w = qobject_cast<W *>(sub->widget()))
+                return w;
+        return nullptr;
+    }
+
+    // Holds a window's texts against the other language: an Italian installation shows none
+    // of `english`, a US one none of `italian` nor any Italian word of the list above; each
+    // of `wanted` (Italian, English) shows in the installation's language.
+    void expectWords(const char *window, const QStringList &texts, const QStringList &italian,
+                     const QStringList &english, const QList<std::pair<const char *, const char *>> &wanted = {})
+    {
+        SCOPED_TRACE(window);
+        if (us()) {
+            EXPECT_EQ(foundIn(texts, italian), QStringList()) << texts.join(u'|').toStdString();
+            EXPECT_EQ(italianIn(texts), QStringList()) << texts.join(u'|').toStdString();
+        } else {
+            EXPECT_EQ(foundIn(texts, english), QStringList()) << texts.join(u'|').toStdString();
+        }
+        for (const auto &[it, en] : wanted) {
+            const QString text = plainText(QString::fromUtf8(us() ? en : it));
+            EXPECT_TRUE(texts.contains(text)) << text.toStdString() << " in " << texts.join(u'|').toStdString();
+        }
+        if (qEnvironmentVariableIsSet("ZAVRO_WORDS_DUMP"))
+            std::cout << window << ": " << texts.join(QStringLiteral(" | ")).toStdString() << "\n";
+    }
+};
+
+std::string countryName(const ::testing::TestParamInfo<const char *> &info)
+{
+    return info.param;
+}
+
+} // namespace
+
+TEST_P(WindowWordsTest, TheLoginTheMainWindowAndTheMonitor)
+{
+    ui::TestPrompt prompt;
+    QStringList login;
+    PrincTesor *main = start([&](Login &l) { login = shownTexts(&l); });
+    ASSERT_NE(main, nullptr) << prompt.describe().toStdString();
+    expectWords("Login", login, {QStringLiteral("Utente"), QStringLiteral("Azienda")}, {}, {{"Utente", "User"}});
+    // the main window's caption names the program in the user's language
+    EXPECT_TRUE(main->windowTitle().contains(us() ? QStringLiteral("Treasury and Analytical Accounting")
+                                                  : QStringLiteral("Tesoreria e Contabilità Analitica")))
+        << main->windowTitle().toStdString();
+
+    // the monitor, as the start-up opened it
+    auto *monitor = qobject_cast<frmTasks *>(GWindows().Finestre.item(QStringLiteral("ZeroZero")));
+    ASSERT_NE(monitor, nullptr) << prompt.describe().toStdString();
+    expectWords("Monitor", shownTexts(monitor),
+                {QStringLiteral("Messaggio"), QStringLiteral("Simulazione"), QStringLiteral("Aiuto")},
+                {QStringLiteral("Update"), QStringLiteral("Zoom")}, {{"Aggiorna", "Update"}});
+    // its legend, shown by "Aiuto" in place of the list
+    monitor->ActiveBar31->click(QStringLiteral("Principale"), QStringLiteral("Aiuto"));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(monitor->Frame1->isVisible());
+    expectWords("Monitor legend", shownTexts(monitor->Frame1),
+                {QStringLiteral("Allarmi"), QStringLiteral("Area Commerciale"), QStringLiteral("Bassa"),
+                 QStringLiteral("Alta")},
+                {QStringLiteral("Alarms"), QStringLiteral("Low"), QStringLiteral("High")},
+                {{"Allarmi", "Alarms"}, {"Priorità:", "Priority:"}, {"Alta", "High"}});
+    monitor->ActiveBar31->click(QStringLiteral("Principale"), QStringLiteral("Aiuto"));
+}
+
+TEST_P(WindowWordsTest, TheBankMovementsAndTheirPickers)
+{
+    ui::TestPrompt prompt;
+    PrincTesor *main = start();
+    ASSERT_NE(main, nullptr) << prompt.describe().toStdString();
+    frmTesMov *w = click<frmTesMov>(main, QStringLiteral("zToolbarT"), QStringLiteral("Movimenti Tesoreria"));
+    ASSERT_NE(w, nullptr) << prompt.describe().toStdString();
+    // the month bar under the slider
+    EXPECT_EQ(w->Label1->text().simplified(), us() ? QStringLiteral("Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec")
+                                                   : QStringLiteral("Gen Feb Mar Apr Mag Giu Lug Ago Set Ott Nov Dic"));
+    // the pickers of the bank and of the causal
+    QStringList banks;
+    QStringList causals;
+    frmSeekXXX::setModalRunner([&](frmSeekXXX &lookup) {
+        if (lookup.Tag() == QLatin1String("Risorse Tesoreria"))
+            banks = shownTexts(&lookup);
+        else
+            causals = shownTexts(&lookup);
+    });
+    w->ActiveBar21->Bands(QStringLiteral("Principale")).Tools(QStringLiteral("Crea")).Click();
+    w->Command2->click();
+    w->Command1->click();
+    frmSeekXXX::setModalRunner({});
+    w->SSTab1->setCurrentIndex(1);
+    QCoreApplication::processEvents();
+    expectWords("frmTesMov", shownTexts(w), {}, {}, {{"Entrata", "Receipt"}, {"Uscita", "Payment"}});
+    // the two amount boxes say which amount each holds
+    EXPECT_EQ(w->findChild<QLabel *>(QStringLiteral("LabelMaskEdBox3"))->text(),
+              us() ? QStringLiteral("Receipt in currency") : QStringLiteral("Entrata in valuta"));
+    EXPECT_EQ(w->findChild<QLabel *>(QStringLiteral("LabelMaskEdBox5"))->text(),
+              us() ? QStringLiteral("Payment in currency") : QStringLiteral("Uscita in valuta"));
+    expectWords("Bank picker", banks, {QStringLiteral("Nominativo Risorsa/Banca")}, {},
+                {{"Nominativo Risorsa/Banca", "Resource/Bank name"}});
+    expectWords("Causal picker", causals, {QStringLiteral("Causale")}, {}, {{"Causale", "Transaction type"}});
+}
+
+// The jobs window on its list and its card, with the dialogs it opens: the print choices, the
+// line detail and the fulfilment.
+TEST_P(WindowWordsTest, TheJobsWindowAndItsDialogs)
+{
+    ui::TestPrompt prompt;
+    PrincTesor *main = start();
+    ASSERT_NE(main, nullptr) << prompt.describe().toStdString();
+    frmComm *jobs = click<frmComm>(main, QStringLiteral("zToolbarC"), QStringLiteral("Commesse"));
+    ASSERT_NE(jobs, nullptr) << prompt.describe().toStdString();
+    expectWords(
+        "frmComm list", shownTexts(jobs),
+        {QStringLiteral("Bis"), QStringLiteral("Descrizione"), QStringLiteral("Codice"), QStringLiteral("Cliente")}, {},
+        {{"Descrizione", "Description"}, {"Cliente", "Customer"}});
+
+    // the print choices of the list and of the card ("Stampa"), each offering its own prints
+    QStringList listPrints;
+    QStringList cardPrints;
+    QStringList runStates;
+    const auto printChoices = [&](QStringList &texts) {
+        ModalRunner<frmSqlXX> runner([&](frmSqlXX &d) {
+            texts = shownTexts(&d);
+            for (int i = 0; i < d.Combo1->count(); ++i)
+                runStates << d.Combo1->itemText(i);
+            d.tool(QStringLiteral("Uscita")).Click();
+        });
+        jobs->ActiveBar22->click(QStringLiteral("Principale"), QStringLiteral("Stampa"));
+    };
+    printChoices(listPrints);
+    expectWords("frmSqlXX list", listPrints,
+                {QStringLiteral("Dettaglio completo"), QStringLiteral("Stati di Lavorazione"),
+                 QStringLiteral("per tutti Gruppi Merceologici ...")},
+                {QStringLiteral("Full detail"), QStringLiteral("Work states")},
+                {{"Dettaglio completo", "Full detail"}, {"Ore Differenza", "Hours difference"}});
+
+    jobs->SSTab1->setCurrentIndex(1);
+    QCoreApplication::processEvents();
+    const QStringList card = shownTexts(jobs);
+    expectWords("frmComm card", card, {QStringLiteral("Spazio"), QStringLiteral("Inversione")},
+                {QStringLiteral("NUMERO"), QStringLiteral("Insert"), QStringLiteral("Invert")},
+                {{"Spazio", "Insert"}, {"Inversione", "Invert"}});
+    // every header and job tool says in its tip what it does
+    for (ui::CommandBar *bar : {jobs->ActiveBar21, jobs->ActiveBar23}) {
+        for (ui::Tool *tool : bar->Bands(0).tools()) {
+            if (tool->Visible() && tool->ControlType() == ui::ButtonTool && !tool->Name().isEmpty()) {
+                EXPECT_NE(tool->ToolTipText(), QString()) << tool->Name().toStdString();
+            }
+        }
+    }
+    // the description box is wide enough for a description
+    EXPECT_GE(jobs->MaskEdBox6->width(), jobs->MaskEdBox6->fontMetrics().averageCharWidth() * 40)
+        << jobs->MaskEdBox6->width();
+    // no column without a header, nor one that shows a field's name
+    for (int c = 0; c < jobs->GridMovv->ColumnCount(); ++c) {
+        if (jobs->GridMovv->Columns(c).Visible()) {
+            EXPECT_NE(jobs->GridMovv->Columns(c).Caption().trimmed(), QString()) << c;
+        }
+    }
+
+    runStates.clear();
+    printChoices(cardPrints);
+    expectWords("frmSqlXX card", cardPrints,
+                {QStringLiteral("Solo Articoli"), QStringLiteral("Testata e Note"), QStringLiteral("Reparto")},
+                {QStringLiteral("Articles only"), QStringLiteral("Header and notes")},
+                {{"Solo Lavorazioni", "Processing only"}, {"Stampa Documento", "Document print"}});
+    // the card's choice of the fulfilled lines offers the words of its list, not the levels
+    EXPECT_EQ(runStates, us() ? (QStringList{QStringLiteral("No"), QStringLiteral("Yes"), QStringLiteral("All")})
+                              : (QStringList{QStringLiteral("No"), QStringLiteral("Sì"), QStringLiteral("Tutti")}));
+
+    // the line detail of the job's first line
+    jobs->AbilitaModifica();
+    QStringList detail;
+    {
+        ModalRunner<frmDetRig> runner([&](frmDetRig &d) {
+            detail = shownTexts(&d);
+            d.close();
+        });
+        emit jobs->GridMovv->DblClick();
+    }
+    expectWords("frmDetRig", detail,
+                {QStringLiteral("Quantità"), QStringLiteral("Data Consegna"), QStringLiteral("Fornitore"),
+                 QStringLiteral("Omaggio"), QStringLiteral("Uscita (Esc)")},
+                {QStringLiteral("Quantity"), QStringLiteral("Supplier"), QStringLiteral("Exit")},
+                {{"Quantità", "Quantity"}, {"Data Consegna", "Delivery Date"}, {"No Evasione", "Not to Fulfil"}});
+
+    // the fulfilment dialog of a job
+    frmEvas fulfilment;
+    ASSERT_TRUE(fulfilment.openCausals());
+    fulfilment.prepareJob(QVariant(3));
+    fulfilment.show();
+    QCoreApplication::processEvents();
+    expectWords("frmEvas", shownTexts(&fulfilment),
+                {QStringLiteral("D D T"), QStringLiteral("Fattura Vendita"), QStringLiteral("Trasferisci Note")}, {},
+                {{"Fattura Vendita", "Sales Invoice"}, {"Fattura Proforma", "Pro Forma Invoice"}});
+    fulfilment.close();
+}
+
+// The job card at 1600 x 1000 as the main window opens it: the lines take the height the
+// header's fields leave; the party search of the customer button reads its columns whole
+// and Enter confirms its row; the payment chosen in the commercial conditions reads with its
+// term's name.
+TEST_P(WindowWordsTest, TheJobCardItsPartySearchAndItsPayment)
+{
+    ui::TestPrompt prompt;
+    PrincTesor *main = start();
+    ASSERT_NE(main, nullptr) << prompt.describe().toStdString();
+    main->resize(1600, 1000);
+    QCoreApplication::processEvents();
+    frmComm *jobs = click<frmComm>(main, QStringLiteral("zToolbarC"), QStringLiteral("Commesse"));
+    ASSERT_NE(jobs, nullptr) << prompt.describe().toStdString();
+    jobs->SSTab1->setCurrentIndex(1);
+    QCoreApplication::processEvents();
+    // the header keeps to the height its fields need, the lines show every row that fits
+    auto *header = jobs->findChild<QWidget *>(QStringLiteral("FrameTestata"));
+    ASSERT_NE(header, nullptr);
+    EXPECT_LE(header->height(), header->minimumSizeHint().height());
+    const int rowHeight = jobs->GridMovv->verticalHeader()->defaultSectionSize();
+    EXPECT_GE(jobs->GridMovv->viewport()->height() / rowHeight, 12)
+        << jobs->GridMovv->viewport()->height() << " header " << header->height();
+
+    // the customer: the search opens wide enough for its names, addresses and towns, and Enter
+    // on a row confirms it as the job's customer
+    jobs->AbilitaModifica();
+    ASSERT_TRUE(jobs->headerLocked()) << prompt.describe().toStdString();
+    QStringList search;
+    QVariant chosen;
+    QStringList cut;
+    {
+        ModalRunner<frmSeekCF> runner([&](frmSeekCF &d) {
+            search = shownTexts(&d);
+            const db::RecordsetPtr parties = d.DatSeekCF->Recordset();
+            ASSERT_GT(parties->RecordCount(), 1);
+            // every name, address and town of the list reads whole in its column
+            const QFontMetrics cells(d.GridSeekCF->font());
+            for (int column : {1, 2, 4}) {
+                const int shown = d.GridSeekCF->horizontalHeader()->sectionSize(column);
+                for (parties->MoveFirst(); !parties->Eof(); parties->MoveNext()) {
+                    const QString text = d.GridSeekCF->Columns(column).Text();
+                    if (cells.horizontalAdvance(text) + 8 > shown)
+                        cut << text;
+                }
+            }
+            EXPECT_GE(d.width(), d.GridSeekCF->horizontalHeader()->length());
+            // a party other than the job's, found by its name, confirmed by Enter
+            parties->MoveFirst();
+            parties->Find(QStringLiteral("NOMINATIVO LIKE 'CARPENTERIA%'"));
+            ASSERT_FALSE(parties->Eof());
+            chosen = parties->value(QStringLiteral("CODICE"));
+            d.GridSeekCF->setFocus();
+            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QApplication::sendEvent(d.GridSeekCF, &enter);
+        });
+        jobs->Command3->click();
+    }
+    EXPECT_EQ(cut, QStringList());
+    expectWords("frmSeekCF", search,
+                {QStringLiteral("Nominativo"), QStringLiteral("Indirizzo"), QStringLiteral("Ricerca per Nominativo")},
+                {QStringLiteral("Name"), QStringLiteral("Address"), QStringLiteral("Search by name")},
+                {{"Nominativo", "Name"}, {"Città", "City"}});
+    ASSERT_TRUE(chosen.isValid());
+    EXPECT_EQ(jobs->DatMov->Recordset()->value(QStringLiteral("CODICE_CF")).toString(), chosen.toString());
+    EXPECT_TRUE(prompt.texts().isEmpty()) << prompt.describe().toStdString();
+
+    // the payment: the chosen term reads with its name, as the open list shows it
+    QString shown;
+    QString expected;
+    {
+        ModalRunner<frmPrdPODP> runner([&](frmPrdPODP &d) {
+            ASSERT_GT(d.DBCombo2->count(), 1);
+            const int row = d.DBCombo2->findText(QStringLiteral("RB"));
+            ASSERT_GE(row, 0);
+            expected = QStringLiteral("RB - ") + d.DBCombo2->descriptionOf(row);
+            prompt.answer(ui::vbOK);
+            d.DBCombo2->choose(row);
+            shown = d.DBCombo2->shownText();
+            d.hide();
+        });
+        jobs->ActiveBar21->click(QStringLiteral("Principale"), QStringLiteral("Scadenz."));
+    }
+    EXPECT_GT(expected.size(), 5) << expected.toStdString();
+    EXPECT_EQ(shown, expected);
+}
+
+// The analytic movement of the demonstration sale invoice, as the journal posting shows it
+// after its commit.
+TEST_P(WindowWordsTest, TheAnalyticMovementsFromTheJournal)
+{
+    ui::TestPrompt prompt;
+    PrincTesor *main = start();
+    ASSERT_NE(main, nullptr) << prompt.describe().toStdString();
+    const db::QueryResult entry =
+        db::pooledSession(connectionStringFor(stored(QStringLiteral("DITTE\\DITTA001\\CONTABPN.mdf"))))
+            ->execute(QStringLiteral("SELECT p.NUMREG FROM tbMov26 m INNER JOIN tbPNota26 p ON p.NUMREG = m.NUMREG "
+                                     "WHERE p.NUMCAUS = 1 AND p.DARE > 0"));
+    ASSERT_EQ(entry.rowCount, 1);
+    const auto show = windowRequest<AnalyticMovementWindowRequest>(analyticMovementWindowKey());
+    ASSERT_TRUE(show);
+    show(entry.cells[0], QStringLiteral("26"), true);
+    QCoreApplication::processEvents();
+    auto *w = qobject_cast<frmMovAna *>(GWindows().Finestre.item(QStringLiteral("Seimilauno")));
+    ASSERT_NE(w, nullptr) << prompt.describe().toStdString();
+    expectWords("frmMovAna", shownTexts(w),
+                {QStringLiteral("Totale Movimento"), QStringLiteral("Voce di Spesa/Ricavo"), QStringLiteral("Centro"),
+                 QStringLiteral("Piano dei Conti Analitico")},
+                {QStringLiteral("Movement Total"), QStringLiteral("Centre"), QStringLiteral("New")},
+                {{"Totale Movimento", "Movement Total"}, {"Voce di Spesa/Ricavo", "Cost/Revenue Item"}});
+    EXPECT_TRUE(prompt.texts().isEmpty()) << prompt.describe().toStdString();
+}
+
+// The jobs picker of a document that refers to a job: its columns read their captions, not
+// the fields of the list's statement.
+TEST_P(WindowWordsTest, TheJobsPicker)
+{
+    ui::TestPrompt prompt;
+    PrincTesor *main = start();
+    ASSERT_NE(main, nullptr) << prompt.describe().toStdString();
+    QStringList texts;
+    {
+        ModalRunner<frmSeekComm> runner([&](frmSeekComm &d) {
+            texts = shownTexts(&d);
+            d.ActiveBar21_ToolClick(
+                &d.ActiveBar21->Bands(QStringLiteral("Principale")).Tools(QStringLiteral("Uscita")));
+        });
+        auto caller = db::Recordset::fromRows(
+            {{QStringLiteral("RIFCOMM"), db::adInteger}, {QStringLiteral("RIFCOMMANN")}}, {{QVariant(), QVariant()}});
+        frmSeekComm picker;
+        RifCommesse(picker, QStringLiteral("2003"), nullptr, caller.get());
+    }
+    expectWords("frmSeekComm", texts,
+                {QStringLiteral("Descrizione"), QStringLiteral("Codice Prodotto"), QStringLiteral("Da Commessa")},
+                {QStringLiteral("Description"), QStringLiteral("Product Code")},
+                {{"Num.", "No."}, {"Descrizione", "Description"}, {"Dt. Cons.", "Deliv. Date"}});
+    EXPECT_FALSE(texts.contains(QStringLiteral("NUMERO_DOC"))) << texts.join(u'|').toStdString();
+    EXPECT_FALSE(texts.contains(QStringLiteral("QTAPROD"))) << texts.join(u'|').toStdString();
+}
+
+// The dashboard: its tools, the bank accounts' caption and the legend of revenues and expenses.
+TEST_P(WindowWordsTest, TheDashboard)
+{
+    ui::TestPrompt prompt;
+    PrincTesor *main = start();
+    ASSERT_NE(main, nullptr) << prompt.describe().toStdString();
+    main->ActiveBarPrc->click(QStringLiteral("zToolbarT"), QStringLiteral("Dashboard"));
+    QCoreApplication::processEvents();
+    frmDashboard *dashboard = nullptr;
+    for (QWidget *w : QApplication::allWidgets())
+        if (auto *x = qobject_cast<frmDashboard *>(w))
+            dashboard = x;
+    ASSERT_NE(dashboard, nullptr) << prompt.describe().toStdString();
+    expectWords("frmDashboard", shownTexts(dashboard),
+                {QStringLiteral("Stampa"), QStringLiteral("Uscita"), QStringLiteral("CONTI CORRENTI BANCARI")}, {},
+                {{"CONTI CORRENTI BANCARI", "BANK CURRENT ACCOUNTS"}, {"Uscita", "Exit"}});
+    // the revenues and the expenses side by side, in the chart's legend and its tip
+    QStringList legend;
+    for (QLegendMarker *marker : dashboard->MSChart3->chart()->legend()->markers())
+        legend << marker->label();
+    EXPECT_EQ(legend, us() ? (QStringList{QStringLiteral("Revenues"), QStringLiteral("Expenses")})
+                           : (QStringList{QStringLiteral("Ricavi"), QStringLiteral("Costi")}));
+    delete dashboard;
+}
+
+INSTANTIATE_TEST_SUITE_P(Countries, WindowWordsTest, ::testing::Values("IT", "US"), countryName);
