@@ -229,9 +229,12 @@ TEST_F(Dialect, TheLastSilentDifferencesGiveTheOriginalServersAnswers)
               2);
     EXPECT_EQ(count(QStringLiteral("WHERE D = ?"), {QStringLiteral("2024-07-31")}), 1);
     EXPECT_EQ(count(QStringLiteral("WHERE Codice = ?"), {QStringLiteral("t1")}), 1);
-    // a text that reads as a number added to a value whose kind cannot be told
+    // a text that reads as a number added to a value whose kind cannot be told (a CASE has the
+    // kind of its results)
+    EXPECT_EQ(scalar(QStringLiteral("SELECT CASE WHEN Id = 1 THEN Qta END + '1' FROM Articoli WHERE Id = 1")).toInt(),
+              11);
     const QString refused = expectDbError(db::adErrStatement, [&] {
-        scalar(QStringLiteral("SELECT CASE WHEN Id = 1 THEN Qta END + '1' FROM Articoli WHERE Id = 1"));
+        scalar(QStringLiteral("SELECT CASE WHEN Id = 1 THEN ? END + '1' FROM Articoli WHERE Id = 1"), {10});
     });
     EXPECT_TRUE(refused.contains(QLatin1String("unknown kind"))) << refused.toStdString();
     // a column added with a constraint of its own is refused, naming it
