@@ -1188,7 +1188,8 @@ private:
     // word) and "+" between texts (see punct). Here: a CASE whose results are texts (the
     // embedded engine's CASE drops its results' collation; the server's CASE of texts that are
     // no columns compares them exactly), on the embedded engine also one whose results' kind
-    // cannot be told (a collation does not touch numbers). And on the embedded engine, which
+    // cannot be told (a collation does not touch numbers); two values compared with each other
+    // (texts, bound values: the collation on the first). And on the embedded engine, which
     // compares by the collation of a column among the operands and by none without one: a text
     // or bound value compared with a value whose kind cannot be told, a SELECT in parentheses
     // compared with anything (its column's collation is dropped), and what stands before IN
@@ -1204,8 +1205,6 @@ private:
                 if (kind == ValueKind::Text || (sqlite && kind == ValueKind::Unknown))
                     suffixAt_.insert(end, collate);
             }
-        if (!sqlite)
-            return;
         const auto unknown = [&](int first, int last) { return expressionKind(first, last) == ValueKind::Unknown; };
         // a SELECT in parentheses that gives a text, or a value of unknown kind
         const auto collateSelect = [&](int first, int last) {
@@ -1223,6 +1222,15 @@ private:
                 l = previous(l);
             const int r = next(k);
             if (l < 0 || r < 0)
+                continue;
+            // two values compared with each other: the first carries the collation, which the
+            // server engine's range of the texts followed by blanks also reads
+            if (!in && !between && isSingleValue(l) && operandStart(l) == l && expressionStart(l) == l &&
+                isSingleValue(r) && expressionEnd(r) == r) {
+                suffixAt_.insert(l, collate);
+                continue;
+            }
+            if (!sqlite)
                 continue;
             const int ls = expressionStart(l);
             collateSelect(ls, l);
