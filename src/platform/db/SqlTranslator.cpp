@@ -1188,12 +1188,14 @@ private:
     // word) and "+" between texts (see punct). Here: a CASE whose results are texts (the
     // embedded engine's CASE drops its results' collation; the server's CASE of texts that are
     // no columns compares them exactly), on the embedded engine also one whose results' kind
-    // cannot be told (a collation does not touch numbers); two values compared with each other
-    // (texts, bound values: the collation on the first). And on the embedded engine, which
-    // compares by the collation of a column among the operands and by none without one: a text
-    // or bound value compared with a value whose kind cannot be told, a SELECT in parentheses
-    // compared with anything (its column's collation is dropped), and what stands before IN
-    // when it is no column ("'rossi' IN (NOME, …)"), since IN compares by that alone.
+    // cannot be told (a collation does not touch numbers); a text written in the statement
+    // compared with another or with a bound value (the collation on the first; two bound
+    // values are left as they are, their types unknown to the server engine). And on the
+    // embedded engine, which compares by the collation of a column among the operands and by
+    // none without one: a text or bound value compared with a value whose kind cannot be told,
+    // a SELECT in parentheses compared with anything (its column's collation is dropped), and
+    // what stands before IN when it is no column ("'rossi' IN (NOME, …)"), since IN compares by
+    // that alone.
     void markTextCollations()
     {
         const bool sqlite = engine_ == EngineKind::SQLite;
@@ -1226,7 +1228,8 @@ private:
             // two values compared with each other: the first carries the collation, which the
             // server engine's range of the texts followed by blanks also reads
             if (!in && !between && isSingleValue(l) && operandStart(l) == l && expressionStart(l) == l &&
-                isSingleValue(r) && expressionEnd(r) == r) {
+                isSingleValue(r) && expressionEnd(r) == r &&
+                (toks_[size_t(l)].kind == Tok::String || toks_[size_t(r)].kind == Tok::String)) {
                 suffixAt_.insert(l, collate);
                 continue;
             }
