@@ -1203,7 +1203,7 @@ private:
         for (int k = 0; k < int(toks_.size()); ++k)
             if (toks_[size_t(k)].is("CASE")) {
                 const int end = operandEnd(k);
-                const ValueKind kind = caseKind(k, end);
+                const ValueKind kind = end > k && toks_[size_t(end)].is("END") ? caseKind(k, end) : ValueKind::Null;
                 if (kind == ValueKind::Text || (sqlite && kind == ValueKind::Unknown))
                     suffixAt_.insert(end, collate);
             }
@@ -1214,10 +1214,11 @@ private:
                 (subqueryKind(next(first), last) == ValueKind::Text || unknown(first, last)))
                 suffixAt_.insert(last, collate);
         };
+        const auto [setFrom, setTo] = assignments();
         for (int k = 0; k < int(toks_.size()); ++k) {
             const Token &tk = toks_[size_t(k)];
             const bool in = tk.is("IN"), between = tk.is("BETWEEN");
-            if (!isComparison(tk) && !in && !between)
+            if ((!isComparison(tk) && !in && !between) || (k > setFrom && k < setTo))
                 continue;
             int l = previous(k);
             if ((in || between) && l >= 0 && toks_[size_t(l)].is("NOT"))
