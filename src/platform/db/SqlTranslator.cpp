@@ -1011,6 +1011,14 @@ private:
         }
     }
 
+    // The first tokens of the two bounds of the BETWEEN at `k` (-1 for one that is missing).
+    std::pair<int, int> betweenBounds(int k) const
+    {
+        const int lo = next(k);
+        const int conj = lo >= 0 ? next(operandEnd(lo)) : -1;
+        return {lo, conj >= 0 && toks_[size_t(conj)].is("AND") ? next(conj) : -1};
+    }
+
     // The assignments of an UPDATE (from its SET to its WHERE or FROM), which compare nothing;
     // {-1, -1} for any other statement.
     std::pair<int, int> assignments() const
@@ -1081,9 +1089,7 @@ private:
                         if (const int v = next(a - 1); written(v) && next(v) == b)
                             trimmedTexts_.insert(v);
                 } else if (between) {
-                    const int lo = next(k);
-                    const int conj = next(operandEnd(lo));
-                    const int hi = conj >= 0 && toks_[size_t(conj)].is("AND") ? next(conj) : -1;
+                    const auto [lo, hi] = betweenBounds(k);
                     for (const int v : {lo, hi})
                         if (written(v))
                             trimmedTexts_.insert(v);
@@ -1093,9 +1099,7 @@ private:
             if (lk != ValueKind::Text)
                 continue;
             if (between) {
-                const int lo = next(k);
-                const int conj = next(operandEnd(lo));
-                const int hi = conj >= 0 && toks_[size_t(conj)].is("AND") ? next(conj) : -1;
+                const auto [lo, hi] = betweenBounds(k);
                 for (const int v : {lo, hi})
                     if (bare(v))
                         trimmedTexts_.insert(v);
@@ -1246,8 +1250,7 @@ private:
             const int re = expressionEnd(r);
             collateSelect(r, re);
             if (between) {
-                const int conj = next(re);
-                const int hi = conj >= 0 && toks_[size_t(conj)].is("AND") ? next(conj) : -1;
+                const int hi = betweenBounds(k).second;
                 if (unknown(ls, l))
                     for (const int v : {r, hi})
                         if (isSingleValue(v))
@@ -1327,9 +1330,8 @@ private:
                     continue;
                 QList<int> values;
                 if (toks_[k].is("BETWEEN")) {
-                    const int lo = next(k);
-                    const int conj = next(operandEnd(lo));
-                    values << lo << (conj >= 0 && toks_[conj].is("AND") ? next(conj) : -1);
+                    const auto [lo, hi] = betweenBounds(k);
+                    values << lo << hi;
                 } else if (const int open = next(k); open >= 0 && toks_[size_t(open)].isPunct(u'(')) {
                     for (const auto &[a, b] : arguments(open, matchingParen(open)))
                         if (const int v = next(a - 1); v >= 0 && next(v) == b)
