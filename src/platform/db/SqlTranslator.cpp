@@ -1015,7 +1015,7 @@ private:
     std::pair<int, int> betweenBounds(int k) const
     {
         const int lo = next(k);
-        const int conj = lo >= 0 ? next(operandEnd(lo)) : -1;
+        const int conj = lo >= 0 ? next(expressionEnd(lo)) : -1;
         return {lo, conj >= 0 && toks_[size_t(conj)].is("AND") ? next(conj) : -1};
     }
 
@@ -1053,14 +1053,23 @@ private:
                    operandEnd(i) == i;
         };
         const auto written = [&](int i) { return i >= 0 && toks_[size_t(i)].kind == Tok::String && bare(i); };
+        // the value that ends the text made by the expression from `first` ("'a' + ?": the ?),
+        // or the expression itself when it is one value; -1 for none
+        const auto endOfText = [&](int first, bool onlyWritten) {
+            const int last = first < 0 ? -1 : expressionEnd(first);
+            if (!(onlyWritten ? written(last) : bare(last)))
+                return -1;
+            return last == first || expressionKind(first, last) == ValueKind::Text ? last : -1;
+        };
         const auto [setFrom, setTo] = assignments();
         for (int k = 0; k < int(toks_.size()); ++k) {
             if (isComparison(toks_[size_t(k)])) {
                 const int l = previous(k), r = next(k);
                 if (l < 0 || r < 0)
                     continue;
-                const ValueKind lk = kindOf(operandStart(l), l), rk = kindOf(r, operandEnd(r));
-                if (bare(r) && lk == ValueKind::Text) {
+                const int ls = expressionStart(l);
+                const ValueKind lk = kindOf(operandStart(l), l), rk = expressionKind(r, expressionEnd(r));
+                if (bare(r) && expressionEnd(r) == r && lk == ValueKind::Text) {
                     trimmedTexts_.insert(r);
                     // the stored text's trailing blanks are not regarded either: the texts
                     // equal to a value are those from it up to it followed by blanks
@@ -1068,10 +1077,13 @@ private:
                     if ((setFrom < 0 || k < setFrom || k > setTo) && op != QLatin1String("<") &&
                         op != QLatin1String(">="))
                         paddedAt_.insert(k, r);
-                } else if (written(r) && lk == ValueKind::Unknown) {
-                    trimmedTexts_.insert(r);
+                } else if (lk == ValueKind::Text || lk == ValueKind::Unknown) {
+                    if (const int end = endOfText(r, lk == ValueKind::Unknown); end >= 0)
+                        trimmedTexts_.insert(end);
                 }
-                if ((bare(l) && rk == ValueKind::Text) || (written(l) && rk == ValueKind::Unknown))
+                // the left one ends at `l`: trimmed where it is a text, or the value alone
+                if ((ls == l || expressionKind(ls, l) == ValueKind::Text) &&
+                    ((bare(l) && rk == ValueKind::Text) || (written(l) && rk == ValueKind::Unknown)))
                     trimmedTexts_.insert(l);
                 continue;
             }
@@ -1082,45 +1094,44 @@ private:
             if (l >= 0 && toks_[size_t(l)].is("NOT"))
                 l = previous(l);
             const ValueKind lk = l < 0 ? ValueKind::Null : kindOf(operandStart(l), l);
-            if (lk == ValueKind::Unknown) {
-                // texts written in the list or as the bounds: without their trailing blanks
-                if (const int open = next(k); in && open >= 0 && toks_[size_t(open)].isPunct(u'(')) {
-                    for (const auto &[a, b] : arguments(open, matchingParen(open)))
-                        if (const int v = next(a - 1); written(v) && next(v) == b)
-                            trimmedTexts_.insert(v);
-                } else if (between) {
-                    const auto [lo, hi] = betweenBounds(k);
-                    for (const int v : {lo, hi})
-                        if (written(v))
-                            trimmedTexts_.insert(v);
-                }
-                continue;
-            }
-            if (lk != ValueKind::Text)
+            if (lk != ValueKind::Text && lk != ValueKind::Unknown)
                 continue;
             if (between) {
+                // each bound without its trailing blanks (of a value of unknown kind, only a
+                // written text's); a text column's range reaches the higher bound followed by
+                // blanks
                 const auto [lo, hi] = betweenBounds(k);
                 for (const int v : {lo, hi})
-                    if (bare(v))
-                        trimmedTexts_.insert(v);
-                if (bare(hi))
+                    if (const int end = endOfText(v, lk == ValueKind::Unknown); end >= 0)
+                        trimmedTexts_.insert(end);
+                if (lk == ValueKind::Text && bare(hi) && expressionEnd(hi) == hi)
                     suffixAt_.insert(hi, paddingOfStoredTexts);
-            } else if (const int open = next(k); open >= 0 && toks_[size_t(open)].isPunct(u'(')) {
-                const int close = matchingParen(open);
-                InList list{expressionStart(l), next(l), previous(k) != l, {}};
-                for (const auto &[a, b] : arguments(open, close)) {
-                    const int v = next(a - 1);
-                    if (bare(v) && next(v) == b) {
-                        trimmedTexts_.insert(v);
-                        list.values << v;
-                    } else {
-                        list.values.clear();
-                        break;
-                    }
-                }
-                if (!list.values.isEmpty())
-                    inListsAt_.insert(close, list);
+                continue;
             }
+            const int open = next(k);
+            if (open < 0 || !toks_[size_t(open)].isPunct(u'('))
+                continue;
+            const int close = matchingParen(open);
+            if (lk == ValueKind::Unknown) {
+                // texts written in the list: without their trailing blanks
+                for (const auto &[a, b] : arguments(open, close))
+                    if (const int v = next(a - 1); written(v) && next(v) == b)
+                        trimmedTexts_.insert(v);
+                continue;
+            }
+            InList list{expressionStart(l), next(l), previous(k) != l, {}};
+            for (const auto &[a, b] : arguments(open, close)) {
+                const int v = next(a - 1);
+                if (bare(v) && next(v) == b) {
+                    trimmedTexts_.insert(v);
+                    list.values << v;
+                } else {
+                    list.values.clear();
+                    break;
+                }
+            }
+            if (!list.values.isEmpty())
+                inListsAt_.insert(close, list);
         }
     }
 
