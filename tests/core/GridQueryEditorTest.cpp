@@ -378,3 +378,34 @@ TEST_F(GridQueryEditorTest, SavesChoosesAndDeletesNamedQueries)
     EXPECT_EQ(r.cells.value(0).toInt(), 0);
     EXPECT_EQ(data.Recordset()->RecordCount(), 8);
 }
+
+// A statement typed in the editor compares texts and dates as the program's own statements do,
+// on both engines: trailing blanks and case aside in = and IN, a text compared with a date
+// column read as a date, on a table made while the program runs.
+TEST_F(GridQueryEditorTest, TypedStatementsCompareTextsAndDatesAsTheProgramsOwn)
+{
+    const auto s = db::pooledSession(cs);
+    ASSERT_TRUE(db::createFromDefinition(*s, QStringLiteral("CREATE TABLE tbGd (NUMERO INT NOT NULL PRIMARY KEY, "
+                                                            "CODICE NVARCHAR(10), NOME NVARCHAR(40), D DATETIME)")));
+    s->execute(QStringLiteral("INSERT INTO tbGd (NUMERO, CODICE, NOME, D) VALUES (1, 'ABC', '', '20240105'), "
+                              "(2, 'X', 'Rossi', '2024-12-31'), (3, 'Y', NULL, '20230101')"));
+    setUser(QStringLiteral("ROSSI"));
+    ui::TestPrompt prompt;
+    const struct {
+        const char *where;
+        int rows;
+    } cases[] = {
+        {"CODICE = 'ABC   '", 1}, {"NOME = ' '", 1},        {"D BETWEEN '20240101' AND '20241231'", 2},
+        {"D = '2024-01-05'", 1},  {"NOME IN ('rossi')", 1},
+    };
+    for (const auto &c : cases) {
+        const QString typed = QStringLiteral("* FROM tbGd WHERE ") + QString::fromUtf8(c.where);
+        SCOPED_TRACE(typed.toStdString());
+        runEditor([&typed](frmSQL &w) {
+            w.Text1->setPlainText(typed);
+            click(w, "Run");
+        });
+        EXPECT_TRUE(prompt.log().isEmpty()) << prompt.describe().toStdString();
+        EXPECT_EQ(data.Recordset()->RecordCount(), c.rows);
+    }
+}

@@ -289,7 +289,7 @@ std::optional<ValueKind> functionKind(const QString &upper)
                                          QStringLiteral("CEILING"), QStringLiteral("SIGN"),  QStringLiteral("SUM"),
                                          QStringLiteral("AVG")};
     static const QSet<QString> first = {QStringLiteral("ISNULL"), QStringLiteral("COALESCE"), QStringLiteral("MIN"),
-                                        QStringLiteral("MAX")};
+                                        QStringLiteral("MAX"), QStringLiteral("NULLIF")};
     if (text.contains(upper))
         return ValueKind::Text;
     if (integer.contains(upper))
@@ -364,11 +364,12 @@ public:
         t.returnsRows = toks_[first].is("SELECT") || toks_[first].is("WITH");
         checkCallsAndNames();
         collectQualifiers(t);
+        collectCommonTables(first);
         collectScope();
         markDateTexts();
         markInsertedDates();
         markTrimmedTexts();
-        markInCollations();
+        markTextCollations();
         analyseBaseTable(first, t);
         if (toks_[first].is("SELECT"))
             filtersFrom_ = topLevelFrom(first);
@@ -376,6 +377,21 @@ public:
         out.reserve(sql_.size() + 16);
         emitRange(0, int(toks_.size()), out, t, true);
         t.sql = out;
+        return t;
+    }
+
+    // What the statement names, read without translating it (which needs the columns' kinds):
+    // the first parts of its dotted names, the catalogues among them. Refuses what the
+    // translation refuses by name (statement kinds, calls, the engines' catalogues).
+    Translation reach()
+    {
+        Translation t;
+        const int first = next(-1);
+        if (first < 0)
+            return t;
+        statementKind(first);
+        checkCallsAndNames();
+        collectQualifiers(t);
         return t;
     }
 
@@ -519,16 +535,73 @@ private:
 
     bool isName(int i) const { return i >= 0 && (toks_[i].kind == Tok::Word || toks_[i].kind == Tok::Quoted); }
 
-    // A table made by a SELECT in the FROM of another ("FROM (SELECT …) AS x"): its alias and
-    // its columns by the names they go by, each with the tokens of its expression.
+    // A table made by a SELECT in the FROM of another ("FROM (SELECT …) AS x") or named before
+    // the statement ("WITH x [(columns)] AS (SELECT …)"): its alias and its columns by the names
+    // they go by, each with the tokens of its expression; `star`: its SELECT reads "*" (or
+    // "t.*"), whose columns are those of the tables it reads.
     struct DerivedColumn {
-        QString name;
+        QString name; // empty: an expression without a name
         int first, last;
     };
     struct DerivedTable {
         QString alias;
         QList<DerivedColumn> columns;
+        bool star = false;
     };
+
+    // The items of the select list of the SELECT at `select` (after DISTINCT, ALL, TOP n, up to
+    // the SELECT's own FROM, or to `close` for a SELECT without one).
+    DerivedTable selectItems(int select, int close) const
+    {
+        DerivedTable d;
+        int k = next(select);
+        while (k >= 0 && (toks_[size_t(k)].is("DISTINCT") || toks_[size_t(k)].is("ALL")))
+            k = next(k);
+        if (k >= 0 && toks_[size_t(k)].is("TOP")) {
+            k = next(k);
+            k = k >= 0 && toks_[size_t(k)].isPunct(u'(') ? next(matchingParen(k)) : next(k);
+        }
+        int depth = 0, itemStart = k;
+        QList<std::pair<int, int>> items;
+        for (int j = k; j >= 0 && j < close; j = next(j)) {
+            const Token &tk = toks_[size_t(j)];
+            if (tk.isPunct(u'('))
+                ++depth;
+            else if (tk.isPunct(u')'))
+                --depth;
+            else if (depth == 0 && (tk.isPunct(u',') || tk.is("FROM") || tk.is("UNION") || tk.is("EXCEPT") ||
+                                    tk.is("INTERSECT") || tk.is("ORDER"))) {
+                items.append({itemStart, previous(j)});
+                itemStart = -1;
+                if (!tk.isPunct(u','))
+                    break;
+                itemStart = next(j);
+            }
+        }
+        if (itemStart >= 0 && close >= 0)
+            items.append({itemStart, previous(close)});
+        for (const auto &[first, last] : items) {
+            if (first < 0 || last < first)
+                continue;
+            if (toks_[size_t(last)].isPunct(u'*')) {
+                d.star = true;
+                continue;
+            }
+            const int before = previous(last);
+            if (isName(last) && before >= first && toks_[size_t(before)].is("AS")) {
+                d.columns.append({toks_[size_t(last)].text, first, previous(before)});
+            } else if (isName(last) && (last == first || toks_[size_t(before)].isPunct(u'.'))) {
+                d.columns.append({toks_[size_t(last)].text, first, last}); // a column by its own name
+            } else if (isName(last) && !isKeyword(toks_[size_t(last)]) && !isArithmetic(toks_[size_t(before)]) &&
+                       !toks_[size_t(before)].isPunct(u'.') && !toks_[size_t(before)].isPunct(u'(') &&
+                       !toks_[size_t(before)].isPunct(u',')) {
+                d.columns.append({toks_[size_t(last)].text, first, before}); // "expression alias"
+            } else {
+                d.columns.append({QString(), first, last});
+            }
+        }
+        return d;
+    }
 
     // The derived table whose SELECT opens at `open` (its parenthesis), when an alias follows.
     void collectDerived(int open)
@@ -542,50 +615,42 @@ private:
             a = next(a);
         if (!isName(a) || isKeyword(toks_[size_t(a)]))
             return;
-        DerivedTable d;
+        DerivedTable d = selectItems(select, close);
         d.alias = toks_[size_t(a)].text;
-        // the select list: after DISTINCT, ALL, TOP n, up to the SELECT's own FROM
-        int k = next(select);
-        while (k >= 0 && (toks_[size_t(k)].is("DISTINCT") || toks_[size_t(k)].is("ALL")))
-            k = next(k);
-        if (k >= 0 && toks_[size_t(k)].is("TOP")) {
-            k = next(k);
-            k = k >= 0 && toks_[size_t(k)].isPunct(u'(') ? next(matchingParen(k)) : next(k);
-        }
-        int depth = 0, itemStart = k, end = -1;
-        QList<std::pair<int, int>> items;
-        for (int j = k; j >= 0 && j < close; j = next(j)) {
-            const Token &tk = toks_[size_t(j)];
-            if (tk.isPunct(u'('))
-                ++depth;
-            else if (tk.isPunct(u')'))
-                --depth;
-            else if (depth == 0 && (tk.isPunct(u',') || tk.is("FROM"))) {
-                items.append({itemStart, previous(j)});
-                itemStart = next(j);
-                if (tk.is("FROM")) {
-                    end = j;
-                    break;
-                }
-            }
-        }
-        if (end < 0)
-            return;
-        for (const auto &[first, last] : items) {
-            if (first < 0 || last < first)
-                continue;
-            const int before = previous(last);
-            if (isName(last) && before >= first && toks_[size_t(before)].is("AS")) {
-                d.columns.append({toks_[size_t(last)].text, first, previous(before)});
-            } else if (isName(last) && (last == first || toks_[size_t(before)].isPunct(u'.'))) {
-                d.columns.append({toks_[size_t(last)].text, first, last}); // a column by its own name
-            } else if (isName(last) && !isKeyword(toks_[size_t(last)]) && !isArithmetic(toks_[size_t(before)]) &&
-                       !toks_[size_t(before)].isPunct(u'.') && !toks_[size_t(before)].isPunct(u'(') &&
-                       !toks_[size_t(before)].isPunct(u',')) {
-                d.columns.append({toks_[size_t(last)].text, first, before}); // "expression alias"
-            }
-        }
         derived_.push_back(d);
+    }
+
+    // The tables a statement names before its SELECT ("WITH x [(a, b)] AS (SELECT …), …"),
+    // their columns renamed by the list that follows the name.
+    void collectCommonTables(int first)
+    {
+        if (!toks_[size_t(first)].is("WITH"))
+            return;
+        for (int k = next(first); isName(k);) {
+            int as = next(k);
+            QStringList names;
+            if (as >= 0 && toks_[size_t(as)].isPunct(u'(')) {
+                const int close = matchingParen(as);
+                for (int j = next(as); j >= 0 && j < close; j = next(j))
+                    if (isName(j))
+                        names << toks_[size_t(j)].text;
+                as = next(close);
+            }
+            const int open = as >= 0 && toks_[size_t(as)].is("AS") ? next(as) : -1;
+            if (open < 0 || !toks_[size_t(open)].isPunct(u'(') || next(open) < 0 ||
+                !toks_[size_t(next(open))].is("SELECT"))
+                return;
+            const int close = matchingParen(open);
+            DerivedTable d = selectItems(next(open), close);
+            d.alias = toks_[size_t(k)].text;
+            for (qsizetype c = 0; c < names.size() && c < d.columns.size(); ++c)
+                d.columns[c].name = names[c];
+            derived_.push_back(d);
+            const int comma = next(close);
+            if (comma < 0 || !toks_[size_t(comma)].isPunct(u','))
+                return;
+            k = next(comma);
+        }
     }
 
     void collectScope()
@@ -632,6 +697,16 @@ private:
         }
     }
 
+    // The kind of `column` of the named table `st`, asked once per statement.
+    ValueKind tableColumnKind(const ScopeTable &st, const QString &column)
+    {
+        const QString key = st.catalogue + u'.' + st.table.toLower() + u'.' + column.toLower();
+        auto it = columnKinds_.constFind(key);
+        if (it == columnKinds_.constEnd())
+            it = columnKinds_.insert(key, kinds_(st.catalogue, st.table, column));
+        return *it;
+    }
+
     ValueKind columnKind(const QString &qualifier, const QString &column)
     {
         if (!kinds_)
@@ -640,26 +715,29 @@ private:
             if (!qualifier.isEmpty() && qualifier.compare(st.alias, Qt::CaseInsensitive) != 0 &&
                 qualifier.compare(st.table, Qt::CaseInsensitive) != 0)
                 continue;
-            const QString key = st.catalogue + u'.' + st.table.toLower() + u'.' + column.toLower();
-            auto it = columnKinds_.constFind(key);
-            if (it == columnKinds_.constEnd())
-                it = columnKinds_.insert(key, kinds_(st.catalogue, st.table, column));
-            if (*it != ValueKind::Unknown)
-                return *it;
+            if (const ValueKind k = tableColumnKind(st, column); k != ValueKind::Unknown)
+                return k;
         }
-        // a column of a derived table: the kind of its expression
+        // a column of a derived or common table: the kind of its expression, or of the column
+        // of that name among the tables a "*" reads
         if (derivedDepth_ < 8)
             for (const DerivedTable &d : derived_) {
                 if (!qualifier.isEmpty() && qualifier.compare(d.alias, Qt::CaseInsensitive) != 0)
                     continue;
+                bool named = false;
                 for (const DerivedColumn &c : d.columns)
                     if (c.name.compare(column, Qt::CaseInsensitive) == 0) {
+                        named = true;
                         ++derivedDepth_;
                         const ValueKind k = expressionKind(c.first, c.last);
                         --derivedDepth_;
                         if (k != ValueKind::Unknown)
                             return k;
                     }
+                if (d.star && !named)
+                    for (const ScopeTable &st : scope_)
+                        if (const ValueKind k = tableColumnKind(st, column); k != ValueKind::Unknown)
+                            return k;
             }
         return ValueKind::Unknown;
     }
@@ -789,9 +867,11 @@ private:
         if (tk.isPunct(u'(') && matchingParen(a) == b) {
             const int inner = next(a);
             if (inner >= 0 && toks_[inner].is("SELECT"))
-                return ValueKind::Unknown;
+                return subqueryKind(inner, b);
             return expressionKind(inner, previous(b));
         }
+        if (tk.is("CASE") && operandEnd(a) == b)
+            return caseKind(a, b);
         if (tk.kind == Tok::Word && next(a) >= 0 && toks_[next(a)].isPunct(u'(') && matchingParen(next(a)) == b) {
             const QString up = tk.upper();
             if (up == QLatin1String("CAST")) {
@@ -812,6 +892,52 @@ private:
         if (isName(b) && previous(b) >= 0 && toks_[previous(b)].isPunct(u'.'))
             return columnKind(toks_[previous(previous(b))].text, toks_[b].text);
         return ValueKind::Unknown;
+    }
+
+    // The kind of the value a SELECT in parentheses gives (its one column), from `select` to
+    // its closing parenthesis.
+    ValueKind subqueryKind(int select, int close)
+    {
+        const DerivedTable items = selectItems(select, close);
+        if (items.star || items.columns.size() != 1 || derivedDepth_ >= 8)
+            return ValueKind::Unknown;
+        ++derivedDepth_;
+        const ValueKind k = expressionKind(items.columns[0].first, items.columns[0].last);
+        --derivedDepth_;
+        return k;
+    }
+
+    // The kind of the results of CASE … END (from `caseAt` to `end`): the kind they all have,
+    // NULLs and values of unknown kind aside; Unknown when they differ.
+    ValueKind caseKind(int caseAt, int end)
+    {
+        QList<ValueKind> kinds;
+        int depth = 0, result = -1;
+        for (int j = next(caseAt); j >= 0 && j <= end; j = next(j)) {
+            const Token &tk = toks_[size_t(j)];
+            if (tk.isPunct(u'(')) {
+                j = matchingParen(j);
+            } else if (tk.is("CASE")) {
+                ++depth;
+            } else if (tk.is("END") && depth > 0) {
+                --depth;
+            } else if (depth == 0 && (tk.is("WHEN") || tk.is("ELSE") || tk.is("END"))) {
+                if (result >= 0 && previous(j) >= result)
+                    kinds << expressionKind(result, previous(j));
+                result = tk.is("ELSE") ? next(j) : -1;
+            } else if (depth == 0 && tk.is("THEN")) {
+                result = next(j);
+            }
+        }
+        kinds.removeAll(ValueKind::Unknown);
+        kinds.removeAll(ValueKind::Null);
+        if (kinds.isEmpty())
+            return ValueKind::Unknown;
+        if (std::all_of(kinds.cbegin(), kinds.cend(), isNumberKind))
+            return kinds.contains(ValueKind::Number) ? ValueKind::Number : ValueKind::Integer;
+        return std::all_of(kinds.cbegin(), kinds.cend(), [&](ValueKind k) { return k == kinds.first(); })
+                   ? kinds.first()
+                   : ValueKind::Unknown;
     }
 
     // The kind of an arithmetic expression over operands (Unknown for anything else).
@@ -885,9 +1011,39 @@ private:
         }
     }
 
+    // The first tokens of the two bounds of the BETWEEN at `k` (-1 for one that is missing).
+    std::pair<int, int> betweenBounds(int k) const
+    {
+        const int lo = next(k);
+        const int conj = lo >= 0 ? next(expressionEnd(lo)) : -1;
+        return {lo, conj >= 0 && toks_[size_t(conj)].is("AND") ? next(conj) : -1};
+    }
+
+    // The assignments of an UPDATE (from its SET to its WHERE or FROM), which compare nothing;
+    // {-1, -1} for any other statement.
+    std::pair<int, int> assignments() const
+    {
+        const int first = next(-1);
+        if (first < 0 || !toks_[size_t(first)].is("UPDATE"))
+            return {-1, -1};
+        int depth = 0, setFrom = -1;
+        for (int k = first; k < int(toks_.size()); ++k) {
+            if (toks_[size_t(k)].isPunct(u'('))
+                ++depth;
+            else if (toks_[size_t(k)].isPunct(u')'))
+                --depth;
+            else if (depth == 0 && setFrom < 0 && toks_[size_t(k)].is("SET"))
+                setFrom = k;
+            else if (depth == 0 && setFrom >= 0 && (toks_[size_t(k)].is("WHERE") || toks_[size_t(k)].is("FROM")))
+                return {setFrom, k};
+        }
+        return {setFrom, int(toks_.size())};
+    }
+
     // On the server engine, texts and values compared with a text column lose their trailing
     // blanks, which the original server does not regard (the embedded engine's collation
-    // does not regard them either).
+    // does not regard them either). A text written in the statement loses them also where it is
+    // compared with a value whose kind cannot be told: a number or a date is read from it alike.
     void markTrimmedTexts()
     {
         if (engine_ != EngineKind::PostgreSQL)
@@ -896,29 +1052,24 @@ private:
             return i >= 0 && (toks_[size_t(i)].kind == Tok::String || toks_[size_t(i)].kind == Tok::Param) &&
                    operandEnd(i) == i;
         };
-        // an UPDATE's assignments, which compare nothing
-        int setFrom = -1, setTo = int(toks_.size());
-        if (const int first = next(-1); first >= 0 && toks_[size_t(first)].is("UPDATE")) {
-            int depth = 0;
-            for (int k = first; k < int(toks_.size()); ++k) {
-                if (toks_[size_t(k)].isPunct(u'('))
-                    ++depth;
-                else if (toks_[size_t(k)].isPunct(u')'))
-                    --depth;
-                else if (depth == 0 && setFrom < 0 && toks_[size_t(k)].is("SET"))
-                    setFrom = k;
-                else if (depth == 0 && setFrom >= 0 && (toks_[size_t(k)].is("WHERE") || toks_[size_t(k)].is("FROM"))) {
-                    setTo = k;
-                    break;
-                }
-            }
-        }
+        const auto written = [&](int i) { return i >= 0 && toks_[size_t(i)].kind == Tok::String && bare(i); };
+        // the value that ends the text made by the expression from `first` ("'a' + ?": the ?),
+        // or the expression itself when it is one value; -1 for none
+        const auto endOfText = [&](int first, bool onlyWritten) {
+            const int last = first < 0 ? -1 : expressionEnd(first);
+            if (!(onlyWritten ? written(last) : bare(last)))
+                return -1;
+            return last == first || expressionKind(first, last) == ValueKind::Text ? last : -1;
+        };
+        const auto [setFrom, setTo] = assignments();
         for (int k = 0; k < int(toks_.size()); ++k) {
             if (isComparison(toks_[size_t(k)])) {
                 const int l = previous(k), r = next(k);
                 if (l < 0 || r < 0)
                     continue;
-                if (bare(r) && kindOf(operandStart(l), l) == ValueKind::Text) {
+                const int ls = expressionStart(l);
+                const ValueKind lk = kindOf(operandStart(l), l), rk = expressionKind(r, expressionEnd(r));
+                if (bare(r) && expressionEnd(r) == r && lk == ValueKind::Text) {
                     trimmedTexts_.insert(r);
                     // the stored text's trailing blanks are not regarded either: the texts
                     // equal to a value are those from it up to it followed by blanks
@@ -926,8 +1077,13 @@ private:
                     if ((setFrom < 0 || k < setFrom || k > setTo) && op != QLatin1String("<") &&
                         op != QLatin1String(">="))
                         paddedAt_.insert(k, r);
+                } else if (lk == ValueKind::Text || lk == ValueKind::Unknown) {
+                    if (const int end = endOfText(r, lk == ValueKind::Unknown); end >= 0)
+                        trimmedTexts_.insert(end);
                 }
-                if (bare(l) && kindOf(r, operandEnd(r)) == ValueKind::Text)
+                // the left one ends at `l`: trimmed where it is a text, or the value alone
+                if ((ls == l || expressionKind(ls, l) == ValueKind::Text) &&
+                    ((bare(l) && rk == ValueKind::Text) || (written(l) && rk == ValueKind::Unknown)))
                     trimmedTexts_.insert(l);
                 continue;
             }
@@ -937,33 +1093,45 @@ private:
             int l = previous(k);
             if (l >= 0 && toks_[size_t(l)].is("NOT"))
                 l = previous(l);
-            if (l < 0 || kindOf(operandStart(l), l) != ValueKind::Text)
+            const ValueKind lk = l < 0 ? ValueKind::Null : kindOf(operandStart(l), l);
+            if (lk != ValueKind::Text && lk != ValueKind::Unknown)
                 continue;
             if (between) {
-                const int lo = next(k);
-                const int conj = next(operandEnd(lo));
-                const int hi = conj >= 0 && toks_[size_t(conj)].is("AND") ? next(conj) : -1;
+                // each bound without its trailing blanks (of a value of unknown kind, only a
+                // written text's); a text column's range reaches the higher bound followed by
+                // blanks
+                const auto [lo, hi] = betweenBounds(k);
                 for (const int v : {lo, hi})
-                    if (bare(v))
-                        trimmedTexts_.insert(v);
-                if (bare(hi))
+                    if (const int end = endOfText(v, lk == ValueKind::Unknown); end >= 0)
+                        trimmedTexts_.insert(end);
+                if (lk == ValueKind::Text && bare(hi) && expressionEnd(hi) == hi)
                     suffixAt_.insert(hi, paddingOfStoredTexts);
-            } else if (const int open = next(k); open >= 0 && toks_[size_t(open)].isPunct(u'(')) {
-                const int close = matchingParen(open);
-                InList list{operandStart(l), next(l), previous(k) != l, {}};
-                for (const auto &[a, b] : arguments(open, close)) {
-                    const int v = next(a - 1);
-                    if (bare(v) && next(v) == b) {
-                        trimmedTexts_.insert(v);
-                        list.values << v;
-                    } else {
-                        list.values.clear();
-                        break;
-                    }
-                }
-                if (!list.values.isEmpty())
-                    inListsAt_.insert(close, list);
+                continue;
             }
+            const int open = next(k);
+            if (open < 0 || !toks_[size_t(open)].isPunct(u'('))
+                continue;
+            const int close = matchingParen(open);
+            if (lk == ValueKind::Unknown) {
+                // texts written in the list: without their trailing blanks
+                for (const auto &[a, b] : arguments(open, close))
+                    if (const int v = next(a - 1); written(v) && next(v) == b)
+                        trimmedTexts_.insert(v);
+                continue;
+            }
+            InList list{expressionStart(l), next(l), previous(k) != l, {}};
+            for (const auto &[a, b] : arguments(open, close)) {
+                const int v = next(a - 1);
+                if (bare(v) && next(v) == b) {
+                    trimmedTexts_.insert(v);
+                    list.values << v;
+                } else {
+                    list.values.clear();
+                    break;
+                }
+            }
+            if (!list.values.isEmpty())
+                inListsAt_.insert(close, list);
         }
     }
 
@@ -1012,23 +1180,100 @@ private:
             (list.negated ? QStringLiteral("NOT (") : QStringLiteral("(")) + ranges.join(QStringLiteral(" OR ")) + u')';
     }
 
-    // On the embedded engine, "x IN (…)" compares by x's collation alone: a text that is no
-    // column ('rossi' IN (NOME, …)) is given the text collation, so that the list's texts
-    // compare as on the original server.
-    void markInCollations()
+    // The operand [first, last] is a SELECT in parentheses (a value read by a subquery).
+    bool isScalarSelect(int first, int last) const
     {
-        if (engine_ != EngineKind::SQLite)
-            return;
+        return first >= 0 && toks_[size_t(first)].isPunct(u'(') && matchingParen(first) == last && next(first) >= 0 &&
+               toks_[size_t(next(first))].is("SELECT");
+    }
+    // The token at `i` is a text written in the statement or a bound value, alone.
+    bool isSingleValue(int i) const
+    {
+        return i >= 0 && (toks_[size_t(i)].kind == Tok::String || toks_[size_t(i)].kind == Tok::Param) &&
+               operandEnd(i) == i;
+    }
+    QString textCollationClause() const
+    {
+        return (engine_ == EngineKind::PostgreSQL ? QStringLiteral(" COLLATE public.") : QStringLiteral(" COLLATE ")) +
+               QLatin1String(textCollation);
+    }
+
+    // Texts compare by the text collation (case and trailing blanks aside) whether or not their
+    // kind is known. Columns carry it, and so do the texts the dialect's functions make (see
+    // word) and "+" between texts (see punct). Here: a CASE whose results are texts (the
+    // embedded engine's CASE drops its results' collation; the server's CASE of texts that are
+    // no columns compares them exactly), on the embedded engine also one whose results' kind
+    // cannot be told (a collation does not touch numbers); a text written in the statement
+    // compared with another or with a bound value (the collation on the first; two bound
+    // values are left as they are, their types unknown to the server engine). And on the
+    // embedded engine, which compares by the collation of a column among the operands and by
+    // none without one: a text or bound value compared with a value whose kind cannot be told,
+    // a SELECT in parentheses compared with anything (its column's collation is dropped), and
+    // what stands before IN when it is no column ("'rossi' IN (NOME, …)"), since IN compares by
+    // that alone.
+    void markTextCollations()
+    {
+        const bool sqlite = engine_ == EngineKind::SQLite;
+        const QString collate = textCollationClause();
+        for (int k = 0; k < int(toks_.size()); ++k)
+            if (toks_[size_t(k)].is("CASE")) {
+                const int end = operandEnd(k);
+                const ValueKind kind = end > k && toks_[size_t(end)].is("END") ? caseKind(k, end) : ValueKind::Null;
+                if (kind == ValueKind::Text || (sqlite && kind == ValueKind::Unknown))
+                    suffixAt_.insert(end, collate);
+            }
+        const auto unknown = [&](int first, int last) { return expressionKind(first, last) == ValueKind::Unknown; };
+        // a SELECT in parentheses that gives a text, or a value of unknown kind
+        const auto collateSelect = [&](int first, int last) {
+            if (isScalarSelect(first, last) &&
+                (subqueryKind(next(first), last) == ValueKind::Text || unknown(first, last)))
+                suffixAt_.insert(last, collate);
+        };
+        const auto [setFrom, setTo] = assignments();
         for (int k = 0; k < int(toks_.size()); ++k) {
-            if (!toks_[size_t(k)].is("IN"))
+            const Token &tk = toks_[size_t(k)];
+            const bool in = tk.is("IN"), between = tk.is("BETWEEN");
+            if ((!isComparison(tk) && !in && !between) || (k > setFrom && k < setTo))
                 continue;
             int l = previous(k);
-            if (l >= 0 && toks_[size_t(l)].is("NOT"))
+            if ((in || between) && l >= 0 && toks_[size_t(l)].is("NOT"))
                 l = previous(l);
-            const int first = l >= 0 ? operandStart(l) : -1;
-            if (first >= 0 && (toks_[size_t(l)].kind == Tok::String || toks_[size_t(l)].kind == Tok::Param) &&
-                first == l)
-                suffixAt_.insert(l, QStringLiteral(" COLLATE ") + QLatin1String(textCollation));
+            const int r = next(k);
+            if (l < 0 || r < 0)
+                continue;
+            // two values compared with each other: the first carries the collation, which the
+            // server engine's range of the texts followed by blanks also reads
+            if (!in && !between && isSingleValue(l) && operandStart(l) == l && expressionStart(l) == l &&
+                isSingleValue(r) && expressionEnd(r) == r &&
+                (toks_[size_t(l)].kind == Tok::String || toks_[size_t(r)].kind == Tok::String)) {
+                suffixAt_.insert(l, collate);
+                continue;
+            }
+            if (!sqlite)
+                continue;
+            const int ls = expressionStart(l);
+            collateSelect(ls, l);
+            if (in) {
+                if (isSingleValue(l) || unknown(ls, l))
+                    suffixAt_.insert(l, collate);
+                continue;
+            }
+            const int re = expressionEnd(r);
+            collateSelect(r, re);
+            if (between) {
+                const int hi = betweenBounds(k).second;
+                if (unknown(ls, l))
+                    for (const int v : {r, hi})
+                        if (isSingleValue(v))
+                            suffixAt_.insert(v, collate);
+                if (hi >= 0)
+                    collateSelect(hi, expressionEnd(hi));
+                continue;
+            }
+            if (isSingleValue(r) && unknown(ls, l))
+                suffixAt_.insert(r, collate);
+            else if (isSingleValue(l) && unknown(r, re))
+                suffixAt_.insert(l, collate);
         }
     }
 
@@ -1048,31 +1293,69 @@ private:
         return i >= 0 && (toks_[size_t(i)].kind == Tok::String ||
                           (toks_[size_t(i)].kind == Tok::Param && engine_ == EngineKind::SQLite));
     }
+    // A text written in the statement that the date rule reads as a date, compared with a value
+    // whose kind cannot be told: the server read it as a date where the value was one, and
+    // compared it as a text otherwise; one engine would read it as a date, the other compare
+    // its text, so it is refused, naming it.
+    void refuseDateTextOfUnknownComparison(int text, int first, int last) const
+    {
+        if (toks_[size_t(text)].kind != Tok::String)
+            return;
+        const QString &quoted = toks_[size_t(text)].text;
+        if (!dateFromText(quoted.mid(1, quoted.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'")), 0))
+            return;
+        refuse(QStringLiteral("comparison of the date text ") + quoted +
+               QStringLiteral(" with a value whose kind cannot be told (") + operandText(first, last) + u')');
+    }
+
     void markDateTexts()
     {
         const auto single = [&](int i) { return readsAsDate(i) && operandEnd(i) == i; };
+        const auto [setFrom, setTo] = assignments();
+        const auto assigning = [&, setFrom = setFrom, setTo = setTo](int k) { return k > setFrom && k < setTo; };
         for (int k = 0; k < int(toks_.size()); ++k) {
             if (isComparison(toks_[k])) {
                 const int l = previous(k), r = next(k);
                 if (l < 0 || r < 0)
                     continue;
-                if (single(r) && kindOf(operandStart(l), l) == ValueKind::Date)
+                const int ls = operandStart(l), re = operandEnd(r);
+                const ValueKind lk = kindOf(ls, l), rk = kindOf(r, re);
+                if (single(r) && lk == ValueKind::Date)
                     dateTexts_.insert(r);
-                if (single(l) && kindOf(r, operandEnd(r)) == ValueKind::Date)
+                if (single(l) && rk == ValueKind::Date)
                     dateTexts_.insert(l);
-            } else if (toks_[k].is("BETWEEN")) {
+                if (!assigning(k)) {
+                    if (lk == ValueKind::Unknown && r == re)
+                        refuseDateTextOfUnknownComparison(r, ls, l);
+                    if (rk == ValueKind::Unknown && l == ls)
+                        refuseDateTextOfUnknownComparison(l, r, re);
+                }
+            } else if (toks_[k].is("BETWEEN") || toks_[k].is("IN")) {
                 int l = previous(k);
                 if (l >= 0 && toks_[l].is("NOT"))
                     l = previous(l);
-                if (l < 0 || kindOf(operandStart(l), l) != ValueKind::Date)
+                if (l < 0)
                     continue;
-                const int lo = next(k);
-                const int conj = next(operandEnd(lo));
-                const int hi = conj >= 0 && toks_[conj].is("AND") ? next(conj) : -1;
-                if (single(lo))
-                    dateTexts_.insert(lo);
-                if (single(hi))
-                    dateTexts_.insert(hi);
+                const ValueKind lk = kindOf(operandStart(l), l);
+                if (lk != ValueKind::Date && lk != ValueKind::Unknown)
+                    continue;
+                QList<int> values;
+                if (toks_[k].is("BETWEEN")) {
+                    const auto [lo, hi] = betweenBounds(k);
+                    values << lo << hi;
+                } else if (const int open = next(k); open >= 0 && toks_[size_t(open)].isPunct(u'(')) {
+                    for (const auto &[a, b] : arguments(open, matchingParen(open)))
+                        if (const int v = next(a - 1); v >= 0 && next(v) == b)
+                            values << v;
+                }
+                for (const int v : values) {
+                    if (v < 0 || !single(v))
+                        continue;
+                    if (lk == ValueKind::Date)
+                        dateTexts_.insert(v);
+                    else
+                        refuseDateTextOfUnknownComparison(v, operandStart(l), l);
+                }
             }
         }
     }
@@ -1279,6 +1562,12 @@ private:
                     refuse(QStringLiteral("+ between a text that reads as a number and a value of unknown kind (") +
                            operandText(ls, l) + QStringLiteral(" + ") + operandText(r, re) + u')');
                 if (lText || rText) {
+                    // the text made compares as the columns' texts do: the embedded engine's
+                    // "||" drops the collation (the server engine derives it from the operands)
+                    const int before = previous(ls);
+                    if (engine_ == EngineKind::SQLite &&
+                        !(before >= 0 && isArithmetic(toks_[size_t(before)]) && binary(before)))
+                        suffixAt_.insert(expressionEnd(ls), textCollationClause());
                     out += QStringLiteral("||");
                     return i;
                 }
@@ -1530,7 +1819,9 @@ private:
             out += QStringLiteral("sys_tables");
             return viewTok;
         }
-        out += tableListSelect(engine_) + QStringLiteral(" AS sys_tables");
+        // the names compare as the columns' texts do
+        out += QStringLiteral("(SELECT name") + textCollationClause() + QStringLiteral(" AS name, object_id FROM ") +
+               tableListSelect(engine_) + QStringLiteral(" AS t) AS sys_tables");
         (void)sysTok;
         return viewTok;
     }
@@ -1907,16 +2198,19 @@ private:
         }
     }
 
-    // The call at `fn` makes a text (a text function, or ISNULL and COALESCE of a text).
+    // The call at `fn` makes a text (a text function, or ISNULL, COALESCE, NULLIF, MIN and MAX
+    // of a text).
     bool makesText(int fn)
     {
         const QString up = toks_[size_t(fn)].upper();
         static const QSet<QString> text = {
             QStringLiteral("SUBSTRING"), QStringLiteral("RTRIM"),   QStringLiteral("LTRIM"), QStringLiteral("UPPER"),
             QStringLiteral("LOWER"),     QStringLiteral("REPLACE"), QStringLiteral("CONCAT")};
+        static const QSet<QString> ofFirst = {QStringLiteral("ISNULL"), QStringLiteral("COALESCE"),
+                                              QStringLiteral("NULLIF"), QStringLiteral("MIN"), QStringLiteral("MAX")};
         if (text.contains(up))
             return true;
-        if (up != QLatin1String("ISNULL") && up != QLatin1String("COALESCE"))
+        if (!ofFirst.contains(up))
             return false;
         const int arg = next(next(fn));
         return arg >= 0 && kindOf(arg, operandEnd(arg)) == ValueKind::Text;
@@ -2373,7 +2667,11 @@ QHash<QString, Translation> translationCache;
 
 Translation translateSql(const QString &sql, EngineKind engine, const QString &ownCatalogue, const ColumnKinds &kinds)
 {
-    const QString key = QString::number(int(engine)) + u'\x1f' + ownCatalogue.toUpper() + u'\x1f' + sql;
+    // a translation made without the columns' kinds (the catalogues a statement reaches, asked
+    // before it runs) is kept apart: it never serves the statement that runs, whose comparisons
+    // of texts and dates depend on the kinds
+    const QString key =
+        QString::number(int(engine)) + (kinds ? u'k' : u'-') + u'\x1f' + ownCatalogue.toUpper() + u'\x1f' + sql;
     {
         QMutexLocker lock(&cacheMutex);
         auto it = translationCache.constFind(key);
@@ -2390,7 +2688,7 @@ Translation translateSql(const QString &sql, EngineKind engine, const QString &o
 
 QStringList otherCataloguesNamed(const QString &sql, EngineKind engine, const QString &ownCatalogue)
 {
-    const Translation t = translateSql(sql, engine, ownCatalogue);
+    const Translation t = Translator(sql, engine, ownCatalogue, {}).reach();
     QStringList out;
     for (const QString &name : t.catalogues + t.qualifiers)
         if (isProgramCatalogue(name) && name != ownCatalogue.toUpper() && !out.contains(name))

@@ -55,12 +55,15 @@ using ColumnKinds = std::function<ValueKind(const QString &catalogue, const QStr
 // case), so that "OWN.dbo.t" stays a plain table name. `kinds` tells the columns' kinds
 // (a "+" between texts concatenates; a text compared with a date is read as a date); without
 // it, an operator whose meaning depends on an operand's kind is refused. Throws DbException
-// (adErrStatement) naming a construct outside the list.
+// (adErrStatement) naming a construct outside the list. A translation made without `kinds` is
+// cached apart from one made with them.
 Translation translateSql(const QString &sql, EngineKind engine, const QString &ownCatalogue,
                          const ColumnKinds &kinds = {});
 // The program's catalogues other than `ownCatalogue` that a statement reaches: named as
 // CAT.dbo.table, or as the first part of a two-part name (a schema of the server engine, a
-// catalogue attached to the embedded engine's connection). Throws as translateSql does.
+// catalogue attached to the embedded engine's connection). Reads the names without translating
+// the statement (which needs the columns' kinds); throws as translateSql does for a statement
+// kind, a call or a catalogue it refuses by name.
 QStringList otherCataloguesNamed(const QString &sql, EngineKind engine, const QString &ownCatalogue);
 // Drops the cached translations (after tables were created, dropped or altered).
 void forgetTranslations();

@@ -3,6 +3,7 @@
 // values arrive whole or are refused with one error; date texts follow one rule.
 #include "DbTestBase.h"
 
+#include "platform/db/CatalogueAdmin.h"
 #include "platform/db/DateText.h"
 #include "platform/db/DialectFunctions.h"
 #include "platform/db/FieldType.h"
@@ -11,6 +12,7 @@
 #include "platform/ui/ValueText.h"
 #include "platform/vb/Dates.h"
 
+#include <QRegularExpression>
 #include <sqlite3.h>
 
 namespace
@@ -39,6 +41,39 @@ protected:
             EXPECT_EQ(v.toString(), expected.toString());
         else
             EXPECT_DOUBLE_EQ(v.toDouble(), expected.toDouble()) << v.toString().toStdString();
+    }
+
+    // The plan the engine under test makes for `sql` as the data layer runs it, its steps
+    // joined by ";" (the server engine's with its sequential scans turned off, so that a
+    // small table shows the index a large one reads).
+    QString enginePlan(const QString &sql, const QVariantList &params = {})
+    {
+        const auto session = conn.session();
+        const db::Translation t =
+            db::translateSql(sql, session->engine(), QStringLiteral("DIZIONARI"), session->columnKinds());
+        const QString statement = db::withoutIdleLikeRanges(t.sql, params);
+        QString detail;
+        if (engine().isPostgres()) {
+            session->executeNative(QStringLiteral("SET enable_seqscan = off"));
+            const db::QueryResult plan = session->executeNative(QStringLiteral("EXPLAIN ") + statement, params);
+            session->executeNative(QStringLiteral("RESET enable_seqscan"));
+            for (const QVariant &line : plan.cells)
+                detail += line.toString() + u';';
+            return detail;
+        }
+        const auto sqlite = std::dynamic_pointer_cast<db::SqliteSession>(session);
+        if (!sqlite) {
+            ADD_FAILURE() << "no embedded engine session";
+            return {};
+        }
+        const QByteArray explain = ("EXPLAIN QUERY PLAN " + statement).toUtf8();
+        sqlite3_stmt *stmt = nullptr;
+        EXPECT_EQ(sqlite3_prepare_v2(sqlite->handle(), explain.constData(), -1, &stmt, nullptr), SQLITE_OK)
+            << sqlite3_errmsg(sqlite->handle());
+        while (stmt && sqlite3_step(stmt) == SQLITE_ROW)
+            detail += QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 3))) + u';';
+        sqlite3_finalize(stmt);
+        return detail;
     }
 };
 
@@ -229,9 +264,12 @@ TEST_F(Dialect, TheLastSilentDifferencesGiveTheOriginalServersAnswers)
               2);
     EXPECT_EQ(count(QStringLiteral("WHERE D = ?"), {QStringLiteral("2024-07-31")}), 1);
     EXPECT_EQ(count(QStringLiteral("WHERE Codice = ?"), {QStringLiteral("t1")}), 1);
-    // a text that reads as a number added to a value whose kind cannot be told
+    // a text that reads as a number added to a value whose kind cannot be told (a CASE has the
+    // kind of its results)
+    EXPECT_EQ(scalar(QStringLiteral("SELECT CASE WHEN Id = 1 THEN Qta END + '1' FROM Articoli WHERE Id = 1")).toInt(),
+              11);
     const QString refused = expectDbError(db::adErrStatement, [&] {
-        scalar(QStringLiteral("SELECT CASE WHEN Id = 1 THEN Qta END + '1' FROM Articoli WHERE Id = 1"));
+        scalar(QStringLiteral("SELECT CASE WHEN Id = 1 THEN ? END + '1' FROM Articoli WHERE Id = 1"), {10});
     });
     EXPECT_TRUE(refused.contains(QLatin1String("unknown kind"))) << refused.toStdString();
     // a column added with a constraint of its own is refused, naming it
@@ -377,21 +415,7 @@ TEST_F(Dialect, ASearchByTheBeginningOfATextReadsItsIndexRange)
         return;
     }
     // the plans the embedded engine makes: the index of Codice for a beginning, bound or written
-    const auto session = std::dynamic_pointer_cast<db::SqliteSession>(conn.session());
-    ASSERT_NE(session, nullptr);
-    const auto plan = [&](const QString &sql, const QVariantList &params) {
-        const db::Translation t =
-            db::translateSql(sql, db::EngineKind::SQLite, QStringLiteral("DIZIONARI"), session->columnKinds());
-        const QByteArray explain = ("EXPLAIN QUERY PLAN " + db::withoutIdleLikeRanges(t.sql, params)).toUtf8();
-        sqlite3_stmt *stmt = nullptr;
-        EXPECT_EQ(sqlite3_prepare_v2(session->handle(), explain.constData(), -1, &stmt, nullptr), SQLITE_OK)
-            << sqlite3_errmsg(session->handle());
-        QString detail;
-        while (stmt && sqlite3_step(stmt) == SQLITE_ROW)
-            detail += QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 3))) + u';';
-        sqlite3_finalize(stmt);
-        return detail;
-    };
+    const auto plan = [&](const QString &sql, const QVariantList &params) { return enginePlan(sql, params); };
     const QString bySearch = QStringLiteral("SELECT * FROM Articoli WHERE Codice LIKE ? ESCAPE '!'");
     EXPECT_TRUE(plan(bySearch, {QStringLiteral("a0%")}).contains(QLatin1String("USING INDEX Articoli_Codice")));
     EXPECT_TRUE(plan(QStringLiteral("SELECT * FROM Articoli WHERE Codice LIKE 'a0%'"), {})
@@ -551,6 +575,123 @@ TEST_F(Dialect, DateTextsReadTheSameEverywhere)
                 scalar(QStringLiteral("SELECT CONVERT(datetime, ?, %1)").arg(c.style), {text}).toDateTime();
             EXPECT_EQ(sql.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")), expected);
         }
+    }
+}
+
+// Texts compare without regard to case or trailing blanks, in = and IN alike, and a text
+// compared with a date column is read as a date, however the statement reaches the column: in
+// a table made while the program runs (the statement asked once before it was there), by an
+// alias, through a derived table (also one that reads "*", or a CASE of the columns) or a
+// common table; and each statement is first read for the catalogues it reaches, as the query
+// window reads what a user types before it runs it. The keyed equality still reads the
+// column's index. Where a value's kind cannot be told, a text the date rule reads as a date is
+// refused, naming it: one engine would read it as a date, the other compare its text.
+TEST_F(Dialect, TextsAndDatesCompareAlikeHoweverTheStatementReachesTheColumn)
+{
+    const QString early = QStringLiteral("SELECT COUNT(*) FROM tbT WHERE CODICE = 'ABC   '");
+    EXPECT_THROW(scalar(early), db::DbException) << "no such table yet";
+    ASSERT_TRUE(db::createFromDefinition(*conn.session(),
+                                         QStringLiteral("CREATE TABLE tbT (ID INT NOT NULL PRIMARY KEY, "
+                                                        "CODICE NVARCHAR(10), NOME NVARCHAR(40), D DATETIME)")));
+    ASSERT_TRUE(
+        db::createFromDefinition(*conn.session(), QStringLiteral("CREATE UNIQUE INDEX tbT_CODICE ON tbT (CODICE)")));
+    conn.Execute(QStringLiteral("INSERT INTO tbT (ID, CODICE, NOME, D) VALUES (1, 'ABC', '', '20240105'), "
+                                "(2, 'X', 'Rossi', '2024-12-31'), (3, 'Y  ', NULL, '20230101 08:30')"));
+    EXPECT_EQ(scalar(early).toInt(), 1);
+
+    const struct {
+        const char *condition; // on the columns CODICE, NOME and D
+        int rows;
+    } conditions[] = {
+        {"CODICE = 'ABC   '", 1},
+        {"NOME = ' '", 1},
+        {"D BETWEEN '20240101' AND '20241231'", 2},
+        {"D = '2024-01-05'", 1},
+        {"NOME IN ('rossi')", 1},
+        {"NOME = 'rossi'", 1},
+        {"NOME <> 'ROSSI '", 1},
+        {"CODICE = 'y'", 1},
+        {"CODICE IN ('y', 'abc ')", 2},
+        {"D IN ('20240105', '2024-12-31 00:00')", 2},
+        {"D < '2024-01-05T12:00'", 2},
+        {"D > '20230101 08:00' AND CODICE > 'x'", 1},
+    };
+    const struct {
+        const char *statement; // %1: the condition, each column named as `column` names it
+        const char *column;    // \1: the column's name in tbT
+    } forms[] = {
+        {"SELECT COUNT(*) FROM tbT WHERE %1", "\\1"},
+        {"SELECT COUNT(*) FROM tbT AS t WHERE %1", "t.\\1"},
+        {"SELECT COUNT(*) FROM (SELECT ID, CODICE AS KCODICE, NOME AS KNOME, D KD FROM tbT) x WHERE %1", "x.K\\1"},
+        {"SELECT COUNT(*) FROM (SELECT * FROM tbT) AS x WHERE %1", "x.\\1"},
+        {"SELECT COUNT(*) FROM (SELECT CASE WHEN ID > 0 THEN CODICE END AS KCODICE, CASE WHEN ID > 0 THEN NOME END "
+         "KNOME, CASE WHEN ID > 0 THEN D END AS KD FROM tbT) x WHERE %1",
+         "K\\1"},
+        {"WITH x (KCODICE, KNOME, KD) AS (SELECT CODICE, NOME, D FROM tbT) SELECT COUNT(*) FROM x WHERE %1", "K\\1"},
+    };
+    static const QRegularExpression column(QStringLiteral(R"(\b(CODICE|NOME|D)\b)"));
+    for (const auto &f : forms)
+        for (const auto &c : conditions) {
+            const QString statement =
+                QString::fromUtf8(f.statement)
+                    .arg(QString::fromUtf8(c.condition).replace(column, QString::fromUtf8(f.column)));
+            SCOPED_TRACE(statement.toStdString());
+            // the query window's path: the catalogues it reaches first, then the rows
+            EXPECT_TRUE(
+                db::otherCataloguesNamed(statement, conn.session()->engine(), QStringLiteral("DIZIONARI")).isEmpty());
+            expectAnswer(statement.toUtf8().constData(), c.rows);
+        }
+
+    // values that are no column compared with texts: the text collation all the same
+    const struct {
+        const char *sql;
+        QVariant expected;
+    } values[] = {
+        {"SELECT COUNT(*) FROM tbT WHERE (SELECT MAX(NOME) FROM tbT) = 'rossi  '", 3},
+        {"SELECT COUNT(*) FROM tbT WHERE NOME + '' IN ('rossi  ')", 1},
+        {"SELECT COUNT(*) FROM tbT WHERE NOME + '' = 'rossi  '", 1},
+        {"SELECT COUNT(*) FROM tbT WHERE NOME = 'Ro ' + 'ssi '", 0},
+        {"SELECT COUNT(*) FROM tbT WHERE NOME = 'Ros' + 'si '", 1},
+        {"SELECT COUNT(*) FROM tbT WHERE 'ros' + 'si ' = NOME", 1},
+        {"SELECT COUNT(*) FROM tbT WHERE NOME BETWEEN 'R ' + 'a' AND 'rossi'", 1},
+        {"SELECT COUNT(*) FROM tbT WHERE NULLIF(NOME, '') = 'ROSSI'", 1},
+        {"SELECT COUNT(*) FROM tbT WHERE CASE WHEN ID = 2 THEN 'Rossi' END = 'rossi '", 1},
+        {"SELECT COUNT(*) FROM sys.tables WHERE name = 'TBT  '", 1},
+        {"SELECT COUNT(*) FROM tbT WHERE 'Rossi' = 'ROSSI  '", 3},
+    };
+    for (const auto &v : values)
+        expectAnswer(v.sql, v.expected);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM tbT WHERE ? = 'ROSSI  '"), {QStringLiteral("rossi")}), 3);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM tbT WHERE ISNULL(?, NOME) = 'ROSSI '"), {QVariant()}), 1);
+
+    // a date text compared with a value of unknown kind is refused, naming the text
+    const struct {
+        const char *sql;
+        QVariantList params;
+        const char *named;
+    } refused[] = {
+        {"SELECT COUNT(*) FROM (SELECT ROW_NUMBER() OVER (ORDER BY ID) AS S FROM tbT) x WHERE S = '20240105'",
+         {},
+         "'20240105'"},
+        {"SELECT COUNT(*) FROM tbT WHERE ? BETWEEN '20240101' AND '20241231'",
+         {QStringLiteral("20240615")},
+         "'20240101'"},
+    };
+    for (const auto &r : refused) {
+        SCOPED_TRACE(r.sql);
+        const QString description =
+            expectDbError(db::adErrStatement, [&] { scalar(QString::fromUtf8(r.sql), r.params); });
+        EXPECT_TRUE(description.contains(QString::fromUtf8(r.named))) << description.toStdString();
+    }
+
+    // a code searched in full, written or bound, reads the code's index
+    for (const auto &[sql, params] :
+         {std::pair<QString, QVariantList>{QStringLiteral("SELECT * FROM tbT WHERE CODICE = 'abc  '"), {}},
+          {QStringLiteral("SELECT * FROM tbT WHERE CODICE = ?"), {QStringLiteral("abc ")}},
+          {QStringLiteral("SELECT * FROM tbT WHERE CODICE IN ('y', 'abc ')"), {}}}) {
+        const QString plan = enginePlan(sql, params);
+        EXPECT_TRUE(plan.contains(QLatin1String("tbT_CODICE"), Qt::CaseInsensitive))
+            << (sql + u' ' + plan).toStdString();
     }
 }
 
