@@ -416,7 +416,9 @@ void frmDashboard::ElabSql(bool cashFlow)
         AttesaRnd(3, 0);
         status = QStringLiteral("Income, Expenses ... ElabSql()");
         std::shared_ptr<db::Session> journal = company("CONTABPN");
-        showSplit(MSChart3, incomeExpenses(*journal, yearSuffix_, Combo1->currentIndex() + 1), 1361, 1362);
+        // revenues and expenses: message 1362 is the payment terms' collection-expenses phrase,
+        // no name for the expenses' bar
+        showSplit(MSChart3, incomeExpenses(*journal, yearSuffix_, Combo1->currentIndex() + 1), 1361, 11280);
         MSChart3->chart()->setTitle(titleWithYear(MSChart3->chart()->title(), chosenYear()));
         progress(70);
         AttesaRnd(3, 0);

@@ -308,8 +308,8 @@ TEST_P(DashboardCountryTest, TheCashFlowChartsAxisAndPeriodsShowTheFigures)
 // its debits less its credits (Intesa: 1.220,00 received less 48,50 and 312,40 of charges;
 // Unicredit: 610,00 paid), in the installation's number form; the sales by month are the
 // revenue accounts' (8…) credits only: a purchase account's (9…) credit of June counts in no
-// month.
-TEST_P(DashboardCountryTest, TheBankBalancesAndTheMonthlySalesAreTheJournalsFigures)
+// month, while the revenues against the expenses take the credits and debits of both.
+TEST_P(DashboardCountryTest, TheBankBalancesTheSalesAndTheExpensesAreTheJournalsFigures)
 {
     const QString journal = companyCatalogue(QStringLiteral("CONTABPN"));
     run(journal, QStringLiteral("INSERT INTO tbPNota26 (DATAREG) VALUES (?)"),
@@ -340,6 +340,13 @@ TEST_P(DashboardCountryTest, TheBankBalancesAndTheMonthlySalesAreTheJournalsFigu
     EXPECT_TRUE(tip[2].endsWith(us() ? QStringLiteral(": 1,215.00") : QStringLiteral(": 1.215,00")))
         << tip[2].toStdString();
     EXPECT_TRUE(tip[5].endsWith(us() ? QStringLiteral(": 0.00") : QStringLiteral(": 0,00"))) << tip[5].toStdString();
+
+    // revenues: 1.215,00 of sales and the 300,00 credited; expenses: the returns' 100,00, the
+    // bank charges' 360,90, the purchases' 500,00 and the telephone's 113,20
+    EXPECT_EQ(w->MSChart3->toolTip(),
+              DizionMsg(1361) + (us() ? QStringLiteral(": 1,515.00 - ") : QStringLiteral(": 1.515,00 - ")) +
+                  DizionMsg(11280) + (us() ? QStringLiteral(": 1,074.10") : QStringLiteral(": 1.074,10")));
+    EXPECT_EQ(DizionMsg(11280), us() ? QStringLiteral("Expenses") : QStringLiteral("Costi"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Countries, DashboardCountryTest, ::testing::Values("IT", "US"),
