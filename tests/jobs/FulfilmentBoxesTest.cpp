@@ -10,9 +10,7 @@
 #include "support/UserTyping.h"
 
 #include "core/GlobalFolders.h"
-#include "core/GlobalSession.h"
 #include "core/Messages.h"
-#include "core/RecordLocks.h"
 #include "documents/headerdialogs/frmPrdPODP.h"
 #include "documents/rowwindows/frmDetRigVxx.h"
 #include "jobs/frmEvas.h"
@@ -24,9 +22,6 @@
 #include <QKeyEvent>
 #include <QProcess>
 #include <QRadioButton>
-#include <cstdio>
-#include <iostream>
-#include <string>
 
 namespace
 {
@@ -179,23 +174,8 @@ TEST_F(FulfilmentBoxesTest, WorkstationMarioHoldsAJobLine)
 {
     if (!joined())
         GTEST_SKIP() << "run by FulfilmentBoxesTest.ALineHeldElsewhereIsNamedInOneBox";
-    GSession().Utente = QStringLiteral("MARIO").leftJustified(15);
-    ui::TestPrompt prompt;
-    prompt.answer(ui::vbOK); // the box of a refusal
-    ConnectionPtr mario;
-    db::RecordsetPtr none, held;
-    QString file = GCompanyFolder().PathDitta + QStringLiteral("COMMESSE.mdf");
-    ASSERT_EQ(ApriDBAdo(nullptr, nullptr, file, QString(), mario, none), 0);
-    short flag = 0;
-    const int got = BlockRdAdoXX(mario, held, QStringLiteral("SELECT * FROM tbComm26 WHERE SQZ = ?"), flag,
-                                 {qEnvironmentVariableIntValue("ZAVRO_HELD_LINE")});
-    prompt.clear();
-    std::fputs(got == 0 ? "LOCKED\n" : "REFUSED\n", stdout);
-    std::fflush(stdout);
-    std::string line;
-    std::getline(std::cin, line);
-    if (flag != 0)
-        mario->RollbackTrans();
+    holdAsMarioUntilInputEnds(QStringLiteral("SELECT * FROM tbComm26 WHERE SQZ = ?"),
+                              qEnvironmentVariableIntValue("ZAVRO_HELD_LINE"));
 }
 
 // MARIO holds the job's first line on his workstation. The clerk's "Evasione" is refused in
