@@ -33,6 +33,7 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <memory>
+#include <optional>
 
 namespace
 {
@@ -93,6 +94,17 @@ QVariant articleField(const db::RecordsetPtr &article, const QString &field)
 bool articleFlag(const QVariant &value)
 {
     return !value.isNull() && value.toDouble() != 0;
+}
+
+// The sale VAT rate of the article that its VAT-inclusive prices take: none when the article
+// has no sale VAT code or rate.
+std::optional<double> saleVatRate(const db::RecordsetPtr &article)
+{
+    const QVariant vatCode = articleField(article, QStringLiteral("CODICE_IV1"));
+    const QVariant vatRate = articleField(article, QStringLiteral("PERC_IV1"));
+    if (!articleFlag(vatCode) || !articleFlag(vatRate))
+        return std::nullopt;
+    return vatRate.toDouble();
 }
 
 } // namespace
@@ -206,10 +218,8 @@ void frmSeekA::PrezScar2(const db::RecordsetPtr &article, ui::MaskEdBox *priceBo
         }
         if (rowBlank(priceBox->Text()))
             priceBox->setText(QStringLiteral("0"));
-        const QVariant vatCode = articleField(article, QStringLiteral("CODICE_IV1"));
-        const QVariant vatRate = articleField(article, QStringLiteral("PERC_IV1"));
-        if (articleFlag(vatCode) && articleFlag(vatRate))
-            priceBox->setText(rowText(CalcTotIvato(0, rowNumber(priceBox), vatRate.toDouble(), GOptions().NumDecPrz)));
+        if (const std::optional<double> rate = saleVatRate(article))
+            priceBox->setText(rowText(CalcTotIvato(0, rowNumber(priceBox), *rate, GOptions().NumDecPrz)));
     });
 }
 
@@ -428,7 +438,11 @@ void frmSeekA::CalcTot()
         if (!ownCurrency)
             PrezScar2(DatSeekA->Recordset(), MaskEdBox14, -1);
         Text2->setText(rowText(totals.total));
-        Text3->setText(rowText(ArrotDec(rowNumber(MaskEdBox14) * quantity, decimals)));
+        // the VAT-inclusive total as the document's line has it: the VAT added to the row's
+        // total and rounded once, not the rounded VAT-inclusive price times the quantity
+        const std::optional<double> rate = ownCurrency ? std::nullopt : saleVatRate(DatSeekA->Recordset());
+        Text3->setText(rowText(rate ? CalcTotIvato(0, totals.total, *rate, decimals)
+                                    : ArrotDec(rowNumber(MaskEdBox14) * quantity, decimals)));
         if (MaskEdBox18->isVisible())
             MaskEdBox18->setText(rowText(markupOverPurchase(price, rowNumber(Text5->text()), decimals)));
         // the prices as their boxes show amounts, with the configured decimals ("165,00"),

@@ -108,9 +108,11 @@ void frmComm::ElabEvasComm()
             ui::MsgBox(DizionMsg(noted), ui::vbInformation, zavroTitle);
             return;
         }
-        if (numberOf(*job, QStringLiteral("CODICE_PAG")) == 0 &&
-            ui::MsgBox(DizionMsg(126) + QStringLiteral("\n") + DizionMsg(208), ui::vbYesNo | ui::vbQuestion,
-                       zavroTitle) != ui::vbYes)
+        // a job whose payment code names no term (none chosen: 0) is asked about once, here:
+        // the invoice's schedule then says nothing more of it
+        const bool missingTerm = jobPaymentTermMissing(*job);
+        if (missingTerm && ui::MsgBox(DizionMsg(126) + QStringLiteral("\n") + DizionMsg(208),
+                                      ui::vbYesNo | ui::vbQuestion, zavroTitle) != ui::vbYes)
             return;
 
         frmEvas dialog(this);
@@ -154,6 +156,7 @@ void frmComm::ElabEvasComm()
             for (QCheckBox *box : dialog.Chk)
                 if (box->isChecked() && !box->property("Tag").toString().trimmed().isEmpty())
                     request.bodyNotes.push_back({box->text().trimmed(), box->property("Tag").toString().trimmed()});
+        request.missingTermAsked = missingTerm;
         request.sourceTag = Tag();
         request.sourceCaption = windowTitle();
         if (request.transferNotes) {

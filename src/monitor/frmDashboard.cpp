@@ -22,6 +22,7 @@
 #include "platform/ui/Twips.h"
 #include "platform/ui/ValueText.h"
 #include "platform/widgets/CommandBar.h"
+#include "treasury/engine/TreasuryAnalyses.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>
@@ -44,6 +45,7 @@
 #include <QVBoxLayout>
 #include <QValueAxis>
 #include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -109,6 +111,12 @@ void showColumns(QChart *chart, const QStringList &labels, const QStringList &na
     for (QAbstractAxis *old : chart->axes())
         chart->removeAxis(old);
     auto *categories = new QBarCategoryAxis;
+    // the labels are short enough for their columns, in the small type of a panel of five
+    // charts (twelve months side by side in half the window): drawn whole, never cut to "..."
+    categories->setTruncateLabels(false);
+    QFont small = categories->labelsFont();
+    small.setPointSizeF(small.pointSizeF() * 5 / 6);
+    categories->setLabelsFont(small);
     categories->append(labels);
     chart->addAxis(categories, Qt::AlignBottom);
     chart->addAxis(axis, Qt::AlignLeft);
@@ -136,6 +144,39 @@ void showColumns(QChart *chart, const QStringList &labels, const QStringList &na
     }
 }
 
+// The value axis from the lowest to the highest of the figures (0 included), on round numbers;
+// an axis over figures that are all 0 keeps one unit above 0.
+void coverFigures(QValueAxis *axis, const QList<QList<double>> &values)
+{
+    double low = 0, high = 0;
+    for (const QList<double> &series : values)
+        for (double v : series) {
+            low = std::min(low, v);
+            high = std::max(high, v);
+        }
+    axis->setRange(low, high > low ? high : low + 1);
+    axis->applyNiceNumbers();
+}
+
+// About six ticks a round step apart (1, 2, 2.5 or 5 times a power of ten), one of them at 0.
+void ticksFromZero(QValueAxis *axis)
+{
+    const double span = axis->max() - axis->min();
+    if (span <= 0)
+        return;
+    const double rough = span / 6;
+    const double power = std::pow(10.0, std::floor(std::log10(rough)));
+    double step = 10 * power;
+    for (double factor : {1.0, 2.0, 2.5, 5.0})
+        if (rough <= factor * power) {
+            step = factor * power;
+            break;
+        }
+    axis->setTickAnchor(0);
+    axis->setTickInterval(step);
+    axis->setTickType(QValueAxis::TicksDynamic);
+}
+
 // The viewport of the scrolling panel: the panel keeps its designed height and the
 // viewport's width; the scroll bar moves it.
 class PanelViewport : public QWidget
@@ -153,9 +194,6 @@ protected:
 };
 
 constexpr int panelHeightTwips = 13900;
-// The expenses' legend beside the revenues' (message 1361): message 1362, which the payment
-// terms' box also reads, names the collection expenses of an instalment instead.
-constexpr int expensesMessage = 11310;
 constexpr int hidingScrollValue = 4625;
 
 ui::Tool *mainTool(const QString &band, const QString &tool)
@@ -379,7 +417,7 @@ void frmDashboard::ElabSql(bool cashFlow)
         AttesaRnd(3, 0);
         status = QStringLiteral("Income, Expenses ... ElabSql()");
         std::shared_ptr<db::Session> journal = company("CONTABPN");
-        showSplit(MSChart3, incomeExpenses(*journal, yearSuffix_, Combo1->currentIndex() + 1), 1361, expensesMessage);
+        showSplit(MSChart3, incomeExpenses(*journal, yearSuffix_, Combo1->currentIndex() + 1), 1361, 1362);
         MSChart3->chart()->setTitle(titleWithYear(MSChart3->chart()->title(), chosenYear()));
         progress(70);
         AttesaRnd(3, 0);
@@ -431,12 +469,17 @@ void frmDashboard::ProcessCashFlow()
             values[2] << p.balance / 1000;
             values[3] << p.availability / 1000;
         }
+        labels = availabilityChartLabels(labels);
         auto *axis = new QValueAxis;
         axis->setTitleText(currencyAxisTitle());
         showColumns(MSChart5->chart(), labels, {DizionMsg(930), DizionMsg(931), DizionMsg(932), DizionMsg(933)}, values,
                     lineOrBar() == 1, axis);
+        // the axis covers every figure drawn; its ends then take the fixed steps of the
+        // figures' largest and smallest value, which the scale reads in units
+        coverFigures(axis, values);
         const AxisRange range = cashFlowRange(periods);
-        MSChartScale(MSChart5->chart(), range.max / 1000, range.min / 1000);
+        MSChartScale(MSChart5->chart(), range.max, range.min);
+        ticksFromZero(axis);
     });
 }
 

@@ -12,6 +12,7 @@
 #include "platform/widgets/CommandBar.h"
 #include "platform/widgets/DataControl.h"
 #include "treasury/TreasuryAnalysisWindow.h"
+#include "treasury/engine/TreasuryAnalyses.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>
@@ -134,7 +135,8 @@ void frmTesGr1::Calcola()
             if (availability) {
                 const double in = figure(rs, "ENTRATA"), out = -figure(rs, "USCITA"), balance = figure(rs, "SALDO"),
                              available = figure(rs, "DISPONIB");
-                labels << rs->value(QStringLiteral("PERIODO")).toString().left(5);
+                // the period whole ("Settembre 2026"): a cut name tells no month from another
+                labels << rs->value(QStringLiteral("PERIODO")).toString().trimmed();
                 figures << QList<double>{in, out, balance, available};
                 largest = std::max({largest, in, available});
                 smallest = std::min({smallest, out, available});
@@ -153,12 +155,13 @@ void frmTesGr1::Calcola()
         columnLabels.clear();
         values.clear();
         if (availability) {
-            // always twelve points; those beyond the data stay 0 with empty labels
-            for (int i = 0; i < 12; ++i) {
-                rowLabels << (i < labels.size() ? labels[i] : QString());
+            // one point per period read: a period after the last is no period with 0 in it,
+            // and the lines end at the last month instead of falling to 0
+            for (int i = 0; i < labels.size(); ++i) {
+                rowLabels << labels[i];
                 QList<double> row;
                 for (int c = 0; c < 4; ++c)
-                    row << (i < figures.size() ? figures[i][c] / 1000 : 0.0);
+                    row << figures[i][c] / 1000;
                 values << row;
             }
             for (int message : {930, 931, 932, 933})
@@ -201,10 +204,14 @@ void frmTesGr1::ElabTipoGraf()
             return;
         }
         auto *categories = new QBarCategoryAxis;
+        // the labels are short enough for their columns: drawn whole, never cut to "..."
+        categories->setTruncateLabels(false);
         // the category axis keeps one category per distinct text: a repeated or empty label
         // gets trailing blanks of its own
         QStringList shownLabels;
-        for (const QString &label : std::as_const(rowLabels)) {
+        const QStringList chartLabels =
+            Tag == QStringLiteral("Disponibilità") ? availabilityChartLabels(rowLabels) : rowLabels;
+        for (const QString &label : chartLabels) {
             QString shown = label.isEmpty() ? QStringLiteral(" ") : label;
             while (shownLabels.contains(shown))
                 shown += u' ';
@@ -279,6 +286,13 @@ void frmTesGr1::GestioneDati(bool show)
                 put(3 + s, p + 1, ui::displayText(values[p][s] * factor, QStringLiteral("#,##0")),
                     Qt::AlignRight | Qt::AlignVCenter);
         }
+        // the periods' names are whole: a column is never narrower than what it holds
+        if (availability)
+            for (int c = 0; c < FlexGrid1->columnCount(); ++c) {
+                const int designed = FlexGrid1->columnWidth(c);
+                FlexGrid1->resizeColumnToContents(c);
+                FlexGrid1->setColumnWidth(c, std::max(designed, FlexGrid1->columnWidth(c)));
+            }
         FlexGrid1->setFocus();
     });
 }

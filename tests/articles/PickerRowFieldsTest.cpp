@@ -262,7 +262,9 @@ TEST_F(PickerRowFieldsTest, TheOrderReference)
 }
 
 // The row's totals: price times exchange, less the discounts in discount mode or plus the
-// mark-up otherwise, times the quantity, with the article's VAT.
+// mark-up otherwise, times the quantity, with the article's VAT (22 %) added to the total and
+// rounded once, as the document's lines grid has it: 12 × 2,20 is 26,40 and 32,21 with VAT,
+// not 12 × 2,68 (the rounded VAT-inclusive price) = 32,16.
 TEST_F(PickerRowFieldsTest, TheRowsTotals)
 {
     struct Case {
@@ -271,8 +273,9 @@ TEST_F(PickerRowFieldsTest, TheRowsTotals)
         const char *net, *total, *vatTotal;
     };
     // the net price shows as the amount it is, with the price decimals
-    for (const Case &c : {Case{true, "10", "1", "10", "10", "3", "8,10", "24,3", "29,64"},
-                          Case{false, "10", "2", "50", "", "2", "30,00", "60", "73,2"}})
+    for (const Case &c : {Case{true, "10", "1", "10", "10", "3", "8,10", "24,3", "29,65"},
+                          Case{false, "10", "2", "50", "", "2", "30,00", "60", "73,2"},
+                          Case{true, "2,20", "1", "", "", "12", "2,20", "26,4", "32,21"}})
         withPicker(QStringLiteral("5"), QString(), [&](frmSeekA &w) {
             moveToCode(w, QStringLiteral("VIT-M8X30"));
             w.RicarScon = c.discounts;

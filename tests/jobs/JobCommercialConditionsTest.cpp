@@ -496,12 +496,10 @@ TEST_F(JobCommercialConditionsTest, AnotherTermRecomputesAnInvoicesSchedule)
     EXPECT_TRUE(ran);
     // the term's notice, then the question whether to compute the missing schedule
     ASSERT_EQ(prompt.texts().size(), 2) << prompt.describe().toStdString();
-    // the term's notice: 539 with its collection charges when the term has them (SPESE 2), else 98
-    const int charges = scalar(connectionStringFor(GFolders().PathAltro + QStringLiteral("VARIE.mdf")),
-                               QStringLiteral("SELECT SPESE FROM tbPagam WHERE CODICE_PAG = ?"), {twoInstalments})
-                            .toInt();
-    EXPECT_EQ(prompt.texts().first(),
-              charges == 2 ? DizionMsg(539) + QStringLiteral(" (") + DizionMsg(1362) + u')' : DizionMsg(98));
+    // the term's notice: the invoice is charged no collection expenses, so the plain 98 even for
+    // a term that would charge them per instalment
+    EXPECT_DOUBLE_EQ(invoice->value(QStringLiteral("INCASSO")).toDouble(), 0);
+    EXPECT_EQ(prompt.texts().first(), DizionMsg(98));
     EXPECT_EQ(invoice->value(QStringLiteral("CODICE_PAG")).toInt(), twoInstalments);
     EXPECT_GT(invoice->value(QStringLiteral("SCADTOT1")).toDouble(), 0);
     EXPECT_GT(invoice->value(QStringLiteral("SCADTOT2")).toDouble(), 0);

@@ -528,9 +528,9 @@ TEST_F(JobRowWindowsTest, TheVariantsOfTheLines)
     EXPECT_TRUE(prompt.texts().isEmpty()) << prompt.describe().toStdString();
 }
 
-// A variant typed while another workstation holds the line: the database refuses it, and
-// leaving the window keeps it open with the typed value; once the line is free, leaving
-// writes it and closes.
+// A variant typed while another workstation holds the line: the database refuses it, each
+// time in one box naming the holder, and leaving the window keeps it open with the typed
+// value; once the line is free, leaving writes it and closes.
 TEST_F(JobRowWindowsTest, TheVariantsStayOpenWithTheTypedValueWhileTheLineIsRefused)
 {
     ui::TestPrompt prompt;
@@ -548,17 +548,18 @@ TEST_F(JobRowWindowsTest, TheVariantsStayOpenWithTheTypedValueWhileTheLineIsRefu
             ran = true;
             OtherWorkstation other(commesse());
             ASSERT_EQ(other.hold(QStringLiteral("SELECT * FROM tbComm26 WHERE SQZ = ?"), line), 0);
-            // the cell, then Escape: each time the database's refusal is told (spare answers
-            // are dropped below), and the window stays with the typed value
-            for (int i = 0; i < 4; ++i)
-                prompt.answer(ui::vbOK);
+            // the cell, then Escape: each refusal is told once, by the box that names the
+            // holder, and the window stays with the typed value
+            prompt.answer(ui::vbOK).answer(ui::vbOK);
             EXPECT_TRUE(d.GridMovv->commitCellText(d.GridMovv->Row(), 2, QStringLiteral("640")));
-            const qsizetype told = prompt.log().size();
-            EXPECT_GE(told, 1);
+            EXPECT_EQ(prompt.log().size(), 1) << prompt.describe().toStdString();
             rowKey(&d, Qt::Key_Escape);
-            ASSERT_GT(prompt.log().size(), told);
-            EXPECT_TRUE(prompt.log().last().text.endsWith(QStringLiteral("Sect. VerifGridEdt() - GridMovv")))
-                << prompt.describe().toStdString();
+            ASSERT_EQ(prompt.texts().size(), 2) << prompt.describe().toStdString();
+            for (const QString &told : prompt.texts()) {
+                EXPECT_TRUE(told.startsWith(DizionMsg(87) + QStringLiteral("\r\n") + DizionMsg(136)))
+                    << told.toStdString();
+                EXPECT_TRUE(told.contains(QStringLiteral("LoginName: "))) << told.toStdString();
+            }
             EXPECT_TRUE(d.isVisible());
             EXPECT_DOUBLE_EQ(rowNumber(lines, "VX2"), 640);
             EXPECT_DOUBLE_EQ(stored("VX2", 1).toDouble(), before);

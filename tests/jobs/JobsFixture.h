@@ -3,8 +3,12 @@
 // "Commesse" in its bands "Movimenti Analitici" and "zToolbarC" (the caption its command
 // passes), and the helpers click it, find the window it opened and read the company's jobs.
 
+#include "core/DataAccess.h"
+#include "core/GlobalCompanyFolder.h"
 #include "core/GlobalJobs.h"
 #include "core/GlobalLocale.h"
+#include "core/GlobalSession.h"
+#include "core/RecordLocks.h"
 #include "core/windows/MainCommands.h"
 #include "jobs/JobsOpeners.h"
 #include "jobs/frmComm.h"
@@ -16,6 +20,9 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <cstdio>
+#include <iostream>
+#include <string>
 
 class JobsTest : public DemoWindowTest
 {
@@ -151,3 +158,26 @@ protected:
         db::forgetTableInfo();
     }
 };
+
+// Another workstation's user MARIO holds, on a connection of his own to the company's jobs,
+// the row that `statement` selects by `key`, as the lock routines hold it; he says "LOCKED"
+// or "REFUSED" on the output and keeps the row until his input ends.
+inline void holdAsMarioUntilInputEnds(const QString &statement, const QVariant &key)
+{
+    GSession().Utente = QStringLiteral("MARIO").leftJustified(15);
+    ui::TestPrompt prompt;
+    prompt.answer(ui::vbOK); // the box of a refusal
+    ConnectionPtr mario;
+    db::RecordsetPtr none, held;
+    QString file = GCompanyFolder().PathDitta + QStringLiteral("COMMESSE.mdf");
+    ASSERT_EQ(ApriDBAdo(nullptr, nullptr, file, QString(), mario, none), 0);
+    short flag = 0;
+    const int got = BlockRdAdoXX(mario, held, statement, flag, {key});
+    prompt.clear(); // a refusal's box, when it came, was answered
+    std::fputs(got == 0 ? "LOCKED\n" : "REFUSED\n", stdout);
+    std::fflush(stdout);
+    std::string line;
+    std::getline(std::cin, line);
+    if (flag != 0)
+        mario->RollbackTrans();
+}

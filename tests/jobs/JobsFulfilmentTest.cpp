@@ -491,22 +491,7 @@ TEST(JobsFulfilmentChild, MarioTakesTheJobUntilHisInputEnds)
     GInstallation().TipoAut = QStringLiteral("W");
     GFolders().UnitaDati = QStringLiteral("D");
     GCompanyFolder().PathDitta = qEnvironmentVariable("ZAVRO_JOB_HOLD_COMPANY");
-    GSession().Utente = QStringLiteral("MARIO").leftJustified(15);
-    ui::TestPrompt prompt;
-    prompt.answer(ui::vbOK); // the box of a refusal
-    ConnectionPtr mario;
-    db::RecordsetPtr none, held;
-    QString file = GCompanyFolder().PathDitta + QStringLiteral("COMMESSE.mdf");
-    ASSERT_EQ(ApriDBAdo(nullptr, nullptr, file, QString(), mario, none), 0);
-    short flag = 0;
-    const int got = BlockRdAdoXX(mario, held, jobHeader, flag, {qEnvironmentVariableIntValue("ZAVRO_JOB_HOLD_JOB")});
-    prompt.clear(); // a refusal's box, when it came, was answered
-    std::fputs(got == 0 ? "LOCKED\n" : "REFUSED\n", stdout);
-    std::fflush(stdout);
-    std::string line;
-    std::getline(std::cin, line);
-    if (flag != 0)
-        mario->RollbackTrans();
+    holdAsMarioUntilInputEnds(jobHeader, qEnvironmentVariableIntValue("ZAVRO_JOB_HOLD_JOB"));
 }
 
 // A job another workstation holds: "Evasione" is refused naming the holder and leaves nothing

@@ -235,6 +235,39 @@ TEST_F(BiExtractionsTest, TheBankRegisterRunsFromTheMainWindow)
     EXPECT_TRUE(closing.contains(QStringLiteral("Registro_Banche.xlsx")));
     EXPECT_FALSE(closing.contains(QStringLiteral(": 0)")));
     EXPECT_TRUE(w->Text1->toPlainText().contains(QStringLiteral("Starting process ElabOpt2()")));
+
+    // The register as the workbook holds it: each bank's balance at the end of February on its
+    // side (Unicredit, in credit, as a positive credit), then the year's bank lines of the
+    // journal in their order, each amount on the side it was posted: the customer's receipt on
+    // Intesa a debit, the supplier's payment from Unicredit and Intesa's charges and interest
+    // credits; then the totals.
+    auto book = office::Workbook::open(bi::biWorkbookFile(QStringLiteral("\\BI\\Registro_Banche.xlsx")).host);
+    office::Worksheet &reg = book->sheet(QStringLiteral("REGISTRO"));
+    const struct {
+        const char *causal;
+        double debit, credit; // 0: the cell is empty
+    } lines[] = {{"[Balance]", 47980.1, 0},
+                 {"[Balance]", 0, 15120.45},
+                 {"[Balance]", 21090.35, 0},
+                 {"INCASSO DA CLIENTE", 1220, 0},
+                 {"PAGAMENTO A FORNITORE", 0, 610},
+                 {"SPESE BANCARIE", 0, 48.5},
+                 {"INTERESSI PASSIVI BANCARI", 0, 312.4}};
+    int row = 4;
+    for (const auto &line : lines) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(reg.value(QStringLiteral("D%1").arg(row)).toString().trimmed(), QLatin1String(line.causal));
+        for (const auto &[column, amount] : {std::pair{'F', line.debit}, std::pair{'G', line.credit}}) {
+            const QVariant cell = reg.value(QStringLiteral("%1%2").arg(QLatin1Char(column)).arg(row));
+            if (amount == 0)
+                EXPECT_TRUE(!cell.isValid() || cell.isNull()) << column << ": " << cell.toString().toStdString();
+            else
+                EXPECT_EQ(cell, QVariant(amount)) << column;
+        }
+        ++row;
+    }
+    EXPECT_EQ(reg.formula(QStringLiteral("F%1").arg(row)), QStringLiteral("SUBTOTAL(109,F4:F%1)").arg(row - 1));
+    EXPECT_EQ(reg.lastRow(), row);
 }
 
 // Extraction 6: one row per supplier line of an article, with its article's supplier count,

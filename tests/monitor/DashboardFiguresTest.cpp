@@ -193,8 +193,8 @@ TEST_F(DashboardFiguresTest, CashFlowShowsTheUsersFirstTwelvePeriods)
                    {GSession().NumUtente + 1});
     const QList<CashFlowPeriod> periods = cashFlowPeriods(work());
     ASSERT_EQ(periods.size(), 12);
-    EXPECT_EQ(periods.first().label, QStringLiteral("P01 2"));
-    EXPECT_EQ(periods.last().label, QStringLiteral("P12 2"));
+    EXPECT_EQ(periods.first().label, QStringLiteral("P01 2026"));
+    EXPECT_EQ(periods.last().label, QStringLiteral("P12 2026"));
     EXPECT_DOUBLE_EQ(periods.last().expenses, -6000);
     const AxisRange axis = cashFlowRange(periods);
     EXPECT_DOUBLE_EQ(axis.max, 12000);

@@ -6,6 +6,7 @@
 #include "core/DataAccess.h"
 #include "core/GlobalLocale.h"
 #include "core/GlobalWindows.h"
+#include "core/Languages.h"
 #include "core/Messages.h"
 #include "monitor/MonitorOpeners.h"
 #include "monitor/frmDashboard.h"
@@ -14,6 +15,7 @@
 #include "platform/ui/Twips.h"
 #include "platform/widgets/CommandBar.h"
 
+#include <QBarCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
@@ -24,6 +26,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSettings>
+#include <QValueAxis>
 #include <QXYSeries>
 
 class DashboardWindowTest : public MonitorTest
@@ -200,3 +203,153 @@ TEST_F(DashboardWindowTest, ThePanelScrollsAndTheLinksOpenOnlyHttpsPages)
     w->Command5->click();
     EXPECT_EQ(prompt->log().size(), boxes) << prompt->describe().toStdString();
 }
+
+namespace
+{
+
+// What a chart shows: its value axis, its category labels and the points of each series.
+struct ChartFigures {
+    double min = 0, max = 0;
+    QStringList labels;
+    QList<QList<double>> points; // per series, the y of each point
+};
+
+ChartFigures chartFigures(QChartView *view)
+{
+    ChartFigures f;
+    QChart *chart = view->chart();
+    for (QAbstractAxis *axis : chart->axes(Qt::Vertical))
+        if (auto *values = qobject_cast<QValueAxis *>(axis)) {
+            f.min = values->min();
+            f.max = values->max();
+        }
+    for (QAbstractAxis *axis : chart->axes(Qt::Horizontal))
+        if (auto *categories = qobject_cast<QBarCategoryAxis *>(axis))
+            f.labels = categories->categories();
+    for (QAbstractSeries *series : chart->series())
+        if (auto *line = qobject_cast<QXYSeries *>(series)) {
+            QList<double> ys;
+            for (const QPointF &p : line->points())
+                ys << p.y();
+            f.points << ys;
+        }
+    return f;
+}
+
+} // namespace
+
+// The dashboard on an Italian and on a US installation, in the language the login gives its
+// user, with the stored dates in the installation's order.
+class DashboardCountryTest : public DashboardWindowTest, public ::testing::WithParamInterface<const char *>
+{
+protected:
+    QString installationCountry() const override { return QString::fromLatin1(GetParam()); }
+    void SetUp() override
+    {
+        DashboardWindowTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        if (us()) {
+            GLocale().StileDataSql = 1;
+            GLocale().Dizionario = userDictionary(QStringLiteral("Default"), QStringLiteral("US"));
+            GLocale().LinguaCol = dictionaryColumn(GLocale().Dizionario);
+        }
+    }
+    static bool us() { return QLatin1String(GetParam()) == QLatin1String("US"); }
+};
+
+// The cash flow of the demo year 2026 (the accounts' opening 58.825,60, then its months with
+// movements), in thousands: the value axis runs from -50 (March's payments, 22.837,80) to 100
+// (the availability's highest, 75.529,85 after June) whatever the figures' size, after
+// "UPDATE CASH-FLOW" and after "Run"; each period is named whole, a month by the
+// installation's short name over its year (two lines, so that twelve fit side by side), and
+// the lines end with December's availability, 72.929,85, with no period after it.
+TEST_P(DashboardCountryTest, TheCashFlowChartsAxisAndPeriodsShowTheFigures)
+{
+    frmDashboard *w = open();
+    ASSERT_NE(w, nullptr);
+    const QStringList periods = us() ? QStringList{QStringLiteral("Opening<br>balance"), QStringLiteral("Jan<br>2026"),
+                                                   QStringLiteral("Feb<br>2026"),        QStringLiteral("Mar<br>2026"),
+                                                   QStringLiteral("Apr<br>2026"),        QStringLiteral("May<br>2026"),
+                                                   QStringLiteral("Jun<br>2026"),        QStringLiteral("Dec<br>2026")}
+                                     : QStringList{QStringLiteral("Saldo<br>iniziale"), QStringLiteral("gen<br>2026"),
+                                                   QStringLiteral("feb<br>2026"),       QStringLiteral("mar<br>2026"),
+                                                   QStringLiteral("apr<br>2026"),       QStringLiteral("mag<br>2026"),
+                                                   QStringLiteral("giu<br>2026"),       QStringLiteral("dic<br>2026")};
+    const QList<double> availability{58.8256, 68.1966, 74.3507, 60.3829, 60.06985, 53.08985, 75.52985, 72.92985};
+    const auto expectFigures = [&](const char *after) {
+        SCOPED_TRACE(after);
+        const ChartFigures f = chartFigures(w->MSChart5);
+        EXPECT_EQ(f.min, -50);
+        EXPECT_EQ(f.max, 100);
+        EXPECT_EQ(f.labels, periods);
+        ASSERT_EQ(f.points.size(), 4) << "receipts, payments, balance, availability";
+        for (const QList<double> &series : f.points)
+            EXPECT_EQ(series.size(), periods.size());
+        ASSERT_EQ(f.points[3].size(), availability.size());
+        for (int i = 0; i < availability.size(); ++i)
+            EXPECT_NEAR(f.points[3][i], availability[i], 1e-6) << periods.value(i).toStdString();
+        EXPECT_NEAR(f.points[1][3], -22.8378, 1e-6) << "March's payments below the axis";
+    };
+    w->Command1->click(); // "UPDATE CASH-FLOW"
+    expectFigures("UPDATE CASH-FLOW");
+    w->ActiveBarPrc->Bands(QStringLiteral("Principale")).Tools(QStringLiteral("Run")).Click();
+    expectFigures("Run");
+    // as bars the same periods and axis
+    w->ActiveBarPrc->Bands(QStringLiteral("Principale")).Tools(QStringLiteral("Tipo")).chooseItem(1);
+    const ChartFigures bars = chartFigures(w->MSChart5);
+    EXPECT_EQ(bars.labels, periods);
+    EXPECT_EQ(bars.min, -50);
+    EXPECT_EQ(bars.max, 100);
+    EXPECT_TRUE(prompt->texts().isEmpty()) << prompt->describe().toStdString();
+}
+
+// The bank balances as the clerk reads them: each bank account of the year's journal with
+// its debits less its credits (Intesa: 1.220,00 received less 48,50 and 312,40 of charges;
+// Unicredit: 610,00 paid), in the installation's number form; the sales by month are the
+// revenue accounts' (8…) credits only: a purchase account's (9…) credit of June counts in no
+// month, while the revenues against the expenses take the credits and debits of both.
+TEST_P(DashboardCountryTest, TheBankBalancesTheSalesAndTheExpensesAreTheJournalsFigures)
+{
+    const QString journal = companyCatalogue(QStringLiteral("CONTABPN"));
+    run(journal, QStringLiteral("INSERT INTO tbPNota26 (DATAREG) VALUES (?)"),
+        {us() ? QStringLiteral("06152026") : QStringLiteral("15062026")});
+    const QVariant entry = scalar(journal, QStringLiteral("SELECT MAX(NUMREG) FROM tbPNota26"));
+    run(journal,
+        QStringLiteral("INSERT INTO tbPNotaa26 (NUMREG, NUMCONTO, DESCR1, IMPORTO, IMPORTO1, DAREAVERE) VALUES "
+                       "(?, '901001', 'ACQUISTI DI MERCI', NULL, 300, 'A')"),
+        {entry});
+    frmDashboard *w = open();
+    ASSERT_NE(w, nullptr);
+    // the account, its description in 20 characters, and its balance right-aligned in 11
+    const QString intesa = us() ? QStringLiteral("859.10") : QStringLiteral("859,10");
+    const QString unicredit = us() ? QStringLiteral("-610.00") : QStringLiteral("-610,00");
+    EXPECT_EQ(w->Text1->toPlainText(), QStringLiteral("410001 INTESA SANPAOLO C/C \nBank Balance: ") +
+                                           intesa.rightJustified(11) +
+                                           QStringLiteral("\n\n410002 UNICREDIT C/C ANTICI\nBank Balance: ") +
+                                           unicredit.rightJustified(11) + QStringLiteral("\n\n"));
+
+    // the year's sales, 1.215,00, all registered in March
+    const ChartFigures sales = chartFigures(w->MSChart4);
+    ASSERT_EQ(sales.points.size(), 1);
+    QList<double> shares(12, 0.0);
+    shares[2] = 100;
+    EXPECT_EQ(sales.points[0], shares);
+    const QStringList tip = w->MSChart4->toolTip().split(u'\n');
+    ASSERT_EQ(tip.size(), 12) << w->MSChart4->toolTip().toStdString();
+    EXPECT_TRUE(tip[2].endsWith(us() ? QStringLiteral(": 1,215.00") : QStringLiteral(": 1.215,00")))
+        << tip[2].toStdString();
+    EXPECT_TRUE(tip[5].endsWith(us() ? QStringLiteral(": 0.00") : QStringLiteral(": 0,00"))) << tip[5].toStdString();
+
+    // revenues: 1.215,00 of sales and the 300,00 credited; expenses: the returns' 100,00, the
+    // bank charges' 360,90, the purchases' 500,00 and the telephone's 113,20
+    EXPECT_EQ(w->MSChart3->toolTip(),
+              DizionMsg(1361) + (us() ? QStringLiteral(": 1,515.00 - ") : QStringLiteral(": 1.515,00 - ")) +
+                  DizionMsg(1362) + (us() ? QStringLiteral(": 1,074.10") : QStringLiteral(": 1.074,10")));
+    EXPECT_EQ(DizionMsg(1362), us() ? QStringLiteral("Expenses") : QStringLiteral("Costi"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Countries, DashboardCountryTest, ::testing::Values("IT", "US"),
+                         [](const ::testing::TestParamInfo<const char *> &country) {
+                             return std::string(country.param);
+                         });

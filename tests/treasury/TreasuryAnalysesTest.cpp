@@ -18,11 +18,15 @@
 #include "treasury/frmTesAnR.h"
 #include "treasury/frmTesGr1.h"
 
+#include <QBarCategoryAxis>
+#include <QChart>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLineSeries>
 #include <QRadioButton>
+#include <QValueAxis>
 #include <cmath>
 
 namespace
@@ -421,29 +425,107 @@ TEST_F(TreasuryAnalysesTest, TheAvailabilityWindowRunsChartsAndRefusesAReversedP
     EXPECT_EQ(prompt->texts().last(), DizionMsg(126)) << "the user had no result yet";
     EXPECT_EQ(w->DatAn->Recordset()->RecordCount(), 8);
 
-    // the chart from the grid's third row: the points start there, twelve in all
+    // the chart from the grid's third row: the points start there and end with the last
+    // period, each named whole in the worksheet; the lines stop there, not falling to 0
     w->DatAn->Recordset()->MoveFirst();
     w->DatAn->Recordset()->MoveNext();
     w->DatAn->Recordset()->MoveNext();
     frmTesGr1 *shown = nullptr;
-    QStringList rowLabels;
+    QStringList rowLabels, axisLabels;
     QList<QList<double>> values;
+    QList<qsizetype> points;
+    double axisMin = 0, axisMax = 0;
     frmTesGr1::setModalRunner([&](frmTesGr1 &chart) {
         shown = &chart;
         rowLabels = chart.rowLabels;
         values = chart.values;
+        for (QAbstractAxis *axis : chart.MSChart1->axes(Qt::Horizontal))
+            if (auto *categories = qobject_cast<QBarCategoryAxis *>(axis))
+                axisLabels = categories->categories();
+        for (QAbstractAxis *axis : chart.MSChart1->axes(Qt::Vertical))
+            if (auto *amounts = qobject_cast<QValueAxis *>(axis)) {
+                axisMin = amounts->min();
+                axisMax = amounts->max();
+            }
+        for (QAbstractSeries *series : chart.MSChart1->series())
+            if (auto *line = qobject_cast<QLineSeries *>(series))
+                points << line->count();
     });
     w->Statistica();
     frmTesGr1::setModalRunner({});
     ASSERT_NE(shown, nullptr);
-    ASSERT_EQ(rowLabels.size(), 12);
-    EXPECT_EQ(rowLabels[0], QStringLiteral("Febbr"));
-    EXPECT_EQ(rowLabels[6], QString());
+    EXPECT_EQ(rowLabels, (QStringList{QStringLiteral("Febbraio 2026"), QStringLiteral("Marzo 2026"),
+                                      QStringLiteral("Aprile 2026"), QStringLiteral("Maggio 2026"),
+                                      QStringLiteral("Giugno 2026"), QStringLiteral("Luglio 2026")}));
+    // on the chart each month as its short name over its year, so that twelve stand side by side
+    EXPECT_EQ(axisLabels, (QStringList{QStringLiteral("feb<br>2026"), QStringLiteral("mar<br>2026"),
+                                       QStringLiteral("apr<br>2026"), QStringLiteral("mag<br>2026"),
+                                       QStringLiteral("giu<br>2026"), QStringLiteral("lug<br>2026")}));
+    EXPECT_EQ(points, (QList<qsizetype>{6, 6, 6, 6}));
+    ASSERT_EQ(values.size(), 6);
     EXPECT_NEAR(values[0][0], 0.2, 1e-9);
     EXPECT_NEAR(values[2][1], -0.05, 1e-9) << "payments below the axis";
-    EXPECT_NEAR(values[11][3], 0, 1e-9);
+    EXPECT_NEAR(values[5][3], (saldo12Sum + 1100) / 1000, 1e-9) << "the availability after July";
+    // the value axis in thousands reaches the availability and the payments
+    EXPECT_GE(axisMax, (saldo12Sum + 1100) / 1000);
+    EXPECT_LE(axisMin, -0.05);
     EXPECT_EQ(w->DatAn->Recordset()->value(QStringLiteral("PERIODO")).toString(), QStringLiteral("Febbraio 2026"))
         << "the grid is back on its row";
+    close(w);
+}
+
+// A payment valued on 5 January 2027 that the 2026 movements hold: the window's analysis of
+// January to December 2026 ends with the year's last month with movements, no "Gennaio 2027",
+// and its availability leaves the payment out; from March, the opening carries January and
+// February of 2026 only.
+TEST_F(TreasuryAnalysesTest, TheAvailabilityWindowShowsOnlyItsRange)
+{
+    run(contabpn(),
+        QStringLiteral("INSERT INTO tbTesor26 (DATA, DATAV, DAREAVERE, USCITA, BANCA, CC, IMPSALD) VALUES ('301226', "
+                       "'050127', 'U', 999, ?, ?, 1)"),
+        {accountName.left(30), accountCC});
+    frmTesAnD *w = open<frmTesAnD>(QStringLiteral("Disponibilità"));
+    ASSERT_NE(w, nullptr);
+    w->Combo3->setCurrentIndex(w->Combo3->findText(QStringLiteral("2026")));
+    w->Combo4->setCurrentIndex(w->Combo4->findText(QStringLiteral("2026")));
+    const auto shown = [&] {
+        QList<std::pair<QString, double>> periods;
+        const db::RecordsetPtr rs = w->DatAn->Recordset();
+        for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext())
+            periods << std::pair{rs->value(QStringLiteral("PERIODO")).toString(),
+                                 rs->value(QStringLiteral("DISPONIB")).toDouble()};
+        return periods;
+    };
+    const struct {
+        int fromMonth;
+        QStringList periods;
+        double opening, last; // above the accounts' balances
+    } cases[] = {{0,
+                  {DizionMsg(1055), QStringLiteral("Gennaio 2026"), QStringLiteral("Febbraio 2026"),
+                   QStringLiteral("Marzo 2026"), QStringLiteral("Aprile 2026"), QStringLiteral("Maggio 2026"),
+                   QStringLiteral("Giugno 2026"), QStringLiteral("Luglio 2026")},
+                  0,
+                  1100},
+                 {2,
+                  {DizionMsg(1055), QStringLiteral("Marzo 2026"), QStringLiteral("Aprile 2026"),
+                   QStringLiteral("Maggio 2026"), QStringLiteral("Giugno 2026"), QStringLiteral("Luglio 2026")},
+                  900,
+                  1100}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.fromMonth);
+        w->Combo1->setCurrentIndex(c.fromMonth);
+        w->Combo2->setCurrentIndex(11);
+        prompt->answer(ui::vbYes);
+        w->Elabora();
+        const QList<std::pair<QString, double>> periods = shown();
+        QStringList names;
+        for (const auto &p : periods)
+            names << p.first;
+        EXPECT_EQ(names, c.periods);
+        ASSERT_FALSE(periods.isEmpty());
+        EXPECT_NEAR(periods.first().second, saldo12Sum + c.opening, 0.001);
+        EXPECT_NEAR(periods.last().second, saldo12Sum + c.last, 0.001);
+    }
     close(w);
 }
 

@@ -3,7 +3,9 @@
 #include "core/ErrorBox.h"
 #include "core/GlobalLocale.h"
 #include "core/GlobalOptions.h"
+#include "core/PostingTransaction.h"
 #include "core/RoutineBoundary.h"
+#include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/vb/Numbers.h"
 #include "platform/widgets/DataControl.h"
@@ -55,16 +57,32 @@ void VerifGrid(ui::DataGrid &grid, int &keyAscii)
 
 bool VerifGridEdt(ui::DataControl &data, ui::DataGrid &grid)
 {
-    return atRoutineBoundaryPassingOver(
+    std::function<void()> heldTold;
+    const bool written = atRoutineBoundaryPassingOver(
         QStringLiteral("Sect. VerifGridEdt() - ") + grid.objectName(),
         [](const PendingError &error) { return error.Number == generalFailure; },
         [&] {
             const db::RecordsetPtr rs = data.Recordset();
             if (!rs || vb::Val(data.Tag()) <= 0 || rs->Eof() || rs->Bof())
                 return;
-            if (rs->EditMode() != db::adEditNone || grid.DataChanged())
+            if (rs->EditMode() == db::adEditNone && !grid.DataChanged())
+                return;
+            try {
                 rs->Update();
+            } catch (const db::DbException &e) {
+                const std::shared_ptr<db::Connection> connection =
+                    e.error().nativeError == db::nativeLockConflict ? rs->ActiveConnection() : nullptr;
+                if (!connection)
+                    throw;
+                // another workstation holds the row: the lock box names the holder, in place
+                // of the data layer's time-out text
+                heldTold = lockConflictTold(*connection);
+            }
         });
+    if (!heldTold)
+        return written;
+    heldTold();
+    return false;
 }
 
 QString CampiGrid(ui::DataGrid &grid)

@@ -20,8 +20,9 @@ void VerifGrid(ui::DataGrid &grid, int &keyAscii);
 
 // Writes the data control's current record when its Tag reads a number above 0, it is on a
 // record and the record is being edited or the grid holds a change. The provider's general
-// failure is passed over; other errors go to the error box. False when the write failed (the
-// edit stays pending), so that the caller stops where it is.
+// failure is passed over; a record another workstation holds is told by the lock box naming
+// the holder; other errors go to the error box. False when the write failed (the edit stays
+// pending), so that the caller stops where it is.
 bool VerifGridEdt(ui::DataControl &data, ui::DataGrid &grid);
 
 // The DataField of each column that has one, in column order, joined by ", ".

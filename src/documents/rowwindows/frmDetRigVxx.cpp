@@ -96,8 +96,10 @@ frmDetRigVxx::frmDetRigVxx(QWidget *parent) : QDialog(parent)
         if (!changed())
             setWindowTitle(windowTitle() + QStringLiteral("+++"));
     });
-    connect(GridMovv, &ui::DataGrid::AfterColUpdate, this,
-            [this](int) { atRoutineBoundary(QString(), [&] { VerifGridEdt(*DatMovv, *GridMovv); }); });
+    connect(GridMovv, &ui::DataGrid::AfterColUpdate, this, [this](int) {
+        rowWriteTried_ = true;
+        atRoutineBoundary(QString(), [&] { VerifGridEdt(*DatMovv, *GridMovv); });
+    });
     connect(GridMovv, &ui::DataGrid::KeyPress, GridMovv, [this](int &keyAscii) { VerifGrid(*GridMovv, keyAscii); });
     connect(GridMovv, &ui::DataGrid::Error, this, [](long dataError, int &response) {
         // the grid's own data error, and a value that is no number (the old one stays), are not shown
@@ -168,11 +170,16 @@ void frmDetRigVxx::DisMask()
 
 void frmDetRigVxx::leave()
 {
-    if (GridMovv->hasPendingEdit())
-        GridMovv->writePendingEdit();
+    // a cell still being typed goes into the row, which the cell's update writes; the row is
+    // written here only when that did not just try (one refusal, one box)
+    rowWriteTried_ = false;
+    GridMovv->commitOpenEditor();
     const db::RecordsetPtr rs = DatMovv->Recordset();
+    const auto pending = [&] { return rowWindowOnRow(rs) && rs->EditMode() != db::adEditNone; };
+    if (pending() && !rowWriteTried_)
+        VerifGridEdt(*DatMovv, *GridMovv);
     // a row the database refuses keeps the window open with what was typed
-    if (rowWindowOnRow(rs) && rs->EditMode() != db::adEditNone && !VerifGridEdt(*DatMovv, *GridMovv))
+    if (pending())
         return;
     hide();
 }

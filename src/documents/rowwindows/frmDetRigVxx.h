@@ -42,6 +42,9 @@ public:
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+
+private:
+    bool rowWriteTried_ = false; // a typed cell's update has tried to write the row
 };
 
 // Prepares the variants window on the host's rows and shows it; true when a value was typed.

@@ -633,6 +633,7 @@ void JobFulfilmentRun::postJournal()
         options.scheduleCatalogue =
             catalogueOfFile(fulfilmentCatalogueFile(QStringLiteral("ANNI"))) + QStringLiteral(".dbo.");
         options.beforeInstalment = hooks_.beforeInstalment;
+        options.missingTermAsked = request_.missingTermAsked;
         if (CalcPg(kind, n, d, p, nm, term, second, type, amount, vat, totInd, dest, source, numCaus, protocol,
                    noQuestions, unpaid, purchase, options) != 0)
             failed();
@@ -861,6 +862,11 @@ bool jobClosedToFulfilment(db::Recordset &job)
             return true;
     }
     return false;
+}
+
+bool jobPaymentTermMissing(db::Recordset &job)
+{
+    return !paymentTermExists(qint32(numberOf(job, QStringLiteral("CODICE_PAG"))));
 }
 
 JobFulfilmentTables jobFulfilmentTables(FulfilmentTarget target, const QString &yy, const QString &booklet,

@@ -76,6 +76,9 @@ struct JobFulfilmentRequest {
     // holds the job, writes nothing unless it finds them so (another fulfilment, or a change of
     // the rows, may have come first while it waited for the job).
     JobRowsSeen seenRows;
+    // The user went on past the question on the job's payment code that names no term (message
+    // 208): the invoice's schedule does not tell it again.
+    bool missingTermAsked = false;
 };
 
 // Points where a test makes the run fail; each may throw.
@@ -119,6 +122,10 @@ JobFulfilmentTables jobFulfilmentTables(FulfilmentTarget target, const QString &
 // The job or quote is closed to fulfilment: fulfilled (RUNDOC), or in a closing state (EVASO is
 // the state word of vocabulary 10 with key 2 or 3).
 bool jobClosedToFulfilment(db::Recordset &job);
+
+// The job's payment code (CODICE_PAG) names no payment term: none was chosen (0), or its term
+// is gone from the payment terms.
+bool jobPaymentTermMissing(db::Recordset &job);
 
 // Runs the fulfilment of the job or the quote; the boxes tell the user what happened.
 JobFulfilmentResult runJobFulfilment(const JobFulfilmentRequest &request, const JobFulfilmentHooks &hooks = {});

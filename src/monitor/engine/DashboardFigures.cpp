@@ -159,7 +159,7 @@ QList<CashFlowPeriod> cashFlowPeriods(db::Session &contab)
         {GSession().NumUtente});
     QList<CashFlowPeriod> periods;
     for (int i = 0; i < r.rowCount && i < 12; ++i)
-        periods << CashFlowPeriod{r.cells.value(i * int(r.columns.size())).toString().left(5), cell(r, i, 1),
+        periods << CashFlowPeriod{r.cells.value(i * int(r.columns.size())).toString().trimmed(), cell(r, i, 1),
                                   -cell(r, i, 2), cell(r, i, 3), cell(r, i, 4)};
     return periods;
 }

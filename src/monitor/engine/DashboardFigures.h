@@ -60,7 +60,7 @@ Sales salesByMonth(db::Session &contabpn, const QString &yy);
 QString bankBalancesText(db::Session &contabpn, const QString &yy);
 
 struct CashFlowPeriod {
-    QString label; // the first 5 characters of the period
+    QString label; // the period as written ("Marzo 2026"), whole
     double income = 0;
     double expenses = 0; // negative
     double balance = 0;
@@ -69,8 +69,9 @@ struct CashFlowPeriod {
 // The first twelve rows of the current user's availability, in the order written.
 QList<CashFlowPeriod> cashFlowPeriods(db::Session &contab);
 
-// The value axis of the cash-flow chart: the largest of the incomes and availabilities and
-// the smallest of the expenses and availabilities, both starting from 0.
+// The largest of the incomes and availabilities and the smallest of the expenses and
+// availabilities, both starting from 0: the figures (in units, not thousands) from which the
+// cash-flow chart's value axis takes its ends (MSChartScale).
 struct AxisRange {
     double max = 0;
     double min = 0;

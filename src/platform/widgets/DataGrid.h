@@ -160,6 +160,9 @@ public:
     bool writePendingEdit();
     // Drops an open cell editor and the pending edit; the grid shows what the database holds.
     void discardPendingEdit();
+    // Takes the text of an open cell editor into the record (as a typed cell, with its
+    // update events), without writing the record.
+    void commitOpenEditor();
 
     int Row() const;
     void setRow(int row);
@@ -234,8 +237,6 @@ private:
     int contentWidth(int column) const;
     void followRecordset(int row);
     void reportError(long number, const QString &description);
-    // Takes the text of an open cell editor into the record.
-    void commitOpenEditor();
     bool recordEditPending() const;
     // The key event to pass on after the KeyPress handlers: the event itself, a changed
     // copy in `replacement`, or nullptr when dropped.

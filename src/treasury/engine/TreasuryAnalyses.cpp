@@ -13,6 +13,7 @@
 #include "platform/db/RowsAppend.h"
 #include "platform/db/Session.h"
 #include "platform/vb/Dates.h"
+#include "platform/vb/Locale.h"
 
 #include <QMap>
 #include <algorithm>
@@ -184,6 +185,10 @@ QString ElaboraADR(db::Connection &work, MovementCondition &condition, const QSt
     if (fromMonth > 1) {
         MovementCondition before = condition;
         appendCondition(before, monthExpression() + QStringLiteral(" < ") + QString::number(fromMonth));
+        // the months of the from year only: a movement the year's table holds with a value
+        // date of another year is no month before the range
+        appendCondition(before, QStringLiteral("YEAR(") + valueDateExpression() + QStringLiteral(") = ?"),
+                        {fromYear.toInt()});
         const db::QueryResult r =
             movements->execute(QStringLiteral("SELECT SUM(CASE WHEN ENTRATA > 0 THEN ENTRATA ELSE 0 END), "
                                               "SUM(CASE WHEN USCITA > 0 THEN USCITA ELSE 0 END) FROM ") +
@@ -203,7 +208,12 @@ QString ElaboraADR(db::Connection &work, MovementCondition &condition, const QSt
 
     QString failure;
     const QString date = valueDateExpression();
-    for (int y = fromYear.toInt(); y <= toYear.toInt(); ++y) {
+    // the months of the range, whichever year's table holds their movements (a payment valued
+    // in January of the next year may be kept in this year's table): a month outside the
+    // range's years gets no row, and a month read from two tables is one row
+    const int firstYear = fromYear.toInt(), lastYear = toYear.toInt();
+    QMap<std::pair<int, int>, std::pair<double, double>> months;
+    for (int y = firstYear; y <= lastYear; ++y) {
         // grouped by the year as stored (two or four digits) and the month, which costs the
         // date conversion once per movement; the groups of one year and month then meet here
         db::QueryResult r;
@@ -215,33 +225,57 @@ QString ElaboraADR(db::Connection &work, MovementCondition &condition, const QSt
                                        QStringLiteral(" GROUP BY Substring(DATAV, 5, 4), MONTH(") + date + u')',
                                    monthRows.values);
         } catch (const std::exception &e) {
-            // the years before it stay
+            // the years before it stay, without what earlier tables held of this year and after
             failure = QString::fromUtf8(e.what());
+            months.removeIf([y](const auto &month) { return month.key().first >= y; });
             break;
         }
-        QMap<std::pair<int, int>, std::pair<double, double>> months;
         for (int i = 0; i < r.rowCount; ++i) {
             const int month = monthOf(r, i, 1);
             const std::optional<QDate> first =
                 vb::dateFromStoredText(QStringLiteral("0101") + db::cell(r, i, 0).toString().trimmed());
-            if (month == 0 || !first)
+            if (month == 0 || !first || first->year() < firstYear || first->year() > lastYear)
                 continue;
             std::pair<double, double> &sums = months[{first->year(), month}];
             sums.first += number(r, i, 2);
             sums.second += number(r, i, 3);
         }
-        for (auto it = months.cbegin(); it != months.cend(); ++it) {
-            const double in = it.value().first, out = it.value().second;
-            running += in - out;
-            rows << QVariantList{MonthDayName(95, it.key().second) + u' ' + QString::number(it.key().first), in, out,
-                                 in - out, running};
-        }
+    }
+    for (auto it = months.cbegin(); it != months.cend(); ++it) {
+        const double in = it.value().first, out = it.value().second;
+        running += in - out;
+        rows << QVariantList{MonthDayName(95, it.key().second) + u' ' + QString::number(it.key().first), in, out,
+                             in - out, running};
     }
     writeRows(work, QStringLiteral("tbTDisp"),
               {QStringLiteral("PERIODO"), QStringLiteral("ENTRATA"), QStringLiteral("USCITA"), QStringLiteral("SALDO"),
                QStringLiteral("DISPONIB")},
               rows);
     return failure;
+}
+
+QStringList availabilityChartLabels(const QStringList &periods)
+{
+    // the month names as the analysis writes them, read once
+    QStringList names;
+    for (int m = 1; m <= 12; ++m)
+        names << MonthDayName(95, m).trimmed();
+    const QStringList &shortNames = vb::Locale::forIso(GLocale().Iso).monthShortNames;
+    const QString lineBreak = QStringLiteral("<br>");
+    QStringList labels;
+    for (const QString &period : periods) {
+        const QString text = period.trimmed();
+        const qsizetype blank = text.lastIndexOf(u' ');
+        const QString name = text.left(blank).trimmed(), year = text.mid(blank + 1);
+        qsizetype month = -1;
+        if (blank > 0 && year.size() == 4 && year.toInt() > 0)
+            for (qsizetype m = 0; m < names.size() && month < 0; ++m)
+                if (names[m].compare(name, Qt::CaseInsensitive) == 0)
+                    month = m;
+        labels << (month >= 0 ? shortNames.value(month).toHtmlEscaped() + lineBreak + year
+                              : text.toHtmlEscaped().split(u' ', Qt::SkipEmptyParts).join(lineBreak));
+    }
+    return labels;
 }
 
 void ElaboraACB(db::Connection &work, const QString &year, int fromMonth, int toMonth, bool onlyBudget)

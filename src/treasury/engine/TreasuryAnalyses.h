@@ -40,14 +40,22 @@ MovementCondition valueYearCondition(int year);
 QString analysisRowsStatement(const QString &workTable);
 
 // Availability from the month `fromMonth` of `fromYear` to the month `toMonth` of `toYear`,
-// the same months of every year. The opening is `SALDO12` of the account named (`NOMINATIVO`;
-// all accounts when blank) plus the receipts less the payments under the condition of the
-// months of the from year before the from month. `condition` (without "WHERE", may be empty)
+// the same months of every year: one row per month of those years by the value date, in
+// order, whichever year's table holds the movement (nothing dated outside the range). The
+// opening is `SALDO12` of the account named (`NOMINATIVO`; all accounts when blank) plus the
+// receipts less the payments under the condition of the months of the from year before the
+// from month. `condition` (without "WHERE", may be empty)
 // comes back as the full " WHERE …" clause of the month rows. Written on `work` (a
 // connection on CONTAB). The empty text when every year was read; otherwise the error that
 // stopped the run at a year's movements, the rows of the years before it being kept.
 QString ElaboraADR(db::Connection &work, MovementCondition &condition, const QString &fromYear, int fromMonth,
                    const QString &toYear, int toMonth, const QString &accountName);
+
+// The labels of availability periods on a chart, which draws them as rich text: a month the
+// analysis named ("Settembre 2026") as the installation's short month name over its year
+// ("set<br>2026"), so that twelve months stand side by side whole; any other period (the
+// opening line) its words one over the other.
+QStringList availabilityChartLabels(const QStringList &periods);
 
 // Actual against budget for the year's months `fromMonth` to `toMonth`: with `onlyBudget`
 // only the causals that have a budget receipt or payment above 0 get their three rows (every

@@ -11,6 +11,7 @@
 #include "core/Rounding.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
+#include "platform/db/Session.h"
 #include "platform/ui/MousePointer.h"
 #include "platform/ui/Prompt.h"
 #include "platform/vb/Dates.h"
@@ -189,6 +190,14 @@ void deleteJournalOpenItems(db::Connection &schedule, const QString &tables, qin
                      {numReg, year});
 }
 
+bool paymentTermExists(qint32 code)
+{
+    const db::QueryResult r =
+        db::pooledSession(connectionStringFor(GFolders().PathAltro + QStringLiteral("VARIE.mdf")))
+            ->execute(QStringLiteral("SELECT COUNT(*) FROM tbPagam WHERE CODICE_PAG = ?"), {code});
+    return r.rowCount > 0 && r.cells.value(0).toInt() > 0;
+}
+
 int CalcPg(QString &Tipo, qint32 &Numero, QString &DataDoc, qint32 &CodiceCF, QString &NominCF, qint32 &CodicePag,
            qint32 &Codice2, QString &TipoPag, double &Importo, double &Iva, QVariant &TotInd, db::RecordsetPtr &Dest,
            db::RecordsetPtr &Origine, double &NumCaus, QVariant &NumProt, short &NoDomande, short &Insoluto,
@@ -266,7 +275,8 @@ int CalcPg(QString &Tipo, qint32 &Numero, QString &DataDoc, qint32 &CodiceCF, QS
             throw Stop{-1};
         const bool termFound = term && term->RecordCount() > 0 && !term->Eof();
         if (kind.document() && !termFound) {
-            information(208);
+            if (!options.missingTermAsked)
+                information(208);
             CodicePag = 0;
         }
         if (termFound && CodicePag > 0 && number(term->value(QStringLiteral("NUMERO_RATE"))) == 0)

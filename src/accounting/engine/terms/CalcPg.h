@@ -35,7 +35,14 @@ struct CalcPgOptions {
     // Called before each instalment row is written (1, 2, …); an exception thrown here fails
     // the run as a failing write would.
     std::function<void(int instalment)> beforeInstalment;
+    // The caller has already asked the user about the document's payment code that names no
+    // term (its question holds message 208): the run does not tell it a second time.
+    bool missingTermAsked = false;
 };
+
+// Whether the payment terms (tbPagam of VARIE) have the term `code`; 0 is a term only when
+// the table has a row 0.
+bool paymentTermExists(qint32 code);
 
 // The eighteen by-reference arguments, in order (see the header comment for the kinds):
 // kind code; number (document NUMERO, the entry's NUMREG, 0 from the job window); date text

@@ -332,22 +332,29 @@ void CambioPagam(const QString &caller, const db::RecordsetPtr &head, db::Record
         if (!onRow(terms))
             return;
         const bool perInstalment = terms->value(QStringLiteral("SPESE")).toInt() == 2;
-        if (perInstalment)
+        const bool keepsExpenses = caller == QLatin1String("50") || caller == QLatin1String("51");
+        double collection = fieldOf(head, QStringLiteral("INCASSO")).toDouble();
+        if (!keepsExpenses) {
+            if (previousCount > 1)
+                collection = collection / previousCount;
+            collection = collection * terms->value(QStringLiteral("NUMERO_RATE")).toDouble();
+            if (!perInstalment)
+                collection = 0;
+            collection = ArrotDec(collection);
+        }
+        // the notice speaks of collection expenses charged per instalment only when the
+        // document is charged some: a term that would charge them on a document without any
+        // gets the plain notice
+        if (perInstalment && collection != 0)
             information(DizionMsg(539) + QStringLiteral(" (") + DizionMsg(1362) + u')');
         else
             information(DizionMsg(98));
         (*head)[QStringLiteral("CODICE_PAG")].setValue(terms->value(QStringLiteral("CODICE_PAG")));
-        if (caller == QLatin1String("50") || caller == QLatin1String("51"))
+        if (keepsExpenses)
             return;
         (*head)[QStringLiteral("TIPO")].setValue(terms->value(QStringLiteral("TIPO")));
         if (caller == QLatin1String("60"))
             (*head)[QStringLiteral("PCPART")].setValue(terms->value(QStringLiteral("PCPART")));
-        double collection = fieldOf(head, QStringLiteral("INCASSO")).toDouble();
-        if (previousCount > 1)
-            collection = collection / previousCount;
-        collection = collection * terms->value(QStringLiteral("NUMERO_RATE")).toDouble();
-        if (!perInstalment)
-            collection = 0;
-        (*head)[QStringLiteral("INCASSO")].setValue(ArrotDec(collection));
+        (*head)[QStringLiteral("INCASSO")].setValue(collection);
     });
 }

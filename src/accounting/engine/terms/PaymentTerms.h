@@ -33,7 +33,8 @@ void correctOpenItemInstalment(const db::RecordsetPtr &row, double side, double 
 // Caller code "9999" only puts the term list `terms` on the document's CODICE_PAG (reopening
 // it on that term when it stands elsewhere); any other code applies the term chosen in `list`
 // (or the one the list stands on when `list` is null): message 98, or 539 with 1362 when the
-// term charges collection expenses per instalment (SPESE 2), then the document's CODICE_PAG
+// term charges collection expenses per instalment (SPESE 2) and the document is charged some
+// (its INCASSO after the change is not 0), then the document's CODICE_PAG
 // and, except for callers "50" and "51", TIPO (PCPART for caller "60") and INCASSO re-scaled
 // from the previous term's instalments to the new term's (0 unless SPESE is 2). The head is
 // not saved. Errors: "Sect. CambioPagam()".

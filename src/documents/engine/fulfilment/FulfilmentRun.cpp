@@ -5,6 +5,7 @@
 #include "core/GlobalOptions.h"
 #include "core/GlobalSession.h"
 #include "core/Messages.h"
+#include "core/PostingTransaction.h"
 #include "core/ProcessLog.h"
 #include "core/ProgramTexts.h"
 #include "core/Rounding.h"
@@ -15,6 +16,7 @@
 #include "documents/engine/fulfilment/FulfilmentLog.h"
 #include "documents/engine/fulfilment/FulfilmentRunCode.h"
 #include "documents/engine/fulfilment/SourceRowWrites.h"
+#include "platform/db/DbError.h"
 #include "platform/ui/Prompt.h"
 #include "platform/vb/Format.h"
 #include "platform/vb/Numbers.h"
@@ -203,12 +205,21 @@ FulfilmentOutcome FulfilmentRun::run()
 
     } catch (const std::exception &e) {
         outcome.failedStep = step_;
-        const PendingError error = PendingError::from(e);
-        const QString section = QStringLiteral("Sect. MovInvv() - [") + step_ + u']';
+        std::function<void()> tell;
+        const auto *dbError = dynamic_cast<const db::DbException *>(&e);
+        if (dbError && dbError->error().nativeError == db::nativeLockConflict && call_.connection) {
+            // a row another workstation holds: the lock box names the holder, in place of the
+            // data layer's time-out text
+            tell = lockConflictTold(*call_.connection);
+        } else {
+            const PendingError error = PendingError::from(e);
+            const QString section = QStringLiteral("Sect. MovInvv() - [") + step_ + u']';
+            tell = [error, section] { MsgErrore(error, section); };
+        }
         if (call_.notices)
-            call_.notices->setFailure([error, section] { MsgErrore(error, section); });
+            call_.notices->setFailure(tell);
         else
-            MsgErrore(error, section);
+            tell();
     }
     call_.picker.tag.clear();
     if (call_.logFile == 1)
